@@ -1,0 +1,31 @@
+// The library's start-up: one place that runs the units' start-up steps in unit order, since
+// C++ gives static initialisers no order across files.
+#include "vizivodu/VDStartup.h"
+
+#include "vizivodu/VDStartup_p.h"
+
+namespace vizivodu {
+
+namespace {
+
+bool Initialized = false;
+
+} // namespace
+
+void InitializeLibrary() {
+    if (Initialized) {
+        return;
+    }
+    Initialized = true;
+    startup::InitializeVDItem();
+    startup::InitializeVDGrHandler();
+    startup::InitializeVDLabelItem();
+    startup::InitializeVDFieldItems();
+    startup::InitializeVDThumbMaker();
+}
+
+bool IsLibraryInitialized() {
+    return Initialized;
+}
+
+} // namespace vizivodu
