@@ -1,0 +1,69 @@
+// The system clipboard: text, pictures and data under registered format names.
+#pragma once
+
+#include "platform/rtl/System.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace gfx {
+
+class TBitmap;
+class TGraphic;
+class TPicture;
+
+// Format numbers of the predefined kinds; registered names get numbers from 0xC000 up.
+constexpr uint32_t CF_TEXT = 1;
+constexpr uint32_t CF_BITMAP = 2;
+constexpr uint32_t CF_DIB = 8;
+constexpr uint32_t CF_UNICODETEXT = 13;
+
+// The number of a named format; the same name (any case) gives the same number for the life
+// of the process. Well-known names travel under the MIME types other programs use ("Rich Text
+// Format" as text/rtf, "HTML Format" as text/html, "UniformResourceLocator" as text/uri-list).
+uint32_t RegisterClipboardFormat(const rtl::UnicodeString &name);
+
+// The clipboard of the process's display. Open and Close nest; what is put while the
+// clipboard is open is published at the last Close, replacing the clipboard's whole content
+// (as an emptied clipboard does). Outside Open every call stands alone.
+class TClipboard {
+public:
+    TClipboard();
+    ~TClipboard();
+    TClipboard(const TClipboard &) = delete;
+    TClipboard &operator=(const TClipboard &) = delete;
+
+    void Open();
+    void Close(); // nothing when not open
+
+    void Clear();
+
+    bool HasFormat(uint32_t format) const;
+
+    rtl::UnicodeString GetAsText() const; // empty when the clipboard holds no text
+    void SetAsText(const rtl::UnicodeString &text);
+
+    // Puts a picture drawn at its own size (an empty one clears the clipboard).
+    void Assign(const TGraphic &graphic);
+    void Assign(const TPicture &picture);
+    // Takes the clipboard's picture as a 32-bit bitmap; raises EConvertError "Cannot assign a
+    // TClipboard to a TBitmap" when it holds none.
+    void AssignTo(TBitmap &bitmap) const;
+    void AssignTo(TPicture &picture) const;
+
+    // The bytes stored under a registered (or predefined text) format; empty when absent.
+    std::vector<uint8_t> GetBuffer(uint32_t format) const;
+    void SetBuffer(uint32_t format, const void *data, size_t size);
+
+private:
+    friend struct TClipboardAccess; // the Qt side (Clipbrd.cpp)
+    struct TPending;
+    int FOpenCount = 0;
+    std::unique_ptr<TPending> FPending; // what Open collects until the last Close
+};
+
+// The one clipboard object of the process.
+TClipboard &Clipboard();
+
+} // namespace gfx
