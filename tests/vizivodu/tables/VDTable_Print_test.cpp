@@ -1,9 +1,11 @@
-// Printing tables: the layout at the printer's resolution and the cut into pages between rows,
-// with every row printed once, in order, and the heading rows repeated on every page.
+// Printing tables: the layout at the printer's resolution and the cut into pages, between rows
+// and inside rows taller than a page, with every line of every cell printed once, in order, and
+// the heading rows repeated on every page; part numbers and soft page breaks of cut cells.
 #include "vizivodu/tables/VDTable_Print.h"
 
 #include "TableTestSupport.h"
 #include "tests/vizivodu/print/PrintTestSupport.h"
+#include "vizivodu/document/VDFieldItems.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Printers.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -179,10 +182,153 @@ TEST_F(TablePrinting, RowsJoinedByASpanningCellStayTogether) {
     }
 }
 
-// Random tables after random text: every body row is printed exactly once, in order, each page
-// showing the heading rows above its body rows, and no part is taller than its page.
-TEST(TablePrintingProperty, RandomTablesPrintEveryRowOnceWithHeadingRowsRepeated) {
-    for (uint32_t seed = 1; seed <= 12; ++seed) {
+// ---- Rows cut inside their cells ----
+
+// Fills a cell with lines of its own: one paragraph per line, "<prefix><row>c<col>l<line>".
+void SetCellLines(TVDTableCellData &cell, char prefix, int32_t row, int32_t col, int32_t lines) {
+    cell.Clear();
+    for (int32_t i = 0; i < lines; ++i) {
+        cell.AddNL(rtl::Utf8ToUtf16(prefix + std::to_string(row) + "c" + std::to_string(col) + "l" +
+                                    std::to_string(i)),
+                   0, 0);
+    }
+}
+
+// A drawn cell line: its prefix ('h' heading, 'r' body), row, column and line.
+struct TCellLine {
+    char Prefix;
+    int32_t Row, Col, Line;
+};
+
+// The cell lines drawn on each page, in drawing order.
+std::vector<std::vector<TCellLine>> CellLinesByPage(TPrintFixture &f, int32_t pages) {
+    std::vector<std::vector<TCellLine>> out;
+    gfx::TBitmap bmp(8, 8);
+    for (int32_t p = 1; p <= pages; ++p) {
+        f.GI->TextOps.clear();
+        f.Print.GetVD().DrawPage(p, bmp.GetCanvas(), false, false);
+        std::vector<TCellLine> lines;
+        for (const auto &op : f.GI->TextOps) {
+            const std::string text = rtl::Utf16ToUtf8(op.Text);
+            TCellLine line{};
+            if (text.size() > 1 && (text[0] == 'h' || text[0] == 'r') &&
+                std::sscanf(text.c_str() + 1, "%dc%dl%d", &line.Row, &line.Col, &line.Line) == 3) {
+                line.Prefix = text[0];
+                lines.push_back(line);
+            }
+        }
+        out.push_back(lines);
+    }
+    return out;
+}
+
+// The lines each cell shows in a part fit in the cell's box there.
+::testing::AssertionResult PartsHoldTheirCells(TPrintFixture &f, TVDTablePrintInfo &info) {
+    TVDTableItemInfo &table = *info.FTable;
+    TVDStyle &style = *f.Source.GetVDData().GetVDStyle();
+    const int32_t ro = 2 * (style.GetAsDevicePixelsY(table.GetCellVPadding(), &info.sad) +
+                            style.GetAsDevicePixelsY(table.GetCellBorderWidth(), &info.sad)) +
+                       style.GetAsDevicePixelsY(table.GetCellVSpacing(), &info.sad);
+    for (int32_t i = 0; i < info.GetPartsList().Count(); ++i) {
+        TVDTablePrintPart *part = info.PartAt(i);
+        if (!part) {
+            return ::testing::AssertionFailure() << "part " << i << " is an empty slot";
+        }
+        for (int32_t r = 0; r <= part->LastRow(); ++r) {
+            for (int32_t c = 0; c < table.GetColCount(); ++c) {
+                TCellPtblVDData *printed = info.CellAt(r, c);
+                const int32_t page = printed ? part->ShownPage(r, c) : 0;
+                if (page <= 0) {
+                    continue;
+                }
+                const int32_t span = table.GetCells(r, c)->GetRowSpan();
+                const int32_t room = part->RowStartOf(r + span) -
+                                     part->RowStartOf(std::max(r, part->FirstRow())) - ro;
+                if (printed->PageContentHeight(page) > room) {
+                    return ::testing::AssertionFailure()
+                           << "part " << i << ": cell (" << r << ", " << c << ") page " << page
+                           << " is " << printed->PageContentHeight(page) << " tall in " << room;
+                }
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Every line of every body cell is printed exactly once and in order, the rows of the pages
+// follow each other (a page may begin with the row the page before it ended with, cut inside
+// its cells), and every page with body rows begins with all lines of the heading rows (not the
+// table's first page with vdtoContinue).
+::testing::AssertionResult EveryLinePrintedOnce(const std::vector<std::vector<TCellLine>> &pages,
+                                                TVDTableItemInfo &table,
+                                                const std::vector<int32_t> &lineCounts,
+                                                int32_t heading, bool continued) {
+    const int32_t cols = table.GetColCount();
+    std::vector<int32_t> next(lineCounts.size(), 0);
+    int32_t lastRow = -1;
+    bool firstBodyPage = true;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        size_t k = 0;
+        const bool hasBody = std::any_of(pages[p].begin(), pages[p].end(),
+                                         [](const TCellLine &l) { return l.Prefix == 'r'; });
+        if (hasBody && !(continued && firstBodyPage)) {
+            for (int32_t r = 0; r < heading; ++r) {
+                for (int32_t c = 0; c < cols; ++c) {
+                    for (int32_t i = 0; i < lineCounts[size_t(r * cols + c)]; ++i, ++k) {
+                        if (k >= pages[p].size() || pages[p][k].Prefix != 'h' ||
+                            pages[p][k].Row != r || pages[p][k].Col != c || pages[p][k].Line != i) {
+                            return ::testing::AssertionFailure()
+                                   << "page " << p + 1 << ": heading line " << r << "/" << c << "/"
+                                   << i << " is not at " << k;
+                        }
+                    }
+                }
+            }
+        }
+        firstBodyPage = firstBodyPage && !hasBody;
+        int32_t pageFirst = -1;
+        for (; k < pages[p].size(); ++k) {
+            const TCellLine &l = pages[p][k];
+            if (l.Prefix != 'r') {
+                return ::testing::AssertionFailure() << "page " << p + 1 << ": a heading line "
+                                                     << l.Row << " among the body rows";
+            }
+            const size_t cell = size_t(l.Row * cols + l.Col);
+            if (l.Line != next[cell]) {
+                return ::testing::AssertionFailure()
+                       << "page " << p + 1 << ": cell (" << l.Row << ", " << l.Col << ") line "
+                       << l.Line << " where line " << next[cell] << " was due";
+            }
+            ++next[cell];
+            if (pageFirst < 0) {
+                pageFirst = l.Row;
+                if (pageFirst < lastRow) {
+                    return ::testing::AssertionFailure()
+                           << "page " << p + 1 << " goes back to row " << pageFirst;
+                }
+            }
+            lastRow = std::max(lastRow, l.Row);
+        }
+    }
+    for (int32_t r = heading; r < table.GetRowCount(); ++r) {
+        for (int32_t c = 0; c < cols; ++c) {
+            const size_t cell = size_t(r * cols + c);
+            if (table.GetCells(r, c) && next[cell] != lineCounts[cell]) {
+                return ::testing::AssertionFailure()
+                       << "cell (" << r << ", " << c << ") printed " << next[cell] << " of "
+                       << lineCounts[cell] << " lines";
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Random tables after random text, some of their cells taller than a page and some spanning
+// two rows: every line of every cell is printed exactly once, in order, each page showing the
+// heading rows above its body rows, no part is taller than its page, and the lines each part
+// shows of a cell fit in the cell's box.
+TEST(TablePrintingProperty, RandomTablesPrintEveryLineOfEveryRowOnce) {
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
         TPrintFixture f;
         f.GI->CanvasText = false;
         f.GI->RecordTextOps = true;
@@ -191,38 +337,380 @@ TEST(TablePrintingProperty, RandomTablesPrintEveryRowOnceWithHeadingRowsRepeated
         for (int32_t i = 0; i < before; ++i) {
             f.Source.AddNL(u"text", 0, 0);
         }
-        const int32_t rows = 1 + int32_t(rng() % 150);
-        const int32_t cols = 1 + int32_t(rng() % 6);
+        const int32_t rows = 1 + int32_t(rng() % 40);
+        const int32_t cols = 1 + int32_t(rng() % 5);
         const int32_t heading = std::min<int32_t>(int32_t(rng() % 3), rows - 1);
-        AddLabelledTable(f, rows, cols, heading, rng, 1 + int32_t(rng() % 40));
+        const bool continued = rng() % 4 == 0;
+        auto made = TVDTableItemInfo::CreateEx(rows, cols, &f.Source.GetVDData());
+        TVDTableItemInfo &table = *made;
+        table.SetHeadingRowCount(heading);
+        if (continued) {
+            table.SetPrintOptions({vdtoHalftoneBorders, vdtoRowsSplit, vdtoContinue});
+        }
+        for (int32_t r = heading; r + 1 < rows; ++r) {
+            const int32_t c = int32_t(rng() % uint32_t(cols));
+            if (rng() % 5 == 0 && table.GetCells(r, c) && table.GetCells(r + 1, c) &&
+                table.GetCells(r, c)->GetColSpan() == 1) {
+                table.MergeCells(r, c, 1, 2, true);
+            }
+        }
+        std::vector<int32_t> lineCounts(size_t(rows * cols), 0);
+        for (int32_t r = 0; r < rows; ++r) {
+            for (int32_t c = 0; c < cols; ++c) {
+                if (TVDTableCellData *cell = table.GetCells(r, c)) {
+                    const bool tall = r >= heading && rng() % 12 == 0;
+                    const int32_t lines = tall ? 40 + int32_t(rng() % 200) : 1 + int32_t(rng() % 4);
+                    lineCounts[size_t(r * cols + c)] = lines;
+                    SetCellLines(*cell, r < heading ? 'h' : 'r', r, c, lines);
+                }
+            }
+        }
+        f.Source.AddItem(u"", std::move(made));
         f.Source.AddNL(u"after", 0, 0);
         const int32_t pages = f.Paginate();
         const std::string where = "seed " + std::to_string(seed);
-        const auto labels = LabelsByPage(f, pages);
-        int32_t next = heading;
-        for (int32_t p = 0; p < pages; ++p) {
-            size_t k = 0;
-            const bool hasBody = std::any_of(labels[p].begin(), labels[p].end(),
-                                             [](const std::string &s) { return s[0] == 'R'; });
-            if (hasBody) {
-                for (int32_t h = 0; h < heading; ++h, ++k) {
-                    ASSERT_LT(k, labels[p].size()) << where;
-                    EXPECT_EQ(labels[p][k], "H" + std::to_string(h)) << where << " page " << p;
-                }
-            }
-            for (; k < labels[p].size(); ++k) {
-                ASSERT_EQ(labels[p][k], "R" + std::to_string(next++)) << where << " page " << p;
-            }
-        }
-        EXPECT_EQ(next, rows) << where;
+        EXPECT_TRUE(
+            EveryLinePrintedOnce(CellLinesByPage(f, pages), table, lineCounts, heading, continued))
+            << where;
         if (TVDTablePrintInfo *info = PrintItem(f)) {
+            EXPECT_TRUE(PartsHoldTheirCells(f, *info)) << where;
             for (int32_t i = 0; i < info->GetPartsList().Count(); ++i) {
-                auto *part = static_cast<TVDTablePrintPart *>(info->GetPartsList()[i]);
+                TVDTablePrintPart *part = info->PartAt(i);
                 ASSERT_NE(part, nullptr) << where;
                 EXPECT_LE(part->Height, f.Data().GetContentHeightForPage(1)) << where;
             }
         }
     }
+}
+
+// The table of the tests below: a short first row, a row whose middle cell holds 150 lines (about
+// three pages) beside one-line cells, and a short last row; headingRows rows above them.
+class TallRowPrinting : public TablePrinting {
+protected:
+    TVDTableItemInfo &MakeTable(int32_t headingRows) {
+        auto made = TVDTableItemInfo::CreateEx(3 + headingRows, 3, &F.Source.GetVDData());
+        TVDTableItemInfo &table = *made;
+        table.SetHeadingRowCount(headingRows);
+        for (int32_t r = 0; r < 3 + headingRows; ++r) {
+            for (int32_t c = 0; c < 3; ++c) {
+                const bool tall = r == headingRows + 1 && c == 1;
+                SetCellLines(*table.GetCells(r, c), r < headingRows ? 'h' : 'r', r, c,
+                             tall ? 150 : 1);
+            }
+        }
+        F.Source.AddItem(u"", std::move(made));
+        return table;
+    }
+};
+
+TEST_F(TallRowPrinting, ARowTallerThanAPageIsCutInsideItsCells) {
+    TVDTableItemInfo &table = MakeTable(0);
+    const int32_t pages = F.Paginate();
+    ASSERT_GE(pages, 3);
+    TVDTablePrintInfo *info = PrintItem(F);
+    ASSERT_NE(info, nullptr);
+    const int32_t parts = info->GetPartsList().Count();
+    ASSERT_EQ(parts, pages);
+    TVDTablePrintPart &first = *info->PartAt(0);
+    EXPECT_EQ(first.FirstRow(), 0);
+    EXPECT_EQ(first.LastRow(), 1);
+    EXPECT_FALSE(first.FRowFinished);
+    ASSERT_NE(first.FTableBottomCutLine, nullptr);
+    // The tall cell goes on with its second page; its neighbours have nothing more.
+    EXPECT_EQ(first.FTableBottomCutLine->Get(0), 0);
+    EXPECT_EQ(first.FTableBottomCutLine->Get(1), 2);
+    EXPECT_EQ(first.FTableBottomCutLine->Get(2), 0);
+    EXPECT_EQ(first.FTableTopCutLine, nullptr);
+    TVDTablePrintPart &second = *info->PartAt(1);
+    ASSERT_NE(second.FTableTopCutLine, nullptr);
+    EXPECT_EQ(second.FirstRow(), 1);
+    EXPECT_EQ(second.FTableTopCutLine->Get(1), 2);
+    EXPECT_EQ(second.ShownPage(1, 0), 0);
+    EXPECT_EQ(second.ShownPage(1, 1), 2);
+    TVDTablePrintPart &last = *info->PartAt(parts - 1);
+    EXPECT_EQ(last.LastRow(), 2);
+    EXPECT_TRUE(last.FRowFinished);
+    std::vector<int32_t> counts(9, 1);
+    counts[4] = 150;
+    EXPECT_TRUE(EveryLinePrintedOnce(CellLinesByPage(F, pages), table, counts, 0, false));
+    EXPECT_TRUE(PartsHoldTheirCells(F, *info));
+}
+
+// GetPartNo answers the part that prints a position of a cell, and the main document the page.
+TEST_F(TallRowPrinting, PartNumbersFollowTheCellsPages) {
+    TVDTableItemInfo &table = MakeTable(1);
+    const int32_t pages = F.Paginate();
+    TVDTablePrintInfo *info = PrintItem(F);
+    ASSERT_NE(info, nullptr);
+    const int32_t parts = info->GetPartsList().Count();
+    ASSERT_GE(parts, 3);
+    TCellPtblVDData &tall = *info->CellAt(2, 1);
+    ASSERT_EQ(tall.GetPagesCount(), parts);
+    struct TCase {
+        int32_t Row, Col, ItemNo, Part, LocalPage, LocalCount;
+    };
+    const int32_t lastItem = 149;
+    const TCase cases[] = {
+        {1, 0, 0, 0, 1, 1},                    // the first body row
+        {2, 1, 0, 0, 1, 1},                    // the tall cell's first line
+        {2, 1, lastItem, parts - 1, parts, 1}, // and its last
+        {2, 2, 0, 0, 1, 1},                    // its neighbour
+        {3, 0, 0, parts - 1, 1, 1},            // the last row
+        {0, 2, 0, 0, 1, parts},                // a heading row: on every part
+    };
+    for (const TCase &c : cases) {
+        int32_t partNo = -2, localPage = 0, localCount = 0;
+        TCustomPrintableVDData *pt = nullptr;
+        TVDTableCellData *cell = table.GetCells(c.Row, c.Col);
+        ASSERT_TRUE(info->GetPartNo(cell, c.ItemNo, 1, partNo, localPage, localCount, pt))
+            << c.Row << "/" << c.Col << "/" << c.ItemNo;
+        EXPECT_EQ(partNo, c.Part) << c.Row << "/" << c.Col << "/" << c.ItemNo;
+        EXPECT_EQ(localPage, c.LocalPage) << c.Row << "/" << c.Col << "/" << c.ItemNo;
+        EXPECT_EQ(localCount, c.LocalCount) << c.Row << "/" << c.Col << "/" << c.ItemNo;
+        EXPECT_EQ(pt, info->CellAt(c.Row, c.Col));
+    }
+    // The page of the tall cell's line on the tall cell's second page.
+    const int32_t onSecond = tall.Pages->Items(1).StartDrawItemNo;
+    const int32_t itemNo = tall.DrawItems[onSecond]->ItemNo;
+    int32_t pageNo = 0, localPage = 0, localCount = 0;
+    TCustomPrintableVDData *pt = nullptr;
+    ASSERT_TRUE(F.Data().GetPageNo(table.GetCells(2, 1), itemNo, 1, nullptr, pageNo, localPage,
+                                   localCount, pt));
+    EXPECT_EQ(pageNo, 2);
+    EXPECT_LE(pages, parts + 1);
+}
+
+// With vdtoContinue the first page shows no heading rows; the later ones repeat them, and a
+// heading row's position is printed from the second part on.
+TEST_F(TallRowPrinting, ContinuedTablesRepeatHeadingRowsFromTheSecondPartOn) {
+    TVDTableItemInfo &table = MakeTable(2);
+    table.SetPrintOptions({vdtoHalftoneBorders, vdtoRowsSplit, vdtoContinue});
+    const int32_t pages = F.Paginate();
+    ASSERT_GE(pages, 3);
+    std::vector<int32_t> counts(15, 1);
+    counts[3 * 3 + 1] = 150;
+    const auto lines = CellLinesByPage(F, pages);
+    EXPECT_TRUE(EveryLinePrintedOnce(lines, table, counts, 2, true));
+    ASSERT_FALSE(lines[0].empty());
+    EXPECT_EQ(lines[0][0].Prefix, 'r');
+    EXPECT_EQ(lines[1][0].Prefix, 'h');
+    TVDTablePrintInfo *info = PrintItem(F);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->PartAt(0)->FHeadingRows, 0);
+    EXPECT_EQ(info->PartAt(1)->FHeadingRows, 2);
+    int32_t partNo = -2, localPage = 0, localCount = 0;
+    TCustomPrintableVDData *pt = nullptr;
+    ASSERT_TRUE(info->GetPartNo(table.GetCells(1, 0), 0, 1, partNo, localPage, localCount, pt));
+    EXPECT_EQ(partNo, 1);
+    EXPECT_EQ(localCount, info->GetPartsList().Count() - 1);
+}
+
+// The same table without vdtoContinue: every page begins with the two heading rows.
+TEST_F(TallRowPrinting, HeadingRowsAreRepeatedAboveACutRow) {
+    TVDTableItemInfo &table = MakeTable(2);
+    const int32_t pages = F.Paginate();
+    ASSERT_GE(pages, 3);
+    std::vector<int32_t> counts(15, 1);
+    counts[3 * 3 + 1] = 150;
+    EXPECT_TRUE(EveryLinePrintedOnce(CellLinesByPage(F, pages), table, counts, 2, false));
+}
+
+// A part that begins inside a cut row is a complex soft page break: the cell records where
+// its own page begins; a part that begins with whole rows gives its first row.
+TEST_F(TallRowPrinting, SoftPageBreaksInsideCutCells) {
+    TVDTableItemInfo &table = MakeTable(0);
+    const int32_t pages = F.Paginate();
+    ASSERT_GE(pages, 3);
+    TCustomMainPtblVDData &data = F.Data();
+    EXPECT_FALSE(data.IsComplexSoftPageBreak(1));
+    EXPECT_TRUE(data.IsComplexSoftPageBreak(2));
+    data.AssignComplexSoftPageBreakToItem(2, &F.Source.GetVDData());
+    TVDTableCellData &tall = *table.GetCells(1, 1);
+    ASSERT_NE(tall.FSoftPageBreaks, nullptr);
+    ASSERT_EQ(tall.FSoftPageBreaks->size(), 1u);
+    TVDTablePrintInfo *info = PrintItem(F);
+    TCellPtblVDData &printed = *info->CellAt(1, 1);
+    const int32_t first = printed.Pages->Items(1).StartDrawItemNo;
+    EXPECT_EQ((*tall.FSoftPageBreaks)[0].ItemNo, printed.DrawItems[first]->ItemNo);
+    EXPECT_EQ(table.GetCells(1, 0)->FSoftPageBreaks, nullptr);
+    table.ClearSoftPageBreaks();
+    EXPECT_EQ(tall.FSoftPageBreaks, nullptr);
+    // A table that begins a page with a whole row.
+    TPrintFixture f;
+    std::mt19937 rng(5);
+    AddLabelledTable(f, 200, 2, 0, rng, 1);
+    ASSERT_GE(f.Paginate(), 2);
+    TVDTablePrintInfo *other = PrintItem(f);
+    int32_t itemNo = 0, offs = 0, extra = 0;
+    f.Data().GetFirstItemOnPageEx(2, itemNo, offs, extra);
+    EXPECT_FALSE(f.Data().IsComplexSoftPageBreak(2));
+    EXPECT_EQ(extra, other->PartAt(1)->FirstRow());
+}
+
+// A cell's coordinates in a part: heading rows where the layout has them, the part's rows at
+// the part's row starts, rows of other parts none; the page the part shows of the cell.
+TEST_F(TallRowPrinting, SubDocumentCoordinatesFollowTheParts) {
+    TVDTableItemInfo &table = MakeTable(1);
+    ASSERT_GE(F.Paginate(), 3);
+    TVDTablePrintInfo *info = PrintItem(F);
+    ASSERT_NE(info, nullptr);
+    TVDStyle &style = *F.Source.GetVDData().GetVDStyle();
+    const int32_t vpad = style.GetAsDevicePixelsY(table.GetCellVPadding(), &info->sad);
+    const int32_t hpad = style.GetAsDevicePixelsX(table.GetCellHPadding(), &info->sad);
+    TVDTablePrintPart &second = *info->PartAt(1);
+    rtl::TRect inner, outer;
+    rtl::TPoint origin;
+    const TVDTableStoreSubVDData tall(2, 1), heading(0, 1), last(3, 0);
+    ASSERT_TRUE(info->GetSubDocCoords(tall, 1, inner, outer, origin));
+    EXPECT_EQ(inner.Top, vpad + second.FRowStarts.Get(0));
+    EXPECT_EQ(inner.Left, info->CellAt(2, 1)->DX);
+    EXPECT_EQ(outer, rtl::Rect(inner.Left - hpad, inner.Top - vpad, inner.Right + hpad,
+                               inner.Bottom + vpad));
+    EXPECT_EQ(origin, inner.TopLeft());
+    EXPECT_EQ(info->GetLocalPageNoFor(tall, 1), 2);
+    EXPECT_EQ(info->GetLocalPageNoFor(tall, 0), 1);
+    ASSERT_TRUE(info->GetSubDocCoords(heading, 1, inner, outer, origin));
+    EXPECT_EQ(inner.Top, info->CellAt(0, 1)->DY);
+    EXPECT_FALSE(info->GetSubDocCoords(last, 0, inner, outer, origin));
+    EXPECT_EQ(info->GetPrintableVDDataFor(tall), info->CellAt(2, 1));
+}
+
+// A page-number field that records the pages it is post-formatted for (page x 100 + count).
+class TRecordingPageNumber : public TVDPageNumberItemInfo {
+public:
+    TRecordingPageNumber(TCustomVDData *vdData, std::vector<int32_t> &pages)
+        : TVDPageNumberItemInfo(vdData, vdpntDefault, 0), FPages(pages) {}
+    void AdjustSubitemsDIWidth(int32_t pageNo, int32_t pageCount, int32_t,
+                               TVDDrawLineInfo &) override {
+        FPages.push_back(pageNo * 100 + pageCount);
+    }
+
+private:
+    std::vector<int32_t> &FPages;
+};
+
+// Page fields in cells take the page they print on: the end of a cut cell its last page, a
+// heading row each page that repeats it.
+TEST_F(TallRowPrinting, PageFieldsInCellsTakeThePageTheyPrintOn) {
+    std::vector<int32_t> heading, tallEnd;
+    TVDTableItemInfo &table = MakeTable(1);
+    TVDTableCellData &head = *table.GetCells(0, 0);
+    head.AddItem(u"", std::make_unique<TRecordingPageNumber>(&head, heading));
+    TVDTableCellData &tall = *table.GetCells(2, 1);
+    tall.AddItem(u"", std::make_unique<TRecordingPageNumber>(&tall, tallEnd));
+    const int32_t pages = F.Paginate();
+    ASSERT_GE(pages, 3);
+    EXPECT_EQ(tallEnd, (std::vector<int32_t>{pages * 100 + pages}));
+    heading.clear();
+    gfx::TBitmap bmp(8, 8);
+    std::vector<int32_t> expected;
+    for (int32_t p = 1; p <= pages; ++p) {
+        F.Print.GetVD().DrawPage(p, bmp.GetCanvas(), false, false);
+        expected.push_back(p * 100 + pages);
+    }
+    EXPECT_EQ(heading, expected);
+}
+
+// Taking the last part back lets the same part be made again.
+TEST_F(TallRowPrinting, TheLastPartIsTakenBackAndMadeAgain) {
+    MakeTable(0);
+    F.Paginate();
+    TVDTablePrintInfo *info = PrintItem(F);
+    ASSERT_NE(info, nullptr);
+    TVDMultiDrawItemPartsList &parts = info->GetPartsList();
+    const int32_t count = parts.Count();
+    ASSERT_GE(count, 3);
+    TVDTablePrintPart &last = *info->PartAt(count - 1);
+    const int32_t first = last.FirstRow(), lastRow = last.LastRow(), height = last.Height;
+    const int32_t cut = last.FTableTopCutLine->Get(1);
+    TCellPtblVDData &tall = *info->CellAt(1, 1);
+    const int32_t made = tall.CurPageNo;
+    TVDFootnoteRefList *footnotes = nullptr;
+    int32_t released = 0;
+    info->UnformatLastPage(footnotes, released, false);
+    ASSERT_EQ(parts.Count(), count);
+    EXPECT_EQ(parts[count - 1], nullptr);
+    EXPECT_EQ(tall.CurPageNo, made - 1);
+    const int32_t page = F.Data().GetContentHeightForPage(2);
+    int32_t maxHeight = page;
+    EXPECT_FALSE(info->SplitAt(page, info->sad, true, footnotes, maxHeight, false, false));
+    ASSERT_EQ(parts.Count(), count);
+    TVDTablePrintPart &again = *info->PartAt(count - 1);
+    EXPECT_EQ(again.FirstRow(), first);
+    EXPECT_EQ(again.LastRow(), lastRow);
+    EXPECT_EQ(again.Height, height);
+    EXPECT_EQ(again.FTableTopCutLine->Get(1), cut);
+    EXPECT_EQ(tall.CurPageNo, made);
+}
+
+// What lies under an item of the cell being printed: the table's colour for layer 1, the
+// cell's over it for the others, nothing for layer 0; white with vdtoWhiteBackground.
+TEST_F(TablePrinting, TheBackgroundUnderAnItemOfThePrintedCell) {
+    TVDTableItemInfo &table = AddLabelledTable(F, 2, 2, 0, Rng, 1);
+    table.SetColor(vdtcColor, gfx::clRed);
+    table.SetCellColor(gfx::clBlue, 1, 1);
+    TVDGraphicInterface &gi = F.Style.GetGraphicInterface();
+    auto pixel = [&](int32_t layer, bool withCell) {
+        gfx::TBitmap bmp(4, 4);
+        bmp.GetCanvas().GetBrush().SetColor(gfx::clLime);
+        bmp.GetCanvas().FillRect(rtl::Rect(0, 0, 4, 4));
+        table.FPrintCellRow = withCell ? 1 : -1;
+        table.FPrintCellCol = withCell ? 1 : -1;
+        table.FPrintCellRect = rtl::Rect(0, 0, 10, 10);
+        table.DrawBackgroundForPrinting(bmp.GetCanvas(), rtl::Rect(2, 2, 6, 6),
+                                        rtl::Rect(0, 0, 10, 10), vdcmPrinterColor, layer, gi, true);
+        return bmp.ScanLine(1)[1] & 0xFFFFFF;
+    };
+    EXPECT_EQ(pixel(0, true), 0x00FF00u);
+    EXPECT_EQ(pixel(1, true), 0xFF0000u);
+    EXPECT_EQ(pixel(-1, false), 0xFF0000u);
+    EXPECT_EQ(pixel(-1, true), 0x0000FFu);
+    table.SetPrintOptions({vdtoWhiteBackground});
+    EXPECT_EQ(pixel(-1, true), 0xFFFFFFu);
+    table.FPrintCellRow = table.FPrintCellCol = -1;
+}
+
+// A cell of vertical text is formatted along the height of its row, known after the rows.
+TEST_F(TablePrinting, VerticalTextCellsAreFormattedAlongTheirRowsHeight) {
+    TVDTableItemInfo &table = AddLabelledTable(F, 1, 2, 0, Rng, 1);
+    SetCellLines(*table.GetCells(0, 0), 'r', 0, 0, 12);
+    SetCellText(*table.GetCells(0, 1), u"up the side");
+    table.SetCellRotation(vdrot90, 0, 1);
+    ASSERT_EQ(F.Paginate(), 1);
+    TVDTablePrintInfo *info = PrintItem(F);
+    ASSERT_NE(info, nullptr);
+    TCellPtblVDData &vertical = *info->CellAt(0, 1);
+    EXPECT_EQ(vertical.Height, info->CellAt(0, 0)->Height);
+    EXPECT_EQ(vertical.DocumentWidth, vertical.Height);
+}
+
+// A cell spanning two rows that was printed whole on the page where it begins shows an empty
+// box where it reaches into the next page, instead of its content a second time.
+TEST(TablePrintingSpans, ASpanningCellDoneOnAnEarlierPageIsNotPrintedAgain) {
+    bool found = false;
+    for (int32_t lines = 20; lines < 120 && !found; ++lines) {
+        TPrintFixture f;
+        f.GI->CanvasText = false;
+        f.GI->RecordTextOps = true;
+        auto made = TVDTableItemInfo::CreateEx(2, 2, &f.Source.GetVDData());
+        TVDTableItemInfo &table = *made;
+        table.MergeCells(0, 0, 1, 2, true);
+        SetCellLines(*table.GetCells(0, 0), 'r', 0, 0, 1);
+        SetCellLines(*table.GetCells(0, 1), 'r', 0, 1, lines);
+        SetCellLines(*table.GetCells(1, 1), 'r', 1, 1, 3);
+        f.Source.AddItem(u"", std::move(made));
+        const int32_t pages = f.Paginate();
+        TVDTablePrintInfo *info = PrintItem(f);
+        TVDTablePrintPart *second = info ? info->PartAt(1) : nullptr;
+        if (!second || second->FirstRow() != 1 || second->FTableTopCutLine) {
+            continue;
+        }
+        found = true;
+        EXPECT_EQ(second->ShownPage(0, 0), 0);
+        const std::vector<int32_t> counts{1, lines, 0, 3};
+        EXPECT_TRUE(EveryLinePrintedOnce(CellLinesByPage(f, pages), table, counts, 0, false));
+    }
+    EXPECT_TRUE(found);
 }
 
 namespace fs = std::filesystem;
@@ -270,6 +758,70 @@ TEST(TablePdf, ALongTablePrintedToPdfShowsEveryRowOnceUnderItsHeading) {
             }
         }
         EXPECT_EQ(next, 150);
+    }
+    gfx::Printer().SetFileName(u"");
+    fs::remove_all(folder);
+}
+
+// A table with a row taller than a page printed to the PDF printer: a reader of the file finds
+// every line of the tall cell once, in order, over the pages, the heading row on every page,
+// and every other cell once.
+TEST(TablePdf, ARowTallerThanAPageIsPrintedOverSeveralPages) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("wb_vdtable_tall_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path file = folder / "tall.pdf";
+    gfx::Printer().SetSystemPrintersForTesting({});
+    gfx::Printer().SetPrinterIndex(-1);
+    gfx::Printer().SetFileName(file.u16string());
+    {
+        TPrintFixture f;
+        auto made = TVDTableItemInfo::CreateEx(4, 2, &f.Source.GetVDData());
+        TVDTableItemInfo &table = *made;
+        table.SetHeadingRowCount(1);
+        for (int32_t r = 0; r < 4; ++r) {
+            for (int32_t c = 0; c < 2; ++c) {
+                SetCellLines(*table.GetCells(r, c), r == 0 ? 'h' : 'r', r, c,
+                             r == 2 && c == 1 ? 160 : 1);
+            }
+        }
+        f.Source.AddItem(u"", std::move(made));
+        const int32_t pages = f.Paginate();
+        ASSERT_GE(pages, 3);
+        f.Print.Print(u"tall", 1, false);
+        ASSERT_TRUE(fs::exists(file));
+        if (RunCommand("command -v pdftotext 2>/dev/null").empty()) {
+            gfx::Printer().SetFileName(u"");
+            fs::remove_all(folder);
+            GTEST_SKIP() << "poppler-utils are not installed";
+        }
+        int32_t next = 0;
+        for (int32_t p = 1; p <= pages; ++p) {
+            std::istringstream text(RunCommand("pdftotext -raw -f " + std::to_string(p) + " -l " +
+                                               std::to_string(p) + " '" + file.string() + "' -"));
+            std::vector<std::string> words;
+            for (std::string word; text >> word;) {
+                words.push_back(word);
+            }
+            ASSERT_GE(words.size(), 2u) << "page " << p;
+            EXPECT_EQ(words[0], "h0c0l0") << "page " << p;
+            EXPECT_EQ(words[1], "h0c1l0") << "page " << p;
+            for (const std::string &word : words) {
+                if (word.rfind("r2c1l", 0) == 0) {
+                    EXPECT_EQ(word, "r2c1l" + std::to_string(next++)) << "page " << p;
+                }
+            }
+        }
+        EXPECT_EQ(next, 160);
+        const std::string all = RunCommand("pdftotext -raw '" + file.string() + "' -");
+        for (const char *once : {"r1c0l0", "r2c0l0", "r3c1l0"}) {
+            size_t found = 0;
+            for (size_t at = all.find(once); at != std::string::npos; at = all.find(once, at + 1)) {
+                ++found;
+            }
+            EXPECT_EQ(found, 1u) << once;
+        }
     }
     gfx::Printer().SetFileName(u"");
     fs::remove_all(folder);
