@@ -1,0 +1,266 @@
+// RTF to document: text in its code pages and Unicode, paragraphs and line breaks, text and
+// paragraph styles, tabs, bookmarks, page breaks, hyperlinks, headers and document
+// parameters; files written by other programs.
+#include "vizivodu/formats/rtf/VDRTFProps.h"
+
+#include "tests/vizivodu/DocumentTestSupport.h"
+#include "vizivodu/document/VDDocParams.h"
+#include "vizivodu/styles/VDStyle.h"
+
+#include "platform/rtl/Classes.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace vizivodu {
+namespace {
+
+using test::Dump;
+
+class RTFToDocument : public testing::Test {
+protected:
+    RTFToDocument() : Style(nullptr), Doc(&Style) {}
+
+    TVDRTFErrorCode Read(const std::string &rtf, TCustomVDData *target = nullptr) {
+        rtl::TMemoryStream stream;
+        stream.Write(rtf.data(), int32_t(rtf.size()));
+        stream.SetPosition(0);
+        return Props.ReadFromStream(stream, target ? *target : Doc, false);
+    }
+
+    // The text of each paragraph, line breaks as "/", tabs as "\t".
+    std::string Paragraphs(TCustomVDData &doc) {
+        std::string out;
+        for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+            TCustomVDItemInfo *item = doc.GetItem(i);
+            if (i > 0 && !item->GetSameAsPrev()) {
+                out += item->GetBR() ? "/" : "\n";
+            }
+            out += item->IsText() ? rtl::Utf16ToUtf8(doc.GetItemText(i)) : "\t";
+        }
+        return out;
+    }
+
+    TVDStyle Style;
+    test::TTestDocument Doc;
+    TVDRTFReaderProperties Props;
+};
+
+struct TTextCase {
+    const char *Name;
+    std::string Rtf;
+    std::string Text;
+};
+
+class RTFCodePages : public RTFToDocument, public testing::WithParamInterface<TTextCase> {};
+
+TEST_P(RTFCodePages, TextReadsInItsCodePage) {
+    EXPECT_EQ(Read(GetParam().Rtf), rtf_ec_OK);
+    EXPECT_EQ(Paragraphs(Doc), GetParam().Text);
+}
+
+const TTextCase CodePageCases[] = {
+    // No font table: the system code page, 1251.
+    {"SystemCodePageIs1251", "{\\rtf1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}", "Привет"},
+    {"Charset204",
+     "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 \\'c0\\'e1}", "Аб"},
+    {"Charset0IsLatin1", "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 caf\\'e9}", "café"},
+    {"Charset238IsCentralEuropean", "{\\rtf1{\\fonttbl{\\f0\\fcharset238 Arial;}}\\f0 \\'9a}", "š"},
+    {"Charset161IsGreek", "{\\rtf1{\\fonttbl{\\f0\\fcharset161 Arial;}}\\f0 \\'e1}", "α"},
+    {"DefaultCharsetIsSystem", "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 \\'e0}", "а"},
+    {"MacRomanThroughTable", "{\\rtf1{\\fonttbl{\\f0\\fcharset77 Geneva;}}\\f0 \\'8e}", "é"},
+    {"UnicodeWithFallback", "{\\rtf1\\uc1 \\u1055?\\u1088?\\u1080?}", "При"},
+    {"MixedRuns",
+     "{\\rtf1{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset204 B;}}\\f0 a\\'e9\\f1 "
+     "\\'e9}",
+     "aéй"},
+    {"Paragraphs", "{\\rtf1 one\\par two\\line three\\par\\par four}", "one\ntwo/three\n\nfour"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RTFCodePages, testing::ValuesIn(CodePageCases),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+TEST_F(RTFToDocument, ClosestStylesOfTheSheet) {
+    // Style 1 "Heading" is bold: a bold run picks it over the plain style 0.
+    ASSERT_EQ(Read("{\\rtf1 plain \\b bold}"), rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 2);
+    EXPECT_EQ(Doc.GetItem(0)->StyleNo, 0);
+    EXPECT_TRUE(
+        Style.GetTextStyles().GetItem(Doc.GetItem(1)->StyleNo).GetStyle().Contains(gfx::fsBold));
+}
+
+TEST_F(RTFToDocument, AddIfNeededMakesStyles) {
+    Props.TextStyleMode = vdrsAddIfNeeded;
+    Props.ParaStyleMode = vdrsAddIfNeeded;
+    const int32_t before = Style.GetTextStyles().GetCount();
+    ASSERT_EQ(Read("{\\rtf1{\\fonttbl{\\f0\\fcharset204 Courier New;}}{\\colortbl;\\red255\\green0"
+                   "\\blue0;}\\qc\\f0\\fs40\\cf1\\i x\\par\\pard\\qr y}"),
+              rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 2);
+    const TFontInfo &s = Style.GetTextStyles().GetItem(Doc.GetItem(0)->StyleNo);
+    EXPECT_GT(Style.GetTextStyles().GetCount(), before);
+    EXPECT_EQ(s.GetFontName(), u"Courier New");
+    EXPECT_EQ(s.GetSizeDouble(), 40);
+    EXPECT_EQ(s.GetColor(), gfx::RGB(255, 0, 0));
+    EXPECT_EQ(s.GetCharset(), 204);
+    EXPECT_TRUE(s.GetStyle().Contains(gfx::fsItalic));
+    EXPECT_EQ(Style.GetParaStyles().GetItem(Doc.GetItem(0)->ParaNo).GetAlignment(), vdaCenter);
+    EXPECT_EQ(Style.GetParaStyles().GetItem(Doc.GetItem(1)->ParaNo).GetAlignment(), vdaRight);
+}
+
+TEST_F(RTFToDocument, TabBecomesTabItemOrSpaces) {
+    Style.SetSpacesInTab(0);
+    ASSERT_EQ(Read("{\\rtf1 a\\tab b}"), rtf_ec_OK);
+    EXPECT_EQ(Dump(Doc), "P0:a | L0:#-12 | L0:b");
+    test::TTestDocument spaced(&Style);
+    Style.SetSpacesInTab(2);
+    ASSERT_EQ(Read("{\\rtf1 a\\tab b}", &spaced), rtf_ec_OK);
+    EXPECT_EQ(Paragraphs(spaced), "a  b");
+}
+
+TEST_F(RTFToDocument, HiddenOnlyDocumentGivesNoItems) {
+    ASSERT_EQ(Read("{\\rtf1 {\\v secret}}"), rtf_ec_OK);
+    EXPECT_EQ(Doc.ItemCount(), 0);
+}
+
+TEST_F(RTFToDocument, PageBreakAndBookmark) {
+    ASSERT_EQ(Read("{\\rtf1 a\\par\\page b{\\*\\bkmkstart mark}c}"), rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 3);
+    EXPECT_TRUE(Doc.GetItem(1)->GetPageBreakBefore());
+    ASSERT_NE(Doc.GetItem(2)->Checkpoint, nullptr);
+    EXPECT_EQ(Doc.GetItem(2)->Checkpoint->Name, u"mark");
+}
+
+TEST_F(RTFToDocument, HyperlinkUsesAJumpStyleAndTargetTag) {
+    ASSERT_EQ(Read("{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"http://example.com/\" \\\\o "
+                   "\"tip\"}{\\fldrslt here}}.}"),
+              rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 3);
+    const TCustomVDItemInfo &link = *Doc.GetItem(1);
+    EXPECT_TRUE(Style.GetTextStyles().GetItem(link.StyleNo).GetJump());
+    EXPECT_EQ(link.Tag, u"http://example.com/");
+    EXPECT_FALSE(Style.GetTextStyles().GetItem(Doc.GetItem(2)->StyleNo).GetJump());
+}
+
+TEST_F(RTFToDocument, HeaderGoesToItsDocument) {
+    test::TTestDocument header(&Style);
+    Props.SetHeader(&header, vdhftNormal);
+    ASSERT_EQ(Read("{\\rtf1\\headery709{\\header Head}Body}"), rtf_ec_OK);
+    EXPECT_EQ(Paragraphs(header), "Head");
+    EXPECT_EQ(Paragraphs(Doc), "Body");
+    EXPECT_EQ(Props.HeaderYMM(), 13); // 709 twips
+}
+
+TEST_F(RTFToDocument, NegativeStyleNumberRefused) {
+    EXPECT_THROW(Props.SetTextStyleNo(-1), rtl::Exception);
+    EXPECT_THROW(Props.SetParaStyleNo(-1), rtl::Exception);
+}
+
+TEST_F(RTFToDocument, FailedReadLeavesTheDocumentAsItWas) {
+    struct TCase {
+        std::string Rtf;
+        TVDRTFErrorCode Code;
+    };
+    const TCase cases[] = {
+        {"{\\rtf1 a\\par b", rtf_ec_UnmatchedBrace},
+        {"{\\rtf1 a}}", rtf_ec_OK},
+        {"}", rtf_ec_StackUnderflow},
+        {std::string(200000, '{'), rtf_ec_StackOverflow},
+        {"{\\rtf1 a\\'g0}", rtf_ec_InvalidHex},
+        {"{\\rtf1 a\\", rtf_ec_EndOfFile},
+    };
+    for (const TCase &c : cases) {
+        test::TTestDocument doc(&Style);
+        doc.AddNL(u"kept", 0, 0);
+        EXPECT_EQ(Read(c.Rtf, &doc), c.Code) << c.Rtf.substr(0, 20);
+        EXPECT_EQ(Paragraphs(doc), c.Code == rtf_ec_OK ? "kept\na" : "kept") << c.Rtf.substr(0, 20);
+    }
+}
+
+TEST_F(RTFToDocument, MissingFileGivesFileOpenError) {
+    EXPECT_EQ(Props.ReadFromFile(u"/nonexistent/file.rtf", Doc, false), rtf_ec_FileOpenError);
+}
+
+// ---- Files written by other programs ----
+
+std::string DataFile(const std::string &name) {
+    std::ifstream in(std::string(WB_TEST_DATA) + "/vizivodu/formats/rtf/" + name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct TCorpusCase {
+    const char *Rtf;
+    const char *Text; // the text LibreOffice extracts from the same file
+    // List markers are not read into the document yet: LibreOffice's marker text ("    • ",
+    // "    1. ") in front of list paragraphs is left out of the comparison.
+    bool DropListMarkers = false;
+};
+
+std::string DropMarkers(const std::string &text) {
+    std::string out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("    ", 0) == 0) {
+            const size_t space = line.find(' ', 4);
+            line = space == std::string::npos ? "" : line.substr(space + 1);
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+class RTFCorpus : public RTFToDocument, public testing::WithParamInterface<TCorpusCase> {};
+
+// Paragraph text equals LibreOffice's plain-text export of the same file, with two
+// differences of form: LibreOffice ends the text with a line end, and writes a line break
+// inside a paragraph as a paragraph end.
+TEST_P(RTFCorpus, ParagraphsEqualLibreOfficeText) {
+    const std::string rtf = DataFile(GetParam().Rtf);
+    ASSERT_FALSE(rtf.empty()) << GetParam().Rtf;
+    ASSERT_EQ(Read(rtf), rtf_ec_OK);
+    std::string ours = Paragraphs(Doc);
+    for (char &c : ours) {
+        if (c == '/') {
+            c = '\n';
+        }
+    }
+    std::string theirs = DataFile(GetParam().Text);
+    if (theirs.size() >= 3 && theirs.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        theirs.erase(0, 3);
+    }
+    if (GetParam().DropListMarkers) {
+        theirs = DropMarkers(theirs);
+    }
+    std::string cleaned;
+    for (char c : theirs) {
+        if (c != '\r') {
+            cleaned += c;
+        }
+    }
+    while (!cleaned.empty() && cleaned.back() == '\n') {
+        cleaned.pop_back();
+    }
+    while (!ours.empty() && ours.back() == '\n') {
+        ours.pop_back();
+    }
+    EXPECT_EQ(ours, cleaned);
+}
+
+const TCorpusCase CorpusCases[] = {
+    {"lo_cyrillic.rtf", "lo_cyrillic.txt"},
+    {"lo_styles.rtf", "lo_styles.txt", true},
+    {"pandoc_mixed.rtf", "pandoc_mixed.txt"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, RTFCorpus, testing::ValuesIn(CorpusCases), [](const auto &info) {
+    std::string n = info.param.Rtf;
+    return n.substr(0, n.find('.'));
+});
+
+} // namespace
+} // namespace vizivodu
