@@ -1,0 +1,79 @@
+// The viewer's native-format and plain-text files: colour and layout record travel with the
+// document through the control, text loads and saves through the root document.
+#include "vizivodu/layout/viewer/ViziVodu.h"
+
+#include "tests/vizivodu/LayoutTestSupport.h"
+#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/layout/viewer/VDVDData.h"
+
+#include "platform/rtl/StrUtils.h"
+
+#include <gtest/gtest.h>
+
+using namespace vizivodu;
+
+namespace {
+
+std::string Bytes(TVDMemoryStream &stream) {
+    const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
+    return p ? std::string(p, static_cast<size_t>(stream.GetSize())) : std::string();
+}
+
+std::string Text(TViziVodu &v) {
+    std::string out;
+    TCustomVDData &data = v.GetVDData();
+    for (int32_t i = 0; i < data.ItemCount(); ++i) {
+        out +=
+            (data.GetItem(i)->GetSameAsPrev() ? "+" : "|") + rtl::Utf16ToUtf8(data.GetItemText(i));
+    }
+    return out;
+}
+
+class ViewerFiles : public ::testing::Test {
+protected:
+    // A viewer that keeps its layout and background in the native format.
+    std::unique_ptr<TViziVodu> MakeView() {
+        auto v = std::make_unique<TViziVodu>(nullptr);
+        v->SetStyle(&Style);
+        v->VDFOptions = {vdfoSaveLayout, vdfoLoadLayout, vdfoSaveBack, vdfoLoadBack};
+        return v;
+    }
+
+    test::TLayoutStyle Style;
+};
+
+} // namespace
+
+TEST_F(ViewerFiles, NativeFormatCarriesColourAndMargins) {
+    auto source = MakeView();
+    source->AddTextNL(u"Первая\r\nвторая", 0, 0, 0);
+    source->SetColor(gfx::TColor(0x00336699));
+    source->LeftMargin = 17;
+    source->BottomMargin = 9;
+    TVDMemoryStream stream;
+    ASSERT_TRUE(source->SaveVDFToStream(stream, false));
+
+    auto target = MakeView();
+    stream.SetPosition(0);
+    ASSERT_TRUE(target->LoadVDFFromStream(stream));
+    EXPECT_EQ(Text(*target), "|Первая|вторая");
+    EXPECT_EQ(target->GetColor(), gfx::TColor(0x00336699));
+    EXPECT_EQ(target->LeftMargin, 17);
+    EXPECT_EQ(target->BottomMargin, 9);
+}
+
+TEST_F(ViewerFiles, TextLoadsAndSavesThroughTheRootDocument) {
+    auto v = MakeView();
+    TVDMemoryStream in;
+    in.WriteBuffer("a\r\nb", 4);
+    in.SetPosition(0);
+    ASSERT_TRUE(v->LoadTextFromStream(in, 0, 0, false, 1251));
+    EXPECT_EQ(Text(*v), "|a|b");
+    TVDMemoryStream out;
+    ASSERT_TRUE(v->SaveTextToStreamW(u"", out, 80, false, false));
+    // The stream form has no signature; the file form has one.
+    EXPECT_EQ(Bytes(out), std::string("a\0\r\0\n\0b\0", 8));
+    out.SetSize(0);
+    ASSERT_TRUE(v->SaveTextToStream(u"", out, 80, false, false, 1251));
+    EXPECT_EQ(Bytes(out), "a\r\nb");
+}
