@@ -3,11 +3,14 @@
 
 #include "platform/rtl/Exceptions.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace wbfuzz {
 
@@ -49,6 +52,26 @@ rtl::UnicodeString InputFile(TInput input, std::string_view name) {
 }
 
 } // namespace wbfuzz
+
+// The fuzzer's entropic schedule weighs every rare feature after every input; on the document
+// readers, which reach thousands of features an input, that bookkeeping took most of the time
+// (a third of the inputs a second, and fewer features found in a minute). It stays off unless
+// the command line names it.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+    static std::vector<char *> args;
+    static char entropicOff[] = "-entropic=0";
+    args.assign(*argv, *argv + *argc);
+    const bool given = std::any_of(args.begin(), args.end(), [](const char *arg) {
+        return std::string_view(arg).starts_with("-entropic=");
+    });
+    if (!given) {
+        args.insert(args.begin() + 1, entropicOff);
+    }
+    args.push_back(nullptr);
+    *argc = int(args.size() - 1);
+    *argv = args.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     try {

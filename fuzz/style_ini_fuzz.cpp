@@ -15,15 +15,15 @@ void wbfuzz::FuzzOne(TInput input) {
     stream.SetPosition(0);
     rtl::TStringList lines;
     lines.LoadFromStream(stream);
-    rtl::TMemIniFile ini(u"fuzz.ini");
+    rtl::TMemIniFile ini(u""); // no name: nothing is looked up on disk
     ini.SetStrings(lines);
     vizivodu::TVDStyle sheet(nullptr);
     sheet.LoadFromINI(ini, u"VDStyle");
-    rtl::TMemIniFile saved(u"saved.ini");
+    rtl::TMemIniFile saved(u"");
     sheet.SaveToINI(saved, u"VDStyle");
     vizivodu::TVDStyle again(nullptr);
     again.LoadFromINI(saved, u"VDStyle");
-    rtl::TMemIniFile savedAgain(u"again.ini");
+    rtl::TMemIniFile savedAgain(u"");
     again.SaveToINI(savedAgain, u"VDStyle");
     rtl::TStringList a, b;
     saved.GetStrings(a);

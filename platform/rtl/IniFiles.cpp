@@ -28,6 +28,14 @@ UnicodeString LineError(const char *what, const UnicodeString &source, size_t li
     return U(what) + u" (" + source + u", " + U("line ") + IntToStr(Integer(line)) + u")";
 }
 
+// Names are nearly always ASCII: folding it here spares the Unicode tables' lookup.
+UChar32 IniUpper(UChar32 c) {
+    if (c < 0x80) {
+        return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+    }
+    return u_toupper(c);
+}
+
 } // namespace
 
 bool SameIniName(const UnicodeString &a, const UnicodeString &b) {
@@ -40,7 +48,7 @@ bool SameIniName(const UnicodeString &a, const UnicodeString &b) {
         UChar32 ca, cb;
         U16_NEXT(a.data(), i, length, ca);
         U16_NEXT(b.data(), j, length, cb);
-        if (ca != cb && u_toupper(ca) != u_toupper(cb)) {
+        if (ca != cb && IniUpper(ca) != IniUpper(cb)) {
             return false;
         }
     }
@@ -53,7 +61,7 @@ size_t TIniNameHash::operator()(const UnicodeString &name) const {
     for (int32_t i = 0; i < length;) {
         UChar32 c;
         U16_NEXT(name.data(), i, length, c);
-        hash = (hash ^ uint64_t(u_toupper(c))) * 1099511628211ull;
+        hash = (hash ^ uint64_t(IniUpper(c))) * 1099511628211ull;
     }
     return size_t(hash);
 }
@@ -315,8 +323,17 @@ void TMemIniFile::SetSections(std::vector<TSection> sections) {
 }
 
 TMemIniFile::TSection *TMemIniFile::FindSection(const UnicodeString &section) {
+    // Readers ask for one section many times in a row; the name check keeps a stale position
+    // (after sections were replaced or erased) from being taken.
+    if (FLastSection < FSections.size() && SameIniName(FSections[FLastSection].Name, section)) {
+        return &FSections[FLastSection];
+    }
     const auto it = FSectionIndex.find(section);
-    return it == FSectionIndex.end() ? nullptr : &FSections[it->second];
+    if (it == FSectionIndex.end()) {
+        return nullptr;
+    }
+    FLastSection = it->second;
+    return &FSections[it->second];
 }
 
 TMemIniFile::TSection &TMemIniFile::AddSection(const UnicodeString &section) {

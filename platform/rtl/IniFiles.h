@@ -154,6 +154,7 @@ private:
 
     std::vector<TSection> FSections;
     TIniNameIndex FSectionIndex; // name -> position
+    size_t FLastSection = 0;     // position FindSection found last
     TEncoding FEncoding = TEncoding::Default();
 };
 

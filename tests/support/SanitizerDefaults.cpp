@@ -13,9 +13,11 @@ const char *__asan_default_options() {
 #if defined(WB_FUZZ_TARGET)
     // Fuzz targets decode and free large pictures on every input: a small quarantine keeps the
     // memory the sanitizer holds back under the fuzzer's memory limit. They unwind fast on
-    // malloc: full stacks made every input several times slower.
+    // malloc, and keep ten frames of it: full stacks made every input several times slower.
+    // Freed memory goes back to the system at the sanitizer's usual pace: at 200 ms the page
+    // flushes took a tenth of the time.
     return "detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=1:"
-           "fast_unwind_on_malloc=1:quarantine_size_mb=32:allocator_release_to_os_interval_ms=200";
+           "fast_unwind_on_malloc=1:malloc_context_size=10:quarantine_size_mb=32";
 #else
     return "detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=1:"
            "fast_unwind_on_malloc=0";
