@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <QVariant>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -348,7 +349,7 @@ protected:
     }
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
-        const QVariant answer = InputMethodQuery(FControl, query);
+        const QVariant answer = InputMethodQuery(FControl, int(query));
         return answer.isValid() ? answer : QWidget::inputMethodQuery(query);
     }
 

@@ -11,6 +11,7 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QRect>
+#include <QVariant>
 #include <QWidget>
 
 namespace ui {
@@ -145,13 +146,13 @@ bool DeliverInputMethod(TControl &control, QInputMethodEvent *e) {
     return true;
 }
 
-QVariant InputMethodQuery(const TControl &control, Qt::InputMethodQuery query) {
+QVariant InputMethodQuery(const TControl &control, int query) {
     TInputContext *context = ContextOf(control);
     if (!context) {
         return {};
     }
     const TCompositionForm &f = context->Form;
-    switch (query) {
+    switch (static_cast<Qt::InputMethodQuery>(query)) {
     case Qt::ImEnabled:
         return true;
     case Qt::ImCursorRectangle:

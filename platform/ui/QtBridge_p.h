@@ -5,13 +5,12 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/Control.h"
 
-#include <QVariant>
-
 #include <functional>
 #include <memory>
 
 class QEvent;
 class QInputMethodEvent;
+class QVariant;
 class QKeyEvent;
 class QObject;
 class QPainter;
@@ -53,7 +52,8 @@ bool DeliverAsMessage(TControl &control, QEvent *event, bool ownDrawn);
 // Input methods (Ime.cpp): an input-method event as the composition messages (false when the
 // control takes no input-method text), and the answer to Qt's input-method queries.
 bool DeliverInputMethod(TControl &control, QInputMethodEvent *event);
-QVariant InputMethodQuery(const TControl &control, Qt::InputMethodQuery query);
+// query: a Qt::InputMethodQuery.
+QVariant InputMethodQuery(const TControl &control, int query);
 // The canvas of the paint in progress (nullptr after it) and the canvas keeping the control's
 // pen, brush and font between paints.
 void SetPaintCanvas(TControl &control, gfx::TCanvas *canvas);

@@ -6,6 +6,7 @@
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Caret.h"
 #include "platform/ui/Cursors.h"
 
 namespace vizivodu {
@@ -482,11 +483,41 @@ void TCustomViziVoduEdit::WndProc(ui::TMessage &message) {
     case EM_CANPASTE:
         ClipboardMessage(message);
         return;
+    case ui::WM_PAINT:
+    case ui::WM_ERASEBKGND:
+    case ui::WM_TIMER:
+        TCustomViziVodu::WndProc(message);
+        return;
     default:
         if (!KeyMessage(message)) {
             TCustomViziVodu::WndProc(message);
         }
+        UpdateSystemCaret();
     }
+}
+
+void TCustomViziVoduEdit::UpdateSystemCaret() {
+    if (IsDestroying() || FDestroying || !WindowCreated()) {
+        return;
+    }
+    const rtl::TRect r = GetEditVDData().FCustomCaretRect;
+    const bool hidden = GetReadOnly() && FEditorOptions.Contains(vdoHideReadOnlyCaret);
+    if (!Focused() || hidden || r.Bottom <= r.Top) {
+        if (FCaretMade) {
+            ui::DestroyCaret();
+            FCaretMade = false;
+        }
+        return;
+    }
+    const gfx::TPoint size{std::max<int32_t>(r.Right - r.Left, 1), r.Bottom - r.Top};
+    if (!FCaretMade || size.X != FCaretSize.X || size.Y != FCaretSize.Y) {
+        FCaretMade = ui::CreateCaret(*this, size.X, size.Y);
+        FCaretSize = size;
+        if (FCaretMade) {
+            ui::ShowCaret(this);
+        }
+    }
+    ui::SetCaretPos(r.Left, r.Top);
 }
 
 void TCustomViziVoduEdit::EditMessage(ui::TMessage &message) {

@@ -211,8 +211,13 @@ public:
     void CutDef();
 
     void WndProc(ui::TMessage &message) override;
+    // Shows the platform's caret at the document's caret rectangle while the editor has the
+    // focus (hidden while read-only with vdoHideReadOnlyCaret).
+    void UpdateSystemCaret();
 
 protected:
+    // The window takes input-method text.
+    void CreateWnd() override;
     // ---- Keyboard and input methods (ViziVoduEdit_Keys.cpp) ----
     void KeyDown(uint16_t &key, ui::TShiftState shift) override;
     void KeyUp(uint16_t &key, ui::TShiftState shift) override;
@@ -253,12 +258,17 @@ private:
     std::unique_ptr<TVDEventHandlerList> FCurTextStyleChangeHandlers, FCurParaStyleChangeHandlers,
         FCaretMoveHandlers;
     bool FDestroying = false;
+    // The platform caret made for this editor, and its size.
+    bool FCaretMade = false;
+    gfx::TPoint FCaretSize{};
 };
 
 // The published editor: tab navigation is refused.
 class TViziVoduEdit : public TCustomViziVoduEdit {
 public:
-    explicit TViziVoduEdit(ui::TComponent *owner) : TCustomViziVoduEdit(owner) {}
+    explicit TViziVoduEdit(ui::TComponent *owner) : TCustomViziVoduEdit(owner) {
+        TCustomViziVoduEdit::SetTabNavigation(vdtnNone);
+    }
     // Anything but vdtnNone raises EViziVoduError "Not supported in editor".
     void SetTabNavigation(TVDTabNavigationType value);
 };

@@ -313,6 +313,11 @@ void TCustomViziVoduEdit::MouseDown(ui::TMouseButton button, ui::TShiftState shi
     TCustomViziVodu::MouseDown(button, shift, x, y);
 }
 
+void TCustomViziVoduEdit::CreateWnd() {
+    TCustomViziVodu::CreateWnd();
+    ui::SetInputMethodEnabled(*this, true);
+}
+
 // ---- Messages ----
 
 bool TCustomViziVoduEdit::KeyMessage(ui::TMessage &message) {
