@@ -458,6 +458,11 @@ void TCustomViziVoduEdit::RefreshAll() {
     }
 }
 
+void TCustomViziVoduEdit::SetEnabled(bool enabled) {
+    TCustomViziVodu::SetEnabled(enabled);
+    RefreshAll();
+}
+
 // ---- Messages ----
 
 void TCustomViziVoduEdit::WndProc(ui::TMessage &message) {

@@ -211,6 +211,8 @@ public:
     void CutDef();
 
     void WndProc(ui::TMessage &message) override;
+    // The viewer's, then every document of the nest refreshed.
+    void SetEnabled(bool enabled) override;
     // Shows the platform's caret at the document's caret rectangle while the editor has the
     // focus (hidden while read-only with vdoHideReadOnlyCaret).
     void UpdateSystemCaret();

@@ -223,3 +223,27 @@ TEST(EditorKeys, AReadOnlyEditorDropsComposedText) {
     ui::SendInputMethodEventForTesting(*f.Editor, u"", u"привет");
     EXPECT_EQ(f.Text(), "ab");
 }
+
+TEST(EditorKeys, ARightToLeftEditorExchangesLeftAndRight) {
+    test::TEditorFixture f({u"abc"});
+    f.Editor->SetBiDiMode(vdbdRightToLeft);
+    f.Editor->Format();
+    f.SetCaret(0, 2);
+    f.Editor->KeyPressForTesting(ui::VK_LEFT);
+    EXPECT_EQ(f.Caret(), "0:3");
+    f.Editor->KeyPressForTesting(ui::VK_RIGHT);
+    f.Editor->KeyPressForTesting(ui::VK_RIGHT);
+    EXPECT_EQ(f.Caret(), "0:1");
+}
+
+TEST(EditorKeys, CtrlUpAndDownScrollWithoutMovingTheCaret) {
+    test::TEditorFixture f({u"1",  u"2",  u"3",  u"4",  u"5",  u"6",  u"7",  u"8",  u"9",  u"10",
+                            u"11", u"12", u"13", u"14", u"15", u"16", u"17", u"18", u"19", u"20"});
+    f.SetCaret(0, 1);
+    f.Editor->KeyPressForTesting(ui::VK_DOWN, {ui::ssCtrl});
+    f.Editor->KeyPressForTesting(ui::VK_DOWN, {ui::ssCtrl});
+    EXPECT_EQ(f.Editor->GetVScrollPos(), 2);
+    f.Editor->KeyPressForTesting(ui::VK_UP, {ui::ssCtrl});
+    EXPECT_EQ(f.Editor->GetVScrollPos(), 1);
+    EXPECT_EQ(f.Caret(), "0:1");
+}
