@@ -481,6 +481,7 @@ void TCustomViziVoduEdit::WndProc(ui::TMessage &message) {
     case ui::WM_KILLFOCUS:
     case ui::CM_WANTSPECIALKEY:
         FocusMessage(message);
+        UpdateSystemCaret();
         return;
     case ui::WM_CUT:
     case ui::WM_PASTE:

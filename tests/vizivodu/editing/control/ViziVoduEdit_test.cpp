@@ -6,6 +6,7 @@
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 
+#include "platform/ui/Caret.h"
 #include "platform/ui/Cursors.h"
 
 #include <gtest/gtest.h>
@@ -183,4 +184,20 @@ TEST(EditorControl, NestedUpdatesCountOnAControlWithoutAWindow) {
     f.Editor->EndUpdate();
     f.Editor->EndUpdate(); // one too many stays at zero
     EXPECT_EQ(f.Editor->LockCountForTesting(), 0);
+}
+
+TEST(EditorControl, TheCaretIsDrawnAtTheDocumentsCaretWhileFocused) {
+    test::TEditorFixture f({u"abc"});
+    f.Form.Show();
+    f.Editor->SetFocus();
+    f.SetCaret(0, 3);
+    f.Editor->KeyPressForTesting(ui::VK_RIGHT);
+    gfx::TRect r;
+    if (!ui::CaretDrawnForTesting(*f.Editor, r)) {
+        ui::BlinkCaretForTesting(); // the blinking's other phase
+    }
+    ASSERT_TRUE(ui::CaretDrawnForTesting(*f.Editor, r));
+    EXPECT_EQ(r.Left, f.Doc().FCustomCaretRect.Left);
+    EXPECT_EQ(r.Top, f.Doc().FCustomCaretRect.Top);
+    EXPECT_EQ(r.Bottom - r.Top, f.Doc().FCustomCaretRect.Bottom - f.Doc().FCustomCaretRect.Top);
 }
