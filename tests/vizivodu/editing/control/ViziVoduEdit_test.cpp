@@ -5,6 +5,7 @@
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/document/VDUnicode.h"
 
 #include "platform/ui/Caret.h"
 #include "platform/ui/Cursors.h"
@@ -200,4 +201,41 @@ TEST(EditorControl, TheCaretIsDrawnAtTheDocumentsCaretWhileFocused) {
     EXPECT_EQ(r.Left, f.Doc().FCustomCaretRect.Left);
     EXPECT_EQ(r.Top, f.Doc().FCustomCaretRect.Top);
     EXPECT_EQ(r.Bottom - r.Top, f.Doc().FCustomCaretRect.Bottom - f.Doc().FCustomCaretRect.Top);
+}
+
+TEST(EditorControl, TheItemTextEditEventReachesTheDocumentWithTheEditorAsSender) {
+    test::TEditorFixture f({u"abc"});
+    ui::TComponent *sender = nullptr;
+    std::string oldText;
+    f.Editor->SetOnItemTextEdit([&](TCustomViziVoduEdit *s, const TVDRawByteString &old,
+                                    TCustomVDData &, int32_t, TVDTag &newTag, int32_t &) {
+        sender = s;
+        oldText = rtl::Utf16ToUtf8(RawUnicodeToString(old));
+        newTag = u"edited";
+    });
+    f.SetCaret(0, 4);
+    f.Editor->TypeTextForTesting(u"d");
+    EXPECT_EQ(sender, f.Editor);
+    EXPECT_EQ(oldText, "abc");
+    EXPECT_EQ(f.Doc().GetItem(0)->Tag, u"edited");
+    f.Editor->SetOnItemTextEdit(nullptr);
+    EXPECT_FALSE(f.Doc().OnItemTextEdit);
+}
+
+TEST(EditorControl, AssignEventsCopiesTheEditingEventsButOnChangeAndOnCaretGetOut) {
+    test::TEditorFixture source, target, fromViewer;
+    int32_t calls = 0;
+    source.Editor->OnChanging = [&](TCustomViziVoduEdit *, bool &) { ++calls; };
+    source.Editor->OnPaste = [&](TCustomViziVoduEdit *, bool &) { ++calls; };
+    source.Editor->OnChange = [&](ui::TComponent *) { ++calls; };
+    source.Editor->OnCaretGetOut = [&](TCustomViziVoduEdit *, TVDGetOutDirection) { ++calls; };
+    target.Editor->AssignEvents(*source.Editor);
+    EXPECT_TRUE(target.Editor->OnChanging);
+    EXPECT_TRUE(target.Editor->OnPaste);
+    EXPECT_FALSE(target.Editor->OnChange);
+    EXPECT_FALSE(target.Editor->OnCaretGetOut);
+    TViziVodu viewer(&fromViewer.Form);
+    fromViewer.Editor->OnChanging = source.Editor->OnChanging;
+    fromViewer.Editor->AssignEvents(viewer);
+    EXPECT_TRUE(fromViewer.Editor->OnChanging); // a viewer has none to give
 }
