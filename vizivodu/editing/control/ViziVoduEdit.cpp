@@ -9,6 +9,8 @@
 #include "platform/ui/Caret.h"
 #include "platform/ui/Cursors.h"
 
+#include <algorithm>
+
 namespace vizivodu {
 
 namespace {

@@ -248,7 +248,8 @@ private:
     void UpdateCompositionWindow();
     // Style application with a conversion routine of the control installed in the document.
     void WithConversion(TVDStyleConversionEvent_ routine, const std::function<void()> &call);
-    // The clipboard's block of a format, or empty (ViziVoduEdit_Clipboard.cpp).
+    // Paste's formats after the documents: text, then pictures; false when none was pasted
+    // (ViziVoduEdit_Clipboard.cpp).
     bool PasteFallback();
     void ClipboardMessage(ui::TMessage &message);
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Ime.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace vizivodu {
