@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGestureEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <QVariant>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -276,6 +278,8 @@ bool DeliverAsMessage(TControl &control, QEvent *e, bool ownDrawn) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         return DeliverKey(control, static_cast<QKeyEvent *>(e), ownDrawn);
+    case QEvent::InputMethod:
+        return DeliverInputMethod(control, static_cast<QInputMethodEvent *>(e));
     case QEvent::FocusIn:
         control.Perform(WM_SETFOCUS); // a windowed control tells its form
         return false;
@@ -342,6 +346,11 @@ protected:
         bool consumed = false;
         CallSafely([&] { consumed = DeliverAsMessage(FControl, e, true); });
         return consumed || QWidget::event(e);
+    }
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        const QVariant answer = InputMethodQuery(FControl, int(query));
+        return answer.isValid() ? answer : QWidget::inputMethodQuery(query);
     }
 
     void paintEvent(QPaintEvent *e) override {

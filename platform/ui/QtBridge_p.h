@@ -9,6 +9,8 @@
 #include <memory>
 
 class QEvent;
+class QInputMethodEvent;
+class QVariant;
 class QKeyEvent;
 class QObject;
 class QPainter;
@@ -47,6 +49,11 @@ void CallSafely(const std::function<void()> &handler);
 void PostCall(TControl *control, std::function<void()> call);
 // Translates a Qt input event into the control's message; true when the message consumed it.
 bool DeliverAsMessage(TControl &control, QEvent *event, bool ownDrawn);
+// Input methods (Ime.cpp): an input-method event as the composition messages (false when the
+// control takes no input-method text), and the answer to Qt's input-method queries.
+bool DeliverInputMethod(TControl &control, QInputMethodEvent *event);
+// query: a Qt::InputMethodQuery.
+QVariant InputMethodQuery(const TControl &control, int query);
 // The canvas of the paint in progress (nullptr after it) and the canvas keeping the control's
 // pen, brush and font between paints.
 void SetPaintCanvas(TControl &control, gfx::TCanvas *canvas);

@@ -1,7 +1,12 @@
 # Subsystem 9, rich document editing: spelling marks, the undo lists and their records
-# (undo/), and the editable document data (data/).
+# (undo/), the editable document data (data/) and the editor control (control/).
 list(APPEND VIZIVODU_SOURCES
     editing/VDWordPainter.cpp
+    editing/control/ViziVoduEdit.cpp
+    editing/control/ViziVoduEdit_Clipboard.cpp
+    editing/control/ViziVoduEdit_Keys.cpp
+    editing/control/ViziVoduEdit_Ops.cpp
+    editing/control/ViziVoduEdit_Styles.cpp
     editing/data/VDEVDData.cpp
     editing/data/VDEVDData_Caret.cpp
     editing/data/VDEVDData_Delete.cpp

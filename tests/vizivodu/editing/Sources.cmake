@@ -1,6 +1,10 @@
 # Tests of the editable document: the undo lists, the caret and its movement, editing
-# operations and their undo groups, and random editing sequences undone and redone.
+# operations and their undo groups, random editing sequences undone and redone, and the editor
+# control driven through its messages.
 list(APPEND VIZIVODU_TEST_SOURCES
+    editing/control/ViziVoduEdit_Clipboard_test.cpp
+    editing/control/ViziVoduEdit_Keys_test.cpp
+    editing/control/ViziVoduEdit_test.cpp
     editing/data/VDEVDData_Caret_test.cpp
     editing/data/VDEVDData_Edit_test.cpp
     editing/data/VDEVDData_Lists_test.cpp

@@ -1,0 +1,42 @@
+// Pasting into the editor control: any bytes put on the clipboard as the native-format block
+// (a length, then a document), RTF, UTF-16 or 8-bit text (chosen by the first byte), pasted
+// into a small document, then undone and redone.
+#include "fuzz/FuzzTarget.h"
+
+#include "vizivodu/VDStartup.h"
+#include "vizivodu/document/VDClipboardFormats.h"
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+#include "vizivodu/styles/VDStyle.h"
+
+#include "platform/gfx/Clipbrd.h"
+#include "platform/ui/Forms.h"
+
+#include <cstdlib>
+
+void wbfuzz::FuzzOne(TInput input) {
+    using namespace vizivodu;
+    if (input.empty() || input.size() > (1u << 18)) {
+        return;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    InitializeLibrary();
+    const uint32_t formats[] = {CF_VDF, CF_RTF, gfx::CF_UNICODETEXT, gfx::CF_TEXT};
+    const uint32_t format = formats[input[0] % 4];
+    gfx::TClipboard &clip = gfx::Clipboard();
+    clip.Open();
+    clip.Clear();
+    clip.SetBuffer(format, input.data() + 1, input.size() - 1);
+    clip.Close();
+    ui::TForm form(nullptr);
+    TVDStyle style(nullptr);
+    style.GetTextStyles().GetItem(0).SetUnicode(true);
+    auto *editor = new TViziVoduEdit(&form); // owned by the form
+    editor->SetStyle(&style);
+    editor->SetBounds(0, 0, 300, 200);
+    editor->SetParent(&form);
+    editor->AddNL(u"ab", 0, 0);
+    editor->Format();
+    editor->Paste();
+    editor->Undo();
+    editor->Redo();
+}

@@ -1,0 +1,172 @@
+// Pasting into the editor: each format in its order of preference as the accepted formats
+// allow (the native format, RTF, Unicode and 8-bit text, pictures), one undoable insertion
+// each; a native block whose length field overruns the block refused; the paste shortcuts and
+// EM_CANPASTE.
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+
+#include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/document/VDClipboardFormats.h"
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Clipbrd.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace vizivodu;
+
+namespace {
+
+// The native-format block of a document holding text: its length, then its bytes.
+std::vector<uint8_t> VDFBlock(const char16_t *text) {
+    test::TEditorFixture source({text});
+    const std::string bytes = source.VDFBytes();
+    std::vector<uint8_t> block(4 + bytes.size());
+    const auto n = static_cast<uint32_t>(bytes.size());
+    for (int i = 0; i < 4; ++i) {
+        block[size_t(i)] = uint8_t(n >> (8 * i));
+    }
+    std::memcpy(block.data() + 4, bytes.data(), bytes.size());
+    return block;
+}
+
+enum TContent : uint8_t { cVDF, cRTF, cUnicode, cAnsi, cBitmap };
+using TContents = rtl::TSet<TContent, 5>;
+
+// Puts the contents on the clipboard in one go.
+void Put(TContents contents) {
+    gfx::TClipboard &clip = gfx::Clipboard();
+    clip.Open();
+    clip.Clear();
+    if (contents.Contains(cVDF)) {
+        const std::vector<uint8_t> block = VDFBlock(u"vdf");
+        clip.SetBuffer(CF_VDF, block.data(), block.size());
+    }
+    if (contents.Contains(cRTF)) {
+        const char rtf[] = "{\\rtf1\\ansi rtf\\par}";
+        clip.SetBuffer(CF_RTF, rtf, sizeof rtf - 1);
+    }
+    // Both text formats travel as the desktop's one text type: a test puts one of them.
+    if (contents.Contains(cUnicode)) {
+        const char16_t text[] = u"юникод";
+        clip.SetBuffer(gfx::CF_UNICODETEXT, text, sizeof text);
+    }
+    if (contents.Contains(cAnsi)) {
+        const char text[] = "ansi";
+        clip.SetBuffer(gfx::CF_TEXT, text, sizeof text);
+    }
+    if (contents.Contains(cBitmap)) {
+        gfx::TBitmap bitmap(4, 4);
+        clip.Assign(bitmap);
+    }
+    clip.Close();
+}
+
+} // namespace
+
+TEST(EditorPaste, EachFormatIsPastedInItsOrderOfPreference) {
+    const TVDDragDropFormats all{vdddVDF,    vdddRTF,      vdddText, vdddUnicodeText,
+                                 vdddBitmap, vdddMetafile, vdddFiles};
+    TVDDragDropFormats noVDF = all, noRTF = all;
+    noVDF.Exclude(vdddVDF);
+    noRTF.Exclude(vdddRTF);
+    noRTF.Exclude(vdddVDF);
+    struct TCase {
+        const char *Name;
+        TContents Contents;
+        TVDDragDropFormats Accept;
+        int32_t CurTextStyle;
+        const char *Text;
+    } cases[] = {
+        {"VDF before RTF", {cVDF, cRTF, cUnicode}, all, 0, "abvdf"},
+        {"RTF when VDF is not accepted", {cVDF, cRTF, cUnicode}, noVDF, 0, "abrtf"},
+        {"Unicode text", {cRTF, cUnicode}, noRTF, 0, "abюникод"},
+        {"8-bit text for an 8-bit style", {cAnsi}, all, 1, "ab|ansi"},
+        {"8-bit text alone", {cAnsi}, all, 0, "abansi"},
+        {"a picture", {cBitmap}, all, 0, "ab|[pic]"},
+    };
+    for (const TCase &c : cases) {
+        test::TEditorFixture f({u"ab"});
+        f.SetCaret(0, 3);
+        f.Editor->SetCurTextStyleNo(c.CurTextStyle);
+        const std::string start = f.VDFBytes();
+        Put(c.Contents);
+        f.Editor->AcceptPasteFormats = c.Accept;
+        f.Editor->KeyPressForTesting('V', {ui::ssCtrl});
+        EXPECT_EQ(f.Text(), c.Text) << c.Name;
+        EXPECT_EQ(f.Editor->UndoAction(), vdutInsert) << c.Name;
+        const std::string end = f.VDFBytes();
+        f.Editor->Undo();
+        EXPECT_EQ(f.VDFBytes(), start) << c.Name;
+        f.Editor->Redo();
+        EXPECT_EQ(f.VDFBytes(), end) << c.Name;
+    }
+}
+
+TEST(EditorPaste, ANativeBlockShorterThanItsLengthFieldIsRefusedWithABeep) {
+    test::TEditorFixture f({u"ab"});
+    f.SetCaret(0, 3);
+    const std::string start = f.VDFBytes();
+    std::vector<uint8_t> block = VDFBlock(u"vdf");
+    block[0] = uint8_t(block[0] + 40); // says 40 bytes more than there are
+    gfx::Clipboard().Open();
+    gfx::Clipboard().Clear();
+    gfx::Clipboard().SetBuffer(CF_VDF, block.data(), block.size());
+    gfx::Clipboard().Close();
+    test::TBeepCounter beeps;
+    f.Editor->Paste();
+    EXPECT_EQ(beeps.Count, 1);
+    EXPECT_EQ(f.VDFBytes(), start);
+}
+
+TEST(EditorPaste, ANativeBlockLongerThanItsLengthFieldPastesTheStatedBytes) {
+    test::TEditorFixture f({u"ab"});
+    f.SetCaret(0, 3);
+    std::vector<uint8_t> block = VDFBlock(u"vdf");
+    block.insert(block.end(), 40, 0xFF); // trailing bytes beyond the stated length
+    gfx::Clipboard().Open();
+    gfx::Clipboard().Clear();
+    gfx::Clipboard().SetBuffer(CF_VDF, block.data(), block.size());
+    gfx::Clipboard().Close();
+    f.Editor->Paste();
+    EXPECT_EQ(f.Text(), "abvdf");
+}
+
+TEST(EditorPaste, CanPasteFollowsTheAcceptedFormatsAndReadOnlyAnswersNothing) {
+    test::TEditorFixture f({u"ab"});
+    Put({cAnsi});
+    EXPECT_TRUE(f.Editor->CanPaste());
+    EXPECT_EQ(f.Editor->Perform(EM_CANPASTE, gfx::CF_TEXT), 1);
+    EXPECT_EQ(f.Editor->Perform(EM_CANPASTE, 0), 1);
+    f.Editor->AcceptPasteFormats.Exclude(vdddText);
+    f.Editor->AcceptPasteFormats.Exclude(vdddUnicodeText);
+    EXPECT_FALSE(f.Editor->CanPaste());
+    EXPECT_EQ(f.Editor->Perform(EM_CANPASTE, gfx::CF_TEXT), 0);
+    f.Editor->AcceptPasteFormats.Include(vdddText);
+    f.Editor->SetReadOnly(true);
+    EXPECT_EQ(f.Editor->Perform(EM_CANPASTE, gfx::CF_TEXT), 0);
+    EXPECT_EQ(f.Editor->Perform(EM_CANPASTE, 0), 0);
+}
+
+TEST(EditorPaste, OnPasteCanTakeThePasteOver) {
+    test::TEditorFixture f({u"ab"});
+    Put({cAnsi});
+    f.Editor->OnPaste = [](TCustomViziVoduEdit *sender, bool &doDefault) {
+        sender->InsertText(u"own");
+        doDefault = false;
+    };
+    f.SetCaret(0, 3);
+    f.Editor->Perform(ui::WM_PASTE);
+    EXPECT_EQ(f.Text(), "abown");
+}
+
+TEST(EditorPaste, CopiedTextPastesBackWithItsParagraphs) {
+    test::TEditorFixture f({u"первый", u"second"});
+    f.Select(0, 1, 1, 7);
+    f.Editor->KeyPressForTesting('C', {ui::ssCtrl});
+    f.SetCaret(1, 7);
+    f.Editor->KeyPressForTesting('V', {ui::ssCtrl});
+    EXPECT_EQ(f.Text(), "первый¶secondпервый¶second");
+}

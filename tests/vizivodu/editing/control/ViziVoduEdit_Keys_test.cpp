@@ -1,0 +1,249 @@
+// The editor's keyboard through Qt's key and input-method events and the window messages:
+// caret keys, deletion, Enter, Tab and the undo and redo shortcuts with their modifiers, typed
+// Russian and Latin characters, typing over a selection, Unicode characters, keyboard-language
+// changes and composed input-method text; each change undone and redone to the exact bytes.
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+
+#include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/tables/TableTestSupport.h"
+
+#include "platform/gfx/Clipbrd.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Ime.h"
+
+#include <gtest/gtest.h>
+
+using namespace vizivodu;
+
+namespace {
+
+// Undo to the start's bytes and redo to the end's, through the shortcuts.
+void ExpectUndoRedo(test::TEditorFixture &f, const std::string &start, const char *name) {
+    const std::string end = f.VDFBytes();
+    while (f.Editor->UndoAction() != vdutNone) {
+        f.Editor->KeyPressForTesting('Z', {ui::ssCtrl});
+    }
+    EXPECT_EQ(f.VDFBytes(), start) << name;
+    while (f.Editor->RedoAction() != vdutNone) {
+        f.Editor->KeyPressForTesting('Z', {ui::ssCtrl, ui::ssShift});
+    }
+    EXPECT_EQ(f.VDFBytes(), end) << name;
+}
+
+} // namespace
+
+TEST(EditorKeys, TypedRussianAndLatinTextIsOneTypingGroup) {
+    test::TEditorFixture f({u"abc"});
+    const std::string start = f.VDFBytes();
+    f.SetCaret(0, 4);
+    f.Editor->TypeTextForTesting(u"Привет, world");
+    EXPECT_EQ(f.Text(), "abcПривет, world");
+    EXPECT_EQ(f.Caret(), "0:17");
+    EXPECT_EQ(f.Editor->UndoAction(), vdutTyping);
+    ExpectUndoRedo(f, start, "typing");
+}
+
+// Each key on "abc def" / "ghi" with the caret at a given place.
+struct TKeyCase {
+    const char *Name;
+    uint16_t Key;
+    ui::TShiftState Shift;
+    int32_t Item, Offs;
+    const char *Text;
+    const char *Caret;
+};
+
+const TKeyCase KeyCases[] = {
+    {"Left", ui::VK_LEFT, {}, 0, 3, "abc def¶ghi", "0:2"},
+    {"Right", ui::VK_RIGHT, {}, 0, 3, "abc def¶ghi", "0:4"},
+    {"Ctrl+Right", ui::VK_RIGHT, {ui::ssCtrl}, 0, 1, "abc def¶ghi", "0:5"},
+    {"Home", ui::VK_HOME, {}, 0, 6, "abc def¶ghi", "0:1"},
+    {"End", ui::VK_END, {}, 0, 2, "abc def¶ghi", "0:8"},
+    {"Down", ui::VK_DOWN, {}, 0, 2, "abc def¶ghi", "1:2"},
+    {"Up", ui::VK_UP, {}, 1, 3, "abc def¶ghi", "0:3"},
+    {"Ctrl+End", ui::VK_END, {ui::ssCtrl}, 0, 1, "abc def¶ghi", "1:4"},
+    {"Backspace", ui::VK_BACK, {}, 0, 3, "ac def¶ghi", "0:2"},
+    {"Delete", ui::VK_DELETE, {}, 0, 3, "ab def¶ghi", "0:3"},
+    {"Shift+Delete without a selection", ui::VK_DELETE, {ui::ssShift}, 0, 3, "ab def¶ghi", "0:3"},
+    {"Ctrl+Backspace", ui::VK_BACK, {ui::ssCtrl}, 0, 8, "abc ¶ghi", "0:5"},
+    {"Enter", ui::VK_RETURN, {}, 0, 4, "abc¶ def¶ghi", "1:1"},
+    {"Delete at a paragraph's end", ui::VK_DELETE, {}, 0, 8, "abc defghi", "0:8"},
+    {"Ctrl+Alt+Z", 'Z', {ui::ssCtrl, ui::ssAlt}, 0, 3, "abc def¶ghi", "0:3"},
+};
+
+TEST(EditorKeys, KeysMoveTheCaretAndEditAsTheirModifiersSay) {
+    for (const TKeyCase &c : KeyCases) {
+        test::TEditorFixture f({u"abc def", u"ghi"});
+        const std::string start = f.VDFBytes();
+        f.SetCaret(c.Item, c.Offs);
+        f.Editor->KeyPressForTesting(c.Key, c.Shift);
+        EXPECT_EQ(f.Text(), c.Text) << c.Name;
+        EXPECT_EQ(f.Caret(), c.Caret) << c.Name;
+        ExpectUndoRedo(f, start, c.Name);
+    }
+}
+
+TEST(EditorKeys, ShiftWithCaretKeysSelectsAndTypingReplacesTheSelection) {
+    test::TEditorFixture f({u"abc def"});
+    const std::string start = f.VDFBytes();
+    f.SetCaret(0, 5);
+    f.Editor->KeyPressForTesting(ui::VK_RIGHT, {ui::ssShift});
+    f.Editor->KeyPressForTesting(ui::VK_RIGHT, {ui::ssShift});
+    EXPECT_EQ(f.Editor->GetSelText(), u"de");
+    f.Editor->TypeTextForTesting(u"Ж");
+    EXPECT_EQ(f.Text(), "abc Жf");
+    ExpectUndoRedo(f, start, "typing over a selection");
+}
+
+TEST(EditorKeys, ShiftDeleteCutsTheSelectionAndCtrlXToo) {
+    for (const ui::TShiftState shift :
+         {ui::TShiftState{ui::ssShift}, ui::TShiftState{ui::ssCtrl}}) {
+        test::TEditorFixture f({u"abc def"});
+        const std::string start = f.VDFBytes();
+        f.Select(0, 1, 0, 4);
+        gfx::Clipboard().SetAsText(u"before");
+        f.Editor->KeyPressForTesting(
+            shift.Contains(ui::ssShift) ? uint16_t(ui::VK_DELETE) : uint16_t('X'), shift);
+        EXPECT_EQ(f.Text(), " def");
+        EXPECT_EQ(gfx::Clipboard().GetAsText(), u"abc");
+        ExpectUndoRedo(f, start, "cut");
+    }
+}
+
+TEST(EditorKeys, UndoWithNothingToUndoBeepsAndAltBackspaceIsUndo) {
+    test::TEditorFixture f({u"abc"});
+    test::TBeepCounter beeps;
+    f.Editor->KeyPressForTesting('Z', {ui::ssCtrl});
+    EXPECT_EQ(beeps.Count, 1);
+    f.SetCaret(0, 4);
+    f.Editor->TypeTextForTesting(u"d");
+    f.Editor->Perform(ui::WM_KEYDOWN, ui::VK_BACK); // the key's shift state comes from Qt
+    EXPECT_EQ(f.Text(), "abc");
+    f.Editor->TypeTextForTesting(u"d");
+    EXPECT_EQ(f.Editor->Perform(ui::WM_SYSCHAR, ui::VK_BACK), 0);
+}
+
+TEST(EditorKeys, ReturnsAreRefusedSilentlyByTheOptions) {
+    struct TCase {
+        TVDEditorOption Option;
+        ui::TShiftState Shift;
+    } cases[] = {{vdoDoNotWantReturns, {}}, {vdoDoNotWantShiftReturns, {ui::ssShift}}};
+    for (const TCase &c : cases) {
+        test::TEditorFixture f({u"abc"});
+        f.Editor->SetEditorOptions({c.Option});
+        f.SetCaret(0, 2);
+        test::TBeepCounter beeps;
+        f.Editor->KeyPressForTesting(ui::VK_RETURN, c.Shift);
+        EXPECT_EQ(f.Text(), "abc");
+        EXPECT_EQ(beeps.Count, 0);
+    }
+}
+
+TEST(EditorKeys, TabTypesATabOrTheStyleSheetsSpaces) {
+    for (const int32_t spaces : {0, 3}) {
+        for (const ui::TShiftState shift : {ui::TShiftState{}, ui::TShiftState{ui::ssCtrl}}) {
+            test::TEditorFixture f({u"ab"});
+            f.Style.SetSpacesInTab(spaces);
+            f.SetCaret(0, 2);
+            f.Editor->KeyPressForTesting(ui::VK_TAB, shift);
+            if (shift.Contains(ui::ssCtrl)) {
+                ui::ProcessPostedMessagesForTesting();
+            } else {
+                f.Editor->Perform(ui::WM_CHAR, u'\t'); // the character message of Tab
+            }
+            const std::string text = f.Text();
+            EXPECT_EQ(text, spaces > 0 ? "a   b" : "a|[tab]|b") << spaces;
+        }
+    }
+}
+
+TEST(EditorKeys, LeftAtTheStartReportsTheCaretGettingOut) {
+    test::TEditorFixture f({u"abc"});
+    std::vector<TVDGetOutDirection> outs;
+    f.Editor->OnCaretGetOut = [&](TCustomViziVoduEdit *, TVDGetOutDirection d) {
+        outs.push_back(d);
+    };
+    f.SetCaret(0, 1);
+    f.Editor->KeyPressForTesting(ui::VK_LEFT);
+    f.Editor->KeyPressForTesting(ui::VK_UP);
+    EXPECT_EQ(outs, (std::vector<TVDGetOutDirection>{vddLeft, vddUp}));
+}
+
+TEST(EditorKeys, UnicodeCharactersAreTypedAndTheQuestionIsAnswered) {
+    test::TEditorFixture f({u"ab"});
+    const std::string start = f.VDFBytes();
+    f.SetCaret(0, 3);
+    EXPECT_EQ(f.Editor->Perform(ui::WM_UNICHAR, ui::UNICODE_NOCHAR), 1);
+    EXPECT_EQ(f.Text(), "ab");
+    EXPECT_EQ(f.Editor->Perform(ui::WM_UNICHAR, 0x0436), 0);
+    EXPECT_EQ(f.Text(), "abж");
+    ExpectUndoRedo(f, start, "WM_UNICHAR");
+}
+
+TEST(EditorKeys, ALanguageChangeAddsOneTextStyleWithTheNewCharset) {
+    test::TEditorFixture f({u"ab"});
+    f.Editor->SetEditorOptions({vdoAutoSwitchLang});
+    f.Editor->SetCurTextStyleNo(1); // 8-bit
+    const int32_t count = f.Style.GetTextStyles().GetCount();
+    EXPECT_EQ(f.Editor->Perform(ui::WM_INPUTLANGCHANGE, 204), 1);
+    ASSERT_EQ(f.Style.GetTextStyles().GetCount(), count + 1);
+    EXPECT_EQ(f.Editor->GetActualCurTextStyleNo(), count);
+    EXPECT_EQ(f.Style.GetTextStyles().GetItem(count).GetCharset(), 204);
+    EXPECT_FALSE(f.Style.GetTextStyles().GetItem(count).GetStandard());
+    f.Editor->SetCurTextStyleNo(1);
+    f.Editor->Perform(ui::WM_INPUTLANGCHANGE, 204); // found now: nothing added
+    EXPECT_EQ(f.Style.GetTextStyles().GetCount(), count + 1);
+    EXPECT_EQ(f.Editor->GetActualCurTextStyleNo(), count);
+}
+
+TEST(EditorKeys, ComposedInputMethodTextIsInsertedWhenFinished) {
+    test::TEditorFixture f({u"ab"});
+    const std::string start = f.VDFBytes();
+    f.SetCaret(0, 3);
+    ui::SendInputMethodEventForTesting(*f.Editor, u"при", u"");
+    EXPECT_EQ(f.Text(), "ab"); // composing shows nothing in the document yet
+    ui::SendInputMethodEventForTesting(*f.Editor, u"", u"привет");
+    EXPECT_EQ(f.Text(), "abпривет");
+    EXPECT_EQ(f.Caret(), "0:9");
+    EXPECT_EQ(f.Editor->UndoAction(), vdutInsert);
+    ui::HIMC context = ui::ImmGetContext(f.Editor);
+    ASSERT_NE(context, nullptr);
+    ui::TCompositionForm form;
+    ASSERT_TRUE(ui::ImmGetCompositionWindow(context, form));
+    ui::ImmReleaseContext(f.Editor, context);
+    EXPECT_EQ(form.dwStyle, ui::CFS_RECT);
+    EXPECT_EQ(form.ptCurrentPos.X, f.Doc().FCustomCaretRect.Left);
+    EXPECT_EQ(form.rcArea.Left, f.Editor->LeftMargin);
+    ExpectUndoRedo(f, start, "input method");
+}
+
+TEST(EditorKeys, AReadOnlyEditorDropsComposedText) {
+    test::TEditorFixture f({u"ab"});
+    f.Editor->SetReadOnly(true);
+    ui::SendInputMethodEventForTesting(*f.Editor, u"", u"привет");
+    EXPECT_EQ(f.Text(), "ab");
+}
+
+TEST(EditorKeys, ARightToLeftEditorExchangesLeftAndRight) {
+    test::TEditorFixture f({u"abc"});
+    f.Editor->SetBiDiMode(vdbdRightToLeft);
+    f.Editor->Format();
+    f.SetCaret(0, 2);
+    f.Editor->KeyPressForTesting(ui::VK_LEFT);
+    EXPECT_EQ(f.Caret(), "0:3");
+    f.Editor->KeyPressForTesting(ui::VK_RIGHT);
+    f.Editor->KeyPressForTesting(ui::VK_RIGHT);
+    EXPECT_EQ(f.Caret(), "0:1");
+}
+
+TEST(EditorKeys, CtrlUpAndDownScrollWithoutMovingTheCaret) {
+    test::TEditorFixture f({u"1",  u"2",  u"3",  u"4",  u"5",  u"6",  u"7",  u"8",  u"9",  u"10",
+                            u"11", u"12", u"13", u"14", u"15", u"16", u"17", u"18", u"19", u"20"});
+    f.SetCaret(0, 1);
+    f.Editor->KeyPressForTesting(ui::VK_DOWN, {ui::ssCtrl});
+    f.Editor->KeyPressForTesting(ui::VK_DOWN, {ui::ssCtrl});
+    EXPECT_EQ(f.Editor->GetVScrollPos(), 2);
+    f.Editor->KeyPressForTesting(ui::VK_UP, {ui::ssCtrl});
+    EXPECT_EQ(f.Editor->GetVScrollPos(), 1);
+    EXPECT_EQ(f.Caret(), "0:1");
+}

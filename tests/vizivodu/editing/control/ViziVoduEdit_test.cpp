@@ -1,0 +1,241 @@
+// The editor control's own protocol: its defaults, read-only mode and OnChanging refusing every
+// change with one beep, Modified and OnChange, undo keeping the redo list while any other
+// change empties it, the undo messages' answers, and tab navigation refused.
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+
+#include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/document/VDUnicode.h"
+
+#include "platform/ui/Caret.h"
+#include "platform/ui/Cursors.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace vizivodu;
+
+TEST(EditorControl, ANewEditorHasTheEditorsDefaults) {
+    test::TEditorFixture f;
+    TViziVoduEdit &e = *f.Editor;
+    EXPECT_EQ(e.GetUndoLimit(), -1);
+    EXPECT_EQ(e.GetEditorOptions(), (TVDEditorOptions{vdoCtrlJumps, vdoWantTabs}));
+    EXPECT_EQ(e.AcceptPasteFormats, (TVDDragDropFormats{vdddVDF, vdddRTF, vdddText, vdddUnicodeText,
+                                                        vdddBitmap, vdddMetafile, vdddFiles}));
+    EXPECT_EQ(e.AcceptDragDropFormats, e.AcceptPasteFormats);
+    EXPECT_EQ(e.GetCursor(), ui::crIBeam);
+    EXPECT_EQ(e.LiveSpellingMode, vdlspOnChange);
+    EXPECT_FALSE(e.KeyboardScroll);
+    EXPECT_TRUE(e.Flags.Contains(vdflRootEditor));
+    EXPECT_FALSE(e.GetReadOnly());
+    EXPECT_EQ(e.Perform(ui::WM_GETDLGCODE),
+              ui::DLGC_WANTCHARS | ui::DLGC_WANTARROWS | ui::DLGC_WANTALLKEYS | ui::DLGC_WANTTAB);
+    e.SetEditorOptions({vdoDoNotWantReturns});
+    EXPECT_EQ(e.Perform(ui::WM_GETDLGCODE), ui::DLGC_WANTCHARS | ui::DLGC_WANTARROWS);
+    EXPECT_EQ(e.GetEditVDData().EditorOptions, (TVDEditorOptions{vdoDoNotWantReturns}));
+}
+
+// Each operation on "abc def" with "def" selected.
+struct TRefusedCase {
+    const char *Name;
+    std::function<void(TViziVoduEdit &)> Op;
+};
+
+const TRefusedCase RefusedCases[] = {
+    {"InsertText", [](TViziVoduEdit &e) { e.InsertText(u"x"); }},
+    {"DeleteSelection", [](TViziVoduEdit &e) { e.DeleteSelection(); }},
+    {"ApplyParaStyle", [](TViziVoduEdit &e) { e.ApplyParaStyle(1); }},
+    {"ApplyTextStyle", [](TViziVoduEdit &e) { e.ApplyTextStyle(1); }},
+    {"typed character", [](TViziVoduEdit &e) { e.Perform(ui::WM_CHAR, u'x'); }},
+    {"Enter", [](TViziVoduEdit &e) { e.KeyPressForTesting(ui::VK_RETURN); }},
+    {"Backspace over the selection", [](TViziVoduEdit &e) { e.KeyPressForTesting(ui::VK_BACK); }},
+    {"InsertTextA", [](TViziVoduEdit &e) { e.InsertTextA("x"); }},
+    {"SetItemTextEd", [](TViziVoduEdit &e) { e.SetItemTextEd(0, u"new"); }},
+};
+
+TEST(EditorControl, AReadOnlyEditorRefusesEveryChangeWithABeep) {
+    for (const TRefusedCase &c : RefusedCases) {
+        test::TEditorFixture f({u"abc def"});
+        f.Select(0, 5, 0, 8);
+        const std::string before = f.VDFBytes();
+        f.Editor->SetReadOnly(true);
+        test::TBeepCounter beeps;
+        c.Op(*f.Editor);
+        EXPECT_EQ(f.VDFBytes(), before) << c.Name;
+        EXPECT_GE(beeps.Count, 1) << c.Name;
+        EXPECT_EQ(f.Doc().UndoList->Count(), 0) << c.Name;
+        EXPECT_FALSE(f.Editor->GetModified()) << c.Name;
+    }
+}
+
+TEST(EditorControl, OnChangingRefusesTheChangeWithTheRootEditorAsSender) {
+    for (const TRefusedCase &c : RefusedCases) {
+        test::TEditorFixture f({u"abc def"});
+        f.Select(0, 5, 0, 8);
+        const std::string before = f.VDFBytes();
+        ui::TComponent *sender = nullptr;
+        f.Editor->OnChanging = [&](TCustomViziVoduEdit *s, bool &canEdit) {
+            sender = s;
+            canEdit = false;
+        };
+        c.Op(*f.Editor);
+        EXPECT_EQ(f.VDFBytes(), before) << c.Name;
+        EXPECT_EQ(sender, f.Editor) << c.Name;
+    }
+}
+
+TEST(EditorControl, UndoOfAReadOnlyEditorGivesTheSystemBeepAndChangesNothing) {
+    test::TEditorFixture f({u"abc"});
+    f.SetCaret(0, 4);
+    f.Editor->InsertText(u"d");
+    const std::string typed = f.VDFBytes();
+    f.Editor->SetReadOnly(true);
+    f.Style.SetUseSound(false); // the system beep does not ask the style sheet
+    test::TBeepCounter beeps;
+    f.Editor->Undo();
+    EXPECT_EQ(beeps.Count, 1);
+    EXPECT_EQ(f.VDFBytes(), typed);
+}
+
+TEST(EditorControl, UndoKeepsTheRedoListAndAnyOtherChangeEmptiesIt) {
+    test::TEditorFixture f({u"abc"});
+    const std::string start = f.VDFBytes();
+    int32_t changes = 0;
+    f.Editor->OnChange = [&](ui::TComponent *) { ++changes; };
+    f.SetCaret(0, 4);
+    f.Editor->InsertText(u"d");
+    f.Editor->InsertText(u"e");
+    EXPECT_EQ(f.Text(), "abcde");
+    EXPECT_TRUE(f.Editor->GetModified());
+    EXPECT_GE(changes, 2);
+    EXPECT_EQ(f.Editor->UndoAction(), vdutInsert);
+    f.Editor->Undo();
+    f.Editor->Undo();
+    EXPECT_EQ(f.VDFBytes(), start);
+    EXPECT_EQ(f.Editor->UndoAction(), vdutNone);
+    EXPECT_EQ(f.Editor->RedoAction(), vdutInsert);
+    f.Editor->Redo();
+    EXPECT_EQ(f.Text(), "abcd");
+    f.Editor->InsertText(u"x");
+    EXPECT_EQ(f.Editor->RedoAction(), vdutNone);
+    EXPECT_EQ(f.Text(), "abcdx");
+}
+
+TEST(EditorControl, TheUndoMessagesAnswerWhetherThereIsSomethingToUndo) {
+    test::TEditorFixture f({u"abc"});
+    test::TBeepCounter beeps;
+    EXPECT_EQ(f.Editor->Perform(EM_CANUNDO), 0);
+    EXPECT_EQ(f.Editor->Perform(EM_UNDO), 0);
+    EXPECT_EQ(beeps.Count, 1); // nothing to undo
+    f.SetCaret(0, 4);
+    f.Editor->InsertText(u"d");
+    EXPECT_EQ(f.Editor->Perform(EM_CANUNDO), 1);
+    EXPECT_EQ(f.Editor->Perform(EM_CANREDO), 0);
+    EXPECT_EQ(f.Editor->Perform(EM_REDO), 0);
+    EXPECT_EQ(beeps.Count, 1); // EM_REDO does not try
+    EXPECT_EQ(f.Editor->Perform(ui::WM_UNDO), 1);
+    EXPECT_EQ(f.Text(), "abc");
+    EXPECT_EQ(f.Editor->Perform(EM_CANREDO), 1);
+    EXPECT_EQ(f.Editor->Perform(EM_REDO), 1);
+    EXPECT_EQ(f.Text(), "abcd");
+}
+
+TEST(EditorControl, UndoLimitIsTheUndoListsLimit) {
+    test::TEditorFixture f({u"abc"});
+    f.Editor->SetUndoLimit(0);
+    f.SetCaret(0, 4);
+    f.Editor->InsertText(u"d");
+    EXPECT_EQ(f.Text(), "abcd");
+    EXPECT_EQ(f.Editor->UndoAction(), vdutNone);
+}
+
+TEST(EditorControl, TabNavigationOtherThanNoneIsNotSupported) {
+    test::TEditorFixture f;
+    try {
+        f.Editor->SetTabNavigation(vdtnTab);
+        FAIL() << "no exception";
+    } catch (const EViziVoduError &e) {
+        EXPECT_EQ(e.Message(), u"Not supported in editor");
+    }
+    EXPECT_EQ(int(f.Editor->GetTabNavigation()), int(vdtnNone));
+}
+
+TEST(EditorControl, StyleSettersRaiseTheirEventsOnlyOnChange) {
+    test::TEditorFixture f({u"abc"});
+    int32_t text = 0, para = 0;
+    f.Editor->OnCurTextStyleChanged = [&](ui::TComponent *) { ++text; };
+    f.Editor->OnCurParaStyleChanged = [&](ui::TComponent *) { ++para; };
+    const int32_t current = f.Editor->GetActualCurTextStyleNo();
+    f.Editor->SetCurTextStyleNo(current);
+    f.Editor->SetCurTextStyleNo(1);
+    f.Editor->SetCurParaStyleNo(f.Editor->GetCurParaStyleNo());
+    f.Editor->SetCurParaStyleNo(1);
+    EXPECT_EQ(text, 1);
+    EXPECT_EQ(para, 1);
+    EXPECT_EQ(f.Editor->GetActualCurTextStyleNo(), 1);
+}
+
+TEST(EditorControl, NestedUpdatesCountOnAControlWithoutAWindow) {
+    test::TEditorFixture f;
+    f.Editor->BeginUpdate();
+    f.Editor->BeginUpdate();
+    EXPECT_EQ(f.Editor->LockCountForTesting(), 2);
+    f.Editor->EndUpdate();
+    f.Editor->EndUpdate();
+    f.Editor->EndUpdate(); // one too many stays at zero
+    EXPECT_EQ(f.Editor->LockCountForTesting(), 0);
+}
+
+TEST(EditorControl, TheCaretIsDrawnAtTheDocumentsCaretWhileFocused) {
+    test::TEditorFixture f({u"abc"});
+    f.Form.Show();
+    f.Editor->SetFocus();
+    f.SetCaret(0, 3);
+    f.Editor->KeyPressForTesting(ui::VK_RIGHT);
+    gfx::TRect r;
+    if (!ui::CaretDrawnForTesting(*f.Editor, r)) {
+        ui::BlinkCaretForTesting(); // the blinking's other phase
+    }
+    ASSERT_TRUE(ui::CaretDrawnForTesting(*f.Editor, r));
+    EXPECT_EQ(r.Left, f.Doc().FCustomCaretRect.Left);
+    EXPECT_EQ(r.Top, f.Doc().FCustomCaretRect.Top);
+    EXPECT_EQ(r.Bottom - r.Top, f.Doc().FCustomCaretRect.Bottom - f.Doc().FCustomCaretRect.Top);
+}
+
+TEST(EditorControl, TheItemTextEditEventReachesTheDocumentWithTheEditorAsSender) {
+    test::TEditorFixture f({u"abc"});
+    ui::TComponent *sender = nullptr;
+    std::string oldText;
+    f.Editor->SetOnItemTextEdit([&](TCustomViziVoduEdit *s, const TVDRawByteString &old,
+                                    TCustomVDData &, int32_t, TVDTag &newTag, int32_t &) {
+        sender = s;
+        oldText = rtl::Utf16ToUtf8(RawUnicodeToString(old));
+        newTag = u"edited";
+    });
+    f.SetCaret(0, 4);
+    f.Editor->TypeTextForTesting(u"d");
+    EXPECT_EQ(sender, f.Editor);
+    EXPECT_EQ(oldText, "abc");
+    EXPECT_EQ(f.Doc().GetItem(0)->Tag, u"edited");
+    f.Editor->SetOnItemTextEdit(nullptr);
+    EXPECT_FALSE(f.Doc().OnItemTextEdit);
+}
+
+TEST(EditorControl, AssignEventsCopiesTheEditingEventsButOnChangeAndOnCaretGetOut) {
+    test::TEditorFixture source, target, fromViewer;
+    int32_t calls = 0;
+    source.Editor->OnChanging = [&](TCustomViziVoduEdit *, bool &) { ++calls; };
+    source.Editor->OnPaste = [&](TCustomViziVoduEdit *, bool &) { ++calls; };
+    source.Editor->OnChange = [&](ui::TComponent *) { ++calls; };
+    source.Editor->OnCaretGetOut = [&](TCustomViziVoduEdit *, TVDGetOutDirection) { ++calls; };
+    target.Editor->AssignEvents(*source.Editor);
+    EXPECT_TRUE(target.Editor->OnChanging);
+    EXPECT_TRUE(target.Editor->OnPaste);
+    EXPECT_FALSE(target.Editor->OnChange);
+    EXPECT_FALSE(target.Editor->OnCaretGetOut);
+    TViziVodu viewer(&fromViewer.Form);
+    fromViewer.Editor->OnChanging = source.Editor->OnChanging;
+    fromViewer.Editor->AssignEvents(viewer);
+    EXPECT_TRUE(fromViewer.Editor->OnChanging); // a viewer has none to give
+}

@@ -1,0 +1,599 @@
+// The editor control: construction, properties, the change protocol, undo and redo over the
+// document's lists, update locking, the style and caret notifications, and the window messages
+// that are not input.
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+
+#include "vizivodu/styles/VDStyle.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Caret.h"
+#include "platform/ui/Cursors.h"
+
+#include <algorithm>
+
+namespace vizivodu {
+
+namespace {
+
+std::unique_ptr<TViziVoduVDData> MakeEditData(TCustomViziVodu &control) {
+    return std::make_unique<TVDEditVDData>(&control);
+}
+
+} // namespace
+
+TCustomViziVoduEdit::TCustomViziVoduEdit(ui::TComponent *owner)
+    : TCustomViziVodu(owner, &MakeEditData) {
+    KeyboardScroll = false;
+    Flags.Include(vdflRootEditor);
+    Flags.Exclude(vdflUseJumps);
+    Flags.Exclude(vdflUseExternalLeading);
+    SetCursor(ui::crIBeam);
+    AcceptDragDropFormats = TVDDragDropFormats{vdddVDF,    vdddRTF,      vdddText, vdddUnicodeText,
+                                               vdddBitmap, vdddMetafile, vdddFiles};
+    AcceptPasteFormats = AcceptDragDropFormats;
+    LiveSpellingMode = vdlspOnChange;
+    TVDEditVDData &doc = GetEditVDData();
+    doc.EditorOptions = FEditorOptions;
+    doc.UndoList->Limit = -1;
+    // The document reports every change of its own through the control.
+    doc.OnDoChange = [this](bool clearRedo) { DoChange(clearRedo); };
+}
+
+TCustomViziVoduEdit::~TCustomViziVoduEdit() {
+    FDestroying = true;
+    GetEditVDData().OnDoChange = nullptr;
+    GetEditVDData().OnItemTextEdit = nullptr;
+}
+
+TVDEditVDData &TCustomViziVoduEdit::GetEditVDData() {
+    return static_cast<TVDEditVDData &>(GetVDData());
+}
+
+// ---- Properties ----
+
+void TCustomViziVoduEdit::SetReadOnly(bool value) {
+    FReadOnly = value;
+    GetEditVDData().ReadOnly = value;
+    TCustomViziVoduEdit *top = GetTopLevelEditor();
+    if (top->GetStyle() && top->GetEditVDData().ItemCount() > 0 &&
+        top->GetEditVDData().CaretDrawItemNo >= 0) {
+        top->GetEditVDData().ChangeCaret(false, false, true, false);
+    }
+    Invalidate();
+}
+
+void TCustomViziVoduEdit::SetFReadOnly(bool value) {
+    FReadOnly = value;
+    GetEditVDData().ReadOnly = value;
+}
+
+void TCustomViziVoduEdit::SetEditorOptions(TVDEditorOptions value) {
+    FEditorOptions = value;
+    GetEditVDData().EditorOptions = value;
+}
+
+int32_t TCustomViziVoduEdit::GetUndoLimit() {
+    return GetEditVDData().UndoList->Limit;
+}
+
+void TCustomViziVoduEdit::SetUndoLimit(int32_t value) {
+    GetEditVDData().UndoList->Limit = value;
+}
+
+void TCustomViziVoduEdit::SetOnItemTextEdit(TVDItemTextEditEvent value) {
+    FOnItemTextEdit = std::move(value);
+    if (!FOnItemTextEdit) {
+        GetEditVDData().OnItemTextEdit = nullptr;
+        return;
+    }
+    // The root editor is the event's sender, whichever document the text was typed in.
+    GetEditVDData().OnItemTextEdit = [this](const TVDRawByteString &oldText, TCustomVDData &vdData,
+                                            int32_t itemNo, TVDTag &newTag, int32_t &newStyleNo) {
+        TCustomViziVoduEdit *root = GetRootEditor();
+        FOnItemTextEdit(root ? root : this, oldText, vdData, itemNo, newTag, newStyleNo);
+    };
+}
+
+int32_t TCustomViziVoduEdit::GetCurItemNo() {
+    return GetTopLevelEditor()->GetEditVDData().GetCurItemNo();
+}
+
+int32_t TCustomViziVoduEdit::GetOffsetInCurItem() {
+    return GetTopLevelEditor()->GetEditVDData().GetOffsetInCurItem();
+}
+
+int32_t TCustomViziVoduEdit::GetCurItemStyle() {
+    TVDEditVDData &doc = GetTopLevelEditor()->GetEditVDData();
+    doc.PrepareForEdit();
+    TCustomVDItemInfo *item = doc.GetCurItem();
+    return item ? item->StyleNo : -1;
+}
+
+int32_t TCustomViziVoduEdit::GetCurParaStyleNo() {
+    return GetTopLevelEditor()->GetEditVDData().FCurParaStyleNo;
+}
+
+void TCustomViziVoduEdit::SetCurParaStyleNo(int32_t value) {
+    if (TCustomViziVoduEdit *top = GetTopLevelEditor(); top != this) {
+        top->SetCurParaStyleNo(value);
+        return;
+    }
+    TVDEditVDData &doc = GetEditVDData();
+    if (doc.FCurParaStyleNo != value || doc.State.Contains(vdstForceStyleChangeEvent)) {
+        doc.FCurParaStyleNo = value;
+        CurParaStyleChange();
+    }
+}
+
+int32_t TCustomViziVoduEdit::GetCurTextStyleNo() {
+    return GetTopLevelEditor()->GetEditVDData().GetActualCurStyleNo();
+}
+
+void TCustomViziVoduEdit::SetCurTextStyleNo(int32_t value) {
+    if (TCustomViziVoduEdit *top = GetTopLevelEditor(); top != this) {
+        top->SetCurTextStyleNo(value);
+        return;
+    }
+    TVDEditVDData &doc = GetEditVDData();
+    if (doc.FCurTextStyleNo != value || doc.State.Contains(vdstForceStyleChangeEvent)) {
+        doc.State.Exclude(vdstForceStyleChangeEvent);
+        doc.FCurTextStyleNo = value;
+        CurTextStyleChange();
+    }
+}
+
+int32_t TCustomViziVoduEdit::GetActualCurTextStyleNo() {
+    return GetTopLevelEditor()->GetEditVDData().FCurTextStyleNo;
+}
+
+TCustomViziVoduEdit *TCustomViziVoduEdit::GetTopLevelEditor() {
+    TCustomViziVoduEdit *editor = this;
+    while (auto *inner =
+               dynamic_cast<TCustomViziVoduEdit *>(editor->GetVDData().GetInplaceEditor())) {
+        editor = inner;
+    }
+    return editor;
+}
+
+TCustomViziVoduEdit *TCustomViziVoduEdit::GetRootEditor() {
+    TCustomVDData *root = GetVDData().GetAbsoluteRootData();
+    return root ? dynamic_cast<TCustomViziVoduEdit *>(root->GetParentControl()) : nullptr;
+}
+
+void TCustomViziVoduEdit::AssignEvents(const TCustomViziVodu &source) {
+    TCustomViziVodu::AssignEvents(source);
+    const auto *e = dynamic_cast<const TCustomViziVoduEdit *>(&source);
+    if (!e) {
+        return;
+    }
+    OnStyleConversion = e->OnStyleConversion;
+    OnParaStyleConversion = e->OnParaStyleConversion;
+    OnPaste = e->OnPaste;
+    SetOnItemTextEdit(e->FOnItemTextEdit);
+    OnCurParaStyleChanged = e->OnCurParaStyleChanged;
+    OnCurTextStyleChanged = e->OnCurTextStyleChanged;
+    OnCaretMove = e->OnCaretMove;
+    OnCheckStickingItems = e->OnCheckStickingItems;
+    OnChanging = e->OnChanging;
+    OnDeleting = e->OnDeleting;
+}
+
+// ---- The change protocol ----
+
+bool TCustomViziVoduEdit::BeforeChange(bool fromOutside) {
+    TVDEditVDData &doc = GetEditVDData();
+    const bool allowed = !GetReadOnly() && GetStyle() &&
+                         (fromOutside || doc.FCaptureMouseItem == nullptr) && DoChanging();
+    if (!allowed) {
+        doc.Beep();
+        return false;
+    }
+    doc.PrepareForEdit();
+    if (TCustomViziVoduEdit *root = GetRootEditor()) {
+        root->ClearSoftPageBreaks();
+    }
+    return true;
+}
+
+// A cell editor carries the root editor's handler (AssignEvents), so the root decides.
+bool TCustomViziVoduEdit::DoChanging() {
+    bool canEdit = true;
+    if (OnChanging) {
+        TCustomViziVoduEdit *root = GetRootEditor();
+        OnChanging(root ? root : this, canEdit);
+    }
+    return canEdit;
+}
+
+void TCustomViziVoduEdit::DoChange(bool clearRedo) {
+    FModified = true;
+    ClearSoftPageBreaks();
+    if (clearRedo) {
+        ClearRedo();
+    }
+    if (OnChange) {
+        OnChange(this);
+    }
+}
+
+void TCustomViziVoduEdit::CurParaStyleChange() {
+    TCustomViziVoduEdit *root = GetRootEditor();
+    if (!GetStyle() || IsDestroying() || FDestroying) {
+        return;
+    }
+    if (OnCurParaStyleChanged) {
+        OnCurParaStyleChanged(root ? root : this);
+    }
+    if (root && root->FCurParaStyleChangeHandlers) {
+        root->FCurParaStyleChangeHandlers->Execute(root);
+    }
+}
+
+void TCustomViziVoduEdit::CurTextStyleChange() {
+    TCustomViziVoduEdit *root = GetRootEditor();
+    if (!GetStyle() || IsDestroying() || FDestroying) {
+        return;
+    }
+    if (OnCurTextStyleChanged) {
+        OnCurTextStyleChanged(root ? root : this);
+    }
+    if (root && root->FCurTextStyleChangeHandlers) {
+        root->FCurTextStyleChangeHandlers->Execute(root);
+    }
+}
+
+void TCustomViziVoduEdit::AfterCaretMove() {
+    if (IsDestroying() || FDestroying) {
+        return;
+    }
+    TCustomViziVoduEdit *root = GetRootEditor();
+    if (OnCaretMove) {
+        OnCaretMove(root ? root : this);
+    }
+    if (root && root->FCaretMoveHandlers) {
+        root->FCaretMoveHandlers->Execute(root);
+    }
+}
+
+namespace {
+
+void Register(TCustomViziVoduEdit *root, std::unique_ptr<TVDEventHandlerList> &list,
+              ui::TComponent *component, ui::TNotifyEvent event) {
+    if (!root) {
+        return;
+    }
+    if (!list) {
+        list = std::make_unique<TVDEventHandlerList>();
+    }
+    list->RegisterHandler(component, std::move(event));
+}
+
+void Unregister(std::unique_ptr<TVDEventHandlerList> &list, ui::TComponent *component) {
+    if (!list) {
+        return;
+    }
+    list->UnregisterHandler(component);
+    if (list->Count() == 0) {
+        list.reset();
+    }
+}
+
+} // namespace
+
+void TCustomViziVoduEdit::RegisterCurTextStyleChangeHandler(ui::TComponent *component,
+                                                            ui::TNotifyEvent event) {
+    if (TCustomViziVoduEdit *root = GetRootEditor()) {
+        Register(root, root->FCurTextStyleChangeHandlers, component, std::move(event));
+    }
+}
+
+void TCustomViziVoduEdit::RegisterCurParaStyleChangeHandler(ui::TComponent *component,
+                                                            ui::TNotifyEvent event) {
+    if (TCustomViziVoduEdit *root = GetRootEditor()) {
+        Register(root, root->FCurParaStyleChangeHandlers, component, std::move(event));
+    }
+}
+
+void TCustomViziVoduEdit::RegisterCaretMoveHandler(ui::TComponent *component,
+                                                   ui::TNotifyEvent event) {
+    if (TCustomViziVoduEdit *root = GetRootEditor()) {
+        Register(root, root->FCaretMoveHandlers, component, std::move(event));
+    }
+}
+
+void TCustomViziVoduEdit::UnregisterCurTextStyleChangeHandler(ui::TComponent *component) {
+    if (TCustomViziVoduEdit *root = GetRootEditor()) {
+        Unregister(root->FCurTextStyleChangeHandlers, component);
+    }
+}
+
+void TCustomViziVoduEdit::UnregisterCurParaStyleChangeHandler(ui::TComponent *component) {
+    if (TCustomViziVoduEdit *root = GetRootEditor()) {
+        Unregister(root->FCurParaStyleChangeHandlers, component);
+    }
+}
+
+void TCustomViziVoduEdit::UnregisterCaretMoveHandler(ui::TComponent *component) {
+    if (TCustomViziVoduEdit *root = GetRootEditor()) {
+        Unregister(root->FCaretMoveHandlers, component);
+    }
+}
+
+// ---- Undo and redo ----
+
+TVDUndoType TCustomViziVoduEdit::UndoAction() {
+    if (auto *inner = dynamic_cast<TCustomViziVoduEdit *>(GetVDData().GetInplaceEditor())) {
+        if (const TVDUndoType t = inner->UndoAction(); t != vdutNone) {
+            return t;
+        }
+    }
+    return GetEditVDData().UndoList->CurrentUndoType();
+}
+
+TVDUndoType TCustomViziVoduEdit::RedoAction() {
+    if (auto *inner = dynamic_cast<TCustomViziVoduEdit *>(GetVDData().GetInplaceEditor())) {
+        if (const TVDUndoType t = inner->RedoAction(); t != vdutNone) {
+            return t;
+        }
+    }
+    return GetEditVDData().RedoList->CurrentUndoType();
+}
+
+rtl::UnicodeString TCustomViziVoduEdit::UndoName() {
+    if (auto *inner = dynamic_cast<TCustomViziVoduEdit *>(GetVDData().GetInplaceEditor())) {
+        if (inner->UndoAction() != vdutNone) {
+            return inner->UndoName();
+        }
+    }
+    return GetEditVDData().UndoList->CurrentUndoCaption();
+}
+
+rtl::UnicodeString TCustomViziVoduEdit::RedoName() {
+    if (auto *inner = dynamic_cast<TCustomViziVoduEdit *>(GetVDData().GetInplaceEditor())) {
+        if (inner->RedoAction() != vdutNone) {
+            return inner->RedoName();
+        }
+    }
+    return GetEditVDData().RedoList->CurrentUndoCaption();
+}
+
+void TCustomViziVoduEdit::Undo() {
+    DoUndoRedo(true);
+}
+
+void TCustomViziVoduEdit::Redo() {
+    DoUndoRedo(false);
+}
+
+// The outer document is undone only after the cell editor is gone: the posted message
+// destroys it first.
+bool TCustomViziVoduEdit::DoUndoRedo(bool undo) {
+    if (GetReadOnly()) {
+        SystemBeep();
+        return false;
+    }
+    TVDEditVDData &doc = GetEditVDData();
+    if (auto *inner = dynamic_cast<TCustomViziVoduEdit *>(doc.GetInplaceEditor())) {
+        if ((undo ? inner->UndoAction() : inner->RedoAction()) != vdutNone) {
+            undo ? inner->Undo() : inner->Redo();
+        } else if ((undo ? doc.UndoList->CurrentUndoType() : doc.RedoList->CurrentUndoType()) !=
+                   vdutNone) {
+            ui::PostMessage(this, undo ? WM_VDUNDOOUTER : WM_VDREDOOUTER);
+        }
+        return true;
+    }
+    TVDUndoList &list = undo ? *doc.UndoList : *doc.RedoList;
+    if (list.CurrentUndoType() == vdutNone) {
+        doc.Beep();
+        return false;
+    }
+    if (undo) {
+        if (TCustomViziVoduEdit *root = GetRootEditor()) {
+            root->ClearSoftPageBreaks();
+        }
+        list.Undo(doc);
+    } else {
+        list.Redo(doc);
+    }
+    DoChange(false);
+    return true;
+}
+
+void TCustomViziVoduEdit::ClearUndo() {
+    if (auto *inner = dynamic_cast<TCustomViziVoduEdit *>(GetVDData().GetInplaceEditor())) {
+        inner->ClearUndo();
+    }
+    GetEditVDData().UndoList->Clear();
+    GetEditVDData().RedoList->Clear();
+}
+
+void TCustomViziVoduEdit::ClearRedo() {
+    GetEditVDData().RedoList->Clear();
+}
+
+void TCustomViziVoduEdit::BeginUndoGroup(TVDUndoType undoType) {
+    GetEditVDData().BeginUndoSequence(undoType, true);
+}
+
+void TCustomViziVoduEdit::BeginUndoCustomGroup(const rtl::UnicodeString &name) {
+    GetEditVDData().BeginNamedUndoSequence(vdutCustom, name, true);
+}
+
+void TCustomViziVoduEdit::SetUndoGroupMode(bool groupUndo) {
+    GetEditVDData().SetUndoGroupMode(groupUndo);
+}
+
+// ---- Update locking ----
+
+void TCustomViziVoduEdit::BeginUpdate() {
+    if (FLockCount == 0 && WindowCreated() && GetVisible()) {
+        Perform(ui::WM_SETREDRAW, 0);
+    }
+    ++FLockCount;
+}
+
+void TCustomViziVoduEdit::EndUpdate() {
+    if (FLockCount == 0) {
+        return;
+    }
+    --FLockCount;
+    if (FLockCount == 0 && WindowCreated() && GetVisible()) {
+        Perform(ui::WM_SETREDRAW, 1);
+        RefreshAll();
+    }
+}
+
+void TCustomViziVoduEdit::RefreshAll() {
+    TCustomViziVoduEdit *editor = GetRootEditor();
+    editor = editor ? editor : this;
+    while (editor) {
+        editor->GetVDData().Refresh();
+        ui::TWinControl *inner = editor->GetVDData().GetInplaceEditor();
+        for (int32_t i = 0; i < editor->GetControlCount(); ++i) {
+            ui::TControl *child = editor->GetControl(i);
+            if (child != inner && child->GetVisible()) {
+                child->Hide();
+                child->Show();
+            }
+        }
+        editor = dynamic_cast<TCustomViziVoduEdit *>(inner);
+    }
+}
+
+void TCustomViziVoduEdit::SetEnabled(bool enabled) {
+    TCustomViziVodu::SetEnabled(enabled);
+    RefreshAll();
+}
+
+// ---- Messages ----
+
+void TCustomViziVoduEdit::WndProc(ui::TMessage &message) {
+    switch (message.Msg) {
+    case ui::WM_UNDO:
+    case EM_UNDO:
+    case EM_REDO:
+    case EM_CANUNDO:
+    case EM_CANREDO:
+    case WM_VDUNDOOUTER:
+    case WM_VDREDOOUTER:
+        EditMessage(message);
+        return;
+    case ui::WM_GETDLGCODE:
+    case ui::WM_SETFOCUS:
+    case ui::WM_KILLFOCUS:
+    case ui::CM_WANTSPECIALKEY:
+        FocusMessage(message);
+        UpdateSystemCaret();
+        return;
+    case ui::WM_CUT:
+    case ui::WM_PASTE:
+    case ui::WM_CLEAR:
+    case EM_CANPASTE:
+        ClipboardMessage(message);
+        return;
+    case ui::WM_PAINT:
+    case ui::WM_ERASEBKGND:
+    case ui::WM_TIMER:
+        TCustomViziVodu::WndProc(message);
+        return;
+    default:
+        if (!KeyMessage(message)) {
+            TCustomViziVodu::WndProc(message);
+        }
+        UpdateSystemCaret();
+    }
+}
+
+void TCustomViziVoduEdit::UpdateSystemCaret() {
+    if (IsDestroying() || FDestroying || !WindowCreated()) {
+        return;
+    }
+    const rtl::TRect r = GetEditVDData().FCustomCaretRect;
+    const bool hidden = GetReadOnly() && FEditorOptions.Contains(vdoHideReadOnlyCaret);
+    if (!Focused() || hidden || r.Bottom <= r.Top) {
+        if (FCaretMade) {
+            ui::DestroyCaret();
+            FCaretMade = false;
+        }
+        return;
+    }
+    const gfx::TPoint size{std::max<int32_t>(r.Right - r.Left, 1), r.Bottom - r.Top};
+    if (!FCaretMade || size.X != FCaretSize.X || size.Y != FCaretSize.Y) {
+        FCaretMade = ui::CreateCaret(*this, size.X, size.Y);
+        FCaretSize = size;
+        if (FCaretMade) {
+            ui::ShowCaret(this);
+        }
+    }
+    ui::SetCaretPos(r.Left, r.Top);
+}
+
+void TCustomViziVoduEdit::EditMessage(ui::TMessage &message) {
+    switch (message.Msg) {
+    case ui::WM_UNDO:
+    case EM_UNDO:
+        message.Result = UndoAction() != vdutNone ? 1 : 0;
+        Undo();
+        return;
+    case EM_REDO:
+        message.Result = RedoAction() != vdutNone ? 1 : 0;
+        if (message.Result != 0) {
+            Redo();
+        }
+        return;
+    case EM_CANUNDO:
+        message.Result = UndoAction() != vdutNone ? 1 : 0;
+        return;
+    case EM_CANREDO:
+        message.Result = RedoAction() != vdutNone ? 1 : 0;
+        return;
+    default:
+        DestroyInplace();
+        message.Msg == WM_VDUNDOOUTER ? Undo() : Redo();
+    }
+}
+
+void TCustomViziVoduEdit::FocusMessage(ui::TMessage &message) {
+    TVDEditVDData &doc = GetEditVDData();
+    switch (message.Msg) {
+    case ui::WM_GETDLGCODE:
+        message.Result = ui::DLGC_WANTCHARS | ui::DLGC_WANTARROWS;
+        if (!FEditorOptions.Contains(vdoDoNotWantReturns)) {
+            message.Result |= ui::DLGC_WANTALLKEYS;
+        }
+        if (FEditorOptions.Contains(vdoWantTabs)) {
+            message.Result |= ui::DLGC_WANTTAB;
+        }
+        return;
+    case ui::CM_WANTSPECIALKEY:
+        TCustomViziVodu::WndProc(message);
+        if (message.WParam == ui::VK_RETURN && !FEditorOptions.Contains(vdoDoNotWantReturns)) {
+            message.Result = 1;
+        }
+        return;
+    case ui::WM_SETFOCUS:
+        TCustomViziVodu::WndProc(message);
+        doc.PrepareForEdit();
+        if (GetStyle() && !doc.GetAbsoluteRootData()->State.Contains(vdstClearing) &&
+            doc.ItemCount() > 0) {
+            doc.ChangeCaret(true, false, true, false);
+            Invalidate();
+        }
+        return;
+    default:
+        TCustomViziVodu::WndProc(message);
+        if (IsDestroying() || doc.GetAbsoluteRootData()->State.Contains(vdstNoKillFocusEvents)) {
+            return;
+        }
+        GenerateMouseMove();
+    }
+}
+
+void TViziVoduEdit::SetTabNavigation(TVDTabNavigationType value) {
+    if (value != vdtnNone) {
+        throw EViziVoduError(u"Not supported in editor");
+    }
+    TCustomViziVoduEdit::SetTabNavigation(value);
+}
+
+} // namespace vizivodu

@@ -1,0 +1,279 @@
+// The editor control: the viewer control made editable. It owns an editable root document,
+// shows it with a caret and turns keys, typed characters, input-method text and the clipboard
+// into undoable changes of that document. Every change asks BeforeChange first (read-only mode,
+// OnChanging) and reports itself through DoChange (Modified, OnChange). Operations at the caret
+// go to the in-place editor of a table cell when one is open (TopLevelEditor).
+#pragma once
+
+#include "vizivodu/editing/data/VDEVDData.h"
+#include "vizivodu/layout/viewer/ViziVodu.h"
+
+#include "platform/rtl/Sets.h"
+
+#include <functional>
+#include <memory>
+
+namespace rtl {
+class TStream;
+}
+
+namespace gfx {
+class TGraphic;
+}
+
+namespace vizivodu {
+
+class TCustomViziVoduEdit;
+
+// The formats taken from the clipboard and from drops.
+enum TVDDragDropFormat : uint8_t {
+    vdddVDF,
+    vdddRTF,
+    vdddText,
+    vdddUnicodeText,
+    vdddBitmap,
+    vdddMetafile,
+    vdddURL,
+    vdddFiles,
+    vdddHTML
+};
+using TVDDragDropFormats = rtl::TSet<TVDDragDropFormat, 9>;
+
+// Where a caret key would have taken the caret out of the document.
+enum TVDGetOutDirection : uint8_t { vddLeft, vddUp, vddRight, vddDown, vddTop, vddBottom };
+
+using TVDChangingEvent = std::function<void(TCustomViziVoduEdit *sender, bool &canEdit)>;
+using TVDDeletingEvent = std::function<void(ui::TComponent *sender, bool &canDelete)>;
+using TVDStyleConversionEvent =
+    std::function<void(TCustomViziVoduEdit *sender, int32_t styleNo, int32_t userData,
+                       bool appliedToText, int32_t &newStyleNo)>;
+using TVDPasteEvent = std::function<void(TCustomViziVoduEdit *sender, bool &doDefault)>;
+using TVDItemTextEditEvent =
+    std::function<void(TCustomViziVoduEdit *sender, const TVDRawByteString &oldText,
+                       TCustomVDData &vdData, int32_t itemNo, TVDTag &newTag, int32_t &newStyleNo)>;
+using TVDStickingItemsEvent = std::function<void(TCustomViziVoduEdit *sender, TCustomVDData &vdData,
+                                                 int32_t firstItemNo, bool &sticking)>;
+using TVDOnCaretGetOutEvent =
+    std::function<void(TCustomViziVoduEdit *sender, TVDGetOutDirection direction)>;
+
+// The window messages an editor posts to itself: undo or redo the outer document once the
+// in-place editor is gone.
+constexpr uint32_t WM_VDUNDOOUTER = ui::WM_USER + 13;
+constexpr uint32_t WM_VDREDOOUTER = ui::WM_USER + 14;
+// Edit-control messages of undo and the clipboard, by their numbers.
+constexpr uint32_t EM_CANUNDO = 0x00C6;
+constexpr uint32_t EM_UNDO = 0x00C7;
+constexpr uint32_t EM_CANPASTE = ui::WM_USER + 50;
+constexpr uint32_t EM_REDO = ui::WM_USER + 84;
+constexpr uint32_t EM_CANREDO = ui::WM_USER + 85;
+
+class TCustomViziVoduEdit : public TCustomViziVodu {
+public:
+    explicit TCustomViziVoduEdit(ui::TComponent *owner);
+    ~TCustomViziVoduEdit() override;
+
+    TVDEditVDData &GetEditVDData();
+
+    // ---- Properties (ViziVoduEdit.cpp) ----
+    bool GetModified() const { return FModified; }
+    void SetModified(bool value) { FModified = value; }
+    virtual bool GetReadOnly() const { return FReadOnly; }
+    // Also makes the hyperlinks of a read-only editor active (unless vdoNoReadOnlyJumps).
+    virtual void SetReadOnly(bool value);
+    // Stores the flag with no side effect.
+    void SetFReadOnly(bool value);
+    TVDEditorOptions GetEditorOptions() const { return FEditorOptions; }
+    void SetEditorOptions(TVDEditorOptions value);
+    // -1 unlimited, 0 no undo, n > 0 at most n groups.
+    int32_t GetUndoLimit();
+    void SetUndoLimit(int32_t value);
+    TVDDragDropFormats AcceptDragDropFormats;
+    TVDDragDropFormats AcceptPasteFormats;
+    int32_t CustomCaretInterval = 0;
+    TVDVAlign DefaultPictureVAlign = vdvaBaseline;
+    bool ForceFieldHighlight = false;
+    int32_t GetCurItemNo();
+    int32_t GetOffsetInCurItem();
+    int32_t GetCurItemStyle();
+    int32_t GetCurParaStyleNo();
+    void SetCurParaStyleNo(int32_t value);
+    // Resolved for the current paragraph; ActualCurTextStyleNo is the stored number.
+    int32_t GetCurTextStyleNo();
+    void SetCurTextStyleNo(int32_t value);
+    int32_t GetActualCurTextStyleNo();
+    void SetActualCurTextStyleNo(int32_t value) { SetCurTextStyleNo(value); }
+    // The editor holding the caret: the last of the chain of in-place editors.
+    TCustomViziVoduEdit *GetTopLevelEditor();
+    // The editor owning the absolute root document; nullptr without a document.
+    TCustomViziVoduEdit *GetRootEditor();
+
+    // ---- Events ----
+    ui::TNotifyEvent OnChange, OnCaretMove, OnCurParaStyleChanged, OnCurTextStyleChanged;
+    TVDChangingEvent OnChanging;
+    TVDDeletingEvent OnDeleting;
+    TVDStyleConversionEvent OnStyleConversion, OnParaStyleConversion;
+    TVDPasteEvent OnPaste;
+    TVDStickingItemsEvent OnCheckStickingItems;
+    TVDOnCaretGetOutEvent OnCaretGetOut;
+    const TVDItemTextEditEvent &GetOnItemTextEdit() const { return FOnItemTextEdit; }
+    void SetOnItemTextEdit(TVDItemTextEditEvent value);
+    // The viewer's events, and for an editor source its editing events but OnChange and
+    // OnCaretGetOut.
+    void AssignEvents(const TCustomViziVodu &source);
+
+    // ---- The change protocol (ViziVoduEdit.cpp) ----
+    // True when a change may start; a refusal beeps. fromOutside ignores an item holding the
+    // mouse capture.
+    virtual bool BeforeChange(bool fromOutside);
+    bool CanChange() { return BeforeChange(true); }
+    virtual bool DoChanging();
+    virtual void DoChange(bool clearRedo);
+    void Change() { DoChange(true); }
+    virtual void CurParaStyleChange();
+    virtual void CurTextStyleChange();
+    void AfterCaretMove();
+    void RegisterCurTextStyleChangeHandler(ui::TComponent *component, ui::TNotifyEvent event);
+    void RegisterCurParaStyleChangeHandler(ui::TComponent *component, ui::TNotifyEvent event);
+    void RegisterCaretMoveHandler(ui::TComponent *component, ui::TNotifyEvent event);
+    void UnregisterCurTextStyleChangeHandler(ui::TComponent *component);
+    void UnregisterCurParaStyleChangeHandler(ui::TComponent *component);
+    void UnregisterCaretMoveHandler(ui::TComponent *component);
+
+    // ---- Undo and redo (ViziVoduEdit.cpp) ----
+    virtual void Undo();
+    virtual void Redo();
+    virtual TVDUndoType UndoAction();
+    virtual TVDUndoType RedoAction();
+    virtual rtl::UnicodeString UndoName();
+    virtual rtl::UnicodeString RedoName();
+    void ClearUndo();
+    virtual void ClearRedo();
+    void BeginUndoGroup(TVDUndoType undoType);
+    void BeginUndoCustomGroup(const rtl::UnicodeString &name);
+    void SetUndoGroupMode(bool groupUndo);
+
+    // ---- Update locking ----
+    void BeginUpdate();
+    void EndUpdate();
+    int32_t LockCountForTesting() const { return FLockCount; }
+    // Refreshes every document from the root editor down the chain of in-place editors.
+    void RefreshAll();
+
+    // ---- Public editing operations (ViziVoduEdit_Ops.cpp) ----
+    void InsertTextW(const TVDUnicodeString &text, bool caretBefore = false);
+    void InsertText(const rtl::UnicodeString &text, bool caretBefore = false) {
+        InsertTextW(text, caretBefore);
+    }
+    void InsertTextA(const TVDAnsiString &text, bool caretBefore = false);
+    // Raw UTF-16 text, keeping the current tag (typed input-method text, pasted text).
+    void InsertRawUnicode(const TVDUnicodeString &text);
+    bool InsertPicture(const TVDAnsiString &name, std::unique_ptr<gfx::TGraphic> gr,
+                       TVDVAlign vAlign);
+    bool InsertItemR(const TVDRawByteString &name, std::unique_ptr<TCustomVDItemInfo> item);
+    // False when the content could not be read; a refused edit answers True.
+    bool InsertVDFFromStreamEd(rtl::TStream &stream);
+    bool InsertRTFFromStreamEd(rtl::TStream &stream);
+    bool InsertVDFFromFileEd(const rtl::UnicodeString &fileName);
+    bool InsertRTFFromFileEd(const rtl::UnicodeString &fileName);
+    virtual void DeleteSelection();
+    bool CanDelete();
+    void SetItemTextEdR(int32_t itemNo, const TVDRawByteString &s);
+    void SetItemTextEdW(int32_t itemNo, const TVDUnicodeString &s);
+    void SetItemTextEd(int32_t itemNo, const rtl::UnicodeString &s) { SetItemTextEdW(itemNo, s); }
+    void SetItemTagEd(int32_t itemNo, const TVDTag &tag);
+    void SetCurrentTag(const TVDTag &tag);
+    void GetCurrentLineCol(int32_t &line, int32_t &column);
+    // Typed text and pasted UTF-16 text of a non-Unicode current style switch to the style
+    // sheet's default Unicode style.
+    void BeforeUnicode();
+
+    // ---- Style and list application (ViziVoduEdit_Styles.cpp) ----
+    void ApplyParaStyle(int32_t paraStyleNo);
+    void ApplyTextStyle(int32_t textStyleNo);
+    void ApplyStyleConversion(int32_t userData, bool recursive = true);
+    void ApplyParaStyleConversion(int32_t userData, bool recursive = true);
+    void ApplyListStyle(int32_t listNo, int32_t listLevel, int32_t startFrom, bool useStartFrom,
+                        bool recursive);
+    void RemoveLists(bool recursive);
+    void ChangeListLevels(int32_t levelDelta);
+
+    // ---- Clipboard (ViziVoduEdit_Clipboard.cpp) ----
+    virtual bool CanPaste();
+    bool CanPasteVDF();
+    bool CanPasteRTF();
+    virtual void Paste();
+    void PasteVDF();
+    bool PasteRTF();
+    void PasteTextW();
+    void PasteText() { PasteTextW(); }
+    void PasteTextA();
+    bool PasteBitmap(bool textAsName);
+    void CutDef();
+
+    void WndProc(ui::TMessage &message) override;
+    // The viewer's, then every document of the nest refreshed.
+    void SetEnabled(bool enabled) override;
+    // Shows the platform's caret at the document's caret rectangle while the editor has the
+    // focus (hidden while read-only with vdoHideReadOnlyCaret).
+    void UpdateSystemCaret();
+
+protected:
+    // The window takes input-method text.
+    void CreateWnd() override;
+    // ---- Keyboard and input methods (ViziVoduEdit_Keys.cpp) ----
+    void KeyDown(uint16_t &key, ui::TShiftState shift) override;
+    void KeyUp(uint16_t &key, ui::TShiftState shift) override;
+    void KeyPress(char16_t &key) override;
+    void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int32_t x, int32_t y) override;
+    bool KeyMessage(ui::TMessage &message);
+    // Opens an insertion (undo group vdutInsert in group mode, selection removed); False when
+    // refused. AfterInserting closes it.
+    bool BeforeInserting();
+    void AfterInserting();
+
+private:
+    // The open in-place editor that operations at the caret go to; nullptr when none.
+    TCustomViziVoduEdit *InplaceEdit();
+    bool DoUndoRedo(bool undo);
+    void EditMessage(ui::TMessage &message);
+    void FocusMessage(ui::TMessage &message);
+    // Key-down's steps (ViziVoduEdit_Keys.cpp).
+    bool KeyDownSelection(uint16_t &key, ui::TShiftState shift, bool &selectionChanged);
+    void KeyDownMapped(uint16_t &key, ui::TShiftState shift, bool selectionChanged);
+    bool CaretKey(uint16_t key, ui::TShiftState shift);
+    uint16_t MapKey(uint16_t key);
+    void UniCharMessage(ui::TMessage &message);
+    void InputLangChangeMessage(ui::TMessage &message);
+    void ImeMessage(ui::TMessage &message);
+    void UpdateCompositionWindow();
+    // Style application with a conversion routine of the control installed in the document.
+    void WithConversion(TVDStyleConversionEvent_ routine, const std::function<void()> &call);
+    // Paste's formats after the documents: text, then pictures; false when none was pasted
+    // (ViziVoduEdit_Clipboard.cpp).
+    bool PasteFallback();
+    void ClipboardMessage(ui::TMessage &message);
+
+    bool FModified = false;
+    int32_t FLockCount = 0;
+    bool FReadOnly = false;
+    TVDEditorOptions FEditorOptions{vdoCtrlJumps, vdoWantTabs};
+    TVDItemTextEditEvent FOnItemTextEdit;
+    std::unique_ptr<TVDEventHandlerList> FCurTextStyleChangeHandlers, FCurParaStyleChangeHandlers,
+        FCaretMoveHandlers;
+    bool FDestroying = false;
+    // The platform caret made for this editor, and its size.
+    bool FCaretMade = false;
+    gfx::TPoint FCaretSize{};
+};
+
+// The published editor: tab navigation is refused.
+class TViziVoduEdit : public TCustomViziVoduEdit {
+public:
+    explicit TViziVoduEdit(ui::TComponent *owner) : TCustomViziVoduEdit(owner) {
+        TCustomViziVoduEdit::SetTabNavigation(vdtnNone);
+    }
+    // Anything but vdtnNone raises EViziVoduError "Not supported in editor".
+    void SetTabNavigation(TVDTabNavigationType value);
+};
+
+} // namespace vizivodu

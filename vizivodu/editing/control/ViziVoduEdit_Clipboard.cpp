@@ -1,0 +1,210 @@
+// The editor and the clipboard: which formats can be pasted, the order of preference, reading
+// each format (every block checked against its stated length) into one undoable insertion,
+// cutting, and the clipboard window messages.
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+
+#include "vizivodu/document/VDClipboardFormats.h"
+#include "vizivodu/document/VDGrHandler.h"
+#include "vizivodu/document/VDUnicode.h"
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Clipbrd.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/CodePages.h"
+
+#include <cstring>
+
+namespace vizivodu {
+
+namespace {
+
+bool Has(uint32_t format) {
+    return format != 0 && gfx::Clipboard().HasFormat(format);
+}
+
+// 8-bit and UTF-16 text blocks end at their first zero.
+TVDAnsiString AnsiBlock(const std::vector<uint8_t> &block) {
+    const auto *p = reinterpret_cast<const char *>(block.data());
+    return TVDAnsiString(p, strnlen(p, block.size()));
+}
+
+rtl::UnicodeString UnicodeBlock(const std::vector<uint8_t> &block) {
+    rtl::UnicodeString text;
+    for (size_t i = 0; i + 1 < block.size(); i += 2) {
+        const auto ch = static_cast<char16_t>(block[i] | (block[i + 1] << 8));
+        if (ch == 0) {
+            break;
+        }
+        text += ch;
+    }
+    return text;
+}
+
+} // namespace
+
+bool TCustomViziVoduEdit::CanPasteVDF() {
+    return Has(CF_VDF);
+}
+
+bool TCustomViziVoduEdit::CanPasteRTF() {
+    return Has(CF_RTF);
+}
+
+bool TCustomViziVoduEdit::CanPaste() {
+    const TVDDragDropFormats &f = AcceptPasteFormats;
+    return (f.Contains(vdddText) && Has(gfx::CF_TEXT)) ||
+           (f.Contains(vdddUnicodeText) && Has(gfx::CF_UNICODETEXT)) ||
+           (f.Contains(vdddBitmap) && Has(gfx::CF_BITMAP)) ||
+           (f.Contains(vdddRTF) && Has(CF_RTF)) || (f.Contains(vdddURL) && Has(CF_URL)) ||
+           (f.Contains(vdddVDF) && Has(CF_VDF));
+}
+
+void TCustomViziVoduEdit::Paste() {
+    if (!BeforeChange(false)) {
+        return;
+    }
+    try {
+        bool doDefault = true;
+        if (OnPaste) {
+            TCustomViziVoduEdit *root = GetRootEditor();
+            OnPaste(root ? root : this, doDefault);
+        }
+        if (!doDefault) {
+            return;
+        }
+        if (AcceptPasteFormats.Contains(vdddVDF) && CanPasteVDF()) {
+            PasteVDF();
+            return;
+        }
+        if (AcceptPasteFormats.Contains(vdddRTF) && CanPasteRTF() && PasteRTF()) {
+            return;
+        }
+        PasteFallback();
+    } catch (const rtl::Exception &) {
+        GetEditVDData().Beep();
+    }
+}
+
+// After the documents: text, then pictures.
+bool TCustomViziVoduEdit::PasteFallback() {
+    const TVDDragDropFormats &f = AcceptPasteFormats;
+    if (f.Contains(vdddUnicodeText) && Has(gfx::CF_UNICODETEXT)) {
+        if (!GetEditVDData().IsUnicodeStyle(GetCurTextStyleNo()) && Has(gfx::CF_TEXT)) {
+            PasteTextA();
+        } else {
+            PasteTextW();
+        }
+        return true;
+    }
+    if (f.Contains(vdddText) && Has(gfx::CF_TEXT)) {
+        PasteTextA();
+        return true;
+    }
+    if (f.Contains(vdddBitmap) && Has(gfx::CF_BITMAP)) {
+        return PasteBitmap(false);
+    }
+    return false;
+}
+
+// The block is a 32-bit little-endian length, then that many bytes of the native format; a
+// length beyond the block is refused.
+void TCustomViziVoduEdit::PasteVDF() {
+    const std::vector<uint8_t> block = gfx::Clipboard().GetBuffer(CF_VDF);
+    if (block.size() < 4) {
+        throw EViziVoduError(u"The clipboard's document is too short");
+    }
+    const uint32_t n = block[0] | (block[1] << 8) | (block[2] << 16) | (uint32_t(block[3]) << 24);
+    if (n > block.size() - 4) {
+        throw EViziVoduError(u"The clipboard's document is shorter than its length says");
+    }
+    rtl::TMemoryStream stream;
+    stream.Write(block.data() + 4, static_cast<int32_t>(n));
+    stream.SetPosition(0);
+    InsertVDFFromStreamEd(stream);
+}
+
+bool TCustomViziVoduEdit::PasteRTF() {
+    const std::vector<uint8_t> block = gfx::Clipboard().GetBuffer(CF_RTF);
+    if (block.empty()) {
+        return false;
+    }
+    rtl::TMemoryStream stream;
+    stream.Write(block.data(), static_cast<int32_t>(block.size()));
+    stream.SetPosition(0);
+    InsertRTFFromStreamEd(stream);
+    return true;
+}
+
+void TCustomViziVoduEdit::PasteTextW() {
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        e->PasteTextW();
+        return;
+    }
+    if (BeforeChange(false)) {
+        InsertRawUnicode(UnicodeBlock(gfx::Clipboard().GetBuffer(gfx::CF_UNICODETEXT)));
+    }
+}
+
+void TCustomViziVoduEdit::PasteTextA() {
+    if (BeforeChange(false)) {
+        InsertTextA(AnsiBlock(gfx::Clipboard().GetBuffer(gfx::CF_TEXT)), false);
+    }
+}
+
+bool TCustomViziVoduEdit::PasteBitmap(bool textAsName) {
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        return e->PasteBitmap(textAsName);
+    }
+    if (!BeforeChange(false) || !Has(gfx::CF_BITMAP)) {
+        return false;
+    }
+    auto bitmap = std::make_unique<gfx::TBitmap>();
+    gfx::Clipboard().AssignTo(*bitmap);
+    const TVDAnsiString name = textAsName && Has(gfx::CF_TEXT)
+                                   ? AnsiBlock(gfx::Clipboard().GetBuffer(gfx::CF_TEXT))
+                                   : TVDAnsiString();
+    return InsertPicture(name, std::move(bitmap), DefaultPictureVAlign);
+}
+
+void TCustomViziVoduEdit::CutDef() {
+    if (BeforeChange(false) && CopyDef()) {
+        DeleteSelection();
+    }
+}
+
+void TCustomViziVoduEdit::ClipboardMessage(ui::TMessage &message) {
+    switch (message.Msg) {
+    case ui::WM_CUT:
+        CutDef();
+        return;
+    case ui::WM_PASTE:
+        Paste();
+        return;
+    case ui::WM_CLEAR:
+        DeleteSelection();
+        return;
+    default:
+        break;
+    }
+    const auto format = static_cast<uint32_t>(message.WParam);
+    const TVDDragDropFormats &f = AcceptPasteFormats;
+    bool can = false;
+    if (GetReadOnly()) {
+        can = false;
+    } else if (format == 0) {
+        can = CanPaste();
+    } else if (format == gfx::CF_TEXT || format == gfx::CF_UNICODETEXT ||
+               format == gfx::CF_BITMAP) {
+        const TVDDragDropFormat element = format == gfx::CF_TEXT          ? vdddText
+                                          : format == gfx::CF_UNICODETEXT ? vdddUnicodeText
+                                                                          : vdddBitmap;
+        can = f.Contains(element) && Has(format);
+    } else if (format == CF_RTF) {
+        can = f.Contains(vdddRTF) && CanPasteRTF();
+    } else if (format == CF_URL || format == CF_VDF) {
+        can = Has(format);
+    }
+    message.Result = can ? 1 : 0;
+}
+
+} // namespace vizivodu

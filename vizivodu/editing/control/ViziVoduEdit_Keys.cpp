@@ -1,0 +1,458 @@
+// The editor's keyboard: key-down dispatch of caret keys, deletion, Enter, Tab and the undo,
+// redo and clipboard shortcuts in the document's visual frame; typed characters; Unicode and
+// system characters; keyboard-language changes; and the input-method composition messages.
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+
+#include "vizivodu/styles/VDStyle.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Ime.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace vizivodu {
+
+namespace {
+
+bool IsUndoShortcut(ui::TShiftState shift, uint16_t key) {
+    if (shift.Contains(ui::ssShift)) {
+        return false;
+    }
+    return (shift.Contains(ui::ssCtrl) && !shift.Contains(ui::ssAlt) && key == 'Z') ||
+           (shift.Contains(ui::ssAlt) && key == ui::VK_BACK);
+}
+
+bool IsRedoShortcut(ui::TShiftState shift, uint16_t key) {
+    if (!shift.Contains(ui::ssShift)) {
+        return false;
+    }
+    return (shift.Contains(ui::ssCtrl) && !shift.Contains(ui::ssAlt) && key == 'Z') ||
+           (shift.Contains(ui::ssAlt) && key == ui::VK_BACK);
+}
+
+// Keys that key-down leaves to the system.
+bool IsSystemKey(uint16_t key) {
+    switch (key) {
+    case ui::VK_SHIFT:
+    case ui::VK_MENU:
+    case ui::VK_PAUSE:
+    case ui::VK_CAPITAL:
+    case ui::VK_ESCAPE:
+    case ui::VK_SNAPSHOT:
+    case ui::VK_LWIN:
+    case ui::VK_RWIN:
+    case ui::VK_APPS:
+    case ui::VK_NUMLOCK:
+    case ui::VK_SCROLL:
+    case 229:
+        return true;
+    default:
+        return (key >= ui::VK_F1 && key <= ui::VK_F24) || (key >= 160 && key <= 183) || key >= 246;
+    }
+}
+
+bool IsCaretKey(uint16_t key) {
+    return key == ui::VK_PRIOR || key == ui::VK_NEXT || key == ui::VK_END || key == ui::VK_HOME ||
+           key == ui::VK_LEFT || key == ui::VK_UP || key == ui::VK_RIGHT || key == ui::VK_DOWN;
+}
+
+} // namespace
+
+// Arrow and page keys in the document's visual frame: rotation, direction, line order.
+uint16_t TCustomViziVoduEdit::MapKey(uint16_t key) {
+    static constexpr uint16_t arrows[4] = {ui::VK_LEFT, ui::VK_UP, ui::VK_RIGHT, ui::VK_DOWN};
+    if (key >= ui::VK_LEFT && key <= ui::VK_DOWN) {
+        const int rotation = GetEditVDData().GetRealRotation(true);
+        // Each quarter turn moves a key one place back in Left, Up, Right, Down.
+        key = arrows[(key - ui::VK_LEFT + 4 - rotation) % 4];
+    }
+    if (GetBiDiMode() == vdbdRightToLeft) {
+        if (key == ui::VK_LEFT || key == ui::VK_RIGHT) {
+            key = key == ui::VK_LEFT ? uint16_t(ui::VK_RIGHT) : uint16_t(ui::VK_LEFT);
+        }
+    }
+    if (GetEditVDData().IsLineOrderReversed()) {
+        switch (key) {
+        case ui::VK_PRIOR:
+            return ui::VK_NEXT;
+        case ui::VK_NEXT:
+            return ui::VK_PRIOR;
+        case ui::VK_UP:
+            return ui::VK_DOWN;
+        case ui::VK_DOWN:
+            return ui::VK_UP;
+        default:
+            break;
+        }
+    }
+    return key;
+}
+
+void TCustomViziVoduEdit::KeyDown(uint16_t &key, ui::TShiftState shift) {
+    TVDEditVDData &doc = GetEditVDData();
+    doc.PrepareForEdit();
+    TCustomViziVodu::KeyDown(key, shift);
+    if (key == ui::VK_RETURN && FEditorOptions.Contains(vdoDoNotWantReturns)) {
+        key = 0;
+    }
+    if (key == 0) {
+        return;
+    }
+    if (IsUndoShortcut(shift, key)) {
+        Undo();
+        key = 0;
+        return;
+    }
+    if (IsRedoShortcut(shift, key)) {
+        Redo();
+        key = 0;
+        return;
+    }
+    const bool ctrlOnly = shift.Contains(ui::ssCtrl) && !shift.Contains(ui::ssShift);
+    if (ctrlOnly && (key == ui::VK_UP || key == ui::VK_DOWN)) {
+        TCustomViziVoduEdit *root = GetRootEditor();
+        root = root ? root : this;
+        root->SetVScrollPos(root->GetVScrollPos() + (key == ui::VK_UP ? -1 : 1));
+        return;
+    }
+    const bool vertical =
+        key == ui::VK_PRIOR || key == ui::VK_NEXT || key == ui::VK_UP || key == ui::VK_DOWN;
+    if (key != ui::VK_SHIFT &&
+        !(vertical && !shift.Contains(ui::ssAlt) && !shift.Contains(ui::ssCtrl))) {
+        doc.FUpDownMovingX = INT_MAX;
+    }
+    bool selectionChanged = false;
+    if (KeyDownSelection(key, shift, selectionChanged)) {
+        return;
+    }
+    KeyDownMapped(key, shift, selectionChanged);
+}
+
+// Key-down's first switch: a selection that the key deletes, cuts or leaves; true: stop.
+bool TCustomViziVoduEdit::KeyDownSelection(uint16_t &key, ui::TShiftState shift,
+                                           bool &selectionChanged) {
+    TVDEditVDData &doc = GetEditVDData();
+    const bool hasSelection = doc.SelectionExists(false, true);
+    if (key == ui::VK_BACK || key == ui::VK_DELETE) {
+        if (!hasSelection) {
+            return false;
+        }
+        if (IsCutShortcut(shift, key)) {
+            Perform(ui::WM_CUT);
+        } else if (BeforeChange(false)) {
+            doc.DeleteSelection_();
+            doc.Refresh();
+        }
+        return true;
+    }
+    if (key == ui::VK_CONTROL || IsSystemKey(key)) {
+        return false;
+    }
+    if (IsCaretKey(key)) {
+        selectionChanged = shift.Contains(ui::ssShift) || hasSelection;
+        return false;
+    }
+    if (IsCopyShortcut(shift, key)) {
+        key = 0;
+        return true;
+    }
+    if (IsCutShortcut(shift, key) || IsPasteShortcut(shift, key)) {
+        Perform(IsCutShortcut(shift, key) ? ui::WM_CUT : ui::WM_PASTE);
+        return true;
+    }
+    if (shift.Contains(ui::ssAlt) || shift.Contains(ui::ssCtrl) || key == ui::VK_INSERT ||
+        doc.FPartialSelectedItem || !hasSelection) {
+        return false;
+    }
+    // A typed character replaces the selection: the selection goes here, the character
+    // comes with the character message.
+    selectionChanged = true;
+    if (!BeforeChange(false)) {
+        return true;
+    }
+    doc.DeleteSelection_();
+    return false;
+}
+
+bool TCustomViziVoduEdit::CaretKey(uint16_t key, ui::TShiftState shift) {
+    TVDEditVDData &doc = GetEditVDData();
+    const bool s = shift.Contains(ui::ssShift), c = shift.Contains(ui::ssCtrl);
+    TVDGetOutDirection direction = vddLeft;
+    bool out = false;
+    switch (key) {
+    case ui::VK_PRIOR:
+        doc.OnPgUpPress(s);
+        return true;
+    case ui::VK_NEXT:
+        doc.OnPgDownPress(s);
+        return true;
+    case ui::VK_HOME:
+        out = doc.OnHomePress(s, c), direction = vddTop;
+        break;
+    case ui::VK_END:
+        out = doc.OnEndPress(s, c), direction = vddBottom;
+        break;
+    case ui::VK_LEFT:
+        out = doc.OnLeftPress(s, c), direction = vddLeft;
+        break;
+    case ui::VK_UP:
+        out = doc.OnUpPress(s, c), direction = vddUp;
+        break;
+    case ui::VK_RIGHT:
+        out = doc.OnRightPress(s, c), direction = vddRight;
+        break;
+    case ui::VK_DOWN:
+        out = doc.OnDownPress(s, c), direction = vddDown;
+        break;
+    default:
+        return false;
+    }
+    if (out && OnCaretGetOut) {
+        OnCaretGetOut(this, direction);
+    }
+    return true;
+}
+
+void TCustomViziVoduEdit::KeyDownMapped(uint16_t &key, ui::TShiftState shift,
+                                        bool selectionChanged) {
+    TVDEditVDData &doc = GetEditVDData();
+    const uint16_t mapped = MapKey(key);
+    const bool ctrl = shift.Contains(ui::ssCtrl);
+    switch (mapped) {
+    case ui::VK_BACK:
+        doc.OnBackSpacePress_(ctrl, false, false, 0);
+        if (!GetReadOnly()) {
+            Change();
+        }
+        return;
+    case ui::VK_DELETE:
+        doc.OnDeletePress_(ctrl, false);
+        if (!GetReadOnly()) {
+            Change();
+        }
+        return;
+    case ui::VK_RETURN:
+        if (!(shift.Contains(ui::ssShift) && FEditorOptions.Contains(vdoDoNotWantShiftReturns)) &&
+            BeforeChange(false) && doc.OnEnterPress_(shift.Contains(ui::ssShift), false)) {
+            Change();
+            doc.Refresh();
+        }
+        key = 0;
+        return;
+    case ui::VK_TAB:
+        if (ctrl) {
+            ui::PostMessage(this, ui::WM_CHAR, ui::VK_TAB);
+        }
+        break;
+    default:
+        if (!CaretKey(mapped, shift)) {
+            if (selectionChanged) {
+                Invalidate();
+            }
+            return;
+        }
+    }
+    if (selectionChanged) {
+        Invalidate();
+    }
+}
+
+void TCustomViziVoduEdit::KeyUp(uint16_t &key, ui::TShiftState shift) {
+    if (key == ui::VK_CONTROL) {
+        GenerateMouseMove();
+    }
+    TCustomViziVodu::KeyUp(key, shift);
+}
+
+void TCustomViziVoduEdit::KeyPress(char16_t &key) {
+    TVDEditVDData &doc = GetEditVDData();
+    if (doc.State.Contains(vdstIgnoreNextChar)) {
+        return;
+    }
+    if ((key < 32 && key != u'\t') || key == 127) {
+        TCustomViziVodu::KeyPress(key);
+        return;
+    }
+    doc.State.Include(vdstKeyPress);
+    bool allowed = false;
+    try {
+        allowed = BeforeChange(false);
+    } catch (...) {
+        doc.State.Exclude(vdstKeyPress);
+        throw;
+    }
+    doc.State.Exclude(vdstKeyPress);
+    if (!allowed) {
+        return;
+    }
+    TCustomViziVodu::KeyPress(key);
+    if (key == 0) {
+        return;
+    }
+    if (doc.FPartialSelectedItem) {
+        doc.Beep();
+        return;
+    }
+    DeleteSelection();
+    const int32_t spaces = GetStyle()->GetSpacesInTab();
+    if (key == u'\t' && spaces > 0) {
+        InsertText(rtl::UnicodeString(static_cast<size_t>(spaces), u' '));
+    } else if (key == u'\t') {
+        InsertText(u"\t");
+    } else {
+        doc.KeyPress(key);
+    }
+}
+
+void TCustomViziVoduEdit::MouseDown(ui::TMouseButton button, ui::TShiftState shift, int32_t x,
+                                    int32_t y) {
+    if (ui::HIMC context = ui::ImmGetContext(this)) {
+        ui::ImmNotifyIME(context, ui::NI_COMPOSITIONSTR, ui::CPS_COMPLETE, 0);
+        ui::ImmReleaseContext(this, context);
+    }
+    TCustomViziVodu::MouseDown(button, shift, x, y);
+}
+
+void TCustomViziVoduEdit::CreateWnd() {
+    TCustomViziVodu::CreateWnd();
+    ui::SetInputMethodEnabled(*this, true);
+}
+
+// ---- Messages ----
+
+bool TCustomViziVoduEdit::KeyMessage(ui::TMessage &message) {
+    switch (message.Msg) {
+    case ui::WM_SYSCHAR:
+        // Alt+Backspace is the undo shortcut: no system beep for it.
+        if (message.WParam == ui::VK_BACK && GetUndoLimit() != 0) {
+            message.Result = 0;
+            return true;
+        }
+        return false;
+    case ui::WM_UNICHAR:
+        UniCharMessage(message);
+        return true;
+    case ui::WM_INPUTLANGCHANGE:
+        InputLangChangeMessage(message);
+        return true;
+    case ui::WM_IME_STARTCOMPOSITION:
+    case ui::WM_IME_COMPOSITION:
+    case ui::WM_IME_ENDCOMPOSITION:
+    case ui::WM_IME_CHAR:
+        ImeMessage(message);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TCustomViziVoduEdit::UniCharMessage(ui::TMessage &message) {
+    TVDEditVDData &doc = GetEditVDData();
+    BeforeUnicode();
+    if (!doc.IsUnicodeStyle(GetCurTextStyleNo())) {
+        TCustomViziVodu::WndProc(message);
+        return;
+    }
+    if (message.WParam == ui::UNICODE_NOCHAR) {
+        message.Result = 1;
+        return;
+    }
+    message.Result = 0;
+    if (doc.FPartialSelectedItem) {
+        doc.Beep();
+        return;
+    }
+    if (!BeforeChange(false)) {
+        return;
+    }
+    doc.DeleteSelection_();
+    const auto unit = static_cast<char16_t>(message.WParam & 0xFFFF);
+    TVDRawByteString raw;
+    raw += static_cast<char>(unit & 0xFF);
+    raw += static_cast<char>(unit >> 8);
+    doc.InsertTextTyping(raw, unit);
+}
+
+void TCustomViziVoduEdit::InputLangChangeMessage(ui::TMessage &message) {
+    TVDStyle *style = GetStyle();
+    TVDEditVDData &doc = GetEditVDData();
+    if (!style || doc.ItemCount() == 0 || !FEditorOptions.Contains(vdoAutoSwitchLang) ||
+        doc.IsUnicodeStyle(GetCurTextStyleNo())) {
+        return;
+    }
+    const auto charset = static_cast<gfx::TFontCharset>(message.WParam);
+    TFontInfos &fonts = style->GetTextStyles();
+    int32_t found = fonts.FindStyleWithCharset(GetCurTextStyleNo(), charset);
+    if (found < 0) {
+        TFontInfo &added = fonts.Add();
+        added.Assign(fonts.GetItem(GetCurTextStyleNo()));
+        added.SetStandard(false);
+        added.SetCharset(charset);
+        found = fonts.GetCount() - 1;
+        doc.AfterAddStyle(added);
+    }
+    SetCurTextStyleNo(found);
+    message.Result = 1;
+}
+
+// The composition window: the client area inside the margins and the paragraph's indents, the
+// position at the caret, kept inside that area.
+void TCustomViziVoduEdit::UpdateCompositionWindow() {
+    ui::HIMC context = ui::ImmGetContext(this);
+    if (!context) {
+        return;
+    }
+    TVDStyle *style = GetStyle();
+    TVDEditVDData &doc = GetEditVDData();
+    ui::TCompositionForm form;
+    form.dwStyle = ui::CFS_RECT;
+    form.rcArea = GetClientRect();
+    form.rcArea.Left += LeftMargin;
+    form.rcArea.Right -= RightMargin;
+    if (style) {
+        const TParaInfo &para = style->GetParaStyles().GetItem(GetCurParaStyleNo());
+        form.rcArea.Left += style->GetAsPixels(para.GetLeftIndent());
+        form.rcArea.Right -= style->GetAsPixels(para.GetRightIndent());
+    }
+    const rtl::TRect caret = doc.FCustomCaretRect;
+    form.ptCurrentPos = {std::max(caret.Left, form.rcArea.Left),
+                         std::max(caret.Top, form.rcArea.Top)};
+    form.CaretHeight = caret.Bottom - caret.Top;
+    ui::ImmSetCompositionWindow(context, form);
+    ui::ImmReleaseContext(this, context);
+}
+
+void TCustomViziVoduEdit::ImeMessage(ui::TMessage &message) {
+    switch (message.Msg) {
+    case ui::WM_IME_STARTCOMPOSITION:
+        TCustomViziVodu::WndProc(message);
+        if (GetStyle()) {
+            BeforeUnicode();
+            UpdateCompositionWindow();
+        }
+        return;
+    case ui::WM_IME_COMPOSITION: {
+        ui::HIMC context = nullptr;
+        if ((message.LParam & ui::GCS_RESULTSTR) != 0 && BeforeChange(false) &&
+            (context = ui::ImmGetContext(this)) != nullptr) {
+            const rtl::UnicodeString text = ui::ImmGetResultString(context);
+            ui::ImmReleaseContext(this, context);
+            InsertRawUnicode(text);
+            message.Result = 0;
+        } else {
+            TCustomViziVodu::WndProc(message);
+        }
+        UpdateCompositionWindow();
+        return;
+    }
+    case ui::WM_IME_CHAR:
+        UpdateCompositionWindow();
+        TCustomViziVodu::WndProc(message);
+        return;
+    default:
+        TCustomViziVodu::WndProc(message);
+    }
+}
+
+} // namespace vizivodu

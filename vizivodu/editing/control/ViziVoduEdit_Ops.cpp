@@ -1,0 +1,281 @@
+// The editor's public editing operations: inserting text, pictures, items and documents at the
+// caret, deleting the selection, item setters, and the caret's line and column. Each forwards
+// to an open cell editor, asks BeforeChange, opens its undo group and reports the change.
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+
+#include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/document/VDUnicode.h"
+#include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/styles/VDStyle.h"
+
+#include "platform/gfx/Graphic.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeExit.h"
+
+namespace vizivodu {
+
+TCustomViziVoduEdit *TCustomViziVoduEdit::InplaceEdit() {
+    return dynamic_cast<TCustomViziVoduEdit *>(GetVDData().GetInplaceEditor());
+}
+
+void TCustomViziVoduEdit::BeforeUnicode() {
+    TVDStyle *style = GetStyle();
+    if (!style) {
+        return;
+    }
+    const int32_t def = style->GetDefUnicodeStyle();
+    if (!GetEditVDData().IsUnicodeStyle(GetCurTextStyleNo()) && def >= 0 &&
+        def < style->GetTextStyles().GetCount()) {
+        SetCurTextStyleNo(def);
+    }
+}
+
+// The inserted content takes the style that was current before the selection went.
+bool TCustomViziVoduEdit::BeforeInserting() {
+    TVDEditVDData &doc = GetEditVDData();
+    if (doc.FPartialSelectedItem || !doc.CanDelete()) {
+        doc.State.Exclude(vdstDoNotClearCurTag);
+        doc.Beep();
+        return false;
+    }
+    if (!BeforeChange(false)) {
+        doc.State.Exclude(vdstDoNotClearCurTag);
+        return false;
+    }
+    doc.BeginUndoSequence(vdutInsert, true);
+    doc.SetUndoGroupMode(true);
+    const int32_t styleNo = GetActualCurTextStyleNo();
+    doc.AssignCurTag();
+    doc.DeleteSelection_();
+    doc.Deselect(nullptr, true);
+    SetCurTextStyleNo(styleNo);
+    return true;
+}
+
+void TCustomViziVoduEdit::AfterInserting() {
+    GetEditVDData().SetUndoGroupMode(false);
+    Change();
+    GetEditVDData().Refresh();
+}
+
+void TCustomViziVoduEdit::InsertTextW(const TVDUnicodeString &text, bool caretBefore) {
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        e->InsertTextW(text, caretBefore);
+        return;
+    }
+    if (!BeforeInserting()) {
+        return;
+    }
+    TVDEditVDData &doc = GetEditVDData();
+    const rtl::TScopeExit done([&]() noexcept { doc.SetUndoGroupMode(false); });
+    BeforeUnicode();
+    doc.InsertTextW_(StringToRawUnicode(text), true, caretBefore);
+    Change();
+}
+
+// The document inserts UTF-16 only: 8-bit text comes in through the system code page.
+void TCustomViziVoduEdit::InsertTextA(const TVDAnsiString &text, bool caretBefore) {
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        e->InsertTextA(text, caretBefore);
+        return;
+    }
+    TVDEditVDData &doc = GetEditVDData();
+    doc.State.Include(vdstDoNotClearCurTag);
+    if (!BeforeInserting()) {
+        return;
+    }
+    const rtl::TScopeExit done([&]() noexcept {
+        doc.SetUndoGroupMode(false);
+        doc.State.Exclude(vdstDoNotClearCurTag);
+    });
+    doc.InsertTextW_(StringToRawUnicode(rtl::AnsiToUnicode(text)), true, caretBefore);
+    Change();
+}
+
+void TCustomViziVoduEdit::InsertRawUnicode(const TVDUnicodeString &text) {
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        e->InsertRawUnicode(text);
+        return;
+    }
+    TVDEditVDData &doc = GetEditVDData();
+    doc.State.Include(vdstDoNotClearCurTag);
+    if (!BeforeInserting()) {
+        return;
+    }
+    const rtl::TScopeExit done([&]() noexcept {
+        doc.SetUndoGroupMode(false);
+        doc.State.Exclude(vdstDoNotClearCurTag);
+    });
+    BeforeUnicode();
+    doc.InsertTextW_(StringToRawUnicode(text), false, false);
+    Change();
+}
+
+bool TCustomViziVoduEdit::InsertItemR(const TVDRawByteString &name,
+                                      std::unique_ptr<TCustomVDItemInfo> item) {
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        return e->InsertItemR(name, std::move(item));
+    }
+    if (!BeforeInserting()) {
+        return false;
+    }
+    bool inserted = false;
+    try {
+        TVDRawByteString s = name, split;
+        inserted = GetEditVDData().InsertSomething(std::move(item), s, split, false, false, true);
+    } catch (...) {
+        AfterInserting();
+        throw;
+    }
+    AfterInserting();
+    return inserted;
+}
+
+bool TCustomViziVoduEdit::InsertPicture(const TVDAnsiString &name,
+                                        std::unique_ptr<gfx::TGraphic> gr, TVDVAlign vAlign) {
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        return e->InsertPicture(name, std::move(gr), vAlign);
+    }
+    auto item = std::make_unique<TVDGraphicItemInfo>(&GetEditVDData(), std::move(gr), vAlign);
+    return InsertItemR(name, std::move(item));
+}
+
+bool TCustomViziVoduEdit::InsertVDFFromStreamEd(rtl::TStream &stream) {
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        return e->InsertVDFFromStreamEd(stream);
+    }
+    if (!BeforeChange(false)) {
+        return true;
+    }
+    TVDEditVDData &doc = GetEditVDData();
+    if (doc.FPartialSelectedItem || !doc.CanDelete()) {
+        doc.Beep();
+        return true;
+    }
+    doc.BeginUndoSequence(vdutInsert, true);
+    doc.SetUndoGroupMode(true);
+    const rtl::TScopeExit done([&]() noexcept { doc.SetUndoGroupMode(false); });
+    doc.DeleteSelection_();
+    const bool read = doc.InsertVDFFromStreamEd_(stream);
+    Change();
+    return read;
+}
+
+bool TCustomViziVoduEdit::InsertRTFFromStreamEd(rtl::TStream &stream) {
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        return e->InsertRTFFromStreamEd(stream);
+    }
+    if (!BeforeChange(false)) {
+        return true;
+    }
+    TVDEditVDData &doc = GetEditVDData();
+    if (doc.FPartialSelectedItem || !doc.CanDelete()) {
+        doc.Beep();
+        return true;
+    }
+    GetRTFReadProperties();
+    doc.BeginUndoSequence(vdutInsert, true);
+    doc.SetUndoGroupMode(true);
+    const rtl::TScopeExit done([&]() noexcept { doc.SetUndoGroupMode(false); });
+    doc.DeleteSelection_();
+    const bool read = doc.InsertRTFFromStreamEd_(stream);
+    Change();
+    return read;
+}
+
+bool TCustomViziVoduEdit::InsertVDFFromFileEd(const rtl::UnicodeString &fileName) {
+    try {
+        rtl::TFileStream stream(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
+        return InsertVDFFromStreamEd(stream);
+    } catch (const rtl::Exception &) {
+        return false;
+    }
+}
+
+bool TCustomViziVoduEdit::InsertRTFFromFileEd(const rtl::UnicodeString &fileName) {
+    TVDRTFReaderProperties &props = *GetRTFReadProperties();
+    try {
+        rtl::TFileStream stream(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
+        props.BasePath = rtl::ExtractFilePath(fileName);
+        const rtl::TScopeExit clear([&]() noexcept { props.BasePath.clear(); });
+        return InsertRTFFromStreamEd(stream);
+    } catch (const rtl::Exception &) {
+        return false;
+    }
+}
+
+void TCustomViziVoduEdit::DeleteSelection() {
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        e->DeleteSelection();
+        return;
+    }
+    TVDEditVDData &doc = GetEditVDData();
+    if (doc.SelectionExists(false, true) && BeforeChange(false)) {
+        doc.DeleteSelection_();
+        Invalidate();
+    }
+}
+
+bool TCustomViziVoduEdit::CanDelete() {
+    return GetTopLevelEditor()->GetEditVDData().CanDelete();
+}
+
+// ---- Item setters ----
+
+void TCustomViziVoduEdit::SetItemTextEdR(int32_t itemNo, const TVDRawByteString &s) {
+    if (!BeforeChange(false)) {
+        return;
+    }
+    TVDEditVDData &doc = GetEditVDData();
+    int32_t ss = -1, so = 0, se = -1, eo = 0;
+    doc.GetSelectionBounds(ss, so, se, eo, false);
+    doc.BeginUndoSequence(vdutModifyItem, true);
+    doc.Do_ChangeTextR(itemNo, s);
+    const int32_t end = doc.GetOffsAfterItem(itemNo);
+    if (ss == itemNo && so > end) {
+        so = end;
+    }
+    if (se == itemNo && eo > end) {
+        eo = end;
+    }
+    doc.ReformatEx(false, true, false, itemNo, false, ss, so, se, eo);
+    Change();
+}
+
+void TCustomViziVoduEdit::SetItemTextEdW(int32_t itemNo, const TVDUnicodeString &s) {
+    SetItemTextEdR(itemNo, GetEditVDData().GetTextInItemFormatW(itemNo, s));
+}
+
+void TCustomViziVoduEdit::SetItemTagEd(int32_t itemNo, const TVDTag &tag) {
+    TVDEditVDData &doc = GetEditVDData();
+    if (doc.GetItem(itemNo)->Tag == tag || !BeforeChange(false)) {
+        return;
+    }
+    doc.BeginUndoSequence(vdutTag, true);
+    doc.Do_Tag(itemNo, tag, true);
+    Change();
+}
+
+void TCustomViziVoduEdit::SetCurrentTag(const TVDTag &tag) {
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        e->SetCurrentTag(tag);
+        return;
+    }
+    if (BeforeChange(false)) {
+        SetItemTagEd(GetCurItemNo(), tag);
+    }
+}
+
+void TCustomViziVoduEdit::GetCurrentLineCol(int32_t &line, int32_t &column) {
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        e->GetCurrentLineCol(line, column);
+        return;
+    }
+    TVDEditVDData &doc = GetEditVDData();
+    line = GetLineNo(doc.GetCurItemNo(), doc.GetOffsetInCurItem());
+    column = doc.CaretOffs + 1;
+}
+
+} // namespace vizivodu
