@@ -156,16 +156,16 @@ AnsiString TVDOOXMLDocWriter::ParaProperties(int32_t itemNo, TCustomVDItemInfo &
     TCustomVDItemInfo *markerItem = AsListMarker(FData.GetItem(firstParaItem));
     const TVDListLevel *level =
         markerItem ? static_cast<TVDMarkerItemInfo *>(markerItem)->GetLevelInfo(&FStyle) : nullptr;
-    TVDParaInfoProperties props = para.CalculateModifiedProperties2(AllParaStyleProperties);
-    TVDStyleLength minTab = 0;
+    AnsiString s;
     if (level) {
+        TVDParaInfoProperties props = para.CalculateModifiedProperties2(AllParaStyleProperties);
         props.Exclude(vdpiFirstIndent);
         props.Exclude(vdpiLeftIndent);
-        minTab = level->GetFirstIndent() + level->GetLeftIndent();
-    }
-    AnsiString s = para.GetOOXMLStr(FStyle, minTab, nullptr, props);
-    if (level) {
+        s = para.GetOOXMLStr(FStyle, level->GetFirstIndent() + level->GetLeftIndent(), nullptr,
+                             props);
         s += NumberingProperties(markerItem);
+    } else {
+        s = StyleParaProperties(paraNo);
     }
     if (FSaving.SavePageBreakBeforePara) {
         s += "<w:pageBreakBefore/>";
@@ -184,16 +184,53 @@ AnsiString TVDOOXMLDocWriter::RunProperties(int32_t styleNo, int32_t itemNo, boo
         return {};
     }
     const TFontInfo &text = texts.GetItem(styleNo);
-    TVDFontInfoProperties props = text.CalculateModifiedProperties2(AllTextStyleProperties);
-    if (symbol) {
-        props.Exclude(vdfiFontName);
-    }
-    AnsiString s = text.GetOOXMLStr(FStyle, props);
+    AnsiString s = StyleRunProperties(styleNo, symbol);
     s += FData.GetExtraDocXCode(vd_docxs_TextStyle, &text, -1, styleNo);
     if (FHiddenParent || FData.IsHiddenItem(itemNo)) {
         s += "<w:vanish/>";
     }
     return s.empty() ? s : "<w:rPr>" + s + "</w:rPr>";
+}
+
+const AnsiString &TVDOOXMLDocWriter::StyleRunProperties(int32_t styleNo, bool symbol) {
+    std::vector<std::optional<AnsiString>> &cache = FRunProps[symbol ? 1 : 0];
+    if (cache.size() <= size_t(styleNo)) {
+        cache.resize(size_t(styleNo) + 1);
+    }
+    std::optional<AnsiString> &cached = cache[size_t(styleNo)];
+    if (!cached) {
+        const TFontInfo &text = FStyle.GetTextStyles().GetItem(styleNo);
+        TVDFontInfoProperties props = text.CalculateModifiedProperties2(AllTextStyleProperties);
+        if (symbol) {
+            props.Exclude(vdfiFontName);
+        }
+        cached = text.GetOOXMLStr(FStyle, props);
+    }
+    return *cached;
+}
+
+bool TVDOOXMLDocWriter::IsSymbolStyle(int32_t styleNo) {
+    if (FSymbolStyles.size() <= size_t(styleNo)) {
+        FSymbolStyles.resize(size_t(styleNo) + 1, -1);
+    }
+    int8_t &cached = FSymbolStyles[size_t(styleNo)];
+    if (cached < 0) {
+        cached = FStyle.GetTextStyles().GetItem(styleNo).IsSymbolCharset() ? 1 : 0;
+    }
+    return cached == 1;
+}
+
+const AnsiString &TVDOOXMLDocWriter::StyleParaProperties(int32_t paraNo) {
+    if (FParaProps.size() <= size_t(paraNo)) {
+        FParaProps.resize(size_t(paraNo) + 1);
+    }
+    std::optional<AnsiString> &cached = FParaProps[size_t(paraNo)];
+    if (!cached) {
+        const TParaInfo &para = FStyle.GetParaStyles().GetItem(paraNo);
+        cached = para.GetOOXMLStr(FStyle, 0, nullptr,
+                                  para.CalculateModifiedProperties2(AllParaStyleProperties));
+    }
+    return *cached;
 }
 
 void TVDOOXMLDocWriter::UpdateHyperlink(int32_t itemNo, TCustomVDItemInfo &item) {
@@ -279,25 +316,38 @@ void TVDOOXMLDocWriter::WriteText(int32_t itemNo, TCustomVDItemInfo &item, int32
         const size_t first = fromOffs > 1 ? std::min(size_t(fromOffs - 1), all.size()) : 0;
         const size_t last =
             toOffs > 0 ? std::clamp(size_t(toOffs - 1), first, all.size()) : all.size();
-        const rtl::UnicodeString part = all.substr(first, last - first);
-        body = docxCode || inRunCode ? rtl::Utf16ToUtf8(part) : MakeOOXMLStrW(part);
+        const std::u16string_view part = std::u16string_view(all).substr(first, last - first);
+        if (docxCode || inRunCode) {
+            body = rtl::Utf16ToUtf8(part);
+        } else {
+            AppendOOXMLText(body, part);
+        }
     }
     if (docxCode) {
         OOXMLWrite(FStream, body);
         return;
     }
-    const bool symbol = FData.IsSymbolCharset(itemNo);
-    OOXMLWrite(FStream, "<w:r>" + RunProperties(styleNo, itemNo, symbol));
-    if (inRunCode) {
-        OOXMLWrite(FStream, body);
-    } else if (symbol) {
-        WriteSymbols(itemNo, styleNo);
+    const bool symbol = IsSymbolStyle(styleNo);
+    FRun = "<w:r>";
+    FRun += RunProperties(styleNo, itemNo, symbol);
+    if (symbol) {
+        OOXMLWrite(FStream, FRun);
+        FRun.clear();
+        if (inRunCode) {
+            OOXMLWrite(FStream, body);
+        } else {
+            WriteSymbols(itemNo, styleNo);
+        }
+    } else if (inRunCode) {
+        FRun += body;
     } else {
         const bool preserve = !body.empty() && (body.front() == ' ' || body.back() == ' ');
-        OOXMLWrite(FStream,
-                   (preserve ? "<w:t xml:space=\"preserve\">" : "<w:t>") + body + "</w:t>");
+        FRun += preserve ? "<w:t xml:space=\"preserve\">" : "<w:t>";
+        FRun += body;
+        FRun += "</w:t>";
     }
-    OOXMLWrite(FStream, "</w:r>");
+    FRun += "</w:r>";
+    OOXMLWrite(FStream, FRun);
 }
 
 void TVDOOXMLDocWriter::WriteRunContent(int32_t itemNo, TCustomVDItemInfo &item) {

@@ -104,6 +104,9 @@ private:
 
 // Bytes as they stand (UTF-8 markup).
 void OOXMLWrite(rtl::TStream &stream, std::string_view s);
+// Appends the text as MakeOOXMLStrW gives it (controls and non-characters as "?", "&", "<" and
+// ">" as entities, UTF-8 with a lone surrogate as U+FFFD) in one pass, without temporaries.
+void AppendOOXMLText(AnsiString &out, std::u16string_view s);
 // The declaration line every XML part starts with, CR LF included.
 inline constexpr std::string_view OOXMLDeclaration =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";

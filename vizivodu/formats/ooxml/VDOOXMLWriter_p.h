@@ -5,6 +5,9 @@
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/formats/ooxml/VDDocXSavingData.h"
 
+#include <optional>
+#include <vector>
+
 namespace vizivodu {
 
 class TVDOOXMLDocWriter {
@@ -34,6 +37,11 @@ private:
     void WriteRunContent(int32_t itemNo, TCustomVDItemInfo &item);
     // The application's saved form of the item, as UTF-8; false when it supplies none.
     bool ApplicationText(int32_t itemNo, AnsiString &text);
+    // A style's own properties, made once per body: the sheet does not change while it is
+    // written, and a large document repeats few styles.
+    const AnsiString &StyleRunProperties(int32_t styleNo, bool symbol);
+    const AnsiString &StyleParaProperties(int32_t paraNo);
+    bool IsSymbolStyle(int32_t styleNo);
 
     TCustomVDData &FData;
     rtl::TStream &FStream;
@@ -48,6 +56,10 @@ private:
     rtl::UnicodeString FLinkTarget;
     rtl::UnicodeString FLinkAnchor;
     rtl::UnicodeString FLinkExtras;
+    std::vector<std::optional<AnsiString>> FRunProps[2];
+    std::vector<std::optional<AnsiString>> FParaProps;
+    std::vector<int8_t> FSymbolStyles; // -1 not yet known
+    AnsiString FRun;                   // the run being assembled, written at once
 };
 
 } // namespace vizivodu

@@ -212,6 +212,32 @@ TEST_F(DocXPackage, AListHasANumberingPartAndNumberedParagraphs) {
               std::string::npos);
 }
 
+// A paragraph style's properties are made once per body; a list paragraph of that style still
+// leaves out the indents its list level sets, before and after a plain paragraph of it.
+TEST_F(DocXPackage, AListParagraphAndAPlainOneOfOneStyleKeepTheirOwnIndents) {
+    Style.GetParaStyles().GetItem(0).SetLeftIndent(30);
+    TVDListLevel &level = Style.GetListStyles().Add().GetLevels().Add();
+    level.SetListType(vdlstBullet);
+    level.SetLeftIndent(24);
+    Doc.AddNL(u"plain", 0, 0);
+    Doc.AddItem(u"", std::make_unique<TVDMarkerItemInfo>(&Doc, 0, 0, 1, false));
+    Doc.AddNL(u"listed", 0, -1);
+    Doc.AddNL(u"plain again", 0, 0);
+    const std::string body = Body(Save());
+    std::vector<std::string> paras;
+    for (size_t at = body.find("<w:p>"); at != std::string::npos;) {
+        const size_t next = body.find("<w:p>", at + 1);
+        paras.push_back(body.substr(at, next == std::string::npos ? next : next - at));
+        at = next;
+    }
+    ASSERT_EQ(paras.size(), 3u) << body;
+    const std::string indent = "<w:ind w:left=\"450\"";
+    EXPECT_NE(paras[0].find(indent), std::string::npos) << paras[0];
+    EXPECT_EQ(paras[1].find(indent), std::string::npos) << paras[1];
+    EXPECT_NE(paras[1].find("<w:numPr>"), std::string::npos) << paras[1];
+    EXPECT_NE(paras[2].find(indent), std::string::npos) << paras[2];
+}
+
 TEST_F(DocXPackage, ATableWithMergedCellsIsPinned) {
     auto table = TVDTableItemInfo::CreateEx(2, 2, &Doc);
     for (int32_t r = 0; r < 2; ++r) {
