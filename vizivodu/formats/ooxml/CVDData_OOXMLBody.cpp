@@ -12,6 +12,7 @@
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Para.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 
 #include <algorithm>
@@ -158,11 +159,7 @@ AnsiString TVDOOXMLDocWriter::ParaProperties(int32_t itemNo, TCustomVDItemInfo &
         markerItem ? static_cast<TVDMarkerItemInfo *>(markerItem)->GetLevelInfo(&FStyle) : nullptr;
     AnsiString s;
     if (level) {
-        TVDParaInfoProperties props = para.CalculateModifiedProperties2(AllParaStyleProperties);
-        props.Exclude(vdpiFirstIndent);
-        props.Exclude(vdpiLeftIndent);
-        s = para.GetOOXMLStr(FStyle, level->GetFirstIndent() + level->GetLeftIndent(), nullptr,
-                             props);
+        s = ParaStyleProperties(paraNo, level);
         s += NumberingProperties(markerItem);
     } else {
         s = StyleParaProperties(paraNo);
@@ -192,6 +189,56 @@ AnsiString TVDOOXMLDocWriter::RunProperties(int32_t styleNo, int32_t itemNo, boo
     return s.empty() ? s : "<w:rPr>" + s + "</w:rPr>";
 }
 
+// With style templates a style names its template and writes what differs from it; without,
+// it writes everything that differs from the defaults.
+AnsiString TVDOOXMLDocWriter::TextStyleProperties(int32_t styleNo, bool symbol) {
+    TFontInfo &text = FStyle.GetTextStyles().GetItem(styleNo);
+    TVDFontInfoProperties props;
+    AnsiString s;
+    if (FData.UseStyleTemplates()) {
+        const TVDStyleTemplateCollection &templates = FStyle.GetStyleTemplates();
+        const TVDStyleTemplate *templ = templates.FindItemById(text.GetStyleTemplateId());
+        if (templ) {
+            s = GetOOXMLStrProp("rStyle", "c" + Num(templ->GetIndex()));
+        }
+        TVDStyleTemplate::UpdateModifiedTextStyleProperties(
+            templ, text, templates.FindItemById(text.GetParaStyleTemplateId()));
+        props = text.ModifiedProperties;
+    } else {
+        props = text.CalculateModifiedProperties2(AllTextStyleProperties);
+    }
+    if (symbol) {
+        props.Exclude(vdfiFontName);
+    }
+    return s + text.GetOOXMLStr(FStyle, props);
+}
+
+AnsiString TVDOOXMLDocWriter::ParaStyleProperties(int32_t paraNo, const TVDListLevel *level) {
+    TParaInfo &para = FStyle.GetParaStyles().GetItem(paraNo);
+    TVDParaInfoProperties props;
+    const TVDTabInfos *tabs = nullptr;
+    AnsiString s;
+    if (FData.UseStyleTemplates()) {
+        const TVDStyleTemplateCollection &templates = FStyle.GetStyleTemplates();
+        const TVDStyleTemplate *templ = templates.FindItemById(para.GetStyleTemplateId());
+        if (templ && templ != templates.GetNormalStyleTemplate()) {
+            s = GetOOXMLIntProp("pStyle", templ->GetIndex());
+        }
+        TVDStyleTemplate::UpdateModifiedParaStyleProperties(templ, para);
+        props = para.ModifiedProperties;
+        tabs = TVDStyleTemplate::GetTabs(templ);
+    } else {
+        props = para.CalculateModifiedProperties2(AllParaStyleProperties);
+    }
+    TVDStyleLength minTab = 0;
+    if (level) {
+        props.Exclude(vdpiFirstIndent);
+        props.Exclude(vdpiLeftIndent);
+        minTab = level->GetFirstIndent() + level->GetLeftIndent();
+    }
+    return s + para.GetOOXMLStr(FStyle, minTab, tabs, props);
+}
+
 const AnsiString &TVDOOXMLDocWriter::StyleRunProperties(int32_t styleNo, bool symbol) {
     std::vector<std::optional<AnsiString>> &cache = FRunProps[symbol ? 1 : 0];
     if (cache.size() <= size_t(styleNo)) {
@@ -199,12 +246,7 @@ const AnsiString &TVDOOXMLDocWriter::StyleRunProperties(int32_t styleNo, bool sy
     }
     std::optional<AnsiString> &cached = cache[size_t(styleNo)];
     if (!cached) {
-        const TFontInfo &text = FStyle.GetTextStyles().GetItem(styleNo);
-        TVDFontInfoProperties props = text.CalculateModifiedProperties2(AllTextStyleProperties);
-        if (symbol) {
-            props.Exclude(vdfiFontName);
-        }
-        cached = text.GetOOXMLStr(FStyle, props);
+        cached = TextStyleProperties(styleNo, symbol);
     }
     return *cached;
 }
@@ -226,9 +268,7 @@ const AnsiString &TVDOOXMLDocWriter::StyleParaProperties(int32_t paraNo) {
     }
     std::optional<AnsiString> &cached = FParaProps[size_t(paraNo)];
     if (!cached) {
-        const TParaInfo &para = FStyle.GetParaStyles().GetItem(paraNo);
-        cached = para.GetOOXMLStr(FStyle, 0, nullptr,
-                                  para.CalculateModifiedProperties2(AllParaStyleProperties));
+        cached = ParaStyleProperties(paraNo, nullptr);
     }
     return *cached;
 }

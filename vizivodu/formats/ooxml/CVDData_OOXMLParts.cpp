@@ -10,6 +10,7 @@
 #include "vizivodu/layout/viewer/VDOptions.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 
 #include "platform/rtl/StrUtils.h"
@@ -265,6 +266,95 @@ void TCustomVDData::SaveOOXMLFontTableToStream(rtl::TStream &stream) {
     OOXMLWrite(stream, "</w:fonts>");
 }
 
+namespace {
+
+// A template's own properties: paragraph properties (with its parent's tabs) and run
+// properties, each inside its element when not empty.
+AnsiString TemplateProperties(TCustomVDData &data, const TVDStyleTemplate &t, int32_t k,
+                              bool paragraph) {
+    const TVDStyle &vdStyle = *data.GetVDStyle();
+    AnsiString s;
+    if (paragraph) {
+        const AnsiString para =
+            t.GetParaStyle().GetOOXMLStr(vdStyle, 0, TVDStyleTemplate::GetTabs(t.GetParent()),
+                                         t.ValidParaProperties) +
+            data.GetExtraDocXCode(vd_docxs_StyleTemplatePara, &t, -1, k);
+        if (!para.empty()) {
+            s += "<w:pPr>" + para + "</w:pPr>";
+        }
+    }
+    const AnsiString run = t.GetTextStyle().GetOOXMLStr(vdStyle, t.ValidTextProperties) +
+                           data.GetExtraDocXCode(vd_docxs_StyleTemplateText, &t, -1, k);
+    if (!run.empty()) {
+        s += "<w:rPr>" + run + "</w:rPr>";
+    }
+    return s;
+}
+
+enum TStyleRole { srParagraph, srCharacter, srLinkedCharacter };
+
+// name, qFormat, basedOn, next, link and the application's code, in that order.
+AnsiString TemplateCommon(TCustomVDData &data, const TVDStyleTemplateCollection &templates,
+                          const TVDStyleTemplate &t, int32_t k, TStyleRole role) {
+    const TVDStyleTemplate *parent = t.GetParent();
+    const AnsiString parentNo = parent ? Num(parent->GetIndex()) : AnsiString();
+    const rtl::UnicodeString name =
+        role == srLinkedCharacter ? templates.MakeNameUnique(t.GetName() + u" Text") : t.GetName();
+    AnsiString s = "<w:name w:val=\"" + MakeOOXMLAttrStr(name) + "\"/>";
+    if (t.GetQuickAccess()) {
+        s += "<w:qFormat/>";
+    }
+    AnsiString basedOn;
+    if (role == srParagraph) {
+        basedOn = parentNo;
+    } else if (parent && (role == srCharacter || parent != templates.GetNormalStyleTemplate())) {
+        basedOn = "c" + parentNo;
+    } else {
+        basedOn = "def";
+    }
+    if (!basedOn.empty()) {
+        s += "<w:basedOn w:val=\"" + basedOn + "\"/>";
+    }
+    if (role == srParagraph && t.GetNext()) {
+        s += "<w:next w:val=\"" + Num(t.GetNext()->GetIndex()) + "\"/>";
+    }
+    if (t.GetKind() == vdstkParaText) {
+        s += "<w:link w:val=\"" + (role == srParagraph ? "c" + Num(k) : Num(k)) + "\"/>";
+    }
+    return s + data.GetExtraDocXCode(vd_docxs_StyleTemplate, &t, -1, k);
+}
+
+// Each template as a paragraph style (styleId its index), a character style ("c" + index) or
+// both, linked; "def" is the default character style the character styles build on.
+void WriteTemplateStyles(rtl::TStream &stream, TCustomVDData &data,
+                         const TVDStyleTemplateCollection &templates) {
+    bool defaultWritten = false;
+    for (int32_t k = 0; k < templates.GetCount(); ++k) {
+        const TVDStyleTemplate &t = templates.GetItem(k);
+        if (t.GetKind() != vdstkPara && !defaultWritten) {
+            OOXMLWrite(stream, "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"def\">"
+                               "<w:name w:val=\"Default Paragraph Font\"/><w:uiPriority "
+                               "w:val=\"1\"/><w:semiHidden/><w:unhideWhenUsed/></w:style>");
+            defaultWritten = true;
+        }
+        if (t.GetKind() != vdstkText) {
+            const bool normal = &t == templates.GetNormalStyleTemplate();
+            OOXMLWrite(stream, AnsiString("<w:style w:type=\"paragraph\"") +
+                                   (normal ? " w:default=\"1\"" : "") + " w:styleId=\"" + Num(k) +
+                                   "\">" + TemplateCommon(data, templates, t, k, srParagraph) +
+                                   TemplateProperties(data, t, k, true) + "</w:style>");
+        }
+        if (t.GetKind() != vdstkPara) {
+            const TStyleRole role = t.GetKind() == vdstkText ? srCharacter : srLinkedCharacter;
+            OOXMLWrite(stream, "<w:style w:type=\"character\" w:styleId=\"c" + Num(k) + "\">" +
+                                   TemplateCommon(data, templates, t, k, role) +
+                                   TemplateProperties(data, t, k, false) + "</w:style>");
+        }
+    }
+}
+
+} // namespace
+
 void TCustomVDData::SaveOOXMLStylesToStream(rtl::TStream &stream) {
     OOXMLWrite(stream, OOXMLDeclaration);
     OOXMLWrite(stream, "<w:styles " + GetOOXMLNamespaceAttrs({"r", "w"}) + ">");
@@ -273,9 +363,13 @@ void TCustomVDData::SaveOOXMLStylesToStream(rtl::TStream &stream) {
                "w:line=\"240\" w:lineRule=\"auto\"/><w:widowControl w:val=\"0\"/></w:pPr>"
                "</w:pPrDefault><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" "
                "w:hAnsi=\"Arial\"/><w:sz w:val=\"20\"/></w:rPr></w:rPrDefault></w:docDefaults>");
-    // Paragraphs carry their formatting directly, so one base style is all a reader needs.
-    OOXMLWrite(stream, "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"0\"><w:name "
-                       "w:val=\"Normal\"/><w:qFormat/></w:style>");
+    if (UseStyleTemplates()) {
+        WriteTemplateStyles(stream, *this, GetVDStyle()->GetStyleTemplates());
+    } else {
+        // Paragraphs carry their formatting directly, so one base style is all a reader needs.
+        OOXMLWrite(stream, "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"0\">"
+                           "<w:name w:val=\"Normal\"/><w:qFormat/></w:style>");
+    }
     OOXMLWrite(stream, "</w:styles>");
 }
 

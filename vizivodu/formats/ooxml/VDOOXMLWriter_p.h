@@ -40,6 +40,9 @@ private:
     // A style's own properties, made once per body: the sheet does not change while it is
     // written, and a large document repeats few styles.
     const AnsiString &StyleRunProperties(int32_t styleNo, bool symbol);
+    AnsiString TextStyleProperties(int32_t styleNo, bool symbol);
+    // A list paragraph leaves its indents to the level's.
+    AnsiString ParaStyleProperties(int32_t paraNo, const TVDListLevel *level);
     const AnsiString &StyleParaProperties(int32_t paraNo);
     bool IsSymbolStyle(int32_t styleNo);
 

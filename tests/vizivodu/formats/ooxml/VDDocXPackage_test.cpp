@@ -8,6 +8,7 @@
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Cells.h"
@@ -117,6 +118,57 @@ TEST_F(DocXPackage, StylesWithoutTemplatesAreTheDefaultsAndNormal) {
                   "</w:docDefaults><w:style w:type=\"paragraph\" w:default=\"1\" "
                   "w:styleId=\"0\"><w:name w:val=\"Normal\"/><w:qFormat/></w:style>"
                   "</w:styles>");
+}
+
+// Normal (a paragraph template by its name), a paragraph-and-text template built on it and a
+// character template:
+// the styles part names each, and the body's paragraphs and runs refer to their templates.
+TEST_F(DocXPackage, TemplatesAreNamedStylesThatParagraphsAndRunsReferTo) {
+    TVDStyleTemplateCollection &templates = Style.GetStyleTemplates();
+    TVDStyleTemplate &normal = templates.Add();
+    normal.SetName(u"Normal");
+    normal.ValidTextProperties = {vdfiSize};
+    normal.GetTextStyle().SetSize(12);
+    TVDStyleTemplate &quote = templates.Add();
+    quote.SetName(u"Quote");
+    quote.SetParentId(normal.GetId());
+    quote.SetNextId(normal.GetId());
+    quote.ValidParaProperties = {vdpiAlignment};
+    quote.GetParaStyle().SetAlignment(vdaCenter);
+    TVDStyleTemplate &strong = templates.Add();
+    strong.SetName(u"Strong & bold");
+    strong.SetKind(vdstkText);
+    strong.SetQuickAccess(false);
+    strong.ValidTextProperties = {vdfiBold};
+    strong.GetTextStyle().SetStyle({gfx::fsBold});
+    Style.GetParaStyles().Add().SetStyleTemplateId(quote.GetId());
+    Style.GetTextStyles().Add().SetStyleTemplateId(strong.GetId());
+    TVDStyleTemplate::ApplyToParaStyle(&quote, Style.GetParaStyles().GetItem(1));
+    TVDStyleTemplate::ApplyToTextStyle(&strong, Style.GetTextStyles().GetItem(1), nullptr);
+    Doc.StyleTemplates = true;
+    Doc.AddNL(u"quoted", 0, 1);
+    Doc.AddNL(u"strong", 1, -1);
+    const TEntries entries = Save();
+    const std::string styles = EntryText(entries, "word/styles.xml");
+    const size_t first = styles.find("</w:docDefaults>");
+    ASSERT_NE(first, std::string::npos) << styles;
+    EXPECT_EQ(styles.substr(first + 16),
+              "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"0\"><w:name "
+              "w:val=\"Normal\"/><w:qFormat/><w:rPr><w:sz w:val=\"24\"/></w:rPr></w:style>"
+              "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"def\"><w:name "
+              "w:val=\"Default Paragraph Font\"/><w:uiPriority w:val=\"1\"/><w:semiHidden/>"
+              "<w:unhideWhenUsed/></w:style>"
+              "<w:style w:type=\"paragraph\" w:styleId=\"1\"><w:name w:val=\"Quote\"/>"
+              "<w:qFormat/><w:basedOn w:val=\"0\"/><w:next w:val=\"0\"/><w:link w:val=\"c1\"/>"
+              "<w:pPr><w:jc w:val=\"center\"/></w:pPr></w:style>"
+              "<w:style w:type=\"character\" w:styleId=\"c1\"><w:name w:val=\"Quote "
+              "Text\"/><w:qFormat/><w:basedOn w:val=\"def\"/><w:link w:val=\"1\"/></w:style>"
+              "<w:style w:type=\"character\" w:styleId=\"c2\"><w:name w:val=\"Strong &amp; "
+              "bold\"/><w:basedOn w:val=\"def\"/><w:rPr><w:b/></w:rPr></w:style>"
+              "</w:styles>");
+    const std::string body = Body(entries);
+    EXPECT_NE(body.find("<w:pPr><w:pStyle w:val=\"1\"/>"), std::string::npos) << body;
+    EXPECT_NE(body.find("<w:rPr><w:rStyle w:val=\"c2\"/>"), std::string::npos) << body;
 }
 
 TEST_F(DocXPackage, AParagraphOfRunsIsPinned) {
