@@ -4,15 +4,18 @@
 
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDDocParams.h"
+#include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/formats/common/VDFuncs_OOXML.h"
 #include "vizivodu/formats/ooxml/VDDocXSavingData.h"
+#include "vizivodu/formats/ooxml/VDOOXMLItems_p.h"
 #include "vizivodu/layout/viewer/VDOptions.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 
+#include "platform/gfx/Graphic.h"
 #include "platform/rtl/StrUtils.h"
 
 #include <cstdio>
@@ -133,12 +136,22 @@ AnsiString LevelFontProperties(TVDListLevel &level, bool allProperties) {
 
 namespace {
 
+bool IsPictureBullet(const TVDListLevel &level) {
+    return level.GetListType() == vdlstPicture && level.HasPicture();
+}
+
+// picBulletId: the level's picture bullet, -1 for a level without one.
 void WriteListLevel(rtl::TStream &stream, TCustomVDData &data, const TVDStyle &vdStyle,
-                    const TVDListInfo &list, int32_t listNo, int32_t ilvl, TVDListLevel &level) {
+                    const TVDListInfo &list, int32_t listNo, int32_t ilvl, TVDListLevel &level,
+                    int32_t picBulletId) {
     AnsiString s = "<w:lvl w:ilvl=\"" + Num(ilvl) + "\"><w:numFmt w:val=\"" +
-                   NumberFormat(level.GetListType()) + "\"/><w:lvlText w:val=\"" +
-                   LevelText(level) + "\"/><w:lvlJc w:val=\"" +
-                   Justification(level.GetMarkerAlignment()) + "\"/>";
+                   NumberFormat(level.GetListType()) + "\"/>";
+    if (picBulletId >= 0) {
+        s += "<w:lvlPicBulletId w:val=\"" + Num(picBulletId) + "\"/><w:lvlText w:val=\"*\"/>";
+    } else {
+        s += "<w:lvlText w:val=\"" + LevelText(level) + "\"/>";
+    }
+    s += "<w:lvlJc w:val=\"" + AnsiString(Justification(level.GetMarkerAlignment())) + "\"/>";
     if (level.HasNumbering()) {
         s += GetOOXMLIntProp("start", level.GetStartFrom());
     }
@@ -176,8 +189,47 @@ bool HasOwnInstance(const TVDMarkerItemInfo &marker, int32_t listNo, const TVDSt
 
 namespace {
 
+// The pictures of the picture levels, stored as media of the numbering part, each declared as
+// a picture bullet numbered in the order of lists and levels.
+void WritePictureBullets(rtl::TStream &stream, const TVDStyle &vdStyle,
+                         TVDDocXSavingData &savingData) {
+    const TVDListInfos &lists = vdStyle.GetListStyles();
+    int32_t p = 0;
+    for (int32_t l = 0; l < lists.GetCount(); ++l) {
+        TVDListLevelCollection &levels = lists.GetItem(l).GetLevels();
+        for (int32_t i = 0; i < levels.GetCount(); ++i) {
+            TVDListLevel &level = levels.GetItem(i);
+            if (!IsPictureBullet(level)) {
+                continue;
+            }
+            savingData.HasNumPics = true;
+            const gfx::TGraphic &image = *level.GetPicture().GetGraphic();
+            const std::unique_ptr<gfx::TGraphic> copy = OOXMLPackageCopy(image);
+            const gfx::TGraphic &g = copy ? *copy : image;
+            ++savingData.ImageIndex;
+            const AnsiString name = "img" + Num(savingData.ImageIndex) + "." +
+                                    rtl::Utf16ToUtf8(GlobalGraphicHandler->GetGraphicExt(g));
+            std::vector<AnsiString> &images = savingData.CurCatalog().Images;
+            images.push_back(name);
+            savingData.AddGraphic(g, name);
+            OOXMLWrite(
+                stream,
+                "<w:numPicBullet w:numPicBulletId=\"" + Num(p) + "\"><w:pict><v:shape id=\"numpic" +
+                    Num(p) + "\" style=\"width:" +
+                    vdStyle.GetCSSSize(vdStyle.PixelsToUnits(image.GetWidth())) +
+                    ";height:" + vdStyle.GetCSSSize(vdStyle.PixelsToUnits(image.GetHeight())) +
+                    "\" o:bullet=\"t\"><v:imagedata r:id=\"prId" +
+                    Num(static_cast<int64_t>(images.size())) + "\" o:title=\"numpic" + Num(p) +
+                    "\"/></v:shape></w:pict></w:numPicBullet>");
+            ++p;
+        }
+    }
+}
+
 void WriteAbstractNumberings(rtl::TStream &stream, TCustomVDData &data, const TVDStyle &vdStyle) {
     const TVDListInfos &lists = vdStyle.GetListStyles();
+    // The picture bullets in the order they were declared; a repeated level reuses its own.
+    int32_t picBullets = 0;
     for (int32_t l = 0; l < lists.GetCount(); ++l) {
         TVDListInfo &list = lists.GetItem(l);
         const TVDListLevelCollection &levels = list.GetLevels();
@@ -188,8 +240,12 @@ void WriteAbstractNumberings(rtl::TStream &stream, TCustomVDData &data, const TV
         const int32_t count = levels.GetCount();
         const int32_t written = count < 2 ? count : 9;
         for (int32_t i = 0; i < written; ++i) {
-            WriteListLevel(stream, data, vdStyle, list, l, i,
-                           levels.GetItem(std::min(i, count - 1)));
+            TVDListLevel &level = levels.GetItem(std::min(i, count - 1));
+            int32_t picBulletId = -1;
+            if (IsPictureBullet(level)) {
+                picBulletId = i < count ? picBullets++ : picBullets - 1;
+            }
+            WriteListLevel(stream, data, vdStyle, list, l, i, level, picBulletId);
         }
         OOXMLWrite(stream, "</w:abstractNum>");
     }
@@ -234,6 +290,7 @@ void TCustomVDData::SaveOOXMLListTable(rtl::TStream &stream, TVDDocXSavingData &
                "<w:numbering " +
                    GetOOXMLNamespaceAttrs({"ve", "o", "r", "m", "v", "wp", "w10", "w", "wne"}) +
                    ">");
+    WritePictureBullets(stream, vdStyle, savingData);
     WriteAbstractNumberings(stream, *this, vdStyle);
     std::vector<TCustomVDData *> docs(headers, headers + 6);
     docs.push_back(this);

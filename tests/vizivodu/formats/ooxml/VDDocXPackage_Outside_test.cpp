@@ -4,8 +4,13 @@
 // same words. Skipped where a tool is missing; LibreOffice converts every file in one run.
 #include "vizivodu/formats/ooxml/VDDocXPackage.h"
 
+#include "vizivodu/document/VDMarker.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Picture.h"
 
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Cells.h"
@@ -204,9 +209,10 @@ TEST_F(DocXOutsideReaders, LibreOfficeReadsTheSameWords) {
     }
 }
 
-// A document written with style templates: python-docx finds each paragraph's and run's style
-// by its name, and LibreOffice reads the same words.
-TEST_F(DocXOutsideReaders, TemplateStylesAreFoundByName) {
+// A document written with style templates and a picture bullet: its numbering part is
+// well-formed, python-docx finds each paragraph's and run's style by its name, and LibreOffice
+// reads the same words.
+TEST_F(DocXOutsideReaders, TemplateStylesAndPictureBulletsOpen) {
     if (wbtest::RunCommand("/usr/bin/python3 -c 'import docx; print(1)' 2>/dev/null") != "1\n" ||
         !wbtest::HaveTool("soffice")) {
         GTEST_SKIP() << "python3-docx or soffice is missing";
@@ -229,19 +235,39 @@ TEST_F(DocXOutsideReaders, TemplateStylesAreFoundByName) {
     sheet.GetTextStyles().Add().SetStyleTemplateId(strong.GetId());
     TVDStyleTemplate::ApplyToParaStyle(&quote, sheet.GetParaStyles().GetItem(1));
     TVDStyleTemplate::ApplyToTextStyle(&strong, sheet.GetTextStyles().GetItem(1), nullptr);
+    gfx::TPicture picture;
+    gfx::TBitmap bitmap;
+    bitmap.SetPixelFormat(gfx::pf24bit);
+    bitmap.SetSize(8, 8);
+    picture.SetGraphic(&bitmap);
+    TVDListLevel &bullet = sheet.GetListStyles().Add().GetLevels().Add();
+    bullet.SetListType(vdlstPicture);
+    bullet.SetPicture(&picture);
     test::TTestDocument doc(&sheet);
     doc.StyleTemplates = true;
     doc.AddNL(u"plain words", 0, 0);
     doc.AddNL(u"quoted", 0, 1);
     doc.AddNL(u"strong", 1, -1);
+    doc.AddItem(u"", std::make_unique<TVDMarkerItemInfo>(&doc, 0, 0, 1, false));
+    doc.AddNL(u"bulleted", 0, -1);
     Write(doc, "templates");
     const std::string dir = Dir();
+    if (wbtest::HaveTool("xmllint")) {
+        wbtest::WriteFileBytes(
+            Folder / "numbering.xml",
+            test::EntryText(test::UnpackEntries(wbtest::ReadFileBytes(Folder / "templates.docx")),
+                            "word/numbering.xml"));
+        EXPECT_EQ(wbtest::RunCommand("xmllint --noout '" + dir + "/numbering.xml' 2>&1; echo $?"),
+                  "0\n");
+    }
     EXPECT_EQ(wbtest::RunCommand(
                   "/usr/bin/python3 -c \"import sys, docx\n"
                   "for p in docx.Document(sys.argv[1]).paragraphs:\n"
                   "    print(p.style.name, '|', ' '.join(r.style.name for r in p.runs))\" '" +
                   dir + "/templates.docx' 2>&1"),
-              "Normal | Default Paragraph Font\nЦитата | Default Paragraph Font Strong\n");
+              "Normal | Default Paragraph Font\nЦитата | Default Paragraph Font Strong\n"
+              // the list paragraph's marker run, then its text
+              "Normal | Default Paragraph Font Default Paragraph Font\n");
     wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
                        "/profile --headless --convert-to 'txt:Text (encoded):UTF8' --outdir '" +
                        dir + "/out' templates.docx >/dev/null 2>&1");
@@ -249,6 +275,11 @@ TEST_F(DocXOutsideReaders, TemplateStylesAreFoundByName) {
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
         text = text.substr(3);
     }
+    // Plain text shows a picture bullet as "•".
+    const std::string bulletSign = "\xE2\x80\xA2 ";
+    const size_t sign = text.find(bulletSign);
+    ASSERT_NE(sign, std::string::npos) << text;
+    text.erase(sign, bulletSign.size());
     EXPECT_EQ(Join(test::SplitWords(text)), Join(Expected.back().Words));
 }
 

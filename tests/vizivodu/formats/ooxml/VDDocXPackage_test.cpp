@@ -18,6 +18,8 @@
 
 #include "platform/gfx/Bitmap.h"
 
+#include "platform/gfx/Picture.h"
+
 #include <gtest/gtest.h>
 
 namespace vizivodu {
@@ -367,6 +369,56 @@ TEST_F(DocXPackage, APictureIsAMediaPartWithItsRelationshipAndContentType) {
     EXPECT_NE(body.find("<wp:docPr id=\"2\" name=\"Pic 2\"/>"), std::string::npos);
     EXPECT_NE(body.find("<wp:align>right</wp:align>"), std::string::npos);
     EXPECT_NE(body.find("<wp:wrapSquare wrapText=\"left\"/>"), std::string::npos);
+}
+
+// Picture levels declare their pictures as bullets of the numbering part, numbered in list and
+// level order; the levels that repeat a list's last one point at its bullet.
+TEST_F(DocXPackage, PictureLevelsAreNumberingPictureBulletsWithTheirMedia) {
+    gfx::TPicture picture;
+    auto bitmap = std::make_unique<gfx::TBitmap>();
+    bitmap->SetPixelFormat(gfx::pf24bit);
+    bitmap->SetSize(12, 6);
+    picture.SetGraphic(bitmap.get());
+    TVDListInfo &first = Style.GetListStyles().Add();
+    first.GetLevels().Add().SetListType(vdlstDecimal);
+    TVDListLevel &pictured = first.GetLevels().Add();
+    pictured.SetListType(vdlstPicture);
+    pictured.SetPicture(&picture);
+    TVDListLevel &single = Style.GetListStyles().Add().GetLevels().Add();
+    single.SetListType(vdlstPicture);
+    single.SetPicture(&picture);
+    Doc.AddItem(u"", std::make_unique<TVDMarkerItemInfo>(&Doc, 0, 1, 1, false));
+    Doc.AddNL(u"one", 0, -1);
+    Doc.AddItem(u"", std::make_unique<TVDMarkerItemInfo>(&Doc, 1, 0, 1, false));
+    Doc.AddNL(u"two", 0, -1);
+    const TEntries entries = Save();
+    const std::string numbering = EntryText(entries, "word/numbering.xml");
+    for (const std::string bullet : {"0", "1"}) {
+        EXPECT_NE(numbering.find("<w:numPicBullet w:numPicBulletId=\"" + bullet +
+                                 "\"><w:pict><v:shape id=\"numpic" + bullet + "\" style=\""),
+                  std::string::npos)
+            << numbering;
+    }
+    EXPECT_NE(numbering.find("o:bullet=\"t\"><v:imagedata r:id=\"prId2\" o:title=\"numpic1\"/>"
+                             "</v:shape></w:pict></w:numPicBullet><w:abstractNum "),
+              std::string::npos)
+        << numbering;
+    const std::string picLevel = "><w:numFmt w:val=\"bullet\"/><w:lvlPicBulletId w:val=\"";
+    EXPECT_NE(numbering.find("<w:lvl w:ilvl=\"1\"" + picLevel + "0\"/><w:lvlText w:val=\"*\"/>"),
+              std::string::npos)
+        << numbering;
+    EXPECT_NE(numbering.find("<w:lvl w:ilvl=\"8\"" + picLevel + "0\"/>"), std::string::npos);
+    EXPECT_NE(numbering.find("<w:lvl w:ilvl=\"0\"" + picLevel + "1\"/>"), std::string::npos);
+    const std::vector<std::string> names = Names(entries);
+    EXPECT_NE(std::find(names.begin(), names.end(), "word/media/img2.png"), names.end());
+    EXPECT_EQ(EntryText(entries, "word/media/img1.png").substr(1, 3), "PNG");
+    EXPECT_EQ(EntryText(entries, "word/_rels/numbering.xml.rels"),
+              kDecl +
+                  "<Relationships "
+                  "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                  "<Relationship Id=\"prId1\" Type=\"" +
+                  kRel + "image\" Target=\"media/img1.png\"/><Relationship Id=\"prId2\" Type=\"" +
+                  kRel + "image\" Target=\"media/img2.png\"/></Relationships>");
 }
 
 TEST_F(DocXPackage, AFootnoteAndAnEndnoteFillTheirParts) {
