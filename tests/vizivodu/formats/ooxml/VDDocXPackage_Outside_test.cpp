@@ -5,6 +5,7 @@
 #include "vizivodu/formats/ooxml/VDDocXPackage.h"
 
 #include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDSidenotes.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
@@ -281,6 +282,47 @@ TEST_F(DocXOutsideReaders, TemplateStylesAndPictureBulletsOpen) {
     ASSERT_NE(sign, std::string::npos) << text;
     text.erase(sign, bulletSign.size());
     EXPECT_EQ(Join(test::SplitWords(text)), Join(Expected.back().Words));
+}
+
+// Sidenotes and text boxes: the main part stays well-formed, python-docx opens the package, and
+// LibreOffice lays the boxes out on the page with their text.
+TEST_F(DocXOutsideReaders, SidenotesAndTextBoxesAreShownByLibreOffice) {
+    if (!wbtest::HaveTool("soffice") || !wbtest::HaveTool("pdftotext") ||
+        !wbtest::HaveTool("xmllint")) {
+        GTEST_SKIP() << "soffice, pdftotext or xmllint is missing";
+    }
+    test::TTestDocument doc(&Style);
+    doc.AddNL(u"Протокол", 0, 0);
+    test::AddNote<TVDSidenoteItemInfo>(
+        doc, [](TVDSidenoteItemInfo &n) { n.GetDocument().AddNL(u"боковая сноска", 0, 0); });
+    test::AddNote<TVDTextBoxItemInfo>(doc, [](TVDTextBoxItemInfo &n) {
+        n.GetDocument().AddNL(u"надпись", 0, 0);
+        n.GetBoxPosition().HorizontalAnchor = vdhanPage;
+        n.GetBoxPosition().HorizontalPositionKind = vdfpkAlignment;
+        n.GetBoxPosition().HorizontalAlignment = vdfphalRight;
+    });
+    Write(doc, "boxes");
+    const std::string dir = Dir();
+    wbtest::WriteFileBytes(
+        Folder / "document.xml",
+        test::EntryText(test::UnpackEntries(wbtest::ReadFileBytes(Folder / "boxes.docx")),
+                        "word/document.xml"));
+    EXPECT_EQ(wbtest::RunCommand("xmllint --noout '" + dir + "/document.xml' 2>&1; echo $?"),
+              "0\n");
+    if (wbtest::RunCommand("/usr/bin/python3 -c 'import docx; print(1)' 2>/dev/null") == "1\n") {
+        EXPECT_EQ(wbtest::RunCommand("/usr/bin/python3 -c \"import sys, docx; "
+                                     "print(len(docx.Document(sys.argv[1]).paragraphs))\" '" +
+                                     dir + "/boxes.docx' 2>&1"),
+                  "1\n");
+    }
+    wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
+                       "/profile --headless --convert-to pdf --outdir '" + dir +
+                       "/pdf' boxes.docx >/dev/null 2>&1");
+    const std::string text =
+        wbtest::RunCommand("pdftotext -enc UTF-8 '" + dir + "/pdf/boxes.pdf' - 2>&1");
+    for (const char *words : {"Протокол", "боковая", "сноска", "надпись"}) {
+        EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+    }
 }
 
 // The code units of a text without its white space, sorted.

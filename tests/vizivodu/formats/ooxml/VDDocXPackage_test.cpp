@@ -6,6 +6,7 @@
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
+#include "vizivodu/document/VDSidenotes.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
@@ -449,6 +450,57 @@ TEST_F(DocXPackage, AFootnoteAndAnEndnoteFillTheirParts) {
     const std::string rels = EntryText(entries, "word/_rels/document.xml.rels");
     EXPECT_NE(rels.find("Id=\"rIdFn\""), std::string::npos);
     EXPECT_NE(rels.find("Id=\"rIdEn\""), std::string::npos);
+}
+
+// A sidenote's number stands between its bookmark and a SEQ field, and its box follows as a
+// DrawingML anchor with a VML fallback; a text box writes only the box. A footnote inside a
+// box is left out.
+TEST_F(DocXPackage, SidenotesAndTextBoxesAreAnchoredShapesWithAFallback) {
+    Doc.AddNL(u"a", 0, 0);
+    test::AddNote<TVDSidenoteItemInfo>(Doc, [](TVDSidenoteItemInfo &n) {
+        n.GetDocument().AddNL(u"side", 0, 0);
+        test::AddNote<TVDFootnoteItemInfo>(
+            n.GetDocument(), [](TVDFootnoteItemInfo &f) { f.GetDocument().AddNL(u"x", 0, 0); });
+        n.GetBoxProperties().WidthType = vdbwtRelPage;
+        n.GetBoxProperties().Width = 50000;
+    });
+    test::AddNote<TVDTextBoxItemInfo>(Doc, [](TVDTextBoxItemInfo &n) {
+        n.GetDocument().AddNL(u"boxed", 0, 0);
+        n.GetBoxPosition().PositionInText = vdpitBelowText;
+        n.GetBoxPosition().RelativeToCell = false;
+        n.GetBoxProperties().GetBackground().Color = gfx::clNone;
+    });
+    const TEntries entries = Save();
+    const std::string body = Body(entries);
+    EXPECT_NE(body.find("<w:bookmarkStart w:id=\"0\" w:name=\"_sidenote0\"/><w:fldSimple "
+                        "w:instr=\" SEQ @Sidenote@"),
+              std::string::npos)
+        << body;
+    EXPECT_NE(body.find("</w:fldSimple><w:bookmarkEnd w:id=\"0\"/><w:r><mc:AlternateContent>"
+                        "<mc:Choice Requires=\"wps\"><w:drawing><wp:anchor distT=\"45720\" "
+                        "distB=\"45720\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" "
+                        "relativeHeight=\"251659264\" behindDoc=\"0\" locked=\"0\" "
+                        "layoutInCell=\"1\" allowOverlap=\"1\">"),
+              std::string::npos);
+    EXPECT_NE(body.find("<wp:docPr id=\"1\" name=\"TextBox 1\"/>"), std::string::npos);
+    EXPECT_NE(body.find("<wp14:sizeRelH relativeFrom=\"page\"><wp14:pctWidth>50000"
+                        "</wp14:pctWidth></wp14:sizeRelH>"),
+              std::string::npos);
+    EXPECT_NE(body.find("mso-width-percent:500;"), std::string::npos);
+    EXPECT_NE(body.find("<a:spAutoFit/>"), std::string::npos);
+    EXPECT_NE(body.find("<v:textbox style=\"mso-fit-shape-to-text:t\" inset=\""),
+              std::string::npos);
+    EXPECT_NE(body.find("behindDoc=\"1\" locked=\"0\" layoutInCell=\"0\""), std::string::npos);
+    EXPECT_NE(body.find("z-index:-251659264;"), std::string::npos);
+    EXPECT_NE(body.find(" o:allowincell=\"f\" filled=\"f\" "), std::string::npos);
+    EXPECT_NE(body.find("<wp:docPr id=\"2\" name=\"TextBox 2\"/>"), std::string::npos);
+    // Both forms hold the box's text.
+    for (const char *text : {"<w:t>side</w:t>", "<w:t>boxed</w:t>"}) {
+        const size_t first = body.find(text);
+        ASSERT_NE(first, std::string::npos) << text;
+        EXPECT_NE(body.find(text, first + 1), std::string::npos) << text;
+    }
+    EXPECT_EQ(body.find("footnoteReference"), std::string::npos);
 }
 
 TEST_F(DocXPackage, HyperlinkRunsOfOneTargetShareOneHyperlinkAndTheirPartHasRelationships) {
