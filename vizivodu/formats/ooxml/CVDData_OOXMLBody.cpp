@@ -46,7 +46,9 @@ TVDOOXMLDocWriter::TVDOOXMLDocWriter(TCustomVDData &data, rtl::TStream &stream,
                                      const rtl::UnicodeString &path, TVDDocXSavingData &savingData,
                                      bool hiddenParent)
     : FData(data), FStream(stream), FPath(path), FSaving(savingData), FStyle(*data.GetVDStyle()),
-      FHiddenParent(hiddenParent) {}
+      FHiddenParent(hiddenParent) {
+    FSaving.StyleCache.Use(FStyle);
+}
 
 void TVDOOXMLDocWriter::WriteItems(int32_t startItemNo, int32_t startOffs, int32_t endItemNo,
                                    int32_t endOffs, bool report) {
@@ -240,7 +242,7 @@ AnsiString TVDOOXMLDocWriter::ParaStyleProperties(int32_t paraNo, const TVDListL
 }
 
 const AnsiString &TVDOOXMLDocWriter::StyleRunProperties(int32_t styleNo, bool symbol) {
-    std::vector<std::optional<AnsiString>> &cache = FRunProps[symbol ? 1 : 0];
+    std::vector<std::optional<AnsiString>> &cache = FSaving.StyleCache.RunProps[symbol ? 1 : 0];
     if (cache.size() <= size_t(styleNo)) {
         cache.resize(size_t(styleNo) + 1);
     }
@@ -252,10 +254,11 @@ const AnsiString &TVDOOXMLDocWriter::StyleRunProperties(int32_t styleNo, bool sy
 }
 
 bool TVDOOXMLDocWriter::IsSymbolStyle(int32_t styleNo) {
-    if (FSymbolStyles.size() <= size_t(styleNo)) {
-        FSymbolStyles.resize(size_t(styleNo) + 1, -1);
+    std::vector<int8_t> &symbols = FSaving.StyleCache.SymbolStyles;
+    if (symbols.size() <= size_t(styleNo)) {
+        symbols.resize(size_t(styleNo) + 1, -1);
     }
-    int8_t &cached = FSymbolStyles[size_t(styleNo)];
+    int8_t &cached = symbols[size_t(styleNo)];
     if (cached < 0) {
         cached = FStyle.GetTextStyles().GetItem(styleNo).IsSymbolCharset() ? 1 : 0;
     }
@@ -263,10 +266,11 @@ bool TVDOOXMLDocWriter::IsSymbolStyle(int32_t styleNo) {
 }
 
 const AnsiString &TVDOOXMLDocWriter::StyleParaProperties(int32_t paraNo) {
-    if (FParaProps.size() <= size_t(paraNo)) {
-        FParaProps.resize(size_t(paraNo) + 1);
+    std::vector<std::optional<AnsiString>> &cache = FSaving.StyleCache.ParaProps;
+    if (cache.size() <= size_t(paraNo)) {
+        cache.resize(size_t(paraNo) + 1);
     }
-    std::optional<AnsiString> &cached = FParaProps[size_t(paraNo)];
+    std::optional<AnsiString> &cached = cache[size_t(paraNo)];
     if (!cached) {
         cached = ParaStyleProperties(paraNo, nullptr);
     }

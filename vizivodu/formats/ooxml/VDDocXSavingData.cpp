@@ -11,6 +11,13 @@
 
 namespace vizivodu {
 
+void TVDDocXStyleCache::Use(const TVDStyle &sheet) {
+    if (Sheet != &sheet) {
+        *this = TVDDocXStyleCache();
+        Sheet = &sheet;
+    }
+}
+
 void OOXMLWrite(rtl::TStream &stream, std::string_view s) {
     if (!s.empty()) {
         stream.WriteBuffer(s.data(), static_cast<int32_t>(s.size()));

@@ -37,8 +37,7 @@ private:
     void WriteRunContent(int32_t itemNo, TCustomVDItemInfo &item);
     // The application's saved form of the item, as UTF-8; false when it supplies none.
     bool ApplicationText(int32_t itemNo, AnsiString &text);
-    // A style's own properties, made once per body: the sheet does not change while it is
-    // written, and a large document repeats few styles.
+    // A style's own properties, made once per package (the saving context's style cache).
     const AnsiString &StyleRunProperties(int32_t styleNo, bool symbol);
     AnsiString TextStyleProperties(int32_t styleNo, bool symbol);
     // A list paragraph leaves its indents to the level's.
@@ -59,10 +58,7 @@ private:
     rtl::UnicodeString FLinkTarget;
     rtl::UnicodeString FLinkAnchor;
     rtl::UnicodeString FLinkExtras;
-    std::vector<std::optional<AnsiString>> FRunProps[2];
-    std::vector<std::optional<AnsiString>> FParaProps;
-    std::vector<int8_t> FSymbolStyles; // -1 not yet known
-    AnsiString FRun;                   // the run being assembled, written at once
+    AnsiString FRun; // the run being assembled, written at once
 };
 
 } // namespace vizivodu

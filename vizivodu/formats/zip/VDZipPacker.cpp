@@ -156,19 +156,22 @@ void TVDZipEntryStream::Deflate(const char *data, size_t size, bool finish) {
     z_stream &z = FZ->Z;
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
     z.avail_in = static_cast<uInt>(size);
+    // Through a fixed chunk appended to the output: growing the output for deflate to write
+    // into would clear the room it is given first.
+    char chunk[0x4000];
     for (;;) {
-        const size_t used = FDeflated.size();
-        const size_t room = std::max<size_t>(deflateBound(&z, z.avail_in), 0x4000);
-        FDeflated.resize(used + room);
-        z.next_out = reinterpret_cast<Bytef *>(FDeflated.data() + used);
-        z.avail_out = static_cast<uInt>(room);
+        z.next_out = reinterpret_cast<Bytef *>(chunk);
+        z.avail_out = sizeof chunk;
         const int rc = deflate(&z, finish ? Z_FINISH : Z_NO_FLUSH);
-        FDeflated.resize(used + room - z.avail_out);
-        if (rc == Z_STREAM_ERROR || (finish && rc == Z_BUF_ERROR && z.avail_out > 0)) {
+        if (rc == Z_STREAM_ERROR) {
             throw rtl::Exception(u"Compression error");
         }
-        if (finish ? rc == Z_STREAM_END : z.avail_in == 0) {
+        FDeflated.append(chunk, sizeof chunk - z.avail_out);
+        if (finish ? rc == Z_STREAM_END : z.avail_in == 0 && z.avail_out > 0) {
             return;
+        }
+        if (rc == Z_BUF_ERROR && z.avail_out == sizeof chunk) {
+            throw rtl::Exception(u"Compression error");
         }
     }
 }
