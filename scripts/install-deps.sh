@@ -22,6 +22,8 @@ packages=(
     libreoffice-writer-nogui pandoc unrtf
     # outside checkers of the HTML, ZIP and DOCX files the writers make
     tidy unzip python3-docx
+    # renders the HTML the writers make, as a browser shows it
+    chromium
 )
 
 missing=()

@@ -53,6 +53,16 @@ public:
     TVDReformatType GetExtraIntPropertyReformat(int32_t prop) const override;
     // ---- HTML (bodies in formats/html/) ----
     rtl::UnicodeString GetHTMLAnchorName(TCustomVDData *vdData) override;
+    // ---- DOCX (bodies in formats/ooxml/) ----
+    // A sidenote's number between a bookmark and a SEQ field, then the box as a DrawingML
+    // anchor with a VML fallback; nothing inside a text box or outside the main part, headers
+    // and footers.
+    void SaveOOXML(rtl::TStream &stream, TCustomVDData *vdData, int32_t itemNo,
+                   TVDDocXSavingData &savingData, bool hiddenParent) override;
+    void SaveOOXMLBeforeRun(rtl::TStream &stream, TCustomVDData *vdData, int32_t itemNo,
+                            TVDDocXSavingData &savingData, bool hiddenParent) override;
+    void SaveOOXMLAfterRun(rtl::TStream &stream, TCustomVDData *vdData, int32_t itemNo,
+                           TVDDocXSavingData &savingData, bool hiddenParent) override;
 
 private:
     TVDBoxProperties FBoxProperties;

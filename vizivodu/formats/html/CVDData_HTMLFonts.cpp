@@ -12,6 +12,9 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/StrUtils.h"
 
+#include <optional>
+#include <vector>
+
 namespace vizivodu {
 
 namespace {
@@ -61,6 +64,14 @@ private:
         return Encode(GetHTMLOpenFontTags(Style0(), &Style0(), false, FParams.Options));
     }
     TVDAnsiString Style0Close() const { return GetHTMLCloseFontTags(Style0(), &Style0(), false); }
+    // The font tags of a text style inside the body, made once per writing: the sheet does not
+    // change meanwhile, and a large document repeats few styles.
+    struct TFontTags {
+        TVDAnsiString Open, Close;
+    };
+    const TFontTags &StyleTags(int32_t styleNo);
+
+    std::vector<std::optional<TFontTags>> FStyleTags;
 
     bool FParaOpen = false;
     int32_t FHeading = 0; // the open paragraph's heading level, 0 for a div
@@ -218,6 +229,19 @@ void TFontTagsWriter::NewLine(int32_t itemNo) {
     }
 }
 
+const TFontTagsWriter::TFontTags &TFontTagsWriter::StyleTags(int32_t styleNo) {
+    if (FStyleTags.size() <= size_t(styleNo)) {
+        FStyleTags.resize(size_t(styleNo) + 1);
+    }
+    std::optional<TFontTags> &tags = FStyleTags[size_t(styleNo)];
+    if (!tags) {
+        const TFontInfo &style = FStyle.GetTextStyles().GetItem(styleNo);
+        tags = TFontTags{Encode(GetHTMLOpenFontTags(style, &Style0(), true, FParams.Options)),
+                         GetHTMLCloseFontTags(style, &Style0(), true)};
+    }
+    return *tags;
+}
+
 void TFontTagsWriter::SaveItem(int32_t itemNo) {
     TCustomVDItemInfo *item = FData.GetItem(itemNo);
     FData.WriteHTMLCheckpoint(FStream, item->Checkpoint, FParams.Options, true,
@@ -241,7 +265,7 @@ void TFontTagsWriter::SaveItem(int32_t itemNo) {
                 Write("<span " + Encode(MakeHintAttribute(vdsfHTML, item->Hint)) + ">");
             }
             if (styleNo != 0) {
-                Write(Encode(GetHTMLOpenFontTags(style, &Style0(), true, FParams.Options)));
+                Write(StyleTags(styleNo).Open);
             }
             if (item->IsText()) {
                 Write(FData.GetItemTextForHTML(FParams.Path, itemNo, FParams.Options, false));
@@ -249,7 +273,7 @@ void TFontTagsWriter::SaveItem(int32_t itemNo) {
                 SaveNonTextItem(itemNo);
             }
             if (styleNo != 0) {
-                Write(GetHTMLCloseFontTags(style, &Style0(), true));
+                Write(StyleTags(styleNo).Close);
             }
             if (hint) {
                 Write("</span>");

@@ -12,6 +12,7 @@
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Para.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 
 #include <algorithm>
@@ -45,7 +46,9 @@ TVDOOXMLDocWriter::TVDOOXMLDocWriter(TCustomVDData &data, rtl::TStream &stream,
                                      const rtl::UnicodeString &path, TVDDocXSavingData &savingData,
                                      bool hiddenParent)
     : FData(data), FStream(stream), FPath(path), FSaving(savingData), FStyle(*data.GetVDStyle()),
-      FHiddenParent(hiddenParent) {}
+      FHiddenParent(hiddenParent) {
+    FSaving.StyleCache.Use(FStyle);
+}
 
 void TVDOOXMLDocWriter::WriteItems(int32_t startItemNo, int32_t startOffs, int32_t endItemNo,
                                    int32_t endOffs, bool report) {
@@ -156,16 +159,12 @@ AnsiString TVDOOXMLDocWriter::ParaProperties(int32_t itemNo, TCustomVDItemInfo &
     TCustomVDItemInfo *markerItem = AsListMarker(FData.GetItem(firstParaItem));
     const TVDListLevel *level =
         markerItem ? static_cast<TVDMarkerItemInfo *>(markerItem)->GetLevelInfo(&FStyle) : nullptr;
-    TVDParaInfoProperties props = para.CalculateModifiedProperties2(AllParaStyleProperties);
-    TVDStyleLength minTab = 0;
+    AnsiString s;
     if (level) {
-        props.Exclude(vdpiFirstIndent);
-        props.Exclude(vdpiLeftIndent);
-        minTab = level->GetFirstIndent() + level->GetLeftIndent();
-    }
-    AnsiString s = para.GetOOXMLStr(FStyle, minTab, nullptr, props);
-    if (level) {
+        s = ParaStyleProperties(paraNo, level);
         s += NumberingProperties(markerItem);
+    } else {
+        s = StyleParaProperties(paraNo);
     }
     if (FSaving.SavePageBreakBeforePara) {
         s += "<w:pageBreakBefore/>";
@@ -184,16 +183,98 @@ AnsiString TVDOOXMLDocWriter::RunProperties(int32_t styleNo, int32_t itemNo, boo
         return {};
     }
     const TFontInfo &text = texts.GetItem(styleNo);
-    TVDFontInfoProperties props = text.CalculateModifiedProperties2(AllTextStyleProperties);
-    if (symbol) {
-        props.Exclude(vdfiFontName);
-    }
-    AnsiString s = text.GetOOXMLStr(FStyle, props);
+    AnsiString s = StyleRunProperties(styleNo, symbol);
     s += FData.GetExtraDocXCode(vd_docxs_TextStyle, &text, -1, styleNo);
     if (FHiddenParent || FData.IsHiddenItem(itemNo)) {
         s += "<w:vanish/>";
     }
     return s.empty() ? s : "<w:rPr>" + s + "</w:rPr>";
+}
+
+// With style templates a style names its template and writes what differs from it; without,
+// it writes everything that differs from the defaults.
+AnsiString TVDOOXMLDocWriter::TextStyleProperties(int32_t styleNo, bool symbol) {
+    TFontInfo &text = FStyle.GetTextStyles().GetItem(styleNo);
+    TVDFontInfoProperties props;
+    AnsiString s;
+    if (FData.UseStyleTemplates()) {
+        const TVDStyleTemplateCollection &templates = FStyle.GetStyleTemplates();
+        const TVDStyleTemplate *templ = templates.FindItemById(text.GetStyleTemplateId());
+        if (templ) {
+            s = GetOOXMLStrProp("rStyle", "c" + Num(templ->GetIndex()));
+        }
+        TVDStyleTemplate::UpdateModifiedTextStyleProperties(
+            templ, text, templates.FindItemById(text.GetParaStyleTemplateId()));
+        props = text.ModifiedProperties;
+    } else {
+        props = text.CalculateModifiedProperties2(AllTextStyleProperties);
+    }
+    if (symbol) {
+        props.Exclude(vdfiFontName);
+    }
+    return s + text.GetOOXMLStr(FStyle, props);
+}
+
+AnsiString TVDOOXMLDocWriter::ParaStyleProperties(int32_t paraNo, const TVDListLevel *level) {
+    TParaInfo &para = FStyle.GetParaStyles().GetItem(paraNo);
+    TVDParaInfoProperties props;
+    const TVDTabInfos *tabs = nullptr;
+    AnsiString s;
+    if (FData.UseStyleTemplates()) {
+        const TVDStyleTemplateCollection &templates = FStyle.GetStyleTemplates();
+        const TVDStyleTemplate *templ = templates.FindItemById(para.GetStyleTemplateId());
+        if (templ && templ != templates.GetNormalStyleTemplate()) {
+            s = GetOOXMLIntProp("pStyle", templ->GetIndex());
+        }
+        TVDStyleTemplate::UpdateModifiedParaStyleProperties(templ, para);
+        props = para.ModifiedProperties;
+        tabs = TVDStyleTemplate::GetTabs(templ);
+    } else {
+        props = para.CalculateModifiedProperties2(AllParaStyleProperties);
+    }
+    TVDStyleLength minTab = 0;
+    if (level) {
+        props.Exclude(vdpiFirstIndent);
+        props.Exclude(vdpiLeftIndent);
+        minTab = level->GetFirstIndent() + level->GetLeftIndent();
+    }
+    return s + para.GetOOXMLStr(FStyle, minTab, tabs, props);
+}
+
+const AnsiString &TVDOOXMLDocWriter::StyleRunProperties(int32_t styleNo, bool symbol) {
+    std::vector<std::optional<AnsiString>> &cache = FSaving.StyleCache.RunProps[symbol ? 1 : 0];
+    if (cache.size() <= size_t(styleNo)) {
+        cache.resize(size_t(styleNo) + 1);
+    }
+    std::optional<AnsiString> &cached = cache[size_t(styleNo)];
+    if (!cached) {
+        cached = TextStyleProperties(styleNo, symbol);
+    }
+    return *cached;
+}
+
+bool TVDOOXMLDocWriter::IsSymbolStyle(int32_t styleNo) {
+    std::vector<int8_t> &symbols = FSaving.StyleCache.SymbolStyles;
+    if (symbols.size() <= size_t(styleNo)) {
+        symbols.resize(size_t(styleNo) + 1, -1);
+    }
+    int8_t &cached = symbols[size_t(styleNo)];
+    if (cached < 0) {
+        cached = FStyle.GetTextStyles().GetItem(styleNo).IsSymbolCharset() ? 1 : 0;
+    }
+    return cached == 1;
+}
+
+const AnsiString &TVDOOXMLDocWriter::StyleParaProperties(int32_t paraNo) {
+    std::vector<std::optional<AnsiString>> &cache = FSaving.StyleCache.ParaProps;
+    if (cache.size() <= size_t(paraNo)) {
+        cache.resize(size_t(paraNo) + 1);
+    }
+    std::optional<AnsiString> &cached = cache[size_t(paraNo)];
+    if (!cached) {
+        cached = ParaStyleProperties(paraNo, nullptr);
+    }
+    return *cached;
 }
 
 void TVDOOXMLDocWriter::UpdateHyperlink(int32_t itemNo, TCustomVDItemInfo &item) {
@@ -279,25 +360,38 @@ void TVDOOXMLDocWriter::WriteText(int32_t itemNo, TCustomVDItemInfo &item, int32
         const size_t first = fromOffs > 1 ? std::min(size_t(fromOffs - 1), all.size()) : 0;
         const size_t last =
             toOffs > 0 ? std::clamp(size_t(toOffs - 1), first, all.size()) : all.size();
-        const rtl::UnicodeString part = all.substr(first, last - first);
-        body = docxCode || inRunCode ? rtl::Utf16ToUtf8(part) : MakeOOXMLStrW(part);
+        const std::u16string_view part = std::u16string_view(all).substr(first, last - first);
+        if (docxCode || inRunCode) {
+            body = rtl::Utf16ToUtf8(part);
+        } else {
+            AppendOOXMLText(body, part);
+        }
     }
     if (docxCode) {
         OOXMLWrite(FStream, body);
         return;
     }
-    const bool symbol = FData.IsSymbolCharset(itemNo);
-    OOXMLWrite(FStream, "<w:r>" + RunProperties(styleNo, itemNo, symbol));
-    if (inRunCode) {
-        OOXMLWrite(FStream, body);
-    } else if (symbol) {
-        WriteSymbols(itemNo, styleNo);
+    const bool symbol = IsSymbolStyle(styleNo);
+    FRun = "<w:r>";
+    FRun += RunProperties(styleNo, itemNo, symbol);
+    if (symbol) {
+        OOXMLWrite(FStream, FRun);
+        FRun.clear();
+        if (inRunCode) {
+            OOXMLWrite(FStream, body);
+        } else {
+            WriteSymbols(itemNo, styleNo);
+        }
+    } else if (inRunCode) {
+        FRun += body;
     } else {
         const bool preserve = !body.empty() && (body.front() == ' ' || body.back() == ' ');
-        OOXMLWrite(FStream,
-                   (preserve ? "<w:t xml:space=\"preserve\">" : "<w:t>") + body + "</w:t>");
+        FRun += preserve ? "<w:t xml:space=\"preserve\">" : "<w:t>";
+        FRun += body;
+        FRun += "</w:t>";
     }
-    OOXMLWrite(FStream, "</w:r>");
+    FRun += "</w:r>";
+    OOXMLWrite(FStream, FRun);
 }
 
 void TVDOOXMLDocWriter::WriteRunContent(int32_t itemNo, TCustomVDItemInfo &item) {

@@ -4,14 +4,18 @@
 
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDDocParams.h"
+#include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/formats/common/VDFuncs_OOXML.h"
 #include "vizivodu/formats/ooxml/VDDocXSavingData.h"
+#include "vizivodu/formats/ooxml/VDOOXMLItems_p.h"
 #include "vizivodu/layout/viewer/VDOptions.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 
+#include "platform/gfx/Graphic.h"
 #include "platform/rtl/StrUtils.h"
 
 #include <cstdio>
@@ -132,12 +136,22 @@ AnsiString LevelFontProperties(TVDListLevel &level, bool allProperties) {
 
 namespace {
 
+bool IsPictureBullet(const TVDListLevel &level) {
+    return level.GetListType() == vdlstPicture && level.HasPicture();
+}
+
+// picBulletId: the level's picture bullet, -1 for a level without one.
 void WriteListLevel(rtl::TStream &stream, TCustomVDData &data, const TVDStyle &vdStyle,
-                    const TVDListInfo &list, int32_t listNo, int32_t ilvl, TVDListLevel &level) {
+                    const TVDListInfo &list, int32_t listNo, int32_t ilvl, TVDListLevel &level,
+                    int32_t picBulletId) {
     AnsiString s = "<w:lvl w:ilvl=\"" + Num(ilvl) + "\"><w:numFmt w:val=\"" +
-                   NumberFormat(level.GetListType()) + "\"/><w:lvlText w:val=\"" +
-                   LevelText(level) + "\"/><w:lvlJc w:val=\"" +
-                   Justification(level.GetMarkerAlignment()) + "\"/>";
+                   NumberFormat(level.GetListType()) + "\"/>";
+    if (picBulletId >= 0) {
+        s += "<w:lvlPicBulletId w:val=\"" + Num(picBulletId) + "\"/><w:lvlText w:val=\"*\"/>";
+    } else {
+        s += "<w:lvlText w:val=\"" + LevelText(level) + "\"/>";
+    }
+    s += "<w:lvlJc w:val=\"" + AnsiString(Justification(level.GetMarkerAlignment())) + "\"/>";
     if (level.HasNumbering()) {
         s += GetOOXMLIntProp("start", level.GetStartFrom());
     }
@@ -175,8 +189,47 @@ bool HasOwnInstance(const TVDMarkerItemInfo &marker, int32_t listNo, const TVDSt
 
 namespace {
 
+// The pictures of the picture levels, stored as media of the numbering part, each declared as
+// a picture bullet numbered in the order of lists and levels.
+void WritePictureBullets(rtl::TStream &stream, const TVDStyle &vdStyle,
+                         TVDDocXSavingData &savingData) {
+    const TVDListInfos &lists = vdStyle.GetListStyles();
+    int32_t p = 0;
+    for (int32_t l = 0; l < lists.GetCount(); ++l) {
+        TVDListLevelCollection &levels = lists.GetItem(l).GetLevels();
+        for (int32_t i = 0; i < levels.GetCount(); ++i) {
+            TVDListLevel &level = levels.GetItem(i);
+            if (!IsPictureBullet(level)) {
+                continue;
+            }
+            savingData.HasNumPics = true;
+            const gfx::TGraphic &image = *level.GetPicture().GetGraphic();
+            const std::unique_ptr<gfx::TGraphic> copy = OOXMLPackageCopy(image);
+            const gfx::TGraphic &g = copy ? *copy : image;
+            ++savingData.ImageIndex;
+            const AnsiString name = "img" + Num(savingData.ImageIndex) + "." +
+                                    rtl::Utf16ToUtf8(GlobalGraphicHandler->GetGraphicExt(g));
+            std::vector<AnsiString> &images = savingData.CurCatalog().Images;
+            images.push_back(name);
+            savingData.AddGraphic(g, name);
+            OOXMLWrite(
+                stream,
+                "<w:numPicBullet w:numPicBulletId=\"" + Num(p) + "\"><w:pict><v:shape id=\"numpic" +
+                    Num(p) + "\" style=\"width:" +
+                    vdStyle.GetCSSSize(vdStyle.PixelsToUnits(image.GetWidth())) +
+                    ";height:" + vdStyle.GetCSSSize(vdStyle.PixelsToUnits(image.GetHeight())) +
+                    "\" o:bullet=\"t\"><v:imagedata r:id=\"prId" +
+                    Num(static_cast<int64_t>(images.size())) + "\" o:title=\"numpic" + Num(p) +
+                    "\"/></v:shape></w:pict></w:numPicBullet>");
+            ++p;
+        }
+    }
+}
+
 void WriteAbstractNumberings(rtl::TStream &stream, TCustomVDData &data, const TVDStyle &vdStyle) {
     const TVDListInfos &lists = vdStyle.GetListStyles();
+    // The picture bullets in the order they were declared; a repeated level reuses its own.
+    int32_t picBullets = 0;
     for (int32_t l = 0; l < lists.GetCount(); ++l) {
         TVDListInfo &list = lists.GetItem(l);
         const TVDListLevelCollection &levels = list.GetLevels();
@@ -187,8 +240,12 @@ void WriteAbstractNumberings(rtl::TStream &stream, TCustomVDData &data, const TV
         const int32_t count = levels.GetCount();
         const int32_t written = count < 2 ? count : 9;
         for (int32_t i = 0; i < written; ++i) {
-            WriteListLevel(stream, data, vdStyle, list, l, i,
-                           levels.GetItem(std::min(i, count - 1)));
+            TVDListLevel &level = levels.GetItem(std::min(i, count - 1));
+            int32_t picBulletId = -1;
+            if (IsPictureBullet(level)) {
+                picBulletId = i < count ? picBullets++ : picBullets - 1;
+            }
+            WriteListLevel(stream, data, vdStyle, list, l, i, level, picBulletId);
         }
         OOXMLWrite(stream, "</w:abstractNum>");
     }
@@ -233,6 +290,7 @@ void TCustomVDData::SaveOOXMLListTable(rtl::TStream &stream, TVDDocXSavingData &
                "<w:numbering " +
                    GetOOXMLNamespaceAttrs({"ve", "o", "r", "m", "v", "wp", "w10", "w", "wne"}) +
                    ">");
+    WritePictureBullets(stream, vdStyle, savingData);
     WriteAbstractNumberings(stream, *this, vdStyle);
     std::vector<TCustomVDData *> docs(headers, headers + 6);
     docs.push_back(this);
@@ -265,6 +323,95 @@ void TCustomVDData::SaveOOXMLFontTableToStream(rtl::TStream &stream) {
     OOXMLWrite(stream, "</w:fonts>");
 }
 
+namespace {
+
+// A template's own properties: paragraph properties (with its parent's tabs) and run
+// properties, each inside its element when not empty.
+AnsiString TemplateProperties(TCustomVDData &data, const TVDStyleTemplate &t, int32_t k,
+                              bool paragraph) {
+    const TVDStyle &vdStyle = *data.GetVDStyle();
+    AnsiString s;
+    if (paragraph) {
+        const AnsiString para =
+            t.GetParaStyle().GetOOXMLStr(vdStyle, 0, TVDStyleTemplate::GetTabs(t.GetParent()),
+                                         t.ValidParaProperties) +
+            data.GetExtraDocXCode(vd_docxs_StyleTemplatePara, &t, -1, k);
+        if (!para.empty()) {
+            s += "<w:pPr>" + para + "</w:pPr>";
+        }
+    }
+    const AnsiString run = t.GetTextStyle().GetOOXMLStr(vdStyle, t.ValidTextProperties) +
+                           data.GetExtraDocXCode(vd_docxs_StyleTemplateText, &t, -1, k);
+    if (!run.empty()) {
+        s += "<w:rPr>" + run + "</w:rPr>";
+    }
+    return s;
+}
+
+enum TStyleRole { srParagraph, srCharacter, srLinkedCharacter };
+
+// name, qFormat, basedOn, next, link and the application's code, in that order.
+AnsiString TemplateCommon(TCustomVDData &data, const TVDStyleTemplateCollection &templates,
+                          const TVDStyleTemplate &t, int32_t k, TStyleRole role) {
+    const TVDStyleTemplate *parent = t.GetParent();
+    const AnsiString parentNo = parent ? Num(parent->GetIndex()) : AnsiString();
+    const rtl::UnicodeString name =
+        role == srLinkedCharacter ? templates.MakeNameUnique(t.GetName() + u" Text") : t.GetName();
+    AnsiString s = "<w:name w:val=\"" + MakeOOXMLAttrStr(name) + "\"/>";
+    if (t.GetQuickAccess()) {
+        s += "<w:qFormat/>";
+    }
+    AnsiString basedOn;
+    if (role == srParagraph) {
+        basedOn = parentNo;
+    } else if (parent && (role == srCharacter || parent != templates.GetNormalStyleTemplate())) {
+        basedOn = "c" + parentNo;
+    } else {
+        basedOn = "def";
+    }
+    if (!basedOn.empty()) {
+        s += "<w:basedOn w:val=\"" + basedOn + "\"/>";
+    }
+    if (role == srParagraph && t.GetNext()) {
+        s += "<w:next w:val=\"" + Num(t.GetNext()->GetIndex()) + "\"/>";
+    }
+    if (t.GetKind() == vdstkParaText) {
+        s += "<w:link w:val=\"" + (role == srParagraph ? "c" + Num(k) : Num(k)) + "\"/>";
+    }
+    return s + data.GetExtraDocXCode(vd_docxs_StyleTemplate, &t, -1, k);
+}
+
+// Each template as a paragraph style (styleId its index), a character style ("c" + index) or
+// both, linked; "def" is the default character style the character styles build on.
+void WriteTemplateStyles(rtl::TStream &stream, TCustomVDData &data,
+                         const TVDStyleTemplateCollection &templates) {
+    bool defaultWritten = false;
+    for (int32_t k = 0; k < templates.GetCount(); ++k) {
+        const TVDStyleTemplate &t = templates.GetItem(k);
+        if (t.GetKind() != vdstkPara && !defaultWritten) {
+            OOXMLWrite(stream, "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"def\">"
+                               "<w:name w:val=\"Default Paragraph Font\"/><w:uiPriority "
+                               "w:val=\"1\"/><w:semiHidden/><w:unhideWhenUsed/></w:style>");
+            defaultWritten = true;
+        }
+        if (t.GetKind() != vdstkText) {
+            const bool normal = &t == templates.GetNormalStyleTemplate();
+            OOXMLWrite(stream, AnsiString("<w:style w:type=\"paragraph\"") +
+                                   (normal ? " w:default=\"1\"" : "") + " w:styleId=\"" + Num(k) +
+                                   "\">" + TemplateCommon(data, templates, t, k, srParagraph) +
+                                   TemplateProperties(data, t, k, true) + "</w:style>");
+        }
+        if (t.GetKind() != vdstkPara) {
+            const TStyleRole role = t.GetKind() == vdstkText ? srCharacter : srLinkedCharacter;
+            OOXMLWrite(stream, "<w:style w:type=\"character\" w:styleId=\"c" + Num(k) + "\">" +
+                                   TemplateCommon(data, templates, t, k, role) +
+                                   TemplateProperties(data, t, k, false) + "</w:style>");
+        }
+    }
+}
+
+} // namespace
+
 void TCustomVDData::SaveOOXMLStylesToStream(rtl::TStream &stream) {
     OOXMLWrite(stream, OOXMLDeclaration);
     OOXMLWrite(stream, "<w:styles " + GetOOXMLNamespaceAttrs({"r", "w"}) + ">");
@@ -273,9 +420,13 @@ void TCustomVDData::SaveOOXMLStylesToStream(rtl::TStream &stream) {
                "w:line=\"240\" w:lineRule=\"auto\"/><w:widowControl w:val=\"0\"/></w:pPr>"
                "</w:pPrDefault><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" "
                "w:hAnsi=\"Arial\"/><w:sz w:val=\"20\"/></w:rPr></w:rPrDefault></w:docDefaults>");
-    // Paragraphs carry their formatting directly, so one base style is all a reader needs.
-    OOXMLWrite(stream, "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"0\"><w:name "
-                       "w:val=\"Normal\"/><w:qFormat/></w:style>");
+    if (UseStyleTemplates()) {
+        WriteTemplateStyles(stream, *this, GetVDStyle()->GetStyleTemplates());
+    } else {
+        // Paragraphs carry their formatting directly, so one base style is all a reader needs.
+        OOXMLWrite(stream, "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"0\">"
+                           "<w:name w:val=\"Normal\"/><w:qFormat/></w:style>");
+    }
     OOXMLWrite(stream, "</w:styles>");
 }
 

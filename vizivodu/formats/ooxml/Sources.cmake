@@ -7,6 +7,7 @@ list(APPEND VIZIVODU_SOURCES
     formats/ooxml/VDDocXSavingData.cpp
     formats/ooxml/VDItem_OOXML.cpp
     formats/ooxml/VDNotes_OOXML.cpp
+    formats/ooxml/VDSidenotes_OOXML.cpp
     formats/ooxml/VDStyle_OOXML.cpp
     formats/ooxml/VDStyle_OOXMLPara.cpp
     formats/ooxml/VDTable_OOXML.cpp)

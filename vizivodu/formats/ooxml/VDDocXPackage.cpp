@@ -69,7 +69,7 @@ public:
     }
 
 private:
-    // Adds the buffer as a part and empties it.
+    // Adds the part written so far and starts the next one.
     void AddPart(const std::string &name);
     void WriteHeadersAndFooters();
     void WriteNumbering();
@@ -84,17 +84,17 @@ private:
     TCustomVDData &FData;
     TVDZipPacker FZip;
     TVDDocXSavingData FSaving;
-    rtl::TMemoryStream FBuffer;
+    // The part being written, deflated as it grows.
+    TVDZipEntryStream FBuffer;
     bool FHasCore = false;
     bool FHeaderWritten[6] = {};
 };
 
 void TVDDocXPackageWriter::AddPart(const std::string &name) {
-    const auto size = static_cast<uint32_t>(FBuffer.GetSize());
-    if (!FZip.Add(name, reinterpret_cast<const char *>(FBuffer.GetMemory()), size)) {
+    if (!FZip.AddEntry(name, FBuffer)) {
         throw rtl::Exception(u"The DOCX package could not take a part");
     }
-    FBuffer.Clear();
+    FBuffer.Reset();
 }
 
 void TVDDocXPackageWriter::WriteHeadersAndFooters() {

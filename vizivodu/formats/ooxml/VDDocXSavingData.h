@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace gfx {
@@ -18,6 +19,7 @@ class TGraphic;
 
 namespace vizivodu {
 
+class TVDStyle;
 class TVDZipPacker;
 
 // The part being written; also a bit index.
@@ -42,6 +44,19 @@ public:
     std::vector<rtl::UnicodeString> Hyperlinks;
     std::vector<AnsiString> Images;
     bool IsEmpty() const { return Hyperlinks.empty() && Images.empty(); }
+};
+
+// The styles' properties as the body writes them, made once per package for one style sheet:
+// the sheet does not change while a package is written, and a large document, its cells and
+// its notes repeat few styles.
+struct TVDDocXStyleCache {
+    const TVDStyle *Sheet = nullptr;
+    std::vector<std::optional<AnsiString>> RunProps[2]; // [symbol run]
+    std::vector<std::optional<AnsiString>> ParaProps;
+    std::vector<int8_t> SymbolStyles; // -1 not yet known
+
+    // Empties the cache when it was made for another sheet.
+    void Use(const TVDStyle &sheet);
 };
 
 class TVDDocXSavingData {
@@ -80,6 +95,7 @@ public:
     // Header and footer references for the section properties.
     AnsiString SectProps;
     bool CallProgress = false;
+    TVDDocXStyleCache StyleCache;
 
 private:
     TVDZipPacker &FZip;
@@ -104,6 +120,9 @@ private:
 
 // Bytes as they stand (UTF-8 markup).
 void OOXMLWrite(rtl::TStream &stream, std::string_view s);
+// Appends the text as MakeOOXMLStrW gives it (controls and non-characters as "?", "&", "<" and
+// ">" as entities, UTF-8 with a lone surrogate as U+FFFD) in one pass, without temporaries.
+void AppendOOXMLText(AnsiString &out, std::u16string_view s);
 // The declaration line every XML part starts with, CR LF included.
 inline constexpr std::string_view OOXMLDeclaration =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";

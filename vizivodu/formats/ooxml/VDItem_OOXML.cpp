@@ -129,10 +129,7 @@ void WriteOOXMLDrawing(rtl::TStream &stream, const TVDOOXMLDrawing &d) {
     OOXMLWrite(stream, s + "</w:drawing>");
 }
 
-namespace {
-
-// The picture as stored in the package: bitmaps and icons become PNG where possible.
-std::unique_ptr<gfx::TGraphic> PackageCopy(const gfx::TGraphic &image) {
+std::unique_ptr<gfx::TGraphic> OOXMLPackageCopy(const gfx::TGraphic &image) {
     TVDGraphicHandler &handler = *GlobalGraphicHandler;
     const TVDGraphicType type = handler.GetGraphicType(image);
     if (type == vdgtIcon) {
@@ -154,8 +151,6 @@ std::unique_ptr<gfx::TGraphic> PackageCopy(const gfx::TGraphic &image) {
     return png;
 }
 
-} // namespace
-
 void TVDGraphicItemInfo::SaveOOXML(rtl::TStream &stream, TCustomVDData *vdData, int32_t,
                                    TVDDocXSavingData &savingData, bool) {
     gfx::TGraphic *image = GetImage();
@@ -163,7 +158,7 @@ void TVDGraphicItemInfo::SaveOOXML(rtl::TStream &stream, TCustomVDData *vdData, 
         OOXMLWrite(stream, "<w:t/>");
         return;
     }
-    const std::unique_ptr<gfx::TGraphic> copy = PackageCopy(*image);
+    const std::unique_ptr<gfx::TGraphic> copy = OOXMLPackageCopy(*image);
     const gfx::TGraphic &g = copy ? *copy : *image;
     const TVDStyle &vdStyle = *vdData->GetVDStyle();
     const TVDStyleLength width =

@@ -5,6 +5,11 @@
 #include "platform/rtl/System.h"
 #include "vizivodu/document/VDItem_Rect.h"
 
+#include <memory>
+
+namespace gfx {
+class TGraphic;
+}
 namespace rtl {
 class TStream;
 }
@@ -29,6 +34,9 @@ struct TVDOOXMLDrawing {
     rtl::UnicodeString Alt;
 };
 
+// The picture as stored in the package: bitmaps and icons become PNG where possible; null when
+// the picture is stored as it is.
+std::unique_ptr<gfx::TGraphic> OOXMLPackageCopy(const gfx::TGraphic &image);
 // A w:drawing element: inline, or anchored to the column for left and right floats.
 void WriteOOXMLDrawing(rtl::TStream &stream, const TVDOOXMLDrawing &drawing);
 // "<w:t>" with the escaped text, or one w:sym per character for a symbol-charset style.

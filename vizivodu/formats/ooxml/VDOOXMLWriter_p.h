@@ -5,6 +5,9 @@
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/formats/ooxml/VDDocXSavingData.h"
 
+#include <optional>
+#include <vector>
+
 namespace vizivodu {
 
 class TVDOOXMLDocWriter {
@@ -34,6 +37,13 @@ private:
     void WriteRunContent(int32_t itemNo, TCustomVDItemInfo &item);
     // The application's saved form of the item, as UTF-8; false when it supplies none.
     bool ApplicationText(int32_t itemNo, AnsiString &text);
+    // A style's own properties, made once per package (the saving context's style cache).
+    const AnsiString &StyleRunProperties(int32_t styleNo, bool symbol);
+    AnsiString TextStyleProperties(int32_t styleNo, bool symbol);
+    // A list paragraph leaves its indents to the level's.
+    AnsiString ParaStyleProperties(int32_t paraNo, const TVDListLevel *level);
+    const AnsiString &StyleParaProperties(int32_t paraNo);
+    bool IsSymbolStyle(int32_t styleNo);
 
     TCustomVDData &FData;
     rtl::TStream &FStream;
@@ -48,6 +58,7 @@ private:
     rtl::UnicodeString FLinkTarget;
     rtl::UnicodeString FLinkAnchor;
     rtl::UnicodeString FLinkExtras;
+    AnsiString FRun; // the run being assembled, written at once
 };
 
 } // namespace vizivodu

@@ -6,8 +6,10 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
-#include "platform/rtl/ZLib.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <array>
 #include <ctime>
 
@@ -80,9 +82,9 @@ void WriteBytes(rtl::TStream &stream, const std::string &bytes) {
 
 } // namespace
 
-uint32_t VDZipCrc32(const void *data, size_t size) {
+uint32_t VDZipCrc32(const void *data, size_t size, uint32_t previous) {
     static const TCrcTables t = MakeCrcTables();
-    uint32_t crc = 0xFFFFFFFFu;
+    uint32_t crc = ~previous;
     const auto *p = static_cast<const uint8_t *>(data);
     for (; size >= 8; size -= 8, p += 8) {
         const uint32_t lo = crc ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
@@ -94,6 +96,104 @@ uint32_t VDZipCrc32(const void *data, size_t size) {
         crc = (crc >> 8) ^ t[0][(crc ^ *p) & 0xFF];
     }
     return ~crc;
+}
+
+// ---- TVDZipEntryStream ----
+
+namespace {
+// Large enough that deflate is called a few times per 100 KB, small enough to stay in cache.
+constexpr size_t PendingLimit = 0x10000;
+} // namespace
+
+struct TVDZipEntryStream::TZState {
+    z_stream Z{};
+};
+
+TVDZipEntryStream::TVDZipEntryStream() : FZ(std::make_unique<TZState>()) {
+    // Raw deflate with compress2's parameters gives the data of its zlib stream, bit for bit.
+    if (deflateInit2(&FZ->Z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+                     Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw rtl::Exception(u"Compression error");
+    }
+    FPending.reserve(PendingLimit);
+}
+
+TVDZipEntryStream::~TVDZipEntryStream() {
+    deflateEnd(&FZ->Z);
+}
+
+int32_t TVDZipEntryStream::Read(void *, int32_t) {
+    return 0;
+}
+
+int32_t TVDZipEntryStream::Write(const void *buffer, int32_t count) {
+    if (count <= 0 || FFinished) {
+        return 0;
+    }
+    const auto *bytes = static_cast<const char *>(buffer);
+    const auto n = static_cast<size_t>(count);
+    FSize += n;
+    if (FPending.size() + n <= PendingLimit) {
+        FPending.append(bytes, n);
+        return count;
+    }
+    Deflate(FPending.data(), FPending.size(), false);
+    FPending.clear();
+    if (n >= PendingLimit) {
+        Deflate(bytes, n, false);
+    } else {
+        FPending.append(bytes, n);
+    }
+    return count;
+}
+
+int64_t TVDZipEntryStream::Seek(int64_t, rtl::TSeekOrigin) {
+    return static_cast<int64_t>(FSize);
+}
+
+void TVDZipEntryStream::Deflate(const char *data, size_t size, bool finish) {
+    FCrc = VDZipCrc32(data, size, FCrc);
+    z_stream &z = FZ->Z;
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+    z.avail_in = static_cast<uInt>(size);
+    // Through a fixed chunk appended to the output: growing the output for deflate to write
+    // into would clear the room it is given first.
+    char chunk[0x4000];
+    for (;;) {
+        z.next_out = reinterpret_cast<Bytef *>(chunk);
+        z.avail_out = sizeof chunk;
+        const int rc = deflate(&z, finish ? Z_FINISH : Z_NO_FLUSH);
+        if (rc == Z_STREAM_ERROR) {
+            throw rtl::Exception(u"Compression error");
+        }
+        FDeflated.append(chunk, sizeof chunk - z.avail_out);
+        if (finish ? rc == Z_STREAM_END : z.avail_in == 0 && z.avail_out > 0) {
+            return;
+        }
+        if (rc == Z_BUF_ERROR && z.avail_out == sizeof chunk) {
+            throw rtl::Exception(u"Compression error");
+        }
+    }
+}
+
+void TVDZipEntryStream::Finish() {
+    if (FFinished) {
+        return;
+    }
+    Deflate(FPending.data(), FPending.size(), true);
+    FPending.clear();
+    FFinished = true;
+}
+
+void TVDZipEntryStream::Reset() {
+    if (deflateReset(&FZ->Z) != Z_OK) {
+        throw rtl::Exception(u"Compression error");
+    }
+    FPending.clear();
+    FDeflated.clear();
+    FSize = 0;
+    FCrc = 0;
+    FFinished = false;
 }
 
 TVDZipPacker::TVDZipPacker() = default;
@@ -118,30 +218,31 @@ void TVDZipPacker::CreateZipInStream(rtl::TStream &stream) {
     FZipStream = &stream;
 }
 
-void TVDZipPacker::WriteEntry(std::string_view fileName, const char *content, uint32_t size) {
+void TVDZipPacker::WriteEntry(std::string_view fileName, TVDZipEntryStream &entry) {
     if (!FZipStream || FCentralDirectory.size() >= MaxEntries || fileName.size() > 0xFFFF) {
         throw EViziVoduError(u"ZIP limits exceeded");
     }
     const int64_t offset = FZipStream->GetPosition();
-    const std::string zlib = rtl::ZCompressBytes(content, size);
+    entry.Finish();
+    const std::string &data = entry.Deflated();
+    const uint64_t end = static_cast<uint64_t>(offset) + 30 + fileName.size() + data.size();
+    if (offset < 0 || end > ZipLimit || entry.UncompressedSize() > ZipLimit) {
+        throw EViziVoduError(u"ZIP limits exceeded");
+    }
     TVDZipCommonFileHeader common{};
     common.VersionNeededToExtract = 20;
     common.CompressionMethod = 8;
     common.LastModFileTimeDate = DosDateTimeNow();
-    common.UncompressedSize = size;
+    common.UncompressedSize = static_cast<uint32_t>(entry.UncompressedSize());
     common.FileNameLength = static_cast<uint16_t>(fileName.size());
-    common.CompressedSize = static_cast<uint32_t>(zlib.size() - 6);
-    common.Crc32 = VDZipCrc32(content, size);
-    const uint64_t end = static_cast<uint64_t>(offset) + 30 + fileName.size() + zlib.size() - 6;
-    if (offset < 0 || end > ZipLimit) {
-        throw EViziVoduError(u"ZIP limits exceeded");
-    }
-    std::string bytes;
-    PutLE(bytes, LocalHeaderSignature);
-    PutCommon(bytes, common);
-    bytes += fileName;
-    bytes.append(zlib, 2, zlib.size() - 6);
-    WriteBytes(*FZipStream, bytes);
+    common.CompressedSize = static_cast<uint32_t>(data.size());
+    common.Crc32 = entry.Crc32();
+    std::string header;
+    PutLE(header, LocalHeaderSignature);
+    PutCommon(header, common);
+    header += fileName;
+    WriteBytes(*FZipStream, header);
+    WriteBytes(*FZipStream, data);
     TVDZipFileHeader central{};
     central.CentralFileHeaderSignature = CentralHeaderSignature;
     central.VersionMadeBy = 20;
@@ -156,7 +257,26 @@ bool TVDZipPacker::Add(std::string_view fileName, const char *content, uint32_t 
         return false;
     }
     try {
-        WriteEntry(fileName, content, size);
+        TVDZipEntryStream entry;
+        for (uint32_t done = 0; done < size;) {
+            const uint32_t n = std::min<uint32_t>(size - done, 1u << 30);
+            entry.WriteBuffer(content + done, static_cast<int32_t>(n));
+            done += n;
+        }
+        WriteEntry(fileName, entry);
+        return true;
+    } catch (const rtl::Exception &) {
+        Failed = true;
+        return false;
+    }
+}
+
+bool TVDZipPacker::AddEntry(std::string_view fileName, TVDZipEntryStream &entry) {
+    if (Failed) {
+        return false;
+    }
+    try {
+        WriteEntry(fileName, entry);
         return true;
     } catch (const rtl::Exception &) {
         Failed = true;

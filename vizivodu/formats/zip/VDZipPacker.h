@@ -3,6 +3,7 @@
 // descriptors, no encryption, no comments, no extra fields, one disk.
 #pragma once
 
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/System.h"
 
 #include <cstdint>
@@ -10,10 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace rtl {
-class TStream;
-}
 
 namespace vizivodu {
 
@@ -46,8 +43,46 @@ struct TVDZipFileHeader {
 static_assert(sizeof(TVDZipCommonFileHeader) == 26);
 static_assert(sizeof(TVDZipFileHeader) == 46);
 
-// The ZIP (ISO-HDLC) CRC-32 of size bytes.
-uint32_t VDZipCrc32(const void *data, size_t size);
+// The ZIP (ISO-HDLC) CRC-32 of size bytes. A run is folded on from the CRC of what came
+// before it: VDZipCrc32(b, nb, VDZipCrc32(a, na)) is the CRC of a followed by b.
+uint32_t VDZipCrc32(const void *data, size_t size, uint32_t previous = 0);
+
+// One file of the archive written as a stream: the bytes are deflated (zlib's default level,
+// raw deflate data as the zlib stream of the whole content holds it) and their CRC taken as
+// they come, through a small buffer, so a large part never stands whole in memory. Write-only:
+// Read transfers nothing and the position is the count of bytes written. Reset makes it ready
+// for the next file and keeps its buffers. A zlib failure raises rtl::Exception.
+class TVDZipEntryStream : public rtl::TStream {
+public:
+    TVDZipEntryStream();
+    ~TVDZipEntryStream() override;
+    TVDZipEntryStream(const TVDZipEntryStream &) = delete;
+    TVDZipEntryStream &operator=(const TVDZipEntryStream &) = delete;
+
+    int32_t Read(void *buffer, int32_t count) override;
+    int32_t Write(const void *buffer, int32_t count) override;
+    int64_t Seek(int64_t offset, rtl::TSeekOrigin origin) override;
+    int64_t GetSize() override { return static_cast<int64_t>(FSize); }
+
+    // Ends the deflate data; after it Crc32, UncompressedSize and Deflated describe the file.
+    void Finish();
+    void Reset();
+
+    uint32_t Crc32() const { return FCrc; }
+    uint64_t UncompressedSize() const { return FSize; }
+    const std::string &Deflated() const { return FDeflated; }
+
+private:
+    struct TZState;
+    void Deflate(const char *data, size_t size, bool finish);
+
+    std::unique_ptr<TZState> FZ;
+    std::string FPending;
+    std::string FDeflated;
+    uint64_t FSize = 0;
+    uint32_t FCrc = 0;
+    bool FFinished = false;
+};
 
 // Calling order: CreateZipFile or CreateZipInStream, any number of Add, then Close once. After
 // a failed Add the packer stays failed: nothing more is written, Close answers false and
@@ -66,6 +101,9 @@ public:
     void CreateZipInStream(rtl::TStream &stream);
     // Appends one file; the name is stored byte for byte ("/" between folders).
     bool Add(std::string_view fileName, const char *content, uint32_t size);
+    // Appends the file written into entry, finishing it; fails as Add does, and when the
+    // entry holds 4 GiB or more.
+    bool AddEntry(std::string_view fileName, TVDZipEntryStream &entry);
     // Writes the central directory and the end record; false without a stream or after a
     // failed Add. Write errors propagate, after the packer's own file was closed.
     bool Close();
@@ -73,7 +111,7 @@ public:
     bool Failed = false;
 
 private:
-    void WriteEntry(std::string_view fileName, const char *content, uint32_t size);
+    void WriteEntry(std::string_view fileName, TVDZipEntryStream &entry);
 
     std::unique_ptr<rtl::TStream> FOwnStream;
     rtl::TStream *FZipStream = nullptr;

@@ -4,6 +4,15 @@
 // same words. Skipped where a tool is missing; LibreOffice converts every file in one run.
 #include "vizivodu/formats/ooxml/VDDocXPackage.h"
 
+#include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDSidenotes.h"
+#include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Lists.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Picture.h"
+
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Cells.h"
 
@@ -15,7 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <iterator>
 
 namespace vizivodu {
 namespace {
@@ -93,16 +105,17 @@ class DocXOutsideReaders : public testing::Test {
 protected:
     DocXOutsideReaders() : Style(nullptr) { test::AddRandomDocumentStyles(Style); }
 
-    void WriteCorpus(const test::TRandomDocumentKinds &kinds) {
+    // nesting: how deep tables nest (1: tables hold no tables).
+    void WriteCorpus(const test::TRandomDocumentKinds &kinds, int32_t nesting = 2) {
         for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
             test::TTestDocument doc(&Style);
-            test::FillRandomDocument(doc, seed, kinds);
+            test::FillRandomDocument(doc, seed, kinds, nesting);
             Write(doc, "doc" + std::to_string(seed));
         }
         test::TTestDocument sample(&Style);
         sample.AddNL(u"Протокол испытаний", 1, 0);
         sample.AddNL(u" и  <результаты> & итог ", 0, 0);
-        test::FillRandomDocument(sample, 7, kinds);
+        test::FillRandomDocument(sample, 7, kinds, nesting);
         Write(sample, "sample");
     }
 
@@ -194,6 +207,170 @@ TEST_F(DocXOutsideReaders, LibreOfficeReadsTheSameWords) {
             text = text.substr(3);
         }
         EXPECT_EQ(Join(test::SplitWords(text)), Join(e.Words)) << e.Name;
+    }
+}
+
+// A document written with style templates and a picture bullet: its numbering part is
+// well-formed, python-docx finds each paragraph's and run's style by its name, and LibreOffice
+// reads the same words.
+TEST_F(DocXOutsideReaders, TemplateStylesAndPictureBulletsOpen) {
+    if (wbtest::RunCommand("/usr/bin/python3 -c 'import docx; print(1)' 2>/dev/null") != "1\n" ||
+        !wbtest::HaveTool("soffice")) {
+        GTEST_SKIP() << "python3-docx or soffice is missing";
+    }
+    TVDStyle sheet(nullptr);
+    TVDStyleTemplateCollection &templates = sheet.GetStyleTemplates();
+    TVDStyleTemplate &normal = templates.Add();
+    normal.SetName(u"Normal");
+    TVDStyleTemplate &quote = templates.Add();
+    quote.SetName(u"Цитата");
+    quote.SetParentId(normal.GetId());
+    quote.ValidParaProperties = {vdpiAlignment};
+    quote.GetParaStyle().SetAlignment(vdaCenter);
+    TVDStyleTemplate &strong = templates.Add();
+    strong.SetName(u"Strong");
+    strong.SetKind(vdstkText);
+    strong.ValidTextProperties = {vdfiBold};
+    strong.GetTextStyle().SetStyle({gfx::fsBold});
+    sheet.GetParaStyles().Add().SetStyleTemplateId(quote.GetId());
+    sheet.GetTextStyles().Add().SetStyleTemplateId(strong.GetId());
+    TVDStyleTemplate::ApplyToParaStyle(&quote, sheet.GetParaStyles().GetItem(1));
+    TVDStyleTemplate::ApplyToTextStyle(&strong, sheet.GetTextStyles().GetItem(1), nullptr);
+    gfx::TPicture picture;
+    gfx::TBitmap bitmap;
+    bitmap.SetPixelFormat(gfx::pf24bit);
+    bitmap.SetSize(8, 8);
+    picture.SetGraphic(&bitmap);
+    TVDListLevel &bullet = sheet.GetListStyles().Add().GetLevels().Add();
+    bullet.SetListType(vdlstPicture);
+    bullet.SetPicture(&picture);
+    test::TTestDocument doc(&sheet);
+    doc.StyleTemplates = true;
+    doc.AddNL(u"plain words", 0, 0);
+    doc.AddNL(u"quoted", 0, 1);
+    doc.AddNL(u"strong", 1, -1);
+    doc.AddItem(u"", std::make_unique<TVDMarkerItemInfo>(&doc, 0, 0, 1, false));
+    doc.AddNL(u"bulleted", 0, -1);
+    Write(doc, "templates");
+    const std::string dir = Dir();
+    if (wbtest::HaveTool("xmllint")) {
+        wbtest::WriteFileBytes(
+            Folder / "numbering.xml",
+            test::EntryText(test::UnpackEntries(wbtest::ReadFileBytes(Folder / "templates.docx")),
+                            "word/numbering.xml"));
+        EXPECT_EQ(wbtest::RunCommand("xmllint --noout '" + dir + "/numbering.xml' 2>&1; echo $?"),
+                  "0\n");
+    }
+    EXPECT_EQ(wbtest::RunCommand(
+                  "/usr/bin/python3 -c \"import sys, docx\n"
+                  "for p in docx.Document(sys.argv[1]).paragraphs:\n"
+                  "    print(p.style.name, '|', ' '.join(r.style.name for r in p.runs))\" '" +
+                  dir + "/templates.docx' 2>&1"),
+              "Normal | Default Paragraph Font\nЦитата | Default Paragraph Font Strong\n"
+              // the list paragraph's marker run, then its text
+              "Normal | Default Paragraph Font Default Paragraph Font\n");
+    wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
+                       "/profile --headless --convert-to 'txt:Text (encoded):UTF8' --outdir '" +
+                       dir + "/out' templates.docx >/dev/null 2>&1");
+    std::string text = wbtest::ReadFileBytes(Folder / "out/templates.txt");
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
+        text = text.substr(3);
+    }
+    // Plain text shows a picture bullet as "•".
+    const std::string bulletSign = "\xE2\x80\xA2 ";
+    const size_t sign = text.find(bulletSign);
+    ASSERT_NE(sign, std::string::npos) << text;
+    text.erase(sign, bulletSign.size());
+    EXPECT_EQ(Join(test::SplitWords(text)), Join(Expected.back().Words));
+}
+
+// Sidenotes and text boxes: the main part stays well-formed, python-docx opens the package, and
+// LibreOffice lays the boxes out on the page with their text.
+TEST_F(DocXOutsideReaders, SidenotesAndTextBoxesAreShownByLibreOffice) {
+    if (!wbtest::HaveTool("soffice") || !wbtest::HaveTool("pdftotext") ||
+        !wbtest::HaveTool("xmllint")) {
+        GTEST_SKIP() << "soffice, pdftotext or xmllint is missing";
+    }
+    test::TTestDocument doc(&Style);
+    doc.AddNL(u"Протокол", 0, 0);
+    test::AddNote<TVDSidenoteItemInfo>(
+        doc, [](TVDSidenoteItemInfo &n) { n.GetDocument().AddNL(u"боковая сноска", 0, 0); });
+    test::AddNote<TVDTextBoxItemInfo>(doc, [](TVDTextBoxItemInfo &n) {
+        n.GetDocument().AddNL(u"надпись", 0, 0);
+        n.GetBoxPosition().HorizontalAnchor = vdhanPage;
+        n.GetBoxPosition().HorizontalPositionKind = vdfpkAlignment;
+        n.GetBoxPosition().HorizontalAlignment = vdfphalRight;
+    });
+    Write(doc, "boxes");
+    const std::string dir = Dir();
+    wbtest::WriteFileBytes(
+        Folder / "document.xml",
+        test::EntryText(test::UnpackEntries(wbtest::ReadFileBytes(Folder / "boxes.docx")),
+                        "word/document.xml"));
+    EXPECT_EQ(wbtest::RunCommand("xmllint --noout '" + dir + "/document.xml' 2>&1; echo $?"),
+              "0\n");
+    if (wbtest::RunCommand("/usr/bin/python3 -c 'import docx; print(1)' 2>/dev/null") == "1\n") {
+        EXPECT_EQ(wbtest::RunCommand("/usr/bin/python3 -c \"import sys, docx; "
+                                     "print(len(docx.Document(sys.argv[1]).paragraphs))\" '" +
+                                     dir + "/boxes.docx' 2>&1"),
+                  "1\n");
+    }
+    wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
+                       "/profile --headless --convert-to pdf --outdir '" + dir +
+                       "/pdf' boxes.docx >/dev/null 2>&1");
+    const std::string text =
+        wbtest::RunCommand("pdftotext -enc UTF-8 '" + dir + "/pdf/boxes.pdf' - 2>&1");
+    for (const char *words : {"Протокол", "боковая", "сноска", "надпись"}) {
+        EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+    }
+}
+
+// The code units of a text without its white space, sorted.
+std::u16string Letters(const std::string &utf8) {
+    std::u16string letters;
+    for (const char16_t ch : rtl::Utf8ToUtf16(utf8)) {
+        if (ch > u' ') {
+            letters += ch;
+        }
+    }
+    std::sort(letters.begin(), letters.end());
+    return letters;
+}
+
+// Laid out on pages by LibreOffice and read back from its PDF, every package shows all our
+// text: every word, and every letter as often as we wrote it. Pages may repeat a table's
+// heading rows, break a long word in a narrow cell or show a tab as a gap, so neither the order
+// nor the word boundaries are compared. Tables hold no tables here: a nested table of a
+// document never formatted is laid out at the default width, wider than its cell, and
+// LibreOffice clips what overflows.
+TEST_F(DocXOutsideReaders, LibreOfficePrintsAllOurTextToPDF) {
+    if (!wbtest::HaveTool("soffice") || !wbtest::HaveTool("pdftotext")) {
+        GTEST_SKIP() << "soffice or pdftotext is missing";
+    }
+    test::TRandomDocumentKinds kinds;
+    kinds.Lists = kinds.Notes = false;
+    WriteCorpus(kinds, 1);
+    const std::string dir = Dir();
+    wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
+                       "/profile --headless --convert-to pdf --outdir '" + dir +
+                       "/pdf' *.docx >/dev/null 2>&1");
+    for (const TExpected &e : Expected) {
+        const std::string text = wbtest::RunCommand("pdftotext -raw -enc UTF-8 '" + dir + "/pdf/" +
+                                                    e.Name + ".pdf' - 2>&1");
+        const std::u16string printed = Letters(text);
+        const std::u16string ours = Letters(Join(e.Words));
+        ASSERT_FALSE(ours.empty()) << e.Name;
+        std::u16string missing;
+        std::set_difference(ours.begin(), ours.end(), printed.begin(), printed.end(),
+                            std::back_inserter(missing));
+        EXPECT_EQ(rtl::Utf16ToUtf8(missing), "") << e.Name << "\n" << text;
+        std::string joined;
+        for (const char ch : text) {
+            joined += std::isspace(static_cast<unsigned char>(ch)) ? "" : std::string(1, ch);
+        }
+        for (const std::string &word : e.Words) {
+            EXPECT_NE(joined.find(word), std::string::npos) << e.Name << ": " << word;
+        }
     }
 }
 

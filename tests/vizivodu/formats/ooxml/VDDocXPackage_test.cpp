@@ -6,8 +6,10 @@
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
+#include "vizivodu/document/VDSidenotes.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Cells.h"
@@ -16,6 +18,8 @@
 #include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
 
 #include "platform/gfx/Bitmap.h"
+
+#include "platform/gfx/Picture.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +123,57 @@ TEST_F(DocXPackage, StylesWithoutTemplatesAreTheDefaultsAndNormal) {
                   "</w:styles>");
 }
 
+// Normal (a paragraph template by its name), a paragraph-and-text template built on it and a
+// character template:
+// the styles part names each, and the body's paragraphs and runs refer to their templates.
+TEST_F(DocXPackage, TemplatesAreNamedStylesThatParagraphsAndRunsReferTo) {
+    TVDStyleTemplateCollection &templates = Style.GetStyleTemplates();
+    TVDStyleTemplate &normal = templates.Add();
+    normal.SetName(u"Normal");
+    normal.ValidTextProperties = {vdfiSize};
+    normal.GetTextStyle().SetSize(12);
+    TVDStyleTemplate &quote = templates.Add();
+    quote.SetName(u"Quote");
+    quote.SetParentId(normal.GetId());
+    quote.SetNextId(normal.GetId());
+    quote.ValidParaProperties = {vdpiAlignment};
+    quote.GetParaStyle().SetAlignment(vdaCenter);
+    TVDStyleTemplate &strong = templates.Add();
+    strong.SetName(u"Strong & bold");
+    strong.SetKind(vdstkText);
+    strong.SetQuickAccess(false);
+    strong.ValidTextProperties = {vdfiBold};
+    strong.GetTextStyle().SetStyle({gfx::fsBold});
+    Style.GetParaStyles().Add().SetStyleTemplateId(quote.GetId());
+    Style.GetTextStyles().Add().SetStyleTemplateId(strong.GetId());
+    TVDStyleTemplate::ApplyToParaStyle(&quote, Style.GetParaStyles().GetItem(1));
+    TVDStyleTemplate::ApplyToTextStyle(&strong, Style.GetTextStyles().GetItem(1), nullptr);
+    Doc.StyleTemplates = true;
+    Doc.AddNL(u"quoted", 0, 1);
+    Doc.AddNL(u"strong", 1, -1);
+    const TEntries entries = Save();
+    const std::string styles = EntryText(entries, "word/styles.xml");
+    const size_t first = styles.find("</w:docDefaults>");
+    ASSERT_NE(first, std::string::npos) << styles;
+    EXPECT_EQ(styles.substr(first + 16),
+              "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"0\"><w:name "
+              "w:val=\"Normal\"/><w:qFormat/><w:rPr><w:sz w:val=\"24\"/></w:rPr></w:style>"
+              "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"def\"><w:name "
+              "w:val=\"Default Paragraph Font\"/><w:uiPriority w:val=\"1\"/><w:semiHidden/>"
+              "<w:unhideWhenUsed/></w:style>"
+              "<w:style w:type=\"paragraph\" w:styleId=\"1\"><w:name w:val=\"Quote\"/>"
+              "<w:qFormat/><w:basedOn w:val=\"0\"/><w:next w:val=\"0\"/><w:link w:val=\"c1\"/>"
+              "<w:pPr><w:jc w:val=\"center\"/></w:pPr></w:style>"
+              "<w:style w:type=\"character\" w:styleId=\"c1\"><w:name w:val=\"Quote "
+              "Text\"/><w:qFormat/><w:basedOn w:val=\"def\"/><w:link w:val=\"1\"/></w:style>"
+              "<w:style w:type=\"character\" w:styleId=\"c2\"><w:name w:val=\"Strong &amp; "
+              "bold\"/><w:basedOn w:val=\"def\"/><w:rPr><w:b/></w:rPr></w:style>"
+              "</w:styles>");
+    const std::string body = Body(entries);
+    EXPECT_NE(body.find("<w:pPr><w:pStyle w:val=\"1\"/>"), std::string::npos) << body;
+    EXPECT_NE(body.find("<w:rPr><w:rStyle w:val=\"c2\"/>"), std::string::npos) << body;
+}
+
 TEST_F(DocXPackage, AParagraphOfRunsIsPinned) {
     Doc.AddNL(u" a<b>", 0, 0);
     Doc.AddNL(u"c", 0, -1);
@@ -212,6 +267,32 @@ TEST_F(DocXPackage, AListHasANumberingPartAndNumberedParagraphs) {
               std::string::npos);
 }
 
+// A paragraph style's properties are made once per body; a list paragraph of that style still
+// leaves out the indents its list level sets, before and after a plain paragraph of it.
+TEST_F(DocXPackage, AListParagraphAndAPlainOneOfOneStyleKeepTheirOwnIndents) {
+    Style.GetParaStyles().GetItem(0).SetLeftIndent(30);
+    TVDListLevel &level = Style.GetListStyles().Add().GetLevels().Add();
+    level.SetListType(vdlstBullet);
+    level.SetLeftIndent(24);
+    Doc.AddNL(u"plain", 0, 0);
+    Doc.AddItem(u"", std::make_unique<TVDMarkerItemInfo>(&Doc, 0, 0, 1, false));
+    Doc.AddNL(u"listed", 0, -1);
+    Doc.AddNL(u"plain again", 0, 0);
+    const std::string body = Body(Save());
+    std::vector<std::string> paras;
+    for (size_t at = body.find("<w:p>"); at != std::string::npos;) {
+        const size_t next = body.find("<w:p>", at + 1);
+        paras.push_back(body.substr(at, next == std::string::npos ? next : next - at));
+        at = next;
+    }
+    ASSERT_EQ(paras.size(), 3u) << body;
+    const std::string indent = "<w:ind w:left=\"450\"";
+    EXPECT_NE(paras[0].find(indent), std::string::npos) << paras[0];
+    EXPECT_EQ(paras[1].find(indent), std::string::npos) << paras[1];
+    EXPECT_NE(paras[1].find("<w:numPr>"), std::string::npos) << paras[1];
+    EXPECT_NE(paras[2].find(indent), std::string::npos) << paras[2];
+}
+
 TEST_F(DocXPackage, ATableWithMergedCellsIsPinned) {
     auto table = TVDTableItemInfo::CreateEx(2, 2, &Doc);
     for (int32_t r = 0; r < 2; ++r) {
@@ -291,6 +372,56 @@ TEST_F(DocXPackage, APictureIsAMediaPartWithItsRelationshipAndContentType) {
     EXPECT_NE(body.find("<wp:wrapSquare wrapText=\"left\"/>"), std::string::npos);
 }
 
+// Picture levels declare their pictures as bullets of the numbering part, numbered in list and
+// level order; the levels that repeat a list's last one point at its bullet.
+TEST_F(DocXPackage, PictureLevelsAreNumberingPictureBulletsWithTheirMedia) {
+    gfx::TPicture picture;
+    auto bitmap = std::make_unique<gfx::TBitmap>();
+    bitmap->SetPixelFormat(gfx::pf24bit);
+    bitmap->SetSize(12, 6);
+    picture.SetGraphic(bitmap.get());
+    TVDListInfo &first = Style.GetListStyles().Add();
+    first.GetLevels().Add().SetListType(vdlstDecimal);
+    TVDListLevel &pictured = first.GetLevels().Add();
+    pictured.SetListType(vdlstPicture);
+    pictured.SetPicture(&picture);
+    TVDListLevel &single = Style.GetListStyles().Add().GetLevels().Add();
+    single.SetListType(vdlstPicture);
+    single.SetPicture(&picture);
+    Doc.AddItem(u"", std::make_unique<TVDMarkerItemInfo>(&Doc, 0, 1, 1, false));
+    Doc.AddNL(u"one", 0, -1);
+    Doc.AddItem(u"", std::make_unique<TVDMarkerItemInfo>(&Doc, 1, 0, 1, false));
+    Doc.AddNL(u"two", 0, -1);
+    const TEntries entries = Save();
+    const std::string numbering = EntryText(entries, "word/numbering.xml");
+    for (const std::string bullet : {"0", "1"}) {
+        EXPECT_NE(numbering.find("<w:numPicBullet w:numPicBulletId=\"" + bullet +
+                                 "\"><w:pict><v:shape id=\"numpic" + bullet + "\" style=\""),
+                  std::string::npos)
+            << numbering;
+    }
+    EXPECT_NE(numbering.find("o:bullet=\"t\"><v:imagedata r:id=\"prId2\" o:title=\"numpic1\"/>"
+                             "</v:shape></w:pict></w:numPicBullet><w:abstractNum "),
+              std::string::npos)
+        << numbering;
+    const std::string picLevel = "><w:numFmt w:val=\"bullet\"/><w:lvlPicBulletId w:val=\"";
+    EXPECT_NE(numbering.find("<w:lvl w:ilvl=\"1\"" + picLevel + "0\"/><w:lvlText w:val=\"*\"/>"),
+              std::string::npos)
+        << numbering;
+    EXPECT_NE(numbering.find("<w:lvl w:ilvl=\"8\"" + picLevel + "0\"/>"), std::string::npos);
+    EXPECT_NE(numbering.find("<w:lvl w:ilvl=\"0\"" + picLevel + "1\"/>"), std::string::npos);
+    const std::vector<std::string> names = Names(entries);
+    EXPECT_NE(std::find(names.begin(), names.end(), "word/media/img2.png"), names.end());
+    EXPECT_EQ(EntryText(entries, "word/media/img1.png").substr(1, 3), "PNG");
+    EXPECT_EQ(EntryText(entries, "word/_rels/numbering.xml.rels"),
+              kDecl +
+                  "<Relationships "
+                  "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                  "<Relationship Id=\"prId1\" Type=\"" +
+                  kRel + "image\" Target=\"media/img1.png\"/><Relationship Id=\"prId2\" Type=\"" +
+                  kRel + "image\" Target=\"media/img2.png\"/></Relationships>");
+}
+
 TEST_F(DocXPackage, AFootnoteAndAnEndnoteFillTheirParts) {
     Doc.AddNL(u"a", 0, 0);
     test::AddNote<TVDFootnoteItemInfo>(
@@ -319,6 +450,57 @@ TEST_F(DocXPackage, AFootnoteAndAnEndnoteFillTheirParts) {
     const std::string rels = EntryText(entries, "word/_rels/document.xml.rels");
     EXPECT_NE(rels.find("Id=\"rIdFn\""), std::string::npos);
     EXPECT_NE(rels.find("Id=\"rIdEn\""), std::string::npos);
+}
+
+// A sidenote's number stands between its bookmark and a SEQ field, and its box follows as a
+// DrawingML anchor with a VML fallback; a text box writes only the box. A footnote inside a
+// box is left out.
+TEST_F(DocXPackage, SidenotesAndTextBoxesAreAnchoredShapesWithAFallback) {
+    Doc.AddNL(u"a", 0, 0);
+    test::AddNote<TVDSidenoteItemInfo>(Doc, [](TVDSidenoteItemInfo &n) {
+        n.GetDocument().AddNL(u"side", 0, 0);
+        test::AddNote<TVDFootnoteItemInfo>(
+            n.GetDocument(), [](TVDFootnoteItemInfo &f) { f.GetDocument().AddNL(u"x", 0, 0); });
+        n.GetBoxProperties().WidthType = vdbwtRelPage;
+        n.GetBoxProperties().Width = 50000;
+    });
+    test::AddNote<TVDTextBoxItemInfo>(Doc, [](TVDTextBoxItemInfo &n) {
+        n.GetDocument().AddNL(u"boxed", 0, 0);
+        n.GetBoxPosition().PositionInText = vdpitBelowText;
+        n.GetBoxPosition().RelativeToCell = false;
+        n.GetBoxProperties().GetBackground().Color = gfx::clNone;
+    });
+    const TEntries entries = Save();
+    const std::string body = Body(entries);
+    EXPECT_NE(body.find("<w:bookmarkStart w:id=\"0\" w:name=\"_sidenote0\"/><w:fldSimple "
+                        "w:instr=\" SEQ @Sidenote@"),
+              std::string::npos)
+        << body;
+    EXPECT_NE(body.find("</w:fldSimple><w:bookmarkEnd w:id=\"0\"/><w:r><mc:AlternateContent>"
+                        "<mc:Choice Requires=\"wps\"><w:drawing><wp:anchor distT=\"45720\" "
+                        "distB=\"45720\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" "
+                        "relativeHeight=\"251659264\" behindDoc=\"0\" locked=\"0\" "
+                        "layoutInCell=\"1\" allowOverlap=\"1\">"),
+              std::string::npos);
+    EXPECT_NE(body.find("<wp:docPr id=\"1\" name=\"TextBox 1\"/>"), std::string::npos);
+    EXPECT_NE(body.find("<wp14:sizeRelH relativeFrom=\"page\"><wp14:pctWidth>50000"
+                        "</wp14:pctWidth></wp14:sizeRelH>"),
+              std::string::npos);
+    EXPECT_NE(body.find("mso-width-percent:500;"), std::string::npos);
+    EXPECT_NE(body.find("<a:spAutoFit/>"), std::string::npos);
+    EXPECT_NE(body.find("<v:textbox style=\"mso-fit-shape-to-text:t\" inset=\""),
+              std::string::npos);
+    EXPECT_NE(body.find("behindDoc=\"1\" locked=\"0\" layoutInCell=\"0\""), std::string::npos);
+    EXPECT_NE(body.find("z-index:-251659264;"), std::string::npos);
+    EXPECT_NE(body.find(" o:allowincell=\"f\" filled=\"f\" "), std::string::npos);
+    EXPECT_NE(body.find("<wp:docPr id=\"2\" name=\"TextBox 2\"/>"), std::string::npos);
+    // Both forms hold the box's text.
+    for (const char *text : {"<w:t>side</w:t>", "<w:t>boxed</w:t>"}) {
+        const size_t first = body.find(text);
+        ASSERT_NE(first, std::string::npos) << text;
+        EXPECT_NE(body.find(text, first + 1), std::string::npos) << text;
+    }
+    EXPECT_EQ(body.find("footnoteReference"), std::string::npos);
 }
 
 TEST_F(DocXPackage, HyperlinkRunsOfOneTargetShareOneHyperlinkAndTheirPartHasRelationships) {

@@ -7,9 +7,11 @@
 #include "tests/support/Commands.h"
 
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ZLib.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <zlib.h>
@@ -73,7 +75,40 @@ TEST(ZipPacker, CrcIsTheZipCrc) {
         EXPECT_EQ(VDZipCrc32(bytes.data(), n),
                   crc32(0, reinterpret_cast<const Bytef *>(bytes.data()), uInt(n)))
             << n;
+        // Folded on from the head's CRC, the tail gives the CRC of the whole run.
+        EXPECT_EQ(VDZipCrc32(bytes.data() + n, bytes.size() - n, VDZipCrc32(bytes.data(), n)),
+                  VDZipCrc32(bytes.data(), bytes.size()))
+            << n;
     }
+}
+
+// A part written piece by piece is deflated as it comes: whatever the pieces, the entry holds
+// the raw data of the zlib stream of the whole content at the default level, as one Add has.
+TEST(ZipPacker, AnEntryWrittenInPiecesHoldsTheDeflateDataOfTheWholeContent) {
+    std::string content;
+    for (int i = 0; content.size() < 300000; ++i) {
+        content += "<w:p><w:r><w:t>" + std::to_string(i * 7919 % 1000) + "</w:t></w:r></w:p>";
+    }
+    const std::string zlib = rtl::ZCompressBytes(content.data(), content.size());
+    const std::string expected = zlib.substr(2, zlib.size() - 6);
+    const size_t pieces[] = {1, 7, 4096, 65535, 65536, 65537, 200000, content.size()};
+    TVDZipEntryStream entry;
+    for (const size_t piece : pieces) {
+        entry.Reset();
+        for (size_t at = 0; at < content.size(); at += piece) {
+            const size_t n = std::min(piece, content.size() - at);
+            entry.WriteBuffer(content.data() + at, static_cast<int32_t>(n));
+        }
+        EXPECT_EQ(entry.GetPosition(), int64_t(content.size())) << piece;
+        entry.Finish();
+        EXPECT_EQ(entry.Deflated(), expected) << piece;
+        EXPECT_EQ(entry.Crc32(), VDZipCrc32(content.data(), content.size())) << piece;
+        EXPECT_EQ(entry.UncompressedSize(), content.size()) << piece;
+    }
+    entry.Reset();
+    entry.Finish();
+    const std::string empty = rtl::ZCompressBytes("", 0);
+    EXPECT_EQ(entry.Deflated(), empty.substr(2, empty.size() - 6));
 }
 
 TEST(ZipPacker, AnEmptyArchiveIsTheEndRecordAlone) {
