@@ -336,7 +336,15 @@ bool TVDEditVDData::JoinWithPrevious(int32_t itemNo, bool afterMarker, int32_t &
         if (IsProtected(itemNo, vdprDeleteProtect) || HasPersistentCheckpoint(itemNo)) {
             return false;
         }
-        DeleteWholeItem(itemNo, caretItemNo, caretOffs, fr, removed, false);
+        if (itemNo + 1 < ItemCount() && GetItem(itemNo + 1)->GetSameAsPrev()) {
+            DeleteWholeItem(itemNo, caretItemNo, caretOffs, fr, removed, false);
+        } else {
+            // The next paragraph or line keeps its own start: only the empty line goes.
+            bool frItem = false;
+            Do_DeleteItem(itemNo, frItem);
+            fr = fr || frItem;
+            ++removed;
+        }
         caretItemNo = itemNo - 1;
         caretOffs = GetOffsAfterItem(caretItemNo);
         return true;
