@@ -4,6 +4,7 @@ list(APPEND VIZIVODU_SOURCES
     editing/VDWordPainter.cpp
     editing/data/VDEVDData.cpp
     editing/data/VDEVDData_Caret.cpp
+    editing/data/VDEVDData_CaretQueries.cpp
     editing/data/VDEVDData_Delete.cpp
     editing/data/VDEVDData_Enter.cpp
     editing/data/VDEVDData_Insert.cpp

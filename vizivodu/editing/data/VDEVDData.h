@@ -321,11 +321,41 @@ public:
     bool InsertParaMarkerCopy(int32_t itemNo, int32_t destItemNo, bool undoable, bool skipHidden,
                               bool &fullReformat);
 
+    // ---- Caret queries and selection hooks (VDEVDData_CaretQueries.cpp) ----
+    // The editor control's Selecting notification, run first whenever the selection changed.
+    std::function<void()> OnSelecting;
+    bool NotFormatted();
+    // The item offset of a caret stop of the caret's line.
+    int32_t CharPosToItemOffs(int32_t index);
+    bool IsCaretAtParaOrLineStart(bool paraStart);
+    bool IsCaretAtParaOrLineEnd(bool paraEnd);
+    bool IsCaretOnLastLine();
+    bool IsCaretAtLineStart();
+    bool IsCaretAtLineEnd();
+    // Without a selection both bounds are the caret.
+    void GetSelBounds(int32_t &startNo, int32_t &endNo, int32_t &startOffs, int32_t &endOffs,
+                      bool normalize) override;
+    void GetSelectionBoundsEx(int32_t &startItemNo, int32_t &startItemOffs, int32_t &endItemNo,
+                              int32_t &endItemOffs, bool normalize) override;
+    // The caret follows the selection's active end (off a list marker).
+    void DoOnSelection(bool allowScrolling) override;
+    void StartShiftMoving();
+    void EndShiftMoving();
+    int32_t GetUpDownMovingX() const;
+    void SetUpDownMovingX(int32_t x);
+    void ResetUpDownMovingX();
+    // The drop caret shown while dragging over the editor, counted by its users.
+    TVDDragDropCaretInfo *GetDragDropCaretInfo() override;
+    void CreateDragDropCaretInfo();
+    void ReleaseDragDropCaretInfo();
+
     // ---- Style protections ----
     bool IsParaReadOnly(int32_t itemNo);
     bool IsUnicodeStyle(int32_t styleNo);
 
 private:
+    std::unique_ptr<TVDDragDropCaretInfo> FDragDropCaretInfo;
+    bool HasCaretStop() const;
     TCustomVDItemInfo *PlaceCaretAfterFormat(bool tracked, int32_t itemNo, int32_t itemOffs,
                                              bool full);
     void FollowCurrentStyles(bool dontChangeStyle);
