@@ -349,6 +349,22 @@ public:
     void CreateDragDropCaretInfo();
     void ReleaseDragDropCaretInfo();
 
+    // ---- Style changes (VDEVDData_StyleChanges.cpp) ----
+    // The editor control sets its current paragraph style, then its current text style, to
+    // their own values, which raises its style-change events (forced by the document's state).
+    std::function<void()> OnCurStylesSetAgain;
+    void MarkStylesInUse(TVDDeleteUnusedStylesData &data) override;
+    // Undo and redo are emptied; the current styles follow the renumbering.
+    void AfterDeleteStyles(TVDDeleteUnusedStylesData &data) override;
+    void ChangeParagraphStyles(const TVDIntegerList *paraMapList, const TVDIntegerList *newIndices,
+                               TVDIntegerList *oldIndices, int32_t &index) override;
+    void ChangeTextStyles(const TVDIntegerList *textMapList, const TVDIntegerList *newIndices,
+                          TVDIntegerList *oldIndices, int32_t &index) override;
+    // Frees every non-standard style equal to an earlier one; map takes each old index to the
+    // new index of the style that now stands for it. False (identity map) when none merged.
+    static bool MergeDuplicateStyles(TCustomVDInfos &styles, TVDIntegerList &map);
+    void CallStyleChangeEvents();
+
     // ---- Style protections ----
     bool IsParaReadOnly(int32_t itemNo);
     bool IsUnicodeStyle(int32_t styleNo);
@@ -356,6 +372,7 @@ public:
 private:
     std::unique_ptr<TVDDragDropCaretInfo> FDragDropCaretInfo;
     bool HasCaretStop() const;
+    TCustomVDItemInfo *CurItemOrNull();
     TCustomVDItemInfo *PlaceCaretAfterFormat(bool tracked, int32_t itemNo, int32_t itemOffs,
                                              bool full);
     void FollowCurrentStyles(bool dontChangeStyle);
