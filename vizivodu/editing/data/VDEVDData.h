@@ -102,6 +102,14 @@ inline constexpr const char16_t *UndoError = u"Undo error";
 inline constexpr const char16_t *CheckpointError = u"Checkpoint error";
 } // namespace errmsg
 
+// The lists and sequences of a range about to be deleted, whose later numbers the deletion
+// may change.
+struct TVDPendingRenumbering {
+    int32_t FirstItemNo = -1, LastMarkerIndex = -1, LastSeqIndex = -1;
+    std::vector<int32_t> ListNos;
+    std::shared_ptr<rtl::TStringList> SeqNames;
+};
+
 class TVDEditVDData : public TViziVoduVDData {
 public:
     explicit TVDEditVDData(TVDScroller *viziVodu);
@@ -315,6 +323,9 @@ public:
                                  const std::vector<int32_t> *listNos,
                                  const rtl::TStringList *seqNames);
     void UpdateRangeAfterMarkersOrSeq(int32_t startNo, int32_t endNo);
+    TVDPendingRenumbering PrepareRenumberingForDeletion(int32_t startNo, int32_t endNo);
+    // Reformats the paragraphs after itemNo whose numbers the deletion changed.
+    void RenumberAfterDeletion(const TVDPendingRenumbering &r, int32_t itemNo);
     // Puts a copy of the marker of itemNo's paragraph (not delete-protected, hidden or
     // restarting, so it continues the numbering) at destItemNo; False when the paragraph has
     // no marker (or, with skipHidden, a hidden one).
@@ -426,6 +437,8 @@ private:
     void BackspaceWholeItem(int32_t itemNo, int32_t offs);
     void RemovePageBreakAt(int32_t itemNo, int32_t offs);
     bool EnterInsideLine(int32_t itemNo, int32_t offs, bool shift);
+    // An empty text item right after a list marker (hidden items skipped).
+    bool IsEmptyListItem(int32_t itemNo);
     // Puts the caret at an item position, shows it with scrolling, after-format handling.
     void ShowCaretAt(int32_t caretItemNo, int32_t caretOffs);
     // Typing's steps: the item typed text goes into (-1: a new item; False: refused) and the
