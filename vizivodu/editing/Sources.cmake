@@ -6,6 +6,7 @@ list(APPEND VIZIVODU_SOURCES
     editing/data/VDEVDData_Caret.cpp
     editing/data/VDEVDData_CaretQueries.cpp
     editing/data/VDEVDData_Delete.cpp
+    editing/data/VDEVDData_Document.cpp
     editing/data/VDEVDData_Enter.cpp
     editing/data/VDEVDData_Insert.cpp
     editing/data/VDEVDData_Keys.cpp
@@ -17,4 +18,5 @@ list(APPEND VIZIVODU_SOURCES
     editing/data/VDEVDData_Typing.cpp
     editing/data/VDEVDData_Undo.cpp
     editing/undo/VDUndo.cpp
+    editing/undo/VDUndo_DocRecords.cpp
     editing/undo/VDUndo_Records.cpp)

@@ -8,4 +8,5 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/data/VDEVDData_Random_test.cpp
     editing/data/VDEVDData_StyleChanges_test.cpp
     editing/data/VDEVDData_Styles_test.cpp
+    editing/undo/VDUndo_DocRecords_test.cpp
     editing/undo/VDUndo_test.cpp)

@@ -23,6 +23,7 @@ class TStringList;
 
 namespace vizivodu {
 
+class TVDMemoryStream;
 class TVDUndoInsertItemsInfo;
 
 enum TVDUndoDest : uint8_t { udNone, udUndo, udRedo };
@@ -198,6 +199,20 @@ public:
     void Do_MoveCP(int32_t srcItemNo, int32_t destItemNo);
     void Do_Concate(int32_t firstItemNo);
     void Do_ReformateRange(int32_t startNo, int32_t endNo, bool superReformat);
+    // Every item of subDoc takes its style from the map or, without one, from newIndices in
+    // order; the record keeps the old numbers.
+    void Do_ChangeAllParas(const TVDIntegerList *paraMapList, TCustomVDData &subDoc,
+                           TVDUndoList *list, const TVDIntegerList *newIndices);
+    void Do_ChangeAllTextStyles(const TVDIntegerList *styleMapList, TCustomVDData &subDoc,
+                                TVDUndoList *list, const TVDIntegerList *newIndices);
+    // Records the text and paragraph styles of subDoc's style sheet (no change).
+    void Do_RememberStyles(TCustomVDData &subDoc, TVDUndoList *list);
+    // subDoc's content becomes what the native-format stream holds; subDoc is a sub-document or
+    // another control's document, never this one (loading clears the undo lists).
+    void Do_ChangeSubDoc(TVDMemoryStream &stream, TCustomVDData &subDoc);
+    // A vdutSubDoc group whose record brings back the content saved in stream (the caller
+    // saved it before changing subDoc).
+    void RememberSubDoc(std::unique_ptr<TVDMemoryStream> stream, TCustomVDData &subDoc);
     // The typed-text fast path of the typing records: stores text without a record.
     void StoreTypedText(int32_t itemNo, TVDRawByteString s);
 
