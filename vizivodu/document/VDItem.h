@@ -155,6 +155,9 @@ constexpr int32_t VDExtraItemStrPropertyLast = vdespTag;
 
 enum TVDSubVDDataPos : uint8_t { vddFirst, vddLast, vddChosenUp, vddChosenDown, vddNext, vddPrev };
 
+// The side from which the caret arrives at an item that may take it (EnterItem).
+enum TVDEnterDirection : uint8_t { vdedLeft, vdedRight, vdedTop, vdedBottom };
+
 // The native-format reader's line framing and state (see CVDData's native-format section).
 enum TVDFReadMode : uint8_t {
     rmText,
@@ -453,6 +456,9 @@ public:
     // The sub-documents of the item, nullptr when it has none at that position.
     virtual TCustomVDData *GetSubVDData(std::unique_ptr<TVDStoreSubVDData> &storeState,
                                         TVDSubVDDataPos position);
+    // Asked to take the caret arriving from a side; coord: the x along a top or bottom edge
+    // (from the item's left). True when the item took it.
+    virtual bool EnterItem(TVDEnterDirection, int32_t) { return false; }
     virtual bool SetExtraIntProperty(TVDExtraItemProperty, int32_t) { return false; }
     virtual bool GetExtraIntProperty(TVDExtraItemProperty, int32_t &) const { return false; }
     virtual bool SetExtraIntPropertyEx(int32_t prop, int32_t value);

@@ -9,15 +9,19 @@ list(APPEND VIZIVODU_SOURCES
     editing/control/ViziVoduEdit_Styles.cpp
     editing/data/VDEVDData.cpp
     editing/data/VDEVDData_Caret.cpp
+    editing/data/VDEVDData_CaretQueries.cpp
     editing/data/VDEVDData_Delete.cpp
+    editing/data/VDEVDData_Document.cpp
     editing/data/VDEVDData_Enter.cpp
     editing/data/VDEVDData_Insert.cpp
     editing/data/VDEVDData_Keys.cpp
     editing/data/VDEVDData_Lists.cpp
     editing/data/VDEVDData_Primitives.cpp
+    editing/data/VDEVDData_StyleChanges.cpp
     editing/data/VDEVDData_Styles.cpp
     editing/data/VDEVDData_Text.cpp
     editing/data/VDEVDData_Typing.cpp
     editing/data/VDEVDData_Undo.cpp
     editing/undo/VDUndo.cpp
+    editing/undo/VDUndo_DocRecords.cpp
     editing/undo/VDUndo_Records.cpp)

@@ -5,9 +5,12 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_Clipboard_test.cpp
     editing/control/ViziVoduEdit_Keys_test.cpp
     editing/control/ViziVoduEdit_test.cpp
+    editing/data/VDEVDData_CaretQueries_test.cpp
     editing/data/VDEVDData_Caret_test.cpp
     editing/data/VDEVDData_Edit_test.cpp
     editing/data/VDEVDData_Lists_test.cpp
     editing/data/VDEVDData_Random_test.cpp
+    editing/data/VDEVDData_StyleChanges_test.cpp
     editing/data/VDEVDData_Styles_test.cpp
+    editing/undo/VDUndo_DocRecords_test.cpp
     editing/undo/VDUndo_test.cpp)

@@ -23,6 +23,7 @@ class TStringList;
 
 namespace vizivodu {
 
+class TVDMemoryStream;
 class TVDUndoInsertItemsInfo;
 
 enum TVDUndoDest : uint8_t { udNone, udUndo, udRedo };
@@ -101,6 +102,14 @@ inline constexpr const char16_t *InvalidCaretPosition =
 inline constexpr const char16_t *UndoError = u"Undo error";
 inline constexpr const char16_t *CheckpointError = u"Checkpoint error";
 } // namespace errmsg
+
+// The lists and sequences of a range about to be deleted, whose later numbers the deletion
+// may change.
+struct TVDPendingRenumbering {
+    int32_t FirstItemNo = -1, LastMarkerIndex = -1, LastSeqIndex = -1;
+    std::vector<int32_t> ListNos;
+    std::shared_ptr<rtl::TStringList> SeqNames;
+};
 
 class TVDEditVDData : public TViziVoduVDData {
 public:
@@ -190,6 +199,20 @@ public:
     void Do_MoveCP(int32_t srcItemNo, int32_t destItemNo);
     void Do_Concate(int32_t firstItemNo);
     void Do_ReformateRange(int32_t startNo, int32_t endNo, bool superReformat);
+    // Every item of subDoc takes its style from the map or, without one, from newIndices in
+    // order; the record keeps the old numbers.
+    void Do_ChangeAllParas(const TVDIntegerList *paraMapList, TCustomVDData &subDoc,
+                           TVDUndoList *list, const TVDIntegerList *newIndices);
+    void Do_ChangeAllTextStyles(const TVDIntegerList *styleMapList, TCustomVDData &subDoc,
+                                TVDUndoList *list, const TVDIntegerList *newIndices);
+    // Records the text and paragraph styles of subDoc's style sheet (no change).
+    void Do_RememberStyles(TCustomVDData &subDoc, TVDUndoList *list);
+    // subDoc's content becomes what the native-format stream holds; subDoc is a sub-document or
+    // another control's document, never this one (loading clears the undo lists).
+    void Do_ChangeSubDoc(TVDMemoryStream &stream, TCustomVDData &subDoc);
+    // A vdutSubDoc group whose record brings back the content saved in stream (the caller
+    // saved it before changing subDoc).
+    void RememberSubDoc(std::unique_ptr<TVDMemoryStream> stream, TCustomVDData &subDoc);
     // The typed-text fast path of the typing records: stores text without a record.
     void StoreTypedText(int32_t itemNo, TVDRawByteString s);
 
@@ -315,17 +338,67 @@ public:
                                  const std::vector<int32_t> *listNos,
                                  const rtl::TStringList *seqNames);
     void UpdateRangeAfterMarkersOrSeq(int32_t startNo, int32_t endNo);
+    TVDPendingRenumbering PrepareRenumberingForDeletion(int32_t startNo, int32_t endNo);
+    // Reformats the paragraphs after itemNo whose numbers the deletion changed.
+    void RenumberAfterDeletion(const TVDPendingRenumbering &r, int32_t itemNo);
     // Puts a copy of the marker of itemNo's paragraph (not delete-protected, hidden or
     // restarting, so it continues the numbering) at destItemNo; False when the paragraph has
     // no marker (or, with skipHidden, a hidden one).
     bool InsertParaMarkerCopy(int32_t itemNo, int32_t destItemNo, bool undoable, bool skipHidden,
                               bool &fullReformat);
 
+    // ---- Caret queries and selection hooks (VDEVDData_CaretQueries.cpp) ----
+    // The editor control's Selecting notification, run first whenever the selection changed.
+    std::function<void()> OnSelecting;
+    bool NotFormatted();
+    // The item offset of a caret stop of the caret's line.
+    int32_t CharPosToItemOffs(int32_t index);
+    bool IsCaretAtParaOrLineStart(bool paraStart);
+    bool IsCaretAtParaOrLineEnd(bool paraEnd);
+    bool IsCaretOnLastLine();
+    bool IsCaretAtLineStart();
+    bool IsCaretAtLineEnd();
+    // Without a selection both bounds are the caret.
+    void GetSelBounds(int32_t &startNo, int32_t &endNo, int32_t &startOffs, int32_t &endOffs,
+                      bool normalize) override;
+    void GetSelectionBoundsEx(int32_t &startItemNo, int32_t &startItemOffs, int32_t &endItemNo,
+                              int32_t &endItemOffs, bool normalize) override;
+    // The caret follows the selection's active end (off a list marker).
+    void DoOnSelection(bool allowScrolling) override;
+    void StartShiftMoving();
+    void EndShiftMoving();
+    int32_t GetUpDownMovingX() const;
+    void SetUpDownMovingX(int32_t x);
+    void ResetUpDownMovingX();
+    // The drop caret shown while dragging over the editor, counted by its users.
+    TVDDragDropCaretInfo *GetDragDropCaretInfo() override;
+    void CreateDragDropCaretInfo();
+    void ReleaseDragDropCaretInfo();
+
+    // ---- Style changes (VDEVDData_StyleChanges.cpp) ----
+    // The editor control sets its current paragraph style, then its current text style, to
+    // their own values, which raises its style-change events (forced by the document's state).
+    std::function<void()> OnCurStylesSetAgain;
+    void MarkStylesInUse(TVDDeleteUnusedStylesData &data) override;
+    // Undo and redo are emptied; the current styles follow the renumbering.
+    void AfterDeleteStyles(TVDDeleteUnusedStylesData &data) override;
+    void ChangeParagraphStyles(const TVDIntegerList *paraMapList, const TVDIntegerList *newIndices,
+                               TVDIntegerList *oldIndices, int32_t &index) override;
+    void ChangeTextStyles(const TVDIntegerList *textMapList, const TVDIntegerList *newIndices,
+                          TVDIntegerList *oldIndices, int32_t &index) override;
+    // Frees every non-standard style equal to an earlier one; map takes each old index to the
+    // new index of the style that now stands for it. False (identity map) when none merged.
+    static bool MergeDuplicateStyles(TCustomVDInfos &styles, TVDIntegerList &map);
+    void CallStyleChangeEvents();
+
     // ---- Style protections ----
     bool IsParaReadOnly(int32_t itemNo);
     bool IsUnicodeStyle(int32_t styleNo);
 
 private:
+    std::unique_ptr<TVDDragDropCaretInfo> FDragDropCaretInfo;
+    bool HasCaretStop() const;
+    TCustomVDItemInfo *CurItemOrNull();
     TCustomVDItemInfo *PlaceCaretAfterFormat(bool tracked, int32_t itemNo, int32_t itemOffs,
                                              bool full);
     void FollowCurrentStyles(bool dontChangeStyle);
@@ -379,6 +452,8 @@ private:
     void BackspaceWholeItem(int32_t itemNo, int32_t offs);
     void RemovePageBreakAt(int32_t itemNo, int32_t offs);
     bool EnterInsideLine(int32_t itemNo, int32_t offs, bool shift);
+    // An empty text item right after a list marker (hidden items skipped).
+    bool IsEmptyListItem(int32_t itemNo);
     // Puts the caret at an item position, shows it with scrolling, after-format handling.
     void ShowCaretAt(int32_t caretItemNo, int32_t caretOffs);
     // Typing's steps: the item typed text goes into (-1: a new item; False: refused) and the

@@ -191,6 +191,7 @@ bool TVDEditVDData::DeleteSelection_() {
         ++e;
         b = GetOffsBeforeItem(e);
     }
+    const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(s, e);
     bool fullReformat = false;
     int32_t caretItemNo = s, caretOffs = a, removed = 0;
     if (s < e || a < b) {
@@ -221,6 +222,7 @@ bool TVDEditVDData::DeleteSelection_() {
     caretOffs =
         std::clamp(caretOffs, GetOffsBeforeItem(caretItemNo), GetOffsAfterItem(caretItemNo));
     ShowCaretAt(caretItemNo, caretOffs);
+    RenumberAfterDeletion(renumber, first);
     FCurTextStyleNo = savedTextStyle;
     Change();
     return true;

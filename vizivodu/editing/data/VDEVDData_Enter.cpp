@@ -142,7 +142,19 @@ bool TVDEditVDData::EnterAtLineBoundary(int32_t itemNo, bool atLineStart, bool s
     return true;
 }
 
-bool TVDEditVDData::OnEnterPress_(bool shift, bool) {
+bool TVDEditVDData::IsEmptyListItem(int32_t itemNo) {
+    const TCustomVDItemInfo &item = *GetItem(itemNo);
+    if (!item.IsText() || !item.ItemText.empty()) {
+        return false;
+    }
+    int32_t prev = itemNo - 1;
+    while (prev >= 0 && IsItemHiddenInView(prev)) {
+        --prev;
+    }
+    return prev >= 0 && GetItem(prev)->StyleNo == StyleNoListMarker;
+}
+
+bool TVDEditVDData::OnEnterPress_(bool shift, bool recursive) {
     const int32_t itemNo = GetCurItemNo();
     const int32_t offs = GetOffsetInCurItem();
     const int32_t paraNo = GetItem(itemNo)->ParaNo;
@@ -159,6 +171,12 @@ bool TVDEditVDData::OnEnterPress_(bool shift, bool) {
     const bool atLineEnd = IsCharOffsAtTheLineEndAndItemEnd(CaretOffs) &&
                            (nextDI >= DrawItems.Count() || DrawItems[nextDI]->FromNewLine);
     const bool atLineStart = !atLineEnd && IsCharOffsAtTheLineStartAndItemStart(CaretOffs);
+    if ((atLineStart || atLineEnd) && !shift && !recursive && IsEmptyListItem(itemNo)) {
+        // The paragraph leaves its list: the marker goes, and Enter acts on the plain paragraph.
+        OnBackSpacePress_(false, false, false, 0);
+        OnEnterPress_(false, true);
+        return true;
+    }
     bool result;
     if (atLineStart || atLineEnd) {
         const bool paraEdge =
@@ -196,6 +214,7 @@ bool TVDEditVDData::JoinLines(int32_t itemNo, int32_t nextNo) {
     }
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(itemNo, nextNo, startDI, endDI);
+    const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(itemNo, nextNo);
     bool fr = false;
     int32_t removed = 0;
     int32_t caretItemNo = itemNo, caretOffs = GetOffsAfterItem(itemNo);
@@ -232,6 +251,7 @@ bool TVDEditVDData::JoinLines(int32_t itemNo, int32_t nextNo) {
     Do_Para(first, last, GetItem(caretItemNo)->ParaNo, fr);
     Reformat_(fr, startDI, endDI, -removed);
     ShowCaretAt(caretItemNo, caretOffs);
+    RenumberAfterDeletion(renumber, first);
     return true;
 }
 
@@ -336,7 +356,15 @@ bool TVDEditVDData::JoinWithPrevious(int32_t itemNo, bool afterMarker, int32_t &
         if (IsProtected(itemNo, vdprDeleteProtect) || HasPersistentCheckpoint(itemNo)) {
             return false;
         }
-        DeleteWholeItem(itemNo, caretItemNo, caretOffs, fr, removed, false);
+        if (itemNo + 1 < ItemCount() && GetItem(itemNo + 1)->GetSameAsPrev()) {
+            DeleteWholeItem(itemNo, caretItemNo, caretOffs, fr, removed, false);
+        } else {
+            // The next paragraph or line keeps its own start: only the empty line goes.
+            bool frItem = false;
+            Do_DeleteItem(itemNo, frItem);
+            fr = fr || frItem;
+            ++removed;
+        }
         caretItemNo = itemNo - 1;
         caretOffs = GetOffsAfterItem(caretItemNo);
         return true;
@@ -394,6 +422,7 @@ void TVDEditVDData::BackspaceAtItemStart(int32_t itemNo, int32_t offs, bool ctrl
     int32_t caretItemNo = itemNo - 1, caretOffs = GetOffsAfterItem(itemNo - 1);
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(itemNo - 1, itemNo, startDI, endDI);
+    const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(itemNo - 1, itemNo);
     bool fr = false;
     int32_t removed = 0;
     if (!JoinWithPrevious(itemNo, afterMarker, caretItemNo, caretOffs, fr, removed)) {
@@ -405,6 +434,7 @@ void TVDEditVDData::BackspaceAtItemStart(int32_t itemNo, int32_t offs, bool ctrl
     Do_Para(first, last, GetItem(caretItemNo)->ParaNo, fr);
     Reformat_(fr, startDI, endDI, -removed);
     ShowCaretAt(caretItemNo, caretOffs);
+    RenumberAfterDeletion(renumber, first);
     Change();
 }
 
@@ -421,6 +451,7 @@ void TVDEditVDData::BackspaceWholeItem(int32_t itemNo, int32_t offs) {
     const bool keepLine = startsLine && (x + 1 >= ItemCount() || !GetItem(x + 1)->GetSameAsPrev());
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(x, x, startDI, endDI);
+    const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(x, x);
     bool fr = false;
     int32_t removed = 0, caretItemNo = x, caretOffs = 0;
     DeleteWholeItem(x, caretItemNo, caretOffs, fr, removed, keepLine);
@@ -432,6 +463,7 @@ void TVDEditVDData::BackspaceWholeItem(int32_t itemNo, int32_t offs) {
     }
     Reformat_(fr, startDI, endDI, -removed);
     ShowCaretAt(caretItemNo, caretOffs);
+    RenumberAfterDeletion(renumber, caretItemNo);
     Change();
 }
 

@@ -31,6 +31,9 @@ void TVDEditVDData::Reformat_(bool fullFormat, int32_t startDrawItem, int32_t en
 
 void TVDEditVDData::GetParaDrawRange(int32_t firstItem, int32_t lastItem, int32_t &startDI,
                                      int32_t &endDI) {
+    // Whole paragraphs, also their lines after soft line ends: a primitive that starts or joins
+    // a paragraph gives every item of it the paragraph's style.
+    ExpandToPara(firstItem, lastItem, firstItem, lastItem);
     int32_t offs = 0;
     Item2DrawItem(firstItem, GetOffsBeforeItem(firstItem), startDI, offs, vddpBetterAbove);
     Item2DrawItem(lastItem, GetOffsAfterItem(lastItem), endDI, offs, vddpBetterBelow);

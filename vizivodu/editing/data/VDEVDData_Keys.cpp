@@ -98,7 +98,7 @@ bool TVDEditVDData::OnLeftPress(bool shift, bool ctrl) {
         }
         OnChangeCaretLine(GetOffsAfterDrawItem(CaretDrawItemNo) - 2);
         MoveCaretOffMarker(false);
-    } else {
+    } else if (shift || ctrl || !GetItem(d.ItemNo)->EnterItem(vdedRight, 0)) {
         --CaretOffs;
     }
     FinishMove(shift);
@@ -108,7 +108,10 @@ bool TVDEditVDData::OnLeftPress(bool shift, bool ctrl) {
 bool TVDEditVDData::OnRightPress(bool shift, bool ctrl) {
     auto stepRight = [&]() {
         if (CaretOffs + 1 < static_cast<int32_t>(CharEnds.size())) {
-            ++CaretOffs;
+            const int32_t next = CharEnds[static_cast<size_t>(CaretOffs + 1)].DrawItemNo;
+            if (shift || ctrl || !GetItem(DrawItems[next]->ItemNo)->EnterItem(vdedLeft, 0)) {
+                ++CaretOffs;
+            }
             return true;
         }
         const int32_t last = CharEnds.back().DrawItemNo;
@@ -182,6 +185,11 @@ void TVDEditVDData::MoveVertically(int32_t index, bool up, bool shift, bool ctrl
     int32_t no = -1, offs = -1;
     FindDrawItemForSel(aimX, y, no, offs, false, true, true, false);
     if (no < 0) {
+        return;
+    }
+    const TVDDrawLineInfo &found = *DrawItems[no];
+    if (!shift && !ctrl && aimX >= found.Left && aimX <= found.Left + found.Width &&
+        GetItem(found.ItemNo)->EnterItem(up ? vdedBottom : vdedTop, aimX - found.Left)) {
         return;
     }
     CaretDrawItemNo = no;

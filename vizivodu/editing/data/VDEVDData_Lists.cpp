@@ -321,4 +321,22 @@ void TVDEditVDData::UpdateRangeAfterMarkersOrSeq(int32_t startNo, int32_t endNo)
     UpdateAfterMarkersOrSeq(firstItemNo, lastMarkerIndex, lastSeqIndex, &listNos, &seqNames);
 }
 
+TVDPendingRenumbering TVDEditVDData::PrepareRenumberingForDeletion(int32_t startNo, int32_t endNo) {
+    TVDPendingRenumbering r;
+    r.SeqNames = std::make_shared<rtl::TStringList>();
+    r.SeqNames->SetSorted(true);
+    r.SeqNames->SetDuplicates(rtl::dupIgnore);
+    PrepareForUpdateRangeAfterMarkersOrSeq(startNo, endNo, true, r.FirstItemNo, r.LastMarkerIndex,
+                                           r.LastSeqIndex, r.ListNos, *r.SeqNames);
+    return r;
+}
+
+void TVDEditVDData::RenumberAfterDeletion(const TVDPendingRenumbering &r, int32_t itemNo) {
+    if (r.FirstItemNo < 0 || ItemCount() == 0) {
+        return;
+    }
+    UpdateAfterMarkersOrSeq(std::clamp(itemNo, 0, ItemCount() - 1), r.LastMarkerIndex,
+                            r.LastSeqIndex, &r.ListNos, r.SeqNames.get());
+}
+
 } // namespace vizivodu

@@ -9,8 +9,13 @@
 
 namespace vizivodu {
 
+class TCustomVDData;
 class TCustomVDItemInfo;
+class TFontInfos;
+class TParaInfos;
 class TVDCPInfo;
+class TVDIntegerList;
+class TVDMemoryStream;
 
 // ---- Base classes ----
 
@@ -285,6 +290,54 @@ public:
     bool SuperReformat = false;
     void Undo(TVDEditVDData &vdData) override;
     bool RequiresSuperFormat() override { return SuperReformat; }
+};
+
+// ---- The whole document, its styles and its sub-documents ----
+
+// Every item of SubDoc was restyled; Indices holds each item's old style number in order.
+class TVDUndoChangeAllInfos : public TVDUndoInfo {
+public:
+    TVDUndoChangeAllInfos();
+    ~TVDUndoChangeAllInfos() override;
+    TCustomVDData *SubDoc = nullptr;
+    std::unique_ptr<TVDIntegerList> Indices;
+    bool ChangesStyles() override { return true; }
+    bool RequiresFullReformat2(TVDEditVDData &) override { return true; }
+};
+
+class TVDUndoChangeAllParasInfo : public TVDUndoChangeAllInfos {
+public:
+    void Undo(TVDEditVDData &vdData) override;
+};
+
+class TVDUndoChangeAllTextStyleInfo : public TVDUndoChangeAllInfos {
+public:
+    void Undo(TVDEditVDData &vdData) override;
+};
+
+// The text and paragraph styles of SubDoc's style sheet as they were.
+class TVDUndoTextParaStyles : public TVDUndoInfo {
+public:
+    ~TVDUndoTextParaStyles() override;
+    TCustomVDData *SubDoc = nullptr;
+    std::unique_ptr<TFontInfos> OldTextStyles;
+    std::unique_ptr<TParaInfos> OldParaStyles;
+    bool ChangesStyles() override { return true; }
+    bool RequiresFullReformat2(TVDEditVDData &vdData) override;
+    bool RequiresRepagination(TVDEditVDData &vdData) override;
+    void Undo(TVDEditVDData &vdData) override;
+};
+
+// The content SubDoc had, as the native format.
+class TVDUndoChangeSubDoc : public TVDUndoInfo {
+public:
+    TVDUndoChangeSubDoc();
+    ~TVDUndoChangeSubDoc() override;
+    TCustomVDData *SubDoc = nullptr;
+    std::unique_ptr<TVDMemoryStream> Stream;
+    bool RequiresFormat() override { return false; }
+    bool RequiresRepagination(TVDEditVDData &) override { return true; }
+    void Undo(TVDEditVDData &vdData) override;
 };
 
 } // namespace vizivodu

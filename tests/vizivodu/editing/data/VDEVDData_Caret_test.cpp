@@ -4,6 +4,9 @@
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "tests/vizivodu/editing/EditTestSupport.h"
+#include "vizivodu/document/VDItem_Rect.h"
+
+#include "platform/gfx/Bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -146,4 +149,76 @@ TEST(EditCaret, HomeEndAndShiftExtendTheSelection) {
     f.Doc().OnLeftPress(true, false);
     f.Doc().OnLeftPress(true, false);
     EXPECT_EQ(f.Doc().GetSelTextR(false), "ef");
+}
+
+namespace {
+
+// A picture that may take the caret, and records how it was asked.
+class TTakingItem : public TVDGraphicItemInfo {
+public:
+    TTakingItem(TCustomVDData *doc, bool take, std::string &calls)
+        : TVDGraphicItemInfo(doc, std::make_unique<gfx::TBitmap>(30, 12), vdvaBaseline), Take(take),
+          Calls(calls) {
+        StyleNo = StyleNoPicture;
+    }
+    bool EnterItem(TVDEnterDirection from, int32_t coord) override {
+        static const char *const Sides[] = {"left", "right", "top", "bottom"};
+        Calls += std::string(Sides[from]) + " " + std::to_string(coord) + ";";
+        return Take;
+    }
+    bool Take;
+    std::string &Calls;
+};
+
+} // namespace
+
+TEST(EditCaret, KeysOfferTheCaretToAnItemThatMayTakeIt) {
+    enum TKey { kLeft, kRight, kShiftRight, kUp, kDown };
+    struct TCase {
+        TKey Key;
+        int32_t Item, Offs;
+        const char *Calls;
+    };
+    // "0123456" / "ab" [item] "cd" / "0123456": the item's left edge is at x 25 (5 + "ab"); the
+    // caret after "0123" is at x 45.
+    const TCase cases[] = {
+        {kRight, 1, 3, "left 0;"}, {kLeft, 2, 1, "right 0;"}, {kShiftRight, 1, 3, ""},
+        {kDown, 0, 5, "top 20;"},  {kUp, 4, 5, "bottom 20;"}, {kDown, 0, 2, ""},
+    };
+    for (const bool take : {true, false}) {
+        for (const TCase &c : cases) {
+            test::TEditFixture f;
+            std::string calls;
+            f.Doc().AddNL(u"0123456", 0, 0);
+            f.Doc().AddNL(u"ab", 0, 0);
+            auto item = std::make_unique<TTakingItem>(&f.Doc(), take, calls);
+            f.Doc().AddItem(u"", std::move(item));
+            f.Doc().GetItem(2)->SetSameAsPrev(true);
+            f.Doc().AddNL(u"cd", 0, -1);
+            f.Doc().AddNL(u"0123456", 0, 0);
+            f.Format();
+            f.SetCaret(c.Item, c.Offs);
+            const std::string before = f.Caret();
+            switch (c.Key) {
+            case kLeft:
+                f.Doc().OnLeftPress(false, false);
+                break;
+            case kRight:
+                f.Doc().OnRightPress(false, false);
+                break;
+            case kShiftRight:
+                f.Doc().OnRightPress(true, false);
+                break;
+            case kUp:
+                f.Doc().OnUpPress(false, false);
+                break;
+            case kDown:
+                f.Doc().OnDownPress(false, false);
+                break;
+            }
+            EXPECT_EQ(calls, c.Calls) << before;
+            // An item that takes the caret keeps it from moving here.
+            EXPECT_EQ(f.Caret() == before, take && calls.size() > 0) << before << " " << take;
+        }
+    }
 }

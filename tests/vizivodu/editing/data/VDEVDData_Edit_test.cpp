@@ -167,6 +167,64 @@ TEST(EditKeys, BackspaceAfterAPictureAloneOnItsLineLeavesAnEmptyLine) {
     EXPECT_EQ(f.VDFBytes(), start);
 }
 
+// Paragraphs given as (text, paragraph style, soft line end before it), on a sheet whose
+// paragraph style 1 is indented.
+struct TLinesDoc : test::TEditFixture {
+    struct TLine {
+        const char16_t *Text;
+        int32_t ParaNo;
+        bool BR;
+    };
+    explicit TLinesDoc(std::initializer_list<TLine> lines) {
+        Style.GetParaStyles().Add().SetLeftIndent(20);
+        for (const TLine &l : lines) {
+            Doc().AddNL(l.Text, 0, l.ParaNo);
+            Doc().GetItem(Doc().ItemCount() - 1)->SetBR(l.BR);
+        }
+        Format();
+        Start = VDFBytes();
+    }
+    std::string Paras() {
+        std::string r;
+        for (int32_t i = 0; i < Doc().ItemCount(); ++i) {
+            r += std::to_string(Doc().GetItem(i)->ParaNo);
+        }
+        return r;
+    }
+    // The draw items the editing's reformatting left equal those of a full formatting.
+    void ExpectFormattedAsWhole() {
+        const std::string partial = test::DumpDrawItems(Doc());
+        Format();
+        EXPECT_EQ(test::DumpDrawItems(Doc()), partial);
+    }
+    std::string Start;
+};
+
+TEST(EditKeys, BackspaceInAnEmptySoftLineLeavesTheNextParagraphApart) {
+    TLinesDoc d({{u"abc", 1, false}, {u"", 1, true}, {u"def", 0, false}});
+    d.SetCaret(1, 1);
+    d.Doc().OnBackSpacePress_(false, false, false, 0);
+    EXPECT_EQ(d.Dump(), "abc¶def");
+    EXPECT_EQ(d.Paras(), "10");
+    EXPECT_EQ(d.Caret(), "0:4");
+    d.ExpectFormattedAsWhole();
+    d.UndoAll();
+    EXPECT_EQ(d.VDFBytes(), d.Start);
+}
+
+TEST(EditInsert, ABreakSplittingAParagraphWithSoftLinesReformatsAllItsLines) {
+    TLinesDoc d({{u"жз", 1, false}, {u"ж", 1, true}});
+    d.SetCaret(0, 2);
+    d.Doc().BeginUndoSequence(vdutInsert, true);
+    TVDRawByteString s, split;
+    ASSERT_TRUE(d.Doc().InsertSomething(CreateItemForStyleNo(StyleNoBreak, &d.Doc()), s, split,
+                                        false, false, false));
+    EXPECT_EQ(d.Dump(), "ж¶[br]¶з↵ж");
+    d.ExpectFormattedAsWhole();
+    d.UndoAll();
+    EXPECT_EQ(d.VDFBytes(), d.Start);
+}
+
 TEST(EditInsert, APictureInsideAWordSplitsIt) {
     TDoc d({u"abcdef"}, 0, 4);
     d.Doc().BeginUndoSequence(vdutInsert, true);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vizivodu;
 
 namespace {
@@ -163,4 +165,66 @@ TEST(EditLists, BackspaceAtTheStartOfAListItemRemovesItsMarker) {
     EXPECT_EQ(d.Paragraphs(), "-:abc -:def");
     EXPECT_EQ(d.Doc().GetMarkers(false), nullptr);
     d.ExpectUndoRestores(vdutDelete);
+}
+
+TEST(EditLists, EnterInAnEmptyListItemRemovesItsMarkerInsteadOfAddingAnItem) {
+    TListDoc d({u"abc", u""});
+    d.Select(0, 1, 1, 1);
+    d.Doc().ApplyListStyle(0, 0, 1, false, false, vdplopChange);
+    ASSERT_EQ(d.Paragraphs(), "0:abc 0:");
+    d.Start = d.VDFBytes();
+    d.Doc().UndoList->Clear();
+    d.SetCaret(3, 1);
+    ASSERT_TRUE(d.Doc().OnEnterPress_(false, false));
+    EXPECT_EQ(d.Paragraphs(), "0:abc -: -:");
+    ASSERT_NE(d.Doc().GetMarkers(false), nullptr);
+    EXPECT_EQ(d.Doc().GetMarkers(false)->Count(), 1);
+    // Backspace's group, then the plain Enter's.
+    EXPECT_EQ(d.UndoTypes(), (std::vector<int>{vdutDelete, vdutMiscTyping}));
+    const std::string end = d.VDFBytes();
+    d.UndoAll();
+    EXPECT_EQ(d.VDFBytes(), d.Start);
+    d.RedoAll();
+    EXPECT_EQ(d.VDFBytes(), end);
+}
+
+TEST(EditLists, ADeletedListItemRenumbersTheRest) {
+    struct TCase {
+        const char *Name;
+        std::function<void(TListDoc &)> Delete;
+    };
+    // Eleven list items "0" .. "10"; the first paragraph's item goes.
+    const TCase cases[] = {
+        {"selection",
+         [](TListDoc &d) {
+             d.Select(1, 1, 3, 1);
+             ASSERT_TRUE(d.Doc().DeleteSelection_());
+         }},
+        {"backspace",
+         [](TListDoc &d) {
+             d.SetCaret(1, 1);
+             d.Doc().OnBackSpacePress_(false, false, false, 0);
+         }},
+        {"delete joining",
+         [](TListDoc &d) {
+             d.SetCaret(1, 2);
+             d.Doc().OnDeletePress_(false, false);
+         }},
+    };
+    for (const TCase &c : cases) {
+        TListDoc d({u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10"});
+        d.Style.GetListStyles().GetItem(0).GetLevels().GetItem(0).SetFormatString(u"%0:s.");
+        d.Select(0, 1, 10, 1);
+        d.Doc().ApplyListStyle(0, 0, 1, false, false, vdplopChange);
+        d.Doc().UndoList->Clear();
+        ASSERT_EQ(d.Doc().GetMarkers(false)->Get(10)->DisplayString, u"11.");
+        c.Delete(d);
+        TVDMarkerList &markers = *d.Doc().GetMarkers(false);
+        ASSERT_EQ(markers.Count(), 10) << c.Name;
+        EXPECT_EQ(markers.Get(9)->DisplayString, u"10.") << c.Name;
+        // The last item's narrower number is laid out as a whole formatting lays it out.
+        const std::string partial = test::DumpDrawItems(d.Doc());
+        d.Format();
+        EXPECT_EQ(test::DumpDrawItems(d.Doc()), partial) << c.Name;
+    }
 }

@@ -60,10 +60,8 @@ public:
             doc.ApplyStyleConversion_(Pick(2) * 2, vdscTextStyle, false);
             return "text style";
         case 10:
-            // Paragraph style 0 only: after a break is put into a paragraph of another style,
-            // the partial reformatting still places a line of it unlike a whole formatting.
             doc.BeginUndoSequence(vdutPara, true);
-            doc.ApplyParaStyle(0, vdscParaStyle, false, true);
+            doc.ApplyParaStyle(Pick(2), vdscParaStyle, false, true);
             return "para style";
         case 11:
             doc.ApplyListStyle(0, Pick(3) - 1, 1, Pick(2) == 0, false,
@@ -150,7 +148,7 @@ void ExpectFormattedAsWhole(test::TEditFixture &f, const std::string &step, int 
 } // namespace
 
 TEST(EditRandom, UndoingEverythingRestoresTheStartAndRedoingTheEnd) {
-    for (uint32_t seed : {1u, 2u, 3u}) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
         // Tall enough that no scroll bar comes and narrows the text.
         test::TEditFixture f(300, 20000);
         f.Style.GetTextStyles().Add().SetUnicode(true);

@@ -1,0 +1,75 @@
+// The records of whole-document changes: every item restyled through style maps with the
+// style sheet remembered, and a sub-document's content replaced; undone and redone to the
+// native format's exact bytes.
+#include "vizivodu/editing/undo/VDUndo_Records.h"
+
+#include "tests/vizivodu/editing/EditTestSupport.h"
+#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/styles/VDStyle.h"
+
+#include <gtest/gtest.h>
+
+using namespace vizivodu;
+
+namespace {
+
+TVDIntegerList Map(std::initializer_list<int32_t> values) {
+    TVDIntegerList map;
+    for (int32_t v : values) {
+        map.Add(v);
+    }
+    return map;
+}
+
+} // namespace
+
+TEST(EditDocRecords, RestylingEveryItemWithTheSheetRemembered) {
+    test::TEditFixture f;
+    TVDEditVDData &doc = f.Doc();
+    f.Doc().AddNL(u"ab", 0, 0);
+    f.Doc().AddNL(u"cd", 1, 1);
+    f.Format();
+    f.SetCaret(0, 1);
+    const std::string start = f.VDFBytes();
+    doc.BeginUndoSequence(vdutStyleTemplate, true);
+    doc.Do_RememberStyles(doc, doc.GetUndoList());
+    f.Style.GetParaStyles().GetItem(0).SetLeftIndent(30);
+    f.Style.GetTextStyles().GetItem(1).SetSize(22);
+    const TVDIntegerList paraMap = Map({1, 0});
+    const TVDIntegerList textMap = Map({1, 0, 2, 3, 4, 5});
+    doc.Do_ChangeAllParas(&paraMap, doc, doc.GetUndoList(), nullptr);
+    doc.Do_ChangeAllTextStyles(&textMap, doc, doc.GetUndoList(), nullptr);
+    doc.EndUndoSequence();
+    EXPECT_EQ(doc.GetItem(0)->ParaNo, 1);
+    EXPECT_EQ(doc.GetItem(1)->StyleNo, 0);
+    f.Format();
+    const std::string end = f.VDFBytes();
+    ASSERT_NE(end, start);
+    EXPECT_EQ(f.UndoTypes(), (std::vector<int>{vdutStyleTemplate}));
+    f.UndoAll();
+    EXPECT_EQ(f.VDFBytes(), start);
+    EXPECT_EQ(f.Style.GetParaStyles().GetItem(0).GetLeftIndent(), 0);
+    f.RedoAll();
+    EXPECT_EQ(f.VDFBytes(), end);
+    EXPECT_EQ(f.Style.GetTextStyles().GetItem(1).GetSize(), 22);
+}
+
+TEST(EditDocRecords, ASubDocumentGetsItsContentBack) {
+    test::TEditFixture editor, other;
+    other.Doc().AddNL(u"old text", 0, 0);
+    other.Format();
+    const std::string before = other.VDFBytes();
+    auto stream = std::make_unique<TVDMemoryStream>();
+    other.Doc().SaveVDFToStream(*stream, false, gfx::clNone, nullptr, nullptr, true);
+    other.Doc().Clear();
+    other.Doc().AddNL(u"new", 1, 0);
+    other.Format();
+    const std::string after = other.VDFBytes();
+    editor.Doc().RememberSubDoc(std::move(stream), other.Doc());
+    EXPECT_EQ(editor.UndoTypes(), (std::vector<int>{vdutSubDoc}));
+    editor.UndoAll();
+    EXPECT_EQ(other.VDFBytes(), before);
+    EXPECT_EQ(other.Dump(), "old text");
+    editor.RedoAll();
+    EXPECT_EQ(other.VDFBytes(), after);
+}

@@ -1,0 +1,76 @@
+// The undoable primitives of the whole document: every item's paragraph or text style
+// renumbered, the style sheet's text and paragraph styles remembered, and a sub-document's
+// content replaced from the native format.
+#include "vizivodu/editing/data/VDEVDData.h"
+
+#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/editing/undo/VDUndo_Records.h"
+#include "vizivodu/styles/VDStyle.h"
+
+namespace vizivodu {
+
+namespace {
+
+template <class T> T *RecordAll(TVDUndoList *list, TVDUndoAction action, TCustomVDData &subDoc) {
+    if (!list) {
+        return nullptr;
+    }
+    auto info = std::make_unique<T>();
+    info->Action = action;
+    info->SubDoc = &subDoc;
+    T *result = info.get();
+    list->AddInfo(std::move(info));
+    return result;
+}
+
+} // namespace
+
+void TVDEditVDData::Do_ChangeAllParas(const TVDIntegerList *paraMapList, TCustomVDData &subDoc,
+                                      TVDUndoList *list, const TVDIntegerList *newIndices) {
+    auto *info = RecordAll<TVDUndoChangeAllParasInfo>(list, vduPara, subDoc);
+    int32_t index = 0;
+    subDoc.ChangeParagraphStyles(paraMapList, newIndices, info ? info->Indices.get() : nullptr,
+                                 index);
+}
+
+void TVDEditVDData::Do_ChangeAllTextStyles(const TVDIntegerList *styleMapList,
+                                           TCustomVDData &subDoc, TVDUndoList *list,
+                                           const TVDIntegerList *newIndices) {
+    auto *info = RecordAll<TVDUndoChangeAllTextStyleInfo>(list, vduPara, subDoc);
+    int32_t index = 0;
+    subDoc.ChangeTextStyles(styleMapList, newIndices, info ? info->Indices.get() : nullptr, index);
+}
+
+void TVDEditVDData::Do_RememberStyles(TCustomVDData &subDoc, TVDUndoList *list) {
+    auto *info = RecordAll<TVDUndoTextParaStyles>(list, vduMisc, subDoc);
+    if (!info) {
+        return;
+    }
+    TVDStyle &style = *subDoc.GetVDStyle();
+    info->OldTextStyles = std::make_unique<TFontInfos>(style.GetTextStyleClass(), nullptr);
+    info->OldTextStyles->Assign(style.GetTextStyles());
+    info->OldParaStyles = std::make_unique<TParaInfos>(style.GetParaStyleClass(), nullptr);
+    info->OldParaStyles->Assign(style.GetParaStyles());
+}
+
+void TVDEditVDData::Do_ChangeSubDoc(TVDMemoryStream &stream, TCustomVDData &subDoc) {
+    if (auto *info = RecordAll<TVDUndoChangeSubDoc>(GetUndoList(), vduMisc, subDoc)) {
+        subDoc.SaveVDFToStream(*info->Stream, false, gfx::clNone, nullptr, nullptr, true);
+    }
+    stream.Seek(0, rtl::soBeginning);
+    uint32_t color = gfx::clNone;
+    subDoc.LoadVDFFromStream(stream, color, nullptr, nullptr);
+    if (auto *viewerData = dynamic_cast<TViziVoduVDData *>(&subDoc)) {
+        viewerData->Format(false, false);
+    }
+}
+
+void TVDEditVDData::RememberSubDoc(std::unique_ptr<TVDMemoryStream> stream, TCustomVDData &subDoc) {
+    BeginUndoSequence(vdutSubDoc, true);
+    if (auto *info = RecordAll<TVDUndoChangeSubDoc>(GetUndoList(), vduMisc, subDoc)) {
+        info->Stream = std::move(stream);
+    }
+    Change();
+}
+
+} // namespace vizivodu
