@@ -1,6 +1,7 @@
-// The native document format's reader: any bytes loaded into a document with a style sheet,
-// in text and binary mode settings, and inserted into another document; a document read back
-// is saved again. The seeds also run as an ordinary test.
+// The native document format's reader: any bytes loaded into a document with a style sheet
+// that keeps the numbering of a preceding part, in text and binary mode settings, and inserted
+// into another document; a document read back is saved again. The seeds also run as an ordinary
+// test.
 #include "fuzz/FuzzDocument.h"
 #include "fuzz/FuzzTarget.h"
 
@@ -9,7 +10,26 @@
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDClasses.h"
+#include "vizivodu/document/VDMarker.h"
 #include "vizivodu/styles/VDStyle.h"
+
+#include <memory>
+
+namespace {
+
+// A document that keeps the list markers of a preceding part, as a printed page does, so that
+// the numbering state is read.
+class TPageDocument : public wbfuzz::TFuzzDocument {
+public:
+    using wbfuzz::TFuzzDocument::TFuzzDocument;
+    ~TPageDocument() override { Clear(); }
+    vizivodu::TVDMarkerList *GetPrevMarkers() override { return &FPrev; }
+
+private:
+    vizivodu::TVDMarkerList FPrev;
+};
+
+} // namespace
 
 void wbfuzz::FuzzOne(TInput input) {
     using namespace vizivodu;
@@ -18,7 +38,7 @@ void wbfuzz::FuzzOne(TInput input) {
     }
     InitializeLibrary();
     TVDStyle style(nullptr);
-    wbfuzz::TFuzzDocument doc(&style);
+    TPageDocument doc(&style);
     doc.SetVDFOptions({vdfoLoadDocProperties, vdfoLoadLayout, vdfoSaveBinary});
     // Plain memory streams: the document stream's 256 KB steps cost the sanitizer an mmap each.
     rtl::TMemoryStream stream;

@@ -4,6 +4,8 @@
 
 #include "vizivodu/VDStartup_p.h"
 
+#include "platform/ui/Control.h"
+
 namespace vizivodu {
 
 namespace {
@@ -17,6 +19,8 @@ void InitializeLibrary() {
         return;
     }
     Initialized = true;
+    // Control items read their controls from component streams by class name.
+    ui::RegisterStdControlClasses();
     startup::InitializeVDItem();
     startup::InitializeVDGrHandler();
     startup::InitializeVDClipboardFormats();

@@ -190,6 +190,7 @@ void TApplication::Initialize() {
     rtl::RegisterClass(TActionList::StaticClassInfo());
     rtl::RegisterClass(TActionManager::StaticClassInfo());
     rtl::RegisterClass(TAction::StaticClassInfo());
+    RegisterStdControlClasses();
 }
 
 void TApplication::SetIcon(const gfx::TGraphic &icon) {

@@ -14,6 +14,10 @@ class TButton : public TWinControl {
 public:
     explicit TButton(TComponent *owner);
 
+    // ---- Component streams (StdCtrls_Streaming.cpp) ----
+    static const rtl::TClassInfo &StaticClassInfo();
+    const rtl::TClassInfo &ClassInfo() const override { return StaticClassInfo(); }
+
     bool GetDefault() const { return FDefault; }
     void SetDefault(bool value) { FDefault = value; }
     bool GetCancel() const { return FCancel; }

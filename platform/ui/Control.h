@@ -100,6 +100,10 @@ public:
     explicit TControl(TComponent *owner);
     ~TControl() override;
 
+    // ---- Component streams (StdCtrls_Streaming.cpp) ----
+    static const rtl::TClassInfo &StaticClassInfo();
+    const rtl::TClassInfo &ClassInfo() const override { return StaticClassInfo(); }
+
     TWinControl *GetParent() const { return FParent; }
     virtual void SetParent(TWinControl *parent);
     // The form containing the control (the outermost one; itself for a form on its own);
@@ -356,5 +360,9 @@ private:
     bool FMouseDownInside = false;
     TControlState FControlState;
 };
+
+// Makes the standard controls that store their properties (TButton, TEdit, TLabel) creatable
+// by class name for component streams (StdCtrls_Streaming.cpp); calling it again does nothing.
+void RegisterStdControlClasses();
 
 } // namespace ui

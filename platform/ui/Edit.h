@@ -14,6 +14,10 @@ class TEdit : public TWinControl {
 public:
     explicit TEdit(TComponent *owner);
 
+    // ---- Component streams (StdCtrls_Streaming.cpp) ----
+    static const rtl::TClassInfo &StaticClassInfo();
+    const rtl::TClassInfo &ClassInfo() const override { return StaticClassInfo(); }
+
     rtl::UnicodeString GetText() const override;
     void SetText(const rtl::UnicodeString &text) override;
     bool GetReadOnly() const { return FReadOnly; }

@@ -12,6 +12,10 @@ class TLabel : public TControl {
 public:
     explicit TLabel(TComponent *owner);
 
+    // ---- Component streams (StdCtrls_Streaming.cpp) ----
+    static const rtl::TClassInfo &StaticClassInfo();
+    const rtl::TClassInfo &ClassInfo() const override { return StaticClassInfo(); }
+
     bool GetAutoSize() const { return FAutoSize; }
     void SetAutoSize(bool value);
     TAlignment GetAlignment() const { return FAlignment; }

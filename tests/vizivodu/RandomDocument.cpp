@@ -3,8 +3,11 @@
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/document/VDLabelItem.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
+#include "vizivodu/document/VDSeqItem.h"
+#include "vizivodu/document/VDSidenotes.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/styles/VDStyle_Text.h"
@@ -39,6 +42,8 @@ private:
     void AddRun(TCustomVDData &doc, int32_t paraNo);
     void AddPicture(TCustomVDData &doc);
     void AddNote(TCustomVDData &doc);
+    void AddField(TCustomVDData &doc);
+    void AddBox(TCustomVDData &doc);
     void AddTable(TCustomVDData &doc, int32_t nesting);
 
     std::mt19937 FRandom;
@@ -80,6 +85,36 @@ void TMaker::AddNote(TCustomVDData &doc) {
     }
 }
 
+void TMaker::AddField(TCustomVDData &doc) {
+    if (Chance(30)) {
+        doc.AddNamedCheckpointExTag(u"cp" + rtl::Utf8ToUtf16(std::to_string(Below(100))),
+                                    Chance(50), Chance(50) ? u"" : u"tag \"q\"");
+    }
+    if (Chance(50)) {
+        auto label = std::make_unique<TVDLabelItemInfo>(&doc, Below(7), Words());
+        label->ParaNo = -1;
+        doc.AddItem(u"", std::move(label));
+    } else {
+        auto seq =
+            std::make_unique<TVDSeqItemInfo>(&doc, Chance(50) ? u"fig" : u"таблица", vdseqDecimal,
+                                             Below(7), 1 + Below(5), Chance(30));
+        seq->ParaNo = -1;
+        doc.AddItem(u"", std::move(seq));
+    }
+    AddRun(doc, -1);
+    doc.GetItem(doc.ItemCount() - 1)->Tag = Chance(50) ? u"0" : u"тег";
+}
+
+void TMaker::AddBox(TCustomVDData &doc) {
+    const std::u16string text = Words();
+    auto fill = [&](TCustomVDNoteItemInfo &note) { note.GetDocument().AddNL(text, 0, 0); };
+    if (Chance(50)) {
+        test::AddNote<TVDSidenoteItemInfo>(doc, [&](TVDSidenoteItemInfo &n) { fill(n); });
+    } else {
+        test::AddNote<TVDTextBoxItemInfo>(doc, [&](TVDTextBoxItemInfo &n) { fill(n); });
+    }
+}
+
 void TMaker::AddTable(TCustomVDData &doc, int32_t nesting) {
     const int32_t rows = 1 + Below(3);
     const int32_t cols = 1 + Below(3);
@@ -90,6 +125,7 @@ void TMaker::AddTable(TCustomVDData &doc, int32_t nesting) {
             cell.Clear();
             TRandomDocumentKinds inner = FKinds;
             inner.Notes = false;
+            inner.Boxes = false;
             TMaker maker(static_cast<uint32_t>(FRandom()), inner);
             maker.Fill(cell, nesting - 1);
         }
@@ -135,6 +171,11 @@ void TMaker::AddParagraph(TCustomVDData &doc, int32_t nesting) {
             AddPicture(doc);
         } else if (FKinds.Notes && what < 60) {
             AddNote(doc);
+        } else if (FKinds.Fields && what < 70) {
+            AddField(doc);
+            continue;
+        } else if (FKinds.Boxes && what < 75) {
+            AddBox(doc);
         }
         AddRun(doc, -1);
     }

@@ -1,6 +1,7 @@
 // Random documents for property tests: paragraphs of Russian and Latin text in random text and
 // paragraph styles, line breaks, tabs, breaks, pictures, list markers, footnotes and endnotes,
-// and tables nested in tables with merged cells. The same seed gives the same document.
+// tables nested in tables with merged cells, and on request labels, sequences, checkpoints,
+// tags, sidenotes and text boxes. The same seed gives the same document.
 #pragma once
 
 #include "vizivodu/document/CVDData.h"
@@ -17,6 +18,10 @@ struct TRandomDocumentKinds {
     bool Lists = true;
     bool Notes = true;
     bool Tables = true;
+    // Labels, sequences, checkpoints and tags on text.
+    bool Fields = false;
+    // Sidenotes and text boxes.
+    bool Boxes = false;
 };
 
 // Adds the styles the documents use: text styles 1..6, paragraph styles 1..4 (alignments,

@@ -367,6 +367,10 @@ public:
     virtual rtl::TStringList *GetDocProperties() { return nullptr; }
     virtual std::vector<TCustomVDData *> *GetExtraDocuments() { return nullptr; }
     virtual void DoBeforeSaving() {}
+    // The list markers of the part that precedes this document (a page saved on its own): a
+    // new marker list continues into it, and a native-format load with vdfoLoadLayout fills
+    // it. nullptr here: such a load then drops the numbering it carries.
+    virtual TVDMarkerList *GetPrevMarkers() { return nullptr; }
     // ---- The outside page-layout component (CVDData_PageLayout.cpp) ----
     // The absolute root's; nullptr when the application supplies none.
     virtual IVDRazavIrezIzirInterface *GetRazavIrezIzirInterface();

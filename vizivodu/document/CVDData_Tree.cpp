@@ -335,6 +335,7 @@ TVDMarkerList *TCustomVDData::GetMarkers(bool allowCreate) {
     }
     if (!FMarkers && allowCreate) {
         FMarkers = std::make_unique<TVDMarkerList>();
+        FMarkers->PrevMarkerList = GetPrevMarkers();
     }
     return FMarkers.get();
 }

@@ -10,6 +10,7 @@
 #include "vizivodu/document/VDUnicode.h"
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Streaming.h"
 
 #include <cstdint>
 #include <memory>
@@ -107,6 +108,21 @@ TVDRawByteString VDFSavePictureToBinaryString(const gfx::TGraphic &graphic);
 void VDFLoadPictureFromBinaryString(std::string_view s, gfx::TGraphic &graphic);
 void VDFSavePictureBinary(rtl::TStream &stream, const gfx::TGraphic &graphic);
 void VDFLoadPictureBinary(rtl::TStream &stream, gfx::TGraphic &graphic);
+
+// Controls (formats/vdf/VDFHelpers_Controls.cpp): the control as a root component stream
+// (with the components inside it). The loaders make the control from className when that is
+// given (nullptr for a class that is not registered), read the stream over it with onError as
+// the reader's error handler, and give a visual control parent; they answer false, with
+// control nullptr, when the stream cannot be read (invalid hex: false and control untouched).
+std::string VDFSaveControlToHex(ui::TControl &control);
+void VDFSaveControlBinary(rtl::TStream &stream, ui::TControl &control);
+bool VDFLoadControlFromHex(std::string_view hex, std::unique_ptr<ui::TControl> &control,
+                           const rtl::UnicodeString &className,
+                           const rtl::TReader::TErrorEvent &onError, ui::TWinControl *parent);
+bool VDFLoadControlFromBinaryString(std::string_view s, std::unique_ptr<ui::TControl> &control,
+                                    const rtl::UnicodeString &className,
+                                    const rtl::TReader::TErrorEvent &onError,
+                                    ui::TWinControl *parent);
 
 // Style references: a quoted, encoded name with useNames (not for a negative index, nor for
 // StyleNoParaDefault among text styles), else the decimal index.

@@ -88,6 +88,16 @@ public:
     bool GetExtraIntProperty(TVDExtraItemProperty prop, int32_t &value) const override;
     int32_t GetVDFExtraPropertyCount() const override;
     void SaveVDFExtraProperties(rtl::TStream &stream) const override;
+    // ---- Native format (formats/vdf/VDItem_Control_VDF.cpp) ----
+    // With vdfoSaveControlsBody: the control's class name, the extra properties and the
+    // control's component stream; without: the extra properties (the application supplies
+    // the control when the item is read, VDFControlNeeded).
+    void SaveVDF(rtl::TStream &stream, TCustomVDData *vdData, int32_t itemNo, int32_t paraNo,
+                 const TVDRawByteString &name, TVDMultiDrawItemPart *part, bool forceSameAsPrev,
+                 PVDScreenAndDevice sad) override;
+    bool ReadVDFLine(std::string_view s, TCustomVDData *vdData, int32_t &readType, int32_t lineNo,
+                     int32_t lineCount, TVDRawByteString &name, TVDFReadMode &readMode,
+                     TVDFReadState &readState, bool utf8, bool &assStyleNameUsed) override;
     // ---- HTML (bodies in formats/html/) ----
     void SaveToHTML(rtl::TStream &stream, TCustomVDData *vdData, int32_t itemNo,
                     const TVDRawByteString &text, TVDHTMLSaveArgs &args) override;
@@ -102,6 +112,11 @@ public:
 private:
     // The parent window controls take in this document; nullptr when it has none.
     static void SetParentOf(ui::TControl &control, TCustomVDData *vdData);
+    // The control's data line: the control read (made from its stored class when the class
+    // line named none that is registered).
+    bool LoadVDFControl(std::string_view s, TCustomVDData *vdData, bool binary);
+    // The class line named a class that is not registered.
+    bool FVDFUnknownClass = false;
     std::unique_ptr<ui::TControl> FControl;
 };
 

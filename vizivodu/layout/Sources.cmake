@@ -57,6 +57,7 @@ list(APPEND VIZIVODU_SOURCES
     layout/printing/PtVDData_DrawItems.cpp
     layout/printing/PtVDData_Notes.cpp
     layout/printing/PtVDData_Paginate.cpp
+    layout/printing/PtVDData_Save.cpp
     layout/printing/PtVDData_Sidenotes.cpp
     layout/printing/PtblVD.cpp
     layout/printing/PtblVD_Notes.cpp

@@ -112,6 +112,9 @@ bool TVDFReader::DocumentLine(std::string_view line, int32_t lineNo) {
             FSettings.Layout->LoadFromStream(*stream, false);
         }
         return true;
+    case 6:
+        return lineNo != 1 || !whole || !options.Contains(vdfoLoadLayout) ||
+               NumberingStateLine(line);
     case 1:
     case 2:
     case 4:
@@ -119,10 +122,26 @@ bool TVDFReader::DocumentLine(std::string_view line, int32_t lineNo) {
     case 11:
         return StyleLine(line, lineNo);
     default:
-        // The numbering state (6) and extra documents (8) are read by their own units once
-        // those exist; until then the lines are passed over.
+        // Extra documents (8) have no names in this model: their lines are passed over.
         return true;
     }
+}
+
+bool TVDFReader::NumberingStateLine(std::string_view line) {
+    TVDMarkerList *prev = FData.GetPrevMarkers();
+    if (prev == nullptr) {
+        return true;
+    }
+    const std::string bytes = FHeader.ReadType == 2 ? std::string(line) : VDFHexToString(line);
+    if (FHeader.ReadType != 2 && bytes.size() * 2 != line.size()) {
+        return false;
+    }
+    auto stream = VDFStringToStream(bytes);
+    prev->LoadFromStream(*stream, &FData, false);
+    for (int32_t i = 0; i < prev->Count(); ++i) {
+        MapListNo(prev->Get(i)->ListNo);
+    }
+    return true;
 }
 
 void TVDFReader::PlaceInParagraph(TCustomVDItemInfo &item, int32_t recordParaNo) {
@@ -386,7 +405,11 @@ bool TCustomVDData::LoadVDFFromStream(rtl::TStream &stream, uint32_t &color,
     uint32_t scratchColor = color;
     const TVDFWarnings warnings = GetVDFWarnings();
     SetVDFOptions(options + TVDFOptions{vdfoSaveBinary});
-    InsertVDFFromStream(before, 0, scratchColor, nullptr, nullptr, false);
+    const auto sheetUnits = static_cast<int32_t>(GetVDStyle()->GetUnits());
+    {
+        const rtl::TValueScope<const int32_t *> units(VDFEnclosingUnits, &sheetUnits);
+        InsertVDFFromStream(before, 0, scratchColor, nullptr, nullptr, false);
+    }
     SetVDFOptions(options);
     SetVDFWarnings(warnings);
     return false;

@@ -16,6 +16,7 @@
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/StringList.h"
 
 #include <cstring>
@@ -28,8 +29,16 @@ constexpr char16_t kParagraphSeparator = 0x2029;
 
 } // namespace
 
+thread_local const int32_t *VDFEnclosingUnits = nullptr;
+
 TVDFReader::TVDFReader(TCustomVDData &data, std::string buffer, const TVDFReadSettings &settings)
     : FData(data), FBuffer(std::move(buffer)), FSettings(settings), FIndex(settings.Index) {
+    if (VDFEnclosingUnits != nullptr) {
+        FFileUnits = *VDFEnclosingUnits;
+    } else if (data.State.Contains(vdstLoadingAsSubDoc)) {
+        // Read on its own, a sub-document was still written by a document of this sheet.
+        FFileUnits = static_cast<int32_t>(data.GetVDStyle()->GetUnits());
+    }
     FBuffer.push_back('\0');
     FPos = 0;
     FEnd = FBuffer.size() - 1;
@@ -128,6 +137,7 @@ bool TVDFReader::NextDataLine(std::string_view &line) {
 }
 
 bool TVDFReader::Run() {
+    const rtl::TValueScope<const int32_t *> units(VDFEnclosingUnits, &FFileUnits);
     std::string_view line;
     while (true) {
         if (FState == rstHeader) {

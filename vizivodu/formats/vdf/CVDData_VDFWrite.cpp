@@ -8,11 +8,13 @@
 #include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/document/VDFHelpers.h"
 #include "vizivodu/document/VDGrHandler.h"
+#include "vizivodu/document/VDMarker.h"
 #include "vizivodu/formats/vdf/VDFReader_p.h"
 #include "vizivodu/layout/formatting/VDBack.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/StringList.h"
 
 namespace vizivodu {
@@ -20,6 +22,11 @@ namespace vizivodu {
 namespace {
 
 constexpr uint8_t kHeaderOptionMask = 0x3F;
+
+// How a partial text record places its item: as the item stands; in a paragraph of the item's
+// style even when it continues one (the first item of a page, whose paragraph began before
+// it); continuing the record before it (a selection's first text after its paragraph's marker).
+enum class TPartParagraph : uint8_t { AsItem, Own, Continue };
 
 std::string Num(int64_t value) {
     return std::to_string(value);
@@ -58,9 +65,11 @@ public:
         FItems.clear();
     }
     // One record of the characters [from, to) (1-based, to past the last) of a text item.
-    void WritePart(const TCustomVDItemInfo &item, int32_t from, int32_t to);
+    // paragraph: how the record places it (TPartParagraph).
+    void WritePart(const TCustomVDItemInfo &item, int32_t from, int32_t to,
+                   TPartParagraph paragraph);
     void WriteRecord(const TCustomVDItemInfo &first, const std::vector<std::string_view> &texts,
-                     TVDItemOptions options, bool forceSameAsPrev);
+                     TVDItemOptions options, bool forceSameAsPrev, bool ownParagraph = false);
 
 private:
     TCustomVDData &FData;
@@ -70,13 +79,16 @@ private:
 
 void TTextRun::WriteRecord(const TCustomVDItemInfo &first,
                            const std::vector<std::string_view> &texts, TVDItemOptions options,
-                           bool forceSameAsPrev) {
+                           bool forceSameAsPrev, bool ownParagraph) {
     const TVDStyle &style = *FData.GetVDStyle();
     const bool names = FData.GetVDFOptions().Contains(vdfoUseStyleNames);
     const bool binary = FData.GetVDFOptions().Contains(vdfoSaveBinary);
     const bool unicode = options.Contains(vdioUnicode);
-    const bool sameAsPrev = forceSameAsPrev || first.GetSameAsPrev();
+    const bool sameAsPrev = forceSameAsPrev || (first.GetSameAsPrev() && !ownParagraph);
     options = GetVDFItemOptions(options, forceSameAsPrev);
+    if (ownParagraph) {
+        options.Exclude(vdioSameAsPrev);
+    }
     std::string header = VDFFormatTextStyleRef(style, names, first.StyleNo) + " " +
                          Num(static_cast<int64_t>(texts.size())) + " " +
                          VDFFormatParaStyleRef(style, names, sameAsPrev ? -1 : first.ParaNo) + " " +
@@ -92,7 +104,8 @@ void TTextRun::WriteRecord(const TCustomVDItemInfo &first,
     }
 }
 
-void TTextRun::WritePart(const TCustomVDItemInfo &item, int32_t from, int32_t to) {
+void TTextRun::WritePart(const TCustomVDItemInfo &item, int32_t from, int32_t to,
+                         TPartParagraph paragraph) {
     Flush();
     const bool unicode = item.ItemOptions.Contains(vdioUnicode);
     const size_t unit = unicode ? 2 : 1;
@@ -101,13 +114,111 @@ void TTextRun::WritePart(const TCustomVDItemInfo &item, int32_t from, int32_t to
     const size_t first = std::min(static_cast<size_t>(std::max(from, 1) - 1), length);
     const size_t last = std::clamp(static_cast<size_t>(std::max(to, 1) - 1), first, length);
     const std::string part = text.substr(first * unit, (last - first) * unit);
-    WriteRecord(item, {part}, item.ItemOptions, false);
+    WriteRecord(item, {part}, item.ItemOptions, paragraph == TPartParagraph::Continue,
+                paragraph == TPartParagraph::Own);
 }
 
 void WriteCheckpoint(rtl::TStream &stream, const TVDCPInfo &cp) {
     VDFWriteLine(stream, "-2 1 0 0 0 " + VDFFormatOptionalString(false, cp.Tag) + " " +
                              Num(cp.RaiseEvent ? 1 : 0) + " " + Num(cp.Persistent ? 1 : 0));
     VDFWriteLine(stream, VDFEncodeString(cp.Name));
+}
+
+// Writes the items of a range in order: text runs, partial text records at the range's ends,
+// each checkpoint before its item, and the other items' own records.
+class TVDFItemWriter {
+public:
+    TVDFItemWriter(TCustomVDData &data, rtl::TStream &stream, TVDFSaveScope scope,
+                   PVDScreenAndDevice sad)
+        : FData(data), FStream(stream), FScope(scope), FSad(sad), FRun(data, stream) {}
+    // startOffs (endOffs): the range's offset when the item is its first (last), else -1.
+    void Write(int32_t itemNo, int32_t startOffs, int32_t endOffs);
+    void Finish() { FRun.Flush(); }
+
+private:
+    bool PageRange() const { return FScope == vdfss_Page || FScope == vdfss_FromPage; }
+    void WriteText(TCustomVDItemInfo &item);
+    // continueMarker: the item continues the paragraph of the marker written before it.
+    void WriteOther(TCustomVDItemInfo &item, int32_t itemNo, bool first, bool continueMarker);
+    // A selection that begins after its paragraph's list marker: writes the marker first and
+    // answers true (the first item then continues the marker's paragraph).
+    bool WriteMarkerBefore(int32_t itemNo);
+
+    TCustomVDData &FData;
+    rtl::TStream &FStream;
+    TVDFSaveScope FScope;
+    PVDScreenAndDevice FSad;
+    TTextRun FRun;
+};
+
+void TVDFItemWriter::Write(int32_t itemNo, int32_t startOffs, int32_t endOffs) {
+    TCustomVDItemInfo &item = *FData.GetItem(itemNo);
+    const bool first = startOffs >= 0;
+    const bool last = endOffs >= 0;
+    const bool continueMarker = first && WriteMarkerBefore(itemNo);
+    const bool partFirst =
+        first && item.IsText() &&
+        (startOffs > FData.GetOffsBeforeItem(itemNo) || PageRange() || continueMarker);
+    const bool partLast = last && item.IsText() && endOffs < FData.GetOffsAfterItem(itemNo);
+    if (partFirst || partLast) {
+        if (item.Checkpoint != nullptr && (!partFirst || startOffs <= 1)) {
+            FRun.Flush();
+            WriteCheckpoint(FStream, *item.Checkpoint);
+        }
+        const TPartParagraph paragraph = continueMarker         ? TPartParagraph::Continue
+                                         : first && PageRange() ? TPartParagraph::Own
+                                                                : TPartParagraph::AsItem;
+        FRun.WritePart(item, first ? startOffs : 1, last ? endOffs : FData.GetOffsAfterItem(itemNo),
+                       paragraph);
+    } else if (item.IsText()) {
+        WriteText(item);
+    } else if (!(last && endOffs <= 0)) {
+        WriteOther(item, itemNo, first, continueMarker);
+    }
+}
+
+bool TVDFItemWriter::WriteMarkerBefore(int32_t itemNo) {
+    if (FScope != vdfss_Selection || FData.GetItem(itemNo)->StyleNo == StyleNoListMarker) {
+        return false;
+    }
+    const int32_t paraStart = FData.GetFirstParaItem(itemNo);
+    if (paraStart >= itemNo || FData.GetItem(paraStart)->StyleNo != StyleNoListMarker) {
+        return false;
+    }
+    WriteOther(*FData.GetItem(paraStart), paraStart, false, false);
+    return true;
+}
+
+void TVDFItemWriter::WriteText(TCustomVDItemInfo &item) {
+    if (FRun.CanJoin(item)) {
+        FRun.Add(item);
+        return;
+    }
+    FRun.Flush();
+    if (item.Checkpoint != nullptr) {
+        WriteCheckpoint(FStream, *item.Checkpoint);
+    }
+    FRun.Start(item);
+}
+
+void TVDFItemWriter::WriteOther(TCustomVDItemInfo &item, int32_t itemNo, bool first,
+                                bool continueMarker) {
+    FRun.Flush();
+    if (item.Checkpoint != nullptr) {
+        WriteCheckpoint(FStream, *item.Checkpoint);
+    }
+    const bool ownParagraph = first && PageRange();
+    const bool sameAsPrev = continueMarker || (item.GetSameAsPrev() && !ownParagraph);
+    const int32_t paraNo = sameAsPrev ? -1 : item.ParaNo;
+    auto *marker = dynamic_cast<TVDMarkerItemInfo *>(&item);
+    if (marker == nullptr || FScope == vdfss_Full || FScope == vdfss_Selection) {
+        item.SaveVDF(FStream, &FData, itemNo, paraNo, item.ItemText, nullptr, continueMarker, FSad);
+        return;
+    }
+    // A part of a printed document numbers on from where the whole document stood.
+    const rtl::TValueScope<int32_t> startFrom(marker->StartFrom, marker->Counter);
+    const rtl::TValueScope<bool> reset(marker->Reset, true);
+    item.SaveVDF(FStream, &FData, itemNo, paraNo, item.ItemText, nullptr, false, FSad);
 }
 
 void WriteDocRecordHeader(rtl::TStream &stream, int32_t lines, int32_t readType, int32_t kind) {
@@ -173,6 +284,91 @@ void VDFWriteDataBlock(rtl::TStream &stream, bool binary, const std::string &byt
     }
 }
 
+namespace {
+
+void WriteNumberingState(TCustomVDData &data, rtl::TStream &stream, int32_t beforeItemNo) {
+    TVDMarkerList *markers = data.GetMarkers(false);
+    if (markers == nullptr) {
+        return;
+    }
+    for (int32_t i = beforeItemNo - 1; i >= 0; --i) {
+        auto *marker = dynamic_cast<TVDMarkerItemInfo *>(data.GetItem(i));
+        const int32_t index = marker ? markers->IndexOf(marker) : -1;
+        if (index >= 0) {
+            const bool binary = data.GetVDFOptions().Contains(vdfoSaveBinary);
+            TVDMemoryStream state;
+            markers->SaveToStream(state, index + 1, false);
+            WriteDocRecordHeader(stream, 2, binary ? 2 : 0, 6);
+            VDFWriteLine(stream, "");
+            VDFWriteDataBlock(stream, binary, BytesOf(state));
+            return;
+        }
+    }
+}
+
+void WritePageRangeInfo(TCustomVDData &data, rtl::TStream &stream, TVDFSaveScope saveScope,
+                        TVDLayoutInfo &layout) {
+    int32_t startNo = 0, startOffs = 0, endNo = 0, endOffs = 0;
+    data.GetRangeForSaving(saveScope, startNo, startOffs, endNo, endOffs);
+    if (startNo < 0 || endNo < startNo || endNo >= data.ItemCount()) {
+        return;
+    }
+    const TCustomVDItemInfo &first = *data.GetItem(startNo);
+    const bool startsParagraph = startOffs <= data.GetOffsBeforeItem(startNo) &&
+                                 !first.GetSameAsPrev() && !first.ItemOptions.Contains(vdioBR);
+    layout.FirstParaAborted = startsParagraph ? 0 : 1;
+    if (!startsParagraph) {
+        const int32_t paraStart = data.GetFirstParaItem(startNo);
+        if (const auto *marker = dynamic_cast<const TVDMarkerItemInfo *>(data.GetItem(paraStart))) {
+            layout.FirstMarkerListNo = marker->ListNo;
+            layout.FirstMarkerLevel = marker->Level;
+        }
+    }
+    const bool endsParagraph =
+        endOffs >= data.GetOffsAfterItem(endNo) &&
+        (endNo == data.ItemCount() - 1 || data.GetItem(endNo + 1)->ParaStart(false));
+    layout.LastParaAborted = endsParagraph ? 0 : 1;
+    if (data.GetRootData() == &data && startNo > 0) {
+        WriteNumberingState(data, stream, startNo);
+    }
+}
+
+void WriteVDFItems(TCustomVDData &data, rtl::TStream &stream, TVDFSaveScope saveScope, bool root,
+                   PVDScreenAndDevice sad) {
+    int32_t startNo = 0, startOffs = 0, endNo = 0, endOffs = 0;
+    data.GetRangeForSaving(saveScope, startNo, startOffs, endNo, endOffs);
+    if (startNo < 0 || endNo < startNo || endNo >= data.ItemCount()) {
+        return;
+    }
+    int32_t progress = 0;
+    const bool progressStarted =
+        root && data.SaveProgressInit(progress, endNo - startNo + 1, vdloVDFWrite);
+    try {
+        TVDFItemWriter writer(data, stream, saveScope, sad);
+        for (int32_t i = startNo; i <= endNo; ++i) {
+            writer.Write(i, i == startNo ? startOffs : -1, i == endNo ? endOffs : -1);
+            if (progressStarted) {
+                data.SaveProgressRun(progress, i - startNo, endNo - startNo + 1, vdloVDFWrite);
+            }
+        }
+        writer.Finish();
+    } catch (const rtl::Exception &) {
+        if (progressStarted) {
+            data.SaveProgressDone(vdloVDFWrite);
+        }
+        throw;
+    }
+    if (progressStarted) {
+        data.SaveProgressDone(vdloVDFWrite);
+    }
+    if (endNo == data.ItemCount() - 1 && endOffs >= data.GetOffsAfterItem(endNo) &&
+        data.NotAddedCP) {
+        WriteCheckpoint(stream, *data.NotAddedCP);
+    }
+}
+
+} // namespace
+
 void TCustomVDData::GetRangeForSaving(TVDFSaveScope, int32_t &startItemNo, int32_t &startOffs,
                                       int32_t &endItemNo, int32_t &endOffs) {
     startItemNo = 0;
@@ -197,8 +393,6 @@ bool TCustomVDData::SaveVDFToStreamEx(rtl::TStream &stream, TVDFSaveScope saveSc
     const bool pageRange = saveScope == vdfss_Page || saveScope == vdfss_FromPage;
     const TVDFOptions options = GetVDFOptions();
     const bool binary = options.Contains(vdfoSaveBinary);
-    int32_t progress = 0;
-    bool progressStarted = false;
     try {
         if (!selection) {
             DoBeforeSaving();
@@ -218,68 +412,27 @@ bool TCustomVDData::SaveVDFToStreamEx(rtl::TStream &stream, TVDFSaveScope saveSc
         if (root && options.Contains(vdfoSaveDocProperties) && !pageRange) {
             WriteDocProperties(*this, stream);
         }
-        if (!selection) {
-            if (options.Contains(vdfoSaveLayout) && layout != nullptr) {
-                WriteLayout(*this, stream, binary, *layout);
+        if (pageRange && layout != nullptr) {
+            WritePageRangeInfo(*this, stream, saveScope, *layout);
+        }
+        if (!selection && options.Contains(vdfoSaveLayout) && layout != nullptr) {
+            WriteLayout(*this, stream, binary, *layout);
+        }
+        if (selection) {
+            if (TCustomVDData *chosen = GetChosenVDData()) {
+                return chosen->SaveVDFToStreamEx(stream, saveScope, color, nullptr, nullptr, false,
+                                                 sad);
+            }
+            if (TCustomVDItemInfo *item = GetItemSavingRange(saveScope)) {
+                item->SaveVDFSelection(stream, this, GetItemNo(item), item->ParaNo);
+                return true;
             }
         }
-        int32_t startNo = 0, startOffs = 0, endNo = 0, endOffs = 0;
-        GetRangeForSaving(saveScope, startNo, startOffs, endNo, endOffs);
-        if (startNo < 0 || endNo < startNo || endNo >= ItemCount()) {
-            return true;
-        }
-        if (root) {
-            progressStarted = SaveProgressInit(progress, endNo - startNo + 1, vdloVDFWrite);
-        }
-        TTextRun run(*this, stream);
-        for (int32_t i = startNo; i <= endNo; ++i) {
-            TCustomVDItemInfo &item = *GetItem(i);
-            const bool partFirst =
-                i == startNo && item.IsText() && (startOffs > GetOffsBeforeItem(i) || pageRange);
-            const bool partLast = i == endNo && item.IsText() && endOffs < GetOffsAfterItem(i);
-            if (partFirst || partLast) {
-                if (item.Checkpoint != nullptr && (!partFirst || startOffs <= 1)) {
-                    run.Flush();
-                    WriteCheckpoint(stream, *item.Checkpoint);
-                }
-                run.WritePart(item, i == startNo ? startOffs : 1,
-                              i == endNo ? endOffs : GetOffsAfterItem(i));
-            } else if (item.IsText()) {
-                if (run.CanJoin(item)) {
-                    run.Add(item);
-                } else {
-                    run.Flush();
-                    if (item.Checkpoint != nullptr) {
-                        WriteCheckpoint(stream, *item.Checkpoint);
-                    }
-                    run.Start(item);
-                }
-            } else if (!(i == endNo && endOffs <= 0)) {
-                run.Flush();
-                if (item.Checkpoint != nullptr) {
-                    WriteCheckpoint(stream, *item.Checkpoint);
-                }
-                item.SaveVDF(stream, this, i, item.GetSameAsPrev() ? -1 : item.ParaNo,
-                             item.ItemText, nullptr, false, sad);
-            }
-            if (progressStarted) {
-                SaveProgressRun(progress, i - startNo, endNo - startNo + 1, vdloVDFWrite);
-            }
-        }
-        run.Flush();
-        if (endNo == ItemCount() - 1 && endOffs >= GetOffsAfterItem(endNo) && NotAddedCP) {
-            WriteCheckpoint(stream, *NotAddedCP);
-        }
+        WriteVDFItems(*this, stream, saveScope, root, sad);
+        return true;
     } catch (const rtl::Exception &) {
-        if (progressStarted) {
-            SaveProgressDone(vdloVDFWrite);
-        }
         return false;
     }
-    if (progressStarted) {
-        SaveProgressDone(vdloVDFWrite);
-    }
-    return true;
 }
 
 bool TCustomVDData::SaveVDF(const rtl::UnicodeString &fileName, bool selectionOnly, uint32_t color,

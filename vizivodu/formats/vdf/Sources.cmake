@@ -5,6 +5,8 @@ list(APPEND VIZIVODU_SOURCES
     formats/vdf/CVDData_VDFStyles.cpp
     formats/vdf/CVDData_VDFWrite.cpp
     formats/vdf/VDFHelpers_Blocks.cpp
+    formats/vdf/VDFHelpers_Controls.cpp
+    formats/vdf/VDItem_Control_VDF.cpp
     formats/vdf/VDItem_VDF.cpp
     formats/vdf/VDLabelItem_VDF.cpp
     formats/vdf/VDTable_Stream.cpp

@@ -70,6 +70,12 @@ struct TVDFReadSettings {
     TVDLayoutInfo *Layout = nullptr;
 };
 
+// The units of a stream that has no units record, when it is not the format's default
+// (pixels): while a stream is read, the units of that stream for the sub-documents nested in it
+// (they are written without the record); while a document reads back its own content, its
+// sheet's. nullptr otherwise.
+extern thread_local const int32_t *VDFEnclosingUnits;
+
 class TVDFReader {
 public:
     TVDFReader(TCustomVDData &data, std::string buffer, const TVDFReadSettings &settings);
@@ -104,6 +110,8 @@ private:
 
     bool DataLine(std::string_view line);
     bool DocumentLine(std::string_view line, int32_t lineNo);
+    // The numbering state (record 6) into the document's markers of the preceding part.
+    bool NumberingStateLine(std::string_view line);
     // The style records (CVDData_VDFStyles.cpp).
     void InitStyleReading();
     void DoneStyleReading();

@@ -2,6 +2,8 @@
 // of pagination, headers and footers, documents printed inside a rectangle.
 #include "vizivodu/layout/printing/PtVDData.h"
 
+#include "vizivodu/document/VDMarker.h"
+
 #include "vizivodu/layout/formatting/VDBack.h"
 #include "vizivodu/layout/printing/PtblVD.h"
 #include "vizivodu/layout/text/VDFontCache.h"
@@ -378,6 +380,9 @@ bool TCustomMainPtblVDData::GetFirstParaListLevel(int32_t &listNo, int32_t &leve
 
 void TCustomMainPtblVDData::Clear() {
     TCustomMultiPagePtblVDData::Clear();
+    if (FPrevMarkers) {
+        FPrevMarkers->Clear();
+    }
     if (Pages) {
         Pages->Clear();
     }

@@ -301,6 +301,18 @@ public:
                            int32_t &part) override;
     void PostFormat(int32_t globalPageNo) override;
 
+    // ---- Saving pages (PtVDData_Save.cpp) ----
+    // With vdfss_Page (vdfss_FromPage) while StreamSavePage is a page: from the page's first
+    // draw item to its last (to the document's end); otherwise the inherited range.
+    void GetRangeForSaving(TVDFSaveScope saveScope, int32_t &startItemNo, int32_t &startOffs,
+                           int32_t &endItemNo, int32_t &endOffs) override;
+    // The native format of page pageNo (of the pages from firstPageNo on), with the page's
+    // layout information in layout; false when writing failed.
+    bool SavePageAsVDF(rtl::TStream &stream, int32_t pageNo, uint32_t color,
+                       TVDBackground *background, TVDLayoutInfo *layout);
+    bool SaveFromPageAsVDF(rtl::TStream &stream, int32_t firstPageNo, uint32_t color,
+                           TVDBackground *background, TVDLayoutInfo *layout);
+
     // Pagination hooks (neutral here): progress, where the document begins on its first and
     // on later pages, the height used on its last page.
     virtual void DoFormatting(int32_t, TVDPrintingStep) {}
@@ -380,6 +392,9 @@ public:
 
 protected:
     friend class TVDPaginator;
+    // SavePageAsVDF and SaveFromPageAsVDF: the page as StreamSavePage, the root saving a page.
+    bool SavePagesAsVDF(rtl::TStream &stream, int32_t pageNo, TVDFSaveScope saveScope,
+                        uint32_t color, TVDBackground *background, TVDLayoutInfo *layout);
     bool BreakAllowedBefore(int32_t k, bool keep, int32_t linesPassed);
     // The anchor rectangles of an item of this document on its page pageNo.
     bool AnchorRectsHere(int32_t itemNo, int32_t globalPageNo, int32_t pageNo,
@@ -462,6 +477,10 @@ public:
     // With vdstFirstParaAborted (a page saved on its own) the stored list number and level of
     // the first paragraph.
     bool GetFirstParaListLevel(int32_t &listNo, int32_t &level) override;
+    // The list markers carried over from the part before this document (made on first
+    // request; a native-format load of a page fills it).
+    TVDMarkerList *GetPrevMarkers() override;
+    std::unique_ptr<TVDMarkerList> FPrevMarkers;
     // The footnotes of page globalPageNo whose references are printed, with the separator above
     // the first when that one is printed.
     void DrawFootnotes(int32_t globalPageNo, gfx::TCanvas &canvas, bool preview);

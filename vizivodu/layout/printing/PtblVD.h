@@ -208,6 +208,10 @@ public:
 
     // The hidden control (owned through the component's ownership).
     TCustomPrintableVD &GetVD() const { return *vd; }
+    // The native format of page pageNo (of the pages from firstPageNo on) with the hidden
+    // control's layout, colour and background (PtVDData_Save.cpp); false when writing failed.
+    bool SavePageAsVDF(rtl::TStream &stream, int32_t pageNo);
+    bool SaveFromPageAsVDF(rtl::TStream &stream, int32_t firstPageNo);
     // After a successful FormatPages; false after creation and Clear.
     bool GetReady() const { return Ready; }
     // Page Y at which the text starts on page 1 and ends on the last page.

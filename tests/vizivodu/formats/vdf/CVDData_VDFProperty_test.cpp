@@ -48,7 +48,10 @@ TEST_P(VDFProperty, SaveLoadSaveGivesTheSameBytes) {
         options = options + TVDFOptions{vdfoSaveTextStyles, vdfoSaveParaStyles};
     }
     doc.SetVDFOptions(options);
-    test::FillRandomDocument(doc, c.Seed, {});
+    test::TRandomDocumentKinds kinds;
+    kinds.Fields = true;
+    kinds.Boxes = true;
+    test::FillRandomDocument(doc, c.Seed, kinds);
     const std::string first = SaveVDF(doc);
     TVDStyle fresh(nullptr);
     test::TTestDocument loaded(c.StyleRecords ? &fresh : &style);
