@@ -307,7 +307,7 @@ void TMetafile::LoadFromMemory(const uint8_t *data, size_t size) {
         canvas.BeginPlayback(frame.FileToPicture);
         detail::TMetaPlayer player(canvas, size_t(std::max(frame.Handles, 0)));
         if (enhanced) {
-            detail::PlayEmf(file, frame, player);
+            detail::PlayEmf(file, player);
         } else {
             detail::PlayWmf(file, frame, player);
         }

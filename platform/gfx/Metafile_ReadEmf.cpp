@@ -100,8 +100,7 @@ struct TPathFigure {
 
 class TEmfPlay {
 public:
-    TEmfPlay(const TMetaFrame &frame, TMetaPlayer &player)
-        : FFrame(frame), FPlayer(player), FCanvas(player.Canvas()) {}
+    explicit TEmfPlay(TMetaPlayer &player) : FPlayer(player), FCanvas(player.Canvas()) {}
     void Record(uint32_t type, const TMetaBytes &r);
 
 private:
@@ -129,7 +128,6 @@ private:
     void Lines(std::vector<TPoint> points, bool closed, bool fromPen);
     void FillFigures(const std::vector<std::vector<TPoint>> &polygons);
 
-    const TMetaFrame &FFrame;
     TMetaPlayer &FPlayer;
     TCanvas &FCanvas;
     bool FInPath = false;
@@ -497,9 +495,11 @@ void TEmfPlay::Path(uint32_t type) {
         return;
     }
     std::vector<std::vector<TPoint>> polygons;
+    std::vector<bool> closed;
     for (const TPathFigure &f : FPath) {
         if (f.Points.size() > 1) {
             polygons.push_back(f.Points);
+            closed.push_back(f.Closed);
         }
     }
     if (type == EMR_FILLPATH || type == EMR_STROKEANDFILLPATH) {
@@ -508,7 +508,7 @@ void TEmfPlay::Path(uint32_t type) {
     if (type == EMR_STROKEPATH || type == EMR_STROKEANDFILLPATH) {
         for (size_t i = 0; i < polygons.size(); ++i) {
             std::vector<TPoint> line = polygons[i];
-            if (FPath[i].Closed || type == EMR_STROKEANDFILLPATH) {
+            if (closed[i] || type == EMR_STROKEANDFILLPATH) {
                 line.push_back(line.front());
             }
             FCanvas.Polyline(line);
@@ -766,11 +766,11 @@ TMetaFrame ReadEmfHeader(const TMetaBytes &file) {
     return f;
 }
 
-void PlayEmf(const TMetaBytes &file, const TMetaFrame &frame, TMetaPlayer &player) {
+void PlayEmf(const TMetaBytes &file, TMetaPlayer &player) {
     // Data after the announced end is not the picture's.
     const uint32_t announced = file.U32(48);
     const size_t end = announced >= kHeaderMin ? announced : file.Size();
-    TEmfPlay play(frame, player);
+    TEmfPlay play(player);
     for (size_t at = 0; at + 8 <= end;) {
         const uint32_t type = file.U32(at), size = file.U32(at + 4);
         if (size < 8 || size % 4 != 0 || size > end - at) {

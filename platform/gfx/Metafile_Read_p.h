@@ -163,7 +163,7 @@ struct TMetaFrame {
 };
 
 TMetaFrame ReadEmfHeader(const TMetaBytes &file);
-void PlayEmf(const TMetaBytes &file, const TMetaFrame &frame, TMetaPlayer &player);
+void PlayEmf(const TMetaBytes &file, TMetaPlayer &player);
 TMetaFrame ReadWmfHeader(const TMetaBytes &file);
 void PlayWmf(const TMetaBytes &file, const TMetaFrame &frame, TMetaPlayer &player);
 

@@ -7,8 +7,8 @@
 #include "tests/support/Commands.h"
 #include "tests/support/GoldenImage.h"
 
-#include "platform/gfx/ImageCodecs.h"
 #include "platform/gfx/Metafile.h"
+#include "platform/gfx/Picture.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -297,4 +297,41 @@ TEST(MetafileRead, BrokenFilesAreRefusedAndLeaveTheMetafileAsItWas) {
         EXPECT_EQ(mf.GetOperationCount(), 1u);
         EXPECT_EQ(mf.GetWidth(), W);
     }
+}
+
+// Pictures choose the metafile class by the data's signature, and by a file's ".emf" or
+// ".wmf" name (a plain WMF has no signature of its own beyond its header words).
+TEST(MetafileRead, PicturesLoadMetafilesByNameAndBySignature) {
+    const fs::path data = fs::path(WB_TEST_DATA) / "gfx" / "metafile";
+    std::ifstream in(data / "shapes.wmf", std::ios::binary);
+    const std::vector<uint8_t> placeable{std::istreambuf_iterator<char>(in), {}};
+    const std::vector<uint8_t> plain(placeable.begin() + 22, placeable.end());
+    const fs::path folder = fs::temp_directory_path() / "wb_metafile_picture";
+    fs::create_directories(folder);
+    std::ofstream(folder / "plain.WMF", std::ios::binary)
+        .write(reinterpret_cast<const char *>(plain.data()), std::streamsize(plain.size()));
+    struct Case {
+        const char *name;
+        std::function<void(TPicture &)> load;
+        bool enhanced;
+    };
+    const Case cases[] = {
+        {"EMF file", [&](TPicture &p) { p.LoadFromFile((data / "shapes.emf").u16string()); }, true},
+        {"plain WMF file", [&](TPicture &p) { p.LoadFromFile((folder / "plain.WMF").u16string()); },
+         false},
+        {"placeable WMF data",
+         [&](TPicture &p) { p.LoadFromMemory(placeable.data(), placeable.size()); }, false},
+        {"plain WMF data", [&](TPicture &p) { p.LoadFromMemory(plain.data(), plain.size()); },
+         false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        TPicture picture;
+        k.load(picture);
+        const auto *mf = dynamic_cast<const TMetafile *>(picture.GetGraphic());
+        ASSERT_NE(mf, nullptr);
+        EXPECT_EQ(mf->GetEnhanced(), k.enhanced);
+        EXPECT_GT(mf->GetOperationCount(), 5u);
+    }
+    fs::remove_all(folder);
 }
