@@ -79,6 +79,17 @@ TBrush BrushOf(uint32_t style, uint32_t colorRef, uint32_t hatch) {
     return brush;
 }
 
+TLogFont SafeLogFont(TLogFont font) {
+    constexpr int32_t kMaxHeight = 1 << 24, kMaxStretch = 16, kDefaultHeight = 16;
+    font.lfHeight = std::clamp(font.lfHeight, -kMaxHeight, kMaxHeight);
+    const int32_t height = font.lfHeight == 0 ? kDefaultHeight : std::abs(font.lfHeight);
+    font.lfWidth = std::clamp(font.lfWidth, -height * kMaxStretch, height * kMaxStretch);
+    font.lfEscapement %= 3600;
+    font.lfOrientation %= 3600;
+    font.lfWeight = std::clamp(font.lfWeight, 0, 1000);
+    return font;
+}
+
 uint32_t CodePageOfCharSet(uint8_t charSet) {
     switch (charSet) {
     case 0:

@@ -306,12 +306,11 @@ void TEmfPlay::Font(const TMetaBytes &r) {
         BadMetafile(u"запись шрифта короче своих полей");
     }
     TLogFont lf;
-    constexpr int32_t kMaxFontHeight = 1 << 24;
-    lf.lfHeight = std::clamp(r.I32(12), -kMaxFontHeight, kMaxFontHeight);
-    lf.lfWidth = std::clamp(r.I32(16), -kMaxFontHeight, kMaxFontHeight);
-    lf.lfEscapement = r.I32(20) % 3600;
-    lf.lfOrientation = r.I32(24) % 3600;
-    lf.lfWeight = std::clamp(r.I32(28), 0, 1000);
+    lf.lfHeight = r.I32(12);
+    lf.lfWidth = r.I32(16);
+    lf.lfEscapement = r.I32(20);
+    lf.lfOrientation = r.I32(24);
+    lf.lfWeight = r.I32(28);
     lf.lfItalic = r.U8(32);
     lf.lfUnderline = r.U8(33);
     lf.lfStrikeOut = r.U8(34);
@@ -323,7 +322,7 @@ void TEmfPlay::Font(const TMetaBytes &r) {
     for (size_t i = 0; i < 32 && r.U16(40 + 2 * i) != 0; ++i) {
         lf.lfFaceName += char16_t(r.U16(40 + 2 * i));
     }
-    FPlayer.PutObject(r.U32(8), TMetaFont{lf});
+    FPlayer.PutObject(r.U32(8), TMetaFont{SafeLogFont(lf)});
 }
 
 void TEmfPlay::Object(uint32_t type, const TMetaBytes &r) {

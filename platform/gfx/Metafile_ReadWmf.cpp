@@ -182,9 +182,9 @@ void TWmfPlay::Font(const TMetaBytes &r) {
     TLogFont lf;
     lf.lfHeight = P(r, 0);
     lf.lfWidth = P(r, 1);
-    lf.lfEscapement = P(r, 2) % 3600;
-    lf.lfOrientation = P(r, 3) % 3600;
-    lf.lfWeight = std::clamp<int32_t>(P(r, 4), 0, 1000);
+    lf.lfEscapement = P(r, 2);
+    lf.lfOrientation = P(r, 3);
+    lf.lfWeight = P(r, 4);
     lf.lfItalic = r.U8(16);
     lf.lfUnderline = r.U8(17);
     lf.lfStrikeOut = r.U8(18);
@@ -198,7 +198,7 @@ void TWmfPlay::Font(const TMetaBytes &r) {
         face += char(r.U8(at));
     }
     lf.lfFaceName = TextInCharSet(face, lf.lfCharSet == 2 ? 0 : lf.lfCharSet);
-    FPlayer.AddObject(TMetaFont{lf});
+    FPlayer.AddObject(TMetaFont{SafeLogFont(lf)});
 }
 
 void TWmfPlay::Region(const TMetaBytes &r) {

@@ -335,3 +335,95 @@ TEST(MetafileRead, PicturesLoadMetafilesByNameAndBySignature) {
     }
     fs::remove_all(folder);
 }
+
+// Mappings and world transforms in an EMF: a turned and a scaled recording read back draw as
+// the recording did. The writer keeps the turned drawing's mapping and the scaled one in
+// device pixels, so only the rounding of a float transform may move an edge: at most 0.5 % of
+// the pixels differ.
+TEST(MetafileRead, MappedEnhancedMetafilesDrawAsRecorded) {
+    const struct {
+        const char *name;
+        std::function<void(TCanvas &)> setUp;
+    } mappings[] = {
+        {"anisotropic",
+         [](TCanvas &c) {
+             c.SetMapMode(MM_ANISOTROPIC);
+             c.SetWindowExtEx(800, 600);
+             c.SetViewportExtEx(400, 300);
+         }},
+        {"world transform",
+         [](TCanvas &c) {
+             c.SetGraphicsMode(GM_ADVANCED);
+             c.SetWorldTransform(
+                 {0.8660254f * 0.7f, 0.5f * 0.7f, -0.5f * 0.7f, 0.8660254f * 0.7f, 150, 10});
+         }},
+    };
+    for (const auto &m : mappings) {
+        SCOPED_TRACE(m.name);
+        TMetafile recorded;
+        recorded.SetWidth(W);
+        recorded.SetHeight(H);
+        {
+            TMetafileCanvas c(recorded);
+            m.setUp(c);
+            fixture::Shapes(c);
+        }
+        const TMetafile back = Loaded(recorded.EmfBytes());
+        EXPECT_LT(wbtest::DifferingPixels(Played(back), Played(recorded), 32), W * H / 200);
+    }
+}
+
+// Bitmaps of a Windows metafile: STRETCHDIB counts the source's rows from the bottom,
+// DIBSTRETCHBLT from the top, PATBLT fills with the brush.
+TEST(MetafileRead, WindowsMetafileBitmapsLandWhereTheRecordsPutThem) {
+    std::vector<uint8_t> dib = TwoColourDib();
+    TBytes stretchDib, dibStretchBlt;
+    stretchDib.U32(uint32_t(3 + 11 + dib.size() / 2)).U16(0x0F43).U32(0x00CC0020u);
+    for (int16_t w : {0, 1, 1, 0, 0, 40, 40, 100, 20}) { // usage, source 1 x 1 at (0, 0) ...
+        stretchDib.U16(uint16_t(w));
+    }
+    stretchDib.Raw(dib);
+    dibStretchBlt.U32(uint32_t(3 + 10 + dib.size() / 2)).U16(0x0B41).U32(0x00CC0020u);
+    for (int16_t w : {1, 1, 0, 0, 40, 40, 100, 100}) { // source 1 x 1 at (0, 0) ...
+        dibStretchBlt.U16(uint16_t(w));
+    }
+    dibStretchBlt.Raw(dib);
+    const TMetafile mf = Loaded(Wmf({
+        stretchDib.B, dibStretchBlt.B, WRec(0x02FC, {0, 0x00FF, 0, 0}), WRec(0x012D, {0}),
+        WRec(0x061D, {0x0021, 0x00F0, 30, 30, 200, 200}), // PATBLT PATCOPY (200, 200) 30 x 30
+    }));
+    TBitmap b = Played(mf);
+    struct Probe {
+        int x, y;
+        TColor color;
+    };
+    for (const Probe &p : {Probe{40, 120, clBlue}, Probe{120, 120, clLime}, Probe{215, 215, clRed},
+                           Probe{235, 215, clWhite}}) {
+        EXPECT_EQ(b.GetCanvas().GetPixel(p.x, p.y), p.color) << p.x << ", " << p.y;
+    }
+}
+
+// A font 13 units high and 32,256 wide: the font engine cannot draw glyphs stretched so far
+// (it crashed), so the reader keeps the width within 16 times the height.
+TEST(MetafileRead, FontsStretchedBeyondWhatTheFontEngineDrawsAreBounded) {
+    const TMetafile mf = Loaded(Wmf({
+        WRec(0x02FB, {-13, 32256, 0, 0, 400, 0, 0, 0, 0, 0x7241, 0x6169, 0x006C}),
+        WRec(0x012D, {0}), WRec(0x0521, {2, 0x4241, 100, 20}), // TextOut(20, 100, "AB")
+    }));
+    EXPECT_GT(wbtest::DifferingPixels(Played(mf), Blank()), 0);
+    // The font as the metafile now holds it: EMR_EXTCREATEFONTINDIRECTW's lfWidth.
+    const std::vector<uint8_t> emf = mf.EmfBytes();
+    std::vector<int32_t> widths;
+    for (size_t at = 0; at + 8 <= emf.size();) {
+        uint32_t type, size;
+        std::memcpy(&type, &emf[at], 4);
+        std::memcpy(&size, &emf[at + 4], 4);
+        if (type == 82) {
+            int32_t width;
+            std::memcpy(&width, &emf[at + 16], 4);
+            widths.push_back(width);
+        }
+        at += std::max<uint32_t>(size, 8);
+    }
+    EXPECT_EQ(widths, std::vector<int32_t>{13 * 16});
+}
