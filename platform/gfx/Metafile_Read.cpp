@@ -148,6 +148,16 @@ void TMetaPlayer::CountRecord() {
     }
 }
 
+void TMetaPlayer::CheckMapping() const {
+    constexpr double kMaxScale = 1e5;
+    const TAffine &m = FCanvas.GetLogicalToDevice();
+    for (const double v : {m.M11, m.M12, m.M21, m.M22}) {
+        if (!(std::abs(v) <= kMaxScale)) {
+            BadMetafile(u"недопустимый масштаб координат");
+        }
+    }
+}
+
 void TMetaPlayer::CountPoints(size_t points) {
     if (points > kMaxMetaPoints || FPoints + points > kMaxMetaPoints) {
         BadMetafile(u"слишком много точек");

@@ -628,10 +628,12 @@ void TEmfPlay::Record(uint32_t type, const TMetaBytes &r) {
     case EMR_SETMAPMODE:
     case EMR_SCALEVIEWPORTEXTEX:
     case EMR_SCALEWINDOWEXTEX:
-        return Mapping(type, r);
+        Mapping(type, r);
+        return FPlayer.CheckMapping();
     case EMR_SETWORLDTRANSFORM:
     case EMR_MODIFYWORLDTRANSFORM:
-        return Transform(type, r);
+        Transform(type, r);
+        return FPlayer.CheckMapping();
     case EMR_SETBKMODE:
     case EMR_SETPOLYFILLMODE:
     case EMR_SETROP2:

@@ -417,7 +417,8 @@ void TWmfPlay::Record(uint16_t function, const TMetaBytes &r) {
     case META_SETWINDOWEXT:
     case META_OFFSETWINDOWORG:
     case META_SCALEWINDOWEXT:
-        return Mapping(function, r);
+        Mapping(function, r);
+        return FPlayer.CheckMapping();
     case META_SELECTOBJECT:
     case META_SELECTCLIPREGION:
     case META_DELETEOBJECT:

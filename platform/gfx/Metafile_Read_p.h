@@ -126,6 +126,9 @@ public:
     void SetRop2(int32_t rop2);
     void SaveDC();
     void RestoreDC(int32_t relativeOrAbsolute);
+    // After a mapping record: a map that makes one logical unit more than 10^5 device pixels
+    // is refused (curves of such a scale cost the canvas minutes to flatten).
+    void CheckMapping() const;
     // Counts a record against the limit.
     void CountRecord();
     // Counts points against the limit.

@@ -285,6 +285,8 @@ TEST(MetafileRead, BrokenFilesAreRefusedAndLeaveTheMetafileAsItWas) {
         {"handle index out of range", Emf({Rec(39, {500, 0, 0xFF, 0})})},
         {"more points than the record holds", Emf({manyPoints.B})},
         {"saved states nested too deep", Emf(saves)},
+        {"a world transform scaling a unit to 10^22 pixels",
+         Emf({Rec(35, {0x65EA0000, 0, 0, 0x3F800000, 0, 0}), Rec(42, {5, 5, 35, 25})})},
         {"placeable header with a wrong checksum", badSum},
         {"windows metafile cut in a record", wmfCut},
         {"windows metafile object table full", Wmf({WRec(0x02FC, {0, 0, 0, 0})}, 0)},
