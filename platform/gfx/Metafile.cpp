@@ -3,6 +3,8 @@
 #include "platform/gfx/Metafile.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageCodecs_p.h"
+#include "platform/gfx/Metafile_Read_p.h"
 #include "platform/gfx/Metafile_p.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
@@ -131,12 +133,12 @@ void TMetafileCanvas::Recorder::Record(const TCanvas &canvas, const TCanvasOp &o
         PenPos = s.PenPos;
         Records->Records.push_back(TSetPenPos{PenPos});
     }
-    TRegion clip;
-    const bool hasClip = canvas.GetClipRgn(clip) == 1;
-    if (hasClip != HasClip || (hasClip && !(clip == Clip))) {
-        HasClip = hasClip;
-        Clip = clip;
-        Records->Records.push_back(TSetClip{hasClip, clip});
+    // The clip in the recording device's pixels, as the mapping above reaches them: a canvas
+    // that is itself playing a metafile keeps it past its frame too.
+    if (s.HasClip != HasClip || (s.HasClip && !(s.Clip == Clip))) {
+        HasClip = s.HasClip;
+        Clip = s.HasClip ? s.Clip : TRegion();
+        Records->Records.push_back(TSetClip{HasClip, Clip});
     }
     TDrawOp draw{op, {}};
     if (op.Pixels.IsValid()) {
@@ -290,6 +292,46 @@ std::vector<uint8_t> TMetafile::EmfBytes() const {
 std::vector<uint8_t> TMetafile::WmfBytes() const {
     static const TMetafileRecords empty;
     return WriteWmf(FRecords ? *FRecords : empty, FWidth, FHeight, FPixelsPerInch);
+}
+
+void TMetafile::LoadFromMemory(const uint8_t *data, size_t size) {
+    const detail::TMetaBytes file(data, data ? size : 0);
+    const bool enhanced = file.Has(0, 44) && file.U32(0) == 1 && file.U32(40) == 0x464D4520u;
+    const detail::TMetaFrame frame =
+        enhanced ? detail::ReadEmfHeader(file) : detail::ReadWmfHeader(file);
+    TMetafile loaded;
+    {
+        // The file's records drawn on a canvas that records them: its device is the file's
+        // reference device, and the frame puts the file's device pixels into the picture's.
+        TMetafileCanvas canvas(loaded, frame.Device);
+        canvas.BeginPlayback(frame.FileToPicture);
+        detail::TMetaPlayer player(canvas, size_t(std::max(frame.Handles, 0)));
+        if (enhanced) {
+            detail::PlayEmf(file, player);
+        } else {
+            detail::PlayWmf(file, frame, player);
+        }
+        canvas.GetBrush().SetBitmap(nullptr); // the player's patterns go with it
+        canvas.FRecorder->Records->Reference = ScreenReference();
+    }
+    loaded.FWidth = frame.Width;
+    loaded.FHeight = frame.Height;
+    loaded.FMMWidth = frame.MMWidth;
+    loaded.FMMHeight = frame.MMHeight;
+    loaded.FPixelsPerInch = ScreenPixelsPerInch;
+    loaded.FEnhanced = frame.Enhanced;
+    *this = loaded;
+}
+
+void TMetafile::LoadFromStream(rtl::TStream &stream) {
+    const std::vector<uint8_t> bytes = codecs::ReadRest(stream);
+    LoadFromMemory(bytes.data(), bytes.size());
+}
+
+void TMetafile::LoadFromFile(const rtl::UnicodeString &fileName) {
+    codecs::LoadPictureFile(fileName, [this](const std::vector<uint8_t> &bytes) {
+        LoadFromMemory(bytes.data(), bytes.size());
+    });
 }
 
 void TMetafile::SaveToStream(rtl::TStream &stream) const {

@@ -14,6 +14,13 @@
 // - Saving writes our own EMF (header with the frame and the reference device, objects,
 //   EMR_EXTTEXTOUTW with advances, clipping, EMR_STRETCHDIBITS) and WMF records; a failed
 //   write raises rtl::EFCreateError / EWriteError and leaves no partial file behind.
+// - Loading reads an EMF, a placeable WMF or a plain WMF (told apart by their signatures) into
+//   records that play as the file draws. Width and Height are then the frame's size at 96
+//   pixels per inch (EMF: the header's frame in 0.01 mm, or its bounds; placeable WMF: the
+//   bounds at the header's units per inch; plain WMF: the window its records set, at 1440
+//   units per inch). Records the reader does not know are skipped. Data that breaks the format
+//   or the reader's limits (records, points, saved states, the pictures' pixels) raises
+//   rtl::Exception with the reason, and the metafile is left as it was.
 #pragma once
 
 #include "platform/gfx/Graphic.h"
@@ -61,6 +68,11 @@ public:
     void Play(TCanvas &canvas, const TRect &dest) const;
     void DrawOn(TCanvas &canvas, const TRect &dest) const override { Play(canvas, dest); }
 
+    // The stream from its position to its end.
+    void LoadFromStream(rtl::TStream &stream);
+    void LoadFromFile(const rtl::UnicodeString &fileName);
+    void LoadFromMemory(const uint8_t *data, size_t size);
+
     // EMF when enhanced, else placeable WMF.
     void SaveToStream(rtl::TStream &stream) const;
     // A ".wmf" name writes the placeable WMF whatever Enhanced says, as the class library does.
@@ -89,6 +101,7 @@ public:
     ~TMetafileCanvas() override;
 
 private:
+    friend class TMetafile; // loading records through a canvas of its own
     struct Recorder;
     TMetafileCanvas(TMetafile &metafile, const TDeviceCaps &reference);
     TMetafile &FMetafile;

@@ -33,6 +33,32 @@ bool IsPng(const uint8_t *data, size_t size) {
     return size >= 8 && std::memcmp(data, sig, 8) == 0;
 }
 
+// Enhanced metafiles by their header record's signature, Windows metafiles by the placeable
+// key or the plain header (type, nine header words, version 1 or 3).
+bool IsMetafile(const uint8_t *data, size_t size) {
+    const auto word = [data](size_t at) { return uint32_t(data[at] | (data[at + 1] << 8)); };
+    if (size >= 44 && word(0) == 1 && word(2) == 0 && std::memcmp(data + 40, " EMF", 4) == 0) {
+        return true;
+    }
+    if (size >= 4 && word(0) == 0xCDD7 && word(2) == 0x9AC6) {
+        return true;
+    }
+    return size >= 6 && (word(0) == 1 || word(0) == 2) && word(2) == 9 &&
+           (word(4) == 0x0100 || word(4) == 0x0300);
+}
+
+bool HasMetafileExtension(const rtl::UnicodeString &fileName) {
+    const size_t dot = fileName.find_last_of(u'.');
+    if (dot == rtl::UnicodeString::npos || fileName.size() - dot != 4) {
+        return false;
+    }
+    rtl::UnicodeString ext = fileName.substr(dot + 1);
+    for (char16_t &c : ext) {
+        c = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
+    return ext == u"emf" || ext == u"wmf";
+}
+
 } // namespace
 
 struct TPngAccess {
@@ -163,7 +189,11 @@ void TPicture::SetGraphic(const TGraphic *graphic) {
 }
 
 void TPicture::LoadFromMemory(const uint8_t *data, size_t size) {
-    if (data && IsPng(data, size)) {
+    if (data && IsMetafile(data, size)) {
+        auto metafile = std::make_unique<TMetafile>();
+        metafile->LoadFromMemory(data, size);
+        FGraphic = std::move(metafile);
+    } else if (data && IsPng(data, size)) {
         auto png = std::make_unique<TPngImage>();
         png->LoadFromMemory(data, size);
         FGraphic = std::move(png);
@@ -182,6 +212,13 @@ void TPicture::LoadFromStream(rtl::TStream &stream) {
 }
 
 void TPicture::LoadFromFile(const rtl::UnicodeString &fileName) {
+    if (HasMetafileExtension(fileName)) {
+        auto metafile = std::make_unique<TMetafile>();
+        metafile->LoadFromFile(fileName);
+        FGraphic = std::move(metafile);
+        Changed();
+        return;
+    }
     codecs::LoadPictureFile(fileName, [this](const std::vector<uint8_t> &bytes) {
         LoadFromMemory(bytes.data(), bytes.size());
     });

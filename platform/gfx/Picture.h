@@ -44,8 +44,8 @@ private:
     std::unique_ptr<Impl> FImpl;
 };
 
-// Holds one picture of any supported kind (PNG, BMP, and metafiles given with SetGraphic);
-// loading chooses by the data's signature.
+// Holds one picture of any supported kind (PNG, BMP, JPEG, EMF and WMF); loading chooses by
+// the data's signature, and a file named ".emf" or ".wmf" loads as a metafile.
 class TPicture {
 public:
     TPicture();

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <tuple>
 
 using namespace gfx;
 namespace fs = std::filesystem;
@@ -180,6 +181,34 @@ TEST(Metafile, PlayedIntoAnotherMetafileItKeepsItsPlaces) {
     direct.GetCanvas().Draw(0, 0, inner);
     nested.GetCanvas().Draw(0, 0, outer);
     EXPECT_LT(wbtest::DifferingPixels(direct, nested, 64), 200) << "a float world transform apart";
+}
+
+// A clip the inner picture sets is recorded where the scaled frame puts it, not in the inner
+// picture's own pixels.
+TEST(Metafile, ClipRecordedWhilePlayingIntoAScaledFrameStaysInPlace) {
+    TMetafile inner;
+    inner.SetWidth(100);
+    inner.SetHeight(80);
+    {
+        TMetafileCanvas c(inner);
+        c.IntersectClipRect(10, 10, 50, 40);
+        c.GetBrush().SetColor(clRed);
+        c.FillRect(Rect(0, 0, 100, 80));
+    }
+    TMetafile outer;
+    outer.SetWidth(200);
+    outer.SetHeight(160);
+    {
+        TMetafileCanvas c(outer);
+        inner.Play(c, Rect(0, 0, 200, 160));
+    }
+    TBitmap played(200, 160);
+    played.GetCanvas().Draw(0, 0, outer);
+    for (const auto &[x, y, color] :
+         {std::tuple{20, 20, clRed}, std::tuple{99, 79, clRed}, std::tuple{19, 50, clWhite},
+          std::tuple{100, 50, clWhite}, std::tuple{60, 80, clWhite}}) {
+        EXPECT_EQ(played.GetCanvas().GetPixel(x, y), color) << x << ", " << y;
+    }
 }
 
 namespace {

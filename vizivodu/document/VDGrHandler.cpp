@@ -157,7 +157,7 @@ TVDGraphicHandler::TVDGraphicHandler() {
     RegisterJpegGraphic(JPEGGraphicClass());
     FDefaultGraphicClasses[vdgtBitmap] = BitmapGraphicClass();
     FDefaultGraphicClasses[vdgtIcon] = IconGraphicClass();
-    // No metafile class is registered yet: vdgtMetafile has none until one is set.
+    FDefaultGraphicClasses[vdgtMetafile] = MetafileGraphicClass();
     FDefaultGraphicClasses[vdgtTIFF] = WICImageGraphicClass();
 }
 
@@ -487,8 +487,8 @@ void InitializeGraphicHandler() {
     GlobalGraphicHandler = GlobalHandlerOwner().get();
     GlobalGraphicHandler->RegisterHTMLGraphicFormat(PngGraphicClass());
     for (const TVDGraphicClass *c :
-         {BitmapGraphicClass(), IconGraphicClass(), WICImageGraphicClass(), JPEGGraphicClass(),
-          PngGraphicClass()}) {
+         {BitmapGraphicClass(), IconGraphicClass(), MetafileGraphicClass(), WICImageGraphicClass(),
+          JPEGGraphicClass(), PngGraphicClass()}) {
         RegisterGraphicClass(c);
     }
 }

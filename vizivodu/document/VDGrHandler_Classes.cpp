@@ -121,8 +121,6 @@ public:
     }
 };
 
-// The class library's metafiles are recorded and saved, never read: data of a metafile is
-// refused with that reason rather than taken for a broken picture.
 class TMetafileClass : public TClassOf<gfx::TMetafile> {
 public:
     TMetafileClass() : TClassOf("TMetafile", "emf") {}
@@ -147,9 +145,7 @@ public:
     }
 
 protected:
-    void Load(gfx::TMetafile &, rtl::TStream &) const override {
-        throw rtl::Exception(rtl::UnicodeString(u"Метафайлы (EMF, WMF) здесь не читаются"));
-    }
+    void Load(gfx::TMetafile &g, rtl::TStream &stream) const override { g.LoadFromStream(stream); }
     void Save(const gfx::TMetafile &g, rtl::TStream &stream) const override {
         g.SaveToStream(stream);
     }

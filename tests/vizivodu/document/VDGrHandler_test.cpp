@@ -187,7 +187,7 @@ TEST_F(GraphicHandler, EveryRefusalSaysWhy) {
          u"Данные не являются рисунком известного формата"},
         {"too short", "GIF89a", u"Данных слишком мало для рисунка"},
         {"metafile", std::string(emf.begin(), emf.end()),
-         u"Метафайлы (EMF, WMF) здесь не читаются"},
+         u"Метафайл повреждён: рисунок в метафайле слишком велик"},
     };
     rtl::TMemoryStream stream;
     for (const auto &c : cases) {

@@ -5,6 +5,7 @@
 #include "vizivodu/document/VDGrHandler.h"
 
 #include "platform/gfx/Graphic.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -68,8 +69,21 @@ std::unique_ptr<gfx::TGraphic> TVDRTFPicture::MakeGraphic(bool extractBitmap) {
     }
     switch (FType) {
     case rtf_pict_EMF:
-        return extractBitmap ? GlobalGraphicHandler->ExtractBitmapFromEnhMetafileData(FData)
-                             : nullptr;
+    case rtf_pict_WMF: {
+        if (extractBitmap && FType == rtf_pict_EMF) {
+            if (auto bitmap = GlobalGraphicHandler->ExtractBitmapFromEnhMetafileData(FData)) {
+                return bitmap;
+            }
+        }
+        // Metafile data that does not load gives no graphic: the picture keeps its bytes.
+        auto metafile = std::make_unique<gfx::TMetafile>();
+        try {
+            metafile->LoadFromMemory(reinterpret_cast<const uint8_t *>(FData.data()), FData.size());
+        } catch (const rtl::Exception &) {
+            return nullptr;
+        }
+        return metafile;
+    }
     case rtf_pict_DIB:
         if (!WriteBitmapFileHeader()) {
             throw rtl::Exception(u"Invalid bitmap");
