@@ -6,7 +6,9 @@
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
+#include "vizivodu/layout/viewer/VDOptions.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
@@ -191,6 +193,13 @@ void TVDRTFReaderProperties::ConnectEvents() {
             FVDData->DoProgress(vdloRTFRead, TVDProgressStage(stage), percent);
         };
     }
+    FStyleTemplateMap.reset();
+    if (FVDData->UseStyleTemplates() && TextStyleMode == vdrsAddIfNeeded &&
+        ParaStyleMode == vdrsAddIfNeeded &&
+        FVDData->StyleTemplateInsertMode() != vdstimIgnoreSourceStyleTemplates) {
+        FStyleTemplateMap = std::make_unique<std::vector<int32_t>>();
+        r.OnStyleSheet = [this](TVDRTFReader &) { ReaderStyleSheet(); };
+    }
     if (HasHeaderOrFooterVDData()) {
         r.OnHeaderFooter = [this](TVDRTFReader &, TVDRTFHeaderFooterType t, bool starting,
                                   bool &supported) { ReaderHeaderFooter(t, starting, supported); };
@@ -215,8 +224,16 @@ void TVDRTFReaderProperties::FinishReading() {
         FTables.pop_back();
     }
     FLastRowForNewTable.reset();
+    FStyleTemplateMap.reset();
+    FStyleTemplateToTemplateMap.reset();
+    FRTFStyleTemplates.reset();
+    FRTFParaStyleTemplate = FParaStyleTemplate = nullptr;
     FReader.reset();
     FCurrentVDData = nullptr;
+    if (FVDData->UseStyleTemplates() &&
+        FVDData->StyleTemplateInsertMode() != vdstimIgnoreSourceStyleTemplates) {
+        FVDData->DoStyleTemplatesChange();
+    }
 }
 
 bool TVDRTFReaderProperties::InHyperlink() const {

@@ -17,7 +17,12 @@
 namespace vizivodu {
 
 class TCustomVDData;
+class TCustomVDFontInfo;
+class TCustomVDParaInfo;
+class TVDIntegerList;
 class TVDStyle;
+class TVDStyleTemplate;
+class TVDStyleTemplateCollection;
 class TFontInfo;
 class TParaInfo;
 class TVDTableItemInfo;
@@ -175,11 +180,24 @@ private:
     // text styles (VDRTFProps_Styles.cpp)
     int32_t FindOrAddTextStyle(bool unicode, int32_t paraNo);
     void InitNewTextStyle(TFontInfo &style, bool unicode, int32_t paraNo);
+    void AssignRTFCharProps(const TVDRTFCharProperties &cp, TCustomVDFontInfo &style,
+                            bool unicode) const;
     int32_t FindClosestTextStyle(const TFontInfo &run);
     int32_t FindExactTextStyle(const TFontInfo &run);
     // paragraph styles
     int32_t FindOrAddParaStyle();
-    void AssignRTFParaProps(TParaInfo &style);
+    void AssignRTFParaProps(const TVDRTFParaProperties &pp, TCustomVDParaInfo &style,
+                            bool marker) const;
+
+    // style templates (VDRTFProps_Templates.cpp)
+    void ReaderStyleSheet();
+    bool HasReadContent() const;
+    void ReadStyleSheetTo(TVDStyleTemplateCollection &templates, std::vector<int32_t> &map);
+    void ResetStylesToNormal(TVDStyle &sheet, TCustomVDData &doc) const;
+    void BindTextStyleToTemplates(TFontInfo &style, int32_t paraNo);
+    void BindParaStyleToTemplates(TParaInfo &style);
+    const TVDStyleTemplate *RTFTemplateOf(int32_t entry) const;
+    TVDStyleTemplate *TargetTemplateOf(int32_t entry) const;
 
     int32_t FTextStyleNo = 0;
     int32_t FParaStyleNo = 0;
@@ -192,6 +210,15 @@ private:
     TVDStyle *FVDStyle = nullptr;
     TVDRTFHeaderFooterType FHFType = rtf_hf_MainText;
     bool FInsertFlag = false;
+    // Style templates: the template made for each RTF style sheet entry (-1 none; no map when
+    // the style sheet is not read into templates); when inserting, the RTF style sheet as
+    // templates of its own and where each landed among the target's; the templates of the
+    // paragraph being read.
+    std::unique_ptr<std::vector<int32_t>> FStyleTemplateMap;
+    std::unique_ptr<TVDStyleTemplateCollection> FRTFStyleTemplates;
+    std::unique_ptr<TVDIntegerList> FStyleTemplateToTemplateMap;
+    const TVDStyleTemplate *FRTFParaStyleTemplate = nullptr;
+    const TVDStyleTemplate *FParaStyleTemplate = nullptr;
     bool FPageBreak = false;
     TCustomVDData *FPageBreakVDData = nullptr;
     rtl::UnicodeString FBookmarkName;

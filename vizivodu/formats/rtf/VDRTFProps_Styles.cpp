@@ -72,12 +72,9 @@ int32_t TextStyleScore(const TFontInfo &s, const TFontInfo &run, const TVDStyle 
 
 } // namespace
 
-void TVDRTFReaderProperties::InitNewTextStyle(TFontInfo &style, bool unicode, int32_t) {
+void TVDRTFReaderProperties::AssignRTFCharProps(const TVDRTFCharProperties &cp,
+                                                TCustomVDFontInfo &style, bool unicode) const {
     TVDRTFReader &rr = *FReader;
-    const TVDRTFCharProperties &cp = rr.CharProps();
-    style.SetStandard(false);
-    style.SetJump(InHyperlink());
-    style.SetUnicode(unicode);
     style.SetStyle(cp.FStyle);
     const int32_t size = cp.FSizeDouble == 0 ? 1 : cp.FSizeDouble;
     style.SetSizeDouble(size);
@@ -117,6 +114,14 @@ void TVDRTFReaderProperties::InitNewTextStyle(TFontInfo &style, bool unicode, in
     style.SetOptions(options);
 }
 
+void TVDRTFReaderProperties::InitNewTextStyle(TFontInfo &style, bool unicode, int32_t paraNo) {
+    style.SetStandard(false);
+    style.SetJump(InHyperlink());
+    style.SetUnicode(unicode);
+    AssignRTFCharProps(FReader->CharProps(), style, unicode);
+    BindTextStyleToTemplates(style, paraNo);
+}
+
 int32_t TVDRTFReaderProperties::FindClosestTextStyle(const TFontInfo &run) {
     const TFontInfos &styles = FVDStyle->GetTextStyles();
     int32_t best = 0, bestScore = 0;
@@ -154,12 +159,12 @@ int32_t TVDRTFReaderProperties::FindOrAddTextStyle(bool unicode, int32_t paraNo)
     return styleNo;
 }
 
-void TVDRTFReaderProperties::AssignRTFParaProps(TParaInfo &style) {
-    const TVDRTFParaProperties &pp = FReader->ParaProps();
+void TVDRTFReaderProperties::AssignRTFParaProps(const TVDRTFParaProperties &pp,
+                                                TCustomVDParaInfo &style, bool marker) const {
     style.SetLeftIndent(FVDStyle->TwipsToUnits(pp.FLeftIndentTw));
     style.SetRightIndent(FVDStyle->TwipsToUnits(pp.FRightIndentTw));
-    style.SetFirstIndent(FLastMarkerIndex >= 0 ? FLastMarkerFirstIndent
-                                               : FVDStyle->TwipsToUnits(pp.FFirstIndentTw));
+    style.SetFirstIndent(marker ? FLastMarkerFirstIndent
+                                : FVDStyle->TwipsToUnits(pp.FFirstIndentTw));
     style.SetSpaceBefore(FVDStyle->TwipsToUnits(pp.FSpaceBeforeTw));
     style.SetSpaceAfter(FVDStyle->TwipsToUnits(pp.FSpaceAfterTw));
     style.SetAlignment(TVDAlignment(pp.FAlignment));
@@ -178,7 +183,9 @@ int32_t TVDRTFReaderProperties::FindOrAddParaStyle() {
         return FParaStyleNo;
     }
     TParaInfo run(nullptr);
-    AssignRTFParaProps(run);
+    run.SetStandard(false);
+    AssignRTFParaProps(FReader->ParaProps(), run, FLastMarkerIndex >= 0);
+    BindParaStyleToTemplates(run);
     if (ParaStyleMode == vdrsAddIfNeeded) {
         const int32_t count = FVDStyle->GetParaStyles().GetCount();
         const int32_t paraNo = FVDStyle->FindParaStyle(run);

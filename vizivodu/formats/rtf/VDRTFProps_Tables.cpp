@@ -4,7 +4,9 @@
 #include "vizivodu/formats/rtf/VDRTFProps.h"
 
 #include "vizivodu/document/CVDData.h"
+#include "vizivodu/document/VDClasses.h"
 #include "vizivodu/layout/viewer/VDOptions.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
 
 namespace vizivodu {
 
