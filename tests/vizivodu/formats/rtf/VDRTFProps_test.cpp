@@ -136,6 +136,28 @@ TEST_F(RTFToDocument, AddIfNeededMakesStyles) {
     EXPECT_EQ(Style.GetParaStyles().GetItem(Doc.GetItem(1)->ParaNo).GetAlignment(), vdaRight);
 }
 
+TEST_F(RTFToDocument, SameFormattingReadTwiceAddsOneStyle) {
+    Props.TextStyleMode = vdrsAddIfNeeded;
+    for (const char *run : {"\\b", "\\caps", "\\i\\ul\\fs30"}) {
+        SCOPED_TRACE(run);
+        Doc.Clear();
+        const int32_t before = Style.GetTextStyles().GetCount();
+        ASSERT_EQ(Read(std::string("{\\rtf1 {") + run + " a}\\par {" + run + " b}}"), rtf_ec_OK);
+        ASSERT_EQ(Doc.ItemCount(), 2);
+        EXPECT_EQ(Doc.GetItem(0)->StyleNo, Doc.GetItem(1)->StyleNo);
+        EXPECT_LE(Style.GetTextStyles().GetCount(), before + 1);
+    }
+}
+
+TEST_F(RTFToDocument, ClosestStyleTieGoesToTheLowerIndex) {
+    const int32_t first = Style.GetTextStyles().GetCount();
+    Style.GetTextStyles().Add().Assign(Style.GetTextStyles().GetItem(1));
+    Style.GetTextStyles().Add().Assign(Style.GetTextStyles().GetItem(1));
+    ASSERT_EQ(Read("{\\rtf1 \\b bold}"), rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 1);
+    EXPECT_LT(Doc.GetItem(0)->StyleNo, first);
+}
+
 TEST_F(RTFToDocument, TabBecomesTabItemOrSpaces) {
     Style.SetSpacesInTab(0);
     ASSERT_EQ(Read("{\\rtf1 a\\tab b}"), rtf_ec_OK);
