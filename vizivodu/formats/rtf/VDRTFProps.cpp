@@ -129,6 +129,8 @@ void TVDRTFReaderProperties::PrepareReader() {
     FLastMarkerIndex = -1;
     FNotes.clear();
     FLastNoteRefIndex = FNoteCharTextStyleNo = -1;
+    FTextStyleCache.clear();
+    FTextStyleCacheNext = 0;
     for (TCustomVDData *d : FHFData) {
         if (d) {
             d->Clear();
@@ -224,6 +226,7 @@ void TVDRTFReaderProperties::FinishReading() {
         FTables.pop_back();
     }
     FLastRowForNewTable.reset();
+    FTextStyleCache.clear();
     FStyleTemplateMap.reset();
     FStyleTemplateToTemplateMap.reset();
     FRTFStyleTemplates.reset();

@@ -201,6 +201,16 @@ private:
 
     int32_t FTextStyleNo = 0;
     int32_t FParaStyleNo = 0;
+    // The text styles found for the last runs of distinct formatting (emptied whenever the
+    // styles may change otherwise than by additions).
+    struct TTextStyleCacheEntry {
+        std::unique_ptr<TFontInfo> Run;
+        TVDStyle *Sheet = nullptr;
+        int32_t StyleNo = 0;
+    };
+    static constexpr size_t TextStyleCacheSize = 16;
+    std::vector<TTextStyleCacheEntry> FTextStyleCache;
+    size_t FTextStyleCacheNext = 0;
     std::array<TCustomVDData *, 6> FHFData{}; // Header, Footer, HeaderL, FooterL, HeaderF, FooterF
     int32_t FHeaderYMM = -1, FFooterYMM = -1;
 

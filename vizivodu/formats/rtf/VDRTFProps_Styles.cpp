@@ -146,15 +146,32 @@ int32_t TVDRTFReaderProperties::FindOrAddTextStyle(bool unicode, int32_t paraNo)
     if (TextStyleMode == vdrsUseSpecified) {
         return FTextStyleNo;
     }
-    TFontInfo run(nullptr);
-    InitNewTextStyle(run, unicode, paraNo);
-    if (TextStyleMode == vdrsUseClosest) {
-        return FindClosestTextStyle(run);
+    auto run = std::make_unique<TFontInfo>(nullptr);
+    InitNewTextStyle(*run, unicode, paraNo);
+    // Runs repeat a few formattings; comparing with the sheet's styles for each run compares
+    // face names without regard to case, which costs more than the rest of the run.
+    for (const TTextStyleCacheEntry &e : FTextStyleCache) {
+        if (e.Sheet == FVDStyle && e.Run->GetFontName() == run->GetFontName() &&
+            e.Run->IsEqual(*run, {vdfiFontName})) {
+            return e.StyleNo;
+        }
     }
-    const int32_t count = FVDStyle->GetTextStyles().GetCount();
-    const int32_t styleNo = FVDStyle->FindTextStyle(run);
-    if (FVDStyle->GetTextStyles().GetCount() > count) {
-        FCurrentVDData->AfterAddStyle(FVDStyle->GetTextStyles().GetItem(styleNo));
+    int32_t styleNo;
+    if (TextStyleMode == vdrsUseClosest) {
+        styleNo = FindClosestTextStyle(*run);
+    } else {
+        const int32_t count = FVDStyle->GetTextStyles().GetCount();
+        styleNo = FVDStyle->FindTextStyle(*run);
+        if (FVDStyle->GetTextStyles().GetCount() > count) {
+            FCurrentVDData->AfterAddStyle(FVDStyle->GetTextStyles().GetItem(styleNo));
+        }
+    }
+    TTextStyleCacheEntry entry{std::move(run), FVDStyle, styleNo};
+    if (FTextStyleCache.size() < TextStyleCacheSize) {
+        FTextStyleCache.push_back(std::move(entry));
+    } else {
+        FTextStyleCache[FTextStyleCacheNext] = std::move(entry);
+        FTextStyleCacheNext = (FTextStyleCacheNext + 1) % TextStyleCacheSize;
     }
     return styleNo;
 }

@@ -7,6 +7,7 @@
 #include "vizivodu/document/VDClasses.h"
 #include "vizivodu/layout/viewer/VDOptions.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
+#include "vizivodu/styles/VDStyle_Text.h"
 
 namespace vizivodu {
 
@@ -42,6 +43,7 @@ void TVDRTFReaderProperties::ReaderTable(TVDRTFTableEventKind kind, bool &proces
 std::unique_ptr<TVDTableItemInfo>
 TVDRTFReaderProperties::NewCollectedRow(TCustomVDData *mainVDData) {
     auto row = std::make_unique<TVDTableItemInfo>(1, 1, mainVDData);
+    row->SetBuildingOutsideDocument();
     row->BeforeLoading(vdlfRTF);
     row->GetCells(0, 0)->Clear();
     return row;

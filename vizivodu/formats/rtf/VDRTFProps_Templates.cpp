@@ -147,6 +147,8 @@ bool TVDRTFReaderProperties::HasReadContent() const {
 
 void TVDRTFReaderProperties::ReaderStyleSheet() {
     FParaStyleTemplate = FRTFParaStyleTemplate = nullptr;
+    FTextStyleCache.clear();
+    FTextStyleCacheNext = 0;
     // A style sheet after text read from the same file is merged as when inserting: clearing
     // the styles then would leave that text with style numbers that no longer exist.
     if (FInsertFlag || HasReadContent()) {
