@@ -86,8 +86,19 @@ TVDRTFErrorCode TVDRTFReaderProperties::ReadFromFile(const rtl::UnicodeString &f
 
 TVDRTFErrorCode TVDRTFReaderProperties::ReadFromStream(rtl::TStream &stream, TCustomVDData &vdData,
                                                        bool insertMode) {
+    return Read(stream, vdData, insertMode, false);
+}
+
+TVDRTFErrorCode TVDRTFReaderProperties::InsertFromStreamEd(rtl::TStream &stream,
+                                                           TCustomVDData &vdData) {
+    return Read(stream, vdData, true, true);
+}
+
+TVDRTFErrorCode TVDRTFReaderProperties::Read(rtl::TStream &stream, TCustomVDData &vdData,
+                                             bool insertMode, bool editFlag) {
     FVDData = &vdData;
     FReader = std::make_unique<TVDRTFReader>();
+    FEditFlag = editFlag;
     FInsertFlag = insertMode || vdData.ItemCount() > 0 || !vdData.GetFlags().Contains(vdflRoot);
     const int32_t countBefore = vdData.ItemCount();
     TVDRTFErrorCode result = rtf_ec_Exception;
@@ -109,7 +120,7 @@ TVDRTFErrorCode TVDRTFReaderProperties::ReadFromStream(rtl::TStream &stream, TCu
 void TVDRTFReaderProperties::PrepareReader() {
     FVDStyle = FVDData->GetVDStyle();
     TVDRTFReader &r = *FReader;
-    r.ProcessFinalPar = false;
+    r.ProcessFinalPar = FEditFlag;
     r.SkipHiddenText = SkipHiddenText;
     r.PixelsPerInch = 96;
     r.ConvertHighlight = TVDRTFHighlightConvert(ConvertHighlight);
@@ -131,8 +142,9 @@ void TVDRTFReaderProperties::PrepareReader() {
     FLastNoteRefIndex = FNoteCharTextStyleNo = -1;
     FTextStyleCache.clear();
     FTextStyleCacheNext = 0;
+    // An insertion into an editor never touches the document's headers and footers.
     for (TCustomVDData *d : FHFData) {
-        if (d) {
+        if (d && !FEditFlag) {
             d->Clear();
         }
     }
@@ -202,7 +214,7 @@ void TVDRTFReaderProperties::ConnectEvents() {
         FStyleTemplateMap = std::make_unique<std::vector<int32_t>>();
         r.OnStyleSheet = [this](TVDRTFReader &) { ReaderStyleSheet(); };
     }
-    if (HasHeaderOrFooterVDData()) {
+    if (HasHeaderOrFooterVDData() && !FEditFlag) {
         r.OnHeaderFooter = [this](TVDRTFReader &, TVDRTFHeaderFooterType t, bool starting,
                                   bool &supported) { ReaderHeaderFooter(t, starting, supported); };
     }
@@ -414,7 +426,7 @@ void TVDRTFReaderProperties::ReaderHeaderFooter(TVDRTFHeaderFooterType hfType, b
 }
 
 void TVDRTFReaderProperties::ReaderEndParsing() {
-    if (FInsertFlag || !ReadDocParameters) {
+    if (FEditFlag || FInsertFlag || !ReadDocParameters) {
         return;
     }
     TVDDocParameters *dp = FVDData->GetAbsoluteRootData()->GetDocParameters(true);

@@ -50,6 +50,10 @@ public:
     TVDRTFErrorCode ReadFromStream(rtl::TStream &stream, TCustomVDData &vdData, bool insertMode);
     TVDRTFErrorCode ReadFromFile(const rtl::UnicodeString &fileName, TCustomVDData &vdData,
                                  bool insertMode);
+    // Reads for an editor's insertion, appending to vdData (the editor's scratch document on
+    // its style sheet): an insertion, whose last paragraph is ended; the header and footer
+    // targets and the document parameters are left alone.
+    TVDRTFErrorCode InsertFromStreamEd(rtl::TStream &stream, TCustomVDData &vdData);
 
     // ---- Settings ----
     TVDReaderUnicode UnicodeMode = vdruOnlyUnicode;
@@ -97,6 +101,8 @@ public:
 
 private:
     // reading (VDRTFProps.cpp)
+    TVDRTFErrorCode Read(rtl::TStream &stream, TCustomVDData &vdData, bool insertMode,
+                         bool editFlag);
     void PrepareReader();
     void ConnectEvents();
     void FinishReading();
@@ -220,6 +226,7 @@ private:
     TVDStyle *FVDStyle = nullptr;
     TVDRTFHeaderFooterType FHFType = rtf_hf_MainText;
     bool FInsertFlag = false;
+    bool FEditFlag = false;
     // Style templates: the template made for each RTF style sheet entry (-1 none; no map when
     // the style sheet is not read into templates); when inserting, the RTF style sheet as
     // templates of its own and where each landed among the target's; the templates of the

@@ -3,6 +3,7 @@
 #include "vizivodu/formats/rtf/VDRTFProps.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/editing/EditTestSupport.h"
 #include "vizivodu/layout/viewer/VDOptions.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
@@ -243,6 +244,57 @@ TEST_F(RTFStyleTemplates, StyleSheetAfterTextKeepsTheTextsStyles) {
     EXPECT_TRUE(TextStyleOf(u"bold").GetStyle().Contains(gfx::fsBold));
     EXPECT_TRUE(TextStyleOf(u"it").GetStyle().Contains(gfx::fsItalic));
     EXPECT_EQ(ParaStyleOf(u"it").GetStyleTemplateId(), Template(u"Other").GetId());
+}
+
+// Pasting RTF into an editor whose sheet has its own "heading 1": the pasted heading takes the
+// editor's formatting, the RTF's other templates join the editor's, and the document's header
+// is left alone.
+TEST(RTFInsertionIntoAnEditor, StylesMapToTheEditorsTemplates) {
+    test::TEditFixture d;
+    d.Editor->UseStyleTemplates = true;
+    TVDStyleTemplate &h = d.Style.GetStyleTemplates().Add();
+    h.SetName(u"heading 1");
+    h.GetTextStyle().SetColor(gfx::clRed);
+    h.ValidTextProperties = TVDFontInfoProperties{vdfiColor};
+    TVDRTFReaderProperties &props = *d.Editor->GetRTFReadProperties();
+    props.TextStyleMode = vdrsAddIfNeeded;
+    props.ParaStyleMode = vdrsAddIfNeeded;
+    TVDStyle headerStyle(nullptr);
+    test::TTestDocument header(&headerStyle);
+    header.AddNLATag("header", 0, 0, {});
+    props.SetHeader(&header, vdhftNormal);
+    d.Doc().AddNL(u"abcd", 0, 0);
+    d.Format();
+    d.SetCaret(0, 4);
+
+    rtl::TMemoryStream stream;
+    // The first pasted paragraph joins the one at the caret; the title starts its own.
+    const std::string rtf = SheetRtf + R"({\pard\plain\s0 x\par})" + BodyRtf;
+    stream.Write(rtf.data(), int32_t(rtf.size()));
+    stream.SetPosition(0);
+    ASSERT_TRUE(d.Doc().InsertRTFFromStreamEd_(stream));
+
+    EXPECT_NE(d.Dump().find("Title"), std::string::npos) << d.Dump();
+    TVDStyleTemplateCollection &templates = d.Style.GetStyleTemplates();
+    EXPECT_EQ(templates.GetItem(0).GetName(), u"heading 1");
+    EXPECT_EQ(templates.GetItem(0).GetTextStyle().GetColor(), gfx::clRed);
+    ASSERT_NE(templates.FindItemByName(u"Emphasis"), nullptr);
+    for (int32_t i = 0; i < d.Doc().ItemCount(); ++i) {
+        if (d.Doc().GetItem(i)->IsText() && d.Doc().GetItemTextW(i) == u"Title") {
+            const TFontInfo &title = d.Style.GetTextStyles().GetItem(d.Doc().GetItem(i)->StyleNo);
+            EXPECT_EQ(title.GetColor(), gfx::clRed);
+            EXPECT_EQ(d.Style.GetParaStyles().GetItem(d.Doc().GetItemPara(i)).GetStyleTemplateId(),
+                      templates.GetItem(0).GetId());
+        }
+        if (d.Doc().GetItem(i)->IsText() && d.Doc().GetItemTextW(i) == u"em") {
+            EXPECT_EQ(
+                d.Style.GetTextStyles().GetItem(d.Doc().GetItem(i)->StyleNo).GetStyleTemplateId(),
+                templates.FindItemByName(u"Emphasis")->GetId());
+        }
+    }
+    ASSERT_EQ(header.ItemCount(), 1);
+    EXPECT_EQ(header.GetItemTextW(0), u"header");
+    props.SetHeader(nullptr, vdhftNormal);
 }
 
 } // namespace
