@@ -199,6 +199,8 @@ private:
     void ReaderStyleSheet();
     bool HasReadContent() const;
     void ReadStyleSheetTo(TVDStyleTemplateCollection &templates, std::vector<int32_t> &map);
+    void LinkStyleSheetTemplates(TVDStyleTemplateCollection &templates,
+                                 std::vector<int32_t> &map) const;
     void ResetStylesToNormal(TVDStyle &sheet, TCustomVDData &doc) const;
     void BindTextStyleToTemplates(TFontInfo &style, int32_t paraNo);
     void BindParaStyleToTemplates(TParaInfo &style);

@@ -71,6 +71,18 @@ void TVDRTFReaderProperties::ReadStyleSheetTo(TVDStyleTemplateCollection &templa
         AssignRTFParaProps(e.FParaProps, t.GetParaStyle(), false);
         map[size_t(i)] = templates.GetCount() - 1;
     }
+    LinkStyleSheetTemplates(templates, map);
+    templates.UpdateReferences();
+    for (int32_t i = 0; i < templates.GetCount(); ++i) {
+        CalculateValidProperties(templates.GetItem(i));
+    }
+}
+
+// Linked character styles share their paragraph style's template; based-on entries become
+// parents and next-style entries next templates.
+void TVDRTFReaderProperties::LinkStyleSheetTemplates(TVDStyleTemplateCollection &templates,
+                                                     std::vector<int32_t> &map) const {
+    const TVDRTFStyleSheet &sheet = FReader->StyleSheet();
     auto templateOf = [&](int32_t entry) -> TVDStyleTemplate * {
         return entry >= 0 && entry < sheet.Count() && map[size_t(entry)] >= 0
                    ? &templates.GetItem(map[size_t(entry)])
@@ -106,10 +118,6 @@ void TVDRTFReaderProperties::ReadStyleSheetTo(TVDStyleTemplateCollection &templa
         if (next) {
             t->SetNextId(next->GetId());
         }
-    }
-    templates.UpdateReferences();
-    for (int32_t i = 0; i < templates.GetCount(); ++i) {
-        CalculateValidProperties(templates.GetItem(i));
     }
 }
 

@@ -304,6 +304,8 @@ private:
     TVDRTFErrorCode SeqField(const TVDUnicodeString &s);
     TVDRTFErrorCode PageField(TVDRTFPageNumberType type, bool count);
     TVDRTFErrorCode SymbolField(const TVDUnicodeString &s);
+    static bool SymbolSwitches(const TVDUnicodeString &rest, TVDRTFCharProperties &cp,
+                               TVDRTFErrorCode &ec);
     TVDRTFErrorCode IncludePictureField(const TVDUnicodeString &s);
     std::unique_ptr<gfx::TGraphic> LoadLinkedPicture(const TVDUnicodeString &name) const;
 

@@ -173,6 +173,34 @@ TVDRTFErrorCode TVDRTFReader::IncludePictureField(const TVDUnicodeString &s) {
     return ec;
 }
 
+// The \f font name and \s size of a SYMBOL instruction's rest into cp: false for a font
+// name without its quotes (nothing is reported then), rtf_ec_Exception in ec for a size that is
+// no number.
+bool TVDRTFReader::SymbolSwitches(const TVDUnicodeString &rest, TVDRTFCharProperties &cp,
+                                  TVDRTFErrorCode &ec) {
+    if (const size_t f = rest.find(u"\\f"); f != TVDUnicodeString::npos) {
+        const size_t open = f + 3;
+        const size_t close =
+            open < rest.size() && rest[open] == u'"' ? rest.find(u'"', open + 1) : rest.npos;
+        if (close == TVDUnicodeString::npos) {
+            return false;
+        }
+        cp.FFontName = rest.substr(open + 1, close - open - 1);
+    }
+    if (const size_t sz = rest.find(u"\\s "); sz != TVDUnicodeString::npos) {
+        TVDUnicodeString number = rtl::Trim(rest.substr(sz + 3));
+        number = number.substr(0, number.find(u' '));
+        std::replace(number.begin(), number.end(), u'.', rtl::FormatSettings().DecimalSeparator);
+        double points = 0;
+        if (!rtl::TryStrToFloat(number, points) || !std::isfinite(points)) {
+            ec = rtf_ec_Exception;
+            return false;
+        }
+        cp.FSizeDouble = int32_t(rtl::Round(std::clamp(points * 2, 0.0, 32767.0)));
+    }
+    return true;
+}
+
 TVDRTFErrorCode TVDRTFReader::SymbolField(const TVDUnicodeString &s) {
     const TVDUnicodeString rest = rtl::Trim(s.substr(std::min<size_t>(7, s.size())));
     const size_t space = rest.find(u' ');
@@ -183,27 +211,10 @@ TVDRTFErrorCode TVDRTFReader::SymbolField(const TVDUnicodeString &s) {
     if (!rtl::TryStrToInt(rest.substr(0, space), code)) {
         return rtf_ec_Exception;
     }
-    TVDRTFCharProperties &cp = FRTFState.FCharProps;
-    if (const size_t f = rest.find(u"\\f"); f != TVDUnicodeString::npos) {
-        const size_t open = f + 3;
-        const size_t close =
-            open < rest.size() && rest[open] == u'"' ? rest.find(u'"', open + 1) : rest.npos;
-        if (close == TVDUnicodeString::npos) {
-            return rtf_ec_OK;
-        }
-        cp.FFontName = rest.substr(open + 1, close - open - 1);
-    }
-    if (const size_t sz = rest.find(u"\\s "); sz != TVDUnicodeString::npos) {
-        TVDUnicodeString number = rtl::Trim(rest.substr(sz + 3));
-        number = number.substr(0, number.find(u' '));
-        std::replace(number.begin(), number.end(), u'.', rtl::FormatSettings().DecimalSeparator);
-        double points = 0;
-        if (!rtl::TryStrToFloat(number, points) || !std::isfinite(points)) {
-            return rtf_ec_Exception;
-        }
-        cp.FSizeDouble = int32_t(rtl::Round(std::clamp(points * 2, 0.0, 32767.0)));
-    }
     TVDRTFErrorCode ec = rtf_ec_OK;
+    if (!SymbolSwitches(rest, FRTFState.FCharProps, ec)) {
+        return ec;
+    }
     const bool wide = rest.find(u"\\u") != TVDUnicodeString::npos;
     if (wide && code > 0 && code <= 0xFFFF) {
         const TRTFrds rds = FRTFState.rds;
