@@ -150,9 +150,17 @@ void TVDRTFReaderProperties::EndTable(TVDRTFTableEventKind kind) {
     if (kind == vdf_tbl_TableLastRowEnd) {
         FLastRowForNewTable = std::move(entry->lastrow);
     } else if (!entry->RowFinished) {
-        // Text of a row that never ended stays in the document, every cell of it in order.
+        // Text of a row that never ended stays in the document, every cell of it in order;
+        // its list markers, sequences and page fields join the document's lists as items the
+        // reader places do (else removing them later finds them in no list).
+        const int32_t first = FCurrentVDData->ItemCount();
         for (int32_t c = 0; c < entry->lastrow->GetColCount(); ++c) {
             FCurrentVDData->DrainFrom(entry->lastrow->GetCells(0, c));
+        }
+        for (int32_t i = first; i < FCurrentVDData->ItemCount(); ++i) {
+            if (FCurrentVDData->GetItem(i)->StyleNo < 0) {
+                FCurrentVDData->DoOnAddSpecialItem(i);
+            }
         }
     }
     if (pageBreak) {
