@@ -67,6 +67,9 @@ std::string MakeRTF(size_t targetBytes) {
         "{\\list{\\listlevel\\levelnfc23\\f2\\fi-360\\li720{\\leveltext\\'01\\u-3913 ?;}}"
         "\\listid2}}{\\listoverridetable{\\listoverride\\listid1\\ls1}"
         "{\\listoverride\\listid2\\ls2}}\n";
+    // Grown in place: a chain of reallocations would leave the heap that the read then
+    // allocates from in a state that no real program reading one file has.
+    rtf.reserve(targetBytes + 4096);
     for (size_t i = 0; rtf.size() < targetBytes; ++i) {
         const std::u16string &s = sentences[i % sentences.size()];
         if (i % 20 == 19) {

@@ -2,13 +2,18 @@
 // skipped or kept; pictures, fields, lists and notes included), the events checked for what
 // the reader promises: no group state leaks out of a read and table starts never outnumber the
 // levels a paragraph can hold. Then the bytes are read into a document (tables, lists, notes,
-// pictures and fields; styles added or matched); a failed read must leave the document empty.
+// pictures and fields; styles added or matched), once into a root document with style templates
+// (the style sheet read into them), once inserted into it (the sheet merged, as an editor's
+// paste does); a failed read must leave the document as it was. Linked pictures are looked for
+// in a folder that does not exist, so that no run reads files.
 #include "fuzz/FuzzDocument.h"
 #include "fuzz/FuzzTarget.h"
 
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/formats/rtf/VDRTFProps.h"
 #include "vizivodu/formats/rtf/VDRTFReader.h"
+#include "vizivodu/layout/viewer/VDOptions.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
 
 #include "platform/gfx/Graphic.h"
 #include "platform/rtl/Classes.h"
@@ -63,19 +68,46 @@ void ReadOnce(wbfuzz::TInput input, bool unicode, bool skipHidden) {
     }
 }
 
-void ReadIntoDocument(wbfuzz::TInput input, bool addStyles) {
+// A root document that uses style templates.
+class TTemplateDocument : public wbfuzz::TFuzzDocument {
+public:
+    using wbfuzz::TFuzzDocument::TFuzzDocument;
+    bool UseStyleTemplates() override { return true; }
+    vizivodu::TVDFlags GetFlags() override { return {vizivodu::vdflRoot}; }
+    vizivodu::TVDStyleTemplateInsertMode StyleTemplateInsertMode() override { return Mode; }
+    vizivodu::TVDStyleTemplateInsertMode Mode = vizivodu::vdstimUseTargetFormatting;
+};
+
+enum class TTarget { Plain, Templates, TemplatesInsert };
+
+void ReadIntoDocument(wbfuzz::TInput input, bool addStyles, TTarget target) {
     using namespace vizivodu;
     TVDStyle style(nullptr);
-    wbfuzz::TFuzzDocument doc(&style);
+    TTemplateDocument templates(&style);
+    wbfuzz::TFuzzDocument plain(&style);
+    TCustomVDData &doc = target == TTarget::Plain ? static_cast<TCustomVDData &>(plain) : templates;
     TVDRTFReaderProperties props;
     props.TextStyleMode = addStyles ? vdrsAddIfNeeded : vdrsUseClosest;
     props.ParaStyleMode = props.TextStyleMode;
     props.ExplicitTableWidth = addStyles;
     props.UseSingleCellPadding = addStyles;
+    props.BasePath = u"/nonexistent-rtf-fuzz/";
+    int32_t before = 0;
+    if (target == TTarget::TemplatesInsert) {
+        TVDStyleTemplate &h = style.GetStyleTemplates().Add();
+        h.SetName(u"heading 1");
+        h.ValidTextProperties = TVDFontInfoProperties{vdfiColor};
+        templates.Mode = input.size() % 2 ? vdstimUseSourceFormatting : vdstimUseTargetFormatting;
+        templates.AddNLATag("x", 0, 0, {});
+        before = templates.ItemCount();
+    }
     rtl::TMemoryStream stream;
     stream.Write(input.data(), int32_t(input.size()));
     stream.SetPosition(0);
-    if (props.ReadFromStream(stream, doc, false) != rtf_ec_OK && doc.ItemCount() != 0) {
+    const TVDRTFErrorCode code = target == TTarget::TemplatesInsert
+                                     ? props.InsertFromStreamEd(stream, doc)
+                                     : props.ReadFromStream(stream, doc, false);
+    if (code != rtf_ec_OK && doc.ItemCount() != before) {
         std::abort();
     }
 }
@@ -87,7 +119,9 @@ void wbfuzz::FuzzOne(TInput input) {
     ReadOnce(input, false, false);
     if (input.size() <= (1u << 20)) {
         vizivodu::InitializeLibrary();
-        ReadIntoDocument(input, true);
-        ReadIntoDocument(input, false);
+        ReadIntoDocument(input, true, TTarget::Plain);
+        ReadIntoDocument(input, false, TTarget::Plain);
+        ReadIntoDocument(input, true, TTarget::Templates);
+        ReadIntoDocument(input, true, TTarget::TemplatesInsert);
     }
 }

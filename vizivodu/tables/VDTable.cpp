@@ -390,7 +390,7 @@ bool TVDTableItemInfo::HasPageBreakBefore(int32_t firstRow, int32_t lastRow) {
 
 int32_t TVDTableItemInfo::GetMyItemNo() {
     TCustomVDData *main = FRows->GetMainVDData();
-    if (!main) {
+    if (!main || FBuildingOutsideDocument) {
         return -1;
     }
     if (CachedItemNo >= 0 && CachedItemNo < main->ItemCount() &&
@@ -434,6 +434,7 @@ bool TVDTableItemInfo::DoCellEditing(int32_t row, int32_t col, bool automatic) {
 // ---- Insertion hooks ----
 
 void TVDTableItemInfo::Inserting(TCustomVDData *vdData, TVDRawByteString &text, bool safe) {
+    FBuildingOutsideDocument = false;
     FRows->FMainVDData = vdData;
     FState.Set(vdtsInserted, vdData != nullptr);
     FState.Set(vdtsEditMode, FState.Contains(vdtsInserted) && IsInEditorRoot());

@@ -265,6 +265,10 @@ public:
     int32_t GetMyItemNo();
     // The item number of the outermost item that contains the table.
     int32_t GetTopLevelItemNo();
+    // A table that a reader builds before placing it: GetMyItemNo answers -1 without searching
+    // its document (a search for every cell made reading long documents quadratic). Inserting
+    // the table into a document ends it.
+    void SetBuildingOutsideDocument() { FBuildingOutsideDocument = true; }
 
     // ---- Editing brackets (a table outside an editable document records nothing) ----
     bool IsInEditor() const { return false; }
@@ -651,6 +655,7 @@ private:
     std::unique_ptr<TVDBackground> FBackground;
     TVDTableStates FState;
     int32_t CachedItemNo = -1;
+    bool FBuildingOutsideDocument = false;
     int32_t FSelStartCol = -1;
     int32_t FSelStartRow = -1;
     int32_t FSelColOffs = 0;

@@ -78,6 +78,12 @@ public:
     TVDRTFReaderProperties *GetRTFReadProperties() override {
         return FTarget.GetRTFReadProperties();
     }
+    // The reader binds styles to the editor's style templates, as the editor would.
+    bool UseStyleTemplates() override { return FTarget.UseStyleTemplates(); }
+    TVDStyleTemplateInsertMode StyleTemplateInsertMode() override {
+        return FTarget.StyleTemplateInsertMode();
+    }
+    void DoStyleTemplatesChange() override { FTarget.DoStyleTemplatesChange(); }
 
 private:
     TCustomVDData &FTarget;
@@ -275,7 +281,7 @@ bool TVDEditVDData::InsertRTFFromStreamEd_(rtl::TStream &stream) {
         return false;
     }
     TRTFScratch scratch(*this);
-    const TVDRTFErrorCode code = props->ReadFromStream(stream, scratch, false);
+    const TVDRTFErrorCode code = props->InsertFromStreamEd(stream, scratch);
     if (code != rtf_ec_OK) {
         Format(false, false);
         Invalidate();

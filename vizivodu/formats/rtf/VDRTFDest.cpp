@@ -115,6 +115,7 @@ TVDRTFErrorCode TVDRTFReader::ChangeDestination(uint8_t idx, int32_t value) {
         if (st.rds == rdsField) {
             st.FFieldCode.clear();
             st.FFieldInserted = false;
+            st.FFieldPictureIncluded = false;
             st.rds = rdsFldInst;
         }
         return rtf_ec_OK;

@@ -6,7 +6,9 @@
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
+#include "vizivodu/layout/viewer/VDOptions.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
@@ -84,8 +86,19 @@ TVDRTFErrorCode TVDRTFReaderProperties::ReadFromFile(const rtl::UnicodeString &f
 
 TVDRTFErrorCode TVDRTFReaderProperties::ReadFromStream(rtl::TStream &stream, TCustomVDData &vdData,
                                                        bool insertMode) {
+    return Read(stream, vdData, insertMode, false);
+}
+
+TVDRTFErrorCode TVDRTFReaderProperties::InsertFromStreamEd(rtl::TStream &stream,
+                                                           TCustomVDData &vdData) {
+    return Read(stream, vdData, true, true);
+}
+
+TVDRTFErrorCode TVDRTFReaderProperties::Read(rtl::TStream &stream, TCustomVDData &vdData,
+                                             bool insertMode, bool editFlag) {
     FVDData = &vdData;
     FReader = std::make_unique<TVDRTFReader>();
+    FEditFlag = editFlag;
     FInsertFlag = insertMode || vdData.ItemCount() > 0 || !vdData.GetFlags().Contains(vdflRoot);
     const int32_t countBefore = vdData.ItemCount();
     TVDRTFErrorCode result = rtf_ec_Exception;
@@ -107,7 +120,7 @@ TVDRTFErrorCode TVDRTFReaderProperties::ReadFromStream(rtl::TStream &stream, TCu
 void TVDRTFReaderProperties::PrepareReader() {
     FVDStyle = FVDData->GetVDStyle();
     TVDRTFReader &r = *FReader;
-    r.ProcessFinalPar = false;
+    r.ProcessFinalPar = FEditFlag;
     r.SkipHiddenText = SkipHiddenText;
     r.PixelsPerInch = 96;
     r.ConvertHighlight = TVDRTFHighlightConvert(ConvertHighlight);
@@ -127,8 +140,11 @@ void TVDRTFReaderProperties::PrepareReader() {
     FLastMarkerIndex = -1;
     FNotes.clear();
     FLastNoteRefIndex = FNoteCharTextStyleNo = -1;
+    FTextStyleCache.clear();
+    FTextStyleCacheNext = 0;
+    // An insertion into an editor never touches the document's headers and footers.
     for (TCustomVDData *d : FHFData) {
-        if (d) {
+        if (d && !FEditFlag) {
             d->Clear();
         }
     }
@@ -191,7 +207,14 @@ void TVDRTFReaderProperties::ConnectEvents() {
             FVDData->DoProgress(vdloRTFRead, TVDProgressStage(stage), percent);
         };
     }
-    if (HasHeaderOrFooterVDData()) {
+    FStyleTemplateMap.reset();
+    if (FVDData->UseStyleTemplates() && TextStyleMode == vdrsAddIfNeeded &&
+        ParaStyleMode == vdrsAddIfNeeded &&
+        FVDData->StyleTemplateInsertMode() != vdstimIgnoreSourceStyleTemplates) {
+        FStyleTemplateMap = std::make_unique<std::vector<int32_t>>();
+        r.OnStyleSheet = [this](TVDRTFReader &) { ReaderStyleSheet(); };
+    }
+    if (HasHeaderOrFooterVDData() && !FEditFlag) {
         r.OnHeaderFooter = [this](TVDRTFReader &, TVDRTFHeaderFooterType t, bool starting,
                                   bool &supported) { ReaderHeaderFooter(t, starting, supported); };
     }
@@ -215,8 +238,17 @@ void TVDRTFReaderProperties::FinishReading() {
         FTables.pop_back();
     }
     FLastRowForNewTable.reset();
+    FTextStyleCache.clear();
+    FStyleTemplateMap.reset();
+    FStyleTemplateToTemplateMap.reset();
+    FRTFStyleTemplates.reset();
+    FRTFParaStyleTemplate = FParaStyleTemplate = nullptr;
     FReader.reset();
     FCurrentVDData = nullptr;
+    if (FVDData->UseStyleTemplates() &&
+        FVDData->StyleTemplateInsertMode() != vdstimIgnoreSourceStyleTemplates) {
+        FVDData->DoStyleTemplatesChange();
+    }
 }
 
 bool TVDRTFReaderProperties::InHyperlink() const {
@@ -394,7 +426,7 @@ void TVDRTFReaderProperties::ReaderHeaderFooter(TVDRTFHeaderFooterType hfType, b
 }
 
 void TVDRTFReaderProperties::ReaderEndParsing() {
-    if (FInsertFlag || !ReadDocParameters) {
+    if (FEditFlag || FInsertFlag || !ReadDocParameters) {
         return;
     }
     TVDDocParameters *dp = FVDData->GetAbsoluteRootData()->GetDocParameters(true);

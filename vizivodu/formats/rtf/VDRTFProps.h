@@ -17,7 +17,12 @@
 namespace vizivodu {
 
 class TCustomVDData;
+class TCustomVDFontInfo;
+class TCustomVDParaInfo;
+class TVDIntegerList;
 class TVDStyle;
+class TVDStyleTemplate;
+class TVDStyleTemplateCollection;
 class TFontInfo;
 class TParaInfo;
 class TVDTableItemInfo;
@@ -45,6 +50,10 @@ public:
     TVDRTFErrorCode ReadFromStream(rtl::TStream &stream, TCustomVDData &vdData, bool insertMode);
     TVDRTFErrorCode ReadFromFile(const rtl::UnicodeString &fileName, TCustomVDData &vdData,
                                  bool insertMode);
+    // Reads for an editor's insertion, appending to vdData (the editor's scratch document on
+    // its style sheet): an insertion, whose last paragraph is ended; the header and footer
+    // targets and the document parameters are left alone.
+    TVDRTFErrorCode InsertFromStreamEd(rtl::TStream &stream, TCustomVDData &vdData);
 
     // ---- Settings ----
     TVDReaderUnicode UnicodeMode = vdruOnlyUnicode;
@@ -92,6 +101,8 @@ public:
 
 private:
     // reading (VDRTFProps.cpp)
+    TVDRTFErrorCode Read(rtl::TStream &stream, TCustomVDData &vdData, bool insertMode,
+                         bool editFlag);
     void PrepareReader();
     void ConnectEvents();
     void FinishReading();
@@ -175,14 +186,39 @@ private:
     // text styles (VDRTFProps_Styles.cpp)
     int32_t FindOrAddTextStyle(bool unicode, int32_t paraNo);
     void InitNewTextStyle(TFontInfo &style, bool unicode, int32_t paraNo);
+    void AssignRTFCharProps(const TVDRTFCharProperties &cp, TCustomVDFontInfo &style,
+                            bool unicode) const;
     int32_t FindClosestTextStyle(const TFontInfo &run);
     int32_t FindExactTextStyle(const TFontInfo &run);
     // paragraph styles
     int32_t FindOrAddParaStyle();
-    void AssignRTFParaProps(TParaInfo &style);
+    void AssignRTFParaProps(const TVDRTFParaProperties &pp, TCustomVDParaInfo &style,
+                            bool marker) const;
+
+    // style templates (VDRTFProps_Templates.cpp)
+    void ReaderStyleSheet();
+    bool HasReadContent() const;
+    void ReadStyleSheetTo(TVDStyleTemplateCollection &templates, std::vector<int32_t> &map);
+    void LinkStyleSheetTemplates(TVDStyleTemplateCollection &templates,
+                                 std::vector<int32_t> &map) const;
+    void ResetStylesToNormal(TVDStyle &sheet, TCustomVDData &doc) const;
+    void BindTextStyleToTemplates(TFontInfo &style, int32_t paraNo);
+    void BindParaStyleToTemplates(TParaInfo &style);
+    const TVDStyleTemplate *RTFTemplateOf(int32_t entry) const;
+    TVDStyleTemplate *TargetTemplateOf(int32_t entry) const;
 
     int32_t FTextStyleNo = 0;
     int32_t FParaStyleNo = 0;
+    // The text styles found for the last runs of distinct formatting (emptied whenever the
+    // styles may change otherwise than by additions).
+    struct TTextStyleCacheEntry {
+        std::unique_ptr<TFontInfo> Run;
+        TVDStyle *Sheet = nullptr;
+        int32_t StyleNo = 0;
+    };
+    static constexpr size_t TextStyleCacheSize = 16;
+    std::vector<TTextStyleCacheEntry> FTextStyleCache;
+    size_t FTextStyleCacheNext = 0;
     std::array<TCustomVDData *, 6> FHFData{}; // Header, Footer, HeaderL, FooterL, HeaderF, FooterF
     int32_t FHeaderYMM = -1, FFooterYMM = -1;
 
@@ -192,6 +228,16 @@ private:
     TVDStyle *FVDStyle = nullptr;
     TVDRTFHeaderFooterType FHFType = rtf_hf_MainText;
     bool FInsertFlag = false;
+    bool FEditFlag = false;
+    // Style templates: the template made for each RTF style sheet entry (-1 none; no map when
+    // the style sheet is not read into templates); when inserting, the RTF style sheet as
+    // templates of its own and where each landed among the target's; the templates of the
+    // paragraph being read.
+    std::unique_ptr<std::vector<int32_t>> FStyleTemplateMap;
+    std::unique_ptr<TVDStyleTemplateCollection> FRTFStyleTemplates;
+    std::unique_ptr<TVDIntegerList> FStyleTemplateToTemplateMap;
+    const TVDStyleTemplate *FRTFParaStyleTemplate = nullptr;
+    const TVDStyleTemplate *FParaStyleTemplate = nullptr;
     bool FPageBreak = false;
     TCustomVDData *FPageBreakVDData = nullptr;
     rtl::UnicodeString FBookmarkName;

@@ -72,12 +72,9 @@ int32_t TextStyleScore(const TFontInfo &s, const TFontInfo &run, const TVDStyle 
 
 } // namespace
 
-void TVDRTFReaderProperties::InitNewTextStyle(TFontInfo &style, bool unicode, int32_t) {
+void TVDRTFReaderProperties::AssignRTFCharProps(const TVDRTFCharProperties &cp,
+                                                TCustomVDFontInfo &style, bool unicode) const {
     TVDRTFReader &rr = *FReader;
-    const TVDRTFCharProperties &cp = rr.CharProps();
-    style.SetStandard(false);
-    style.SetJump(InHyperlink());
-    style.SetUnicode(unicode);
     style.SetStyle(cp.FStyle);
     const int32_t size = cp.FSizeDouble == 0 ? 1 : cp.FSizeDouble;
     style.SetSizeDouble(size);
@@ -117,6 +114,14 @@ void TVDRTFReaderProperties::InitNewTextStyle(TFontInfo &style, bool unicode, in
     style.SetOptions(options);
 }
 
+void TVDRTFReaderProperties::InitNewTextStyle(TFontInfo &style, bool unicode, int32_t paraNo) {
+    style.SetStandard(false);
+    style.SetJump(InHyperlink());
+    style.SetUnicode(unicode);
+    AssignRTFCharProps(FReader->CharProps(), style, unicode);
+    BindTextStyleToTemplates(style, paraNo);
+}
+
 int32_t TVDRTFReaderProperties::FindClosestTextStyle(const TFontInfo &run) {
     const TFontInfos &styles = FVDStyle->GetTextStyles();
     int32_t best = 0, bestScore = 0;
@@ -141,25 +146,42 @@ int32_t TVDRTFReaderProperties::FindOrAddTextStyle(bool unicode, int32_t paraNo)
     if (TextStyleMode == vdrsUseSpecified) {
         return FTextStyleNo;
     }
-    TFontInfo run(nullptr);
-    InitNewTextStyle(run, unicode, paraNo);
-    if (TextStyleMode == vdrsUseClosest) {
-        return FindClosestTextStyle(run);
+    auto run = std::make_unique<TFontInfo>(nullptr);
+    InitNewTextStyle(*run, unicode, paraNo);
+    // Runs repeat a few formattings; comparing with the sheet's styles for each run compares
+    // face names without regard to case, which costs more than the rest of the run.
+    for (const TTextStyleCacheEntry &e : FTextStyleCache) {
+        if (e.Sheet == FVDStyle && e.Run->GetFontName() == run->GetFontName() &&
+            e.Run->IsEqual(*run, {vdfiFontName})) {
+            return e.StyleNo;
+        }
     }
-    const int32_t count = FVDStyle->GetTextStyles().GetCount();
-    const int32_t styleNo = FVDStyle->FindTextStyle(run);
-    if (FVDStyle->GetTextStyles().GetCount() > count) {
-        FCurrentVDData->AfterAddStyle(FVDStyle->GetTextStyles().GetItem(styleNo));
+    int32_t styleNo;
+    if (TextStyleMode == vdrsUseClosest) {
+        styleNo = FindClosestTextStyle(*run);
+    } else {
+        const int32_t count = FVDStyle->GetTextStyles().GetCount();
+        styleNo = FVDStyle->FindTextStyle(*run);
+        if (FVDStyle->GetTextStyles().GetCount() > count) {
+            FCurrentVDData->AfterAddStyle(FVDStyle->GetTextStyles().GetItem(styleNo));
+        }
+    }
+    TTextStyleCacheEntry entry{std::move(run), FVDStyle, styleNo};
+    if (FTextStyleCache.size() < TextStyleCacheSize) {
+        FTextStyleCache.push_back(std::move(entry));
+    } else {
+        FTextStyleCache[FTextStyleCacheNext] = std::move(entry);
+        FTextStyleCacheNext = (FTextStyleCacheNext + 1) % TextStyleCacheSize;
     }
     return styleNo;
 }
 
-void TVDRTFReaderProperties::AssignRTFParaProps(TParaInfo &style) {
-    const TVDRTFParaProperties &pp = FReader->ParaProps();
+void TVDRTFReaderProperties::AssignRTFParaProps(const TVDRTFParaProperties &pp,
+                                                TCustomVDParaInfo &style, bool marker) const {
     style.SetLeftIndent(FVDStyle->TwipsToUnits(pp.FLeftIndentTw));
     style.SetRightIndent(FVDStyle->TwipsToUnits(pp.FRightIndentTw));
-    style.SetFirstIndent(FLastMarkerIndex >= 0 ? FLastMarkerFirstIndent
-                                               : FVDStyle->TwipsToUnits(pp.FFirstIndentTw));
+    style.SetFirstIndent(marker ? FLastMarkerFirstIndent
+                                : FVDStyle->TwipsToUnits(pp.FFirstIndentTw));
     style.SetSpaceBefore(FVDStyle->TwipsToUnits(pp.FSpaceBeforeTw));
     style.SetSpaceAfter(FVDStyle->TwipsToUnits(pp.FSpaceAfterTw));
     style.SetAlignment(TVDAlignment(pp.FAlignment));
@@ -178,7 +200,9 @@ int32_t TVDRTFReaderProperties::FindOrAddParaStyle() {
         return FParaStyleNo;
     }
     TParaInfo run(nullptr);
-    AssignRTFParaProps(run);
+    run.SetStandard(false);
+    AssignRTFParaProps(FReader->ParaProps(), run, FLastMarkerIndex >= 0);
+    BindParaStyleToTemplates(run);
     if (ParaStyleMode == vdrsAddIfNeeded) {
         const int32_t count = FVDStyle->GetParaStyles().GetCount();
         const int32_t paraNo = FVDStyle->FindParaStyle(run);

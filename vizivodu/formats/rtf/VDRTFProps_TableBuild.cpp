@@ -333,6 +333,7 @@ std::unique_ptr<TVDTableItemInfo> TVDRTFReaderProperties::BuildTable(TTableSubDa
     const TVDRTFGrid grid = BuildRTFGrid(shapes);
     const int32_t rowCount = int32_t(rows.size());
     auto table = std::make_unique<TVDTableItemInfo>(rowCount, grid.ColCount, entry.PrevVDData);
+    table->SetBuildingOutsideDocument();
     table->BeforeLoading(vdlfRTF);
     InitTable(*table);
     TTableTotals t;

@@ -4,7 +4,10 @@
 #include "vizivodu/formats/rtf/VDRTFProps.h"
 
 #include "vizivodu/document/CVDData.h"
+#include "vizivodu/document/VDClasses.h"
 #include "vizivodu/layout/viewer/VDOptions.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
+#include "vizivodu/styles/VDStyle_Text.h"
 
 namespace vizivodu {
 
@@ -40,6 +43,7 @@ void TVDRTFReaderProperties::ReaderTable(TVDRTFTableEventKind kind, bool &proces
 std::unique_ptr<TVDTableItemInfo>
 TVDRTFReaderProperties::NewCollectedRow(TCustomVDData *mainVDData) {
     auto row = std::make_unique<TVDTableItemInfo>(1, 1, mainVDData);
+    row->SetBuildingOutsideDocument();
     row->BeforeLoading(vdlfRTF);
     row->GetCells(0, 0)->Clear();
     return row;
@@ -146,9 +150,17 @@ void TVDRTFReaderProperties::EndTable(TVDRTFTableEventKind kind) {
     if (kind == vdf_tbl_TableLastRowEnd) {
         FLastRowForNewTable = std::move(entry->lastrow);
     } else if (!entry->RowFinished) {
-        // Text of a row that never ended stays in the document, every cell of it in order.
+        // Text of a row that never ended stays in the document, every cell of it in order;
+        // its list markers, sequences and page fields join the document's lists as items the
+        // reader places do (else removing them later finds them in no list).
+        const int32_t first = FCurrentVDData->ItemCount();
         for (int32_t c = 0; c < entry->lastrow->GetColCount(); ++c) {
             FCurrentVDData->DrainFrom(entry->lastrow->GetCells(0, c));
+        }
+        for (int32_t i = first; i < FCurrentVDData->ItemCount(); ++i) {
+            if (FCurrentVDData->GetItem(i)->StyleNo < 0) {
+                FCurrentVDData->DoOnAddSpecialItem(i);
+            }
         }
     }
     if (pageBreak) {

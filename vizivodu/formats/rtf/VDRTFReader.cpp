@@ -45,6 +45,7 @@ void TVDRTFReaderState::AssignFrom(const TVDRTFReaderState &source) {
     ris = source.ris;
     FFieldCode = source.FFieldCode;
     FFieldInserted = source.FFieldInserted;
+    FFieldPictureIncluded = source.FFieldPictureIncluded;
     FHFType = source.FHFType;
 }
 
@@ -377,6 +378,9 @@ TVDRTFErrorCode TVDRTFReader::PopState() {
     }
     if (FRTFState.rds == rdsFldInst && FRTFState.FFieldInserted) {
         source.FFieldInserted = true;
+    }
+    if (FRTFState.rds == rdsFldInst && FRTFState.FFieldPictureIncluded) {
+        source.FFieldPictureIncluded = true;
     }
     const bool leavingPN = FRTFState.rds == rdsPN && source.rds != rdsPN;
     FRTFState.AssignFrom(source);

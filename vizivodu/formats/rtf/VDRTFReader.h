@@ -133,6 +133,8 @@ struct TVDRTFReaderState {
     TRTFris ris = risNorm;
     TVDUnicodeString FFieldCode;
     bool FFieldInserted = false;
+    // A linked picture of the field was reported: a picture in its result is not.
+    bool FFieldPictureIncluded = false;
     TVDRTFHeaderFooterType FHFType = rtf_hf_MainText;
     // not copied
     TVDUnicodeString FBmkStartName;
@@ -301,6 +303,11 @@ private:
     TVDRTFErrorCode RunFieldInstruction();
     TVDRTFErrorCode SeqField(const TVDUnicodeString &s);
     TVDRTFErrorCode PageField(TVDRTFPageNumberType type, bool count);
+    TVDRTFErrorCode SymbolField(const TVDUnicodeString &s);
+    static bool SymbolSwitches(const TVDUnicodeString &rest, TVDRTFCharProperties &cp,
+                               TVDRTFErrorCode &ec);
+    TVDRTFErrorCode IncludePictureField(const TVDUnicodeString &s);
+    std::unique_ptr<gfx::TGraphic> LoadLinkedPicture(const TVDUnicodeString &name) const;
 
     // destinations (VDRTFDest.cpp)
     TVDRTFErrorCode ChangeDestination(uint8_t idx, int32_t value);

@@ -139,6 +139,9 @@ TVDRTFErrorCode TVDRTFReader::EndPicture() {
     }
     std::unique_ptr<TVDRTFPicture> picture = std::move(FPicture);
     FAfterTableRow = false;
+    if (FRTFState.FFieldPictureIncluded) {
+        return rtf_ec_OK;
+    }
     if (!picture) {
         return OnNewPicture ? rtf_ec_InvalidPicture : rtf_ec_OK;
     }

@@ -15,3 +15,5 @@ list(APPEND VIZIVODU_TEST_SOURCES
     formats/rtf/VDRTFPictures_test.cpp
     formats/rtf/VDRTFProps_Pictures_test.cpp
     formats/rtf/VDRTFReader_Lists_test.cpp)
+list(APPEND VIZIVODU_TEST_SOURCES
+    formats/rtf/VDRTFProps_Templates_test.cpp)

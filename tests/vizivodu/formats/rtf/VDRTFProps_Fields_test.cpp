@@ -1,5 +1,6 @@
 // RTF fields into field items: page numbers and counts with their number forms, sequence
-// numbers with names and restarts, results skipped for reported fields and read for others.
+// numbers with names and restarts, symbols in their fonts, pictures linked beside the document
+// (and nowhere else), results skipped for reported fields and read for others.
 #include "vizivodu/formats/rtf/VDRTFProps.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
@@ -7,9 +8,21 @@
 #include "vizivodu/document/VDSeqItem.h"
 #include "vizivodu/styles/VDStyle.h"
 
+#include "vizivodu/document/VDItem_Rect.h"
+
+#include "platform/gfx/Graphic.h"
 #include "platform/rtl/Classes.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace vizivodu {
 namespace {
@@ -84,6 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "a{seq Figure:4:1:5}b"},
         TFieldCase{"SeqReservedName", R"({\field{\*\fldinst SEQ @footnote@}{\fldrslt 1}})",
                    "a{seq _@footnote@:0:0:0}b"},
+        // A symbol in its font stands for the field's result, which shows the same character.
+        TFieldCase{"Symbol", R"({\field{\*\fldinst SYMBOL 183 \\f "Symbol" \\s 12}{\fldrslt x}})",
+                   "a\u00B7b"},
+        TFieldCase{"SymbolUnicode", R"({\field{\*\fldinst SYMBOL 8364 \\u}{\fldrslt x}})",
+                   "a\u20ACb"},
+        TFieldCase{"SymbolFontWithoutQuotes",
+                   R"({\field{\*\fldinst SYMBOL 183 \\f Symbol}{\fldrslt x}})", "axb"},
+        TFieldCase{"SymbolCodeOnly", R"({\field{\*\fldinst SYMBOL 65}{\fldrslt x}})", "axb"},
         TFieldCase{"UnknownFieldShowsItsResult",
                    R"({\field{\*\fldinst DATE \\@ "dd.MM.yyyy"}{\fldrslt 11.12.2026}})",
                    "a11.12.2026b"}),
@@ -96,6 +117,121 @@ TEST_F(RTFFieldReading, IgnoredFieldsShowTheirResults) {
                    R"({\field{\*\fldinst SEQ x}{\fldrslt 4}}\par})"),
               rtf_ec_OK);
     EXPECT_EQ(Items(), "34");
+}
+
+TEST_F(RTFFieldReading, SymbolTakesItsFontAndSize) {
+    Props.TextStyleMode = vdrsAddIfNeeded;
+    ASSERT_EQ(Read(R"({\rtf1 a{\field{\*\fldinst SYMBOL 183 \\f "Symbol" \\s 10.5}{\fldrslt x}})"
+                   R"(b\par})"),
+              rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 3);
+    const TFontInfo &symbol = Style.GetTextStyles().GetItem(Doc.GetItem(1)->StyleNo);
+    EXPECT_EQ(symbol.GetFontName(), u"Symbol");
+    EXPECT_EQ(symbol.GetCharset(), 2);
+    EXPECT_EQ(symbol.GetSizeDouble(), 21);
+    EXPECT_NE(Style.GetTextStyles().GetItem(Doc.GetItem(2)->StyleNo).GetFontName(), u"Symbol");
+}
+
+TEST_F(RTFFieldReading, SymbolCodeThatIsNoNumberFailsTheRead) {
+    EXPECT_EQ(Read(R"({\rtf1 a{\field{\*\fldinst SYMBOL seven \\f "Symbol"}{\fldrslt x}}})"),
+              rtf_ec_Exception);
+}
+
+// Linked pictures: a folder with the document's folder "doc" inside it, the same picture in
+// both.
+class RTFLinkedPictures : public RTFFieldReading {
+protected:
+    RTFLinkedPictures()
+        : Root(std::filesystem::temp_directory_path() /
+               ("rtf_linked_" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(Root / "doc" / "sub");
+        for (const auto &to :
+             {Root / "pic.png", Root / "doc" / "pic.png", Root / "doc" / "sub" / "pic.png"}) {
+            std::filesystem::copy_file(std::string(WB_TEST_DATA) + "/vizivodu/pictures/small.png",
+                                       to, std::filesystem::copy_options::overwrite_existing);
+        }
+        Props.BasePath = rtl::Utf8ToUtf16((Root / "doc").string() + "/");
+    }
+    ~RTFLinkedPictures() override { std::filesystem::remove_all(Root); }
+
+    std::string Field(const std::string &name) {
+        return R"({\rtf1 a{\field{\*\fldinst INCLUDEPICTURE ")" + name +
+               R"(" \\* MERGEFORMAT}{\fldrslt R}}b\par})";
+    }
+
+    std::vector<TVDGraphicItemInfo *> Pictures() {
+        std::vector<TVDGraphicItemInfo *> out;
+        for (int32_t i = 0; i < Doc.ItemCount(); ++i) {
+            if (auto *g = dynamic_cast<TVDGraphicItemInfo *>(Doc.GetItem(i))) {
+                out.push_back(g);
+            }
+        }
+        return out;
+    }
+
+    std::filesystem::path Root;
+};
+
+TEST_F(RTFLinkedPictures, FileBesideTheDocumentIsRead) {
+    for (const char *name : {"pic.png", "sub\\\\pic.png", "sub/pic.png", "/pic.png"}) {
+        SCOPED_TRACE(name);
+        Doc.Clear();
+        ASSERT_EQ(Read(Field(name)), rtf_ec_OK);
+        const std::vector<TVDGraphicItemInfo *> pictures = Pictures();
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(pictures[0]->GetImage()->GetWidth(), 4);
+        EXPECT_TRUE(std::filesystem::equivalent(
+            rtl::Utf16ToUtf8(pictures[0]->ImageFileName),
+            Root / "doc" /
+                (std::string(name).find("sub") == std::string::npos ? "pic.png" : "sub/pic.png")));
+        // Only a picture in the result gives way.
+        EXPECT_EQ(Items(), "aRb");
+    }
+}
+
+TEST_F(RTFLinkedPictures, PictureInTheResultGivesWayToTheLinkedOne) {
+    const std::string png = [] {
+        std::ifstream in(std::string(WB_TEST_DATA) + "/vizivodu/pictures/small.png",
+                         std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }();
+    std::string hex;
+    for (unsigned char c : png) {
+        static const char *digits = "0123456789abcdef";
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    ASSERT_EQ(
+        Read(R"({\rtf1 a{\field{\*\fldinst INCLUDEPICTURE "pic.png"}{\fldrslt {\pict\pngblip )" +
+             hex + "}}}b\\par}"),
+        rtf_ec_OK);
+    EXPECT_EQ(Pictures().size(), 1u);
+}
+
+TEST_F(RTFLinkedPictures, NameOutsideTheDocumentsFolderIsRefused) {
+    ::mkfifo((Root / "doc" / "pipe.png").c_str(), 0600);
+    const std::string absolute = (Root / "pic.png").string();
+    for (const std::string &name :
+         {std::string("../pic.png"), std::string("sub/../../pic.png"), std::string("..\\\\pic.png"),
+          std::string("%2e%2e/pic.png"), "file://" + absolute, "file:///" + absolute,
+          std::string("C:\\\\pic.png"), std::string("http://127.0.0.1/pic.png"),
+          std::string("//127.0.0.1/share/pic.png"), std::string("sub/"), std::string("pipe.png"),
+          std::string("missing.png")}) {
+        SCOPED_TRACE(name);
+        Doc.Clear();
+        ASSERT_EQ(Read(Field(name)), rtf_ec_OK);
+        EXPECT_TRUE(Pictures().empty());
+        EXPECT_EQ(Items(), "aRb");
+    }
+}
+
+TEST_F(RTFLinkedPictures, NothingIsReadWithoutTheDocumentsFolder) {
+    Props.BasePath.clear();
+    ASSERT_EQ(Read(Field("pic.png")), rtf_ec_OK);
+    EXPECT_TRUE(Pictures().empty());
+    EXPECT_EQ(Items(), "aRb");
 }
 
 } // namespace

@@ -278,5 +278,27 @@ TEST_F(RTFListReading, LibreOfficeListsNumberAsLibreOfficeDoes) {
     EXPECT_EQ(Paragraphs(Doc), expected);
 }
 
+// The text of a table row that never ends stays in the document; a numbered paragraph in it
+// keeps its marker in the document's marker list, so that the document can still remove it
+// (a read that failed after it used to end the program while cleaning up).
+TEST_F(RTFListReading, MarkerOfARowThatNeverEndsIsInTheDocumentsList) {
+    Props.TextStyleMode = vdrsAddIfNeeded;
+    for (const std::string &rtf :
+         {std::string(R"({\rtf1\trowd\cellx1000\intbl{\*\pn\pnlvlbody\pndec}one\par})"),
+          std::string("{{{{\\pn\\pnlvl}\\intbl\nr}\\par}*\\pn\\pnlvl}")}) {
+        SCOPED_TRACE(rtf);
+        Doc.Clear();
+        Read(rtf);
+        TVDMarkerList *list = Doc.GetMarkers(false);
+        for (TVDMarkerItemInfo *m : Markers(Doc)) {
+            ASSERT_NE(list, nullptr);
+            EXPECT_GE(list->IndexOf(m), 0);
+        }
+        EXPECT_NO_THROW(Doc.Clear());
+    }
+    ASSERT_EQ(Read(R"({\rtf1\trowd\cellx1000\intbl{\*\pn\pnlvlbody\pndec}one\par})"), rtf_ec_OK);
+    EXPECT_EQ(Markers(Doc).size(), 1u);
+}
+
 } // namespace
 } // namespace vizivodu

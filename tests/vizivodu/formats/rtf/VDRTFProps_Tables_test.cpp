@@ -275,6 +275,9 @@ const TCorpusTableCase CorpusTableCases[] = {
     {"pandoc_tables.rtf", 0,
      "3x3 [0,0]Имя| [0,1]Value| [0,2]Заметка| [1,0]Один| [1,1]1| [1,2]first| [2,0]Два| "
      "[2,1]22| [2,2]second|"},
+    {"abiword_table.rtf", 0,
+     "3x3 [0,0]Отведение [0,1]Амплитуда [0,2]Interval [1,0]I [1,1]1,2 мВ [1,2]80 ms "
+     "[2,0 2x1]Итого [2,2]ok"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, RTFCorpusTables, testing::ValuesIn(CorpusTableCases),

@@ -35,15 +35,15 @@ protected:
 
     // The text of each paragraph, line breaks as "/", tabs as "\t", tables as their cells'
     // paragraphs.
-    static std::string Paragraphs(TCustomVDData &doc) {
+    static std::string Paragraphs(TCustomVDData &doc, const char *lineBreak = "/") {
         std::string out;
         for (int32_t i = 0; i < doc.ItemCount(); ++i) {
             TCustomVDItemInfo *item = doc.GetItem(i);
             if (i > 0 && !item->GetSameAsPrev()) {
-                out += item->GetBR() ? "/" : "\n";
+                out += item->GetBR() ? lineBreak : "\n";
             }
             if (auto *table = dynamic_cast<TVDTableItemInfo *>(item)) {
-                out += TableParagraphs(*table);
+                out += TableParagraphs(*table, lineBreak);
             } else {
                 out += item->IsText() ? rtl::Utf16ToUtf8(doc.GetItemText(i)) : "\t";
             }
@@ -53,7 +53,7 @@ protected:
 
     // As LibreOffice writes a table as text: every cell row by row, and an empty line where a
     // cell continues one of the row above.
-    static std::string TableParagraphs(TVDTableItemInfo &table) {
+    static std::string TableParagraphs(TVDTableItemInfo &table, const char *lineBreak) {
         std::string out;
         for (int32_t r = 0; r < table.GetRowCount(); ++r) {
             for (int32_t c = 0; c < table.GetColCount(); ++c) {
@@ -63,7 +63,7 @@ protected:
                     continue;
                 }
                 out += (out.empty() && r == 0 && c == 0 ? "" : "\n") +
-                       (mr == r ? Paragraphs(*cell) : std::string());
+                       (mr == r ? Paragraphs(*cell, lineBreak) : std::string());
             }
         }
         return out;
@@ -134,6 +134,28 @@ TEST_F(RTFToDocument, AddIfNeededMakesStyles) {
     EXPECT_TRUE(s.GetStyle().Contains(gfx::fsItalic));
     EXPECT_EQ(Style.GetParaStyles().GetItem(Doc.GetItem(0)->ParaNo).GetAlignment(), vdaCenter);
     EXPECT_EQ(Style.GetParaStyles().GetItem(Doc.GetItem(1)->ParaNo).GetAlignment(), vdaRight);
+}
+
+TEST_F(RTFToDocument, SameFormattingReadTwiceAddsOneStyle) {
+    Props.TextStyleMode = vdrsAddIfNeeded;
+    for (const char *run : {"\\b", "\\caps", "\\i\\ul\\fs30"}) {
+        SCOPED_TRACE(run);
+        Doc.Clear();
+        const int32_t before = Style.GetTextStyles().GetCount();
+        ASSERT_EQ(Read(std::string("{\\rtf1 {") + run + " a}\\par {" + run + " b}}"), rtf_ec_OK);
+        ASSERT_EQ(Doc.ItemCount(), 2);
+        EXPECT_EQ(Doc.GetItem(0)->StyleNo, Doc.GetItem(1)->StyleNo);
+        EXPECT_LE(Style.GetTextStyles().GetCount(), before + 1);
+    }
+}
+
+TEST_F(RTFToDocument, ClosestStyleTieGoesToTheLowerIndex) {
+    const int32_t first = Style.GetTextStyles().GetCount();
+    Style.GetTextStyles().Add().Assign(Style.GetTextStyles().GetItem(1));
+    Style.GetTextStyles().Add().Assign(Style.GetTextStyles().GetItem(1));
+    ASSERT_EQ(Read("{\\rtf1 \\b bold}"), rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 1);
+    EXPECT_LT(Doc.GetItem(0)->StyleNo, first);
 }
 
 TEST_F(RTFToDocument, TabBecomesTabItemOrSpaces) {
@@ -251,12 +273,7 @@ TEST_P(RTFCorpus, ParagraphsEqualLibreOfficeText) {
     const std::string rtf = DataFile(GetParam().Rtf);
     ASSERT_FALSE(rtf.empty()) << GetParam().Rtf;
     ASSERT_EQ(Read(rtf), rtf_ec_OK);
-    std::string ours = Paragraphs(Doc);
-    for (char &c : ours) {
-        if (c == '/') {
-            c = '\n';
-        }
-    }
+    std::string ours = Paragraphs(Doc, "\n");
     std::string theirs = DataFile(GetParam().Text);
     if (theirs.size() >= 3 && theirs.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         theirs.erase(0, 3);
@@ -296,6 +313,8 @@ const TCorpusCase CorpusCases[] = {
      false,
      {{"Inner 4\n\n\n\nOuter three\nOuter four\n", "Inner 4\n\n\nOuter three\nOuter four\n\n"}}},
     {"pandoc_tables.rtf", "pandoc_tables.txt"},
+    {"abiword_text.rtf", "abiword_text.txt", true},
+    {"abiword_table.rtf", "abiword_table.txt"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, RTFCorpus, testing::ValuesIn(CorpusCases), [](const auto &info) {

@@ -1,0 +1,301 @@
+// RTF to document: the RTF style sheet as style templates, read into an empty document or
+// merged into a document that has templates of its own, and the styles bound to them.
+#include "vizivodu/formats/rtf/VDRTFProps.h"
+
+#include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/editing/EditTestSupport.h"
+#include "vizivodu/layout/viewer/VDOptions.h"
+#include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
+
+#include "platform/rtl/Classes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vizivodu {
+namespace {
+
+class TTemplateDocument : public test::TTestDocument {
+public:
+    using test::TTestDocument::TTestDocument;
+    TVDStyleTemplateInsertMode StyleTemplateInsertMode() override { return InsertMode; }
+    void DoStyleTemplatesChange() override { ++Changes; }
+    TVDFlags GetFlags() override { return {vdflRoot}; }
+    TVDStyleTemplateInsertMode InsertMode = vdstimUseTargetFormatting;
+    int32_t Changes = 0;
+};
+
+// Normal; a heading based on it; a character style on "Default Paragraph Font"; a paragraph
+// style with a linked character style; a section style.
+const std::string SheetRtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}{\f1 Arial;}})"
+                             R"({\stylesheet{\s0\fs24 Normal;})"
+                             R"({\s1\sbasedon0\snext0\sqformat\b\f1\fs32 heading 1;})"
+                             R"({\*\cs10\additive Default Paragraph Font;})"
+                             R"({\*\cs11\additive\sbasedon10\i Emphasis;})"
+                             R"({\s2\sbasedon0\slink12\li720\fs20 Quote;})"
+                             R"({\*\cs12\sbasedon10\slink2\fs20 Quote Char;})"
+                             R"({\*\ds3 Section;}})";
+const std::string BodyRtf = R"({\pard\plain\s1\b\f1\fs32 Title\par})"
+                            R"({\pard\plain\s0\fs24 Body {\cs11\i em}\par}})";
+
+class RTFStyleTemplates : public testing::Test {
+protected:
+    RTFStyleTemplates() : Style(nullptr), Doc(&Style) {
+        Doc.StyleTemplates = true;
+        Props.TextStyleMode = vdrsAddIfNeeded;
+        Props.ParaStyleMode = vdrsAddIfNeeded;
+    }
+
+    TVDRTFErrorCode Read(const std::string &rtf, bool insert = false) {
+        rtl::TMemoryStream stream;
+        stream.Write(rtf.data(), int32_t(rtf.size()));
+        stream.SetPosition(0);
+        return Props.ReadFromStream(stream, Doc, insert);
+    }
+
+    std::vector<std::u16string> Names() const {
+        std::vector<std::u16string> names;
+        TVDStyleTemplateCollection &t = Style.GetStyleTemplates();
+        for (int32_t i = 0; i < t.GetCount(); ++i) {
+            names.push_back(t.GetItem(i).GetName());
+        }
+        return names;
+    }
+
+    TVDStyleTemplate &Template(const std::u16string &name) const {
+        TVDStyleTemplate *t = Style.GetStyleTemplates().FindItemByName(name);
+        EXPECT_NE(t, nullptr) << rtl::Utf16ToUtf8(name);
+        return *t;
+    }
+
+    // The text style of the item whose text is `text`.
+    TFontInfo &TextStyleOf(const std::u16string &text) {
+        for (int32_t i = 0; i < Doc.ItemCount(); ++i) {
+            if (Doc.GetItem(i)->IsText() && Doc.GetItemText(i) == text) {
+                return Style.GetTextStyles().GetItem(Doc.GetItem(i)->StyleNo);
+            }
+        }
+        ADD_FAILURE() << "no item " << rtl::Utf16ToUtf8(text);
+        return Style.GetTextStyles().GetItem(0);
+    }
+
+    TParaInfo &ParaStyleOf(const std::u16string &text) {
+        for (int32_t i = 0; i < Doc.ItemCount(); ++i) {
+            if (Doc.GetItem(i)->IsText() && Doc.GetItemText(i) == text) {
+                return Style.GetParaStyles().GetItem(Doc.GetItemPara(i));
+            }
+        }
+        ADD_FAILURE() << "no item " << rtl::Utf16ToUtf8(text);
+        return Style.GetParaStyles().GetItem(0);
+    }
+
+    // A target with its own "heading 1" (red, nothing else) and an item, so that a read inserts.
+    void PrepareTarget() {
+        TVDStyleTemplate &h = Style.GetStyleTemplates().Add();
+        h.SetName(u"heading 1");
+        h.GetTextStyle().SetColor(gfx::clRed);
+        h.ValidTextProperties = TVDFontInfoProperties{vdfiColor};
+        Doc.AddNLATag("before", 0, 0, {});
+    }
+
+    TVDStyle Style;
+    TTemplateDocument Doc;
+    TVDRTFReaderProperties Props;
+};
+
+TEST_F(RTFStyleTemplates, StyleSheetBecomesTheTemplatesOfAnEmptyDocument) {
+    ASSERT_EQ(Read(SheetRtf + BodyRtf), rtf_ec_OK);
+    // No template for "Default Paragraph Font", a linked character style or a section style.
+    EXPECT_EQ(Names(),
+              (std::vector<std::u16string>{u"Normal", u"heading 1", u"Emphasis", u"Quote"}));
+    TVDStyleTemplate &normal = Template(u"Normal");
+    TVDStyleTemplate &heading = Template(u"heading 1");
+    TVDStyleTemplate &emphasis = Template(u"Emphasis");
+    TVDStyleTemplate &quote = Template(u"Quote");
+    EXPECT_EQ(Style.GetStyleTemplates().GetNormalStyleTemplate(), &normal);
+    EXPECT_EQ(heading.GetParent(), &normal);
+    EXPECT_EQ(heading.GetNext(), &normal);
+    EXPECT_TRUE(heading.GetQuickAccess());
+    EXPECT_FALSE(quote.GetQuickAccess());
+    EXPECT_EQ(heading.GetKind(), vdstkParaText);
+    EXPECT_EQ(emphasis.GetKind(), vdstkText);
+    EXPECT_EQ(quote.GetKind(), vdstkParaText);
+    EXPECT_EQ(emphasis.GetParent(), nullptr);
+    EXPECT_TRUE(emphasis.GetTextStyle().GetStyle().Contains(gfx::fsItalic));
+    EXPECT_EQ(quote.GetParaStyle().GetLeftIndent(), Style.TwipsToUnits(720));
+
+    // Valid properties: what differs from the parent, or from the defaults at the root, where
+    // 12 points and Times New Roman do not count; a character template has no paragraph ones.
+    EXPECT_TRUE(heading.ValidTextProperties.Contains(vdfiBold));
+    EXPECT_TRUE(heading.ValidTextProperties.Contains(vdfiSize));
+    EXPECT_TRUE(heading.ValidTextProperties.Contains(vdfiFontName));
+    EXPECT_FALSE(heading.ValidTextProperties.Contains(vdfiItalic));
+    EXPECT_FALSE(normal.ValidTextProperties.Contains(vdfiSize));
+    EXPECT_FALSE(normal.ValidTextProperties.Contains(vdfiFontName));
+    EXPECT_TRUE(quote.ValidParaProperties.Contains(vdpiLeftIndent));
+    EXPECT_TRUE(emphasis.ValidParaProperties.Empty());
+
+    // The styles of the text are bound to the templates read.
+    EXPECT_EQ(ParaStyleOf(u"Title").GetStyleTemplateId(), heading.GetId());
+    EXPECT_EQ(ParaStyleOf(u"Body ").GetStyleTemplateId(), normal.GetId());
+    EXPECT_EQ(TextStyleOf(u"Title").GetParaStyleTemplateId(), heading.GetId());
+    EXPECT_EQ(TextStyleOf(u"em").GetStyleTemplateId(), emphasis.GetId());
+    EXPECT_EQ(TextStyleOf(u"em").GetParaStyleTemplateId(), normal.GetId());
+    // The old styles made way for ones of the Normal template.
+    EXPECT_EQ(Style.GetParaStyles().GetItem(0).GetStyleTemplateId(), normal.GetId());
+    EXPECT_EQ(Style.GetTextStyles().GetItem(0).GetParaStyleTemplateId(), normal.GetId());
+    EXPECT_EQ(Doc.Changes, 1);
+}
+
+TEST_F(RTFStyleTemplates, InsertionMergesTheStyleSheetIntoTheTargetsTemplates) {
+    struct TCase {
+        TVDStyleTemplateInsertMode Mode;
+        TColor TitleColor;
+        bool TitleBold;
+    };
+    // With the target's formatting the title takes the target's "heading 1" (red, and the
+    // defaults for what it does not define); with the source's it keeps its own.
+    for (const TCase &c : {TCase{vdstimUseTargetFormatting, gfx::clRed, false},
+                           TCase{vdstimUseSourceFormatting, gfx::clWindowText, true}}) {
+        SCOPED_TRACE(int(c.Mode));
+        Doc.Clear();
+        Style.GetStyleTemplates().Clear();
+        Style.GetTextStyles().Clear();
+        Style.GetTextStyles().Add();
+        Style.GetParaStyles().Clear();
+        Style.GetParaStyles().Add();
+        Doc.InsertMode = c.Mode;
+        PrepareTarget();
+        const TColor before = Template(u"heading 1").GetTextStyle().GetColor();
+        ASSERT_EQ(Read(SheetRtf + BodyRtf, true), rtf_ec_OK);
+        EXPECT_EQ(Names(),
+                  (std::vector<std::u16string>{u"heading 1", u"Normal", u"Emphasis", u"Quote"}));
+        TVDStyleTemplate &heading = Template(u"heading 1");
+        EXPECT_EQ(heading.GetTextStyle().GetColor(), before);
+        EXPECT_EQ(ParaStyleOf(u"Title").GetStyleTemplateId(), heading.GetId());
+        EXPECT_EQ(TextStyleOf(u"Title").GetColor(), c.TitleColor);
+        EXPECT_EQ(TextStyleOf(u"Title").GetStyle().Contains(gfx::fsBold), c.TitleBold);
+        EXPECT_EQ(TextStyleOf(u"em").GetStyleTemplateId(), Template(u"Emphasis").GetId());
+        EXPECT_TRUE(TextStyleOf(u"em").GetStyle().Contains(gfx::fsItalic));
+        // The target's own text keeps its style.
+        EXPECT_EQ(Doc.GetItem(0)->StyleNo, 0);
+    }
+}
+
+TEST_F(RTFStyleTemplates, SecondStyleSheetWhileInsertingFailsAndLeavesTheDocument) {
+    PrepareTarget();
+    const std::string second = R"({\stylesheet{\s0 Normal;}})";
+    EXPECT_EQ(Read(SheetRtf + second + BodyRtf, true), rtf_ec_Exception);
+    EXPECT_EQ(Doc.ItemCount(), 1);
+}
+
+TEST_F(RTFStyleTemplates, SettingsThatKeepTheStyleSheetOut) {
+    struct TCase {
+        const char *Name;
+        bool StyleTemplates;
+        TVDReaderStyleMode TextMode, ParaMode;
+        TVDStyleTemplateInsertMode InsertMode;
+    };
+    for (const TCase &c : {
+             TCase{"no templates in the document", false, vdrsAddIfNeeded, vdrsAddIfNeeded,
+                   vdstimUseTargetFormatting},
+             TCase{"closest text styles", true, vdrsUseClosest, vdrsAddIfNeeded,
+                   vdstimUseTargetFormatting},
+             TCase{"specified paragraph style", true, vdrsAddIfNeeded, vdrsUseSpecified,
+                   vdstimUseTargetFormatting},
+             TCase{"source templates ignored", true, vdrsAddIfNeeded, vdrsAddIfNeeded,
+                   vdstimIgnoreSourceStyleTemplates},
+         }) {
+        SCOPED_TRACE(c.Name);
+        Doc.Clear();
+        Doc.StyleTemplates = c.StyleTemplates;
+        Doc.InsertMode = c.InsertMode;
+        Props.TextStyleMode = c.TextMode;
+        Props.ParaStyleMode = c.ParaMode;
+        ASSERT_EQ(Read(SheetRtf + BodyRtf), rtf_ec_OK);
+        EXPECT_EQ(Style.GetStyleTemplates().GetCount(), 0);
+    }
+}
+
+TEST_F(RTFStyleTemplates, BasedOnCircleReadsWithoutTheCircle) {
+    const std::string rtf = R"({\rtf1\ansi{\stylesheet{\s1\sbasedon2 A;}{\s2\sbasedon1 B;})"
+                            R"({\*\cs3\sbasedon1 C;}}{\pard\s2 x\par}})";
+    for (bool insert : {false, true}) {
+        SCOPED_TRACE(insert);
+        Doc.Clear();
+        Style.GetStyleTemplates().Clear();
+        ASSERT_EQ(Read(rtf, insert), rtf_ec_OK);
+        TVDStyleTemplate &a = Template(u"A");
+        TVDStyleTemplate &b = Template(u"B");
+        EXPECT_FALSE(a.GetParent() == &b && b.GetParent() == &a);
+        // A character style cannot stand on a paragraph style.
+        EXPECT_EQ(Template(u"C").GetParent(), nullptr);
+        EXPECT_EQ(ParaStyleOf(u"x").GetStyleTemplateId(), b.GetId());
+    }
+}
+
+TEST_F(RTFStyleTemplates, StyleSheetAfterTextKeepsTheTextsStyles) {
+    const std::string rtf = R"({\rtf1\ansi{\pard\b bold\par})"
+                            R"({\stylesheet{\s0 Normal;}{\s1\i Other;}}{\pard\s1\i it\par}})";
+    ASSERT_EQ(Read(rtf), rtf_ec_OK);
+    EXPECT_TRUE(TextStyleOf(u"bold").GetStyle().Contains(gfx::fsBold));
+    EXPECT_TRUE(TextStyleOf(u"it").GetStyle().Contains(gfx::fsItalic));
+    EXPECT_EQ(ParaStyleOf(u"it").GetStyleTemplateId(), Template(u"Other").GetId());
+}
+
+// Pasting RTF into an editor whose sheet has its own "heading 1": the pasted heading takes the
+// editor's formatting, the RTF's other templates join the editor's, and the document's header
+// is left alone.
+TEST(RTFInsertionIntoAnEditor, StylesMapToTheEditorsTemplates) {
+    test::TEditFixture d;
+    d.Editor->UseStyleTemplates = true;
+    TVDStyleTemplate &h = d.Style.GetStyleTemplates().Add();
+    h.SetName(u"heading 1");
+    h.GetTextStyle().SetColor(gfx::clRed);
+    h.ValidTextProperties = TVDFontInfoProperties{vdfiColor};
+    TVDRTFReaderProperties &props = *d.Editor->GetRTFReadProperties();
+    props.TextStyleMode = vdrsAddIfNeeded;
+    props.ParaStyleMode = vdrsAddIfNeeded;
+    TVDStyle headerStyle(nullptr);
+    test::TTestDocument header(&headerStyle);
+    header.AddNLATag("header", 0, 0, {});
+    props.SetHeader(&header, vdhftNormal);
+    d.Doc().AddNL(u"abcd", 0, 0);
+    d.Format();
+    d.SetCaret(0, 4);
+
+    rtl::TMemoryStream stream;
+    // The first pasted paragraph joins the one at the caret; the title starts its own.
+    const std::string rtf = SheetRtf + R"({\pard\plain\s0 x\par})" + BodyRtf;
+    stream.Write(rtf.data(), int32_t(rtf.size()));
+    stream.SetPosition(0);
+    ASSERT_TRUE(d.Doc().InsertRTFFromStreamEd_(stream));
+
+    EXPECT_NE(d.Dump().find("Title"), std::string::npos) << d.Dump();
+    TVDStyleTemplateCollection &templates = d.Style.GetStyleTemplates();
+    EXPECT_EQ(templates.GetItem(0).GetName(), u"heading 1");
+    EXPECT_EQ(templates.GetItem(0).GetTextStyle().GetColor(), gfx::clRed);
+    ASSERT_NE(templates.FindItemByName(u"Emphasis"), nullptr);
+    for (int32_t i = 0; i < d.Doc().ItemCount(); ++i) {
+        if (d.Doc().GetItem(i)->IsText() && d.Doc().GetItemTextW(i) == u"Title") {
+            const TFontInfo &title = d.Style.GetTextStyles().GetItem(d.Doc().GetItem(i)->StyleNo);
+            EXPECT_EQ(title.GetColor(), gfx::clRed);
+            EXPECT_EQ(d.Style.GetParaStyles().GetItem(d.Doc().GetItemPara(i)).GetStyleTemplateId(),
+                      templates.GetItem(0).GetId());
+        }
+        if (d.Doc().GetItem(i)->IsText() && d.Doc().GetItemTextW(i) == u"em") {
+            EXPECT_EQ(
+                d.Style.GetTextStyles().GetItem(d.Doc().GetItem(i)->StyleNo).GetStyleTemplateId(),
+                templates.FindItemByName(u"Emphasis")->GetId());
+        }
+    }
+    ASSERT_EQ(header.ItemCount(), 1);
+    EXPECT_EQ(header.GetItemTextW(0), u"header");
+    props.SetHeader(nullptr, vdhftNormal);
+}
+
+} // namespace
+} // namespace vizivodu
