@@ -53,6 +53,11 @@ public:
     TVDReformatType GetExtraIntPropertyReformat(int32_t prop) const override;
     // ---- HTML (bodies in formats/html/) ----
     rtl::UnicodeString GetHTMLAnchorName(TCustomVDData *vdData) override;
+    // ---- RTF (formats/rtf/) ----
+    // Only in the main document and in headers and footers: a sidenote's number between
+    // "_sidenote<index>" bookmarks, then the box as a \shp text box holding its document.
+    void SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int32_t itemNo, int32_t level,
+                 TVDRTFSavingData &savingData, TVDRTFDocType docType, bool hiddenParent) override;
 
 private:
     TVDBoxProperties FBoxProperties;

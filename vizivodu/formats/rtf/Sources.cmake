@@ -40,3 +40,6 @@ list(APPEND VIZIVODU_SOURCES
 list(APPEND VIZIVODU_SOURCES
     formats/rtf/VDRTFProps_Fields.cpp
     formats/rtf/VDRTFReader_Fields.cpp)
+# The writer's sidenotes and text boxes.
+list(APPEND VIZIVODU_SOURCES
+    formats/rtf/VDSidenotes_RTF.cpp)

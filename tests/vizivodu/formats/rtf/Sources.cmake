@@ -14,3 +14,5 @@ list(APPEND VIZIVODU_TEST_SOURCES
     formats/rtf/VDRTFProps_Notes_test.cpp
     formats/rtf/VDRTFProps_Pictures_test.cpp
     formats/rtf/VDRTFReader_Lists_test.cpp)
+list(APPEND VIZIVODU_TEST_SOURCES
+    formats/rtf/VDSidenotes_RTF_test.cpp)
