@@ -40,6 +40,7 @@ list(APPEND VIZIVODU_SOURCES
 list(APPEND VIZIVODU_SOURCES
     formats/rtf/VDRTFProps_Fields.cpp
     formats/rtf/VDRTFReader_Fields.cpp)
-# The writer's sidenotes and text boxes.
+# The writer's template style sheet, sidenotes and text boxes.
 list(APPEND VIZIVODU_SOURCES
+    formats/rtf/CVDData_RTFStyleSheet.cpp
     formats/rtf/VDSidenotes_RTF.cpp)
