@@ -806,8 +806,11 @@ public:
                                  TCustomVDData *footer, TCustomVDData *firstPageHeader,
                                  TCustomVDData *firstPageFooter, TCustomVDData *evenPagesHeader,
                                  TCustomVDData *evenPagesFooter);
-    // The fonts of the text styles (styleToFont: each style's font number) and of list levels.
-    void MakeFontTable(TCustomVDRTFTables &rtfTables, TVDIntegerList &styleToFont);
+    // The fonts of the text styles (styleToFont: each style's font number), of the style
+    // templates when the document uses them and styleTemplateToFont is given (each template's
+    // font number, -1 for a template that names no font) and of list levels.
+    void MakeFontTable(TCustomVDRTFTables &rtfTables, TVDIntegerList &styleToFont,
+                       TVDIntegerList *styleTemplateToFont = nullptr);
     // The colours of the styles and list levels, one override per list style.
     void MakeRTFTables(TCustomVDRTFTables *rtfTables, TVDIntegerList *listOverrideCountList,
                        bool addDefColors);

@@ -63,6 +63,11 @@ public:
                             TVDDocXSavingData &savingData, bool hiddenParent) override;
     void SaveOOXMLAfterRun(rtl::TStream &stream, TCustomVDData *vdData, int32_t itemNo,
                            TVDDocXSavingData &savingData, bool hiddenParent) override;
+    // ---- RTF (formats/rtf/) ----
+    // Only in the main document and in headers and footers: a sidenote's number between
+    // "_sidenote<index>" bookmarks, then the box as a \shp text box holding its document.
+    void SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int32_t itemNo, int32_t level,
+                 TVDRTFSavingData &savingData, TVDRTFDocType docType, bool hiddenParent) override;
 
 private:
     TVDBoxProperties FBoxProperties;

@@ -9,6 +9,7 @@
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Para.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 
 #include "platform/gfx/Colors.h"
@@ -83,6 +84,34 @@ void NumberedLevelText(const rtl::UnicodeString &format, TVDCodePage cp, bool fa
     }
     flush();
     text = Hex2(plainLength) + body;
+}
+
+// The colours that each template defines.
+void AddStyleTemplateColors(const TVDStyleTemplateCollection &templates,
+                            TCustomVDRTFTables &rtfTables) {
+    for (int32_t i = 0; i < templates.GetCount(); ++i) {
+        const TVDStyleTemplate &t = templates.GetItem(i);
+        const TVDSTFontInfo &text = t.GetTextStyle();
+        const std::pair<TVDFontInfoProperty, gfx::TColor> textColors[] = {
+            {vdfiColor, text.GetColor()},
+            {vdfiBackColor, text.GetBackColor()},
+            {vdfiHoverColor, text.GetHoverColor()},
+            {vdfiHoverBackColor, text.GetHoverBackColor()},
+            {vdfiUnderlineColor, text.GetUnderlineColor()},
+            {vdfiHoverUnderlineColor, text.GetHoverUnderlineColor()}};
+        for (const auto &[property, color] : textColors) {
+            if (t.ValidTextProperties.Contains(property)) {
+                rtfTables.AddColor(color);
+            }
+        }
+        const TVDSTParaInfo &para = t.GetParaStyle();
+        if (t.ValidParaProperties.Contains(vdpiBorder_Color) && para.GetBorder().Style != vdbNone) {
+            rtfTables.AddColor(para.GetBorder().Color);
+        }
+        if (t.ValidParaProperties.Contains(vdpiBackground_Color)) {
+            rtfTables.AddColor(para.GetBackground().Color);
+        }
+    }
 }
 
 } // namespace
@@ -298,7 +327,7 @@ void TVDRTFDocWriter::WriteListOverrides(TCustomVDData *const headers[6],
 }
 
 void TVDRTFDocWriter::WriteFrame(TCustomVDData *const headers[6], gfx::TColor color) {
-    FData.MakeFontTable(*FSaving.RTFTables, *FSaving.StyleToFont);
+    FData.MakeFontTable(*FSaving.RTFTables, *FSaving.StyleToFont, &FStyleTemplateToFont);
     FData.MakeRTFTables(FSaving.RTFTables.get(), FSaving.ListOverrideOffsetsList1.get(), true);
     for (int32_t i = 0; i < 6; ++i) {
         if (headers[i]) {
@@ -342,7 +371,9 @@ void TVDRTFDocWriter::WriteFrame(TCustomVDData *const headers[6], gfx::TColor co
     }
     WriteFontTable();
     WriteColorTable();
-    if (FData.GetRTFOptions().Contains(vdrtfSaveStyleSheet)) {
+    if (FData.UseStyleTemplates()) {
+        WriteTemplateStyleSheet();
+    } else if (FData.GetRTFOptions().Contains(vdrtfSaveStyleSheet)) {
         WriteStyleSheet();
     }
     WriteListTable(headers);
@@ -364,13 +395,27 @@ void TVDRTFDocWriter::WriteFrame(TCustomVDData *const headers[6], gfx::TColor co
 
 // ---- The tables of a save ----
 
-void TCustomVDData::MakeFontTable(TCustomVDRTFTables &rtfTables, TVDIntegerList &styleToFont) {
+void TCustomVDData::MakeFontTable(TCustomVDRTFTables &rtfTables, TVDIntegerList &styleToFont,
+                                  TVDIntegerList *styleTemplateToFont) {
     rtfTables.ClearFonts();
     styleToFont.Clear();
     const TVDStyle &style = *GetVDStyle();
     const TFontInfos &texts = style.GetTextStyles();
     for (int32_t i = 0; i < texts.GetCount(); ++i) {
         styleToFont.Add(rtfTables.AddFontFromStyle(texts.GetItem(i)));
+    }
+    if (styleTemplateToFont && UseStyleTemplates()) {
+        styleTemplateToFont->Clear();
+        const TVDStyleTemplateCollection &templates = style.GetStyleTemplates();
+        for (int32_t i = 0; i < templates.GetCount(); ++i) {
+            const TVDStyleTemplate &t = templates.GetItem(i);
+            // A root paragraph template always names a font: the one its paragraphs fall
+            // back to.
+            styleTemplateToFont->Add(rtfTables.AddFontFromStyleEx(
+                t.GetTextStyle(), t.ValidTextProperties.Contains(vdfiFontName),
+                t.ValidTextProperties.Contains(vdfiCharset),
+                !t.GetParent() && t.GetKind() != vdstkText));
+        }
     }
     const TVDListInfos &lists = style.GetListStyles();
     for (int32_t i = 0; i < lists.GetCount(); ++i) {
@@ -411,6 +456,9 @@ void TCustomVDData::MakeRTFTables(TCustomVDRTFTables *rtfTables,
                 rtfTables->AddColor(p.GetBorder().Color);
             }
             rtfTables->AddColor(p.GetBackground().Color);
+        }
+        if (UseStyleTemplates()) {
+            AddStyleTemplateColors(style.GetStyleTemplates(), *rtfTables);
         }
     }
     const TVDListInfos &lists = style.GetListStyles();

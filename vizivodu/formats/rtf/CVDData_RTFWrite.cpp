@@ -72,8 +72,16 @@ void TVDRTFDocWriter::WriteParaFormatting(int32_t index, TCustomVDItemInfo *mark
                                           bool inStyleSheet) {
     const TParaInfos &paras = FStyle.GetParaStyles();
     if (!inStyleSheet) {
-        if (FData.GetRTFOptions().Contains(vdrtfSaveStyleSheet) && index >= 0 &&
-            index < paras.GetCount() && paras.GetItem(index).GetStandard()) {
+        if (FData.UseStyleTemplates()) {
+            const int32_t number =
+                index >= 0 && index < paras.GetCount()
+                    ? TemplateStyleSheetIndex(paras.GetItem(index).GetStyleTemplateId(), false)
+                    : -1;
+            if (number >= 0) {
+                RTFWrite(FStream, "\\s" + std::to_string(number));
+            }
+        } else if (FData.GetRTFOptions().Contains(vdrtfSaveStyleSheet) && index >= 0 &&
+                   index < paras.GetCount() && paras.GetItem(index).GetStandard()) {
             RTFWrite(FStream, "\\s" + std::to_string(index));
         }
         FLastParaStyle = index;
@@ -111,8 +119,16 @@ void TVDRTFDocWriter::WriteParaFormatting(int32_t index, TCustomVDItemInfo *mark
 void TVDRTFDocWriter::WriteCharFormatting(int32_t index, bool inStyleSheet) {
     const TFontInfos &texts = FStyle.GetTextStyles();
     if (!inStyleSheet) {
-        if (FData.GetRTFOptions().Contains(vdrtfSaveStyleSheet) && index >= 0 &&
-            index < texts.GetCount() && texts.GetItem(index).GetStandard()) {
+        if (FData.UseStyleTemplates()) {
+            const int32_t number =
+                index >= 0 && index < texts.GetCount()
+                    ? TemplateStyleSheetIndex(texts.GetItem(index).GetStyleTemplateId(), true)
+                    : -1;
+            if (number >= 0) {
+                RTFWrite(FStream, "\\cs" + std::to_string(number));
+            }
+        } else if (FData.GetRTFOptions().Contains(vdrtfSaveStyleSheet) && index >= 0 &&
+                   index < texts.GetCount() && texts.GetItem(index).GetStandard()) {
             RTFWrite(FStream, "\\cs" + std::to_string(index + FStyle.GetParaStyles().GetCount()));
         }
         FLastTextStyle = index;

@@ -43,3 +43,7 @@ list(APPEND VIZIVODU_SOURCES
 # The style sheet into style templates.
 list(APPEND VIZIVODU_SOURCES
     formats/rtf/VDRTFProps_Templates.cpp)
+# The writer's template style sheet, sidenotes and text boxes.
+list(APPEND VIZIVODU_SOURCES
+    formats/rtf/CVDData_RTFStyleSheet.cpp
+    formats/rtf/VDSidenotes_RTF.cpp)

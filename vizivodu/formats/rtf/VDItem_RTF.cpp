@@ -14,6 +14,8 @@
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 
+#include "platform/gfx/Picture.h"
+
 namespace vizivodu {
 
 namespace {
@@ -130,10 +132,19 @@ void TVDMarkerItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int
     if (!info) {
         return;
     }
-    if (info->GetListType() == vdlstPicture || info->GetListType() == vdlstImageList ||
-        info->GetListType() == vdlstImageListCounter) {
-        // Pictures of markers go out through the picture writers, which this writer lacks.
+    switch (info->GetListType()) {
+    case vdlstPicture:
+        WriteRTFPicture(stream, style, info->GetPicture().GetGraphic(), vdData->GetRTFOptions(), 0,
+                        0);
         return;
+    case vdlstImageList:
+        WriteRTFImageListImage(stream, info->GetImageList(), info->GetImageIndex());
+        return;
+    case vdlstImageListCounter:
+        WriteRTFImageListImage(stream, info->GetImageList(), info->GetImageIndex() + Counter - 1);
+        return;
+    default:
+        break;
     }
     const bool lists = savingData.ListOverrideOffsetsList1 && savingData.ListOverrideOffsetsList2;
     AnsiString s = lists ? "{\\listtext\\pard\\plain" : "{\\pard\\plain";

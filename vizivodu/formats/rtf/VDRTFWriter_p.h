@@ -19,6 +19,7 @@ namespace vizivodu {
 
 class TVDListLevel;
 class TVDStyle;
+class TVDStyleTemplate;
 
 // Bytes as they stand.
 void RTFWrite(rtl::TStream &stream, std::string_view s);
@@ -63,6 +64,14 @@ private:
     void WriteFontTable();
     void WriteColorTable();
     void WriteStyleSheet();
+    // The style sheet of a document whose styles are templates (CVDData_RTFStyleSheet.cpp).
+    void WriteTemplateStyleSheet();
+    void WriteStyleTemplate(const TVDStyleTemplate &templ, int32_t index, int32_t defaultFont);
+    void WriteLinkedCharStyle(const TVDStyleTemplate &templ, int32_t index, int32_t defaultFont);
+    // The formatting of a text style that has templ applied.
+    void WriteTemplateCharFormatting(const TVDStyleTemplate &templ, bool inherited);
+    // The template's style sheet number (-1 when it has none) from its id.
+    int32_t TemplateStyleSheetIndex(TVDStyleTemplateId id, bool charStyle) const;
     void WriteListTable(TCustomVDData *const headers[6]);
     void WriteListLevel(int32_t listNo, TVDListLevel &level);
     void WriteListOverrides(TCustomVDData *const headers[6], const std::vector<int32_t> &listIds);
@@ -93,6 +102,7 @@ private:
     bool FDirectionWritten = false;
     const TVDListLevel *FLastListLevel = nullptr;
     int32_t FBookmarkCount = 0;
+    TVDIntegerList FStyleTemplateToFont;
 };
 
 } // namespace vizivodu

@@ -18,6 +18,8 @@
 #include "vizivodu/tables/VDTable_Cells.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImgList.h"
+#include "platform/gfx/Picture.h"
 #include "platform/rtl/Classes.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +175,69 @@ TEST_F(RTFWriter, AListOfThreeLevelsWritesNineAndARestartWritesAnOverride) {
     EXPECT_NE(rtf.find("\\tab}\\ls1\\ilvl2 "), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("\\tab}\\ls2\\ilvl1 "), std::string::npos) << rtf;
 }
+
+// A picture level shows its picture, an image-list level its image (the counter type the
+// image of its number), in place of the marker's text, and the list keeps them numbered.
+struct TMarkerPictureCase {
+    const char *Name;
+    TVDListType Type;
+    const char *Group;
+};
+
+class RTFMarkerPicture : public RTFWriter,
+                         public testing::WithParamInterface<TMarkerPictureCase> {};
+
+TEST_P(RTFMarkerPicture, AMarkerPictureIsWrittenAsAPictGroup) {
+    // Two 2 x 1 images, red and blue; the picture is a white 2 x 1 bitmap.
+    gfx::TImageList images(nullptr, 2, 1);
+    for (gfx::TColor c : {gfx::clRed, gfx::clBlue}) {
+        gfx::TBitmap image(2, 1);
+        image.GetCanvas().GetBrush().SetColor(c);
+        image.GetCanvas().FillRect(rtl::Rect(0, 0, 2, 1));
+        images.Add(image, nullptr);
+    }
+    gfx::TBitmap white(2, 1);
+    white.GetCanvas().GetBrush().SetColor(gfx::clWhite);
+    white.GetCanvas().FillRect(rtl::Rect(0, 0, 2, 1));
+    gfx::TPicture picture;
+    picture.SetGraphic(&white);
+    TVDListLevel &level = Style.GetListStyles().Add().GetLevels().Add();
+    level.SetListType(GetParam().Type);
+    level.SetPicture(&picture);
+    level.SetImageList(&images);
+    for (int32_t i = 0; i < 2; ++i) {
+        auto marker = std::make_unique<TVDMarkerItemInfo>(&Doc, 0, 0, 1, false);
+        marker->ParaNo = 0;
+        Doc.AddItem(u"", std::move(marker));
+        Doc.AddNL(u"x", 0, -1);
+    }
+    const std::string rtf = Save(Doc);
+    const size_t second = rtf.find("\\par ");
+    ASSERT_NE(second, std::string::npos) << rtf;
+    EXPECT_NE(rtf.find(GetParam().Group, second), std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find("\\listtext"), std::string::npos) << rtf;
+    level.SetImageList(nullptr);
+}
+
+// The DIB without its file header: the 40-byte header, then one row of two pixels in blue,
+// green, red order, padded to 8 bytes; a bitmap of one row gives its width as the scan line;
+// 2 x 1 pixels are 30 x 15 twips.
+INSTANTIATE_TEST_SUITE_P(
+    Types, RTFMarkerPicture,
+    testing::Values(
+        TMarkerPictureCase{"Picture", vdlstPicture,
+                           "{\\pict\\picwgoal30\\pichgoal15\\dibitmap0\\wbmwidthbytes"},
+        TMarkerPictureCase{"ImageList", vdlstImageList,
+                           "{\\pict\\dibitmap0\\wbmwidthbytes2\\picw2\\pich1\\picwgoal30"
+                           "\\pichgoal15 280000000200000001000000010018000000000008000000C40E0000C4"
+                           "0E00000000000000000000"
+                           "0000FF0000FF0000}\\plain"},
+        TMarkerPictureCase{"ImageListCounter", vdlstImageListCounter,
+                           "{\\pict\\dibitmap0\\wbmwidthbytes2\\picw2\\pich1\\picwgoal30"
+                           "\\pichgoal15 280000000200000001000000010018000000000008000000C40E0000C4"
+                           "0E00000000000000000000"
+                           "FF0000FF00000000}\\plain"}),
+    [](const testing::TestParamInfo<TMarkerPictureCase> &info) { return info.param.Name; });
 
 TEST_F(RTFWriter, AFootnoteWritesItsDocumentInsideTheNoteGroup) {
     Doc.AddNL(u"a", 0, 0);

@@ -17,3 +17,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     formats/rtf/VDRTFReader_Lists_test.cpp)
 list(APPEND VIZIVODU_TEST_SOURCES
     formats/rtf/VDRTFProps_Templates_test.cpp)
+list(APPEND VIZIVODU_TEST_SOURCES
+    formats/rtf/VDSidenotes_RTF_test.cpp)
+list(APPEND VIZIVODU_TEST_SOURCES
+    formats/rtf/CVDData_RTFStyleSheet_test.cpp)

@@ -4,7 +4,9 @@
 // with tables and notes (exact metrics: 10 pixels a character, 20 a line).
 #include "vizivodu/layout/viewer/ViziVodu.h"
 
+#include "tests/support/Commands.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/TempFolder.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/document/VDClipboardFormats.h"
@@ -419,6 +421,19 @@ TEST_F(Input, CopyingPutsTheSelectionInEveryFormat) {
     ASSERT_TRUE(fromRTF->LoadRTFFromStream(rtfStream));
     EXPECT_EQ(fromRTF->GetItemTextW(0), u"первая");
     EXPECT_EQ(fromRTF->GetItemTextW(1), u"second");
+    // LibreOffice reads the copied RTF as the selection's text.
+    if (wbtest::HaveTool("soffice")) {
+        wbtest::TTempFolder folder;
+        const std::string dir = folder.Path().string();
+        wbtest::WriteFileBytes(
+            folder / "copied.rtf",
+            std::string_view(reinterpret_cast<const char *>(rtf.data()), rtf.size()));
+        wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
+                           "/profile --headless --convert-to txt:Text copied.rtf >/dev/null 2>&1");
+        const std::string text = wbtest::ReadFileBytes(folder / "copied.txt");
+        EXPECT_NE(text.find("первая"), std::string::npos) << text;
+        EXPECT_NE(text.find("second"), std::string::npos) << text;
+    }
 
     // Without a selection the clipboard stays as it was.
     gfx::Clipboard().SetAsText(u"kept");
