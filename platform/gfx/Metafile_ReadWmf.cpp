@@ -1,4 +1,4 @@
-// The Windows-metafile reader: the placeable header (bounds, units per inch, checksum) or a
+// The Windows-metafile reader: the placeable header (bounds, units per inch) or a
 // plain file's window, then each META_ record played on the recording canvas (the openly
 // documented WMF format). Records it does not know are skipped.
 #include "platform/gfx/Metafile_Read_p.h"
@@ -503,14 +503,9 @@ TMetaFrame ReadWmfHeader(const TMetaBytes &file) {
     const bool placeable = file.Size() >= 4 && file.U32(0) == kPlaceableKey;
     int32_t inch = 1440;
     if (placeable) {
+        // The header's checksum is not checked: programs that write a wrong one are common and
+        // other readers open their files; every field read is checked on its own.
         file.Need(0, kPlaceableSize);
-        uint16_t sum = 0;
-        for (size_t i = 0; i < 10; ++i) {
-            sum ^= file.U16(2 * i);
-        }
-        if (sum != file.U16(20)) {
-            BadMetafile(u"неверная контрольная сумма заголовка");
-        }
         f.Window = {file.I16(6), file.I16(8), file.I16(10), file.I16(12)};
         inch = file.U16(14) != 0 ? file.U16(14) : 1440;
     }

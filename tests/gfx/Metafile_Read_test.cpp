@@ -269,8 +269,6 @@ TEST(MetafileRead, BrokenFilesAreRefusedAndLeaveTheMetafileAsItWas) {
     TBytes manyPoints;
     manyPoints.I32s({86, 40, 0, 0, 0, 0, 1000}).U32(0).U32(0).U32(0);
     std::vector<std::vector<uint8_t>> saves(1100, Rec(33, {}));
-    std::vector<uint8_t> badSum = Wmf({WRec(0x041B, {60, 110, 10, 10})});
-    badSum[20] ^= 1;
     std::vector<uint8_t> wmfCut = Wmf({WRec(0x041B, {60, 110, 10, 10})});
     wmfCut.resize(wmfCut.size() - 10);
     struct Case {
@@ -287,7 +285,6 @@ TEST(MetafileRead, BrokenFilesAreRefusedAndLeaveTheMetafileAsItWas) {
         {"saved states nested too deep", Emf(saves)},
         {"a world transform scaling a unit to 10^22 pixels",
          Emf({Rec(35, {0x65EA0000, 0, 0, 0x3F800000, 0, 0}), Rec(42, {5, 5, 35, 25})})},
-        {"placeable header with a wrong checksum", badSum},
         {"windows metafile cut in a record", wmfCut},
         {"windows metafile object table full", Wmf({WRec(0x02FC, {0, 0, 0, 0})}, 0)},
     };
@@ -303,6 +300,15 @@ TEST(MetafileRead, BrokenFilesAreRefusedAndLeaveTheMetafileAsItWas) {
 
 // Pictures choose the metafile class by the data's signature, and by a file's ".emf" or
 // ".wmf" name (a plain WMF has no signature of its own beyond its header words).
+// Programs that write a wrong header checksum are common; their files open elsewhere.
+TEST(MetafileRead, APlaceableHeaderWithAWrongChecksumStillLoads) {
+    std::vector<uint8_t> badSum = Wmf({WRec(0x041B, {60, 110, 10, 10})});
+    badSum[20] ^= 1;
+    TMetafile mf;
+    mf.LoadFromMemory(badSum.data(), badSum.size());
+    EXPECT_EQ(mf.GetOperationCount(), 1u);
+}
+
 TEST(MetafileRead, PicturesLoadMetafilesByNameAndBySignature) {
     const fs::path data = fs::path(WB_TEST_DATA) / "gfx" / "metafile";
     std::ifstream in(data / "shapes.wmf", std::ios::binary);
