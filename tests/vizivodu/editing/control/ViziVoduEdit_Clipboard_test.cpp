@@ -45,6 +45,7 @@ void Put(TContents contents) {
         clip.SetBuffer(CF_VDF, block.data(), block.size());
     }
     if (contents.Contains(cRTF)) {
+        // The final \par ends the pasted paragraph, as an insertion into an editor does.
         const char rtf[] = "{\\rtf1\\ansi rtf\\par}";
         clip.SetBuffer(CF_RTF, rtf, sizeof rtf - 1);
     }
@@ -81,7 +82,7 @@ TEST(EditorPaste, EachFormatIsPastedInItsOrderOfPreference) {
         const char *Text;
     } cases[] = {
         {"VDF before RTF", {cVDF, cRTF, cUnicode}, all, 0, "abvdf"},
-        {"RTF when VDF is not accepted", {cVDF, cRTF, cUnicode}, noVDF, 0, "abrtf"},
+        {"RTF when VDF is not accepted", {cVDF, cRTF, cUnicode}, noVDF, 0, "abrtf¶"},
         {"Unicode text", {cRTF, cUnicode}, noRTF, 0, "abюникод"},
         {"8-bit text for an 8-bit style", {cAnsi}, all, 1, "ab|ansi"},
         {"8-bit text alone", {cAnsi}, all, 0, "abansi"},
