@@ -27,12 +27,14 @@ UnicodeString YesNo(bool value) {
 
 // ---- Class-less routines -----------------------------------------------------------------
 
-UnicodeString IniKey(const UnicodeString &fs, const UnicodeString &key) {
-    UnicodeString result = fs;
-    const size_t at = result.find(u"%s");
-    if (at != UnicodeString::npos) {
-        result.replace(at, 2, key);
+UnicodeString IniKey(const UnicodeString &fs, std::u16string_view key) {
+    const size_t at = fs.find(u"%s");
+    if (at == UnicodeString::npos) {
+        return fs;
     }
+    UnicodeString result;
+    result.reserve(fs.size() - 2 + key.size());
+    result.append(fs, 0, at).append(key).append(fs, at + 2);
     return result;
 }
 
@@ -52,7 +54,7 @@ void IniWriteBoolIfNotDefault(rtl::TCustomIniFile &ini, const UnicodeString &sec
 
 bool IniReadBool(rtl::TCustomIniFile &ini, const UnicodeString &section, const UnicodeString &key,
                  bool def) {
-    return rtl::UpperCase(ini.ReadString(section, key, YesNo(def))) == u"YES";
+    return rtl::SameText(ini.ReadString(section, key, YesNo(def)), u"YES");
 }
 
 void IniWriteLongString(rtl::TCustomIniFile &ini, const UnicodeString &section,
@@ -200,7 +202,7 @@ void IniStrToFont(const UnicodeString &text, gfx::TFont &font) {
 // ---- The checked reader ------------------------------------------------------------------
 
 TVDIniReader::TVDIniReader(rtl::TCustomIniFile &ini, const UnicodeString &section)
-    : FIni(ini), FSection(section) {
+    : FIni(ini), FSection(section), FTextStore(dynamic_cast<rtl::TMemIniFile *>(&ini) != nullptr) {
     rtl::TStringList names;
     ini.ReadSection(section, names);
     FAllowance = int64_t(names.GetCount()) + kSpareCount;
@@ -217,6 +219,16 @@ bool TVDIniReader::Exists(const UnicodeString &key) const {
 }
 
 int32_t TVDIniReader::Int(const UnicodeString &key, int32_t def) const {
+    // Most keys are missing or hold a number written as text: one lookup settles those.
+    static const UnicodeString absent(1, u'\0');
+    const UnicodeString text = FIni.ReadString(FSection, key, absent);
+    Integer value = 0;
+    if (text != absent && rtl::TryStrToInt(text, value)) {
+        return value;
+    }
+    if (text == absent && FTextStore) {
+        return def;
+    }
     if (!Exists(key)) {
         return def;
     }

@@ -7,6 +7,7 @@
 #include "platform/rtl/System.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace rtl {
 class TCustomIniFile;
@@ -42,6 +43,6 @@ UnicodeString FontToIniStr(const gfx::TFont &font);
 // values. EViziVoduError "Invalid font text" for a field that does not parse.
 void IniStrToFont(const UnicodeString &text, gfx::TFont &font);
 // Format(fs, [key]) for the one "%s" of a key format.
-UnicodeString IniKey(const UnicodeString &fs, const UnicodeString &key);
+UnicodeString IniKey(const UnicodeString &fs, std::u16string_view key);
 
 } // namespace vizivodu

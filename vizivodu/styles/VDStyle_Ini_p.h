@@ -46,6 +46,7 @@ private:
     rtl::TCustomIniFile &FIni;
     UnicodeString FSection;
     int64_t FAllowance;
+    bool FTextStore; // keeps every value as text, so a value it lacks is missing
 };
 
 } // namespace vizivodu
