@@ -43,6 +43,18 @@ private:
 
 } // namespace
 
+namespace {
+bool replaying = false;
+}
+
+bool Replaying() {
+    return replaying;
+}
+
+void SetReplaying() {
+    replaying = true;
+}
+
 rtl::UnicodeString InputFile(TInput input, std::string_view name) {
     static const TProcessFolder folder;
     const std::filesystem::path file = folder.Path() / name;
@@ -66,6 +78,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     });
     if (!given) {
         args.insert(args.begin() + 1, entropicOff);
+    }
+    if (std::any_of(args.begin(), args.end(),
+                    [](const char *arg) { return std::string_view(arg) == "-runs=0"; })) {
+        wbfuzz::SetReplaying();
     }
     args.push_back(nullptr);
     *argc = int(args.size() - 1);

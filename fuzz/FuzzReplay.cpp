@@ -1,6 +1,8 @@
 // Replays fuzz inputs without libFuzzer, with any compiler: every file named on the command line,
 // and every file in every folder named, goes once through the target (in name order). Exits with
 // 0 when all ran through; a finding crashes or aborts as it would under the fuzzer.
+#include "fuzz/FuzzTarget.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +33,7 @@ std::vector<std::filesystem::path> InputsOf(const std::filesystem::path &path) {
 } // namespace
 
 int main(int argc, char **argv) {
+    wbfuzz::SetReplaying();
     int replayed = 0;
     for (int i = 1; i < argc; ++i) {
         for (const std::filesystem::path &file : InputsOf(argv[i])) {

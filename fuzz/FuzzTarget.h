@@ -20,6 +20,12 @@ using TInput = std::span<const std::uint8_t>;
 // Defined by each target.
 void FuzzOne(TInput input);
 
+// True when the inputs are seeds replayed as a test (libFuzzer's -runs=0, or the replay main)
+// rather than inputs the fuzzer makes: a target that spreads its ways of reading over inputs
+// then takes every way.
+bool Replaying();
+void SetReplaying();
+
 // For readers that only read files: the input written as the file name (overwritten by each
 // call) in a folder of the process's own, removed when the process ends.
 rtl::UnicodeString InputFile(TInput input, std::string_view name);

@@ -1,9 +1,9 @@
-// RTF reader: any bytes parsed with every event assigned (Unicode on and off, hidden text
+// RTF reader: any bytes parsed with every event assigned (Unicode on or off, hidden text
 // skipped or kept; pictures, fields, lists and notes included), the events checked for what
 // the reader promises: no group state leaks out of a read and table starts never outnumber the
 // levels a paragraph can hold. Then the bytes are read into a document (tables, lists, notes,
-// pictures and fields; styles added or matched), once into a root document with style templates
-// (the style sheet read into them), once inserted into it (the sheet merged, as an editor's
+// pictures and fields; styles added or matched), or into a root document with style templates
+// (the style sheet read into them), or inserted into it (the sheet merged, as an editor's
 // paste does); a failed read must leave the document as it was. Linked pictures are looked for
 // in a folder that does not exist, so that no run reads files.
 #include "fuzz/FuzzDocument.h"
@@ -97,7 +97,8 @@ void ReadIntoDocument(wbfuzz::TInput input, bool addStyles, TTarget target) {
         TVDStyleTemplate &h = style.GetStyleTemplates().Add();
         h.SetName(u"heading 1");
         h.ValidTextProperties = TVDFontInfoProperties{vdfiColor};
-        templates.Mode = input.size() % 2 ? vdstimUseSourceFormatting : vdstimUseTargetFormatting;
+        templates.Mode =
+            input.size() / 4 % 2 ? vdstimUseSourceFormatting : vdstimUseTargetFormatting;
         templates.AddNLATag("x", 0, 0, {});
         before = templates.ItemCount();
     }
@@ -112,16 +113,38 @@ void ReadIntoDocument(wbfuzz::TInput input, bool addStyles, TTarget target) {
     }
 }
 
+void ReadOneWay(wbfuzz::TInput input, size_t way) {
+    ReadOnce(input, way % 2 == 0, way < 2);
+    if (input.size() > (1u << 20)) {
+        return;
+    }
+    vizivodu::InitializeLibrary();
+    switch (way) {
+    case 0:
+        ReadIntoDocument(input, true, TTarget::Plain);
+        break;
+    case 1:
+        ReadIntoDocument(input, false, TTarget::Plain);
+        break;
+    case 2:
+        ReadIntoDocument(input, true, TTarget::Templates);
+        break;
+    default:
+        ReadIntoDocument(input, true, TTarget::TemplatesInsert);
+        break;
+    }
+}
+
 } // namespace
 
+// While fuzzing, one way of reading an input, chosen by its length: every way is reached as the
+// fuzzer grows and cuts inputs, and an input costs one parse and one document read instead of
+// six. Seeds replay every way.
 void wbfuzz::FuzzOne(TInput input) {
-    ReadOnce(input, true, true);
-    ReadOnce(input, false, false);
-    if (input.size() <= (1u << 20)) {
-        vizivodu::InitializeLibrary();
-        ReadIntoDocument(input, true, TTarget::Plain);
-        ReadIntoDocument(input, false, TTarget::Plain);
-        ReadIntoDocument(input, true, TTarget::Templates);
-        ReadIntoDocument(input, true, TTarget::TemplatesInsert);
+    constexpr size_t ways = 4;
+    for (size_t way = 0; way < ways; ++way) {
+        if (Replaying() || way == input.size() % ways) {
+            ReadOneWay(input, way);
+        }
     }
 }
