@@ -1,10 +1,53 @@
-// Font attributes and the point/pixel conversion.
+// Font attributes, the code pages of character sets and the point/pixel conversion.
 #include "platform/gfx/Font.h"
+
+#include "platform/rtl/CodePages.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace gfx {
+
+uint32_t CodePageOfCharset(int32_t charset) {
+    switch (charset) {
+    case SYMBOL_CHARSET:
+        return 0;
+    case ANSI_CHARSET:
+        return 1252;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 130:
+        return 1361;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case RUSSIAN_CHARSET:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    case 255:
+        return rtl::GetOEMCP();
+    default:
+        return rtl::GetACP();
+    }
+}
 
 int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator) {
     if (denominator == 0) {

@@ -44,6 +44,10 @@ constexpr TFontCharset DEFAULT_CHARSET = 1;
 constexpr TFontCharset SYMBOL_CHARSET = 2;
 constexpr TFontCharset RUSSIAN_CHARSET = 204;
 
+// The code page of 8-bit text in a font character set (DEFAULT_CHARSET and unknown ones: the
+// system's); 0 for the symbol fonts, whose bytes are their own codes.
+uint32_t CodePageOfCharset(int32_t charset);
+
 enum TFontPitch : uint8_t { fpDefault, fpVariable, fpFixed };
 
 // Pixels per logical inch of the screen; text sizes in points convert with it.

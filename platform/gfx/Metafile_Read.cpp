@@ -90,43 +90,6 @@ TLogFont SafeLogFont(TLogFont font) {
     return font;
 }
 
-uint32_t CodePageOfCharSet(uint8_t charSet) {
-    switch (charSet) {
-    case 0:
-        return 1252;
-    case 128:
-        return 932;
-    case 129:
-        return 949;
-    case 130:
-        return 1361;
-    case 134:
-        return 936;
-    case 136:
-        return 950;
-    case 161:
-        return 1253;
-    case 162:
-        return 1254;
-    case 163:
-        return 1258;
-    case 177:
-        return 1255;
-    case 178:
-        return 1256;
-    case 186:
-        return 1257;
-    case 222:
-        return 874;
-    case 238:
-        return 1250;
-    case 255:
-        return rtl::GetOEMCP();
-    default:
-        return rtl::GetACP(); // DEFAULT_CHARSET, RUSSIAN_CHARSET and the unknown ones
-    }
-}
-
 rtl::UnicodeString TextInCharSet(std::string_view bytes, uint8_t charSet) {
     if (charSet == 2) { // SYMBOL_CHARSET: the font's own codes, as Windows maps them
         rtl::UnicodeString text;
@@ -135,7 +98,7 @@ rtl::UnicodeString TextInCharSet(std::string_view bytes, uint8_t charSet) {
         }
         return text;
     }
-    const uint32_t codePage = CodePageOfCharSet(charSet);
+    const uint32_t codePage = CodePageOfCharset(charSet);
     return rtl::AnsiToUnicode(bytes, rtl::IsValidCodePage(codePage) ? codePage : rtl::GetACP());
 }
 

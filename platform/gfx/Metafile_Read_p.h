@@ -104,8 +104,6 @@ TBrush BrushOf(uint32_t style, uint32_t colorRef, uint32_t hatch);
 // A file's logical font made safe to draw: its height bounded, and its width at most 16 times
 // its height (the font engine cannot draw glyphs stretched thousands of times).
 TLogFont SafeLogFont(TLogFont font);
-// The code page of a font's character set (DEFAULT_CHARSET: the system's, 1251).
-uint32_t CodePageOfCharSet(uint8_t charSet);
 // Bytes in a font's character set as UTF-16 (a symbol font's bytes as U+F0xx).
 rtl::UnicodeString TextInCharSet(std::string_view bytes, uint8_t charSet);
 

@@ -52,48 +52,6 @@ int32_t RoundX(double v) {
     return int32_t(std::clamp(std::floor(shifted), -1073741824.0, 1073741823.0));
 }
 
-// The code page of 8-bit text in a font character set; 0 for the symbol fonts' codes.
-uint32_t CodePageOfCharset(int32_t charset) {
-    switch (charset) {
-    case SYMBOL_CHARSET:
-        return 0;
-    case ANSI_CHARSET:
-        return 1252;
-    case 128:
-        return 932;
-    case 129:
-        return 949;
-    case 130:
-        return 1361;
-    case 134:
-        return 936;
-    case 136:
-        return 950;
-    case 161:
-        return 1253;
-    case 162:
-        return 1254;
-    case 163:
-        return 1258;
-    case 177:
-        return 1255;
-    case 178:
-        return 1256;
-    case 186:
-        return 1257;
-    case RUSSIAN_CHARSET:
-        return 1251;
-    case 222:
-        return 874;
-    case 238:
-        return 1250;
-    case 255:
-        return rtl::GetOEMCP();
-    default:
-        return rtl::GetACP();
-    }
-}
-
 // One UTF-16 unit per byte, whatever the code page, into wide.
 void WideOf(const void *text, int32_t length, int32_t charset, std::u16string &wide) {
     if (charset == -1) {
