@@ -12,6 +12,8 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace rtl {
 
@@ -36,12 +38,24 @@ UChar32 IniUpper(UChar32 c) {
     return u_toupper(c);
 }
 
+constexpr std::array<uint8_t, 0x80> AsciiUpperTable = [] {
+    std::array<uint8_t, 0x80> table{};
+    for (size_t c = 0; c < table.size(); ++c) {
+        table[c] = uint8_t(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+    }
+    return table;
+}();
+
 } // namespace
 
 bool SameIniName(const UnicodeString &a, const UnicodeString &b) {
     const int32_t length = static_cast<int32_t>(a.size());
     if (b.size() != a.size()) {
         return false;
+    }
+    // Names are nearly always looked up as they were written.
+    if (std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0) {
+        return true;
     }
     int32_t i = 0, j = 0;
     while (i < length && j < length) {
@@ -56,12 +70,24 @@ bool SameIniName(const UnicodeString &a, const UnicodeString &b) {
 }
 
 size_t TIniNameHash::operator()(const UnicodeString &name) const {
+    constexpr uint64_t prime = 1099511628211ull;
+    constexpr uint64_t basis = 14695981039346656037ull; // FNV-1a over the upper-case code points
+    // ASCII names, nearly all, fold through the table; one check at the end finds any other.
+    uint64_t hash = basis;
+    char16_t seen = 0;
+    for (const char16_t unit : name) {
+        seen |= unit;
+        hash = (hash ^ uint64_t(AsciiUpperTable[unit & 0x7F])) * prime;
+    }
+    if (seen < 0x80) {
+        return size_t(hash);
+    }
+    hash = basis;
     const int32_t length = static_cast<int32_t>(name.size());
-    uint64_t hash = 14695981039346656037ull; // FNV-1a over the upper-case code points
     for (int32_t i = 0; i < length;) {
         UChar32 c;
         U16_NEXT(name.data(), i, length, c);
-        hash = (hash ^ uint64_t(IniUpper(c))) * 1099511628211ull;
+        hash = (hash ^ uint64_t(IniUpper(c))) * prime;
     }
     return size_t(hash);
 }

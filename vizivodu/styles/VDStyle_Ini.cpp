@@ -11,6 +11,7 @@
 #include "vizivodu/styles/VDStyle_Ini_p.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 
+#include <cstring>
 #include <limits>
 
 namespace vizivodu {
@@ -27,14 +28,23 @@ UnicodeString YesNo(bool value) {
 
 // ---- Class-less routines -----------------------------------------------------------------
 
+// Every key a style reads or writes is made here, so it is kept to one allocation and plain
+// copies.
 UnicodeString IniKey(const UnicodeString &fs, std::u16string_view key) {
-    const size_t at = fs.find(u"%s");
-    if (at == UnicodeString::npos) {
+    const char16_t *format = fs.data();
+    const size_t size = fs.size();
+    size_t at = 0;
+    while (at + 1 < size && (format[at] != u'%' || format[at + 1] != u's')) {
+        ++at;
+    }
+    if (at + 1 >= size) {
         return fs;
     }
-    UnicodeString result;
-    result.reserve(fs.size() - 2 + key.size());
-    result.append(fs, 0, at).append(key).append(fs, at + 2);
+    UnicodeString result(size - 2 + key.size(), u'\0');
+    char16_t *out = result.data();
+    std::memcpy(out, format, at * sizeof(char16_t));
+    std::memcpy(out + at, key.data(), key.size() * sizeof(char16_t));
+    std::memcpy(out + at + key.size(), format + at + 2, (size - at - 2) * sizeof(char16_t));
     return result;
 }
 
