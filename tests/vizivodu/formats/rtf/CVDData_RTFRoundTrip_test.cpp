@@ -231,10 +231,12 @@ void TDescriber::Table(TVDTableItemInfo &table, const std::string &indent) {
         const TVDTableRow &row = *table.GetRows().Get(r);
         shape += r > 0 ? " /" : "";
         for (int32_t c = 0; c < row.GetCount(); ++c) {
-            TVDTableCellData *cell = row.Get(c);
-            shape += cell ? " " + std::to_string(cell->GetColSpan()) + "x" +
-                                std::to_string(cell->GetRowSpan())
-                          : " -";
+            if (TVDTableCellData *cell = row.Get(c)) {
+                shape.append(" ").append(std::to_string(cell->GetColSpan()));
+                shape.append("x").append(std::to_string(cell->GetRowSpan()));
+            } else {
+                shape.append(" -");
+            }
         }
     }
     FOut.push_back(shape);
