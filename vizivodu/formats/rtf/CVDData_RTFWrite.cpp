@@ -246,6 +246,15 @@ void TVDRTFDocWriter::WriteHyperlinkStart(int32_t itemNo, TCustomVDItemInfo &ite
     fieldOpen = true;
 }
 
+int32_t TVDRTFDocWriter::ActualAssociatedStyle(TCustomVDItemInfo &item) {
+    const int32_t styleNo = item.GetAssociatedTextStyleNo();
+    const int32_t actual = FData.GetActualStyleEx(styleNo, item.ParaNo);
+    if (actual != styleNo && styleNo != StyleNoParaDefault) {
+        FData.ModifyStyleNoByTemplate(item, actual);
+    }
+    return actual;
+}
+
 void TVDRTFDocWriter::WriteItem(int32_t itemNo, int32_t fromOffs, int32_t toOffs,
                                 int32_t prevItemNo) {
     TCustomVDItemInfo &item = *FData.GetItem(itemNo);
@@ -263,7 +272,9 @@ void TVDRTFDocWriter::WriteItem(int32_t itemNo, int32_t fromOffs, int32_t toOffs
     int32_t styleNo = item.IsText() ? item.StyleNo : item.GetAssociatedTextStyleNo();
     bool textLike = false;
     if (styleNo >= 0 || item.IsText()) {
-        styleNo = FData.GetActualStyle(item);
+        // A non-text item's own style number says nothing of its text: its associated style
+        // is resolved instead, or labels would be written in the text style before them.
+        styleNo = item.IsText() ? FData.GetActualStyle(item) : ActualAssociatedStyle(item);
         const TFontInfos &texts = FStyle.GetTextStyles();
         if (styleNo >= 0 && styleNo < texts.GetCount()) {
             TVDTextOptions code =
@@ -359,6 +370,11 @@ void TVDRTFDocWriter::WriteOther(int32_t itemNo, TCustomVDItemInfo &item) {
     }
     if (!WrittenByApplication(itemNo)) {
         item.SaveRTF(FStream, &FData, itemNo, FLevel, FSaving, FDocType, FHiddenParent);
+    }
+    if (item.StyleNo == StyleNoBreak) {
+        // The break's "\\pard" has reset the paragraph formatting outside any group.
+        FLastParaStyle = -1;
+        FLastListLevel = nullptr;
     }
     if (rtl) {
         RTFWrite(FStream, "\\rtlpar");

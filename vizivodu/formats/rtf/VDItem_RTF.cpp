@@ -59,8 +59,9 @@ void TVDBreakItemInfo::FillRTFTables(TCustomVDRTFTables *rtfTables, TVDIntegerLi
     }
 }
 
-void TVDBreakItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int32_t, int32_t level,
-                               TVDRTFSavingData &savingData, TVDRTFDocType, bool hiddenParent) {
+void TVDBreakItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int32_t itemNo,
+                               int32_t level, TVDRTFSavingData &savingData, TVDRTFDocType,
+                               bool hiddenParent) {
     const int32_t colorIndex = Color == gfx::clNone || !savingData.RTFTables
                                    ? 0
                                    : savingData.RTFTables->GetColorIndex(Color);
@@ -68,10 +69,20 @@ void TVDBreakItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int3
                              : level == 1 ? std::string("\\intbl\\itap1")
                                           : "\\itap" + Num(level);
     const int32_t width = vdData->GetVDStyle()->GetAsTwips(LineWidth);
-    WriteMaybeHidden(stream, IsHidden(*this, hiddenParent), [&] {
+    const bool hidden = IsHidden(*this, hiddenParent);
+    // A break ending its document leaves its paragraph to what ends the document (the cell's
+    // "\cell", the note's group, the last "\par"): its own end would add an empty paragraph.
+    const bool last = !hidden && itemNo == vdData->ItemCount() - 1;
+    WriteMaybeHidden(stream, hidden, [&] {
         RTFWrite(stream, "\\pard" + cell + "\\plain\\fs6\\brdrb\\brdrs\\brdrw" + Num(width) +
-                             "\\brdrcf" + Num(colorIndex) + "\\par\\pard" + cell);
+                             "\\brdrcf" + Num(colorIndex) +
+                             (last ? std::string() : "\\par\\pard" + cell));
     });
+    if (!hidden && !last) {
+        // The break has ended its own paragraph: another paragraph end after it would leave an
+        // empty paragraph behind every break.
+        vdData->State.Include(vdstRTFSkipPar);
+    }
 }
 
 void TVDTabItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *, int32_t, int32_t,

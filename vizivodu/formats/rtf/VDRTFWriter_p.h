@@ -79,6 +79,8 @@ private:
                     bool inStyleSheet);
     // One item; startOffs/endOffs cut a text item of a selection (0 for whole).
     void WriteItem(int32_t itemNo, int32_t fromOffs, int32_t toOffs, int32_t prevItemNo);
+    // A non-text item's associated text style, resolved and with style templates applied.
+    int32_t ActualAssociatedStyle(TCustomVDItemInfo &item);
     void WriteLineStart(int32_t itemNo, TCustomVDItemInfo &item, int32_t prevItemNo);
     void WriteHyperlinkStart(int32_t itemNo, TCustomVDItemInfo &item, bool &fieldOpen);
     void WriteTextLike(int32_t itemNo, TCustomVDItemInfo &item, int32_t styleNo, int32_t fromOffs,

@@ -1,12 +1,12 @@
 // The RTF writer: the frame and body bytes of small documents, the items' groups, tables,
-// notes, lists, failures, and random documents read back by our own reader.
+// notes, lists and failures.
 #include "vizivodu/document/CVDData.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
-#include "tests/vizivodu/RandomDocument.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/document/VDLabelItem.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/formats/rtf/VDRTFProps.h"
@@ -104,28 +104,73 @@ struct TBreakCase {
     const char *Cell;
 };
 
-class RTFBreak : public RTFWriter, public testing::WithParamInterface<TBreakCase> {};
+class RTFBreak : public RTFWriter, public testing::WithParamInterface<TBreakCase> {
+protected:
+    std::string SaveAtLevel() {
+        rtl::TMemoryStream stream;
+        TVDRTFSavingData saving;
+        EXPECT_TRUE(Doc.SaveRTFToStream(stream, false, GetParam().Level, gfx::clWindow, nullptr,
+                                        saving, vdrtfdtMain, false, false, nullptr, nullptr,
+                                        nullptr, nullptr, nullptr, nullptr));
+        return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
+                           size_t(stream.GetSize()));
+    }
+    std::string Bordered() const {
+        return "\\pard" + std::string(GetParam().Cell) + "\\plain\\fs6\\brdrb\\brdrs\\brdrw" +
+               std::to_string(Style.GetAsTwips(2)) + "\\brdrcf0";
+    }
+};
 
 TEST_P(RTFBreak, ABreakIsAnEmptyParagraphWithABottomBorder) {
     Doc.AddBreakEx(2, vdbsLine, gfx::clNone);
-    rtl::TMemoryStream stream;
-    TVDRTFSavingData saving;
-    ASSERT_TRUE(Doc.SaveRTFToStream(stream, false, GetParam().Level, gfx::clWindow, nullptr, saving,
-                                    vdrtfdtMain, false, false, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr, nullptr));
-    const std::string rtf(reinterpret_cast<const char *>(stream.GetMemory()),
-                          size_t(stream.GetSize()));
-    const std::string cell = GetParam().Cell;
-    const std::string twips = std::to_string(Style.GetAsTwips(2));
-    EXPECT_NE(rtf.find("\\pard" + cell + "\\plain\\fs6\\brdrb\\brdrs\\brdrw" + twips +
-                       "\\brdrcf0\\par\\pard" + cell),
-              std::string::npos)
-        << rtf;
+    Doc.AddNL(u"b", 0, 0);
+    const std::string rtf = SaveAtLevel();
+    EXPECT_NE(rtf.find(Bordered() + "\\par\\pard" + GetParam().Cell), std::string::npos) << rtf;
+}
+
+TEST_P(RTFBreak, TheParagraphAfterABreakGetsNoSecondParagraphEndAndItsOwnFormatting) {
+    // The break ends its own paragraph and resets the formatting with "\pard": another "\par"
+    // would leave an empty paragraph behind it, and the next paragraph of the break's style
+    // would lose its formatting.
+    Doc.AddNL(u"a", 0, 0);
+    Doc.AddBreakEx(2, vdbsLine, gfx::clNone);
+    Doc.GetItem(1)->ParaNo = 0;
+    Doc.AddNL(u"b", 0, 0);
+    const std::string rtf = SaveAtLevel();
+    const std::string after = Bordered() + "\\par\\pard" + GetParam().Cell + "\r\n\\pard\\fi0";
+    EXPECT_NE(rtf.find(after), std::string::npos) << rtf;
+}
+
+TEST_P(RTFBreak, ABreakEndingItsDocumentLeavesItsParagraphToTheEnclosingEnd) {
+    // A cell's "\cell", a note's group or the document's last "\par" ends the bordered
+    // paragraph; the break's own end would add an empty paragraph there.
+    Doc.AddNL(u"a", 0, 0);
+    Doc.AddBreakEx(2, vdbsLine, gfx::clNone);
+    const std::string rtf = SaveAtLevel();
+    EXPECT_EQ(rtf.substr(rtf.size() - Bordered().size()), Bordered()) << rtf;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RTFBreak,
                          testing::Values(TBreakCase{0, ""}, TBreakCase{1, "\\intbl\\itap1"},
                                          TBreakCase{2, "\\itap2"}));
+
+TEST_F(RTFWriter, ABreakEndingTheDocumentIsEndedByTheLastParagraphEnd) {
+    Doc.AddNL(u"a", 0, 0);
+    Doc.AddBreakEx(2, vdbsLine, gfx::clNone);
+    const std::string rtf = Save(Doc);
+    const std::string end = "\\brdrcf0\\par}";
+    EXPECT_EQ(rtf.substr(rtf.size() - end.size()), end) << rtf;
+}
+
+TEST_F(RTFWriter, ALabelIsWrittenInItsTextStyle) {
+    // A label's own style number is the label kind: its associated text style formats its text.
+    Doc.AddNL(u"a", 0, 0);
+    auto label = std::make_unique<TVDLabelItemInfo>(&Doc, 1, u"L");
+    label->ParaNo = -1;
+    Doc.AddItem(u"", std::move(label));
+    const std::string rtf = Save(Doc);
+    EXPECT_NE(rtf.find("a\\plain \\f0\\b\\fs20\\cf1 L\\par}"), std::string::npos) << rtf;
+}
 
 TEST_F(RTFWriter, AFailingStreamGivesFalse) {
     class TFullStream : public rtl::TStream {
@@ -337,105 +382,6 @@ TEST_F(RTFWriter, ATableEndingADocumentLeavesTheNextSaveAlike) {
     // paragraph of the same style writes neither a paragraph end nor "\pard".
     EXPECT_NE(Save(Doc).find("\\row}\r\n\\plain "), std::string::npos) << Save(Doc);
 }
-
-// ---- Round trips through our reader ----
-
-class RTFRoundTrip : public testing::TestWithParam<uint32_t> {
-protected:
-    RTFRoundTrip() : Style(nullptr), Doc(&Style), ReadStyle(nullptr), Read(&ReadStyle) {
-        test::AddRandomDocumentStyles(Style);
-        Doc.SetRTFOptions({vdrtfDuplicateUnicode});
-        Props.TextStyleMode = vdrsAddIfNeeded;
-        Props.ParaStyleMode = vdrsAddIfNeeded;
-    }
-
-    TVDRTFErrorCode ReadBack(const std::string &rtf) {
-        rtl::TMemoryStream stream;
-        stream.Write(rtf.data(), int32_t(rtf.size()));
-        stream.SetPosition(0);
-        return Props.ReadFromStream(stream, Read, false);
-    }
-
-    TVDStyle Style;
-    test::TTestDocument Doc;
-    TVDStyle ReadStyle;
-    test::TTestDocument Read;
-    TVDRTFReaderProperties Props;
-};
-
-// Paragraphs of "style text" runs; line breaks as "/", tabs as "\t". Runs of one style are
-// joined, as the reader joins them.
-std::vector<std::string> Runs(TCustomVDData &doc) {
-    std::vector<std::string> out;
-    const TVDStyle &style = *doc.GetVDStyle();
-    std::string last;
-    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
-        TCustomVDItemInfo *item = doc.GetItem(i);
-        if (i == 0 || !item->GetSameAsPrev()) {
-            const TParaInfo &p = style.GetParaStyles().GetItem(item->ParaNo);
-            out.push_back("[" + std::to_string(p.GetAlignment()) + " " +
-                          std::to_string(style.GetAsTwips(p.GetLeftIndent())) + " " +
-                          std::to_string(style.GetAsTwips(p.GetFirstIndent())) + " " +
-                          std::to_string(style.GetAsTwips(p.GetSpaceBefore())) + "]");
-            last.clear();
-        }
-        if (item->GetBR()) {
-            out.back() += "/";
-            last.clear();
-        }
-        if (!item->IsText()) {
-            out.back() += "\t";
-            last.clear();
-            continue;
-        }
-        const TFontInfo &t = style.GetTextStyles().GetItem(item->StyleNo);
-        const std::string key = rtl::Utf16ToUtf8(t.GetFontName()) + " " +
-                                std::to_string(t.GetSizeDouble()) + " " +
-                                std::to_string(t.GetStyle().Contains(gfx::fsBold)) +
-                                std::to_string(t.GetStyle().Contains(gfx::fsItalic)) +
-                                std::to_string(t.GetStyle().Contains(gfx::fsUnderline)) + " " +
-                                std::to_string(t.GetColor());
-        if (key != last) {
-            out.back() += "{" + key + "}";
-            last = key;
-        }
-        out.back() += rtl::Utf16ToUtf8(doc.GetItemText(i));
-    }
-    return out;
-}
-
-TEST_P(RTFRoundTrip, TextParagraphsAndTheirStylesComeBack) {
-    // RTF carries the properties compared here; style names, hover colours and the styles'
-    // own numbering are not carried back (the reader finds or adds styles by their looks).
-    test::TRandomDocumentKinds kinds;
-    kinds.Breaks = kinds.Pictures = kinds.Lists = kinds.Notes = kinds.Tables = false;
-    test::FillRandomDocument(Doc, GetParam(), kinds);
-    ASSERT_EQ(ReadBack(Save(Doc)), rtf_ec_OK);
-    EXPECT_EQ(Runs(Read), Runs(Doc));
-}
-
-TEST_P(RTFRoundTrip, EveryItemKindIsWrittenAndReadWithoutError) {
-    // The reader does not read tables, lists, pictures and notes yet: this holds that what we
-    // write for them is well-formed RTF the reader gets through; the text of the top level
-    // paragraphs outside tables comes back once the reader builds those items.
-    test::FillRandomDocument(Doc, GetParam(), test::TRandomDocumentKinds{});
-    const std::string rtf = Save(Doc);
-    int32_t depth = 0;
-    for (size_t i = 0; i < rtf.size(); ++i) {
-        if (rtf[i] == '\\') {
-            ++i;
-        } else if (rtf[i] == '{') {
-            ++depth;
-        } else if (rtf[i] == '}') {
-            ASSERT_GT(depth, 0) << i;
-            --depth;
-        }
-    }
-    EXPECT_EQ(depth, 0);
-    EXPECT_EQ(ReadBack(rtf), rtf_ec_OK);
-}
-
-INSTANTIATE_TEST_SUITE_P(Seeds, RTFRoundTrip, testing::Range(1u, 41u));
 
 } // namespace
 } // namespace vizivodu
