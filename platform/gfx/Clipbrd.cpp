@@ -137,6 +137,16 @@ QString MimeTypeOfFormat(uint32_t format) {
 
 namespace {
 
+// Text a program offers as text: Qt also counts a URI list as text, which would make every
+// dropped file list text first.
+bool HasOwnText(const QMimeData &data) {
+    return data.hasFormat(u"text/plain"_qs) || data.hasFormat(PlainText);
+}
+
+QString OwnText(const QMimeData &data) {
+    return data.hasFormat(u"text/plain"_qs) ? data.text() : QString::fromUtf8(data.data(PlainText));
+}
+
 bool IsUrlFormat(uint32_t format) {
     return MimeTypeOf(format) == u"text/uri-list"_qs && format >= FirstRegisteredFormat;
 }
@@ -157,10 +167,10 @@ std::string FirstOtherUri(const QMimeData &data) {
 
 bool MimeHasFormat(const QMimeData &data, uint32_t format) {
     if (format == CF_BITMAP || format == CF_DIB) {
-        return data.hasImage();
+        return !MimeImage(data).isNull();
     }
     if (format == CF_TEXT || format == CF_UNICODETEXT) {
-        return data.hasText();
+        return HasOwnText(data);
     }
     if (format == CF_HDROP) {
         return !MimeFileNames(data).empty();
@@ -171,6 +181,18 @@ bool MimeHasFormat(const QMimeData &data, uint32_t format) {
     const QString mime = MimeTypeOf(format);
     return !mime.isEmpty() &&
            (data.hasFormat(mime) || (mime == u"text/rtf"_qs && data.hasFormat(RtfOtherName)));
+}
+
+QImage MimeImage(const QMimeData &data) {
+    if (data.hasImage()) {
+        return qvariant_cast<QImage>(data.imageData());
+    }
+    for (const QString &type : {u"image/png"_qs, u"image/bmp"_qs}) {
+        if (data.hasFormat(type)) {
+            return QImage::fromData(data.data(type));
+        }
+    }
+    return {};
 }
 
 std::vector<uint32_t> MimeFormats(const QMimeData &data) {
@@ -196,7 +218,7 @@ std::vector<uint8_t> MimeGetBuffer(const QMimeData &data, uint32_t format) {
         return {};
     }
     if (format == CF_TEXT || format == CF_UNICODETEXT) {
-        return data.hasText() ? BlockOfText(format, data.text()) : std::vector<uint8_t>();
+        return HasOwnText(data) ? BlockOfText(format, OwnText(data)) : std::vector<uint8_t>();
     }
     if (IsUrlFormat(format)) {
         const std::string uri = FirstOtherUri(data);
@@ -355,8 +377,7 @@ void TClipboard::Assign(const TPicture &picture) {
 
 void TClipboard::AssignTo(TBitmap &bitmap) const {
     const QMimeData *data = TClipboardAccess::Current(*this);
-    const QImage image =
-        data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
+    const QImage image = data ? qt::MimeImage(*data) : QImage();
     if (image.isNull()) {
         throw rtl::EConvertError(u"Cannot assign a TClipboard to a TBitmap");
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+class QImage;
 class QMimeData;
 class QString;
 
@@ -20,6 +21,8 @@ QString MimeTypeOfFormat(uint32_t format);
 // (CF_BITMAP, CF_DIB) any image; the "UniformResourceLocator" format a URI list naming something
 // other than a local file; CF_HDROP a URI list naming at least one local file.
 bool MimeHasFormat(const QMimeData &data, uint32_t format);
+// The data's picture: Qt's image, else a PNG or BMP block decoded; null when none.
+QImage MimeImage(const QMimeData &data);
 // The formats the data holds, in the order text, pictures, files, then the registered ones
 // whose MIME types it carries.
 std::vector<uint32_t> MimeFormats(const QMimeData &data);

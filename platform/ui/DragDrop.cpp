@@ -133,7 +133,7 @@ public:
         return gfx::qt::MimeGetBuffer(FData, format);
     }
     std::unique_ptr<gfx::TBitmap> GetBitmap() override {
-        const QImage image = FData.hasImage() ? qvariant_cast<QImage>(FData.imageData()) : QImage();
+        const QImage image = gfx::qt::MimeImage(FData);
         if (image.isNull()) {
             return nullptr;
         }
