@@ -9,6 +9,7 @@
 #include "vizivodu/layout/viewer/VDLinear.h"
 
 #include "platform/gfx/Clipbrd.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace vizivodu {
 
@@ -157,7 +158,14 @@ uint32_t TCustomViziVoduEdit::OleDrop(ui::TDataObject &data, bool move, uint32_t
     } finish{*this, redrawOff};
     DeactivateScrollTimer();
     doc.RemoveDragDropCaret();
-    return DropAt(data, move, allowedEffects, pt, keyState, redrawOff);
+    // Data that cannot be read (a native block shorter than its length says) ends the drop
+    // with a beep, as a paste does, instead of leaving through the platform's drag loop.
+    try {
+        return DropAt(data, move, allowedEffects, pt, keyState, redrawOff);
+    } catch (const rtl::Exception &) {
+        doc.Beep();
+        return ui::DROPEFFECT_NONE;
+    }
 }
 
 namespace {

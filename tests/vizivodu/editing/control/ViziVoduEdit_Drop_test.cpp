@@ -131,6 +131,16 @@ TEST_F(EditorDrop, AdmittedFormatsDecideWhatIsDropped) {
               ui::DROPEFFECT_NONE);
 }
 
+TEST_F(EditorDrop, ANativeBlockShorterThanItsLengthFieldIsRefusedWithABeep) {
+    test::TEditorFixture f({u"ab"});
+    std::string block = VDFBytes(u"vdf");
+    block[3] = '\x7F'; // a length far beyond the block
+    EXPECT_EQ(ui::DragMimeOverControlForTesting(*f.Editor, {{"application/x-vizivodu", block}},
+                                                At(f, 2), {}, ui::DROPEFFECT_COPY, true),
+              ui::DROPEFFECT_NONE);
+    EXPECT_EQ(f.Text(), "ab");
+}
+
 TEST_F(EditorDrop, AReadOnlyEditorRefusesDrags) {
     test::TEditorFixture f({u"ab"});
     f.Editor->SetReadOnly(true);
