@@ -3,8 +3,10 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ClipboardHtml.h"
+#include "platform/gfx/MimeFormats_p.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/QtBridge_p.h"
+#include "platform/gfx/UriList.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -14,6 +16,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -124,6 +127,145 @@ QClipboard &System() {
 
 } // namespace
 
+// ---- Numbered formats in MIME data (shared with drag and drop) ----
+
+namespace qt {
+
+QString MimeTypeOfFormat(uint32_t format) {
+    return MimeTypeOf(format);
+}
+
+namespace {
+
+// Text a program offers as text: Qt also counts a URI list as text, which would make every
+// dropped file list text first.
+bool HasOwnText(const QMimeData &data) {
+    return data.hasFormat(u"text/plain"_qs) || data.hasFormat(PlainText);
+}
+
+QString OwnText(const QMimeData &data) {
+    return data.hasFormat(u"text/plain"_qs) ? data.text() : QString::fromUtf8(data.data(PlainText));
+}
+
+bool IsUrlFormat(uint32_t format) {
+    return MimeTypeOf(format) == u"text/uri-list"_qs && format >= FirstRegisteredFormat;
+}
+
+// The first URI of the data's list that names no local file; empty when none.
+std::string FirstOtherUri(const QMimeData &data) {
+    const QByteArray list = data.data(u"text/uri-list"_qs);
+    for (const std::string &uri :
+         ParseUriList(std::string_view(list.constData(), size_t(list.size())))) {
+        if (FileNameOfUri(uri).empty()) {
+            return uri;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+bool MimeHasFormat(const QMimeData &data, uint32_t format) {
+    if (format == CF_BITMAP || format == CF_DIB) {
+        return !MimeImage(data).isNull();
+    }
+    if (format == CF_TEXT || format == CF_UNICODETEXT) {
+        return HasOwnText(data);
+    }
+    if (format == CF_HDROP) {
+        return !MimeFileNames(data).empty();
+    }
+    if (IsUrlFormat(format)) {
+        return !FirstOtherUri(data).empty();
+    }
+    const QString mime = MimeTypeOf(format);
+    return !mime.isEmpty() &&
+           (data.hasFormat(mime) || (mime == u"text/rtf"_qs && data.hasFormat(RtfOtherName)));
+}
+
+QImage MimeImage(const QMimeData &data) {
+    if (data.hasImage()) {
+        return qvariant_cast<QImage>(data.imageData());
+    }
+    for (const QString &type : {u"image/png"_qs, u"image/bmp"_qs}) {
+        if (data.hasFormat(type)) {
+            return QImage::fromData(data.data(type));
+        }
+    }
+    return {};
+}
+
+std::vector<uint32_t> MimeFormats(const QMimeData &data) {
+    std::vector<uint32_t> formats;
+    for (uint32_t f : {CF_UNICODETEXT, CF_TEXT, CF_BITMAP, CF_DIB, CF_HDROP}) {
+        if (MimeHasFormat(data, f)) {
+            formats.push_back(f);
+        }
+    }
+    for (const char16_t *name :
+         {u"ViziVodu Format", u"Rich Text Format", u"HTML Format", u"UniformResourceLocator"}) {
+        const uint32_t f = RegisterClipboardFormat(name);
+        if (MimeHasFormat(data, f)) {
+            formats.push_back(f);
+        }
+    }
+    return formats;
+}
+
+std::vector<uint8_t> MimeGetBuffer(const QMimeData &data, uint32_t format) {
+    const QString mime = MimeTypeOf(format);
+    if (mime.isEmpty()) {
+        return {};
+    }
+    if (format == CF_TEXT || format == CF_UNICODETEXT) {
+        return HasOwnText(data) ? BlockOfText(format, OwnText(data)) : std::vector<uint8_t>();
+    }
+    if (IsUrlFormat(format)) {
+        const std::string uri = FirstOtherUri(data);
+        std::vector<uint8_t> out(uri.begin(), uri.end());
+        if (!out.empty()) {
+            out.push_back(0);
+        }
+        return out;
+    }
+    QByteArray bytes = data.data(mime);
+    if (bytes.isEmpty() && mime == u"text/rtf"_qs) {
+        bytes = data.data(RtfOtherName);
+    }
+    if (mime == u"text/html"_qs && !bytes.isEmpty()) {
+        const std::string withHeader =
+            AddHtmlClipboardHeader(std::string_view(bytes.constData(), size_t(bytes.size())));
+        return std::vector<uint8_t>(withHeader.begin(), withHeader.end());
+    }
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+void MimeSetBuffer(QMimeData &d, uint32_t format, const void *data, size_t size) {
+    const QString mime = MimeTypeOf(format);
+    if (mime.isEmpty()) {
+        throw rtl::EConvertError(u"Invalid clipboard format");
+    }
+    const auto *bytes = static_cast<const char *>(data);
+    if (format == CF_TEXT || format == CF_UNICODETEXT) {
+        SetDesktopText(d, ToDesktopLines(TextOfBlock(format, bytes, size)));
+        return;
+    }
+    QByteArray block(bytes, qsizetype(size));
+    if (mime == u"text/html"_qs) {
+        const std::string html = RemoveHtmlClipboardHeader(std::string_view(bytes, size));
+        block = QByteArray(html.data(), qsizetype(html.size()));
+    } else if (IsUrlFormat(format)) {
+        const std::string url(bytes, strnlen(bytes, size));
+        block = QByteArray::fromStdString(MakeUriList({url}));
+    }
+    d.setData(mime, block);
+    if (mime == u"text/rtf"_qs) {
+        d.setData(RtfOtherName, block);
+    }
+}
+
+} // namespace qt
+
 uint32_t RegisterClipboardFormat(const rtl::UnicodeString &name) {
     if (name.empty()) {
         return 0; // as the system answers an empty name
@@ -202,18 +344,7 @@ struct TClipboardAccess {
 
 bool TClipboard::HasFormat(uint32_t format) const {
     const QMimeData *data = TClipboardAccess::Current(*this);
-    if (!data) {
-        return false;
-    }
-    if (format == CF_BITMAP || format == CF_DIB) {
-        return data->hasImage();
-    }
-    if (format == CF_TEXT || format == CF_UNICODETEXT) {
-        return data->hasText();
-    }
-    const QString mime = MimeTypeOf(format);
-    return !mime.isEmpty() &&
-           (data->hasFormat(mime) || (mime == u"text/rtf"_qs && data->hasFormat(RtfOtherName)));
+    return data && qt::MimeHasFormat(*data, format);
 }
 
 rtl::UnicodeString TClipboard::GetAsText() const {
@@ -246,8 +377,7 @@ void TClipboard::Assign(const TPicture &picture) {
 
 void TClipboard::AssignTo(TBitmap &bitmap) const {
     const QMimeData *data = TClipboardAccess::Current(*this);
-    const QImage image =
-        data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
+    const QImage image = data ? qt::MimeImage(*data) : QImage();
     if (image.isNull()) {
         throw rtl::EConvertError(u"Cannot assign a TClipboard to a TBitmap");
     }
@@ -263,47 +393,24 @@ void TClipboard::AssignTo(TPicture &picture) const {
 
 std::vector<uint8_t> TClipboard::GetBuffer(uint32_t format) const {
     const QMimeData *data = TClipboardAccess::Current(*this);
-    const QString mime = MimeTypeOf(format);
-    if (!data || mime.isEmpty()) {
-        return {};
-    }
-    if (format == CF_TEXT || format == CF_UNICODETEXT) {
-        return data->hasText() ? BlockOfText(format, data->text()) : std::vector<uint8_t>();
-    }
-    QByteArray bytes = data->data(mime);
-    if (bytes.isEmpty() && mime == u"text/rtf"_qs) {
-        bytes = data->data(RtfOtherName);
-    }
-    if (mime == u"text/html"_qs && !bytes.isEmpty()) {
-        const std::string withHeader =
-            AddHtmlClipboardHeader(std::string_view(bytes.constData(), size_t(bytes.size())));
-        return std::vector<uint8_t>(withHeader.begin(), withHeader.end());
-    }
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    return data ? qt::MimeGetBuffer(*data, format) : std::vector<uint8_t>();
 }
 
 void TClipboard::SetBuffer(uint32_t format, const void *data, size_t size) {
-    const QString mime = MimeTypeOf(format);
-    if (mime.isEmpty()) {
+    if (qt::MimeTypeOfFormat(format).isEmpty()) {
         throw rtl::EConvertError(u"Invalid clipboard format");
     }
-    const auto *bytes = static_cast<const char *>(data);
-    if (format == CF_TEXT || format == CF_UNICODETEXT) {
-        const QString text = ToDesktopLines(TextOfBlock(format, bytes, size));
-        TClipboardAccess::Replace(*this, [&](QMimeData &d) { SetDesktopText(d, text); });
-        return;
-    }
-    QByteArray block(bytes, qsizetype(size));
-    if (mime == u"text/html"_qs) {
-        const std::string html = RemoveHtmlClipboardHeader(std::string_view(bytes, size));
-        block = QByteArray(html.data(), qsizetype(html.size()));
-    }
-    TClipboardAccess::Replace(*this, [&](QMimeData &d) {
-        d.setData(mime, block);
-        if (mime == u"text/rtf"_qs) {
-            d.setData(RtfOtherName, block);
-        }
-    });
+    TClipboardAccess::Replace(*this,
+                              [&](QMimeData &d) { qt::MimeSetBuffer(d, format, data, size); });
+}
+
+std::vector<rtl::UnicodeString> TClipboard::GetFileNames() const {
+    const QMimeData *data = TClipboardAccess::Current(*this);
+    return data ? qt::MimeFileNames(*data) : std::vector<rtl::UnicodeString>();
+}
+
+void TClipboard::SetFileNames(const std::vector<rtl::UnicodeString> &fileNames) {
+    TClipboardAccess::Replace(*this, [&](QMimeData &d) { qt::MimeSetFileNames(d, fileNames); });
 }
 
 TClipboard &Clipboard() {

@@ -18,6 +18,8 @@ constexpr uint32_t CF_TEXT = 1;
 constexpr uint32_t CF_BITMAP = 2;
 constexpr uint32_t CF_DIB = 8;
 constexpr uint32_t CF_UNICODETEXT = 13;
+// Lists of dropped or copied files; they travel as text/uri-list of file: URIs.
+constexpr uint32_t CF_HDROP = 15;
 
 // The number of a named format; the same name (any case) gives the same number for the life
 // of the process. Formats travel under the desktop's MIME types, so that other programs
@@ -65,6 +67,12 @@ public:
     // programs never see.
     std::vector<uint8_t> GetBuffer(uint32_t format) const;
     void SetBuffer(uint32_t format, const void *data, size_t size);
+
+    // ---- File lists (CF_HDROP) ----
+    // The local files of the clipboard's URI list, in its order; URIs of other kinds are left
+    // to the "UniformResourceLocator" format. SetFileNames puts the absolute names among them.
+    std::vector<rtl::UnicodeString> GetFileNames() const;
+    void SetFileNames(const std::vector<rtl::UnicodeString> &fileNames);
 
 private:
     friend struct TClipboardAccess; // the Qt side (Clipbrd.cpp)

@@ -280,6 +280,11 @@ bool DeliverAsMessage(TControl &control, QEvent *e, bool ownDrawn) {
         return DeliverKey(control, static_cast<QKeyEvent *>(e), ownDrawn);
     case QEvent::InputMethod:
         return DeliverInputMethod(control, static_cast<QInputMethodEvent *>(e));
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        return DeliverDrag(control, e);
     case QEvent::FocusIn:
         control.Perform(WM_SETFOCUS); // a windowed control tells its form
         return false;

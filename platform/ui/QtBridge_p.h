@@ -49,6 +49,8 @@ void CallSafely(const std::function<void()> &handler);
 void PostCall(TControl *control, std::function<void()> call);
 // Translates a Qt input event into the control's message; true when the message consumed it.
 bool DeliverAsMessage(TControl &control, QEvent *event, bool ownDrawn);
+// Drag events (DragDrop.cpp) for the control's registered drop target; false when it has none.
+bool DeliverDrag(TControl &control, QEvent *event);
 // Input methods (Ime.cpp): an input-method event as the composition messages (false when the
 // control takes no input-method text), and the answer to Qt's input-method queries.
 bool DeliverInputMethod(TControl &control, QInputMethodEvent *event);

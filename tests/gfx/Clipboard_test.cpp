@@ -147,6 +147,24 @@ TEST(Clipboard, HtmlIsOfferedWithoutItsFragmentHeaderAndReadWithOne) {
     EXPECT_EQ(RemoveHtmlClipboardHeader(withHeader), page);
 }
 
+// One URI list carries both: its local files are the file list, its first other URI the URL.
+TEST(Clipboard, UriListsGiveFileListsAndUrlsApart) {
+    TClipboard &c = Clipboard();
+    const uint32_t url = RegisterClipboardFormat(u"UniformResourceLocator");
+    c.SetFileNames({u"/tmp/a b.png", u"relative.txt", u"/tmp/Отчёт.rtf"});
+    EXPECT_TRUE(c.HasFormat(CF_HDROP));
+    EXPECT_FALSE(c.HasFormat(url));
+    const std::vector<rtl::UnicodeString> files{u"/tmp/a b.png", u"/tmp/Отчёт.rtf"};
+    EXPECT_EQ(c.GetFileNames(), files);
+    c.SetBuffer(url, "http://example.org/a\0junk", 20);
+    EXPECT_FALSE(c.HasFormat(CF_HDROP));
+    EXPECT_TRUE(c.GetFileNames().empty());
+    EXPECT_EQ(c.GetBuffer(url), Bytes(std::string("http://example.org/a", 20) + '\0'));
+    c.Clear();
+    EXPECT_FALSE(c.HasFormat(url));
+    EXPECT_TRUE(c.GetBuffer(url).empty());
+}
+
 TEST(ClipboardHtml, TheHeaderGivesTheOffsetsOfTheHtmlAndItsFragment) {
     const struct {
         const char *name;

@@ -3,9 +3,13 @@
 list(APPEND VIZIVODU_SOURCES
     editing/VDWordPainter.cpp
     editing/control/ViziVoduEdit.cpp
+    editing/control/VDDropTarget.cpp
     editing/control/ViziVoduEdit_Clipboard.cpp
+    editing/control/ViziVoduEdit_Drop.cpp
+    editing/control/ViziVoduEdit_DropInsert.cpp
     editing/control/ViziVoduEdit_Keys.cpp
     editing/control/ViziVoduEdit_Ops.cpp
+    editing/control/ViziVoduEdit_PasteLinks.cpp
     editing/control/ViziVoduEdit_Styles.cpp
     editing/data/VDEVDData.cpp
     editing/data/VDEVDData_Caret.cpp

@@ -35,10 +35,12 @@ list(APPEND VIZIVODU_SOURCES
     layout/viewer/VDAnimate.cpp
     layout/viewer/VDAnimate_Hooks.cpp
     layout/viewer/VDCtrlData.cpp
+    layout/viewer/VDDropSource.cpp
     layout/viewer/VDLinear.cpp
     layout/viewer/VDScroll.cpp
     layout/viewer/VDThumbMaker.cpp
     layout/viewer/VDVDData.cpp
+    layout/viewer/VDVDData_Drag.cpp
     layout/viewer/VDVDData_Events.cpp
     layout/viewer/ViziVodu.cpp
     layout/viewer/ViziVodu_Animation.cpp

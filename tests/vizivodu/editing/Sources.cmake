@@ -3,6 +3,8 @@
 # control driven through its messages.
 list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_Clipboard_test.cpp
+    editing/control/ViziVoduEdit_Drop_test.cpp
+    editing/control/ViziVoduEdit_PasteLinks_test.cpp
     editing/control/ViziVoduEdit_Keys_test.cpp
     editing/control/ViziVoduEdit_test.cpp
     editing/data/VDEVDData_CaretQueries_test.cpp

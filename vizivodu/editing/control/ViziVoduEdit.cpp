@@ -3,6 +3,8 @@
 // that are not input.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "vizivodu/editing/control/VDDropTarget.h"
+
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/ui/Application.h"
@@ -41,6 +43,9 @@ TCustomViziVoduEdit::TCustomViziVoduEdit(ui::TComponent *owner)
 
 TCustomViziVoduEdit::~TCustomViziVoduEdit() {
     FDestroying = true;
+    if (FDropTarget) {
+        FDropTarget->UnRegisterDragDropWindow();
+    }
     GetEditVDData().OnDoChange = nullptr;
     GetEditVDData().OnItemTextEdit = nullptr;
 }

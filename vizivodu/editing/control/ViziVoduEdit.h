@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace rtl {
 class TStream;
@@ -38,6 +39,27 @@ enum TVDDragDropFormat : uint8_t {
     vdddHTML
 };
 using TVDDragDropFormats = rtl::TSet<TVDDragDropFormat, 9>;
+
+// ---- Drag and drop: effects and events ----
+// The platform's drop effects one to one (DROPEFFECT_NONE, _COPY, _MOVE, _LINK).
+enum TVDOleDropEffect : uint8_t { vddeNone, vddeCopy, vddeMove, vddeLink };
+using TVDOleDropEffects = rtl::TSet<TVDOleDropEffect, 4>;
+enum TVDDropFileAction : uint8_t { vddfNone, vddfInsert, vddfLink };
+// Sender is the root editor; x, y its client point; effect the proposed one, to be changed.
+using TVDOleDragEnterEvent = std::function<void(
+    TCustomViziVodu *sender, ui::TDataObject &data, ui::TShiftState shift, int32_t x, int32_t y,
+    TVDOleDropEffects possibleDropEffects, TVDOleDropEffect &dropEffect)>;
+using TVDOleDragOverEvent =
+    std::function<void(TCustomViziVodu *sender, ui::TShiftState shift, int32_t x, int32_t y,
+                       TVDOleDropEffects possibleDropEffects, TVDOleDropEffect &dropEffect)>;
+using TVDOleDropEvent = std::function<void(
+    TCustomViziVodu *sender, ui::TDataObject &data, ui::TShiftState shift, int32_t x, int32_t y,
+    TVDOleDropEffects possibleDropEffects, TVDOleDropEffect &dropEffect, bool &doDefault)>;
+using TVDDropFilesEvent =
+    std::function<void(TCustomViziVoduEdit *sender, const std::vector<rtl::UnicodeString> &files,
+                       TVDDropFileAction &fileAction, bool &doDefault)>;
+
+class TVDDropTarget;
 
 // Where a caret key would have taken the caret out of the document.
 enum TVDGetOutDirection : uint8_t { vddLeft, vddUp, vddRight, vddDown, vddTop, vddBottom };
@@ -210,6 +232,36 @@ public:
     bool PasteBitmap(bool textAsName);
     void CutDef();
 
+    // ---- Pasting links and files (ViziVoduEdit_PasteLinks.cpp) ----
+    // The clipboard's URL as a link named by the first file of its file group when there is
+    // one; false without a URL.
+    bool PasteURL();
+    // The clipboard's files that are pictures, inserted in one undo group; true when any was.
+    bool PasteGraphicFiles(bool fileNamesAsNames, bool storeFileNames);
+    // A link: plain text without OnReadHyperlink, else the text and tag the handler gives.
+    void InsertLink(const rtl::UnicodeString &target, const rtl::UnicodeString &name);
+
+    // ---- Drag and drop (ViziVoduEdit_Drop.cpp, ViziVoduEdit_DropInsert.cpp) ----
+    TVDOleDragEnterEvent OnOleDragEnter;
+    TVDOleDragOverEvent OnOleDragOver;
+    ui::TNotifyEvent OnOleDragLeave;
+    TVDOleDropEvent OnOleDrop;
+    TVDDropFilesEvent OnDropFiles;
+    bool OleDragEnterAt(int32_t x, int32_t y) override;
+    void OleDragEnter(ui::TDataObject &data, uint32_t keyState, uint32_t &effect,
+                      uint32_t allowedEffects, gfx::TPoint pt) override;
+    void OleDragLeave() override;
+    bool OleDragOverAt(int32_t x, int32_t y) override;
+    void OleDragOver(uint32_t keyState, gfx::TPoint pt, uint32_t &effect,
+                     uint32_t allowedEffects) override;
+    uint32_t OleDrop(ui::TDataObject &data, bool move, uint32_t allowedEffects, gfx::TPoint pt,
+                     uint32_t keyState) override;
+    bool OleCanAcceptFormat(uint32_t format) override;
+    // Copying, and moving while the document may change and the selection be deleted.
+    uint32_t GetDragSourceEffects() override;
+    // A move into another control deletes the dragged selection here.
+    void DragSourceReleased(bool deleteSelection) override;
+
     void WndProc(ui::TMessage &message) override;
     // The viewer's, then every document of the nest refreshed.
     void SetEnabled(bool enabled) override;
@@ -252,6 +304,21 @@ private:
     // (ViziVoduEdit_Clipboard.cpp).
     bool PasteFallback();
     void ClipboardMessage(ui::TMessage &message);
+    // Drops (ViziVoduEdit_Drop.cpp, ViziVoduEdit_DropInsert.cpp).
+    struct TDropInsertion;
+    uint32_t DropAt(ui::TDataObject &data, bool move, uint32_t allowedEffects, gfx::TPoint pt,
+                    uint32_t keyState, bool &redrawOff);
+    uint32_t PreferredOwnFormat();
+    void MoveSelectionAway(TCustomVDFormattedData *&target, int32_t &itemNo, int32_t &offs);
+    uint32_t InsertDropped(ui::TDataObject &data, uint32_t format, bool move,
+                           uint32_t allowedEffects, gfx::TPoint pt, uint32_t keyState,
+                           bool redrawOff);
+    bool InsertDroppedFormat(ui::TDataObject &data, uint32_t format, TDropInsertion &ins);
+    bool InsertDroppedFiles(ui::TDataObject &data, TDropInsertion &ins);
+    bool InsertDroppedFile(const rtl::UnicodeString &fileName);
+    // Made with the first window; registered again for every new one.
+    void RegisterDropTarget();
+    std::unique_ptr<TVDDropTarget> FDropTarget;
 
     bool FModified = false;
     int32_t FLockCount = 0;

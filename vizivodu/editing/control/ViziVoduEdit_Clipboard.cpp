@@ -55,8 +55,8 @@ bool TCustomViziVoduEdit::CanPaste() {
     return (f.Contains(vdddText) && Has(gfx::CF_TEXT)) ||
            (f.Contains(vdddUnicodeText) && Has(gfx::CF_UNICODETEXT)) ||
            (f.Contains(vdddBitmap) && Has(gfx::CF_BITMAP)) ||
-           (f.Contains(vdddRTF) && Has(CF_RTF)) || (f.Contains(vdddURL) && Has(CF_URL)) ||
-           (f.Contains(vdddVDF) && Has(CF_VDF));
+           (f.Contains(vdddFiles) && Has(gfx::CF_HDROP)) || (f.Contains(vdddRTF) && Has(CF_RTF)) ||
+           (f.Contains(vdddURL) && Has(CF_URL)) || (f.Contains(vdddVDF) && Has(CF_VDF));
 }
 
 void TCustomViziVoduEdit::Paste() {
@@ -88,6 +88,10 @@ void TCustomViziVoduEdit::Paste() {
 // After the documents: text, then pictures.
 bool TCustomViziVoduEdit::PasteFallback() {
     const TVDDragDropFormats &f = AcceptPasteFormats;
+    if (f.Contains(vdddURL) && Has(CF_URL)) {
+        PasteURL();
+        return true;
+    }
     if (f.Contains(vdddUnicodeText) && Has(gfx::CF_UNICODETEXT)) {
         if (!GetEditVDData().IsUnicodeStyle(GetCurTextStyleNo()) && Has(gfx::CF_TEXT)) {
             PasteTextA();
@@ -98,6 +102,9 @@ bool TCustomViziVoduEdit::PasteFallback() {
     }
     if (f.Contains(vdddText) && Has(gfx::CF_TEXT)) {
         PasteTextA();
+        return true;
+    }
+    if (f.Contains(vdddFiles) && PasteGraphicFiles(false, false)) {
         return true;
     }
     if (f.Contains(vdddBitmap) && Has(gfx::CF_BITMAP)) {
@@ -194,9 +201,10 @@ void TCustomViziVoduEdit::ClipboardMessage(ui::TMessage &message) {
     } else if (format == 0) {
         can = CanPaste();
     } else if (format == gfx::CF_TEXT || format == gfx::CF_UNICODETEXT ||
-               format == gfx::CF_BITMAP) {
+               format == gfx::CF_BITMAP || format == gfx::CF_HDROP) {
         const TVDDragDropFormat element = format == gfx::CF_TEXT          ? vdddText
                                           : format == gfx::CF_UNICODETEXT ? vdddUnicodeText
+                                          : format == gfx::CF_HDROP       ? vdddFiles
                                                                           : vdddBitmap;
         can = f.Contains(element) && Has(format);
     } else if (format == CF_RTF) {

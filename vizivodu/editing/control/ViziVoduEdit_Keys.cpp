@@ -317,6 +317,7 @@ void TCustomViziVoduEdit::MouseDown(ui::TMouseButton button, ui::TShiftState shi
 void TCustomViziVoduEdit::CreateWnd() {
     TCustomViziVodu::CreateWnd();
     ui::SetInputMethodEnabled(*this, true);
+    RegisterDropTarget();
 }
 
 // ---- Messages ----

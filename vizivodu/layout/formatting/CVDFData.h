@@ -642,6 +642,11 @@ public:
     virtual bool DragThresholdExceeded(int32_t x, int32_t y);
     virtual bool GetDropSource() { return false; }
     virtual void ReleaseDropSource(bool) {}
+    // The drag of the selection: the effects its source allows, the platform's drag loop over
+    // the root's drop source (the effect it ended with), and whether that drag runs now.
+    virtual uint32_t GetDragOKEffects() { return 0; }
+    virtual uint32_t RunDragLoop(uint32_t /*okEffects*/) { return 0; }
+    virtual bool IsDragging();
     virtual void CreateSelectionHandlesAfterTap();
     bool IsAboveLineSelectMargin(int32_t x, int32_t y);
     void UpdateDrawItemUnderMouse(int32_t x, int32_t y);

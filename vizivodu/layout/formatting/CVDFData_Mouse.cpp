@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Cursors.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/Mouse.h"
 
 #include <algorithm>
@@ -366,8 +367,14 @@ bool TCustomVDFormattedData::DragThresholdExceededAt(int32_t x, int32_t y) const
     return std::abs(x - FClickPoint.X) >= dx || std::abs(y - FClickPoint.Y) >= dy;
 }
 
+bool TCustomVDFormattedData::IsDragging() {
+    TCustomVDFormattedData *root = AbsRootOf(*this);
+    return root != this && root->IsDragging();
+}
+
+// A drop into this very document deletes the moved selection itself and clears
+// vdstCanDragDropDeleteSelection, so the source does not delete it again.
 void TCustomVDFormattedData::DoDrag() {
-    // Dropping comes with the editor: without a drop source the drag ends here.
     State.Exclude(vdstStartingDragDrop);
     AbsRootOf(*this)->State.Exclude(vdstStartingDragDrop);
     State.Include(vdstCanDragDropDeleteSelection);
@@ -375,7 +382,9 @@ void TCustomVDFormattedData::DoDrag() {
         State.Exclude(vdstCanDragDropDeleteSelection);
         return;
     }
-    ReleaseDropSource(false);
+    const uint32_t effect = RunDragLoop(GetDragOKEffects());
+    ReleaseDropSource(effect == ui::DROPEFFECT_MOVE &&
+                      State.Contains(vdstCanDragDropDeleteSelection));
     State.Exclude(vdstCanDragDropDeleteSelection);
 }
 

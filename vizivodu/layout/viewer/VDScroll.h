@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/ui/CustomControl.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/Forms.h"
 
 #include <cstdint>
@@ -150,6 +151,26 @@ public:
 
     void SetEnabled(bool enabled) override;
     void WndProc(ui::TMessage &message) override;
+
+    // ---- Drop hooks: what a drop target registered for the window asks its owner (the
+    // editor overrides them; here nothing is accepted). Points are client coordinates; effects
+    // and key states are the platform's DROPEFFECT_ and MK_ numbers. ----
+    virtual bool OleDragEnterAt(int32_t /*x*/, int32_t /*y*/) { return false; }
+    // The drag-enter and drag-over events; effect is the proposed effect, which they may change.
+    virtual void OleDragEnter(ui::TDataObject & /*data*/, uint32_t /*keyState*/,
+                              uint32_t & /*effect*/, uint32_t /*allowedEffects*/,
+                              gfx::TPoint /*pt*/) {}
+    virtual void OleDragLeave() {}
+    virtual bool OleDragOverAt(int32_t /*x*/, int32_t /*y*/) { return false; }
+    virtual void OleDragOver(uint32_t /*keyState*/, gfx::TPoint /*pt*/, uint32_t & /*effect*/,
+                             uint32_t /*allowedEffects*/) {}
+    virtual void OleDropTargetDone() {}
+    // move: the drag started in this control and moves its selection. The effect the drop had.
+    virtual uint32_t OleDrop(ui::TDataObject & /*data*/, bool /*move*/, uint32_t /*allowedEffects*/,
+                             gfx::TPoint /*pt*/, uint32_t /*keyState*/) {
+        return 0;
+    }
+    virtual bool OleCanAcceptFormat(uint32_t /*format*/) { return false; }
 
 protected:
     virtual void CreateWnd();

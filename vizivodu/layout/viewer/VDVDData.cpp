@@ -2,6 +2,8 @@
 // sub-document.
 #include "vizivodu/layout/viewer/VDVDData.h"
 
+#include "vizivodu/layout/viewer/VDDropSource.h"
+
 #include "vizivodu/document/VDRazavIrezIzir.h"
 
 #include "vizivodu/document/CVDData_Helpers.h"

@@ -26,6 +26,7 @@ namespace vizivodu {
 
 class TVDScroller;
 class TCustomViziVodu;
+class TVDDropSource;
 
 // The style maps that nested VDF readings (sub-documents read inside one stream) share, kept
 // by the root document while a reading runs.
@@ -137,6 +138,19 @@ public:
                         ui::TControl *&control) override;
     void DoCopy() override;
     bool IsAssignedCopy() override;
+
+    // ---- Dragging the selection out (VDVDData_Drag.cpp) ----
+    // Root answers: a drag may start unless vdoDisallowDrag or one runs; the drop source is
+    // made on the first call (true only then) and allows copying, plus what the control adds
+    // (an editor: moving); the drag loop runs over it; releasing it tells the control whether
+    // the drag moved the selection away.
+    bool CanStartDrag() override;
+    bool GetDropSource() override;
+    void ReleaseDropSource(bool deleteSelection) override;
+    uint32_t GetDragOKEffects() override;
+    uint32_t RunDragLoop(uint32_t okEffects) override;
+    bool IsDragging() override;
+    TVDDropSource *GetDropSourceObject() const { return FDropSource.get(); }
     bool IsAssignedVDMouseUp() override;
     bool IsAssignedVDMouseDown() override;
     bool IsAssignedVDRightClick() override;
@@ -248,6 +262,9 @@ private:
     TCustomViziVodu *FViewer;                   // FViziVodu as a viewer, found once
     TVDFontInfoCache *FFontInfoCache = nullptr; // the current one, kept in FOwnFontCache
     std::unique_ptr<TVDThumbnailCache> FThumbnailCache;
+    // The drag of the selection (VDVDData_Drag.cpp): its data object while it runs.
+    std::unique_ptr<TVDDropSource> FDropSource;
+    uint32_t FDragOKEffects = 0;
 };
 
 } // namespace vizivodu

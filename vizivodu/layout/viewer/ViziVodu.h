@@ -696,6 +696,11 @@ public:
     // Copies the selection in the formats the vdoAutoCopy options name, with the control's colour
     // and background.
     virtual bool CopyDef();
+    // ---- The drag of the selection (the root data's drop source, VDVDData_Drag.cpp) ----
+    // The effects a drag of the selection allows (a viewer: copying); told when the drag
+    // ended, deleteSelection when the target moved the selection away.
+    virtual uint32_t GetDragSourceEffects();
+    virtual void DragSourceReleased(bool /*deleteSelection*/) {}
     int32_t VScrollDelta = 0, HScrollDelta = 0;
     bool ScrollTimerActive = false;
     // The message time of the last left double click; 0: none.

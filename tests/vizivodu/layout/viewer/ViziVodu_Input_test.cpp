@@ -38,6 +38,10 @@ protected:
         View->SetStyle(&Style);
         View->SetBounds(0, 0, 300, 200);
         View->SetParent(&Form);
+        // These cases select with the mouse; a press inside a selection would drag it instead.
+        TVDOptions options = View->GetOptions();
+        options.Include(vdoDisallowDrag);
+        View->SetOptions(options);
     }
     ~Input() override { ui::SetMessageTimeForTesting(0); }
 

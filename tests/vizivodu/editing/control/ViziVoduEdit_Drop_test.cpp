@@ -1,0 +1,288 @@
+// Drag and drop into and out of the editor, through the window's drag events: each format of
+// another program dropped in its order, formats the editor does not admit refused, a drag of
+// the selection moved (one undo group) or copied with Ctrl, a drop onto the selection itself,
+// the drop handler's own effect, and the data a drag of the selection offers.
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+
+#include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "vizivodu/document/VDClipboardFormats.h"
+#include "vizivodu/layout/viewer/VDDropSource.h"
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Clipbrd.h"
+#include "platform/rtl/Files.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DragDrop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+using namespace vizivodu;
+
+namespace {
+
+// The client point at a character boundary of item 0 (characters are 10 pixels wide).
+gfx::TPoint At(test::TEditorFixture &f, int32_t chars) {
+    int32_t left = 0, top = 0;
+    f.Editor->GetItemClientCoords(0, left, top);
+    return {left + 10 * chars + 1, top + 5};
+}
+
+std::string VDFBytes(const char16_t *text) {
+    test::TEditorFixture source({text});
+    const std::string bytes = source.VDFBytes();
+    std::string block(4, '\0');
+    for (int i = 0; i < 4; ++i) {
+        block[size_t(i)] = char(uint8_t(bytes.size() >> (8 * i)));
+    }
+    return block + bytes;
+}
+
+std::string PngBytes() {
+    const std::string name = "/dev/shm/dnd_drop_test.png";
+    gfx::TBitmap bitmap(4, 3);
+    bitmap.SaveToFile(rtl::Utf8ToUtf16(name));
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The drag loop that drops the dragged data at a point of the same editor.
+struct TDropAt {
+    test::TEditorFixture &F;
+    gfx::TPoint Point;
+    ui::TShiftState Shift;
+    uint32_t operator()(ui::TControl &, ui::TDataObject &data, uint32_t okEffects) {
+        return ui::DragOverControlForTesting(*F.Editor, data, Point, Shift, okEffects, true);
+    }
+};
+
+// A press inside the selection and a move beyond the drag distance start the drag.
+void DragSelection(test::TEditorFixture &f, gfx::TPoint from) {
+    f.Editor->Perform(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, ui::MakeLParam(from.X, from.Y));
+    f.Editor->Perform(ui::WM_MOUSEMOVE, ui::MK_LBUTTON, ui::MakeLParam(from.X + 30, from.Y + 30));
+    ui::ProcessPostedMessagesForTesting();
+    f.Editor->Perform(ui::WM_LBUTTONUP, 0, ui::MakeLParam(from.X + 30, from.Y + 30));
+}
+
+class EditorDrop : public ::testing::Test {
+protected:
+    void TearDown() override { ui::SetDragLoopForTesting(nullptr); }
+};
+
+} // namespace
+
+TEST_F(EditorDrop, EachFormatOfAnotherProgramIsDroppedInItsOrder) {
+    const std::string textFile = "/dev/shm/dnd_drop_test.txt";
+    std::ofstream(textFile, std::ios::binary) << "\xEF\xBB\xBFфайл";
+    const std::string rtf = "{\\rtf1\\ansi rtf}";
+    struct TCase {
+        const char *Name;
+        ui::TMimeItems Items;
+        std::string Text;
+    } cases[] = {
+        {"native before RTF and text",
+         {{"application/x-vizivodu", VDFBytes(u"vdf")}, {"text/rtf", rtf}, {"text/plain", "t"}},
+         "abvdf"},
+        {"RTF before text", {{"text/rtf", rtf}, {"text/plain;charset=utf-8", "t"}}, "abrtf"},
+        {"RTF under its other name", {{"application/rtf", rtf}}, "abrtf"},
+        {"Unicode text", {{"text/plain;charset=utf-8", "Привет"}}, "abПривет"},
+        {"a web address as text", {{"text/uri-list", "http://example.org/a\r\n"}}, ""},
+        {"a UTF-8 text file", {{"text/uri-list", "file://" + textFile + "\r\n"}}, "abфайл"},
+        {"a picture", {{"image/png", PngBytes()}}, "ab|[pic]"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TEditorFixture f({u"ab"});
+        const uint32_t effect = ui::DragMimeOverControlForTesting(
+            *f.Editor, c.Items, At(f, 2), {}, ui::DROPEFFECT_COPY | ui::DROPEFFECT_MOVE, true);
+        if (c.Text.empty()) { // the URL format is not admitted by default
+            EXPECT_EQ(effect, ui::DROPEFFECT_NONE);
+            EXPECT_EQ(f.Text(), "ab");
+            continue;
+        }
+        // Data of another program is copied even when its source allows moving.
+        EXPECT_EQ(effect, ui::DROPEFFECT_COPY);
+        EXPECT_EQ(f.Text(), c.Text);
+        EXPECT_TRUE(f.Editor->GetModified());
+        f.Editor->Undo();
+        EXPECT_EQ(f.Text(), "ab");
+    }
+    rtl::DeleteFile(rtl::Utf8ToUtf16(textFile));
+}
+
+TEST_F(EditorDrop, AdmittedFormatsDecideWhatIsDropped) {
+    test::TEditorFixture f({u"ab"});
+    const ui::TMimeItems items{{"text/uri-list", "http://example.org/a\r\n"},
+                               {"text/plain;charset=utf-8", "text"}};
+    f.Editor->AcceptDragDropFormats.Include(vdddURL);
+    EXPECT_EQ(ui::DragMimeOverControlForTesting(*f.Editor, items, At(f, 2), {}, ui::DROPEFFECT_COPY,
+                                                true),
+              ui::DROPEFFECT_COPY);
+    EXPECT_EQ(f.Text(), "abhttp://example.org/a");
+    // Nothing admitted: the drag is refused on entry.
+    f.Editor->AcceptDragDropFormats = {vdddRTF};
+    EXPECT_EQ(ui::DragMimeOverControlForTesting(*f.Editor, items, At(f, 2), {}, ui::DROPEFFECT_COPY,
+                                                true),
+              ui::DROPEFFECT_NONE);
+    EXPECT_EQ(ui::DragMimeOverControlForTesting(*f.Editor, {{"text/html", "<b>x</b>"}}, At(f, 2),
+                                                {}, ui::DROPEFFECT_COPY, false),
+              ui::DROPEFFECT_NONE);
+}
+
+TEST_F(EditorDrop, ANativeBlockShorterThanItsLengthFieldIsRefusedWithABeep) {
+    test::TEditorFixture f({u"ab"});
+    std::string block = VDFBytes(u"vdf");
+    block[3] = '\x7F'; // a length far beyond the block
+    EXPECT_EQ(ui::DragMimeOverControlForTesting(*f.Editor, {{"application/x-vizivodu", block}},
+                                                At(f, 2), {}, ui::DROPEFFECT_COPY, true),
+              ui::DROPEFFECT_NONE);
+    EXPECT_EQ(f.Text(), "ab");
+}
+
+TEST_F(EditorDrop, AReadOnlyEditorRefusesDrags) {
+    test::TEditorFixture f({u"ab"});
+    f.Editor->SetReadOnly(true);
+    EXPECT_EQ(ui::DragMimeOverControlForTesting(*f.Editor, {{"text/plain", "x"}}, At(f, 2), {},
+                                                ui::DROPEFFECT_COPY, true),
+              ui::DROPEFFECT_NONE);
+    EXPECT_EQ(f.Text(), "ab");
+}
+
+TEST_F(EditorDrop, DraggingTheSelectionMovesItAndCtrlCopiesIt) {
+    struct TCase {
+        const char *Name;
+        ui::TShiftState Shift;
+        uint32_t Effect;
+        std::string Text;
+    } cases[] = {
+        {"move", {}, ui::DROPEFFECT_MOVE, "one  threetwo"},
+        {"copy", {ui::ssCtrl}, ui::DROPEFFECT_COPY, "one two threetwo"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TEditorFixture f({u"one two three"});
+        f.Select(0, 5, 0, 8); // "two"
+        uint32_t effect = 0;
+        ui::SetDragLoopForTesting([&](ui::TControl &source, ui::TDataObject &data, uint32_t ok) {
+            EXPECT_EQ(ok, ui::DROPEFFECT_COPY | ui::DROPEFFECT_MOVE);
+            effect = TDropAt{f, At(f, 13), c.Shift}(source, data, ok);
+            return effect;
+        });
+        DragSelection(f, At(f, 5));
+        EXPECT_EQ(effect, c.Effect);
+        EXPECT_EQ(f.Text(), c.Text);
+        EXPECT_EQ(f.Editor->GetSelText(), u"two"); // what was dropped is selected
+        EXPECT_FALSE(f.Doc().IsDragging());
+        f.Editor->Undo(); // one group, also for a move
+        EXPECT_EQ(f.Text(), "one two three");
+    }
+}
+
+TEST_F(EditorDrop, MovingForwardAndBackwardKeepsTheDropPlace) {
+    struct TCase {
+        int32_t SelStart, SelEnd, DropAt;
+        std::string Text;
+    } cases[] = {
+        {1, 4, 8, " two onethree"},  // "one" before "three"
+        {9, 14, 0, "threeone two "}, // "three" to the start
+    };
+    for (const TCase &c : cases) {
+        test::TEditorFixture f({u"one two three"});
+        f.Select(0, c.SelStart, 0, c.SelEnd);
+        ui::SetDragLoopForTesting(TDropAt{f, At(f, c.DropAt), {}});
+        DragSelection(f, At(f, c.SelStart));
+        EXPECT_EQ(f.Text(), c.Text) << c.SelStart;
+    }
+}
+
+TEST_F(EditorDrop, DroppingOntoTheSelectionItselfChangesNothing) {
+    test::TEditorFixture f({u"one two three"});
+    f.Select(0, 5, 0, 8);
+    uint32_t effect = 99;
+    ui::SetDragLoopForTesting([&](ui::TControl &source, ui::TDataObject &data, uint32_t ok) {
+        return effect = TDropAt{f, At(f, 5), {}}(source, data, ok);
+    });
+    DragSelection(f, At(f, 5));
+    EXPECT_EQ(effect, ui::DROPEFFECT_NONE);
+    EXPECT_EQ(f.Text(), "one two three");
+    EXPECT_FALSE(f.Editor->GetModified());
+    EXPECT_EQ(f.Editor->GetSelText(), u""); // collapsed at the drop point
+}
+
+TEST_F(EditorDrop, TheDropHandlerCanTakeTheDropItself) {
+    test::TEditorFixture f({u"ab"});
+    std::string seen;
+    f.Editor->OnOleDrop = [&](TCustomViziVodu *sender, ui::TDataObject &data, ui::TShiftState,
+                              int32_t, int32_t, TVDOleDropEffects possible,
+                              TVDOleDropEffect &effect, bool &doDefault) {
+        EXPECT_EQ(sender, f.Editor);
+        EXPECT_TRUE(possible.Contains(vddeCopy));
+        EXPECT_EQ(effect, vddeCopy);
+        const auto block = data.GetData(gfx::CF_TEXT);
+        seen = block ? std::string(reinterpret_cast<const char *>(block->data())) : "";
+        effect = vddeLink;
+        doDefault = false;
+    };
+    EXPECT_EQ(ui::DragMimeOverControlForTesting(*f.Editor, {{"text/plain", "x"}}, At(f, 2), {},
+                                                ui::DROPEFFECT_COPY | ui::DROPEFFECT_LINK, true),
+              ui::DROPEFFECT_LINK);
+    EXPECT_EQ(seen, "x");
+    EXPECT_EQ(f.Text(), "ab");
+}
+
+TEST_F(EditorDrop, DroppedFilesGoThroughTheFilesEvent) {
+    const std::string file = "/dev/shm/dnd_drop_test_ev.txt";
+    std::ofstream(file, std::ios::binary) << "text";
+    struct TCase {
+        bool DoDefault;
+        TVDDropFileAction Action;
+        uint32_t Effect;
+        std::string Text;
+    } cases[] = {
+        {true, vddfNone, ui::DROPEFFECT_COPY, "abtext"},
+        {false, vddfLink, ui::DROPEFFECT_COPY, "ab"},
+        {false, vddfNone, ui::DROPEFFECT_NONE, "ab"},
+    };
+    for (const TCase &c : cases) {
+        test::TEditorFixture f({u"ab"});
+        std::vector<rtl::UnicodeString> seen;
+        f.Editor->OnDropFiles = [&](TCustomViziVoduEdit *,
+                                    const std::vector<rtl::UnicodeString> &files,
+                                    TVDDropFileAction &action, bool &doDefault) {
+            seen = files;
+            action = c.Action;
+            doDefault = c.DoDefault;
+        };
+        EXPECT_EQ(ui::DragMimeOverControlForTesting(*f.Editor,
+                                                    {{"text/uri-list", "file://" + file + "\r\n"}},
+                                                    At(f, 2), {}, ui::DROPEFFECT_COPY, true),
+                  c.Effect);
+        EXPECT_EQ(f.Text(), c.Text);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0], rtl::Utf8ToUtf16(file));
+    }
+    rtl::DeleteFile(rtl::Utf8ToUtf16(file));
+}
+
+TEST_F(EditorDrop, TheDraggedSelectionOffersItsFormats) {
+    test::TEditorFixture f({u"one two"});
+    f.Select(0, 5, 0, 8);
+    TVDDropSource source(*f.Editor);
+    const std::vector<uint32_t> formats{CF_VDF, CF_RTF, gfx::CF_TEXT, gfx::CF_UNICODETEXT};
+    EXPECT_EQ(source.EnumFormats(), formats);
+    const auto text = source.GetData(gfx::CF_UNICODETEXT);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, (std::vector<uint8_t>{'t', 0, 'w', 0, 'o', 0, 0, 0}));
+    const auto vdf = source.GetData(CF_VDF);
+    ASSERT_TRUE(vdf && vdf->size() > 4);
+    const uint32_t n = (*vdf)[0] | ((*vdf)[1] << 8) | ((*vdf)[2] << 16) | ((*vdf)[3] << 24);
+    EXPECT_EQ(n, vdf->size() - 4);
+    EXPECT_FALSE(source.GetData(gfx::CF_BITMAP));
+    // A format rendered ahead is handed out once, whatever is asked for.
+    ASSERT_TRUE(source.StoreData(gfx::CF_TEXT));
+    EXPECT_TRUE(source.QueryFormat(0xBEEF));
+    EXPECT_EQ(source.GetData(CF_RTF), (std::vector<uint8_t>{'t', 'w', 'o', 0}));
+    EXPECT_FALSE(source.QueryFormat(0xBEEF));
+}

@@ -1,0 +1,310 @@
+// The editor as a drop target: the formats it admits, the drop caret and auto-scrolling while
+// a drag is over it, its drag events, and the drop itself (moving its own selection or taking
+// another's data), the drag source's move effect and the deletion after a move elsewhere.
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+
+#include "vizivodu/document/VDClipboardFormats.h"
+#include "vizivodu/editing/control/VDDropTarget.h"
+#include "vizivodu/layout/viewer/VDDropSource.h"
+#include "vizivodu/layout/viewer/VDLinear.h"
+
+#include "platform/gfx/Clipbrd.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace vizivodu {
+
+namespace {
+
+ui::TShiftState ShiftOfKeys(uint32_t keys) {
+    ui::TShiftState s;
+    const std::pair<uint32_t, ui::TShiftStateFlag> map[] = {
+        {ui::MK_SHIFT, ui::ssShift},   {ui::MK_CONTROL, ui::ssCtrl},
+        {ui::MK_ALT, ui::ssAlt},       {ui::MK_LBUTTON, ui::ssLeft},
+        {ui::MK_RBUTTON, ui::ssRight}, {ui::MK_MBUTTON, ui::ssMiddle}};
+    for (const auto &[bit, flag] : map) {
+        if (keys & bit) {
+            s.Include(flag);
+        }
+    }
+    return s;
+}
+
+TVDOleDropEffect ToEffect(uint32_t e) {
+    return e == ui::DROPEFFECT_COPY   ? vddeCopy
+           : e == ui::DROPEFFECT_MOVE ? vddeMove
+           : e == ui::DROPEFFECT_LINK ? vddeLink
+                                      : vddeNone;
+}
+
+uint32_t FromEffect(TVDOleDropEffect e) {
+    constexpr uint32_t numbers[] = {ui::DROPEFFECT_NONE, ui::DROPEFFECT_COPY, ui::DROPEFFECT_MOVE,
+                                    ui::DROPEFFECT_LINK};
+    return numbers[e];
+}
+
+TVDOleDropEffects ToEffects(uint32_t effects) {
+    TVDOleDropEffects set;
+    for (uint32_t bit : {ui::DROPEFFECT_COPY, ui::DROPEFFECT_MOVE, ui::DROPEFFECT_LINK}) {
+        if (effects & bit) {
+            set.Include(ToEffect(bit));
+        }
+    }
+    return set;
+}
+
+} // namespace
+
+void TCustomViziVoduEdit::RegisterDropTarget() {
+    if (!FDropTarget) {
+        FDropTarget = std::make_unique<TVDDropTarget>(*this);
+    }
+    FDropTarget->UnRegisterDragDropWindow();
+    FDropTarget->RegisterDragDropWindow();
+}
+
+bool TCustomViziVoduEdit::OleCanAcceptFormat(uint32_t format) {
+    const TVDDragDropFormats &f = AcceptDragDropFormats;
+    if (format == 0) {
+        return false;
+    }
+    if (format == gfx::CF_TEXT || format == gfx::CF_UNICODETEXT) {
+        return f.Contains(format == gfx::CF_TEXT ? vdddText : vdddUnicodeText);
+    }
+    if (format == gfx::CF_BITMAP || format == gfx::CF_DIB) {
+        return f.Contains(vdddBitmap);
+    }
+    if (format == gfx::CF_HDROP) {
+        return f.Contains(vdddFiles);
+    }
+    return (format == CF_RTF && f.Contains(vdddRTF)) || (format == CF_VDF && f.Contains(vdddVDF)) ||
+           (format == CF_URL && f.Contains(vdddURL));
+}
+
+bool TCustomViziVoduEdit::OleDragEnterAt(int32_t x, int32_t y) {
+    TVDEditVDData &doc = GetEditVDData();
+    if (!doc.GetVDStyle() || !doc.AllowChanging()) {
+        return false;
+    }
+    doc.CreateDragDropCaretInfo();
+    ActivateScrollTimer(true);
+    OleDragOverAt(x, y);
+    GetTopLevelEditor()->GetEditVDData().ChangeCaret(false, false, true, false);
+    return true;
+}
+
+void TCustomViziVoduEdit::OleDragEnter(ui::TDataObject &data, uint32_t keyState, uint32_t &effect,
+                                       uint32_t allowedEffects, gfx::TPoint pt) {
+    if (!OnOleDragEnter) {
+        return;
+    }
+    TCustomViziVoduEdit *root = GetRootEditor() ? GetRootEditor() : this;
+    TVDOleDropEffect e = ToEffect(effect);
+    OnOleDragEnter(root, data, ShiftOfKeys(keyState), pt.X, pt.Y, ToEffects(allowedEffects), e);
+    effect = FromEffect(e);
+}
+
+bool TCustomViziVoduEdit::OleDragOverAt(int32_t x, int32_t y) {
+    VScrollDelta = y < 20 ? -1 : y > GetClientHeight() - 20 ? 1 : 0;
+    TVDEditVDData &doc = GetEditVDData();
+    if (!doc.GetDragDropCaretInfo()) {
+        return false;
+    }
+    doc.SetDragDropCaretTo(x, y);
+    const TVDDragDropCaretInfo *caret = doc.GetDragDropCaretInfo();
+    return caret && caret->VDData && caret->VDData->CanInsertHere(caret->ItemNo, caret->ItemOffs);
+}
+
+void TCustomViziVoduEdit::OleDragOver(uint32_t keyState, gfx::TPoint pt, uint32_t &effect,
+                                      uint32_t allowedEffects) {
+    if (!OnOleDragOver) {
+        return;
+    }
+    TCustomViziVoduEdit *root = GetRootEditor() ? GetRootEditor() : this;
+    TVDOleDropEffect e = ToEffect(effect);
+    OnOleDragOver(root, ShiftOfKeys(keyState), pt.X, pt.Y, ToEffects(allowedEffects), e);
+    effect = FromEffect(e);
+}
+
+void TCustomViziVoduEdit::OleDragLeave() {
+    TVDEditVDData &doc = GetEditVDData();
+    DeactivateScrollTimer();
+    doc.RemoveDragDropCaret();
+    doc.ReleaseDragDropCaretInfo();
+    if (!doc.GetDragDropCaretInfo()) {
+        GetTopLevelEditor()->GetEditVDData().ChangeCaret(false, false, true, false);
+    }
+    if (OnOleDragLeave) {
+        OnOleDragLeave(GetRootEditor() ? GetRootEditor() : this);
+    }
+}
+
+uint32_t TCustomViziVoduEdit::OleDrop(ui::TDataObject &data, bool move, uint32_t allowedEffects,
+                                      gfx::TPoint pt, uint32_t keyState) {
+    TVDEditVDData &doc = GetEditVDData();
+    bool redrawOff = false;
+    struct TFinish {
+        TCustomViziVoduEdit &Editor;
+        bool &RedrawOff;
+        ~TFinish() {
+            TVDEditVDData &d = Editor.GetEditVDData();
+            d.ReleaseDragDropCaretInfo();
+            if (RedrawOff) {
+                d.SetUndoGroupMode(false);
+                Editor.EndUpdate();
+                Editor.RefreshAll();
+            }
+            Editor.GetTopLevelEditor()->GetEditVDData().ChangeCaret(false, false, true, true);
+        }
+    } finish{*this, redrawOff};
+    DeactivateScrollTimer();
+    doc.RemoveDragDropCaret();
+    // Data that cannot be read (a native block shorter than its length says) ends the drop
+    // with a beep, as a paste does, instead of leaving through the platform's drag loop.
+    try {
+        return DropAt(data, move, allowedEffects, pt, keyState, redrawOff);
+    } catch (const rtl::Exception &) {
+        doc.Beep();
+        return ui::DROPEFFECT_NONE;
+    }
+}
+
+namespace {
+
+// The position as a character count from the start of the document (VDLinear's counting).
+int32_t LinearOf(TCustomViziVodu &viewer, TCustomVDData &doc, int32_t itemNo, int32_t offs) {
+    int32_t pos = 0;
+    ViziVoduToLinear(viewer, doc, &doc, pos, offs, itemNo);
+    return pos;
+}
+
+// The item position whose character count is pos (the document's end when it is beyond it):
+// the first item ending at or after pos, found by halving, then the offset in it.
+void ItemAtLinear(TCustomViziVodu &viewer, TCustomVDData &doc, int32_t pos, int32_t &itemNo,
+                  int32_t &offs) {
+    int32_t lo = 0, hi = doc.ItemCount() - 1;
+    if (LinearOf(viewer, doc, hi, doc.GetOffsAfterItem(hi)) < pos) {
+        itemNo = hi;
+        offs = doc.GetOffsAfterItem(hi);
+        return;
+    }
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        if (LinearOf(viewer, doc, mid, doc.GetOffsAfterItem(mid)) < pos) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    itemNo = lo;
+    offs = doc.GetOffsBeforeItem(lo);
+    while (offs < doc.GetOffsAfterItem(lo) && LinearOf(viewer, doc, lo, offs) < pos) {
+        ++offs;
+    }
+}
+
+} // namespace
+
+// Deletes the moved selection in one vdutInsert group that the insertion joins. Item numbers
+// shift as the selection goes, so the drop position is kept as a character count from the
+// document's start, less what was deleted before it. A drop into a sub-document keeps its
+// position (the selection being moved lies in another document).
+void TCustomViziVoduEdit::MoveSelectionAway(TCustomVDFormattedData *&target, int32_t &itemNo,
+                                            int32_t &offs) {
+    TVDEditVDData &doc = GetEditVDData();
+    const bool sameDoc = target == &doc;
+    int32_t dropPos = 0, startNo = 0, startOffs = 0, endNo = 0, endOffs = 0;
+    if (sameDoc) {
+        dropPos = LinearOf(*this, doc, itemNo, offs);
+        doc.GetSelectionBounds(startNo, startOffs, endNo, endOffs, true);
+    }
+    const int32_t first = sameDoc ? LinearOf(*this, doc, startNo, startOffs) : 0;
+    const int32_t length = sameDoc ? LinearOf(*this, doc, endNo, endOffs) - first : 0;
+    BeginUpdate();
+    BeginUndoGroup(vdutInsert);
+    doc.SetUndoGroupMode(true);
+    doc.State.Include(vdstNoDBExitUpdate);
+    DeleteSelection();
+    doc.State.Exclude(vdstNoDBExitUpdate);
+    doc.State.Exclude(vdstCanDragDropDeleteSelection);
+    if (sameDoc && doc.ItemCount() > 0) {
+        ItemAtLinear(*this, doc, dropPos > first ? dropPos - length : dropPos, itemNo, offs);
+    }
+}
+
+// The caret's document takes the caret at the drop position.
+static void CollapseAt(TCustomVDFormattedData &target, int32_t itemNo, int32_t offs) {
+    target.ChooseMe();
+    target.SetSelectionBounds(itemNo, offs, itemNo, offs);
+}
+
+uint32_t TCustomViziVoduEdit::DropAt(ui::TDataObject &data, bool move, uint32_t allowedEffects,
+                                     gfx::TPoint pt, uint32_t keyState, bool &redrawOff) {
+    TVDEditVDData &doc = GetEditVDData();
+    const TVDDragDropCaretInfo *caret = doc.GetDragDropCaretInfo();
+    if (!caret || !caret->VDData) {
+        return ui::DROPEFFECT_NONE;
+    }
+    TCustomVDFormattedData *target = caret->VDData;
+    int32_t itemNo = caret->ItemNo, offs = caret->ItemOffs;
+    if (target->Item_InsideSelection(itemNo, offs, move)) {
+        CollapseAt(*target, itemNo, offs);
+        target->Refresh();
+        return ui::DROPEFFECT_NONE;
+    }
+    if (!target->CanInsertHere(itemNo, offs)) {
+        return ui::DROPEFFECT_NONE;
+    }
+    uint32_t format = 0;
+    if (doc.IsDragging()) {
+        format = PreferredOwnFormat();
+        if (format != 0 && !doc.GetDropSourceObject()->StoreData(format)) {
+            format = 0;
+        }
+        if (move) {
+            redrawOff = true;
+            MoveSelectionAway(target, itemNo, offs);
+        }
+    }
+    CollapseAt(*target, itemNo, offs);
+    if (!target->AllowChanging()) {
+        doc.Beep();
+        return ui::DROPEFFECT_NONE;
+    }
+    doc.ReleaseDragDropCaretInfo();
+    return InsertDropped(data, format, move, allowedEffects, pt, keyState, redrawOff);
+}
+
+// The format the editor's own drag is inserted from: the richest it admits.
+uint32_t TCustomViziVoduEdit::PreferredOwnFormat() {
+    const TVDDragDropFormats &f = AcceptDragDropFormats;
+    if (f.Contains(vdddVDF) && CF_VDF != 0) {
+        return CF_VDF;
+    }
+    if (f.Contains(vdddRTF) && CF_RTF != 0) {
+        return CF_RTF;
+    }
+    if (GetVDData().GetSelectedImage() && f.Contains(vdddBitmap) &&
+        GetEditVDData().GetDropSourceObject()->CanProvideFormat(gfx::CF_BITMAP)) {
+        return gfx::CF_BITMAP;
+    }
+    if (f.Contains(vdddUnicodeText)) {
+        return gfx::CF_UNICODETEXT;
+    }
+    return f.Contains(vdddText) ? gfx::CF_TEXT : 0;
+}
+
+uint32_t TCustomViziVoduEdit::GetDragSourceEffects() {
+    uint32_t effects = TCustomViziVodu::GetDragSourceEffects();
+    if (GetEditVDData().AllowChanging() && CanDelete()) {
+        effects |= ui::DROPEFFECT_MOVE;
+    }
+    return effects;
+}
+
+void TCustomViziVoduEdit::DragSourceReleased(bool deleteSelection) {
+    if (deleteSelection) {
+        DeleteSelection();
+    }
+}
+
+} // namespace vizivodu

@@ -1,0 +1,274 @@
+// Inserting dropped data: the one insertion of a drop (its undo group and the selection of
+// what it inserted), the formats tried in their order, and dropped files by their kind.
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+
+#include "vizivodu/document/VDClipboardFormats.h"
+#include "vizivodu/document/VDGrHandler.h"
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Clipbrd.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/StrUtils.h"
+
+#include <cstring>
+
+namespace vizivodu {
+
+namespace {
+
+TVDAnsiString AnsiText(const std::vector<uint8_t> &block) {
+    const auto *p = reinterpret_cast<const char *>(block.data());
+    return TVDAnsiString(p, strnlen(p, block.size()));
+}
+
+rtl::UnicodeString UnicodeText(const std::vector<uint8_t> &block) {
+    rtl::UnicodeString text;
+    for (size_t i = 0; i + 1 < block.size(); i += 2) {
+        const auto ch = static_cast<char16_t>(block[i] | (block[i + 1] << 8));
+        if (ch == 0) {
+            break;
+        }
+        text += ch;
+    }
+    return text;
+}
+
+// The native block is a 32-bit little-endian length and that many bytes; a length beyond the
+// block is refused.
+bool NativeStream(const std::vector<uint8_t> &block, rtl::TMemoryStream &stream) {
+    if (block.size() < 4) {
+        return false;
+    }
+    const uint32_t n = block[0] | (block[1] << 8) | (block[2] << 16) | (uint32_t(block[3]) << 24);
+    if (n > block.size() - 4) {
+        throw EViziVoduError(u"The dropped document is shorter than its length says");
+    }
+    stream.Write(block.data() + 4, static_cast<int32_t>(n));
+    stream.SetPosition(0);
+    return true;
+}
+
+} // namespace
+
+// The one insertion of a drop: an undo group (unless a move opened it already) and, at its
+// end, the inserted content selected in the editor holding the caret.
+struct TCustomViziVoduEdit::TDropInsertion {
+    TCustomViziVoduEdit &Editor;
+    bool RedrawOff; // a move opened the group and stopped redrawing
+    bool Begun = false;
+    int32_t StartItemNo = 0, StartOffs = 0;
+    bool AtItemStart = false;
+
+    void Begin() {
+        if (Begun) {
+            return;
+        }
+        Begun = true;
+        if (!RedrawOff) {
+            Editor.BeginUndoGroup(vdutInsert);
+            Editor.SetUndoGroupMode(true);
+            Editor.BeginUpdate();
+        }
+        TVDEditVDData &d = Editor.GetTopLevelEditor()->GetEditVDData();
+        StartItemNo = d.GetCurItemNo();
+        StartOffs = d.GetOffsetInCurItem();
+        AtItemStart = StartItemNo >= 0 && StartOffs <= d.GetOffsBeforeItem(StartItemNo);
+    }
+
+    void End(bool callChange) {
+        if (!Begun) {
+            return;
+        }
+        Begun = false;
+        if (!RedrawOff) {
+            Editor.SetUndoGroupMode(false);
+        }
+        if (callChange) {
+            Editor.Change();
+        }
+        TVDEditVDData &d = Editor.GetTopLevelEditor()->GetEditVDData();
+        if (StartItemNo >= 0 && StartItemNo < d.ItemCount()) {
+            if (AtItemStart) {
+                StartOffs = d.GetOffsBeforeItem(StartItemNo);
+            }
+            d.SetSelectionBounds(StartItemNo, StartOffs, d.GetCurItemNo(), d.GetOffsetInCurItem());
+        }
+        if (!RedrawOff) {
+            Editor.EndUpdate();
+            Editor.RefreshAll();
+        }
+    }
+};
+
+uint32_t TCustomViziVoduEdit::InsertDropped(ui::TDataObject &data, uint32_t format, bool move,
+                                            uint32_t allowedEffects, gfx::TPoint pt,
+                                            uint32_t keyState, bool redrawOff) {
+    TDropInsertion ins{*this, redrawOff};
+    const uint32_t defaultEffect = move ? ui::DROPEFFECT_MOVE : ui::DROPEFFECT_COPY;
+    if (OnOleDrop) {
+        TVDOleDropEffect effect = move ? vddeMove : vddeCopy;
+        bool doDefault = true;
+        ins.Begin();
+        try {
+            TCustomViziVoduEdit *root = GetRootEditor() ? GetRootEditor() : this;
+            TVDOleDropEffects possible;
+            for (auto [bit, e] : {std::pair{ui::DROPEFFECT_COPY, vddeCopy},
+                                  std::pair{ui::DROPEFFECT_MOVE, vddeMove},
+                                  std::pair{ui::DROPEFFECT_LINK, vddeLink}}) {
+                if (allowedEffects & bit) {
+                    possible.Include(e);
+                }
+            }
+            ui::TShiftState shift;
+            if (keyState & ui::MK_SHIFT) {
+                shift.Include(ui::ssShift);
+            }
+            if (keyState & ui::MK_CONTROL) {
+                shift.Include(ui::ssCtrl);
+            }
+            OnOleDrop(root, data, shift, pt.X, pt.Y, possible, effect, doDefault);
+        } catch (...) {
+            ins.End(false);
+            throw;
+        }
+        if (!doDefault) {
+            ins.End(true);
+            constexpr uint32_t numbers[] = {0, ui::DROPEFFECT_COPY, ui::DROPEFFECT_MOVE,
+                                            ui::DROPEFFECT_LINK};
+            return numbers[effect];
+        }
+    }
+    bool inserted = false;
+    if (format != 0) {
+        inserted = InsertDroppedFormat(data, format, ins);
+    } else {
+        const bool unicodeFirst = GetEditVDData().IsUnicodeStyle(GetCurTextStyleNo());
+        const uint32_t text1 = unicodeFirst ? gfx::CF_UNICODETEXT : gfx::CF_TEXT;
+        const uint32_t text2 = unicodeFirst ? gfx::CF_TEXT : gfx::CF_UNICODETEXT;
+        for (uint32_t f : {CF_VDF, CF_RTF, CF_URL, text1, text2, gfx::CF_BITMAP, gfx::CF_HDROP}) {
+            if (f != 0 && (inserted = InsertDroppedFormat(data, f, ins))) {
+                break;
+            }
+        }
+    }
+    ins.End(false);
+    return inserted ? defaultEffect : ui::DROPEFFECT_NONE;
+}
+
+// One format when it is admitted and present; false when it gave nothing to insert.
+bool TCustomViziVoduEdit::InsertDroppedFormat(ui::TDataObject &data, uint32_t format,
+                                              TDropInsertion &ins) {
+    if (!OleCanAcceptFormat(format) || !data.QueryFormat(format)) {
+        return false;
+    }
+    if (format == gfx::CF_HDROP) {
+        return InsertDroppedFiles(data, ins);
+    }
+    std::unique_ptr<gfx::TBitmap> bitmap;
+    std::optional<std::vector<uint8_t>> block;
+    if (format == gfx::CF_BITMAP) {
+        bitmap = data.GetBitmap();
+        if (!bitmap || bitmap->Empty()) {
+            return false;
+        }
+    } else if (!(block = data.GetData(format)) || block->empty()) {
+        return false;
+    }
+    ins.Begin();
+    struct TEnd {
+        TDropInsertion &Ins;
+        ~TEnd() { Ins.End(true); }
+    } end{ins};
+    rtl::TMemoryStream stream;
+    if (format == CF_VDF) {
+        if (!NativeStream(*block, stream)) {
+            return false;
+        }
+        InsertVDFFromStreamEd(stream);
+    } else if (format == CF_RTF) {
+        stream.Write(block->data(), static_cast<int32_t>(block->size()));
+        stream.SetPosition(0);
+        InsertRTFFromStreamEd(stream);
+    } else if (format == CF_URL) {
+        const rtl::UnicodeString url = rtl::AnsiToUnicode(AnsiText(*block));
+        InsertLink(url, url);
+    } else if (format == gfx::CF_UNICODETEXT) {
+        InsertRawUnicode(UnicodeText(*block));
+    } else if (format == gfx::CF_TEXT) {
+        InsertTextA(AnsiText(*block), false);
+    } else {
+        InsertPicture(TVDAnsiString(), std::move(bitmap), DefaultPictureVAlign);
+    }
+    return true;
+}
+
+bool TCustomViziVoduEdit::InsertDroppedFiles(ui::TDataObject &data, TDropInsertion &ins) {
+    const std::vector<rtl::UnicodeString> files = data.GetFileNames();
+    if (files.empty()) {
+        return false;
+    }
+    ins.Begin();
+    TVDDropFileAction action = vddfNone;
+    bool doDefault = true;
+    bool success = false;
+    try {
+        if (OnDropFiles) {
+            OnDropFiles(GetRootEditor() ? GetRootEditor() : this, files, action, doDefault);
+        }
+        if (doDefault) {
+            for (const rtl::UnicodeString &file : files) {
+                success = InsertDroppedFile(file) || success;
+            }
+        } else {
+            success = action != vddfNone;
+        }
+    } catch (...) {
+        ins.End(false);
+        throw;
+    }
+    ins.End(success);
+    return success;
+}
+
+// A picture file as a picture; ".rtf", ".vdf" and ".txt" files as their content; other files
+// are left out. A file that cannot be read counts as not inserted.
+bool TCustomViziVoduEdit::InsertDroppedFile(const rtl::UnicodeString &fileName) {
+    try {
+        if (GlobalGraphicHandler) {
+            if (std::unique_ptr<gfx::TGraphic> g = GlobalGraphicHandler->LoadFromFile(fileName)) {
+                return InsertPicture(TVDAnsiString(), std::move(g), DefaultPictureVAlign);
+            }
+        }
+        const rtl::UnicodeString ext = rtl::LowerCase(rtl::ExtractFileExt(fileName));
+        if (ext == u".rtf") {
+            InsertRTFFromFileEd(fileName);
+            return true;
+        }
+        if (ext == u".vdf") {
+            InsertVDFFromFileEd(fileName);
+            return true;
+        }
+        if (ext != u".txt") {
+            return false;
+        }
+        rtl::TFileStream file(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
+        std::string bytes(size_t(file.GetSize()), '\0');
+        file.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+        if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+            InsertTextW(rtl::AnsiToUnicode(std::string_view(bytes).substr(3), rtl::CP_UTF8));
+        } else if (bytes.substr(0, 2) == "\xFF\xFE" ||
+                   bytes.substr(0, 500).find('\0') != std::string::npos) {
+            const size_t skip = bytes.substr(0, 2) == "\xFF\xFE" ? 2 : 0;
+            InsertTextW(rtl::TEncoding::Unicode().GetString(std::string_view(bytes).substr(skip)));
+        } else {
+            InsertTextA(bytes, false);
+        }
+        return true;
+    } catch (const rtl::Exception &) {
+        return false;
+    }
+}
+
+} // namespace vizivodu

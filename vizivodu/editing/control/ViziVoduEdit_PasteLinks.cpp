@@ -1,0 +1,123 @@
+// Pasting links and files: the clipboard's URL (named by its Internet shortcut's file name),
+// picture files pasted as pictures, and the insertion of a link shared with drops.
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+
+#include "vizivodu/document/VDClipboardFormats.h"
+#include "vizivodu/document/VDGrHandler.h"
+
+#include "platform/gfx/Clipbrd.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/ScopeExit.h"
+
+#include <cstring>
+
+namespace vizivodu {
+
+namespace {
+
+// The first file name of a FILEGROUPDESCRIPTORW block: a 32-bit count, then records whose
+// cFileName (at most 260 UTF-16 units) lies at byte 76 of the block; empty when the block is
+// too short or names no file.
+rtl::UnicodeString FirstGroupFileName(const std::vector<uint8_t> &block) {
+    constexpr size_t NameOffset = 76, MaxUnits = 260;
+    rtl::UnicodeString name;
+    if (block.size() < 4 || (block[0] | block[1] | block[2] | block[3]) == 0) {
+        return name;
+    }
+    for (size_t i = NameOffset; i + 1 < block.size() && name.size() < MaxUnits; i += 2) {
+        const auto ch = static_cast<char16_t>(block[i] | (block[i + 1] << 8));
+        if (ch == 0) {
+            break;
+        }
+        name += ch;
+    }
+    return name;
+}
+
+} // namespace
+
+void TCustomViziVoduEdit::InsertLink(const rtl::UnicodeString &target,
+                                     const rtl::UnicodeString &name) {
+    if (!OnReadHyperlink) {
+        InsertText(target, false);
+        return;
+    }
+    TVDEditVDData &doc = GetTopLevelEditor()->GetEditVDData();
+    int32_t styleNo = GetCurTextStyleNo();
+    const bool unicode = doc.IsUnicodeStyle(styleNo);
+    TVDRawByteString itemName;
+    if (unicode) {
+        itemName.assign(reinterpret_cast<const char *>(name.data()), name.size() * 2);
+    } else {
+        itemName = rtl::UnicodeToAnsi(name);
+    }
+    TVDTag itemTag;
+    OnReadHyperlink(this, target, u"", vdlfURL, styleNo, itemTag, itemName);
+    SetCurTextStyleNo(styleNo);
+    SetCurrentTag(itemTag);
+    if (doc.IsUnicodeStyle(styleNo)) {
+        rtl::UnicodeString text(itemName.size() / 2, u'\0');
+        std::memcpy(text.data(), itemName.data(), text.size() * 2);
+        InsertRawUnicode(text);
+    } else {
+        InsertTextA(itemName, false);
+    }
+}
+
+bool TCustomViziVoduEdit::PasteURL() {
+    if (CF_URL == 0 || !gfx::Clipboard().HasFormat(CF_URL)) {
+        return false;
+    }
+    const std::vector<uint8_t> block = gfx::Clipboard().GetBuffer(CF_URL);
+    const auto *p = reinterpret_cast<const char *>(block.data());
+    const rtl::UnicodeString url =
+        rtl::AnsiToUnicode(std::string_view(p, strnlen(p, block.size())));
+    if (url.empty()) {
+        return false;
+    }
+    rtl::UnicodeString name = url;
+    const uint32_t group = gfx::RegisterClipboardFormat(u"FileGroupDescriptorW");
+    if (gfx::Clipboard().HasFormat(group)) {
+        const rtl::UnicodeString file = FirstGroupFileName(gfx::Clipboard().GetBuffer(group));
+        if (file.size() >= 5) {
+            name = file.substr(0, file.size() - 4);
+        }
+    }
+    InsertLink(url, name);
+    return true;
+}
+
+bool TCustomViziVoduEdit::PasteGraphicFiles(bool fileNamesAsNames, bool storeFileNames) {
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        return e->PasteGraphicFiles(fileNamesAsNames, storeFileNames);
+    }
+    if (!BeforeChange(false) || !gfx::Clipboard().HasFormat(gfx::CF_HDROP)) {
+        return false;
+    }
+    BeginUndoGroup(vdutInsert);
+    SetUndoGroupMode(true);
+    const rtl::TScopeExit groupOff([&]() noexcept { SetUndoGroupMode(false); });
+    bool result = false;
+    for (const rtl::UnicodeString &file : gfx::Clipboard().GetFileNames()) {
+        try {
+            std::unique_ptr<gfx::TGraphic> g =
+                GlobalGraphicHandler ? GlobalGraphicHandler->LoadFromFile(file) : nullptr;
+            if (!g) {
+                continue;
+            }
+            const TVDAnsiString name = fileNamesAsNames ? rtl::UnicodeToAnsi(file) : "";
+            if (InsertPicture(name, std::move(g), DefaultPictureVAlign)) {
+                result = true;
+                if (storeFileNames) {
+                    TVDEditVDData &doc = GetEditVDData();
+                    doc.Do_ExtraStrProperty(doc.GetCurItemNo(), vdespImageFileName, file);
+                }
+            }
+        } catch (const rtl::Exception &) {
+            // a file that cannot be read is skipped
+        }
+    }
+    return result;
+}
+
+} // namespace vizivodu
