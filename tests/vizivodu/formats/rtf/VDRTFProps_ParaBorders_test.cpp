@@ -153,5 +153,16 @@ TEST_F(RTFParagraphStyles, LineSpacingKinds) {
     EXPECT_EQ(Doc.GetItem(1)->ParaNo, Doc.GetItem(2)->ParaNo);
 }
 
+TEST_F(RTFParagraphStyles, TabStopsBeyondSixtyFourAreIgnored) {
+    std::string rtf = "{\\rtf1\\pard";
+    for (int32_t i = 1; i <= 100; ++i) {
+        rtf += "\\tx" + std::to_string(i * 10);
+    }
+    ASSERT_EQ(Read(rtf + " a\\par}"), rtf_ec_OK);
+    const TVDTabInfos &tabs = ParaOf(0).GetTabs();
+    ASSERT_EQ(tabs.GetCount(), 64);
+    EXPECT_EQ(tabs.GetItem(63).GetPosition(), 640);
+}
+
 } // namespace
 } // namespace vizivodu
