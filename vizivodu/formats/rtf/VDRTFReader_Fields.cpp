@@ -174,7 +174,10 @@ TVDRTFErrorCode TVDRTFReader::IncludePictureField(const TVDUnicodeString &s) {
         if (!graphic || graphic->Empty()) {
             return rtf_ec_OK; // the field's result stands instead
         }
-        GlobalGraphicHandler->AfterImportGraphic(*graphic);
+        // The application may supply a picture where no graphic handler is set up.
+        if (GlobalGraphicHandler) {
+            GlobalGraphicHandler->AfterImportGraphic(*graphic);
+        }
     } catch (const rtl::Exception &) {
         return rtf_ec_OK;
     }

@@ -11,6 +11,7 @@
 
 #include "vizivodu/document/VDItem_Rect.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphic.h"
 #include "platform/rtl/Classes.h"
 
@@ -302,6 +303,35 @@ TEST_F(RTFLinkedPictures, ApplicationSuppliesLinkedPictures) {
         // The result is text beside the picture, as for a file the reader loads itself.
         EXPECT_EQ(Items(), "aRb");
     }
+}
+
+// Found by fuzzing: a picture the application supplied was handed to a graphic handler that a
+// program reading RTF without the document library's start-up does not have.
+TEST(RTFLinkedPictureEvents, ApplicationPictureWithoutAGraphicHandler) {
+    TVDGraphicHandler *const handler = GlobalGraphicHandler;
+    GlobalGraphicHandler = nullptr;
+    TVDRTFReader reader;
+    reader.OnNewText = [](TVDRTFReader &, const TVDAnsiString &, TVDRTFPosition) {};
+    reader.OnImportPicture = [](TVDRTFReader &, const rtl::UnicodeString &,
+                                std::unique_ptr<gfx::TGraphic> &graphic, bool &) {
+        auto bitmap = std::make_unique<gfx::TBitmap>();
+        bitmap->SetSize(2, 2);
+        graphic = std::move(bitmap);
+    };
+    int32_t pictures = 0;
+    reader.OnNewPicture = [&](TVDRTFReader &, TVDRTFPicture *, std::unique_ptr<gfx::TGraphic> &,
+                              TVDRTFPosition, const rtl::UnicodeString &, bool &inserted) {
+        ++pictures;
+        inserted = true;
+    };
+    rtl::TMemoryStream stream;
+    const std::string rtf = R"({\rtf1 a{\field{\*\fldinst INCLUDEPICTURE "p.png"}{\fldrslt R}}b})";
+    stream.Write(rtf.data(), int32_t(rtf.size()));
+    stream.SetPosition(0);
+    const TVDRTFErrorCode code = reader.ReadFromStream(stream);
+    GlobalGraphicHandler = handler;
+    EXPECT_EQ(code, rtf_ec_OK);
+    EXPECT_EQ(pictures, 1);
 }
 
 TEST_F(RTFLinkedPictures, NothingIsReadWithoutTheDocumentsFolder) {
