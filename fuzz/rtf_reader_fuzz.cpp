@@ -1,11 +1,12 @@
 // RTF reader: any bytes parsed with every event assigned (Unicode on or off, hidden text
-// skipped or kept; pictures, fields, lists and notes included), the events checked for what
-// the reader promises: no group state leaks out of a read and table starts never outnumber the
-// levels a paragraph can hold. Then the bytes are read into a document (tables, lists, notes,
-// pictures and fields; styles added or matched), or into a root document with style templates
-// (the style sheet read into them), or inserted into it (the sheet merged, as an editor's
-// paste does); a failed read must leave the document as it was. Linked pictures are looked for
-// in a folder that does not exist, so that no run reads files.
+// skipped or kept; pictures, linked pictures the application supplies, fields, lists and notes
+// included), the events checked for what the reader promises: no group state leaks out of a
+// read and table starts never outnumber the levels a paragraph can hold. Then the bytes are read
+// into a document (tables, lists, notes, pictures and fields; styles added or matched), or into
+// a root document with style templates (the style sheet read into them), or inserted into it
+// (the sheet merged, as an editor's paste does); a failed read must leave the document as it
+// was. Linked pictures are looked for in a folder that does not exist, so that no run reads
+// files.
 #include "fuzz/FuzzDocument.h"
 #include "fuzz/FuzzTarget.h"
 
@@ -15,6 +16,7 @@
 #include "vizivodu/layout/viewer/VDOptions.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphic.h"
 #include "platform/rtl/Classes.h"
 
@@ -59,6 +61,17 @@ void ReadOnce(wbfuzz::TInput input, bool unicode, bool skipHidden) {
                          bool, int32_t) {};
     reader.OnNewPageNumber = [](TVDRTFReader &, TVDRTFPosition, TVDRTFPageNumberType) {};
     reader.OnNewPageCount = [](TVDRTFReader &, TVDRTFPosition, TVDRTFPageNumberType) {};
+    // The application's linked pictures: none, an empty one, or one it calls invalid, by the
+    // location's length.
+    reader.OnImportPicture = [](TVDRTFReader &, const rtl::UnicodeString &location,
+                                std::unique_ptr<gfx::TGraphic> &g, bool &invalid) {
+        invalid = location.size() % 2 == 0;
+        if (location.size() % 3 != 0) {
+            auto bitmap = std::make_unique<gfx::TBitmap>();
+            bitmap->SetSize(location.size() % 5 == 0 ? 0 : 2, 2);
+            g = std::move(bitmap);
+        }
+    };
     rtl::TMemoryStream stream;
     stream.Write(input.data(), int32_t(input.size()));
     stream.SetPosition(0);

@@ -10,6 +10,7 @@ list(APPEND VIZIVODU_SOURCES
     formats/rtf/VDRTFDest.cpp
     formats/rtf/VDRTFKeywords.cpp
     formats/rtf/VDRTFProps.cpp
+    formats/rtf/VDRTFProps_ParaBorders.cpp
     formats/rtf/VDRTFProps_Styles.cpp
     formats/rtf/VDRTFReader.cpp
     formats/rtf/VDRTFReader_Props.cpp

@@ -186,6 +186,10 @@ void TVDRTFReaderProperties::ConnectEvents() {
                                 const rtl::UnicodeString &fileName, bool &inserted) {
             ReaderNewPicture(picture, graphic, p, fileName, inserted);
         };
+        r.OnImportPicture = [this](TVDRTFReader &, const rtl::UnicodeString &location,
+                                   std::unique_ptr<gfx::TGraphic> &graphic, bool &invalid) {
+            graphic = FCurrentVDData->ImportPicture(location, 0, 0, invalid);
+        };
     }
     if (!IgnoreNotes) {
         r.OnNote = [this](TVDRTFReader &, TVDRTFNoteEventType what, TVDRTFPosition p) {

@@ -7,11 +7,13 @@
 #pragma once
 
 #include "vizivodu/formats/rtf/VDRTFReader.h"
+#include "vizivodu/styles/VDStyle_Borders.h"
 
 #include "platform/rtl/System.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vizivodu {
@@ -98,6 +100,12 @@ public:
 
     // The parser during a read, else nullptr.
     TVDRTFReader *RTFReader() const { return FReader.get(); }
+
+    // One RTF border side as paragraph-border values in vdStyle's units; the thick-thin kinds
+    // face the text on the right and bottom sides (rightOrBottom) the other way round.
+    static void ConvertBorderType(TVDRTFBorderType type, int32_t widthTw, bool rightOrBottom,
+                                  const TVDStyle &vdStyle, TVDBorderStyle &style,
+                                  TVDStyleLength &internalWidth, TVDStyleLength &width);
 
 private:
     // reading (VDRTFProps.cpp)
@@ -194,6 +202,19 @@ private:
     int32_t FindOrAddParaStyle();
     void AssignRTFParaProps(const TVDRTFParaProperties &pp, TCustomVDParaInfo &style,
                             bool marker) const;
+    // borders, line spacing, options and tabs of paragraph styles (VDRTFProps_ParaBorders.cpp)
+    struct TParaBorderValues {
+        TVDBorderStyle Style = vdbNone;
+        TVDStyleLength Width = 0, InternalWidth = 0;
+        TColor Color = gfx::clNone;
+        std::optional<TVDRect> Offsets; // each side's space; none without a bordered side
+    };
+    TParaBorderValues ConvertParaBorder(const TVDRTFParaProperties &pp) const;
+    void AssignRTFParaBorder(const TVDRTFParaProperties &pp, const TParaBorderValues &border,
+                             TCustomVDParaInfo &style) const;
+    void AssignRTFParaLineSpacing(const TVDRTFParaProperties &pp, TCustomVDParaInfo &style) const;
+    void AssignRTFParaTabs(const TVDRTFParaProperties &pp, TCustomVDParaInfo &style) const;
+    void AssignRTFParaOptions(const TVDRTFParaProperties &pp, TCustomVDParaInfo &style) const;
 
     // style templates (VDRTFProps_Templates.cpp)
     void ReaderStyleSheet();

@@ -178,21 +178,23 @@ int32_t TVDRTFReaderProperties::FindOrAddTextStyle(bool unicode, int32_t paraNo)
 
 void TVDRTFReaderProperties::AssignRTFParaProps(const TVDRTFParaProperties &pp,
                                                 TCustomVDParaInfo &style, bool marker) const {
-    style.SetLeftIndent(FVDStyle->TwipsToUnits(pp.FLeftIndentTw));
-    style.SetRightIndent(FVDStyle->TwipsToUnits(pp.FRightIndentTw));
+    style.SetAlignment(TVDAlignment(pp.FAlignment));
+    style.SetLastLineAlignment(pp.FAlignment == rtf_al_Distribute ? vdllaJustify : vdllaDefault);
     style.SetFirstIndent(marker ? FLastMarkerFirstIndent
                                 : FVDStyle->TwipsToUnits(pp.FFirstIndentTw));
+    style.SetLeftIndent(FVDStyle->TwipsToUnits(pp.FLeftIndentTw));
+    style.SetRightIndent(FVDStyle->TwipsToUnits(pp.FRightIndentTw));
     style.SetSpaceBefore(FVDStyle->TwipsToUnits(pp.FSpaceBeforeTw));
     style.SetSpaceAfter(FVDStyle->TwipsToUnits(pp.FSpaceAfterTw));
-    style.SetAlignment(TVDAlignment(pp.FAlignment));
     style.SetOutlineLevel(pp.FOutlineLevel);
-    if (pp.FLineSpacingMulti && pp.FLineSpacing > 0) {
-        style.SetLineSpacingType(vdlsPercent);
-        style.SetLineSpacing(pp.FLineSpacing * 100 / 240);
-    } else if (pp.FLineSpacing > 0 && pp.FLineSpacing != 240) {
-        style.SetLineSpacingType(vdlsLineHeightAtLeast);
-        style.SetLineSpacing(FVDStyle->TwipsToUnits(pp.FLineSpacing));
+    if (FCurrentVDData && FCurrentVDData->GetBiDiMode() != vdbdUnspecified) {
+        style.SetBiDiMode(TVDBiDiMode(pp.FBiDiMode));
     }
+    AssignRTFParaLineSpacing(pp, style);
+    style.GetBackground().Color = pp.FColor;
+    AssignRTFParaOptions(pp, style);
+    AssignRTFParaTabs(pp, style);
+    AssignRTFParaBorder(pp, ConvertParaBorder(pp), style);
 }
 
 int32_t TVDRTFReaderProperties::FindOrAddParaStyle() {

@@ -355,6 +355,8 @@ TVDRTFErrorCode TVDRTFReader::PopState() {
     if (FRTFState.rds == rdsStyleSheetEntry && source.rds == rdsStyleSheet &&
         FStyleSheet.Count() > 0) {
         FStyleSheet.Last().FParaProps = FRTFState.FParaProps;
+        // The entry's tab list is closed as a paragraph's is when its text ends.
+        FStyleSheet.Last().FParaProps.Finalize();
         FStyleSheet.Last().FCharProps = FRTFState.FCharProps;
     }
     bool hyperlink = false;

@@ -193,6 +193,13 @@ public:
     std::function<void(TVDRTFReader &, TVDRTFPicture *, std::unique_ptr<gfx::TGraphic> &,
                        TVDRTFPosition, const rtl::UnicodeString &fileName, bool &inserted)>
         OnNewPicture;
+    // A linked picture (INCLUDEPICTURE, IMPORT) is to be loaded from location (the document's
+    // folder before a relative name): a handler may supply its graphic, and say that the one
+    // it supplies is invalid. Without a graphic from it the reader loads only files inside the
+    // document's folder.
+    std::function<void(TVDRTFReader &, const rtl::UnicodeString &location,
+                       std::unique_ptr<gfx::TGraphic> &graphic, bool &invalid)>
+        OnImportPicture;
     // Fields: a sequence number (its name, kind, and the restart value when reset), a page
     // number, a page count.
     std::function<void(TVDRTFReader &, TVDRTFPosition, const TVDUnicodeString &seqName,
@@ -307,7 +314,7 @@ private:
     static bool SymbolSwitches(const TVDUnicodeString &rest, TVDRTFCharProperties &cp,
                                TVDRTFErrorCode &ec);
     TVDRTFErrorCode IncludePictureField(const TVDUnicodeString &s);
-    std::unique_ptr<gfx::TGraphic> LoadLinkedPicture(const TVDUnicodeString &name) const;
+    std::unique_ptr<gfx::TGraphic> LoadLinkedPicture(const TVDUnicodeString &name);
 
     // destinations (VDRTFDest.cpp)
     TVDRTFErrorCode ChangeDestination(uint8_t idx, int32_t value);

@@ -116,9 +116,34 @@ bool IsRegularFile(const TVDUnicodeString &path) {
     return !ec && std::filesystem::is_regular_file(status);
 }
 
+// Where a linked picture is, as the application is told: a name without ":" follows the
+// document's folder (with this platform's separators), any other (a URL, a drive) stands as it
+// is.
+TVDUnicodeString LinkedPictureLocation(const TVDUnicodeString &basePath, TVDUnicodeString name) {
+    const auto isSeparator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+    if (!basePath.empty() && isSeparator(basePath.back()) && !name.empty() &&
+        isSeparator(name.front())) {
+        name.erase(0, 1);
+    }
+    if (name.find(u':') == TVDUnicodeString::npos) {
+        std::replace(name.begin(), name.end(), u'\\', u'/');
+        name = basePath + name;
+    }
+    return FileURLToPath(name);
+}
+
 } // namespace
 
-std::unique_ptr<gfx::TGraphic> TVDRTFReader::LoadLinkedPicture(const TVDUnicodeString &name) const {
+// An invalid picture from the application counts as none: the field's result stands.
+std::unique_ptr<gfx::TGraphic> TVDRTFReader::LoadLinkedPicture(const TVDUnicodeString &name) {
+    if (OnImportPicture) {
+        std::unique_ptr<gfx::TGraphic> graphic;
+        bool invalid = false;
+        OnImportPicture(*this, LinkedPictureLocation(BasePath, name), graphic, invalid);
+        if (graphic) {
+            return invalid ? nullptr : std::move(graphic);
+        }
+    }
     if (!GlobalGraphicHandler) {
         return nullptr;
     }
@@ -149,7 +174,10 @@ TVDRTFErrorCode TVDRTFReader::IncludePictureField(const TVDUnicodeString &s) {
         if (!graphic || graphic->Empty()) {
             return rtf_ec_OK; // the field's result stands instead
         }
-        GlobalGraphicHandler->AfterImportGraphic(*graphic);
+        // The application may supply a picture where no graphic handler is set up.
+        if (GlobalGraphicHandler) {
+            GlobalGraphicHandler->AfterImportGraphic(*graphic);
+        }
     } catch (const rtl::Exception &) {
         return rtf_ec_OK;
     }

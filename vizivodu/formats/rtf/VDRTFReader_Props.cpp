@@ -366,9 +366,11 @@ void TVDRTFReader::ApplyParaProperty(uint8_t idx, int32_t value) {
         pp.FWidowOrphanControl = TVDRTFParaWidowOrphanControl(value);
         break;
     case 74:
-        pp.OpenTab().FPositionTW = value;
-        pp.FTabs.emplace_back();
-        pp.FTabsReady = false;
+        if (pp.FTabs.size() <= TVDRTFParaProperties::MaxTabs) {
+            pp.OpenTab().FPositionTW = value;
+            pp.FTabs.emplace_back();
+            pp.FTabsReady = false;
+        }
         break;
     case 75:
         pp.OpenTab().FAlign = TVDRTFTabAlign(value);

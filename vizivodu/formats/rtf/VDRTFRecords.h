@@ -194,6 +194,10 @@ struct TVDRTFTab {
 };
 
 struct TVDRTFParaProperties {
+    // Tab stops a paragraph keeps (as many as word processors allow); further \tx are ignored,
+    // so that a file of tab words cannot make every group copy a list of millions.
+    static constexpr size_t MaxTabs = 64;
+
     int32_t FLeftIndentTw = 0, FRightIndentTw = 0, FFirstIndentTw = 0;
     int32_t FMarkerTabTw = -1000;
     int32_t FOutlineLevel = 0;

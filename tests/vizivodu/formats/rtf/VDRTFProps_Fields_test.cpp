@@ -5,11 +5,13 @@
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "vizivodu/document/VDFieldItems.h"
+#include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/document/VDSeqItem.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "vizivodu/document/VDItem_Rect.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphic.h"
 #include "platform/rtl/Classes.h"
 
@@ -20,12 +22,27 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace vizivodu {
 namespace {
+
+// A document whose application supplies linked pictures through Import, noting each location
+// it is asked for.
+class TImportingDocument : public test::TTestDocument {
+public:
+    using test::TTestDocument::TTestDocument;
+    std::unique_ptr<gfx::TGraphic> ImportPicture(const rtl::UnicodeString &location, int32_t,
+                                                 int32_t, bool &invalid) override {
+        Locations.push_back(rtl::Utf16ToUtf8(location));
+        return Import ? Import(location, invalid) : nullptr;
+    }
+    std::function<std::unique_ptr<gfx::TGraphic>(const rtl::UnicodeString &, bool &)> Import;
+    std::vector<std::string> Locations;
+};
 
 class RTFFieldReading : public testing::Test {
 protected:
@@ -60,7 +77,7 @@ protected:
     }
 
     TVDStyle Style;
-    test::TTestDocument Doc;
+    TImportingDocument Doc;
     TVDRTFReaderProperties Props;
 };
 
@@ -225,6 +242,96 @@ TEST_F(RTFLinkedPictures, NameOutsideTheDocumentsFolderIsRefused) {
         EXPECT_TRUE(Pictures().empty());
         EXPECT_EQ(Items(), "aRb");
     }
+}
+
+TEST_F(RTFLinkedPictures, FileThatDoesNotDecodeKeepsTheFieldsResult) {
+    std::ifstream in(std::string(WB_TEST_DATA) + "/vizivodu/pictures/small.png", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), {});
+    const std::string garbage = "\x89PNG\r\n\x1a\n not a picture";
+    const std::pair<const char *, std::string> files[] = {{"bad.png", garbage},
+                                                          {"bad.jpg", garbage},
+                                                          {"bad.bmp", garbage},
+                                                          {"bad.emf", garbage},
+                                                          {"bad.wmf", garbage},
+                                                          {"bad.txt", garbage},
+                                                          {"truncated.png", png.substr(0, 45)},
+                                                          {"empty.png", ""}};
+    for (const auto &[name, bytes] : files) {
+        SCOPED_TRACE(name);
+        std::ofstream(Root / "doc" / name, std::ios::binary) << bytes;
+        Doc.Clear();
+        ASSERT_EQ(Read(Field(name)), rtf_ec_OK);
+        EXPECT_TRUE(Pictures().empty());
+        EXPECT_EQ(Items(), "aRb");
+    }
+}
+
+TEST_F(RTFLinkedPictures, ApplicationSuppliesLinkedPictures) {
+    const std::string base = (Root / "doc").string() + "/";
+    // The application reads what it chooses (here a URL too); a picture it calls invalid, or
+    // none, leaves the file to the reader, which reads only inside the document's folder.
+    Doc.Import = [&](const rtl::UnicodeString &location,
+                     bool &invalid) -> std::unique_ptr<gfx::TGraphic> {
+        const std::string l = rtl::Utf16ToUtf8(location);
+        invalid = l.ends_with("broken.png");
+        if (l.find("own") != std::string::npos) {
+            return nullptr;
+        }
+        return GlobalGraphicHandler->LoadFromFile(rtl::Utf8ToUtf16((Root / "pic.png").string()));
+    };
+    struct TCase {
+        const char *Name;
+        std::string Location;
+        size_t Pictures;
+    };
+    const TCase cases[] = {
+        {"http://127.0.0.1/pic.png", "http://127.0.0.1/pic.png", 1},
+        {"sub\\\\pic.png", base + "sub/pic.png", 1},
+        {"/pic.png", base + "pic.png", 1},
+        {"broken.png", base + "broken.png", 0},
+        {"own/../../pic.png", base + "own/../../pic.png", 0},
+        {"sub/own.png", base + "sub/own.png", 1},
+    };
+    std::filesystem::copy_file(Root / "pic.png", Root / "doc" / "sub" / "own.png");
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Doc.Clear();
+        Doc.Locations.clear();
+        ASSERT_EQ(Read(Field(c.Name)), rtf_ec_OK);
+        EXPECT_EQ(Doc.Locations, std::vector<std::string>{c.Location});
+        EXPECT_EQ(Pictures().size(), c.Pictures);
+        // The result is text beside the picture, as for a file the reader loads itself.
+        EXPECT_EQ(Items(), "aRb");
+    }
+}
+
+// Found by fuzzing: a picture the application supplied was handed to a graphic handler that a
+// program reading RTF without the document library's start-up does not have.
+TEST(RTFLinkedPictureEvents, ApplicationPictureWithoutAGraphicHandler) {
+    TVDGraphicHandler *const handler = GlobalGraphicHandler;
+    GlobalGraphicHandler = nullptr;
+    TVDRTFReader reader;
+    reader.OnNewText = [](TVDRTFReader &, const TVDAnsiString &, TVDRTFPosition) {};
+    reader.OnImportPicture = [](TVDRTFReader &, const rtl::UnicodeString &,
+                                std::unique_ptr<gfx::TGraphic> &graphic, bool &) {
+        auto bitmap = std::make_unique<gfx::TBitmap>();
+        bitmap->SetSize(2, 2);
+        graphic = std::move(bitmap);
+    };
+    int32_t pictures = 0;
+    reader.OnNewPicture = [&](TVDRTFReader &, TVDRTFPicture *, std::unique_ptr<gfx::TGraphic> &,
+                              TVDRTFPosition, const rtl::UnicodeString &, bool &inserted) {
+        ++pictures;
+        inserted = true;
+    };
+    rtl::TMemoryStream stream;
+    const std::string rtf = R"({\rtf1 a{\field{\*\fldinst INCLUDEPICTURE "p.png"}{\fldrslt R}}b})";
+    stream.Write(rtf.data(), int32_t(rtf.size()));
+    stream.SetPosition(0);
+    const TVDRTFErrorCode code = reader.ReadFromStream(stream);
+    GlobalGraphicHandler = handler;
+    EXPECT_EQ(code, rtf_ec_OK);
+    EXPECT_EQ(pictures, 1);
 }
 
 TEST_F(RTFLinkedPictures, NothingIsReadWithoutTheDocumentsFolder) {

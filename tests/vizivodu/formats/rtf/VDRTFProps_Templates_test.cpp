@@ -237,6 +237,48 @@ TEST_F(RTFStyleTemplates, BasedOnCircleReadsWithoutTheCircle) {
     }
 }
 
+TEST_F(RTFStyleTemplates, BordersAndTabsOfAParagraphStyleReachItsTemplate) {
+    Style.SetUnits(vdstuTwips);
+    const std::string rtf = R"({\rtf1\ansi{\colortbl;\red255\green0\blue0;\red0\green0\blue255;})"
+                            R"({\stylesheet{\s0 Normal;})"
+                            R"({\s1\sbasedon0\brdrb\brdrtnthsg\brdrw30\brsp60\brdrcf1\cbpat2)"
+                            R"(\tqc\tlul\tx2880\tx1440\keepn Boxed;}})"
+                            R"({\pard\plain\s1\brdrb\brdrtnthsg\brdrw30\brsp60\brdrcf1\cbpat2)"
+                            R"(\tqc\tlul\tx2880\tx1440\keepn x\par}})";
+    ASSERT_EQ(Read(rtf), rtf_ec_OK);
+    TVDStyleTemplate &boxed = Template(u"Boxed");
+    const TCustomVDParaInfo &text = ParaStyleOf(u"x");
+    for (const TCustomVDParaInfo *p :
+         {static_cast<const TCustomVDParaInfo *>(&boxed.GetParaStyle()), &text}) {
+        SCOPED_TRACE(p == &text ? "text" : "template");
+        // The bottom side alone: thick-thin facing the text, 15 twips with a 23 twip gap.
+        const TVDBorder &b = p->GetBorder();
+        EXPECT_EQ(b.Style, vdbThickInside);
+        EXPECT_EQ(b.Width, 15);
+        EXPECT_EQ(b.InternalWidth, 23);
+        EXPECT_EQ(b.Color, gfx::RGB(255, 0, 0));
+        EXPECT_TRUE(b.VisibleBorders.IsEqual2(false, false, false, true));
+        EXPECT_EQ(b.GetBorderOffsets().Bottom, 60);
+        EXPECT_EQ(p->GetBackground().GetBorderOffsets().Bottom, 60);
+        EXPECT_EQ(p->GetBackground().Color, gfx::RGB(0, 0, 255));
+        EXPECT_EQ(p->GetSpaceAfter(), 60 + 3 * 15 + 23 - 1);
+        EXPECT_TRUE(p->GetOptions().Contains(vdpaoKeepWithNext));
+        const TVDTabInfos &tabs = p->GetTabs();
+        ASSERT_EQ(tabs.GetCount(), 2);
+        EXPECT_EQ(tabs.GetItem(0).GetPosition(), 1440);
+        EXPECT_EQ(tabs.GetItem(1).GetPosition(), 2880);
+        // A tab's kind and leader come before its position and hold for that stop alone.
+        EXPECT_EQ(tabs.GetItem(0).GetAlign(), vdtaLeft);
+        EXPECT_EQ(tabs.GetItem(0).GetLeader(), u"");
+        EXPECT_EQ(tabs.GetItem(1).GetAlign(), vdtaCenter);
+        EXPECT_EQ(tabs.GetItem(1).GetLeader(), u"_");
+    }
+    EXPECT_TRUE(boxed.ValidParaProperties.Contains(vdpiBorder_Style));
+    EXPECT_TRUE(boxed.ValidParaProperties.Contains(vdpiTabs));
+    EXPECT_TRUE(boxed.ValidParaProperties.Contains(vdpiBackground_Color));
+    EXPECT_EQ(ParaStyleOf(u"x").GetStyleTemplateId(), boxed.GetId());
+}
+
 TEST_F(RTFStyleTemplates, StyleSheetAfterTextKeepsTheTextsStyles) {
     const std::string rtf = R"({\rtf1\ansi{\pard\b bold\par})"
                             R"({\stylesheet{\s0 Normal;}{\s1\i Other;}}{\pard\s1\i it\par}})";

@@ -168,6 +168,17 @@ TEST_F(RTFToDocument, TabBecomesTabItemOrSpaces) {
     EXPECT_EQ(Paragraphs(spaced), "a  b");
 }
 
+// Shapes are no destination of this reader: the ignorable shape instructions (with a text box's
+// own text) are skipped, and the shape's result, which writers fill with what a reader without
+// shapes is to show, is read as text where the shape stands.
+TEST_F(RTFToDocument, ShapeGivesItsResultNotItsInstructions) {
+    ASSERT_EQ(Read(R"({\rtf1 a{\shp{\*\shpinst\shpleft0\shptop0\shpright1500\shpbottom1500)"
+                   R"({\sp{\sn shapeType}{\sv 202}}{\shptxt box\par}}{\shprslt r}}b\par)"
+                   R"({\shp{\*\shpinst{\shptxt lost\par}}{\shprslt}}c\par})"),
+              rtf_ec_OK);
+    EXPECT_EQ(Paragraphs(Doc), "arb\nc");
+}
+
 TEST_F(RTFToDocument, HiddenOnlyDocumentGivesNoItems) {
     ASSERT_EQ(Read("{\\rtf1 {\\v secret}}"), rtf_ec_OK);
     EXPECT_EQ(Doc.ItemCount(), 0);

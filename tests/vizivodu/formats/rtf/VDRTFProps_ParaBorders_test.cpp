@@ -1,0 +1,168 @@
+// RTF to document: paragraph borders, background, options, line spacing and tab stops as
+// paragraph-style values.
+#include "vizivodu/formats/rtf/VDRTFProps.h"
+
+#include "tests/vizivodu/DocumentTestSupport.h"
+#include "vizivodu/styles/VDStyle.h"
+
+#include "platform/rtl/Classes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vizivodu {
+namespace {
+
+struct TBorderCase {
+    const char *Name;
+    TVDRTFBorderType Type;
+    int32_t WidthTw;
+    bool RightOrBottom;
+    TVDBorderStyle Style;
+    TVDStyleLength Width, InternalWidth;
+};
+
+class RTFBorderTypes : public testing::TestWithParam<TBorderCase> {};
+
+TEST_P(RTFBorderTypes, ConvertToParagraphBorderValues) {
+    const TBorderCase &c = GetParam();
+    TVDStyle style(nullptr);
+    style.SetUnits(vdstuTwips);
+    TVDBorderStyle bs = vdbNone;
+    TVDStyleLength internal = -7, width = -7;
+    TVDRTFReaderProperties::ConvertBorderType(c.Type, c.WidthTw, c.RightOrBottom, style, bs,
+                                              internal, width);
+    EXPECT_EQ(bs, c.Style);
+    EXPECT_EQ(width, c.Width);
+    EXPECT_EQ(internal, c.InternalWidth);
+}
+
+// Type numbers follow the border keywords: 1 \brdrs, 2 \brdrth, 4 \brdrdb, 5 \brdrdot,
+// 7 \brdrhair, 11 \brdrtriple, 12 \brdrtnthsg ... 20 \brdrtnthtnlg, 22 \brdrwavydb.
+const TBorderCase BorderCases[] = {
+    {"None", 0, 20, false, vdbNone, 0, 0},
+    {"Single", 1, 20, false, vdbSingle, 20, 0},
+    {"DoubleThickness", 2, 20, false, vdbSingle, 40, 0},
+    {"Double", 4, 20, false, vdbDouble, 20, 39},
+    {"Dotted", 5, 10, false, vdbSingle, 10, 0},
+    {"Hairline", 7, 20, false, vdbSingle, 1, 0},
+    {"Triple", 11, 20, false, vdbTriple, 20, 39},
+    {"ThickThinSmallRight", 12, 30, true, vdbThickInside, 15, 23},
+    {"ThickThinSmallLeft", 12, 30, false, vdbThickOutside, 15, 23},
+    {"ThickThinSmallHalfToEven", 12, 25, false, vdbThickOutside, 12, 18},
+    {"ThinThickSmallLeft", 13, 40, false, vdbThickInside, 30, 45},
+    {"ThinThickThinSmall", 14, 30, false, vdbTriple, 10, 19},
+    {"ThickThinMediumBottom", 15, 30, true, vdbThickInside, 15, 38},
+    {"ThinThickMediumTop", 16, 20, false, vdbThickInside, 10, 25},
+    {"ThinThickThinMedium", 17, 20, false, vdbTriple, 10, 29},
+    {"ThickThinLargeRight", 18, 20, true, vdbThickInside, 15, 35},
+    {"ThinThickLargeRight", 19, 20, true, vdbThickOutside, 15, 35},
+    {"ThinThickThinLarge", 20, 20, false, vdbTriple, 15, 20},
+    {"DoubleWavy", 22, 10, false, vdbDouble, 10, 19},
+    {"HugeWidthClamped", 2, INT32_MAX, false, vdbSingle, INT32_MAX, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RTFBorderTypes, testing::ValuesIn(BorderCases),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+class RTFParagraphStyles : public testing::Test {
+protected:
+    RTFParagraphStyles() : Style(nullptr), Doc(&Style) {
+        Style.SetUnits(vdstuTwips);
+        Props.TextStyleMode = vdrsAddIfNeeded;
+        Props.ParaStyleMode = vdrsAddIfNeeded;
+    }
+
+    TVDRTFErrorCode Read(const std::string &rtf) {
+        rtl::TMemoryStream stream;
+        stream.Write(rtf.data(), int32_t(rtf.size()));
+        stream.SetPosition(0);
+        return Props.ReadFromStream(stream, Doc, false);
+    }
+
+    const TParaInfo &ParaOf(int32_t item) {
+        return Style.GetParaStyles().GetItem(Doc.GetItem(item)->ParaNo);
+    }
+
+    TVDStyle Style;
+    test::TTestDocument Doc;
+    TVDRTFReaderProperties Props;
+};
+
+TEST_F(RTFParagraphStyles, BorderBackgroundOptionsAndTabsReachTheStyle) {
+    ASSERT_EQ(Read("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+                   "\\pard\\li100\\brdrt\\brdrs\\brdrw30\\brsp40\\brdrcf1"
+                   "\\brdrb\\brdrdb\\brdrw15\\brsp20\\cbpat2\\keep\\keepn\\widctlpar"
+                   "\\tqr\\tldot\\tx4320\\tx720\\qd boxed\\par}"),
+              rtf_ec_OK);
+    const TParaInfo &p = ParaOf(0);
+    // The top side gives the kind, width and colour; each side its visibility and offset.
+    const TVDBorder &b = p.GetBorder();
+    EXPECT_EQ(b.Style, vdbSingle);
+    EXPECT_EQ(b.Width, 30);
+    EXPECT_EQ(b.InternalWidth, 0);
+    EXPECT_EQ(b.Color, gfx::RGB(255, 0, 0));
+    EXPECT_TRUE(b.VisibleBorders.IsEqual2(false, true, false, true));
+    const TVDRect &offsets = b.GetBorderOffsets();
+    EXPECT_TRUE(offsets.Left == 0 && offsets.Top == 40 && offsets.Right == 0 &&
+                offsets.Bottom == 20);
+    EXPECT_TRUE(p.GetBackground().GetBorderOffsets().IsEqual(offsets));
+    EXPECT_EQ(p.GetBackground().Color, gfx::RGB(0, 0, 255));
+    // The indents make room for the border (offset + thickness - 1) where they are smaller.
+    EXPECT_EQ(p.GetLeftIndent(), 100);
+    EXPECT_EQ(p.GetSpaceBefore(), 69);
+    EXPECT_EQ(p.GetRightIndent(), 29);
+    EXPECT_EQ(p.GetSpaceAfter(), 49);
+    EXPECT_EQ(p.GetAlignment(), vdaDistribute);
+    EXPECT_EQ(p.GetLastLineAlignment(), vdllaJustify);
+    EXPECT_EQ(p.GetOptions(),
+              (TVDParaOptions{vdpaoKeepLinesTogether, vdpaoKeepWithNext, vdpaoWidowOrphanControl}));
+    // Tab stops in ascending order, whatever the order of the file.
+    const TVDTabInfos &tabs = p.GetTabs();
+    ASSERT_EQ(tabs.GetCount(), 2);
+    EXPECT_EQ(tabs.GetItem(0).GetPosition(), 720);
+    EXPECT_EQ(tabs.GetItem(0).GetAlign(), vdtaLeft);
+    EXPECT_EQ(tabs.GetItem(0).GetLeader(), u"");
+    EXPECT_EQ(tabs.GetItem(1).GetPosition(), 4320);
+    EXPECT_EQ(tabs.GetItem(1).GetAlign(), vdtaRight);
+    EXPECT_EQ(tabs.GetItem(1).GetLeader(), u".");
+}
+
+TEST_F(RTFParagraphStyles, LineSpacingKinds) {
+    ASSERT_EQ(Read("{\\rtf1\\pard\\sl360\\slmult1 a\\par\\pard\\sl-300\\slmult0 b\\par"
+                   "\\pard\\sl-300\\slmult0 c\\par\\pard\\sl-30\\slmult0 d\\par"
+                   "\\pard\\sl300\\slmult0 e\\par\\pard\\sl0\\slmult1 f\\par}"),
+              rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 6);
+    struct TExpected {
+        TVDLineSpacingType Type;
+        int32_t Value;
+    };
+    // A negative \sl is an exact height, unless 3 pixels or less; a multiple of nothing is
+    // single spacing, not lines of no height.
+    const TExpected expected[] = {{vdlsPercent, 150},           {vdlsLineHeightExact, 300},
+                                  {vdlsLineHeightExact, 300},   {vdlsPercent, 100},
+                                  {vdlsLineHeightAtLeast, 300}, {vdlsPercent, 100}};
+    for (int32_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ParaOf(i).GetLineSpacingType(), expected[i].Type);
+        EXPECT_EQ(ParaOf(i).GetLineSpacing(), expected[i].Value);
+    }
+    // Two paragraphs of one exact height share one style.
+    EXPECT_EQ(Doc.GetItem(1)->ParaNo, Doc.GetItem(2)->ParaNo);
+}
+
+TEST_F(RTFParagraphStyles, TabStopsBeyondSixtyFourAreIgnored) {
+    std::string rtf = "{\\rtf1\\pard";
+    for (int32_t i = 1; i <= 100; ++i) {
+        rtf += "\\tx" + std::to_string(i * 10);
+    }
+    ASSERT_EQ(Read(rtf + " a\\par}"), rtf_ec_OK);
+    const TVDTabInfos &tabs = ParaOf(0).GetTabs();
+    ASSERT_EQ(tabs.GetCount(), 64);
+    EXPECT_EQ(tabs.GetItem(63).GetPosition(), 640);
+}
+
+} // namespace
+} // namespace vizivodu
