@@ -71,12 +71,33 @@ public:
                    TPartParagraph paragraph);
     void WriteRecord(const TCustomVDItemInfo &first, const std::vector<std::string_view> &texts,
                      TVDItemOptions options, bool forceSameAsPrev, bool ownParagraph = false);
+    // An empty text record in the text style a non-text item borrows, in the item's place in
+    // its paragraph (a selection that begins after the item or ends before it).
+    void WriteEmpty(const TCustomVDItemInfo &item);
 
 private:
     TCustomVDData &FData;
     rtl::TStream &FStream;
     std::vector<const TCustomVDItemInfo *> FItems;
 };
+
+void TTextRun::WriteEmpty(const TCustomVDItemInfo &item) {
+    Flush();
+    const TVDStyle &style = *FData.GetVDStyle();
+    const bool names = FData.GetVDFOptions().Contains(vdfoUseStyleNames);
+    const bool binary = FData.GetVDFOptions().Contains(vdfoSaveBinary);
+    const int32_t styleNo = item.GetAssociatedTextStyleNo();
+    const TFontInfos &texts = style.GetTextStyles();
+    const bool unicode = styleNo < texts.GetCount() && texts.GetItem(styleNo).GetUnicode();
+    TVDItemOptions options = GetVDFItemOptions(item.ItemOptions, false);
+    options.Set(vdioUnicode, unicode);
+    VDFWriteLine(FStream,
+                 VDFFormatTextStyleRef(style, names, styleNo) + " 1 " +
+                     VDFFormatParaStyleRef(style, names, item.GetSameAsPrev() ? -1 : item.ParaNo) +
+                     " " + Num(options.Bits() & kHeaderOptionMask) + " " +
+                     Num(unicode && !binary ? 3 : 0) + " 0");
+    VDFWriteTextLine(FStream, {}, unicode, !binary);
+}
 
 void TTextRun::WriteRecord(const TCustomVDItemInfo &first,
                            const std::vector<std::string_view> &texts, TVDItemOptions options,
@@ -142,6 +163,14 @@ public:
 
 private:
     bool PageRange() const { return FScope == vdfss_Page || FScope == vdfss_FromPage; }
+    // A non-text item of a selection that lends its text style to the text typed beside it.
+    bool SwitchesToAssociatedStyle(const TCustomVDItemInfo &item) const {
+        return FScope == vdfss_Selection && !item.IsText() &&
+               item.GetAssociatedTextStyleNo() >= 0 && item.GetBoolValue(vdbpSwitchToAssStyleNo);
+    }
+    bool EndsParagraph(int32_t itemNo) const {
+        return itemNo + 1 >= FData.ItemCount() || FData.GetItem(itemNo + 1)->ParaStart(false);
+    }
     void WriteText(TCustomVDItemInfo &item);
     // continueMarker: the item continues the paragraph of the marker written before it.
     void WriteOther(TCustomVDItemInfo &item, int32_t itemNo, bool first, bool continueMarker,
@@ -178,8 +207,13 @@ void TVDFItemWriter::Write(int32_t itemNo, int32_t startOffs, int32_t endOffs) {
                        paragraph);
     } else if (item.IsText()) {
         WriteText(item);
+    } else if (first && startOffs >= 1 && SwitchesToAssociatedStyle(item) &&
+               EndsParagraph(itemNo)) {
+        FRun.WriteEmpty(item);
     } else if (!(last && endOffs <= 0)) {
         WriteOther(item, itemNo, first, continueMarker);
+    } else if (SwitchesToAssociatedStyle(item)) {
+        FRun.WriteEmpty(item);
     }
 }
 
