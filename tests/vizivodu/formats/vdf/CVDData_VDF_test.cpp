@@ -294,3 +294,31 @@ TEST_F(VDF, ASelectionBesideALabelSavesAnEmptyRecordInTheLabelsTextStyle) {
                                    "3 1 -1 9 0 0\r\n\x29\x20";
     EXPECT_EQ(Bytes(binary), std::string(expected, sizeof expected - 1));
 }
+
+// A paragraph of Unicode text and a footnote whose document is given as a block: the block's
+// length must hold the whole sub-document; a length that cuts it fails the load and keeps the
+// document (the reader's seed of this shape once had such a length).
+TEST_F(VDF, ABinaryFootnoteLoadsWithTheTextOfItsBlock) {
+    const std::string text = std::string("-8 1 3 1\r\n0 1 0 8 0 0\r\n\xE9\x00?\x00\x29\x20", 29) +
+                             "-203 8 0 0 2 0 0\r\n0\r\n0\r\n0\r\nno-protect\r\n0\r\n1\r\n\r\n";
+    const std::string note = "-8 1 3 1\r\n0 1 0 0 0 0\r\nnote\r\n";
+    struct TCase {
+        int32_t Length;
+        bool Loads;
+    };
+    for (const TCase c : {TCase{29, true}, TCase{24, false}}) {
+        const std::string bytes =
+            text + std::string(reinterpret_cast<const char *>(&c.Length), 4) + note;
+        TTestDocument plain(&Style);
+        plain.AddNL(u"kept", 0, 0);
+        ASSERT_EQ(Load(plain, bytes), c.Loads) << c.Length;
+        if (!c.Loads) {
+            EXPECT_EQ(Text(plain), "|0:0:kept");
+            continue;
+        }
+        ASSERT_EQ(plain.ItemCount(), 2);
+        EXPECT_EQ(plain.GetItemTextW(0), u"\u00E9?");
+        auto &footnote = dynamic_cast<TVDFootnoteItemInfo &>(*plain.GetItem(1));
+        EXPECT_EQ(rtl::Utf16ToUtf8(footnote.GetDocument().GetItemTextW(0)), "note");
+    }
+}
