@@ -10,6 +10,8 @@
 
 #include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/document/VDItem_Bullet.h"
+#include "vizivodu/layout/formatting/VDBack.h"
+#include "vizivodu/styles/VDStyle_Text.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImgList.h"
@@ -99,14 +101,26 @@ std::unique_ptr<gfx::TImageList> MakeImages() {
     return images;
 }
 
-// Every item kind, pictures of each format, coloured borders and the page settings.
+std::string SaveVDF(TCustomVDData &doc, uint32_t color, TVDBackground &background) {
+    rtl::TMemoryStream stream;
+    EXPECT_TRUE(doc.SaveVDFToStream(stream, false, color, &background, nullptr, true));
+    return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
+                       size_t(stream.GetSize()));
+}
+
+// Every item kind, text in 8-bit code pages (1251, 1252) and Unicode, pictures of each format,
+// coloured borders, the page settings and the background.
 TEST_P(VDFProperty, EveryKindAndThePageSettingsSaveLoadSaveTheSameBytes) {
     const TVDFPropertyCase &c = GetParam();
     TVDStyle style(nullptr);
     test::AddRandomDocumentStyles(style);
+    style.GetTextStyles().GetItem(5).SetUnicode(false);
+    style.GetTextStyles().GetItem(6).SetUnicode(false);
+    style.GetTextStyles().GetItem(6).SetCharset(0);
     const std::unique_ptr<gfx::TImageList> images = MakeImages();
     TPagedDocument doc(&style, *images);
-    TVDFOptions options{vdfoSavePicturesBody, vdfoSaveDocProperties, vdfoLoadDocProperties};
+    TVDFOptions options{vdfoSavePicturesBody, vdfoSaveDocProperties, vdfoLoadDocProperties,
+                        vdfoSaveBack, vdfoLoadBack};
     if (c.Binary) {
         options.Include(vdfoSaveBinary);
     }
@@ -123,15 +137,25 @@ TEST_P(VDFProperty, EveryKindAndThePageSettingsSaveLoadSaveTheSameBytes) {
     kinds.PictureFormats = true;
     kinds.ColouredBorders = true;
     test::FillRandomDocument(doc, c.Seed, kinds);
-    const std::string first = SaveVDF(doc);
+    TVDBackground background(false);
+    background.Style = static_cast<TBackgroundStyle>(c.Seed % 4);
+    auto picture = std::make_unique<gfx::TBitmap>(3, 2);
+    picture->GetCanvas().GetBrush().SetColor(gfx::TColor(c.Seed * 0x10203));
+    picture->GetCanvas().FillRect(rtl::Rect(0, 0, 3, 2));
+    background.AssignImage(std::move(picture), &doc, nullptr);
+    const uint32_t pageColor = c.Seed * 0x30507;
+    const std::string first = SaveVDF(doc, pageColor, background);
     TPagedDocument loaded(&style, *images);
     loaded.SetVDFOptions(options);
     rtl::TMemoryStream stream;
     stream.Write(first.data(), int32_t(first.size()));
     stream.SetPosition(0);
     uint32_t color = 0;
-    ASSERT_TRUE(loaded.LoadVDFFromStream(stream, color, nullptr, nullptr));
-    EXPECT_EQ(SaveVDF(loaded), first);
+    TVDBackground loadedBackground(false);
+    ASSERT_TRUE(loaded.LoadVDFFromStream(stream, color, &loadedBackground, nullptr));
+    EXPECT_EQ(color, pageColor);
+    EXPECT_EQ(loadedBackground.Style, background.Style);
+    EXPECT_EQ(SaveVDF(loaded, color, loadedBackground), first);
     ASSERT_EQ(loaded.ItemCount(), doc.ItemCount());
     for (int32_t i = 0; i < doc.ItemCount(); ++i) {
         EXPECT_EQ(loaded.GetItem(i)->StyleNo, doc.GetItem(i)->StyleNo) << i;
