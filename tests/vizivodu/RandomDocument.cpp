@@ -2,6 +2,8 @@
 #include "tests/vizivodu/RandomDocument.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "vizivodu/document/VDDocParams.h"
+#include "vizivodu/document/VDItem_Bullet.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDLabelItem.h"
 #include "vizivodu/document/VDMarker.h"
@@ -15,6 +17,11 @@
 #include "vizivodu/tables/VDTable_Cells.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageCodecs.h"
+#include "platform/gfx/ImgList.h"
+#include "platform/gfx/JPEGImage.h"
+#include "platform/gfx/Metafile.h"
+#include "platform/gfx/Picture.h"
 
 #include <random>
 
@@ -41,6 +48,9 @@ private:
     void AddParagraph(TCustomVDData &doc, int32_t nesting);
     void AddRun(TCustomVDData &doc, int32_t paraNo);
     void AddPicture(TCustomVDData &doc);
+    std::unique_ptr<gfx::TGraphic> MakePicture();
+    void AddBullet(TCustomVDData &doc);
+    void ColourBorders(TVDTableItemInfo &table);
     void AddNote(TCustomVDData &doc);
     void AddField(TCustomVDData &doc);
     void AddBox(TCustomVDData &doc);
@@ -67,12 +77,78 @@ void TMaker::AddRun(TCustomVDData &doc, int32_t paraNo) {
 }
 
 void TMaker::AddPicture(TCustomVDData &doc) {
+    std::unique_ptr<gfx::TGraphic> picture = MakePicture();
+    auto item = std::make_unique<TVDGraphicItemInfo>(&doc, std::move(picture), vdvaBaseline);
+    item->ParaNo = -1;
+    if (FKinds.ColouredBorders && Chance(50)) {
+        item->BorderWidth = 1 + Below(3);
+        item->BorderColor = gfx::TColor(FRandom() & 0xFFFFFF);
+    }
+    doc.AddItem(u"", std::move(item));
+}
+
+// A bitmap, or with PictureFormats also a metafile or a PNG or JPEG image of one.
+std::unique_ptr<gfx::TGraphic> TMaker::MakePicture() {
     auto bitmap = std::make_unique<gfx::TBitmap>();
     bitmap->SetPixelFormat(gfx::pf24bit);
     bitmap->SetSize(2 + Below(6), 2 + Below(6));
-    auto item = std::make_unique<TVDGraphicItemInfo>(&doc, std::move(bitmap), vdvaBaseline);
+    if (!FKinds.PictureFormats) {
+        return bitmap;
+    }
+    const gfx::TColor colour = gfx::TColor(FRandom() & 0xFFFFFF);
+    bitmap->GetCanvas().GetBrush().SetColor(colour);
+    bitmap->GetCanvas().FillRect(rtl::Rect(0, 0, bitmap->GetWidth(), bitmap->GetHeight()));
+    switch (Below(4)) {
+    case 0: {
+        auto metafile = std::make_unique<gfx::TMetafile>();
+        metafile->SetWidth(bitmap->GetWidth());
+        metafile->SetHeight(bitmap->GetHeight());
+        {
+            gfx::TMetafileCanvas canvas(*metafile);
+            canvas.GetBrush().SetColor(colour);
+            canvas.Rectangle(0, 0, bitmap->GetWidth(), bitmap->GetHeight());
+        }
+        return metafile;
+    }
+    case 1:
+        return gfx::PngFromPixels(*bitmap, false);
+    case 2: {
+        auto jpeg = std::make_unique<gfx::TJPEGImage>();
+        jpeg->Assign(*bitmap);
+        return jpeg;
+    }
+    default:
+        return bitmap;
+    }
+}
+
+void TMaker::AddBullet(TCustomVDData &doc) {
+    gfx::TCustomImageList *images = FKinds.Images;
+    const int32_t image = Below(images->GetCount());
+    std::unique_ptr<TVDBulletItemInfo> item;
+    if (Chance(50)) {
+        item = std::make_unique<TVDBulletItemInfo>(&doc, image, images,
+                                                   Chance(50) ? vdvaBaseline : vdvaMiddle);
+    } else {
+        item = std::make_unique<TVDHotspotItemInfo>(&doc, image, Below(images->GetCount()), images,
+                                                    vdvaBaseline);
+    }
     item->ParaNo = -1;
     doc.AddItem(u"", std::move(item));
+}
+
+void TMaker::ColourBorders(TVDTableItemInfo &table) {
+    const auto colour = [this] { return gfx::TColor(FRandom() & 0xFFFFFF); };
+    table.SetBorderWidth(1 + Below(3));
+    table.SetCellBorderWidth(1 + Below(2));
+    table.SetColor(vdtcBorderColor, colour());
+    table.SetColor(vdtcBorderLightColor, colour());
+    table.SetColor(vdtcCellBorderColor, colour());
+    table.SetColor(vdtcCellBorderLightColor, colour());
+    if (table.GetRowCount() > 0 && table.GetCells(0, 0) != nullptr) {
+        table.GetCells(0, 0)->SetBorderColor(colour());
+        table.GetCells(0, 0)->SetBorderLightColor(colour());
+    }
 }
 
 void TMaker::AddNote(TCustomVDData &doc) {
@@ -136,6 +212,9 @@ void TMaker::AddTable(TCustomVDData &doc, int32_t nesting) {
     if (cols > 1 && Chance(50) && table->CanMergeCells(rows - 1, 0, 2, 1, false)) {
         table->MergeCells(rows - 1, 0, 2, 1, false);
     }
+    if (FKinds.ColouredBorders) {
+        ColourBorders(*table);
+    }
     doc.AddItem(u"", std::move(table));
 }
 
@@ -176,6 +255,8 @@ void TMaker::AddParagraph(TCustomVDData &doc, int32_t nesting) {
             continue;
         } else if (FKinds.Boxes && what < 75) {
             AddBox(doc);
+        } else if (FKinds.Images != nullptr && FKinds.Images->GetCount() > 0 && what < 82) {
+            AddBullet(doc);
         }
         AddRun(doc, -1);
     }
@@ -231,6 +312,30 @@ void AddRandomDocumentStyles(TVDStyle &style) {
         level.SetLeftIndent(20 * (k + 1));
         level.SetMarkerIndent(10 * k);
     }
+}
+
+void SetRandomPageSettings(TVDDocParameters &params, uint32_t seed) {
+    std::mt19937 random(seed);
+    const auto below = [&random](int32_t n) { return int32_t(random() % uint32_t(n)); };
+    const TVDLength perInch = TVDDocParameters::UnitsPerInch(params.Units);
+    const auto length = [&](int32_t eighths) { return perInch * eighths / 8; };
+    params.PageWidth = length(40 + below(40));
+    params.PageHeight = length(60 + below(40));
+    params.LeftMargin = length(below(16));
+    params.RightMargin = length(below(16));
+    params.TopMargin = length(below(16));
+    params.BottomMargin = length(below(16));
+    params.HeaderY = length(below(8));
+    params.FooterY = length(below(8));
+    params.Orientation = below(2) == 0 ? poPortrait : poLandscape;
+    params.ZoomPercent = 50 + below(150);
+    params.ZoomMode = static_cast<TVDZoomMode>(below(3));
+    params.MirrorMargins = below(2) == 0;
+    params.FacingPages = below(2) == 0;
+    params.TitlePage = below(2) == 0;
+    params.Author = below(2) == 0 ? u"Иванов И.И." : u"";
+    params.Title = u"Протокол \"ЭКГ\" " + rtl::Utf8ToUtf16(std::to_string(below(100)));
+    params.Comments = below(2) == 0 ? u"line one\r\nline two" : u"";
 }
 
 void FillRandomDocument(TCustomVDData &doc, uint32_t seed, const TRandomDocumentKinds &kinds,

@@ -1,7 +1,9 @@
 // Random documents for property tests: paragraphs of Russian and Latin text in random text and
 // paragraph styles, line breaks, tabs, breaks, pictures, list markers, footnotes and endnotes,
 // tables nested in tables with merged cells, and on request labels, sequences, checkpoints,
-// tags, sidenotes and text boxes. The same seed gives the same document.
+// tags, sidenotes and text boxes, bullets and hotspots, metafile, PNG and JPEG pictures and
+// coloured table borders. The same seed gives the same document, and kinds left off take nothing
+// from the seed's sequence.
 #pragma once
 
 #include "vizivodu/document/CVDData.h"
@@ -22,6 +24,13 @@ struct TRandomDocumentKinds {
     bool Fields = false;
     // Sidenotes and text boxes.
     bool Boxes = false;
+    // Bullets and hotspots showing images of this list (none without a list); the document that
+    // reads them back answers the list's tag with it.
+    gfx::TCustomImageList *Images = nullptr;
+    // Pictures as metafiles and PNG and JPEG images besides bitmaps.
+    bool PictureFormats = false;
+    // Tables with coloured borders and cell borders.
+    bool ColouredBorders = false;
 };
 
 // Adds the styles the documents use: text styles 1..6, paragraph styles 1..4 (alignments,
@@ -32,5 +41,9 @@ void AddRandomDocumentStyles(TVDStyle &style);
 // nesting: how deep tables may still nest inside this document.
 void FillRandomDocument(TCustomVDData &doc, uint32_t seed, const TRandomDocumentKinds &kinds,
                         int32_t nesting = 2);
+
+// A random page (size, orientation, margins, header and footer distances, zoom, the facing,
+// mirrored and title page switches, author, title and comments) in params' units.
+void SetRandomPageSettings(TVDDocParameters &params, uint32_t seed);
 
 } // namespace vizivodu::test

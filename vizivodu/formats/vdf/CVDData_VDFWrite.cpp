@@ -9,6 +9,7 @@
 #include "vizivodu/document/VDFHelpers.h"
 #include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/document/VDMarker.h"
+#include "vizivodu/formats/vdf/VDFPageParts.h"
 #include "vizivodu/formats/vdf/VDFReader_p.h"
 #include "vizivodu/layout/formatting/VDBack.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -70,12 +71,33 @@ public:
                    TPartParagraph paragraph);
     void WriteRecord(const TCustomVDItemInfo &first, const std::vector<std::string_view> &texts,
                      TVDItemOptions options, bool forceSameAsPrev, bool ownParagraph = false);
+    // An empty text record in the text style a non-text item borrows, in the item's place in
+    // its paragraph (a selection that begins after the item or ends before it).
+    void WriteEmpty(const TCustomVDItemInfo &item);
 
 private:
     TCustomVDData &FData;
     rtl::TStream &FStream;
     std::vector<const TCustomVDItemInfo *> FItems;
 };
+
+void TTextRun::WriteEmpty(const TCustomVDItemInfo &item) {
+    Flush();
+    const TVDStyle &style = *FData.GetVDStyle();
+    const bool names = FData.GetVDFOptions().Contains(vdfoUseStyleNames);
+    const bool binary = FData.GetVDFOptions().Contains(vdfoSaveBinary);
+    const int32_t styleNo = item.GetAssociatedTextStyleNo();
+    const TFontInfos &texts = style.GetTextStyles();
+    const bool unicode = styleNo < texts.GetCount() && texts.GetItem(styleNo).GetUnicode();
+    TVDItemOptions options = GetVDFItemOptions(item.ItemOptions, false);
+    options.Set(vdioUnicode, unicode);
+    VDFWriteLine(FStream,
+                 VDFFormatTextStyleRef(style, names, styleNo) + " 1 " +
+                     VDFFormatParaStyleRef(style, names, item.GetSameAsPrev() ? -1 : item.ParaNo) +
+                     " " + Num(options.Bits() & kHeaderOptionMask) + " " +
+                     Num(unicode && !binary ? 3 : 0) + " 0");
+    VDFWriteTextLine(FStream, {}, unicode, !binary);
+}
 
 void TTextRun::WriteRecord(const TCustomVDItemInfo &first,
                            const std::vector<std::string_view> &texts, TVDItemOptions options,
@@ -133,13 +155,26 @@ public:
         : FData(data), FStream(stream), FScope(scope), FSad(sad), FRun(data, stream) {}
     // startOffs (endOffs): the range's offset when the item is its first (last), else -1.
     void Write(int32_t itemNo, int32_t startOffs, int32_t endOffs);
+    // An item cut between pages, only its part on the page saved.
+    void WritePart(int32_t itemNo, TVDMultiDrawItemPart *part, bool first) {
+        WriteOther(*FData.GetItem(itemNo), itemNo, first, false, part);
+    }
     void Finish() { FRun.Flush(); }
 
 private:
     bool PageRange() const { return FScope == vdfss_Page || FScope == vdfss_FromPage; }
+    // A non-text item of a selection that lends its text style to the text typed beside it.
+    bool SwitchesToAssociatedStyle(const TCustomVDItemInfo &item) const {
+        return FScope == vdfss_Selection && !item.IsText() &&
+               item.GetAssociatedTextStyleNo() >= 0 && item.GetBoolValue(vdbpSwitchToAssStyleNo);
+    }
+    bool EndsParagraph(int32_t itemNo) const {
+        return itemNo + 1 >= FData.ItemCount() || FData.GetItem(itemNo + 1)->ParaStart(false);
+    }
     void WriteText(TCustomVDItemInfo &item);
     // continueMarker: the item continues the paragraph of the marker written before it.
-    void WriteOther(TCustomVDItemInfo &item, int32_t itemNo, bool first, bool continueMarker);
+    void WriteOther(TCustomVDItemInfo &item, int32_t itemNo, bool first, bool continueMarker,
+                    TVDMultiDrawItemPart *part = nullptr);
     // A selection that begins after its paragraph's list marker: writes the marker first and
     // answers true (the first item then continues the marker's paragraph).
     bool WriteMarkerBefore(int32_t itemNo);
@@ -172,8 +207,13 @@ void TVDFItemWriter::Write(int32_t itemNo, int32_t startOffs, int32_t endOffs) {
                        paragraph);
     } else if (item.IsText()) {
         WriteText(item);
+    } else if (first && startOffs >= 1 && SwitchesToAssociatedStyle(item) &&
+               EndsParagraph(itemNo)) {
+        FRun.WriteEmpty(item);
     } else if (!(last && endOffs <= 0)) {
         WriteOther(item, itemNo, first, continueMarker);
+    } else if (SwitchesToAssociatedStyle(item)) {
+        FRun.WriteEmpty(item);
     }
 }
 
@@ -202,7 +242,7 @@ void TVDFItemWriter::WriteText(TCustomVDItemInfo &item) {
 }
 
 void TVDFItemWriter::WriteOther(TCustomVDItemInfo &item, int32_t itemNo, bool first,
-                                bool continueMarker) {
+                                bool continueMarker, TVDMultiDrawItemPart *part) {
     FRun.Flush();
     if (item.Checkpoint != nullptr) {
         WriteCheckpoint(FStream, *item.Checkpoint);
@@ -212,7 +252,7 @@ void TVDFItemWriter::WriteOther(TCustomVDItemInfo &item, int32_t itemNo, bool fi
     const int32_t paraNo = sameAsPrev ? -1 : item.ParaNo;
     auto *marker = dynamic_cast<TVDMarkerItemInfo *>(&item);
     if (marker == nullptr || FScope == vdfss_Full || FScope == vdfss_Selection) {
-        item.SaveVDF(FStream, &FData, itemNo, paraNo, item.ItemText, nullptr, continueMarker, FSad);
+        item.SaveVDF(FStream, &FData, itemNo, paraNo, item.ItemText, part, continueMarker, FSad);
         return;
     }
     // A part of a printed document numbers on from where the whole document stood.
@@ -340,16 +380,27 @@ void WriteVDFItems(TCustomVDData &data, rtl::TStream &stream, TVDFSaveScope save
     if (startNo < 0 || endNo < startNo || endNo >= data.ItemCount()) {
         return;
     }
+    TVDMultiDrawItemPart *startPart = nullptr;
+    TVDMultiDrawItemPart *endPart = nullptr;
+    GetPagePartsForSaving(data, saveScope, startPart, endPart);
     int32_t progress = 0;
     const bool progressStarted =
         root && data.SaveProgressInit(progress, endNo - startNo + 1, vdloVDFWrite);
     try {
         TVDFItemWriter writer(data, stream, saveScope, sad);
-        for (int32_t i = startNo; i <= endNo; ++i) {
+        const int32_t from = startPart != nullptr ? startNo + 1 : startNo;
+        const int32_t to = endPart != nullptr && endNo > startNo ? endNo - 1 : endNo;
+        if (startPart != nullptr) {
+            writer.WritePart(startNo, startPart, true);
+        }
+        for (int32_t i = from; i <= to; ++i) {
             writer.Write(i, i == startNo ? startOffs : -1, i == endNo ? endOffs : -1);
             if (progressStarted) {
                 data.SaveProgressRun(progress, i - startNo, endNo - startNo + 1, vdloVDFWrite);
             }
+        }
+        if (to < endNo) {
+            writer.WritePart(endNo, endPart, false);
         }
         writer.Finish();
     } catch (const rtl::Exception &) {

@@ -6,6 +6,7 @@
 #include "vizivodu/document/VDFHelpers.h"
 #include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTable_Print.h"
 
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphic.h"
@@ -105,10 +106,12 @@ rtl::TStreamProc PictureWriter(const gfx::TGraphic *picture, bool store) {
 }
 
 // The rows a stream of info holds: the heading rows first when asked, then the rectangle's.
+// Only heading rows above the rectangle are repeated: a page part that begins with them (the
+// first part of a table that continues) holds them once, as its own rows.
 std::vector<int32_t> WrittenRows(TVDTableItemInfo &table, const TVDTableStreamSaveInfo &info) {
     std::vector<int32_t> rows;
     if (info.SaveHeadingRows) {
-        for (int32_t r = 0; r < table.GetRealHeadingRowCount(); ++r) {
+        for (int32_t r = 0; r < std::min(table.GetRealHeadingRowCount(), info.TopRow); ++r) {
             rows.push_back(r);
         }
     }
@@ -116,6 +119,12 @@ std::vector<int32_t> WrittenRows(TVDTableItemInfo &table, const TVDTableStreamSa
         rows.push_back(r);
     }
     return rows;
+}
+
+// The printable document of the cell of its own at (row, col) in the table a part cuts.
+TCellPtblVDData *PartCellData(const TVDTablePrintPart &part, int32_t row, int32_t col) {
+    auto *print = static_cast<TVDTablePrintInfo *>(part.GetOwner());
+    return print != nullptr ? print->CellAt(row, col) : nullptr;
 }
 
 } // namespace
@@ -135,6 +144,11 @@ public:
     TVDTableCellData *Cell = nullptr;
     bool SavePictures = false;
     TVDBooleanRectProps VisibleBorders;
+    // The stream operation writing the cell (nullptr while reading).
+    const TVDTableStreamSaveInfo *Info = nullptr;
+
+private:
+    rtl::TStreamProc DataWriter(bool content);
 };
 
 namespace {
@@ -206,15 +220,36 @@ const rtl::TClassInfo &TVDCellProps::StaticClassInfo() {
     return info;
 }
 
+// A cell cut between pages holds only the page its part shows, as a sub-document block.
+rtl::TStreamProc TVDCellProps::DataWriter(bool content) {
+    TVDTableCellData &cell = *Cell;
+    if (!content || !cell.HasData(true)) {
+        return {};
+    }
+    TCellPtblVDData *pageData = Info != nullptr ? Info->CellPtblVDData : nullptr;
+    if (pageData == nullptr || !pageData->HasPages()) {
+        return [&cell](rtl::TStream &stream) { cell.SaveVDFSubDocument(stream); };
+    }
+    return [data = pageData, page = Info->CellPage](rtl::TStream &stream) {
+        if (page <= 0) {
+            VDFWriteBlock(stream, [] {});
+            return;
+        }
+        bool ok = false;
+        VDFWriteBlock(
+            stream, [&] { ok = data->SavePageAsVDF(stream, page, gfx::clNone, nullptr, nullptr); });
+        if (!ok) {
+            throw rtl::EWriteError(u"Error in writing VDF subdocument");
+        }
+    };
+}
+
 void TVDCellProps::DefineProperties(rtl::TFiler &filer) {
     TVDTableCellData &cell = *Cell;
     const bool content = !cell.State.Contains(vdstDoNotSaveContent);
-    rtl::TStreamProc writeData;
-    if (content && cell.HasData(true)) {
-        writeData = [&cell](rtl::TStream &stream) { cell.SaveVDFSubDocument(stream); };
-    }
     filer.DefineBinaryProperty(
-        "Data", [&cell](rtl::TStream &stream) { cell.LoadVDFSubDocument(stream); }, writeData);
+        "Data", [&cell](rtl::TStream &stream) { cell.LoadVDFSubDocument(stream); },
+        DataWriter(content));
     filer.DefineBinaryProperty(
         "BackgroundImg",
         [&cell](rtl::TStream &stream) {
@@ -520,6 +555,7 @@ void TVDTableItemInfo::WriteStreamCells(rtl::TWriter &writer) {
     const int32_t right = info.LeftCol + info.ColCount;
     TD &td = *info.CellWrapper;
     td.Props.SavePictures = info.SavePictures;
+    td.Props.Info = &info;
     for (int32_t i = 0; i < static_cast<int32_t>(rows.size()); ++i) {
         const int32_t r = rows[static_cast<size_t>(i)];
         for (int32_t c = info.LeftCol; c < right; ++c) {
@@ -545,6 +581,12 @@ void TVDTableItemInfo::WriteStreamCells(rtl::TWriter &writer) {
                 cell->State.Contains(vdstDoNotSaveContent) ||
                     (info.SelectionOnly && !IsCellSelected(mRow, mCol)));
             td.Props.Cell = cell;
+            info.CellPtblVDData = nullptr;
+            info.CellPage = 1;
+            if (info.Part != nullptr && i >= headingCount) {
+                info.CellPtblVDData = PartCellData(*info.Part, mRow, mCol);
+                info.CellPage = info.Part->ShownPage(mRow, mCol);
+            }
             writer.WriteComponent(td);
         }
     }

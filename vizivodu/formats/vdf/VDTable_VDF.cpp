@@ -4,6 +4,7 @@
 
 #include "vizivodu/document/VDFHelpers.h"
 #include "vizivodu/formats/vdf/VDTable_Stream.h"
+#include "vizivodu/tables/VDTable_Print.h"
 
 #include "platform/gfx/Graphic.h"
 #include "platform/rtl/Exceptions.h"
@@ -37,16 +38,42 @@ void WriteTableRecord(rtl::TStream &stream, TVDTableItemInfo &table, TCustomVDDa
 
 } // namespace
 
+namespace {
+
+// "colwidths=": the device's resolution, the table's width and its columns' in the layout the
+// part was printed with.
+std::string PartColWidths(const TVDScreenAndDevice &sad, const TVDTableItemFormattingInfo &fmt) {
+    std::string out = std::to_string(sad.ppixDevice) + " " + std::to_string(fmt.FWidth);
+    for (int32_t c = 0; c < fmt.ColWidths.GetCount(); ++c) {
+        out += " " + std::to_string(fmt.ColWidths.Get(c));
+    }
+    return out;
+}
+
+} // namespace
+
 void TVDTableItemInfo::SaveVDF(rtl::TStream &stream, TCustomVDData *vdData, int32_t, int32_t paraNo,
-                               const TVDRawByteString &name, TVDMultiDrawItemPart *,
-                               bool forceSameAsPrev, PVDScreenAndDevice) {
+                               const TVDRawByteString &name, TVDMultiDrawItemPart *part,
+                               bool forceSameAsPrev, PVDScreenAndDevice sad) {
     TVDTableStreamSaveInfo info;
     info.RowCount = GetRowCount();
     info.ColCount = GetColCount();
     info.SavePictures = vdData->GetVDFOptions().Contains(vdfoSavePicturesBody);
+    std::string colWidths;
+    if (auto *printPart = dynamic_cast<TVDTablePrintPart *>(part)) {
+        // The part's rows and the heading rows repeated above them.
+        info.Part = printPart;
+        info.SaveHeadingRows = true;
+        info.TopRow = std::clamp(printPart->FirstRow(), 0, GetRowCount());
+        info.RowCount =
+            std::clamp(printPart->FRowIndices.GetCount() - 1, 0, GetRowCount() - info.TopRow);
+        if (sad != nullptr && printPart->FFmtRef != nullptr) {
+            colWidths = PartColWidths(*sad, *printPart->FFmtRef);
+        }
+    }
     TVDMemoryStream body;
     WriteStreamComponent(body, info);
-    WriteTableRecord(stream, *this, *vdData, paraNo, name, forceSameAsPrev, body, {});
+    WriteTableRecord(stream, *this, *vdData, paraNo, name, forceSameAsPrev, body, colWidths);
 }
 
 void TVDTableItemInfo::SaveVDFSelection(rtl::TStream &stream, TCustomVDData *vdData, int32_t,

@@ -4,6 +4,7 @@
 
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDMarker.h"
+#include "vizivodu/formats/vdf/VDFPageParts.h"
 #include "vizivodu/layout/printing/PtblVD.h"
 
 #include "platform/rtl/ScopeExit.h"
@@ -38,6 +39,39 @@ void TCustomMultiPagePtblVDData::GetRangeForSaving(TVDFSaveScope saveScope, int3
                                            : GetOffsAfterItem(endItemNo);
 }
 
+void GetPagePartsForSaving(TCustomVDData &data, TVDFSaveScope saveScope,
+                           TVDMultiDrawItemPart *&startPart, TVDMultiDrawItemPart *&endPart) {
+    startPart = endPart = nullptr;
+    auto *paged = dynamic_cast<TCustomMultiPagePtblVDData *>(&data);
+    const bool pageRange = saveScope == vdfss_Page || saveScope == vdfss_FromPage;
+    if (paged == nullptr || !pageRange || paged->StreamSavePage < 1 ||
+        paged->StreamSavePage > paged->GetPagesCount()) {
+        return;
+    }
+    const int32_t pageNo = paged->StreamSavePage;
+    int32_t first = 0, last = 0, part = 0;
+    paged->GetDrawItemsRange(pageNo, first, last, part);
+    if (first < 0 || last < first) {
+        return;
+    }
+    const auto partOf = [paged](int32_t drawItemNo, int32_t index) -> TVDMultiDrawItemPart * {
+        auto *multi = dynamic_cast<TVDMultiDrawItemInfo *>(paged->DrawItems[drawItemNo]);
+        if (multi == nullptr || index < 0 || index >= multi->GetPartsList().Count()) {
+            return nullptr;
+        }
+        return multi->GetPartsList()[index];
+    };
+    if (part >= 0) {
+        startPart = partOf(first, part);
+    }
+    if (saveScope == vdfss_Page && last > first && pageNo < paged->GetPagesCount()) {
+        const TVDPageInfo &next = paged->Pages->Items(pageNo);
+        if (next.StartDrawItemNo == last && next.StartPart > 1) {
+            endPart = partOf(last, 0);
+        }
+    }
+}
+
 bool TCustomMultiPagePtblVDData::SavePagesAsVDF(rtl::TStream &stream, int32_t pageNo,
                                                 TVDFSaveScope saveScope, uint32_t color,
                                                 TVDBackground *background, TVDLayoutInfo *layout) {
@@ -48,7 +82,9 @@ bool TCustomMultiPagePtblVDData::SavePagesAsVDF(rtl::TStream &stream, int32_t pa
     TVDScreenAndDevice sad = GetPrintSaD();
     bool ok = false;
     try {
-        ok = SaveVDFToStreamEx(stream, saveScope, color, background, layout, true, &sad);
+        // A cell's page goes inside its table's record and carries no style sheet.
+        ok = SaveVDFToStreamEx(stream, saveScope, color, background, layout, GetRootData() == this,
+                               &sad);
     } catch (const rtl::Exception &) {
         ok = false;
     }

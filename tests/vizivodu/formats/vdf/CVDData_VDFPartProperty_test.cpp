@@ -101,9 +101,7 @@ protected:
 TEST_P(VDFPartProperty, OnePrintedPageHoldsThatPagesText) {
     test::TPrintFixture f;
     test::AddRandomDocumentStyles(f.Style);
-    test::TRandomDocumentKinds kinds;
-    // A table split across pages is saved whole: its page parts are not written.
-    kinds.Tables = false;
+    const test::TRandomDocumentKinds kinds;
     for (uint32_t k = 0; k < 40; ++k) {
         test::FillRandomDocument(f.Source.GetVDData(), GetParam().Seed * 10 + k, kinds);
     }

@@ -1,13 +1,20 @@
 // The native format over random documents: saved, loaded into a new document and saved again,
 // a document gives the same bytes, in text and in binary form, with and without style names;
 // saved with its style sheet's collections, it is loaded over a fresh sheet, which then equals
-// the original.
+// the original. Documents with every kind of item and page settings load back item by item.
 #include "vizivodu/document/CVDData.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/RandomDocument.h"
 #include "tests/vizivodu/styles/RandomStyleSheet.h"
 
+#include "vizivodu/document/VDDocParams.h"
+#include "vizivodu/document/VDItem_Bullet.h"
+#include "vizivodu/layout/formatting/VDBack.h"
+#include "vizivodu/styles/VDStyle_Text.h"
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImgList.h"
 #include "platform/rtl/Classes.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +72,104 @@ TEST_P(VDFProperty, SaveLoadSaveGivesTheSameBytes) {
     if (c.StyleRecords) {
         EXPECT_EQ(test::DumpStyleSheet(fresh), test::DumpStyleSheet(style));
     }
+}
+
+// A root document with page settings, which answers the image list of its bullets by its tag.
+class TPagedDocument : public test::TTestDocument {
+public:
+    TPagedDocument(TVDStyle *style, gfx::TCustomImageList &images)
+        : test::TTestDocument(style), FImages(images) {}
+    TVDDocParameters *GetDocParameters(bool) override { return &Params; }
+    gfx::TCustomImageList *VDFImageListNeeded(int32_t tag) override {
+        return tag == FImages.GetTag() ? &FImages : nullptr;
+    }
+    TVDDocParameters Params;
+
+private:
+    gfx::TCustomImageList &FImages;
+};
+
+std::unique_ptr<gfx::TImageList> MakeImages() {
+    auto images = std::make_unique<gfx::TImageList>(nullptr, 8, 8);
+    for (gfx::TColor c : {gfx::clRed, gfx::clLime, gfx::clBlue}) {
+        gfx::TBitmap image(8, 8);
+        image.GetCanvas().GetBrush().SetColor(c);
+        image.GetCanvas().FillRect(rtl::Rect(0, 0, 8, 8));
+        images->Add(image, nullptr);
+    }
+    images->SetTag(17);
+    return images;
+}
+
+std::string SaveVDF(TCustomVDData &doc, uint32_t color, TVDBackground &background) {
+    rtl::TMemoryStream stream;
+    EXPECT_TRUE(doc.SaveVDFToStream(stream, false, color, &background, nullptr, true));
+    return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
+                       size_t(stream.GetSize()));
+}
+
+// Every item kind, text in 8-bit code pages (1251, 1252) and Unicode, pictures of each format,
+// coloured borders, the page settings and the background.
+TEST_P(VDFProperty, EveryKindAndThePageSettingsSaveLoadSaveTheSameBytes) {
+    const TVDFPropertyCase &c = GetParam();
+    TVDStyle style(nullptr);
+    test::AddRandomDocumentStyles(style);
+    style.GetTextStyles().GetItem(5).SetUnicode(false);
+    style.GetTextStyles().GetItem(6).SetUnicode(false);
+    style.GetTextStyles().GetItem(6).SetCharset(0);
+    const std::unique_ptr<gfx::TImageList> images = MakeImages();
+    TPagedDocument doc(&style, *images);
+    TVDFOptions options{vdfoSavePicturesBody, vdfoSaveDocProperties, vdfoLoadDocProperties,
+                        vdfoSaveBack, vdfoLoadBack};
+    if (c.Binary) {
+        options.Include(vdfoSaveBinary);
+    }
+    if (c.StyleNames) {
+        options.Include(vdfoUseStyleNames);
+    }
+    doc.SetVDFOptions(options);
+    doc.Params.Units = static_cast<TVDUnits>(c.Seed % 6);
+    test::SetRandomPageSettings(doc.Params, c.Seed);
+    test::TRandomDocumentKinds kinds;
+    kinds.Fields = true;
+    kinds.Boxes = true;
+    kinds.Images = images.get();
+    kinds.PictureFormats = true;
+    kinds.ColouredBorders = true;
+    test::FillRandomDocument(doc, c.Seed, kinds);
+    TVDBackground background(false);
+    background.Style = static_cast<TBackgroundStyle>(c.Seed % 4);
+    auto picture = std::make_unique<gfx::TBitmap>(3, 2);
+    picture->GetCanvas().GetBrush().SetColor(gfx::TColor(c.Seed * 0x10203));
+    picture->GetCanvas().FillRect(rtl::Rect(0, 0, 3, 2));
+    background.AssignImage(std::move(picture), &doc, nullptr);
+    const uint32_t pageColor = c.Seed * 0x30507;
+    const std::string first = SaveVDF(doc, pageColor, background);
+    TPagedDocument loaded(&style, *images);
+    loaded.SetVDFOptions(options);
+    rtl::TMemoryStream stream;
+    stream.Write(first.data(), int32_t(first.size()));
+    stream.SetPosition(0);
+    uint32_t color = 0;
+    TVDBackground loadedBackground(false);
+    ASSERT_TRUE(loaded.LoadVDFFromStream(stream, color, &loadedBackground, nullptr));
+    EXPECT_EQ(color, pageColor);
+    EXPECT_EQ(loadedBackground.Style, background.Style);
+    EXPECT_EQ(SaveVDF(loaded, color, loadedBackground), first);
+    ASSERT_EQ(loaded.ItemCount(), doc.ItemCount());
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        EXPECT_EQ(loaded.GetItem(i)->StyleNo, doc.GetItem(i)->StyleNo) << i;
+        EXPECT_EQ(loaded.GetItem(i)->ParaNo, doc.GetItem(i)->ParaNo) << i;
+        if (auto *bullet = dynamic_cast<TVDBulletItemInfo *>(loaded.GetItem(i))) {
+            EXPECT_EQ(bullet->GetImageList(), images.get()) << i;
+        }
+    }
+    const auto paramLines = [](const TVDDocParameters &p) {
+        rtl::TMemoryStream out;
+        p.SaveToVDF(out);
+        return std::string(reinterpret_cast<const char *>(out.GetMemory()), size_t(out.GetSize()));
+    };
+    EXPECT_EQ(paramLines(loaded.Params), paramLines(doc.Params));
 }
 
 std::vector<TVDFPropertyCase> Cases() {

@@ -229,3 +229,96 @@ TEST_F(VDF, MarkersNameTheirListWithStyleNames) {
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->ListNo, 1);
 }
+
+namespace {
+
+// A document whose selection is a fixed range of its items.
+class TSelectionDocument : public TTestDocument {
+public:
+    using TTestDocument::TTestDocument;
+    void GetRangeForSaving(TVDFSaveScope scope, int32_t &startItemNo, int32_t &startOffs,
+                           int32_t &endItemNo, int32_t &endOffs) override {
+        TTestDocument::GetRangeForSaving(scope, startItemNo, startOffs, endItemNo, endOffs);
+        if (scope == vdfss_Selection) {
+            startItemNo = Start;
+            startOffs = StartOffs;
+            endItemNo = End;
+            endOffs = EndOffs;
+        }
+    }
+    int32_t Start = 0, StartOffs = 0, End = 0, EndOffs = 0;
+};
+
+} // namespace
+
+// A selection that begins after a label ending its paragraph, or ends before a label, keeps the
+// label's text style for what is typed there: an empty text record in that style stands in the
+// label's place.
+TEST_F(VDF, ASelectionBesideALabelSavesAnEmptyRecordInTheLabelsTextStyle) {
+    TSelectionDocument doc(&Style);
+    doc.AddNL(u"ab", 0, 0);
+    auto label = std::make_unique<TVDLabelItemInfo>(&doc, 2, u"label");
+    label->ParaNo = 1;
+    doc.AddItem(u"", std::move(label));
+    doc.AddNL(u"cd", 0, 0);
+    auto last = std::make_unique<TVDLabelItemInfo>(&doc, 3, u"end");
+    last->ParaNo = -1;
+    doc.AddItem(u"", std::move(last));
+    doc.SetVDFOptions({});
+    struct TCase {
+        int32_t Start, StartOffs, End, EndOffs;
+        std::string Expected;
+    };
+    const TCase cases[] = {
+        // After the first label, up to the middle of "cd".
+        {1, 1, 2, 2, "-8 1 3 1\r\n2 1 1 8 3 0\r\n\r\n0 1 0 8 3 0\r\n6300\r\n"},
+        // From "cd" up to the last label, which the selection ends before.
+        {2, 1, 3, 0, "-8 1 3 1\r\n0 1 0 8 3 0\r\n63006400\r\n3 1 -1 9 3 0\r\n\r\n"},
+    };
+    for (const TCase &c : cases) {
+        doc.Start = c.Start;
+        doc.StartOffs = c.StartOffs;
+        doc.End = c.End;
+        doc.EndOffs = c.EndOffs;
+        TVDMemoryStream stream;
+        ASSERT_TRUE(doc.SaveVDFToStream(stream, true, 0, nullptr, nullptr, true));
+        EXPECT_EQ(Bytes(stream), c.Expected) << c.Start << ":" << c.StartOffs;
+        TTestDocument loaded(&Style);
+        ASSERT_TRUE(Load(loaded, Bytes(stream)));
+    }
+    // In binary mode the empty Unicode line ends with U+2029.
+    doc.SetVDFOptions({vdfoSaveBinary});
+    TVDMemoryStream binary;
+    ASSERT_TRUE(doc.SaveVDFToStream(binary, true, 0, nullptr, nullptr, true));
+    static const char expected[] = "-8 1 3 1\r\n0 1 0 8 0 0\r\nc\0d\0\x29\x20"
+                                   "3 1 -1 9 0 0\r\n\x29\x20";
+    EXPECT_EQ(Bytes(binary), std::string(expected, sizeof expected - 1));
+}
+
+// A paragraph of Unicode text and a footnote whose document is given as a block: the block's
+// length must hold the whole sub-document; a length that cuts it fails the load and keeps the
+// document (the reader's seed of this shape once had such a length).
+TEST_F(VDF, ABinaryFootnoteLoadsWithTheTextOfItsBlock) {
+    const std::string text = std::string("-8 1 3 1\r\n0 1 0 8 0 0\r\n\xE9\x00?\x00\x29\x20", 29) +
+                             "-203 8 0 0 2 0 0\r\n0\r\n0\r\n0\r\nno-protect\r\n0\r\n1\r\n\r\n";
+    const std::string note = "-8 1 3 1\r\n0 1 0 0 0 0\r\nnote\r\n";
+    struct TCase {
+        int32_t Length;
+        bool Loads;
+    };
+    for (const TCase c : {TCase{29, true}, TCase{24, false}}) {
+        const std::string bytes =
+            text + std::string(reinterpret_cast<const char *>(&c.Length), 4) + note;
+        TTestDocument plain(&Style);
+        plain.AddNL(u"kept", 0, 0);
+        ASSERT_EQ(Load(plain, bytes), c.Loads) << c.Length;
+        if (!c.Loads) {
+            EXPECT_EQ(Text(plain), "|0:0:kept");
+            continue;
+        }
+        ASSERT_EQ(plain.ItemCount(), 2);
+        EXPECT_EQ(plain.GetItemTextW(0), u"\u00E9?");
+        auto &footnote = dynamic_cast<TVDFootnoteItemInfo &>(*plain.GetItem(1));
+        EXPECT_EQ(rtl::Utf16ToUtf8(footnote.GetDocument().GetItemTextW(0)), "note");
+    }
+}
