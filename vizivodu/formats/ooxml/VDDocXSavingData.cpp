@@ -9,6 +9,8 @@
 
 #include "platform/gfx/Graphic.h"
 
+#include <algorithm>
+
 namespace vizivodu {
 
 void TVDDocXStyleCache::Use(const TVDStyle &sheet) {
@@ -26,45 +28,57 @@ void OOXMLWrite(rtl::TStream &stream, std::string_view s) {
 
 namespace {
 
-void AppendUtf8(AnsiString &out, uint32_t c) {
+// Writes the UTF-8 form of c at p (room for 4 bytes); returns the end.
+char *PutUtf8(char *p, uint32_t c) {
     if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
+        *p++ = static_cast<char>(0xC0 | (c >> 6));
     } else {
         if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
         } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *p++ = static_cast<char>(0xF0 | (c >> 18));
+            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
         }
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     }
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    return p;
+}
+
+char *PutAscii(char *p, uint32_t c) {
+    switch (c) {
+    case '&':
+        return std::copy_n("&amp;", 5, p);
+    case '<':
+        return std::copy_n("&lt;", 4, p);
+    case '>':
+        return std::copy_n("&gt;", 4, p);
+    default:
+        *p++ = c < 32 ? '?' : static_cast<char>(c);
+        return p;
+    }
 }
 
 } // namespace
 
 void AppendOOXMLText(AnsiString &out, std::u16string_view s) {
-    out.reserve(out.size() + s.size() * 2);
+    // Through a small buffer appended in blocks: appending byte by byte to the string costs
+    // a capacity check per byte, and this is the body's innermost loop.
+    char buffer[512];
+    constexpr size_t MostPerUnit = 5; // "&amp;"; a UTF-16 unit never takes more than 3 bytes
+    char *p = buffer;
     for (size_t i = 0; i < s.size(); ++i) {
+        if (p + MostPerUnit > buffer + sizeof buffer) {
+            out.append(buffer, p);
+            p = buffer;
+        }
         uint32_t c = s[i];
         if (c < 0x80) {
-            switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c < 32 ? '?' : static_cast<char>(c);
-            }
+            p = PutAscii(p, c);
             continue;
         }
-        if (IsControlOrNonCharacter(static_cast<char16_t>(c))) {
-            out += '?';
+        if ((c >= 0xFDD0 && c <= 0xFDEF) || c >= 0xFFFE) { // non-characters
+            *p++ = '?';
             continue;
         }
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
@@ -74,8 +88,9 @@ void AppendOOXMLText(AnsiString &out, std::u16string_view s) {
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;
         }
-        AppendUtf8(out, c);
+        p = PutUtf8(p, c);
     }
+    out.append(buffer, p);
 }
 
 TVDDocXSavingData::TVDDocXSavingData(TVDZipPacker &zip) : FZip(zip) {}
