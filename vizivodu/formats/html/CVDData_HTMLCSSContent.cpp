@@ -189,11 +189,16 @@ void TVDHTMLCSSWriter::SaveTextItem(int32_t itemNo, TCustomVDItemInfo &item) {
         item.IsText() ? FData.GetActualStyle(item) : item.GetAssociatedTextStyleNo();
     const TFontInfo &style = FStyle.GetTextStyles().GetItem(styleNo);
     if (StyleCanBeSavedAs(style)) {
-        const bool jump = item.GetBoolValueEx(vdbpJump, &FStyle);
+        // A link without target or extras has no open tag: the run is written as any other.
+        const TVDAnsiString link =
+            item.GetBoolValueEx(vdbpJump, &FStyle)
+                ? FData.GetHTMLLinkOpenTag(itemNo, TextStyleAttr(styleNo), FParams.Options)
+                : TVDAnsiString();
+        const bool jump = !link.empty();
         const bool span = !jump && (styleNo != 0 || !PlainStyle0() || FInline);
         const bool hint = !jump && !item.Hint.empty();
         if (jump) {
-            Write(FData.GetHTMLLinkOpenTag(itemNo, TextStyleAttr(styleNo), FParams.Options));
+            Write(link);
         } else if (span) {
             Write("<span " + TextStyleAttr(styleNo) + ">");
         }
@@ -228,10 +233,11 @@ void TVDHTMLCSSWriter::SaveItem(int32_t itemNo) {
         SaveTextItem(itemNo, *item);
         return;
     }
-    const bool jump = item->GetBoolValueEx(vdbpJump, &FStyle);
-    if (jump) {
-        Write(FData.GetHTMLLinkOpenTag(itemNo, {}, FParams.Options));
-    }
+    const TVDAnsiString link = item->GetBoolValueEx(vdbpJump, &FStyle)
+                                   ? FData.GetHTMLLinkOpenTag(itemNo, {}, FParams.Options)
+                                   : TVDAnsiString();
+    const bool jump = !link.empty();
+    Write(link);
     SaveNonTextItem(itemNo);
     if (jump) {
         Write("</a>");

@@ -3,11 +3,17 @@
 #include "vizivodu/formats/ooxml/VDDocXSavingData.h"
 
 #include "vizivodu/document/VDFHelpers.h"
+#include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/formats/common/VDFuncs_HTML.h"
+#include "vizivodu/formats/common/VDFuncs_OOXML.h"
+#include "vizivodu/formats/ooxml/VDOOXMLItems_p.h"
 #include "vizivodu/formats/zip/VDZipPacker.h"
 #include "vizivodu/styles/VDStyle_Types.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphic.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImgList.h"
 
 #include <algorithm>
 
@@ -114,6 +120,87 @@ void TVDDocXSavingData::AddGraphic(const gfx::TGraphic &graphic, const AnsiStrin
     if (!FZip.Add("word/media/" + fileName, bytes.data(), static_cast<uint32_t>(bytes.size()))) {
         throw EViziVoduError(u"Error while saving image to DocX");
     }
+}
+
+namespace {
+
+const char *PicTypeExtension(TVDDocXImageListPicType type) {
+    switch (type) {
+    case vddxilptBitmap:
+        return "bmp";
+    case vddxilptIcon:
+        return "ico";
+    case vddxilptPng:
+        break;
+    }
+    return "png";
+}
+
+AnsiString ImageListFileName(size_t entry, int32_t imageIndex, TVDDocXImageListPicType type) {
+    return "bullet" + std::to_string(entry) + "_" + std::to_string(imageIndex) + "." +
+           PicTypeExtension(type);
+}
+
+} // namespace
+
+void TVDDocXSavingData::AddImageListImage(gfx::TCustomImageList *imageList, int32_t imageIndex,
+                                          AnsiString &fileName, AnsiString &relId) {
+    fileName.clear();
+    relId.clear();
+    if (!imageList || imageIndex < 0 || imageIndex >= imageList->GetCount()) {
+        return;
+    }
+    // Our image lists hold pixels, not icons: the image is drawn on a white bitmap of the
+    // list's size, stored as PNG when the graphic handler makes PNG.
+    gfx::TBitmap bitmap(imageList->GetWidth(), imageList->GetHeight());
+    gfx::TCanvas &canvas = bitmap.GetCanvas();
+    canvas.GetBrush().SetColor(gfx::TColor(0xFFFFFF));
+    canvas.FillRect(gfx::TRect{0, 0, bitmap.GetWidth(), bitmap.GetHeight()});
+    imageList->Draw(canvas, 0, 0, imageIndex);
+    const std::unique_ptr<gfx::TGraphic> png = OOXMLPackageCopy(bitmap);
+    const TVDDocXImageListPicType type = png ? vddxilptPng : vddxilptBitmap;
+    (png ? HasPng : HasBitmaps) = true;
+    auto found = std::find_if(FImageLists.begin(), FImageLists.end(), [&](const auto &item) {
+        return item.ImageList == imageList && item.PicsType == type;
+    });
+    if (found == FImageLists.end()) {
+        found = FImageLists.insert(FImageLists.end(), TVDDocXImageListItem{imageList, type, {}});
+    }
+    uint16_t &parts = found->SavedIndices[imageIndex];
+    const bool isNew = parts == 0;
+    parts |= uint16_t(1u << CurPart);
+    const size_t entry = size_t(found - FImageLists.begin());
+    fileName = ImageListFileName(entry, imageIndex, type);
+    if (isNew) {
+        AddGraphic(png ? *png : static_cast<const gfx::TGraphic &>(bitmap), fileName);
+    }
+    relId = "prId" + std::to_string(entry) + "_" + std::to_string(imageIndex);
+}
+
+bool TVDDocXSavingData::HasImageListImagesFor(TVDDocXPart part) const {
+    for (const TVDDocXImageListItem &item : FImageLists) {
+        for (const auto &[index, parts] : item.SavedIndices) {
+            if (parts & (1u << part)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::vector<TVDDocXImageListRelation>
+TVDDocXSavingData::ImageListRelations(TVDDocXPart part) const {
+    std::vector<TVDDocXImageListRelation> relations;
+    for (size_t l = 0; l < FImageLists.size(); ++l) {
+        const TVDDocXImageListItem &item = FImageLists[l];
+        for (const auto &[index, parts] : item.SavedIndices) {
+            if (parts & (1u << part)) {
+                relations.push_back({"prId" + std::to_string(l) + "_" + std::to_string(index),
+                                     ImageListFileName(l, index, item.PicsType)});
+            }
+        }
+    }
+    return relations;
 }
 
 } // namespace vizivodu

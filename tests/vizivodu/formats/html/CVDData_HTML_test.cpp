@@ -4,12 +4,14 @@
 #include "vizivodu/document/CVDData.h"
 
 #include "vizivodu/document/VDClasses.h"
+#include "vizivodu/document/VDItem_Bullet.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/formats/html/VDHTMLSave.h"
 #include "vizivodu/layout/viewer/VDVDData.h"
 #include "vizivodu/layout/viewer/ViziVodu.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Cells.h"
 
@@ -17,6 +19,8 @@
 #include "tests/vizivodu/DocumentTestSupport.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImgList.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SafeSave.h"
 
@@ -206,6 +210,56 @@ TEST_F(HTMLExport, APictureIsWrittenBesideTheFile) {
     EXPECT_EQ(Save(Doc, TForm::CSS, {vdsoMiddleOnly, vdsoXHTML}, rtl::Utf8ToUtf16(dir)),
               "<p><img alt=\"\" style=\"vertical-align: middle; padding : 1px;\" "
               "src=\"2.jpg\" /></p>\r\n");
+    std::filesystem::remove_all(dir);
+}
+
+// Images of an image list are written as files once per list, index and background: the
+// bullets and the hotspot showing one image share its file, the list level has its own.
+TEST_F(HTMLExport, ImageListImagesAreWrittenOnceBesideTheFile) {
+    const std::string dir = TempDir();
+    gfx::TImageList images(nullptr, 16, 8);
+    for (gfx::TColor c : {gfx::clRed, gfx::clBlue}) {
+        gfx::TBitmap image(16, 8);
+        image.GetCanvas().GetBrush().SetColor(c);
+        image.GetCanvas().FillRect(rtl::Rect(0, 0, 16, 8));
+        images.Add(image, nullptr);
+    }
+    TVDListLevel &level = Style.GetListStyles().Add().GetLevels().Add();
+    level.SetListType(vdlstImageList);
+    level.SetImageList(&images);
+    level.SetImageIndex(0);
+    Doc.SetListMarkerInfo(-1, 0, 0, 1, 0, false);
+    Doc.AddNL(u"one", 0, -1);
+    Doc.AddItem(u"", std::make_unique<TVDBulletItemInfo>(&Doc, 1, &images, vdvaBaseline));
+    Doc.AddItem(u"", std::make_unique<TVDHotspotItemInfo>(&Doc, 1, 0, &images, vdvaBaseline));
+    EXPECT_EQ(Save(Doc, TForm::Fonts, {vdsoMiddleOnly, vdsoDefault0Style, vdsoImageSizes},
+                   rtl::Utf8ToUtf16(dir)),
+              "<ul>\r\n<li>one</li>\r\n</ul>\r\n"
+              "<div><img width=16 height=8 src=\"1.jpg\"></div>\r\n"
+              "<div><img width=16 height=8 src=\"1.jpg\"></div>\r\n");
+    EXPECT_EQ(Save(Doc, TForm::CSS, {vdsoMiddleOnly}, rtl::Utf8ToUtf16(dir)),
+              "<ul style=\"text-indent: 0px; padding: 0; margin: 0 0 0 0px; "
+              "list-style-position: inside;\">\r\n"
+              "<li style=\"list-style-image: url('2.jpg')\">one</li>\r\n</ul>\r\n"
+              "<p><img  style=\"padding : 1px;\" alt=\"\" src=\"3.jpg\"></p>\r\n"
+              "<p><img  style=\"padding : 1px;\" alt=\"\" src=\"3.jpg\"></p>\r\n");
+    for (const char *name : {"1.jpg", "2.jpg", "3.jpg"}) {
+        EXPECT_TRUE(std::filesystem::exists(dir + name)) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "4.jpg"));
+    std::filesystem::remove_all(dir);
+}
+
+// A hotspot whose document gives it no target has no link open tag, so no end tag either.
+TEST_F(HTMLExport, ALinkWithoutTargetWritesNoStrayEndTag) {
+    gfx::TImageList images(nullptr, 2, 2);
+    images.Add(gfx::TBitmap(2, 2), nullptr);
+    Doc.AddItem(u"", std::make_unique<TVDHotspotItemInfo>(&Doc, 0, 0, &images, vdvaBaseline));
+    const std::string dir = TempDir();
+    for (TForm form : {TForm::Fonts, TForm::CSS}) {
+        const std::string html = Save(Doc, form, {vdsoMiddleOnly}, rtl::Utf8ToUtf16(dir));
+        EXPECT_EQ(html.find("</a>"), std::string::npos) << html;
+    }
     std::filesystem::remove_all(dir);
 }
 
