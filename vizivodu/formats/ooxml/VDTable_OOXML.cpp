@@ -4,11 +4,14 @@
 
 #include "vizivodu/formats/common/VDFuncs_OOXML.h"
 #include "vizivodu/formats/ooxml/VDDocXSavingData.h"
+#include "vizivodu/layout/formatting/CVDFData.h"
+#include "vizivodu/layout/formatting/DLines.h"
 #include "vizivodu/layout/viewer/VDOptions.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/tables/VDTable_Cells.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Rounding.h"
 
 namespace vizivodu {
@@ -311,6 +314,24 @@ void TTableOOXMLWriter::WriteRow(int32_t r) {
     OOXMLWrite(FStream, "</w:tr>");
 }
 
+// A table inside a cell of a document never formatted has no layout and no document width of
+// its own: it is laid out at the content width of its cell (which the outer table's layout
+// gave), not at the default 600 pixels that is wider than most cells and that readers clip.
+void LayOutNestedTable(TVDTableItemInfo &table, TCustomVDData *vdData) {
+    auto *cell = dynamic_cast<TVDTableCellData *>(vdData);
+    if (table.GetFormattingInfo().FWidth != 0 || !cell || cell->GetWidth() <= 0 ||
+        cell->DocumentWidth > 0) {
+        return;
+    }
+    gfx::TBitmap bitmap;
+    bitmap.SetSize(1, 1);
+    TVDDrawLineInfo dli;
+    int32_t hShift = 0;
+    int32_t desc = 0;
+    table.OnDocWidthChange(cell->GetWidth(), dli, false, bitmap.GetCanvas(), vdData, nullptr,
+                           hShift, desc, false, false, false);
+}
+
 } // namespace
 
 void TVDTableItemInfo::SaveOOXML(rtl::TStream &stream, TCustomVDData *vdData, int32_t,
@@ -318,6 +339,7 @@ void TVDTableItemInfo::SaveOOXML(rtl::TStream &stream, TCustomVDData *vdData, in
     if (GetRowCount() == 0 || GetColCount() == 0) {
         return;
     }
+    LayOutNestedTable(*this, vdData);
     EnsureLayoutForRTF(vdData);
     TTableOOXMLWriter writer(*this, stream, *vdData, savingData, Hidden || hiddenParent);
     OOXMLWrite(stream, "<w:tbl>");

@@ -323,6 +323,33 @@ TEST_F(DocXPackage, ATableWithMergedCellsIsPinned) {
     EXPECT_EQ(t.GetRowCount(), 2);
 }
 
+// A table nested in a cell of a document never formatted takes its cell's width, not the
+// default 600 pixels, which is wider than the cell (readers clip what passes it).
+TEST_F(DocXPackage, ANestedTableOfAnUnformattedDocumentIsNoWiderThanItsCell) {
+    auto outer = TVDTableItemInfo::CreateEx(1, 3, &Doc);
+    TVDTableCellData &cell = *outer->GetCells(0, 0);
+    auto inner = TVDTableItemInfo::CreateEx(1, 2, &cell);
+    for (int32_t c = 0; c < 2; ++c) {
+        inner->GetCells(0, c)->Clear();
+        inner->GetCells(0, c)->AddNL(u"x", 0, 0);
+    }
+    cell.Clear();
+    cell.AddItem(u"", std::move(inner));
+    Doc.AddItem(u"", std::move(outer));
+    const std::string body = Body(Save());
+    const auto twips = [&body](const std::string &head, size_t from) {
+        const size_t at = body.find(head, from);
+        EXPECT_NE(at, std::string::npos) << head << "\n" << body;
+        return at == std::string::npos ? 0 : std::stoi(body.substr(at + head.size()));
+    };
+    const int32_t outerCol = twips("<w:gridCol w:w=\"", 0);
+    const size_t nested = body.find("<w:tbl>", 1);
+    ASSERT_NE(nested, std::string::npos) << body;
+    const int32_t nestedWidth = twips("<w:tblW w:w=\"", nested);
+    EXPECT_GT(nestedWidth, 0);
+    EXPECT_LE(nestedWidth, outerCol);
+}
+
 TEST_F(DocXPackage, ACellEndingWithATableEndsWithAnEmptyParagraph) {
     auto outer = TVDTableItemInfo::CreateEx(1, 1, &Doc);
     TVDTableCellData &cell = *outer->GetCells(0, 0);
