@@ -218,9 +218,34 @@ void TVDHTMLCSSWriter::SaveTextItem(int32_t itemNo, TCustomVDItemInfo &item) {
         } else if (span) {
             Write("</span>");
         }
+        WriteDirectionMark(itemNo, style.GetBiDiMode());
     }
     if (heading) {
         Write("</span>");
+    }
+}
+
+// A run set against its paragraph's direction, followed in the paragraph by a run of the other
+// direction, would let the browser's bidirectional algorithm join the two at their boundary:
+// a mark of the paragraph's direction keeps them apart.
+void TVDHTMLCSSWriter::WriteDirectionMark(int32_t itemNo, TVDBiDiMode own) {
+    const int32_t next = itemNo + 1;
+    if (own == vdbdUnspecified || next >= FData.ItemCount() || FData.IsParaStart(next)) {
+        return;
+    }
+    const TVDBiDiMode para = FData.GetParaBiDiMode(FData.GetItem(itemNo)->ParaNo);
+    const TVDBiDiMode nextMode = FData.GetItemBiDiMode(next);
+    if (para == vdbdUnspecified || para == own || nextMode == own) {
+        return;
+    }
+    TVDBiDiMode start = vdbdUnspecified;
+    TVDBiDiMode ending = vdbdUnspecified;
+    FData.GetItemBiDiModeEx(itemNo, start, ending);
+    TVDBiDiMode nextStart = vdbdUnspecified;
+    TVDBiDiMode nextEnding = vdbdUnspecified;
+    FData.GetItemBiDiModeEx(next, nextStart, nextEnding);
+    if (ending == own && nextStart == nextMode) {
+        Write(own == vdbdLeftToRight ? "&rlm;" : "&lrm;");
     }
 }
 
@@ -247,12 +272,12 @@ void TVDHTMLCSSWriter::SaveItem(int32_t itemNo) {
 void TVDHTMLCSSWriter::Content() {
     FData.DoBeforeSaving();
     FParams.CurrentFileColor = FParams.Color;
-    for (int32_t i = 0; i < FData.ItemCount(); ++i) {
+    WriteItemsWithProgress([this](int32_t i) {
         if (FData.IsFromNewLine(i)) {
             NewLine(i);
         }
         SaveItem(i);
-    }
+    });
     CloseBlock();
     CloseLists();
     FData.WriteHTMLCheckpoint(FStream, FData.NotAddedCP, FParams.Options, false,

@@ -293,12 +293,12 @@ void TFontTagsWriter::Content() {
     if (style0) {
         WriteLine(Style0Open());
     }
-    for (int32_t i = 0; i < FData.ItemCount(); ++i) {
+    WriteItemsWithProgress([this](int32_t i) {
         if (FData.IsFromNewLine(i)) {
             NewLine(i);
         }
         SaveItem(i);
-    }
+    });
     CloseBlock();
     CloseLists();
     if (style0) {

@@ -12,6 +12,8 @@
 #include "vizivodu/layout/viewer/ViziVodu.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
+#include "vizivodu/styles/VDStyle_Para.h"
+#include "vizivodu/styles/VDStyle_Text.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Cells.h"
 
@@ -29,6 +31,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 
 using namespace vizivodu;
 using vizivodu::test::TTestDocument;
@@ -261,6 +264,104 @@ TEST_F(HTMLExport, ALinkWithoutTargetWritesNoStrayEndTag) {
         EXPECT_EQ(html.find("</a>"), std::string::npos) << html;
     }
     std::filesystem::remove_all(dir);
+}
+
+class TProgressDocument : public TTestDocument {
+public:
+    using TTestDocument::TTestDocument;
+    bool IsAssignedOnProgress() override { return true; }
+    void DoProgress(TVDLongOperation operation, TVDProgressStage stage, int32_t percent) override {
+        EXPECT_EQ(operation, vdloHTMLWrite);
+        Stages.push_back(stage);
+        Percents.push_back(percent);
+    }
+    std::vector<TVDProgressStage> Stages;
+    std::vector<int32_t> Percents;
+};
+
+// A long document reports its writing in both forms: the start, each new percent up to 100 in
+// order, the end; a short one and a cell's document written inside another report nothing.
+TEST(HTMLExportProgress, ALongDocumentReportsItsWritingOnce) {
+    TVDStyle style(nullptr);
+    for (TForm form : {TForm::Fonts, TForm::CSS}) {
+        TProgressDocument doc(&style);
+        doc.AddNL(u"short", 0, 0);
+        Save(doc, form, {vdsoMiddleOnly});
+        EXPECT_TRUE(doc.Stages.empty());
+        for (int32_t i = 0; i < 1500; ++i) {
+            doc.AddNL(u"p", 0, 0);
+        }
+        TVDHTMLBulletList outer;
+        TVDHTMLSaveParams inner;
+        inner.Options = {vdsoMiddleOnly};
+        inner.Bullets = &outer;
+        TVDMemoryStream stream;
+        EXPECT_TRUE(form == TForm::CSS ? doc.SaveHTMLToStreamEx(stream, inner)
+                                       : doc.SaveHTMLToStream(stream, inner));
+        EXPECT_TRUE(doc.Stages.empty());
+        Save(doc, form, {vdsoMiddleOnly});
+        ASSERT_GE(doc.Stages.size(), 3u);
+        EXPECT_EQ(doc.Stages.front(), vdpstgStarting);
+        EXPECT_EQ(doc.Stages.back(), vdpstgEnding);
+        std::vector<int32_t> running;
+        for (size_t k = 1; k + 1 < doc.Stages.size(); ++k) {
+            EXPECT_EQ(doc.Stages[k], vdpstgRunning);
+            running.push_back(doc.Percents[k]);
+        }
+        std::vector<int32_t> expected(100);
+        std::iota(expected.begin(), expected.end(), 1);
+        EXPECT_EQ(running, expected);
+    }
+}
+
+struct TDirectionCase {
+    const char *Name;
+    TVDBiDiMode Para;
+    TVDBiDiMode First;
+    std::u16string FirstText;
+    std::u16string SecondText;
+    TVDBiDiMode Second;
+    bool SameParagraph;
+    const char *Mark; // after the first run; "" for none
+};
+
+// Direction marks stand between two runs of one paragraph where the first opposes the
+// paragraph's direction, the second opposes the first, and each keeps its direction at the
+// boundary.
+TEST_F(HTMLExport, DirectionMarksSeparateRunsOfOppositeDirections) {
+    const TVDBiDiMode ltr = vdbdLeftToRight;
+    const TVDBiDiMode rtl = vdbdRightToLeft;
+    const TVDBiDiMode none = vdbdUnspecified;
+    const TDirectionCase cases[] = {
+        {"rtl run in ltr paragraph", ltr, rtl, u"שלום", u"abc", none, true, "&lrm;"},
+        {"ltr run in rtl paragraph", rtl, ltr, u"abc", u"שלום", none, true, "&rlm;"},
+        {"run of the paragraph's direction", ltr, ltr, u"abc", u"שלום", rtl, true, ""},
+        {"next run of the same direction", ltr, rtl, u"שלום", u"עוד", rtl, true, ""},
+        {"run ends against its direction", ltr, rtl, u"שלום abc", u"def", none, true, ""},
+        {"next run starts against its direction", rtl, ltr, u"abc", u"abc", none, true, ""},
+        {"next run in a new paragraph", ltr, rtl, u"שלום", u"abc", none, false, ""},
+        {"paragraph without direction", none, rtl, u"שלום", u"abc", ltr, true, ""},
+    };
+    for (const TDirectionCase &c : cases) {
+        TVDStyle style(nullptr);
+        style.GetParaStyles().GetItem(0).SetBiDiMode(c.Para);
+        const int32_t first = style.GetTextStyles().GetCount();
+        style.GetTextStyles().Add().SetBiDiMode(c.First);
+        style.GetTextStyles().Add().SetBiDiMode(c.Second);
+        TRootDocument doc(&style);
+        doc.AddNL(c.FirstText, first, 0);
+        doc.AddNL(c.SecondText, first + 1, c.SameParagraph ? -1 : 0);
+        const std::string html = Save(doc, TForm::CSS, {vdsoMiddleOnly, vdsoInlineCSS, vdsoUTF8});
+        const size_t end = html.find("</span>", html.find(rtl::Utf16ToUtf8(c.FirstText)));
+        ASSERT_NE(end, std::string::npos) << c.Name << "\n" << html;
+        const std::string after = html.substr(end + 7, 5);
+        if (*c.Mark) {
+            EXPECT_EQ(after, c.Mark) << c.Name << "\n" << html;
+        } else {
+            EXPECT_EQ(html.find("&rlm;"), std::string::npos) << c.Name << "\n" << html;
+            EXPECT_EQ(html.find("&lrm;"), std::string::npos) << c.Name << "\n" << html;
+        }
+    }
 }
 
 TEST_F(HTMLExport, ARootDocumentEndsWithItsFootnotes) {
