@@ -14,6 +14,7 @@
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
+#include "vizivodu/tables/VDTable.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -543,7 +544,15 @@ void TCustomVDData::SaveOOXMLDocumentToStream(rtl::TStream &stream, const rtl::U
                           endOffs);
     }
     TVDOOXMLDocWriter writer(*this, stream, path, savingData, hiddenParent);
-    if (startItemNo >= 0 && endItemNo >= startItemNo && endItemNo < ItemCount()) {
+    // A selection of cells inside one table: only those cells, as a table of their own.
+    auto *partial = selectionOnly
+                        ? dynamic_cast<TVDTableItemInfo *>(GetItemSavingRange(vdfss_Selection))
+                        : nullptr;
+    const bool cellsOnly = partial && partial->SaveOOXMLSelection(stream, this, savingData);
+    if (cellsOnly && !inCell) {
+        OOXMLWrite(stream, "<w:p/>"); // the body ends with a paragraph, as a cell does
+    } else if (!cellsOnly && startItemNo >= 0 && endItemNo >= startItemNo &&
+               endItemNo < ItemCount()) {
         int32_t progress = 0;
         const bool report = rootDocument && part == vddocxpMain &&
                             SaveProgressInit(progress, endItemNo - startItemNo, vdloDocXWrite);

@@ -32,8 +32,15 @@ public:
     TTableOOXMLWriter(TVDTableItemInfo &table, rtl::TStream &stream, TCustomVDData &data,
                       TVDDocXSavingData &saving, bool hidden)
         : FTable(table), FStream(stream), FData(data), FStyle(*data.GetVDStyle()), FSaving(saving),
-          FHidden(hidden) {}
+          FHidden(hidden), FColCount(table.GetColCount()) {}
 
+    // Writes only the columns left .. left + count - 1 (a selection's rectangle, which holds
+    // its merged cells whole); the table's width becomes theirs.
+    void ChooseColumns(int32_t left, int32_t count) {
+        FLeft = left;
+        FColCount = count;
+        FChosen = true;
+    }
     void WriteTableProperties();
     void WriteGrid();
     void WriteRow(int32_t r);
@@ -57,6 +64,10 @@ private:
     const TVDStyle &FStyle;
     TVDDocXSavingData &FSaving;
     bool FHidden;
+    int32_t FLeft = 0;
+    int32_t FColCount;
+    bool FChosen = false;
+    int32_t GridColumnTwips(int32_t c) const;
 };
 
 AnsiString TTableOOXMLWriter::Borders(TVDTableBorderStyle style, TVDStyleLength width,
@@ -117,7 +128,13 @@ AnsiString TTableOOXMLWriter::TableBorders() const {
 AnsiString TTableOOXMLWriter::TableWidthAndAlignment(const TParaInfo &para) const {
     AnsiString s;
     const TVDHTMLLength best = FTable.GetBestWidth();
-    if (best < 0) {
+    if (FChosen) {
+        int64_t w = 0;
+        for (int32_t c = FLeft; c < FLeft + FColCount; ++c) {
+            w += GridColumnTwips(c);
+        }
+        s += "<w:tblW w:w=\"" + Num(w) + "\" w:type=\"dxa\"/>";
+    } else if (best < 0) {
         s += "<w:tblW w:w=\"" + Num(-50 * int64_t{best}) + "\" w:type=\"pct\"/>";
     } else {
         const int32_t w =
@@ -160,15 +177,17 @@ void TTableOOXMLWriter::WriteTableProperties() {
     OOXMLWrite(FStream, s + "</w:tblPr>");
 }
 
-void TTableOOXMLWriter::WriteGrid() {
+int32_t TTableOOXMLWriter::GridColumnTwips(int32_t c) const {
     const TVDTableItemFormattingInfo &fmt = FTable.GetFormattingInfo();
+    const int32_t pixels = c < fmt.ColWidths.GetCount() ? fmt.ColWidths.Get(c) : 0;
+    return Twips(FStyle.PixelsToUnits(pixels) + 2 * FTable.GetCellHPadding() +
+                 FTable.GetCellHSpacing());
+}
+
+void TTableOOXMLWriter::WriteGrid() {
     AnsiString s = "<w:tblGrid>";
-    for (int32_t c = 0; c < FTable.GetColCount(); ++c) {
-        const int32_t pixels = c < fmt.ColWidths.GetCount() ? fmt.ColWidths.Get(c) : 0;
-        s += "<w:gridCol w:w=\"" +
-             Num(Twips(FStyle.PixelsToUnits(pixels) + 2 * FTable.GetCellHPadding() +
-                       FTable.GetCellHSpacing())) +
-             "\"/>";
+    for (int32_t c = FLeft; c < FLeft + FColCount; ++c) {
+        s += "<w:gridCol w:w=\"" + Num(GridColumnTwips(c)) + "\"/>";
     }
     OOXMLWrite(FStream, s + "</w:tblGrid>");
 }
@@ -288,7 +307,7 @@ void TTableOOXMLWriter::WriteRow(int32_t r) {
     }
     props += FData.GetExtraDocXCode(vd_docxs_RowProps, &FTable, -1, r);
     OOXMLWrite(FStream, props.empty() ? "<w:tr>" : "<w:tr><w:trPr>" + props + "</w:trPr>");
-    for (int32_t c = 0; c < FTable.GetColCount(); ++c) {
+    for (int32_t c = FLeft; c < FLeft + FColCount; ++c) {
         int32_t mr = r;
         int32_t mc = c;
         TVDTableCellData *cell = FTable.GetRows().GetMainCell(r, c, mr, mc);
@@ -349,6 +368,30 @@ void TVDTableItemInfo::SaveOOXML(rtl::TStream &stream, TCustomVDData *vdData, in
         writer.WriteRow(r);
     }
     OOXMLWrite(stream, "</w:tbl>");
+}
+
+bool TVDTableItemInfo::SaveOOXMLSelection(rtl::TStream &stream, TCustomVDData *vdData,
+                                          TVDDocXSavingData &savingData) {
+    int32_t top = 0;
+    int32_t left = 0;
+    int32_t colSpan = 0;
+    int32_t rowSpan = 0;
+    if (GetRowCount() == 0 || GetColCount() == 0 ||
+        !GetNormalizedSelectionBounds(false, top, left, colSpan, rowSpan)) {
+        return false;
+    }
+    LayOutNestedTable(*this, vdData);
+    EnsureLayoutForRTF(vdData);
+    TTableOOXMLWriter writer(*this, stream, *vdData, savingData, Hidden);
+    writer.ChooseColumns(left, colSpan);
+    OOXMLWrite(stream, "<w:tbl>");
+    writer.WriteTableProperties();
+    writer.WriteGrid();
+    for (int32_t r = top; r < top + rowSpan; ++r) {
+        writer.WriteRow(r);
+    }
+    OOXMLWrite(stream, "</w:tbl>");
+    return true;
 }
 
 } // namespace vizivodu
