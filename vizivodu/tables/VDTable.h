@@ -436,6 +436,10 @@ public:
     // A w:tbl element: table properties, grid, rows with merged cells and nested tables.
     void SaveOOXML(rtl::TStream &stream, TCustomVDData *vdData, int32_t itemNo,
                    TVDDocXSavingData &savingData, bool hiddenParent) override;
+    // The selected rectangle of cells alone (rows and columns widened over merged cells), as a
+    // table of its own; false, writing nothing, when no cells are selected.
+    bool SaveOOXMLSelection(rtl::TStream &stream, TCustomVDData *vdData,
+                            TVDDocXSavingData &savingData);
 
     // ---- The native format and the table's own stream (bodies in formats/vdf/) ----
     // The record: header, name, extra properties, "colwidths" for a page part saved with a

@@ -189,11 +189,16 @@ void TVDHTMLCSSWriter::SaveTextItem(int32_t itemNo, TCustomVDItemInfo &item) {
         item.IsText() ? FData.GetActualStyle(item) : item.GetAssociatedTextStyleNo();
     const TFontInfo &style = FStyle.GetTextStyles().GetItem(styleNo);
     if (StyleCanBeSavedAs(style)) {
-        const bool jump = item.GetBoolValueEx(vdbpJump, &FStyle);
+        // A link without target or extras has no open tag: the run is written as any other.
+        const TVDAnsiString link =
+            item.GetBoolValueEx(vdbpJump, &FStyle)
+                ? FData.GetHTMLLinkOpenTag(itemNo, TextStyleAttr(styleNo), FParams.Options)
+                : TVDAnsiString();
+        const bool jump = !link.empty();
         const bool span = !jump && (styleNo != 0 || !PlainStyle0() || FInline);
         const bool hint = !jump && !item.Hint.empty();
         if (jump) {
-            Write(FData.GetHTMLLinkOpenTag(itemNo, TextStyleAttr(styleNo), FParams.Options));
+            Write(link);
         } else if (span) {
             Write("<span " + TextStyleAttr(styleNo) + ">");
         }
@@ -213,9 +218,34 @@ void TVDHTMLCSSWriter::SaveTextItem(int32_t itemNo, TCustomVDItemInfo &item) {
         } else if (span) {
             Write("</span>");
         }
+        WriteDirectionMark(itemNo, style.GetBiDiMode());
     }
     if (heading) {
         Write("</span>");
+    }
+}
+
+// A run set against its paragraph's direction, followed in the paragraph by a run of the other
+// direction, would let the browser's bidirectional algorithm join the two at their boundary:
+// a mark of the paragraph's direction keeps them apart.
+void TVDHTMLCSSWriter::WriteDirectionMark(int32_t itemNo, TVDBiDiMode own) {
+    const int32_t next = itemNo + 1;
+    if (own == vdbdUnspecified || next >= FData.ItemCount() || FData.IsParaStart(next)) {
+        return;
+    }
+    const TVDBiDiMode para = FData.GetParaBiDiMode(FData.GetItem(itemNo)->ParaNo);
+    const TVDBiDiMode nextMode = FData.GetItemBiDiMode(next);
+    if (para == vdbdUnspecified || para == own || nextMode == own) {
+        return;
+    }
+    TVDBiDiMode start = vdbdUnspecified;
+    TVDBiDiMode ending = vdbdUnspecified;
+    FData.GetItemBiDiModeEx(itemNo, start, ending);
+    TVDBiDiMode nextStart = vdbdUnspecified;
+    TVDBiDiMode nextEnding = vdbdUnspecified;
+    FData.GetItemBiDiModeEx(next, nextStart, nextEnding);
+    if (ending == own && nextStart == nextMode) {
+        Write(own == vdbdLeftToRight ? "&rlm;" : "&lrm;");
     }
 }
 
@@ -228,10 +258,11 @@ void TVDHTMLCSSWriter::SaveItem(int32_t itemNo) {
         SaveTextItem(itemNo, *item);
         return;
     }
-    const bool jump = item->GetBoolValueEx(vdbpJump, &FStyle);
-    if (jump) {
-        Write(FData.GetHTMLLinkOpenTag(itemNo, {}, FParams.Options));
-    }
+    const TVDAnsiString link = item->GetBoolValueEx(vdbpJump, &FStyle)
+                                   ? FData.GetHTMLLinkOpenTag(itemNo, {}, FParams.Options)
+                                   : TVDAnsiString();
+    const bool jump = !link.empty();
+    Write(link);
     SaveNonTextItem(itemNo);
     if (jump) {
         Write("</a>");
@@ -241,12 +272,12 @@ void TVDHTMLCSSWriter::SaveItem(int32_t itemNo) {
 void TVDHTMLCSSWriter::Content() {
     FData.DoBeforeSaving();
     FParams.CurrentFileColor = FParams.Color;
-    for (int32_t i = 0; i < FData.ItemCount(); ++i) {
+    WriteItemsWithProgress([this](int32_t i) {
         if (FData.IsFromNewLine(i)) {
             NewLine(i);
         }
         SaveItem(i);
-    }
+    });
     CloseBlock();
     CloseLists();
     FData.WriteHTMLCheckpoint(FStream, FData.NotAddedCP, FParams.Options, false,

@@ -247,10 +247,12 @@ void TFontTagsWriter::SaveItem(int32_t itemNo) {
     FData.WriteHTMLCheckpoint(FStream, item->Checkpoint, FParams.Options, true,
                               u"ViziVoduCheckpoint", FCPCount);
     const int32_t assoc = item->GetAssociatedTextStyleNo();
-    const bool jump = item->GetBoolValueEx(vdbpJump, &FStyle);
-    if (jump) {
-        Write(FData.GetHTMLLinkOpenTag(itemNo, {}, FParams.Options));
-    }
+    // A link without target or extras has no open tag, so it gets no end tag either.
+    const TVDAnsiString link = item->GetBoolValueEx(vdbpJump, &FStyle)
+                                   ? FData.GetHTMLLinkOpenTag(itemNo, {}, FParams.Options)
+                                   : TVDAnsiString();
+    const bool jump = !link.empty();
+    Write(link);
     if (!item->IsText() && assoc < 0) {
         SaveNonTextItem(itemNo);
         if (item->StyleNo == StyleNoBreak) {
@@ -291,12 +293,12 @@ void TFontTagsWriter::Content() {
     if (style0) {
         WriteLine(Style0Open());
     }
-    for (int32_t i = 0; i < FData.ItemCount(); ++i) {
+    WriteItemsWithProgress([this](int32_t i) {
         if (FData.IsFromNewLine(i)) {
             NewLine(i);
         }
         SaveItem(i);
-    }
+    });
     CloseBlock();
     CloseLists();
     if (style0) {

@@ -41,6 +41,9 @@ private:
     void StartTextMarkerParagraph(TVDMarkerItemInfo &marker, int32_t itemNo);
     void SaveItem(int32_t itemNo);
     void SaveTextItem(int32_t itemNo, TCustomVDItemInfo &item);
+    // "&rlm;" after a left-to-right run, "&lrm;" after a right-to-left one, where the run
+    // opposes its paragraph's direction and the next run of the paragraph opposes the run.
+    void WriteDirectionMark(int32_t itemNo, TVDBiDiMode own);
     bool PlainStyle0() const;
 
     const bool FInline;

@@ -39,6 +39,9 @@ protected:
     // The tags that close every open list level (the previous marker's list down to none).
     void CloseLists();
     bool IsHeading(int32_t paraNo, int32_t &level) const;
+    // Writes the items through saveItem, reporting progress (vdloHTMLWrite) for a document that
+    // is not written inside another (no bullet list given) and that has an OnProgress.
+    template <class TSaveItem> void WriteItemsWithProgress(TSaveItem saveItem);
 
     TCustomVDData &FData;
     rtl::TStream &FStream;
@@ -54,6 +57,28 @@ protected:
 private:
     void SaveNotes(TVDItemClass noteClass, int32_t styleFilter);
 };
+
+template <class TSaveItem> void TVDHTMLWriterBase::WriteItemsWithProgress(TSaveItem saveItem) {
+    int32_t progress = 0;
+    const int32_t count = FData.ItemCount();
+    const bool report = !FParams.Bullets && FData.SaveProgressInit(progress, count, vdloHTMLWrite);
+    // The ending is reported also when an item fails.
+    struct TEnding {
+        TCustomVDData &Data;
+        bool Report;
+        ~TEnding() {
+            if (Report) {
+                Data.SaveProgressDone(vdloHTMLWrite);
+            }
+        }
+    } ending{FData, report};
+    for (int32_t i = 0; i < count; ++i) {
+        saveItem(i);
+        if (report) {
+            FData.SaveProgressRun(progress, i + 1, count, vdloHTMLWrite);
+        }
+    }
+}
 
 // Writes the parts of an export its options ask for (the first, middle and last parts may come
 // in separate calls); false when writing failed.

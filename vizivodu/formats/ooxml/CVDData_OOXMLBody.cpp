@@ -14,9 +14,11 @@
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
+#include "vizivodu/tables/VDTable.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace vizivodu {
 
@@ -124,10 +126,15 @@ void TVDOOXMLDocWriter::WriteItem(int32_t itemNo, int32_t fromOffs, int32_t toOf
 
 void TVDOOXMLDocWriter::StartParagraph(int32_t itemNo, TCustomVDItemInfo &item) {
     CloseParagraph();
-    OOXMLWrite(FStream, "<w:p>");
-    const AnsiString props = ParaProperties(itemNo, item);
-    if (!props.empty()) {
-        OOXMLWrite(FStream, "<w:pPr>" + props + "</w:pPr>");
+    // Assembled in the writer's reused buffer: no string is made per paragraph.
+    FRun.assign("<w:p><w:pPr>");
+    const size_t bare = FRun.size();
+    AppendParaProperties(FRun, itemNo, item);
+    if (FRun.size() == bare) {
+        OOXMLWrite(FStream, "<w:p>");
+    } else {
+        FRun += "</w:pPr>";
+        OOXMLWrite(FStream, FRun);
     }
     FParaOpen = true;
 }
@@ -150,7 +157,8 @@ AnsiString TVDOOXMLDocWriter::NumberingProperties(TCustomVDItemInfo *markerItem)
            "\"/></w:numPr>";
 }
 
-AnsiString TVDOOXMLDocWriter::ParaProperties(int32_t itemNo, TCustomVDItemInfo &item) {
+void TVDOOXMLDocWriter::AppendParaProperties(AnsiString &s, int32_t itemNo,
+                                             TCustomVDItemInfo &item) {
     const TParaInfos &paras = FStyle.GetParaStyles();
     const int32_t paraNo = item.ParaNo >= 0 && item.ParaNo < paras.GetCount() ? item.ParaNo : 0;
     const TParaInfo &para = paras.GetItem(paraNo);
@@ -159,12 +167,11 @@ AnsiString TVDOOXMLDocWriter::ParaProperties(int32_t itemNo, TCustomVDItemInfo &
     TCustomVDItemInfo *markerItem = AsListMarker(FData.GetItem(firstParaItem));
     const TVDListLevel *level =
         markerItem ? static_cast<TVDMarkerItemInfo *>(markerItem)->GetLevelInfo(&FStyle) : nullptr;
-    AnsiString s;
     if (level) {
-        s = ParaStyleProperties(paraNo, level);
+        s += ParaStyleProperties(paraNo, level);
         s += NumberingProperties(markerItem);
     } else {
-        s = StyleParaProperties(paraNo);
+        s += StyleParaProperties(paraNo);
     }
     if (FSaving.SavePageBreakBeforePara) {
         s += "<w:pageBreakBefore/>";
@@ -174,21 +181,27 @@ AnsiString TVDOOXMLDocWriter::ParaProperties(int32_t itemNo, TCustomVDItemInfo &
     if (FHiddenParent || FData.IsHiddenParaEnd(firstParaItem)) {
         s += "<w:rPr><w:vanish/></w:rPr>";
     }
-    return s;
 }
 
-AnsiString TVDOOXMLDocWriter::RunProperties(int32_t styleNo, int32_t itemNo, bool symbol) {
+void TVDOOXMLDocWriter::AppendRunProperties(AnsiString &s, int32_t styleNo, int32_t itemNo,
+                                            bool symbol) {
     const TFontInfos &texts = FStyle.GetTextStyles();
     if (styleNo < 0 || styleNo >= texts.GetCount()) {
-        return {};
+        return;
     }
     const TFontInfo &text = texts.GetItem(styleNo);
-    AnsiString s = StyleRunProperties(styleNo, symbol);
+    const size_t start = s.size();
+    s += "<w:rPr>";
+    s += StyleRunProperties(styleNo, symbol);
     s += FData.GetExtraDocXCode(vd_docxs_TextStyle, &text, -1, styleNo);
     if (FHiddenParent || FData.IsHiddenItem(itemNo)) {
         s += "<w:vanish/>";
     }
-    return s.empty() ? s : "<w:rPr>" + s + "</w:rPr>";
+    if (s.size() == start + std::string_view("<w:rPr>").size()) {
+        s.resize(start);
+    } else {
+        s += "</w:rPr>";
+    }
 }
 
 // With style templates a style names its template and writes what differs from it; without,
@@ -330,6 +343,18 @@ bool TVDOOXMLDocWriter::ApplicationText(int32_t itemNo, AnsiString &text) {
     return true;
 }
 
+const rtl::UnicodeString &TVDOOXMLDocWriter::ItemText(int32_t itemNo, TCustomVDItemInfo &item) {
+    const TVDRawByteString &raw = item.ItemText;
+    if (item.IsText() && item.ItemOptions.Contains(vdioUnicode) && raw.size() % 2 == 0) {
+        // Unicode text is stored as UTF-16 already: copied into the reused buffer.
+        FText.resize(raw.size() / 2);
+        std::memcpy(FText.data(), raw.data(), FText.size() * 2);
+    } else {
+        FText = FData.GetItemTextW(itemNo);
+    }
+    return FText;
+}
+
 void TVDOOXMLDocWriter::WriteSymbols(int32_t itemNo, int32_t styleNo) {
     const TFontInfo &text = FStyle.GetTextStyles().GetItem(styleNo);
     const AnsiString font = MakeOOXMLAttrStr(text.GetFontName());
@@ -354,9 +379,10 @@ void TVDOOXMLDocWriter::WriteText(int32_t itemNo, TCustomVDItemInfo &item, int32
         OOXMLWrite(FStream, "<w:r>" + saved + "</w:r>");
         return;
     }
-    AnsiString body;
+    AnsiString &body = FBody;
+    body.clear();
     if (!ApplicationText(itemNo, body)) {
-        const rtl::UnicodeString all = FData.GetItemTextW(itemNo);
+        const rtl::UnicodeString &all = ItemText(itemNo, item);
         const size_t first = fromOffs > 1 ? std::min(size_t(fromOffs - 1), all.size()) : 0;
         const size_t last =
             toOffs > 0 ? std::clamp(size_t(toOffs - 1), first, all.size()) : all.size();
@@ -373,7 +399,7 @@ void TVDOOXMLDocWriter::WriteText(int32_t itemNo, TCustomVDItemInfo &item, int32
     }
     const bool symbol = IsSymbolStyle(styleNo);
     FRun = "<w:r>";
-    FRun += RunProperties(styleNo, itemNo, symbol);
+    AppendRunProperties(FRun, styleNo, itemNo, symbol);
     if (symbol) {
         OOXMLWrite(FStream, FRun);
         FRun.clear();
@@ -415,10 +441,11 @@ void TVDOOXMLDocWriter::WriteNonText(int32_t itemNo, TCustomVDItemInfo &item) {
     }
     item.SaveOOXMLBeforeRun(FStream, &FData, itemNo, FSaving, FHiddenParent);
     if (!item.GetBoolValue(vdbpDocXOnlyBeforeAfter)) {
-        OOXMLWrite(FStream, "<w:r>");
+        FRun = "<w:r>";
         if (styleNo >= 0) {
-            OOXMLWrite(FStream, RunProperties(styleNo, itemNo, false));
+            AppendRunProperties(FRun, styleNo, itemNo, false);
         }
+        OOXMLWrite(FStream, FRun);
         WriteRunContent(itemNo, item);
         OOXMLWrite(FStream, "</w:r>");
     }
@@ -517,7 +544,15 @@ void TCustomVDData::SaveOOXMLDocumentToStream(rtl::TStream &stream, const rtl::U
                           endOffs);
     }
     TVDOOXMLDocWriter writer(*this, stream, path, savingData, hiddenParent);
-    if (startItemNo >= 0 && endItemNo >= startItemNo && endItemNo < ItemCount()) {
+    // A selection of cells inside one table: only those cells, as a table of their own.
+    auto *partial = selectionOnly
+                        ? dynamic_cast<TVDTableItemInfo *>(GetItemSavingRange(vdfss_Selection))
+                        : nullptr;
+    const bool cellsOnly = partial && partial->SaveOOXMLSelection(stream, this, savingData);
+    if (cellsOnly && !inCell) {
+        OOXMLWrite(stream, "<w:p/>"); // the body ends with a paragraph, as a cell does
+    } else if (!cellsOnly && startItemNo >= 0 && endItemNo >= startItemNo &&
+               endItemNo < ItemCount()) {
         int32_t progress = 0;
         const bool report = rootDocument && part == vddocxpMain &&
                             SaveProgressInit(progress, endItemNo - startItemNo, vdloDocXWrite);

@@ -16,6 +16,7 @@
 #include "vizivodu/styles/VDStyle_Text.h"
 
 #include "platform/gfx/Graphic.h"
+#include "platform/gfx/ImgList.h"
 #include "platform/rtl/StrUtils.h"
 
 #include <cstdio>
@@ -136,8 +137,14 @@ AnsiString LevelFontProperties(TVDListLevel &level, bool allProperties) {
 
 namespace {
 
+bool IsImageListBullet(const TVDListLevel &level) {
+    const gfx::TCustomImageList *list = level.GetImageList();
+    return level.GetListType() == vdlstImageList && list && level.GetImageIndex() >= 0 &&
+           level.GetImageIndex() < list->GetCount();
+}
+
 bool IsPictureBullet(const TVDListLevel &level) {
-    return level.GetListType() == vdlstPicture && level.HasPicture();
+    return (level.GetListType() == vdlstPicture && level.HasPicture()) || IsImageListBullet(level);
 }
 
 // picBulletId: the level's picture bullet, -1 for a level without one.
@@ -189,6 +196,32 @@ bool HasOwnInstance(const TVDMarkerItemInfo &marker, int32_t listNo, const TVDSt
 
 namespace {
 
+// Stores the level's picture or image-list image as media of the numbering part; answers its
+// relationship id (empty when nothing was stored) and its size in pixels.
+AnsiString StorePictureBullet(TVDListLevel &level, TVDDocXSavingData &savingData, int32_t &width,
+                              int32_t &height) {
+    AnsiString relId;
+    if (level.GetListType() == vdlstImageList) {
+        AnsiString fileName;
+        savingData.AddImageListImage(level.GetImageList(), level.GetImageIndex(), fileName, relId);
+        width = level.GetImageList()->GetWidth();
+        height = level.GetImageList()->GetHeight();
+        return relId;
+    }
+    const gfx::TGraphic &image = *level.GetPicture().GetGraphic();
+    const std::unique_ptr<gfx::TGraphic> copy = OOXMLPackageCopy(image);
+    const gfx::TGraphic &g = copy ? *copy : image;
+    ++savingData.ImageIndex;
+    const AnsiString name = "img" + Num(savingData.ImageIndex) + "." +
+                            rtl::Utf16ToUtf8(GlobalGraphicHandler->GetGraphicExt(g));
+    std::vector<AnsiString> &images = savingData.CurCatalog().Images;
+    images.push_back(name);
+    savingData.AddGraphic(g, name);
+    width = image.GetWidth();
+    height = image.GetHeight();
+    return "prId" + Num(static_cast<int64_t>(images.size()));
+}
+
 // The pictures of the picture levels, stored as media of the numbering part, each declared as
 // a picture bullet numbered in the order of lists and levels.
 void WritePictureBullets(rtl::TStream &stream, const TVDStyle &vdStyle,
@@ -202,25 +235,21 @@ void WritePictureBullets(rtl::TStream &stream, const TVDStyle &vdStyle,
             if (!IsPictureBullet(level)) {
                 continue;
             }
+            int32_t width = 0;
+            int32_t height = 0;
+            const AnsiString relId = StorePictureBullet(level, savingData, width, height);
+            if (relId.empty()) {
+                continue;
+            }
             savingData.HasNumPics = true;
-            const gfx::TGraphic &image = *level.GetPicture().GetGraphic();
-            const std::unique_ptr<gfx::TGraphic> copy = OOXMLPackageCopy(image);
-            const gfx::TGraphic &g = copy ? *copy : image;
-            ++savingData.ImageIndex;
-            const AnsiString name = "img" + Num(savingData.ImageIndex) + "." +
-                                    rtl::Utf16ToUtf8(GlobalGraphicHandler->GetGraphicExt(g));
-            std::vector<AnsiString> &images = savingData.CurCatalog().Images;
-            images.push_back(name);
-            savingData.AddGraphic(g, name);
-            OOXMLWrite(
-                stream,
-                "<w:numPicBullet w:numPicBulletId=\"" + Num(p) + "\"><w:pict><v:shape id=\"numpic" +
-                    Num(p) + "\" style=\"width:" +
-                    vdStyle.GetCSSSize(vdStyle.PixelsToUnits(image.GetWidth())) +
-                    ";height:" + vdStyle.GetCSSSize(vdStyle.PixelsToUnits(image.GetHeight())) +
-                    "\" o:bullet=\"t\"><v:imagedata r:id=\"prId" +
-                    Num(static_cast<int64_t>(images.size())) + "\" o:title=\"numpic" + Num(p) +
-                    "\"/></v:shape></w:pict></w:numPicBullet>");
+            OOXMLWrite(stream,
+                       "<w:numPicBullet w:numPicBulletId=\"" + Num(p) +
+                           "\"><w:pict><v:shape id=\"numpic" + Num(p) +
+                           "\" style=\"width:" + vdStyle.GetCSSSize(vdStyle.PixelsToUnits(width)) +
+                           ";height:" + vdStyle.GetCSSSize(vdStyle.PixelsToUnits(height)) +
+                           "\" o:bullet=\"t\"><v:imagedata r:id=\"" + relId +
+                           "\" o:title=\"numpic" + Num(p) +
+                           "\"/></v:shape></w:pict></w:numPicBullet>");
             ++p;
         }
     }

@@ -175,7 +175,8 @@ AnsiString TVDDocXPackageWriter::MainRelationships() const {
 
 void TVDDocXPackageWriter::WriteRelationships(TVDDocXPart part, const std::string &name) {
     const TVDDocXRelationCatalog *catalog = FSaving.FindCatalog(part);
-    if (part != vddocxpMain && (!catalog || catalog->IsEmpty())) {
+    if (part != vddocxpMain && (!catalog || catalog->IsEmpty()) &&
+        !FSaving.HasImageListImagesFor(part)) {
         return;
     }
     AnsiString s(OOXMLDeclaration);
@@ -195,6 +196,9 @@ void TVDDocXPackageWriter::WriteRelationships(TVDDocXPart part, const std::strin
                                              catalog->Images[i].begin(), catalog->Images[i].end())),
                               false);
         }
+    }
+    for (const TVDDocXImageListRelation &r : FSaving.ImageListRelations(part)) {
+        s += Relationship(r.RelId, "image", "media/" + r.FileName, false);
     }
     OOXMLWrite(FBuffer, s + "</Relationships>");
     AddPart("word/_rels/" + name + ".rels");
@@ -233,6 +237,13 @@ void TVDDocXPackageWriter::WriteContentTypes() {
             const size_t dot = file.rfind('.');
             const std::string ext = dot == std::string::npos ? "" : file.substr(dot + 1);
             defaults.insert(ext + "=" + ImageSubtype(ext));
+        }
+    }
+    const std::pair<bool, const char *> listPictures[] = {
+        {FSaving.HasBitmaps, "bmp"}, {FSaving.HasIcons, "ico"}, {FSaving.HasPng, "png"}};
+    for (const auto &[has, ext] : listPictures) {
+        if (has) {
+            defaults.insert(ext + ("=" + ImageSubtype(ext)));
         }
     }
     AnsiString s(OOXMLDeclaration);

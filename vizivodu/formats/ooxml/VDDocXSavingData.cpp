@@ -3,11 +3,19 @@
 #include "vizivodu/formats/ooxml/VDDocXSavingData.h"
 
 #include "vizivodu/document/VDFHelpers.h"
+#include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/formats/common/VDFuncs_HTML.h"
+#include "vizivodu/formats/common/VDFuncs_OOXML.h"
+#include "vizivodu/formats/ooxml/VDOOXMLItems_p.h"
 #include "vizivodu/formats/zip/VDZipPacker.h"
 #include "vizivodu/styles/VDStyle_Types.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphic.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImgList.h"
+
+#include <algorithm>
 
 namespace vizivodu {
 
@@ -26,45 +34,57 @@ void OOXMLWrite(rtl::TStream &stream, std::string_view s) {
 
 namespace {
 
-void AppendUtf8(AnsiString &out, uint32_t c) {
+// Writes the UTF-8 form of c at p (room for 4 bytes); returns the end.
+char *PutUtf8(char *p, uint32_t c) {
     if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
+        *p++ = static_cast<char>(0xC0 | (c >> 6));
     } else {
         if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
         } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *p++ = static_cast<char>(0xF0 | (c >> 18));
+            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
         }
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     }
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    return p;
+}
+
+char *PutAscii(char *p, uint32_t c) {
+    switch (c) {
+    case '&':
+        return std::copy_n("&amp;", 5, p);
+    case '<':
+        return std::copy_n("&lt;", 4, p);
+    case '>':
+        return std::copy_n("&gt;", 4, p);
+    default:
+        *p++ = c < 32 ? '?' : static_cast<char>(c);
+        return p;
+    }
 }
 
 } // namespace
 
 void AppendOOXMLText(AnsiString &out, std::u16string_view s) {
-    out.reserve(out.size() + s.size() * 2);
+    // Through a small buffer appended in blocks: appending byte by byte to the string costs
+    // a capacity check per byte, and this is the body's innermost loop.
+    char buffer[512];
+    constexpr size_t MostPerUnit = 5; // "&amp;"; a UTF-16 unit never takes more than 3 bytes
+    char *p = buffer;
     for (size_t i = 0; i < s.size(); ++i) {
+        if (p + MostPerUnit > buffer + sizeof buffer) {
+            out.append(buffer, p);
+            p = buffer;
+        }
         uint32_t c = s[i];
         if (c < 0x80) {
-            switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c < 32 ? '?' : static_cast<char>(c);
-            }
+            p = PutAscii(p, c);
             continue;
         }
-        if (IsControlOrNonCharacter(static_cast<char16_t>(c))) {
-            out += '?';
+        if ((c >= 0xFDD0 && c <= 0xFDEF) || c >= 0xFFFE) { // non-characters
+            *p++ = '?';
             continue;
         }
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
@@ -74,8 +94,9 @@ void AppendOOXMLText(AnsiString &out, std::u16string_view s) {
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;
         }
-        AppendUtf8(out, c);
+        p = PutUtf8(p, c);
     }
+    out.append(buffer, p);
 }
 
 TVDDocXSavingData::TVDDocXSavingData(TVDZipPacker &zip) : FZip(zip) {}
@@ -99,6 +120,87 @@ void TVDDocXSavingData::AddGraphic(const gfx::TGraphic &graphic, const AnsiStrin
     if (!FZip.Add("word/media/" + fileName, bytes.data(), static_cast<uint32_t>(bytes.size()))) {
         throw EViziVoduError(u"Error while saving image to DocX");
     }
+}
+
+namespace {
+
+const char *PicTypeExtension(TVDDocXImageListPicType type) {
+    switch (type) {
+    case vddxilptBitmap:
+        return "bmp";
+    case vddxilptIcon:
+        return "ico";
+    case vddxilptPng:
+        break;
+    }
+    return "png";
+}
+
+AnsiString ImageListFileName(size_t entry, int32_t imageIndex, TVDDocXImageListPicType type) {
+    return "bullet" + std::to_string(entry) + "_" + std::to_string(imageIndex) + "." +
+           PicTypeExtension(type);
+}
+
+} // namespace
+
+void TVDDocXSavingData::AddImageListImage(gfx::TCustomImageList *imageList, int32_t imageIndex,
+                                          AnsiString &fileName, AnsiString &relId) {
+    fileName.clear();
+    relId.clear();
+    if (!imageList || imageIndex < 0 || imageIndex >= imageList->GetCount()) {
+        return;
+    }
+    // Our image lists hold pixels, not icons: the image is drawn on a white bitmap of the
+    // list's size, stored as PNG when the graphic handler makes PNG.
+    gfx::TBitmap bitmap(imageList->GetWidth(), imageList->GetHeight());
+    gfx::TCanvas &canvas = bitmap.GetCanvas();
+    canvas.GetBrush().SetColor(gfx::TColor(0xFFFFFF));
+    canvas.FillRect(gfx::TRect{0, 0, bitmap.GetWidth(), bitmap.GetHeight()});
+    imageList->Draw(canvas, 0, 0, imageIndex);
+    const std::unique_ptr<gfx::TGraphic> png = OOXMLPackageCopy(bitmap);
+    const TVDDocXImageListPicType type = png ? vddxilptPng : vddxilptBitmap;
+    (png ? HasPng : HasBitmaps) = true;
+    auto found = std::find_if(FImageLists.begin(), FImageLists.end(), [&](const auto &item) {
+        return item.ImageList == imageList && item.PicsType == type;
+    });
+    if (found == FImageLists.end()) {
+        found = FImageLists.insert(FImageLists.end(), TVDDocXImageListItem{imageList, type, {}});
+    }
+    uint16_t &parts = found->SavedIndices[imageIndex];
+    const bool isNew = parts == 0;
+    parts |= uint16_t(1u << CurPart);
+    const size_t entry = size_t(found - FImageLists.begin());
+    fileName = ImageListFileName(entry, imageIndex, type);
+    if (isNew) {
+        AddGraphic(png ? *png : static_cast<const gfx::TGraphic &>(bitmap), fileName);
+    }
+    relId = "prId" + std::to_string(entry) + "_" + std::to_string(imageIndex);
+}
+
+bool TVDDocXSavingData::HasImageListImagesFor(TVDDocXPart part) const {
+    for (const TVDDocXImageListItem &item : FImageLists) {
+        for (const auto &[index, parts] : item.SavedIndices) {
+            if (parts & (1u << part)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::vector<TVDDocXImageListRelation>
+TVDDocXSavingData::ImageListRelations(TVDDocXPart part) const {
+    std::vector<TVDDocXImageListRelation> relations;
+    for (size_t l = 0; l < FImageLists.size(); ++l) {
+        const TVDDocXImageListItem &item = FImageLists[l];
+        for (const auto &[index, parts] : item.SavedIndices) {
+            if (parts & (1u << part)) {
+                relations.push_back({"prId" + std::to_string(l) + "_" + std::to_string(index),
+                                     ImageListFileName(l, index, item.PicsType)});
+            }
+        }
+    }
+    return relations;
 }
 
 } // namespace vizivodu

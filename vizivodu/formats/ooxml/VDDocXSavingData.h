@@ -9,13 +9,15 @@
 #include "vizivodu/styles/VDStyle_Types.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace gfx {
 class TGraphic;
-}
+class TCustomImageList;
+} // namespace gfx
 
 namespace vizivodu {
 
@@ -59,6 +61,21 @@ struct TVDDocXStyleCache {
     void Use(const TVDStyle &sheet);
 };
 
+// The form an image-list picture is stored in; one entry per list and form.
+enum TVDDocXImageListPicType : uint8_t { vddxilptBitmap, vddxilptIcon, vddxilptPng };
+
+struct TVDDocXImageListItem {
+    gfx::TCustomImageList *ImageList = nullptr;
+    TVDDocXImageListPicType PicsType = vddxilptPng;
+    // Per image index stored: the parts (bits by TVDDocXPart) that use it.
+    std::map<int32_t, uint16_t> SavedIndices;
+};
+
+struct TVDDocXImageListRelation {
+    AnsiString RelId;
+    AnsiString FileName;
+};
+
 class TVDDocXSavingData {
 public:
     explicit TVDDocXSavingData(TVDZipPacker &zip);
@@ -74,6 +91,21 @@ public:
     // while saving image to DocX" when the packer refuses it.
     void AddGraphic(const gfx::TGraphic &graphic, const AnsiString &fileName);
     TVDZipPacker &Zip() { return FZip; }
+
+    // ---- Image-list pictures ----
+    // Stores image imageIndex of the list once per list and index as "word/media/bullet" + entry
+    // + "_" + index + extension (PNG when the graphic handler makes PNG, else a bitmap: the
+    // list has no icons of its own), records that the current part uses it and answers its
+    // file name and relationship id ("prId" + entry + "_" + index). Both stay empty for no
+    // list or an index outside it.
+    void AddImageListImage(gfx::TCustomImageList *imageList, int32_t imageIndex,
+                           AnsiString &fileName, AnsiString &relId);
+    bool HasImageListImagesFor(TVDDocXPart part) const;
+    // The image-list pictures the part uses, in entry and index order.
+    std::vector<TVDDocXImageListRelation> ImageListRelations(TVDDocXPart part) const;
+    bool HasBitmaps = false;
+    bool HasIcons = false;
+    bool HasPng = false;
 
     TVDDocXPart CurPart = vddocxpMain;
     bool HasNumPics = false;
@@ -100,6 +132,7 @@ public:
 private:
     TVDZipPacker &FZip;
     std::array<std::unique_ptr<TVDDocXRelationCatalog>, VDDocXPartCount> FCatalogs;
+    std::vector<TVDDocXImageListItem> FImageLists;
 };
 
 // Sets CurPart for a scope and restores it, also when an exception passes.

@@ -19,6 +19,7 @@
 #include "vizivodu/styles/VDStyle_Text.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImgList.h"
 
 #include <cstdio>
 
@@ -193,10 +194,34 @@ void TVDControlItemInfo::SaveOOXML(rtl::TStream &stream, TCustomVDData *vdData, 
     OOXMLWrite(stream, rtl::Utf16ToUtf8(vdData->SaveComponentToFile({}, GetControl(), vdsfDocX)));
 }
 
-void TVDBulletItemInfo::SaveOOXML(rtl::TStream &stream, TCustomVDData *, int32_t,
-                                  TVDDocXSavingData &, bool) {
-    // Image-list pictures are not stored in the package: the run stays empty.
-    OOXMLWrite(stream, "<w:t/>");
+void TVDBulletItemInfo::SaveOOXML(rtl::TStream &stream, TCustomVDData *vdData, int32_t,
+                                  TVDDocXSavingData &savingData, bool) {
+    const TVDStyle &vdStyle = *vdData->GetVDStyle();
+    gfx::TCustomImageList *list = GetImageList();
+    const TVDStyleLength width = list ? vdStyle.PixelsToUnits(list->GetWidth()) : 0;
+    const TVDStyleLength height = list ? vdStyle.PixelsToUnits(list->GetHeight()) : 0;
+    ++savingData.DrawingIndex;
+    AnsiString fileName;
+    AnsiString relId;
+    savingData.AddImageListImage(list, ImageIndex, fileName, relId);
+    if (relId.empty()) {
+        OOXMLWrite(stream, "<w:t/>");
+        return;
+    }
+    TVDOOXMLDrawing d;
+    d.Name = EscapeHTMLAnsi(fileName, false, false);
+    d.RelId = relId;
+    d.FillColor = gfx::clNone;
+    d.BorderColor = gfx::clNone;
+    d.BorderWidth = 0;
+    d.HSpacing = vdStyle.GetAsEMU(OuterHSpacing);
+    d.VSpacing = vdStyle.GetAsEMU(OuterVSpacing);
+    d.Width = vdStyle.GetAsEMU(width);
+    d.Height = vdStyle.GetAsEMU(height);
+    d.VAlign = VAlign;
+    d.DrawingIndex = savingData.DrawingIndex;
+    d.Alt = Alt;
+    WriteOOXMLDrawing(stream, d);
 }
 
 // ---- Labels, sequences and page fields ----

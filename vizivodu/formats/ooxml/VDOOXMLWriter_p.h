@@ -26,13 +26,16 @@ public:
 private:
     void WriteItem(int32_t itemNo, int32_t fromOffs, int32_t toOffs);
     void StartParagraph(int32_t itemNo, TCustomVDItemInfo &item);
-    AnsiString ParaProperties(int32_t itemNo, TCustomVDItemInfo &item);
+    void AppendParaProperties(AnsiString &s, int32_t itemNo, TCustomVDItemInfo &item);
     AnsiString NumberingProperties(TCustomVDItemInfo *marker);
-    AnsiString RunProperties(int32_t styleNo, int32_t itemNo, bool symbol);
+    // Appends the run's w:rPr element, nothing when the run has no properties.
+    void AppendRunProperties(AnsiString &s, int32_t styleNo, int32_t itemNo, bool symbol);
     void UpdateHyperlink(int32_t itemNo, TCustomVDItemInfo &item);
     void CloseHyperlink();
     void WriteText(int32_t itemNo, TCustomVDItemInfo &item, int32_t fromOffs, int32_t toOffs);
     void WriteSymbols(int32_t itemNo, int32_t styleNo);
+    // The item's text as the writer's reused buffer, valid until the next call.
+    const rtl::UnicodeString &ItemText(int32_t itemNo, TCustomVDItemInfo &item);
     void WriteNonText(int32_t itemNo, TCustomVDItemInfo &item);
     void WriteRunContent(int32_t itemNo, TCustomVDItemInfo &item);
     // The application's saved form of the item, as UTF-8; false when it supplies none.
@@ -58,7 +61,9 @@ private:
     rtl::UnicodeString FLinkTarget;
     rtl::UnicodeString FLinkAnchor;
     rtl::UnicodeString FLinkExtras;
-    AnsiString FRun; // the run being assembled, written at once
+    AnsiString FRun;          // the run being assembled, written at once
+    AnsiString FBody;         // the run's text, reused
+    rtl::UnicodeString FText; // an item's text, reused
 };
 
 } // namespace vizivodu

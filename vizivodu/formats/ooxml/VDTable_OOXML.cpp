@@ -4,11 +4,14 @@
 
 #include "vizivodu/formats/common/VDFuncs_OOXML.h"
 #include "vizivodu/formats/ooxml/VDDocXSavingData.h"
+#include "vizivodu/layout/formatting/CVDFData.h"
+#include "vizivodu/layout/formatting/DLines.h"
 #include "vizivodu/layout/viewer/VDOptions.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/tables/VDTable_Cells.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Rounding.h"
 
 namespace vizivodu {
@@ -29,8 +32,15 @@ public:
     TTableOOXMLWriter(TVDTableItemInfo &table, rtl::TStream &stream, TCustomVDData &data,
                       TVDDocXSavingData &saving, bool hidden)
         : FTable(table), FStream(stream), FData(data), FStyle(*data.GetVDStyle()), FSaving(saving),
-          FHidden(hidden) {}
+          FHidden(hidden), FColCount(table.GetColCount()) {}
 
+    // Writes only the columns left .. left + count - 1 (a selection's rectangle, which holds
+    // its merged cells whole); the table's width becomes theirs.
+    void ChooseColumns(int32_t left, int32_t count) {
+        FLeft = left;
+        FColCount = count;
+        FChosen = true;
+    }
     void WriteTableProperties();
     void WriteGrid();
     void WriteRow(int32_t r);
@@ -54,6 +64,10 @@ private:
     const TVDStyle &FStyle;
     TVDDocXSavingData &FSaving;
     bool FHidden;
+    int32_t FLeft = 0;
+    int32_t FColCount;
+    bool FChosen = false;
+    int32_t GridColumnTwips(int32_t c) const;
 };
 
 AnsiString TTableOOXMLWriter::Borders(TVDTableBorderStyle style, TVDStyleLength width,
@@ -114,7 +128,13 @@ AnsiString TTableOOXMLWriter::TableBorders() const {
 AnsiString TTableOOXMLWriter::TableWidthAndAlignment(const TParaInfo &para) const {
     AnsiString s;
     const TVDHTMLLength best = FTable.GetBestWidth();
-    if (best < 0) {
+    if (FChosen) {
+        int64_t w = 0;
+        for (int32_t c = FLeft; c < FLeft + FColCount; ++c) {
+            w += GridColumnTwips(c);
+        }
+        s += "<w:tblW w:w=\"" + Num(w) + "\" w:type=\"dxa\"/>";
+    } else if (best < 0) {
         s += "<w:tblW w:w=\"" + Num(-50 * int64_t{best}) + "\" w:type=\"pct\"/>";
     } else {
         const int32_t w =
@@ -157,15 +177,17 @@ void TTableOOXMLWriter::WriteTableProperties() {
     OOXMLWrite(FStream, s + "</w:tblPr>");
 }
 
-void TTableOOXMLWriter::WriteGrid() {
+int32_t TTableOOXMLWriter::GridColumnTwips(int32_t c) const {
     const TVDTableItemFormattingInfo &fmt = FTable.GetFormattingInfo();
+    const int32_t pixels = c < fmt.ColWidths.GetCount() ? fmt.ColWidths.Get(c) : 0;
+    return Twips(FStyle.PixelsToUnits(pixels) + 2 * FTable.GetCellHPadding() +
+                 FTable.GetCellHSpacing());
+}
+
+void TTableOOXMLWriter::WriteGrid() {
     AnsiString s = "<w:tblGrid>";
-    for (int32_t c = 0; c < FTable.GetColCount(); ++c) {
-        const int32_t pixels = c < fmt.ColWidths.GetCount() ? fmt.ColWidths.Get(c) : 0;
-        s += "<w:gridCol w:w=\"" +
-             Num(Twips(FStyle.PixelsToUnits(pixels) + 2 * FTable.GetCellHPadding() +
-                       FTable.GetCellHSpacing())) +
-             "\"/>";
+    for (int32_t c = FLeft; c < FLeft + FColCount; ++c) {
+        s += "<w:gridCol w:w=\"" + Num(GridColumnTwips(c)) + "\"/>";
     }
     OOXMLWrite(FStream, s + "</w:tblGrid>");
 }
@@ -285,7 +307,7 @@ void TTableOOXMLWriter::WriteRow(int32_t r) {
     }
     props += FData.GetExtraDocXCode(vd_docxs_RowProps, &FTable, -1, r);
     OOXMLWrite(FStream, props.empty() ? "<w:tr>" : "<w:tr><w:trPr>" + props + "</w:trPr>");
-    for (int32_t c = 0; c < FTable.GetColCount(); ++c) {
+    for (int32_t c = FLeft; c < FLeft + FColCount; ++c) {
         int32_t mr = r;
         int32_t mc = c;
         TVDTableCellData *cell = FTable.GetRows().GetMainCell(r, c, mr, mc);
@@ -311,6 +333,24 @@ void TTableOOXMLWriter::WriteRow(int32_t r) {
     OOXMLWrite(FStream, "</w:tr>");
 }
 
+// A table inside a cell of a document never formatted has no layout and no document width of
+// its own: it is laid out at the content width of its cell (which the outer table's layout
+// gave), not at the default 600 pixels that is wider than most cells and that readers clip.
+void LayOutNestedTable(TVDTableItemInfo &table, TCustomVDData *vdData) {
+    auto *cell = dynamic_cast<TVDTableCellData *>(vdData);
+    if (table.GetFormattingInfo().FWidth != 0 || !cell || cell->GetWidth() <= 0 ||
+        cell->DocumentWidth > 0) {
+        return;
+    }
+    gfx::TBitmap bitmap;
+    bitmap.SetSize(1, 1);
+    TVDDrawLineInfo dli;
+    int32_t hShift = 0;
+    int32_t desc = 0;
+    table.OnDocWidthChange(cell->GetWidth(), dli, false, bitmap.GetCanvas(), vdData, nullptr,
+                           hShift, desc, false, false, false);
+}
+
 } // namespace
 
 void TVDTableItemInfo::SaveOOXML(rtl::TStream &stream, TCustomVDData *vdData, int32_t,
@@ -318,6 +358,7 @@ void TVDTableItemInfo::SaveOOXML(rtl::TStream &stream, TCustomVDData *vdData, in
     if (GetRowCount() == 0 || GetColCount() == 0) {
         return;
     }
+    LayOutNestedTable(*this, vdData);
     EnsureLayoutForRTF(vdData);
     TTableOOXMLWriter writer(*this, stream, *vdData, savingData, Hidden || hiddenParent);
     OOXMLWrite(stream, "<w:tbl>");
@@ -327,6 +368,30 @@ void TVDTableItemInfo::SaveOOXML(rtl::TStream &stream, TCustomVDData *vdData, in
         writer.WriteRow(r);
     }
     OOXMLWrite(stream, "</w:tbl>");
+}
+
+bool TVDTableItemInfo::SaveOOXMLSelection(rtl::TStream &stream, TCustomVDData *vdData,
+                                          TVDDocXSavingData &savingData) {
+    int32_t top = 0;
+    int32_t left = 0;
+    int32_t colSpan = 0;
+    int32_t rowSpan = 0;
+    if (GetRowCount() == 0 || GetColCount() == 0 ||
+        !GetNormalizedSelectionBounds(false, top, left, colSpan, rowSpan)) {
+        return false;
+    }
+    LayOutNestedTable(*this, vdData);
+    EnsureLayoutForRTF(vdData);
+    TTableOOXMLWriter writer(*this, stream, *vdData, savingData, Hidden);
+    writer.ChooseColumns(left, colSpan);
+    OOXMLWrite(stream, "<w:tbl>");
+    writer.WriteTableProperties();
+    writer.WriteGrid();
+    for (int32_t r = top; r < top + rowSpan; ++r) {
+        writer.WriteRow(r);
+    }
+    OOXMLWrite(stream, "</w:tbl>");
+    return true;
 }
 
 } // namespace vizivodu

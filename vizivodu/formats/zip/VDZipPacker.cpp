@@ -10,7 +10,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <ctime>
 
 namespace vizivodu {
@@ -22,27 +21,6 @@ constexpr uint32_t CentralHeaderSignature = 0x02014B50;
 constexpr uint32_t EndSignature = 0x06054B50;
 constexpr uint64_t ZipLimit = 0xFFFFFFFFull; // sizes and offsets are 32-bit
 constexpr size_t MaxEntries = 0xFFFF;
-
-// Slicing by eight: table k holds the CRC of a byte followed by k zero bytes, so eight input
-// bytes are folded with eight lookups (Intel's "slicing-by-8" scheme).
-using TCrcTables = std::array<std::array<uint32_t, 256>, 8>;
-
-TCrcTables MakeCrcTables() {
-    TCrcTables tables{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k) {
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        }
-        tables[0][n] = c;
-    }
-    for (uint32_t n = 0; n < 256; ++n) {
-        for (size_t k = 1; k < 8; ++k) {
-            tables[k][n] = (tables[k - 1][n] >> 8) ^ tables[0][tables[k - 1][n] & 0xFF];
-        }
-    }
-    return tables;
-}
 
 uint32_t DosDateTimeNow() {
     const std::time_t now = std::time(nullptr);
@@ -82,20 +60,18 @@ void WriteBytes(rtl::TStream &stream, const std::string &bytes) {
 
 } // namespace
 
+// zlib's CRC-32 is the ZIP one (polynomial 0xEDB88320) and folds several words at a time,
+// about twice as fast as table slicing here.
 uint32_t VDZipCrc32(const void *data, size_t size, uint32_t previous) {
-    static const TCrcTables t = MakeCrcTables();
-    uint32_t crc = ~previous;
-    const auto *p = static_cast<const uint8_t *>(data);
-    for (; size >= 8; size -= 8, p += 8) {
-        const uint32_t lo = crc ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                                   uint32_t(p[3]) << 24);
-        crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-              t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    uLong crc = previous;
+    const auto *p = static_cast<const Bytef *>(data);
+    while (size > 0) {
+        const auto n = static_cast<uInt>(std::min<size_t>(size, 0x40000000));
+        crc = crc32(crc, p, n);
+        p += n;
+        size -= n;
     }
-    for (; size > 0; --size, ++p) {
-        crc = (crc >> 8) ^ t[0][(crc ^ *p) & 0xFF];
-    }
-    return ~crc;
+    return static_cast<uint32_t>(crc);
 }
 
 // ---- TVDZipEntryStream ----

@@ -4,12 +4,16 @@
 #include "vizivodu/document/CVDData.h"
 
 #include "vizivodu/document/VDClasses.h"
+#include "vizivodu/document/VDItem_Bullet.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/formats/html/VDHTMLSave.h"
 #include "vizivodu/layout/viewer/VDVDData.h"
 #include "vizivodu/layout/viewer/ViziVodu.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Lists.h"
+#include "vizivodu/styles/VDStyle_Para.h"
+#include "vizivodu/styles/VDStyle_Text.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Cells.h"
 
@@ -17,6 +21,8 @@
 #include "tests/vizivodu/DocumentTestSupport.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImgList.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SafeSave.h"
 
@@ -25,6 +31,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 
 using namespace vizivodu;
 using vizivodu::test::TTestDocument;
@@ -207,6 +214,154 @@ TEST_F(HTMLExport, APictureIsWrittenBesideTheFile) {
               "<p><img alt=\"\" style=\"vertical-align: middle; padding : 1px;\" "
               "src=\"2.jpg\" /></p>\r\n");
     std::filesystem::remove_all(dir);
+}
+
+// Images of an image list are written as files once per list, index and background: the
+// bullets and the hotspot showing one image share its file, the list level has its own.
+TEST_F(HTMLExport, ImageListImagesAreWrittenOnceBesideTheFile) {
+    const std::string dir = TempDir();
+    gfx::TImageList images(nullptr, 16, 8);
+    for (gfx::TColor c : {gfx::clRed, gfx::clBlue}) {
+        gfx::TBitmap image(16, 8);
+        image.GetCanvas().GetBrush().SetColor(c);
+        image.GetCanvas().FillRect(rtl::Rect(0, 0, 16, 8));
+        images.Add(image, nullptr);
+    }
+    TVDListLevel &level = Style.GetListStyles().Add().GetLevels().Add();
+    level.SetListType(vdlstImageList);
+    level.SetImageList(&images);
+    level.SetImageIndex(0);
+    Doc.SetListMarkerInfo(-1, 0, 0, 1, 0, false);
+    Doc.AddNL(u"one", 0, -1);
+    Doc.AddItem(u"", std::make_unique<TVDBulletItemInfo>(&Doc, 1, &images, vdvaBaseline));
+    Doc.AddItem(u"", std::make_unique<TVDHotspotItemInfo>(&Doc, 1, 0, &images, vdvaBaseline));
+    EXPECT_EQ(Save(Doc, TForm::Fonts, {vdsoMiddleOnly, vdsoDefault0Style, vdsoImageSizes},
+                   rtl::Utf8ToUtf16(dir)),
+              "<ul>\r\n<li>one</li>\r\n</ul>\r\n"
+              "<div><img width=16 height=8 src=\"1.jpg\"></div>\r\n"
+              "<div><img width=16 height=8 src=\"1.jpg\"></div>\r\n");
+    EXPECT_EQ(Save(Doc, TForm::CSS, {vdsoMiddleOnly}, rtl::Utf8ToUtf16(dir)),
+              "<ul style=\"text-indent: 0px; padding: 0; margin: 0 0 0 0px; "
+              "list-style-position: inside;\">\r\n"
+              "<li style=\"list-style-image: url('2.jpg')\">one</li>\r\n</ul>\r\n"
+              "<p><img  style=\"padding : 1px;\" alt=\"\" src=\"3.jpg\"></p>\r\n"
+              "<p><img  style=\"padding : 1px;\" alt=\"\" src=\"3.jpg\"></p>\r\n");
+    for (const char *name : {"1.jpg", "2.jpg", "3.jpg"}) {
+        EXPECT_TRUE(std::filesystem::exists(dir + name)) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "4.jpg"));
+    std::filesystem::remove_all(dir);
+}
+
+// A hotspot whose document gives it no target has no link open tag, so no end tag either.
+TEST_F(HTMLExport, ALinkWithoutTargetWritesNoStrayEndTag) {
+    gfx::TImageList images(nullptr, 2, 2);
+    images.Add(gfx::TBitmap(2, 2), nullptr);
+    Doc.AddItem(u"", std::make_unique<TVDHotspotItemInfo>(&Doc, 0, 0, &images, vdvaBaseline));
+    const std::string dir = TempDir();
+    for (TForm form : {TForm::Fonts, TForm::CSS}) {
+        const std::string html = Save(Doc, form, {vdsoMiddleOnly}, rtl::Utf8ToUtf16(dir));
+        EXPECT_EQ(html.find("</a>"), std::string::npos) << html;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+class TProgressDocument : public TTestDocument {
+public:
+    using TTestDocument::TTestDocument;
+    bool IsAssignedOnProgress() override { return true; }
+    void DoProgress(TVDLongOperation operation, TVDProgressStage stage, int32_t percent) override {
+        EXPECT_EQ(operation, vdloHTMLWrite);
+        Stages.push_back(stage);
+        Percents.push_back(percent);
+    }
+    std::vector<TVDProgressStage> Stages;
+    std::vector<int32_t> Percents;
+};
+
+// A long document reports its writing in both forms: the start, each new percent up to 100 in
+// order, the end; a short one and a cell's document written inside another report nothing.
+TEST(HTMLExportProgress, ALongDocumentReportsItsWritingOnce) {
+    TVDStyle style(nullptr);
+    for (TForm form : {TForm::Fonts, TForm::CSS}) {
+        TProgressDocument doc(&style);
+        doc.AddNL(u"short", 0, 0);
+        Save(doc, form, {vdsoMiddleOnly});
+        EXPECT_TRUE(doc.Stages.empty());
+        for (int32_t i = 0; i < 1500; ++i) {
+            doc.AddNL(u"p", 0, 0);
+        }
+        TVDHTMLBulletList outer;
+        TVDHTMLSaveParams inner;
+        inner.Options = {vdsoMiddleOnly};
+        inner.Bullets = &outer;
+        TVDMemoryStream stream;
+        EXPECT_TRUE(form == TForm::CSS ? doc.SaveHTMLToStreamEx(stream, inner)
+                                       : doc.SaveHTMLToStream(stream, inner));
+        EXPECT_TRUE(doc.Stages.empty());
+        Save(doc, form, {vdsoMiddleOnly});
+        ASSERT_GE(doc.Stages.size(), 3u);
+        EXPECT_EQ(doc.Stages.front(), vdpstgStarting);
+        EXPECT_EQ(doc.Stages.back(), vdpstgEnding);
+        std::vector<int32_t> running;
+        for (size_t k = 1; k + 1 < doc.Stages.size(); ++k) {
+            EXPECT_EQ(doc.Stages[k], vdpstgRunning);
+            running.push_back(doc.Percents[k]);
+        }
+        std::vector<int32_t> expected(100);
+        std::iota(expected.begin(), expected.end(), 1);
+        EXPECT_EQ(running, expected);
+    }
+}
+
+struct TDirectionCase {
+    const char *Name;
+    TVDBiDiMode Para;
+    TVDBiDiMode First;
+    std::u16string FirstText;
+    std::u16string SecondText;
+    TVDBiDiMode Second;
+    bool SameParagraph;
+    const char *Mark; // after the first run; "" for none
+};
+
+// Direction marks stand between two runs of one paragraph where the first opposes the
+// paragraph's direction, the second opposes the first, and each keeps its direction at the
+// boundary.
+TEST_F(HTMLExport, DirectionMarksSeparateRunsOfOppositeDirections) {
+    const TVDBiDiMode ltr = vdbdLeftToRight;
+    const TVDBiDiMode rtl = vdbdRightToLeft;
+    const TVDBiDiMode none = vdbdUnspecified;
+    const TDirectionCase cases[] = {
+        {"rtl run in ltr paragraph", ltr, rtl, u"שלום", u"abc", none, true, "&lrm;"},
+        {"ltr run in rtl paragraph", rtl, ltr, u"abc", u"שלום", none, true, "&rlm;"},
+        {"run of the paragraph's direction", ltr, ltr, u"abc", u"שלום", rtl, true, ""},
+        {"next run of the same direction", ltr, rtl, u"שלום", u"עוד", rtl, true, ""},
+        {"run ends against its direction", ltr, rtl, u"שלום abc", u"def", none, true, ""},
+        {"next run starts against its direction", rtl, ltr, u"abc", u"abc", none, true, ""},
+        {"next run in a new paragraph", ltr, rtl, u"שלום", u"abc", none, false, ""},
+        {"paragraph without direction", none, rtl, u"שלום", u"abc", ltr, true, ""},
+    };
+    for (const TDirectionCase &c : cases) {
+        TVDStyle style(nullptr);
+        style.GetParaStyles().GetItem(0).SetBiDiMode(c.Para);
+        const int32_t first = style.GetTextStyles().GetCount();
+        style.GetTextStyles().Add().SetBiDiMode(c.First);
+        style.GetTextStyles().Add().SetBiDiMode(c.Second);
+        TRootDocument doc(&style);
+        doc.AddNL(c.FirstText, first, 0);
+        doc.AddNL(c.SecondText, first + 1, c.SameParagraph ? -1 : 0);
+        const std::string html = Save(doc, TForm::CSS, {vdsoMiddleOnly, vdsoInlineCSS, vdsoUTF8});
+        const size_t end = html.find("</span>", html.find(rtl::Utf16ToUtf8(c.FirstText)));
+        ASSERT_NE(end, std::string::npos) << c.Name << "\n" << html;
+        const std::string after = html.substr(end + 7, 5);
+        if (*c.Mark) {
+            EXPECT_EQ(after, c.Mark) << c.Name << "\n" << html;
+        } else {
+            EXPECT_EQ(html.find("&rlm;"), std::string::npos) << c.Name << "\n" << html;
+            EXPECT_EQ(html.find("&lrm;"), std::string::npos) << c.Name << "\n" << html;
+        }
+    }
 }
 
 TEST_F(HTMLExport, ARootDocumentEndsWithItsFootnotes) {

@@ -340,16 +340,15 @@ std::u16string Letters(const std::string &utf8) {
 // Laid out on pages by LibreOffice and read back from its PDF, every package shows all our
 // text: every word, and every letter as often as we wrote it. Pages may repeat a table's
 // heading rows, break a long word in a narrow cell or show a tab as a gap, so neither the order
-// nor the word boundaries are compared. Tables hold no tables here: a nested table of a
-// document never formatted is laid out at the default width, wider than its cell, and
-// LibreOffice clips what overflows.
+// nor the word boundaries are compared. Tables hold tables: a nested table of a document never
+// formatted is written at its cell's width, so LibreOffice clips none of its text.
 TEST_F(DocXOutsideReaders, LibreOfficePrintsAllOurTextToPDF) {
     if (!wbtest::HaveTool("soffice") || !wbtest::HaveTool("pdftotext")) {
         GTEST_SKIP() << "soffice or pdftotext is missing";
     }
     test::TRandomDocumentKinds kinds;
     kinds.Lists = kinds.Notes = false;
-    WriteCorpus(kinds, 1);
+    WriteCorpus(kinds);
     const std::string dir = Dir();
     wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
                        "/profile --headless --convert-to pdf --outdir '" + dir +

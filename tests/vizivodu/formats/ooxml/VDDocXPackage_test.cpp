@@ -3,6 +3,7 @@
 // pictures and notes where their markup is fixed, and the viewer's saving to a file.
 #include "vizivodu/formats/ooxml/VDDocXPackage.h"
 
+#include "vizivodu/document/VDItem_Bullet.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
@@ -18,6 +19,8 @@
 #include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImgList.h"
 
 #include "platform/gfx/Picture.h"
 
@@ -320,6 +323,33 @@ TEST_F(DocXPackage, ATableWithMergedCellsIsPinned) {
     EXPECT_EQ(t.GetRowCount(), 2);
 }
 
+// A table nested in a cell of a document never formatted takes its cell's width, not the
+// default 600 pixels, which is wider than the cell (readers clip what passes it).
+TEST_F(DocXPackage, ANestedTableOfAnUnformattedDocumentIsNoWiderThanItsCell) {
+    auto outer = TVDTableItemInfo::CreateEx(1, 3, &Doc);
+    TVDTableCellData &cell = *outer->GetCells(0, 0);
+    auto inner = TVDTableItemInfo::CreateEx(1, 2, &cell);
+    for (int32_t c = 0; c < 2; ++c) {
+        inner->GetCells(0, c)->Clear();
+        inner->GetCells(0, c)->AddNL(u"x", 0, 0);
+    }
+    cell.Clear();
+    cell.AddItem(u"", std::move(inner));
+    Doc.AddItem(u"", std::move(outer));
+    const std::string body = Body(Save());
+    const auto twips = [&body](const std::string &head, size_t from) {
+        const size_t at = body.find(head, from);
+        EXPECT_NE(at, std::string::npos) << head << "\n" << body;
+        return at == std::string::npos ? 0 : std::stoi(body.substr(at + head.size()));
+    };
+    const int32_t outerCol = twips("<w:gridCol w:w=\"", 0);
+    const size_t nested = body.find("<w:tbl>", 1);
+    ASSERT_NE(nested, std::string::npos) << body;
+    const int32_t nestedWidth = twips("<w:tblW w:w=\"", nested);
+    EXPECT_GT(nestedWidth, 0);
+    EXPECT_LE(nestedWidth, outerCol);
+}
+
 TEST_F(DocXPackage, ACellEndingWithATableEndsWithAnEmptyParagraph) {
     auto outer = TVDTableItemInfo::CreateEx(1, 1, &Doc);
     TVDTableCellData &cell = *outer->GetCells(0, 0);
@@ -420,6 +450,69 @@ TEST_F(DocXPackage, PictureLevelsAreNumberingPictureBulletsWithTheirMedia) {
                   "<Relationship Id=\"prId1\" Type=\"" +
                   kRel + "image\" Target=\"media/img1.png\"/><Relationship Id=\"prId2\" Type=\"" +
                   kRel + "image\" Target=\"media/img2.png\"/></Relationships>");
+}
+
+// An image list's images are stored once per list and index however many levels, bullets and
+// hotspots show them, each part naming the ones it uses by list entry and index.
+TEST_F(DocXPackage, ImageListImagesAreStoredOnceAndRelatedFromEachPartThatShowsThem) {
+    gfx::TImageList images(nullptr, 16, 8);
+    for (gfx::TColor c : {gfx::clRed, gfx::clBlue}) {
+        gfx::TBitmap image(16, 8);
+        image.GetCanvas().GetBrush().SetColor(c);
+        image.GetCanvas().FillRect(rtl::Rect(0, 0, 16, 8));
+        images.Add(image, nullptr);
+    }
+    TVDListLevel &level = Style.GetListStyles().Add().GetLevels().Add();
+    level.SetListType(vdlstImageList);
+    level.SetImageList(&images);
+    level.SetImageIndex(0);
+    Doc.AddItem(u"", std::make_unique<TVDMarkerItemInfo>(&Doc, 0, 0, 1, false));
+    Doc.AddNL(u"one", 0, -1);
+    Doc.AddItem(u"", std::make_unique<TVDBulletItemInfo>(&Doc, 1, &images, vdvaBaseline));
+    Doc.AddItem(u"", std::make_unique<TVDHotspotItemInfo>(&Doc, 1, 0, &images, vdvaBaseline));
+    Doc.AddItem(u"", std::make_unique<TVDBulletItemInfo>(&Doc, 0, &images, vdvaBaseline));
+    Doc.AddItem(u"", std::make_unique<TVDBulletItemInfo>(&Doc, 2, &images, vdvaBaseline));
+    const TEntries entries = Save();
+    const std::vector<std::string> names = Names(entries);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "word/media/bullet0_0.png"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "word/media/bullet0_1.png"), 1);
+    EXPECT_EQ(EntryText(entries, "word/media/bullet0_1.png").substr(1, 3), "PNG");
+    const std::string numbering = EntryText(entries, "word/numbering.xml");
+    EXPECT_NE(numbering.find("<w:numPicBullet w:numPicBulletId=\"0\"><w:pict><v:shape "
+                             "id=\"numpic0\" style=\"width:16px;height:8px\" o:bullet=\"t\">"
+                             "<v:imagedata r:id=\"prId0_0\" o:title=\"numpic0\"/></v:shape>"
+                             "</w:pict></w:numPicBullet>"),
+              std::string::npos)
+        << numbering;
+    EXPECT_NE(numbering.find("<w:lvlPicBulletId w:val=\"0\"/><w:lvlText w:val=\"*\"/>"),
+              std::string::npos);
+    const std::string relHead =
+        kDecl + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                "relationships\">";
+    EXPECT_EQ(EntryText(entries, "word/_rels/numbering.xml.rels"),
+              relHead + "<Relationship Id=\"prId0_0\" Type=\"" + kRel +
+                  "image\" Target=\"media/bullet0_0.png\"/></Relationships>");
+    const std::string mainRels = EntryText(entries, "word/_rels/document.xml.rels");
+    EXPECT_NE(mainRels.find("<Relationship Id=\"prId0_0\" Type=\"" + kRel +
+                            "image\" Target=\"media/bullet0_0.png\"/><Relationship "
+                            "Id=\"prId0_1\" Type=\"" +
+                            kRel + "image\" Target=\"media/bullet0_1.png\"/></Relationships>"),
+              std::string::npos)
+        << mainRels;
+    EXPECT_NE(EntryText(entries, "[Content_Types].xml")
+                  .find("<Default Extension=\"png\" ContentType=\"image/png\"/>"),
+              std::string::npos);
+    const std::string body = Body(entries);
+    EXPECT_NE(body.find("<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" "
+                        "distR=\"0\"><wp:extent cx=\"152400\" cy=\"76200\"/>"),
+              std::string::npos)
+        << body;
+    EXPECT_NE(body.find("<pic:cNvPr id=\"0\" name=\"bullet0_1.png\"/><pic:cNvPicPr/>"
+                        "</pic:nvPicPr><pic:blipFill><a:blip r:embed=\"prId0_1\""),
+              std::string::npos);
+    EXPECT_NE(body.find("r:embed=\"prId0_0\""), std::string::npos);
+    // The index outside the list: an empty run text.
+    EXPECT_NE(body.find("<w:r><w:t/></w:r>"), std::string::npos);
 }
 
 TEST_F(DocXPackage, AFootnoteAndAnEndnoteFillTheirParts) {

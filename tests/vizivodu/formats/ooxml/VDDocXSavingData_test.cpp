@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace vizivodu;
 
 TEST(DocXSavingData, TextIsEscapedAsTheSharedEscaperDoesIt) {
-    const std::u16string cases[] = {
+    std::vector<std::u16string> cases = {
         u"",
         u"plain text",
         u"a & b < c > d \"quoted\" 'single'",
@@ -24,6 +26,14 @@ TEST(DocXSavingData, TextIsEscapedAsTheSharedEscaperDoesIt) {
         std::u16string(u"reversed \xDC00\xD800 pair"),
         std::u16string(u"\x00 nul", 5),
     };
+    // Texts longer than the escaper's block, with entities and pairs at every cut.
+    for (size_t lead = 250; lead < 260; ++lead) {
+        std::u16string text(lead, u'я');
+        for (int i = 0; i < 200; ++i) {
+            text += u"&\U0001F600€<";
+        }
+        cases.push_back(text);
+    }
     for (const std::u16string &text : cases) {
         AnsiString out = "<w:t>";
         AppendOOXMLText(out, text);

@@ -8,6 +8,7 @@
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
+#include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/document/VDClipboardFormats.h"
 #include "vizivodu/document/VDUnicode.h"
@@ -470,6 +471,52 @@ TEST_F(Input, ASelectionOverTextAPictureAndATableIsPaintedAsSelected) {
     ASSERT_EQ(Bounds(), "0:2-3:3");
     wbtest::ExpectMatchesGolden(View->GrabForTesting(),
                                 "vizivodu/layout/viewer/selection_text_picture_table.png");
+}
+
+// Saved as DOCX, a selection of cells is a table of those cells alone: the chosen rows, and in
+// each only the chosen columns, with a grid of their widths.
+TEST_F(Input, SelectedCellsAreSavedAsDocXTableOfTheirOwn) {
+    Style.SetSelectionMode(vdsmChar);
+    TVDTableItemInfo &t = AddTable();
+    const struct {
+        const char *name;
+        int32_t fromRow, fromCol, toRow, toCol;
+        std::vector<std::string> cells;
+    } cases[] = {
+        {"second column", 0, 1, 1, 1, {"01 word", "11 word"}},
+        {"second row", 1, 0, 1, 1, {"10 word", "11 word"}},
+    };
+    for (const auto &c : cases) {
+        Drag(At({0, 2}, &Cell(t, c.fromRow, c.fromCol)), At({0, 2}, &Cell(t, c.toRow, c.toCol)));
+        ASSERT_TRUE(t.PartiallySelected()) << c.name;
+        rtl::TMemoryStream stream;
+        ASSERT_TRUE(View->SaveDocXToStream(stream, true)) << c.name;
+        const auto *bytes = reinterpret_cast<const char *>(stream.GetMemory());
+        const std::string doc = test::EntryText(
+            test::UnpackEntries(std::string(bytes, size_t(stream.GetSize()))), "word/document.xml");
+        std::vector<std::string> cells;
+        for (size_t at = doc.find("<w:t>"); at != std::string::npos;
+             at = doc.find("<w:t>", at + 1)) {
+            cells.push_back(doc.substr(at + 5, doc.find("</w:t>", at) - at - 5));
+        }
+        EXPECT_EQ(cells, c.cells) << c.name << "\n" << doc;
+        const size_t rows = c.fromRow == c.toRow ? 1 : 2;
+        const size_t cols = c.fromCol == c.toCol ? 1 : 2;
+        size_t gridCols = 0;
+        size_t rowCount = 0;
+        for (size_t at = doc.find("<w:gridCol "); at != std::string::npos;
+             at = doc.find("<w:gridCol ", at + 1)) {
+            ++gridCols;
+        }
+        for (size_t at = doc.find("<w:tr>"); at != std::string::npos;
+             at = doc.find("<w:tr>", at + 1)) {
+            ++rowCount;
+        }
+        EXPECT_EQ(gridCols, cols) << c.name;
+        EXPECT_EQ(rowCount, rows) << c.name;
+        EXPECT_EQ(doc.find("before"), std::string::npos) << c.name;
+        EXPECT_NE(doc.find("</w:tbl><w:p/></w:body>"), std::string::npos) << c.name;
+    }
 }
 
 TEST_F(Input, CopyingSelectedCellsGivesTheirTextRowByRow) {
