@@ -24,6 +24,7 @@ class TStringList;
 namespace vizivodu {
 
 class TVDMemoryStream;
+class TVDStyleTemplateCollection;
 class TVDUndoInsertItemsInfo;
 
 enum TVDUndoDest : uint8_t { udNone, udUndo, udRedo };
@@ -390,6 +391,20 @@ public:
     // new index of the style that now stands for it. False (identity map) when none merged.
     static bool MergeDuplicateStyles(TCustomVDInfos &styles, TVDIntegerList &map);
     void CallStyleChangeEvents();
+
+    // ---- Replacing the style templates (VDEVDData_StyleTemplates.cpp) ----
+    // Derives every style of this document (and of the control's extra documents sharing its
+    // style sheet) again from newTemplates, merges styles that became equal and replaces the
+    // templates, recording it all in the current undo group (the caller opens
+    // vdutStyleTemplate). Beeps and changes nothing when the document uses no templates.
+    void ChangeStyleTemplates(const TVDStyleTemplateCollection &newTemplates);
+    // True when paragraph (text) styles were merged and the items renumbered.
+    bool ApplyChangedStyleTemplatesToParagraphs(const TVDStyleTemplateCollection &newTemplates,
+                                                TCustomVDData &subDoc, TVDUndoList *list);
+    bool ApplyChangedStyleTemplatesToText(const TVDStyleTemplateCollection &newTemplates,
+                                          TCustomVDData &subDoc, TVDUndoList *list);
+    // The style sheet's templates become a copy of newTemplates (ids kept), undoably.
+    bool Do_ChangeStyleTemplates(const TVDStyleTemplateCollection &newTemplates);
 
     // ---- Style protections ----
     bool IsParaReadOnly(int32_t itemNo);
