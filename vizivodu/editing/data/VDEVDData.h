@@ -246,6 +246,11 @@ public:
     bool OnPgUpPress(bool shift);
     bool OnPgDownPress(bool shift);
     void UpdateSelectionEnd();
+    // Shift+Left/Up and Shift+Right/Down in paragraph selection mode: the caret goes to the
+    // start of the previous paragraph (the one before the caret's paragraph) or to the end of
+    // the next one; with select the selection end follows.
+    void MoveCaretToTheBeginningOfThePrevParagraph(bool select);
+    void MoveCaretToTheEndOfTheNextParagraph(bool select);
 
     // ---- Inserting and deleting (VDEVDData_Insert.cpp) ----
     bool InsertSomething(std::unique_ptr<TCustomVDItemInfo> info, TVDRawByteString &s,
@@ -420,6 +425,10 @@ private:
     void ShowCaretRect(int32_t dItemNo, int32_t x);
     void AppendStopsOf(int32_t d, int32_t first, int32_t dlOffs);
     void FinishMove(bool shift);
+    // Shift in paragraph selection mode over a selection of several paragraphs moves by whole
+    // paragraphs; true when it did.
+    bool MovedByParagraphSelection(bool shift, bool backward);
+    void MoveByParagraph(bool select);
     int32_t WordLeftCount(int32_t itemNo, int32_t p);
     int32_t WordRightCount(int32_t itemNo, int32_t p);
     void MoveVertically(int32_t index, bool up, bool shift, bool ctrl);
