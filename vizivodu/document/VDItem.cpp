@@ -76,10 +76,16 @@ void TVDItemList::CheckIndex(int32_t index) const {
 
 TCustomVDItemInfo *TVDItemList::GetObject(int32_t index) const {
     CheckIndex(index);
+    if (index >= FShiftFrom && FKeepPending == 0) {
+        SettleDrawItemNosTo(index);
+    }
     return FItems[static_cast<size_t>(index)].get();
 }
 
 void TVDItemList::AddObject(TVDRawByteString text, std::unique_ptr<TCustomVDItemInfo> item) {
+    if (FShiftFrom != INT32_MAX) {
+        SettleDrawItemNosTo(Count() - 1);
+    }
     item->ItemText = std::move(text);
     FItems.push_back(std::move(item));
 }
@@ -89,8 +95,14 @@ void TVDItemList::InsertObject(int32_t index, TVDRawByteString text,
     if (index < 0 || index > Count()) {
         throw rtl::EListError(rtl::Format(u"List index out of bounds (%d)", {index}));
     }
+    if (index > FShiftFrom) {
+        SettleDrawItemNosTo(index - 1);
+    }
     item->ItemText = std::move(text);
     FItems.insert(FItems.begin() + index, std::move(item));
+    if (FShiftFrom != INT32_MAX) {
+        ++FShiftFrom;
+    }
 }
 
 int32_t TVDItemList::IndexOfObject(const TCustomVDItemInfo *item) const {
@@ -104,12 +116,18 @@ int32_t TVDItemList::IndexOfObject(const TCustomVDItemInfo *item) const {
 
 std::unique_ptr<TCustomVDItemInfo> TVDItemList::ReleaseObject(int32_t index) {
     CheckIndex(index);
+    if (index >= FShiftFrom) {
+        SettleDrawItemNosTo(index);
+    }
     return std::move(FItems[static_cast<size_t>(index)]);
 }
 
 std::unique_ptr<TCustomVDItemInfo> TVDItemList::SetObject(int32_t index,
                                                           std::unique_ptr<TCustomVDItemInfo> item) {
     CheckIndex(index);
+    if (index >= FShiftFrom) {
+        SettleDrawItemNosTo(index);
+    }
     std::swap(FItems[static_cast<size_t>(index)], item);
     return item;
 }
@@ -117,7 +135,60 @@ std::unique_ptr<TCustomVDItemInfo> TVDItemList::SetObject(int32_t index,
 void TVDItemList::Delete(int32_t index, int32_t count) {
     CheckIndex(index);
     count = std::min(count, Count() - index);
+    if (index + count > FShiftFrom) {
+        SettleDrawItemNosTo(index + count - 1);
+    }
     FItems.erase(FItems.begin() + index, FItems.begin() + index + count);
+    if (FShiftFrom != INT32_MAX) {
+        FShiftFrom -= count;
+        if (FShiftFrom >= Count()) {
+            FShiftFrom = INT32_MAX;
+            FShiftDrawItemNo = 0;
+        }
+    }
+}
+
+void TVDItemList::Clear() {
+    FItems.clear();
+    FShiftFrom = INT32_MAX;
+    FShiftDrawItemNo = 0;
+}
+
+void TVDItemList::SettleDrawItemNosTo(int32_t index) const {
+    const int32_t last = std::min(index, Count() - 1);
+    for (int32_t i = FShiftFrom; i <= last; ++i) {
+        // Entries whose item was taken out are empty until removed.
+        TCustomVDItemInfo *item = FItems[static_cast<size_t>(i)].get();
+        if (item && item->DrawItemNo >= 0) {
+            item->DrawItemNo += FShiftDrawItemNo;
+        }
+    }
+    FShiftFrom = std::max(FShiftFrom, last + 1);
+    if (FShiftFrom >= Count()) {
+        FShiftFrom = INT32_MAX;
+        FShiftDrawItemNo = 0;
+    }
+}
+
+void TVDItemList::ShiftDrawItemNos(int32_t from, int32_t delta) {
+    if (from < 0 || from >= Count() || delta == 0) {
+        return;
+    }
+    if (from > FShiftFrom) {
+        SettleDrawItemNosTo(from - 1);
+    }
+    if (FShiftFrom == INT32_MAX) {
+        FShiftFrom = from;
+        FShiftDrawItemNo = delta;
+        return;
+    }
+    for (int32_t i = from; i < FShiftFrom; ++i) {
+        TCustomVDItemInfo *item = FItems[static_cast<size_t>(i)].get();
+        if (item && item->DrawItemNo >= 0) {
+            item->DrawItemNo += delta;
+        }
+    }
+    FShiftDrawItemNo += delta;
 }
 
 // ---- Item base ----

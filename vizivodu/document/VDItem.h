@@ -645,12 +645,35 @@ public:
                                                  std::unique_ptr<TCustomVDItemInfo> item);
     // Removes entries (their items, if any are left in them, are freed).
     void Delete(int32_t index, int32_t count = 1);
-    void Clear() { FItems.clear(); }
+    void Clear();
     void Reserve(int32_t capacity) { FItems.reserve(static_cast<size_t>(capacity)); }
+
+    // ---- The draw-item renumbering kept pending ----
+    // Moves the DrawItemNo of the items from `from` on (those that have draw items, >= 0) by
+    // delta, as a partial reformatting that added or removed draw items above them needs. The
+    // move stays pending and is made as GetObject, ReleaseObject or SetObject reach the items.
+    void ShiftDrawItemNos(int32_t from, int32_t delta);
+    // Holds the pending renumbering while it lives: for reads that never look at DrawItemNo
+    // (item kinds, styles, flags) far below an edit.
+    class TKeepPending {
+    public:
+        explicit TKeepPending(const TVDItemList &list) : FList(list) { ++FList.FKeepPending; }
+        ~TKeepPending() { --FList.FKeepPending; }
+        TKeepPending(const TKeepPending &) = delete;
+        TKeepPending &operator=(const TKeepPending &) = delete;
+
+    private:
+        const TVDItemList &FList;
+    };
 
 private:
     void CheckIndex(int32_t index) const;
+    void SettleDrawItemNosTo(int32_t index) const;
     std::vector<std::unique_ptr<TCustomVDItemInfo>> FItems;
+    // Items from FShiftFrom on still owe the move of their DrawItemNo by FShiftDrawItemNo.
+    mutable int32_t FShiftFrom = INT32_MAX;
+    mutable int32_t FShiftDrawItemNo = 0;
+    mutable int32_t FKeepPending = 0;
 };
 
 // The options an item writes into its native-format header: with forceSameAsPrev it continues

@@ -22,6 +22,7 @@ list(APPEND VIZIVODU_SOURCES
     editing/data/VDEVDData_Lists.cpp
     editing/data/VDEVDData_Primitives.cpp
     editing/data/VDEVDData_StyleChanges.cpp
+    editing/data/VDEVDData_StyleTemplates.cpp
     editing/data/VDEVDData_Styles.cpp
     editing/data/VDEVDData_Text.cpp
     editing/data/VDEVDData_Typing.cpp

@@ -29,6 +29,7 @@ list(APPEND VIZIVODU_SOURCES
     layout/formatting/CVDFData_Struct.cpp
     layout/formatting/CVDFData_Wrap.cpp
     layout/formatting/DLines.cpp
+    layout/formatting/DLines_Tail.cpp
     layout/formatting/VDBack.cpp)
 # The viewer control: its root document, scroller and control data, thumbnails.
 list(APPEND VIZIVODU_SOURCES

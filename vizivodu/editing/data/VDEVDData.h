@@ -24,6 +24,7 @@ class TStringList;
 namespace vizivodu {
 
 class TVDMemoryStream;
+class TVDStyleTemplateCollection;
 class TVDUndoInsertItemsInfo;
 
 enum TVDUndoDest : uint8_t { udNone, udUndo, udRedo };
@@ -245,6 +246,11 @@ public:
     bool OnPgUpPress(bool shift);
     bool OnPgDownPress(bool shift);
     void UpdateSelectionEnd();
+    // Shift+Left/Up and Shift+Right/Down in paragraph selection mode: the caret goes to the
+    // start of the previous paragraph (the one before the caret's paragraph) or to the end of
+    // the next one; with select the selection end follows.
+    void MoveCaretToTheBeginningOfThePrevParagraph(bool select);
+    void MoveCaretToTheEndOfTheNextParagraph(bool select);
 
     // ---- Inserting and deleting (VDEVDData_Insert.cpp) ----
     bool InsertSomething(std::unique_ptr<TCustomVDItemInfo> info, TVDRawByteString &s,
@@ -391,6 +397,20 @@ public:
     static bool MergeDuplicateStyles(TCustomVDInfos &styles, TVDIntegerList &map);
     void CallStyleChangeEvents();
 
+    // ---- Replacing the style templates (VDEVDData_StyleTemplates.cpp) ----
+    // Derives every style of this document (and of the control's extra documents sharing its
+    // style sheet) again from newTemplates, merges styles that became equal and replaces the
+    // templates, recording it all in the current undo group (the caller opens
+    // vdutStyleTemplate). Beeps and changes nothing when the document uses no templates.
+    void ChangeStyleTemplates(const TVDStyleTemplateCollection &newTemplates);
+    // True when paragraph (text) styles were merged and the items renumbered.
+    bool ApplyChangedStyleTemplatesToParagraphs(const TVDStyleTemplateCollection &newTemplates,
+                                                TCustomVDData &subDoc, TVDUndoList *list);
+    bool ApplyChangedStyleTemplatesToText(const TVDStyleTemplateCollection &newTemplates,
+                                          TCustomVDData &subDoc, TVDUndoList *list);
+    // The style sheet's templates become a copy of newTemplates (ids kept), undoably.
+    bool Do_ChangeStyleTemplates(const TVDStyleTemplateCollection &newTemplates);
+
     // ---- Style protections ----
     bool IsParaReadOnly(int32_t itemNo);
     bool IsUnicodeStyle(int32_t styleNo);
@@ -405,6 +425,10 @@ private:
     void ShowCaretRect(int32_t dItemNo, int32_t x);
     void AppendStopsOf(int32_t d, int32_t first, int32_t dlOffs);
     void FinishMove(bool shift);
+    // Shift in paragraph selection mode over a selection of several paragraphs moves by whole
+    // paragraphs; true when it did.
+    bool MovedByParagraphSelection(bool shift, bool backward);
+    void MoveByParagraph(bool select);
     int32_t WordLeftCount(int32_t itemNo, int32_t p);
     int32_t WordRightCount(int32_t itemNo, int32_t p);
     void MoveVertically(int32_t index, bool up, bool shift, bool ctrl);

@@ -101,19 +101,35 @@ bool TVDEditVDData::IsCharOffsAtTheLineStartAndItemStart(int32_t offs) {
 
 int32_t TVDEditVDData::GetCurItemNo() {
     PrepareForEdit();
+    TCustomVDItemInfo *held = FPartialSelectedItem ? FPartialSelectedItem : GetChosenItem();
+    if (held) {
+        // The caret's draw item usually shows the item; during a partial formatting the draw
+        // items are being replaced, so the item list is searched instead.
+        if (!State.Contains(vdstFormattingPart) && CaretDrawItemNo >= 0 &&
+            CaretDrawItemNo < DrawItems.Count() &&
+            GetItem(DrawItems[CaretDrawItemNo]->ItemNo) == held) {
+            return DrawItems[CaretDrawItemNo]->ItemNo;
+        }
+        return GetItemNo(held);
+    }
     if (CaretOffs >= 0 && CaretOffs < static_cast<int32_t>(CharEnds.size())) {
         return DrawItems[CharEnds[static_cast<size_t>(CaretOffs)].DrawItemNo]->ItemNo;
     }
     if (CaretDrawItemNo >= 0 && CaretDrawItemNo < DrawItems.Count()) {
         return DrawItems[CaretDrawItemNo]->ItemNo;
     }
-    return ItemCount() > 0 ? 0 : -1;
+    return -1;
 }
 
 int32_t TVDEditVDData::GetOffsetInCurItem() {
     PrepareForEdit();
+    if (FPartialSelectedItem) {
+        return 1;
+    }
     if (CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size())) {
-        return ItemCount() > 0 ? GetOffsBeforeItem(GetCurItemNo()) : 0;
+        return CaretDrawItemNo >= 0 && CaretDrawItemNo < DrawItems.Count()
+                   ? GetOffsBeforeItem(GetCurItemNo())
+                   : -1;
     }
     const TVDCharPos &stop = CharEnds[static_cast<size_t>(CaretOffs)];
     const TVDDrawLineInfo &d = *DrawItems[stop.DrawItemNo];

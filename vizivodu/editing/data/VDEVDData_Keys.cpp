@@ -1,9 +1,11 @@
 // Caret movement by keys: left and right by stops and words, home and end, up and down aiming
-// at a kept x, page up and down; with Shift the selection end follows the caret.
+// at a kept x, page up and down; with Shift the selection end follows the caret, by whole
+// paragraphs in paragraph selection mode.
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "vizivodu/document/VDUnicode.h"
 #include "vizivodu/layout/formatting/DLines.h"
+#include "vizivodu/styles/VDStyle.h"
 
 #include <algorithm>
 
@@ -26,6 +28,62 @@ void TVDEditVDData::FinishMove(bool shift) {
         FSelStartOffs = FSelEndOffs = 0;
     }
     ChangeCaret(false, true, false, false);
+}
+
+bool TVDEditVDData::MovedByParagraphSelection(bool shift, bool backward) {
+    if (!shift || !GetVDStyle() || GetVDStyle()->GetSelectionMode() != vdsmParagraph ||
+        !IsMultiParagraphSelection()) {
+        return false;
+    }
+    if (backward) {
+        MoveCaretToTheBeginningOfThePrevParagraph(true);
+    } else {
+        MoveCaretToTheEndOfTheNextParagraph(true);
+    }
+    return true;
+}
+
+// Without select the selection stays as it is.
+void TVDEditVDData::MoveByParagraph(bool select) {
+    if (select) {
+        FinishMove(true);
+    } else {
+        ChangeCaret(false, true, false, false);
+    }
+}
+
+void TVDEditVDData::MoveCaretToTheBeginningOfThePrevParagraph(bool select) {
+    int32_t d = CaretDrawItemNo;
+    while (d > 0 && !DrawItems[d]->FromNewPara) {
+        --d;
+    }
+    if (d > 0) {
+        --d;
+        while (d > 0 && !DrawItems[d]->FromNewPara) {
+            --d;
+        }
+    }
+    CaretDrawItemNo = d;
+    OnChangeCaretLine(GetOffsBeforeDrawItem(d) - 2);
+    MoveByParagraph(select);
+}
+
+void TVDEditVDData::MoveCaretToTheEndOfTheNextParagraph(bool select) {
+    const int32_t last = DrawItems.Count() - 1;
+    int32_t d = CaretDrawItemNo;
+    const auto toParaEnd = [&] {
+        while (d < last && !DrawItems[d + 1]->FromNewPara) {
+            ++d;
+        }
+    };
+    toParaEnd();
+    if (d < last) {
+        ++d;
+        toParaEnd();
+    }
+    CaretDrawItemNo = d;
+    OnChangeCaretLine(GetOffsAfterDrawItem(d) - 2);
+    MoveByParagraph(select);
 }
 
 // Characters a Ctrl+Left passes from item position p (the characters before the caret).
@@ -70,6 +128,9 @@ int32_t TVDEditVDData::WordRightCount(int32_t itemNo, int32_t p) {
 }
 
 bool TVDEditVDData::OnLeftPress(bool shift, bool ctrl) {
+    if (MovedByParagraphSelection(shift, true)) {
+        return false;
+    }
     const TVDCharPos stop = CharEnds[static_cast<size_t>(CaretOffs)];
     const TVDDrawLineInfo &d = *DrawItems[stop.DrawItemNo];
     const int32_t p = stop.Offset + d.Offs - 2;
@@ -106,6 +167,9 @@ bool TVDEditVDData::OnLeftPress(bool shift, bool ctrl) {
 }
 
 bool TVDEditVDData::OnRightPress(bool shift, bool ctrl) {
+    if (MovedByParagraphSelection(shift, false)) {
+        return false;
+    }
     auto stepRight = [&]() {
         if (CaretOffs + 1 < static_cast<int32_t>(CharEnds.size())) {
             const int32_t next = CharEnds[static_cast<size_t>(CaretOffs + 1)].DrawItemNo;
@@ -229,6 +293,9 @@ void TVDEditVDData::ParagraphJump(bool up, bool shift) {
 }
 
 bool TVDEditVDData::OnUpPress(bool shift, bool ctrl) {
+    if (MovedByParagraphSelection(shift, true)) {
+        return false;
+    }
     const int32_t first = CharEnds[0].DrawItemNo;
     const bool firstIsMarkerOnly =
         first == 1 && GetItem(DrawItems[0]->ItemNo)->StyleNo == StyleNoListMarker;
@@ -256,6 +323,9 @@ bool TVDEditVDData::OnUpPress(bool shift, bool ctrl) {
 }
 
 bool TVDEditVDData::OnDownPress(bool shift, bool ctrl) {
+    if (MovedByParagraphSelection(shift, false)) {
+        return false;
+    }
     const int32_t last = CharEnds.back().DrawItemNo;
     if (last == DrawItems.Count() - 1) {
         if (shift && CaretOffs != static_cast<int32_t>(CharEnds.size()) - 1) {

@@ -42,6 +42,12 @@ void TVDUndoTextParaStyles::Undo(TVDEditVDData &vdData) {
     }
 }
 
+TVDUndoStyleTemplate::~TVDUndoStyleTemplate() = default;
+
+void TVDUndoStyleTemplate::Undo(TVDEditVDData &vdData) {
+    vdData.Do_ChangeStyleTemplates(*OldStyleTemplates);
+}
+
 TVDUndoChangeSubDoc::TVDUndoChangeSubDoc() : Stream(std::make_unique<TVDMemoryStream>()) {}
 
 TVDUndoChangeSubDoc::~TVDUndoChangeSubDoc() = default;

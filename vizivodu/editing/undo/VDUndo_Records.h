@@ -16,6 +16,7 @@ class TParaInfos;
 class TVDCPInfo;
 class TVDIntegerList;
 class TVDMemoryStream;
+class TVDStyleTemplateCollection;
 
 // ---- Base classes ----
 
@@ -325,6 +326,15 @@ public:
     bool ChangesStyles() override { return true; }
     bool RequiresFullReformat2(TVDEditVDData &vdData) override;
     bool RequiresRepagination(TVDEditVDData &vdData) override;
+    void Undo(TVDEditVDData &vdData) override;
+};
+
+// The style templates the style sheet had.
+class TVDUndoStyleTemplate : public TVDUndoInfo {
+public:
+    ~TVDUndoStyleTemplate() override;
+    std::unique_ptr<TVDStyleTemplateCollection> OldStyleTemplates;
+    bool RequiresFormat() override { return false; }
     void Undo(TVDEditVDData &vdData) override;
 };
 

@@ -261,10 +261,10 @@ int32_t TCustomVDFormattedData::GetDrawItemNo(int32_t boundLine, int32_t option)
     if (count == 0) {
         return -1;
     }
-    if (DrawItems[0]->Top >= boundLine) {
+    if (DrawItems.GetTop(0) >= boundLine) {
         return 0;
     }
-    if (option == 3 && DrawItems[count - 1]->Top < boundLine) {
+    if (option == 3 && DrawItems.GetTop(count - 1) < boundLine) {
         return count - 1;
     }
     int32_t low = 1, high = count - 1, candidate = 1;
@@ -272,9 +272,9 @@ int32_t TCustomVDFormattedData::GetDrawItemNo(int32_t boundLine, int32_t option)
     while (low <= high) {
         const int32_t probe = (low + high) / 2;
         candidate = probe;
-        if (DrawItems[probe]->Top < boundLine) {
+        if (DrawItems.GetTop(probe) < boundLine) {
             low = probe + 1;
-        } else if (DrawItems[probe - 1]->Top < boundLine) {
+        } else if (DrawItems.GetTop(probe - 1) < boundLine) {
             answer = probe;
             break;
         } else {
@@ -296,7 +296,7 @@ int32_t TCustomVDFormattedData::GetDrawItemNo(int32_t boundLine, int32_t option)
         }
         return std::max(0, d);
     }
-    while (d < count - 1 && DrawItems[d]->Top < boundLine) {
+    while (d < count - 1 && DrawItems.GetTop(d) < boundLine) {
         ++d;
     }
     return d;

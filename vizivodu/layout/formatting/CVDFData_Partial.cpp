@@ -88,31 +88,16 @@ int32_t LineTopFrom(TCustomVDFormattedData &doc, int32_t first) {
 }
 
 // Moves the draw items from `from` on down by delta and their item numbers by itemsInserted;
-// with renumber, each item's first draw item is set again (only the numbers of the moved draw
-// items change, so without inserted items or a changed count those stay right). Returns the
-// lowest bottom of the moved draw items (INT_MIN for none). Runs once per edit over the whole
-// tail, so it keeps to one pass without casts.
+// with renumber, the items from the first moved one on count drawCountDelta more draw items
+// before their first. Both moves stay pending until something reaches those draw items or
+// items. Returns the lowest bottom of the moved draw items (INT_MIN for none).
 int32_t MoveTail(TCustomVDFormattedData &doc, int32_t from, int32_t delta, int32_t itemsInserted,
-                 bool renumber) {
-    int32_t bottom = INT_MIN;
-    int32_t prevItemNo = -1;
-    const int32_t count = doc.DrawItems.Count();
-    for (int32_t i = from; i < count; ++i) {
-        TVDDrawLineInfo &d = *doc.DrawItems[i];
-        d.Top += delta;
-        d.ItemNo += itemsInserted;
-        bottom = std::max(bottom, d.Top + d.Height);
-        if (d.GetKind() == vddlkFloating) {
-            auto &f = static_cast<TVDFloatingDrawLineInfo &>(d);
-            f.FloatTop += delta;
-            bottom = std::max(bottom, f.FloatBottom());
-        }
-        if (renumber && d.ItemNo != prevItemNo) {
-            doc.GetItem(d.ItemNo)->DrawItemNo = i;
-        }
-        prevItemNo = d.ItemNo;
+                 int32_t drawCountDelta, bool renumber) {
+    doc.DrawItems.ShiftTail(from, delta, itemsInserted);
+    if (renumber && drawCountDelta != 0 && from < doc.DrawItems.Count()) {
+        doc.GetItems().ShiftDrawItemNos(doc.DrawItems[from]->ItemNo, drawCountDelta);
     }
-    return bottom;
+    return doc.DrawItems.GetTailBottom(from);
 }
 
 } // namespace
@@ -213,17 +198,11 @@ void TCustomVDFormattedData::FormatParasRun(int32_t startDrawItemNo, int32_t end
                ((state.Floats && state.Floats->Count() > 0) || state.HasFloats)) {
             DrawItems.DeleteMarked();
             if (itemsInserted != 0) {
-                for (int32_t i = state.DrawItemCount; i < DrawItems.Count(); ++i) {
-                    DrawItems[i]->ItemNo += itemsInserted;
-                }
+                DrawItems.ShiftTail(state.DrawItemCount, 0, itemsInserted);
                 itemsInserted = 0;
             }
             if (DrawItems.Count() != noted) {
-                for (int32_t i = lastItem + 1; i < ItemCount(); ++i) {
-                    if (GetItem(i)->DrawItemNo >= 0) {
-                        GetItem(i)->DrawItemNo += DrawItems.Count() - noted;
-                    }
-                }
+                GetItems().ShiftDrawItemNos(lastItem + 1, DrawItems.Count() - noted);
                 noted = DrawItems.Count();
             }
             int32_t nextFirst = 0, nextLast = 0;
@@ -267,9 +246,13 @@ void TCustomVDFormattedData::FormatParasRun(int32_t startDrawItemNo, int32_t end
     if (itemsInserted != 0 || DrawItems.Count() != noted || newNextTop != oldNextTop) {
         const int32_t delta = oldNextTop < 0 ? 0 : newNextTop - oldNextTop;
         const bool renumber = (itemsInserted != 0 || DrawItems.Count() != noted) && !SharesItems();
-        int32_t newBottom = std::max(
-            newNextTop, MoveTail(*this, state.DrawItemCount, delta, itemsInserted, renumber));
+        int32_t newBottom =
+            std::max(newNextTop, MoveTail(*this, state.DrawItemCount, delta, itemsInserted,
+                                          DrawItems.Count() - noted, renumber));
         TVDStyle &style = *GetVDStyle();
+        // The last paragraph's kind and style are read without making the pending renumbering
+        // of the items down to it.
+        const TVDItemList::TKeepPending keep(GetItems());
         if (lastItem < ItemCount() - 1 && GetLastVisibleItemNo() >= 0) {
             newBottom +=
                 style.GetAsDevicePixelsY(style.GetParaStyles()

@@ -202,7 +202,18 @@ void TVDDrawLines::RaiseIndexError(int32_t index) {
 
 void TVDDrawLines::Put(int32_t index, std::unique_ptr<TVDDrawLineInfo> value) {
     Get(index);
+    if (FTailBottomFrom >= 0 && index >= FTailBottomFrom) {
+        ForgetTailBottom();
+    }
     FItems[static_cast<size_t>(index)] = std::move(value);
+}
+
+void TVDDrawLines::Add(std::unique_ptr<TVDDrawLineInfo> item) {
+    if (FShiftFrom != INT32_MAX) {
+        SettleTailTo(Count() - 1);
+    }
+    ForgetTailBottom();
+    FItems.push_back(std::move(item));
 }
 
 void TVDDrawLines::Insert(int32_t index, std::unique_ptr<TVDDrawLineInfo> item) {
@@ -210,11 +221,21 @@ void TVDDrawLines::Insert(int32_t index, std::unique_ptr<TVDDrawLineInfo> item) 
         if (index < 0 || index > Count()) {
             RaiseIndexError(index);
         }
+        if (index > FShiftFrom) {
+            SettleTailTo(index - 1);
+        }
         FItems.insert(FItems.begin() + index, std::move(item));
+        OnSlotsMoved(index, 1);
         return;
     }
     if (index != FStartDeletedIndex) {
         RaiseAssertion(733);
+    }
+    if (index >= FShiftFrom) {
+        SettleTailTo(index);
+    }
+    if (FTailBottomFrom >= 0 && index >= FTailBottomFrom) {
+        ForgetTailBottom();
     }
     FItems[static_cast<size_t>(index)] = std::move(item);
     ++FStartDeletedIndex;
@@ -225,7 +246,11 @@ void TVDDrawLines::Delete(int32_t index) {
     Get(index);
     if (FDeletedCount <= 0) {
         FItems.erase(FItems.begin() + index);
+        OnSlotsMoved(index, -1);
         return;
+    }
+    if (FTailBottomFrom >= 0 && index >= FTailBottomFrom) {
+        ForgetTailBottom();
     }
     FItems[static_cast<size_t>(index)].reset();
     --FStartDeletedIndex;
@@ -237,14 +262,21 @@ void TVDDrawLines::MarkForDelete(int32_t index1, int32_t index2) {
         Get(i);
         FItems[static_cast<size_t>(i)].reset();
     }
+    if (FTailBottomFrom >= 0 && index2 >= FTailBottomFrom) {
+        ForgetTailBottom();
+    }
     FStartDeletedIndex = index1;
     FDeletedCount = index2 - index1 + 1;
 }
 
 void TVDDrawLines::DeleteMarked() {
     if (FDeletedCount > 0) {
+        if (FStartDeletedIndex + FDeletedCount > FShiftFrom) {
+            SettleTailTo(FStartDeletedIndex + FDeletedCount - 1);
+        }
         const auto first = FItems.begin() + FStartDeletedIndex;
         FItems.erase(first, first + FDeletedCount);
+        OnSlotsMoved(FStartDeletedIndex, -FDeletedCount);
     }
     FDeletedCount = 0;
 }
@@ -253,6 +285,9 @@ void TVDDrawLines::Clear() {
     FItems.clear();
     FStartDeletedIndex = -1;
     FDeletedCount = 0;
+    FShiftFrom = INT32_MAX;
+    FShiftTop = FShiftItemNo = 0;
+    ForgetTailBottom();
 }
 
 TVDRawByteString TVDDrawLines::GetSubString(int32_t index, const TVDItemList &items,

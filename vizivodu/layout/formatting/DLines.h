@@ -204,12 +204,15 @@ public:
         if (static_cast<uint32_t>(index) >= FItems.size()) {
             RaiseIndexError(index);
         }
+        if (index >= FShiftFrom) {
+            SettleTailTo(index);
+        }
         return FItems[static_cast<size_t>(index)].get();
     }
     TVDDrawLineInfo *operator[](int32_t index) const { return Get(index); }
     // Replaces (and frees) the draw item at index.
     void Put(int32_t index, std::unique_ptr<TVDDrawLineInfo> value);
-    void Add(std::unique_ptr<TVDDrawLineInfo> item) { FItems.push_back(std::move(item)); }
+    void Add(std::unique_ptr<TVDDrawLineInfo> item);
     // With a pending hole, index must be its start (else "Assertion failure (DLines, line 733)"
     // and nothing changes): the slot is filled and the hole shrinks from below.
     void Insert(int32_t index, std::unique_ptr<TVDDrawLineInfo> item);
@@ -254,12 +257,38 @@ public:
     // read error. What was read stays.
     void LoadFromStream(rtl::TStream &stream, TVDItemList &items);
 
+    // ---- The tail move kept pending ----
+    // Moves the draw items from `from` on down by deltaTop (floating boxes too) and their item
+    // numbers by deltaItemNo. The move is not made at once: it stays pending for the draw items
+    // from an index on and is made as Get reaches them, so that an edit costs what it
+    // reformats, not what lies below it.
+    void ShiftTail(int32_t from, int32_t deltaTop, int32_t deltaItemNo);
+    // The top of a draw item, read without making a pending move (for searches by position,
+    // which would otherwise make the move for every draw item they pass over).
+    int32_t GetTop(int32_t index) const;
+    // The lowest bottom (floating boxes included) of the draw items from `from` on; INT_MIN for
+    // none. Kept from the last call and moved with ShiftTail, so repeated calls for a tail that
+    // only moves cost what lies between their starts.
+    int32_t GetTailBottom(int32_t from);
+
 private:
     [[noreturn]] static void RaiseIndexError(int32_t index);
+    // Makes the pending move for the draw items up to index.
+    void SettleTailTo(int32_t index) const;
+    // The draw items' indices from index on moved by delta (insertion or removal before them).
+    void OnSlotsMoved(int32_t index, int32_t delta);
+    void ForgetTailBottom() { FTailBottomFrom = -1; }
 
     std::vector<std::unique_ptr<TVDDrawLineInfo>> FItems;
     int32_t FStartDeletedIndex = -1;
     int32_t FDeletedCount = 0;
+    // Draw items from FShiftFrom on still owe the move by FShiftTop and FShiftItemNo.
+    mutable int32_t FShiftFrom = INT32_MAX;
+    mutable int32_t FShiftTop = 0;
+    mutable int32_t FShiftItemNo = 0;
+    // The lowest bottom of the draw items from FTailBottomFrom on (-1: not known).
+    int32_t FTailBottomFrom = -1;
+    int32_t FTailBottom = 0;
 };
 
 // The floating boxes that may still stand beside lines: references to draw items of a

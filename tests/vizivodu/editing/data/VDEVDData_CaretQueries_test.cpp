@@ -66,6 +66,16 @@ TEST(EditCaretQueries, WithoutASelectionBothBoundsAreTheCaret) {
     EXPECT_TRUE(f.Doc().NotFormatted());
 }
 
+TEST(EditCaretQueries, AnUnformattedDocumentWithItemsHasNoCurrentItem) {
+    test::TEditFixture f;
+    f.Doc().AddNL(u"ab", 0, 0);
+    f.Doc().AddNL(u"cd", 0, 0);
+    ASSERT_TRUE(f.Doc().NotFormatted());
+    EXPECT_EQ(f.Doc().GetCurItemNo(), -1);
+    EXPECT_EQ(f.Doc().GetOffsetInCurItem(), -1);
+    EXPECT_EQ(f.Doc().GetCurItem(), nullptr);
+}
+
 TEST(EditCaretQueries, AnActiveEndOnAListMarkerEndsAfterIt) {
     test::TEditFixture f;
     f.Style.GetListStyles().Add().GetLevels().Add().SetListType(vdlstDecimal);

@@ -151,6 +151,44 @@ TEST(EditCaret, HomeEndAndShiftExtendTheSelection) {
     EXPECT_EQ(f.Doc().GetSelTextR(false), "ef");
 }
 
+TEST(EditCaret, ShiftKeysInParagraphSelectionModeMoveByWholeParagraphs) {
+    // From the selection "bc¶d" (caret at its end, 1:2): the key, then the caret and the selection.
+    struct TCase {
+        bool (TVDEditVDData::*Key)(bool, bool);
+        const char *Caret, *Selected;
+    };
+    const TCase cases[] = {
+        {&TVDEditVDData::OnLeftPress, "0:1", "a"},
+        {&TVDEditVDData::OnUpPress, "0:1", "a"},
+        {&TVDEditVDData::OnRightPress, "2:3", "bc\r\ndef\r\ngh"},
+        {&TVDEditVDData::OnDownPress, "2:3", "bc\r\ndef\r\ngh"},
+    };
+    for (const TCase &c : cases) {
+        test::TEditFixture f;
+        f.Style.SetSelectionMode(vdsmParagraph);
+        f.Doc().AddNL(u"abc", 0, 0);
+        f.Doc().AddNL(u"def", 0, 0);
+        f.Doc().AddNL(u"gh", 0, 0);
+        f.Format();
+        f.Doc().DoSetSelectionBounds(0, 2, 1, 2, false);
+        ASSERT_EQ(f.Caret(), "1:2");
+        EXPECT_FALSE((f.Doc().*c.Key)(true, false));
+        EXPECT_EQ(f.Caret(), c.Caret);
+        EXPECT_EQ(f.Doc().GetSelTextR(false), c.Selected);
+    }
+}
+
+TEST(EditCaret, ShiftKeysInParagraphSelectionModeWithinOneParagraphMoveByCharacters) {
+    test::TEditFixture f;
+    f.Style.SetSelectionMode(vdsmParagraph);
+    f.Doc().AddNL(u"abc", 0, 0);
+    f.Doc().AddNL(u"def", 0, 0);
+    f.Format();
+    f.SetCaret(0, 2);
+    f.Doc().OnRightPress(true, false);
+    EXPECT_EQ(f.Caret(), "0:3");
+}
+
 namespace {
 
 // A picture that may take the caret, and records how it was asked.

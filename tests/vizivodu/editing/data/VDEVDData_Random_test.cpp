@@ -119,10 +119,21 @@ private:
     const std::u16string Letters = u"abc дежз.,";
 };
 
-// The draw items after the editing's own reformatting equal those of a full formatting; the
-// caret stays where it was.
+// Each item's first draw item and the document's height.
+std::string DumpDrawItemNos(TVDEditVDData &doc) {
+    std::string out = std::to_string(doc.DocumentHeight) + ":";
+    for (int32_t k = 0; k < doc.ItemCount(); ++k) {
+        out += " " + std::to_string(doc.GetItem(k)->DrawItemNo);
+    }
+    return out;
+}
+
+// The draw items after the editing's own reformatting (and the moves it left pending) equal
+// those of a full formatting, and so do the items' first draw items and the document's height;
+// the caret stays where it was.
 void ExpectFormattedAsWhole(test::TEditFixture &f, const std::string &step, int i) {
     TVDEditVDData &doc = f.Doc();
+    const std::string drawItemNos = DumpDrawItemNos(doc);
     const std::string partial = test::DumpDrawItems(doc);
     const int32_t item = doc.GetCurItemNo(), offs = doc.GetOffsetInCurItem();
     const bool selection = doc.SelectionExists(false, false);
@@ -139,6 +150,7 @@ void ExpectFormattedAsWhole(test::TEditFixture &f, const std::string &step, int 
                }
                return paras;
            }();
+    ASSERT_EQ(DumpDrawItemNos(doc), drawItemNos) << "after step " << i << " (" << step << ")";
     f.SetCaret(item, offs);
     if (selection) {
         doc.DoSetSelectionBounds(s, so, e, eo, false);
@@ -149,6 +161,7 @@ void ExpectFormattedAsWhole(test::TEditFixture &f, const std::string &step, int 
 
 TEST(EditRandom, UndoingEverythingRestoresTheStartAndRedoingTheEnd) {
     for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
         // Tall enough that no scroll bar comes and narrows the text.
         test::TEditFixture f(300, 20000);
         f.Style.GetTextStyles().Add().SetUnicode(true);
@@ -165,10 +178,19 @@ TEST(EditRandom, UndoingEverythingRestoresTheStartAndRedoingTheEnd) {
         f.SetCaret(1, 3);
         const std::string start = f.VDFBytes();
         TRandomEditor editor(f, seed);
+        // Comparing with a full formatting makes every pending move; checking after some steps
+        // only lets moves pile up over several edits first.
+        std::mt19937 checks(seed);
+        std::string steps;
         for (int i = 0; i < 300; ++i) {
             const std::string step = editor.Step();
+            steps += step + "; ";
             ASSERT_GT(f.Doc().ItemCount(), 0);
-            ExpectFormattedAsWhole(f, step, i);
+            if (checks() % 3 != 0 && i < 299) {
+                continue;
+            }
+            ExpectFormattedAsWhole(f, steps, i);
+            steps.clear();
             if (HasFatalFailure()) {
                 return;
             }
@@ -180,4 +202,25 @@ TEST(EditRandom, UndoingEverythingRestoresTheStartAndRedoingTheEnd) {
         f.RedoAll();
         EXPECT_EQ(f.VDFBytes(), end) << "seed " << seed;
     }
+}
+
+TEST(EditRandom, KeysInTheMiddleOfALongDocumentLeaveItAsAFullFormattingWould) {
+    test::TEditFixture f(300, 20000);
+    for (int32_t i = 0; i < 80; ++i) {
+        f.Doc().AddNL(u"Синусовый ритм, sinus rhythm " + std::u16string(1, u'a' + i % 26), 0, 0);
+    }
+    f.Format();
+    f.SetCaret(40, 5);
+    // The moves of the draw items and items below pile up over the keys and are read only at
+    // the end.
+    for (int k = 0; k < 60; ++k) {
+        if (k % 7 == 6) {
+            f.Doc().OnEnterPress_(false, false);
+        } else if (k >= 45) {
+            f.Doc().OnBackSpacePress_(false, false, false, 0);
+        } else {
+            f.Doc().KeyPress(u"ритм sinus "[k % 11]);
+        }
+    }
+    ExpectFormattedAsWhole(f, "keys", 60);
 }

@@ -1,5 +1,5 @@
 // Style changes in the editor: deleting unused styles keeps the current ones and empties undo
-// and redo; merging styles that became equal.
+// and redo; merging styles that became equal; replacing the style templates undoably.
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "tests/vizivodu/editing/EditTestSupport.h"
@@ -89,4 +89,128 @@ TEST(EditStyleChanges, EqualNonStandardStylesMergeIntoTheEarliest) {
         EXPECT_EQ(got, c.Map);
         EXPECT_EQ(indents, c.IndentsAfter);
     }
+}
+
+namespace {
+
+// Templates "Normal", "Wide" (left indent 20) and "Narrow" (left indent 40); paragraph styles
+// 1 and 2 follow "Wide" and "Narrow"; the paragraphs "a" (style 0), "b" (1) and "c" (2).
+struct TTemplatedDocument : test::TEditFixture {
+    TTemplatedDocument() {
+        Editor->UseStyleTemplates = true;
+        TVDStyleTemplateCollection &templates = Style.GetStyleTemplates();
+        templates.Add().SetName(u"Normal");
+        const TVDStyleTemplateId wide = AddIndentTemplate(templates, u"Wide", 20);
+        const TVDStyleTemplateId narrow = AddIndentTemplate(templates, u"Narrow", 40);
+        TParaInfos &paras = Style.GetParaStyles();
+        while (paras.GetCount() < 3) {
+            paras.Add();
+        }
+        for (int32_t i = 0; i < 3; ++i) {
+            paras.GetItem(i).SetAlignment(vdaLeft);
+            paras.GetItem(i).SetStandard(i == 0);
+        }
+        paras.GetItem(1).SetStyleTemplateId(wide);
+        paras.GetItem(2).SetStyleTemplateId(narrow);
+        TVDStyleTemplate::ApplyToParaStyle(templates.FindItemById(wide), paras.GetItem(1));
+        TVDStyleTemplate::ApplyToParaStyle(templates.FindItemById(narrow), paras.GetItem(2));
+        Doc().AddNL(u"a", 0, 0);
+        Doc().AddNL(u"b", 0, 1);
+        Doc().AddNL(u"c", 0, 2);
+        Format();
+        SetCaret(2, 1);
+        Doc().UndoList->Clear();
+    }
+    static TVDStyleTemplateId AddIndentTemplate(TVDStyleTemplateCollection &templates,
+                                                const char16_t *name, int32_t indent) {
+        TVDStyleTemplate &t = templates.Add();
+        t.SetName(name);
+        t.SetKind(vdstkPara);
+        t.GetParaStyle().SetLeftIndent(indent);
+        t.ValidParaProperties = {vdpiLeftIndent};
+        return t.GetId();
+    }
+    std::string Paras() {
+        std::string out;
+        for (int32_t i = 0; i < Doc().ItemCount(); ++i) {
+            out += std::to_string(Doc().GetItem(i)->ParaNo);
+        }
+        return out;
+    }
+    void Change(const TVDStyleTemplateCollection &templates) {
+        Doc().BeginUndoSequence(vdutStyleTemplate, true);
+        Doc().ChangeStyleTemplates(templates);
+        Format();
+    }
+};
+
+} // namespace
+
+TEST(EditStyleTemplates, ChangedTemplatesRestyleTheParagraphsUndoably) {
+    TTemplatedDocument f;
+    const std::string start = f.VDFBytes();
+    TVDStyleTemplateCollection changed(nullptr);
+    changed.AssignStyleTemplates(f.Style.GetStyleTemplates(), true);
+    changed.FindItemByName(u"Narrow")->GetParaStyle().SetLeftIndent(20);
+    f.Change(changed);
+    // Styles 1 and 2 now look alike but follow different templates: both stay.
+    EXPECT_EQ(f.Style.GetParaStyles().GetCount(), 3);
+    EXPECT_EQ(f.Paras(), "012");
+    EXPECT_EQ(f.Style.GetParaStyles().GetItem(2).GetLeftIndent(), 20);
+    EXPECT_EQ(f.Style.GetStyleTemplates().FindItemByName(u"Narrow")->GetParaStyle().GetLeftIndent(),
+              20);
+    EXPECT_EQ(f.UndoTypes(), std::vector<int>{vdutStyleTemplate});
+    const std::string end = f.VDFBytes();
+    f.UndoAll();
+    EXPECT_EQ(f.VDFBytes(), start);
+    EXPECT_EQ(f.Style.GetParaStyles().GetItem(2).GetLeftIndent(), 40);
+    EXPECT_EQ(f.Style.GetStyleTemplates().FindItemByName(u"Narrow")->GetParaStyle().GetLeftIndent(),
+              40);
+    f.RedoAll();
+    EXPECT_EQ(f.VDFBytes(), end);
+}
+
+TEST(EditStyleTemplates, TemplatesOfTheWrongKindOrRemovedAreDropped) {
+    TTemplatedDocument f;
+    TFontInfos &fonts = f.Style.GetTextStyles();
+    TFontInfo &linked = fonts.Add();
+    const TVDStyleTemplateId wide = f.Style.GetStyleTemplates().FindItemByName(u"Wide")->GetId();
+    const TVDStyleTemplateId narrow =
+        f.Style.GetStyleTemplates().FindItemByName(u"Narrow")->GetId();
+    linked.SetStyleTemplateId(wide);
+    linked.SetParaStyleTemplateId(narrow);
+    const std::string start = f.VDFBytes();
+    TVDStyleTemplateCollection changed(nullptr);
+    changed.AssignStyleTemplates(f.Style.GetStyleTemplates(), true);
+    // "Narrow" goes; "Wide" becomes a character template.
+    changed.Delete(changed.FindById(narrow));
+    changed.FindItemById(wide)->SetKind(vdstkText);
+    f.Change(changed);
+    const TParaInfos &paras = f.Style.GetParaStyles();
+    // Paragraph style 1 ("Wide", now characters) and style 2 ("Narrow", gone) both fall back to
+    // "Normal" and merge.
+    const TVDStyleTemplateId normal = f.Style.GetStyleTemplates().GetNormalStyleTemplate()->GetId();
+    ASSERT_EQ(paras.GetCount(), 2);
+    EXPECT_EQ(paras.GetItem(1).GetStyleTemplateId(), normal);
+    EXPECT_EQ(paras.GetItem(1).GetLeftIndent(), 0);
+    EXPECT_EQ(f.Paras(), "011");
+    const TFontInfo &text = fonts.GetItem(fonts.GetCount() - 1);
+    EXPECT_EQ(text.GetStyleTemplateId(), wide);
+    EXPECT_EQ(text.GetParaStyleTemplateId(), normal);
+    const std::string end = f.VDFBytes();
+    f.UndoAll();
+    EXPECT_EQ(f.VDFBytes(), start);
+    EXPECT_EQ(f.Paras(), "012");
+    f.RedoAll();
+    EXPECT_EQ(f.VDFBytes(), end);
+}
+
+TEST(EditStyleTemplates, ADocumentWithoutTemplatesBeepsAndKeepsItsStyles) {
+    TTemplatedDocument f;
+    f.Editor->UseStyleTemplates = false;
+    const std::string start = f.VDFBytes();
+    TVDStyleTemplateCollection empty(nullptr);
+    f.Change(empty);
+    EXPECT_EQ(f.VDFBytes(), start);
+    EXPECT_EQ(f.Style.GetParaStyles().GetCount(), 3);
 }
