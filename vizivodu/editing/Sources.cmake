@@ -6,7 +6,9 @@ list(APPEND VIZIVODU_SOURCES
     editing/control/ViziVoduEdit_Clipboard.cpp
     editing/control/ViziVoduEdit_Keys.cpp
     editing/control/ViziVoduEdit_Ops.cpp
+    editing/control/ViziVoduEdit_Spelling.cpp
     editing/control/ViziVoduEdit_Styles.cpp
+    editing/control/VDWordEnumThread.cpp
     editing/data/VDEVDData.cpp
     editing/data/VDEVDData_Caret.cpp
     editing/data/VDEVDData_CaretQueries.cpp

@@ -3,6 +3,7 @@
 // that are not input.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "vizivodu/editing/control/VDWordEnumThread.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/ui/Application.h"
@@ -41,6 +42,7 @@ TCustomViziVoduEdit::TCustomViziVoduEdit(ui::TComponent *owner)
 
 TCustomViziVoduEdit::~TCustomViziVoduEdit() {
     FDestroying = true;
+    FinishLiveSpelling();
     GetEditVDData().OnDoChange = nullptr;
     GetEditVDData().OnItemTextEdit = nullptr;
 }
@@ -188,6 +190,7 @@ bool TCustomViziVoduEdit::BeforeChange(bool fromOutside) {
         doc.Beep();
         return false;
     }
+    StopLiveSpellingForChange();
     doc.PrepareForEdit();
     if (TCustomViziVoduEdit *root = GetRootEditor()) {
         root->ClearSoftPageBreaks();
@@ -214,6 +217,7 @@ void TCustomViziVoduEdit::DoChange(bool clearRedo) {
     if (OnChange) {
         OnChange(this);
     }
+    ContinueLiveSpellingAfterChange();
 }
 
 void TCustomViziVoduEdit::CurParaStyleChange() {
@@ -387,6 +391,7 @@ bool TCustomViziVoduEdit::DoUndoRedo(bool undo) {
         doc.Beep();
         return false;
     }
+    StopLiveSpellingForUndo();
     if (undo) {
         if (TCustomViziVoduEdit *root = GetRootEditor()) {
             root->ClearSoftPageBreaks();
