@@ -8,6 +8,7 @@ list(APPEND VIZIVODU_SOURCES
     editing/control/ViziVoduEdit_Ops.cpp
     editing/control/ViziVoduEdit_Spelling.cpp
     editing/control/ViziVoduEdit_Styles.cpp
+    editing/control/VDItemResizer.cpp
     editing/control/VDWordEnumThread.cpp
     editing/data/VDEVDData.cpp
     editing/data/VDEVDData_Caret.cpp
