@@ -274,6 +274,7 @@ void TVDWordEnumThread::DoContinueCheck() {
     }
     FThreadWorkingStatus = wsWorking;
     FIdle = false;
+    FStateChanged.notify_all();
     Resume();
 }
 
