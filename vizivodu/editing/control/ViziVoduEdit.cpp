@@ -209,6 +209,7 @@ bool TCustomViziVoduEdit::DoChanging() {
 }
 
 void TCustomViziVoduEdit::DoChange(bool clearRedo) {
+    GetEditVDData().CreateResizer();
     FModified = true;
     ClearSoftPageBreaks();
     if (clearRedo) {
