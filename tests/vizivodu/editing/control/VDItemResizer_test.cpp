@@ -14,7 +14,7 @@ namespace {
 // A document of one paragraph "ab" and a picture after it whose frame (with the picture's
 // 1-pixel spacing) is w x h pixels.
 struct TResizerFixture {
-    test::TEditorFixture F{{u"ab"}};
+    test::TEditorFixture F{std::initializer_list<const char16_t *>{u"ab"}};
     int32_t DrawItemNo = -1;
     TResizerFixture(int32_t w, int32_t h) {
         F.Editor->AddPictureEx("", std::make_unique<gfx::TBitmap>(w - 2, h - 2), -1, vdvaBaseline);

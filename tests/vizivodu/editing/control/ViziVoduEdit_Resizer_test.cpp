@@ -17,7 +17,7 @@ namespace {
 
 // "ab" and a picture whose frame (with its 1-pixel spacing) is 100 x 50 pixels.
 struct TEditorResizer : ::testing::Test {
-    test::TEditorFixture F{{u"ab"}};
+    test::TEditorFixture F{std::initializer_list<const char16_t *>{u"ab"}};
     int64_t Time = 1000;
     void SetUp() override {
         F.Editor->AddPictureEx("", std::make_unique<gfx::TBitmap>(98, 48), -1, vdvaBaseline);
