@@ -10,7 +10,10 @@ list(APPEND VIZIVODU_SOURCES
     editing/control/ViziVoduEdit_Keys.cpp
     editing/control/ViziVoduEdit_Ops.cpp
     editing/control/ViziVoduEdit_PasteLinks.cpp
+    editing/control/ViziVoduEdit_Spelling.cpp
     editing/control/ViziVoduEdit_Styles.cpp
+    editing/control/VDItemResizer.cpp
+    editing/control/VDWordEnumThread.cpp
     editing/data/VDEVDData.cpp
     editing/data/VDEVDData_Caret.cpp
     editing/data/VDEVDData_CaretQueries.cpp
@@ -20,6 +23,7 @@ list(APPEND VIZIVODU_SOURCES
     editing/data/VDEVDData_Insert.cpp
     editing/data/VDEVDData_Keys.cpp
     editing/data/VDEVDData_Lists.cpp
+    editing/data/VDEVDData_Resizer.cpp
     editing/data/VDEVDData_Primitives.cpp
     editing/data/VDEVDData_StyleChanges.cpp
     editing/data/VDEVDData_StyleTemplates.cpp

@@ -4,6 +4,7 @@
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "vizivodu/editing/control/VDDropTarget.h"
+#include "vizivodu/editing/control/VDWordEnumThread.h"
 
 #include "vizivodu/styles/VDStyle.h"
 
@@ -43,6 +44,7 @@ TCustomViziVoduEdit::TCustomViziVoduEdit(ui::TComponent *owner)
 
 TCustomViziVoduEdit::~TCustomViziVoduEdit() {
     FDestroying = true;
+    FinishLiveSpelling();
     if (FDropTarget) {
         FDropTarget->UnRegisterDragDropWindow();
     }
@@ -193,6 +195,7 @@ bool TCustomViziVoduEdit::BeforeChange(bool fromOutside) {
         doc.Beep();
         return false;
     }
+    StopLiveSpellingForChange();
     doc.PrepareForEdit();
     if (TCustomViziVoduEdit *root = GetRootEditor()) {
         root->ClearSoftPageBreaks();
@@ -211,6 +214,7 @@ bool TCustomViziVoduEdit::DoChanging() {
 }
 
 void TCustomViziVoduEdit::DoChange(bool clearRedo) {
+    GetEditVDData().CreateResizer();
     FModified = true;
     ClearSoftPageBreaks();
     if (clearRedo) {
@@ -219,6 +223,7 @@ void TCustomViziVoduEdit::DoChange(bool clearRedo) {
     if (OnChange) {
         OnChange(this);
     }
+    ContinueLiveSpellingAfterChange();
 }
 
 void TCustomViziVoduEdit::CurParaStyleChange() {
@@ -392,6 +397,7 @@ bool TCustomViziVoduEdit::DoUndoRedo(bool undo) {
         doc.Beep();
         return false;
     }
+    StopLiveSpellingForUndo();
     if (undo) {
         if (TCustomViziVoduEdit *root = GetRootEditor()) {
             root->ClearSoftPageBreaks();

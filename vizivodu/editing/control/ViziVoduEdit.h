@@ -25,6 +25,7 @@ class TGraphic;
 namespace vizivodu {
 
 class TCustomViziVoduEdit;
+class TVDWordEnumThread;
 
 // The formats taken from the clipboard and from drops.
 enum TVDDragDropFormat : uint8_t {
@@ -262,6 +263,16 @@ public:
     // A move into another control deletes the dragged selection here.
     void DragSourceReleased(bool deleteSelection) override;
 
+    // ---- Live spelling (ViziVoduEdit_Spelling.cpp) ----
+    // Starts the spelling thread when OnSpellingCheck and a style sheet are assigned; marks
+    // appear as the thread finds misspelt words. Nothing when it already runs.
+    void StartLiveSpelling();
+    // Stops the thread and lets it continue from the place of the last change.
+    void RestartLiveSpellingCheck();
+    // Ends the thread; the marks it made stay.
+    void FinishLiveSpelling();
+    TVDWordEnumThread *GetWordEnumThread() const { return FWordEnumThread.get(); }
+
     void WndProc(ui::TMessage &message) override;
     // The viewer's, then every document of the nest refreshed.
     void SetEnabled(bool enabled) override;
@@ -319,6 +330,10 @@ private:
     // Made with the first window; registered again for every new one.
     void RegisterDropTarget();
     std::unique_ptr<TVDDropTarget> FDropTarget;
+    // The spelling thread's part of BeforeChange, DoChange and undo (ViziVoduEdit_Spelling.cpp).
+    void StopLiveSpellingForChange();
+    void ContinueLiveSpellingAfterChange();
+    void StopLiveSpellingForUndo();
 
     bool FModified = false;
     int32_t FLockCount = 0;
@@ -331,6 +346,7 @@ private:
     // The platform caret made for this editor, and its size.
     bool FCaretMade = false;
     gfx::TPoint FCaretSize{};
+    std::unique_ptr<TVDWordEnumThread> FWordEnumThread;
 };
 
 // The published editor: tab navigation is refused.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "vizivodu/document/VDItem.h"
+#include "vizivodu/editing/control/VDItemResizer.h"
 #include "vizivodu/editing/undo/VDUndo.h"
 #include "vizivodu/layout/viewer/VDVDData.h"
 
@@ -414,6 +415,30 @@ public:
     // ---- Style protections ----
     bool IsParaReadOnly(int32_t itemNo);
     bool IsUnicodeStyle(int32_t styleNo);
+
+    // ---- The item resizer (VDEVDData_Resizer.cpp) ----
+    // Shown while exactly one resizable item is selected in a document that may change;
+    // re-made after every selection and document change.
+    void CreateResizer();
+    void DestroyResizer();
+    // Re-made when its draw item no longer stands at its number.
+    void UpdateResizer();
+    // The item the selection covers whole, its ends moved off the neighbours' edges; -1 else.
+    int32_t GetSingleSelectedItemNo();
+    // x, y: client coordinates of the control.
+    bool GetResizeHandleAtPoint(int32_t x, int32_t y, TVDResizeHandleIndex &index);
+    // width, height: pixels with the border; one vdutResize group, refused by BeforeChange.
+    void ResizeItem(int32_t itemNo, int32_t width, int32_t height);
+    TVDItemResizer *GetResizer() const { return FResizer.get(); }
+    void DoSelect() override;
+    void DrawResizer(gfx::TCanvas &canvas, int32_t xShift, int32_t yShift, int32_t first,
+                     int32_t last, bool printMode, bool strictTop, bool strictBottom) override;
+    void MouseMove(ui::TShiftState shift, int32_t x, int32_t y) override;
+    void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int32_t x, int32_t y) override;
+    void MouseUp(ui::TMouseButton button, ui::TShiftState shift, int32_t x, int32_t y) override;
+    bool CancelResize() override;
+    void AdjustMouseUpSelection() override;
+    std::unique_ptr<TVDItemResizer> FResizer;
 
 private:
     std::unique_ptr<TVDDragDropCaretInfo> FDragDropCaretInfo;

@@ -1,0 +1,91 @@
+// TVDWordEnumThread: the live-spelling thread. It walks the words of an editor's root document,
+// asks the editor's OnSpellingCheck about each and has the misspelt ones marked with a wavy
+// underline on the user-interface thread.
+#pragma once
+
+#include "platform/rtl/System.h"
+#include "platform/ui/Thread.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace vizivodu {
+
+class TCustomViziVoduEdit;
+class TCustomVDData;
+class TCustomVDFormattedData;
+
+// An apostrophe (U+0027 or U+2019) between letters belongs to the word.
+extern bool ApostropheInWords;
+
+// The protocol that keeps the document safe: the thread reads the document only while working;
+// the editor stops it (and waits for its acknowledgement) before every change and lets it
+// continue afterwards; marks are added only on the user-interface thread. Items are known by
+// number, so after a change the thread starts again from the earliest place a change may have
+// touched (LaterSetBackTo). Sub-documents (table cells) are not descended into.
+class TVDWordEnumThread : public ui::TThread {
+public:
+    enum TStatus : int32_t { wsWorking = 0, wsStopRequested = 1, wsStopped = 2, wsFinished = 3 };
+
+    TVDWordEnumThread();
+    ~TVDWordEnumThread() override;
+
+    // Binds the editor and starts at its document's first item (user-interface thread, with the
+    // thread stopped or not yet running).
+    void Reset(TCustomViziVoduEdit *viziVodu);
+    // Waits until the thread no longer reads the document (unless it is sleeping after an edit
+    // and ignoreDelayed is false: it then stops itself when it wakes). resetNexts forgets the
+    // pending restart and clears the current item's marks.
+    void Stop(bool resetNexts, bool ignoreDelayed);
+    // After an edit: the pending restart applies and checking resumes after 50 ms without edits.
+    void ContinueCheck();
+    void DoContinueCheck();
+    void ContinueCheckWithoutResuming();
+    // Stops, terminates and waits for the thread to end.
+    void Finish();
+    void LaterSetBackTo(TCustomVDData *vdData, int32_t itemNo, int32_t offs);
+    void SetBackToCurItem(TCustomVDData *vdData, int32_t itemNo);
+    void RemoveVDData(TCustomVDData *vdData);
+    bool IsChecked(TCustomVDData *vdData, int32_t itemNo) const;
+    int32_t GetStatus() const;
+    // The whole document was checked and the thread waits for edits.
+    bool IdleForTesting() const;
+
+protected:
+    void Execute() override;
+
+private:
+    bool DelayStep();
+    // One step of the walk: an item entered or passed, or one word checked.
+    void Step();
+    void StartItem(int32_t itemNo);
+    rtl::UnicodeString GetNextWord();
+    bool IsSeparator(char16_t ch) const;
+    void MarkMisspelling();
+    void ClearResults(int32_t itemNo);
+    void ApplyPendingRestart();
+    void ResumeAtWordOf(int32_t offs);
+    void EndOfDocument();
+
+    mutable std::mutex FStateLock;
+    std::condition_variable FStateChanged;
+    int32_t FThreadWorkingStatus = wsWorking;
+    bool Delaying = false, EditedWhileDelayed = false;
+    bool FIdle = false;
+
+    // Read and written by the thread while working, by the user-interface thread while stopped.
+    TCustomViziVoduEdit *FViziVodu = nullptr;
+    TCustomVDFormattedData *CurVDData = nullptr;
+    rtl::UnicodeString Delimiters;
+    int32_t NextItemNo = -1, NextOffs = 0;
+    rtl::UnicodeString CurText;
+    size_t CurTextPos = 0;
+    int32_t CurItemNo = 0;
+    int32_t WordOffs = 0, WordLen = 0;
+    bool CurItemCheckStarted = false;
+    bool FForceSetBack = false;
+    bool HasModifiedWord = false;
+    bool CheckUnchecked = false;
+};
+
+} // namespace vizivodu
