@@ -232,3 +232,56 @@ TEST(TableUndo, AnInsertedTableKnowsItsEditor) {
     EXPECT_TRUE(d.Table().UndoRecording());
     EXPECT_EQ(d.Table().GetUndoItemNo(), 1);
 }
+
+// Delete and Backspace beside a table: a key that would join a paragraph with the table moves
+// the caret onto it instead; one that reaches the table removes it whole (its line stays as an
+// empty one), and undo brings back the same table with its cells.
+namespace {
+
+struct TKeyCase {
+    const char *Name;
+    int32_t CaretItem, CaretOffs;
+    bool Backspace;
+    const char *Dump;
+    const char *Caret;
+    int UndoGroups;
+};
+
+const TKeyCase KeyCases[] = {
+    {"BackspaceAfterTheTableRemovesIt", 1, 1, true, "before¶¶after", "1:1", 1},
+    {"DeleteBeforeTheTableRemovesIt", 1, 0, false, "before¶¶after", "1:1", 1},
+    {"DeleteAtTheEndOfTheParagraphAboveMovesOntoTheTable", 0, 7, false, "before¶[pic]¶after", "1:0",
+     0},
+    {"BackspaceAtTheStartOfTheParagraphBelowMovesOntoTheTable", 2, 1, true, "before¶[pic]¶after",
+     "1:1", 0},
+};
+
+class TableDeleteKeys : public ::testing::TestWithParam<TKeyCase> {};
+
+} // namespace
+
+TEST_P(TableDeleteKeys, RemoveTheTableWholeOrStepOntoIt) {
+    const TKeyCase &c = GetParam();
+    TTableDoc d;
+    TVDTableItemInfo *table = &d.Table();
+    d.SetCaret(c.CaretItem, c.CaretOffs);
+    if (c.Backspace) {
+        d.Doc().OnBackSpacePress_(false, false, false, 0);
+    } else {
+        d.Doc().OnDeletePress_(false, false);
+    }
+    EXPECT_EQ(d.Dump(), c.Dump);
+    EXPECT_EQ(d.Caret(), c.Caret);
+    EXPECT_EQ(d.Doc().UndoList->Count(), c.UndoGroups);
+    d.UndoAll();
+    EXPECT_EQ(d.VDFBytes(), d.Start);
+    ASSERT_EQ(d.Doc().GetItem(1), table);
+    EXPECT_EQ(test::DumpGrid(*table), "00|01|02 / 10|11|12 / 20|21|22");
+    // The table back in the document takes undoable changes again.
+    table->DeleteRows(0, 1, false);
+    d.UndoAll();
+    EXPECT_EQ(d.VDFBytes(), d.Start);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TableDeleteKeys, ::testing::ValuesIn(KeyCases),
+                         [](const auto &info) { return std::string(info.param.Name); });
