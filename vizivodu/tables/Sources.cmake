@@ -5,6 +5,7 @@ list(APPEND VIZIVODU_SOURCES
     tables/VDTable_Background.cpp
     tables/VDTable_Cells.cpp
     tables/VDTable_Columns.cpp
+    tables/VDTable_Edit.cpp
     tables/VDTable_Layout.cpp
     tables/VDTable_Merge.cpp
     tables/VDTable_Mouse.cpp
@@ -15,4 +16,6 @@ list(APPEND VIZIVODU_SOURCES
     tables/VDTable_PrintSplit.cpp
     tables/VDTable_Props.cpp
     tables/VDTable_Restructure.cpp
-    tables/VDTable_Styles.cpp)
+    tables/VDTable_Styles.cpp
+    tables/VDTable_Undo.cpp
+    tables/VDTable_UndoGrid.cpp)

@@ -18,6 +18,9 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace rtl {
 class TReader;
@@ -27,6 +30,9 @@ class TWriter;
 namespace vizivodu {
 
 class TVDDocXSavingData;
+class TVDEditVDData;
+class TVDUndoModifyItemProps;
+enum TVDUndoType : uint8_t;
 
 class TVDGraphicInterface;
 class TVDTablePrintInfo;
@@ -271,14 +277,62 @@ public:
     void SetBuildingOutsideDocument() { FBuildingOutsideDocument = true; }
 
     // ---- Editing brackets (a table outside an editable document records nothing) ----
-    bool IsInEditor() const { return false; }
-    bool IsInEditorRoot() const { return false; }
-    bool UndoRecording() const { return false; }
+    // The main document is an editable document (IsInEditorRoot: the absolute root is one).
+    bool IsInEditor() const;
+    bool IsInEditorRoot() const;
+    // Inserted, the root is an editable document and its undo list may hold groups.
+    bool UndoRecording() const;
     // The table's item number when undo is recorded, else -1 (free removed cells at once).
-    int32_t GetUndoItemNo() { return UndoRecording() && IsInEditor() ? GetMyItemNo() : -1; }
+    int32_t GetUndoItemNo();
     bool CanChange() const { return IsInEditor(); }
     // The refusal beep of the table's document.
     void Beep();
+
+    // ---- The editing side (VDTable_Edit.cpp) ----
+    // The main document as an editable one while the table is inserted in it; nullptr.
+    TVDEditVDData *GetEditVDData() const;
+    // A record of a grid or property change added to the editable document's collecting list
+    // (nullptr, the record freed, when undo is not recorded).
+    TVDUndoModifyItemProps *AddGridUndo(std::unique_ptr<TVDUndoModifyItemProps> info,
+                                        bool affectSize, bool affectWidth);
+    // In an editable document: an undo group of the kind (its later records join it) and its
+    // end; nothing otherwise.
+    void BeginUndoGroup(TVDUndoType undoType);
+    void EndUndoGroup();
+    // After a change made in an editable document: the table's paragraph formatted again and
+    // the change reported (clearRedo as the editor's change does).
+    void NotifyChangedEx(bool clearRedo);
+    void NotifyChanged() { NotifyChangedEx(true); }
+    // NotifyChanged for a change made by itself; a change inside a table operation's group
+    // waits for the operation's end.
+    void NotifyChangedOutsideGroup();
+    // Changes that record no undo (merging, unmerging, splitting) empty the editable
+    // document's undo and redo lists: the records there name cells by position.
+    void ForgetUndo();
+    // A grid operation as one undo group of the kind, then Changed and, in an editable
+    // document, the reformatting and change report (also when change raises, since part of it
+    // may have happened).
+    void EditOperation(TVDUndoType undoType, const std::function<void()> &change);
+    // An operation that records nothing: Changed, and in an editable document ForgetUndo and
+    // the change report.
+    void UnrecordedOperation(const std::function<void()> &change);
+    // One end of the pair of records that enclose a grid operation's records.
+    void AddTerminator(bool opening);
+    // A cell's published property read and written by name, without any record (the undo
+    // records write the values they keep); EViziVoduError for an unknown name.
+    int32_t GetCellIntPropertyValue(int32_t row, int32_t col, const rtl::UnicodeString &propName);
+    rtl::UnicodeString GetCellStrPropertyValue(int32_t row, int32_t col,
+                                               const rtl::UnicodeString &propName);
+    void WriteCellIntProperty(int32_t row, int32_t col, const rtl::UnicodeString &propName,
+                              int32_t value);
+    void WriteCellStrProperty(int32_t row, int32_t col, const rtl::UnicodeString &propName,
+                              const rtl::UnicodeString &value);
+    // Above 0 while an undo record changes the table: its primitives record nothing then.
+    int32_t UndoPerformingCount = 0;
+    // Several cell properties in one record (the attribute copy of the grid operations).
+    void ChangeCellIntProperties(int32_t row, int32_t col,
+                                 const std::vector<std::pair<std::u16string_view, int32_t>> &values,
+                                 bool affectSize);
 
     // ---- Merging, unmerging and splitting ----
     bool CanMergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan, int32_t rowSpan,
@@ -766,6 +820,10 @@ private:
     void WriteStreamComponent(rtl::TStream &stream, TVDTableStreamSaveInfo &info);
     void ReadStreamComponent(rtl::TStream &stream, TVDTableStreamSaveInfo &info);
     void DropScreenStateForReading();
+    void RecordVisibleBorders(TVDUndoType undoType, const TVDBooleanRect &old, int32_t row,
+                              int32_t col);
+    template <class Record, class V>
+    void SetRowProperty(int32_t row, V TVDTableRow::*field, V value, bool affectSize);
     void AskVDFPictures(TCustomVDData &vdData, const TVDRawByteString &name);
     TCustomVDData *NextOrPrevSubDocument(TVDTableStoreSubVDData &location, TVDCellDirection dir);
 };

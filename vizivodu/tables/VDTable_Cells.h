@@ -373,6 +373,33 @@ public:
     // styles each had.
     void ClearCells(const std::vector<std::pair<int32_t, int32_t>> &positions);
 
+    // ---- The inverses the undo records run (VDTable_UndoGrid.cpp) ----
+    // Rows index .. index + count - 1 freed with their cells.
+    void FreeRows(int32_t index, int32_t count);
+    // The rows taken out of the grid (their cells kept by record), in order.
+    std::vector<std::unique_ptr<TVDTableRow>> DetachRows(int32_t index, int32_t count,
+                                                         TVDUndoInfo *record);
+    // The rows put back at index; the list is emptied.
+    void RestoreRows(int32_t index, std::vector<std::unique_ptr<TVDTableRow>> &rows);
+    // Per row from the first, the cells of columns index + count - 1 down to index (nullptr for
+    // a covered position), the positions removed.
+    std::vector<std::unique_ptr<TVDTableCellData>> DetachCols(int32_t index, int32_t count,
+                                                              TVDUndoInfo *record);
+    void RestoreCols(int32_t index, std::vector<std::unique_ptr<TVDTableCellData>> &cells);
+    void DeleteCellPositions(int32_t row, int32_t col, int32_t rowCount, int32_t colCount);
+    void CreateCells(int32_t row, int32_t col, int32_t rowCount, int32_t colCount);
+    void UnspreadCell(int32_t row, int32_t col, int32_t colSpan);
+    void JoinRowSpan(int32_t row, int32_t col, TVDStyleLength oldBestHeight, int32_t row2);
+    void JoinColSpan(int32_t row, int32_t col, TVDHTMLLength oldBestWidth, int32_t col2);
+    // The cells at the positions move into cells (kept by record); new cells with their
+    // attributes and spans and one empty line in their first styles take their places.
+    void ClearCellsDetaching(const std::vector<std::pair<int32_t, int32_t>> &positions,
+                             std::vector<std::unique_ptr<TVDTableCellData>> &cells,
+                             TVDUndoInfo *record);
+    void RestoreClearedCells(std::vector<std::unique_ptr<TVDTableCellData>> &cells,
+                             const std::vector<int32_t> &rowList,
+                             const std::vector<int32_t> &colList);
+
 private:
     TCustomVDData *FMainVDData;
     TVDTableItemInfo *FTable;

@@ -350,16 +350,6 @@ int32_t TVDTableRows::SplitCellsHorizontally(int32_t topRow, int32_t leftCol, in
 
 // ---- Public operations of the table ----
 
-namespace {
-
-// Flags the table as changed when the scope ends, also when an operation raises.
-struct TChangedOnExit {
-    TVDTableItemInfo &Table;
-    ~TChangedOnExit() { Table.Changed(); }
-};
-
-} // namespace
-
 bool TVDTableItemInfo::CanMergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan,
                                      int32_t rowSpan, bool allowMergeRC) {
     return FRows->CanMergeCells(topRow, leftCol, colSpan, rowSpan, allowMergeRC);
@@ -367,8 +357,8 @@ bool TVDTableItemInfo::CanMergeCells(int32_t topRow, int32_t leftCol, int32_t co
 
 void TVDTableItemInfo::MergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan, int32_t rowSpan,
                                   bool allowMergeRC) {
-    FRows->MergeCells(topRow, leftCol, colSpan, rowSpan, allowMergeRC, true);
-    Changed();
+    UnrecordedOperation(
+        [&] { FRows->MergeCells(topRow, leftCol, colSpan, rowSpan, allowMergeRC, true); });
 }
 
 bool TVDTableItemInfo::CanMergeSelectedCells(bool allowMergeRC) {
@@ -394,8 +384,8 @@ void TVDTableItemInfo::MergeSelectedCells(bool allowMergeRC) {
 
 void TVDTableItemInfo::UnmergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan,
                                     int32_t rowSpan, bool unmergeRows, bool unmergeCols) {
-    TChangedOnExit changed{*this};
-    FRows->UnmergeCells(topRow, leftCol, colSpan, rowSpan, unmergeRows, unmergeCols);
+    UnrecordedOperation(
+        [&] { FRows->UnmergeCells(topRow, leftCol, colSpan, rowSpan, unmergeRows, unmergeCols); });
 }
 
 void TVDTableItemInfo::UnmergeSelectedCells(bool unmergeRows, bool unmergeCols) {
@@ -416,9 +406,10 @@ void TVDTableItemInfo::SplitSelectedCellsVertically(int32_t colCount) {
     if (!GetNormalizedSelectionBounds(true, topRow, leftCol, colSpan, rowSpan)) {
         return;
     }
-    const int32_t added = FRows->SplitCellsVertically(topRow, leftCol, colSpan, rowSpan, colCount);
+    int32_t added = 0;
+    UnrecordedOperation(
+        [&] { added = FRows->SplitCellsVertically(topRow, leftCol, colSpan, rowSpan, colCount); });
     Select(topRow, leftCol, rowSpan - 1, added + colSpan - 1);
-    Changed();
 }
 
 void TVDTableItemInfo::SplitSelectedCellsHorizontally(int32_t rowCount) {
@@ -429,10 +420,11 @@ void TVDTableItemInfo::SplitSelectedCellsHorizontally(int32_t rowCount) {
     if (!GetNormalizedSelectionBounds(true, topRow, leftCol, colSpan, rowSpan)) {
         return;
     }
-    const int32_t added =
-        FRows->SplitCellsHorizontally(topRow, leftCol, colSpan, rowSpan, rowCount);
+    int32_t added = 0;
+    UnrecordedOperation([&] {
+        added = FRows->SplitCellsHorizontally(topRow, leftCol, colSpan, rowSpan, rowCount);
+    });
     Select(topRow, leftCol, added + rowSpan - 1, colSpan - 1);
-    Changed();
 }
 
 } // namespace vizivodu

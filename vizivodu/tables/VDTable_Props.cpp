@@ -2,6 +2,9 @@
 // to their setters, and the public cell and row setters built on them.
 #include "vizivodu/tables/VDTable.h"
 
+#include "vizivodu/editing/data/VDEVDData.h"
+#include "vizivodu/tables/VDTable_Undo.h"
+
 #include "platform/rtl/Format.h"
 
 #include <string_view>
@@ -103,6 +106,33 @@ const TStrProperty CellStrProperties[] = {
      [](TVDTableCellData &c, const rtl::UnicodeString &v) { c.SetBackgroundImageFileName(v); }},
 };
 
+// A cell property's present value, for the undo records that keep old values.
+template <class V> struct TCellGetter {
+    std::u16string_view Name;
+    V (*Get)(TVDTableCellData &cell);
+};
+
+const TCellGetter<int32_t> CellGetters[] = {
+    {u"Color", [](TVDTableCellData &c) -> int32_t { return c.GetOwnColor(); }},
+    {u"Opacity", [](TVDTableCellData &c) -> int32_t { return c.GetOpacity(); }},
+    {u"BorderColor", [](TVDTableCellData &c) -> int32_t { return c.GetBorderColor(); }},
+    {u"BorderLightColor", [](TVDTableCellData &c) -> int32_t { return c.GetBorderLightColor(); }},
+    {u"BestWidth", [](TVDTableCellData &c) -> int32_t { return c.GetBestWidth(); }},
+    {u"BestHeight", [](TVDTableCellData &c) -> int32_t { return c.GetBestHeight(); }},
+    {u"BackgroundStyle", [](TVDTableCellData &c) -> int32_t { return c.GetBackgroundStyle(); }},
+    {u"VAlign", [](TVDTableCellData &c) -> int32_t { return c.GetVAlign(); }},
+    {u"Rotation", [](TVDTableCellData &c) -> int32_t { return c.GetRotation(); }},
+    {u"Options",
+     [](TVDTableCellData &c) { return static_cast<int32_t>(c.GetCellOptions().Bits()); }},
+};
+
+const TCellGetter<rtl::UnicodeString> CellStrGetters[] = {
+    {u"Hint", [](TVDTableCellData &c) { return c.GetHint(); }},
+    {u"Tag", [](TVDTableCellData &c) { return rtl::UnicodeString(c.GetTag()); }},
+    {u"BackgroundImageFileName",
+     [](TVDTableCellData &c) { return c.GetBackgroundImageFileName(); }},
+};
+
 [[noreturn]] void UnknownProperty(const rtl::UnicodeString &name) {
     throw EViziVoduError(rtl::Format(u"Property %s does not exist", {name}));
 }
@@ -131,11 +161,26 @@ void TVDTableItemInfo::ChangeIntProperty(const rtl::UnicodeString &propName, int
 // ---- Cells ----
 
 void TVDTableItemInfo::ChangeCellIntProperty(int32_t, const rtl::UnicodeString &propName,
-                                             int32_t value, int32_t row, int32_t col, bool, bool) {
+                                             int32_t value, int32_t row, int32_t col,
+                                             bool affectSize, bool affectWidth) {
     const auto &property = FindProperty(CellProperties, propName);
     TVDTableCellData &cell = *GetCells(row, col);
+    if (TVDEditVDData *edit = GetEditVDData()) {
+        const int32_t old = GetCellIntPropertyValue(row, col, propName);
+        if (old == value) {
+            return;
+        }
+        edit->BeginUndoSequence(vdutTableCell, true);
+        if (auto *ui = static_cast<TVDUndoModifyCellIntProperty *>(AddGridUndo(
+                std::make_unique<TVDUndoModifyCellIntProperty>(), affectSize, affectWidth))) {
+            ui->Row = row;
+            ui->Col = col;
+            ui->Values.emplace_back(propName, old);
+        }
+    }
     WithoutInserted([&] { property.Set(cell, value); });
     Changed();
+    NotifyChangedOutsideGroup();
 }
 
 void TVDTableItemInfo::ChangeCellStrProperty(int32_t, const rtl::UnicodeString &propName,
@@ -143,15 +188,78 @@ void TVDTableItemInfo::ChangeCellStrProperty(int32_t, const rtl::UnicodeString &
                                              int32_t col) {
     const auto &property = FindProperty(CellStrProperties, propName);
     TVDTableCellData &cell = *GetCells(row, col);
+    if (TVDEditVDData *edit = GetEditVDData()) {
+        rtl::UnicodeString old = GetCellStrPropertyValue(row, col, propName);
+        if (old == value) {
+            return;
+        }
+        edit->BeginUndoSequence(vdutTableCell, true);
+        if (auto *ui = static_cast<TVDUndoModifyCellStrProperty *>(
+                AddGridUndo(std::make_unique<TVDUndoModifyCellStrProperty>(), false, false))) {
+            ui->Row = row;
+            ui->Col = col;
+            ui->PropName = propName;
+            ui->OldValue = std::move(old);
+        }
+    }
     WithoutInserted([&] { property.Set(cell, value); });
     Changed();
+    NotifyChangedOutsideGroup();
 }
 
-void TVDTableItemInfo::AssignCellAttributes(int32_t, int32_t row, int32_t col,
+void TVDTableItemInfo::AssignCellAttributes(int32_t itemNo, int32_t row, int32_t col,
                                             const TVDTableCellData &cell, bool includeSize,
                                             int32_t divColSpan, int32_t divRowSpan) {
-    GetCells(row, col)->AssignAttributesFrom(cell, includeSize, divColSpan, divRowSpan);
+    TVDTableCellData &target = *GetCells(row, col);
+    if (!GetEditVDData()) {
+        target.AssignAttributesFrom(cell, includeSize, divColSpan, divRowSpan);
+        Changed();
+        return;
+    }
+    const TVDBooleanRect &b = cell.GetVisibleBorders();
+    SetCellVisibleBorders(b.Left, b.Top, b.Right, b.Bottom, row, col);
+    // The picture is copied without a record: the grid operations copy attributes only into
+    // cells they make, which their own undo removes.
+    target.SetBackgroundImage(cell.GetBackgroundImage());
+    ChangeCellStrProperty(itemNo, u"BackgroundImageFileName", cell.GetBackgroundImageFileName(),
+                          row, col);
+    ChangeCellStrProperty(itemNo, u"Hint", cell.GetHint(), row, col);
+    ChangeCellStrProperty(itemNo, u"Tag", cell.GetTag(), row, col);
+    auto &source = const_cast<TVDTableCellData &>(cell);
+    std::vector<std::pair<std::u16string_view, int32_t>> values = {
+        {u"Color", source.GetOwnColor()},
+        {u"BorderColor", source.GetBorderColor()},
+        {u"BorderLightColor", source.GetBorderLightColor()},
+        {u"VAlign", source.GetVAlign()},
+        {u"BackgroundStyle", source.GetBackgroundStyle()},
+        {u"Rotation", source.GetRotation()},
+        {u"Options", static_cast<int32_t>(source.GetCellOptions().Bits())}};
+    if (includeSize) {
+        values.emplace_back(u"BestWidth", source.GetBestWidth() / divColSpan);
+        values.emplace_back(u"BestHeight", source.GetBestHeight() / divRowSpan);
+    }
+    ChangeCellIntProperties(row, col, values, includeSize);
+}
+
+void TVDTableItemInfo::ChangeCellIntProperties(
+    int32_t row, int32_t col, const std::vector<std::pair<std::u16string_view, int32_t>> &values,
+    bool affectSize) {
+    GetEditVDData()->BeginUndoSequence(vdutTableCell, true);
+    auto *ui = static_cast<TVDUndoModifyCellIntProperties *>(
+        AddGridUndo(std::make_unique<TVDUndoModifyCellIntProperties>(), affectSize, affectSize));
+    if (ui) {
+        ui->Row = row;
+        ui->Col = col;
+    }
+    for (const auto &[name, value] : values) {
+        const rtl::UnicodeString propName(name);
+        if (ui) {
+            ui->Values.emplace_back(propName, GetCellIntPropertyValue(row, col, propName));
+        }
+        WriteCellIntProperty(row, col, propName, value);
+    }
     Changed();
+    NotifyChangedOutsideGroup();
 }
 
 void TVDTableItemInfo::SetCellBestWidth(TVDHTMLLength value, int32_t row, int32_t col) {
@@ -219,31 +327,98 @@ void TVDTableItemInfo::SetCellVisibleBorders(bool left, bool top, bool right, bo
     if (cell.FVisibleBorders.IsEqual2(left, top, right, bottom)) {
         return;
     }
+    RecordVisibleBorders(vdutTableCell, cell.FVisibleBorders, row, col);
     cell.FVisibleBorders.SetValues(left, top, right, bottom);
     Changed();
+    NotifyChangedOutsideGroup();
 }
 
 void TVDTableItemInfo::SetTableVisibleBorders(bool left, bool top, bool right, bool bottom) {
     if (FVisibleBorders.IsEqual2(left, top, right, bottom)) {
         return;
     }
+    RecordVisibleBorders(vdutTable, FVisibleBorders, -1, -1);
     FVisibleBorders.SetValues(left, top, right, bottom);
     Changed();
+    NotifyChangedOutsideGroup();
+}
+
+void TVDTableItemInfo::RecordVisibleBorders(TVDUndoType undoType, const TVDBooleanRect &old,
+                                            int32_t row, int32_t col) {
+    TVDEditVDData *edit = GetEditVDData();
+    if (!edit) {
+        return;
+    }
+    edit->BeginUndoSequence(undoType, true);
+    if (auto *ui = static_cast<TVDUndoModifyVisibleBorders *>(
+            AddGridUndo(std::make_unique<TVDUndoModifyVisibleBorders>(), false, false))) {
+        ui->Row = row;
+        ui->Col = col;
+        old.GetValues(ui->Left, ui->Top, ui->Right, ui->Bottom);
+    }
+}
+
+// ---- Cell properties without records ----
+
+int32_t TVDTableItemInfo::GetCellIntPropertyValue(int32_t row, int32_t col,
+                                                  const rtl::UnicodeString &propName) {
+    return FindProperty(CellGetters, propName).Get(*GetCells(row, col));
+}
+
+rtl::UnicodeString TVDTableItemInfo::GetCellStrPropertyValue(int32_t row, int32_t col,
+                                                             const rtl::UnicodeString &propName) {
+    return FindProperty(CellStrGetters, propName).Get(*GetCells(row, col));
+}
+
+void TVDTableItemInfo::WriteCellIntProperty(int32_t row, int32_t col,
+                                            const rtl::UnicodeString &propName, int32_t value) {
+    const auto &property = FindProperty(CellProperties, propName);
+    TVDTableCellData &cell = *GetCells(row, col);
+    WithoutInserted([&] { property.Set(cell, value); });
+}
+
+void TVDTableItemInfo::WriteCellStrProperty(int32_t row, int32_t col,
+                                            const rtl::UnicodeString &propName,
+                                            const rtl::UnicodeString &value) {
+    const auto &property = FindProperty(CellStrProperties, propName);
+    TVDTableCellData &cell = *GetCells(row, col);
+    WithoutInserted([&] { property.Set(cell, value); });
 }
 
 // ---- Rows ----
 
-void TVDTableItemInfo::SetRowVAlign(TVDCellVAlign value, int32_t row) {
+template <class Record, class V>
+void TVDTableItemInfo::SetRowProperty(int32_t row, V TVDTableRow::*field, V value,
+                                      bool affectSize) {
     TVDTableRow &r = *FRows->Get(row);
-    r.VAlign = value;
+    if (r.*field == value) {
+        return;
+    }
+    if (TVDEditVDData *edit = GetEditVDData()) {
+        edit->BeginUndoSequence(vdutTableRow, true);
+        if (auto *ui =
+                static_cast<Record *>(AddGridUndo(std::make_unique<Record>(), affectSize, false))) {
+            ui->Row = row;
+            ui->SetOld(r.*field);
+        }
+    }
+    r.*field = value;
+    if (GetEditVDData()) {
+        Changed();
+        NotifyChangedOutsideGroup();
+    }
+}
+
+void TVDTableItemInfo::SetRowVAlign(TVDCellVAlign value, int32_t row) {
+    SetRowProperty<TVDUndoRowVAlign>(row, &TVDTableRow::VAlign, value, true);
 }
 
 void TVDTableItemInfo::SetRowPageBreakBefore(bool value, int32_t row) {
-    FRows->Get(row)->PageBreakBefore = value;
+    SetRowProperty<TVDUndoRowPageBreakBefore>(row, &TVDTableRow::PageBreakBefore, value, true);
 }
 
 void TVDTableItemInfo::SetRowKeepTogether(bool value, int32_t row) {
-    FRows->Get(row)->KeepTogether = value;
+    SetRowProperty<TVDUndoRowKeepTogether>(row, &TVDTableRow::KeepTogether, value, true);
 }
 
 } // namespace vizivodu

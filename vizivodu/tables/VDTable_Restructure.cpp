@@ -3,6 +3,7 @@
 #include "vizivodu/tables/VDTable.h"
 
 #include "vizivodu/document/VDError.h"
+#include "vizivodu/tables/VDTable_Undo.h"
 
 #include <algorithm>
 
@@ -20,17 +21,33 @@ namespace {
 
 void TVDTableRows::ChangeSpan(int32_t row, int32_t col, bool isColSpan, int32_t newSpan) {
     TVDTableCellData *cell = Cell(row, col);
+    if (auto *ui = AddGridUndo<TVDUndoSpan>(*FTable, true, true)) {
+        ui->IsColSpan = isColSpan;
+        ui->Row = row;
+        ui->Col = col;
+        ui->OldSpan = isColSpan ? cell->GetColSpan() : cell->GetRowSpan();
+    }
     (isColSpan ? cell->FColSpan : cell->FRowSpan) = newSpan;
 }
 
 void TVDTableRows::ChangeEmptyCellStyles(int32_t row, int32_t col, int32_t styleNo,
                                          int32_t paraNo) {
     TVDTableCellData *cell = Cell(row, col);
+    if (auto *ui = AddGridUndo<TVDUndoChangeEmptyCellStyles>(*FTable, true, true)) {
+        ui->Row = row;
+        ui->Col = col;
+        ui->StyleNo = cell->ItemCount() > 0 ? cell->GetItemStyle(0) : 0;
+        ui->ParaNo = cell->ItemCount() > 0 ? cell->GetItem(0)->ParaNo : 0;
+    }
     cell->Clear();
     cell->AddNL(u"", styleNo, paraNo);
 }
 
 void TVDTableRows::InsertEmptyRows(int32_t index, int32_t count) {
+    if (auto *ui = count > 0 ? AddGridUndo<TVDUndoInsertTableRows>(*FTable, true, true) : nullptr) {
+        ui->Row = index;
+        ui->Count = count;
+    }
     const int32_t colCount = GetColCount();
     for (int32_t i = 0; i < count; ++i) {
         Insert(index, colCount);
@@ -38,6 +55,11 @@ void TVDTableRows::InsertEmptyRows(int32_t index, int32_t count) {
 }
 
 void TVDTableRows::SpreadOverEmptyCells(int32_t row, int32_t col, int32_t count) {
+    if (auto *ui = AddGridUndo<TVDUndoSpreadOverEmptyCells>(*FTable, true, true)) {
+        ui->Row = row;
+        ui->Col = col;
+        ui->ColSpan = count;
+    }
     TVDTableRow *r = Get(row);
     r->Get(col)->FColSpan = count;
     for (int32_t c = col + 1; c < col + count; ++c) {
@@ -46,6 +68,12 @@ void TVDTableRows::SpreadOverEmptyCells(int32_t row, int32_t col, int32_t count)
 }
 
 void TVDTableRows::FreeCells(int32_t row, int32_t col, int32_t rowCount, int32_t colCount) {
+    if (auto *ui = AddGridUndo<TVDUndoFreeEmptyCell>(*FTable, true, true)) {
+        ui->Row = row;
+        ui->Col = col;
+        ui->RowSpan = rowCount;
+        ui->ColSpan = colCount;
+    }
     for (int32_t r = row; r < row + rowCount; ++r) {
         for (int32_t c = col; c < col + colCount; ++c) {
             Get(r)->Put(c, nullptr);
@@ -54,6 +82,14 @@ void TVDTableRows::FreeCells(int32_t row, int32_t col, int32_t rowCount, int32_t
 }
 
 void TVDTableRows::InsertEmptyCells(int32_t row, int32_t col, int32_t rowCount, int32_t colCount) {
+    if (auto *ui = rowCount > 0 && colCount > 0
+                       ? AddGridUndo<TVDUndoInsertEmptyCell>(*FTable, true, true)
+                       : nullptr) {
+        ui->Row = row;
+        ui->Col = col;
+        ui->RowCount = rowCount;
+        ui->ColCount = colCount;
+    }
     for (int32_t r = row; r < row + rowCount; ++r) {
         for (int32_t i = 0; i < colCount; ++i) {
             Get(r)->InsertEmpty(col);
@@ -65,6 +101,13 @@ void TVDTableRows::SplitRowSpan(int32_t row, int32_t col, bool decreaseHeight, i
     TVDTableCellData *cell = Cell(row, col);
     const int32_t oldSpan = cell->GetRowSpan();
     const TVDStyleLength oldHeight = cell->GetBestHeight();
+    if (auto *ui = AddGridUndo<TVDUndoCellSpitHorz>(*FTable, true, false)) {
+        ui->DecreaseHeight = decreaseHeight;
+        ui->Row = row;
+        ui->Col = col;
+        ui->Row2 = newRow;
+        ui->OldBestHeight = oldHeight;
+    }
     TVDTableRow *target = Get(newRow);
     std::unique_ptr<TVDTableCellData> part = FTable->CreateCell(target);
     part->AssignAttributesFrom(*cell, true, 1, 1);
@@ -83,6 +126,13 @@ void TVDTableRows::SplitColSpan(int32_t row, int32_t col, bool decreaseWidth, in
     TVDTableCellData *cell = Cell(row, col);
     const int32_t oldSpan = cell->GetColSpan();
     const TVDHTMLLength oldWidth = cell->GetBestWidth();
+    if (auto *ui = AddGridUndo<TVDUndoCellSpitVert>(*FTable, true, true)) {
+        ui->DecreaseWidth = decreaseWidth;
+        ui->Row = row;
+        ui->Col = col;
+        ui->Col2 = newCol;
+        ui->OldBestWidth = oldWidth;
+    }
     TVDTableRow *target = Get(row);
     std::unique_ptr<TVDTableCellData> part = FTable->CreateCell(target);
     part->AssignAttributesFrom(*cell, true, 1, 1);
@@ -98,12 +148,24 @@ void TVDTableRows::SplitColSpan(int32_t row, int32_t col, bool decreaseWidth, in
 }
 
 void TVDTableRows::DeleteRowsEx(int32_t index, int32_t count) {
+    if (auto *ui = AddGridUndo<TVDUndoDeleteRows>(*FTable, true, true)) {
+        ui->Row = index;
+        ui->Count = count;
+        ui->Rows = DetachRows(index, count, ui);
+        return;
+    }
     for (int32_t i = 0; i < count; ++i) {
         Delete(index);
     }
 }
 
 void TVDTableRows::DeleteColsEx(int32_t index, int32_t count) {
+    if (auto *ui = AddGridUndo<TVDUndoDeleteCols>(*FTable, true, true)) {
+        ui->Col = index;
+        ui->Count = count;
+        ui->CellsList = DetachCols(index, count, ui);
+        return;
+    }
     for (int32_t r = 0; r < GetRowCount(); ++r) {
         TVDTableRow *row = Get(r);
         for (int32_t i = 0; i < count; ++i) {
@@ -113,6 +175,14 @@ void TVDTableRows::DeleteColsEx(int32_t index, int32_t count) {
 }
 
 void TVDTableRows::ClearCells(const std::vector<std::pair<int32_t, int32_t>> &positions) {
+    if (auto *ui = AddGridUndo<TVDUndoCellsClear>(*FTable, true, true)) {
+        for (const auto &[r, c] : positions) {
+            ui->RowList.push_back(r);
+            ui->ColList.push_back(c);
+        }
+        ClearCellsDetaching(positions, ui->CellsList, ui);
+        return;
+    }
     for (const auto &[r, c] : positions) {
         TVDTableCellData *cell = Cell(r, c);
         TCustomVDData *data = cell->GetVDData();
@@ -176,6 +246,10 @@ void TVDTableRows::InsertColsCopying(int32_t index, int32_t count, int32_t copyI
         }
         for (int32_t i = 0; i < count; ++i) {
             Get(r)->Insert(index);
+            if (auto *ui = AddGridUndo<TVDUndoInsertTableCell>(*FTable, true, true)) {
+                ui->Row = r;
+                ui->Col = index;
+            }
             if (!source) {
                 continue;
             }
@@ -350,22 +424,20 @@ void TVDTableItemInfo::InsertCols(int32_t index, int32_t count, int32_t copyInde
     if (index < 0 || index > GetColCount() || copyIndex < -1 || copyIndex >= GetColCount()) {
         InvalidIndex();
     }
-    FRows->InsertCols(index, count, copyIndex, false);
+    EditOperation(vdutTableInsertCols, [&] { FRows->InsertCols(index, count, copyIndex, false); });
     if (select) {
         SelectCols(index, count);
     }
-    Changed();
 }
 
 void TVDTableItemInfo::InsertRows(int32_t index, int32_t count, int32_t copyIndex, bool select) {
     if (index < 0 || index > GetRowCount() || copyIndex < -1 || copyIndex >= GetRowCount()) {
         InvalidIndex();
     }
-    FRows->InsertRows(index, count, copyIndex, false);
+    EditOperation(vdutTableInsertRows, [&] { FRows->InsertRows(index, count, copyIndex, false); });
     if (select) {
         SelectRows(index, count);
     }
-    Changed();
 }
 
 void TVDTableItemInfo::InsertColsLeft(int32_t count) {
@@ -425,8 +497,7 @@ void TVDTableItemInfo::DeleteRows(int32_t index, int32_t count, bool decreaseHei
         InvalidIndex();
     }
     Deselect();
-    FRows->DeleteRows(index, count, decreaseHeight);
-    Changed();
+    EditOperation(vdutTableDeleteRows, [&] { FRows->DeleteRows(index, count, decreaseHeight); });
 }
 
 void TVDTableItemInfo::DeleteCols(int32_t index, int32_t count, bool decreaseWidth) {
@@ -438,8 +509,7 @@ void TVDTableItemInfo::DeleteCols(int32_t index, int32_t count, bool decreaseWid
         InvalidIndex();
     }
     Deselect();
-    FRows->DeleteCols(index, count, decreaseWidth);
-    Changed();
+    EditOperation(vdutTableDeleteCols, [&] { FRows->DeleteCols(index, count, decreaseWidth); });
 }
 
 void TVDTableItemInfo::DeleteSelectedRows() {
@@ -533,7 +603,7 @@ void TVDTableItemInfo::DeletePartiallySelected() {
         }
     }
     if (!positions.empty()) {
-        FRows->ClearCells(positions);
+        EditOperation(vdutTableCell, [&] { FRows->ClearCells(positions); });
     }
 }
 

@@ -1,13 +1,16 @@
 // Random editing sequences: typing Russian and Latin, Enter, Delete, Backspace, caret moves
-// and selections, pictures, breaks, text with line ends, text and paragraph styles and lists. After
+// and selections, pictures, breaks, text with line ends, text and paragraph styles and lists,
+// tables and their row, column and cell operations. After
 // every step the partial reformatting equals a full formatting; undoing everything gives the
 // start's native-format bytes back, redoing everything the end's.
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "tests/vizivodu/editing/EditTestSupport.h"
+#include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDUnicode.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTable.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +122,95 @@ private:
     const std::u16string Letters = u"abc дежз.,";
 };
 
+// Table operations beside the editing steps, from a generator of their own so that the steps of
+// the other editor follow the same seeds as before: a table inserted at the caret, rows and
+// columns inserted and deleted, cells cleared, cell, row and border properties.
+class TRandomTableEditor {
+public:
+    TRandomTableEditor(test::TEditFixture &f, uint32_t seed) : F(f), Rng(seed) {}
+
+    // Nothing (an empty name) most of the time.
+    std::string Step() {
+        if (Pick(4) != 0) {
+            return {};
+        }
+        TVDTableItemInfo *t = SomeTable();
+        if (!t || Pick(8) == 0) {
+            auto table = TVDTableItemInfo::CreateEx(1 + Pick(3), 1 + Pick(3), &F.Doc());
+            test::FillWithPositions(*table);
+            F.Doc().BeginUndoSequence(vdutInsert, true);
+            TVDRawByteString s, split;
+            F.Doc().InsertSomething(std::move(table), s, split, false, false, false);
+            return "insert table";
+        }
+        return Change(*t);
+    }
+
+private:
+    int Pick(size_t n) { return static_cast<int>(Rng() % n); }
+
+    TVDTableItemInfo *SomeTable() {
+        std::vector<TVDTableItemInfo *> tables;
+        for (int32_t i = 0; i < F.Doc().ItemCount(); ++i) {
+            if (auto *t = dynamic_cast<TVDTableItemInfo *>(F.Doc().GetItem(i))) {
+                tables.push_back(t);
+            }
+        }
+        return tables.empty() ? nullptr : tables[static_cast<size_t>(Pick(tables.size()))];
+    }
+
+    // A random position holding a cell of its own.
+    void OwnCell(TVDTableItemInfo &t, int32_t &row, int32_t &col) {
+        do {
+            row = Pick(static_cast<size_t>(t.GetRowCount()));
+            col = Pick(static_cast<size_t>(t.GetColCount()));
+        } while (!t.GetCells(row, col));
+    }
+
+    std::string Change(TVDTableItemInfo &t) {
+        const int32_t rows = t.GetRowCount(), cols = t.GetColCount();
+        int32_t r = 0, c = 0;
+        OwnCell(t, r, c);
+        switch (Pick(8)) {
+        case 0:
+            t.InsertRows(Pick(rows + 1), 1 + Pick(2), Pick(rows + 1) - 1, false);
+            return "table rows";
+        case 1:
+            t.InsertCols(Pick(cols + 1), 1, Pick(cols + 1) - 1, false);
+            return "table cols";
+        case 2:
+            if (rows > 1) {
+                t.DeleteRows(Pick(rows - 1), 1, Pick(2) == 0);
+            }
+            return "delete table row";
+        case 3:
+            if (cols > 1) {
+                t.DeleteCols(Pick(cols - 1), 1, Pick(2) == 0);
+            }
+            return "delete table col";
+        case 4:
+            t.Select(r, c, 0, 0);
+            t.DeletePartiallySelected();
+            t.Deselect();
+            return "clear cell";
+        case 5:
+            t.SetCellColor(Pick(2) ? 0xFF : gfx::clNone, r, c);
+            t.SetCellBestWidth(Pick(3) * 40, r, c);
+            return "cell properties";
+        case 6:
+            t.SetRowVAlign(static_cast<TVDCellVAlign>(Pick(3)), r);
+            t.SetRowKeepTogether(Pick(2) == 0, r);
+            return "row properties";
+        default:
+            t.SetCellVisibleBorders(Pick(2), Pick(2), Pick(2), Pick(2), r, c);
+            return "cell borders";
+        }
+    }
+
+    test::TEditFixture &F;
+    std::mt19937 Rng;
+};
+
 // Each item's first draw item and the document's height.
 std::string DumpDrawItemNos(TVDEditVDData &doc) {
     std::string out = std::to_string(doc.DocumentHeight) + ":";
@@ -204,23 +296,63 @@ TEST(EditRandom, UndoingEverythingRestoresTheStartAndRedoingTheEnd) {
     }
 }
 
-TEST(EditRandom, KeysInTheMiddleOfALongDocumentLeaveItAsAFullFormattingWould) {
-    test::TEditFixture f(300, 20000);
-    for (int32_t i = 0; i < 80; ++i) {
-        f.Doc().AddNL(u"Синусовый ритм, sinus rhythm " + std::u16string(1, u'a' + i % 26), 0, 0);
-    }
-    f.Format();
-    f.SetCaret(40, 5);
-    // The moves of the draw items and items below pile up over the keys and are read only at
-    // the end.
-    for (int k = 0; k < 60; ++k) {
-        if (k % 7 == 6) {
-            f.Doc().OnEnterPress_(false, false);
-        } else if (k >= 45) {
-            f.Doc().OnBackSpacePress_(false, false, false, 0);
-        } else {
-            f.Doc().KeyPress(u"ритм sinus "[k % 11]);
+TEST(EditRandom, TableCellOperationsUndoAndRedoWithTheRest) {
+    for (uint32_t seed = 1; seed <= 15; ++seed) {
+        test::TEditFixture f(300, 20000);
+        f.Style.GetTextStyles().Add().SetUnicode(true);
+        f.Style.GetParaStyles().Add().SetLeftIndent(20);
+        TVDListInfo &list = f.Style.GetListStyles().Add();
+        list.GetLevels().Add().SetListType(vdlstDecimal);
+        f.Doc().FCurStyleConversion = [](TVDEditVDData &, int32_t, int32_t, int32_t userData, bool,
+                                         int32_t &newStyleNo) { newStyleNo = userData; };
+        for (const char16_t *p : {u"Съешь же ещё этих мягких", u"French rolls and tea", u""}) {
+            f.Doc().AddNL(p, 0, 0);
         }
-    }
-    ExpectFormattedAsWhole(f, "keys", 60);
-}
+        f.Format();
+        f.SetCaret(1, 3);
+        const std::string start = f.VDFBytes();
+        TRandomEditor editor(f, seed);
+        TRandomTableEditor tables(f, seed + 1000);
+        for (int i = 0; i < 200; ++i) {
+            std::string step = tables.Step();
+            if (step.empty()) {
+                step = editor.Step();
+            }
+            ASSERT_GT(f.Doc().ItemCount(), 0);
+            for (int32_t k = 0; k < f.Doc().ItemCount(); ++k) {
+                if (auto *t = dynamic_cast<TVDTableItemInfo *>(f.Doc().GetItem(k))) {
+                    ASSERT_TRUE(test::GridRuleHolds(*t)) << "seed " << seed << " step " << i;
+                }
+            }
+            ExpectFormattedAsWhole(f, step, i);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+        const std::string end = f.VDFBytes();
+        f.UndoAll();
+        EXPECT_EQ(f.VDFBytes(), start) << "seed " << seed << ": " << f.Dump();
+        f.Format();
+        f.RedoAll();
+
+        TEST(EditRandom, KeysInTheMiddleOfALongDocumentLeaveItAsAFullFormattingWould) {
+            test::TEditFixture f(300, 20000);
+            for (int32_t i = 0; i < 80; ++i) {
+                f.Doc().AddNL(u"Синусовый ритм, sinus rhythm " + std::u16string(1, u'a' + i % 26),
+                              0, 0);
+            }
+            f.Format();
+            f.SetCaret(40, 5);
+            // The moves of the draw items and items below pile up over the keys and are read only
+            // at the end.
+            for (int k = 0; k < 60; ++k) {
+                if (k % 7 == 6) {
+                    f.Doc().OnEnterPress_(false, false);
+                } else if (k >= 45) {
+                    f.Doc().OnBackSpacePress_(false, false, false, 0);
+                } else {
+                    f.Doc().KeyPress(u"ритм sinus "[k % 11]);
+                }
+            }
+            ExpectFormattedAsWhole(f, "keys", 60);
+        }

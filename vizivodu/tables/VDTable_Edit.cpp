@@ -1,0 +1,146 @@
+// The table's editing side: whether it lies in an editable document, the undo groups and
+// records its operations open and add there, and the reformatting and change report after them.
+#include "vizivodu/tables/VDTable.h"
+
+#include "vizivodu/editing/data/VDEVDData.h"
+#include "vizivodu/tables/VDTable_Undo.h"
+
+namespace vizivodu {
+
+bool TVDTableItemInfo::IsInEditor() const {
+    return dynamic_cast<TVDEditVDData *>(FRows->GetMainVDData()) != nullptr;
+}
+
+bool TVDTableItemInfo::IsInEditorRoot() const {
+    TCustomVDData *main = FRows->GetMainVDData();
+    return main && dynamic_cast<TVDEditVDData *>(main->GetAbsoluteRootData()) != nullptr;
+}
+
+bool TVDTableItemInfo::UndoRecording() const {
+    if (!FState.Contains(vdtsInserted) || !FRows->GetMainVDData()) {
+        return false;
+    }
+    auto *root = dynamic_cast<TVDEditVDData *>(FRows->GetMainVDData()->GetRootData());
+    return root && root->UndoList->Limit != 0;
+}
+
+int32_t TVDTableItemInfo::GetUndoItemNo() {
+    return FState.Contains(vdtsInserted) && IsInEditor() && UndoRecording() ? GetMyItemNo() : -1;
+}
+
+TVDEditVDData *TVDTableItemInfo::GetEditVDData() const {
+    if (!FState.Contains(vdtsInserted)) {
+        return nullptr;
+    }
+    return dynamic_cast<TVDEditVDData *>(FRows->GetMainVDData());
+}
+
+TVDUndoModifyItemProps *TVDTableItemInfo::AddGridUndo(std::unique_ptr<TVDUndoModifyItemProps> info,
+                                                      bool affectSize, bool affectWidth) {
+    const int32_t itemNo = UndoPerformingCount > 0 ? -1 : GetUndoItemNo();
+    TVDEditVDData *edit = GetEditVDData();
+    if (itemNo < 0 || !edit) {
+        return nullptr;
+    }
+    return AddTableUndoInfo(*edit, std::move(info), itemNo, affectSize, affectWidth);
+}
+
+void TVDTableItemInfo::BeginUndoGroup(TVDUndoType undoType) {
+    if (TVDEditVDData *edit = GetEditVDData()) {
+        edit->BeginUndoSequence(undoType, true);
+        edit->SetUndoGroupMode(true);
+    }
+}
+
+void TVDTableItemInfo::EndUndoGroup() {
+    if (TVDEditVDData *edit = GetEditVDData()) {
+        edit->SetUndoGroupMode(false);
+    }
+}
+
+void TVDTableItemInfo::NotifyChangedEx(bool clearRedo) {
+    TVDEditVDData *edit = GetEditVDData();
+    const int32_t itemNo = GetMyItemNo();
+    if (!edit || itemNo < 0) {
+        return;
+    }
+    // The grid may have changed its minimum width as well as its height: the whole document
+    // is formatted again, as the group worker does for such records.
+    edit->Reformat(true, true, false, itemNo, true);
+    edit->ChangeEx(clearRedo);
+}
+
+void TVDTableItemInfo::NotifyChangedOutsideGroup() {
+    TVDEditVDData *edit = GetEditVDData();
+    if (edit && edit->UndoList->GroupModeCount == 0 && edit->UndoDest != udRedo) {
+        NotifyChanged();
+    }
+}
+
+void TVDTableItemInfo::ForgetUndo() {
+    if (TVDEditVDData *edit = GetEditVDData()) {
+        edit->UndoList->Clear();
+        edit->RedoList->Clear();
+    }
+}
+
+void TVDTableItemInfo::EditOperation(TVDUndoType undoType, const std::function<void()> &change) {
+    BeginUndoGroup(undoType);
+    const rtl::TScopeExit finish([this]() noexcept {
+        EndUndoGroup();
+        Changed();
+    });
+    // The grid is whole only between the records' ends: the group worker measures the table's
+    // width outside the pair of terminators alone.
+    AddTerminator(true);
+    change();
+    AddTerminator(false);
+    NotifyChanged();
+}
+
+void TVDTableItemInfo::AddTerminator(bool opening) {
+    TVDEditVDData *edit = GetEditVDData();
+    const int32_t itemNo = UndoPerformingCount > 0 ? -1 : GetUndoItemNo();
+    TVDUndoList *list = edit && itemNo >= 0 ? edit->GetUndoList() : nullptr;
+    if (!list) {
+        return;
+    }
+    auto terminator = std::make_unique<TVDUndoModifyItemTerminator>();
+    terminator->ItemNo = itemNo;
+    terminator->Opening = opening;
+    list->AddInfoIfPossible(std::move(terminator));
+}
+
+void TVDTableItemInfo::UnrecordedOperation(const std::function<void()> &change) {
+    const rtl::TScopeExit finish([this]() noexcept { Changed(); });
+    {
+        const TVDTableUndoScope noRecords(*this);
+        change();
+    }
+    ForgetUndo();
+    NotifyChanged();
+}
+
+TVDTableUndoScope::TVDTableUndoScope(TVDTableItemInfo &table) : FTable(table) {
+    ++FTable.UndoPerformingCount;
+}
+
+TVDTableUndoScope::~TVDTableUndoScope() {
+    --FTable.UndoPerformingCount;
+}
+
+TVDUndoModifyItemProps *AddTableUndoInfo(TVDEditVDData &vdData,
+                                         std::unique_ptr<TVDUndoModifyItemProps> info,
+                                         int32_t itemNo, bool affectSize, bool affectWidth) {
+    TVDUndoList *list = vdData.GetUndoList();
+    if (!list) {
+        return nullptr;
+    }
+    info->Action = vduModifyItem;
+    info->ItemNo = itemNo;
+    info->AffectSize = affectSize;
+    info->AffectWidth = affectWidth;
+    return static_cast<TVDUndoModifyItemProps *>(list->AddInfoIfPossible(std::move(info)));
+}
+
+} // namespace vizivodu

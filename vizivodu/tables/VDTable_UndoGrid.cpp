@@ -1,0 +1,394 @@
+// The table's grid records: each pair runs a grid primitive or its inverse, and the inverses
+// themselves (freeing and restoring rows and columns, cell positions, spans, cleared cells).
+#include "vizivodu/tables/VDTable_Undo.h"
+
+#include "vizivodu/editing/data/VDEVDData.h"
+#include "vizivodu/tables/VDTable.h"
+
+#include <algorithm>
+
+namespace vizivodu {
+
+namespace {
+
+// The opposite record of a Flag pair: the other flag, the same size flags.
+template <class T> T *Opposite(TVDEditVDData &vdData, const T &record) {
+    T *opposite = AddTableUndoInfo<T>(vdData, record.ItemNo, true, true);
+    if (opposite) {
+        opposite->Flag = !record.Flag;
+    }
+    return opposite;
+}
+
+} // namespace
+
+TVDUndoDeleteRows::~TVDUndoDeleteRows() = default;
+
+TCustomVDUndoWithCells::~TCustomVDUndoWithCells() = default;
+
+void TVDUndoSpan::Undo(TVDEditVDData &vdData) {
+    TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
+    const TVDTableUndoScope performing(t);
+    TVDTableCellData *cell = t.GetCells(Row, Col);
+    if (auto *opposite = AddTableUndoInfo<TVDUndoSpan>(vdData, ItemNo, true, true)) {
+        opposite->IsColSpan = IsColSpan;
+        opposite->Row = Row;
+        opposite->Col = Col;
+        opposite->OldSpan = IsColSpan ? cell->GetColSpan() : cell->GetRowSpan();
+    }
+    t.GetRows().ChangeSpan(Row, Col, IsColSpan, OldSpan);
+    t.Changed();
+}
+
+void TVDUndoInsertTableRows::Undo(TVDEditVDData &vdData) {
+    TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
+    const TVDTableUndoScope performing(t);
+    if (auto *opposite = Opposite(vdData, *this)) {
+        opposite->Row = Row;
+        opposite->Count = Count;
+    }
+    if (Flag) {
+        t.GetRows().InsertEmptyRows(Row, Count);
+    } else {
+        t.GetRows().FreeRows(Row, Count);
+    }
+    t.Changed();
+}
+
+void TVDUndoInsertTableCell::Undo(TVDEditVDData &vdData) {
+    TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
+    const TVDTableUndoScope performing(t);
+    if (auto *opposite = Opposite(vdData, *this)) {
+        opposite->Row = Row;
+        opposite->Col = Col;
+    }
+    if (Flag) {
+        t.GetRows().Get(Row)->Insert(Col);
+    } else {
+        t.GetRows().Get(Row)->Delete(Col);
+    }
+    t.Changed();
+}
+
+void TVDUndoSpreadOverEmptyCells::Undo(TVDEditVDData &vdData) {
+    TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
+    const TVDTableUndoScope performing(t);
+    if (auto *opposite = Opposite(vdData, *this)) {
+        opposite->Row = Row;
+        opposite->Col = Col;
+        opposite->ColSpan = ColSpan;
+    }
+    if (Flag) {
+        t.GetRows().SpreadOverEmptyCells(Row, Col, ColSpan);
+    } else {
+        t.GetRows().UnspreadCell(Row, Col, ColSpan);
+    }
+    t.Changed();
+}
+
+void TVDUndoFreeEmptyCell::Undo(TVDEditVDData &vdData) {
+    TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
+    const TVDTableUndoScope performing(t);
+    if (auto *opposite = Opposite(vdData, *this)) {
+        opposite->Row = Row;
+        opposite->Col = Col;
+        opposite->ColSpan = ColSpan;
+        opposite->RowSpan = RowSpan;
+    }
+    if (Flag) {
+        t.GetRows().FreeCells(Row, Col, RowSpan, ColSpan);
+    } else {
+        t.GetRows().CreateCells(Row, Col, RowSpan, ColSpan);
+    }
+    t.Changed();
+}
+
+void TVDUndoInsertEmptyCell::Undo(TVDEditVDData &vdData) {
+    TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
+    const TVDTableUndoScope performing(t);
+    if (auto *opposite = Opposite(vdData, *this)) {
+        opposite->Row = Row;
+        opposite->Col = Col;
+        opposite->ColCount = ColCount;
+        opposite->RowCount = RowCount;
+    }
+    if (Flag) {
+        t.GetRows().InsertEmptyCells(Row, Col, RowCount, ColCount);
+    } else {
+        t.GetRows().DeleteCellPositions(Row, Col, RowCount, ColCount);
+    }
+    t.Changed();
+}
+
+void TVDUndoCellSpitHorz::Undo(TVDEditVDData &vdData) {
+    TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
+    const TVDTableUndoScope performing(t);
+    if (auto *opposite = AddTableUndoInfo<TVDUndoCellSpitHorz>(vdData, ItemNo, true, false)) {
+        opposite->Flag = !Flag;
+        opposite->DecreaseHeight = DecreaseHeight;
+        opposite->Row = Row;
+        opposite->Col = Col;
+        opposite->Row2 = Row2;
+        opposite->OldBestHeight = OldBestHeight;
+    }
+    if (Flag) {
+        t.GetRows().SplitRowSpan(Row, Col, DecreaseHeight, Row2);
+    } else {
+        t.GetRows().JoinRowSpan(Row, Col, OldBestHeight, Row2);
+    }
+    t.Changed();
+}
+
+void TVDUndoCellSpitVert::Undo(TVDEditVDData &vdData) {
+    TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
+    const TVDTableUndoScope performing(t);
+    if (auto *opposite = Opposite(vdData, *this)) {
+        opposite->DecreaseWidth = DecreaseWidth;
+        opposite->Row = Row;
+        opposite->Col = Col;
+        opposite->Col2 = Col2;
+        opposite->OldBestWidth = OldBestWidth;
+    }
+    if (Flag) {
+        t.GetRows().SplitColSpan(Row, Col, DecreaseWidth, Col2);
+    } else {
+        t.GetRows().JoinColSpan(Row, Col, OldBestWidth, Col2);
+    }
+    t.Changed();
+}
+
+void TVDUndoDeleteRows::Undo(TVDEditVDData &vdData) {
+    TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
+    const TVDTableUndoScope performing(t);
+    TVDUndoDeleteRows *opposite = Opposite(vdData, *this);
+    if (opposite) {
+        opposite->Row = Row;
+        opposite->Count = Count;
+    }
+    if (!Flag) {
+        t.GetRows().RestoreRows(Row, Rows);
+    } else if (opposite) {
+        opposite->Rows = t.GetRows().DetachRows(Row, Count, opposite);
+    } else {
+        t.GetRows().FreeRows(Row, Count);
+    }
+    t.Changed();
+}
+
+void TVDUndoDeleteCols::Undo(TVDEditVDData &vdData) {
+    TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
+    const TVDTableUndoScope performing(t);
+    TVDUndoDeleteCols *opposite = Opposite(vdData, *this);
+    if (opposite) {
+        opposite->Col = Col;
+        opposite->Count = Count;
+    }
+    if (!Flag) {
+        t.GetRows().RestoreCols(Col, CellsList);
+    } else {
+        auto cells = t.GetRows().DetachCols(Col, Count, opposite);
+        if (opposite) {
+            opposite->CellsList = std::move(cells);
+        }
+    }
+    t.Changed();
+}
+
+void TVDUndoCellsClear::Undo(TVDEditVDData &vdData) {
+    TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
+    const TVDTableUndoScope performing(t);
+    TVDUndoCellsClear *opposite = Opposite(vdData, *this);
+    if (opposite) {
+        opposite->RowList = RowList;
+        opposite->ColList = ColList;
+    }
+    if (!Flag) {
+        t.GetRows().RestoreClearedCells(CellsList, RowList, ColList);
+    } else {
+        std::vector<std::pair<int32_t, int32_t>> positions;
+        for (size_t i = 0; i < RowList.size() && i < ColList.size(); ++i) {
+            positions.emplace_back(RowList[i], ColList[i]);
+        }
+        if (opposite) {
+            t.GetRows().ClearCellsDetaching(positions, opposite->CellsList, opposite);
+        } else {
+            t.GetRows().ClearCells(positions);
+        }
+    }
+    t.Changed();
+}
+
+// ---- The inverse primitives ----
+
+void TVDTableRows::FreeRows(int32_t index, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        Delete(index);
+    }
+}
+
+std::vector<std::unique_ptr<TVDTableRow>> TVDTableRows::DetachRows(int32_t index, int32_t count,
+                                                                   TVDUndoInfo *record) {
+    std::vector<std::unique_ptr<TVDTableRow>> rows;
+    for (int32_t i = 0; i < count; ++i) {
+        std::unique_ptr<TVDTableRow> row = ExtractAt(index);
+        // A kept row may outlive the table.
+        row->FRows = nullptr;
+        for (int32_t c = 0; c < row->GetCount(); ++c) {
+            if (TVDTableCellData *cell = row->Get(c)) {
+                cell->ContainerUndoItem = record;
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void TVDTableRows::RestoreRows(int32_t index, std::vector<std::unique_ptr<TVDTableRow>> &rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        TVDTableRow *row = rows[i].get();
+        InsertRow(index + static_cast<int32_t>(i), std::move(rows[i]));
+        for (int32_t c = 0; c < row->GetCount(); ++c) {
+            if (TVDTableCellData *cell = row->Get(c)) {
+                cell->ContainerUndoItem = nullptr;
+            }
+        }
+    }
+    rows.clear();
+}
+
+std::vector<std::unique_ptr<TVDTableCellData>>
+TVDTableRows::DetachCols(int32_t index, int32_t count, TVDUndoInfo *record) {
+    std::vector<std::unique_ptr<TVDTableCellData>> cells;
+    for (int32_t r = 0; r < GetRowCount(); ++r) {
+        TVDTableRow *row = Get(r);
+        for (int32_t c = index + count - 1; c >= index; --c) {
+            std::unique_ptr<TVDTableCellData> cell = row->ReleaseCell(c);
+            if (cell) {
+                cell->ContainerUndoItem = record;
+                cell->FList = nullptr;
+            }
+            row->Delete(c);
+            if (record) {
+                cells.push_back(std::move(cell));
+            }
+        }
+    }
+    return cells;
+}
+
+void TVDTableRows::RestoreCols(int32_t index,
+                               std::vector<std::unique_ptr<TVDTableCellData>> &cells) {
+    const int32_t rowCount = GetRowCount();
+    const size_t perRow = rowCount > 0 ? cells.size() / static_cast<size_t>(rowCount) : 0;
+    for (int32_t r = 0; r < rowCount; ++r) {
+        TVDTableRow *row = Get(r);
+        // Taken from the last column to the first, so inserting each at index restores them.
+        for (size_t k = 0; k < perRow; ++k) {
+            std::unique_ptr<TVDTableCellData> &cell = cells[static_cast<size_t>(r) * perRow + k];
+            if (cell) {
+                cell->ContainerUndoItem = nullptr;
+            }
+            row->InsertCell(index, std::move(cell));
+        }
+    }
+    cells.clear();
+}
+
+void TVDTableRows::DeleteCellPositions(int32_t row, int32_t col, int32_t rowCount,
+                                       int32_t colCount) {
+    for (int32_t r = row; r < row + rowCount; ++r) {
+        for (int32_t i = 0; i < colCount; ++i) {
+            Get(r)->Delete(col);
+        }
+    }
+}
+
+void TVDTableRows::CreateCells(int32_t row, int32_t col, int32_t rowCount, int32_t colCount) {
+    for (int32_t r = row; r < row + rowCount; ++r) {
+        TVDTableRow *target = Get(r);
+        for (int32_t c = col; c < col + colCount; ++c) {
+            target->Put(c, FTable->CreateCell(target));
+        }
+    }
+}
+
+void TVDTableRows::UnspreadCell(int32_t row, int32_t col, int32_t colSpan) {
+    TVDTableRow *r = Get(row);
+    r->Get(col)->FColSpan = 1;
+    for (int32_t c = col + 1; c < col + colSpan; ++c) {
+        r->Put(c, FTable->CreateCell(r));
+    }
+}
+
+void TVDTableRows::JoinRowSpan(int32_t row, int32_t col, TVDStyleLength oldBestHeight,
+                               int32_t row2) {
+    TVDTableCellData *cell = Cell(row, col);
+    cell->FRowSpan += Cell(row2, col)->GetRowSpan();
+    cell->FBestHeight = oldBestHeight;
+    Get(row2)->Put(col, nullptr);
+}
+
+void TVDTableRows::JoinColSpan(int32_t row, int32_t col, TVDHTMLLength oldBestWidth, int32_t col2) {
+    TVDTableCellData *cell = Cell(row, col);
+    cell->FColSpan += Cell(row, col2)->GetColSpan();
+    cell->FBestWidth = oldBestWidth;
+    Get(row)->Put(col2, nullptr);
+}
+
+void TVDTableRows::ClearCellsDetaching(const std::vector<std::pair<int32_t, int32_t>> &positions,
+                                       std::vector<std::unique_ptr<TVDTableCellData>> &cells,
+                                       TVDUndoInfo *record) {
+    for (const auto &[r, c] : positions) {
+        TVDTableRow *row = Get(r);
+        std::unique_ptr<TVDTableCellData> old = row->ReleaseCell(c);
+        std::unique_ptr<TVDTableCellData> fresh = FTable->CreateCell(row);
+        fresh->AssignAttributesFrom(*old, true, 1, 1);
+        fresh->FOpacity = old->FOpacity;
+        fresh->FColSpan = old->GetColSpan();
+        fresh->FRowSpan = old->GetRowSpan();
+        fresh->CopyBounds(*old);
+        const int32_t styleNo = old->GetFirstTextStyleNo(true);
+        const int32_t paraNo = old->GetFirstParaStyleNo();
+        fresh->Clear();
+        fresh->AddNL(u"", styleNo, paraNo);
+        old->ContainerUndoItem = record;
+        old->FList = nullptr;
+        row->Put(c, std::move(fresh));
+        cells.push_back(std::move(old));
+    }
+}
+
+void TVDTableRows::RestoreClearedCells(std::vector<std::unique_ptr<TVDTableCellData>> &cells,
+                                       const std::vector<int32_t> &rowList,
+                                       const std::vector<int32_t> &colList) {
+    const size_t n = std::min({cells.size(), rowList.size(), colList.size()});
+    for (size_t i = 0; i < n; ++i) {
+        cells[i]->ContainerUndoItem = nullptr;
+        Get(rowList[i])->Put(colList[i], std::move(cells[i]));
+    }
+    cells.clear();
+}
+
+template <class T> T *AddGridUndo(TVDTableItemInfo &table, bool affectSize, bool affectWidth) {
+    return static_cast<T *>(table.AddGridUndo(std::make_unique<T>(), affectSize, affectWidth));
+}
+
+template TVDUndoSpan *AddGridUndo<TVDUndoSpan>(TVDTableItemInfo &, bool, bool);
+template TVDUndoInsertTableRows *AddGridUndo<TVDUndoInsertTableRows>(TVDTableItemInfo &, bool,
+                                                                     bool);
+template TVDUndoInsertTableCell *AddGridUndo<TVDUndoInsertTableCell>(TVDTableItemInfo &, bool,
+                                                                     bool);
+template TVDUndoSpreadOverEmptyCells *AddGridUndo<TVDUndoSpreadOverEmptyCells>(TVDTableItemInfo &,
+                                                                               bool, bool);
+template TVDUndoFreeEmptyCell *AddGridUndo<TVDUndoFreeEmptyCell>(TVDTableItemInfo &, bool, bool);
+template TVDUndoInsertEmptyCell *AddGridUndo<TVDUndoInsertEmptyCell>(TVDTableItemInfo &, bool,
+                                                                     bool);
+template TVDUndoCellSpitHorz *AddGridUndo<TVDUndoCellSpitHorz>(TVDTableItemInfo &, bool, bool);
+template TVDUndoCellSpitVert *AddGridUndo<TVDUndoCellSpitVert>(TVDTableItemInfo &, bool, bool);
+template TVDUndoDeleteRows *AddGridUndo<TVDUndoDeleteRows>(TVDTableItemInfo &, bool, bool);
+template TVDUndoDeleteCols *AddGridUndo<TVDUndoDeleteCols>(TVDTableItemInfo &, bool, bool);
+template TVDUndoCellsClear *AddGridUndo<TVDUndoCellsClear>(TVDTableItemInfo &, bool, bool);
+template TVDUndoChangeEmptyCellStyles *AddGridUndo<TVDUndoChangeEmptyCellStyles>(TVDTableItemInfo &,
+                                                                                 bool, bool);
+
+} // namespace vizivodu
