@@ -334,25 +334,27 @@ TEST(EditRandom, TableCellOperationsUndoAndRedoWithTheRest) {
         EXPECT_EQ(f.VDFBytes(), start) << "seed " << seed << ": " << f.Dump();
         f.Format();
         f.RedoAll();
+        EXPECT_EQ(f.VDFBytes(), end) << "seed " << seed;
+    }
+}
 
-        TEST(EditRandom, KeysInTheMiddleOfALongDocumentLeaveItAsAFullFormattingWould) {
-            test::TEditFixture f(300, 20000);
-            for (int32_t i = 0; i < 80; ++i) {
-                f.Doc().AddNL(u"Синусовый ритм, sinus rhythm " + std::u16string(1, u'a' + i % 26),
-                              0, 0);
-            }
-            f.Format();
-            f.SetCaret(40, 5);
-            // The moves of the draw items and items below pile up over the keys and are read only
-            // at the end.
-            for (int k = 0; k < 60; ++k) {
-                if (k % 7 == 6) {
-                    f.Doc().OnEnterPress_(false, false);
-                } else if (k >= 45) {
-                    f.Doc().OnBackSpacePress_(false, false, false, 0);
-                } else {
-                    f.Doc().KeyPress(u"ритм sinus "[k % 11]);
-                }
-            }
-            ExpectFormattedAsWhole(f, "keys", 60);
+TEST(EditRandom, KeysInTheMiddleOfALongDocumentLeaveItAsAFullFormattingWould) {
+    test::TEditFixture f(300, 20000);
+    for (int32_t i = 0; i < 80; ++i) {
+        f.Doc().AddNL(u"Синусовый ритм, sinus rhythm " + std::u16string(1, u'a' + i % 26), 0, 0);
+    }
+    f.Format();
+    f.SetCaret(40, 5);
+    // The moves of the draw items and items below pile up over the keys and are read only
+    // at the end.
+    for (int k = 0; k < 60; ++k) {
+        if (k % 7 == 6) {
+            f.Doc().OnEnterPress_(false, false);
+        } else if (k >= 45) {
+            f.Doc().OnBackSpacePress_(false, false, false, 0);
+        } else {
+            f.Doc().KeyPress(u"ритм sinus "[k % 11]);
         }
+    }
+    ExpectFormattedAsWhole(f, "keys", 60);
+}
