@@ -31,10 +31,13 @@ int HexValue(char c) {
     return -1;
 }
 
-// The bytes of a percent-escaped path; false for a malformed escape or an escaped zero, which
-// no file name can hold.
+// The bytes of a percent-escaped path; false for a malformed escape or a zero byte, plain or
+// escaped, which no file name can hold.
 bool Unescape(std::string_view path, std::string &out) {
     for (size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == '\0') {
+            return false;
+        }
         if (path[i] != '%') {
             out.push_back(path[i]);
             continue;

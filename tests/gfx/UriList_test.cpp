@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 using namespace gfx;
 
 TEST(UriList, LinesCommentsAndBlanks) {
@@ -16,7 +18,7 @@ TEST(UriList, LinesCommentsAndBlanks) {
 
 TEST(UriList, FileNamesOfUris) {
     struct Case {
-        const char *Uri;
+        std::string_view Uri;
         std::u16string Name;
     } cases[] = {
         {"file:///tmp/a.txt", u"/tmp/a.txt"},
@@ -28,9 +30,10 @@ TEST(UriList, FileNamesOfUris) {
         {"file://otherhost/tmp/a.txt", u""}, // not a local file
         {"file://localhostx/tmp/a.txt", u""},
         {"http://example.org/a.txt", u""},
-        {"file:///tmp/bad%2", u""},  // escape cut off
-        {"file:///tmp/bad%zz", u""}, // not hexadecimal
-        {"file:///tmp/nul%00", u""}, // no name holds a zero
+        {"file:///tmp/bad%2", u""},                        // escape cut off
+        {"file:///tmp/bad%zz", u""},                       // not hexadecimal
+        {"file:///tmp/nul%00", u""},                       // no name holds a zero
+        {std::string_view("file:///tmp/nul\0x", 17), u""}, // nor a plain zero
         {"file://", u""},
         {"file:relative/path", u""},
         {"", u""},
