@@ -30,6 +30,36 @@ void DisposeCheckpoint(TVDCPInfo *&cp) {
     cp = nullptr;
 }
 
+// The special items of the documents inside item, at any depth, leave the lists they joined.
+// Those documents reach the lists only while the item lies in a document, so this runs before
+// the item leaves it; an item that never joined a list is passed over.
+void LeaveListsOfNestedItems(TCustomVDItemInfo &item, bool clearing) {
+    if (!item.GetBoolValue(vdbpHasSubVDData)) {
+        return;
+    }
+    std::unique_ptr<TVDStoreSubVDData> state;
+    for (TCustomVDData *sub = item.GetSubVDData(state, vddFirst); sub;
+         sub = item.GetSubVDData(state, vddNext)) {
+        for (int32_t i = 0; i < sub->ItemCount(); ++i) {
+            TCustomVDItemInfo &nested = *sub->GetItem(i);
+            LeaveListsOfNestedItems(nested, clearing);
+            const TVDSeqList *seqs = sub->GetSeqList(false);
+            if (seqs && seqs->IndexOf(&nested) >= 0) {
+                sub->DeleteSeqFromList(nested, clearing);
+            }
+            const auto *marker = dynamic_cast<const TVDMarkerItemInfo *>(&nested);
+            const TVDMarkerList *markers = marker ? sub->GetMarkers(false) : nullptr;
+            if (markers && markers->IndexOf(marker) >= 0) {
+                sub->DeleteMarkerFromList(nested, clearing);
+            }
+            const std::vector<TCustomVDItemInfo *> *fields = sub->GetPrintFieldList(false);
+            if (fields && std::find(fields->begin(), fields->end(), &nested) != fields->end()) {
+                sub->DeletePrintFieldFromList(nested);
+            }
+        }
+    }
+}
+
 std::function<void()> &SystemBeepHandler() {
     static std::function<void()> handler;
     return handler;
@@ -380,6 +410,9 @@ void TCustomVDData::DeleteSection(const rtl::UnicodeString &cpName) {
 }
 
 void TCustomVDData::FreeItem(int32_t itemNo, bool clearing) {
+    if (TCustomVDItemInfo *inside = GetItem(itemNo)) {
+        LeaveListsOfNestedItems(*inside, clearing);
+    }
     std::unique_ptr<TCustomVDItemInfo> item = FItems->ReleaseObject(itemNo);
     if (!item) {
         return;

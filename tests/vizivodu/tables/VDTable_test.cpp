@@ -9,6 +9,7 @@
 #include "vizivodu/document/VDFieldItems.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDSeqItem.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Classes.h"
@@ -633,6 +634,41 @@ TEST_F(Table, ATableInsideACellOfATableOutsideADocumentWaitsToRegisterItsItems) 
     ASSERT_TRUE(Doc.GetPrintFieldList(false));
     ASSERT_EQ(Doc.GetPrintFieldList(false)->size(), 1u);
     EXPECT_EQ(Doc.GetPrintFieldList(false)->front(), innerCell.GetItem(0));
+}
+
+// Freeing a table (by clearing or by deleting it) takes the sequence items and print fields of
+// its cells, nested tables' too, out of the document's lists: left there, the next item to join
+// a list was counted against freed ones (a crash).
+TEST_F(Table, ATableThatIsFreedTakesItsCellsItemsOutOfTheDocumentsLists) {
+    const auto addTable = [this] {
+        auto outer = TVDTableItemInfo::CreateEx(1, 2, &Doc);
+        TVDTableCellData &host = *outer->GetCells(0, 1);
+        auto inner = TVDTableItemInfo::CreateEx(1, 1, &host);
+        TVDTableCellData &innerCell = *inner->GetCells(0, 0);
+        innerCell.AddItem(u"", CreateItemForStyleNo(StyleNoPageNumber, &innerCell));
+        innerCell.AddItem(
+            u"", std::make_unique<TVDSeqItemInfo>(&innerCell, u"Table", vdseqDecimal, 0, 0, false));
+        host.AddItem(u"", std::move(inner));
+        TVDTableCellData &cell = *outer->GetCells(0, 0);
+        cell.AddItem(u"",
+                     std::make_unique<TVDSeqItemInfo>(&cell, u"Table", vdseqDecimal, 0, 0, false));
+        Insert(std::move(outer));
+    };
+    addTable();
+    ASSERT_TRUE(Doc.GetSeqList(false));
+    ASSERT_EQ(Doc.GetSeqList(false)->Count(), 2);
+    ASSERT_EQ(Doc.GetPrintFieldList(false)->size(), 1u);
+    Doc.Clear();
+    EXPECT_EQ(Doc.GetSeqList(false), nullptr);
+    EXPECT_EQ(Doc.GetPrintFieldList(false), nullptr);
+
+    Doc.AddNL(u"before", 0, 0);
+    addTable();
+    Doc.DeleteItems(1, 1);
+    EXPECT_EQ(Doc.GetSeqList(false), nullptr);
+    EXPECT_EQ(Doc.GetPrintFieldList(false), nullptr);
+    addTable();
+    EXPECT_EQ(Doc.GetSeqList(false)->Count(), 2);
 }
 
 TEST_F(Table, TheTableFindsItsItemNumber) {
