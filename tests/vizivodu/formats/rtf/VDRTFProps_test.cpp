@@ -312,6 +312,15 @@ TEST_P(RTFCorpus, ParagraphsEqualLibreOfficeText) {
     EXPECT_EQ(ours, cleaned);
 }
 
+// LibreOffice's text of count blanks in a row.
+std::string SixPerEmBlanks(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += "\xE2\x80\x86 ";
+    }
+    return out;
+}
+
 const TCorpusCase CorpusCases[] = {
     {"lo_cyrillic.rtf", "lo_cyrillic.txt"},
     {"lo_styles.rtf", "lo_styles.txt", true},
@@ -326,6 +335,20 @@ const TCorpusCase CorpusCases[] = {
     {"pandoc_tables.rtf", "pandoc_tables.txt"},
     {"abiword_text.rtf", "abiword_text.txt", true},
     {"abiword_table.rtf", "abiword_table.txt"},
+    // The report's logo is a picture (a tab in our paragraphs). LibreOffice reads each blank of
+    // the runs of blanks in the legend and the signature lines as a six-per-em space and a blank.
+    {"workbench_report.rtf",
+     "workbench_report.txt",
+     false,
+     {{"05.03.2024\n\n", "05.03.2024\n\t\n"},
+      {"\n" + SixPerEmBlanks(2) + "- ", "\n  - "},
+      {"\n" + SixPerEmBlanks(2) + "- ", "\n  - "},
+      {"\n" + SixPerEmBlanks(7), "\n       "},
+      {"\n" + SixPerEmBlanks(7), "\n       "},
+      {"\n" + SixPerEmBlanks(7), "\n       "},
+      {"_" + SixPerEmBlanks(3), "_   "},
+      {"_" + SixPerEmBlanks(3), "_   "},
+      {"_" + SixPerEmBlanks(3), "_   "}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, RTFCorpus, testing::ValuesIn(CorpusCases), [](const auto &info) {
