@@ -3,6 +3,8 @@
 // cutting, and the clipboard window messages.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "vizivodu/editing/control/ViziVoduEdit_Blocks_p.h"
+
 #include "vizivodu/document/VDClipboardFormats.h"
 #include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/document/VDUnicode.h"
@@ -12,32 +14,12 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePages.h"
 
-#include <cstring>
-
 namespace vizivodu {
 
 namespace {
 
 bool Has(uint32_t format) {
     return format != 0 && gfx::Clipboard().HasFormat(format);
-}
-
-// 8-bit and UTF-16 text blocks end at their first zero.
-TVDAnsiString AnsiBlock(const std::vector<uint8_t> &block) {
-    const auto *p = reinterpret_cast<const char *>(block.data());
-    return TVDAnsiString(p, strnlen(p, block.size()));
-}
-
-rtl::UnicodeString UnicodeBlock(const std::vector<uint8_t> &block) {
-    rtl::UnicodeString text;
-    for (size_t i = 0; i + 1 < block.size(); i += 2) {
-        const auto ch = static_cast<char16_t>(block[i] | (block[i + 1] << 8));
-        if (ch == 0) {
-            break;
-        }
-        text += ch;
-    }
-    return text;
 }
 
 } // namespace
@@ -116,17 +98,11 @@ bool TCustomViziVoduEdit::PasteFallback() {
 // The block is a 32-bit little-endian length, then that many bytes of the native format; a
 // length beyond the block is refused.
 void TCustomViziVoduEdit::PasteVDF() {
-    const std::vector<uint8_t> block = gfx::Clipboard().GetBuffer(CF_VDF);
-    if (block.size() < 4) {
+    rtl::TMemoryStream stream;
+    if (!detail::NativeBlock(gfx::Clipboard().GetBuffer(CF_VDF), stream,
+                             u"The clipboard's document")) {
         throw EViziVoduError(u"The clipboard's document is too short");
     }
-    const uint32_t n = block[0] | (block[1] << 8) | (block[2] << 16) | (uint32_t(block[3]) << 24);
-    if (n > block.size() - 4) {
-        throw EViziVoduError(u"The clipboard's document is shorter than its length says");
-    }
-    rtl::TMemoryStream stream;
-    stream.Write(block.data() + 4, static_cast<int32_t>(n));
-    stream.SetPosition(0);
     InsertVDFFromStreamEd(stream);
 }
 
@@ -148,13 +124,13 @@ void TCustomViziVoduEdit::PasteTextW() {
         return;
     }
     if (BeforeChange(false)) {
-        InsertRawUnicode(UnicodeBlock(gfx::Clipboard().GetBuffer(gfx::CF_UNICODETEXT)));
+        InsertRawUnicode(detail::UnicodeBlock(gfx::Clipboard().GetBuffer(gfx::CF_UNICODETEXT)));
     }
 }
 
 void TCustomViziVoduEdit::PasteTextA() {
     if (BeforeChange(false)) {
-        InsertTextA(AnsiBlock(gfx::Clipboard().GetBuffer(gfx::CF_TEXT)), false);
+        InsertTextA(detail::AnsiBlock(gfx::Clipboard().GetBuffer(gfx::CF_TEXT)), false);
     }
 }
 
@@ -168,7 +144,7 @@ bool TCustomViziVoduEdit::PasteBitmap(bool textAsName) {
     auto bitmap = std::make_unique<gfx::TBitmap>();
     gfx::Clipboard().AssignTo(*bitmap);
     const TVDAnsiString name = textAsName && Has(gfx::CF_TEXT)
-                                   ? AnsiBlock(gfx::Clipboard().GetBuffer(gfx::CF_TEXT))
+                                   ? detail::AnsiBlock(gfx::Clipboard().GetBuffer(gfx::CF_TEXT))
                                    : TVDAnsiString();
     return InsertPicture(name, std::move(bitmap), DefaultPictureVAlign);
 }

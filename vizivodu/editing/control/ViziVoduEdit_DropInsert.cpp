@@ -2,6 +2,8 @@
 // what it inserted), the formats tried in their order, and dropped files by their kind.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "vizivodu/editing/control/ViziVoduEdit_Blocks_p.h"
+
 #include "vizivodu/document/VDClipboardFormats.h"
 #include "vizivodu/document/VDGrHandler.h"
 
@@ -12,45 +14,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/StrUtils.h"
 
-#include <cstring>
-
 namespace vizivodu {
-
-namespace {
-
-TVDAnsiString AnsiText(const std::vector<uint8_t> &block) {
-    const auto *p = reinterpret_cast<const char *>(block.data());
-    return TVDAnsiString(p, strnlen(p, block.size()));
-}
-
-rtl::UnicodeString UnicodeText(const std::vector<uint8_t> &block) {
-    rtl::UnicodeString text;
-    for (size_t i = 0; i + 1 < block.size(); i += 2) {
-        const auto ch = static_cast<char16_t>(block[i] | (block[i + 1] << 8));
-        if (ch == 0) {
-            break;
-        }
-        text += ch;
-    }
-    return text;
-}
-
-// The native block is a 32-bit little-endian length and that many bytes; a length beyond the
-// block is refused.
-bool NativeStream(const std::vector<uint8_t> &block, rtl::TMemoryStream &stream) {
-    if (block.size() < 4) {
-        return false;
-    }
-    const uint32_t n = block[0] | (block[1] << 8) | (block[2] << 16) | (uint32_t(block[3]) << 24);
-    if (n > block.size() - 4) {
-        throw EViziVoduError(u"The dropped document is shorter than its length says");
-    }
-    stream.Write(block.data() + 4, static_cast<int32_t>(n));
-    stream.SetPosition(0);
-    return true;
-}
-
-} // namespace
 
 // The one insertion of a drop: an undo group (unless a move opened it already) and, at its
 // end, the inserted content selected in the editor holding the caret.
@@ -183,7 +147,7 @@ bool TCustomViziVoduEdit::InsertDroppedFormat(ui::TDataObject &data, uint32_t fo
     } end{ins};
     rtl::TMemoryStream stream;
     if (format == CF_VDF) {
-        if (!NativeStream(*block, stream)) {
+        if (!detail::NativeBlock(*block, stream, u"The dropped document")) {
             return false;
         }
         InsertVDFFromStreamEd(stream);
@@ -192,12 +156,12 @@ bool TCustomViziVoduEdit::InsertDroppedFormat(ui::TDataObject &data, uint32_t fo
         stream.SetPosition(0);
         InsertRTFFromStreamEd(stream);
     } else if (format == CF_URL) {
-        const rtl::UnicodeString url = rtl::AnsiToUnicode(AnsiText(*block));
+        const rtl::UnicodeString url = rtl::AnsiToUnicode(detail::AnsiBlock(*block));
         InsertLink(url, url);
     } else if (format == gfx::CF_UNICODETEXT) {
-        InsertRawUnicode(UnicodeText(*block));
+        InsertRawUnicode(detail::UnicodeBlock(*block));
     } else if (format == gfx::CF_TEXT) {
-        InsertTextA(AnsiText(*block), false);
+        InsertTextA(detail::AnsiBlock(*block), false);
     } else {
         InsertPicture(TVDAnsiString(), std::move(bitmap), DefaultPictureVAlign);
     }

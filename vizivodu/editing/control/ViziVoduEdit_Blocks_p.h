@@ -1,0 +1,50 @@
+// The data blocks that the clipboard and drops hand to the editor: text ending at its first zero,
+// and the native document behind its length.
+#pragma once
+
+#include "vizivodu/document/VDUnicode.h"
+#include "vizivodu/styles/VDStyle_Types.h"
+
+#include "platform/rtl/Classes.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace vizivodu::detail {
+
+inline TVDAnsiString AnsiBlock(const std::vector<uint8_t> &block) {
+    const auto *p = reinterpret_cast<const char *>(block.data());
+    return TVDAnsiString(p, strnlen(p, block.size()));
+}
+
+inline rtl::UnicodeString UnicodeBlock(const std::vector<uint8_t> &block) {
+    rtl::UnicodeString text;
+    for (size_t i = 0; i + 1 < block.size(); i += 2) {
+        const auto ch = static_cast<char16_t>(block[i] | (block[i + 1] << 8));
+        if (ch == 0) {
+            break;
+        }
+        text += ch;
+    }
+    return text;
+}
+
+// A 32-bit little-endian length, then that many bytes of the native format, into stream
+// (positioned at its start); false for a block too short to hold the length. A length beyond
+// the block is refused: whose names the block in the message ("The clipboard's document").
+inline bool NativeBlock(const std::vector<uint8_t> &block, rtl::TMemoryStream &stream,
+                        const rtl::UnicodeString &whose) {
+    if (block.size() < 4) {
+        return false;
+    }
+    const uint32_t n = block[0] | (block[1] << 8) | (block[2] << 16) | (uint32_t(block[3]) << 24);
+    if (n > block.size() - 4) {
+        throw EViziVoduError(whose + u" is shorter than its length says");
+    }
+    stream.Write(block.data() + 4, static_cast<int32_t>(n));
+    stream.SetPosition(0);
+    return true;
+}
+
+} // namespace vizivodu::detail
