@@ -18,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
 namespace {
@@ -76,8 +75,10 @@ struct TEditorBench {
     }
 };
 
+// Made once and never destroyed: a widget freed at exit, after the application's teardown,
+// crashes in Qt.
 TEditorBench &Editor() {
-    static auto bench = std::make_unique<TEditorBench>();
+    static auto *bench = new TEditorBench;
     return *bench;
 }
 
@@ -135,7 +136,7 @@ struct TQtEditBench {
 };
 
 TQtEditBench &QtEditor() {
-    static auto bench = std::make_unique<TQtEditBench>();
+    static auto *bench = new TQtEditBench;
     return *bench;
 }
 
