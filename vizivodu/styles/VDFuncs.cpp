@@ -237,7 +237,9 @@ uint8_t OpacityToAlpha(TVDOpacity opacity) {
 // ---- Numbering ----------------------------------------------------------------------------
 
 UnicodeString IntToRoman(int32_t n) {
-    if (n < 1) {
+    // Beyond a million the numeral is over a thousand letters; a counter read from a file (up
+    // to two thousand million) must not make megabytes of text for every number.
+    if (n < 1 || n > MaxRomanNumber) {
         return u"?";
     }
     static constexpr std::array<std::pair<int32_t, const char16_t *>, 13> Table = {{

@@ -64,7 +64,8 @@ uint8_t OpacityToAlpha(TVDOpacity opacity);
 
 // ---- Numbering ----------------------------------------------------------------------------
 
-// The upper-case Roman numeral (no upper bound: 4000 is "MMMM"); "?" below 1.
+// The upper-case Roman numeral (4000 is "MMMM"); "?" below 1 and above MaxRomanNumber.
+constexpr int32_t MaxRomanNumber = 1000000;
 UnicodeString IntToRoman(int32_t n);
 // Bijective base 26 in capitals: 1 "A", 26 "Z", 27 "AA", 703 "AAA"; "?" below 1.
 UnicodeString IntToLetters(int32_t n);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace vizivodu;
 
 TEST(VDFuncs, RoundQuotientTiesGoToEven) {
@@ -40,6 +42,10 @@ TEST(VDFuncs, RomanNumeralsAndLetters) {
         EXPECT_EQ(IntToRoman(c.N), c.Roman) << c.N;
         EXPECT_EQ(IntToLetters(c.N), c.Letters) << c.N;
     }
+    // A counter from a file can reach two thousand million: no numeral of a million letters.
+    EXPECT_EQ(IntToRoman(MaxRomanNumber), std::u16string(1000, u'M'));
+    EXPECT_EQ(IntToRoman(MaxRomanNumber + 1), u"?");
+    EXPECT_EQ(IntToRoman(std::numeric_limits<int32_t>::max()), u"?");
 }
 
 TEST(VDFuncs, LuminanceGreyAndScaledLuminance) {
