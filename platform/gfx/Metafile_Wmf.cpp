@@ -5,6 +5,7 @@
 #include "platform/gfx/Metafile_p.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/MetafileRecords_p.h"
 #include "platform/gfx/MetafileWriter_p.h"
 #include "platform/gfx/Rasterize_p.h"
 #include "platform/rtl/CodePages.h"
@@ -16,42 +17,6 @@
 namespace gfx {
 
 namespace {
-
-enum : uint16_t {
-    META_EOF = 0x0000,
-    META_SAVEDC = 0x001E,
-    META_SETBKMODE = 0x0102,
-    META_SETMAPMODE = 0x0103,
-    META_SETROP2 = 0x0104,
-    META_SETPOLYFILLMODE = 0x0106,
-    META_RESTOREDC = 0x0127,
-    META_SELECTOBJECT = 0x012D,
-    META_SETTEXTALIGN = 0x012E,
-    META_DELETEOBJECT = 0x01F0,
-    META_SETBKCOLOR = 0x0201,
-    META_SETTEXTCOLOR = 0x0209,
-    META_SETWINDOWORG = 0x020B,
-    META_SETWINDOWEXT = 0x020C,
-    META_CREATEPENINDIRECT = 0x02FA,
-    META_CREATEFONTINDIRECT = 0x02FB,
-    META_CREATEBRUSHINDIRECT = 0x02FC,
-    META_LINETO = 0x0213,
-    META_MOVETO = 0x0214,
-    META_POLYGON = 0x0324,
-    META_POLYLINE = 0x0325,
-    META_INTERSECTCLIPRECT = 0x0416,
-    META_ELLIPSE = 0x0418,
-    META_RECTANGLE = 0x041B,
-    META_SETPIXEL = 0x041F,
-    META_POLYPOLYGON = 0x0538,
-    META_ROUNDRECT = 0x061C,
-    META_PATBLT = 0x061D,
-    META_ARC = 0x0817,
-    META_PIE = 0x081A,
-    META_CHORD = 0x0830,
-    META_EXTTEXTOUT = 0x0A32,
-    META_STRETCHDIB = 0x0F43,
-};
 
 int16_t Clamp16(double v) {
     return int16_t(std::clamp(std::lround(v), -32768L, 32767L));
