@@ -3,6 +3,7 @@ list(APPEND VIZIVODU_SOURCES
     tables/VDDataList.cpp
     tables/VDTable.cpp
     tables/VDTable_Background.cpp
+    tables/VDTable_CellStyles.cpp
     tables/VDTable_Cells.cpp
     tables/VDTable_Columns.cpp
     tables/VDTable_Edit.cpp
@@ -18,4 +19,5 @@ list(APPEND VIZIVODU_SOURCES
     tables/VDTable_Restructure.cpp
     tables/VDTable_Styles.cpp
     tables/VDTable_Undo.cpp
-    tables/VDTable_UndoGrid.cpp)
+    tables/VDTable_UndoGrid.cpp
+    tables/VDTableTemporalEditor.cpp)

@@ -33,6 +33,8 @@ class TVDDocXSavingData;
 class TVDEditVDData;
 class TVDUndoModifyItemProps;
 enum TVDUndoType : uint8_t;
+enum TVDEStyleConversionType : uint8_t;
+class TVDTableTemporalEditor;
 
 class TVDGraphicInterface;
 class TVDTablePrintInfo;
@@ -306,16 +308,10 @@ public:
     // NotifyChanged for a change made by itself; a change inside a table operation's group
     // waits for the operation's end.
     void NotifyChangedOutsideGroup();
-    // Changes that record no undo (merging, unmerging, splitting) empty the editable
-    // document's undo and redo lists: the records there name cells by position.
-    void ForgetUndo();
     // A grid operation as one undo group of the kind, then Changed and, in an editable
     // document, the reformatting and change report (also when change raises, since part of it
     // may have happened).
     void EditOperation(TVDUndoType undoType, const std::function<void()> &change);
-    // An operation that records nothing: Changed, and in an editable document ForgetUndo and
-    // the change report.
-    void UnrecordedOperation(const std::function<void()> &change);
     // One end of the pair of records that enclose a grid operation's records.
     void AddTerminator(bool opening);
     // A cell's published property read and written by name, without any record (the undo
@@ -333,6 +329,16 @@ public:
     void ChangeCellIntProperties(int32_t row, int32_t col,
                                  const std::vector<std::pair<std::u16string_view, int32_t>> &values,
                                  bool affectSize);
+
+    // ---- Styles applied to cells (VDTable_CellStyles.cpp) ----
+    // A hidden editor for the cells' contents, set up like the main document's editor.
+    std::unique_ptr<TVDTableTemporalEditor> CreateTemporalEditor();
+    // Applies a style or a style conversion (convType, with userData) to the content of every
+    // cell, or of the selected cells with selectedOnly (then as an undo group of its own),
+    // through a temporal editor; one record keeps the cells' undo groups. Only with
+    // vdtoEditing.
+    void ApplyStyleConversionToSubVDDatas(int32_t userData, bool selectedOnly,
+                                          TVDEStyleConversionType convType);
 
     // ---- Merging, unmerging and splitting ----
     bool CanMergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan, int32_t rowSpan,

@@ -25,6 +25,8 @@ class TVDTableItemInfo;
 class TVDTableRow;
 class TVDTableRows;
 class TVDUndoInfo;
+class TVDUndoMerge;
+struct TVDUndoMergeItem;
 
 // One cell: a document with its own background colour, borders, preferred size and spans.
 // Lengths are in style units, except the geometry (Left, Top, box width and height), which
@@ -399,17 +401,26 @@ public:
     void RestoreClearedCells(std::vector<std::unique_ptr<TVDTableCellData>> &cells,
                              const std::vector<int32_t> &rowList,
                              const std::vector<int32_t> &colList);
+    // The rectangle merged into its top-left cell; with a record, the absorbed cells are kept
+    // by it (detached, with the number of items each gave) instead of freed.
+    void DoMergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan, int32_t rowSpan,
+                      bool changeBestWidth, TVDUndoMerge *record);
+    // The kept cells back at their places, each with its items from the end of the main cell's;
+    // the list is emptied.
+    void UndoMergeCells(int32_t row, int32_t col, int32_t oldColSpan, int32_t oldRowSpan,
+                        std::vector<TVDUndoMergeItem> &merged, TVDHTMLLength oldBestWidth);
+    void DoUnmergeCell(int32_t row, int32_t col, bool unmergeRows, bool unmergeCols);
+    // The cells an unmerge of (row, col) made are freed and the cell's spans and sizes set.
+    void UndoUnmergeCell(int32_t row, int32_t col, int32_t colSpan, int32_t rowSpan,
+                         TVDHTMLLength bestWidth, TVDStyleLength bestHeight);
 
 private:
     TCustomVDData *FMainVDData;
     TVDTableItemInfo *FTable;
 
     std::unique_ptr<TVDTableRow> NewRow(int32_t nCols);
-    void DoMergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan, int32_t rowSpan,
-                      bool changeBestWidth);
     bool IsMergeLeavingRowsAndCols(int32_t topRow, int32_t leftCol, int32_t colSpan,
                                    int32_t rowSpan);
-    void DoUnmergeCell(int32_t row, int32_t col, bool unmergeRows, bool unmergeCols);
     void UnmergeCols(int32_t row, int32_t col, int32_t bestWidth);
     void InsertColsCopying(int32_t index, int32_t count, int32_t copyIndex, bool shareWidth,
                            const std::vector<bool> &widened);

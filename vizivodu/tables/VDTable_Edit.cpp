@@ -77,13 +77,6 @@ void TVDTableItemInfo::NotifyChangedOutsideGroup() {
     }
 }
 
-void TVDTableItemInfo::ForgetUndo() {
-    if (TVDEditVDData *edit = GetEditVDData()) {
-        edit->UndoList->Clear();
-        edit->RedoList->Clear();
-    }
-}
-
 void TVDTableItemInfo::EditOperation(TVDUndoType undoType, const std::function<void()> &change) {
     BeginUndoGroup(undoType);
     const rtl::TScopeExit finish([this]() noexcept {
@@ -109,16 +102,6 @@ void TVDTableItemInfo::AddTerminator(bool opening) {
     terminator->ItemNo = itemNo;
     terminator->Opening = opening;
     list->AddInfoIfPossible(std::move(terminator));
-}
-
-void TVDTableItemInfo::UnrecordedOperation(const std::function<void()> &change) {
-    const rtl::TScopeExit finish([this]() noexcept { Changed(); });
-    {
-        const TVDTableUndoScope noRecords(*this);
-        change();
-    }
-    ForgetUndo();
-    NotifyChanged();
 }
 
 TVDTableUndoScope::TVDTableUndoScope(TVDTableItemInfo &table) : FTable(table) {

@@ -3,7 +3,9 @@
 #include "vizivodu/tables/VDTable.h"
 
 #include "vizivodu/document/VDError.h"
+#include "vizivodu/tables/VDTable_Undo.h"
 
+#include <algorithm>
 #include <set>
 
 namespace vizivodu {
@@ -95,11 +97,22 @@ void TVDTableRows::MergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan, 
         FTable->Beep();
         return;
     }
-    DoMergeCells(topRow, leftCol, colSpan, rowSpan, changeBestWidth);
+    TVDUndoMerge *record = AddGridUndo<TVDUndoMerge>(*FTable, true, true);
+    if (record) {
+        const TVDTableCellData *main = Cell(topRow, leftCol);
+        record->Row = topRow;
+        record->Col = leftCol;
+        record->OldColSpan = main->GetColSpan();
+        record->OldRowSpan = main->GetRowSpan();
+        record->NewColSpan = colSpan;
+        record->NewRowSpan = rowSpan;
+        record->OldBestWidth = main->GetBestWidth();
+    }
+    DoMergeCells(topRow, leftCol, colSpan, rowSpan, changeBestWidth, record);
 }
 
 void TVDTableRows::DoMergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan, int32_t rowSpan,
-                                bool changeBestWidth) {
+                                bool changeBestWidth, TVDUndoMerge *record) {
     TVDTableCellData *main = Cell(topRow, leftCol);
     if (changeBestWidth) {
         main->FBestWidth = GetMergedBestWidth(topRow, leftCol, colSpan, rowSpan);
@@ -111,10 +124,20 @@ void TVDTableRows::DoMergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan
             if (!victim || victim == main) {
                 continue;
             }
-            if (victim->HasData(false)) {
+            const bool hasData = victim->HasData(false);
+            const int32_t itemCount = hasData ? victim->ItemCount() : 0;
+            if (hasData) {
                 main->DrainFrom(victim);
             }
-            row->Put(c, nullptr);
+            if (!record) {
+                row->Put(c, nullptr);
+                continue;
+            }
+            std::unique_ptr<TVDTableCellData> kept = row->ReleaseCell(c);
+            kept->ContainerUndoItem = record;
+            kept->FList = nullptr;
+            kept->State.Exclude(vdstCompletelySelected);
+            record->MergedItemsList.push_back({r, c, itemCount, std::move(kept)});
         }
     }
     main->FColSpan = colSpan;
@@ -151,6 +174,39 @@ TVDHTMLLength TVDTableRows::GetMergedBestWidth(int32_t topRow, int32_t leftCol, 
     return result;
 }
 
+void TVDTableRows::UndoMergeCells(int32_t row, int32_t col, int32_t oldColSpan, int32_t oldRowSpan,
+                                  std::vector<TVDUndoMergeItem> &merged,
+                                  TVDHTMLLength oldBestWidth) {
+    TVDTableCellData *main = Cell(row, col);
+    TVDItemList &items = main->GetItems();
+    int32_t end = main->ItemCount();
+    for (auto it = merged.rbegin(); it != merged.rend(); ++it) {
+        std::unique_ptr<TVDTableCellData> cell = std::move(it->Cell);
+        TVDTableRow *target = Get(it->Row);
+        cell->ContainerUndoItem = nullptr;
+        cell->FList = target;
+        const int32_t first = std::max(0, end - it->ItemCount);
+        if (first < end) {
+            // The cell was emptied by the merge: its items come back as they are.
+            cell->GetItems().Clear();
+            for (int32_t i = first; i < end; ++i) {
+                std::unique_ptr<TCustomVDItemInfo> item = items.ReleaseObject(i);
+                TVDRawByteString text = std::move(item->ItemText);
+                cell->AddItemAsIsR(std::move(text), std::move(item));
+            }
+        }
+        end = first;
+        target->Put(it->Col, std::move(cell));
+    }
+    if (end < main->ItemCount()) {
+        items.Delete(end, main->ItemCount() - end);
+    }
+    merged.clear();
+    main->FColSpan = oldColSpan;
+    main->FRowSpan = oldRowSpan;
+    main->FBestWidth = oldBestWidth;
+}
+
 // ---- Unmerging ----
 
 void TVDTableRows::UnmergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan, int32_t rowSpan,
@@ -168,8 +224,39 @@ void TVDTableRows::UnmergeCell(int32_t row, int32_t col, bool unmergeRows, bool 
         return;
     }
     if ((unmergeCols && cell->GetColSpan() != 1) || (unmergeRows && cell->GetRowSpan() != 1)) {
+        if (auto *record = AddGridUndo<TVDUndoUnmerge>(*FTable, true, true)) {
+            record->UnmergeCols = unmergeCols;
+            record->UnmergeRows = unmergeRows;
+            record->Row = row;
+            record->Col = col;
+            record->OldColSpan = cell->GetColSpan();
+            record->OldRowSpan = cell->GetRowSpan();
+            record->OldBestWidth = cell->GetBestWidth();
+            record->OldBestHeight = cell->GetBestHeight();
+        }
         DoUnmergeCell(row, col, unmergeRows, unmergeCols);
     }
+}
+
+void TVDTableRows::UndoUnmergeCell(int32_t row, int32_t col, int32_t colSpan, int32_t rowSpan,
+                                   TVDHTMLLength bestWidth, TVDStyleLength bestHeight) {
+    TVDTableCellData *cell = Cell(row, col);
+    if (rowSpan != cell->GetRowSpan()) {
+        for (int32_t r = row + 1; r < row + rowSpan; ++r) {
+            for (int32_t c = col; c < col + colSpan; ++c) {
+                Get(r)->Put(c, nullptr);
+            }
+        }
+    }
+    if (colSpan != cell->GetColSpan()) {
+        for (int32_t c = col + 1; c < col + colSpan; ++c) {
+            Get(row)->Put(c, nullptr);
+        }
+    }
+    cell->FColSpan = colSpan;
+    cell->FRowSpan = rowSpan;
+    cell->FBestWidth = bestWidth;
+    cell->FBestHeight = bestHeight;
 }
 
 void TVDTableRows::UnmergeCols(int32_t row, int32_t col, int32_t bestWidth) {
@@ -357,8 +444,14 @@ bool TVDTableItemInfo::CanMergeCells(int32_t topRow, int32_t leftCol, int32_t co
 
 void TVDTableItemInfo::MergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan, int32_t rowSpan,
                                   bool allowMergeRC) {
-    UnrecordedOperation(
-        [&] { FRows->MergeCells(topRow, leftCol, colSpan, rowSpan, allowMergeRC, true); });
+    if (!FRows->CanMergeCells(topRow, leftCol, colSpan, rowSpan, allowMergeRC)) {
+        // Nothing to merge, or refused with the beep: no undo group.
+        FRows->MergeCells(topRow, leftCol, colSpan, rowSpan, allowMergeRC, true);
+        return;
+    }
+    EditOperation(vdutTableMerge, [&] {
+        FRows->MergeCells(topRow, leftCol, colSpan, rowSpan, allowMergeRC, true);
+    });
 }
 
 bool TVDTableItemInfo::CanMergeSelectedCells(bool allowMergeRC) {
@@ -384,8 +477,20 @@ void TVDTableItemInfo::MergeSelectedCells(bool allowMergeRC) {
 
 void TVDTableItemInfo::UnmergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan,
                                     int32_t rowSpan, bool unmergeRows, bool unmergeCols) {
-    UnrecordedOperation(
-        [&] { FRows->UnmergeCells(topRow, leftCol, colSpan, rowSpan, unmergeRows, unmergeCols); });
+    bool any = false;
+    for (int32_t r = topRow; r < topRow + rowSpan; ++r) {
+        for (int32_t c = leftCol; c < leftCol + colSpan; ++c) {
+            const TVDTableCellData *cell = FRows->Cell(r, c);
+            any = any || (cell && ((unmergeCols && cell->GetColSpan() != 1) ||
+                                   (unmergeRows && cell->GetRowSpan() != 1)));
+        }
+    }
+    if (!any) {
+        return;
+    }
+    EditOperation(vdutTableSplit, [&] {
+        FRows->UnmergeCells(topRow, leftCol, colSpan, rowSpan, unmergeRows, unmergeCols);
+    });
 }
 
 void TVDTableItemInfo::UnmergeSelectedCells(bool unmergeRows, bool unmergeCols) {
@@ -407,8 +512,9 @@ void TVDTableItemInfo::SplitSelectedCellsVertically(int32_t colCount) {
         return;
     }
     int32_t added = 0;
-    UnrecordedOperation(
-        [&] { added = FRows->SplitCellsVertically(topRow, leftCol, colSpan, rowSpan, colCount); });
+    EditOperation(vdutTableSplit, [&] {
+        added = FRows->SplitCellsVertically(topRow, leftCol, colSpan, rowSpan, colCount);
+    });
     Select(topRow, leftCol, rowSpan - 1, added + colSpan - 1);
 }
 
@@ -421,7 +527,7 @@ void TVDTableItemInfo::SplitSelectedCellsHorizontally(int32_t rowCount) {
         return;
     }
     int32_t added = 0;
-    UnrecordedOperation([&] {
+    EditOperation(vdutTableSplit, [&] {
         added = FRows->SplitCellsHorizontally(topRow, leftCol, colSpan, rowSpan, rowCount);
     });
     Select(topRow, leftCol, added + rowSpan - 1, colSpan - 1);

@@ -206,6 +206,69 @@ public:
     void Undo(TVDEditVDData &vdData) override;
 };
 
+// One cell a merge absorbed, kept detached, and the number of items it gave to the main cell.
+struct TVDUndoMergeItem {
+    int32_t Row = 0;
+    int32_t Col = 0;
+    int32_t ItemCount = 0;
+    std::unique_ptr<TVDTableCellData> Cell;
+};
+
+// Row, Col: the main cell. Flag false: the absorbed cells go back with their items, the old
+// spans and preferred width return; true: the rectangle is merged again.
+class TVDUndoMerge : public TVDUndoModifyItemProps {
+public:
+    ~TVDUndoMerge() override;
+    bool Flag = false;
+    int32_t Row = 0;
+    int32_t Col = 0;
+    int32_t OldColSpan = 1;
+    int32_t OldRowSpan = 1;
+    int32_t NewColSpan = 1;
+    int32_t NewRowSpan = 1;
+    TVDHTMLLength OldBestWidth = 0;
+    // Row by row, left to right; empty until the merge it undoes has run.
+    std::vector<TVDUndoMergeItem> MergedItemsList;
+    void Undo(TVDEditVDData &vdData) override;
+};
+
+// Flag false: the cells the unmerge made are freed and the cell's old spans and sizes return;
+// true: the cell is unmerged again.
+class TVDUndoUnmerge : public TVDUndoModifyItemProps {
+public:
+    bool Flag = false;
+    bool UnmergeCols = false;
+    bool UnmergeRows = false;
+    int32_t Row = 0;
+    int32_t Col = 0;
+    int32_t OldColSpan = 1;
+    int32_t OldRowSpan = 1;
+    TVDStyleLength OldBestHeight = 0;
+    TVDHTMLLength OldBestWidth = 0;
+    void Undo(TVDEditVDData &vdData) override;
+};
+
+// ---- Style applications to cells ----
+
+// The undo groups a style application recorded in a temporal editor, per changed cell in the
+// order of the application: the cell's position and its own list of groups (CountList holds
+// their numbers). Performing it replays each cell's groups in a temporal editor, cell by cell,
+// and collects what that records into the opposite record.
+class TVDUndoMultiCellsModify : public TVDCompositeUndo {
+public:
+    TVDUndoMultiCellsModify();
+    ~TVDUndoMultiCellsModify() override;
+    std::vector<int32_t> RowList;
+    std::vector<int32_t> ColList;
+    std::vector<int32_t> CountList;
+    std::vector<std::unique_ptr<TVDUndoList>> CellUndoLists;
+    int32_t OldW = 0;
+    bool RequiresFormat() override { return true; }
+    bool RequiresFullReformat1(TVDEditVDData &vdData) override;
+    bool RequiresFullReformat2(TVDEditVDData &vdData) override;
+    void Undo(TVDEditVDData &vdData) override;
+};
+
 // The record of a table operation about to start, added to the list collecting now; nullptr
 // (the record freed) when none collects. Its item number, Action vduModifyItem and the two size
 // flags are set.

@@ -218,6 +218,50 @@ void TVDUndoCellsClear::Undo(TVDEditVDData &vdData) {
     t.Changed();
 }
 
+TVDUndoMerge::~TVDUndoMerge() = default;
+
+void TVDUndoMerge::Undo(TVDEditVDData &vdData) {
+    TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
+    const TVDTableUndoScope performing(t);
+    TVDUndoMerge *opposite = Opposite(vdData, *this);
+    if (opposite) {
+        opposite->Row = Row;
+        opposite->Col = Col;
+        opposite->OldColSpan = OldColSpan;
+        opposite->OldRowSpan = OldRowSpan;
+        opposite->NewColSpan = NewColSpan;
+        opposite->NewRowSpan = NewRowSpan;
+        opposite->OldBestWidth = OldBestWidth;
+    }
+    if (Flag) {
+        t.GetRows().DoMergeCells(Row, Col, NewColSpan, NewRowSpan, true, opposite);
+    } else {
+        t.GetRows().UndoMergeCells(Row, Col, OldColSpan, OldRowSpan, MergedItemsList, OldBestWidth);
+    }
+    t.Changed();
+}
+
+void TVDUndoUnmerge::Undo(TVDEditVDData &vdData) {
+    TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
+    const TVDTableUndoScope performing(t);
+    if (auto *opposite = Opposite(vdData, *this)) {
+        opposite->UnmergeCols = UnmergeCols;
+        opposite->UnmergeRows = UnmergeRows;
+        opposite->Row = Row;
+        opposite->Col = Col;
+        opposite->OldColSpan = OldColSpan;
+        opposite->OldRowSpan = OldRowSpan;
+        opposite->OldBestHeight = OldBestHeight;
+        opposite->OldBestWidth = OldBestWidth;
+    }
+    if (Flag) {
+        t.GetRows().DoUnmergeCell(Row, Col, UnmergeRows, UnmergeCols);
+    } else {
+        t.GetRows().UndoUnmergeCell(Row, Col, OldColSpan, OldRowSpan, OldBestWidth, OldBestHeight);
+    }
+    t.Changed();
+}
+
 // ---- The inverse primitives ----
 
 void TVDTableRows::FreeRows(int32_t index, int32_t count) {
@@ -386,6 +430,8 @@ template TVDUndoInsertEmptyCell *AddGridUndo<TVDUndoInsertEmptyCell>(TVDTableIte
 template TVDUndoCellSpitHorz *AddGridUndo<TVDUndoCellSpitHorz>(TVDTableItemInfo &, bool, bool);
 template TVDUndoCellSpitVert *AddGridUndo<TVDUndoCellSpitVert>(TVDTableItemInfo &, bool, bool);
 template TVDUndoDeleteRows *AddGridUndo<TVDUndoDeleteRows>(TVDTableItemInfo &, bool, bool);
+template TVDUndoMerge *AddGridUndo<TVDUndoMerge>(TVDTableItemInfo &, bool, bool);
+template TVDUndoUnmerge *AddGridUndo<TVDUndoUnmerge>(TVDTableItemInfo &, bool, bool);
 template TVDUndoDeleteCols *AddGridUndo<TVDUndoDeleteCols>(TVDTableItemInfo &, bool, bool);
 template TVDUndoCellsClear *AddGridUndo<TVDUndoCellsClear>(TVDTableItemInfo &, bool, bool);
 template TVDUndoChangeEmptyCellStyles *AddGridUndo<TVDUndoChangeEmptyCellStyles>(TVDTableItemInfo &,

@@ -1,6 +1,7 @@
 # Tests of subsystem 8, rich document tables.
 list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_Background_test.cpp
+    tables/VDTable_CellStyles_test.cpp
     tables/VDTable_Golden_test.cpp
     tables/VDTable_Layout_test.cpp
     tables/VDTable_Merge_test.cpp

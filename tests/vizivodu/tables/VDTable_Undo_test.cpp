@@ -1,7 +1,6 @@
 // The table's operations in an editable document: each makes one undo group whose undo gives
 // back the document's exact native-format bytes and whose redo gives the changed bytes again;
-// deleted rows and cells come back as the same objects; merging, which records nothing, empties
-// the lists instead.
+// deleted rows, cells and the cells a merge absorbed come back as the same objects.
 #include "vizivodu/tables/VDTable_Undo.h"
 
 #include "tests/vizivodu/editing/EditTestSupport.h"
@@ -57,7 +56,49 @@ void MergeTopRowLeft(TVDTableItemInfo &t) {
     t.MergeCells(0, 0, 2, 1, false);
 }
 
+// Cell (1, 1) spanning two rows and two columns, with the texts of the four.
+void MergeMiddleSquare(TVDTableItemInfo &t) {
+    t.MergeCells(1, 1, 2, 2, false);
+}
+
 const TOperationCase OperationCases[] = {
+    {"MergeASquare", NoPreparation, [](TVDTableItemInfo &t) { t.MergeCells(0, 0, 2, 2, false); },
+     vdutTableMerge},
+    {"MergeTheWholeTable", NoPreparation,
+     [](TVDTableItemInfo &t) { t.MergeCells(0, 0, 3, 3, true); }, vdutTableMerge},
+    {"MergeARowWithAnEmptyCell",
+     [](TVDTableItemInfo &t) {
+         t.Select(0, 1, 0, 0);
+         t.DeletePartiallySelected();
+         t.Deselect();
+     },
+     [](TVDTableItemInfo &t) { t.MergeCells(0, 0, 3, 1, false); }, vdutTableMerge},
+    {"MergeOverAMergedCell", MergeMiddleSquare,
+     [](TVDTableItemInfo &t) { t.MergeCells(0, 1, 2, 3, true); }, vdutTableMerge},
+    {"UnmergeColumns", MergeMiddleSquare,
+     [](TVDTableItemInfo &t) { t.UnmergeCells(1, 1, 1, 1, false, true); }, vdutTableSplit},
+    {"UnmergeRows", MergeMiddleSquare,
+     [](TVDTableItemInfo &t) { t.UnmergeCells(1, 1, 1, 1, true, false); }, vdutTableSplit},
+    {"UnmergeBoth", MergeMiddleSquare,
+     [](TVDTableItemInfo &t) { t.UnmergeCells(0, 0, 3, 3, true, true); }, vdutTableSplit},
+    {"SplitIntoColumns", NoPreparation,
+     [](TVDTableItemInfo &t) {
+         t.Select(1, 1, 0, 0);
+         t.SplitSelectedCellsVertically(3);
+     },
+     vdutTableSplit},
+    {"SplitIntoRows", NoPreparation,
+     [](TVDTableItemInfo &t) {
+         t.Select(0, 2, 0, 0);
+         t.SplitSelectedCellsHorizontally(2);
+     },
+     vdutTableSplit},
+    {"RegroupAMergedCell", [](TVDTableItemInfo &t) { t.MergeCells(0, 0, 3, 1, false); },
+     [](TVDTableItemInfo &t) {
+         t.Select(0, 0, 0, 0);
+         t.SplitSelectedCellsVertically(2);
+     },
+     vdutTableSplit},
     {"InsertRowsInside", NoPreparation, [](TVDTableItemInfo &t) { t.InsertRows(1, 2, 0, false); },
      vdutTableInsertRows},
     {"AppendRowCopyingTheLast", NoPreparation,
@@ -204,15 +245,49 @@ TEST(TableUndo, ACellPropertyAlreadySetRecordsNothing) {
     EXPECT_EQ(d.Doc().UndoList->Count(), 0);
 }
 
-TEST(TableUndo, MergingRecordsNothingAndEmptiesTheListsWhoseRecordsNameCellsByPosition) {
+// Each undo gives back the absorbed cells themselves with their own items; the redo record
+// keeps no cells until its merge has run again.
+TEST(TableUndo, UndoingAMergeBringsBackTheSameCellsWithTheirItems) {
     TTableDoc d;
-    d.Table().InsertRows(0, 1, -1, false);
-    d.Table().DeleteRows(0, 1, false);
-    d.UndoAll(); // one undone, so the redo list holds a group
+    TVDTableCellData *main = d.Table().GetCells(0, 0);
+    TVDTableCellData *right = d.Table().GetCells(0, 1);
+    TVDTableCellData *below = d.Table().GetCells(1, 1);
+    right->AddNL(u"и ещё", 0, 0);
+    d.Format();
+    d.Restart();
     d.Table().MergeCells(0, 0, 2, 2, false);
+    EXPECT_EQ(test::DumpGrid(d.Table()), "00+01+и ещё+10+11:2x2|-|02 / -|-|12 / 20|21|22");
+    EXPECT_NE(right->ContainerUndoItem, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        d.UndoAll();
+        EXPECT_EQ(d.Table().GetCells(0, 0), main);
+        EXPECT_EQ(d.Table().GetCells(0, 1), right);
+        EXPECT_EQ(d.Table().GetCells(1, 1), below);
+        EXPECT_EQ(right->ContainerUndoItem, nullptr);
+        EXPECT_EQ(test::CellText(*right), "01+и ещё");
+        EXPECT_EQ(test::CellText(*main), "00");
+        EXPECT_EQ(d.VDFBytes(), d.Start);
+        ASSERT_EQ(d.Doc().RedoList->Count(), 1);
+        TVDUndoInfos &group = *d.Doc().RedoList->GetItem(0);
+        for (int32_t i = 0; i < group.Count(); ++i) {
+            if (auto *record = dynamic_cast<TVDUndoMerge *>(group.GetItem(i))) {
+                EXPECT_TRUE(record->Flag);
+                EXPECT_TRUE(record->MergedItemsList.empty());
+            }
+        }
+        d.RedoAll();
+        EXPECT_EQ(d.Table().GetCells(0, 0), main);
+        EXPECT_NE(below->ContainerUndoItem, nullptr);
+    }
+}
+
+TEST(TableUndo, RefusedAndEmptyMergesAndUnmergesMakeNoGroup) {
+    TTableDoc d;
+    d.Table().MergeCells(0, 0, 3, 3, false); // every row and column would lose its cells
+    d.Table().MergeCells(1, 1, 1, 1, false);
+    d.Table().UnmergeCells(0, 0, 3, 3, true, true); // nothing merged
     EXPECT_EQ(d.Doc().UndoList->Count(), 0);
-    EXPECT_EQ(d.Doc().RedoList->Count(), 0);
-    EXPECT_TRUE(test::GridRuleHolds(d.Table()));
+    EXPECT_EQ(d.VDFBytes(), d.Start);
 }
 
 TEST(TableUndo, ATableOutsideADocumentRecordsNothing) {

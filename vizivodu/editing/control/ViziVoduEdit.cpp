@@ -25,7 +25,10 @@ std::unique_ptr<TViziVoduVDData> MakeEditData(TCustomViziVodu &control) {
 } // namespace
 
 TCustomViziVoduEdit::TCustomViziVoduEdit(ui::TComponent *owner)
-    : TCustomViziVodu(owner, &MakeEditData) {
+    : TCustomViziVoduEdit(owner, &MakeEditData) {}
+
+TCustomViziVoduEdit::TCustomViziVoduEdit(ui::TComponent *owner, TMakeData makeData)
+    : TCustomViziVodu(owner, makeData) {
     KeyboardScroll = false;
     Flags.Include(vdflRootEditor);
     Flags.Exclude(vdflUseJumps);

@@ -281,6 +281,8 @@ public:
     void UpdateSystemCaret();
 
 protected:
+    // Descendants with their own class of editable document make it with makeData.
+    TCustomViziVoduEdit(ui::TComponent *owner, TMakeData makeData);
     // The window takes input-method text.
     void CreateWnd() override;
     // ---- Keyboard and input methods (ViziVoduEdit_Keys.cpp) ----

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace vizivodu;
@@ -124,7 +125,8 @@ private:
 
 // Table operations beside the editing steps, from a generator of their own so that the steps of
 // the other editor follow the same seeds as before: a table inserted at the caret, rows and
-// columns inserted and deleted, cells cleared, cell, row and border properties.
+// columns inserted and deleted, cells cleared, cell, row and border properties, cells merged,
+// unmerged and split, styles applied to selected cells.
 class TRandomTableEditor {
 public:
     TRandomTableEditor(test::TEditFixture &f, uint32_t seed) : F(f), Rng(seed) {}
@@ -171,7 +173,7 @@ private:
         const int32_t rows = t.GetRowCount(), cols = t.GetColCount();
         int32_t r = 0, c = 0;
         OwnCell(t, r, c);
-        switch (Pick(8)) {
+        switch (Pick(12)) {
         case 0:
             t.InsertRows(Pick(rows + 1), 1 + Pick(2), Pick(rows + 1) - 1, false);
             return "table rows";
@@ -201,9 +203,40 @@ private:
             t.SetRowVAlign(static_cast<TVDCellVAlign>(Pick(3)), r);
             t.SetRowKeepTogether(Pick(2) == 0, r);
             return "row properties";
-        default:
+        case 7:
             t.SetCellVisibleBorders(Pick(2), Pick(2), Pick(2), Pick(2), r, c);
             return "cell borders";
+        case 8:
+            // Often refused (a cell crossing the rectangle's edge): then nothing is recorded.
+            t.MergeCells(r, c, 1 + Pick(3), 1 + Pick(3), Pick(2) == 0);
+            return "merge cells";
+        case 9:
+            t.UnmergeCells(r, c, 1, 1, Pick(2) == 0, Pick(2) == 0);
+            return "unmerge cell";
+        case 10: {
+            // Styles of the selected cells' contents: a Unicode text style (0 or the last) or
+            // a paragraph style (0 or the indented last).
+            t.Select(r, c, std::min(Pick(2), rows - 1 - r), std::min(Pick(2), cols - 1 - c));
+            TVDStyle &style = *F.Doc().GetVDStyle();
+            if (Pick(2) == 0) {
+                t.ApplyStyleConversionToSubVDDatas(Pick(2) * (style.GetTextStyles().GetCount() - 1),
+                                                   true, vdscTextStyle);
+            } else {
+                t.ApplyStyleConversionToSubVDDatas(Pick(2) * (style.GetParaStyles().GetCount() - 1),
+                                                   true, vdscParaStyle);
+            }
+            t.Deselect();
+            return "cell styles";
+        }
+        default:
+            t.Select(r, c, 0, 0);
+            if (Pick(2) == 0) {
+                t.SplitSelectedCellsVertically(1 + Pick(3));
+            } else {
+                t.SplitSelectedCellsHorizontally(1 + Pick(3));
+            }
+            t.Deselect();
+            return "split cell";
         }
     }
 

@@ -1,0 +1,39 @@
+// The hidden editor of cell contents and its document.
+#include "vizivodu/tables/VDTableTemporalEditor.h"
+
+namespace vizivodu {
+
+namespace {
+
+std::unique_ptr<TViziVoduVDData> MakeTemporalData(TCustomViziVodu &control) {
+    return std::make_unique<TVDTableTemporalEditorData>(&control);
+}
+
+} // namespace
+
+TCustomVDData *TVDTableTemporalEditorData::GetAbsoluteParentData() {
+    auto *editor = Viewer();
+    auto *parent = editor ? dynamic_cast<TCustomViziVodu *>(editor->GetParent()) : nullptr;
+    return parent ? &parent->GetVDData() : nullptr;
+}
+
+TCustomVDData *TVDTableTemporalEditorData::GetAbsoluteRootData() {
+    // Alone (no parent yet) it is its own root, as any editor's document.
+    TCustomVDData *parent = GetAbsoluteParentData();
+    return parent ? parent->GetAbsoluteRootData() : TVDEditVDData::GetAbsoluteRootData();
+}
+
+TVDTableTemporalEditor::TVDTableTemporalEditor(ui::TWinControl *parent)
+    : TCustomViziVoduEdit(nullptr, &MakeTemporalData) {
+    SetVisible(false);
+    SetParent(parent);
+    LiveSpellingMode = vdlspManualStart;
+    TVDEditVDData &doc = GetEditVDData();
+    auto *root = dynamic_cast<TCustomVDFormattedData *>(doc.GetAbsoluteRootData());
+    if (root) {
+        doc.UndoList->FVDData = root;
+        doc.RedoList->FVDData = root;
+    }
+}
+
+} // namespace vizivodu

@@ -1,0 +1,31 @@
+// A hidden editor that runs editing operations on a cell's content outside any in-place
+// editor: the cell's items move into its document, the operation runs there and records its
+// undo groups, and the items move back. Its document names the main editor's document as its
+// parent and root, so styles, events and undo reach the main document.
+#pragma once
+
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+
+namespace vizivodu {
+
+class TVDTableTemporalEditorData : public TVDEditVDData {
+public:
+    using TVDEditVDData::TVDEditVDData;
+    // The document of the control the editor is placed on (nullptr without one), and its root.
+    TCustomVDData *GetAbsoluteParentData() override;
+    TCustomVDData *GetAbsoluteRootData() override;
+    // The editor is never paginated.
+    IVDRazavIrezIzirInterface *GetRazavIrezIzirInterface() override { return nullptr; }
+};
+
+class TVDTableTemporalEditor : public TCustomViziVoduEdit {
+public:
+    // Hidden, without an owner, on parent (the main document's control); its undo lists record
+    // for the parent's root document, and it never starts live spelling.
+    explicit TVDTableTemporalEditor(ui::TWinControl *parent);
+    TVDTableTemporalEditorData &GetTemporalData() {
+        return static_cast<TVDTableTemporalEditorData &>(GetVDData());
+    }
+};
+
+} // namespace vizivodu
