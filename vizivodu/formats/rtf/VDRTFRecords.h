@@ -236,6 +236,7 @@ struct TVDRTFParaProperties {
     // Mixes the shading into the background and closes the tab list (the open tab dropped,
     // the first list tab becomes the marker tab).
     void Finalize();
+    // The open tab (a new one after the list was closed).
     TVDRTFTab &OpenTab();
 };
 
