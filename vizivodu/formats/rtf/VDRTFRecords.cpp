@@ -69,7 +69,7 @@ void TVDRTFParaProperties::Finalize() {
 
 void TVDRTFSectionProperties::AssignFrom(const TVDRTFSectionProperties &source) {
     const int32_t headerY = FHeaderYTw, footerY = FFooterYTw;
-    std::vector<TVDRTFMarkerProperties> defs = std::move(FDefMarkerPropsList);
+    std::shared_ptr<std::vector<TVDRTFMarkerProperties>> defs = std::move(FDefMarkerPropsList);
     *this = source;
     FHeaderYTw = headerY;
     FFooterYTw = footerY;

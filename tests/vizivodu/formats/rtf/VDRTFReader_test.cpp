@@ -247,6 +247,16 @@ TEST(RTFKeywords, TableIsSortedAndComplete) {
     EXPECT_EQ(kinds[rtf_kwd_Spec], 3);
     ASSERT_NE(FindRTFKeyword("trwWidth"), nullptr);
     EXPECT_EQ(FindRTFKeyword("B"), nullptr);
+    // Every word finds its own entry; its prefixes and extensions that are no words find none.
+    for (const TVDRTFsymbol &s : table) {
+        const std::string word = s.Keyword;
+        EXPECT_EQ(FindRTFKeyword(word), &s) << word;
+        for (const std::string &other : {word.substr(0, word.size() - 1), word + "x", word + "0"}) {
+            const TVDRTFsymbol *found = FindRTFKeyword(other);
+            EXPECT_TRUE(found == nullptr || found->Keyword == other) << other;
+        }
+    }
+    EXPECT_EQ(FindRTFKeyword(""), nullptr);
 }
 
 // ---- Properties and tables ----
