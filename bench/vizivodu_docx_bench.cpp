@@ -1,6 +1,6 @@
 // Writing documents of 1,000, 10,000 and 50,000 paragraphs of Russian text in 10 styles, with a
 // 3 x 3 table after every 20 paragraphs, as DOCX packages, beside Qt's QTextDocumentWriter
-// writing the same text and tables as ODF in one run: time per paragraph and size.
+// writing the same text and tables as ODF in one run: time per paragraph (wall clock) and size.
 #include "bench/BenchExportDocument.h"
 #include "bench/QtApplication.h"
 #include "vizivodu/document/CVDData.h"
@@ -69,8 +69,10 @@ void BM_QtODF(benchmark::State &state) {
     Report(state, fileBytes);
 }
 
+// Wall-clock time: a large part is deflated on worker threads, which the writing thread's CPU
+// time would leave out.
 void Sizes(benchmark::internal::Benchmark *b) {
-    b->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+    b->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 } // namespace

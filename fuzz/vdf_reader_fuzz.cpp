@@ -1,11 +1,12 @@
 // The native document format's reader: any bytes loaded into a document with a style sheet
-// that keeps the numbering of a preceding part, in text and binary mode settings, and inserted
-// into another document; a document read back is saved again. The seeds also run as an ordinary
-// test.
+// that keeps the numbering of a preceding part, document properties and extra documents (one
+// apart, one the document itself), in text and binary mode settings, and inserted into another
+// document; a document read back is saved again. The seeds also run as an ordinary test.
 #include "fuzz/FuzzDocument.h"
 #include "fuzz/FuzzTarget.h"
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/StringList.h"
 
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/document/CVDData.h"
@@ -18,15 +19,22 @@
 namespace {
 
 // A document that keeps the list markers of a preceding part, as a printed page does, so that
-// the numbering state is read.
+// the numbering state is read, and has properties and extra documents "notes" and "self" (itself).
 class TPageDocument : public wbfuzz::TFuzzDocument {
 public:
-    using wbfuzz::TFuzzDocument::TFuzzDocument;
+    explicit TPageDocument(vizivodu::TVDStyle *style)
+        : wbfuzz::TFuzzDocument(style),
+          FNotes(style), FExtra{{u"notes", &FNotes}, {u"self", this}} {}
     ~TPageDocument() override { Clear(); }
     vizivodu::TVDMarkerList *GetPrevMarkers() override { return &FPrev; }
+    rtl::TStringList *GetDocProperties() override { return &FProperties; }
+    vizivodu::TVDExtraDocuments *GetExtraDocuments() override { return &FExtra; }
 
 private:
     vizivodu::TVDMarkerList FPrev;
+    rtl::TStringList FProperties;
+    wbfuzz::TFuzzDocument FNotes;
+    vizivodu::TVDExtraDocuments FExtra;
 };
 
 } // namespace

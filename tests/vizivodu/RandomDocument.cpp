@@ -338,6 +338,18 @@ void SetRandomPageSettings(TVDDocParameters &params, uint32_t seed) {
     params.Comments = below(2) == 0 ? u"line one\r\nline two" : u"";
 }
 
+std::unique_ptr<gfx::TImageList> MakeRandomDocumentImages() {
+    auto images = std::make_unique<gfx::TImageList>(nullptr, 8, 8);
+    for (gfx::TColor c : {gfx::clRed, gfx::clLime, gfx::clBlue}) {
+        gfx::TBitmap image(8, 8);
+        image.GetCanvas().GetBrush().SetColor(c);
+        image.GetCanvas().FillRect(rtl::Rect(0, 0, 8, 8));
+        images->Add(image, nullptr);
+    }
+    images->SetTag(17);
+    return images;
+}
+
 void FillRandomDocument(TCustomVDData &doc, uint32_t seed, const TRandomDocumentKinds &kinds,
                         int32_t nesting) {
     TMaker(seed, kinds).Fill(doc, nesting);

@@ -6,10 +6,15 @@
 // from the seed's sequence.
 #pragma once
 
+#include "tests/vizivodu/DocumentTestSupport.h"
 #include "vizivodu/document/CVDData.h"
+#include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/styles/VDStyle.h"
 
+#include "platform/gfx/ImgList.h"
+
 #include <cstdint>
+#include <memory>
 
 namespace vizivodu::test {
 
@@ -45,5 +50,23 @@ void FillRandomDocument(TCustomVDData &doc, uint32_t seed, const TRandomDocument
 // A random page (size, orientation, margins, header and footer distances, zoom, the facing,
 // mirrored and title page switches, author, title and comments) in params' units.
 void SetRandomPageSettings(TVDDocParameters &params, uint32_t seed);
+
+// Three images of 8 x 8 pixels (red, green, blue) under the tag 17, for bullets and hotspots.
+std::unique_ptr<gfx::TImageList> MakeRandomDocumentImages();
+
+// A root document with page settings, which answers the image list of its bullets by its tag.
+class TPagedDocument : public TTestDocument {
+public:
+    TPagedDocument(TVDStyle *style, gfx::TCustomImageList &images)
+        : TTestDocument(style), FImages(images) {}
+    TVDDocParameters *GetDocParameters(bool) override { return &Params; }
+    gfx::TCustomImageList *VDFImageListNeeded(int32_t tag) override {
+        return tag == FImages.GetTag() ? &FImages : nullptr;
+    }
+    TVDDocParameters Params;
+
+private:
+    gfx::TCustomImageList &FImages;
+};
 
 } // namespace vizivodu::test

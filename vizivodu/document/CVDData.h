@@ -197,6 +197,14 @@ enum TVDFSaveScope : uint8_t {
 // An opaque reference to a checkpoint, handed out and taken back by the checkpoint operations.
 using TCheckpointData = TVDCPInfo *;
 
+// A document formatted, cleared and saved with another one (a viewer's extra documents): the
+// name it is stored under in the native format, and its data (not owned).
+struct TVDExtraDocument {
+    rtl::UnicodeString Name;
+    TCustomVDData *Data = nullptr;
+};
+using TVDExtraDocuments = std::vector<TVDExtraDocument>;
+
 // EnumItems calls it for each item; clearing cont ends the walk of this level.
 using TVDEnumItemsProc =
     std::function<void(TCustomVDData &vdData, int32_t itemNo, int32_t &userData1,
@@ -365,7 +373,7 @@ public:
     // The URL of hyperlink id ("" here; the viewer's root asks its application).
     virtual rtl::UnicodeString GetURL(int32_t) { return {}; }
     virtual rtl::TStringList *GetDocProperties() { return nullptr; }
-    virtual std::vector<TCustomVDData *> *GetExtraDocuments() { return nullptr; }
+    virtual TVDExtraDocuments *GetExtraDocuments() { return nullptr; }
     virtual void DoBeforeSaving() {}
     // The list markers of the part that precedes this document (a page saved on its own): a
     // new marker list continues into it, and a native-format load with vdfoLoadLayout fills

@@ -373,10 +373,17 @@ void TCustomVDData::AddMarkerInList(int32_t itemNo) {
     // A document that cannot reach a list yet (a cell of a table outside a document) keeps
     // its markers unregistered until the table is inserted.
     TVDMarkerList *list = GetMarkers(true);
-    if (!list || list->IndexOf(marker) >= 0) {
+    if (!list) {
         return;
     }
     auto *prev = static_cast<TVDMarkerItemInfo *>(FindPrevMarkerItem(itemNo - 1));
+    // The list is in document order: a marker after the last one listed is not in it yet and
+    // needs no search (searching for each marker made reading a long list quadratic).
+    const int32_t count = list->Count();
+    const bool appended = count == 0 || (prev && list->Get(count - 1) == prev);
+    if (!appended && list->IndexOf(marker) >= 0) {
+        return;
+    }
     const int32_t index = list->InsertAfter(marker, prev);
     list->RecalcCounters(index, GetVDStyle(), false);
 }

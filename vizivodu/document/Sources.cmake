@@ -31,6 +31,7 @@ list(APPEND VIZIVODU_SOURCES
     document/VDMarker.cpp
     document/VDMarker_Layout.cpp
     document/VDNotes.cpp
+    document/VDNotes_Edit.cpp
     document/VDSeqItem.cpp
     document/VDSidenotes.cpp
     document/VDSidenotes_Layout.cpp

@@ -362,6 +362,12 @@ void TVDMarkerItemInfo::MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData
 // ---- Marker list ----
 
 int32_t TVDMarkerList::IndexOf(const TVDMarkerItemInfo *marker) const {
+    // The index cached at insertion holds while nothing is inserted before the marker, as when
+    // a document is read or typed from start to end.
+    const int32_t cached = marker ? marker->FCachedIndexInList : -1;
+    if (cached >= 0 && cached < Count() && FItems[size_t(cached)] == marker) {
+        return cached;
+    }
     const auto it = std::find(FItems.begin(), FItems.end(), marker);
     return it == FItems.end() ? -1 : static_cast<int32_t>(it - FItems.begin());
 }

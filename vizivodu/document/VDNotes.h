@@ -142,6 +142,12 @@ public:
     void ConvertToDifferentUnits(int32_t newUnits, TVDStyle *vdStyle, bool recursive) override;
     // From another note its document's items are copied too.
     void Assign(const TCustomVDItemInfo &source) override;
+    // Replaces the note's document by the native format in stream (nullptr: emptied). In an
+    // editor's document the old content is recorded for undo first; itemNo below 0 stands for
+    // the note's own number there (VDNotes_Edit.cpp).
+    void DoReplaceDocument(rtl::TStream *stream, int32_t itemNo);
+    // The same as an editing step of its own (vdutModifyItem), reported to the editor.
+    void ReplaceDocumentEd(rtl::TStream &stream);
     // The label's record, then the formatting data's, or Int32 0 without data. Reading data
     // of a non-zero type raises EReadError: no component here knows its size.
     void SaveFormattingToStream(rtl::TStream &stream) override;

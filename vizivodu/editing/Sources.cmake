@@ -10,6 +10,7 @@ list(APPEND VIZIVODU_SOURCES
     editing/control/ViziVoduEdit_Keys.cpp
     editing/control/ViziVoduEdit_Ops.cpp
     editing/control/ViziVoduEdit_PasteLinks.cpp
+    editing/control/ViziVoduEdit_Props.cpp
     editing/control/ViziVoduEdit_Spelling.cpp
     editing/control/ViziVoduEdit_Styles.cpp
     editing/control/VDItemResizer.cpp
@@ -21,6 +22,7 @@ list(APPEND VIZIVODU_SOURCES
     editing/data/VDEVDData_Document.cpp
     editing/data/VDEVDData_Enter.cpp
     editing/data/VDEVDData_Insert.cpp
+    editing/data/VDEVDData_ItemProps.cpp
     editing/data/VDEVDData_Keys.cpp
     editing/data/VDEVDData_Lists.cpp
     editing/data/VDEVDData_Resizer.cpp

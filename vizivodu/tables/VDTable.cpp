@@ -457,6 +457,10 @@ void TVDTableItemInfo::Inserting(TCustomVDData *vdData, TVDRawByteString &text, 
 
 void TVDTableItemInfo::Inserted(TCustomVDData *vdData, int32_t itemNo) {
     TVDFullLineItemInfo::Inserted(vdData, itemNo);
+    // The cells' items reach their document's lists through the table's item number: without
+    // it each would search the document for the table (reading and freeing a long document
+    // took time quadratic in its tables).
+    CachedItemNo = itemNo;
     if (!FState.Contains(vdtsJustCreated) || !vdData) {
         return;
     }

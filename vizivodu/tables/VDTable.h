@@ -11,6 +11,7 @@
 // the style sheet's units; a negative cell spacing makes neighbouring cell borders overlap.
 #pragma once
 
+#include "vizivodu/document/VDPublishedProps.h"
 #include "vizivodu/tables/VDTable_Cells.h"
 
 #include "platform/rtl/ScopeExit.h"
@@ -102,7 +103,7 @@ struct TVDBorderParams {
     TVDStyleLength Width = 0;
 };
 
-class TVDTableItemInfo : public TVDFullLineItemInfo {
+class TVDTableItemInfo : public TVDFullLineItemInfo, public TVDPublishedProps {
     VD_DECLARE_ITEM_CLASS
 public:
     // One row and one column: the form in which items are made from their style number.
@@ -213,8 +214,10 @@ public:
     void ChangeIntProperty(const rtl::UnicodeString &propName, int32_t value, bool affectSize,
                            bool affectWidth);
     // The undo records of property changes call these around the write they perform.
-    void BeforeUndoChangeProperty() { FState.Exclude(vdtsInserted); }
-    void AfterUndoChangeProperty();
+    void BeforeUndoChangeProperty() override { FState.Exclude(vdtsInserted); }
+    void AfterUndoChangeProperty() override;
+    bool GetIntPropertyByName(const rtl::UnicodeString &name, int32_t &value) override;
+    bool SetIntPropertyByName(const rtl::UnicodeString &name, int32_t value) override;
     // Adds vdtsModified.
     void Changed() { FState.Include(vdtsModified); }
 

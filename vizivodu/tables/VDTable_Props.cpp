@@ -133,6 +133,68 @@ const TCellGetter<rtl::UnicodeString> CellStrGetters[] = {
      [](TVDTableCellData &c) { return c.GetBackgroundImageFileName(); }},
 };
 
+struct TTableGetter {
+    std::u16string_view Name;
+    int32_t (*Get)(const TVDTableItemInfo &table);
+};
+
+// The table's published ordinal properties read by name, for the records that keep old values.
+const TTableGetter TableGetters[] = {
+    {u"Color", [](const TVDTableItemInfo &t) -> int32_t { return t.GetColor(vdtcColor); }},
+    {u"BorderColor",
+     [](const TVDTableItemInfo &t) -> int32_t { return t.GetColor(vdtcBorderColor); }},
+    {u"BorderLightColor",
+     [](const TVDTableItemInfo &t) -> int32_t { return t.GetColor(vdtcBorderLightColor); }},
+    {u"CellBorderColor",
+     [](const TVDTableItemInfo &t) -> int32_t { return t.GetColor(vdtcCellBorderColor); }},
+    {u"CellBorderLightColor",
+     [](const TVDTableItemInfo &t) -> int32_t { return t.GetColor(vdtcCellBorderLightColor); }},
+    {u"VRuleColor",
+     [](const TVDTableItemInfo &t) -> int32_t { return t.GetColor(vdtcVRuleColor); }},
+    {u"HRuleColor",
+     [](const TVDTableItemInfo &t) -> int32_t { return t.GetColor(vdtcHRuleColor); }},
+    {u"HeadingRowColor",
+     [](const TVDTableItemInfo &t) -> int32_t { return t.GetColor(vdtcHeadingRowColor); }},
+    {u"LastRowColor",
+     [](const TVDTableItemInfo &t) -> int32_t { return t.GetColor(vdtcLastRowColor); }},
+    {u"OddRowsColor",
+     [](const TVDTableItemInfo &t) -> int32_t { return t.GetColor(vdtcOddRowsColor); }},
+    {u"EvenRowsColor",
+     [](const TVDTableItemInfo &t) -> int32_t { return t.GetColor(vdtcEvenRowsColor); }},
+    {u"FirstColumnColor",
+     [](const TVDTableItemInfo &t) -> int32_t { return t.GetColor(vdtcFirstColumnColor); }},
+    {u"LastColumnColor",
+     [](const TVDTableItemInfo &t) -> int32_t { return t.GetColor(vdtcLastColumnColor); }},
+    {u"OddColumnsColor",
+     [](const TVDTableItemInfo &t) -> int32_t { return t.GetColor(vdtcOddColumnsColor); }},
+    {u"EvenColumnsColor",
+     [](const TVDTableItemInfo &t) -> int32_t { return t.GetColor(vdtcEvenColumnsColor); }},
+    {u"HeadingRowCount", [](const TVDTableItemInfo &t) { return t.GetHeadingRowCount(); }},
+    {u"RowBandSize", [](const TVDTableItemInfo &t) { return t.GetRowBandSize(); }},
+    {u"ColBandSize", [](const TVDTableItemInfo &t) { return t.GetColBandSize(); }},
+    {u"Opacity", [](const TVDTableItemInfo &t) -> int32_t { return t.GetOpacity(); }},
+    {u"BackgroundStyle",
+     [](const TVDTableItemInfo &t) -> int32_t { return t.GetBackgroundStyle(); }},
+    {u"BestWidth", [](const TVDTableItemInfo &t) -> int32_t { return t.GetBestWidth(); }},
+    {u"BorderWidth", [](const TVDTableItemInfo &t) -> int32_t { return t.GetTableBorderWidth(); }},
+    {u"BorderStyle", [](const TVDTableItemInfo &t) -> int32_t { return t.GetBorderStyle(); }},
+    {u"BorderVSpacing", [](const TVDTableItemInfo &t) -> int32_t { return t.GetBorderVSpacing(); }},
+    {u"BorderHSpacing", [](const TVDTableItemInfo &t) -> int32_t { return t.GetBorderHSpacing(); }},
+    {u"CellHPadding", [](const TVDTableItemInfo &t) -> int32_t { return t.GetCellHPadding(); }},
+    {u"CellVPadding", [](const TVDTableItemInfo &t) -> int32_t { return t.GetCellVPadding(); }},
+    {u"CellPadding", [](const TVDTableItemInfo &t) -> int32_t { return t.GetCellPadding(); }},
+    {u"CellBorderStyle",
+     [](const TVDTableItemInfo &t) -> int32_t { return t.GetCellBorderStyle(); }},
+    {u"CellBorderWidth",
+     [](const TVDTableItemInfo &t) -> int32_t { return t.GetCellBorderWidth(); }},
+    {u"CellVSpacing", [](const TVDTableItemInfo &t) -> int32_t { return t.GetCellVSpacing(); }},
+    {u"CellHSpacing", [](const TVDTableItemInfo &t) -> int32_t { return t.GetCellHSpacing(); }},
+    {u"VRuleWidth", [](const TVDTableItemInfo &t) -> int32_t { return t.GetVRuleWidth(); }},
+    {u"HRuleWidth", [](const TVDTableItemInfo &t) -> int32_t { return t.GetHRuleWidth(); }},
+    {u"VOutermostRule", [](const TVDTableItemInfo &t) -> int32_t { return t.GetVOutermostRule(); }},
+    {u"HOutermostRule", [](const TVDTableItemInfo &t) -> int32_t { return t.GetHOutermostRule(); }},
+};
+
 [[noreturn]] void UnknownProperty(const rtl::UnicodeString &name) {
     throw EViziVoduError(rtl::Format(u"Property %s does not exist", {name}));
 }
@@ -151,11 +213,43 @@ const auto &FindProperty(const Table &table, const rtl::UnicodeString &name) {
 
 // ---- The table ----
 
-void TVDTableItemInfo::ChangeIntProperty(const rtl::UnicodeString &propName, int32_t value, bool,
-                                         bool) {
+void TVDTableItemInfo::ChangeIntProperty(const rtl::UnicodeString &propName, int32_t value,
+                                         bool affectSize, bool affectWidth) {
     const auto &property = FindProperty(TableProperties, propName);
-    WithoutInserted([&] { property.Set(*this, value); });
+    TVDEditVDData *edit = GetEditVDData();
+    const int32_t itemNo = edit && UndoPerformingCount == 0 ? GetUndoItemNo() : -1;
+    if (itemNo >= 0) {
+        // In the editor the change is an undo step of its own, written back by name.
+        edit->BeginUndoSequence(vdutTable, true);
+        edit->Do_ModifyItemIntProperty(itemNo, this, propName, value, affectSize, affectWidth,
+                                       &NewUndoProps<TVDUndoModifyItemIntProperty>);
+    } else {
+        WithoutInserted([&] { property.Set(*this, value); });
+    }
     Changed();
+    if (itemNo >= 0) {
+        NotifyChangedOutsideGroup();
+    }
+}
+
+bool TVDTableItemInfo::GetIntPropertyByName(const rtl::UnicodeString &name, int32_t &value) {
+    for (const auto &getter : TableGetters) {
+        if (getter.Name == name) {
+            value = getter.Get(*this);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TVDTableItemInfo::SetIntPropertyByName(const rtl::UnicodeString &name, int32_t value) {
+    for (const auto &property : TableProperties) {
+        if (property.Name == name) {
+            WithoutInserted([&] { property.Set(*this, value); });
+            return true;
+        }
+    }
+    return false;
 }
 
 // ---- Cells ----

@@ -5,6 +5,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_Clipboard_test.cpp
     editing/control/ViziVoduEdit_Drop_test.cpp
     editing/control/ViziVoduEdit_PasteLinks_test.cpp
+    editing/control/ViziVoduEdit_Props_test.cpp
     editing/control/ViziVoduEdit_Keys_test.cpp
     editing/control/ViziVoduEdit_Resizer_test.cpp
     editing/control/ViziVoduEdit_Spelling_test.cpp
@@ -18,4 +19,5 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/data/VDEVDData_StyleChanges_test.cpp
     editing/data/VDEVDData_Styles_test.cpp
     editing/undo/VDUndo_DocRecords_test.cpp
+    editing/undo/VDUndo_PropRecords_test.cpp
     editing/undo/VDUndo_test.cpp)

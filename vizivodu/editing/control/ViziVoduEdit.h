@@ -210,6 +210,41 @@ public:
     // sheet's default Unicode style.
     void BeforeUnicode();
 
+    // ---- Property setters with undo (ViziVoduEdit_Props.cpp) ----
+    // An item's extra property by number, nothing when the item does not know it or has the
+    // value; with autoReformat the document is formatted as the property asks and the change
+    // reported.
+    void SetItemExtraIntPropertyExEd(int32_t itemNo, int32_t prop, int32_t value,
+                                     bool autoReformat);
+    void SetItemExtraIntPropertyEd(int32_t itemNo, TVDExtraItemProperty prop, int32_t value,
+                                   bool autoReformat) {
+        SetItemExtraIntPropertyExEd(itemNo, prop, value, autoReformat);
+    }
+    void SetItemExtraStrPropertyExEd(int32_t itemNo, int32_t prop, const rtl::UnicodeString &value,
+                                     bool autoReformat);
+    void SetItemExtraStrPropertyEd(int32_t itemNo, TVDExtraItemStrProperty prop,
+                                   const rtl::UnicodeString &value, bool autoReformat) {
+        SetItemExtraStrPropertyExEd(itemNo, prop, value, autoReformat);
+    }
+    void SetCurrentItemExtraIntPropertyEx(int32_t prop, int32_t value, bool autoReformat);
+    void SetCurrentItemExtraIntProperty(TVDExtraItemProperty prop, int32_t value,
+                                        bool autoReformat) {
+        SetCurrentItemExtraIntPropertyEx(prop, value, autoReformat);
+    }
+    void SetCurrentItemExtraStrPropertyEx(int32_t prop, const rtl::UnicodeString &value,
+                                          bool autoReformat);
+    void SetCurrentItemExtraStrProperty(TVDExtraItemStrProperty prop,
+                                        const rtl::UnicodeString &value, bool autoReformat) {
+        SetCurrentItemExtraStrPropertyEx(prop, value, autoReformat);
+    }
+    bool GetCurrentItemExtraIntPropertyEx(int32_t prop, int32_t &value);
+    bool GetCurrentItemExtraStrPropertyEx(int32_t prop, rtl::UnicodeString &value);
+    // The editor's own properties and background picture (a copy of graphic, nullptr: none).
+    void SetIntPropertyEd(TVDIntProperty prop, int32_t value, bool autoReformat);
+    void SetStrPropertyEd(TVDStrProperty prop, const rtl::UnicodeString &value, bool autoReformat);
+    void SetFloatPropertyEd(TVDFloatProperty prop, TVDLength value, bool autoReformat);
+    void SetBackgroundImageEd(const gfx::TGraphic *graphic, bool autoReformat);
+
     // ---- Style and list application (ViziVoduEdit_Styles.cpp) ----
     void ApplyParaStyle(int32_t paraStyleNo);
     void ApplyTextStyle(int32_t textStyleNo);

@@ -25,8 +25,14 @@ class TStringList;
 namespace vizivodu {
 
 class TVDMemoryStream;
+class TVDPublishedProps;
 class TVDStyleTemplateCollection;
 class TVDUndoInsertItemsInfo;
+
+// The editor control's properties set by number (declared with the viewer).
+enum TVDIntProperty : uint8_t;
+enum TVDStrProperty : uint8_t;
+enum TVDFloatProperty : uint8_t;
 
 enum TVDUndoDest : uint8_t { udNone, udUndo, udRedo };
 
@@ -195,6 +201,24 @@ public:
     void Do_ExtraIntProperty(int32_t itemNo, int32_t prop, int32_t value);
     void Do_ExtraStrProperty(int32_t itemNo, int32_t prop, const rtl::UnicodeString &value);
     void Do_ChangeVAlign(int32_t itemNo, TVDVAlign vAlign);
+    // A published property of subObject (nullptr: the item) set by name, recorded by a record
+    // of undoInfoClass (one of the TVDUndoModifyItemIntProperty family); returns the record,
+    // nullptr when the value was already there or nothing records. EViziVoduError for a name
+    // the object does not publish.
+    TVDUndoModifyItemProps *Do_ModifyItemIntProperty(int32_t itemNo, TVDPublishedProps *subObject,
+                                                     const rtl::UnicodeString &propertyName,
+                                                     int32_t value, bool affectSize,
+                                                     bool affectWidth,
+                                                     TVDUndoPropsClass undoInfoClass);
+    TVDUndoModifyItemProps *Do_ModifyItemStrProperty(int32_t itemNo, TVDPublishedProps *subObject,
+                                                     const rtl::UnicodeString &propertyName,
+                                                     const rtl::UnicodeString &value,
+                                                     TVDUndoPropsClass undoInfoClass);
+    // propList: names with their new values, written from the last to the first.
+    TVDUndoModifyItemProps *
+    Do_ModifyItemIntProperties(int32_t itemNo, TVDPublishedProps *subObject,
+                               const std::vector<std::pair<rtl::UnicodeString, int32_t>> &propList,
+                               bool affectSize, bool affectWidth, TVDUndoPropsClass undoInfoClass);
     // itemNo -1: the document's pending checkpoint after the last item.
     void Do_AddCP(int32_t itemNo, std::unique_ptr<TVDCPInfo> checkpoint);
     void Do_DeleteCP(int32_t itemNo);
@@ -212,6 +236,12 @@ public:
     // subDoc's content becomes what the native-format stream holds; subDoc is a sub-document or
     // another control's document, never this one (loading clears the undo lists).
     void Do_ChangeSubDoc(TVDMemoryStream &stream, TCustomVDData &subDoc);
+    // The editor control's properties and background picture (nothing without a control).
+    void Do_SetIntProperty(TVDIntProperty prop, int32_t value);
+    void Do_SetStrProperty(TVDStrProperty prop, const rtl::UnicodeString &value);
+    void Do_SetFloatProperty(TVDFloatProperty prop, TVDLength value);
+    // A copy of graphic becomes the background picture (nullptr: none).
+    void Do_SetBackgroundImage(const gfx::TGraphic *graphic);
     // A vdutSubDoc group whose record brings back the content saved in stream (the caller
     // saved it before changing subDoc).
     void RememberSubDoc(std::unique_ptr<TVDMemoryStream> stream, TCustomVDData &subDoc);

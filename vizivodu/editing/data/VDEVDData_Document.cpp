@@ -1,15 +1,31 @@
 // The undoable primitives of the whole document: every item's paragraph or text style
-// renumbered, the style sheet's text and paragraph styles remembered, and a sub-document's
-// content replaced from the native format.
+// renumbered, the style sheet's text and paragraph styles remembered, a sub-document's content
+// replaced from the native format, and the editor control's properties and background.
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "vizivodu/document/VDClasses.h"
+#include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
+#include "vizivodu/layout/formatting/VDBack.h"
+#include "vizivodu/layout/viewer/ViziVodu.h"
 #include "vizivodu/styles/VDStyle.h"
+
+#include <cmath>
 
 namespace vizivodu {
 
 namespace {
+
+template <class T> T *RecordProp(TVDUndoList *list) {
+    if (!list) {
+        return nullptr;
+    }
+    auto info = std::make_unique<T>();
+    info->Action = vduProperty;
+    T *result = info.get();
+    list->AddInfo(std::move(info));
+    return result;
+}
 
 template <class T> T *RecordAll(TVDUndoList *list, TVDUndoAction action, TCustomVDData &subDoc) {
     if (!list) {
@@ -71,6 +87,68 @@ void TVDEditVDData::RememberSubDoc(std::unique_ptr<TVDMemoryStream> stream, TCus
         info->Stream = std::move(stream);
     }
     Change();
+}
+
+void TVDEditVDData::Do_SetIntProperty(TVDIntProperty prop, int32_t value) {
+    TCustomViziVodu *editor = Viewer();
+    if (!editor) {
+        return;
+    }
+    const int32_t old = editor->GetIntProperty(prop);
+    if (old == value) {
+        return;
+    }
+    if (auto *info = RecordProp<TVDUndoEditorIntProp>(GetUndoList())) {
+        info->Prop = prop;
+        info->OldValue = old;
+    }
+    editor->SetIntProperty(prop, value);
+}
+
+void TVDEditVDData::Do_SetStrProperty(TVDStrProperty prop, const rtl::UnicodeString &value) {
+    TCustomViziVodu *editor = Viewer();
+    if (!editor) {
+        return;
+    }
+    rtl::UnicodeString old = editor->GetStrProperty(prop);
+    if (old == value) {
+        return;
+    }
+    if (auto *info = RecordProp<TVDUndoEditorStrProp>(GetUndoList())) {
+        info->Prop = prop;
+        info->OldValue = std::move(old);
+    }
+    editor->SetStrProperty(prop, value);
+}
+
+void TVDEditVDData::Do_SetFloatProperty(TVDFloatProperty prop, TVDLength value) {
+    TCustomViziVodu *editor = Viewer();
+    if (!editor) {
+        return;
+    }
+    const TVDLength old = editor->GetFloatProperty(prop);
+    if (std::fabs(old - value) <= 1e-20L) {
+        return;
+    }
+    if (auto *info = RecordProp<TVDUndoEditorFloatProp>(GetUndoList())) {
+        info->Prop = prop;
+        info->OldValue = old;
+    }
+    editor->SetFloatProperty(prop, value);
+}
+
+void TVDEditVDData::Do_SetBackgroundImage(const gfx::TGraphic *graphic) {
+    TCustomViziVodu *editor = Viewer();
+    if (!editor) {
+        return;
+    }
+    if (auto *info = RecordProp<TVDUndoBackgroundImage>(GetUndoList())) {
+        const gfx::TGraphic *present = editor->GetBackground().GetImage();
+        if (present && GlobalGraphicHandler) {
+            info->OldGraphic = GlobalGraphicHandler->Clone(present);
+        }
+    }
+    editor->SetBackgroundBitmap(graphic);
 }
 
 } // namespace vizivodu

@@ -103,8 +103,9 @@ void TVDEditVDData::ChangeStyleTemplates(const TVDStyleTemplateCollection &newTe
         ApplyChangedStyleTemplatesToParagraphs(newTemplates, doc, list);
         ApplyChangedStyleTemplatesToText(newTemplates, doc, list);
     };
-    if (std::vector<TCustomVDData *> *extra = GetExtraDocuments()) {
-        for (TCustomVDData *doc : *extra) {
+    if (TVDExtraDocuments *extra = GetExtraDocuments()) {
+        for (const TVDExtraDocument &d : *extra) {
+            TCustomVDData *doc = d.Data;
             if (doc && doc->GetVDStyle() && doc->GetVDStyle()->GetMainVDStyle() == ownStyle) {
                 apply(*doc);
             }

@@ -15,6 +15,11 @@ namespace vizivodu {
 class TCustomVDFormattedData;
 class TVDEditVDData;
 class TVDUndoList;
+class TVDUndoModifyItemProps;
+
+// The class of a property-change record, given as its maker (a record's opposite is made
+// through it).
+using TVDUndoPropsClass = std::unique_ptr<TVDUndoModifyItemProps> (*)();
 
 // The kind of a group; the lists treat only vdutTyping specially.
 enum TVDUndoType : uint8_t {

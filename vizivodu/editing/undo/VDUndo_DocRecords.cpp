@@ -1,10 +1,16 @@
 // The records of changes to the whole document: every item restyled, the style sheet's text
-// and paragraph styles, and a sub-document's whole content.
+// and paragraph styles, a sub-document's whole content, and the editor control's properties
+// and background picture.
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 
 #include "vizivodu/document/VDClasses.h"
+#include "vizivodu/document/VDError.h"
+#include "vizivodu/document/VDNotes.h"
 #include "vizivodu/editing/data/VDEVDData.h"
+#include "vizivodu/layout/viewer/ViziVodu.h"
 #include "vizivodu/styles/VDStyle.h"
+
+#include "platform/gfx/Graphic.h"
 
 namespace vizivodu {
 
@@ -54,6 +60,52 @@ TVDUndoChangeSubDoc::~TVDUndoChangeSubDoc() = default;
 
 void TVDUndoChangeSubDoc::Undo(TVDEditVDData &vdData) {
     vdData.Do_ChangeSubDoc(*Stream, *SubDoc);
+}
+
+TVDUndoChangeItemDocInfo::TVDUndoChangeItemDocInfo()
+    : Stream(std::make_unique<TVDMemoryStream>()) {}
+
+TVDUndoChangeItemDocInfo::~TVDUndoChangeItemDocInfo() = default;
+
+void TVDUndoChangeItemDocInfo::Undo(TVDEditVDData &vdData) {
+    auto *note = dynamic_cast<TCustomVDNoteItemInfo *>(vdData.GetItem(ItemNo));
+    if (!note) {
+        throw EViziVoduError(errmsg::UndoError);
+    }
+    note->DoReplaceDocument(Stream.get(), ItemNo);
+}
+
+bool TVDUndoEditorIntProp::AffectsLayout() const {
+    switch (Prop) {
+    case vdipLeftMargin:
+    case vdipRightMargin:
+    case vdipTopMargin:
+    case vdipBottomMargin:
+    case vdipMaxTextWidth:
+    case vdipMinTextWidth:
+    case vdipBiDiMode:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TVDUndoEditorIntProp::Undo(TVDEditVDData &vdData) {
+    vdData.Do_SetIntProperty(Prop, OldValue);
+}
+
+void TVDUndoEditorStrProp::Undo(TVDEditVDData &vdData) {
+    vdData.Do_SetStrProperty(Prop, OldValue);
+}
+
+void TVDUndoEditorFloatProp::Undo(TVDEditVDData &vdData) {
+    vdData.Do_SetFloatProperty(Prop, OldValue);
+}
+
+TVDUndoBackgroundImage::~TVDUndoBackgroundImage() = default;
+
+void TVDUndoBackgroundImage::Undo(TVDEditVDData &vdData) {
+    vdData.Do_SetBackgroundImage(OldGraphic.get());
 }
 
 } // namespace vizivodu

@@ -79,6 +79,27 @@ void TVDUndoModifyItemTerminator::Undo(TVDEditVDData &vdData) {
     }
 }
 
+void TVDUndoModifyItemIntProperty::Undo(TVDEditVDData &vdData) {
+    if (TVDUndoModifyItemProps *r = vdData.Do_ModifyItemIntProperty(
+            ItemNo, SubObject, PropertyName, Value, AffectSize, AffectWidth, GetOppositeClass())) {
+        SetOppositeUndoInfoProps(*r);
+    }
+}
+
+void TVDUndoModifyItemStrProperty::Undo(TVDEditVDData &vdData) {
+    if (TVDUndoModifyItemProps *r = vdData.Do_ModifyItemStrProperty(ItemNo, SubObject, PropertyName,
+                                                                    Value, GetOppositeClass())) {
+        SetOppositeUndoInfoProps(*r);
+    }
+}
+
+void TVDUndoModifyItemIntProperties::Undo(TVDEditVDData &vdData) {
+    if (TVDUndoModifyItemProps *r = vdData.Do_ModifyItemIntProperties(
+            ItemNo, SubObject, PropList, AffectSize, AffectWidth, GetOppositeClass())) {
+        SetOppositeUndoInfoProps(*r);
+    }
+}
+
 TVDCompositeUndo::TVDCompositeUndo() : UndoList(std::make_unique<TVDUndoList>(nullptr)) {}
 
 bool TVDCompositeUndo::SetItemsRange(int32_t &startItem, int32_t &endItem, TVDEditVDData &) {

@@ -3,9 +3,15 @@
 #pragma once
 
 #include "vizivodu/editing/undo/VDUndo.h"
+#include "vizivodu/styles/VDStyle_Types.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
+
+namespace gfx {
+class TGraphic;
+} // namespace gfx
 
 namespace vizivodu {
 
@@ -16,7 +22,13 @@ class TParaInfos;
 class TVDCPInfo;
 class TVDIntegerList;
 class TVDMemoryStream;
+class TVDPublishedProps;
 class TVDStyleTemplateCollection;
+
+// The editor control's properties set by number (declared with the viewer).
+enum TVDIntProperty : uint8_t;
+enum TVDStrProperty : uint8_t;
+enum TVDFloatProperty : uint8_t;
 
 // ---- Base classes ----
 
@@ -63,15 +75,27 @@ public:
     std::vector<int32_t> List;
 };
 
+template <class T> std::unique_ptr<TVDUndoModifyItemProps> NewUndoProps() {
+    return std::make_unique<T>();
+}
+
 // The group worker asks only the outermost pair about the item's width.
 class TVDUndoModifyItemProps : public TVDUndoItemNoInfo {
 public:
     int32_t OldW = 0;
     bool AffectWidth = false;
     bool AffectSize = false;
+    // The object whose property changed; nullptr: the item itself.
+    TVDPublishedProps *SubObject = nullptr;
     bool RequiresFormat() override { return AffectSize; }
     bool RequiresFullReformat1(TVDEditVDData &vdData) override;
     bool RequiresFullReformat2(TVDEditVDData &vdData) override;
+    // The class of the record that reverses this one: its own.
+    virtual TVDUndoPropsClass GetOppositeClass() const {
+        return &NewUndoProps<TVDUndoModifyItemProps>;
+    }
+    // Passes fields of a derived record on to the opposite record undoing made.
+    virtual void SetOppositeUndoInfoProps(TVDUndoModifyItemProps &) {}
 };
 
 class TVDUndoModifyItemTerminator : public TVDUndoModifyItemProps {
@@ -81,6 +105,39 @@ public:
         Action = vduModifyItem;
     }
     bool Opening = false;
+    void Undo(TVDEditVDData &vdData) override;
+};
+
+// A published property set by name; Value is the old value.
+class TVDUndoModifyItemIntProperty : public TVDUndoModifyItemProps {
+public:
+    rtl::UnicodeString PropertyName;
+    int32_t Value = 0;
+    TVDUndoPropsClass GetOppositeClass() const override {
+        return &NewUndoProps<TVDUndoModifyItemIntProperty>;
+    }
+    void Undo(TVDEditVDData &vdData) override;
+};
+
+class TVDUndoModifyItemStrProperty : public TVDUndoModifyItemProps {
+public:
+    rtl::UnicodeString PropertyName;
+    rtl::UnicodeString Value;
+    TVDUndoPropsClass GetOppositeClass() const override {
+        return &NewUndoProps<TVDUndoModifyItemStrProperty>;
+    }
+    void Undo(TVDEditVDData &vdData) override;
+};
+
+// Names of published ordinal properties with their old values, in the order they changed.
+using TVDIntPropertyList = std::vector<std::pair<rtl::UnicodeString, int32_t>>;
+
+class TVDUndoModifyItemIntProperties : public TVDUndoModifyItemProps {
+public:
+    TVDIntPropertyList PropList;
+    TVDUndoPropsClass GetOppositeClass() const override {
+        return &NewUndoProps<TVDUndoModifyItemIntProperties>;
+    }
     void Undo(TVDEditVDData &vdData) override;
 };
 
@@ -347,6 +404,56 @@ public:
     std::unique_ptr<TVDMemoryStream> Stream;
     bool RequiresFormat() override { return false; }
     bool RequiresRepagination(TVDEditVDData &) override { return true; }
+    void Undo(TVDEditVDData &vdData) override;
+};
+
+// The content a note's document had, as the native format; undoing replaces it back.
+class TVDUndoChangeItemDocInfo : public TVDUndoItemNoInfo {
+public:
+    TVDUndoChangeItemDocInfo();
+    ~TVDUndoChangeItemDocInfo() override;
+    std::unique_ptr<TVDMemoryStream> Stream;
+    bool RequiresFormat() override { return false; }
+    bool RequiresRepagination(TVDEditVDData &) override { return true; }
+    void Undo(TVDEditVDData &vdData) override;
+};
+
+// ---- The editor control's properties and background ----
+
+// The old value of a property of the editor control; the margins, the text widths and the
+// reading order format the whole document again.
+class TVDUndoEditorIntProp : public TVDUndoInfo {
+public:
+    TVDIntProperty Prop{};
+    int32_t OldValue = 0;
+    bool RequiresFormat() override { return AffectsLayout(); }
+    bool RequiresFullReformat2(TVDEditVDData &) override { return AffectsLayout(); }
+    void Undo(TVDEditVDData &vdData) override;
+    bool AffectsLayout() const;
+};
+
+class TVDUndoEditorStrProp : public TVDUndoInfo {
+public:
+    TVDStrProperty Prop{};
+    rtl::UnicodeString OldValue;
+    bool RequiresFormat() override { return false; }
+    void Undo(TVDEditVDData &vdData) override;
+};
+
+class TVDUndoEditorFloatProp : public TVDUndoInfo {
+public:
+    TVDFloatProperty Prop{};
+    TVDLength OldValue = 0;
+    bool RequiresFormat() override { return false; }
+    void Undo(TVDEditVDData &vdData) override;
+};
+
+// A copy of the background picture the editor had (nullptr: none).
+class TVDUndoBackgroundImage : public TVDUndoInfo {
+public:
+    ~TVDUndoBackgroundImage() override;
+    std::unique_ptr<gfx::TGraphic> OldGraphic;
+    bool RequiresFormat() override { return false; }
     void Undo(TVDEditVDData &vdData) override;
 };
 

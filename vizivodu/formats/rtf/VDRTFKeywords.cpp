@@ -5,6 +5,8 @@
 #include "vizivodu/formats/rtf/VDRTFReader.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace vizivodu {
@@ -436,17 +438,54 @@ bool KeywordLess(const TVDRTFsymbol &a, const TVDRTFsymbol &b) {
     return std::strcmp(a.Keyword, b.Keyword) < 0;
 }
 
+uint32_t KeywordHash(std::string_view keyword) {
+    uint32_t h = 2166136261u;
+    for (char c : keyword) {
+        h = (h ^ uint8_t(c)) * 16777619u;
+    }
+    return h;
+}
+
+// The sorted table, and an open-addressed hash of it: every control word of a file is looked
+// up, and one hash and one comparison cost less than a binary search's nine comparisons.
 struct TSortedTable {
+    static constexpr size_t SlotCount = 1024; // a power of two, over twice the table
     std::vector<TVDRTFsymbol> Entries;
+    std::array<int16_t, SlotCount> Slots{};
     TSortedTable() : Entries(std::begin(KeywordTable), std::end(KeywordTable)) {
+        static_assert(std::size(KeywordTable) * 2 < SlotCount);
         std::sort(Entries.begin(), Entries.end(), KeywordLess);
+        Slots.fill(-1);
+        for (size_t i = 0; i < Entries.size(); ++i) {
+            size_t slot = KeywordHash(Entries[i].Keyword) & (SlotCount - 1);
+            while (Slots[slot] >= 0) {
+                slot = (slot + 1) & (SlotCount - 1);
+            }
+            Slots[slot] = int16_t(i);
+        }
+    }
+    const TVDRTFsymbol *Find(std::string_view keyword) const {
+        for (size_t slot = KeywordHash(keyword) & (SlotCount - 1);;
+             slot = (slot + 1) & (SlotCount - 1)) {
+            const int16_t i = Slots[slot];
+            if (i < 0) {
+                return nullptr;
+            }
+            if (std::string_view(Entries[size_t(i)].Keyword) == keyword) {
+                return &Entries[size_t(i)];
+            }
+        }
     }
 };
 
-const std::vector<TVDRTFsymbol> &SortedKeywords() {
-    // Sorted on first use; C++ makes this initialisation thread-safe.
+const TSortedTable &Keywords() {
+    // Built on first use; C++ makes this initialisation thread-safe.
     static const TSortedTable table;
-    return table.Entries;
+    return table;
+}
+
+const std::vector<TVDRTFsymbol> &SortedKeywords() {
+    return Keywords().Entries;
 }
 
 } // namespace
@@ -456,14 +495,7 @@ std::span<const TVDRTFsymbol> RTFKeywordTable() {
 }
 
 const TVDRTFsymbol *FindRTFKeyword(std::string_view keyword) {
-    const std::vector<TVDRTFsymbol> &table = SortedKeywords();
-    auto it = std::lower_bound(
-        table.begin(), table.end(), keyword,
-        [](const TVDRTFsymbol &e, std::string_view k) { return std::string_view(e.Keyword) < k; });
-    if (it == table.end() || std::string_view(it->Keyword) != keyword) {
-        return nullptr;
-    }
-    return &*it;
+    return Keywords().Find(keyword);
 }
 
 TVDRTFErrorCode TVDRTFReader::DispatchKeyword(const TVDAnsiString &keyword, int32_t param,

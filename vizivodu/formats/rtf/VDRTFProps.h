@@ -12,6 +12,7 @@
 #include "platform/rtl/System.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -82,6 +83,9 @@ public:
     bool ExplicitTableWidth = false;
     gfx::TFontCharset CharsetForUnicode = 1;
     rtl::UnicodeString BasePath;
+    // Asked before vdrsUseClosest scores an existing style (textStyle false for paragraph
+    // styles); allow starts true.
+    std::function<void(int32_t styleNo, bool textStyle, bool &allow)> OnAllowUseStyle;
     // The styles of vdrsUseSpecified; a negative value raises Exception "Value must not be
     // negative".
     int32_t GetTextStyleNo() const { return FTextStyleNo; }
@@ -200,6 +204,10 @@ private:
     int32_t FindExactTextStyle(const TFontInfo &run);
     // paragraph styles
     int32_t FindOrAddParaStyle();
+    // The style the application lets the closest searches score (OnAllowUseStyle).
+    bool AllowUseStyle(int32_t styleNo, bool textStyle) const;
+    int32_t FindClosestParaStyle();
+    int32_t ParaStyleScore(const TVDRTFParaProperties &pp, const TParaInfo &style) const;
     void AssignRTFParaProps(const TVDRTFParaProperties &pp, TCustomVDParaInfo &style,
                             bool marker) const;
     // borders, line spacing, options and tabs of paragraph styles (VDRTFProps_ParaBorders.cpp)
@@ -215,6 +223,8 @@ private:
     void AssignRTFParaLineSpacing(const TVDRTFParaProperties &pp, TCustomVDParaInfo &style) const;
     void AssignRTFParaTabs(const TVDRTFParaProperties &pp, TCustomVDParaInfo &style) const;
     void AssignRTFParaOptions(const TVDRTFParaProperties &pp, TCustomVDParaInfo &style) const;
+    // The border and tab part of ParaStyleScore, for a paragraph with a border.
+    int32_t ParaBorderScore(const TVDRTFParaProperties &pp, const TParaInfo &style) const;
 
     // style templates (VDRTFProps_Templates.cpp)
     void ReaderStyleSheet();

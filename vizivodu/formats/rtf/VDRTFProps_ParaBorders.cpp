@@ -3,11 +3,14 @@
 #include "vizivodu/formats/rtf/VDRTFProps.h"
 
 #include "vizivodu/document/CVDData.h"
+#include "vizivodu/document/VDClasses.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Rounding.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace vizivodu {
 
@@ -241,6 +244,68 @@ void TVDRTFReaderProperties::AssignRTFParaOptions(const TVDRTFParaProperties &pp
         options.Include(vdpaoWidowOrphanControl);
     }
     style.SetOptions(options);
+}
+
+// How close a bordered paragraph is to a style: the border offsets, each side, and the tab
+// stops.
+int32_t TVDRTFReaderProperties::ParaBorderScore(const TVDRTFParaProperties &pp,
+                                                const TParaInfo &s) const {
+    const TVDStyle &sheet = *FVDStyle;
+    const TParaBorderValues border = ConvertParaBorder(pp);
+    const TVDRect &rect = *border.Offsets;
+    const TVDBorder &b = s.GetBorder();
+    const TVDRect &bo = b.GetBorderOffsets();
+    const TVDRect &back = s.GetBackground().GetBorderOffsets();
+    int32_t score = 0;
+    auto offsets = [&](TVDStyleLength rtf, TVDStyleLength border, TVDStyleLength background) {
+        score += GetIntSimilarity(sheet.GetAsTwips(rtf), sheet.GetAsTwips(border), 66) +
+                 GetIntSimilarity(sheet.GetAsTwips(rtf), sheet.GetAsTwips(background), 66);
+    };
+    offsets(rect.Left, bo.Left, back.Left);
+    offsets(rect.Top, bo.Top, back.Top);
+    offsets(rect.Right, bo.Right, back.Right);
+    offsets(rect.Bottom, bo.Bottom, back.Bottom);
+    const auto &sides = pp.FBorder->Sides;
+    const std::array<std::pair<TVDRTFSide, bool>, 4> order{
+        {{rtf_side_Left, b.VisibleBorders.Left},
+         {rtf_side_Top, b.VisibleBorders.Top},
+         {rtf_side_Right, b.VisibleBorders.Right},
+         {rtf_side_Bottom, b.VisibleBorders.Bottom}}};
+    for (const auto &[side, visible] : order) {
+        TVDBorderStyle style = vdbNone;
+        TVDStyleLength internal = 0, width = 0;
+        ConvertBorderType(sides[side].FBorderType, sides[side].FWidthTw,
+                          side == rtf_side_Right || side == rtf_side_Bottom, sheet, style, internal,
+                          width);
+        const bool none = b.Style == vdbNone || !visible;
+        if (style == vdbNone) {
+            score += none ? 20000 : 0;
+        } else if (!none) {
+            // Both widths are in the sheet's units already.
+            score += GetIntSimilarity(width, b.Width, 66) +
+                     GetIntSimilarity(internal, b.InternalWidth, 1000) +
+                     GetColorSimilarity(b.Color, sides[side].FColor, 3333, 3000) +
+                     (style == b.Style ? 6000 : 5000);
+        }
+    }
+    if (sheet.GetSpacesInTab() > 0) {
+        return score;
+    }
+    const TVDTabInfos &tabs = s.GetTabs();
+    const int32_t rtfCount = int32_t(pp.FTabs.size()), count = tabs.GetCount();
+    const int32_t n = std::min(rtfCount, count);
+    for (int32_t i = 0; i < n; ++i) {
+        const TVDRTFTab &t = pp.FTabs[size_t(i)];
+        const TVDTabInfo &tab = tabs.GetItem(i);
+        score += GetIntSimilarity(t.FPositionTW, sheet.GetAsTwips(tab.GetPosition()), 13);
+        if (TabAlign(t.FAlign) == tab.GetAlign()) {
+            score += 100;
+        }
+        if (TabLeader(t.FLeader) == tab.GetLeader()) {
+            score += 50;
+        }
+    }
+    return score + n * 800 - count * 400 - rtfCount * 400;
 }
 
 } // namespace vizivodu

@@ -9,6 +9,7 @@
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/StrUtils.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vizivodu {
@@ -127,7 +128,7 @@ int32_t TVDRTFReaderProperties::FindClosestTextStyle(const TFontInfo &run) {
     int32_t best = 0, bestScore = 0;
     for (int32_t i = 0; i < styles.GetCount(); ++i) {
         const TFontInfo &s = styles.GetItem(i);
-        if (s.GetUnicode() != run.GetUnicode()) {
+        if (!AllowUseStyle(i, true) || s.GetUnicode() != run.GetUnicode()) {
             continue;
         }
         if (run.GetJump() ? !s.GetJump() : (s.GetJump() && !UseHypertextStyles)) {
@@ -213,13 +214,105 @@ int32_t TVDRTFReaderProperties::FindOrAddParaStyle() {
         }
         return paraNo;
     }
+    return FindClosestParaStyle();
+}
+
+bool TVDRTFReaderProperties::AllowUseStyle(int32_t styleNo, bool textStyle) const {
+    bool allow = true;
+    if (OnAllowUseStyle) {
+        OnAllowUseStyle(styleNo, textStyle, allow);
+    }
+    return allow;
+}
+
+int32_t TVDRTFReaderProperties::ParaStyleScore(const TVDRTFParaProperties &pp,
+                                               const TParaInfo &s) const {
+    const TVDStyle &sheet = *FVDStyle;
+    int32_t score = 0;
+    const TVDAlignment align = TVDAlignment(pp.FAlignment);
+    if (s.GetAlignment() == align) {
+        const TVDLastLineAlignment last = s.GetLastLineAlignment();
+        score += (align == vdaJustify && last == vdllaDefault) ||
+                         (align == vdaDistribute && last == vdllaJustify)
+                     ? 66666
+                     : 50000;
+    }
+    if (FCurrentVDData && FCurrentVDData->GetBiDiMode() != vdbdUnspecified &&
+        s.GetBiDiMode() == TVDBiDiMode(pp.FBiDiMode)) {
+        score += 10000;
+    }
+    const TVDParaOptions options = s.GetOptions();
+    if (options.Contains(vdpaoNoWrap) || options.Contains(vdpaoReadOnly) ||
+        options.Contains(vdpaoStyleProtect) || options.Contains(vdpaoDoNotWantReturns)) {
+        score -= 100000;
+    }
+    const int32_t tw = sheet.GetAsTwips(s.GetBorder().GetTotalWidth());
+    auto twips = [&](TVDStyleLength v) { return sheet.GetAsTwips(v); };
+    auto plus = [tw](int32_t v) {
+        return int32_t(std::clamp<int64_t>(int64_t(tw) + v, INT32_MIN, INT32_MAX));
+    };
+    score += GetIntSimilarity(plus(pp.FLeftIndentTw), twips(s.GetLeftIndent()), 66);
+    score += GetIntSimilarity(plus(pp.FRightIndentTw), twips(s.GetRightIndent()), 66);
+    score += GetIntSimilarity(pp.FFirstIndentTw, twips(s.GetFirstIndent()), 66);
+    score += GetIntSimilarity(plus(pp.FSpaceBeforeTw), twips(s.GetSpaceBefore()), 66);
+    score += GetIntSimilarity(plus(pp.FSpaceAfterTw), twips(s.GetSpaceAfter()), 66);
+    if (s.GetOutlineLevel() == pp.FOutlineLevel) {
+        score += 50000;
+    }
+    score += GetColorSimilarity(s.GetBackground().Color, pp.FColor, 10000, 50000);
+    if (options.Contains(vdpaoKeepLinesTogether) == pp.FKeepLinesTogether) {
+        score += 500;
+    }
+    if (options.Contains(vdpaoKeepWithNext) == pp.FKeepWithNext) {
+        score += 500;
+    }
+    if (options.Contains(vdpaoWidowOrphanControl) == FReader->GetWidowOrphanControl(pp)) {
+        score += 500;
+    }
+    const bool multi = pp.FLineSpacingMulti;
+    const int32_t sl = multi ? int32_t(int64_t(pp.FLineSpacing) * 100 / 240) : pp.FLineSpacing;
+    switch (s.GetLineSpacingType()) {
+    case vdlsPercent:
+        score += multi ? GetIntSimilarity(sl, s.GetLineSpacing(), 5000) : -20000;
+        break;
+    case vdlsLineHeightAtLeast:
+        score += multi    ? -20000
+                 : sl < 0 ? -15000
+                          : GetIntSimilarity(sl, twips(s.GetLineSpacing()), 333);
+        break;
+    case vdlsLineHeightExact:
+        score += multi    ? -20000
+                 : sl > 0 ? -15000
+                          : GetIntSimilarity(sl == INT32_MIN ? INT32_MAX : -sl,
+                                             twips(s.GetLineSpacing()), 333);
+        break;
+    default:
+        score -= 20000;
+        break;
+    }
+    if (pp.HasBorder()) {
+        score += ParaBorderScore(pp, s);
+    } else if (s.GetBorder().Style == vdbNone) {
+        score += 20000;
+    }
+    return score;
+}
+
+int32_t TVDRTFReaderProperties::FindClosestParaStyle() {
+    const TVDRTFParaProperties &pp = FReader->ParaProps();
     const TParaInfos &styles = FVDStyle->GetParaStyles();
+    int32_t best = 0, bestScore = 0;
     for (int32_t i = 0; i < styles.GetCount(); ++i) {
-        if (styles.GetItem(i).IsEqual(run, {})) {
-            return i;
+        if (!AllowUseStyle(i, false)) {
+            continue;
+        }
+        const int32_t score = ParaStyleScore(pp, styles.GetItem(i));
+        if (score > bestScore) {
+            best = i;
+            bestScore = score;
         }
     }
-    return 0;
+    return best;
 }
 
 } // namespace vizivodu

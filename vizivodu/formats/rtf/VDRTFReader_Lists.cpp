@@ -48,11 +48,11 @@ TVDRTFMarkerProperties *TVDRTFReader::CurrentSectionMarkerDef() {
     if (FCurPNSecLvl < 1 || FCurPNSecLvl > 11) {
         return nullptr;
     }
-    std::vector<TVDRTFMarkerProperties> &defs = FRTFState.FSectProps.FDefMarkerPropsList;
-    if (defs.empty()) {
-        defs.resize(11);
+    auto &defs = FRTFState.FSectProps.FDefMarkerPropsList;
+    if (!defs) {
+        defs = std::make_shared<std::vector<TVDRTFMarkerProperties>>(11);
     }
-    return &defs[size_t(FCurPNSecLvl - 1)];
+    return &(*defs)[size_t(FCurPNSecLvl - 1)];
 }
 
 TVDRTFErrorCode TVDRTFReader::ChangeListDestination(uint8_t idx, int32_t value) {
@@ -259,9 +259,9 @@ void TVDRTFReader::ApplyMarkerProperty(TVDRTFMarkerProperties &marker, uint8_t i
         if (value < 1 || value > 11) {
             break;
         }
-        const std::vector<TVDRTFMarkerProperties> &defs = FRTFState.FSectProps.FDefMarkerPropsList;
-        if (!defs.empty()) {
-            const TVDRTFMarkerProperties def = defs[size_t(value - 1)];
+        const auto &defs = FRTFState.FSectProps.FDefMarkerPropsList;
+        if (defs) {
+            const TVDRTFMarkerProperties def = (*defs)[size_t(value - 1)];
             marker.Assign(def, TVDRTFAssignMode::FromDefaults);
         }
         marker.FLevel = value;

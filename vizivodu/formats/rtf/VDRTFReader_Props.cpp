@@ -369,7 +369,6 @@ void TVDRTFReader::ApplyParaProperty(uint8_t idx, int32_t value) {
         if (pp.FTabs.size() <= TVDRTFParaProperties::MaxTabs) {
             pp.OpenTab().FPositionTW = value;
             pp.FTabs.emplace_back();
-            pp.FTabsReady = false;
         }
         break;
     case 75:

@@ -28,8 +28,11 @@ TVDRTFParaBorder &TVDRTFParaProperties::Border() {
 }
 
 TVDRTFTab &TVDRTFParaProperties::OpenTab() {
-    if (FTabs.empty()) {
+    // A closed list has no open tab: a stop that follows (a tab keyword after text, or in a
+    // later paragraph of the same \pard) opens a new one instead of changing the last stop.
+    if (FTabs.empty() || FTabsReady) {
         FTabs.emplace_back();
+        FTabsReady = false;
     }
     return FTabs.back();
 }
@@ -66,7 +69,7 @@ void TVDRTFParaProperties::Finalize() {
 
 void TVDRTFSectionProperties::AssignFrom(const TVDRTFSectionProperties &source) {
     const int32_t headerY = FHeaderYTw, footerY = FFooterYTw;
-    std::vector<TVDRTFMarkerProperties> defs = std::move(FDefMarkerPropsList);
+    std::shared_ptr<std::vector<TVDRTFMarkerProperties>> defs = std::move(FDefMarkerPropsList);
     *this = source;
     FHeaderYTw = headerY;
     FFooterYTw = footerY;

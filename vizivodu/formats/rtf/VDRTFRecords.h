@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -236,6 +237,7 @@ struct TVDRTFParaProperties {
     // Mixes the shading into the background and closes the tab list (the open tab dropped,
     // the first list tab becomes the marker tab).
     void Finalize();
+    // The open tab (a new one after the list was closed).
     TVDRTFTab &OpenTab();
 };
 
@@ -246,8 +248,10 @@ struct TVDRTFSectionProperties {
     TVDRTFPageNumberFormat FPageNumberFormat = rtf_pg_Decimal;
     int32_t FHeaderYTw = 720, FFooterYTw = 720;
     bool FHasTitlePage = false;
-    // The section-level numbering definitions of levels 1 to 11; empty until first used.
-    std::vector<TVDRTFMarkerProperties> FDefMarkerPropsList;
+    // The section-level numbering definitions of levels 1 to 11; none until first used. They
+    // outlive groups, so a group's saved state shares them instead of copying eleven entries
+    // for every brace.
+    std::shared_ptr<std::vector<TVDRTFMarkerProperties>> FDefMarkerPropsList;
 
     void Reset() { *this = TVDRTFSectionProperties(); }
     // Copies everything but the header and footer offsets and the numbering definitions, which

@@ -15,12 +15,24 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/StringList.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace vizivodu {
 
 namespace {
 
 // How deep the sub-documents of the stream being read lie.
 thread_local int32_t VDFSubDocumentDepth = 0;
+
+// The documents being read, outermost first: an extra document's record may name one of them,
+// which is then not cleared or read again under its reader.
+thread_local std::vector<const TCustomVDData *> VDFDocumentsReading;
+
+bool BeingRead(const TCustomVDData *data) {
+    return std::find(VDFDocumentsReading.begin(), VDFDocumentsReading.end(), data) !=
+           VDFDocumentsReading.end();
+}
 
 bool IsSymbolStyle(const TFontInfo &style) {
     const rtl::UnicodeString name = rtl::AnsiUpperCase(style.GetFontName());
@@ -71,6 +83,53 @@ private:
     TVDStyleTemplateCollection FTemplates;
 };
 
+// The document's properties and extra documents as they were before a whole-document load (which
+// clears them first), put back when the load fails.
+class TKeptDocumentData {
+public:
+    explicit TKeptDocumentData(TCustomVDData &data) : FData(data) {
+        if (rtl::TStringList *props = data.GetDocProperties()) {
+            FProperties = *props;
+        }
+        if (TVDExtraDocuments *extra = data.GetExtraDocuments()) {
+            for (const TVDExtraDocument &d : *extra) {
+                if (d.Data == nullptr || d.Data == &data || d.Data->ItemCount() == 0 ||
+                    BeingRead(d.Data)) {
+                    continue;
+                }
+                auto saved = std::make_unique<TVDMemoryStream>();
+                const TVDFOptions options = d.Data->GetVDFOptions();
+                d.Data->SetVDFOptions(options + TVDFOptions{vdfoSaveBinary});
+                const bool ok =
+                    d.Data->SaveVDFToStream(*saved, false, 0x1FFFFFFF, nullptr, nullptr, true);
+                d.Data->SetVDFOptions(options);
+                if (ok) {
+                    FExtra.emplace_back(d.Data, std::move(saved));
+                }
+            }
+        }
+    }
+    void Restore() {
+        if (rtl::TStringList *props = FData.GetDocProperties()) {
+            *props = FProperties;
+        }
+        // An extra document's form may hold this document as its own extra document: that
+        // record is passed over, this document being put back by its own content.
+        VDFDocumentsReading.push_back(&FData);
+        const rtl::TScopeExit done([]() noexcept { VDFDocumentsReading.pop_back(); });
+        for (auto &[doc, saved] : FExtra) {
+            saved->SetPosition(0);
+            uint32_t color = 0x1FFFFFFF;
+            doc->LoadVDFFromStream(*saved, color, nullptr, nullptr);
+        }
+    }
+
+private:
+    TCustomVDData &FData;
+    rtl::TStringList FProperties;
+    std::vector<std::pair<TCustomVDData *, std::unique_ptr<TVDMemoryStream>>> FExtra;
+};
+
 } // namespace
 
 bool TVDFReader::DocumentLine(std::string_view line, int32_t lineNo) {
@@ -104,8 +163,8 @@ bool TVDFReader::DocumentLine(std::string_view line, int32_t lineNo) {
     case 3:
         if (lineNo == 1 && whole && options.Contains(vdfoLoadLayout) &&
             FSettings.Layout != nullptr) {
-            std::string bytes = FHeader.ReadType == 2 ? std::string(line) : VDFHexToString(line);
-            if (FHeader.ReadType != 2 && bytes.size() * 2 != line.size()) {
+            std::string bytes;
+            if (!BlockBytes(line, bytes)) {
                 return false;
             }
             auto stream = VDFStringToStream(bytes);
@@ -121,10 +180,53 @@ bool TVDFReader::DocumentLine(std::string_view line, int32_t lineNo) {
     case 10:
     case 11:
         return StyleLine(line, lineNo);
+    case 8:
+        return !whole || !options.Contains(vdfoLoadDocProperties) ||
+               ExtraDocumentLine(line, lineNo);
     default:
-        // Extra documents (8) have no names in this model: their lines are passed over.
         return true;
     }
+}
+
+bool TVDFReader::BlockBytes(std::string_view line, std::string &bytes) const {
+    if (FHeader.ReadType == 2) {
+        bytes = line;
+        return true;
+    }
+    bytes = VDFHexToString(line);
+    return bytes.size() * 2 == line.size();
+}
+
+bool TVDFReader::ExtraDocumentLine(std::string_view line, int32_t lineNo) {
+    if (lineNo == 0) {
+        FExtraDocumentName = VDFDecodeString(line, FHeader.UTF8Strings);
+        return true;
+    }
+    TVDExtraDocuments *extra = lineNo == 1 ? FData.GetExtraDocuments() : nullptr;
+    if (extra == nullptr) {
+        return true;
+    }
+    const auto found = std::find_if(extra->begin(), extra->end(), [&](const TVDExtraDocument &d) {
+        return d.Data != nullptr && d.Name == FExtraDocumentName;
+    });
+    if (found == extra->end()) {
+        return true;
+    }
+    // A document being read (this one, or one whose record holds this stream) is not cleared
+    // and read again under its reader: the record is passed over.
+    TCustomVDData &target = *found->Data;
+    if (BeingRead(&target)) {
+        return true;
+    }
+    std::string bytes;
+    if (!BlockBytes(line, bytes)) {
+        return false;
+    }
+    auto stream = VDFStringToStream(bytes);
+    // The extra document's stream carries its own units record.
+    const rtl::TValueScope<const int32_t *> units(VDFEnclosingUnits, nullptr);
+    uint32_t color = 0x1FFFFFFF;
+    return target.LoadVDFFromStream(*stream, color, nullptr, nullptr);
 }
 
 bool TVDFReader::NumberingStateLine(std::string_view line) {
@@ -132,8 +234,8 @@ bool TVDFReader::NumberingStateLine(std::string_view line) {
     if (prev == nullptr) {
         return true;
     }
-    const std::string bytes = FHeader.ReadType == 2 ? std::string(line) : VDFHexToString(line);
-    if (FHeader.ReadType != 2 && bytes.size() * 2 != line.size()) {
+    std::string bytes;
+    if (!BlockBytes(line, bytes)) {
         return false;
     }
     auto stream = VDFStringToStream(bytes);
@@ -328,6 +430,19 @@ bool TCustomVDData::ReadVDFFromStream(rtl::TStream &stream, int32_t &index, bool
     nonFirstItemsAdded = 0;
     fullReformat = false;
     SetVDFWarnings({});
+    if (allowReplaceStyles) {
+        // A whole document brings its own properties and extra documents.
+        if (rtl::TStringList *props = GetDocProperties()) {
+            props->Clear();
+        }
+        if (TVDExtraDocuments *extra = GetExtraDocuments()) {
+            for (const TVDExtraDocument &d : *extra) {
+                if (d.Data != nullptr && !BeingRead(d.Data) && d.Data != this) {
+                    d.Data->Clear();
+                }
+            }
+        }
+    }
     TVDFReadSettings settings;
     settings.Index = index;
     settings.WholeDocument = allowReplaceStyles;
@@ -338,6 +453,8 @@ bool TCustomVDData::ReadVDFFromStream(rtl::TStream &stream, int32_t &index, bool
     settings.Background = background;
     settings.Layout = layout;
     bool ok = false;
+    VDFDocumentsReading.push_back(this);
+    const rtl::TScopeExit done([]() noexcept { VDFDocumentsReading.pop_back(); });
     try {
         TVDFReader reader(*this, ReadRest(stream), settings);
         try {
@@ -393,6 +510,7 @@ bool TCustomVDData::LoadVDFFromStream(rtl::TStream &stream, uint32_t &color,
     if (!State.Contains(vdstLoadingAsSubDoc)) {
         styles = std::make_unique<TKeptStyles>(*GetVDStyle());
     }
+    TKeptDocumentData kept(*this);
     Clear();
     if (InsertVDFFromStream(stream, 0, color, background, layout, true)) {
         return true;
@@ -401,6 +519,7 @@ bool TCustomVDData::LoadVDFFromStream(rtl::TStream &stream, uint32_t &color,
     if (styles) {
         styles->Restore();
     }
+    kept.Restore();
     before.SetPosition(0);
     uint32_t scratchColor = color;
     const TVDFWarnings warnings = GetVDFWarnings();

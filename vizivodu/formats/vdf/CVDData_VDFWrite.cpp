@@ -18,6 +18,9 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/StringList.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace vizivodu {
 
 namespace {
@@ -302,6 +305,34 @@ void WriteDocProperties(TCustomVDData &data, rtl::TStream &stream) {
     }
 }
 
+// The documents whose extra documents are being written, so that two documents listing each
+// other are written once each instead of without end.
+thread_local std::vector<const TCustomVDData *> VDFExtraDocumentsWriting;
+
+// One record per extra document: its name, then its whole native form as its own root.
+void WriteExtraDocuments(TCustomVDData &data, rtl::TStream &stream, bool binary) {
+    TVDExtraDocuments *extra = data.GetExtraDocuments();
+    if (extra == nullptr || extra->empty()) {
+        return;
+    }
+    VDFExtraDocumentsWriting.push_back(&data);
+    const rtl::TScopeExit done([]() noexcept { VDFExtraDocumentsWriting.pop_back(); });
+    for (const TVDExtraDocument &doc : *extra) {
+        if (doc.Data == nullptr ||
+            std::find(VDFExtraDocumentsWriting.begin(), VDFExtraDocumentsWriting.end(), doc.Data) !=
+                VDFExtraDocumentsWriting.end()) {
+            continue;
+        }
+        TVDMemoryStream body;
+        if (!doc.Data->SaveVDFToStream(body, false, 0x1FFFFFFF, nullptr, nullptr, true)) {
+            throw rtl::EWriteError(u"Error in writing an extra document");
+        }
+        WriteDocRecordHeader(stream, 2, binary ? 2 : 0, 8);
+        VDFWriteLine(stream, VDFEncodeString(doc.Name));
+        VDFWriteDataBlock(stream, binary, BytesOf(body));
+    }
+}
+
 void WriteLayout(TCustomVDData &data, rtl::TStream &stream, bool binary,
                  const TVDLayoutInfo &layout) {
     const bool onlyPageInfo = data.GetRootData() != &data;
@@ -456,7 +487,6 @@ bool TCustomVDData::SaveVDFToStreamEx(rtl::TStream &stream, TVDFSaveScope saveSc
         if (!selection && options.Contains(vdfoSaveBack) && background != nullptr) {
             WriteBackground(stream, binary, *background, color);
         }
-        // Extra documents have no names in this model yet, so record 8 is not written.
         if (root) {
             VDFWriteStyleRecords(*this, stream);
         }
@@ -465,6 +495,9 @@ bool TCustomVDData::SaveVDFToStreamEx(rtl::TStream &stream, TVDFSaveScope saveSc
         }
         if (pageRange && layout != nullptr) {
             WritePageRangeInfo(*this, stream, saveScope, *layout);
+        }
+        if (!selection) {
+            WriteExtraDocuments(*this, stream, binary);
         }
         if (!selection && options.Contains(vdfoSaveLayout) && layout != nullptr) {
             WriteLayout(*this, stream, binary, *layout);

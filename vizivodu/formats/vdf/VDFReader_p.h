@@ -110,8 +110,13 @@ private:
 
     bool DataLine(std::string_view line);
     bool DocumentLine(std::string_view line, int32_t lineNo);
+    // A record's block line as bytes: the binary block itself, or the hex line decoded (false
+    // for a bad one).
+    bool BlockBytes(std::string_view line, std::string &bytes) const;
     // The numbering state (record 6) into the document's markers of the preceding part.
     bool NumberingStateLine(std::string_view line);
+    // An extra document's name, then its native form loaded into the extra document of that name.
+    bool ExtraDocumentLine(std::string_view line, int32_t lineNo);
     // The style records (CVDData_VDFStyles.cpp).
     void InitStyleReading();
     void DoneStyleReading();
@@ -151,6 +156,7 @@ private:
     bool FFailedInsert = false;
     int32_t FFileUnits = 0;
     TVDFStyleReading FStyles;
+    rtl::UnicodeString FExtraDocumentName;
 };
 
 } // namespace vizivodu

@@ -11,6 +11,10 @@
 
 #include <algorithm>
 #include <ctime>
+#include <deque>
+#include <future>
+#include <system_error>
+#include <thread>
 
 namespace vizivodu {
 
@@ -77,24 +81,89 @@ uint32_t VDZipCrc32(const void *data, size_t size, uint32_t previous) {
 // ---- TVDZipEntryStream ----
 
 namespace {
-// Large enough that deflate is called a few times per 100 KB, small enough to stay in cache.
-constexpr size_t PendingLimit = 0x10000;
+
+// The window deflate looks back into: a block primed with it compresses as the whole stream
+// would at that point, nearly.
+constexpr size_t DictionarySize = 0x8000;
+
+void DeflateInit(z_stream &z) {
+    // Raw deflate with compress2's parameters gives the data of its zlib stream, bit for bit.
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
+        throw rtl::Exception(u"Compression error");
+    }
+}
+
+struct TBlockResult {
+    std::string Deflated;
+    uint32_t Crc = 0;
+    size_t Size = 0;
+};
+
+// One block of a large file, on a worker: deflated after the dictionary, ended on a byte
+// boundary by a sync flush (an empty stored block) so the next block's data can follow it, or
+// finished when it is the last.
+TBlockResult DeflateBlock(const std::string &input, const std::string &dictionary, bool last) {
+    z_stream z{};
+    DeflateInit(z);
+    const struct TEnd {
+        z_stream &Z;
+        ~TEnd() { deflateEnd(&Z); }
+    } end{z};
+    if (!dictionary.empty() &&
+        deflateSetDictionary(&z, reinterpret_cast<const Bytef *>(dictionary.data()),
+                             static_cast<uInt>(dictionary.size())) != Z_OK) {
+        throw rtl::Exception(u"Compression error");
+    }
+    TBlockResult result;
+    result.Size = input.size();
+    result.Crc = VDZipCrc32(input.data(), input.size());
+    result.Deflated.resize(deflateBound(&z, static_cast<uLong>(input.size())) + 64);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.data()));
+    z.avail_in = static_cast<uInt>(input.size());
+    size_t used = 0;
+    for (;;) {
+        z.next_out = reinterpret_cast<Bytef *>(result.Deflated.data() + used);
+        z.avail_out = static_cast<uInt>(result.Deflated.size() - used);
+        const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+        used = result.Deflated.size() - z.avail_out;
+        if (rc == Z_STREAM_ERROR) {
+            throw rtl::Exception(u"Compression error");
+        }
+        if (last ? rc == Z_STREAM_END : z.avail_in == 0 && z.avail_out > 0) {
+            break;
+        }
+        if (z.avail_out > 0) { // no progress with room left
+            throw rtl::Exception(u"Compression error");
+        }
+        result.Deflated.resize(result.Deflated.size() * 2);
+    }
+    result.Deflated.resize(used);
+    return result;
+}
+
+static_assert(TVDZipEntryStream::ParallelFrom >= TVDZipEntryStream::ParallelBlock);
+
 } // namespace
 
 struct TVDZipEntryStream::TZState {
     z_stream Z{};
 };
 
+// The blocks being deflated, oldest first; a few at a time, so a writer faster than deflate
+// waits for the oldest instead of piling blocks up in memory.
+struct TVDZipEntryStream::TBlocks {
+    std::deque<std::future<TBlockResult>> Running;
+    std::string Dictionary; // the last bytes before the next block
+    size_t MaxRunning = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+};
+
 TVDZipEntryStream::TVDZipEntryStream() : FZ(std::make_unique<TZState>()) {
-    // Raw deflate with compress2's parameters gives the data of its zlib stream, bit for bit.
-    if (deflateInit2(&FZ->Z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
-                     Z_DEFAULT_STRATEGY) != Z_OK) {
-        throw rtl::Exception(u"Compression error");
-    }
-    FPending.reserve(PendingLimit);
+    DeflateInit(FZ->Z);
 }
 
 TVDZipEntryStream::~TVDZipEntryStream() {
+    FBlocks.reset(); // waits for its workers
     deflateEnd(&FZ->Z);
 }
 
@@ -107,20 +176,68 @@ int32_t TVDZipEntryStream::Write(const void *buffer, int32_t count) {
         return 0;
     }
     const auto *bytes = static_cast<const char *>(buffer);
-    const auto n = static_cast<size_t>(count);
+    auto n = static_cast<size_t>(count);
     FSize += n;
-    if (FPending.size() + n <= PendingLimit) {
-        FPending.append(bytes, n);
-        return count;
+    if (!FBlocks) {
+        if (FPending.size() + n <= ParallelFrom) {
+            FPending.append(bytes, n);
+            return count;
+        }
+        // Large enough to gain: what waits is cut into blocks, as what follows is.
+        FBlocks = std::make_unique<TBlocks>();
+        const std::string head = std::move(FPending);
+        FPending.clear();
+        FPending.reserve(ParallelBlock);
+        for (size_t at = 0; at < head.size();) {
+            const size_t take = std::min(ParallelBlock - FPending.size(), head.size() - at);
+            FPending.append(head, at, take);
+            at += take;
+            if (FPending.size() == ParallelBlock) {
+                StartBlock(false);
+            }
+        }
     }
-    Deflate(FPending.data(), FPending.size(), false);
-    FPending.clear();
-    if (n >= PendingLimit) {
-        Deflate(bytes, n, false);
-    } else {
-        FPending.append(bytes, n);
+    while (n > 0) {
+        const size_t take = std::min(ParallelBlock - FPending.size(), n);
+        FPending.append(bytes, take);
+        bytes += take;
+        n -= take;
+        if (FPending.size() == ParallelBlock) {
+            StartBlock(false);
+        }
     }
     return count;
+}
+
+void TVDZipEntryStream::StartBlock(bool last) {
+    TBlocks &blocks = *FBlocks;
+    std::string dictionary = blocks.Dictionary;
+    if (FPending.size() >= DictionarySize) {
+        blocks.Dictionary.assign(FPending, FPending.size() - DictionarySize, DictionarySize);
+    } else {
+        blocks.Dictionary += FPending;
+        if (blocks.Dictionary.size() > DictionarySize) {
+            blocks.Dictionary.erase(0, blocks.Dictionary.size() - DictionarySize);
+        }
+    }
+    auto task = [input = std::move(FPending), dictionary = std::move(dictionary), last] {
+        return DeflateBlock(input, dictionary, last);
+    };
+    FPending = std::string();
+    FPending.reserve(ParallelBlock);
+    try {
+        blocks.Running.push_back(std::async(std::launch::async, std::move(task)));
+    } catch (const std::system_error &) {
+        // No thread to be had: the block is deflated when it is collected.
+        blocks.Running.push_back(std::async(std::launch::deferred, std::move(task)));
+    }
+    while (blocks.Running.size() > (last ? 0 : blocks.MaxRunning)) {
+        TBlockResult done = blocks.Running.front().get();
+        blocks.Running.pop_front();
+        FDeflated += done.Deflated;
+        FCrc =
+            static_cast<uint32_t>(crc32_combine(FCrc, done.Crc, static_cast<z_off_t>(done.Size)));
+    }
 }
 
 int64_t TVDZipEntryStream::Seek(int64_t, rtl::TSeekOrigin) {
@@ -156,12 +273,18 @@ void TVDZipEntryStream::Finish() {
     if (FFinished) {
         return;
     }
-    Deflate(FPending.data(), FPending.size(), true);
+    if (FBlocks) {
+        StartBlock(true);
+        FBlocks.reset();
+    } else {
+        Deflate(FPending.data(), FPending.size(), true);
+    }
     FPending.clear();
     FFinished = true;
 }
 
 void TVDZipEntryStream::Reset() {
+    FBlocks.reset();
     if (deflateReset(&FZ->Z) != Z_OK) {
         throw rtl::Exception(u"Compression error");
     }

@@ -47,11 +47,16 @@ static_assert(sizeof(TVDZipFileHeader) == 46);
 // before it: VDZipCrc32(b, nb, VDZipCrc32(a, na)) is the CRC of a followed by b.
 uint32_t VDZipCrc32(const void *data, size_t size, uint32_t previous = 0);
 
-// One file of the archive written as a stream: the bytes are deflated (zlib's default level,
-// raw deflate data as the zlib stream of the whole content holds it) and their CRC taken as
-// they come, through a small buffer, so a large part never stands whole in memory. Write-only:
-// Read transfers nothing and the position is the count of bytes written. Reset makes it ready
-// for the next file and keeps its buffers. A zlib failure raises rtl::Exception.
+// One file of the archive written as a stream: the bytes are deflated at zlib's default level
+// and their CRC taken. A file of less than ParallelFrom bytes is deflated whole at Finish: its
+// data is the raw deflate data of the zlib stream of the whole content. A larger one is cut
+// into blocks of ParallelBlock bytes deflated on worker threads as they fill (each primed with
+// the 32 KiB before it, ended by a sync flush, the last one finished), their data concatenated
+// into one deflate stream and their CRCs combined, so the writer does not wait for deflate and
+// at most a few blocks stand in memory. The bytes depend on the content alone, not on the
+// threads' timing or the pieces it came in. Write-only: Read transfers nothing and the position
+// is the count of bytes written. Reset makes it ready for the next file. A zlib failure raises
+// rtl::Exception (at Finish for a block deflated on a worker).
 class TVDZipEntryStream : public rtl::TStream {
 public:
     TVDZipEntryStream();
@@ -72,11 +77,19 @@ public:
     uint64_t UncompressedSize() const { return FSize; }
     const std::string &Deflated() const { return FDeflated; }
 
+    // Below ParallelFrom bytes a file waits in memory and is deflated in one piece at Finish.
+    static constexpr size_t ParallelBlock = 0x20000;
+    static constexpr size_t ParallelFrom = 4 * ParallelBlock;
+
 private:
     struct TZState;
+    struct TBlocks;
     void Deflate(const char *data, size_t size, bool finish);
+    // Hands the pending bytes to a worker as the next block (the last one with last).
+    void StartBlock(bool last);
 
     std::unique_ptr<TZState> FZ;
+    std::unique_ptr<TBlocks> FBlocks; // while the file is deflated in blocks
     std::string FPending;
     std::string FDeflated;
     uint64_t FSize = 0;

@@ -46,9 +46,9 @@ TViziVoduVDData *TViziVoduVDData::RootToAsk() {
     return !IsRoot() && &root != this ? &root : nullptr;
 }
 
-std::vector<TCustomVDData *> &TViziVoduVDData::ExtraDocumentsList() {
+TVDExtraDocuments &TViziVoduVDData::ExtraDocumentsList() {
     if (!FExtraDocuments) {
-        FExtraDocuments = std::make_unique<std::vector<TCustomVDData *>>();
+        FExtraDocuments = std::make_unique<TVDExtraDocuments>();
     }
     return *FExtraDocuments;
 }

@@ -47,10 +47,10 @@ public:
     // The control as a viewer; nullptr for another scroller.
     TCustomViziVodu *Viewer() const { return FViewer; }
 
-    // Documents of other viewers formatted and cleared with this one; the list does not own
-    // them. Created on first read.
-    std::vector<TCustomVDData *> &ExtraDocumentsList();
-    std::vector<TCustomVDData *> *GetExtraDocuments() override { return FExtraDocuments.get(); }
+    // Documents of other viewers formatted, cleared and saved with this one, under their names;
+    // the list does not own them. Created on first read.
+    TVDExtraDocuments &ExtraDocumentsList();
+    TVDExtraDocuments *GetExtraDocuments() override { return FExtraDocuments.get(); }
 
     std::function<void(TCustomVDData *vdData, int32_t itemNo, const rtl::TRect &r)> OnDrawHyperlink;
 
@@ -257,7 +257,7 @@ private:
     TViziVoduVDData *RootToAsk();
 
     std::unique_ptr<TVDFGlobalReadData> FVDFGlobalReadData;
-    std::unique_ptr<std::vector<TCustomVDData *>> FExtraDocuments;
+    std::unique_ptr<TVDExtraDocuments> FExtraDocuments;
     TVDScroller *FViziVodu;
     TCustomViziVodu *FViewer;                   // FViziVodu as a viewer, found once
     TVDFontInfoCache *FFontInfoCache = nullptr; // the current one, kept in FOwnFontCache

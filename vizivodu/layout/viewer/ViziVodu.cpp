@@ -444,9 +444,9 @@ namespace {
 
 // The viewers whose root data stand in the list.
 template <class F> void ForEachExtraViewer(TViziVoduVDData &data, F f) {
-    if (std::vector<TCustomVDData *> *extra = data.GetExtraDocuments()) {
-        for (TCustomVDData *d : *extra) {
-            if (auto *root = dynamic_cast<TViziVoduVDData *>(d)) {
+    if (TVDExtraDocuments *extra = data.GetExtraDocuments()) {
+        for (const TVDExtraDocument &d : *extra) {
+            if (auto *root = dynamic_cast<TViziVoduVDData *>(d.Data)) {
                 if (TCustomViziVodu *viewer = root->Viewer()) {
                     f(*viewer);
                 }
@@ -480,9 +480,9 @@ void TCustomViziVodu::Clear() {
 }
 
 void TCustomViziVodu::ClearAll() {
-    if (std::vector<TCustomVDData *> *extra = FVDData->GetExtraDocuments()) {
-        for (TCustomVDData *d : *extra) {
-            d->Clear();
+    if (TVDExtraDocuments *extra = FVDData->GetExtraDocuments()) {
+        for (const TVDExtraDocument &d : *extra) {
+            d.Data->Clear();
         }
     }
     if (IVDRazavIrezIzirInterface *ifc = GetRazavIrezIzirInterface()) {

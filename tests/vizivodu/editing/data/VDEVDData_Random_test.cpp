@@ -1,14 +1,18 @@
 // Random editing sequences: typing Russian and Latin, Enter, Delete, Backspace, caret moves
 // and selections, pictures, breaks, text with line ends, text and paragraph styles and lists,
-// tables and their row, column and cell operations. After
+// tables and their row, column and cell operations, properties of tables, pictures and the
+// editor, and footnote documents replaced. After
 // every step the partial reformatting equals a full formatting; undoing everything gives the
 // start's native-format bytes back, redoing everything the end's.
 #include "vizivodu/editing/data/VDEVDData.h"
 
+#include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/editing/EditTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/document/VDNotes.h"
 #include "vizivodu/document/VDUnicode.h"
+#include "vizivodu/layout/viewer/ViziVodu.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
 
@@ -244,6 +248,95 @@ private:
     std::mt19937 Rng;
 };
 
+// Property changes beside the editing steps, from a generator of their own: a table's
+// properties by name, a picture's extra properties, the editor's margin and colour, and the
+// document of a footnote replaced.
+class TRandomPropertyEditor {
+public:
+    TRandomPropertyEditor(test::TEditFixture &f, uint32_t seed) : F(f), Rng(seed) {}
+
+    // Nothing (an empty name) most of the time.
+    std::string Step() {
+        if (Pick(3) != 0) {
+            return {};
+        }
+        TVDEditVDData &doc = F.Doc();
+        switch (Pick(4)) {
+        case 0:
+            if (auto *t = Some<TVDTableItemInfo>()) {
+                switch (Pick(3)) {
+                case 0:
+                    t->SetBestWidth(Pick(3) * 60);
+                    break;
+                case 1:
+                    t->SetColor(vdtcColor, Pick(2) ? 0xFF00 : gfx::clNone);
+                    break;
+                default:
+                    t->SetCellPadding(1 + Pick(6));
+                    break;
+                }
+                return "table property";
+            }
+            return {};
+        case 1:
+            if (auto *pic = Some<TVDGraphicItemInfo>()) {
+                const int32_t itemNo = doc.GetItemNo(pic);
+                doc.BeginUndoSequence(vdutModifyItem, true);
+                if (Pick(2)) {
+                    doc.Do_ExtraIntProperty(itemNo, Pick(2) ? vdepImageWidth : vdepSpacing,
+                                            Pick(4) * 9);
+                } else {
+                    doc.Do_ExtraStrProperty(itemNo, vdespAlt, Pick(2) ? u"ритм" : u"");
+                }
+                doc.Reformat(false, true, false, itemNo, true);
+                return "picture property";
+            }
+            return {};
+        case 2:
+            doc.BeginUndoSequence(Pick(2) ? vdutLayout : vdutProperty, true);
+            if (Pick(2)) {
+                doc.Do_SetIntProperty(vdipLeftMargin, 2 + Pick(3) * 8);
+                F.Format();
+            } else {
+                doc.Do_SetIntProperty(vdipColor, Pick(2) ? 0xEEEEEE : gfx::clNone);
+            }
+            return "editor property";
+        default:
+            if (auto *note = Some<TVDFootnoteItemInfo>()) {
+                test::TEditFixture scratch;
+                scratch.Doc().AddNL(Pick(2) ? u"new note" : u"другая", 0, 0);
+                TVDMemoryStream stream;
+                scratch.Doc().SaveVDFToStream(stream, false, gfx::clNone, nullptr, nullptr, true);
+                note->ReplaceDocumentEd(stream);
+                return "replace note";
+            }
+            return {};
+        }
+    }
+
+    // The editor's properties that the steps change, for comparing states.
+    std::string EditorProps() {
+        return std::to_string(F.Editor->GetIntProperty(vdipLeftMargin)) + " " +
+               std::to_string(F.Editor->GetIntProperty(vdipColor));
+    }
+
+private:
+    int Pick(size_t n) { return static_cast<int>(Rng() % n); }
+
+    template <class T> T *Some() {
+        std::vector<T *> found;
+        for (int32_t i = 0; i < F.Doc().ItemCount(); ++i) {
+            if (auto *item = dynamic_cast<T *>(F.Doc().GetItem(i))) {
+                found.push_back(item);
+            }
+        }
+        return found.empty() ? nullptr : found[static_cast<size_t>(Pick(found.size()))];
+    }
+
+    test::TEditFixture &F;
+    std::mt19937 Rng;
+};
+
 // Each item's first draw item and the document's height.
 std::string DumpDrawItemNos(TVDEditVDData &doc) {
     std::string out = std::to_string(doc.DocumentHeight) + ":";
@@ -390,4 +483,52 @@ TEST(EditRandom, KeysInTheMiddleOfALongDocumentLeaveItAsAFullFormattingWould) {
         }
     }
     ExpectFormattedAsWhole(f, "keys", 60);
+}
+
+TEST(EditRandom, PropertyChangesUndoAndRedoWithTheRest) {
+    for (uint32_t seed = 1; seed <= 15; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        test::TEditFixture f(300, 20000);
+        f.Style.GetTextStyles().Add().SetUnicode(true);
+        f.Style.GetParaStyles().Add().SetLeftIndent(20);
+        TVDListInfo &list = f.Style.GetListStyles().Add();
+        list.GetLevels().Add().SetListType(vdlstDecimal);
+        f.Doc().FCurStyleConversion = [](TVDEditVDData &, int32_t, int32_t, int32_t userData, bool,
+                                         int32_t &newStyleNo) { newStyleNo = userData; };
+        for (const char16_t *p : {u"Съешь же ещё этих мягких", u"French rolls and tea", u""}) {
+            f.Doc().AddNL(p, 0, 0);
+        }
+        test::AddNote<TVDFootnoteItemInfo>(
+            f.Doc(), [](TVDFootnoteItemInfo &n) { n.GetDocument().AddNL(u"сноска", 0, 0); });
+        f.Format();
+        f.SetCaret(1, 3);
+        const std::string start = f.VDFBytes();
+        TRandomEditor editor(f, seed);
+        TRandomTableEditor tables(f, seed + 1000);
+        TRandomPropertyEditor props(f, seed + 2000);
+        const std::string startProps = props.EditorProps();
+        for (int i = 0; i < 200; ++i) {
+            std::string step = props.Step();
+            if (step.empty()) {
+                step = tables.Step();
+            }
+            if (step.empty()) {
+                step = editor.Step();
+            }
+            ASSERT_GT(f.Doc().ItemCount(), 0);
+            ExpectFormattedAsWhole(f, step, i);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+        const std::string end = f.VDFBytes();
+        const std::string endProps = props.EditorProps();
+        f.UndoAll();
+        EXPECT_EQ(f.VDFBytes(), start) << f.Dump();
+        EXPECT_EQ(props.EditorProps(), startProps);
+        f.Format();
+        f.RedoAll();
+        EXPECT_EQ(f.VDFBytes(), end);
+        EXPECT_EQ(props.EditorProps(), endProps);
+    }
 }

@@ -1,10 +1,12 @@
 // The records of whole-document changes: every item restyled through style maps with the
-// style sheet remembered, and a sub-document's content replaced; undone and redone to the
-// native format's exact bytes.
+// style sheet remembered, a sub-document's content replaced and a note's document replaced;
+// undone and redone to the native format's exact bytes.
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 
+#include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/editing/EditTestSupport.h"
 #include "vizivodu/document/VDClasses.h"
+#include "vizivodu/document/VDNotes.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include <gtest/gtest.h>
@@ -72,4 +74,30 @@ TEST(EditDocRecords, ASubDocumentGetsItsContentBack) {
     EXPECT_EQ(other.Dump(), "old text");
     editor.RedoAll();
     EXPECT_EQ(other.VDFBytes(), after);
+}
+
+TEST(EditDocRecords, ANotesDocumentReplacedInOneStepComesBackAndGoesAgain) {
+    test::TEditFixture f;
+    f.Doc().AddNL(u"ритм", 0, 0);
+    TVDFootnoteItemInfo &note = test::AddNote<TVDFootnoteItemInfo>(
+        f.Doc(), [](TVDFootnoteItemInfo &n) { n.GetDocument().AddNL(u"old note", 0, 0); });
+    f.Doc().AddNL(u"after", 0, 0);
+    f.Format();
+    const std::string start = f.VDFBytes();
+    test::TEditFixture scratch;
+    scratch.Doc().AddNL(u"новая сноска", 0, 0);
+    scratch.Doc().AddNL(u"two paragraphs", 0, 0);
+    TVDMemoryStream stream;
+    scratch.Doc().SaveVDFToStream(stream, false, gfx::clNone, nullptr, nullptr, true);
+    note.ReplaceDocumentEd(stream);
+    EXPECT_EQ(f.UndoTypes(), (std::vector<int>{vdutModifyItem}));
+    ASSERT_EQ(note.GetDocument().ItemCount(), 2);
+    EXPECT_EQ(note.GetDocument().GetItemTextW(0), u"новая сноска");
+    const std::string end = f.VDFBytes();
+    ASSERT_NE(end, start);
+    f.UndoAll();
+    EXPECT_EQ(f.VDFBytes(), start);
+    ASSERT_EQ(note.GetDocument().ItemCount(), 1);
+    f.RedoAll();
+    EXPECT_EQ(f.VDFBytes(), end);
 }

@@ -1,8 +1,10 @@
-// DOCX we write, read by other programs: every package of the random documents and of a fixed
-// sample passes unzip's and Python's archive tests, every XML part is well-formed for xmllint,
-// python-docx reads the document's words and table shapes, and LibreOffice converts it to the
-// same words. Skipped where a tool is missing; LibreOffice converts every file in one run.
+// DOCX we write, read by other programs: every package of the random documents, of a fixed
+// sample and of a long document (its body deflated in blocks) passes unzip's and Python's archive
+// tests, every XML part is well-formed for xmllint, python-docx reads the document's words and
+// table shapes, and LibreOffice converts it to the same words. Skipped where a tool is missing;
+// LibreOffice converts every file in one run.
 #include "vizivodu/formats/ooxml/VDDocXPackage.h"
+#include "vizivodu/formats/zip/VDZipPacker.h"
 
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDSidenotes.h"
@@ -117,6 +119,16 @@ protected:
         sample.AddNL(u" и  <результаты> & итог ", 0, 0);
         test::FillRandomDocument(sample, 7, kinds, nesting);
         Write(sample, "sample");
+        // Long enough that its body is deflated in blocks on worker threads.
+        test::TTestDocument long_(&Style);
+        for (int32_t i = 0; i < 6000; ++i) {
+            long_.AddNL(u"Строка " + rtl::Utf8ToUtf16(std::to_string(i)) + u" отчёта", i % 2, 0);
+        }
+        Write(long_, "long");
+        ASSERT_GT(test::EntryText(test::UnpackEntries(wbtest::ReadFileBytes(Folder / "long.docx")),
+                                  "word/document.xml")
+                      .size(),
+                  TVDZipEntryStream::ParallelFrom);
     }
 
     void Write(TCustomVDData &doc, const std::string &name) {

@@ -348,5 +348,35 @@ TEST_P(RTFRoundTrip, EveryItemKindComesBackAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RTFRoundTrip, testing::Range(1u, 41u));
 
+// Every cell ends with a paragraph after a nested table, and readers take an empty one there as
+// that end; a break ending such a cell (its empty paragraph with a bottom border) is kept.
+class RTFRoundTripCells : public RTFRoundTrip {};
+
+TEST_F(RTFRoundTripCells, ABreakAfterANestedTableEndsItsCell) {
+    for (const int32_t breaks : {0, 1, 2}) {
+        SCOPED_TRACE(breaks);
+        Doc.Clear();
+        Read.Clear();
+        Doc.AddNL(u"before", 0, 0);
+        auto table = TVDTableItemInfo::CreateEx(1, 2, &Doc);
+        TVDTableCellData &cell = *table->GetCells(0, 0);
+        cell.Clear();
+        auto nested = TVDTableItemInfo::CreateEx(1, 1, &cell);
+        nested->GetCells(0, 0)->Clear();
+        nested->GetCells(0, 0)->AddNL(u"inner", 0, 0);
+        cell.AddItem(u"", std::move(nested));
+        for (int32_t i = 0; i < breaks; ++i) {
+            cell.AddBreak();
+        }
+        table->GetCells(0, 1)->Clear();
+        table->GetCells(0, 1)->AddNL(u"beside", 0, 0);
+        Doc.AddItem(u"", std::move(table));
+        Doc.AddNL(u"after", 0, 0);
+        const std::string rtf = Save(Doc);
+        ASSERT_EQ(ReadBack(rtf), rtf_ec_OK);
+        EXPECT_EQ(Describe(Read), Describe(Doc)) << rtf;
+    }
+}
+
 } // namespace
 } // namespace vizivodu

@@ -164,5 +164,17 @@ TEST_F(RTFParagraphStyles, TabStopsBeyondSixtyFourAreIgnored) {
     EXPECT_EQ(tabs.GetItem(63).GetPosition(), 640);
 }
 
+TEST_F(RTFParagraphStyles, TabStopOfALaterParagraphJoinsTheStopsBefore) {
+    // As LibreOffice reads it: the second paragraph keeps the first one's stop and adds its own.
+    ASSERT_EQ(Read("{\\rtf1\\pard\\tx720 a\\tab A\\par\\tqr\\tx2880 b\\tab B\\par}"), rtf_ec_OK);
+    ASSERT_EQ(ParaOf(0).GetTabs().GetCount(), 1);
+    const TVDTabInfos &tabs = ParaOf(Doc.ItemCount() - 1).GetTabs();
+    ASSERT_EQ(tabs.GetCount(), 2);
+    EXPECT_EQ(tabs.GetItem(0).GetPosition(), 720);
+    EXPECT_EQ(tabs.GetItem(0).GetAlign(), vdtaLeft);
+    EXPECT_EQ(tabs.GetItem(1).GetPosition(), 2880);
+    EXPECT_EQ(tabs.GetItem(1).GetAlign(), vdtaRight);
+}
+
 } // namespace
 } // namespace vizivodu

@@ -158,6 +158,70 @@ TEST_F(RTFToDocument, ClosestStyleTieGoesToTheLowerIndex) {
     EXPECT_LT(Doc.GetItem(0)->StyleNo, first);
 }
 
+// The closest paragraph style is scored, not only an equal one taken (anything else used to
+// fall to style 0): a sheet in twips with a plain style 0 and a style for each property.
+class RTFClosestParaStyles : public RTFToDocument {
+protected:
+    RTFClosestParaStyles() {
+        Style.SetUnits(vdstuTwips);
+        TParaInfos &paras = Style.GetParaStyles();
+        while (paras.GetCount() > 1) {
+            paras.Delete(paras.GetCount() - 1);
+        }
+        paras.Add().SetAlignment(vdaCenter); // 1
+        TParaInfo &indented = paras.Add();   // 2
+        indented.SetAlignment(vdaRight);
+        indented.SetLeftIndent(720);
+        TVDBorder &box = paras.Add().GetBorder(); // 3
+        box.Style = vdbSingle;
+        box.Width = 20;
+        box.Color = gfx::RGB(0, 0, 0);
+        TParaInfo &exact = paras.Add(); // 4
+        exact.SetLineSpacingType(vdlsLineHeightExact);
+        exact.SetLineSpacing(360);
+        TParaInfo &locked = paras.Add(); // 5
+        locked.SetAlignment(vdaJustify);
+        locked.SetOptions(TVDParaOptions{vdpaoReadOnly});
+        Props.ParaStyleMode = vdrsUseClosest;
+    }
+
+    int32_t ParaOf(const std::string &paragraph) {
+        Doc.Clear();
+        EXPECT_EQ(Read("{\\rtf1{\\colortbl;\\red0\\green0\\blue0;}\\pard" + paragraph + " a\\par}"),
+                  rtf_ec_OK);
+        return Doc.ItemCount() > 0 ? Doc.GetItem(0)->ParaNo : -1;
+    }
+};
+
+TEST_F(RTFClosestParaStyles, EachPropertyFindsItsStyle) {
+    const std::string box = "\\brdrl\\brdrs\\brdrw20\\brdrcf1\\brdrt\\brdrs\\brdrw20\\brdrcf1"
+                            "\\brdrr\\brdrs\\brdrw20\\brdrcf1\\brdrb\\brdrs\\brdrw20\\brdrcf1";
+    const std::pair<std::string, int32_t> cases[] = {
+        {"", 0},  {"\\qc", 1},     {"\\qr\\li700", 2}, // near, not equal
+        {box, 3}, {"\\sl-350", 4}, {"\\qj", 0},        // the only justified style is read-only
+    };
+    for (const auto &[paragraph, expected] : cases) {
+        EXPECT_EQ(ParaOf(paragraph), expected) << paragraph;
+    }
+    EXPECT_EQ(Style.GetParaStyles().GetCount(), 6); // nothing added
+}
+
+TEST_F(RTFClosestParaStyles, ApplicationRefusesStyles) {
+    std::vector<std::pair<int32_t, bool>> asked;
+    Props.OnAllowUseStyle = [&](int32_t styleNo, bool textStyle, bool &allow) {
+        if (!textStyle) {
+            asked.emplace_back(styleNo, allow);
+        }
+        allow = styleNo != 1;
+    };
+    EXPECT_NE(ParaOf("\\qc"), 1);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.size() % 6, 0u); // every style, each time
+    EXPECT_TRUE(asked[1].second);    // allowed unless refused
+    Props.OnAllowUseStyle = [](int32_t, bool, bool &allow) { allow = false; };
+    EXPECT_EQ(ParaOf("\\qr\\li720"), 0);
+}
+
 TEST_F(RTFToDocument, TabBecomesTabItemOrSpaces) {
     Style.SetSpacesInTab(0);
     ASSERT_EQ(Read("{\\rtf1 a\\tab b}"), rtf_ec_OK);

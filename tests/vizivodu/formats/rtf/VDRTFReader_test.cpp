@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vizivodu {
 namespace {
@@ -245,6 +247,16 @@ TEST(RTFKeywords, TableIsSortedAndComplete) {
     EXPECT_EQ(kinds[rtf_kwd_Spec], 3);
     ASSERT_NE(FindRTFKeyword("trwWidth"), nullptr);
     EXPECT_EQ(FindRTFKeyword("B"), nullptr);
+    // Every word finds its own entry; its prefixes and extensions that are no words find none.
+    for (const TVDRTFsymbol &s : table) {
+        const std::string word = s.Keyword;
+        EXPECT_EQ(FindRTFKeyword(word), &s) << word;
+        for (const std::string &other : {word.substr(0, word.size() - 1), word + "x", word + "0"}) {
+            const TVDRTFsymbol *found = FindRTFKeyword(other);
+            EXPECT_TRUE(found == nullptr || found->Keyword == other) << other;
+        }
+    }
+    EXPECT_EQ(FindRTFKeyword(""), nullptr);
 }
 
 // ---- Properties and tables ----
@@ -320,6 +332,52 @@ TEST(RTFProperties, TabsFinalized) {
     EXPECT_EQ(tabs[1].FAlign, rtf_tab_Left);
     EXPECT_EQ(tabs[1].FPositionTW, 2880);
 }
+
+// A tab keyword after the tab list was closed (by text, or in a later paragraph of the same
+// \pard) adds a stop, as LibreOffice reads it; it used to move or restyle the last stop.
+struct TTabsAfterCloseCase {
+    const char *Name;
+    const char *Rtf;
+    std::vector<std::pair<int32_t, TVDRTFTabAlign>> Last; // tabs of the last run
+};
+
+class RTFTabsAfterClose : public testing::TestWithParam<TTabsAfterCloseCase> {};
+
+TEST_P(RTFTabsAfterClose, AddAStop) {
+    const TTabsAfterCloseCase &c = GetParam();
+    TRecorder rec;
+    std::vector<TVDRTFTab> tabs;
+    rec.Reader.OnNewText = [&](TVDRTFReader &r, const TVDAnsiString &, TVDRTFPosition) {
+        tabs = r.ParaProps().FTabs;
+    };
+    rec.Read(c.Rtf);
+    ASSERT_EQ(tabs.size(), c.Last.size());
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        EXPECT_EQ(tabs[i].FPositionTW, c.Last[i].first) << i;
+        EXPECT_EQ(tabs[i].FAlign, c.Last[i].second) << i;
+    }
+}
+
+const TTabsAfterCloseCase TabsAfterCloseCases[] = {
+    {"NextParagraph",
+     "{\\rtf1 \\pard\\tx720 a\\par\\tx2880 b\\par}",
+     {{720, rtf_tab_Left}, {2880, rtf_tab_Left}}},
+    {"AlignmentBeforeTheNewStop",
+     "{\\rtf1 \\pard\\tx720 a\\par\\tqr\\tx2880 b\\par}",
+     {{720, rtf_tab_Left}, {2880, rtf_tab_Right}}},
+    {"AfterTextOfTheParagraph",
+     "{\\rtf1 \\pard\\tx1000 a\\tx3000 b\\par}",
+     {{1000, rtf_tab_Left}, {3000, rtf_tab_Left}}},
+    {"AfterAListTabWasTaken",
+     "{\\rtf1 \\pard\\jclisttab\\tx360 a\\par\\tqc\\tx2000 b\\par}",
+     {{2000, rtf_tab_Center}}},
+    {"PardStartsAfresh",
+     "{\\rtf1 \\pard\\tx720 a\\par\\pard\\tx2880 b\\par}",
+     {{2880, rtf_tab_Left}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RTFTabsAfterClose, testing::ValuesIn(TabsAfterCloseCases),
+                         [](const auto &info) { return std::string(info.param.Name); });
 
 TEST(RTFProperties, BordersKeepFirstTypeAndDefaultWidth) {
     TRecorder rec;

@@ -1,12 +1,15 @@
-// The native format over parts of random documents: one printed page, and a selection of the
-// viewer, saved, loaded into a new document, hold the text of that part paragraph by paragraph,
-// and the loaded part saves again to the same bytes.
+// The native format over parts of random documents with every item kind: one printed page, the
+// pages from one to the end, and a selection of the viewer, saved, loaded into a new document,
+// hold the text of that part paragraph by paragraph, and the loaded part saves again to the same
+// bytes; a selection carries the page settings.
 #include "vizivodu/document/CVDData.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/RandomDocument.h"
 #include "tests/vizivodu/layout/printing/PrintTestSupport.h"
+
+#include "vizivodu/document/VDDocParams.h"
 
 #include "platform/rtl/Classes.h"
 
@@ -36,10 +39,14 @@ std::u16string DocumentText(TCustomVDData &doc) {
     return out;
 }
 
-// The text of a printed page the same way, from its draw items.
-std::u16string PageText(TCustomMainPtblVDData &data, int32_t pageNo) {
+// The text of printed pages from firstPageNo to lastPageNo the same way, from their draw items.
+std::u16string PageText(TCustomMainPtblVDData &data, int32_t firstPageNo, int32_t lastPageNo) {
     int32_t startNo = 0, endNo = -1, part = -1;
-    data.GetDrawItemsRange(pageNo, startNo, endNo, part);
+    data.GetDrawItemsRange(firstPageNo, startNo, endNo, part);
+    if (lastPageNo != firstPageNo) {
+        int32_t lastStartNo = 0;
+        data.GetDrawItemsRange(lastPageNo, lastStartNo, endNo, part);
+    }
     std::u16string out;
     for (int32_t i = startNo; i <= endNo; ++i) {
         const TVDDrawLineInfo &d = *data.DrawItems[i];
@@ -56,10 +63,18 @@ std::u16string PageText(TCustomMainPtblVDData &data, int32_t pageNo) {
     return out;
 }
 
-// Loads bytes into a new document of the sheet, checks that its whole save loads and saves
-// again to the same bytes, and answers its text.
-std::u16string LoadPart(TVDStyle &style, TVDFOptions options, const std::string &bytes) {
-    test::TTestDocument part(&style);
+std::string ParameterLines(const TVDDocParameters &params) {
+    rtl::TMemoryStream out;
+    params.SaveToVDF(out);
+    return Bytes(out);
+}
+
+// Loads bytes into a new document of the sheet (which answers the images of bullets), checks that
+// its whole save loads and saves again to the same bytes, and answers its text; params, when
+// given, receives the page settings read.
+std::u16string LoadPart(TVDStyle &style, gfx::TCustomImageList &images, TVDFOptions options,
+                        const std::string &bytes, TVDDocParameters *params = nullptr) {
+    test::TPagedDocument part(&style, images);
     part.SetVDFOptions(options);
     rtl::TMemoryStream in;
     in.Write(bytes.data(), int32_t(bytes.size()));
@@ -68,13 +83,16 @@ std::u16string LoadPart(TVDStyle &style, TVDFOptions options, const std::string 
     EXPECT_TRUE(part.LoadVDFFromStream(in, color, nullptr, nullptr));
     rtl::TMemoryStream first;
     EXPECT_TRUE(part.SaveVDFToStream(first, false, 0, nullptr, nullptr, true));
-    test::TTestDocument again(&style);
+    test::TPagedDocument again(&style, images);
     again.SetVDFOptions(options);
     first.SetPosition(0);
     EXPECT_TRUE(again.LoadVDFFromStream(first, color, nullptr, nullptr));
     rtl::TMemoryStream second;
     EXPECT_TRUE(again.SaveVDFToStream(second, false, 0, nullptr, nullptr, true));
     EXPECT_EQ(Bytes(second), Bytes(first));
+    if (params != nullptr) {
+        params->Assign(part.Params);
+    }
     return DocumentText(part);
 }
 
@@ -86,8 +104,16 @@ struct TPartCase {
 
 class VDFPartProperty : public testing::TestWithParam<TPartCase> {
 protected:
+    VDFPartProperty() : Images(test::MakeRandomDocumentImages()) {
+        Kinds.Fields = true;
+        Kinds.Boxes = true;
+        Kinds.Images = Images.get();
+        Kinds.PictureFormats = true;
+        Kinds.ColouredBorders = true;
+    }
     TVDFOptions Options() const {
-        TVDFOptions options{vdfoSavePicturesBody, vdfoSaveLayout, vdfoLoadLayout};
+        TVDFOptions options{vdfoSavePicturesBody, vdfoSaveLayout, vdfoLoadLayout,
+                            vdfoSaveDocProperties, vdfoLoadDocProperties};
         if (GetParam().Binary) {
             options.Include(vdfoSaveBinary);
         }
@@ -96,29 +122,40 @@ protected:
         }
         return options;
     }
+
+    std::unique_ptr<gfx::TImageList> Images;
+    test::TRandomDocumentKinds Kinds;
 };
 
-TEST_P(VDFPartProperty, OnePrintedPageHoldsThatPagesText) {
+TEST_P(VDFPartProperty, PrintedPagesHoldThosePagesText) {
     test::TPrintFixture f;
     test::AddRandomDocumentStyles(f.Style);
-    const test::TRandomDocumentKinds kinds;
+    if (TVDDocParameters *params = f.Source.GetDocParameters()) {
+        test::SetRandomPageSettings(*params, GetParam().Seed);
+    }
     for (uint32_t k = 0; k < 40; ++k) {
-        test::FillRandomDocument(f.Source.GetVDData(), GetParam().Seed * 10 + k, kinds);
+        test::FillRandomDocument(f.Source.GetVDData(), GetParam().Seed * 10 + k, Kinds);
     }
     f.Print.GetVD().VDFOptions = Options();
     const int32_t pages = f.Paginate();
     ASSERT_GE(pages, 1);
     std::mt19937 rng(GetParam().Seed);
     const int32_t pageNo = 1 + int32_t(rng() % uint32_t(pages));
-    rtl::TMemoryStream saved;
-    ASSERT_TRUE(f.Print.SavePageAsVDF(saved, pageNo));
-    rtl::TMemoryStream savedAgain;
-    ASSERT_TRUE(f.Print.SavePageAsVDF(savedAgain, pageNo));
-    EXPECT_EQ(Bytes(savedAgain), Bytes(saved));
-    const std::u16string expected = PageText(f.Data(), pageNo);
-    EXPECT_EQ(rtl::Utf16ToUtf8(LoadPart(f.Style, Options(), Bytes(saved))),
-              rtl::Utf16ToUtf8(expected))
-        << "page " << pageNo << " of " << pages;
+    for (const bool toTheEnd : {false, true}) {
+        const auto save = [&](rtl::TStream &stream) {
+            return toTheEnd ? f.Print.SaveFromPageAsVDF(stream, pageNo)
+                            : f.Print.SavePageAsVDF(stream, pageNo);
+        };
+        rtl::TMemoryStream saved;
+        ASSERT_TRUE(save(saved));
+        rtl::TMemoryStream savedAgain;
+        ASSERT_TRUE(save(savedAgain));
+        EXPECT_EQ(Bytes(savedAgain), Bytes(saved));
+        const std::u16string expected = PageText(f.Data(), pageNo, toTheEnd ? pages : pageNo);
+        EXPECT_EQ(rtl::Utf16ToUtf8(LoadPart(f.Style, *Images, Options(), Bytes(saved))),
+                  rtl::Utf16ToUtf8(expected))
+            << "page " << pageNo << " of " << pages << (toTheEnd ? " to the end" : "");
+    }
 }
 
 // The text a selection saves: from its start to its end, after the list marker of its first
@@ -149,11 +186,21 @@ std::u16string SelectionText(TCustomVDData &doc, int32_t startNo, int32_t startO
     return out;
 }
 
-TEST_P(VDFPartProperty, ASelectionHoldsTheSelectedText) {
+// A formatted document with page settings.
+class TPagedFormattedDocument : public test::TTestFormattedDocument {
+public:
+    using test::TTestFormattedDocument::TTestFormattedDocument;
+    TVDDocParameters *GetDocParameters(bool) override { return &Params; }
+    TVDDocParameters Params;
+};
+
+TEST_P(VDFPartProperty, ASelectionHoldsTheSelectedTextAndThePageSettings) {
     test::TLayoutStyle style;
     test::AddRandomDocumentStyles(style);
-    test::TTestFormattedDocument doc(&style);
-    test::FillRandomDocument(doc, GetParam().Seed, {});
+    TPagedFormattedDocument doc(&style);
+    doc.Params.Units = static_cast<TVDUnits>(GetParam().Seed % 6);
+    test::SetRandomPageSettings(doc.Params, GetParam().Seed);
+    test::FillRandomDocument(doc, GetParam().Seed, Kinds);
     doc.SetVDFOptions(Options());
     doc.Format(false, false);
     std::mt19937 rng(GetParam().Seed);
@@ -180,9 +227,11 @@ TEST_P(VDFPartProperty, ASelectionHoldsTheSelectedText) {
         rtl::TMemoryStream saved;
         ASSERT_TRUE(doc.SaveVDFToStream(saved, true, 0, nullptr, nullptr, true));
         const std::u16string expected = SelectionText(doc, startNo, startOffs, endNo, endOffs);
-        EXPECT_EQ(rtl::Utf16ToUtf8(LoadPart(style, Options(), Bytes(saved))),
+        TVDDocParameters params;
+        EXPECT_EQ(rtl::Utf16ToUtf8(LoadPart(style, *Images, Options(), Bytes(saved), &params)),
                   rtl::Utf16ToUtf8(expected))
             << startNo << ":" << startOffs << " - " << endNo << ":" << endOffs;
+        EXPECT_EQ(ParameterLines(params), ParameterLines(doc.Params));
     }
 }
 

@@ -74,33 +74,6 @@ TEST_P(VDFProperty, SaveLoadSaveGivesTheSameBytes) {
     }
 }
 
-// A root document with page settings, which answers the image list of its bullets by its tag.
-class TPagedDocument : public test::TTestDocument {
-public:
-    TPagedDocument(TVDStyle *style, gfx::TCustomImageList &images)
-        : test::TTestDocument(style), FImages(images) {}
-    TVDDocParameters *GetDocParameters(bool) override { return &Params; }
-    gfx::TCustomImageList *VDFImageListNeeded(int32_t tag) override {
-        return tag == FImages.GetTag() ? &FImages : nullptr;
-    }
-    TVDDocParameters Params;
-
-private:
-    gfx::TCustomImageList &FImages;
-};
-
-std::unique_ptr<gfx::TImageList> MakeImages() {
-    auto images = std::make_unique<gfx::TImageList>(nullptr, 8, 8);
-    for (gfx::TColor c : {gfx::clRed, gfx::clLime, gfx::clBlue}) {
-        gfx::TBitmap image(8, 8);
-        image.GetCanvas().GetBrush().SetColor(c);
-        image.GetCanvas().FillRect(rtl::Rect(0, 0, 8, 8));
-        images->Add(image, nullptr);
-    }
-    images->SetTag(17);
-    return images;
-}
-
 std::string SaveVDF(TCustomVDData &doc, uint32_t color, TVDBackground &background) {
     rtl::TMemoryStream stream;
     EXPECT_TRUE(doc.SaveVDFToStream(stream, false, color, &background, nullptr, true));
@@ -117,8 +90,8 @@ TEST_P(VDFProperty, EveryKindAndThePageSettingsSaveLoadSaveTheSameBytes) {
     style.GetTextStyles().GetItem(5).SetUnicode(false);
     style.GetTextStyles().GetItem(6).SetUnicode(false);
     style.GetTextStyles().GetItem(6).SetCharset(0);
-    const std::unique_ptr<gfx::TImageList> images = MakeImages();
-    TPagedDocument doc(&style, *images);
+    const std::unique_ptr<gfx::TImageList> images = test::MakeRandomDocumentImages();
+    test::TPagedDocument doc(&style, *images);
     TVDFOptions options{vdfoSavePicturesBody, vdfoSaveDocProperties, vdfoLoadDocProperties,
                         vdfoSaveBack, vdfoLoadBack};
     if (c.Binary) {
@@ -145,7 +118,7 @@ TEST_P(VDFProperty, EveryKindAndThePageSettingsSaveLoadSaveTheSameBytes) {
     background.AssignImage(std::move(picture), &doc, nullptr);
     const uint32_t pageColor = c.Seed * 0x30507;
     const std::string first = SaveVDF(doc, pageColor, background);
-    TPagedDocument loaded(&style, *images);
+    test::TPagedDocument loaded(&style, *images);
     loaded.SetVDFOptions(options);
     rtl::TMemoryStream stream;
     stream.Write(first.data(), int32_t(first.size()));

@@ -106,6 +106,51 @@ TEST(ZipPacker, AnEntryWrittenInPiecesHoldsTheDeflateDataOfTheWholeContent) {
     EXPECT_EQ(entry.Deflated(), empty.substr(2, empty.size() - 6));
 }
 
+// A large part is deflated in blocks on worker threads: still one deflate stream of the whole
+// content with its CRC, the same bytes whatever pieces it came in, about as small as one
+// stream's data; up to the threshold a part stays the one stream's data.
+TEST(ZipPacker, ALargeEntryIsOneDeflateStreamOfBlocks) {
+    std::string content;
+    for (int i = 0; content.size() < 5 * TVDZipEntryStream::ParallelBlock / 2 * 3; ++i) {
+        content += "<w:p><w:r><w:t>" + std::to_string(i * 7919 % 100000) +
+                   " \xd1\x82\xd0\xb5\xd0\xba\xd1\x81\xd1\x82</w:t></w:r></w:p>";
+    }
+    const size_t block = TVDZipEntryStream::ParallelBlock;
+    const size_t from = TVDZipEntryStream::ParallelFrom;
+    const struct {
+        size_t size;
+        bool blocks;
+    } sizes[] = {{from, false}, {from + 1, true}, {from + block, true}, {content.size(), true}};
+    TVDZipEntryStream entry;
+    for (const auto &c : sizes) {
+        const std::string part = content.substr(0, c.size);
+        const std::string zlib = rtl::ZCompressBytes(part.data(), part.size());
+        const std::string whole = zlib.substr(2, zlib.size() - 6);
+        std::string first;
+        for (const size_t piece : {size_t(1000), block, block + 1, part.size()}) {
+            entry.Reset();
+            for (size_t at = 0; at < part.size(); at += piece) {
+                const size_t n = std::min(piece, part.size() - at);
+                entry.WriteBuffer(part.data() + at, static_cast<int32_t>(n));
+            }
+            entry.Finish();
+            const std::string &deflated = entry.Deflated();
+            EXPECT_EQ(Inflate(deflated, part.size()), part) << c.size << " " << piece;
+            EXPECT_EQ(entry.Crc32(), VDZipCrc32(part.data(), part.size())) << c.size;
+            EXPECT_EQ(entry.UncompressedSize(), part.size());
+            if (!c.blocks) {
+                EXPECT_EQ(deflated, whole) << c.size << " " << piece;
+            } else {
+                EXPECT_LT(deflated.size(), whole.size() + whole.size() / 100) << c.size;
+            }
+            if (first.empty()) {
+                first = deflated;
+            }
+            EXPECT_EQ(deflated, first) << c.size << " " << piece;
+        }
+    }
+}
+
 TEST(ZipPacker, AnEmptyArchiveIsTheEndRecordAlone) {
     TVDMemoryStream stream;
     stream.WriteBuffer("xyz", 3); // the archive starts at the caller's position
@@ -218,6 +263,12 @@ TEST(ZipPacker, ArchivesPassUnzipAndPythonZipfile) {
     ASSERT_TRUE(zip.Add("[Content_Types].xml", "<x/>", 4));
     ASSERT_TRUE(zip.Add("word/document.xml", big.data(), static_cast<uint32_t>(big.size())));
     ASSERT_TRUE(zip.Add("word/empty", nullptr, 0));
+    // Large enough to be deflated in blocks.
+    std::string large;
+    for (int i = 0; large.size() < 3 * TVDZipEntryStream::ParallelFrom; ++i) {
+        large += "<w:t>" + std::to_string(i * 7919 % 100000) + "</w:t>";
+    }
+    ASSERT_TRUE(zip.Add("word/large.xml", large.data(), static_cast<uint32_t>(large.size())));
     ASSERT_TRUE(zip.Close());
     const std::string unzip = wbtest::RunCommand("unzip -t '" + file + "' 2>&1");
     EXPECT_NE(unzip.find("No errors detected"), std::string::npos) << unzip;
@@ -226,6 +277,7 @@ TEST(ZipPacker, ArchivesPassUnzipAndPythonZipfile) {
         "print(z.testzip(), [(i.filename, i.file_size) for i in z.infolist()])\" '" +
         file + "' 2>&1");
     EXPECT_EQ(py, "None [('[Content_Types].xml', 4), ('word/document.xml', " +
-                      std::to_string(big.size()) + "), ('word/empty', 0)]\n");
+                      std::to_string(big.size()) + "), ('word/empty', 0), ('word/large.xml', " +
+                      std::to_string(large.size()) + ")]\n");
     std::filesystem::remove_all(dir);
 }

@@ -11,6 +11,7 @@
 #include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/document/VDClipboardFormats.h"
+#include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/document/VDUnicode.h"
 #include "vizivodu/layout/viewer/VDVDData.h"
 #include "vizivodu/tables/VDTable.h"
@@ -516,6 +517,60 @@ TEST_F(Input, SelectedCellsAreSavedAsDocXTableOfTheirOwn) {
         EXPECT_EQ(rowCount, rows) << c.name;
         EXPECT_EQ(doc.find("before"), std::string::npos) << c.name;
         EXPECT_NE(doc.find("</w:tbl><w:p/></w:body>"), std::string::npos) << c.name;
+    }
+}
+
+// A selection saved as DOCX keeps the page size and margins the whole document has, wherever
+// the selection is: text of the document, text inside a cell, a rectangle of cells; only the
+// headers and footers stay with the whole document. Without the option there are none.
+TEST_F(Input, ASelectionSavedAsDocXHasThePageSettingsOfTheDocument) {
+    Style.SetSelectionMode(vdsmChar);
+    TVDTableItemInfo &t = AddTable();
+    TVDDocParameters &params = *View->GetDocParameters();
+    params.Orientation = poLandscape;
+    std::swap(params.PageWidth, params.PageHeight);
+    const std::string sectPr = "<w:sectPr><w:pgSz w:w=\"16838\" w:h=\"11906\" "
+                               "w:orient=\"landscape\"/><w:pgMar ";
+    const std::string end = "</w:sectPr></w:body></w:document>";
+    enum TWhat { Whole, Text, CellText, Cells };
+    const struct {
+        const char *name;
+        TWhat what;
+    } cases[] = {{"whole", Whole}, {"text", Text}, {"text in a cell", CellText}, {"cells", Cells}};
+    for (const bool option : {true, false}) {
+        TVDRTFOptions options = View->RTFOptions;
+        if (option) {
+            options.Include(vdrtfSaveDocParameters);
+        } else {
+            options.Exclude(vdrtfSaveDocParameters);
+        }
+        View->RTFOptions = options;
+        for (const auto &c : cases) {
+            if (c.what == Text) {
+                Drag(At({0, 1}), At({0, 4}));
+            } else if (c.what == CellText) {
+                Drag(At({0, 2}, &Cell(t, 1, 0)), At({0, 6}, &Cell(t, 1, 0)));
+                ASSERT_EQ(Data().GetChosenVDData(), &Cell(t, 1, 0));
+            } else if (c.what == Cells) {
+                Drag(At({0, 2}, &Cell(t, 0, 1)), At({0, 2}, &Cell(t, 1, 1)));
+                ASSERT_TRUE(t.PartiallySelected());
+            }
+            rtl::TMemoryStream stream;
+            ASSERT_TRUE(View->SaveDocXToStream(stream, c.what != Whole)) << c.name;
+            const auto *bytes = reinterpret_cast<const char *>(stream.GetMemory());
+            const std::string doc =
+                test::EntryText(test::UnpackEntries(std::string(bytes, size_t(stream.GetSize()))),
+                                "word/document.xml");
+            if (option) {
+                EXPECT_NE(doc.find(sectPr), std::string::npos) << c.name << "\n" << doc;
+                EXPECT_EQ(doc.substr(doc.size() - std::min(doc.size(), end.size())), end) << c.name;
+            } else {
+                EXPECT_EQ(doc.find("<w:sectPr>"), std::string::npos) << c.name << "\n" << doc;
+            }
+            // "before" is the document's first word, the text selection its first three letters.
+            EXPECT_EQ(doc.find("bef") != std::string::npos, c.what == Whole || c.what == Text)
+                << c.name;
+        }
     }
 }
 

@@ -195,7 +195,7 @@ TEST_F(Viewer, TheAddFamilyOnlyForwards) {
 TEST_F(Viewer, ClearAllAndFormatAllReachTheExtraDocuments) {
     TViziVodu *a = MakeView();
     TViziVodu *b = MakeView();
-    a->GetVDData().ExtraDocumentsList().push_back(&b->GetVDData());
+    a->GetVDData().ExtraDocumentsList().push_back({u"b", &b->GetVDData()});
     a->AddNL(u"a", 0, 0);
     b->AddNL(u"b", 0, 0);
     a->FormatAll();

@@ -1,0 +1,165 @@
+// The editor's property setters with undo: an item's extra properties by number (at an item or
+// at the caret), the editor's own document properties and its background picture.
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+
+#include <cmath>
+
+namespace vizivodu {
+
+namespace {
+
+// The undo type a change of an editor property is named by.
+TVDUndoType IntPropertyUndoType(TVDIntProperty prop) {
+    switch (prop) {
+    case vdipLeftMargin:
+    case vdipRightMargin:
+    case vdipTopMargin:
+    case vdipBottomMargin:
+    case vdipMaxTextWidth:
+    case vdipMinTextWidth:
+    case vdipBiDiMode:
+        return vdutLayout;
+    case vdipBackgroundStyle:
+        return vdutBackground;
+    default:
+        return vdutProperty;
+    }
+}
+
+} // namespace
+
+void TCustomViziVoduEdit::SetItemExtraIntPropertyExEd(int32_t itemNo, int32_t prop, int32_t value,
+                                                      bool autoReformat) {
+    TVDEditVDData &doc = GetEditVDData();
+    int32_t old = 0;
+    if (!doc.GetItemExtraIntPropertyEx(itemNo, prop, old) || old == value || !BeforeChange(false)) {
+        return;
+    }
+    doc.BeginUndoSequence(vdutModifyItem, true);
+    const TVDReformatType reformat = doc.GetItem(itemNo)->GetExtraIntPropertyReformat(prop);
+    doc.Do_ExtraIntProperty(itemNo, prop, value);
+    if (!autoReformat) {
+        return;
+    }
+    if (reformat == vdrfNormal) {
+        doc.Reformat(false, true, false, itemNo, true);
+    } else if (reformat == vdrfFull) {
+        Reformat();
+    }
+    Change();
+}
+
+void TCustomViziVoduEdit::SetItemExtraStrPropertyExEd(int32_t itemNo, int32_t prop,
+                                                      const rtl::UnicodeString &value,
+                                                      bool autoReformat) {
+    TVDEditVDData &doc = GetEditVDData();
+    rtl::UnicodeString old;
+    if (!doc.GetItemExtraStrPropertyEx(itemNo, prop, old) || old == value || !BeforeChange(false)) {
+        return;
+    }
+    doc.BeginUndoSequence(vdutModifyItem, true);
+    const TVDReformatType reformat = doc.GetItem(itemNo)->GetExtraStrPropertyReformat(prop);
+    doc.Do_ExtraStrProperty(itemNo, prop, value);
+    if (!autoReformat) {
+        return;
+    }
+    if (reformat == vdrfNormal) {
+        doc.Reformat(false, true, false, itemNo, true);
+    } else if (reformat == vdrfFull) {
+        Reformat();
+    }
+    Change();
+}
+
+void TCustomViziVoduEdit::SetCurrentItemExtraIntPropertyEx(int32_t prop, int32_t value,
+                                                           bool autoReformat) {
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        e->SetCurrentItemExtraIntPropertyEx(prop, value, autoReformat);
+        return;
+    }
+    SetItemExtraIntPropertyExEd(GetEditVDData().GetCurItemNo(), prop, value, autoReformat);
+}
+
+void TCustomViziVoduEdit::SetCurrentItemExtraStrPropertyEx(int32_t prop,
+                                                           const rtl::UnicodeString &value,
+                                                           bool autoReformat) {
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        e->SetCurrentItemExtraStrPropertyEx(prop, value, autoReformat);
+        return;
+    }
+    SetItemExtraStrPropertyExEd(GetEditVDData().GetCurItemNo(), prop, value, autoReformat);
+}
+
+bool TCustomViziVoduEdit::GetCurrentItemExtraIntPropertyEx(int32_t prop, int32_t &value) {
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        return e->GetCurrentItemExtraIntPropertyEx(prop, value);
+    }
+    return GetItemExtraIntPropertyEx(GetEditVDData().GetCurItemNo(), prop, value);
+}
+
+bool TCustomViziVoduEdit::GetCurrentItemExtraStrPropertyEx(int32_t prop,
+                                                           rtl::UnicodeString &value) {
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        return e->GetCurrentItemExtraStrPropertyEx(prop, value);
+    }
+    return GetItemExtraStrPropertyEx(GetEditVDData().GetCurItemNo(), prop, value);
+}
+
+void TCustomViziVoduEdit::SetIntPropertyEd(TVDIntProperty prop, int32_t value, bool autoReformat) {
+    if (GetIntProperty(prop) == value || !BeforeChange(false)) {
+        return;
+    }
+    const TVDUndoType undoType = IntPropertyUndoType(prop);
+    TVDEditVDData &doc = GetEditVDData();
+    doc.BeginUndoSequence(undoType, true);
+    doc.Do_SetIntProperty(prop, value);
+    if (!autoReformat) {
+        return;
+    }
+    if (undoType == vdutLayout) {
+        ReformatAll();
+    } else if (undoType == vdutBackground) {
+        RefreshAll();
+    }
+    Change();
+}
+
+void TCustomViziVoduEdit::SetStrPropertyEd(TVDStrProperty prop, const rtl::UnicodeString &value,
+                                           bool autoReformat) {
+    if (GetStrProperty(prop) == value || !BeforeChange(false)) {
+        return;
+    }
+    TVDEditVDData &doc = GetEditVDData();
+    doc.BeginUndoSequence(vdutProperty, true);
+    doc.Do_SetStrProperty(prop, value);
+    if (autoReformat) {
+        Change();
+    }
+}
+
+void TCustomViziVoduEdit::SetFloatPropertyEd(TVDFloatProperty prop, TVDLength value,
+                                             bool autoReformat) {
+    if (std::fabs(GetFloatProperty(prop) - value) <= 1e-20L || !BeforeChange(false)) {
+        return;
+    }
+    TVDEditVDData &doc = GetEditVDData();
+    doc.BeginUndoSequence(vdutProperty, true);
+    doc.Do_SetFloatProperty(prop, value);
+    if (autoReformat) {
+        Change();
+    }
+}
+
+void TCustomViziVoduEdit::SetBackgroundImageEd(const gfx::TGraphic *graphic, bool autoReformat) {
+    if (!BeforeChange(false)) {
+        return;
+    }
+    TVDEditVDData &doc = GetEditVDData();
+    doc.BeginUndoSequence(vdutBackground, true);
+    doc.Do_SetBackgroundImage(graphic);
+    if (autoReformat) {
+        Change();
+    }
+}
+
+} // namespace vizivodu
