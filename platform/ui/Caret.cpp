@@ -95,8 +95,14 @@ bool SetCaretPos(int32_t x, int32_t y) {
     if (!c) {
         return false;
     }
+    const gfx::TRect r = gfx::Bounds(x, y, c->Rect.Width(), c->Rect.Height());
+    // Shown where it already stands: nothing to paint (a control that places its caret after
+    // every message repainted the caret's line each time).
+    if (r == c->Rect && c->Phase) {
+        return true;
+    }
     Repaint(*c);
-    c->Rect = gfx::Bounds(x, y, c->Rect.Width(), c->Rect.Height());
+    c->Rect = r;
     c->Phase = true; // a caret that moves shows at once, as the system's does
     Repaint(*c);
     return true;

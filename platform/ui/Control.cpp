@@ -378,8 +378,12 @@ void TControl::InvalidateRect(const gfx::TRect &r) {
 }
 
 void TControl::Update() {
+    // Paints now what is invalidated and nothing more, as the system's UpdateWindow does (a
+    // control that repainted its whole client area after every key spent most of the key in
+    // painting what had not changed). Qt keeps the invalidated areas with the window and asks
+    // for their paint with a posted update request.
     if (QWidget *w = FImpl->widget; w && w->isVisible()) {
-        w->repaint();
+        QCoreApplication::sendPostedEvents(w->window(), QEvent::UpdateRequest);
     }
 }
 

@@ -104,3 +104,42 @@ TEST_F(CaretFixture, ANewCaretReplacesTheOldOne) {
     gfx::TRect r{};
     EXPECT_TRUE(CaretDrawnForTesting(*other, r));
 }
+
+namespace {
+
+// Counts its paints.
+struct PaintCounter : TCustomControl {
+    using TCustomControl::TCustomControl;
+    int32_t paints = 0;
+
+protected:
+    void Paint() override { ++paints; }
+};
+
+} // namespace
+
+TEST(Caret, PlacedWhereItStandsPaintsNothingAndMovedPaintsBothPlaces) {
+    TForm form(nullptr);
+    auto *counter = new PaintCounter(&form);
+    counter->SetParent(&form);
+    counter->SetBounds(0, 0, 40, 30);
+    form.Show();
+    ASSERT_TRUE(CreateCaret(*counter, 2, 10));
+    ShowCaret(counter);
+    SetCaretPos(4, 5);
+    QApplication::processEvents();
+    counter->paints = 0;
+    SetCaretPos(4, 5);
+    QApplication::processEvents();
+    EXPECT_EQ(counter->paints, 0);
+    SetCaretPos(20, 5);
+    counter->Update();
+    EXPECT_EQ(counter->paints, 1);
+    BlinkCaretForTesting(); // the hidden phase: placing it shows it again
+    QApplication::processEvents();
+    counter->paints = 0;
+    SetCaretPos(20, 5);
+    QApplication::processEvents();
+    EXPECT_EQ(counter->paints, 1);
+    DestroyCaret();
+}

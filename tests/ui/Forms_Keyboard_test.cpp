@@ -361,10 +361,8 @@ protected:
     }
 };
 
-} // namespace
-
-TEST(InvalidateRect, RepaintsTheUnionOfTheInvalidatedAreasOnly) {
-    TForm form(nullptr);
+// A probe of 40 x 30 on the shown form, its first paint made and forgotten.
+ClipProbe *ShownProbe(TForm &form) {
     auto *probe = new ClipProbe(&form);
     probe->SetParent(&form);
     probe->SetBounds(0, 0, 40, 30);
@@ -373,6 +371,14 @@ TEST(InvalidateRect, RepaintsTheUnionOfTheInvalidatedAreasOnly) {
     probe->clips.clear();
     probe->between.clear();
     probe->inside.clear();
+    return probe;
+}
+
+} // namespace
+
+TEST(InvalidateRect, RepaintsTheUnionOfTheInvalidatedAreasOnly) {
+    TForm form(nullptr);
+    ClipProbe *probe = ShownProbe(form);
     probe->InvalidateRect(gfx::Rect(2, 2, 6, 6));
     probe->InvalidateRect(gfx::Rect(20, 10, 24, 14));
     probe->InvalidateRect(gfx::Rect(5, 5, 5, 9)); // empty: nothing
@@ -393,4 +399,20 @@ TEST(PaintCanvas, ReadsBackThePixelsOfThePaintInProgress) {
     EXPECT_EQ(probe->readBack, gfx::clBlue);
     probe->Repaint();
     EXPECT_EQ(probe->readBack, gfx::clBlue);
+}
+
+TEST(InvalidateRect, UpdatePaintsOnlyTheInvalidatedAreasAtOnce) {
+    TForm form(nullptr);
+    ClipProbe *probe = ShownProbe(form);
+    probe->Update(); // nothing invalidated: nothing painted
+    EXPECT_TRUE(probe->clips.empty());
+    probe->InvalidateRect(gfx::Rect(2, 2, 6, 6));
+    probe->Update();
+    ASSERT_EQ(probe->clips.size(), 1u) << "painted before the event loop runs";
+    EXPECT_EQ(probe->clips[0], gfx::Rect(2, 2, 6, 6));
+    Application->ProcessMessages();
+    EXPECT_EQ(probe->clips.size(), 1u) << "the paint is not made twice";
+    probe->Repaint();
+    ASSERT_EQ(probe->clips.size(), 2u);
+    EXPECT_EQ(probe->clips[1], gfx::Rect(0, 0, 40, 30));
 }

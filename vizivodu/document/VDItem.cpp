@@ -99,19 +99,16 @@ void TVDItemList::InsertObject(int32_t index, TVDRawByteString text,
         SettleDrawItemNosTo(index - 1);
     }
     item->ItemText = std::move(text);
-    FItems.insert(FItems.begin() + index, std::move(item));
+    FItems.insert(static_cast<size_t>(index), std::move(item));
     if (FShiftFrom != INT32_MAX) {
         ++FShiftFrom;
     }
 }
 
 int32_t TVDItemList::IndexOfObject(const TCustomVDItemInfo *item) const {
-    for (size_t i = 0; i < FItems.size(); ++i) {
-        if (FItems[i].get() == item) {
-            return static_cast<int32_t>(i);
-        }
-    }
-    return -1;
+    const size_t index = FItems.find_if(
+        [item](const std::unique_ptr<TCustomVDItemInfo> &p) { return p.get() == item; });
+    return index < FItems.size() ? static_cast<int32_t>(index) : -1;
 }
 
 std::unique_ptr<TCustomVDItemInfo> TVDItemList::ReleaseObject(int32_t index) {
@@ -138,7 +135,7 @@ void TVDItemList::Delete(int32_t index, int32_t count) {
     if (index + count > FShiftFrom) {
         SettleDrawItemNosTo(index + count - 1);
     }
-    FItems.erase(FItems.begin() + index, FItems.begin() + index + count);
+    FItems.erase(static_cast<size_t>(index), static_cast<size_t>(count));
     if (FShiftFrom != INT32_MAX) {
         FShiftFrom -= count;
         if (FShiftFrom >= Count()) {

@@ -5,6 +5,7 @@
 // unused styles.
 #pragma once
 
+#include "vizivodu/document/VDGapVector.h"
 #include "vizivodu/document/VDItemOptions.h"
 #include "vizivodu/document/VDUnicode.h"
 #include "vizivodu/layout/viewer/VDOptions.h"
@@ -669,7 +670,9 @@ public:
 private:
     void CheckIndex(int32_t index) const;
     void SettleDrawItemNosTo(int32_t index) const;
-    std::vector<std::unique_ptr<TCustomVDItemInfo>> FItems;
+    // Kept with a gap at the last edit, so that items inserted and removed at the caret do not
+    // move all the items below it.
+    TVDGapVector<std::unique_ptr<TCustomVDItemInfo>> FItems;
     // Items from FShiftFrom on still owe the move of their DrawItemNo by FShiftDrawItemNo.
     mutable int32_t FShiftFrom = INT32_MAX;
     mutable int32_t FShiftDrawItemNo = 0;

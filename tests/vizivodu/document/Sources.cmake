@@ -11,6 +11,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     document/CVDData_Tree_test.cpp
     document/CVDData_test.cpp
     document/VDDocParams_test.cpp
+    document/VDGapVector_test.cpp
     document/VDItem_Bullet_test.cpp
     document/VDItem_Control_test.cpp
     document/VDItem_Print_test.cpp

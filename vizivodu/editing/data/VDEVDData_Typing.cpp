@@ -3,6 +3,7 @@
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "vizivodu/document/VDUnicode.h"
+#include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include <algorithm>
@@ -184,6 +185,11 @@ void TVDEditVDData::ReformatEx(bool fullFormat, bool forceFormat, bool noScroll,
 
 void TVDEditVDData::DoAfterFormatAndCaretPositioning(bool updateControl) {
     if (updateControl) {
+        // The editor's caret moves before the paint, so that one paint shows the changed lines
+        // and the caret in its new place (moved afterwards, it cost a second paint of its line).
+        if (auto *editor = dynamic_cast<TCustomViziVoduEdit *>(Viewer())) {
+            editor->UpdateSystemCaret();
+        }
         UpdateView();
     }
 }

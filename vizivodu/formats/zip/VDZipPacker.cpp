@@ -10,11 +10,16 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <deque>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace vizivodu {
 
@@ -150,12 +155,90 @@ struct TVDZipEntryStream::TZState {
     z_stream Z{};
 };
 
-// The blocks being deflated, oldest first; a few at a time, so a writer faster than deflate
-// waits for the oldest instead of piling blocks up in memory.
+namespace {
+
+// The threads that deflate the blocks of large files, shared by every entry, started when
+// first needed and ended with the program. Blocks are handed over through a queue and their
+// results come back through futures, so collecting a block never waits for a thread to end.
+class TDeflateWorkers {
+public:
+    static TDeflateWorkers &Instance() {
+        static TDeflateWorkers workers;
+        return workers;
+    }
+    size_t Count() const { return FThreads.size(); }
+    std::future<TBlockResult> Post(std::packaged_task<TBlockResult()> task) {
+        std::future<TBlockResult> result = task.get_future();
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            FQueue.push_back(std::move(task));
+        }
+        FWake.notify_one();
+        return result;
+    }
+    ~TDeflateWorkers() {
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            FStop = true;
+        }
+        FWake.notify_all();
+        for (std::thread &thread : FThreads) {
+            thread.join();
+        }
+    }
+    TDeflateWorkers(const TDeflateWorkers &) = delete;
+    TDeflateWorkers &operator=(const TDeflateWorkers &) = delete;
+
+private:
+    TDeflateWorkers() {
+        const size_t count = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+        try {
+            while (FThreads.size() < count) {
+                FThreads.emplace_back([this] { Work(); });
+            }
+        } catch (const std::system_error &) {
+            // Fewer workers, or none: the writing thread deflates what they cannot take.
+        }
+    }
+    void Work() {
+        for (;;) {
+            std::packaged_task<TBlockResult()> task;
+            {
+                std::unique_lock<std::mutex> lock(FMutex);
+                FWake.wait(lock, [this] { return FStop || !FQueue.empty(); });
+                if (FQueue.empty()) {
+                    return;
+                }
+                task = std::move(FQueue.front());
+                FQueue.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    std::deque<std::packaged_task<TBlockResult()>> FQueue;
+    bool FStop = false;
+    std::vector<std::thread> FThreads;
+};
+
+} // namespace
+
+// The blocks being deflated or waiting to be appended, oldest first. While the workers are
+// busy (a shared machine may run them late) the writing thread deflates the next block itself
+// instead of waiting; a few blocks at most wait, so memory stays small.
 struct TVDZipEntryStream::TBlocks {
     std::deque<std::future<TBlockResult>> Running;
     std::string Dictionary; // the last bytes before the next block
-    size_t MaxRunning = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+
+    static bool Ready(const std::future<TBlockResult> &block) {
+        return block.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+    size_t Busy() const {
+        return static_cast<size_t>(std::count_if(Running.begin(), Running.end(),
+                                                 [](const auto &block) { return !Ready(block); }));
+    }
 };
 
 TVDZipEntryStream::TVDZipEntryStream() : FZ(std::make_unique<TZState>()) {
@@ -220,18 +303,21 @@ void TVDZipEntryStream::StartBlock(bool last) {
             blocks.Dictionary.erase(0, blocks.Dictionary.size() - DictionarySize);
         }
     }
-    auto task = [input = std::move(FPending), dictionary = std::move(dictionary), last] {
-        return DeflateBlock(input, dictionary, last);
-    };
+    auto block = std::make_shared<std::pair<std::string, std::string>>(std::move(FPending),
+                                                                       std::move(dictionary));
+    auto task = [block, last] { return DeflateBlock(block->first, block->second, last); };
     FPending = std::string();
     FPending.reserve(ParallelBlock);
-    try {
-        blocks.Running.push_back(std::async(std::launch::async, std::move(task)));
-    } catch (const std::system_error &) {
-        // No thread to be had: the block is deflated when it is collected.
-        blocks.Running.push_back(std::async(std::launch::deferred, std::move(task)));
+    TDeflateWorkers &workers = TDeflateWorkers::Instance();
+    if (!last && blocks.Busy() < workers.Count()) {
+        blocks.Running.push_back(workers.Post(std::packaged_task<TBlockResult()>(task)));
+    } else {
+        blocks.Running.push_back(std::async(std::launch::deferred, task));
+        blocks.Running.back().wait();
     }
-    while (blocks.Running.size() > (last ? 0 : blocks.MaxRunning)) {
+    const size_t maxWaiting = 4 * std::max<size_t>(workers.Count(), 1);
+    while (!blocks.Running.empty() &&
+           (last || blocks.Running.size() > maxWaiting || TBlocks::Ready(blocks.Running.front()))) {
         TBlockResult done = blocks.Running.front().get();
         blocks.Running.pop_front();
         FDeflated += done.Deflated;

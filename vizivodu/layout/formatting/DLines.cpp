@@ -224,7 +224,7 @@ void TVDDrawLines::Insert(int32_t index, std::unique_ptr<TVDDrawLineInfo> item) 
         if (index > FShiftFrom) {
             SettleTailTo(index - 1);
         }
-        FItems.insert(FItems.begin() + index, std::move(item));
+        FItems.insert(static_cast<size_t>(index), std::move(item));
         OnSlotsMoved(index, 1);
         return;
     }
@@ -245,7 +245,7 @@ void TVDDrawLines::Insert(int32_t index, std::unique_ptr<TVDDrawLineInfo> item) 
 void TVDDrawLines::Delete(int32_t index) {
     Get(index);
     if (FDeletedCount <= 0) {
-        FItems.erase(FItems.begin() + index);
+        FItems.erase(static_cast<size_t>(index));
         OnSlotsMoved(index, -1);
         return;
     }
@@ -274,8 +274,7 @@ void TVDDrawLines::DeleteMarked() {
         if (FStartDeletedIndex + FDeletedCount > FShiftFrom) {
             SettleTailTo(FStartDeletedIndex + FDeletedCount - 1);
         }
-        const auto first = FItems.begin() + FStartDeletedIndex;
-        FItems.erase(first, first + FDeletedCount);
+        FItems.erase(static_cast<size_t>(FStartDeletedIndex), static_cast<size_t>(FDeletedCount));
         OnSlotsMoved(FStartDeletedIndex, -FDeletedCount);
     }
     FDeletedCount = 0;

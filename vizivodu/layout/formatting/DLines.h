@@ -7,6 +7,7 @@
 // coordinates (the left and top margins included).
 #pragma once
 
+#include "vizivodu/document/VDGapVector.h"
 #include "vizivodu/document/VDUnicode.h"
 #include "vizivodu/styles/VDStyle_Types.h"
 
@@ -279,7 +280,8 @@ private:
     void OnSlotsMoved(int32_t index, int32_t delta);
     void ForgetTailBottom() { FTailBottomFrom = -1; }
 
-    std::vector<std::unique_ptr<TVDDrawLineInfo>> FItems;
+    // Kept with a gap at the last edit: see TVDGapVector.
+    TVDGapVector<std::unique_ptr<TVDDrawLineInfo>> FItems;
     int32_t FStartDeletedIndex = -1;
     int32_t FDeletedCount = 0;
     // Draw items from FShiftFrom on still owe the move by FShiftTop and FShiftItemNo.

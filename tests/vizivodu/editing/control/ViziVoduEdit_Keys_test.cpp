@@ -6,12 +6,15 @@
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/Clipbrd.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Ime.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace vizivodu;
 
@@ -246,4 +249,41 @@ TEST(EditorKeys, CtrlUpAndDownScrollWithoutMovingTheCaret) {
     f.Editor->KeyPressForTesting(ui::VK_UP, {ui::ssCtrl});
     EXPECT_EQ(f.Editor->GetVScrollPos(), 1);
     EXPECT_EQ(f.Caret(), "0:1");
+}
+
+// A typed character repaints the band of its line, once, with the caret in its new place; not
+// the whole window, and not the caret's line a second time after the caret moved.
+TEST(EditorKeys, ATypedCharacterPaintsItsLineOnceAndNotTheWindow) {
+    TVDStyle style(nullptr); // outlives the form and its editor
+    ui::TForm form(nullptr);
+    form.SetClientWidth(420);
+    form.SetClientHeight(320);
+    auto *editor = new TViziVoduEdit(&form);
+    editor->SetStyle(&style);
+    editor->SetBounds(0, 0, 400, 300);
+    editor->SetParent(&form);
+    TVDEditVDData &doc = editor->GetEditVDData();
+    doc.Clear();
+    for (int32_t i = 0; i < 40; ++i) {
+        doc.AddNL(u"синусовый ритм, sinus rhythm", 0, 0);
+    }
+    editor->Format();
+    form.Show();
+    editor->SetFocus();
+    doc.SetCaretToItem(5, 4);
+    doc.ChangeCaret(false, true, false, false);
+    editor->Repaint();
+    ui::Application->ProcessMessages();
+    std::vector<rtl::TRect> clips;
+    editor->OnPaint = [&](ui::TComponent *, gfx::TCanvas &canvas, bool) {
+        clips.push_back(canvas.GetClipRect());
+    };
+    const int32_t lineTop = doc.GetTransformedDItemTop(doc.CaretDrawItemNo) - doc.GetVOffs();
+    editor->TypeTextForTesting(u"ж");
+    ui::Application->ProcessMessages();
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_LE(clips[0].Top, lineTop);
+    EXPECT_GT(clips[0].Bottom, lineTop);
+    EXPECT_LT(clips[0].Height(), 100) << "a band around the line, not the window";
+    editor->OnPaint = nullptr;
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace vizivodu {
@@ -59,7 +60,33 @@ std::string PlainText(TCustomVDData &doc) {
 // and the cells of tables row by row (nested ones in their cells). Pictures and breaks show
 // none; list numbers and note marks are numbered by each program itself and the notes' text
 // goes to the page's foot, so they are not counted.
-void AddShownWords(TCustomVDData &doc, std::vector<std::string> &words) {
+// pandoc (2.17) does not read nested tables: it shows a few words of a cell holding one (the
+// words of the nested table's last row and those after it), and it moves a table followed by a
+// paragraph with a note into that note; it does both with the tables LibreOffice writes too. So
+// for pandoc (forPandoc) such cells and tables are left out.
+bool HoldsTable(TCustomVDData &doc) {
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        if (doc.GetItem(i)->StyleNo == StyleNoTable) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool NoteInNextParagraph(TCustomVDData &doc, int32_t itemNo) {
+    for (int32_t i = itemNo + 1; i < doc.ItemCount(); ++i) {
+        const TCustomVDItemInfo &item = *doc.GetItem(i);
+        if (i > itemNo + 1 && item.ParaStart(false)) {
+            return false;
+        }
+        if (item.StyleNo == StyleNoFootnote || item.StyleNo == StyleNoEndnote) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void AddShownWords(TCustomVDData &doc, std::vector<std::string> &words, bool forPandoc = false) {
     for (int32_t i = 0; i < doc.ItemCount(); ++i) {
         TCustomVDItemInfo *item = doc.GetItem(i);
         std::string text;
@@ -67,13 +94,14 @@ void AddShownWords(TCustomVDData &doc, std::vector<std::string> &words) {
             text = rtl::Utf16ToUtf8(doc.GetItemText(i));
         } else if (item->StyleNo == StyleNoLabel) {
             text = rtl::Utf16ToUtf8(static_cast<TVDLabelItemInfo *>(item)->GetText());
-        } else if (item->StyleNo == StyleNoTable) {
+        } else if (item->StyleNo == StyleNoTable && !(forPandoc && NoteInNextParagraph(doc, i))) {
             auto *table = static_cast<TVDTableItemInfo *>(item);
             for (int32_t r = 0; r < table->GetRowCount(); ++r) {
                 const TVDTableRow &row = *table->GetRows().Get(r);
                 for (int32_t c = 0; c < row.GetCount(); ++c) {
-                    if (TVDTableCellData *cell = row.Get(c)) {
-                        AddShownWords(*cell, words);
+                    TVDTableCellData *cell = row.Get(c);
+                    if (cell && !(forPandoc && HoldsTable(*cell))) {
+                        AddShownWords(*cell, words, forPandoc);
                     }
                 }
             }
@@ -97,7 +125,8 @@ testing::AssertionResult ShowsInOrder(const std::string &theirs,
         const size_t found = joined.find(words[i], at);
         if (found == std::string::npos) {
             return testing::AssertionFailure()
-                   << "word " << i << " \"" << words[i] << "\" is missing after offset " << at
+                   << "word " << i << " \"" << words[i] << "\" (after \""
+                   << (i > 0 ? words[i - 1] : "") << "\") is missing after offset " << at
                    << " of: " << joined;
         }
         at = found + words[i].size();
@@ -126,7 +155,7 @@ protected:
     }
 
     // Documents with every item kind; answers the words each shows.
-    std::vector<std::vector<std::string>> WriteEveryKindCorpus() {
+    std::vector<std::vector<std::string>> WriteEveryKindCorpus(bool forPandoc = false) {
         std::vector<std::vector<std::string>> expected;
         for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
             test::TTestDocument doc(&Style);
@@ -135,9 +164,24 @@ protected:
             wbtest::WriteFileBytes(Folder / ("doc" + std::to_string(seed) + ".rtf"),
                                    SaveRTFBytes(doc));
             expected.emplace_back();
-            AddShownWords(doc, expected.back());
+            AddShownWords(doc, expected.back(), forPandoc);
         }
         return expected;
+    }
+
+    // LibreOffice converts the files in runs of a hundred (one run of a few hundred files stopped
+    // part-way without a word).
+    void ConvertWithLibreOffice(const std::string &to) {
+        const std::string dir = Folder.Path().string();
+        for (uint32_t first = 1; first <= kSeeds; first += 100) {
+            std::string files;
+            for (uint32_t seed = first; seed <= std::min(kSeeds, first + 99); ++seed) {
+                files += " doc" + std::to_string(seed) + ".rtf";
+            }
+            wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
+                               "/profile --headless --convert-to '" + to + "' --outdir '" + dir +
+                               "/out'" + files + " >/dev/null 2>&1");
+        }
     }
 
     TVDStyle Style;
@@ -150,10 +194,7 @@ TEST_F(RTFOutsideReaders, LibreOfficeReadsTheSameWords) {
         GTEST_SKIP() << "soffice is missing";
     }
     WriteCorpus(false);
-    const std::string dir = Folder.Path().string();
-    wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
-                       "/profile --headless --convert-to 'txt:Text (encoded):UTF8' --outdir '" +
-                       dir + "/out' doc*.rtf >/dev/null 2>&1");
+    ConvertWithLibreOffice("txt:Text (encoded):UTF8");
     for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
         const std::string text =
             wbtest::ReadFileBytes(Folder / ("out/doc" + std::to_string(seed) + ".txt"));
@@ -168,10 +209,7 @@ TEST_F(RTFOutsideReaders, LibreOfficeOpensEveryItemKind) {
         GTEST_SKIP() << "soffice is missing";
     }
     WriteCorpus(true);
-    const std::string dir = Folder.Path().string();
-    wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
-                       "/profile --headless --convert-to odt --outdir '" + dir +
-                       "/out' doc*.rtf >/dev/null 2>&1");
+    ConvertWithLibreOffice("odt");
     for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
         EXPECT_TRUE(std::filesystem::exists(Folder / ("out/doc" + std::to_string(seed) + ".odt")))
             << seed;
@@ -183,10 +221,7 @@ TEST_F(RTFOutsideReaders, LibreOfficeShowsTheWordsOfEveryItemKind) {
         GTEST_SKIP() << "soffice is missing";
     }
     const std::vector<std::vector<std::string>> expected = WriteEveryKindCorpus();
-    const std::string dir = Folder.Path().string();
-    wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
-                       "/profile --headless --convert-to 'txt:Text (encoded):UTF8' --outdir '" +
-                       dir + "/out' doc*.rtf >/dev/null 2>&1");
+    ConvertWithLibreOffice("txt:Text (encoded):UTF8");
     for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
         const std::string text =
             wbtest::ReadFileBytes(Folder / ("out/doc" + std::to_string(seed) + ".txt"));
@@ -204,6 +239,21 @@ TEST_F(RTFOutsideReaders, PandocReadsTheSameWords) {
         const std::string text =
             wbtest::RunCommand("pandoc -f rtf -t plain --wrap=none '" + file + "'");
         EXPECT_EQ(Words(text), Expected[seed - 1]) << seed;
+    }
+}
+
+TEST_F(RTFOutsideReaders, PandocShowsTheWordsOfEveryItemKind) {
+    if (!wbtest::HaveTool("pandoc")) {
+        GTEST_SKIP() << "pandoc is missing";
+    }
+    const std::vector<std::vector<std::string>> expected = WriteEveryKindCorpus(true);
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+        const std::string file = (Folder / ("doc" + std::to_string(seed) + ".rtf")).string();
+        // Wide enough that no table cell wraps its words onto lines shared with other cells.
+        const std::string text = wbtest::RunCommand("pandoc -f rtf -t plain --wrap=none "
+                                                    "--columns=100000 '" +
+                                                    file + "'");
+        EXPECT_TRUE(ShowsInOrder(text, expected[seed - 1])) << seed;
     }
 }
 
