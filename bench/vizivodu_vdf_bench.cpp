@@ -1,7 +1,7 @@
 // Saving and loading documents of 1,000, 10,000 and 50,000 paragraphs of Russian text in 10
 // styles in the native format, text and binary mode, beside Qt's rich-text round trip of the
-// same text (QTextDocument::toHtml and setHtml) in one run: time per paragraph, the saved size
-// and the heap the result holds.
+// same text (QTextDocument::toHtml and setHtml) in one run: time per paragraph, the saved size,
+// the heap the result holds and the peak memory of one operation.
 #include "bench/BenchDocument.h"
 #include "bench/QtApplication.h"
 #include "bench/RussianText.h"
@@ -19,6 +19,7 @@
 
 #include <malloc.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,30 @@ size_t HeapHeldSince(size_t before) {
     return now > before ? now - before : 0;
 }
 
+// A field of the process's status in bytes: "VmRSS" resident memory, "VmHWM" its high-water mark.
+size_t StatusBytes(const std::string &field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, field.size() + 1, field + ":") == 0) {
+            return std::stoul(line.substr(field.size() + 1)) * 1024;
+        }
+    }
+    return 0;
+}
+
+// Runs op once and answers how far the resident memory rose above where it stood: the free heap
+// is given back and the high-water mark reset first, so the rise is op's own peak (including
+// what Qt allocates with malloc, which the heap counters of earlier runs would hide).
+template <class F> size_t PeakBytes(F op) {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const size_t before = StatusBytes("VmRSS");
+    op();
+    const size_t peak = StatusBytes("VmHWM");
+    return peak > before ? peak - before : 0;
+}
+
 void Fill(TBenchDocument &doc, const std::vector<std::u16string> &paragraphs) {
     for (size_t i = 0; i < paragraphs.size(); ++i) {
         doc.AddNL(paragraphs[i], static_cast<int32_t>(i % kStyles), 0);
@@ -58,10 +83,11 @@ vizivodu::TVDFOptions Options(bool binary) {
     return binary ? vizivodu::TVDFOptions{vizivodu::vdfoSaveBinary} : vizivodu::TVDFOptions{};
 }
 
-void Report(benchmark::State &state, size_t fileBytes, size_t heapBytes) {
+void Report(benchmark::State &state, size_t fileBytes, size_t heapBytes, size_t peakBytes) {
     const double n = double(state.range(0));
     state.counters["file_bytes"] = double(fileBytes);
     state.counters["heap_bytes"] = double(heapBytes);
+    state.counters["peak_bytes"] = double(peakBytes);
     state.counters["ns_per_paragraph"] = benchmark::Counter(
         n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -80,7 +106,11 @@ void SaveVDF(benchmark::State &state, bool binary) {
         fileBytes = static_cast<size_t>(stream.GetSize());
         heapBytes = HeapHeldSince(before);
     }
-    Report(state, fileBytes, heapBytes);
+    const size_t peakBytes = PeakBytes([&] {
+        vizivodu::TVDMemoryStream stream;
+        doc.SaveVDFToStream(stream, false, 0, nullptr, nullptr, true);
+    });
+    Report(state, fileBytes, heapBytes, peakBytes);
 }
 
 void LoadVDF(benchmark::State &state, bool binary) {
@@ -105,7 +135,14 @@ void LoadVDF(benchmark::State &state, bool binary) {
         doc.Clear();
         state.ResumeTiming();
     }
-    Report(state, static_cast<size_t>(stream.GetSize()), heapBytes);
+    const size_t peakBytes = PeakBytes([&] {
+        TBenchDocument doc(&sheet.Style);
+        doc.SetVDFOptions(Options(binary));
+        stream.SetPosition(0);
+        uint32_t color = 0;
+        doc.LoadVDFFromStream(stream, color, nullptr, nullptr);
+    });
+    Report(state, static_cast<size_t>(stream.GetSize()), heapBytes, peakBytes);
 }
 
 void BM_VDFSaveText(benchmark::State &state) {
@@ -153,7 +190,11 @@ void BM_QtToHtml(benchmark::State &state) {
         fileBytes = static_cast<size_t>(html.size());
         heapBytes = HeapHeldSince(before);
     }
-    Report(state, fileBytes, heapBytes);
+    const size_t peakBytes = PeakBytes([&] {
+        const QByteArray html = doc->toHtml().toUtf8();
+        benchmark::DoNotOptimize(html.size());
+    });
+    Report(state, fileBytes, heapBytes, peakBytes);
 }
 
 void BM_QtSetHtml(benchmark::State &state) {
@@ -171,7 +212,11 @@ void BM_QtSetHtml(benchmark::State &state) {
         }
         state.ResumeTiming();
     }
-    Report(state, static_cast<size_t>(html.toUtf8().size()), heapBytes);
+    const size_t peakBytes = PeakBytes([&] {
+        QTextDocument doc;
+        doc.setHtml(html);
+    });
+    Report(state, static_cast<size_t>(html.toUtf8().size()), heapBytes, peakBytes);
 }
 
 void Sizes(benchmark::internal::Benchmark *b) {
