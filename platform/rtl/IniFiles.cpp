@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace rtl {
 
@@ -45,6 +47,18 @@ constexpr std::array<uint8_t, 0x80> AsciiUpperTable = [] {
     }
     return table;
 }();
+
+// Blanks and control characters trimmed from both ends, as Trim does, without a copy: a file
+// of n keys is parsed with a few strings a key.
+std::u16string_view TrimmedView(std::u16string_view s) {
+    while (!s.empty() && s.front() <= 0x20) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && s.back() <= 0x20) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
 
 } // namespace
 
@@ -284,12 +298,12 @@ TMemIniFile::TEntry *TMemIniFile::TSection::Find(const UnicodeString &name) {
     return it == Index.end() ? nullptr : &Entries[it->second];
 }
 
-void TMemIniFile::TSection::Set(const UnicodeString &name, const UnicodeString &value) {
+void TMemIniFile::TSection::Set(UnicodeString name, UnicodeString value) {
     const auto [it, added] = Index.try_emplace(name, Entries.size());
     if (added) {
-        Entries.push_back({name, value});
+        Entries.push_back({std::move(name), std::move(value)});
     } else {
-        Entries[it->second].Value = value;
+        Entries[it->second].Value = std::move(value);
     }
 }
 
@@ -316,7 +330,7 @@ std::vector<TMemIniFile::TSection> TMemIniFile::ParseLines(const TStrings &lines
         if (raw.size() > MaxIniLineChars) {
             IniError(LineError("INI line too long", source, size_t(i) + 1));
         }
-        const UnicodeString line = Trim(raw);
+        const std::u16string_view line = TrimmedView(raw);
         if (line.empty() || line[0] == u';') {
             continue;
         }
@@ -324,17 +338,18 @@ std::vector<TMemIniFile::TSection> TMemIniFile::ParseLines(const TStrings &lines
             if (line.back() != u']') {
                 IniError(LineError("Invalid INI section header", source, size_t(i) + 1));
             }
-            const UnicodeString name = Trim(line.substr(1, line.size() - 2));
+            UnicodeString name(TrimmedView(line.substr(1, line.size() - 2)));
             const auto [it, added] = index.try_emplace(name, sections.size());
             if (added) {
-                sections.push_back({name, {}, {}});
+                sections.push_back({std::move(name), {}, {}});
             }
             current = &sections[it->second];
             continue;
         }
         const size_t eq = line.find(u'=');
-        if (current && eq != UnicodeString::npos) {
-            current->Set(Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)));
+        if (current && eq != std::u16string_view::npos) {
+            current->Set(UnicodeString(TrimmedView(line.substr(0, eq))),
+                         UnicodeString(TrimmedView(line.substr(eq + 1))));
         }
     }
     return sections;

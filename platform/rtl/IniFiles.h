@@ -141,7 +141,7 @@ public:
 
         TEntry *Find(const UnicodeString &name);
         // Replaces the value of the entry of that name, or adds the entry at the end.
-        void Set(const UnicodeString &name, const UnicodeString &value);
+        void Set(UnicodeString name, UnicodeString value);
         void Erase(const UnicodeString &name);
     };
     static std::vector<TSection> ParseLines(const TStrings &lines, const UnicodeString &source);

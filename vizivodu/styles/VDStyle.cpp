@@ -11,6 +11,9 @@
 #include "vizivodu/layout/text/VDWinGrIn.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace vizivodu {
 
@@ -20,14 +23,24 @@ namespace {
 // over hypertext (101), the arrow that selects lines (106) and the I-beam laid on its side
 // (107). A missing resource leaves its number as it was.
 void SetStyleCursors() {
-    static const struct {
+    struct TStyleCursor {
         ui::TCursor Cursor;
-        const char16_t *Resource;
-    } cursors[] = {
-        {101, u"VD_JUMP_CURSOR"}, {106, u"VD_FLIPARROW_CURSOR"}, {107, u"VD_LAYINGIBEAM_CURSOR"}};
-    for (const auto &c : cursors) {
-        if (const auto image = gfx::LoadCursorResource(gfx::HInstance, c.Resource)) {
-            ui::Screen->SetCursorImage(c.Cursor, image->Image, image->HotX, image->HotY);
+        std::optional<gfx::TCursorImage> Image;
+    };
+    // Decoded once: every sheet, and so every document and every style load, sets them again.
+    static const std::vector<TStyleCursor> cursors = [] {
+        std::vector<TStyleCursor> loaded;
+        for (const auto &[cursor, resource] :
+             {std::pair<ui::TCursor, const char16_t *>{101, u"VD_JUMP_CURSOR"},
+              {106, u"VD_FLIPARROW_CURSOR"},
+              {107, u"VD_LAYINGIBEAM_CURSOR"}}) {
+            loaded.push_back({cursor, gfx::LoadCursorResource(gfx::HInstance, resource)});
+        }
+        return loaded;
+    }();
+    for (const TStyleCursor &c : cursors) {
+        if (c.Image) {
+            ui::Screen->SetCursorImage(c.Cursor, c.Image->Image, c.Image->HotX, c.Image->HotY);
         }
     }
 }

@@ -28,9 +28,11 @@ UnicodeString YesNo(bool value) {
 
 // ---- Class-less routines -----------------------------------------------------------------
 
-// Every key a style reads or writes is made here, so it is kept to one allocation and plain
-// copies.
-UnicodeString IniKey(const UnicodeString &fs, std::u16string_view key) {
+namespace {
+
+// Makes the key in result, reusing its storage; kept to plain copies, as every key a style
+// reads or writes is made here.
+void MakeIniKey(const UnicodeString &fs, std::u16string_view key, UnicodeString &result) {
     const char16_t *format = fs.data();
     const size_t size = fs.size();
     size_t at = 0;
@@ -38,13 +40,21 @@ UnicodeString IniKey(const UnicodeString &fs, std::u16string_view key) {
         ++at;
     }
     if (at + 1 >= size) {
-        return fs;
+        result.assign(fs);
+        return;
     }
-    UnicodeString result(size - 2 + key.size(), u'\0');
+    result.resize(size - 2 + key.size());
     char16_t *out = result.data();
     std::memcpy(out, format, at * sizeof(char16_t));
     std::memcpy(out + at, key.data(), key.size() * sizeof(char16_t));
     std::memcpy(out + at + key.size(), format + at + 2, (size - at - 2) * sizeof(char16_t));
+}
+
+} // namespace
+
+UnicodeString IniKey(const UnicodeString &fs, std::u16string_view key) {
+    UnicodeString result;
+    MakeIniKey(fs, key, result);
     return result;
 }
 
@@ -224,6 +234,11 @@ void TVDIniReader::Fail(const UnicodeString &key, const UnicodeString &reason) c
                                      {FIni.GetFileName(), key, FSection, reason}));
 }
 
+const UnicodeString &TVDIniReader::Key(const UnicodeString &fs, std::u16string_view key) const {
+    MakeIniKey(fs, key, FKey);
+    return FKey;
+}
+
 bool TVDIniReader::Exists(const UnicodeString &key) const {
     return FIni.ValueExists(FSection, key);
 }
@@ -331,12 +346,12 @@ void TCustomVDInfo::LoadFromINI(rtl::TCustomIniFile &ini, const UnicodeString &s
                                 const UnicodeString &fs, const UnicodeString &defName) {
     TVDIniReaderScope scope(ini, section);
     const TVDIniReader &r = *scope;
-    FStyleName = r.Str(IniKey(fs, u"StyleName"), defName);
-    FBaseStyleNo = r.Int(IniKey(fs, u"BaseStyleNo"), -1);
+    FStyleName = r.Str(r.Key(fs, u"StyleName"), defName);
+    FBaseStyleNo = r.Int(r.Key(fs, u"BaseStyleNo"), -1);
     // Booleans stored as integers count by their low byte.
-    FStandard = (r.Int(IniKey(fs, u"Standard"), 1) & 0xFF) != 0;
+    FStandard = (r.Int(r.Key(fs, u"Standard"), 1) & 0xFF) != 0;
     if (auto *fp = dynamic_cast<TCustomFontOrParaVDInfo *>(this)) {
-        fp->SetStyleTemplateId(r.Int(IniKey(fs, u"StyleTemplateId"), -1));
+        fp->SetStyleTemplateId(r.Int(r.Key(fs, u"StyleTemplateId"), -1));
     }
 }
 

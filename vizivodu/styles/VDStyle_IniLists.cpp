@@ -54,7 +54,7 @@ void SavePicture(rtl::TCustomIniFile &ini, const UnicodeString &section, const U
 
 // A picture that cannot be made from the stored bytes is left out, as the original leaves it.
 std::unique_ptr<gfx::TGraphic> LoadPicture(const TVDIniReader &r, const UnicodeString &fs) {
-    const UnicodeString className = r.Str(IniKey(fs, u"GraphicClass"), u"");
+    const UnicodeString className = r.Str(r.Key(fs, u"GraphicClass"), u"");
     std::string name;
     for (char16_t c : className) {
         name += char(c < 0x80 ? c : '?');
@@ -64,7 +64,7 @@ std::unique_ptr<gfx::TGraphic> LoadPicture(const TVDIniReader &r, const UnicodeS
         return nullptr;
     }
     rtl::TBytes bytes;
-    if (!rtl::HexToBytes(r.LongStr(IniKey(fs, u"Picture")), bytes)) {
+    if (!rtl::HexToBytes(r.LongStr(r.Key(fs, u"Picture")), bytes)) {
         return nullptr;
     }
     std::unique_ptr<gfx::TGraphic> graphic = graphicClass->Create();
@@ -111,36 +111,35 @@ void TVDListLevel::LoadFromINI(rtl::TCustomIniFile &ini, const UnicodeString &se
                                const UnicodeString &fs) {
     TVDIniReaderScope scope(ini, section);
     const TVDIniReader &r = *scope;
-    FListType = TVDListType(r.Range(IniKey(fs, u"ListType"), 0, 0, vdlstUnicodeBullet));
-    FImageIndex = r.Int(IniKey(fs, u"ImageIndex"), 0);
-    FFormatString = r.Str(IniKey(fs, u"FormatString"), u"");
-    FLeftIndent = r.Int(IniKey(fs, u"LeftIndent"), 0);
-    FFirstIndent = r.Int(IniKey(fs, u"FirstIndent"), 10);
-    FMarkerIndent = r.Int(IniKey(fs, u"MarkerIndent"), 0);
-    FMarkerAlignment =
-        TVDMarkerAlignment(r.Range(IniKey(fs, u"MarkerAlignment"), 0, 0, vdmaCenter));
+    FListType = TVDListType(r.Range(r.Key(fs, u"ListType"), 0, 0, vdlstUnicodeBullet));
+    FImageIndex = r.Int(r.Key(fs, u"ImageIndex"), 0);
+    FFormatString = r.Str(r.Key(fs, u"FormatString"), u"");
+    FLeftIndent = r.Int(r.Key(fs, u"LeftIndent"), 0);
+    FFirstIndent = r.Int(r.Key(fs, u"FirstIndent"), 10);
+    FMarkerIndent = r.Int(r.Key(fs, u"MarkerIndent"), 0);
+    FMarkerAlignment = TVDMarkerAlignment(r.Range(r.Key(fs, u"MarkerAlignment"), 0, 0, vdmaCenter));
     if (std::unique_ptr<gfx::TGraphic> graphic = LoadPicture(r, fs)) {
         GetPicture().SetGraphic(graphic.get());
     } else {
         FPicture.reset();
     }
-    const UnicodeString font = r.Str(IniKey(fs, u"Font"), u"");
+    const UnicodeString font = r.Str(r.Key(fs, u"Font"), u"");
     if (font.empty()) {
         FFont.reset();
     } else {
         try {
             IniStrToFont(font, GetFont());
         } catch (const EViziVoduError &e) {
-            r.Fail(IniKey(fs, u"Font"), u"is not a valid font (" + e.Message() + u")");
+            r.Fail(r.Key(fs, u"Font"), u"is not a valid font (" + e.Message() + u")");
         }
     }
     FOptions = {};
-    IncludeIf(FOptions, vdloContinuous, r.Bool(IniKey(fs, u"Continuous"), true));
-    IncludeIf(FOptions, vdloLevelReset, r.Bool(IniKey(fs, u"LevelReset"), true));
-    const UnicodeString hex = r.Str(IniKey(fs, u"FormatStringW"), u"");
-    const rtl::TBytes bytes = r.Hex(IniKey(fs, u"FormatStringW"), hex);
+    IncludeIf(FOptions, vdloContinuous, r.Bool(r.Key(fs, u"Continuous"), true));
+    IncludeIf(FOptions, vdloLevelReset, r.Bool(r.Key(fs, u"LevelReset"), true));
+    const UnicodeString hex = r.Str(r.Key(fs, u"FormatStringW"), u"");
+    const rtl::TBytes bytes = r.Hex(r.Key(fs, u"FormatStringW"), hex);
     if (bytes.size() % 2 != 0) {
-        r.Fail(IniKey(fs, u"FormatStringW"), u"holds an odd number of bytes");
+        r.Fail(r.Key(fs, u"FormatStringW"), u"holds an odd number of bytes");
     }
     FFormatStringW = Utf16FromBytes(bytes);
 }
@@ -161,9 +160,9 @@ void TVDListInfo::LoadFromINI(rtl::TCustomIniFile &ini, const UnicodeString &sec
     TVDIniReaderScope scope(ini, section);
     TVDIniReader &r = *scope;
     TCustomVDInfo::LoadFromINI(ini, section, fs, u"List Style");
-    const int32_t count = r.Count(IniKey(fs, u"LevelsCount"), 0);
-    FOneLevelPreview = r.Bool(IniKey(fs, u"OneLevelPreview"), false);
-    FListID = r.Int(IniKey(fs, u"ListId"), 0);
+    const int32_t count = r.Count(r.Key(fs, u"LevelsCount"), 0);
+    FOneLevelPreview = r.Bool(r.Key(fs, u"OneLevelPreview"), false);
+    FListID = r.Int(r.Key(fs, u"ListId"), 0);
     for (Integer j = 0; j < count; ++j) {
         FLevels.Add().LoadFromINI(ini, section, LevelFormat(fs, j));
     }

@@ -21,14 +21,17 @@ struct TParaWriter {
     const UnicodeString &Section;
     TVDParaInfoProperties Props;
 
-    void Int(bool selected, const UnicodeString &key, int32_t value, int32_t def) const {
-        if (selected) {
-            IniWriteIntIfNotDefault(Ini, Section, key, value, def);
+    // The key is made only for a value that is written: most keep their defaults.
+    void Int(bool selected, const UnicodeString &fs, const char16_t *key, int32_t value,
+             int32_t def) const {
+        if (selected && value != def) {
+            Ini.WriteInteger(Section, IniKey(fs, key), value);
         }
     }
-    void Bool(bool selected, const UnicodeString &key, bool value, bool def) const {
-        if (selected) {
-            IniWriteBoolIfNotDefault(Ini, Section, key, value, def);
+    void Bool(bool selected, const UnicodeString &fs, const char16_t *key, bool value,
+              bool def) const {
+        if (selected && value != def) {
+            IniWriteBoolIfNotDefault(Ini, Section, IniKey(fs, key), value, def);
         }
     }
     bool Has(P p) const { return Props.Contains(p); }
@@ -46,61 +49,61 @@ constexpr TSideProps BorderVisible{vdpiBorder_Vis_Left, vdpiBorder_Vis_Top, vdpi
                                    vdpiBorder_Vis_Bottom};
 
 void SaveRect(const TParaWriter &w, const UnicodeString &fs, const TVDRect &rect, TSideProps s) {
-    w.Int(w.Has(s.Left), IniKey(fs, u"Left"), rect.Left, 0);
-    w.Int(w.Has(s.Right), IniKey(fs, u"Right"), rect.Right, 0);
-    w.Int(w.Has(s.Top), IniKey(fs, u"Top"), rect.Top, 0);
-    w.Int(w.Has(s.Bottom), IniKey(fs, u"Bottom"), rect.Bottom, 0);
+    w.Int(w.Has(s.Left), fs, u"Left", rect.Left, 0);
+    w.Int(w.Has(s.Right), fs, u"Right", rect.Right, 0);
+    w.Int(w.Has(s.Top), fs, u"Top", rect.Top, 0);
+    w.Int(w.Has(s.Bottom), fs, u"Bottom", rect.Bottom, 0);
 }
 
 void SaveBoolRect(const TParaWriter &w, const UnicodeString &fs, const TVDBooleanRect &rect,
                   TSideProps s) {
-    w.Bool(w.Has(s.Left), IniKey(fs, u"Left"), rect.Left, true);
-    w.Bool(w.Has(s.Right), IniKey(fs, u"Right"), rect.Right, true);
-    w.Bool(w.Has(s.Top), IniKey(fs, u"Top"), rect.Top, true);
-    w.Bool(w.Has(s.Bottom), IniKey(fs, u"Bottom"), rect.Bottom, true);
+    w.Bool(w.Has(s.Left), fs, u"Left", rect.Left, true);
+    w.Bool(w.Has(s.Right), fs, u"Right", rect.Right, true);
+    w.Bool(w.Has(s.Top), fs, u"Top", rect.Top, true);
+    w.Bool(w.Has(s.Bottom), fs, u"Bottom", rect.Bottom, true);
 }
 
 void SaveBorder(const TParaWriter &w, const UnicodeString &fs, const TVDBorder &b) {
-    w.Int(w.Has(vdpiBorder_Width), IniKey(fs, u"Width"), b.Width, 1);
-    w.Int(w.Has(vdpiBorder_Style), IniKey(fs, u"Style"), b.Style, vdbNone);
-    w.Int(w.Has(vdpiBorder_Color), IniKey(fs, u"Color"), b.Color, DefaultBorderColor);
-    w.Int(w.Has(vdpiBorder_InternalWidth), IniKey(fs, u"InternalWidth"), b.InternalWidth, 1);
+    w.Int(w.Has(vdpiBorder_Width), fs, u"Width", b.Width, 1);
+    w.Int(w.Has(vdpiBorder_Style), fs, u"Style", b.Style, vdbNone);
+    w.Int(w.Has(vdpiBorder_Color), fs, u"Color", b.Color, DefaultBorderColor);
+    w.Int(w.Has(vdpiBorder_InternalWidth), fs, u"InternalWidth", b.InternalWidth, 1);
     SaveRect(w, IniKey(fs, u"Offsets%s"), b.GetBorderOffsets(), BorderOffsets);
     SaveBoolRect(w, IniKey(fs, u"Visible%s"), b.VisibleBorders, BorderVisible);
 }
 
 void SaveBackground(const TParaWriter &w, const UnicodeString &fs, const TVDBackgroundRect &b) {
-    w.Int(w.Has(vdpiBackground_Color), IniKey(fs, u"Color"), b.Color, DefaultBackgroundColor);
-    w.Int(w.Has(vdpiBackground_Opacity), IniKey(fs, u"Opacity"), b.Opacity, 100000);
+    w.Int(w.Has(vdpiBackground_Color), fs, u"Color", b.Color, DefaultBackgroundColor);
+    w.Int(w.Has(vdpiBackground_Opacity), fs, u"Opacity", b.Opacity, 100000);
     SaveRect(w, IniKey(fs, u"Offsets%s"), b.GetBorderOffsets(), BackgroundOffsets);
 }
 
 void LoadRect(const TVDIniReader &r, const UnicodeString &fs, TVDRect &rect) {
-    rect.Left = r.Int(IniKey(fs, u"Left"), 0);
-    rect.Right = r.Int(IniKey(fs, u"Right"), 0);
-    rect.Top = r.Int(IniKey(fs, u"Top"), 0);
-    rect.Bottom = r.Int(IniKey(fs, u"Bottom"), 0);
+    rect.Left = r.Int(r.Key(fs, u"Left"), 0);
+    rect.Right = r.Int(r.Key(fs, u"Right"), 0);
+    rect.Top = r.Int(r.Key(fs, u"Top"), 0);
+    rect.Bottom = r.Int(r.Key(fs, u"Bottom"), 0);
 }
 
 void LoadBoolRect(const TVDIniReader &r, const UnicodeString &fs, TVDBooleanRect &rect) {
-    rect.Left = r.Bool(IniKey(fs, u"Left"), true);
-    rect.Right = r.Bool(IniKey(fs, u"Right"), true);
-    rect.Top = r.Bool(IniKey(fs, u"Top"), true);
-    rect.Bottom = r.Bool(IniKey(fs, u"Bottom"), true);
+    rect.Left = r.Bool(r.Key(fs, u"Left"), true);
+    rect.Right = r.Bool(r.Key(fs, u"Right"), true);
+    rect.Top = r.Bool(r.Key(fs, u"Top"), true);
+    rect.Bottom = r.Bool(r.Key(fs, u"Bottom"), true);
 }
 
 void LoadBorder(const TVDIniReader &r, const UnicodeString &fs, TVDBorder &b) {
-    b.Width = r.Int(IniKey(fs, u"Width"), 1);
-    b.Style = TVDBorderStyle(r.Range(IniKey(fs, u"Style"), vdbNone, vdbNone, vdbThickOutside));
-    b.Color = r.Int(IniKey(fs, u"Color"), DefaultBorderColor);
-    b.InternalWidth = r.Int(IniKey(fs, u"InternalWidth"), 1);
+    b.Width = r.Int(r.Key(fs, u"Width"), 1);
+    b.Style = TVDBorderStyle(r.Range(r.Key(fs, u"Style"), vdbNone, vdbNone, vdbThickOutside));
+    b.Color = r.Int(r.Key(fs, u"Color"), DefaultBorderColor);
+    b.InternalWidth = r.Int(r.Key(fs, u"InternalWidth"), 1);
     LoadRect(r, IniKey(fs, u"Offsets%s"), b.GetBorderOffsets());
     LoadBoolRect(r, IniKey(fs, u"Visible%s"), b.VisibleBorders);
 }
 
 void LoadBackground(const TVDIniReader &r, const UnicodeString &fs, TVDBackgroundRect &b) {
-    b.Color = r.Int(IniKey(fs, u"Color"), DefaultBackgroundColor);
-    b.Opacity = r.Int(IniKey(fs, u"Opacity"), 100000);
+    b.Color = r.Int(r.Key(fs, u"Color"), DefaultBackgroundColor);
+    b.Opacity = r.Int(r.Key(fs, u"Opacity"), 100000);
     LoadRect(r, IniKey(fs, u"Offsets%s"), b.GetBorderOffsets());
 }
 
@@ -109,12 +112,12 @@ UnicodeString TabFormat(const UnicodeString &fs, Integer i) {
 }
 
 void SaveTabs(const TParaWriter &w, const UnicodeString &fs, const TVDTabInfos &tabs) {
-    w.Int(true, IniKey(fs, u"TabCount"), tabs.GetCount(), 0);
+    w.Int(true, fs, u"TabCount", tabs.GetCount(), 0);
     for (Integer i = 0; i < tabs.GetCount(); ++i) {
         const TVDTabInfo &tab = tabs.GetItem(i);
         const UnicodeString tfs = TabFormat(fs, i);
-        w.Int(true, IniKey(tfs, u"Pos"), tab.GetPosition(), 0);
-        w.Int(true, IniKey(tfs, u"Align"), tab.GetAlign(), vdtaLeft);
+        w.Int(true, tfs, u"Pos", tab.GetPosition(), 0);
+        w.Int(true, tfs, u"Align", tab.GetAlign(), vdtaLeft);
         if (!tab.GetLeader().empty()) {
             w.Ini.WriteString(w.Section, IniKey(tfs, u"Leader"), tab.GetLeader());
         }
@@ -123,13 +126,13 @@ void SaveTabs(const TParaWriter &w, const UnicodeString &fs, const TVDTabInfos &
 
 void LoadTabs(TVDIniReader &r, const UnicodeString &fs, TVDTabInfos &tabs) {
     tabs.Clear();
-    const int32_t count = r.Count(IniKey(fs, u"TabCount"), 0);
+    const int32_t count = r.Count(r.Key(fs, u"TabCount"), 0);
     for (Integer i = 0; i < count; ++i) {
         const UnicodeString tfs = TabFormat(fs, i);
         TVDTabInfo &tab = tabs.Add();
-        tab.SetAlign(TVDTabAlign(r.Range(IniKey(tfs, u"Align"), vdtaLeft, vdtaLeft, vdtaCenter)));
-        tab.SetLeader(r.Str(IniKey(tfs, u"Leader"), u""));
-        tab.SetPosition(r.Int(IniKey(tfs, u"Pos"), 0));
+        tab.SetAlign(TVDTabAlign(r.Range(r.Key(tfs, u"Align"), vdtaLeft, vdtaLeft, vdtaCenter)));
+        tab.SetLeader(r.Str(r.Key(tfs, u"Leader"), u""));
+        tab.SetPosition(r.Int(r.Key(tfs, u"Pos"), 0));
     }
 }
 
@@ -163,21 +166,20 @@ void TCustomVDParaInfo::SaveToINI(rtl::TCustomIniFile &ini, const UnicodeString 
                                   const UnicodeString &fs, TVDParaInfoProperties properties) const {
     TCustomVDInfo::SaveToINI(ini, section, fs);
     const TParaWriter w{ini, section, properties};
-    w.Int(w.Has(vdpiSpaceBefore), IniKey(fs, u"SpaceBefore"), FSpaceBefore, 0);
-    w.Int(w.Has(vdpiSpaceAfter), IniKey(fs, u"SpaceAfter"), FSpaceAfter, 0);
-    w.Int(w.Has(vdpiLeftIndent), IniKey(fs, u"LeftIndent"), FLeftIndent, 0);
-    w.Int(w.Has(vdpiRightIndent), IniKey(fs, u"RightIndent"), FRightIndent, 0);
-    w.Int(w.Has(vdpiFirstIndent), IniKey(fs, u"FirstIndent"), FFirstIndent, 0);
+    w.Int(w.Has(vdpiSpaceBefore), fs, u"SpaceBefore", FSpaceBefore, 0);
+    w.Int(w.Has(vdpiSpaceAfter), fs, u"SpaceAfter", FSpaceAfter, 0);
+    w.Int(w.Has(vdpiLeftIndent), fs, u"LeftIndent", FLeftIndent, 0);
+    w.Int(w.Has(vdpiRightIndent), fs, u"RightIndent", FRightIndent, 0);
+    w.Int(w.Has(vdpiFirstIndent), fs, u"FirstIndent", FFirstIndent, 0);
     const bool spacing = w.Has(vdpiLineSpacing) || w.Has(vdpiLineSpacingType);
-    w.Int(spacing, IniKey(fs, u"LineSpacing"), FLineSpacing, 100);
-    w.Int(spacing, IniKey(fs, u"LSType"), FLineSpacingType, vdlsPercent);
-    w.Int(w.Has(vdpiAlignment), IniKey(fs, u"Alignment"), FAlignment, vdaLeft);
-    w.Int(w.Has(vdpiLastLineAlignment), IniKey(fs, u"LastLineAlignment"), FLastLineAlignment,
-          vdllaDefault);
-    w.Int(w.Has(vdpiBiDiMode), IniKey(fs, u"BiDiMode"), FBiDiMode, vdbdUnspecified);
-    w.Int(w.Has(vdpiOutlineLevel), IniKey(fs, u"OutlineLevel"), FOutlineLevel, 0);
+    w.Int(spacing, fs, u"LineSpacing", FLineSpacing, 100);
+    w.Int(spacing, fs, u"LSType", FLineSpacingType, vdlsPercent);
+    w.Int(w.Has(vdpiAlignment), fs, u"Alignment", FAlignment, vdaLeft);
+    w.Int(w.Has(vdpiLastLineAlignment), fs, u"LastLineAlignment", FLastLineAlignment, vdllaDefault);
+    w.Int(w.Has(vdpiBiDiMode), fs, u"BiDiMode", FBiDiMode, vdbdUnspecified);
+    w.Int(w.Has(vdpiOutlineLevel), fs, u"OutlineLevel", FOutlineLevel, 0);
     for (const TOptionKey &o : OptionKeys) {
-        w.Bool(w.Has(o.Property), IniKey(fs, o.Key), FOptions.Contains(o.Option), false);
+        w.Bool(w.Has(o.Property), fs, o.Key, FOptions.Contains(o.Option), false);
     }
     if (HasBorderValue(w)) {
         SaveBorder(w, IniKey(fs, u"Border%s"), FBorder);
@@ -187,8 +189,8 @@ void TCustomVDParaInfo::SaveToINI(rtl::TCustomIniFile &ini, const UnicodeString 
         SaveTabs(w, IniKey(fs, u"Tab%s"), FTabs);
     }
     if (const auto *p = dynamic_cast<const TParaInfo *>(this)) {
-        w.Int(w.Has(vdpiNextParaNo), IniKey(fs, u"NextParaNo"), p->GetNextParaNo(), -1);
-        w.Int(w.Has(vdpiDefStyleNo), IniKey(fs, u"DefStyleNo"), p->GetDefStyleNo(), -1);
+        w.Int(w.Has(vdpiNextParaNo), fs, u"NextParaNo", p->GetNextParaNo(), -1);
+        w.Int(w.Has(vdpiDefStyleNo), fs, u"DefStyleNo", p->GetDefStyleNo(), -1);
     }
 }
 
@@ -197,29 +199,28 @@ void TCustomVDParaInfo::LoadFromINI(rtl::TCustomIniFile &ini, const UnicodeStrin
     TVDIniReaderScope scope(ini, section);
     TVDIniReader &r = *scope;
     TCustomVDInfo::LoadFromINI(ini, section, fs, u"Paragraph Style");
-    SetSpaceBefore(r.Int(IniKey(fs, u"SpaceBefore"), 0));
-    SetSpaceAfter(r.Int(IniKey(fs, u"SpaceAfter"), 0));
-    FLeftIndent = r.Int(IniKey(fs, u"LeftIndent"), 0);
-    FRightIndent = r.Int(IniKey(fs, u"RightIndent"), 0);
-    FFirstIndent = r.Int(IniKey(fs, u"FirstIndent"), 0);
-    FLineSpacing = r.Int(IniKey(fs, u"LineSpacing"), 100);
-    FLineSpacingType =
-        TVDLineSpacingType(r.Range(IniKey(fs, u"LSType"), 0, 0, vdlsLineHeightExact));
-    FAlignment = TVDAlignment(r.Range(IniKey(fs, u"Alignment"), 0, 0, vdaDistribute));
+    SetSpaceBefore(r.Int(r.Key(fs, u"SpaceBefore"), 0));
+    SetSpaceAfter(r.Int(r.Key(fs, u"SpaceAfter"), 0));
+    FLeftIndent = r.Int(r.Key(fs, u"LeftIndent"), 0);
+    FRightIndent = r.Int(r.Key(fs, u"RightIndent"), 0);
+    FFirstIndent = r.Int(r.Key(fs, u"FirstIndent"), 0);
+    FLineSpacing = r.Int(r.Key(fs, u"LineSpacing"), 100);
+    FLineSpacingType = TVDLineSpacingType(r.Range(r.Key(fs, u"LSType"), 0, 0, vdlsLineHeightExact));
+    FAlignment = TVDAlignment(r.Range(r.Key(fs, u"Alignment"), 0, 0, vdaDistribute));
     FLastLineAlignment =
-        TVDLastLineAlignment(r.Range(IniKey(fs, u"LastLineAlignment"), 0, 0, vdllaJustify));
-    FBiDiMode = TVDBiDiMode(r.Range(IniKey(fs, u"BiDiMode"), 0, 0, vdbdRightToLeft));
-    FOutlineLevel = r.Int(IniKey(fs, u"OutlineLevel"), 0);
+        TVDLastLineAlignment(r.Range(r.Key(fs, u"LastLineAlignment"), 0, 0, vdllaJustify));
+    FBiDiMode = TVDBiDiMode(r.Range(r.Key(fs, u"BiDiMode"), 0, 0, vdbdRightToLeft));
+    FOutlineLevel = r.Int(r.Key(fs, u"OutlineLevel"), 0);
     FOptions = {};
     for (const TOptionKey &o : OptionKeys) {
-        IncludeIf(FOptions, o.Option, r.Bool(IniKey(fs, o.Key), false));
+        IncludeIf(FOptions, o.Option, r.Bool(r.Key(fs, o.Key), false));
     }
     LoadBorder(r, IniKey(fs, u"Border%s"), FBorder);
     LoadBackground(r, IniKey(fs, u"Background%s"), FBackground);
     LoadTabs(r, IniKey(fs, u"Tab%s"), FTabs);
     if (auto *p = dynamic_cast<TParaInfo *>(this)) {
-        p->SetNextParaNo(r.Int(IniKey(fs, u"NextParaNo"), -1));
-        p->SetDefStyleNo(r.Int(IniKey(fs, u"DefStyleNo"), -1));
+        p->SetNextParaNo(r.Int(r.Key(fs, u"NextParaNo"), -1));
+        p->SetDefStyleNo(r.Int(r.Key(fs, u"DefStyleNo"), -1));
     }
 }
 

@@ -22,13 +22,14 @@ struct TIniWriter {
     const UnicodeString &Fs;
     TVDFontInfoProperties Props;
 
+    // The key is made only for a value that is written: most keep their defaults.
     void Int(TVDFontInfoProperty p, const char16_t *key, int32_t value, int32_t def) const {
-        if (Props.Contains(p)) {
-            IniWriteIntIfNotDefault(Ini, Section, IniKey(Fs, key), value, def);
+        if (Props.Contains(p) && value != def) {
+            Ini.WriteInteger(Section, IniKey(Fs, key), value);
         }
     }
     void Bool(TVDFontInfoProperty p, const char16_t *key, bool value) const {
-        if (Props.Contains(p)) {
+        if (Props.Contains(p) && value) {
             IniWriteBoolIfNotDefault(Ini, Section, IniKey(Fs, key), value, false);
         }
     }
@@ -72,16 +73,16 @@ void SaveFontInfoExtras(const TIniWriter &w, const TFontInfo &f) {
 }
 
 int32_t ReadSizeDouble(const TVDIniReader &r, const UnicodeString &fs) {
-    const int32_t sizeDouble = r.Int(IniKey(fs, u"SizeDouble"), 0);
+    const int32_t sizeDouble = r.Int(r.Key(fs, u"SizeDouble"), 0);
     if (sizeDouble >= 1) {
         return sizeDouble;
     }
     constexpr int32_t limit = std::numeric_limits<int32_t>::max() / 2;
-    return r.Range(IniKey(fs, u"Size"), 10, -limit, limit) * 2;
+    return r.Range(r.Key(fs, u"Size"), 10, -limit, limit) * 2;
 }
 
 void LoadStyleBits(const TVDIniReader &r, const UnicodeString &fs, TCustomVDFontInfo &f) {
-    auto flag = [&](const char16_t *key) { return r.Bool(IniKey(fs, key), false); };
+    auto flag = [&](const char16_t *key) { return r.Bool(r.Key(fs, key), false); };
     gfx::TFontStyles style;
     if (flag(u"Bold")) {
         style.Include(gfx::fsBold);
@@ -101,7 +102,7 @@ void LoadStyleBits(const TVDIniReader &r, const UnicodeString &fs, TCustomVDFont
     IncludeIf(styleEx, vdfsAllCaps, flag(u"Caps"));
     f.SetStyleEx(styleEx);
     auto protection = TVDProtectOptions::FromBits(
-        uint64_t(r.Range(IniKey(fs, u"Protection"), 0, 0, int32_t(IniProtectionMask))));
+        uint64_t(r.Range(r.Key(fs, u"Protection"), 0, 0, int32_t(IniProtectionMask))));
     if (flag(u"SingleSymbols")) {
         protection += {vdprStyleProtect, vdprDoNotAutoSwitch};
     }
@@ -117,11 +118,11 @@ void LoadStyleBits(const TVDIniReader &r, const UnicodeString &fs, TCustomVDFont
 
 void LoadFontInfoExtras(const TVDIniReader &r, const UnicodeString &fs, TFontInfo &f,
                         bool jumpByDefault, TCursor defJumpCursor) {
-    f.SetNextStyleNo(r.Int(IniKey(fs, u"NextStyleNo"), -1));
-    f.SetUnicode(r.Bool(IniKey(fs, u"Unicode"), false));
-    if (r.Exists(IniKey(fs, u"Jump"))) {
-        f.SetJump(r.Bool(IniKey(fs, u"Jump"), false));
-        f.SetJumpCursor(TCursor(r.Range(IniKey(fs, u"JumpCursor"), DefaultJumpCursor,
+    f.SetNextStyleNo(r.Int(r.Key(fs, u"NextStyleNo"), -1));
+    f.SetUnicode(r.Bool(r.Key(fs, u"Unicode"), false));
+    if (r.Exists(r.Key(fs, u"Jump"))) {
+        f.SetJump(r.Bool(r.Key(fs, u"Jump"), false));
+        f.SetJumpCursor(TCursor(r.Range(r.Key(fs, u"JumpCursor"), DefaultJumpCursor,
                                         std::numeric_limits<TCursor>::min(),
                                         std::numeric_limits<TCursor>::max())));
     } else {
@@ -169,32 +170,32 @@ void TCustomVDFontInfo::LoadFromINI(rtl::TCustomIniFile &ini, const UnicodeStrin
     TVDIniReaderScope scope(ini, section);
     const TVDIniReader &r = *scope;
     TCustomVDInfo::LoadFromINI(ini, section, fs, u"Font Style");
-    FFontName = r.Str(IniKey(fs, u"Name"), u"Arial");
+    FFontName = r.Str(r.Key(fs, u"Name"), u"Arial");
     FSizeDouble = ReadSizeDouble(r, fs);
-    FColor = r.Int(IniKey(fs, u"Color"), gfx::clWindowText);
-    FBackColor = r.Int(IniKey(fs, u"BackColor"), gfx::clNone);
-    FHoverBackColor = r.Int(IniKey(fs, u"HoverBackColor"), gfx::clNone);
-    FHoverColor = r.Int(IniKey(fs, u"HoverColor"), gfx::clNone);
+    FColor = r.Int(r.Key(fs, u"Color"), gfx::clWindowText);
+    FBackColor = r.Int(r.Key(fs, u"BackColor"), gfx::clNone);
+    FHoverBackColor = r.Int(r.Key(fs, u"HoverBackColor"), gfx::clNone);
+    FHoverColor = r.Int(r.Key(fs, u"HoverColor"), gfx::clNone);
     FHoverEffects = {};
-    IncludeIf(FHoverEffects, vdheUnderline, r.Bool(IniKey(fs, u"HoverUnderline"), false));
-    FCharset = gfx::TFontCharset(r.Range(IniKey(fs, u"Charset"), gfx::DEFAULT_CHARSET, 0, 255));
-    FCharScale = r.Int(IniKey(fs, u"CharScale"), 100);
-    FCharSpacing = r.Int(IniKey(fs, u"CharSpacing"), 0);
-    FBiDiMode = TVDBiDiMode(r.Range(IniKey(fs, u"BiDiMode"), 0, 0, vdbdRightToLeft));
+    IncludeIf(FHoverEffects, vdheUnderline, r.Bool(r.Key(fs, u"HoverUnderline"), false));
+    FCharset = gfx::TFontCharset(r.Range(r.Key(fs, u"Charset"), gfx::DEFAULT_CHARSET, 0, 255));
+    FCharScale = r.Int(r.Key(fs, u"CharScale"), 100);
+    FCharSpacing = r.Int(r.Key(fs, u"CharSpacing"), 0);
+    FBiDiMode = TVDBiDiMode(r.Range(r.Key(fs, u"BiDiMode"), 0, 0, vdbdRightToLeft));
     LoadStyleBits(r, fs, *this);
-    FVShift = r.Int(IniKey(fs, u"VShift"), 0);
+    FVShift = r.Int(r.Key(fs, u"VShift"), 0);
     FSubSuperScriptType =
-        TVDSubSuperScriptType(r.Range(IniKey(fs, u"Script"), 0, 0, vdsssSuperScript));
+        TVDSubSuperScriptType(r.Range(r.Key(fs, u"Script"), 0, 0, vdsssSuperScript));
     FUnderlineType =
-        TVDUnderlineType(r.Range(IniKey(fs, u"UnderlineType"), 0, 0, vdutThickDashDotDotted));
-    FUnderlineColor = r.Int(IniKey(fs, u"UnderlineColor"), gfx::clNone);
-    FHoverUnderlineColor = r.Int(IniKey(fs, u"HoverUnderlineColor"), gfx::clNone);
-    FParaStyleTemplateId = r.Int(IniKey(fs, u"ParaStyleTemplateId"), -1);
+        TVDUnderlineType(r.Range(r.Key(fs, u"UnderlineType"), 0, 0, vdutThickDashDotDotted));
+    FUnderlineColor = r.Int(r.Key(fs, u"UnderlineColor"), gfx::clNone);
+    FHoverUnderlineColor = r.Int(r.Key(fs, u"HoverUnderlineColor"), gfx::clNone);
+    FParaStyleTemplateId = r.Int(r.Key(fs, u"ParaStyleTemplateId"), -1);
     if (auto *f = dynamic_cast<TFontInfo *>(this)) {
         LoadFontInfoExtras(r, fs, *f, jumpByDefault, defJumpCursor);
     } else {
         // A template's text style saves its jump cursor; reading it back keeps it.
-        FJumpCursor = TCursor(r.Range(IniKey(fs, u"JumpCursor"), defJumpCursor,
+        FJumpCursor = TCursor(r.Range(r.Key(fs, u"JumpCursor"), defJumpCursor,
                                       std::numeric_limits<TCursor>::min(),
                                       std::numeric_limits<TCursor>::max()));
     }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace rtl {
 class TCustomIniFile;
@@ -28,6 +29,11 @@ public:
     rtl::TCustomIniFile &GetIni() const { return FIni; }
     const UnicodeString &GetSection() const { return FSection; }
 
+    // IniKey(fs, key) made in a buffer of the reader's, valid until the next call: a load asks
+    // for thousands of keys, nearly all of them missing, and a string made for each was most
+    // of its time.
+    const UnicodeString &Key(const UnicodeString &fs, std::u16string_view key) const;
+
     bool Exists(const UnicodeString &key) const;
     // A decimal integer (or what the store reads as one); EViziVoduError when not one.
     int32_t Int(const UnicodeString &key, int32_t def) const;
@@ -47,6 +53,7 @@ private:
     UnicodeString FSection;
     int64_t FAllowance;
     bool FTextStore; // keeps every value as text, so a value it lacks is missing
+    mutable UnicodeString FKey;
 };
 
 } // namespace vizivodu

@@ -186,17 +186,17 @@ void TVDStyleTemplate::LoadFromINI(rtl::TCustomIniFile &ini, const UnicodeString
                                    const UnicodeString &fs) {
     TVDIniReaderScope scope(ini, section);
     const TVDIniReader &r = *scope;
-    FId = r.Int(IniKey(fs, u"Id"), -1);
-    SetName(r.Str(IniKey(fs, u"Name"), u""));
+    FId = r.Int(r.Key(fs, u"Id"), -1);
+    SetName(r.Str(r.Key(fs, u"Name"), u""));
     // Links and kind are taken as stored: the links are made once every template is read, and
     // the stored kind wins over the rule the name setter applied.
-    FParentId = r.Int(IniKey(fs, u"ParentId"), -1);
-    FNextId = r.Int(IniKey(fs, u"NextId"), -1);
+    FParentId = r.Int(r.Key(fs, u"ParentId"), -1);
+    FNextId = r.Int(r.Key(fs, u"NextId"), -1);
     FKind =
-        TVDStyleTemplateKind(r.Range(IniKey(fs, u"Kind"), vdstkParaText, vdstkParaText, vdstkText));
-    FQuickAccess = r.Bool(IniKey(fs, u"QuickAccess"), true);
-    ValidTextProperties = StringToTextProperties(r.Str(IniKey(fs, u"ValidTextProperties"), u""));
-    ValidParaProperties = StringToParaProperties(r.Str(IniKey(fs, u"ValidParaProperties"), u""));
+        TVDStyleTemplateKind(r.Range(r.Key(fs, u"Kind"), vdstkParaText, vdstkParaText, vdstkText));
+    FQuickAccess = r.Bool(r.Key(fs, u"QuickAccess"), true);
+    ValidTextProperties = StringToTextProperties(r.Str(r.Key(fs, u"ValidTextProperties"), u""));
+    ValidParaProperties = StringToParaProperties(r.Str(r.Key(fs, u"ValidParaProperties"), u""));
     const UnicodeString own = IniKey(fs, u"");
     FTextStyle->LoadFromINI(ini, section, own + u"Font%s", false, 101);
     FParaStyle->LoadFromINI(ini, section, own + u"Para%s");
