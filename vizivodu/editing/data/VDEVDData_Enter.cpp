@@ -218,7 +218,20 @@ bool TVDEditVDData::JoinLines(int32_t itemNo, int32_t nextNo) {
     bool fr = false;
     int32_t removed = 0;
     int32_t caretItemNo = itemNo, caretOffs = GetOffsAfterItem(itemNo);
-    if (i.IsText() && i.ItemText.empty()) {
+    // The item whose paragraph style the joined paragraph takes; -1: the caret's.
+    int32_t paraItemNo = -1;
+    // The empty text of a list item: the marker must keep something of its own paragraph.
+    const bool afterMarker =
+        itemNo > 0 && i.GetSameAsPrev() && GetItem(itemNo - 1)->StyleNo == StyleNoListMarker;
+    if (i.IsText() && i.ItemText.empty() && afterMarker && n.GetBoolValue(vdbpFullWidth)) {
+        Beep();
+        return false;
+    }
+    if (i.IsText() && i.ItemText.empty() && afterMarker && n.StyleNo == StyleNoListMarker) {
+        // The next list item's content comes into this one; its marker goes.
+        Do_DeleteItem(nextNo, fr);
+        removed = 1;
+    } else if (i.IsText() && i.ItemText.empty()) {
         if (IsProtected(itemNo, vdprDeleteProtect)) {
             Beep();
             return false;
@@ -229,6 +242,11 @@ bool TVDEditVDData::JoinLines(int32_t itemNo, int32_t nextNo) {
         Do_DeleteItem(itemNo, fr);
         removed = 1;
         caretOffs = GetOffsBeforeItem(itemNo);
+        if (afterMarker) {
+            // The next paragraph goes on after the marker, in the list item's style.
+            Do_NewLine(itemNo, true, -1, fr);
+            paraItemNo = itemNo - 1;
+        }
     } else if (n.IsText() && n.ItemText.empty()) {
         Do_DeleteItem(nextNo, fr);
         removed = 1;
@@ -248,7 +266,7 @@ bool TVDEditVDData::JoinLines(int32_t itemNo, int32_t nextNo) {
     }
     int32_t first = 0, last = 0;
     ExpandToPara(caretItemNo, caretItemNo, first, last);
-    Do_Para(first, last, GetItem(caretItemNo)->ParaNo, fr);
+    Do_Para(first, last, GetItem(paraItemNo >= 0 ? paraItemNo : caretItemNo)->ParaNo, fr);
     Reformat_(fr, startDI, endDI, -removed);
     ShowCaretAt(caretItemNo, caretOffs);
     RenumberAfterDeletion(renumber, first);

@@ -228,3 +228,27 @@ TEST(EditLists, ADeletedListItemRenumbersTheRest) {
         EXPECT_EQ(test::DumpDrawItems(d.Doc()), partial) << c.Name;
     }
 }
+
+TEST(EditLists, DeleteInAnEmptyListItemKeepsItsMarkerWithTheNextParagraph) {
+    struct TCase {
+        const char *Name;
+        int32_t LastListed; // the last paragraph the list covers
+    };
+    // "abc", an empty list item, "def" (listed too in the second case).
+    for (const TCase &c : {TCase{"PlainNext", 1}, TCase{"ListedNext", 2}}) {
+        SCOPED_TRACE(c.Name);
+        TListDoc d({u"abc", u"", u"def"});
+        d.Select(1, 1, c.LastListed, c.LastListed == 1 ? 1 : 2);
+        d.Doc().ApplyListStyle(0, 0, 1, false, false, vdplopChange);
+        d.Start = d.VDFBytes();
+        d.Doc().UndoList->Clear();
+        d.SetCaret(2, 1);
+        d.Doc().OnDeletePress_(false, false);
+        // The marker goes on with the next paragraph's text, not alone before it.
+        EXPECT_EQ(d.Paragraphs(), "-:abc 0:def");
+        ASSERT_NE(d.Doc().GetMarkers(false), nullptr);
+        EXPECT_EQ(d.Doc().GetMarkers(false)->Count(), 1);
+        d.Format();
+        d.ExpectUndoRestores(vdutDelete);
+    }
+}

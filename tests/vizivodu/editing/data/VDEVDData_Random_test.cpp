@@ -378,7 +378,13 @@ void ExpectFormattedAsWhole(test::TEditFixture &f, const std::string &step, int 
 } // namespace
 
 TEST(EditRandom, UndoingEverythingRestoresTheStartAndRedoingTheEnd) {
+    std::vector<uint32_t> seeds;
     for (uint32_t seed = 1; seed <= 40; ++seed) {
+        seeds.push_back(seed);
+    }
+    // Seeds that once left a list marker without a paragraph of its own.
+    seeds.insert(seeds.end(), {114, 173});
+    for (uint32_t seed : seeds) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         // Tall enough that no scroll bar comes and narrows the text.
         test::TEditFixture f(300, 20000);
