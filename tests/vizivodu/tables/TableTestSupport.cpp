@@ -105,6 +105,14 @@ void FillWithPositions(TVDTableItemInfo &table) {
     }
 }
 
+void AddTableBetweenParagraphs(TCustomVDData &doc, int32_t rows, int32_t cols) {
+    doc.AddNL(u"before", 0, 0);
+    auto table = TVDTableItemInfo::CreateEx(rows, cols, &doc);
+    FillWithPositions(*table);
+    doc.AddItem(u"", std::move(table));
+    doc.AddNL(u"after", 0, 0);
+}
+
 TBeepCounter::TBeepCounter() {
     SetSystemBeepHandler([this] { ++Count; });
 }

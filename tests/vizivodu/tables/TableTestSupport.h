@@ -31,6 +31,9 @@ void SetCellText(TVDTableCellData &cell, std::u16string_view text, int32_t style
 // Each cell of its own gets the text "<row><col>" ("00", "01", ...).
 void FillWithPositions(TVDTableItemInfo &table);
 
+// Adds the paragraph "before", a rows x cols table filled with positions, and "after".
+void AddTableBetweenParagraphs(TCustomVDData &doc, int32_t rows, int32_t cols);
+
 // Counts the system beeps while it lives.
 class TBeepCounter {
 public:

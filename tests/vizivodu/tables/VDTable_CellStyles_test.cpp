@@ -22,11 +22,7 @@ struct TCellStylesDoc : test::TEditFixture {
         Style.GetTextStyles().Add().SetUnicode(true);
         ParaStyle = Style.GetParaStyles().GetCount();
         Style.GetParaStyles().Add().SetLeftIndent(20);
-        Doc().AddNL(u"before", 0, 0);
-        auto table = TVDTableItemInfo::CreateEx(2, 2, &Doc());
-        test::FillWithPositions(*table);
-        Doc().AddItem(u"", std::move(table));
-        Doc().AddNL(u"after", 0, 0);
+        test::AddTableBetweenParagraphs(Doc(), 2, 2);
         Format();
         SetCaret(0, 1);
         Start = VDFBytes();

@@ -18,11 +18,7 @@ namespace {
 // "before", a 3 x 3 table with the texts "00" .. "22", "after"; formatted, caret in "before".
 struct TTableDoc : test::TEditFixture {
     TTableDoc() {
-        Doc().AddNL(u"before", 0, 0);
-        auto table = TVDTableItemInfo::CreateEx(3, 3, &Doc());
-        test::FillWithPositions(*table);
-        Doc().AddItem(u"", std::move(table));
-        Doc().AddNL(u"after", 0, 0);
+        test::AddTableBetweenParagraphs(Doc(), 3, 3);
         Format();
         SetCaret(0, 1);
         Start = VDFBytes();

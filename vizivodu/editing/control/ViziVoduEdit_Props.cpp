@@ -2,6 +2,8 @@
 // at the caret), the editor's own document properties and its background picture.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "vizivodu/editing/undo/VDUndo_Records.h"
+
 #include <cmath>
 
 namespace vizivodu {
@@ -10,20 +12,10 @@ namespace {
 
 // The undo type a change of an editor property is named by.
 TVDUndoType IntPropertyUndoType(TVDIntProperty prop) {
-    switch (prop) {
-    case vdipLeftMargin:
-    case vdipRightMargin:
-    case vdipTopMargin:
-    case vdipBottomMargin:
-    case vdipMaxTextWidth:
-    case vdipMinTextWidth:
-    case vdipBiDiMode:
+    if (TVDUndoEditorIntProp::AffectsLayout(prop)) {
         return vdutLayout;
-    case vdipBackgroundStyle:
-        return vdutBackground;
-    default:
-        return vdutProperty;
     }
+    return prop == vdipBackgroundStyle ? vdutBackground : vdutProperty;
 }
 
 } // namespace

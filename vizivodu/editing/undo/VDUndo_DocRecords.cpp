@@ -75,8 +75,8 @@ void TVDUndoChangeItemDocInfo::Undo(TVDEditVDData &vdData) {
     note->DoReplaceDocument(Stream.get(), ItemNo);
 }
 
-bool TVDUndoEditorIntProp::AffectsLayout() const {
-    switch (Prop) {
+bool TVDUndoEditorIntProp::AffectsLayout(TVDIntProperty prop) {
+    switch (prop) {
     case vdipLeftMargin:
     case vdipRightMargin:
     case vdipTopMargin:

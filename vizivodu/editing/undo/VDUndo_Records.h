@@ -426,10 +426,11 @@ class TVDUndoEditorIntProp : public TVDUndoInfo {
 public:
     TVDIntProperty Prop{};
     int32_t OldValue = 0;
-    bool RequiresFormat() override { return AffectsLayout(); }
-    bool RequiresFullReformat2(TVDEditVDData &) override { return AffectsLayout(); }
+    bool RequiresFormat() override { return AffectsLayout(Prop); }
+    bool RequiresFullReformat2(TVDEditVDData &) override { return AffectsLayout(Prop); }
     void Undo(TVDEditVDData &vdData) override;
-    bool AffectsLayout() const;
+    // The margins, text widths and direction: a change of these lays the document out anew.
+    static bool AffectsLayout(TVDIntProperty prop);
 };
 
 class TVDUndoEditorStrProp : public TVDUndoInfo {

@@ -375,6 +375,21 @@ void ExpectFormattedAsWhole(test::TEditFixture &f, const std::string &step, int 
     }
 }
 
+// A Unicode text style, an indented paragraph style, a decimal list, a style conversion that
+// takes its user data as the new style, and three paragraphs (Russian, Latin, empty).
+TVDListInfo &AddStylesAndText(test::TEditFixture &f) {
+    f.Style.GetTextStyles().Add().SetUnicode(true);
+    f.Style.GetParaStyles().Add().SetLeftIndent(20);
+    TVDListInfo &list = f.Style.GetListStyles().Add();
+    list.GetLevels().Add().SetListType(vdlstDecimal);
+    f.Doc().FCurStyleConversion = [](TVDEditVDData &, int32_t, int32_t, int32_t userData, bool,
+                                     int32_t &newStyleNo) { newStyleNo = userData; };
+    for (const char16_t *p : {u"Съешь же ещё этих мягких", u"French rolls and tea", u""}) {
+        f.Doc().AddNL(p, 0, 0);
+    }
+    return list;
+}
+
 } // namespace
 
 TEST(EditRandom, UndoingEverythingRestoresTheStartAndRedoingTheEnd) {
@@ -388,16 +403,7 @@ TEST(EditRandom, UndoingEverythingRestoresTheStartAndRedoingTheEnd) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         // Tall enough that no scroll bar comes and narrows the text.
         test::TEditFixture f(300, 20000);
-        f.Style.GetTextStyles().Add().SetUnicode(true);
-        f.Style.GetParaStyles().Add().SetLeftIndent(20);
-        TVDListInfo &list = f.Style.GetListStyles().Add();
-        list.GetLevels().Add().SetListType(vdlstDecimal);
-        list.GetLevels().Add().SetListType(vdlstLowerAlpha);
-        f.Doc().FCurStyleConversion = [](TVDEditVDData &, int32_t, int32_t, int32_t userData, bool,
-                                         int32_t &newStyleNo) { newStyleNo = userData; };
-        for (const char16_t *p : {u"Съешь же ещё этих мягких", u"French rolls and tea", u""}) {
-            f.Doc().AddNL(p, 0, 0);
-        }
+        AddStylesAndText(f).GetLevels().Add().SetListType(vdlstLowerAlpha);
         f.Format();
         f.SetCaret(1, 3);
         const std::string start = f.VDFBytes();
@@ -431,15 +437,7 @@ TEST(EditRandom, UndoingEverythingRestoresTheStartAndRedoingTheEnd) {
 TEST(EditRandom, TableCellOperationsUndoAndRedoWithTheRest) {
     for (uint32_t seed = 1; seed <= 15; ++seed) {
         test::TEditFixture f(300, 20000);
-        f.Style.GetTextStyles().Add().SetUnicode(true);
-        f.Style.GetParaStyles().Add().SetLeftIndent(20);
-        TVDListInfo &list = f.Style.GetListStyles().Add();
-        list.GetLevels().Add().SetListType(vdlstDecimal);
-        f.Doc().FCurStyleConversion = [](TVDEditVDData &, int32_t, int32_t, int32_t userData, bool,
-                                         int32_t &newStyleNo) { newStyleNo = userData; };
-        for (const char16_t *p : {u"Съешь же ещё этих мягких", u"French rolls and tea", u""}) {
-            f.Doc().AddNL(p, 0, 0);
-        }
+        AddStylesAndText(f);
         f.Format();
         f.SetCaret(1, 3);
         const std::string start = f.VDFBytes();
@@ -495,15 +493,7 @@ TEST(EditRandom, PropertyChangesUndoAndRedoWithTheRest) {
     for (uint32_t seed = 1; seed <= 15; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         test::TEditFixture f(300, 20000);
-        f.Style.GetTextStyles().Add().SetUnicode(true);
-        f.Style.GetParaStyles().Add().SetLeftIndent(20);
-        TVDListInfo &list = f.Style.GetListStyles().Add();
-        list.GetLevels().Add().SetListType(vdlstDecimal);
-        f.Doc().FCurStyleConversion = [](TVDEditVDData &, int32_t, int32_t, int32_t userData, bool,
-                                         int32_t &newStyleNo) { newStyleNo = userData; };
-        for (const char16_t *p : {u"Съешь же ещё этих мягких", u"French rolls and tea", u""}) {
-            f.Doc().AddNL(p, 0, 0);
-        }
+        AddStylesAndText(f);
         test::AddNote<TVDFootnoteItemInfo>(
             f.Doc(), [](TVDFootnoteItemInfo &n) { n.GetDocument().AddNL(u"сноска", 0, 0); });
         f.Format();

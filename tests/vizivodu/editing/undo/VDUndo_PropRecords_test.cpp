@@ -20,11 +20,7 @@ namespace {
 // "before", a 2 x 2 table, "after"; formatted, the lists empty.
 struct TTablePropsDoc : test::TEditFixture {
     TTablePropsDoc() {
-        Doc().AddNL(u"before", 0, 0);
-        auto table = TVDTableItemInfo::CreateEx(2, 2, &Doc());
-        test::FillWithPositions(*table);
-        Doc().AddItem(u"", std::move(table));
-        Doc().AddNL(u"after", 0, 0);
+        test::AddTableBetweenParagraphs(Doc(), 2, 2);
         Format();
         SetCaret(0, 1);
         Start = VDFBytes();
