@@ -73,7 +73,8 @@ std::u16string TMaker::Words() {
 }
 
 void TMaker::AddRun(TCustomVDData &doc, int32_t paraNo) {
-    doc.AddNL(Words(), Below(7), paraNo);
+    const std::u16string words = Words();
+    doc.AddNL(words, Below(7), paraNo);
 }
 
 void TMaker::AddPicture(TCustomVDData &doc) {
@@ -91,7 +92,8 @@ void TMaker::AddPicture(TCustomVDData &doc) {
 std::unique_ptr<gfx::TGraphic> TMaker::MakePicture() {
     auto bitmap = std::make_unique<gfx::TBitmap>();
     bitmap->SetPixelFormat(gfx::pf24bit);
-    bitmap->SetSize(2 + Below(6), 2 + Below(6));
+    const int32_t width = 2 + Below(6);
+    bitmap->SetSize(width, 2 + Below(6));
     if (!FKinds.PictureFormats) {
         return bitmap;
     }
@@ -163,17 +165,21 @@ void TMaker::AddNote(TCustomVDData &doc) {
 
 void TMaker::AddField(TCustomVDData &doc) {
     if (Chance(30)) {
-        doc.AddNamedCheckpointExTag(u"cp" + rtl::Utf8ToUtf16(std::to_string(Below(100))),
-                                    Chance(50), Chance(50) ? u"" : u"tag \"q\"");
+        const std::u16string name = u"cp" + rtl::Utf8ToUtf16(std::to_string(Below(100)));
+        const bool raiseEvent = Chance(50);
+        doc.AddNamedCheckpointExTag(name, raiseEvent, Chance(50) ? u"" : u"tag \"q\"");
     }
     if (Chance(50)) {
-        auto label = std::make_unique<TVDLabelItemInfo>(&doc, Below(7), Words());
+        const int32_t styleNo = Below(7);
+        auto label = std::make_unique<TVDLabelItemInfo>(&doc, styleNo, Words());
         label->ParaNo = -1;
         doc.AddItem(u"", std::move(label));
     } else {
-        auto seq =
-            std::make_unique<TVDSeqItemInfo>(&doc, Chance(50) ? u"fig" : u"таблица", vdseqDecimal,
-                                             Below(7), 1 + Below(5), Chance(30));
+        const char16_t *seqName = Chance(50) ? u"fig" : u"таблица";
+        const int32_t styleNo = Below(7);
+        const int32_t start = 1 + Below(5);
+        auto seq = std::make_unique<TVDSeqItemInfo>(&doc, seqName, vdseqDecimal, styleNo, start,
+                                                    Chance(30));
         seq->ParaNo = -1;
         doc.AddItem(u"", std::move(seq));
     }
@@ -230,7 +236,8 @@ void TMaker::AddParagraph(TCustomVDData &doc, int32_t nesting) {
         return;
     }
     if (FKinds.Lists && kind < 30) {
-        auto marker = std::make_unique<TVDMarkerItemInfo>(&doc, 0, Below(3), 5, Chance(20));
+        const int32_t level = Below(3);
+        auto marker = std::make_unique<TVDMarkerItemInfo>(&doc, 0, level, 5, Chance(20));
         marker->ParaNo = paraNo;
         doc.AddItem(u"", std::move(marker));
         AddRun(doc, -1);

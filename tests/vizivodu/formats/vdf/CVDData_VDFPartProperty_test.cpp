@@ -170,6 +170,10 @@ std::u16string SelectionText(TCustomVDData &doc, int32_t startNo, int32_t startO
     }
     for (int32_t i = startNo; i <= endNo; ++i) {
         TCustomVDItemInfo &item = *doc.GetItem(i);
+        // A non-text item the selection ends before is not saved, nor the paragraph it starts.
+        if (i == endNo && !item.IsText() && endOffs <= 0) {
+            break;
+        }
         if (i > startNo && item.ParaStart(false)) {
             out += u'\n';
         }
@@ -178,7 +182,7 @@ std::u16string SelectionText(TCustomVDData &doc, int32_t startNo, int32_t startO
             const size_t from = i == startNo ? size_t(startOffs - 1) : 0;
             const size_t to = i == endNo ? size_t(endOffs - 1) : text.size();
             out += text.substr(from, to - from);
-        } else if (!(i == endNo && endOffs <= 0)) {
+        } else {
             out += u"[]";
         }
     }

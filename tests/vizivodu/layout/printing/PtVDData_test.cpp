@@ -37,7 +37,8 @@ std::u16string Words(std::mt19937 &rng, int count) {
         if (i > 0) {
             s += u' ';
         }
-        s += std::u16string(size_t(1 + rng() % 9), char16_t(u'a' + rng() % 26));
+        const size_t length = 1 + rng() % 9;
+        s += std::u16string(length, char16_t(u'a' + rng() % 26));
     }
     return s;
 }
