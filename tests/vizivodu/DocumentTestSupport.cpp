@@ -1,6 +1,10 @@
 // Test support for the document units: the test documents and the document dump.
 #include "tests/vizivodu/DocumentTestSupport.h"
 
+#include "vizivodu/document/VDClasses.h"
+
+#include <gtest/gtest.h>
+
 namespace vizivodu::test {
 
 TTestDocument::TTestDocument(TVDStyle *style) : FStyle(style) {
@@ -78,6 +82,21 @@ std::string Dump(TCustomVDData &doc) {
         }
     }
     return out;
+}
+
+std::string SaveVDFBytes(TCustomVDData &doc) {
+    TVDMemoryStream stream;
+    EXPECT_TRUE(doc.SaveVDFToStream(stream, false, 0, nullptr, nullptr, true));
+    const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
+    return p ? std::string(p, static_cast<size_t>(stream.GetSize())) : std::string();
+}
+
+bool LoadVDFBytes(TCustomVDData &doc, const std::string &bytes) {
+    TVDMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    stream.SetPosition(0);
+    uint32_t color = 0;
+    return doc.LoadVDFFromStream(stream, color, nullptr, nullptr);
 }
 
 } // namespace vizivodu::test

@@ -82,4 +82,10 @@ template <class T, class TTo> T &AddNote(TTo &to, const std::function<void(T &)>
 // start), L (SameAsPrev), B (BR), text in UTF-8 for text items.
 std::string Dump(TCustomVDData &doc);
 
+// The whole document saved as VDF with its present options (a failed save fails the test).
+std::string SaveVDFBytes(TCustomVDData &doc);
+
+// Loads VDF bytes into the document; the answer of the load.
+bool LoadVDFBytes(TCustomVDData &doc, const std::string &bytes);
+
 } // namespace vizivodu::test

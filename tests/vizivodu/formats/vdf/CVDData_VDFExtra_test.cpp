@@ -52,19 +52,6 @@ class VDFExtra : public ::testing::Test {
 protected:
     VDFExtra() : Style(nullptr) { Style.GetTextStyles().GetItem(0).SetUnicode(false); }
 
-    std::string Save(TCustomVDData &doc) {
-        TVDMemoryStream stream;
-        EXPECT_TRUE(doc.SaveVDFToStream(stream, false, 0, nullptr, nullptr, true));
-        return Bytes(stream);
-    }
-    bool Load(TCustomVDData &doc, const std::string &bytes) {
-        TVDMemoryStream stream;
-        stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-        stream.SetPosition(0);
-        uint32_t color = 0;
-        return doc.LoadVDFFromStream(stream, color, nullptr, nullptr);
-    }
-
     TVDStyle Style;
 };
 
@@ -80,12 +67,12 @@ TEST_F(VDFExtra, RecordFramingInTextAndBinaryMode) {
     const std::string inner = "-8 1 3 1\r\n0 1 0 0 0 0\r\nn\r\n";
     const std::string name = "\xD0\x97\xD0\xB0\xD0\xBC\xD0\xB5\xD1\x82\xD0\xBA\xD0\xB8";
     EXPECT_EQ(Hex(inner), "2D382031203320310D0A30203120302030203020300D0A6E0D0A");
-    EXPECT_EQ(Save(doc), "-8 1 3 1\r\n-9 2 0 0 0 0 8\r\n" + name + "\r\n" + Hex(inner) +
-                             "\r\n0 1 0 0 0 0\r\nm\r\n");
+    EXPECT_EQ(test::SaveVDFBytes(doc), "-8 1 3 1\r\n-9 2 0 0 0 0 8\r\n" + name + "\r\n" +
+                                           Hex(inner) + "\r\n0 1 0 0 0 0\r\nm\r\n");
     doc.SetVDFOptions({vdfoSaveBinary});
     const std::string length("\x1A\0\0\0", 4);
-    EXPECT_EQ(Save(doc), "-8 1 3 1\r\n-9 2 0 0 2 0 8\r\n" + name + "\r\n" + length + inner +
-                             "0 1 0 0 0 0\r\nm\r\n");
+    EXPECT_EQ(test::SaveVDFBytes(doc), "-8 1 3 1\r\n-9 2 0 0 2 0 8\r\n" + name + "\r\n" + length +
+                                           inner + "0 1 0 0 0 0\r\nm\r\n");
     // A selection leaves the extra documents out.
     TVDMemoryStream selection;
     ASSERT_TRUE(
@@ -106,7 +93,7 @@ TEST_F(VDFExtra, LoadedByNameIntoTheReadersExtraDocuments) {
         const TVDFOptions options = binary ? TVDFOptions{vdfoSaveBinary, vdfoLoadDocProperties}
                                            : TVDFOptions{vdfoLoadDocProperties};
         doc.SetVDFOptions(options);
-        const std::string saved = Save(doc);
+        const std::string saved = test::SaveVDFBytes(doc);
 
         // The reader's list in another order, with a document the file does not name (cleared)
         // and without one the file names (skipped).
@@ -116,7 +103,7 @@ TEST_F(VDFExtra, LoadedByNameIntoTheReadersExtraDocuments) {
         unnamed.AddNL(u"old", 0, 0);
         loaded.Extra = {{u"other", &unnamed}, {u"второй\r\n", &b}};
         loaded.SetVDFOptions(options);
-        ASSERT_TRUE(Load(loaded, saved));
+        ASSERT_TRUE(test::LoadVDFBytes(loaded, saved));
         EXPECT_EQ(Text(loaded), "main");
         EXPECT_EQ(Text(b), Text(second));
         EXPECT_EQ(unnamed.ItemCount(), 0);
@@ -124,13 +111,13 @@ TEST_F(VDFExtra, LoadedByNameIntoTheReadersExtraDocuments) {
         // With every name known the second save gives the same bytes.
         TTestDocument a(&Style);
         loaded.Extra = {{u"first", &a}, {u"второй\r\n", &b}};
-        ASSERT_TRUE(Load(loaded, saved));
+        ASSERT_TRUE(test::LoadVDFBytes(loaded, saved));
         EXPECT_EQ(Text(a), "один|два");
-        EXPECT_EQ(Save(loaded), saved);
+        EXPECT_EQ(test::SaveVDFBytes(loaded), saved);
 
         // Without vdfoLoadDocProperties the records are passed over.
         loaded.SetVDFOptions(binary ? TVDFOptions{vdfoSaveBinary} : TVDFOptions{});
-        ASSERT_TRUE(Load(loaded, saved));
+        ASSERT_TRUE(test::LoadVDFBytes(loaded, saved));
         EXPECT_EQ(a.ItemCount(), 0);
         EXPECT_EQ(Text(loaded), "main");
     }
@@ -141,9 +128,9 @@ TEST_F(VDFExtra, DocumentPropertiesAreReplacedNotAdded) {
     doc.Properties.Add(u"author=И. Иванов");
     doc.AddNL(u"x", 0, 0);
     doc.SetVDFOptions({vdfoSaveDocProperties, vdfoLoadDocProperties});
-    const std::string saved = Save(doc);
-    ASSERT_TRUE(Load(doc, saved));
-    ASSERT_TRUE(Load(doc, saved));
+    const std::string saved = test::SaveVDFBytes(doc);
+    ASSERT_TRUE(test::LoadVDFBytes(doc, saved));
+    ASSERT_TRUE(test::LoadVDFBytes(doc, saved));
     ASSERT_EQ(doc.Properties.GetCount(), 1);
     EXPECT_EQ(doc.Properties.Get(0), u"author=И. Иванов");
 }
@@ -161,7 +148,7 @@ TEST_F(VDFExtra, AFailedLoadKeepsExtraDocumentsAndProperties) {
          {"-8 1 3 1\r\n-9 2 0 0 0 0 8\r\ne\r\n" + Hex("-8 1 3 1\r\n0 1 0 0 0 0\r\nn\r\n") +
               "\r\n0 5 0 0 0 0\r\ncut\r\n",
           std::string("-8 1 3 1\r\n-9 2 0 0 0 0 8\r\ne\r\n3020\r\n")}) {
-        EXPECT_FALSE(Load(doc, bad));
+        EXPECT_FALSE(test::LoadVDFBytes(doc, bad));
         EXPECT_EQ(Text(doc), "main");
         EXPECT_EQ(Text(extra), "kept");
         ASSERT_EQ(doc.Properties.GetCount(), 1);
@@ -177,25 +164,26 @@ TEST_F(VDFExtra, DocumentsListingEachOtherAreWrittenOnceAndNotReadIntoThemselves
     b.Extra = {{u"a", &a}};
     a.SetVDFOptions({vdfoLoadDocProperties});
     b.SetVDFOptions({vdfoLoadDocProperties});
-    const std::string saved = Save(a);
+    const std::string saved = test::SaveVDFBytes(a);
     // a's one record holds b, whose form leaves a out.
     const std::string bForm = "-8 1 3 1\r\n0 1 0 0 0 0\r\nb\r\n";
     EXPECT_EQ(saved,
               "-8 1 3 1\r\n-9 2 0 0 0 0 8\r\nb\r\n" + Hex(bForm) + "\r\n0 1 0 0 0 0\r\na\r\n");
-    ASSERT_TRUE(Load(a, saved));
+    ASSERT_TRUE(test::LoadVDFBytes(a, saved));
     EXPECT_EQ(Text(a), "a");
     EXPECT_EQ(Text(b), "b");
     // A failed load puts b back without b's form putting a into a again.
-    EXPECT_FALSE(Load(a, "-8 1 3 1\r\n0 5 0 0 0 0\r\ncut\r\n"));
+    EXPECT_FALSE(test::LoadVDFBytes(a, "-8 1 3 1\r\n0 5 0 0 0 0\r\ncut\r\n"));
     EXPECT_EQ(Text(a), "a");
     EXPECT_EQ(Text(b), "b");
     // A record naming the reading document, directly or inside an extra document's record, is
     // passed over instead of clearing a document under its own reader.
     const std::string inner = "-8 1 3 1\r\n-9 2 0 0 0 0 8\r\na\r\n\r\n0 1 0 0 0 0\r\nx\r\n";
-    ASSERT_TRUE(Load(a, "-8 1 3 1\r\n-9 2 0 0 0 0 8\r\nself\r\n\r\n0 1 0 0 0 0\r\ny\r\n"));
-    EXPECT_EQ(Text(a), "y");
     ASSERT_TRUE(
-        Load(a, "-8 1 3 1\r\n-9 2 0 0 0 0 8\r\nb\r\n" + Hex(inner) + "\r\n0 1 0 0 0 0\r\nz\r\n"));
+        test::LoadVDFBytes(a, "-8 1 3 1\r\n-9 2 0 0 0 0 8\r\nself\r\n\r\n0 1 0 0 0 0\r\ny\r\n"));
+    EXPECT_EQ(Text(a), "y");
+    ASSERT_TRUE(test::LoadVDFBytes(a, "-8 1 3 1\r\n-9 2 0 0 0 0 8\r\nb\r\n" + Hex(inner) +
+                                          "\r\n0 1 0 0 0 0\r\nz\r\n"));
     EXPECT_EQ(Text(a), "z");
     EXPECT_EQ(Text(b), "x");
 }

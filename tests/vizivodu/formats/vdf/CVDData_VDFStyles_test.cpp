@@ -42,17 +42,7 @@ constexpr TVDFOptions StyleOptions{vdfoSaveTextStyles, vdfoSaveParaStyles};
 
 std::string Save(TCustomVDData &doc, TVDFOptions options) {
     doc.SetVDFOptions(options);
-    TVDMemoryStream stream;
-    EXPECT_TRUE(doc.SaveVDFToStream(stream, false, 0, nullptr, nullptr, true));
-    return Bytes(stream);
-}
-
-bool Load(TCustomVDData &doc, const std::string &bytes) {
-    TVDMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-    stream.SetPosition(0);
-    uint32_t color = 0;
-    return doc.LoadVDFFromStream(stream, color, nullptr, nullptr);
+    return test::SaveVDFBytes(doc);
 }
 
 bool Insert(TCustomVDData &doc, const std::string &bytes) {
@@ -163,7 +153,7 @@ TEST(VDFStyles, AWholeLoadTakesTheFilesStylesInEitherMode) {
         target.SetUnits(source.GetUnits());
         TTestDocument loaded(&target);
         loaded.SetVDFOptions(options);
-        ASSERT_TRUE(Load(loaded, bytes)) << binary;
+        ASSERT_TRUE(test::LoadVDFBytes(loaded, bytes)) << binary;
         EXPECT_EQ(DumpStyles(target), DumpStyles(source)) << binary;
         EXPECT_EQ(Save(loaded, options), bytes) << binary;
     }
@@ -319,7 +309,7 @@ TEST(VDFStyles, ABadStyleRecordFailsAndLeavesTheDocumentAndSheetAsTheyWere) {
         TTestDocument doc(&style);
         doc.AddNL(u"kept", 0, 0);
         const std::vector<std::string> before = test::DumpStyleSheet(style);
-        EXPECT_FALSE(Load(doc, c.Bytes)) << c.Name;
+        EXPECT_FALSE(test::LoadVDFBytes(doc, c.Bytes)) << c.Name;
         EXPECT_EQ(test::DumpStyleSheet(style), before) << c.Name;
         ASSERT_EQ(doc.ItemCount(), 1) << c.Name;
         EXPECT_EQ(doc.GetItemText(0), u"kept") << c.Name;

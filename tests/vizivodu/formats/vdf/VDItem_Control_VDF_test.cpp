@@ -20,11 +20,6 @@ using namespace vizivodu;
 
 namespace {
 
-std::string Bytes(TVDMemoryStream &stream) {
-    const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
-    return p ? std::string(p, static_cast<size_t>(stream.GetSize())) : std::string();
-}
-
 // A document whose application supplies controls by item name.
 class TControlDocument : public test::TTestDocument {
 public:
@@ -40,17 +35,7 @@ public:
 
 std::string Save(TCustomVDData &doc, TVDFOptions options) {
     doc.SetVDFOptions(options);
-    TVDMemoryStream stream;
-    EXPECT_TRUE(doc.SaveVDFToStream(stream, false, 0, nullptr, nullptr, true));
-    return Bytes(stream);
-}
-
-bool Load(TCustomVDData &doc, const std::string &bytes) {
-    TVDMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-    stream.SetPosition(0);
-    uint32_t color = 0;
-    return doc.LoadVDFFromStream(stream, color, nullptr, nullptr);
+    return test::SaveVDFBytes(doc);
 }
 
 struct TControlCase {
@@ -109,7 +94,7 @@ TEST(VDFControls, ButtonsEditsAndLabelsComeBackWithTheirSizeAndText) {
                 << saved;
             test::TTestDocument copy(&style);
             copy.SetVDFOptions(options);
-            ASSERT_TRUE(Load(copy, saved)) << c.ClassName;
+            ASSERT_TRUE(test::LoadVDFBytes(copy, saved)) << c.ClassName;
             ASSERT_EQ(copy.ItemCount(), 2) << c.ClassName;
             auto &item = dynamic_cast<TVDControlItemInfo &>(*copy.GetItem(1));
             ui::TControl *control = item.GetControl();
@@ -134,7 +119,7 @@ TEST(VDFControls, WithoutBodiesTheApplicationSuppliesTheControl) {
     EXPECT_NE(saved.find(" 1 0 "), std::string::npos) << saved; // read type 1
     EXPECT_EQ(saved.find("TButton"), std::string::npos) << saved;
     TControlDocument copy(&style);
-    ASSERT_TRUE(Load(copy, saved));
+    ASSERT_TRUE(test::LoadVDFBytes(copy, saved));
     ASSERT_EQ(copy.Asked, std::vector<rtl::UnicodeString>{u"ctl1"});
     auto &item = dynamic_cast<TVDControlItemInfo &>(*copy.GetItem(0));
     ASSERT_NE(item.GetControl(), nullptr);
@@ -176,7 +161,7 @@ TEST(VDFControls, UnknownClassesAndBadDataAreRefused) {
     for (const TCase &c : cases) {
         test::TTestDocument copy(&style);
         copy.SetVDFOptions(c.Options);
-        EXPECT_EQ(Load(copy, c.Bytes), c.Loads) << c.Name;
+        EXPECT_EQ(test::LoadVDFBytes(copy, c.Bytes), c.Loads) << c.Name;
         EXPECT_EQ(copy.ItemCount(), c.Items) << c.Name;
         if (!c.Loads || c.Options.Contains(vdfoIgnoreUnknownCtrls)) {
             EXPECT_TRUE(copy.GetVDFWarnings().Contains(vdfwUnknownCtrls) || !c.Loads) << c.Name;
