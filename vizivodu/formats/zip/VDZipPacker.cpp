@@ -99,6 +99,65 @@ void DeflateInit(z_stream &z) {
     }
 }
 
+// Large buffers and deflate states kept for the next entry or block instead of freed. A freed
+// buffer of this size goes back to the system and comes back as new pages, each faulted in on
+// its first write: that cost a package of a thousand paragraphs more than its deflate.
+class TBufferPool {
+public:
+    static TBufferPool &Instance() {
+        static TBufferPool pool;
+        return pool;
+    }
+    // An empty buffer, with the room of one given back earlier when there is one.
+    std::string Take() {
+        const std::lock_guard<std::mutex> lock(FMutex);
+        if (FFree.empty()) {
+            return {};
+        }
+        std::string buffer = std::move(FFree.back());
+        FFree.pop_back();
+        return buffer;
+    }
+    // Keeps the buffer's room unless it is small (cheap to make) or huge (rare, and held long).
+    void Give(std::string &&buffer) {
+        if (buffer.capacity() < MinKept || buffer.capacity() > MaxKept) {
+            return;
+        }
+        buffer.clear();
+        const std::lock_guard<std::mutex> lock(FMutex);
+        if (FFree.size() < MaxBuffers) {
+            FFree.push_back(std::move(buffer));
+        }
+    }
+
+private:
+    static constexpr size_t MinKept = 0x4000;
+    static constexpr size_t MaxKept = 0x100000;
+    static constexpr size_t MaxBuffers = 24;
+    std::mutex FMutex;
+    std::vector<std::string> FFree;
+};
+
+// A raw deflate state at the default parameters, made once per thread and reset between uses
+// (a state holds about 256 KiB of tables).
+class TThreadDeflater {
+public:
+    static z_stream &Ready() {
+        thread_local TThreadDeflater deflater;
+        if (deflateReset(&deflater.FZ) != Z_OK) {
+            throw rtl::Exception(u"Compression error");
+        }
+        return deflater.FZ;
+    }
+    TThreadDeflater(const TThreadDeflater &) = delete;
+    TThreadDeflater &operator=(const TThreadDeflater &) = delete;
+
+private:
+    TThreadDeflater() { DeflateInit(FZ); }
+    ~TThreadDeflater() { deflateEnd(&FZ); }
+    z_stream FZ{};
+};
+
 struct TBlockResult {
     std::string Deflated;
     uint32_t Crc = 0;
@@ -109,18 +168,14 @@ struct TBlockResult {
 // boundary by a sync flush (an empty stored block) so the next block's data can follow it, or
 // finished when it is the last.
 TBlockResult DeflateBlock(const std::string &input, const std::string &dictionary, bool last) {
-    z_stream z{};
-    DeflateInit(z);
-    const struct TEnd {
-        z_stream &Z;
-        ~TEnd() { deflateEnd(&Z); }
-    } end{z};
+    z_stream &z = TThreadDeflater::Ready();
     if (!dictionary.empty() &&
         deflateSetDictionary(&z, reinterpret_cast<const Bytef *>(dictionary.data()),
                              static_cast<uInt>(dictionary.size())) != Z_OK) {
         throw rtl::Exception(u"Compression error");
     }
     TBlockResult result;
+    result.Deflated = TBufferPool::Instance().Take();
     result.Size = input.size();
     result.Crc = VDZipCrc32(input.data(), input.size());
     result.Deflated.resize(deflateBound(&z, static_cast<uLong>(input.size())) + 64);
@@ -150,10 +205,6 @@ TBlockResult DeflateBlock(const std::string &input, const std::string &dictionar
 static_assert(TVDZipEntryStream::ParallelFrom >= TVDZipEntryStream::ParallelBlock);
 
 } // namespace
-
-struct TVDZipEntryStream::TZState {
-    z_stream Z{};
-};
 
 namespace {
 
@@ -241,13 +292,13 @@ struct TVDZipEntryStream::TBlocks {
     }
 };
 
-TVDZipEntryStream::TVDZipEntryStream() : FZ(std::make_unique<TZState>()) {
-    DeflateInit(FZ->Z);
-}
+TVDZipEntryStream::TVDZipEntryStream()
+    : FPending(TBufferPool::Instance().Take()), FDeflated(TBufferPool::Instance().Take()) {}
 
 TVDZipEntryStream::~TVDZipEntryStream() {
-    FBlocks.reset(); // waits for its workers
-    deflateEnd(&FZ->Z);
+    FBlocks.reset();
+    TBufferPool::Instance().Give(std::move(FPending));
+    TBufferPool::Instance().Give(std::move(FDeflated));
 }
 
 int32_t TVDZipEntryStream::Read(void *, int32_t) {
@@ -268,8 +319,8 @@ int32_t TVDZipEntryStream::Write(const void *buffer, int32_t count) {
         }
         // Large enough to gain: what waits is cut into blocks, as what follows is.
         FBlocks = std::make_unique<TBlocks>();
-        const std::string head = std::move(FPending);
-        FPending.clear();
+        std::string head = std::move(FPending);
+        FPending = TBufferPool::Instance().Take();
         FPending.reserve(ParallelBlock);
         for (size_t at = 0; at < head.size();) {
             const size_t take = std::min(ParallelBlock - FPending.size(), head.size() - at);
@@ -279,6 +330,7 @@ int32_t TVDZipEntryStream::Write(const void *buffer, int32_t count) {
                 StartBlock(false);
             }
         }
+        TBufferPool::Instance().Give(std::move(head));
     }
     while (n > 0) {
         const size_t take = std::min(ParallelBlock - FPending.size(), n);
@@ -305,8 +357,12 @@ void TVDZipEntryStream::StartBlock(bool last) {
     }
     auto block = std::make_shared<std::pair<std::string, std::string>>(std::move(FPending),
                                                                        std::move(dictionary));
-    auto task = [block, last] { return DeflateBlock(block->first, block->second, last); };
-    FPending = std::string();
+    auto task = [block, last] {
+        TBlockResult result = DeflateBlock(block->first, block->second, last);
+        TBufferPool::Instance().Give(std::move(block->first));
+        return result;
+    };
+    FPending = TBufferPool::Instance().Take();
     FPending.reserve(ParallelBlock);
     TDeflateWorkers &workers = TDeflateWorkers::Instance();
     if (!last && blocks.Busy() < workers.Count()) {
@@ -321,6 +377,7 @@ void TVDZipEntryStream::StartBlock(bool last) {
         TBlockResult done = blocks.Running.front().get();
         blocks.Running.pop_front();
         FDeflated += done.Deflated;
+        TBufferPool::Instance().Give(std::move(done.Deflated));
         FCrc =
             static_cast<uint32_t>(crc32_combine(FCrc, done.Crc, static_cast<z_off_t>(done.Size)));
     }
@@ -330,9 +387,9 @@ int64_t TVDZipEntryStream::Seek(int64_t, rtl::TSeekOrigin) {
     return static_cast<int64_t>(FSize);
 }
 
-void TVDZipEntryStream::Deflate(const char *data, size_t size, bool finish) {
+void TVDZipEntryStream::DeflateWhole(const char *data, size_t size) {
     FCrc = VDZipCrc32(data, size, FCrc);
-    z_stream &z = FZ->Z;
+    z_stream &z = TThreadDeflater::Ready();
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
     z.avail_in = static_cast<uInt>(size);
     // Through a fixed chunk appended to the output: growing the output for deflate to write
@@ -341,12 +398,12 @@ void TVDZipEntryStream::Deflate(const char *data, size_t size, bool finish) {
     for (;;) {
         z.next_out = reinterpret_cast<Bytef *>(chunk);
         z.avail_out = sizeof chunk;
-        const int rc = deflate(&z, finish ? Z_FINISH : Z_NO_FLUSH);
+        const int rc = deflate(&z, Z_FINISH);
         if (rc == Z_STREAM_ERROR) {
             throw rtl::Exception(u"Compression error");
         }
         FDeflated.append(chunk, sizeof chunk - z.avail_out);
-        if (finish ? rc == Z_STREAM_END : z.avail_in == 0 && z.avail_out > 0) {
+        if (rc == Z_STREAM_END) {
             return;
         }
         if (rc == Z_BUF_ERROR && z.avail_out == sizeof chunk) {
@@ -363,7 +420,7 @@ void TVDZipEntryStream::Finish() {
         StartBlock(true);
         FBlocks.reset();
     } else {
-        Deflate(FPending.data(), FPending.size(), true);
+        DeflateWhole(FPending.data(), FPending.size());
     }
     FPending.clear();
     FFinished = true;
@@ -371,9 +428,6 @@ void TVDZipEntryStream::Finish() {
 
 void TVDZipEntryStream::Reset() {
     FBlocks.reset();
-    if (deflateReset(&FZ->Z) != Z_OK) {
-        throw rtl::Exception(u"Compression error");
-    }
     FPending.clear();
     FDeflated.clear();
     FSize = 0;

@@ -82,13 +82,12 @@ public:
     static constexpr size_t ParallelFrom = 4 * ParallelBlock;
 
 private:
-    struct TZState;
     struct TBlocks;
-    void Deflate(const char *data, size_t size, bool finish);
+    // The data of one zlib stream of the whole content, at Finish.
+    void DeflateWhole(const char *data, size_t size);
     // Hands the pending bytes to a worker as the next block (the last one with last).
     void StartBlock(bool last);
 
-    std::unique_ptr<TZState> FZ;
     std::unique_ptr<TBlocks> FBlocks; // while the file is deflated in blocks
     std::string FPending;
     std::string FDeflated;

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 #include <zlib.h>
 
 using namespace vizivodu;
@@ -147,6 +149,57 @@ TEST(ZipPacker, ALargeEntryIsOneDeflateStreamOfBlocks) {
                 first = deflated;
             }
             EXPECT_EQ(deflated, first) << c.size << " " << piece;
+        }
+    }
+}
+
+// Entries reuse buffers and deflate states between them: entries written at once on several
+// threads, small and large, each hold their own content's data, the same as written alone.
+TEST(ZipPacker, EntriesWrittenAtOnceOnSeveralThreadsKeepTheirOwnData) {
+    std::vector<std::string> contents;
+    for (const size_t size : {size_t(5000), TVDZipEntryStream::ParallelFrom - 1,
+                              3 * TVDZipEntryStream::ParallelFrom + 17}) {
+        std::string content;
+        for (int i = 0; content.size() < size; ++i) {
+            content += "<w:t>" + std::to_string((i * 7919 + int(size)) % 100000) + "</w:t>";
+        }
+        content.resize(size);
+        contents.push_back(std::move(content));
+    }
+    const auto deflate = [](const std::string &content) {
+        TVDZipEntryStream entry;
+        for (size_t at = 0; at < content.size(); at += 3000) {
+            entry.WriteBuffer(content.data() + at,
+                              static_cast<int32_t>(std::min<size_t>(3000, content.size() - at)));
+        }
+        entry.Finish();
+        return std::make_pair(entry.Deflated(), entry.Crc32());
+    };
+    std::vector<std::pair<std::string, uint32_t>> alone;
+    for (const std::string &content : contents) {
+        alone.push_back(deflate(content));
+        EXPECT_EQ(Inflate(alone.back().first, content.size()), content);
+    }
+    constexpr size_t Threads = 6;
+    std::vector<std::vector<std::pair<std::string, uint32_t>>> got(Threads);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < Threads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 4; ++round) {
+                for (size_t i = 0; i < contents.size(); ++i) {
+                    got[t].push_back(deflate(contents[(i + t) % contents.size()]));
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads) {
+        thread.join();
+    }
+    for (size_t t = 0; t < Threads; ++t) {
+        ASSERT_EQ(got[t].size(), 4 * contents.size());
+        for (size_t k = 0; k < got[t].size(); ++k) {
+            const size_t i = (k % contents.size() + t) % contents.size();
+            EXPECT_EQ(got[t][k], alone[i]) << t << " " << k;
         }
     }
 }
