@@ -227,6 +227,25 @@ public:
         FWake.notify_one();
         return result;
     }
+    // Blocks posted that no worker has taken yet.
+    size_t Queued() {
+        const std::lock_guard<std::mutex> lock(FMutex);
+        return FQueue.size();
+    }
+    // Runs the oldest block still queued on the calling thread; false when none is queued.
+    bool RunQueued() {
+        std::packaged_task<TBlockResult()> task;
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            if (FQueue.empty()) {
+                return false;
+            }
+            task = std::move(FQueue.front());
+            FQueue.pop_front();
+        }
+        task();
+        return true;
+    }
     ~TDeflateWorkers() {
         {
             const std::lock_guard<std::mutex> lock(FMutex);
@@ -365,7 +384,8 @@ void TVDZipEntryStream::StartBlock(bool last) {
     FPending = TBufferPool::Instance().Take();
     FPending.reserve(ParallelBlock);
     TDeflateWorkers &workers = TDeflateWorkers::Instance();
-    if (!last && blocks.Busy() < workers.Count()) {
+    // A block still queued means no worker is free: this thread deflates the next one itself.
+    if (!last && blocks.Busy() < workers.Count() && workers.Queued() == 0) {
         blocks.Running.push_back(workers.Post(std::packaged_task<TBlockResult()>(task)));
     } else {
         blocks.Running.push_back(std::async(std::launch::deferred, task));
@@ -374,6 +394,10 @@ void TVDZipEntryStream::StartBlock(bool last) {
     const size_t maxWaiting = 4 * std::max<size_t>(workers.Count(), 1);
     while (!blocks.Running.empty() &&
            (last || blocks.Running.size() > maxWaiting || TBlocks::Ready(blocks.Running.front()))) {
+        // On a busy machine the workers may not run yet: rather than wait, this thread deflates
+        // the blocks still queued (anyone's: each result goes to its own entry).
+        while (!TBlocks::Ready(blocks.Running.front()) && workers.RunQueued()) {
+        }
         TBlockResult done = blocks.Running.front().get();
         blocks.Running.pop_front();
         FDeflated += done.Deflated;

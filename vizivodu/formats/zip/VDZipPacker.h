@@ -78,8 +78,8 @@ public:
     const std::string &Deflated() const { return FDeflated; }
 
     // Below ParallelFrom bytes a file waits in memory and is deflated in one piece at Finish.
-    static constexpr size_t ParallelBlock = 0x20000;
-    static constexpr size_t ParallelFrom = 4 * ParallelBlock;
+    static constexpr size_t ParallelBlock = 0x10000;
+    static constexpr size_t ParallelFrom = 2 * ParallelBlock;
 
 private:
     struct TBlocks;

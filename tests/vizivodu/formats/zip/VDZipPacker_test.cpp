@@ -83,7 +83,8 @@ TEST(ZipPacker, CrcIsTheZipCrc) {
 // the raw data of the zlib stream of the whole content at the default level, as one Add has.
 TEST(ZipPacker, AnEntryWrittenInPiecesHoldsTheDeflateDataOfTheWholeContent) {
     std::string content;
-    for (int i = 0; content.size() < 300000; ++i) {
+    // Under the block threshold (each step adds at most 30 bytes).
+    for (int i = 0; content.size() < TVDZipEntryStream::ParallelFrom - 30; ++i) {
         content += "<w:p><w:r><w:t>" + std::to_string(i * 7919 % 1000) + "</w:t></w:r></w:p>";
     }
     const std::string zlib = rtl::ZCompressBytes(content.data(), content.size());
