@@ -25,12 +25,15 @@ namespace {
 
 // The MIME data of a drag started here: formats rendered from the source's data object when a
 // target asks, so that nothing is made that nobody takes. Detach ends the rendering when the
-// loop is over (the data object may be gone).
+// loop is over (the data object may be gone). A program that took the drop asks for the data
+// only after the loop (the desktop's protocol), so Keep renders every format first and the
+// data answers from those copies.
 class TDragMimeData : public QMimeData {
 public:
     explicit TDragMimeData(TDataObject &source) : FSource(&source) {}
     TDataObject *Source() const { return FSource; }
     void Detach() { FSource = nullptr; }
+    void Keep();
 
     QStringList formats() const override;
 
@@ -44,7 +47,7 @@ private:
 QStringList TDragMimeData::formats() const {
     QStringList list;
     if (!FSource) {
-        return list;
+        return QMimeData::formats();
     }
     for (uint32_t f : FSource->EnumFormats()) {
         if (f == gfx::CF_UNICODETEXT || f == gfx::CF_TEXT) {
@@ -78,7 +81,7 @@ QByteArray Rendered(uint32_t format, const std::vector<uint8_t> &block, const QS
 
 QVariant TDragMimeData::retrieveData(const QString &mime, QMetaType type) const {
     if (!FSource) {
-        return {};
+        return QMimeData::retrieveData(mime, type);
     }
     if (mime == QLatin1String("image/png") || type.id() == QMetaType::QImage) {
         std::unique_ptr<gfx::TBitmap> bitmap = FSource->GetBitmap();
@@ -120,6 +123,23 @@ QVariant TDragMimeData::retrieveData(const QString &mime, QMetaType type) const 
     return {};
 }
 
+void TDragMimeData::Keep() {
+    if (!FSource) {
+        return;
+    }
+    std::vector<std::pair<QString, QByteArray>> rendered;
+    for (const QString &mime : formats()) {
+        rendered.emplace_back(mime,
+                              retrieveData(mime, QMetaType(QMetaType::QByteArray)).toByteArray());
+    }
+    Detach();
+    for (const auto &[mime, bytes] : rendered) {
+        if (!bytes.isEmpty()) {
+            setData(mime, bytes);
+        }
+    }
+}
+
 // Data of a drop that came from elsewhere: read through the clipboard's conversions.
 class TMimeDataObject : public TDataObject {
 public:
@@ -158,6 +178,17 @@ std::map<const TControl *, IDropTarget *> &Targets() {
 TDragLoopForTesting &TestLoop() {
     static TDragLoopForTesting loop;
     return loop;
+}
+
+TDragExecForTesting &TestExec() {
+    static TDragExecForTesting exec;
+    return exec;
+}
+
+// The data of the last drag under a replaced platform loop, kept as the platform keeps it.
+std::unique_ptr<QMimeData> &LastDragData() {
+    static std::unique_ptr<QMimeData> data;
+    return data;
 }
 
 uint32_t KeyStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
@@ -254,18 +285,37 @@ uint32_t DoDragDrop(TControl &source, TDataObject &data, uint32_t okEffects) {
     if (!w) {
         return DROPEFFECT_NONE;
     }
-    auto *drag = new QDrag(w); // Qt deletes it after the loop
     QPointer<TDragMimeData> mime = new TDragMimeData(data);
-    drag->setMimeData(mime);
-    const Qt::DropAction action = drag->exec(Qt::DropActions(int(okEffects & AllEffects)));
+    uint32_t action = DROPEFFECT_NONE;
+    bool elsewhere = true; // dropped outside this process, or not dropped
+    if (TestExec()) {
+        LastDragData().reset(mime.data());
+        action = TestExec()(okEffects);
+    } else {
+        // Qt deletes the drag when its data is no longer asked for, which may be after the
+        // loop: a program that took the drop asks for it then.
+        auto *drag = new QDrag(w);
+        drag->setMimeData(mime);
+        action = uint32_t(drag->exec(Qt::DropActions(int(okEffects & AllEffects))));
+        elsewhere = drag->target() == nullptr;
+    }
+    action &= AllEffects;
     if (mime) {
+        if (action != DROPEFFECT_NONE && elsewhere) {
+            mime->Keep();
+        }
         mime->Detach();
     }
-    return uint32_t(action) & AllEffects;
+    return action;
 }
 
 void SetDragLoopForTesting(TDragLoopForTesting loop) {
     TestLoop() = std::move(loop);
+}
+
+void SetDragExecForTesting(TDragExecForTesting exec) {
+    TestExec() = std::move(exec);
+    LastDragData().reset();
 }
 
 namespace {
@@ -306,6 +356,19 @@ uint32_t DragOverControlForTesting(TControl &target, TDataObject &data, gfx::TPo
                                    TShiftState shift, uint32_t okEffects, bool drop) {
     TDragMimeData mime(data);
     return SendDrag(target, mime, client, shift, okEffects, drop);
+}
+
+uint32_t DropLastDragElsewhereForTesting(TControl &target, gfx::TPoint client, TShiftState shift,
+                                         uint32_t okEffects) {
+    if (!LastDragData()) {
+        return DROPEFFECT_NONE;
+    }
+    // What another program reads: each offered type's bytes, asked for one by one.
+    QMimeData copy;
+    for (const QString &type : LastDragData()->formats()) {
+        copy.setData(type, LastDragData()->data(type));
+    }
+    return SendDrag(target, copy, client, shift, okEffects, true);
 }
 
 uint32_t DragMimeOverControlForTesting(TControl &target, const TMimeItems &items,

@@ -76,6 +76,15 @@ uint32_t DoDragDrop(TControl &source, TDataObject &data, uint32_t okEffects);
 using TDragLoopForTesting =
     std::function<uint32_t(TControl &source, TDataObject &data, uint32_t okEffects)>;
 void SetDragLoopForTesting(TDragLoopForTesting loop);
+// Replaces only the platform's loop inside DoDragDrop: exec returns the effect that the
+// target took. The drag's data stays as the desktop keeps it for a program that asks for it
+// after the loop (an empty function restores the desktop's loop).
+using TDragExecForTesting = std::function<uint32_t(uint32_t okEffects)>;
+void SetDragExecForTesting(TDragExecForTesting exec);
+// Drops the data of the last drag under SetDragExecForTesting on the control, after its loop
+// ended, as another program receives it: the bytes of each MIME type it offers.
+uint32_t DropLastDragElsewhereForTesting(TControl &target, gfx::TPoint client, TShiftState shift,
+                                         uint32_t okEffects);
 // Sends the control's window the events of a drag entering at the client point and moving
 // there, then dropped (or leaving, when drop is false), as Qt's drag loop delivers them. data
 // comes from a drag in this process. Returns the effect of the drop (without it: of the move).

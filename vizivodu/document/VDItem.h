@@ -53,6 +53,7 @@ struct TVDHTMLSaveArgs;
 class TVDDocXSavingData;
 class TCustomVDRTFTables;
 struct TVDRTFSavingData;
+enum TVDEStyleConversionType : uint8_t;
 
 // A user tag of an item or checkpoint.
 using TVDTag = rtl::UnicodeString;
@@ -546,6 +547,14 @@ public:
     // draw item; a true answer from MouseMove means the item set the cursor.
     virtual bool PartiallySelected() { return false; }
     virtual void DeselectPartial() {}
+    // A style or style conversion (convType, with userData) applied to the contents of the
+    // item's sub-documents: all of them, or only the selected parts with selectedOnly (a table:
+    // its cells). Nothing in an item without sub-documents.
+    virtual void ApplyStyleConversionToSubVDDatas(int32_t, bool, TVDEStyleConversionType) {}
+    // The item converts its own style inside a selection (items with a text style of their
+    // own); here only its sub-documents, with recursive.
+    virtual void ApplyStyleConversion(TCustomVDData *vdData, int32_t itemNo, int32_t userData,
+                                      TVDEStyleConversionType convType, bool recursive);
     virtual void ChooseSubVDData(const TVDStoreSubVDData &) {}
     virtual bool OwnsInplaceEditor(ui::TControl *) { return false; }
     virtual bool MouseMove(ui::TShiftState, int32_t, int32_t, int32_t, TCustomVDData *) {

@@ -247,6 +247,13 @@ void TCustomVDItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) 
     ClearWordPainters(0);
 }
 
+void TCustomVDItemInfo::ApplyStyleConversion(TCustomVDData *, int32_t, int32_t userData,
+                                             TVDEStyleConversionType convType, bool recursive) {
+    if (recursive) {
+        ApplyStyleConversionToSubVDDatas(userData, false, convType);
+    }
+}
+
 bool TCustomVDItemInfo::AdjustWordPaintersOnInsert(int32_t index, const rtl::UnicodeString &text,
                                                    char16_t ch, TCustomVDData *vdData) {
     const bool delim = vdData && vdData->IsDelimiterW(ch);

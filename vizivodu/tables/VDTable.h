@@ -341,7 +341,7 @@ public:
     // through a temporal editor; one record keeps the cells' undo groups. Only with
     // vdtoEditing.
     void ApplyStyleConversionToSubVDDatas(int32_t userData, bool selectedOnly,
-                                          TVDEStyleConversionType convType);
+                                          TVDEStyleConversionType convType) override;
 
     // ---- Merging, unmerging and splitting ----
     bool CanMergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan, int32_t rowSpan,

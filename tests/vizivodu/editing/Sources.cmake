@@ -9,6 +9,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_Keys_test.cpp
     editing/control/ViziVoduEdit_Resizer_test.cpp
     editing/control/ViziVoduEdit_Spelling_test.cpp
+    editing/control/ViziVoduEdit_Styles_test.cpp
     editing/control/ViziVoduEdit_test.cpp
     editing/control/VDItemResizer_test.cpp
     editing/data/VDEVDData_CaretQueries_test.cpp

@@ -71,6 +71,14 @@ using TVDStyleConversionEvent_ =
     std::function<void(TVDEditVDData &sender, int32_t styleNo, int32_t paraStyleNo,
                        int32_t userData, bool appliedToText, int32_t &newStyleNo)>;
 
+// A text style conversion's arguments: the user data, the kind, and whether items convert the
+// contents of their sub-documents too.
+struct TVDStyleConversionRequest {
+    int32_t UserData = 0;
+    TVDEStyleConversionType ConvType = vdscTextStyle;
+    bool Recursive = false;
+};
+
 // A position in the items: item number and offset.
 struct TVDItemPos {
     int32_t ItemNo = -1;
@@ -543,21 +551,26 @@ private:
     // Style conversion's steps (VDEVDData_Styles.cpp).
     int32_t ConvertedStyle(int32_t styleNo, int32_t paraNo, int32_t userData, bool appliedToText);
     void ConvertTextItem(int32_t itemNo, int32_t styleNo);
-    bool ConvertWholeItem(int32_t itemNo, int32_t userData);
+    bool ConvertWholeItem(int32_t itemNo, const TVDStyleConversionRequest &r);
     // Characters from..to (0-based, end excluded) of a text item, in styleNo's encoding.
     TVDRawByteString TextPiece(int32_t itemNo, int32_t from, int32_t to, int32_t styleNo);
     // Moves characters from..to of the item into a new item of styleNo before or after it.
     void SplitOffPiece(int32_t itemNo, int32_t from, int32_t to, bool before, int32_t styleNo,
                        bool keepTag, bool takeCheckpoint);
     // Converts characters a..b-1 (1-based) of one item; returns the converted piece's item.
-    int32_t ConvertPartOfItem(int32_t itemNo, int32_t a, int32_t b, int32_t userData,
-                              int32_t &added);
-    void ConvertSelectedItems(int32_t s, int32_t a, int32_t e, int32_t b, int32_t userData,
-                              int32_t &added, int32_t &convFirst, int32_t &convLast);
+    int32_t ConvertPartOfItem(int32_t itemNo, int32_t a, int32_t b,
+                              const TVDStyleConversionRequest &r, int32_t &added);
+    void ConvertSelectedItems(int32_t s, int32_t a, int32_t e, int32_t b,
+                              const TVDStyleConversionRequest &r, int32_t &added,
+                              int32_t &convFirst, int32_t &convLast);
     void JoinConverted(int32_t first, int32_t last, TVDItemPos &selStart, TVDItemPos &selEnd,
                        int32_t &added);
-    void ConvertAtCaret(int32_t userData, int32_t newCur);
-    void ConvertSelection(int32_t userData, int32_t newCur);
+    void ConvertAtCaret(const TVDStyleConversionRequest &r, int32_t newCur);
+    void ConvertSelection(const TVDStyleConversionRequest &r, int32_t newCur);
+    // The items of first..last whose sub-documents a paragraph style reaches (a caret or a
+    // selection end beside an item leaves it out); whether any has sub-documents.
+    bool ParaStyleToSubDocuments(int32_t first, int32_t firstOffs, int32_t last, int32_t lastOffs,
+                                 int32_t paraStyleNo, TVDEStyleConversionType convType);
     // List command steps (VDEVDData_Lists.cpp).
     bool IsVariableWidthList(int32_t listNo);
     void GetCaretOrSelection(TVDItemPos &anchor, TVDItemPos &active);

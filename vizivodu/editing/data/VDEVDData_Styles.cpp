@@ -22,22 +22,47 @@ int32_t TVDEditVDData::ConvertedStyle(int32_t styleNo, int32_t paraNo, int32_t u
 
 // ---- Paragraph styles ----
 
-void TVDEditVDData::ApplyParaStyle(int32_t paraStyleNo, TVDEStyleConversionType convType, bool,
-                                   bool callOnChange) {
-    if (FPartialSelectedItem || ItemCount() == 0) {
+bool TVDEditVDData::ParaStyleToSubDocuments(int32_t first, int32_t firstOffs, int32_t last,
+                                            int32_t lastOffs, int32_t paraStyleNo,
+                                            TVDEStyleConversionType convType) {
+    if (firstOffs >= GetOffsAfterItem(first)) {
+        ++first;
+    }
+    if (lastOffs <= GetOffsBeforeItem(last)) {
+        --last;
+    }
+    bool reached = false;
+    for (int32_t i = first; i <= last; ++i) {
+        TCustomVDItemInfo &item = *GetItem(i);
+        reached = reached || item.GetBoolValue(vdbpHasSubVDData);
+        item.ApplyStyleConversionToSubVDDatas(paraStyleNo, false, convType);
+    }
+    return reached;
+}
+
+void TVDEditVDData::ApplyParaStyle(int32_t paraStyleNo, TVDEStyleConversionType convType,
+                                   bool recursive, bool callOnChange) {
+    if (FPartialSelectedItem) {
+        // The selected cells take the style, in the table's group.
+        FPartialSelectedItem->ApplyStyleConversionToSubVDDatas(paraStyleNo, true, convType);
+        return;
+    }
+    if (ItemCount() == 0) {
         return;
     }
     const int32_t caretItemNo = GetCurItemNo(), caretOffs = GetOffsetInCurItem();
-    int32_t first = caretItemNo, firstOffs = 0, last = caretItemNo, lastOffs = 0;
+    int32_t first = caretItemNo, firstOffs = caretOffs, last = caretItemNo, lastOffs = caretOffs;
     if (SelectionExists(false, false)) {
         GetSelectionBounds(first, firstOffs, last, lastOffs, true);
     }
     if (first < 0) {
         return;
     }
+    const int32_t innerFirst = first, innerLast = last;
     int32_t sStart = 0, sEnd = 0, sStartOffs = 0, sEndOffs = 0;
     StoreSelBounds(sStart, sEnd, sStartOffs, sEndOffs, false);
     ExpandToVisiblePara(first, last, first, last);
+    const int32_t w0 = recursive ? CalculateParaSectionsMinWidthDef(first, last) : 0;
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(first, last, startDI, endDI);
     bool fullReformat = false, changed = false;
@@ -50,6 +75,13 @@ void TVDEditVDData::ApplyParaStyle(int32_t paraStyleNo, TVDEStyleConversionType 
             paras.push_back(ConvertedStyle(paraNo, paraNo, paraStyleNo, false));
         }
         changed = Do_ParaList(first, paras, fullReformat);
+    }
+    // Changed cells may change the width a table needs, as a changed paragraph style may.
+    if (recursive && ParaStyleToSubDocuments(innerFirst, firstOffs, innerLast, lastOffs,
+                                             paraStyleNo, convType)) {
+        const int32_t w1 = CalculateParaSectionsMinWidthDef(first, last);
+        fullReformat = fullReformat || !(w0 == w1 || (w0 < DocumentWidth && w1 < DocumentWidth));
+        changed = true;
     }
     if (changed) {
         const rtl::TFlagScope invalidSelection(State, vdstInvalidSelection);
@@ -91,12 +123,14 @@ void TVDEditVDData::ConvertTextItem(int32_t itemNo, int32_t styleNo) {
     Do_StyleNo(itemNo, styleNo);
 }
 
-bool TVDEditVDData::ConvertWholeItem(int32_t itemNo, int32_t userData) {
+bool TVDEditVDData::ConvertWholeItem(int32_t itemNo, const TVDStyleConversionRequest &r) {
     TCustomVDItemInfo &item = *GetItem(itemNo);
     if (!item.IsText()) {
-        return false; // items that convert themselves (tables) do so through their editor side
+        // Its own style and, with Recursive, its sub-documents (a table: every cell).
+        item.ApplyStyleConversion(this, itemNo, r.UserData, r.ConvType, r.Recursive);
+        return false;
     }
-    const int32_t styleNo = ConvertedStyle(GetActualStyle(item), item.ParaNo, userData, true);
+    const int32_t styleNo = ConvertedStyle(GetActualStyle(item), item.ParaNo, r.UserData, true);
     if (styleNo == item.StyleNo) {
         return false;
     }
@@ -150,11 +184,11 @@ void TVDEditVDData::SplitOffPiece(int32_t itemNo, int32_t from, int32_t to, bool
 
 // ---- Text styles: the selection ----
 
-int32_t TVDEditVDData::ConvertPartOfItem(int32_t itemNo, int32_t a, int32_t b, int32_t userData,
-                                         int32_t &added) {
+int32_t TVDEditVDData::ConvertPartOfItem(int32_t itemNo, int32_t a, int32_t b,
+                                         const TVDStyleConversionRequest &r, int32_t &added) {
     TCustomVDItemInfo &item = *GetItem(itemNo);
     const int32_t len = ItemLength(itemNo);
-    const int32_t styleNo = ConvertedStyle(GetActualStyle(item), item.ParaNo, userData, true);
+    const int32_t styleNo = ConvertedStyle(GetActualStyle(item), item.ParaNo, r.UserData, true);
     if (styleNo == item.StyleNo) {
         return itemNo;
     }
@@ -178,8 +212,8 @@ int32_t TVDEditVDData::ConvertPartOfItem(int32_t itemNo, int32_t a, int32_t b, i
 }
 
 void TVDEditVDData::ConvertSelectedItems(int32_t s, int32_t a, int32_t e, int32_t b,
-                                         int32_t userData, int32_t &added, int32_t &convFirst,
-                                         int32_t &convLast) {
+                                         const TVDStyleConversionRequest &r, int32_t &added,
+                                         int32_t &convFirst, int32_t &convLast) {
     auto whole = [&](int32_t i) {
         return IsProtected(i, vdprStyleSplitProtect) ||
                ((a <= GetOffsBeforeItem(i) || i != s) && (b >= GetOffsAfterItem(i) || i != e));
@@ -187,28 +221,33 @@ void TVDEditVDData::ConvertSelectedItems(int32_t s, int32_t a, int32_t e, int32_
     if (s == e) {
         convFirst = convLast = s;
         if (GetItem(s)->IsText() && !whole(s)) {
-            convFirst = convLast = ConvertPartOfItem(s, a, b, userData, added);
+            convFirst = convLast = ConvertPartOfItem(s, a, b, r, added);
         } else {
-            ConvertWholeItem(s, userData);
+            ConvertWholeItem(s, r);
         }
         return;
     }
     convLast = e;
     if (GetItem(e)->IsText() && !whole(e)) {
-        ConvertPartOfItem(e, 1, b, userData, added);
+        ConvertPartOfItem(e, 1, b, r, added);
     } else {
-        ConvertWholeItem(e, userData);
+        ConvertWholeItem(e, r);
     }
     for (int32_t i = e - 1; i > s; --i) {
-        ConvertWholeItem(i, userData);
+        ConvertWholeItem(i, r);
     }
     convFirst = s;
-    if (GetItem(s)->IsText() && !whole(s)) {
+    if (!GetItem(s)->IsText()) {
+        // Selected from its end on, it is only the selection's edge.
+        if (a <= GetOffsBeforeItem(s)) {
+            ConvertWholeItem(s, r);
+        }
+    } else if (!whole(s)) {
         const int32_t before = added;
-        convFirst = ConvertPartOfItem(s, a, ItemLength(s) + 1, userData, added);
+        convFirst = ConvertPartOfItem(s, a, ItemLength(s) + 1, r, added);
         convLast += added - before;
     } else {
-        ConvertWholeItem(s, userData);
+        ConvertWholeItem(s, r);
     }
 }
 
@@ -238,10 +277,17 @@ void TVDEditVDData::JoinConverted(int32_t first, int32_t last, TVDItemPos &selSt
     }
 }
 
-void TVDEditVDData::ApplyStyleConversion_(int32_t userData, TVDEStyleConversionType, bool) {
-    if (FPartialSelectedItem || !GetVDStyle()) {
+void TVDEditVDData::ApplyStyleConversion_(int32_t userData, TVDEStyleConversionType convType,
+                                          bool recursive) {
+    if (FPartialSelectedItem) {
+        // The selected cells convert their text, in the table's group.
+        FPartialSelectedItem->ApplyStyleConversionToSubVDDatas(userData, true, convType);
         return;
     }
+    if (!GetVDStyle()) {
+        return;
+    }
+    const TVDStyleConversionRequest r{userData, convType, recursive};
     const TFontInfos &fonts = GetVDStyle()->GetTextStyles();
     const int32_t actual = GetActualCurStyleNo();
     if (actual < 0 || actual >= fonts.GetCount() ||
@@ -250,20 +296,20 @@ void TVDEditVDData::ApplyStyleConversion_(int32_t userData, TVDEStyleConversionT
     }
     const int32_t newCur = ConvertedStyle(FCurTextStyleNo, FCurParaStyleNo, userData, false);
     if (!SelectionExists(false, false)) {
-        ConvertAtCaret(userData, newCur);
+        ConvertAtCaret(r, newCur);
         return;
     }
-    ConvertSelection(userData, newCur);
+    ConvertSelection(r, newCur);
 }
 
-void TVDEditVDData::ConvertAtCaret(int32_t userData, int32_t newCur) {
+void TVDEditVDData::ConvertAtCaret(const TVDStyleConversionRequest &r, int32_t newCur) {
     const int32_t itemNo = GetCurItemNo();
     TCustomVDItemInfo *item = itemNo >= 0 ? GetItem(itemNo) : nullptr;
     if (item && item->IsText() && item->ItemText.empty()) {
         BeginUndoSequence(vdutStyleNo, true);
         int32_t startDI = 0, endDI = 0;
         GetParaDrawRange(itemNo, itemNo, startDI, endDI);
-        ConvertWholeItem(itemNo, userData);
+        ConvertWholeItem(itemNo, r);
         Reformat_(false, startDI, endDI, 0);
         FCurTextStyleNo = newCur;
         SetCaretToItem(itemNo, GetOffsBeforeItem(itemNo));
@@ -274,7 +320,7 @@ void TVDEditVDData::ConvertAtCaret(int32_t userData, int32_t newCur) {
     FCurTextStyleNo = newCur;
 }
 
-void TVDEditVDData::ConvertSelection(int32_t userData, int32_t newCur) {
+void TVDEditVDData::ConvertSelection(const TVDStyleConversionRequest &r, int32_t newCur) {
     BeginUndoSequence(vdutStyleNo, true);
     int32_t s = 0, a = 0, e = 0, b = 0;
     GetSelectionBounds(s, a, e, b, true);
@@ -283,7 +329,7 @@ void TVDEditVDData::ConvertSelection(int32_t userData, int32_t newCur) {
     GetParaDrawRange(s, e, startDI, endDI);
     const int32_t b0 = CalculateParaSectionsMinWidthDef(s, e);
     int32_t added = 0, convFirst = s, convLast = e;
-    ConvertSelectedItems(s, a, e, b, userData, added, convFirst, convLast);
+    ConvertSelectedItems(s, a, e, b, r, added, convFirst, convLast);
     TVDItemPos selStart{convFirst, convFirst == s ? std::max(a, GetOffsBeforeItem(convFirst))
                                                   : GetOffsBeforeItem(convFirst)};
     TVDItemPos selEnd{convLast, std::min(b, GetOffsAfterItem(convLast))};

@@ -68,7 +68,10 @@ void DragSelection(test::TEditorFixture &f, gfx::TPoint from) {
 
 class EditorDrop : public ::testing::Test {
 protected:
-    void TearDown() override { ui::SetDragLoopForTesting(nullptr); }
+    void TearDown() override {
+        ui::SetDragLoopForTesting(nullptr);
+        ui::SetDragExecForTesting(nullptr);
+    }
 };
 
 } // namespace
@@ -194,6 +197,36 @@ TEST_F(EditorDrop, MovingForwardAndBackwardKeepsTheDropPlace) {
         ui::SetDragLoopForTesting(TDropAt{f, At(f, c.DropAt), {}});
         DragSelection(f, At(f, c.SelStart));
         EXPECT_EQ(f.Text(), c.Text) << c.SelStart;
+    }
+}
+
+// Another program (another editor's window) asks for the dragged data only after the drag loop
+// has ended and the source has let go of its data object; a move deletes the selection then.
+TEST_F(EditorDrop, ADragIntoAnotherProgramGivesItTheDataAfterTheLoop) {
+    struct TCase {
+        const char *Name;
+        uint32_t Taken;
+        std::string SourceText;
+    } cases[] = {
+        {"copied", ui::DROPEFFECT_COPY, "one two three"},
+        {"moved", ui::DROPEFFECT_MOVE, "one  three"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TEditorFixture source({u"one two three"});
+        test::TEditorFixture target({u"ab"});
+        source.Select(0, 5, 0, 8); // "two"
+        ui::SetDragExecForTesting([&](uint32_t ok) {
+            EXPECT_EQ(ok, ui::DROPEFFECT_COPY | ui::DROPEFFECT_MOVE);
+            return c.Taken;
+        });
+        DragSelection(source, At(source, 5));
+        EXPECT_EQ(source.Text(), c.SourceText);
+        EXPECT_EQ(ui::DropLastDragElsewhereForTesting(*target.Editor, At(target, 2), {},
+                                                      ui::DROPEFFECT_COPY | ui::DROPEFFECT_MOVE),
+                  ui::DROPEFFECT_COPY);
+        EXPECT_EQ(target.Text(), "abtwo");
+        EXPECT_EQ(target.Editor->GetSelText(), u"two");
     }
 }
 

@@ -65,11 +65,11 @@ public:
             }
             return "cut";
         case 9:
-            doc.ApplyStyleConversion_(Pick(2) * 2, vdscTextStyle, false);
+            doc.ApplyStyleConversion_(Pick(2) * 2, vdscTextStyle, true);
             return "text style";
         case 10:
             doc.BeginUndoSequence(vdutPara, true);
-            doc.ApplyParaStyle(Pick(2), vdscParaStyle, false, true);
+            doc.ApplyParaStyle(Pick(2), vdscParaStyle, true, true);
             return "para style";
         case 11:
             doc.ApplyListStyle(0, Pick(3) - 1, 1, Pick(2) == 0, false,
@@ -130,7 +130,7 @@ private:
 // Table operations beside the editing steps, from a generator of their own so that the steps of
 // the other editor follow the same seeds as before: a table inserted at the caret, rows and
 // columns inserted and deleted, cells cleared, cell, row and border properties, cells merged,
-// unmerged and split, styles applied to selected cells.
+// unmerged and split, styles applied to selected cells by the table and by the editor.
 class TRandomTableEditor {
 public:
     TRandomTableEditor(test::TEditFixture &f, uint32_t seed) : F(f), Rng(seed) {}
@@ -217,21 +217,8 @@ private:
         case 9:
             t.UnmergeCells(r, c, 1, 1, Pick(2) == 0, Pick(2) == 0);
             return "unmerge cell";
-        case 10: {
-            // Styles of the selected cells' contents: a Unicode text style (0 or the last) or
-            // a paragraph style (0 or the indented last).
-            t.Select(r, c, std::min(Pick(2), rows - 1 - r), std::min(Pick(2), cols - 1 - c));
-            TVDStyle &style = *F.Doc().GetVDStyle();
-            if (Pick(2) == 0) {
-                t.ApplyStyleConversionToSubVDDatas(Pick(2) * (style.GetTextStyles().GetCount() - 1),
-                                                   true, vdscTextStyle);
-            } else {
-                t.ApplyStyleConversionToSubVDDatas(Pick(2) * (style.GetParaStyles().GetCount() - 1),
-                                                   true, vdscParaStyle);
-            }
-            t.Deselect();
-            return "cell styles";
-        }
+        case 10:
+            return CellStyles(t, r, c);
         default:
             t.Select(r, c, 0, 0);
             if (Pick(2) == 0) {
@@ -242,6 +229,37 @@ private:
             t.Deselect();
             return "split cell";
         }
+    }
+
+    // Styles of the selected cells' contents, by the table or by the editor's commands while
+    // the table is the document's partially selected item: a Unicode text style (0 or the
+    // last) or a paragraph style (0 or the indented last).
+    std::string CellStyles(TVDTableItemInfo &t, int32_t r, int32_t c) {
+        const int32_t rowOffs = std::min(Pick(2), t.GetRowCount() - 1 - r);
+        const int32_t colOffs = std::min(Pick(2), t.GetColCount() - 1 - c);
+        const bool text = Pick(2) == 0;
+        TVDStyle &style = *F.Doc().GetVDStyle();
+        const int32_t last =
+            (text ? style.GetTextStyles().GetCount() : style.GetParaStyles().GetCount()) - 1;
+        const int32_t styleNo = Pick(2) * last;
+        const TVDEStyleConversionType convType = text ? vdscTextStyle : vdscParaStyle;
+        if (Pick(2) == 0) {
+            t.Select(r, c, rowOffs, colOffs);
+            t.ApplyStyleConversionToSubVDDatas(styleNo, true, convType);
+            t.Deselect();
+            return "cell styles";
+        }
+        TVDEditVDData &doc = F.Doc();
+        t.StartSelecting(r, c, true);
+        t.Select(r, c, rowOffs, colOffs);
+        if (text) {
+            doc.ApplyStyleConversion_(styleNo, convType, true);
+        } else {
+            doc.BeginUndoSequence(vdutPara, true);
+            doc.ApplyParaStyle(styleNo, convType, true, true);
+        }
+        doc.Deselect(nullptr, false);
+        return "cell styles by the editor";
     }
 
     test::TEditFixture &F;

@@ -1,9 +1,12 @@
 // Applying paragraph styles and converting text styles in the editable document: which items
-// split and change, the current styles, and undo and redo bringing back the exact bytes.
+// split and change, the current styles, the cells of a table in the selection or with selected
+// cells, and undo and redo bringing back the exact bytes.
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "tests/vizivodu/editing/EditTestSupport.h"
+#include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTable.h"
 
 #include <gtest/gtest.h>
 
@@ -184,3 +187,146 @@ TEST(EditParaStyles, AConversionComputesTheStylePerParagraph) {
     EXPECT_EQ(d.ParaStyles(), "1 2");
     d.ExpectUndoRestores();
 }
+
+namespace {
+
+// "before", a 2 x 2 table with the texts "00" .. "11", "after"; a Unicode text style and an
+// indented paragraph style of their own; the conversion applies the user data.
+struct TTableStyleDoc : test::TEditFixture {
+    TTableStyleDoc() {
+        TextStyle = Style.GetTextStyles().GetCount();
+        Style.GetTextStyles().Add().SetUnicode(true);
+        ParaStyle = Style.GetParaStyles().GetCount();
+        Style.GetParaStyles().Add().SetLeftIndent(20);
+        test::AddTableBetweenParagraphs(Doc(), 2, 2);
+        Format();
+        SetCaret(0, 1);
+        Doc().FCurStyleConversion = [](TVDEditVDData &, int32_t, int32_t, int32_t userData, bool,
+                                       int32_t &newStyleNo) { newStyleNo = userData; };
+        Start = VDFBytes();
+    }
+    TVDTableItemInfo &Table() { return static_cast<TVDTableItemInfo &>(*Doc().GetItem(1)); }
+    // Cells selected as by the keyboard: the table is the document's partially selected item.
+    void SelectCells(int32_t row, int32_t col, int32_t rowOffs, int32_t colOffs) {
+        ASSERT_TRUE(Table().StartSelecting(row, col, true));
+        Table().Select(row, col, rowOffs, colOffs);
+        ASSERT_EQ(Doc().FPartialSelectedItem, &Table());
+    }
+    void Select(int32_t startItem, int32_t startOffs, int32_t endItem, int32_t endOffs) {
+        SetCaret(endItem, endOffs);
+        Doc().SetSelectionBounds(startItem, startOffs, endItem, endOffs);
+    }
+    // "text style/paragraph style" of the outer items and of the cells row by row, T and P
+    // for the fixture's own: "0/0 | 0/0 T/0 , 0/0 0/P | 0/0".
+    std::string Styles() {
+        auto of = [this](TCustomVDItemInfo &item) {
+            return (item.StyleNo == TextStyle ? "T" : std::to_string(item.StyleNo)) + "/" +
+                   (item.ParaNo == ParaStyle ? "P" : std::to_string(item.ParaNo));
+        };
+        std::string out = of(*Doc().GetItem(0)) + " |";
+        for (int32_t r = 0; r < 2; ++r) {
+            for (int32_t c = 0; c < 2; ++c) {
+                out += " " + of(*Table().GetCells(r, c)->GetItem(0));
+            }
+            out += r == 0 ? " ," : " |";
+        }
+        return out + " " + of(*Doc().GetItem(2));
+    }
+    // The editing's own reformatting gave the draw items of a full formatting.
+    void ExpectFormattedAsWhole() {
+        const std::string partial = test::DumpDrawItems(Doc());
+        const int32_t height = Doc().DocumentHeight;
+        Format();
+        EXPECT_EQ(test::DumpDrawItems(Doc()), partial);
+        EXPECT_EQ(Doc().DocumentHeight, height);
+    }
+    void ExpectUndoRestores() {
+        const std::string end = VDFBytes();
+        for (int round = 0; round < 2; ++round) {
+            UndoAll();
+            EXPECT_EQ(VDFBytes(), Start) << Dump();
+            RedoAll();
+            EXPECT_EQ(VDFBytes(), end) << Dump();
+        }
+    }
+    int32_t TextStyle = 0;
+    int32_t ParaStyle = 0;
+    std::string Start;
+};
+
+struct TCellCommandCase {
+    const char *Name;
+    bool Para;
+    const char *Styles;
+};
+
+} // namespace
+
+class EditStylesOfSelectedCells : public ::testing::TestWithParam<TCellCommandCase> {};
+
+// A column of cells selected: the command reaches those cells only, as one undo group.
+TEST_P(EditStylesOfSelectedCells, ReachOnlyTheSelectedCellsAsOneGroup) {
+    const TCellCommandCase &c = GetParam();
+    TTableStyleDoc d;
+    d.SelectCells(0, 1, 1, 0);
+    if (c.Para) {
+        d.Doc().BeginUndoSequence(vdutPara, true);
+        d.Doc().ApplyParaStyle(d.ParaStyle, vdscParaStyle, true, true);
+    } else {
+        d.Doc().ApplyStyleConversion_(d.TextStyle, vdscTextStyle, true);
+    }
+    EXPECT_EQ(d.Styles(), c.Styles);
+    EXPECT_EQ(test::DumpGrid(d.Table()), "00|01 / 10|11");
+    EXPECT_EQ(d.UndoTypes(), (std::vector<int>{c.Para ? vdutPara : vdutStyleNo}));
+    d.ExpectFormattedAsWhole();
+    d.ExpectUndoRestores();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, EditStylesOfSelectedCells,
+    ::testing::Values(TCellCommandCase{"TextStyle", false, "0/0 | 0/0 T/0 , 0/0 T/0 | 0/0"},
+                      TCellCommandCase{"ParaStyle", true, "0/0 | 0/0 0/P , 0/0 0/P | 0/0"}),
+    [](const ::testing::TestParamInfo<TCellCommandCase> &info) { return info.param.Name; });
+
+struct TTableInSelectionCase {
+    const char *Name;
+    bool Para;
+    int32_t StartItem, StartOffs;
+    bool Recursive;
+    const char *Styles;
+};
+
+class EditStylesOverATable : public ::testing::TestWithParam<TTableInSelectionCase> {};
+
+// A selection that holds the table reaches every cell with Recursive; one that only touches
+// the table's end, or a command without Recursive, leaves the cells alone.
+TEST_P(EditStylesOverATable, ReachEveryCellOnlyRecursivelyAndInsideTheSelection) {
+    const TTableInSelectionCase &c = GetParam();
+    TTableStyleDoc d;
+    d.Select(c.StartItem, c.StartOffs, 2, 6);
+    if (c.Para) {
+        d.Doc().BeginUndoSequence(vdutPara, true);
+        d.Doc().ApplyParaStyle(d.ParaStyle, vdscParaStyle, c.Recursive, true);
+    } else {
+        d.Doc().ApplyStyleConversion_(d.TextStyle, vdscTextStyle, c.Recursive);
+    }
+    EXPECT_EQ(d.Styles(), c.Styles);
+    EXPECT_EQ(d.UndoTypes().size(), 1u);
+    d.ExpectFormattedAsWhole();
+    d.ExpectUndoRestores();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, EditStylesOverATable,
+    ::testing::Values(
+        TTableInSelectionCase{"TextRecursive", false, 0, 1, true, "T/0 | T/0 T/0 , T/0 T/0 | T/0"},
+        TTableInSelectionCase{"TextNotRecursive", false, 0, 1, false,
+                              "T/0 | 0/0 0/0 , 0/0 0/0 | T/0"},
+        TTableInSelectionCase{"TextFromTheTablesEnd", false, 1, 1, true,
+                              "0/0 | 0/0 0/0 , 0/0 0/0 | T/0"},
+        TTableInSelectionCase{"ParaRecursive", true, 0, 2, true, "0/P | 0/P 0/P , 0/P 0/P | 0/P"},
+        TTableInSelectionCase{"ParaNotRecursive", true, 0, 2, false,
+                              "0/P | 0/0 0/0 , 0/0 0/0 | 0/P"},
+        TTableInSelectionCase{"ParaFromTheTablesEnd", true, 1, 1, true,
+                              "0/0 | 0/0 0/0 , 0/0 0/0 | 0/P"}),
+    [](const ::testing::TestParamInfo<TTableInSelectionCase> &info) { return info.param.Name; });
