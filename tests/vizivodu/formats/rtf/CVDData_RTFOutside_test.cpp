@@ -63,7 +63,16 @@ std::string PlainText(TCustomVDData &doc) {
 // pandoc (2.17) does not read nested tables: it shows a few words of a cell holding one (the
 // words of the nested table's last row and those after it), and it moves a table followed by a
 // paragraph with a note into that note; it does both with the tables LibreOffice writes too. So
-// for pandoc (forPandoc) such cells and tables are left out.
+// for pandoc (forPandoc) such cells and tables are left out. pandoc also takes a "\plain" before
+// the first text of a paragraph for the end of "\intbl" (which "\plain" does not reset): such a
+// cell paragraph comes out before its table, or inside a table of its own, so the cells'
+// paragraphs are shown in another order. For pandoc each paragraph of a cell is checked on its
+// own (Loose), not in the order of the rest.
+struct TShownWords {
+    std::vector<std::string> Ordered;
+    std::vector<std::vector<std::string>> Loose;
+};
+
 bool HoldsTable(TCustomVDData &doc) {
     for (int32_t i = 0; i < doc.ItemCount(); ++i) {
         if (doc.GetItem(i)->StyleNo == StyleNoTable) {
@@ -86,9 +95,15 @@ bool NoteInNextParagraph(TCustomVDData &doc, int32_t itemNo) {
     return false;
 }
 
-void AddShownWords(TCustomVDData &doc, std::vector<std::string> &words, bool forPandoc = false) {
+void AddShownWords(TCustomVDData &doc, TShownWords &shown, bool forPandoc = false,
+                   bool inCell = false) {
     for (int32_t i = 0; i < doc.ItemCount(); ++i) {
         TCustomVDItemInfo *item = doc.GetItem(i);
+        const bool loose = forPandoc && inCell;
+        if (loose && (i == 0 || item->ParaStart(false))) {
+            shown.Loose.emplace_back();
+        }
+        std::vector<std::string> &words = loose ? shown.Loose.back() : shown.Ordered;
         std::string text;
         if (item->IsText()) {
             text = rtl::Utf16ToUtf8(doc.GetItemText(i));
@@ -101,7 +116,7 @@ void AddShownWords(TCustomVDData &doc, std::vector<std::string> &words, bool for
                 for (int32_t c = 0; c < row.GetCount(); ++c) {
                     TVDTableCellData *cell = row.Get(c);
                     if (cell && !(forPandoc && HoldsTable(*cell))) {
-                        AddShownWords(*cell, words, forPandoc);
+                        AddShownWords(*cell, shown, forPandoc, true);
                     }
                 }
             }
@@ -155,8 +170,8 @@ protected:
     }
 
     // Documents with every item kind; answers the words each shows.
-    std::vector<std::vector<std::string>> WriteEveryKindCorpus(bool forPandoc = false) {
-        std::vector<std::vector<std::string>> expected;
+    std::vector<TShownWords> WriteEveryKindCorpus(bool forPandoc = false) {
+        std::vector<TShownWords> expected;
         for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
             test::TTestDocument doc(&Style);
             doc.SetRTFOptions({vdrtfDuplicateUnicode});
@@ -171,11 +186,11 @@ protected:
 
     // LibreOffice converts the files in runs of a hundred (one run of a few hundred files stopped
     // part-way without a word).
-    void ConvertWithLibreOffice(const std::string &to) {
+    void ConvertWithLibreOffice(const std::string &to, uint32_t count = kSeeds) {
         const std::string dir = Folder.Path().string();
-        for (uint32_t first = 1; first <= kSeeds; first += 100) {
+        for (uint32_t first = 1; first <= count; first += 100) {
             std::string files;
-            for (uint32_t seed = first; seed <= std::min(kSeeds, first + 99); ++seed) {
+            for (uint32_t seed = first; seed <= std::min(count, first + 99); ++seed) {
                 files += " doc" + std::to_string(seed) + ".rtf";
             }
             wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
@@ -220,13 +235,50 @@ TEST_F(RTFOutsideReaders, LibreOfficeShowsTheWordsOfEveryItemKind) {
     if (!wbtest::HaveTool("soffice")) {
         GTEST_SKIP() << "soffice is missing";
     }
-    const std::vector<std::vector<std::string>> expected = WriteEveryKindCorpus();
+    const std::vector<TShownWords> expected = WriteEveryKindCorpus();
     ConvertWithLibreOffice("txt:Text (encoded):UTF8");
     for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
         const std::string text =
             wbtest::ReadFileBytes(Folder / ("out/doc" + std::to_string(seed) + ".txt"));
-        EXPECT_TRUE(ShowsInOrder(text, expected[seed - 1])) << seed;
+        EXPECT_TRUE(ShowsInOrder(text, expected[seed - 1].Ordered)) << seed;
     }
+}
+
+// A checkpoint's bookmark in the first paragraph of a cell, of a top-level table and of a nested
+// table that opens its cell. LibreOffice (7.4) leaves out the words before such a bookmark when
+// that paragraph is the document's very first and the row's definition ("\trowd" ...) comes
+// before the row's cells, as RTF allows and Word writes it (LibreOffice writes it only after the
+// cells): so the tables here follow a paragraph.
+TEST_F(RTFOutsideReaders, LibreOfficeShowsTheWordsBeforeACheckpointInACell) {
+    if (!wbtest::HaveTool("soffice")) {
+        GTEST_SKIP() << "soffice is missing";
+    }
+    test::TTestDocument doc(&Style);
+    doc.AddNL(u"ритм", 0, 0);
+    const auto fillCell = [](TVDTableCellData &cell, const std::u16string &before,
+                             const char16_t *name, const std::u16string &after) {
+        cell.AddNL(before, 0, 0);
+        cell.AddNamedCheckpointExTag(name, false, u"");
+        cell.AddNL(after, 1, -1);
+    };
+    auto table = TVDTableItemInfo::CreateEx(1, 2, &doc);
+    TVDTableCellData &first = *table->GetCells(0, 0);
+    first.Clear();
+    fillCell(first, u"alpha beta", u"cp1", u"gamma");
+    TVDTableCellData &second = *table->GetCells(0, 1);
+    second.Clear();
+    auto inner = TVDTableItemInfo::CreateEx(1, 1, &second);
+    TVDTableCellData &innerCell = *inner->GetCells(0, 0);
+    innerCell.Clear();
+    fillCell(innerCell, u"синусовый частота", u"cp2", u"delta");
+    second.AddItem(u"", std::move(inner));
+    second.AddNL(u"after", 0, 0);
+    doc.AddItem(u"", std::move(table));
+    wbtest::WriteFileBytes(Folder / "doc1.rtf", SaveRTFBytes(doc));
+    ConvertWithLibreOffice("txt:Text (encoded):UTF8", 1);
+    const std::string text = wbtest::ReadFileBytes(Folder / "out/doc1.txt");
+    EXPECT_TRUE(ShowsInOrder(
+        text, {"ритм", "alpha", "beta", "gamma", "синусовый", "частота", "delta", "after"}));
 }
 
 TEST_F(RTFOutsideReaders, PandocReadsTheSameWords) {
@@ -246,14 +298,17 @@ TEST_F(RTFOutsideReaders, PandocShowsTheWordsOfEveryItemKind) {
     if (!wbtest::HaveTool("pandoc")) {
         GTEST_SKIP() << "pandoc is missing";
     }
-    const std::vector<std::vector<std::string>> expected = WriteEveryKindCorpus(true);
+    const std::vector<TShownWords> expected = WriteEveryKindCorpus(true);
     for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
         const std::string file = (Folder / ("doc" + std::to_string(seed) + ".rtf")).string();
         // Wide enough that no table cell wraps its words onto lines shared with other cells.
         const std::string text = wbtest::RunCommand("pandoc -f rtf -t plain --wrap=none "
                                                     "--columns=100000 '" +
                                                     file + "'");
-        EXPECT_TRUE(ShowsInOrder(text, expected[seed - 1])) << seed;
+        EXPECT_TRUE(ShowsInOrder(text, expected[seed - 1].Ordered)) << seed;
+        for (const std::vector<std::string> &paragraph : expected[seed - 1].Loose) {
+            EXPECT_TRUE(ShowsInOrder(text, paragraph)) << seed;
+        }
     }
 }
 
