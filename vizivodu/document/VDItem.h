@@ -557,6 +557,9 @@ public:
                                       TVDEStyleConversionType convType, bool recursive);
     virtual void ChooseSubVDData(const TVDStoreSubVDData &) {}
     virtual bool OwnsInplaceEditor(ui::TControl *) { return false; }
+    // The document opens a new undo group: work pending inside the item (a table's cell
+    // editor) becomes part of the document's list first.
+    virtual void FinalizeUndoGroup() {}
     virtual bool MouseMove(ui::TShiftState, int32_t, int32_t, int32_t, TCustomVDData *) {
         return false;
     }

@@ -7,6 +7,7 @@ list(APPEND VIZIVODU_SOURCES
     tables/VDTable_Cells.cpp
     tables/VDTable_Columns.cpp
     tables/VDTable_Edit.cpp
+    tables/VDTable_Inplace.cpp
     tables/VDTable_Layout.cpp
     tables/VDTable_Merge.cpp
     tables/VDTable_Mouse.cpp
@@ -16,8 +17,10 @@ list(APPEND VIZIVODU_SOURCES
     tables/VDTable_PrintQuery.cpp
     tables/VDTable_PrintSplit.cpp
     tables/VDTable_Props.cpp
+    tables/VDTable_Resize.cpp
     tables/VDTable_Restructure.cpp
     tables/VDTable_Styles.cpp
     tables/VDTable_Undo.cpp
     tables/VDTable_UndoGrid.cpp
-    tables/VDTableTemporalEditor.cpp)
+    tables/VDTableTemporalEditor.cpp
+    tables/VDTableInplaceEdit.cpp)

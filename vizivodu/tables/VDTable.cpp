@@ -45,6 +45,9 @@ void TVDTableItemInfo::InitTable(int32_t nRows, int32_t nCols, TCustomVDData *ma
 }
 
 TVDTableItemInfo::~TVDTableItemInfo() {
+    if (FRows->GetMainVDData()) {
+        CloseInplaceEditor(false);
+    }
     Fmt->Clear();
     // The cells are freed while the table and its rows, which they ask about, still stand.
     FRows->Clear();
@@ -117,12 +120,6 @@ void TVDTableItemInfo::SetIntegerProperty(TVDTableIntegerProperty index, int32_t
         FIntegerProperties[index] = value;
     }
     UpdateInplaceColor();
-}
-
-void TVDTableItemInfo::UpdateInplaceColor() {
-    // What keeps copies of the cell colours (an open in-place editor, the root's animated
-    // pictures) belongs to the editing side and the viewer; a table without them has nothing
-    // to refresh.
 }
 
 // ---- Table-wide setters ----
@@ -515,6 +512,7 @@ bool TVDTableItemInfo::GetBoolValueEx(TVDItemBoolPropertyEx prop, const TVDStyle
 
 void TVDTableItemInfo::Hiding() {
     TVDFullLineItemInfo::Hiding();
+    CloseInplaceEditor(false);
     for (int32_t r = 0; r < GetRowCount(); ++r) {
         for (int32_t c = 0; c < GetColCount(); ++c) {
             if (TVDTableCellData *cell = GetCells(r, c)) {

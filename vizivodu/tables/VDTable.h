@@ -35,7 +35,9 @@ class TVDEditVDData;
 class TVDUndoModifyItemProps;
 enum TVDUndoType : uint8_t;
 enum TVDEStyleConversionType : uint8_t;
+enum TVDGetOutDirection : uint8_t;
 class TVDTableTemporalEditor;
+class TVDTableInplaceEdit;
 
 class TVDGraphicInterface;
 class TVDTablePrintInfo;
@@ -413,6 +415,44 @@ public:
     void CleanUpChosen() override;
     bool HasChosenSelection();
 
+    // ---- The in-place cell editor (VDTable_Inplace.cpp) ----
+    // Opens the editor on cell (row, col) of a table inserted in an editor's document (itemNo
+    // -1: the table looks its number up); nothing when OnCellEditing refuses (unless
+    // unquestioning).
+    void CreateInplace(int32_t itemNo, int32_t row, int32_t col, bool buildJumps, bool caretAtStart,
+                       bool caretAtEnd, bool setTime, bool unquestioning);
+    // Closes the open editor; without commit the content goes back without formatting.
+    void CloseInplaceEditor(bool commit);
+    // The editor's destructor gives the content back to the cell and folds its undo groups.
+    void InplaceDeleted(bool clearing);
+    // Folds the editor's undo and redo groups into the main document's lists, one cell record
+    // each; destroyLists: the editor is going away.
+    void MergeInplaceUndo(bool destroyLists);
+    void FinalizeUndoGroup() override { MergeInplaceUndo(false); }
+    // Puts the editor away (keeping its cell and selection) and brings it back.
+    void SaveInplace();
+    void RestoreInplace();
+    void UpdateStoredInplaceSelection();
+    // The open editor and its cell; nullptr and (-1, -1) when none.
+    TVDTableInplaceEdit *GetEditedCell(int32_t &row, int32_t &col) const;
+    TVDTableInplaceEdit *GetInplaceEditor() const { return FInplaceEditor; }
+    bool OwnsInplaceEditor(ui::TControl *editor) override;
+    // Places the editor over its cell after the table was placed at (x, y).
+    void AdjustInserted(int32_t x, int32_t y, bool adjustY, TCustomVDData *vdData) override;
+    // The editor's rectangle in the main document's client coordinates.
+    void SetInplaceBounds(int32_t left, int32_t top, int32_t width, int32_t height);
+    // The caret arriving from a side opens the editor on the cell there.
+    bool EnterItem(TVDEnterDirection from, int32_t coord) override;
+    // The editor's change: the table is formatted again around a content of another size.
+    void InplaceEditorChanged(bool clearRedo);
+    // The caret left the edited cell (WParam of the editor's message).
+    void InplaceCaretExit(TVDTableInplaceEdit &editor, uint32_t direction);
+    // The editor asks to leave the cell in a direction (its OnCaretGetOut).
+    void InplaceCaretGetOut(TVDTableInplaceEdit &editor, TVDGetOutDirection direction);
+    // The table is closed as it goes into the undo list.
+    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) override;
+    bool IsMakingSelection() const { return FMakingSelection; }
+
     // ---- The mouse (points relative to the table's top-left corner) ----
     // The cell at (x, y), answered from the last hit while the point stays well inside it;
     // without ignoreBorders a point on a border or in the band between touching cells hits
@@ -449,6 +489,21 @@ public:
     int32_t MyTop = 0;
     // While above 0 the mouse is ignored.
     int32_t BusyCount = 0;
+    // A grid line dragged with the mouse (VDTable_Resize.cpp): its number (its row or column
+    // is DRNo - 1), the start of that row or column, the press coordinate and the distance
+    // from the press to the line.
+    int32_t DRNo = -1;
+    int32_t DRMin = 0;
+    int32_t DRCoord = 0;
+    int32_t DRDelta = 0;
+    int32_t DRMax = -1;
+    // Draws the dragged line at the mouse, never before the start of its row or column.
+    void DrawDraggedRule(TCustomVDData &sender, int32_t x, int32_t y);
+    // As a release of a dragged line does, in one undo group: height is the distance from the
+    // row's top to the line, width from the column's left edge; without shift the next column
+    // gives up what this one gains.
+    void ResizeRow(int32_t index, int32_t height);
+    void ResizeCol(int32_t index, int32_t width, bool shift);
 
     // ---- Style upkeep ----
     void MarkStylesInUse(TVDDeleteUnusedStylesData &data) override;
@@ -756,13 +811,31 @@ private:
     // The record being read keeps its pictures outside the stream (picture-storage line "2").
     bool FVDFPicturesOutside = false;
 
+    // The open in-place editor, and what SaveInplace keeps of it.
+    TVDTableInplaceEdit *FInplaceEditor = nullptr;
+    struct TInplaceStorage {
+        bool Stored = false;
+        int32_t StartNo = 0, EndNo = 0, StartOffs = 0, EndOffs = 0;
+        int32_t Row = -1, Col = -1;
+    } FStoredInplace;
+    int32_t FMinWidthPlus = 0;
+    int32_t FInplaceMinWidthPlus = 0;
+    void StoreInplaceSelection(TInplaceStorage &storage);
+
     void InitTable(int32_t nRows, int32_t nCols, TCustomVDData *mainVDData);
     TVDStyle *GetStyle() const;
     // The mouse's helpers.
     void ExtendCellSelection(TCustomVDFormattedData &main, int32_t row, int32_t col);
     ui::TCursor BorderCursorAt(TCustomVDFormattedData &main, int32_t x, int32_t y);
-    void MouseDownOnBorder(TCustomVDFormattedData &main, ui::TMouseButton button, int32_t x,
-                           int32_t y);
+    void MouseDownOnBorder(TCustomVDFormattedData &main, ui::TMouseButton button,
+                           ui::TShiftState shift, int32_t x, int32_t y);
+    void EditingClick(ui::TMouseButton button, ui::TShiftState shift, int32_t x, int32_t y,
+                      int32_t itemNo, int32_t row, int32_t col);
+    void SetRowHeightFromDrag(int32_t index, int32_t height, int32_t bottom);
+    void SetColWidthFromDrag(int32_t col, int32_t w, int32_t r, bool isNext);
+    void SetColPercentWidthFromDrag(int32_t col, int32_t w, int32_t r);
+    void StartDraggingRule(TCustomVDFormattedData &main, int32_t no, int32_t coord, bool vertical);
+    void EndDraggingRule(TCustomVDFormattedData &main, int32_t x, int32_t y);
     bool UseStoredColWidths(TVDTableItemFormattingInfo &fmt);
     bool ComputeColumnWidths(int32_t docWidth, TVDTableItemFormattingInfo &fmt,
                              gfx::TCanvas &canvas, bool noCaching,

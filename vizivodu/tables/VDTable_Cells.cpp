@@ -346,7 +346,9 @@ int32_t TVDTableCellData::GetCellHeight() {
         table && table->GetTableOptions().Contains(vdtoIgnoreContentHeight) && FBestHeight > 0;
     int32_t height = 0;
     if (!IsVerticalText() && !ignoreContent) {
-        height = static_cast<TCustomVDFormattedData *>(GetVDData())->DocumentHeight;
+        auto *data = static_cast<TCustomVDFormattedData *>(GetVDData());
+        // The in-place editor's document has the paddings as its margins.
+        height = data->DocumentHeight - (data != this ? 2 * VPad() : 0);
     }
     if (FBestHeight > 0) {
         if (TVDStyle *style = GetVDStyle()) {

@@ -116,9 +116,11 @@ public:
     TVDTableItemInfo *GetTable() const;
     TVDTableRow *GetRow() const;
     bool IsDetached() const { return ContainerUndoItem != nullptr || FList == nullptr; }
-    // The document that holds the content now: the cell itself while no in-place editor edits
-    // it (the editor comes with the editing side).
-    TCustomVDData *GetVDData() override { return this; }
+    // The document that holds the content now: the in-place editor's while the table's editor
+    // edits this cell, else the cell itself.
+    TCustomVDData *GetVDData() override;
+    // The table's in-place editor while it edits this cell, else nullptr.
+    ui::TWinControl *GetEditor() override;
     // The cell's editable document: opens the cell for editing when the table allows it.
     TCustomVDData *Edit();
     void GetParentInfo(int32_t &parentItemNo,

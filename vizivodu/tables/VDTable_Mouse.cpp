@@ -2,13 +2,17 @@
 // releases reach, choosing a cell, and the rectangle of cells a mouse drag selects.
 #include "vizivodu/tables/VDTable.h"
 
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+#include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/layout/formatting/CVDFData.h"
 #include "vizivodu/styles/VDFuncs.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTableInplaceEdit.h"
 #include "vizivodu/tables/VDTable_Cells.h"
 
 #include "platform/ui/Control.h"
 #include "platform/ui/Cursors.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/WinControl.h"
 
 #include <algorithm>
@@ -175,6 +179,9 @@ bool TVDTableItemInfo::StartSelecting(int32_t row, int32_t col, bool fromKeyboar
         FOptions.Contains(vdtoNoCellSelect)) {
         return false;
     }
+    if (FInplaceEditor) {
+        StoreInplaceSelection(FStoredInplace);
+    }
     FSelStartRow = row;
     FSelStartCol = col;
     FSelRowOffs = FSelColOffs = 0;
@@ -205,7 +212,7 @@ void TVDTableItemInfo::DeselectPartial() {
 bool TVDTableItemInfo::MouseMove(ui::TShiftState shift, int32_t x, int32_t y, int32_t itemNo,
                                  TCustomVDData *vdData) {
     TCustomVDFormattedData *main = Formatted(FRows->GetMainVDData());
-    if (GetRowCount() == 0 || GetColCount() == 0 || !main) {
+    if (GetRowCount() == 0 || GetColCount() == 0 || !main || main->UsingThisXorDrawing(this)) {
         return false;
     }
     if (FMakingSelection && !shift.Contains(ui::ssLeft)) {
@@ -254,10 +261,13 @@ void TVDTableItemInfo::ExtendCellSelection(TCustomVDFormattedData &main, int32_t
     FSelRowOffs = rowOffs;
     UpdateCellSelection();
     main.Invalidate();
+    if (FInplaceEditor) {
+        FInplaceEditor->SelectCompletely(FState.Contains(vdtsSelExists));
+    }
 }
 
-// Over the table's borders: the row- and column-selection cursors where a press selects; the
-// sizing cursors come with the editor.
+// Over the table's borders and grid lines: the row- and column-selection cursors where a press
+// selects, the split cursors where a press in an editor drags a line.
 ui::TCursor TVDTableItemInfo::BorderCursorAt(TCustomVDFormattedData &main, int32_t x, int32_t y) {
     const bool vertical = main.IsReallyVerticalText();
     const bool allowSelection = main.GetOptions().Contains(vdoAllowSelection);
@@ -266,9 +276,17 @@ ui::TCursor TVDTableItemInfo::BorderCursorAt(TCustomVDFormattedData &main, int32
         GetVerticalRuleNo(x, minV, zeroChange) == 0) {
         return vertical ? ColSelectCursor : RowSelectCursor;
     }
+    const bool sizing = IsInEditorRoot() && main.AllowChanging();
+    if (sizing && FOptions.Contains(vdtoColSizing) && GetVerticalRuleNo(x, minV, zeroChange) > 0) {
+        return vertical ? ui::crVSplit : ui::crHSplit;
+    }
     if (FOptions.Contains(vdtoColSelect) && allowSelection &&
         GetHorizontalRuleNo(y, minV, zeroChange) == 0) {
         return vertical ? RowSelectCursor : ColSelectCursor;
+    }
+    if (sizing && FOptions.Contains(vdtoRowSizing) &&
+        GetHorizontalRuleNo(y, minV, zeroChange) > 0) {
+        return vertical ? ui::crHSplit : ui::crVSplit;
     }
     return ui::crArrow;
 }
@@ -285,10 +303,16 @@ bool TVDTableItemInfo::MouseDown(ui::TMouseButton button, ui::TShiftState shift,
     if (BusyCount > 0 || shift.Contains(ui::ssDouble)) {
         return false;
     }
-    MyClientTop = MyClientLeft = 0;
     int32_t row = -1, col = -1;
-    if (!GetCellAt(x, y, row, col, false)) {
-        MouseDownOnBorder(*main, button, x, y);
+    const bool hit = GetCellAt(x, y, row, col, false);
+    if (hit && (button == ui::mbLeft || button == ui::mbRight) && IsInEditor() &&
+        FOptions.Contains(vdtoEditing)) {
+        EditingClick(button, shift, x, y, itemNo, row, col);
+        return false;
+    }
+    MyClientTop = MyClientLeft = 0;
+    if (!hit) {
+        MouseDownOnBorder(*main, button, shift, x, y);
         return false;
     }
     TVDTableCellData *cell = GetCells(row, col);
@@ -309,31 +333,132 @@ bool TVDTableItemInfo::MouseDown(ui::TMouseButton button, ui::TShiftState shift,
     return false;
 }
 
-void TVDTableItemInfo::MouseDownOnBorder(TCustomVDFormattedData &main, ui::TMouseButton button,
-                                         int32_t x, int32_t y) {
-    const bool selects = FOptions.Contains(vdtoColSelect) || FOptions.Contains(vdtoRowSelect);
-    if (button != ui::mbLeft || !selects) {
-        FocusControlOf(main);
-    }
-    if (button != ui::mbLeft) {
+// A press in a cell of an editable table opens the cell's editor and gives it the press, in
+// the editor's coordinates; the editor holds the mouse until the release.
+void TVDTableItemInfo::EditingClick(ui::TMouseButton button, ui::TShiftState shift, int32_t x,
+                                    int32_t y, int32_t itemNo, int32_t row, int32_t col) {
+    if (button == ui::mbRight && (IsCellSelected(row, col) || IsInsideSelection())) {
         return;
     }
-    int32_t minV = 0, zeroChange = 0;
-    const int32_t n =
-        FOptions.Contains(vdtoRowSelect) ? GetVerticalRuleNo(x, minV, zeroChange) : -1;
-    const int32_t m =
-        FOptions.Contains(vdtoColSelect) ? GetHorizontalRuleNo(y, minV, zeroChange) : -1;
-    if (m == 0) {
+    int32_t editedRow = -1, editedCol = -1;
+    const bool wasEdited =
+        GetEditedCell(editedRow, editedCol) && editedRow == row && editedCol == col;
+    CreateInplace(itemNo, row, col, shift.Contains(ui::ssCtrl), false, false, button == ui::mbLeft,
+                  false);
+    TVDTableInplaceEdit *editor = GetEditedCell(editedRow, editedCol);
+    if (!editor || editedRow != row || editedCol != col) {
+        return;
+    }
+    editor->SetMouseCapture(true);
+    TVDEditVDData &doc = editor->GetEditVDData();
+    const int32_t textStyleNo = doc.FCurTextStyleNo;
+    const int32_t paraStyleNo = doc.FCurParaStyleNo;
+    TVDTableCellData &cell = *GetCells(row, col);
+    ui::WPARAM keys = button == ui::mbLeft ? ui::MK_LBUTTON : ui::MK_RBUTTON;
+    if (shift.Contains(ui::ssShift)) {
+        keys |= ui::MK_SHIFT;
+    }
+    if (shift.Contains(ui::ssCtrl)) {
+        keys |= ui::MK_CONTROL;
+    }
+    editor->Perform(button == ui::mbLeft ? ui::WM_LBUTTONDOWN : ui::WM_RBUTTONDOWN, keys,
+                    ui::MakeLParam(x - cell.GetLeft(), y - cell.GetTop() - cell.GetExtraVOffs()));
+    int32_t r = -1, c = -1;
+    if (wasEdited || GetEditedCell(r, c) != editor) {
+        return;
+    }
+    // A newly opened editor reports its styles even when the press left them as they were.
+    if (doc.FCurTextStyleNo == textStyleNo) {
+        editor->CurTextStyleChange();
+    }
+    if (doc.FCurParaStyleNo == paraStyleNo) {
+        editor->CurParaStyleChange();
+    }
+}
+
+void TVDTableItemInfo::MouseDownOnBorder(TCustomVDFormattedData &main, ui::TMouseButton button,
+                                         ui::TShiftState shift, int32_t x, int32_t y) {
+    const bool inEditor = IsInEditor();
+    const bool colSizing = inEditor && FOptions.Contains(vdtoColSizing);
+    const bool rowSizing = inEditor && FOptions.Contains(vdtoRowSizing);
+    const bool acts = FOptions.Contains(vdtoRowSizing) || FOptions.Contains(vdtoColSizing) ||
+                      FOptions.Contains(vdtoColSelect) || FOptions.Contains(vdtoRowSelect);
+    if (button != ui::mbLeft || !acts) {
+        CloseInplaceEditor(true);
+        FocusControlOf(main);
+        return;
+    }
+    int32_t n = -1;
+    if (colSizing || FOptions.Contains(vdtoRowSelect)) {
+        n = GetVerticalRuleNo(x, DRMin, DRDelta);
+        DRCoord = x;
+    }
+    if (n > 0 && colSizing) {
+        if (shift.Contains(ui::ssShift)) {
+            FState.Include(vdtsDRChangeTableWidth);
+        } else {
+            FState.Exclude(vdtsDRChangeTableWidth);
+        }
+        StartDraggingRule(main, n, x, true);
+        return;
+    }
+    int32_t m = -1;
+    if (rowSizing || FOptions.Contains(vdtoColSelect)) {
+        m = GetHorizontalRuleNo(y, DRMin, DRDelta);
+        DRCoord = y;
+    }
+    if (m > 0 && rowSizing) {
+        StartDraggingRule(main, m, y, false);
+        return;
+    }
+    if (m == 0 && FOptions.Contains(vdtoColSelect)) {
         if (const int32_t c = GetColAtX(x); c >= 0) {
             SelectCols(c, 1);
             main.SetMouseCapture(this, MyLeft, MyTop);
         }
-    } else if (n == 0) {
+    } else if (n == 0 && FOptions.Contains(vdtoRowSelect)) {
         if (const int32_t r = GetRowAtY(y); r >= 0) {
             SelectRows(r, 1);
             main.SetMouseCapture(this, MyLeft, MyTop);
         }
     }
+}
+
+// The line follows the mouse as the document's XOR drawing; the editor is put away meanwhile.
+void TVDTableItemInfo::StartDraggingRule(TCustomVDFormattedData &main, int32_t no, int32_t coord,
+                                         bool vertical) {
+    DRNo = no;
+    DRDelta -= coord;
+    main.AssignXorDrawing(this, [this](TCustomVDData &sender, int32_t x, int32_t y) {
+        DrawDraggedRule(sender, x, y);
+    });
+    main.SetMouseCapture(this, MyLeft, MyTop);
+    DRMax = -1;
+    if (vertical) {
+        FState.Include(vdtsVerticalDraggedRule);
+    } else {
+        FState.Exclude(vdtsVerticalDraggedRule);
+    }
+    SaveInplace();
+}
+
+void TVDTableItemInfo::EndDraggingRule(TCustomVDFormattedData &main, int32_t x, int32_t y) {
+    main.UnAssignXorDrawing(this);
+    auto *edit = dynamic_cast<TVDEditVDData *>(&main);
+    auto *editor = edit ? dynamic_cast<TCustomViziVoduEdit *>(edit->GetParentControl()) : nullptr;
+    const int32_t no = DRNo;
+    DRNo = -1;
+    main.ReleaseMouseCapture(this);
+    if (no > 0 && CanChange() && (!editor || editor->CanChange())) {
+        if (FState.Contains(vdtsVerticalDraggedRule)) {
+            if (x != DRCoord) {
+                ResizeCol(no - 1, x + DRDelta - DRMin, FState.Contains(vdtsDRChangeTableWidth));
+            }
+        } else if (y != DRCoord) {
+            ResizeRow(no - 1, y + DRDelta - DRMin);
+        }
+    }
+    RestoreInplace();
 }
 
 bool TVDTableItemInfo::MouseUp(ui::TMouseButton button, ui::TShiftState shift, int32_t x, int32_t y,
@@ -343,6 +468,10 @@ bool TVDTableItemInfo::MouseUp(ui::TMouseButton button, ui::TShiftState shift, i
         return false;
     }
     MyClientTop = MyClientLeft = 0;
+    if (button == ui::mbLeft && main->UsingThisXorDrawing(this)) {
+        EndDraggingRule(*main, x, y);
+        return false;
+    }
     int32_t row = -1, col = -1;
     TVDTableCellData *cell = GetCellAt(x, y, row, col, false) ? GetCells(row, col) : nullptr;
     TVDTableCellData *inContent = cell && IsInCellContent(*cell, x, y) ? cell : nullptr;
@@ -350,20 +479,24 @@ bool TVDTableItemInfo::MouseUp(ui::TMouseButton button, ui::TShiftState shift, i
         if (FMakingSelection) {
             FMakingSelection = false;
             int32_t r = 0, c = 0;
-            if (TVDTableCellData *start = FRows->GetMainCell(FSelStartRow, FSelStartCol, r, c)) {
+            TVDTableCellData *start = FSelStartRow >= 0 && FSelStartCol >= 0
+                                          ? FRows->GetMainCell(FSelStartRow, FSelStartCol, r, c)
+                                          : nullptr;
+            if (start && !FInplaceEditor) {
                 Formatted(start->GetVDData())->MouseUp(button, shift, x, y);
             }
             TCustomVDData *chosen = main->GetChosenVDData();
             if (auto *f = Formatted(chosen); f && f->State.Contains(vdstCompletelySelected)) {
                 main->UnassignChosenVDData(chosen);
             }
-        } else if (inContent) {
+        } else if (inContent && !FInplaceEditor) {
             Formatted(inContent->GetVDData())->MouseUp(button, shift, x, y);
         }
         main->ReleaseMouseCapture(this);
+        FStoredInplace.Stored = false;
         return false;
     }
-    if (inContent) {
+    if (inContent && !FInplaceEditor) {
         Formatted(inContent->GetVDData())->MouseUp(button, shift, x, y);
     }
     if (button == ui::mbRight && cell && main->GetOptions().Contains(vdoRClickDeselects) &&

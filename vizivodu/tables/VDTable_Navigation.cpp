@@ -36,7 +36,7 @@ void TVDTableItemInfo::GetCellPosition(const TVDTableCellData *cell, int32_t &ro
 // ---- Neighbouring cells ----
 
 bool TVDTableItemInfo::GetCellTo(int32_t row, int32_t col, TVDCellDirection dir, int32_t &newRow,
-                                 int32_t &newCol, bool quiet, bool) {
+                                 int32_t &newCol, bool quiet, bool canAddRow) {
     const TVDTableCellData *cell = GetCells(row, col);
     switch (dir) {
     case vdcdLeft:
@@ -70,7 +70,7 @@ bool TVDTableItemInfo::GetCellTo(int32_t row, int32_t col, TVDCellDirection dir,
         }
         FRows->GetMainCell(row + cell->GetRowSpan(), col, newRow, newCol);
         return true;
-    case vdcdNext:
+    case vdcdNext: {
         for (int32_t r = row, c = col + 1; r < GetRowCount(); ++r, c = 0) {
             for (; c < FRows->Get(r)->GetCount(); ++c) {
                 if (GetCells(r, c)) {
@@ -80,7 +80,16 @@ bool TVDTableItemInfo::GetCellTo(int32_t row, int32_t col, TVDCellDirection dir,
                 }
             }
         }
+        // At the end of a table in an editor a new row may follow, copying the last one.
+        auto *main = dynamic_cast<TCustomVDFormattedData *>(FRows->GetMainVDData());
+        const int32_t itemNo = GetMyItemNo();
+        if (canAddRow && GetEditVDData() && main && itemNo >= 0 &&
+            !main->IsItemParaProtected(itemNo) && CanChange()) {
+            InsertRows(GetRowCount(), 1, GetRowCount() - 1, false);
+            return GetCellTo(row, col, dir, newRow, newCol, quiet, false);
+        }
         break;
+    }
     case vdcdPrev:
         for (int32_t r = row, c = col - 1; r >= 0;) {
             for (; c >= 0; --c) {
@@ -190,15 +199,11 @@ void TVDTableItemInfo::UnchooseCell() {
 
 void TVDTableItemInfo::CleanUpChosen() {
     ChosenCellRow = ChosenCellCol = -1;
+    CloseInplaceEditor(true);
 }
 
 bool TVDTableItemInfo::HasChosenSelection() {
     return false;
-}
-
-void TVDTableItemInfo::EditCellEx(int32_t, int32_t, bool) {
-    // A table outside an editor opens no editor; choosing the cell of a read-only document is
-    // the formatted document's business.
 }
 
 bool TVDTableItemInfo::IsInsideSelection() {
@@ -269,8 +274,11 @@ void TVDTableItemInfo::KeyDown(uint16_t key, bool) {
 void TVDTableItemInfo::Select(int32_t startRow, int32_t startCol, int32_t rowOffs,
                               int32_t colOffs) {
     TCustomVDData *main = FRows->GetMainVDData();
-    if (!FState.Contains(vdtsInserted) || !main ||
-        !main->GetOptions().Contains(vdoAllowSelection)) {
+    if (!FState.Contains(vdtsInserted)) {
+        return;
+    }
+    CloseInplaceEditor(true);
+    if (!main || !main->GetOptions().Contains(vdoAllowSelection)) {
         return;
     }
     FState.Include(vdtsSelExists);
@@ -290,6 +298,7 @@ void TVDTableItemInfo::SelectCols(int32_t startCol, int32_t count) {
 }
 
 void TVDTableItemInfo::Deselect() {
+    CloseInplaceEditor(true);
     FState.Exclude(vdtsSelExists);
     FSelStartRow = FSelStartCol = -1;
     FSelRowOffs = FSelColOffs = 0;

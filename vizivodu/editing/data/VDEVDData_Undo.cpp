@@ -52,8 +52,9 @@ void TVDEditVDData::FinalizeUndoGroup() {
         return;
     }
     const rtl::TFlagScope finalizing(State, vdstFinalizingUndo);
-    TCustomVDItemInfo *item = FPartialSelectedItem ? FPartialSelectedItem : GetChosenItem();
-    (void)item; // items with pending inner work (the table's cell editor) close it here
+    if (TCustomVDItemInfo *item = FPartialSelectedItem ? FPartialSelectedItem : GetChosenItem()) {
+        item->FinalizeUndoGroup();
+    }
 }
 
 TVDUndoList *TVDEditVDData::GetUndoList() {

@@ -81,6 +81,15 @@ void TVDUndoList::AddInfos(std::unique_ptr<TVDUndoInfos> infos) {
     FGroups.push_back(std::move(infos));
 }
 
+std::unique_ptr<TVDUndoInfos> TVDUndoList::TakeFirst() {
+    if (FGroups.empty()) {
+        return nullptr;
+    }
+    std::unique_ptr<TVDUndoInfos> first = std::move(FGroups.front());
+    FGroups.erase(FGroups.begin());
+    return first;
+}
+
 void TVDUndoList::AddTyping(int32_t caretItemNo, int32_t caretOffs, bool unicode) {
     if (Limit == 0) {
         return;

@@ -179,6 +179,8 @@ public:
     // Appends when AddInfo would; frees the record otherwise. Returns the record appended.
     TVDUndoInfo *AddInfoIfPossible(std::unique_ptr<TVDUndoInfo> info);
     void AddInfos(std::unique_ptr<TVDUndoInfos> infos);
+    // Hands the oldest group over (nullptr when empty).
+    std::unique_ptr<TVDUndoInfos> TakeFirst();
     void AddTyping(int32_t caretItemNo, int32_t caretOffs, bool unicode);
     void AddUntyping(const TVDRawByteString &c, int32_t caretItemNo, int32_t caretOffs);
     void Undo(TVDEditVDData &vdData);

@@ -1,0 +1,515 @@
+// The in-place cell editor through the editor control's messages: a click in a cell opens an
+// editor holding the cell's items, typing goes there, its undo groups fold into the main
+// document's list as one cell record when the cell is left, undo after closing reopens the
+// cell and undoes there, and the keys that leave a cell (Tab, Shift+Tab, arrows at its edges)
+// move to the next cell or out of the table.
+#include "vizivodu/tables/VDTableInplaceEdit.h"
+
+#include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/tables/VDTable.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Mouse.h"
+
+#include <gtest/gtest.h>
+
+using namespace vizivodu;
+
+namespace {
+
+// "before", a 2 x 2 table with the cells "00", "01", "10", "11", and "after".
+struct TInplaceEditing : ::testing::Test {
+    test::TEditorFixture F;
+    TVDTableItemInfo *Table = nullptr;
+    int64_t Time = 1000;
+
+    void SetUp() override {
+        F.Doc().Clear();
+        test::AddTableBetweenParagraphs(F.Doc(), 2, 2);
+        Table = static_cast<TVDTableItemInfo *>(F.Doc().GetItem(1));
+        F.Editor->Format();
+        F.Doc().UndoList->Clear();
+    }
+    ~TInplaceEditing() override { ui::SetMessageTimeForTesting(0); }
+
+    static void Send(ui::TControl &control, uint32_t msg, int32_t x, int32_t y, int64_t &time,
+                     ui::WPARAM keys = 0) {
+        // Presses far apart in time: never a double click.
+        time += 10 * ui::GetDoubleClickTime();
+        ui::SetMessageTimeForTesting(uint32_t(time));
+        control.Perform(msg, keys, ui::MakeLParam(x, y));
+    }
+    // The middle of a cell's box in the main control's client coordinates.
+    rtl::TPoint CellPoint(int32_t row, int32_t col, int32_t dx = 0) {
+        int32_t left = 0, top = 0;
+        F.Doc().GetItemClientCoords(1, left, top);
+        const TVDTableCellData &cell = *Table->GetCells(row, col);
+        return {left + cell.GetLeft() + cell.GetBoxWidth() / 2 + dx,
+                top + cell.GetTop() + cell.GetBoxHeight() / 2};
+    }
+    // A press and a release, the release going to the cell editor that the press opened (it
+    // holds the mouse), as the window system would send it.
+    void ClickCell(int32_t row, int32_t col) {
+        const rtl::TPoint p = CellPoint(row, col);
+        Send(*F.Editor, ui::WM_LBUTTONDOWN, p.X, p.Y, Time, ui::MK_LBUTTON);
+        if (TVDTableInplaceEdit *e = Editor()) {
+            Send(*e, ui::WM_LBUTTONUP, p.X - e->GetLeft(), p.Y - e->GetTop(), Time);
+        } else {
+            Send(*F.Editor, ui::WM_LBUTTONUP, p.X, p.Y, Time);
+        }
+        Settle();
+    }
+    TVDTableInplaceEdit *Editor() {
+        int32_t row = -1, col = -1;
+        return Table->GetEditedCell(row, col);
+    }
+    std::string Edited() {
+        int32_t row = -1, col = -1;
+        return Table->GetEditedCell(row, col) ? std::to_string(row) + std::to_string(col) : "-";
+    }
+    static void Settle() {
+        while (ui::ProcessPostedMessagesForTesting() > 0) {
+        }
+    }
+    // The text of a cell wherever its items are now.
+    std::string Cell(int32_t row, int32_t col) {
+        return test::CellText(*Table->GetCells(row, col)->GetVDData());
+    }
+    std::string Cells() {
+        return Cell(0, 0) + "|" + Cell(0, 1) + "/" + Cell(1, 0) + "|" + Cell(1, 1);
+    }
+    void Type(const char16_t *text) { Editor()->TypeTextForTesting(text); }
+    void Key(uint16_t key, ui::TShiftState shift = {}) {
+        Editor()->KeyPressForTesting(key, shift);
+        Settle();
+    }
+    // The caret in the edited cell, at the start (0) or end (1) of its only item.
+    void CaretInCell(int32_t end) {
+        TVDEditVDData &doc = Editor()->GetEditVDData();
+        const int32_t offs = end ? doc.GetOffsAfterItem(0) : doc.GetOffsBeforeItem(0);
+        doc.SetSelectionBounds(0, offs, 0, offs);
+    }
+};
+
+} // namespace
+
+TEST_F(TInplaceEditing, AClickInACellOpensAnEditorHoldingTheCellsItems) {
+    ClickCell(0, 1);
+    TVDTableInplaceEdit *e = Editor();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(Edited(), "01");
+    EXPECT_EQ(test::CellText(e->GetEditVDData()), "01");
+    EXPECT_EQ(Table->GetCells(0, 1)->ItemCount(), 0) << "the cell is empty while edited";
+    EXPECT_EQ(Table->GetCells(0, 1)->GetVDData(), &e->GetEditVDData());
+    EXPECT_EQ(F.Editor->GetTopLevelEditor(), e);
+    EXPECT_TRUE(e->GetVisible());
+    // Over the cell's box.
+    const rtl::TPoint p = CellPoint(0, 1);
+    EXPECT_TRUE(p.X >= e->GetLeft() && p.X < e->GetLeft() + e->GetWidth());
+    EXPECT_TRUE(p.Y >= e->GetTop() && p.Y < e->GetTop() + e->GetHeight());
+    // Another cell: the first one gets its items back.
+    ClickCell(1, 0);
+    EXPECT_EQ(Edited(), "10");
+    EXPECT_EQ(test::CellText(*Table->GetCells(0, 1)), "01");
+    EXPECT_EQ(Cells(), "00|01/10|11");
+}
+
+TEST_F(TInplaceEditing, TypingInACellThenLeavingItFoldsOneCellRecordThatUndoReopens) {
+    const std::string start = F.VDFBytes();
+    ClickCell(0, 0);
+    CaretInCell(1);
+    Type(u"abc");
+    EXPECT_EQ(Cell(0, 0), "00abc");
+    EXPECT_EQ(Editor()->UndoAction(), vdutTyping);
+    EXPECT_EQ(F.Doc().UndoList->Count(), 0) << "the groups stay in the editor while it is open";
+
+    ClickCell(1, 1);
+    ASSERT_EQ(F.Doc().UndoList->Count(), 1);
+    const std::string typed = [&] {
+        Table->CloseInplaceEditor(true);
+        const std::string bytes = F.VDFBytes();
+        Table->EditCell(1, 1);
+        return bytes;
+    }();
+    const TVDUndoInfos &group = *F.Doc().UndoList->Last();
+    EXPECT_EQ(group.UndoType, vdutModifyItem);
+    ASSERT_EQ(group.Count(), 1);
+    auto *record = dynamic_cast<TVDUndoCellModify *>(group.GetItem(0));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->Row, 0);
+    EXPECT_EQ(record->Col, 0);
+    EXPECT_EQ(record->UndoList->Count(), 1);
+    EXPECT_EQ(F.Editor->UndoAction(), vdutModifyItem);
+
+    // Undo from the main control: the editor on (1, 1) has nothing to undo, so it closes, and
+    // the record opens the first cell again and undoes the typing there, a character a time.
+    F.Editor->Undo();
+    Settle();
+    EXPECT_EQ(Edited(), "00");
+    EXPECT_EQ(Cells(), "00ab|01/10|11");
+    EXPECT_EQ(F.Doc().UndoList->Count(), 0) << "the groups went back into the cell editor";
+    F.Editor->Undo();
+    F.Editor->Undo();
+    EXPECT_EQ(Cells(), "00|01/10|11");
+    EXPECT_EQ(F.Editor->UndoAction(), vdutNone);
+    EXPECT_EQ(F.Editor->RedoAction(), vdutTyping) << "the redo group is the cell editor's";
+    // Closed, the cell holds its items again, and the redo group is a cell record of the main
+    // redo list.
+    Table->CloseInplaceEditor(true);
+    EXPECT_EQ(F.VDFBytes(), start);
+    EXPECT_EQ(F.Editor->RedoAction(), vdutModifyItem);
+
+    while (F.Editor->RedoAction() != vdutNone) {
+        F.Editor->Redo();
+        Settle();
+    }
+    EXPECT_EQ(Cells(), "00abc|01/10|11");
+    // Closing folds the redone typing again, and the bytes are the typed ones.
+    ClickCell(1, 0);
+    Table->CloseInplaceEditor(true);
+    EXPECT_EQ(F.VDFBytes(), typed);
+    EXPECT_EQ(F.Editor->UndoAction(), vdutModifyItem);
+}
+
+TEST_F(TInplaceEditing, UndoInsideTheEditorUndoesItsOwnGroupsFirst) {
+    ClickCell(1, 1);
+    CaretInCell(1);
+    Type(u"Ж");
+    Key(ui::VK_RETURN);
+    Type(u"y");
+    EXPECT_EQ(Cell(1, 1), "11Ж+y");
+    Key('Z', {ui::ssCtrl});
+    EXPECT_EQ(Cell(1, 1), "11Ж+");
+    Key('Z', {ui::ssCtrl});
+    EXPECT_EQ(Cell(1, 1), "11Ж");
+    Key('Z', {ui::ssCtrl});
+    EXPECT_EQ(Cell(1, 1), "11");
+    EXPECT_EQ(F.Doc().UndoList->Count(), 0);
+    Key('Z', {ui::ssCtrl, ui::ssShift});
+    EXPECT_EQ(Cell(1, 1), "11Ж");
+    EXPECT_EQ(Edited(), "11");
+}
+
+TEST_F(TInplaceEditing, AMainEditorWithoutUndoRecordsNothingForTheCell) {
+    F.Editor->SetUndoLimit(0);
+    ClickCell(0, 1);
+    EXPECT_EQ(Editor()->GetUndoLimit(), 0);
+    CaretInCell(1);
+    Type(u"q");
+    ClickCell(1, 1);
+    EXPECT_EQ(Cell(0, 1), "01q");
+    EXPECT_EQ(F.Doc().UndoList->Count(), 0);
+    EXPECT_EQ(F.Doc().RedoList->Count(), 0);
+}
+
+TEST_F(TInplaceEditing, CtrlTabTypesATabInTheCell) {
+    ClickCell(0, 0);
+    CaretInCell(1);
+    Key(ui::VK_TAB, {ui::ssCtrl});
+    EXPECT_EQ(Edited(), "00");
+    const TVDEditVDData &doc = Editor()->GetEditVDData();
+    ASSERT_EQ(doc.ItemCount(), 2);
+    EXPECT_EQ(doc.GetItem(1)->StyleNo, StyleNoTab);
+}
+
+// Keys that leave a cell: where the editor goes, or where the main caret lands.
+struct TExitCase {
+    const char *Name;
+    int32_t Row, Col;
+    int32_t CaretAtEnd;
+    uint16_t Key;
+    ui::TShiftState Shift;
+    const char *Edited;    // "-": no editor
+    const char *MainCaret; // when no editor: item:offset in the main document
+};
+
+const TExitCase ExitCases[] = {
+    {"Tab", 0, 0, 1, ui::VK_TAB, {}, "01", ""},
+    {"Tab at a row's end", 0, 1, 1, ui::VK_TAB, {}, "10", ""},
+    {"Shift+Tab", 1, 0, 0, ui::VK_TAB, {ui::ssShift}, "01", ""},
+    {"Shift+Tab in the first cell", 0, 0, 0, ui::VK_TAB, {ui::ssShift}, "00", ""},
+    {"Right at a cell's end", 0, 0, 1, ui::VK_RIGHT, {}, "01", ""},
+    {"Left at a cell's start", 1, 1, 0, ui::VK_LEFT, {}, "10", ""},
+    {"Down", 0, 1, 1, ui::VK_DOWN, {}, "11", ""},
+    {"Up in the first row", 0, 1, 0, ui::VK_UP, {}, "-", "1:0"},
+    {"Left in the first cell", 0, 0, 0, ui::VK_LEFT, {}, "-", "1:0"},
+    {"Right at the end of the last cell", 1, 1, 1, ui::VK_RIGHT, {}, "-", "1:1"},
+    {"Down in the last row", 1, 0, 0, ui::VK_DOWN, {}, "-", "1:1"},
+};
+
+TEST_F(TInplaceEditing, KeysAtTheCellsEdgesMoveToTheNextCellOrOutOfTheTable) {
+    for (const TExitCase &c : ExitCases) {
+        Table->CloseInplaceEditor(true);
+        Table->EditCell(c.Row, c.Col);
+        ASSERT_NE(Editor(), nullptr) << c.Name;
+        CaretInCell(c.CaretAtEnd);
+        Key(c.Key, c.Shift);
+        EXPECT_EQ(Edited(), c.Edited) << c.Name;
+        if (std::string(c.Edited) == "-") {
+            EXPECT_EQ(F.Caret(), c.MainCaret) << c.Name;
+        }
+        EXPECT_EQ(Cells(), "00|01/10|11") << c.Name;
+        EXPECT_EQ(Table->GetRowCount(), 2) << c.Name;
+    }
+}
+
+TEST_F(TInplaceEditing, TabInTheLastCellAddsARowAndUndoRemovesIt) {
+    const std::string start = F.VDFBytes();
+    Table->EditCell(1, 1);
+    Key(ui::VK_TAB);
+    EXPECT_EQ(Table->GetRowCount(), 3);
+    EXPECT_EQ(Edited(), "20");
+    Table->CloseInplaceEditor(true);
+    while (F.Editor->UndoAction() != vdutNone) {
+        F.Editor->Undo();
+        Settle();
+    }
+    Table->CloseInplaceEditor(true);
+    EXPECT_EQ(Table->GetRowCount(), 2);
+    EXPECT_EQ(F.VDFBytes(), start);
+
+    TabAddsTableRow = false;
+    Table->EditCell(1, 1);
+    Key(ui::VK_TAB);
+    TabAddsTableRow = true;
+    EXPECT_EQ(Table->GetRowCount(), 2);
+    EXPECT_EQ(Edited(), "11");
+}
+
+TEST_F(TInplaceEditing, CaretKeysEnterTheTableThroughItsSides) {
+    // Right at the end of "before" stops before the table, the next Right enters the first
+    // cell at its start.
+    F.SetCaret(0, F.Doc().GetOffsAfterItem(0));
+    F.Editor->KeyPressForTesting(ui::VK_RIGHT);
+    EXPECT_EQ(F.Caret(), "1:0");
+    F.Editor->KeyPressForTesting(ui::VK_RIGHT);
+    ASSERT_EQ(Edited(), "00");
+    EXPECT_EQ(Editor()->GetEditVDData().GetOffsetInCurItem(),
+              Editor()->GetEditVDData().GetOffsBeforeItem(0));
+    Table->CloseInplaceEditor(true);
+    // Left at the start of "after" stops after the table, the next Left enters the last cell
+    // at its end.
+    F.SetCaret(2, F.Doc().GetOffsBeforeItem(2));
+    F.Editor->KeyPressForTesting(ui::VK_LEFT);
+    EXPECT_EQ(F.Caret(), "1:1");
+    F.Editor->KeyPressForTesting(ui::VK_LEFT);
+    ASSERT_EQ(Edited(), "11");
+    EXPECT_EQ(Editor()->GetEditVDData().GetOffsetInCurItem(),
+              Editor()->GetEditVDData().GetOffsAfterItem(0));
+    EXPECT_EQ(Cells(), "00|01/10|11");
+}
+
+TEST_F(TInplaceEditing, TheEditorTakesTheCellsColourPaddingsAndTableChanges) {
+    Table->SetCellHPadding(4);
+    Table->SetCellVPadding(4);
+    F.Editor->Format();
+    Table->EditCell(0, 0);
+    TVDTableInplaceEdit *e = Editor();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->LeftMargin, 4);
+    EXPECT_EQ(e->RightMargin, 4);
+    EXPECT_EQ(e->TopMargin, 4);
+    EXPECT_EQ(e->BottomMargin, 4);
+    Table->SetColor(vdtcColor, gfx::clRed);
+    ASSERT_EQ(Editor(), e);
+    EXPECT_EQ(e->GetColor(), gfx::clRed);
+}
+
+TEST_F(TInplaceEditing, ClearingTheDocumentWithAnOpenEditorGivesTheItemsBackQuietly) {
+    Table->EditCell(1, 0);
+    CaretInCell(1);
+    Type(u"z");
+    F.Doc().Clear();
+    EXPECT_EQ(F.Doc().ItemCount(), 0);
+    EXPECT_EQ(F.Editor->GetTopLevelEditor(), F.Editor);
+}
+
+// ---- The mouse over the table: grid lines dragged, cells selected by dragging ----
+
+namespace {
+
+struct TTableMouse : TInplaceEditing {
+    rtl::TPoint TableOrigin() {
+        int32_t left = 0, top = 0;
+        F.Doc().GetItemClientCoords(1, left, top);
+        return {left, top};
+    }
+    // A table-relative coordinate on grid line n (vertical: a column line), in client
+    // coordinates of the main control.
+    int32_t LineAt(int32_t n, bool vertical) {
+        const TVDTableItemFormattingInfo &fmt = Table->GetFormattingInfo();
+        const int32_t size = vertical ? fmt.FWidth : fmt.FHeight;
+        for (int32_t v = 0; v < size; ++v) {
+            int32_t minV = 0, zero = 0;
+            const int32_t no = vertical ? Table->GetVerticalRuleNo(v, minV, zero)
+                                        : Table->GetHorizontalRuleNo(v, minV, zero);
+            if (no == n) {
+                return v + (vertical ? TableOrigin().X : TableOrigin().Y);
+            }
+        }
+        ADD_FAILURE() << "no grid line " << n;
+        return 0;
+    }
+    int32_t MiddleY() { return TableOrigin().Y + Table->GetFormattingInfo().RowStarts.Get(0) + 5; }
+    int32_t MiddleX() { return TableOrigin().X + Table->GetFormattingInfo().ColStarts.Get(0) + 5; }
+    // Drags from (x, y) by (dx, dy) in the main control, which holds the mouse meanwhile.
+    void Drag(int32_t x, int32_t y, int32_t dx, int32_t dy, ui::WPARAM keys = 0) {
+        Send(*F.Editor, ui::WM_LBUTTONDOWN, x, y, Time, keys | ui::MK_LBUTTON);
+        Send(*F.Editor, ui::WM_MOUSEMOVE, x + dx / 2, y + dy / 2, Time, keys | ui::MK_LBUTTON);
+        Send(*F.Editor, ui::WM_MOUSEMOVE, x + dx, y + dy, Time, keys | ui::MK_LBUTTON);
+        Send(*F.Editor, ui::WM_LBUTTONUP, x + dx, y + dy, Time, keys);
+        Settle();
+    }
+    std::string ColWidths() {
+        const TVDTableItemFormattingInfo &fmt = Table->GetFormattingInfo();
+        return std::to_string(fmt.ColWidths.Get(0)) + "," + std::to_string(fmt.ColWidths.Get(1)) +
+               " of " + std::to_string(fmt.FWidth);
+    }
+    std::string RowHeights() {
+        const TVDTableItemFormattingInfo &fmt = Table->GetFormattingInfo();
+        return std::to_string(fmt.RowStarts.Get(1) - fmt.RowStarts.Get(0)) + "," +
+               std::to_string(fmt.FHeight - fmt.RowStarts.Get(1));
+    }
+    void UndoAll() {
+        while (F.Editor->UndoAction() != vdutNone) {
+            F.Editor->Undo();
+            Settle();
+        }
+    }
+    void RedoAll() {
+        while (F.Editor->RedoAction() != vdutNone) {
+            F.Editor->Redo();
+            Settle();
+        }
+    }
+};
+
+int32_t Width(const TVDTableItemInfo &t, int32_t col) {
+    return t.GetFormattingInfo().ColWidths.Get(col);
+}
+
+TEST_F(TTableMouse, DraggingAColumnLineWidensOneColumnAndNarrowsTheNextInOneUndoStep) {
+    const std::string start = F.VDFBytes();
+    const int32_t w0 = Width(*Table, 0), w1 = Width(*Table, 1);
+    const int32_t total = Table->GetFormattingInfo().FWidth;
+    Drag(LineAt(1, true), MiddleY(), 10, 0);
+    EXPECT_EQ(Width(*Table, 0), w0 + 10) << ColWidths();
+    EXPECT_EQ(Width(*Table, 1), w1 - 10) << ColWidths();
+    EXPECT_EQ(Table->GetFormattingInfo().FWidth, total);
+    EXPECT_EQ(F.Editor->UndoAction(), vdutResize);
+    const std::string resized = F.VDFBytes();
+    F.Editor->Undo();
+    EXPECT_EQ(F.VDFBytes(), start);
+    EXPECT_EQ(Width(*Table, 0), w0);
+    RedoAll();
+    EXPECT_EQ(F.VDFBytes(), resized);
+}
+
+// The preferred widths a drag gave the cells of each column ("0": none).
+std::string BestWidths(const TVDTableItemInfo &t) {
+    std::string out;
+    for (int32_t c = 0; c < t.GetColCount(); ++c) {
+        out += (c ? "," : "") + std::to_string(t.GetCells(0, c)->GetBestWidth()) + "/" +
+               std::to_string(t.GetCells(1, c)->GetBestWidth());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(TTableMouse, ShiftAtThePressOrTheRightBorderChangeOnlyTheDraggedColumn) {
+    struct TCase {
+        const char *Name;
+        int32_t Line, Dx;
+        ui::WPARAM Keys;
+        bool Col0, Col1;
+    } cases[] = {
+        {"line 1", 1, 10, 0, true, true},
+        {"line 1 with Shift", 1, -8, ui::MK_SHIFT, true, false},
+        {"right border", 2, -12, 0, false, true},
+    };
+    for (const TCase &c : cases) {
+        SetUp();
+        Drag(LineAt(c.Line, true), MiddleY(), c.Dx, 0, c.Keys);
+        const std::string widths = BestWidths(*Table);
+        EXPECT_EQ(Table->GetCells(0, 0)->GetBestWidth() != 0, c.Col0) << c.Name << ": " << widths;
+        EXPECT_EQ(Table->GetCells(1, 0)->GetBestWidth() != 0, c.Col0) << c.Name << ": " << widths;
+        EXPECT_EQ(Table->GetCells(0, 1)->GetBestWidth() != 0, c.Col1) << c.Name << ": " << widths;
+        EXPECT_EQ(Table->GetCells(1, 1)->GetBestWidth() != 0, c.Col1) << c.Name << ": " << widths;
+    }
+}
+
+TEST_F(TTableMouse, DraggingARowLineSetsTheRowsHeightAndUndoTakesItBack) {
+    const std::string start = F.VDFBytes();
+    const std::string before = RowHeights();
+    const int32_t h0 = Table->GetFormattingInfo().RowStarts.Get(1);
+    Drag(MiddleX(), LineAt(1, false), 0, 15);
+    EXPECT_EQ(Table->GetFormattingInfo().RowStarts.Get(1), h0 + 15) << RowHeights();
+    EXPECT_EQ(F.Editor->UndoAction(), vdutResize);
+    UndoAll();
+    EXPECT_EQ(RowHeights(), before);
+    EXPECT_EQ(F.VDFBytes(), start);
+    // Upwards past the row's top: no negative height, the content's height stays.
+    Drag(MiddleX(), LineAt(1, false), 0, -200);
+    EXPECT_EQ(RowHeights(), before);
+}
+
+TEST_F(TTableMouse, TheCursorShowsWhatAPressOnTheBordersWouldDo) {
+    struct TCase {
+        const char *Name;
+        int32_t X, Y;
+        ui::TCursor Cursor;
+    };
+    const int32_t colLine = LineAt(1, true), rowLine = LineAt(1, false);
+    const TCase cases[] = {
+        {"column line", colLine, MiddleY(), ui::crHSplit},
+        {"row line", MiddleX(), rowLine, ui::crVSplit},
+        {"left border", TableOrigin().X, MiddleY() + 2, 104},
+        {"top border", MiddleX() + 2, TableOrigin().Y, 105},
+    };
+    for (const TCase &c : cases) {
+        Send(*F.Editor, ui::WM_MOUSEMOVE, c.X, c.Y, Time);
+        EXPECT_EQ(ui::GetShownCursor(*F.Editor), c.Cursor) << c.Name;
+    }
+    // A read-only editor sizes nothing.
+    F.Editor->SetReadOnly(true);
+    Send(*F.Editor, ui::WM_MOUSEMOVE, colLine, MiddleY(), Time);
+    EXPECT_NE(ui::GetShownCursor(*F.Editor), ui::crHSplit);
+}
+
+TEST_F(TTableMouse, DraggingFromACellOverOthersSelectsTheirRectangle) {
+    const rtl::TPoint from = CellPoint(0, 0), to = CellPoint(1, 1);
+    Send(*F.Editor, ui::WM_LBUTTONDOWN, from.X, from.Y, Time, ui::MK_LBUTTON);
+    TVDTableInplaceEdit *e = Editor();
+    ASSERT_NE(e, nullptr) << "the press opened the cell";
+    // The editor holds the mouse: the move and the release reach it.
+    Send(*e, ui::WM_MOUSEMOVE, to.X - e->GetLeft(), to.Y - e->GetTop(), Time, ui::MK_LBUTTON);
+    EXPECT_TRUE(e->GetEditVDData().State.Contains(vdstCompletelySelected));
+    Send(*e, ui::WM_LBUTTONUP, to.X - e->GetLeft(), to.Y - e->GetTop(), Time);
+    Settle();
+    int32_t top = -1, left = -1, cols = 0, rows = 0;
+    ASSERT_TRUE(Table->GetNormalizedSelectionBounds(false, top, left, cols, rows));
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(cols, 2);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(Editor(), nullptr) << "a completed selection of cells closes the editor";
+    EXPECT_EQ(Cells(), "00|01/10|11");
+    for (int32_t r = 0; r < 2; ++r) {
+        for (int32_t c = 0; c < 2; ++c) {
+            EXPECT_TRUE(Table->GetCells(r, c)->State.Contains(vdstCompletelySelected));
+        }
+    }
+}
+
+TEST_F(TTableMouse, APressOnTheLeftBorderSelectsTheRow) {
+    Drag(TableOrigin().X, CellPoint(1, 0).Y, 0, 0);
+    int32_t top = -1, left = -1, cols = 0, rows = 0;
+    ASSERT_TRUE(Table->GetNormalizedSelectionBounds(false, top, left, cols, rows));
+    EXPECT_EQ(top, 1);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(cols, 2);
+    EXPECT_EQ(rows, 1);
+}

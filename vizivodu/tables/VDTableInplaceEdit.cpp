@@ -1,0 +1,449 @@
+// The in-place cell editor and its document: settings taken from the main document, the keys
+// that leave the cell, the posted messages that close it or undo outside it, and the undo record
+// that gives a cell's folded groups back to an editor on that cell.
+#include "vizivodu/tables/VDTableInplaceEdit.h"
+
+#include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTable_Undo.h"
+
+#include "platform/rtl/ScopeExit.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Mouse.h"
+
+namespace vizivodu {
+
+bool TabAddsTableRow = true;
+
+namespace {
+
+std::unique_ptr<TViziVoduVDData> MakeInplaceData(TCustomViziVodu &control) {
+    return std::make_unique<TVDTableInplaceVDData>(&control);
+}
+
+TVDTableInplaceEdit *EditorOf(TVDTableInplaceVDData &doc) {
+    return dynamic_cast<TVDTableInplaceEdit *>(doc.Viewer());
+}
+
+} // namespace
+
+// ---- The editor's document ----
+
+TVDTableCellData *TVDTableInplaceVDData::Cell() {
+    TVDTableInplaceEdit *editor = EditorOf(*this);
+    return editor ? editor->Cell() : nullptr;
+}
+
+TCustomVDData *TVDTableInplaceVDData::GetSourceVDData() {
+    TVDTableCellData *cell = Cell();
+    return cell ? static_cast<TCustomVDData *>(cell) : this;
+}
+
+TCustomVDData *TVDTableInplaceVDData::GetAbsoluteParentData() {
+    TVDTableCellData *cell = Cell();
+    return cell ? cell->GetAbsoluteParentData() : nullptr;
+}
+
+TCustomVDData *TVDTableInplaceVDData::GetAbsoluteRootData() {
+    TVDTableCellData *cell = Cell();
+    return cell ? cell->GetAbsoluteRootData() : TVDEditVDData::GetAbsoluteRootData();
+}
+
+TVDDocRotation TVDTableInplaceVDData::GetRotation() {
+    TVDTableCellData *cell = Cell();
+    return cell ? cell->GetRotation() : vdrotNone;
+}
+
+bool TVDTableInplaceVDData::IsLineOrderReversed() {
+    TVDTableCellData *cell = Cell();
+    return cell && cell->IsLineOrderReversed();
+}
+
+void TVDTableInplaceVDData::GetParentInfo(int32_t &parentItemNo,
+                                          std::unique_ptr<TVDStoreSubVDData> &location) {
+    if (TVDTableCellData *cell = Cell()) {
+        cell->GetParentInfo(parentItemNo, location);
+        return;
+    }
+    TVDEditVDData::GetParentInfo(parentItemNo, location);
+}
+
+rtl::UnicodeString TVDTableInplaceVDData::GetItemHint(TCustomVDData &vdData, int32_t itemNo,
+                                                      const rtl::UnicodeString &upperHint) {
+    TVDTableCellData *cell = Cell();
+    return cell ? cell->GetItemHint(vdData, itemNo, upperHint)
+                : TVDEditVDData::GetItemHint(vdData, itemNo, upperHint);
+}
+
+void TVDTableInplaceVDData::SetDocumentAreaSize(int32_t width, int32_t height, bool updateH,
+                                                bool allowEvents) {
+    TVDEditVDData::SetDocumentAreaSize(width, height, updateH, allowEvents);
+    resized = true;
+}
+
+void TVDTableInplaceVDData::ShowRectangle(int32_t left, int32_t top, int32_t width,
+                                          int32_t height) {
+    TVDTableInplaceEdit *editor = EditorOf(*this);
+    if (!editor || editor->NormalScrolling) {
+        TVDEditVDData::ShowRectangle(left, top, width, height);
+        return;
+    }
+    auto *root = dynamic_cast<TCustomVDFormattedData *>(GetAbsoluteRootData());
+    if (!root || root == this) {
+        return;
+    }
+    rtl::TRect r = rtl::Bounds(left, top, width, height);
+    RotateRectFromDocToScreen(r, vdtrbAbsRoot);
+    root->ShowRectangle(r.Left + root->GetHOffs(), r.Top + root->GetVOffs(), r.Width(), r.Height());
+}
+
+// ---- The editor ----
+
+TVDTableInplaceEdit::TVDTableInplaceEdit(ui::TComponent *owner)
+    : TCustomViziVoduEdit(owner, &MakeInplaceData) {
+    SetBorderStyle(ui::bsNone);
+    SetVScrollVisible(false);
+    SetHScrollVisible(false);
+    LiveSpellingMode = vdlspManualStart;
+}
+
+TVDTableInplaceEdit::~TVDTableInplaceEdit() {
+    auto *parent =
+        FMainVDData ? dynamic_cast<ui::TWinControl *>(FMainVDData->GetParentControl()) : nullptr;
+    const bool returnFocus = !FClearing && parent && (Focused() || parent->Focused());
+    if (FClearing) {
+        if (auto *nested = dynamic_cast<TVDTableInplaceEdit *>(GetVDData().GetInplaceEditor())) {
+            nested->SetClearingState();
+        }
+    }
+    DestroyInplace();
+    if (FMainVDData && FCell) {
+        FMainVDData->UnassignChosenVDData(FCell);
+    }
+    if (FTable) {
+        FTable->InplaceDeleted(FClearing);
+    }
+    if (returnFocus && parent->CanFocus()) {
+        if (auto *scroller = dynamic_cast<TVDScroller *>(parent)) {
+            scroller->SetFocusSilent();
+        } else {
+            parent->SetFocus();
+        }
+    }
+    FCell = nullptr;
+    FTable = nullptr;
+}
+
+TCustomViziVoduEdit *TVDTableInplaceEdit::MainEditor() const {
+    return FMainVDData ? dynamic_cast<TCustomViziVoduEdit *>(FMainVDData->GetParentControl())
+                       : nullptr;
+}
+
+void TVDTableInplaceEdit::SetParentVDData(TCustomVDFormattedData *vdData) {
+    FMainVDData = vdData;
+    TVDOptions options = vdData->GetOptions();
+    options.Exclude(vdoClientTextWidth);
+    SetOptions(options);
+    VDFOptions = vdData->GetVDFOptions();
+    RTFOptions = vdData->GetRTFOptions();
+    SetStyle(vdData->GetVDStyle());
+    SetVSmallStep(1);
+}
+
+void TVDTableInplaceEdit::SetCell(int32_t row, int32_t col, TVDTableItemInfo *table,
+                                  int32_t cellHPadding, int32_t cellVPadding) {
+    FRow = row;
+    FCol = col;
+    FTable = table;
+    FCell = table->GetCells(row, col);
+    SetCellPaddings(cellHPadding, cellVPadding);
+    UpdateVerticalAlignment();
+    TVDEditVDData &doc = GetEditVDData();
+    // Undo records of the cell's content name the root document as their list's owner.
+    if (auto *root = dynamic_cast<TCustomVDFormattedData *>(doc.GetAbsoluteRootData())) {
+        doc.UndoList->FVDData = root;
+        doc.RedoList->FVDData = root;
+    }
+    if (FCell->State.Contains(vdstNoSpecialCharacters)) {
+        doc.State.Include(vdstNoSpecialCharacters);
+    } else {
+        doc.State.Exclude(vdstNoSpecialCharacters);
+    }
+}
+
+void TVDTableInplaceEdit::SetCellPaddings(int32_t cellHPadding, int32_t cellVPadding) {
+    if (FCell && FCell->IsVerticalText()) {
+        std::swap(cellHPadding, cellVPadding);
+    }
+    LeftMargin = RightMargin = cellHPadding;
+    TopMargin = BottomMargin = cellVPadding;
+}
+
+void TVDTableInplaceEdit::UpdateVerticalAlignment() {
+    TVDTableInplaceVDData &doc = GetInplaceData();
+    doc.VAlignment =
+        FCell && FCell->GetRotation() != vdrotNone ? FCell->GetVerticalAlign() : vdveraTop;
+}
+
+bool TVDTableInplaceEdit::resized() {
+    TVDTableInplaceVDData &doc = GetInplaceData();
+    const bool result = doc.resized;
+    doc.resized = false;
+    return result;
+}
+
+void TVDTableInplaceEdit::SelectCompletely(bool select) {
+    TVDEditVDData &doc = GetEditVDData();
+    if (doc.State.Contains(vdstCompletelySelected) == select) {
+        return;
+    }
+    if (select) {
+        doc.State.Include(vdstCompletelySelected);
+        FColor = GetColor();
+        if (TVDStyle *style = GetStyle()) {
+            SetColor(style->GetSelColor());
+        }
+    } else {
+        doc.State.Exclude(vdstCompletelySelected);
+        SetColor(FColor);
+    }
+    if (doc.ItemCount() > 0 && doc.DrawItems.Count() > 0) {
+        doc.ChangeCaret(false, false, true, false);
+    }
+    Invalidate();
+}
+
+bool TVDTableInplaceEdit::BeforeChange(bool fromOutside) {
+    TCustomViziVoduEdit *main = MainEditor();
+    if (!main) {
+        return false;
+    }
+    // The main editor decides (read-only, OnChanging); the cell's own document gets ready.
+    if (!main->BeforeChange(true)) {
+        return false;
+    }
+    TVDEditVDData &doc = GetEditVDData();
+    if (!fromOutside && doc.FCaptureMouseItem) {
+        doc.Beep();
+        return false;
+    }
+    doc.PrepareForEdit();
+    return true;
+}
+
+bool TVDTableInplaceEdit::GetReadOnly() const {
+    const TCustomViziVoduEdit *main = MainEditor();
+    return main ? main->GetReadOnly() : TCustomViziVoduEdit::GetReadOnly();
+}
+
+void TVDTableInplaceEdit::SetReadOnly(bool value) {
+    if (TCustomViziVoduEdit *main = MainEditor()) {
+        main->SetReadOnly(value);
+    }
+    SetFReadOnly(value);
+}
+
+void TVDTableInplaceEdit::DoChange(bool clearRedo) {
+    TCustomViziVoduEdit::DoChange(clearRedo);
+    if (OnChangeEx) {
+        OnChangeEx(this, clearRedo);
+    }
+}
+
+void TVDTableInplaceEdit::Undo() {
+    if (TCustomViziVoduEdit::UndoAction() != vdutNone) {
+        TCustomViziVoduEdit::Undo();
+    } else if (TCustomViziVoduEdit *main = MainEditor()) {
+        main->Undo();
+    }
+}
+
+void TVDTableInplaceEdit::Redo() {
+    if (TCustomViziVoduEdit::RedoAction() != vdutNone) {
+        TCustomViziVoduEdit::Redo();
+    } else if (TCustomViziVoduEdit *main = MainEditor()) {
+        main->Redo();
+    }
+}
+
+void TVDTableInplaceEdit::FreeSelf() {
+    FDestroyingSelf = true;
+    Free();
+}
+
+void TVDTableInplaceEdit::WndProc(ui::TMessage &message) {
+    switch (message.Msg) {
+    case WM_VDCARETGETOUT:
+        CaretGetOutMessage(static_cast<uint32_t>(message.WParam));
+        return;
+    case WM_VDUNDOINPLACE:
+    case WM_VDREDOINPLACE:
+        SetReadOnly(false);
+        message.Msg == WM_VDUNDOINPLACE ? Undo() : Redo();
+        return;
+    case WM_VDSTARTCELLSELECTION:
+        StartCellSelectionMessage(static_cast<uint16_t>(message.WParam));
+        return;
+    case WM_VDCLOSEAFTERSELECTION:
+        CloseAfterSelectionMessage();
+        return;
+    case ui::WM_UNDO:
+    case EM_UNDO:
+    case EM_CANUNDO:
+    case EM_REDO:
+    case EM_CANREDO:
+        if (TCustomViziVoduEdit *main = MainEditor()) {
+            message.Result = main->Perform(message.Msg, message.WParam, message.LParam);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    TCustomViziVoduEdit::WndProc(message);
+}
+
+void TVDTableInplaceEdit::KeyDown(uint16_t &key, ui::TShiftState shift) {
+    FSwallowTab = false;
+    if (key == ui::VK_TAB && !shift.Contains(ui::ssCtrl)) {
+        FSwallowTab = true;
+        ui::PostMessage(this, WM_VDCARETGETOUT,
+                        shift.Contains(ui::ssShift) ? VDGetOutPrevCell : VDGetOutNextCell);
+        key = 0;
+        return;
+    }
+    // Ctrl+Tab types a tab in the cell, as in any editor.
+    TCustomViziVoduEdit::KeyDown(key, shift);
+}
+
+void TVDTableInplaceEdit::KeyPress(char16_t &key) {
+    if (key == u'\t' && FSwallowTab) {
+        FSwallowTab = false;
+        key = 0;
+        return;
+    }
+    TCustomViziVoduEdit::KeyPress(key);
+}
+
+void TVDTableInplaceEdit::CaretGetOutMessage(uint32_t direction) {
+    if (FTable) {
+        FTable->InplaceCaretExit(*this, direction);
+    }
+}
+
+void TVDTableInplaceEdit::StartCellSelectionMessage(uint16_t key) {
+    TVDTableItemInfo *table = FTable;
+    TCustomViziVoduEdit *main = MainEditor();
+    const int32_t row = FRow, col = FCol;
+    if (!table) {
+        return;
+    }
+    table->StartSelecting(row, col, true);
+    FreeSelf();
+    if (main && main->CanFocus()) {
+        main->SetFocus();
+    }
+    table->KeyDown(key, true);
+}
+
+void TVDTableInplaceEdit::CloseAfterSelectionMessage() {
+    auto *parent =
+        FMainVDData ? dynamic_cast<ui::TWinControl *>(FMainVDData->GetParentControl()) : nullptr;
+    if (FTable) {
+        FTable->UpdateStoredInplaceSelection();
+    }
+    FreeSelf();
+    if (parent && parent->GetVisible() && parent->CanFocus()) {
+        parent->SetFocus();
+    }
+}
+
+// ---- Mouse: presses in the cell may start a selection of cells ----
+
+void TVDTableInplaceEdit::MouseDown(ui::TMouseButton button, ui::TShiftState shift, int32_t x,
+                                    int32_t y) {
+    TVDEditVDData &doc = GetEditVDData();
+    if (doc.State.Contains(vdstMakingSelection) && button != ui::mbLeft) {
+        TCustomViziVoduEdit::MouseUp(ui::mbLeft, shift, x, y);
+    }
+    if (button == ui::mbLeft && FClickTime != 0 && !shift.Contains(ui::ssDouble) &&
+        ui::GetMessageTime() - FClickTime <= ui::GetDoubleClickTime()) {
+        // The click that opened the editor and this one make a double click.
+        shift.Include(ui::ssDouble);
+    }
+    FClickTime = 0;
+    TCustomViziVoduEdit::MouseDown(button, shift, x, y);
+    if (FDestroyingSelf || IsDestroying()) {
+        return;
+    }
+    TCustomVDData *absRoot = doc.GetAbsoluteRootData();
+    if (button == ui::mbLeft && FTable &&
+        !(absRoot && absRoot->State.Contains(vdstStartingDragDrop))) {
+        FTable->StartSelecting(FRow, FCol, false);
+    }
+}
+
+void TVDTableInplaceEdit::MouseMove(ui::TShiftState shift, int32_t x, int32_t y) {
+    TVDEditVDData &doc = GetEditVDData();
+    if (doc.State.Contains(vdstMakingSelection) && !shift.Contains(ui::ssLeft)) {
+        TCustomViziVoduEdit::MouseUp(ui::mbLeft, shift, x, y);
+    }
+    TCustomViziVoduEdit::MouseMove(shift, x, y);
+    // A drag that leaves the cell goes on as a selection of cells in the main control.
+    if (shift.Contains(ui::ssLeft) && FTable && FTable->IsMakingSelection()) {
+        if (auto *main = dynamic_cast<TCustomViziVodu *>(MainEditor())) {
+            main->Perform(ui::WM_MOUSEMOVE, ui::MK_LBUTTON,
+                          ui::MakeLParam(x + GetLeft(), y + GetTop()));
+        }
+    }
+}
+
+void TVDTableInplaceEdit::MouseUp(ui::TMouseButton button, ui::TShiftState shift, int32_t x,
+                                  int32_t y) {
+    TCustomViziVoduEdit::MouseUp(button, shift, x, y);
+    if (button == ui::mbLeft || button == ui::mbRight) {
+        SetMouseCapture(false);
+    }
+    if (button == ui::mbLeft && FTable && FTable->IsMakingSelection()) {
+        if (TCustomViziVoduEdit *main = MainEditor()) {
+            const rtl::TValueScope handing(FHandingReleaseOn, true);
+            main->Perform(ui::WM_LBUTTONUP, 0, ui::MakeLParam(x + GetLeft(), y + GetTop()));
+        }
+    }
+    if (FDestroyingSelf || IsDestroying()) {
+        return;
+    }
+    if (GetEditVDData().State.Contains(vdstCompletelySelected)) {
+        ui::PostMessage(this, WM_VDCLOSEAFTERSELECTION);
+    } else {
+        SelectCompletely(false);
+    }
+}
+
+// ---- The folded record ----
+
+void TVDUndoCellModify::Undo(TVDEditVDData &vdData) {
+    TVDTableItemInfo &table = UndoTable(vdData, ItemNo);
+    int32_t row = -1, col = -1;
+    if (!table.GetEditedCell(row, col) || row != Row || col != Col) {
+        table.EditCellEx(Row, Col, true);
+    }
+    TVDTableInplaceEdit *editor = table.GetEditedCell(row, col);
+    if (!editor || row != Row || col != Col) {
+        return;
+    }
+    TVDEditVDData &doc = editor->GetEditVDData();
+    TVDUndoList &target = IsRedo ? *doc.RedoList : *doc.UndoList;
+    while (UndoList->Count() > 0) {
+        target.AddInfos(UndoList->TakeFirst());
+    }
+    if (doc.ItemCount() > 0) {
+        const int32_t itemNo = std::clamp(CaretItemNo, 0, doc.ItemCount() - 1);
+        const int32_t offs =
+            std::clamp(CaretOffs, doc.GetOffsBeforeItem(itemNo), doc.GetOffsAfterItem(itemNo));
+        doc.SetSelectionBounds(itemNo, offs, itemNo, offs);
+    }
+    ui::PostMessage(editor, IsRedo ? WM_VDREDOINPLACE : WM_VDUNDOINPLACE);
+}
+
+} // namespace vizivodu

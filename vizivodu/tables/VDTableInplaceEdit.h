@@ -1,0 +1,151 @@
+// The in-place cell editor: a borderless editor control of its own placed over the content of
+// the table cell it edits, holding the cell's items while it is open. Its document answers as
+// the cell would (parent, root, rotation, hints); its undo groups are folded into the main
+// document's lists as one cell record (TVDUndoCellModify) when it closes or when the main
+// document opens a group of its own. Caret exits (arrow keys at the edges, Tab) and the undo
+// that must happen after the editor is gone are posted messages, so the editor can free itself
+// after its handler has returned.
+#pragma once
+
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+#include "vizivodu/editing/undo/VDUndo_Records.h"
+
+#include "platform/ui/Application.h"
+
+#include <functional>
+
+namespace vizivodu {
+
+class TVDTableItemInfo;
+class TVDTableCellData;
+class TVDTableInplaceEdit;
+
+// Messages the cell editor posts to itself.
+constexpr uint32_t WM_VDCARETGETOUT = ui::WM_USER + 10; // WParam: TVDGetOutDirection, 6 Tab, 7
+constexpr uint32_t WM_VDUNDOINPLACE = ui::WM_USER + 11;
+constexpr uint32_t WM_VDREDOINPLACE = ui::WM_USER + 12;
+constexpr uint32_t WM_VDSTARTCELLSELECTION = ui::WM_USER + 18; // WParam: the arrow's key
+constexpr uint32_t WM_VDCLOSEAFTERSELECTION = 45089;
+// The directions of WM_VDCARETGETOUT beyond TVDGetOutDirection: Tab and Shift+Tab.
+constexpr uint32_t VDGetOutNextCell = 6;
+constexpr uint32_t VDGetOutPrevCell = 7;
+
+// Tab in the last cell appends a row (a program may turn it off).
+extern bool TabAddsTableRow;
+
+// The editor's document: it stands in for the edited cell.
+class TVDTableInplaceVDData : public TVDEditVDData {
+public:
+    using TVDEditVDData::TVDEditVDData;
+    bool resized = false;
+    TVDVerticalAlign VAlignment = vdveraTop;
+
+    TVDTableCellData *Cell();
+    TCustomVDData *GetSourceVDData() override;
+    TCustomVDData *GetAbsoluteParentData() override;
+    TCustomVDData *GetAbsoluteRootData() override;
+    TVDDocRotation GetRotation() override;
+    bool IsLineOrderReversed() override;
+    TVDVerticalAlign GetVerticalAlign() override { return VAlignment; }
+    void GetParentInfo(int32_t &parentItemNo,
+                       std::unique_ptr<TVDStoreSubVDData> &location) override;
+    rtl::UnicodeString GetItemHint(TCustomVDData &vdData, int32_t itemNo,
+                                   const rtl::UnicodeString &upperHint) override;
+    bool CanLoadLayout() override { return false; }
+    // Never paginated on its own.
+    IVDRazavIrezIzirInterface *GetRazavIrezIzirInterface() override { return nullptr; }
+    void SetDocumentAreaSize(int32_t width, int32_t height, bool updateH,
+                             bool allowEvents) override;
+    // Without its own scrolling the main document shows the rectangle.
+    void ShowRectangle(int32_t left, int32_t top, int32_t width, int32_t height) override;
+};
+
+using TVDTableInplaceChangeEvent = std::function<void(TCustomViziVoduEdit *sender, bool clearRedo)>;
+
+class TVDTableInplaceEdit : public TCustomViziVoduEdit {
+public:
+    // Owned by the main document's control (which frees it when it goes first).
+    explicit TVDTableInplaceEdit(ui::TComponent *owner);
+    ~TVDTableInplaceEdit() override;
+
+    TVDTableInplaceVDData &GetInplaceData() {
+        return static_cast<TVDTableInplaceVDData &>(GetVDData());
+    }
+    TVDTableItemInfo *Table() const { return FTable; }
+    TVDTableCellData *Cell() const { return FCell; }
+    int32_t Row() const { return FRow; }
+    int32_t Col() const { return FCol; }
+    TCustomVDFormattedData *MainVDData() const { return FMainVDData; }
+    // The editor of the main document; nullptr when it is not an editor's.
+    TCustomViziVoduEdit *MainEditor() const;
+
+    void SetParentVDData(TCustomVDFormattedData *vdData);
+    void SetCell(int32_t row, int32_t col, TVDTableItemInfo *table, int32_t cellHPadding,
+                 int32_t cellVPadding);
+    void SetCellPaddings(int32_t cellHPadding, int32_t cellVPadding);
+    void UpdateVerticalAlignment();
+    void SetClearingState() { FClearing = true; }
+    bool IsClearing() const { return FClearing; }
+    // Inside its release handler, which hands the release to the main control: closing must
+    // wait for the message loop.
+    bool IsHandingReleaseOn() const { return FHandingReleaseOn; }
+    void PostClose() { ui::PostMessage(this, WM_VDCLOSEAFTERSELECTION); }
+    // The document's area changed since the last question.
+    bool resized();
+    // Shows the selection colour while the cell belongs to a selection of cells.
+    void SelectCompletely(bool select);
+    bool Transparent = false;
+    bool NormalScrolling = false;
+    uint32_t FClickTime = 0;
+    TVDTableInplaceChangeEvent OnChangeEx;
+
+    bool BeforeChange(bool fromOutside) override;
+    bool GetReadOnly() const override;
+    void SetReadOnly(bool value) override;
+    void DoChange(bool clearRedo) override;
+    // Its own groups first, then the main editor's.
+    void Undo() override;
+    void Redo() override;
+    void WndProc(ui::TMessage &message) override;
+
+protected:
+    void KeyDown(uint16_t &key, ui::TShiftState shift) override;
+    void KeyPress(char16_t &key) override;
+    void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int32_t x, int32_t y) override;
+    void MouseMove(ui::TShiftState shift, int32_t x, int32_t y) override;
+    void MouseUp(ui::TMouseButton button, ui::TShiftState shift, int32_t x, int32_t y) override;
+
+private:
+    TCustomVDFormattedData *FMainVDData = nullptr;
+    TVDTableItemInfo *FTable = nullptr;
+    TVDTableCellData *FCell = nullptr;
+    int32_t FRow = -1;
+    int32_t FCol = -1;
+    bool FClearing = false;
+    gfx::TColor FColor = gfx::clNone;
+    bool FDestroyingSelf = false;
+    // Tab's character after a Tab that left the cell.
+    bool FSwallowTab = false;
+    bool FHandingReleaseOn = false;
+
+    void CaretGetOutMessage(uint32_t direction);
+    void StartCellSelectionMessage(uint16_t key);
+    void CloseAfterSelectionMessage();
+    // The posted message frees the editor: the rest of the handler must not touch it.
+    void FreeSelf();
+};
+
+// The cell editor's undo (or redo) groups folded into the main document's list as one record.
+// Undoing it opens the cell again, gives the groups back to its editor and lets the editor undo
+// the last of them from the message loop.
+class TVDUndoCellModify : public TVDCompositeUndo {
+public:
+    int32_t Row = 0;
+    int32_t Col = 0;
+    int32_t CaretItemNo = 0;
+    int32_t CaretOffs = 0;
+    bool RequiresFormattedDocBefore() override { return true; }
+    void Undo(TVDEditVDData &vdData) override;
+};
+
+} // namespace vizivodu

@@ -1,0 +1,654 @@
+// The table's side of the in-place cell editor: opening it on a cell (the cell's items move
+// into it), closing it (they move back and its undo groups fold into the main document's
+// lists), keeping it placed over its cell, the caret leaving the cell, entering the table from
+// its sides, and the cell colour it shows.
+#include "vizivodu/tables/VDTable.h"
+
+#include "vizivodu/document/VDError.h"
+#include "vizivodu/editing/data/VDEVDData.h"
+#include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTableInplaceEdit.h"
+#include "vizivodu/tables/VDTable_Undo.h"
+
+#include "platform/rtl/ScopeExit.h"
+#include "platform/ui/Mouse.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace vizivodu {
+
+namespace {
+
+TCustomVDFormattedData *Formatted(TCustomVDData *data) {
+    return dynamic_cast<TCustomVDFormattedData *>(data);
+}
+
+// The cell's items go from one document to the other. The giver's selection goes first, as it
+// names them; clearing the giver after the drain then must not deselect again.
+void MoveItems(TCustomVDFormattedData &from, TCustomVDFormattedData &to) {
+    from.Deselect(nullptr, false);
+    const rtl::TFlagScope deselected(from.State, vdstDeselecting);
+    to.DrainFrom(&from);
+}
+
+// Formats the editor's document for its present width; the caret and selection stay.
+void FormatKeepingSelection(TVDTableInplaceEdit &editor) {
+    TVDEditVDData &doc = editor.GetEditVDData();
+    int32_t startNo = -1, startOffs = 0, endNo = -1, endOffs = 0;
+    doc.GetSelectionBounds(startNo, startOffs, endNo, endOffs, false);
+    doc.TextWidth = -1;
+    doc.DocumentWidth = -1;
+    editor.Format();
+    if (startNo >= 0 && endNo >= 0 && startNo < doc.ItemCount() && endNo < doc.ItemCount()) {
+        doc.SetSelectionBounds(startNo, startOffs, endNo, endOffs);
+    }
+}
+
+} // namespace
+
+// ---- The cell's current document ----
+
+TCustomVDData *TVDTableCellData::GetVDData() {
+    TVDTableItemInfo *table = FList ? GetTable() : nullptr;
+    TVDTableInplaceEdit *editor = table ? table->GetInplaceEditor() : nullptr;
+    if (editor && editor->Cell() == this) {
+        return &editor->GetEditVDData();
+    }
+    return this;
+}
+
+ui::TWinControl *TVDTableCellData::GetEditor() {
+    TVDTableItemInfo *table = FList ? GetTable() : nullptr;
+    TVDTableInplaceEdit *editor = table ? table->GetInplaceEditor() : nullptr;
+    return editor && editor->Cell() == this ? editor : nullptr;
+}
+
+// ---- Opening ----
+
+void TVDTableItemInfo::CreateInplace(int32_t itemNo, int32_t row, int32_t col, bool buildJumps,
+                                     bool caretAtStart, bool caretAtEnd, bool setTime,
+                                     bool unquestioning) {
+    auto *main = dynamic_cast<TVDEditVDData *>(FRows->GetMainVDData());
+    auto *control = main ? dynamic_cast<TCustomViziVodu *>(main->GetParentControl()) : nullptr;
+    if (!FState.Contains(vdtsInserted) || !main || !control || row < 0 || col < 0 ||
+        row >= GetRowCount() || col >= GetColCount() || !GetCells(row, col) ||
+        (!unquestioning && !DoCellEditing(row, col, false))) {
+        return;
+    }
+    TCustomVDData &absRoot = *main->GetAbsoluteRootData();
+    TVDEditVDData *editorDoc = nullptr;
+    TVDTableInplaceEdit *editor = nullptr;
+    {
+        const rtl::TFlagScope creating(absRoot.State, vdstCreatingInplace);
+        if (itemNo < 0) {
+            itemNo = GetMyItemNo();
+        }
+        CloseInplaceEditor(true);
+        if (FState.Contains(vdtsSelExists)) {
+            Deselect();
+        }
+        main->FPartialSelectedItem = nullptr;
+        main->RestoreSelBounds(itemNo, itemNo, 0, 1, true);
+        main->DoOnSelection(false);
+        TVDTableCellData &cell = *GetCells(row, col);
+        const int32_t vOffs = cell.GetExtraVOffs();
+        auto *mainEditor = dynamic_cast<TCustomViziVoduEdit *>(control);
+        if (mainEditor && mainEditor->GetReadOnly()) {
+            buildJumps = true;
+        }
+        FMinWidthPlus = main->CalculateMinItemWidthPlusEx(itemNo);
+
+        editor = new TVDTableInplaceEdit(control);
+        FInplaceEditor = editor;
+        editor->OnChangeEx = [this](TCustomViziVoduEdit *, bool clearRedo) {
+            InplaceEditorChanged(clearRedo);
+        };
+        editor->OnCaretGetOut = [this](TCustomViziVoduEdit *sender, TVDGetOutDirection d) {
+            InplaceCaretGetOut(static_cast<TVDTableInplaceEdit &>(*sender), d);
+        };
+        editorDoc = &editor->GetEditVDData();
+        if (&control->GetVDData() == main) {
+            {
+                const rtl::TFlagScope skip(editorDoc->State, vdstSkipFormatting);
+                editor->SetBiDiMode(control->GetBiDiMode());
+            }
+            editor->SetCursor(control->GetCursor());
+            editor->SetDelimiters(control->GetDelimiters());
+            editor->AssignEvents(*control);
+            editor->VDFTextStylesReadMode = control->VDFTextStylesReadMode;
+            editor->VDFParaStylesReadMode = control->VDFParaStylesReadMode;
+            editor->UseStyleTemplates = control->UseStyleTemplates;
+        }
+        if (mainEditor) {
+            TVDEditorOptions options = mainEditor->GetEditorOptions();
+            options.Include(vdoWantTabs);
+            editor->SetEditorOptions(options);
+            editor->CustomCaretInterval = mainEditor->CustomCaretInterval;
+            editor->SetUndoLimit(mainEditor->GetUndoLimit() != 0 ? -1 : 0);
+        }
+        editor->SetColor(GetCellColor(row, col, true, true));
+        editor->Transparent = IsCellUnderlayTransparent(row, col);
+        editor->SetParentVDData(main);
+        editor->SetParent(control);
+        TVDStyle *style = GetStyle();
+        editor->SetCell(row, col, this, style ? style->GetAsPixels(FCellHPadding) : 0,
+                        style ? style->GetAsPixels(FCellVPadding) : 0);
+        MoveItems(cell, *editorDoc);
+
+        main->GetItemClientCoords(itemNo, MyLeft, MyTop);
+        SetInplaceBounds(MyLeft + cell.GetLeft(), MyTop + cell.GetTop() + vOffs, cell.GetBoxWidth(),
+                         cell.GetBoxHeight() - vOffs);
+        editor->Format();
+        if (editorDoc->DocumentHeight > editor->GetClientHeight() &&
+            cell.GetRotation() == vdrotNone) {
+            editor->NormalScrolling = true;
+            editor->SetWheelStep(control->GetWheelStep());
+        }
+        if (setTime) {
+            editor->FClickTime = ui::GetMessageTime();
+        }
+        editor->SetVisible(true);
+        main->AssignChosenVDData(&cell, this);
+        ChosenCellRow = row;
+        ChosenCellCol = col;
+        if (gfx::TCanvas *canvas = editorDoc->GetFormatCanvas()) {
+            FInplaceMinWidthPlus = editorDoc->CalculateMinDocWidthPlus(0, nullptr, *canvas);
+        }
+    }
+    (void)buildJumps; // the editor's hyperlinks are numbered with the main document's
+    if (editorDoc->ItemCount() > 0 && (caretAtStart || caretAtEnd)) {
+        if (caretAtEnd) {
+            const int32_t last = editorDoc->ItemCount() - 1;
+            const int32_t offs = editorDoc->GetOffsAfterItem(last);
+            editorDoc->SetSelectionBounds(last, offs, last, offs);
+        }
+        if (caretAtStart) {
+            const int32_t offs = editorDoc->GetOffsBeforeItem(0);
+            editorDoc->SetSelectionBounds(0, offs, 0, offs);
+        }
+        editor->CurTextStyleChange();
+        editor->CurParaStyleChange();
+    }
+    if (control->FocusedEx()) {
+        const rtl::TFlagScope noKillFocus(absRoot.State, vdstNoKillFocusEvents);
+        editor->SetFocusSilent();
+    }
+}
+
+// ---- Closing ----
+
+void TVDTableItemInfo::CloseInplaceEditor(bool commit) {
+    TVDTableInplaceEdit *editor = FInplaceEditor;
+    if (!editor || editor->IsDestroying()) {
+        return;
+    }
+    if (editor->IsHandingReleaseOn()) {
+        editor->PostClose();
+        return;
+    }
+    TCustomVDFormattedData *main = Formatted(FRows->GetMainVDData());
+    if (commit) {
+        if (main) {
+            main->UnassignChosenVDData(editor->Cell());
+        }
+    } else {
+        editor->SetClearingState();
+    }
+    // UnassignChosenVDData may have closed it already (the table's CleanUpChosen).
+    if (FInplaceEditor != editor) {
+        return;
+    }
+    auto *edit = dynamic_cast<TVDEditVDData *>(main);
+    const int32_t upDownX = edit ? edit->GetUpDownMovingX() : INT_MAX;
+    editor->Free();
+    FInplaceEditor = nullptr;
+    if (edit) {
+        edit->SetUpDownMovingX(upDownX);
+    }
+}
+
+void TVDTableItemInfo::InplaceDeleted(bool clearing) {
+    TVDTableInplaceEdit *editor = FInplaceEditor;
+    if (!editor) {
+        return;
+    }
+    TCustomVDFormattedData *main = Formatted(FRows->GetMainVDData());
+    TCustomVDData *absRoot = main ? main->GetAbsoluteRootData() : nullptr;
+    auto *control = main ? dynamic_cast<TVDScroller *>(main->GetParentControl()) : nullptr;
+    const bool quick = clearing || !main || (absRoot && absRoot->State.Contains(vdstClearing)) ||
+                       !control || !control->WindowCreated() || control->IsDestroying();
+    const int32_t row = editor->Row(), col = editor->Col();
+    // A document being cleared keeps no undo of what goes with it.
+    if (!(main && main->State.Contains(vdstClearing)) &&
+        !(absRoot && absRoot->State.Contains(vdstClearing))) {
+        MergeInplaceUndo(true);
+    }
+    TInplaceStorage selection;
+    StoreInplaceSelection(selection);
+    TVDTableCellData *cell = editor->Cell();
+    TVDEditVDData &doc = editor->GetEditVDData();
+    if (cell) {
+        const bool wasClearing = cell->State.Contains(vdstClearing);
+        const rtl::TFlagScope cellClearing(cell->State, vdstClearing, quick || wasClearing);
+        MoveItems(doc, *cell);
+    }
+    FInplaceEditor = nullptr;
+    if (!quick && cell) {
+        main->GetItemClientCoords(GetMyItemNo(), MyClientLeft, MyClientTop);
+        {
+            const rtl::TFlagScope formattingPart(absRoot->State, vdstFormattingPart);
+            cell->Format(false, true);
+        }
+        if (cell->ItemCount() > 0 && selection.StartNo < cell->ItemCount() &&
+            selection.EndNo < cell->ItemCount() && selection.StartNo >= 0 && selection.EndNo >= 0) {
+            cell->SetSelectionBounds(selection.StartNo, selection.StartOffs, selection.EndNo,
+                                     selection.EndOffs);
+        }
+        main->Invalidate();
+        if (auto *rootEditor = dynamic_cast<TCustomViziVoduEdit *>(
+                absRoot ? absRoot->GetParentControl() : nullptr)) {
+            rootEditor->AfterCaretMove();
+        }
+    }
+    if (OnCellEndEdit) {
+        OnCellEndEdit(*this, row, col, quick);
+    }
+}
+
+void TVDTableItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) {
+    CloseInplaceEditor(false);
+    TVDFullLineItemInfo::MovingToUndoList(itemNo, vdData);
+}
+
+// ---- Undo folding ----
+
+namespace {
+
+void MergeInplaceUndoList(TVDTableItemInfo &table, TVDTableInplaceEdit &editor,
+                          std::unique_ptr<TVDUndoList> &editorList, TVDUndoList &mainList,
+                          TVDEditVDData &main, bool isRedo, bool destroyLists) {
+    if (editorList->Count() == 0) {
+        mainList.PopIfEmpty();
+        return;
+    }
+    if (isRedo) {
+        main.BeginRedoSequence(vdutModifyItem, {});
+    } else {
+        main.BeginUndoSequence(vdutModifyItem, false);
+    }
+    TVDEditVDData &doc = editor.GetEditVDData();
+    auto record = std::make_unique<TVDUndoCellModify>();
+    record->Row = editor.Row();
+    record->Col = editor.Col();
+    record->CaretItemNo = doc.GetCurItemNo();
+    record->CaretOffs = doc.GetOffsetInCurItem();
+    record->Action = vduModifyItem;
+    record->ItemNo = table.GetUndoItemNo();
+    record->IsRedo = isRedo;
+    const int32_t caretItemNo = editorList->Last()->CaretItemNo;
+    const int32_t caretOffs = editorList->Last()->CaretOffs;
+    const int32_t limit = editorList->Limit;
+    record->UndoList = std::move(editorList);
+    if (!destroyLists) {
+        editorList = std::make_unique<TVDUndoList>(mainList.FVDData);
+        editorList->Limit = limit;
+    } else {
+        // The editor keeps an empty list while it finishes its destruction.
+        editorList = std::make_unique<TVDUndoList>(mainList.FVDData);
+        editorList->Limit = 0;
+    }
+    if (mainList.Limit == 0 || !mainList.Last()) {
+        return;
+    }
+    mainList.AddInfo(std::move(record));
+    mainList.Last()->CaretItemNo = caretItemNo;
+    mainList.Last()->CaretOffs = caretOffs;
+}
+
+} // namespace
+
+void TVDTableItemInfo::MergeInplaceUndo(bool destroyLists) {
+    TVDTableInplaceEdit *editor = FInplaceEditor;
+    TVDEditVDData *main = GetEditVDData();
+    if (!editor || !main) {
+        return;
+    }
+    TVDEditVDData &doc = editor->GetEditVDData();
+    const TVDUndoDest dest = main->UndoDest;
+    MergeInplaceUndoList(*this, *editor, doc.UndoList, *main->UndoList, *main, false, destroyLists);
+    MergeInplaceUndoList(*this, *editor, doc.RedoList, *main->RedoList, *main, true, destroyLists);
+    main->UndoDest = dest;
+}
+
+// ---- Putting away and bringing back ----
+
+void TVDTableItemInfo::StoreInplaceSelection(TInplaceStorage &storage) {
+    storage.Stored = false;
+    if (!FInplaceEditor) {
+        return;
+    }
+    TVDEditVDData &doc = FInplaceEditor->GetEditVDData();
+    doc.GetSelectionBounds(storage.StartNo, storage.StartOffs, storage.EndNo, storage.EndOffs,
+                           false);
+    storage.Row = FInplaceEditor->Row();
+    storage.Col = FInplaceEditor->Col();
+    storage.Stored = true;
+}
+
+void TVDTableItemInfo::SaveInplace() {
+    if (!FInplaceEditor) {
+        return;
+    }
+    StoreInplaceSelection(FStoredInplace);
+    CloseInplaceEditor(true);
+}
+
+void TVDTableItemInfo::RestoreInplace() {
+    if (!FStoredInplace.Stored) {
+        return;
+    }
+    const TInplaceStorage stored = FStoredInplace;
+    FStoredInplace.Stored = false;
+    CreateInplace(-1, stored.Row, stored.Col, true, false, true, false, false);
+    int32_t row = -1, col = -1;
+    if (TVDTableInplaceEdit *editor = GetEditedCell(row, col);
+        editor && row == stored.Row && col == stored.Col) {
+        TVDEditVDData &doc = editor->GetEditVDData();
+        if (stored.StartNo >= 0 && stored.EndNo >= 0 && stored.StartNo < doc.ItemCount() &&
+            stored.EndNo < doc.ItemCount()) {
+            doc.SetSelectionBounds(stored.StartNo, stored.StartOffs, stored.EndNo, stored.EndOffs);
+        }
+        editor->Invalidate();
+    }
+}
+
+void TVDTableItemInfo::UpdateStoredInplaceSelection() {
+    if (FInplaceEditor && FStoredInplace.Stored && FInplaceEditor->Row() == FStoredInplace.Row &&
+        FInplaceEditor->Col() == FStoredInplace.Col) {
+        StoreInplaceSelection(FStoredInplace);
+    }
+}
+
+TVDTableInplaceEdit *TVDTableItemInfo::GetEditedCell(int32_t &row, int32_t &col) const {
+    if (!FInplaceEditor) {
+        row = col = -1;
+        return nullptr;
+    }
+    row = FInplaceEditor->Row();
+    col = FInplaceEditor->Col();
+    return FInplaceEditor;
+}
+
+bool TVDTableItemInfo::OwnsInplaceEditor(ui::TControl *editor) {
+    return editor && editor == FInplaceEditor;
+}
+
+// ---- Placing ----
+
+void TVDTableItemInfo::SetInplaceBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
+    TVDTableInplaceEdit *editor = FInplaceEditor;
+    TCustomVDFormattedData *main = Formatted(FRows->GetMainVDData());
+    if (!editor || !main) {
+        return;
+    }
+    TVDEditVDData &doc = editor->GetEditVDData();
+    const bool rotated = doc.GetRotation() != vdrotNone;
+    if (!rotated) {
+        height = std::min(height, 10000);
+    }
+    rtl::TRect r = rtl::Bounds(left, top, width, height);
+    main->RotateRectFromDocToScreen(r, vdtrbRoot);
+    editor->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    if (FState.Contains(vdtsFormatInplace)) {
+        FormatKeepingSelection(*editor);
+    }
+    FState.Exclude(vdtsFormatInplace);
+}
+
+void TVDTableItemInfo::AdjustInserted(int32_t x, int32_t y, bool, TCustomVDData *) {
+    TVDTableInplaceEdit *editor = FInplaceEditor;
+    if (editor && editor->Cell() && !editor->IsDestroying()) {
+        TVDTableCellData &cell = *editor->Cell();
+        const int32_t vOffs = cell.GetExtraVOffs();
+        const bool reformat =
+            FState.Contains(vdtsFormatInplace) || editor->GetWidth() != cell.GetBoxWidth();
+        FState.Exclude(vdtsFormatInplace);
+        SetInplaceBounds(x + cell.GetLeft(), y + cell.GetTop() + vOffs, cell.GetBoxWidth(),
+                         cell.GetBoxHeight() - vOffs);
+        if (reformat) {
+            FormatKeepingSelection(*editor);
+            if (editor->Transparent) {
+                editor->Invalidate();
+            }
+        }
+    }
+    MyClientLeft = x;
+    MyClientTop = y;
+}
+
+// The editor's content changed size: the table is laid out again around it.
+void TVDTableItemInfo::InplaceEditorChanged(bool clearRedo) {
+    TVDTableInplaceEdit *editor = FInplaceEditor;
+    TVDEditVDData *main = GetEditVDData();
+    if (!FState.Contains(vdtsInplaceIsReformatting) && editor && main && editor->resized()) {
+        Fmt->FWidth = 0;
+        const rtl::TFlagScope reformatting(FState, vdtsInplaceIsReformatting);
+        const rtl::TRect before = editor->GetBoundsRect();
+        bool fullFormat = false;
+        TVDEditVDData &doc = editor->GetEditVDData();
+        if (gfx::TCanvas *canvas = doc.GetFormatCanvas()) {
+            const int32_t w = doc.CalculateMinDocWidthPlus(0, nullptr, *canvas);
+            if (w != FInplaceMinWidthPlus) {
+                FInplaceMinWidthPlus = w;
+                const int32_t m = main->CalculateMinItemWidthPlusEx(GetMyItemNo());
+                fullFormat = m != FMinWidthPlus &&
+                             (m > main->DocumentWidth || FMinWidthPlus >= main->DocumentWidth);
+                FMinWidthPlus = m;
+            }
+        }
+        main->Reformat(fullFormat, false, true, GetMyItemNo(), false);
+        (void)editor->resized();
+        if (editor->GetBoundsRect() != before) {
+            main->Refresh();
+        }
+    }
+    NotifyChangedEx(clearRedo);
+}
+
+// ---- Leaving the cell ----
+
+void TVDTableItemInfo::InplaceCaretGetOut(TVDTableInplaceEdit &editor,
+                                          TVDGetOutDirection direction) {
+    const bool shift = ui::GetCurrentShiftState().Contains(ui::ssShift);
+    if (shift && direction <= vddDown) {
+        static constexpr uint16_t arrows[4] = {ui::VK_LEFT, ui::VK_UP, ui::VK_RIGHT, ui::VK_DOWN};
+        ui::PostMessage(&editor, WM_VDSTARTCELLSELECTION, arrows[direction]);
+    } else {
+        ui::PostMessage(&editor, WM_VDCARETGETOUT, direction);
+    }
+}
+
+void TVDTableItemInfo::InplaceCaretExit(TVDTableInplaceEdit &editor, uint32_t direction) {
+    auto *main = dynamic_cast<TVDEditVDData *>(FRows->GetMainVDData());
+    auto *control = main ? dynamic_cast<ui::TWinControl *>(main->GetParentControl()) : nullptr;
+    if (!main) {
+        return;
+    }
+    auto focusMain = [control] {
+        if (control && control->CanFocus()) {
+            control->SetFocus();
+        }
+    };
+    if (direction == vddTop || direction == vddBottom) {
+        auto *root = dynamic_cast<TVDEditVDData *>(main->GetAbsoluteRootData());
+        auto *rootControl =
+            root ? dynamic_cast<ui::TWinControl *>(root->GetParentControl()) : nullptr;
+        if (root && root->ItemCount() > 0) {
+            if (rootControl && rootControl->CanFocus()) {
+                rootControl->SetFocus();
+            }
+            // Closing the editors first: a caret set while one is open would stay inside it.
+            root->DestroyInplace();
+            const int32_t itemNo = direction == vddTop ? 0 : root->ItemCount() - 1;
+            const int32_t offs =
+                direction == vddTop ? root->GetOffsBeforeItem(0) : root->GetOffsAfterItem(itemNo);
+            root->SetSelectionBounds(itemNo, offs, itemNo, offs);
+            root->Invalidate();
+        }
+        return;
+    }
+    static constexpr TVDCellDirection cellDirections[8] = {
+        vdcdLeft, vdcdUp, vdcdRight, vdcdDown, vdcdLeft, vdcdRight, vdcdNext, vdcdPrev};
+    const int32_t row = editor.Row(), col = editor.Col();
+    int32_t newRow = row, newCol = col;
+    if (direction < 8 &&
+        GetCellTo(row, col, cellDirections[direction], newRow, newCol, false, TabAddsTableRow)) {
+        const bool vertical = direction == vddUp || direction == vddDown;
+        int32_t x = INT_MAX;
+        if (vertical) {
+            TVDEditVDData &doc = editor.GetEditVDData();
+            x = doc.GetUpDownMovingX();
+            if (x == INT_MAX) {
+                x = doc.FCustomCaretRect.Left + doc.GetHOffs();
+            }
+            x += editor.GetLeft();
+        }
+        const bool atStart =
+            direction == vddRight || direction == vddDown || direction == VDGetOutNextCell;
+        CreateInplace(-1, newRow, newCol, false, atStart, !atStart, false, false);
+        int32_t r = -1, c = -1;
+        TVDTableInplaceEdit *opened = GetEditedCell(r, c);
+        if (vertical && opened && r == newRow && c == newCol) {
+            TVDEditVDData &doc = opened->GetEditVDData();
+            if (doc.DrawItems.Count() > 0) {
+                const int32_t lx = x - opened->GetLeft() + doc.GetHOffs();
+                const int32_t ly = direction == vddUp ? doc.DocumentHeight - 1 : 0;
+                int32_t no = -1, offs = 0, itemNo = -1, itemOffs = 0;
+                doc.FindDrawItemForSel(lx, ly, no, offs, false, false, false, false);
+                if (no >= 0) {
+                    doc.DrawItem2Item(no, offs, itemNo, itemOffs);
+                    doc.SetSelectionBounds(itemNo, itemOffs, itemNo, itemOffs);
+                    doc.SetUpDownMovingX(x - opened->GetLeft());
+                }
+            }
+        }
+        return;
+    }
+    const int32_t itemNo = GetMyItemNo();
+    TVDTableCellData *cell = GetCells(row, col);
+    int32_t offs = -1;
+    if ((direction == vddLeft && col == 0) || (direction == vddUp && row == 0)) {
+        offs = 0;
+    } else if (cell && ((direction == vddRight && col + cell->GetColSpan() >= GetColCount()) ||
+                        (direction == vddDown && row + cell->GetRowSpan() >= GetRowCount()))) {
+        offs = 1;
+    }
+    if (offs < 0 || itemNo < 0) {
+        return;
+    }
+    focusMain();
+    CloseInplaceEditor(true);
+    main->SetSelectionBounds(itemNo, offs, itemNo, offs);
+    main->Invalidate();
+}
+
+// ---- Editing a cell and entering the table ----
+
+void TVDTableItemInfo::EditCellEx(int32_t row, int32_t col, bool unquestioning) {
+    if (!FState.Contains(vdtsInserted)) {
+        return;
+    }
+    TCustomVDData *main = FRows->GetMainVDData();
+    if (!IsInEditor()) {
+        if (auto *f = Formatted(main); f && GetCells(row, col)) {
+            f->AssignChosenVDData(GetCells(row, col), this);
+        }
+        return;
+    }
+    if (!unquestioning && !FOptions.Contains(vdtoEditing)) {
+        return;
+    }
+    if (auto *outerCell = dynamic_cast<TVDTableCellData *>(main)) {
+        TVDTableItemInfo *outer = outerCell->GetTable();
+        int32_t r = -1, c = -1;
+        if (outer) {
+            outer->GetCellPosition(outerCell, r, c);
+        }
+        if (!outer || r < 0) {
+            throw EViziVoduError(u"Internal error");
+        }
+        outer->EditCellEx(r, c, unquestioning);
+        // The outer editor now holds this table; its document is this table's main one.
+        main = FRows->GetMainVDData();
+    }
+    if (!dynamic_cast<TVDTableCellData *>(main)) {
+        CreateInplace(-1, row, col, false, true, false, false, unquestioning);
+    }
+}
+
+bool TVDTableItemInfo::EnterItem(TVDEnterDirection from, int32_t coord) {
+    if (FRows->Empty() || GetRowCount() == 0 || GetColCount() == 0 ||
+        !FOptions.Contains(vdtoEditing)) {
+        return false;
+    }
+    switch (from) {
+    case vdedLeft:
+        CreateInplace(-1, 0, 0, false, true, false, false, false);
+        return true;
+    case vdedRight: {
+        int32_t row = GetRowCount() - 1, col = GetColCount() - 1;
+        FRows->GetMainCell(row, col, row, col);
+        CreateInplace(-1, row, col, false, false, true, false, false);
+        return true;
+    }
+    case vdedTop:
+    case vdedBottom: {
+        int32_t column = -1;
+        for (int32_t c = 0; c < Fmt->ColStarts.GetCount() && c < Fmt->ColWidths.GetCount(); ++c) {
+            const int32_t start = Fmt->ColStarts.Get(c);
+            if (coord >= start && coord <= start + Fmt->ColWidths.Get(c)) {
+                column = c;
+                break;
+            }
+        }
+        if (column < 0) {
+            return false;
+        }
+        int32_t row = from == vdedTop ? 0 : GetRowCount() - 1, col = column;
+        FRows->GetMainCell(row, col, row, col);
+        CreateInplace(-1, row, col, false, from == vdedTop, true, false, false);
+        int32_t r = -1, c = -1;
+        if (TVDTableInplaceEdit *editor = GetEditedCell(r, c); editor && r == row && c == col) {
+            TVDEditVDData &doc = editor->GetEditVDData();
+            if (doc.DrawItems.Count() > 0) {
+                const int32_t x = coord - Fmt->ColStarts.Get(column);
+                const int32_t y = from == vdedTop ? 0 : doc.DocumentHeight;
+                int32_t no = -1, offs = 0, itemNo = -1, itemOffs = 0;
+                doc.FindDrawItemForSel(x, y, no, offs, false, false, false, false);
+                if (no >= 0) {
+                    doc.DrawItem2Item(no, offs, itemNo, itemOffs);
+                    doc.SetSelectionBounds(itemNo, itemOffs, itemNo, itemOffs);
+                }
+            }
+        }
+        return true;
+    }
+    }
+    return false;
+}
+
+// ---- The colour the editor shows ----
+
+void TVDTableItemInfo::UpdateInplaceColor() {
+    if (FInplaceEditor && FInplaceEditor->Cell()) {
+        const int32_t row = FInplaceEditor->Row(), col = FInplaceEditor->Col();
+        FInplaceEditor->SetColor(GetCellColor(row, col, true, true));
+        FInplaceEditor->Transparent = IsCellUnderlayTransparent(row, col);
+    }
+    if (TCustomVDFormattedData *main = Formatted(FRows->GetMainVDData())) {
+        main->ResetAniBackground();
+    }
+}
+
+} // namespace vizivodu
