@@ -24,6 +24,9 @@ TShiftState ShiftFromKeyFlags(WPARAM flags) {
     if (flags & MK_MBUTTON) {
         s.Include(ssMiddle);
     }
+    if (flags & MK_TOUCH) {
+        s.Include(ssTouch);
+    }
     return s;
 }
 

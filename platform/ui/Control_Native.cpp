@@ -40,6 +40,12 @@ WPARAM KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
     return f;
 }
 
+// MK_TOUCH for a mouse event Qt made from a touch on the screen.
+WPARAM TouchFlag(const QMouseEvent &m) {
+    const QPointingDevice *device = m.pointingDevice();
+    return device && device->type() == QInputDevice::DeviceType::TouchScreen ? WPARAM(MK_TOUCH) : 0;
+}
+
 uint32_t MouseMessage(QEvent::Type type, Qt::MouseButton b) {
     const uint32_t base = b == Qt::RightButton    ? WM_RBUTTONDOWN
                           : b == Qt::MiddleButton ? WM_MBUTTONDOWN
@@ -256,7 +262,8 @@ bool DeliverAsMessage(TControl &control, QEvent *e, bool ownDrawn) {
         auto *m = static_cast<QMouseEvent *>(e);
         const QPoint p = ControlPos(control, nullptr, m->position());
         control.Perform(MouseMessage(e->type(), m->button()),
-                        KeyFlags(m->buttons(), m->modifiers()), MakeLParam(p.x(), p.y()));
+                        KeyFlags(m->buttons(), m->modifiers()) | TouchFlag(*m),
+                        MakeLParam(p.x(), p.y()));
         return ownDrawn;
     }
     case QEvent::Wheel: {
@@ -316,7 +323,8 @@ public:
             const QPoint p = ControlPos(FControl, receiver, m->position());
             CallSafely([&] {
                 FControl.Perform(MouseMessage(e->type(), m->button()),
-                                 KeyFlags(m->buttons(), m->modifiers()), MakeLParam(p.x(), p.y()));
+                                 KeyFlags(m->buttons(), m->modifiers()) | TouchFlag(*m),
+                                 MakeLParam(p.x(), p.y()));
             });
             return false;
         }

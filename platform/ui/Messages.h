@@ -176,6 +176,8 @@ enum : uint32_t {
     MK_SHIFT = 0x0004,
     MK_CONTROL = 0x0008,
     MK_MBUTTON = 0x0010,
+    // Ours: the mouse message comes from a touch on the screen (the shift state's ssTouch).
+    MK_TOUCH = 0x0100,
 };
 
 // One notch of the mouse wheel.
@@ -290,7 +292,17 @@ enum : uint16_t {
     VK_OEM_CLEAR = 0xFE,
 };
 
-enum TShiftStateFlag : uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+// ssTouch: a mouse message made from a touch on the screen.
+enum TShiftStateFlag : uint8_t {
+    ssShift,
+    ssAlt,
+    ssCtrl,
+    ssLeft,
+    ssRight,
+    ssMiddle,
+    ssDouble,
+    ssTouch
+};
 
 // A set of shift-state flags.
 class TShiftState {

@@ -4,19 +4,26 @@ list(APPEND VIZIVODU_SOURCES
     editing/VDWordPainter.cpp
     editing/control/ViziVoduEdit.cpp
     editing/control/VDDropTarget.cpp
+    editing/control/ViziVoduEdit_Checkpoints.cpp
     editing/control/ViziVoduEdit_Clipboard.cpp
+    editing/control/ViziVoduEdit_CustomCaret.cpp
     editing/control/ViziVoduEdit_Drop.cpp
     editing/control/ViziVoduEdit_DropInsert.cpp
+    editing/control/ViziVoduEdit_Items.cpp
     editing/control/ViziVoduEdit_Keys.cpp
     editing/control/ViziVoduEdit_Ops.cpp
     editing/control/ViziVoduEdit_PasteLinks.cpp
     editing/control/ViziVoduEdit_Props.cpp
+    editing/control/ViziVoduEdit_Search.cpp
     editing/control/ViziVoduEdit_Spelling.cpp
     editing/control/ViziVoduEdit_Styles.cpp
     editing/control/VDItemResizer.cpp
+    editing/control/VDSelectionHandles.cpp
+    editing/control/VDSmartPopup.cpp
     editing/control/VDWordEnumThread.cpp
     editing/data/VDEVDData.cpp
     editing/data/VDEVDData_Caret.cpp
+    editing/data/VDEVDData_CaretOps.cpp
     editing/data/VDEVDData_CaretQueries.cpp
     editing/data/VDEVDData_Delete.cpp
     editing/data/VDEVDData_Document.cpp

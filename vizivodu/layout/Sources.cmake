@@ -43,6 +43,7 @@ list(APPEND VIZIVODU_SOURCES
     layout/viewer/VDVDData.cpp
     layout/viewer/VDVDData_Drag.cpp
     layout/viewer/VDVDData_Events.cpp
+    layout/viewer/VDVDData_SelectionHandles.cpp
     layout/viewer/ViziVodu.cpp
     layout/viewer/ViziVodu_Animation.cpp
     layout/viewer/ViziVodu_Api.cpp
@@ -52,7 +53,8 @@ list(APPEND VIZIVODU_SOURCES
     layout/viewer/ViziVodu_ApiSelection.cpp
     layout/viewer/ViziVodu_DocX.cpp
     layout/viewer/ViziVodu_Files.cpp
-    layout/viewer/ViziVodu_Input.cpp)
+    layout/viewer/ViziVodu_Input.cpp
+    layout/viewer/ViziVodu_SmartPopup.cpp)
 # Printing: printable documents and pagination, the printing component, the print preview.
 list(APPEND VIZIVODU_SOURCES
     layout/printing/PtVDData.cpp

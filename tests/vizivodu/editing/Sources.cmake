@@ -2,16 +2,22 @@
 # operations and their undo groups, random editing sequences undone and redone, and the editor
 # control driven through its messages.
 list(APPEND VIZIVODU_TEST_SOURCES
+    editing/control/ViziVoduEdit_Checkpoints_test.cpp
     editing/control/ViziVoduEdit_Clipboard_test.cpp
+    editing/control/ViziVoduEdit_CustomCaret_test.cpp
     editing/control/ViziVoduEdit_Drop_test.cpp
+    editing/control/ViziVoduEdit_Items_test.cpp
     editing/control/ViziVoduEdit_PasteLinks_test.cpp
     editing/control/ViziVoduEdit_Props_test.cpp
     editing/control/ViziVoduEdit_Keys_test.cpp
     editing/control/ViziVoduEdit_Resizer_test.cpp
+    editing/control/ViziVoduEdit_Search_test.cpp
     editing/control/ViziVoduEdit_Spelling_test.cpp
     editing/control/ViziVoduEdit_Styles_test.cpp
     editing/control/ViziVoduEdit_test.cpp
     editing/control/VDItemResizer_test.cpp
+    editing/control/VDSelectionHandles_test.cpp
+    editing/control/VDSmartPopup_test.cpp
     editing/data/VDEVDData_CaretQueries_test.cpp
     editing/data/VDEVDData_Caret_test.cpp
     editing/data/VDEVDData_Edit_test.cpp

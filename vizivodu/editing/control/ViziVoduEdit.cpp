@@ -4,6 +4,7 @@
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "vizivodu/editing/control/VDDropTarget.h"
+#include "vizivodu/editing/control/VDSmartPopup.h"
 #include "vizivodu/editing/control/VDWordEnumThread.h"
 
 #include "vizivodu/styles/VDStyle.h"
@@ -43,6 +44,11 @@ TCustomViziVoduEdit::TCustomViziVoduEdit(ui::TComponent *owner, TMakeData makeDa
     doc.UndoList->Limit = -1;
     // The document reports every change of its own through the control.
     doc.OnDoChange = [this](bool clearRedo) { DoChange(clearRedo); };
+    doc.OnPaintCustomCaret = [this](gfx::TCanvas &canvas) { PaintCustomCaret(canvas); };
+    doc.OnCustomCaretRestart = [this]() {
+        DeactivateCustomCaretTimer();
+        ActivateCustomCaretTimer();
+    };
 }
 
 TCustomViziVoduEdit::~TCustomViziVoduEdit() {
@@ -53,6 +59,8 @@ TCustomViziVoduEdit::~TCustomViziVoduEdit() {
     }
     GetEditVDData().OnDoChange = nullptr;
     GetEditVDData().OnItemTextEdit = nullptr;
+    GetEditVDData().OnPaintCustomCaret = nullptr;
+    GetEditVDData().OnCustomCaretRestart = nullptr;
 }
 
 TVDEditVDData &TCustomViziVoduEdit::GetEditVDData() {
@@ -64,6 +72,14 @@ TVDEditVDData &TCustomViziVoduEdit::GetEditVDData() {
 void TCustomViziVoduEdit::SetReadOnly(bool value) {
     FReadOnly = value;
     GetEditVDData().ReadOnly = value;
+    // A read-only editor's hyperlinks work as a viewer's.
+    if (!FEditorOptions.Contains(vdoNoReadOnlyJumps)) {
+        if (value) {
+            GetEditVDData().BuildJumpsInfo(true);
+        } else {
+            GetEditVDData().ClearJumpsInfo();
+        }
+    }
     TCustomViziVoduEdit *top = GetTopLevelEditor();
     if (top->GetStyle() && top->GetEditVDData().ItemCount() > 0 &&
         top->GetEditVDData().CaretDrawItemNo >= 0) {
@@ -186,6 +202,8 @@ void TCustomViziVoduEdit::AssignEvents(const TCustomViziVodu &source) {
     OnCheckStickingItems = e->OnCheckStickingItems;
     OnChanging = e->OnChanging;
     OnDeleting = e->OnDeleting;
+    OnDrawCustomCaret = e->OnDrawCustomCaret;
+    OnMeasureCustomCaret = e->OnMeasureCustomCaret;
 }
 
 // ---- The change protocol ----
@@ -199,6 +217,7 @@ bool TCustomViziVoduEdit::BeforeChange(bool fromOutside) {
         return false;
     }
     StopLiveSpellingForChange();
+    DestroySmartPopupButton();
     doc.PrepareForEdit();
     if (TCustomViziVoduEdit *root = GetRootEditor()) {
         root->ClearSoftPageBreaks();
@@ -218,8 +237,10 @@ bool TCustomViziVoduEdit::DoChanging() {
 
 void TCustomViziVoduEdit::DoChange(bool clearRedo) {
     GetEditVDData().CreateResizer();
+    GetEditVDData().UpdateSelectionHandles(false);
     FModified = true;
     ClearSoftPageBreaks();
+    GetEditVDData().ClearJumpsInfo();
     if (clearRedo) {
         ClearRedo();
     }
@@ -227,6 +248,7 @@ void TCustomViziVoduEdit::DoChange(bool clearRedo) {
         OnChange(this);
     }
     ContinueLiveSpellingAfterChange();
+    DestroySmartPopupButton();
 }
 
 void TCustomViziVoduEdit::CurParaStyleChange() {
@@ -505,9 +527,19 @@ void TCustomViziVoduEdit::WndProc(ui::TMessage &message) {
     case EM_CANPASTE:
         ClipboardMessage(message);
         return;
+    case ui::WM_TIMER:
+        if (message.WParam == CustomCaretTimerId) {
+            DrawCustomCaret();
+            return;
+        }
+        TCustomViziVodu::WndProc(message);
+        return;
+    case ui::WM_DESTROY:
+        DeactivateCustomCaretTimer();
+        TCustomViziVodu::WndProc(message);
+        return;
     case ui::WM_PAINT:
     case ui::WM_ERASEBKGND:
-    case ui::WM_TIMER:
         TCustomViziVodu::WndProc(message);
         return;
     default:
@@ -523,7 +555,8 @@ void TCustomViziVoduEdit::UpdateSystemCaret() {
         return;
     }
     const rtl::TRect r = GetEditVDData().FCustomCaretRect;
-    const bool hidden = GetReadOnly() && FEditorOptions.Contains(vdoHideReadOnlyCaret);
+    const bool hidden =
+        (GetReadOnly() && FEditorOptions.Contains(vdoHideReadOnlyCaret)) || CustomCaretInterval > 0;
     if (!Focused() || hidden || r.Bottom <= r.Top) {
         if (FCaretMade) {
             ui::DestroyCaret();
@@ -599,6 +632,8 @@ void TCustomViziVoduEdit::FocusMessage(ui::TMessage &message) {
         if (IsDestroying() || doc.GetAbsoluteRootData()->State.Contains(vdstNoKillFocusEvents)) {
             return;
         }
+        // Ctrl released in another window leaves no active hyperlinks behind.
+        doc.ClearJumpsInfo();
         GenerateMouseMove();
     }
 }
@@ -608,6 +643,18 @@ void TViziVoduEdit::SetTabNavigation(TVDTabNavigationType value) {
         throw EViziVoduError(u"Not supported in editor");
     }
     TCustomViziVoduEdit::SetTabNavigation(value);
+}
+
+void TCustomViziVoduEdit::SetSmartPopupTarget() {
+    TVDSmartPopupButton *button = GetVDData().GetSmartPopupButton();
+    if (!button) {
+        return;
+    }
+    TVDEditVDData &doc = GetTopLevelEditor()->GetEditVDData();
+    button->VDData = doc.GetSourceVDData();
+    button->ItemNo = doc.GetCurItemNo();
+    button->Item = button->ItemNo >= 0 ? doc.GetItem(button->ItemNo) : nullptr;
+    GetVDData().SetSmartPopupCoords();
 }
 
 } // namespace vizivodu

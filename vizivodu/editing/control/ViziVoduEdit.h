@@ -76,6 +76,11 @@ using TVDItemTextEditEvent =
                        TCustomVDData &vdData, int32_t itemNo, TVDTag &newTag, int32_t &newStyleNo)>;
 using TVDStickingItemsEvent = std::function<void(TCustomViziVoduEdit *sender, TCustomVDData &vdData,
                                                  int32_t firstItemNo, bool &sticking)>;
+// The custom caret's events: rect is the caret's in client coordinates.
+using TVDDrawCustomCaretEvent =
+    std::function<void(TCustomViziVoduEdit *sender, gfx::TCanvas &canvas, const rtl::TRect &rect)>;
+using TVDMeasureCustomCaretEvent =
+    std::function<void(TCustomViziVoduEdit *sender, rtl::TRect &rect)>;
 using TVDOnCaretGetOutEvent =
     std::function<void(TCustomViziVoduEdit *sender, TVDGetOutDirection direction)>;
 
@@ -89,6 +94,16 @@ constexpr uint32_t EM_UNDO = 0x00C7;
 constexpr uint32_t EM_CANPASTE = ui::WM_USER + 50;
 constexpr uint32_t EM_REDO = ui::WM_USER + 84;
 constexpr uint32_t EM_CANREDO = ui::WM_USER + 85;
+
+// How the editor's search looks for a text.
+enum TVDESearchOption : uint8_t {
+    vdseoMatchCase,
+    vdseoDown,
+    vdseoWholeWord,
+    vdseoMultiItem,
+    vdseoSmartStart
+};
+using TVDESearchOptions = rtl::TSet<TVDESearchOption, 5>;
 
 class TCustomViziVoduEdit : public TCustomViziVodu {
 public:
@@ -138,6 +153,8 @@ public:
     TVDPasteEvent OnPaste;
     TVDStickingItemsEvent OnCheckStickingItems;
     TVDOnCaretGetOutEvent OnCaretGetOut;
+    TVDDrawCustomCaretEvent OnDrawCustomCaret;
+    TVDMeasureCustomCaretEvent OnMeasureCustomCaret;
     const TVDItemTextEditEvent &GetOnItemTextEdit() const { return FOnItemTextEdit; }
     void SetOnItemTextEdit(TVDItemTextEditEvent value);
     // The viewer's events, and for an editor source its editing events but OnChange and
@@ -209,6 +226,88 @@ public:
     // Typed text and pasted UTF-16 text of a non-Unicode current style switch to the style
     // sheet's default Unicode style.
     void BeforeUnicode();
+
+    // ---- Items at the caret (ViziVoduEdit_Items.cpp) ----
+    // name in the item's text form (UTF-16 for a Unicode item, else the current style's code
+    // page).
+    bool InsertItem(const rtl::UnicodeString &name, std::unique_ptr<TCustomVDItemInfo> item);
+    bool InsertTab();
+    bool InsertBreak(TVDStyleLength width, TVDBreakStyle style, TColor color);
+    bool InsertHotPicture(const TVDAnsiString &name, std::unique_ptr<gfx::TGraphic> gr,
+                          TVDVAlign vAlign);
+    // Text as one item of the current styles with the tag; tabs become SpacesInTab spaces.
+    bool InsertStringWTag(const TVDUnicodeString &s, const TVDTag &tag);
+    bool InsertStringATag(const TVDAnsiString &s, const TVDTag &tag);
+    bool InsertStringTag(const rtl::UnicodeString &s, const TVDTag &tag) {
+        return InsertStringWTag(s, tag);
+    }
+    // False when the file cannot be read.
+    bool InsertTextFromFileUTF8(const rtl::UnicodeString &fileName);
+    // EViziVoduError for an item that is not a rectangle item (a picture, a control...).
+    void SetItemVAlignEd(int32_t itemNo, TVDVAlign vAlign);
+    void SetCurrentItemVAlign(TVDVAlign vAlign);
+    // nullptr without a caret item.
+    TCustomVDItemInfo *GetCurrentItem();
+    TVDUnicodeString GetCurrentItemTextW();
+    rtl::UnicodeString GetCurrentItemText() { return GetCurrentItemTextW(); }
+    TVDTag GetCurrentTag();
+    TVDVAlign GetCurrentItemVAlign();
+    // The misspelt word at the caret (or at the start of the text item after a non-text caret
+    // item on the same line), selected when selectIt.
+    bool GetCurrentMisspelling(bool selectIt, rtl::UnicodeString &word, int32_t &styleNo);
+
+    // ---- Checkpoints, page breaks and text flow (ViziVoduEdit_Checkpoints.cpp) ----
+    // A checkpoint of the item replaced (vdutModifyCheckpoint) or added (vdutAddCheckpoint).
+    void SetCheckpointInfoEd(int32_t itemNo, const TVDTag &tag, const rtl::UnicodeString &name,
+                             bool raiseEvent);
+    // Nothing (not even BeforeChange) when the item has no checkpoint.
+    void RemoveCheckpointEd(int32_t itemNo);
+    TCheckpointData GetCurrentCheckpoint();
+    // The caret's item's checkpoint with the caret at its start; the next item's at its end.
+    TCheckpointData GetCheckpointAtCaret();
+    void RemoveCurrentCheckpoint();
+    void RemoveCheckpointAtCaret();
+    void SetCurrentCheckpointInfo(const TVDTag &tag, const rtl::UnicodeString &name,
+                                  bool raiseEvent);
+    // Splits the caret's text item and gives the checkpoint to the item after the caret; at the
+    // document's end it beeps and raises rtl::EAbort.
+    void InsertCheckpoint(const TVDTag &tag, const rtl::UnicodeString &name, bool raiseEvent);
+    // Both beep while a cell editor is open.
+    void InsertPageBreak();
+    void RemoveCurrentPageBreak();
+    // The selection's first paragraph no longer flows around floating items on those sides.
+    void ClearTextFlow(bool left, bool right);
+    void SplitAtCaret();
+
+    // ---- Search and the caret's word, line and item (ViziVoduEdit_Search.cpp) ----
+    // From the caret (or the whole document's start); the hit is selected.
+    bool SearchTextA(const TVDAnsiString &s, TVDESearchOptions options);
+    bool SearchTextW(std::u16string_view s, TVDESearchOptions options);
+    bool SearchText(std::u16string_view s, TVDESearchOptions options) {
+        return SearchTextW(s, options);
+    }
+    using TCustomViziVodu::SearchText;
+    using TCustomViziVodu::SearchTextA;
+    using TCustomViziVodu::SearchTextW;
+    void SelectCurrentWord();
+    void SelectCurrentLine();
+    bool IsCaretAtTheBeginningOfLine();
+
+    // ---- The custom caret (ViziVoduEdit_CustomCaret.cpp) ----
+    static constexpr uintptr_t CustomCaretTimerId = 3;
+    // The application draws the caret: no system caret then.
+    bool UsesCustomCaret() const;
+    // Timer 3 at CustomCaretInterval (nothing at 0 or without a window); every formatting
+    // restarts it.
+    void ActivateCustomCaretTimer();
+    void DeactivateCustomCaretTimer();
+    bool CustomCaretTimerActive() const { return FCustomCaretActive; }
+    // One tick: the caret's rectangle (as OnMeasureCustomCaret gives it) is repainted with the
+    // handler's drawing over it, unless a cell editor, the resizer, a partially selected item
+    // or the drop caret shows, or the editor is not focused.
+    void DrawCustomCaret();
+    // Repaints the last rectangle without the caret.
+    void ClearCustomCaret();
 
     // ---- Property setters with undo (ViziVoduEdit_Props.cpp) ----
     // An item's extra property by number, nothing when the item does not know it or has the
@@ -316,6 +415,10 @@ public:
     void UpdateSystemCaret();
 
 protected:
+    // The custom caret goes away before the view scrolls.
+    void BeforeScroll() override;
+    // A new smart popup button belongs to the caret's item.
+    void SetSmartPopupTarget() override;
     // Descendants with their own class of editable document make it with makeData.
     TCustomViziVoduEdit(ui::TComponent *owner, TMakeData makeData);
     // The window takes input-method text.
@@ -334,6 +437,8 @@ protected:
 private:
     // The open in-place editor that operations at the caret go to; nullptr when none.
     TCustomViziVoduEdit *InplaceEdit();
+    // The item whose checkpoint GetCheckpointAtCaret answers; -1 when none.
+    int32_t CheckpointItemAtCaret();
     bool DoUndoRedo(bool undo);
     void EditMessage(ui::TMessage &message);
     void FocusMessage(ui::TMessage &message);
@@ -384,6 +489,11 @@ private:
     bool FCaretMade = false;
     gfx::TPoint FCaretSize{};
     std::unique_ptr<TVDWordEnumThread> FWordEnumThread;
+    // The custom caret: its timer runs; the rectangle the last tick painted it in.
+    void PaintCustomCaret(gfx::TCanvas &canvas);
+    bool FCustomCaretActive = false;
+    bool FCustomCaretShown = false;
+    rtl::TRect FCustomCaretShownRect{};
 };
 
 // The published editor: tab navigation is refused.

@@ -146,7 +146,16 @@ bool TCustomViziVoduEdit::KeyDownSelection(uint16_t &key, ui::TShiftState shift,
         }
         return true;
     }
-    if (key == ui::VK_CONTROL || IsSystemKey(key)) {
+    if (key == ui::VK_CONTROL) {
+        // Held Ctrl makes the hyperlinks active.
+        if (FEditorOptions.Contains(vdoCtrlJumps) &&
+            !doc.GetAbsoluteRootData()->GetFlags().Contains(vdflUseJumps)) {
+            doc.BuildJumpsInfo(false);
+            GenerateMouseMove();
+        }
+        return false;
+    }
+    if (IsSystemKey(key)) {
         return false;
     }
     if (IsCaretKey(key)) {
@@ -260,6 +269,7 @@ void TCustomViziVoduEdit::KeyDownMapped(uint16_t &key, ui::TShiftState shift,
 
 void TCustomViziVoduEdit::KeyUp(uint16_t &key, ui::TShiftState shift) {
     if (key == ui::VK_CONTROL) {
+        GetEditVDData().ClearJumpsInfo();
         GenerateMouseMove();
     }
     TCustomViziVodu::KeyUp(key, shift);

@@ -420,6 +420,33 @@ public:
     void CreateDragDropCaretInfo();
     void ReleaseDragDropCaretInfo();
 
+    // ---- The editor control's custom caret (VDEVDData_CaretOps.cpp) ----
+    // Drawn over every paint of the control; restarted after every formatting.
+    std::function<void(gfx::TCanvas &canvas)> OnPaintCustomCaret;
+    std::function<void()> OnCustomCaretRestart;
+    void PaintBuffered() override;
+    void AfterFormattingCaret() override;
+
+    // ---- Operations at the caret (VDEVDData_CaretOps.cpp) ----
+    // The hyperlink areas, built only while needed (Ctrl held); a read-only editor without
+    // vdoNoReadOnlyJumps keeps its own unless ignoreReadOnly. Returns the number of links.
+    int32_t BuildJumpsInfo(bool ignoreReadOnly);
+    void ClearJumpsInfo();
+    // A text item with the caret strictly inside becomes two items (vdutModifyItem); the caret
+    // stays at the end of the first.
+    void SplitAtCaret();
+    // A page break before the caret's paragraph, the paragraph broken at the caret first when
+    // the caret is inside it or at the document's start (vdutInsertPageBreak).
+    void InsertPageBreak();
+    // Selects the word of the caret's text item between delimiters.
+    void SelectCurrentWord();
+    // A search starts at the caret (from the start, or at the selection with smartStart, as in
+    // the viewer); a hit is selected with the caret at its far end in the search's direction.
+    void SrchStart(bool down, bool fromStart, bool smartStart, int32_t &strt,
+                   int32_t &offs) override;
+    void SrchSelectIt(int32_t startItemNo, int32_t startOffs, int32_t endItemNo, int32_t endOffs,
+                      bool invert) override;
+
     // ---- Style changes (VDEVDData_StyleChanges.cpp) ----
     // The editor control sets its current paragraph style, then its current text style, to
     // their own values, which raises its style-change events (forced by the document's state).

@@ -191,6 +191,7 @@ void TVDPainter::Paint(const rtl::TRect &clipRect, bool strictTop, bool strictBo
         WordPainters();
     }
     EndCheckpoint();
+    FDoc.DrawSelectionHandles(FCanvas, FXShift, FYShift, printMode);
     FDoc.DrawResizer(FCanvas, FXShift, FYShift, FFirst, FLast, printMode, strictTop, strictBottom);
 }
 

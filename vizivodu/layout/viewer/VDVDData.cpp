@@ -8,6 +8,8 @@
 
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDItem.h"
+#include "vizivodu/editing/control/VDSelectionHandles.h"
+#include "vizivodu/editing/control/VDSmartPopup.h"
 #include "vizivodu/layout/formatting/VDBack.h"
 #include "vizivodu/layout/text/VDFontCache.h"
 #include "vizivodu/layout/viewer/ViziVodu.h"
@@ -25,6 +27,9 @@ TViziVoduVDData::TViziVoduVDData(TVDScroller *viziVodu)
     : FViziVodu(viziVodu), FViewer(dynamic_cast<TCustomViziVodu *>(viziVodu)) {}
 
 TViziVoduVDData::~TViziVoduVDData() {
+    FSelectionHandles.reset();
+    FSmartPopupButton.reset();
+    FRetiredSmartPopupButton.reset();
     FExtraDocuments.reset();
     ClearTemporal();
     // The items go before the thumbnail cache their pictures may be in.
@@ -55,6 +60,9 @@ TVDExtraDocuments &TViziVoduVDData::ExtraDocumentsList() {
 
 void TViziVoduVDData::Clear() {
     const bool root = IsRoot();
+    if (root && FSmartPopupButton && Viewer()) {
+        Viewer()->DestroySmartPopupButton();
+    }
     if (root && Viewer() && Viewer()->AnimationMode == vdaniOnFormat) {
         Viewer()->StopAnimation();
     }

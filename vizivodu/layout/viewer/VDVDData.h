@@ -27,6 +27,8 @@ namespace vizivodu {
 class TVDScroller;
 class TCustomViziVodu;
 class TVDDropSource;
+class TVDSelectionHandles;
+class TVDSmartPopupButton;
 
 // The style maps that nested VDF readings (sub-documents read inside one stream) share, kept
 // by the root document while a reading runs.
@@ -246,6 +248,33 @@ public:
     void InsertAnimator(std::unique_ptr<TVDAnimator> &animator) override;
     void ResetAniBackground() override;
 
+    // ---- Touch selection handles (VDVDData_SelectionHandles.cpp) ----
+    // Root: its own; a sub-document: the absolute root's; nullptr while hidden.
+    TVDSelectionHandles *GetSelectionHandles();
+    // Root: made when none exist and (unless evenForEmptySelection) something is selected.
+    void CreateSelectionHandles(bool evenForEmptySelection);
+    // Root: shown after a touch tap selected something.
+    void CreateSelectionHandlesAfterTap() override;
+    void DestroySelectionHandles();
+    // Root: the handles follow the selection of the top-level chosen document; they go when
+    // nothing is selected (unless evenForEmptySelection, or a handle is being dragged).
+    void UpdateSelectionHandles(bool evenForEmptySelection);
+    void DrawSelectionHandles(gfx::TCanvas &canvas, int32_t xShift, int32_t yShift,
+                              bool printMode) override;
+
+    // ---- The smart popup button (ViziVodu_SmartPopup.cpp) ----
+    // The absolute root's button; nullptr while hidden.
+    TVDSmartPopupButton *GetSmartPopupButton();
+    // The button beside its item's last draw item, as its settings' Position says, inside the
+    // view; freed when the item is not shown.
+    void SetSmartPopupCoords();
+    void RepaintSmartPopup();
+    void AdjustSpecialControlsCoords(TCustomVDFormattedData *vdData) override;
+    // Made and freed by the control (ShowSmartPopupButton, DestroySmartPopupButton). A button
+    // whose click is being handled is only hidden, and freed later.
+    std::unique_ptr<TVDSmartPopupButton> FSmartPopupButton;
+    std::unique_ptr<TVDSmartPopupButton> FRetiredSmartPopupButton;
+
 private:
     // The hyperlink events run unless a page-layout component forbids them.
     bool HyperlinkEventsAllowed();
@@ -265,6 +294,7 @@ private:
     // The drag of the selection (VDVDData_Drag.cpp): its data object while it runs.
     std::unique_ptr<TVDDropSource> FDropSource;
     uint32_t FDragOKEffects = 0;
+    std::unique_ptr<TVDSelectionHandles> FSelectionHandles;
 };
 
 } // namespace vizivodu

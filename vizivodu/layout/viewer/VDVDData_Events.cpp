@@ -61,6 +61,7 @@ void TViziVoduVDData::DoSelect() {
     if (!viewer || viewer->IsDestroying() || !viewer->WindowCreated()) {
         return;
     }
+    UpdateSelectionHandles(false);
     if (viewer->OnSelect) {
         viewer->OnSelect(viewer);
     }

@@ -1,6 +1,8 @@
 // The viewer control: settings, formatting on demand, painting, the Add family, handler lists.
 #include "vizivodu/layout/viewer/ViziVodu.h"
 
+#include "vizivodu/editing/control/VDSmartPopup.h"
+
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/document/VDRazavIrezIzir.h"
@@ -106,6 +108,7 @@ TCustomViziVodu::~TCustomViziVodu() {
     Clear();
     FVDData.reset();
     FDocParameters.reset();
+    FSmartPopupProperties.reset();
     if (FDestroyInformer) {
         FDestroyInformer->ControlDestroyed = true;
         FDestroyInformer = nullptr;

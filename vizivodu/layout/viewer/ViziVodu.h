@@ -28,6 +28,9 @@ class TCustomImageList;
 
 namespace vizivodu {
 
+class TVDSmartPopupButton;
+class TVDSmartPopupProperties;
+
 class TVDDocParameters;
 class TVDRTFReaderProperties;
 class TVDLayoutInfo;
@@ -574,7 +577,23 @@ public:
     void ConvertDocToTwips() { ConvertDocToDifferentUnits(vdstuTwips); }
     void ConvertDocToPixels() { ConvertDocToDifferentUnits(vdstuPixels); }
 
+    // ---- The smart popup (ViziVodu_SmartPopup.cpp) ----
+    // Raised by a click on the smart popup button (or its shortcut).
+    std::function<void(TCustomViziVodu *sender, TVDSmartPopupButton *button)> OnSmartPopupClick;
+    // Made on first read; nullptr frees them, another object is copied.
+    TVDSmartPopupProperties &GetSmartPopupProperties();
+    void SetSmartPopupProperties(const TVDSmartPopupProperties *value);
+    // The absolute root shows the button (beside the item the button belongs to).
+    bool GetSmartPopupVisible();
+    void SetSmartPopupVisible(bool value);
+    void ShowSmartPopupButton();
+    void DestroySmartPopupButton();
+
     // ---- Selection, copying and words (ViziVodu_ApiSelection.cpp): the root data's ----
+    // The touch selection handles of the absolute root are shown; showing them places them at
+    // the selection's bounds (also an empty one), hiding them frees them.
+    bool GetSelectionHandlesVisible();
+    void SetSelectionHandlesVisible(bool value);
     // Without a new partially selected item, raising the selection event.
     void Deselect();
     void SelectAll();
@@ -751,6 +770,11 @@ protected:
     void FocusMessage(ui::TMessage &message);
     void ContextMenuMessage(ui::TMessage &message);
     void DoGesture(const ui::TGestureEventInfo &info, bool &handled) override;
+    // Binds a new smart popup button to its item before it is placed (the editor: the caret's).
+    virtual void SetSmartPopupTarget() {}
+    bool SmartPopupShortCut(uint16_t key, ui::TShiftState shift);
+    // The pan's part that drags a touch selection handle; false: the pan scrolls.
+    bool PanSelectionHandle(const ui::TGestureEventInfo &info);
 
 private:
     friend class TVDDestroyInformer;
@@ -776,6 +800,7 @@ private:
         FVScrollHandlers, FSaveHandlers, FClearHandlers, FResizeHandlers;
     rtl::TStringList FDocProperties;
     std::unique_ptr<TVDDocParameters> FDocParameters;
+    std::unique_ptr<TVDSmartPopupProperties> FSmartPopupProperties;
     std::unique_ptr<TVDRTFReaderProperties> FRTFReadProperties;
     bool FPrinting = false;
     // Posted events not delivered yet (input).

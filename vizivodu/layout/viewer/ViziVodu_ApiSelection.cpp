@@ -119,4 +119,23 @@ void TCustomViziVodu::GetFocusedItem(TCustomVDFormattedData *&vdData, int32_t &i
     itemNo = GetVDData().TopLevelFocusedItemNo;
 }
 
+bool TCustomViziVodu::GetSelectionHandlesVisible() {
+    return GetVDData().GetSelectionHandles() != nullptr;
+}
+
+void TCustomViziVodu::SetSelectionHandlesVisible(bool value) {
+    if (value == GetSelectionHandlesVisible()) {
+        return;
+    }
+    auto *root = dynamic_cast<TViziVoduVDData *>(GetVDData().GetAbsoluteRootData());
+    root = root ? root : &GetVDData();
+    if (value) {
+        root->CreateSelectionHandles(true);
+        root->UpdateSelectionHandles(true);
+    } else {
+        root->DestroySelectionHandles();
+    }
+    Invalidate();
+}
+
 } // namespace vizivodu

@@ -3,6 +3,8 @@
 // shortcut, the edit-control messages of linear positions, focus, the context menu and touch.
 #include "vizivodu/layout/viewer/ViziVodu.h"
 
+#include "vizivodu/editing/control/VDSelectionHandles.h"
+
 #include "vizivodu/layout/viewer/VDLinear.h"
 #include "vizivodu/layout/viewer/VDVDData.h"
 
@@ -49,6 +51,13 @@ void TCustomViziVodu::MouseDown(ui::TMouseButton button, ui::TShiftState shift, 
     TViziVoduVDData &data = GetVDData();
     if (!data.GetInplaceEditor()) {
         data.State.Include(vdstDoNotTab);
+    }
+    // A tap shows the selection handles for what it selects.
+    TCustomVDData *absRoot = data.GetAbsoluteRootData();
+    if (shift.Contains(ui::ssTouch)) {
+        absRoot->State.Include(vdstTouchMouseDown);
+    } else {
+        absRoot->State.Exclude(vdstTouchMouseDown);
     }
     data.MouseDown(button, shift, x, y);
     TVDScroller::MouseDown(button, shift, x, y);
@@ -117,6 +126,7 @@ void TCustomViziVodu::KeyDown(uint16_t &key, ui::TShiftState shift) {
     } else if (key == ui::VK_RETURN) {
         data.ExecuteFocused();
     }
+    SmartPopupShortCut(key, shift);
 }
 
 bool TCustomViziVodu::CopyDef() {
@@ -354,7 +364,43 @@ void TCustomViziVodu::DoGesture(const ui::TGestureEventInfo &info, bool &handled
             return;
         }
     }
+    if (info.GestureID == ui::igPan && PanSelectionHandle(info)) {
+        handled = true;
+        return;
+    }
     TVDScroller::DoGesture(info, handled);
+}
+
+// A pan that starts on a selection handle drags it: the selection's bound follows the finger.
+bool TCustomViziVodu::PanSelectionHandle(const ui::TGestureEventInfo &info) {
+    TViziVoduVDData &data = GetVDData();
+    TVDSelectionHandles *handles = data.GetSelectionHandles();
+    const bool begin = info.Flags.Contains(ui::gfBegin);
+    if (!handles || !(begin || handles->IsDragging())) {
+        return false;
+    }
+    if (!info.Flags.Contains(ui::gfInertia)) {
+        const rtl::TPoint p = ClientToDocument(rtl::TPoint{info.Location.X, info.Location.Y});
+        if (begin) {
+            bool upper = false;
+            if (!handles->GetHandleAt(p.X, p.Y, upper)) {
+                return false;
+            }
+            handles->StartDrag(p.X, p.Y, upper);
+            Invalidate();
+        } else if (handles->MoveTo(p.X, p.Y)) {
+            Invalidate();
+        }
+    }
+    if (info.Flags.Contains(ui::gfEnd)) {
+        // MoveTo may have dropped the handles (a selection made empty): ask again.
+        if (TVDSelectionHandles *h = data.GetSelectionHandles()) {
+            h->EndDrag();
+        }
+        data.DoSelect();
+        Invalidate();
+    }
+    return true;
 }
 
 bool TCustomViziVodu::TimerMessage(uintptr_t id) {

@@ -287,3 +287,79 @@ TEST(EditorKeys, ATypedCharacterPaintsItsLineOnceAndNotTheWindow) {
     EXPECT_LT(clips[0].Height(), 100) << "a band around the line, not the window";
     editor->OnPaint = nullptr;
 }
+
+// "plain " and a hyperlink "link" in one paragraph; clicks on the link, with the editor's
+// jumps counted.
+struct TLinkFixture : test::TEditorFixture {
+    TLinkFixture() : test::TEditorFixture({u"plain "}) {
+        TFontInfo &link = Style.GetTextStyles().Add();
+        link.Assign(Style.GetTextStyles().GetItem(0));
+        link.SetJump(true);
+        Doc().AddNL(u"link", link.GetIndex(), -1);
+        Editor->Format();
+        Editor->OnJump = [this](ui::TComponent *, int32_t id) { Jumps.push_back(id); };
+    }
+    void ClickLink(ui::WPARAM keys = 0) {
+        int32_t x = 0, top = 0, bottom = 0;
+        Doc().GetCoordsOf(1, 2, x, top, bottom);
+        const ui::LPARAM at = ui::MakeLParam(x + 3, top + 5);
+        Editor->Perform(ui::WM_MOUSEMOVE, keys, at);
+        Editor->Perform(ui::WM_LBUTTONDOWN, keys | ui::MK_LBUTTON, at);
+        Editor->Perform(ui::WM_LBUTTONUP, keys, at);
+        ui::ProcessPostedMessagesForTesting();
+    }
+    bool LinksActive() { return Editor->Flags.Contains(vdflUseJumps); }
+    std::vector<int32_t> Jumps;
+};
+
+TEST(EditorKeys, HeldCtrlMakesHyperlinksFollowAndItsReleaseEndsIt) {
+    TLinkFixture f;
+    f.ClickLink();
+    EXPECT_TRUE(f.Jumps.empty()); // a click places the caret in the link
+    f.Editor->Perform(ui::WM_KEYDOWN, ui::VK_CONTROL);
+    EXPECT_TRUE(f.LinksActive());
+    f.ClickLink(ui::MK_CONTROL);
+    EXPECT_EQ(f.Jumps, std::vector<int32_t>{0});
+    f.Editor->Perform(ui::WM_KEYUP, ui::VK_CONTROL);
+    EXPECT_FALSE(f.LinksActive());
+    f.ClickLink();
+    EXPECT_EQ(f.Jumps.size(), 1u);
+    // A change while Ctrl is held ends the links too (they are built for the old text).
+    f.Editor->Perform(ui::WM_KEYDOWN, ui::VK_CONTROL);
+    f.Editor->InsertText(u"x");
+    EXPECT_FALSE(f.LinksActive());
+    // Losing the focus with Ctrl down (released elsewhere) ends them.
+    f.Editor->Perform(ui::WM_KEYDOWN, ui::VK_CONTROL);
+    f.Editor->Perform(ui::WM_KILLFOCUS);
+    EXPECT_FALSE(f.LinksActive());
+}
+
+TEST(EditorKeys, WithoutTheCtrlOptionCtrlLeavesHyperlinksAlone) {
+    TLinkFixture f;
+    f.Editor->SetEditorOptions({vdoWantTabs});
+    f.Editor->Perform(ui::WM_KEYDOWN, ui::VK_CONTROL);
+    EXPECT_FALSE(f.LinksActive());
+    f.ClickLink(ui::MK_CONTROL);
+    EXPECT_TRUE(f.Jumps.empty());
+}
+
+TEST(EditorKeys, AReadOnlyEditorFollowsHyperlinksAsAViewerUnlessToldNot) {
+    TLinkFixture f;
+    f.Editor->SetReadOnly(true);
+    EXPECT_TRUE(f.LinksActive());
+    // Ctrl's release does not take them from a read-only editor.
+    f.Editor->Perform(ui::WM_KEYDOWN, ui::VK_CONTROL);
+    f.Editor->Perform(ui::WM_KEYUP, ui::VK_CONTROL);
+    EXPECT_TRUE(f.LinksActive());
+    f.ClickLink();
+    EXPECT_EQ(f.Jumps, std::vector<int32_t>{0});
+    f.Editor->SetReadOnly(false);
+    EXPECT_FALSE(f.LinksActive());
+
+    TLinkFixture g;
+    g.Editor->SetEditorOptions({vdoCtrlJumps, vdoNoReadOnlyJumps});
+    g.Editor->SetReadOnly(true);
+    EXPECT_FALSE(g.LinksActive());
+    g.ClickLink();
+    EXPECT_TRUE(g.Jumps.empty());
+}

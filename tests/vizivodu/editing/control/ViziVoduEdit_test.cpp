@@ -52,6 +52,11 @@ const TRefusedCase RefusedCases[] = {
     {"Backspace over the selection", [](TViziVoduEdit &e) { e.KeyPressForTesting(ui::VK_BACK); }},
     {"InsertTextA", [](TViziVoduEdit &e) { e.InsertTextA("x"); }},
     {"SetItemTextEd", [](TViziVoduEdit &e) { e.SetItemTextEd(0, u"new"); }},
+    {"SetCheckpointInfoEd", [](TViziVoduEdit &e) { e.SetCheckpointInfoEd(0, u"", u"cp", false); }},
+    {"InsertPageBreak", [](TViziVoduEdit &e) { e.InsertPageBreak(); }},
+    {"ClearTextFlow", [](TViziVoduEdit &e) { e.ClearTextFlow(true, true); }},
+    {"InsertTab", [](TViziVoduEdit &e) { e.InsertTab(); }},
+    {"InsertStringWTag", [](TViziVoduEdit &e) { e.InsertStringWTag(u"x", u""); }},
 };
 
 TEST(EditorControl, AReadOnlyEditorRefusesEveryChangeWithABeep) {

@@ -1,0 +1,219 @@
+// The editor's checkpoint, page-break, text-flow and splitting operations: each one undo step
+// of its own type that undoes and redoes to the exact bytes, the checkpoint at the caret taken
+// from the next item at an item's end, a checkpoint inserted inside a word splitting it, the
+// document's end refused, a page break breaking its paragraph where it must, and the
+// formatting after a split equal to a full formatting.
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+
+#include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/layout/formatting/DLines.h"
+
+#include <gtest/gtest.h>
+
+using namespace vizivodu;
+
+namespace {
+
+void ExpectUndoRedo(test::TEditorFixture &f, const std::string &start, const std::string &end) {
+    f.Editor->Undo();
+    EXPECT_EQ(f.VDFBytes(), start);
+    f.Editor->Redo();
+    EXPECT_EQ(f.VDFBytes(), end);
+}
+
+std::string CheckpointName(TCheckpointData cp) {
+    return cp ? rtl::Utf16ToUtf8(cp->Name) : "none";
+}
+
+// Every draw item's item, place and size: what a partial reformatting must give as a full one.
+std::string Layout(TVDEditVDData &doc) {
+    std::string out;
+    for (int32_t i = 0; i < doc.DrawItems.Count(); ++i) {
+        const TVDDrawLineInfo &d = *doc.DrawItems[i];
+        out += std::to_string(d.ItemNo) + "@" + std::to_string(d.Left) + "," +
+               std::to_string(d.Top) + "+" + std::to_string(d.Width) + " ";
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(EditorCheckpoints, SettingAddsThenReplacesAndRemovingTakesAwayEachAsOneStep) {
+    test::TEditorFixture f({u"first", u"second"});
+    const std::string start = f.VDFBytes();
+    f.Editor->SetCheckpointInfoEd(1, u"tag", u"one", true);
+    EXPECT_EQ(f.Editor->UndoAction(), vdutAddCheckpoint);
+    EXPECT_EQ(CheckpointName(f.Editor->GetItemCheckpoint(1)), "one");
+    EXPECT_TRUE(f.Editor->GetItemCheckpoint(1)->RaiseEvent);
+    const std::string added = f.VDFBytes();
+    ExpectUndoRedo(f, start, added);
+
+    f.Editor->SetCheckpointInfoEd(1, u"", u"two", false);
+    EXPECT_EQ(f.Editor->UndoAction(), vdutModifyCheckpoint);
+    EXPECT_EQ(CheckpointName(f.Editor->GetItemCheckpoint(1)), "two");
+    ExpectUndoRedo(f, added, f.VDFBytes());
+
+    const std::string replaced = f.VDFBytes();
+    f.Editor->RemoveCheckpointEd(1);
+    EXPECT_EQ(f.Editor->UndoAction(), vdutRemoveCheckpoint);
+    EXPECT_EQ(f.Editor->GetItemCheckpoint(1), nullptr);
+    ExpectUndoRedo(f, replaced, f.VDFBytes());
+}
+
+TEST(EditorCheckpoints, RemovingWhereThereIsNoneDoesNotEvenAskToChange) {
+    test::TEditorFixture f({u"first"});
+    int32_t asked = 0;
+    f.Editor->OnChanging = [&](TCustomViziVoduEdit *, bool &) { ++asked; };
+    f.Editor->RemoveCheckpointEd(0);
+    f.Editor->RemoveCurrentCheckpoint();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(f.Doc().UndoList->Count(), 0);
+    EXPECT_FALSE(f.Editor->GetModified());
+}
+
+// "ab" and "cd" in one paragraph, "ef" in the next; checkpoints "B" on item 1 and "C" on
+// item 2.
+struct TCaretCheckpointCase {
+    const char *Name;
+    int32_t Item, Offs;
+    const char *AtCaret;
+    const char *Current;
+};
+
+// The caret at the start of an item that continues a line stands at the end of the item before
+// it: its checkpoint is the next item's, and the current item is the one before.
+const TCaretCheckpointCase CaretCheckpointCases[] = {
+    {"AtTheStartOfAParagraphItsOwn", 2, 0, "C", "C"},
+    {"AtTheStartOfAnItemInALineTheNextOnes", 1, 0, "B", "none"},
+    {"InsideAnItemNone", 1, 1, "none", "B"},
+    {"AtTheEndOfAnItemTheNextOnes", 1, 2, "C", "B"},
+    {"AtTheEndOfTheLastItemNone", 2, 2, "none", "C"},
+};
+
+TEST(EditorCheckpoints, TheCheckpointAtTheCaretIsTheNextItemsAtAnItemsEnd) {
+    for (const TCaretCheckpointCase &c : CaretCheckpointCases) {
+        test::TEditorFixture f({u"ab"});
+        f.Doc().AddNL(u"cd", 0, -1);
+        f.Doc().AddNL(u"ef", 0, 0);
+        f.Editor->Format();
+        f.Editor->SetCheckpointInfoEd(1, u"", u"B", false);
+        f.Editor->SetCheckpointInfoEd(2, u"", u"C", false);
+        // Offsets of the cases count from the item's start.
+        f.SetCaret(c.Item, c.Offs + 1);
+        EXPECT_EQ(CheckpointName(f.Editor->GetCheckpointAtCaret()), c.AtCaret) << c.Name;
+        EXPECT_EQ(CheckpointName(f.Editor->GetCurrentCheckpoint()), c.Current) << c.Name;
+        const std::string before = f.VDFBytes();
+        f.Editor->RemoveCheckpointAtCaret();
+        EXPECT_EQ(f.Editor->GetCheckpointAtCaret(), nullptr) << c.Name;
+        if (std::string(c.AtCaret) != "none") {
+            EXPECT_EQ(f.Editor->UndoAction(), vdutRemoveCheckpoint) << c.Name;
+            f.Editor->Undo();
+            EXPECT_EQ(f.VDFBytes(), before) << c.Name;
+        }
+    }
+}
+
+TEST(EditorCheckpoints, InsertingInsideAWordSplitsItAndIsOneStep) {
+    test::TEditorFixture f({u"hello world"});
+    const std::string start = f.VDFBytes();
+    f.SetCaret(0, 7);
+    f.Editor->InsertCheckpoint(u"t", u"mark", false);
+    EXPECT_EQ(f.Text(), "hello |world");
+    EXPECT_EQ(CheckpointName(f.Editor->GetItemCheckpoint(1)), "mark");
+    EXPECT_EQ(f.Editor->GetItemCheckpoint(0), nullptr);
+    EXPECT_EQ(f.Caret(), "0:7"); // the boundary, at the end of the item before
+    EXPECT_EQ(CheckpointName(f.Editor->GetCheckpointAtCaret()), "mark");
+    EXPECT_EQ(f.Editor->UndoAction(), vdutAddCheckpoint);
+    EXPECT_EQ(f.Doc().UndoList->Count(), 1);
+    ExpectUndoRedo(f, start, f.VDFBytes());
+}
+
+TEST(EditorCheckpoints, InsertingAtAnItemsEndGivesItToTheNextAndAtTheDocumentsEndAborts) {
+    test::TEditorFixture f({u"one", u"two"});
+    f.SetCaret(0, 4);
+    f.Editor->InsertCheckpoint(u"", u"next", false);
+    EXPECT_EQ(f.Text(), "one¶two");
+    EXPECT_EQ(CheckpointName(f.Editor->GetItemCheckpoint(1)), "next");
+    EXPECT_EQ(f.Caret(), "1:1");
+
+    const std::string before = f.VDFBytes();
+    f.SetCaret(1, 4);
+    test::TBeepCounter beeps;
+    EXPECT_THROW(f.Editor->InsertCheckpoint(u"", u"end", false), rtl::EAbort);
+    EXPECT_EQ(beeps.Count, 1);
+    EXPECT_EQ(f.VDFBytes(), before);
+    EXPECT_EQ(f.Doc().UndoList->GroupModeCount, 0);
+}
+
+TEST(EditorPageBreaks, APageBreakBreaksTheParagraphWhereItMustAndIsOneStep) {
+    struct TCase {
+        const char *Name;
+        int32_t Item, Offs;
+        const char *Text;
+        int32_t BreakItem;
+    };
+    const TCase cases[] = {
+        {"InsideAParagraphItIsBrokenFirst", 0, 4, "abc¶ def¶ghi", 1},
+        {"AtAParagraphsStartNothingIsBroken", 1, 1, "abc def¶ghi", 1},
+        {"AtTheDocumentsStartAnEmptyParagraphComesFirst", 0, 1, "¶abc def¶ghi", 1},
+    };
+    for (const TCase &c : cases) {
+        test::TEditorFixture f({u"abc def", u"ghi"});
+        const std::string start = f.VDFBytes();
+        f.SetCaret(c.Item, c.Offs);
+        f.Editor->InsertPageBreak();
+        EXPECT_EQ(f.Text(), c.Text) << c.Name;
+        EXPECT_TRUE(f.Doc().GetItem(c.BreakItem)->GetPageBreakBefore()) << c.Name;
+        EXPECT_EQ(f.Editor->UndoAction(), vdutInsertPageBreak) << c.Name;
+        EXPECT_EQ(f.Doc().UndoList->Count(), 1) << c.Name;
+        const std::string broken = f.VDFBytes();
+        ExpectUndoRedo(f, start, broken);
+
+        f.SetCaret(c.BreakItem, 2);
+        f.Editor->RemoveCurrentPageBreak();
+        EXPECT_FALSE(f.Doc().GetItem(c.BreakItem)->GetPageBreakBefore()) << c.Name;
+        EXPECT_EQ(f.Editor->UndoAction(), vdutRemovePageBreak) << c.Name;
+        ExpectUndoRedo(f, broken, f.VDFBytes());
+    }
+}
+
+TEST(EditorTextFlow, ClearingIsSetOnTheFirstParagraphOfTheSelectionAsOneStep) {
+    test::TEditorFixture f({u"abc", u"def", u"ghi"});
+    const std::string start = f.VDFBytes();
+    f.Select(1, 2, 2, 2);
+    f.Editor->ClearTextFlow(true, false);
+    EXPECT_TRUE(f.Doc().GetItem(1)->GetClearLeft());
+    EXPECT_FALSE(f.Doc().GetItem(1)->GetClearRight());
+    EXPECT_FALSE(f.Doc().GetItem(2)->GetClearLeft());
+    EXPECT_EQ(f.Editor->UndoAction(), vdutTextFlow);
+    ExpectUndoRedo(f, start, f.VDFBytes());
+}
+
+TEST(EditorSplit, SplittingInsideATextItemKeepsItsStyleAndTagAndFormatsAsAFullFormatting) {
+    test::TEditorFixture f({u"first line of text", u"second"});
+    f.Editor->SetItemTagEd(0, u"tag");
+    f.Editor->ClearUndo();
+    const std::string start = f.VDFBytes();
+    f.SetCaret(0, 7);
+    f.Editor->SplitAtCaret();
+    EXPECT_EQ(f.Text(), "first |line of text¶second");
+    EXPECT_EQ(f.Doc().GetItem(1)->Tag, u"tag");
+    EXPECT_EQ(f.Doc().GetItem(1)->StyleNo, f.Doc().GetItem(0)->StyleNo);
+    EXPECT_EQ(f.Caret(), "0:7");
+    EXPECT_EQ(f.Editor->UndoAction(), vdutModifyItem);
+    const std::string layout = Layout(f.Doc());
+    f.Editor->Format();
+    EXPECT_EQ(Layout(f.Doc()), layout);
+    ExpectUndoRedo(f, start, f.VDFBytes());
+
+    // At an item's ends there is nothing to split.
+    for (int32_t offs : {1, 7}) {
+        f.SetCaret(1, offs == 1 ? 1 : 13);
+        const std::string before = f.VDFBytes();
+        const int32_t steps = f.Doc().UndoList->Count();
+        f.Editor->SplitAtCaret();
+        EXPECT_EQ(f.VDFBytes(), before);
+        EXPECT_EQ(f.Doc().UndoList->Count(), steps);
+    }
+}
