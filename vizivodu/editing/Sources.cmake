@@ -4,6 +4,7 @@ list(APPEND VIZIVODU_SOURCES
     editing/VDWordPainter.cpp
     editing/control/ViziVoduEdit.cpp
     editing/control/VDDropTarget.cpp
+    editing/control/VDAccessibleText.cpp
     editing/control/ViziVoduEdit_Clipboard.cpp
     editing/control/ViziVoduEdit_Drop.cpp
     editing/control/ViziVoduEdit_DropInsert.cpp

@@ -11,6 +11,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_Spelling_test.cpp
     editing/control/ViziVoduEdit_test.cpp
     editing/control/VDItemResizer_test.cpp
+    editing/control/VDAccessibleText_test.cpp
     editing/data/VDEVDData_CaretQueries_test.cpp
     editing/data/VDEVDData_Caret_test.cpp
     editing/data/VDEVDData_Edit_test.cpp

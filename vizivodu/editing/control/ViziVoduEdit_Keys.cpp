@@ -318,6 +318,7 @@ void TCustomViziVoduEdit::CreateWnd() {
     TCustomViziVodu::CreateWnd();
     ui::SetInputMethodEnabled(*this, true);
     RegisterDropTarget();
+    RegisterAccessibleText();
 }
 
 // ---- Messages ----
