@@ -47,8 +47,11 @@ class Editor:
             time.sleep(0.1)
 
     def type(self, text):
+        """Types text. The private X server keeps its "us" keymap whatever setxkbmap asks, so
+        xdotool puts each Russian letter on a spare key just before pressing it; slowly, since
+        at 60 ms a key letters were lost (the client read a key before its new mapping)."""
         self.focus()
-        run("xdotool", "type", "--delay", "60", text)
+        run("xdotool", "type", "--delay", "60" if text.isascii() else "250", text)
         time.sleep(0.3)
 
     def screen(self, cx, cy):
