@@ -64,26 +64,31 @@ void ListenToAccessibleTextForTesting(std::function<void(const TAccessibleTextEv
     TestListener() = std::move(listener);
 }
 
-void AccessibleTextRemoved(TControl &control, int32_t start, const rtl::UnicodeString &text) {
+namespace {
+
+// A text change (Qt's event class TQtEvent) told to the listeners.
+template <class TQtEvent>
+void TellTextChange(TControl &control, TAccessibleTextEvent::TKind kind, int32_t start,
+                    const rtl::UnicodeString &text) {
     if (text.empty()) {
         return;
     }
-    Tell({TAccessibleTextEvent::Removed, start, start, text});
+    Tell({kind, start, start, text});
     if (QWidget *w = ListenedWidget(control)) {
-        QAccessibleTextRemoveEvent event(w, start, gfx::qt::ToQString(text));
+        TQtEvent event(w, start, gfx::qt::ToQString(text));
         QAccessible::updateAccessibility(&event);
     }
 }
 
+} // namespace
+
+void AccessibleTextRemoved(TControl &control, int32_t start, const rtl::UnicodeString &text) {
+    TellTextChange<QAccessibleTextRemoveEvent>(control, TAccessibleTextEvent::Removed, start, text);
+}
+
 void AccessibleTextInserted(TControl &control, int32_t start, const rtl::UnicodeString &text) {
-    if (text.empty()) {
-        return;
-    }
-    Tell({TAccessibleTextEvent::Inserted, start, start, text});
-    if (QWidget *w = ListenedWidget(control)) {
-        QAccessibleTextInsertEvent event(w, start, gfx::qt::ToQString(text));
-        QAccessible::updateAccessibility(&event);
-    }
+    TellTextChange<QAccessibleTextInsertEvent>(control, TAccessibleTextEvent::Inserted, start,
+                                               text);
 }
 
 void AccessibleCaretMoved(TControl &control, int32_t offset) {

@@ -17,13 +17,8 @@ import pyatspi
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tryout_common as t  # noqa: E402
 
-failures = []
-
-
-def check(name, ok, detail=""):
-    print(("ok      " if ok else "FAILED  ") + name + ("" if ok else "  " + repr(detail)))
-    if not ok:
-        failures.append(name)
+failures = t.failures
+check = t.check
 
 
 def window(name, seconds=20):

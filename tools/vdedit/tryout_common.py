@@ -6,6 +6,16 @@ import tempfile
 import time
 
 
+failures = []
+
+
+def check(name, ok, detail=""):
+    """Prints one check's result; a failure is remembered in failures."""
+    print(("ok      " if ok else "FAILED  ") + name + ("" if ok else "  " + repr(detail)))
+    if not ok:
+        failures.append(name)
+
+
 def run(*args, check=True, capture=False, data=None):
     """Runs a desktop tool (xdotool, xclip)."""
     r = subprocess.run(list(args), check=check, input=data,
