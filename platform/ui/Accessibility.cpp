@@ -1,13 +1,113 @@
 // Own-drawn controls on the accessibility layer: role, name, states and default action from
-// the control's hooks, so that a screen reader reads a styled button as a push button.
+// the control's hooks, so that a screen reader reads a styled button as a push button, and the
+// text, caret and selection of an own-drawn editor that registered them.
 #include "platform/gfx/QtBridge_p.h"
+#include "platform/ui/AccessibleText.h"
 #include "platform/ui/QtBridge_p.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QWidget>
 
+#include <map>
 #include <mutex>
+
+namespace ui {
+
+namespace {
+
+std::map<const TControl *, IAccessibleText *> &Texts() {
+    static std::map<const TControl *, IAccessibleText *> texts;
+    return texts;
+}
+
+} // namespace
+
+void SetAccessibleText(TControl &control, IAccessibleText *text) {
+    if (text) {
+        Texts()[&control] = text;
+    } else {
+        Texts().erase(&control);
+    }
+}
+
+IAccessibleText *GetAccessibleText(const TControl &control) {
+    auto at = Texts().find(&control);
+    return at == Texts().end() ? nullptr : at->second;
+}
+
+namespace {
+
+std::function<void(const TAccessibleTextEvent &)> &TestListener() {
+    static std::function<void(const TAccessibleTextEvent &)> listener;
+    return listener;
+}
+
+// The control's window, when a screen reader would hear about it.
+QWidget *ListenedWidget(TControl &control) {
+    return QAccessible::isActive() ? qt::WidgetOf(control) : nullptr;
+}
+
+void Tell(const TAccessibleTextEvent &event) {
+    if (TestListener()) {
+        TestListener()(event);
+    }
+}
+
+} // namespace
+
+bool AccessibilityActive() {
+    return QAccessible::isActive() || TestListener();
+}
+
+void ListenToAccessibleTextForTesting(std::function<void(const TAccessibleTextEvent &)> listener) {
+    TestListener() = std::move(listener);
+}
+
+namespace {
+
+// A text change (Qt's event class TQtEvent) told to the listeners.
+template <class TQtEvent>
+void TellTextChange(TControl &control, TAccessibleTextEvent::TKind kind, int32_t start,
+                    const rtl::UnicodeString &text) {
+    if (text.empty()) {
+        return;
+    }
+    Tell({kind, start, start, text});
+    if (QWidget *w = ListenedWidget(control)) {
+        TQtEvent event(w, start, gfx::qt::ToQString(text));
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+} // namespace
+
+void AccessibleTextRemoved(TControl &control, int32_t start, const rtl::UnicodeString &text) {
+    TellTextChange<QAccessibleTextRemoveEvent>(control, TAccessibleTextEvent::Removed, start, text);
+}
+
+void AccessibleTextInserted(TControl &control, int32_t start, const rtl::UnicodeString &text) {
+    TellTextChange<QAccessibleTextInsertEvent>(control, TAccessibleTextEvent::Inserted, start,
+                                               text);
+}
+
+void AccessibleCaretMoved(TControl &control, int32_t offset) {
+    Tell({TAccessibleTextEvent::CaretMoved, offset, offset, {}});
+    if (QWidget *w = ListenedWidget(control)) {
+        QAccessibleTextCursorEvent event(w, offset);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void AccessibleSelectionChanged(TControl &control, int32_t start, int32_t end) {
+    Tell({TAccessibleTextEvent::SelectionChanged, start, end, {}});
+    if (QWidget *w = ListenedWidget(control)) {
+        QAccessibleTextSelectionEvent event(w, start, end);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+} // namespace ui
 
 namespace ui::qt {
 
@@ -28,13 +128,18 @@ QAccessible::Role ToQtRole(TAccessibleRole role) {
     }
 }
 
-class AccessibleControl : public QAccessibleWidget, public QAccessibleValueInterface {
+class AccessibleControl : public QAccessibleWidget,
+                          public QAccessibleValueInterface,
+                          public QAccessibleTextInterface {
 public:
     AccessibleControl(QWidget *widget, TControl &control)
         : QAccessibleWidget(widget), FControl(&control) {}
 
     QAccessible::Role role() const override {
         const TControl *c = Control();
+        if (c && GetAccessibleText(*c)) {
+            return QAccessible::EditableText;
+        }
         return c ? ToQtRole(c->GetAccessibleInfo().Role) : QAccessible::Client;
     }
 
@@ -61,6 +166,13 @@ public:
             st.checked = info.Checked;
             st.pressed = info.Pressed;
             st.defaultButton = info.DefaultButton;
+            if (IAccessibleText *t = GetAccessibleText(*c)) {
+                st.editable = !t->ReadOnly();
+                st.readOnly = t->ReadOnly();
+                st.multiLine = true;
+                st.focusable = true;
+                st.selectableText = true;
+            }
         }
         return st;
     }
@@ -93,6 +205,9 @@ public:
     }
 
     void *interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) {
+            return Hooks() ? static_cast<QAccessibleTextInterface *>(this) : nullptr;
+        }
         if (type == QAccessible::ValueInterface) {
             const TControl *c = Control();
             return c && c->GetAccessibleInfo().HasValue
@@ -114,7 +229,80 @@ public:
         }
     }
 
+    // ---- Text: what the control registered; offsets are UTF-16 units of its text ----
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override {
+        int32_t start = 0, end = 0;
+        if (IAccessibleText *t = Hooks(); t && selectionIndex == 0) {
+            t->Selection(start, end);
+        }
+        *startOffset = start == end ? 0 : start;
+        *endOffset = start == end ? 0 : end;
+    }
+    int selectionCount() const override {
+        int32_t start = 0, end = 0;
+        if (IAccessibleText *t = Hooks()) {
+            t->Selection(start, end);
+        }
+        return start == end ? 0 : 1;
+    }
+    void addSelection(int startOffset, int endOffset) override {
+        setSelection(0, startOffset, endOffset);
+    }
+    void removeSelection(int selectionIndex) override {
+        if (selectionIndex == 0) {
+            setCursorPosition(cursorPosition());
+        }
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+        if (selectionIndex == 0) {
+            Select(startOffset, endOffset);
+        }
+    }
+    int cursorPosition() const override {
+        IAccessibleText *t = Hooks();
+        return t ? t->CaretOffset() : 0;
+    }
+    void setCursorPosition(int position) override { Select(position, position); }
+    QString text(int startOffset, int endOffset) const override {
+        IAccessibleText *t = Hooks();
+        if (!t || startOffset < 0 || endOffset <= startOffset) {
+            return QString();
+        }
+        return gfx::qt::ToQString(t->TextRange(startOffset, endOffset - startOffset));
+    }
+    int characterCount() const override {
+        IAccessibleText *t = Hooks();
+        return t ? t->CharacterCount() : 0;
+    }
+    // Character places and attributes are not told.
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *startOffset, int *endOffset) const override {
+        *startOffset = *endOffset = offset;
+        return QString();
+    }
+
 private:
+    IAccessibleText *Hooks() const {
+        const TControl *c = Control();
+        return c ? GetAccessibleText(*c) : nullptr;
+    }
+
+    void Select(int anchor, int caret) {
+        const int count = characterCount();
+        if (!Hooks() || !widget()->isEnabled() || anchor < 0 || caret < 0 || anchor > count ||
+            caret > count) {
+            return;
+        }
+        TControl *c = Control();
+        CallSafely([c, anchor, caret] {
+            if (IAccessibleText *t = GetAccessibleText(*c)) {
+                t->SetSelection(anchor, caret);
+            }
+        });
+    }
+
     TAccessibleInfo Info() const {
         const TControl *c = Control();
         return c ? c->GetAccessibleInfo() : TAccessibleInfo{};

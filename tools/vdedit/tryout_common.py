@@ -6,6 +6,16 @@ import tempfile
 import time
 
 
+failures = []
+
+
+def check(name, ok, detail=""):
+    """Prints one check's result; a failure is remembered in failures."""
+    print(("ok      " if ok else "FAILED  ") + name + ("" if ok else "  " + repr(detail)))
+    if not ok:
+        failures.append(name)
+
+
 def run(*args, check=True, capture=False, data=None):
     """Runs a desktop tool (xdotool, xclip)."""
     r = subprocess.run(list(args), check=check, input=data,
@@ -47,8 +57,11 @@ class Editor:
             time.sleep(0.1)
 
     def type(self, text):
+        """Types text. The private X server keeps its "us" keymap whatever setxkbmap asks, so
+        xdotool puts each Russian letter on a spare key just before pressing it; slowly, since
+        at 60 ms a key letters were lost (the client read a key before its new mapping)."""
         self.focus()
-        run("xdotool", "type", "--delay", "60", text)
+        run("xdotool", "type", "--delay", "60" if text.isascii() else "250", text)
         time.sleep(0.3)
 
     def screen(self, cx, cy):

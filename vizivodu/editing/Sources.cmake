@@ -5,6 +5,7 @@ list(APPEND VIZIVODU_SOURCES
     editing/control/ViziVoduEdit.cpp
     editing/control/VDDropTarget.cpp
     editing/control/ViziVoduEdit_Checkpoints.cpp
+    editing/control/VDAccessibleText.cpp
     editing/control/ViziVoduEdit_Clipboard.cpp
     editing/control/ViziVoduEdit_CustomCaret.cpp
     editing/control/ViziVoduEdit_Drop.cpp

@@ -18,6 +18,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/VDItemResizer_test.cpp
     editing/control/VDSelectionHandles_test.cpp
     editing/control/VDSmartPopup_test.cpp
+    editing/control/VDAccessibleText_test.cpp
     editing/data/VDEVDData_CaretQueries_test.cpp
     editing/data/VDEVDData_Caret_test.cpp
     editing/data/VDEVDData_Edit_test.cpp

@@ -3,6 +3,7 @@
 // that are not input.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "vizivodu/editing/control/VDAccessibleText.h"
 #include "vizivodu/editing/control/VDDropTarget.h"
 #include "vizivodu/editing/control/VDSmartPopup.h"
 #include "vizivodu/editing/control/VDWordEnumThread.h"
@@ -54,6 +55,7 @@ TCustomViziVoduEdit::TCustomViziVoduEdit(ui::TComponent *owner, TMakeData makeDa
 TCustomViziVoduEdit::~TCustomViziVoduEdit() {
     FDestroying = true;
     FinishLiveSpelling();
+    FAccessibleText.reset();
     if (FDropTarget) {
         FDropTarget->UnRegisterDragDropWindow();
     }
@@ -246,6 +248,11 @@ void TCustomViziVoduEdit::DoChange(bool clearRedo) {
     }
     if (OnChange) {
         OnChange(this);
+    }
+    for (TCustomViziVoduEdit *e : {this, GetRootEditor()}) {
+        if (e && e->FAccessibleText) {
+            e->FAccessibleText->TextChanged();
+        }
     }
     ContinueLiveSpellingAfterChange();
     DestroySmartPopupButton();
@@ -553,6 +560,9 @@ void TCustomViziVoduEdit::WndProc(ui::TMessage &message) {
 void TCustomViziVoduEdit::UpdateSystemCaret() {
     if (IsDestroying() || FDestroying || !WindowCreated()) {
         return;
+    }
+    if (FAccessibleText) {
+        FAccessibleText->Update();
     }
     const rtl::TRect r = GetEditVDData().FCustomCaretRect;
     const bool hidden =

@@ -26,6 +26,7 @@ namespace vizivodu {
 
 class TCustomViziVoduEdit;
 class TVDWordEnumThread;
+class TVDAccessibleText;
 
 // The formats taken from the clipboard and from drops.
 enum TVDDragDropFormat : uint8_t {
@@ -472,6 +473,10 @@ private:
     // Made with the first window; registered again for every new one.
     void RegisterDropTarget();
     std::unique_ptr<TVDDropTarget> FDropTarget;
+    // What screen readers read (VDAccessibleText.cpp): registered for every new window, told of
+    // changes, caret moves and selections after each message.
+    void RegisterAccessibleText();
+    std::unique_ptr<TVDAccessibleText> FAccessibleText;
     // The spelling thread's part of BeforeChange, DoChange and undo (ViziVoduEdit_Spelling.cpp).
     void StopLiveSpellingForChange();
     void ContinueLiveSpellingAfterChange();

@@ -154,6 +154,8 @@ uint32_t TCustomViziVoduEdit::OleDrop(ui::TDataObject &data, bool move, uint32_t
                 Editor.RefreshAll();
             }
             Editor.GetTopLevelEditor()->GetEditVDData().ChangeCaret(false, false, true, true);
+            // A drop comes as no input message, after which the caret would be placed.
+            Editor.UpdateSystemCaret();
         }
     } finish{*this, redrawOff};
     DeactivateScrollTimer();

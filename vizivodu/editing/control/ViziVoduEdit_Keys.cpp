@@ -328,6 +328,7 @@ void TCustomViziVoduEdit::CreateWnd() {
     TCustomViziVodu::CreateWnd();
     ui::SetInputMethodEnabled(*this, true);
     RegisterDropTarget();
+    RegisterAccessibleText();
 }
 
 // ---- Messages ----
