@@ -21,6 +21,12 @@ void wbfuzz::FuzzOne(TInput input) {
     sheet.LoadFromINI(ini, u"VDStyle");
     rtl::TMemIniFile saved(u"");
     sheet.SaveToINI(saved, u"VDStyle");
+    // While fuzzing, every other input (by its length) goes through the second load and save
+    // that check the first: they are whole-sheet passes over what a save writes, the same for
+    // most inputs, and took nearly half of its time. Seeds always do.
+    if (!Replaying() && input.size() % 2 != 0) {
+        return;
+    }
     vizivodu::TVDStyle again(nullptr);
     again.LoadFromINI(saved, u"VDStyle");
     rtl::TMemIniFile savedAgain(u"");

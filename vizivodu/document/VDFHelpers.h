@@ -97,8 +97,9 @@ bool VDFHexToStream(std::string_view hex, TVDMemoryStream &stream);
 std::string VDFUnicodeToHex(std::u16string_view s);
 // Empty for a length not a multiple of 4; stops at the first group that is not hex.
 TVDUnicodeString VDFHexToUnicode(std::string_view hex);
-// A new memory stream holding s, at position 0.
-std::unique_ptr<TVDMemoryStream> VDFStringToStream(std::string_view s);
+// A new memory stream holding s, at position 0, in a block of just its size: readers make one
+// for every block they read (each table cell, each style collection).
+std::unique_ptr<rtl::TMemoryStream> VDFStringToStream(std::string_view s);
 
 // Pictures: the bytes are those the graphic's registered class streams. A graphic of a class
 // that is not registered raises EViziVoduError.

@@ -97,7 +97,7 @@ public:
                     BeingRead(d.Data)) {
                     continue;
                 }
-                auto saved = std::make_unique<TVDMemoryStream>();
+                auto saved = std::make_unique<rtl::TMemoryStream>();
                 const TVDFOptions options = d.Data->GetVDFOptions();
                 d.Data->SetVDFOptions(options + TVDFOptions{vdfoSaveBinary});
                 const bool ok =
@@ -127,7 +127,7 @@ public:
 private:
     TCustomVDData &FData;
     rtl::TStringList FProperties;
-    std::vector<std::pair<TCustomVDData *, std::unique_ptr<TVDMemoryStream>>> FExtra;
+    std::vector<std::pair<TCustomVDData *, std::unique_ptr<rtl::TMemoryStream>>> FExtra;
 };
 
 } // namespace
@@ -497,8 +497,9 @@ bool TCustomVDData::AppendVDFFromStream(rtl::TStream &stream, int32_t paraNo, ui
 bool TCustomVDData::LoadVDFFromStream(rtl::TStream &stream, uint32_t &color,
                                       TVDBackground *background, TVDLayoutInfo *layout) {
     // What the document held is kept as its own native form, to be put back when the stream
-    // turns out to be bad.
-    TVDMemoryStream before;
+    // turns out to be bad. A block that grows with what is written: every table cell is loaded
+    // through here.
+    rtl::TMemoryStream before;
     const TVDFOptions options = GetVDFOptions();
     SetVDFOptions(options + TVDFOptions{vdfoSaveBinary});
     const bool saved = SaveVDFToStream(before, false, color, nullptr, nullptr, false);

@@ -31,7 +31,7 @@ std::string Num(int64_t value) {
 }
 
 std::string CollectionBytes(TVDCollection &collection) {
-    TVDMemoryStream stream;
+    rtl::TMemoryStream stream;
     rtl::TWriter(stream).WriteCollection(
         dynamic_cast<const rtl::TStreamedItems &>(collection.GetStreamed()));
     const auto *p = reinterpret_cast<const char *>(stream.GetMemory());

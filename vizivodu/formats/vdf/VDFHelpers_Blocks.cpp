@@ -163,8 +163,8 @@ TVDUnicodeString VDFHexToUnicode(std::string_view hex) {
     return out;
 }
 
-std::unique_ptr<TVDMemoryStream> VDFStringToStream(std::string_view s) {
-    auto stream = std::make_unique<TVDMemoryStream>();
+std::unique_ptr<rtl::TMemoryStream> VDFStringToStream(std::string_view s) {
+    auto stream = std::make_unique<rtl::TMemoryStream>();
     VDFWrite(*stream, s);
     stream->SetPosition(0);
     return stream;

@@ -214,7 +214,7 @@ bool TCustomVDNoteItemInfo::ReadVDFLine(std::string_view s, TCustomVDData *vdDat
         }
     }
     // The nested document goes through the sub-document block, which bounds the nesting.
-    TVDMemoryStream block;
+    rtl::TMemoryStream block;
     const auto length = static_cast<int32_t>(bytes.size());
     block.WriteBuffer(&length, 4);
     VDFWrite(block, bytes);

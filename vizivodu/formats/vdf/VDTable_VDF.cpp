@@ -130,7 +130,7 @@ bool TVDTableItemInfo::ReadVDFLine(std::string_view s, TCustomVDData *vdData, in
     }
     TVDTableStreamSaveInfo info;
     try {
-        std::unique_ptr<TVDMemoryStream> stream = VDFStringToStream(bytes);
+        std::unique_ptr<rtl::TMemoryStream> stream = VDFStringToStream(bytes);
         ReadStreamComponent(*stream, info);
     } catch (const rtl::Exception &) {
         return false;
