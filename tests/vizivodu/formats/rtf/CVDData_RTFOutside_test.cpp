@@ -67,7 +67,10 @@ std::string PlainText(TCustomVDData &doc) {
 // the first text of a paragraph for the end of "\intbl" (which "\plain" does not reset): such a
 // cell paragraph comes out before its table, or inside a table of its own, so the cells'
 // paragraphs are shown in another order. For pandoc each paragraph of a cell is checked on its
-// own (Loose), not in the order of the rest.
+// own (Loose), not in the order of the rest. And pandoc shows the text of a HYPERLINK field only
+// when the field's instruction is a group of its own inside "\fldinst" (as Word writes it; it
+// drops LibreOffice's hyperlinks too, which have no such group, as ours), so for pandoc
+// hyperlinks are left out.
 struct TShownWords {
     std::vector<std::string> Ordered;
     std::vector<std::vector<std::string>> Loose;
@@ -105,7 +108,9 @@ void AddShownWords(TCustomVDData &doc, TShownWords &shown, bool forPandoc = fals
         }
         std::vector<std::string> &words = loose ? shown.Loose.back() : shown.Ordered;
         std::string text;
-        if (item->IsText()) {
+        if (forPandoc && item->GetBoolValueEx(vdbpJump, doc.GetVDStyle())) {
+            // Left out (above).
+        } else if (item->IsText()) {
             text = rtl::Utf16ToUtf8(doc.GetItemText(i));
         } else if (item->StyleNo == StyleNoLabel) {
             text = rtl::Utf16ToUtf8(static_cast<TVDLabelItemInfo *>(item)->GetText());
@@ -169,13 +174,16 @@ protected:
         }
     }
 
-    // Documents with every item kind; answers the words each shows.
+    // Documents with every item kind, checkpoints, labels, sequences and hyperlinks among them;
+    // answers the words each shows.
     std::vector<TShownWords> WriteEveryKindCorpus(bool forPandoc = false) {
         std::vector<TShownWords> expected;
         for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
             test::TTestDocument doc(&Style);
             doc.SetRTFOptions({vdrtfDuplicateUnicode});
-            test::FillRandomDocument(doc, seed, test::TRandomDocumentKinds{});
+            test::TRandomDocumentKinds allKinds;
+            allKinds.Fields = true;
+            test::FillRandomDocument(doc, seed, allKinds);
             wbtest::WriteFileBytes(Folder / ("doc" + std::to_string(seed) + ".rtf"),
                                    SaveRTFBytes(doc));
             expected.emplace_back();
