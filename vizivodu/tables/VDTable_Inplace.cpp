@@ -89,7 +89,9 @@ void TVDTableItemInfo::CreateInplace(int32_t itemNo, int32_t row, int32_t col, b
             Deselect();
         }
         main->FPartialSelectedItem = nullptr;
-        main->RestoreSelBounds(itemNo, itemNo, 0, 1, true);
+        // Collapsed after the table: a selection of the whole item would paint every cell as
+        // selected around the editor.
+        main->RestoreSelBounds(itemNo, itemNo, 1, 1, true);
         main->DoOnSelection(false);
         TVDTableCellData &cell = *GetCells(row, col);
         const int32_t vOffs = cell.GetExtraVOffs();

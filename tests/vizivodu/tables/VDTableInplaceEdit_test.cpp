@@ -286,6 +286,9 @@ TEST_F(TInplaceEditing, CaretKeysEnterTheTableThroughItsSides) {
     EXPECT_EQ(F.Caret(), "1:0");
     F.Editor->KeyPressForTesting(ui::VK_RIGHT);
     ASSERT_EQ(Edited(), "00");
+    // The main document's selection lies after the table, not over it (which would paint every
+    // cell as selected around the editor).
+    EXPECT_FALSE(Table->IsInsideSelection());
     EXPECT_EQ(Editor()->GetEditVDData().GetOffsetInCurItem(),
               Editor()->GetEditVDData().GetOffsBeforeItem(0));
     Table->CloseInplaceEditor(true);
