@@ -9,6 +9,15 @@ if(WB_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer (scripts/tsan.sh), apart from the other sanitizers, which it cannot join.
+if(WB_TSAN)
+    if(WB_SANITIZE)
+        message(FATAL_ERROR "WB_TSAN and WB_SANITIZE cannot be built together")
+    endif()
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -O1)
+    add_link_options(-fsanitize=thread)
+endif()
+
 # The fuzz targets' coverage reaches into every module they link.
 if(WB_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_compile_options(-fsanitize=fuzzer-no-link)
@@ -45,6 +54,11 @@ if(WB_SANITIZE)
     wb_warnings(sanitizer_defaults_fuzz)
 endif()
 
+if(WB_TSAN)
+    add_library(tsan_defaults OBJECT ${CMAKE_SOURCE_DIR}/tests/support/TsanDefaults.cpp)
+    wb_warnings(tsan_defaults)
+endif()
+
 # Settings of every executable of ours: warnings, and the sanitizers' settings where they run.
 # wb_executable(target [FUZZ]): FUZZ for the fuzz targets.
 function(wb_executable target)
@@ -54,6 +68,8 @@ function(wb_executable target)
         target_link_libraries(${target} PRIVATE sanitizer_defaults_fuzz)
     elseif(TARGET sanitizer_defaults)
         target_link_libraries(${target} PRIVATE sanitizer_defaults)
+    elseif(TARGET tsan_defaults)
+        target_link_libraries(${target} PRIVATE tsan_defaults)
     endif()
 endfunction()
 

@@ -5,7 +5,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
 
 #include <chrono>
 
@@ -32,6 +32,32 @@ struct TSyncQueue {
 TSyncQueue &SyncQueue() {
     static TSyncQueue queue;
     return queue;
+}
+
+// Wakes the event loop to drain the queue. The wake-up is a plain event that Qt allocates
+// nothing for on the waking thread and frees itself, so that everything handed between the
+// threads passes our own lock (a queued functor would be made on one thread and freed on the
+// other, through Qt's lock, which the thread sanitizer does not see).
+class TSyncWaker : public QObject {
+public:
+    // Any event it gets on the user-interface thread drains the queue. The event itself is not
+    // read: it was made on the waking thread.
+    bool event(QEvent *) override {
+        if (std::this_thread::get_id() == MainThreadId) {
+            TThread::CheckSynchronize();
+        }
+        return true;
+    }
+};
+
+// The waker lives on the user-interface thread, whichever thread asks first.
+QObject *Waker(QCoreApplication &app) {
+    static TSyncWaker *waker = [&app] {
+        auto *w = new TSyncWaker; // lives with the program
+        w->moveToThread(app.thread());
+        return w;
+    }();
+    return waker;
 }
 
 void RunPending(TPendingCall &pending) {
@@ -154,8 +180,7 @@ void TThread::Synchronize(const std::function<void()> &call) {
         queue.Calls.push_back(&pending);
     }
     if (QCoreApplication *app = QCoreApplication::instance()) {
-        QMetaObject::invokeMethod(
-            app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+        QCoreApplication::postEvent(Waker(*app), new QEvent(QEvent::User));
     }
     std::unique_lock<std::mutex> lock(queue.Lock);
     queue.Ran.wait(lock, [&pending] { return pending.Done; });
