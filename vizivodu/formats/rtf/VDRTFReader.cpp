@@ -33,17 +33,17 @@ void TVDRTFReaderState::Reset() {
     FCharProps.Reset(0, 0);
 }
 
-void TVDRTFReaderState::AssignFrom(const TVDRTFReaderState &source) {
+void TVDRTFReaderState::AssignFrom(TVDRTFReaderState &&source) {
     FDefLanguage = source.FDefLanguage;
-    FCharProps = source.FCharProps;
-    FParaProps = source.FParaProps;
+    FCharProps = std::move(source.FCharProps);
+    FParaProps = std::move(source.FParaProps);
     FSectProps.AssignFrom(source.FSectProps);
-    FRowProps = source.FRowProps;
+    FRowProps = std::move(source.FRowProps);
     FInNote = source.FInNote;
     FCurrentBorderType = source.FCurrentBorderType;
     rds = source.rds;
     ris = source.ris;
-    FFieldCode = source.FFieldCode;
+    FFieldCode = std::move(source.FFieldCode);
     FFieldInserted = source.FFieldInserted;
     FFieldPictureIncluded = source.FFieldPictureIncluded;
     FHFType = source.FHFType;
@@ -385,7 +385,7 @@ TVDRTFErrorCode TVDRTFReader::PopState() {
         source.FFieldPictureIncluded = true;
     }
     const bool leavingPN = FRTFState.rds == rdsPN && source.rds != rdsPN;
-    FRTFState.AssignFrom(source);
+    FRTFState.AssignFrom(std::move(source));
     if (leavingPN) {
         TakePendingMarker();
     }

@@ -142,7 +142,7 @@ struct TVDRTFReaderState {
     int32_t DefFontIndex = -1;
 
     void Reset();
-    void AssignFrom(const TVDRTFReaderState &source);
+    void AssignFrom(TVDRTFReaderState &&source);
     // The row properties, made on first use; a group's changes do not reach the outer group.
     TVDRTFRowProperties &RowProps();
 };
