@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vizivodu;
 
 namespace {
@@ -118,6 +120,48 @@ TEST(EditorPropertyEd, TheBackgroundPictureComesBackAsACopy) {
     f.Editor->Redo();
     ASSERT_NE(f.Editor->GetBackground().GetImage(), nullptr);
     EXPECT_EQ(f.Editor->GetBackground().GetImage()->GetHeight(), 6);
+}
+
+// The background as "none" or "<width>x<height>", with the kind of picture.
+std::string BackgroundOf(TViziVoduEdit &editor) {
+    const gfx::TGraphic *image = editor.GetBackground().GetImage();
+    if (!image) {
+        return "none";
+    }
+    return std::string(dynamic_cast<const gfx::TBitmap *>(image) ? "bitmap " : "graphic ") +
+           std::to_string(image->GetWidth()) + "x" + std::to_string(image->GetHeight());
+}
+
+// Undo gives back the background the editor had, also when it had no picture at all.
+TEST(EditorPropertyEd, UndoOfTheBackgroundPictureGivesBackExactlyTheOneBefore) {
+    struct TCase {
+        const char *Name;
+        std::function<void(TViziVoduEdit &)> Prepare;
+    };
+    const TCase cases[] = {
+        {"a new editor's", [](TViziVoduEdit &) {}},
+        {"none", [](TViziVoduEdit &e) { e.SetBackgroundBitmap(nullptr); }},
+        {"an empty one",
+         [](TViziVoduEdit &e) {
+             gfx::TBitmap empty;
+             e.SetBackgroundBitmap(&empty);
+         }},
+        {"a picture", [](TViziVoduEdit &e) { e.SetBackgroundBitmap(Bitmap(5, 4).get()); }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TEditorFixture f({u"text"});
+        c.Prepare(*f.Editor);
+        const std::string before = BackgroundOf(*f.Editor);
+        f.Editor->SetBackgroundImageEd(Bitmap(7, 6).get(), true);
+        EXPECT_EQ(BackgroundOf(*f.Editor), "bitmap 7x6");
+        f.Editor->Undo();
+        EXPECT_EQ(BackgroundOf(*f.Editor), before);
+        f.Editor->Redo();
+        EXPECT_EQ(BackgroundOf(*f.Editor), "bitmap 7x6");
+        f.Editor->Undo();
+        EXPECT_EQ(BackgroundOf(*f.Editor), before);
+    }
 }
 
 TEST(EditorPropertyEd, AnItemsExtraPropertiesUndoAsItemChanges) {

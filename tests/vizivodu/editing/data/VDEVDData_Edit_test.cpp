@@ -5,6 +5,7 @@
 
 #include "tests/vizivodu/editing/EditTestSupport.h"
 #include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/document/VDNotes.h"
 #include "vizivodu/document/VDUnicode.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 
@@ -223,6 +224,26 @@ TEST(EditInsert, ABreakSplittingAParagraphWithSoftLinesReformatsAllItsLines) {
     d.ExpectFormattedAsWhole();
     d.UndoAll();
     EXPECT_EQ(d.VDFBytes(), d.Start);
+}
+
+// The note is numbered as it comes in, so the reformatting measures its number.
+TEST(EditInsert, AFootnoteAtTheCaretIsFormattedAsAFullFormattingWould) {
+    TLinesDoc d({{u"abcdef", 0, false}, {u"ghi", 0, false}});
+    d.SetCaret(0, 4);
+    d.Doc().BeginUndoSequence(vdutInsert, true);
+    TVDRawByteString s, split;
+    auto note = std::make_unique<TVDFootnoteItemInfo>(&d.Doc());
+    note->GetDocument().AddNL(u"сноска", 0, 0);
+    ASSERT_TRUE(d.Doc().InsertSomething(std::move(note), s, split, false, false, false));
+    ASSERT_EQ(d.Doc().ItemCount(), 4);
+    EXPECT_EQ(static_cast<TVDFootnoteItemInfo &>(*d.Doc().GetItem(1)).GetText(), u"1");
+    d.ExpectFormattedAsWhole();
+    const std::string end = d.VDFBytes();
+    d.UndoAll();
+    EXPECT_EQ(d.VDFBytes(), d.Start);
+    d.RedoAll();
+    EXPECT_EQ(d.VDFBytes(), end);
+    d.ExpectFormattedAsWhole();
 }
 
 TEST(EditInsert, APictureInsideAWordSplitsIt) {

@@ -1,6 +1,6 @@
 // Random editing sequences: typing Russian and Latin, Enter, Delete, Backspace, caret moves
-// and selections, pictures, breaks, text with line ends, text and paragraph styles and lists,
-// tables and their row, column and cell operations, properties of tables, pictures and the
+// and selections, pictures, breaks, footnotes, text with line ends, text and paragraph styles and
+// lists, tables and their row, column and cell operations, properties of tables, pictures and the
 // editor, and footnote documents replaced. After
 // every step the partial reformatting equals a full formatting; undoing everything gives the
 // start's native-format bytes back, redoing everything the end's.
@@ -53,7 +53,20 @@ public:
             doc.OnBackSpacePress_(Pick(5) == 0, false, false, 0);
             return "backspace";
         case 6:
-            Insert(CreateItemForStyleNo(Pick(2) ? StyleNoBreak : StyleNoPicture, &doc));
+            switch (Pick(3)) {
+            case 0:
+                Insert(CreateItemForStyleNo(StyleNoBreak, &doc));
+                break;
+            case 1:
+                Insert(CreateItemForStyleNo(StyleNoPicture, &doc));
+                break;
+            default: {
+                auto note = std::make_unique<TVDFootnoteItemInfo>(&doc);
+                note->GetDocument().AddNL(u"сноска", 0, 0);
+                Insert(std::move(note));
+                break;
+            }
+            }
             return "insert";
         case 7:
             doc.BeginUndoSequence(vdutInsert, true);
@@ -415,7 +428,8 @@ TEST(EditRandom, UndoingEverythingRestoresTheStartAndRedoingTheEnd) {
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         seeds.push_back(seed);
     }
-    // Seeds that once left a list marker without a paragraph of its own.
+    // Seeds that once (before footnotes were inserted) left a list marker without a paragraph of
+    // its own.
     seeds.insert(seeds.end(), {114, 173});
     for (uint32_t seed : seeds) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);

@@ -330,3 +330,16 @@ INSTANTIATE_TEST_SUITE_P(
         TTableInSelectionCase{"ParaFromTheTablesEnd", true, 1, 1, true,
                               "0/0 | 0/0 0/0 , 0/0 0/0 | 0/P"}),
     [](const ::testing::TestParamInfo<TTableInSelectionCase> &info) { return info.param.Name; });
+
+// Lists do not reach cells: a list command while cells are selected changes nothing.
+TEST(EditListsOfSelectedCells, AListCommandLeavesTheSelectedCellsAndTheTableAlone) {
+    for (const TVDParaListOperation operation : {vdplopChange, vdplopRemove, vdplopLevel}) {
+        TTableStyleDoc d;
+        d.Style.GetListStyles().Add().GetLevels().Add().SetListType(vdlstDecimal);
+        d.SelectCells(0, 0, 1, 1);
+        d.Doc().ApplyListStyle(0, 0, 1, false, true, operation);
+        EXPECT_EQ(d.VDFBytes(), d.Start) << operation;
+        d.UndoAll();
+        EXPECT_EQ(d.VDFBytes(), d.Start) << operation;
+    }
+}
