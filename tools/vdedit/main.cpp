@@ -11,7 +11,6 @@
 #include "platform/ui/Forms.h"
 
 #include <cstdio>
-#include <functional>
 #include <string>
 
 namespace {
@@ -48,27 +47,6 @@ bool Save(vizivodu::TViziVoduEdit &editor, TKind kind, const rtl::UnicodeString 
     }
 }
 
-// Ctrl+S may come from a table cell's editor (it shares the main editor's key handler), which
-// must not be freed inside its own key handler: the save is posted to the main editor, which
-// first closes the cell editor, so the cell's content is back in the document when it is written.
-constexpr uint32_t WM_SAVEFILE = ui::WM_USER + 200;
-
-class TTryOutEdit : public vizivodu::TViziVoduEdit {
-public:
-    using TViziVoduEdit::TViziVoduEdit;
-    std::function<void()> OnSave;
-    void WndProc(ui::TMessage &message) override {
-        if (message.Msg == WM_SAVEFILE) {
-            DestroyInplace();
-            if (OnSave) {
-                OnSave();
-            }
-            return;
-        }
-        TViziVoduEdit::WndProc(message);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -86,7 +64,7 @@ int main(int argc, char **argv) {
     for (int32_t i = 0; i < style->GetTextStyles().GetCount(); ++i) {
         style->GetTextStyles().GetItem(i).SetUnicode(true);
     }
-    auto *editor = new TTryOutEdit(form);
+    auto *editor = new vizivodu::TViziVoduEdit(form);
     editor->SetParent(form);
     editor->SetAlign(ui::alClient);
     editor->SetStyle(style);
@@ -101,18 +79,17 @@ int main(int argc, char **argv) {
         editor->AddNL(u"", 0, 0);
     }
     editor->Format();
+    // Ctrl+S may come from a table cell's editor (it shares the main editor's key handler); the
+    // writers read an open cell's items where they are, so the save needs no closing first.
     editor->OnKeyDown = [&](ui::TComponent *, uint16_t &key, ui::TShiftState shift) {
         if (key == 'S' && shift.Contains(ui::ssCtrl) && !shift.Contains(ui::ssAlt)) {
             key = 0;
-            ui::PostMessage(editor, WM_SAVEFILE);
-        }
-    };
-    editor->OnSave = [&] {
-        if (Save(*editor, kind, name)) {
-            editor->SetModified(false);
-            form->SetCaption(u"vdedit: saved");
-        } else {
-            std::fprintf(stderr, "vdedit: cannot write %s\n", argv[1]);
+            if (Save(*editor, kind, name)) {
+                editor->SetModified(false);
+                form->SetCaption(u"vdedit: saved");
+            } else {
+                std::fprintf(stderr, "vdedit: cannot write %s\n", path.c_str());
+            }
         }
     };
     editor->SetFocus();

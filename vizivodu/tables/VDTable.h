@@ -31,6 +31,7 @@ class TWriter;
 namespace vizivodu {
 
 class TVDDocXSavingData;
+class TVDUndoList;
 class TVDEditVDData;
 class TVDUndoModifyItemProps;
 enum TVDUndoType : uint8_t;
@@ -433,6 +434,27 @@ public:
     void SaveInplace();
     void RestoreInplace();
     void UpdateStoredInplaceSelection();
+    // While a writer reads the cells, the open editor's items are back in their cell; the editor
+    // stays open with its caret and undo groups. Nested scopes lend once.
+    class TInplaceItemsLent {
+    public:
+        explicit TInplaceItemsLent(TVDTableItemInfo &table)
+            : FTable(table), FLent(table.LendInplaceItems()) {}
+        ~TInplaceItemsLent() {
+            if (FLent) {
+                FTable.TakeBackInplaceItems();
+            }
+        }
+        TInplaceItemsLent(const TInplaceItemsLent &) = delete;
+        TInplaceItemsLent &operator=(const TInplaceItemsLent &) = delete;
+
+    private:
+        TVDTableItemInfo &FTable;
+        bool FLent;
+    };
+    bool LendInplaceItems();
+    void TakeBackInplaceItems();
+    bool InplaceItemsLent() const { return FInplaceLent.Stored; }
     // The open editor and its cell; nullptr and (-1, -1) when none.
     TVDTableInplaceEdit *GetEditedCell(int32_t &row, int32_t &col) const;
     TVDTableInplaceEdit *GetInplaceEditor() const { return FInplaceEditor; }
@@ -818,6 +840,12 @@ private:
         int32_t StartNo = 0, EndNo = 0, StartOffs = 0, EndOffs = 0;
         int32_t Row = -1, Col = -1;
     } FStoredInplace;
+    // The editor's selection while its items are lent to the cell.
+    TInplaceStorage FInplaceLent;
+    // The editor's undo and redo lists, kept aside while the items are lent (moving the items
+    // clears the document they leave).
+    TVDUndoList *FLentUndo = nullptr;
+    TVDUndoList *FLentRedo = nullptr;
     int32_t FMinWidthPlus = 0;
     int32_t FInplaceMinWidthPlus = 0;
     void StoreInplaceSelection(TInplaceStorage &storage);

@@ -52,7 +52,7 @@ void FormatKeepingSelection(TVDTableInplaceEdit &editor) {
 TCustomVDData *TVDTableCellData::GetVDData() {
     TVDTableItemInfo *table = FList ? GetTable() : nullptr;
     TVDTableInplaceEdit *editor = table ? table->GetInplaceEditor() : nullptr;
-    if (editor && editor->Cell() == this) {
+    if (editor && editor->Cell() == this && !table->InplaceItemsLent()) {
         return &editor->GetEditVDData();
     }
     return this;
@@ -362,6 +362,42 @@ void TVDTableItemInfo::RestoreInplace() {
             doc.SetSelectionBounds(stored.StartNo, stored.StartOffs, stored.EndNo, stored.EndOffs);
         }
         editor->Invalidate();
+    }
+}
+
+bool TVDTableItemInfo::LendInplaceItems() {
+    TVDTableInplaceEdit *editor = FInplaceEditor;
+    if (!editor || FInplaceLent.Stored || editor->IsDestroying() || !editor->Cell()) {
+        return false;
+    }
+    StoreInplaceSelection(FInplaceLent);
+    TVDEditVDData &doc = editor->GetEditVDData();
+    auto undo = std::make_unique<TVDUndoList>(&doc);
+    auto redo = std::make_unique<TVDRedoList>(&doc);
+    undo->FVDData = redo->FVDData = doc.UndoList->FVDData;
+    FLentUndo = std::exchange(doc.UndoList, std::move(undo)).release();
+    FLentRedo = std::exchange(doc.RedoList, std::move(redo)).release();
+    MoveItems(doc, *editor->Cell());
+    return true;
+}
+
+void TVDTableItemInfo::TakeBackInplaceItems() {
+    const TInplaceStorage stored = FInplaceLent;
+    FInplaceLent.Stored = false;
+    TVDTableInplaceEdit *editor = FInplaceEditor;
+    if (!stored.Stored || !editor || !editor->Cell()) {
+        delete std::exchange(FLentUndo, nullptr);
+        delete std::exchange(FLentRedo, nullptr);
+        return;
+    }
+    TVDEditVDData &doc = editor->GetEditVDData();
+    MoveItems(*editor->Cell(), doc);
+    doc.UndoList.reset(std::exchange(FLentUndo, nullptr));
+    doc.RedoList.reset(std::exchange(FLentRedo, nullptr));
+    editor->Format();
+    if (stored.StartNo >= 0 && stored.EndNo >= 0 && stored.StartNo < doc.ItemCount() &&
+        stored.EndNo < doc.ItemCount()) {
+        doc.SetSelectionBounds(stored.StartNo, stored.StartOffs, stored.EndNo, stored.EndOffs);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "vizivodu/tables/VDTableInplaceEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/tables/VDTable.h"
 
@@ -14,6 +15,9 @@
 #include "platform/ui/Mouse.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 using namespace vizivodu;
 
@@ -171,6 +175,76 @@ TEST_F(TInplaceEditing, TypingInACellThenLeavingItFoldsOneCellRecordThatUndoReop
     Table->CloseInplaceEditor(true);
     EXPECT_EQ(F.VDFBytes(), typed);
     EXPECT_EQ(F.Editor->UndoAction(), vdutModifyItem);
+}
+
+TEST_F(TInplaceEditing, SavingWithAnOpenCellWritesItsTypedTextAndKeepsTheEditor) {
+    using TSave = std::function<std::string(TViziVoduEdit &)>;
+    const auto bytes = [](rtl::TMemoryStream &stream) {
+        const uint8_t *p = stream.GetMemory();
+        return p ? std::string(reinterpret_cast<const char *>(p), size_t(stream.GetSize()))
+                 : std::string();
+    };
+    const struct {
+        const char *name;
+        TSave save;
+    } cases[] = {
+        {"none", [&](TViziVoduEdit &) { return std::string("00abc 11"); }},
+        {"VDF",
+         [&](TViziVoduEdit &e) {
+             rtl::TMemoryStream s;
+             EXPECT_TRUE(e.SaveVDFToStream(s, false));
+             return bytes(s);
+         }},
+        {"RTF",
+         [&](TViziVoduEdit &e) {
+             rtl::TMemoryStream s;
+             EXPECT_TRUE(e.SaveRTFToStream(s, false));
+             return bytes(s);
+         }},
+        {"DOCX",
+         [&](TViziVoduEdit &e) {
+             rtl::TMemoryStream s;
+             EXPECT_TRUE(e.SaveDocXToStream(s, false));
+             return test::EntryText(test::UnpackEntries(bytes(s)), "word/document.xml");
+         }},
+        {"HTML",
+         [&](TViziVoduEdit &e) {
+             rtl::TMemoryStream s;
+             EXPECT_TRUE(e.SaveHTMLToStream(s, u"", u"t", u"img", {}));
+             return bytes(s);
+         }},
+        {"text",
+         [&](TViziVoduEdit &e) {
+             rtl::TMemoryStream s;
+             EXPECT_TRUE(e.SaveTextToStream(u"", s, 80, false, false, 65001));
+             return bytes(s);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ClickCell(0, 0);
+        ASSERT_EQ(Edited(), "00");
+        CaretInCell(1);
+        Type(u"abc");
+        TVDTableInplaceEdit *editor = Editor();
+        std::string out = c.save(*F.Editor);
+        // Unicode text is written in UTF-16 by VDF.
+        std::erase(out, '\0');
+        EXPECT_EQ(Editor()->UndoAction(), vdutTyping);
+        EXPECT_NE(out.find("00abc"), std::string::npos) << out;
+        EXPECT_NE(out.find("11"), std::string::npos) << out;
+        // The same editor stays open over the cell with its caret and undo groups.
+        ASSERT_EQ(Editor(), editor);
+        EXPECT_EQ(Table->GetCells(0, 0)->ItemCount(), 0);
+        Type(u"d");
+        EXPECT_EQ(Cells(), "00abcd|01/10|11");
+        F.Editor->Undo();
+        Settle();
+        EXPECT_EQ(Cells(), "00abc|01/10|11");
+        Table->CloseInplaceEditor(true);
+        EXPECT_EQ(F.Editor->UndoAction(), vdutModifyItem);
+    }
 }
 
 TEST_F(TInplaceEditing, UndoInsideTheEditorUndoesItsOwnGroupsFirst) {

@@ -399,6 +399,7 @@ void TTableHTMLWriter::Write(int32_t itemNo) {
 
 void TVDTableItemInfo::SaveToHTML(rtl::TStream &stream, TCustomVDData *vdData, int32_t itemNo,
                                   const TVDRawByteString &, TVDHTMLSaveArgs &args) {
+    const TInplaceItemsLent lent(*this);
     TTableHTMLWriter(*this, stream, vdData, args).Write(itemNo);
 }
 

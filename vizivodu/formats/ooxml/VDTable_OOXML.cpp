@@ -355,6 +355,7 @@ void LayOutNestedTable(TVDTableItemInfo &table, TCustomVDData *vdData) {
 
 void TVDTableItemInfo::SaveOOXML(rtl::TStream &stream, TCustomVDData *vdData, int32_t,
                                  TVDDocXSavingData &savingData, bool hiddenParent) {
+    const TInplaceItemsLent lent(*this);
     if (GetRowCount() == 0 || GetColCount() == 0) {
         return;
     }
@@ -372,6 +373,7 @@ void TVDTableItemInfo::SaveOOXML(rtl::TStream &stream, TCustomVDData *vdData, in
 
 bool TVDTableItemInfo::SaveOOXMLSelection(rtl::TStream &stream, TCustomVDData *vdData,
                                           TVDDocXSavingData &savingData) {
+    const TInplaceItemsLent lent(*this);
     int32_t top = 0;
     int32_t left = 0;
     int32_t colSpan = 0;

@@ -317,6 +317,7 @@ void TTableRTFWriter::WriteRow(int32_t r) {
 
 void TVDTableItemInfo::FillRTFTables(TCustomVDRTFTables *rtfTables,
                                      TVDIntegerList *listOverrideCountList, TCustomVDData *) {
+    const TInplaceItemsLent lent(*this);
     if (rtfTables) {
         rtfTables->AddColor(GetColor(vdtcColor));
         AddBorderColors(*rtfTables, GetBorderStyle(), GetColor(vdtcBorderColor),
@@ -371,6 +372,7 @@ void TVDTableItemInfo::EnsureLayoutForRTF(TCustomVDData *vdData) {
 void TVDTableItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int32_t, int32_t level,
                                TVDRTFSavingData &savingData, TVDRTFDocType docType,
                                bool hiddenParent) {
+    const TInplaceItemsLent lent(*this);
     if (GetRowCount() == 0 || GetColCount() == 0) {
         return;
     }

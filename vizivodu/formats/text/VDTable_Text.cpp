@@ -33,6 +33,7 @@ void AppendCellText(TVDTableCellData &cell, const rtl::UnicodeString &path, int3
 void TVDTableItemInfo::SaveTextSelection(rtl::TStream &stream, TCustomVDData *vdData,
                                          int32_t lineWidth, const rtl::UnicodeString &path,
                                          bool textOnly, bool unicode, TVDCodePage codePage) {
+    const TInplaceItemsLent lent(*this);
     const TVDRawByteString colSep = EncodedSeparator(vdData, GetTextColSeparator(), unicode);
     const TVDRawByteString rowSep = EncodedSeparator(vdData, GetTextRowSeparator(), unicode);
     TVDRawByteString result;
@@ -61,6 +62,7 @@ void TVDTableItemInfo::SaveTextSelection(rtl::TStream &stream, TCustomVDData *vd
 TVDRawByteString TVDTableItemInfo::AsText(int32_t lineWidth, TCustomVDData *vdData,
                                           const TVDRawByteString &, bool textOnly, bool unicode,
                                           TVDCodePage codePage) {
+    const TInplaceItemsLent lent(*this);
     const TVDRawByteString colSep = EncodedSeparator(vdData, GetTextColSeparator(), unicode);
     const TVDRawByteString rowSep = EncodedSeparator(vdData, GetTextRowSeparator(), unicode);
     TVDRawByteString result;

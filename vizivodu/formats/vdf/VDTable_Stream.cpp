@@ -777,6 +777,7 @@ void TVDTableItemInfo::SaveRowsToStream(rtl::TStream &stream, int32_t index, int
 void TVDTableItemInfo::SaveRectangleToStream(rtl::TStream &stream, int32_t topRow, int32_t leftCol,
                                              int32_t rowCount, int32_t colCount, bool selectionOnly,
                                              bool fragmentOnly) {
+    const TInplaceItemsLent lent(*this);
     if (FStreamSaveInfo != nullptr) {
         throw EViziVoduError(u"ViziVodu Error");
     }

@@ -55,6 +55,7 @@ std::string PartColWidths(const TVDScreenAndDevice &sad, const TVDTableItemForma
 void TVDTableItemInfo::SaveVDF(rtl::TStream &stream, TCustomVDData *vdData, int32_t, int32_t paraNo,
                                const TVDRawByteString &name, TVDMultiDrawItemPart *part,
                                bool forceSameAsPrev, PVDScreenAndDevice sad) {
+    const TInplaceItemsLent lent(*this);
     TVDTableStreamSaveInfo info;
     info.RowCount = GetRowCount();
     info.ColCount = GetColCount();
@@ -78,6 +79,7 @@ void TVDTableItemInfo::SaveVDF(rtl::TStream &stream, TCustomVDData *vdData, int3
 
 void TVDTableItemInfo::SaveVDFSelection(rtl::TStream &stream, TCustomVDData *vdData, int32_t,
                                         int32_t paraNo) {
+    const TInplaceItemsLent lent(*this);
     TVDTableStreamSaveInfo info;
     int32_t colSpan = 0;
     int32_t rowSpan = 0;
