@@ -38,6 +38,33 @@ void TVDTableItemInfo::DrawDraggedRule(TCustomVDData &sender, int32_t x, int32_t
     pen.SetMode(gfx::pmCopy);
 }
 
+namespace {
+
+// Calls f(cell, row, col) for each merged cell that starts before the row (byRow) or the column
+// and ends in it, with the cell's own position: a dragged line also moves such a cell's far edge.
+template <class F>
+void ForEachMergedCellEndingIn(const TVDTableItemInfo &table, bool byRow, int32_t index, F f) {
+    TVDTableRows &rows = table.GetRows();
+    const int32_t count = byRow ? table.GetColCount() : table.GetRowCount();
+    const int32_t last = byRow ? table.GetRowCount() - 1 : table.GetColCount() - 1;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t row = byRow ? index : i, col = byRow ? i : index;
+        int32_t mr = 0, mc = 0;
+        TVDTableCellData *cell = rows.GetMainCell(row, col, mr, mc);
+        if (!cell || (byRow ? mr == index || mc != col : mc == index || mr != row)) {
+            continue;
+        }
+        int32_t nr = 0, nc = 0;
+        if (index < last &&
+            rows.GetMainCell(byRow ? row + 1 : row, byRow ? col : col + 1, nr, nc) == cell) {
+            continue;
+        }
+        f(*cell, mr, mc);
+    }
+}
+
+} // namespace
+
 // ---- Rows ----
 
 void TVDTableItemInfo::SetRowHeightFromDrag(int32_t index, int32_t height, int32_t bottom) {
@@ -60,20 +87,11 @@ void TVDTableItemInfo::SetRowHeightFromDrag(int32_t index, int32_t height, int32
             anySet = true;
         }
     }
-    // Merged cells that start above and end in this row.
-    for (int32_t c = 0; c < GetColCount(); ++c) {
-        int32_t r = 0, mc = 0;
-        TVDTableCellData *cell = FRows->GetMainCell(index, c, r, mc);
-        if (!cell || r == index || mc != c) {
-            continue;
-        }
-        int32_t br = 0, bc = 0;
-        if (index + 1 < GetRowCount() && FRows->GetMainCell(index + 1, c, br, bc) == cell) {
-            continue;
-        }
-        SetCellBestHeight(anySet ? 0 : style.PixelsToUnits(std::max(bottom - cell->GetTop(), 0)), r,
-                          mc);
-    }
+    ForEachMergedCellEndingIn(
+        *this, true, index, [&](TVDTableCellData &cell, int32_t r, int32_t c) {
+            SetCellBestHeight(anySet ? 0 : style.PixelsToUnits(std::max(bottom - cell.GetTop(), 0)),
+                              r, c);
+        });
 }
 
 void TVDTableItemInfo::ResizeRow(int32_t index, int32_t height) {
@@ -123,20 +141,11 @@ void TVDTableItemInfo::SetColWidthFromDrag(int32_t col, int32_t w, int32_t r, bo
     if (isNext) {
         return;
     }
-    // Merged cells that start left of the column and end in it.
-    for (int32_t row = 0; row < GetRowCount(); ++row) {
-        int32_t mr = 0, mc = 0;
-        TVDTableCellData *cell = FRows->GetMainCell(row, col, mr, mc);
-        if (!cell || mc == col || mr != row) {
-            continue;
-        }
-        int32_t nr = 0, nc = 0;
-        if (!last && FRows->GetMainCell(row, col + 1, nr, nc) == cell) {
-            continue;
-        }
-        const int32_t width = cell->GetBoxWidth() - Fmt->ColWidths.Get(col) + f;
-        SetCellBestWidth(style.PixelsToUnits(std::max(width, 1)), mr, mc);
-    }
+    ForEachMergedCellEndingIn(
+        *this, false, col, [&](TVDTableCellData &cell, int32_t mr, int32_t mc) {
+            const int32_t width = cell.GetBoxWidth() - Fmt->ColWidths.Get(col) + f;
+            SetCellBestWidth(style.PixelsToUnits(std::max(width, 1)), mr, mc);
+        });
 }
 
 void TVDTableItemInfo::SetColPercentWidthFromDrag(int32_t col, int32_t w, int32_t r) {
@@ -162,25 +171,17 @@ void TVDTableItemInfo::SetColPercentWidthFromDrag(int32_t col, int32_t w, int32_
             anySet = true;
         }
     }
-    for (int32_t row = 0; row < GetRowCount(); ++row) {
-        int32_t mr = 0, mc = 0;
-        TVDTableCellData *cell = FRows->GetMainCell(row, col, mr, mc);
-        if (!cell || mc == col || mr != row) {
-            continue;
-        }
-        int32_t nr = 0, nc = 0;
-        if (!last && FRows->GetMainCell(row, col + 1, nr, nc) == cell) {
-            continue;
-        }
-        int32_t value = 0;
-        if (!anySet) {
-            value = (cell->GetLeft() - r) * 100 / t;
-            if (value >= 0) {
-                value = -1;
-            }
-        }
-        SetCellBestWidth(value, mr, mc);
-    }
+    ForEachMergedCellEndingIn(*this, false, col,
+                              [&](TVDTableCellData &cell, int32_t mr, int32_t mc) {
+                                  int32_t value = 0;
+                                  if (!anySet) {
+                                      value = (cell.GetLeft() - r) * 100 / t;
+                                      if (value >= 0) {
+                                          value = -1;
+                                      }
+                                  }
+                                  SetCellBestWidth(value, mr, mc);
+                              });
 }
 
 void TVDTableItemInfo::ResizeCol(int32_t index, int32_t width, bool shift) {
