@@ -113,6 +113,17 @@ void AddTableBetweenParagraphs(TCustomVDData &doc, int32_t rows, int32_t cols) {
     doc.AddNL(u"after", 0, 0);
 }
 
+TTableStylesFixture::TTableStylesFixture() {
+    TextStyle = Style.GetTextStyles().GetCount();
+    Style.GetTextStyles().Add().SetUnicode(true);
+    ParaStyle = Style.GetParaStyles().GetCount();
+    Style.GetParaStyles().Add().SetLeftIndent(20);
+    AddTableBetweenParagraphs(Doc(), 2, 2);
+    Format();
+    SetCaret(0, 1);
+    Start = VDFBytes();
+}
+
 TBeepCounter::TBeepCounter() {
     SetSystemBeepHandler([this] { ++Count; });
 }

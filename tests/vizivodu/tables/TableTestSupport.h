@@ -1,7 +1,8 @@
 // Test support for tables: a table's grid as text, the grid rule as a check, cells filled with
-// text, and a count of the system beeps.
+// text, an editor holding a table and styles of its own, and a count of the system beeps.
 #pragma once
 
+#include "tests/vizivodu/editing/EditTestSupport.h"
 #include "vizivodu/tables/VDTable.h"
 
 #include "platform/rtl/System.h"
@@ -33,6 +34,17 @@ void FillWithPositions(TVDTableItemInfo &table);
 
 // Adds the paragraph "before", a rows x cols table filled with positions, and "after".
 void AddTableBetweenParagraphs(TCustomVDData &doc, int32_t rows, int32_t cols);
+
+// "before", a 2 x 2 table with the texts "00" .. "11", "after" in an editor; a Unicode text style
+// and an indented paragraph style of their own; the caret in "before"; Start holds the VDF bytes.
+class TTableStylesFixture : public TEditFixture {
+public:
+    TTableStylesFixture();
+    TVDTableItemInfo &Table() { return static_cast<TVDTableItemInfo &>(*Doc().GetItem(1)); }
+    int32_t TextStyle = 0;
+    int32_t ParaStyle = 0;
+    std::string Start;
+};
 
 // Counts the system beeps while it lives.
 class TBeepCounter {

@@ -14,29 +14,13 @@ using namespace vizivodu;
 
 namespace {
 
-// "before", a 2 x 2 table with the texts "00" .. "11", "after"; a Unicode text style and an
-// indented paragraph style of their own.
-struct TCellStylesDoc : test::TEditFixture {
-    TCellStylesDoc() {
-        TextStyle = Style.GetTextStyles().GetCount();
-        Style.GetTextStyles().Add().SetUnicode(true);
-        ParaStyle = Style.GetParaStyles().GetCount();
-        Style.GetParaStyles().Add().SetLeftIndent(20);
-        test::AddTableBetweenParagraphs(Doc(), 2, 2);
-        Format();
-        SetCaret(0, 1);
-        Start = VDFBytes();
-    }
-    TVDTableItemInfo &Table() { return static_cast<TVDTableItemInfo &>(*Doc().GetItem(1)); }
+struct TCellStylesDoc : test::TTableStylesFixture {
     int32_t CellStyle(int32_t row, int32_t col) {
         return Table().GetCells(row, col)->GetItem(0)->StyleNo;
     }
     int32_t CellPara(int32_t row, int32_t col) {
         return Table().GetCells(row, col)->GetItem(0)->ParaNo;
     }
-    int32_t TextStyle = 0;
-    int32_t ParaStyle = 0;
-    std::string Start;
 };
 
 } // namespace

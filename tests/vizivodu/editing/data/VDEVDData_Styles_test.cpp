@@ -190,22 +190,12 @@ TEST(EditParaStyles, AConversionComputesTheStylePerParagraph) {
 
 namespace {
 
-// "before", a 2 x 2 table with the texts "00" .. "11", "after"; a Unicode text style and an
-// indented paragraph style of their own; the conversion applies the user data.
-struct TTableStyleDoc : test::TEditFixture {
+// The table fixture; the conversion applies the user data.
+struct TTableStyleDoc : test::TTableStylesFixture {
     TTableStyleDoc() {
-        TextStyle = Style.GetTextStyles().GetCount();
-        Style.GetTextStyles().Add().SetUnicode(true);
-        ParaStyle = Style.GetParaStyles().GetCount();
-        Style.GetParaStyles().Add().SetLeftIndent(20);
-        test::AddTableBetweenParagraphs(Doc(), 2, 2);
-        Format();
-        SetCaret(0, 1);
         Doc().FCurStyleConversion = [](TVDEditVDData &, int32_t, int32_t, int32_t userData, bool,
                                        int32_t &newStyleNo) { newStyleNo = userData; };
-        Start = VDFBytes();
     }
-    TVDTableItemInfo &Table() { return static_cast<TVDTableItemInfo &>(*Doc().GetItem(1)); }
     // Cells selected as by the keyboard: the table is the document's partially selected item.
     void SelectCells(int32_t row, int32_t col, int32_t rowOffs, int32_t colOffs) {
         ASSERT_TRUE(Table().StartSelecting(row, col, true));
@@ -249,9 +239,6 @@ struct TTableStyleDoc : test::TEditFixture {
             EXPECT_EQ(VDFBytes(), end) << Dump();
         }
     }
-    int32_t TextStyle = 0;
-    int32_t ParaStyle = 0;
-    std::string Start;
 };
 
 struct TCellCommandCase {
