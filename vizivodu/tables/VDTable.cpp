@@ -4,6 +4,7 @@
 #include "vizivodu/tables/VDTable.h"
 
 #include "vizivodu/VDStartup_p.h"
+#include "vizivodu/editing/undo/VDUndo.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/ScopeExit.h"

@@ -844,8 +844,8 @@ private:
     TInplaceStorage FInplaceLent;
     // The editor's undo and redo lists, kept aside while the items are lent (moving the items
     // clears the document they leave).
-    TVDUndoList *FLentUndo = nullptr;
-    TVDUndoList *FLentRedo = nullptr;
+    std::unique_ptr<TVDUndoList> FLentUndo;
+    std::unique_ptr<TVDUndoList> FLentRedo;
     int32_t FMinWidthPlus = 0;
     int32_t FInplaceMinWidthPlus = 0;
     void StoreInplaceSelection(TInplaceStorage &storage);

@@ -375,8 +375,8 @@ bool TVDTableItemInfo::LendInplaceItems() {
     auto undo = std::make_unique<TVDUndoList>(&doc);
     auto redo = std::make_unique<TVDRedoList>(&doc);
     undo->FVDData = redo->FVDData = doc.UndoList->FVDData;
-    FLentUndo = std::exchange(doc.UndoList, std::move(undo)).release();
-    FLentRedo = std::exchange(doc.RedoList, std::move(redo)).release();
+    FLentUndo = std::exchange(doc.UndoList, std::move(undo));
+    FLentRedo = std::exchange(doc.RedoList, std::move(redo));
     MoveItems(doc, *editor->Cell());
     return true;
 }
@@ -386,14 +386,14 @@ void TVDTableItemInfo::TakeBackInplaceItems() {
     FInplaceLent.Stored = false;
     TVDTableInplaceEdit *editor = FInplaceEditor;
     if (!stored.Stored || !editor || !editor->Cell()) {
-        delete std::exchange(FLentUndo, nullptr);
-        delete std::exchange(FLentRedo, nullptr);
+        FLentUndo.reset();
+        FLentRedo.reset();
         return;
     }
     TVDEditVDData &doc = editor->GetEditVDData();
     MoveItems(*editor->Cell(), doc);
-    doc.UndoList.reset(std::exchange(FLentUndo, nullptr));
-    doc.RedoList.reset(std::exchange(FLentRedo, nullptr));
+    doc.UndoList = std::move(FLentUndo);
+    doc.RedoList = std::move(FLentRedo);
     editor->Format();
     if (stored.StartNo >= 0 && stored.EndNo >= 0 && stored.StartNo < doc.ItemCount() &&
         stored.EndNo < doc.ItemCount()) {
