@@ -55,7 +55,10 @@ int ProcessPostedMessages() {
     while (!PostedQueue().empty()) {
         PostedMessage pm = PostedQueue().front();
         PostedQueue().pop_front();
-        if (LiveControls().count(pm.control)) {
+        if (!pm.control && pm.call) {
+            qt::CallSafely(pm.call);
+            ++delivered;
+        } else if (LiveControls().count(pm.control)) {
             if (pm.call) {
                 qt::CallSafely(pm.call);
             } else {

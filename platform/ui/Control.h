@@ -20,6 +20,7 @@ class TForm;
 class TBasicAction;
 class TBasicActionLink;
 class TCustomDockForm;
+class TPopupMenu;
 
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 // What dragging the control does (dkDock: docks it), and whether a left-button press starts
@@ -70,6 +71,10 @@ using TMouseEvent = std::function<void(TComponent *sender, TMouseButton button, 
                                        int32_t x, int32_t y)>;
 using TMouseMoveEvent =
     std::function<void(TComponent *sender, TShiftState shift, int32_t x, int32_t y)>;
+// mousePos is in client coordinates, (-1, -1) for a request from the keyboard; handled: the
+// handler dealt with the request, no menu is shown.
+using TContextPopupEvent =
+    std::function<void(TComponent *sender, gfx::TPoint mousePos, bool &handled)>;
 using TMouseWheelEvent =
     std::function<void(TComponent *sender, TShiftState shift, int32_t wheelDelta,
                        gfx::TPoint mousePos, bool &handled)>;
@@ -221,6 +226,15 @@ public:
     // Runs the control's click behaviour: OnClick, or without one the action's execution.
     virtual void Click();
 
+    // The menu that the control's context-menu request (WM_CONTEXTMENU: the right button, the
+    // menu key, Shift+F10) shows when its AutoPopup is on; nullptr: none, an own-drawn
+    // control passes the request on to its parent. Forgotten when the menu is destroyed.
+    TPopupMenu *GetPopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu *menu);
+    // The step before the menu is shown: OnContextPopup.
+    virtual void DoContextPopup(gfx::TPoint mousePos, bool &handled);
+    TContextPopupEvent OnContextPopup;
+
     // What the accessibility layer reports: the default is a plain client area named by the
     // caption. AccessiblePress is the default action of a pressable control (a click, as the
     // standard control's "Press" does; nothing while disabled).
@@ -326,6 +340,7 @@ private:
     void ParentFontChanged();
     void ParentColorChanged();
     void DispatchMouse(TMessage &m);
+    void ContextMenu(TMessage &m);
     void PaintInto(gfx::TCanvas &canvas);
 
     bool UndockFrom(TWinControl *newSite);
@@ -359,6 +374,7 @@ private:
     TBiDiMode FBiDiMode = bdLeftToRight;
     bool FMouseDownInside = false;
     TControlState FControlState;
+    TPopupMenu *FPopupMenu = nullptr;
 };
 
 // Makes the standard controls that store their properties (TButton, TEdit, TLabel) creatable

@@ -2,6 +2,7 @@
 #include "platform/ui/Control.h"
 
 #include "platform/ui/ActnList.h"
+#include "platform/ui/Menus.h"
 
 namespace ui {
 
@@ -65,6 +66,9 @@ void TControl::Notification(rtl::TComponent *component, rtl::TOperation operatio
     if (operation == rtl::opRemove && FActionLink &&
         (FActionLink->GetAction() == component || !FActionLink->GetAction())) {
         FActionLink.reset();
+    }
+    if (operation == rtl::opRemove && component == static_cast<TComponent *>(FPopupMenu)) {
+        FPopupMenu = nullptr;
     }
 }
 

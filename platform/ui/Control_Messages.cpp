@@ -1,6 +1,8 @@
 // TControl's message handling: dispatch of Windows-style messages to the control's handlers.
 #include "platform/ui/Control.h"
 
+#include "platform/ui/Menus.h"
+#include "platform/ui/QtBridge_p.h"
 #include "platform/ui/WinControl.h"
 
 namespace ui {
@@ -68,6 +70,9 @@ void TControl::Dispatch(TMessage &m) {
         m.Result = handled ? 1 : 0;
         break;
     }
+    case WM_CONTEXTMENU:
+        ContextMenu(m);
+        break;
     case CM_MOUSEENTER:
         if (OnMouseEnter) {
             OnMouseEnter(this);
@@ -122,6 +127,53 @@ void TControl::DispatchMouse(TMessage &m) {
             Click();
         }
     }
+    }
+}
+
+// A request at a point outside the client area, or one the control leaves alone, goes on to the
+// parent, as the system's default handling does for a child window; wrapped standard widgets
+// show their own menu instead.
+void TControl::ContextMenu(TMessage &m) {
+    if (m.Result != 0) {
+        return;
+    }
+    gfx::TPoint pt{GetXLParam(m.LParam), GetYLParam(m.LParam)};
+    const bool keyboard = pt.X == -1 && pt.Y == -1;
+    const gfx::TPoint client = keyboard ? pt : ScreenToClient(pt);
+    if (keyboard || GetClientRect().Contains(client)) {
+        bool handled = false;
+        DoContextPopup(client, handled);
+        m.Result = handled ? 1 : 0;
+        if (handled) {
+            return;
+        }
+        if (FPopupMenu && FPopupMenu->GetAutoPopup()) {
+            SetMouseCapture(false);
+            FPopupMenu->SetPopupComponent(this);
+            if (keyboard) {
+                pt = ClientToScreen(gfx::TPoint{0, 0});
+            }
+            FPopupMenu->Popup(pt.X, pt.Y);
+            m.Result = 1;
+            return;
+        }
+    }
+    if (FParent && qt::IsOwnDrawn(*this)) {
+        m.Result = FParent->Perform(WM_CONTEXTMENU, m.WParam, m.LParam);
+    }
+}
+
+void TControl::DoContextPopup(gfx::TPoint mousePos, bool &handled) {
+    if (OnContextPopup) {
+        OnContextPopup(this, mousePos, handled);
+    }
+}
+
+void TControl::SetPopupMenu(TPopupMenu *menu) {
+    // The old menu keeps its link: it may still hold this control as its popup component.
+    FPopupMenu = menu;
+    if (menu) {
+        menu->FreeNotification(this);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGestureEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -147,6 +148,13 @@ bool DeliverChars(TControl &control, TForm *form, const QKeyEvent *k, uint16_t v
 // Windows order: the form sees dialog keys before the control's key handlers do. A key
 // without a virtual key (a symbol of a layout we cannot name) sends no key messages, only its
 // characters.
+// The menu key, and Shift+F10: the keyboard's context-menu request.
+bool IsContextMenuKey(uint16_t vk, TShiftState shift) {
+    const bool plain = !shift.Contains(ssCtrl) && !shift.Contains(ssAlt);
+    return plain &&
+           (vk == VK_APPS ? !shift.Contains(ssShift) : vk == VK_F10 && shift.Contains(ssShift));
+}
+
 bool DeliverKey(TControl &control, QKeyEvent *k, bool ownDrawn) {
     DeliveredModifiers = k->modifiers();
     struct Reset {
@@ -169,6 +177,10 @@ bool DeliverKey(TControl &control, QKeyEvent *k, bool ownDrawn) {
     }
     bool consumed = (vk != 0 && control.Perform(WM_KEYDOWN, vk, 0) != 0) || ownDrawn;
     consumed = DeliverChars(control, form, k, vk, shift) || consumed;
+    // Qt makes its keyboard context-menu request only of keys an own-drawn widget left alone.
+    if (ownDrawn && IsContextMenuKey(vk, shift)) {
+        control.Perform(WM_CONTEXTMENU, WPARAM(&control), MakeLParam(-1, -1));
+    }
     return consumed;
 }
 
@@ -285,6 +297,14 @@ bool DeliverAsMessage(TControl &control, QEvent *e, bool ownDrawn) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         return DeliverKey(control, static_cast<QKeyEvent *>(e), ownDrawn);
+    case QEvent::ContextMenu: {
+        // A request from the keyboard has no point (-1, -1), as the system's.
+        auto *c = static_cast<QContextMenuEvent *>(e);
+        const QPoint g = c->globalPos();
+        const LPARAM pos = c->reason() == QContextMenuEvent::Keyboard ? MakeLParam(-1, -1)
+                                                                      : MakeLParam(g.x(), g.y());
+        return control.Perform(WM_CONTEXTMENU, WPARAM(&control), pos) != 0 || ownDrawn;
+    }
     case QEvent::InputMethod:
         return DeliverInputMethod(control, static_cast<QInputMethodEvent *>(e));
     case QEvent::DragEnter:

@@ -2,6 +2,7 @@
 // answer them without showing a window. A member left empty means "show the real window".
 #pragma once
 
+#include "platform/gfx/Types.h"
 #include "platform/rtl/System.h"
 
 #include <cstdint>
@@ -13,6 +14,8 @@ class TForm;
 class TFileDialog;
 class TPrintDialog;
 class TPrinterSetupDialog;
+class TMenuItem;
+class TPopupMenu;
 
 struct TDialogHandler {
     // Gets the text, caption and MB_ flags; returns the answer (IDOK ...).
@@ -28,6 +31,9 @@ struct TDialogHandler {
     // what a user would and returns whether the dialog was confirmed.
     std::function<bool(TPrintDialog &dialog)> PrintDialog;
     std::function<bool(TPrinterSetupDialog &dialog)> PrinterSetupDialog;
+    // Gets a popup menu as it opens at a screen point (after its OnPopup); returns the item a
+    // user chooses, or nullptr to close the menu choosing nothing.
+    std::function<TMenuItem *(TPopupMenu &menu, gfx::TPoint screenPoint)> PopupMenu;
 };
 
 void SetDialogHandler(TDialogHandler handler);

@@ -238,6 +238,7 @@ enum : uint16_t {
     VK_DECIMAL = 0x6E,
     VK_DIVIDE = 0x6F,
     VK_F1 = 0x70, // to VK_F24 = 0x87
+    VK_F10 = 0x79,
     VK_F12 = 0x7B,
     VK_F24 = 0x87,
     VK_NUMLOCK = 0x90,

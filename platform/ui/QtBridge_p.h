@@ -46,6 +46,7 @@ void PaintCaret(const TControl &control, QPainter &painter);
 void CallSafely(const std::function<void()> &handler);
 // Queues a call for the control with the posted messages, in posting order: made (through
 // CallSafely) by the message loop or ProcessMessages unless the control was destroyed meanwhile.
+// A call for no control (nullptr) is always made.
 void PostCall(TControl *control, std::function<void()> call);
 // Translates a Qt input event into the control's message; true when the message consumed it.
 bool DeliverAsMessage(TControl &control, QEvent *event, bool ownDrawn);
