@@ -1,11 +1,13 @@
 // The smart popup button and its settings: binding, size, the hot state that widens the button
-// and shows its mark, painting, and the click raising the control's OnSmartPopupClick.
+// and shows its mark, painting, and the click opening the menu or raising the control's
+// OnSmartPopupClick.
 #include "vizivodu/editing/control/VDSmartPopup.h"
 
 #include "vizivodu/layout/viewer/ViziVodu.h"
 
 #include "platform/gfx/ImgList.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Menus.h"
 
 namespace vizivodu {
 
@@ -25,7 +27,8 @@ TVDSmartPopupProperties::~TVDSmartPopupProperties() {
 }
 
 void TVDSmartPopupProperties::Assign(const TVDSmartPopupProperties &source) {
-    FImageList = source.FImageList;
+    SetImageList(source.FImageList);
+    SetMenu(source.FMenu);
     FImageIndex = source.FImageIndex;
     FColor = source.FColor;
     FHoverColor = source.FHoverColor;
@@ -49,9 +52,21 @@ void TVDSmartPopupProperties::SetImageIndex(int32_t value) {
     RepaintButton();
 }
 
+void TVDSmartPopupProperties::WatchComponent(rtl::TComponent *component) {
+    if (component && ViziVodu) {
+        component->FreeNotification(ViziVodu);
+    }
+}
+
 void TVDSmartPopupProperties::SetImageList(gfx::TCustomImageList *value) {
     FImageList = value;
+    WatchComponent(value);
     RepaintButton();
+}
+
+void TVDSmartPopupProperties::SetMenu(ui::TPopupMenu *value) {
+    FMenu = value;
+    WatchComponent(value);
 }
 
 void TVDSmartPopupProperties::SetColor(TColor value) {
@@ -159,14 +174,32 @@ void TVDSmartPopupButton::WndProc(ui::TMessage &message) {
         MouseLeft();
         return;
     case WM_SMARTPOPUPACTION:
-        // The platform has no popup menus: the control's event is the button's action.
-        if (auto *control = dynamic_cast<TCustomViziVodu *>(GetParent());
-            control && control->OnSmartPopupClick) {
-            control->OnSmartPopupClick(control, this);
-        }
+        PopupAction();
         return;
     default:
         ui::TCustomControl::WndProc(message);
+    }
+}
+
+// The menu opens below the button, which stays hot while it is open. The button may be gone
+// when the menu closes (an edit hides it): only the settings are used afterwards.
+void TVDSmartPopupButton::PopupAction() {
+    TVDSmartPopupProperties *settings = FSmartPopupProperties;
+    if (settings && settings->GetMenu()) {
+        const gfx::TPoint at = ClientToScreen(gfx::TPoint{0, GetHeight()});
+        settings->SetButtonState(true);
+        try {
+            settings->GetMenu()->Popup(at.X, at.Y);
+        } catch (...) {
+            settings->SetButtonState(false);
+            throw;
+        }
+        settings->SetButtonState(false);
+        return;
+    }
+    if (auto *control = dynamic_cast<TCustomViziVodu *>(GetParent());
+        control && control->OnSmartPopupClick) {
+        control->OnSmartPopupClick(control, this);
     }
 }
 

@@ -1,7 +1,7 @@
 // The smart popup: a small button a rich-document control shows beside an item (in the editor,
-// the caret's) that raises the control's OnSmartPopupClick when clicked, and its settings,
-// which the controls publish as SmartPopupProperties. The button widens and shows its type's
-// mark while the mouse is over it.
+// the caret's) that opens its settings' menu when clicked (without one, raises the control's
+// OnSmartPopupClick), and its settings, which the controls publish as SmartPopupProperties. The
+// button widens and shows its type's mark while the mouse is over it or its menu is open.
 #pragma once
 
 #include "platform/gfx/Colors.h"
@@ -10,6 +10,9 @@
 
 namespace gfx {
 class TCustomImageList;
+}
+namespace ui {
+class TPopupMenu;
 }
 
 namespace vizivodu {
@@ -37,8 +40,13 @@ public:
 
     int32_t GetImageIndex() const { return FImageIndex; }
     void SetImageIndex(int32_t value);
+    // The image list and the menu are forgotten when they are destroyed (the owning control is
+    // told of it).
     gfx::TCustomImageList *GetImageList() const { return FImageList; }
     void SetImageList(gfx::TCustomImageList *value);
+    // The menu a click opens below the button; nullptr: a click raises OnSmartPopupClick.
+    ui::TPopupMenu *GetMenu() const { return FMenu; }
+    void SetMenu(ui::TPopupMenu *value);
     gfx::TColor GetColor() const { return FColor; }
     void SetColor(gfx::TColor value);
     gfx::TColor GetHoverColor() const { return FHoverColor; }
@@ -62,12 +70,15 @@ public:
 private:
     friend class TVDSmartPopupButton;
     void RepaintButton();
+    // The owning control is told when the component goes.
+    void WatchComponent(rtl::TComponent *component);
     int32_t FImageIndex = 0;
     gfx::TCustomImageList *FImageList = nullptr;
     gfx::TColor FColor = gfx::clWindow;
     gfx::TColor FHoverLineColor = gfx::clInfoText;
     gfx::TColor FLineColor = gfx::clHighlight;
     gfx::TColor FHoverColor = gfx::clInfoBk;
+    ui::TPopupMenu *FMenu = nullptr;
     rtl::UnicodeString FHint;
     TVDSmartPopupButton *FButton = nullptr;
 };
@@ -98,6 +109,7 @@ private:
     static constexpr uint32_t WM_SMARTPOPUPACTION = ui::WM_USER + 100;
     void MouseEntered();
     void MouseLeft();
+    void PopupAction();
     bool FHot = false;
     bool FAlwaysHot = false;
     TVDSmartPopupProperties *FSmartPopupProperties = nullptr;

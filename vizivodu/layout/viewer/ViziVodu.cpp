@@ -12,9 +12,11 @@
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImgList.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Menus.h"
 
 #include <algorithm>
 
@@ -170,6 +172,15 @@ void TCustomViziVodu::Notification(rtl::TComponent *component, rtl::TOperation o
     if (operation == rtl::opRemove && component == FStyle) {
         // The style sheet is being destroyed: only the pointer is forgotten (no repaint).
         FStyle = nullptr;
+    }
+    if (operation == rtl::opRemove && FSmartPopupProperties) {
+        TVDSmartPopupProperties &settings = *FSmartPopupProperties;
+        if (component == static_cast<rtl::TComponent *>(settings.GetImageList())) {
+            settings.SetImageList(nullptr);
+        }
+        if (component == static_cast<rtl::TComponent *>(settings.GetMenu())) {
+            settings.SetMenu(nullptr);
+        }
     }
 }
 

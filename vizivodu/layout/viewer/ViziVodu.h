@@ -769,6 +769,8 @@ protected:
     void EditMessage(ui::TMessage &message);
     void FocusMessage(ui::TMessage &message);
     void ContextMenuMessage(ui::TMessage &message);
+    // The right button's release: OnContextPopup of the outermost viewer, else the popup menu.
+    void ContextPopup(gfx::TPoint clientPoint);
     void DoGesture(const ui::TGestureEventInfo &info, bool &handled) override;
     // Binds a new smart popup button to its item before it is placed (the editor: the caret's).
     virtual void SetSmartPopupTarget() {}

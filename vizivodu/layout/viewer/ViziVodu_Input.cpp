@@ -8,9 +8,11 @@
 #include "vizivodu/layout/viewer/VDLinear.h"
 #include "vizivodu/layout/viewer/VDVDData.h"
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Mouse.h"
 
 #include <algorithm>
@@ -80,6 +82,36 @@ void TCustomViziVodu::MouseUp(ui::TMouseButton button, ui::TShiftState shift, in
         DeactivateScrollTimer();
     }
     GetVDData().MouseUp(button, shift, x, y);
+    if (!FStyle) {
+        return;
+    }
+    // The menu's loop must not let the mouse leaving the control reach the document.
+    TCustomViziVodu *root = AbsRootControl(*this);
+    root->Flags.Include(vdflIgnoreMouseLeave);
+    const rtl::TScopeExit keepMouseLeave(
+        [root]() noexcept { root->Flags.Exclude(vdflIgnoreMouseLeave); });
+    if (button == ui::mbRight) {
+        ContextPopup(gfx::TPoint{x, y});
+    }
+}
+
+// The outermost viewer decides on the request; the menu is the first one found on this control
+// or its parents, shown for this control.
+void TCustomViziVodu::ContextPopup(gfx::TPoint clientPoint) {
+    TCustomViziVodu *root = AbsRootControl(*this);
+    const gfx::TPoint screen = ClientToScreen(clientPoint);
+    bool handled = false;
+    root->DoContextPopup(root->ScreenToClient(screen), handled);
+    if (handled) {
+        return;
+    }
+    ui::TPopupMenu *menu = ui::FindPopupMenu(this);
+    if (!menu || !menu->GetAutoPopup()) {
+        return;
+    }
+    SetMouseCapture(false);
+    menu->SetPopupComponent(this);
+    menu->Popup(screen.X, screen.Y);
 }
 
 // The word at the point of the double click, not where the cursor has moved since.

@@ -1,7 +1,8 @@
 // The smart popup button: its size without and with an image list, widening while hot unless
 // simple, held hot while its action runs, the hint following the settings, the editor binding
 // it to the caret's item and placing it beside that item as the position says, its shortcut
-// and click raising OnSmartPopupClick, and typing hiding it.
+// and click raising OnSmartPopupClick or opening the settings' menu below it, and typing
+// hiding it.
 #include "vizivodu/editing/control/VDSmartPopup.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
@@ -10,6 +11,8 @@
 
 #include "platform/gfx/ImgList.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogHandler.h"
+#include "platform/ui/Menus.h"
 
 #include <gtest/gtest.h>
 
@@ -153,4 +156,61 @@ TEST(SmartPopup, AnEditEvenByTheButtonsOwnHandlerHidesIt) {
     ui::ProcessPostedMessagesForTesting();
     EXPECT_FALSE(f.Editor->GetSmartPopupVisible());
     EXPECT_EQ(f.Text(), "abc dxinserted ef¶ghi");
+}
+
+TEST(SmartPopup, AClickOpensTheMenuBelowTheButtonHeldHotWhileItIsOpen) {
+    TPopupFixture f;
+    ui::TPopupMenu menu(nullptr);
+    auto *item = new ui::TMenuItem(&menu);
+    menu.GetItems()->Add(item);
+    int32_t clicks = 0;
+    item->OnClick = [&](ui::TComponent *) { ++clicks; };
+    f.Editor->GetSmartPopupProperties().SetMenu(&menu);
+    gfx::TPoint shownAt{};
+    bool hotWhileOpen = false;
+    int32_t widthWhileOpen = 0;
+    ui::TDialogHandlerScope handler{ui::TDialogHandler{
+        nullptr, nullptr, nullptr, nullptr, nullptr, [&](ui::TPopupMenu &, gfx::TPoint at) {
+            shownAt = at;
+            hotWhileOpen = f.Button()->IsHot();
+            widthWhileOpen = f.Button()->GetWidth();
+            f.Button()->Perform(ui::CM_MOUSELEAVE); // the mouse moves into the menu
+            return item;
+        }}};
+    for (TVDSmartPopupPosition position : {vdsppBottomRight, vdsppBottomLeft}) {
+        f.Editor->GetSmartPopupProperties().Position = position;
+        f.Editor->SetSmartPopupVisible(true);
+        TVDSmartPopupButton *button = f.Button();
+        ASSERT_NE(button, nullptr);
+        const gfx::TPoint below = button->ClientToScreen(gfx::TPoint{0, button->GetHeight()});
+        button->Click();
+        ui::ProcessPostedMessagesForTesting();
+        EXPECT_EQ(shownAt, below) << int(position);
+        EXPECT_TRUE(hotWhileOpen);
+        EXPECT_EQ(widthWhileOpen, 30);
+        EXPECT_FALSE(button->IsHot());
+        EXPECT_EQ(button->GetWidth(), 20);
+        f.Editor->SetSmartPopupVisible(false);
+    }
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(f.Clicked, nullptr); // the menu takes the event's place
+}
+
+TEST(SmartPopup, ADestroyedMenuOrImageListIsForgotten) {
+    TPopupFixture f;
+    auto menu = std::make_unique<ui::TPopupMenu>(nullptr);
+    auto images = std::make_unique<gfx::TCustomImageList>(nullptr, 16, 16);
+    TVDSmartPopupProperties &p = f.Editor->GetSmartPopupProperties();
+    p.SetMenu(menu.get());
+    p.SetImageList(images.get());
+    f.Editor->SetSmartPopupVisible(true);
+    menu.reset();
+    images.reset();
+    EXPECT_EQ(p.GetMenu(), nullptr);
+    EXPECT_EQ(p.GetImageList(), nullptr);
+    // Painting and clicking read the settings again: the event replaces the menu.
+    (void)f.Button()->GrabForTesting();
+    f.Button()->Click();
+    ui::ProcessPostedMessagesForTesting();
+    EXPECT_EQ(f.Clicked, f.Button());
 }
