@@ -1,15 +1,18 @@
 // Input methods on Qt: a control's input context lives beside its widget; Qt's input-method
-// events become the composition messages, and Qt's queries for the cursor rectangle are
-// answered from the composition window the control set.
+// events become the composition messages, and Qt's queries for the cursor rectangle, the
+// input item's visible area and its font are answered from the composition window and font
+// the control set. The keyboard layout's language is the input method's locale's.
 #include "platform/ui/Ime.h"
 
 #include "platform/gfx/QtBridge_p.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/QtBridge_p.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QLocale>
 #include <QRect>
 #include <QVariant>
 #include <QWidget>
@@ -22,6 +25,9 @@ public:
     bool Composing = false;
     rtl::UnicodeString Composed, Finished;
     TCompositionForm Form;
+    bool HasFont = false;
+    gfx::TLogFont LogFont;
+    QFont Font;
 };
 
 namespace {
@@ -45,6 +51,36 @@ QString ToQt(const rtl::UnicodeString &s) {
 }
 
 } // namespace
+
+namespace {
+
+uint16_t LanguageForTesting = 0;
+
+} // namespace
+
+uint16_t GetKeyboardLayoutLanguage() {
+    if (LanguageForTesting != 0) {
+        return LanguageForTesting;
+    }
+    gfx::qt::EnsureApplication();
+    const QLocale locale = QGuiApplication::inputMethod()->locale();
+    switch (locale.language()) {
+    case QLocale::Korean:
+        return LANG_KOREAN_ID;
+    case QLocale::Japanese:
+        return 0x411;
+    case QLocale::Chinese:
+        return locale.script() == QLocale::TraditionalChineseScript ? 0x404 : 0x804;
+    case QLocale::Russian:
+        return 0x419;
+    default:
+        return 0x409;
+    }
+}
+
+void SetKeyboardLayoutLanguageForTesting(uint16_t language) {
+    LanguageForTesting = language;
+}
 
 void SetInputMethodEnabled(TControl &control, bool enabled) {
     QWidget *w = qt::WidgetOf(control);
@@ -82,6 +118,29 @@ bool ImmSetCompositionWindow(HIMC context, const TCompositionForm &form) {
     if (auto *w = qobject_cast<QWidget *>(context->parent()); w && w->hasFocus()) {
         QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
     }
+    return true;
+}
+
+bool ImmSetCompositionFont(HIMC context, const gfx::TLogFont &font) {
+    if (!context) {
+        return false;
+    }
+    gfx::TFont f;
+    f.SetLogFont(font);
+    context->LogFont = font;
+    context->Font = gfx::qt::ToQFont(f);
+    context->HasFont = true;
+    if (auto *w = qobject_cast<QWidget *>(context->parent()); w && w->hasFocus()) {
+        QGuiApplication::inputMethod()->update(Qt::ImFont);
+    }
+    return true;
+}
+
+bool ImmGetCompositionFont(HIMC context, gfx::TLogFont &font) {
+    if (!context || !context->HasFont) {
+        return false;
+    }
+    font = context->LogFont;
     return true;
 }
 
@@ -157,6 +216,13 @@ QVariant InputMethodQuery(const TControl &control, int query) {
         return true;
     case Qt::ImCursorRectangle:
         return QRect(f.ptCurrentPos.X, f.ptCurrentPos.Y, 1, std::max(f.CaretHeight, 1));
+    case Qt::ImInputItemClipRectangle:
+        if (f.rcArea.Width() > 0 && f.rcArea.Height() > 0) {
+            return QRect(f.rcArea.Left, f.rcArea.Top, f.rcArea.Width(), f.rcArea.Height());
+        }
+        return {};
+    case Qt::ImFont:
+        return context->HasFont ? QVariant(context->Font) : QVariant();
     case Qt::ImSurroundingText:
     case Qt::ImCurrentSelection:
         return QString();

@@ -6,6 +6,7 @@
 // places the composition window, which is where the input method shows its candidates.
 #pragma once
 
+#include "platform/gfx/Font.h"
 #include "platform/gfx/Types.h"
 #include "platform/rtl/System.h"
 #include "platform/ui/Messages.h"
@@ -39,6 +40,16 @@ struct TCompositionForm {
     int32_t CaretHeight = 0;
 };
 
+// Windows language identifiers of keyboard layouts.
+constexpr uint16_t LANG_KOREAN_ID = 0x412;
+
+// The language of the keyboard layout in use, as a Windows language identifier (0x409 English,
+// 0x412 Korean, 0x419 Russian ...): that of the desktop's input method, English for a
+// language without one here.
+uint16_t GetKeyboardLayoutLanguage();
+// Makes GetKeyboardLayoutLanguage answer language (0: the desktop's again).
+void SetKeyboardLayoutLanguageForTesting(uint16_t language);
+
 // Lets the desktop's input method send the control composed text (a control that types text).
 void SetInputMethodEnabled(TControl &control, bool enabled);
 
@@ -52,6 +63,11 @@ rtl::UnicodeString ImmGetResultString(HIMC context);
 rtl::UnicodeString ImmGetCompositionString(HIMC context);
 bool ImmSetCompositionWindow(HIMC context, const TCompositionForm &form);
 bool ImmGetCompositionWindow(HIMC context, TCompositionForm &form);
+// The font the input method shows the text being composed in (Qt asks for it as the input
+// item's font).
+bool ImmSetCompositionFont(HIMC context, const gfx::TLogFont &font);
+// False while none was set.
+bool ImmGetCompositionFont(HIMC context, gfx::TLogFont &font);
 // NI_COMPOSITIONSTR with CPS_COMPLETE: the text being composed is finished now.
 bool ImmNotifyIME(HIMC context, uint32_t action, uint32_t index, uint32_t value);
 

@@ -15,6 +15,21 @@ namespace vizivodu {
 
 namespace {
 
+// The text being composed shows in the current text style.
+void UpdateCompositionFont(TCustomViziVoduEdit &editor) {
+    ui::HIMC context = ui::ImmGetContext(&editor);
+    TVDStyle *style = editor.GetStyle();
+    if (!context || !style) {
+        return;
+    }
+    gfx::TLogFont font;
+    style->GetTextStyles()
+        .GetItem(editor.GetCurTextStyleNo())
+        .AssignToLogFont(font, editor.GetCanvas(), {}, vdlfWithUnderline, *style);
+    ui::ImmSetCompositionFont(context, font);
+    ui::ImmReleaseContext(&editor, context);
+}
+
 bool IsUndoShortcut(ui::TShiftState shift, uint16_t key) {
     if (shift.Contains(ui::ssShift)) {
         return false;
@@ -431,6 +446,13 @@ void TCustomViziVoduEdit::UpdateCompositionWindow() {
     form.ptCurrentPos = {std::max(caret.Left, form.rcArea.Left),
                          std::max(caret.Top, form.rcArea.Top)};
     form.CaretHeight = caret.Bottom - caret.Top;
+    // Korean input methods compose in place: the area starts at the caret, a pixel lower.
+    if (ui::GetKeyboardLayoutLanguage() == ui::LANG_KOREAN_ID) {
+        form.dwStyle = ui::CFS_POINT;
+        form.rcArea.Left = form.ptCurrentPos.X;
+        form.rcArea.Top = form.ptCurrentPos.Y + 1;
+        form.rcArea.Bottom += 1;
+    }
     ui::ImmSetCompositionWindow(context, form);
     ui::ImmReleaseContext(this, context);
 }
@@ -441,6 +463,7 @@ void TCustomViziVoduEdit::ImeMessage(ui::TMessage &message) {
         TCustomViziVodu::WndProc(message);
         if (GetStyle()) {
             BeforeUnicode();
+            UpdateCompositionFont(*this);
             UpdateCompositionWindow();
         }
         return;
@@ -452,6 +475,10 @@ void TCustomViziVoduEdit::ImeMessage(ui::TMessage &message) {
             ui::ImmReleaseContext(this, context);
             InsertRawUnicode(text);
             message.Result = 0;
+            // A Korean input method goes on composing the next syllable.
+            if (ui::GetKeyboardLayoutLanguage() == ui::LANG_KOREAN_ID) {
+                ui::PostMessage(this, ui::WM_IME_STARTCOMPOSITION);
+            }
         } else {
             TCustomViziVodu::WndProc(message);
         }

@@ -220,6 +220,50 @@ TEST(EditorKeys, ComposedInputMethodTextIsInsertedWhenFinished) {
     ExpectUndoRedo(f, start, "input method");
 }
 
+TEST(EditorKeys, AKoreanInputMethodComposesAtTheCaretAndStartsAgainAfterEachResult) {
+    struct TCase {
+        const char *Name;
+        uint16_t Language;
+        uint32_t Style;
+        int32_t ExtraPosted; // the next composition's start
+    };
+    const TCase cases[] = {
+        {"Korean", ui::LANG_KOREAN_ID, ui::CFS_POINT, 1},
+        {"English", 0x409, ui::CFS_RECT, 0},
+    };
+    int32_t posted[2] = {};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const TCase &c = cases[i];
+        ui::SetKeyboardLayoutLanguageForTesting(c.Language);
+        test::TEditorFixture f({u"ab"});
+        f.SetCaret(0, 3);
+        ui::ProcessPostedMessagesForTesting();
+        ui::SendInputMethodEventForTesting(*f.Editor, u"한", u"");
+        ui::SendInputMethodEventForTesting(*f.Editor, u"", u"한");
+        posted[i] = ui::ProcessPostedMessagesForTesting();
+        EXPECT_EQ(f.Text(), "ab한") << c.Name;
+        ui::HIMC context = ui::ImmGetContext(f.Editor);
+        ASSERT_NE(context, nullptr);
+        ui::TCompositionForm form;
+        gfx::TLogFont font;
+        ASSERT_TRUE(ui::ImmGetCompositionWindow(context, form));
+        // The text being composed shows in the current text style.
+        ASSERT_TRUE(ui::ImmGetCompositionFont(context, font)) << c.Name;
+        ui::ImmReleaseContext(f.Editor, context);
+        EXPECT_EQ(font.lfFaceName,
+                  f.Style.GetTextStyles().GetItem(f.Editor->GetCurTextStyleNo()).GetFontName())
+            << c.Name;
+        EXPECT_EQ(form.dwStyle, c.Style) << c.Name;
+        if (c.Language == ui::LANG_KOREAN_ID) {
+            EXPECT_EQ(form.rcArea.Left, form.ptCurrentPos.X);
+            EXPECT_EQ(form.rcArea.Top, form.ptCurrentPos.Y + 1);
+            EXPECT_EQ(form.rcArea.Bottom, f.Editor->GetClientHeight() + 1);
+        }
+    }
+    ui::SetKeyboardLayoutLanguageForTesting(0);
+    EXPECT_EQ(posted[0] - posted[1], 1);
+}
+
 TEST(EditorKeys, AReadOnlyEditorDropsComposedText) {
     test::TEditorFixture f({u"ab"});
     f.Editor->SetReadOnly(true);
