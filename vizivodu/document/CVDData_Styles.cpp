@@ -596,7 +596,20 @@ TCustomVDItemInfo *TCustomVDData::FindPrevItemOfClass(int32_t itemNo, TVDItemCla
     if (!parent || parentItemNo < 0) {
         return nullptr;
     }
-    return parent->GetSourceVDData()->FindPrevItemOfClass(parentItemNo - 1, itemClass);
+    TCustomVDData *source = parent->GetSourceVDData();
+    // The containing item's documents before this one (the earlier cells of a table) come
+    // first: a marker in a later cell follows the markers of the earlier cells.
+    if (location && parentItemNo < source->ItemCount()) {
+        TCustomVDItemInfo &container = *source->GetItem(parentItemNo);
+        for (TCustomVDData *sub = container.GetSubVDData(location, vddPrev); sub;
+             sub = container.GetSubVDData(location, vddPrev)) {
+            if (TCustomVDItemInfo *found =
+                    FindPrevItemOfClassInside(*sub, sub->ItemCount() - 1, itemClass)) {
+                return found;
+            }
+        }
+    }
+    return source->FindPrevItemOfClass(parentItemNo - 1, itemClass);
 }
 
 TCustomVDItemInfo *TCustomVDData::FindPrevMarkerItem(int32_t itemNo) {

@@ -54,6 +54,7 @@ class TVDDocXSavingData;
 class TCustomVDRTFTables;
 struct TVDRTFSavingData;
 enum TVDEStyleConversionType : uint8_t;
+struct TVDListRequest;
 
 // A user tag of an item or checkpoint.
 using TVDTag = rtl::UnicodeString;
@@ -551,6 +552,12 @@ public:
     // item's sub-documents: all of them, or only the selected parts with selectedOnly (a table:
     // its cells). Nothing in an item without sub-documents.
     virtual void ApplyStyleConversionToSubVDDatas(int32_t, bool, TVDEStyleConversionType) {}
+    // A list command applied to the paragraphs of the item's selected parts (a table: its
+    // selected cells), as one undo group. Nothing in an item without sub-documents.
+    virtual void ApplyListStyleToSelectedSubVDDatas(const TVDListRequest &) {}
+    // An arrow key (virtual-key number) with Shift while the item is partially selected (a
+    // table: moves the far corner of its selection of cells).
+    virtual void KeyDown(uint16_t, bool) {}
     // The item converts its own style inside a selection (items with a text style of their
     // own); here only its sub-documents, with recursive.
     virtual void ApplyStyleConversion(TCustomVDData *vdData, int32_t itemNo, int32_t userData,

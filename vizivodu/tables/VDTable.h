@@ -36,6 +36,7 @@ class TVDEditVDData;
 class TVDUndoModifyItemProps;
 enum TVDUndoType : uint8_t;
 enum TVDEStyleConversionType : uint8_t;
+struct TVDListRequest;
 enum TVDGetOutDirection : uint8_t;
 class TVDTableTemporalEditor;
 class TVDTableInplaceEdit;
@@ -345,6 +346,17 @@ public:
     // vdtoEditing.
     void ApplyStyleConversionToSubVDDatas(int32_t userData, bool selectedOnly,
                                           TVDEStyleConversionType convType) override;
+    // The list command applied to the paragraphs of the selected cells through a temporal
+    // editor that stands where each cell stands, so their markers are numbered in document
+    // order; one record keeps the cells' undo groups in a vdutList group. Only with
+    // vdtoEditing.
+    void ApplyListStyleToSelectedSubVDDatas(const TVDListRequest &request) override;
+    // Runs edit on the content of every cell (or of the selected cells) that the application
+    // lets be edited, in a temporal editor holding that cell's items; one record added to the
+    // main document's undo list keeps the groups each cell recorded (renumbers: they changed
+    // list markers).
+    void EditCellsInTemporalEditor(bool selectedOnly, bool renumbers,
+                                   const std::function<void(TVDTableTemporalEditor &)> &edit);
 
     // ---- Merging, unmerging and splitting ----
     bool CanMergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan, int32_t rowSpan,
@@ -411,7 +423,7 @@ public:
     bool IsInsideSelection();
     // The arrow keys (virtual-key numbers) move the far corner of a selection of several
     // cells; shift is not used.
-    void KeyDown(uint16_t key, bool shift);
+    void KeyDown(uint16_t key, bool shift) override;
     void UnchooseCell();
     void CleanUpChosen() override;
     bool HasChosenSelection();

@@ -1,6 +1,8 @@
 // The hidden editor of cell contents and its document.
 #include "vizivodu/tables/VDTableTemporalEditor.h"
 
+#include "vizivodu/tables/VDTable_Cells.h"
+
 namespace vizivodu {
 
 namespace {
@@ -12,6 +14,11 @@ std::unique_ptr<TViziVoduVDData> MakeTemporalData(TCustomViziVodu &control) {
 } // namespace
 
 TCustomVDData *TVDTableTemporalEditorData::GetAbsoluteParentData() {
+    if (StandsFor) {
+        if (TCustomVDData *parent = StandsFor->GetAbsoluteParentData()) {
+            return parent;
+        }
+    }
     auto *editor = Viewer();
     auto *parent = editor ? dynamic_cast<TCustomViziVodu *>(editor->GetParent()) : nullptr;
     return parent ? &parent->GetVDData() : nullptr;
@@ -21,6 +28,15 @@ TCustomVDData *TVDTableTemporalEditorData::GetAbsoluteRootData() {
     // Alone (no parent yet) it is its own root, as any editor's document.
     TCustomVDData *parent = GetAbsoluteParentData();
     return parent ? parent->GetAbsoluteRootData() : TVDEditVDData::GetAbsoluteRootData();
+}
+
+void TVDTableTemporalEditorData::GetParentInfo(int32_t &parentItemNo,
+                                               std::unique_ptr<TVDStoreSubVDData> &location) {
+    if (StandsFor) {
+        StandsFor->GetParentInfo(parentItemNo, location);
+        return;
+    }
+    TVDEditVDData::GetParentInfo(parentItemNo, location);
 }
 
 TVDTableTemporalEditor::TVDTableTemporalEditor(ui::TWinControl *parent)

@@ -8,12 +8,20 @@
 
 namespace vizivodu {
 
+class TVDTableCellData;
+
 class TVDTableTemporalEditorData : public TVDEditVDData {
 public:
     using TVDEditVDData::TVDEditVDData;
-    // The document of the control the editor is placed on (nullptr without one), and its root.
+    // While it holds a cell's items, the document stands where the cell stands: its parent and
+    // its position there are the cell's, so markers it gains are listed in document order.
+    TVDTableCellData *StandsFor = nullptr;
+    // The cell's parent, else the document of the control the editor is placed on (nullptr
+    // without one), and its root.
     TCustomVDData *GetAbsoluteParentData() override;
     TCustomVDData *GetAbsoluteRootData() override;
+    void GetParentInfo(int32_t &parentItemNo,
+                       std::unique_ptr<TVDStoreSubVDData> &location) override;
     // The editor is never paginated.
     IVDRazavIrezIzirInterface *GetRazavIrezIzirInterface() override { return nullptr; }
 };

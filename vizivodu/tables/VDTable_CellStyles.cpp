@@ -25,6 +25,7 @@ std::unique_ptr<TVDUndoList> TakeList(std::unique_ptr<TVDUndoList> &list) {
 void LoadCell(TVDTableTemporalEditor &editor, TVDTableCellData &cell) {
     TVDEditVDData &doc = editor.GetEditVDData();
     doc.Clear();
+    editor.GetTemporalData().StandsFor = &cell;
     doc.DrainFrom(&cell);
     editor.Format();
     doc.SelectAll();
@@ -38,6 +39,7 @@ void GiveBack(TVDTableTemporalEditor &editor, TVDTableCellData &cell) {
     doc.Deselect(nullptr, false);
     const rtl::TFlagScope deselected(doc.State, vdstDeselecting);
     cell.DrainFrom(&doc);
+    editor.GetTemporalData().StandsFor = nullptr;
 }
 
 TVDUndoType GroupTypeOf(TVDEStyleConversionType convType) {
@@ -72,8 +74,13 @@ void ApplyInEditor(TVDTableTemporalEditor &editor, int32_t userData,
     case vdscTextStyleConversion:
         doc.ApplyStyleConversion_(userData, vdscTextStyleConversion, true);
         break;
-    default:
-        // The editor applies no style templates yet.
+    case vdscParaStyleTemplateReset:
+    case vdscParaStyleTemplateNoReset:
+        editor.ApplyParaStyleTemplate(userData, convType == vdscParaStyleTemplateReset, true);
+        break;
+    case vdscTextStyleTemplateReset:
+    case vdscTextStyleTemplateNoReset:
+        editor.ApplyTextStyleTemplate(userData, convType == vdscTextStyleTemplateReset, true);
         break;
     }
 }
@@ -121,6 +128,16 @@ void TVDTableItemInfo::ApplyStyleConversionToSubVDDatas(int32_t userData, bool s
             EndUndoGroup();
         }
     });
+    EditCellsInTemporalEditor(selectedOnly, false, [&](TVDTableTemporalEditor &editor) {
+        ApplyInEditor(editor, userData, convType);
+    });
+    if (selectedOnly) {
+        NotifyChanged();
+    }
+}
+
+void TVDTableItemInfo::EditCellsInTemporalEditor(
+    bool selectedOnly, bool renumbers, const std::function<void(TVDTableTemporalEditor &)> &edit) {
     std::unique_ptr<TVDTableTemporalEditor> editor = CreateTemporalEditor();
     TVDEditVDData &doc = editor->GetEditVDData();
     TVDUndoMultiCellsModify *record = nullptr;
@@ -130,6 +147,7 @@ void TVDTableItemInfo::ApplyStyleConversionToSubVDDatas(int32_t userData, bool s
         if (TVDUndoList *list = main->GetUndoList()) {
             auto made = std::make_unique<TVDUndoMultiCellsModify>();
             made->ItemNo = itemNo;
+            made->Renumbers = renumbers;
             record =
                 static_cast<TVDUndoMultiCellsModify *>(list->AddInfoIfPossible(std::move(made)));
         }
@@ -141,7 +159,9 @@ void TVDTableItemInfo::ApplyStyleConversionToSubVDDatas(int32_t userData, bool s
                 continue;
             }
             LoadCell(*editor, *cell);
-            ApplyInEditor(*editor, userData, convType);
+            // The cell takes its items back also when the command fails.
+            const rtl::TScopeExit giveBack([&]() noexcept { GiveBack(*editor, *cell); });
+            edit(*editor);
             if (record && doc.UndoList->Count() > 0) {
                 record->RowList.push_back(r);
                 record->ColList.push_back(c);
@@ -151,12 +171,27 @@ void TVDTableItemInfo::ApplyStyleConversionToSubVDDatas(int32_t userData, bool s
                 doc.UndoList->Clear();
             }
             Changed();
-            GiveBack(*editor, *cell);
         }
     }
-    if (selectedOnly) {
-        NotifyChanged();
+}
+
+void TVDTableItemInfo::ApplyListStyleToSelectedSubVDDatas(const TVDListRequest &request) {
+    int32_t topRow = 0, leftCol = 0, colSpan = 0, rowSpan = 0;
+    if (!FOptions.Contains(vdtoEditing) ||
+        !GetNormalizedSelectionBounds(false, topRow, leftCol, colSpan, rowSpan) || !CanChange()) {
+        return;
     }
+    BeginUndoGroup(vdutList);
+    const rtl::TScopeExit endGroup([this]() noexcept { EndUndoGroup(); });
+    TVDListRequest inCell = request;
+    inCell.RefreshNumbering = false;
+    EditCellsInTemporalEditor(true, true, [&](TVDTableTemporalEditor &editor) {
+        editor.GetEditVDData().ApplyListStyle(inCell);
+        // Numbering restarts at the first selected paragraph only.
+        inCell.UseStartFrom = false;
+    });
+    // The numbers after the table may have changed width: the whole document is formatted.
+    NotifyChanged();
 }
 
 // ---- The record ----
@@ -167,7 +202,7 @@ TVDUndoMultiCellsModify::~TVDUndoMultiCellsModify() = default;
 
 bool TVDUndoMultiCellsModify::RequiresFullReformat1(TVDEditVDData &vdData) {
     OldW = vdData.CalculateMinItemWidthPlusEx(ItemNo);
-    return OldW >= vdData.DocumentWidth;
+    return Renumbers || OldW >= vdData.DocumentWidth;
 }
 
 bool TVDUndoMultiCellsModify::RequiresFullReformat2(TVDEditVDData &vdData) {
@@ -182,6 +217,7 @@ void TVDUndoMultiCellsModify::Undo(TVDEditVDData &vdData) {
         auto made = std::make_unique<TVDUndoMultiCellsModify>();
         made->ItemNo = ItemNo;
         made->IsRedo = !IsRedo;
+        made->Renumbers = Renumbers;
         opposite = static_cast<TVDUndoMultiCellsModify *>(list->AddInfoIfPossible(std::move(made)));
     }
     std::unique_ptr<TVDTableTemporalEditor> editor = t.CreateTemporalEditor();

@@ -263,6 +263,9 @@ public:
     std::vector<int32_t> CountList;
     std::vector<std::unique_ptr<TVDUndoList>> CellUndoLists;
     int32_t OldW = 0;
+    // The groups changed list markers: numbers after the table may change width, so the
+    // whole document is formatted again.
+    bool Renumbers = false;
     bool RequiresFormat() override { return true; }
     bool RequiresFullReformat1(TVDEditVDData &vdData) override;
     bool RequiresFullReformat2(TVDEditVDData &vdData) override;

@@ -590,3 +590,58 @@ TEST_F(TTableMouse, APressOnTheLeftBorderSelectsTheRow) {
     EXPECT_EQ(cols, 2);
     EXPECT_EQ(rows, 1);
 }
+
+// With cells selected, Shift with an arrow key goes to the table, which moves the far corner of
+// the selection of cells; the main document's caret stays.
+TEST_F(TInplaceEditing, ShiftWithArrowKeysMovesTheFarCornerOfASelectionOfCells) {
+    ASSERT_TRUE(Table->StartSelecting(0, 0, true));
+    ASSERT_EQ(F.Doc().FPartialSelectedItem, Table);
+    const std::string caret = F.Caret();
+    auto selected = [this] {
+        std::string out;
+        for (int32_t r = 0; r < 2; ++r) {
+            out += r > 0 ? "/" : "";
+            for (int32_t c = 0; c < 2; ++c) {
+                out += Table->IsCellSelected(r, c) ? "x" : ".";
+            }
+        }
+        return out;
+    };
+    const struct {
+        uint16_t Key;
+        const char *Selected;
+    } steps[] = {{ui::VK_DOWN, "x./x."}, {ui::VK_DOWN, "x./x."}, {ui::VK_RIGHT, "xx/xx"},
+                 {ui::VK_UP, "xx/.."},   {ui::VK_LEFT, "x./.."}, {ui::VK_LEFT, "x./.."}};
+    for (const auto &step : steps) {
+        F.Editor->KeyPressForTesting(step.Key, {ui::ssShift});
+        Settle();
+        EXPECT_EQ(selected(), step.Selected) << "after key " << step.Key;
+        EXPECT_EQ(F.Doc().FPartialSelectedItem, Table);
+        EXPECT_EQ(F.Caret(), caret);
+    }
+    EXPECT_EQ(Cells(), "00|01/10|11");
+}
+
+// The cell editor shares the main editor's style sheet: replacing the templates there beeps and
+// changes nothing, while the main editor replaces them as one undo step.
+TEST_F(TInplaceEditing, ReplacingStyleTemplatesFromTheCellEditorBeeps) {
+    F.Editor->UseStyleTemplates = true;
+    F.Style.SetUseSound(true);
+    TVDStyleTemplateCollection replacement(nullptr);
+    replacement.Add().SetName(u"Normal");
+    Table->EditCell(0, 0);
+    ASSERT_NE(Editor(), nullptr);
+    {
+        test::TBeepCounter beeps;
+        Editor()->ChangeStyleTemplates(replacement);
+        EXPECT_EQ(beeps.Count, 1);
+    }
+    EXPECT_EQ(F.Style.GetStyleTemplates().GetCount(), 0);
+    EXPECT_EQ(F.Editor->UndoAction(), vdutNone);
+    Table->CloseInplaceEditor(true);
+    F.Editor->ChangeStyleTemplates(replacement);
+    EXPECT_EQ(F.Style.GetStyleTemplates().GetCount(), 1);
+    EXPECT_EQ(F.Editor->UndoAction(), vdutStyleTemplate);
+    F.Editor->Undo();
+    EXPECT_EQ(F.Style.GetStyleTemplates().GetCount(), 0);
+}

@@ -350,6 +350,17 @@ public:
     void ApplyTextStyle(int32_t textStyleNo);
     void ApplyStyleConversion(int32_t userData, bool recursive = true);
     void ApplyParaStyleConversion(int32_t userData, bool recursive = true);
+    // Style templates by number (-1: none, back to the plain formatting); the system beeps
+    // when templates are off or the template is of the wrong kind.
+    void ApplyParaStyleTemplate(int32_t templateNo, bool resetAdditionalFormatting,
+                                bool recursive = true);
+    void ApplyTextStyleTemplate(int32_t templateNo, bool resetAdditionalFormatting,
+                                bool recursive = true);
+    // To the paragraphs or to the selected text, as the template's kind and the selection say.
+    void ApplyStyleTemplate(int32_t templateNo, bool recursive = true);
+    // Replaces the sheet's templates, deriving every style anew, as one undo step of the root
+    // editor; another editor sharing the root's sheet (a cell editor) beeps instead.
+    void ChangeStyleTemplates(const TVDStyleTemplateCollection &newStyleTemplates);
     void ApplyListStyle(int32_t listNo, int32_t listLevel, int32_t startFrom, bool useStartFrom,
                         bool recursive);
     void RemoveLists(bool recursive);

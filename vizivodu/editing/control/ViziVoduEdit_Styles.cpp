@@ -4,6 +4,8 @@
 
 #include "vizivodu/styles/VDStyle.h"
 
+#include "platform/rtl/ScopeExit.h"
+
 namespace vizivodu {
 
 // The routine lives in the document only for the duration of the command.
@@ -87,6 +89,212 @@ void TCustomViziVoduEdit::ApplyParaStyleConversion(int32_t userData, bool recurs
             OnParaStyleConversion(this, styleNo, data, appliedToText, newStyleNo);
         },
         [&] { doc.ApplyParaStyle(userData, vdscParaStyleConversion, recursive, true); });
+}
+
+// ---- Style templates ----
+
+namespace {
+
+// Template templateNo of the sheet, nullptr for a negative or unknown number.
+const TVDStyleTemplate *TemplateAt(const TVDStyleTemplateCollection &templates,
+                                   int32_t templateNo) {
+    return templateNo >= 0 && templateNo < templates.GetCount() ? &templates.GetItem(templateNo)
+                                                                : nullptr;
+}
+
+// The routine that gives a paragraph style template userData (-1: no template). reset drops
+// the formatting the style adds to its present template.
+TVDStyleConversionEvent_ ParaTemplateRoutine(bool reset) {
+    return [reset](TVDEditVDData &doc, int32_t styleNo, int32_t, int32_t templateNo, bool,
+                   int32_t &newStyleNo) {
+        TVDStyle &style = *doc.GetVDStyle();
+        const TParaInfos &paras = style.GetParaStyles();
+        if (styleNo < 0 || styleNo >= paras.GetCount()) {
+            return;
+        }
+        const TParaInfo &para = paras.GetItem(styleNo);
+        if (para.GetOptions().Contains(vdpaoStyleProtect)) {
+            return;
+        }
+        if (templateNo < 0 && !doc.UseStyleTemplates()) {
+            newStyleNo = 0;
+            return;
+        }
+        const TVDStyleTemplateCollection &templates = style.GetStyleTemplates();
+        TParaInfo copy(nullptr);
+        copy.Assign(para);
+        if (templateNo < 0) {
+            templates.ClearParaFormat(copy);
+        } else {
+            if (reset) {
+                copy.ModifiedProperties = {};
+            } else {
+                TVDStyleTemplate::UpdateModifiedParaStyleProperties(
+                    templates.FindItemById(copy.GetStyleTemplateId()), copy);
+            }
+            TVDStyleTemplate::ApplyToParaStyle(TemplateAt(templates, templateNo), copy);
+        }
+        newStyleNo = doc.GetOrAddParaStyle(copy);
+    };
+}
+
+// The routine that gives a text style template userData (-1: none) inside a paragraph of style
+// paraNo; the paragraph's own template (or Normal) is not applied again to its text.
+TVDStyleConversionEvent_ TextTemplateRoutine(bool reset) {
+    return [reset](TVDEditVDData &doc, int32_t styleNo, int32_t paraNo, int32_t templateNo, bool,
+                   int32_t &newStyleNo) {
+        TVDStyle &style = *doc.GetVDStyle();
+        const TFontInfos &fonts = style.GetTextStyles();
+        if (styleNo < 0 || styleNo >= fonts.GetCount()) {
+            return;
+        }
+        const TFontInfo &font = fonts.GetItem(styleNo);
+        if (font.GetProtection().Contains(vdprStyleProtect)) {
+            return;
+        }
+        if (templateNo < 0 && !doc.UseStyleTemplates()) {
+            newStyleNo = 0;
+            return;
+        }
+        const TVDStyleTemplateCollection &templates = style.GetStyleTemplates();
+        TFontInfo copy(nullptr);
+        copy.Assign(font);
+        if (templateNo < 0) {
+            templates.ClearTextFormat(copy);
+        } else {
+            const TParaInfos &paras = style.GetParaStyles();
+            const TVDStyleTemplate *paraTemplate =
+                paraNo >= 0 && paraNo < paras.GetCount()
+                    ? templates.FindItemById(paras.GetItem(paraNo).GetStyleTemplateId())
+                    : nullptr;
+            if (reset) {
+                copy.ModifiedProperties = {};
+            } else {
+                TVDStyleTemplate::UpdateModifiedTextStyleProperties(
+                    templates.FindItemById(copy.GetStyleTemplateId()), copy, paraTemplate);
+            }
+            const TVDStyleTemplate *applied = TemplateAt(templates, templateNo);
+            if (paraTemplate &&
+                (applied == paraTemplate || applied == templates.GetNormalStyleTemplate())) {
+                applied = nullptr;
+            }
+            TVDStyleTemplate::ApplyToTextStyle(applied, copy, paraTemplate);
+        }
+        newStyleNo = doc.GetOrAddTextStyle(copy);
+    };
+}
+
+} // namespace
+
+void TCustomViziVoduEdit::ApplyParaStyleTemplate(int32_t templateNo, bool resetAdditionalFormatting,
+                                                 bool recursive) {
+    const TVDStyleTemplate *templ = TemplateAt(GetStyle()->GetStyleTemplates(), templateNo);
+    if ((templateNo >= 0 && (!UseStyleTemplates || !templ)) ||
+        (templ && templ->GetKind() == vdstkText)) {
+        SystemBeep();
+        return;
+    }
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        e->ApplyParaStyleTemplate(templateNo, resetAdditionalFormatting, recursive);
+        return;
+    }
+    if (!BeforeChange(false)) {
+        return;
+    }
+    TVDEditVDData &doc = GetEditVDData();
+    doc.BeginUndoSequence(vdutStyleTemplate, true);
+    WithConversion(ParaTemplateRoutine(resetAdditionalFormatting), [&] {
+        doc.ApplyParaStyle(templateNo,
+                           resetAdditionalFormatting ? vdscParaStyleTemplateReset
+                                                     : vdscParaStyleTemplateNoReset,
+                           recursive, true);
+    });
+}
+
+void TCustomViziVoduEdit::ApplyTextStyleTemplate(int32_t templateNo, bool resetAdditionalFormatting,
+                                                 bool recursive) {
+    const TVDStyleTemplateCollection &templates = GetStyle()->GetStyleTemplates();
+    const TVDStyleTemplate *templ = TemplateAt(templates, templateNo);
+    if ((templateNo >= 0 && (!UseStyleTemplates || !templ)) ||
+        (templ && templ->GetKind() == vdstkPara && templ != templates.GetNormalStyleTemplate())) {
+        SystemBeep();
+        return;
+    }
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        e->ApplyTextStyleTemplate(templateNo, resetAdditionalFormatting, recursive);
+        return;
+    }
+    if (!BeforeChange(false)) {
+        return;
+    }
+    TVDEditVDData &doc = GetEditVDData();
+    doc.BeginUndoSequence(vdutStyleTemplate, true);
+    WithConversion(TextTemplateRoutine(resetAdditionalFormatting), [&] {
+        doc.ApplyStyleConversion_(templateNo,
+                                  resetAdditionalFormatting ? vdscTextStyleTemplateReset
+                                                            : vdscTextStyleTemplateNoReset,
+                                  recursive);
+    });
+}
+
+void TCustomViziVoduEdit::ApplyStyleTemplate(int32_t templateNo, bool recursive) {
+    const TVDStyleTemplate *templ = TemplateAt(GetStyle()->GetStyleTemplates(), templateNo);
+    if (templateNo >= 0 && (!UseStyleTemplates || !templ)) {
+        SystemBeep();
+        return;
+    }
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        e->ApplyStyleTemplate(templateNo, recursive);
+        return;
+    }
+    TVDEditVDData &doc = GetEditVDData();
+    const bool normal = templ && templ->GetName() == u"Normal";
+    bool toParagraphs = templ && templ->GetKind() == vdstkPara && !normal;
+    const bool selection = doc.SelectionExists(false, false);
+    if (!templ || templ->GetKind() != vdstkText) {
+        toParagraphs = toParagraphs || !selection || doc.IsMultiParagraphSelection() ||
+                       doc.IsWholeParagraphSelection();
+    }
+    if (!BeforeChange(false)) {
+        return;
+    }
+    doc.BeginUndoSequence(vdutStyleTemplate, true);
+    doc.SetUndoGroupMode(true);
+    const rtl::TScopeExit groupOff([&doc]() noexcept { doc.SetUndoGroupMode(false); });
+    if (toParagraphs) {
+        WithConversion(ParaTemplateRoutine(true), [&] {
+            doc.ApplyParaStyle(templateNo, vdscParaStyleTemplateReset, recursive, true);
+        });
+    }
+    if (!toParagraphs || (templateNo < 0 && selection)) {
+        // Normal on text means no template of its own.
+        const int32_t textTemplateNo = normal ? -1 : templateNo;
+        WithConversion(TextTemplateRoutine(true), [&] {
+            doc.ApplyStyleConversion_(textTemplateNo, vdscTextStyleTemplateReset, recursive);
+        });
+    }
+}
+
+void TCustomViziVoduEdit::ChangeStyleTemplates(
+    const TVDStyleTemplateCollection &newStyleTemplates) {
+    TCustomViziVoduEdit *active = GetRootEditor();
+    if (active && active != this) {
+        if (active->GetStyle() == GetStyle()) {
+            GetEditVDData().Beep();
+        } else {
+            active->ChangeStyleTemplates(newStyleTemplates);
+        }
+        return;
+    }
+    if (!BeforeChange(false)) {
+        return;
+    }
+    TVDEditVDData &doc = GetEditVDData();
+    doc.BeginUndoSequence(vdutStyleTemplate, true);
+    doc.ChangeStyleTemplates(newStyleTemplates);
+    doc.EndUndoSequence();
+    Change();
+    ReformatAll();
 }
 
 // List commands ask this editor but work in the document that holds the caret.

@@ -93,6 +93,9 @@ struct TVDListRequest {
     int32_t ListNo = -1, ListLevel = 0, StartFrom = 1;
     bool UseStartFrom = false;
     TVDParaListOperation Operation = vdplopChange;
+    // False in a document that holds a cell's items for its table: the table formats the
+    // whole document afterwards, numbers after the cell included.
+    bool RefreshNumbering = true;
 };
 
 // A list command's running state: the selection's ends as the user made it (moved with the
@@ -365,9 +368,11 @@ public:
 
     // ---- Lists (VDEVDData_Lists.cpp) ----
     // Applies, changes, re-levels (by listLevel) or removes the markers of the selected
-    // paragraphs (or the caret's) as one vdutList group; recursive has no effect.
+    // paragraphs (or the caret's) as one vdutList group; recursive has no effect. With cells
+    // selected in a table the table applies it to the selected cells.
     void ApplyListStyle(int32_t listNo, int32_t listLevel, int32_t startFrom, bool useStartFrom,
                         bool recursive, TVDParaListOperation operation);
+    void ApplyListStyle(const TVDListRequest &request);
     void ApplyListStyle_(const TVDListRequest &request, int32_t &itemsAdded, int32_t &startNo,
                          int32_t &endNo, TVDListWork &work);
     // Collects the variable-width lists and sequences of the paragraphs startNo..endNo whose
@@ -518,6 +523,9 @@ private:
     // Shift in paragraph selection mode over a selection of several paragraphs moves by whole
     // paragraphs; true when it did.
     bool MovedByParagraphSelection(bool shift, bool backward);
+    // With Shift and cells selected in a table, the arrow key (its virtual-key number) goes to
+    // the table, which moves the far corner of the cell selection; the caret stays.
+    bool PassedToPartialSelection(bool shift, uint16_t key);
     void MoveByParagraph(bool select);
     int32_t WordLeftCount(int32_t itemNo, int32_t p);
     int32_t WordRightCount(int32_t itemNo, int32_t p);

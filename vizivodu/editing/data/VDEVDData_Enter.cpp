@@ -9,25 +9,81 @@
 
 namespace vizivodu {
 
+namespace {
+
+const TVDStyleTemplate *TemplateOfId(const TVDStyleTemplateCollection &templates,
+                                     TVDStyleTemplateId id) {
+    return id > 0 ? templates.FindItemById(id) : nullptr;
+}
+
+} // namespace
+
 int32_t TVDEditVDData::GetNextParaNo(int32_t paraNo) {
-    const TParaInfos &paras = GetVDStyle()->GetParaStyles();
+    TVDStyle &style = *GetVDStyle();
+    const TParaInfos &paras = style.GetParaStyles();
     if (paraNo < 0 || paraNo >= paras.GetCount()) {
         return paraNo;
     }
-    const int32_t next = paras.GetItem(paraNo).GetNextParaNo();
-    if (next >= 0 && next < paras.GetCount()) {
+    const TParaInfo &para = paras.GetItem(paraNo);
+    if (UseStyleTemplates()) {
+        // The template's next template shapes the new paragraph; what the paragraph adds to
+        // its template stays.
+        const TVDStyleTemplate *templ =
+            TemplateOfId(style.GetStyleTemplates(), para.GetStyleTemplateId());
+        const TVDStyleTemplate *next = templ ? templ->GetNext() : nullptr;
+        if (next && next != templ) {
+            TParaInfo copy(nullptr);
+            copy.Assign(para);
+            TVDStyleTemplate::UpdateModifiedParaStyleProperties(templ, copy);
+            TVDStyleTemplate::ApplyToParaStyle(next, copy);
+            return GetOrAddParaStyle(copy);
+        }
+    } else if (const int32_t next = para.GetNextParaNo(); next >= 0 && next < paras.GetCount()) {
         return next;
     }
-    return paras.GetItem(paraNo).GetOptions().Contains(vdpaoReadOnly) ? 0 : paraNo;
+    return para.GetOptions().Contains(vdpaoReadOnly) ? 0 : paraNo;
 }
 
-int32_t TVDEditVDData::GetNextStyleNo(int32_t styleNo, int32_t, bool) {
-    if (styleNo < 0 || styleNo != FCurTextStyleNo) {
+int32_t TVDEditVDData::GetNextStyleNo(int32_t styleNo, int32_t paraNo, bool newLine) {
+    TVDStyle &style = *GetVDStyle();
+    const TFontInfos &fonts = style.GetTextStyles();
+    if (styleNo < 0) {
+        styleNo = FCurTextStyleNo;
+    }
+    if (styleNo < 0 || styleNo >= fonts.GetCount()) {
         return FCurTextStyleNo;
     }
-    const TFontInfos &fonts = GetVDStyle()->GetTextStyles();
-    const int32_t next = styleNo < fonts.GetCount() ? fonts.GetItem(styleNo).GetNextStyleNo() : -1;
-    return next >= 0 && next < fonts.GetCount() ? next : FCurTextStyleNo;
+    const TFontInfo &font = fonts.GetItem(styleNo);
+    if (!UseStyleTemplates()) {
+        if (styleNo != FCurTextStyleNo) {
+            return FCurTextStyleNo;
+        }
+        const int32_t next = font.GetNextStyleNo();
+        return next >= 0 && next < fonts.GetCount() ? next : FCurTextStyleNo;
+    }
+    if (!font.GetJump() && !newLine) {
+        return styleNo;
+    }
+    const TVDStyleTemplateCollection &templates = style.GetStyleTemplates();
+    const TVDStyleTemplate *textTemplate = TemplateOfId(templates, font.GetStyleTemplateId());
+    const TVDStyleTemplate *paraTemplate = TemplateOfId(templates, font.GetParaStyleTemplateId());
+    // The paragraph template of the text that follows: after Enter the next paragraph's.
+    const TVDStyleTemplate *base = paraTemplate;
+    if (newLine && paraTemplate && paraTemplate->GetNext()) {
+        base = paraTemplate->GetNext();
+    }
+    const TParaInfos &paras = style.GetParaStyles();
+    if (newLine && base == paraTemplate && paraNo >= 0 && paraNo < paras.GetCount() &&
+        paras.GetItem(paraNo).GetOptions().Contains(vdpaoReadOnly) && paras.GetCount() > 0) {
+        base = TemplateOfId(templates, paras.GetItem(0).GetStyleTemplateId());
+    }
+    TFontInfo copy(nullptr);
+    copy.Assign(font);
+    TVDStyleTemplate::UpdateModifiedTextStyleProperties(textTemplate, copy, paraTemplate);
+    copy.SetJump(false);
+    TVDStyleTemplate::ApplyToTextStyle(font.GetJump() ? nullptr : textTemplate, copy, base);
+    copy.SetParaStyleTemplateId(base ? base->GetId() : -1);
+    return GetOrAddTextStyle(copy);
 }
 
 // ---- Enter ----

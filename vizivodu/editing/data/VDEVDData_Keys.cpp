@@ -43,6 +43,14 @@ bool TVDEditVDData::MovedByParagraphSelection(bool shift, bool backward) {
     return true;
 }
 
+bool TVDEditVDData::PassedToPartialSelection(bool shift, uint16_t key) {
+    if (!shift || !FPartialSelectedItem) {
+        return false;
+    }
+    FPartialSelectedItem->KeyDown(key, true);
+    return true;
+}
+
 // Without select the selection stays as it is.
 void TVDEditVDData::MoveByParagraph(bool select) {
     if (select) {
@@ -128,7 +136,7 @@ int32_t TVDEditVDData::WordRightCount(int32_t itemNo, int32_t p) {
 }
 
 bool TVDEditVDData::OnLeftPress(bool shift, bool ctrl) {
-    if (MovedByParagraphSelection(shift, true)) {
+    if (PassedToPartialSelection(shift, 0x25) || MovedByParagraphSelection(shift, true)) {
         return false;
     }
     const TVDCharPos stop = CharEnds[static_cast<size_t>(CaretOffs)];
@@ -167,7 +175,7 @@ bool TVDEditVDData::OnLeftPress(bool shift, bool ctrl) {
 }
 
 bool TVDEditVDData::OnRightPress(bool shift, bool ctrl) {
-    if (MovedByParagraphSelection(shift, false)) {
+    if (PassedToPartialSelection(shift, 0x27) || MovedByParagraphSelection(shift, false)) {
         return false;
     }
     auto stepRight = [&]() {
@@ -293,7 +301,7 @@ void TVDEditVDData::ParagraphJump(bool up, bool shift) {
 }
 
 bool TVDEditVDData::OnUpPress(bool shift, bool ctrl) {
-    if (MovedByParagraphSelection(shift, true)) {
+    if (PassedToPartialSelection(shift, 0x26) || MovedByParagraphSelection(shift, true)) {
         return false;
     }
     const int32_t first = CharEnds[0].DrawItemNo;
@@ -323,7 +331,7 @@ bool TVDEditVDData::OnUpPress(bool shift, bool ctrl) {
 }
 
 bool TVDEditVDData::OnDownPress(bool shift, bool ctrl) {
-    if (MovedByParagraphSelection(shift, false)) {
+    if (PassedToPartialSelection(shift, 0x28) || MovedByParagraphSelection(shift, false)) {
         return false;
     }
     const int32_t last = CharEnds.back().DrawItemNo;

@@ -54,9 +54,16 @@ void TVDEditVDData::GetCaretOrSelection(TVDItemPos &anchor, TVDItemPos &active) 
 }
 
 void TVDEditVDData::ApplyListStyle(int32_t listNo, int32_t listLevel, int32_t startFrom,
-                                   bool useStartFrom, bool recursive,
-                                   TVDParaListOperation operation) {
-    TVDListRequest request{listNo, listLevel, startFrom, useStartFrom, operation};
+                                   bool useStartFrom, bool, TVDParaListOperation operation) {
+    ApplyListStyle(TVDListRequest{listNo, listLevel, startFrom, useStartFrom, operation});
+}
+
+void TVDEditVDData::ApplyListStyle(const TVDListRequest &request) {
+    if (FPartialSelectedItem) {
+        // The selected cells take the command, in the table's group.
+        FPartialSelectedItem->ApplyListStyleToSelectedSubVDDatas(request);
+        return;
+    }
     TVDListWork work;
     BeginUndoSequence(vdutList, true);
     SetUndoGroupMode(true);
@@ -73,7 +80,6 @@ void TVDEditVDData::ApplyListStyle(int32_t listNo, int32_t listLevel, int32_t st
         GetParaBoundsEx(std::max(startDI, 0), std::max(endDI, 0), startDI, endDI, true);
         const int32_t w0 = CalculateParaSectionsMinWidthDef(startNo, endNo);
         int32_t itemsAdded = 0;
-        (void)recursive;
         ApplyListStyle_(request, itemsAdded, startNo, endNo, work);
         const int32_t w1 = CalculateParaSectionsMinWidthDef(startNo, endNo);
         {
@@ -88,8 +94,10 @@ void TVDEditVDData::ApplyListStyle(int32_t listNo, int32_t listLevel, int32_t st
         }
         ChangeCaret(false, true, false, false);
     }
-    UpdateAfterMarkersOrSeq(std::min(endNo, ItemCount() - 1), work.LastVWMarkerIndex, -1,
-                            &work.ListNos, nullptr);
+    if (request.RefreshNumbering) {
+        UpdateAfterMarkersOrSeq(std::min(endNo, ItemCount() - 1), work.LastVWMarkerIndex, -1,
+                                &work.ListNos, nullptr);
+    }
     DoAfterFormatAndCaretPositioning(true);
     Change();
     Invalidate();

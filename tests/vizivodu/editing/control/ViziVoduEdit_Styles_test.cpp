@@ -1,5 +1,6 @@
-// The editor's style commands on cells selected in a table: they reach the selected cells'
-// contents only, as one undo step of the command's type that undoes and redoes to the bytes.
+// The editor's style and style-template commands on cells selected in a table: they reach the
+// selected cells' contents only, as one undo step of the command's type that undoes and redoes
+// to the bytes; a template of the wrong kind is refused with a beep.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
@@ -7,6 +8,10 @@
 #include "vizivodu/tables/VDTable.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
 
 using namespace vizivodu;
 
@@ -49,5 +54,118 @@ TEST(EditorStyles, TextAndParagraphStylesReachTheSelectedCellsAsOneUndoStep) {
         EXPECT_EQ(f.VDFBytes(), start);
         f.Editor->Redo();
         EXPECT_EQ(f.VDFBytes(), end);
+    }
+}
+
+namespace {
+
+// Templates on; a paragraph template (indented) and a character template (bold); "before", a
+// 2 x 2 table, "after", the table's second column selected from the keyboard.
+struct TTemplatesOnCells {
+    test::TEditorFixture F;
+    TVDTableItemInfo *Table = nullptr;
+    int32_t ParaTemplate = 0, TextTemplate = 0;
+    std::string Start;
+
+    TTemplatesOnCells() {
+        F.Editor->UseStyleTemplates = true;
+        TVDStyleTemplateCollection &templates = F.Style.GetStyleTemplates();
+        ParaTemplate = templates.GetCount();
+        TVDStyleTemplate &para = templates.Add();
+        para.SetName(u"Indented");
+        para.SetKind(vdstkPara);
+        para.GetParaStyle().SetLeftIndent(20);
+        para.ValidParaProperties.Include(vdpiLeftIndent);
+        TextTemplate = templates.GetCount();
+        TVDStyleTemplate &text = templates.Add();
+        text.SetName(u"Strong");
+        text.SetKind(vdstkText);
+        text.GetTextStyle().SetStyle(gfx::TFontStyles{gfx::fsBold});
+        text.ValidTextProperties.Include(vdfiBold);
+        F.Doc().Clear();
+        test::AddTableBetweenParagraphs(F.Doc(), 2, 2);
+        F.Editor->Format();
+        F.SetCaret(0, 1);
+        Table = static_cast<TVDTableItemInfo *>(F.Doc().GetItem(1));
+        Start = F.VDFBytes();
+        Table->StartSelecting(0, 1, true);
+        Table->Select(0, 1, 1, 0);
+    }
+    // The template ids of a cell's first item's paragraph and text styles, "para/text" (0 for
+    // none).
+    std::string TemplatesOf(int32_t row, int32_t col) {
+        const TCustomVDItemInfo &item = *Table->GetCells(row, col)->GetItem(0);
+        const auto id = [](TVDStyleTemplateId v) { return std::to_string(std::max(v, 0)); };
+        return id(F.Style.GetParaStyles().GetItem(item.ParaNo).GetStyleTemplateId()) + "/" +
+               id(F.Style.GetTextStyles().GetItem(item.StyleNo).GetStyleTemplateId());
+    }
+    std::string Cells() {
+        return TemplatesOf(0, 0) + " " + TemplatesOf(0, 1) + " , " + TemplatesOf(1, 0) + " " +
+               TemplatesOf(1, 1);
+    }
+    std::string Id(int32_t templateNo) {
+        return std::to_string(F.Style.GetStyleTemplates().GetItem(templateNo).GetId());
+    }
+};
+
+struct TTemplateCommandCase {
+    const char *Name;
+    std::function<void(TTemplatesOnCells &)> Command;
+    bool Para;    // the paragraph template reaches the cells, else the character template
+    bool Refused; // a system beep and no change
+};
+
+const TTemplateCommandCase TemplateCommandCases[] = {
+    {"StyleTemplate with a paragraph template",
+     [](TTemplatesOnCells &t) { t.F.Editor->ApplyStyleTemplate(t.ParaTemplate); }, true, false},
+    {"ParaStyleTemplate",
+     [](TTemplatesOnCells &t) { t.F.Editor->ApplyParaStyleTemplate(t.ParaTemplate, true); }, true,
+     false},
+    {"TextStyleTemplate",
+     [](TTemplatesOnCells &t) { t.F.Editor->ApplyTextStyleTemplate(t.TextTemplate, false); }, false,
+     false},
+    {"ParaStyleTemplate with a character template",
+     [](TTemplatesOnCells &t) { t.F.Editor->ApplyParaStyleTemplate(t.TextTemplate, true); }, true,
+     true},
+    {"TextStyleTemplate with a paragraph template",
+     [](TTemplatesOnCells &t) { t.F.Editor->ApplyTextStyleTemplate(t.ParaTemplate, true); }, false,
+     true},
+};
+
+} // namespace
+
+TEST(EditorStyles, StyleTemplatesReachTheSelectedCellsAsOneUndoStep) {
+    for (const TTemplateCommandCase &c : TemplateCommandCases) {
+        SCOPED_TRACE(c.Name);
+        TTemplatesOnCells t;
+        test::TBeepCounter beeps;
+        c.Command(t);
+        if (c.Refused) {
+            EXPECT_EQ(beeps.Count, 1);
+            EXPECT_EQ(t.F.VDFBytes(), t.Start);
+            EXPECT_EQ(t.F.Editor->UndoAction(), vdutNone);
+            continue;
+        }
+        EXPECT_EQ(beeps.Count, 0);
+        const std::string changed =
+            c.Para ? t.Id(t.ParaTemplate) + "/0" : "0/" + t.Id(t.TextTemplate);
+        EXPECT_EQ(t.Cells(), "0/0 " + changed + " , 0/0 " + changed);
+        const TCustomVDItemInfo &inCell = *t.Table->GetCells(1, 1)->GetItem(0);
+        if (c.Para) {
+            EXPECT_EQ(t.F.Style.GetParaStyles().GetItem(inCell.ParaNo).GetLeftIndent(), 20);
+        } else {
+            EXPECT_TRUE(
+                t.F.Style.GetTextStyles().GetItem(inCell.StyleNo).GetStyle().Contains(gfx::fsBold));
+        }
+        EXPECT_EQ(t.F.Doc().GetItem(0)->ParaNo, 0);
+        EXPECT_EQ(t.F.Doc().GetItem(2)->StyleNo, 0);
+        EXPECT_EQ(t.F.Doc().UndoList->Count(), 1);
+        EXPECT_EQ(t.F.Editor->UndoAction(), vdutStyleTemplate);
+        const std::string end = t.F.VDFBytes();
+        t.F.Editor->Undo();
+        EXPECT_EQ(t.F.VDFBytes(), t.Start);
+        EXPECT_EQ(t.Cells(), "0/0 0/0 , 0/0 0/0");
+        t.F.Editor->Redo();
+        EXPECT_EQ(t.F.VDFBytes(), end);
     }
 }

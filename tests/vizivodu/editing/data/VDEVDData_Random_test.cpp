@@ -10,6 +10,7 @@
 #include "tests/vizivodu/editing/EditTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/document/VDUnicode.h"
 #include "vizivodu/layout/viewer/ViziVodu.h"
@@ -147,6 +148,9 @@ private:
 class TRandomTableEditor {
 public:
     TRandomTableEditor(test::TEditFixture &f, uint32_t seed) : F(f), Rng(seed) {}
+    // The editor's commands on selected cells are list commands half of the time (off by
+    // default: the older tests keep their steps).
+    bool WithLists = false;
 
     // Nothing (an empty name) most of the time.
     std::string Step() {
@@ -265,6 +269,12 @@ private:
         TVDEditVDData &doc = F.Doc();
         t.StartSelecting(r, c, true);
         t.Select(r, c, rowOffs, colOffs);
+        if (WithLists && Pick(2) == 0) {
+            doc.ApplyListStyle(0, Pick(3) - 1, 1 + Pick(3), Pick(2) == 0, false,
+                               static_cast<TVDParaListOperation>(Pick(3)));
+            doc.Deselect(nullptr, false);
+            return "cell lists by the editor";
+        }
         if (text) {
             doc.ApplyStyleConversion_(styleNo, convType, true);
         } else {
@@ -497,6 +507,82 @@ TEST(EditRandom, TableCellOperationsUndoAndRedoWithTheRest) {
         f.Format();
         f.RedoAll();
         EXPECT_EQ(f.VDFBytes(), end) << "seed " << seed;
+    }
+}
+
+namespace {
+
+// The markers of data and of its tables' cells, in reading order (notes keep lists of their
+// own).
+void CollectMarkers(TCustomVDData &data, std::vector<const TVDMarkerItemInfo *> &out) {
+    for (int32_t i = 0; i < data.ItemCount(); ++i) {
+        TCustomVDItemInfo &item = *data.GetItem(i);
+        if (const auto *m = dynamic_cast<const TVDMarkerItemInfo *>(&item)) {
+            out.push_back(m);
+        }
+        if (!dynamic_cast<TVDTableItemInfo *>(&item)) {
+            continue;
+        }
+        std::unique_ptr<TVDStoreSubVDData> state;
+        for (TCustomVDData *sub = item.GetSubVDData(state, vddFirst); sub;
+             sub = item.GetSubVDData(state, vddNext)) {
+            CollectMarkers(*sub, out);
+        }
+    }
+}
+
+// The document's marker list holds its markers in the order in which they stand.
+::testing::AssertionResult MarkersInDocumentOrder(TVDEditVDData &doc) {
+    std::vector<const TVDMarkerItemInfo *> inDocument;
+    CollectMarkers(doc, inDocument);
+    const TVDMarkerList *list = doc.GetMarkers(false);
+    std::vector<const TVDMarkerItemInfo *> listed;
+    for (int32_t i = 0; list && i < list->Count(); ++i) {
+        listed.push_back(list->Get(i));
+    }
+    if (listed != inDocument) {
+        return ::testing::AssertionFailure() << listed.size() << " markers listed, "
+                                             << inDocument.size() << " in the document, or "
+                                             << "in another order";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// List commands on selected cells among the other steps: the marker list keeps the document's
+// order, and everything undoes and redoes.
+TEST(EditRandom, ListCommandsOnSelectedCellsUndoAndRedoWithTheRest) {
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        test::TEditFixture f(300, 20000);
+        AddStylesAndText(f).GetLevels().Add().SetListType(vdlstLowerAlpha);
+        f.Format();
+        f.SetCaret(1, 3);
+        const std::string start = f.VDFBytes();
+        TRandomEditor editor(f, seed);
+        TRandomTableEditor tables(f, seed + 2000);
+        tables.WithLists = true;
+        for (int i = 0; i < 200; ++i) {
+            std::string step = tables.Step();
+            if (step.empty()) {
+                step = editor.Step();
+            }
+            ASSERT_GT(f.Doc().ItemCount(), 0);
+            ASSERT_TRUE(MarkersInDocumentOrder(f.Doc()))
+                << "seed " << seed << " step " << i << " (" << step << ")";
+            ExpectFormattedAsWhole(f, step, i);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+        const std::string end = f.VDFBytes();
+        f.UndoAll();
+        EXPECT_EQ(f.VDFBytes(), start) << "seed " << seed << ": " << f.Dump();
+        EXPECT_TRUE(MarkersInDocumentOrder(f.Doc())) << "seed " << seed;
+        f.Format();
+        f.RedoAll();
+        EXPECT_EQ(f.VDFBytes(), end) << "seed " << seed;
+        EXPECT_TRUE(MarkersInDocumentOrder(f.Doc())) << "seed " << seed;
     }
 }
 

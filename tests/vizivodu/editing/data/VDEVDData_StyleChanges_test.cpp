@@ -214,3 +214,28 @@ TEST(EditStyleTemplates, ADocumentWithoutTemplatesBeepsAndKeepsItsStyles) {
     EXPECT_EQ(f.VDFBytes(), start);
     EXPECT_EQ(f.Style.GetParaStyles().GetCount(), 3);
 }
+
+// Enter at the end of a paragraph whose template names a next template starts the new
+// paragraph in a style of that template; a template without a next one keeps the style.
+TEST(EditStyleTemplates, EnterAfterAParagraphStartsTheNextOneInItsTemplatesNextTemplate) {
+    TTemplatedDocument f;
+    TVDStyleTemplateCollection &templates = f.Style.GetStyleTemplates();
+    const TVDStyleTemplateId narrow = templates.FindItemByName(u"Narrow")->GetId();
+    templates.FindItemByName(u"Wide")->SetNextId(narrow);
+    const std::string start = f.VDFBytes();
+    f.SetCaret(1, f.Doc().GetOffsAfterItem(1));
+    ASSERT_TRUE(f.Doc().OnEnterPress_(false, false));
+    ASSERT_EQ(f.Doc().ItemCount(), 4);
+    const TParaInfo &added = f.Style.GetParaStyles().GetItem(f.Doc().GetItem(2)->ParaNo);
+    EXPECT_EQ(added.GetStyleTemplateId(), narrow);
+    EXPECT_EQ(added.GetLeftIndent(), 40);
+    EXPECT_EQ(f.Doc().GetItem(1)->ParaNo, 1);
+    f.SetCaret(3, f.Doc().GetOffsAfterItem(3));
+    ASSERT_TRUE(f.Doc().OnEnterPress_(false, false));
+    EXPECT_EQ(f.Doc().GetItem(4)->ParaNo, 2);
+    const std::string end = f.VDFBytes();
+    f.UndoAll();
+    EXPECT_EQ(f.VDFBytes(), start);
+    f.RedoAll();
+    EXPECT_EQ(f.VDFBytes(), end);
+}

@@ -5,6 +5,7 @@
 
 #include "tests/vizivodu/editing/EditTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/document/VDMarker.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
 
@@ -318,15 +319,112 @@ INSTANTIATE_TEST_SUITE_P(
                               "0/0 | 0/0 0/0 , 0/0 0/0 | 0/P"}),
     [](const ::testing::TestParamInfo<TTableInSelectionCase> &info) { return info.param.Name; });
 
-// Lists do not reach cells: a list command while cells are selected changes nothing.
-TEST(EditListsOfSelectedCells, AListCommandLeavesTheSelectedCellsAndTheTableAlone) {
-    for (const TVDParaListOperation operation : {vdplopChange, vdplopRemove, vdplopLevel}) {
-        TTableStyleDoc d;
-        d.Style.GetListStyles().Add().GetLevels().Add().SetListType(vdlstDecimal);
-        d.SelectCells(0, 0, 1, 1);
-        d.Doc().ApplyListStyle(0, 0, 1, false, true, operation);
-        EXPECT_EQ(d.VDFBytes(), d.Start) << operation;
+namespace {
+
+// "before" and "after" in a numbered list (style 0, two decimal levels) around the table; the
+// undo lists are empty and Start holds the bytes.
+struct TListsAroundATable : TTableStyleDoc {
+    TListsAroundATable() {
+        TVDListInfo &list = Style.GetListStyles().Add();
+        list.GetLevels().Add().SetListType(vdlstDecimal);
+        list.GetLevels().Add().SetListType(vdlstDecimal);
+        Doc().ApplyListStyle(0, 0, 1, false, false, vdplopChange);
+        SetCaret(3, 1);
+        Doc().ApplyListStyle(0, 0, 1, false, false, vdplopChange);
+        Doc().UndoList->Clear();
+        Start = VDFBytes();
+    }
+    TVDTableItemInfo &TheTable() { return static_cast<TVDTableItemInfo &>(*Doc().GetItem(2)); }
+    void SelectColumn(int32_t col) {
+        ASSERT_TRUE(TheTable().StartSelecting(0, col, true));
+        TheTable().Select(0, col, 1, 0);
+        ASSERT_EQ(Doc().FPartialSelectedItem, &TheTable());
+    }
+    // The markers as "level:number" in the order of the document's marker list, which must be
+    // the order in which they stand in the document, cells row by row.
+    std::string Numbers() {
+        std::vector<TVDMarkerItemInfo *> inDocument;
+        auto collect = [&](TCustomVDData &data) {
+            for (int32_t i = 0; i < data.ItemCount(); ++i) {
+                if (auto *m = dynamic_cast<TVDMarkerItemInfo *>(data.GetItem(i))) {
+                    inDocument.push_back(m);
+                }
+            }
+        };
+        for (int32_t i = 0; i < Doc().ItemCount(); ++i) {
+            if (auto *t = dynamic_cast<TVDTableItemInfo *>(Doc().GetItem(i))) {
+                for (int32_t r = 0; r < t->GetRowCount(); ++r) {
+                    for (int32_t c = 0; c < t->GetColCount(); ++c) {
+                        collect(*t->GetCells(r, c)->GetVDData());
+                    }
+                }
+            } else if (auto *m = dynamic_cast<TVDMarkerItemInfo *>(Doc().GetItem(i))) {
+                inDocument.push_back(m);
+            }
+        }
+        std::string out;
+        TVDMarkerList *list = Doc().GetMarkers(false);
+        const int32_t count = list ? list->Count() : 0;
+        EXPECT_EQ(static_cast<size_t>(count), inDocument.size());
+        for (int32_t i = 0; i < count; ++i) {
+            const TVDMarkerItemInfo &m = *list->Get(i);
+            EXPECT_EQ(&m, inDocument[static_cast<size_t>(i)]) << "marker " << i << " out of order";
+            out += (i > 0 ? " " : "") + std::to_string(m.Level) + ":" + std::to_string(m.Counter);
+        }
+        return out;
+    }
+};
+
+struct TCellListCase {
+    const char *Name;
+    bool CellsInListFirst; // the column's cells are put in the list before the command
+    TVDListRequest Request;
+    const char *Numbers;
+};
+
+} // namespace
+
+class EditListsOfSelectedCells : public ::testing::TestWithParam<TCellListCase> {};
+
+// A list command with a column of cells selected reaches those cells as one vdutList group;
+// their markers are numbered where the cells stand, between "before" and "after".
+TEST_P(EditListsOfSelectedCells, NumberTheCellsInDocumentOrderAsOneGroup) {
+    const TCellListCase &c = GetParam();
+    TListsAroundATable d;
+    ASSERT_EQ(d.Numbers(), "0:1 0:2");
+    if (c.CellsInListFirst) {
+        d.SelectColumn(0);
+        d.Doc().ApplyListStyle(0, 0, 1, false, false, vdplopChange);
+        ASSERT_EQ(d.Numbers(), "0:1 0:2 0:3 0:4");
+        d.Doc().UndoList->Clear();
+        d.Start = d.VDFBytes();
+    }
+    d.SelectColumn(0);
+    d.Doc().ApplyListStyle(c.Request);
+    EXPECT_EQ(d.Numbers(), c.Numbers);
+    EXPECT_EQ(test::CellText(*d.TheTable().GetCells(0, 1)), "01");
+    EXPECT_EQ(test::CellText(*d.TheTable().GetCells(1, 1)), "11");
+    EXPECT_EQ(d.UndoTypes(), (std::vector<int>{vdutList}));
+    d.ExpectFormattedAsWhole();
+    const std::string end = d.VDFBytes();
+    for (int round = 0; round < 2; ++round) {
         d.UndoAll();
-        EXPECT_EQ(d.VDFBytes(), d.Start) << operation;
+        EXPECT_EQ(d.VDFBytes(), d.Start) << d.Dump();
+        EXPECT_EQ(d.Numbers(), c.CellsInListFirst ? "0:1 0:2 0:3 0:4" : "0:1 0:2");
+        d.ExpectFormattedAsWhole();
+        d.RedoAll();
+        EXPECT_EQ(d.VDFBytes(), end) << d.Dump();
+        EXPECT_EQ(d.Numbers(), c.Numbers);
+        d.ExpectFormattedAsWhole();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, EditListsOfSelectedCells,
+    ::testing::Values(
+        TCellListCase{"Apply", false, {0, 0, 1, false, vdplopChange}, "0:1 0:2 0:3 0:4"},
+        // Numbering restarts at the first selected paragraph only.
+        TCellListCase{"ApplyRestarting", false, {0, 0, 5, true, vdplopChange}, "0:1 0:5 0:6 0:7"},
+        TCellListCase{"Remove", true, {-1, -1, -1, false, vdplopRemove}, "0:1 0:2"},
+        TCellListCase{"Level", true, {-1, 1, -1, false, vdplopLevel}, "0:1 1:1 1:2 0:2"}),
+    [](const ::testing::TestParamInfo<TCellListCase> &info) { return info.param.Name; });
