@@ -30,6 +30,7 @@ list(APPEND VIZIVODU_SOURCES
     editing/data/VDEVDData_Document.cpp
     editing/data/VDEVDData_Enter.cpp
     editing/data/VDEVDData_Insert.cpp
+    editing/data/VDEVDData_ItemModify.cpp
     editing/data/VDEVDData_ItemProps.cpp
     editing/data/VDEVDData_Keys.cpp
     editing/data/VDEVDData_Lists.cpp
