@@ -11,6 +11,7 @@ list(APPEND VIZIVODU_SOURCES
     editing/control/ViziVoduEdit_Drop.cpp
     editing/control/ViziVoduEdit_DropInsert.cpp
     editing/control/ViziVoduEdit_Items.cpp
+    editing/control/ViziVoduEdit_ItemSetters.cpp
     editing/control/ViziVoduEdit_Keys.cpp
     editing/control/ViziVoduEdit_Ops.cpp
     editing/control/ViziVoduEdit_PasteLinks.cpp
