@@ -193,7 +193,9 @@ void TVDEditVDData::ReformatAfterControlResize(int32_t itemNo, int32_t oldWidth,
     const int32_t width = CalculateMinItemWidthPlusEx(itemNo);
     const int32_t was = width - newWidth + oldWidth;
     const bool full = was != width && (was >= DocumentWidth || width > DocumentWidth);
-    Reformat(full, false, true, itemNo, false);
+    // A full formatting asked for must happen even when the control's width left the
+    // document's width as it was: items across the whole width follow the new minimum.
+    Reformat(full, full, true, itemNo, false);
     Invalidate();
 }
 
