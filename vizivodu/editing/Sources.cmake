@@ -11,6 +11,7 @@ list(APPEND VIZIVODU_SOURCES
     editing/control/ViziVoduEdit_Drop.cpp
     editing/control/ViziVoduEdit_DropInsert.cpp
     editing/control/ViziVoduEdit_Items.cpp
+    editing/control/ViziVoduEdit_ItemSetters.cpp
     editing/control/ViziVoduEdit_Keys.cpp
     editing/control/ViziVoduEdit_Ops.cpp
     editing/control/ViziVoduEdit_PasteLinks.cpp
@@ -30,6 +31,7 @@ list(APPEND VIZIVODU_SOURCES
     editing/data/VDEVDData_Document.cpp
     editing/data/VDEVDData_Enter.cpp
     editing/data/VDEVDData_Insert.cpp
+    editing/data/VDEVDData_ItemModify.cpp
     editing/data/VDEVDData_ItemProps.cpp
     editing/data/VDEVDData_Keys.cpp
     editing/data/VDEVDData_Lists.cpp

@@ -19,8 +19,9 @@ class TStream;
 }
 
 namespace gfx {
+class TCustomImageList;
 class TGraphic;
-}
+} // namespace gfx
 
 namespace vizivodu {
 
@@ -218,9 +219,6 @@ public:
     bool InsertRTFFromFileEd(const rtl::UnicodeString &fileName);
     virtual void DeleteSelection();
     bool CanDelete();
-    void SetItemTextEdR(int32_t itemNo, const TVDRawByteString &s);
-    void SetItemTextEdW(int32_t itemNo, const TVDUnicodeString &s);
-    void SetItemTextEd(int32_t itemNo, const rtl::UnicodeString &s) { SetItemTextEdW(itemNo, s); }
     void SetItemTagEd(int32_t itemNo, const TVDTag &tag);
     void SetCurrentTag(const TVDTag &tag);
     void GetCurrentLineCol(int32_t &line, int32_t &column);
@@ -256,6 +254,58 @@ public:
     // The misspelt word at the caret (or at the start of the text item after a non-text caret
     // item on the same line), selected when selectIt.
     bool GetCurrentMisspelling(bool selectIt, rtl::UnicodeString &word, int32_t &styleNo);
+
+    // ---- Item setters, replacements and control sizes (ViziVoduEdit_ItemSetters.cpp) ----
+    // Each is one vdutModifyItem group (the conversions: vdutToHypertext, vdutFromHypertext)
+    // after BeforeChange. Setters given an item of another kind raise EViziVoduError "Can't get
+    // or set this kind of information for this item".
+    // The item's text (in the item's encoding for R); selection bounds beyond its new end move
+    // to the end.
+    void SetItemTextEdR(int32_t itemNo, const TVDRawByteString &s);
+    void SetItemTextEdW(int32_t itemNo, const TVDUnicodeString &s);
+    void SetItemTextEdA(int32_t itemNo, const TVDAnsiString &s);
+    void SetItemTextEd(int32_t itemNo, const rtl::UnicodeString &s) { SetItemTextEdW(itemNo, s); }
+    // A new break, bullet or hotspot in place of the item; bullets and hotspots keep their
+    // image list (imageList is not applied) and vertical alignment.
+    void SetBreakInfoEd(int32_t itemNo, TVDStyleLength width, TVDBreakStyle style, TColor color,
+                        const TVDTag &tag);
+    void SetBulletInfoEd(int32_t itemNo, const TVDAnsiString &name, int32_t imageIndex,
+                         gfx::TCustomImageList *imageList, const TVDTag &tag);
+    void SetHotspotInfoEd(int32_t itemNo, const TVDAnsiString &name, int32_t imageIndex,
+                          int32_t hotImageIndex, gfx::TCustomImageList *imageList,
+                          const TVDTag &tag);
+    // gr: a new picture, which the item takes, or the item's own one (as GetPictureInfo gives
+    // it), which stays the document's: the new item then shows a copy of it.
+    void SetPictureInfoEd(int32_t itemNo, const TVDAnsiString &name,
+                          std::unique_ptr<gfx::TGraphic> gr, TVDVAlign vAlign, const TVDTag &tag);
+    // The control stays; name, alignment and tag change.
+    void SetControlInfoEd(int32_t itemNo, const TVDAnsiString &name, TVDVAlign vAlign,
+                          const TVDTag &tag);
+    // The control item's control gets the size (no BeforeChange).
+    void ResizeControl(int32_t itemNo, int32_t newWidth, int32_t newHeight);
+    // A picture becomes a hot picture and back, keeping image, properties, tag and checkpoint;
+    // nothing for any other item. A negative itemNo: the caret's item.
+    void ConvertToHotPicture(int32_t itemNo);
+    void ConvertToPicture(int32_t itemNo);
+    void BeginItemModify(int32_t itemNo, int32_t &modifyData);
+    void EndItemModify(int32_t itemNo, int32_t modifyData);
+    // The same at the caret (in an open cell editor when there is one).
+    void SetCurrentItemTextR(const TVDRawByteString &s);
+    void SetCurrentItemTextA(const TVDAnsiString &s);
+    void SetCurrentItemTextW(const TVDUnicodeString &s);
+    void SetCurrentItemText(const rtl::UnicodeString &s) { SetCurrentItemTextW(s); }
+    void SetCurrentBreakInfo(TVDStyleLength width, TVDBreakStyle style, TColor color,
+                             const TVDTag &tag);
+    void SetCurrentBulletInfo(const TVDAnsiString &name, int32_t imageIndex,
+                              gfx::TCustomImageList *imageList, const TVDTag &tag);
+    void SetCurrentHotspotInfo(const TVDAnsiString &name, int32_t imageIndex, int32_t hotImageIndex,
+                               gfx::TCustomImageList *imageList, const TVDTag &tag);
+    void SetCurrentPictureInfo(const TVDAnsiString &name, std::unique_ptr<gfx::TGraphic> gr,
+                               TVDVAlign vAlign, const TVDTag &tag);
+    void SetCurrentControlInfo(const TVDAnsiString &name, TVDVAlign vAlign, const TVDTag &tag);
+    void ResizeCurrentControl(int32_t newWidth, int32_t newHeight);
+    void BeginCurrentItemModify(int32_t &modifyData);
+    void EndCurrentItemModify(int32_t modifyData);
 
     // ---- Checkpoints, page breaks and text flow (ViziVoduEdit_Checkpoints.cpp) ----
     // A checkpoint of the item replaced (vdutModifyCheckpoint) or added (vdutAddCheckpoint).

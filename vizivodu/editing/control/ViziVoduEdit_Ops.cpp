@@ -224,30 +224,6 @@ bool TCustomViziVoduEdit::CanDelete() {
 
 // ---- Item setters ----
 
-void TCustomViziVoduEdit::SetItemTextEdR(int32_t itemNo, const TVDRawByteString &s) {
-    if (!BeforeChange(false)) {
-        return;
-    }
-    TVDEditVDData &doc = GetEditVDData();
-    int32_t ss = -1, so = 0, se = -1, eo = 0;
-    doc.GetSelectionBounds(ss, so, se, eo, false);
-    doc.BeginUndoSequence(vdutModifyItem, true);
-    doc.Do_ChangeTextR(itemNo, s);
-    const int32_t end = doc.GetOffsAfterItem(itemNo);
-    if (ss == itemNo && so > end) {
-        so = end;
-    }
-    if (se == itemNo && eo > end) {
-        eo = end;
-    }
-    doc.ReformatEx(false, true, false, itemNo, false, ss, so, se, eo);
-    Change();
-}
-
-void TCustomViziVoduEdit::SetItemTextEdW(int32_t itemNo, const TVDUnicodeString &s) {
-    SetItemTextEdR(itemNo, GetEditVDData().GetTextInItemFormatW(itemNo, s));
-}
-
 void TCustomViziVoduEdit::SetItemTagEd(int32_t itemNo, const TVDTag &tag) {
     TVDEditVDData &doc = GetEditVDData();
     if (doc.GetItem(itemNo)->Tag == tag || !BeforeChange(false)) {

@@ -22,6 +22,10 @@ class TStream;
 class TStringList;
 } // namespace rtl
 
+namespace ui {
+class TControl;
+} // namespace ui
+
 namespace vizivodu {
 
 class TVDMemoryStream;
@@ -258,6 +262,29 @@ public:
     void RememberSubDoc(std::unique_ptr<TVDMemoryStream> stream, TCustomVDData &subDoc);
     // The typed-text fast path of the typing records: stores text without a record.
     void StoreTypedText(int32_t itemNo, TVDRawByteString s);
+
+    // ---- Items replaced and controls resized (VDEVDData_ItemModify.cpp) ----
+    // item (text s) takes the place of the item at itemNo, with its checkpoint, paragraph
+    // style, options, jump and draw item; the record keeps the old object.
+    void Do_ModifyItem(int32_t itemNo, const TVDRawByteString &s,
+                       std::unique_ptr<TCustomVDItemInfo> item);
+    // item becomes a copy of the item at itemNo in its own class (its own style number), with
+    // the old one's tag and checkpoint; the text stays.
+    void Do_ReplaceItem(int32_t itemNo, std::unique_ptr<TCustomVDItemInfo> item);
+    // The control of a control item gets the size; nothing for another item or the same size.
+    void Do_Resize(int32_t itemNo, int32_t width, int32_t height, bool reformat);
+    // A bracket around a change of one item's size: modifyData keeps its minimum width; the
+    // end formats its paragraph, or the whole document when the width crossed the document's.
+    void BeginItemModify(int32_t itemNo, int32_t &modifyData);
+    void EndItemModify(int32_t itemNo, int32_t modifyData);
+    void EndItemModifyEx(int32_t itemNo, int32_t modifyData, int32_t selStartNo,
+                         int32_t selStartOffs, int32_t selEndNo, int32_t selEndOffs);
+    // Sets the size of a control item's control (no record); with reformat, formats after it.
+    void ResizeControl(int32_t itemNo, int32_t newWidth, int32_t newHeight, bool reformat);
+    void ReformatAfterControlResize(int32_t itemNo, int32_t oldWidth, int32_t oldHeight,
+                                    int32_t newWidth, int32_t newHeight);
+    // The control whose bounds the document itself is setting.
+    ui::TControl *ResizingControl = nullptr;
 
     // ---- The caret (VDEVDData_Caret.cpp) ----
     void PrepareForEdit();

@@ -2,9 +2,12 @@
 // painting, fed with the mouse, and the undoable resize it ends with.
 #include "vizivodu/editing/data/VDEVDData.h"
 
+#include "vizivodu/document/VDItem_Control.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/styles/VDStyle.h"
+
+#include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
 
@@ -214,13 +217,23 @@ void TVDEditVDData::ResizeItem(int32_t itemNo, int32_t width, int32_t height) {
         return;
     }
     BeginUndoSequence(vdutResize, true);
-    SetUndoGroupMode(true);
-    Do_ExtraIntProperty(itemNo, vdepImageHeight,
-                        std::max<int32_t>(1, style->PixelsToUnits(std::max(1, height))));
-    Do_ExtraIntProperty(itemNo, vdepImageWidth,
-                        std::max<int32_t>(1, style->PixelsToUnits(std::max(1, width))));
-    SetUndoGroupMode(false);
-    editor->Format();
+    const bool control = dynamic_cast<TVDControlItemInfo *>(item) != nullptr;
+    {
+        SetUndoGroupMode(true);
+        const rtl::TScopeExit groupEnd([this]() noexcept { SetUndoGroupMode(false); });
+        if (control) {
+            // A control has its size in pixels; formatting follows it.
+            Do_Resize(itemNo, std::max(1, width), std::max(1, height), true);
+        } else {
+            Do_ExtraIntProperty(itemNo, vdepImageHeight,
+                                std::max<int32_t>(1, style->PixelsToUnits(std::max(1, height))));
+            Do_ExtraIntProperty(itemNo, vdepImageWidth,
+                                std::max<int32_t>(1, style->PixelsToUnits(std::max(1, width))));
+        }
+    }
+    if (!control) {
+        editor->Format();
+    }
     editor->Change();
     editor->Invalidate();
 }

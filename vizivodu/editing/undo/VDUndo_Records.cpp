@@ -235,6 +235,32 @@ void TVDUndoTagInfo::Undo(TVDEditVDData &vdData) {
     vdData.Do_Tag(ItemNo, WasTag, false);
 }
 
+// ---- Items replaced and controls resized ----
+
+void TVDUndoModifyItemInfo::Undo(TVDEditVDData &vdData) {
+    vdData.Do_ModifyItem(ItemNo, s, std::move(Item));
+}
+
+bool TVDUndoModifyItemInfo::RequiresFullReformat1(TVDEditVDData &vdData) {
+    if (!Item) {
+        return false;
+    }
+    const int32_t w = vdData.DocumentWidth;
+    const int32_t now = vdData.CalculateMinItemWidthPlusEx(ItemNo);
+    const int32_t then = now - vdData.GetItem(ItemNo)->GetMinWidth(nullptr, nullptr, &vdData) +
+                         Item->GetMinWidth(nullptr, nullptr, &vdData);
+    return now != then && (then > w || now >= w);
+}
+
+void TVDUndoReplaceItemInfo::Undo(TVDEditVDData &vdData) {
+    vdData.Do_ReplaceItem(ItemNo, std::move(Item));
+}
+
+void TVDUndoResizeInfo::Undo(TVDEditVDData &vdData) {
+    OldWidth = vdData.CalculateMinItemWidthPlusEx(ItemNo);
+    vdData.Do_Resize(ItemNo, Width, Height, false);
+}
+
 // ---- Paragraphs, lines and checkpoints ----
 
 void TVDUndoParaListInfo::Undo(TVDEditVDData &vdData) {

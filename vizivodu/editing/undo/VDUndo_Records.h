@@ -291,6 +291,35 @@ public:
     bool RequiresFormat() override { return false; }
 };
 
+// ---- Items replaced and controls resized ----
+
+// The item object that another took the place of, with its text.
+class TVDUndoModifyItemInfo : public TVDUndoItemInfo {
+public:
+    void Undo(TVDEditVDData &vdData) override;
+    // The document's width may change by the two objects' own minimum widths.
+    bool RequiresFullReformat1(TVDEditVDData &vdData) override;
+};
+
+// The item object replaced by one of another class (a picture made a hot picture); the text
+// stayed.
+class TVDUndoReplaceItemInfo : public TVDUndoItemInfo {
+public:
+    void Undo(TVDEditVDData &vdData) override;
+    bool RequiresFormat() override { return false; }
+};
+
+// The control's size before a resize.
+class TVDUndoResizeInfo : public TVDUndoItemNoInfo, public TVDUndoWidthInfo {
+public:
+    int32_t Width = 0;
+    int32_t Height = 0;
+    void Undo(TVDEditVDData &vdData) override;
+    bool RequiresFullReformat2(TVDEditVDData &vdData) override {
+        return WidthChangeNeedsFullReformat(ItemNo, OldWidth, vdData);
+    }
+};
+
 // ---- Paragraphs, lines and checkpoints ----
 
 class TVDUndoParaListInfo : public TVDUndoListInfo {

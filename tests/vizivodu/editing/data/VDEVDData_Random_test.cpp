@@ -1,7 +1,7 @@
 // Random editing sequences: typing Russian and Latin, Enter, Delete, Backspace, caret moves
 // and selections, pictures, breaks, footnotes, text with line ends, text and paragraph styles and
 // lists, tables and their row, column and cell operations, properties of tables, pictures and the
-// editor, and footnote documents replaced. After
+// editor, footnote documents replaced, and breaks and pictures replaced by new items. After
 // every step the partial reformatting equals a full formatting; undoing everything gives the
 // start's native-format bytes back, redoing everything the end's.
 #include "vizivodu/editing/data/VDEVDData.h"
@@ -9,6 +9,7 @@
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/editing/EditTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
@@ -378,6 +379,58 @@ private:
     std::mt19937 Rng;
 };
 
+// Items replaced beside the editing steps, from a generator of their own: a break by a new one
+// of another thickness (its paragraph formatted again), a picture made a hot picture and back.
+class TRandomReplacer {
+public:
+    TRandomReplacer(test::TEditFixture &f, uint32_t seed) : F(f), Rng(seed) {}
+
+    // Nothing (an empty name) most of the time.
+    std::string Step() {
+        if (Pick(3) != 0) {
+            return {};
+        }
+        TVDEditVDData &doc = F.Doc();
+        std::vector<int32_t> found;
+        for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+            const int32_t styleNo = doc.GetItem(i)->StyleNo;
+            if (styleNo == StyleNoBreak || styleNo == StyleNoPicture ||
+                styleNo == StyleNoHotPicture) {
+                found.push_back(i);
+            }
+        }
+        if (found.empty()) {
+            return {};
+        }
+        const int32_t itemNo = found[static_cast<size_t>(Pick(found.size()))];
+        const int32_t styleNo = doc.GetItem(itemNo)->StyleNo;
+        if (styleNo == StyleNoBreak) {
+            doc.BeginUndoSequence(vdutModifyItem, true);
+            int32_t modifyData = 0;
+            doc.BeginItemModify(itemNo, modifyData);
+            doc.Do_ModifyItem(itemNo, {},
+                              std::make_unique<TVDBreakItemInfo>(
+                                  &doc, static_cast<uint8_t>(1 + Pick(3) * 10), vdbsLine, 0xFF));
+            doc.EndItemModify(itemNo, modifyData);
+            return "break replaced";
+        }
+        const bool toHot = styleNo == StyleNoPicture;
+        doc.BeginUndoSequence(toHot ? vdutToHypertext : vdutFromHypertext, true);
+        if (toHot) {
+            doc.Do_ReplaceItem(itemNo, std::make_unique<TVDHotGraphicItemInfo>(&doc));
+        } else {
+            doc.Do_ReplaceItem(itemNo, std::make_unique<TVDGraphicItemInfo>(&doc));
+        }
+        return "picture converted";
+    }
+
+private:
+    int Pick(size_t n) { return static_cast<int>(Rng() % n); }
+
+    test::TEditFixture &F;
+    std::mt19937 Rng;
+};
+
 // Each item's first draw item and the document's height.
 std::string DumpDrawItemNos(TVDEditVDData &doc) {
     std::string out = std::to_string(doc.DocumentHeight) + ":";
@@ -644,5 +697,35 @@ TEST(EditRandom, PropertyChangesUndoAndRedoWithTheRest) {
         f.RedoAll();
         EXPECT_EQ(f.VDFBytes(), end);
         EXPECT_EQ(props.EditorProps(), endProps);
+    }
+}
+
+TEST(EditRandom, ItemReplacementsUndoAndRedoWithTheRest) {
+    for (uint32_t seed = 1; seed <= 15; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        test::TEditFixture f(300, 20000);
+        AddStylesAndText(f);
+        f.Format();
+        f.SetCaret(1, 3);
+        const std::string start = f.VDFBytes();
+        TRandomEditor editor(f, seed);
+        TRandomReplacer replacer(f, seed + 3000);
+        for (int i = 0; i < 200; ++i) {
+            std::string step = replacer.Step();
+            if (step.empty()) {
+                step = editor.Step();
+            }
+            ASSERT_GT(f.Doc().ItemCount(), 0);
+            ExpectFormattedAsWhole(f, step, i);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+        const std::string end = f.VDFBytes();
+        f.UndoAll();
+        EXPECT_EQ(f.VDFBytes(), start) << f.Dump();
+        f.Format();
+        f.RedoAll();
+        EXPECT_EQ(f.VDFBytes(), end);
     }
 }
