@@ -382,33 +382,38 @@ TEST(EditorInserts, TheCaretsItemInformation) {
     f.Editor->SetItemTagEd(1, u"b");
     f.Editor->SetItemTagEd(5, u"r");
 
+    // The caret on an item: it must be the caret's item there.
+    auto caretOn = [&](int32_t itemNo, int32_t offs) {
+        f.SetCaret(itemNo, offs);
+        ASSERT_EQ(f.Doc().GetCurItemNo(), itemNo);
+    };
     TVDAnsiString name;
     TVDTag tag;
     int32_t index = -1, hot = -1;
     gfx::TCustomImageList *list = nullptr;
-    f.SetCaret(1, 1);
+    caretOn(1, 1);
     f.Editor->GetCurrentBulletInfo(name, index, list, tag);
     EXPECT_EQ(index, 2);
     EXPECT_EQ(list, images.get());
     EXPECT_EQ(tag, u"b");
-    f.SetCaret(2, 0);
+    caretOn(2, 1);
     f.Editor->GetCurrentHotspotInfo(name, index, hot, list, tag);
     EXPECT_EQ(index, 0);
     EXPECT_EQ(hot, 1);
     // A hotspot is a bullet too; a bullet is no hotspot.
     f.Editor->GetCurrentBulletInfo(name, index, list, tag);
-    f.SetCaret(1, 1);
+    caretOn(1, 1);
     EXPECT_THROW(f.Editor->GetCurrentHotspotInfo(name, index, hot, list, tag), EViziVoduError);
 
     ui::TControl *ctrl = nullptr;
     TVDVAlign vAlign = vdvaBaseline;
-    f.SetCaret(3, 1);
+    caretOn(3, 1);
     f.Editor->GetCurrentControlInfo(name, ctrl, vAlign, tag);
     EXPECT_EQ(name, "ctl");
     EXPECT_EQ(ctrl, control);
     EXPECT_EQ(vAlign, vdvaAbsMiddle);
     gfx::TGraphic *gr = nullptr;
-    f.SetCaret(4, 1);
+    caretOn(4, 1);
     f.Editor->GetCurrentPictureInfo(name, gr, vAlign, tag);
     EXPECT_EQ(name, "pic");
     EXPECT_EQ(gr, graphic);
@@ -418,7 +423,7 @@ TEST(EditorInserts, TheCaretsItemInformation) {
     TVDStyleLength width = 0;
     TVDBreakStyle style = vdbsLine;
     TColor color = gfx::clNone;
-    f.SetCaret(5, 1);
+    caretOn(5, 1);
     f.Editor->GetCurrentBreakInfo(width, style, color, tag);
     EXPECT_EQ(width, 3);
     EXPECT_EQ(style, vdbsDotted);
@@ -426,7 +431,7 @@ TEST(EditorInserts, TheCaretsItemInformation) {
     EXPECT_EQ(tag, u"r");
     TVDUnicodeString text;
     EXPECT_THROW(f.Editor->GetCurrentTextInfo(text, tag), EViziVoduError);
-    f.SetCaret(0, 1);
+    caretOn(0, 1);
     f.Editor->GetCurrentTextInfo(text, tag);
     EXPECT_EQ(text, u"ab");
     EXPECT_THROW(f.Editor->GetCurrentBreakInfo(width, style, color, tag), EViziVoduError);
@@ -490,7 +495,7 @@ TEST_F(EditorInsertsInCell, InsertionsAndGettersGoToTheOpenCell) {
     Cell->GetEditVDData().SetSelectionBounds(0, 3, 0, 3);
     ASSERT_TRUE(F.Editor->InsertTextFromFile(file.Name(), 1251));
     ASSERT_TRUE(F.Editor->InsertBullet(1, images.get()));
-    EXPECT_EQ(test::CellText(Cell->GetEditVDData()), "01xy");
+    EXPECT_EQ(test::CellText(Cell->GetEditVDData()), "01xy#-6");
     EXPECT_EQ(Cell->GetEditVDData().ItemCount(), 2);
     TVDAnsiString name;
     TVDTag tag;
