@@ -10,6 +10,7 @@ list(APPEND VIZIVODU_SOURCES
     editing/control/ViziVoduEdit_CustomCaret.cpp
     editing/control/ViziVoduEdit_Drop.cpp
     editing/control/ViziVoduEdit_DropInsert.cpp
+    editing/control/ViziVoduEdit_Inserts.cpp
     editing/control/ViziVoduEdit_Items.cpp
     editing/control/ViziVoduEdit_ItemSetters.cpp
     editing/control/ViziVoduEdit_Keys.cpp
@@ -27,6 +28,7 @@ list(APPEND VIZIVODU_SOURCES
     editing/data/VDEVDData_Caret.cpp
     editing/data/VDEVDData_CaretOps.cpp
     editing/data/VDEVDData_CaretQueries.cpp
+    editing/data/VDEVDData_Controls.cpp
     editing/data/VDEVDData_Delete.cpp
     editing/data/VDEVDData_Document.cpp
     editing/data/VDEVDData_Enter.cpp
@@ -41,6 +43,7 @@ list(APPEND VIZIVODU_SOURCES
     editing/data/VDEVDData_StyleTemplates.cpp
     editing/data/VDEVDData_Styles.cpp
     editing/data/VDEVDData_Text.cpp
+    editing/data/VDEVDData_TextFiles.cpp
     editing/data/VDEVDData_Typing.cpp
     editing/data/VDEVDData_Undo.cpp
     editing/undo/VDUndo.cpp

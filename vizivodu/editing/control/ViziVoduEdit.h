@@ -476,6 +476,60 @@ public:
     // focus (hidden while read-only with vdoHideReadOnlyCaret).
     void UpdateSystemCaret();
 
+    // ---- More insertions, and the caret's item (ViziVoduEdit_Inserts.cpp) ----
+    // A bullet or hotspot showing images of imageList (which the application keeps), baseline
+    // aligned.
+    bool InsertBullet(int32_t imageIndex, gfx::TCustomImageList *imageList);
+    bool InsertHotspot(int32_t imageIndex, int32_t hotImageIndex, gfx::TCustomImageList *imageList);
+    // The item takes ctrl, invisible and a child of this editor until formatting shows it; a
+    // refused insertion frees it with the item.
+    bool InsertControl(const TVDAnsiString &name, std::unique_ptr<ui::TControl> ctrl,
+                       TVDVAlign vAlign);
+    // A text file's content as text at the caret, in one vdutInsert group: 8-bit text in
+    // codePage (0: the current text style's), keeping the current tag; 8-bit text in the OEM
+    // code page; UTF-16 text (little-endian without a signature), keeping the current tag. False
+    // when the file cannot be read (missing, a folder, a device or FIFO, beyond 2 GB, an odd
+    // UTF-16 length): a file that cannot be opened changes nothing. A refused edit answers True.
+    bool InsertTextFromFile(const rtl::UnicodeString &fileName, uint32_t codePage);
+    bool InsertOEMTextFromFile(const rtl::UnicodeString &fileName);
+    bool InsertTextFromFileW(const rtl::UnicodeString &fileName);
+    // The caret's item's text as stored and as 8-bit text in its code page.
+    TVDRawByteString GetCurrentItemTextR();
+    TVDAnsiString GetCurrentItemTextA();
+    // The caret's item's information; EViziVoduError "Can't get or set this kind of information
+    // for this item" for another kind of item.
+    void GetCurrentBreakInfo(TVDStyleLength &width, TVDBreakStyle &style, TColor &color,
+                             TVDTag &tag);
+    void GetCurrentBulletInfo(TVDAnsiString &name, int32_t &imageIndex,
+                              gfx::TCustomImageList *&imageList, TVDTag &tag);
+    void GetCurrentHotspotInfo(TVDAnsiString &name, int32_t &imageIndex, int32_t &hotImageIndex,
+                               gfx::TCustomImageList *&imageList, TVDTag &tag);
+    void GetCurrentPictureInfo(TVDAnsiString &name, gfx::TGraphic *&gr, TVDVAlign &vAlign,
+                               TVDTag &tag);
+    void GetCurrentControlInfo(TVDAnsiString &name, ui::TControl *&ctrl, TVDVAlign &vAlign,
+                               TVDTag &tag);
+    void GetCurrentTextInfo(TVDUnicodeString &text, TVDTag &tag);
+    bool GetCurrentItemExtraIntProperty(TVDExtraItemProperty prop, int32_t &value) {
+        return GetCurrentItemExtraIntPropertyEx(prop, value);
+    }
+    bool GetCurrentItemExtraStrProperty(TVDExtraItemStrProperty prop, rtl::UnicodeString &value) {
+        return GetCurrentItemExtraStrPropertyEx(prop, value);
+    }
+    // The caret's item when it is of requiredClass (or derives from it), with the editor holding
+    // it: the open cell editor's item when that one is, else this editor's. False (both nullptr)
+    // when neither is.
+    bool GetCurrentItemEx(TVDItemClass requiredClass, TCustomViziVoduEdit *&itemEditor,
+                          TCustomVDItemInfo *&item);
+    // The document's placement of a control item's control after the control changed itself.
+    void AdjustControlPlacement(int32_t itemNo);
+    // The same for the item holding control, in the open cell editor and in this editor.
+    void AdjustControlPlacement2(ui::TControl *control);
+
+private:
+    // A text file inserted by insert between BeforeInserting and the end of the group.
+    bool InsertTextFileWith(const rtl::UnicodeString &fileName, bool keepTag, bool unicode,
+                            const std::function<bool(TVDEditVDData &)> &insert);
+
 protected:
     // The custom caret goes away before the view scrolls.
     void BeforeScroll() override;

@@ -341,6 +341,21 @@ public:
                            bool autoTag, bool caretBefore);
     // Raw UTF-16 text with line structure.
     void InsertTextW_(const TVDRawByteString &text, bool autoTag, bool caretBefore);
+    // ---- Text files at the caret (VDEVDData_TextFiles.cpp) ----
+    // 8-bit text in codePage (0: the current text style's); tab, CR, LF and form feed separate
+    // as in InsertTextW_, the vertical tab does not.
+    void InsertTextA_(const TVDAnsiString &text, bool autoTag, bool caretBefore,
+                      TVDCodePage codePage);
+    // The rest of the stream inserted as text: 8-bit (zero bytes as "?"; with oem in the system's
+    // OEM code page, else in codePage) or UTF-16 (InsertTextW_: a signature chooses the byte
+    // order, little-endian without one). False when anything failed: a stream beyond 2 GB, an
+    // odd UTF-16 length, a code page without a table, a read error; what was inserted stays.
+    bool InsertTextFromStream(rtl::TStream &stream, bool oem, bool autoTag, TVDCodePage codePage);
+    bool InsertTextFromStreamW(rtl::TStream &stream, bool autoTag);
+    // The same from a file opened for reading (a folder, device or FIFO is refused at once).
+    bool InsertTextFromFile(const rtl::UnicodeString &fileName, bool oem, bool autoTag,
+                            TVDCodePage codePage);
+    bool InsertTextFromFileW(const rtl::UnicodeString &fileName, bool autoTag);
     bool InsertVDFFromStreamEd_(rtl::TStream &stream);
     bool InsertRTFFromStreamEd_(rtl::TStream &stream);
     bool InsertFirstVDFItem(int32_t &index, TVDRawByteString &s,
@@ -527,6 +542,12 @@ public:
     // width, height: pixels with the border; one vdutResize group, refused by BeforeChange.
     void ResizeItem(int32_t itemNo, int32_t width, int32_t height);
     TVDItemResizer *GetResizer() const { return FResizer.get(); }
+    // ---- Controls that change themselves (VDEVDData_Controls.cpp) ----
+    // After a control item's control changed its size or place: a control that still fits its
+    // draw item is put back onto it, else the item's paragraphs are formatted again (the whole
+    // document when the minimum width crosses DocumentWidth); the resizer is made again. Nothing
+    // for another kind of item, without a draw item, or for ResizingControl.
+    void AdjustControlPlacement(int32_t itemNo);
     void DoSelect() override;
     void DrawResizer(gfx::TCanvas &canvas, int32_t xShift, int32_t yShift, int32_t first,
                      int32_t last, bool printMode, bool strictTop, bool strictBottom) override;
@@ -585,6 +606,11 @@ private:
     void FinishTextInsert(int32_t insertPoint, int32_t further, bool caretBefore, bool fullReformat,
                           int32_t startDI, int32_t endDI);
     std::unique_ptr<TCustomVDItemInfo> MakePieceItem(const std::u16string &text, bool tab);
+    // The text insertion's run: cut into pieces, the first inserted at the caret, the others
+    // after it. lineSeparators: the vertical tab, U+2028 and U+2029 separate (not in text
+    // from a code page).
+    void InsertTextRun(const std::u16string &text, bool autoTag, bool caretBefore,
+                       bool lineSeparators);
     // Where the editing insertion put the first item of a native-format reading.
     int32_t FInsertedFirstIndex = -1;
     int32_t FItemCountAfterFirst = 0;

@@ -9,6 +9,7 @@
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/CodePages.h"
 
 #include <algorithm>
 
@@ -24,9 +25,10 @@ struct TTextPiece {
     bool PageBreak = false;
 };
 
-// Cuts text at its separators; a CR LF or LF CR pair counts once.
+// Cuts text at its separators; a CR LF or LF CR pair counts once. Text that came from a code
+// page knows no line separators of its own (vertical tab, U+2028, U+2029).
 std::vector<TTextPiece> CutIntoPieces(const std::u16string &text, bool tabItems,
-                                      int32_t spacesInTab, bool pageBreaks) {
+                                      int32_t spacesInTab, bool pageBreaks, bool lineSeparators) {
     std::vector<TTextPiece> pieces(1);
     auto start = [&](bool para, bool line, bool pageBreak) {
         TTextPiece next;
@@ -43,11 +45,11 @@ std::vector<TTextPiece> CutIntoPieces(const std::u16string &text, bool tabItems,
                 ++i;
             }
             start(true, false, false);
-        } else if (c == u'\v' || c == u'\u2028') {
+        } else if (lineSeparators && (c == u'\v' || c == u'\u2028')) {
             start(false, true, false);
         } else if (c == u'\f') {
             start(true, false, pageBreaks);
-        } else if (c == u'\u2029') {
+        } else if (lineSeparators && c == u'\u2029') {
             start(true, false, false);
         } else if (c == u'\t' && tabItems) {
             start(false, false, false);
@@ -118,12 +120,26 @@ void TVDEditVDData::InsertTextW_(const TVDRawByteString &text, bool autoTag, boo
     if (!u.empty() && u[0] == u'\uFEFF') {
         u.erase(0, 1);
     }
+    InsertTextRun(u, autoTag, caretBefore, true);
+}
+
+void TVDEditVDData::InsertTextA_(const TVDAnsiString &text, bool autoTag, bool caretBefore,
+                                 TVDCodePage codePage) {
+    if (codePage == 0) {
+        codePage = GetStyleCodePage(GetActualCurStyleNo());
+    }
+    InsertTextRun(rtl::AnsiToUnicode(text, codePage), autoTag, caretBefore, false);
+}
+
+void TVDEditVDData::InsertTextRun(const std::u16string &u, bool autoTag, bool caretBefore,
+                                  bool lineSeparators) {
     if (u.empty()) {
         Invalidate();
         return;
     }
     const int32_t spaces = GetVDStyle()->GetSpacesInTab();
-    std::vector<TTextPiece> pieces = CutIntoPieces(u, spaces < 1, spaces, AllowsPageBreaks());
+    std::vector<TTextPiece> pieces =
+        CutIntoPieces(u, spaces < 1, spaces, AllowsPageBreaks(), lineSeparators);
     std::unique_ptr<TCustomVDItemInfo> first = MakePieceItem(pieces[0].Text, pieces[0].Tab);
     TVDRawByteString s = first->ItemText, split;
     if (!InsertSomething(std::move(first), s, split, autoTag, false, true)) {
