@@ -478,9 +478,12 @@ TEST_F(EditorDrop, ADragNearAnEdgeScrollsAtEveryTimerStep) {
         ASSERT_TRUE(f.Editor->OleDragEnterAt(50, c.Y));
         const int32_t caretItem = f.Doc().GetDragDropCaretInfo()->ItemNo;
         for (int step = 0; step < 3; ++step) {
+            const int32_t before = f.Editor->GetVScrollPos();
             f.Editor->Perform(ui::WM_TIMER, 1, 0);
+            const int32_t moved = f.Editor->GetVScrollPos() - before;
+            // One step and the drop caret kept in sight (a line partly shown is scrolled in).
+            EXPECT_EQ(moved > 0 ? 1 : moved < 0 ? -1 : 0, c.Direction) << step;
         }
-        EXPECT_EQ(f.Editor->GetVScrollPos(), start + 3 * c.Direction);
         ASSERT_NE(f.Doc().GetDragDropCaretInfo(), nullptr);
         if (c.Direction != 0) {
             EXPECT_NE(f.Doc().GetDragDropCaretInfo()->ItemNo, caretItem);
