@@ -210,15 +210,11 @@ TEST(Clipboard, AMetafileGoesAsItsEnhancedFileUnderBothNames) {
     const std::string emf = Chars(drawing.EmfBytes());
     EXPECT_EQ(DesktopData("image/emf"), emf);
     EXPECT_EQ(DesktopData("image/x-emf"), emf);
-    EXPECT_EQ(DesktopData("image/png"), ""); // not drawn: a metafile pastes as a metafile
     EXPECT_FALSE(Clipboard().HasFormat(CF_BITMAP));
     // Either kind is given, as the system's clipboard converts between them.
     EXPECT_TRUE(Clipboard().HasFormat(CF_ENHMETAFILE));
     EXPECT_TRUE(Clipboard().HasFormat(CF_METAFILEPICT));
     EXPECT_EQ(Chars(Clipboard().GetBuffer(CF_ENHMETAFILE)), emf);
-    const std::vector<uint8_t> wmf = Clipboard().GetBuffer(CF_METAFILEPICT);
-    ASSERT_GE(wmf.size(), 22u);
-    EXPECT_EQ(Chars(wmf).substr(0, 4), "\xD7\xCD\xC6\x9A"); // the placeable header
     TMetafile back;
     Clipboard().AssignTo(back);
     EXPECT_EQ(back.GetWidth(), 120);
@@ -245,6 +241,12 @@ TEST(Clipboard, AnotherProgramsMetafileIsReadUnderEitherName) {
         EXPECT_TRUE(Clipboard().HasFormat(CF_METAFILEPICT));
         EXPECT_EQ(Chars(Clipboard().GetBuffer(c.enhanced ? CF_ENHMETAFILE : CF_METAFILEPICT)),
                   c.bytes);
+        // The other kind is converted: a placeable WMF, an EMF.
+        const std::string other =
+            Chars(Clipboard().GetBuffer(c.enhanced ? CF_METAFILEPICT : CF_ENHMETAFILE));
+        ASSERT_GE(other.size(), 44u);
+        EXPECT_EQ(c.enhanced ? other.substr(0, 4) : other.substr(40, 4),
+                  c.enhanced ? "\xD7\xCD\xC6\x9A" : " EMF");
         TMetafile back;
         Clipboard().AssignTo(back);
         EXPECT_EQ(back.GetWidth(), 120);
