@@ -3,6 +3,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ClipboardHtml.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/gfx/MimeFormats_p.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/QtBridge_p.h"
@@ -56,12 +57,25 @@ QString MimeTypeOfName(const QString &name) {
 }
 
 const QString PlainText = u"text/plain;charset=utf-8"_qs;
-const QString RtfOtherName = u"application/rtf"_qs;
+
+// Types that the desktop's programs name in two ways: ours first.
+const std::pair<QString, QString> OtherNames[] = {
+    {u"text/rtf"_qs, u"application/rtf"_qs},
+    {u"image/emf"_qs, u"image/x-emf"_qs},
+    {u"image/wmf"_qs, u"image/x-wmf"_qs},
+};
+
+bool IsMetafileFormat(uint32_t format) {
+    return format == CF_ENHMETAFILE || format == CF_METAFILEPICT;
+}
 
 // The MIME type of a format; empty for a number nobody registered.
 QString MimeTypeOf(uint32_t format) {
     if (format == CF_TEXT || format == CF_UNICODETEXT) {
         return PlainText;
+    }
+    if (IsMetafileFormat(format)) {
+        return format == CF_ENHMETAFILE ? u"image/emf"_qs : u"image/wmf"_qs;
     }
     TFormatTable &t = Formats();
     std::lock_guard<std::mutex> guard(t.Lock);
@@ -135,6 +149,24 @@ QString MimeTypeOfFormat(uint32_t format) {
     return MimeTypeOf(format);
 }
 
+QString MimeOtherName(const QString &mime) {
+    for (const auto &[own, other] : OtherNames) {
+        if (mime == own) {
+            return other;
+        }
+    }
+    return {};
+}
+
+QString MimeOwnName(const QString &mime) {
+    for (const auto &[own, other] : OtherNames) {
+        if (mime == other) {
+            return own;
+        }
+    }
+    return mime;
+}
+
 namespace {
 
 // Text a program offers as text: Qt also counts a URI list as text, which would make every
@@ -179,8 +211,8 @@ bool MimeHasFormat(const QMimeData &data, uint32_t format) {
         return !FirstOtherUri(data).empty();
     }
     const QString mime = MimeTypeOf(format);
-    return !mime.isEmpty() &&
-           (data.hasFormat(mime) || (mime == u"text/rtf"_qs && data.hasFormat(RtfOtherName)));
+    const QString other = MimeOtherName(mime);
+    return !mime.isEmpty() && (data.hasFormat(mime) || (!other.isEmpty() && data.hasFormat(other)));
 }
 
 QImage MimeImage(const QMimeData &data) {
@@ -197,7 +229,8 @@ QImage MimeImage(const QMimeData &data) {
 
 std::vector<uint32_t> MimeFormats(const QMimeData &data) {
     std::vector<uint32_t> formats;
-    for (uint32_t f : {CF_UNICODETEXT, CF_TEXT, CF_BITMAP, CF_DIB, CF_HDROP}) {
+    for (uint32_t f :
+         {CF_UNICODETEXT, CF_TEXT, CF_BITMAP, CF_DIB, CF_ENHMETAFILE, CF_METAFILEPICT, CF_HDROP}) {
         if (MimeHasFormat(data, f)) {
             formats.push_back(f);
         }
@@ -229,8 +262,8 @@ std::vector<uint8_t> MimeGetBuffer(const QMimeData &data, uint32_t format) {
         return out;
     }
     QByteArray bytes = data.data(mime);
-    if (bytes.isEmpty() && mime == u"text/rtf"_qs) {
-        bytes = data.data(RtfOtherName);
+    if (const QString other = MimeOtherName(mime); bytes.isEmpty() && !other.isEmpty()) {
+        bytes = data.data(other);
     }
     if (mime == u"text/html"_qs && !bytes.isEmpty()) {
         const std::string withHeader =
@@ -259,8 +292,8 @@ void MimeSetBuffer(QMimeData &d, uint32_t format, const void *data, size_t size)
         block = QByteArray::fromStdString(MakeUriList({url}));
     }
     d.setData(mime, block);
-    if (mime == u"text/rtf"_qs) {
-        d.setData(RtfOtherName, block);
+    if (const QString other = MimeOtherName(mime); !other.isEmpty()) {
+        d.setData(other, block);
     }
 }
 
@@ -342,8 +375,31 @@ struct TClipboardAccess {
     }
 };
 
+namespace {
+
+// The metafile kind that the clipboard converts a metafile format from.
+uint32_t OtherMetafileFormat(uint32_t format) {
+    return format == CF_ENHMETAFILE ? CF_METAFILEPICT : CF_ENHMETAFILE;
+}
+
+// The data's metafile of the given kind, else of the other kind; empty when it holds none.
+std::vector<uint8_t> MetafileBytes(const QMimeData &data, uint32_t preferred) {
+    for (uint32_t f : {preferred, OtherMetafileFormat(preferred)}) {
+        if (qt::MimeHasFormat(data, f)) {
+            return qt::MimeGetBuffer(data, f);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 bool TClipboard::HasFormat(uint32_t format) const {
     const QMimeData *data = TClipboardAccess::Current(*this);
+    if (data && IsMetafileFormat(format)) {
+        return qt::MimeHasFormat(*data, format) ||
+               qt::MimeHasFormat(*data, OtherMetafileFormat(format));
+    }
     return data && qt::MimeHasFormat(*data, format);
 }
 
@@ -359,6 +415,16 @@ void TClipboard::SetAsText(const rtl::UnicodeString &text) {
 }
 
 void TClipboard::Assign(const TGraphic &graphic) {
+    if (const auto *metafile = dynamic_cast<const TMetafile *>(&graphic)) {
+        const std::vector<uint8_t> emf =
+            metafile->Empty() ? std::vector<uint8_t>() : metafile->EmfBytes();
+        TClipboardAccess::Replace(*this, [&](QMimeData &d) {
+            if (!emf.empty()) {
+                qt::MimeSetBuffer(d, CF_ENHMETAFILE, emf.data(), emf.size());
+            }
+        });
+        return;
+    }
     const QImage image = qt::ImageOfGraphic(graphic);
     TClipboardAccess::Replace(*this, [&](QMimeData &d) {
         if (!image.isNull()) {
@@ -391,9 +457,35 @@ void TClipboard::AssignTo(TPicture &picture) const {
     picture.SetGraphic(&bitmap);
 }
 
+void TClipboard::AssignTo(TMetafile &metafile) const {
+    const QMimeData *data = TClipboardAccess::Current(*this);
+    const std::vector<uint8_t> bytes =
+        data ? MetafileBytes(*data, CF_ENHMETAFILE) : std::vector<uint8_t>();
+    if (bytes.empty()) {
+        throw rtl::EConvertError(u"Cannot assign a TClipboard to a TMetafile");
+    }
+    metafile.LoadFromMemory(bytes.data(), bytes.size());
+}
+
 std::vector<uint8_t> TClipboard::GetBuffer(uint32_t format) const {
     const QMimeData *data = TClipboardAccess::Current(*this);
-    return data ? qt::MimeGetBuffer(*data, format) : std::vector<uint8_t>();
+    if (!data) {
+        return {};
+    }
+    if (!IsMetafileFormat(format) || qt::MimeHasFormat(*data, format)) {
+        return qt::MimeGetBuffer(*data, format);
+    }
+    const std::vector<uint8_t> other = qt::MimeGetBuffer(*data, OtherMetafileFormat(format));
+    if (other.empty()) {
+        return {};
+    }
+    try {
+        TMetafile metafile;
+        metafile.LoadFromMemory(other.data(), other.size());
+        return format == CF_ENHMETAFILE ? metafile.EmfBytes() : metafile.WmfBytes();
+    } catch (const rtl::Exception &) {
+        return {};
+    }
 }
 
 void TClipboard::SetBuffer(uint32_t format, const void *data, size_t size) {

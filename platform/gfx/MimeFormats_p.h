@@ -16,15 +16,21 @@ namespace gfx::qt {
 
 // The MIME type a format travels under; empty for a number nobody registered.
 QString MimeTypeOfFormat(uint32_t format);
+// The second name a MIME type is also offered and read under (application/rtf for text/rtf,
+// image/x-emf for image/emf, image/x-wmf for image/wmf); empty when it has none.
+QString MimeOtherName(const QString &mime);
+// The type a second name stands for; any other type itself.
+QString MimeOwnName(const QString &mime);
 
 // Whether the data holds the format. Text (CF_TEXT, CF_UNICODETEXT) is any text; pictures
-// (CF_BITMAP, CF_DIB) any image; the "UniformResourceLocator" format a URI list naming something
-// other than a local file; CF_HDROP a URI list naming at least one local file.
+// (CF_BITMAP, CF_DIB) any image; a metafile format only its own kind (as drag and drop gives
+// it: converting is the clipboard's); the "UniformResourceLocator" format a URI list naming
+// something other than a local file; CF_HDROP a URI list naming at least one local file.
 bool MimeHasFormat(const QMimeData &data, uint32_t format);
 // The data's picture: Qt's image, else a PNG or BMP block decoded; null when none.
 QImage MimeImage(const QMimeData &data);
-// The formats the data holds, in the order text, pictures, files, then the registered ones
-// whose MIME types it carries.
+// The formats the data holds, in the order text, pictures, metafiles, files, then the registered
+// ones whose MIME types it carries.
 std::vector<uint32_t> MimeFormats(const QMimeData &data);
 // The block of a format in the system's form (as TClipboard::GetBuffer describes); a URL is
 // the first URI that names no local file, 8-bit, with a zero after it. Empty when absent.

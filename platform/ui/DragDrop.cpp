@@ -62,8 +62,8 @@ QStringList TDragMimeData::formats() const {
             list << QStringLiteral("text/uri-list");
         } else if (const QString mime = gfx::qt::MimeTypeOfFormat(f); !mime.isEmpty()) {
             list << mime;
-            if (mime == QLatin1String("text/rtf")) {
-                list << QStringLiteral("application/rtf");
+            if (const QString other = gfx::qt::MimeOtherName(mime); !other.isEmpty()) {
+                list << other;
             }
         }
     }
@@ -104,8 +104,7 @@ QVariant TDragMimeData::retrieveData(const QString &mime, QMetaType type) const 
         return scratch.data(mime);
     }
     const bool text = mime.startsWith(QLatin1String("text/plain"));
-    const QString own =
-        mime == QLatin1String("application/rtf") ? QStringLiteral("text/rtf") : mime;
+    const QString own = gfx::qt::MimeOwnName(mime);
     for (uint32_t f : FSource->EnumFormats()) {
         const bool match = text ? f == gfx::CF_UNICODETEXT
                                 : (f != gfx::CF_TEXT && gfx::qt::MimeTypeOfFormat(f) == own);

@@ -1,9 +1,15 @@
-// The clipboard: text, pictures, registered formats, and what Open and Close collect.
+// The clipboard: text, pictures, metafiles, registered formats, and what Open and Close
+// collect.
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ClipboardHtml.h"
 #include "platform/gfx/Clipbrd.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/Exceptions.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +21,37 @@ namespace {
 
 std::vector<uint8_t> Bytes(const std::string &s) {
     return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+// A metafile of 120 x 80 pixels with a filled rectangle.
+TMetafile Drawing() {
+    TMetafile mf;
+    mf.SetWidth(120);
+    mf.SetHeight(80);
+    {
+        TMetafileCanvas c(mf);
+        c.GetBrush().SetColor(clRed);
+        c.Rectangle(10, 10, 110, 70);
+    }
+    return mf;
+}
+
+std::string Chars(const std::vector<uint8_t> &bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// What another program finds on the desktop's clipboard under a MIME type.
+std::string DesktopData(const char *mime) {
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    return data ? data->data(QString::fromLatin1(mime)).toStdString() : std::string();
+}
+
+// Another program's clipboard content: one MIME type with its bytes.
+void PutAsAnotherProgram(const char *mime, const std::string &bytes) {
+    Clipboard().SetAsText(u"make the application"); // the desktop's clipboard exists from here
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(mime), QByteArray::fromStdString(bytes));
+    QGuiApplication::clipboard()->setMimeData(data); // the clipboard takes it
 }
 
 } // namespace
@@ -111,6 +148,8 @@ TEST(Clipboard, FormatsTravelUnderTheDesktopsMimeTypes) {
         {RegisterClipboardFormat(u"UniformResourceLocator"), u"text/uri-list"},
         {RegisterClipboardFormat(u"ViziVodu Format"), u"application/x-vizivodu"},
         {RegisterClipboardFormat(u"Other Kind"), u"application/x-Other Kind"},
+        {CF_ENHMETAFILE, u"image/emf"},
+        {CF_METAFILEPICT, u"image/wmf"},
         {CF_UNICODETEXT, u"text/plain;charset=utf-8"},
         {CF_TEXT, u"text/plain;charset=utf-8"},
         {0xBEEF, u""},
@@ -163,6 +202,92 @@ TEST(Clipboard, UriListsGiveFileListsAndUrlsApart) {
     c.Clear();
     EXPECT_FALSE(c.HasFormat(url));
     EXPECT_TRUE(c.GetBuffer(url).empty());
+}
+
+TEST(Clipboard, AMetafileGoesAsItsEnhancedFileUnderBothNames) {
+    const TMetafile drawing = Drawing();
+    Clipboard().Assign(drawing);
+    const std::string emf = Chars(drawing.EmfBytes());
+    EXPECT_EQ(DesktopData("image/emf"), emf);
+    EXPECT_EQ(DesktopData("image/x-emf"), emf);
+    EXPECT_FALSE(Clipboard().HasFormat(CF_BITMAP));
+    // Either kind is given, as the system's clipboard converts between them.
+    EXPECT_TRUE(Clipboard().HasFormat(CF_ENHMETAFILE));
+    EXPECT_TRUE(Clipboard().HasFormat(CF_METAFILEPICT));
+    EXPECT_EQ(Chars(Clipboard().GetBuffer(CF_ENHMETAFILE)), emf);
+    TMetafile back;
+    Clipboard().AssignTo(back);
+    EXPECT_EQ(back.GetWidth(), 120);
+    EXPECT_EQ(back.GetHeight(), 80);
+    EXPECT_TRUE(back.GetEnhanced());
+}
+
+TEST(Clipboard, AnotherProgramsMetafileIsReadUnderEitherName) {
+    const TMetafile drawing = Drawing();
+    const struct {
+        const char *mime;
+        std::string bytes;
+        bool enhanced;
+    } cases[] = {
+        {"image/emf", Chars(drawing.EmfBytes()), true},
+        {"image/x-emf", Chars(drawing.EmfBytes()), true},
+        {"image/wmf", Chars(drawing.WmfBytes()), false},
+        {"image/x-wmf", Chars(drawing.WmfBytes()), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mime);
+        PutAsAnotherProgram(c.mime, c.bytes);
+        EXPECT_TRUE(Clipboard().HasFormat(CF_ENHMETAFILE));
+        EXPECT_TRUE(Clipboard().HasFormat(CF_METAFILEPICT));
+        EXPECT_EQ(Chars(Clipboard().GetBuffer(c.enhanced ? CF_ENHMETAFILE : CF_METAFILEPICT)),
+                  c.bytes);
+        // The other kind is converted: a placeable WMF, an EMF.
+        const std::string other =
+            Chars(Clipboard().GetBuffer(c.enhanced ? CF_METAFILEPICT : CF_ENHMETAFILE));
+        ASSERT_GE(other.size(), 44u);
+        EXPECT_EQ(c.enhanced ? other.substr(0, 4) : other.substr(40, 4),
+                  c.enhanced ? "\xD7\xCD\xC6\x9A" : " EMF");
+        TMetafile back;
+        Clipboard().AssignTo(back);
+        EXPECT_EQ(back.GetWidth(), 120);
+        EXPECT_EQ(back.GetHeight(), 80);
+        EXPECT_EQ(back.GetEnhanced(), c.enhanced);
+    }
+}
+
+TEST(Clipboard, ABrokenOrMissingMetafileIsRefusedAndTheTargetKept) {
+    const std::string emf = Chars(Drawing().EmfBytes());
+    TMetafile target = Drawing();
+    const struct {
+        const char *name;
+        std::string bytes;
+    } broken[] = {
+        {"cut in its header", emf.substr(0, 60)},
+        {"cut after its header", emf.substr(0, emf.size() / 2)},
+        {"a record longer than the file",
+         [&] {
+             std::string b = emf;
+             const size_t header = uint8_t(b[4]) | (uint8_t(b[5]) << 8); // the first record's size
+             b.replace(header + 4, 4, std::string("\xF0\xFF\xFF\x0F", 4));
+             return b;
+         }()},
+    };
+    for (const auto &c : broken) {
+        SCOPED_TRACE(c.name);
+        PutAsAnotherProgram("image/x-emf", c.bytes);
+        EXPECT_THROW(Clipboard().AssignTo(target), rtl::Exception);
+        EXPECT_EQ(target.GetWidth(), 120);
+        EXPECT_GT(target.GetOperationCount(), 0u);
+        EXPECT_TRUE(Clipboard().GetBuffer(CF_METAFILEPICT).empty()); // nothing to convert
+    }
+    Clipboard().SetAsText(u"no metafile");
+    EXPECT_FALSE(Clipboard().HasFormat(CF_METAFILEPICT));
+    try {
+        Clipboard().AssignTo(target);
+        FAIL() << "no exception";
+    } catch (const rtl::EConvertError &e) {
+        EXPECT_EQ(e.Message(), u"Cannot assign a TClipboard to a TMetafile");
+    }
 }
 
 TEST(ClipboardHtml, TheHeaderGivesTheOffsetsOfTheHtmlAndItsFragment) {

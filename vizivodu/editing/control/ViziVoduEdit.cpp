@@ -539,7 +539,7 @@ void TCustomViziVoduEdit::WndProc(ui::TMessage &message) {
             DrawCustomCaret();
             return;
         }
-        TCustomViziVodu::WndProc(message);
+        DragScrollTimerStep(message);
         return;
     case ui::WM_DESTROY:
         DeactivateCustomCaretTimer();

@@ -427,6 +427,9 @@ public:
     void PasteText() { PasteTextW(); }
     void PasteTextA();
     bool PasteBitmap(bool textAsName);
+    // The clipboard's metafile (either kind) as a picture of the handler's metafile class; a
+    // metafile that breaks its format raises the reader's exception.
+    bool PasteMetafile(bool textAsName);
     void CutDef();
 
     // ---- Pasting links and files (ViziVoduEdit_PasteLinks.cpp) ----
@@ -585,6 +588,9 @@ private:
     bool InsertDroppedFormat(ui::TDataObject &data, uint32_t format, TDropInsertion &ins);
     bool InsertDroppedFiles(ui::TDataObject &data, TDropInsertion &ins);
     bool InsertDroppedFile(const rtl::UnicodeString &fileName);
+    // The auto-scroll timer's step (the viewer's) while a drag is over the editor, ended with the
+    // drag-over at the cursor (ViziVoduEdit_Drop.cpp).
+    void DragScrollTimerStep(ui::TMessage &message);
     // Made with the first window; registered again for every new one.
     void RegisterDropTarget();
     std::unique_ptr<TVDDropTarget> FDropTarget;

@@ -1,5 +1,5 @@
 // The data blocks that the clipboard and drops hand to the editor: text ending at its first zero,
-// and the native document behind its length.
+// the native document behind its length, and metafiles as pictures of the document's class.
 #pragma once
 
 #include "vizivodu/document/VDUnicode.h"
@@ -9,7 +9,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
+
+namespace gfx {
+class TGraphic;
+class TMetafile;
+} // namespace gfx
 
 namespace vizivodu::detail {
 
@@ -46,5 +52,9 @@ inline bool NativeBlock(const std::vector<uint8_t> &block, rtl::TMemoryStream &s
     stream.SetPosition(0);
     return true;
 }
+
+// A new picture of the graphic handler's metafile class holding metafile (the handler fixes a
+// Windows metafile's resolution up); nullptr without a handler or such a class.
+std::unique_ptr<gfx::TGraphic> MetafilePicture(const gfx::TMetafile &metafile);
 
 } // namespace vizivodu::detail

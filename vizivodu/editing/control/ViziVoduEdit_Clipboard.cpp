@@ -1,6 +1,6 @@
 // The editor and the clipboard: which formats can be pasted, the order of preference, reading
-// each format (every block checked against its stated length) into one undoable insertion,
-// cutting, and the clipboard window messages.
+// each format (every block checked against its stated length, metafiles through the bounded
+// metafile reader) into one undoable insertion, cutting, and the clipboard window messages.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "vizivodu/editing/control/ViziVoduEdit_Blocks_p.h"
@@ -11,6 +11,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Clipbrd.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePages.h"
 
@@ -23,6 +24,15 @@ bool Has(uint32_t format) {
 }
 
 } // namespace
+
+std::unique_ptr<gfx::TGraphic> detail::MetafilePicture(const gfx::TMetafile &metafile) {
+    std::unique_ptr<gfx::TGraphic> graphic =
+        GlobalGraphicHandler ? GlobalGraphicHandler->CreateGraphicByType(vdgtMetafile) : nullptr;
+    if (graphic) {
+        GlobalGraphicHandler->SetMetafileHandle(*graphic, metafile);
+    }
+    return graphic;
+}
 
 bool TCustomViziVoduEdit::CanPasteVDF() {
     return Has(CF_VDF);
@@ -37,6 +47,7 @@ bool TCustomViziVoduEdit::CanPaste() {
     return (f.Contains(vdddText) && Has(gfx::CF_TEXT)) ||
            (f.Contains(vdddUnicodeText) && Has(gfx::CF_UNICODETEXT)) ||
            (f.Contains(vdddBitmap) && Has(gfx::CF_BITMAP)) ||
+           (f.Contains(vdddMetafile) && Has(gfx::CF_METAFILEPICT)) ||
            (f.Contains(vdddFiles) && Has(gfx::CF_HDROP)) || (f.Contains(vdddRTF) && Has(CF_RTF)) ||
            (f.Contains(vdddURL) && Has(CF_URL)) || (f.Contains(vdddVDF) && Has(CF_VDF));
 }
@@ -91,6 +102,9 @@ bool TCustomViziVoduEdit::PasteFallback() {
     }
     if (f.Contains(vdddBitmap) && Has(gfx::CF_BITMAP)) {
         return PasteBitmap(false);
+    }
+    if (f.Contains(vdddMetafile) && Has(gfx::CF_METAFILEPICT)) {
+        return PasteMetafile(false);
     }
     return false;
 }
@@ -149,6 +163,28 @@ bool TCustomViziVoduEdit::PasteBitmap(bool textAsName) {
     return InsertPicture(name, std::move(bitmap), DefaultPictureVAlign);
 }
 
+bool TCustomViziVoduEdit::PasteMetafile(bool textAsName) {
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        return e->PasteMetafile(textAsName);
+    }
+    if (!BeforeChange(false) || !Has(gfx::CF_METAFILEPICT)) {
+        return false;
+    }
+    // Another program's metafile is outside input: the reader checks every record and raises
+    // for one that breaks the format, before anything is inserted.
+    gfx::TMetafile metafile;
+    gfx::Clipboard().AssignTo(metafile);
+    std::unique_ptr<gfx::TGraphic> graphic = detail::MetafilePicture(metafile);
+    if (!graphic) {
+        return false;
+    }
+    GlobalGraphicHandler->AfterLoadMetafile(*graphic);
+    const TVDAnsiString name = textAsName && Has(gfx::CF_TEXT)
+                                   ? detail::AnsiBlock(gfx::Clipboard().GetBuffer(gfx::CF_TEXT))
+                                   : TVDAnsiString();
+    return InsertPicture(name, std::move(graphic), DefaultPictureVAlign);
+}
+
 void TCustomViziVoduEdit::CutDef() {
     if (BeforeChange(false) && CopyDef()) {
         DeleteSelection();
@@ -177,11 +213,13 @@ void TCustomViziVoduEdit::ClipboardMessage(ui::TMessage &message) {
     } else if (format == 0) {
         can = CanPaste();
     } else if (format == gfx::CF_TEXT || format == gfx::CF_UNICODETEXT ||
-               format == gfx::CF_BITMAP || format == gfx::CF_HDROP) {
-        const TVDDragDropFormat element = format == gfx::CF_TEXT          ? vdddText
-                                          : format == gfx::CF_UNICODETEXT ? vdddUnicodeText
-                                          : format == gfx::CF_HDROP       ? vdddFiles
-                                                                          : vdddBitmap;
+               format == gfx::CF_BITMAP || format == gfx::CF_METAFILEPICT ||
+               format == gfx::CF_HDROP) {
+        const TVDDragDropFormat element = format == gfx::CF_TEXT           ? vdddText
+                                          : format == gfx::CF_UNICODETEXT  ? vdddUnicodeText
+                                          : format == gfx::CF_HDROP        ? vdddFiles
+                                          : format == gfx::CF_METAFILEPICT ? vdddMetafile
+                                                                           : vdddBitmap;
         can = f.Contains(element) && Has(format);
     } else if (format == CF_RTF) {
         can = f.Contains(vdddRTF) && CanPasteRTF();

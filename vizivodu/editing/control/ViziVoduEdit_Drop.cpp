@@ -10,10 +10,13 @@
 
 #include "platform/gfx/Clipbrd.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/Cursors.h"
 
 namespace vizivodu {
 
 namespace {
+
+constexpr uintptr_t AutoScrollTimerId = 1; // the viewer's timer 1
 
 ui::TShiftState ShiftOfKeys(uint32_t keys) {
     ui::TShiftState s;
@@ -73,6 +76,9 @@ bool TCustomViziVoduEdit::OleCanAcceptFormat(uint32_t format) {
     if (format == gfx::CF_BITMAP || format == gfx::CF_DIB) {
         return f.Contains(vdddBitmap);
     }
+    if (format == gfx::CF_ENHMETAFILE) { // Windows metafiles are not taken from drags
+        return f.Contains(vdddMetafile);
+    }
     if (format == gfx::CF_HDROP) {
         return f.Contains(vdddFiles);
     }
@@ -112,6 +118,21 @@ bool TCustomViziVoduEdit::OleDragOverAt(int32_t x, int32_t y) {
     doc.SetDragDropCaretTo(x, y);
     const TVDDragDropCaretInfo *caret = doc.GetDragDropCaretInfo();
     return caret && caret->VDData && caret->VDData->CanInsertHere(caret->ItemNo, caret->ItemOffs);
+}
+
+// The system's drag loop repeats the drag-over while the mouse rests, so the scroll direction
+// stays and the drop caret moves onto what scrolled under the mouse; the desktop's sends drag
+// events only when the mouse moves, and the step's generated mouse move sets the direction of a
+// selecting mouse (none inside the window). So a step of a drag ends with the drag-over at the
+// cursor.
+void TCustomViziVoduEdit::DragScrollTimerStep(ui::TMessage &message) {
+    const bool stepOfADrag = message.WParam == AutoScrollTimerId && VScrollDelta != 0 &&
+                             GetEditVDData().GetDragDropCaretInfo();
+    TCustomViziVodu::WndProc(message);
+    if (stepOfADrag && GetEditVDData().GetDragDropCaretInfo()) {
+        const gfx::TPoint p = ScreenToClient(ui::Screen->GetCursorPos());
+        OleDragOverAt(p.X, p.Y);
+    }
 }
 
 void TCustomViziVoduEdit::OleDragOver(uint32_t keyState, gfx::TPoint pt, uint32_t &effect,
@@ -285,9 +306,14 @@ uint32_t TCustomViziVoduEdit::PreferredOwnFormat() {
     if (f.Contains(vdddRTF) && CF_RTF != 0) {
         return CF_RTF;
     }
-    if (GetVDData().GetSelectedImage() && f.Contains(vdddBitmap) &&
-        GetEditVDData().GetDropSourceObject()->CanProvideFormat(gfx::CF_BITMAP)) {
-        return gfx::CF_BITMAP;
+    if (GetVDData().GetSelectedImage()) {
+        TVDDropSource *source = GetEditVDData().GetDropSourceObject();
+        if (f.Contains(vdddBitmap) && source->CanProvideFormat(gfx::CF_BITMAP)) {
+            return gfx::CF_BITMAP;
+        }
+        if (f.Contains(vdddMetafile) && source->CanProvideFormat(gfx::CF_ENHMETAFILE)) {
+            return gfx::CF_ENHMETAFILE;
+        }
     }
     if (f.Contains(vdddUnicodeText)) {
         return gfx::CF_UNICODETEXT;

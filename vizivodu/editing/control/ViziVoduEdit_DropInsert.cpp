@@ -9,6 +9,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Clipbrd.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
@@ -111,7 +112,8 @@ uint32_t TCustomViziVoduEdit::InsertDropped(ui::TDataObject &data, uint32_t form
         const bool unicodeFirst = GetEditVDData().IsUnicodeStyle(GetCurTextStyleNo());
         const uint32_t text1 = unicodeFirst ? gfx::CF_UNICODETEXT : gfx::CF_TEXT;
         const uint32_t text2 = unicodeFirst ? gfx::CF_TEXT : gfx::CF_UNICODETEXT;
-        for (uint32_t f : {CF_VDF, CF_RTF, CF_URL, text1, text2, gfx::CF_BITMAP, gfx::CF_HDROP}) {
+        for (uint32_t f : {CF_VDF, CF_RTF, CF_URL, text1, text2, gfx::CF_BITMAP,
+                           gfx::CF_ENHMETAFILE, gfx::CF_HDROP}) {
             if (f != 0 && (inserted = InsertDroppedFormat(data, f, ins))) {
                 break;
             }
@@ -120,6 +122,22 @@ uint32_t TCustomViziVoduEdit::InsertDropped(ui::TDataObject &data, uint32_t form
     ins.End(false);
     return inserted ? defaultEffect : ui::DROPEFFECT_NONE;
 }
+
+namespace {
+
+// Another program's metafile through the bounded metafile reader: nullptr for one that breaks
+// its format, so that the drop tries its next format.
+std::unique_ptr<gfx::TGraphic> DroppedMetafile(const std::vector<uint8_t> &block) {
+    gfx::TMetafile metafile;
+    try {
+        metafile.LoadFromMemory(block.data(), block.size());
+    } catch (const rtl::Exception &) {
+        return nullptr;
+    }
+    return detail::MetafilePicture(metafile);
+}
+
+} // namespace
 
 // One format when it is admitted and present; false when it gave nothing to insert.
 bool TCustomViziVoduEdit::InsertDroppedFormat(ui::TDataObject &data, uint32_t format,
@@ -130,14 +148,16 @@ bool TCustomViziVoduEdit::InsertDroppedFormat(ui::TDataObject &data, uint32_t fo
     if (format == gfx::CF_HDROP) {
         return InsertDroppedFiles(data, ins);
     }
-    std::unique_ptr<gfx::TBitmap> bitmap;
+    std::unique_ptr<gfx::TGraphic> picture;
     std::optional<std::vector<uint8_t>> block;
     if (format == gfx::CF_BITMAP) {
-        bitmap = data.GetBitmap();
-        if (!bitmap || bitmap->Empty()) {
+        picture = data.GetBitmap();
+        if (!picture || picture->Empty()) {
             return false;
         }
     } else if (!(block = data.GetData(format)) || block->empty()) {
+        return false;
+    } else if (format == gfx::CF_ENHMETAFILE && !(picture = DroppedMetafile(*block))) {
         return false;
     }
     ins.Begin();
@@ -163,7 +183,7 @@ bool TCustomViziVoduEdit::InsertDroppedFormat(ui::TDataObject &data, uint32_t fo
     } else if (format == gfx::CF_TEXT) {
         InsertTextA(detail::AnsiBlock(*block), false);
     } else {
-        InsertPicture(TVDAnsiString(), std::move(bitmap), DefaultPictureVAlign);
+        InsertPicture(TVDAnsiString(), std::move(picture), DefaultPictureVAlign);
     }
     return true;
 }

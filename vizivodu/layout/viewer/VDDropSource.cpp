@@ -7,6 +7,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Clipbrd.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -21,6 +22,11 @@ bool TVDDropSource::SelectedBitmap() {
     return g && GlobalGraphicHandler && GlobalGraphicHandler->GetGraphicType(*g) == vdgtBitmap;
 }
 
+bool TVDDropSource::SelectedMetafile() {
+    gfx::TGraphic *g = FOwner.GetSelectedImage();
+    return g && GlobalGraphicHandler && GlobalGraphicHandler->GetGraphicType(*g) == vdgtMetafile;
+}
+
 bool TVDDropSource::CanProvideFormat(uint32_t format) {
     if (format == 0) {
         return false;
@@ -29,13 +35,16 @@ bool TVDDropSource::CanProvideFormat(uint32_t format) {
         format == gfx::CF_UNICODETEXT) {
         return true;
     }
-    return format == gfx::CF_BITMAP && SelectedBitmap();
+    return (format == gfx::CF_BITMAP && SelectedBitmap()) ||
+           (format == gfx::CF_ENHMETAFILE && SelectedMetafile());
 }
 
 std::vector<uint32_t> TVDDropSource::EnumFormats() {
     std::vector<uint32_t> formats{CF_VDF, CF_RTF, gfx::CF_TEXT, gfx::CF_UNICODETEXT};
     if (SelectedBitmap()) {
         formats.push_back(gfx::CF_BITMAP);
+    } else if (SelectedMetafile()) {
+        formats.push_back(gfx::CF_ENHMETAFILE);
     }
     return formats;
 }
@@ -78,6 +87,13 @@ std::optional<std::vector<uint8_t>> TVDDropSource::GetData(uint32_t format) {
         return std::nullopt;
     }
     try {
+        if (format == gfx::CF_ENHMETAFILE) {
+            // The picture writes itself as an enhanced metafile; a metafile class other than
+            // the platform's cannot.
+            const auto *metafile = dynamic_cast<const gfx::TMetafile *>(
+                GlobalGraphicHandler->GetMetafileHandle(*FOwner.GetSelectedImage()));
+            return metafile ? std::optional(metafile->EmfBytes()) : std::nullopt;
+        }
         const std::unique_ptr<rtl::TMemoryStream> stream = MakeStream(format);
         if (!stream) {
             return std::nullopt;

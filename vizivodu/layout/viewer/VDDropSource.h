@@ -1,7 +1,7 @@
 // The data object of a selection dragged out of a viewer or editor: the selection rendered in
-// the native format, RTF, 8-bit and UTF-16 text and, for one selected bitmap, the picture,
-// each only when a drop target asks; one format can be rendered ahead (StoreData) for a move
-// that deletes the selection before the drop inserts it.
+// the native format, RTF, 8-bit and UTF-16 text and, for one selected bitmap or metafile, the
+// picture, each only when a drop target asks; one format can be rendered ahead (StoreData) for a
+// move that deletes the selection before the drop inserts it.
 #pragma once
 
 #include "platform/ui/DragDrop.h"
@@ -26,8 +26,7 @@ public:
     ~TVDDropSource() override;
 
     // The native format, RTF, CF_TEXT and CF_UNICODETEXT always; CF_BITMAP when the selection is
-    // exactly one bitmap. (Metafiles are not dragged as pictures here: the desktop has no
-    // format for them.)
+    // exactly one bitmap, CF_ENHMETAFILE (the EMF file's bytes) when it is exactly one metafile.
     virtual bool CanProvideFormat(uint32_t format);
     // The block of a format made from the selection now; nullptr for formats without one.
     // Text blocks end with their zero; the native block is a 32-bit little-endian length and
@@ -39,7 +38,7 @@ public:
     bool HasStoredData() const { return FUseMedium; }
 
     // The sequence of formats: native, RTF, CF_TEXT, CF_UNICODETEXT, then CF_BITMAP for a
-    // selected bitmap.
+    // selected bitmap or CF_ENHMETAFILE for a selected metafile.
     std::vector<uint32_t> EnumFormats() override;
     bool QueryFormat(uint32_t format) override;
     std::optional<std::vector<uint8_t>> GetData(uint32_t format) override;
@@ -47,6 +46,7 @@ public:
 
 private:
     bool SelectedBitmap();
+    bool SelectedMetafile();
     TCustomViziVodu &FOwner;
     bool FUseMedium = false;
     std::vector<uint8_t> FMedium;

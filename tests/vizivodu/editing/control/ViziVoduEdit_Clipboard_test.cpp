@@ -1,15 +1,22 @@
 // Pasting into the editor: each format in its order of preference as the accepted formats
-// allow (the native format, RTF, Unicode and 8-bit text, pictures), one undoable insertion
-// each; a native block whose length field overruns the block refused; the paste shortcuts and
-// EM_CANPASTE.
+// allow (the native format, RTF, Unicode and 8-bit text, pictures, metafiles), one undoable
+// insertion each; a native block whose length field overruns the block refused, a broken
+// metafile too; the paste shortcuts and EM_CANPASTE; a selected metafile copied as its file.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/document/VDClipboardFormats.h"
+#include "vizivodu/document/VDGrHandler.h"
+#include "vizivodu/document/VDItem_Rect.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Clipbrd.h"
+#include "platform/gfx/Metafile.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +70,36 @@ void Put(TContents contents) {
         clip.Assign(bitmap);
     }
     clip.Close();
+}
+
+// A metafile of 120 x 80 pixels made by our writer.
+gfx::TMetafile Drawing() {
+    gfx::TMetafile mf;
+    mf.SetWidth(120);
+    mf.SetHeight(80);
+    {
+        gfx::TMetafileCanvas c(mf);
+        c.GetBrush().SetColor(gfx::clRed);
+        c.Rectangle(10, 10, 110, 70);
+    }
+    return mf;
+}
+
+std::string Chars(const std::vector<uint8_t> &bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The clipboard as another program leaves it: one MIME type with its bytes.
+void PutAsAnotherProgram(const char *mime, const std::string &bytes) {
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(mime), QByteArray::fromStdString(bytes));
+    QGuiApplication::clipboard()->setMimeData(data); // the clipboard takes it
+}
+
+// The picture of an item, when it is a metafile.
+const gfx::TMetafile *MetafileAt(test::TEditorFixture &f, int32_t itemNo) {
+    const auto *item = dynamic_cast<const TVDGraphicItemInfo *>(f.Doc().GetItem(itemNo));
+    return item ? dynamic_cast<const gfx::TMetafile *>(item->GetImage()) : nullptr;
 }
 
 } // namespace
@@ -170,4 +207,110 @@ TEST(EditorPaste, CopiedTextPastesBackWithItsParagraphs) {
     f.SetCaret(1, 7);
     f.Editor->KeyPressForTesting('V', {ui::ssCtrl});
     EXPECT_EQ(f.Text(), "первый¶secondпервый¶second");
+}
+
+TEST(EditorPaste, AMetafileOfAnotherProgramIsPastedAsAMetafilePictureOfItsSize) {
+    const gfx::TMetafile drawing = Drawing();
+    const struct {
+        const char *Mime;
+        std::string Bytes;
+    } cases[] = {
+        {"image/emf", Chars(drawing.EmfBytes())},
+        {"image/x-emf", Chars(drawing.EmfBytes())},
+        {"image/wmf", Chars(drawing.WmfBytes())},
+        {"image/x-wmf", Chars(drawing.WmfBytes())},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Mime);
+        test::TEditorFixture f({u"ab"});
+        f.SetCaret(0, 3);
+        const std::string start = f.VDFBytes();
+        PutAsAnotherProgram(c.Mime, c.Bytes);
+        f.Editor->KeyPressForTesting('V', {ui::ssCtrl});
+        EXPECT_EQ(f.Text(), "ab|[pic]");
+        const gfx::TMetafile *pasted = MetafileAt(f, 1);
+        ASSERT_NE(pasted, nullptr);
+        EXPECT_EQ(GlobalGraphicHandler->GetGraphicType(*pasted), vdgtMetafile);
+        EXPECT_EQ(pasted->GetWidth(), 120);
+        EXPECT_EQ(pasted->GetHeight(), 80);
+        EXPECT_GT(pasted->GetOperationCount(), 0u);
+        f.Editor->Undo();
+        EXPECT_EQ(f.VDFBytes(), start);
+    }
+}
+
+TEST(EditorPaste, CanPasteAndEmCanPasteAnswerForMetafiles) {
+    test::TEditorFixture f({u"ab"});
+    PutAsAnotherProgram("image/x-emf", Chars(Drawing().EmfBytes()));
+    EXPECT_TRUE(f.Editor->CanPaste());
+    EXPECT_EQ(f.Editor->Perform(EM_CANPASTE, 0), 1);
+    EXPECT_EQ(f.Editor->Perform(EM_CANPASTE, gfx::CF_METAFILEPICT), 1);
+    EXPECT_EQ(f.Editor->Perform(EM_CANPASTE, gfx::CF_ENHMETAFILE), 0); // not a paste format
+    EXPECT_EQ(f.Editor->Perform(EM_CANPASTE, gfx::CF_BITMAP), 0);
+    f.Editor->AcceptPasteFormats.Exclude(vdddMetafile);
+    EXPECT_FALSE(f.Editor->CanPaste());
+    EXPECT_EQ(f.Editor->Perform(EM_CANPASTE, gfx::CF_METAFILEPICT), 0);
+    f.SetCaret(0, 3);
+    f.Editor->Paste();
+    EXPECT_EQ(f.Text(), "ab");
+    f.Editor->AcceptPasteFormats.Include(vdddMetafile);
+    f.Editor->SetReadOnly(true);
+    EXPECT_EQ(f.Editor->Perform(EM_CANPASTE, gfx::CF_METAFILEPICT), 0);
+}
+
+// Another program's metafile goes through the bounded reader: one that breaks its format is
+// refused whole, with the paste's beep.
+TEST(EditorPaste, ABrokenMetafilePastesNothingWithABeep) {
+    const std::string emf = Chars(Drawing().EmfBytes());
+    std::string longRecord = emf;
+    const size_t header = uint8_t(emf[4]) | (uint8_t(emf[5]) << 8);
+    longRecord.replace(header + 4, 4, std::string("\xF0\xFF\xFF\x0F", 4));
+    const struct {
+        const char *Name;
+        std::string Bytes;
+    } cases[] = {
+        {"cut in its header", emf.substr(0, 60)},
+        {"cut after its header", emf.substr(0, emf.size() - 20)},
+        {"a record longer than the file", longRecord},
+        {"no metafile at all", std::string(200, 'x')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TEditorFixture f({u"ab"});
+        f.SetCaret(0, 3);
+        const std::string start = f.VDFBytes();
+        PutAsAnotherProgram("image/x-emf", c.Bytes);
+        test::TBeepCounter beeps;
+        f.Editor->Paste();
+        EXPECT_EQ(beeps.Count, 1);
+        EXPECT_EQ(f.VDFBytes(), start);
+        EXPECT_FALSE(f.Editor->GetModified());
+    }
+}
+
+TEST(EditorPaste, ASelectedMetafileIsCopiedAsItsEnhancedFileAndPastesBack) {
+    test::TEditorFixture f({u"ab"});
+    f.SetCaret(0, 3);
+    ASSERT_TRUE(
+        f.Editor->InsertPicture("", std::make_unique<gfx::TMetafile>(Drawing()), vdvaBaseline));
+    f.Select(1, 0, 1, 1);
+    ASSERT_NE(f.Editor->GetSelectedImage(), nullptr);
+    f.Editor->KeyPressForTesting('C', {ui::ssCtrl});
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    const QByteArray emf = data->data(QStringLiteral("image/emf"));
+    EXPECT_EQ(data->data(QStringLiteral("image/x-emf")), emf);
+    EXPECT_FALSE(data->hasImage()); // a metafile is not offered drawn
+    gfx::TMetafile back;
+    back.LoadFromMemory(reinterpret_cast<const uint8_t *>(emf.constData()), size_t(emf.size()));
+    EXPECT_EQ(back.GetWidth(), 120);
+    EXPECT_EQ(back.GetHeight(), 80);
+    EXPECT_TRUE(back.GetEnhanced());
+    // Without the document formats the picture comes back as a metafile.
+    f.Editor->AcceptPasteFormats = {vdddBitmap, vdddMetafile};
+    f.SetCaret(0, 1);
+    f.Editor->KeyPressForTesting('V', {ui::ssCtrl});
+    EXPECT_EQ(f.Text(), "[pic]|ab|[pic]");
+    ASSERT_NE(MetafileAt(f, 0), nullptr);
+    EXPECT_EQ(MetafileAt(f, 0)->GetWidth(), 120);
 }

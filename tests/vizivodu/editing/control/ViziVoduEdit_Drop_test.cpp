@@ -1,18 +1,24 @@
 // Drag and drop into and out of the editor, through the window's drag events: each format of
-// another program dropped in its order, formats the editor does not admit refused, a drag of
-// the selection moved (one undo group) or copied with Ctrl, a drop onto the selection itself,
-// the drop handler's own effect, and the data a drag of the selection offers.
+// another program dropped in its order, formats the editor does not admit refused (a Windows
+// metafile among them), a broken metafile not inserted, a drag of the selection moved (one
+// undo group) or copied with Ctrl, a drop onto the selection itself, the drop handler's own
+// effect, the data a drag of the selection offers, and scrolling while a drag is near an edge.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "vizivodu/document/VDClipboardFormats.h"
+#include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/layout/viewer/VDDropSource.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Clipbrd.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/rtl/Files.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Cursors.h"
 #include "platform/ui/DragDrop.h"
+
+#include <QCursor>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +52,28 @@ std::string PngBytes() {
     bitmap.SaveToFile(rtl::Utf8ToUtf16(name));
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A metafile of 120 x 80 pixels made by our writer.
+gfx::TMetafile Drawing() {
+    gfx::TMetafile mf;
+    mf.SetWidth(120);
+    mf.SetHeight(80);
+    {
+        gfx::TMetafileCanvas c(mf);
+        c.GetBrush().SetColor(gfx::clRed);
+        c.Rectangle(10, 10, 110, 70);
+    }
+    return mf;
+}
+
+std::string Chars(const std::vector<uint8_t> &bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+const gfx::TMetafile *MetafileAt(test::TEditorFixture &f, int32_t itemNo) {
+    const auto *item = dynamic_cast<const TVDGraphicItemInfo *>(f.Doc().GetItem(itemNo));
+    return item ? dynamic_cast<const gfx::TMetafile *>(item->GetImage()) : nullptr;
 }
 
 // The drag loop that drops the dragged data at a point of the same editor.
@@ -318,4 +346,149 @@ TEST_F(EditorDrop, TheDraggedSelectionOffersItsFormats) {
     EXPECT_TRUE(source.QueryFormat(0xBEEF));
     EXPECT_EQ(source.GetData(CF_RTF), (std::vector<uint8_t>{'t', 'w', 'o', 0}));
     EXPECT_FALSE(source.QueryFormat(0xBEEF));
+}
+
+TEST_F(EditorDrop, AnEnhancedMetafileIsDroppedAsAMetafilePictureOfItsSize) {
+    const std::string emf = Chars(Drawing().EmfBytes());
+    for (const char *mime : {"image/emf", "image/x-emf"}) {
+        SCOPED_TRACE(mime);
+        test::TEditorFixture f({u"ab"});
+        EXPECT_EQ(ui::DragMimeOverControlForTesting(*f.Editor, {{mime, emf}}, At(f, 2), {},
+                                                    ui::DROPEFFECT_COPY, true),
+                  ui::DROPEFFECT_COPY);
+        EXPECT_EQ(f.Text(), "ab|[pic]");
+        const gfx::TMetafile *dropped = MetafileAt(f, 1);
+        ASSERT_NE(dropped, nullptr);
+        EXPECT_EQ(dropped->GetWidth(), 120);
+        EXPECT_EQ(dropped->GetHeight(), 80);
+        f.Editor->Undo();
+        EXPECT_EQ(f.Text(), "ab");
+    }
+}
+
+// Drags carry no converted kinds: a Windows metafile alone offers nothing the editor admits.
+TEST_F(EditorDrop, AWindowsMetafileOrAnUnadmittedOneIsRefused) {
+    const gfx::TMetafile drawing = Drawing();
+    const struct {
+        const char *Name;
+        ui::TMimeItems Items;
+        bool AdmitMetafiles;
+    } cases[] = {
+        {"WMF", {{"image/wmf", Chars(drawing.WmfBytes())}}, true},
+        {"WMF under its other name", {{"image/x-wmf", Chars(drawing.WmfBytes())}}, true},
+        {"EMF without vdddMetafile", {{"image/x-emf", Chars(drawing.EmfBytes())}}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TEditorFixture f({u"ab"});
+        if (!c.AdmitMetafiles) {
+            f.Editor->AcceptDragDropFormats.Exclude(vdddMetafile);
+        }
+        for (bool drop : {false, true}) {
+            EXPECT_EQ(ui::DragMimeOverControlForTesting(*f.Editor, c.Items, At(f, 2), {},
+                                                        ui::DROPEFFECT_COPY, drop),
+                      ui::DROPEFFECT_NONE);
+        }
+        EXPECT_EQ(f.Text(), "ab");
+    }
+}
+
+// A metafile that breaks its format is read as no data: nothing is inserted, and the drop goes
+// on to the formats after it.
+TEST_F(EditorDrop, ABrokenMetafileIsNotInserted) {
+    const std::string emf = Chars(Drawing().EmfBytes());
+    const std::string cut = emf.substr(0, emf.size() - 20);
+    const std::string file = "/dev/shm/dnd_drop_test_mf.txt";
+    std::ofstream(file, std::ios::binary) << "file";
+    struct TCase {
+        const char *Name;
+        ui::TMimeItems Items;
+        uint32_t Effect;
+        std::string Text;
+    } cases[] = {
+        {"alone", {{"image/x-emf", cut}}, ui::DROPEFFECT_NONE, "ab"},
+        {"before files",
+         {{"image/x-emf", cut}, {"text/uri-list", "file://" + file + "\r\n"}},
+         ui::DROPEFFECT_COPY,
+         "abfile"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TEditorFixture f({u"ab"});
+        EXPECT_EQ(ui::DragMimeOverControlForTesting(*f.Editor, c.Items, At(f, 2), {},
+                                                    ui::DROPEFFECT_COPY, true),
+                  c.Effect);
+        EXPECT_EQ(f.Text(), c.Text);
+    }
+    rtl::DeleteFile(rtl::Utf8ToUtf16(file));
+}
+
+TEST_F(EditorDrop, ADraggedMetafileOffersItsEnhancedFile) {
+    test::TEditorFixture f({u"ab"});
+    f.SetCaret(0, 3);
+    ASSERT_TRUE(
+        f.Editor->InsertPicture("", std::make_unique<gfx::TMetafile>(Drawing()), vdvaBaseline));
+    f.Select(1, 0, 1, 1);
+    TVDDropSource source(*f.Editor);
+    const std::vector<uint32_t> formats{CF_VDF, CF_RTF, gfx::CF_TEXT, gfx::CF_UNICODETEXT,
+                                        gfx::CF_ENHMETAFILE};
+    EXPECT_EQ(source.EnumFormats(), formats);
+    EXPECT_FALSE(source.QueryFormat(gfx::CF_BITMAP));
+    EXPECT_FALSE(source.QueryFormat(gfx::CF_METAFILEPICT)); // never offered
+    const auto emf = source.GetData(gfx::CF_ENHMETAFILE);
+    ASSERT_TRUE(emf);
+    gfx::TMetafile back;
+    back.LoadFromMemory(emf->data(), emf->size());
+    EXPECT_EQ(back.GetWidth(), 120);
+    EXPECT_EQ(back.GetHeight(), 80);
+    // Another program that takes only metafiles reads it from the MIME data of the drag.
+    test::TEditorFixture target({u"xy"});
+    target.Editor->AcceptDragDropFormats = {vdddMetafile};
+    ui::SetDragExecForTesting([](uint32_t) { return ui::DROPEFFECT_COPY; });
+    EXPECT_EQ(ui::DoDragDrop(*f.Editor, source, ui::DROPEFFECT_COPY), ui::DROPEFFECT_COPY);
+    EXPECT_EQ(
+        ui::DropLastDragElsewhereForTesting(*target.Editor, At(target, 2), {}, ui::DROPEFFECT_COPY),
+        ui::DROPEFFECT_COPY);
+    EXPECT_EQ(target.Text(), "xy|[pic]");
+    ASSERT_NE(MetafileAt(target, 1), nullptr);
+    EXPECT_EQ(MetafileAt(target, 1)->GetWidth(), 120);
+}
+
+// While a drag rests near the top or bottom edge, each step of the auto-scroll timer scrolls on
+// and the drop caret follows what scrolled under the mouse; in the middle nothing scrolls.
+TEST_F(EditorDrop, ADragNearAnEdgeScrollsAtEveryTimerStep) {
+    struct TCase {
+        const char *Name;
+        int32_t Y;
+        int32_t Direction;
+    } cases[] = {{"top", 5, -1}, {"bottom", 295, 1}, {"middle", 150, 0}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TEditorFixture f({u"first"});
+        for (int i = 0; i < 60; ++i) {
+            f.Doc().AddNL(u"line", 0, 0);
+        }
+        f.Editor->Format();
+        const int32_t start = f.Editor->GetVScrollMax() / 2;
+        f.Editor->SetVScrollPos(start);
+        ASSERT_GT(start, 5);
+        const gfx::TPoint screen = f.Editor->ClientToScreen({50, c.Y});
+        QCursor::setPos(screen.X, screen.Y);
+        ASSERT_EQ(ui::Screen->GetCursorPos().Y, screen.Y);
+        ASSERT_TRUE(f.Editor->OleDragEnterAt(50, c.Y));
+        const int32_t caretItem = f.Doc().GetDragDropCaretInfo()->ItemNo;
+        for (int step = 0; step < 3; ++step) {
+            const int32_t before = f.Editor->GetVScrollPos();
+            f.Editor->Perform(ui::WM_TIMER, 1, 0);
+            const int32_t moved = f.Editor->GetVScrollPos() - before;
+            // One step and the drop caret kept in sight (a line partly shown is scrolled in).
+            EXPECT_EQ(moved > 0 ? 1 : moved < 0 ? -1 : 0, c.Direction) << step;
+        }
+        ASSERT_NE(f.Doc().GetDragDropCaretInfo(), nullptr);
+        if (c.Direction != 0) {
+            EXPECT_NE(f.Doc().GetDragDropCaretInfo()->ItemNo, caretItem);
+        }
+        f.Editor->OleDragLeave();
+        EXPECT_EQ(f.Doc().GetDragDropCaretInfo(), nullptr);
+    }
 }
