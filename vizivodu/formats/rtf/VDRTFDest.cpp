@@ -179,8 +179,9 @@ TVDRTFErrorCode TVDRTFReader::StartNote() {
     FPosition = rtf_ts_NewPara;
     st.rds = rdsNorm;
     st.FFieldCode.clear();
-    st.FParaProps.FInTable = false;
-    st.FParaProps.FNestingLevel = 0;
+    TVDRTFParaProperties &pp = st.ParaProps();
+    pp.FInTable = false;
+    pp.FNestingLevel = 0;
     st.FInNote = true;
     FCurrentNestingLevel = 0;
     return rtf_ec_OK;
@@ -193,7 +194,7 @@ TVDRTFErrorCode TVDRTFReader::NoteCharacter() {
     if (TVDRTFErrorCode ec = FlushPending(false, true); ec != rtf_ec_OK) {
         return ec;
     }
-    FRTFState.FParaProps.Finalize();
+    FRTFState.FinalizePara();
     OnNote(*this, rtf_ne_Character, FPosition);
     FPosition = rtf_ts_ContinuePara;
     return rtf_ec_OK;

@@ -272,7 +272,7 @@ void TVDRTFReaderProperties::ReaderNewText(const TVDAnsiString &text, TVDRTFPosi
     }
     // The empty paragraph that ends a cell after a nested table is the one every cell ends with;
     // one with a border of its own (a break) is the cell's content.
-    if (text.empty() && r.EndingCell() && !r.ParaProps().HasBorder() && FCurrentVDData != FVDData &&
+    if (text.empty() && r.EndingCell() && !r.Para().HasBorder() && FCurrentVDData != FVDData &&
         FCurrentVDData->ItemCount() > 0 &&
         FCurrentVDData->GetItem(FCurrentVDData->ItemCount() - 1)->GetBoolValue(vdbpFullWidth)) {
         return;

@@ -222,7 +222,7 @@ bool TVDRTFReaderProperties::InsertListMarker(int32_t paraNo) {
     if (ParaStyleMode != vdrsAddIfNeeded) {
         return false;
     }
-    const TVDRTFParaProperties &pp = FReader->ParaProps();
+    const TVDRTFParaProperties &pp = FReader->Para();
     if (!pp.HasMarker()) {
         FLevelToListNo.clear();
     }
@@ -249,7 +249,7 @@ bool TVDRTFReaderProperties::InsertListMarker(int32_t paraNo) {
 }
 
 void TVDRTFReaderProperties::InsertWord97ListMarker(int32_t paraNo) {
-    const TVDRTFParaProperties &pp = FReader->ParaProps();
+    const TVDRTFParaProperties &pp = FReader->Para();
     const int32_t level = pp.FListLevel;
     int32_t start = 1;
     bool reset = false;
@@ -301,7 +301,7 @@ rtl::UnicodeString TVDRTFReaderProperties::MarkerText(const TVDAnsiString &text,
 }
 
 TRTFExpectedLevel TVDRTFReaderProperties::ExpectedLegacyLevel(const TVDRTFMarkerProperties &mp) {
-    const TVDRTFParaProperties &pp = FReader->ParaProps();
+    const TVDRTFParaProperties &pp = FReader->Para();
     TRTFExpectedLevel e;
     const rtl::UnicodeString before = EscapePercent(MarkerText(mp.FTextBefore, mp.FFontIndex));
     const rtl::UnicodeString after = EscapePercent(MarkerText(mp.FTextAfter, mp.FFontIndex));
@@ -392,8 +392,8 @@ void TVDRTFReaderProperties::ReaderUpdateMarker() {
     TVDMarkerItemInfo *marker = PendingMarker();
     if (marker && FIsLastMarkerWord97) {
         UpdateWord97Marker(*marker);
-    } else if (marker && FReader->ParaProps().HasMarker()) {
-        const int32_t list = GetListForLegacyMarker(*FReader->ParaProps().FMarkerProps);
+    } else if (marker && FReader->Para().HasMarker()) {
+        const int32_t list = GetListForLegacyMarker(*FReader->Para().FMarkerProps);
         if (list >= 0) {
             marker->ListNo = list;
             marker->Level = 0;

@@ -204,7 +204,7 @@ int32_t TVDRTFReaderProperties::FindOrAddParaStyle() {
     }
     TParaInfo run(nullptr);
     run.SetStandard(false);
-    AssignRTFParaProps(FReader->ParaProps(), run, FLastMarkerIndex >= 0);
+    AssignRTFParaProps(FReader->Para(), run, FLastMarkerIndex >= 0);
     BindParaStyleToTemplates(run);
     if (ParaStyleMode == vdrsAddIfNeeded) {
         const int32_t count = FVDStyle->GetParaStyles().GetCount();
@@ -299,7 +299,7 @@ int32_t TVDRTFReaderProperties::ParaStyleScore(const TVDRTFParaProperties &pp,
 }
 
 int32_t TVDRTFReaderProperties::FindClosestParaStyle() {
-    const TVDRTFParaProperties &pp = FReader->ParaProps();
+    const TVDRTFParaProperties &pp = FReader->Para();
     const TParaInfos &styles = FVDStyle->GetParaStyles();
     int32_t best = 0, bestScore = 0;
     for (int32_t i = 0; i < styles.GetCount(); ++i) {

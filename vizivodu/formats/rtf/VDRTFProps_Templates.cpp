@@ -257,7 +257,7 @@ void TVDRTFReaderProperties::BindParaStyleToTemplates(TParaInfo &style) {
     const bool merged = FStyleTemplateToTemplateMap != nullptr;
     const bool targetFormatting =
         FCurrentVDData->StyleTemplateInsertMode() == vdstimUseTargetFormatting;
-    const int32_t entry = FReader->ParaProps().FStyleSheetIndex;
+    const int32_t entry = FReader->Para().FStyleSheetIndex;
     if (TVDStyleTemplate *target = TargetTemplateOf(entry)) {
         if (merged) {
             FRTFParaStyleTemplate = RTFTemplateOf(entry);

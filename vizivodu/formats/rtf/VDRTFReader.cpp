@@ -49,6 +49,19 @@ void TVDRTFReaderState::AssignFrom(TVDRTFReaderState &&source) {
     FHFType = source.FHFType;
 }
 
+TVDRTFParaProperties &TVDRTFReaderState::ParaProps() {
+    if (FParaProps.use_count() > 1) {
+        FParaProps = std::make_shared<TVDRTFParaProperties>(*FParaProps);
+    }
+    return *FParaProps;
+}
+
+void TVDRTFReaderState::FinalizePara() {
+    if (Para().NeedsFinalize()) {
+        ParaProps().Finalize();
+    }
+}
+
 TVDRTFRowProperties &TVDRTFReaderState::RowProps() {
     if (!FRowProps) {
         FRowProps = std::make_shared<TVDRTFRowProperties>();
@@ -354,7 +367,7 @@ TVDRTFErrorCode TVDRTFReader::PopState() {
     }
     if (FRTFState.rds == rdsStyleSheetEntry && source.rds == rdsStyleSheet &&
         FStyleSheet.Count() > 0) {
-        FStyleSheet.Last().FParaProps = FRTFState.FParaProps;
+        FStyleSheet.Last().FParaProps = FRTFState.Para();
         // The entry's tab list is closed as a paragraph's is when its text ends.
         FStyleSheet.Last().FParaProps.Finalize();
         FStyleSheet.Last().FCharProps = FRTFState.FCharProps;

@@ -124,7 +124,9 @@ enum TVDRTFHighlightConvert : uint8_t { rtf_hl_Ignore, rtf_hl_FixedColors, rtf_h
 struct TVDRTFReaderState {
     uint32_t FDefLanguage = 0;
     TVDRTFCharProperties FCharProps;
-    TVDRTFParaProperties FParaProps;
+    // Shared with the saved states of the groups around until the group changes them (most
+    // groups change character properties only): never null.
+    std::shared_ptr<TVDRTFParaProperties> FParaProps = std::make_shared<TVDRTFParaProperties>();
     TVDRTFSectionProperties FSectProps;
     std::shared_ptr<TVDRTFRowProperties> FRowProps; // copied on write
     bool FInNote = false;
@@ -145,6 +147,11 @@ struct TVDRTFReaderState {
     void AssignFrom(TVDRTFReaderState &&source);
     // The row properties, made on first use; a group's changes do not reach the outer group.
     TVDRTFRowProperties &RowProps();
+    const TVDRTFParaProperties &Para() const { return *FParaProps; }
+    // The paragraph properties to change: the group's own copy, made when it shares them.
+    TVDRTFParaProperties &ParaProps();
+    // Finalize, copying the properties only when it changes something.
+    void FinalizePara();
 };
 
 class TVDRTFReader {
@@ -211,7 +218,8 @@ public:
     // ---- What handlers read ----
     TVDRTFReaderState &RTFState() { return FRTFState; }
     TVDRTFCharProperties &CharProps() { return FRTFState.FCharProps; }
-    TVDRTFParaProperties &ParaProps() { return FRTFState.FParaProps; }
+    const TVDRTFParaProperties &Para() const { return FRTFState.Para(); }
+    TVDRTFParaProperties &ParaProps() { return FRTFState.ParaProps(); }
     TVDRTFSectionProperties &SectProps() { return FRTFState.FSectProps; }
     TVDRTFFontList &FontTable() { return FFontTable; }
     TVDRTFColorList &ColorTable() { return FColorTable; }

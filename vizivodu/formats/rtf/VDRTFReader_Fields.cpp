@@ -182,7 +182,7 @@ TVDRTFErrorCode TVDRTFReader::IncludePictureField(const TVDUnicodeString &s) {
         return rtf_ec_OK;
     }
     SyncTableNesting(true);
-    FRTFState.FParaProps.Finalize();
+    FRTFState.FinalizePara();
     // The picture belongs to a hyperlink around the field, not to this instruction.
     const TVDUnicodeString ownCode = FRTFState.FFieldCode;
     FRTFState.FFieldCode =
@@ -313,7 +313,7 @@ TVDRTFErrorCode TVDRTFReader::SeqField(const TVDUnicodeString &s) {
     if (!OnNewSeq) {
         return rtf_ec_OK;
     }
-    FRTFState.FParaProps.Finalize();
+    FRTFState.FinalizePara();
     try {
         OnNewSeq(*this, FPosition, name, SeqType(rest), reset, startFrom);
     } catch (const rtl::Exception &) {
@@ -329,7 +329,7 @@ TVDRTFErrorCode TVDRTFReader::PageField(TVDRTFPageNumberType type, bool count) {
     if (!handler) {
         return rtf_ec_OK;
     }
-    FRTFState.FParaProps.Finalize();
+    FRTFState.FinalizePara();
     try {
         handler(*this, FPosition, type);
     } catch (const rtl::Exception &) {

@@ -360,7 +360,7 @@ void TVDRTFReader::EndListDestination(TRTFrds rds) {
 
 void TVDRTFReader::TakePendingMarker() {
     if (FMarkerProps) {
-        FRTFState.FParaProps.MarkerProps().Assign(*FMarkerProps, TVDRTFAssignMode::All);
+        FRTFState.ParaProps().MarkerProps().Assign(*FMarkerProps, TVDRTFAssignMode::All);
         FMarkerProps.reset();
     }
 }

@@ -158,7 +158,7 @@ TVDRTFErrorCode TVDRTFReader::EndPicture() {
     } catch (const rtl::Exception &) {
         return rtf_ec_InvalidPicture;
     }
-    FRTFState.FParaProps.Finalize();
+    FRTFState.FinalizePara();
     SyncTableNesting(true);
     bool inserted = false;
     try {

@@ -301,7 +301,7 @@ void TVDRTFReader::SetHidden(bool hidden) {
 }
 
 void TVDRTFReader::ApplyParaProperty(uint8_t idx, int32_t value) {
-    TVDRTFParaProperties &pp = FRTFState.FParaProps;
+    TVDRTFParaProperties &pp = FRTFState.ParaProps();
     switch (idx) {
     case 19:
         pp.FLineSpacing = value;
@@ -412,7 +412,7 @@ void TVDRTFReader::ApplyParaProperty(uint8_t idx, int32_t value) {
 TVDRTFBorderSide *TVDRTFReader::CurrentBorderSide() {
     switch (FRTFState.FCurrentBorderType) {
     case rtf_bt_Para: {
-        TVDRTFParaProperties &pp = FRTFState.FParaProps;
+        TVDRTFParaProperties &pp = FRTFState.ParaProps();
         return &pp.Border().Sides[pp.FCurBorderSide];
     }
     case rtf_bt_Row: {
@@ -435,11 +435,11 @@ void TVDRTFReader::ApplyBorderProperty(uint8_t idx, int32_t value) {
     }
     if (idx == 58) {
         FRTFState.FCurrentBorderType = rtf_bt_Para;
-        FRTFState.FParaProps.FCurBorderSide = TVDRTFSide(value);
+        FRTFState.ParaProps().FCurBorderSide = TVDRTFSide(value);
         return;
     }
     if (idx == 61) {
-        TVDRTFParaProperties &pp = FRTFState.FParaProps;
+        TVDRTFParaProperties &pp = FRTFState.ParaProps();
         pp.Border().Sides[pp.FCurBorderSide].FSpaceTw = value;
         return;
     }

@@ -91,7 +91,7 @@ TVDRTFErrorCode TVDRTFReader::FlushText(TVDRTFPosition &pending) {
             return rtf_ec_OK;
         }
     }
-    FRTFState.FParaProps.Finalize();
+    FRTFState.FinalizePara();
     TVDRTFErrorCode result = rtf_ec_OK;
     try {
         if (OnNewUnicodeText && !FTextW.empty()) {
@@ -180,7 +180,7 @@ TVDRTFErrorCode TVDRTFReader::UnicodeChar(int32_t param) {
 }
 
 void TVDRTFReader::SyncTableNesting(bool syncEnds) {
-    const TVDRTFParaProperties &pp = FRTFState.FParaProps;
+    const TVDRTFParaProperties &pp = FRTFState.Para();
     const int32_t level = pp.TableLevel();
     if (pp.NoTableEv) {
         syncEnds = false;
@@ -218,13 +218,13 @@ void TVDRTFReader::CloseTables(bool forHeaderFooter) {
             break;
         }
     }
-    FCurrentNestingLevel = forHeaderFooter ? 0 : FRTFState.FParaProps.TableLevel();
+    FCurrentNestingLevel = forHeaderFooter ? 0 : FRTFState.Para().TableLevel();
 }
 
 void TVDRTFReader::DoUpdateMarker() {
     if (OnUpdateMarker) {
-        if (FRTFState.FParaProps.HasMarker()) {
-            FRTFState.FParaProps.FMarkerProps->UpdateFrom(FRTFState.FCharProps);
+        if (FRTFState.Para().HasMarker()) {
+            FRTFState.ParaProps().FMarkerProps->UpdateFrom(FRTFState.FCharProps);
         }
         OnUpdateMarker(*this);
     }

@@ -237,6 +237,8 @@ struct TVDRTFParaProperties {
     // Mixes the shading into the background and closes the tab list (the open tab dropped,
     // the first list tab becomes the marker tab).
     void Finalize();
+    // Whether Finalize would change anything.
+    bool NeedsFinalize() const { return Shading != 0 || (!FTabs.empty() && !FTabsReady); }
     // The open tab (a new one after the list was closed).
     TVDRTFTab &OpenTab();
 };

@@ -61,6 +61,7 @@ TCustomVDFormattedData::TCustomVDFormattedData() = default;
 
 // The descendants are gone by now: only the draw items are released here.
 TCustomVDFormattedData::~TCustomVDFormattedData() {
+    ForgetLongestWords(*this);
     DrawItems.Clear();
 }
 
@@ -88,6 +89,7 @@ void TCustomVDFormattedData::Clear() {
     Deselect(nullptr, true);
     ClearTemporal();
     ForgetMinDocWidth();
+    ForgetLongestWords(*this);
     TCustomVDData::Clear();
 }
 

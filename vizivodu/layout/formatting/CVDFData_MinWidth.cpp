@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 namespace vizivodu {
 
@@ -68,6 +70,61 @@ int32_t LongestWord(int32_t n, const TWidthOf &widthOf, const std::u16string &un
 
 } // namespace
 
+int32_t TVDLongestWords::Find(const TCustomVDItemInfo *item, const TSource &source) const {
+    const auto found = FEntries.find(item);
+    if (found == FEntries.end()) {
+        return -1;
+    }
+    const TEntry &e = found->second;
+    const bool same = e.Unicode == source.Unicode && e.BiDi == source.BiDi &&
+                      e.TextAlign == source.TextAlign && e.CharExtra == source.CharExtra &&
+                      e.GraphicInterface == source.GraphicInterface && e.Font == source.Font &&
+                      e.Text == source.Text;
+    return same ? e.Width : -1;
+}
+
+void TVDLongestWords::Store(const TCustomVDItemInfo *item, const TSource &source, int32_t width,
+                            int32_t itemCount) {
+    if (FEntries.size() >= 2 * static_cast<size_t>(std::max(itemCount, 0)) + 64 &&
+        !FEntries.contains(item)) {
+        FEntries.clear();
+    }
+    TEntry &e = FEntries[item];
+    e.Text = source.Text;
+    e.Font = source.Font;
+    e.TextAlign = source.TextAlign;
+    e.CharExtra = source.CharExtra;
+    e.Unicode = source.Unicode;
+    e.BiDi = source.BiDi;
+    e.GraphicInterface = source.GraphicInterface;
+    e.Width = width;
+}
+
+namespace {
+
+std::mutex &LongestWordsLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::unordered_map<const TCustomVDFormattedData *, TVDLongestWords> &LongestWordsTable() {
+    static auto *const table =
+        new std::unordered_map<const TCustomVDFormattedData *, TVDLongestWords>();
+    return *table;
+}
+
+} // namespace
+
+TVDLongestWords &LongestWordsOf(const TCustomVDFormattedData &doc) {
+    const std::lock_guard<std::mutex> guard(LongestWordsLock());
+    return LongestWordsTable()[&doc]; // elements of an unordered map stay where they are
+}
+
+void ForgetLongestWords(const TCustomVDFormattedData &doc) {
+    const std::lock_guard<std::mutex> guard(LongestWordsLock());
+    LongestWordsTable().erase(&doc);
+}
+
 // The minimum width machinery of one document for one canvas and resolution.
 class TVDMinWidths {
 public:
@@ -78,6 +135,8 @@ public:
     int32_t Indents(int32_t itemNo, int32_t &firstParaItemNo, bool eventNegativeFirstIndent);
     int32_t TextWidth(int32_t itemNo);
     int32_t LongestWordOf(int32_t itemNo);
+    // In format canvas pixels, with the item's font applied.
+    int32_t MeasureLongestWord(const TCustomVDItemInfo &item, int32_t len, bool unicode, bool bidi);
     int32_t MarkerMinWidth(int32_t markerItemNo);
     int32_t X(TVDStyleLength v) { return FStyle.GetAsDevicePixelsX(v, FSaD); }
 
@@ -125,9 +184,30 @@ int32_t TVDMinWidths::LongestWordOf(int32_t itemNo) {
     Apply(FDoc.GetActualStyle(*item));
     const bool unicode = item->ItemOptions.Contains(vdioUnicode);
     const bool bidi = FDoc.GetItemBiDiMode(itemNo) != vdbdUnspecified;
+    TVDLongestWords &words = LongestWordsOf(FDoc);
+    // The font selected into the canvas (Apply sets the canvas font, which selects it), and the
+    // alignment and spacing as the graphic interface holds them (one may keep them apart from
+    // the canvas).
+    const TVDLongestWords::TSource source{.Text = item->ItemText,
+                                          .Font = FCanvas.GetLogFont(),
+                                          .TextAlign = FGI.GetTextAlign(FCanvas),
+                                          .CharExtra = FGI.GetTextCharacterExtra(FCanvas),
+                                          .Unicode = unicode,
+                                          .BiDi = bidi,
+                                          .GraphicInterface = &FGI};
+    int32_t longest = words.Find(item, source);
+    if (longest < 0) {
+        longest = MeasureLongestWord(*item, len, unicode, bidi);
+        words.Store(item, source, longest, FDoc.ItemCount());
+    }
+    return ScaleFromFormatCanvas(longest, FScaled);
+}
+
+int32_t TVDMinWidths::MeasureLongestWord(const TCustomVDItemInfo &item, int32_t len, bool unicode,
+                                         bool bidi) {
     const int32_t unit = unicode ? 2 : 1;
     const TVDTextRun run{
-        .Str = item->ItemText.data(), .Length = len, .Unicode = unicode, .BiDi = bidi};
+        .Str = item.ItemText.data(), .Length = len, .Unicode = unicode, .BiDi = bidi};
     // A left-to-right run is placed once and a word spans its characters' edges; a reordered
     // run has words measured on their own.
     const std::unique_ptr<TCustomVDGlyphDXData> placed =
@@ -144,9 +224,8 @@ int32_t TVDMinWidths::LongestWordOf(int32_t itemNo) {
         word.Length = count;
         return FGI.TextSize(FCanvas, word).cx;
     };
-    const std::u16string units = unicode ? RawUnicodeToString(item->ItemText) : std::u16string();
-    return ScaleFromFormatCanvas(LongestWord(len, widthOf, units, unicode, item->ItemText),
-                                 FScaled);
+    const std::u16string units = unicode ? RawUnicodeToString(item.ItemText) : std::u16string();
+    return LongestWord(len, widthOf, units, unicode, item.ItemText);
 }
 
 int32_t TVDMinWidths::MarkerMinWidth(int32_t markerItemNo) {

@@ -7,6 +7,7 @@
 #include "vizivodu/styles/VDStyle.h"
 
 #include <memory>
+#include <unordered_map>
 
 namespace vizivodu {
 
@@ -61,6 +62,52 @@ struct TVDFormattingState {
     const TVDScreenAndDevice *SaD = nullptr;
     gfx::TCanvas *FormatCanvas = nullptr;
 };
+
+// The widths of the longest words of text items (format canvas pixels), each kept with all
+// that its measuring depends on: the item's text and options, the font, reading order and
+// character spacing selected into the canvas, and the graphic interface that measured it. A
+// paragraph section's minimum width is asked for before and after every editing step and undo
+// record, and each time all its items were measured again; now only the items that changed
+// are. An entry that no longer matches its item is measured again and replaced, so a stale
+// entry (an item freed elsewhere, its address reused) can never give a wrong width.
+class TVDLongestWords {
+public:
+    struct TSource {
+        const TVDRawByteString &Text;
+        const gfx::TLogFont &Font;
+        uint32_t TextAlign;
+        int32_t CharExtra;
+        bool Unicode;
+        bool BiDi;
+        const TVDGraphicInterface *GraphicInterface;
+    };
+    // The width kept for item when it was measured from source; -1 when there is none.
+    int32_t Find(const TCustomVDItemInfo *item, const TSource &source) const;
+    // Keeps the width; when the entries outnumber twice the document's items (and a few),
+    // all go first, so entries of freed items cannot pile up.
+    void Store(const TCustomVDItemInfo *item, const TSource &source, int32_t width,
+               int32_t itemCount);
+    void Forget(const TCustomVDItemInfo *item) { FEntries.erase(item); }
+
+private:
+    struct TEntry {
+        TVDRawByteString Text;
+        gfx::TLogFont Font;
+        uint32_t TextAlign = 0;
+        int32_t CharExtra = 0;
+        bool Unicode = false;
+        bool BiDi = false;
+        const TVDGraphicInterface *GraphicInterface = nullptr;
+        int32_t Width = 0;
+    };
+    std::unordered_map<const TCustomVDItemInfo *, TEntry> FEntries;
+};
+
+// The document's longest-word widths, made on first use; forgotten when the document is
+// cleared or destroyed. Kept beside the document rather than in it: a lock guards the table of
+// documents, and each document's widths are used by the thread that formats it.
+TVDLongestWords &LongestWordsOf(const TCustomVDFormattedData &doc);
+void ForgetLongestWords(const TCustomVDFormattedData &doc);
 
 inline bool IsFloatingItem(const TCustomVDItemInfo &item) {
     return item.GetBoolValue(vdbpFloating);

@@ -319,6 +319,22 @@ TEST(RTFProperties, MissingFontFallsBackToDefault) {
     EXPECT_EQ(indexes, (std::vector<int32_t>{1, 0}));
 }
 
+// A group shares the paragraph properties around it until it changes them: what it changes,
+// and the tab list it closes, stay inside it.
+TEST(RTFProperties, ParagraphPropertiesOfAGroupStayInIt) {
+    TRecorder rec;
+    std::string runs;
+    rec.Reader.OnNewText = [&](TVDRTFReader &r, const TVDAnsiString &text, TVDRTFPosition) {
+        runs += text + ":" + std::to_string(r.Para().FLeftIndentTw);
+        for (const TVDRTFTab &tab : r.Para().FTabs) {
+            runs += "," + std::to_string(tab.FPositionTW);
+        }
+        runs += " ";
+    };
+    rec.Read("{\\rtf1 \\li100\\tx720{\\b a}b\\par{\\li200\\tx1440 c\\par}d\\par{\\i e}f}");
+    EXPECT_EQ(runs, "a:100,720 b:100,720 c:200,720,1440 d:100,720 e:100,720 f:100,720 ");
+}
+
 TEST(RTFProperties, TabsFinalized) {
     TRecorder rec;
     std::vector<TVDRTFTab> tabs;

@@ -256,6 +256,34 @@ TEST_F(Finish, ChangingADrawItemWidthKeepsTheLinesAlignment) {
     EXPECT_EQ(Lines(), "0:1+2@350,0 30x20 1:1+2@380,0 20x20");
 }
 
+// An item's longest word is measured once and kept; a change of its text, its style or the
+// style's font measures it again.
+TEST_F(Finish, MinimumWidthFollowsTheTextAndFontOfAnItem) {
+    Doc.AddNL(u"ab cdef g", 0, 0);
+    Doc.AddNL(u"xy", 0, -1);
+    const auto minWidth = [](test::TTestFormattedDocument &doc) {
+        int32_t first = -1;
+        return doc.CalculateParaSectionMinWidth(0, first, nullptr, *doc.GetCanvas());
+    };
+    EXPECT_EQ(minWidth(Doc), 40);
+    EXPECT_EQ(minWidth(Doc), 40);
+    Doc.SetItemText(0, u"abcdefgh ij");
+    EXPECT_EQ(minWidth(Doc), 80);
+    Doc.GetItem(0)->StyleNo = 1; // 30 points: characters 20 pixels wide
+    EXPECT_EQ(minWidth(Doc), 160);
+    Style.GetTextStyles().GetItem(1).SetSize(15);
+    EXPECT_EQ(minWidth(Doc), 80);
+    Style.GetTextStyles().GetItem(1).SetCharSpacing(3);
+    test::TTestFormattedDocument fresh(&Style);
+    fresh.AddNL(u"abcdefgh ij", 1, 0);
+    const int32_t spaced = minWidth(fresh);
+    EXPECT_GT(spaced, 80);
+    EXPECT_EQ(minWidth(Doc), spaced);
+    Doc.Clear();
+    Doc.AddNL(u"a bc", 0, 0);
+    EXPECT_EQ(minWidth(Doc), 20);
+}
+
 TEST_F(Finish, MinimumWidthsOfWrappingAndNonWrappingParagraphs) {
     TParaInfo &wrap = AddPara();
     wrap.SetLeftIndent(5);
