@@ -61,7 +61,6 @@ TCustomVDFormattedData::TCustomVDFormattedData() = default;
 
 // The descendants are gone by now: only the draw items are released here.
 TCustomVDFormattedData::~TCustomVDFormattedData() {
-    ForgetLongestWords(*this);
     DrawItems.Clear();
 }
 
@@ -89,7 +88,7 @@ void TCustomVDFormattedData::Clear() {
     Deselect(nullptr, true);
     ClearTemporal();
     ForgetMinDocWidth();
-    ForgetLongestWords(*this);
+    FLongestWords.reset();
     TCustomVDData::Clear();
 }
 

@@ -46,6 +46,7 @@ class TCustomVDPrint;
 class TVDFontInfoCache;
 class TVDFloatingDrawItems;
 class TVDGraphicInterface;
+class TVDLongestWords;
 struct TVDFormattingState;
 enum TVDPaletteAction : uint8_t;
 
@@ -701,6 +702,8 @@ private:
     // forgets it.
     int32_t FMinDocWidth = 0;
     int32_t FMinDocWidthPPI = 0;
+    // The widths of the text items' longest words, made on first use (CVDFData_MinWidth.cpp).
+    std::unique_ptr<TVDLongestWords> FLongestWords;
 
 protected:
     void ForgetMinDocWidth() { FMinDocWidthPPI = 0; }

@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
-#include <unordered_map>
 
 namespace vizivodu {
 
@@ -100,31 +98,6 @@ void TVDLongestWords::Store(const TCustomVDItemInfo *item, const TSource &source
     e.Width = width;
 }
 
-namespace {
-
-std::mutex &LongestWordsLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-std::unordered_map<const TCustomVDFormattedData *, TVDLongestWords> &LongestWordsTable() {
-    static auto *const table =
-        new std::unordered_map<const TCustomVDFormattedData *, TVDLongestWords>();
-    return *table;
-}
-
-} // namespace
-
-TVDLongestWords &LongestWordsOf(const TCustomVDFormattedData &doc) {
-    const std::lock_guard<std::mutex> guard(LongestWordsLock());
-    return LongestWordsTable()[&doc]; // elements of an unordered map stay where they are
-}
-
-void ForgetLongestWords(const TCustomVDFormattedData &doc) {
-    const std::lock_guard<std::mutex> guard(LongestWordsLock());
-    LongestWordsTable().erase(&doc);
-}
-
 // The minimum width machinery of one document for one canvas and resolution.
 class TVDMinWidths {
 public:
@@ -184,7 +157,10 @@ int32_t TVDMinWidths::LongestWordOf(int32_t itemNo) {
     Apply(FDoc.GetActualStyle(*item));
     const bool unicode = item->ItemOptions.Contains(vdioUnicode);
     const bool bidi = FDoc.GetItemBiDiMode(itemNo) != vdbdUnspecified;
-    TVDLongestWords &words = LongestWordsOf(FDoc);
+    if (!FDoc.FLongestWords) {
+        FDoc.FLongestWords = std::make_unique<TVDLongestWords>();
+    }
+    TVDLongestWords &words = *FDoc.FLongestWords;
     // The font selected into the canvas (Apply sets the canvas font, which selects it), and the
     // alignment and spacing as the graphic interface holds them (one may keep them apart from
     // the canvas).

@@ -103,12 +103,6 @@ private:
     std::unordered_map<const TCustomVDItemInfo *, TEntry> FEntries;
 };
 
-// The document's longest-word widths, made on first use; forgotten when the document is
-// cleared or destroyed. Kept beside the document rather than in it: a lock guards the table of
-// documents, and each document's widths are used by the thread that formats it.
-TVDLongestWords &LongestWordsOf(const TCustomVDFormattedData &doc);
-void ForgetLongestWords(const TCustomVDFormattedData &doc);
-
 inline bool IsFloatingItem(const TCustomVDItemInfo &item) {
     return item.GetBoolValue(vdbpFloating);
 }
