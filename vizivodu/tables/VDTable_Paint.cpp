@@ -2,6 +2,7 @@
 // background, content and border; borders in their five styles with grid lines for hidden
 // borders on the screen. All drawing goes through the style sheet's graphic interface, fills
 // through the colour mode's fill colours and lines through its line colours.
+#include "vizivodu/tables/VDTableInplaceEdit.h"
 #include "vizivodu/tables/VDTable_Print.h"
 #include "vizivodu/tables/VDTable_p.h"
 
@@ -356,6 +357,9 @@ TVDTablePaintContext::TVDTablePaintContext(TVDTableItemInfo &table, gfx::TCanvas
     auto *root =
         main ? dynamic_cast<TCustomVDFormattedData *>(main->GetAbsoluteRootData()) : nullptr;
     SelColor = root && root->FocusedEx() ? p.Style->GetSelColor() : p.Style->GetInactiveSelColor();
+    // Grid lines take the editing style in an editor that is not read-only.
+    auto *editor = root ? dynamic_cast<TCustomViziVoduEdit *>(root->GetParentControl()) : nullptr;
+    Editable = editor && dynamic_cast<TVDEditVDData *>(root) && !editor->GetReadOnly();
 }
 
 void TVDTableItemInfo::PaintTable(gfx::TCanvas &canvas, const TVDTablePaintParams &p) {
@@ -668,6 +672,16 @@ void TVDTableItemInfo::PaintCellBackground(TVDTablePaintContext &ctx, TVDTableCe
 void TVDTableItemInfo::PaintCellContent(TVDTablePaintContext &ctx, TVDTableCellData &cell,
                                         const rtl::TRect &r) {
     auto &data = static_cast<TCustomVDFormattedData &>(*cell.GetVDData());
+    // An open editor's document is drawn where the cell's content lies.
+    auto *inplace = dynamic_cast<TVDTableInplaceVDData *>(&data);
+    if (inplace) {
+        inplace->DrawOnParentMode = true;
+    }
+    const rtl::TScopeExit leaveParent([inplace]() noexcept {
+        if (inplace) {
+            inplace->DrawOnParentMode = false;
+        }
+    });
     const TVDCanvasStateScope saved(ctx.GI, ctx.Canvas);
     ctx.GI.IntersectClipRect(ctx.Canvas, r.Left, r.Top, r.Right, r.Bottom);
     TVDStoreDocTransform transform;
