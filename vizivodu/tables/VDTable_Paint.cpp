@@ -6,9 +6,11 @@
 #include "vizivodu/tables/VDTable_Print.h"
 #include "vizivodu/tables/VDTable_p.h"
 
+#include "vizivodu/editing/control/VDSelectionHandles.h"
 #include "vizivodu/layout/formatting/VDBack.h"
 #include "vizivodu/layout/printing/PtblVD.h"
 #include "vizivodu/layout/text/VDGrIn.h"
+#include "vizivodu/layout/viewer/VDVDData.h"
 #include "vizivodu/styles/VDFuncs.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -669,6 +671,21 @@ void TVDTableItemInfo::PaintCellBackground(TVDTablePaintContext &ctx, TVDTableCe
     AfterCellBackground(ctx.Canvas, row, col, r);
 }
 
+namespace {
+// The root's touch selection handles of a selection inside this cell, in the cell's
+// coordinates as its document paints them (the root draws only its own).
+void PaintCellSelectionHandles(TVDTablePaintContext &ctx, TCustomVDFormattedData &data) {
+    auto *root = dynamic_cast<TViziVoduVDData *>(data.GetAbsoluteRootData());
+    TVDSelectionHandles *handles = root && !ctx.Printing ? root->GetSelectionHandles() : nullptr;
+    if (!handles || handles->VDData != &data || dynamic_cast<TViziVoduVDData *>(&data)) {
+        return;
+    }
+    handles->Draw(ctx.Canvas, data.GetHOffs() + ctx.P.ClipRect.Left + ctx.P.ExtraX,
+                  data.GetVOffs() + ctx.P.ClipRect.Top + ctx.P.ExtraY, *ctx.P.Style, true, true);
+}
+
+} // namespace
+
 void TVDTableItemInfo::PaintCellContent(TVDTablePaintContext &ctx, TVDTableCellData &cell,
                                         const rtl::TRect &r) {
     auto &data = static_cast<TCustomVDFormattedData &>(*cell.GetVDData());
@@ -692,6 +709,7 @@ void TVDTableItemInfo::PaintCellContent(TVDTablePaintContext &ctx, TVDTableCellD
                  ctx.P.State.Contains(vdidsPrintSimulation),
                  ctx.P.State.Contains(vdidsUseWordPainters), ctx.P.ExtraX, ctx.P.ExtraY, 0,
                  data.DrawItems.Count() - 1, nullptr, nullptr, ctx.P.ForMetafile);
+    PaintCellSelectionHandles(ctx, data);
     data.RestoreTransform(ctx.Canvas, transform);
 }
 

@@ -9,6 +9,7 @@
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/editing/control/VDSelectionHandles.h"
 #include "vizivodu/tables/VDTable.h"
 
 #include "platform/gfx/Bitmap.h"
@@ -878,4 +879,42 @@ TEST_F(TInplacePainting, AReadOnlyEditorShowsTheReadOnlyGridLines) {
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(CellEdge(1, 0), gfx::clRed);
     EXPECT_EQ(EditorEdge(), gfx::clRed);
+}
+
+TEST_F(TInplaceEditing, TouchSelectionHandlesOfASelectionInACellAreDrawnInTheCell) {
+    // A table that is not edited in place: the chosen cell holds the selection itself.
+    Table->SetTableOptions(Table->GetTableOptions() - TVDTableOptions{vdtoEditing});
+    F.Editor->Format();
+    Table->ChooseCell(1, 1);
+    TVDTableCellData &cell = *Table->GetCells(1, 1);
+    ASSERT_EQ(cell.GetVDData(), &cell);
+    cell.SetSelectionBounds(0, cell.GetOffsBeforeItem(0), 0, cell.GetOffsAfterItem(0));
+    auto paint = [&] {
+        gfx::TBitmap all(F.Editor->GetWidth(), F.Editor->GetHeight());
+        F.Editor->PaintTo_(all.GetCanvas(), 0, 0);
+        return all;
+    };
+    gfx::TBitmap without = paint();
+    F.Editor->SetSelectionHandlesVisible(true);
+    TVDSelectionHandles *handles = F.Doc().GetSelectionHandles();
+    ASSERT_NE(handles, nullptr);
+    ASSERT_EQ(handles->VDData, &cell);
+    gfx::TBitmap with = paint();
+    // Below the cell's line, around its text.
+    int32_t left = 0, top = 0;
+    F.Doc().GetItemClientCoords(1, left, top);
+    int32_t inCell = 0, elsewhere = 0;
+    for (int32_t y = 0; y < with.GetHeight(); ++y) {
+        for (int32_t x = 0; x < with.GetWidth(); ++x) {
+            if (with.GetCanvas().GetPixel(x, y) == without.GetCanvas().GetPixel(x, y)) {
+                continue;
+            }
+            const bool near = x >= left + cell.GetLeft() - 15 &&
+                              x < left + cell.GetLeft() + cell.GetBoxWidth() &&
+                              y >= top + cell.GetTop() && y < top + cell.GetTop() + 50;
+            ++(near ? inCell : elsewhere);
+        }
+    }
+    EXPECT_GT(inCell, 10) << "the handles show at the cell's text";
+    EXPECT_EQ(elsewhere, 0);
 }
