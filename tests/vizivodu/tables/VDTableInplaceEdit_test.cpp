@@ -637,6 +637,8 @@ struct TCellClicks : TInplaceEditing {
         }
         Settle();
     }
+    // A point on the "w" of "two".
+    rtl::TPoint SecondWord() { return {FirstWord().X + 42, FirstWord().Y}; }
     std::string Selected() {
         TVDTableInplaceEdit *e = Editor();
         return e ? rtl::Utf16ToUtf8(e->GetSelText()) : "(no editor)";
@@ -917,4 +919,15 @@ TEST_F(TInplaceEditing, TouchSelectionHandlesOfASelectionInACellAreDrawnInTheCel
     }
     EXPECT_GT(inCell, 10) << "the handles show at the cell's text";
     EXPECT_EQ(elsewhere, 0);
+}
+
+TEST_F(TCellClicks, TheOpeningClickPutsTheCaretWhereItPressed) {
+    Press(SecondWord(), 100000);
+    ASSERT_EQ(Edited(), "01");
+    TVDEditVDData &doc = Editor()->GetEditVDData();
+    EXPECT_EQ(doc.GetCurItemNo(), 0);
+    // Inside "two": after "one " (offsets count from 1).
+    const int32_t offs = doc.GetOffsetInCurItem();
+    EXPECT_GE(offs, 5) << "the caret went elsewhere: " << offs;
+    EXPECT_LE(offs, 8) << offs;
 }
