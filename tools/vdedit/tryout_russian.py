@@ -176,6 +176,68 @@ def picture_steps(program, folder):
         e.close()
 
 
+TABLE_ROW = (r"\trowd\trgaph100" +
+             "".join(r"\clbrdrt\brdrs\brdrw30\clbrdrl\brdrs\brdrw30\clbrdrb\brdrs\brdrw30"
+                     r"\clbrdrr\brdrs\brdrw30\cellx" + str(x) for x in (2500, 5000, 7500)) + "\n")
+TABLE_RTF = ("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs24\n\\pard First paragraph\\par\n" +
+             TABLE_ROW + r"\pard\intbl A1\cell B1\cell C1\cell\row" + "\n" +
+             TABLE_ROW + r"\pard\intbl A2\cell B2\cell C2\cell\row" + "\n" +
+             "\\pard Last paragraph\\par}\n")
+
+
+def rtf_plain(rtf):
+    """The characters of an RTF text, \\uN escapes decoded, control words and groups dropped:
+    the cells of a row stand side by side."""
+    import re
+    text = re.sub(r"\\u(-?\d+) ?(\\'[0-9a-fA-F]{2}|\?)?",
+                  lambda m: chr(int(m.group(1)) % 65536), rtf)
+    text = re.sub(r"\\[a-zA-Z]+-?\d* ?", "", text)
+    return re.sub(r"[{}\r\n]", "", text)
+
+
+def table_steps(program, folder):
+    path = os.path.join(folder, "table.rtf")
+    t.write(path, TABLE_RTF)
+    e = t.Editor(program, path, 0, 0)
+    try:
+        # Cell A1 lies below the first line (Arial 12 points at 96 dpi; the table try-out has
+        # the same table): a click opens its editor, End goes after "A1".
+        e.click(60, 29)
+        e.key("End")
+        e.type("Пульс")
+        e.save()
+        # Checked against what arrived: xdotool may drop a letter or put it on the wrong key
+        # (see tryout_common), so each cell's typing is read back before the next.
+        import re
+        first = re.search("A1([А-яЁё]*)B1", rtf_plain(e.text()))
+        first = first.group(1) if first else ""
+        e.key("Tab")  # the caret goes to the start of B1
+        e.type("ритм")
+        e.save()
+        typed = rtf_plain(e.text())
+        second = re.search("A1" + first + "([А-яЁё]*)B1C1", typed)
+        second = second.group(1) if second else ""
+        check("typing Russian text in a cell and in the next after Tab (as delivered)",
+              first != "" and second != "", (first, second, typed))
+        if first + second != "Пульсритм":
+            print("        (xdotool delivered " + first + " | " + second + ")")
+        shot(folder, "table-typed")
+        # Undo takes the characters of B1 back one at a time, then those of A1.
+        for _ in range(len(second)):
+            e.key("ctrl+z")
+        e.save()
+        undone = rtf_plain(e.text())
+        check("undo in the second cell", "A1" + first + "B1C1" in undone, undone)
+        for _ in range(len(first)):
+            e.key("ctrl+z")
+        e.save()
+        undone = rtf_plain(e.text())
+        check("undo reaches back into the first cell", "A1B1C1" in undone, undone)
+        shot(folder, "table-undone")
+    finally:
+        e.close()
+
+
 def find_red(folder, name):
     """The left, top, right and bottom of the pure red pixels of a screen picture."""
     txt = t.run("convert", os.path.join(folder, name + ".png"), "-crop", "300x200+0+0", "txt:-",
@@ -196,6 +258,7 @@ def main():
     text_steps(program, folder)
     mouse_steps(program, folder)
     picture_steps(program, folder)
+    table_steps(program, folder)
     print(len(failures), "failed:", ", ".join(failures))
     return len(failures)
 

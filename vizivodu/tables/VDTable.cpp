@@ -172,11 +172,17 @@ void TVDTableItemInfo::SetCellVSpacing(TVDStyleLength value) {
 }
 
 void TVDTableItemInfo::SetCellHPadding(TVDStyleLength value) {
-    SetTableProperty(u"CellHPadding", value, true, true, [&] { FCellHPadding = value; });
+    SetTableProperty(u"CellHPadding", value, true, true, [&] {
+        FCellHPadding = value;
+        UpdateInplacePaddings();
+    });
 }
 
 void TVDTableItemInfo::SetCellVPadding(TVDStyleLength value) {
-    SetTableProperty(u"CellVPadding", value, true, true, [&] { FCellVPadding = value; });
+    SetTableProperty(u"CellVPadding", value, true, true, [&] {
+        FCellVPadding = value;
+        UpdateInplacePaddings();
+    });
 }
 
 TVDStyleLength TVDTableItemInfo::GetCellPadding() const {
@@ -191,6 +197,7 @@ void TVDTableItemInfo::SetCellPadding(TVDStyleLength value) {
     } else {
         FCellHPadding = value;
         FCellVPadding = value;
+        UpdateInplacePaddings();
     }
 }
 

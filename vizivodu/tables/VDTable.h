@@ -479,6 +479,10 @@ public:
     bool EnterItem(TVDEnterDirection from, int32_t coord) override;
     // The editor's change: the table is formatted again around a content of another size.
     void InplaceEditorChanged(bool clearRedo);
+    // A padding or vertical alignment changed: an open editor takes it and is formatted again
+    // at its next placing.
+    void UpdateInplacePaddings();
+    void UpdateInplaceVAlign();
     // The caret left the edited cell (WParam of the editor's message).
     void InplaceCaretExit(TVDTableInplaceEdit &editor, uint32_t direction);
     // The editor asks to leave the cell in a direction (its OnCaretGetOut).
@@ -874,6 +878,7 @@ private:
     void SetRowHeightFromDrag(int32_t index, int32_t height, int32_t bottom);
     void SetColWidthFromDrag(int32_t col, int32_t w, int32_t r, bool isNext);
     void SetColPercentWidthFromDrag(int32_t col, int32_t w, int32_t r);
+    void ReportResize(int32_t kind, int32_t index);
     void StartDraggingRule(TCustomVDFormattedData &main, int32_t no, int32_t coord, bool vertical);
     void EndDraggingRule(TCustomVDFormattedData &main, int32_t x, int32_t y);
     bool UseStoredColWidths(TVDTableItemFormattingInfo &fmt);
@@ -931,6 +936,7 @@ private:
     void SetTableProperty(const char16_t *name, int32_t value, bool affectSize, bool affectWidth,
                           F write);
     void UpdateInplaceColor();
+    void AfterCellPropertyWritten(const rtl::UnicodeString &propName);
     void ChangeBackgroundStyle(TVDItemBackgroundStyle value);
     bool CheckAndGetChosen(int32_t &row, int32_t &col);
     // The component stream's parts (formats/vdf/VDTable_Stream.cpp).

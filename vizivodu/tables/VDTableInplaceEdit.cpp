@@ -75,6 +75,27 @@ rtl::UnicodeString TVDTableInplaceVDData::GetItemHint(TCustomVDData &vdData, int
                 : TVDEditVDData::GetItemHint(vdData, itemNo, upperHint);
 }
 
+// The cell's offsets count its paddings; this document has them as margins.
+int32_t TVDTableInplaceVDData::GetHOffs() {
+    TVDTableCellData *cell = DrawOnParentMode ? Cell() : nullptr;
+    TVDTableItemInfo *table = cell ? cell->GetTable() : nullptr;
+    TVDStyle *style = GetVDStyle();
+    if (!table || !style) {
+        return TVDEditVDData::GetHOffs();
+    }
+    return cell->GetHOffs() + style->GetAsPixels(table->GetCellHPadding());
+}
+
+int32_t TVDTableInplaceVDData::GetVOffs() {
+    TVDTableCellData *cell = DrawOnParentMode ? Cell() : nullptr;
+    TVDTableItemInfo *table = cell ? cell->GetTable() : nullptr;
+    TVDStyle *style = GetVDStyle();
+    if (!table || !style) {
+        return TVDEditVDData::GetVOffs();
+    }
+    return cell->GetVOffs() + style->GetAsPixels(table->GetCellVPadding());
+}
+
 void TVDTableInplaceVDData::SetDocumentAreaSize(int32_t width, int32_t height, bool updateH,
                                                 bool allowEvents) {
     TVDEditVDData::SetDocumentAreaSize(width, height, updateH, allowEvents);
@@ -266,6 +287,40 @@ void TVDTableInplaceEdit::Redo() {
     }
 }
 
+void TVDTableInplaceEdit::Paint() {
+    TCustomViziVoduEdit::Paint();
+    TVDStyle *style = GetStyle();
+    TCustomVDData *root = GetEditVDData().GetAbsoluteRootData();
+    if (!style || !FTable || !FCell || FTable->GetCellBorderWidth() != 0 || !root ||
+        !root->GetOptions().Contains(vdoShowGridLines)) {
+        return;
+    }
+    const bool readOnly = GetReadOnly();
+    const gfx::TPenStyle penStyle =
+        readOnly ? style->GetGridReadOnlyStyle() : style->GetGridStyle();
+    const gfx::TColor color = readOnly ? style->GetGridReadOnlyColor() : style->GetGridColor();
+    if (penStyle == gfx::psClear || color == gfx::clNone) {
+        return;
+    }
+    gfx::TCanvas &canvas = GetCanvas();
+    canvas.GetPen().SetColor(color);
+    canvas.GetPen().SetWidth(1);
+    canvas.GetPen().SetStyle(penStyle);
+    canvas.GetPen().SetMode(gfx::pmCopy);
+    canvas.GetBrush().SetStyle(gfx::bsClear);
+    const int32_t w = GetClientWidth(), h = GetClientHeight();
+    if (h >= FCell->GetBoxHeight()) {
+        canvas.Rectangle(0, 0, w, h);
+    } else {
+        // Lowered inside a taller row: the cell's top line lies above the editor.
+        canvas.MoveTo(0, 0);
+        canvas.LineTo(0, h - 1);
+        canvas.LineTo(w - 1, h - 1);
+        canvas.LineTo(w - 1, -1);
+    }
+    canvas.GetPen().SetStyle(gfx::psSolid);
+}
+
 void TVDTableInplaceEdit::FreeSelf() {
     FDestroyingSelf = true;
     Free();
@@ -287,6 +342,18 @@ void TVDTableInplaceEdit::WndProc(ui::TMessage &message) {
     case WM_VDCLOSEAFTERSELECTION:
         CloseAfterSelectionMessage();
         return;
+    case ui::WM_LBUTTONDOWN:
+        // The press that opened the editor went to the main control: a quick second press here
+        // is the double click the window system could not see (a third then is a triple click).
+        if (FClickTime != 0 && ui::GetMessageTime() - FClickTime <= ui::GetDoubleClickTime()) {
+            message.Msg = ui::WM_LBUTTONDBLCLK;
+        }
+        FClickTime = 0;
+        break;
+    case ui::WM_RBUTTONDOWN:
+    case ui::WM_MBUTTONDOWN:
+        FClickTime = 0;
+        break;
     case ui::WM_UNDO:
     case EM_UNDO:
     case EM_CANUNDO:
@@ -366,12 +433,6 @@ void TVDTableInplaceEdit::MouseDown(ui::TMouseButton button, ui::TShiftState shi
     if (doc.State.Contains(vdstMakingSelection) && button != ui::mbLeft) {
         TCustomViziVoduEdit::MouseUp(ui::mbLeft, shift, x, y);
     }
-    if (button == ui::mbLeft && FClickTime != 0 && !shift.Contains(ui::ssDouble) &&
-        ui::GetMessageTime() - FClickTime <= ui::GetDoubleClickTime()) {
-        // The click that opened the editor and this one make a double click.
-        shift.Include(ui::ssDouble);
-    }
-    FClickTime = 0;
     TCustomViziVoduEdit::MouseDown(button, shift, x, y);
     if (FDestroyingSelf || IsDestroying()) {
         return;

@@ -38,7 +38,13 @@ class TVDTableInplaceVDData : public TVDEditVDData {
 public:
     using TVDEditVDData::TVDEditVDData;
     bool resized = false;
+    // The table's painter draws this document on the main document's canvas, where the cell's
+    // offsets place it.
+    bool DrawOnParentMode = false;
     TVDVerticalAlign VAlignment = vdveraTop;
+
+    int32_t GetHOffs() override;
+    int32_t GetVOffs() override;
 
     TVDTableCellData *Cell();
     TCustomVDData *GetSourceVDData() override;
@@ -109,6 +115,8 @@ public:
     void WndProc(ui::TMessage &message) override;
 
 protected:
+    // Over a table without cell borders that shows grid lines, the editor shows them too.
+    void Paint() override;
     void KeyDown(uint16_t &key, ui::TShiftState shift) override;
     void KeyPress(char16_t &key) override;
     void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int32_t x, int32_t y) override;

@@ -158,7 +158,6 @@ void TVDTableItemInfo::CreateInplace(int32_t itemNo, int32_t row, int32_t col, b
             FInplaceMinWidthPlus = editorDoc->CalculateMinDocWidthPlus(0, nullptr, *canvas);
         }
     }
-    (void)buildJumps; // the editor's hyperlinks are numbered with the main document's
     if (editorDoc->ItemCount() > 0 && (caretAtStart || caretAtEnd)) {
         if (caretAtEnd) {
             const int32_t last = editorDoc->ItemCount() - 1;
@@ -175,6 +174,13 @@ void TVDTableItemInfo::CreateInplace(int32_t itemNo, int32_t row, int32_t col, b
     if (control->FocusedEx()) {
         const rtl::TFlagScope noKillFocus(absRoot.State, vdstNoKillFocusEvents);
         editor->SetFocusSilent();
+    }
+    // The editor's hyperlinks are numbered in the main document's list (the table's BuildJumps
+    // numbers the open cell's): the root builds it again.
+    if (auto *rootEdit = dynamic_cast<TVDEditVDData *>(&absRoot);
+        rootEdit && GetInplaceEditor() == editor &&
+        (buildJumps || absRoot.GetFlags().Contains(vdflUseJumps))) {
+        rootEdit->BuildJumpsInfo(buildJumps);
     }
 }
 
@@ -492,6 +498,23 @@ void TVDTableItemInfo::InplaceEditorChanged(bool clearRedo) {
         }
     }
     NotifyChangedEx(clearRedo);
+}
+
+void TVDTableItemInfo::UpdateInplacePaddings() {
+    TVDTableInplaceEdit *editor = FInplaceEditor;
+    TVDStyle *style = GetStyle();
+    if (!editor || !style) {
+        return;
+    }
+    editor->SetCellPaddings(style->GetAsPixels(FCellHPadding), style->GetAsPixels(FCellVPadding));
+    FState.Include(vdtsFormatInplace);
+}
+
+void TVDTableItemInfo::UpdateInplaceVAlign() {
+    if (TVDTableInplaceEdit *editor = FInplaceEditor) {
+        editor->UpdateVerticalAlignment();
+        FState.Include(vdtsFormatInplace);
+    }
 }
 
 // ---- Leaving the cell ----

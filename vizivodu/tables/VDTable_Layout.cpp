@@ -2,6 +2,7 @@
 // of the cells, row heights with row-spanning cells, row starts, the geometry queries on the
 // screen layout, and what the table answers its document about coordinates, focus, jumps and
 // page breaks.
+#include "vizivodu/tables/VDTableInplaceEdit.h"
 #include "vizivodu/tables/VDTable_Print.h"
 #include "vizivodu/tables/VDTable_p.h"
 
@@ -366,7 +367,18 @@ void TVDTableItemInfo::BuildJumps(int32_t &startJumpNo) {
     for (int32_t r = 0; r < GetRowCount(); ++r) {
         for (int32_t c = 0; c < GetColCount(); ++c) {
             if (TVDTableCellData *cell = GetCells(r, c)) {
-                cell->FFirstJumpNo = main ? main->FFirstJumpNo : 0;
+                const int32_t mainFirst = main ? main->FFirstJumpNo : 0;
+                cell->FFirstJumpNo = mainFirst;
+                // The open editor holds the cell's links: they take their numbers in the
+                // main document's list.
+                if (FInplaceEditor && FInplaceEditor->Cell() == cell && !InplaceItemsLent()) {
+                    TVDEditVDData &doc = FInplaceEditor->GetEditVDData();
+                    doc.FFirstJumpNo = startJumpNo + mainFirst;
+                    int32_t built = 0;
+                    doc.BuildJumps(built);
+                    startJumpNo = doc.FFirstJumpNo + built - mainFirst;
+                    continue;
+                }
                 cell->BuildJumps(startJumpNo);
             }
         }

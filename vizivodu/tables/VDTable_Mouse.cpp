@@ -16,6 +16,7 @@
 #include "platform/ui/WinControl.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vizivodu {
 
@@ -361,10 +362,16 @@ void TVDTableItemInfo::EditingClick(ui::TMouseButton button, ui::TShiftState shi
     if (shift.Contains(ui::ssCtrl)) {
         keys |= ui::MK_CONTROL;
     }
+    // The opening press itself is no double click: the time it set counts from the next one.
+    const uint32_t clickTime = std::exchange(editor->FClickTime, 0);
     editor->Perform(button == ui::mbLeft ? ui::WM_LBUTTONDOWN : ui::WM_RBUTTONDOWN, keys,
                     ui::MakeLParam(x - cell.GetLeft(), y - cell.GetTop() - cell.GetExtraVOffs()));
     int32_t r = -1, c = -1;
-    if (wasEdited || GetEditedCell(r, c) != editor) {
+    if (GetEditedCell(r, c) != editor) {
+        return;
+    }
+    editor->FClickTime = clickTime;
+    if (wasEdited) {
         return;
     }
     // A newly opened editor reports its styles even when the press left them as they were.

@@ -2,12 +2,15 @@
 // background, content and border; borders in their five styles with grid lines for hidden
 // borders on the screen. All drawing goes through the style sheet's graphic interface, fills
 // through the colour mode's fill colours and lines through its line colours.
+#include "vizivodu/tables/VDTableInplaceEdit.h"
 #include "vizivodu/tables/VDTable_Print.h"
 #include "vizivodu/tables/VDTable_p.h"
 
+#include "vizivodu/editing/control/VDSelectionHandles.h"
 #include "vizivodu/layout/formatting/VDBack.h"
 #include "vizivodu/layout/printing/PtblVD.h"
 #include "vizivodu/layout/text/VDGrIn.h"
+#include "vizivodu/layout/viewer/VDVDData.h"
 #include "vizivodu/styles/VDFuncs.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -356,6 +359,9 @@ TVDTablePaintContext::TVDTablePaintContext(TVDTableItemInfo &table, gfx::TCanvas
     auto *root =
         main ? dynamic_cast<TCustomVDFormattedData *>(main->GetAbsoluteRootData()) : nullptr;
     SelColor = root && root->FocusedEx() ? p.Style->GetSelColor() : p.Style->GetInactiveSelColor();
+    // Grid lines take the editing style in an editor that is not read-only.
+    auto *editor = root ? dynamic_cast<TCustomViziVoduEdit *>(root->GetParentControl()) : nullptr;
+    Editable = editor && dynamic_cast<TVDEditVDData *>(root) && !editor->GetReadOnly();
 }
 
 void TVDTableItemInfo::PaintTable(gfx::TCanvas &canvas, const TVDTablePaintParams &p) {
@@ -665,9 +671,34 @@ void TVDTableItemInfo::PaintCellBackground(TVDTablePaintContext &ctx, TVDTableCe
     AfterCellBackground(ctx.Canvas, row, col, r);
 }
 
+namespace {
+// The root's touch selection handles of a selection inside this cell, in the cell's
+// coordinates as its document paints them (the root draws only its own).
+void PaintCellSelectionHandles(TVDTablePaintContext &ctx, TCustomVDFormattedData &data) {
+    auto *root = dynamic_cast<TViziVoduVDData *>(data.GetAbsoluteRootData());
+    TVDSelectionHandles *handles = root && !ctx.Printing ? root->GetSelectionHandles() : nullptr;
+    if (!handles || handles->VDData != &data || dynamic_cast<TViziVoduVDData *>(&data)) {
+        return;
+    }
+    handles->Draw(ctx.Canvas, data.GetHOffs() + ctx.P.ClipRect.Left + ctx.P.ExtraX,
+                  data.GetVOffs() + ctx.P.ClipRect.Top + ctx.P.ExtraY, *ctx.P.Style, true, true);
+}
+
+} // namespace
+
 void TVDTableItemInfo::PaintCellContent(TVDTablePaintContext &ctx, TVDTableCellData &cell,
                                         const rtl::TRect &r) {
     auto &data = static_cast<TCustomVDFormattedData &>(*cell.GetVDData());
+    // An open editor's document is drawn where the cell's content lies.
+    auto *inplace = dynamic_cast<TVDTableInplaceVDData *>(&data);
+    if (inplace) {
+        inplace->DrawOnParentMode = true;
+    }
+    const rtl::TScopeExit leaveParent([inplace]() noexcept {
+        if (inplace) {
+            inplace->DrawOnParentMode = false;
+        }
+    });
     const TVDCanvasStateScope saved(ctx.GI, ctx.Canvas);
     ctx.GI.IntersectClipRect(ctx.Canvas, r.Left, r.Top, r.Right, r.Bottom);
     TVDStoreDocTransform transform;
@@ -678,6 +709,7 @@ void TVDTableItemInfo::PaintCellContent(TVDTablePaintContext &ctx, TVDTableCellD
                  ctx.P.State.Contains(vdidsPrintSimulation),
                  ctx.P.State.Contains(vdidsUseWordPainters), ctx.P.ExtraX, ctx.P.ExtraY, 0,
                  data.DrawItems.Count() - 1, nullptr, nullptr, ctx.P.ForMetafile);
+    PaintCellSelectionHandles(ctx, data);
     data.RestoreTransform(ctx.Canvas, transform);
 }
 

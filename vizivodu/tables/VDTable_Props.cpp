@@ -8,6 +8,7 @@
 #include "platform/rtl/Format.h"
 
 #include <string_view>
+#include <type_traits>
 
 namespace vizivodu {
 
@@ -273,6 +274,7 @@ void TVDTableItemInfo::ChangeCellIntProperty(int32_t, const rtl::UnicodeString &
         }
     }
     WithoutInserted([&] { property.Set(cell, value); });
+    AfterCellPropertyWritten(propName);
     Changed();
     NotifyChangedOutsideGroup();
 }
@@ -469,6 +471,18 @@ void TVDTableItemInfo::WriteCellIntProperty(int32_t row, int32_t col,
     const auto &property = FindProperty(CellProperties, propName);
     TVDTableCellData &cell = *GetCells(row, col);
     WithoutInserted([&] { property.Set(cell, value); });
+    AfterCellPropertyWritten(propName);
+}
+
+// The open editor of a rotated cell aligns its content as the cell does.
+void TVDTableItemInfo::AfterCellPropertyWritten(const rtl::UnicodeString &propName) {
+    if (propName == u"Rotation") {
+        // Vertical text exchanges the paddings.
+        UpdateInplacePaddings();
+    }
+    if (propName == u"VAlign" || propName == u"Rotation") {
+        UpdateInplaceVAlign();
+    }
 }
 
 void TVDTableItemInfo::WriteCellStrProperty(int32_t row, int32_t col,
@@ -497,6 +511,9 @@ void TVDTableItemInfo::SetRowProperty(int32_t row, V TVDTableRow::*field, V valu
         }
     }
     r.*field = value;
+    if constexpr (std::is_same_v<V, TVDCellVAlign>) {
+        UpdateInplaceVAlign();
+    }
     if (GetEditVDData()) {
         Changed();
         NotifyChangedOutsideGroup();

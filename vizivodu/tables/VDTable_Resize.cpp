@@ -2,6 +2,7 @@
 // preferred heights and widths the release gives the cells, as one undo group.
 #include "vizivodu/tables/VDTable.h"
 
+#include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/editing/undo/VDUndo.h"
 #include "vizivodu/layout/text/VDGrIn.h"
@@ -109,6 +110,7 @@ void TVDTableItemInfo::ResizeRow(int32_t index, int32_t height) {
     if (auto *main = dynamic_cast<TCustomVDFormattedData *>(FRows->GetMainVDData())) {
         main->Invalidate();
     }
+    ReportResize(0, index);
 }
 
 // ---- Columns ----
@@ -205,6 +207,16 @@ void TVDTableItemInfo::ResizeCol(int32_t index, int32_t width, bool shift) {
     Fmt->FWidth = 0;
     Changed();
     NotifyChanged();
+    ReportResize(1, index);
+}
+
+// The root editor hears of a row (kind 0) or a column (kind 1) resized by the mouse.
+void TVDTableItemInfo::ReportResize(int32_t kind, int32_t index) {
+    auto *main = dynamic_cast<TCustomVDFormattedData *>(FRows->GetMainVDData());
+    auto *editor = main ? dynamic_cast<TCustomViziVoduEdit *>(main->GetParentControl()) : nullptr;
+    if (editor) {
+        editor->DoItemResize(*main, GetMyItemNo(), kind, index);
+    }
 }
 
 } // namespace vizivodu

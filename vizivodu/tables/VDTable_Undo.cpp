@@ -91,6 +91,7 @@ void TVDUndoRowVAlign::Undo(TVDEditVDData &vdData) {
         opposite->OldVAlign = row.VAlign;
     }
     row.VAlign = OldVAlign;
+    t.UpdateInplaceVAlign();
     t.Changed();
 }
 

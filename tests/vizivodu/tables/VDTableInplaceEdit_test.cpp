@@ -5,11 +5,14 @@
 // move to the next cell or out of the table.
 #include "vizivodu/tables/VDTableInplaceEdit.h"
 
+#include "tests/support/GoldenImage.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/editing/control/VDSelectionHandles.h"
 #include "vizivodu/tables/VDTable.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Mouse.h"
@@ -17,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace vizivodu;
 
@@ -644,4 +649,340 @@ TEST_F(TInplaceEditing, ReplacingStyleTemplatesFromTheCellEditorBeeps) {
     EXPECT_EQ(F.Editor->UndoAction(), vdutStyleTemplate);
     F.Editor->Undo();
     EXPECT_EQ(F.Style.GetStyleTemplates().GetCount(), 0);
+}
+
+// ---- Double and triple clicks in a cell, changes that reach the open editor ----
+
+namespace {
+
+// Cell (0, 1) holds the paragraphs "one two" and "three"; presses come close in time.
+struct TCellClicks : TInplaceEditing {
+    void SetUp() override {
+        TInplaceEditing::SetUp();
+        TVDTableCellData &cell = *Table->GetCells(0, 1);
+        test::SetCellText(cell, u"one two");
+        cell.AddNL(u"three", 0, 0);
+        F.Editor->Format();
+        F.Doc().UndoList->Clear();
+    }
+    // A point on the first character of cell (0, 1), in the main control's client coordinates.
+    rtl::TPoint FirstWord() {
+        int32_t left = 0, top = 0;
+        F.Doc().GetItemClientCoords(1, left, top);
+        const TVDTableCellData &cell = *Table->GetCells(0, 1);
+        return {left + cell.GetLeft() + 5, top + cell.GetTop() + 5};
+    }
+    // A press and a release 10 ms apart, at the given time: the first to the main control (it
+    // opens the editor), the others to the editor, which holds the mouse.
+    void Press(rtl::TPoint p, uint32_t time) {
+        ui::SetMessageTimeForTesting(time);
+        ui::TControl *target = Editor();
+        int32_t dx = 0, dy = 0;
+        if (TVDTableInplaceEdit *e = Editor()) {
+            dx = e->GetLeft();
+            dy = e->GetTop();
+        } else {
+            target = F.Editor;
+        }
+        target->Perform(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, ui::MakeLParam(p.X - dx, p.Y - dy));
+        Settle();
+        ui::SetMessageTimeForTesting(time + 10);
+        if (TVDTableInplaceEdit *e = Editor()) {
+            e->Perform(ui::WM_LBUTTONUP, 0, ui::MakeLParam(p.X - e->GetLeft(), p.Y - e->GetTop()));
+        }
+        Settle();
+    }
+    // A point on the "w" of "two".
+    rtl::TPoint SecondWord() { return {FirstWord().X + 42, FirstWord().Y}; }
+    std::string Selected() {
+        TVDTableInplaceEdit *e = Editor();
+        return e ? rtl::Utf16ToUtf8(e->GetSelText()) : "(no editor)";
+    }
+};
+
+} // namespace
+
+TEST_F(TCellClicks, TheOpeningClickSelectsNothingADoubleClickAWordATripleClickTheParagraph) {
+    const rtl::TPoint p = FirstWord();
+    const uint32_t t = 100000;
+    Press(p, t);
+    ASSERT_EQ(Edited(), "01");
+    EXPECT_EQ(Selected(), "") << "the press that opens the editor is a single click";
+    Press(p, t + 50);
+    EXPECT_EQ(Selected(), "one") << "a quick second press is a double click in the cell";
+    Press(p, t + 100);
+    EXPECT_EQ(Selected(), "one two") << "a third one selects the paragraph";
+    EXPECT_EQ(Edited(), "01");
+}
+
+TEST_F(TCellClicks, APressLongAfterTheOpeningClickIsASingleClick) {
+    const rtl::TPoint p = FirstWord();
+    const uint32_t t = 100000;
+    Press(p, t);
+    Press(p, t + 10 * ui::GetDoubleClickTime());
+    EXPECT_EQ(Selected(), "");
+    Press(p, t + 10 * ui::GetDoubleClickTime() + 50);
+    EXPECT_EQ(Selected(), "") << "two presses inside the open editor are no window double click";
+}
+
+TEST_F(TInplaceEditing, PaddingChangesReachTheOpenEditor) {
+    Table->EditCell(0, 0);
+    TVDTableInplaceEdit *e = Editor();
+    ASSERT_NE(e, nullptr);
+    const int32_t width = e->GetEditVDData().DocumentWidth;
+    Table->SetCellHPadding(6);
+    ASSERT_EQ(Editor(), e) << "a table-wide change keeps the editor open";
+    Table->SetCellVPadding(3);
+    ASSERT_EQ(Editor(), e) << "a table-wide change keeps the editor open";
+    EXPECT_EQ(e->LeftMargin, 6);
+    EXPECT_EQ(e->RightMargin, 6);
+    EXPECT_EQ(e->TopMargin, 3);
+    EXPECT_EQ(e->BottomMargin, 3);
+    EXPECT_LT(e->GetEditVDData().DocumentWidth, width) << "formatted again inside the margins";
+}
+
+TEST_F(TInplaceEditing, VerticalAlignmentChangesReachTheEditorOfARotatedCell) {
+    struct TCase {
+        const char *Name;
+        TVDDocRotation Rotation;
+        TVDCellVAlign Align;
+        TVDVerticalAlign Expected;
+    } cases[] = {
+        {"unrotated, bottom", vdrotNone, vdcBottom, vdveraTop},
+        {"rotated, bottom", vdrot90, vdcBottom, vdveraBottom},
+        {"rotated, middle", vdrot90, vdcMiddle, vdveraMiddle},
+    };
+    for (const TCase &c : cases) {
+        SetUp();
+        Table->SetCellRotation(c.Rotation, 0, 0);
+        F.Editor->Format();
+        Table->EditCell(0, 0);
+        ASSERT_NE(Editor(), nullptr) << c.Name;
+        Table->SetCellVAlign(c.Align, 0, 0);
+        ASSERT_NE(Editor(), nullptr) << c.Name;
+        EXPECT_EQ(Editor()->GetInplaceData().GetVerticalAlign(), c.Expected) << c.Name;
+    }
+}
+
+// ---- Percent columns and the root editor hearing of resizes ----
+
+TEST_F(TTableMouse, DraggingTheLineOfAPercentColumnSetsAPercentWidthNeverBelowOnePercent) {
+    struct TCase {
+        const char *Name;
+        int32_t Dx;
+    } cases[] = {{"wider", 20}, {"past the column's start", -500}};
+    for (const TCase &c : cases) {
+        SetUp();
+        for (int32_t r = 0; r < 2; ++r) {
+            Table->SetCellBestWidth(-30, r, 0);
+        }
+        F.Editor->Format();
+        F.Doc().UndoList->Clear();
+        const int32_t w0 = Width(*Table, 0);
+        Drag(LineAt(1, true), MiddleY(), c.Dx, 0);
+        const std::string widths = BestWidths(*Table);
+        const int32_t p0 = Table->GetCells(0, 0)->GetBestWidth();
+        EXPECT_LT(p0, 0) << c.Name << ": still a percent width: " << widths;
+        EXPECT_EQ(Table->GetCells(1, 0)->GetBestWidth(), p0) << c.Name << ": " << widths;
+        EXPECT_EQ(Table->GetCells(0, 1)->GetBestWidth(), 0)
+            << c.Name << ": the next column keeps its width: " << widths;
+        EXPECT_EQ(F.Editor->UndoAction(), vdutResize) << c.Name;
+        if (c.Dx > 0) {
+            EXPECT_LT(p0, -30) << c.Name << ": " << widths;
+            EXPECT_NEAR(Width(*Table, 0), w0 + c.Dx, 2) << c.Name << ": " << ColWidths();
+        } else {
+            EXPECT_EQ(p0, -1) << c.Name << ": " << widths;
+        }
+    }
+}
+
+TEST_F(TTableMouse, TheRootEditorHearsOfRowsColumnsAndItemsInCellsResized) {
+    std::vector<std::string> heard;
+    F.Editor->OnItemResize = [&](TCustomViziVoduEdit *sender, TCustomVDFormattedData &vdData,
+                                 int32_t itemNo, int32_t val1, int32_t val2) {
+        heard.push_back((sender == F.Editor ? "root " : "other ") +
+                        std::string(&vdData == &F.Doc() ? "main " : "cell ") +
+                        std::to_string(itemNo) + " " + std::to_string(val1) + " " +
+                        std::to_string(val2));
+    };
+    Drag(LineAt(1, true), MiddleY(), 10, 0);
+    Drag(MiddleX(), LineAt(2, false), 0, 8);
+    Table->EditCell(1, 1);
+    ASSERT_NE(Editor(), nullptr);
+    CaretInCell(1);
+    ASSERT_TRUE(Editor()->InsertPicture("", std::make_unique<gfx::TBitmap>(20, 10), vdvaBaseline));
+    Editor()->GetEditVDData().ResizeItem(1, 40, 20);
+    const std::vector<std::string> expected = {"root main 1 1 0", "root main 1 0 1",
+                                               "root cell 1 -1 -1"};
+    EXPECT_EQ(heard, expected);
+}
+
+// ---- The editor's own painting ----
+
+namespace {
+
+// A table without cell borders that shows solid blue grid lines, cell (0, 1) open; the
+// characters are boxes.
+struct TInplacePainting : TInplaceEditing {
+    void SetUp() override {
+        TInplaceEditing::SetUp();
+        F.Style.GI->DrawGlyphBoxes = true;
+        F.Style.SetGridStyle(gfx::psSolid);
+        F.Style.SetGridColor(gfx::clBlue);
+        F.Doc().SetOptions(F.Doc().GetOptions() + TVDOptions{vdoShowGridLines});
+        F.Editor->Format();
+        Table->EditCell(0, 1);
+    }
+    // The table with 3 pixels around it, as the main control shows it with its children.
+    gfx::TBitmap Shot() {
+        gfx::TBitmap all(F.Editor->GetWidth(), F.Editor->GetHeight());
+        F.Editor->PaintTo_(all.GetCanvas(), 0, 0);
+        int32_t left = 0, top = 0;
+        F.Doc().GetItemClientCoords(1, left, top);
+        const TVDTableItemFormattingInfo &fmt = Table->GetFormattingInfo();
+        const rtl::TRect area = rtl::Bounds(left - 3, top - 3, fmt.FWidth + 6, fmt.FHeight + 6);
+        gfx::TBitmap part(area.Width(), area.Height());
+        part.GetCanvas().CopyRect(rtl::Rect(0, 0, area.Width(), area.Height()), all.GetCanvas(),
+                                  area);
+        return part;
+    }
+    // The colour of the editor's left edge, half way down, in the main control's picture.
+    gfx::TColor EditorEdge() {
+        TVDTableInplaceEdit *e = Editor();
+        gfx::TBitmap all(F.Editor->GetWidth(), F.Editor->GetHeight());
+        F.Editor->PaintTo_(all.GetCanvas(), 0, 0);
+        return all.GetCanvas().GetPixel(e->GetLeft(), e->GetTop() + e->GetHeight() / 2);
+    }
+    // The colour of a cell's left edge, half way down, as the table draws it.
+    gfx::TColor CellEdge(int32_t row, int32_t col) {
+        gfx::TBitmap all(F.Editor->GetWidth(), F.Editor->GetHeight());
+        F.Editor->PaintTo_(all.GetCanvas(), 0, 0);
+        int32_t left = 0, top = 0;
+        F.Doc().GetItemClientCoords(1, left, top);
+        const TVDTableCellData &cell = *Table->GetCells(row, col);
+        return all.GetCanvas().GetPixel(left + cell.GetLeft(),
+                                        top + cell.GetTop() + cell.GetBoxHeight() / 2);
+    }
+};
+
+} // namespace
+
+TEST_F(TInplacePainting, TheEditorShowsTheGridLinesOfATableWithoutCellBorders) {
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(EditorEdge(), gfx::clBlue);
+    EXPECT_EQ(CellEdge(1, 0), gfx::clBlue) << "the table's own grid lines: the editing style";
+    struct TCase {
+        const char *Name;
+        std::function<void()> Change;
+    } cases[] = {
+        {"no grid lines shown",
+         [&] { F.Doc().SetOptions(F.Doc().GetOptions() - TVDOptions{vdoShowGridLines}); }},
+        {"clear grid pen", [&] { F.Style.SetGridStyle(gfx::psClear); }},
+        {"no grid colour", [&] { F.Style.SetGridColor(gfx::clNone); }},
+    };
+    for (const TCase &c : cases) {
+        SetUp();
+        c.Change();
+        ASSERT_NE(Editor(), nullptr) << c.Name;
+        EXPECT_NE(EditorEdge(), gfx::clBlue) << c.Name;
+    }
+}
+
+TEST_F(TInplacePainting, GoldenACellEditorFrameOverATable) {
+    ASSERT_NE(Editor(), nullptr);
+    wbtest::ExpectMatchesGolden(Shot(), "vizivodu/tables/cell_editor_frame.png");
+}
+
+TEST_F(TInplacePainting, PaintedOnTheMainCanvasAnOpenCellLooksAsWhenClosed) {
+    // What a picture of the whole document shows (the editor's content drawn by the table).
+    auto paint = [&] {
+        gfx::TBitmap picture(400, 200);
+        picture.GetCanvas().GetBrush().SetColor(gfx::clWhite);
+        picture.GetCanvas().FillRect(rtl::Rect(0, 0, 400, 200));
+        F.Doc().PaintTo(picture.GetCanvas(), rtl::Rect(0, 0, 400, 200), false, false, true, false,
+                        false, 0, 0, 0, F.Doc().DrawItems.Count() - 1, nullptr, nullptr, false);
+        return picture;
+    };
+    ASSERT_NE(Editor(), nullptr);
+    const gfx::TBitmap open = paint();
+    Table->CloseInplaceEditor(true);
+    F.Editor->Format();
+    const gfx::TBitmap closed = paint();
+    EXPECT_EQ(wbtest::DifferingPixels(open, closed), 0);
+}
+
+TEST_F(TInplaceEditing, TheLinksOfAnOpenCellAreNumberedInTheMainDocumentsList) {
+    const int32_t link = F.Style.GetTextStyles().GetCount();
+    F.Style.GetTextStyles().Add().SetJump(true);
+    F.Style.GetTextStyles().GetItem(link).SetUnicode(true);
+    test::SetCellText(*Table->GetCells(0, 0), u"first", link);
+    test::SetCellText(*Table->GetCells(1, 1), u"third", link);
+    test::SetCellText(*Table->GetCells(1, 0), u"second", link);
+    F.Editor->Format();
+    Table->EditCell(1, 0);
+    ASSERT_EQ(Edited(), "10");
+    F.Doc().BuildJumpsInfo(true);
+    // The number a click reports: the document's first number plus the item's own.
+    auto number = [](TCustomVDData &doc) { return doc.FFirstJumpNo + doc.GetItem(0)->JumpID; };
+    EXPECT_EQ(number(*Table->GetCells(0, 0)), 0);
+    EXPECT_EQ(number(Editor()->GetEditVDData()), 1) << "the open cell's link";
+    EXPECT_EQ(number(*Table->GetCells(1, 1)), 2) << "numbers go on after the open cell";
+}
+
+TEST_F(TInplacePainting, AReadOnlyEditorShowsTheReadOnlyGridLines) {
+    F.Style.SetGridReadOnlyStyle(gfx::psSolid);
+    F.Style.SetGridReadOnlyColor(gfx::clRed);
+    F.Editor->SetReadOnly(true);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(CellEdge(1, 0), gfx::clRed);
+    EXPECT_EQ(EditorEdge(), gfx::clRed);
+}
+
+TEST_F(TInplaceEditing, TouchSelectionHandlesOfASelectionInACellAreDrawnInTheCell) {
+    // A table that is not edited in place: the chosen cell holds the selection itself.
+    Table->SetTableOptions(Table->GetTableOptions() - TVDTableOptions{vdtoEditing});
+    F.Editor->Format();
+    Table->ChooseCell(1, 1);
+    TVDTableCellData &cell = *Table->GetCells(1, 1);
+    ASSERT_EQ(cell.GetVDData(), &cell);
+    cell.SetSelectionBounds(0, cell.GetOffsBeforeItem(0), 0, cell.GetOffsAfterItem(0));
+    auto paint = [&] {
+        gfx::TBitmap all(F.Editor->GetWidth(), F.Editor->GetHeight());
+        F.Editor->PaintTo_(all.GetCanvas(), 0, 0);
+        return all;
+    };
+    gfx::TBitmap without = paint();
+    F.Editor->SetSelectionHandlesVisible(true);
+    TVDSelectionHandles *handles = F.Doc().GetSelectionHandles();
+    ASSERT_NE(handles, nullptr);
+    ASSERT_EQ(handles->VDData, &cell);
+    gfx::TBitmap with = paint();
+    // Below the cell's line, around its text.
+    int32_t left = 0, top = 0;
+    F.Doc().GetItemClientCoords(1, left, top);
+    int32_t inCell = 0, elsewhere = 0;
+    for (int32_t y = 0; y < with.GetHeight(); ++y) {
+        for (int32_t x = 0; x < with.GetWidth(); ++x) {
+            if (with.GetCanvas().GetPixel(x, y) == without.GetCanvas().GetPixel(x, y)) {
+                continue;
+            }
+            const bool near = x >= left + cell.GetLeft() - 15 &&
+                              x < left + cell.GetLeft() + cell.GetBoxWidth() &&
+                              y >= top + cell.GetTop() && y < top + cell.GetTop() + 50;
+            ++(near ? inCell : elsewhere);
+        }
+    }
+    EXPECT_GT(inCell, 10) << "the handles show at the cell's text";
+    EXPECT_EQ(elsewhere, 0);
+}
+
+TEST_F(TCellClicks, TheOpeningClickPutsTheCaretWhereItPressed) {
+    Press(SecondWord(), 100000);
+    ASSERT_EQ(Edited(), "01");
+    TVDEditVDData &doc = Editor()->GetEditVDData();
+    EXPECT_EQ(doc.GetCurItemNo(), 0);
+    // Inside "two": after "one " (offsets count from 1).
+    const int32_t offs = doc.GetOffsetInCurItem();
+    EXPECT_GE(offs, 5) << "the caret went elsewhere: " << offs;
+    EXPECT_LE(offs, 8) << offs;
 }

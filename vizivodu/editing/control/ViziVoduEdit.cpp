@@ -206,6 +206,18 @@ void TCustomViziVoduEdit::AssignEvents(const TCustomViziVodu &source) {
     OnDeleting = e->OnDeleting;
     OnDrawCustomCaret = e->OnDrawCustomCaret;
     OnMeasureCustomCaret = e->OnMeasureCustomCaret;
+    OnItemResize = e->OnItemResize;
+}
+
+void TCustomViziVoduEdit::DoItemResize(TCustomVDFormattedData &vdData, int32_t itemNo, int32_t val1,
+                                       int32_t val2) {
+    TCustomViziVoduEdit *root = GetRootEditor();
+    if (!root) {
+        root = this;
+    }
+    if (root->OnItemResize) {
+        root->OnItemResize(root, vdData, itemNo, val1, val2);
+    }
 }
 
 // ---- The change protocol ----

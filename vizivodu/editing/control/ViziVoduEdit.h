@@ -83,6 +83,11 @@ using TVDDrawCustomCaretEvent =
     std::function<void(TCustomViziVoduEdit *sender, gfx::TCanvas &canvas, const rtl::TRect &rect)>;
 using TVDMeasureCustomCaretEvent =
     std::function<void(TCustomViziVoduEdit *sender, rtl::TRect &rect)>;
+// An item, a table row (Val1 0, Val2 the row) or a table column (Val1 1, Val2 the column) was
+// resized with the mouse; Val1 and Val2 are -1 for an item.
+using TVDItemResizeEvent =
+    std::function<void(TCustomViziVoduEdit *sender, TCustomVDFormattedData &vdData, int32_t itemNo,
+                       int32_t val1, int32_t val2)>;
 using TVDOnCaretGetOutEvent =
     std::function<void(TCustomViziVoduEdit *sender, TVDGetOutDirection direction)>;
 
@@ -157,6 +162,9 @@ public:
     TVDOnCaretGetOutEvent OnCaretGetOut;
     TVDDrawCustomCaretEvent OnDrawCustomCaret;
     TVDMeasureCustomCaretEvent OnMeasureCustomCaret;
+    TVDItemResizeEvent OnItemResize;
+    // Fires the root editor's OnItemResize (an item in a cell reports to the main editor).
+    void DoItemResize(TCustomVDFormattedData &vdData, int32_t itemNo, int32_t val1, int32_t val2);
     const TVDItemTextEditEvent &GetOnItemTextEdit() const { return FOnItemTextEdit; }
     void SetOnItemTextEdit(TVDItemTextEditEvent value);
     // The viewer's events, and for an editor source its editing events but OnChange and

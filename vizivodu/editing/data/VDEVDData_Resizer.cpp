@@ -236,6 +236,7 @@ void TVDEditVDData::ResizeItem(int32_t itemNo, int32_t width, int32_t height) {
     }
     editor->Change();
     editor->Invalidate();
+    editor->DoItemResize(*this, itemNo, -1, -1);
 }
 
 } // namespace vizivodu

@@ -397,9 +397,11 @@ void TCustomVDFormattedData::DblClickAt(gfx::TPoint p) {
 }
 
 void TCustomVDFormattedData::TripleClick() {
-    if (auto *chosen = dynamic_cast<TCustomVDFormattedData *>(GetChosenVDData());
-        chosen && chosen != this) {
-        chosen->TripleClick();
+    if (TCustomVDData *chosen = GetChosenVDData(); chosen && chosen != this) {
+        // A table cell being edited holds its items in its editor's document.
+        if (auto *current = dynamic_cast<TCustomVDFormattedData *>(chosen->GetVDData())) {
+            current->TripleClick();
+        }
         return;
     }
     const TVDOptions options = GetOptions();
