@@ -1,17 +1,25 @@
 // Live spelling in the editor: a test word list marks the misspelt words with the wavy
 // underline, the thread follows typing and deletion, undo, and stops and finishes cleanly while
-// the user types.
+// the user types. It walks table cells (nested tables too), notes, sidenotes and text boxes,
+// follows typing in an open cell editor and survives cells deleted under it.
 #include "vizivodu/editing/control/VDWordEnumThread.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/support/GoldenImage.h"
+#include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/document/VDNotes.h"
+#include "vizivodu/document/VDSidenotes.h"
 #include "vizivodu/editing/VDWordPainter.h"
+#include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTableInplaceEdit.h"
 
 #include "platform/ui/Application.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 
 using namespace vizivodu;
@@ -44,10 +52,10 @@ void WaitUntilChecked(test::TEditorFixture &f) {
 }
 
 // The marks of every item as "item:start+length" (1-based start), in document order.
-std::string Marks(test::TEditorFixture &f) {
+std::string MarksOf(TCustomVDData &doc) {
     std::string out;
-    for (int32_t i = 0; i < f.Doc().ItemCount(); ++i) {
-        const TCustomVDItemInfo &item = *f.Doc().GetItem(i);
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        const TCustomVDItemInfo &item = *doc.GetItem(i);
         if (!item.WordPaintList) {
             continue;
         }
@@ -58,6 +66,10 @@ std::string Marks(test::TEditorFixture &f) {
         }
     }
     return out;
+}
+
+std::string Marks(test::TEditorFixture &f) {
+    return MarksOf(f.Doc());
 }
 
 struct TWordCase {
@@ -187,4 +199,200 @@ TEST(EditorSpelling, DestroyingTheEditorWhileTheThreadChecksEndsItCleanly) {
     f->Editor->StartLiveSpelling();
     f.reset();
     SUCCEED();
+}
+
+// ---- Sub-documents ----
+
+namespace {
+
+// "the cta", a 2 x 2 table, "the mat dgo" with a footnote, a text box and a sidenote on its line,
+// and "the cat". Cell (1, 0) holds "in" and a nested 1 x 2 table.
+struct TTree {
+    test::TEditorFixture F;
+    TVDTableItemInfo *Table = nullptr;
+    TVDTableItemInfo *Nested = nullptr;
+    TVDFootnoteItemInfo *Footnote = nullptr;
+    TVDTextBoxItemInfo *TextBox = nullptr;
+    TVDSidenoteItemInfo *Sidenote = nullptr;
+
+    TTree() {
+        TVDEditVDData &doc = F.Doc();
+        doc.Clear();
+        doc.AddNL(u"the cta", 0, 0);
+        auto table = TVDTableItemInfo::CreateEx(2, 2, &doc);
+        Table = table.get();
+        test::SetCellText(*Table->GetCells(0, 0), u"the dgo");
+        test::SetCellText(*Table->GetCells(0, 1), u"cat");
+        TVDTableCellData &outer = *Table->GetCells(1, 0);
+        test::SetCellText(outer, u"in");
+        auto nested = TVDTableItemInfo::CreateEx(1, 2, &outer);
+        Nested = nested.get();
+        test::SetCellText(*Nested->GetCells(0, 0), u"mmat");
+        test::SetCellText(*Nested->GetCells(0, 1), u"a sat");
+        outer.AddItem(u"", std::move(nested));
+        test::SetCellText(*Table->GetCells(1, 1), u"on a zz");
+        doc.AddItem(u"", std::move(table));
+        doc.AddNL(u"the mat dgo", 0, 0);
+        Footnote = &test::AddNote<TVDFootnoteItemInfo>(
+            doc, [](TVDFootnoteItemInfo &n) { n.GetDocument().AddNL(u"the cat sta", 0, 0); });
+        TextBox = &test::AddNote<TVDTextBoxItemInfo>(
+            doc, [](TVDTextBoxItemInfo &n) { n.GetDocument().AddNL(u"кот xx", 0, 0); });
+        Sidenote = &test::AddNote<TVDSidenoteItemInfo>(
+            doc, [](TVDSidenoteItemInfo &n) { n.GetDocument().AddNL(u"yy a", 0, 0); });
+        doc.AddNL(u"the cat", 0, 0);
+        F.Editor->Format();
+        doc.UndoList->Clear();
+        UseWordList(F);
+    }
+    // The marks of a cell wherever its items are now (an open cell's are in its editor).
+    std::string CellMarks(TVDTableItemInfo &table, int32_t row, int32_t col) {
+        return MarksOf(*table.GetCells(row, col)->GetVDData());
+    }
+    std::string AllMarks() {
+        return Marks(F) + " / " + CellMarks(*Table, 0, 0) + " | " + CellMarks(*Table, 0, 1) +
+               " | " + CellMarks(*Table, 1, 0) + " [" + CellMarks(*Nested, 0, 0) + " | " +
+               CellMarks(*Nested, 0, 1) + "] | " + CellMarks(*Table, 1, 1) + " / " +
+               MarksOf(Footnote->GetDocument()) + " | " + MarksOf(TextBox->GetDocument()) + " | " +
+               MarksOf(Sidenote->GetDocument());
+    }
+    TVDTableInplaceEdit *CellEditor() {
+        int32_t row = -1, col = -1;
+        return Table->GetEditedCell(row, col);
+    }
+    static void Settle() {
+        while (ui::ProcessPostedMessagesForTesting() > 0) {
+        }
+    }
+};
+
+struct TSpellingTree : ::testing::Test, TTree {};
+
+const char *const TreeMarks = "0:5+3 2:9+3 / 0:5+3 |  | 0:1+2 [0:1+4 | ] | 0:6+2 / 0:9+3 | 0:5+2 | "
+                              "0:1+2";
+
+} // namespace
+
+TEST_F(TSpellingTree, CellsNestedTablesAndNotesAreChecked) {
+    F.Editor->StartLiveSpelling();
+    WaitUntilChecked(F);
+    EXPECT_EQ(AllMarks(), TreeMarks);
+    // Started again over a tree whose items are all checked: the same marks.
+    F.Editor->FinishLiveSpelling();
+    F.Editor->StartLiveSpelling();
+    WaitUntilChecked(F);
+    EXPECT_EQ(AllMarks(), TreeMarks);
+}
+
+TEST_F(TSpellingTree, AnOpenCellIsCheckedInItsEditor) {
+    Table->EditCell(1, 1);
+    ASSERT_NE(CellEditor(), nullptr);
+    F.Editor->StartLiveSpelling();
+    WaitUntilChecked(F);
+    EXPECT_EQ(MarksOf(CellEditor()->GetEditVDData()), "0:6+2");
+    EXPECT_EQ(AllMarks(), TreeMarks);
+    // Closed, the cell has its items and their marks back.
+    Table->CloseInplaceEditor(true);
+    EXPECT_EQ(MarksOf(*Table->GetCells(1, 1)), "0:6+2");
+}
+
+TEST_F(TSpellingTree, TypingInACellEditorChecksThereAndTheMarkFollows) {
+    F.Editor->StartLiveSpelling();
+    WaitUntilChecked(F);
+    Table->EditCell(0, 0);
+    TVDTableInplaceEdit *editor = CellEditor();
+    ASSERT_NE(editor, nullptr);
+    TVDEditVDData &cell = editor->GetEditVDData();
+    cell.SetSelectionBounds(0, 1, 0, 1);
+    // Text typed before the misspelt word moves its mark; a misspelt word typed gets one.
+    editor->TypeTextForTesting(u"a zz ");
+    Settle();
+    WaitUntilChecked(F);
+    EXPECT_EQ(test::CellText(cell), "a zz the dgo");
+    EXPECT_EQ(MarksOf(cell), "0:3+2 0:10+3");
+    // Mended, the word loses its mark.
+    cell.SetSelectionBounds(0, 13, 0, 13);
+    editor->KeyPressForTesting(ui::VK_BACK);
+    editor->KeyPressForTesting(ui::VK_BACK);
+    editor->TypeTextForTesting(u"og");
+    Settle();
+    WaitUntilChecked(F);
+    EXPECT_EQ(test::CellText(cell), "a zz the dog");
+    EXPECT_EQ(MarksOf(cell), "0:3+2");
+    // Undone in the cell editor: the typed words go, the old mark is back.
+    while (editor->UndoAction() != vdutNone) {
+        editor->Undo();
+        Settle();
+    }
+    WaitUntilChecked(F);
+    EXPECT_EQ(test::CellText(cell), "the dgo");
+    EXPECT_EQ(MarksOf(cell), "0:5+3");
+    Table->CloseInplaceEditor(true);
+    WaitUntilChecked(F);
+    EXPECT_EQ(AllMarks(), TreeMarks);
+}
+
+// The check holds the thread inside a cell until the editor asks it to stop, so the row goes
+// while the thread's walk is in that cell, with the cells kept for undo or freed at once.
+TEST(EditorSpelling, ARowDeletedWhileTheThreadIsInItsCell) {
+    for (const bool keepUndo : {true, false}) {
+        SCOPED_TRACE(keepUndo ? "kept for undo" : "freed");
+        TTree t;
+        if (!keepUndo) {
+            t.F.Editor->SetUndoLimit(0);
+        }
+        std::u16string words = u"gate";
+        for (int i = 0; i < 200; ++i) {
+            words += u" dgo";
+        }
+        test::SetCellText(*t.Table->GetCells(0, 1), words);
+        t.F.Editor->Format();
+        std::atomic<bool> reached{false};
+        TCustomViziVoduEdit *editor = t.F.Editor;
+        editor->OnSpellingCheck = [&reached, editor](ui::TComponent *,
+                                                     const rtl::UnicodeString &word, int32_t,
+                                                     bool &misspelled) {
+            if (word == u"gate" && !reached.exchange(true)) {
+                while (editor->GetWordEnumThread()->GetStatus() !=
+                       TVDWordEnumThread::wsStopRequested) {
+                    std::this_thread::yield();
+                }
+            }
+            misspelled = !IsKnownWord(word) && word != u"gate";
+        };
+        editor->StartLiveSpelling();
+        while (!reached) {
+            ui::Application->ProcessMessages();
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(editor->CanChange());
+        t.Table->DeleteRows(0, 1, true);
+        editor->Change();
+        WaitUntilChecked(t.F);
+        EXPECT_EQ(t.Table->GetRowCount(), 1);
+        EXPECT_EQ(t.CellMarks(*t.Table, 0, 1), "0:6+2");
+        EXPECT_EQ(Marks(t.F), "0:5+3 2:9+3");
+        if (keepUndo) {
+            // Back from the undo record, the row's cells are checked again whole.
+            editor->Undo();
+            WaitUntilChecked(t.F);
+            EXPECT_EQ(t.CellMarks(*t.Table, 0, 0), "0:5+3");
+            std::string expected;
+            for (int i = 0; i < 200; ++i) {
+                expected += (i ? " 0:" : "0:") + std::to_string(6 + 4 * i) + "+3";
+            }
+            EXPECT_EQ(t.CellMarks(*t.Table, 0, 1), expected);
+        }
+        editor->FinishLiveSpelling();
+    }
+}
+
+TEST_F(TSpellingTree, MisspeltWordsInACellAreDrawnWithAWavyUnderline) {
+    F.Style.GI->DrawGlyphBoxes = true;
+    F.Editor->StartLiveSpelling();
+    WaitUntilChecked(F);
+    F.Editor->FinishLiveSpelling();
+    int32_t left = 0, top = 0;
+    F.Doc().GetItemClientCoords(1, left, top);
+    wbtest::ExpectMatchesGolden(F.Editor->GrabForTesting(gfx::Rect(left, top, 200, 60)),
+                                "vizivodu/editing/live_spelling_cell_marks.png");
 }
