@@ -265,14 +265,14 @@ struct TTree {
     }
 };
 
-struct TSpellingTree : ::testing::Test, TTree {};
+struct EditorSpellingTree : ::testing::Test, TTree {};
 
 const char *const TreeMarks = "0:5+3 2:9+3 / 0:5+3 |  | 0:1+2 [0:1+4 | ] | 0:6+2 / 0:9+3 | 0:5+2 | "
                               "0:1+2";
 
 } // namespace
 
-TEST_F(TSpellingTree, CellsNestedTablesAndNotesAreChecked) {
+TEST_F(EditorSpellingTree, CellsNestedTablesAndNotesAreChecked) {
     F.Editor->StartLiveSpelling();
     WaitUntilChecked(F);
     EXPECT_EQ(AllMarks(), TreeMarks);
@@ -283,7 +283,7 @@ TEST_F(TSpellingTree, CellsNestedTablesAndNotesAreChecked) {
     EXPECT_EQ(AllMarks(), TreeMarks);
 }
 
-TEST_F(TSpellingTree, AnOpenCellIsCheckedInItsEditor) {
+TEST_F(EditorSpellingTree, AnOpenCellIsCheckedInItsEditor) {
     Table->EditCell(1, 1);
     ASSERT_NE(CellEditor(), nullptr);
     F.Editor->StartLiveSpelling();
@@ -295,7 +295,7 @@ TEST_F(TSpellingTree, AnOpenCellIsCheckedInItsEditor) {
     EXPECT_EQ(MarksOf(*Table->GetCells(1, 1)), "0:6+2");
 }
 
-TEST_F(TSpellingTree, TypingInACellEditorChecksThereAndTheMarkFollows) {
+TEST_F(EditorSpellingTree, TypingInACellEditorChecksThereAndTheMarkFollows) {
     F.Editor->StartLiveSpelling();
     WaitUntilChecked(F);
     Table->EditCell(0, 0);
@@ -332,22 +332,36 @@ TEST_F(TSpellingTree, TypingInACellEditorChecksThereAndTheMarkFollows) {
 }
 
 // The check holds the thread inside a cell until the editor asks it to stop, so the row goes
-// while the thread's walk is in that cell, with the cells kept for undo or freed at once.
+// while the thread's walk is in that cell (or in a nested table's cell inside the row), with the
+// cells kept for undo or freed at once.
 TEST(EditorSpelling, ARowDeletedWhileTheThreadIsInItsCell) {
-    for (const bool keepUndo : {true, false}) {
-        SCOPED_TRACE(keepUndo ? "kept for undo" : "freed");
+    const struct {
+        const char *Name;
+        bool InNested;
+        bool KeepUndo;
+    } cases[] = {
+        {"cell, kept for undo", false, true},
+        {"cell, freed", false, false},
+        {"nested table's cell, kept for undo", true, true},
+        {"nested table's cell, freed", true, false},
+    };
+    std::u16string words = u"gate";
+    std::string gateMarks;
+    for (int i = 0; i < 200; ++i) {
+        words += u" dgo";
+        gateMarks += (i ? " 0:" : "0:") + std::to_string(6 + 4 * i) + "+3";
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
         TTree t;
-        if (!keepUndo) {
-            t.F.Editor->SetUndoLimit(0);
-        }
-        std::u16string words = u"gate";
-        for (int i = 0; i < 200; ++i) {
-            words += u" dgo";
-        }
-        test::SetCellText(*t.Table->GetCells(0, 1), words);
-        t.F.Editor->Format();
-        std::atomic<bool> reached{false};
         TCustomViziVoduEdit *editor = t.F.Editor;
+        if (!c.KeepUndo) {
+            editor->SetUndoLimit(0);
+        }
+        TVDTableCellData &gate = c.InNested ? *t.Nested->GetCells(0, 1) : *t.Table->GetCells(0, 1);
+        test::SetCellText(gate, words);
+        editor->Format();
+        std::atomic<bool> reached{false};
         editor->OnSpellingCheck = [&reached, editor](ui::TComponent *,
                                                      const rtl::UnicodeString &word, int32_t,
                                                      bool &misspelled) {
@@ -365,28 +379,73 @@ TEST(EditorSpelling, ARowDeletedWhileTheThreadIsInItsCell) {
             std::this_thread::yield();
         }
         ASSERT_TRUE(editor->CanChange());
-        t.Table->DeleteRows(0, 1, true);
+        t.Table->DeleteRows(c.InNested ? 1 : 0, 1, true);
         editor->Change();
         WaitUntilChecked(t.F);
-        EXPECT_EQ(t.Table->GetRowCount(), 1);
-        EXPECT_EQ(t.CellMarks(*t.Table, 0, 1), "0:6+2");
+        ASSERT_EQ(t.Table->GetRowCount(), 1);
         EXPECT_EQ(Marks(t.F), "0:5+3 2:9+3");
-        if (keepUndo) {
-            // Back from the undo record, the row's cells are checked again whole.
+        if (c.InNested) {
+            EXPECT_EQ(t.CellMarks(*t.Table, 0, 0), "0:5+3");
+        } else {
+            EXPECT_EQ(t.CellMarks(*t.Table, 0, 1), "0:6+2");
+        }
+        if (c.KeepUndo) {
+            // Back from the undo record, the cell the thread was in is checked again whole.
             editor->Undo();
             WaitUntilChecked(t.F);
-            EXPECT_EQ(t.CellMarks(*t.Table, 0, 0), "0:5+3");
-            std::string expected;
-            for (int i = 0; i < 200; ++i) {
-                expected += (i ? " 0:" : "0:") + std::to_string(6 + 4 * i) + "+3";
-            }
-            EXPECT_EQ(t.CellMarks(*t.Table, 0, 1), expected);
+            EXPECT_EQ(t.AllMarks().substr(0, 12), "0:5+3 2:9+3 ");
+            EXPECT_EQ(MarksOf(*gate.GetVDData()), gateMarks);
         }
         editor->FinishLiveSpelling();
     }
 }
 
-TEST_F(TSpellingTree, MisspeltWordsInACellAreDrawnWithAWavyUnderline) {
+// Opening and closing cell editors moves the cells' items while the thread may be reading them.
+TEST(EditorSpelling, CellsOpenedAndClosedWhileTheThreadChecksKeepTheirMarks) {
+    test::TEditorFixture f;
+    TVDEditVDData &doc = f.Doc();
+    doc.Clear();
+    doc.AddNL(u"the cta", 0, 0);
+    auto made = TVDTableItemInfo::CreateEx(6, 3, &doc);
+    TVDTableItemInfo &table = *made;
+    std::u16string text;
+    for (int i = 0; i < 20; ++i) {
+        text += u"the cta sat on a mmat ";
+    }
+    for (int32_t r = 0; r < 6; ++r) {
+        for (int32_t c = 0; c < 3; ++c) {
+            test::SetCellText(*table.GetCells(r, c), text);
+        }
+    }
+    doc.AddItem(u"", std::move(made));
+    doc.AddNL(u"dgo", 0, 0);
+    f.Editor->Format();
+    UseWordList(f);
+    f.Editor->StartLiveSpelling();
+    for (int i = 0; i < 36; ++i) {
+        table.EditCell((i * 5) % 6, i % 3);
+        ui::Application->ProcessMessages();
+        if (i % 4 == 3) {
+            table.CloseInplaceEditor(true);
+        }
+    }
+    table.CloseInplaceEditor(true);
+    WaitUntilChecked(f);
+    std::string expected;
+    for (int i = 0; i < 20; ++i) {
+        expected += (i ? " 0:" : "0:") + std::to_string(5 + 22 * i) +
+                    "+3 0:" + std::to_string(18 + 22 * i) + "+4";
+    }
+    for (int32_t r = 0; r < 6; ++r) {
+        for (int32_t c = 0; c < 3; ++c) {
+            EXPECT_EQ(MarksOf(*table.GetCells(r, c)), expected) << r << "," << c;
+        }
+    }
+    EXPECT_EQ(Marks(f), "0:5+3 2:1+3");
+    f.Editor->FinishLiveSpelling();
+}
+
+TEST_F(EditorSpellingTree, MisspeltWordsInACellAreDrawnWithAWavyUnderline) {
     F.Style.GI->DrawGlyphBoxes = true;
     F.Editor->StartLiveSpelling();
     WaitUntilChecked(F);
