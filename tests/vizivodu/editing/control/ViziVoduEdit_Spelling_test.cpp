@@ -452,6 +452,8 @@ TEST_F(EditorSpellingTree, MisspeltWordsInACellAreDrawnWithAWavyUnderline) {
     F.Editor->FinishLiveSpelling();
     int32_t left = 0, top = 0;
     F.Doc().GetItemClientCoords(1, left, top);
-    wbtest::ExpectMatchesGolden(F.Editor->GrabForTesting(gfx::Rect(left, top, 200, 60)),
-                                "vizivodu/editing/live_spelling_cell_marks.png");
+    // The table without the line above it, whose mark ends at the table's top.
+    wbtest::ExpectMatchesGolden(
+        F.Editor->GrabForTesting(gfx::Rect(left, top + 3, left + 380, top + 80)),
+        "vizivodu/editing/live_spelling_cell_marks.png");
 }
