@@ -154,6 +154,10 @@ void TVDTableItemInfo::ApplyStyleConversionToSubVDDatas(int32_t userData, bool s
             GiveBack(*editor, *cell);
         }
     }
+    // Paragraph styles do not change what is checked.
+    if (convType != vdscParaStyle && convType != vdscParaStyleConversion) {
+        RestartLiveSpelling();
+    }
     if (selectedOnly) {
         NotifyChanged();
     }

@@ -457,3 +457,18 @@ TEST_F(EditorSpellingTree, MisspeltWordsInACellAreDrawnWithAWavyUnderline) {
         F.Editor->GrabForTesting(gfx::Rect(left, top + 3, left + 380, top + 80)),
         "vizivodu/editing/live_spelling_cell_marks.png");
 }
+
+TEST(EditorSpelling, DestroyingTheEditorWithAnOpenCellWhileTheThreadChecksEndsItCleanly) {
+    auto t = std::make_unique<TTree>();
+    std::u16string text;
+    for (int i = 0; i < 50; ++i) {
+        text += u"the cta sat on a mmat ";
+    }
+    test::SetCellText(*t->Table->GetCells(1, 1), text);
+    t->F.Editor->Format();
+    t->Table->EditCell(1, 1);
+    ASSERT_NE(t->CellEditor(), nullptr);
+    t->F.Editor->StartLiveSpelling();
+    t.reset();
+    SUCCEED();
+}
