@@ -57,8 +57,8 @@ public:
     // standing for its cell.
     void LaterSetBackTo(TCustomVDData *vdData, int32_t itemNo, int32_t offs);
     void SetBackToCurItem(TCustomVDData *vdData, int32_t itemNo);
-    // A sub-document leaves the tree (into an undo record): when the thread is inside it, it
-    // starts again.
+    // A sub-document leaves the tree (into an undo record, or freed): when the thread is inside
+    // it or inside a document it holds, the thread starts again.
     void RemoveVDData(TCustomVDData *vdData);
     bool IsChecked(TCustomVDData *vdData, int32_t itemNo) const;
     int32_t GetStatus() const;

@@ -519,9 +519,9 @@ public:
 };
 
 // Holds the live-spelling thread of vdData's tree while items move between a table cell and its
-// in-place editor (no change of the content, so nothing is checked again): the thread reads a
-// cell's items where the cell's document says they are. A thread that is not working now (idle,
-// or held by a change in progress) is left alone.
+// in-place editor (no change of the content: only the item being checked is checked again): the
+// thread reads a cell's items where the cell's document says they are. A thread that is not working
+// now (idle, or held by a change in progress) is left alone.
 class TVDLiveSpellingPause {
 public:
     explicit TVDLiveSpellingPause(TCustomVDData *vdData);
