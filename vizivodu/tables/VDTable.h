@@ -312,6 +312,10 @@ public:
     // the change reported (clearRedo as the editor's change does).
     void NotifyChangedEx(bool clearRedo);
     void NotifyChanged() { NotifyChangedEx(true); }
+    // After a change of the grid: the root editor's live spelling checks again from the table.
+    void RestartLiveSpelling();
+    // A cell leaves the grid (freed, or kept by an undo record): live spelling forgets it.
+    void RemoveCellFromLiveSpelling(TVDTableCellData *cell);
     // NotifyChanged for a change made by itself; a change inside a table operation's group
     // waits for the operation's end.
     void NotifyChangedOutsideGroup();

@@ -34,6 +34,9 @@ public:
     TVDTableTemporalEditorData &GetTemporalData() {
         return static_cast<TVDTableTemporalEditorData &>(GetVDData());
     }
+    // None: it works inside a change of the main editor, which holds the root's thread and lets
+    // it go on afterwards.
+    TVDWordEnumThread *GetRootWordEnumThread() override { return nullptr; }
 };
 
 } // namespace vizivodu

@@ -131,6 +131,10 @@ void TVDTableItemInfo::ApplyStyleConversionToSubVDDatas(int32_t userData, bool s
     EditCellsInTemporalEditor(selectedOnly, false, [&](TVDTableTemporalEditor &editor) {
         ApplyInEditor(editor, userData, convType);
     });
+    // Paragraph styles do not change what is checked.
+    if (convType != vdscParaStyle && convType != vdscParaStyleConversion) {
+        RestartLiveSpelling();
+    }
     if (selectedOnly) {
         NotifyChanged();
     }

@@ -2,6 +2,7 @@
 // records its operations open and add there, and the reformatting and change report after them.
 #include "vizivodu/tables/VDTable.h"
 
+#include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/tables/VDTable_Undo.h"
 
@@ -70,6 +71,25 @@ void TVDTableItemInfo::NotifyChangedEx(bool clearRedo) {
     edit->ChangeEx(clearRedo);
 }
 
+void TVDTableItemInfo::RestartLiveSpelling() {
+    TCustomVDData *main = FRows->GetMainVDData();
+    TCustomVDData *root = main ? main->GetAbsoluteRootData() : nullptr;
+    auto *editor = root ? dynamic_cast<TCustomViziVoduEdit *>(root->GetParentControl()) : nullptr;
+    const int32_t itemNo = editor && FState.Contains(vdtsInserted) ? GetMyItemNo() : -1;
+    if (itemNo >= 0) {
+        editor->LaterSetBackLiveSpellingTo(main, itemNo, 0);
+    }
+}
+
+void TVDTableItemInfo::RemoveCellFromLiveSpelling(TVDTableCellData *cell) {
+    TCustomVDData *main = cell ? FRows->GetMainVDData() : nullptr;
+    TCustomVDData *root = main ? main->GetAbsoluteRootData() : nullptr;
+    if (auto *editor =
+            root ? dynamic_cast<TCustomViziVoduEdit *>(root->GetParentControl()) : nullptr) {
+        editor->RemoveVDDataFromLiveSpelling(cell);
+    }
+}
+
 void TVDTableItemInfo::NotifyChangedOutsideGroup() {
     TVDEditVDData *edit = GetEditVDData();
     if (edit && edit->UndoList->GroupModeCount == 0 && edit->UndoDest != udRedo) {
@@ -88,6 +108,7 @@ void TVDTableItemInfo::EditOperation(TVDUndoType undoType, const std::function<v
     AddTerminator(true);
     change();
     AddTerminator(false);
+    RestartLiveSpelling();
     NotifyChanged();
 }
 

@@ -80,6 +80,7 @@ void TVDTableItemInfo::CreateInplace(int32_t itemNo, int32_t row, int32_t col, b
     TVDEditVDData *editorDoc = nullptr;
     TVDTableInplaceEdit *editor = nullptr;
     {
+        const TVDLiveSpellingPause spelling(main);
         const rtl::TFlagScope creating(absRoot.State, vdstCreatingInplace);
         if (itemNo < 0) {
             itemNo = GetMyItemNo();
@@ -222,6 +223,7 @@ void TVDTableItemInfo::InplaceDeleted(bool clearing) {
         return;
     }
     TCustomVDFormattedData *main = Formatted(FRows->GetMainVDData());
+    const TVDLiveSpellingPause spelling(main);
     TCustomVDData *absRoot = main ? main->GetAbsoluteRootData() : nullptr;
     auto *control = main ? dynamic_cast<TVDScroller *>(main->GetParentControl()) : nullptr;
     const bool quick = clearing || !main || (absRoot && absRoot->State.Contains(vdstClearing)) ||
@@ -376,6 +378,7 @@ bool TVDTableItemInfo::LendInplaceItems() {
     if (!editor || FInplaceLent.Stored || editor->IsDestroying() || !editor->Cell()) {
         return false;
     }
+    const TVDLiveSpellingPause spelling(FRows->GetMainVDData());
     StoreInplaceSelection(FInplaceLent);
     TVDEditVDData &doc = editor->GetEditVDData();
     auto undo = std::make_unique<TVDUndoList>(&doc);
@@ -388,6 +391,7 @@ bool TVDTableItemInfo::LendInplaceItems() {
 }
 
 void TVDTableItemInfo::TakeBackInplaceItems() {
+    const TVDLiveSpellingPause spelling(FRows->GetMainVDData());
     const TInplaceStorage stored = FInplaceLent;
     FInplaceLent.Stored = false;
     TVDTableInplaceEdit *editor = FInplaceEditor;

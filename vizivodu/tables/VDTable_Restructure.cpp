@@ -155,6 +155,9 @@ void TVDTableRows::DeleteRowsEx(int32_t index, int32_t count) {
         return;
     }
     for (int32_t i = 0; i < count; ++i) {
+        for (int32_t c = 0; c < Get(index)->GetCount(); ++c) {
+            FTable->RemoveCellFromLiveSpelling(Get(index)->Get(c));
+        }
         Delete(index);
     }
 }
@@ -169,6 +172,7 @@ void TVDTableRows::DeleteColsEx(int32_t index, int32_t count) {
     for (int32_t r = 0; r < GetRowCount(); ++r) {
         TVDTableRow *row = Get(r);
         for (int32_t i = 0; i < count; ++i) {
+            FTable->RemoveCellFromLiveSpelling(row->Get(index));
             row->Delete(index);
         }
     }

@@ -279,6 +279,7 @@ std::vector<std::unique_ptr<TVDTableRow>> TVDTableRows::DetachRows(int32_t index
         row->FRows = nullptr;
         for (int32_t c = 0; c < row->GetCount(); ++c) {
             if (TVDTableCellData *cell = row->Get(c)) {
+                FTable->RemoveCellFromLiveSpelling(cell);
                 cell->ContainerUndoItem = record;
             }
         }
@@ -308,6 +309,7 @@ TVDTableRows::DetachCols(int32_t index, int32_t count, TVDUndoInfo *record) {
         for (int32_t c = index + count - 1; c >= index; --c) {
             std::unique_ptr<TVDTableCellData> cell = row->ReleaseCell(c);
             if (cell) {
+                FTable->RemoveCellFromLiveSpelling(cell.get());
                 cell->ContainerUndoItem = record;
                 cell->FList = nullptr;
             }
@@ -395,6 +397,7 @@ void TVDTableRows::ClearCellsDetaching(const std::vector<std::pair<int32_t, int3
         const int32_t paraNo = old->GetFirstParaStyleNo();
         fresh->Clear();
         fresh->AddNL(u"", styleNo, paraNo);
+        FTable->RemoveCellFromLiveSpelling(old.get());
         old->ContainerUndoItem = record;
         old->FList = nullptr;
         row->Put(c, std::move(fresh));

@@ -2,10 +2,12 @@
 // editor, and the restarts after edits.
 #include "vizivodu/editing/control/VDWordEnumThread.h"
 
+#include "vizivodu/document/VDNotes.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/formats/common/VDFuncs_URL.h"
 #include "vizivodu/styles/VDStyle.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace vizivodu {
@@ -22,6 +24,24 @@ bool IsApostrophe(char16_t ch) {
 
 bool IsSpellChecked(const TCustomVDItemInfo &item) {
     return (item.ItemState & (1u << vdisSpellChecked)) != 0;
+}
+
+// A deeper tree than this is taken for a broken chain of parents.
+constexpr size_t MaxDepth = 256;
+
+// The first sub-document of an item: a table's first cell, a note's (sidenote's, text box's)
+// document. Notes do not enumerate their document as a sub-document for the model's other walks,
+// which handle note documents themselves.
+TCustomVDData *FirstSubDocument(TCustomVDItemInfo &item,
+                                std::unique_ptr<TVDStoreSubVDData> &state) {
+    if (TCustomVDData *sub = item.GetSubVDData(state, vddFirst)) {
+        return sub;
+    }
+    state.reset();
+    if (auto *note = dynamic_cast<TCustomVDNoteItemInfo *>(&item)) {
+        return &note->GetDocument();
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -46,15 +66,23 @@ bool TVDWordEnumThread::IdleForTesting() const {
 
 void TVDWordEnumThread::Reset(TCustomViziVoduEdit *viziVodu) {
     FViziVodu = viziVodu;
-    CurVDData = viziVodu ? &viziVodu->GetEditVDData() : nullptr;
+    FRootVDData = viziVodu ? viziVodu->GetEditVDData().GetSourceVDData() : nullptr;
+    CurVDData = FRootVDData;
+    FParents.clear();
     Delimiters = CurVDData ? CurVDData->GetDelimiters() : rtl::UnicodeString();
     CurItemNo = 0;
     CurItemCheckStarted = false;
     FForceSetBack = false;
     CheckUnchecked = false;
     HasModifiedWord = false;
-    NextItemNo = -1;
+    HasNext = false;
+    NextPath.clear();
     NextOffs = 0;
+}
+
+TCustomVDData &TVDWordEnumThread::CurDoc() const {
+    TCustomVDData *doc = CurVDData->GetVDData();
+    return doc ? *doc : *CurVDData;
 }
 
 // ---- The walk (this thread) ----
@@ -107,8 +135,12 @@ bool TVDWordEnumThread::DelayStep() {
 }
 
 void TVDWordEnumThread::Step() {
-    if (CurItemNo >= CurVDData->ItemCount()) {
-        EndOfDocument();
+    if (CurItemNo >= CurDoc().ItemCount()) {
+        if (FParents.empty()) {
+            EndOfDocument();
+        } else {
+            LeaveSubDocument();
+        }
         return;
     }
     if (!CurItemCheckStarted) {
@@ -116,7 +148,7 @@ void TVDWordEnumThread::Step() {
         return;
     }
     const rtl::UnicodeString word = GetNextWord();
-    TCustomVDItemInfo &item = *CurVDData->GetItem(CurItemNo);
+    TCustomVDItemInfo &item = *CurDoc().GetItem(CurItemNo);
     if (word.empty()) {
         item.ItemState |= static_cast<uint8_t>(1u << vdisSpellChecked);
         ++CurItemNo;
@@ -142,19 +174,60 @@ void TVDWordEnumThread::EndOfDocument() {
     }
 }
 
+// Entering an item's first sub-document; the containing item is remembered for the way back.
+bool TVDWordEnumThread::EnterFirstSubDocument(TCustomVDItemInfo &item) {
+    if (FParents.size() >= MaxDepth) {
+        return false;
+    }
+    std::unique_ptr<TVDStoreSubVDData> state;
+    TCustomVDData *sub = FirstSubDocument(item, state);
+    if (!sub) {
+        return false;
+    }
+    FParents.push_back({CurVDData, CurItemNo, std::move(state)});
+    CurVDData = sub->GetSourceVDData();
+    CurItemNo = 0;
+    CurItemCheckStarted = false;
+    return true;
+}
+
+// Past the last item of a sub-document: the containing item's next sub-document, or the item
+// after the containing one.
+void TVDWordEnumThread::LeaveSubDocument() {
+    TParentLevel parent = std::move(FParents.back());
+    FParents.pop_back();
+    CurVDData = parent.VDData;
+    CurItemNo = parent.ItemNo;
+    CurItemCheckStarted = false;
+    TCustomVDData &doc = CurDoc();
+    if (parent.Location && CurItemNo < doc.ItemCount()) {
+        TCustomVDItemInfo &item = *doc.GetItem(CurItemNo);
+        if (TCustomVDData *sub = item.GetSubVDData(parent.Location, vddNext)) {
+            FParents.push_back({CurVDData, CurItemNo, std::move(parent.Location)});
+            CurVDData = sub->GetSourceVDData();
+            CurItemNo = 0;
+            return;
+        }
+    }
+    ++CurItemNo;
+}
+
 void TVDWordEnumThread::StartItem(int32_t itemNo) {
-    TCustomVDItemInfo &item = *CurVDData->GetItem(itemNo);
+    TCustomVDData &doc = CurDoc();
+    TCustomVDItemInfo &item = *doc.GetItem(itemNo);
     if (!item.IsText() || (!CheckUnchecked && IsSpellChecked(item))) {
-        ++CurItemNo;
+        if (!EnterFirstSubDocument(item)) {
+            ++CurItemNo;
+        }
         return;
     }
-    CurText = CurVDData->GetItemTextW(itemNo);
-    TVDStyle *style = CurVDData->GetVDStyle();
-    const int32_t styleNo = CurVDData->GetActualStyle(item);
+    CurText = doc.GetItemTextW(itemNo);
+    TVDStyle *style = doc.GetVDStyle();
+    const int32_t styleNo = doc.GetActualStyle(item);
     const bool jump = style && styleNo >= 0 && styleNo < style->GetTextStyles().GetCount() &&
                       style->GetTextStyles().GetItem(styleNo).GetJump();
     const bool skipped =
-        (jump && (IsURL(CurText) || IsEmailAddress(CurText))) || CurVDData->IsSymbolCharset(itemNo);
+        (jump && (IsURL(CurText) || IsEmailAddress(CurText))) || doc.IsSymbolCharset(itemNo);
     if (skipped) {
         CurText.clear();
     }
@@ -172,7 +245,7 @@ bool TVDWordEnumThread::IsSeparator(char16_t ch) const {
 
 rtl::UnicodeString TVDWordEnumThread::GetNextWord() {
     const size_t n = CurText.size();
-    const TCustomVDItemInfo &item = *CurVDData->GetItem(CurItemNo);
+    const TCustomVDItemInfo &item = *CurDoc().GetItem(CurItemNo);
     size_t &pos = CurTextPos;
     for (;;) {
         while (pos < n &&
@@ -211,19 +284,22 @@ rtl::UnicodeString TVDWordEnumThread::GetNextWord() {
 
 void TVDWordEnumThread::MarkMisspelling() {
     try {
-        if (CurItemNo >= CurVDData->ItemCount() ||
+        TCustomVDData &doc = CurDoc();
+        if (CurItemNo >= doc.ItemCount() ||
             WordOffs + WordLen - 1 > static_cast<int32_t>(CurText.size())) {
             return;
         }
-        CurVDData->GetItem(CurItemNo)->AddMisspelling(WordOffs, WordLen);
-        if (CurVDData->DrawItems.Count() == 0) {
+        doc.GetItem(CurItemNo)->AddMisspelling(WordOffs, WordLen);
+        // A note's document is not laid out in the editor: the mark shows where it is drawn.
+        auto *formatted = dynamic_cast<TCustomVDFormattedData *>(&doc);
+        if (!formatted || formatted->DrawItems.Count() == 0) {
             return;
         }
         int32_t first = 0, last = 0, offs = 0;
-        CurVDData->Item2DrawItem(CurItemNo, WordOffs, first, offs, vddpBetterBelow);
-        CurVDData->Item2DrawItem(CurItemNo, WordOffs + WordLen, last, offs, vddpBetterAbove);
-        for (int32_t d = first; d >= 0 && d <= last && d < CurVDData->DrawItems.Count(); ++d) {
-            CurVDData->InvalidateDrawItem(d, 3, true);
+        formatted->Item2DrawItem(CurItemNo, WordOffs, first, offs, vddpBetterBelow);
+        formatted->Item2DrawItem(CurItemNo, WordOffs + WordLen, last, offs, vddpBetterAbove);
+        for (int32_t d = first; d >= 0 && d <= last && d < formatted->DrawItems.Count(); ++d) {
+            formatted->InvalidateDrawItem(d, 3, true);
         }
     } catch (const rtl::Exception &) {
         // A mark that cannot be shown now is painted with the next repaint.
@@ -231,8 +307,12 @@ void TVDWordEnumThread::MarkMisspelling() {
 }
 
 void TVDWordEnumThread::ClearResults(int32_t itemNo) {
-    if (CurVDData && itemNo >= 0 && itemNo < CurVDData->ItemCount()) {
-        CurVDData->GetItem(itemNo)->ClearLiveSpellingResult();
+    if (!CurVDData) {
+        return;
+    }
+    TCustomVDData &doc = CurDoc();
+    if (itemNo >= 0 && itemNo < doc.ItemCount()) {
+        doc.GetItem(itemNo)->ClearLiveSpellingResult();
     }
 }
 
@@ -241,7 +321,7 @@ void TVDWordEnumThread::Stop(bool resetNexts, bool ignoreDelayed) {
         return;
     }
     if (resetNexts) {
-        NextItemNo = -1;
+        HasNext = false;
     }
     if (GetSuspended()) {
         return;
@@ -305,43 +385,167 @@ void TVDWordEnumThread::Finish() {
 
 // ---- Restarts after edits ----
 
-void TVDWordEnumThread::LaterSetBackTo(TCustomVDData *vdData, int32_t itemNo, int32_t offs) {
-    if (vdData != CurVDData) {
-        return;
+// The path of (vdData, itemNo) from the root document; false when the document is not (or no
+// longer) in the tree.
+bool TVDWordEnumThread::PathOf(TCustomVDData *vdData, int32_t itemNo, TPath &path) const {
+    path.clear();
+    if (!vdData || !FRootVDData) {
+        return false;
     }
-    if (NextItemNo < 0 || itemNo < NextItemNo || (itemNo == NextItemNo && offs < NextOffs)) {
-        NextItemNo = itemNo;
+    path.push_back({itemNo, nullptr});
+    TCustomVDData *data = vdData->GetSourceVDData();
+    for (size_t depth = 0; depth < MaxDepth; ++depth) {
+        if (data == FRootVDData) {
+            std::reverse(path.begin(), path.end());
+            return true;
+        }
+        int32_t parentItemNo = -1;
+        std::unique_ptr<TVDStoreSubVDData> location;
+        TCustomVDData *parent = nullptr;
+        if (auto *sub = dynamic_cast<TVDSubData *>(data)) {
+            // A note's document answers with the top document; its owner knows where it lies.
+            auto *owner = dynamic_cast<TVDLabelItemInfo *>(sub->GetOwner());
+            parent = owner ? owner->GetParentVDData() : nullptr;
+            if (parent) {
+                parent = parent->GetSourceVDData();
+                TCustomVDData *holder = parent->GetVDData();
+                parentItemNo = (holder ? holder : parent)->GetItemNo(owner);
+            }
+        } else {
+            parent = data->GetAbsoluteParentData();
+            if (parent) {
+                data->GetParentInfo(parentItemNo, location);
+                parent = parent->GetSourceVDData();
+            }
+        }
+        if (!parent || parentItemNo < 0) {
+            return false;
+        }
+        path.push_back({parentItemNo, std::move(location)});
+        data = parent;
+    }
+    return false;
+}
+
+TVDWordEnumThread::TPath TVDWordEnumThread::CurrentPath() const {
+    TPath path;
+    path.reserve(FParents.size() + 1);
+    for (const TParentLevel &level : FParents) {
+        path.push_back({level.ItemNo, level.Location ? std::shared_ptr<const TVDStoreSubVDData>(
+                                                           level.Location->Duplicate())
+                                                     : nullptr});
+    }
+    path.push_back({CurItemNo, nullptr});
+    return path;
+}
+
+// Negative when a comes before b. An item comes before the contents of its sub-documents.
+int32_t TVDWordEnumThread::ComparePaths(const TPath &a, const TPath &b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i].ItemNo != b[i].ItemNo) {
+            return a[i].ItemNo < b[i].ItemNo ? -1 : 1;
+        }
+        const bool aLast = i + 1 == a.size(), bLast = i + 1 == b.size();
+        if (aLast || bLast) {
+            return aLast == bLast ? 0 : (aLast ? -1 : 1);
+        }
+        const TVDStoreSubVDData *la = a[i].Location.get(), *lb = b[i].Location.get();
+        if (la && lb) {
+            if (const int32_t c = la->Compare(*lb); c != 0) {
+                return c;
+            }
+        } else if (la || lb) {
+            return la ? 1 : -1;
+        }
+    }
+    return 0;
+}
+
+// Goes down from the root to the path's item. Where the tree no longer has a level of the path,
+// the walk starts at the containing item, which enters its first sub-document again.
+void TVDWordEnumThread::GoTo(const TPath &path) {
+    FParents.clear();
+    CurVDData = FRootVDData;
+    CurItemCheckStarted = false;
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        CurItemNo = path[i].ItemNo;
+        TCustomVDData &doc = CurDoc();
+        if (CurItemNo < 0 || CurItemNo >= doc.ItemCount()) {
+            CurItemNo = std::max(CurItemNo, 0);
+            return;
+        }
+        TCustomVDItemInfo &item = *doc.GetItem(CurItemNo);
+        std::unique_ptr<TVDStoreSubVDData> state;
+        TCustomVDData *sub = FirstSubDocument(item, state);
+        if (path[i].Location) {
+            while (sub && state && state->Compare(*path[i].Location) != 0) {
+                sub = item.GetSubVDData(state, vddNext);
+            }
+            if (!state) {
+                sub = nullptr;
+            }
+        } else if (state) {
+            sub = nullptr;
+        }
+        if (!sub) {
+            return;
+        }
+        FParents.push_back({CurVDData, CurItemNo, std::move(state)});
+        CurVDData = sub->GetSourceVDData();
+    }
+    CurItemNo = std::max(path.back().ItemNo, 0);
+}
+
+void TVDWordEnumThread::LaterSetBackTo(TCustomVDData *vdData, int32_t itemNo, int32_t offs) {
+    TPath path;
+    if (!PathOf(vdData, itemNo, path)) {
+        // A place outside the tree as known: everything after the root's first item may have
+        // changed.
+        path = {{0, nullptr}};
+        offs = 0;
+    }
+    if (!HasNext || ComparePaths(path, NextPath) < 0 ||
+        (ComparePaths(path, NextPath) == 0 && offs < NextOffs)) {
+        HasNext = true;
+        NextPath = std::move(path);
         NextOffs = offs;
     }
 }
 
 void TVDWordEnumThread::ApplyPendingRestart() {
-    if (NextItemNo < 0) {
+    if (!HasNext) {
         if (FForceSetBack) {
             Reset(FViziVodu);
         }
         FForceSetBack = false;
         return;
     }
-    const int32_t itemNo = NextItemNo, offs = NextOffs;
-    NextItemNo = -1;
-    if (!FForceSetBack && itemNo > CurItemNo) {
+    const TPath path = std::move(NextPath);
+    const int32_t offs = NextOffs;
+    HasNext = false;
+    NextPath.clear();
+    // A sub-document the thread was inside has left the tree: its position means nothing now.
+    const int32_t order = FForceSetBack ? -1 : ComparePaths(path, CurrentPath());
+    FForceSetBack = false;
+    if (order > 0) {
         return;
     }
-    FForceSetBack = false;
-    if (itemNo == CurItemNo && !CheckUnchecked) {
-        ClearResults(itemNo);
+    // Down from the root again: a document the walk was in may have left the tree meanwhile.
+    GoTo(path);
+    if (order == 0) {
+        if (!CheckUnchecked) {
+            ClearResults(CurItemNo);
+        }
+        return;
     }
-    CurItemNo = itemNo;
-    CurItemCheckStarted = false;
-    if (offs > 1 && itemNo < CurVDData->ItemCount() && CurVDData->GetItem(itemNo)->IsText()) {
+    if (offs > 1 && CurItemNo < CurDoc().ItemCount() && CurDoc().GetItem(CurItemNo)->IsText()) {
         ResumeAtWordOf(offs);
     }
 }
 
 // Scanning resumes at the start of the word holding the character before offs.
 void TVDWordEnumThread::ResumeAtWordOf(int32_t offs) {
-    CurText = CurVDData->GetItemTextW(CurItemNo);
+    CurText = CurDoc().GetItemTextW(CurItemNo);
     size_t pos = std::min(static_cast<size_t>(offs - 1), CurText.size());
     if (pos > 0) {
         --pos;
@@ -358,23 +562,37 @@ void TVDWordEnumThread::SetBackToCurItem(TCustomVDData *vdData, int32_t itemNo) 
         return;
     }
     HasModifiedWord = false;
-    if (vdData != CurVDData || itemNo > CurItemNo) {
+    TPath path;
+    if (!vdData || !PathOf(vdData, itemNo, path) || ComparePaths(path, CurrentPath()) > 0) {
         return;
     }
-    ClearResults(itemNo);
+    TCustomVDData *doc = vdData->GetVDData();
+    if (doc && itemNo >= 0 && itemNo < doc->ItemCount()) {
+        doc->GetItem(itemNo)->ClearLiveSpellingResult();
+    }
     CheckUnchecked = false;
     LaterSetBackTo(vdData, itemNo, 0);
     ApplyPendingRestart();
 }
 
 void TVDWordEnumThread::RemoveVDData(TCustomVDData *vdData) {
-    if (vdData == CurVDData) {
+    if (!vdData) {
+        return;
+    }
+    // Leaving with a document that holds the current one takes the current one along.
+    TCustomVDData *source = vdData->GetSourceVDData();
+    bool inside = source == CurVDData;
+    for (const TParentLevel &level : FParents) {
+        inside = inside || level.VDData == source;
+    }
+    if (inside) {
         FForceSetBack = true;
     }
 }
 
 bool TVDWordEnumThread::IsChecked(TCustomVDData *vdData, int32_t itemNo) const {
-    return vdData == CurVDData && itemNo < CurItemNo;
+    TPath path;
+    return PathOf(vdData, itemNo, path) && ComparePaths(path, CurrentPath()) < 0;
 }
 
 } // namespace vizivodu

@@ -1,19 +1,23 @@
-// TVDWordEnumThread: the live-spelling thread. It walks the words of an editor's root document,
-// asks the editor's OnSpellingCheck about each and has the misspelt ones marked with a wavy
-// underline on the user-interface thread.
+// TVDWordEnumThread: the live-spelling thread. It walks the words of an editor's document and of
+// its sub-documents (table cells, nested tables, notes, sidenotes and text boxes), asks the
+// editor's OnSpellingCheck about each and has the misspelt ones marked with a wavy underline on
+// the user-interface thread.
 #pragma once
 
 #include "platform/rtl/System.h"
 #include "platform/ui/Thread.h"
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace vizivodu {
 
 class TCustomViziVoduEdit;
 class TCustomVDData;
-class TCustomVDFormattedData;
+class TCustomVDItemInfo;
+class TVDStoreSubVDData;
 
 // An apostrophe (U+0027 or U+2019) between letters belongs to the word.
 extern bool ApostropheInWords;
@@ -22,7 +26,12 @@ extern bool ApostropheInWords;
 // the editor stops it (and waits for its acknowledgement) before every change and lets it
 // continue afterwards; marks are added only on the user-interface thread. Items are known by
 // number, so after a change the thread starts again from the earliest place a change may have
-// touched (LaterSetBackTo). Sub-documents (table cells) are not descended into.
+// touched (LaterSetBackTo).
+//
+// Places in the tree are compared as paths from the root document (per level the containing
+// item's number and the sub-document's place in it), values only: a sub-document removed or
+// freed by a change is never dereferenced when the thread's own position is compared with a
+// restart, and a restart goes down from the root again.
 class TVDWordEnumThread : public ui::TThread {
 public:
     enum TStatus : int32_t { wsWorking = 0, wsStopRequested = 1, wsStopped = 2, wsFinished = 3 };
@@ -43,8 +52,13 @@ public:
     void ContinueCheckWithoutResuming();
     // Stops, terminates and waits for the thread to end.
     void Finish();
+    // The following four run on the user-interface thread while the thread is stopped (or not
+    // yet running); vdData may be any document of the tree, an in-place editor's document
+    // standing for its cell.
     void LaterSetBackTo(TCustomVDData *vdData, int32_t itemNo, int32_t offs);
     void SetBackToCurItem(TCustomVDData *vdData, int32_t itemNo);
+    // A sub-document leaves the tree (into an undo record, or freed): when the thread is inside
+    // it or inside a document it holds, the thread starts again.
     void RemoveVDData(TCustomVDData *vdData);
     bool IsChecked(TCustomVDData *vdData, int32_t itemNo) const;
     int32_t GetStatus() const;
@@ -55,6 +69,29 @@ protected:
     void Execute() override;
 
 private:
+    // One level of a path: the containing item and the sub-document's place in it (nullptr for
+    // an item with one sub-document, a note); the last level is the item itself.
+    struct TPathLevel {
+        int32_t ItemNo = 0;
+        std::shared_ptr<const TVDStoreSubVDData> Location;
+    };
+    using TPath = std::vector<TPathLevel>;
+    // A document being walked inside: the document (as source) and the containing item.
+    struct TParentLevel {
+        TCustomVDData *VDData = nullptr;
+        int32_t ItemNo = 0;
+        std::unique_ptr<TVDStoreSubVDData> Location;
+    };
+
+    // The document whose items the thread reads now: an open cell's are in its editor.
+    TCustomVDData &CurDoc() const;
+    bool PathOf(TCustomVDData *vdData, int32_t itemNo, TPath &path) const;
+    TPath CurrentPath() const;
+    static int32_t ComparePaths(const TPath &a, const TPath &b);
+    void GoTo(const TPath &path);
+    bool EnterFirstSubDocument(TCustomVDItemInfo &item);
+    void LeaveSubDocument();
+
     bool DelayStep();
     // One step of the walk: an item entered or passed, or one word checked.
     void Step();
@@ -75,9 +112,13 @@ private:
 
     // Read and written by the thread while working, by the user-interface thread while stopped.
     TCustomViziVoduEdit *FViziVodu = nullptr;
-    TCustomVDFormattedData *CurVDData = nullptr;
+    TCustomVDData *FRootVDData = nullptr;
+    std::vector<TParentLevel> FParents;
+    TCustomVDData *CurVDData = nullptr;
     rtl::UnicodeString Delimiters;
-    int32_t NextItemNo = -1, NextOffs = 0;
+    bool HasNext = false;
+    TPath NextPath;
+    int32_t NextOffs = 0;
     rtl::UnicodeString CurText;
     size_t CurTextPos = 0;
     int32_t CurItemNo = 0;

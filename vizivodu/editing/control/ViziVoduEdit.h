@@ -479,6 +479,13 @@ public:
     // Ends the thread; the marks it made stay.
     void FinishLiveSpelling();
     TVDWordEnumThread *GetWordEnumThread() const { return FWordEnumThread.get(); }
+    // The thread of the root editor of this editor's tree (a cell editor's is its root's),
+    // nullptr when none runs.
+    virtual TVDWordEnumThread *GetRootWordEnumThread();
+    // Asks the root editor's thread to check again from that item of vdData's source document.
+    void LaterSetBackLiveSpellingTo(TCustomVDData *vdData, int32_t itemNo, int32_t offs);
+    // A sub-document leaves the tree (into an undo record).
+    void RemoveVDDataFromLiveSpelling(TCustomVDData *vdData);
 
     void WndProc(ui::TMessage &message) override;
     // The viewer's, then every document of the nest refreshed.
@@ -638,6 +645,21 @@ public:
     }
     // Anything but vdtnNone raises EViziVoduError "Not supported in editor".
     void SetTabNavigation(TVDTabNavigationType value);
+};
+
+// Holds the live-spelling thread of vdData's tree while items move between a table cell and its
+// in-place editor (no change of the content: only the item being checked is checked again): the
+// thread reads a cell's items where the cell's document says they are. A thread that is not working
+// now (idle, or held by a change in progress) is left alone.
+class TVDLiveSpellingPause {
+public:
+    explicit TVDLiveSpellingPause(TCustomVDData *vdData);
+    ~TVDLiveSpellingPause();
+    TVDLiveSpellingPause(const TVDLiveSpellingPause &) = delete;
+    TVDLiveSpellingPause &operator=(const TVDLiveSpellingPause &) = delete;
+
+private:
+    TVDWordEnumThread *FThread = nullptr;
 };
 
 } // namespace vizivodu

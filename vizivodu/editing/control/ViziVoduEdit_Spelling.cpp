@@ -31,6 +31,24 @@ void TCustomViziVoduEdit::FinishLiveSpelling() {
     }
 }
 
+TVDWordEnumThread *TCustomViziVoduEdit::GetRootWordEnumThread() {
+    TCustomViziVoduEdit *root = GetRootEditor();
+    return root ? root->FWordEnumThread.get() : FWordEnumThread.get();
+}
+
+void TCustomViziVoduEdit::LaterSetBackLiveSpellingTo(TCustomVDData *vdData, int32_t itemNo,
+                                                     int32_t offs) {
+    if (TVDWordEnumThread *thread = GetRootWordEnumThread(); thread && vdData) {
+        thread->LaterSetBackTo(vdData->GetSourceVDData(), itemNo, offs);
+    }
+}
+
+void TCustomViziVoduEdit::RemoveVDDataFromLiveSpelling(TCustomVDData *vdData) {
+    if (TVDWordEnumThread *thread = GetRootWordEnumThread()) {
+        thread->RemoveVDData(vdData);
+    }
+}
+
 // The document's primitives do not report their places to the thread, so the editor records
 // the restart itself: every change starts at or after the selection's first paragraph, and
 // the thread passes quickly over the items it has checked since.
@@ -60,7 +78,14 @@ void TCustomViziVoduEdit::StopLiveSpellingForChange() {
 void TCustomViziVoduEdit::ContinueLiveSpellingAfterChange() {
     TVDEditVDData &doc = GetEditVDData();
     TVDEditVDData &top = GetTopLevelEditor()->GetEditVDData();
-    if (FWordEnumThread && doc.ItemCount() > 0) {
+    // A cell editor's change ends with its main document's (the table reports it), whose
+    // editor lets the root's thread go on; here the edited place in the cell is only recorded.
+    if (!FWordEnumThread) {
+        if (doc.ItemCount() > 0) {
+            const int32_t caretNo = std::clamp(doc.GetCurItemNo(), 0, doc.ItemCount() - 1);
+            LaterSetBackLiveSpellingTo(&doc, doc.GetFirstParaItem(caretNo), 0);
+        }
+    } else if (doc.ItemCount() > 0) {
         const int32_t caretNo = std::clamp(doc.GetCurItemNo(), 0, doc.ItemCount() - 1);
         FWordEnumThread->LaterSetBackTo(&doc, doc.GetFirstParaItem(caretNo), 0);
     }
@@ -77,10 +102,32 @@ void TCustomViziVoduEdit::ContinueLiveSpellingAfterChange() {
 
 // Undo may change any place of the document: the thread starts over, passing the items it has
 // checked since.
+// A cell editor's undo stops the root editor's thread, which reads the cell too.
 void TCustomViziVoduEdit::StopLiveSpellingForUndo() {
-    if (FWordEnumThread) {
-        FWordEnumThread->Stop(true, false);
-        FWordEnumThread->LaterSetBackTo(&GetEditVDData(), 0, 0);
+    if (TVDWordEnumThread *thread = GetRootWordEnumThread()) {
+        thread->Stop(true, false);
+        thread->LaterSetBackTo(GetEditVDData().GetSourceVDData(), 0, 0);
+    }
+}
+
+TVDLiveSpellingPause::TVDLiveSpellingPause(TCustomVDData *vdData) {
+    TCustomVDData *root = vdData ? vdData->GetAbsoluteRootData() : nullptr;
+    // During the root editor's destruction its thread is gone and the cast fails.
+    auto *editor = root ? dynamic_cast<TCustomViziVoduEdit *>(root->GetParentControl()) : nullptr;
+    FThread = editor && !editor->IsDestroying() ? editor->GetRootWordEnumThread() : nullptr;
+    // A thread held by a change in progress (stopped, or asked to stop while it waits out a
+    // typing pause) stays held: that change lets it go on.
+    if (FThread && !FThread->GetSuspended() &&
+        FThread->GetStatus() == TVDWordEnumThread::wsWorking) {
+        FThread->Stop(false, true);
+    } else {
+        FThread = nullptr;
+    }
+}
+
+TVDLiveSpellingPause::~TVDLiveSpellingPause() {
+    if (FThread) {
+        FThread->DoContinueCheck();
     }
 }
 

@@ -1,17 +1,25 @@
 // Live spelling in the editor: a test word list marks the misspelt words with the wavy
 // underline, the thread follows typing and deletion, undo, and stops and finishes cleanly while
-// the user types.
+// the user types. It walks table cells (nested tables too), notes, sidenotes and text boxes,
+// follows typing in an open cell editor and survives cells deleted under it.
 #include "vizivodu/editing/control/VDWordEnumThread.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/support/GoldenImage.h"
+#include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/document/VDNotes.h"
+#include "vizivodu/document/VDSidenotes.h"
 #include "vizivodu/editing/VDWordPainter.h"
+#include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTableInplaceEdit.h"
 
 #include "platform/ui/Application.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 
 using namespace vizivodu;
@@ -44,10 +52,10 @@ void WaitUntilChecked(test::TEditorFixture &f) {
 }
 
 // The marks of every item as "item:start+length" (1-based start), in document order.
-std::string Marks(test::TEditorFixture &f) {
+std::string MarksOf(TCustomVDData &doc) {
     std::string out;
-    for (int32_t i = 0; i < f.Doc().ItemCount(); ++i) {
-        const TCustomVDItemInfo &item = *f.Doc().GetItem(i);
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        const TCustomVDItemInfo &item = *doc.GetItem(i);
         if (!item.WordPaintList) {
             continue;
         }
@@ -58,6 +66,10 @@ std::string Marks(test::TEditorFixture &f) {
         }
     }
     return out;
+}
+
+std::string Marks(test::TEditorFixture &f) {
+    return MarksOf(f.Doc());
 }
 
 struct TWordCase {
@@ -186,5 +198,277 @@ TEST(EditorSpelling, DestroyingTheEditorWhileTheThreadChecksEndsItCleanly) {
     UseWordList(*f);
     f->Editor->StartLiveSpelling();
     f.reset();
+    SUCCEED();
+}
+
+// ---- Sub-documents ----
+
+namespace {
+
+// "the cta", a 2 x 2 table, "the mat dgo" with a footnote, a text box and a sidenote on its line,
+// and "the cat". Cell (1, 0) holds "in" and a nested 1 x 2 table.
+struct TTree {
+    test::TEditorFixture F;
+    TVDTableItemInfo *Table = nullptr;
+    TVDTableItemInfo *Nested = nullptr;
+    TVDFootnoteItemInfo *Footnote = nullptr;
+    TVDTextBoxItemInfo *TextBox = nullptr;
+    TVDSidenoteItemInfo *Sidenote = nullptr;
+
+    TTree() {
+        TVDEditVDData &doc = F.Doc();
+        doc.Clear();
+        doc.AddNL(u"the cta", 0, 0);
+        auto table = TVDTableItemInfo::CreateEx(2, 2, &doc);
+        Table = table.get();
+        test::SetCellText(*Table->GetCells(0, 0), u"the dgo");
+        test::SetCellText(*Table->GetCells(0, 1), u"cat");
+        TVDTableCellData &outer = *Table->GetCells(1, 0);
+        test::SetCellText(outer, u"in");
+        auto nested = TVDTableItemInfo::CreateEx(1, 2, &outer);
+        Nested = nested.get();
+        test::SetCellText(*Nested->GetCells(0, 0), u"mmat");
+        test::SetCellText(*Nested->GetCells(0, 1), u"a sat");
+        outer.AddItem(u"", std::move(nested));
+        test::SetCellText(*Table->GetCells(1, 1), u"on a zz");
+        doc.AddItem(u"", std::move(table));
+        doc.AddNL(u"the mat dgo", 0, 0);
+        Footnote = &test::AddNote<TVDFootnoteItemInfo>(
+            doc, [](TVDFootnoteItemInfo &n) { n.GetDocument().AddNL(u"the cat sta", 0, 0); });
+        TextBox = &test::AddNote<TVDTextBoxItemInfo>(
+            doc, [](TVDTextBoxItemInfo &n) { n.GetDocument().AddNL(u"кот xx", 0, 0); });
+        Sidenote = &test::AddNote<TVDSidenoteItemInfo>(
+            doc, [](TVDSidenoteItemInfo &n) { n.GetDocument().AddNL(u"yy a", 0, 0); });
+        doc.AddNL(u"the cat", 0, 0);
+        F.Editor->Format();
+        doc.UndoList->Clear();
+        UseWordList(F);
+    }
+    // The marks of a cell wherever its items are now (an open cell's are in its editor).
+    std::string CellMarks(TVDTableItemInfo &table, int32_t row, int32_t col) {
+        return MarksOf(*table.GetCells(row, col)->GetVDData());
+    }
+    std::string AllMarks() {
+        return Marks(F) + " / " + CellMarks(*Table, 0, 0) + " | " + CellMarks(*Table, 0, 1) +
+               " | " + CellMarks(*Table, 1, 0) + " [" + CellMarks(*Nested, 0, 0) + " | " +
+               CellMarks(*Nested, 0, 1) + "] | " + CellMarks(*Table, 1, 1) + " / " +
+               MarksOf(Footnote->GetDocument()) + " | " + MarksOf(TextBox->GetDocument()) + " | " +
+               MarksOf(Sidenote->GetDocument());
+    }
+    TVDTableInplaceEdit *CellEditor() {
+        int32_t row = -1, col = -1;
+        return Table->GetEditedCell(row, col);
+    }
+    static void Settle() {
+        while (ui::ProcessPostedMessagesForTesting() > 0) {
+        }
+    }
+};
+
+struct EditorSpellingTree : ::testing::Test, TTree {};
+
+const char *const TreeMarks = "0:5+3 2:9+3 / 0:5+3 |  | 0:1+2 [0:1+4 | ] | 0:6+2 / 0:9+3 | 0:5+2 | "
+                              "0:1+2";
+
+} // namespace
+
+TEST_F(EditorSpellingTree, CellsNestedTablesAndNotesAreChecked) {
+    F.Editor->StartLiveSpelling();
+    WaitUntilChecked(F);
+    EXPECT_EQ(AllMarks(), TreeMarks);
+    // Started again over a tree whose items are all checked: the same marks.
+    F.Editor->FinishLiveSpelling();
+    F.Editor->StartLiveSpelling();
+    WaitUntilChecked(F);
+    EXPECT_EQ(AllMarks(), TreeMarks);
+}
+
+TEST_F(EditorSpellingTree, AnOpenCellIsCheckedInItsEditor) {
+    Table->EditCell(1, 1);
+    ASSERT_NE(CellEditor(), nullptr);
+    F.Editor->StartLiveSpelling();
+    WaitUntilChecked(F);
+    EXPECT_EQ(MarksOf(CellEditor()->GetEditVDData()), "0:6+2");
+    EXPECT_EQ(AllMarks(), TreeMarks);
+    // Closed, the cell has its items and their marks back.
+    Table->CloseInplaceEditor(true);
+    EXPECT_EQ(MarksOf(*Table->GetCells(1, 1)), "0:6+2");
+}
+
+TEST_F(EditorSpellingTree, TypingInACellEditorChecksThereAndTheMarkFollows) {
+    F.Editor->StartLiveSpelling();
+    WaitUntilChecked(F);
+    Table->EditCell(0, 0);
+    TVDTableInplaceEdit *editor = CellEditor();
+    ASSERT_NE(editor, nullptr);
+    TVDEditVDData &cell = editor->GetEditVDData();
+    cell.SetSelectionBounds(0, 1, 0, 1);
+    // Text typed before the misspelt word moves its mark; a misspelt word typed gets one.
+    editor->TypeTextForTesting(u"a zz ");
+    Settle();
+    WaitUntilChecked(F);
+    EXPECT_EQ(test::CellText(cell), "a zz the dgo");
+    EXPECT_EQ(MarksOf(cell), "0:3+2 0:10+3");
+    // Mended, the word loses its mark.
+    cell.SetSelectionBounds(0, 13, 0, 13);
+    editor->KeyPressForTesting(ui::VK_BACK);
+    editor->KeyPressForTesting(ui::VK_BACK);
+    editor->TypeTextForTesting(u"og");
+    Settle();
+    WaitUntilChecked(F);
+    EXPECT_EQ(test::CellText(cell), "a zz the dog");
+    EXPECT_EQ(MarksOf(cell), "0:3+2");
+    // Undone in the cell editor: the typed words go, the old mark is back.
+    while (editor->UndoAction() != vdutNone) {
+        editor->Undo();
+        Settle();
+    }
+    WaitUntilChecked(F);
+    EXPECT_EQ(test::CellText(cell), "the dgo");
+    EXPECT_EQ(MarksOf(cell), "0:5+3");
+    Table->CloseInplaceEditor(true);
+    WaitUntilChecked(F);
+    EXPECT_EQ(AllMarks(), TreeMarks);
+}
+
+// The check holds the thread inside a cell until the editor asks it to stop, so the row goes
+// while the thread's walk is in that cell (or in a nested table's cell inside the row), with the
+// cells kept for undo or freed at once.
+TEST(EditorSpelling, ARowDeletedWhileTheThreadIsInItsCell) {
+    const struct {
+        const char *Name;
+        bool InNested;
+        bool KeepUndo;
+    } cases[] = {
+        {"cell, kept for undo", false, true},
+        {"cell, freed", false, false},
+        {"nested table's cell, kept for undo", true, true},
+        {"nested table's cell, freed", true, false},
+    };
+    std::u16string words = u"gate";
+    std::string gateMarks;
+    for (int i = 0; i < 200; ++i) {
+        words += u" dgo";
+        gateMarks += (i ? " 0:" : "0:") + std::to_string(6 + 4 * i) + "+3";
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTree t;
+        TCustomViziVoduEdit *editor = t.F.Editor;
+        if (!c.KeepUndo) {
+            editor->SetUndoLimit(0);
+        }
+        TVDTableCellData &gate = c.InNested ? *t.Nested->GetCells(0, 1) : *t.Table->GetCells(0, 1);
+        test::SetCellText(gate, words);
+        editor->Format();
+        std::atomic<bool> reached{false};
+        editor->OnSpellingCheck = [&reached, editor](ui::TComponent *,
+                                                     const rtl::UnicodeString &word, int32_t,
+                                                     bool &misspelled) {
+            if (word == u"gate" && !reached.exchange(true)) {
+                while (editor->GetWordEnumThread()->GetStatus() !=
+                       TVDWordEnumThread::wsStopRequested) {
+                    std::this_thread::yield();
+                }
+            }
+            misspelled = !IsKnownWord(word) && word != u"gate";
+        };
+        editor->StartLiveSpelling();
+        while (!reached) {
+            ui::Application->ProcessMessages();
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(editor->CanChange());
+        t.Table->DeleteRows(c.InNested ? 1 : 0, 1, true);
+        editor->Change();
+        WaitUntilChecked(t.F);
+        ASSERT_EQ(t.Table->GetRowCount(), 1);
+        EXPECT_EQ(Marks(t.F), "0:5+3 2:9+3");
+        if (c.InNested) {
+            EXPECT_EQ(t.CellMarks(*t.Table, 0, 0), "0:5+3");
+        } else {
+            EXPECT_EQ(t.CellMarks(*t.Table, 0, 1), "0:6+2");
+        }
+        if (c.KeepUndo) {
+            // Back from the undo record, the cell the thread was in is checked again whole.
+            editor->Undo();
+            WaitUntilChecked(t.F);
+            EXPECT_EQ(t.AllMarks().substr(0, 12), "0:5+3 2:9+3 ");
+            EXPECT_EQ(MarksOf(*gate.GetVDData()), gateMarks);
+        }
+        editor->FinishLiveSpelling();
+    }
+}
+
+// Opening and closing cell editors moves the cells' items while the thread may be reading them.
+TEST(EditorSpelling, CellsOpenedAndClosedWhileTheThreadChecksKeepTheirMarks) {
+    test::TEditorFixture f;
+    TVDEditVDData &doc = f.Doc();
+    doc.Clear();
+    doc.AddNL(u"the cta", 0, 0);
+    auto made = TVDTableItemInfo::CreateEx(6, 3, &doc);
+    TVDTableItemInfo &table = *made;
+    std::u16string text;
+    for (int i = 0; i < 20; ++i) {
+        text += u"the cta sat on a mmat ";
+    }
+    for (int32_t r = 0; r < 6; ++r) {
+        for (int32_t c = 0; c < 3; ++c) {
+            test::SetCellText(*table.GetCells(r, c), text);
+        }
+    }
+    doc.AddItem(u"", std::move(made));
+    doc.AddNL(u"dgo", 0, 0);
+    f.Editor->Format();
+    UseWordList(f);
+    f.Editor->StartLiveSpelling();
+    for (int i = 0; i < 36; ++i) {
+        table.EditCell((i * 5) % 6, i % 3);
+        ui::Application->ProcessMessages();
+        if (i % 4 == 3) {
+            table.CloseInplaceEditor(true);
+        }
+    }
+    table.CloseInplaceEditor(true);
+    WaitUntilChecked(f);
+    std::string expected;
+    for (int i = 0; i < 20; ++i) {
+        expected += (i ? " 0:" : "0:") + std::to_string(5 + 22 * i) +
+                    "+3 0:" + std::to_string(18 + 22 * i) + "+4";
+    }
+    for (int32_t r = 0; r < 6; ++r) {
+        for (int32_t c = 0; c < 3; ++c) {
+            EXPECT_EQ(MarksOf(*table.GetCells(r, c)), expected) << r << "," << c;
+        }
+    }
+    EXPECT_EQ(Marks(f), "0:5+3 2:1+3");
+    f.Editor->FinishLiveSpelling();
+}
+
+TEST_F(EditorSpellingTree, MisspeltWordsInACellAreDrawnWithAWavyUnderline) {
+    F.Style.GI->DrawGlyphBoxes = true;
+    F.Editor->StartLiveSpelling();
+    WaitUntilChecked(F);
+    F.Editor->FinishLiveSpelling();
+    int32_t left = 0, top = 0;
+    F.Doc().GetItemClientCoords(1, left, top);
+    // The table without the line above it, whose mark ends at the table's top.
+    wbtest::ExpectMatchesGolden(
+        F.Editor->GrabForTesting(gfx::Rect(left, top + 3, left + 380, top + 80)),
+        "vizivodu/editing/live_spelling_cell_marks.png");
+}
+
+TEST(EditorSpelling, DestroyingTheEditorWithAnOpenCellWhileTheThreadChecksEndsItCleanly) {
+    auto t = std::make_unique<TTree>();
+    std::u16string text;
+    for (int i = 0; i < 50; ++i) {
+        text += u"the cta sat on a mmat ";
+    }
+    test::SetCellText(*t->Table->GetCells(1, 1), text);
+    t->F.Editor->Format();
+    t->Table->EditCell(1, 1);
+    ASSERT_NE(t->CellEditor(), nullptr);
+    t->F.Editor->StartLiveSpelling();
+    t.reset();
     SUCCEED();
 }
