@@ -5,7 +5,7 @@
 #   bash scripts/tsan.sh [GTEST_FILTER]   (default: the editor's spelling tests)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-filter=${1:-EditorSpelling.*}
+filter=${1:-EditorSpelling*}
 jobs=${JOBS:-$(nproc)}
 cmake -S . -B build-tsan -G Ninja -DWB_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DWB_TSAN=ON \
       -DWB_BENCH=OFF -DWB_SUITE_PER_PROCESS=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
