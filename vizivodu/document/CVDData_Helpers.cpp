@@ -12,6 +12,19 @@
 
 namespace vizivodu {
 
+std::string ReadRestOfStream(rtl::TStream &stream, const TVDUnicodeString &tooLarge) {
+    const int64_t rest = stream.GetSize() - stream.GetPosition();
+    std::string buffer;
+    if (rest > 0) {
+        if (rest > INT32_MAX) {
+            throw EViziVoduError(tooLarge);
+        }
+        buffer.resize(static_cast<size_t>(rest));
+        stream.ReadBuffer(buffer.data(), static_cast<int32_t>(rest));
+    }
+    return buffer;
+}
+
 TVDRawByteString UnicodeToUTF8OrAnsi(const TVDUnicodeString &s, bool utf8, TVDCodePage codePage) {
     return utf8 ? rtl::Utf16ToUtf8(s) : RawUnicodeToAnsi(codePage, StringToRawUnicode(s));
 }

@@ -22,6 +22,10 @@ namespace vizivodu {
 class TCustomVDFontInfo;
 class TVDStyle;
 
+// The stream from its position to its end; a stream that claims more than a string can hold
+// raises EViziVoduError with tooLarge before anything is allocated.
+std::string ReadRestOfStream(rtl::TStream &stream, const TVDUnicodeString &tooLarge);
+
 // UTF-8 of s with utf8, else s in the style sheet's DefCodePage ("?" for what it lacks).
 TVDRawByteString UnicodeToHTMLEncoding(const TVDUnicodeString &s, bool utf8,
                                        const TVDStyle *vdStyle);

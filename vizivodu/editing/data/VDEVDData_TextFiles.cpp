@@ -2,33 +2,13 @@
 // and UTF-16 text, read whole and inserted as one text run.
 #include "vizivodu/editing/data/VDEVDData.h"
 
+#include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDError.h"
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePages.h"
 
-#include <climits>
-
 namespace vizivodu {
-
-namespace {
-
-// The stream from its position to its end; a stream that claims more than a string can hold
-// is refused before anything is allocated.
-std::string ReadRest(rtl::TStream &stream) {
-    const int64_t rest = stream.GetSize() - stream.GetPosition();
-    std::string buffer;
-    if (rest > 0) {
-        if (rest > INT32_MAX) {
-            throw EViziVoduError(u"The text file is too large");
-        }
-        buffer.resize(static_cast<size_t>(rest));
-        stream.ReadBuffer(buffer.data(), static_cast<int32_t>(rest));
-    }
-    return buffer;
-}
-
-} // namespace
 
 // OEM text is read in the OEM code page itself rather than turned into the ANSI code page's
 // bytes first: the same characters when the current style uses the ANSI code page, and the
@@ -36,7 +16,7 @@ std::string ReadRest(rtl::TStream &stream) {
 bool TVDEditVDData::InsertTextFromStream(rtl::TStream &stream, bool oem, bool autoTag,
                                          TVDCodePage codePage) {
     try {
-        TVDAnsiString text = ReadRest(stream);
+        TVDAnsiString text = ReadRestOfStream(stream, u"The text file is too large");
         ReplaceZeroChars(text);
         InsertTextA_(text, autoTag, false, oem ? rtl::GetOEMCP() : codePage);
         return true;
@@ -47,7 +27,7 @@ bool TVDEditVDData::InsertTextFromStream(rtl::TStream &stream, bool oem, bool au
 
 bool TVDEditVDData::InsertTextFromStreamW(rtl::TStream &stream, bool autoTag) {
     try {
-        InsertTextW_(ReadRest(stream), autoTag, false);
+        InsertTextW_(ReadRestOfStream(stream, u"The text file is too large"), autoTag, false);
         return true;
     } catch (const rtl::Exception &) {
         return false;

@@ -1,6 +1,7 @@
 // Plain-text files of a document: loading 8-bit and UTF-16 text, saving the document as text.
 #include "vizivodu/document/CVDData.h"
 
+#include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDClasses.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/formats/common/VDFuncs_Symbol.h"
@@ -15,21 +16,6 @@
 namespace vizivodu {
 
 namespace {
-
-// The stream from its position to its end; a stream that claims more than a string can hold
-// is refused before anything is allocated.
-std::string ReadRest(rtl::TStream &stream) {
-    const int64_t rest = stream.GetSize() - stream.GetPosition();
-    std::string buffer;
-    if (rest > 0) {
-        if (rest > INT32_MAX) {
-            throw EViziVoduError(u"The text file is too large");
-        }
-        buffer.resize(static_cast<size_t>(rest));
-        stream.ReadBuffer(buffer.data(), static_cast<int32_t>(rest));
-    }
-    return buffer;
-}
 
 enum class TSymbolFont { None, Symbol, Wingdings };
 
@@ -179,7 +165,7 @@ bool TCustomVDData::LoadTextFromStream(rtl::TStream &stream, int32_t styleNo, in
         if (stream.GetPosition() >= stream.GetSize()) {
             return true;
         }
-        TVDAnsiString text = ReadRest(stream);
+        TVDAnsiString text = ReadRestOfStream(stream, u"The text file is too large");
         // A UTF-8 signature is not text.
         if (codePage == rtl::CP_UTF8 && text.starts_with("\xEF\xBB\xBF")) {
             text.erase(0, 3);
@@ -204,7 +190,8 @@ bool TCustomVDData::LoadText(const rtl::UnicodeString &fileName, int32_t styleNo
 bool TCustomVDData::LoadTextFromStreamW(rtl::TStream &stream, int32_t styleNo, int32_t paraNo,
                                         bool defAsSingleParagraph) {
     try {
-        AddTextNLWRaw(ReadRest(stream), styleNo, paraNo, paraNo, defAsSingleParagraph);
+        AddTextNLWRaw(ReadRestOfStream(stream, u"The text file is too large"), styleNo, paraNo,
+                      paraNo, defAsSingleParagraph);
     } catch (const rtl::Exception &) {
         return false;
     }

@@ -39,19 +39,6 @@ bool IsSymbolStyle(const TFontInfo &style) {
     return style.GetCharset() == 2 || name == u"SYMBOL" || name == u"WINGDINGS";
 }
 
-std::string ReadRest(rtl::TStream &stream) {
-    const int64_t rest = stream.GetSize() - stream.GetPosition();
-    std::string buffer;
-    if (rest > 0) {
-        if (rest > INT32_MAX) {
-            throw EViziVoduError(u"Invalid VDF format");
-        }
-        buffer.resize(static_cast<size_t>(rest));
-        stream.ReadBuffer(buffer.data(), static_cast<int32_t>(rest));
-    }
-    return buffer;
-}
-
 // The style sheet's collections as they were before a whole-document load, put back when the
 // load fails: the stream may have replaced them before it turned out to be bad.
 class TKeptStyles {
@@ -456,7 +443,7 @@ bool TCustomVDData::ReadVDFFromStream(rtl::TStream &stream, int32_t &index, bool
     VDFDocumentsReading.push_back(this);
     const rtl::TScopeExit done([]() noexcept { VDFDocumentsReading.pop_back(); });
     try {
-        TVDFReader reader(*this, ReadRest(stream), settings);
+        TVDFReader reader(*this, ReadRestOfStream(stream, u"Invalid VDF format"), settings);
         try {
             ok = reader.Run();
         } catch (const rtl::Exception &) {
