@@ -2,6 +2,7 @@
 // insertion as 8-bit text (code page 1251 or UTF-8), OEM text or UTF-16 (chosen by the first
 // byte; the next bit chooses tab items or spaces), into a small document in one insertion
 // group, then undone and redone.
+#include "fuzz/FuzzEditor.h"
 #include "fuzz/FuzzTarget.h"
 
 #include "vizivodu/VDStartup.h"
@@ -11,50 +12,8 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/ScopeExit.h"
-#include "platform/ui/Forms.h"
 
 #include <cstdlib>
-#include <memory>
-
-namespace {
-
-// The form and the editor, made once (see editor_paste_fuzz.cpp): each input starts with a new
-// style sheet and the document "ab" formatted, the caret between the letters.
-class TTextEditor {
-public:
-    TTextEditor() : FForm(nullptr), FEditor(new vizivodu::TViziVoduEdit(&FForm)) {
-        FEditor->SetStyle(&FIdle);
-        FEditor->SetBounds(0, 0, 300, 200);
-        FEditor->SetParent(&FForm);
-    }
-
-    vizivodu::TViziVoduEdit &Start(bool tabItems) {
-        FStyle = std::make_unique<vizivodu::TVDStyle>(nullptr);
-        FStyle->GetTextStyles().GetItem(0).SetUnicode(true);
-        FStyle->SetSpacesInTab(tabItems ? 0 : 4);
-        FEditor->SetStyle(FStyle.get());
-        FEditor->AddNL(u"ab", 0, 0);
-        FEditor->Format();
-        vizivodu::TVDEditVDData &doc = FEditor->GetEditVDData();
-        doc.SetSelectionBounds(0, 2, 0, 2);
-        return *FEditor;
-    }
-
-    void Finish() {
-        FEditor->Clear();
-        FEditor->ClearUndo();
-        FEditor->SetStyle(&FIdle);
-        FStyle.reset();
-    }
-
-private:
-    vizivodu::TVDStyle FIdle{nullptr};
-    std::unique_ptr<vizivodu::TVDStyle> FStyle;
-    ui::TForm FForm;
-    vizivodu::TViziVoduEdit *FEditor; // owned by the form
-};
-
-} // namespace
 
 void wbfuzz::FuzzOne(TInput input) {
     using namespace vizivodu;
@@ -63,9 +22,12 @@ void wbfuzz::FuzzOne(TInput input) {
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     InitializeLibrary();
-    static TTextEditor *const editors = new TTextEditor;
+    static auto *const editors = new wbfuzz::TFuzzEditor;
     const uint8_t mode = input[0];
-    TViziVoduEdit &editor = editors->Start((mode & 4) != 0);
+    const bool tabItems = (mode & 4) != 0;
+    TViziVoduEdit &editor =
+        editors->Start([tabItems](TVDStyle &style) { style.SetSpacesInTab(tabItems ? 0 : 4); });
+    editor.GetEditVDData().SetSelectionBounds(0, 2, 0, 2);
     const rtl::TScopeExit finish([]() noexcept { editors->Finish(); });
     rtl::TMemoryStream stream;
     stream.WriteBuffer(input.data() + 1, static_cast<int32_t>(input.size() - 1));
