@@ -6,11 +6,13 @@
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "platform/gfx/Metafile.h"
 #include "platform/rtl/Classes.h"
 #include "platform/ui/Forms.h"
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace vizivodu::test {
 
@@ -75,5 +77,22 @@ public:
     ui::TForm Form;
     TViziVoduEdit *Editor;
 };
+
+// A metafile of 120 x 80 pixels made by our writer: a red rectangle.
+inline gfx::TMetafile SmallDrawing() {
+    gfx::TMetafile mf;
+    mf.SetWidth(120);
+    mf.SetHeight(80);
+    {
+        gfx::TMetafileCanvas c(mf);
+        c.GetBrush().SetColor(gfx::clRed);
+        c.Rectangle(10, 10, 110, 70);
+    }
+    return mf;
+}
+
+inline std::string Chars(const std::vector<uint8_t> &bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 } // namespace vizivodu::test

@@ -72,23 +72,6 @@ void Put(TContents contents) {
     clip.Close();
 }
 
-// A metafile of 120 x 80 pixels made by our writer.
-gfx::TMetafile Drawing() {
-    gfx::TMetafile mf;
-    mf.SetWidth(120);
-    mf.SetHeight(80);
-    {
-        gfx::TMetafileCanvas c(mf);
-        c.GetBrush().SetColor(gfx::clRed);
-        c.Rectangle(10, 10, 110, 70);
-    }
-    return mf;
-}
-
-std::string Chars(const std::vector<uint8_t> &bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // The clipboard as another program leaves it: one MIME type with its bytes.
 void PutAsAnotherProgram(const char *mime, const std::string &bytes) {
     auto *data = new QMimeData;
@@ -210,15 +193,15 @@ TEST(EditorPaste, CopiedTextPastesBackWithItsParagraphs) {
 }
 
 TEST(EditorPaste, AMetafileOfAnotherProgramIsPastedAsAMetafilePictureOfItsSize) {
-    const gfx::TMetafile drawing = Drawing();
+    const gfx::TMetafile drawing = test::SmallDrawing();
     const struct {
         const char *Mime;
         std::string Bytes;
     } cases[] = {
-        {"image/emf", Chars(drawing.EmfBytes())},
-        {"image/x-emf", Chars(drawing.EmfBytes())},
-        {"image/wmf", Chars(drawing.WmfBytes())},
-        {"image/x-wmf", Chars(drawing.WmfBytes())},
+        {"image/emf", test::Chars(drawing.EmfBytes())},
+        {"image/x-emf", test::Chars(drawing.EmfBytes())},
+        {"image/wmf", test::Chars(drawing.WmfBytes())},
+        {"image/x-wmf", test::Chars(drawing.WmfBytes())},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Mime);
@@ -241,7 +224,7 @@ TEST(EditorPaste, AMetafileOfAnotherProgramIsPastedAsAMetafilePictureOfItsSize) 
 
 TEST(EditorPaste, CanPasteAndEmCanPasteAnswerForMetafiles) {
     test::TEditorFixture f({u"ab"});
-    PutAsAnotherProgram("image/x-emf", Chars(Drawing().EmfBytes()));
+    PutAsAnotherProgram("image/x-emf", test::Chars(test::SmallDrawing().EmfBytes()));
     EXPECT_TRUE(f.Editor->CanPaste());
     EXPECT_EQ(f.Editor->Perform(EM_CANPASTE, 0), 1);
     EXPECT_EQ(f.Editor->Perform(EM_CANPASTE, gfx::CF_METAFILEPICT), 1);
@@ -261,7 +244,7 @@ TEST(EditorPaste, CanPasteAndEmCanPasteAnswerForMetafiles) {
 // Another program's metafile goes through the bounded reader: one that breaks its format is
 // refused whole, with the paste's beep.
 TEST(EditorPaste, ABrokenMetafilePastesNothingWithABeep) {
-    const std::string emf = Chars(Drawing().EmfBytes());
+    const std::string emf = test::Chars(test::SmallDrawing().EmfBytes());
     std::string longRecord = emf;
     const size_t header = uint8_t(emf[4]) | (uint8_t(emf[5]) << 8);
     longRecord.replace(header + 4, 4, std::string("\xF0\xFF\xFF\x0F", 4));
@@ -291,8 +274,8 @@ TEST(EditorPaste, ABrokenMetafilePastesNothingWithABeep) {
 TEST(EditorPaste, ASelectedMetafileIsCopiedAsItsEnhancedFileAndPastesBack) {
     test::TEditorFixture f({u"ab"});
     f.SetCaret(0, 3);
-    ASSERT_TRUE(
-        f.Editor->InsertPicture("", std::make_unique<gfx::TMetafile>(Drawing()), vdvaBaseline));
+    ASSERT_TRUE(f.Editor->InsertPicture("", std::make_unique<gfx::TMetafile>(test::SmallDrawing()),
+                                        vdvaBaseline));
     f.Select(1, 0, 1, 1);
     ASSERT_NE(f.Editor->GetSelectedImage(), nullptr);
     f.Editor->KeyPressForTesting('C', {ui::ssCtrl});

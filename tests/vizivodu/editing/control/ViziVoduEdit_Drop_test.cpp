@@ -54,23 +54,6 @@ std::string PngBytes() {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A metafile of 120 x 80 pixels made by our writer.
-gfx::TMetafile Drawing() {
-    gfx::TMetafile mf;
-    mf.SetWidth(120);
-    mf.SetHeight(80);
-    {
-        gfx::TMetafileCanvas c(mf);
-        c.GetBrush().SetColor(gfx::clRed);
-        c.Rectangle(10, 10, 110, 70);
-    }
-    return mf;
-}
-
-std::string Chars(const std::vector<uint8_t> &bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
-
 const gfx::TMetafile *MetafileAt(test::TEditorFixture &f, int32_t itemNo) {
     const auto *item = dynamic_cast<const TVDGraphicItemInfo *>(f.Doc().GetItem(itemNo));
     return item ? dynamic_cast<const gfx::TMetafile *>(item->GetImage()) : nullptr;
@@ -349,7 +332,7 @@ TEST_F(EditorDrop, TheDraggedSelectionOffersItsFormats) {
 }
 
 TEST_F(EditorDrop, AnEnhancedMetafileIsDroppedAsAMetafilePictureOfItsSize) {
-    const std::string emf = Chars(Drawing().EmfBytes());
+    const std::string emf = test::Chars(test::SmallDrawing().EmfBytes());
     for (const char *mime : {"image/emf", "image/x-emf"}) {
         SCOPED_TRACE(mime);
         test::TEditorFixture f({u"ab"});
@@ -368,15 +351,15 @@ TEST_F(EditorDrop, AnEnhancedMetafileIsDroppedAsAMetafilePictureOfItsSize) {
 
 // Drags carry no converted kinds: a Windows metafile alone offers nothing the editor admits.
 TEST_F(EditorDrop, AWindowsMetafileOrAnUnadmittedOneIsRefused) {
-    const gfx::TMetafile drawing = Drawing();
+    const gfx::TMetafile drawing = test::SmallDrawing();
     const struct {
         const char *Name;
         ui::TMimeItems Items;
         bool AdmitMetafiles;
     } cases[] = {
-        {"WMF", {{"image/wmf", Chars(drawing.WmfBytes())}}, true},
-        {"WMF under its other name", {{"image/x-wmf", Chars(drawing.WmfBytes())}}, true},
-        {"EMF without vdddMetafile", {{"image/x-emf", Chars(drawing.EmfBytes())}}, false},
+        {"WMF", {{"image/wmf", test::Chars(drawing.WmfBytes())}}, true},
+        {"WMF under its other name", {{"image/x-wmf", test::Chars(drawing.WmfBytes())}}, true},
+        {"EMF without vdddMetafile", {{"image/x-emf", test::Chars(drawing.EmfBytes())}}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -396,7 +379,7 @@ TEST_F(EditorDrop, AWindowsMetafileOrAnUnadmittedOneIsRefused) {
 // A metafile that breaks its format is read as no data: nothing is inserted, and the drop goes
 // on to the formats after it.
 TEST_F(EditorDrop, ABrokenMetafileIsNotInserted) {
-    const std::string emf = Chars(Drawing().EmfBytes());
+    const std::string emf = test::Chars(test::SmallDrawing().EmfBytes());
     const std::string cut = emf.substr(0, emf.size() - 20);
     const std::string file = "/dev/shm/dnd_drop_test_mf.txt";
     std::ofstream(file, std::ios::binary) << "file";
@@ -426,8 +409,8 @@ TEST_F(EditorDrop, ABrokenMetafileIsNotInserted) {
 TEST_F(EditorDrop, ADraggedMetafileOffersItsEnhancedFile) {
     test::TEditorFixture f({u"ab"});
     f.SetCaret(0, 3);
-    ASSERT_TRUE(
-        f.Editor->InsertPicture("", std::make_unique<gfx::TMetafile>(Drawing()), vdvaBaseline));
+    ASSERT_TRUE(f.Editor->InsertPicture("", std::make_unique<gfx::TMetafile>(test::SmallDrawing()),
+                                        vdvaBaseline));
     f.Select(1, 0, 1, 1);
     TVDDropSource source(*f.Editor);
     const std::vector<uint32_t> formats{CF_VDF, CF_RTF, gfx::CF_TEXT, gfx::CF_UNICODETEXT,
