@@ -18,6 +18,7 @@
 #include "vizivodu/tables/VDTable_Cells.h"
 
 #include "tests/support/Commands.h"
+#include "tests/support/TempFolder.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
 
 #include "platform/gfx/Bitmap.h"
@@ -70,16 +71,6 @@ protected:
     TVDStyle Style;
     TRootDocument Doc;
 };
-
-// A fresh folder for files of one test.
-std::string TempDir() {
-    const auto dir =
-        std::filesystem::temp_directory_path() /
-        ("vdhtml_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string() + "/";
-}
 
 std::string ReadFile(const std::string &name) {
     std::ifstream in(name, std::ios::binary);
@@ -205,7 +196,8 @@ TEST_F(HTMLExport, TablesWriteOneCellElementPerCellOfItsOwn) {
 }
 
 TEST_F(HTMLExport, APictureIsWrittenBesideTheFile) {
-    const std::string dir = TempDir();
+    const wbtest::TTempFolder folder;
+    const std::string dir = folder.Path().string() + "/";
     Doc.AddPictureEx("pic", std::make_unique<gfx::TBitmap>(4, 3), 0, vdvaMiddle);
     EXPECT_EQ(Save(Doc, TForm::Fonts, {vdsoMiddleOnly, vdsoDefault0Style}, rtl::Utf8ToUtf16(dir)),
               "<div><img align=middle hspace=1 vspace=1 src=\"1.jpg\"></div>\r\n");
@@ -219,7 +211,8 @@ TEST_F(HTMLExport, APictureIsWrittenBesideTheFile) {
 // Images of an image list are written as files once per list, index and background: the
 // bullets and the hotspot showing one image share its file, the list level has its own.
 TEST_F(HTMLExport, ImageListImagesAreWrittenOnceBesideTheFile) {
-    const std::string dir = TempDir();
+    const wbtest::TTempFolder folder;
+    const std::string dir = folder.Path().string() + "/";
     gfx::TImageList images(nullptr, 16, 8);
     for (gfx::TColor c : {gfx::clRed, gfx::clBlue}) {
         gfx::TBitmap image(16, 8);
@@ -258,7 +251,8 @@ TEST_F(HTMLExport, ALinkWithoutTargetWritesNoStrayEndTag) {
     gfx::TImageList images(nullptr, 2, 2);
     images.Add(gfx::TBitmap(2, 2), nullptr);
     Doc.AddItem(u"", std::make_unique<TVDHotspotItemInfo>(&Doc, 0, 0, &images, vdvaBaseline));
-    const std::string dir = TempDir();
+    const wbtest::TTempFolder folder;
+    const std::string dir = folder.Path().string() + "/";
     for (TForm form : {TForm::Fonts, TForm::CSS}) {
         const std::string html = Save(Doc, form, {vdsoMiddleOnly}, rtl::Utf8ToUtf16(dir));
         EXPECT_EQ(html.find("</a>"), std::string::npos) << html;
@@ -376,7 +370,8 @@ TEST_F(HTMLExport, ARootDocumentEndsWithItsFootnotes) {
 }
 
 TEST_F(HTMLExport, AFailedPictureSaveKeepsTheOldFileAndLeavesNoPictures) {
-    const std::string dir = TempDir();
+    const wbtest::TTempFolder folder;
+    const std::string dir = folder.Path().string() + "/";
     std::ofstream(dir + "doc.htm") << "old";
     std::filesystem::create_directory(dir + "2.jpg"); // the second picture cannot be written
     Doc.AddPictureEx("a", std::make_unique<gfx::TBitmap>(4, 3), 0, vdvaBaseline);
@@ -427,7 +422,8 @@ TEST(HTMLExportReaders, EveryFormPassesTidyAndLibreOfficeReadsTheText) {
     if (!tidy && !soffice) {
         GTEST_SKIP() << "tidy and soffice missing";
     }
-    const std::string dir = TempDir();
+    const wbtest::TTempFolder folder;
+    const std::string dir = folder.Path().string() + "/";
     TVDStyle style(nullptr);
     TRootDocument doc(&style);
     FillFullDocument(doc, style);
