@@ -205,7 +205,6 @@ TEST_F(HTMLExport, APictureIsWrittenBesideTheFile) {
     EXPECT_EQ(Save(Doc, TForm::CSS, {vdsoMiddleOnly, vdsoXHTML}, rtl::Utf8ToUtf16(dir)),
               "<p><img alt=\"\" style=\"vertical-align: middle; padding : 1px;\" "
               "src=\"2.jpg\" /></p>\r\n");
-    std::filesystem::remove_all(dir);
 }
 
 // Images of an image list are written as files once per list, index and background: the
