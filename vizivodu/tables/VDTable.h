@@ -199,6 +199,10 @@ public:
     gfx::TGraphic *GetBackgroundImage() const;
     TVDItemBackgroundStyle GetBackgroundStyle() const;
     void SetBackgroundImage(const gfx::TGraphic *value);
+    // The picture of the table (row or col below 0) or of a cell given up (nullptr when none)
+    // or taken over as it is, for undo: no copies, no record.
+    std::unique_ptr<gfx::TGraphic> TakeBackgroundImage(int32_t row, int32_t col);
+    void PutBackgroundImage(std::unique_ptr<gfx::TGraphic> image, int32_t row, int32_t col);
     void SetBackgroundStyle(TVDItemBackgroundStyle value);
     TVDBackground *GetTableBackground() const { return FBackground.get(); }
     bool HasThumbnail() const override;
@@ -954,6 +958,10 @@ private:
     void DropScreenStateForReading();
     void RecordVisibleBorders(TVDUndoType undoType, const TVDBooleanRect &old, int32_t row,
                               int32_t col);
+    // In an editor: the group and the record that keeps the present picture of the table (row
+    // or col below 0) or cell, given up to it. False outside an editor.
+    bool RecordBackgroundImage(TVDUndoType undoType, int32_t row, int32_t col);
+    void SetBackgroundImageCopy(const gfx::TGraphic *value);
     template <class Record, class V>
     void SetRowProperty(int32_t row, V TVDTableRow::*field, V value, bool affectSize);
     void AskVDFPictures(TCustomVDData &vdData, const TVDRawByteString &name);

@@ -77,6 +77,9 @@ public:
     // A copy of value becomes the picture; nullptr removes it; nothing when value is the
     // picture already. The background exists only while it holds a picture or a style.
     void SetBackgroundImage(const gfx::TGraphic *value);
+    // The picture given up (nullptr when none) or taken over as it is, for undo: no copies.
+    std::unique_ptr<gfx::TGraphic> TakeBackgroundImage();
+    void PutBackgroundImage(std::unique_ptr<gfx::TGraphic> image);
     void SetBackgroundStyle(TVDItemBackgroundStyle value);
     // The background record (nullptr when the cell has neither picture nor style).
     TVDBackground *GetCellBackground() const { return FBackground.get(); }

@@ -409,7 +409,16 @@ void TVDTableItemInfo::SetCellBackgroundImageFileName(const rtl::UnicodeString &
 
 void TVDTableItemInfo::SetCellBackgroundImage(const gfx::TGraphic *value, int32_t row,
                                               int32_t col) {
-    GetCells(row, col)->SetBackgroundImage(value);
+    TVDTableCellData &cell = *GetCells(row, col);
+    if (value == cell.GetBackgroundImage()) {
+        return;
+    }
+    const bool recorded = RecordBackgroundImage(vdutTableCell, row, col);
+    cell.SetBackgroundImage(value);
+    if (recorded) {
+        Changed();
+        NotifyChangedOutsideGroup();
+    }
 }
 
 void TVDTableItemInfo::SetCellBackgroundStyle(TVDItemBackgroundStyle value, int32_t row,
@@ -452,6 +461,21 @@ void TVDTableItemInfo::RecordVisibleBorders(TVDUndoType undoType, const TVDBoole
         ui->Col = col;
         old.GetValues(ui->Left, ui->Top, ui->Right, ui->Bottom);
     }
+}
+
+bool TVDTableItemInfo::RecordBackgroundImage(TVDUndoType undoType, int32_t row, int32_t col) {
+    TVDEditVDData *edit = GetEditVDData();
+    if (!edit) {
+        return false;
+    }
+    edit->BeginUndoSequence(undoType, true);
+    if (auto *ui = static_cast<TVDUndoModifyBackgroundImage *>(
+            AddGridUndo(std::make_unique<TVDUndoModifyBackgroundImage>(), false, false))) {
+        ui->Row = row;
+        ui->Col = col;
+        ui->Image = TakeBackgroundImage(row, col);
+    }
+    return true;
 }
 
 // ---- Cell properties without records ----

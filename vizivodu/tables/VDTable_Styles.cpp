@@ -4,6 +4,7 @@
 
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDError.h"
+#include "vizivodu/editing/undo/VDUndo.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Classes.h"
@@ -95,6 +96,46 @@ void TVDTableItemInfo::SetBackgroundImage(const gfx::TGraphic *value) {
     if (value == GetBackgroundImage()) {
         return;
     }
+    const bool recorded = RecordBackgroundImage(vdutTable, -1, -1);
+    SetBackgroundImageCopy(value);
+    if (recorded) {
+        Changed();
+        NotifyChangedOutsideGroup();
+    }
+}
+
+std::unique_ptr<gfx::TGraphic> TVDTableItemInfo::TakeBackgroundImage(int32_t row, int32_t col) {
+    if (row >= 0 && col >= 0) {
+        return GetCells(row, col)->TakeBackgroundImage();
+    }
+    if (!FBackground) {
+        return nullptr;
+    }
+    std::unique_ptr<gfx::TGraphic> image = FBackground->TakeImage(FRows->GetMainVDData(), this);
+    if (FBackground->Empty()) {
+        FBackground.reset();
+    }
+    return image;
+}
+
+void TVDTableItemInfo::PutBackgroundImage(std::unique_ptr<gfx::TGraphic> image, int32_t row,
+                                          int32_t col) {
+    if (row >= 0 && col >= 0) {
+        GetCells(row, col)->PutBackgroundImage(std::move(image));
+        return;
+    }
+    if (!FBackground && image && !image->Empty()) {
+        FBackground = std::make_unique<TVDBackground>(false);
+    }
+    if (FBackground) {
+        FBackground->AssignImage(std::move(image), FRows->GetMainVDData(), this);
+        if (FBackground->Empty()) {
+            FBackground.reset();
+        }
+    }
+}
+
+void TVDTableItemInfo::SetBackgroundImageCopy(const gfx::TGraphic *value) {
     if (!FBackground && value && !value->Empty()) {
         FBackground = std::make_unique<TVDBackground>(false);
     }

@@ -67,6 +67,19 @@ void TVDUndoModifyCellStrProperty::Undo(TVDEditVDData &vdData) {
     t.WriteCellStrProperty(Row, Col, PropName, OldValue);
 }
 
+void TVDUndoModifyBackgroundImage::Undo(TVDEditVDData &vdData) {
+    TVDTableItemInfo &t = TableAt(vdData, ItemNo);
+    std::unique_ptr<gfx::TGraphic> present = t.TakeBackgroundImage(Row, Col);
+    if (auto *opposite =
+            AddTableUndoInfo<TVDUndoModifyBackgroundImage>(vdData, ItemNo, false, false)) {
+        opposite->Row = Row;
+        opposite->Col = Col;
+        opposite->Image = std::move(present);
+    }
+    t.PutBackgroundImage(std::move(Image), Row, Col);
+    t.Changed();
+}
+
 void TVDUndoModifyVisibleBorders::Undo(TVDEditVDData &vdData) {
     TVDTableItemInfo &t = TableAt(vdData, ItemNo);
     TVDBooleanRect &target =

@@ -9,6 +9,7 @@
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 #include "vizivodu/tables/VDTable_Types.h"
 
+#include "platform/gfx/Graphic.h"
 #include "platform/rtl/System.h"
 
 #include <memory>
@@ -41,6 +42,16 @@ public:
     int32_t Col = 0;
     std::u16string PropName;
     rtl::UnicodeString OldValue;
+    void Undo(TVDEditVDData &vdData) override;
+};
+
+// Row or Col below 0: the table's own picture. The record owns the old picture (or none) until
+// it is performed; undo and redo hand pictures over, never copying one.
+class TVDUndoModifyBackgroundImage : public TVDUndoModifyItemProps {
+public:
+    int32_t Row = -1;
+    int32_t Col = -1;
+    std::unique_ptr<gfx::TGraphic> Image;
     void Undo(TVDEditVDData &vdData) override;
 };
 

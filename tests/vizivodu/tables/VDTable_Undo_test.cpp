@@ -7,9 +7,12 @@
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/tables/VDTable.h"
 
+#include "platform/gfx/Bitmap.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 using namespace vizivodu;
 
@@ -41,6 +44,22 @@ struct TOperationCase {
 };
 
 void NoPreparation(TVDTableItemInfo &) {}
+
+// A small picture of one colour, for backgrounds (the setters store copies).
+const gfx::TBitmap &Picture(gfx::TColor color) {
+    static std::map<gfx::TColor, gfx::TBitmap> pictures;
+    auto [it, added] = pictures.try_emplace(color, 4, 3);
+    if (added) {
+        it->second.GetCanvas().GetBrush().SetColor(color);
+        it->second.GetCanvas().FillRect(rtl::TRect(0, 0, 4, 3));
+    }
+    return it->second;
+}
+
+void GreenBackgrounds(TVDTableItemInfo &t) {
+    t.SetBackgroundImage(&Picture(gfx::clGreen));
+    t.SetCellBackgroundImage(&Picture(gfx::clGreen), 1, 1);
+}
 
 // The first column's top two cells merged into one spanning two rows.
 void MergeFirstColumnTop(TVDTableItemInfo &t) {
@@ -138,6 +157,18 @@ const TOperationCase OperationCases[] = {
      vdutTableCell},
     {"TableVisibleBorders", NoPreparation,
      [](TVDTableItemInfo &t) { t.SetTableVisibleBorders(true, false, true, false); }, vdutTable},
+    {"CellBackgroundImage", NoPreparation,
+     [](TVDTableItemInfo &t) { t.SetCellBackgroundImage(&Picture(gfx::clRed), 0, 1); },
+     vdutTableCell},
+    {"CellBackgroundImageReplaced", GreenBackgrounds,
+     [](TVDTableItemInfo &t) { t.SetCellBackgroundImage(&Picture(gfx::clRed), 1, 1); },
+     vdutTableCell},
+    {"CellBackgroundImageRemoved", GreenBackgrounds,
+     [](TVDTableItemInfo &t) { t.SetCellBackgroundImage(nullptr, 1, 1); }, vdutTableCell},
+    {"TableBackgroundImage", NoPreparation,
+     [](TVDTableItemInfo &t) { t.SetBackgroundImage(&Picture(gfx::clRed)); }, vdutTable},
+    {"TableBackgroundImageRemoved", GreenBackgrounds,
+     [](TVDTableItemInfo &t) { t.SetBackgroundImage(nullptr); }, vdutTable},
     {"RowVAlign", NoPreparation, [](TVDTableItemInfo &t) { t.SetRowVAlign(vdcBottom, 1); },
      vdutTableRow},
     {"RowPageBreakBefore", NoPreparation,

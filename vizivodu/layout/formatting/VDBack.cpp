@@ -144,6 +144,17 @@ void TVDBackground::AssignImage(std::unique_ptr<gfx::TGraphic> image, TCustomVDD
     UpdatePaletted(vdpaDoNothing);
 }
 
+std::unique_ptr<gfx::TGraphic> TVDBackground::TakeImage(TCustomVDData *vdData,
+                                                        void *backgroundOwner) {
+    if (FHasThumbnail && backgroundOwner && vdData && vdData->GetThumbnailCache()) {
+        vdData->GetThumbnailCache()->RemoveThumbnail(backgroundOwner);
+    }
+    FreeThumbnail();
+    std::unique_ptr<gfx::TGraphic> image = std::move(FImage);
+    UpdatePaletted(vdpaDoNothing);
+    return image;
+}
+
 void TVDBackground::FreeImage() {
     FImage.reset();
     FreeThumbnail();

@@ -78,6 +78,8 @@ public:
                      void *backgroundOwner);
     void AssignImage(std::unique_ptr<gfx::TGraphic> image, TCustomVDData *vdData,
                      void *backgroundOwner);
+    // The picture itself, given up (nullptr when none); a thumbnail leaves the owner's cache.
+    std::unique_ptr<gfx::TGraphic> TakeImage(TCustomVDData *vdData, void *backgroundOwner);
     void FreeImage();
     void FreeThumbnail();
     // Drops the copy; palettes do not exist on this platform, so nothing else happens.
