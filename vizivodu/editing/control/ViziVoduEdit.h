@@ -471,9 +471,14 @@ public:
     void DragSourceReleased(bool deleteSelection) override;
 
     // ---- Live spelling (ViziVoduEdit_Spelling.cpp) ----
-    // Starts the spelling thread when OnSpellingCheck and a style sheet are assigned; marks
-    // appear as the thread finds misspelt words. Nothing when it already runs.
+    // Starts the spelling thread when OnSpellingCheck and a style sheet are assigned (a running
+    // one starts over): the marks of the whole tree go, and come back as the thread finds
+    // misspelt words.
     void StartLiveSpelling();
+    // Ends the thread, when one runs, and removes every mark of the tree.
+    void ClearLiveSpellingResults();
+    // The word is now known (added to the user's dictionary, say): its marks go everywhere.
+    void LiveSpellingValidateWord(const rtl::UnicodeString &word);
     // Stops the thread and lets it continue from the place of the last change.
     void RestartLiveSpellingCheck();
     // Ends the thread; the marks it made stay.
@@ -571,6 +576,8 @@ protected:
 private:
     // The open in-place editor that operations at the caret go to; nullptr when none.
     TCustomViziVoduEdit *InplaceEdit();
+    // Repaints this editor and its open in-place editor.
+    void InvalidateWithInplaceEditors();
     // The item whose checkpoint GetCheckpointAtCaret answers; -1 when none.
     int32_t CheckpointItemAtCaret();
     bool DoUndoRedo(bool undo);

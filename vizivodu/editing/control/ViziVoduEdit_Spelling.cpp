@@ -5,16 +5,68 @@
 #include "vizivodu/editing/control/VDWordEnumThread.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace vizivodu {
 
+namespace {
+
+// Runs f on every item of the document and of its sub-documents (table cells, nested tables).
+void ForEachItemOfTree(TCustomVDData &doc, const std::function<void(TCustomVDData &, int32_t)> &f) {
+    doc.EnumItemsEx([&f](TCustomVDData &vdData, int32_t &itemNo, void *&, bool &,
+                         bool &) { f(vdData, itemNo); },
+                    nullptr, 0);
+}
+
+void ClearMarksOfTree(TCustomVDData &doc) {
+    ForEachItemOfTree(doc, [](TCustomVDData &vdData, int32_t itemNo) {
+        vdData.GetItem(itemNo)->ClearLiveSpellingResult();
+    });
+}
+
+} // namespace
+
 void TCustomViziVoduEdit::StartLiveSpelling() {
-    if (FWordEnumThread || !OnSpellingCheck || !GetStyle() || FDestroying) {
+    if (!OnSpellingCheck || !GetStyle() || FDestroying) {
         return;
     }
-    FWordEnumThread = std::make_unique<TVDWordEnumThread>();
+    if (FWordEnumThread) {
+        FWordEnumThread->Stop(true, true);
+    } else {
+        FWordEnumThread = std::make_unique<TVDWordEnumThread>();
+    }
+    ClearMarksOfTree(*GetEditVDData().GetSourceVDData());
     FWordEnumThread->Reset(this);
     FWordEnumThread->DoContinueCheck();
+}
+
+void TCustomViziVoduEdit::InvalidateWithInplaceEditors() {
+    Invalidate();
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        e->Invalidate();
+    }
+}
+
+void TCustomViziVoduEdit::ClearLiveSpellingResults() {
+    if (!FWordEnumThread) {
+        return;
+    }
+    FinishLiveSpelling();
+    ClearMarksOfTree(*GetEditVDData().GetSourceVDData());
+    InvalidateWithInplaceEditors();
+}
+
+void TCustomViziVoduEdit::LiveSpellingValidateWord(const rtl::UnicodeString &word) {
+    bool removed = false;
+    ForEachItemOfTree(*GetEditVDData().GetSourceVDData(), [&word, &removed](TCustomVDData &vdData,
+                                                                            int32_t itemNo) {
+        removed =
+            vdData.GetItem(itemNo)->ValidateMisspelledWord(vdData.GetItemTextW(itemNo), word) ||
+            removed;
+    });
+    if (removed) {
+        InvalidateWithInplaceEditors();
+    }
 }
 
 void TCustomViziVoduEdit::RestartLiveSpellingCheck() {

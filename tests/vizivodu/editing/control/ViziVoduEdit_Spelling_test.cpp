@@ -102,6 +102,36 @@ TEST(EditorSpelling, AWordListMarksTheMisspeltWords) {
     }
 }
 
+// A word the user adds to the dictionary loses its marks everywhere; starting a running thread
+// again checks the whole document anew with what the check answers now; clearing ends the
+// thread and removes every mark.
+TEST(EditorSpelling, ValidatedWordsStartingAgainAndClearing) {
+    test::TEditorFixture f({u"the cta sat", u"on a cta mmat"});
+    UseWordList(f);
+    f.Editor->StartLiveSpelling();
+    WaitUntilChecked(f);
+    ASSERT_EQ(Marks(f), "0:5+3 1:6+3 1:10+4");
+    f.Editor->LiveSpellingValidateWord(u"cta");
+    EXPECT_EQ(Marks(f), "1:10+4");
+    f.Editor->LiveSpellingValidateWord(u"mma");
+    EXPECT_EQ(Marks(f), "1:10+4");
+
+    // The thread is idle (suspended); it reads the check again only once started.
+    f.Editor->OnSpellingCheck = [](ui::TComponent *, const rtl::UnicodeString &word, int32_t,
+                                   bool &misspelled) {
+        misspelled = !IsKnownWord(word) || word == u"sat";
+    };
+    TVDWordEnumThread *thread = f.Editor->GetWordEnumThread();
+    f.Editor->StartLiveSpelling();
+    EXPECT_EQ(f.Editor->GetWordEnumThread(), thread);
+    WaitUntilChecked(f);
+    EXPECT_EQ(Marks(f), "0:5+3 0:9+3 1:6+3 1:10+4");
+
+    f.Editor->ClearLiveSpellingResults();
+    EXPECT_EQ(f.Editor->GetWordEnumThread(), nullptr);
+    EXPECT_EQ(Marks(f), "");
+}
+
 TEST(EditorSpelling, NothingStartsWithoutACheckingEvent) {
     test::TEditorFixture f({u"xx"});
     f.Editor->StartLiveSpelling();
