@@ -51,7 +51,7 @@ const gfx::TBitmap &Picture(gfx::TColor color) {
     auto [it, added] = pictures.try_emplace(color, 4, 3);
     if (added) {
         it->second.GetCanvas().GetBrush().SetColor(color);
-        it->second.GetCanvas().FillRect(rtl::TRect(0, 0, 4, 3));
+        it->second.GetCanvas().FillRect(rtl::Rect(0, 0, 4, 3));
     }
     return it->second;
 }
