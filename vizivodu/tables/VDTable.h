@@ -40,6 +40,7 @@ struct TVDListRequest;
 enum TVDGetOutDirection : uint8_t;
 class TVDTableTemporalEditor;
 class TVDTableInplaceEdit;
+class TCustomViziVodu;
 
 class TVDGraphicInterface;
 class TVDTablePrintInfo;
@@ -961,6 +962,7 @@ private:
     // In an editor: the group and the record that keeps the present picture of the table (row
     // or col below 0) or cell, given up to it. False outside an editor.
     bool RecordBackgroundImage(TVDUndoType undoType, int32_t row, int32_t col);
+    void ForwardInplaceMouseEvents(TVDTableInplaceEdit &editor, TCustomViziVodu &control);
     void SetBackgroundImageCopy(const gfx::TGraphic *value);
     template <class Record, class V>
     void SetRowProperty(int32_t row, V TVDTableRow::*field, V value, bool affectSize);

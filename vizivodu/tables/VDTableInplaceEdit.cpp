@@ -96,6 +96,12 @@ int32_t TVDTableInplaceVDData::GetVOffs() {
     return cell->GetVOffs() + style->GetAsPixels(table->GetCellVPadding());
 }
 
+void TVDTableInplaceVDData::DoVDDblClick(const TVDRawByteString &clickedWord, int32_t styleNo) {
+    if (auto *editor = dynamic_cast<TCustomViziVodu *>(GetParentControl())) {
+        editor->PostEvent(std::make_unique<TVDDblClickMessageData>(clickedWord, styleNo));
+    }
+}
+
 void TVDTableInplaceVDData::SetDocumentAreaSize(int32_t width, int32_t height, bool updateH,
                                                 bool allowEvents) {
     TVDEditVDData::SetDocumentAreaSize(width, height, updateH, allowEvents);
@@ -153,6 +159,10 @@ TVDTableInplaceEdit::~TVDTableInplaceEdit() {
     }
     FCell = nullptr;
     FTable = nullptr;
+}
+
+void TVDTableInplaceEdit::Click() {
+    PostEvent(std::make_unique<TVDClickMessageData>());
 }
 
 TCustomViziVoduEdit *TVDTableInplaceEdit::MainEditor() const {

@@ -58,6 +58,8 @@ public:
     rtl::UnicodeString GetItemHint(TCustomVDData &vdData, int32_t itemNo,
                                    const rtl::UnicodeString &upperHint) override;
     bool CanLoadLayout() override { return false; }
+    // A double click on a word reaches the main control's handler as a posted event.
+    void DoVDDblClick(const TVDRawByteString &clickedWord, int32_t styleNo) override;
     // Never paginated on its own.
     IVDRazavIrezIzirInterface *GetRazavIrezIzirInterface() override { return nullptr; }
     void SetDocumentAreaSize(int32_t width, int32_t height, bool updateH,
@@ -113,6 +115,8 @@ public:
     void Undo() override;
     void Redo() override;
     void WndProc(ui::TMessage &message) override;
+    // A click reaches the main control's click handling as a posted event.
+    void Click() override;
 
 protected:
     // Over a table without cell borders that shows grid lines, the editor shows them too.

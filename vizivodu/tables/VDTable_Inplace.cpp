@@ -119,6 +119,7 @@ void TVDTableItemInfo::CreateInplace(int32_t itemNo, int32_t row, int32_t col, b
             editor->SetCursor(control->GetCursor());
             editor->SetDelimiters(control->GetDelimiters());
             editor->AssignEvents(*control);
+            ForwardInplaceMouseEvents(*editor, *control);
             editor->VDFTextStylesReadMode = control->VDFTextStylesReadMode;
             editor->VDFParaStylesReadMode = control->VDFParaStylesReadMode;
             editor->UseStyleTemplates = control->UseStyleTemplates;
@@ -264,6 +265,29 @@ void TVDTableItemInfo::InplaceDeleted(bool clearing) {
     if (OnCellEndEdit) {
         OnCellEndEdit(*this, row, col, quick);
     }
+}
+
+// The cell editor's presses and releases on items reach the main control as posted events, its
+// moves the main control's handler at once, each in the main control's coordinates and, for
+// presses and releases, with the table's item number in the root document.
+void TVDTableItemInfo::ForwardInplaceMouseEvents(TVDTableInplaceEdit &editor,
+                                                 TCustomViziVodu &control) {
+    const auto post = [this, &editor](TVDEventType event) {
+        return [this, &editor, event](ui::TComponent *, ui::TMouseButton button,
+                                      ui::TShiftState shift, int32_t, int32_t x, int32_t y) {
+            editor.PostEvent(std::make_unique<TVDMouseUpDownMessageData>(
+                event, x + editor.GetLeft(), y + editor.GetTop(), GetTopLevelItemNo(), shift,
+                button));
+        };
+    };
+    editor.OnVDMouseDown = post(vdetVDMouseDown);
+    editor.OnVDMouseUp = post(vdetVDMouseUp);
+    editor.OnMouseMove = [&editor, &control](ui::TComponent *, ui::TShiftState shift, int32_t x,
+                                             int32_t y) {
+        if (control.OnMouseMove) {
+            control.OnMouseMove(&control, shift, x + editor.GetLeft(), y + editor.GetTop());
+        }
+    };
 }
 
 void TVDTableItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) {

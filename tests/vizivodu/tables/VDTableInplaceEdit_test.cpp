@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -713,6 +714,44 @@ TEST_F(TCellClicks, TheOpeningClickSelectsNothingADoubleClickAWordATripleClickTh
     Press(p, t + 100);
     EXPECT_EQ(Selected(), "one two") << "a third one selects the paragraph";
     EXPECT_EQ(Edited(), "01");
+}
+
+// Presses, releases, clicks and word double clicks in the open editor reach the main control's
+// handlers once the message loop runs, with the main control as the sender, the point in its
+// coordinates and the table's item number.
+TEST_F(TCellClicks, EventsInTheOpenCellReachTheMainControlsHandlers) {
+    std::vector<std::string> events;
+    const auto who = [this](ui::TComponent *sender) {
+        return sender == F.Editor ? std::string("main") : std::string("other");
+    };
+    const auto mouse = [&](const char *what) {
+        return [&, what](ui::TComponent *sender, ui::TMouseButton, ui::TShiftState, int32_t itemNo,
+                         int32_t x, int32_t y) {
+            events.push_back(std::string(what) + " " + who(sender) + " " + std::to_string(itemNo) +
+                             " " + std::to_string(x) + "," + std::to_string(y));
+        };
+    };
+    F.Editor->OnVDMouseDown = mouse("down");
+    F.Editor->OnVDMouseUp = mouse("up");
+    F.Editor->OnVDDblClick = [&](ui::TComponent *sender, const TVDRawByteString &word, int32_t) {
+        events.push_back("word " + who(sender) + (word.empty() ? " empty" : ""));
+    };
+    F.Editor->OnClick = [&](ui::TComponent *sender) { events.push_back("click " + who(sender)); };
+    const rtl::TPoint p = FirstWord();
+    const uint32_t t = 100000;
+    Press(p, t);
+    ASSERT_EQ(Edited(), "01");
+    events.clear();
+    const std::string at = " main 1 " + std::to_string(p.X) + "," + std::to_string(p.Y);
+    Press(p, t + 10 * ui::GetDoubleClickTime());
+    Editor()->Click();
+    Settle();
+    EXPECT_EQ(events, (std::vector<std::string>{"down" + at, "up" + at, "click main"}));
+    events.clear();
+    Press(p, t + 10 * ui::GetDoubleClickTime() + 50);
+    EXPECT_EQ(Selected(), "one");
+    EXPECT_NE(std::find(events.begin(), events.end(), "word main"), events.end())
+        << testing::PrintToString(events);
 }
 
 TEST_F(TCellClicks, APressLongAfterTheOpeningClickIsASingleClick) {
