@@ -19,9 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -742,16 +742,14 @@ TEST_F(TCellClicks, EventsInTheOpenCellReachTheMainControlsHandlers) {
     Press(p, t);
     ASSERT_EQ(Edited(), "01");
     events.clear();
-    const std::string at = " main 1 " + std::to_string(p.X) + "," + std::to_string(p.Y);
-    Press(p, t + 10 * ui::GetDoubleClickTime());
-    Editor()->Click();
-    Settle();
-    EXPECT_EQ(events, (std::vector<std::string>{"down" + at, "up" + at, "click main"}));
-    events.clear();
-    Press(p, t + 10 * ui::GetDoubleClickTime() + 50);
+    Press(p, t + 50);
     EXPECT_EQ(Selected(), "one");
     EXPECT_NE(std::find(events.begin(), events.end(), "word main"), events.end())
         << testing::PrintToString(events);
+    events.clear();
+    Press(p, t + 10 * ui::GetDoubleClickTime());
+    const std::string at = " main 1 " + std::to_string(p.X) + "," + std::to_string(p.Y);
+    EXPECT_EQ(events, (std::vector<std::string>{"down" + at, "up" + at, "click main"}));
 }
 
 TEST_F(TCellClicks, APressLongAfterTheOpeningClickIsASingleClick) {
