@@ -345,14 +345,19 @@ void SetRandomPageSettings(TVDDocParameters &params, uint32_t seed) {
     params.Comments = below(2) == 0 ? u"line one\r\nline two" : u"";
 }
 
-std::unique_ptr<gfx::TImageList> MakeRandomDocumentImages() {
-    auto images = std::make_unique<gfx::TImageList>(nullptr, 8, 8);
+std::unique_ptr<gfx::TImageList> MakeColourImages(int32_t size) {
+    auto images = std::make_unique<gfx::TImageList>(nullptr, size, size);
     for (gfx::TColor c : {gfx::clRed, gfx::clLime, gfx::clBlue}) {
-        gfx::TBitmap image(8, 8);
+        gfx::TBitmap image(size, size);
         image.GetCanvas().GetBrush().SetColor(c);
-        image.GetCanvas().FillRect(rtl::Rect(0, 0, 8, 8));
+        image.GetCanvas().FillRect(rtl::Rect(0, 0, size, size));
         images->Add(image, nullptr);
     }
+    return images;
+}
+
+std::unique_ptr<gfx::TImageList> MakeRandomDocumentImages() {
+    std::unique_ptr<gfx::TImageList> images = MakeColourImages();
     images->SetTag(17);
     return images;
 }

@@ -51,7 +51,9 @@ void FillRandomDocument(TCustomVDData &doc, uint32_t seed, const TRandomDocument
 // mirrored and title page switches, author, title and comments) in params' units.
 void SetRandomPageSettings(TVDDocParameters &params, uint32_t seed);
 
-// Three images of 8 x 8 pixels (red, green, blue) under the tag 17, for bullets and hotspots.
+// Three images of size x size pixels: red, green, blue.
+std::unique_ptr<gfx::TImageList> MakeColourImages(int32_t size = 8);
+// The three images of 8 x 8 pixels under the tag 17, for bullets and hotspots.
 std::unique_ptr<gfx::TImageList> MakeRandomDocumentImages();
 
 // A root document with page settings, which answers the image list of its bullets by its tag.

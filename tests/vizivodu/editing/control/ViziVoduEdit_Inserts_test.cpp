@@ -5,6 +5,7 @@
 // with a cell editor open; a control placed again after it changed itself.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "tests/vizivodu/RandomDocument.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
@@ -32,17 +33,6 @@
 using namespace vizivodu;
 
 namespace {
-
-std::unique_ptr<gfx::TImageList> MakeImages() {
-    auto images = std::make_unique<gfx::TImageList>(nullptr, 8, 8);
-    for (gfx::TColor c : {gfx::clRed, gfx::clLime, gfx::clBlue}) {
-        gfx::TBitmap image(8, 8);
-        image.GetCanvas().GetBrush().SetColor(c);
-        image.GetCanvas().FillRect(rtl::Rect(0, 0, 8, 8));
-        images->Add(image, nullptr);
-    }
-    return images;
-}
 
 std::unique_ptr<ui::TPanel> Panel(int32_t width, int32_t height) {
     auto panel = std::make_unique<ui::TPanel>(nullptr);
@@ -87,7 +77,7 @@ const TItemCase ItemCases[] = {
 TEST(EditorInserts, ItemsAreOneInsertStepThatUndoesToTheBytes) {
     for (const TItemCase &c : ItemCases) {
         test::TEditorFixture f({u"abcd"});
-        auto images = MakeImages();
+        auto images = test::MakeColourImages();
         const std::string start = f.VDFBytes();
         f.SetCaret(0, 3);
         ASSERT_TRUE(c.Op(*f.Editor, *images)) << c.Name;
@@ -171,7 +161,7 @@ TEST(EditorInserts, AReadOnlyEditorRefusesWithABeepAndChangesNothing) {
     TTempFile file("refused.txt", std::string("x\0y\0", 4));
     for (const TRefusedCase &c : RefusedCases) {
         test::TEditorFixture f({u"abc def"});
-        auto images = MakeImages();
+        auto images = test::MakeColourImages();
         f.Select(0, 5, 0, 8);
         const std::string before = f.VDFBytes();
         f.Editor->SetReadOnly(true);
@@ -188,7 +178,7 @@ TEST(EditorInserts, SelectedTableCellsRefuseWithABeepAndChangeNothing) {
     TTempFile file("cells.txt", std::string("x\0y\0", 4));
     for (const TRefusedCase &c : RefusedCases) {
         test::TEditorFixture f;
-        auto images = MakeImages();
+        auto images = test::MakeColourImages();
         f.Doc().Clear();
         test::AddTableBetweenParagraphs(f.Doc(), 2, 2);
         f.Editor->Format();
@@ -367,7 +357,7 @@ TEST(EditorInserts, TheDocumentsFileReadersAnswerFalseForWhatTheyCannotRead) {
 
 TEST(EditorInserts, TheCaretsItemInformation) {
     test::TEditorFixture f({u"ab"});
-    auto images = MakeImages();
+    auto images = test::MakeColourImages();
     f.SetCaret(0, 3);
     std::unique_ptr<ui::TPanel> panel = Panel(20, 10);
     ui::TPanel *control = panel.get();
@@ -490,7 +480,7 @@ TEST_F(EditorInsertsInCell, GetCurrentItemExFindsTheItemOfItsClassInTheOpenCell)
 
 TEST_F(EditorInsertsInCell, InsertionsAndGettersGoToTheOpenCell) {
     ASSERT_NE(Cell, nullptr);
-    auto images = MakeImages();
+    auto images = test::MakeColourImages();
     TTempFile file("cell.txt", "xy");
     Cell->GetEditVDData().SetSelectionBounds(0, 3, 0, 3);
     ASSERT_TRUE(F.Editor->InsertTextFromFile(file.Name(), 1251));

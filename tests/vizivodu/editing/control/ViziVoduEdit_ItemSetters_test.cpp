@@ -5,6 +5,7 @@
 // changed item's paragraph is formatted as a full formatting would.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "tests/vizivodu/RandomDocument.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/document/VDError.h"
@@ -24,17 +25,6 @@
 using namespace vizivodu;
 
 namespace {
-
-std::unique_ptr<gfx::TImageList> MakeImages(int32_t size) {
-    auto images = std::make_unique<gfx::TImageList>(nullptr, size, size);
-    for (gfx::TColor c : {gfx::clRed, gfx::clLime, gfx::clBlue}) {
-        gfx::TBitmap image(size, size);
-        image.GetCanvas().GetBrush().SetColor(c);
-        image.GetCanvas().FillRect(rtl::Rect(0, 0, size, size));
-        images->Add(image, nullptr);
-    }
-    return images;
-}
 
 std::unique_ptr<ui::TButton> Button(int32_t width, int32_t height) {
     auto button = std::make_unique<ui::TButton>(nullptr);
@@ -62,8 +52,8 @@ struct TItems {
     template <class T> T &Item(int32_t itemNo) { return dynamic_cast<T &>(*Doc().GetItem(itemNo)); }
     ui::TControl &Control() { return *Item<TVDControlItemInfo>(6).GetControl(); }
 
-    std::unique_ptr<gfx::TImageList> Images = MakeImages(16);
-    std::unique_ptr<gfx::TImageList> OtherImages = MakeImages(24);
+    std::unique_ptr<gfx::TImageList> Images = test::MakeColourImages(16);
+    std::unique_ptr<gfx::TImageList> OtherImages = test::MakeColourImages(24);
     test::TEditorFixture F{std::initializer_list<const char16_t *>{u"ab"}};
 };
 
