@@ -5,6 +5,7 @@
 // with a cell editor open; a control placed again after it changed itself.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "tests/support/TempFolder.h"
 #include "tests/vizivodu/RandomDocument.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
@@ -24,9 +25,7 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -40,19 +39,26 @@ std::unique_ptr<ui::TPanel> Panel(int32_t width, int32_t height) {
     return panel;
 }
 
-// A file under the test's temporary folder holding bytes; removed with the object.
+// A file holding bytes in a temporary folder of its own; removed with the object.
 class TTempFile {
 public:
-    TTempFile(const std::string &name, const std::string &bytes)
-        : Path(testing::TempDir() + "editor_inserts_" + name) {
-        std::ofstream(Path, std::ios::binary) << bytes;
+    TTempFile(const std::string &name, const std::string &bytes) : FName(FFolder.File(name)) {
+        wbtest::WriteFileBytes(FFolder / name, bytes);
     }
-    ~TTempFile() { std::remove(Path.c_str()); }
-    TTempFile(const TTempFile &) = delete;
-    TTempFile &operator=(const TTempFile &) = delete;
-    rtl::UnicodeString Name() const { return rtl::Utf8ToUtf16(Path); }
-    std::string Path;
+    const rtl::UnicodeString &Name() const { return FName; }
+
+private:
+    wbtest::TTempFolder FFolder;
+    rtl::UnicodeString FName;
 };
+
+// A sparse file just over 2 GB: nothing of it is written to the disk.
+std::string HugeFile(const wbtest::TTempFolder &folder) {
+    const std::string huge = (folder / "huge.txt").string();
+    wbtest::WriteFileBytes(huge, "x");
+    std::filesystem::resize_file(huge, (uintmax_t(1) << 31) + 10);
+    return huge;
+}
 
 struct TItemCase {
     const char *Name;
@@ -308,17 +314,13 @@ TEST(EditorInserts, AnOddLengthUtf16FileAnswersFalse) {
 
 // A file that cannot be opened used to remove the selection before the reading failed.
 TEST(EditorInserts, AFileThatCannotBeOpenedLeavesTheSelectionAndAnswersFalse) {
-    const std::string dir = testing::TempDir() + "editor_inserts_dir";
+    const wbtest::TTempFolder folder;
+    const std::string dir = (folder / "dir").string();
     std::filesystem::create_directories(dir);
-    const std::string fifo = testing::TempDir() + "editor_inserts_fifo";
-    std::remove(fifo.c_str());
+    const std::string fifo = (folder / "fifo").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    // Sparse: nothing of it is written to the disk.
-    const std::string huge = testing::TempDir() + "editor_inserts_huge.txt";
-    std::ofstream(huge, std::ios::binary).put('x');
-    std::filesystem::resize_file(huge, (uintmax_t(1) << 31) + 10);
-    const std::string names[] = {testing::TempDir() + "editor_inserts_missing.txt", dir, fifo,
-                                 "/dev/zero", huge};
+    const std::string names[] = {(folder / "missing.txt").string(), dir, fifo, "/dev/zero",
+                                 HugeFile(folder)};
     for (const std::string &name : names) {
         for (TFileOp op : {TFileOp::Ansi, TFileOp::Oem, TFileOp::Wide}) {
             test::TEditorFixture f({u"abc def"});
@@ -333,18 +335,13 @@ TEST(EditorInserts, AFileThatCannotBeOpenedLeavesTheSelectionAndAnswersFalse) {
             EXPECT_TRUE(f.Doc().SelectionExists(false, false)) << name;
         }
     }
-    std::remove(huge.c_str());
-    std::remove(fifo.c_str());
-    std::filesystem::remove(dir);
 }
 
 // The document's own file readers answer False for what they cannot read, without a crash.
 TEST(EditorInserts, TheDocumentsFileReadersAnswerFalseForWhatTheyCannotRead) {
-    const std::string huge = testing::TempDir() + "editor_inserts_doc_huge.txt";
-    std::ofstream(huge, std::ios::binary).put('x');
-    std::filesystem::resize_file(huge, (uintmax_t(1) << 31) + 10);
+    const wbtest::TTempFolder folder;
     for (const std::string &name :
-         {std::string("/dev/zero"), huge, testing::TempDir() + "editor_inserts_doc_missing.txt"}) {
+         {std::string("/dev/zero"), HugeFile(folder), (folder / "missing.txt").string()}) {
         test::TEditorFixture f({u"ab"});
         f.SetCaret(0, 2);
         f.Doc().BeginUndoSequence(vdutInsert, true);
@@ -352,7 +349,6 @@ TEST(EditorInserts, TheDocumentsFileReadersAnswerFalseForWhatTheyCannotRead) {
         EXPECT_FALSE(f.Doc().InsertTextFromFileW(rtl::Utf8ToUtf16(name), false)) << name;
         EXPECT_EQ(f.Text(), "ab") << name;
     }
-    std::remove(huge.c_str());
 }
 
 TEST(EditorInserts, TheCaretsItemInformation) {
