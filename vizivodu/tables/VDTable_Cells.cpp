@@ -122,26 +122,11 @@ void TVDTableCellData::SetBackgroundImage(const gfx::TGraphic *value) {
 }
 
 std::unique_ptr<gfx::TGraphic> TVDTableCellData::TakeBackgroundImage() {
-    if (!FBackground) {
-        return nullptr;
-    }
-    std::unique_ptr<gfx::TGraphic> image = FBackground->TakeImage(this, this);
-    if (FBackground->Empty()) {
-        FBackground.reset();
-    }
-    return image;
+    return TVDBackground::TakeImageOf(FBackground, this, this);
 }
 
 void TVDTableCellData::PutBackgroundImage(std::unique_ptr<gfx::TGraphic> image) {
-    if (!FBackground && image && !image->Empty()) {
-        FBackground = std::make_unique<TVDBackground>(false);
-    }
-    if (FBackground) {
-        FBackground->AssignImage(std::move(image), this, this);
-        if (FBackground->Empty()) {
-            FBackground.reset();
-        }
-    }
+    TVDBackground::PutImageInto(FBackground, std::move(image), this, this);
 }
 
 void TVDTableCellData::SetBackgroundStyle(TVDItemBackgroundStyle value) {

@@ -108,30 +108,15 @@ std::unique_ptr<gfx::TGraphic> TVDTableItemInfo::TakeBackgroundImage(int32_t row
     if (row >= 0 && col >= 0) {
         return GetCells(row, col)->TakeBackgroundImage();
     }
-    if (!FBackground) {
-        return nullptr;
-    }
-    std::unique_ptr<gfx::TGraphic> image = FBackground->TakeImage(FRows->GetMainVDData(), this);
-    if (FBackground->Empty()) {
-        FBackground.reset();
-    }
-    return image;
+    return TVDBackground::TakeImageOf(FBackground, FRows->GetMainVDData(), this);
 }
 
 void TVDTableItemInfo::PutBackgroundImage(std::unique_ptr<gfx::TGraphic> image, int32_t row,
                                           int32_t col) {
     if (row >= 0 && col >= 0) {
         GetCells(row, col)->PutBackgroundImage(std::move(image));
-        return;
-    }
-    if (!FBackground && image && !image->Empty()) {
-        FBackground = std::make_unique<TVDBackground>(false);
-    }
-    if (FBackground) {
-        FBackground->AssignImage(std::move(image), FRows->GetMainVDData(), this);
-        if (FBackground->Empty()) {
-            FBackground.reset();
-        }
+    } else {
+        TVDBackground::PutImageInto(FBackground, std::move(image), FRows->GetMainVDData(), this);
     }
 }
 

@@ -155,6 +155,33 @@ std::unique_ptr<gfx::TGraphic> TVDBackground::TakeImage(TCustomVDData *vdData,
     return image;
 }
 
+std::unique_ptr<gfx::TGraphic>
+TVDBackground::TakeImageOf(std::unique_ptr<TVDBackground> &background, TCustomVDData *vdData,
+                           void *backgroundOwner) {
+    if (!background) {
+        return nullptr;
+    }
+    std::unique_ptr<gfx::TGraphic> image = background->TakeImage(vdData, backgroundOwner);
+    if (background->Empty()) {
+        background.reset();
+    }
+    return image;
+}
+
+void TVDBackground::PutImageInto(std::unique_ptr<TVDBackground> &background,
+                                 std::unique_ptr<gfx::TGraphic> image, TCustomVDData *vdData,
+                                 void *backgroundOwner) {
+    if (!background && image && !image->Empty()) {
+        background = std::make_unique<TVDBackground>(false);
+    }
+    if (background) {
+        background->AssignImage(std::move(image), vdData, backgroundOwner);
+        if (background->Empty()) {
+            background.reset();
+        }
+    }
+}
+
 void TVDBackground::FreeImage() {
     FImage.reset();
     FreeThumbnail();

@@ -80,6 +80,13 @@ public:
                      void *backgroundOwner);
     // The picture itself, given up (nullptr when none); a thumbnail leaves the owner's cache.
     std::unique_ptr<gfx::TGraphic> TakeImage(TCustomVDData *vdData, void *backgroundOwner);
+    // The same for an owner's background that exists only while it holds something: taking the
+    // last picture frees it, putting a picture makes it when needed; no copies.
+    static std::unique_ptr<gfx::TGraphic> TakeImageOf(std::unique_ptr<TVDBackground> &background,
+                                                      TCustomVDData *vdData, void *backgroundOwner);
+    static void PutImageInto(std::unique_ptr<TVDBackground> &background,
+                             std::unique_ptr<gfx::TGraphic> image, TCustomVDData *vdData,
+                             void *backgroundOwner);
     void FreeImage();
     void FreeThumbnail();
     // Drops the copy; palettes do not exist on this platform, so nothing else happens.
