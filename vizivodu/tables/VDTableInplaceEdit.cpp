@@ -96,6 +96,19 @@ int32_t TVDTableInplaceVDData::GetVOffs() {
     return cell->GetVOffs() + style->GetAsPixels(table->GetCellVPadding());
 }
 
+rtl::TPoint TVDTableInplaceVDData::GetOriginEx() {
+    TVDTableCellData *cell = Cell();
+    TVDTableItemInfo *table = cell ? cell->GetTable() : nullptr;
+    TVDStyle *style = GetVDStyle();
+    if (!table || !style) {
+        return TVDEditVDData::GetOriginEx();
+    }
+    rtl::TPoint origin = cell->GetOriginEx();
+    origin.X -= style->GetAsPixels(table->GetCellHPadding());
+    origin.Y -= style->GetAsPixels(table->GetCellVPadding());
+    return origin;
+}
+
 void TVDTableInplaceVDData::DoVDDblClick(const TVDRawByteString &clickedWord, int32_t styleNo) {
     if (auto *editor = dynamic_cast<TCustomViziVodu *>(GetParentControl())) {
         editor->PostEvent(std::make_unique<TVDDblClickMessageData>(clickedWord, styleNo));
