@@ -141,6 +141,9 @@ void TVDTableInplaceVDData::ShowRectangle(int32_t left, int32_t top, int32_t wid
 
 TVDTableInplaceEdit::TVDTableInplaceEdit(ui::TComponent *owner)
     : TCustomViziVoduEdit(owner, &MakeInplaceData) {
+    // Not a root: its document asks the cell's table document, as a cell would (the root's
+    // selection handles, its gestures).
+    Flags.Exclude(vdflRoot);
     SetBorderStyle(ui::bsNone);
     SetVScrollVisible(false);
     SetHScrollVisible(false);
