@@ -2,7 +2,7 @@
 // through: under a transparent editor the document's background and the table's picture, the
 // text turned, as the table paints the closed cell.
 #include "tests/support/GoldenImage.h"
-#include "tests/vizivodu/tables/InplaceTestSupport.h"
+#include "tests/vizivodu/tables/InplaceFixture.h"
 
 #include "platform/gfx/Bitmap.h"
 

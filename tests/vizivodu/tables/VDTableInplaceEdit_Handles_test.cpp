@@ -2,7 +2,7 @@
 // cell open in the in-place editor (the editor hands the gesture to the main control at the
 // point in its client area) and in a chosen cell of a table that is not edited in place.
 #include "tests/vizivodu/StyleTestSupport.h"
-#include "tests/vizivodu/tables/InplaceTestSupport.h"
+#include "tests/vizivodu/tables/InplaceFixture.h"
 #include "vizivodu/editing/control/VDSelectionHandles.h"
 
 #include "platform/ui/Control.h"

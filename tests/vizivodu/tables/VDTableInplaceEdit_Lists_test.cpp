@@ -1,11 +1,13 @@
 // List commands on selected cells of a table that lies in a cell open in the in-place editor:
 // one step in the cell editor, numbers in document order across the outer and the inner cells,
 // undone and redone in the editor and, once it is closed, through the main document's record.
-#include "tests/vizivodu/tables/InplaceTestSupport.h"
+#include "tests/vizivodu/tables/InplaceFixture.h"
 #include "vizivodu/document/VDMarker.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -188,3 +190,79 @@ INSTANTIATE_TEST_SUITE_P(
         TNestedListCase{"Remove", true, {-1, -1, -1, false, vdplopRemove}, "0:1 0:2 0:3"},
         TNestedListCase{"Level", true, {-1, 1, -1, false, vdplopLevel}, "0:1 0:2 1:1 1:2 0:3"}),
     [](const ::testing::TestParamInfo<TNestedListCase> &info) { return info.param.Name; });
+
+namespace {
+
+// One of the list commands, at random, through the main control.
+std::string RandomListCommand(TViziVoduEdit &editor, std::mt19937 &rng) {
+    switch (rng() % 4) {
+    case 0:
+        editor.RemoveLists(false);
+        return "remove";
+    case 1:
+        editor.ChangeListLevels(rng() % 2 == 0 ? 1 : -1);
+        return "level";
+    default:
+        editor.ApplyListStyle(0, int32_t(rng() % 2), 1 + int32_t(rng() % 3), rng() % 2 == 0, false);
+        return "apply";
+    }
+}
+
+// A random rectangle of a table's cells selected (the table's document allows selection).
+void SelectSomeCells(TVDTableItemInfo &t, std::mt19937 &rng) {
+    const int32_t row = int32_t(rng() % uint32_t(t.GetRowCount()));
+    const int32_t col = int32_t(rng() % uint32_t(t.GetColCount()));
+    const int32_t rowOffs = int32_t(rng() % uint32_t(t.GetRowCount() - row));
+    const int32_t colOffs = int32_t(rng() % uint32_t(t.GetColCount() - col));
+    t.StartSelecting(row, col, true);
+    t.Select(row, col, rowOffs, colOffs);
+}
+
+} // namespace
+
+// List commands on random cells of the outer table and, with its cell open, of the inner
+// table, the cell opened and closed between them: the marker list keeps the document's order
+// after every step, and undoing everything gives the start back, redoing it the end.
+TEST(EditListsOfNestedCellsRandom, KeepTheDocumentOrderAndUndoAndRedoWholly) {
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        TNestedLists d;
+        std::mt19937 rng(seed);
+        std::string steps;
+        for (int i = 0; i < 30; ++i) {
+            switch (rng() % 3) {
+            case 0:
+                d.Table->CloseInplaceEditor(true);
+                steps += "close; ";
+                break;
+            case 1:
+                d.Table->CloseInplaceEditor(true);
+                SelectSomeCells(*d.Table, rng);
+                steps += "outer " + RandomListCommand(*d.F.Editor, rng) + "; ";
+                d.Table->Deselect();
+                break;
+            default:
+                if (!d.Editor()) {
+                    d.Table->EditCell(0, 1);
+                }
+                ASSERT_NE(d.Editor(), nullptr);
+                SelectSomeCells(d.Inner(), rng);
+                steps += "inner " + RandomListCommand(*d.F.Editor, rng) + "; ";
+                d.Inner().Deselect();
+            }
+            d.Settle();
+            d.Numbers(); // checks the order
+            if (HasFailure()) {
+                FAIL() << steps;
+            }
+        }
+        d.Table->CloseInplaceEditor(true);
+        const std::string end = d.F.VDFBytes();
+        d.UndoAll();
+        EXPECT_EQ(d.F.VDFBytes(), d.Start) << steps;
+        d.Numbers();
+        d.RedoAll();
+        EXPECT_EQ(d.F.VDFBytes(), end) << steps;
+        d.Numbers();
+    }
+}
