@@ -134,7 +134,7 @@ void TVDTableInplaceVDData::ShowRectangle(int32_t left, int32_t top, int32_t wid
     }
     rtl::TRect r = rtl::Bounds(left, top, width, height);
     RotateRectFromDocToScreen(r, vdtrbAbsRoot);
-    root->ShowRectangle(r.Left + root->GetHOffs(), r.Top + root->GetVOffs(), r.Width(), r.Height());
+    root->ShowRectangle(r.Left, r.Top, r.Width(), r.Height());
 }
 
 // ---- The editor ----
