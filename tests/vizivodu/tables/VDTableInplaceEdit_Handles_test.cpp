@@ -1,10 +1,12 @@
 // Touch selection handles of a selection inside a table cell, dragged with pan gestures: in a
 // cell open in the in-place editor (the editor hands the gesture to the main control at the
-// point in its client area) and in a chosen cell of a table that is not edited in place.
+// point in its client area) and in a chosen cell of a table that is not edited in place; the
+// open cell's editor draws them.
 #include "tests/vizivodu/StyleTestSupport.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "vizivodu/editing/control/VDSelectionHandles.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Messages.h"
 
@@ -116,4 +118,25 @@ TEST(CellSelectionHandles, APanAwayFromTheHandlesMovesNoBound) {
     f.Pan({5, 60}, {ui::gfBegin});
     f.Pan({15, 60}, {ui::gfEnd});
     EXPECT_EQ(f.Selection(), "0:7-0:11");
+}
+
+// The open cell's editor draws the root's handles of its selection, below its text.
+TEST(CellSelectionHandles, AreDrawnInTheOpenCellsEditor) {
+    TCellHandles f(true);
+    auto paint = [&] {
+        gfx::TBitmap all(f.F.Editor->GetWidth(), f.F.Editor->GetHeight());
+        f.F.Editor->PaintTo_(all.GetCanvas(), 0, 0);
+        return all;
+    };
+    gfx::TBitmap with = paint();
+    f.F.Editor->SetSelectionHandlesVisible(false);
+    gfx::TBitmap without = paint();
+    const TVDTableInplaceEdit &e = *f.Editor();
+    int32_t inEditor = 0;
+    for (int32_t y = e.GetTop(); y < e.GetTop() + e.GetHeight(); ++y) {
+        for (int32_t x = e.GetLeft(); x < e.GetLeft() + e.GetWidth(); ++x) {
+            inEditor += with.GetCanvas().GetPixel(x, y) != without.GetCanvas().GetPixel(x, y);
+        }
+    }
+    EXPECT_GT(inEditor, 10);
 }
