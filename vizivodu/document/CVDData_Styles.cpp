@@ -596,7 +596,8 @@ TCustomVDItemInfo *TCustomVDData::FindPrevItemOfClass(int32_t itemNo, TVDItemCla
     if (!parent || parentItemNo < 0) {
         return nullptr;
     }
-    TCustomVDData *source = parent->GetSourceVDData();
+    // The document that holds the containing item now: an open cell's items are its editor's.
+    TCustomVDData *source = parent->GetSourceVDData()->GetVDData();
     // The containing item's documents before this one (the earlier cells of a table) come
     // first: a marker in a later cell follows the markers of the earlier cells.
     if (location && parentItemNo < source->ItemCount()) {

@@ -23,4 +23,5 @@ list(APPEND VIZIVODU_SOURCES
     tables/VDTable_Undo.cpp
     tables/VDTable_UndoGrid.cpp
     tables/VDTableTemporalEditor.cpp
-    tables/VDTableInplaceEdit.cpp)
+    tables/VDTableInplaceEdit.cpp
+    tables/VDTableInplaceEdit_Background.cpp)

@@ -96,6 +96,19 @@ int32_t TVDTableInplaceVDData::GetVOffs() {
     return cell->GetVOffs() + style->GetAsPixels(table->GetCellVPadding());
 }
 
+rtl::TPoint TVDTableInplaceVDData::GetOriginEx() {
+    TVDTableCellData *cell = Cell();
+    TVDTableItemInfo *table = cell ? cell->GetTable() : nullptr;
+    TVDStyle *style = GetVDStyle();
+    if (!table || !style) {
+        return TVDEditVDData::GetOriginEx();
+    }
+    rtl::TPoint origin = cell->GetOriginEx();
+    origin.X -= style->GetAsPixels(table->GetCellHPadding());
+    origin.Y -= style->GetAsPixels(table->GetCellVPadding());
+    return origin;
+}
+
 void TVDTableInplaceVDData::DoVDDblClick(const TVDRawByteString &clickedWord, int32_t styleNo) {
     if (auto *editor = dynamic_cast<TCustomViziVodu *>(GetParentControl())) {
         editor->PostEvent(std::make_unique<TVDDblClickMessageData>(clickedWord, styleNo));
@@ -121,13 +134,16 @@ void TVDTableInplaceVDData::ShowRectangle(int32_t left, int32_t top, int32_t wid
     }
     rtl::TRect r = rtl::Bounds(left, top, width, height);
     RotateRectFromDocToScreen(r, vdtrbAbsRoot);
-    root->ShowRectangle(r.Left + root->GetHOffs(), r.Top + root->GetVOffs(), r.Width(), r.Height());
+    root->ShowRectangle(r.Left, r.Top, r.Width(), r.Height());
 }
 
 // ---- The editor ----
 
 TVDTableInplaceEdit::TVDTableInplaceEdit(ui::TComponent *owner)
     : TCustomViziVoduEdit(owner, &MakeInplaceData) {
+    // Not a root: its document asks the cell's table document, as a cell would (the root's
+    // selection handles, its gestures).
+    Flags.Exclude(vdflRoot);
     SetBorderStyle(ui::bsNone);
     SetVScrollVisible(false);
     SetHScrollVisible(false);

@@ -45,6 +45,9 @@ public:
 
     int32_t GetHOffs() override;
     int32_t GetVOffs() override;
+    // Where the cell's box lies in the root: the cell's origin less its paddings, which this
+    // document has as margins.
+    rtl::TPoint GetOriginEx() override;
 
     TVDTableCellData *Cell();
     TCustomVDData *GetSourceVDData() override;
@@ -66,6 +69,26 @@ public:
                              bool allowEvents) override;
     // Without its own scrolling the main document shows the rectangle.
     void ShowRectangle(int32_t left, int32_t top, int32_t width, int32_t height) override;
+
+    // ---- Background (VDTableInplaceEdit_Background.cpp) ----
+    // The cell's picture unless the cell is completely selected, else the editor's.
+    TVDBackground *GetBackground() override;
+    void GetItemBackground(int32_t itemNo, rtl::TRect &r, bool makeImageRect, gfx::TColor &color,
+                           std::unique_ptr<gfx::TBitmap> &bmp, bool &useBitmap,
+                           TVDGraphicInterface &graphicInterface, bool allowThumbnails,
+                           bool printing) override;
+    // A cell that lets what lies under it through shows that (under a transparent editor the
+    // main document's background first), then its own picture or colour; otherwise the
+    // editor's background at the cell's opacity.
+    void DrawBackground(gfx::TCanvas &canvas, const rtl::TRect &r,
+                        TVDGraphicInterface &graphicInterface, bool allowThumbnails,
+                        bool printing) override;
+    // On its own control the content of a rotated cell is drawn turned.
+    void PaintTo(gfx::TCanvas &canvas, const rtl::TRect &clipRect, bool strictTop,
+                 bool strictBottom, bool inplaceOnMainCanvas, bool printMode, bool useWordPainters,
+                 int32_t extraXOffs, int32_t extraYOffs, int32_t minDItemNo, int32_t maxDItemNo,
+                 TVDPaintItemPart *minItemPart, TVDPaintItemPart *maxItemPart,
+                 bool forMetafile) override;
 };
 
 using TVDTableInplaceChangeEvent = std::function<void(TCustomViziVoduEdit *sender, bool clearRedo)>;
@@ -103,6 +126,7 @@ public:
     // Shows the selection colour while the cell belongs to a selection of cells.
     void SelectCompletely(bool select);
     bool Transparent = false;
+    bool IsTransparent() override { return Transparent; }
     bool NormalScrolling = false;
     uint32_t FClickTime = 0;
     TVDTableInplaceChangeEvent OnChangeEx;

@@ -1,5 +1,9 @@
 # Tests of subsystem 8, rich document tables.
 list(APPEND VIZIVODU_TEST_SOURCES
+    tables/VDTableInplaceEdit_Background_test.cpp
+    tables/VDTableInplaceEdit_Handles_test.cpp
+    tables/VDTableInplaceEdit_Lists_test.cpp
+    tables/VDTableInplaceEdit_Place_test.cpp
     tables/VDTableInplaceEdit_test.cpp
     tables/VDTable_Background_test.cpp
     tables/VDTable_CellStyles_test.cpp

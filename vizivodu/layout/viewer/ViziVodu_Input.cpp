@@ -44,6 +44,22 @@ TCustomViziVodu *AbsRootControl(TCustomViziVodu &viewer) {
     return control ? control : &viewer;
 }
 
+// The root document's point in the coordinates of the document whose selection the handles
+// show: a cell's, or an open cell editor's, which also scrolls on its own.
+rtl::TPoint InHandlesDocument(const TVDSelectionHandles &handles, TCustomVDData &root,
+                              rtl::TPoint p) {
+    TCustomVDFormattedData *doc = handles.VDData;
+    if (!doc || doc == &root) {
+        return p;
+    }
+    doc->RotateCoordsFromScreenToDocAbs(p.X, p.Y);
+    if (dynamic_cast<TViziVoduVDData *>(doc)) {
+        p.X += doc->GetHOffs();
+        p.Y += doc->GetVOffs();
+    }
+    return p;
+}
+
 } // namespace
 
 // ---- Mouse ----
@@ -411,17 +427,25 @@ bool TCustomViziVodu::PanSelectionHandle(const ui::TGestureEventInfo &info) {
     if (!handles || !(begin || handles->IsDragging())) {
         return false;
     }
+    // The handles of an open cell are drawn by its editor.
+    const auto repaint = [&] {
+        Invalidate();
+        if (ui::TWinControl *editor = data.GetInplaceEditor()) {
+            editor->Invalidate();
+        }
+    };
     if (!info.Flags.Contains(ui::gfInertia)) {
-        const rtl::TPoint p = ClientToDocument(rtl::TPoint{info.Location.X, info.Location.Y});
+        const rtl::TPoint p = InHandlesDocument(
+            *handles, data, ClientToDocument(rtl::TPoint{info.Location.X, info.Location.Y}));
         if (begin) {
             bool upper = false;
             if (!handles->GetHandleAt(p.X, p.Y, upper)) {
                 return false;
             }
             handles->StartDrag(p.X, p.Y, upper);
-            Invalidate();
+            repaint();
         } else if (handles->MoveTo(p.X, p.Y)) {
-            Invalidate();
+            repaint();
         }
     }
     if (info.Flags.Contains(ui::gfEnd)) {
@@ -430,7 +454,7 @@ bool TCustomViziVodu::PanSelectionHandle(const ui::TGestureEventInfo &info) {
             h->EndDrag();
         }
         data.DoSelect();
-        Invalidate();
+        repaint();
     }
     return true;
 }

@@ -1,0 +1,49 @@
+// Test support for the in-place cell editor: an editor control holding "before", a table and
+// "after", with the posted messages drained and the open cell's editor at hand.
+#pragma once
+
+#include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTableInplaceEdit.h"
+
+#include "platform/ui/Application.h"
+
+namespace vizivodu::test {
+
+// "before", a rows x cols table filled with positions, and "after" in an editor control.
+struct TInplaceFixture {
+    explicit TInplaceFixture(int32_t rows = 2, int32_t cols = 2) {
+        F.Doc().Clear();
+        AddTableBetweenParagraphs(F.Doc(), rows, cols);
+        Table = static_cast<TVDTableItemInfo *>(F.Doc().GetItem(1));
+        F.Editor->Format();
+        F.Doc().UndoList->Clear();
+    }
+    // The editor open on a cell of the table, nullptr when none.
+    TVDTableInplaceEdit *Editor() {
+        int32_t row = -1, col = -1;
+        return Table->GetEditedCell(row, col);
+    }
+    static void Settle() {
+        while (ui::ProcessPostedMessagesForTesting() > 0) {
+        }
+    }
+    void UndoAll() {
+        while (F.Editor->UndoAction() != vdutNone) {
+            F.Editor->Undo();
+            Settle();
+        }
+    }
+    void RedoAll() {
+        while (F.Editor->RedoAction() != vdutNone) {
+            F.Editor->Redo();
+            Settle();
+        }
+    }
+
+    TEditorFixture F;
+    TVDTableItemInfo *Table = nullptr;
+};
+
+} // namespace vizivodu::test

@@ -1,0 +1,100 @@
+// What the in-place cell editor shows for a rotated cell that lets the table and the document
+// through: under a transparent editor the document's background and the table's picture, the
+// text turned, as the table paints the closed cell.
+#include "tests/support/GoldenImage.h"
+#include "tests/vizivodu/tables/InplaceFixture.h"
+
+#include "platform/gfx/Bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace vizivodu;
+
+namespace {
+
+// A light yellow document, the table tiled with a blue and green checker; its cell (0, 1) has no
+// colour, is turned by 90 degrees and holds "turned"; the characters are boxes.
+struct TSeeThroughCell : ::testing::Test, test::TInplaceFixture {
+    void SetUp() override {
+        F.Style.GI->DrawGlyphBoxes = true;
+        F.Editor->SetColor(gfx::TColor(0xC0FFFF));
+        Checker.SetSize(8, 8);
+        for (int32_t y = 0; y < 8; ++y) {
+            for (int32_t x = 0; x < 8; ++x) {
+                Checker.GetCanvas().SetPixel(x, y, (x < 4) == (y < 4) ? gfx::clBlue : gfx::clLime);
+            }
+        }
+        Table->SetColor(vdtcColor, gfx::clNone);
+        Table->SetCellColor(gfx::clNone, 0, 1);
+        Table->SetBackgroundStyle(vdbsTiled);
+        Table->SetBackgroundImage(&Checker);
+        test::SetCellText(*Table->GetCells(0, 1), u"turned");
+        Table->SetCellRotation(vdrot90, 0, 1);
+        Table->SetCellBestHeight(F.Style.PixelsToUnits(90), 0, 1);
+        F.Editor->Format();
+    }
+    // The table with 3 pixels around it, as the main control shows it with its children.
+    gfx::TBitmap Shot() {
+        gfx::TBitmap all(F.Editor->GetWidth(), F.Editor->GetHeight());
+        F.Editor->PaintTo_(all.GetCanvas(), 0, 0);
+        int32_t left = 0, top = 0;
+        F.Doc().GetItemClientCoords(1, left, top);
+        const TVDTableItemFormattingInfo &fmt = Table->GetFormattingInfo();
+        const rtl::TRect area = rtl::Bounds(left - 3, top - 3, fmt.FWidth + 6, fmt.FHeight + 6);
+        gfx::TBitmap part(area.Width(), area.Height());
+        part.GetCanvas().CopyRect(rtl::Rect(0, 0, area.Width(), area.Height()), all.GetCanvas(),
+                                  area);
+        return part;
+    }
+    // The colours of the cell's left half, half way down, away from its text.
+    std::string BehindTheText(gfx::TBitmap &shot) {
+        const TVDTableCellData &cell = *Table->GetCells(0, 1);
+        std::string out;
+        for (int32_t x = 4; x < cell.GetBoxWidth() / 2; x += 4) {
+            const gfx::TColor c = shot.GetCanvas().GetPixel(
+                3 + cell.GetLeft() + x, 3 + cell.GetTop() + cell.GetBoxHeight() / 2);
+            out += c == gfx::clBlue ? "b" : c == gfx::clLime ? "g" : "?";
+        }
+        return out;
+    }
+    gfx::TBitmap Checker;
+};
+
+} // namespace
+
+TEST_F(TSeeThroughCell, AnOpenRotatedCellShowsWhatLiesUnderItAsWhenClosed) {
+    gfx::TBitmap closed = Shot();
+    Table->EditCell(0, 1);
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_TRUE(Editor()->Transparent) << "nothing opaque lies under the cell";
+    ASSERT_EQ(Editor()->GetInplaceData().GetRotation(), vdrot90);
+    gfx::TBitmap open = Shot();
+    EXPECT_EQ(BehindTheText(open), BehindTheText(closed));
+    EXPECT_NE(BehindTheText(open).find("bg"), std::string::npos) << "the table's checker";
+    // Background and the turned text alike.
+    EXPECT_EQ(wbtest::DifferingPixels(open, closed), 0);
+}
+
+// A cell of its own colour shows it in the editor, the table's picture nowhere.
+TEST_F(TSeeThroughCell, ACellOfItsOwnColourShowsIt) {
+    Table->SetCellColor(gfx::clRed, 0, 1);
+    F.Editor->Format();
+    Table->EditCell(0, 1);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_FALSE(Editor()->Transparent);
+    gfx::TBitmap shot = Shot();
+    const std::string behind = BehindTheText(shot);
+    EXPECT_EQ(behind.find_first_not_of('?'), std::string::npos) << behind;
+    const TVDTableCellData &cell = *Table->GetCells(0, 1);
+    EXPECT_EQ(shot.GetCanvas().GetPixel(3 + cell.GetLeft() + 4,
+                                        3 + cell.GetTop() + cell.GetBoxHeight() / 2),
+              gfx::clRed);
+}
+
+TEST_F(TSeeThroughCell, GoldenAnOpenRotatedSeeThroughCell) {
+    Table->EditCell(0, 1);
+    ASSERT_NE(Editor(), nullptr);
+    wbtest::ExpectMatchesGolden(Shot(), "vizivodu/tables/cell_editor_rotated_see_through.png");
+}
