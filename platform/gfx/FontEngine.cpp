@@ -14,6 +14,7 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -244,10 +245,26 @@ bool IsSimpleCharacter(char32_t c) {
 
 namespace {
 
+// The fonts that can stand in for a face, best first (fontconfig's order for its family,
+// trimmed to those that add characters), with the characters of each.
+struct TFallbackList {
+    std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> Set{nullptr, &FcFontSetDestroy};
+    std::vector<std::pair<FcCharSet *, FcPattern *>> Fonts;
+};
+
+// Recent answers of FallbackFace, a fixed table so that text of many distinct characters
+// neither grows memory nor repeats the search.
+struct TFallbackSlot {
+    const TFontFace *Base = nullptr;
+    char32_t Char = 0;
+    const TFontFace *Face = nullptr;
+};
+
 struct TFaceRegistry {
     std::map<std::pair<std::string, int32_t>, std::unique_ptr<TFontFace>> Faces;
     std::map<std::tuple<rtl::UnicodeString, int32_t, bool>, TResolvedFace> Resolved;
-    std::unordered_map<uint64_t, const TFontFace *> Fallbacks;
+    std::unordered_map<const TFontFace *, TFallbackList> FallbackLists;
+    std::array<TFallbackSlot, 4096> Fallbacks;
 };
 
 TFaceRegistry &Registry() {
@@ -337,33 +354,59 @@ TResolvedFace ResolveFace(const rtl::UnicodeString &family, int32_t weight, bool
     return resolved;
 }
 
-const TFontFace *FallbackFace(const TFontFace &base, char32_t c) {
-    EnsureApplicationFonts();
-    std::lock_guard<std::mutex> guard(EngineLock());
-    const uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(&base)) * 0x110000u + c;
-    auto found = Registry().Fallbacks.find(key);
-    if (found != Registry().Fallbacks.end()) {
-        return found->second;
+namespace {
+
+// Lock held by the caller.
+const TFallbackList &FallbackListOf(const TFontFace &base) {
+    TFallbackList &list = Registry().FallbackLists[&base];
+    if (list.Set) {
+        return list;
     }
     FcPattern *pattern = FcPatternCreate();
     const std::string name = rtl::Utf16ToUtf8(base.GetFamilyName());
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.c_str()));
-    FcCharSet *charset = FcCharSetCreate();
-    FcCharSetAddChar(charset, FcChar32(c));
-    FcPatternAddCharSet(pattern, FC_CHARSET, charset);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcPattern *match = Match(pattern);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    list.Set.reset(FcFontSort(nullptr, pattern, FcTrue, nullptr, &result));
     FcPatternDestroy(pattern);
-    FcCharSetDestroy(charset);
+    if (!list.Set) {
+        list.Set.reset(FcFontSetCreate());
+    }
+    for (int i = 0; i < list.Set->nfont; ++i) {
+        FcCharSet *chars = nullptr;
+        if (FcPatternGetCharSet(list.Set->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch) {
+            list.Fonts.emplace_back(chars, list.Set->fonts[i]);
+        }
+    }
+    return list;
+}
+
+} // namespace
+
+// The first font of the face's fallback list that has the character is the font fontconfig
+// matches for the family with that character required (the character set ranks above the
+// family), found without a match per character.
+const TFontFace *FallbackFace(const TFontFace &base, char32_t c) {
+    EnsureApplicationFonts();
+    std::lock_guard<std::mutex> guard(EngineLock());
+    const size_t hash = (reinterpret_cast<uintptr_t>(&base) >> 4) * 31 + c;
+    TFallbackSlot &slot = Registry().Fallbacks[hash % Registry().Fallbacks.size()];
+    if (slot.Base == &base && slot.Char == c) {
+        return slot.Face;
+    }
     const TFontFace *face = nullptr;
-    if (match) {
-        face = FaceOfMatch(match, nullptr, nullptr);
-        FcPatternDestroy(match);
+    for (const auto &[chars, font] : FallbackListOf(base).Fonts) {
+        if (FcCharSetHasChar(chars, FcChar32(c))) {
+            face = FaceOfMatch(font, nullptr, nullptr);
+            break;
+        }
     }
     if (face && (face == &base || face->GlyphOf(c) == 0)) {
         face = nullptr;
     }
-    Registry().Fallbacks.emplace(key, face);
+    slot = {&base, c, face};
     return face;
 }
 
