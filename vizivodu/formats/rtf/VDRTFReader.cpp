@@ -276,7 +276,6 @@ TVDRTFErrorCode TVDRTFReader::ReadControlWord() {
         return DispatchKeyword(TVDAnsiString(1, char(ch)), 0, false);
     }
     TVDAnsiString keyword;
-    keyword.reserve(16);
     while (IsLetter(ch)) {
         if (keyword.size() < MaxKeywordLength) {
             keyword.push_back(char(ch));
