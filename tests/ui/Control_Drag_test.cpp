@@ -82,7 +82,8 @@ struct TDragFixture : ::testing::Test {
     }
 };
 
-enum TStepKind : uint8_t { Move, Release, Escape };
+// Escape: the key pressed on the form; EscapeMessage: its message sent to another control.
+enum TStepKind : uint8_t { Move, Release, Escape, EscapeMessage };
 struct TStep {
     TStepKind Kind;
     gfx::TPoint At;
@@ -134,6 +135,11 @@ const TDragCase DragCases[] = {
      true,
      {{Move, {120, 30}}, {Escape, {}}, {Move, {125, 35}}, {Release, {125, 35}}},
      {"start", "Taker enter 20,20", "Taker move 20,20", "Taker leave 20,20", "end nil 0,0"}},
+    {"EscapeToAnyControlCancels",
+     -1,
+     true,
+     {{Move, {120, 30}}, {EscapeMessage, {}}, {Release, {120, 30}}},
+     {"start", "Taker enter 20,20", "Taker move 20,20", "Taker leave 20,20", "end nil 0,0"}},
     {"NotImmediateStartsPastTheThreshold",
      -1,
      false,
@@ -172,6 +178,8 @@ TEST_P(TDragCases, TargetsHearTheDragAndTheSourceItsEnd) {
     for (const TStep &s : c.Steps) {
         if (s.Kind == Escape) {
             Form->KeyPressForTesting(VK_ESCAPE);
+        } else if (s.Kind == EscapeMessage) {
+            EXPECT_EQ(Refuser->Perform(WM_KEYDOWN, VK_ESCAPE), 1);
         } else {
             Mouse(s.Kind == Move ? WM_MOUSEMOVE : WM_LBUTTONUP, s.At);
         }
