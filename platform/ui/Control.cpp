@@ -109,6 +109,7 @@ TControl::TControl(TComponent *owner) : TComponent(owner), FImpl(std::make_uniqu
 TControl::~TControl() {
     MarkDestroying();
     ForgetDockHost();
+    ForgetDrag();
     qt::UnregisterControl(this);
     DestroyComponents();
     if (FParent) {
@@ -409,7 +410,7 @@ LRESULT TControl::Perform(uint32_t msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void TControl::WndProc(TMessage &message) {
-    if (DockDragStep(message)) {
+    if (DockDragStep(message) || DragStep(message)) {
         return;
     }
     Dispatch(message);

@@ -8,6 +8,7 @@
 #include "platform/gfx/Types.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/Cursors.h"
+#include "platform/ui/DragObject.h"
 #include "platform/ui/Messages.h"
 
 #include <functional>
@@ -217,6 +218,26 @@ public:
     // Starts dragging the control to dock it, with capturer receiving the mouse meanwhile;
     // screenPos is where the press was.
     void BeginDockDrag(TControl &capturer, gfx::TPoint screenPos);
+
+    // Dragging between the program's controls (DragKind dkDrag; Control_Drag.cpp). The control
+    // holds the mouse while it is dragged. BeginDrag starts at once (immediate) or once the
+    // mouse moved threshold pixels away (-1: GetDragThreshold); it does nothing while any drag
+    // runs, and docks a dkDock control instead. The target is the innermost enabled control
+    // under the mouse; it takes a drop when its DragOver accepts. EndDrag ends the control's
+    // drag, dropping it (drop) where the target accepts it. Escape cancels.
+    void BeginDrag(bool immediate, int32_t threshold = -1);
+    void EndDrag(bool drop);
+    // The control's drag runs (from BeginDrag on, also before the threshold).
+    bool Dragging() const;
+    // The cursor while the control is dragged over a target that accepts it.
+    TCursor GetDragCursor() const { return FDragCursor; }
+    void SetDragCursor(TCursor cursor) { FDragCursor = cursor; }
+    // A drop on the control, x, y in its client area: OnDragDrop.
+    virtual void DragDrop(rtl::TPersistent *source, int32_t x, int32_t y);
+    TStartDragEvent OnStartDrag;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
     // The control's message entry; the default passes the message to Dispatch.
     virtual void WndProc(TMessage &message);
     // Calls the handler of the message; unknown messages go to DefaultHandler.
@@ -307,6 +328,13 @@ protected:
     virtual void DoGesture(const TGestureEventInfo &, bool &) {}
     virtual void DblClick();
     virtual void Resize();
+    // Dragging: the drag starts (OnStartDrag may give a drag object); a drag is over the
+    // control (accept: it would take the drop; by default it does when OnDragOver is set, and
+    // OnDragOver decides); the control's drag ended (target nullptr: no drop).
+    virtual void DoStartDrag(TDragObject *&dragObject);
+    virtual void DragOver(rtl::TPersistent *source, int32_t x, int32_t y, TDragState state,
+                          bool &accept);
+    virtual void DoEndDrag(rtl::TPersistent *target, int32_t x, int32_t y);
     virtual void Paint() {}
     // Hooks for descendants: the text, font or colour changed.
     virtual void TextChanged() {}
@@ -347,6 +375,11 @@ private:
     // A press starting a dock drag, or the capturer's mouse during one; true when taken.
     bool DockDragStep(TMessage &message);
     void ForgetDockHost();
+    // A press starting the control's automatic drag, the dragged control's mouse, or Escape
+    // during a drag; true when taken.
+    bool DragStep(TMessage &message);
+    void ForgetDrag();
+    friend struct TControlDrag;
 
     std::unique_ptr<Impl> FImpl;
     std::unique_ptr<TBasicActionLink> FActionLink;
@@ -355,6 +388,7 @@ private:
     std::unique_ptr<TCustomDockForm> FFloatHost;
     TDragKind FDragKind = dkDrag;
     TDragMode FDragMode = dmManual;
+    TCursor FDragCursor = crDrag;
     TWinControl *FParent = nullptr;
     TAlign FAlign = alNone;
     gfx::TRect FBounds;

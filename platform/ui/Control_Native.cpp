@@ -164,6 +164,10 @@ bool DeliverKey(TControl &control, QKeyEvent *k, bool ownDrawn) {
     if (k->type() != QEvent::KeyPress) {
         return (vk != 0 && control.Perform(WM_KEYUP, vk, 0) != 0) || ownDrawn;
     }
+    // Escape ends a drag before the form sees it (as its Cancel button's key).
+    if (vk == VK_ESCAPE && CancelDrag()) {
+        return true;
+    }
     const TShiftState shift = ShiftOf(k->modifiers());
     TForm *form = control.GetParentForm();
     if (form) {

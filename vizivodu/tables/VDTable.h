@@ -963,6 +963,7 @@ private:
     // or col below 0) or cell, given up to it. False outside an editor.
     bool RecordBackgroundImage(TVDUndoType undoType, int32_t row, int32_t col);
     void ForwardInplaceMouseEvents(TVDTableInplaceEdit &editor, TCustomViziVodu &control);
+    void ForwardInplaceDragEvents(TVDTableInplaceEdit &editor, TCustomViziVodu &control);
     void SetBackgroundImageCopy(const gfx::TGraphic *value);
     template <class Record, class V>
     void SetRowProperty(int32_t row, V TVDTableRow::*field, V value, bool affectSize);

@@ -181,6 +181,24 @@ void TVDTableInplaceEdit::Click() {
     PostEvent(std::make_unique<TVDClickMessageData>());
 }
 
+// A drop on the cell reaches the control that receives the posted events in its coordinates.
+void TVDTableInplaceEdit::DragDrop(rtl::TPersistent *source, int32_t x, int32_t y) {
+    const gfx::TPoint p = ToEventControl(x, y);
+    PostEvent(std::make_unique<TVDDNDMessageData>(vdetDragDrop, p.X, p.Y, source));
+}
+
+// The end of a drag of the editor reaches it too, its point moved as a drop's is.
+void TVDTableInplaceEdit::DoEndDrag(rtl::TPersistent *target, int32_t x, int32_t y) {
+    const gfx::TPoint p = ToEventControl(x, y);
+    PostEvent(std::make_unique<TVDDNDMessageData>(vdetEndDrag, p.X, p.Y, target));
+}
+
+gfx::TPoint TVDTableInplaceEdit::ToEventControl(int32_t x, int32_t y) {
+    auto *root = dynamic_cast<TViziVoduVDData *>(GetVDData().GetAbsoluteRootData());
+    const ui::TControl *control = root ? root->ViziVodu() : nullptr;
+    return control ? control->ScreenToClient(ClientToScreen({x, y})) : gfx::TPoint{x, y};
+}
+
 TCustomViziVoduEdit *TVDTableInplaceEdit::MainEditor() const {
     return FMainVDData ? dynamic_cast<TCustomViziVoduEdit *>(FMainVDData->GetParentControl())
                        : nullptr;

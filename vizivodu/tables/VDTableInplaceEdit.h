@@ -139,8 +139,10 @@ public:
     void Undo() override;
     void Redo() override;
     void WndProc(ui::TMessage &message) override;
-    // A click reaches the main control's click handling as a posted event.
+    // A click reaches the main control's click handling as a posted event; so do a drop on the
+    // editor and the end of a drag of it, with the dragged object and the target.
     void Click() override;
+    void DragDrop(rtl::TPersistent *source, int32_t x, int32_t y) override;
 
 protected:
     // Over a table without cell borders that shows grid lines, the editor shows them too.
@@ -150,6 +152,7 @@ protected:
     void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int32_t x, int32_t y) override;
     void MouseMove(ui::TShiftState shift, int32_t x, int32_t y) override;
     void MouseUp(ui::TMouseButton button, ui::TShiftState shift, int32_t x, int32_t y) override;
+    void DoEndDrag(rtl::TPersistent *target, int32_t x, int32_t y) override;
 
 private:
     TCustomVDFormattedData *FMainVDData = nullptr;
@@ -164,6 +167,8 @@ private:
     bool FSwallowTab = false;
     bool FHandingReleaseOn = false;
 
+    // The editor's client point in the control that receives its posted events.
+    gfx::TPoint ToEventControl(int32_t x, int32_t y);
     void CaretGetOutMessage(uint32_t direction);
     void StartCellSelectionMessage(uint16_t key);
     void CloseAfterSelectionMessage();

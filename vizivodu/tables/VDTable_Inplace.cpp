@@ -268,8 +268,8 @@ void TVDTableItemInfo::InplaceDeleted(bool clearing) {
 }
 
 // The cell editor's presses and releases on items reach the main control as posted events, its
-// moves the main control's handler at once, each in the main control's coordinates and, for
-// presses and releases, with the table's item number in the root document.
+// moves and drags over it the main control's handlers at once, each in the main control's
+// coordinates and, for presses and releases, with the table's item number in the root document.
 void TVDTableItemInfo::ForwardInplaceMouseEvents(TVDTableInplaceEdit &editor,
                                                  TCustomViziVodu &control) {
     const auto post = [this, &editor](TVDEventType event) {
@@ -286,6 +286,27 @@ void TVDTableItemInfo::ForwardInplaceMouseEvents(TVDTableInplaceEdit &editor,
                                              int32_t y) {
         if (control.OnMouseMove) {
             control.OnMouseMove(&control, shift, x + editor.GetLeft(), y + editor.GetTop());
+        }
+    };
+    ForwardInplaceDragEvents(editor, control);
+}
+
+// The cell takes a drag when the main control would: without a handler of its own the main
+// control refuses it, and so does the cell (the editor's handler, always set, would accept).
+void TVDTableItemInfo::ForwardInplaceDragEvents(TVDTableInplaceEdit &editor,
+                                                TCustomViziVodu &control) {
+    editor.OnDragOver = [&editor, &control](ui::TComponent *, rtl::TPersistent *source, int32_t x,
+                                            int32_t y, ui::TDragState state, bool &accept) {
+        accept = static_cast<bool>(control.OnDragOver);
+        if (control.OnDragOver) {
+            control.OnDragOver(&control, source, x + editor.GetLeft(), y + editor.GetTop(), state,
+                               accept);
+        }
+    };
+    editor.OnDragDrop = [&editor, &control](ui::TComponent *, rtl::TPersistent *source, int32_t x,
+                                            int32_t y) {
+        if (control.OnDragDrop) {
+            control.OnDragDrop(&control, source, x + editor.GetLeft(), y + editor.GetTop());
         }
     };
 }

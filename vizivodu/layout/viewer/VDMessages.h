@@ -5,6 +5,7 @@
 
 #include "vizivodu/document/VDUnicode.h"
 
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Messages.h"
 
 #include <cstdint>
@@ -91,10 +92,10 @@ public:
 
 class TVDDNDMessageData : public TVDMessageData {
 public:
-    TVDDNDMessageData(TVDEventType event, int32_t x, int32_t y, void *obj)
+    TVDDNDMessageData(TVDEventType event, int32_t x, int32_t y, rtl::TPersistent *obj)
         : TVDMessageData(event), X(x), Y(y), Obj(obj) {}
     int32_t X, Y;
-    void *Obj; // the drag source or target
+    rtl::TPersistent *Obj; // the dragged object (a drop) or the target (the end of a drag)
 };
 
 } // namespace vizivodu

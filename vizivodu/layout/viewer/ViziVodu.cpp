@@ -173,6 +173,14 @@ void TCustomViziVodu::Notification(rtl::TComponent *component, rtl::TOperation o
         // The style sheet is being destroyed: only the pointer is forgotten (no repaint).
         FStyle = nullptr;
     }
+    if (operation == rtl::opRemove) {
+        for (const std::unique_ptr<TVDMessageData> &e : FPostedEvents) {
+            if (auto *dnd = dynamic_cast<TVDDNDMessageData *>(e.get());
+                dnd && dnd->Obj == component) {
+                dnd->Obj = nullptr;
+            }
+        }
+    }
     if (operation == rtl::opRemove && FSmartPopupProperties) {
         TVDSmartPopupProperties &settings = *FSmartPopupProperties;
         if (component == static_cast<rtl::TComponent *>(settings.GetImageList())) {

@@ -218,6 +218,13 @@ void TCustomViziVodu::BeginOleDrag() {
 void TCustomViziVodu::PostEvent(std::unique_ptr<TVDMessageData> data) {
     TCustomViziVodu *target = AbsRootControl(*this);
     TVDMessageData *raw = data.get();
+    // The dragged object or the drag's target may be freed before the message arrives
+    // (Notification forgets it then).
+    if (auto *dnd = dynamic_cast<TVDDNDMessageData *>(raw)) {
+        if (auto *component = dynamic_cast<rtl::TComponent *>(dnd->Obj)) {
+            target->FreeNotification(component);
+        }
+    }
     target->FPostedEvents.push_back(std::move(data));
     ui::PostMessage(target, WM_VDEVENT, 0, reinterpret_cast<ui::LPARAM>(raw));
 }
@@ -268,8 +275,17 @@ void TCustomViziVodu::HandlePostedEvent(ui::LPARAM lParam) {
         MouseMove(d.Shift, d.X, d.Y);
         break;
     }
+    case vdetDragDrop:
+    case vdetEndDrag: {
+        const auto &d = static_cast<const TVDDNDMessageData &>(*data);
+        if (data->Event == vdetDragDrop) {
+            DragDrop(d.Obj, d.X, d.Y);
+        } else {
+            DoEndDrag(d.Obj, d.X, d.Y);
+        }
+        break;
+    }
     default:
-        // Dropping comes with the editor.
         break;
     }
 }
