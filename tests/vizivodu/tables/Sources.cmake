@@ -1,5 +1,6 @@
 # Tests of subsystem 8, rich document tables.
 list(APPEND VIZIVODU_TEST_SOURCES
+    tables/VDTableInplaceEdit_Panning_test.cpp
     tables/VDTableInplaceEdit_test.cpp
     tables/VDTable_Background_test.cpp
     tables/VDTable_CellStyles_test.cpp
