@@ -2,6 +2,7 @@
 #include "platform/ui/Control.h"
 
 #include "platform/ui/Docking.h"
+#include "platform/ui/PanningWindow.h"
 
 #include "platform/gfx/QtBridge_p.h"
 #include "platform/ui/ActnList.h"
@@ -411,6 +412,10 @@ LRESULT TControl::Perform(uint32_t msg, WPARAM wParam, LPARAM lParam) {
 
 void TControl::WndProc(TMessage &message) {
     if (DockDragStep(message) || DragStep(message)) {
+        return;
+    }
+    if (message.Msg == WM_MBUTTONDOWN &&
+        PanOnMiddlePress(*this, GetXLParam(message.LParam), GetYLParam(message.LParam))) {
         return;
     }
     Dispatch(message);

@@ -67,6 +67,11 @@ struct TAccessibleInfo {
 enum TControlStateFlag : uint8_t { csPaintCopy };
 using TControlState = rtl::TSet<TControlStateFlag>;
 
+// What a control is, as the class library asks: csPannable, a middle-button press over it starts
+// the panning window, which scrolls it with its own scroll requests (PanningWindow.h).
+enum TControlStyleFlag : uint8_t { csPannable };
+using TControlStyle = rtl::TSet<TControlStyleFlag>;
+
 using TNotifyEvent = std::function<void(TComponent *sender)>;
 using TMouseEvent = std::function<void(TComponent *sender, TMouseButton button, TShiftState shift,
                                        int32_t x, int32_t y)>;
@@ -190,6 +195,8 @@ public:
 
     TControlState GetControlState() const { return FControlState; }
     void SetControlState(TControlState state) { FControlState = state; }
+    TControlStyle GetControlStyle() const { return FControlStyle; }
+    void SetControlStyle(TControlStyle style) { FControlStyle = style; }
 
     // Sends a message to the control now (through WindowProc) and returns its result. WM_PAINT
     // with a WParam other than 0 paints into the gfx::TCanvas that WParam points at (the
@@ -408,6 +415,7 @@ private:
     TBiDiMode FBiDiMode = bdLeftToRight;
     bool FMouseDownInside = false;
     TControlState FControlState;
+    TControlStyle FControlStyle;
     TPopupMenu *FPopupMenu = nullptr;
 };
 

@@ -242,6 +242,10 @@ void TControl::EndDrag(bool drop) {
     }
 }
 
+bool IsDragging() {
+    return Run().Source != nullptr;
+}
+
 bool TControl::Dragging() const {
     return Run().Source == this;
 }

@@ -104,6 +104,10 @@ bool DockDragMessage(TControl &receiver, TMessage &m) {
 
 } // namespace
 
+bool IsDockDragging() {
+    return Drag().Capturer != nullptr;
+}
+
 // ---- the control's side ----
 
 TWndMethod TControl::GetWindowProc() {

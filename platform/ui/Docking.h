@@ -78,4 +78,8 @@ public:
     explicit TCustomDockForm(TComponent *owner);
 };
 
+// Whether a control is being dragged to dock it: from the press that starts the drag until
+// the release.
+bool IsDockDragging();
+
 } // namespace ui

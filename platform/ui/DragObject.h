@@ -47,4 +47,7 @@ void SetDragThreshold(int32_t value);
 // Ends the drag in progress without a drop, as Escape does; false when none runs.
 bool CancelDrag();
 
+// A drag between the program's controls is in progress.
+bool IsDragging();
+
 } // namespace ui

@@ -10,6 +10,7 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Mouse.h"
+#include "platform/ui/PanningWindow.h"
 
 namespace vizivodu {
 
@@ -23,6 +24,17 @@ std::unique_ptr<TViziVoduVDData> MakeInplaceData(TCustomViziVodu &control) {
 
 TVDTableInplaceEdit *EditorOf(TVDTableInplaceVDData &doc) {
     return dynamic_cast<TVDTableInplaceEdit *>(doc.Viewer());
+}
+
+// A middle press in the cell pans the outermost editor, which the cell scrolls with.
+bool PanRootEditor(TVDTableInplaceEdit &editor, int32_t x, int32_t y) {
+    TCustomViziVoduEdit *root = editor.GetRootEditor();
+    if (!root || !ui::CanPan(*root) ||
+        !ui::PanningWindow().StartPanning(*root, editor.ClientToScreen({x, y}))) {
+        return false;
+    }
+    ui::Application->CancelHint();
+    return true;
 }
 
 } // namespace
@@ -395,8 +407,13 @@ void TVDTableInplaceEdit::WndProc(ui::TMessage &message) {
         FClickTime = 0;
         break;
     case ui::WM_RBUTTONDOWN:
+        FClickTime = 0;
+        break;
     case ui::WM_MBUTTONDOWN:
         FClickTime = 0;
+        if (PanRootEditor(*this, ui::GetXLParam(message.LParam), ui::GetYLParam(message.LParam))) {
+            return;
+        }
         break;
     case ui::WM_UNDO:
     case EM_UNDO:

@@ -38,6 +38,7 @@ int32_t (*TVDScroller::GetWheelScrollLines)() = DefaultWheelScrollLines;
 TVDScroller::TVDScroller(ui::TComponent *owner)
     : TCustomVDControl(owner), FDoInPaletteMode(vdpaCreateCopies), FBiDiMode(vdbdUnspecified) {
     SetTabStop(true);
+    SetControlStyle(GetControlStyle() + ui::TControlStyle{ui::csPannable});
     SetInteractiveGestures({ui::igPan, ui::igPressAndTap});
     FVBar.Visible = true;
     FHBar.Visible = true;

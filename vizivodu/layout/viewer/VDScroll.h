@@ -7,9 +7,9 @@
 // bars (a set position is clamped to the range less the page; a page larger than the range
 // hides the bar), and shown as the window's own scroll bar (the platform's, outside the client
 // area). Requests arrive as WM_HSCROLL and WM_VSCROLL messages with the SB_ codes, from
-// the bars, keys and the wheel; the position of a dragged thumb is read whole from the bar
-// (TrackPos), never from the 16-bit field of the message. The window counts as created while
-// the control has a parent.
+// the bars, keys, the wheel and the panning window (the scroller is pannable); the position
+// of a dragged thumb is read whole from the bar (TrackPos), never from the 16-bit field of the
+// message. The window counts as created while the control has a parent.
 #pragma once
 
 #include "platform/ui/CustomControl.h"

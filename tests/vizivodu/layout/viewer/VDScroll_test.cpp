@@ -7,6 +7,7 @@
 #include "vizivodu/layout/viewer/ViziVodu.h"
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/PanningWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -298,6 +299,23 @@ TEST_F(Scroller, ATouchPanMovesTheViewWithTheFinger) {
     ui::TGestureEventInfo zoom;
     zoom.GestureID = ui::igZoom;
     EXPECT_EQ(View->Perform(ui::CM_GESTURE, 0, ui::LPARAM(&zoom)), 0);
+}
+
+// The class library's middle press: the view is pannable, and the panning window's ticks scroll
+// it a line (a unit) at a time through its scroll requests.
+TEST_F(Scroller, AMiddlePressPansTheViewDownTheDocument) {
+    Fill(100);
+    View->Perform(ui::WM_MBUTTONDOWN, ui::MK_MBUTTON, ui::MakeLParam(100, 50));
+    ui::TPanningWindow &pan = ui::PanningWindow();
+    ASSERT_TRUE(pan.GetIsPanning());
+    const gfx::TPoint at = pan.ScreenToClient(View->ClientToScreen({100, 110}));
+    pan.Perform(ui::WM_MOUSEMOVE, 0, ui::MakeLParam(at.X, at.Y));
+    for (int i = 0; i < 8; ++i) {
+        pan.FireTimerForTesting(ui::TPanningWindow::TimerId);
+    }
+    pan.StopPanning();
+    EXPECT_EQ(View->VPos, 8); // 60 pixels away: a line a tick
+    EXPECT_EQ(VScrolled, 8);
 }
 
 namespace {
