@@ -364,6 +364,39 @@ TEST(EditorSpelling, ChangesHaveWhatTheyTouchedCheckedAgain) {
     }
 }
 
+// An edit in an item the thread has checked in an earlier walk but not yet in this one: the
+// item's marks would no longer fit and the thread would pass it as checked; they go, and the
+// thread checks the item whole when it gets there. The check holds the thread in the first item
+// until the key asks it to stop.
+TEST(EditorSpelling, AnEditAheadOfTheThreadHasTheItemCheckedWhole) {
+    test::TEditorFixture f({u"the cat", u"the dgo"});
+    UseWordList(f);
+    f.Editor->StartLiveSpelling();
+    WaitUntilChecked(f);
+    ASSERT_EQ(Marks(f), "1:5+3");
+    std::atomic<bool> reached{false};
+    TCustomViziVoduEdit *editor = f.Editor;
+    f.Editor->OnSpellingCheck = [&reached, editor](ui::TComponent *, const rtl::UnicodeString &word,
+                                                   int32_t, bool &misspelled) {
+        if (word == u"gate" && !reached.exchange(true)) {
+            while (editor->GetWordEnumThread()->GetStatus() != TVDWordEnumThread::wsStopRequested) {
+                std::this_thread::yield();
+            }
+        }
+        misspelled = !IsKnownWord(word) && word != u"gate";
+    };
+    f.Editor->SetItemTextEd(0, u"gate");
+    while (!reached) {
+        ui::Application->ProcessMessages();
+        std::this_thread::yield();
+    }
+    f.SetCaret(1, 5);
+    f.Editor->TypeTextForTesting(u"x");
+    WaitUntilChecked(f);
+    EXPECT_EQ(f.Text(), "gate¶the xdgo");
+    EXPECT_EQ(Marks(f), "1:5+4");
+}
+
 // The word is checked when the caret leaves it in other ways too: a click, a selection set by
 // the program, another change.
 TEST(EditorSpelling, AnEditedWordIsCheckedWhenTheCaretLeavesIt) {
