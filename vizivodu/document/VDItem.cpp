@@ -499,8 +499,10 @@ bool TCustomVDItemInfo::AdjustWordPaintersOnDelete(int32_t index, int32_t count)
     bool removed = false;
     for (int32_t i = WordPaintList->Count() - 1; i >= 0; --i) {
         TVDWordPainter &p = WordPaintList->Get(i);
-        if (int64_t{p.StartOffs} + p.Length + 1 <= int64_t{index} + count - 1) {
-            continue; // before the deleted characters
+        // Before the deleted characters with one at least between: a word that ends right before
+        // them may grow into what follows them.
+        if (int64_t{p.StartOffs} + p.Length < int64_t{index}) {
+            continue;
         }
         // Only a painter that starts after the deleted characters moves back with its word; one
         // that touches or overlaps them (starts inside them included) has lost its word.

@@ -212,7 +212,11 @@ void TVDTableItemInfo::CloseInplaceEditor(bool commit) {
     auto *edit = dynamic_cast<TVDEditVDData *>(main);
     const int32_t upDownX = edit ? edit->GetUpDownMovingX() : INT_MAX;
     editor->Free();
-    FInplaceEditor = nullptr;
+    // Freeing it forgets it (InplaceDeleted) while the spelling thread is held; written again
+    // here, the field would race with the thread, which reads it again by now.
+    if (FInplaceEditor) {
+        FInplaceEditor = nullptr;
+    }
     if (edit) {
         edit->SetUpDownMovingX(upDownX);
     }

@@ -155,6 +155,23 @@ TEST_F(Items, DeletingAcrossAPaintedWordRemovesItsPainter) {
     EXPECT_EQ(item.WordPaintList->Get(0).StartOffs, 14);
 }
 
+// A deletion that starts at a word and reaches past its end by more than one character (a word
+// deleted with the spaces after it): the word's painter went unnoticed and stayed on the text
+// that moved under it.
+TEST_F(Items, ADeletionReachingPastAWordRemovesItsPainter) {
+    TVDTextItemInfo item(&Doc);
+    item.AddMisspelling(1, 2); // "zz" in "zz   cat"
+    EXPECT_TRUE(item.AdjustWordPaintersOnDelete(1, 5));
+    EXPECT_EQ(item.WordPaintList, nullptr);
+    item.AddMisspelling(1, 2); // "zz" in "zz    c", the deletion one character after it
+    EXPECT_TRUE(item.AdjustWordPaintersOnDelete(3, 4));
+    EXPECT_EQ(item.WordPaintList, nullptr);
+    item.AddMisspelling(1, 2); // two characters after it: a space stays between
+    EXPECT_FALSE(item.AdjustWordPaintersOnDelete(4, 4));
+    ASSERT_TRUE(item.WordPaintList);
+    EXPECT_EQ(item.WordPaintList->Get(0).StartOffs, 1);
+}
+
 TEST_F(Items, ExtraPropertyLines) {
     TVDGraphicItemInfo picture(&Doc);
     picture.ReadVDFExtraProperty("vshift=abc", true);

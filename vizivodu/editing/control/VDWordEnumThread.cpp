@@ -103,6 +103,11 @@ void TVDWordEnumThread::Execute() {
                 FStateChanged.wait_for(lock, std::chrono::milliseconds(TypingPauseMs));
                 continue;
             }
+            // An edit may have begun its pause since DelayStep looked: a stop then does not wait
+            // for the thread, which must not read the document meanwhile.
+            if (Delaying) {
+                continue;
+            }
             lock.unlock();
             if (FViziVodu && CurVDData) {
                 Step();
@@ -324,6 +329,10 @@ void TVDWordEnumThread::Stop(bool resetNexts, bool ignoreDelayed) {
         HasNext = false;
     }
     if (GetSuspended()) {
+        std::lock_guard<std::mutex> guard(FStateLock);
+        if (FThreadWorkingStatus == wsWorking) {
+            FThreadWorkingStatus = wsStopped;
+        }
         return;
     }
     {
@@ -543,13 +552,11 @@ void TVDWordEnumThread::ApplyPendingRestart() {
     }
 }
 
-// Scanning resumes at the start of the word holding the character before offs.
+// Scanning resumes at the start of the word holding the character before offs, or at offs
+// when that character is a separator (the word before it keeps its mark and is not marked again).
 void TVDWordEnumThread::ResumeAtWordOf(int32_t offs) {
     CurText = CurDoc().GetItemTextW(CurItemNo);
     size_t pos = std::min(static_cast<size_t>(offs - 1), CurText.size());
-    if (pos > 0) {
-        --pos;
-    }
     while (pos > 0 && !IsSeparator(CurText[pos - 1])) {
         --pos;
     }
@@ -592,7 +599,7 @@ void TVDWordEnumThread::RemoveVDData(TCustomVDData *vdData) {
 
 bool TVDWordEnumThread::IsChecked(TCustomVDData *vdData, int32_t itemNo) const {
     TPath path;
-    return PathOf(vdData, itemNo, path) && ComparePaths(path, CurrentPath()) < 0;
+    return PathOf(vdData, itemNo, path) && ComparePaths(path, CurrentPath()) <= 0;
 }
 
 } // namespace vizivodu

@@ -44,7 +44,8 @@ public:
     void Reset(TCustomViziVoduEdit *viziVodu);
     // Waits until the thread no longer reads the document (unless it is sleeping after an edit
     // and ignoreDelayed is false: it then stops itself when it wakes). resetNexts forgets the
-    // pending restart and clears the current item's marks.
+    // pending restart and clears the current item's marks. A thread idle after the whole
+    // document counts as stopped from then on, so that the status tells a change in progress.
     void Stop(bool resetNexts, bool ignoreDelayed);
     // After an edit: the pending restart applies and checking resumes after 50 ms without edits.
     void ContinueCheck();
@@ -60,7 +61,14 @@ public:
     // A sub-document leaves the tree (into an undo record, or freed): when the thread is inside
     // it or inside a document it holds, the thread starts again.
     void RemoveVDData(TCustomVDData *vdData);
+    // The item does not lie after the thread's position (the item being checked counts).
     bool IsChecked(TCustomVDData *vdData, int32_t itemNo) const;
+    // A word of a checked item was edited without a change of marks: the item is checked again
+    // when the caret leaves it. The editor sets these while the thread is stopped.
+    bool GetHasModifiedWord() const { return HasModifiedWord; }
+    void SetHasModifiedWord(bool value) { HasModifiedWord = value; }
+    // The next item is checked only in its unmarked words, keeping its marks.
+    void SetCheckUnchecked(bool value) { CheckUnchecked = value; }
     int32_t GetStatus() const;
     // The whole document was checked and the thread waits for edits.
     bool IdleForTesting() const;

@@ -491,6 +491,16 @@ public:
     void LaterSetBackLiveSpellingTo(TCustomVDData *vdData, int32_t itemNo, int32_t offs);
     // A sub-document leaves the tree (into an undo record).
     void RemoveVDDataFromLiveSpelling(TCustomVDData *vdData);
+    // Typing and deleting inside a text item of vdData (the item's text before the change for a
+    // key, after it for a deletion; positions from 1): the marks of an item the thread has
+    // checked follow the text; a mark that lost its word, or a typed delimiter, has the item's
+    // unmarked words checked again; an edited word otherwise waits for the caret to leave.
+    void AdjustLiveSpellingOnKeyPress(TCustomVDData *vdData, int32_t itemNo, int32_t index,
+                                      char16_t ch);
+    void AdjustLiveSpellingOnDelete(TCustomVDData *vdData, int32_t itemNo, int32_t index,
+                                    int32_t count);
+    // The caret leaves the item: a word edited without a change of marks is checked now.
+    void LiveSpellingCheckCurrentItem(TCustomVDData *vdData, int32_t itemNo);
 
     void WndProc(ui::TMessage &message) override;
     // The viewer's, then every document of the nest refreshed.
@@ -558,6 +568,9 @@ protected:
     void BeforeScroll() override;
     // A new smart popup button belongs to the caret's item.
     void SetSmartPopupTarget() override;
+    // With the caret on a misspelt word the menu opens below the word's line (the word's
+    // suggestions stay readable): y becomes the bottom of the word's draw item.
+    void AdjustPopupMenuPos(gfx::TPoint &point) override;
     // Descendants with their own class of editable document make it with makeData.
     TCustomViziVoduEdit(ui::TComponent *owner, TMakeData makeData);
     // The window takes input-method text.
@@ -576,6 +589,8 @@ protected:
 private:
     // The open in-place editor that operations at the caret go to; nullptr when none.
     TCustomViziVoduEdit *InplaceEdit();
+    // The misspelt word at the caret of this editor's own document (see GetCurrentMisspelling).
+    bool FindCurrentMisspelling(int32_t &itemNo, int32_t &misOffs, int32_t &misLength);
     // Repaints this editor and its open in-place editor.
     void InvalidateWithInplaceEditors();
     // The item whose checkpoint GetCheckpointAtCaret answers; -1 when none.
@@ -624,6 +639,9 @@ private:
     void StopLiveSpellingForChange();
     void ContinueLiveSpellingAfterChange();
     void StopLiveSpellingForUndo();
+    // An operation whose changes were all reported inside its undo group (which holds the
+    // thread) lets the root editor's thread go on once the group is over.
+    void ContinueLiveSpellingAfterGroup();
 
     bool FModified = false;
     int32_t FLockCount = 0;

@@ -125,6 +125,7 @@ void TCustomViziVoduEdit::InsertCheckpoint(const TVDTag &tag, const rtl::Unicode
         const rtl::TScopeExit groupOff([&]() noexcept { doc.SetUndoGroupMode(false); });
         SplitAtCaret();
         int32_t itemNo = doc.GetCurItemNo();
+        const int32_t splitItemNo = itemNo;
         int32_t offs = doc.GetOffsetInCurItem();
         if (offs >= doc.GetOffsAfterItem(itemNo)) {
             const auto noNextItem = [&]() {
@@ -142,6 +143,7 @@ void TCustomViziVoduEdit::InsertCheckpoint(const TVDTag &tag, const rtl::Unicode
             offs = doc.GetOffsBeforeItem(itemNo);
         }
         SetCheckpointInfoEd(itemNo, tag, name, raiseEvent);
+        doc.LaterSetBackLiveSpellingTo(splitItemNo, 0, false);
         doc.Deselect(nullptr, true);
         doc.SetCaretToItem(itemNo, offs);
         doc.ChangeCaret(false, true, false, false);

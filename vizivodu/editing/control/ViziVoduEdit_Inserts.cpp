@@ -77,16 +77,20 @@ bool TCustomViziVoduEdit::InsertTextFileWith(const rtl::UnicodeString &fileName,
     if (!BeforeInserting()) {
         return true;
     }
-    const rtl::TScopeExit done([&]() noexcept {
-        doc.SetUndoGroupMode(false);
-        if (keepTag) {
-            doc.State.Exclude(vdstDoNotClearCurTag);
+    bool read = false;
+    {
+        const rtl::TScopeExit done([&]() noexcept {
+            doc.SetUndoGroupMode(false);
+            if (keepTag) {
+                doc.State.Exclude(vdstDoNotClearCurTag);
+            }
+        });
+        if (unicode) {
+            BeforeUnicode();
         }
-    });
-    if (unicode) {
-        BeforeUnicode();
+        read = insert(doc);
     }
-    const bool read = insert(doc);
+    // After the group: the change lets the spelling thread go on.
     Change();
     return read;
 }

@@ -10,7 +10,6 @@
 #include "vizivodu/document/VDItem_Bullet.h"
 #include "vizivodu/document/VDItem_Control.h"
 #include "vizivodu/document/VDItem_Rect.h"
-#include "vizivodu/editing/control/VDWordEnumThread.h"
 
 #include "platform/gfx/Graphic.h"
 #include "platform/rtl/ScopeExit.h"
@@ -59,10 +58,7 @@ void TCustomViziVoduEdit::SetItemTextEdR(int32_t itemNo, const TVDRawByteString 
         eo = end;
     }
     // The old text's spelling marks no longer fit; the thread checks the item again.
-    doc.GetItem(itemNo)->ClearWordPainters(0);
-    if (TVDWordEnumThread *thread = GetWordEnumThread()) {
-        thread->LaterSetBackTo(&doc, itemNo, 0);
-    }
+    doc.LaterSetBackLiveSpellingTo(itemNo, 0, true);
     doc.EndItemModifyEx(itemNo, modifyData, ss, so, se, eo);
     Change();
 }

@@ -201,13 +201,13 @@ TVDVAlign TCustomViziVoduEdit::GetCurrentItemVAlign() {
 
 // ---- The misspelt word at the caret ----
 
-bool TCustomViziVoduEdit::GetCurrentMisspelling(bool selectIt, rtl::UnicodeString &word,
-                                                int32_t &styleNo) {
-    if (TCustomViziVoduEdit *e = InplaceEdit()) {
-        return e->GetCurrentMisspelling(selectIt, word, styleNo);
-    }
+bool TCustomViziVoduEdit::FindCurrentMisspelling(int32_t &itemNo, int32_t &misOffs,
+                                                 int32_t &misLength) {
     TVDEditVDData &doc = GetEditVDData();
-    int32_t itemNo = doc.GetCurItemNo();
+    if (doc.ItemCount() == 0) {
+        return false;
+    }
+    itemNo = doc.GetCurItemNo();
     int32_t offs = doc.GetOffsetInCurItem();
     if (itemNo < 0) {
         return false;
@@ -221,19 +221,41 @@ bool TCustomViziVoduEdit::GetCurrentMisspelling(bool selectIt, rtl::UnicodeStrin
         itemNo = next;
         offs = doc.GetOffsBeforeItem(next);
     }
-    int32_t misOffs = 0, misLength = 0;
-    TCustomVDItemInfo &item = *doc.GetItem(itemNo);
-    if (!item.GetMisspelling(offs, misOffs, misLength)) {
+    return doc.GetItem(itemNo)->GetMisspelling(offs, misOffs, misLength);
+}
+
+bool TCustomViziVoduEdit::GetCurrentMisspelling(bool selectIt, rtl::UnicodeString &word,
+                                                int32_t &styleNo) {
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        return e->GetCurrentMisspelling(selectIt, word, styleNo);
+    }
+    int32_t itemNo = -1, misOffs = 0, misLength = 0;
+    if (!FindCurrentMisspelling(itemNo, misOffs, misLength)) {
         return false;
     }
+    TVDEditVDData &doc = GetEditVDData();
     word = doc.GetItemTextW(itemNo).substr(static_cast<size_t>(misOffs - 1),
                                            static_cast<size_t>(misLength));
-    styleNo = item.StyleNo;
+    styleNo = doc.GetItem(itemNo)->StyleNo;
     if (selectIt) {
         doc.SetSelectionBounds(itemNo, misOffs, itemNo, misOffs + misLength);
         Invalidate();
     }
     return true;
+}
+
+void TCustomViziVoduEdit::AdjustPopupMenuPos(gfx::TPoint &point) {
+    int32_t itemNo = -1, misOffs = 0, misLength = 0;
+    if (!FindCurrentMisspelling(itemNo, misOffs, misLength)) {
+        return;
+    }
+    TVDEditVDData &doc = GetEditVDData();
+    int32_t dItemNo = -1, dOffs = 0;
+    doc.Item2DrawItem(itemNo, misOffs, dItemNo, dOffs, vddpBetterBelow);
+    if (dItemNo >= 0 && dItemNo < doc.DrawItems.Count()) {
+        const TVDDrawLineInfo &d = *doc.DrawItems[dItemNo];
+        point.Y = d.Top + d.Height - doc.GetVOffs();
+    }
 }
 
 } // namespace vizivodu

@@ -174,6 +174,10 @@ bool TCustomViziVoduEdit::KeyDownSelection(uint16_t &key, ui::TShiftState shift,
         return false;
     }
     if (IsCaretKey(key)) {
+        // The caret may leave a word edited without a change of marks.
+        if (doc.ItemCount() > 0) {
+            LiveSpellingCheckCurrentItem(&doc, doc.GetCurItemNo());
+        }
         selectionChanged = shift.Contains(ui::ssShift) || hasSelection;
         return false;
     }

@@ -69,9 +69,13 @@ void TCustomViziVoduEdit::InsertTextW(const TVDUnicodeString &text, bool caretBe
         return;
     }
     TVDEditVDData &doc = GetEditVDData();
-    const rtl::TScopeExit done([&]() noexcept { doc.SetUndoGroupMode(false); });
-    BeforeUnicode();
-    doc.InsertTextW_(StringToRawUnicode(text), true, caretBefore);
+    {
+        const rtl::TScopeExit done([&]() noexcept { doc.SetUndoGroupMode(false); });
+        BeforeUnicode();
+        doc.InsertTextW_(StringToRawUnicode(text), true, caretBefore);
+    }
+    // After the group, as AfterInserting: a change inside a group does not let the spelling
+    // thread go on.
     Change();
 }
 
@@ -86,11 +90,13 @@ void TCustomViziVoduEdit::InsertTextA(const TVDAnsiString &text, bool caretBefor
     if (!BeforeInserting()) {
         return;
     }
-    const rtl::TScopeExit done([&]() noexcept {
-        doc.SetUndoGroupMode(false);
-        doc.State.Exclude(vdstDoNotClearCurTag);
-    });
-    doc.InsertTextW_(StringToRawUnicode(rtl::AnsiToUnicode(text)), true, caretBefore);
+    {
+        const rtl::TScopeExit done([&]() noexcept {
+            doc.SetUndoGroupMode(false);
+            doc.State.Exclude(vdstDoNotClearCurTag);
+        });
+        doc.InsertTextW_(StringToRawUnicode(rtl::AnsiToUnicode(text)), true, caretBefore);
+    }
     Change();
 }
 
@@ -104,12 +110,14 @@ void TCustomViziVoduEdit::InsertRawUnicode(const TVDUnicodeString &text) {
     if (!BeforeInserting()) {
         return;
     }
-    const rtl::TScopeExit done([&]() noexcept {
-        doc.SetUndoGroupMode(false);
-        doc.State.Exclude(vdstDoNotClearCurTag);
-    });
-    BeforeUnicode();
-    doc.InsertTextW_(StringToRawUnicode(text), false, false);
+    {
+        const rtl::TScopeExit done([&]() noexcept {
+            doc.SetUndoGroupMode(false);
+            doc.State.Exclude(vdstDoNotClearCurTag);
+        });
+        BeforeUnicode();
+        doc.InsertTextW_(StringToRawUnicode(text), false, false);
+    }
     Change();
 }
 
@@ -156,9 +164,12 @@ bool TCustomViziVoduEdit::InsertVDFFromStreamEd(rtl::TStream &stream) {
     }
     doc.BeginUndoSequence(vdutInsert, true);
     doc.SetUndoGroupMode(true);
-    const rtl::TScopeExit done([&]() noexcept { doc.SetUndoGroupMode(false); });
-    doc.DeleteSelection_();
-    const bool read = doc.InsertVDFFromStreamEd_(stream);
+    bool read = false;
+    {
+        const rtl::TScopeExit done([&]() noexcept { doc.SetUndoGroupMode(false); });
+        doc.DeleteSelection_();
+        read = doc.InsertVDFFromStreamEd_(stream);
+    }
     Change();
     return read;
 }
@@ -178,9 +189,12 @@ bool TCustomViziVoduEdit::InsertRTFFromStreamEd(rtl::TStream &stream) {
     GetRTFReadProperties();
     doc.BeginUndoSequence(vdutInsert, true);
     doc.SetUndoGroupMode(true);
-    const rtl::TScopeExit done([&]() noexcept { doc.SetUndoGroupMode(false); });
-    doc.DeleteSelection_();
-    const bool read = doc.InsertRTFFromStreamEd_(stream);
+    bool read = false;
+    {
+        const rtl::TScopeExit done([&]() noexcept { doc.SetUndoGroupMode(false); });
+        doc.DeleteSelection_();
+        read = doc.InsertRTFFromStreamEd_(stream);
+    }
     Change();
     return read;
 }

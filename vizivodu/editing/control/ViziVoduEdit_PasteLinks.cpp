@@ -96,27 +96,28 @@ bool TCustomViziVoduEdit::PasteGraphicFiles(bool fileNamesAsNames, bool storeFil
     }
     BeginUndoGroup(vdutInsert);
     SetUndoGroupMode(true);
-    const rtl::TScopeExit groupOff([&]() noexcept { SetUndoGroupMode(false); });
     bool result = false;
-    for (const rtl::UnicodeString &file : gfx::Clipboard().GetFileNames()) {
-        try {
-            std::unique_ptr<gfx::TGraphic> g =
-                GlobalGraphicHandler ? GlobalGraphicHandler->LoadFromFile(file) : nullptr;
-            if (!g) {
-                continue;
-            }
-            const TVDAnsiString name = fileNamesAsNames ? rtl::UnicodeToAnsi(file) : "";
-            if (InsertPicture(name, std::move(g), DefaultPictureVAlign)) {
-                result = true;
-                if (storeFileNames) {
-                    TVDEditVDData &doc = GetEditVDData();
-                    doc.Do_ExtraStrProperty(doc.GetCurItemNo(), vdespImageFileName, file);
+    {
+        const rtl::TScopeExit groupOff([&]() noexcept { SetUndoGroupMode(false); });
+        for (const rtl::UnicodeString &file : gfx::Clipboard().GetFileNames()) {
+            try {
+                std::unique_ptr<gfx::TGraphic> g =
+                    GlobalGraphicHandler ? GlobalGraphicHandler->LoadFromFile(file) : nullptr;
+                const TVDAnsiString name = fileNamesAsNames ? rtl::UnicodeToAnsi(file) : "";
+                if (g && InsertPicture(name, std::move(g), DefaultPictureVAlign)) {
+                    result = true;
+                    if (storeFileNames) {
+                        TVDEditVDData &doc = GetEditVDData();
+                        doc.Do_ExtraStrProperty(doc.GetCurItemNo(), vdespImageFileName, file);
+                    }
                 }
+            } catch (const rtl::Exception &) {
+                // a file that cannot be read is skipped
             }
-        } catch (const rtl::Exception &) {
-            // a file that cannot be read is skipped
         }
     }
+    // The pictures were reported inside the group, which holds the spelling thread.
+    ContinueLiveSpellingAfterGroup();
     return result;
 }
 

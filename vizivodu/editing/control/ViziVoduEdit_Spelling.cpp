@@ -1,5 +1,6 @@
-// The editor control's live spelling: starting and finishing the spelling thread, and stopping
-// it around every change so that it never reads the document while it changes.
+// The editor control's live spelling: starting and finishing the spelling thread, stopping it
+// around every change so that it never reads the document while it changes, the marks that
+// follow typing and deleting, and the check of the item the caret leaves.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "vizivodu/editing/control/VDWordEnumThread.h"
@@ -101,9 +102,9 @@ void TCustomViziVoduEdit::RemoveVDDataFromLiveSpelling(TCustomVDData *vdData) {
     }
 }
 
-// The document's primitives do not report their places to the thread, so the editor records
-// the restart itself: every change starts at or after the selection's first paragraph, and
-// the thread passes quickly over the items it has checked since.
+// A key stops the thread without forgetting where it is: typing adjusts the marks and records
+// its own restarts. Any other change starts from the item a modified word is in; the change
+// itself records where it touched the document.
 void TCustomViziVoduEdit::StopLiveSpellingForChange() {
     if (!FWordEnumThread) {
         return;
@@ -114,33 +115,13 @@ void TCustomViziVoduEdit::StopLiveSpellingForChange() {
     if (!typing) {
         FWordEnumThread->SetBackToCurItem(top.GetSourceVDData(), top.GetCurItemNo());
     }
-    TVDEditVDData &doc = GetEditVDData();
-    if (doc.ItemCount() == 0) {
-        return;
-    }
-    int32_t startNo = 0, startOffs = 0, endNo = 0, endOffs = 0;
-    doc.GetSelectionBounds(startNo, startOffs, endNo, endOffs, true);
-    if (startNo < 0) {
-        startNo = doc.GetCurItemNo();
-    }
-    startNo = std::clamp(startNo, 0, doc.ItemCount() - 1);
-    FWordEnumThread->LaterSetBackTo(&doc, doc.GetFirstParaItem(startNo), 0);
 }
 
+// A cell editor has no thread: its change ends with its main document's (the table reports
+// it), whose editor lets the root's thread go on.
 void TCustomViziVoduEdit::ContinueLiveSpellingAfterChange() {
     TVDEditVDData &doc = GetEditVDData();
     TVDEditVDData &top = GetTopLevelEditor()->GetEditVDData();
-    // A cell editor's change ends with its main document's (the table reports it), whose
-    // editor lets the root's thread go on; here the edited place in the cell is only recorded.
-    if (!FWordEnumThread) {
-        if (doc.ItemCount() > 0) {
-            const int32_t caretNo = std::clamp(doc.GetCurItemNo(), 0, doc.ItemCount() - 1);
-            LaterSetBackLiveSpellingTo(&doc, doc.GetFirstParaItem(caretNo), 0);
-        }
-    } else if (doc.ItemCount() > 0) {
-        const int32_t caretNo = std::clamp(doc.GetCurItemNo(), 0, doc.ItemCount() - 1);
-        FWordEnumThread->LaterSetBackTo(&doc, doc.GetFirstParaItem(caretNo), 0);
-    }
     if (doc.UndoList->GroupModeCount > 0 || top.UndoList->GroupModeCount > 0) {
         if (FWordEnumThread) {
             FWordEnumThread->ContinueCheckWithoutResuming();
@@ -149,6 +130,86 @@ void TCustomViziVoduEdit::ContinueLiveSpellingAfterChange() {
         RestartLiveSpellingCheck();
     } else if (LiveSpellingMode == vdlspOnChange) {
         StartLiveSpelling();
+    }
+}
+
+void TCustomViziVoduEdit::ContinueLiveSpellingAfterGroup() {
+    TCustomViziVoduEdit *root = GetRootEditor();
+    (root ? root : this)->ContinueLiveSpellingAfterChange();
+}
+
+namespace {
+
+// The marks of an item the thread has passed follow the text. Otherwise they go, and the thread
+// checks the whole item when it gets there: an item checked in an earlier walk would be passed
+// with marks that no longer fit. Without a thread (finished, its marks kept) they go too.
+void AdjustMarks(TVDWordEnumThread *thread, TCustomVDData *vdData, int32_t itemNo,
+                 const std::function<bool(TCustomVDData &, TCustomVDItemInfo &)> &adjust) {
+    if (!vdData) {
+        return;
+    }
+    TCustomVDData &doc = *vdData->GetVDData();
+    if (itemNo < 0 || itemNo >= doc.ItemCount()) {
+        return;
+    }
+    TCustomVDItemInfo &item = *doc.GetItem(itemNo);
+    TCustomVDData *source = vdData->GetSourceVDData();
+    if (!thread || !thread->IsChecked(source, itemNo)) {
+        item.ClearLiveSpellingResult();
+    } else if (adjust(doc, item)) {
+        thread->SetHasModifiedWord(false);
+        thread->SetCheckUnchecked(true);
+        thread->LaterSetBackTo(source, itemNo, 0);
+    } else {
+        thread->SetHasModifiedWord(true);
+    }
+}
+
+} // namespace
+
+void TCustomViziVoduEdit::AdjustLiveSpellingOnKeyPress(TCustomVDData *vdData, int32_t itemNo,
+                                                       int32_t index, char16_t ch) {
+    AdjustMarks(
+        GetRootWordEnumThread(), vdData, itemNo, [=](TCustomVDData &doc, TCustomVDItemInfo &item) {
+            return item.AdjustWordPaintersOnInsert(index, doc.GetItemTextW(itemNo), ch, &doc);
+        });
+}
+
+void TCustomViziVoduEdit::AdjustLiveSpellingOnDelete(TCustomVDData *vdData, int32_t itemNo,
+                                                     int32_t index, int32_t count) {
+    AdjustMarks(GetRootWordEnumThread(), vdData, itemNo,
+                [=](TCustomVDData &, TCustomVDItemInfo &item) {
+                    return item.AdjustWordPaintersOnDelete(index, count);
+                });
+}
+
+// Called also while a change or an opening cell editor holds the thread (the selection is set
+// then): the restart is recorded, and the holder lets the thread go on.
+void TCustomViziVoduEdit::LiveSpellingCheckCurrentItem(TCustomVDData *vdData, int32_t itemNo) {
+    TVDWordEnumThread *thread = GetRootWordEnumThread();
+    if (!thread || !vdData || !thread->GetHasModifiedWord()) {
+        return;
+    }
+    const int32_t status = thread->GetStatus();
+    if (status == TVDWordEnumThread::wsFinished) {
+        return;
+    }
+    const bool held = status != TVDWordEnumThread::wsWorking;
+    if (!held) {
+        thread->Stop(true, false);
+    }
+    thread->SetHasModifiedWord(false);
+    // An item after the thread's place (it went back meanwhile) would be passed as checked.
+    TCustomVDData &doc = *vdData->GetVDData();
+    if (!thread->IsChecked(vdData, itemNo) && itemNo >= 0 && itemNo < doc.ItemCount()) {
+        doc.GetItem(itemNo)->ClearLiveSpellingResult();
+    }
+    thread->SetCheckUnchecked(true);
+    thread->LaterSetBackTo(vdData->GetSourceVDData(), itemNo, 0);
+    if (held) {
+        thread->ContinueCheckWithoutResuming();
+    } else {
+        thread->ContinueCheck();
     }
 }
 

@@ -260,19 +260,23 @@ void TCustomViziVoduEdit::ApplyStyleTemplate(int32_t templateNo, bool recursive)
     }
     doc.BeginUndoSequence(vdutStyleTemplate, true);
     doc.SetUndoGroupMode(true);
-    const rtl::TScopeExit groupOff([&doc]() noexcept { doc.SetUndoGroupMode(false); });
-    if (toParagraphs) {
-        WithConversion(ParaTemplateRoutine(true), [&] {
-            doc.ApplyParaStyle(templateNo, vdscParaStyleTemplateReset, recursive, true);
-        });
+    {
+        const rtl::TScopeExit groupOff([&doc]() noexcept { doc.SetUndoGroupMode(false); });
+        if (toParagraphs) {
+            WithConversion(ParaTemplateRoutine(true), [&] {
+                doc.ApplyParaStyle(templateNo, vdscParaStyleTemplateReset, recursive, true);
+            });
+        }
+        if (!toParagraphs || (templateNo < 0 && selection)) {
+            // Normal on text means no template of its own.
+            const int32_t textTemplateNo = normal ? -1 : templateNo;
+            WithConversion(TextTemplateRoutine(true), [&] {
+                doc.ApplyStyleConversion_(textTemplateNo, vdscTextStyleTemplateReset, recursive);
+            });
+        }
     }
-    if (!toParagraphs || (templateNo < 0 && selection)) {
-        // Normal on text means no template of its own.
-        const int32_t textTemplateNo = normal ? -1 : templateNo;
-        WithConversion(TextTemplateRoutine(true), [&] {
-            doc.ApplyStyleConversion_(textTemplateNo, vdscTextStyleTemplateReset, recursive);
-        });
-    }
+    // The changes were reported inside the group, which holds the spelling thread.
+    ContinueLiveSpellingAfterGroup();
 }
 
 void TCustomViziVoduEdit::ChangeStyleTemplates(

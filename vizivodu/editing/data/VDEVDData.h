@@ -364,6 +364,15 @@ public:
     void ConcateAfterAdding(int32_t &insertPoint, int32_t &lastInserted, int32_t &offs,
                             int32_t &itemsAdded);
 
+    // ---- Live spelling (VDEVDData_Typing.cpp) ----
+    // The editor's spelling thread checks again from (itemNo, offs) of this document; with
+    // clearPainters the item's marks from character offs - 1 on go first (all below 2), and
+    // the item counts as unchecked.
+    void LaterSetBackLiveSpellingTo(int32_t itemNo, int32_t offs, bool clearPainters);
+    // The item the caret leaves is checked again when a word of it was edited (the top-level
+    // editor's current item).
+    void CheckCurrentItemSpelling() override;
+
     // ---- Reformatting and change (VDEVDData_Typing.cpp) ----
     void Change() { ChangeEx(true); }
     void ChangeEx(bool clearRedo);
@@ -394,6 +403,10 @@ public:
                            int32_t forceDeleteCount);
     int32_t GetNextParaNo(int32_t paraNo);
     int32_t GetNextStyleNo(int32_t styleNo, int32_t paraNo, bool newLine);
+    // The editor control's BeforeChange (read-only, OnChanging; the spelling thread stopped)
+    // for a deletion the key makes; keyPress: characters deleted inside a text item, where the
+    // spelling thread keeps its place. True without an editor.
+    bool EditorAllowsChange(bool keyPress);
 
     // ---- Applying styles (VDEVDData_Styles.cpp) ----
     // The editor control's options (default: Ctrl makes links active, Tab reaches the editor).
@@ -635,7 +648,8 @@ private:
     // insertion, as a compact typing record where it can be one.
     bool FindTypingTarget(int32_t itemNo, int32_t offs, bool unicodeStyle, int32_t &target,
                           int32_t &pos);
-    void TypeIntoItem(int32_t t, int32_t pos, const TVDRawByteString &text, bool unicodeStyle);
+    void TypeIntoItem(int32_t t, int32_t pos, const TVDRawByteString &text, bool unicodeStyle,
+                      char16_t key);
     // Style conversion's steps (VDEVDData_Styles.cpp).
     int32_t ConvertedStyle(int32_t styleNo, int32_t paraNo, int32_t userData, bool appliedToText);
     void ConvertTextItem(int32_t itemNo, int32_t styleNo);

@@ -102,6 +102,7 @@ void TVDEditVDData::SplitAtCaret() {
         const rtl::TFlagScope invalidSelection(State, vdstInvalidSelection);
         Reformat_(false, startDI, endDI, 1);
     }
+    LaterSetBackLiveSpellingTo(itemNo, 0, true);
     ShowCaretAt(itemNo, offs);
 }
 

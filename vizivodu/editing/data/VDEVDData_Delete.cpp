@@ -109,8 +109,11 @@ void TVDEditVDData::DeleteRange(int32_t s, int32_t a, int32_t e, int32_t b, bool
     bool fr = false;
     caretItemNo = s;
     caretOffs = a;
+    // The item's marks no longer fit: the thread checks it again (it starts at the caret's item,
+    // at or before every item cut here).
     auto textPart = [&](int32_t itemNo, int32_t from, int32_t to) {
         Do_DeleteSubstring(itemNo, from, to - from);
+        GetItem(itemNo)->ClearLiveSpellingResult();
     };
     auto lineKept = [&](int32_t itemNo, int32_t nextNo) {
         const TCustomVDItemInfo &item = *GetItem(itemNo);
@@ -218,6 +221,7 @@ bool TVDEditVDData::DeleteSelection_() {
     ExpandToPara(caretItemNo, caretItemNo, first, last);
     bool fr = false;
     Do_Para(first, last, GetItem(caretItemNo)->ParaNo, fr);
+    LaterSetBackLiveSpellingTo(caretItemNo, 0, true);
     Reformat_(fullReformat || fr, startDI, endDI, -removed);
     caretOffs =
         std::clamp(caretOffs, GetOffsBeforeItem(caretItemNo), GetOffsAfterItem(caretItemNo));

@@ -1,9 +1,13 @@
 // Enter, Delete and Backspace without a selection: splitting and joining paragraphs and
-// lines, removing characters and whole items, each key one undo group.
+// lines, removing characters and whole items, each key one undo group asked of the editor
+// control first; where live spelling checks again after them.
 #include "vizivodu/editing/data/VDEVDData.h"
 
+#include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/layout/formatting/DLines.h"
 #include "vizivodu/styles/VDStyle.h"
+
+#include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
 
@@ -103,6 +107,7 @@ bool TVDEditVDData::EnterInsideLine(int32_t itemNo, int32_t offs, bool shift) {
                                                (i.ItemOptions.Contains(vdioUnicode) ? 2 : 1));
         Do_DeleteSubstring(itemNo, offs, -1);
         DoItemTextEdit(oldText, itemNo);
+        LaterSetBackLiveSpellingTo(itemNo, offs, true);
         std::unique_ptr<TCustomVDItemInfo> item = CreateTextItemLike(i);
         item->SetSameAsPrev(false);
         item->SetBR(shift);
@@ -186,6 +191,7 @@ bool TVDEditVDData::EnterAtLineBoundary(int32_t itemNo, bool atLineStart, bool s
     if (atLineStart && shift && at + 1 < ItemCount()) {
         Do_BR(at + 1, true, fr);
     }
+    LaterSetBackLiveSpellingTo(at, 0, false);
     Reformat_(fr || frMarker, startDI, endDI, marker ? 2 : 1);
     if (atLineStart) {
         ShowCaretAt(at + 1, GetOffsBeforeItem(at + 1));
@@ -260,6 +266,23 @@ bool TVDEditVDData::OnEnterPress_(bool shift, bool recursive) {
 
 // ---- Delete ----
 
+bool TVDEditVDData::EditorAllowsChange(bool keyPress) {
+    auto *editor = dynamic_cast<TCustomViziVoduEdit *>(GetParentControl());
+    if (!editor) {
+        return true;
+    }
+    const bool had = State.Contains(vdstKeyPress);
+    if (keyPress) {
+        State.Include(vdstKeyPress);
+    }
+    const rtl::TScopeExit restore([this, had]() noexcept {
+        if (!had) {
+            State.Exclude(vdstKeyPress);
+        }
+    });
+    return editor->BeforeChange(false);
+}
+
 bool TVDEditVDData::JoinLines(int32_t itemNo, int32_t nextNo) {
     TCustomVDItemInfo &i = *GetItem(itemNo);
     TCustomVDItemInfo &n = *GetItem(nextNo);
@@ -308,6 +331,7 @@ bool TVDEditVDData::JoinLines(int32_t itemNo, int32_t nextNo) {
         removed = 1;
     } else if (CanConcateItems(itemNo, &i, &n, true, false)) {
         Do_Concate(itemNo);
+        LaterSetBackLiveSpellingTo(itemNo, caretOffs, true);
         removed = 1;
     } else {
         Do_NewLine(nextNo, true, -1, fr);
@@ -316,6 +340,7 @@ bool TVDEditVDData::JoinLines(int32_t itemNo, int32_t nextNo) {
             removed = 1;
             if (nextNo < ItemCount() && CanConcateItems(itemNo, &i, GetItem(nextNo), true, false)) {
                 Do_Concate(itemNo);
+                LaterSetBackLiveSpellingTo(itemNo, caretOffs, true);
                 removed = 2;
             }
         }
@@ -356,6 +381,9 @@ void TVDEditVDData::OnDeletePress_(bool ctrl, bool movedFromLineEnd) {
             OnChangeCaretLine(GetOffsBeforeDrawItem(CaretDrawItemNo) - 2);
             CaretOffs = 0;
             OnDeletePress_(ctrl, true);
+            return;
+        }
+        if (!EditorAllowsChange(false)) {
             return;
         }
         BeginUndoSequence(vdutDelete, true);
@@ -402,7 +430,11 @@ void TVDEditVDData::BackspaceInText(int32_t itemNo, int32_t offs, int32_t count)
     const TVDRawByteString oldText = GetItem(itemNo)->ItemText;
     Do_DeleteSubstring(itemNo, offs - count, count);
     DoItemTextEdit(oldText, itemNo);
-    GetItem(itemNo)->ClearLiveSpellingResult();
+    if (auto *editor = dynamic_cast<TCustomViziVoduEdit *>(GetParentControl())) {
+        editor->AdjustLiveSpellingOnDelete(this, itemNo, offs - count, count);
+    } else {
+        GetItem(itemNo)->ClearLiveSpellingResult();
+    }
     int32_t first = itemNo, last = itemNo;
     ExpandToParaSection(itemNo, itemNo, first, last);
     Reformat_(CalculateMinItemsWidthPlusEx(first, last) >= DocumentWidth, startDI, endDI, 0);
@@ -449,6 +481,7 @@ bool TVDEditVDData::JoinWithPrevious(int32_t itemNo, bool afterMarker, int32_t &
     }
     if (CanConcateItems(itemNo - 1, &p, &i, true, false)) {
         Do_Concate(itemNo - 1);
+        LaterSetBackLiveSpellingTo(itemNo - 1, caretOffs, true);
         removed = 1;
     } else {
         Do_NewLine(itemNo, true, -1, fr);
@@ -471,7 +504,7 @@ void TVDEditVDData::BackspaceAtItemStart(int32_t itemNo, int32_t offs, bool ctrl
     const bool emptyText = i.IsText() && i.ItemText.empty();
     const bool afterMarker = itemNo > 0 && GetItem(itemNo - 1)->StyleNo == StyleNoListMarker;
     if (itemNo == 0) {
-        if (i.GetPageBreakBefore()) {
+        if (i.GetPageBreakBefore() && EditorAllowsChange(false)) {
             BeginUndoSequence(vdutRemovePageBreak, true);
             RemovePageBreakAt(0, offs);
         }
@@ -486,6 +519,9 @@ void TVDEditVDData::BackspaceAtItemStart(int32_t itemNo, int32_t offs, bool ctrl
         CaretDrawItemNo = CharEnds[0].DrawItemNo - 1;
         OnChangeCaretLine(GetOffsAfterDrawItem(CaretDrawItemNo) - 2);
         OnBackSpacePress_(ctrl, multiDelete, true, forceDeleteCount);
+        return;
+    }
+    if (!EditorAllowsChange(false)) {
         return;
     }
     BeginUndoSequence(vdutDelete, true);
@@ -533,6 +569,7 @@ void TVDEditVDData::BackspaceWholeItem(int32_t itemNo, int32_t offs) {
         CanConcateItems(caretItemNo, GetItem(caretItemNo), GetItem(caretItemNo + 1), false,
                         false)) {
         Do_Concate(caretItemNo);
+        LaterSetBackLiveSpellingTo(caretItemNo, caretOffs, true);
         ++removed;
     }
     Reformat_(fr, startDI, endDI, -removed);
@@ -552,22 +589,28 @@ void TVDEditVDData::OnBackSpacePress_(bool ctrl, bool multiDelete, bool, int32_t
         BackspaceAtItemStart(itemNo, offs, ctrl, multiDelete, forceDeleteCount);
         return;
     }
-    BeginUndoSequence(vdutDelete, true);
+    // The characters removed inside the text item; 0: a whole item goes.
+    int32_t count = 0;
     TCustomVDItemInfo &i = *GetItem(itemNo);
     if (i.IsText() && offs > GetOffsBeforeItem(itemNo)) {
-        int32_t count = 1;
+        count = 1;
         if (ctrl) {
             count = forceDeleteCount > 0 ? forceDeleteCount : WordLeftCount(itemNo, offs - 1);
         } else if (multiDelete && i.ItemOptions.Contains(vdioUnicode)) {
             count = offs - GetPrevCharPos(i.ItemText, itemNo, offs);
         }
         count = std::clamp(count, 1, offs - 1);
-        if (count < ItemLength(itemNo)) {
-            BackspaceInText(itemNo, offs, count);
-            return;
-        }
+        count = count < ItemLength(itemNo) ? count : 0;
     }
-    BackspaceWholeItem(itemNo, offs);
+    if (!EditorAllowsChange(count > 0)) {
+        return;
+    }
+    BeginUndoSequence(vdutDelete, true);
+    if (count > 0) {
+        BackspaceInText(itemNo, offs, count);
+    } else {
+        BackspaceWholeItem(itemNo, offs);
+    }
 }
 
 } // namespace vizivodu

@@ -105,6 +105,7 @@ bool TVDEditVDData::SplitTextForInsert(int32_t itemNo, int32_t offs, bool callTE
     TVDRawByteString tail = GetItemTextR(itemNo).substr(
         static_cast<size_t>(offs - 1) * (i.ItemOptions.Contains(vdioUnicode) ? 2 : 1));
     Do_DeleteSubstring(itemNo, offs, -1);
+    LaterSetBackLiveSpellingTo(itemNo, offs, true);
     std::unique_ptr<TCustomVDItemInfo> tailItem = CreateTextItemLike(i);
     tailItem->SetSameAsPrev(true);
     bool fr = false;
@@ -262,6 +263,7 @@ bool TVDEditVDData::InsertSomething(std::unique_ptr<TCustomVDItemInfo> info, TVD
         ExpandToPara(insertAt, insertAt, first, last);
         Do_Para(first, last, paraToApply, fr);
     }
+    LaterSetBackLiveSpellingTo(insertAt, 0, false);
     Reformat_(fullReformat || fr, startDI, endDI, itemsInserted);
     const int32_t caretOffs =
         caretBefore ? GetOffsBeforeItem(insertAt) : GetOffsAfterItem(insertAt);

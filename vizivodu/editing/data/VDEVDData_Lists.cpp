@@ -112,6 +112,7 @@ void TVDEditVDData::ApplyListStyle_(const TVDListRequest &request, int32_t &item
         itemsAdded += delta;
         endNo += delta;
     }
+    LaterSetBackLiveSpellingTo(startNo, 0, false);
 }
 
 int32_t TVDEditVDData::ApplyListToPara(const TVDListRequest &r, int32_t i, bool firstPara,

@@ -101,8 +101,11 @@ void TVDEditVDData::ApplyParaStyle(int32_t paraStyleNo, TVDEStyleConversionType 
 
 // ---- Text styles: converting one item ----
 
+// A converted item is checked again in its new style (a hyperlink's or a symbol font's text is
+// not checked at all); the conversion restarts the spelling thread before its range.
 void TVDEditVDData::ConvertTextItem(int32_t itemNo, int32_t styleNo) {
     TCustomVDItemInfo &item = *GetItem(itemNo);
+    item.ClearLiveSpellingResult();
     if (EditorOptions.Contains(vdoClearTagOnStyleApp)) {
         Do_Tag(itemNo, TVDTag{}, true);
     }
@@ -169,6 +172,7 @@ void TVDEditVDData::SplitOffPiece(int32_t itemNo, int32_t from, int32_t to, bool
     }
     const bool moveCheckpoint = takeCheckpoint && old.Checkpoint;
     Do_DeleteSubstring(itemNo, from + 1, to - from);
+    old.ClearLiveSpellingResult();
     bool fr = false;
     const int32_t at = before ? itemNo : itemNo + 1;
     Do_InsertItem(at, text, std::move(piece), false, fr);
@@ -271,10 +275,12 @@ void TVDEditVDData::JoinConverted(int32_t first, int32_t last, TVDItemPos &selSt
         const bool firstDropped = prev->IsText() && prev->ItemText.empty();
         const int32_t lengthOfK = ItemLength(i - 1);
         Do_Concate(i - 1);
+        LaterSetBackLiveSpellingTo(i - 1, lengthOfK + 1, true);
         --added;
         moved(selStart, i - 1, lengthOfK, firstDropped);
         moved(selEnd, i - 1, lengthOfK, firstDropped);
     }
+    LaterSetBackLiveSpellingTo(std::max(first - 1, 0), 0, false);
 }
 
 void TVDEditVDData::ApplyStyleConversion_(int32_t userData, TVDEStyleConversionType convType,
@@ -310,6 +316,7 @@ void TVDEditVDData::ConvertAtCaret(const TVDStyleConversionRequest &r, int32_t n
         int32_t startDI = 0, endDI = 0;
         GetParaDrawRange(itemNo, itemNo, startDI, endDI);
         ConvertWholeItem(itemNo, r);
+        LaterSetBackLiveSpellingTo(itemNo, 0, false);
         Reformat_(false, startDI, endDI, 0);
         FCurTextStyleNo = newCur;
         SetCaretToItem(itemNo, GetOffsBeforeItem(itemNo));

@@ -222,6 +222,7 @@ void TVDEditVDData::ConcateAfterAdding(int32_t &insertPoint, int32_t &lastInsert
                                            GetItem(insertPoint), false, false)) {
         const int32_t before = ItemLength(insertPoint - 1);
         Do_Concate(insertPoint - 1);
+        LaterSetBackLiveSpellingTo(insertPoint - 1, before + 1, true);
         --itemsAdded;
         if (lastInserted == insertPoint) {
             offs += before;

@@ -1,8 +1,10 @@
 // Typing into the editable document (compact typing groups), inserting text as a new item,
-// the current tag, the item-text-edit hook, persistent checkpoints, and change reports.
+// the current tag, the item-text-edit hook, persistent checkpoints, live spelling's restarts
+// and the check of the item the caret leaves, and change reports.
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "vizivodu/document/VDUnicode.h"
+#include "vizivodu/editing/control/VDWordEnumThread.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -56,7 +58,7 @@ bool TVDEditVDData::FindTypingTarget(int32_t itemNo, int32_t offs, bool unicodeS
 }
 
 void TVDEditVDData::TypeIntoItem(int32_t t, int32_t pos, const TVDRawByteString &text,
-                                 bool unicodeStyle) {
+                                 bool unicodeStyle, char16_t key) {
     TCustomVDItemInfo &target = *GetItem(t);
     const size_t unit = unicodeStyle ? 2 : 1;
     const bool emptyOtherPara = target.ItemText.empty() && target.ParaNo != FCurParaStyleNo;
@@ -65,7 +67,12 @@ void TVDEditVDData::TypeIntoItem(int32_t t, int32_t pos, const TVDRawByteString 
         UndoList->AddTyping(t, pos, unicodeStyle);
         TVDRawByteString newText = target.ItemText;
         newText.insert(std::min(newText.size(), static_cast<size_t>(pos - 1) * unit), text);
-        target.ClearLiveSpellingResult();
+        // The marks move with the item's text as it was before the key.
+        if (auto *editor = dynamic_cast<TCustomViziVoduEdit *>(GetParentControl())) {
+            editor->AdjustLiveSpellingOnKeyPress(this, t, pos, key);
+        } else {
+            target.ClearLiveSpellingResult();
+        }
         ItemAction(vdiaTextModifying, target, newText, *this);
         target.ItemText = std::move(newText);
         return;
@@ -80,9 +87,10 @@ void TVDEditVDData::TypeIntoItem(int32_t t, int32_t pos, const TVDRawByteString 
     const TVDRawByteString oldText = target.ItemText;
     Do_InsertSubstring(t, pos, text);
     DoItemTextEdit(oldText, t);
+    LaterSetBackLiveSpellingTo(t, 0, true);
 }
 
-void TVDEditVDData::InsertTextTyping(const TVDRawByteString &text, char16_t) {
+void TVDEditVDData::InsertTextTyping(const TVDRawByteString &text, char16_t key) {
     if (!GetVDStyle() || FPartialSelectedItem || !CanDelete() || text.empty()) {
         Beep();
         return;
@@ -106,7 +114,7 @@ void TVDEditVDData::InsertTextTyping(const TVDRawByteString &text, char16_t) {
     }
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(t, t, startDI, endDI);
-    TypeIntoItem(t, pos, text, unicodeStyle);
+    TypeIntoItem(t, pos, text, unicodeStyle, key);
     int32_t sectionFirst = t, sectionLast = t;
     ExpandToParaSection(t, t, sectionFirst, sectionLast);
     const bool full = CalculateMinItemsWidthPlusEx(sectionFirst, sectionLast) > DocumentWidth;
@@ -123,6 +131,33 @@ bool TVDEditVDData::InsertTextOfStyle(TVDRawByteString &s, TVDRawByteString &tex
     }
     item->StyleNo = styleNo;
     return InsertSomething(std::move(item), s, text, autoTag, caretBefore, true);
+}
+
+// ---- Live spelling ----
+
+void TVDEditVDData::LaterSetBackLiveSpellingTo(int32_t itemNo, int32_t offs, bool clearPainters) {
+    if (itemNo < 0 || itemNo >= ItemCount()) {
+        return;
+    }
+    if (clearPainters) {
+        GetItem(itemNo)->ClearWordPainters(offs - 1);
+    }
+    if (auto *editor = dynamic_cast<TCustomViziVoduEdit *>(GetParentControl())) {
+        editor->LaterSetBackLiveSpellingTo(this, itemNo, offs);
+    }
+}
+
+void TVDEditVDData::CheckCurrentItemSpelling() {
+    auto *editor = dynamic_cast<TCustomViziVoduEdit *>(GetParentControl());
+    TVDWordEnumThread *thread = editor ? editor->GetRootWordEnumThread() : nullptr;
+    if (!thread || !thread->GetHasModifiedWord()) {
+        return;
+    }
+    TCustomViziVoduEdit *top = editor->GetTopLevelEditor();
+    TVDEditVDData &doc = top->GetEditVDData();
+    if (doc.ItemCount() > 0 && doc.GetCurItemNo() >= 0) {
+        top->LiveSpellingCheckCurrentItem(&doc, doc.GetCurItemNo());
+    }
 }
 
 // ---- Change reports and reformatting ----

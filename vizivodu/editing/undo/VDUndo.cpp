@@ -330,6 +330,7 @@ void TVDUndoInfos::Perform(TVDEditVDData &vdData, bool reformat) {
         for (int32_t i = start; i <= end; ++i) {
             vdData.GetItem(i)->ClearLiveSpellingResult();
         }
+        vdData.LaterSetBackLiveSpellingTo(start, 0, false);
     }
     FinishPerform(vdData, reformat, start, end, added, needFormat, fullReformat, needSuperFormat,
                   needStyleEvents, startDI, endDI);

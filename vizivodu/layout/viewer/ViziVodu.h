@@ -771,6 +771,9 @@ protected:
     void ContextMenuMessage(ui::TMessage &message);
     // The right button's release: OnContextPopup of the outermost viewer, else the popup menu.
     void ContextPopup(gfx::TPoint clientPoint);
+    // The right button's release point (client coordinates) before the popup menu is shown
+    // there: the editor moves it below a misspelt word at the caret.
+    virtual void AdjustPopupMenuPos(gfx::TPoint &) {}
     void DoGesture(const ui::TGestureEventInfo &info, bool &handled) override;
     // Binds a new smart popup button to its item before it is placed (the editor: the caret's).
     virtual void SetSmartPopupTarget() {}

@@ -107,7 +107,9 @@ void TCustomViziVodu::MouseUp(ui::TMouseButton button, ui::TShiftState shift, in
     const rtl::TScopeExit keepMouseLeave(
         [root]() noexcept { root->Flags.Exclude(vdflIgnoreMouseLeave); });
     if (button == ui::mbRight) {
-        ContextPopup(gfx::TPoint{x, y});
+        gfx::TPoint point{x, y};
+        AdjustPopupMenuPos(point);
+        ContextPopup(point);
     }
 }
 

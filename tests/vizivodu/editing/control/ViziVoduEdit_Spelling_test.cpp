@@ -1,7 +1,9 @@
 // Live spelling in the editor: a test word list marks the misspelt words with the wavy
-// underline, the thread follows typing and deletion, undo, and stops and finishes cleanly while
-// the user types. It walks table cells (nested tables too), notes, sidenotes and text boxes,
-// follows typing in an open cell editor and survives cells deleted under it.
+// underline, the thread follows typing and deletion (the marks move with the text, an edited word
+// is checked when the caret leaves it), other changes and undo, the context menu opens below a
+// misspelt word, and the thread stops and finishes cleanly while the user types. It walks table
+// cells (nested tables too), notes, sidenotes and text boxes, follows typing in an open cell
+// editor and survives cells deleted under it.
 #include "vizivodu/editing/control/VDWordEnumThread.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
@@ -19,8 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <set>
+#include <utility>
+#include <vector>
 
 using namespace vizivodu;
 
@@ -59,10 +65,18 @@ std::string MarksOf(TCustomVDData &doc) {
         if (!item.WordPaintList) {
             continue;
         }
+        std::vector<std::pair<int32_t, int32_t>> marks;
         for (int32_t k = 0; k < item.WordPaintList->Count(); ++k) {
             const TVDWordPainter &p = item.WordPaintList->Get(k);
-            out += (out.empty() ? "" : " ") + std::to_string(i) + ":" +
-                   std::to_string(p.StartOffs) + "+" + std::to_string(p.Length);
+            marks.emplace_back(p.StartOffs, p.Length);
+        }
+        std::sort(marks.begin(), marks.end());
+        for (const auto &[start, length] : marks) {
+            if (!out.empty()) {
+                out += ' ';
+            }
+            out.append(std::to_string(i)).append(":").append(std::to_string(start));
+            out.append("+").append(std::to_string(length));
         }
     }
     return out;
@@ -178,10 +192,14 @@ TEST(EditorSpelling, TypedAndDeletedTextIsCheckedAgain) {
     WaitUntilChecked(f);
     EXPECT_EQ(Marks(f), "0:9+3");
 
-    // A new paragraph with a misspelt word, then undone.
+    // A new paragraph with a misspelt word, marked once the caret leaves it; then undone.
     f.SetCaret(1, 9);
     f.Editor->KeyPressForTesting(ui::VK_RETURN);
+    WaitUntilChecked(f);
     f.Editor->TypeTextForTesting(u"zz");
+    WaitUntilChecked(f);
+    EXPECT_EQ(Marks(f), "0:9+3");
+    f.Editor->KeyPressForTesting(ui::VK_LEFT);
     WaitUntilChecked(f);
     EXPECT_EQ(Marks(f), "0:9+3 2:1+2");
     while (f.Editor->UndoAction() != vdutNone) {
@@ -190,6 +208,254 @@ TEST(EditorSpelling, TypedAndDeletedTextIsCheckedAgain) {
     WaitUntilChecked(f);
     EXPECT_EQ(f.Text(), "the cat¶on a mat");
     EXPECT_EQ(Marks(f), "");
+}
+
+namespace {
+
+// An edit in a checked item of one paragraph, with the caret at Caret first; the marks once the
+// thread has done, and once the caret has left the item's word (an arrow key).
+struct TEditCase {
+    const char *Name;
+    const char16_t *Text;
+    int32_t Caret;
+    std::function<void(test::TEditorFixture &)> Edit;
+    const char *Marks;
+    const char *MarksAfterLeaving;
+};
+
+void Type(test::TEditorFixture &f, const char16_t *text) {
+    f.Editor->TypeTextForTesting(text);
+}
+
+const TEditCase EditCases[] = {
+    {"a delimiter typed into a misspelt word", u"the catdog", 8,
+     [](test::TEditorFixture &f) { Type(f, u" "); }, "", ""},
+    // Only the item's unmarked words are checked again, from the edited word's item on.
+    {"a delimiter typed into a known word", u"the mat dgo", 7,
+     [](test::TEditorFixture &f) { Type(f, u" "); }, "0:5+2 0:8+1 0:10+3", "0:5+2 0:8+1 0:10+3"},
+    {"Backspace inside a misspelt word", u"zz cxat qq", 6,
+     [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_BACK); }, "0:1+2 0:8+2",
+     "0:1+2 0:8+2"},
+    {"Delete inside a misspelt word", u"zz cxat qq", 5,
+     [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_DELETE); }, "0:1+2 0:8+2",
+     "0:1+2 0:8+2"},
+    // A word and the spaces after it deleted at once: its mark goes with it.
+    {"Ctrl+Backspace over a misspelt word and spaces", u"zz   cat", 6,
+     [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_BACK, {ui::ssCtrl}); }, "",
+     ""},
+    // The word being typed is not marked until the caret leaves it.
+    {"a letter typed into a known word", u"the cat sat", 6,
+     [](test::TEditorFixture &f) { Type(f, u"x"); }, "", "0:5+4"},
+    {"a letter typed before a misspelt word", u"the dgo", 4,
+     [](test::TEditorFixture &f) { Type(f, u"x"); }, "0:6+3", "0:1+4 0:6+3"},
+    {"a word typed at the end of a checked item", u"the cat", 8,
+     [](test::TEditorFixture &f) {
+         Type(f, u" ");
+         WaitUntilChecked(f);
+         Type(f, u"zz");
+     },
+     "", "0:9+2"},
+};
+
+} // namespace
+
+TEST(EditorSpelling, MarksFollowEditsInCheckedItemsAndTheLeftWordIsChecked) {
+    for (const TEditCase &c : EditCases) {
+        SCOPED_TRACE(c.Name);
+        test::TEditorFixture f({c.Text});
+        UseWordList(f);
+        f.Editor->StartLiveSpelling();
+        WaitUntilChecked(f);
+        f.SetCaret(0, c.Caret);
+        c.Edit(f);
+        WaitUntilChecked(f);
+        EXPECT_EQ(Marks(f), c.Marks) << f.Text();
+        f.Editor->KeyPressForTesting(ui::VK_LEFT);
+        WaitUntilChecked(f);
+        EXPECT_EQ(Marks(f), c.MarksAfterLeaving);
+    }
+}
+
+// Other changes have the thread check again where they touched the document, with the marks
+// there first: Paragraphs, the caret's place, the change, the marks once the thread has done.
+TEST(EditorSpelling, ChangesHaveWhatTheyTouchedCheckedAgain) {
+    const struct {
+        const char *Name;
+        std::initializer_list<const char16_t *> Paragraphs;
+        int32_t ItemNo, Offs;
+        std::function<void(test::TEditorFixture &)> Change;
+        const char *Before, *After;
+    } cases[] = {
+        {"Enter inside a misspelt word",
+         {u"the catdog"},
+         0,
+         8,
+         [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_RETURN); },
+         "0:5+6",
+         ""},
+        {"Backspace joining two paragraphs",
+         {u"the ca", u"t zz"},
+         1,
+         1,
+         [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_BACK); },
+         "0:5+2 1:1+1 1:3+2",
+         "0:9+2"},
+        {"Delete joining two paragraphs",
+         {u"the ca", u"t zz"},
+         0,
+         7,
+         [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_DELETE); },
+         "0:5+2 1:1+1 1:3+2",
+         "0:9+2"},
+        {"a selection deleted inside a misspelt word",
+         {u"the cxat sat"},
+         0,
+         1,
+         [](test::TEditorFixture &f) {
+             f.Select(0, 6, 0, 7);
+             f.Editor->DeleteSelection();
+         },
+         "0:5+4",
+         ""},
+        {"text inserted into a misspelt word",
+         {u"the ct sat"},
+         0,
+         6,
+         [](test::TEditorFixture &f) { f.Editor->InsertText(u"a"); },
+         "0:5+2",
+         ""},
+        {"two lines inserted into a misspelt word",
+         {u"the ct sat"},
+         0,
+         6,
+         [](test::TEditorFixture &f) { f.Editor->InsertText(u"at\rzz"); },
+         "0:5+2",
+         "1:1+3"},
+        {"an item's text set",
+         {u"the cat"},
+         0,
+         1,
+         [](test::TEditorFixture &f) { f.Editor->SetItemTextEd(0, u"zz cat"); },
+         "",
+         "0:1+2"},
+        {"a typed delimiter undone",
+         {u"the catdog"},
+         0,
+         8,
+         [](test::TEditorFixture &f) {
+             f.Editor->TypeTextForTesting(u" ");
+             WaitUntilChecked(f);
+             f.Editor->Undo();
+         },
+         "0:5+6",
+         "0:5+6"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TEditorFixture f(c.Paragraphs);
+        UseWordList(f);
+        f.Editor->StartLiveSpelling();
+        WaitUntilChecked(f);
+        EXPECT_EQ(Marks(f), c.Before);
+        f.SetCaret(c.ItemNo, c.Offs);
+        c.Change(f);
+        WaitUntilChecked(f);
+        EXPECT_EQ(Marks(f), c.After) << f.Text();
+    }
+}
+
+// An edit in an item the thread has checked in an earlier walk but not yet in this one: the
+// item's marks would no longer fit and the thread would pass it as checked; they go, and the
+// thread checks the item whole when it gets there. The check holds the thread in the first item
+// until the key asks it to stop.
+TEST(EditorSpelling, AnEditAheadOfTheThreadHasTheItemCheckedWhole) {
+    test::TEditorFixture f({u"the cat", u"the dgo"});
+    UseWordList(f);
+    f.Editor->StartLiveSpelling();
+    WaitUntilChecked(f);
+    ASSERT_EQ(Marks(f), "1:5+3");
+    std::atomic<bool> reached{false};
+    TCustomViziVoduEdit *editor = f.Editor;
+    f.Editor->OnSpellingCheck = [&reached, editor](ui::TComponent *, const rtl::UnicodeString &word,
+                                                   int32_t, bool &misspelled) {
+        if (word == u"gate" && !reached.exchange(true)) {
+            while (editor->GetWordEnumThread()->GetStatus() != TVDWordEnumThread::wsStopRequested) {
+                std::this_thread::yield();
+            }
+        }
+        misspelled = !IsKnownWord(word) && word != u"gate";
+    };
+    f.Editor->SetItemTextEd(0, u"gate");
+    while (!reached) {
+        ui::Application->ProcessMessages();
+        std::this_thread::yield();
+    }
+    f.SetCaret(1, 5);
+    f.Editor->TypeTextForTesting(u"x");
+    WaitUntilChecked(f);
+    EXPECT_EQ(f.Text(), "gate¶the xdgo");
+    EXPECT_EQ(Marks(f), "1:5+4");
+}
+
+// The word is checked when the caret leaves it in other ways too: a click, a selection set by
+// the program, another change.
+TEST(EditorSpelling, AnEditedWordIsCheckedWhenTheCaretLeavesIt) {
+    const struct {
+        const char *Name;
+        std::function<void(test::TEditorFixture &)> Leave;
+    } cases[] = {
+        {"Page Down", [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_NEXT); }},
+        {"a click",
+         [](test::TEditorFixture &f) {
+             f.Editor->Perform(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, ui::MakeLParam(2, 2));
+             f.Editor->Perform(ui::WM_LBUTTONUP, 0, ui::MakeLParam(2, 2));
+         }},
+        {"a selection", [](test::TEditorFixture &f) { f.Select(1, 1, 1, 3); }},
+        {"Enter", [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_RETURN); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TEditorFixture f({u"the cat", u"on a mat"});
+        UseWordList(f);
+        f.Editor->StartLiveSpelling();
+        WaitUntilChecked(f);
+        f.SetCaret(1, 3);
+        f.Editor->TypeTextForTesting(u"x");
+        WaitUntilChecked(f);
+        EXPECT_EQ(Marks(f), "");
+        c.Leave(f);
+        ui::Application->ProcessMessages();
+        WaitUntilChecked(f);
+        EXPECT_EQ(Marks(f).substr(0, 5), "1:1+3");
+    }
+}
+
+// A right click on a misspelt word (the click puts the caret there) opens the menu below the
+// word's line, so the suggestions do not cover it; elsewhere the menu opens at the click.
+TEST(EditorSpelling, TheContextMenuOpensBelowAMisspeltWordAtTheCaret) {
+    test::TEditorFixture f({u"the cta sat", u"on a mat"});
+    UseWordList(f);
+    f.Editor->StartLiveSpelling();
+    WaitUntilChecked(f);
+    gfx::TPoint asked{-1, -1};
+    f.Editor->OnContextPopup = [&asked](ui::TComponent *, gfx::TPoint p, bool &handled) {
+        asked = p;
+        handled = true;
+    };
+    const TVDDrawLineInfo &line = *f.Doc().DrawItems[f.Doc().GetItem(0)->DrawItemNo];
+    const int32_t below = line.Top + line.Height - f.Doc().GetVOffs();
+    const struct {
+        int32_t ItemNo, Offs;
+        bool Below;
+    } cases[] = {{0, 6, true}, {0, 2, false}, {1, 2, false}};
+    for (const auto &c : cases) {
+        f.SetCaret(c.ItemNo, c.Offs);
+        const gfx::TPoint at{f.Doc().FCustomCaretRect.Left + 1, f.Doc().FCustomCaretRect.Top + 2};
+        f.Editor->Perform(ui::WM_RBUTTONUP, 0, ui::MakeLParam(at.X, at.Y));
+        EXPECT_EQ(f.Caret(), std::to_string(c.ItemNo) + ":" + std::to_string(c.Offs));
+        EXPECT_EQ(asked, (gfx::TPoint{at.X, c.Below ? below : at.Y}))
+            << c.ItemNo << ":" << c.Offs << " " << at.Y << " " << below;
+    }
 }
 
 // The editor stops the thread before each key and lets it go on afterwards; with a document

@@ -90,6 +90,45 @@ TEST(EditorControl, OnChangingRefusesTheChangeWithTheRootEditorAsSender) {
     }
 }
 
+// Without a selection the keys delete at the caret; they asked nothing of the editor before,
+// so a read-only editor lost text (and the spelling thread read it while it changed).
+TEST(EditorControl, BackspaceAndDeleteAtTheCaretAreRefusedByAReadOnlyEditorAndOnChanging) {
+    const struct {
+        const char *Name;
+        uint16_t Key;
+        ui::TShiftState Shift;
+        int32_t ItemNo, Offs;
+    } keys[] = {
+        {"Backspace inside text", ui::VK_BACK, {}, 0, 3},
+        {"Ctrl+Backspace", ui::VK_BACK, {ui::ssCtrl}, 0, 8},
+        {"Backspace at a paragraph's start", ui::VK_BACK, {}, 1, 1},
+        {"Backspace after a whole item", ui::VK_BACK, {}, 2, 2},
+        {"Delete inside text", ui::VK_DELETE, {}, 0, 3},
+        {"Delete at a paragraph's end", ui::VK_DELETE, {}, 0, 8},
+    };
+    for (const bool readOnly : {true, false}) {
+        for (const auto &k : keys) {
+            SCOPED_TRACE(std::string(k.Name) + (readOnly ? ", read-only" : ", OnChanging"));
+            test::TEditorFixture f({u"abc def", u"ghi", u"x"});
+            const std::string before = f.Text();
+            f.SetCaret(k.ItemNo, k.Offs);
+            bool asked = false;
+            if (readOnly) {
+                f.Editor->SetReadOnly(true);
+            } else {
+                f.Editor->OnChanging = [&asked](TCustomViziVoduEdit *, bool &canEdit) {
+                    asked = true;
+                    canEdit = false;
+                };
+            }
+            f.Editor->KeyPressForTesting(k.Key, k.Shift);
+            EXPECT_EQ(f.Text(), before);
+            EXPECT_EQ(asked, !readOnly);
+            EXPECT_EQ(f.Editor->UndoAction(), vdutNone);
+        }
+    }
+}
+
 TEST(EditorControl, UndoOfAReadOnlyEditorGivesTheSystemBeepAndChangesNothing) {
     test::TEditorFixture f({u"abc"});
     f.SetCaret(0, 4);
