@@ -7,13 +7,16 @@
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTableInplaceEdit.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/ui/Application.h"
 
 namespace vizivodu::test {
 
 // "before", a rows x cols table filled with positions, and "after" in an editor control.
 struct TInplaceFixture {
-    explicit TInplaceFixture(int32_t rows = 2, int32_t cols = 2) {
+    explicit TInplaceFixture(int32_t rows = 2, int32_t cols = 2) { Reset(rows, cols); }
+    // The document made anew, with nothing to undo.
+    void Reset(int32_t rows = 2, int32_t cols = 2) {
         F.Doc().Clear();
         AddTableBetweenParagraphs(F.Doc(), rows, cols);
         Table = static_cast<TVDTableItemInfo *>(F.Doc().GetItem(1));
@@ -40,6 +43,19 @@ struct TInplaceFixture {
             F.Editor->Redo();
             Settle();
         }
+    }
+    // The table with 3 pixels around it, as the main control shows it with its children.
+    gfx::TBitmap TableShot() {
+        gfx::TBitmap all(F.Editor->GetWidth(), F.Editor->GetHeight());
+        F.Editor->PaintTo_(all.GetCanvas(), 0, 0);
+        int32_t left = 0, top = 0;
+        F.Doc().GetItemClientCoords(1, left, top);
+        const TVDTableItemFormattingInfo &fmt = Table->GetFormattingInfo();
+        const rtl::TRect area = rtl::Bounds(left - 3, top - 3, fmt.FWidth + 6, fmt.FHeight + 6);
+        gfx::TBitmap part(area.Width(), area.Height());
+        part.GetCanvas().CopyRect(rtl::Rect(0, 0, area.Width(), area.Height()), all.GetCanvas(),
+                                  area);
+        return part;
     }
 
     TEditorFixture F;

@@ -35,19 +35,6 @@ struct TSeeThroughCell : ::testing::Test, test::TInplaceFixture {
         Table->SetCellBestHeight(F.Style.PixelsToUnits(90), 0, 1);
         F.Editor->Format();
     }
-    // The table with 3 pixels around it, as the main control shows it with its children.
-    gfx::TBitmap Shot() {
-        gfx::TBitmap all(F.Editor->GetWidth(), F.Editor->GetHeight());
-        F.Editor->PaintTo_(all.GetCanvas(), 0, 0);
-        int32_t left = 0, top = 0;
-        F.Doc().GetItemClientCoords(1, left, top);
-        const TVDTableItemFormattingInfo &fmt = Table->GetFormattingInfo();
-        const rtl::TRect area = rtl::Bounds(left - 3, top - 3, fmt.FWidth + 6, fmt.FHeight + 6);
-        gfx::TBitmap part(area.Width(), area.Height());
-        part.GetCanvas().CopyRect(rtl::Rect(0, 0, area.Width(), area.Height()), all.GetCanvas(),
-                                  area);
-        return part;
-    }
     // The colours of the cell's left half, half way down, away from its text.
     std::string BehindTheText(gfx::TBitmap &shot) {
         const TVDTableCellData &cell = *Table->GetCells(0, 1);
@@ -65,12 +52,12 @@ struct TSeeThroughCell : ::testing::Test, test::TInplaceFixture {
 } // namespace
 
 TEST_F(TSeeThroughCell, AnOpenRotatedCellShowsWhatLiesUnderItAsWhenClosed) {
-    gfx::TBitmap closed = Shot();
+    gfx::TBitmap closed = TableShot();
     Table->EditCell(0, 1);
     ASSERT_NE(Editor(), nullptr);
     ASSERT_TRUE(Editor()->Transparent) << "nothing opaque lies under the cell";
     ASSERT_EQ(Editor()->GetInplaceData().GetRotation(), vdrot90);
-    gfx::TBitmap open = Shot();
+    gfx::TBitmap open = TableShot();
     EXPECT_EQ(BehindTheText(open), BehindTheText(closed));
     EXPECT_NE(BehindTheText(open).find("bg"), std::string::npos) << "the table's checker";
     // Background and the turned text alike.
@@ -84,7 +71,7 @@ TEST_F(TSeeThroughCell, ACellOfItsOwnColourShowsIt) {
     Table->EditCell(0, 1);
     ASSERT_NE(Editor(), nullptr);
     EXPECT_FALSE(Editor()->Transparent);
-    gfx::TBitmap shot = Shot();
+    gfx::TBitmap shot = TableShot();
     const std::string behind = BehindTheText(shot);
     EXPECT_EQ(behind.find_first_not_of('?'), std::string::npos) << behind;
     const TVDTableCellData &cell = *Table->GetCells(0, 1);
@@ -96,5 +83,5 @@ TEST_F(TSeeThroughCell, ACellOfItsOwnColourShowsIt) {
 TEST_F(TSeeThroughCell, GoldenAnOpenRotatedSeeThroughCell) {
     Table->EditCell(0, 1);
     ASSERT_NE(Editor(), nullptr);
-    wbtest::ExpectMatchesGolden(Shot(), "vizivodu/tables/cell_editor_rotated_see_through.png");
+    wbtest::ExpectMatchesGolden(TableShot(), "vizivodu/tables/cell_editor_rotated_see_through.png");
 }

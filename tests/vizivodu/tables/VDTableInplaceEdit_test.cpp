@@ -8,6 +8,7 @@
 #include "tests/support/GoldenImage.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
+#include "tests/vizivodu/tables/InplaceFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/editing/control/VDSelectionHandles.h"
 #include "vizivodu/tables/VDTable.h"
@@ -30,18 +31,11 @@ using namespace vizivodu;
 namespace {
 
 // "before", a 2 x 2 table with the cells "00", "01", "10", "11", and "after".
-struct TInplaceEditing : ::testing::Test {
-    test::TEditorFixture F;
-    TVDTableItemInfo *Table = nullptr;
+struct TInplaceEditing : ::testing::Test, test::TInplaceFixture {
     int64_t Time = 1000;
 
-    void SetUp() override {
-        F.Doc().Clear();
-        test::AddTableBetweenParagraphs(F.Doc(), 2, 2);
-        Table = static_cast<TVDTableItemInfo *>(F.Doc().GetItem(1));
-        F.Editor->Format();
-        F.Doc().UndoList->Clear();
-    }
+    void SetUp() override { Reset(); }
+
     ~TInplaceEditing() override { ui::SetMessageTimeForTesting(0); }
 
     static void Send(ui::TControl &control, uint32_t msg, int32_t x, int32_t y, int64_t &time,
@@ -71,17 +65,9 @@ struct TInplaceEditing : ::testing::Test {
         }
         Settle();
     }
-    TVDTableInplaceEdit *Editor() {
-        int32_t row = -1, col = -1;
-        return Table->GetEditedCell(row, col);
-    }
     std::string Edited() {
         int32_t row = -1, col = -1;
         return Table->GetEditedCell(row, col) ? std::to_string(row) + std::to_string(col) : "-";
-    }
-    static void Settle() {
-        while (ui::ProcessPostedMessagesForTesting() > 0) {
-        }
     }
     // The text of a cell wherever its items are now.
     std::string Cell(int32_t row, int32_t col) {
@@ -454,18 +440,6 @@ struct TTableMouse : TInplaceEditing {
         const TVDTableItemFormattingInfo &fmt = Table->GetFormattingInfo();
         return std::to_string(fmt.RowStarts.Get(1) - fmt.RowStarts.Get(0)) + "," +
                std::to_string(fmt.FHeight - fmt.RowStarts.Get(1));
-    }
-    void UndoAll() {
-        while (F.Editor->UndoAction() != vdutNone) {
-            F.Editor->Undo();
-            Settle();
-        }
-    }
-    void RedoAll() {
-        while (F.Editor->RedoAction() != vdutNone) {
-            F.Editor->Redo();
-            Settle();
-        }
     }
 };
 
@@ -870,19 +844,6 @@ struct TInplacePainting : TInplaceEditing {
         F.Editor->Format();
         Table->EditCell(0, 1);
     }
-    // The table with 3 pixels around it, as the main control shows it with its children.
-    gfx::TBitmap Shot() {
-        gfx::TBitmap all(F.Editor->GetWidth(), F.Editor->GetHeight());
-        F.Editor->PaintTo_(all.GetCanvas(), 0, 0);
-        int32_t left = 0, top = 0;
-        F.Doc().GetItemClientCoords(1, left, top);
-        const TVDTableItemFormattingInfo &fmt = Table->GetFormattingInfo();
-        const rtl::TRect area = rtl::Bounds(left - 3, top - 3, fmt.FWidth + 6, fmt.FHeight + 6);
-        gfx::TBitmap part(area.Width(), area.Height());
-        part.GetCanvas().CopyRect(rtl::Rect(0, 0, area.Width(), area.Height()), all.GetCanvas(),
-                                  area);
-        return part;
-    }
     // The colour of the editor's left edge, half way down, in the main control's picture.
     gfx::TColor EditorEdge() {
         TVDTableInplaceEdit *e = Editor();
@@ -927,7 +888,7 @@ TEST_F(TInplacePainting, TheEditorShowsTheGridLinesOfATableWithoutCellBorders) {
 
 TEST_F(TInplacePainting, GoldenACellEditorFrameOverATable) {
     ASSERT_NE(Editor(), nullptr);
-    wbtest::ExpectMatchesGolden(Shot(), "vizivodu/tables/cell_editor_frame.png");
+    wbtest::ExpectMatchesGolden(TableShot(), "vizivodu/tables/cell_editor_frame.png");
 }
 
 TEST_F(TInplacePainting, PaintedOnTheMainCanvasAnOpenCellLooksAsWhenClosed) {
