@@ -10,6 +10,8 @@
 #include "platform/rtl/Classes.h"
 #include "platform/ui/Forms.h"
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -71,6 +73,16 @@ public:
         return p ? std::string(reinterpret_cast<const char *>(p),
                                static_cast<size_t>(stream.GetSize()))
                  : std::string();
+    }
+
+    // The last change is one undo step: undo gives back start, and redo the document as it was
+    // before the undo. context names the case in a failure.
+    void ExpectOneUndoStepBackTo(const std::string &start, const std::string &context = {}) {
+        const std::string end = VDFBytes();
+        Editor->Undo();
+        EXPECT_EQ(VDFBytes(), start) << context;
+        Editor->Redo();
+        EXPECT_EQ(VDFBytes(), end) << context;
     }
 
     TLayoutStyle Style;

@@ -118,11 +118,7 @@ TEST(EditorPaste, EachFormatIsPastedInItsOrderOfPreference) {
         f.Editor->KeyPressForTesting('V', {ui::ssCtrl});
         EXPECT_EQ(f.Text(), c.Text) << c.Name;
         EXPECT_EQ(f.Editor->UndoAction(), vdutInsert) << c.Name;
-        const std::string end = f.VDFBytes();
-        f.Editor->Undo();
-        EXPECT_EQ(f.VDFBytes(), start) << c.Name;
-        f.Editor->Redo();
-        EXPECT_EQ(f.VDFBytes(), end) << c.Name;
+        f.ExpectOneUndoStepBackTo(start, c.Name);
     }
 }
 

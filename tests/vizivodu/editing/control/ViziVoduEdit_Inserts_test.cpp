@@ -92,11 +92,7 @@ TEST(EditorInserts, ItemsAreOneInsertStepThatUndoesToTheBytes) {
         EXPECT_EQ(item.GetClass(), c.Class) << c.Name;
         EXPECT_EQ(f.Editor->UndoAction(), vdutInsert) << c.Name;
         EXPECT_EQ(f.Doc().UndoList->Count(), 1) << c.Name;
-        const std::string end = f.VDFBytes();
-        f.Editor->Undo();
-        EXPECT_EQ(f.VDFBytes(), start) << c.Name;
-        f.Editor->Redo();
-        EXPECT_EQ(f.VDFBytes(), end) << c.Name;
+        f.ExpectOneUndoStepBackTo(start, c.Name);
     }
 }
 
@@ -283,11 +279,7 @@ TEST(EditorInserts, TextFilesAreReadInTheirEncodingAndUndoToTheBytes) {
             continue;
         }
         EXPECT_EQ(f.Editor->UndoAction(), vdutInsert) << c.Name;
-        const std::string end = f.VDFBytes();
-        f.Editor->Undo();
-        EXPECT_EQ(f.VDFBytes(), start) << c.Name;
-        f.Editor->Redo();
-        EXPECT_EQ(f.VDFBytes(), end) << c.Name;
+        f.ExpectOneUndoStepBackTo(start, c.Name);
     }
 }
 

@@ -60,11 +60,7 @@ TEST(EditorItems, InsertedItemsAreOneStepThatUndoesToTheBytes) {
             EXPECT_EQ(item.Tag, u"t") << c.Name;
             EXPECT_EQ(item.ItemOptions.Contains(vdioUnicode), c.CurStyle == 0) << c.Name;
         }
-        const std::string end = f.VDFBytes();
-        f.Editor->Undo();
-        EXPECT_EQ(f.VDFBytes(), start) << c.Name;
-        f.Editor->Redo();
-        EXPECT_EQ(f.VDFBytes(), end) << c.Name;
+        f.ExpectOneUndoStepBackTo(start, c.Name);
     }
 }
 

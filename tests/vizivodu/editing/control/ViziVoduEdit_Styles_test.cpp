@@ -49,11 +49,7 @@ TEST(EditorStyles, TextAndParagraphStylesReachTheSelectedCellsAsOneUndoStep) {
         EXPECT_EQ(f.Doc().GetItem(2)->ParaNo, 0);
         EXPECT_EQ(f.Doc().UndoList->Count(), 1);
         EXPECT_EQ(f.Editor->UndoAction(), para ? vdutPara : vdutStyleNo);
-        const std::string end = f.VDFBytes();
-        f.Editor->Undo();
-        EXPECT_EQ(f.VDFBytes(), start);
-        f.Editor->Redo();
-        EXPECT_EQ(f.VDFBytes(), end);
+        f.ExpectOneUndoStepBackTo(start);
     }
 }
 
