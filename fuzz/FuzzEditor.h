@@ -6,11 +6,13 @@
 // leak, whenever it ends with more allocations than it freed).
 #pragma once
 
+#include "vizivodu/VDStartup.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/ui/Forms.h"
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -49,5 +51,14 @@ private:
     ui::TForm FForm;
     vizivodu::TViziVoduEdit *FEditor; // owned by the form
 };
+
+// The process's editor, made at the first input with the library started offscreen; kept for
+// the life of the process (and so never reported as a leak).
+inline TFuzzEditor &TheFuzzEditor() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    vizivodu::InitializeLibrary();
+    static auto *const editors = new TFuzzEditor;
+    return *editors;
+}
 
 } // namespace wbfuzz

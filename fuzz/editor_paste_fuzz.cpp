@@ -4,7 +4,6 @@
 #include "fuzz/FuzzEditor.h"
 #include "fuzz/FuzzTarget.h"
 
-#include "vizivodu/VDStartup.h"
 #include "vizivodu/document/VDClipboardFormats.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -12,15 +11,12 @@
 #include "platform/gfx/Clipbrd.h"
 #include "platform/rtl/ScopeExit.h"
 
-#include <cstdlib>
-
 void wbfuzz::FuzzOne(TInput input) {
     using namespace vizivodu;
     if (input.empty() || input.size() > (1u << 18)) {
         return;
     }
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    InitializeLibrary();
+    wbfuzz::TFuzzEditor &editors = wbfuzz::TheFuzzEditor();
     const uint32_t formats[] = {CF_VDF, CF_RTF, gfx::CF_UNICODETEXT, gfx::CF_TEXT};
     const uint32_t format = formats[input[0] % 4];
     gfx::TClipboard &clip = gfx::Clipboard();
@@ -28,10 +24,8 @@ void wbfuzz::FuzzOne(TInput input) {
     clip.Clear();
     clip.SetBuffer(format, input.data() + 1, input.size() - 1);
     clip.Close();
-    // Kept for the life of the process (and so never reported as a leak).
-    static auto *const editors = new wbfuzz::TFuzzEditor;
-    TViziVoduEdit &editor = editors->Start();
-    const rtl::TScopeExit finish([]() noexcept { editors->Finish(); });
+    TViziVoduEdit &editor = editors.Start();
+    const rtl::TScopeExit finish([&editors]() noexcept { editors.Finish(); });
     editor.Paste();
     editor.Undo();
     editor.Redo();

@@ -5,7 +5,6 @@
 #include "fuzz/FuzzEditor.h"
 #include "fuzz/FuzzTarget.h"
 
-#include "vizivodu/VDStartup.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -13,22 +12,18 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/ScopeExit.h"
 
-#include <cstdlib>
-
 void wbfuzz::FuzzOne(TInput input) {
     using namespace vizivodu;
     if (input.empty() || input.size() > (1u << 18)) {
         return;
     }
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    InitializeLibrary();
-    static auto *const editors = new wbfuzz::TFuzzEditor;
+    wbfuzz::TFuzzEditor &editors = wbfuzz::TheFuzzEditor();
     const uint8_t mode = input[0];
     const bool tabItems = (mode & 4) != 0;
     TViziVoduEdit &editor =
-        editors->Start([tabItems](TVDStyle &style) { style.SetSpacesInTab(tabItems ? 0 : 4); });
+        editors.Start([tabItems](TVDStyle &style) { style.SetSpacesInTab(tabItems ? 0 : 4); });
     editor.GetEditVDData().SetSelectionBounds(0, 2, 0, 2);
-    const rtl::TScopeExit finish([]() noexcept { editors->Finish(); });
+    const rtl::TScopeExit finish([&editors]() noexcept { editors.Finish(); });
     rtl::TMemoryStream stream;
     stream.WriteBuffer(input.data() + 1, static_cast<int32_t>(input.size() - 1));
     stream.SetPosition(0);
