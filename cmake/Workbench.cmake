@@ -23,6 +23,19 @@ if(WB_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# wb_fuzz_untraced_compares(sources...): sources whose comparisons are of sizes, positions and
+# indexes, never of input bytes (layout, editing, controls, text shaping), keep their edge
+# coverage but have no comparison tracing. The fuzzer learns input values from the comparisons
+# of the readers; traced in the editing targets' layout passes, those comparisons gave it
+# nothing and took over a quarter of their time. Called after the target is made, so that the
+# sources keep its precompiled header.
+function(wb_fuzz_untraced_compares)
+    if(WB_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS
+                                    -fno-sanitize-coverage=trace-cmp)
+    endif()
+endfunction()
+
 # Contract checks (platform/rtl/Assert.h) in Debug and sanitizer builds.
 add_compile_definitions($<$<OR:$<CONFIG:Debug>,$<BOOL:${WB_SANITIZE}>>:WB_ASSERTIONS=1>)
 
