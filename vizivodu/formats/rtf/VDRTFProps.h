@@ -137,6 +137,9 @@ private:
     void FinishTableRow();
     void EndTable(TVDRTFTableEventKind kind);
     void CloseOpenTables();
+    // A table is open in the document read now: one opened before the current note began holds
+    // the note's reference in its cell and takes no cell, row or table end from the note.
+    bool TableOpenHere() const;
     void MarkTableRowUnfinished(const TCustomVDData &doc);
     std::unique_ptr<TVDTableItemInfo> NewCollectedRow(TCustomVDData *mainVDData);
     std::unique_ptr<TVDTableItemInfo> BuildTable(TTableSubDataInfo &entry);

@@ -161,6 +161,10 @@ void TVDRTFReaderProperties::EndNoteDocument() {
     if (FNotes.empty()) {
         return;
     }
+    // Tables left open in the note end with it: their rows belong to its document.
+    while (TableOpenHere()) {
+        EndTable(vdf_tbl_TableForcedEnd);
+    }
     ReaderUpdateMarker();
     FCurrentVDData->MassSimpleConcateAll();
     const TNoteSubData entry = FNotes.back();

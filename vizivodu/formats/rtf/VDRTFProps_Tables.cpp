@@ -15,6 +15,12 @@ TVDRTFReaderProperties::TVDRTFReaderProperties() = default;
 TVDRTFReaderProperties::~TVDRTFReaderProperties() = default;
 
 void TVDRTFReaderProperties::ReaderTable(TVDRTFTableEventKind kind, bool &processed) {
+    if (kind != vdf_tbl_TableStart && !TableOpenHere()) {
+        // No table here to end. A table a note lies in stays open while the note is read (its
+        // end would free the cell that holds the note), and the reader is told so.
+        processed = FTables.empty();
+        return;
+    }
     processed = true;
     switch (kind) {
     case vdf_tbl_TableStart:
@@ -27,9 +33,6 @@ void TVDRTFReaderProperties::ReaderTable(TVDRTFTableEventKind kind, bool &proces
         FinishTableRow();
         break;
     default:
-        if (FTables.empty()) {
-            break;
-        }
         if (kind == vdf_tbl_TableEnd && !FTables.back()->RowFinished) {
             // Text of the open row follows: the table goes on.
             processed = false;
@@ -69,9 +72,6 @@ void TVDRTFReaderProperties::StartTable() {
 }
 
 void TVDRTFReaderProperties::TableCellEnd() {
-    if (FTables.empty()) {
-        return;
-    }
     if (FTables.back()->IsLastRow) {
         FTables.back()->IsLastRow = false;
         EndTable(vdf_tbl_TableLastRowEnd);
@@ -97,9 +97,6 @@ void TVDRTFReaderProperties::TableCellEnd() {
 }
 
 void TVDRTFReaderProperties::FinishTableRow() {
-    if (FTables.empty()) {
-        return;
-    }
     TTableSubDataInfo &t = *FTables.back();
     TRTFCollectedRow row;
     row.Props = FReader->RTFState().RowProps();
@@ -167,6 +164,10 @@ void TVDRTFReaderProperties::EndTable(TVDRTFTableEventKind kind) {
         FPageBreak = true;
         FPageBreakVDData = FCurrentVDData;
     }
+}
+
+bool TVDRTFReaderProperties::TableOpenHere() const {
+    return int32_t(FTables.size()) > (FNotes.empty() ? 0 : FNotes.back().TablesAtStart);
 }
 
 void TVDRTFReaderProperties::CloseOpenTables() {

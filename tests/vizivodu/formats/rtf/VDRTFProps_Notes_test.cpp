@@ -5,6 +5,7 @@
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTable.h"
 
 #include "platform/rtl/Classes.h"
 
@@ -106,6 +107,29 @@ TEST_F(RTFNoteReading, TableInsideANoteStaysInTheNote) {
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0]->GetDocument().ItemCount() >= 3, true);
     EXPECT_EQ(Text(Doc).substr(0, 4), "A[1:");
+}
+
+// Row, cell and table ends inside a note that lies in a table cell: the table is the one the
+// note's reference lies in, and ending it there freed the cell (and the note) under the reader.
+// A table the note leaves open ends with the note; the text after it stays outside the note.
+TEST_F(RTFNoteReading, TableEndsInsideANoteLeaveTheTableAroundTheNoteOpen) {
+    EXPECT_EQ(Read(R"({\intbl\footnote\lastrow\row\cell})"), rtf_ec_OK);
+    EXPECT_EQ(Text(Doc), "[1:\n]");
+
+    Doc.Clear();
+    ASSERT_EQ(Read(R"({\rtf1\trowd\cellx1000\pard\intbl a{\footnote\pard n\cell\row}b\cell\row)"
+                   R"(\pard c\par})"),
+              rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 2);
+    auto *table = dynamic_cast<TVDTableItemInfo *>(Doc.GetItem(0));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetRowCount(), 1);
+    EXPECT_EQ(Text(*table->GetCells(0, 0)), "[:n\n]b"); // "a" became the note's mark
+    EXPECT_EQ(rtl::Utf16ToUtf8(Doc.GetItemText(1)), "c");
+
+    Doc.Clear();
+    ASSERT_EQ(Read(R"({\rtf1 A{\footnote\pard\trowd\cellx1000\intbl x\cell}B\par})"), rtf_ec_OK);
+    EXPECT_EQ(Text(Doc), "[A:x\n]B");
 }
 
 std::string DataFile(const std::string &name) {
