@@ -34,6 +34,10 @@ const char *__lsan_default_suppressions() {
     // freed: seen in every test that draws text.
     return "leak:gfx::EnsureApplicationFonts\n"
            "leak:QFontEngineMultiFontConfig::getMatchPatternForFallback\n"
+           // A glyph Qt's FreeType engine loads for its glyph cache and then drops unreferenced
+           // when a metafile's text is drawn at some sizes: a few bytes once per glyph, however
+           // often it is drawn again (seen by the metafile fuzz target).
+           "leak:QFontEngineFT::loadGlyph\n"
 #if defined(WB_FUZZ_TARGET)
            // With fast unwinding the same allocations' stacks end inside the library.
            "leak:libfontconfig.so\n"
