@@ -96,10 +96,14 @@ const rtl::TClassInfo &TCustomVDInfo::StaticClassInfo() {
                  })
             .Default(-1)
             .Stored(&StoresRecordProperties)
+            // An empty name keeps the record's own, as an empty face name does: an empty
+            // string is never written back, so reading it again would give the default name.
             .Str("StyleName", &TCustomVDInfo::GetStyleName,
                  [](TCustomVDInfo &s, const UnicodeString &v) {
                      CheckValidHere(s);
-                     s.SetStyleName(v);
+                     if (!v.empty()) {
+                         s.SetStyleName(v);
+                     }
                  })
             .Stored(&StoresRecordProperties)
             .Bool("Standard", &TCustomVDInfo::GetStandard,

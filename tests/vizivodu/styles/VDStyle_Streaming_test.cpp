@@ -164,6 +164,28 @@ TEST(VDStyleStreaming, WhatTheStreamDoesNotHoldKeepsItsValue) {
     EXPECT_EQ(sheet.GetDefTabWidth(), 77);
 }
 
+// Empty strings are never written, so an empty style or face name would read back as the
+// default one: a stream's empty names keep the record's own, and a sheet read from such a
+// stream saves and reads again to the same bytes.
+TEST(VDStyleStreaming, EmptyNamesKeepTheRecordsOwnAndRoundTrip) {
+    TVDStyle sheet(nullptr);
+    Load(sheet, OneTextStyleStream([](rtl::TWriter &w) {
+             w.WriteListBegin();
+             w.WriteStr("StyleName");
+             w.WriteString(u"");
+             w.WriteStr("FontName");
+             w.WriteString(u"");
+             w.WriteListEnd();
+         }));
+    ASSERT_EQ(sheet.GetTextStyles().GetCount(), 1);
+    EXPECT_EQ(sheet.GetTextStyles().GetItem(0).GetStyleName(), u"Font Style");
+    EXPECT_EQ(sheet.GetTextStyles().GetItem(0).GetFontName(), u"Arial");
+    const std::string first = Saved(sheet);
+    TVDStyle again(nullptr);
+    Load(again, first);
+    EXPECT_EQ(Saved(again), first);
+}
+
 TEST(VDStyleStreaming, SizesInHalfPointsUseSizeDouble) {
     struct TCase {
         int32_t SizeDouble;
