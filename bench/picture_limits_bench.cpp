@@ -1,16 +1,22 @@
 // Small picture files that claim huge pictures (a PNG text chunk of 1.5 GB, a BMP of
 // 4 x 16,580,353 pixels, a GIF of 8000 x 8000, an EMF drawing a bitmap of 16,000 x 16,000), each
-// refused: the time per refusal, and the process's peak memory afterwards, stay small.
+// refused, and a table stream of 87 bytes that announces 2000 x 2000 cells and fails after two:
+// the time per refusal, and the process's peak memory afterwards, stay small.
+#include "bench/BenchDocument.h"
 #include "platform/gfx/Picture.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/support/HostilePictures.h"
 #include "vizivodu/document/VDGrHandler.h"
+#include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTable.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -72,5 +78,45 @@ void BM_RefuseEmfBitmap(benchmark::State &state) {
     state.counters["peak_rss_MB"] = PeakMemoryMB();
 }
 BENCHMARK(BM_RefuseEmfBitmap)->Unit(benchmark::kMicrosecond);
+
+// A table's component stream: 2000 x 2000 positions, one cell entry of 3 x 2, then a cell whose
+// component has a property no cell has. The failed read still leaves a whole grid.
+std::string TableStreamClaimingALargeGrid() {
+    using namespace std::string_literals;
+    const std::string size2000 = "\x03\xD0\x07"s;
+    std::string s = "TPF0\x0ATVDTableSW\0\x03T.C"s;
+    s += size2000;
+    s += size2000;
+    s += "\x01\x02\x03\x02\x02\x02TD\0\x0A"s;
+    s += "c.Rotation\x07\x09vdrotNone\x09"s;
+    s += "c.Options\x0B\0\0\0"s;
+    s += "\x02\x01\x02\x01\x02TD\0\x05"s;
+    s += "c.Bad\x02\x01"s;
+    return s;
+}
+
+void BM_RefuseTableStreamGrid(benchmark::State &state) {
+    const std::string data = TableStreamClaimingALargeGrid();
+    vizivodu::TVDStyle style(nullptr);
+    wbbench::TBenchDocument doc(&style);
+    int64_t refused = 0;
+    for (auto _ : state) {
+        auto table = vizivodu::TVDTableItemInfo::CreateEx(1, 1, &doc);
+        rtl::TMemoryStream stream;
+        stream.WriteBuffer(data.data(), int32_t(data.size()));
+        stream.SetPosition(0);
+        try {
+            table->LoadFromStream(stream);
+        } catch (const rtl::Exception &) {
+            ++refused;
+        }
+    }
+    if (refused != state.iterations()) {
+        state.SkipWithError("the damaged table stream was read");
+    }
+    state.counters["input_bytes"] = double(data.size());
+    state.counters["peak_rss_MB"] = PeakMemoryMB();
+}
+BENCHMARK(BM_RefuseTableStreamGrid)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -662,15 +662,48 @@ void TVDTableItemInfo::ReadCellsResetting(rtl::TReader &reader, int32_t rowCount
     }
     std::vector<bool> covered(static_cast<size_t>(rowCount) * static_cast<size_t>(colCount));
     const auto at = [colCount](int32_t r, int32_t c) { return size_t(r) * size_t(colCount) + c; };
-    // A read that fails part-way still leaves every position covered by one cell.
+    // A read that fails part-way still leaves every position covered by one cell: the row it
+    // stopped in is completed by one cell per run of open positions, and the rows after it are
+    // one cell (the spans that reached into them end above it). A cell per open position cost a
+    // short stream announcing a large table a document for every position it announced.
     const rtl::TScopeExit fill([&]() noexcept {
-        for (int32_t r = 0; r < rowCount; ++r) {
+        int32_t stop = 0;
+        while (stop < rowCount && std::all_of(covered.begin() + ptrdiff_t(at(stop, 0)),
+                                              covered.begin() + ptrdiff_t(at(stop + 1, 0)),
+                                              [](bool b) { return b; })) {
+            ++stop;
+        }
+        if (stop == rowCount) {
+            return;
+        }
+        for (int32_t r = 0; r <= stop; ++r) {
             for (int32_t c = 0; c < colCount; ++c) {
-                if (!covered[at(r, c)]) {
-                    TVDTableRow *row = FRows->Get(r);
-                    row->Put(c, CreateCell(row));
+                TVDTableCellData *cell = FRows->Get(r)->Get(c);
+                if (cell && r + cell->FRowSpan - 1 > stop) {
+                    cell->FRowSpan = stop - r + 1;
                 }
             }
+        }
+        const auto place = [this](int32_t r, int32_t c, int32_t colSpan, int32_t rowSpan) {
+            TVDTableRow *row = FRows->Get(r);
+            row->Put(c, CreateCell(row));
+            row->Get(c)->FColSpan = colSpan;
+            row->Get(c)->FRowSpan = rowSpan;
+        };
+        for (int32_t c = 0; c < colCount;) {
+            if (covered[at(stop, c)]) {
+                ++c;
+                continue;
+            }
+            int32_t end = c;
+            while (end < colCount && !covered[at(stop, end)]) {
+                ++end;
+            }
+            place(stop, c, end - c, 1);
+            c = end;
+        }
+        if (stop + 1 < rowCount) {
+            place(stop + 1, 0, colCount, rowCount - stop - 1);
         }
     });
     for (int32_t r = 0; r < rowCount; ++r) {

@@ -315,6 +315,39 @@ TEST_F(TableVDF, ATableThatFailsPartWayIsStillAWholeGrid) {
     EXPECT_NE(table->GetCells(1, 1), nullptr);
 }
 
+// A short stream that announces a large grid and fails after two entries: the grid is whole
+// with four cells, not a document per announced position (four million of them).
+TEST_F(TableVDF, AFailedReadOfALargeGridCostsACellPerRunNotPerPosition) {
+    const std::string size2000("\x03\xD0\x07", 3);
+    const std::string stream = std::string("TPF0\x0ATVDTableSW", 15) + '\0' + "\x03T.C" + size2000 +
+                               size2000 + "\x01" + DefaultCellEntry(3, 2) +
+                               "\x02\x01\x02\x01\x02TD" + '\0' +
+                               "\x05"
+                               "c.Bad\x02\x01";
+    auto table = TVDTableItemInfo::CreateEx(1, 1, &Doc);
+    EXPECT_THROW(table->LoadFromStream(*StreamOf(stream)), rtl::Exception);
+    ASSERT_EQ(table->GetRowCount(), 2000);
+    ASSERT_EQ(table->GetColCount(), 2000);
+    int cells = 0;
+    for (int32_t r = 0; r < 2000; ++r) {
+        for (int32_t c = 0; c < 2000; ++c) {
+            cells += table->GetCells(r, c) != nullptr;
+        }
+    }
+    EXPECT_EQ(cells, 4);
+    const struct {
+        int32_t Row, Col, ColSpan, RowSpan;
+    } expected[] = {{0, 0, 3, 1}, {0, 3, 1, 1}, {0, 4, 1996, 1}, {1, 0, 2000, 1999}};
+    for (const auto &e : expected) {
+        const TVDTableCellData *cell = table->GetCells(e.Row, e.Col);
+        ASSERT_NE(cell, nullptr) << e.Row << "," << e.Col;
+        EXPECT_EQ(cell->GetColSpan(), e.ColSpan) << e.Row << "," << e.Col;
+        EXPECT_EQ(cell->GetRowSpan(), e.RowSpan) << e.Row << "," << e.Col;
+    }
+    int32_t mRow = 0, mCol = 0;
+    EXPECT_EQ(table->GetRows().GetMainCell(1999, 1999, mRow, mCol), table->GetCells(1, 0));
+}
+
 TEST_F(TableVDF, TablesNestedTooDeepFailCleanly) {
     auto innermost = TVDTableItemInfo::CreateEx(1, 1, &Doc);
     std::unique_ptr<TVDTableItemInfo> current = std::move(innermost);
