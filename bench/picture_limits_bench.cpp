@@ -28,21 +28,31 @@ double PeakMemoryMB() {
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-void RefuseThroughPicture(benchmark::State &state, const std::vector<uint8_t> &data) {
+// Runs load once per iteration; every run must be refused with an rtl::Exception, else the
+// benchmark fails with accepted as its error.
+template <class TLoad>
+void CountRefusals(benchmark::State &state, size_t inputBytes, const char *accepted,
+                   const TLoad &load) {
     int64_t refused = 0;
     for (auto _ : state) {
         try {
-            gfx::TPicture picture;
-            picture.LoadFromMemory(data.data(), data.size());
+            load();
         } catch (const rtl::Exception &) {
             ++refused;
         }
     }
     if (refused != state.iterations()) {
-        state.SkipWithError("a hostile picture was loaded");
+        state.SkipWithError(accepted);
     }
-    state.counters["input_bytes"] = double(data.size());
+    state.counters["input_bytes"] = double(inputBytes);
     state.counters["peak_rss_MB"] = PeakMemoryMB();
+}
+
+void RefuseThroughPicture(benchmark::State &state, const std::vector<uint8_t> &data) {
+    CountRefusals(state, data.size(), "a hostile picture was loaded", [&data]() {
+        gfx::TPicture picture;
+        picture.LoadFromMemory(data.data(), data.size());
+    });
 }
 
 void BM_RefusePngTextChunk(benchmark::State &state) {
@@ -99,23 +109,13 @@ void BM_RefuseTableStreamGrid(benchmark::State &state) {
     const std::string data = TableStreamClaimingALargeGrid();
     vizivodu::TVDStyle style(nullptr);
     wbbench::TBenchDocument doc(&style);
-    int64_t refused = 0;
-    for (auto _ : state) {
+    CountRefusals(state, data.size(), "the damaged table stream was read", [&]() {
         auto table = vizivodu::TVDTableItemInfo::CreateEx(1, 1, &doc);
         rtl::TMemoryStream stream;
         stream.WriteBuffer(data.data(), int32_t(data.size()));
         stream.SetPosition(0);
-        try {
-            table->LoadFromStream(stream);
-        } catch (const rtl::Exception &) {
-            ++refused;
-        }
-    }
-    if (refused != state.iterations()) {
-        state.SkipWithError("the damaged table stream was read");
-    }
-    state.counters["input_bytes"] = double(data.size());
-    state.counters["peak_rss_MB"] = PeakMemoryMB();
+        table->LoadFromStream(stream);
+    });
 }
 BENCHMARK(BM_RefuseTableStreamGrid)->Unit(benchmark::kMillisecond);
 
