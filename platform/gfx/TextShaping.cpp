@@ -1,5 +1,7 @@
 // ShapeText: the advance cache for plain text, ICU's bidirectional algorithm and HarfBuzz for
-// the rest, with fallback faces per character.
+// the rest, with fallback faces per character. Texts that needed HarfBuzz are kept for a while:
+// an editor shapes one item's text again and again (its lines, its longest word, its caret
+// positions, and all of it again after an undo).
 #include "platform/gfx/TextShaping.h"
 
 #include "platform/gfx/FontEngine.h"
@@ -9,7 +11,10 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace gfx {
 
@@ -192,6 +197,48 @@ bool BidiLevels(std::u16string_view text, TReadingOrder order, std::vector<uint8
     return U_SUCCESS(error);
 }
 
+// The texts shaped last on this thread, one slot per hash of face, options and text. Faces
+// live as long as the process, so a face's address names it. Long texts are not kept, which
+// bounds the memory to a few megabytes.
+struct TShapedSlot {
+    const TFontFace *Face = nullptr;
+    TShapeOptions Options;
+    std::u16string Text;
+    TShapedText Shaped;
+};
+constexpr size_t ShapedSlots = 64;
+constexpr size_t LongestKeptText = 1024;
+
+TShapedSlot &ShapedSlotFor(const TFontFace &face, std::u16string_view text,
+                           const TShapeOptions &options) {
+    thread_local std::array<TShapedSlot, ShapedSlots> slots;
+    size_t h = std::hash<std::u16string_view>()(text);
+    h ^= std::hash<const void *>()(&face) + 0x9E3779B97F4A7C15u + (h << 6) + (h >> 2);
+    h = h * 4 + size_t(options.Order) * 2 + (options.Kerning ? 1 : 0);
+    h = h * 2 + (options.Ligatures ? 1 : 0);
+    return slots[h % ShapedSlots];
+}
+
+bool SameOptions(const TShapeOptions &a, const TShapeOptions &b) {
+    return a.Order == b.Order && a.Kerning == b.Kerning && a.Ligatures == b.Ligatures;
+}
+
+void ShapeComplex(const TFontFace &face, std::u16string_view text, const TShapeOptions &options,
+                  TShapedText &out) {
+    const std::vector<const TFontFace *> faces = FacesOf(face, text);
+    std::vector<std::pair<uint32_t, uint32_t>> visualRuns;
+    if (!BidiLevels(text, options.Order, out.Levels, visualRuns)) {
+        std::fill(out.Levels.begin(), out.Levels.end(), 0);
+        ShapeDirectionalRun(face, text, faces, 0, uint32_t(text.size()), false, options, out);
+        return;
+    }
+    for (const auto &[start, end] : visualRuns) {
+        const bool rtl = (out.Levels[start] & 1) != 0;
+        out.Reordered = out.Reordered || rtl;
+        ShapeDirectionalRun(face, text, faces, start, end, rtl, options, out);
+    }
+}
+
 } // namespace
 
 void ShapeText(const TFontFace &face, std::u16string_view text, const TShapeOptions &options,
@@ -211,18 +258,23 @@ void ShapeText(const TFontFace &face, std::u16string_view text, const TShapeOpti
         out.Runs.push_back(std::move(run));
         return;
     }
-    const std::vector<const TFontFace *> faces = FacesOf(face, text);
-    std::vector<std::pair<uint32_t, uint32_t>> visualRuns;
-    if (!BidiLevels(text, options.Order, out.Levels, visualRuns)) {
-        std::fill(out.Levels.begin(), out.Levels.end(), 0);
-        ShapeDirectionalRun(face, text, faces, 0, uint32_t(text.size()), false, options, out);
+    if (text.size() > LongestKeptText) {
+        ShapeComplex(face, text, options, out);
         return;
     }
-    for (const auto &[start, end] : visualRuns) {
-        const bool rtl = (out.Levels[start] & 1) != 0;
-        out.Reordered = out.Reordered || rtl;
-        ShapeDirectionalRun(face, text, faces, start, end, rtl, options, out);
+    TShapedSlot &slot = ShapedSlotFor(face, text, options);
+    if (slot.Face != &face || !SameOptions(slot.Options, options) || slot.Text != text) {
+        slot.Face = nullptr; // empty until filled, should shaping throw
+        slot.Shaped.Runs.clear();
+        slot.Shaped.Advances.assign(text.size(), 0.0);
+        slot.Shaped.Levels.assign(text.size(), 0);
+        slot.Shaped.Reordered = false;
+        ShapeComplex(face, text, options, slot.Shaped);
+        slot.Text.assign(text);
+        slot.Options = options;
+        slot.Face = &face;
     }
+    out = slot.Shaped;
 }
 
 } // namespace gfx
