@@ -194,8 +194,7 @@ bool TCustomVDData::IsHiddenItem(int32_t itemNo) {
                             .GetOptions()
                             .Contains(vdteoHidden);
     }
-    const auto *nonText = dynamic_cast<const TVDNonTextItemInfo *>(item);
-    if (nonText && nonText->Hidden) {
+    if (item->IsHiddenNonText()) {
         return true;
     }
     if (item->StyleNo != StyleNoListMarker) {

@@ -68,18 +68,8 @@ std::unique_ptr<TVDCPInfo> TVDCPInfo::CreateCopy(bool tagsArePChars) const {
 
 // ---- Item list ----
 
-void TVDItemList::CheckIndex(int32_t index) const {
-    if (index < 0 || index >= Count()) {
-        throw rtl::EListError(rtl::Format(u"List index out of bounds (%d)", {index}));
-    }
-}
-
-TCustomVDItemInfo *TVDItemList::GetObject(int32_t index) const {
-    CheckIndex(index);
-    if (index >= FShiftFrom && FKeepPending == 0) {
-        SettleDrawItemNosTo(index);
-    }
-    return FItems[static_cast<size_t>(index)].get();
+void TVDItemList::RaiseIndexError(int32_t index) {
+    throw rtl::EListError(rtl::Format(u"List index out of bounds (%d)", {index}));
 }
 
 void TVDItemList::AddObject(TVDRawByteString text, std::unique_ptr<TCustomVDItemInfo> item) {

@@ -327,6 +327,9 @@ public:
     rtl::UnicodeString Hint;
 
     bool IsText() const { return StyleNo >= 0; }
+    // A non-text item hidden by its own flag; text is hidden by its style. (Asked per item in
+    // every width and line check, so not through a cast.)
+    virtual bool IsHiddenNonText() const { return false; }
 
     // ---- Option setters: they keep the paragraph rules (see VDItem.cpp) ----
     bool GetSameAsPrev() const { return ItemOptions.Contains(vdioSameAsPrev); }
@@ -610,6 +613,8 @@ public:
     bool DeleteProtect = false;
     bool Hidden = false;
 
+    bool IsHiddenNonText() const override { return Hidden; }
+
     void Assign(const TCustomVDItemInfo &source) override;
     bool SetExtraIntProperty(TVDExtraItemProperty prop, int32_t value) override;
     bool GetExtraIntProperty(TVDExtraItemProperty prop, int32_t &value) const override;
@@ -647,7 +652,14 @@ class TVDItemList {
 public:
     int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
     // Index errors: EListError "List index out of bounds (%d)".
-    TCustomVDItemInfo *GetObject(int32_t index) const;
+    // Inline: every layout and editing step reaches its items through here.
+    TCustomVDItemInfo *GetObject(int32_t index) const {
+        CheckIndex(index);
+        if (index >= FShiftFrom && FKeepPending == 0) {
+            SettleDrawItemNosTo(index);
+        }
+        return FItems[static_cast<size_t>(index)].get();
+    }
     const TVDRawByteString &GetItem(int32_t index) const { return GetObject(index)->ItemText; }
     void SetItem(int32_t index, TVDRawByteString value) {
         GetObject(index)->ItemText = std::move(value);
@@ -687,7 +699,12 @@ public:
     };
 
 private:
-    void CheckIndex(int32_t index) const;
+    void CheckIndex(int32_t index) const {
+        if (index < 0 || index >= Count()) {
+            RaiseIndexError(index);
+        }
+    }
+    [[noreturn]] static void RaiseIndexError(int32_t index);
     void SettleDrawItemNosTo(int32_t index) const;
     // Kept with a gap at the last edit, so that items inserted and removed at the caret do not
     // move all the items below it.

@@ -11,11 +11,11 @@
 
 namespace vizivodu {
 
-namespace {
-
-[[noreturn]] void RaiseIndexError(rtl::Integer index) {
+void TVDCollection::RaiseIndexError(rtl::Integer index) {
     throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
 }
+
+namespace {
 
 // The class name as written in the source, without its namespaces.
 std::string PlainClassName(const std::type_info &type) {
@@ -93,11 +93,6 @@ TVDCollectionItem *TVDCollection::Insert(rtl::Integer index) {
     return result;
 }
 
-TVDCollectionItem *TVDCollection::GetItem(rtl::Integer index) const {
-    CheckIndex(index);
-    return FItems[static_cast<size_t>(index)].get();
-}
-
 rtl::Integer TVDCollection::IndexOf(const TVDCollectionItem *item) const {
     for (size_t i = 0; i < FItems.size(); ++i) {
         if (FItems[i].get() == item) {
@@ -138,12 +133,6 @@ void TVDCollection::Assign(const TVDCollection &source) {
     Clear();
     for (const auto &item : source.FItems) {
         Add()->Assign(*item);
-    }
-}
-
-void TVDCollection::CheckIndex(rtl::Integer index) const {
-    if (index < 0 || index >= GetCount()) {
-        RaiseIndexError(index);
     }
 }
 

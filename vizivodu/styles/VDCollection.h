@@ -64,7 +64,11 @@ public:
     TVDCollectionItem *Add();
     // Inserts a new item at index (0 .. Count) and returns it.
     TVDCollectionItem *Insert(rtl::Integer index);
-    TVDCollectionItem *GetItem(rtl::Integer index) const;
+    // Inline, as the style lookups of every layout pass come through here.
+    TVDCollectionItem *GetItem(rtl::Integer index) const {
+        CheckIndex(index);
+        return FItems[static_cast<size_t>(index)].get();
+    }
     rtl::Integer GetCount() const { return static_cast<rtl::Integer>(FItems.size()); }
     // The place of item in this collection, -1 when it is not in it.
     rtl::Integer IndexOf(const TVDCollectionItem *item) const;
@@ -99,7 +103,12 @@ protected:
     }
 
 private:
-    void CheckIndex(rtl::Integer index) const;
+    void CheckIndex(rtl::Integer index) const {
+        if (index < 0 || index >= GetCount()) {
+            RaiseIndexError(index);
+        }
+    }
+    [[noreturn]] static void RaiseIndexError(rtl::Integer index);
 
     class TStreamed;
 

@@ -394,13 +394,6 @@ TParaInfos::TParaInfos(TItemFactory itemFactory, TVDStyle *owner)
 
 TParaInfos::~TParaInfos() = default;
 
-TParaInfo &TParaInfos::GetItem(Integer index) const {
-    if (index < 0 || index >= GetCount()) {
-        return GetInvalidItem();
-    }
-    return static_cast<TParaInfo &>(*TVDCollection::GetItem(index));
-}
-
 void TParaInfos::SetItem(Integer index, const TParaInfo &value) {
     static_cast<TParaInfo &>(*TVDCollection::GetItem(index)).Assign(value);
 }

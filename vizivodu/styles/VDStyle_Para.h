@@ -198,7 +198,12 @@ public:
     TParaInfos(TItemFactory itemFactory, TVDStyle *owner);
     ~TParaInfos() override;
 
-    TParaInfo &GetItem(Integer index) const;
+    TParaInfo &GetItem(Integer index) const {
+        if (index < 0 || index >= GetCount()) {
+            return GetInvalidItem();
+        }
+        return static_cast<TParaInfo &>(*TVDCollection::GetItem(index));
+    }
     void SetItem(Integer index, const TParaInfo &value);
     // Made on first use from style 0 (when there is one) with 3-pixel spaces and indents and a
     // red 2-pixel single frame at 1-pixel offsets; EInvalidCast "Invalid class typecast" when

@@ -504,13 +504,6 @@ TFontInfos::TFontInfos(TItemFactory itemFactory, TVDStyle *owner)
 
 TFontInfos::~TFontInfos() = default;
 
-TFontInfo &TFontInfos::GetItem(Integer index) const {
-    if (index < 0 || index >= GetCount()) {
-        return GetInvalidItem();
-    }
-    return static_cast<TFontInfo &>(*TVDCollection::GetItem(index));
-}
-
 void TFontInfos::SetItem(Integer index, const TFontInfo &value) {
     static_cast<TFontInfo &>(*TVDCollection::GetItem(index)).Assign(value);
 }

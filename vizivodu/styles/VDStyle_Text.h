@@ -415,7 +415,12 @@ public:
     TFontInfos(TItemFactory itemFactory, TVDStyle *owner);
     ~TFontInfos() override;
 
-    TFontInfo &GetItem(Integer index) const;
+    TFontInfo &GetItem(Integer index) const {
+        if (index < 0 || index >= GetCount()) {
+            return GetInvalidItem();
+        }
+        return static_cast<TFontInfo &>(*TVDCollection::GetItem(index));
+    }
     // Assigns value into the style at index.
     void SetItem(Integer index, const TFontInfo &value);
     // Made on first use from style 0 (when there is one), then white on red; EInvalidCast

@@ -16,8 +16,7 @@ bool TCustomVDFormattedData::IsItemInfoHiddenInView(TCustomVDItemInfo &item) {
                             .GetOptions()
                             .Contains(vdteoHidden);
     }
-    const auto *nonText = dynamic_cast<const TVDNonTextItemInfo *>(&item);
-    return nonText && nonText->Hidden;
+    return item.IsHiddenNonText();
 }
 
 bool TCustomVDFormattedData::IsItemHiddenInView(int32_t itemNo) {
