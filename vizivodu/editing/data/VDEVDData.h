@@ -199,13 +199,20 @@ public:
     TVDUndoInsertItemsInfo *Do_InsertItems_1(int32_t itemNo, int32_t count);
     void Do_InsertItems_2(int32_t itemNo, int32_t count, TVDUndoInsertItemsInfo *ui,
                           bool &fullReformat);
+    // fullReformat: the item's paragraph section was as wide as the document, which costs a
+    // pass over the section; callers that do not use it call the form without it.
     void Do_DeleteItem(int32_t itemNo, bool &fullReformat);
+    void Do_DeleteItem(int32_t itemNo);
     void Do_DeleteItems(int32_t startItemNo, int32_t endItemNo, bool &fullReformat);
     void Do_InsertSubstring(int32_t itemNo, int32_t index, const TVDRawByteString &s);
     void Do_DeleteSubstring(int32_t itemNo, int32_t index, int32_t aLength);
     void Do_ChangeTextR(int32_t itemNo, const TVDRawByteString &s);
     bool Do_Para(int32_t firstItemNo, int32_t endItemNo, int32_t paraNo, bool &fullReformat);
     bool Do_ParaList(int32_t startItemNo, const std::vector<int32_t> &paraList, bool &fullReformat);
+    // Without the width checks of fullReformat (two passes over the paragraph sections).
+    bool Do_ParaList(int32_t startItemNo, const std::vector<int32_t> &paraList);
+    // The items Do_ParaList gives the styles of paraList.
+    int32_t ParaListEnd(int32_t startItemNo, const std::vector<int32_t> &paraList);
     void Do_StyleNo(int32_t itemNo, int32_t styleNo);
     void Do_AssociatedTextStyleNo(int32_t itemNo, int32_t textStyleNo);
     void Do_NewLine(int32_t itemNo, bool sameAsPrev, int32_t paraNo, bool &fullReformat);

@@ -170,8 +170,7 @@ bool TVDEditVDData::ReplaceEmptyItem(TCustomVDItemInfo &info, int32_t itemNo, in
     if (info.GetBR()) {
         paraToApply = -1;
     }
-    bool fr = false;
-    Do_DeleteItem(itemNo, fr);
+    Do_DeleteItem(itemNo);
     itemsInserted = -1;
     insertAt = itemNo;
     return true;

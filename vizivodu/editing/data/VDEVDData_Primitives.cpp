@@ -64,15 +64,30 @@ bool TVDEditVDData::Do_Para(int32_t firstItemNo, int32_t endItemNo, int32_t para
     return changed;
 }
 
+int32_t TVDEditVDData::ParaListEnd(int32_t startItemNo, const std::vector<int32_t> &paraList) {
+    return startItemNo +
+           std::min(static_cast<int32_t>(paraList.size()), ItemCount() - startItemNo) - 1;
+}
+
 bool TVDEditVDData::Do_ParaList(int32_t startItemNo, const std::vector<int32_t> &paraList,
                                 bool &fullReformat) {
     fullReformat = false;
     if (paraList.empty()) {
         return false;
     }
-    const int32_t count =
-        std::min(static_cast<int32_t>(paraList.size()), ItemCount() - startItemNo);
-    const int32_t before = CalculateMinItemsWidthPlusEx(startItemNo, startItemNo + count - 1);
+    const int32_t last = ParaListEnd(startItemNo, paraList);
+    const int32_t before = CalculateMinItemsWidthPlusEx(startItemNo, last);
+    const bool changed = Do_ParaList(startItemNo, paraList);
+    const int32_t after = CalculateMinItemsWidthPlusEx(startItemNo, last);
+    fullReformat = before != after && (after > DocumentWidth || before >= DocumentWidth);
+    return changed;
+}
+
+bool TVDEditVDData::Do_ParaList(int32_t startItemNo, const std::vector<int32_t> &paraList) {
+    if (paraList.empty()) {
+        return false;
+    }
+    const int32_t count = ParaListEnd(startItemNo, paraList) - startItemNo + 1;
     if (TVDUndoList *list = GetUndoList()) {
         auto info = std::make_unique<TVDUndoParaListInfo>();
         info->Action = vduPara;
@@ -88,8 +103,6 @@ bool TVDEditVDData::Do_ParaList(int32_t startItemNo, const std::vector<int32_t> 
         changed = changed || item.ParaNo != paraList[static_cast<size_t>(i)];
         item.ParaNo = paraList[static_cast<size_t>(i)];
     }
-    const int32_t after = CalculateMinItemsWidthPlusEx(startItemNo, startItemNo + count - 1);
-    fullReformat = before != after && (after > DocumentWidth || before >= DocumentWidth);
     return changed;
 }
 

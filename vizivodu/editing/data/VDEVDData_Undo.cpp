@@ -181,8 +181,11 @@ void TVDEditVDData::Do_InsertItems_2(int32_t itemNo, int32_t count, TVDUndoInser
 }
 
 void TVDEditVDData::Do_DeleteItem(int32_t itemNo, bool &fullReformat) {
-    const int32_t before = CalculateMinItemWidthPlusEx(itemNo);
-    fullReformat = before == DocumentWidth;
+    fullReformat = CalculateMinItemWidthPlusEx(itemNo) == DocumentWidth;
+    Do_DeleteItem(itemNo);
+}
+
+void TVDEditVDData::Do_DeleteItem(int32_t itemNo) {
     if (GetItem(itemNo)->Checkpoint) {
         Do_DeleteCP(itemNo);
     }
@@ -312,13 +315,13 @@ void TVDEditVDData::Do_ChangeTextR(int32_t itemNo, const TVDRawByteString &s) {
 void TVDEditVDData::Do_Concate(int32_t firstItemNo) {
     TCustomVDItemInfo *first = GetItem(firstItemNo);
     TCustomVDItemInfo *second = GetItem(firstItemNo + 1);
-    bool fr = false;
     if (second->IsText() && second->ItemText.empty()) {
-        Do_DeleteItem(firstItemNo + 1, fr);
+        Do_DeleteItem(firstItemNo + 1);
         return;
     }
     if (first->IsText() && first->ItemText.empty()) {
         if (!first->GetSameAsPrev()) {
+            bool fr = false;
             Do_NewLine(firstItemNo + 1, false, first->ParaNo, fr);
             Do_BR(firstItemNo + 1, first->GetBR(), fr);
             Do_ClearTextFlow(firstItemNo + 1, first->GetClearLeft(), first->GetClearRight());
@@ -327,7 +330,7 @@ void TVDEditVDData::Do_Concate(int32_t firstItemNo) {
             Do_AddCP(firstItemNo + 1,
                      first->Checkpoint->CreateCopy(GetOptions().Contains(vdoTagsArePChars)));
         }
-        Do_DeleteItem(firstItemNo, fr);
+        Do_DeleteItem(firstItemNo);
         return;
     }
     if (!first->IsText() || !second->IsText() ||
@@ -338,7 +341,7 @@ void TVDEditVDData::Do_Concate(int32_t firstItemNo) {
     if (second->Checkpoint && !first->Checkpoint) {
         Do_MoveCP(firstItemNo + 1, firstItemNo);
     }
-    Do_DeleteItem(firstItemNo + 1, fr);
+    Do_DeleteItem(firstItemNo + 1);
 }
 
 } // namespace vizivodu

@@ -113,6 +113,10 @@ void TVDCompositeUndo::Undo(TVDEditVDData &vdData) {
 
 // ---- Items and text ----
 
+int32_t TVDUndoWidthInfo::MinWidthOf(int32_t itemNo, TVDEditVDData &vdData) {
+    return vdData.CalculateMinItemWidthPlusEx(itemNo);
+}
+
 bool TVDUndoWidthInfo::WidthChangeNeedsFullReformat(int32_t itemNo, int32_t oldWidth,
                                                     TVDEditVDData &vdData) {
     const int32_t w = vdData.DocumentWidth;
@@ -121,7 +125,7 @@ bool TVDUndoWidthInfo::WidthChangeNeedsFullReformat(int32_t itemNo, int32_t oldW
 }
 
 void TVDUndoInsertItemInfo::Undo(TVDEditVDData &vdData) {
-    vdData.Do_DeleteItem(ItemNo, FR);
+    vdData.Do_DeleteItem(ItemNo);
 }
 
 bool TVDUndoInsertItemInfo::RequiresFullReformat1(TVDEditVDData &vdData) {
@@ -156,22 +160,18 @@ bool TVDUndoDeleteItemsInfo::RequiresFullReformat2(TVDEditVDData &vdData) {
 }
 
 void TVDUndoInsertSubstringInfo::Undo(TVDEditVDData &vdData) {
-    OldWidth = vdData.CalculateMinItemWidthPlusEx(ItemNo);
     vdData.Do_DeleteSubstring(ItemNo, Index, Length);
 }
 
 void TVDUndoDeleteSubstringInfo::Undo(TVDEditVDData &vdData) {
-    OldWidth = vdData.CalculateMinItemWidthPlusEx(ItemNo);
     vdData.Do_InsertSubstring(ItemNo, Index, s);
 }
 
 void TVDUndoChangeTextInfo::Undo(TVDEditVDData &vdData) {
-    OldWidth = vdData.CalculateMinItemWidthPlusEx(ItemNo);
     vdData.Do_ChangeTextR(ItemNo, s);
 }
 
 void TVDUndoTypingInfo::Undo(TVDEditVDData &vdData) {
-    OldWidth = vdData.CalculateMinItemWidthPlusEx(ItemNo);
     TVDRawByteString text = vdData.GetItemTextR(ItemNo);
     TVDRawByteString c;
     if (Unicode) {
@@ -190,7 +190,6 @@ void TVDUndoTypingInfo::Undo(TVDEditVDData &vdData) {
 }
 
 void TVDRedoTypingInfo::Undo(TVDEditVDData &vdData) {
-    OldWidth = vdData.CalculateMinItemWidthPlusEx(ItemNo);
     TVDRawByteString text = vdData.GetItemTextR(ItemNo);
     int32_t k;
     if (Unicode) {
@@ -209,17 +208,14 @@ void TVDRedoTypingInfo::Undo(TVDEditVDData &vdData) {
 }
 
 void TVDUndoStyleNoInfo::Undo(TVDEditVDData &vdData) {
-    OldWidth = vdData.CalculateMinItemWidthPlusEx(ItemNo);
     vdData.Do_StyleNo(ItemNo, WasStyleNo);
 }
 
 void TVDUndoAssociatedTextStyleNoInfo::Undo(TVDEditVDData &vdData) {
-    OldWidth = vdData.CalculateMinItemWidthPlusEx(ItemNo);
     vdData.Do_AssociatedTextStyleNo(ItemNo, WasStyleNo);
 }
 
 void TVDUndoExtraIntProperty::Undo(TVDEditVDData &vdData) {
-    OldWidth = vdData.CalculateMinItemWidthPlusEx(ItemNo);
     vdData.Do_ExtraIntProperty(ItemNo, Prop, OldValue);
 }
 
@@ -257,14 +253,29 @@ void TVDUndoReplaceItemInfo::Undo(TVDEditVDData &vdData) {
 }
 
 void TVDUndoResizeInfo::Undo(TVDEditVDData &vdData) {
-    OldWidth = vdData.CalculateMinItemWidthPlusEx(ItemNo);
     vdData.Do_Resize(ItemNo, Width, Height, false);
 }
 
 // ---- Paragraphs, lines and checkpoints ----
 
 void TVDUndoParaListInfo::Undo(TVDEditVDData &vdData) {
-    vdData.Do_ParaList(StartItemNo, List, FR);
+    vdData.Do_ParaList(StartItemNo, List);
+}
+
+bool TVDUndoParaListInfo::RequiresFullReformat1(TVDEditVDData &vdData) {
+    FOldWidth = List.empty() ? 0
+                             : vdData.CalculateMinItemsWidthPlusEx(
+                                   StartItemNo, vdData.ParaListEnd(StartItemNo, List));
+    return false;
+}
+
+bool TVDUndoParaListInfo::RequiresFullReformat2(TVDEditVDData &vdData) {
+    if (List.empty()) {
+        return false;
+    }
+    const int32_t w =
+        vdData.CalculateMinItemsWidthPlusEx(StartItemNo, vdData.ParaListEnd(StartItemNo, List));
+    return w != FOldWidth && (w > vdData.DocumentWidth || FOldWidth >= vdData.DocumentWidth);
 }
 
 bool TVDUndoParaListInfo::SetItemsRange(int32_t &startItem, int32_t &endItem, TVDEditVDData &) {

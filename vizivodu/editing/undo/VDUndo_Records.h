@@ -155,13 +155,13 @@ public:
 
 // ---- One item and its text ----
 
+// Whether the deletion needs a full reformat is asked before it only: the item's section was as
+// wide as the document or wider.
 class TVDUndoInsertItemInfo : public TVDUndoItemNoInfo {
 public:
-    bool FR = false;
     void Undo(TVDEditVDData &vdData) override;
     int32_t ItemsAdded() override { return -1; }
     bool RequiresFullReformat1(TVDEditVDData &vdData) override;
-    bool RequiresFullReformat2(TVDEditVDData &) override { return FR; }
 };
 
 class TVDUndoInsertItemsInfo : public TVDUndoItemNoInfo {
@@ -194,38 +194,43 @@ private:
     int32_t FInserted = 0;
 };
 
-// Records that store the item's minimum width before undoing and compare after it.
+// Records that keep the item's minimum width before undoing and compare it after. The undo run
+// asks before and after each record only while a full reformat is undecided, so the width is
+// taken when it asks, not for every record.
 class TVDUndoWidthInfo {
 public:
-    int32_t OldWidth = 0;
+    static int32_t MinWidthOf(int32_t itemNo, TVDEditVDData &vdData);
     static bool WidthChangeNeedsFullReformat(int32_t itemNo, int32_t oldWidth,
                                              TVDEditVDData &vdData);
 };
 
-class TVDUndoInsertSubstringInfo : public TVDUndoItemNoInfo, public TVDUndoWidthInfo {
+template <class TRecord> class TVDUndoWidthRecord : public TRecord, public TVDUndoWidthInfo {
+public:
+    int32_t OldWidth = 0;
+    bool RequiresFullReformat1(TVDEditVDData &vdData) override {
+        OldWidth = MinWidthOf(this->ItemNo, vdData);
+        return false;
+    }
+    bool RequiresFullReformat2(TVDEditVDData &vdData) override {
+        return WidthChangeNeedsFullReformat(this->ItemNo, OldWidth, vdData);
+    }
+};
+
+class TVDUndoInsertSubstringInfo : public TVDUndoWidthRecord<TVDUndoItemNoInfo> {
 public:
     int32_t Index = 0;
     int32_t Length = 0;
     void Undo(TVDEditVDData &vdData) override;
-    bool RequiresFullReformat2(TVDEditVDData &vdData) override {
-        return WidthChangeNeedsFullReformat(ItemNo, OldWidth, vdData);
-    }
 };
 
-class TVDUndoDeleteSubstringInfo : public TVDUndoSubStringInfo, public TVDUndoWidthInfo {
+class TVDUndoDeleteSubstringInfo : public TVDUndoWidthRecord<TVDUndoSubStringInfo> {
 public:
     void Undo(TVDEditVDData &vdData) override;
-    bool RequiresFullReformat2(TVDEditVDData &vdData) override {
-        return WidthChangeNeedsFullReformat(ItemNo, OldWidth, vdData);
-    }
 };
 
-class TVDUndoChangeTextInfo : public TVDUndoRawStringInfo, public TVDUndoWidthInfo {
+class TVDUndoChangeTextInfo : public TVDUndoWidthRecord<TVDUndoRawStringInfo> {
 public:
     void Undo(TVDEditVDData &vdData) override;
-    bool RequiresFullReformat2(TVDEditVDData &vdData) override {
-        return WidthChangeNeedsFullReformat(ItemNo, OldWidth, vdData);
-    }
 };
 
 // Typed characters from Index; each Undo removes the last one into the redo list.
@@ -236,22 +241,16 @@ public:
 };
 
 // Un-typed characters, the first typed last; each Undo puts one back.
-class TVDRedoTypingInfo : public TVDUndoSubStringInfo, public TVDUndoWidthInfo {
+class TVDRedoTypingInfo : public TVDUndoWidthRecord<TVDUndoSubStringInfo> {
 public:
     bool Unicode = false;
     void Undo(TVDEditVDData &vdData) override;
-    bool RequiresFullReformat2(TVDEditVDData &vdData) override {
-        return WidthChangeNeedsFullReformat(ItemNo, OldWidth, vdData);
-    }
 };
 
-class TVDUndoStyleNoInfo : public TVDUndoItemNoInfo, public TVDUndoWidthInfo {
+class TVDUndoStyleNoInfo : public TVDUndoWidthRecord<TVDUndoItemNoInfo> {
 public:
     int32_t WasStyleNo = 0;
     void Undo(TVDEditVDData &vdData) override;
-    bool RequiresFullReformat2(TVDEditVDData &vdData) override {
-        return WidthChangeNeedsFullReformat(ItemNo, OldWidth, vdData);
-    }
 };
 
 class TVDUndoAssociatedTextStyleNoInfo : public TVDUndoStyleNoInfo {
@@ -259,14 +258,11 @@ public:
     void Undo(TVDEditVDData &vdData) override;
 };
 
-class TVDUndoExtraIntProperty : public TVDUndoItemNoInfo, public TVDUndoWidthInfo {
+class TVDUndoExtraIntProperty : public TVDUndoWidthRecord<TVDUndoItemNoInfo> {
 public:
     int32_t OldValue = 0;
     int32_t Prop = 0;
     void Undo(TVDEditVDData &vdData) override;
-    bool RequiresFullReformat2(TVDEditVDData &vdData) override {
-        return WidthChangeNeedsFullReformat(ItemNo, OldWidth, vdData);
-    }
 };
 
 class TVDUndoExtraStrProperty : public TVDUndoItemNoInfo {
@@ -310,25 +306,27 @@ public:
 };
 
 // The control's size before a resize.
-class TVDUndoResizeInfo : public TVDUndoItemNoInfo, public TVDUndoWidthInfo {
+class TVDUndoResizeInfo : public TVDUndoWidthRecord<TVDUndoItemNoInfo> {
 public:
     int32_t Width = 0;
     int32_t Height = 0;
     void Undo(TVDEditVDData &vdData) override;
-    bool RequiresFullReformat2(TVDEditVDData &vdData) override {
-        return WidthChangeNeedsFullReformat(ItemNo, OldWidth, vdData);
-    }
 };
 
 // ---- Paragraphs, lines and checkpoints ----
 
+// The sections' minimum width is taken before and after as the undo run asks, as the width
+// records do.
 class TVDUndoParaListInfo : public TVDUndoListInfo {
 public:
-    bool FR = false;
     int32_t StartItemNo = 0;
     void Undo(TVDEditVDData &vdData) override;
-    bool RequiresFullReformat2(TVDEditVDData &) override { return FR; }
+    bool RequiresFullReformat1(TVDEditVDData &vdData) override;
+    bool RequiresFullReformat2(TVDEditVDData &vdData) override;
     bool SetItemsRange(int32_t &startItem, int32_t &endItem, TVDEditVDData &) override;
+
+private:
+    int32_t FOldWidth = 0;
 };
 
 class TVDUndoNewLineInfo : public TVDUndoItemNoInfo {

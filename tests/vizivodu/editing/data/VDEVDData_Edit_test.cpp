@@ -376,3 +376,36 @@ TEST(EditUndo, TheLimitBoundsTheGroupsKept) {
     EXPECT_EQ(d.Doc().UndoList->Count(), 2);
     EXPECT_EQ(d.Doc().UndoDest, udNone);
 }
+
+// The undo run decides from the minimum widths before and after its records whether the whole
+// document must be formatted again: a word wider than the editor widens the document, and undo
+// and redo must narrow and widen it with it.
+TEST(EditUndo, AWordWiderThanTheEditorWidensTheDocumentAndUndoAndRedoFollowIt) {
+    const std::u16string wide(120, u'W');
+    {
+        SCOPED_TRACE("typed into a paragraph");
+        TDoc d({u"ab", u"cd"}, 0, 3);
+        const int32_t narrow = d.Doc().DocumentWidth;
+        d.Doc().BeginUndoSequence(vdutInsert, true);
+        d.Doc().InsertTextW_(Raw(wide), false, false);
+        const int32_t widened = d.Doc().DocumentWidth;
+        ASSERT_GT(widened, narrow);
+        d.UndoAll();
+        EXPECT_EQ(d.Doc().DocumentWidth, narrow);
+        d.RedoAll();
+        EXPECT_EQ(d.Doc().DocumentWidth, widened);
+    }
+    {
+        SCOPED_TRACE("a paragraph of its own deleted");
+        TDoc d({u"ab", wide.c_str(), u"cd"}, 1, 1);
+        const int32_t widened = d.Doc().DocumentWidth;
+        d.Doc().OnEndPress(true, false);
+        ASSERT_TRUE(d.Doc().DeleteSelection_());
+        const int32_t narrow = d.Doc().DocumentWidth;
+        ASSERT_LT(narrow, widened);
+        d.UndoAll();
+        EXPECT_EQ(d.Doc().DocumentWidth, widened);
+        d.RedoAll();
+        EXPECT_EQ(d.Doc().DocumentWidth, narrow);
+    }
+}
