@@ -1,7 +1,8 @@
 // Small picture files that claim huge pictures (a PNG text chunk of 1.5 GB, a BMP of
 // 4 x 16,580,353 pixels, a GIF of 8000 x 8000, an EMF drawing a bitmap of 16,000 x 16,000), each
 // refused, and a table stream of 87 bytes that announces 2000 x 2000 cells and fails after two:
-// the time per refusal, and the process's peak memory afterwards, stay small.
+// the time per refusal, and the process's peak memory afterwards, stay small; so does saving the
+// grid that read leaves.
 #include "bench/BenchDocument.h"
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/Classes.h"
@@ -118,5 +119,27 @@ void BM_RefuseTableStreamGrid(benchmark::State &state) {
     });
 }
 BENCHMARK(BM_RefuseTableStreamGrid)->Unit(benchmark::kMillisecond);
+
+// The grid that read leaves, four cells of which one covers 2000 x 1999 positions, saved again.
+void BM_SaveTableWithATallMergedCell(benchmark::State &state) {
+    const std::string data = TableStreamClaimingALargeGrid();
+    vizivodu::TVDStyle style(nullptr);
+    wbbench::TBenchDocument doc(&style);
+    auto table = vizivodu::TVDTableItemInfo::CreateEx(1, 1, &doc);
+    rtl::TMemoryStream stream;
+    stream.WriteBuffer(data.data(), int32_t(data.size()));
+    stream.SetPosition(0);
+    try {
+        table->LoadFromStream(stream);
+    } catch (const rtl::Exception &) {
+    }
+    for (auto _ : state) {
+        rtl::TMemoryStream saved;
+        table->SaveToStream(saved);
+        benchmark::DoNotOptimize(saved.GetSize());
+    }
+    state.counters["peak_rss_MB"] = PeakMemoryMB();
+}
+BENCHMARK(BM_SaveTableWithATallMergedCell)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -562,11 +562,15 @@ void TVDTableItemInfo::WriteStreamCells(rtl::TWriter &writer) {
             int32_t mRow = r;
             int32_t mCol = c;
             TVDTableCellData *cell = GetCells(r, c);
-            if (cell == nullptr && i >= headingCount) {
+            // A merged cell that starts outside what is written goes at its first position
+            // inside, once. Only the first row or column written can hold such a position: the
+            // search for the cell (up and to the left) is made there alone, since made at every
+            // covered position a tall merged cell made saving cubic in the table's size.
+            const bool edge =
+                info.Part != nullptr ? i == headingCount : r == info.TopRow || c == info.LeftCol;
+            if (cell == nullptr && i >= headingCount && edge) {
                 TVDTableCellData *main = FRows->GetMainCell(r, c, mRow, mCol);
-                // A merged cell that starts outside what is written goes at its first
-                // position inside, once.
-                const bool first = info.Part != nullptr ? i == headingCount && mCol == c
+                const bool first = info.Part != nullptr ? mCol == c
                                                         : r == std::max(mRow, info.TopRow) &&
                                                               c == std::max(mCol, info.LeftCol);
                 cell = first ? main : nullptr;

@@ -346,6 +346,21 @@ TEST_F(TableVDF, AFailedReadOfALargeGridCostsACellPerRunNotPerPosition) {
     }
     int32_t mRow = 0, mCol = 0;
     EXPECT_EQ(table->GetRows().GetMainCell(1999, 1999, mRow, mCol), table->GetCells(1, 0));
+    // Saved and read again it is the same grid (saving it once searched for the covering cell
+    // at each of the four million positions, walking up the rows: hours under the sanitizers).
+    TVDMemoryStream saved;
+    table->SaveToStream(saved);
+    saved.SetPosition(0);
+    auto again = TVDTableItemInfo::CreateEx(1, 1, &Doc);
+    again->LoadFromStream(saved);
+    ASSERT_EQ(again->GetRowCount(), 2000);
+    ASSERT_EQ(again->GetColCount(), 2000);
+    for (const auto &e : expected) {
+        const TVDTableCellData *cell = again->GetCells(e.Row, e.Col);
+        ASSERT_NE(cell, nullptr) << e.Row << "," << e.Col;
+        EXPECT_EQ(cell->GetColSpan(), e.ColSpan) << e.Row << "," << e.Col;
+        EXPECT_EQ(cell->GetRowSpan(), e.RowSpan) << e.Row << "," << e.Col;
+    }
 }
 
 TEST_F(TableVDF, TablesNestedTooDeepFailCleanly) {
