@@ -338,8 +338,21 @@ bool SameText(const UnicodeString &a, const UnicodeString &b) {
 bool SameText(const AnsiString &a, const AnsiString &b) {
     return a.size() == b.size() && CompareTextOf(a, b) == 0;
 }
+// Code point by code point, as the upper-case copies would compare, without making them (font
+// names are compared so on every text measurement).
 bool AnsiSameText(const UnicodeString &a, const UnicodeString &b) {
-    return AnsiUpperCase(a) == AnsiUpperCase(b);
+    const int32_t na = static_cast<int32_t>(a.size());
+    const int32_t nb = static_cast<int32_t>(b.size());
+    int32_t i = 0, j = 0;
+    while (i < na && j < nb) {
+        UChar32 ca, cb;
+        U16_NEXT(a.data(), i, na, ca);
+        U16_NEXT(b.data(), j, nb, cb);
+        if (ca != cb && u_toupper(ca) != u_toupper(cb)) {
+            return false;
+        }
+    }
+    return i == na && j == nb;
 }
 
 UnicodeString IntToStr(Integer value) {

@@ -69,6 +69,31 @@ TEST(CompareText, FoldsAsciiCaseOnly) {
     EXPECT_TRUE(SameText(AnsiString("Abc"), AnsiString("aBC")));
 }
 
+// AnsiSameText compares code point by code point, as the upper-case copies would.
+TEST(CompareText, AnsiSameTextFoldsEveryCodePoint) {
+    const struct {
+        const char16_t *A, *B;
+        bool Same;
+    } cases[] = {
+        {u"Отчет ёж é", u"ОТЧЕТ ЁЖ É", true},
+        {u"\U00010428x", u"\U00010400X", true}, // a pair of units folds as one code point
+        {u"abc", u"abcd", false},
+        {u"abcd", u"abc", false},
+        {u"", u"", true},
+        {u"\xD800", u"\xD800", true}, // an unpaired unit stands for itself
+        {u"\xD800"
+         u"a",
+         u"\xD801"
+         u"a",
+         false},
+        {u"ß", u"SS", false}, // one code point to one: no expansions
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(AnsiSameText(c.A, c.B), c.Same) << Utf16ToUtf8(c.A) << " / " << Utf16ToUtf8(c.B);
+        EXPECT_EQ(AnsiSameText(c.A, c.B), AnsiUpperCase(c.A) == AnsiUpperCase(c.B));
+    }
+}
+
 TEST(IntToStr, DecimalAndHexadecimal) {
     EXPECT_EQ(IntToStr(0), u"0");
     EXPECT_EQ(IntToStr(-42), u"-42");
