@@ -262,7 +262,7 @@ TVDRTFErrorCode TVDRTFReader::ParseChar(uint8_t ch) {
         FTmpString.push_back(char(ch));
         break;
     case rdsFldInst:
-        FRTFState.FFieldCode += AnsiToUnicode(TVDAnsiString(1, char(ch)), GetCurrentCodePage());
+        FRTFState.FFieldCode += ByteToUnicode(ch);
         break;
     default:
         break;

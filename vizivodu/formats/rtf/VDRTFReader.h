@@ -233,6 +233,9 @@ public:
     bool EndingCell() const { return FEndingCell; }
 
     TVDUnicodeString AnsiToUnicode(const TVDAnsiString &s, uint32_t codePage) const;
+    // AnsiToUnicode of the one byte ch in the current code page, kept per code page: field
+    // instructions and list level texts are converted a byte at a time.
+    const TVDUnicodeString &ByteToUnicode(uint8_t ch) const;
     TVDAnsiString UnicodeToAnsi(const TVDUnicodeString &s) const;
     uint32_t GetCurrentCodePage() const;
     bool GetWidowOrphanControl(const TVDRTFParaProperties &paraProps) const;
@@ -345,6 +348,9 @@ private:
     TVDAnsiString FText;
     TVDUnicodeString FTextW;
     std::string FTmpString;
+    // ByteToUnicode's conversions in FByteCodePage; empty until made.
+    mutable uint32_t FByteCodePage = 0;
+    mutable std::array<std::optional<TVDUnicodeString>, 256> FByteUnicode;
     TVDRTFStyleSheet FStyleSheet;
     TVDRTFFontList FFontTable;
     TVDRTFColorList FColorTable;

@@ -320,7 +320,7 @@ bool TVDRTFReader::ListChar(uint8_t ch) {
         return true;
     case rdsListLevelText:
         if (TVDRTFListLevel97 *level = LastListLevel()) {
-            level->FText += AnsiToUnicode(TVDAnsiString(1, char(ch)), GetCurrentCodePage());
+            level->FText += ByteToUnicode(ch);
         }
         return true;
     case rdsListLevelNumbers:

@@ -268,6 +268,19 @@ TVDUnicodeString TVDRTFReader::AnsiToUnicode(const TVDAnsiString &s, uint32_t co
     return RawUnicodeToString(AnsiToRawUnicode(codePage, s));
 }
 
+const TVDUnicodeString &TVDRTFReader::ByteToUnicode(uint8_t ch) const {
+    const uint32_t codePage = GetCurrentCodePage();
+    if (codePage != FByteCodePage) {
+        FByteUnicode.fill(std::nullopt);
+        FByteCodePage = codePage;
+    }
+    std::optional<TVDUnicodeString> &converted = FByteUnicode[ch];
+    if (!converted) {
+        converted = AnsiToUnicode(TVDAnsiString(1, char(ch)), codePage);
+    }
+    return *converted;
+}
+
 TVDAnsiString TVDRTFReader::UnicodeToAnsi(const TVDUnicodeString &s) const {
     return RawUnicodeToAnsi(FCodePage, StringToRawUnicode(s));
 }

@@ -512,6 +512,21 @@ TEST(RTFDestinations, HyperlinkInstructionTravelsWithResult) {
     EXPECT_EQ(codes, (std::vector<std::string>{"HYPERLINK \"http://x\"", ""}));
 }
 
+// Instruction bytes are converted one at a time in the code page of the font they are in (the
+// reader keeps each code page's conversions; a change of font must not reuse another's).
+TEST(RTFDestinations, InstructionBytesFollowTheirFontsCodePage) {
+    TRecorder rec;
+    std::vector<std::string> codes;
+    rec.Reader.OnNewText = [&](TVDRTFReader &r, const TVDAnsiString &, TVDRTFPosition) {
+        codes.push_back(Utf8(r.RTFState().FFieldCode));
+    };
+    rec.Read(
+        "{\\rtf1{\\fonttbl{\\f0\\fcharset204 A;}{\\f1\\fcharset0 B;}{\\f2\\fcharset161 C;}}"
+        "{\\field{\\*\\fldinst HYPERLINK \"\\f0 \\'e0\\'c6\\f1 \\'e0\\'c6\\f2 \\'e0\\f0 \\'e0\"}"
+        "{\\fldrslt r}}}");
+    EXPECT_EQ(codes, (std::vector<std::string>{"HYPERLINK \"аЖàÆΰа\""}));
+}
+
 TEST(RTFReader, FieldCommandValue) {
     struct TCase {
         TVDUnicodeString In;
