@@ -1,6 +1,7 @@
 // Pasting into the editor control: any bytes put on the clipboard as the native-format block
 // (a length, then a document), RTF, UTF-16 or 8-bit text (chosen by the first byte), pasted
 // into a small document, then undone and redone.
+#include "fuzz/FuzzDocument.h"
 #include "fuzz/FuzzEditor.h"
 #include "fuzz/FuzzTarget.h"
 
@@ -17,6 +18,7 @@ void wbfuzz::FuzzOne(TInput input) {
         return;
     }
     wbfuzz::TFuzzEditor &editors = wbfuzz::TheFuzzEditor();
+    wbfuzz::LimitTableGrids();
     const uint32_t formats[] = {CF_VDF, CF_RTF, gfx::CF_UNICODETEXT, gfx::CF_TEXT};
     const uint32_t format = formats[input[0] % 4];
     gfx::TClipboard &clip = gfx::Clipboard();

@@ -45,6 +45,7 @@ void wbfuzz::FuzzOne(TInput input) {
         return;
     }
     InitializeLibrary();
+    wbfuzz::LimitTableGrids();
     TVDStyle style(nullptr);
     TPageDocument doc(&style);
     doc.SetVDFOptions({vdfoLoadDocProperties, vdfoLoadLayout, vdfoSaveBinary});

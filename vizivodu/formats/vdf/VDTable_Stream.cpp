@@ -22,6 +22,18 @@
 namespace vizivodu {
 
 namespace {
+int64_t gStreamTablePositionLimit = MaxStreamTablePositions;
+}
+
+int64_t StreamTablePositionLimit() {
+    return gStreamTablePositionLimit;
+}
+
+void SetStreamTablePositionLimitForTesting(int64_t positions) {
+    gStreamTablePositionLimit = positions > 0 ? positions : MaxStreamTablePositions;
+}
+
+namespace {
 
 // The four sides of a TVDBooleanRect under "VisibleBorders", read and written through the
 // holder's copy.
@@ -653,7 +665,7 @@ void TVDTableItemInfo::ReadStreamCell(rtl::TReader &reader, TVDTableCellData &ce
 void TVDTableItemInfo::ReadCellsResetting(rtl::TReader &reader, int32_t rowCount,
                                           int32_t colCount) {
     const int64_t positions = int64_t(rowCount) * std::max(colCount, 1);
-    if (positions > MaxStreamTablePositions) {
+    if (positions > StreamTablePositionLimit()) {
         throw rtl::EReadError(
             rtl::Format(rtl::UnicodeString(u"Table of %d x %d cells is too large to read"),
                         {rowCount, colCount}));

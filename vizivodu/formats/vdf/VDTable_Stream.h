@@ -37,5 +37,10 @@ struct TVDTableStreamSaveInfo {
 // many positions with one entry, so the stream's length does not bound the grid by itself;
 // this keeps a table announced as a billion cells from allocating one.
 inline constexpr int64_t MaxStreamTablePositions = int64_t(1) << 22;
+// The limit in force: MaxStreamTablePositions unless a fuzz target lowered it, as it lowers the
+// picture pixel limit, so that short inputs explore the reader rather than fill the largest grid
+// (0 restores it).
+int64_t StreamTablePositionLimit();
+void SetStreamTablePositionLimitForTesting(int64_t positions);
 
 } // namespace vizivodu
