@@ -5,12 +5,16 @@
 #include "vizivodu/formats/vdf/VDTable_Stream.h"
 #include "vizivodu/styles/VDStyle.h"
 
+#include "platform/gfx/ImageCodecs.h"
+
 namespace wbfuzz {
 
-// Small table grids only (64 x 64 positions): a short stream that announces the largest grid
-// would have every input fill four million positions instead of exploring the reader.
-inline void LimitTableGrids() {
-    static const bool limited = (vizivodu::SetStreamTablePositionLimitForTesting(1 << 12), true);
+// Small pictures (65,536 pixels) and table grids (4,096 positions) only: short inputs that
+// announce the largest picture or grid would have every input fill one instead of exploring the
+// readers.
+inline void LimitDecodedSizes() {
+    static const bool limited = (gfx::SetMaxPicturePixelsForTesting(1 << 16),
+                                 vizivodu::SetStreamTablePositionLimitForTesting(1 << 12), true);
     (void)limited;
 }
 

@@ -18,7 +18,7 @@ void wbfuzz::FuzzOne(TInput input) {
         return;
     }
     wbfuzz::TFuzzEditor &editors = wbfuzz::TheFuzzEditor();
-    wbfuzz::LimitTableGrids();
+    wbfuzz::LimitDecodedSizes();
     const uint32_t formats[] = {CF_VDF, CF_RTF, gfx::CF_UNICODETEXT, gfx::CF_TEXT};
     const uint32_t format = formats[input[0] % 4];
     gfx::TClipboard &clip = gfx::Clipboard();

@@ -154,6 +154,7 @@ void ReadOneWay(wbfuzz::TInput input, size_t way) {
 // fuzzer grows and cuts inputs, and an input costs one parse and one document read instead of
 // six. Seeds replay every way.
 void wbfuzz::FuzzOne(TInput input) {
+    wbfuzz::LimitDecodedSizes();
     constexpr size_t ways = 4;
     for (size_t way = 0; way < ways; ++way) {
         if (Replaying() || way == input.size() % ways) {

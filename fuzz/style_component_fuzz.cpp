@@ -1,5 +1,6 @@
 // Style sheet from a component stream: any bytes read into a sheet; what reads is written
 // again, must read again, and the second writing must equal the first.
+#include "fuzz/FuzzDocument.h"
 #include "fuzz/FuzzTarget.h"
 
 #include "platform/rtl/Classes.h"
@@ -21,6 +22,7 @@ std::string Written(vizivodu::TVDStyle &sheet) {
 } // namespace
 
 void wbfuzz::FuzzOne(TInput input) {
+    wbfuzz::LimitDecodedSizes();
     rtl::TMemoryStream stream;
     stream.Write(input.data(), int32_t(input.size()));
     stream.SetPosition(0);

@@ -18,7 +18,7 @@ void wbfuzz::FuzzOne(TInput input) {
         return;
     }
     InitializeLibrary();
-    wbfuzz::LimitTableGrids();
+    wbfuzz::LimitDecodedSizes();
     TVDStyle style(nullptr);
     wbfuzz::TFuzzDocument doc(&style);
     // The first byte chooses reading in place (into a 3 x 3 table from row and column 1).

@@ -45,7 +45,7 @@ void wbfuzz::FuzzOne(TInput input) {
         return;
     }
     InitializeLibrary();
-    wbfuzz::LimitTableGrids();
+    wbfuzz::LimitDecodedSizes();
     TVDStyle style(nullptr);
     TPageDocument doc(&style);
     doc.SetVDFOptions({vdfoLoadDocProperties, vdfoLoadLayout, vdfoSaveBinary});
