@@ -8,7 +8,6 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StrUtils.h"
 
-#include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
@@ -30,14 +29,6 @@ constexpr size_t MaxIniLineChars = size_t(64) << 10;
 
 UnicodeString LineError(const char *what, const UnicodeString &source, size_t line) {
     return U(what) + u" (" + source + u", " + U("line ") + IntToStr(Integer(line)) + u")";
-}
-
-// Names are nearly always ASCII: folding it here spares the Unicode tables' lookup.
-UChar32 IniUpper(UChar32 c) {
-    if (c < 0x80) {
-        return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
-    }
-    return u_toupper(c);
 }
 
 constexpr std::array<uint8_t, 0x80> AsciiUpperTable = [] {
@@ -63,24 +54,10 @@ std::u16string_view TrimmedView(std::u16string_view s) {
 } // namespace
 
 bool SameIniName(const UnicodeString &a, const UnicodeString &b) {
-    const int32_t length = static_cast<int32_t>(a.size());
-    if (b.size() != a.size()) {
-        return false;
-    }
     // Names are nearly always looked up as they were written.
-    if (std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0) {
-        return true;
-    }
-    int32_t i = 0, j = 0;
-    while (i < length && j < length) {
-        UChar32 ca, cb;
-        U16_NEXT(a.data(), i, length, ca);
-        U16_NEXT(b.data(), j, length, cb);
-        if (ca != cb && IniUpper(ca) != IniUpper(cb)) {
-            return false;
-        }
-    }
-    return i == j;
+    return a.size() == b.size() &&
+           (std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0 ||
+            AnsiSameText(a, b));
 }
 
 size_t TIniNameHash::operator()(const UnicodeString &name) const {
@@ -101,7 +78,7 @@ size_t TIniNameHash::operator()(const UnicodeString &name) const {
     for (int32_t i = 0; i < length;) {
         UChar32 c;
         U16_NEXT(name.data(), i, length, c);
-        hash = (hash ^ uint64_t(IniUpper(c))) * prime;
+        hash = (hash ^ uint64_t(UpperCodePoint(char32_t(c)))) * prime;
     }
     return size_t(hash);
 }

@@ -338,6 +338,13 @@ bool SameText(const UnicodeString &a, const UnicodeString &b) {
 bool SameText(const AnsiString &a, const AnsiString &b) {
     return a.size() == b.size() && CompareTextOf(a, b) == 0;
 }
+char32_t UpperCodePoint(char32_t c) {
+    if (c < 0x80) {
+        return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+    }
+    return char32_t(u_toupper(UChar32(c)));
+}
+
 // Code point by code point, as the upper-case copies would compare, without making them (font
 // names are compared so on every text measurement).
 bool AnsiSameText(const UnicodeString &a, const UnicodeString &b) {
@@ -348,7 +355,7 @@ bool AnsiSameText(const UnicodeString &a, const UnicodeString &b) {
         UChar32 ca, cb;
         U16_NEXT(a.data(), i, na, ca);
         U16_NEXT(b.data(), j, nb, cb);
-        if (ca != cb && u_toupper(ca) != u_toupper(cb)) {
+        if (ca != cb && UpperCodePoint(char32_t(ca)) != UpperCodePoint(char32_t(cb))) {
             return false;
         }
     }

@@ -48,6 +48,9 @@ bool SameText(const UnicodeString &a, const UnicodeString &b);
 bool SameText(const AnsiString &a, const AnsiString &b);
 // Equal when equal after full Unicode upper-casing ("Отчет" and "ОТЧЕТ").
 bool AnsiSameText(const UnicodeString &a, const UnicodeString &b);
+// The simple upper case of a code point, as AnsiUpperCase maps each (ASCII without the Unicode
+// tables).
+char32_t UpperCodePoint(char32_t c);
 
 // Decimal text: "-42".
 UnicodeString IntToStr(Integer value);

@@ -335,15 +335,18 @@ TEST_F(TableVDF, AFailedReadOfALargeGridCostsACellPerRunNotPerPosition) {
         }
     }
     EXPECT_EQ(cells, 4);
-    const struct {
-        int32_t Row, Col, ColSpan, RowSpan;
-    } expected[] = {{0, 0, 3, 1}, {0, 3, 1, 1}, {0, 4, 1996, 1}, {1, 0, 2000, 1999}};
-    for (const auto &e : expected) {
-        const TVDTableCellData *cell = table->GetCells(e.Row, e.Col);
-        ASSERT_NE(cell, nullptr) << e.Row << "," << e.Col;
-        EXPECT_EQ(cell->GetColSpan(), e.ColSpan) << e.Row << "," << e.Col;
-        EXPECT_EQ(cell->GetRowSpan(), e.RowSpan) << e.Row << "," << e.Col;
-    }
+    const auto expectFourCells = [](TVDTableItemInfo &grid) {
+        const struct {
+            int32_t Row, Col, ColSpan, RowSpan;
+        } expected[] = {{0, 0, 3, 1}, {0, 3, 1, 1}, {0, 4, 1996, 1}, {1, 0, 2000, 1999}};
+        for (const auto &e : expected) {
+            const TVDTableCellData *cell = grid.GetCells(e.Row, e.Col);
+            ASSERT_NE(cell, nullptr) << e.Row << "," << e.Col;
+            EXPECT_EQ(cell->GetColSpan(), e.ColSpan) << e.Row << "," << e.Col;
+            EXPECT_EQ(cell->GetRowSpan(), e.RowSpan) << e.Row << "," << e.Col;
+        }
+    };
+    expectFourCells(*table);
     int32_t mRow = 0, mCol = 0;
     EXPECT_EQ(table->GetRows().GetMainCell(1999, 1999, mRow, mCol), table->GetCells(1, 0));
     // Saved and read again it is the same grid (saving it once searched for the covering cell
@@ -355,12 +358,7 @@ TEST_F(TableVDF, AFailedReadOfALargeGridCostsACellPerRunNotPerPosition) {
     again->LoadFromStream(saved);
     ASSERT_EQ(again->GetRowCount(), 2000);
     ASSERT_EQ(again->GetColCount(), 2000);
-    for (const auto &e : expected) {
-        const TVDTableCellData *cell = again->GetCells(e.Row, e.Col);
-        ASSERT_NE(cell, nullptr) << e.Row << "," << e.Col;
-        EXPECT_EQ(cell->GetColSpan(), e.ColSpan) << e.Row << "," << e.Col;
-        EXPECT_EQ(cell->GetRowSpan(), e.RowSpan) << e.Row << "," << e.Col;
-    }
+    expectFourCells(*again);
 }
 
 TEST_F(TableVDF, TablesNestedTooDeepFailCleanly) {
