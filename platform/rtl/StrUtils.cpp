@@ -347,7 +347,7 @@ char32_t UpperCodePoint(char32_t c) {
 
 // Code point by code point, as the upper-case copies would compare, without making them (font
 // names are compared so on every text measurement).
-bool AnsiSameText(const UnicodeString &a, const UnicodeString &b) {
+bool AnsiSameText(std::u16string_view a, std::u16string_view b) {
     const int32_t na = static_cast<int32_t>(a.size());
     const int32_t nb = static_cast<int32_t>(b.size());
     int32_t i = 0, j = 0;

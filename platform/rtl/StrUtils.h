@@ -6,6 +6,7 @@
 #include "platform/rtl/System.h"
 
 #include <limits>
+#include <string_view>
 
 namespace rtl {
 
@@ -47,7 +48,7 @@ Integer CompareText(const AnsiString &a, const AnsiString &b);
 bool SameText(const UnicodeString &a, const UnicodeString &b);
 bool SameText(const AnsiString &a, const AnsiString &b);
 // Equal when equal after full Unicode upper-casing ("Отчет" and "ОТЧЕТ").
-bool AnsiSameText(const UnicodeString &a, const UnicodeString &b);
+bool AnsiSameText(std::u16string_view a, std::u16string_view b);
 // The simple upper case of a code point, as AnsiUpperCase maps each (ASCII without the Unicode
 // tables).
 char32_t UpperCodePoint(char32_t c);

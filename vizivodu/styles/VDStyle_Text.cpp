@@ -16,7 +16,7 @@ constexpr TVDFontInfoProperty StyleBitProperties[4] = {vdfiBold, vdfiItalic, vdf
 constexpr TFontStyle StyleBits[4] = {gfx::fsBold, gfx::fsItalic, gfx::fsUnderline,
                                      gfx::fsStrikeOut};
 
-bool SameFontName(const UnicodeString &a, const UnicodeString &b) {
+bool SameFontName(std::u16string_view a, std::u16string_view b) {
     return rtl::AnsiSameText(a, b);
 }
 
