@@ -355,6 +355,9 @@ public:
     void ExpandToVisibleLine(int32_t firstItemNo, int32_t lastItemNo, int32_t &newFirstItemNo,
                              int32_t &newLastItemNo);
     int32_t GetVisibleItemPara(int32_t itemNo);
+    // GetVisibleItemPara(itemNo), given that the visible item from, before it, gave fromPara
+    // and no item changed since: the walk back stops at from.
+    int32_t GetVisibleItemParaAfter(int32_t itemNo, int32_t from, int32_t fromPara);
     int32_t GetVisibleItemParaEx(int32_t itemNo, int32_t defParaNo);
     bool IsDrawItemItemStart(int32_t dItemNo);
     bool IsDrawItemParaStart(int32_t dItemNo);

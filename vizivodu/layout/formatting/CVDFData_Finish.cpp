@@ -100,7 +100,19 @@ void TVDLineFinisher::Finish(bool isParaEnd, int32_t &extraHeight) {
     }
     const int32_t lastItemNo = D(FLast).ItemNo;
     isParaEnd = isParaEnd && FDoc.IsNextVisibleParaStart(lastItemNo);
-    FParaNo = FDoc.GetVisibleItemPara(lastItemNo);
+    // Each line walked back to its paragraph's start: lines times items in a long paragraph.
+    const int32_t from = FState.ParaOfItemNo;
+    if (from < 0 || from > lastItemNo) {
+        FParaNo = FDoc.GetVisibleItemPara(lastItemNo);
+    } else if (from == lastItemNo) {
+        FParaNo = FState.ParaOfItem;
+    } else {
+        FParaNo = FDoc.GetVisibleItemParaAfter(lastItemNo, from, FState.ParaOfItem);
+    }
+    if (!FDoc.GetOptions().Contains(vdoShowHiddenText) && !FDoc.IsItemHiddenInView(lastItemNo)) {
+        FState.ParaOfItemNo = lastItemNo;
+        FState.ParaOfItem = FParaNo;
+    }
     const TParaInfo &para = FStyle.GetParaStyles().GetItem(FParaNo);
     const TVDBiDiMode bidi = FDoc.GetParaBiDiMode(FParaNo);
     const bool rtl = bidi == vdbdRightToLeft;

@@ -182,6 +182,30 @@ int32_t TCustomVDFormattedData::GetVisibleItemPara(int32_t itemNo) {
     return own;
 }
 
+int32_t TCustomVDFormattedData::GetVisibleItemParaAfter(int32_t itemNo, int32_t from,
+                                                        int32_t fromPara) {
+    const int32_t own = GetItem(itemNo)->ParaNo;
+    if (GetOptions().Contains(vdoShowHiddenText) || IsItemHiddenInView(itemNo)) {
+        return own;
+    }
+    for (int32_t j = itemNo; j >= 0; --j) {
+        if (IsItemHiddenInView(j)) {
+            continue;
+        }
+        if (j < itemNo && IsParaStart(j + 1)) {
+            return GetItem(j + 1)->ParaNo;
+        }
+        // From here the walk goes on as the one from `from` went after its first step.
+        if (j == from) {
+            return fromPara;
+        }
+        if (IsParaStart(j)) {
+            return GetItem(j)->ParaNo;
+        }
+    }
+    return own;
+}
+
 int32_t TCustomVDFormattedData::GetVisibleItemParaEx(int32_t itemNo, int32_t defParaNo) {
     const int32_t own = GetItem(itemNo)->ParaNo;
     if (GetOptions().Contains(vdoShowHiddenText) || IsItemHiddenInView(itemNo)) {

@@ -58,6 +58,10 @@ struct TVDFormattingState {
     bool LineHasOnlyFloats = true;
     bool LineMovedByFloats = false;
     bool ScaledFormatCanvas = false;
+    // The last line's last item (visible) and its paragraph style, from which the next line's
+    // paragraph is found without walking back to its paragraph's start again.
+    int32_t ParaOfItemNo = -1;
+    int32_t ParaOfItem = -1;
     // The run's resolutions and format canvas.
     const TVDScreenAndDevice *SaD = nullptr;
     gfx::TCanvas *FormatCanvas = nullptr;

@@ -259,6 +259,33 @@ TEST_F(Formatting, ParagraphOpenedByHiddenTextStartsAtItsFirstShownItem) {
     EXPECT_TRUE(Doc.IsDrawItemParaStart(1));
 }
 
+// Each line takes its paragraph's style from the line before it when both are of one paragraph;
+// the next paragraph, and one opened by hidden text, must still get their own.
+TEST_F(Formatting, EveryWrappedLineIsAlignedByItsOwnParagraph) {
+    TFontInfo &hidden = Style.GetTextStyles().Add();
+    hidden.Assign(Style.GetTextStyles().GetItem(0));
+    hidden.SetOptions({vdteoHidden});
+    TParaInfo &centred = Style.GetParaStyles().Add();
+    centred.SetAlignment(vdaCenter);
+    Doc.AddNL(u"aa bb cc dd", 0, 0);
+    Doc.AddNL(u"h", hidden.GetIndex(), centred.GetIndex());
+    Doc.AddNL(u"e f g h i", 0, -1);
+    Doc.AddNL(u"j", 0, -1);
+    Doc.AddNL(u"kk ll mm", 0, 0);
+    Format();
+    int32_t centredLines = 0;
+    for (int32_t i = 0; i < Doc.DrawItems.Count(); ++i) {
+        const TVDDrawLineInfo &d = *Doc.DrawItems[i];
+        if (!d.FromNewLine) {
+            continue;
+        }
+        const bool inCentred = d.ItemNo >= 1 && d.ItemNo <= 3;
+        centredLines += inCentred;
+        EXPECT_EQ(d.Left > 0, inCentred) << "line of item " << d.ItemNo << " at " << d.Left;
+    }
+    EXPECT_GE(centredLines, 2);
+}
+
 TEST_F(Formatting, WordEndAcrossItems) {
     struct TCase {
         std::u16string Second;
