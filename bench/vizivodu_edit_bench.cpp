@@ -222,8 +222,38 @@ void BM_QtUndoSequence(benchmark::State &state) {
     }
 }
 
+// A paragraph of n runs, every other one bold, pasted as RTF into the middle of a 1,000
+// paragraph document, then undone and redone.
+void BM_ViziVoduPasteRunsUndoRedo(benchmark::State &state) {
+    TEditBenchFixture &f = Fixture(1000);
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        rtf += i % 2 ? "{\\b word} " : "{plain} ";
+    }
+    rtf += "}";
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.Start();
+        rtl::TMemoryStream stream;
+        stream.Write(rtf.data(), static_cast<int32_t>(rtf.size()));
+        stream.Seek(0, rtl::soBeginning);
+        state.ResumeTiming();
+        f.F.Doc().InsertRTFFromStreamEd_(stream);
+        f.F.Doc().UndoList->Undo(f.F.Doc());
+        f.F.Doc().RedoList->Undo(f.F.Doc());
+        state.PauseTiming();
+        UndoAll(f);
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ViziVoduPasteRunsUndoRedo)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViziVoduEditKey)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QtEditKey)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViziVoduUndoSequence)

@@ -32,6 +32,7 @@ class TVDMemoryStream;
 class TVDPublishedProps;
 class TVDStyleTemplateCollection;
 class TVDUndoInsertItemsInfo;
+class TVDUndoSectionWidths;
 
 // The editor control's properties set by number (declared with the viewer).
 enum TVDIntProperty : uint8_t;
@@ -150,6 +151,8 @@ public:
     std::unique_ptr<TVDUndoList> UndoList;
     std::unique_ptr<TVDUndoList> RedoList;
     TVDUndoDest UndoDest = udNone;
+    // The section widths of the undo run in progress (null outside one).
+    TVDUndoSectionWidths *UndoSectionWidths = nullptr;
     int32_t CaretDrawItemNo = -1;
     int32_t CaretOffs = -1;
     TVDCharPosCollection CharEnds;

@@ -16,6 +16,64 @@ TCustomVDFormattedData *TVDUndoInfo::GetUndoListOwnerVDData() const {
     return FUndoList ? FUndoList->FVDData : nullptr;
 }
 
+// ---- TVDUndoSectionWidths ----
+
+int32_t TVDUndoSectionWidths::Width(int32_t itemNo) {
+    FSection = FData.MeasureParaSection(itemNo);
+    return FSection.Width;
+}
+
+bool TVDUndoSectionWidths::KnownBelow(int32_t itemNo, int32_t limit) const {
+    return FSection.Followable && itemNo >= FSection.First && itemNo <= FSection.Last &&
+           FSection.Indents + FSection.Widest < limit;
+}
+
+void TVDUndoSectionWidths::Follow(const TVDUndoEffect &effect) {
+    TVDSectionMinWidth &s = FSection;
+    if (!s.Followable) {
+        return;
+    }
+    const int32_t p = effect.ItemNo;
+    // The item before the section's first holds its paragraph and indents: a change there, or
+    // to the first item, is not followed.
+    bool followed = p > s.First && p < FData.ItemCount();
+    switch (effect.Kind) {
+    case TVDUndoEffect::TextChanged:
+        if (followed && p <= s.Last) {
+            s.Widest = std::max(s.Widest, FData.ItemMinWidthInSection(p));
+        }
+        break;
+    case TVDUndoEffect::ItemAdded:
+        // A text item continuing a line of the section joins it; one starting a line after the
+        // section leaves it as it is.
+        if (followed && p <= s.Last + 1) {
+            if (FData.GetItem(p)->IsText() && !FData.IsVisibleFromNewLine(p)) {
+                ++s.Last;
+                s.Widest = std::max(s.Widest, FData.ItemMinWidthInSection(p));
+            } else {
+                followed = p == s.Last + 1;
+            }
+        }
+        break;
+    case TVDUndoEffect::ItemRemoved:
+        followed = p > s.First;
+        if (followed && p <= s.Last) {
+            --s.Last;
+        }
+        break;
+    case TVDUndoEffect::Unknown:
+        followed = false;
+        break;
+    }
+    // Whatever the change, the followed items must still make one whole section.
+    int32_t first = 0, last = 0;
+    if (followed && s.Last < FData.ItemCount()) {
+        FData.ExpandToVisibleLine(s.First, s.Last, first, last);
+        followed = first == s.First && last == s.Last;
+    }
+    s.Followable = followed;
+}
+
 // ---- TVDUndoList ----
 
 bool TVDUndoList::BeginItem(TVDUndoType undoType, const rtl::UnicodeString &caption,
@@ -263,6 +321,11 @@ void TVDUndoInfos::ComputeRange(TVDEditVDData &vdData, int32_t &start, int32_t &
 
 void TVDUndoInfos::RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &fullReformat,
                               bool &needRepagination) {
+    TVDUndoSectionWidths widths(vdData);
+    TVDUndoSectionWidths *const outer = vdData.UndoSectionWidths;
+    vdData.UndoSectionWidths = &widths;
+    const rtl::TScopeExit restore(
+        [&vdData, outer]() noexcept { vdData.UndoSectionWidths = outer; });
     int32_t depth = 0;
     int32_t savedWidth = 0;
     for (int32_t i = Count() - 1; i >= 0; --i) {
@@ -295,6 +358,7 @@ void TVDUndoInfos::RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &ful
             needFormat = false;
         }
         record.Undo(vdData);
+        widths.Follow(record.Effect());
         askFull(true);
     }
 }

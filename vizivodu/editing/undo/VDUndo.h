@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vizivodu/document/CVDData.h"
+#include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "platform/rtl/System.h"
 
@@ -89,6 +90,37 @@ inline constexpr const char16_t *IncorrectUndoAdding = u"Incorrect adding into u
 inline constexpr const char16_t *UndoBufferEmpty = u"Undo buffer is empty";
 } // namespace errmsg
 
+// What undoing a record did to the items, as far as an undo run follows it: one item's text
+// changed, an item added or removed at ItemNo; anything else is Unknown.
+struct TVDUndoEffect {
+    enum TKind : uint8_t { Unknown, TextChanged, ItemAdded, ItemRemoved };
+    TKind Kind = Unknown;
+    int32_t ItemNo = -1;
+};
+
+// The minimum width of paragraph sections while an undo run changes them. Records ask whether
+// their item's section is as wide as the document before and after each change, and a run of
+// changes in one long paragraph would measure the whole paragraph for every record. So the
+// last section measured is followed through the changes the run makes inside it, as an upper
+// bound: a removed item leaves it as it is, an added or changed one raises it to its own width.
+// A bound below the limit answers without measuring; anything else measures.
+class TVDUndoSectionWidths {
+public:
+    explicit TVDUndoSectionWidths(TVDEditVDData &vdData) : FData(vdData) {}
+    // The exact width of itemNo's section.
+    int32_t Width(int32_t itemNo);
+    // Width(itemNo) < limit, known without measuring.
+    bool KnownBelow(int32_t itemNo, int32_t limit) const;
+    bool Reaches(int32_t itemNo, int32_t limit) {
+        return !KnownBelow(itemNo, limit) && Width(itemNo) >= limit;
+    }
+    void Follow(const TVDUndoEffect &effect);
+
+private:
+    TVDEditVDData &FData;
+    TVDSectionMinWidth FSection; // Followable false: nothing followed
+};
+
 // One record: reverses one primitive change by calling the primitive that makes the opposite
 // change (which records into the group open at that moment). The answers of this base class
 // are the defaults every record starts from.
@@ -115,6 +147,7 @@ public:
     virtual bool SetItemsRange(int32_t &, int32_t &, TVDEditVDData &) { return false; }
     // Items that undoing the record adds (negative: removes).
     virtual int32_t ItemsAdded() { return 0; }
+    virtual TVDUndoEffect Effect() const { return {}; }
     TCustomVDFormattedData *GetUndoListOwnerVDData() const;
 };
 

@@ -113,15 +113,40 @@ void TVDCompositeUndo::Undo(TVDEditVDData &vdData) {
 
 // ---- Items and text ----
 
-int32_t TVDUndoWidthInfo::MinWidthOf(int32_t itemNo, TVDEditVDData &vdData) {
-    return vdData.CalculateMinItemWidthPlusEx(itemNo);
+namespace {
+
+int32_t SectionWidth(int32_t itemNo, TVDEditVDData &vdData) {
+    TVDUndoSectionWidths *widths = vdData.UndoSectionWidths;
+    return widths ? widths->Width(itemNo) : vdData.CalculateMinItemWidthPlusEx(itemNo);
 }
 
-bool TVDUndoWidthInfo::WidthChangeNeedsFullReformat(int32_t itemNo, int32_t oldWidth,
+} // namespace
+
+bool TVDUndoWidthInfo::SectionReaches(int32_t itemNo, int32_t limit, TVDEditVDData &vdData) {
+    TVDUndoSectionWidths *widths = vdData.UndoSectionWidths;
+    return widths ? widths->Reaches(itemNo, limit)
+                  : vdData.CalculateMinItemWidthPlusEx(itemNo) >= limit;
+}
+
+TVDUndoOldWidth TVDUndoWidthInfo::MinWidthOf(int32_t itemNo, TVDEditVDData &vdData) {
+    const int32_t w = vdData.DocumentWidth;
+    TVDUndoSectionWidths *widths = vdData.UndoSectionWidths;
+    if (widths && widths->KnownBelow(itemNo, w)) {
+        return {.Width = 0, .Below = w};
+    }
+    return {.Width = SectionWidth(itemNo, vdData), .Below = -1};
+}
+
+// A full reformat when the section's width changed and it was or is wider than the document
+// (as wide, before). A section known narrower before needs one only when it is wider now.
+bool TVDUndoWidthInfo::WidthChangeNeedsFullReformat(int32_t itemNo, const TVDUndoOldWidth &old,
                                                     TVDEditVDData &vdData) {
     const int32_t w = vdData.DocumentWidth;
-    const int32_t n = vdData.CalculateMinItemWidthPlusEx(itemNo);
-    return n != oldWidth && (oldWidth >= w || n > w);
+    if (old.Below >= 0) {
+        return old.Below != w || SectionReaches(itemNo, w + 1, vdData);
+    }
+    const int32_t n = SectionWidth(itemNo, vdData);
+    return n != old.Width && (old.Width >= w || n > w);
 }
 
 void TVDUndoInsertItemInfo::Undo(TVDEditVDData &vdData) {
@@ -129,7 +154,7 @@ void TVDUndoInsertItemInfo::Undo(TVDEditVDData &vdData) {
 }
 
 bool TVDUndoInsertItemInfo::RequiresFullReformat1(TVDEditVDData &vdData) {
-    return vdData.CalculateMinItemWidthPlusEx(ItemNo) >= vdData.DocumentWidth;
+    return TVDUndoWidthInfo::SectionReaches(ItemNo, vdData.DocumentWidth, vdData);
 }
 
 void TVDUndoInsertItemsInfo::Undo(TVDEditVDData &vdData) {
@@ -145,7 +170,7 @@ void TVDUndoDeleteItemInfo::Undo(TVDEditVDData &vdData) {
 }
 
 bool TVDUndoDeleteItemInfo::RequiresFullReformat2(TVDEditVDData &vdData) {
-    return FR || vdData.CalculateMinItemWidthPlusEx(ItemNo) > vdData.DocumentWidth;
+    return FR || TVDUndoWidthInfo::SectionReaches(ItemNo, vdData.DocumentWidth + 1, vdData);
 }
 
 void TVDUndoDeleteItemsInfo::Undo(TVDEditVDData &vdData) {

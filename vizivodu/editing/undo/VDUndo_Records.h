@@ -161,6 +161,7 @@ class TVDUndoInsertItemInfo : public TVDUndoItemNoInfo {
 public:
     void Undo(TVDEditVDData &vdData) override;
     int32_t ItemsAdded() override { return -1; }
+    TVDUndoEffect Effect() const override { return {TVDUndoEffect::ItemRemoved, ItemNo}; }
     bool RequiresFullReformat1(TVDEditVDData &vdData) override;
 };
 
@@ -179,6 +180,7 @@ public:
     bool FR = false;
     void Undo(TVDEditVDData &vdData) override;
     int32_t ItemsAdded() override { return 1; }
+    TVDUndoEffect Effect() const override { return {TVDUndoEffect::ItemAdded, ItemNo}; }
     bool RequiresFullReformat2(TVDEditVDData &vdData) override;
 };
 
@@ -194,19 +196,27 @@ private:
     int32_t FInserted = 0;
 };
 
-// Records that keep the item's minimum width before undoing and compare it after. The undo run
-// asks before and after each record only while a full reformat is undecided, so the width is
-// taken when it asks, not for every record.
+// The width of an item's section before a record is undone, taken when the undo run asks: it
+// asks before and after each record only while a full reformat is undecided. Below >= 0: the
+// section was known to be narrower than Below (the document's width then), and not measured.
+struct TVDUndoOldWidth {
+    int32_t Width = 0;
+    int32_t Below = -1;
+};
+
+// Records that keep the item's section width before undoing and compare it after.
 class TVDUndoWidthInfo {
 public:
-    static int32_t MinWidthOf(int32_t itemNo, TVDEditVDData &vdData);
-    static bool WidthChangeNeedsFullReformat(int32_t itemNo, int32_t oldWidth,
+    static TVDUndoOldWidth MinWidthOf(int32_t itemNo, TVDEditVDData &vdData);
+    static bool WidthChangeNeedsFullReformat(int32_t itemNo, const TVDUndoOldWidth &old,
                                              TVDEditVDData &vdData);
+    // The section of itemNo is at least limit wide.
+    static bool SectionReaches(int32_t itemNo, int32_t limit, TVDEditVDData &vdData);
 };
 
 template <class TRecord> class TVDUndoWidthRecord : public TRecord, public TVDUndoWidthInfo {
 public:
-    int32_t OldWidth = 0;
+    TVDUndoOldWidth OldWidth;
     bool RequiresFullReformat1(TVDEditVDData &vdData) override {
         OldWidth = MinWidthOf(this->ItemNo, vdData);
         return false;
@@ -216,19 +226,25 @@ public:
     }
 };
 
-class TVDUndoInsertSubstringInfo : public TVDUndoWidthRecord<TVDUndoItemNoInfo> {
+// Records whose undoing changes their item's text and nothing else.
+template <class TRecord> class TVDUndoTextRecord : public TVDUndoWidthRecord<TRecord> {
+public:
+    TVDUndoEffect Effect() const override { return {TVDUndoEffect::TextChanged, this->ItemNo}; }
+};
+
+class TVDUndoInsertSubstringInfo : public TVDUndoTextRecord<TVDUndoItemNoInfo> {
 public:
     int32_t Index = 0;
     int32_t Length = 0;
     void Undo(TVDEditVDData &vdData) override;
 };
 
-class TVDUndoDeleteSubstringInfo : public TVDUndoWidthRecord<TVDUndoSubStringInfo> {
+class TVDUndoDeleteSubstringInfo : public TVDUndoTextRecord<TVDUndoSubStringInfo> {
 public:
     void Undo(TVDEditVDData &vdData) override;
 };
 
-class TVDUndoChangeTextInfo : public TVDUndoWidthRecord<TVDUndoRawStringInfo> {
+class TVDUndoChangeTextInfo : public TVDUndoTextRecord<TVDUndoRawStringInfo> {
 public:
     void Undo(TVDEditVDData &vdData) override;
 };
@@ -241,7 +257,7 @@ public:
 };
 
 // Un-typed characters, the first typed last; each Undo puts one back.
-class TVDRedoTypingInfo : public TVDUndoWidthRecord<TVDUndoSubStringInfo> {
+class TVDRedoTypingInfo : public TVDUndoTextRecord<TVDUndoSubStringInfo> {
 public:
     bool Unicode = false;
     void Undo(TVDEditVDData &vdData) override;

@@ -78,6 +78,17 @@ enum TVDTransformBase : uint8_t {
 
 enum TVDSelectingState : uint8_t { vdsesInWord, vdsesOutsideWord, vdsesFreeMode, vdsesParaMode };
 
+// The minimum width of the paragraph section First..Last. In a wrapping section of one line
+// start (Followable) it is Indents + the widest of its items' own parts, or less.
+struct TVDSectionMinWidth {
+    int32_t First = 0;
+    int32_t Last = -1;
+    int32_t Width = 0;
+    bool Followable = false;
+    int32_t Indents = 0;
+    int32_t Widest = 0;
+};
+
 // The state of a mouse selection in progress.
 class TVDSelectingInfo {
 public:
@@ -445,6 +456,11 @@ public:
 
     // ---- Minimum widths (CVDFData_MinWidth.cpp), device pixels; null sad: screen ----
     int32_t CalculateMinItemWidthPlusEx(int32_t itemNo);
+    // CalculateMinItemWidthPlusEx in its parts, so that a caller can follow the section's width
+    // through changes to its items.
+    TVDSectionMinWidth MeasureParaSection(int32_t itemNo);
+    // One item's own part in the minimum width of a wrapping section (0 without a canvas).
+    int32_t ItemMinWidthInSection(int32_t itemNo);
     int32_t CalculateMinItemsWidthPlusEx(int32_t startItemNo, int32_t endItemNo);
     int32_t CalculateParaSectionMinWidthDef(int32_t startItemNo);
     int32_t CalculateParaSectionsMinWidthDef(int32_t startItemNo, int32_t endItemNo);
@@ -460,7 +476,8 @@ public:
                                          PVDScreenAndDevice sad, gfx::TCanvas &canvas);
     int32_t CalculateMinItemsWidthPlusWrap(int32_t startItemNo, int32_t endItemNo,
                                            int32_t &firstParaItemNo, PVDScreenAndDevice sad,
-                                           gfx::TCanvas &canvas);
+                                           gfx::TCanvas &canvas,
+                                           TVDSectionMinWidth *parts = nullptr);
     int32_t CalculateMinItemWidthWrap(int32_t itemNo, PVDScreenAndDevice sad, gfx::TCanvas &canvas,
                                       bool ignoreFloating, bool ignoreMarkers);
     int32_t CalculateMinItemsWidthNoWrap(int32_t startItemNo, int32_t endItemNo,

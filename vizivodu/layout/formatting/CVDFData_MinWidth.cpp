@@ -357,11 +357,9 @@ int32_t TCustomVDFormattedData::CalculateMinItemsWidthNoWrap(int32_t startItemNo
     return std::max(sum, floatMin);
 }
 
-int32_t TCustomVDFormattedData::CalculateMinItemsWidthPlusWrap(int32_t startItemNo,
-                                                               int32_t endItemNo,
-                                                               int32_t &firstParaItemNo,
-                                                               PVDScreenAndDevice sad,
-                                                               gfx::TCanvas &canvas) {
+int32_t TCustomVDFormattedData::CalculateMinItemsWidthPlusWrap(
+    int32_t startItemNo, int32_t endItemNo, int32_t &firstParaItemNo, PVDScreenAndDevice sad,
+    gfx::TCanvas &canvas, TVDSectionMinWidth *parts) {
     if (endItemNo < startItemNo) {
         return 0;
     }
@@ -374,8 +372,16 @@ int32_t TCustomVDFormattedData::CalculateMinItemsWidthPlusWrap(int32_t startItem
                 firstParaItemNo = -1;
             }
             indents = std::max(0, mw.Indents(i, firstParaItemNo, false));
+            if (parts) {
+                parts->Followable = i == startItemNo;
+                parts->Indents = indents;
+            }
         }
-        result = std::max(result, indents + CalculateMinItemWidthWrap(i, sad, canvas, false, true));
+        const int32_t w = CalculateMinItemWidthWrap(i, sad, canvas, false, true);
+        if (parts) {
+            parts->Widest = std::max(parts->Widest, w);
+        }
+        result = std::max(result, indents + w);
     }
     return result;
 }
@@ -435,6 +441,30 @@ int32_t TCustomVDFormattedData::CalculateMinItemWidthPlusEx(int32_t itemNo) {
     }
     int32_t firstParaItemNo = -1;
     return CalculateParaSectionMinWidth(itemNo, firstParaItemNo, nullptr, *canvas);
+}
+
+TVDSectionMinWidth TCustomVDFormattedData::MeasureParaSection(int32_t itemNo) {
+    TVDSectionMinWidth section;
+    gfx::TCanvas *canvas = GetFormatCanvas();
+    if (!canvas) {
+        return section;
+    }
+    int32_t firstParaItemNo = -1;
+    ExpandToVisibleLine(itemNo, itemNo, section.First, section.Last);
+    const TParaInfo &para =
+        GetVDStyle()->GetParaStyles().GetItem(GetVisibleItemPara(section.First));
+    if (para.GetOptions().Contains(vdpaoNoWrap) || !GetWordWrap()) {
+        section.Width = CalculateParaSectionMinWidth(itemNo, firstParaItemNo, nullptr, *canvas);
+        return section;
+    }
+    section.Width = CalculateMinItemsWidthPlusWrap(section.First, section.Last, firstParaItemNo,
+                                                   nullptr, *canvas, &section);
+    return section;
+}
+
+int32_t TCustomVDFormattedData::ItemMinWidthInSection(int32_t itemNo) {
+    gfx::TCanvas *canvas = GetFormatCanvas();
+    return canvas ? CalculateMinItemWidthWrap(itemNo, nullptr, *canvas, false, true) : 0;
 }
 
 int32_t TCustomVDFormattedData::CalculateParaSectionMinWidthDef(int32_t startItemNo) {

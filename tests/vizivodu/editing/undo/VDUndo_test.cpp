@@ -3,11 +3,14 @@
 #include "vizivodu/editing/undo/VDUndo.h"
 
 #include "tests/vizivodu/editing/EditTestSupport.h"
+#include "vizivodu/document/VDUnicode.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 
 #include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace vizivodu;
 
@@ -134,4 +137,64 @@ TEST(UndoList, UndoingTypingTakesOneCharacterACallAndRedoPutsThemBack) {
     EXPECT_EQ(f.Dump(), "abc");
     EXPECT_EQ(doc.RedoList->Count(), 0);
     EXPECT_EQ(f.Caret(), "0:4");
+}
+
+// An undo run follows the width of the paragraph section it last measured through the changes
+// its records report, and answers "narrower than" from that alone. Through any mix of text
+// changes, items removed and items added (some a word wider than the editor, some starting a
+// paragraph), what it answers must hold for the section measured anew.
+TEST(UndoSectionWidths, WhatTheyKnowAsNarrowerMeasuresNarrower) {
+    test::TEditFixture f(400, 300);
+    TVDEditVDData &doc = f.Doc();
+    for (int32_t i = 0; i < 30; ++i) {
+        doc.AddNL(i % 3 ? u"ab " : u"cdef ", 0, i == 0 || i == 20 ? 0 : -1);
+    }
+    f.Format();
+    doc.UndoDest = udNone;
+    const TVDRawByteString wide = StringToRawUnicode(std::u16string(50, u'W'));
+    const TVDRawByteString shortText = StringToRawUnicode(u"xy");
+    TVDUndoSectionWidths widths(doc);
+    widths.Width(5);
+    std::mt19937 rng(7);
+    int32_t known = 0;
+    for (int32_t step = 0; step < 400; ++step) {
+        const int32_t n = doc.ItemCount();
+        const int32_t p = static_cast<int32_t>(rng() % static_cast<uint32_t>(n));
+        const TVDRawByteString &text = rng() % 6 == 0 ? wide : shortText;
+        TVDUndoEffect effect;
+        switch (rng() % 4) {
+        case 0:
+            doc.Do_InsertSubstring(p, 1, text);
+            effect = {TVDUndoEffect::TextChanged, p};
+            break;
+        case 1:
+            doc.Do_DeleteSubstring(p, 1, 40);
+            effect = {TVDUndoEffect::TextChanged, p};
+            break;
+        case 2:
+            if (n < 3) {
+                continue;
+            }
+            doc.Do_DeleteItem(p);
+            effect = {TVDUndoEffect::ItemRemoved, p};
+            break;
+        default: {
+            TVDRawByteString s = text;
+            bool fullReformat = false;
+            doc.Do_InsertItem(p, s, doc.CreateTextItemLike(*doc.GetItem(p)), false, fullReformat);
+            effect = {TVDUndoEffect::ItemAdded, p};
+            break;
+        }
+        }
+        widths.Follow(effect);
+        for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+            const int32_t exact = doc.CalculateMinItemWidthPlusEx(i);
+            ASSERT_FALSE(widths.KnownBelow(i, exact)) << "step " << step << ", item " << i;
+            known += widths.KnownBelow(i, exact + 1);
+        }
+        if (rng() % 8 == 0) {
+            widths.Width(static_cast<int32_t>(rng() % static_cast<uint32_t>(doc.ItemCount())));
+        }
+    }
+    EXPECT_GT(known, 1000);
 }
