@@ -18,9 +18,16 @@ if(WB_TSAN)
     add_link_options(-fsanitize=thread)
 endif()
 
-# The fuzz targets' coverage reaches into every module they link.
+# The fuzz targets' coverage reaches into every module they link, but not into the standard
+# library's templates (fuzz/coverage-ignorelist.txt). The fuzzer looks at every counter after
+# each input that adds coverage: linking only the functions a target reaches (a quarter fewer)
+# keeps that short.
 if(WB_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    add_compile_options(-fsanitize=fuzzer-no-link)
+    add_compile_options(
+        -fsanitize=fuzzer-no-link
+        -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/coverage-ignorelist.txt
+        -ffunction-sections -fdata-sections)
+    add_link_options(-Wl,--gc-sections)
 endif()
 
 # wb_fuzz_untraced_compares(sources...): sources whose comparisons are of sizes, positions and
