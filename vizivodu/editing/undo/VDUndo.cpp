@@ -358,7 +358,10 @@ void TVDUndoInfos::RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &ful
             needFormat = false;
         }
         record.Undo(vdData);
-        widths.Follow(record.Effect());
+        // Once decided (or with nothing to format), nothing is asked again in this run.
+        if (needFormat && !fullReformat) {
+            widths.Follow(record.Effect());
+        }
         askFull(true);
     }
 }
