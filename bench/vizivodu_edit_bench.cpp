@@ -4,6 +4,8 @@
 // QTextDocument with a QTextCursor does the same keys (each followed by the layout of the
 // edited block) and undoes them. Goals: under 50 µs a key at every size, flat from 1,000 to
 // 50,000 paragraphs, at least 5 times faster than Qt; the undo of the sequence under 10 ms.
+// Then one paragraph of 250 to 4,000 runs pasted as RTF, undone and redone: its time should grow
+// with the runs, not with their square.
 #include "tests/vizivodu/editing/EditTestSupport.h"
 
 #include <QAbstractTextDocumentLayout>
