@@ -367,7 +367,7 @@ public:
                              int32_t &newLastItemNo);
     int32_t GetVisibleItemPara(int32_t itemNo);
     // GetVisibleItemPara(itemNo), given that the visible item from, before it, gave fromPara
-    // and no item changed since: the walk back stops at from.
+    // and no item changed since: the walk back stops at from (none: -1).
     int32_t GetVisibleItemParaAfter(int32_t itemNo, int32_t from, int32_t fromPara);
     int32_t GetVisibleItemParaEx(int32_t itemNo, int32_t defParaNo);
     bool IsDrawItemItemStart(int32_t dItemNo);
@@ -473,7 +473,8 @@ public:
                                           int32_t &firstParaItemNo, PVDScreenAndDevice sad,
                                           gfx::TCanvas &canvas);
     int32_t CalculateParaSectionMinWidth(int32_t startItemNo, int32_t &firstParaItemNo,
-                                         PVDScreenAndDevice sad, gfx::TCanvas &canvas);
+                                         PVDScreenAndDevice sad, gfx::TCanvas &canvas,
+                                         TVDSectionMinWidth *parts = nullptr);
     int32_t CalculateMinItemsWidthPlusWrap(int32_t startItemNo, int32_t endItemNo,
                                            int32_t &firstParaItemNo, PVDScreenAndDevice sad,
                                            gfx::TCanvas &canvas,

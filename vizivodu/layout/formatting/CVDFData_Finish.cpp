@@ -101,14 +101,10 @@ void TVDLineFinisher::Finish(bool isParaEnd, int32_t &extraHeight) {
     const int32_t lastItemNo = D(FLast).ItemNo;
     isParaEnd = isParaEnd && FDoc.IsNextVisibleParaStart(lastItemNo);
     // Each line walked back to its paragraph's start: lines times items in a long paragraph.
-    const int32_t from = FState.ParaOfItemNo;
-    if (from < 0 || from > lastItemNo) {
-        FParaNo = FDoc.GetVisibleItemPara(lastItemNo);
-    } else if (from == lastItemNo) {
-        FParaNo = FState.ParaOfItem;
-    } else {
-        FParaNo = FDoc.GetVisibleItemParaAfter(lastItemNo, from, FState.ParaOfItem);
-    }
+    const int32_t from = FState.ParaOfItemNo <= lastItemNo ? FState.ParaOfItemNo : -1;
+    FParaNo = from == lastItemNo
+                  ? FState.ParaOfItem
+                  : FDoc.GetVisibleItemParaAfter(lastItemNo, from, FState.ParaOfItem);
     if (!FDoc.GetOptions().Contains(vdoShowHiddenText) && !FDoc.IsItemHiddenInView(lastItemNo)) {
         FState.ParaOfItemNo = lastItemNo;
         FState.ParaOfItem = FParaNo;

@@ -389,12 +389,17 @@ int32_t TCustomVDFormattedData::CalculateMinItemsWidthPlusWrap(
 int32_t TCustomVDFormattedData::CalculateParaSectionMinWidth(int32_t startItemNo,
                                                              int32_t &firstParaItemNo,
                                                              PVDScreenAndDevice sad,
-                                                             gfx::TCanvas &canvas) {
+                                                             gfx::TCanvas &canvas,
+                                                             TVDSectionMinWidth *parts) {
     int32_t first = startItemNo, last = startItemNo;
     ExpandToVisibleLine(startItemNo, startItemNo, first, last);
+    if (parts) {
+        parts->First = first;
+        parts->Last = last;
+    }
     const TParaInfo &para = GetVDStyle()->GetParaStyles().GetItem(GetVisibleItemPara(first));
     if (!para.GetOptions().Contains(vdpaoNoWrap) && GetWordWrap()) {
-        return CalculateMinItemsWidthPlusWrap(first, last, firstParaItemNo, sad, canvas);
+        return CalculateMinItemsWidthPlusWrap(first, last, firstParaItemNo, sad, canvas, parts);
     }
     return CalculateEmptyParaSectionWidth(first, firstParaItemNo, sad, canvas, true) +
            CalculateMinItemsWidthNoWrap(first, last, sad, canvas, false, true);
@@ -435,12 +440,7 @@ int32_t TCustomVDFormattedData::CalculateMinDocWidthPlus(int32_t firstItemNo,
 }
 
 int32_t TCustomVDFormattedData::CalculateMinItemWidthPlusEx(int32_t itemNo) {
-    gfx::TCanvas *canvas = GetFormatCanvas();
-    if (!canvas) {
-        return 0;
-    }
-    int32_t firstParaItemNo = -1;
-    return CalculateParaSectionMinWidth(itemNo, firstParaItemNo, nullptr, *canvas);
+    return MeasureParaSection(itemNo).Width;
 }
 
 TVDSectionMinWidth TCustomVDFormattedData::MeasureParaSection(int32_t itemNo) {
@@ -450,15 +450,8 @@ TVDSectionMinWidth TCustomVDFormattedData::MeasureParaSection(int32_t itemNo) {
         return section;
     }
     int32_t firstParaItemNo = -1;
-    ExpandToVisibleLine(itemNo, itemNo, section.First, section.Last);
-    const TParaInfo &para =
-        GetVDStyle()->GetParaStyles().GetItem(GetVisibleItemPara(section.First));
-    if (para.GetOptions().Contains(vdpaoNoWrap) || !GetWordWrap()) {
-        section.Width = CalculateParaSectionMinWidth(itemNo, firstParaItemNo, nullptr, *canvas);
-        return section;
-    }
-    section.Width = CalculateMinItemsWidthPlusWrap(section.First, section.Last, firstParaItemNo,
-                                                   nullptr, *canvas, &section);
+    section.Width =
+        CalculateParaSectionMinWidth(itemNo, firstParaItemNo, nullptr, *canvas, &section);
     return section;
 }
 

@@ -164,22 +164,7 @@ void TCustomVDFormattedData::ExpandToVisibleLine(int32_t firstItemNo, int32_t la
 // ---- Paragraph style as shown ----
 
 int32_t TCustomVDFormattedData::GetVisibleItemPara(int32_t itemNo) {
-    const int32_t own = GetItem(itemNo)->ParaNo;
-    if (GetOptions().Contains(vdoShowHiddenText) || IsItemHiddenInView(itemNo)) {
-        return own;
-    }
-    for (int32_t j = itemNo; j >= 0; --j) {
-        if (IsItemHiddenInView(j)) {
-            continue;
-        }
-        if (j < itemNo && IsParaStart(j + 1)) {
-            return GetItem(j + 1)->ParaNo;
-        }
-        if (IsParaStart(j)) {
-            return GetItem(j)->ParaNo;
-        }
-    }
-    return own;
+    return GetVisibleItemParaAfter(itemNo, -1, -1);
 }
 
 int32_t TCustomVDFormattedData::GetVisibleItemParaAfter(int32_t itemNo, int32_t from,
