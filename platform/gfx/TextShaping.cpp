@@ -131,35 +131,36 @@ std::vector<const TFontFace *> FacesOf(const TFontFace &face, std::u16string_vie
     return faces;
 }
 
-void ShapeDirectionalRun(const TFontFace &face, std::u16string_view text,
-                         const std::vector<const TFontFace *> &faces, uint32_t start, uint32_t end,
-                         bool rtl, const TShapeOptions &options, TShapedText &out) {
+void ShapeDirectionalRun(std::u16string_view text, const std::vector<const TFontFace *> &faces,
+                         uint32_t start, uint32_t end, bool rtl, const TShapeOptions &options,
+                         TShapedText &out) {
     TShapedRun run;
     run.Start = start;
     run.End = end;
     run.RightToLeft = rtl;
-    // Segments of one face, in logical order; a right-to-left run shows them in reverse.
-    std::vector<std::pair<uint32_t, uint32_t>> segments;
-    for (uint32_t i = start; i < end;) {
-        uint32_t j = i + 1;
-        while (j < end && faces[j] == faces[i]) {
-            ++j;
+    run.Glyphs.reserve(end - start);
+    // Segments of one face, in logical order; a right-to-left run shows them in reverse, and so
+    // is walked from its end.
+    for (uint32_t done = 0; done < end - start;) {
+        uint32_t s = rtl ? end - done - 1 : start + done;
+        uint32_t e = s + 1;
+        if (rtl) {
+            while (s > start && faces[s - 1] == faces[s]) {
+                --s;
+            }
+        } else {
+            while (e < end && faces[e] == faces[s]) {
+                ++e;
+            }
         }
-        segments.emplace_back(i, j);
-        i = j;
-    }
-    if (rtl) {
-        std::reverse(segments.begin(), segments.end());
-    }
-    for (const auto &[s, e] : segments) {
+        done += e - s;
         const TFontFace &segmentFace = *faces[s];
-        if (PlainLeftToRight(segmentFace, text.substr(s, e - s)) && !rtl) {
+        if (!rtl && PlainLeftToRight(segmentFace, text.substr(s, e - s))) {
             AppendCached(segmentFace, text, s, e, false, out, run.Glyphs);
         } else {
             AppendShaped(segmentFace, text, s, e, rtl, options, out, run.Glyphs);
         }
     }
-    (void)face;
     out.Runs.push_back(std::move(run));
 }
 
@@ -229,13 +230,14 @@ void ShapeComplex(const TFontFace &face, std::u16string_view text, const TShapeO
     std::vector<std::pair<uint32_t, uint32_t>> visualRuns;
     if (!BidiLevels(text, options.Order, out.Levels, visualRuns)) {
         std::fill(out.Levels.begin(), out.Levels.end(), 0);
-        ShapeDirectionalRun(face, text, faces, 0, uint32_t(text.size()), false, options, out);
+        ShapeDirectionalRun(text, faces, 0, uint32_t(text.size()), false, options, out);
         return;
     }
+    out.Runs.reserve(visualRuns.size());
     for (const auto &[start, end] : visualRuns) {
         const bool rtl = (out.Levels[start] & 1) != 0;
         out.Reordered = out.Reordered || rtl;
-        ShapeDirectionalRun(face, text, faces, start, end, rtl, options, out);
+        ShapeDirectionalRun(text, faces, start, end, rtl, options, out);
     }
 }
 

@@ -5,6 +5,7 @@
 // font file itself (OS/2, hhea and post tables; advances as hb-shape reports them with kerning
 // and ligatures off), so at an em of 2048 logical units every value is exact.
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/FontEngine.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/TextShaping.h"
 
@@ -179,6 +180,28 @@ TEST(TextExtents, CharactersTheFaceLacksComeFromAnotherFace) {
     EXPECT_GT(s.c.GetTextExtentPoint32(arabic).cx, 10);
     s.c.TextOut(10, 5, rtl::UnicodeString(arabic));
     EXPECT_FALSE(s.Ink().Empty());
+}
+
+TEST(TextShaping, ARightToLeftRunOfSeveralFacesShowsItsLastCharacterFirst) {
+    // Hebrew from Liberation Sans around two Arabic letters from a fallback face: one run, shown
+    // from its logical end, each character once.
+    const TFontFace &face = *ResolveFace(u"Arial", 400, false).Face;
+    const std::u16string text = u"\u05E9\u0633\u0644\u05DC";
+    TShapedText shaped;
+    ShapeText(face, text, {}, shaped);
+    ASSERT_EQ(shaped.Runs.size(), 1u);
+    const TShapedRun &run = shaped.Runs[0];
+    EXPECT_TRUE(run.RightToLeft);
+    std::vector<uint32_t> clusters;
+    for (const TShapedGlyph &g : run.Glyphs) {
+        clusters.push_back(g.Cluster);
+    }
+    EXPECT_EQ(clusters, (std::vector<uint32_t>{3, 2, 1, 0}));
+    ASSERT_EQ(run.Glyphs.size(), 4u);
+    EXPECT_EQ(run.Glyphs[0].Face, &face);
+    EXPECT_NE(run.Glyphs[1].Face, &face);
+    EXPECT_EQ(run.Glyphs[1].Face, run.Glyphs[2].Face);
+    EXPECT_EQ(run.Glyphs[3].Face, &face);
 }
 
 TEST(TextPlacement, RightToLeftRunsAreReordered) {

@@ -91,13 +91,15 @@ public:
     void Boxes(int32_t length, const std::vector<int32_t> &widths, std::vector<int32_t> &left,
                std::vector<int32_t> &right) const {
         const int32_t n = std::min(length, Count());
-        left.assign(size_t(std::max(length, 0)), 0);
-        right.assign(size_t(std::max(length, 0)), 0);
-        const std::vector<uint32_t> order = Order(n);
+        // The output order is read into left's room, which the boxes then take over.
+        left.assign(size_t(std::max({length, Count(), 0})), 0);
+        Usp().ScriptStringGetOrder(FSSA, reinterpret_cast<uint32_t *>(left.data()));
         bool sequential = true;
         for (int32_t i = 0; i < n && sequential; ++i) {
-            sequential = order[size_t(i)] == uint32_t(i);
+            sequential = uint32_t(left[size_t(i)]) == uint32_t(i);
         }
+        left.assign(size_t(std::max(length, 0)), 0);
+        right.assign(size_t(std::max(length, 0)), 0);
         if (sequential) {
             int32_t x = 0;
             for (size_t i = 0; i < size_t(std::max(n, 0)); ++i) {
@@ -241,16 +243,7 @@ std::unique_ptr<TCustomVDGlyphDXData> TVDUniscribeGraphicInterface::GetGlyphDX(
         TAnalysis analysis;
         if (Analyse(canvas, run, off.Value(), -1, 0, nullptr, analysis)) {
             auto data = std::make_unique<TVDUniscribeGlyphDXData>();
-            const std::vector<int32_t> widths = analysis.Widths(run.Length);
-            if (needs.Contains(vdgnDX)) {
-                data->PDX = widths;
-                if (spaceCount > 0) {
-                    ExpandSpacesInDX(run, data->PDX, spaceCount, extraSpaceWidth, {});
-                } else if (spaceCount == vdDistributeSpacing) {
-                    DistributeSpacingToDX(run, data->PDX, extraSpaceWidth, leftNoExpIndex,
-                                          rightNoExpIndex, {});
-                }
-            }
+            std::vector<int32_t> widths = analysis.Widths(run.Length);
             if (needs.Contains(vdgnCoords)) {
                 analysis.Boxes(run.Length, widths, data->PXL, data->PXR);
                 if (spaceCount > 0) {
@@ -259,6 +252,15 @@ std::unique_ptr<TCustomVDGlyphDXData> TVDUniscribeGraphicInterface::GetGlyphDX(
                 } else if (spaceCount == vdDistributeSpacing) {
                     DistributeSpacingInCoords(run, data->PXL, data->PXR, {}, extraSpaceWidth,
                                               leftNoExpIndex, rightNoExpIndex);
+                }
+            }
+            if (needs.Contains(vdgnDX)) {
+                data->PDX = std::move(widths);
+                if (spaceCount > 0) {
+                    ExpandSpacesInDX(run, data->PDX, spaceCount, extraSpaceWidth, {});
+                } else if (spaceCount == vdDistributeSpacing) {
+                    DistributeSpacingToDX(run, data->PDX, extraSpaceWidth, leftNoExpIndex,
+                                          rightNoExpIndex, {});
                 }
             }
             return data;
