@@ -79,9 +79,11 @@ void AppendCached(const TFontFace &face, std::u16string_view text, uint32_t star
 void AppendShaped(const TFontFace &face, std::u16string_view text, uint32_t start, uint32_t end,
                   bool rtl, const TShapeOptions &options, TShapedText &out,
                   std::vector<TShapedGlyph> &glyphs) {
-    std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(hb_buffer_create(),
-                                                                      hb_buffer_destroy);
+    // One buffer per thread, reset for each segment: a new one would allocate its arrays anew.
+    thread_local const std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(
+        hb_buffer_create(), hb_buffer_destroy);
     hb_buffer_t *b = buffer.get();
+    hb_buffer_reset(b);
     hb_buffer_set_cluster_level(b, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
     hb_buffer_add_utf16(b, reinterpret_cast<const uint16_t *>(text.data()), int(text.size()), start,
                         int(end - start));
