@@ -81,14 +81,25 @@ void ReadOnce(wbfuzz::TInput input, bool unicode, bool skipHidden) {
     }
 }
 
-// A root document that uses style templates.
-class TTemplateDocument : public wbfuzz::TFuzzDocument {
+// A bare document, or a root document that uses style templates.
+class TReadDocument : public wbfuzz::TFuzzDocument {
 public:
-    using wbfuzz::TFuzzDocument::TFuzzDocument;
-    bool UseStyleTemplates() override { return true; }
-    vizivodu::TVDFlags GetFlags() override { return {vizivodu::vdflRoot}; }
-    vizivodu::TVDStyleTemplateInsertMode StyleTemplateInsertMode() override { return Mode; }
+    TReadDocument(vizivodu::TVDStyle *style, bool templates)
+        : wbfuzz::TFuzzDocument(style), FTemplates(templates) {}
+    bool UseStyleTemplates() override {
+        return FTemplates || wbfuzz::TFuzzDocument::UseStyleTemplates();
+    }
+    vizivodu::TVDFlags GetFlags() override {
+        return FTemplates ? vizivodu::TVDFlags{vizivodu::vdflRoot}
+                          : wbfuzz::TFuzzDocument::GetFlags();
+    }
+    vizivodu::TVDStyleTemplateInsertMode StyleTemplateInsertMode() override {
+        return FTemplates ? Mode : wbfuzz::TFuzzDocument::StyleTemplateInsertMode();
+    }
     vizivodu::TVDStyleTemplateInsertMode Mode = vizivodu::vdstimUseTargetFormatting;
+
+private:
+    bool FTemplates;
 };
 
 enum class TTarget { Plain, Templates, TemplatesInsert };
@@ -96,9 +107,7 @@ enum class TTarget { Plain, Templates, TemplatesInsert };
 void ReadIntoDocument(wbfuzz::TInput input, bool addStyles, TTarget target) {
     using namespace vizivodu;
     TVDStyle style(nullptr);
-    TTemplateDocument templates(&style);
-    wbfuzz::TFuzzDocument plain(&style);
-    TCustomVDData &doc = target == TTarget::Plain ? static_cast<TCustomVDData &>(plain) : templates;
+    TReadDocument doc(&style, target != TTarget::Plain);
     TVDRTFReaderProperties props;
     props.TextStyleMode = addStyles ? vdrsAddIfNeeded : vdrsUseClosest;
     props.ParaStyleMode = props.TextStyleMode;
@@ -110,10 +119,9 @@ void ReadIntoDocument(wbfuzz::TInput input, bool addStyles, TTarget target) {
         TVDStyleTemplate &h = style.GetStyleTemplates().Add();
         h.SetName(u"heading 1");
         h.ValidTextProperties = TVDFontInfoProperties{vdfiColor};
-        templates.Mode =
-            input.size() / 4 % 2 ? vdstimUseSourceFormatting : vdstimUseTargetFormatting;
-        templates.AddNLATag("x", 0, 0, {});
-        before = templates.ItemCount();
+        doc.Mode = input.size() / 4 % 2 ? vdstimUseSourceFormatting : vdstimUseTargetFormatting;
+        doc.AddNLATag("x", 0, 0, {});
+        before = doc.ItemCount();
     }
     rtl::TMemoryStream stream;
     stream.Write(input.data(), int32_t(input.size()));
