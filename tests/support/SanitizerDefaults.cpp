@@ -11,13 +11,15 @@ extern "C" {
 
 const char *__asan_default_options() {
 #if defined(WB_FUZZ_TARGET)
-    // Fuzz targets decode and free large pictures on every input: a small quarantine keeps the
-    // memory the sanitizer holds back under the fuzzer's memory limit. They unwind fast on
+    // Fuzz targets keep a quarantine of 4 MB, what a few inputs free (an input holds about
+    // 1 MB at its peak): it still catches a use after free within an input, stays under the
+    // fuzzer's memory limit when pictures are decoded, and keeps the memory it recycles in the
+    // processor's cache (at 32 MB the editing targets ran a tenth slower). They unwind fast on
     // malloc, and keep ten frames of it: full stacks made every input several times slower.
     // Freed memory goes back to the system at the sanitizer's usual pace: at 200 ms the page
     // flushes took a tenth of the time.
     return "detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=1:"
-           "fast_unwind_on_malloc=1:malloc_context_size=10:quarantine_size_mb=32";
+           "fast_unwind_on_malloc=1:malloc_context_size=10:quarantine_size_mb=4";
 #else
     return "detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=1:"
            "fast_unwind_on_malloc=0";
