@@ -103,7 +103,7 @@ rtl::UnicodeString TextInCharSet(std::string_view bytes, uint8_t charSet) {
 }
 
 TMetaPlayer::TMetaPlayer(TCanvas &canvas, size_t handles)
-    : FCanvas(canvas), FObjects(handles), FPixelBudget(int64_t(1) << 26) {}
+    : FCanvas(canvas), FHandles(handles), FPixelBudget(int64_t(1) << 26) {}
 
 void TMetaPlayer::CountRecord() {
     if (++FRecords > kMaxMetaRecords) {
@@ -129,20 +129,26 @@ void TMetaPlayer::CountPoints(size_t points) {
 }
 
 void TMetaPlayer::PutObject(uint32_t index, TMetaObject object) {
-    if (index == 0 || index >= FObjects.size()) {
+    if (index == 0 || index >= FHandles) {
         BadMetafile(u"номер объекта вне таблицы объектов");
     }
     if (auto *brush = std::get_if<TMetaBrush>(&object); brush && brush->Pattern) {
         FPatterns.push_back(brush->Pattern);
     }
+    if (index >= FObjects.size()) {
+        FObjects.resize(size_t(index) + 1);
+    }
     FObjects[index] = std::move(object);
 }
 
 void TMetaPlayer::AddObject(TMetaObject object) {
-    const auto free = std::find_if(FObjects.begin(), FObjects.end(),
-                                   [](const std::optional<TMetaObject> &o) { return !o; });
+    auto free = std::find_if(FObjects.begin(), FObjects.end(),
+                             [](const std::optional<TMetaObject> &o) { return !o; });
     if (free == FObjects.end()) {
-        BadMetafile(u"объектов больше, чем в таблице объектов");
+        if (FObjects.size() >= FHandles) {
+            BadMetafile(u"объектов больше, чем в таблице объектов");
+        }
+        free = FObjects.emplace(FObjects.end());
     }
     if (auto *brush = std::get_if<TMetaBrush>(&object); brush && brush->Pattern) {
         FPatterns.push_back(brush->Pattern);
@@ -151,10 +157,10 @@ void TMetaPlayer::AddObject(TMetaObject object) {
 }
 
 const TMetaObject *TMetaPlayer::ObjectAt(uint32_t index) const {
-    if (index >= FObjects.size()) {
+    if (index >= FHandles) {
         BadMetafile(u"номер объекта вне таблицы объектов");
     }
-    return FObjects[index] ? &*FObjects[index] : nullptr;
+    return index < FObjects.size() && FObjects[index] ? &*FObjects[index] : nullptr;
 }
 
 void TMetaPlayer::ApplyPen(const TPen &pen) {

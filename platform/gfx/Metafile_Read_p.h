@@ -143,6 +143,9 @@ private:
     void ApplyPen(const TPen &pen);
 
     TCanvas &FCanvas;
+    // The table holds FHandles slots; only those up to the highest one used are made, since a
+    // file may declare 65,535 and use three.
+    size_t FHandles;
     std::vector<std::optional<TMetaObject>> FObjects;
     std::vector<std::shared_ptr<TBitmap>> FPatterns; // alive while the canvas may use them
     TPenMode FPenMode = pmCopy;

@@ -211,6 +211,21 @@ TEST(MetafileRead, EnhancedRecordsPlayAsTheyDraw) {
     }
 }
 
+// A file may declare the largest handle table and use a slot or two of it, anywhere in it.
+TEST(MetafileRead, AnObjectAtTheEndOfALargeHandleTableIsUsed) {
+    const TMetafile mf = Loaded(Emf(
+        {
+            Rec(37, {40000}),                 // a slot never filled: the selection stays
+            Rec(40, {30000}),                 // deleting a slot never filled: nothing
+            Rec(39, {65534, 0, 0x0000FF, 0}), // a red brush in the last slot
+            Rec(37, {65534}),
+            Rec(43, {10, 10, 110, 60}),
+        },
+        65535));
+    TBitmap b = Played(mf);
+    EXPECT_EQ(b.GetCanvas().GetPixel(50, 30), clRed);
+}
+
 // Text of a Windows metafile is in its font's character set: Cyrillic bytes of code page
 // 1251 under RUSSIAN_CHARSET become the Russian letters.
 TEST(MetafileRead, WindowsMetafileTextIsReadInTheFontsCharacterSet) {
