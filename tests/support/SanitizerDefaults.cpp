@@ -17,9 +17,12 @@ const char *__asan_default_options() {
     // processor's cache (at 32 MB the editing targets ran a tenth slower). They unwind fast on
     // malloc, and keep ten frames of it: full stacks made every input several times slower.
     // Freed memory goes back to the system at the sanitizer's usual pace: at 200 ms the page
-    // flushes took a tenth of the time.
+    // flushes took a tenth of the time. Every throw scans the stack of returned frames whole,
+    // and the readers throw to refuse most inputs: 64 KB of it per frame size in place of 1 MB
+    // (a tenth of the graphic handler's time went to those scans).
     return "detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=1:"
-           "fast_unwind_on_malloc=1:malloc_context_size=10:quarantine_size_mb=4";
+           "fast_unwind_on_malloc=1:malloc_context_size=10:quarantine_size_mb=4:"
+           "max_uar_stack_size_log=16";
 #else
     return "detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=1:"
            "fast_unwind_on_malloc=0";
