@@ -33,6 +33,17 @@ template <typename Str> Str TrimRightOf(const Str &s) {
     return s.substr(0, end);
 }
 
+template <typename Str> Str TrimOf(const Str &s) {
+    size_t first = 0, end = s.size();
+    while (first < end && CodeUnit(s[first]) <= 0x20) {
+        ++first;
+    }
+    while (end > first && CodeUnit(s[end - 1]) <= 0x20) {
+        --end;
+    }
+    return s.substr(first, end - first);
+}
+
 template <typename Str> Str CopyOf(const Str &s, Integer index, Integer count) {
     if (index < 1) {
         index = 1;
@@ -274,7 +285,7 @@ bool ParseReal(const UnicodeString &s, Real &value, const TFormatSettings &setti
 } // namespace
 
 UnicodeString Trim(const UnicodeString &s) {
-    return TrimLeftOf(TrimRightOf(s));
+    return TrimOf(s);
 }
 UnicodeString TrimLeft(const UnicodeString &s) {
     return TrimLeftOf(s);
@@ -283,7 +294,7 @@ UnicodeString TrimRight(const UnicodeString &s) {
     return TrimRightOf(s);
 }
 AnsiString Trim(const AnsiString &s) {
-    return TrimLeftOf(TrimRightOf(s));
+    return TrimOf(s);
 }
 AnsiString TrimLeft(const AnsiString &s) {
     return TrimLeftOf(s);

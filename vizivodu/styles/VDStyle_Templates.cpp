@@ -35,13 +35,9 @@ template <class Visit> void WalkChain(const TVDStyleTemplate *start, Visit visit
     }
 }
 
+// "heading 1" to "heading 9".
 bool IsHeadingName(const UnicodeString &name) {
-    for (int i = 1; i <= 9; ++i) {
-        if (name == rtl::Format(u"heading %d", {i})) {
-            return true;
-        }
-    }
-    return false;
+    return name.size() == 9 && name.starts_with(u"heading ") && name[8] >= u'1' && name[8] <= u'9';
 }
 
 } // namespace

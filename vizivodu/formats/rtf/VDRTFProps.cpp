@@ -256,13 +256,12 @@ void TVDRTFReaderProperties::FinishReading() {
 }
 
 bool TVDRTFReaderProperties::InHyperlink() const {
-    return !HyperlinkCode().empty();
+    return TVDRTFReader::IsHyperlinkInstruction(FReader->RTFState().FFieldCode);
 }
 
 // The instruction of the HYPERLINK field the current run belongs to (empty when none).
 TVDUnicodeString TVDRTFReaderProperties::HyperlinkCode() const {
-    const TVDUnicodeString code = rtl::TrimLeft(FReader->RTFState().FFieldCode);
-    return code.starts_with(u"HYPERLINK") ? code : TVDUnicodeString();
+    return InHyperlink() ? rtl::TrimLeft(FReader->RTFState().FFieldCode) : TVDUnicodeString();
 }
 
 void TVDRTFReaderProperties::ReaderNewText(const TVDAnsiString &text, TVDRTFPosition position) {

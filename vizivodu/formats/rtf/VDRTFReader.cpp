@@ -373,7 +373,7 @@ TVDRTFErrorCode TVDRTFReader::PopState() {
     }
     bool hyperlink = false;
     if (FRTFState.rds == rdsFldInst) {
-        hyperlink = rtl::TrimLeft(FRTFState.FFieldCode).starts_with(u"HYPERLINK");
+        hyperlink = IsHyperlinkInstruction(FRTFState.FFieldCode);
         if (hyperlink) {
             source.FFieldCode = FRTFState.FFieldCode;
         }

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rtl {
@@ -240,6 +241,8 @@ public:
     uint32_t GetCurrentCodePage() const;
     bool GetWidowOrphanControl(const TVDRTFParaProperties &paraProps) const;
     static TVDUnicodeString GetFieldCommandValue(const TVDUnicodeString &s);
+    // A field instruction of a HYPERLINK field (after leading blanks and control characters).
+    static bool IsHyperlinkInstruction(std::u16string_view code);
     static TVDUnicodeString GetFieldCommandValueEx(const TVDUnicodeString &s, int32_t &startIndex,
                                                    int32_t &len, bool ignorePrefixes);
 

@@ -298,6 +298,14 @@ bool TVDRTFReader::GetWidowOrphanControl(const TVDRTFParaProperties &paraProps) 
 
 // ---- Field arguments ----
 
+bool TVDRTFReader::IsHyperlinkInstruction(std::u16string_view code) {
+    size_t first = 0;
+    while (first < code.size() && code[first] <= 0x20) {
+        ++first;
+    }
+    return code.substr(first).starts_with(u"HYPERLINK");
+}
+
 TVDUnicodeString TVDRTFReader::GetFieldCommandValue(const TVDUnicodeString &s) {
     int32_t start = 0, len = 0;
     return GetFieldCommandValueEx(s, start, len, true);
