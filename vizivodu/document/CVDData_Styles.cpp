@@ -364,8 +364,11 @@ void TCustomVDData::DoOnDeleteSpecialItem(TCustomVDItemInfo &item, bool clearing
     DeletePrintFieldFromList(item);
 }
 
+// Text items, most of a document, are never markers or fields, and are not cast: a failed cast
+// walks the class tree.
 void TCustomVDData::AddMarkerInList(int32_t itemNo) {
-    auto *marker = dynamic_cast<TVDMarkerItemInfo *>(GetItem(itemNo));
+    TCustomVDItemInfo *item = GetItem(itemNo);
+    auto *marker = item->IsText() ? nullptr : dynamic_cast<TVDMarkerItemInfo *>(item);
     if (!marker) {
         return;
     }
@@ -388,7 +391,7 @@ void TCustomVDData::AddMarkerInList(int32_t itemNo) {
 }
 
 void TCustomVDData::DeleteMarkerFromList(TCustomVDItemInfo &item, bool clearing) {
-    auto *marker = dynamic_cast<TVDMarkerItemInfo *>(&item);
+    auto *marker = item.IsText() ? nullptr : dynamic_cast<TVDMarkerItemInfo *>(&item);
     TVDMarkerList *list = marker ? GetMarkers(false) : nullptr;
     if (!list) {
         return;
@@ -406,7 +409,8 @@ void TCustomVDData::DeleteMarkerFromList(TCustomVDItemInfo &item, bool clearing)
 }
 
 void TCustomVDData::AddSeqInList(int32_t itemNo) {
-    auto *seq = dynamic_cast<TVDSeqItemInfo *>(GetItem(itemNo));
+    TCustomVDItemInfo *item = GetItem(itemNo);
+    auto *seq = item->IsText() ? nullptr : dynamic_cast<TVDSeqItemInfo *>(item);
     if (!seq) {
         return;
     }
@@ -421,7 +425,7 @@ void TCustomVDData::AddSeqInList(int32_t itemNo) {
 }
 
 void TCustomVDData::DeleteSeqFromList(TCustomVDItemInfo &item, bool clearing) {
-    auto *seq = dynamic_cast<TVDSeqItemInfo *>(&item);
+    auto *seq = item.IsText() ? nullptr : dynamic_cast<TVDSeqItemInfo *>(&item);
     TVDSeqList *list = seq ? GetSeqList(false) : nullptr;
     if (!list) {
         return;
