@@ -17,28 +17,13 @@ template <typename Char> uint32_t CodeUnit(Char c) {
     return static_cast<std::make_unsigned_t<Char>>(c);
 }
 
-template <typename Str> Str TrimLeftOf(const Str &s) {
-    size_t first = 0;
-    while (first < s.size() && CodeUnit(s[first]) <= 0x20) {
-        ++first;
-    }
-    return s.substr(first);
-}
-
-template <typename Str> Str TrimRightOf(const Str &s) {
-    size_t end = s.size();
-    while (end > 0 && CodeUnit(s[end - 1]) <= 0x20) {
-        --end;
-    }
-    return s.substr(0, end);
-}
-
-template <typename Str> Str TrimOf(const Str &s) {
+// The string without the control characters and spaces at the ends asked for, copied once.
+template <typename Str> Str TrimmedOf(const Str &s, bool left, bool right) {
     size_t first = 0, end = s.size();
-    while (first < end && CodeUnit(s[first]) <= 0x20) {
+    while (left && first < end && CodeUnit(s[first]) <= 0x20) {
         ++first;
     }
-    while (end > first && CodeUnit(s[end - 1]) <= 0x20) {
+    while (right && end > first && CodeUnit(s[end - 1]) <= 0x20) {
         --end;
     }
     return s.substr(first, end - first);
@@ -285,22 +270,22 @@ bool ParseReal(const UnicodeString &s, Real &value, const TFormatSettings &setti
 } // namespace
 
 UnicodeString Trim(const UnicodeString &s) {
-    return TrimOf(s);
+    return TrimmedOf(s, true, true);
 }
 UnicodeString TrimLeft(const UnicodeString &s) {
-    return TrimLeftOf(s);
+    return TrimmedOf(s, true, false);
 }
 UnicodeString TrimRight(const UnicodeString &s) {
-    return TrimRightOf(s);
+    return TrimmedOf(s, false, true);
 }
 AnsiString Trim(const AnsiString &s) {
-    return TrimOf(s);
+    return TrimmedOf(s, true, true);
 }
 AnsiString TrimLeft(const AnsiString &s) {
-    return TrimLeftOf(s);
+    return TrimmedOf(s, true, false);
 }
 AnsiString TrimRight(const AnsiString &s) {
-    return TrimRightOf(s);
+    return TrimmedOf(s, false, true);
 }
 
 UnicodeString Copy(const UnicodeString &s, Integer index, Integer count) {
