@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace vizivodu;
 using vizivodu::test::DumpDrawItems;
 
@@ -257,6 +259,62 @@ TEST_F(Formatting, ParagraphOpenedByHiddenTextStartsAtItsFirstShownItem) {
     EXPECT_TRUE(Doc.IsVisibleParaStart(2));
     EXPECT_EQ(Doc.GetVisibleItemPara(2), para.GetIndex());
     EXPECT_TRUE(Doc.IsDrawItemParaStart(1));
+}
+
+// A shown item's paragraph as shown is found by walking back over hidden items to the first
+// shown item that opens a paragraph, or follows a hidden run that does; a walk that starts from
+// the answer for a shown item before it (as each line of a paragraph starts from the line
+// before) must find the same. Over documents of shown and hidden runs, paragraph starts and
+// line breaks.
+TEST_F(Formatting, AShownItemsParagraphIsTheSameFoundFromAnyShownItemBefore) {
+    TFontInfo &hidden = Style.GetTextStyles().Add();
+    hidden.Assign(Style.GetTextStyles().GetItem(0));
+    hidden.SetOptions({vdteoHidden});
+    const int32_t paras = 5;
+    while (Style.GetParaStyles().GetCount() < paras) {
+        Style.GetParaStyles().Add();
+    }
+    const auto walk = [this](int32_t itemNo) {
+        if (Doc.IsItemHiddenInView(itemNo)) {
+            return Doc.GetItem(itemNo)->ParaNo;
+        }
+        for (int32_t j = itemNo; j >= 0; --j) {
+            if (Doc.IsItemHiddenInView(j)) {
+                continue;
+            }
+            if (j < itemNo && Doc.IsParaStart(j + 1)) {
+                return Doc.GetItem(j + 1)->ParaNo;
+            }
+            if (Doc.IsParaStart(j)) {
+                return Doc.GetItem(j)->ParaNo;
+            }
+        }
+        return Doc.GetItem(itemNo)->ParaNo;
+    };
+    std::mt19937 random(7);
+    for (int round = 0; round < 60; ++round) {
+        Doc.Clear();
+        const int32_t items = 1 + int32_t(random() % 14);
+        for (int32_t i = 0; i < items; ++i) {
+            const bool opens = i == 0 || random() % 3 == 0;
+            const int32_t style = random() % 3 == 0 ? hidden.GetIndex() : 0;
+            Doc.AddNL(u"x", style, opens ? int32_t(random() % paras) : -1);
+            if (!opens && random() % 4 == 0) {
+                Doc.GetItem(i)->ItemOptions.Exclude(vdioSameAsPrev);
+                Doc.GetItem(i)->ItemOptions.Include(vdioBR);
+            }
+        }
+        for (int32_t i = 0; i < items; ++i) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", item " << i);
+            const int32_t expected = walk(i);
+            EXPECT_EQ(Doc.GetVisibleItemPara(i), expected);
+            for (int32_t from = 0; from <= i; ++from) {
+                if (!Doc.IsItemHiddenInView(from)) {
+                    EXPECT_EQ(Doc.GetVisibleItemParaAfter(i, from, walk(from)), expected);
+                }
+            }
+        }
+    }
 }
 
 // Each line takes its paragraph's style from the line before it when both are of one paragraph;
