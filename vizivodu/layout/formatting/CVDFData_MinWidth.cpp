@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 namespace vizivodu {
 
@@ -68,34 +69,45 @@ int32_t LongestWord(int32_t n, const TWidthOf &widthOf, const std::u16string &un
 
 } // namespace
 
-int32_t TVDLongestWords::Find(const TCustomVDItemInfo *item, const TSource &source) const {
-    const auto found = FEntries.find(item);
-    if (found == FEntries.end()) {
-        return -1;
-    }
-    const TEntry &e = found->second;
-    const bool same = e.Unicode == source.Unicode && e.BiDi == source.BiDi &&
-                      e.TextAlign == source.TextAlign && e.CharExtra == source.CharExtra &&
-                      e.GraphicInterface == source.GraphicInterface && e.Font == source.Font &&
-                      e.Text == source.Text;
-    return same ? e.Width : -1;
+bool TVDLongestWords::TEntry::Holds(const TSource &source) const {
+    return Unicode == source.Unicode && BiDi == source.BiDi && TextAlign == source.TextAlign &&
+           CharExtra == source.CharExtra && GraphicInterface == source.GraphicInterface &&
+           Font == source.Font && Text == source.Text;
 }
 
-void TVDLongestWords::Store(const TCustomVDItemInfo *item, const TSource &source, int32_t width,
-                            int32_t itemCount) {
-    if (FEntries.size() >= 2 * static_cast<size_t>(std::max(itemCount, 0)) + 64 &&
-        !FEntries.contains(item)) {
+size_t TVDLongestWords::HashOf(const TSource &source) {
+    size_t h = std::hash<std::string_view>()(source.Text);
+    for (const size_t part : {std::hash<std::u16string_view>()(source.Font.lfFaceName),
+                              size_t(uint32_t(source.Font.lfHeight)),
+                              size_t(source.Font.lfWeight) * 2 + source.Font.lfItalic,
+                              size_t(source.TextAlign), size_t(uint32_t(source.CharExtra))}) {
+        h = h * 31 + part;
+    }
+    return h;
+}
+
+int32_t TVDLongestWords::Find(const TSource &source) const {
+    const auto [first, last] = FEntries.equal_range(HashOf(source));
+    for (auto it = first; it != last; ++it) {
+        if (it->second.Holds(source)) {
+            return it->second.Width;
+        }
+    }
+    return -1;
+}
+
+void TVDLongestWords::Store(const TSource &source, int32_t width, int32_t itemCount) {
+    if (FEntries.size() >= 2 * static_cast<size_t>(std::max(itemCount, 0)) + 64) {
         FEntries.clear();
     }
-    TEntry &e = FEntries[item];
-    e.Text = source.Text;
-    e.Font = source.Font;
-    e.TextAlign = source.TextAlign;
-    e.CharExtra = source.CharExtra;
-    e.Unicode = source.Unicode;
-    e.BiDi = source.BiDi;
-    e.GraphicInterface = source.GraphicInterface;
-    e.Width = width;
+    FEntries.emplace(HashOf(source), TEntry{.Text = source.Text,
+                                            .Font = source.Font,
+                                            .TextAlign = source.TextAlign,
+                                            .CharExtra = source.CharExtra,
+                                            .Unicode = source.Unicode,
+                                            .BiDi = source.BiDi,
+                                            .GraphicInterface = source.GraphicInterface,
+                                            .Width = width});
 }
 
 // The minimum width machinery of one document for one canvas and resolution.
@@ -171,10 +183,10 @@ int32_t TVDMinWidths::LongestWordOf(int32_t itemNo) {
                                           .Unicode = unicode,
                                           .BiDi = bidi,
                                           .GraphicInterface = &FGI};
-    int32_t longest = words.Find(item, source);
+    int32_t longest = words.Find(source);
     if (longest < 0) {
         longest = MeasureLongestWord(*item, len, unicode, bidi);
-        words.Store(item, source, longest, FDoc.ItemCount());
+        words.Store(source, longest, FDoc.ItemCount());
     }
     return ScaleFromFormatCanvas(longest, FScaled);
 }

@@ -74,6 +74,8 @@ struct TVDFormattingState {
 // record, and each time all its items were measured again; now only the items that changed
 // are. An entry that no longer matches its item is measured again and replaced, so a stale
 // entry (an item freed elsewhere, its address reused) can never give a wrong width.
+// The widest word of text items, by what it is measured from: an item made again with the same
+// text and font (an undo, a redo, a paste of the same text) is not measured again.
 class TVDLongestWords {
 public:
     struct TSource {
@@ -85,13 +87,11 @@ public:
         bool BiDi;
         const TVDGraphicInterface *GraphicInterface;
     };
-    // The width kept for item when it was measured from source; -1 when there is none.
-    int32_t Find(const TCustomVDItemInfo *item, const TSource &source) const;
+    // The width kept for text measured from source; -1 when there is none.
+    int32_t Find(const TSource &source) const;
     // Keeps the width; when the entries outnumber twice the document's items (and a few),
-    // all go first, so entries of freed items cannot pile up.
-    void Store(const TCustomVDItemInfo *item, const TSource &source, int32_t width,
-               int32_t itemCount);
-    void Forget(const TCustomVDItemInfo *item) { FEntries.erase(item); }
+    // all go first, so entries of texts no longer there cannot pile up.
+    void Store(const TSource &source, int32_t width, int32_t itemCount);
 
 private:
     struct TEntry {
@@ -103,8 +103,10 @@ private:
         bool BiDi = false;
         const TVDGraphicInterface *GraphicInterface = nullptr;
         int32_t Width = 0;
+        bool Holds(const TSource &source) const;
     };
-    std::unordered_map<const TCustomVDItemInfo *, TEntry> FEntries;
+    static size_t HashOf(const TSource &source);
+    std::unordered_multimap<size_t, TEntry> FEntries;
 };
 
 inline bool IsFloatingItem(const TCustomVDItemInfo &item) {

@@ -284,6 +284,29 @@ TEST_F(Finish, MinimumWidthFollowsTheTextAndFontOfAnItem) {
     EXPECT_EQ(minWidth(Doc), 20);
 }
 
+// Longest words are kept by text and font: the same text in another font, and another text,
+// are measured again.
+TEST_F(Finish, TheLongestWordFollowsTheItemsTextAndFont) {
+    TFontInfo &big = Style.GetTextStyles().Add();
+    big.Assign(Style.GetTextStyles().GetItem(0));
+    big.SetSize(big.GetSize() * 2);
+    Doc.AddNL(u"ab cdef", 0, 0);
+    Doc.AddNL(u"ab cdef", big.GetIndex(), 0);
+    gfx::TCanvas &canvas = *Doc.GetCanvas();
+    const auto longest = [&](int32_t itemNo) {
+        return Doc.CalculateMinItemWidthWrap(itemNo, nullptr, canvas, false, false);
+    };
+    const int32_t small = longest(0);
+    const int32_t large = longest(1);
+    EXPECT_EQ(small, 40);
+    EXPECT_GT(large, small);
+    Doc.GetItem(0)->StyleNo = big.GetIndex();
+    EXPECT_EQ(longest(0), large);
+    Doc.SetItemText(1, u"ab cd");
+    EXPECT_EQ(longest(1), large / 2);
+    EXPECT_EQ(longest(0), large);
+}
+
 TEST_F(Finish, MinimumWidthsOfWrappingAndNonWrappingParagraphs) {
     TParaInfo &wrap = AddPara();
     wrap.SetLeftIndent(5);
