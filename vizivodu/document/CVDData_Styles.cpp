@@ -21,9 +21,13 @@ namespace vizivodu {
 // ---- Style templates ----
 
 int32_t TCustomVDData::GetStyleFromStyleTemplate(int32_t styleNo, int32_t paraNo) {
-    TVDStyle *style = GetVDStyle();
-    if (!style || paraNo < 0 || !UseStyleTemplates() ||
+    // Asked for every text item of every layout pass: the cheapest answers first.
+    if (paraNo < 0 || !UseStyleTemplates() ||
         GetAbsoluteRootData()->State.Contains(vdstNoStyleTemplateAdustment)) {
+        return styleNo;
+    }
+    TVDStyle *style = GetVDStyle();
+    if (!style) {
         return styleNo;
     }
     const TFontInfo &text = style->GetTextStyles().GetItem(styleNo);

@@ -18,6 +18,7 @@
 namespace vizivodu {
 
 class TVDCollection;
+class TCustomVDInfos;
 
 // An item of a collection, or a free-standing one (its collection is then null). Items are made
 // by their collection (Add, Insert), which owns them.
@@ -82,6 +83,10 @@ public:
 
     // Replaces the items by new items of this collection's class assigned from source's.
     virtual void Assign(const TVDCollection &source);
+
+    // This collection as a style sheet's collection of styles, null for any other kind: asked
+    // by the style lookups of every layout pass, where a dynamic_cast cost a measurable share.
+    virtual const TCustomVDInfos *AsStyleInfos() const { return nullptr; }
 
     // Update brackets: nest; GetUpdateCount is 0 outside them.
     void BeginUpdate() { ++FUpdateCount; }

@@ -77,6 +77,13 @@ int32_t PlainHeight(int32_t sizeDouble, int32_t ppi) {
     return -gfx::MulDiv(sizeDouble, ppi, 144);
 }
 
+// The resolution a style's collection sets for font heights; 0 for none. Looked up only where
+// it is used: the casts cost a share of every layout pass.
+int32_t CollectionPixelsPerInch(const TCustomVDFontInfo &style) {
+    const auto *infos = dynamic_cast<const TFontInfos *>(style.GetCollection());
+    return infos ? infos->PixelsPerInch : 0;
+}
+
 // The height of sub- and superscript text when the font has no outline metrics: two thirds of
 // the font's height.
 int32_t ScriptHeightWithoutOutlineMetrics(int32_t fontHeight) {
@@ -122,11 +129,12 @@ void TCustomVDFontInfo::ApplyPlainScale(gfx::TCanvas &canvas, TVDApplyOptions op
                                         const TVDStyle &vdStyle) const {
     gfx::TFont &font = canvas.GetFont();
     font.SetStyle(FStyle);
-    const auto *infos = dynamic_cast<const TFontInfos *>(GetCollection());
+    int32_t customPPI = 0;
     if (options.Contains(vdaoToFormatCanvas)) {
         font.SetHeight(PlainHeight(FSizeDouble, FormatCanvasPixelsPerInch));
-    } else if (options.Contains(vdaoCanUseCustomPPI) && infos && infos->PixelsPerInch != 0) {
-        font.SetHeight(PlainHeight(FSizeDouble, infos->PixelsPerInch));
+    } else if (options.Contains(vdaoCanUseCustomPPI) &&
+               (customPPI = CollectionPixelsPerInch(*this)) != 0) {
+        font.SetHeight(PlainHeight(FSizeDouble, customPPI));
     } else if (FSizeDouble % 2 != 0) {
         font.SetHeight(PlainHeight(FSizeDouble, font.GetPixelsPerInch()));
     } else {
@@ -147,12 +155,13 @@ void TCustomVDFontInfo::AssignToLogFont(gfx::TLogFont &logFont, gfx::TCanvas &ca
                                         TVDApplyOptions options, TVDLogFontUnderline underline,
                                         const TVDStyle &vdStyle) const {
     logFont = gfx::TLogFont();
-    const auto *infos = dynamic_cast<const TFontInfos *>(GetCollection());
     int32_t ppi = canvas.GetFont().GetPixelsPerInch();
     if (options.Contains(vdaoToFormatCanvas)) {
         ppi = FormatCanvasPixelsPerInch;
-    } else if (options.Contains(vdaoCanUseCustomPPI) && infos && infos->PixelsPerInch != 0) {
-        ppi = infos->PixelsPerInch;
+    } else if (options.Contains(vdaoCanUseCustomPPI)) {
+        if (const int32_t customPPI = CollectionPixelsPerInch(*this); customPPI != 0) {
+            ppi = customPPI;
+        }
     }
     logFont.lfHeight = PlainHeight(FSizeDouble, ppi);
     logFont.lfWeight = FStyle.Contains(gfx::fsBold) ? gfx::FW_BOLD : gfx::FW_NORMAL;

@@ -25,7 +25,8 @@ void TCustomVDInfo::Assign(const rtl::TPersistent &source) {
 }
 
 TVDStyle *TCustomVDInfo::GetVDStyle() const {
-    const auto *infos = dynamic_cast<const TCustomVDInfos *>(GetCollection());
+    const TVDCollection *collection = GetCollection();
+    const TCustomVDInfos *infos = collection ? collection->AsStyleInfos() : nullptr;
     return infos ? infos->GetOwner() : nullptr;
 }
 

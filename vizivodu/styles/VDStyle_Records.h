@@ -111,6 +111,7 @@ public:
         : TVDCollection(std::move(itemFactory)), FOwner(owner) {}
 
     TVDStyle *GetOwner() const { return FOwner; }
+    const TCustomVDInfos *AsStyleInfos() const override { return this; }
     TCustomVDInfo *GetInfo(Integer index) const {
         return static_cast<TCustomVDInfo *>(GetItem(index));
     }
