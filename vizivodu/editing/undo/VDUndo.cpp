@@ -343,7 +343,7 @@ void TVDUndoInfos::RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &ful
         };
         askFull(false);
         needRepagination = needRepagination || record.RequiresRepagination(vdData);
-        if (auto *terminator = dynamic_cast<TVDUndoModifyItemTerminator *>(&record)) {
+        if (TVDUndoModifyItemTerminator *terminator = record.AsTerminator()) {
             if (!terminator->Opening) {
                 if (depth == 0) {
                     savedWidth = terminator->OldW;

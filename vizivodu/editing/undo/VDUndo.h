@@ -17,6 +17,7 @@ class TCustomVDFormattedData;
 class TVDEditVDData;
 class TVDUndoList;
 class TVDUndoModifyItemProps;
+class TVDUndoModifyItemTerminator;
 
 // The class of a property-change record, given as its maker (a record's opposite is made
 // through it).
@@ -148,6 +149,9 @@ public:
     // Items that undoing the record adds (negative: removes).
     virtual int32_t ItemsAdded() { return 0; }
     virtual TVDUndoEffect Effect() const { return {}; }
+    // The record as a bracket of an item's nested changes, else null (asked of every record
+    // undone, where a dynamic_cast cost a share of undoing).
+    virtual TVDUndoModifyItemTerminator *AsTerminator() { return nullptr; }
     TCustomVDFormattedData *GetUndoListOwnerVDData() const;
 };
 

@@ -106,6 +106,7 @@ public:
     }
     bool Opening = false;
     void Undo(TVDEditVDData &vdData) override;
+    TVDUndoModifyItemTerminator *AsTerminator() override { return this; }
 };
 
 // A published property set by name; Value is the old value.
