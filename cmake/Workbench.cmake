@@ -19,14 +19,17 @@ if(WB_TSAN)
 endif()
 
 # The fuzz targets' coverage reaches into every module they link, but not into the standard
-# library's templates (fuzz/coverage-ignorelist.txt). The fuzzer looks at every counter after
-# each input that adds coverage: linking only the functions a target reaches (a quarter fewer)
-# keeps that short.
+# library's templates nor the inline accessors of fuzz/coverage-ignorelist.txt. The fuzzer looks
+# at every counter after each input that adds coverage: linking only the functions a target
+# reaches (a quarter fewer) keeps that short. Neither the build tool nor ccache reads the list,
+# so its hash stands in the flags: a change to it compiles everything again.
 if(WB_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(ignorelist ${CMAKE_SOURCE_DIR}/fuzz/coverage-ignorelist.txt)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ignorelist})
+    file(SHA1 ${ignorelist} ignorelistHash)
     add_compile_options(
-        -fsanitize=fuzzer-no-link
-        -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/coverage-ignorelist.txt
-        -ffunction-sections -fdata-sections)
+        -fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=${ignorelist}
+        -DWB_COVERAGE_IGNORELIST_SHA1=${ignorelistHash} -ffunction-sections -fdata-sections)
     add_link_options(-Wl,--gc-sections)
 endif()
 
