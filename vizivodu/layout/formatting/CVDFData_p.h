@@ -67,15 +67,12 @@ struct TVDFormattingState {
     gfx::TCanvas *FormatCanvas = nullptr;
 };
 
-// The widths of the longest words of text items (format canvas pixels), each kept with all
-// that its measuring depends on: the item's text and options, the font, reading order and
-// character spacing selected into the canvas, and the graphic interface that measured it. A
-// paragraph section's minimum width is asked for before and after every editing step and undo
-// record, and each time all its items were measured again; now only the items that changed
-// are. An entry that no longer matches its item is measured again and replaced, so a stale
-// entry (an item freed elsewhere, its address reused) can never give a wrong width.
-// The widest word of text items, by what it is measured from: an item made again with the same
-// text and font (an undo, a redo, a paste of the same text) is not measured again.
+// The widths of the longest words of text items (format canvas pixels), each kept by all that
+// its measuring depends on: the item's text and options, the font, reading order and character
+// spacing selected into the canvas, and the graphic interface that measured it. A paragraph
+// section's minimum width is asked for before and after every editing step and undo record:
+// only texts not seen before are measured, and an item made again with the same text and font
+// (an undo, a redo, a paste of the same text) is not.
 class TVDLongestWords {
 public:
     struct TSource {
