@@ -77,9 +77,12 @@ int32_t PlainHeight(int32_t sizeDouble, int32_t ppi) {
     return -gfx::MulDiv(sizeDouble, ppi, 144);
 }
 
-// The resolution a style's collection sets for font heights; 0 for none. Looked up only where
-// it is used: the casts cost a share of every layout pass.
-int32_t CollectionPixelsPerInch(const TCustomVDFontInfo &style) {
+// The resolution a style's collection sets for its font heights where the options let it; 0
+// for none. The collection is looked at only then: the cast cost a share of every layout pass.
+int32_t CustomPixelsPerInch(const TCustomVDFontInfo &style, TVDApplyOptions options) {
+    if (options.Contains(vdaoToFormatCanvas) || !options.Contains(vdaoCanUseCustomPPI)) {
+        return 0;
+    }
     const auto *infos = dynamic_cast<const TFontInfos *>(style.GetCollection());
     return infos ? infos->PixelsPerInch : 0;
 }
@@ -129,11 +132,10 @@ void TCustomVDFontInfo::ApplyPlainScale(gfx::TCanvas &canvas, TVDApplyOptions op
                                         const TVDStyle &vdStyle) const {
     gfx::TFont &font = canvas.GetFont();
     font.SetStyle(FStyle);
-    int32_t customPPI = 0;
+    const int32_t customPPI = CustomPixelsPerInch(*this, options);
     if (options.Contains(vdaoToFormatCanvas)) {
         font.SetHeight(PlainHeight(FSizeDouble, FormatCanvasPixelsPerInch));
-    } else if (options.Contains(vdaoCanUseCustomPPI) &&
-               (customPPI = CollectionPixelsPerInch(*this)) != 0) {
+    } else if (customPPI != 0) {
         font.SetHeight(PlainHeight(FSizeDouble, customPPI));
     } else if (FSizeDouble % 2 != 0) {
         font.SetHeight(PlainHeight(FSizeDouble, font.GetPixelsPerInch()));
@@ -155,13 +157,12 @@ void TCustomVDFontInfo::AssignToLogFont(gfx::TLogFont &logFont, gfx::TCanvas &ca
                                         TVDApplyOptions options, TVDLogFontUnderline underline,
                                         const TVDStyle &vdStyle) const {
     logFont = gfx::TLogFont();
+    const int32_t customPPI = CustomPixelsPerInch(*this, options);
     int32_t ppi = canvas.GetFont().GetPixelsPerInch();
     if (options.Contains(vdaoToFormatCanvas)) {
         ppi = FormatCanvasPixelsPerInch;
-    } else if (options.Contains(vdaoCanUseCustomPPI)) {
-        if (const int32_t customPPI = CollectionPixelsPerInch(*this); customPPI != 0) {
-            ppi = customPPI;
-        }
+    } else if (customPPI != 0) {
+        ppi = customPPI;
     }
     logFont.lfHeight = PlainHeight(FSizeDouble, ppi);
     logFont.lfWeight = FStyle.Contains(gfx::fsBold) ? gfx::FW_BOLD : gfx::FW_NORMAL;
