@@ -429,7 +429,7 @@ void TCustomVDData::DestroyItem(std::unique_ptr<TCustomVDItemInfo> item, bool cl
     }
     DoOnDeleteSpecialItem(*item, clearing);
     FreeCheckpoint(item->Checkpoint, true, true);
-    if (auto *nonText = item->IsText() ? nullptr : dynamic_cast<TVDNonTextItemInfo *>(item.get())) {
+    if (auto *nonText = ItemCast<TVDNonTextItemInfo>(item.get())) {
         if (nonText->HasThumbnail() && GetThumbnailCache()) {
             // The cache forgets the owner; the thumbnail goes with the item.
             nonText->FreeThumbnail();

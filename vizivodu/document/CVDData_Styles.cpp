@@ -368,11 +368,9 @@ void TCustomVDData::DoOnDeleteSpecialItem(TCustomVDItemInfo &item, bool clearing
     DeletePrintFieldFromList(item);
 }
 
-// Text items, most of a document, are never markers or fields, and are not cast: a failed cast
-// walks the class tree.
 void TCustomVDData::AddMarkerInList(int32_t itemNo) {
     TCustomVDItemInfo *item = GetItem(itemNo);
-    auto *marker = item->IsText() ? nullptr : dynamic_cast<TVDMarkerItemInfo *>(item);
+    auto *marker = ItemCast<TVDMarkerItemInfo>(item);
     if (!marker) {
         return;
     }
@@ -395,7 +393,7 @@ void TCustomVDData::AddMarkerInList(int32_t itemNo) {
 }
 
 void TCustomVDData::DeleteMarkerFromList(TCustomVDItemInfo &item, bool clearing) {
-    auto *marker = item.IsText() ? nullptr : dynamic_cast<TVDMarkerItemInfo *>(&item);
+    auto *marker = ItemCast<TVDMarkerItemInfo>(&item);
     TVDMarkerList *list = marker ? GetMarkers(false) : nullptr;
     if (!list) {
         return;
@@ -414,7 +412,7 @@ void TCustomVDData::DeleteMarkerFromList(TCustomVDItemInfo &item, bool clearing)
 
 void TCustomVDData::AddSeqInList(int32_t itemNo) {
     TCustomVDItemInfo *item = GetItem(itemNo);
-    auto *seq = item->IsText() ? nullptr : dynamic_cast<TVDSeqItemInfo *>(item);
+    auto *seq = ItemCast<TVDSeqItemInfo>(item);
     if (!seq) {
         return;
     }
@@ -429,7 +427,7 @@ void TCustomVDData::AddSeqInList(int32_t itemNo) {
 }
 
 void TCustomVDData::DeleteSeqFromList(TCustomVDItemInfo &item, bool clearing) {
-    auto *seq = item.IsText() ? nullptr : dynamic_cast<TVDSeqItemInfo *>(&item);
+    auto *seq = ItemCast<TVDSeqItemInfo>(&item);
     TVDSeqList *list = seq ? GetSeqList(false) : nullptr;
     if (!list) {
         return;
@@ -438,8 +436,10 @@ void TCustomVDData::DeleteSeqFromList(TCustomVDItemInfo &item, bool clearing) {
     if (index < 0) {
         throw rtl::EListError(std::string_view("List index out of bounds (-1)"));
     }
-    // The items after it that shared its sequence count one less now.
-    const rtl::UnicodeString name = rtl::AnsiLowerCase(seq->SeqName);
+    // The items after it that shared its sequence count one less now; none is counted again
+    // while the document is being cleared.
+    const rtl::UnicodeString name =
+        clearing ? rtl::UnicodeString() : rtl::AnsiLowerCase(seq->SeqName);
     list->Delete(index);
     if (list->Count() == 0) {
         DestroySeqList();

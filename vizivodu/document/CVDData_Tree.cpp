@@ -283,7 +283,7 @@ void TCustomVDData::HTMLSaveImage(TCustomVDData *vdData, int32_t itemNo,
 // control.
 void TCustomVDData::ControlAction(TCustomVDData *vdData, TVDControlAction action, int32_t itemNo,
                                   TCustomVDItemInfo &item) {
-    auto *controlItem = item.IsText() ? nullptr : dynamic_cast<TVDControlItemInfo *>(&item);
+    auto *controlItem = ItemCast<TVDControlItemInfo>(&item);
     if (!controlItem) {
         return;
     }

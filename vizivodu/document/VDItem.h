@@ -604,6 +604,16 @@ private:
     bool JumpAnswer(TVDItemBoolPropertyEx prop, const TVDStyle *vdStyle) const;
 };
 
+// item as a T when its class is T or descends from it, else null: a walk up the item classes'
+// own references, where a dynamic_cast compares type names (the casts asked of every item a
+// document adds or frees were a twentieth of reading RTF).
+template <class T> T *ItemCast(TCustomVDItemInfo *item) {
+    return item && item->GetClass()->InheritsFrom(&T::ClassInfo) ? static_cast<T *>(item) : nullptr;
+}
+template <class T> const T *ItemCast(const TCustomVDItemInfo *item) {
+    return ItemCast<T>(const_cast<TCustomVDItemInfo *>(item));
+}
+
 // Every item that is not text.
 class TVDNonTextItemInfo : public TCustomVDItemInfo {
     VD_DECLARE_ITEM_CLASS

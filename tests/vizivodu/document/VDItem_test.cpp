@@ -7,8 +7,13 @@
 #include "vizivodu/document/VDError.h"
 #include "vizivodu/document/VDFieldItems.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
+#include "vizivodu/document/VDItem_Bullet.h"
+#include "vizivodu/document/VDItem_Control.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDNotes.h"
+#include "vizivodu/document/VDSeqItem.h"
+#include "vizivodu/document/VDSidenotes.h"
 #include "vizivodu/editing/VDWordPainter.h"
 
 #include "platform/gfx/Bitmap.h"
@@ -19,6 +24,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 
 using namespace vizivodu;
 using vizivodu::test::TTestDocument;
@@ -78,6 +84,44 @@ TEST_F(Items, FactoryMakesBuiltInAndRegisteredKinds) {
     EXPECT_TRUE(dynamic_cast<TVDLabelItemInfo *>(CreateItemForStyleNo(-200, &Doc).get()));
     EXPECT_TRUE(dynamic_cast<TVDPageNumberItemInfo *>(CreateItemForStyleNo(-208, &Doc).get()));
     EXPECT_TRUE(dynamic_cast<TVDPageCountItemInfo *>(CreateItemForStyleNo(-209, &Doc).get()));
+}
+
+// An item class whose reference names a wrong parent would make the two casts differ.
+template <class T> void ExpectItemCastAsDynamicCast(TCustomVDItemInfo &item) {
+    EXPECT_EQ(ItemCast<T>(&item), dynamic_cast<T *>(&item))
+        << item.GetClass()->GetName() << " as " << T::ClassInfo.GetName();
+    const TCustomVDItemInfo &constant = item;
+    EXPECT_EQ(ItemCast<T>(&constant), dynamic_cast<const T *>(&constant));
+}
+
+template <class... T> void ExpectItemCastsAsDynamicCasts(TCustomVDItemInfo &item) {
+    (ExpectItemCastAsDynamicCast<T>(item), ...);
+}
+
+TEST_F(Items, ItemCastsAnswerAsTheClassTreeForEveryKindMade) {
+    std::set<std::string_view> made;
+    for (int32_t styleNo = 0; styleNo >= -300; --styleNo) {
+        const std::unique_ptr<TCustomVDItemInfo> item = CreateItemForStyleNo(styleNo, &Doc);
+        if (!item) {
+            continue;
+        }
+        made.insert(item->GetClass()->GetName());
+        ExpectItemCastsAsDynamicCasts<
+            TCustomVDItemInfo, TVDTextItemInfo, TVDNonTextItemInfo, TVDFullLineItemInfo,
+            TVDSimpleRectItemInfo, TVDBreakItemInfo, TVDTabItemInfo, TVDRectItemInfo,
+            TVDLabelItemInfo, TCustomVDFieldItemInfo, TCustomVDPageNumberItemInfo,
+            TVDPageNumberItemInfo, TVDPageCountItemInfo, TVDMarkerItemInfo, TVDGraphicItemInfo,
+            TVDHotGraphicItemInfo, TVDSeqItemInfo, TCustomVDNoteItemInfo, TVDFootOrEndnoteItemInfo,
+            TVDFootnoteItemInfo, TVDEndnoteItemInfo, TVDNoteReferenceItemInfo, TVDSidenoteItemInfo,
+            TVDTextBoxItemInfo, TVDControlItemInfo, TVDBulletItemInfo, TVDHotspotItemInfo>(*item);
+    }
+    // The kinds the document casts its items to, each made at least once.
+    for (const std::string_view name :
+         {"TVDTextItemInfo", "TVDMarkerItemInfo", "TVDSeqItemInfo", "TVDFootnoteItemInfo",
+          "TVDControlItemInfo", "TVDGraphicItemInfo", "TVDTableItemInfo"}) {
+        EXPECT_TRUE(made.count(name)) << name;
+    }
+    EXPECT_EQ(ItemCast<TVDMarkerItemInfo>(static_cast<TCustomVDItemInfo *>(nullptr)), nullptr);
 }
 
 TEST_F(Items, OptionSettersKeepTheParagraphRules) {

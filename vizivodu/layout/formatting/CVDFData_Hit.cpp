@@ -712,7 +712,7 @@ void TCustomVDFormattedData::AdjustChildrenCoords() {
     for (int32_t i = 0; i < DrawItems.Count(); ++i) {
         const TVDDrawLineInfo &d = *DrawItems[i];
         TCustomVDItemInfo *any = GetItem(d.ItemNo);
-        if (auto *item = any->IsText() ? nullptr : dynamic_cast<TVDNonTextItemInfo *>(any)) {
+        if (auto *item = ItemCast<TVDNonTextItemInfo>(any)) {
             item->AdjustInserted(d.GetObjectLeft() - GetHOffs(),
                                  GetTransformedDItemObjectTop(i) - GetVOffs(), true, this);
         }

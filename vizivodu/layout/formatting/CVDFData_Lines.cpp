@@ -18,7 +18,7 @@ namespace {
 constexpr char16_t SoftHyphen = 0x00AD;
 
 TVDVAlign VAlignOf(const TCustomVDItemInfo &item) {
-    const auto *rect = item.IsText() ? nullptr : dynamic_cast<const TVDRectItemInfo *>(&item);
+    const auto *rect = ItemCast<TVDRectItemInfo>(&item);
     return rect ? rect->VAlign : vdvaBaseline;
 }
 
@@ -110,7 +110,7 @@ void TVDWrapper::GetParaIndents(int32_t itemNo, bool newPara, int32_t &firstInde
     const TVDListLevel *level = nullptr;
     if (FState.ParaFirstItemNo >= 0 && FState.ParaFirstItemNo < FDoc.ItemCount()) {
         TCustomVDItemInfo *first = FDoc.GetItem(FState.ParaFirstItemNo);
-        if (auto *marker = first->IsText() ? nullptr : dynamic_cast<TVDMarkerItemInfo *>(first)) {
+        if (auto *marker = ItemCast<TVDMarkerItemInfo>(first)) {
             level = marker->GetLevelInfo(&FStyle);
         }
     }

@@ -232,7 +232,7 @@ int32_t TVDMinWidths::Indents(int32_t itemNo, int32_t &firstParaItemNo,
     const bool rtl = FDoc.GetParaBiDiMode(paraNo) == vdbdRightToLeft;
     const TVDListLevel *level = nullptr;
     TCustomVDItemInfo *firstItem = FDoc.GetItem(firstParaItemNo);
-    auto *marker = firstItem->IsText() ? nullptr : dynamic_cast<TVDMarkerItemInfo *>(firstItem);
+    auto *marker = ItemCast<TVDMarkerItemInfo>(firstItem);
     if (marker) {
         level = marker->GetLevelInfo(&FStyle);
     }
