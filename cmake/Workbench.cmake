@@ -9,6 +9,15 @@ if(WB_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Line coverage (scripts/coverage.sh): GCC's instrumentation; the counts land beside each object.
+if(WB_COVERAGE)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        message(FATAL_ERROR "WB_COVERAGE needs GCC (gcov)")
+    endif()
+    add_compile_options(--coverage)
+    add_link_options(--coverage)
+endif()
+
 # ThreadSanitizer (scripts/tsan.sh), apart from the other sanitizers, which it cannot join.
 if(WB_TSAN)
     if(WB_SANITIZE)
