@@ -10,6 +10,7 @@
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/Printers.h"
 #include "platform/rtl/DateUtils.h"
+#include "tools/SampleDatabasePaths.h"
 #include "vizivodu/VDStartup.h"
 
 #include <benchmark/benchmark.h>
@@ -82,10 +83,9 @@ void RunBuildAndPicture(benchmark::State &state, TReportScene &scene) {
     }
 }
 
-#if defined(WB_SAMPLE_DB_DIR) && defined(WB_SAMPLE_RESULT_FILE)
 TReportScene &SampleScene() {
-    static TReportScene scene(rtl::Utf8ToUtf16(WB_SAMPLE_DB_DIR "/"),
-                              rtl::Utf8ToUtf16(WB_SAMPLE_RESULT_FILE));
+    static TReportScene scene(rtl::Utf8ToUtf16(sampledb::SampleDbDir() + "/"),
+                              rtl::Utf8ToUtf16(sampledb::SampleResultFile()));
     return scene;
 }
 void BM_ReportSample(benchmark::State &state) {
@@ -96,7 +96,6 @@ void BM_ReportSampleWithPagePicture(benchmark::State &state) {
     RunBuildAndPicture(state, SampleScene());
 }
 BENCHMARK(BM_ReportSampleWithPagePicture)->Unit(benchmark::kMillisecond);
-#endif
 
 // The paginated report of the sample database printed to the PDF printer, every page.
 void RunPrintToPdf(benchmark::State &state, TReportScene &scene) {

@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/QtBridge_p.h"
+#include "tests/support/Paths.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -126,7 +127,7 @@ TEST_F(LayoutTest, SignatoriesDialogControlsSitBesideEachOther) {
 TEST_F(LayoutTest, ViewerControlsSitBesideEachOtherAndItsLabelsShowTheirText) {
     TFLightECGView view(nullptr);
     view.AfterConstruction();
-    view.setEdfFileName(rtl::Utf8ToUtf16(std::string(WB_TEST_DATA) + "/ecg/REAL12_250.edf"));
+    view.setEdfFileName(rtl::Utf8ToUtf16(wbtest::TestDataDir() + "/ecg/REAL12_250.edf"));
     std::vector<std::string> overlaps;
     std::vector<std::string> clipped;
     ModalAnswer = [&](ui::TForm &) {

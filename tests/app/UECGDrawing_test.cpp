@@ -3,6 +3,7 @@
 #include "app/UECGDrawing.h"
 
 #include "EcgPictureSupport.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -407,7 +408,8 @@ TEST(CaptionBars, AreDarkBlueWithASilverFrameOverTheGrid) {
 }
 
 TEST(Picture, OfTheRealRecordingMatchesItsGoldenImage) {
-    const TLeadData leads = ecgtest::ReadRawLeads(WB_TEST_DATA "/ecg/REAL12_250.edf");
+    const TLeadData leads =
+        ecgtest::ReadRawLeads((wbtest::TestDataDir() + "/ecg/REAL12_250.edf").c_str());
     ASSERT_EQ(leads.size(), 12u);
     TECGDrawing d;
     d.Leads = &leads;

@@ -10,7 +10,9 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/DialogHandler.h"
 #include "platform/ui/QtBridge_p.h"
+#include "tests/support/Paths.h"
 #include "tests/support/TempFolder.h"
+#include "tools/SampleDatabasePaths.h"
 
 #include <QApplication>
 #include <QWheelEvent>
@@ -31,7 +33,7 @@ rtl::UnicodeString Path(const std::string &p) {
     return rtl::UnicodeString(std::filesystem::path(p).u16string());
 }
 
-const std::string kReal = std::string(WB_TEST_DATA) + "/ecg/REAL12_250.edf";
+const std::string kReal = wbtest::TestDataDir() + "/ecg/REAL12_250.edf";
 
 class ViewerTest : public ::testing::Test {
 protected:
@@ -270,7 +272,7 @@ TEST_F(ViewerTest, ARecordShorterThanTheConditionedSpanKeepsOnlyItsOwnLength) {
 
 TEST_F(ViewerTest, AReadingFailureKeepsThePreviousRecording) {
     View->setEdfFileName(Path(kReal));
-    EXPECT_ANY_THROW(View->setEdfFileName(Path(std::string(WB_TEST_DATA) + "/ecg/none.edf")));
+    EXPECT_ANY_THROW(View->setEdfFileName(Path(wbtest::TestDataDir() + "/ecg/none.edf")));
     EXPECT_EQ(View->lblPacName->GetCaption(), u"REAL12_250");
     EXPECT_EQ(View->GetLeadLength(), 2500);
 }
@@ -352,7 +354,7 @@ TEST_F(ViewerTest, ShowsTheRealRecordingWithTheGaugeBarForTheOverflow) {
 }
 
 TEST_F(ViewerTest, ShowsAGeneratedRecordingAfterTheRealOne) {
-    const std::string sample = std::string(WB_SAMPLE_DB_DIR) + "/ECG0001.edf";
+    const std::string sample = sampledb::SampleDbDir() + "/ECG0001.edf";
     View->setEdfFileName(Path(kReal));
     UseDesignedSize();
     ShowModally([] {});
@@ -417,8 +419,7 @@ TEST(ShowEcgViewer, MakesTheViewerOnceAndShowsEachRecording) {
     ShowEcgViewer(viewer, &owner, Path(kReal));
     EXPECT_EQ(viewer, first);
     EXPECT_EQ(shown, 2);
-    EXPECT_ANY_THROW(
-        ShowEcgViewer(viewer, &owner, Path(std::string(WB_TEST_DATA) + "/ecg/none.edf")));
+    EXPECT_ANY_THROW(ShowEcgViewer(viewer, &owner, Path(wbtest::TestDataDir() + "/ecg/none.edf")));
     EXPECT_EQ(shown, 2); // a recording that cannot be read is not shown
 }
 

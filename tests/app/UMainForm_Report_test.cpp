@@ -10,6 +10,7 @@
 #include "vizivodu/layout/printing/PtblVD.h"
 
 #include "tests/support/Commands.h"
+#include "tools/SampleDatabasePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -43,13 +44,10 @@ std::vector<std::string> TotalsFigures(ui::TListView &totals) {
 }
 
 TEST_F(MainFormTest, ReportOnTheSampleDatabaseWithTheRealTextEnginePrintsEveryTotalToPdf) {
-#if !defined(WB_SAMPLE_DB_DIR) || !defined(WB_SAMPLE_RESULT_FILE)
-    GTEST_SKIP() << "the sample database is not part of this build";
-#else
     gfx::Printer().SetSystemPrintersForTesting({});
     gfx::Printer().SetPrinterIndex(-1);
-    MakeForm(rtl::Utf8ToUtf16(WB_SAMPLE_DB_DIR "/"));
-    ChooseResultFile(rtl::Utf8ToUtf16(WB_SAMPLE_RESULT_FILE));
+    MakeForm(rtl::Utf8ToUtf16(sampledb::SampleDbDir() + "/"));
+    ChooseResultFile(rtl::Utf8ToUtf16(sampledb::SampleResultFile()));
     Form->edProgrName->SetText(u"Кардиотест 2.1");
     const fs::path pdf = fs::path(rtl::Utf16ToUtf8(Folder.File("report.pdf")));
     ui::TDialogHandler handler = ui::GetDialogHandler();
@@ -87,7 +85,6 @@ TEST_F(MainFormTest, ReportOnTheSampleDatabaseWithTheRealTextEnginePrintsEveryTo
                            text.find("\n" + row + "\n") != std::string::npos;
         EXPECT_TRUE(found) << row << "\n" << text;
     }
-#endif
 }
 
 } // namespace

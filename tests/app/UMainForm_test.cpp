@@ -15,6 +15,7 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/QtBridge_p.h"
+#include "tools/SampleDatabasePaths.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -471,11 +472,8 @@ TEST_F(MainFormTest, ReportTakesTheTrimmedProgramNameOrUnderscores) {
 }
 
 TEST_F(MainFormTest, ReportOnTheSampleDatabaseFillsTheReportWindowAndShowsItMaximised) {
-#if !defined(WB_SAMPLE_DB_DIR) || !defined(WB_SAMPLE_RESULT_FILE)
-    GTEST_SKIP() << "the sample database is not part of this build";
-#else
-    MakeForm(rtl::Utf8ToUtf16(WB_SAMPLE_DB_DIR "/"));
-    ChooseResultFile(rtl::Utf8ToUtf16(WB_SAMPLE_RESULT_FILE));
+    MakeForm(rtl::Utf8ToUtf16(sampledb::SampleDbDir() + "/"));
+    ChooseResultFile(rtl::Utf8ToUtf16(sampledb::SampleResultFile()));
     TVDReportForm &report = Form->CreateReportFormForTesting();
     UseFixedMetrics(report);
     Form->edProgrName->SetText(u"Кардиотест 2.1");
@@ -497,7 +495,6 @@ TEST_F(MainFormTest, ReportOnTheSampleDatabaseFillsTheReportWindowAndShowsItMaxi
     Form->btnReport->Click();
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(Messages.empty());
-#endif
 }
 
 TEST_F(MainFormTest, TheResultFileIsChosenWithTheFirstClickIntoAWindowThatIsNotActive) {
@@ -675,10 +672,10 @@ TEST_F(MainFormTest, ClosingReleasesTheDataAndTheSignatoriesAndLeavesTheAction) 
 }
 
 TEST_F(MainFormTest, SampleDatabaseOpensAndItsResultScores) {
-    MakeForm(rtl::Utf8ToUtf16(WB_SAMPLE_DB_DIR "/"));
+    MakeForm(rtl::Utf8ToUtf16(sampledb::SampleDbDir() + "/"));
     EXPECT_TRUE(Messages.empty());
     EXPECT_GT(Form->lvResultContent->GetItems().GetCount(), 0);
-    ChooseResultFile(rtl::Utf8ToUtf16(WB_SAMPLE_RESULT_FILE));
+    ChooseResultFile(rtl::Utf8ToUtf16(sampledb::SampleResultFile()));
     EXPECT_TRUE(Messages.empty());
     EXPECT_TRUE(Form->btnReport->GetEnabled());
     EXPECT_EQ(Form->TotalLV->GetItems().GetCount(), 28);
@@ -686,7 +683,7 @@ TEST_F(MainFormTest, SampleDatabaseOpensAndItsResultScores) {
 
 } // namespace
 TEST_F(MainFormTest, DoubleClickShowsTheViewerModallyAndKeepsItForTheNextEcg) {
-    MakeForm(rtl::Utf8ToUtf16(WB_SAMPLE_DB_DIR "/"));
+    MakeForm(rtl::Utf8ToUtf16(sampledb::SampleDbDir() + "/"));
     std::vector<ui::TForm *> shown;
     std::vector<int32_t> lengths;
     ModalAnswer = [&](ui::TForm &form) {

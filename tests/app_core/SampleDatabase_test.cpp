@@ -3,6 +3,7 @@
 #include "app/core/UWorkbenchData.h"
 
 #include "ecg/UEDFImportHelper.h"
+#include "tools/SampleDatabasePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ namespace workbench {
 namespace {
 
 TEST(SampleDatabase, LoadsWithOneReadableRecordingPerEcg) {
-    const UnicodeString folder = rtl::Utf8ToUtf16(WB_SAMPLE_DB_DIR "/");
+    const UnicodeString folder = rtl::Utf8ToUtf16(sampledb::SampleDbDir() + "/");
     TWorkbenchData data;
     const TLoadResult result = data.LoadReferenceDatabase(folder);
     ASSERT_TRUE(result.Ok) << rtl::Utf16ToUtf8(result.Message);
@@ -31,8 +32,9 @@ TEST(SampleDatabase, LoadsWithOneReadableRecordingPerEcg) {
 
 TEST(SampleDatabase, ItsResultFileScores) {
     TWorkbenchData data;
-    ASSERT_TRUE(data.LoadReferenceDatabase(rtl::Utf8ToUtf16(WB_SAMPLE_DB_DIR)).Ok);
-    const TResultOutcome outcome = data.ReloadResult(rtl::Utf8ToUtf16(WB_SAMPLE_RESULT_FILE));
+    ASSERT_TRUE(data.LoadReferenceDatabase(rtl::Utf8ToUtf16(sampledb::SampleDbDir())).Ok);
+    const TResultOutcome outcome =
+        data.ReloadResult(rtl::Utf8ToUtf16(sampledb::SampleResultFile()));
     ASSERT_EQ(outcome.Status, TResultStatus::rsScored) << rtl::Utf16ToUtf8(outcome.Message);
     int64_t computed = 0;
     for (int32_t c = MinDiagCode; c <= MaxDiagCode; ++c) {

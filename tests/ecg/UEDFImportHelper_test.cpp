@@ -6,6 +6,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
+#include "tests/support/Paths.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@
 namespace ecg {
 namespace {
 
-const std::string RealFile = std::string(WB_TEST_DATA) + "/ecg/REAL12_250.edf";
+const std::string RealFile = wbtest::TestDataDir() + "/ecg/REAL12_250.edf";
 
 byte_array ReadFileBytes(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -226,7 +227,7 @@ TEST_F(EDFReader, RealRecordingLimbLeadsObeyEinthoven) {
 TEST_F(EDFReader, RealRecordingRPeaksStandOutInLeadII) {
     TReadResult result = Read(ReadFileBytes(RealFile));
     const TM12ECGObj &record = *result.record;
-    std::ifstream beats(std::string(WB_TEST_DATA) + "/ecg/beats.txt");
+    std::ifstream beats(wbtest::TestDataDir() + "/ecg/beats.txt");
     int beat = 0;
     int count = 0;
     while (beats >> beat) {

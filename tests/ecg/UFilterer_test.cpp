@@ -5,6 +5,7 @@
 #include "ecg/UEDFImportHelper.h"
 #include "ecg/UFilterer_p.h"
 #include "platform/rtl/Rounding.h"
+#include "tests/support/Paths.h"
 #include "tools/EdfWriter.h"
 #include "tools/SyntheticEcg.h"
 
@@ -106,11 +107,11 @@ std::vector<int> MatchBeats(const std::vector<int> &cycles, const std::vector<in
 
 TEST(FiltererRealEcg, FindsTheTenComplexesNearTheDevicesMarks) {
     TEDFImportHelper reader;
-    reader.readEDF(rtl::UnicodeString(u"" WB_TEST_DATA) + u"/ecg/REAL12_250.edf");
+    reader.readEDF(rtl::Utf8ToUtf16(wbtest::TestDataDir() + "/ecg/REAL12_250.edf"));
     auto record = reader.getM12ECG();
     ASSERT_NE(record, nullptr);
     std::vector<int> beats;
-    std::ifstream beatFile(std::string(WB_TEST_DATA) + "/ecg/beats.txt");
+    std::ifstream beatFile(wbtest::TestDataDir() + "/ecg/beats.txt");
     for (int beat = 0; beatFile >> beat;) {
         beats.push_back(beat);
     }

@@ -11,6 +11,7 @@
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -249,7 +250,7 @@ TEST(MetafileRead, WindowsMetafileTextIsReadInTheFontsCharacterSet) {
 // the 4 x 4 blocks differ by more than 48 in a channel's mean (the renderers antialias edges
 // and text differently). The WMF of the same drawing draws as the EMF does.
 TEST(MetafileRead, LibreOfficeMetafilesDrawTheirDrawing) {
-    const fs::path data = fs::path(WB_TEST_DATA) / "gfx" / "metafile";
+    const fs::path data = fs::path(wbtest::TestDataDir()) / "gfx" / "metafile";
     const fs::path folder = fs::temp_directory_path() / "wb_metafile_read";
     fs::create_directories(folder);
     std::vector<TBitmap> drawn;
@@ -325,7 +326,7 @@ TEST(MetafileRead, APlaceableHeaderWithAWrongChecksumStillLoads) {
 }
 
 TEST(MetafileRead, PicturesLoadMetafilesByNameAndBySignature) {
-    const fs::path data = fs::path(WB_TEST_DATA) / "gfx" / "metafile";
+    const fs::path data = fs::path(wbtest::TestDataDir()) / "gfx" / "metafile";
     std::ifstream in(data / "shapes.wmf", std::ios::binary);
     const std::vector<uint8_t> placeable{std::istreambuf_iterator<char>(in), {}};
     const std::vector<uint8_t> plain(placeable.begin() + 22, placeable.end());

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/support/Paths.h"
 #include "tests/support/SaveFaults.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ TEST(BitmapFile, FilesWrittenByImageMagickLoadWithTheSamePixels) {
                  {"im_v5_24_topdown.bmp", false}, {"im_v5_32_topdown.bmp", true}};
     for (const auto &f : files) {
         TCustomBitmap32 b;
-        b.LoadFromFile(U16(std::filesystem::path(WB_TEST_DATA "/raster/bmp") / f.file));
+        b.LoadFromFile(U16(std::filesystem::path(wbtest::TestDataDir() + "/raster/bmp") / f.file));
         ASSERT_EQ(b.GetWidth(), 6) << f.file;
         ASSERT_EQ(b.GetHeight(), 4) << f.file;
         for (int32_t i = 0; i < 24; ++i) {

@@ -10,6 +10,7 @@
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/Resources.h"
 #include "platform/rtl/Classes.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,8 @@ TEST(Pictures, OurBitmapFilesOpenInQtsReader) {
 TEST(Pictures, IconsKeepTheirAlphaOrTakeItFromTheirMask) {
     {
         gfx::TIcon icon;
-        rtl::TFileStream stream(u"" WB_TEST_DATA "/raster/icons/icon24.ico", rtl::fmOpenRead);
+        rtl::TFileStream stream(
+            rtl::Utf8ToUtf16(wbtest::TestDataDir() + "/raster/icons/icon24.ico"), rtl::fmOpenRead);
         icon.LoadFromStream(stream);
         TCustomBitmap32 b;
         b.Assign(&icon);
@@ -144,7 +146,8 @@ TEST(Pictures, IconsKeepTheirAlphaOrTakeItFromTheirMask) {
         gfx::TIcon icon;
         rtl::TFileStream stream(
             rtl::UnicodeString(
-                (std::filesystem::path(WB_TEST_DATA "/raster/icons") / name).u16string()),
+                (std::filesystem::path(wbtest::TestDataDir() + "/raster/icons") / name)
+                    .u16string()),
             rtl::fmOpenRead);
         icon.LoadFromStream(stream);
         TCustomBitmap32 b;

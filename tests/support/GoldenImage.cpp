@@ -3,6 +3,7 @@
 #include "tests/support/GoldenImage.h"
 
 #include "tests/support/Commands.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,9 @@ namespace wbtest {
 
 namespace {
 
-const std::filesystem::path kGoldenFolder = std::filesystem::path(WB_TEST_DATA) / "golden";
-const std::filesystem::path kOutputFolder = std::filesystem::path(WB_TEST_OUTPUT) / "golden";
+const std::filesystem::path kGoldenFolder = std::filesystem::path(wbtest::TestDataDir()) / "golden";
+const std::filesystem::path kOutputFolder =
+    std::filesystem::path(wbtest::TestOutputDir()) / "golden";
 
 rtl::UnicodeString Utf16(const std::filesystem::path &path) {
     return rtl::Utf8ToUtf16(path.string());

@@ -6,7 +6,9 @@
 #include "ecg/EncDecHelper.h"
 #include "ecg/UEDFImportHelper.h"
 #include "platform/rtl/Classes.h"
+#include "tests/support/Paths.h"
 #include "tests/support/TempFolder.h"
+#include "tools/SampleDatabasePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +21,10 @@
 namespace sampledb {
 namespace {
 
-const std::filesystem::path kDbDir = WB_SAMPLE_DB_DIR;
-const std::filesystem::path kResultFile = WB_SAMPLE_RESULT_FILE;
+const std::filesystem::path kDbDir = sampledb::SampleDbDir();
+const std::filesystem::path kResultFile = sampledb::SampleResultFile();
 const std::filesystem::path kRealEdf =
-    std::filesystem::path(WB_TEST_DATA) / "ecg" / "REAL12_250.edf";
+    std::filesystem::path(wbtest::TestDataDir()) / "ecg" / "REAL12_250.edf";
 
 // The 26 codes of the diagnosis code table.
 const std::set<int> kTableCodes = {1,  2,  3,  4,  5,  6,  7,  8,  11, 12, 14, 15, 16,

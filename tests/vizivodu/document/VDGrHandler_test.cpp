@@ -11,6 +11,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "tests/support/HostilePictures.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ using namespace vizivodu;
 namespace {
 
 std::string ReadFixture(const std::string &name) {
-    std::ifstream file(std::string(WB_TEST_DATA) + "/vizivodu/pictures/" + name, std::ios::binary);
+    std::ifstream file(wbtest::TestDataDir() + "/vizivodu/pictures/" + name, std::ios::binary);
     EXPECT_TRUE(file.good()) << name;
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }

@@ -15,6 +15,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImgList.h"
 #include "platform/gfx/Picture.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +156,7 @@ namespace {
 std::unique_ptr<gfx::TPngImage> HalfTransparentPicture() {
     auto png = std::make_unique<gfx::TPngImage>();
     png->LoadFromFile(
-        rtl::Utf8ToUtf16(std::string(WB_TEST_DATA) + "/vizivodu/pictures/half_transparent.png"));
+        rtl::Utf8ToUtf16(wbtest::TestDataDir() + "/vizivodu/pictures/half_transparent.png"));
     return png;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/Classes.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -261,7 +262,7 @@ TEST_F(Items, PictureBoxSizes) {
 }
 
 TEST_F(Items, TheLogoFloatsAtTheRightOfItsParagraph) {
-    std::ifstream file(std::string(WB_TEST_DATA) + "/../../data/logo.png", std::ios::binary);
+    std::ifstream file(wbtest::TestDataDir() + "/../../data/logo.png", std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file),
                                      std::istreambuf_iterator<char>()};
     auto logo = std::make_unique<gfx::TPngImage>();

@@ -10,6 +10,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/rtl/Classes.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ namespace vizivodu {
 namespace {
 
 std::string MetafileData(const std::string &name) {
-    std::ifstream in(std::string(WB_TEST_DATA) + "/gfx/metafile/" + name, std::ios::binary);
+    std::ifstream in(wbtest::TestDataDir() + "/gfx/metafile/" + name, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();

@@ -14,6 +14,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphic.h"
 #include "platform/rtl/Classes.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -164,8 +165,8 @@ protected:
         std::filesystem::create_directories(Root / "doc" / "sub");
         for (const auto &to :
              {Root / "pic.png", Root / "doc" / "pic.png", Root / "doc" / "sub" / "pic.png"}) {
-            std::filesystem::copy_file(std::string(WB_TEST_DATA) + "/vizivodu/pictures/small.png",
-                                       to, std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(wbtest::TestDataDir() + "/vizivodu/pictures/small.png", to,
+                                       std::filesystem::copy_options::overwrite_existing);
         }
         Props.BasePath = rtl::Utf8ToUtf16((Root / "doc").string() + "/");
     }
@@ -208,8 +209,7 @@ TEST_F(RTFLinkedPictures, FileBesideTheDocumentIsRead) {
 
 TEST_F(RTFLinkedPictures, PictureInTheResultGivesWayToTheLinkedOne) {
     const std::string png = [] {
-        std::ifstream in(std::string(WB_TEST_DATA) + "/vizivodu/pictures/small.png",
-                         std::ios::binary);
+        std::ifstream in(wbtest::TestDataDir() + "/vizivodu/pictures/small.png", std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
@@ -245,7 +245,7 @@ TEST_F(RTFLinkedPictures, NameOutsideTheDocumentsFolderIsRefused) {
 }
 
 TEST_F(RTFLinkedPictures, FileThatDoesNotDecodeKeepsTheFieldsResult) {
-    std::ifstream in(std::string(WB_TEST_DATA) + "/vizivodu/pictures/small.png", std::ios::binary);
+    std::ifstream in(wbtest::TestDataDir() + "/vizivodu/pictures/small.png", std::ios::binary);
     const std::string png((std::istreambuf_iterator<char>(in)), {});
     const std::string garbage = "\x89PNG\r\n\x1a\n not a picture";
     const std::pair<const char *, std::string> files[] = {{"bad.png", garbage},

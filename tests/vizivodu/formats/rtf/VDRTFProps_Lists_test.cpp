@@ -8,6 +8,7 @@
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Classes.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -238,7 +239,7 @@ TEST_F(RTFListReading, HeaderBuildsItsOwnListMap) {
 // ---- Files written by other programs ----
 
 std::string DataFile(const std::string &name) {
-    std::ifstream in(std::string(WB_TEST_DATA) + "/vizivodu/formats/rtf/" + name, std::ios::binary);
+    std::ifstream in(wbtest::TestDataDir() + "/vizivodu/formats/rtf/" + name, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();

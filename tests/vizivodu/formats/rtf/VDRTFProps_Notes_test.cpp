@@ -8,6 +8,7 @@
 #include "vizivodu/tables/VDTable.h"
 
 #include "platform/rtl/Classes.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ TEST_F(RTFNoteReading, TableEndsInsideANoteLeaveTheTableAroundTheNoteOpen) {
 }
 
 std::string DataFile(const std::string &name) {
-    std::ifstream in(std::string(WB_TEST_DATA) + "/vizivodu/formats/rtf/" + name, std::ios::binary);
+    std::ifstream in(wbtest::TestDataDir() + "/vizivodu/formats/rtf/" + name, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();

@@ -9,6 +9,7 @@
 
 #include "platform/gfx/Graphic.h"
 #include "platform/rtl/Classes.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ namespace vizivodu {
 namespace {
 
 std::string PictureFile(const std::string &name) {
-    std::ifstream in(std::string(WB_TEST_DATA) + "/vizivodu/pictures/" + name, std::ios::binary);
+    std::ifstream in(wbtest::TestDataDir() + "/vizivodu/pictures/" + name, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.Name); });
 
 std::string DataFile(const std::string &name) {
-    std::ifstream in(std::string(WB_TEST_DATA) + "/vizivodu/formats/rtf/" + name, std::ios::binary);
+    std::ifstream in(wbtest::TestDataDir() + "/vizivodu/formats/rtf/" + name, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();

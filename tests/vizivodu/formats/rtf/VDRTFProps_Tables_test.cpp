@@ -8,6 +8,7 @@
 #include "vizivodu/tables/VDTable.h"
 
 #include "platform/rtl/Classes.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -251,7 +252,7 @@ class RTFCorpusTables : public RTFTableReading,
 
 // The shapes LibreOffice shows for the same files (rows, columns and merged cells).
 TEST_P(RTFCorpusTables, ShapesAreThoseOfTheWritingProgram) {
-    std::ifstream in(std::string(WB_TEST_DATA) + "/vizivodu/formats/rtf/" + GetParam().File,
+    std::ifstream in(wbtest::TestDataDir() + "/vizivodu/formats/rtf/" + GetParam().File,
                      std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
