@@ -234,6 +234,36 @@ TEST_F(EditorSessionTest, AWheelNotchScrollsThreeLines) {
     EXPECT_NEAR(scrolled, 3 * pitch, pitch / 2) << "line pitch " << pitch;
 }
 
+// A double click selects its word; dragging on extends the selection by whole words, either way.
+TEST_F(EditorSessionTest, ADoubleClickAndDragSelectsWholeWords) {
+    const auto path = Folder.Path() / "words.txt";
+    WriteFileBytes(path, "alpha beta gamma delta");
+    struct Case {
+        int32_t ToOffs; // the character the drag ends on
+        const char16_t *Selected;
+    };
+    for (const Case &c :
+         {Case{20, u"beta gamma delta"}, Case{3, u"alpha beta"}, Case{9, u"beta"}}) {
+        SCOPED_TRACE(rtl::Utf16ToUtf8(c.Selected));
+        Open(path);
+        const auto at = [&](int32_t offs) {
+            int32_t x = 0, top = 0, bottom = 0;
+            Editor->GetEditVDData().GetCoordsOf(0, offs, x, top, bottom);
+            return ui::MakeLParam(x + 1 - Editor->GetHScrollPos(),
+                                  top + 3 - Editor->GetVScrollPos() * Editor->GetVSmallStep());
+        };
+        const ui::LPARAM word = at(8);
+        Editor->Perform(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, word);
+        Editor->Perform(ui::WM_LBUTTONUP, 0, word);
+        Editor->Perform(ui::WM_LBUTTONDBLCLK, ui::MK_LBUTTON, word);
+        ASSERT_EQ(Editor->GetSelTextW(), u"beta");
+        Editor->Perform(ui::WM_MOUSEMOVE, ui::MK_LBUTTON, at(c.ToOffs));
+        Editor->Perform(ui::WM_LBUTTONUP, 0, at(c.ToOffs));
+        ui::ProcessPostedMessagesForTesting();
+        EXPECT_EQ(Editor->GetSelTextW(), c.Selected);
+    }
+}
+
 TEST_F(EditorSessionTest, TheEditorIsNamedForScreenReaders) {
     const auto path = Folder.Path() / "named.txt";
     Open(path);

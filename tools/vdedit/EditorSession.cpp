@@ -63,6 +63,18 @@ TEditorSession::TEditorSession(ui::TForm &form, vizivodu::TViziVoduEdit &editor,
         KeyDown(key, shift);
     };
     FForm.OnCloseQuery = [this](ui::TComponent *, bool &canClose) { canClose = CanClose(); };
+    FEditor.OnDblClick = [this](ui::TComponent *) {
+        FWordDrag = true;
+        FWordStartNo = -1; // the word is read at the first move, once the editor selected it
+    };
+    FEditor.OnMouseMove = [this](ui::TComponent *, ui::TShiftState shift, int32_t x, int32_t y) {
+        FWordDrag = FWordDrag && shift.Contains(ui::ssLeft);
+        if (FWordDrag) {
+            DragByWords(x, y);
+        }
+    };
+    FEditor.OnMouseUp = [this](ui::TComponent *, ui::TMouseButton, ui::TShiftState, int32_t,
+                               int32_t) { FWordDrag = false; };
     ShowCaption();
 }
 
@@ -203,6 +215,52 @@ void TEditorSession::SetWheelToThreeLines() {
     const double linePixels = points * 96.0 / 72.0 * LineSpacing;
     const int32_t unit = std::max(FEditor.GetVSmallStep(), 1);
     FEditor.SetWheelStep(std::max(1, static_cast<int32_t>(std::lround(3 * linePixels / unit))));
+}
+
+namespace {
+
+bool IsWordBreak(char16_t ch) {
+    return ch == u' ' || ch == u'\t' || ch == 0xA0;
+}
+
+} // namespace
+
+// The selection runs from the double-clicked word to the whole word under the mouse, either
+// way, as word processors select after a double click and drag.
+void TEditorSession::DragByWords(int32_t x, int32_t y) {
+    if (FWordStartNo < 0) {
+        FEditor.GetSelectionBounds(FWordStartNo, FWordStartOffs, FWordEndNo, FWordEndOffs, true);
+        if (FWordStartNo < 0) {
+            FWordDrag = false;
+            return;
+        }
+    }
+    vizivodu::TCustomVDFormattedData *data = nullptr;
+    int32_t itemNo = -1, offs = 0;
+    if (!FEditor.GetItemAt(x, y, data, itemNo, offs, false) || data != &FEditor.GetVDData() ||
+        !data->GetItem(itemNo)->IsText()) {
+        return;
+    }
+    const rtl::UnicodeString text = data->GetItemText(itemNo);
+    const auto length = static_cast<int32_t>(text.size());
+    offs = std::clamp(offs, 1, length + 1);
+    const bool after = itemNo > FWordEndNo || (itemNo == FWordEndNo && offs >= FWordEndOffs);
+    if (after) {
+        int32_t end = offs;
+        while (end <= length && !IsWordBreak(text[static_cast<size_t>(end - 1)])) {
+            ++end;
+        }
+        FEditor.SetSelectionBounds(FWordStartNo, FWordStartOffs, itemNo, end);
+    } else if (itemNo < FWordStartNo || (itemNo == FWordStartNo && offs < FWordStartOffs)) {
+        int32_t start = offs;
+        while (start > 1 && !IsWordBreak(text[static_cast<size_t>(start - 2)])) {
+            --start;
+        }
+        FEditor.SetSelectionBounds(FWordEndNo, FWordEndOffs, itemNo, start);
+    } else {
+        FEditor.SetSelectionBounds(FWordStartNo, FWordStartOffs, FWordEndNo, FWordEndOffs);
+    }
+    FEditor.Invalidate();
 }
 
 } // namespace vdedit

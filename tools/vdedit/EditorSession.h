@@ -2,7 +2,8 @@
 // case), errors shown in the window in Russian naming the file, the caption marking unsaved
 // changes, a question before unsaved changes are closed, text files kept in their own
 // encoding and line ends, and the keys and wheel a word-processor user expects where the
-// library leaves them to the application (Ctrl+A, Ctrl+Y, three lines a wheel notch).
+// library leaves them to the application (Ctrl+A, Ctrl+Y, three lines a wheel notch, a double
+// click and drag selecting whole words).
 #pragma once
 
 #include "tools/vdedit/TextFiles.h"
@@ -59,6 +60,7 @@ private:
     void KeyDown(uint16_t &key, ui::TShiftState shift);
     bool CanClose();
     void SetWheelToThreeLines();
+    void DragByWords(int32_t x, int32_t y);
 
     ui::TForm &FForm;
     vizivodu::TViziVoduEdit &FEditor;
@@ -66,6 +68,9 @@ private:
     TFileKind FKind;
     TFileAction FLoad, FSave;
     TTextFormat FTextFormat;
+    // A double click's word, while its press is held: the drag extends it by whole words.
+    bool FWordDrag = false;
+    int32_t FWordStartNo = -1, FWordStartOffs = 0, FWordEndNo = -1, FWordEndOffs = 0;
 };
 
 } // namespace vdedit
