@@ -54,6 +54,7 @@ TContentForm::TContentForm(ui::TComponent *owner) : ui::TForm(owner) {
     btnRemoveSelRec->OnClick = [this](ui::TComponent *s) { btnRemoveSelRecClick(s); };
     btnCancel = AddButton(*this, ui::alRight, 600, 75, u"Отмена");
     btnCancel->SetModalResult(ui::mrCancel);
+    btnCancel->SetCancel(true); // Escape cancels, as in every dialog
     BtnOK = AddButton(*this, ui::alRight, 500, 75, u"OK");
     BtnOK->SetModalResult(ui::mrOk);
 

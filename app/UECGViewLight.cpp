@@ -93,6 +93,16 @@ TFLightECGView::TFLightECGView(ui::TComponent *owner)
 
 TFLightECGView::~TFLightECGView() = default;
 
+void TFLightECGView::Dispatch(ui::TMessage &message) {
+    if (message.Msg == ui::CM_DIALOGKEY && message.WParam == ui::VK_ESCAPE &&
+        ui::DialogShiftState(message.LParam) == ui::TShiftState{}) {
+        message.Result = 1;
+        Close();
+        return;
+    }
+    ui::TForm::Dispatch(message);
+}
+
 void TFLightECGView::CreateComponents() {
     CreateInfoBar();
     CreateImageArea();
@@ -136,7 +146,7 @@ void TFLightECGView::CreateInfoBar() {
     cbScale->SetAlign(ui::alLeft);
     cbScale->SetWidth(100);
     cbScale->SetStyle(ui::csDropDownList);
-    for (const char16_t *item : {u"2 mV/см", u"1 mV/см", u"0.5 mV/см"}) {
+    for (const char16_t *item : {u"2 мВ/см", u"1 мВ/см", u"0,5 мВ/см"}) {
         cbScale->GetItems().Add(item);
     }
     cbScale->SetItemIndex(1);

@@ -70,6 +70,10 @@ public:
     void cbScaleChange(ui::TComponent *sender);
     void BtnFOnClick(ui::TComponent *sender);
 
+protected:
+    // Escape closes the window, as it closes a dialog.
+    void Dispatch(ui::TMessage &message) override;
+
 private:
     void CreateComponents();
     void CreateInfoBar();

@@ -297,9 +297,8 @@ void TVDMainForm::btnOpenResTxtClick(ui::TComponent *sender) {
 void TVDMainForm::btnReloadResultClick(ui::TComponent *sender) {
     (void)sender;
     const TResultOutcome outcome = FData.ReloadResult(editResTxt->GetText());
-    if (outcome.FileRead && FData.IsDatabaseLoaded()) {
-        btnReport->SetEnabled(true);
-    }
+    // A refused file leaves no statistics, so nothing to report, print or sign.
+    btnReport->SetEnabled(FData.IsScored() && FData.IsDatabaseLoaded());
     // Every outcome other than a scoring is a reset, which the lists show too.
     ShowData();
     if (!outcome.Message.empty()) {

@@ -93,8 +93,8 @@ struct TResultOutcome {
     //                   результатов." for a file of blank lines only
     // Line breaks are carriage returns ("\r"), as the message box shows them.
     UnicodeString Message;
-    // True once the file could be read (rsInvalidLine, rsNameMismatch, rsScored): the window
-    // enables its report button then and keeps it enabled.
+    // True once the file could be read (rsInvalidLine, rsNameMismatch, rsScored). The window's
+    // report follows IsScored() instead: a refused file leaves nothing to report.
     bool FileRead = false;
 };
 

@@ -8,6 +8,8 @@
 #include <QTranslator>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace gfx::qt {
 
@@ -21,6 +23,12 @@ void InstallRussianTranslations(QCoreApplication &app) {
     if (translator->load(u"qtbase_ru"_qs, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(translator);
     }
+}
+
+QString ProgramName() {
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? u"workbench"_qs : QString::fromStdString(exe.stem().string());
 }
 
 } // namespace
@@ -40,6 +48,9 @@ void EnsureApplication() {
     static char *argv[] = {name, nullptr};
     // Lives until the process ends: Qt objects made later must never outlive it.
     static QApplication *app = new QApplication(argc, argv);
+    // Screen readers and the desktop name the program by this: the executable's own name, not
+    // the placeholder of argv above.
+    QCoreApplication::setApplicationName(ProgramName());
     InstallRussianTranslations(*app);
 }
 

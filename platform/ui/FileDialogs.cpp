@@ -7,7 +7,11 @@
 #include "platform/ui/WinControl.h"
 
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 
 #include <filesystem>
 
@@ -25,6 +29,35 @@ std::vector<rtl::UnicodeString> Split(const rtl::UnicodeString &s, char16_t sep)
         }
     }
     return parts;
+}
+
+// The type column in Russian: Qt's catalogue has no word for a folder, and file types come
+// from the desktop's English descriptions.
+class TRussianFileTypes : public QFileIconProvider {
+public:
+    QString type(const QFileInfo &info) const override {
+        if (info.isDir()) {
+            return u"Папка"_qs;
+        }
+        const QString suffix = info.suffix().toUpper();
+        return suffix.isEmpty() ? u"Файл"_qs : u"Файл "_qs + suffix;
+    }
+};
+
+// The detail view's columns as wide as their longest text once the folder is read; the name
+// column takes what is left, so no size or date is cut short.
+void FitColumnsToTheirTexts(QFileDialog &dlg) {
+    auto *tree = dlg.findChild<QTreeView *>();
+    auto *model = dlg.findChild<QFileSystemModel *>();
+    if (!tree || !model) {
+        return;
+    }
+    QHeaderView *header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column) {
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
 }
 
 rtl::UnicodeString Trim(const rtl::UnicodeString &s) {
@@ -136,11 +169,15 @@ bool TFileDialog::ExecuteNative() {
     gfx::qt::EnsureApplication();
     QWidget *owner = FParentWnd ? qt::WidgetOf(*FParentWnd) : nullptr;
     QWidget *parent = owner ? owner->window() : nullptr;
+    TRussianFileTypes fileTypes; // outlives the dialog that uses it
     QFileDialog dlg(parent, gfx::qt::ToQString(GetShownTitle()), gfx::qt::ToQString(FInitialDir));
     if (parent) {
         dlg.setWindowModality(Qt::WindowModal);
     }
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setIconProvider(&fileTypes);
+    dlg.setViewMode(QFileDialog::Detail);
+    FitColumnsToTheirTexts(dlg);
     dlg.setAcceptMode(FSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(
         FSave ? QFileDialog::AnyFile

@@ -112,6 +112,27 @@ TEST_F(ContentFormTest, CancelKeepsTheTablesAndTheNextOpeningShowsThemAgain) {
     EXPECT_EQ(shown, (TRows{{Member, Placeholder}, {Member, Placeholder}}));
 }
 
+// Escape cancels the dialog as "Отмена" does, from the grid and from a button.
+TEST_F(ContentFormTest, EscapeCancelsTheDialog) {
+    MakeForm();
+    for (const bool fromGrid : {true, false}) {
+        SCOPED_TRACE(fromGrid ? "grid" : "button");
+        ui::TModalResult result = ui::mrNone;
+        ModalAnswer = [&](ui::TForm &form) {
+            auto &d = dynamic_cast<TContentForm &>(form);
+            d.ValueListEditor1->EditCellForTesting(1, 1, u"Петров П.П.");
+            ui::TWinControl *target =
+                fromGrid ? static_cast<ui::TWinControl *>(d.ValueListEditor1) : d.btnAddRec;
+            target->KeyPressForTesting(ui::VK_ESCAPE);
+            result = d.GetModalResult();
+            return int32_t(0);
+        };
+        Form->btnJury->Click();
+        EXPECT_EQ(result, ui::mrCancel);
+        EXPECT_EQ(Form->GetJuryPeople2(), (TSignatoryTable{{1, Placeholder}, {2, Placeholder}}));
+    }
+}
+
 TEST_F(ContentFormTest, CommissionRowsAreAddedRemovedAndKeepTheirOwnNames) {
     MakeForm();
     Answer(

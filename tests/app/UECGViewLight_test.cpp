@@ -162,8 +162,8 @@ TEST_F(ViewerTest, IsMadeWithItsDesignedComponents) {
     EXPECT_EQ(View->GetClientWidth(), 1019);
     EXPECT_EQ(View->GetClientHeight(), 588);
     ASSERT_EQ(View->cbScale->GetItems().GetCount(), 3);
-    EXPECT_EQ(View->cbScale->GetItems()[0], u"2 mV/см");
-    EXPECT_EQ(View->cbScale->GetItems()[2], u"0.5 mV/см");
+    EXPECT_EQ(View->cbScale->GetItems()[0], u"2 мВ/см");
+    EXPECT_EQ(View->cbScale->GetItems()[2], u"0,5 мВ/см");
     EXPECT_EQ(View->cbScale->GetItemIndex(), 1);
     EXPECT_EQ(View->lblName->GetCaption(), u"Пациент:");
     EXPECT_EQ(View->lblGender->GetCaption(), u"Пол:");
@@ -175,6 +175,16 @@ TEST_F(ViewerTest, IsMadeWithItsDesignedComponents) {
     EXPECT_FALSE(View->GetActiveView());
 }
 
+// Escape closes the viewer, as it closes a dialog.
+TEST_F(ViewerTest, EscapeClosesTheViewer) {
+    ui::TModalResult result = ui::mrNone;
+    ShowModally([&] {
+        View->cbScale->KeyPressForTesting(ui::VK_ESCAPE);
+        result = View->GetModalResult();
+    });
+    EXPECT_EQ(result, ui::mrCancel);
+}
+
 TEST_F(ViewerTest, InfoBarFilterButtonsAndGaugeBarHaveTheirDesignedProperties) {
     EXPECT_EQ(View->GetConstraints().MinWidth, 810);
     EXPECT_EQ(View->GetConstraints().MinHeight, 610);
@@ -182,7 +192,7 @@ TEST_F(ViewerTest, InfoBarFilterButtonsAndGaugeBarHaveTheirDesignedProperties) {
     EXPECT_EQ(View->GetFont().GetSize(), 8);
     EXPECT_EQ(View->pnlInfo->GetHeight(), 25);
     EXPECT_EQ(View->cbScale->GetWidth(), 100);
-    EXPECT_EQ(View->cbScale->GetItems()[1], u"1 mV/см");
+    EXPECT_EQ(View->cbScale->GetItems()[1], u"1 мВ/см");
     EXPECT_EQ(View->cbScale->GetStyle(), ui::csDropDownList);
     struct LabelCase {
         ui::TLabel *label;

@@ -22,6 +22,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <fstream>
+
 namespace workbench::testing {
 namespace {
 
@@ -300,11 +302,11 @@ TEST_F(MainFormTest, CancellingTheFileDialogWithAPathReloadsThatPath) {
                                 u"количеством строк в файле Result.txt\rне хватает:\rECG0004 "
                                 u"\rлишние:\rECG0099 ");
     EXPECT_EQ(Messages[0].Caption, ui::Application->GetTitle());
-    // Both lists show the reset, and the report stays available.
+    // Both lists show the reset, and there is no report of a refused file.
     EXPECT_EQ(TotalRow(u"4")->GetSubItems()[2], u"0");
     EXPECT_EQ(Form->lvResultContent->GetItems()[0]->GetSubItems().GetCount(), 0);
     EXPECT_TRUE(Form->btnReloadResult->GetEnabled());
-    EXPECT_TRUE(Form->btnReport->GetEnabled());
+    EXPECT_FALSE(Form->btnReport->GetEnabled());
 }
 
 TEST_F(MainFormTest, ReloadOfAVanishedFileTellsTheUserAndShowsTheReset) {
@@ -316,7 +318,43 @@ TEST_F(MainFormTest, ReloadOfAVanishedFileTellsTheUserAndShowsTheReset) {
     EXPECT_EQ(Messages[0].Text, u"Файл " + ResultPath() + u" не найден или не может быть открыт.");
     EXPECT_EQ(TotalRow(u"4")->GetSubItems()[2], u"0");
     EXPECT_EQ(Form->lvResultContent->GetItems()[0]->GetSubItems().GetCount(), 0);
-    EXPECT_TRUE(Form->btnReport->GetEnabled());
+    EXPECT_FALSE(Form->btnReport->GetEnabled());
+}
+
+// A file the workbench refuses leaves no statistics: "Отчет" would print and sign made-up
+// figures (nothing found, 100 % everywhere).
+TEST_F(MainFormTest, ARefusedResultFileLeavesNoReportToPrint) {
+    const std::string binary("\x7F\x45\x4C\x46\x02\x01\x01\x00garbage\x00\x01\x02", 18);
+    const std::vector<UnicodeString> invalid = {ResultLine(u"ECG0001", {31})};
+    const std::vector<UnicodeString> others = {ResultLine(u"ECG0099", {1})};
+    struct Case {
+        const char *name;
+        std::function<void(const std::filesystem::path &)> write;
+    };
+    const Case cases[] = {
+        {"binary",
+         [&](const std::filesystem::path &p) { std::ofstream(p, std::ios::binary) << binary; }},
+        {"invalid line", [&](const std::filesystem::path &p) { WriteLines(p, invalid); }},
+        {"other ECGs", [&](const std::filesystem::path &p) { WriteLines(p, others); }},
+    };
+    for (const bool scoredBefore : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (scoredBefore ? " after a scored file" : ""));
+            MakeForm();
+            if (scoredBefore) {
+                ChooseResultFile(ResultPath());
+                ASSERT_TRUE(Form->btnReport->GetEnabled());
+            }
+            c.write(Folder.Path() / "refused.bin");
+            Messages.clear();
+            ChooseResultFile(Folder.File("refused.bin"));
+            ASSERT_EQ(Messages.size(), 1u);
+            EXPECT_TRUE(Messages[0].Text.starts_with(u"Ошибка"))
+                << rtl::Utf16ToUtf8(Messages[0].Text);
+            EXPECT_FALSE(Form->GetData().IsScored());
+            EXPECT_FALSE(Form->btnReport->GetEnabled());
+        }
+    }
 }
 
 TEST_F(MainFormTest, InvalidResultLineIsReportedAndTheListsShowTheReset) {
@@ -484,8 +522,7 @@ TEST_F(MainFormTest, ReportOnTheSampleDatabaseFillsTheReportWindowAndShowsItMaxi
         EXPECT_EQ(form.GetWindowState(), ui::wsMaximized);
         EXPECT_TRUE(report.IsLoaded());
         vizivodu::TCustomVDData &document = report.ZemVDReport->GetVDData();
-        EXPECT_EQ(document.GetItemText(2),
-                  u"Всего в базе " + rtl::IntToStr(Form->GetData().GetDBCount()) + u" файлов.");
+        EXPECT_EQ(document.GetItemText(2), u"Всего в базе 31 файл.");
         EXPECT_NE(
             RowDump(*FindTable(document, HeaderTableName), 0).find("программы Кардиотест 2.1"),
             std::string::npos);

@@ -375,6 +375,54 @@ TEST_F(ReportPaperTest, EveryTableStaysInsideTheTextWidth) {
     EXPECT_GE(tables, 2);
 }
 
+bool IsLetter(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= 0x400 && c <= 0x4FF);
+}
+
+// The lines of a printed cell that break between two letters, as "text|text".
+std::vector<std::string> WordsBrokenInside(vizivodu::TCellPtblVDData &cell) {
+    std::vector<std::string> broken;
+    for (int32_t i = 0; i + 1 < cell.DrawItems.Count(); ++i) {
+        const vizivodu::TVDDrawLineInfo &line = *cell.DrawItems[i];
+        const vizivodu::TVDDrawLineInfo &next = *cell.DrawItems[i + 1];
+        if (!next.FromNewLine || next.ItemNo != line.ItemNo || line.Length == 0) {
+            continue;
+        }
+        const UnicodeString text = cell.GetItemText(line.ItemNo);
+        const size_t end = size_t(line.Offs - 1 + line.Length);
+        if (end < text.size() && IsLetter(text[end - 1]) && IsLetter(text[end])) {
+            broken.push_back(rtl::Utf16ToUtf8(text.substr(0, end)) + "|" +
+                             rtl::Utf16ToUtf8(text.substr(end)));
+        }
+    }
+    return broken;
+}
+
+// A printed table narrowed to the text width takes the room its columns have beyond their
+// longest words first: no word of the statistics table breaks between two letters
+// ("Чувствительност|ь,%"), where the minimums fit the page.
+TEST_F(ReportPaperTest, NoWordOfAPrintedTableBreaksBetweenTwoLetters) {
+    vizivodu::TCustomMainPtblVDData &page = Form.VDPrint1->GetVD().GetPrintData();
+    int32_t tables = 0;
+    for (int32_t i = 0; i < page.DrawItems.Count(); ++i) {
+        const auto *table = dynamic_cast<vizivodu::TVDTablePrintInfo *>(page.DrawItems[i]);
+        if (!table) {
+            continue;
+        }
+        ++tables;
+        EXPECT_LE(table->Left + table->Width, page.GetWidth()) << "table " << tables;
+        for (int32_t r = 0; r < table->FTable->GetRowCount(); ++r) {
+            for (int32_t c = 0; c < table->FTable->GetColCount(); ++c) {
+                if (vizivodu::TCellPtblVDData *cell = table->CellAt(r, c)) {
+                    EXPECT_EQ(WordsBrokenInside(*cell), std::vector<std::string>{})
+                        << "table " << tables << " row " << r << " column " << c;
+                }
+            }
+        }
+    }
+    EXPECT_GE(tables, 2);
+}
+
 // The saved page as an outside reader draws it: emf2svg scales neither pens nor fills through
 // the page's mapping, so the file carries the page in its own pixels and the reader draws
 // what the window shows.

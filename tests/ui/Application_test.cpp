@@ -13,6 +13,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timer.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPalette>
 
@@ -242,4 +243,14 @@ TEST(ThemeChange, ReachesTheControlsWhenTheDesktopColoursChange) {
     BroadcastThemeChange();
     EXPECT_EQ(listener->themeChanges, before + 1);
     QApplication::setPalette(saved);
+}
+
+// Screen readers name the program by its executable, not by a placeholder every program of the
+// project would share ("workbench" for the try-out editor too).
+TEST(ApplicationName, IsTheExecutablesOwnName) {
+    Application->Initialize();
+    QAccessibleInterface *app = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->text(QAccessible::Name).toStdString(), "ui_tests");
+    EXPECT_EQ(QCoreApplication::applicationName().toStdString(), "ui_tests");
 }

@@ -7,8 +7,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -140,4 +145,59 @@ TEST(FileDialogs, TheOpenAndSaveDialogsSpeakRussian) {
         EXPECT_FALSE(all.contains(u"File name"_qs));
         EXPECT_FALSE(all.contains(u"Cancel"_qs));
     }
+}
+
+namespace {
+
+struct TDetailView {
+    QString FolderType;
+    std::vector<int> Cut; // columns narrower than their texts
+};
+
+// The open dialog's detail view once the folder is read, then closes the dialog.
+TDetailView DetailViewOfTheOpenDialogThenClose(const QString &folder) {
+    TDetailView seen;
+    auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    auto *tree = dialog ? dialog->findChild<QTreeView *>() : nullptr;
+    auto *model = dialog ? dialog->findChild<QFileSystemModel *>() : nullptr;
+    if (!tree || !model) {
+        seen.FolderType = u"no detail view"_qs;
+        return seen;
+    }
+    const QModelIndex root = model->index(folder);
+    QElapsedTimer clock;
+    clock.start();
+    while (model->rowCount(root) < 2 && clock.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    QCoreApplication::processEvents();
+    seen.FolderType = model->type(model->index(folder + u"/Подпапка"_qs));
+    for (int column = 1; column < model->columnCount(root); ++column) {
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            const QString text = model->data(model->index(row, column, root)).toString();
+            if (tree->columnWidth(column) < tree->fontMetrics().horizontalAdvance(text)) {
+                seen.Cut.push_back(column);
+                break;
+            }
+        }
+    }
+    dialog->reject();
+    return seen;
+}
+
+} // namespace
+
+// A folder's type reads "Папка" and no column of the detail view cuts its texts short.
+TEST(FileDialogs, TheOpenDialogsDetailViewIsRussianAndShowsWholeTexts) {
+    wbtest::TTempFolder folder;
+    std::filesystem::create_directory(folder.Path() / "Подпапка");
+    wbtest::WriteFileBytes(folder.Path() / "Result.txt", std::string(63, 'x'));
+    TOpenDialog dialog(nullptr);
+    dialog.SetInitialDir(rtl::Utf8ToUtf16(folder.Path().string()));
+    TDetailView seen;
+    const QString path = QString::fromStdString(folder.Path().string());
+    QTimer::singleShot(0, [&] { seen = DetailViewOfTheOpenDialogThenClose(path); });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(seen.FolderType.toStdString(), "Папка");
+    EXPECT_EQ(seen.Cut, std::vector<int>{});
 }

@@ -10,8 +10,11 @@
 #include "vizivodu/tables/VDTable.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/StrUtils.h"
 #include "platform/rtl/System.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 
 #include <cstdio>
@@ -62,19 +65,38 @@ bool WriteSample(vizivodu::TViziVodu &viewer, const rtl::UnicodeString &name) {
     return viewer.SaveVDF(name, false);
 }
 
+bool IsRtfName(const rtl::UnicodeString &name) {
+    return name.size() > 4 && rtl::SameText(name.substr(name.size() - 4), u".rtf");
+}
+
+// The caption and the screen readers' name of the document.
+void ShowDocumentName(ui::TForm &form, vizivodu::TViziVodu &viewer,
+                      const rtl::UnicodeString &name) {
+    form.SetCaption(rtl::ExtractFileName(name) + u" — Просмотр vdview");
+    viewer.SetAccessibleName(u"Документ " + rtl::ExtractFileName(name));
+}
+
+// The window still opens, with what could be read.
+void ReportUnreadable(const rtl::UnicodeString &name) {
+    ui::MessageDlg(u"Не удалось прочитать файл «" + rtl::ExpandFileName(name) +
+                       u"» целиком: он поврежден, обрезан или не является документом. В окне "
+                       u"то, что удалось прочитать.",
+                   ui::mtError, {ui::mbOK});
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     const bool sample = argc == 3 && std::string(argv[1]) == "--sample";
     if (argc != 2 && !sample) {
-        std::fprintf(stderr, "usage: vdview FILE.vdf|FILE.rtf\n       vdview --sample FILE.vdf\n");
+        std::fprintf(stderr, "вызов: vdview ФАЙЛ.vdf|ФАЙЛ.rtf\n       vdview --sample ФАЙЛ.vdf\n");
         return 2;
     }
     ui::Application->Initialize();
     vizivodu::InitializeLibrary();
     ui::TForm *form = nullptr;
     ui::Application->CreateForm(form);
-    form->SetCaption(u"vdview");
+    ui::Application->SetTitle(u"Просмотр vdview");
     form->SetBounds(100, 100, 640, 480);
     auto *style = new vizivodu::TVDStyle(form); // owned by the window
     auto *viewer = new vizivodu::TViziVodu(form);
@@ -84,12 +106,11 @@ int main(int argc, char **argv) {
     if (sample) {
         return WriteSample(*viewer, rtl::Utf8ToUtf16(argv[2])) ? 0 : 1;
     }
-    const std::string path = argv[1];
-    const bool rtf = path.size() > 4 && path.compare(path.size() - 4, 4, ".rtf") == 0;
-    const rtl::UnicodeString name = rtl::Utf8ToUtf16(path);
+    const rtl::UnicodeString name = rtl::Utf8ToUtf16(argv[1]);
+    ShowDocumentName(*form, *viewer, name);
+    const bool rtf = IsRtfName(name);
     if (!(rtf ? viewer->LoadRTF(name) : viewer->LoadVDF(name))) {
-        std::fprintf(stderr, "vdview: cannot read %s\n", argv[1]);
-        return 1;
+        ReportUnreadable(name);
     }
     viewer->Format();
     viewer->StartAnimation();

@@ -290,15 +290,17 @@ public:
     const TWidths &Widths() const { return FW; }
 
     // A printed table wider than the text cannot be scrolled to, and what stands past the
-    // page's edge is lost: the columns give back the excess and the words of their cells
-    // break inside. Content widened beyond their given widths goes first, the widest such
-    // column first, so that as few columns as possible break their words; then all columns in
-    // proportion to their widths. Answers the table's new width.
+    // page's edge is lost: the columns give back the excess. What they have beyond their
+    // longest words goes first, in proportion, which breaks no word. Only then do words break
+    // inside their cells: content widened beyond their given widths goes first, the widest
+    // such column first, so that as few columns as possible break their words; then all
+    // columns in proportion to their widths. Answers the table's new width.
     int32_t FitInto(int32_t tableWidth, int32_t available) {
         int64_t excess = int64_t{tableWidth} - available;
         if (excess <= 0 || available <= 0) {
             return tableWidth;
         }
+        excess -= GiveBackAboveMinimums(excess);
         std::vector<std::pair<int32_t, int32_t>> widened; // above the given width, column
         for (int32_t c = 0; c < FQ.n; ++c) {
             const int32_t given = Abs(c);
@@ -324,6 +326,25 @@ public:
     }
 
 private:
+    // Takes up to excess from the columns' widths above their minimums, in proportion to
+    // each one's room; answers what it took.
+    int64_t GiveBackAboveMinimums(int64_t excess) {
+        int64_t room = 0;
+        for (int32_t c = 0; c < FQ.n; ++c) {
+            room += std::max(W(c) - FMin[static_cast<size_t>(c)], 0);
+        }
+        int64_t left = std::min(room, excess);
+        const int64_t taken = left;
+        for (int32_t c = 0; c < FQ.n && left > 0 && room > 0; ++c) {
+            const int64_t own = std::max(W(c) - FMin[static_cast<size_t>(c)], 0);
+            const int64_t take = std::min((own * left + room - 1) / room, own);
+            W(c) -= static_cast<int32_t>(take);
+            left -= take;
+            room -= own;
+        }
+        return taken - left;
+    }
+
     int32_t &W(int32_t c) { return FW[static_cast<size_t>(c)]; }
     int32_t &Level(int32_t c) { return FLevel[static_cast<size_t>(c)]; }
     int32_t Abs(int32_t c) { return FStyle.GetAsDevicePixelsX(FRows.GetColBestWidth(c), FSad); }

@@ -354,13 +354,26 @@ bool TVDEditVDData::OnDownPress(bool shift, bool ctrl) {
     return false;
 }
 
+namespace {
+
+// Where a page key measures its page from: the top of the caret's line while that line is in
+// view, else the view's top. The view's top alone moved the caret a page and three quarters
+// up from a caret at the bottom of the view, and by a single line down once the view could
+// scroll no further at the document's end.
+int32_t PageKeyBase(int32_t caretTop, int32_t vOffs, int32_t height) {
+    return caretTop >= vOffs && caretTop < vOffs + height ? caretTop : vOffs;
+}
+
+} // namespace
+
 bool TVDEditVDData::OnPgUpPress(bool shift) {
     const int32_t h = GetHeight();
     if (FUpDownMovingX == INT_MAX) {
         FUpDownMovingX = CharEnds[static_cast<size_t>(CaretOffs)].X;
     }
     const int32_t caretDI = CharEnds[static_cast<size_t>(CaretOffs)].DrawItemNo;
-    for (int32_t y = GetVOffs() - (3 * h) / 4; y > 0; y -= std::max(h / 2, 1)) {
+    for (int32_t y = PageKeyBase(DrawItems[caretDI]->Top, GetVOffs(), h) - (3 * h) / 4; y > 0;
+         y -= std::max(h / 2, 1)) {
         int32_t no = -1, offs = -1;
         FindDrawItemForSel(FUpDownMovingX, y, no, offs, false, true, true, false);
         if (no >= 0 && no < caretDI) {
@@ -381,13 +394,19 @@ bool TVDEditVDData::OnPgDownPress(bool shift) {
         FUpDownMovingX = CharEnds[static_cast<size_t>(CaretOffs)].X;
     }
     const int32_t caretDI = CharEnds[static_cast<size_t>(CaretOffs)].DrawItemNo;
-    for (int32_t y = GetVOffs() + (3 * h) / 4; y < DocumentHeight; y += std::max(h / 2, 1)) {
+    for (int32_t y = PageKeyBase(DrawItems[caretDI]->Top, GetVOffs(), h) + (3 * h) / 4;
+         y < DocumentHeight; y += std::max(h / 2, 1)) {
         int32_t no = -1, offs = -1;
         FindDrawItemForSel(FUpDownMovingX, y, no, offs, false, true, true, false);
         if (no > caretDI) {
             CaretDrawItemNo = no;
             OnChangeCaretLine(offs - 2);
             MoveCaretOffMarker(true);
+            // The caret's line becomes the top line: the next press then starts from it and
+            // moves a page again, where scrolling just far enough to show the caret left it at
+            // the bottom and each press moved less than the one before.
+            const int32_t landed = CharEnds[static_cast<size_t>(CaretOffs)].DrawItemNo;
+            ScrollTo(DrawItems[landed]->Top, true);
             FinishMove(shift);
             return false;
         }

@@ -195,8 +195,9 @@ void TCustomVDFormattedData::MouseDownLeft(ui::TShiftState shift, int32_t x, int
     }
     State.Exclude(vdstLineSelection);
     DeselectPartiallySelectedItem(nullptr);
-    int32_t anchorNo = -1, anchorOffs = 0;
-    GetSelStart(anchorNo, anchorOffs);
+    // The anchor is the selection's start, in an editor the caret when nothing is selected (a
+    // caret placed by the keys leaves no selection start): Shift+click selects from it.
+    GetSelStart(FSelStartNo, FSelStartOffs);
     const int32_t dx = x + GetHOffs(), dy = y + GetVOffs();
     int32_t no = -1, offs = -1;
     FindDrawItemForSel(dx, dy, no, offs, false, false, false, false);

@@ -9,6 +9,7 @@
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/Clipbrd.h"
+#include "platform/rtl/StrUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Ime.h"
 
@@ -406,4 +407,44 @@ TEST(EditorKeys, AReadOnlyEditorFollowsHyperlinksAsAViewerUnlessToldNot) {
     EXPECT_FALSE(g.LinksActive());
     g.ClickLink();
     EXPECT_TRUE(g.Jumps.empty());
+}
+
+// Page Down and Page Up move the caret by the same part of a page at every press, through a
+// text six windows long: the caret's line becomes the top line, so the next press starts there;
+// at the end of the text the caret goes to its end, not a line at a time.
+TEST(EditorKeys, PageKeysMoveTheCaretByAPageAtEveryPress) {
+    test::TEditorFixture f;
+    f.Doc().Clear();
+    for (int i = 0; i < 90; ++i) {
+        f.Doc().AddNL(u"line " + rtl::IntToStr(i), 0, 0);
+    }
+    f.Editor->Format();
+    f.SetCaret(0, 1);
+    const auto press = [&](uint16_t key) {
+        const int32_t before = f.Doc().GetCurItemNo();
+        f.Editor->KeyPressForTesting(key);
+        return f.Doc().GetCurItemNo() - before;
+    };
+    // The window shows 15 lines of 20 pixels: three quarters of it is 11 lines, 12 upwards
+    // where the top margin comes in.
+    std::vector<int32_t> downs, ups;
+    for (int i = 0; i < 4; ++i) {
+        downs.push_back(press(ui::VK_NEXT));
+    }
+    for (int i = 0; i < 3; ++i) {
+        ups.push_back(-press(ui::VK_PRIOR));
+    }
+    EXPECT_EQ(downs, (std::vector<int32_t>{11, 11, 11, 11}));
+    EXPECT_EQ(ups, (std::vector<int32_t>{12, 12, 12}));
+    // Down to the end: a page each time, then the end of the text.
+    std::vector<int32_t> last;
+    while (f.Caret() != "89:8" && last.size() < 10) {
+        last.push_back(press(ui::VK_NEXT));
+    }
+    EXPECT_EQ(f.Caret(), "89:8");
+    for (size_t i = 0; i + 1 < last.size(); ++i) {
+        EXPECT_EQ(last[i], 11) << "press " << i;
+    }
+    // Up from the caret at the bottom of the view: a page, not a page and three quarters.
+    EXPECT_EQ(-press(ui::VK_PRIOR), 12);
 }

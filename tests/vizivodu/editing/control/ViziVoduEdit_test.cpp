@@ -7,6 +7,8 @@
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/document/VDUnicode.h"
 
+#include "platform/rtl/StrUtils.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Cursors.h"
 
@@ -282,4 +284,30 @@ TEST(EditorControl, AssignEventsCopiesTheEditingEventsButOnChangeAndOnCaretGetOu
     fromViewer.Editor->OnChanging = source.Editor->OnChanging;
     fromViewer.Editor->AssignEvents(viewer);
     EXPECT_TRUE(fromViewer.Editor->OnChanging); // a viewer has none to give
+}
+
+// A click with Shift held selects from the caret (placed by the keys) to the point, as in every
+// editor: forwards, backwards, and onto the next line, where the style sheet's word selection
+// mode widens it to whole words once it leaves the caret's word.
+TEST(EditorControl, ShiftClickSelectsFromTheCaret) {
+    const struct {
+        int32_t ItemNo, Offs;
+        const char16_t *Selected;
+    } cases[] = {{0, 8, u"cdefg"}, {1, 3, u"abcdefghij\r\nklmnopqrst"}, {0, 2, u"b"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(rtl::Utf16ToUtf8(c.Selected));
+        test::TEditorFixture f({u"abcdefghij", u"klmnopqrst"});
+        f.SetCaret(0, 1);
+        f.Editor->KeyPressForTesting(ui::VK_RIGHT);
+        f.Editor->KeyPressForTesting(ui::VK_RIGHT);
+        ASSERT_EQ(f.Caret(), "0:3");
+        int32_t x = 0, top = 0, bottom = 0;
+        f.Doc().GetCoordsOf(c.ItemNo, c.Offs, x, top, bottom);
+        const ui::LPARAM at = ui::MakeLParam(x + 1, top + 5);
+        f.Editor->Perform(ui::WM_MOUSEMOVE, ui::MK_SHIFT, at);
+        f.Editor->Perform(ui::WM_LBUTTONDOWN, ui::MK_SHIFT | ui::MK_LBUTTON, at);
+        f.Editor->Perform(ui::WM_LBUTTONUP, ui::MK_SHIFT, at);
+        ui::ProcessPostedMessagesForTesting();
+        EXPECT_EQ(f.Editor->GetSelTextW(), c.Selected);
+    }
 }

@@ -1,0 +1,274 @@
+// The try-out editor as a user meets it: opening each kind of file (the ending in any case),
+// errors in the window naming the file, the caption with unsaved changes, the question before
+// closing them, text files kept as they were, and the keys and wheel the program adds.
+#include "tools/vdedit/EditorSession.h"
+
+#include "vizivodu/VDStartup.h"
+#include "vizivodu/styles/VDStyle.h"
+
+#include "platform/rtl/Files.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DialogHandler.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace vdedit {
+namespace {
+
+using wbtest::ReadFileBytes;
+using wbtest::WriteFileBytes;
+
+struct TShown {
+    rtl::UnicodeString Text;
+    uint32_t Flags;
+};
+
+// A window as the program makes it: the default style sheet, Unicode text styles, the editor
+// filling the window, and the program's readers and writers of the native format and RTF.
+class EditorSessionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { vizivodu::InitializeLibrary(); }
+
+    void Open(const std::filesystem::path &path) {
+        Form = std::make_unique<ui::TForm>(nullptr);
+        Form->SetBounds(0, 0, 640, 480);
+        auto *style = new vizivodu::TVDStyle(Form.get());
+        for (int32_t i = 0; i < style->GetTextStyles().GetCount(); ++i) {
+            style->GetTextStyles().GetItem(i).SetUnicode(true);
+        }
+        Editor = new vizivodu::TViziVoduEdit(Form.get());
+        Editor->SetParent(Form.get());
+        Editor->SetAlign(ui::alClient);
+        Editor->SetStyle(style);
+        const auto load = [](vizivodu::TViziVoduEdit &e, const rtl::UnicodeString &n) {
+            return FileKindOf(n) == TFileKind::fkVDF ? e.LoadVDF(n) : e.LoadRTF(n);
+        };
+        const auto save = [](vizivodu::TViziVoduEdit &e, const rtl::UnicodeString &n) {
+            return FileKindOf(n) == TFileKind::fkVDF ? e.SaveVDF(n, false) : e.SaveRTF(n, false);
+        };
+        Session = std::make_unique<TEditorSession>(*Form, *Editor, Name(path), load, save);
+        Form->Show();
+        Session->Open();
+        Editor->SetFocus();
+    }
+    static rtl::UnicodeString Name(const std::filesystem::path &path) {
+        return rtl::Utf8ToUtf16(path.string());
+    }
+    std::string Text() {
+        rtl::TMemoryStream stream;
+        Editor->SaveTextToStreamW(u"", stream, 0, false, true);
+        const auto *units = reinterpret_cast<const char16_t *>(stream.GetMemory());
+        return rtl::Utf16ToUtf8(std::u16string_view(units, size_t(stream.GetSize()) / 2));
+    }
+    void Type(const rtl::UnicodeString &text) { Editor->TypeTextForTesting(text); }
+    void CtrlKey(uint16_t key) { Editor->KeyPressForTesting(key, {ui::ssCtrl}); }
+
+    wbtest::TTempFolder Folder;
+    std::vector<TShown> Messages;
+    int32_t Answer = ui::IDOK;
+    ui::TDialogHandlerScope Handler{ui::TDialogHandler{
+        [this](const rtl::UnicodeString &text, const rtl::UnicodeString &, uint32_t flags) {
+            Messages.push_back({text, flags});
+            return Answer;
+        },
+        nullptr, nullptr}};
+    std::unique_ptr<ui::TForm> Form;
+    vizivodu::TViziVoduEdit *Editor = nullptr;
+    std::unique_ptr<TEditorSession> Session;
+};
+
+TEST(EditorFileKind, TheEndingInAnyCaseGivesTheKind) {
+    const std::pair<const char16_t *, TFileKind> cases[] = {
+        {u"a.rtf", TFileKind::fkRTF}, {u"DOC2.RTF", TFileKind::fkRTF},
+        {u"x.Rtf", TFileKind::fkRTF}, {u"a.vdf", TFileKind::fkVDF},
+        {u"A.VDF", TFileKind::fkVDF}, {u"notes.txt", TFileKind::fkText},
+        {u"rtf", TFileKind::fkText},  {u"a.rtf.txt", TFileKind::fkText},
+    };
+    for (const auto &[name, kind] : cases) {
+        EXPECT_EQ(FileKindOf(name), kind) << rtl::Utf16ToUtf8(name);
+    }
+}
+
+TEST_F(EditorSessionTest, AnUpperCaseRtfEndingOpensAsRtf) {
+    const auto path = Folder.Path() / "DOC2.RTF";
+    WriteFileBytes(path, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello \\b world\\b0\\par}");
+    Open(path);
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(Text(), "Hello world");
+}
+
+// Each text file is saved as it came, after an edit too: encoding, mark and line ends.
+TEST_F(EditorSessionTest, ATextFileIsSavedInItsOwnEncodingAndLineEnds) {
+    const std::pair<const char *, std::string> files[] = {
+        {"utf8.txt", "Привет,\nмир\n"},
+        {"mark.txt", "\xEF\xBB\xBFЁж\r\nb\r\n"},
+        {"cp1251.txt", "\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xEC\xE8\xF0"},
+        {"latin1.txt", "caf\xE9\nna\xEFve\n"},
+    };
+    for (const auto &[file, bytes] : files) {
+        SCOPED_TRACE(file);
+        const auto path = Folder.Path() / file;
+        WriteFileBytes(path, bytes);
+        Open(path);
+        CtrlKey('S');
+        EXPECT_EQ(ReadFileBytes(path), bytes);
+        CtrlKey(ui::VK_HOME); // Ctrl+Home
+        Type(u"Я");
+        CtrlKey('S');
+        EXPECT_TRUE(Messages.empty());
+        const TDecodedText again = DecodeTextFile(ReadFileBytes(path));
+        EXPECT_EQ(again.Format, DecodeTextFile(bytes).Format);
+        EXPECT_EQ(again.Text, u"Я" + DecodeTextFile(bytes).Text);
+    }
+}
+
+TEST_F(EditorSessionTest, TheCaptionShowsUnsavedChanges) {
+    const auto path = Folder.Path() / "note.txt";
+    WriteFileBytes(path, "abc\n");
+    Open(path);
+    EXPECT_EQ(Form->GetCaption(), u"note.txt — Редактор vdedit");
+    Type(u"x");
+    EXPECT_EQ(Form->GetCaption(), u"*note.txt — Редактор vdedit");
+    CtrlKey('S');
+    EXPECT_EQ(Form->GetCaption(), u"note.txt — Редактор vdedit");
+    Type(u"y");
+    EXPECT_EQ(Form->GetCaption(), u"*note.txt — Редактор vdedit");
+}
+
+// A save that cannot be made says so in the window, in Russian, naming the file; the changes
+// stay unsaved.
+TEST_F(EditorSessionTest, ASaveIntoAMissingFolderIsReportedNamingTheFile) {
+    for (const char *file : {"gone/a.txt", "gone/a.rtf", "gone/a.vdf"}) {
+        SCOPED_TRACE(file);
+        Messages.clear();
+        const auto path = Folder.Path() / file;
+        Open(path);
+        Type(u"x");
+        CtrlKey('S');
+        ASSERT_EQ(Messages.size(), 1u);
+        const std::string text = rtl::Utf16ToUtf8(Messages[0].Text);
+        EXPECT_NE(text.find("Не удалось сохранить файл"), std::string::npos) << text;
+        EXPECT_NE(text.find(path.string()), std::string::npos) << text;
+        EXPECT_TRUE(Editor->GetModified());
+        EXPECT_EQ(Form->GetCaption().substr(0, 1), u"*");
+    }
+}
+
+// A damaged or cut RTF file opens a window, and a message names it.
+TEST_F(EditorSessionTest, ACutRtfFileOpensWithAMessageNamingIt) {
+    const auto path = Folder.Path() / "cut.rtf";
+    WriteFileBytes(path, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 First paragraph\\par Sec");
+    Open(path);
+    ASSERT_EQ(Messages.size(), 1u);
+    const std::string text = rtl::Utf16ToUtf8(Messages[0].Text);
+    EXPECT_NE(text.find("Не удалось прочитать файл"), std::string::npos) << text;
+    EXPECT_NE(text.find(path.string()), std::string::npos) << text;
+    // The window is open on what could be read, and takes typing.
+    EXPECT_TRUE(Form->GetVisible());
+    Type(u"x");
+    EXPECT_NE(Text().find("x"), std::string::npos);
+}
+
+// Closing with unsaved changes asks: "Да" saves and closes, "Нет" closes, "Отмена" stays.
+TEST_F(EditorSessionTest, ClosingWithUnsavedChangesAsks) {
+    const auto path = Folder.Path() / "ask.txt";
+    struct Case {
+        int32_t Answer;
+        bool Closed;
+        const char *Saved;
+    };
+    for (const Case &c : {Case{ui::IDYES, true, "xabc\n"}, Case{ui::IDNO, true, "abc\n"},
+                          Case{ui::IDCANCEL, false, "abc\n"}}) {
+        SCOPED_TRACE(c.Answer);
+        WriteFileBytes(path, "abc\n");
+        Open(path);
+        Form->Close(); // nothing to ask yet
+        EXPECT_TRUE(Messages.empty());
+        Open(path);
+        Type(u"x");
+        Answer = c.Answer;
+        Form->Close();
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(Messages[0].Text, u"Сохранить изменения в файле «" + Name(path) + u"»?");
+        EXPECT_EQ(Form->GetVisible(), !c.Closed);
+        EXPECT_EQ(ReadFileBytes(path), c.Saved);
+        Messages.clear();
+    }
+}
+
+TEST_F(EditorSessionTest, CtrlASelectsAllAndCtrlYRedoes) {
+    const auto path = Folder.Path() / "keys.txt";
+    WriteFileBytes(path, "one\ntwo\n");
+    Open(path);
+    CtrlKey('A');
+    EXPECT_EQ(rtl::Utf16ToUtf8(Editor->GetSelTextW()), "one\r\ntwo\r\n");
+    Type(u"z");
+    EXPECT_EQ(Text(), "z");
+    // Two steps: the typing, then the deletion of the selection.
+    CtrlKey('Z');
+    CtrlKey('Z');
+    EXPECT_EQ(Text(), "one\r\ntwo\r\n");
+    CtrlKey('Y');
+    CtrlKey('Y');
+    EXPECT_EQ(Text(), "z");
+}
+
+// A wheel notch scrolls three lines, as the desktop's setting asks of a word processor.
+TEST_F(EditorSessionTest, AWheelNotchScrollsThreeLines) {
+    const auto path = Folder.Path() / "long.txt";
+    std::string lines;
+    for (int i = 0; i < 100; ++i) {
+        lines += "line " + std::to_string(i) + "\n";
+    }
+    WriteFileBytes(path, lines);
+    Open(path);
+    const auto &items = Editor->GetEditVDData().DrawItems;
+    const int32_t pitch = items[1]->Top - items[0]->Top;
+    Editor->Perform(ui::WM_MOUSEWHEEL, ui::WPARAM(uint16_t(-ui::WHEEL_DELTA)) << 16);
+    const int32_t scrolled = Editor->GetVScrollPos() * Editor->GetVSmallStep();
+    EXPECT_NEAR(scrolled, 3 * pitch, pitch / 2) << "line pitch " << pitch;
+}
+
+// A double click selects its word; dragging on extends the selection by whole words, either way.
+TEST_F(EditorSessionTest, ADoubleClickAndDragSelectsWholeWords) {
+    const auto path = Folder.Path() / "words.txt";
+    WriteFileBytes(path, "alpha beta gamma delta");
+    struct Case {
+        int32_t ToOffs; // the character the drag ends on
+        const char16_t *Selected;
+    };
+    for (const Case &c :
+         {Case{20, u"beta gamma delta"}, Case{3, u"alpha beta"}, Case{9, u"beta"}}) {
+        SCOPED_TRACE(rtl::Utf16ToUtf8(c.Selected));
+        Open(path);
+        const auto at = [&](int32_t offs) {
+            int32_t x = 0, top = 0, bottom = 0;
+            Editor->GetEditVDData().GetCoordsOf(0, offs, x, top, bottom);
+            return ui::MakeLParam(x + 1 - Editor->GetHScrollPos(),
+                                  top + 3 - Editor->GetVScrollPos() * Editor->GetVSmallStep());
+        };
+        const ui::LPARAM word = at(8);
+        Editor->Perform(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, word);
+        Editor->Perform(ui::WM_LBUTTONUP, 0, word);
+        Editor->Perform(ui::WM_LBUTTONDBLCLK, ui::MK_LBUTTON, word);
+        ASSERT_EQ(Editor->GetSelTextW(), u"beta");
+        Editor->Perform(ui::WM_MOUSEMOVE, ui::MK_LBUTTON, at(c.ToOffs));
+        Editor->Perform(ui::WM_LBUTTONUP, 0, at(c.ToOffs));
+        ui::ProcessPostedMessagesForTesting();
+        EXPECT_EQ(Editor->GetSelTextW(), c.Selected);
+    }
+}
+
+TEST_F(EditorSessionTest, TheEditorIsNamedForScreenReaders) {
+    const auto path = Folder.Path() / "named.txt";
+    Open(path);
+    EXPECT_EQ(Editor->GetAccessibleName(), u"Документ named.txt");
+}
+
+} // namespace
+} // namespace vdedit

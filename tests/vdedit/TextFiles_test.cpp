@@ -1,0 +1,55 @@
+// Text files in their own encoding and line ends: what each kind of file is read as, and that
+// writing it back gives the same bytes.
+#include "tools/vdedit/TextFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace vdedit {
+namespace {
+
+using enum TTextEncoding;
+using enum TLineBreak;
+
+struct TFileCase {
+    const char *Name;
+    std::string Bytes;
+    TTextFormat Format;
+    std::u16string Text; // with CR LF between lines
+};
+
+const TFileCase FileCases[] = {
+    {"UTF-8, LF", "Привет,\nмир\n", {teUtf8, lbLF}, u"Привет,\r\nмир\r\n"},
+    {"UTF-8 with a mark, CR LF", "\xEF\xBB\xBFЁж\r\nb", {teUtf8Bom, lbCRLF}, u"Ёж\r\nb"},
+    {"Windows-1251, CR LF", "\xCF\xF0\xE8\xE2\xE5\xF2\r\n", {teAnsi, lbCRLF}, u"Привет\r\n"},
+    {"Latin-1 letters read in 1251 keep their bytes", "caf\xE9\n", {teAnsi, lbLF}, u"cafй\r\n"},
+    {"CR alone", "a\rb\r", {teUtf8, lbCR}, u"a\r\nb\r\n"},
+    {"no line break", "abc", {teUtf8, lbLF}, u"abc"},
+    {"a UTF-8 overlong form is no UTF-8", "\xC0\xAF\n", {teAnsi, lbLF}, u"\u0410\u0407\r\n"},
+    {"empty", "", {teUtf8, lbLF}, u""},
+};
+
+TEST(TextFiles, EachFileIsReadInItsOwnEncodingAndWrittenBackByteForByte) {
+    for (const TFileCase &c : FileCases) {
+        SCOPED_TRACE(c.Name);
+        const TDecodedText decoded = DecodeTextFile(c.Bytes);
+        EXPECT_EQ(decoded.Format, c.Format);
+        EXPECT_EQ(decoded.Text, c.Text);
+        TTextFormat format = decoded.Format;
+        EXPECT_EQ(EncodeTextFile(decoded.Text, format), c.Bytes);
+        EXPECT_EQ(format, c.Format);
+    }
+}
+
+// A character that code page 1251 has no place for is not turned into "?": the file becomes
+// UTF-8, and says so.
+TEST(TextFiles, ATextThatCodePage1251CannotHoldIsWrittenAsUtf8) {
+    TTextFormat format{teAnsi, lbCRLF};
+    EXPECT_EQ(EncodeTextFile(u"€ и 中\r\n", format), "€ и 中\r\n");
+    EXPECT_EQ(format, (TTextFormat{teUtf8, lbCRLF}));
+    format = {teAnsi, lbLF};
+    EXPECT_EQ(EncodeTextFile(u"€ и\r\n", format), "\x88 \xE8\n");
+    EXPECT_EQ(format.Encoding, teAnsi);
+}
+
+} // namespace
+} // namespace vdedit

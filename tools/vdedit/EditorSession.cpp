@@ -1,0 +1,266 @@
+// The try-out editor's file, messages, caption and the keys the application adds.
+#include "tools/vdedit/EditorSession.h"
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SafeSave.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/ui/Dialogs.h"
+#include "vizivodu/styles/VDStyle.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <string>
+
+namespace vdedit {
+
+namespace {
+
+bool EndsWithNoCase(std::u16string_view name, std::u16string_view ending) {
+    if (name.size() < ending.size()) {
+        return false;
+    }
+    return rtl::SameText(rtl::UnicodeString(name.substr(name.size() - ending.size())),
+                         rtl::UnicodeString(ending));
+}
+
+rtl::UnicodeString Quoted(const rtl::UnicodeString &fileName) {
+    return u"«" + rtl::ExpandFileName(fileName) + u"»";
+}
+
+// The reason a file cannot be written, in the class library's words, found by trying to make
+// the temporary file a save begins with; empty when that works.
+rtl::UnicodeString WhyNotWritable(const rtl::UnicodeString &fileName) {
+    try {
+        rtl::TSafeSaveStream probe(fileName); // removes its temporary file unless committed
+    } catch (const rtl::Exception &e) {
+        return e.Message();
+    }
+    return {};
+}
+
+} // namespace
+
+TFileKind FileKindOf(std::u16string_view fileName) {
+    if (EndsWithNoCase(fileName, u".vdf")) {
+        return TFileKind::fkVDF;
+    }
+    return EndsWithNoCase(fileName, u".rtf") ? TFileKind::fkRTF : TFileKind::fkText;
+}
+
+TEditorSession::TEditorSession(ui::TForm &form, vizivodu::TViziVoduEdit &editor,
+                               const rtl::UnicodeString &fileName, TFileAction load,
+                               TFileAction save)
+    : FForm(form), FEditor(editor), FFileName(fileName), FKind(FileKindOf(fileName)),
+      FLoad(std::move(load)), FSave(std::move(save)) {
+    FEditor.SetAccessibleName(u"Документ " + rtl::ExtractFileName(fileName));
+    FEditor.OnChange = [this](ui::TComponent *) { ShowCaption(); };
+    // Ctrl+S and the other keys may come from a table cell's editor, which shares the main
+    // editor's key handler.
+    FEditor.OnKeyDown = [this](ui::TComponent *, uint16_t &key, ui::TShiftState shift) {
+        KeyDown(key, shift);
+    };
+    FForm.OnCloseQuery = [this](ui::TComponent *, bool &canClose) { canClose = CanClose(); };
+    FEditor.OnDblClick = [this](ui::TComponent *) {
+        FWordDrag = true;
+        FWordStartNo = -1; // the word is read at the first move, once the editor selected it
+    };
+    FEditor.OnMouseMove = [this](ui::TComponent *, ui::TShiftState shift, int32_t x, int32_t y) {
+        FWordDrag = FWordDrag && shift.Contains(ui::ssLeft);
+        if (FWordDrag) {
+            DragByWords(x, y);
+        }
+    };
+    FEditor.OnMouseUp = [this](ui::TComponent *, ui::TMouseButton, ui::TShiftState, int32_t,
+                               int32_t) { FWordDrag = false; };
+    ShowCaption();
+}
+
+void TEditorSession::Open() {
+    const bool exists = rtl::FileExists(FFileName);
+    const bool whole = !exists || LoadFile();
+    if (FEditor.ItemCount() == 0) {
+        FEditor.AddNL(u"", 0, 0);
+    }
+    FEditor.Format();
+    SetWheelToThreeLines();
+    FEditor.SetModified(false);
+    ShowCaption();
+    if (!whole) {
+        ui::MessageDlg(u"Не удалось прочитать файл " + Quoted(FFileName) +
+                           u" целиком: он поврежден или обрезан. В окне то, что удалось "
+                           u"прочитать.",
+                       ui::mtError, {ui::mbOK});
+    }
+}
+
+bool TEditorSession::LoadFile() {
+    if (FKind == TFileKind::fkText) {
+        return LoadTextFile();
+    }
+    return FLoad && FLoad(FEditor, FFileName);
+}
+
+bool TEditorSession::LoadTextFile() {
+    std::string bytes;
+    try {
+        rtl::TFileStream file(FFileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
+        bytes.resize(static_cast<size_t>(file.GetSize()));
+        file.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    } catch (const rtl::Exception &) {
+        return false;
+    }
+    const TDecodedText decoded = DecodeTextFile(bytes);
+    FTextFormat = decoded.Format;
+    const std::u16string_view units = decoded.Text;
+    rtl::TMemoryStream stream;
+    stream.WriteBuffer(units.data(), static_cast<int32_t>(units.size() * sizeof(char16_t)));
+    stream.SetPosition(0);
+    return FEditor.LoadTextFromStreamW(stream, 0, 0, false);
+}
+
+void TEditorSession::SaveTextFile() {
+    rtl::TMemoryStream stream;
+    if (!FEditor.SaveTextToStreamW(FFileName, stream, 0, false, false)) {
+        throw rtl::EFileSaveError(FFileName, EIO);
+    }
+    const auto *units = reinterpret_cast<const char16_t *>(stream.GetMemory());
+    const std::u16string_view text(units, static_cast<size_t>(stream.GetSize()) / 2);
+    const std::string bytes = EncodeTextFile(text, FTextFormat);
+    rtl::SaveBytesSafely(FFileName, bytes.data(), bytes.size());
+}
+
+void TEditorSession::SaveFile() {
+    if (FKind == TFileKind::fkText) {
+        SaveTextFile();
+        return;
+    }
+    if (!FSave || !FSave(FEditor, FFileName)) {
+        const rtl::UnicodeString reason = WhyNotWritable(FFileName);
+        throw rtl::Exception(
+            reason.empty() ? u"Не удалось сохранить файл " + Quoted(FFileName) + u"." : reason);
+    }
+}
+
+bool TEditorSession::Save() {
+    try {
+        SaveFile();
+    } catch (const rtl::Exception &e) {
+        ui::MessageDlg(e.Message(), ui::mtError, {ui::mbOK});
+        return false;
+    }
+    FEditor.SetModified(false);
+    ShowCaption();
+    return true;
+}
+
+rtl::UnicodeString TEditorSession::Caption() const {
+    return (FEditor.GetModified() ? u"*" : u"") + rtl::ExtractFileName(FFileName) + u" — " +
+           rtl::UnicodeString(ProgramTitle);
+}
+
+void TEditorSession::ShowCaption() {
+    FForm.SetCaption(Caption());
+}
+
+void TEditorSession::KeyDown(uint16_t &key, ui::TShiftState shift) {
+    if (!shift.Contains(ui::ssCtrl) || shift.Contains(ui::ssAlt) || shift.Contains(ui::ssShift)) {
+        return;
+    }
+    switch (key) {
+    case 'S':
+        key = 0;
+        Save();
+        break;
+    case 'A':
+        key = 0;
+        FEditor.SelectAll();
+        FEditor.Invalidate();
+        break;
+    case 'Y':
+        key = 0;
+        FEditor.Redo();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TEditorSession::CanClose() {
+    if (!FEditor.GetModified()) {
+        return true;
+    }
+    switch (ui::MessageDlg(u"Сохранить изменения в файле " + Quoted(FFileName) + u"?",
+                           ui::mtConfirmation, {ui::mbYes, ui::mbNo, ui::mbCancel})) {
+    case ui::mrYes:
+        return Save();
+    case ui::mrNo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A wheel notch scrolls WheelStep scroll units when the desktop scrolls three lines a notch:
+// three lines of the document's first text style make the step.
+void TEditorSession::SetWheelToThreeLines() {
+    const vizivodu::TVDStyle *style = FEditor.GetStyle();
+    if (!style || style->GetTextStyles().GetCount() == 0) {
+        return;
+    }
+    constexpr double LineSpacing = 1.15; // a line is about this much taller than the font's size
+    const double points = style->GetTextStyles().GetItem(0).GetSize();
+    const double linePixels = points * 96.0 / 72.0 * LineSpacing;
+    const int32_t unit = std::max(FEditor.GetVSmallStep(), 1);
+    FEditor.SetWheelStep(std::max(1, static_cast<int32_t>(std::lround(3 * linePixels / unit))));
+}
+
+namespace {
+
+bool IsWordBreak(char16_t ch) {
+    return ch == u' ' || ch == u'\t' || ch == 0xA0;
+}
+
+} // namespace
+
+// The selection runs from the double-clicked word to the whole word under the mouse, either
+// way, as word processors select after a double click and drag.
+void TEditorSession::DragByWords(int32_t x, int32_t y) {
+    if (FWordStartNo < 0) {
+        FEditor.GetSelectionBounds(FWordStartNo, FWordStartOffs, FWordEndNo, FWordEndOffs, true);
+        if (FWordStartNo < 0) {
+            FWordDrag = false;
+            return;
+        }
+    }
+    vizivodu::TCustomVDFormattedData *data = nullptr;
+    int32_t itemNo = -1, offs = 0;
+    if (!FEditor.GetItemAt(x, y, data, itemNo, offs, false) || data != &FEditor.GetVDData() ||
+        !data->GetItem(itemNo)->IsText()) {
+        return;
+    }
+    const rtl::UnicodeString text = data->GetItemText(itemNo);
+    const auto length = static_cast<int32_t>(text.size());
+    offs = std::clamp(offs, 1, length + 1);
+    const bool after = itemNo > FWordEndNo || (itemNo == FWordEndNo && offs >= FWordEndOffs);
+    if (after) {
+        int32_t end = offs;
+        while (end <= length && !IsWordBreak(text[static_cast<size_t>(end - 1)])) {
+            ++end;
+        }
+        FEditor.SetSelectionBounds(FWordStartNo, FWordStartOffs, itemNo, end);
+    } else if (itemNo < FWordStartNo || (itemNo == FWordStartNo && offs < FWordStartOffs)) {
+        int32_t start = offs;
+        while (start > 1 && !IsWordBreak(text[static_cast<size_t>(start - 2)])) {
+            --start;
+        }
+        FEditor.SetSelectionBounds(FWordEndNo, FWordEndOffs, itemNo, start);
+    } else {
+        FEditor.SetSelectionBounds(FWordStartNo, FWordStartOffs, FWordEndNo, FWordEndOffs);
+    }
+    FEditor.Invalidate();
+}
+
+} // namespace vdedit

@@ -1,0 +1,76 @@
+// The try-out editor as a user meets it: the file it edits (its kind by its ending, in any
+// case), errors shown in the window in Russian naming the file, the caption marking unsaved
+// changes, a question before unsaved changes are closed, text files kept in their own
+// encoding and line ends, and the keys and wheel a word-processor user expects where the
+// library leaves them to the application (Ctrl+A, Ctrl+Y, three lines a wheel notch, a double
+// click and drag selecting whole words).
+#pragma once
+
+#include "tools/vdedit/TextFiles.h"
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+
+#include "platform/rtl/System.h"
+#include "platform/ui/Forms.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace vdedit {
+
+enum class TFileKind : uint8_t { fkVDF, fkRTF, fkText };
+
+// ".vdf" and ".rtf" in any case give their kinds; anything else is text.
+TFileKind FileKindOf(std::u16string_view fileName);
+
+// The program's name as captions show it.
+inline constexpr std::u16string_view ProgramTitle = u"Редактор vdedit";
+
+class TEditorSession {
+public:
+    // Reads or writes the native and RTF kinds with the program's format settings; false on
+    // failure.
+    using TFileAction = std::function<bool(vizivodu::TViziVoduEdit &, const rtl::UnicodeString &)>;
+
+    // The session lives as long as the form and editor it serves; it takes their key, change
+    // and close-query events.
+    TEditorSession(ui::TForm &form, vizivodu::TViziVoduEdit &editor,
+                   const rtl::UnicodeString &fileName, TFileAction load, TFileAction save);
+
+    // Reads the file (a missing one starts empty) and formats. A file that cannot be read
+    // whole is named in a message; what could be read stays in the window.
+    void Open();
+    // Writes the file; a failure is shown in a message naming the file and the reason, and
+    // the changes stay unsaved. True when written.
+    bool Save();
+
+    const rtl::UnicodeString &GetFileName() const { return FFileName; }
+    TFileKind GetKind() const { return FKind; }
+    // The format a text file is written back in (its own, unless a character it cannot hold
+    // was typed).
+    const TTextFormat &GetTextFormat() const { return FTextFormat; }
+    // "name — Редактор vdedit", with "*" before the name while there are unsaved changes.
+    rtl::UnicodeString Caption() const;
+
+private:
+    bool LoadFile();
+    bool LoadTextFile();
+    void SaveTextFile();
+    void SaveFile();
+    void ShowCaption();
+    void KeyDown(uint16_t &key, ui::TShiftState shift);
+    bool CanClose();
+    void SetWheelToThreeLines();
+    void DragByWords(int32_t x, int32_t y);
+
+    ui::TForm &FForm;
+    vizivodu::TViziVoduEdit &FEditor;
+    rtl::UnicodeString FFileName;
+    TFileKind FKind;
+    TFileAction FLoad, FSave;
+    TTextFormat FTextFormat;
+    // A double click's word, while its press is held: the drag extends it by whole words.
+    bool FWordDrag = false;
+    int32_t FWordStartNo = -1, FWordStartOffs = 0, FWordEndNo = -1, FWordEndOffs = 0;
+};
+
+} // namespace vdedit

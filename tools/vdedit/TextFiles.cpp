@@ -1,0 +1,128 @@
+// Plain-text files in their own encoding and line ends.
+#include "tools/vdedit/TextFiles.h"
+
+#include "platform/rtl/CodePages.h"
+
+namespace vdedit {
+
+namespace {
+
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+constexpr uint32_t AnsiCodePage = 1251;
+
+// Strict UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<uint8_t>(bytes[i]);
+        size_t length = 0;
+        uint32_t low = 0, high = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2, low = 0x80, high = 0x7FF;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3, low = 0x800, high = 0xFFFF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4, low = 0x10000, high = 0x10FFFF;
+        } else {
+            return false;
+        }
+        if (bytes.size() - i < length) {
+            return false;
+        }
+        uint32_t code = lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<uint8_t>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < low || code > high || (code >= 0xD800 && code <= 0xDFFF)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+TLineBreak FirstLineBreak(std::u16string_view text) {
+    const size_t at = text.find_first_of(u"\r\n");
+    if (at == std::u16string_view::npos || text[at] == u'\n') {
+        return TLineBreak::lbLF;
+    }
+    return at + 1 < text.size() && text[at + 1] == u'\n' ? TLineBreak::lbCRLF : TLineBreak::lbCR;
+}
+
+// Every CR LF, lone CR and lone LF of text replaced by lineBreak.
+rtl::UnicodeString WithLineBreaks(std::u16string_view text, std::u16string_view lineBreak) {
+    rtl::UnicodeString out;
+    out.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            if (i + 1 < text.size() && text[i + 1] == u'\n') {
+                ++i;
+            }
+            out += lineBreak;
+        } else if (text[i] == u'\n') {
+            out += lineBreak;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::u16string_view LineBreakText(TLineBreak lineBreak) {
+    switch (lineBreak) {
+    case TLineBreak::lbCRLF:
+        return u"\r\n";
+    case TLineBreak::lbCR:
+        return u"\r";
+    default:
+        return u"\n";
+    }
+}
+
+} // namespace
+
+TDecodedText DecodeTextFile(std::string_view bytes) {
+    TDecodedText result;
+    rtl::UnicodeString text;
+    if (bytes.starts_with(Utf8Mark)) {
+        result.Format.Encoding = TTextEncoding::teUtf8Bom;
+        text = rtl::Utf8ToUtf16(bytes.substr(Utf8Mark.size()));
+    } else if (IsValidUtf8(bytes)) {
+        text = rtl::Utf8ToUtf16(bytes);
+    } else {
+        result.Format.Encoding = TTextEncoding::teAnsi;
+        text = rtl::AnsiToUnicode(bytes, AnsiCodePage);
+    }
+    result.Format.LineBreak = FirstLineBreak(text);
+    result.Text = WithLineBreaks(text, u"\r\n");
+    return result;
+}
+
+bool FitsAnsiCodePage(std::u16string_view text) {
+    return rtl::AnsiToUnicode(rtl::UnicodeToAnsi(text, AnsiCodePage), AnsiCodePage) == text;
+}
+
+std::string EncodeTextFile(std::u16string_view text, TTextFormat &format) {
+    const rtl::UnicodeString lines = WithLineBreaks(text, LineBreakText(format.LineBreak));
+    if (format.Encoding == TTextEncoding::teAnsi && !FitsAnsiCodePage(lines)) {
+        format.Encoding = TTextEncoding::teUtf8;
+    }
+    switch (format.Encoding) {
+    case TTextEncoding::teAnsi:
+        return rtl::UnicodeToAnsi(lines, AnsiCodePage);
+    case TTextEncoding::teUtf8Bom:
+        return std::string(Utf8Mark) + rtl::Utf16ToUtf8(lines);
+    default:
+        return rtl::Utf16ToUtf8(lines);
+    }
+}
+
+} // namespace vdedit

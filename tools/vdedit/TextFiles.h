@@ -1,0 +1,40 @@
+// Plain-text files as the try-out editor reads and writes them: each file keeps its own encoding
+// (UTF-8 with or without a byte-order mark, else the ANSI code page 1251) and its own line ends.
+#pragma once
+
+#include "platform/rtl/System.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vdedit {
+
+enum class TTextEncoding : uint8_t { teUtf8, teUtf8Bom, teAnsi };
+enum class TLineBreak : uint8_t { lbLF, lbCRLF, lbCR };
+
+struct TTextFormat {
+    TTextEncoding Encoding = TTextEncoding::teUtf8;
+    TLineBreak LineBreak = TLineBreak::lbLF;
+    bool operator==(const TTextFormat &) const = default;
+};
+
+struct TDecodedText {
+    // The text with CR LF between lines, as the document's text loader takes it.
+    rtl::UnicodeString Text;
+    TTextFormat Format;
+};
+
+// A file's bytes as text: a UTF-8 mark or bytes that are valid UTF-8 read as UTF-8, anything
+// else in code page 1251 (a byte of no letter there keeps its number, as Windows does). The
+// line break is the file's first one (LF when it has none).
+TDecodedText DecodeTextFile(std::string_view bytes);
+
+// Text with CR LF, LF or CR between lines, written back in format. A character that code page
+// 1251 cannot hold would be lost: such a text is written as UTF-8 instead and format says so.
+std::string EncodeTextFile(std::u16string_view text, TTextFormat &format);
+
+// True when every character of text has a place in code page 1251.
+bool FitsAnsiCodePage(std::u16string_view text);
+
+} // namespace vdedit
