@@ -96,6 +96,9 @@ public:
 
     int32_t GetAssociatedTextStyleNo() const override { return FTextStyleNo; }
     void SetAssociatedTextStyleNo(int32_t value) override;
+    // The text (formats/text/): UTF-16 bytes with unicode, else in codePage.
+    TVDRawByteString AsText(int32_t lineWidth, TCustomVDData *vdData, const TVDRawByteString &text,
+                            bool textOnly, bool unicode, TVDCodePage codePage) override;
     void Assign(const TCustomVDItemInfo &source) override;
     bool GetBoolValue(TVDItemBoolProperty prop) const override;
     bool GetBoolValueEx(TVDItemBoolPropertyEx prop, const TVDStyle *vdStyle) const override;
