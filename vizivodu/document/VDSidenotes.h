@@ -94,6 +94,9 @@ public:
     // Only the paragraph style, then the styles of the box's document.
     void MarkStylesInUse(TVDDeleteUnusedStylesData &data) override;
     void UpdateStyles(TVDDeleteUnusedStylesData &data) override;
+    // A text box has no text style to convert.
+    void ApplyStyleConversion(TCustomVDData *, int32_t, int32_t, TVDEStyleConversionType,
+                              bool) override {}
 
     // ---- The anchor (VDSidenotes_Layout.cpp) ----
     // No width; VDFloatingAnchorHeight high; no shift, no descent.
