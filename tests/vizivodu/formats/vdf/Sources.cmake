@@ -4,6 +4,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     formats/vdf/CVDData_VDFPage_test.cpp
     formats/vdf/CVDData_VDFPartProperty_test.cpp
     formats/vdf/CVDData_VDFProperty_test.cpp
+    formats/vdf/CVDData_VDFReadEvents_test.cpp
     formats/vdf/CVDData_VDFStyles_test.cpp
     formats/vdf/CVDData_VDF_test.cpp
     formats/vdf/VDFHelpers_Blocks_test.cpp
