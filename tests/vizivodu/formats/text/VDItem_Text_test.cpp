@@ -263,7 +263,8 @@ protected:
         };
     }
 
-    // Random pieces with every kind of item, a button between some of them.
+    // Random pieces, a button between some of them, and after the first piece a paragraph
+    // that holds one item of each kind, so that no seed leaves a kind out.
     void Fill(uint32_t seed) {
         std::mt19937 random(seed);
         test::TRandomDocumentKinds kinds;
@@ -272,16 +273,42 @@ protected:
         TCustomVDData &doc = View->GetVDData();
         for (int32_t piece = 0; piece < 4; ++piece) {
             test::FillRandomDocument(doc, static_cast<uint32_t>(random()), kinds);
+            if (piece == 0) {
+                AddEveryKind(doc);
+            }
             if (random() % 2 == 0) {
-                auto button = std::make_unique<ui::TButton>(nullptr);
-                button->SetBounds(0, 0, 30, 12);
-                Names[button.get()] = u"<кнопка " + rtl::Utf8ToUtf16(std::to_string(piece)) + u">";
-                auto item =
-                    std::make_unique<TVDControlItemInfo>(&doc, std::move(button), vdvaBaseline);
-                item->ParaNo = -1;
-                doc.AddItem(u"", std::move(item));
+                AddButton(doc, piece);
             }
         }
+    }
+    void AddButton(TCustomVDData &doc, int32_t no) {
+        auto button = std::make_unique<ui::TButton>(nullptr);
+        button->SetBounds(0, 0, 30, 12);
+        Names[button.get()] = u"<кнопка " + rtl::Utf8ToUtf16(std::to_string(no)) + u">";
+        auto item = std::make_unique<TVDControlItemInfo>(&doc, std::move(button), vdvaBaseline);
+        item->ParaNo = -1;
+        doc.AddItem(u"", std::move(item));
+    }
+    void AddEveryKind(TCustomVDData &doc) {
+        auto marker = std::make_unique<TVDMarkerItemInfo>(&doc, 0, 1, 1, false);
+        marker->ParaNo = 0;
+        doc.AddItem(u"", std::move(marker));
+        const auto add = [&doc](std::unique_ptr<TCustomVDItemInfo> item) {
+            item->ParaNo = -1;
+            doc.AddItem(u"", std::move(item));
+        };
+        add(std::make_unique<TVDLabelItemInfo>(&doc, 2, u"метка"));
+        doc.AddTab(0, -1);
+        add(std::make_unique<TVDSeqItemInfo>(&doc, u"fig", vdseqUpperAlpha, 0, 0, false));
+        const auto fill = [](const char16_t *text) {
+            return [text](TCustomVDNoteItemInfo &note) { note.GetDocument().AddNL(text, 0, 0); };
+        };
+        test::AddNote<TVDFootnoteItemInfo>(doc, fill(u"сноска"));
+        test::AddNote<TVDEndnoteItemInfo>(doc, fill(u"в конце"));
+        test::AddNote<TVDSidenoteItemInfo>(doc, fill(u"на полях"));
+        test::AddNote<TVDTextBoxItemInfo>(doc, fill(u"в рамке"));
+        AddButton(doc, 99);
+        doc.AddNL(u"конец", 0, -1);
     }
 
     test::TLayoutStyle Style;
