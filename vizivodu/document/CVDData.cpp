@@ -15,6 +15,7 @@
 #include "platform/gfx/Graphic.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/StringList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WinControl.h"
 
@@ -453,6 +454,9 @@ void TCustomVDData::Clear() {
     }
     FreeCheckpoint(NotAddedCP, false, true);
     FirstCP = LastCP = nullptr;
+    if (rtl::TStringList *properties = GetDocProperties()) {
+        properties->Clear();
+    }
 }
 
 // ---- Item text ----

@@ -114,6 +114,9 @@ public:
     bool GetBoolValueEx(TVDItemBoolPropertyEx prop, const TVDStyle *vdStyle) const override;
     void MarkStylesInUse(TVDDeleteUnusedStylesData &data) override;
     void UpdateStyles(TVDDeleteUnusedStylesData &data) override;
+    // The resolved text style through the document's current text style conversion.
+    void ApplyStyleConversion(TCustomVDData *vdData, int32_t itemNo, int32_t userData,
+                              TVDEStyleConversionType convType, bool recursive) override;
     // One TAB character.
     TVDRawByteString AsText(int32_t lineWidth, TCustomVDData *vdData, const TVDRawByteString &text,
                             bool textOnly, bool unicode, TVDCodePage codePage) override;

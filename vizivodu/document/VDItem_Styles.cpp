@@ -6,7 +6,10 @@
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDClasses.h"
 #include "vizivodu/document/VDError.h"
+#include "vizivodu/document/VDItem_BreakTab.h"
+#include "vizivodu/document/VDLabelItem.h"
 #include "vizivodu/editing/VDWordPainter.h"
+#include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/styles/VDStyle.h"
 
 namespace vizivodu {
@@ -251,6 +254,46 @@ void TCustomVDItemInfo::ApplyStyleConversion(TCustomVDData *, int32_t, int32_t u
                                              TVDEStyleConversionType convType, bool recursive) {
     if (recursive) {
         ApplyStyleConversionToSubVDDatas(userData, false, convType);
+    }
+}
+
+namespace {
+
+// A non-text item's text style resolved (the paragraph's default, style templates applied),
+// then converted by the text style conversion an editor is applying; unchanged elsewhere.
+int32_t ConvertedItemTextStyle(TCustomVDData &vdData, int32_t styleNo, int32_t paraNo,
+                               int32_t userData) {
+    if (styleNo == StyleNoParaDefault) {
+        styleNo = std::max(0, vdData.GetParaDefaultTextStyle(paraNo));
+    }
+    if (styleNo >= 0) {
+        styleNo = vdData.GetStyleFromStyleTemplate(styleNo, paraNo);
+    }
+    auto *editor = dynamic_cast<TVDEditVDData *>(&vdData);
+    if (editor && editor->FCurStyleConversion) {
+        int32_t converted = styleNo;
+        editor->FCurStyleConversion(*editor, styleNo, paraNo, userData, false, converted);
+        return converted;
+    }
+    return styleNo;
+}
+
+} // namespace
+
+void TVDLabelItemInfo::ApplyStyleConversion(TCustomVDData *vdData, int32_t itemNo, int32_t userData,
+                                            TVDEStyleConversionType convType, bool recursive) {
+    TVDRectItemInfo::ApplyStyleConversion(vdData, itemNo, userData, convType, recursive);
+    if (ProtectTextStyleNo || !vdData) {
+        return;
+    }
+    SetAssociatedTextStyleNo(ConvertedItemTextStyle(*vdData, FTextStyleNo, ParaNo, userData));
+}
+
+void TVDTabItemInfo::ApplyStyleConversion(TCustomVDData *vdData, int32_t itemNo, int32_t userData,
+                                          TVDEStyleConversionType convType, bool recursive) {
+    TVDSimpleRectItemInfo::ApplyStyleConversion(vdData, itemNo, userData, convType, recursive);
+    if (vdData) {
+        FTextStyleNo = ConvertedItemTextStyle(*vdData, FTextStyleNo, ParaNo, userData);
     }
 }
 

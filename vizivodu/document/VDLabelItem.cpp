@@ -102,6 +102,18 @@ void TVDLabelItemInfo::Inserted(TCustomVDData *vdData, int32_t itemNo) {
     TVDRectItemInfo::Inserted(vdData, itemNo);
 }
 
+void TVDLabelItemInfo::ConvertToDifferentUnits(int32_t newUnits, TVDStyle *vdStyle,
+                                               bool recursive) {
+    TVDRectItemInfo::ConvertToDifferentUnits(newUnits, vdStyle, recursive);
+    SetMinWidth(
+        TVDStyle::GetAsDifferentUnits(vdStyle, FMinWidth, static_cast<TVDStyleUnits>(newUnits)));
+}
+
+void TVDLabelItemInfo::AfterLoading(TVDLoadFormat fileFormat) {
+    TVDRectItemInfo::AfterLoading(fileFormat);
+    FUpdated = false;
+}
+
 void TVDLabelItemInfo::MarkStylesInUse(TVDDeleteUnusedStylesData &data) {
     TVDRectItemInfo::MarkStylesInUse(data);
     TVDDeleteUnusedStylesData::MarkUsed(data.UsedTextStyles(), FTextStyleNo);

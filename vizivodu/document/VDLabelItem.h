@@ -96,6 +96,20 @@ public:
 
     int32_t GetAssociatedTextStyleNo() const override { return FTextStyleNo; }
     void SetAssociatedTextStyleNo(int32_t value) override;
+    // Unless ProtectTextStyleNo: the resolved text style through the document's current text
+    // style conversion (an editor's), measured again.
+    void ApplyStyleConversion(TCustomVDData *vdData, int32_t itemNo, int32_t userData,
+                              TVDEStyleConversionType convType, bool recursive) override;
+    // A label with a Cursor of its own shows it over itself (true).
+    bool MouseMove(ui::TShiftState shift, int32_t x, int32_t y, int32_t itemNo,
+                   TCustomVDData *vdData) override;
+    // The box's lengths and MinWidth.
+    void ConvertToDifferentUnits(int32_t newUnits, TVDStyle *vdStyle, bool recursive) override;
+    // The size measured before loading is stale.
+    void AfterLoading(TVDLoadFormat fileFormat) override;
+    // The text (formats/text/): UTF-16 bytes with unicode, else in codePage.
+    TVDRawByteString AsText(int32_t lineWidth, TCustomVDData *vdData, const TVDRawByteString &text,
+                            bool textOnly, bool unicode, TVDCodePage codePage) override;
     void Assign(const TCustomVDItemInfo &source) override;
     bool GetBoolValue(TVDItemBoolProperty prop) const override;
     bool GetBoolValueEx(TVDItemBoolPropertyEx prop, const TVDStyle *vdStyle) const override;

@@ -300,4 +300,15 @@ void TVDLabelItemInfo::Execute(TCustomVDData *vdData) {
     }
 }
 
+bool TVDLabelItemInfo::MouseMove(ui::TShiftState shift, int32_t x, int32_t y, int32_t itemNo,
+                                 TCustomVDData *vdData) {
+    const bool handled = TVDRectItemInfo::MouseMove(shift, x, y, itemNo, vdData);
+    auto *formatted = dynamic_cast<TCustomVDFormattedData *>(vdData);
+    if (Cursor == ui::crDefault || !formatted) {
+        return handled;
+    }
+    formatted->SetCursor(Cursor);
+    return true;
+}
+
 } // namespace vizivodu

@@ -316,6 +316,55 @@ bool TVDMarkerItemInfo::ReadVDFHeaderTail(const char *&p, TCustomVDData *vdData,
     return true;
 }
 
+namespace {
+
+// The signs of the "Symbol" font that bullets use, as plain text.
+rtl::UnicodeString SymbolBulletToText(const rtl::UnicodeString &s) {
+    rtl::UnicodeString result;
+    for (char16_t ch : s) {
+        switch (ch) {
+        case 0x00A7:
+        case 0x00A8:
+        case 0x00A9:
+        case 0x00AA:
+        case 0x00B7:
+        case 0x00D7:
+        case 0x00E0:
+            result += u'*';
+            break;
+        case 0x00DB:
+            result += u"<=>";
+            break;
+        case 0x00DC:
+            result += u"<=";
+            break;
+        case 0x00DE:
+            result += u"=>";
+            break;
+        case 0x00AB:
+            result += u"<->";
+            break;
+        case 0x00AC:
+            result += u"<-";
+            break;
+        case 0x00AE:
+            result += u"->";
+            break;
+        default:
+            result += ch;
+        }
+    }
+    return result;
+}
+
+bool IsSymbolFont(const TVDListLevel &level) {
+    // A level that has its font already: asking for it does not change the level.
+    return level.HasFont() &&
+           rtl::AnsiUpperCase(const_cast<TVDListLevel &>(level).GetFont().GetName()) == u"SYMBOL";
+}
+
+} // namespace
+
 TVDRawByteString TVDMarkerItemInfo::AsText(int32_t, TCustomVDData *vdData, const TVDRawByteString &,
                                            bool, bool unicode, TVDCodePage codePage) {
     const TVDListLevel *levelInfo = GetLevelInfo(vdData ? vdData->GetVDStyle() : nullptr);
@@ -326,10 +375,13 @@ TVDRawByteString TVDMarkerItemInfo::AsText(int32_t, TCustomVDData *vdData, const
     const TVDListType type = levelInfo->GetListType();
     if (type == vdlstPicture || type == vdlstImageList || type == vdlstImageListCounter) {
         text = u"* ";
-    } else if (type == vdlstUnicodeBullet) {
-        text = levelInfo->GetFormatStringW() + u" ";
     } else {
-        text = DisplayString + u" ";
+        text = type == vdlstUnicodeBullet ? levelInfo->GetFormatStringW() : DisplayString;
+        // Bullets of the "Symbol" font are its own code points, not the characters they show.
+        if (IsSymbolFont(*levelInfo)) {
+            text = SymbolBulletToText(text);
+        }
+        text += u" ";
     }
     const TVDRawByteString raw = StringToRawUnicode(text);
     if (unicode) {

@@ -218,6 +218,9 @@ public:
                                           int32_t dispPageNo, int32_t pageCount) override;
     // ---- HTML (bodies in formats/html/) ----
     rtl::UnicodeString GetHTMLAnchorName(TCustomVDData *vdData) override;
+    // " [", the note's text, "]" (formats/text/); nothing with textOnly.
+    TVDRawByteString AsText(int32_t lineWidth, TCustomVDData *vdData, const TVDRawByteString &text,
+                            bool textOnly, bool unicode, TVDCodePage codePage) override;
 };
 
 // An endnote (-204), in the sequence "@endnote@", numbered in the style sheet's
@@ -232,6 +235,10 @@ public:
     rtl::UnicodeString GetHTMLAnchorName(TCustomVDData *vdData) override;
     TVDSeqType GetNumberType() const override;
     void SetNumberType(TVDSeqType) override {}
+    // "[", the endnote's number, "]" (formats/text/; the text itself follows the document's);
+    // nothing with textOnly.
+    TVDRawByteString AsText(int32_t lineWidth, TCustomVDData *vdData, const TVDRawByteString &text,
+                            bool textOnly, bool unicode, TVDCodePage codePage) override;
 };
 
 // A label inside a note's document that shows the number of the note owning that document.
@@ -266,6 +273,9 @@ public:
     // number on its page; otherwise the parent document's note text.
     rtl::UnicodeString GetTextForPrinting(TCustomVDData *vdData, TVDDrawLineInfo *drawItem,
                                           int32_t dispPageNo, int32_t pageCount) override;
+    // The owning note's number (formats/text/); nothing outside notes.
+    TVDRawByteString AsText(int32_t lineWidth, TCustomVDData *vdData, const TVDRawByteString &text,
+                            bool textOnly, bool unicode, TVDCodePage codePage) override;
 
 public:
     void SaveVDF(rtl::TStream &stream, TCustomVDData *vdData, int32_t itemNo, int32_t paraNo,

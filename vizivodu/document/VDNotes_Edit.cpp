@@ -47,6 +47,10 @@ void TCustomVDNoteItemInfo::DoReplaceDocument(rtl::TStream *stream, int32_t item
         uint32_t color = gfx::clNone;
         doc.LoadVDFFromStream(*stream, color, nullptr, nullptr);
     }
+    // An outside page layout learns of the new content as of a note read.
+    if (TCustomVDData *parent = GetParentVDData()) {
+        parent->AfterReadNote(parent, itemNo >= 0 ? itemNo : parent->GetItemNo(this));
+    }
 }
 
 void TCustomVDNoteItemInfo::ReplaceDocumentEd(rtl::TStream &stream) {

@@ -53,6 +53,10 @@ public:
     TVDReformatType GetExtraIntPropertyReformat(int32_t prop) const override;
     // ---- HTML (bodies in formats/html/) ----
     rtl::UnicodeString GetHTMLAnchorName(TCustomVDData *vdData) override;
+    // The box's text in "[" and "]", after a space for a sidenote (formats/text/); nothing
+    // with textOnly.
+    TVDRawByteString AsText(int32_t lineWidth, TCustomVDData *vdData, const TVDRawByteString &text,
+                            bool textOnly, bool unicode, TVDCodePage codePage) override;
     // ---- DOCX (bodies in formats/ooxml/) ----
     // A sidenote's number between a bookmark and a SEQ field, then the box as a DrawingML
     // anchor with a VML fallback; nothing inside a text box or outside the main part, headers
@@ -90,6 +94,9 @@ public:
     // Only the paragraph style, then the styles of the box's document.
     void MarkStylesInUse(TVDDeleteUnusedStylesData &data) override;
     void UpdateStyles(TVDDeleteUnusedStylesData &data) override;
+    // A text box has no text style to convert.
+    void ApplyStyleConversion(TCustomVDData *, int32_t, int32_t, TVDEStyleConversionType,
+                              bool) override {}
 
     // ---- The anchor (VDSidenotes_Layout.cpp) ----
     // No width; VDFloatingAnchorHeight high; no shift, no descent.

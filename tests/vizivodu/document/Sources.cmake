@@ -16,6 +16,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     document/VDItem_Control_test.cpp
     document/VDItem_Print_test.cpp
     document/VDItem_test.cpp
+    document/VDLabelItem_test.cpp
     document/VDNotes_Layout_test.cpp
     document/VDNotes_test.cpp
     document/VDSeqItem_test.cpp)

@@ -5,6 +5,7 @@
 #include "vizivodu/document/VDNotes.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/document/VDSidenotes.h"
 
 #include "platform/rtl/Classes.h"
@@ -383,4 +384,40 @@ TEST_F(Notes, ATextBoxHasNoTextStyleAndShowsAQuestionMark) {
         EXPECT_TRUE(note->GetBoolValue(vdbpKeepWithPrior));
         EXPECT_FALSE(note->GetBoolValue(vdbpFloating));
     }
+}
+
+namespace {
+
+// A page layout from outside that notes the notes it is told were read.
+class TNoteListener : public IVDRazavIrezIzirInterface {
+public:
+    void NoteRead(TCustomVDData *vdData, int32_t itemNo) override {
+        Read.emplace_back(vdData, itemNo);
+    }
+    std::vector<std::pair<TCustomVDData *, int32_t>> Read;
+};
+
+class TLaidOutDocument : public TTestDocument {
+public:
+    using TTestDocument::TTestDocument;
+    IVDRazavIrezIzirInterface *GetRazavIrezIzirInterface() override { return &Listener; }
+    TNoteListener Listener;
+};
+
+} // namespace
+
+TEST(NoteReplacement, TheOutsidePageLayoutIsToldTheNoteChanged) {
+    TVDStyle style(nullptr);
+    TLaidOutDocument doc(&style);
+    doc.AddNL(u"text", 0, 0);
+    auto &note = test::AddNote<TVDFootnoteItemInfo>(
+        doc, [](TVDFootnoteItemInfo &n) { n.GetDocument().AddNL(u"old", 0, 0); });
+    test::TTestDocument source(&style);
+    source.AddNL(u"new", 0, 0);
+    rtl::TMemoryStream stream;
+    ASSERT_TRUE(source.SaveVDFToStream(stream, false, 0, nullptr, nullptr, true));
+    doc.Listener.Read.clear();
+    note.ReplaceDocumentEd(stream);
+    EXPECT_EQ(note.GetDocument().GetItemText(0), u"new");
+    EXPECT_EQ(doc.Listener.Read, (std::vector<std::pair<TCustomVDData *, int32_t>>{{&doc, 1}}));
 }

@@ -357,6 +357,7 @@ bool TVDFReader::Insert(std::unique_ptr<TCustomVDItemInfo> item, TVDRawByteStrin
         added.Checkpoint->Persistent = FPendingCP->Persistent;
         FPendingCP.reset();
     }
+    FData.ControlAction(&FData, vdcaAfterVDFLoad, FIndex, added);
     ++FIndex;
     ++FAdded;
     if (!FData.State.Contains(vdstLoadingAsPartOfItem)) {
@@ -389,6 +390,11 @@ void TVDFReader::Finish(bool succeeded) {
         }
     }
     FPendingCP.reset();
+    // Templates are read only where they are used, not into a sub-document and unless the
+    // source's templates are to be ignored.
+    if (FStyles.Templates) {
+        FData.DoStyleTemplatesChange();
+    }
 }
 
 // ---- The document's operations ----

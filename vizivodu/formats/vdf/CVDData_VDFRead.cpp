@@ -27,6 +27,51 @@ namespace {
 
 constexpr char16_t kParagraphSeparator = 0x2029;
 
+// Reading progress, reported for a large buffer of a document read on its own (not a
+// sub-document) when someone listens: the percentage of the buffer read, each time it changes,
+// between a start and an end (the end also when the read fails).
+class TReadProgress {
+public:
+    static constexpr size_t kThreshold = 1000000;
+
+    TReadProgress(TCustomVDData &data, size_t size)
+        : FData(data), FSize(size),
+          FOn(size > kThreshold && !data.State.Contains(vdstLoadingAsSubDoc) &&
+              data.IsAssignedOnProgress()) {
+        if (FOn) {
+            FData.DoProgress(vdloVDFRead, vdpstgStarting, 0);
+        }
+    }
+    ~TReadProgress() {
+        if (FOn) {
+            try {
+                FData.DoProgress(vdloVDFRead, vdpstgEnding, 0);
+            } catch (...) {
+                // The read's own answer stands.
+            }
+        }
+    }
+    TReadProgress(const TReadProgress &) = delete;
+    TReadProgress &operator=(const TReadProgress &) = delete;
+
+    void At(size_t position) {
+        if (!FOn) {
+            return;
+        }
+        const auto percent = static_cast<int32_t>(uint64_t{100} * position / FSize);
+        if (percent != FPercent) {
+            FPercent = percent;
+            FData.DoProgress(vdloVDFRead, vdpstgRunning, percent);
+        }
+    }
+
+private:
+    TCustomVDData &FData;
+    size_t FSize;
+    bool FOn;
+    int32_t FPercent = 0;
+};
+
 } // namespace
 
 thread_local const int32_t *VDFEnclosingUnits = nullptr;
@@ -138,8 +183,10 @@ bool TVDFReader::NextDataLine(std::string_view &line) {
 
 bool TVDFReader::Run() {
     const rtl::TValueScope<const int32_t *> units(VDFEnclosingUnits, &FFileUnits);
+    TReadProgress progress(FData, FEnd);
     std::string_view line;
     while (true) {
+        progress.At(FPos);
         if (FState == rstHeader) {
             if (!NextTextLine(line)) {
                 return true;

@@ -3,6 +3,7 @@
 #include "vizivodu/document/VDItem.h"
 
 #include "vizivodu/document/CVDData.h"
+#include "vizivodu/document/VDError.h"
 #include "vizivodu/document/VDFHelpers.h"
 #include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
@@ -11,6 +12,7 @@
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/styles/VDStyle.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImgList.h"
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/Exceptions.h"
@@ -54,12 +56,46 @@ bool TVDTextItemInfo::ReadVDFHeaderTail(const char *&p, TCustomVDData *, bool ut
 
 // ---- Pictures ----
 
+namespace {
+
+// A new copy of the style sheet's invalid picture (a blank bitmap when the sheet has none).
+std::unique_ptr<gfx::TGraphic> InvalidPictureCopy(TCustomVDData *vdData) {
+    TVDStyle *style = vdData ? vdData->GetVDStyle() : nullptr;
+    std::unique_ptr<gfx::TGraphic> copy =
+        style ? GlobalGraphicHandler->Clone(style->GetInvalidPicture().GetGraphic()) : nullptr;
+    return copy ? std::move(copy) : std::make_unique<gfx::TBitmap>();
+}
+
+void AddVDFWarning(TCustomVDData *vdData, TVDFWarning warning) {
+    TVDFWarnings warnings = vdData->GetVDFWarnings();
+    warnings.Include(warning);
+    vdData->SetVDFWarnings(warnings);
+}
+
+// The picture's class name, the item's extra properties and the picture's data.
+void SaveVDFPictureBody(rtl::TStream &stream, const TVDGraphicItemInfo &item,
+                        const gfx::TGraphic &graphic, bool binary) {
+    const TVDGraphicClass *graphicClass = GraphicClassOf(graphic);
+    if (!graphicClass) {
+        // A picture that nothing could read back is not written.
+        throw EViziVoduError("Unknown picture class");
+    }
+    VDFWriteLine(stream, graphicClass->GetName());
+    item.SaveVDFExtraProperties(stream);
+    if (binary) {
+        VDFSavePictureBinary(stream, graphic);
+    } else {
+        VDFWriteLine(stream, VDFSavePictureToHex(graphic));
+    }
+}
+
+} // namespace
+
 void TVDGraphicItemInfo::SaveVDF(rtl::TStream &stream, TCustomVDData *vdData, int32_t,
                                  int32_t paraNo, const TVDRawByteString &name,
                                  TVDMultiDrawItemPart *, bool forceSameAsPrev, PVDScreenAndDevice) {
     const TVDFOptions options = vdData->GetVDFOptions();
-    const bool body = options.Contains(vdfoSavePicturesBody) && FImage != nullptr &&
-                      GraphicClassOf(*FImage) != nullptr;
+    const bool body = options.Contains(vdfoSavePicturesBody) && FImage != nullptr;
     const bool binary = options.Contains(vdfoSaveBinary);
     const int32_t extra = GetVDFExtraPropertyCount();
     VDFWriteLine(stream, VDFItemHeader(*this, *vdData, body ? extra + 3 : extra + 1, paraNo,
@@ -69,12 +105,16 @@ void TVDGraphicItemInfo::SaveVDF(rtl::TStream &stream, TCustomVDData *vdData, in
         SaveVDFExtraProperties(stream);
         return;
     }
-    VDFWriteLine(stream, GraphicClassOf(*FImage)->GetName());
-    SaveVDFExtraProperties(stream);
-    if (binary) {
-        VDFSavePictureBinary(stream, *FImage);
-    } else {
-        VDFWriteLine(stream, VDFSavePictureToHex(*FImage));
+    const int64_t start = stream.GetPosition();
+    try {
+        SaveVDFPictureBody(stream, *this, *FImage, binary);
+    } catch (const std::exception &) {
+        // The picture's part is written again for the invalid picture, over what was written.
+        if (stream.GetPosition() == stream.GetSize()) {
+            stream.SetSize(start);
+        }
+        stream.SetPosition(start);
+        SaveVDFPictureBody(stream, *this, *InvalidPictureCopy(vdData), binary);
     }
 }
 
@@ -95,9 +135,7 @@ bool TVDGraphicItemInfo::ReadVDFLine(std::string_view s, TCustomVDData *vdData, 
         const TVDGraphicClass *graphicClass =
             GlobalGraphicHandler->GetGraphicClass(rtl::UnicodeString(s.begin(), s.end()));
         if (graphicClass == nullptr) {
-            TVDFWarnings warnings = vdData->GetVDFWarnings();
-            warnings.Include(vdfwUnknownPicFmt);
-            vdData->SetVDFWarnings(warnings);
+            AddVDFWarning(vdData, vdfwUnknownPicFmt);
             return vdData->GetVDFOptions().Contains(vdfoIgnoreUnknownPicFmt);
         }
         SetImage(TVDGraphicHandler::CreateGraphic(*graphicClass), vdData);
@@ -121,12 +159,14 @@ bool TVDGraphicItemInfo::LoadVDFPicture(std::string_view s, TCustomVDData *vdDat
     }
     try {
         VDFLoadPictureFromBinaryString(binary ? std::string(s) : VDFHexToString(s), *FImage);
+        if (GlobalGraphicHandler->GetGraphicType(*FImage) == vdgtMetafile) {
+            GlobalGraphicHandler->AfterLoadMetafile(*FImage);
+        }
         SetImage(std::move(FImage), vdData);
-    } catch (const rtl::Exception &) {
-        SetImage(nullptr, vdData);
-        TVDFWarnings warnings = vdData->GetVDFWarnings();
-        warnings.Include(vdfwInvalidPicture);
-        vdData->SetVDFWarnings(warnings);
+    } catch (const std::exception &) {
+        // The item stays, showing that its picture could not be read.
+        SetImage(InvalidPictureCopy(vdData), vdData);
+        AddVDFWarning(vdData, vdfwInvalidPicture);
     }
     return true;
 }

@@ -4,9 +4,11 @@ list(APPEND VIZIVODU_TEST_SOURCES
     formats/vdf/CVDData_VDFPage_test.cpp
     formats/vdf/CVDData_VDFPartProperty_test.cpp
     formats/vdf/CVDData_VDFProperty_test.cpp
+    formats/vdf/CVDData_VDFReadEvents_test.cpp
     formats/vdf/CVDData_VDFStyles_test.cpp
     formats/vdf/CVDData_VDF_test.cpp
     formats/vdf/VDFHelpers_Blocks_test.cpp
     formats/vdf/VDItem_Control_VDF_test.cpp
+    formats/vdf/VDItem_VDFPictures_test.cpp
     formats/vdf/VDTable_VDF_test.cpp
     formats/vdf/VDTable_VDFPage_test.cpp)

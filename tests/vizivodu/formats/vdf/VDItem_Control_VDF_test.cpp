@@ -30,7 +30,18 @@ public:
         button->SetCaption(u"supplied");
         return button;
     }
+    void ControlAction2(TCustomVDData *, TVDControlAction action, int32_t itemNo,
+                        ui::TControl *&control) override {
+        Actions.push_back({action, itemNo, control});
+    }
     std::vector<rtl::UnicodeString> Asked;
+    struct TAction {
+        TVDControlAction Action;
+        int32_t ItemNo;
+        ui::TControl *Control;
+        bool operator==(const TAction &) const = default;
+    };
+    std::vector<TAction> Actions;
 };
 
 std::string Save(TCustomVDData &doc, TVDFOptions options) {
@@ -124,6 +135,27 @@ TEST(VDFControls, WithoutBodiesTheApplicationSuppliesTheControl) {
     auto &item = dynamic_cast<TVDControlItemInfo &>(*copy.GetItem(0));
     ASSERT_NE(item.GetControl(), nullptr);
     EXPECT_EQ(item.GetControl()->GetCaption(), u"supplied");
+}
+
+// The application hears of each control read, with its place and its control.
+TEST(VDFControls, EachControlReadIsAnnouncedAfterLoading) {
+    TVDStyle style(nullptr);
+    test::TTestDocument doc(&style);
+    doc.AddNL(u"text", 0, 0);
+    doc.AddControlEx("a", std::make_unique<ui::TButton>(nullptr), -1, vdvaBaseline);
+    doc.AddNL(u"more", 0, 0);
+    doc.AddControlEx("b", std::make_unique<ui::TEdit>(nullptr), -1, vdvaBaseline);
+    const std::string saved = Save(doc, {vdfoSaveControlsBody});
+    TControlDocument copy(&style);
+    copy.AddNL(u"kept", 0, 0);
+    copy.SetVDFOptions({vdfoSaveControlsBody});
+    ASSERT_TRUE(test::LoadVDFBytes(copy, saved));
+    const auto control = [&](int32_t itemNo) {
+        return dynamic_cast<TVDControlItemInfo &>(*copy.GetItem(itemNo)).GetControl();
+    };
+    using A = TControlDocument::TAction;
+    EXPECT_EQ(copy.Actions, (std::vector<A>{{vdcaAfterVDFLoad, 1, control(1)},
+                                            {vdcaAfterVDFLoad, 3, control(3)}}));
 }
 
 TEST(VDFControls, UnknownClassesAndBadDataAreRefused) {

@@ -7,6 +7,7 @@
 #include "vizivodu/layout/viewer/VDVDData.h"
 
 #include "platform/rtl/StrUtils.h"
+#include "platform/rtl/StringList.h"
 
 #include <gtest/gtest.h>
 
@@ -133,4 +134,26 @@ TEST_F(ViewerFiles, LoadFromStreamExFindsTheFormat) {
         }
         EXPECT_EQ(Text(*view), c.text) << c.name;
     }
+}
+
+// Clearing empties the document's properties, so a cleared and rebuilt document does not save
+// the old ones.
+TEST_F(ViewerFiles, ClearEmptiesTheDocumentProperties) {
+    auto source = MakeView();
+    source->VDFOptions = {vdfoSaveDocProperties, vdfoLoadDocProperties};
+    source->GetDocProperties().Add(u"author=Иванов");
+    source->AddTextNL(u"old", 0, 0, 0);
+    source->Clear();
+    EXPECT_EQ(source->GetDocProperties().GetCount(), 0);
+    source->AddTextNL(u"new", 0, 0, 0);
+    TVDMemoryStream stream;
+    ASSERT_TRUE(source->SaveVDFToStream(stream, false));
+
+    auto target = MakeView();
+    target->VDFOptions = source->VDFOptions;
+    target->GetDocProperties().Add(u"kept=no");
+    stream.SetPosition(0);
+    ASSERT_TRUE(target->LoadVDFFromStream(stream));
+    EXPECT_EQ(Text(*target), "|new");
+    EXPECT_EQ(target->GetDocProperties().GetCount(), 0);
 }

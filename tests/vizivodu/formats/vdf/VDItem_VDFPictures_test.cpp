@@ -1,0 +1,159 @@
+// Pictures in the native format when something goes wrong: a picture that cannot be written is
+// saved as the style sheet's invalid picture (the save succeeds and the file reloads, in text
+// and binary mode), undecodable picture data reads as the invalid picture with a warning
+// instead of losing the item, and a picture class nobody knows fails the read unless it is to
+// be ignored.
+#include "vizivodu/document/CVDData.h"
+
+#include "tests/vizivodu/DocumentTestSupport.h"
+#include "vizivodu/document/VDGrHandler.h"
+#include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/styles/VDStyle.h"
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageCodecs.h"
+#include "platform/gfx/Picture.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+using namespace vizivodu;
+
+namespace {
+
+// A bitmap whose class writes a few bytes and then fails, as a full disk or a broken encoder
+// does.
+class TFailingBitmap : public gfx::TBitmap {
+public:
+    using TBitmap::TBitmap;
+};
+
+class TFailingBitmapClass : public TVDGraphicClass {
+public:
+    TFailingBitmapClass() : TVDGraphicClass("TFailingBitmap", "bmp") {}
+    std::unique_ptr<gfx::TGraphic> Create() const override {
+        return std::make_unique<TFailingBitmap>();
+    }
+    bool IsInstance(const gfx::TGraphic &g) const override {
+        return dynamic_cast<const TFailingBitmap *>(&g) != nullptr;
+    }
+    bool IsExactly(const gfx::TGraphic &g) const override { return IsInstance(g); }
+    void LoadFromStream(gfx::TGraphic &, rtl::TStream &) const override {
+        throw rtl::EReadError(u"cannot read");
+    }
+    void SaveToStream(const gfx::TGraphic &, rtl::TStream &stream) const override {
+        stream.WriteBuffer("BM12", 4);
+        throw rtl::EWriteError(u"cannot write");
+    }
+    void Assign(gfx::TGraphic &, const gfx::TGraphic &) const override {}
+};
+
+std::string Bytes(rtl::TMemoryStream &stream) {
+    const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
+    return p ? std::string(p, static_cast<size_t>(stream.GetSize())) : std::string();
+}
+
+class VDFPictures : public ::testing::Test {
+protected:
+    VDFPictures() : Style(nullptr), Doc(&Style) {}
+
+    void AddPicture(TCustomVDData &doc, std::unique_ptr<gfx::TGraphic> picture) {
+        doc.AddNL(u"before", 0, 0);
+        auto item = std::make_unique<TVDGraphicItemInfo>(&doc, std::move(picture), vdvaBaseline);
+        item->ParaNo = -1;
+        item->Alt = u"подпись";
+        doc.AddItem(u"", std::move(item));
+        doc.AddNL(u"after", 0, -1);
+    }
+    std::string Save(TCustomVDData &doc, TVDFOptions options) {
+        doc.SetVDFOptions(options);
+        rtl::TMemoryStream stream;
+        EXPECT_TRUE(doc.SaveVDFToStream(stream, false, 0, nullptr, nullptr, true));
+        return Bytes(stream);
+    }
+    bool Load(TCustomVDData &doc, const std::string &bytes, TVDFOptions options) {
+        doc.SetVDFOptions(options);
+        rtl::TMemoryStream stream;
+        stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+        stream.SetPosition(0);
+        uint32_t color = 0;
+        return doc.LoadVDFFromStream(stream, color, nullptr, nullptr);
+    }
+    // The picture of item 1 is a copy of the sheet's invalid picture.
+    void ExpectInvalidPicture(TCustomVDData &doc) {
+        ASSERT_EQ(doc.ItemCount(), 3);
+        auto *item = dynamic_cast<TVDGraphicItemInfo *>(doc.GetItem(1));
+        ASSERT_NE(item, nullptr);
+        const gfx::TGraphic *invalid = Style.GetInvalidPicture().GetGraphic();
+        auto *image = dynamic_cast<gfx::TBitmap *>(item->GetImage());
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetWidth(), invalid->GetWidth());
+        EXPECT_EQ(image->GetHeight(), invalid->GetHeight());
+        EXPECT_EQ(item->Alt, u"подпись");
+        EXPECT_EQ(doc.GetItemText(2), u"after");
+    }
+
+    TVDStyle Style;
+    test::TTestDocument Doc;
+};
+
+} // namespace
+
+TEST_F(VDFPictures, APictureThatCannotBeWrittenIsSavedAsTheInvalidPicture) {
+    TFailingBitmapClass failing;
+    ASSERT_TRUE(RegisterGraphicClass(&failing));
+    AddPicture(Doc, std::make_unique<TFailingBitmap>(4, 3));
+    for (TVDFOptions options :
+         {TVDFOptions{vdfoSavePicturesBody}, TVDFOptions{vdfoSavePicturesBody, vdfoSaveBinary}}) {
+        SCOPED_TRACE(options.Contains(vdfoSaveBinary) ? "binary" : "text");
+        const std::string saved = Save(Doc, options);
+        EXPECT_EQ(saved.find("TFailingBitmap"), std::string::npos) << saved;
+        EXPECT_EQ(saved.find("BM12"), std::string::npos) << saved;
+        test::TTestDocument copy(&Style);
+        ASSERT_TRUE(Load(copy, saved, options)) << saved;
+        EXPECT_EQ(copy.GetVDFWarnings(), TVDFWarnings{});
+        ExpectInvalidPicture(copy);
+    }
+    UnregisterGraphicClass(&failing);
+}
+
+TEST_F(VDFPictures, APictureOfAClassNobodyKnowsIsSavedAsTheInvalidPicture) {
+    AddPicture(Doc, std::make_unique<TFailingBitmap>(4, 3));
+    const TVDFOptions options{vdfoSavePicturesBody};
+    test::TTestDocument copy(&Style);
+    ASSERT_TRUE(Load(copy, Save(Doc, options), options));
+    ExpectInvalidPicture(copy);
+}
+
+TEST_F(VDFPictures, UndecodablePictureDataReadsAsTheInvalidPicture) {
+    gfx::TBitmap pixels(5, 4);
+    AddPicture(Doc, gfx::PngFromPixels(pixels, false));
+    const TVDFOptions options{vdfoSavePicturesBody};
+    std::string saved = Save(Doc, options);
+    // The PNG's signature, 89 50 4E 47, made into nonsense.
+    const size_t data = saved.find("89504E47");
+    ASSERT_NE(data, std::string::npos) << saved;
+    saved.replace(data, 8, "00112233");
+    test::TTestDocument copy(&Style);
+    ASSERT_TRUE(Load(copy, saved, options));
+    EXPECT_EQ(copy.GetVDFWarnings(), TVDFWarnings{vdfwInvalidPicture});
+    ExpectInvalidPicture(copy);
+}
+
+TEST_F(VDFPictures, AnUnknownPictureClassFailsTheReadUnlessIgnored) {
+    gfx::TBitmap pixels(5, 4);
+    AddPicture(Doc, std::make_unique<gfx::TBitmap>(pixels));
+    const TVDFOptions options{vdfoSavePicturesBody};
+    std::string saved = Save(Doc, options);
+    const size_t name = saved.find("\nTBitmap");
+    ASSERT_NE(name, std::string::npos) << saved;
+    saved.replace(name + 1, 7, "TOther7");
+    test::TTestDocument refused(&Style);
+    EXPECT_FALSE(Load(refused, saved, options));
+    EXPECT_TRUE(refused.GetVDFWarnings().Contains(vdfwUnknownPicFmt));
+    test::TTestDocument ignored(&Style);
+    EXPECT_TRUE(Load(ignored, saved, options + TVDFOptions{vdfoIgnoreUnknownPicFmt}));
+    EXPECT_TRUE(ignored.GetVDFWarnings().Contains(vdfwUnknownPicFmt));
+    EXPECT_EQ(ignored.GetItemText(ignored.ItemCount() - 1), u"after");
+}
