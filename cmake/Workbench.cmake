@@ -9,6 +9,15 @@ if(WB_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Line coverage (scripts/coverage.sh): GCC's instrumentation; the counts land beside each object.
+if(WB_COVERAGE)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        message(FATAL_ERROR "WB_COVERAGE needs GCC (gcov)")
+    endif()
+    add_compile_options(--coverage)
+    add_link_options(--coverage)
+endif()
+
 # ThreadSanitizer (scripts/tsan.sh), apart from the other sanitizers, which it cannot join.
 if(WB_TSAN)
     if(WB_SANITIZE)
@@ -256,17 +265,26 @@ endfunction()
 # module folder, linked like a library from its row (which lists testsupport, whose main function
 # sets the tests' environment), GoogleTest and PCH precompiled. CTest sees each of its tests and
 # runs each in a process of its own (listed when the tests run, so a build never runs them); with
-# WB_SUITE_PER_PROCESS it runs the executable whole instead, one process for all its tests.
+# WB_SUITE_PER_PROCESS it runs the executable whole instead, one process for all its tests, or
+# with SHARDS n in n processes, each running every n-th test (GoogleTest's sharding), so that a
+# long suite runs on several cores while each process still starts the sanitizers only once.
 include(GoogleTest)
 function(wb_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;PCH" ${ARGN})
+    cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS;LABELS;PCH" ${ARGN})
     wb_module_link_libraries(${name} "${ARG_DEPS}" libs)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${libs} GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE WB_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
     wb_executable(${name})
     wb_precompile(${name} <gtest/gtest.h> ${ARG_PCH})
-    if(WB_SUITE_PER_PROCESS)
+    if(WB_SUITE_PER_PROCESS AND ARG_SHARDS GREATER 1)
+        math(EXPR last "${ARG_SHARDS} - 1")
+        foreach(shard RANGE ${last})
+            add_test(NAME ${name}_shard${shard} COMMAND ${name})
+            set_tests_properties(${name}_shard${shard} PROPERTIES LABELS "${ARG_LABELS}"
+                ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+        endforeach()
+    elseif(WB_SUITE_PER_PROCESS)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
     else()
