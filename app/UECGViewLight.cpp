@@ -381,11 +381,7 @@ void TFLightECGView::Redraw() {
     if (!FActive || FRedrawing) {
         return;
     }
-    FRedrawing = true;
-    struct TReset {
-        bool &flag;
-        ~TReset() { flag = false; }
-    } reset{FRedrawing};
+    const rtl::TValueScope redrawing(FRedrawing, true);
     ++FRedrawCount;
     FDrawing.Leads = &FECG_Data;
     FDrawing.VisibleCount = FLeadsCount;

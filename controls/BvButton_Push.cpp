@@ -3,6 +3,7 @@
 
 #include "controls/BvGrafx.h"
 #include "platform/rtl/Property.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Forms.h"
@@ -134,11 +135,8 @@ void TBvButton::PerformClick() {
     } else {
         StateChanged();
     }
-    struct TClicking {
-        bool &flag;
-        explicit TClicking(bool &f) : flag(f) { flag = true; }
-        ~TClicking() { flag = false; }
-    } clicking(FClicking);
+    FClicking = true;
+    const rtl::TScopeExit clicking([this]() noexcept { FClicking = false; });
     Click();
 }
 
@@ -198,10 +196,7 @@ void TBvButton::CMDialogKey(ui::TMessage &m) {
         return;
     }
     FKeyWasPressed = !FDropDownOnEnter;
-    struct TReset {
-        bool &flag;
-        ~TReset() { flag = false; }
-    } reset{FKeyWasPressed};
+    const rtl::TScopeExit reset([this]() noexcept { FKeyWasPressed = false; });
     PerformClick();
     m.Result = 1;
 }

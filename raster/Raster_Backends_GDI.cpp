@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -453,10 +454,7 @@ void TBitmap32::RenderText(int32_t x, int32_t y, const rtl::UnicodeString &text,
     aaLevel = std::clamp(aaLevel, -1, 4);
     IFontSupport &font = Require<IFontSupport>(GetBackend());
     font.RecreateFontWithQuality(aaLevel < 0 ? fqAntialiased : fqNonAntialiased);
-    struct TDefaultQuality {
-        IFontSupport &font;
-        ~TDefaultQuality() { font.RecreateFontWithQuality(fqDefault); }
-    } restore{font};
+    const rtl::TScopeFinally restore([&font] { font.RecreateFontWithQuality(fqDefault); });
     TBitmap32 b;
     if (aaLevel > 0) {
         RenderSupersampled(*this, b, text, aaLevel, color);

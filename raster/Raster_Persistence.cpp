@@ -7,6 +7,7 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SafeSave.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
 #include <bit>
@@ -249,10 +250,7 @@ void TCustomBitmap32::LoadFromFile(const rtl::UnicodeString &fileName) {
 }
 
 void TCustomBitmap32::ReadPixelData(rtl::TStream &stream) {
-    struct TChangedAlways {
-        TCustomBitmap32 &bitmap;
-        ~TChangedAlways() { bitmap.Changed(); }
-    } changed{*this};
+    const rtl::TScopeFinally changed([this] { Changed(); });
     uint8_t size[8];
     stream.ReadBuffer(size, 8);
     const int32_t w = int32_t(Le32(size)), h = int32_t(Le32(size + 4));

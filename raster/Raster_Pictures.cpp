@@ -12,6 +12,7 @@
 #include "platform/gfx/Metafile.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/Resources.h"
+#include "platform/rtl/ScopeExit.h"
 
 namespace raster {
 
@@ -135,13 +136,10 @@ void ImportIcon(TCustomBitmap32 &bitmap, const gfx::TIcon &icon) {
 
 void TCustomBitmap32::Assign(const gfx::TGraphic *graphic) {
     BeginUpdate();
-    struct TEnd {
-        TCustomBitmap32 &b;
-        ~TEnd() {
-            b.EndUpdate();
-            b.Changed();
-        }
-    } end{*this};
+    const rtl::TScopeFinally end([this] {
+        EndUpdate();
+        Changed();
+    });
     if (graphic == nullptr) {
         SetSize(0, 0);
     } else if (const auto *b = dynamic_cast<const gfx::TBitmap *>(graphic)) {
@@ -211,10 +209,7 @@ namespace {
 
 void LoadBitmapResourceInto(TCustomBitmap32 &bitmap, uintptr_t instance,
                             const gfx::TResName &name) {
-    struct TChangedAlways {
-        TCustomBitmap32 &bitmap;
-        ~TChangedAlways() { bitmap.Changed(); }
-    } changed{bitmap};
+    const rtl::TScopeFinally changed([&bitmap] { bitmap.Changed(); });
     gfx::TBitmap loaded;
     gfx::LoadBitmapResource(loaded, instance, name);
     bitmap.Assign(&loaded);

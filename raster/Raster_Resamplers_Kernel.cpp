@@ -4,6 +4,8 @@
 
 #include "raster/Raster_Resamplers_p.h"
 
+#include "platform/rtl/ScopeExit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -292,9 +294,7 @@ void ResampleByKernel(TCustomBitmap32 *dst, TRect dstRect, TRect dstClip, TCusto
     std::vector<TColor32> line(size_t(mx.Count()));
     std::vector<const TColor32 *> rows;
     const TBlendMemEx blend = BlendInPlaceWeightedByMode(src->GetCombineMode());
-    struct TEndBlend {
-        ~TEndBlend() { EndBlend(); }
-    } endBlend;
+    const rtl::TScopeExit endBlend([]() noexcept { EndBlend(); });
     for (int32_t j = 0; j < my.Count(); ++j) {
         const int32_t t0 = my.Starts[size_t(j)], taps = my.Starts[size_t(j) + 1] - t0;
         rows.resize(size_t(taps));

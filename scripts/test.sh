@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test; CI runs this command. First the format and layering checks, then
+# Builds and runs every test; CI runs this command. First the format, layering and idiom
+# checks, then
 #  1. Debug with AddressSanitizer and UndefinedBehaviorSanitizer (clang), every module, the fuzz
 #     targets: every suite runs, each in one process (the sanitizers' start-up in a process per
 #     test cost ten times the tests themselves), and the fuzz targets replay their seeds;
@@ -20,9 +21,10 @@ bash scripts/install-deps.sh
 # Each step is announced with the seconds spent so far, so a slow step shows in CI's log.
 step() { echo "== [${SECONDS}s] $*"; }
 
-step "format and layering"
+step "format, layering and idioms"
 bash scripts/check-format.sh
 bash scripts/check-layers.sh
+bash scripts/check-idioms.sh
 
 jobs=$(nproc)
 common=(-G Ninja -DWB_WERROR=ON)

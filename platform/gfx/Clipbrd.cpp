@@ -10,6 +10,7 @@
 #include "platform/gfx/UriList.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -363,10 +364,7 @@ struct TClipboardAccess {
     // empties the clipboard before it puts its formats.
     template <typename Put> static void Replace(TClipboard &c, Put &&put) {
         c.Open();
-        struct TCloser {
-            TClipboard &C;
-            ~TCloser() { C.Close(); }
-        } closer{c};
+        const rtl::TScopeFinally closer([&c] { c.Close(); });
         if (!c.FPending->Changed) {
             c.FPending->Data = std::make_unique<QMimeData>();
             c.FPending->Changed = true;

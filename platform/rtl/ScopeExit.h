@@ -1,14 +1,16 @@
-// Scope guards: TScopeExit (an action when a scope ends), TValueScope and TFlagScope (a state
-// set for a scope and put back), TUpdateScope (a BeginUpdate/EndUpdate bracket).
+// Scope guards: TScopeExit (an action that cannot throw when a scope ends), TScopeFinally (one
+// that may throw), TValueScope and TFlagScope (a state set for a scope and put back),
+// TUpdateScope (a BeginUpdate/EndUpdate bracket).
 //
 //     const rtl::TScopeExit restore([&]() noexcept { Unlock(); });
+//     const rtl::TScopeFinally changed([&] { Changed(); });
 //     const rtl::TValueScope updating(FUpdating, true);
 //     const rtl::TFlagScope clearing(State, vdstClearing);
 //     const rtl::TUpdateScope update(*tabs);
 //
-// TScopeExit's action must not throw (checked at compile time): it may run while an exception
-// leaves the scope. Cleanup that can throw (a notification that runs the user's handlers) stays
-// an explicit catch-and-rethrow, so that its exception is not lost, or is a TUpdateScope.
+// TScopeExit's action must not throw (checked at compile time). A cleanup that runs users'
+// handlers (Changed, EndUpdate, OnX events, SetVisible, Close) may throw: a TScopeFinally or a
+// TUpdateScope, whose cleanup's exception never ends the program (see FinishScope).
 #pragma once
 
 #include <exception>
@@ -16,6 +18,26 @@
 #include <utility>
 
 namespace rtl {
+
+namespace detail {
+
+// Runs a scope's cleanup, which may throw. When the scope ends normally (as many exceptions in
+// flight as when it began) the cleanup's exception passes on to the caller. While another
+// exception already leaves the scope, the cleanup's own exception is dropped: the first one is
+// what the caller sees, and a second one leaving a destructor would end the program.
+template <class F> void FinishScope(F &cleanup, int exceptionsAtStart) {
+    if (std::uncaught_exceptions() == exceptionsAtStart) {
+        cleanup();
+        return;
+    }
+    try {
+        cleanup();
+    } catch (...) {
+        // The exception already leaving the scope is the one the caller sees.
+    }
+}
+
+} // namespace detail
 
 template <class F> class [[nodiscard]] TScopeExit {
     static_assert(std::is_nothrow_invocable_v<F &>, "a scope-exit action must not throw");
@@ -29,6 +51,23 @@ public:
 
 private:
     F FAction;
+};
+
+// Runs an action when the scope ends, however it ends, for a cleanup that may throw because it
+// runs users' handlers. Ending normally, the action's exception passes on; while another
+// exception leaves the scope, the action still runs and its own exception is dropped: the first
+// exception is what the caller sees (a second would end the program).
+template <class F> class [[nodiscard]] TScopeFinally {
+public:
+    explicit TScopeFinally(F action) noexcept(std::is_nothrow_move_constructible_v<F>)
+        : FAction(std::move(action)), FExceptions(std::uncaught_exceptions()) {}
+    ~TScopeFinally() noexcept(false) { detail::FinishScope(FAction, FExceptions); }
+    TScopeFinally(const TScopeFinally &) = delete;
+    TScopeFinally &operator=(const TScopeFinally &) = delete;
+
+private:
+    F FAction;
+    int FExceptions;
 };
 
 // Gives a variable (a field, a state member) a value for the scope's life and puts back the
@@ -79,23 +118,15 @@ private:
 };
 
 // Calls BeginUpdate on an object now and EndUpdate when the scope ends, however it ends. An
-// exception from EndUpdate passes on, except while another exception already leaves the scope:
-// that first one is the one the caller sees.
+// exception from EndUpdate passes on as a TScopeFinally's does.
 template <class T> class [[nodiscard]] TUpdateScope {
 public:
     explicit TUpdateScope(T &object) : FObject(object), FExceptions(std::uncaught_exceptions()) {
         FObject.BeginUpdate();
     }
     ~TUpdateScope() noexcept(false) {
-        if (std::uncaught_exceptions() == FExceptions) {
-            FObject.EndUpdate();
-            return;
-        }
-        try {
-            FObject.EndUpdate();
-        } catch (...) {
-            // The exception already leaving the scope is the one the caller sees.
-        }
+        auto endUpdate = [this] { FObject.EndUpdate(); };
+        detail::FinishScope(endUpdate, FExceptions);
     }
     TUpdateScope(const TUpdateScope &) = delete;
     TUpdateScope &operator=(const TUpdateScope &) = delete;

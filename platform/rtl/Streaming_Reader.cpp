@@ -4,6 +4,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
 #include <bit>
@@ -690,18 +691,12 @@ void TReader::ReadCollection(TStreamedItems &collection) {
 // nested reads and references know it.
 void TReader::ReadItems(TStreamedItems &items, const void *collection) {
     TDepthGuard guard(*this);
-    struct TScope {
-        TReader &Reader;
-        TStreamedItems &Items;
-        TScope(TReader &r, TStreamedItems &i, const void *c) : Reader(r), Items(i) {
-            Items.BeginStreamedUpdate();
-            Reader.FCollections.push_back(c);
-        }
-        ~TScope() {
-            Reader.FCollections.pop_back();
-            Items.EndStreamedUpdate();
-        }
-    } scope(*this, items, collection);
+    items.BeginStreamedUpdate();
+    FCollections.push_back(collection);
+    const rtl::TScopeFinally scope([&] {
+        FCollections.pop_back();
+        items.EndStreamedUpdate();
+    });
     if (!EndOfList()) {
         DropFixupsIn(collection);
         items.ClearStreamedItems();
@@ -735,10 +730,8 @@ template <class Body> auto TReader::ReadTopLevel(Body body) {
         FLoaded.clear();
         FFixups.clear();
     }
-    struct TLevel {
-        int &Count;
-        ~TLevel() { --Count; }
-    } level{++FTopLevel};
+    ++FTopLevel;
+    const rtl::TScopeExit level([this]() noexcept { --FTopLevel; });
     if (!outermost) {
         return body();
     }
@@ -866,15 +859,12 @@ TComponent *TReader::CreateComponent(const std::string &className, const Unicode
 }
 
 void TReader::ReadData(TComponent &component) {
-    struct TSaved {
-        TReader &Reader;
-        TComponent *Current, *Owner, *Parent;
-        ~TSaved() {
-            Reader.FCurrent = Current;
-            Reader.FOwner = Owner;
-            Reader.FParent = Parent;
-        }
-    } saved{*this, FCurrent, FOwner, FParent};
+    const rtl::TScopeExit saved(
+        [this, current = FCurrent, owner = FOwner, parent = FParent]() noexcept {
+            FCurrent = current;
+            FOwner = owner;
+            FParent = parent;
+        });
     component.FComponentState.Include(csReading);
     FCurrent = &component;
     while (!EndOfList()) {

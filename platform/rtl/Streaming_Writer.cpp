@@ -407,19 +407,10 @@ void TWriter::WriteComponent(TComponent &component) {
     TDepthGuard guard(*this);
     // A component written from inside a property (a defined one) names its own properties
     // from itself.
-    struct TWriting {
-        TWriter &Writer;
-        TComponent &Component;
-        std::string PropPath;
-        TWriting(TWriter &w, TComponent &c) : Writer(w), Component(c), PropPath(w.FPropPath) {
-            Component.FComponentState.Include(csWriting);
-            Writer.FPropPath.clear();
-        }
-        ~TWriting() {
-            Component.FComponentState.Exclude(csWriting);
-            Writer.FPropPath = PropPath;
-        }
-    } writing(*this, component);
+    component.FComponentState.Include(csWriting);
+    const rtl::TValueScope propPath(FPropPath, std::string());
+    const rtl::TScopeExit writing(
+        [&component]() noexcept { component.FComponentState.Exclude(csWriting); });
     if (!FLookupRoot) {
         FLookupRoot = &component;
     }

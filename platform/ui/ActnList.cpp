@@ -1,6 +1,8 @@
 // Actions, their links to clients, and action lists.
 #include "platform/ui/ActnList.h"
 
+#include "platform/rtl/ScopeExit.h"
+
 #include <algorithm>
 
 namespace ui {
@@ -39,15 +41,12 @@ bool TBasicActionLink::Execute(rtl::TComponent *component) {
         return false;
     }
     action->SetActionComponent(component);
-    struct TReset {
-        TBasicActionLink &Link;
-        ~TReset() {
-            // The action may have been freed by its own execution (and the link told).
-            if (Link.FAction) {
-                Link.FAction->SetActionComponent(nullptr);
-            }
+    const rtl::TScopeExit reset([this]() noexcept {
+        // The action may have been freed by its own execution (and the link told).
+        if (FAction) {
+            FAction->SetActionComponent(nullptr);
         }
-    } reset{*this};
+    });
     return action->Execute();
 }
 

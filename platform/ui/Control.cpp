@@ -5,6 +5,7 @@
 #include "platform/ui/PanningWindow.h"
 
 #include "platform/gfx/QtBridge_p.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/QtBridge_p.h"
@@ -446,13 +447,7 @@ void TControl::WindowResized(int32_t clientWidth, int32_t clientHeight) {
 // The paint of a control drawn into another canvas: Paint draws on that canvas for the time of
 // the call, and the window's own paint canvas (if one is active) comes back afterwards.
 void TControl::PaintInto(gfx::TCanvas &canvas) {
-    gfx::TCanvas *const previous = FImpl->paintCanvas;
-    FImpl->paintCanvas = &canvas;
-    struct TRestore {
-        TControl &Control;
-        gfx::TCanvas *Previous;
-        ~TRestore() { Control.GetImpl().paintCanvas = Previous; }
-    } restore{*this, previous};
+    const rtl::TValueScope paintCanvas(FImpl->paintCanvas, &canvas);
     Paint();
 }
 

@@ -1,5 +1,6 @@
 // The native side of controls: Qt input and paint events turned into Windows-style messages.
 #include "platform/gfx/QtBridge_p.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/QtBridge_p.h"
 #include "platform/ui/WinControl.h"
@@ -157,9 +158,7 @@ bool IsContextMenuKey(uint16_t vk, TShiftState shift) {
 
 bool DeliverKey(TControl &control, QKeyEvent *k, bool ownDrawn) {
     DeliveredModifiers = k->modifiers();
-    struct Reset {
-        ~Reset() { DeliveredModifiers = Qt::NoModifier; }
-    } reset;
+    const rtl::TScopeExit reset([]() noexcept { DeliveredModifiers = Qt::NoModifier; });
     const uint16_t vk = ToVirtualKey(*k);
     if (k->type() != QEvent::KeyPress) {
         return (vk != 0 && control.Perform(WM_KEYUP, vk, 0) != 0) || ownDrawn;

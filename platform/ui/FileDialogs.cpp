@@ -2,6 +2,7 @@
 #include "platform/ui/FileDialogs.h"
 
 #include "platform/gfx/QtBridge_p.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/DialogHandler.h"
 #include "platform/ui/QtBridge_p.h"
 #include "platform/ui/WinControl.h"
@@ -141,10 +142,7 @@ bool TFileDialog::Execute() {
 bool TFileDialog::Execute(TWinControl *parentWnd) {
     // The parent is only borrowed for the dialog's run.
     FParentWnd = parentWnd;
-    struct ParentReset {
-        TWinControl *&parent;
-        ~ParentReset() { parent = nullptr; }
-    } reset{FParentWnd};
+    const rtl::TScopeExit reset([this]() noexcept { FParentWnd = nullptr; });
     bool ok;
     if (const auto &handler = GetDialogHandler().FileDialog) {
         ok = handler(*this);

@@ -5,6 +5,7 @@
 
 #include "platform/gfx/QtBridge_p.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogHandler.h"
 #include "platform/ui/QtBridge_p.h"
@@ -269,17 +270,14 @@ TModalResult TForm::ShowModal() {
     FModalResult = mrNone;
     QWidget *w = qt::WidgetOf(*this);
     w->setWindowModality(Qt::ApplicationModal);
-    struct Restore {
-        TForm &f;
-        QWidget *w;
-        ~Restore() {
-            f.FModal = false;
-            if (f.GetVisible()) {
-                f.SetVisible(false);
-            }
-            w->setWindowModality(Qt::NonModal);
+    // Hiding runs the form's handlers, which may throw.
+    const rtl::TScopeFinally restore([this, w] {
+        FModal = false;
+        if (GetVisible()) {
+            SetVisible(false);
         }
-    } restore{*this, w};
+        w->setWindowModality(Qt::NonModal);
+    });
     Show();
     if (const auto &handler = GetDialogHandler().ShowModal) {
         const TModalResult r = handler(*this);

@@ -2,6 +2,7 @@
 #include "platform/ui/ValueListEditor.h"
 
 #include "platform/gfx/QtBridge_p.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/QtBridge_p.h"
 
 #include <QHeaderView>
@@ -137,10 +138,7 @@ void TValueListEditor::StringsSpliced(int32_t index, int32_t removed, int32_t in
 
 int32_t TValueListEditor::WriteRow(int32_t index, const TRow &row, TRowWrite how) {
     FWritingRow = &row;
-    struct WritingReset {
-        const TRow *&row;
-        ~WritingReset() { row = nullptr; }
-    } reset{FWritingRow};
+    const rtl::TScopeExit reset([this]() noexcept { FWritingRow = nullptr; });
     switch (how) {
     case rwReplace:
         FStrings.Put(index, RowText(row));

@@ -4,6 +4,7 @@
 #include "raster/Raster_Backends.h"
 
 #include "platform/gfx/Graphics.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
 
@@ -204,11 +205,8 @@ void TCustomPaintBox32::Paint() {
     if (GetParent() == nullptr) {
         return;
     }
-    struct TPaintingFlag {
-        bool &flag;
-        explicit TPaintingFlag(bool &f) : flag(f) { flag = true; }
-        ~TPaintingFlag() { flag = false; }
-    } painting(FPainting);
+    FPainting = true;
+    const rtl::TScopeExit painting([this]() noexcept { FPainting = false; });
     TCustomRepaintOptimizer &opt = *FRepaintOptimizer;
     if (opt.GetEnabled()) {
         opt.BeginPaint();

@@ -2,6 +2,7 @@
 #include "raster/controls/Raster_Image.h"
 
 #include "platform/gfx/Graphics.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <cmath>
 #include <limits>
@@ -564,10 +565,7 @@ void TCustomImage32::ExecDrawBitmap(TBitmap32 &dest, int32_t) {
     }
     TThreadPersistent &bitmap = *FBitmap;
     bitmap.Lock();
-    struct TUnlock {
-        TThreadPersistent &b;
-        ~TUnlock() { b.Unlock(); }
-    } unlock{bitmap};
+    const rtl::TScopeExit unlock([&bitmap]() noexcept { bitmap.Unlock(); });
     if (FBitmapAlign != baTile) {
         FBitmap->DrawTo(&dest, r);
         return;
@@ -628,15 +626,11 @@ void TCustomImage32::PaintTo(TBitmap32 *dest, const TRect &destRect) {
     }
     CacheValid = true;
     PaintToMode = true;
-    struct TRestore {
-        TCustomImage32 &img;
-        TRepaintMode mode;
-        ~TRestore() {
-            img.PaintToMode = false;
-            img.CacheValid = false;
-            img.SetRepaintMode(mode);
-        }
-    } restore{*this, oldMode};
+    const rtl::TScopeFinally restore([this, oldMode] {
+        PaintToMode = false;
+        CacheValid = false;
+        SetRepaintMode(oldMode);
+    });
     for (int32_t i = 0; i < FPaintStages.Count(); ++i) {
         if (FPaintStages[i].RunTime) {
             ExecStage(FPaintStages[i].Stage, *dest, i);

@@ -1,6 +1,8 @@
 // The repaint optimiser contract and the micro-tiles optimiser.
 #include "raster/controls/Raster_RepaintOpt.h"
 
+#include "platform/rtl/ScopeExit.h"
+
 #include <algorithm>
 
 namespace raster {
@@ -200,10 +202,7 @@ void TMicroTilesRepaintOptimizer::MeasureLayer(TMicroTiles &tiles, TCustomLayer 
     FBuffer->BeginMeasuring([this](TCustomBitmap32 *, const TRect &area, uint32_t info) {
         AddArea(*FWorkMicroTiles, area, info);
     });
-    struct TEndMeasuring {
-        TBitmap32 *buffer;
-        ~TEndMeasuring() { buffer->EndMeasuring(); }
-    } end{FBuffer};
+    const rtl::TScopeFinally end([buffer = FBuffer] { buffer->EndMeasuring(); });
     layer->RenderLayer(*FBuffer);
 }
 

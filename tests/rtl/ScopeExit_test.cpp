@@ -1,5 +1,6 @@
 // The scope guards run once, when the scope ends normally or by an exception: the action, the
-// value and flag put back, the update bracket closed.
+// value and flag put back, the update bracket closed. A cleanup's own exception passes on,
+// except while another one leaves the scope.
 #include "platform/rtl/ScopeExit.h"
 
 #include "platform/rtl/Sets.h"
@@ -25,6 +26,68 @@ TEST(ScopeExit, RunsItsActionOnceWhenTheScopeEndsHoweverItEnds) {
         log.push_back("caught");
     }
     EXPECT_EQ(log, (std::vector<const char *>{"body", "normal", "unwound", "caught"}));
+}
+
+// What leaves a scope whose body may throw and whose cleanup may throw.
+enum class TLeaves { Nothing, BodyError, CleanupError };
+
+TLeaves RunFinally(bool bodyThrows, bool cleanupThrows, int &runs) {
+    try {
+        const rtl::TScopeFinally finally([&] {
+            ++runs;
+            if (cleanupThrows) {
+                throw std::logic_error("cleanup failed");
+            }
+        });
+        if (bodyThrows) {
+            throw std::runtime_error("body failed");
+        }
+    } catch (const std::runtime_error &) {
+        return TLeaves::BodyError;
+    } catch (const std::logic_error &) {
+        return TLeaves::CleanupError;
+    }
+    return TLeaves::Nothing;
+}
+
+TEST(ScopeFinally, TheCleanupAlwaysRunsAndItsErrorPassesOnOnlyWhenNoOtherLeavesTheScope) {
+    struct TCase {
+        bool BodyThrows, CleanupThrows;
+        TLeaves Leaves;
+    };
+    for (const TCase c :
+         {TCase{false, false, TLeaves::Nothing}, TCase{false, true, TLeaves::CleanupError},
+          TCase{true, false, TLeaves::BodyError}, TCase{true, true, TLeaves::BodyError}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "body throws " << c.BodyThrows << ", cleanup throws " << c.CleanupThrows);
+        int runs = 0;
+        EXPECT_EQ(RunFinally(c.BodyThrows, c.CleanupThrows, runs), c.Leaves);
+        EXPECT_EQ(runs, 1);
+    }
+}
+
+// A scope that begins inside a destructor run by unwinding (one exception already in flight)
+// still ends normally for itself: its cleanup's error passes on to that destructor's catch.
+struct TUnwinding {
+    bool &Seen;
+    ~TUnwinding() {
+        try {
+            const rtl::TScopeFinally finally([] { throw std::logic_error("cleanup failed"); });
+        } catch (const std::logic_error &) {
+            Seen = true;
+        }
+    }
+};
+
+TEST(ScopeFinally, CountsOnlyTheExceptionsThatBeganAfterTheScope) {
+    bool seen = false;
+    EXPECT_THROW(
+        {
+            const TUnwinding unwinding{seen};
+            throw std::runtime_error("leaves the scope");
+        },
+        std::runtime_error);
+    EXPECT_TRUE(seen);
 }
 
 TEST(ValueScope, PutsBackThePreviousValueAlsoWhenAnExceptionLeavesTheScope) {

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 using namespace ui;
 
@@ -88,6 +89,26 @@ TEST(Forms, AVisibleFormCannotBeShownModally) {
     TForm f(nullptr);
     f.Show();
     EXPECT_THROW(f.ShowModal(), rtl::EInvalidOperation);
+}
+
+// Regression: an OnHide handler that failed while the modal form closed on its dialog's error
+// ended the program. Now the dialog's error is the one the caller sees; alone, OnHide's passes
+// on. Either way the form is hidden and no longer modal.
+TEST(Forms, AFailingOnHideNeverReplacesTheErrorThatEndsAModalForm) {
+    Dialog d(nullptr);
+    d.OnHide = [](TComponent *) { throw std::logic_error("OnHide failed"); };
+    {
+        TDialogHandlerScope scope{
+            {nullptr, [](TForm &) -> int32_t { throw std::runtime_error("the dialog failed"); },
+             nullptr}};
+        EXPECT_THROW(d.ShowModal(), std::runtime_error);
+    }
+    EXPECT_FALSE(d.GetVisible());
+    {
+        TDialogHandlerScope scope{{nullptr, [](TForm &) { return int32_t(mrOk); }, nullptr}};
+        EXPECT_THROW(d.ShowModal(), std::logic_error);
+    }
+    EXPECT_FALSE(d.GetVisible());
 }
 
 TEST(Forms, CloseQueryCanKeepTheFormOpen) {

@@ -7,6 +7,7 @@
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 
 #include "platform/gfx/Colors.h"
+#include "platform/rtl/ScopeExit.h"
 
 namespace vizivodu {
 
@@ -34,11 +35,7 @@ void TCustomVDNoteItemInfo::DoReplaceDocument(rtl::TStream *stream, int32_t item
         contentOnly.Exclude(vdfoSaveParaStyles);
         contentOnly.Exclude(vdfoSaveLayout);
         doc.SetVDFOptions(contentOnly);
-        struct TRestore {
-            TVDNoteData &Doc;
-            TVDFOptions Options;
-            ~TRestore() { Doc.SetVDFOptions(Options); }
-        } restore{doc, options};
+        const rtl::TScopeFinally restore([&doc, options] { doc.SetVDFOptions(options); });
         doc.SaveVDFToStream(*info->Stream, false, gfx::clNone, nullptr, nullptr, true);
     }
     doc.Clear();

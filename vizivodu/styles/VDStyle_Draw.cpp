@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/ScopeExit.h"
 #include "vizivodu/styles/VDStyle_Canvas_p.h"
 
 #include <algorithm>
@@ -335,13 +336,9 @@ void TVDStyle::DrawSelectedStyleText(const TVDStyleTextArgs &args, int32_t index
     TVDGraphicInterface &gi = GetGraphicInterface();
     gfx::TCanvas &canvas = *args.Canvas;
     // The caller's clip region comes back however drawing ends.
-    struct TClipRestore {
-        TVDGraphicInterface &GI;
-        gfx::TCanvas &Canvas;
-        TVDClipRgn Saved;
-        ~TClipRestore() { GI.RestoreClipRgn(Canvas, Saved); }
-    } clip{gi, canvas, {}};
-    gi.GetClipRgn(canvas, clip.Saved);
+    TVDClipRgn savedClip;
+    const rtl::TScopeFinally clip([&] { gi.RestoreClipRgn(canvas, savedClip); });
+    gi.GetClipRgn(canvas, savedClip);
     const TFontInfo &style = GetTextStyles().GetItem(args.StyleNo);
     gfx::TCanvas *ref = args.RefCanvas == args.Canvas ? nullptr : args.RefCanvas;
     const TVDBiDiMode biDi =

@@ -7,6 +7,8 @@
 #include "vizivodu/formats/html/VDHTMLListCSSList.h"
 #include "vizivodu/formats/html/VDHTMLSave.h"
 
+#include "platform/rtl/ScopeExit.h"
+
 #include <string_view>
 
 namespace rtl {
@@ -62,16 +64,12 @@ template <class TSaveItem> void TVDHTMLWriterBase::WriteItemsWithProgress(TSaveI
     int32_t progress = 0;
     const int32_t count = FData.ItemCount();
     const bool report = !FParams.Bullets && FData.SaveProgressInit(progress, count, vdloHTMLWrite);
-    // The ending is reported also when an item fails.
-    struct TEnding {
-        TCustomVDData &Data;
-        bool Report;
-        ~TEnding() {
-            if (Report) {
-                Data.SaveProgressDone(vdloHTMLWrite);
-            }
+    // The ending is reported also when an item fails; it runs the user's progress handler.
+    const rtl::TScopeFinally ending([this, report] {
+        if (report) {
+            FData.SaveProgressDone(vdloHTMLWrite);
         }
-    } ending{FData, report};
+    });
     for (int32_t i = 0; i < count; ++i) {
         saveItem(i);
         if (report) {

@@ -460,41 +460,31 @@ bool TCustomVDFormattedData::Format_(bool onlyResized, bool forceFormat, bool no
     // The final steps run also when an error escapes. After an error LastItemFormatted stays
     // the last item really placed, and the fragments of an item left half placed go, so that
     // a later formatting of the tail starts where this one stopped.
-    struct TFinal {
-        TCustomVDFormattedData &Doc;
-        TVDFormattingState &State;
-        int32_t Depth;
-        bool &Completed;
-        ~TFinal() {
-            State.Floats.reset();
-            State.ClearIgnore.reset();
-            if (Depth != 0) {
-                return;
-            }
-            Doc.EndFormattingLock();
-            if (Completed) {
-                Doc.LastItemFormatted = Doc.ItemCount() - 1;
-            } else {
-                Doc.DropDrawItemsAfter(Doc.LastItemFormatted);
-            }
-            Doc.AfterFormatting(0, Doc.ItemCount() - 1, false);
-            Doc.AfterFormattingCaret();
+    const rtl::TScopeFinally finish([&] {
+        state.Floats.reset();
+        state.ClearIgnore.reset();
+        if (depth != 0) {
+            return;
         }
-    } final{*this, state, depth, completed};
+        EndFormattingLock();
+        if (completed) {
+            LastItemFormatted = ItemCount() - 1;
+        } else {
+            DropDrawItemsAfter(LastItemFormatted);
+        }
+        AfterFormatting(0, ItemCount() - 1, false);
+        AfterFormattingCaret();
+    });
     InitFormattingState(state, noCaching, reformatting);
 
     // The canvas turns back also when formatting fails.
-    struct TTransformScope {
-        TCustomVDFormattedData &Doc;
-        gfx::TCanvas &Canvas;
-        TVDStoreDocTransform State;
-        void Restore() {
-            Doc.RestoreTransform(Canvas, State);
-            State.Used = false;
-        }
-        ~TTransformScope() { Restore(); }
-    } transform{*this, *canvas, {}};
-    PrepareTransform(*canvas, transform.State, 0, 0, absRotation ? vdtrbAbsRoot : vdtrbRoot, -1);
+    TVDStoreDocTransform transform;
+    const auto restoreTransform = [&] {
+        RestoreTransform(*canvas, transform);
+        transform.Used = false;
+    };
+    const rtl::TScopeFinally transformBack(restoreTransform);
+    PrepareTransform(*canvas, transform, 0, 0, absRotation ? vdtrbAbsRoot : vdtrbRoot, -1);
     const int32_t oldTextWidth = TextWidth;
     const int32_t oldDocumentWidth = DocumentWidth;
     TVDScreenAndDevice sad;
@@ -549,7 +539,7 @@ bool TCustomVDFormattedData::Format_(bool onlyResized, bool forceFormat, bool no
         AdjustVScrollUnits();
     }
 
-    transform.Restore();
+    restoreTransform();
     const int32_t width = GetWidth();
     const int32_t height = GetHeight();
     AlreadyFormatted = true;

@@ -120,16 +120,10 @@ void TCustomVDFormattedData::FormatParasExact(int32_t startDrawItemNo, int32_t e
     {
         // The transform is restored and the partial-formatting state removed also when the
         // run fails.
-        struct TRestore {
-            TCustomVDFormattedData &Doc;
-            TCustomVDData *AbsRoot;
-            gfx::TCanvas &Canvas;
-            TVDStoreDocTransform &Transform;
-            ~TRestore() {
-                Doc.RestoreTransform(Canvas, Transform);
-                AbsRoot->State.Exclude(vdstFormattingPart);
-            }
-        } restore{*this, absRoot, *canvas, transform};
+        const rtl::TScopeFinally restore([&] {
+            RestoreTransform(*canvas, transform);
+            absRoot->State.Exclude(vdstFormattingPart);
+        });
         FormatParasRun(startDrawItemNo, endDrawItemNo, itemsInserted, noCaching, *canvas, invalid,
                        firstItem, lastItem);
     }

@@ -235,26 +235,19 @@ void TPrintableVD::PrintPages(int32_t firstPgNo, int32_t lastPgNo, const rtl::Un
     TCustomMainPtblVDData &data = GetPrintData();
     const int32_t oldCopies = printer.GetCopies();
     gfx::TCanvas *const oldCanvas = data.PrinterCanvas;
-    struct TRestore {
-        gfx::TPrinter &Printer;
-        TCustomMainPtblVDData &Data;
-        int32_t Copies;
-        gfx::TCanvas *Canvas;
-        std::function<void()> Finished;
-        ~TRestore() {
-            if (Printer.GetPrinting()) {
-                Printer.Abort();
-            }
-            Printer.SetCopies(Copies);
-            Data.PrinterCanvas = Canvas;
-            Finished();
-        }
-    };
     if (print) {
         print->StartAt = 0;
     }
     progress(0, vdpsStarting);
-    TRestore restore{printer, data, oldCopies, oldCanvas, [&] { progress(0, vdpsFinished); }};
+    // The user's progress handler runs last, also when the job fails.
+    const rtl::TScopeFinally restore([&] {
+        if (printer.GetPrinting()) {
+            printer.Abort();
+        }
+        printer.SetCopies(oldCopies);
+        data.PrinterCanvas = oldCanvas;
+        progress(0, vdpsFinished);
+    });
     printer.SetTitle(title);
     printer.SetCopies(1); // copies and collation are made by drawing the pages again
     printer.BeginDoc();
@@ -602,15 +595,12 @@ int32_t TVDPrint::FormatPages(TVDDisplayOptions) {
         return 0;
     }
     TCustomMainPtblVDData &data = pvd.GetPrintData();
-    struct TFinalize {
-        TCustomMainPtblVDData &Data;
-        ~TFinalize() {
-            if (Data.PrinterCanvas) {
-                Data.DonePrinterCanvas(Data.FOwnPrinterCanvas);
-                Data.PrinterCanvas = nullptr;
-            }
+    const rtl::TScopeFinally finalize([&data] {
+        if (data.PrinterCanvas) {
+            data.DonePrinterCanvas(data.FOwnPrinterCanvas);
+            data.PrinterCanvas = nullptr;
         }
-    } finalize{data};
+    });
     pvd.InitFormatPages();
     if (!data.FIsDestinationReady) {
         return 0;

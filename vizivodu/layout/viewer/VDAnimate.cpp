@@ -7,6 +7,7 @@
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Control.h"
 
 #include <algorithm>
@@ -162,12 +163,7 @@ void TVDBitmapAnimator::Draw(int32_t x, int32_t y, gfx::TCanvas &canvas, bool) {
 
 void TVDBitmapAnimator::DrawForExport(gfx::TCanvas &canvas) {
     // The frame shown is put back however drawing ends.
-    struct TRestoreFrame {
-        int32_t &Index;
-        int32_t Saved;
-        ~TRestoreFrame() { Index = Saved; }
-    } restore{FrameIndex, FrameIndex};
-    FrameIndex = 0;
+    const rtl::TValueScope restore(FrameIndex, 0);
     Draw(0, 0, canvas, false);
 }
 
