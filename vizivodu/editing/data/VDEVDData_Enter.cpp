@@ -235,9 +235,8 @@ bool TVDEditVDData::OnEnterPress_(bool shift, bool recursive) {
                            (nextDI >= DrawItems.Count() || DrawItems[nextDI]->FromNewLine);
     const bool atLineStart = !atLineEnd && IsCharOffsAtTheLineStartAndItemStart(CaretOffs);
     if ((atLineStart || atLineEnd) && !shift && !recursive && IsEmptyListItem(itemNo)) {
-        // The paragraph leaves its list: the marker goes, and Enter acts on the plain paragraph.
+        // The paragraph leaves its list and no paragraph is added, as word processors do.
         OnBackSpacePress_(false, false, false, 0);
-        OnEnterPress_(false, true);
         return true;
     }
     bool result;
