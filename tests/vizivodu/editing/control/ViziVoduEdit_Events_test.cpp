@@ -1,8 +1,9 @@
 // The editor's caret and current-style events as a user's keys and mouse raise them: OnCaretMove
 // and the registered caret-move handlers once per move, the current text and paragraph style
 // events when the caret enters text or a paragraph of another style (the root editor as sender),
-// the backward selection's style, Clear resetting the styles, and the style events after a
-// change of the style templates and its undo and redo.
+// the backward selection's style, Clear resetting the styles, the style events after a change
+// of the style templates and its undo and redo, and random keys after which the reported styles
+// are those at the caret.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -305,6 +308,106 @@ TEST(EditorEvents, DeletingUnusedStylesReportsTheRenumberedCurrentStyles) {
     EXPECT_EQ(f.Editor->GetCurTextStyleNo(), texts);
     EXPECT_EQ(log.Take(), "para=0 text=" + std::to_string(texts));
     EXPECT_FALSE(f.Doc().State.Contains(vdstForceStyleChangeEvent));
+}
+
+} // namespace
+
+namespace {
+
+// The caret and the selection, as item positions.
+std::string Position(test::TEditorFixture &f) {
+    int32_t s = 0, so = 0, e = 0, eo = 0;
+    f.Doc().GetSelectionBounds(s, so, e, eo, false);
+    return f.Caret() + " " + std::to_string(s) + ":" + std::to_string(so) + "-" +
+           std::to_string(e) + ":" + std::to_string(eo);
+}
+
+// The text style typing at the caret would use: the caret item's, or at an item's start the
+// previous item's on the same line; with a selection, that of the active end.
+int32_t StyleBeforeCaret(TVDEditVDData &doc) {
+    int32_t itemNo = doc.GetCurItemNo();
+    if (itemNo > 0 && doc.GetOffsetInCurItem() <= doc.GetOffsBeforeItem(itemNo) &&
+        doc.GetItem(itemNo)->GetSameAsPrev() && doc.GetItem(itemNo - 1)->IsText()) {
+        --itemNo;
+    }
+    return doc.GetItem(itemNo)->StyleNo;
+}
+
+struct TRandomKey {
+    uint16_t Key;
+    ui::TShiftState Shift;
+    bool Moves; // a caret key: it changes nothing but the caret and the selection
+};
+
+const TRandomKey RandomKeys[] = {
+    {ui::VK_LEFT, {}, true},
+    {ui::VK_RIGHT, {}, true},
+    {ui::VK_UP, {}, true},
+    {ui::VK_DOWN, {}, true},
+    {ui::VK_HOME, {}, true},
+    {ui::VK_END, {}, true},
+    {ui::VK_RIGHT, {ui::ssCtrl}, true},
+    {ui::VK_LEFT, {ui::ssShift}, true},
+    {ui::VK_RIGHT, {ui::ssShift}, true},
+    {ui::VK_END, {ui::ssCtrl}, true},
+    {ui::VK_HOME, {ui::ssCtrl}, true},
+    {'A', {}, false},
+    {'B', {}, false},
+    {ui::VK_BACK, {}, false},
+    {ui::VK_DELETE, {}, false},
+    {ui::VK_RETURN, {}, false},
+};
+
+// Random keys over text of two styles in two paragraph styles: after every key the current
+// styles the control reports are those its events last reported and those at the caret; a caret
+// key raised OnCaretMove at most once, and every key that moved the caret raised it.
+TEST(EditorEvents, RandomKeysKeepTheReportedStylesAtTheCaret) {
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        TStyledText f;
+        f.Doc().AddNL(u"more plain", 0, -1);
+        f.Doc().AddNL(u"last", f.Big, 0);
+        f.Editor->Format();
+        f.SetCaret(0, 3);
+        int32_t reportedText = f.Editor->GetCurTextStyleNo();
+        int32_t reportedPara = f.Editor->GetCurParaStyleNo();
+        int moves = 0;
+        f.Editor->OnCaretMove = [&](ui::TComponent *) { ++moves; };
+        f.Editor->OnCurTextStyleChanged = [&](ui::TComponent *) {
+            reportedText = f.Editor->GetCurTextStyleNo();
+        };
+        f.Editor->OnCurParaStyleChanged = [&](ui::TComponent *) {
+            reportedPara = f.Editor->GetCurParaStyleNo();
+        };
+        std::mt19937 rng(seed);
+        for (int step = 0; step < 120; ++step) {
+            const TRandomKey &k = RandomKeys[rng() % std::size(RandomKeys)];
+            const std::string before = Position(f);
+            const bool selected = f.Doc().SelectionExists(false, false);
+            moves = 0;
+            f.Editor->KeyPressForTesting(k.Key, k.Shift);
+            const std::string context =
+                "step " + std::to_string(step) + " key " + std::to_string(k.Key) +
+                (k.Shift.Contains(ui::ssShift) ? "+shift" : "") + " at " + before + ": " + f.Text();
+            ASSERT_EQ(reportedText, f.Editor->GetCurTextStyleNo()) << context;
+            ASSERT_EQ(reportedPara, f.Editor->GetCurParaStyleNo()) << context;
+            const int32_t itemNo = f.Doc().GetCurItemNo();
+            ASSERT_EQ(f.Editor->GetCurParaStyleNo(), f.Doc().GetItem(itemNo)->ParaNo) << context;
+            // Deleting a selection keeps the style of the text that went for the next typing.
+            if (!f.Doc().SelectionExists(false, false) && !(selected && !k.Moves)) {
+                ASSERT_EQ(f.Editor->GetCurTextStyleNo(), StyleBeforeCaret(f.Doc())) << context;
+            }
+            // A caret key reports at most once: once when it moved the caret, and where the
+            // caret could not move, once (End at the end shows it anew) or not at all (Up on the
+            // first line). An edit that moved the caret reported it.
+            if (k.Moves) {
+                ASSERT_LE(moves, 1) << context;
+            }
+            if (Position(f) != before) {
+                ASSERT_GE(moves, 1) << context;
+            }
+        }
+    }
 }
 
 } // namespace
