@@ -57,7 +57,12 @@ bool TVDEditVDData::GetForceFieldHighlight() {
     return editor && editor->ForceFieldHighlight;
 }
 
+// The places the caret passes while a table opens a cell editor are not the user's moves: the
+// editor reports the caret once it stands in the cell.
 void TVDEditVDData::AfterCaretMove() {
+    if (GetAbsoluteRootData()->State.Contains(vdstCreatingInplace)) {
+        return;
+    }
     if (TCustomViziVoduEdit *editor = EditorOf(*this)) {
         editor->AfterCaretMove();
     }

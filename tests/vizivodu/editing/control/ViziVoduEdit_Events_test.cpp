@@ -202,7 +202,7 @@ TEST(EditorEvents, ClearResetsTheCurrentStylesThroughTheControl) {
 }
 
 // A click in a cell (an in-place editor opens), a key in it and a click back in the text: the
-// root editor reports each move, as from one document.
+// root editor reports the moves, as from one document.
 TEST(EditorEvents, TheCaretMovesIntoAndOutOfTableCells) {
     test::TInplaceFixture t;
     TEventLog log(*t.F.Editor);
@@ -222,9 +222,9 @@ TEST(EditorEvents, TheCaretMovesIntoAndOutOfTableCells) {
     ASSERT_NE(e, nullptr);
     send(*e, ui::WM_LBUTTONUP, {inCell.X - e->GetLeft(), inCell.Y - e->GetTop()}, 0);
     t.Settle();
-    const std::string into = log.Take();
-    EXPECT_NE(into.find("move"), std::string::npos) << into;
-    EXPECT_EQ(into.find("another sender"), std::string::npos) << into;
+    // The opened editor reports its styles; the press and the release each show the caret in
+    // the cell, not the places it passed while the cell opened.
+    EXPECT_EQ(log.Take(), "text=0 para=0 move move");
     e->KeyPressForTesting(ui::VK_RIGHT);
     t.Settle();
     EXPECT_EQ(log.Take(), "move") << "inside the cell";
