@@ -32,6 +32,7 @@ list(APPEND VIZIVODU_SOURCES
     editing/data/VDEVDData_Delete.cpp
     editing/data/VDEVDData_Document.cpp
     editing/data/VDEVDData_Enter.cpp
+    editing/data/VDEVDData_Events.cpp
     editing/data/VDEVDData_Insert.cpp
     editing/data/VDEVDData_ItemModify.cpp
     editing/data/VDEVDData_ItemProps.cpp

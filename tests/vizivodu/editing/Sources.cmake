@@ -5,13 +5,16 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_Checkpoints_test.cpp
     editing/control/ViziVoduEdit_Clipboard_test.cpp
     editing/control/ViziVoduEdit_CustomCaret_test.cpp
+    editing/control/ViziVoduEdit_Deleting_test.cpp
     editing/control/ViziVoduEdit_Drop_test.cpp
+    editing/control/ViziVoduEdit_Events_test.cpp
     editing/control/ViziVoduEdit_Inserts_test.cpp
     editing/control/ViziVoduEdit_Items_test.cpp
     editing/control/ViziVoduEdit_ItemSetters_test.cpp
     editing/control/ViziVoduEdit_PasteLinks_test.cpp
     editing/control/ViziVoduEdit_Props_test.cpp
     editing/control/ViziVoduEdit_Keys_test.cpp
+    editing/control/ViziVoduEdit_Paragraphs_test.cpp
     editing/control/ViziVoduEdit_Resizer_test.cpp
     editing/control/ViziVoduEdit_Search_test.cpp
     editing/control/ViziVoduEdit_Spelling_test.cpp

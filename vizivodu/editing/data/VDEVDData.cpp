@@ -21,15 +21,24 @@ TVDEditVDData::~TVDEditVDData() {
     RedoList->Clear();
 }
 
+// Through the control, so that a toolbar following the current styles shows the reset.
+void TVDEditVDData::ResetCurStyles() {
+    SetCurTextStyleNo(0);
+    SetCurParaStyleNo(0);
+    // An in-place editor, if one is still open, took the control's values.
+    FCurTextStyleNo = FCurParaStyleNo = 0;
+}
+
 void TVDEditVDData::Clear() {
     FPrevTextStyleNo = 0;
-    FCurTextStyleNo = FCurParaStyleNo = 0;
+    ResetCurStyles();
     TViziVoduVDData::Clear();
     Modified = false;
     if (UndoList) {
         UndoList->Clear();
         RedoList->Clear();
     }
+    ResetCurStyles();
     State.Include(vdstEditorUnformatted);
 }
 

@@ -518,9 +518,6 @@ public:
                       bool invert) override;
 
     // ---- Style changes (VDEVDData_StyleChanges.cpp) ----
-    // The editor control sets its current paragraph style, then its current text style, to
-    // their own values, which raises its style-change events (forced by the document's state).
-    std::function<void()> OnCurStylesSetAgain;
     void MarkStylesInUse(TVDDeleteUnusedStylesData &data) override;
     // Undo and redo are emptied; the current styles follow the renumbering.
     void AfterDeleteStyles(TVDDeleteUnusedStylesData &data) override;
@@ -531,6 +528,8 @@ public:
     // Frees every non-standard style equal to an earlier one; map takes each old index to the
     // new index of the style that now stands for it. False (identity map) when none merged.
     static bool MergeDuplicateStyles(TCustomVDInfos &styles, TVDIntegerList &map);
+    // The top-level editor sets its current paragraph style, then its current text style, to
+    // their own values under vdstForceStyleChangeEvent, which raises both style-change events.
     void CallStyleChangeEvents();
 
     // ---- Replacing the style templates (VDEVDData_StyleTemplates.cpp) ----
@@ -546,6 +545,21 @@ public:
                                           TCustomVDData &subDoc, TVDUndoList *list);
     // The style sheet's templates become a copy of newTemplates (ids kept), undoably.
     bool Do_ChangeStyleTemplates(const TVDStyleTemplateCollection &newTemplates);
+
+    // ---- What the editor control answers (VDEVDData_Events.cpp) ----
+    // The current styles set through the editor control, whose change events fire; without a
+    // control only the fields change.
+    void SetCurTextStyleNo(int32_t value);
+    void SetCurParaStyleNo(int32_t value);
+    // The layout's rule first; when it finds none, the control's OnCheckStickingItems decides
+    // (the root editor as sender). Beeps on sticking unless noSound.
+    bool IsSticking(int32_t firstItemNo, bool noSound) override;
+    // The root document answers with the control's ForceFieldHighlight; others ask the root.
+    bool GetForceFieldHighlight() override;
+    // The control's AfterCaretMove (OnCaretMove and the registered handlers).
+    void AfterCaretMove();
+    // The control's OnDeleting (the root editor as sender); True without a control.
+    bool DoDeleting();
 
     // ---- Style protections ----
     bool IsParaReadOnly(int32_t itemNo);
@@ -588,6 +602,12 @@ private:
     TCustomVDItemInfo *PlaceCaretAfterFormat(bool tracked, int32_t itemNo, int32_t itemOffs,
                                              bool full);
     void FollowCurrentStyles(bool dontChangeStyle);
+    // The item whose styles the caret takes, and the selection's active end's item instead.
+    int32_t StyleSourceItemNo();
+    int32_t SelectionEndItemNo(int32_t itemNo);
+    void ResetCurStyles();
+    // Delete and Backspace over cells selected in a table: the table empties them.
+    bool DeletePartiallySelected();
     void ShowCaretRect(int32_t dItemNo, int32_t x);
     void AppendStopsOf(int32_t d, int32_t first, int32_t dlOffs);
     void FinishMove(bool shift);

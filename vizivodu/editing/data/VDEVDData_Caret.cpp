@@ -5,6 +5,8 @@
 #include "vizivodu/layout/formatting/DLines.h"
 #include "vizivodu/styles/VDStyle.h"
 
+#include "platform/rtl/ScopeExit.h"
+
 #include <algorithm>
 
 namespace vizivodu {
@@ -178,6 +180,7 @@ void TVDEditVDData::ChangeCaret(bool, bool scrollToCaret, bool dontChangeStyle, 
         return;
     }
     if (FPartialSelectedItem || GetInplaceEditor() || State.Contains(vdstCompletelySelected)) {
+        AfterCaretMove();
         return;
     }
     int32_t height = 0, x = 0, y = 0;
@@ -210,40 +213,67 @@ void TVDEditVDData::ChangeCaret(bool, bool scrollToCaret, bool dontChangeStyle, 
     if (scrollToCaret && CaretHeight > 0 && !FCaptureMouseItem) {
         ShowRectangle(x, y, 5, CaretHeight);
     }
+    AfterCaretMove();
+}
+
+// Typing at the start of an item continues the previous item's style.
+int32_t TVDEditVDData::StyleSourceItemNo() {
+    const int32_t itemNo = DrawItems[CaretDrawItemNo]->ItemNo;
+    if (itemNo > 0 && GetItem(itemNo)->GetSameAsPrev() && !IsItemHiddenInView(itemNo - 1) &&
+        GetItem(itemNo - 1)->StyleNo != StyleNoListMarker &&
+        GetOffsetInCurItem() <= GetOffsBeforeItem(itemNo)) {
+        return itemNo - 1;
+    }
+    return itemNo;
+}
+
+// A selection's active end decides the text style; a backward selection that ends at the end
+// of a draw item selects from the start of the next one, whose style is taken.
+int32_t TVDEditVDData::SelectionEndItemNo(int32_t itemNo) {
+    if (!SelectionExists(false, false) || FSelEndNo < 0 || FSelEndNo >= DrawItems.Count()) {
+        return itemNo;
+    }
+    const bool backward =
+        FSelEndNo < FSelStartNo || (FSelEndNo == FSelStartNo && FSelEndOffs < FSelStartOffs);
+    if (backward && FSelEndOffs >= GetOffsAfterDrawItem(FSelEndNo) &&
+        FSelEndNo + 1 < DrawItems.Count() &&
+        GetItem(DrawItems[FSelEndNo + 1]->ItemNo)->GetSameAsPrev()) {
+        return DrawItems[FSelEndNo + 1]->ItemNo;
+    }
+    return DrawItems[FSelEndNo]->ItemNo;
 }
 
 void TVDEditVDData::FollowCurrentStyles(bool dontChangeStyle) {
-    int32_t itemNo = DrawItems[CaretDrawItemNo]->ItemNo;
-    TCustomVDItemInfo *item = GetItem(itemNo);
-    if (itemNo > 0 && item->GetSameAsPrev() && !IsItemHiddenInView(itemNo - 1) &&
-        GetItem(itemNo - 1)->StyleNo != StyleNoListMarker &&
-        GetOffsetInCurItem() <= GetOffsBeforeItem(itemNo)) {
-        item = GetItem(--itemNo);
-    }
     if (dontChangeStyle) {
         return;
     }
-    FCurParaStyleNo = item->ParaNo;
+    int32_t itemNo = StyleSourceItemNo();
+    const int32_t oldParaNo = FCurParaStyleNo;
+    FCurParaStyleNo = GetItem(itemNo)->ParaNo;
+    itemNo = SelectionEndItemNo(itemNo);
+    TCustomVDItemInfo &item = *GetItem(itemNo);
     int32_t followed = -1;
-    if (item->IsText()) {
-        followed = GetActualStyle(*item);
-    } else if (item->GetBoolValue(vdbpSwitchToAssStyleNo)) {
-        followed = item->GetAssociatedTextStyleNo();
+    if (item.IsText()) {
+        followed = GetActualStyle(item);
+    } else if (item.GetBoolValue(vdbpSwitchToAssStyleNo)) {
+        followed = item.GetAssociatedTextStyleNo();
     }
-    if (followed < 0) {
-        return;
-    }
-    const TFontInfos &fonts = GetVDStyle()->GetTextStyles();
-    auto noSwitch = [&](int32_t styleNo) {
-        return styleNo >= 0 && styleNo < fonts.GetCount() &&
-               fonts.GetItem(styleNo).GetProtection().Contains(vdprDoNotAutoSwitch);
-    };
-    if (noSwitch(followed)) {
-        if (!noSwitch(FPrevTextStyleNo)) {
-            FCurTextStyleNo = FPrevTextStyleNo;
+    if (followed >= 0) {
+        const TFontInfos &fonts = GetVDStyle()->GetTextStyles();
+        auto noSwitch = [&](int32_t styleNo) {
+            return styleNo >= 0 && styleNo < fonts.GetCount() &&
+                   fonts.GetItem(styleNo).GetProtection().Contains(vdprDoNotAutoSwitch);
+        };
+        if (!noSwitch(followed)) {
+            FPrevTextStyleNo = followed;
+            SetCurTextStyleNo(followed);
+        } else if (!noSwitch(FPrevTextStyleNo)) {
+            SetCurTextStyleNo(FPrevTextStyleNo);
         }
-    } else {
-        FCurTextStyleNo = FPrevTextStyleNo = followed;
+    }
+    if (oldParaNo != FCurParaStyleNo) {
+        const rtl::TFlagScope forced(State, vdstForceStyleChangeEvent);
+        SetCurParaStyleNo(FCurParaStyleNo);
     }
 }
 

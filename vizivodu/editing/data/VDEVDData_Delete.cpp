@@ -3,6 +3,7 @@
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTable.h"
 
 #include "platform/rtl/ScopeExit.h"
 
@@ -10,14 +11,31 @@
 
 namespace vizivodu {
 
+namespace {
+
+// Of the items, only a table deletes a part of itself (the cells selected in it).
+TVDTableItemInfo *PartlySelectedTable(TCustomVDItemInfo *item) {
+    return ItemCast<TVDTableItemInfo>(item);
+}
+
+} // namespace
+
 bool TVDEditVDData::CanDelete() {
     if (!SelectionExists(false, false)) {
-        return true;
+        if (!FPartialSelectedItem) {
+            return true;
+        }
+        TVDTableItemInfo *table = PartlySelectedTable(FPartialSelectedItem);
+        return table && table->CanDeletePartiallySelected();
+    }
+    if (TCustomVDData *chosen = GetChosenVDData()) {
+        auto *editable = dynamic_cast<TVDEditVDData *>(chosen);
+        return editable && editable->CanDelete();
     }
     int32_t s = 0, a = 0, e = 0, b = 0;
     GetSelectionBounds(s, a, e, b, true);
     if (s < 0 || e < 0) {
-        return true;
+        return DoDeleting();
     }
     for (int32_t i = s + 1; i < e; ++i) {
         if (IsProtected(i, vdprDeleteProtect)) {
@@ -49,11 +67,25 @@ bool TVDEditVDData::CanDelete() {
         !(b >= GetOffsAfterItem(e) && (e + 1 >= ItemCount() || IsParaStart(e + 1)))) {
         return false;
     }
+    if (FCurParaStyleNo >= 0 && FCurParaStyleNo < GetVDStyle()->GetParaStyles().GetCount() &&
+        IsParaProtected(FCurParaStyleNo, vdpaoReadOnly)) {
+        return false;
+    }
     for (int32_t i = s + 1; i <= GetParaEndItemNo(e); ++i) {
         if (HasPersistentCheckpoint(i)) {
             return false;
         }
     }
+    return DoDeleting();
+}
+
+bool TVDEditVDData::DeletePartiallySelected() {
+    TVDTableItemInfo *table = PartlySelectedTable(FPartialSelectedItem);
+    if (!table || !table->CanDeletePartiallySelected()) {
+        Beep();
+        return false;
+    }
+    table->DeletePartiallySelected();
     return true;
 }
 
@@ -168,7 +200,7 @@ void TVDEditVDData::DeleteRange(int32_t s, int32_t a, int32_t e, int32_t b, bool
 
 bool TVDEditVDData::DeleteSelection_() {
     if (!SelectionExists(false, false)) {
-        return true;
+        return !FPartialSelectedItem || DeletePartiallySelected();
     }
     if (!CanDelete() || GetChosenVDData()) {
         Beep();
@@ -227,7 +259,7 @@ bool TVDEditVDData::DeleteSelection_() {
         std::clamp(caretOffs, GetOffsBeforeItem(caretItemNo), GetOffsAfterItem(caretItemNo));
     ShowCaretAt(caretItemNo, caretOffs);
     RenumberAfterDeletion(renumber, first);
-    FCurTextStyleNo = savedTextStyle;
+    SetCurTextStyleNo(savedTextStyle);
     Change();
     return true;
 }

@@ -156,13 +156,14 @@ bool TVDEditVDData::EnterAtLineBoundary(int32_t itemNo, bool atLineStart, bool s
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(first, last, startDI, endDI);
     const bool readOnly = IsParaReadOnly(itemNo);
+    // The styles of the new paragraph are reported now: the caret's arrival changes nothing.
     if (!atLineStart) {
-        FCurTextStyleNo = GetNextStyleNo(GetActualStyle(i), i.ParaNo, true);
+        SetCurTextStyleNo(GetNextStyleNo(GetActualStyle(i), i.ParaNo, true));
         if (!shift) {
-            FCurParaStyleNo = GetNextParaNo(i.ParaNo);
+            SetCurParaStyleNo(GetNextParaNo(i.ParaNo));
         }
     } else if (readOnly && !shift) {
-        FCurParaStyleNo = 0;
+        SetCurParaStyleNo(0);
     }
     const int32_t styleNo = IsProtected(itemNo, vdprModifyProtect) && i.IsText() &&
                                     GetActualCurStyleNo() == GetActualStyle(i)
@@ -234,9 +235,8 @@ bool TVDEditVDData::OnEnterPress_(bool shift, bool recursive) {
                            (nextDI >= DrawItems.Count() || DrawItems[nextDI]->FromNewLine);
     const bool atLineStart = !atLineEnd && IsCharOffsAtTheLineStartAndItemStart(CaretOffs);
     if ((atLineStart || atLineEnd) && !shift && !recursive && IsEmptyListItem(itemNo)) {
-        // The paragraph leaves its list: the marker goes, and Enter acts on the plain paragraph.
+        // The paragraph leaves its list and no paragraph is added, as word processors do.
         OnBackSpacePress_(false, false, false, 0);
-        OnEnterPress_(false, true);
         return true;
     }
     bool result;

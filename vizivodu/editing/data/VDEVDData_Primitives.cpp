@@ -43,25 +43,35 @@ bool TVDEditVDData::Do_Para(int32_t firstItemNo, int32_t endItemNo, int32_t para
         list->AddInfo(std::move(info));
     }
     const TParaInfos &paras = GetVDStyle()->GetParaStyles();
-    bool changed = false;
-    for (int32_t i = firstItemNo; i <= endItemNo; ++i) {
-        TCustomVDItemInfo &item = *GetItem(i);
+    auto takes = [&](int32_t i) {
+        const TCustomVDItemInfo &item = *GetItem(i);
         if (item.ParaNo == paraNo) {
-            continue;
+            return false;
         }
         const bool protectedPara =
             item.ParaNo >= 0 && item.ParaNo < paras.GetCount() &&
             paras.GetItem(item.ParaNo).GetOptions().Contains(vdpaoStyleProtect);
-        const bool follows = i > 0 && !item.CanBeBorderStart() && GetItem(i - 1)->ParaNo == paraNo;
-        if (!protectedPara || follows) {
-            item.ParaNo = paraNo;
-            changed = true;
+        return !protectedPara ||
+               (i > 0 && !item.CanBeBorderStart() && GetItem(i - 1)->ParaNo == paraNo);
+    };
+    // Measured only when something changes: a pass over the paragraph sections each.
+    int32_t before = -1;
+    for (int32_t i = firstItemNo; i <= endItemNo; ++i) {
+        if (!takes(i)) {
+            continue;
         }
+        if (before < 0) {
+            before = CalculateMinItemsWidthPlusEx(firstItemNo, endItemNo);
+        }
+        GetItem(i)->ParaNo = paraNo;
     }
-    if (changed) {
-        fullReformat = CalculateMinItemsWidthPlusEx(firstItemNo, endItemNo) > DocumentWidth;
+    if (before < 0) {
+        return false;
     }
-    return changed;
+    // A paragraph that was the widest may have narrowed the document.
+    const int32_t after = CalculateMinItemsWidthPlusEx(firstItemNo, endItemNo);
+    fullReformat = after > DocumentWidth || before >= DocumentWidth;
+    return true;
 }
 
 int32_t TVDEditVDData::ParaListEnd(int32_t startItemNo, const std::vector<int32_t> &paraList) {

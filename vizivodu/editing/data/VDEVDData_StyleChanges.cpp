@@ -4,7 +4,10 @@
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "vizivodu/document/VDClasses.h"
+#include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/styles/VDStyle.h"
+
+#include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
 #include <climits>
@@ -139,20 +142,21 @@ bool TVDEditVDData::MergeDuplicateStyles(TCustomVDInfos &styles, TVDIntegerList 
 }
 
 void TVDEditVDData::CallStyleChangeEvents() {
-    const bool wasForced = State.Contains(vdstForceStyleChangeEvent);
-    State.Include(vdstForceStyleChangeEvent);
-    struct TRestore {
-        TVDEditVDData &Doc;
-        bool WasForced;
-        ~TRestore() {
-            if (!WasForced) {
-                Doc.State.Exclude(vdstForceStyleChangeEvent);
-            }
-        }
-    } restore{*this, wasForced};
-    if (OnCurStylesSetAgain) {
-        OnCurStylesSetAgain();
+    auto *editor = dynamic_cast<TCustomViziVoduEdit *>(GetParentControl());
+    if (!editor) {
+        return;
     }
+    TCustomViziVoduEdit *top = editor->GetTopLevelEditor();
+    TVDEditVDData &doc = top->GetEditVDData();
+    const bool wasForced = doc.State.Contains(vdstForceStyleChangeEvent);
+    const rtl::TScopeExit restore([&doc, wasForced]() noexcept {
+        if (!wasForced) {
+            doc.State.Exclude(vdstForceStyleChangeEvent);
+        }
+    });
+    doc.State.Include(vdstForceStyleChangeEvent);
+    top->SetCurParaStyleNo(doc.FCurParaStyleNo);
+    top->SetCurTextStyleNo(doc.FCurTextStyleNo);
 }
 
 } // namespace vizivodu

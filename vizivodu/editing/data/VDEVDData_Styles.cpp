@@ -318,13 +318,13 @@ void TVDEditVDData::ConvertAtCaret(const TVDStyleConversionRequest &r, int32_t n
         ConvertWholeItem(itemNo, r);
         LaterSetBackLiveSpellingTo(itemNo, 0, false);
         Reformat_(false, startDI, endDI, 0);
-        FCurTextStyleNo = newCur;
+        SetCurTextStyleNo(newCur);
         SetCaretToItem(itemNo, GetOffsBeforeItem(itemNo));
         ChangeCaret(false, true, true, false);
         DoAfterFormatAndCaretPositioning(true);
         Change();
     }
-    FCurTextStyleNo = newCur;
+    SetCurTextStyleNo(newCur);
 }
 
 void TVDEditVDData::ConvertSelection(const TVDStyleConversionRequest &r, int32_t newCur) {
@@ -357,7 +357,7 @@ void TVDEditVDData::ConvertSelection(const TVDStyleConversionRequest &r, int32_t
     const TVDItemPos &active = forward ? selEnd : selStart;
     SetCaretToItem(active.ItemNo, active.Offs);
     DoSetSelectionBounds(anchor.ItemNo, anchor.Offs, active.ItemNo, active.Offs, false);
-    FCurTextStyleNo = newCur;
+    SetCurTextStyleNo(newCur);
     ChangeCaret(false, true, true, false);
     DoAfterFormatAndCaretPositioning(true);
     Change();

@@ -149,10 +149,18 @@ void TVDEditVDData::InsertTextRun(const std::u16string &u, bool autoTag, bool ca
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(insertPoint, insertPoint, startDI, endDI);
     int32_t index = insertPoint + 1;
+    int32_t markers = 0;
     for (size_t i = 1; i < pieces.size(); ++i) {
         std::unique_ptr<TCustomVDItemInfo> item = MakePieceItem(pieces[i].Text, pieces[i].Tab);
         item->SetSameAsPrev(!pieces[i].NewPara && !pieces[i].NewLine);
         item->SetBR(pieces[i].NewLine);
+        // A new paragraph inside a list item stays in the list: its own copy of the marker.
+        bool frMarker = false;
+        if (pieces[i].NewPara && InsertParaMarkerCopy(insertPoint, index, false, false, frMarker)) {
+            ++index;
+            ++markers;
+            item->SetSameAsPrev(true);
+        }
         if (pieces[i].PageBreak) {
             item->SetPageBreakBefore(true);
         }
@@ -168,6 +176,10 @@ void TVDEditVDData::InsertTextRun(const std::u16string &u, bool autoTag, bool ca
         ++index;
     }
     FinishTextInsert(insertPoint, index - insertPoint - 1, caretBefore, false, startDI, endDI);
+    if (markers > 0) {
+        // The list's later numbers moved on by the new items.
+        UpdateRangeAfterMarkersOrSeq(insertPoint, std::min(index, ItemCount() - 1));
+    }
 }
 
 void TVDEditVDData::FinishTextInsert(int32_t insertPoint, int32_t further, bool caretBefore,

@@ -430,7 +430,9 @@ void TVDUndoInfos::FinishPerform(TVDEditVDData &vdData, bool reformat, int32_t, 
         }
     }
     vdData.DoAfterFormatAndCaretPositioning(true);
-    (void)needStyleEvents; // the style-change events belong to the editor control
+    if (needStyleEvents) {
+        vdData.CallStyleChangeEvents();
+    }
 }
 
 } // namespace vizivodu

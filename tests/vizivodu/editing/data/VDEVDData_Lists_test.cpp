@@ -176,11 +176,12 @@ TEST(EditLists, EnterInAnEmptyListItemRemovesItsMarkerInsteadOfAddingAnItem) {
     d.Doc().UndoList->Clear();
     d.SetCaret(3, 1);
     ASSERT_TRUE(d.Doc().OnEnterPress_(false, false));
-    EXPECT_EQ(d.Paragraphs(), "0:abc -: -:");
+    // The paragraph left its list; none was added, and the caret stays in it.
+    EXPECT_EQ(d.Paragraphs(), "0:abc -:");
     ASSERT_NE(d.Doc().GetMarkers(false), nullptr);
     EXPECT_EQ(d.Doc().GetMarkers(false)->Count(), 1);
-    // Backspace's group, then the plain Enter's.
-    EXPECT_EQ(d.UndoTypes(), (std::vector<int>{vdutDelete, vdutMiscTyping}));
+    EXPECT_EQ(d.Caret(), "2:1");
+    EXPECT_EQ(d.UndoTypes(), (std::vector<int>{vdutDelete}));
     const std::string end = d.VDFBytes();
     d.UndoAll();
     EXPECT_EQ(d.VDFBytes(), d.Start);

@@ -30,10 +30,6 @@ TEST(EditStyleChanges, DeletingUnusedStylesKeepsTheCurrentOnesAndEmptiesUndo) {
     f.Doc().FCurTextStyleNo = texts + 2;
     f.Doc().FPrevTextStyleNo = texts + 1;
     f.Doc().FCurParaStyleNo = paras + 1;
-    int forced = 0;
-    f.Doc().OnCurStylesSetAgain = [&] {
-        forced += f.Doc().State.Contains(vdstForceStyleChangeEvent) ? 1 : 100;
-    };
     f.Doc().DeleteUnusedStyles(true, true, false);
     ASSERT_EQ(f.Style.GetTextStyles().GetCount(), texts + 1);
     EXPECT_EQ(f.Style.GetTextStyles().GetItem(texts).GetSize(), 42);
@@ -45,7 +41,6 @@ TEST(EditStyleChanges, DeletingUnusedStylesKeepsTheCurrentOnesAndEmptiesUndo) {
     EXPECT_EQ(f.Doc().FCurParaStyleNo, paras);
     EXPECT_EQ(f.Doc().UndoList->Count(), 0);
     EXPECT_EQ(f.Doc().RedoList->Count(), 0);
-    EXPECT_EQ(forced, 1);
     EXPECT_FALSE(f.Doc().State.Contains(vdstForceStyleChangeEvent));
 }
 

@@ -1,0 +1,191 @@
+// Deleting through the editor control: OnDeleting refusing keeps the text, a read-only current
+// paragraph style refuses, OnCheckStickingItems keeps a pair together, ForceFieldHighlight
+// reaches the documents, and Delete, Backspace and DeleteSelection over cells selected with the
+// mouse empty them as one undo step that gives the bytes back.
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+
+#include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/tables/InplaceFixture.h"
+#include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTable.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Mouse.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace vizivodu;
+
+namespace {
+
+struct TDeleteKeyCase {
+    const char *Name;
+    std::function<void(TViziVoduEdit &)> Delete;
+};
+
+const TDeleteKeyCase DeleteKeyCases[] = {
+    {"Delete", [](TViziVoduEdit &e) { e.KeyPressForTesting(ui::VK_DELETE); }},
+    {"Backspace", [](TViziVoduEdit &e) { e.KeyPressForTesting(ui::VK_BACK); }},
+    {"DeleteSelection", [](TViziVoduEdit &e) { e.DeleteSelection(); }},
+    {"a typed character", [](TViziVoduEdit &e) { e.Perform(ui::WM_CHAR, u'x'); }},
+};
+
+TEST(EditorDeleting, OnDeletingRefusingKeepsTheSelectedText) {
+    for (const TDeleteKeyCase &c : DeleteKeyCases) {
+        test::TEditorFixture f({u"abc def"});
+        f.Select(0, 5, 0, 8);
+        const std::string start = f.VDFBytes();
+        int asked = 0;
+        f.Editor->OnDeleting = [&](ui::TComponent *sender, bool &canDelete) {
+            EXPECT_EQ(sender, f.Editor) << c.Name;
+            ++asked;
+            canDelete = false;
+        };
+        test::TBeepCounter beeps;
+        c.Delete(*f.Editor);
+        EXPECT_EQ(f.VDFBytes(), start) << c.Name;
+        EXPECT_GE(asked, 1) << c.Name;
+        EXPECT_GE(beeps.Count, 1) << c.Name;
+        EXPECT_EQ(f.Editor->UndoAction(), vdutNone) << c.Name;
+        // Allowed, the same key deletes.
+        f.Editor->OnDeleting = [&](ui::TComponent *, bool &) { ++asked; };
+        f.Select(0, 5, 0, 8);
+        c.Delete(*f.Editor);
+        EXPECT_EQ(f.Text().substr(0, 4), "abc ") << c.Name;
+        EXPECT_NE(f.VDFBytes(), start) << c.Name;
+    }
+}
+
+// "one" in a normal paragraph and "locked" in a read-only one, both selected: with the caret
+// (the selection's active end) in "locked" the current paragraph style is read-only and nothing
+// is deleted; selected the other way round the same range goes.
+TEST(EditorDeleting, AReadOnlyCurrentParagraphStyleRefusesTheDeletion) {
+    for (const bool backward : {false, true}) {
+        test::TEditorFixture f({});
+        TParaInfo &locked = f.Style.GetParaStyles().Add();
+        locked.SetOptions(TVDParaOptions{vdpaoReadOnly});
+        const int32_t lockedNo = f.Style.GetParaStyles().GetCount() - 1;
+        f.Doc().Clear();
+        f.Doc().AddNL(u"one", 0, 0);
+        f.Doc().AddNL(u"locked", 0, lockedNo);
+        f.Doc().AddNL(u"two", 0, 0);
+        f.Editor->Format();
+        if (backward) {
+            f.Select(1, 7, 0, 1);
+        } else {
+            f.Select(0, 1, 1, 7);
+        }
+        ASSERT_EQ(f.Editor->GetCurParaStyleNo(), backward ? 0 : lockedNo);
+        EXPECT_EQ(f.Editor->CanDelete(), backward);
+        f.Editor->KeyPressForTesting(ui::VK_DELETE);
+        EXPECT_EQ(f.Text(), backward ? "¶two" : "one¶locked¶two") << backward;
+    }
+}
+
+// "a" and "b" on one line; the handler makes them stick when told so.
+TEST(EditorDeleting, OnCheckStickingItemsKeepsAPairTogether) {
+    for (const bool sticking : {false, true}) {
+        test::TEditorFixture f({u"a"});
+        f.Doc().AddNL(u"b", 1, -1);
+        f.Editor->Format();
+        f.SetCaret(1, 1);
+        std::vector<int32_t> asked;
+        f.Editor->OnCheckStickingItems = [&](TCustomViziVoduEdit *sender, TCustomVDData &vdData,
+                                             int32_t firstItemNo, bool &stick) {
+            EXPECT_EQ(sender, f.Editor);
+            EXPECT_EQ(&vdData, &f.Doc());
+            asked.push_back(firstItemNo);
+            stick = sticking && firstItemNo == 0;
+        };
+        test::TBeepCounter beeps;
+        f.Editor->InsertTab();
+        EXPECT_EQ(f.Text(), sticking ? "a|b" : "a|[tab]|b") << sticking;
+        EXPECT_EQ(beeps.Count > 0, sticking);
+        EXPECT_FALSE(asked.empty());
+    }
+}
+
+// "before", a 3 x 3 table, "after" in an editor control; cells selected by dragging the mouse.
+struct TCellRange : test::TInplaceFixture {
+    TCellRange() : test::TInplaceFixture(3, 3) {}
+    ~TCellRange() { ui::SetMessageTimeForTesting(0); }
+    void Send(ui::TControl &control, uint32_t msg, rtl::TPoint p, ui::WPARAM keys = 0) {
+        Time += 10 * ui::GetDoubleClickTime();
+        ui::SetMessageTimeForTesting(uint32_t(Time));
+        control.Perform(msg, keys, ui::MakeLParam(p.X, p.Y));
+    }
+    rtl::TPoint CellPoint(int32_t row, int32_t col) {
+        int32_t left = 0, top = 0;
+        F.Doc().GetItemClientCoords(1, left, top);
+        const TVDTableCellData &cell = *Table->GetCells(row, col);
+        return {left + cell.GetLeft() + cell.GetBoxWidth() / 2,
+                top + cell.GetTop() + cell.GetBoxHeight() / 2};
+    }
+    void DragOverCells(int32_t row1, int32_t col1, int32_t row2, int32_t col2) {
+        Send(*F.Editor, ui::WM_LBUTTONDOWN, CellPoint(row1, col1), ui::MK_LBUTTON);
+        TVDTableInplaceEdit *e = Editor();
+        ASSERT_NE(e, nullptr);
+        const rtl::TPoint to = CellPoint(row2, col2);
+        const rtl::TPoint inE{to.X - e->GetLeft(), to.Y - e->GetTop()};
+        Send(*e, ui::WM_MOUSEMOVE, inE, ui::MK_LBUTTON);
+        Send(*e, ui::WM_LBUTTONUP, inE);
+        Settle();
+    }
+    int64_t Time = 1000;
+};
+
+TEST(EditorDeleting, ForceFieldHighlightIsReadByTheDocumentsOfTheEditor) {
+    TCellRange t;
+    EXPECT_FALSE(t.F.Doc().GetForceFieldHighlight());
+    t.F.Editor->ForceFieldHighlight = true;
+    EXPECT_TRUE(t.F.Doc().GetForceFieldHighlight());
+    t.Send(*t.F.Editor, ui::WM_LBUTTONDOWN, t.CellPoint(1, 1), ui::MK_LBUTTON);
+    ASSERT_NE(t.Editor(), nullptr);
+    EXPECT_TRUE(t.Editor()->GetEditVDData().GetForceFieldHighlight())
+        << "a cell's editor asks the root";
+    t.F.Editor->ForceFieldHighlight = false;
+    EXPECT_FALSE(t.Editor()->GetEditVDData().GetForceFieldHighlight());
+}
+
+TEST(EditorDeleting, DeletingSelectedCellsEmptiesThemAsOneUndoStep) {
+    for (const TDeleteKeyCase &c : DeleteKeyCases) {
+        if (std::string(c.Name) == "a typed character") {
+            continue; // typing over selected cells is refused (EditorInserts)
+        }
+        TCellRange t;
+        const std::string start = t.F.VDFBytes();
+        t.DragOverCells(0, 1, 1, 2);
+        ASSERT_EQ(t.F.Doc().FPartialSelectedItem, t.Table) << c.Name;
+        c.Delete(*t.F.Editor);
+        t.Settle();
+        EXPECT_EQ(test::DumpGrid(*t.Table), "00|| / 10|| / 20|21|22") << c.Name;
+        EXPECT_EQ(t.F.Doc().UndoList->Count(), 1) << c.Name;
+        EXPECT_TRUE(t.F.Editor->GetModified()) << c.Name;
+        const std::string end = t.F.VDFBytes();
+        t.F.Editor->Undo();
+        t.Settle();
+        EXPECT_EQ(t.F.VDFBytes(), start) << c.Name;
+        t.F.Editor->Redo();
+        t.Settle();
+        EXPECT_EQ(t.F.VDFBytes(), end) << c.Name;
+    }
+}
+
+TEST(EditorDeleting, SelectedCellsOfAReadOnlyEditorStay) {
+    TCellRange t;
+    t.DragOverCells(0, 0, 0, 1);
+    const std::string start = t.F.VDFBytes();
+    t.F.Editor->SetReadOnly(true);
+    test::TBeepCounter beeps;
+    t.F.Editor->KeyPressForTesting(ui::VK_DELETE);
+    t.F.Editor->DeleteSelection();
+    EXPECT_EQ(t.F.VDFBytes(), start);
+    EXPECT_GE(beeps.Count, 1);
+}
+
+} // namespace

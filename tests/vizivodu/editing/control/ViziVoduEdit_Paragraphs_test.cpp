@@ -1,0 +1,102 @@
+// Paragraphs under the editor's keys and commands: a narrower paragraph style on the widest
+// paragraph narrows the document, Enter in an empty list item takes the paragraph out of its list
+// without adding one, and text of several lines pasted into a list item gives each new paragraph
+// a marker of the list, numbered on.
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+
+#include "tests/vizivodu/LayoutTestSupport.h"
+#include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "vizivodu/document/VDMarker.h"
+#include "vizivodu/styles/VDStyle.h"
+
+#include "platform/gfx/Clipbrd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace vizivodu;
+
+namespace {
+
+// A word too long for the window in an indented paragraph makes the document wider than the
+// window; the paragraph's indent taken away, the document is as wide as the word alone.
+TEST(EditorParagraphs, ANarrowerStyleOnTheWidestParagraphNarrowsTheDocument) {
+    test::TEditorFixture f({});
+    f.Style.GetParaStyles().Add().SetLeftIndent(100);
+    const int32_t indented = f.Style.GetParaStyles().GetCount() - 1;
+    f.Doc().Clear();
+    const std::u16string word(50, u'w');
+    f.Doc().AddNL(word.c_str(), 0, indented);
+    f.Doc().AddNL(u"short", 0, 0);
+    f.Editor->Format();
+    const int32_t wide = f.Doc().DocumentWidth;
+    f.SetCaret(0, 3);
+    f.Editor->ApplyParaStyle(0);
+    const int32_t narrowed = f.Doc().DocumentWidth;
+    const std::string partial = test::DumpDrawItems(f.Doc());
+    EXPECT_LT(narrowed, wide);
+    f.Editor->Format();
+    EXPECT_EQ(narrowed, f.Doc().DocumentWidth);
+    EXPECT_EQ(partial, test::DumpDrawItems(f.Doc()));
+}
+
+// The paragraphs given, all in a decimal list ("1.", "2." ...); the caret at the end of the
+// last.
+struct TListEditor : test::TEditorFixture {
+    explicit TListEditor(std::initializer_list<const char16_t *> paragraphs)
+        : test::TEditorFixture(paragraphs) {
+        TVDListInfo &list = Style.GetListStyles().Add();
+        TVDListLevel &level = list.GetLevels().Add();
+        level.SetListType(vdlstDecimal);
+        level.SetFormatString(u"%0:s.");
+        const int32_t last = Doc().ItemCount() - 1;
+        Select(0, 1, last, Doc().GetOffsAfterItem(last));
+        Editor->ApplyListStyle(0, 0, 1, false, false);
+        Doc().UndoList->Clear();
+        SetCaret(Doc().ItemCount() - 1, Doc().GetOffsAfterItem(Doc().ItemCount() - 1));
+    }
+    // The paragraphs as "number text", "- text" without a marker.
+    std::string Paragraphs() {
+        std::string out;
+        for (int32_t i = 0; i < Doc().ItemCount(); ++i) {
+            TCustomVDItemInfo &item = *Doc().GetItem(i);
+            if (item.StyleNo == StyleNoListMarker) {
+                out += (out.empty() ? "" : " | ") +
+                       rtl::Utf16ToUtf8(static_cast<TVDMarkerItemInfo &>(item).DisplayString);
+            } else if (item.ParaStart(false)) {
+                out += (out.empty() ? "" : " | ") + std::string("-");
+            }
+            if (item.IsText()) {
+                out += " " + rtl::Utf16ToUtf8(Doc().GetItemTextW(i));
+            }
+        }
+        return out;
+    }
+};
+
+TEST(EditorLists, EnterInAnEmptyListItemLeavesTheListAndAddsNoParagraph) {
+    TListEditor f({u"abc", u""});
+    ASSERT_EQ(f.Paragraphs(), "1. abc | 2. ");
+    const std::string start = f.VDFBytes();
+    f.Editor->KeyPressForTesting(ui::VK_RETURN);
+    EXPECT_EQ(f.Paragraphs(), "1. abc | - ");
+    EXPECT_EQ(f.Caret(), "2:1");
+    f.ExpectOneUndoStepBackTo(start);
+    // Enter again in the plain empty paragraph adds one as usual.
+    f.Editor->KeyPressForTesting(ui::VK_RETURN);
+    EXPECT_EQ(f.Paragraphs(), "1. abc | -  | - ");
+}
+
+TEST(EditorLists, PastedLinesInAListItemEachGetAMarkerOfTheList) {
+    TListEditor f({u"one", u"two"});
+    f.SetCaret(1, 4);
+    const std::string start = f.VDFBytes();
+    gfx::Clipboard().SetAsText(u"A\r\nB\r\nC");
+    f.Editor->Perform(ui::WM_PASTE);
+    EXPECT_EQ(f.Paragraphs(), "1. oneA | 2. B | 3. C | 4. two");
+    f.ExpectOneUndoStepBackTo(start);
+    EXPECT_EQ(f.Paragraphs(), "1. oneA | 2. B | 3. C | 4. two");
+}
+
+} // namespace
