@@ -48,16 +48,6 @@ SWALLOWING_CATCHES = {
         "caret rather than an error box at each paint",
 }
 
-# TO BE CONVERTED: restore structs in folders that other work is changing now. Convert them to
-# the scope helpers, then delete this list.
-PENDING_RESTORE_STRUCTS = {
-    ("vizivodu/tables/VDTable_Paint.cpp", "TRestore"),
-    ("vizivodu/editing/control/ViziVoduEdit_DropInsert.cpp", "TEnd"),
-    ("vizivodu/editing/control/ViziVoduEdit_Drop.cpp", "TFinish"),
-    ("vizivodu/editing/data/VDEVDData_StyleChanges.cpp", "TRestore"),
-    ("vizivodu/editing/data/VDEVDData_ItemProps.cpp", "TAfter"),
-}
-
 LEXEME = re.compile(r'//[^\n]*|/\*.*?\*/|R"([^(\s]*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"|'
                     r"'(?:\\.|[^'\\\n])*'", re.S)
 PREPROCESSOR = re.compile(r'^[ \t]*#(?:[^\n]*\\\n)*[^\n]*', re.M)
@@ -155,7 +145,7 @@ def classify(head, in_code):
     return 'code', '' if in_code else function_name(head)
 
 
-def check_file(path, problems, seen_pending, seen_catches):
+def check_file(path, problems, seen_catches):
     first = len(problems)
     with open(path, encoding='utf-8', errors='replace') as f:
         source = f.read()
@@ -187,16 +177,12 @@ def check_file(path, problems, seen_pending, seen_catches):
             closing[scope.start] = at
             if (scope.kind == 'class' and scope.in_code and scope.name and
                     re.search(r'~\s*' + scope.name + r'\s*\(', text[scope.start:at])):
-                key = (path, scope.name)
-                if key in PENDING_RESTORE_STRUCTS:
-                    seen_pending.add(key)
-                else:
-                    start = scope.head_start + len(text[scope.head_start:scope.start]) - \
-                        len(text[scope.head_start:scope.start].lstrip())
-                    problems.append(
-                        f"{path}:{line_of(start)}: local restore struct {scope.name}: use a "
-                        "scope helper of platform/rtl/ScopeExit.h (TValueScope, TFlagScope, "
-                        "TScopeExit, TScopeFinally)")
+                start = scope.head_start + len(text[scope.head_start:scope.start]) - \
+                    len(text[scope.head_start:scope.start].lstrip())
+                problems.append(
+                    f"{path}:{line_of(start)}: local restore struct {scope.name}: use a "
+                    "scope helper of platform/rtl/ScopeExit.h (TValueScope, TFlagScope, "
+                    "TScopeExit, TScopeFinally)")
         head_start = at + 1
 
     for match in CATCH_ALL.finditer(text):
@@ -221,16 +207,13 @@ def main():
     files = subprocess.run(
         ['git', 'ls-files', '--cached', '--others', '--exclude-standard', '--', '*.h', '*.cpp'],
         check=True, capture_output=True, text=True).stdout.split('\n')
-    problems, seen_pending, seen_catches = [], set(), set()
+    problems, seen_catches = [], set()
     for path in sorted(files):
         if path.split('/')[0] in FOLDERS and os.path.isfile(path):
-            check_file(path, problems, seen_pending, seen_catches)
+            check_file(path, problems, seen_catches)
     for path, function in sorted(set(SWALLOWING_CATCHES) - seen_catches):
         problems.append(f"{path}: no swallowing catch (...) in {function} any more: remove it "
                         "from SWALLOWING_CATCHES in scripts/check-idioms.py")
-    for path, name in sorted(PENDING_RESTORE_STRUCTS - seen_pending):
-        problems.append(f"{path}: no local restore struct {name} any more: remove it from "
-                        "PENDING_RESTORE_STRUCTS in scripts/check-idioms.py")
     for problem in problems:
         print(problem)
     return 1 if problems else 0

@@ -722,17 +722,11 @@ void TVDTableItemInfo::PaintPrintedCellContent(TVDTablePaintContext &ctx, int32_
         return;
     }
     const int32_t state = ctx.GI.SaveCanvasState(ctx.Canvas);
-    struct TRestore {
-        TVDTableItemInfo &Table;
-        TVDGraphicInterface &GI;
-        gfx::TCanvas &Canvas;
-        int32_t State;
-        ~TRestore() {
-            Table.FPrintCellRow = Table.FPrintCellCol = -1;
-            Table.FPrintCellRect = {};
-            GI.RestoreCanvasState(Canvas, State);
-        }
-    } restore{*this, ctx.GI, ctx.Canvas, state};
+    const rtl::TScopeFinally restore([&] {
+        FPrintCellRow = FPrintCellCol = -1;
+        FPrintCellRect = {};
+        ctx.GI.RestoreCanvasState(ctx.Canvas, state);
+    });
     ctx.GI.IntersectClipRect(ctx.Canvas, r.Left, r.Top, r.Right, r.Bottom);
     printed.Left = ctx.X0;
     printed.Top = r.Top + ctx.Q.VPad - printed.DY +

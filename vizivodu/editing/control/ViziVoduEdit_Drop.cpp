@@ -10,6 +10,7 @@
 
 #include "platform/gfx/Clipbrd.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Cursors.h"
 
 namespace vizivodu {
@@ -163,22 +164,18 @@ uint32_t TCustomViziVoduEdit::OleDrop(ui::TDataObject &data, bool move, uint32_t
                                       gfx::TPoint pt, uint32_t keyState) {
     TVDEditVDData &doc = GetEditVDData();
     bool redrawOff = false;
-    struct TFinish {
-        TCustomViziVoduEdit &Editor;
-        bool &RedrawOff;
-        ~TFinish() {
-            TVDEditVDData &d = Editor.GetEditVDData();
-            d.ReleaseDragDropCaretInfo();
-            if (RedrawOff) {
-                d.SetUndoGroupMode(false);
-                Editor.EndUpdate();
-                Editor.RefreshAll();
-            }
-            Editor.GetTopLevelEditor()->GetEditVDData().ChangeCaret(false, false, true, true);
-            // A drop comes as no input message, after which the caret would be placed.
-            Editor.UpdateSystemCaret();
+    const rtl::TScopeFinally finish([&] {
+        TVDEditVDData &d = GetEditVDData();
+        d.ReleaseDragDropCaretInfo();
+        if (redrawOff) {
+            d.SetUndoGroupMode(false);
+            EndUpdate();
+            RefreshAll();
         }
-    } finish{*this, redrawOff};
+        GetTopLevelEditor()->GetEditVDData().ChangeCaret(false, false, true, true);
+        // A drop comes as no input message, after which the caret would be placed.
+        UpdateSystemCaret();
+    });
     DeactivateScrollTimer();
     doc.RemoveDragDropCaret();
     // Data that cannot be read (a native block shorter than its length says) ends the drop

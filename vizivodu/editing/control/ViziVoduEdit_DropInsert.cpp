@@ -13,6 +13,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/StrUtils.h"
 
 namespace vizivodu {
@@ -161,10 +162,7 @@ bool TCustomViziVoduEdit::InsertDroppedFormat(ui::TDataObject &data, uint32_t fo
         return false;
     }
     ins.Begin();
-    struct TEnd {
-        TDropInsertion &Ins;
-        ~TEnd() { Ins.End(true); }
-    } end{ins};
+    const rtl::TScopeFinally end([&] { ins.End(true); });
     rtl::TMemoryStream stream;
     if (format == CF_VDF) {
         if (!detail::NativeBlock(*block, stream, u"The dropped document")) {

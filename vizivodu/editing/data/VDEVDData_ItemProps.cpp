@@ -7,6 +7,7 @@
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeExit.h"
 
 namespace vizivodu {
 
@@ -64,10 +65,7 @@ template <class F> void WriteProperty(TVDPublishedProps *item, F write) {
         return;
     }
     item->BeforeUndoChangeProperty();
-    struct TAfter {
-        TVDPublishedProps &Item;
-        ~TAfter() { Item.AfterUndoChangeProperty(); }
-    } after{*item};
+    const rtl::TScopeFinally after([item] { item->AfterUndoChangeProperty(); });
     write();
 }
 

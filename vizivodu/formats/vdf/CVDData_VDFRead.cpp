@@ -42,17 +42,14 @@ public:
             FData.DoProgress(vdloVDFRead, vdpstgStarting, 0);
         }
     }
-    ~TReadProgress() {
-        if (FOn) {
-            try {
-                FData.DoProgress(vdloVDFRead, vdpstgEnding, 0);
-            } catch (...) {
-                // The read's own answer stands.
-            }
-        }
-    }
     TReadProgress(const TReadProgress &) = delete;
     TReadProgress &operator=(const TReadProgress &) = delete;
+
+    void End() {
+        if (FOn) {
+            FData.DoProgress(vdloVDFRead, vdpstgEnding, 0);
+        }
+    }
 
     void At(size_t position) {
         if (!FOn) {
@@ -184,6 +181,8 @@ bool TVDFReader::NextDataLine(std::string_view &line) {
 bool TVDFReader::Run() {
     const rtl::TValueScope<const int32_t *> units(VDFEnclosingUnits, &FFileUnits);
     TReadProgress progress(FData, FEnd);
+    // The end is reported also when the read fails.
+    const rtl::TScopeFinally ending([&] { progress.End(); });
     std::string_view line;
     while (true) {
         progress.At(FPos);
