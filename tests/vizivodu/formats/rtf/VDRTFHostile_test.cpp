@@ -4,11 +4,14 @@
 
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/formats/rtf/VDRTFReader.h"
+#include "vizivodu/tables/VDTable.h"
 
 #include "platform/rtl/Classes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace vizivodu {
@@ -61,6 +64,51 @@ TEST_F(RTFHostile, PictureScaledToTheIntegerLimitLaysOut) {
         EXPECT_LE(width, INT32_MAX / 2);
         EXPECT_GT(picture->GetHeightEx(&Style, &sad), 0);
     }
+}
+
+// Tables nested depth levels deep, a paragraph before each inner table and one after it, as Word
+// writes them.
+std::string NestedTables(int32_t depth) {
+    std::string rtf = "{\\rtf1 ";
+    for (int32_t level = 1; level <= depth; ++level) {
+        rtf += "\\pard\\intbl\\itap" + std::to_string(level) + " a\\par";
+    }
+    for (int32_t level = depth; level > 1; --level) {
+        rtf += "\\pard\\intbl\\itap" + std::to_string(level) +
+               " z\\nestcell{\\*\\nesttableprops\\trowd\\cellx5000\\nestrow}{\\nonesttables\\par}";
+    }
+    return rtf + "\\pard\\intbl z\\cell\\trowd\\cellx5000\\row\\pard end\\par}";
+}
+
+int32_t NestingDepth(TCustomVDData &doc) {
+    int32_t depth = 0;
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        if (auto *table = dynamic_cast<TVDTableItemInfo *>(doc.GetItem(i))) {
+            for (int32_t r = 0; r < table->GetRowCount(); ++r) {
+                for (int32_t c = 0; c < table->GetColCount(); ++c) {
+                    if (TVDTableCellData *cell = table->GetCells(r, c)) {
+                        depth = std::max(depth, 1 + NestingDepth(*cell));
+                    }
+                }
+            }
+        }
+    }
+    return depth;
+}
+
+TEST_F(RTFHostile, TablesNestedToTheLimitLayOut) {
+    ASSERT_EQ(Read(NestedTables(TVDRTFReader::MaxTableNesting)), rtf_ec_OK);
+    EXPECT_EQ(NestingDepth(Doc), TVDRTFReader::MaxTableNesting);
+    Doc.Format(false, false);
+    EXPECT_GE(Doc.GetItem(0)->DrawItemNo, 0);
+}
+
+// Mended: a thousand nested tables were clamped to 64 levels, whose deepest cells held the rest:
+// 15 s to lay out. Reading now stops at the limit.
+TEST_F(RTFHostile, ThousandNestedTablesEndTheReadAtTheLimit) {
+    EXPECT_EQ(Read(NestedTables(1000)), rtf_ec_StackOverflow);
+    EXPECT_LE(NestingDepth(Doc), TVDRTFReader::MaxTableNesting);
+    Doc.Format(false, false);
 }
 
 } // namespace
