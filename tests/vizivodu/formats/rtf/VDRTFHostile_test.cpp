@@ -2,9 +2,11 @@
 // sheets, each the smallest input that showed a fault.
 #include "vizivodu/formats/rtf/VDRTFProps.h"
 
+#include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/formats/rtf/VDRTFReader.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/tables/VDTable.h"
 
 #include "platform/rtl/Classes.h"
@@ -109,6 +111,43 @@ TEST_F(RTFHostile, ThousandNestedTablesEndTheReadAtTheLimit) {
     EXPECT_EQ(Read(NestedTables(1000)), rtf_ec_StackOverflow);
     EXPECT_LE(NestingDepth(Doc), TVDRTFReader::MaxTableNesting);
     Doc.Format(false, false);
+}
+
+class TTemplateDocument : public test::TTestDocument {
+public:
+    using test::TTestDocument::TTestDocument;
+    TVDFlags GetFlags() override { return {vdflRoot}; }
+};
+
+// Mended: every template made walked its ancestors with a set of those seen and searched the
+// sheet for its name, its parent and its next style: 12,500 styles in a based-on chain took
+// half a minute.
+TEST(RTFHostileStyleSheet, LongBasedOnChainBecomesTemplates) {
+    constexpr int32_t count = 12500;
+    std::string rtf = "{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}";
+    for (int32_t i = 1; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        rtf += "{\\s" + n + "\\sbasedon" + std::to_string(i - 1) + "\\snext" + n + " S" + n + ";}";
+    }
+    rtf +=
+        "{\\s" + std::to_string(count) + " S1;}}\\pard\\s" + std::to_string(count - 1) + " a\\par}";
+    TVDStyle style(nullptr);
+    TTemplateDocument doc(&style);
+    doc.StyleTemplates = true;
+    TVDRTFReaderProperties props;
+    props.TextStyleMode = vdrsAddIfNeeded;
+    props.ParaStyleMode = vdrsAddIfNeeded;
+    rtl::TMemoryStream stream;
+    stream.Write(rtf.data(), int32_t(rtf.size()));
+    stream.SetPosition(0);
+    ASSERT_EQ(props.ReadFromStream(stream, doc, false), rtf_ec_OK);
+    const TVDStyleTemplateCollection &templates = style.GetStyleTemplates();
+    ASSERT_EQ(templates.GetCount(), count + 1);
+    const TVDStyleTemplate &last = templates.GetItem(count - 1);
+    EXPECT_EQ(last.GetName(), u"S" + rtl::Utf8ToUtf16(std::to_string(count - 1)));
+    EXPECT_TRUE(last.IsInheritedFrom(u"Normal"));
+    EXPECT_TRUE(templates.GetItem(0).IsAncestorFor(&last));
+    EXPECT_EQ(templates.GetItem(count).GetName(), u"S1_"); // a second "S1"
 }
 
 } // namespace
