@@ -316,7 +316,8 @@ Integer GetIntSimilarity(Integer value1, Integer value2, Integer weight) {
     // In extended precision, as the score has always been computed, so that ties fall alike.
     const long double difference = static_cast<long double>(std::llabs(int64_t(value1) - value2));
     const long double ratio = 2.0L * difference / static_cast<long double>(std::llabs(sum));
-    return static_cast<Integer>(rtl::Round((1.0L - ratio) * weight));
+    // Values of opposite signs far apart give ratios far beyond 2: the score saturates.
+    return rtl::RoundSaturated<Integer>((1.0L - ratio) * weight);
 }
 
 Integer GetColorSimilarity(gfx::TColor color1, gfx::TColor color2, Integer weight, Integer bonus) {

@@ -12,6 +12,7 @@
 #include "platform/gfx/Graphic.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vizivodu {
 
@@ -23,6 +24,14 @@ namespace {
 
 TVDStyleLength Converted(TVDStyle *style, TVDStyleLength value, int32_t newUnits) {
     return TVDStyle::GetAsDifferentUnits(style, value, static_cast<TVDStyleUnits>(newUnits));
+}
+
+// The outer size of a box: its content and a border each side. A document may give sizes near
+// the integer limits (a picture scaled 2147483647 percent); the box then stays within half the
+// range, so that layout can still add margins and neighbours to it.
+int32_t BoxExtent(int32_t content, int32_t border) {
+    constexpr int64_t limit = std::numeric_limits<int32_t>::max() / 2;
+    return int32_t(std::clamp(int64_t(content) + 2 * int64_t(border), -limit, limit));
 }
 
 } // namespace
@@ -280,19 +289,19 @@ int32_t TVDGraphicItemInfo::GetImageHeightEx(const TVDStyle *vdStyle, PVDScreenA
 }
 
 int32_t TVDRectItemInfo::BoxedWidth(const TVDStyle *vdStyle) {
-    return GetImageWidth(vdStyle) + 2 * ToPixels(vdStyle, GetBorderWidth());
+    return BoxExtent(GetImageWidth(vdStyle), ToPixels(vdStyle, GetBorderWidth()));
 }
 
 int32_t TVDRectItemInfo::BoxedHeight(const TVDStyle *vdStyle) {
-    return GetImageHeight(vdStyle) + 2 * ToPixels(vdStyle, GetBorderHeight());
+    return BoxExtent(GetImageHeight(vdStyle), ToPixels(vdStyle, GetBorderHeight()));
 }
 
 int32_t TVDRectItemInfo::BoxedWidthEx(const TVDStyle *vdStyle, PVDScreenAndDevice sad) {
-    return GetImageWidthEx(vdStyle, sad) + 2 * ToDeviceX(vdStyle, GetBorderWidth(), sad);
+    return BoxExtent(GetImageWidthEx(vdStyle, sad), ToDeviceX(vdStyle, GetBorderWidth(), sad));
 }
 
 int32_t TVDRectItemInfo::BoxedHeightEx(const TVDStyle *vdStyle, PVDScreenAndDevice sad) {
-    return GetImageHeightEx(vdStyle, sad) + 2 * ToDeviceY(vdStyle, GetBorderHeight(), sad);
+    return BoxExtent(GetImageHeightEx(vdStyle, sad), ToDeviceY(vdStyle, GetBorderHeight(), sad));
 }
 
 int32_t TVDGraphicItemInfo::GetMinWidth(PVDScreenAndDevice sad, gfx::TCanvas *,

@@ -8,8 +8,10 @@
 #include "vizivodu/styles/VDStyle.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace vizivodu {
 
@@ -24,15 +26,58 @@ TVDStyle *SheetOf(const TVDStyleTemplate *owner) {
     return templates ? templates->GetOwner() : nullptr;
 }
 
+// How many distinct templates the chain from start holds when it ends in a circle (which a
+// damaged file could hold); SIZE_MAX when it ends at a root. Brent's cycle detection: no memory
+// and linear time, where a set of the templates seen cost a tree insertion a step on chains
+// that style sheets walk for every template.
+size_t ChainLengthIfCircular(const TVDStyleTemplate *start) {
+    if (!start) {
+        return SIZE_MAX;
+    }
+    size_t power = 1, lambda = 1;
+    const TVDStyleTemplate *tortoise = start;
+    const TVDStyleTemplate *hare = start->GetParent();
+    while (hare && hare != tortoise) {
+        if (power == lambda) {
+            tortoise = hare;
+            power *= 2;
+            lambda = 0;
+        }
+        hare = hare->GetParent();
+        ++lambda;
+    }
+    if (!hare) {
+        return SIZE_MAX;
+    }
+    // The circle's first template: mu steps from start, found by two walkers lambda apart.
+    tortoise = hare = start;
+    for (size_t i = 0; i < lambda; ++i) {
+        hare = hare->GetParent();
+    }
+    size_t mu = 0;
+    while (tortoise != hare) {
+        tortoise = tortoise->GetParent();
+        hare = hare->GetParent();
+        ++mu;
+    }
+    return mu + lambda;
+}
+
 // Walks a template and its ancestors, stopping at the root or at a template met before (a
-// circle that a damaged file could hold). visit returns false to stop early.
+// circle). visit returns false to stop early.
 template <class Visit> void WalkChain(const TVDStyleTemplate *start, Visit visit) {
-    std::set<const TVDStyleTemplate *> seen;
-    for (const TVDStyleTemplate *t = start; t && seen.insert(t).second; t = t->GetParent()) {
+    size_t left = ChainLengthIfCircular(start);
+    for (const TVDStyleTemplate *t = start; t && left > 0; t = t->GetParent(), --left) {
         if (!visit(*t)) {
             return;
         }
     }
+}
+
+// A random template id, never 0.
+TVDStyleTemplateId DrawTemplateId() {
+    const TVDStyleTemplateId id = VDRandom(2147483647);
+    return id == 0 ? 1 : id;
 }
 
 // "heading 1" to "heading 9".
@@ -162,28 +207,33 @@ TVDStyleTemplateId TVDStyleTemplate::GetId() const {
         return FId;
     }
     const TVDStyleTemplateCollection *templates = GetTemplates();
-    auto taken = [&](TVDStyleTemplateId id) {
-        if (templates) {
-            for (Integer i = 0; i < templates->GetCount(); ++i) {
-                const TVDStyleTemplate &other = templates->GetItem(i);
-                if (&other != this && other.GetId() == id) {
-                    return true;
-                }
-            }
-            if (templates->HasForbiddenIds() && templates->FForbiddenIds->IndexOf(id) >= 0) {
-                return true;
-            }
+    if (!templates) {
+        FId = DrawTemplateId();
+        return FId;
+    }
+    // Asking the others for their ids while this one holds its candidate made each of them
+    // without an id draw one in turn, in the collection's order, each compared with all: the
+    // same draws, made here one after the other against a set of the ids taken (a nested call
+    // for each template cost the square of the collection and a stack frame per template).
+    std::unordered_set<TVDStyleTemplateId> taken;
+    std::vector<const TVDStyleTemplate *> drawing{this};
+    for (Integer i = 0; i < templates->GetCount(); ++i) {
+        const TVDStyleTemplate &other = templates->GetItem(i);
+        if (other.FId > 0) {
+            taken.insert(other.FId);
+        } else if (&other != this) {
+            drawing.push_back(&other);
         }
-        return false;
+    }
+    const auto forbidden = [templates](TVDStyleTemplateId id) {
+        return templates->HasForbiddenIds() && templates->FForbiddenIds->IndexOf(id) >= 0;
     };
-    // The candidate is this template's id while the others are asked, so that one drawing
-    // its own id in turn sees it and avoids it.
-    do {
-        FId = VDRandom(2147483647);
-        if (FId == 0) {
-            FId = 1;
-        }
-    } while (taken(FId));
+    for (const TVDStyleTemplate *t : drawing) {
+        do {
+            t->FId = DrawTemplateId();
+        } while (taken.contains(t->FId) || forbidden(t->FId));
+        taken.insert(t->FId);
+    }
     return FId;
 }
 
@@ -282,6 +332,12 @@ void TVDStyleTemplate::SetNextId(TVDStyleTemplateId value) {
 }
 
 bool TVDStyleTemplate::IsAncestorFor(const TVDStyleTemplate *styleTemplate) const {
+    // Every template that names this one its parent is among its children: without children it
+    // is an ancestor of itself only. Linking a sheet's templates in order asks this of each new
+    // one, which walked the whole chain above it.
+    if (FChildren.empty()) {
+        return styleTemplate == this;
+    }
     bool found = false;
     WalkChain(styleTemplate, [&](const TVDStyleTemplate &t) {
         found = &t == this;
@@ -471,16 +527,58 @@ TVDStyleTemplateCollection::TVDStyleTemplateCollection(TVDStyle *owner)
     : TVDCollection([](TVDCollection *c) { return std::make_unique<TVDStyleTemplate>(c); }),
       FOwner(owner) {}
 
+// Linking, updating and reading a sheet look up every template's parent and next by id: a
+// search along the collection each time cost the square of its length. Large collections keep
+// an index of the positions by id, checked at each use against the template found there and
+// made again when it answers wrong (the collection changed), so that it never gives a stale
+// position.
 Integer TVDStyleTemplateCollection::FindById(TVDStyleTemplateId id) const {
     if (id <= 0) {
         return -1;
     }
-    for (Integer i = 0; i < GetCount(); ++i) {
-        if (GetItem(i).GetId() == id) {
+    constexpr Integer indexFrom = 64;
+    if (GetCount() < indexFrom) {
+        for (Integer i = 0; i < GetCount(); ++i) {
+            if (GetItem(i).GetId() == id) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    struct TIdIndex {
+        const TVDStyleTemplateCollection *Collection = nullptr;
+        std::unordered_map<TVDStyleTemplateId, Integer> Positions;
+    };
+    thread_local TIdIndex index;
+    const auto lookUp = [&]() -> Integer {
+        const auto found = index.Positions.find(id);
+        if (found == index.Positions.end() || found->second >= GetCount() ||
+            GetItem(found->second).GetId() != id) {
+            return -1;
+        }
+        return found->second;
+    };
+    if (index.Collection == this) {
+        if (const Integer i = lookUp(); i >= 0) {
             return i;
         }
     }
-    return -1;
+    // Ids are asked for up to the one sought, as the search did (asking gives a template without
+    // one its id, and the others theirs); past it only ids already drawn are indexed.
+    index.Collection = this;
+    index.Positions.clear();
+    Integer result = -1;
+    for (Integer i = 0; i < GetCount(); ++i) {
+        const TVDStyleTemplate &t = GetItem(i);
+        const TVDStyleTemplateId tid = result < 0 ? t.GetId() : t.FId;
+        if (tid > 0) {
+            index.Positions.try_emplace(tid, i);
+        }
+        if (result < 0 && tid == id) {
+            result = i;
+        }
+    }
+    return result;
 }
 
 TVDStyleTemplate *TVDStyleTemplateCollection::FindItemById(TVDStyleTemplateId id) const {

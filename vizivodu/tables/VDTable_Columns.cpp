@@ -379,28 +379,36 @@ private:
     }
 
     // b and g. Merged cells with a percentage (absolute: an absolute width) widen the span of
-    // columns that ends in each column; the longest such span's free columns get spanLevel.
+    // columns that ends in each column; the longest such span's free columns get spanLevel. The
+    // cells are sorted by their last column first: looking up the covering cell of every
+    // position cost the square of the grid.
     void Spans(bool absolute, int32_t limit, int32_t spanLevel) {
-        for (int32_t c = 0; c < FQ.n; ++c) {
-            TWidths needs(static_cast<size_t>(FQ.n + 1), 0);
-            int32_t longest = 0;
-            for (int32_t r = 0; r < FQ.m; ++r) {
-                if (FRows.Cell(r, c)) {
-                    continue;
-                }
-                int32_t mRow = 0;
-                int32_t mCol = 0;
-                const TVDTableCellData *cell = FRows.GetMainCell(r, c, mRow, mCol);
-                const int32_t span = cell->GetColSpan();
-                const TVDHTMLLength best = cell->GetBestWidth();
-                if (mRow != r || mCol + span - 1 != c || span >= FQ.n ||
+        std::vector<std::vector<const TVDTableCellData *>> endingIn(static_cast<size_t>(FQ.n));
+        for (int32_t r = 0; r < FQ.m; ++r) {
+            for (int32_t c = 0; c < FQ.n; ++c) {
+                const TVDTableCellData *cell = FRows.Cell(r, c);
+                const int32_t span = cell ? cell->GetColSpan() : 0;
+                const TVDHTMLLength best = cell ? cell->GetBestWidth() : 0;
+                if (span < 2 || span >= FQ.n || c + span > FQ.n ||
                     (absolute ? best <= 0 : best >= 0)) {
                     continue;
                 }
+                endingIn[static_cast<size_t>(c + span - 1)].push_back(cell);
+            }
+        }
+        std::vector<int32_t> needs;
+        for (int32_t c = 0; c < FQ.n; ++c) {
+            int32_t longest = 0;
+            for (const TVDTableCellData *cell : endingIn[static_cast<size_t>(c)]) {
+                longest = std::max(longest, cell->GetColSpan());
+            }
+            needs.assign(static_cast<size_t>(longest + 1), 0);
+            for (const TVDTableCellData *cell : endingIn[static_cast<size_t>(c)]) {
+                const TVDHTMLLength best = cell->GetBestWidth();
                 const int32_t need = absolute ? FStyle.GetAsDevicePixelsX(best, FSad)
                                               : gfx::MulDiv(-best, FWa, 100) - FPad;
-                needs[static_cast<size_t>(span)] = std::max(needs[static_cast<size_t>(span)], need);
-                longest = std::max(longest, span);
+                const auto span = static_cast<size_t>(cell->GetColSpan());
+                needs[span] = std::max(needs[span], need);
             }
             for (int32_t span = 2; span <= longest; ++span) {
                 if (needs[static_cast<size_t>(span)] > 0) {
@@ -676,6 +684,9 @@ int32_t TVDTableItemInfo::CalcMinWidth(PVDScreenAndDevice sad, gfx::TCanvas &can
     return result;
 }
 
+// Each position is covered by one cell, so looking at the cells themselves answers for every
+// position: a main-cell lookup per position cost the square of the grid where one merged cell
+// covers it.
 bool TVDTableItemInfo::AllColumnsHaveBestWidth() {
     const int32_t rows = GetRowCount();
     const int32_t cols = GetColCount();
@@ -683,17 +694,17 @@ bool TVDTableItemInfo::AllColumnsHaveBestWidth() {
     std::vector<bool> fixedEnd(static_cast<size_t>(cols), false);
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < cols; ++c) {
-            int32_t mRow = 0;
-            int32_t mCol = 0;
-            const TVDTableCellData *cell = FRows->GetMainCell(r, c, mRow, mCol);
+            const TVDTableCellData *cell = FRows->Cell(r, c);
+            if (!cell) {
+                continue;
+            }
             if (cell->GetBestWidth() < 0) {
                 return false;
             }
-            if (mRow == r && mCol == c) {
-                ownCell[static_cast<size_t>(c)] = true;
-            }
+            ownCell[static_cast<size_t>(c)] = true;
             if (cell->GetBestWidth() > 0) {
-                fixedEnd[static_cast<size_t>(mCol + cell->GetColSpan() - 1)] = true;
+                const int32_t end = std::min(c + cell->GetColSpan(), cols) - 1;
+                fixedEnd[static_cast<size_t>(end)] = true;
             }
         }
     }

@@ -20,8 +20,10 @@ int32_t Sign(int32_t v) {
     return v > 0 ? 1 : (v < 0 ? -1 : 0);
 }
 
-int32_t TextStyleScore(const TFontInfo &s, const TFontInfo &run, const TVDStyle &sheet) {
-    int32_t score = 0;
+// 64-bit: a run's own values (a character scale or a shift near the integer limits) make terms
+// far beyond 32 bits.
+int64_t TextStyleScore(const TFontInfo &s, const TFontInfo &run, const TVDStyle &sheet) {
+    int64_t score = 0;
     if (rtl::LowerCase(s.GetFontName()) == rtl::LowerCase(run.GetFontName())) {
         score += 10000;
     }
@@ -49,8 +51,8 @@ int32_t TextStyleScore(const TFontInfo &s, const TFontInfo &run, const TVDStyle 
     if (s.GetStyle().Empty() == run.GetStyle().Empty()) {
         score += 50000;
     }
-    score +=
-        int32_t(rtl::Round((1.0 - std::abs(s.GetCharScale() - run.GetCharScale()) / 100.0) * 300));
+    const int64_t scaleDifference = std::llabs(int64_t(s.GetCharScale()) - run.GetCharScale());
+    score += rtl::Round((1.0 - double(scaleDifference) / 100.0) * 300);
     score += GetIntSimilarity(sheet.GetAsTwips(run.GetCharSpacing()),
                               sheet.GetAsTwips(s.GetCharSpacing()), 10000);
     if (s.GetOptions().Contains(vdteoHidden) == run.GetOptions().Contains(vdteoHidden)) {
@@ -125,7 +127,8 @@ void TVDRTFReaderProperties::InitNewTextStyle(TFontInfo &style, bool unicode, in
 
 int32_t TVDRTFReaderProperties::FindClosestTextStyle(const TFontInfo &run) {
     const TFontInfos &styles = FVDStyle->GetTextStyles();
-    int32_t best = 0, bestScore = 0;
+    int32_t best = 0;
+    int64_t bestScore = 0;
     for (int32_t i = 0; i < styles.GetCount(); ++i) {
         const TFontInfo &s = styles.GetItem(i);
         if (!AllowUseStyle(i, true) || s.GetUnicode() != run.GetUnicode()) {
@@ -134,7 +137,7 @@ int32_t TVDRTFReaderProperties::FindClosestTextStyle(const TFontInfo &run) {
         if (run.GetJump() ? !s.GetJump() : (s.GetJump() && !UseHypertextStyles)) {
             continue;
         }
-        const int32_t score = TextStyleScore(s, run, *FVDStyle);
+        const int64_t score = TextStyleScore(s, run, *FVDStyle);
         if (score > bestScore) {
             best = i;
             bestScore = score;
@@ -301,7 +304,8 @@ int32_t TVDRTFReaderProperties::ParaStyleScore(const TVDRTFParaProperties &pp,
 int32_t TVDRTFReaderProperties::FindClosestParaStyle() {
     const TVDRTFParaProperties &pp = FReader->Para();
     const TParaInfos &styles = FVDStyle->GetParaStyles();
-    int32_t best = 0, bestScore = 0;
+    int32_t best = 0;
+    int64_t bestScore = 0;
     for (int32_t i = 0; i < styles.GetCount(); ++i) {
         if (!AllowUseStyle(i, false)) {
             continue;

@@ -9,6 +9,8 @@
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 
+#include <unordered_set>
+
 namespace vizivodu {
 
 namespace {
@@ -53,6 +55,9 @@ void TVDRTFReaderProperties::ReadStyleSheetTo(TVDStyleTemplateCollection &templa
     const TVDRTFStyleSheet &sheet = FReader->StyleSheet();
     templates.Clear();
     map.assign(size_t(sheet.Count()), -1);
+    // The names of the templates made so far: searching the collection for each entry's name
+    // cost the square of the sheet's length.
+    std::unordered_set<rtl::UnicodeString> names;
     for (int32_t i = 0; i < sheet.Count(); ++i) {
         const TVDRTFStyleSheetEntry &e = sheet[i];
         if (!MakesTemplate(e)) {
@@ -61,9 +66,16 @@ void TVDRTFReaderProperties::ReadStyleSheetTo(TVDStyleTemplateCollection &templa
         TVDStyleTemplate &t = templates.Add();
         // Two entries of one name would make the second unreachable by name.
         if (!e.FName.empty()) {
-            t.SetName(templates.FindByName(e.FName) >= 0 ? templates.MakeNameUnique(e.FName)
-                                                         : e.FName);
+            const auto taken = [&](const rtl::UnicodeString &name) {
+                return names.contains(name) || t.GetName() == name;
+            };
+            rtl::UnicodeString name = e.FName;
+            while (taken(name)) {
+                name += u"_";
+            }
+            t.SetName(name);
         }
+        names.insert(t.GetName());
         t.SetQuickAccess(e.FQuickAccess);
         t.SetKind(e.FStyleType == rtf_sst_Char ? vdstkText
                                                : (e.FLinkIndex >= 0 ? vdstkParaText : vdstkPara));

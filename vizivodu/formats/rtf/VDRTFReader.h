@@ -159,7 +159,11 @@ class TVDRTFReader {
 public:
     // Deeper than any program writes; checked so that hostile input cannot exhaust memory.
     static constexpr int32_t MaxGroupDepth = 10000;
-    static constexpr int32_t MaxTableNesting = 64;
+    // Deeper than documents nest tables (word processors and pages converted from HTML rarely
+    // go past a handful of levels). Layout measures a cell's content again at every level above
+    // it and asks the root through each, so its cost grows with the square of the depth: 16
+    // keeps a thousand paragraphs at the deepest level laid out in about a second.
+    static constexpr int32_t MaxTableNesting = 16;
 
     TVDRTFReader();
     ~TVDRTFReader();

@@ -9,6 +9,7 @@
 #include "platform/rtl/Rounding.h"
 
 #include <limits>
+#include <new>
 
 namespace vizivodu {
 
@@ -145,18 +146,22 @@ TVDRTFErrorCode TVDRTFReader::EndPicture() {
     if (!picture) {
         return OnNewPicture ? rtf_ec_InvalidPicture : rtf_ec_OK;
     }
+    // A picture that does not decode (damaged, or beyond the pixel limit) gives no graphic, as
+    // metafile data that does not load: the owner shows its invalid picture and the rest of the
+    // document reads.
     std::unique_ptr<gfx::TGraphic> graphic;
-    try {
-        if (picture->FData.size() > size_t(std::numeric_limits<int32_t>::max())) {
-            return rtf_ec_InvalidPicture;
+    SuggestPictureSize(*picture);
+    if (picture->FData.size() <= size_t(std::numeric_limits<int32_t>::max())) {
+        try {
+            graphic = picture->MakeGraphic(ExtractMetafileBitmaps);
+            if (graphic && GlobalGraphicHandler) {
+                GlobalGraphicHandler->AfterImportGraphic(*graphic);
+            }
+        } catch (const rtl::Exception &) {
+            graphic.reset();
+        } catch (const std::bad_alloc &) {
+            graphic.reset();
         }
-        SuggestPictureSize(*picture);
-        graphic = picture->MakeGraphic(ExtractMetafileBitmaps);
-        if (graphic && GlobalGraphicHandler) {
-            GlobalGraphicHandler->AfterImportGraphic(*graphic);
-        }
-    } catch (const rtl::Exception &) {
-        return rtf_ec_InvalidPicture;
     }
     FRTFState.FinalizePara();
     SyncTableNesting(true);

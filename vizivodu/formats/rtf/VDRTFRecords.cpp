@@ -4,6 +4,7 @@
 #include "platform/rtl/StrUtils.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace vizivodu {
 
@@ -194,12 +195,23 @@ int32_t TVDRTFStyleSheet::GetCharEntry(int32_t number) {
     return Remembered(FLastCharIndex, number);
 }
 
+// One index of the numbers, the first entry of each as GetEntry finds it: looking each link up
+// along the sheet cost the square of its length.
 void TVDRTFStyleSheet::CalculateLinks() {
+    std::unordered_map<int32_t, int32_t> first;
+    first.reserve(FItems.size());
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        first.try_emplace(FItems[i].FNumber, int32_t(i));
+    }
+    const auto entryOf = [&first](int32_t number) {
+        const auto found = number < 0 ? first.end() : first.find(number);
+        return found == first.end() ? -1 : found->second;
+    };
     for (TVDRTFStyleSheetEntry &entry : FItems) {
         entry.FName = rtl::Trim(entry.FName);
-        entry.FLinkIndex = GetEntry(entry.FLinkNumber);
-        entry.FBasedOnIndex = GetEntry(entry.FBasedOnNumber);
-        entry.FNextIndex = GetEntry(entry.FNextNumber);
+        entry.FLinkIndex = entryOf(entry.FLinkNumber);
+        entry.FBasedOnIndex = entryOf(entry.FBasedOnNumber);
+        entry.FNextIndex = entryOf(entry.FNextNumber);
     }
 }
 

@@ -23,3 +23,5 @@ list(APPEND VIZIVODU_TEST_SOURCES
     formats/rtf/VDSidenotes_RTF_test.cpp)
 list(APPEND VIZIVODU_TEST_SOURCES
     formats/rtf/CVDData_RTFStyleSheet_test.cpp)
+list(APPEND VIZIVODU_TEST_SOURCES
+    formats/rtf/VDRTFHostile_test.cpp)

@@ -3,6 +3,7 @@
 // bad picture data.
 #include "vizivodu/formats/rtf/VDRTFProps.h"
 
+#include "tests/support/HostilePictures.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -152,10 +153,42 @@ TEST_P(RTFBadPictures, RefusedWithoutChangingTheDocument) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RTFBadPictures,
     testing::Values(TBadCase{"NotHex", "{\\rtf1 a\\par{\\pict\\pngblip 89zz}}"},
-                    TBadCase{"PngThatDoesNotDecode", "{\\rtf1 a\\par{\\pict\\pngblip 89504e47}}"},
-                    TBadCase{"DibHeaderLongerThanData",
-                             "{\\rtf1 a\\par{\\pict\\dibitmap0 ffffff7f00000000}}"},
                     TBadCase{"PictureInPicture", "{\\rtf1 a\\par{\\pict\\pngblip{\\pict 00}}}"}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+std::string HexOf(const std::vector<uint8_t> &bytes) {
+    return Hex(std::string(bytes.begin(), bytes.end()));
+}
+
+class RTFUndecodablePictures : public RTFPictureReading,
+                               public testing::WithParamInterface<TKindCase> {};
+
+// Mended: one picture that did not decode made the whole document unreadable, where metafile
+// data that does not load showed the invalid picture.
+TEST_P(RTFUndecodablePictures, ShowTheInvalidPictureAndTheRestReads) {
+    ASSERT_EQ(Read("{\\rtf1 a\\par " + GetParam().Group + "b\\par}"), rtf_ec_OK);
+    const std::vector<TVDGraphicItemInfo *> pictures = Pictures();
+    ASSERT_EQ(pictures.size(), 1u);
+    const gfx::TGraphic *invalid = Style.GetInvalidPicture().GetGraphic();
+    ASSERT_NE(invalid, nullptr);
+    ASSERT_NE(pictures[0]->GetImage(), nullptr);
+    EXPECT_EQ(pictures[0]->GetImage()->GetWidth(), invalid->GetWidth());
+    EXPECT_EQ(pictures[0]->GetImage()->GetHeight(), invalid->GetHeight());
+    EXPECT_EQ(Doc.ItemCount(), 3); // "a", the picture, "b"
+    EXPECT_EQ(Doc.GetItemText(2), u"b");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RTFUndecodablePictures,
+    testing::Values(TKindCase{"PngThatDoesNotDecode", "{\\pict\\pngblip 89504e47}"},
+                    TKindCase{"JpegThatDoesNotDecode", "{\\pict\\jpegblip ffd8ffe000}"},
+                    TKindCase{"DibHeaderLongerThanData", "{\\pict\\dibitmap0 ffffff7f00000000}"},
+                    TKindCase{"PngWithAHugeTextChunk",
+                              "{\\pict\\pngblip " + HexOf(wbtest::PngClaimingAHugeTextChunk()) +
+                                  "}"},
+                    TKindCase{"DibOfHugeDimensions",
+                              "{\\pict\\dibitmap0 " +
+                                  HexOf(wbtest::BmpClaimingHugeDimensions()).substr(28) + "}"}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 std::string DataFile(const std::string &name) {

@@ -208,11 +208,23 @@ TEST(RTFReader, NestingAtTheLimitStillReads) {
     EXPECT_EQ(rec.Log, "TP:a|");
 }
 
-TEST(RTFReader, HugeItapIsClampedToTheTableNestingLimit) {
+TEST(RTFReader, TablesNestUpToTheLimit) {
     TRecorder rec;
-    EXPECT_EQ(rec.Read("{\\rtf1 \\itap2000000000 a}"), rtf_ec_OK);
+    const std::string limit = std::to_string(TVDRTFReader::MaxTableNesting);
+    EXPECT_EQ(rec.Read("{\\rtf1 \\itap" + limit + " a}"), rtf_ec_OK);
     EXPECT_EQ(std::count(rec.Log.begin(), rec.Log.end(), 's'),
               TVDRTFReader::MaxTableNesting); // one "start" each
+}
+
+// Mended: deeper nesting was clamped, and the tables at the deepest level took seconds each to
+// lay out.
+TEST(RTFReader, NestingTablesBeyondTheLimitFailsWithStackOverflow) {
+    for (const std::string &depth :
+         {std::to_string(TVDRTFReader::MaxTableNesting + 1), std::string("2000000000")}) {
+        TRecorder rec;
+        EXPECT_EQ(rec.Read("{\\rtf1 \\itap" + depth + " a}"), rtf_ec_StackOverflow) << depth;
+        EXPECT_EQ(std::count(rec.Log.begin(), rec.Log.end(), 's'), 0) << depth;
+    }
 }
 
 TEST(RTFReader, ColourChannelsAreClamped) {

@@ -1,0 +1,173 @@
+// Hostile documents read and laid out, each beside ordinary text of the same size, with the
+// process's peak memory: a character scale and a picture scaled at the integer limits, a
+// thousand nested tables (the read stops at the nesting limit), a 12,500-style based-on chain read
+// into style templates, 100,000 styles parsed, a word of 1,000 formatting runs (still quadratic),
+// and a table stream announcing 2,048 x 2,048 positions covered by one cell.
+#include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/LayoutTestSupport.h"
+#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/tables/VDTable.h"
+
+#include "platform/rtl/Classes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <string>
+
+namespace {
+
+using namespace vizivodu;
+
+double PeakMemoryMB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// A document that reads the style sheet into style templates when Templates is set.
+class TTemplateDocument : public test::TTestFormattedDocument {
+public:
+    using test::TTestFormattedDocument::TTestFormattedDocument;
+    bool UseStyleTemplates() override { return Templates; }
+    bool Templates = false;
+};
+
+std::string NestedTables(int32_t depth) {
+    std::string rtf = "{\\rtf1 ";
+    for (int32_t level = 1; level <= depth; ++level) {
+        rtf += "\\pard\\intbl\\itap" + std::to_string(level) + " a\\par";
+    }
+    for (int32_t level = depth; level > 1; --level) {
+        rtf += "\\pard\\intbl\\itap" + std::to_string(level) +
+               " z\\nestcell{\\*\\nesttableprops\\trowd\\cellx5000\\nestrow}{\\nonesttables\\par}";
+    }
+    return rtf + "\\pard\\intbl z\\cell\\trowd\\cellx5000\\row\\pard end\\par}";
+}
+
+std::string BasedOnChain(int32_t count) {
+    std::string rtf = "{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}";
+    for (int32_t i = 1; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        rtf += "{\\s" + n + "\\sbasedon" + std::to_string(i - 1) + "\\snext" + n + " S" + n + ";}";
+    }
+    return rtf + "}\\pard\\s" + std::to_string(count - 1) + " a\\par}";
+}
+
+std::string ManyStyles(int32_t count) {
+    std::string rtf = "{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}";
+    for (int32_t i = 1; i < count; ++i) {
+        rtf += "{\\s" + std::to_string(i) + " S" + std::to_string(i) + ";}";
+    }
+    return rtf + "}\\pard a\\par}";
+}
+
+std::string FormattingRuns(int32_t count) {
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int32_t i = 0; i < count; ++i) {
+        rtf += "{\\b x}x";
+    }
+    return rtf + "\\par}";
+}
+
+std::string PictureAtTheLimits() {
+    const std::string big = "2147483647";
+    return "{\\rtf1 a{\\pict\\wmetafile8\\picwgoal" + big + "\\pichgoal" + big + "\\picscalex" +
+           big + "\\picscaley" + big + " 0100}b\\par}";
+}
+
+// Ordinary text of about the given size: words and spaces in paragraphs of 400 characters.
+std::string OrdinaryText(size_t bytes) {
+    std::string rtf = "{\\rtf1\\ansi ";
+    const std::string words = "lorem ipsum dolor sit amet ";
+    while (rtf.size() < bytes) {
+        for (int i = 0; i < 15; ++i) {
+            rtf += words;
+        }
+        rtf += "\\par ";
+    }
+    return rtf + "}";
+}
+
+enum TSheetUse { Styles, Templates };
+
+void ReadAndLayOut(benchmark::State &state, const std::string &rtf, TSheetUse use) {
+    for (auto _ : state) {
+        test::TLayoutStyle style;
+        TTemplateDocument doc(&style);
+        doc.SetFlags(TVDFlags{vdflRoot});
+        doc.Templates = use == Templates;
+        TVDRTFReaderProperties props;
+        props.TextStyleMode = vdrsAddIfNeeded;
+        props.ParaStyleMode = vdrsAddIfNeeded;
+        rtl::TMemoryStream stream;
+        stream.Write(rtf.data(), int32_t(rtf.size()));
+        stream.SetPosition(0);
+        benchmark::DoNotOptimize(props.ReadFromStream(stream, doc, false));
+        doc.Format(false, false);
+        benchmark::DoNotOptimize(doc.ItemCount());
+    }
+    state.counters["input_bytes"] = double(rtf.size());
+    state.counters["peak_rss_MB"] = PeakMemoryMB();
+}
+
+void BM_Hostile(benchmark::State &state, const std::string &rtf, TSheetUse use) {
+    ReadAndLayOut(state, rtf, use);
+}
+
+void BM_OrdinaryOfTheSameSize(benchmark::State &state, const std::string &rtf, TSheetUse use) {
+    ReadAndLayOut(state, OrdinaryText(rtf.size()), use);
+}
+
+void RegisterRTF(const char *name, const std::string &rtf, TSheetUse use = Styles) {
+    benchmark::RegisterBenchmark((std::string("BM_Hostile/") + name).c_str(), BM_Hostile, rtf, use)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("BM_Ordinary/") + name).c_str(),
+                                 BM_OrdinaryOfTheSameSize, rtf, use)
+        ->Unit(benchmark::kMillisecond);
+}
+
+std::string SmallInt(int32_t value) {
+    return std::string("\x03", 1) + char(value & 0xFF) + char((value >> 8) & 0xFF);
+}
+
+// A table stream of size x size positions covered by one cell.
+void BM_OneCellOverALargeGrid(benchmark::State &state) {
+    const int32_t size = int32_t(state.range(0));
+    const std::string bytes = std::string("TPF0\x0ATVDTableSW", 15) + '\0' + "\x03T.C" +
+                              SmallInt(size) + SmallInt(size) + "\x01" + SmallInt(size) +
+                              SmallInt(size) + "\x02TD" + std::string(1, '\0') +
+                              "\x0A"
+                              "c.Rotation\x07\x09vdrotNone"
+                              "\x09"
+                              "c.Options\x0B" +
+                              std::string(6, '\0');
+    for (auto _ : state) {
+        test::TLayoutStyle style;
+        test::TTestFormattedDocument doc(&style);
+        auto table = TVDTableItemInfo::CreateEx(1, 1, &doc);
+        TVDMemoryStream stream;
+        stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+        stream.SetPosition(0);
+        table->LoadFromStream(stream);
+        doc.AddItem(u"", std::move(table));
+        doc.Format(false, false);
+    }
+    state.counters["positions"] = double(size) * size;
+    state.counters["peak_rss_MB"] = PeakMemoryMB();
+}
+BENCHMARK(BM_OneCellOverALargeGrid)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+const bool registered = [] {
+    RegisterRTF("CharScaleAtTheLimit", "{\\rtf1{\\charscalex-2147483647 x}}");
+    RegisterRTF("PictureAtTheLimits", PictureAtTheLimits());
+    RegisterRTF("NestedTables1000", NestedTables(1000));
+    RegisterRTF("BasedOnChain12500IntoTemplates", BasedOnChain(12500), Templates);
+    RegisterRTF("Styles100000", ManyStyles(100000));
+    RegisterRTF("WordOfFormattingRuns1000", FormattingRuns(1000));
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,154 @@
+// Hostile RTF read and laid out: values at the integer limits, deep table nesting and long style
+// sheets, each the smallest input that showed a fault.
+#include "vizivodu/formats/rtf/VDRTFProps.h"
+
+#include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/LayoutTestSupport.h"
+#include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/formats/rtf/VDRTFReader.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
+#include "vizivodu/tables/VDTable.h"
+
+#include "platform/rtl/Classes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace vizivodu {
+namespace {
+
+class RTFHostile : public testing::Test {
+protected:
+    RTFHostile() : Doc(&Style) {}
+
+    TVDRTFErrorCode Read(const std::string &rtf) {
+        rtl::TMemoryStream stream;
+        stream.Write(rtf.data(), int32_t(rtf.size()));
+        stream.SetPosition(0);
+        return Props.ReadFromStream(stream, Doc, false);
+    }
+
+    test::TLayoutStyle Style;
+    test::TTestFormattedDocument Doc;
+    TVDRTFReaderProperties Props;
+};
+
+// Mended: comparing the run's scale with each style's overflowed a 32-bit score.
+TEST_F(RTFHostile, CharacterScaleAtTheIntegerLimitFindsAStyle) {
+    Props.TextStyleMode = vdrsUseClosest;
+    for (const char *scale : {"-2147483647", "2147483647"}) {
+        Doc.Clear();
+        ASSERT_EQ(Read(std::string("{\\rtf1{\\charscalex") + scale + " x}}"), rtf_ec_OK);
+        ASSERT_EQ(Doc.ItemCount(), 1) << scale;
+        EXPECT_EQ(Doc.GetItemText(0), u"x");
+        Doc.Format(false, false);
+    }
+}
+
+// Mended: a picture's goal size and scale at the integer limit overflowed its outer size in
+// layout's width measuring; the box now stays within half the integer range.
+TEST_F(RTFHostile, PictureScaledToTheIntegerLimitLaysOut) {
+    const std::string big = "2147483647";
+    ASSERT_EQ(Read("{\\rtf1 a{\\pict\\wmetafile8\\picwgoal" + big + "\\pichgoal" + big +
+                   "\\picscalex" + big + "\\picscaley" + big + " 0100}b\\par}"),
+              rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 3);
+    auto *picture = dynamic_cast<TVDGraphicItemInfo *>(Doc.GetItem(1));
+    ASSERT_NE(picture, nullptr);
+    picture->BorderWidth = 1000;
+    Doc.Format(false, false);
+    for (TVDScreenAndDevice sad :
+         {TVDScreenAndDevice{96, 96, 96, 96}, TVDScreenAndDevice{96, 96, 9600, 9600}}) {
+        const int32_t width = picture->GetWidthEx(&Style, &sad);
+        EXPECT_GT(width, 0);
+        EXPECT_LE(width, INT32_MAX / 2);
+        EXPECT_GT(picture->GetHeightEx(&Style, &sad), 0);
+    }
+}
+
+// Tables nested depth levels deep, a paragraph before each inner table and one after it, as Word
+// writes them.
+std::string NestedTables(int32_t depth) {
+    std::string rtf = "{\\rtf1 ";
+    for (int32_t level = 1; level <= depth; ++level) {
+        rtf += "\\pard\\intbl\\itap" + std::to_string(level) + " a\\par";
+    }
+    for (int32_t level = depth; level > 1; --level) {
+        rtf += "\\pard\\intbl\\itap" + std::to_string(level) +
+               " z\\nestcell{\\*\\nesttableprops\\trowd\\cellx5000\\nestrow}{\\nonesttables\\par}";
+    }
+    return rtf + "\\pard\\intbl z\\cell\\trowd\\cellx5000\\row\\pard end\\par}";
+}
+
+int32_t NestingDepth(TCustomVDData &doc) {
+    int32_t depth = 0;
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        if (auto *table = dynamic_cast<TVDTableItemInfo *>(doc.GetItem(i))) {
+            for (int32_t r = 0; r < table->GetRowCount(); ++r) {
+                for (int32_t c = 0; c < table->GetColCount(); ++c) {
+                    if (TVDTableCellData *cell = table->GetCells(r, c)) {
+                        depth = std::max(depth, 1 + NestingDepth(*cell));
+                    }
+                }
+            }
+        }
+    }
+    return depth;
+}
+
+TEST_F(RTFHostile, TablesNestedToTheLimitLayOut) {
+    ASSERT_EQ(Read(NestedTables(TVDRTFReader::MaxTableNesting)), rtf_ec_OK);
+    EXPECT_EQ(NestingDepth(Doc), TVDRTFReader::MaxTableNesting);
+    Doc.Format(false, false);
+    EXPECT_GE(Doc.GetItem(0)->DrawItemNo, 0);
+}
+
+// Mended: a thousand nested tables were clamped to 64 levels, whose deepest cells held the rest:
+// 15 s to lay out. Reading now stops at the limit.
+TEST_F(RTFHostile, ThousandNestedTablesEndTheReadAtTheLimit) {
+    EXPECT_EQ(Read(NestedTables(1000)), rtf_ec_StackOverflow);
+    EXPECT_LE(NestingDepth(Doc), TVDRTFReader::MaxTableNesting);
+    Doc.Format(false, false);
+}
+
+class TTemplateDocument : public test::TTestDocument {
+public:
+    using test::TTestDocument::TTestDocument;
+    TVDFlags GetFlags() override { return {vdflRoot}; }
+};
+
+// Mended: every template made walked its ancestors with a set of those seen and searched the
+// sheet for its name, its parent and its next style: 12,500 styles in a based-on chain took
+// half a minute.
+TEST(RTFHostileStyleSheet, LongBasedOnChainBecomesTemplates) {
+    constexpr int32_t count = 12500;
+    std::string rtf = "{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}";
+    for (int32_t i = 1; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        rtf += "{\\s" + n + "\\sbasedon" + std::to_string(i - 1) + "\\snext" + n + " S" + n + ";}";
+    }
+    rtf +=
+        "{\\s" + std::to_string(count) + " S1;}}\\pard\\s" + std::to_string(count - 1) + " a\\par}";
+    TVDStyle style(nullptr);
+    TTemplateDocument doc(&style);
+    doc.StyleTemplates = true;
+    TVDRTFReaderProperties props;
+    props.TextStyleMode = vdrsAddIfNeeded;
+    props.ParaStyleMode = vdrsAddIfNeeded;
+    rtl::TMemoryStream stream;
+    stream.Write(rtf.data(), int32_t(rtf.size()));
+    stream.SetPosition(0);
+    ASSERT_EQ(props.ReadFromStream(stream, doc, false), rtf_ec_OK);
+    const TVDStyleTemplateCollection &templates = style.GetStyleTemplates();
+    ASSERT_EQ(templates.GetCount(), count + 1);
+    const TVDStyleTemplate &last = templates.GetItem(count - 1);
+    EXPECT_EQ(last.GetName(), u"S" + rtl::Utf8ToUtf16(std::to_string(count - 1)));
+    EXPECT_TRUE(last.IsInheritedFrom(u"Normal"));
+    EXPECT_TRUE(templates.GetItem(0).IsAncestorFor(&last));
+    EXPECT_EQ(templates.GetItem(count).GetName(), u"S1_"); // a second "S1"
+}
+
+} // namespace
+} // namespace vizivodu
