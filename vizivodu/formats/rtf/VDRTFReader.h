@@ -4,8 +4,9 @@
 //
 // Failure: ReadFromStream never raises; it returns the first error code met, and what was
 // reported before it stays reported. Every length, count, index and nesting depth read from
-// the input is checked before use: groups nest at most MaxGroupDepth deep and tables at most
-// MaxTableNesting levels (deeper input ends with rtf_ec_StackOverflow), `\bin` takes no more
+// the input is checked before use: groups nest at most MaxGroupDepth deep (deeper input ends
+// with rtf_ec_StackOverflow), tables at most MaxTableNesting levels (deeper ones are clamped
+// to it), `\bin` takes no more
 // bytes than the stream holds, colour channels are clamped to 0..255 and indexes outside a
 // table fall back as for a missing entry.
 #pragma once
@@ -162,7 +163,8 @@ public:
     // Deeper than documents nest tables (word processors and pages converted from HTML rarely
     // go past a handful of levels). Layout measures a cell's content again at every level above
     // it and asks the root through each, so its cost grows with the square of the depth: 16
-    // keeps a thousand paragraphs at the deepest level laid out in about a second.
+    // keeps a thousand paragraphs at the deepest level laid out in about a second. Deeper
+    // tables are clamped to it, their text kept.
     static constexpr int32_t MaxTableNesting = 16;
 
     TVDRTFReader();

@@ -182,9 +182,6 @@ TVDRTFErrorCode TVDRTFReader::ApplySpecialProperty(uint8_t idx, int32_t value, b
         return rtf_ec_OK;
     case 141:
         return NoteCharacter();
-    case 146: // \itap: a table nested deeper than the limit ends the read, as a deep group does
-        handled = value > MaxTableNesting;
-        return handled ? rtf_ec_StackOverflow : rtf_ec_OK;
     case 143:
         return body ? RowEnd() : rtf_ec_OK;
     case 144:

@@ -106,11 +106,12 @@ TEST_F(RTFHostile, TablesNestedToTheLimitLayOut) {
 }
 
 // Mended: a thousand nested tables were clamped to 64 levels, whose deepest cells held the rest:
-// 15 s to lay out. Reading now stops at the limit.
-TEST_F(RTFHostile, ThousandNestedTablesEndTheReadAtTheLimit) {
-    EXPECT_EQ(Read(NestedTables(1000)), rtf_ec_StackOverflow);
-    EXPECT_LE(NestingDepth(Doc), TVDRTFReader::MaxTableNesting);
+// 15 s to lay out. Deeper tables now join the cells of the 16th level, their text kept.
+TEST_F(RTFHostile, ThousandNestedTablesAreClampedToTheLimit) {
+    ASSERT_EQ(Read(NestedTables(1000)), rtf_ec_OK);
+    EXPECT_EQ(NestingDepth(Doc), TVDRTFReader::MaxTableNesting);
     Doc.Format(false, false);
+    EXPECT_GE(Doc.GetItem(0)->DrawItemNo, 0);
 }
 
 class TTemplateDocument : public test::TTestDocument {
