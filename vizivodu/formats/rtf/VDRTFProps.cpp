@@ -117,6 +117,30 @@ TVDRTFErrorCode TVDRTFReaderProperties::Read(rtl::TStream &stream, TCustomVDData
     return result;
 }
 
+namespace {
+
+// Raises EViziVoduError when a header or footer target and the main target disagree about
+// style templates.
+void CheckHeaderFooterTemplates(TCustomVDData &main, TCustomVDData *hf) {
+    if (!hf) {
+        return;
+    }
+    const bool templates = main.UseStyleTemplates();
+    const TVDStyle *mainSheet = main.GetVDStyle();
+    const TVDStyle *sheet = hf->GetVDStyle();
+    if (templates && mainSheet && sheet &&
+        &sheet->GetStyleTemplates() != &mainSheet->GetStyleTemplates()) {
+        throw EViziVoduError(u"Headers/footers must use StyleTemplates of the main document");
+    }
+    if (hf->UseStyleTemplates() != templates ||
+        (templates && hf->StyleTemplateInsertMode() != main.StyleTemplateInsertMode())) {
+        throw EViziVoduError(u"Headers/footers and main document have mismatched values of "
+                             u"UseStyleTemplates and/or StyleTemplateInsertMode");
+    }
+}
+
+} // namespace
+
 void TVDRTFReaderProperties::PrepareReader() {
     FVDStyle = FVDData->GetVDStyle();
     TVDRTFReader &r = *FReader;
@@ -142,10 +166,17 @@ void TVDRTFReaderProperties::PrepareReader() {
     FLastNoteRefIndex = FNoteCharTextStyleNo = -1;
     FTextStyleCache.clear();
     FTextStyleCacheNext = 0;
-    // An insertion into an editor never touches the document's headers and footers.
-    for (TCustomVDData *d : FHFData) {
-        if (d && !FEditFlag) {
-            d->Clear();
+    // An insertion into an editor never touches the document's headers and footers. A header
+    // or footer that cannot take the main text's style templates fails the read before any of
+    // them is cleared.
+    if (!FEditFlag) {
+        for (TCustomVDData *d : FHFData) {
+            CheckHeaderFooterTemplates(*FVDData, d);
+        }
+        for (TCustomVDData *d : FHFData) {
+            if (d) {
+                d->Clear();
+            }
         }
     }
     ConnectEvents();
