@@ -1,6 +1,7 @@
 // RTF to document: the reading settings, the parser's wiring, text runs into text and tab
 // items, bookmarks, page breaks, hyperlinks, headers and footers and document parameters.
 #include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/formats/rtf/VDRTFHyperlinks.h"
 #include "vizivodu/formats/rtf/VDRTFProps_Tables.h"
 
 #include "vizivodu/document/CVDData.h"
@@ -287,12 +288,13 @@ void TVDRTFReaderProperties::FinishReading() {
 }
 
 bool TVDRTFReaderProperties::InHyperlink() const {
-    return TVDRTFReader::IsHyperlinkInstruction(FReader->RTFState().FFieldCode);
+    return FindHyperlinkFieldCode(*FReader) != nullptr;
 }
 
 // The instruction of the HYPERLINK field the current run belongs to (empty when none).
 TVDUnicodeString TVDRTFReaderProperties::HyperlinkCode() const {
-    return InHyperlink() ? rtl::TrimLeft(FReader->RTFState().FFieldCode) : TVDUnicodeString();
+    const TVDUnicodeString *code = FindHyperlinkFieldCode(*FReader);
+    return code ? *code : TVDUnicodeString();
 }
 
 void TVDRTFReaderProperties::ReaderNewText(const TVDAnsiString &text, TVDRTFPosition position) {
@@ -372,31 +374,32 @@ void TVDRTFReaderProperties::AddTextRun(TVDRawByteString raw, bool unicode,
     InsertRTFItem(std::move(raw), std::move(item), position);
 }
 
+// The target, tag and name of the HYPERLINK field around the item, and its tooltip as the
+// item's hint; styleNo becomes the hyperlink handling's style (for text only one of 0 or more).
 void TVDRTFReaderProperties::ApplyHyperlink(TCustomVDItemInfo &item, int32_t &styleNo) {
-    const TVDUnicodeString code = HyperlinkCode();
-    if (code.empty()) {
+    TVDRTFHyperlink link;
+    TVDRTFLinkSettings settings;
+    settings.PercentEncoded = FCurrentVDData->GetOptions().Contains(vdoPercentEncodedURL);
+    settings.BasePathLinks = BasePathLinks;
+    settings.BasePath = BasePath;
+    if (!ParseHyperlinkCode(HyperlinkCode(), settings, link)) {
         return;
-    }
-    TVDUnicodeString target = TVDRTFReader::GetFieldCommandValue(code);
-    const size_t l = code.find(u"\\l");
-    if (l != TVDUnicodeString::npos) {
-        target += u"#" + TVDRTFReader::GetFieldCommandValue(u"X" + code.substr(l + 2));
-    }
-    TVDUnicodeString extras;
-    const size_t o = code.find(u"\\o");
-    if (o != TVDUnicodeString::npos) {
-        extras = TVDRTFReader::GetFieldCommandValue(u"X" + code.substr(o + 2));
     }
     int32_t newStyle = styleNo;
     TVDTag tag;
     TVDRawByteString name;
-    FVDData->ReadHyperlink(target, extras, vdlfRTF, newStyle, tag, name);
-    if (newStyle >= 0) {
+    FVDData->ReadHyperlink(link.Target, link.Extras, vdlfRTF, newStyle, tag, name);
+    const bool nonText = styleNo < 0;
+    if (newStyle >= 0 || nonText) {
         styleNo = newStyle;
     }
     item.Tag = tag;
-    if (!extras.empty()) {
-        item.Hint = extras;
+    if (!link.Hint.empty()) {
+        item.Hint = link.Hint;
+    }
+    // A non-text item keeps the name as its text until it is placed.
+    if (nonText) {
+        item.ItemText = std::move(name);
     }
 }
 

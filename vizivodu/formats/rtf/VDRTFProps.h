@@ -20,6 +20,8 @@
 namespace vizivodu {
 
 class TCustomVDData;
+class TCustomVDItemInfo;
+class TVDGraphicItemInfo;
 class TCustomVDFontInfo;
 class TCustomVDParaInfo;
 class TVDIntegerList;
@@ -174,11 +176,13 @@ private:
     void ReaderNewPicture(TVDRTFPicture *picture, std::unique_ptr<gfx::TGraphic> &graphic,
                           TVDRTFPosition position, const rtl::UnicodeString &fileName,
                           bool &inserted);
+    std::unique_ptr<TVDGraphicItemInfo> NewPictureItem(std::unique_ptr<gfx::TGraphic> image);
 
     // fields (VDRTFProps_Fields.cpp)
     void ReaderNewPageField(TVDRTFPosition position, TVDRTFPageNumberType type, bool count);
     void ReaderNewSeq(TVDRTFPosition position, const TVDUnicodeString &name, TVDRTFSeqType type,
                       bool reset, int32_t startFrom);
+    void InsertFieldItem(std::unique_ptr<TCustomVDItemInfo> item, TVDRTFPosition position);
 
     // notes (VDRTFProps_Notes.cpp)
     struct TNoteSubData {
