@@ -1,12 +1,12 @@
 // RTF reader: any bytes parsed with every event assigned (Unicode on or off, hidden text
-// skipped or kept; pictures, linked pictures the application supplies, fields, lists and notes
-// included), the events checked for what the reader promises: no group state leaks out of a
-// read and table starts never outnumber the levels a paragraph can hold. Then the bytes are read
-// into a document (tables, lists, notes, pictures and fields; styles added or matched), or into
-// a root document with style templates (the style sheet read into them), or inserted into it
-// (the sheet merged, as an editor's paste does); a failed read must leave the document as it
-// was. Linked pictures are looked for in a folder that does not exist, so that no run reads
-// files.
+// skipped or kept; pictures, embedded objects, linked pictures the application supplies,
+// fields, lists and notes included), the events checked for what the reader promises: no group
+// state leaks out of a read and table starts never outnumber the levels a paragraph can hold. Then
+// the bytes are read into a document (tables, lists, notes, pictures and fields; styles added or
+// matched), or into a root document with style templates (the style sheet read into them), or
+// inserted into it (the sheet merged, as an editor's paste does); a failed read must leave the
+// document as it was. Linked pictures are looked for in a folder that does not exist, so that no
+// run reads files.
 #include "fuzz/FuzzDocument.h"
 #include "fuzz/FuzzTarget.h"
 
@@ -56,6 +56,10 @@ void ReadOnce(wbfuzz::TInput input, bool unicode, bool skipHidden) {
                              TVDRTFPosition, const rtl::UnicodeString &, bool &inserted) {
         g.reset();
         inserted = true;
+    };
+    // Embedded objects: taken or not by their data's length, so that both results are read.
+    reader.OnNewObject = [](TVDRTFReader &, TVDRTFObject &o, TVDRTFPosition, bool &inserted) {
+        inserted = o.FData.size() % 2 == 0;
     };
     reader.OnNewSeq = [](TVDRTFReader &, TVDRTFPosition, const TVDUnicodeString &, TVDRTFSeqType,
                          bool, int32_t) {};

@@ -37,6 +37,7 @@ list(APPEND VIZIVODU_SOURCES
     layout/viewer/VDAnimate_Hooks.cpp
     layout/viewer/VDCtrlData.cpp
     layout/viewer/VDDropSource.cpp
+    layout/viewer/VDHFSavingData.cpp
     layout/viewer/VDLinear.cpp
     layout/viewer/VDScroll.cpp
     layout/viewer/VDThumbMaker.cpp

@@ -24,6 +24,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
 list(APPEND VIZIVODU_TEST_SOURCES
     layout/viewer/VDAnimate_test.cpp
     layout/viewer/VDCtrlData_test.cpp
+    layout/viewer/VDHFSavingData_test.cpp
     layout/viewer/VDLinear_test.cpp
     layout/viewer/VDScroll_test.cpp
     layout/viewer/VDThumbMaker_test.cpp

@@ -157,6 +157,16 @@ bool IsNonEmptyText(const TCustomVDItemInfo &item) {
 
 } // namespace
 
+void TVDRTFDocWriter::WriteMarkerBeforeRange(int32_t startItemNo, int32_t startOffs) {
+    const int32_t first = FData.GetFirstParaItem(startItemNo);
+    if (first < 0 || !ParaMarker(first)) {
+        return;
+    }
+    if (first < startItemNo || startOffs >= FData.GetOffsAfterItem(first)) {
+        WriteItem(first, 0, 0, -1);
+    }
+}
+
 void TVDRTFDocWriter::WriteItems(int32_t startItemNo, int32_t startOffs, int32_t endItemNo,
                                  int32_t endOffs, bool selectionOnly) {
     const bool single = startItemNo == endItemNo;
@@ -455,6 +465,9 @@ bool TCustomVDData::SaveRTFToStream(rtl::TStream &stream, bool selectionOnly, in
             TCustomVDData *const headers[6] = {header,          footer,          firstPageHeader,
                                                firstPageFooter, evenPagesHeader, evenPagesFooter};
             writer.WriteFrame(headers, color);
+            if (selectionOnly) {
+                writer.WriteMarkerBeforeRange(startItemNo, startOffs);
+            }
         }
         writer.WriteItems(startItemNo, startOffs, endItemNo, endOffs, selectionOnly);
         if (NotAddedCP) {

@@ -8,6 +8,7 @@ list(APPEND VIZIVODU_SOURCES
     formats/rtf/VDNotes_RTF.cpp
     formats/rtf/VDPicture_RTF.cpp
     formats/rtf/VDRTFDest.cpp
+    formats/rtf/VDRTFHyperlinks.cpp
     formats/rtf/VDRTFKeywords.cpp
     formats/rtf/VDRTFProps.cpp
     formats/rtf/VDRTFProps_ParaBorders.cpp

@@ -147,8 +147,13 @@ TVDRTFErrorCode TVDRTFReader::ChangeDestination(uint8_t idx, int32_t value) {
     case 42:
         return ChangeListDestination(idx, value);
     case 43:
+        return StartObject();
+    case 44:
+        return StartObjectData();
     case 45:
-        return rtf_ec_OK; // an object's result and own text read as body text
+        // The result stands for an object no handler took.
+        st.rds = FObjectInserted ? rdsSkip : rdsNorm;
+        return rtf_ec_OK;
     case 46:
         st.rds = rdsUpr;
         return rtf_ec_OK;
@@ -223,6 +228,9 @@ TVDRTFErrorCode TVDRTFReader::ParseChar(uint8_t ch) {
     TVDRTFErrorCode result = rtf_ec_OK;
     if (FRTFState.rds == rdsPict) {
         return PictureChar(ch);
+    }
+    if (FRTFState.rds == rdsObjData) {
+        return ObjectChar(ch);
     }
     if (ListChar(ch)) {
         if (FRTFState.ris == risBin && --FcbBin < 1) {
@@ -367,6 +375,11 @@ TVDRTFErrorCode TVDRTFReader::EndDestination(TRTFrds rds, const TVDRTFReaderStat
     case rdsPict:
         FTmpString.clear();
         return EndPicture();
+    case rdsObjData:
+        return EndObjectData();
+    case rdsObject:
+        FObject.reset();
+        break;
     case rdsFldInst:
         FTmpString.clear();
         return RunFieldInstruction();

@@ -1,5 +1,5 @@
 // The RTF parser's picture record: the format, sizes and scale a \pict group states, and its
-// data as read from hexadecimal digits or \bin bytes.
+// data as read from hexadecimal digits or \bin bytes; and its record of an embedded object.
 #pragma once
 
 #include <cstdint>
@@ -44,10 +44,32 @@ struct TVDRTFPicture {
     bool WriteBitmapFileHeader();
     // The graphic of the data: PNG, JPEG and device-independent bitmaps are decoded; an
     // enhanced metafile gives the one bitmap it draws, when it draws nothing else and
-    // extractBitmap is set. nullptr for formats without a graphic (Windows metafiles, Mac
-    // and OS/2 pictures, device-dependent bitmaps) and for empty data. Data of a decodable
-    // format that does not decode raises rtl::Exception.
+    // extractBitmap is set; a device-dependent bitmap (\wbitmap: PicW x PicH pixels, rows of
+    // WBMWidthBytes from the top) of 1, 4 (the default sixteen colours), 16, 24 or 32 bits.
+    // nullptr for formats without a graphic (Mac and OS/2 pictures, 8-bit device-dependent
+    // bitmaps, whose colours were the device's) and for empty data. Data of a decodable format
+    // that does not decode (a device-dependent bitmap larger than its data) raises
+    // rtl::Exception.
     std::unique_ptr<gfx::TGraphic> MakeGraphic(bool extractBitmap);
+};
+
+enum TVDRTFObjectType : uint8_t {
+    rtf_obj_Emb,
+    rtf_obj_Link,
+    rtf_obj_AutLink,
+    rtf_obj_Sub,
+    rtf_obj_Pub,
+    rtf_obj_ICEmb,
+    rtf_obj_HTML,
+    rtf_obj_OCX
+};
+
+// An embedded object (\object): its kind, its size in twips, and the bytes of its \objdata as
+// read from hexadecimal digits or \bin bytes.
+struct TVDRTFObject {
+    TVDRTFObjectType FType = rtf_obj_Emb;
+    int32_t FWidthTw = 0, FHeightTw = 0;
+    std::string FData;
 };
 
 } // namespace vizivodu

@@ -1,6 +1,7 @@
 // RTF to document: the reading settings, the parser's wiring, text runs into text and tab
 // items, bookmarks, page breaks, hyperlinks, headers and footers and document parameters.
 #include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/formats/rtf/VDRTFHyperlinks.h"
 #include "vizivodu/formats/rtf/VDRTFProps_Tables.h"
 
 #include "vizivodu/document/CVDData.h"
@@ -117,6 +118,30 @@ TVDRTFErrorCode TVDRTFReaderProperties::Read(rtl::TStream &stream, TCustomVDData
     return result;
 }
 
+namespace {
+
+// Raises EViziVoduError when a header or footer target and the main target disagree about
+// style templates.
+void CheckHeaderFooterTemplates(TCustomVDData &main, TCustomVDData *hf) {
+    if (!hf) {
+        return;
+    }
+    const bool templates = main.UseStyleTemplates();
+    const TVDStyle *mainSheet = main.GetVDStyle();
+    const TVDStyle *sheet = hf->GetVDStyle();
+    if (templates && mainSheet && sheet &&
+        &sheet->GetStyleTemplates() != &mainSheet->GetStyleTemplates()) {
+        throw EViziVoduError(u"Headers/footers must use StyleTemplates of the main document");
+    }
+    if (hf->UseStyleTemplates() != templates ||
+        (templates && hf->StyleTemplateInsertMode() != main.StyleTemplateInsertMode())) {
+        throw EViziVoduError(u"Headers/footers and main document have mismatched values of "
+                             u"UseStyleTemplates and/or StyleTemplateInsertMode");
+    }
+}
+
+} // namespace
+
 void TVDRTFReaderProperties::PrepareReader() {
     FVDStyle = FVDData->GetVDStyle();
     TVDRTFReader &r = *FReader;
@@ -142,10 +167,17 @@ void TVDRTFReaderProperties::PrepareReader() {
     FLastNoteRefIndex = FNoteCharTextStyleNo = -1;
     FTextStyleCache.clear();
     FTextStyleCacheNext = 0;
-    // An insertion into an editor never touches the document's headers and footers.
-    for (TCustomVDData *d : FHFData) {
-        if (d && !FEditFlag) {
-            d->Clear();
+    // An insertion into an editor never touches the document's headers and footers. A header
+    // or footer that cannot take the main text's style templates fails the read before any of
+    // them is cleared.
+    if (!FEditFlag) {
+        for (TCustomVDData *d : FHFData) {
+            CheckHeaderFooterTemplates(*FVDData, d);
+        }
+        for (TCustomVDData *d : FHFData) {
+            if (d) {
+                d->Clear();
+            }
         }
     }
     ConnectEvents();
@@ -256,12 +288,13 @@ void TVDRTFReaderProperties::FinishReading() {
 }
 
 bool TVDRTFReaderProperties::InHyperlink() const {
-    return TVDRTFReader::IsHyperlinkInstruction(FReader->RTFState().FFieldCode);
+    return FindHyperlinkFieldCode(*FReader) != nullptr;
 }
 
 // The instruction of the HYPERLINK field the current run belongs to (empty when none).
 TVDUnicodeString TVDRTFReaderProperties::HyperlinkCode() const {
-    return InHyperlink() ? rtl::TrimLeft(FReader->RTFState().FFieldCode) : TVDUnicodeString();
+    const TVDUnicodeString *code = FindHyperlinkFieldCode(*FReader);
+    return code ? *code : TVDUnicodeString();
 }
 
 void TVDRTFReaderProperties::ReaderNewText(const TVDAnsiString &text, TVDRTFPosition position) {
@@ -341,31 +374,32 @@ void TVDRTFReaderProperties::AddTextRun(TVDRawByteString raw, bool unicode,
     InsertRTFItem(std::move(raw), std::move(item), position);
 }
 
+// The target, tag and name of the HYPERLINK field around the item, and its tooltip as the
+// item's hint; styleNo becomes the hyperlink handling's style (for text only one of 0 or more).
 void TVDRTFReaderProperties::ApplyHyperlink(TCustomVDItemInfo &item, int32_t &styleNo) {
-    const TVDUnicodeString code = HyperlinkCode();
-    if (code.empty()) {
+    TVDRTFHyperlink link;
+    TVDRTFLinkSettings settings;
+    settings.PercentEncoded = FCurrentVDData->GetOptions().Contains(vdoPercentEncodedURL);
+    settings.BasePathLinks = BasePathLinks;
+    settings.BasePath = BasePath;
+    if (!ParseHyperlinkCode(HyperlinkCode(), settings, link)) {
         return;
-    }
-    TVDUnicodeString target = TVDRTFReader::GetFieldCommandValue(code);
-    const size_t l = code.find(u"\\l");
-    if (l != TVDUnicodeString::npos) {
-        target += u"#" + TVDRTFReader::GetFieldCommandValue(u"X" + code.substr(l + 2));
-    }
-    TVDUnicodeString extras;
-    const size_t o = code.find(u"\\o");
-    if (o != TVDUnicodeString::npos) {
-        extras = TVDRTFReader::GetFieldCommandValue(u"X" + code.substr(o + 2));
     }
     int32_t newStyle = styleNo;
     TVDTag tag;
     TVDRawByteString name;
-    FVDData->ReadHyperlink(target, extras, vdlfRTF, newStyle, tag, name);
-    if (newStyle >= 0) {
+    FVDData->ReadHyperlink(link.Target, link.Extras, vdlfRTF, newStyle, tag, name);
+    const bool nonText = styleNo < 0;
+    if (newStyle >= 0 || nonText) {
         styleNo = newStyle;
     }
     item.Tag = tag;
-    if (!extras.empty()) {
-        item.Hint = extras;
+    if (!link.Hint.empty()) {
+        item.Hint = link.Hint;
+    }
+    // A non-text item keeps the name as its text until it is placed.
+    if (nonText) {
+        item.ItemText = std::move(name);
     }
 }
 

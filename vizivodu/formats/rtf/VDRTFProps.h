@@ -20,6 +20,8 @@
 namespace vizivodu {
 
 class TCustomVDData;
+class TCustomVDItemInfo;
+class TVDGraphicItemInfo;
 class TCustomVDFontInfo;
 class TCustomVDParaInfo;
 class TVDIntegerList;
@@ -39,6 +41,17 @@ enum TVDReaderUnicode : uint8_t { vdruNoUnicode, vdruMixed, vdruOnlyUnicode };
 enum TVDReaderStyleMode : uint8_t { vdrsUseSpecified, vdrsUseClosest, vdrsAddIfNeeded };
 enum TVDRTFHighlight : uint8_t { rtfhlIgnore, rtfhlFixedColors, rtfhlColorTable };
 enum TVDHFType : uint8_t { vdhftNormal, vdhftFirstPage, vdhftEvenPages };
+
+// What a library user adds to the text style searches of a read: an extra condition of the
+// exact search, a value added to the closest search's score, the completion of a new style.
+class TVDRTFStyleComparer {
+public:
+    virtual ~TVDRTFStyleComparer() = default;
+    virtual bool AreMatched(const TFontInfo &textStyle, const TVDRTFCharProperties &rtf) = 0;
+    virtual int32_t SimilarityValue(const TCustomVDFontInfo &textStyle,
+                                    const TVDRTFCharProperties &rtf) = 0;
+    virtual void AssignFromRTF(TCustomVDFontInfo &textStyle, const TVDRTFCharProperties &rtf) = 0;
+};
 
 class TVDRTFReaderProperties {
 public:
@@ -86,6 +99,8 @@ public:
     // Asked before vdrsUseClosest scores an existing style (textStyle false for paragraph
     // styles); allow starts true.
     std::function<void(int32_t styleNo, bool textStyle, bool &allow)> OnAllowUseStyle;
+    // Owned; none at first (the searches then ask nothing more).
+    std::unique_ptr<TVDRTFStyleComparer> StyleComparer;
     // The styles of vdrsUseSpecified; a negative value raises Exception "Value must not be
     // negative".
     int32_t GetTextStyleNo() const { return FTextStyleNo; }
@@ -174,11 +189,13 @@ private:
     void ReaderNewPicture(TVDRTFPicture *picture, std::unique_ptr<gfx::TGraphic> &graphic,
                           TVDRTFPosition position, const rtl::UnicodeString &fileName,
                           bool &inserted);
+    std::unique_ptr<TVDGraphicItemInfo> NewPictureItem(std::unique_ptr<gfx::TGraphic> image);
 
     // fields (VDRTFProps_Fields.cpp)
     void ReaderNewPageField(TVDRTFPosition position, TVDRTFPageNumberType type, bool count);
     void ReaderNewSeq(TVDRTFPosition position, const TVDUnicodeString &name, TVDRTFSeqType type,
                       bool reset, int32_t startFrom);
+    void InsertFieldItem(std::unique_ptr<TCustomVDItemInfo> item, TVDRTFPosition position);
 
     // notes (VDRTFProps_Notes.cpp)
     struct TNoteSubData {
@@ -204,6 +221,7 @@ private:
     void AssignRTFCharProps(const TVDRTFCharProperties &cp, TCustomVDFontInfo &style,
                             bool unicode) const;
     int32_t FindClosestTextStyle(const TFontInfo &run);
+    int32_t FindOrAddComparedTextStyle(const TFontInfo &run);
     int32_t FindExactTextStyle(const TFontInfo &run);
     // paragraph styles
     int32_t FindOrAddParaStyle();

@@ -30,8 +30,7 @@ void TVDRTFReaderProperties::ReaderNewPageField(TVDRTFPosition position, TVDRTFP
                                                        styleNo);
     }
     item->ParaNo = paraNo;
-    item->BeforeLoading(vdlfRTF);
-    InsertRTFItem({}, std::move(item), position);
+    InsertFieldItem(std::move(item), position);
 }
 
 void TVDRTFReaderProperties::ReaderNewSeq(TVDRTFPosition position, const TVDUnicodeString &name,
@@ -49,8 +48,18 @@ void TVDRTFReaderProperties::ReaderNewSeq(TVDRTFPosition position, const TVDUnic
     auto item = std::make_unique<TVDSeqItemInfo>(FCurrentVDData, reserved ? u"_" + name : name,
                                                  TVDSeqType(type), styleNo, startFrom, reset);
     item->ParaNo = paraNo;
+    InsertFieldItem(std::move(item), position);
+}
+
+// A field inside a HYPERLINK field links to its target: the tag and name the hyperlink handling
+// gives and the tooltip as hint. The item keeps its kind.
+void TVDRTFReaderProperties::InsertFieldItem(std::unique_ptr<TCustomVDItemInfo> item,
+                                             TVDRTFPosition position) {
     item->BeforeLoading(vdlfRTF);
-    InsertRTFItem({}, std::move(item), position);
+    int32_t styleNo = item->StyleNo;
+    ApplyHyperlink(*item, styleNo);
+    TVDRawByteString name = std::move(item->ItemText);
+    InsertRTFItem(std::move(name), std::move(item), position);
 }
 
 } // namespace vizivodu

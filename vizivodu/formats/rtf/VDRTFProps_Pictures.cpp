@@ -54,8 +54,7 @@ void TVDRTFReaderProperties::ReaderNewPicture(TVDRTFPicture *picture,
     const bool metafile =
         GlobalGraphicHandler && GlobalGraphicHandler->GetGraphicType(*image) == vdgtMetafile;
     const int32_t ownW = image->GetWidth(), ownH = image->GetHeight();
-    auto item =
-        std::make_unique<TVDGraphicItemInfo>(FCurrentVDData, std::move(image), vdvaBaseline);
+    std::unique_ptr<TVDGraphicItemInfo> item = NewPictureItem(std::move(image));
     if (picture) {
         const bool scaled = metafile || picture->FPicScaleX != 100 || picture->FPicScaleY != 100;
         if (scaled || picture->SuggestedWidthTw != 0 || picture->SuggestedHeightTw != 0) {
@@ -70,8 +69,34 @@ void TVDRTFReaderProperties::ReaderNewPicture(TVDRTFPicture *picture,
         item->ImageFileName = fileName;
     }
     item->BeforeLoading(vdlfRTF);
-    InsertRTFItem({}, std::move(item), position);
+    TVDRawByteString name = std::move(item->ItemText);
+    InsertRTFItem(std::move(name), std::move(item), position);
     inserted = true;
+}
+
+// Inside a HYPERLINK field the picture is made for the kind the hyperlink handling gives (a hot
+// picture by default) with its tag, name and tooltip; a kind that is no picture gives a plain one.
+std::unique_ptr<TVDGraphicItemInfo>
+TVDRTFReaderProperties::NewPictureItem(std::unique_ptr<gfx::TGraphic> image) {
+    auto plain = std::make_unique<TVDGraphicItemInfo>(FCurrentVDData, nullptr, vdvaBaseline);
+    int32_t styleNo = StyleNoPicture;
+    ApplyHyperlink(*plain, styleNo);
+    std::unique_ptr<TVDGraphicItemInfo> item;
+    if (styleNo != StyleNoPicture) {
+        std::unique_ptr<TCustomVDItemInfo> made = CreateItemForStyleNo(styleNo, FCurrentVDData);
+        if (ItemCast<TVDGraphicItemInfo>(made.get())) {
+            item.reset(static_cast<TVDGraphicItemInfo *>(made.release()));
+            item->Tag = plain->Tag;
+            item->Hint = plain->Hint;
+            item->ItemText = std::move(plain->ItemText);
+            item->VAlign = vdvaBaseline;
+        }
+    }
+    if (!item) {
+        item = std::move(plain);
+    }
+    item->SetImage(std::move(image), FCurrentVDData);
+    return item;
 }
 
 } // namespace vizivodu

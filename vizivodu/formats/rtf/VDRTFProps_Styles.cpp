@@ -73,6 +73,18 @@ int64_t TextStyleScore(const TFontInfo &s, const TFontInfo &run, const TVDStyle 
     return score;
 }
 
+// The first style equal to run that the comparer also matches with the run's properties; -1.
+int32_t FindComparedTextStyle(const TFontInfos &styles, const TFontInfo &run,
+                              TVDRTFStyleComparer &comparer, const TVDRTFCharProperties &cp) {
+    for (int32_t i = 0; i < styles.GetCount(); ++i) {
+        const TFontInfo &s = styles.GetItem(i);
+        if (s.IsEqual(run, {}) && comparer.AreMatched(s, cp)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 void TVDRTFReaderProperties::AssignRTFCharProps(const TVDRTFCharProperties &cp,
@@ -115,6 +127,9 @@ void TVDRTFReaderProperties::AssignRTFCharProps(const TVDRTFCharProperties &cp,
         options.Include(vdteoHidden);
     }
     style.SetOptions(options);
+    if (StyleComparer) {
+        StyleComparer->AssignFromRTF(style, cp);
+    }
 }
 
 void TVDRTFReaderProperties::InitNewTextStyle(TFontInfo &style, bool unicode, int32_t paraNo) {
@@ -137,7 +152,9 @@ int32_t TVDRTFReaderProperties::FindClosestTextStyle(const TFontInfo &run) {
         if (run.GetJump() ? !s.GetJump() : (s.GetJump() && !UseHypertextStyles)) {
             continue;
         }
-        const int64_t score = TextStyleScore(s, run, *FVDStyle);
+        const int64_t score =
+            TextStyleScore(s, run, *FVDStyle) +
+            (StyleComparer ? StyleComparer->SimilarityValue(s, FReader->CharProps()) : 0);
         if (score > bestScore) {
             best = i;
             bestScore = score;
@@ -152,6 +169,10 @@ int32_t TVDRTFReaderProperties::FindOrAddTextStyle(bool unicode, int32_t paraNo)
     }
     auto run = std::make_unique<TFontInfo>(nullptr);
     InitNewTextStyle(*run, unicode, paraNo);
+    if (StyleComparer) {
+        // The comparer judges properties the cache does not know.
+        return FindOrAddComparedTextStyle(*run);
+    }
     // Runs repeat a few formattings; comparing with the sheet's styles for each run compares
     // face names without regard to case, which costs more than the rest of the run.
     for (const TTextStyleCacheEntry &e : FTextStyleCache) {
@@ -178,6 +199,20 @@ int32_t TVDRTFReaderProperties::FindOrAddTextStyle(bool unicode, int32_t paraNo)
         FTextStyleCacheNext = (FTextStyleCacheNext + 1) % TextStyleCacheSize;
     }
     return styleNo;
+}
+
+int32_t TVDRTFReaderProperties::FindOrAddComparedTextStyle(const TFontInfo &run) {
+    if (TextStyleMode == vdrsUseClosest) {
+        return FindClosestTextStyle(run);
+    }
+    TFontInfos &styles = FVDStyle->GetTextStyles();
+    const int32_t found = FindComparedTextStyle(styles, run, *StyleComparer, FReader->CharProps());
+    if (found >= 0) {
+        return found;
+    }
+    styles.Add().Assign(run);
+    FCurrentVDData->AfterAddStyle(styles.GetItem(styles.GetCount() - 1));
+    return styles.GetCount() - 1;
 }
 
 void TVDRTFReaderProperties::AssignRTFParaProps(const TVDRTFParaProperties &pp,

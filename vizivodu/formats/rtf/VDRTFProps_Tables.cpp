@@ -78,6 +78,9 @@ void TVDRTFReaderProperties::TableCellEnd() {
         StartTable();
     }
     TTableSubDataInfo &t = *FTables.back();
+    if (!FReader->CharProps().FHidden) {
+        t.Hidden = false;
+    }
     if (FCurrentVDData->ItemCount() == 0) {
         // An empty cell holds an empty paragraph.
         const bool unicode = UnicodeMode == vdruOnlyUnicode;
@@ -98,6 +101,9 @@ void TVDRTFReaderProperties::TableCellEnd() {
 
 void TVDRTFReaderProperties::FinishTableRow() {
     TTableSubDataInfo &t = *FTables.back();
+    if (!FReader->CharProps().FHidden) {
+        t.Hidden = false;
+    }
     TRTFCollectedRow row;
     row.Props = FReader->RTFState().RowProps();
     const int32_t cols = t.lastrow->GetColCount();
@@ -139,6 +145,7 @@ void TVDRTFReaderProperties::EndTable(TVDRTFTableEventKind kind) {
         table = BuildTable(*entry);
     }
     if (table) {
+        table->Hidden = entry->Hidden;
         const rtl::UnicodeString pending = std::move(FBookmarkName);
         FBookmarkName = std::move(entry->BookmarkName);
         InsertRTFItem({}, std::move(table), rtf_ts_NewPara);

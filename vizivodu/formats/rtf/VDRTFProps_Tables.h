@@ -30,6 +30,8 @@ struct TTableSubDataInfo {
     bool RowFinished = false;
     bool IsLastRow = false;
     bool PageBreakBefore = false;
+    // No cell or row ended in visible text yet: the table is hidden text.
+    bool Hidden = true;
 };
 
 } // namespace vizivodu

@@ -85,6 +85,7 @@ void TVDRTFReader::Clear() {
     FMarkerProps.reset();
     FCurPNSecLvl = 0;
     FPicture.reset();
+    FObject.reset();
     FPictHexHigh = true;
     FSaveList.clear();
     FRTFState.Reset();
@@ -101,6 +102,7 @@ void TVDRTFReader::Clear() {
         PixelsPerInch = 96;
     }
     FShpPictInserted = false;
+    FObjectInserted = false;
     FAfterTableRow = false;
     FWidowOrphanControl = false;
     FSkipDestIfUnk = false;

@@ -207,6 +207,11 @@ public:
     std::function<void(TVDRTFReader &, TVDRTFPicture *, std::unique_ptr<gfx::TGraphic> &,
                        TVDRTFPosition, const rtl::UnicodeString &fileName, bool &inserted)>
         OnNewPicture;
+    // An embedded object whose data was read (the builder of documents does not import
+    // objects): a handler that sets inserted takes the object's place, and its \result is
+    // skipped; otherwise the result is read as body text. Without a handler the whole object
+    // group is read as body text.
+    std::function<void(TVDRTFReader &, TVDRTFObject &, TVDRTFPosition, bool &inserted)> OnNewObject;
     // A linked picture (INCLUDEPICTURE, IMPORT) is to be loaded from location (the document's
     // folder before a relative name): a handler may supply its graphic, and say that the one
     // it supplies is invalid. Without a graphic from it the reader loads only files inside the
@@ -238,6 +243,8 @@ public:
     uint32_t CodePage() const { return FCodePage; }
     bool WidowOrphanControl() const { return FWidowOrphanControl; }
     bool EndingCell() const { return FEndingCell; }
+    // The handler took the last object read.
+    bool ObjectInserted() const { return FObjectInserted; }
 
     TVDUnicodeString AnsiToUnicode(const TVDAnsiString &s, uint32_t codePage) const;
     // AnsiToUnicode of the one byte ch in the current code page, kept per code page: field
@@ -320,6 +327,11 @@ private:
     TVDRTFMarkerProperties *CurrentSectionMarkerDef();
 
     // pictures (VDRTFReader_Pictures.cpp)
+    TVDRTFErrorCode StartObject();
+    TVDRTFErrorCode StartObjectData();
+    void ApplyObjectProperty(uint8_t idx, int32_t value);
+    TVDRTFErrorCode ObjectChar(uint8_t ch);
+    TVDRTFErrorCode EndObjectData();
     TVDRTFErrorCode StartPicture();
     void ApplyPictureProperty(uint8_t idx, int32_t value);
     TVDRTFErrorCode PictureChar(uint8_t ch);
@@ -369,6 +381,8 @@ private:
     std::optional<TVDRTFMarkerProperties> FMarkerProps; // of the \pn group being read
     int32_t FCurPNSecLvl = 0;
     std::unique_ptr<TVDRTFPicture> FPicture; // of the \pict group being read
+    std::unique_ptr<TVDRTFObject> FObject;   // of the \object group being read
+    bool FObjectInserted = false;
     bool FPictHexHigh = true;
     uint8_t FPictHexValue = 0;
     TVDRTFReaderState FRTFState;

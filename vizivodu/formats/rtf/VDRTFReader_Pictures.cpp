@@ -34,6 +34,89 @@ int32_t ScaledTwips(int32_t value, double unitsPerInch) {
 
 } // namespace
 
+// ---- Embedded objects ----
+
+TVDRTFErrorCode TVDRTFReader::StartObject() {
+    // Without a handler (or inside an object) the group is body text: only its result shows.
+    if (!OnNewObject || FObject) {
+        return rtf_ec_OK;
+    }
+    FObject = std::make_unique<TVDRTFObject>();
+    FObjectInserted = false;
+    FRTFState.rds = rdsObject;
+    return rtf_ec_OK;
+}
+
+TVDRTFErrorCode TVDRTFReader::StartObjectData() {
+    if (FRTFState.rds != rdsObject || !FObject) {
+        FRTFState.rds = rdsSkip;
+        return rtf_ec_OK;
+    }
+    FRTFState.rds = rdsObjData;
+    FObjectInserted = false;
+    FPictHexHigh = true;
+    return rtf_ec_OK;
+}
+
+void TVDRTFReader::ApplyObjectProperty(uint8_t idx, int32_t value) {
+    if (!FObject) {
+        return;
+    }
+    if (idx == 105) {
+        FObject->FType =
+            value >= rtf_obj_Emb && value <= rtf_obj_OCX ? TVDRTFObjectType(value) : rtf_obj_Emb;
+    } else if (idx == 106) {
+        FObject->FWidthTw = value;
+    } else if (idx == 107) {
+        FObject->FHeightTw = value;
+    }
+}
+
+// Object data are hexadecimal digits only (line ends are no characters to the tokenizer) or
+// \bin bytes.
+TVDRTFErrorCode TVDRTFReader::ObjectChar(uint8_t ch) {
+    if (FRTFState.ris == risBin) {
+        FObject->FData.push_back(char(ch));
+        if (--FcbBin < 1) {
+            FRTFState.ris = risNorm;
+        }
+        return rtf_ec_OK;
+    }
+    const int32_t nibble = HexNibble(ch);
+    if (nibble < 0) {
+        return rtf_ec_InvalidPicture;
+    }
+    if (FPictHexHigh) {
+        FPictHexValue = uint8_t(nibble << 4);
+    } else {
+        FObject->FData.push_back(char(FPictHexValue | nibble));
+    }
+    FPictHexHigh = !FPictHexHigh;
+    return rtf_ec_OK;
+}
+
+TVDRTFErrorCode TVDRTFReader::EndObjectData() {
+    if (TVDRTFErrorCode ec = FlushPending(false, true); ec != rtf_ec_OK) {
+        return ec;
+    }
+    FAfterTableRow = false;
+    if (!OnNewObject || !FObject) {
+        return rtf_ec_OK;
+    }
+    FRTFState.FinalizePara();
+    bool inserted = false;
+    try {
+        OnNewObject(*this, *FObject, FPosition, inserted);
+    } catch (const rtl::Exception &) {
+        return rtf_ec_Aborted;
+    }
+    FObjectInserted = inserted;
+    FPosition = rtf_ts_ContinuePara;
+    return rtf_ec_OK;
+}
+
+// ---- Pictures ----
+
 TVDRTFErrorCode TVDRTFReader::StartPicture() {
     if (FPicture) {
         return rtf_ec_InvalidPicture;

@@ -89,6 +89,10 @@ TVDRTFErrorCode TVDRTFReader::ApplyProperty(uint8_t idx, int32_t value) {
         }
         ApplyPictureProperty(idx, value);
         return rtf_ec_OK;
+    case rdsObject:
+    case rdsObjData:
+        ApplyObjectProperty(idx, value);
+        return rtf_ec_OK;
     case rdsNorm:
         if (idx == 122) { // \pnseclvl
             return ChangeDestination(33, value);

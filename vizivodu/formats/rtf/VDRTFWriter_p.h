@@ -48,6 +48,9 @@ public:
     // footers, extra code.
     void WriteFrame(TCustomVDData *const headers[6], gfx::TColor color);
     // The items from the range's first to its last item.
+    // A selection that starts inside a list paragraph after its marker: the paragraph's
+    // formatting and its marker, so that the selection keeps its number.
+    void WriteMarkerBeforeRange(int32_t startItemNo, int32_t startOffs);
     void WriteItems(int32_t startItemNo, int32_t startOffs, int32_t endItemNo, int32_t endOffs,
                     bool selectionOnly);
     // The paragraph formatting of paragraph style index, with the list marker that begins

@@ -244,13 +244,15 @@ public:
     bool SaveVDFToStream(rtl::TStream &stream, bool selectionOnly);
     // RTF of the document or the selection with the control's colour and background; with
     // vdrtfSaveHeaderFooter a whole document gets the headers and footers read with it (those
-    // that share the control's style sheet). False when writing failed.
+    // over a style sheet of their own through copies over the control's, whose added styles
+    // are freed afterwards). False when writing failed, also when a header or footer disagrees
+    // with the control about style templates.
     bool SaveRTF(const rtl::UnicodeString &fileName, bool selectionOnly);
     bool SaveRTFToStream(rtl::TStream &stream, bool selectionOnly);
     // DOCX of the document or the selection with the control's colour and background; with
-    // vdrtfSaveHeaderFooter a whole document gets the headers and footers read with it (those
-    // that share the control's style sheet). SaveDocX leaves an existing file whole when
-    // writing fails. False when writing failed.
+    // vdrtfSaveHeaderFooter a whole document gets the headers and footers read with it, as for
+    // RTF. SaveDocX leaves an existing file whole when writing fails. False when writing
+    // failed.
     bool SaveDocX(const rtl::UnicodeString &fileName, bool selectionOnly);
     virtual bool SaveDocXToStream(rtl::TStream &stream, bool selectionOnly);
     // A stream of unknown format, after Clear: RTF (8-bit, or UTF-16 holding only ASCII, which

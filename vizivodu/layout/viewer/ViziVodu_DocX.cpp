@@ -4,10 +4,12 @@
 
 #include "vizivodu/formats/ooxml/VDDocXPackage.h"
 #include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/layout/viewer/VDHFSavingData.h"
 #include "vizivodu/layout/viewer/VDVDData.h"
 
 #include "platform/rtl/SafeSave.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vizivodu {
@@ -26,16 +28,28 @@ bool TCustomViziVodu::SaveDocXToStream(rtl::TStream &stream, bool selectionOnly)
     source.Color = GetColor();
     source.Background = FBackground.get();
     source.SelectionOnly = selectionOnly;
-    if (RTFOptions.Contains(vdrtfSaveHeaderFooter) && FRTFReadProperties && !selectionOnly) {
-        for (size_t i = 0; i < kHeaderFooterKinds.size(); ++i) {
-            TCustomVDData *doc = FRTFReadProperties->GetHFVDData(kHeaderFooterKinds[i]);
-            // A document over another style sheet would need its styles merged first.
-            if (doc && doc->GetVDStyle() == FVDData->GetVDStyle()) {
-                source.Headers[i] = doc;
-            }
-        }
+    if (!RTFOptions.Contains(vdrtfSaveHeaderFooter) || !FRTFReadProperties || selectionOnly ||
+        !FRTFReadProperties->HasHeaderOrFooterVDData() || !FStyle) {
+        return SaveDocXPackage(stream, source);
     }
-    return SaveDocXPackage(stream, source);
+    // Headers and footers on a style sheet of their own are written from copies over the
+    // control's sheet; the styles added for them go when the package is complete.
+    TVDHFSavingData hf;
+    hf.StoreStylesCount(*FStyle);
+    bool result = false;
+    try {
+        for (int32_t i = 0; i < TVDHFSavingData::Count; ++i) {
+            hf.ProcessVDData(i, FRTFReadProperties->GetHFVDData(kHeaderFooterKinds[size_t(i)]),
+                             *this);
+        }
+        const std::array<TCustomVDData *, 6> written = hf.VDDatas();
+        std::copy(written.begin(), written.end(), source.Headers);
+        result = SaveDocXPackage(stream, source);
+    } catch (const rtl::Exception &) {
+        result = false;
+    }
+    hf.RestoreStylesCount(*FStyle);
+    return result;
 }
 
 bool TCustomViziVodu::SaveDocX(const rtl::UnicodeString &fileName, bool selectionOnly) {

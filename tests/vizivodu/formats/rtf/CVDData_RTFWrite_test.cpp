@@ -3,6 +3,7 @@
 #include "vizivodu/document/CVDData.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Rect.h"
@@ -219,6 +220,41 @@ TEST_F(RTFWriter, AListOfThreeLevelsWritesNineAndARestartWritesAnOverride) {
     // The first marker continues (override 1), the restarting one takes override 2.
     EXPECT_NE(rtf.find("\\tab}\\ls1\\ilvl2 "), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("\\tab}\\ls2\\ilvl1 "), std::string::npos) << rtf;
+}
+
+// A selection that starts inside a list paragraph, after its marker, writes the paragraph's
+// formatting and marker first: read back, the selected text is still numbered.
+TEST(RTFWriterSelection, StartingAfterTheMarkerKeepsTheNumber) {
+    test::TLayoutStyle style;
+    style.GetListStyles().Add().GetLevels().Add().SetListType(vdlstDecimal);
+    for (const int32_t startOffs : {1, 3}) {
+        SCOPED_TRACE(startOffs);
+        test::TTestFormattedDocument doc(&style);
+        doc.SetRTFOptions({});
+        auto marker = std::make_unique<TVDMarkerItemInfo>(&doc, 0, 0, 1, false);
+        marker->ParaNo = 0;
+        doc.AddItem(u"", std::move(marker));
+        doc.AddNL(u"numbered", 0, -1);
+        doc.AddNL(u"plain", 0, 0);
+        doc.Format(false, false);
+        // From inside the numbered text (or its very start) to the end of the next paragraph.
+        doc.SetSelectionBounds(1, startOffs, 2, 6);
+        const std::string rtf = Save(doc, true);
+        EXPECT_NE(rtf.find("\\ls1\\ilvl0 "), std::string::npos) << rtf;
+
+        test::TTestDocument back(&style);
+        TVDRTFReaderProperties props;
+        props.ParaStyleMode = vdrsAddIfNeeded;
+        props.TextStyleMode = vdrsAddIfNeeded;
+        rtl::TMemoryStream in;
+        in.Write(rtf.data(), int32_t(rtf.size()));
+        in.SetPosition(0);
+        ASSERT_EQ(props.ReadFromStream(in, back, false), rtf_ec_OK);
+        ASSERT_GE(back.ItemCount(), 2);
+        EXPECT_EQ(back.GetItem(0)->StyleNo, StyleNoListMarker);
+        EXPECT_EQ(rtl::Utf16ToUtf8(back.GetItemText(1)),
+                  std::string("numbered").substr(size_t(startOffs - 1)));
+    }
 }
 
 // A picture level shows its picture, an image-list level its image (the counter type the

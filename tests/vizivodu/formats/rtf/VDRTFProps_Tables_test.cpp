@@ -149,6 +149,28 @@ TEST_F(RTFTableReading, NestedTableHoldsItsOwnCells) {
     EXPECT_EQ(Shape(*inner), "1x2 [0,0]b [0,1]c");
 }
 
+// A table is hidden when no cell and no row of it ends in visible text.
+TEST_F(RTFTableReading, TableEndedOnlyInHiddenTextIsHidden) {
+    struct TCase {
+        const char *Rtf;
+        bool Hidden;
+    };
+    const TCase cases[] = {
+        {"\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row", false},
+        {"{\\v\\trowd\\cellx1000\\intbl a\\cell\\row}\\pard x", true},
+        {"\\trowd\\cellx1000\\cellx2000\\intbl{\\v a\\cell} b\\cell\\row", false},
+        {"\\trowd\\cellx1000\\intbl{\\v a\\cell}\\row", false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Rtf);
+        Doc.Clear();
+        ASSERT_EQ(Read(std::string("{\\rtf1 ") + c.Rtf + "}"), rtf_ec_OK);
+        TVDTableItemInfo *table = Table(0);
+        ASSERT_NE(table, nullptr) << Items(Doc);
+        EXPECT_EQ(table->Hidden, c.Hidden);
+    }
+}
+
 TEST_F(RTFTableReading, TextAroundATableStaysOutsideIt) {
     ASSERT_EQ(Read("{\\rtf1 before\\par\\trowd\\cellx1000\\intbl a\\cell\\row\\pard after\\par}"),
               rtf_ec_OK);

@@ -268,6 +268,52 @@ TEST_F(RTFToDocument, HyperlinkUsesAJumpStyleAndTargetTag) {
     EXPECT_FALSE(Style.GetTextStyles().GetItem(Doc.GetItem(2)->StyleNo).GetJump());
 }
 
+// A comparer of the application: new styles get a red hover colour, the exact search takes
+// only styles that have one, and the closest search prefers "Courier New".
+class TRedHoverComparer : public TVDRTFStyleComparer {
+public:
+    bool AreMatched(const TFontInfo &textStyle, const TVDRTFCharProperties &) override {
+        ++Matched;
+        return textStyle.GetHoverColor() == gfx::clRed;
+    }
+    int32_t SimilarityValue(const TCustomVDFontInfo &textStyle,
+                            const TVDRTFCharProperties &) override {
+        return textStyle.GetFontName() == u"Courier New" ? 10000000 : 0;
+    }
+    void AssignFromRTF(TCustomVDFontInfo &textStyle, const TVDRTFCharProperties &) override {
+        textStyle.SetHoverColor(gfx::clRed);
+    }
+    int32_t Matched = 0;
+};
+
+TEST_F(RTFToDocument, StyleComparerJoinsTheTextStyleSearches) {
+    const std::string rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 a\\par b\\par}";
+    auto comparer = std::make_unique<TRedHoverComparer>();
+    TRedHoverComparer &c = *comparer;
+    Props.StyleComparer = std::move(comparer);
+
+    // Adding: an equal style without the red hover colour is passed over once; the style added
+    // for the first run has it and serves the second.
+    Props.TextStyleMode = vdrsAddIfNeeded;
+    Style.GetTextStyles().GetItem(0).SetFontName(u"Arial");
+    const int32_t count = Style.GetTextStyles().GetCount();
+    ASSERT_EQ(Read(rtf), rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 2);
+    EXPECT_EQ(Style.GetTextStyles().GetCount(), count + 1);
+    EXPECT_EQ(Doc.GetItem(0)->StyleNo, count);
+    EXPECT_EQ(Doc.GetItem(1)->StyleNo, count);
+    EXPECT_EQ(Style.GetTextStyles().GetItem(count).GetHoverColor(), gfx::clRed);
+    EXPECT_GT(c.Matched, 0);
+
+    // Closest: the comparer's value outweighs every other property.
+    Doc.Clear();
+    Style.GetTextStyles().AddFont(u"Courier New", 30, gfx::clBlue, gfx::clNone, {});
+    Props.TextStyleMode = vdrsUseClosest;
+    ASSERT_EQ(Read(rtf), rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 2);
+    EXPECT_EQ(Doc.GetItem(0)->StyleNo, Style.GetTextStyles().GetCount() - 1);
+}
+
 TEST_F(RTFToDocument, HeaderGoesToItsDocument) {
     test::TTestDocument header(&Style);
     Props.SetHeader(&header, vdhftNormal);

@@ -1,0 +1,260 @@
+// Headers and footers on style sheets of their own, saved with the document as RTF and DOCX:
+// both are written with their styles (also as LibreOffice lays the files out), the styles added
+// for the save are gone afterwards, a header or footer that disagrees about style templates
+// fails the save (and an RTF read) instead of being left out.
+#include "vizivodu/layout/viewer/VDHFSavingData.h"
+
+#include "tests/support/Commands.h"
+#include "tests/support/TempFolder.h"
+#include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/LayoutTestSupport.h"
+#include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
+#include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/layout/viewer/VDVDData.h"
+#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/styles/VDStyle_Lists.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
+
+#include "platform/rtl/Classes.h"
+
+#include <gtest/gtest.h>
+
+namespace vizivodu {
+namespace {
+
+std::string Bytes(rtl::TMemoryStream &stream) {
+    return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
+                       size_t(stream.GetSize()));
+}
+
+// The counts of the three style collections.
+std::string Counts(const TVDStyle &style) {
+    return std::to_string(style.GetTextStyles().GetCount()) + "/" +
+           std::to_string(style.GetParaStyles().GetCount()) + "/" +
+           std::to_string(style.GetListStyles().GetCount());
+}
+
+// A sheet of its own with a text and a paragraph style the main sheet lacks (indexes past its
+// own), used by the header and footer's only paragraph.
+struct THFView {
+    explicit THFView(const char16_t *text) {
+        View.SetStyle(&Style);
+        TFontInfo &font = Style.GetTextStyles().AddFont(u"Courier New", 20, gfx::clRed, gfx::clNone,
+                                                        {gfx::fsBold});
+        font.SetSize(20);
+        Style.GetParaStyles().Add().SetAlignment(vdaCenter);
+        View.AddNL(text, Style.GetTextStyles().GetCount() - 1,
+                   Style.GetParaStyles().GetCount() - 1);
+    }
+    test::TLayoutStyle Style;
+    TViziVodu View{nullptr};
+};
+
+class HeaderFooterSaving : public testing::Test {
+protected:
+    HeaderFooterSaving() {
+        Main.SetStyle(&Style);
+        Main.AddNL(u"Body words", 0, 0);
+        Main.RTFOptions.Include(vdrtfSaveHeaderFooter);
+        TVDRTFReaderProperties &props = *Main.GetRTFReadProperties();
+        props.SetHeader(&Header.View.GetVDData(), vdhftNormal);
+        props.SetFooter(&Footer.View.GetVDData(), vdhftNormal);
+    }
+
+    std::string SaveRTF(bool expected = true) {
+        rtl::TMemoryStream stream;
+        EXPECT_EQ(Main.SaveRTFToStream(stream, false), expected);
+        return Bytes(stream);
+    }
+    std::string SaveDocX(bool expected = true) {
+        rtl::TMemoryStream stream;
+        EXPECT_EQ(Main.SaveDocXToStream(stream, false), expected);
+        return Bytes(stream);
+    }
+
+    test::TLayoutStyle Style;
+    TViziVodu Main{nullptr};
+    THFView Header{u"Header words"};
+    THFView Footer{u"Footer words"};
+};
+
+TEST_F(HeaderFooterSaving, RTFKeepsHeaderAndFooterWithTheirStylesAndFreesTheAddedStyles) {
+    const std::string before = Counts(Style);
+    const std::string rtf = SaveRTF();
+    EXPECT_EQ(Counts(Style), before);
+    ASSERT_NE(rtf.find("{\\header "), std::string::npos) << rtf;
+    ASSERT_NE(rtf.find("{\\footer "), std::string::npos) << rtf;
+
+    // Read back into a viewer on a sheet of the main kind: the header's font and alignment came
+    // through.
+    test::TLayoutStyle backStyle;
+    TViziVodu back(nullptr);
+    back.SetStyle(&backStyle);
+    TViziVodu header(nullptr), footer(nullptr);
+    header.SetStyle(&backStyle);
+    footer.SetStyle(&backStyle);
+    back.GetRTFReadProperties()->SetHeader(&header.GetVDData(), vdhftNormal);
+    back.GetRTFReadProperties()->SetFooter(&footer.GetVDData(), vdhftNormal);
+    back.GetRTFReadProperties()->TextStyleMode = vdrsAddIfNeeded;
+    back.GetRTFReadProperties()->ParaStyleMode = vdrsAddIfNeeded;
+    rtl::TMemoryStream in;
+    in.Write(rtf.data(), int32_t(rtf.size()));
+    in.SetPosition(0);
+    ASSERT_TRUE(back.LoadRTFFromStream(in));
+    EXPECT_EQ(test::Dump(back.GetVDData()), "P0:Body words");
+    ASSERT_EQ(header.GetVDData().ItemCount(), 1);
+    EXPECT_EQ(rtl::Utf16ToUtf8(header.GetVDData().GetItemText(0)), "Header words");
+    EXPECT_EQ(rtl::Utf16ToUtf8(footer.GetVDData().GetItemText(0)), "Footer words");
+    const TFontInfo &font =
+        backStyle.GetTextStyles().GetItem(header.GetVDData().GetItem(0)->StyleNo);
+    EXPECT_EQ(font.GetFontName(), u"Courier New");
+    EXPECT_EQ(font.GetSize(), 20);
+    EXPECT_TRUE(font.GetStyle().Contains(gfx::fsBold));
+    EXPECT_EQ(
+        backStyle.GetParaStyles().GetItem(header.GetVDData().GetItem(0)->ParaNo).GetAlignment(),
+        vdaCenter);
+}
+
+TEST_F(HeaderFooterSaving, DocXKeepsHeaderAndFooterAndFreesTheAddedStyles) {
+    const std::string before = Counts(Style);
+    const auto entries = test::UnpackEntries(SaveDocX());
+    EXPECT_EQ(Counts(Style), before);
+    const std::string header = test::EntryText(entries, "word/header.xml");
+    const std::string footer = test::EntryText(entries, "word/footer.xml");
+    EXPECT_NE(header.find("Header words"), std::string::npos) << header;
+    EXPECT_NE(header.find("Courier New"), std::string::npos) << header;
+    EXPECT_NE(footer.find("Footer words"), std::string::npos) << footer;
+    const std::string document = test::EntryText(entries, "word/document.xml");
+    EXPECT_NE(document.find("<w:headerReference w:type=\"default\" r:id=\"rIdHF0\"/>"),
+              std::string::npos);
+    EXPECT_NE(document.find("<w:footerReference w:type=\"default\" r:id=\"rIdHF1\"/>"),
+              std::string::npos);
+}
+
+// A list in the header adds a list style to the main sheet for the save only.
+TEST_F(HeaderFooterSaving, ListStylesAddedForTheHeaderGoAfterwards) {
+    Header.Style.GetListStyles().Add().GetLevels().Add().SetListType(vdlstDecimal);
+    TCustomVDData &header = Header.View.GetVDData();
+    header.SetListMarkerInfo(-1, Header.Style.GetListStyles().GetCount() - 1, 0, 1, 0, false);
+    header.AddNL(u"Item", 0, -1);
+    const std::string before = Counts(Style);
+    EXPECT_NE(SaveRTF().find("{\\*\\listtable"), std::string::npos);
+    EXPECT_EQ(Counts(Style), before);
+    const auto entries = test::UnpackEntries(SaveDocX());
+    EXPECT_NE(test::EntryText(entries, "word/numbering.xml").find("<w:abstractNum"),
+              std::string::npos);
+    EXPECT_EQ(Counts(Style), before);
+}
+
+// A header on the main sheet is written as it is; selections never get headers.
+TEST_F(HeaderFooterSaving, SharedSheetAndSelectionNeedNoCopy) {
+    TViziVodu shared(nullptr);
+    shared.SetStyle(&Style);
+    shared.AddNL(u"Shared header", 1, 0);
+    Main.GetRTFReadProperties()->SetHeader(&shared.GetVDData(), vdhftNormal);
+    TVDHFSavingData hf;
+    hf.ProcessVDData(0, &shared.GetVDData(), Main);
+    TCustomVDData *doc = nullptr;
+    TCustomViziVodu *vd = nullptr;
+    ASSERT_TRUE(hf.GetVDDataByIndex(0, doc));
+    ASSERT_TRUE(hf.GetVDByIndex(0, vd));
+    EXPECT_EQ(doc, &shared.GetVDData());
+    EXPECT_EQ(vd, nullptr);
+    EXPECT_FALSE(hf.GetVDDataByIndex(6, doc));
+    EXPECT_FALSE(hf.GetVDByIndex(-1, vd));
+    EXPECT_NE(SaveRTF().find("Shared header"), std::string::npos);
+
+    Main.GetVDData().SelectAll();
+    rtl::TMemoryStream stream;
+    ASSERT_TRUE(Main.SaveRTFToStream(stream, true));
+    EXPECT_EQ(Bytes(stream).find("{\\header"), std::string::npos);
+}
+
+// Style templates: the two errors, each failing the save with the main sheet as it was.
+TEST_F(HeaderFooterSaving, StyleTemplateMismatchFailsTheSave) {
+    struct TCase {
+        const char *Name;
+        bool HeaderUsesTemplates;
+        bool HeaderSharesTemplates;
+        TVDStyleTemplateInsertMode HeaderMode;
+        const char16_t *Message;
+    };
+    const TCase cases[] = {
+        {"own templates", true, false, vdstimUseTargetFormatting,
+         u"Headers/footers must use StyleTemplates of the main document"},
+        {"templates unused", false, true, vdstimUseTargetFormatting,
+         u"Headers/footers and main document have mismatched values of UseStyleTemplates "
+         u"and/or StyleTemplateInsertMode"},
+        {"other insert mode", true, true, vdstimIgnoreSourceStyleTemplates,
+         u"Headers/footers and main document have mismatched values of UseStyleTemplates "
+         u"and/or StyleTemplateInsertMode"},
+    };
+    Main.UseStyleTemplates = true;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Header.View.UseStyleTemplates = c.HeaderUsesTemplates;
+        Header.View.StyleTemplateInsertMode = c.HeaderMode;
+        Header.Style.SetMainVDStyle(c.HeaderSharesTemplates ? &Style : nullptr);
+        Footer.View.UseStyleTemplates = true;
+        Footer.Style.SetMainVDStyle(&Style);
+        try {
+            CheckStyleTemplates(&Header.View.GetVDData(), Main);
+            ADD_FAILURE() << "no error";
+        } catch (const EViziVoduError &e) {
+            EXPECT_EQ(e.Message(), c.Message);
+        }
+        const std::string before = Counts(Style);
+        SaveRTF(false);
+        EXPECT_EQ(Counts(Style), before);
+        SaveDocX(false);
+        EXPECT_EQ(Counts(Style), before);
+        EXPECT_EQ(Header.View.GetVDData().ItemCount(), 1);
+
+        // Reading RTF into such a header fails before the header is touched.
+        rtl::TMemoryStream in;
+        const std::string rtf = "{\\rtf1{\\header x\\par}y\\par}";
+        in.Write(rtf.data(), int32_t(rtf.size()));
+        in.SetPosition(0);
+        EXPECT_EQ(Main.GetRTFReadProperties()->ReadFromStream(in, Main.GetVDData(), true),
+                  rtf_ec_Exception);
+        EXPECT_EQ(rtl::Utf16ToUtf8(Header.View.GetVDData().GetItemText(0)), "Header words");
+    }
+}
+
+// A file that cannot be made fails the save; the main sheet is as it was.
+TEST_F(HeaderFooterSaving, UnwritableFileFailsTheSave) {
+    const std::string before = Counts(Style);
+    EXPECT_FALSE(Main.SaveRTF(u"/nonexistent-folder/x.rtf", false));
+    EXPECT_FALSE(Main.SaveDocX(u"/nonexistent-folder/x.docx", false));
+    EXPECT_EQ(Counts(Style), before);
+}
+
+// LibreOffice lays out both files with the header and the footer on the page.
+TEST_F(HeaderFooterSaving, LibreOfficeShowsHeaderAndFooter) {
+    if (!wbtest::HaveTool("soffice") || !wbtest::HaveTool("pdftotext")) {
+        GTEST_SKIP() << "soffice or pdftotext is missing";
+    }
+    wbtest::TTempFolder folder;
+    const std::string dir = folder.Path().string();
+    wbtest::WriteFileBytes(folder / "hfrtf.rtf", SaveRTF());
+    wbtest::WriteFileBytes(folder / "hfdocx.docx", SaveDocX());
+    wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
+                       "/profile --headless --convert-to pdf --outdir '" + dir +
+                       "/pdf' hfrtf.rtf hfdocx.docx >/dev/null 2>&1");
+    for (const char *name : {"hfrtf", "hfdocx"}) {
+        SCOPED_TRACE(name);
+        const std::string text = wbtest::RunCommand("pdftotext -raw -enc UTF-8 '" + dir + "/pdf/" +
+                                                    name + ".pdf' - 2>&1");
+        const size_t header = text.find("Header words");
+        const size_t body = text.find("Body words");
+        const size_t footer = text.find("Footer words");
+        ASSERT_NE(header, std::string::npos) << text;
+        ASSERT_NE(body, std::string::npos) << text;
+        ASSERT_NE(footer, std::string::npos) << text;
+        EXPECT_LT(header, body);
+        EXPECT_LT(body, footer);
+    }
+}
+
+} // namespace
+} // namespace vizivodu
