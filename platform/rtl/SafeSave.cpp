@@ -63,6 +63,21 @@ void SyncFolder(const std::string &folder) {
     }
 }
 
+// Makes everything written to the file system that holds folder durable: its files' data, their
+// metadata and the folder entries. Returns the system's error, or 0.
+int SyncFileSystemOf(const std::string &folder) {
+    if (const int injected = InjectedError(TSaveStepForTesting::Sync)) {
+        return injected;
+    }
+    const int handle =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int error = handle < 0 || ::syncfs(handle) != 0 ? errno : 0;
+    if (handle >= 0) {
+        ::close(handle);
+    }
+    return error;
+}
+
 } // namespace
 
 EFileSaveError::EFileSaveError(const UnicodeString &fileName, int errorCode)
@@ -223,11 +238,9 @@ void TSafeSaveStream::Commit() {
         throw EFileSaveError(FFailure ? *FFailure : EFileSaveError(FShownName, EBADF));
     }
     Flush();
+    // A batch's file goes to disk with all the others at the batch's Commit.
     int error = FBatch != nullptr ? 0 : InjectedError(TSaveStepForTesting::Sync);
-    if (FBatch != nullptr) {
-        // The batch waits for it at its Commit, with every other file's.
-        ::sync_file_range(FHandle, 0, 0, SYNC_FILE_RANGE_WRITE);
-    } else if (error == 0 && ::fsync(FHandle) != 0) {
+    if (FBatch == nullptr && error == 0 && ::fsync(FHandle) != 0) {
         error = errno;
     }
     if (error != 0) {
@@ -402,35 +415,21 @@ void TSaveBatch::SaveBytes(const UnicodeString &fileName, const void *data, size
     FolderFor(fileName, leaf).Add(Utf16ToUtf8(ExtractFileName(target)), true);
 }
 
+// One flush of each folder's file system writes every file of the batch and the renames in
+// one go; a flush of each file would wait for the disk once a file.
 void TSaveBatch::Commit() {
     std::vector<std::pair<UnicodeString, std::string>> saved;
     saved.swap(FSaved);
-    const UnicodeString *failed = nullptr;
-    int failure = 0;
     std::vector<std::string> folders;
     for (const auto &[shown, target] : saved) {
-        int error = InjectedError(TSaveStepForTesting::Sync);
-        const int handle = error == 0 ? ::open(target.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-        if (error == 0 && (handle < 0 || ::fsync(handle) != 0)) {
-            error = errno;
-        }
-        if (handle >= 0) {
-            ::close(handle);
-        }
-        if (error != 0 && failed == nullptr) {
-            failed = &shown;
-            failure = error;
-        }
         const std::string folder = FolderOf(target);
-        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
-            folders.push_back(folder);
+        if (std::find(folders.begin(), folders.end(), folder) != folders.end()) {
+            continue;
         }
-    }
-    for (const std::string &folder : folders) {
-        SyncFolder(folder);
-    }
-    if (failed != nullptr) {
-        throw EFileSaveError(*failed, failure);
+        folders.push_back(folder);
+        if (const int error = SyncFileSystemOf(folder)) {
+            throw EFileSaveError(shown, error);
+        }
     }
 }
 

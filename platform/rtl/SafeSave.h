@@ -99,8 +99,8 @@ void SaveBytesSafely(const UnicodeString &fileName, const void *data, size_t siz
 
 // Many files saved together, such as the pictures beside an exported document. Each is saved as
 // SaveBytesSafely saves it (a temporary file renamed over the target; the old file whole on
-// failure) but made durable only at Commit, once for them all: each file's writing to disk is
-// started when it is saved and waited for at Commit, then each folder is flushed once. A
+// failure) but made durable only at Commit, once for them all: one flush of the file system of
+// each folder (which also writes whatever else waits to be written there). A
 // folder's names are read once, at the first question about it, and the names are then looked
 // up as ResolveExistingFileName looks them up (the exact name, else one that differs only in
 // case), so a name that is free costs no reading of the folder. Files that others add to a
@@ -117,8 +117,8 @@ public:
     bool FileExists(const UnicodeString &fileName);
     // Saves size bytes as the whole file fileName; EFileSaveError as SaveBytesSafely raises it.
     void SaveBytes(const UnicodeString &fileName, const void *data, size_t size);
-    // Waits for every file saved to be on disk and flushes each folder once; EFileSaveError
-    // naming the first file that could not be made durable. The batch is then empty.
+    // Makes every file saved durable; EFileSaveError naming a file of the first folder whose
+    // flush failed. The batch is then empty.
     void Commit();
 
 private:
