@@ -1,10 +1,15 @@
 // EDF reading speed: 12-lead recordings of 10 s and 300 s at 500 Hz, read from memory and from
-// a temporary file, reported as samples per second (target: at least 60 million).
+// a temporary file, reported as samples per second (target: at least 60 million); beside
+// edflib reading the same file (every signal's physical samples) where it is installed.
 #include "ecg/M12ECG.h"
 #include "ecg/UEDFImportHelper.h"
 #include "platform/rtl/Rounding.h"
 
 #include <benchmark/benchmark.h>
+
+#ifdef WB_HAVE_EDFLIB
+#include <edflib.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -72,26 +77,68 @@ void BM_ReadEDFFromMemory(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadEDFFromMemory)->Arg(10)->Arg(300)->Unit(benchmark::kMicrosecond);
 
+// The recording as a temporary file, removed with the object.
+class TRecordingFile {
+public:
+    explicit TRecordingFile(int seconds)
+        : FPath(std::filesystem::temp_directory_path() /
+                ("ecg_bench_" + std::to_string(seconds) + "_" + std::to_string(::getpid()) +
+                 ".edf")) {
+        const std::vector<std::uint8_t> file = MakeRecording(seconds);
+        std::ofstream(FPath, std::ios::binary)
+            .write(reinterpret_cast<const char *>(file.data()),
+                   static_cast<std::streamsize>(file.size()));
+    }
+    ~TRecordingFile() { std::filesystem::remove(FPath); }
+    TRecordingFile(const TRecordingFile &) = delete;
+    TRecordingFile &operator=(const TRecordingFile &) = delete;
+    const std::filesystem::path &Path() const { return FPath; }
+
+private:
+    std::filesystem::path FPath;
+};
+
 void BM_ReadEDFFile(benchmark::State &state) {
     const auto seconds = static_cast<int>(state.range(0));
-    const std::vector<std::uint8_t> file = MakeRecording(seconds);
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() /
-        ("ecg_bench_" + std::to_string(seconds) + "_" + std::to_string(::getpid()) + ".edf");
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char *>(file.data()),
-               static_cast<std::streamsize>(file.size()));
-    const auto name = path.u16string();
+    const TRecordingFile file(seconds);
+    const auto name = file.Path().u16string();
     for (auto _ : state) {
         ecg::TEDFImportHelper reader;
         reader.readEDF(name);
         std::unique_ptr<ecg::TM12ECGObj> record = reader.getM12ECG();
         benchmark::DoNotOptimize(record->GetECG(2, 1));
     }
-    std::filesystem::remove(path);
     state.SetItemsProcessed(state.iterations() * int64_t{seconds} * Frequency * Signals);
 }
 BENCHMARK(BM_ReadEDFFile)->Arg(10)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+#ifdef WB_HAVE_EDFLIB
+// edflib opening the same file and reading every signal's physical samples into buffers of
+// its caller's, allocated for each read as our reader allocates its record.
+void BM_EdflibReadFile(benchmark::State &state) {
+    const auto seconds = static_cast<int>(state.range(0));
+    const TRecordingFile file(seconds);
+    for (auto _ : state) {
+        edf_hdr_struct header{};
+        if (edfopen_file_readonly(file.Path().c_str(), &header, EDFLIB_DO_NOT_READ_ANNOTATIONS) !=
+            0) {
+            state.SkipWithError("edflib refused the file");
+            break;
+        }
+        std::vector<std::vector<double>> leads(static_cast<std::size_t>(header.edfsignals));
+        for (int i = 0; i < header.edfsignals; ++i) {
+            const auto n = static_cast<int>(header.signalparam[i].smp_in_file);
+            leads[static_cast<std::size_t>(i)].resize(static_cast<std::size_t>(n));
+            edfread_physical_samples(header.handle, i, n,
+                                     leads[static_cast<std::size_t>(i)].data());
+        }
+        edfclose_file(header.handle);
+        benchmark::DoNotOptimize(leads[1][0]);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t{seconds} * Frequency * Signals);
+}
+BENCHMARK(BM_EdflibReadFile)->Arg(10)->Arg(300)->Unit(benchmark::kMicrosecond);
+#endif
 
 // The conditioner's first step, for comparison: cloning a record through its packed form.
 void BM_CloneRecord(benchmark::State &state) {

@@ -49,3 +49,24 @@ void ReadCollection(benchmark::State &state) {
 BENCHMARK(ReadCollection)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// A memory stream filled in pieces of 64 to 130 bytes, as a document writer fills it, to 1, 10
+// and 50 MB: what its growth costs, per megabyte.
+void FillMemoryStream(benchmark::State &state) {
+    const int64_t target = state.range(0) << 20;
+    char piece[130];
+    for (size_t i = 0; i < sizeof piece; ++i) {
+        piece[i] = static_cast<char>('a' + i % 26);
+    }
+    for (auto _ : state) {
+        rtl::TMemoryStream s;
+        for (int64_t written = 0, k = 0; written < target; ++k) {
+            const auto n = static_cast<int32_t>(64 + k % 67);
+            s.WriteBuffer(piece, n);
+            written += n;
+        }
+        benchmark::DoNotOptimize(s.GetMemory());
+    }
+    state.SetBytesProcessed(state.iterations() * target);
+}
+BENCHMARK(FillMemoryStream)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);

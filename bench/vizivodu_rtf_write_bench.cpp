@@ -1,9 +1,11 @@
 // RTF writing: documents of Russian paragraphs in ten text styles with a three-by-three table
 // every hundred paragraphs, written as RTF into memory (bytes per second, time per paragraph),
-// beside LibreOffice converting the same content (our RTF file) to RTF as a whole process.
+// into a new memory stream and into a file through the document's own save, beside LibreOffice
+// converting the same content (our RTF file) to RTF as a whole process.
 #include "bench/BenchDocument.h"
 #include "bench/RussianText.h"
 #include "vizivodu/document/CVDData_Helpers.h"
+#include "vizivodu/document/VDClasses.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 #include "vizivodu/tables/VDTable.h"
@@ -24,6 +26,8 @@
 namespace {
 
 using namespace vizivodu;
+
+constexpr int32_t ParagraphsFor1MB = 2000;
 
 void AddTenStyles(TVDStyle &style) {
     const char16_t *fonts[] = {u"Arial", u"Times New Roman", u"Courier New"};
@@ -70,7 +74,7 @@ void Fill(TBenchInput &in, int32_t paragraphs) {
     }
 }
 
-void WriteTo(TCustomVDData &doc, rtl::TMemoryStream &stream) {
+void WriteTo(TCustomVDData &doc, rtl::TStream &stream) {
     TVDRTFSavingData saving;
     doc.SaveRTFToStream(stream, false, 0, gfx::clWindow, nullptr, saving, vdrtfdtMain, true, false,
                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -81,6 +85,21 @@ std::string Write(TCustomVDData &doc) {
     WriteTo(doc, stream);
     return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
                        size_t(stream.GetSize()));
+}
+
+void SetCounters(benchmark::State &state, size_t bytes) {
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    state.counters["paragraphs"] = double(state.range(0));
+    state.counters["MB"] = double(bytes) / 1e6;
+    state.counters["per_paragraph"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+
+// Paragraph counts that make about 1, 10 and 50 MB of RTF.
+void Sizes(benchmark::internal::Benchmark *b) {
+    b->Arg(ParagraphsFor1MB)->Arg(10 * ParagraphsFor1MB)->Arg(50 * ParagraphsFor1MB);
+    b->Unit(benchmark::kMillisecond);
 }
 
 void BM_RTFWrite(benchmark::State &state) {
@@ -96,13 +115,47 @@ void BM_RTFWrite(benchmark::State &state) {
         bytes = size_t(stream.GetSize());
         benchmark::DoNotOptimize(stream.GetMemory());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-    state.counters["paragraphs"] = double(state.range(0));
-    state.counters["per_paragraph"] =
-        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    SetCounters(state, bytes);
 }
-BENCHMARK(BM_RTFWrite)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RTFWrite)->Apply(Sizes);
+
+// A new memory stream for every run: its growth while the writer fills it is measured too; the
+// class library's stream and the document library's own.
+template <typename TStreamType> void BM_RTFWriteGrowingStream(benchmark::State &state) {
+    TBenchInput in;
+    Fill(in, int32_t(state.range(0)));
+    size_t bytes = 0;
+    for (auto _ : state) {
+        TStreamType stream;
+        WriteTo(*in.Doc, stream);
+        bytes = size_t(stream.GetSize());
+        benchmark::DoNotOptimize(stream.GetMemory());
+    }
+    SetCounters(state, bytes);
+}
+BENCHMARK_TEMPLATE(BM_RTFWriteGrowingStream, rtl::TMemoryStream)->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_RTFWriteGrowingStream, TVDMemoryStream)->Apply(Sizes);
+
+// The document's own save into a file: the safe save's temporary file, its flush to disk and
+// the rename included.
+void BM_RTFWriteFile(benchmark::State &state) {
+    TBenchInput in;
+    Fill(in, int32_t(state.range(0)));
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("vd_rtf_write_bench_" + std::to_string(getpid()) + ".rtf");
+    const rtl::UnicodeString name = rtl::Utf8ToUtf16(file.string());
+    for (auto _ : state) {
+        if (!in.Doc->SaveRTF(name, false, gfx::clWindow, nullptr)) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
+    const size_t bytes =
+        std::filesystem::exists(file) ? size_t(std::filesystem::file_size(file)) : 0;
+    std::filesystem::remove(file);
+    SetCounters(state, bytes);
+}
+BENCHMARK(BM_RTFWriteFile)->Apply(Sizes);
 
 // LibreOffice reading our RTF of the same content and writing it as RTF (its start-up
 // included), with a profile folder of its own.
@@ -132,13 +185,7 @@ void BM_LibreOfficeWritesRTF(benchmark::State &state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * size);
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_LibreOfficeWritesRTF)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(50000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
+BENCHMARK(BM_LibreOfficeWritesRTF)->Apply(Sizes)->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -16,6 +16,9 @@
 #include <string>
 #include <string_view>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace ecg {
 
 namespace {
@@ -262,6 +265,23 @@ void TEDFImportHelper::Reset() {
     leadUnitDiv.clear();
 }
 
+namespace {
+
+// The block that the file's data records are read into. One of the usual size is kept for the
+// thread's next read: freed, it would hand the heap's top back to the system, and growing the
+// heap again (page by page) cost a short recording more than reading it. A larger block (a
+// data record over the usual size) is local and freed with the read.
+byte_array &ReadBlock(std::size_t size, byte_array &local) {
+    thread_local byte_array kept;
+    byte_array &block = size <= ReadBlockBytes ? kept : local;
+    if (block.size() < size) {
+        block.resize(size);
+    }
+    return block;
+}
+
+} // namespace
+
 // The file is read in blocks of whole data records converted as they arrive, so that no copy
 // of the whole file is held beside the record.
 std::int32_t TEDFImportHelper::readEDF(const rtl::UnicodeString &edfFN) {
@@ -281,8 +301,9 @@ std::int32_t TEDFImportHelper::ReadFile(const rtl::UnicodeString &edfFN) {
     std::unique_ptr<TM12ECGObj> record = ReadHeader(header, fileSize);
     const std::size_t recordBytes = DataRecordBytes();
     const std::size_t perBlock = std::max<std::size_t>(1, ReadBlockBytes / recordBytes);
-    byte_array block(std::min<std::size_t>(perBlock, static_cast<std::size_t>(recCount)) *
-                     recordBytes);
+    byte_array local;
+    byte_array &block = ReadBlock(
+        std::min<std::size_t>(perBlock, static_cast<std::size_t>(recCount)) * recordBytes, local);
     file.Seek(header_size, rtl::soBeginning);
     for (std::size_t first = 0; first < static_cast<std::size_t>(recCount); first += perBlock) {
         const std::size_t count = std::min(perBlock, static_cast<std::size_t>(recCount) - first);
@@ -521,8 +542,68 @@ void TEDFImportHelper::CheckDataArea(std::uint64_t fileSize) const {
     }
 }
 
+namespace {
+
+std::uint64_t gMemoryLimitForTesting = 0;
+
+// What a process may hold: the machine's physical memory, or less where the process's address
+// space or data segment is limited.
+std::uint64_t MemoryLimit() {
+    if (gMemoryLimitForTesting != 0) {
+        return gMemoryLimitForTesting;
+    }
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    std::uint64_t limit = pages > 0 && pageSize > 0 ? static_cast<std::uint64_t>(pages) *
+                                                          static_cast<std::uint64_t>(pageSize)
+                                                    : std::numeric_limits<std::uint64_t>::max();
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        struct rlimit rl {};
+        if (::getrlimit(resource, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) {
+            limit = std::min<std::uint64_t>(limit, rl.rlim_cur);
+        }
+    }
+    return limit;
+}
+
+std::string Megabytes(std::uint64_t bytes) {
+    return std::to_string((bytes + (1u << 20) - 1) >> 20) + " МБ";
+}
+
+} // namespace
+
+void SetEDFMemoryLimitForTesting(std::uint64_t bytes) {
+    gMemoryLimitForTesting = bytes;
+}
+
+// The leads (two bytes a sample) and their packed copies (nine bytes for eight samples), which
+// the record allocates at once.
+void TEDFImportHelper::CheckMemory() const {
+    const std::uint64_t samples = static_cast<std::uint64_t>(recCount) *
+                                  static_cast<std::uint64_t>(recLen) *
+                                  static_cast<std::uint64_t>(edfFrequency);
+    const std::uint64_t needed =
+        static_cast<std::uint64_t>(LeadCount) * (2 * samples + samples + (samples + 7) / 8);
+    const std::uint64_t limit = MemoryLimit();
+    if (needed > limit) {
+        Refuse("Запись из " + std::to_string(LeadCount) + " сигналов по " +
+               std::to_string(samples) + " отсчётов не помещается в памяти: нужно " +
+               Megabytes(needed) + ", доступно " + Megabytes(limit));
+    }
+}
+
 std::unique_ptr<TM12ECGObj> TEDFImportHelper::BuildRecord() const {
+    CheckMemory();
     auto record = std::make_unique<TM12ECGObj>();
+    const std::int32_t strok = LeadCount / groupCount;
+    std::uint8_t type = 0;
+    if (strok == 4 && LeadCount == 12) {
+        type = 20;
+    } else if (strok == 6 && LeadCount == 6) {
+        type = 15;
+    }
+    // The type first: it decides how many leads are stored, and the size then allocates once.
+    record->SetECGType(type);
     record->SetECGSize(static_cast<std::uint8_t>(LeadCount),
                        static_cast<std::uint16_t>(recCount * recLen),
                        static_cast<std::uint16_t>(edfFrequency));
@@ -534,15 +615,7 @@ std::unique_ptr<TM12ECGObj> TEDFImportHelper::BuildRecord() const {
                " отсчётов не помещается в памяти");
     }
     record->SetInputDateTime(startDateTime);
-    const std::int32_t strok = LeadCount / groupCount;
     record->SetStrok(static_cast<std::uint8_t>(strok));
-    std::uint8_t type = 0;
-    if (strok == 4 && LeadCount == 12) {
-        type = 20;
-    } else if (strok == 6 && LeadCount == 6) {
-        type = 15;
-    }
-    record->SetECGType(type);
     for (std::int32_t i = 0; i < LeadCount; ++i) {
         const auto channel = static_cast<std::uint8_t>(i + 1);
         const rtl::UnicodeString &label = leadNames[i];

@@ -36,8 +36,10 @@ public:
 // when it shrinks while being read, rtl::EConvertError for a number, date or time field that
 // does not parse, and EEDFImportError for everything else refused; each message names the field
 // by its Russian name («число сигналов»); readEDF's messages start with the file's full name
-// (Файл EDF "<path>": ...). A recording whose leads cannot be allocated is refused before its
-// samples are read.
+// (Файл EDF "<path>": ...). A recording whose leads would not fit in the process's memory (the
+// machine's physical memory, or the process's limit) is refused from its header, before any
+// memory is taken for it; one whose leads cannot be allocated is refused before its samples are
+// read.
 class TEDFImportHelper {
 public:
     TEDFImportHelper();
@@ -71,6 +73,7 @@ private:
     void CheckSampling();
     void CheckScales();
     void CheckDataArea(std::uint64_t fileSize) const;
+    void CheckMemory() const;
     std::unique_ptr<TM12ECGObj> BuildRecord() const;
     std::size_t DataRecordBytes() const;
     void ConvertRecords(const std::uint8_t *records, std::size_t first, std::size_t count,
@@ -97,5 +100,9 @@ private:
     std::vector<double> leadUnitMul; // physical dimension to mV: x 1000 for "V"
     std::vector<double> leadUnitDiv; // and / 1000 for "uV" or "µV"
 };
+
+// While not 0, the memory that CheckMemory holds a recording's leads against, in bytes; 0
+// restores the machine's own figure.
+void SetEDFMemoryLimitForTesting(std::uint64_t bytes);
 
 } // namespace ecg

@@ -24,6 +24,8 @@ packages=(
     tidy unzip python3-docx
     # renders the HTML the writers make, as a browser shows it
     chromium
+    # the EDF reading benchmark's peer (the benchmark builds without it)
+    libedf-dev
 )
 
 missing=()

@@ -1,6 +1,8 @@
 // Streams: buffer transfers and copying on the abstract stream, memory and file streams.
 #include "platform/rtl/Classes.h"
 
+#include "platform/rtl/LargeBlocks.h"
+
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SafeSave.h"
@@ -85,12 +87,34 @@ int64_t TStream::CopyFrom(TStream &source, int64_t count) {
 
 // ---- TMemoryStream ----
 
+namespace {
+
+// At least doubles the capacity, into a fresh block that huge pages back when it is large: the
+// copy and the first writes then fault a page every 2 MiB, not every 4 KiB.
+void Grow(std::vector<uint8_t> &data, size_t size) {
+    std::vector<uint8_t> bigger;
+    try {
+        bigger.reserve(std::max(size, 2 * data.capacity()));
+    } catch (const std::bad_alloc &) {
+        bigger.reserve(size);
+    }
+    AdviseLargeBlock(bigger.data(), bigger.capacity());
+    bigger.assign(data.begin(), data.end());
+    data.swap(bigger);
+}
+
+} // namespace
+
 void TMemoryStream::Resize(int64_t newSize) {
     if (newSize < 0 || newSize > kMaxMemoryStreamSize) {
         ThrowMemoryStreamError();
     }
     try {
-        FData.resize(static_cast<size_t>(newSize));
+        const auto size = static_cast<size_t>(newSize);
+        if (size > FData.capacity()) {
+            Grow(FData, size);
+        }
+        FData.resize(size);
     } catch (const std::bad_alloc &) {
         ThrowMemoryStreamError();
     } catch (const std::length_error &) {

@@ -3,12 +3,17 @@
 
 #include "platform/rtl/Files.h"
 
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -58,6 +63,21 @@ void SyncFolder(const std::string &folder) {
     }
 }
 
+// Makes everything written to the file system that holds folder durable: its files' data, their
+// metadata and the folder entries. Returns the system's error, or 0.
+int SyncFileSystemOf(const std::string &folder) {
+    if (const int injected = InjectedError(TSaveStepForTesting::Sync)) {
+        return injected;
+    }
+    const int handle =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int error = handle < 0 || ::syncfs(handle) != 0 ? errno : 0;
+    if (handle >= 0) {
+        ::close(handle);
+    }
+    return error;
+}
+
 } // namespace
 
 EFileSaveError::EFileSaveError(const UnicodeString &fileName, int errorCode)
@@ -68,6 +88,16 @@ EFileSaveError::EFileSaveError(const UnicodeString &fileName, int errorCode)
 TSafeSaveStream::TSafeSaveStream(const UnicodeString &fileName)
     : FShownName(ExpandFileName(fileName)),
       FTarget(Utf16ToUtf8(ResolveFileNameForWriting(fileName))) {
+    Open();
+}
+
+TSafeSaveStream::TSafeSaveStream(const UnicodeString &fileName, const UnicodeString &target,
+                                 TSaveBatch &batch)
+    : FShownName(ExpandFileName(fileName)), FTarget(Utf16ToUtf8(target)), FBatch(&batch) {
+    Open();
+}
+
+void TSafeSaveStream::Open() {
     struct stat info {};
     const bool exists = ::stat(FTarget.c_str(), &info) == 0;
     if (exists && S_ISDIR(info.st_mode)) {
@@ -129,10 +159,37 @@ int32_t TSafeSaveStream::Write(const void *buffer, int32_t count) {
     if (FFailure) {
         throw EFileSaveError(*FFailure);
     }
+    if (count <= 0 || FHandle < 0) {
+        return 0;
+    }
     const auto *bytes = static_cast<const uint8_t *>(buffer);
-    int32_t done = 0;
+    if (count > BufferSize - FBuffered) {
+        Flush();
+    }
+    if (count >= BufferSize) {
+        WriteThrough(bytes, count);
+        return count;
+    }
+    if (!FBuffer) {
+        FBuffer = std::make_unique<uint8_t[]>(BufferSize);
+    }
+    std::memcpy(FBuffer.get() + FBuffered, bytes, static_cast<size_t>(count));
+    FBuffered += count;
+    return count;
+}
+
+void TSafeSaveStream::Flush() {
+    if (FBuffered > 0) {
+        const int32_t count = FBuffered;
+        FBuffered = 0;
+        WriteThrough(FBuffer.get(), count);
+    }
+}
+
+void TSafeSaveStream::WriteThrough(const uint8_t *bytes, int32_t count) {
     const int injected = InjectedError(TSaveStepForTesting::Write);
     const int32_t allowed = injected != 0 ? count / 2 : count;
+    int32_t done = 0;
     while (done < allowed) {
         const ssize_t n = ::write(FHandle, bytes + done, static_cast<size_t>(allowed - done));
         if (n < 0 && errno == EINTR) {
@@ -143,18 +200,33 @@ int32_t TSafeSaveStream::Write(const void *buffer, int32_t count) {
         }
         done += static_cast<int32_t>(n);
     }
-    if (injected != 0 && count > 0) {
+    if (injected != 0) {
         Fail(injected);
     }
-    return done;
+    FFilePosition += done;
 }
 
 int64_t TSafeSaveStream::Seek(int64_t offset, TSeekOrigin origin) {
+    if (FHandle < 0) {
+        return 0;
+    }
+    // Asking where the stream is must not cost the buffer: writers ask before every part.
+    if (origin == soCurrent && offset == 0) {
+        return FFilePosition + FBuffered;
+    }
+    Flush();
     const int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;
-    return FHandle < 0 ? 0 : ::lseek(FHandle, offset, whence);
+    const int64_t position = ::lseek(FHandle, offset, whence);
+    if (position >= 0) {
+        FFilePosition = position;
+    }
+    return position;
 }
 
 void TSafeSaveStream::SetSize(int64_t newSize) {
+    if (FHandle >= 0) {
+        Flush();
+    }
     if (FHandle < 0 || newSize < 0 || ::ftruncate(FHandle, newSize) != 0) {
         Fail(FHandle < 0 || newSize < 0 ? EINVAL : errno);
     }
@@ -165,8 +237,10 @@ void TSafeSaveStream::Commit() {
     if (FFailure || FHandle < 0) {
         throw EFileSaveError(FFailure ? *FFailure : EFileSaveError(FShownName, EBADF));
     }
-    int error = InjectedError(TSaveStepForTesting::Sync);
-    if (error == 0 && ::fsync(FHandle) != 0) {
+    Flush();
+    // A batch's file goes to disk with all the others at the batch's Commit.
+    int error = FBatch != nullptr ? 0 : InjectedError(TSaveStepForTesting::Sync);
+    if (FBatch == nullptr && error == 0 && ::fsync(FHandle) != 0) {
         error = errno;
     }
     if (error != 0) {
@@ -189,7 +263,11 @@ void TSafeSaveStream::Commit() {
         Fail(error);
     }
     FTemporary.clear();
-    SyncFolder(FolderOf(FTarget));
+    if (FBatch != nullptr) {
+        FBatch->FSaved.emplace_back(FShownName, FTarget);
+    } else {
+        SyncFolder(FolderOf(FTarget));
+    }
 }
 
 void SaveFileSafely(const UnicodeString &fileName, const std::function<void(TStream &)> &write) {
@@ -211,15 +289,148 @@ bool TrySaveFileSafely(const UnicodeString &fileName, const std::function<bool(T
     }
 }
 
+namespace {
+
+void WriteAll(TStream &stream, const void *data, size_t size) {
+    const auto *bytes = static_cast<const uint8_t *>(data);
+    for (size_t done = 0; done < size;) {
+        const auto part = static_cast<int32_t>(std::min<size_t>(size - done, 1 << 30));
+        stream.WriteBuffer(bytes + done, part);
+        done += size_t(part);
+    }
+}
+
+UnicodeString FoldCase(const UnicodeString &name) {
+    UnicodeString folded(name.size() * 3 + 1, u'\0');
+    UErrorCode error = U_ZERO_ERROR;
+    const int32_t length =
+        u_strFoldCase(folded.data(), static_cast<int32_t>(folded.size()), name.data(),
+                      static_cast<int32_t>(name.size()), U_FOLD_CASE_DEFAULT, &error);
+    if (U_FAILURE(error)) {
+        return name;
+    }
+    folded.resize(static_cast<size_t>(length));
+    return folded;
+}
+
+} // namespace
+
 void SaveBytesSafely(const UnicodeString &fileName, const void *data, size_t size) {
-    SaveFileSafely(fileName, [&](TStream &file) {
-        const auto *bytes = static_cast<const uint8_t *>(data);
-        for (size_t done = 0; done < size;) {
-            const auto part = static_cast<int32_t>(std::min<size_t>(size - done, 1 << 30));
-            file.WriteBuffer(bytes + done, part);
-            done += size_t(part);
+    SaveFileSafely(fileName, [&](TStream &file) { WriteAll(file, data, size); });
+}
+
+// ---- TSaveBatch ----
+
+struct TSaveBatch::TFolder {
+    // The folder as resolved for opening files, with its separator; empty for the current one.
+    std::string Path;
+    // Every name, and whether it is a file (not a folder, following links).
+    std::map<std::string, bool> Exact;
+    // Case-folded name -> the smallest name (in byte order) that folds to it.
+    std::map<UnicodeString, std::string> Folded;
+
+    void Add(const std::string &name, bool isFile) {
+        Exact[name] = isFile;
+        auto [it, added] = Folded.emplace(FoldCase(Utf8ToUtf16(name)), name);
+        if (!added && name < it->second) {
+            it->second = name;
         }
-    });
+    }
+
+    void Read() {
+        DIR *dir = ::opendir(Path.empty() ? "." : Path.c_str());
+        if (dir == nullptr) {
+            return;
+        }
+        while (const dirent *entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..") {
+                continue;
+            }
+            bool isFile = entry->d_type == DT_REG;
+            if (entry->d_type != DT_REG && entry->d_type != DT_DIR) {
+                struct stat info {};
+                isFile = ::stat((Path + name).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+            }
+            Add(name, isFile);
+        }
+        ::closedir(dir);
+    }
+};
+
+TSaveBatch::TSaveBatch() = default;
+
+TSaveBatch::~TSaveBatch() {
+    try {
+        Commit();
+    } catch (const Exception &) {
+    }
+}
+
+TSaveBatch::TFolder &TSaveBatch::FolderFor(const UnicodeString &fileName, UnicodeString &leaf) {
+    const UnicodeString name = ToPlatformPath(fileName);
+    const UnicodeString folder = ExtractFilePath(name);
+    leaf = ExtractFileName(name);
+    std::unique_ptr<TFolder> &entry = FFolders[folder];
+    if (!entry) {
+        entry = std::make_unique<TFolder>();
+        entry->Path = folder.empty() ? std::string() : Utf16ToUtf8(ResolveExistingFileName(folder));
+        entry->Read();
+    }
+    return *entry;
+}
+
+UnicodeString TSaveBatch::Resolve(const UnicodeString &fileName, bool &exists, bool &isFile) {
+    UnicodeString leaf;
+    const TFolder &folder = FolderFor(fileName, leaf);
+    std::string name = Utf16ToUtf8(leaf);
+    auto exact = folder.Exact.find(name);
+    if (exact == folder.Exact.end()) {
+        const auto folded = folder.Folded.find(FoldCase(leaf));
+        if (folded != folder.Folded.end()) {
+            name = folded->second;
+            exact = folder.Exact.find(name);
+        }
+    }
+    exists = exact != folder.Exact.end();
+    isFile = exists && exact->second;
+    return Utf8ToUtf16(folder.Path + name);
+}
+
+bool TSaveBatch::FileExists(const UnicodeString &fileName) {
+    bool exists = false;
+    bool isFile = false;
+    Resolve(fileName, exists, isFile);
+    return isFile;
+}
+
+void TSaveBatch::SaveBytes(const UnicodeString &fileName, const void *data, size_t size) {
+    bool exists = false;
+    bool isFile = false;
+    const UnicodeString target = Resolve(fileName, exists, isFile);
+    TSafeSaveStream stream(fileName, target, *this);
+    WriteAll(stream, data, size);
+    stream.Commit();
+    UnicodeString leaf;
+    FolderFor(fileName, leaf).Add(Utf16ToUtf8(ExtractFileName(target)), true);
+}
+
+// One flush of each folder's file system writes every file of the batch and the renames in
+// one go; a flush of each file would wait for the disk once a file.
+void TSaveBatch::Commit() {
+    std::vector<std::pair<UnicodeString, std::string>> saved;
+    saved.swap(FSaved);
+    std::vector<std::string> folders;
+    for (const auto &[shown, target] : saved) {
+        const std::string folder = FolderOf(target);
+        if (std::find(folders.begin(), folders.end(), folder) != folders.end()) {
+            continue;
+        }
+        folders.push_back(folder);
+        if (const int error = SyncFileSystemOf(folder)) {
+            throw EFileSaveError(shown, error);
+        }
+    }
 }
 
 TSaveFailureForTesting::TSaveFailureForTesting(TSaveStepForTesting step, int errorCode) {

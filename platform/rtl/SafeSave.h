@@ -1,13 +1,16 @@
 // Saving a file so that a failed save never costs the old one: a temporary file beside the
-// target, every write and the close checked, flushed to disk, then renamed over the target.
+// target, written through a buffer, every write and the close checked, flushed to disk, then
+// renamed over the target.
 #pragma once
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace rtl {
 
@@ -29,11 +32,17 @@ private:
 // A stream that becomes the file fileName only at Commit. The name is resolved as
 // ResolveFileNameForWriting does; a symbolic link is followed, so the file it points to is
 // replaced. A new file gets the usual permissions, a replaced one keeps its own.
-// Write raises EFileSaveError when the system refuses a write (the stream then stays failed);
+// Writes are gathered in a buffer of BufferSize bytes and go to the system when it is full, at
+// a Seek elsewhere than the current position, at SetSize and at Commit: Write, Seek, SetSize or
+// Commit raises EFileSaveError when the system refuses a write (the stream then stays failed).
 // Read gives nothing. An object destroyed without a successful Commit removes its temporary
 // file and leaves the target alone.
+class TSaveBatch;
+
 class TSafeSaveStream : public TStream {
 public:
+    static constexpr int32_t BufferSize = 64 * 1024;
+
     // EFileSaveError when the temporary file cannot be made (no folder, no access) or the
     // target is a folder, a device or a FIFO.
     explicit TSafeSaveStream(const UnicodeString &fileName);
@@ -56,13 +65,24 @@ public:
     const UnicodeString &GetFileName() const { return FShownName; }
 
 private:
+    friend class TSaveBatch;
+    // For a batch: target is already resolved as ResolveFileNameForWriting resolves it.
+    TSafeSaveStream(const UnicodeString &fileName, const UnicodeString &target, TSaveBatch &batch);
+    void Open();
     [[noreturn]] void Fail(int errorCode);
     void RemoveTemporary();
+    void Flush();
+    void WriteThrough(const uint8_t *bytes, int32_t count);
 
     UnicodeString FShownName;
     std::string FTarget, FTemporary;
     int FHandle = -1;
     std::unique_ptr<EFileSaveError> FFailure;
+    std::unique_ptr<uint8_t[]> FBuffer;
+    int32_t FBuffered = 0;
+    // Where the system's file position is: the stream's position less the bytes buffered.
+    int64_t FFilePosition = 0;
+    TSaveBatch *FBatch = nullptr;
 };
 
 // Saves fileName through a TSafeSaveStream: write puts the whole content into the stream, then
@@ -76,6 +96,41 @@ bool TrySaveFileSafely(const UnicodeString &fileName, const std::function<bool(T
 
 // Saves size bytes as the whole file fileName, as SaveFileSafely does.
 void SaveBytesSafely(const UnicodeString &fileName, const void *data, size_t size);
+
+// Many files saved together, such as the pictures beside an exported document. Each is saved as
+// SaveBytesSafely saves it (a temporary file renamed over the target; the old file whole on
+// failure) but made durable only at Commit, once for them all: one flush of the file system of
+// each folder (which also writes whatever else waits to be written there). A
+// folder's names are read once, at the first question about it, and the names are then looked
+// up as ResolveExistingFileName looks them up (the exact name, else one that differs only in
+// case), so a name that is free costs no reading of the folder. Files that others add to a
+// folder after it was read are not seen.
+class TSaveBatch {
+public:
+    TSaveBatch();
+    // Without a Commit, the files saved are made durable as far as the system allows, silently.
+    ~TSaveBatch();
+    TSaveBatch(const TSaveBatch &) = delete;
+    TSaveBatch &operator=(const TSaveBatch &) = delete;
+
+    // Whether fileName names an existing file that is not a folder, as FileExists answers.
+    bool FileExists(const UnicodeString &fileName);
+    // Saves size bytes as the whole file fileName; EFileSaveError as SaveBytesSafely raises it.
+    void SaveBytes(const UnicodeString &fileName, const void *data, size_t size);
+    // Makes every file saved durable; EFileSaveError naming a file of the first folder whose
+    // flush failed. The batch is then empty.
+    void Commit();
+
+private:
+    friend class TSafeSaveStream;
+    struct TFolder;
+    TFolder &FolderFor(const UnicodeString &fileName, UnicodeString &leaf);
+    UnicodeString Resolve(const UnicodeString &fileName, bool &exists, bool &isFile);
+
+    std::map<UnicodeString, std::unique_ptr<TFolder>> FFolders;
+    // The files saved (shown name, resolved path) and their folders, for Commit.
+    std::vector<std::pair<UnicodeString, std::string>> FSaved;
+};
 
 // The steps of a save at which a test can make the system fail.
 enum class TSaveStepForTesting { Create, Write, Sync, Close, Rename };

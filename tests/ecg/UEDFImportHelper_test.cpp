@@ -285,6 +285,63 @@ TEST_F(EDFReader, FileReadEqualsMemoryRead) {
     EXPECT_EQ(fromFile.getM12ECG(), nullptr);
 }
 
+// The read block is kept from one read to the next: a long recording, a short one and the long
+// one again read from files give what the same bytes give from memory.
+TEST_F(EDFReader, ReadsOfDifferentSizesInTurnEqualMemoryReads) {
+    const wbtest::TTempFolder folder;
+    const struct {
+        const char *Name;
+        int Records;
+        int PerRecord;
+    } files[] = {{"long.edf", 40, 1000}, {"short.edf", 3, 250}, {"long.edf", 40, 1000}};
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.Name);
+        const byte_array bytes = MakeEdf(12, f.Records, f.PerRecord, [&](std::size_t i, int k) {
+                                     return static_cast<std::int16_t>(k % 300 + f.Records * i);
+                                 }).Build();
+        wbtest::WriteFileBytes(folder / f.Name,
+                               {reinterpret_cast<const char *>(bytes.data()), bytes.size()});
+        TEDFImportHelper reader;
+        reader.readEDF(rtl::Utf8ToUtf16((folder / f.Name).string()));
+        const std::unique_ptr<TM12ECGObj> record = reader.getM12ECG();
+        const TReadResult memory = Read(bytes);
+        ASSERT_EQ(record->GetLenghtECG(), f.Records * f.PerRecord);
+        for (std::uint8_t lead = 1; lead <= 12; ++lead) {
+            for (std::int32_t i = 1; i <= record->GetLenghtECG(); ++i) {
+                ASSERT_EQ(record->GetECG(lead, i), memory.record->GetECG(lead, i));
+            }
+        }
+    }
+}
+
+// A recording whose leads would not fit in memory is refused from its header, naming the file
+// and what it would need, before any of it is allocated; the file (sparse here) is not read.
+TEST_F(EDFReader, ARecordingTooBigForMemoryIsRefusedFromItsHeader) {
+    const wbtest::TTempFolder folder;
+    TEdfFile edf = MakeEdf(12, 1, 500, Tagged);
+    edf.records = "3600";
+    const byte_array header = edf.Build();
+    const std::filesystem::path path = folder / "hour.edf";
+    wbtest::WriteFileBytes(path, {reinterpret_cast<const char *>(header.data()), 256 * 13});
+    std::filesystem::resize_file(path, 256 * 13 + std::uintmax_t{3600} * 12 * 500 * 2);
+    // An hour of 12 leads at 500 Hz needs 12 x 1,800,000 x 3.125 bytes, some 65 MB.
+    SetEDFMemoryLimitForTesting(std::uint64_t{64} << 20);
+    TEDFImportHelper reader;
+    try {
+        reader.readEDF(rtl::Utf8ToUtf16(path.string()));
+        ADD_FAILURE() << "read";
+    } catch (const EEDFImportError &e) {
+        EXPECT_EQ(e.Message(), u"Файл EDF \"" + rtl::Utf8ToUtf16(path.string()) +
+                                   u"\": Запись из 12 сигналов по 1800000 отсчётов не помещается "
+                                   u"в памяти: нужно 65 МБ, доступно 64 МБ");
+    }
+    EXPECT_EQ(reader.getM12ECG(), nullptr);
+    // Within the limit the same file reads.
+    SetEDFMemoryLimitForTesting(std::uint64_t{66} << 20);
+    EXPECT_EQ(reader.readEDF(rtl::Utf8ToUtf16(path.string())), 1);
+    SetEDFMemoryLimitForTesting(0);
+}
+
 // Placement and header fields -----------------------------------------------------------------
 
 struct TPlacementCase {

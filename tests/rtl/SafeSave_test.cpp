@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
@@ -118,6 +120,122 @@ TEST(SafeSave, AWriterThatFailsLeavesNothingBehind) {
                  rtl::EConvertError);
     EXPECT_EQ(wbtest::ReadFileBytes(folder / "a.txt"), "old");
     EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"a.txt"});
+}
+
+// The buffer is invisible: small and large writes, positions asked between them, seeks back to
+// patch a header, growth by SetSize and writes past the end give the bytes a memory stream
+// holds after the same steps.
+TEST(SafeSave, BufferedWritesGiveTheBytesOfTheSameSteps) {
+    const int32_t big = rtl::TSafeSaveStream::BufferSize + 100;
+    const std::string large(static_cast<size_t>(big), 'L');
+    const struct {
+        const char *Name;
+        std::function<void(rtl::TStream &)> Steps;
+    } cases[] = {
+        {"small writes filling the buffer several times",
+         [](rtl::TStream &s) {
+             for (int i = 0; i < 50000; ++i) {
+                 s.WriteBuffer("0123456789", 1 + i % 10);
+             }
+         }},
+        {"a header patched after the body",
+         [&](rtl::TStream &s) {
+             s.WriteBuffer("HEAD", 4);
+             s.WriteBuffer(large.data(), big);
+             const int64_t end = s.GetPosition();
+             s.WriteBuffer("tail", 4);
+             s.SetPosition(1);
+             s.WriteBuffer("ea", 2);
+             s.Seek(0, rtl::soEnd);
+             s.WriteBuffer("!", 1);
+             EXPECT_EQ(s.GetPosition(), end + 5);
+         }},
+        {"the size changed between writes",
+         [](rtl::TStream &s) {
+             s.WriteBuffer("abcdef", 6);
+             s.SetSize(3);
+             s.WriteBuffer("XY", 2);
+             EXPECT_EQ(s.GetSize(), 5);
+             s.SetSize(8);
+             s.Seek(0, rtl::soEnd);
+             s.WriteBuffer("Z", 1);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        rtl::TMemoryStream expected;
+        c.Steps(expected);
+        wbtest::TTempFolder folder;
+        rtl::SaveFileSafely(folder.File("a.bin"), c.Steps);
+        EXPECT_EQ(wbtest::ReadFileBytes(folder / "a.bin"),
+                  std::string(reinterpret_cast<const char *>(expected.GetMemory()),
+                              size_t(expected.GetSize())));
+    }
+}
+
+// A write the system refuses while the bytes wait in the buffer is still the save's failure.
+TEST(SafeSave, AFailedWriteOfBufferedBytesFailsTheSave) {
+    wbtest::TTempFolder folder;
+    wbtest::WriteFileBytes(folder / "a.txt", "old");
+    rtl::TSafeSaveStream stream(folder.File("a.txt"));
+    stream.WriteBuffer("small", 5);
+    const rtl::TSaveFailureForTesting failure(rtl::TSaveStepForTesting::Write, ENOSPC);
+    EXPECT_THROW(stream.Commit(), rtl::EFileSaveError);
+    ASSERT_NE(stream.GetFailure(), nullptr);
+    EXPECT_EQ(stream.GetFailure()->GetErrorCode(), ENOSPC);
+    EXPECT_THROW(stream.WriteBuffer("more", 4), rtl::EFileSaveError);
+    EXPECT_EQ(wbtest::ReadFileBytes(folder / "a.txt"), "old");
+    EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"a.txt"});
+}
+
+// A batch answers whether a file exists as FileExists does (the exact name, else one that
+// differs only in case; folders are no files), and saves as SaveBytesSafely does: a name that
+// differs only in case replaces the file that exists.
+TEST(SaveBatch, AnswersAndSavesAsTheSingleFileCallsDo) {
+    wbtest::TTempFolder folder;
+    wbtest::WriteFileBytes(folder / "Pic1.jpg", "old 1");
+    wbtest::WriteFileBytes(folder / "pic2.jpg", "old 2");
+    std::filesystem::create_directory(folder / "pic3.jpg");
+    std::filesystem::create_symlink(folder / "pic2.jpg", folder / "link.jpg");
+    std::filesystem::create_symlink(folder / "missing", folder / "dangling.jpg");
+    rtl::TSaveBatch batch;
+    for (const char *name : {"Pic1.jpg", "pic1.JPG", "PIC2.jpg", "pic3.jpg", "link.jpg",
+                             "dangling.jpg", "pic4.jpg", "Пик.jpg"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(batch.FileExists(folder.File(name)), rtl::FileExists(folder.File(name)));
+    }
+    batch.SaveBytes(folder.File("pic1.jpg"), "new 1", 5);
+    batch.SaveBytes(folder.File("pic4.jpg"), "new 4", 5);
+    EXPECT_TRUE(batch.FileExists(folder.File("PIC4.jpg")));
+    batch.Commit();
+    EXPECT_EQ(wbtest::ReadFileBytes(folder / "Pic1.jpg"), "new 1");
+    EXPECT_EQ(wbtest::ReadFileBytes(folder / "pic4.jpg"), "new 4");
+    EXPECT_EQ(Entries(folder.Path()),
+              (std::vector<std::string>{"Pic1.jpg", "dangling.jpg", "link.jpg", "pic2.jpg",
+                                        "pic3.jpg", "pic4.jpg"}));
+}
+
+// A file of the batch that fails keeps its old content and names itself; the failure of the
+// flush at the end names the file it could not make durable.
+TEST(SaveBatch, FailuresKeepTheOldFilesAndNameTheFile) {
+    wbtest::TTempFolder folder;
+    wbtest::WriteFileBytes(folder / "a.bin", "old");
+    rtl::TSaveBatch batch;
+    {
+        const rtl::TSaveFailureForTesting failure(rtl::TSaveStepForTesting::Write, ENOSPC);
+        EXPECT_THROW(batch.SaveBytes(folder.File("a.bin"), "new", 3), rtl::EFileSaveError);
+    }
+    EXPECT_EQ(wbtest::ReadFileBytes(folder / "a.bin"), "old");
+    batch.SaveBytes(folder.File("b.bin"), "b", 1);
+    const rtl::TSaveFailureForTesting failure(rtl::TSaveStepForTesting::Sync, EIO);
+    try {
+        batch.Commit();
+        ADD_FAILURE() << "no error";
+    } catch (const rtl::EFileSaveError &e) {
+        EXPECT_EQ(e.Message(), u"Не удалось сохранить файл \"" + folder.File("b.bin") + u"\". " +
+                                   rtl::FileErrorMessage(EIO, u""));
+    }
+    EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"a.bin", "b.bin"}));
 }
 
 // The class library's own save paths, each against a full disk, a read-only folder and

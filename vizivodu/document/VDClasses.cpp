@@ -2,9 +2,11 @@
 #include "vizivodu/document/VDClasses.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/LargeBlocks.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/StrUtils.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vizivodu {
@@ -143,6 +145,13 @@ void TVDColorList::AddUnique(gfx::TColor value) {
 
 // ---- TVDMemoryStream ----------------------------------------------------------------------
 
+namespace {
+
+// The largest capacity that doubling aims at: it still rounds up to MemoryDelta within 32 bits.
+constexpr int64_t MaxGrowth = INT32_MAX - TVDMemoryStream::MemoryDelta + 1;
+
+} // namespace
+
 void TVDMemoryStream::ReallocBlock(int32_t &newCapacity) {
     if (newCapacity > 0 && newCapacity != FSize) {
         const int64_t rounded =
@@ -159,7 +168,21 @@ void TVDMemoryStream::ReallocBlock(int32_t &newCapacity) {
         FMemory.reset();
         return;
     }
-    void *block = std::realloc(FMemory.get(), static_cast<size_t>(newCapacity));
+    const auto capacity = static_cast<size_t>(newCapacity);
+    if (newCapacity > FCapacity && capacity >= rtl::LargeBlockSize) {
+        // A fresh block, given huge pages before the bytes are copied into it.
+        void *block = std::malloc(capacity);
+        if (!block) {
+            throw rtl::EStreamError("Out of memory while expanding memory stream");
+        }
+        rtl::AdviseLargeBlock(block, capacity);
+        if (FSize > 0) {
+            std::memcpy(block, FMemory.get(), static_cast<size_t>(std::min(FSize, newCapacity)));
+        }
+        FMemory.reset(static_cast<uint8_t *>(block));
+        return;
+    }
+    void *block = std::realloc(FMemory.get(), capacity);
     if (!block) {
         throw rtl::EStreamError("Out of memory while expanding memory stream");
     }
@@ -226,7 +249,9 @@ int32_t TVDMemoryStream::Write(const void *buffer, int32_t count) {
     }
     if (newPos > FSize) {
         if (newPos > FCapacity) {
-            SetCapacity(static_cast<int32_t>(newPos));
+            // Growing by a fixed step copied the block once a step: quadratic in the size.
+            const int64_t doubled = std::min<int64_t>(2 * int64_t(FCapacity), MaxGrowth);
+            SetCapacity(static_cast<int32_t>(std::max(newPos, doubled)));
         }
         // A gap left by seeking past the end reads as zeros.
         if (FPosition > FSize) {

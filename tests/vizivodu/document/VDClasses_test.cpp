@@ -146,6 +146,28 @@ TEST(VDMemoryStream, GrowsInSteps) {
     EXPECT_EQ(stream.GetMemory()[262144], 0x11);
 }
 
+// Written piece by piece, the block at least doubles whenever it grows, so its copying stays
+// linear in the size; SetSize then fits it to what is kept.
+TEST(VDMemoryStream, GrowsGeometricallyAndSetSizeFitsTheBlock) {
+    TVDMemoryStream stream;
+    const std::vector<uint8_t> piece(100, 0x5A);
+    std::vector<int32_t> capacities;
+    while (stream.GetSize() < 8 * 1024 * 1024) {
+        stream.Write(piece.data(), static_cast<int32_t>(piece.size()));
+        if (capacities.empty() || capacities.back() != stream.GetCapacity()) {
+            capacities.push_back(stream.GetCapacity());
+        }
+    }
+    EXPECT_EQ(capacities.front(), 262144);
+    for (size_t i = 1; i < capacities.size(); ++i) {
+        EXPECT_GE(capacities[i], 2 * capacities[i - 1]) << i;
+    }
+    EXPECT_EQ(stream.GetMemory()[8 * 1024 * 1024 - 1], 0x5A);
+    stream.SetSize(300000);
+    EXPECT_EQ(stream.GetCapacity(), 524288);
+    EXPECT_EQ(stream.GetMemory()[299999], 0x5A);
+}
+
 TEST(VDMemoryStream, SetSizeRoundsCapacityAndPullsThePositionIn) {
     TVDMemoryStream stream;
     std::vector<uint8_t> bytes(100, 7);

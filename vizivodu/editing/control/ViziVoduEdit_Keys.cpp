@@ -264,7 +264,10 @@ void TCustomViziVoduEdit::KeyDownMapped(uint16_t &key, ui::TShiftState shift,
         if (!(shift.Contains(ui::ssShift) && FEditorOptions.Contains(vdoDoNotWantShiftReturns)) &&
             BeforeChange(false) && doc.OnEnterPress_(shift.Contains(ui::ssShift), false)) {
             Change();
-            doc.Refresh();
+            // The reformatting has invalidated what Enter changed (its paragraph and what moved
+            // below it; the whole window when it scrolled or renumbered a list): painting only
+            // that, now, spares the unchanged lines above.
+            doc.UpdateView();
         }
         key = 0;
         return;

@@ -7,6 +7,7 @@
 #include "vizivodu/formats/common/VDFuncs_Symbol.h"
 #include "vizivodu/formats/common/VDFuncs_URL.h"
 #include "vizivodu/formats/html/VDHTMLSave.h"
+#include "vizivodu/formats/html/VDPictureFiles_p.h"
 #include "vizivodu/formats/html/VDStyle_CSS_p.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -28,9 +29,12 @@ namespace {
 using SaveToStreamMethod = bool (TCustomVDData::*)(rtl::TStream &, TVDHTMLSaveParams &);
 
 // The whole file or nothing: a failed save keeps the old file and removes the pictures it
-// wrote, so that no half export stays beside it.
+// wrote, so that no half export stays beside it. The pictures are made durable together, before
+// the document that names them.
 bool SaveHTMLFile(TCustomVDData &data, const rtl::UnicodeString &fileName,
                   TVDHTMLSaveParams &params, SaveToStreamMethod save) {
+    rtl::TSaveBatch batch;
+    const TVDPictureBatchScope scope(batch);
     std::vector<rtl::UnicodeString> pictures;
     std::vector<rtl::UnicodeString> *outer = data.SavedPictureFiles;
     data.SavedPictureFiles = &pictures;
@@ -41,6 +45,7 @@ bool SaveHTMLFile(TCustomVDData &data, const rtl::UnicodeString &fileName,
             if (!(data.*save)(stream, params)) {
                 throw EViziVoduError(u"HTML export failed");
             }
+            batch.Commit();
         });
         ok = true;
     } catch (const rtl::Exception &) {

@@ -5,6 +5,7 @@
 
 #include "vizivodu/document/VDFHelpers.h"
 #include "vizivodu/document/VDGrHandler.h"
+#include "vizivodu/formats/html/VDPictureFiles_p.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
@@ -18,6 +19,13 @@
 namespace vizivodu {
 
 namespace {
+
+thread_local rtl::TSaveBatch *gPictureBatch = nullptr;
+
+bool PictureFileExists(const rtl::UnicodeString &fileName) {
+    return gPictureBatch != nullptr ? gPictureBatch->FileExists(fileName)
+                                    : rtl::FileExists(fileName);
+}
 
 bool IsReadOnlyFile(const rtl::UnicodeString &fileName) {
     std::error_code error;
@@ -46,6 +54,18 @@ gfx::TBitmap FlattenPicture(const gfx::TGraphic &gr, TColor background) {
 
 } // namespace
 
+TVDPictureBatchScope::TVDPictureBatchScope(rtl::TSaveBatch &batch) : FOuter(gPictureBatch) {
+    gPictureBatch = &batch;
+}
+
+TVDPictureBatchScope::~TVDPictureBatchScope() {
+    gPictureBatch = FOuter;
+}
+
+rtl::TSaveBatch *TVDPictureBatchScope::Current() {
+    return gPictureBatch;
+}
+
 rtl::UnicodeString TCustomVDData::GetNextFileName(const rtl::UnicodeString &imagesPrefix,
                                                   const rtl::UnicodeString &path,
                                                   const rtl::UnicodeString &ext, int32_t &imgSaveNo,
@@ -55,7 +75,7 @@ rtl::UnicodeString TCustomVDData::GetNextFileName(const rtl::UnicodeString &imag
     for (;;) {
         ++imgSaveNo;
         const rtl::UnicodeString name = base + rtl::IntToStr(imgSaveNo) + ext;
-        if (!rtl::FileExists(name) || (overrideFiles && !IsReadOnlyFile(name))) {
+        if (!PictureFileExists(name) || (overrideFiles && !IsReadOnlyFile(name))) {
             return name;
         }
     }
@@ -100,7 +120,11 @@ rtl::UnicodeString TCustomVDData::SavePicture(TVDSaveFormat documentSaveFormat,
     } else {
         bytes = VDFSavePictureToBinaryString(FlattenPicture(gr, currentFileColor));
     }
-    rtl::SaveBytesSafely(fileName, bytes.data(), bytes.size());
+    if (gPictureBatch != nullptr) {
+        gPictureBatch->SaveBytes(fileName, bytes.data(), bytes.size());
+    } else {
+        rtl::SaveBytesSafely(fileName, bytes.data(), bytes.size());
+    }
     TCustomVDData *root = SavedPictureFiles ? this : GetAbsoluteRootData();
     if (root->SavedPictureFiles) {
         root->SavedPictureFiles->push_back(fileName);

@@ -11,6 +11,7 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SafeSave.h"
 
 namespace vizivodu {
 
@@ -143,8 +144,8 @@ void TVDStyle::SaveCSSToStream(rtl::TStream &stream, TVDSaveCSSOptions options) 
 
 bool TVDStyle::SaveCSS(const UnicodeString &fileName, TVDSaveCSSOptions options) const {
     try {
-        rtl::TFileStream stream(fileName, rtl::fmCreate);
-        SaveCSSToStream(stream, options);
+        rtl::SaveFileSafely(fileName,
+                            [&](rtl::TStream &stream) { SaveCSSToStream(stream, options); });
         return true;
     } catch (const rtl::Exception &) {
         return false;

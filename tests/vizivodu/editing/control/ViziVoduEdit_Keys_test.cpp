@@ -333,6 +333,52 @@ TEST(EditorKeys, ATypedCharacterPaintsItsLineOnceAndNotTheWindow) {
     editor->OnPaint = nullptr;
 }
 
+// Enter changes its paragraph and moves everything below it: that is painted, once, and the
+// lines above are not (Enter repainted the whole window, 5 to 15 times a typed character's
+// time).
+TEST(EditorKeys, EnterPaintsFromItsParagraphDownAndNotTheLinesAbove) {
+    TVDStyle style(nullptr); // outlives the form and its editor
+    ui::TForm form(nullptr);
+    form.SetClientWidth(420);
+    form.SetClientHeight(320);
+    auto *editor = new TViziVoduEdit(&form);
+    editor->SetStyle(&style);
+    editor->SetBounds(0, 0, 400, 300);
+    editor->SetParent(&form);
+    TVDEditVDData &doc = editor->GetEditVDData();
+    doc.Clear();
+    for (int32_t i = 0; i < 40; ++i) {
+        doc.AddNL(u"синусовый ритм, sinus rhythm", 0, 0);
+    }
+    editor->Format();
+    form.Show();
+    editor->SetFocus();
+    doc.SetCaretToItem(5, 4);
+    doc.ChangeCaret(false, true, false, false);
+    editor->Repaint();
+    ui::Application->ProcessMessages();
+    std::vector<rtl::TRect> clips;
+    editor->OnPaint = [&](ui::TComponent *, gfx::TCanvas &canvas, bool) {
+        clips.push_back(canvas.GetClipRect());
+    };
+    const int32_t lineTop = doc.GetTransformedDItemTop(doc.CaretDrawItemNo) - doc.GetVOffs();
+    editor->KeyPressForTesting(ui::VK_RETURN);
+    ui::Application->ProcessMessages();
+    EXPECT_EQ(doc.ItemCount(), 41);
+    // The text once; the scroll bar's column, whose thumb shrank, on its own.
+    std::vector<rtl::TRect> text;
+    for (const rtl::TRect &c : clips) {
+        if (c.Left < editor->GetClientWidth() / 2) {
+            text.push_back(c);
+        }
+    }
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_LE(text[0].Top, lineTop);
+    EXPECT_GT(text[0].Top, lineTop - 30) << "the lines above stay";
+    EXPECT_GE(text[0].Bottom, editor->GetClientHeight());
+    editor->OnPaint = nullptr;
+}
+
 // "plain " and a hyperlink "link" in one paragraph; clicks on the link, with the editor's
 // jumps counted.
 struct TLinkFixture : test::TEditorFixture {

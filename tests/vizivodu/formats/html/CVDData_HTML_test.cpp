@@ -386,6 +386,27 @@ TEST_F(HTMLExport, AFailedPictureSaveKeepsTheOldFileAndLeavesNoPictures) {
     std::filesystem::remove_all(dir);
 }
 
+// Pictures saved beside a document take the numbers that no file holds, in any case, however
+// many pictures the folder holds already; the files there stay as they were.
+TEST_F(HTMLExport, PicturesTakeTheFreeNumbersOfAFullFolder) {
+    const wbtest::TTempFolder folder;
+    const std::string dir = folder.Path().string() + "/";
+    for (int i = 1; i <= 300; ++i) {
+        std::ofstream(dir + std::to_string(i) + (i % 2 == 0 ? ".JPG" : ".jpg")) << "old";
+    }
+    Doc.AddPictureEx("a", std::make_unique<gfx::TBitmap>(4, 3), 0, vdvaBaseline);
+    Doc.AddPictureEx("b", std::make_unique<gfx::TBitmap>(4, 3), 0, vdvaBaseline);
+    TVDHTMLSaveParams params;
+    params.Options = {vdsoMiddleOnly};
+    ASSERT_TRUE(Doc.SaveHTML(rtl::Utf8ToUtf16(dir + "doc.htm"), params));
+    const std::string html = ReadFile(dir + "doc.htm");
+    EXPECT_NE(html.find("src=\"301.jpg\""), std::string::npos) << html;
+    EXPECT_NE(html.find("src=\"302.jpg\""), std::string::npos) << html;
+    EXPECT_NE(ReadFile(dir + "302.jpg"), "");
+    EXPECT_EQ(ReadFile(dir + "300.JPG"), "old");
+    EXPECT_FALSE(std::filesystem::exists(dir + "303.jpg"));
+}
+
 // A document with every kind the writers handle: headings, runs, a hyperlink-free note, a list,
 // a merged table, a picture, a rule, texts that need escaping.
 void FillFullDocument(TCustomVDData &doc, TVDStyle &style) {

@@ -1,0 +1,184 @@
+// Keystroke to painted screen in the editor control, Enter beside a typed character: the key
+// sent as Qt key events to a shown TViziVoduEdit, then the event loop run once, which paints
+// what the key invalidated; at the top, the middle and the end of documents of 1,000, 10,000 and
+// 50,000 paragraphs of 300 characters, beside QTextEdit doing the same in the same run. Each
+// key is undone by a Backspace outside the timing, so the document stays. Goal: under 1 ms a
+// key everywhere.
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+#include "vizivodu/styles/VDStyle.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+// 300 characters of Russian and Latin words.
+std::u16string Paragraph(int32_t i) {
+    static const std::u16string words[] = {u"синусовый", u"ритм",  u"блокада", u"ножки",
+                                           u"пучка",     u"Гиса",  u"зубец",   u"комплекс",
+                                           u"интервал",  u"норма", u"rhythm",  u"sinus"};
+    std::u16string p;
+    for (int32_t w = 0; p.size() < 300; ++w) {
+        p += words[(i + w * 3) % 12];
+        p += u' ';
+    }
+    p.resize(300);
+    return p;
+}
+
+// Position 0 top, 1 middle, 2 end: the paragraph the caret is put in.
+int32_t ParagraphAt(int32_t paragraphs, int64_t position) {
+    return position == 0 ? 0 : position == 1 ? paragraphs / 2 : paragraphs - 1;
+}
+
+struct TEditorBench {
+    ui::TForm Form{nullptr};
+    vizivodu::TVDStyle Style{nullptr};
+    vizivodu::TViziVoduEdit *Editor;
+
+    explicit TEditorBench(int32_t paragraphs) {
+        Form.SetClientWidth(800);
+        Form.SetClientHeight(600);
+        Editor = new vizivodu::TViziVoduEdit(&Form);
+        Editor->SetStyle(&Style);
+        Editor->SetBounds(0, 0, 800, 600);
+        Editor->SetParent(&Form);
+        vizivodu::TVDEditVDData &doc = Editor->GetEditVDData();
+        doc.Clear();
+        for (int32_t i = 0; i < paragraphs; ++i) {
+            doc.AddNL(Paragraph(i), 0, 0);
+        }
+        Editor->Format();
+        Form.Show();
+        Editor->SetFocus();
+        ui::Application->ProcessMessages();
+    }
+    void PlaceCaret(int32_t paragraph) {
+        vizivodu::TVDEditVDData &doc = Editor->GetEditVDData();
+        doc.Deselect(nullptr, false);
+        // In the paragraph's second line, as when a long paragraph is split.
+        doc.SetCaretToItem(paragraph, 120);
+        doc.ChangeCaret(false, true, false, false);
+        // The caret's line in the middle of the window, as while reading and typing.
+        Editor->ScrollTo(std::max(0, doc.GetTransformedDItemTop(doc.CaretDrawItemNo) - 300));
+        Editor->Repaint();
+        ui::Application->ProcessMessages();
+    }
+};
+
+// Made once a size and never destroyed: a widget freed at exit, after the application's
+// teardown, crashes in Qt.
+TEditorBench &Editor(int32_t paragraphs) {
+    static std::map<int32_t, TEditorBench *> benches;
+    TEditorBench *&bench = benches[paragraphs];
+    if (!bench) {
+        bench = new TEditorBench(paragraphs);
+    }
+    return *bench;
+}
+
+// range(0) paragraphs, range(1) position, range(2): 0 a typed character, 1 Enter.
+void BM_EditorKeyToScreen(benchmark::State &state) {
+    const auto paragraphs = static_cast<int32_t>(state.range(0));
+    TEditorBench &b = Editor(paragraphs);
+    b.PlaceCaret(ParagraphAt(paragraphs, state.range(1)));
+    const bool enter = state.range(2) != 0;
+    for (auto _ : state) {
+        if (enter) {
+            b.Editor->KeyPressForTesting(ui::VK_RETURN);
+        } else {
+            b.Editor->TypeTextForTesting(u"ж");
+        }
+        ui::Application->ProcessMessages();
+        state.PauseTiming();
+        b.Editor->KeyPressForTesting(ui::VK_BACK);
+        ui::Application->ProcessMessages();
+        state.ResumeTiming();
+    }
+    b.Editor->ClearUndo();
+}
+
+struct TQtEditBench {
+    QTextEdit Edit;
+    explicit TQtEditBench(int32_t paragraphs) {
+        Editor(paragraphs); // the platform's application and fonts first
+        Edit.resize(800, 600);
+        QTextCursor c(Edit.document());
+        for (int32_t i = 0; i < paragraphs; ++i) {
+            if (i > 0) {
+                c.insertBlock();
+            }
+            const std::u16string p = Paragraph(i);
+            c.insertText(QString::fromUtf16(p.data(), qsizetype(p.size())));
+        }
+        Edit.show();
+        Edit.setFocus();
+        QApplication::processEvents();
+    }
+    void PlaceCaret(int32_t paragraph) {
+        QTextCursor c(Edit.document()->findBlockByNumber(paragraph));
+        c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 119);
+        Edit.setTextCursor(c);
+        Edit.ensureCursorVisible();
+        Edit.viewport()->repaint();
+        QApplication::processEvents();
+    }
+    void Key(int key, const QString &text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&Edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&Edit, &release);
+    }
+};
+
+TQtEditBench &QtEditor(int32_t paragraphs) {
+    static std::map<int32_t, TQtEditBench *> benches;
+    TQtEditBench *&bench = benches[paragraphs];
+    if (!bench) {
+        bench = new TQtEditBench(paragraphs);
+    }
+    return *bench;
+}
+
+void BM_QTextEditKeyToScreen(benchmark::State &state) {
+    const auto paragraphs = static_cast<int32_t>(state.range(0));
+    TQtEditBench &b = QtEditor(paragraphs);
+    b.PlaceCaret(ParagraphAt(paragraphs, state.range(1)));
+    const bool enter = state.range(2) != 0;
+    for (auto _ : state) {
+        if (enter) {
+            b.Key(Qt::Key_Return, QStringLiteral("\r"));
+        } else {
+            b.Key(0x0416, QString(QChar(0x0436)));
+        }
+        QApplication::processEvents();
+        state.PauseTiming();
+        b.Key(Qt::Key_Backspace, QString());
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void Cases(benchmark::internal::Benchmark *b) {
+    b->ArgNames({"paragraphs", "top0_mid1_end2", "char0_enter1"})
+        ->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}, {0, 1}})
+        ->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace
+
+BENCHMARK(BM_EditorKeyToScreen)->Apply(Cases);
+BENCHMARK(BM_QTextEditKeyToScreen)->Apply(Cases);
