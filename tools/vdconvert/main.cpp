@@ -2,6 +2,7 @@
 // or .txt in UTF-8, UTF-16 or 8-bit, else whatever the stream's content says) and writes it as
 // .vdf, .rtf, .txt, .html (CSS), .htm (font tags) or .docx (text in UTF-8), choosing each format by
 // the file's ending. Without a display it runs on the offscreen platform.
+#include "tools/tryout/TryoutDocument.h"
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/layout/viewer/ViziVodu.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -95,10 +96,11 @@ int Save(vizivodu::TViziVodu &viewer, const std::string &path) {
     } else if (ending == "txt") {
         saved = viewer.SaveText(name, 80, rtl::CP_UTF8);
     } else if (ending == "html") {
-        saved = viewer.SaveHTMLEx(name, name, u"", u"", u"", u"",
+        saved = viewer.SaveHTMLEx(name, tryout::HTMLTitle(viewer, name), u"", u"", u"", u"",
                                   vizivodu::TVDSaveOptions{vizivodu::vdsoUTF8});
     } else if (ending == "htm") {
-        saved = viewer.SaveHTML(name, name, u"", vizivodu::TVDSaveOptions{vizivodu::vdsoUTF8});
+        saved = viewer.SaveHTML(name, tryout::HTMLTitle(viewer, name), u"",
+                                vizivodu::TVDSaveOptions{vizivodu::vdsoUTF8});
     } else if (ending == "docx") {
         saved = viewer.SaveDocX(name, false);
     } else {
