@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include <regex>
 #include <string>
 
@@ -43,6 +47,34 @@ TEST(Vdconvert, HTMLTitleIsTheFileNameWithoutItsFolder) {
         const TRun run = Convert(folder, "in.txt", path);
         ASSERT_EQ(run.ExitCode, 0) << run.Output;
         EXPECT_EQ(HTMLTitle(wbtest::ReadFileBytes(path)), out);
+    }
+}
+
+// The library reads neither DOCX nor HTML: a DOCX made an empty file with exit code 0 and HTML was
+// loaded as its markup in plain text.
+TEST(Vdconvert, RefusesFormatsTheLibraryDoesNotRead) {
+    wbtest::TTempFolder folder;
+    for (const std::string in : {"отчёт.docx", "page.html", "PAGE.HTM"}) {
+        wbtest::WriteFileBytes(folder / in, "<html><body><p>text</p></body></html>");
+        const TRun run = Convert(folder, in, "out.rtf");
+        EXPECT_EQ(run.ExitCode, 2) << in;
+        EXPECT_NE(run.Output.find("«" + in + "»"), std::string::npos) << run.Output;
+        EXPECT_NE(run.Output.find("не читаются"), std::string::npos) << run.Output;
+        EXPECT_FALSE(std::filesystem::exists(folder / "out.rtf")) << in;
+    }
+}
+
+// The text's UTF-8 check opened the file itself and waited for a FIFO's writer or read a device
+// without end; the file stream refuses both at once.
+TEST(Vdconvert, TextThatIsNoFileIsRefusedAtOnce) {
+    wbtest::TTempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "fifo.txt").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.txt");
+    std::filesystem::create_directory(folder / "folder.txt");
+    for (const std::string in : {"fifo.txt", "zero.txt", "folder.txt"}) {
+        const TRun run = Convert(folder, in, "out.rtf");
+        EXPECT_EQ(run.ExitCode, 1) << in << ": " << run.Output;
+        EXPECT_NE(run.Output.find(in), std::string::npos) << run.Output;
     }
 }
 
