@@ -164,6 +164,7 @@ int main(int argc, char **argv) {
     viewer->SetParent(form);
     viewer->SetAlign(ui::alClient);
     viewer->SetStyle(style);
+    tryout::UseWholeDocuments(*viewer);
     try {
         if (!Load(*viewer, argv[1])) {
             std::fprintf(stderr, "vdconvert: не удалось прочитать «%s»\n", argv[1]);
