@@ -311,6 +311,30 @@ TEST_F(RTFOutsideReaders, BulletSignShowsOnceAndKeepsTheNextLetter) {
     }
 }
 
+// LibreOffice lost the text after a superscript that "\plain" or "\par" ended ("x2 y." came out
+// as "x" with "2 y." joined to the next paragraph).
+TEST_F(RTFOutsideReaders, LibreOfficeKeepsTheTextAfterASuperscript) {
+    if (!wbtest::HaveTool("soffice")) {
+        GTEST_SKIP() << "soffice is missing";
+    }
+    const int32_t super = Style.GetTextStyles().GetCount();
+    Style.GetTextStyles().Add().SetSubSuperScriptType(vdsssSuperScript);
+    test::TTestDocument doc(&Style);
+    doc.AddNL(u"x", 0, 0);
+    doc.AddNL(u"2", super, -1);
+    doc.AddNL(u" y.", 0, -1);
+    doc.AddNL(u"a", 0, 0);
+    doc.AddNL(u"3", super, -1);
+    doc.AddNL(u"next", 0, 0);
+    wbtest::WriteFileBytes(Folder / "doc1.rtf", SaveRTFBytes(doc));
+    ConvertWithLibreOffice("txt:Text (encoded):UTF8", 1);
+    std::string text = wbtest::ReadFileBytes(Folder / "out/doc1.txt");
+    const std::string bom = "\xEF\xBB\xBF";
+    text = text.rfind(bom, 0) == 0 ? text.substr(3) : text;
+    std::erase(text, '\r');
+    EXPECT_EQ(text, "x2 y.\na3\nnext\n");
+}
+
 TEST_F(RTFOutsideReaders, PandocReadsTheSameWords) {
     if (!wbtest::HaveTool("pandoc")) {
         GTEST_SKIP() << "pandoc is missing";
