@@ -105,6 +105,17 @@ TEST_F(WholeDocuments, PageSettingsHeaderAndFooterGoBackIntoRTF) {
     }
 }
 
+TEST_F(WholeDocuments, HTMLTitleIsTheDocumentsOwn) {
+    EXPECT_EQ(tryout::HTMLTitle(Viewer, u"/home/user/page.html"), u"page.html");
+    const std::string rtf =
+        "{\\rtf1\\ansi\\ansicpg1251{\\info{\\title \\'ce\\'f2\\'f7\\'b8\\'f2}} x}";
+    rtl::TMemoryStream stream;
+    stream.Write(rtf.data(), int32_t(rtf.size()));
+    stream.SetPosition(0);
+    ASSERT_TRUE(Viewer.LoadRTFFromStream(stream));
+    EXPECT_EQ(tryout::HTMLTitle(Viewer, u"/home/user/page.html"), u"Отчёт");
+}
+
 // RTF pasted from another program (xclip -t text/rtf) arrived as navy, maroon, black Arial 10.
 TEST(WholeDocumentsPaste, PastedRTFKeepsItsFormatting) {
     InitializeLibrary();
