@@ -1,6 +1,7 @@
 // A try-out program (not part of the workbench): one editor control on a native-format file, an
 // RTF file or a text file (by its ".vdf" or ".rtf" ending in any case; anything else is text),
 // saved back in the same format with Ctrl+S. A file that does not exist yet starts empty.
+#include "tools/tryout/TryoutDocument.h"
 #include "tools/vdedit/EditorSession.h"
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
@@ -47,6 +48,7 @@ int main(int argc, char **argv) {
     editor->SetParent(form);
     editor->SetAlign(ui::alClient);
     editor->SetStyle(style);
+    tryout::UseWholeDocuments(*editor);
     const rtl::UnicodeString name = rtl::Utf8ToUtf16(argv[1]);
     const TFileKind kind = vdedit::FileKindOf(name);
     vdedit::TEditorSession session(

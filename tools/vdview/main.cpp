@@ -2,6 +2,7 @@
 // file (or an RTF file, by its ".rtf" ending), with its animated pictures playing, for trying
 // selection and copying by hand. "vdview --sample FILE.vdf" writes a small document to try it
 // on: Russian and Latin text, a picture, an animated picture and a table.
+#include "tools/tryout/TryoutDocument.h"
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/layout/viewer/VDVDData.h"
@@ -103,6 +104,7 @@ int main(int argc, char **argv) {
     viewer->SetParent(form);
     viewer->SetAlign(ui::alClient);
     viewer->SetStyle(style);
+    tryout::UseWholeDocuments(*viewer);
     if (sample) {
         return WriteSample(*viewer, rtl::Utf8ToUtf16(argv[2])) ? 0 : 1;
     }

@@ -134,8 +134,12 @@ AnsiString RawUnicodeToRTF(std::string_view raw, TVDCodePage codePage,
             p = std::copy_n("\\u", 2, p);
             p = std::to_chars(p, p + 6, unsigned(unit)).ptr;
             *p++ = ' ';
+            // The fallback is hexadecimal, never a control word such as "\bullet": readers
+            // skip the fallback by \uc's count, and LibreOffice and pandoc show a skipped
+            // control word as a second character and drop the next one.
             for (char ch : fallback) {
-                p = EscapeAnsiInto(p, ch, backslashes, true, options.BracesAsHex, options.FieldArg);
+                p = EscapeAnsiInto(p, ch, backslashes, false, options.BracesAsHex,
+                                   options.FieldArg);
             }
         }
         out.append(buffer, p);

@@ -19,6 +19,7 @@
 #include "platform/gfx/ImgList.h"
 #include "platform/rtl/StrUtils.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -48,15 +49,26 @@ const char *NumberFormat(TVDListType type) {
     }
 }
 
-// The level string with its placeholders "%N:s" for levels 1 to 9 as "%1" .. "%9".
+// The level string with its placeholders for levels 1 to 9 ("%0:s" .. "%8:s", and "%s": the
+// argument after the last one, as formatting takes it; the RTF reader stores level 1 so) as
+// "%1" .. "%9".
 rtl::UnicodeString NumberedLevelText(const rtl::UnicodeString &format) {
     rtl::UnicodeString out;
+    size_t nextArg = 0;
     for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == u'%' && i + 3 < format.size() + 0 && format[i + 1] >= u'0' &&
-            format[i + 1] <= u'8' && format[i + 2] == u':' && format[i + 3] == u's') {
-            out += u'%';
-            out += static_cast<char16_t>(format[i + 1] + 1);
+        size_t arg = SIZE_MAX;
+        if (format[i] == u'%' && i + 1 < format.size() && format[i + 1] == u's' && nextArg <= 8) {
+            arg = nextArg;
+            ++i;
+        } else if (format[i] == u'%' && i + 3 < format.size() && format[i + 1] >= u'0' &&
+                   format[i + 1] <= u'8' && format[i + 2] == u':' && format[i + 3] == u's') {
+            arg = size_t(format[i + 1] - u'0');
             i += 3;
+        }
+        if (arg <= 8) {
+            out += u'%';
+            out += static_cast<char16_t>(u'1' + arg);
+            nextArg = arg + 1;
         } else if (format[i] == u'%' && i + 1 < format.size() && format[i + 1] == u'%') {
             out += u'%';
             ++i;

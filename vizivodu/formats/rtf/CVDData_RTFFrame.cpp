@@ -16,6 +16,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 
+#include <cstdint>
 #include <random>
 
 namespace vizivodu {
@@ -53,13 +54,33 @@ int32_t LevelNumberFormat(TVDListType type) {
     return 255;
 }
 
+// The level (0 to 8) of a string placeholder at i ("%N:s", or "%s" taking nextArg), moving i to
+// its last character; SIZE_MAX, i unmoved, for anything else.
+size_t PlaceholderAt(const rtl::UnicodeString &format, size_t &i, size_t nextArg) {
+    if (format[i] != u'%' || i + 1 >= format.size()) {
+        return SIZE_MAX;
+    }
+    if (format[i + 1] == u's' && nextArg <= 8) {
+        ++i;
+        return nextArg;
+    }
+    if (i + 3 < format.size() && format[i + 1] >= u'0' && format[i + 1] <= u'8' &&
+        format[i + 2] == u':' && format[i + 3] == u's') {
+        i += 3;
+        return size_t(format[i - 2] - u'0');
+    }
+    return SIZE_MAX;
+}
+
 std::string Hex2(size_t value) {
     static constexpr char kDigits[] = "0123456789abcdef";
     return {'\\', '\'', kDigits[(value >> 4) & 15], kDigits[value & 15]};
 }
 
-// "\leveltext" and "\levelnumbers" of a numbered level: the placeholders %0:s .. %8:s become
-// "\'00" .. "\'08" in the text; their positions in the plain text are the numbers.
+// "\leveltext" and "\levelnumbers" of a numbered level: the placeholders of the format string,
+// "%0:s" .. "%8:s" and "%s" (the argument after the last one, as formatting takes it; the RTF
+// reader stores level 1 so), become "\'00" .. "\'08" in the text; their positions in the plain
+// text are the numbers. "%%" is a "%".
 void NumberedLevelText(const rtl::UnicodeString &format, TVDCodePage cp, bool fallback,
                        AnsiString &text, AnsiString &numbers) {
     AnsiString body;
@@ -70,14 +91,18 @@ void NumberedLevelText(const rtl::UnicodeString &format, TVDCodePage cp, bool fa
         plainLength += literal.size();
         literal.clear();
     };
+    size_t nextArg = 0;
     for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == u'%' && i + 3 < format.size() + 0 && format[i + 1] >= u'0' &&
-            format[i + 1] <= u'8' && format[i + 2] == u':' && format[i + 3] == u's') {
+        const size_t arg = PlaceholderAt(format, i, nextArg);
+        if (arg <= 8) {
             flush();
-            body += Hex2(size_t(format[i + 1] - u'0'));
+            body += Hex2(arg);
             ++plainLength;
             numbers += Hex2(plainLength);
-            i += 3;
+            nextArg = arg + 1;
+        } else if (format[i] == u'%' && i + 1 < format.size() && format[i + 1] == u'%') {
+            literal += u'%';
+            ++i;
         } else {
             literal += format[i];
         }

@@ -370,6 +370,12 @@ void TVDRTFDocWriter::WriteTextLike(int32_t itemNo, TCustomVDItemInfo &item, int
     } else {
         RTFWrite(FStream, EscapeRTFAnsi(text, rtfCode, true, false, false));
     }
+    // LibreOffice (7.4) loses the text after a superscript that a "\plain" or "\par" ends: the
+    // run ends it itself.
+    if (FStyle.GetTextStyles().GetItem(styleNo).GetSubSuperScriptType() == vdsssSuperScript) {
+        RTFWrite(FStream, "\\nosupersub ");
+        FLastTextStyle = -1;
+    }
 }
 
 void TVDRTFDocWriter::WriteOther(int32_t itemNo, TCustomVDItemInfo &item) {

@@ -331,6 +331,10 @@ TVDRTFErrorCode TVDRTFReader::EndDestination(TRTFrds rds, const TVDRTFReaderStat
     (void)source;
     const TVDUnicodeString converted = AnsiToUnicode(FTmpString, GetCurrentCodePage());
     switch (rds) {
+    case rdsSkip:
+        // A skipped group collects nothing: the text of the destination around it stays (the
+        // font name LibreOffice writes before "{\*\falt ...}").
+        return rtf_ec_OK;
     case rdsFontTable:
         CompleteFontName();
         FFontTable.StripCharsetSuffixes();

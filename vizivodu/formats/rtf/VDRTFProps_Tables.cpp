@@ -99,6 +99,20 @@ void TVDRTFReaderProperties::TableCellEnd() {
     FCurrentVDData->Clear();
 }
 
+namespace {
+
+// Only empty text: what an empty cell holds.
+bool HoldsNothing(TCustomVDData &cell) {
+    for (int32_t i = 0; i < cell.ItemCount(); ++i) {
+        if (!cell.GetItem(i)->IsText() || !cell.GetItemTextW(i).empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void TVDRTFReaderProperties::FinishTableRow() {
     TTableSubDataInfo &t = *FTables.back();
     if (!FReader->CharProps().FHidden) {
@@ -110,6 +124,12 @@ void TVDRTFReaderProperties::FinishTableRow() {
     int32_t count = std::min(t.CellEnds, cols);
     if (count < cols && t.lastrow->GetCells(0, count)->ItemCount() > 0) {
         ++count; // text after the last cell end is kept as one more cell
+    }
+    // Empty cells past the row's definitions add no column (LibreOffice ends a cell holding a
+    // nested table twice): only text there is kept, in cells of their own.
+    const auto defined = int32_t(row.Props.FCellProps.size());
+    while (defined > 0 && count > defined && HoldsNothing(*t.lastrow->GetCells(0, count - 1))) {
+        --count;
     }
     row.CellCount = count;
     row.PageBreakBefore = t.PageBreakBefore;

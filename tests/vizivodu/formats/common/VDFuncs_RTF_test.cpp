@@ -47,6 +47,12 @@ TEST(UnicodeToRTF, CountFollowsFallbackLengthOfEveryUnit) {
     EXPECT_EQ(UnicodeToRTF(u"\u4e2d", 936, true), "\\uc2\\u20013 \\'d6\\'d0\\uc1");
 }
 
+// "\u8226 \bullet" made LibreOffice show two bullets and drop the next letter.
+TEST(UnicodeToRTF, FallbackIsNeverAControlWord) {
+    EXPECT_EQ(UnicodeToRTF(u"\u2022Tools", 1251, true), "\\u8226 \\'95Tools");
+    EXPECT_EQ(UnicodeToRTF(u"\u2022", 1252, false), "\\uc1\\u8226 \\'95\\uc0");
+}
+
 TEST(UnicodeToRTF, UnitZeroIsAControlWord) {
     EXPECT_EQ(UnicodeToRTFEx(std::u16string(1, u'\0'), 1251, false, false, false, false), "\\u0 ");
 }

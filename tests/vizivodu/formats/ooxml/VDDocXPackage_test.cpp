@@ -227,6 +227,27 @@ TEST_F(DocXPackage, ASymbolFontRunWritesOneSymbolPerCharacter) {
     EXPECT_EQ(body.find("<w:t>"), std::string::npos);
 }
 
+// The RTF reader stores level 1's placeholder as "%s" (the argument after the last one): it was
+// written as text, and LibreOffice showed "%s." for every number.
+TEST_F(DocXPackage, EveryPlaceholderOfALevelIsANumber) {
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"%s.", "<w:lvlText w:val=\"%1.\"/>"},
+        {u"%0:s.%s)", "<w:lvlText w:val=\"%1.%2)\"/>"},
+        {u"%%%s", "<w:lvlText w:val=\"%%1\"/>"},
+    };
+    for (const auto &[format, expected] : cases) {
+        TVDListInfo &list = Style.GetListStyles().Add();
+        TVDListLevel &level = list.GetLevels().Add();
+        level.SetListType(vdlstDecimal);
+        level.SetFormatString(format);
+        Doc.Clear();
+        Doc.AddItem(u"", std::make_unique<TVDMarkerItemInfo>(&Doc, list.GetIndex(), 0, 1, false));
+        Doc.AddNL(u"one", 0, -1);
+        const std::string numbering = EntryText(Save(), "word/numbering.xml");
+        EXPECT_NE(numbering.find(expected), std::string::npos) << numbering;
+    }
+}
+
 TEST_F(DocXPackage, AListHasANumberingPartAndNumberedParagraphs) {
     TVDListInfo &list = Style.GetListStyles().Add();
     TVDListLevel &level = list.GetLevels().Add();

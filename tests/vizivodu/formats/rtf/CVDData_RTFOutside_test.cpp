@@ -289,6 +289,52 @@ TEST_F(RTFOutsideReaders, LibreOfficeShowsTheWordsBeforeACheckpointInACell) {
         text, {"ритм", "alpha", "beta", "gamma", "синусовый", "частота", "delta", "after"}));
 }
 
+// A bullet written as "\u8226 \bullet": LibreOffice showed two bullets and dropped the letter
+// after them, pandoc showed two.
+TEST_F(RTFOutsideReaders, BulletSignShowsOnceAndKeepsTheNextLetter) {
+    test::TTestDocument doc(&Style);
+    doc.SetRTFOptions({vdrtfDuplicateUnicode});
+    doc.AddNL(u"\u2022Tools \u2022 ритм", 0, 0);
+    wbtest::WriteFileBytes(Folder / "doc1.rtf", SaveRTFBytes(doc));
+    const std::string expected = "\u2022Tools \u2022 ритм";
+    if (wbtest::HaveTool("pandoc")) {
+        const std::string file = (Folder / "doc1.rtf").string();
+        const std::string text = wbtest::RunCommand("pandoc -f rtf -t plain '" + file + "'");
+        EXPECT_EQ(text.substr(0, text.find_last_not_of('\n') + 1), expected);
+    }
+    if (wbtest::HaveTool("soffice")) {
+        ConvertWithLibreOffice("txt:Text (encoded):UTF8", 1);
+        std::string text = wbtest::ReadFileBytes(Folder / "out/doc1.txt");
+        const std::string bom = "\xEF\xBB\xBF";
+        text = text.rfind(bom, 0) == 0 ? text.substr(3) : text;
+        EXPECT_EQ(text.substr(0, text.find_last_not_of("\r\n") + 1), expected);
+    }
+}
+
+// LibreOffice lost the text after a superscript that "\plain" or "\par" ended ("x2 y." came out
+// as "x" with "2 y." joined to the next paragraph).
+TEST_F(RTFOutsideReaders, LibreOfficeKeepsTheTextAfterASuperscript) {
+    if (!wbtest::HaveTool("soffice")) {
+        GTEST_SKIP() << "soffice is missing";
+    }
+    const int32_t super = Style.GetTextStyles().GetCount();
+    Style.GetTextStyles().Add().SetSubSuperScriptType(vdsssSuperScript);
+    test::TTestDocument doc(&Style);
+    doc.AddNL(u"x", 0, 0);
+    doc.AddNL(u"2", super, -1);
+    doc.AddNL(u" y.", 0, -1);
+    doc.AddNL(u"a", 0, 0);
+    doc.AddNL(u"3", super, -1);
+    doc.AddNL(u"next", 0, 0);
+    wbtest::WriteFileBytes(Folder / "doc1.rtf", SaveRTFBytes(doc));
+    ConvertWithLibreOffice("txt:Text (encoded):UTF8", 1);
+    std::string text = wbtest::ReadFileBytes(Folder / "out/doc1.txt");
+    const std::string bom = "\xEF\xBB\xBF";
+    text = text.rfind(bom, 0) == 0 ? text.substr(3) : text;
+    std::erase(text, '\r');
+    EXPECT_EQ(text, "x2 y.\na3\nnext\n");
+}
+
 TEST_F(RTFOutsideReaders, PandocReadsTheSameWords) {
     if (!wbtest::HaveTool("pandoc")) {
         GTEST_SKIP() << "pandoc is missing";

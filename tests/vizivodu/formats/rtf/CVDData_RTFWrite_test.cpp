@@ -188,6 +188,27 @@ TEST_F(RTFWriter, AFailingStreamGivesFalse) {
     EXPECT_EQ(saving.RTFTables, nullptr);
 }
 
+// The RTF reader stores level 1's placeholder as "%s", which formatting takes as the argument
+// after the last one: it was written as text, and LibreOffice showed "%s." for every number.
+TEST_F(RTFWriter, EveryPlaceholderOfALevelIsANumber) {
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"%s.", "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"},
+        {u"%0:s.%s)", "{\\leveltext\\'04\\'00.\\'01);}{\\levelnumbers\\'01\\'03;}"},
+        {u"%%%s", "{\\leveltext\\'02%\\'00;}{\\levelnumbers\\'02;}"},
+    };
+    for (const auto &[format, expected] : cases) {
+        TVDListInfo &list = Style.GetListStyles().Add();
+        TVDListLevel &level = list.GetLevels().Add();
+        level.SetListType(vdlstDecimal);
+        level.SetFormatString(format);
+        Doc.Clear();
+        Doc.AddItem(u"", std::make_unique<TVDMarkerItemInfo>(&Doc, list.GetIndex(), 0, 1, false));
+        Doc.AddNL(u"a", 0, -1);
+        const std::string rtf = Save(Doc);
+        EXPECT_NE(rtf.find(expected), std::string::npos) << rtf;
+    }
+}
+
 TEST_F(RTFWriter, AListOfThreeLevelsWritesNineAndARestartWritesAnOverride) {
     TVDListInfo &list = Style.GetListStyles().Add();
     for (int32_t k = 0; k < 3; ++k) {

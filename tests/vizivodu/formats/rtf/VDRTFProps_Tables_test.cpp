@@ -295,6 +295,8 @@ const TCorpusTableCase CorpusTableCases[] = {
     {"lo_tables.rtf", 0,
      "4x3 [0,0]Имя [0,1 2x1]Merged across two [1,0 1x3]Три строки [1,1]B2 [1,2]C2 [2,1]B3 "
      "[2,2]C3 [3,1 2x1]Внизу"},
+    // LibreOffice ends the cell holding the nested table twice: no empty third column.
+    {"lo_tables.rtf", 1, "2x2 [0,0]Outer one|#-60 [0,1] [1,0]Outer three [1,1]Outer four"},
     {"pandoc_tables.rtf", 0,
      "3x3 [0,0]Имя| [0,1]Value| [0,2]Заметка| [1,0]Один| [1,1]1| [1,2]first| [2,0]Два| "
      "[2,1]22| [2,2]second|"},
@@ -306,7 +308,10 @@ const TCorpusTableCase CorpusTableCases[] = {
 INSTANTIATE_TEST_SUITE_P(Files, RTFCorpusTables, testing::ValuesIn(CorpusTableCases),
                          [](const auto &info) {
                              std::string n = info.param.File;
-                             return n.substr(0, n.find('.'));
+                             n = n.substr(0, n.find('.'));
+                             return info.param.TableNo == 0
+                                        ? n
+                                        : n + "_" + std::to_string(info.param.TableNo);
                          });
 
 // ---- The grid alone ----

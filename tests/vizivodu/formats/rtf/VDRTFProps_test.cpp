@@ -436,13 +436,13 @@ const TCorpusCase CorpusCases[] = {
     {"lo_cyrillic.rtf", "lo_cyrillic.txt"},
     {"lo_styles.rtf", "lo_styles.txt", true},
     {"pandoc_mixed.rtf", "pandoc_mixed.txt"},
-    // The nested table's row ends three cells with two definitions: we keep the third cell,
-    // so the shorter second row gets a filler cell (an empty line here), and the empty
-    // paragraph that LibreOffice keeps after a table at the end of a cell is not read.
+    // The nested table's row ends three cells with two definitions: the empty third cell adds
+    // no column (LibreOffice shows its empty line), and the empty paragraph that LibreOffice
+    // keeps after a table at the end of a cell is not read.
     {"lo_tables.rtf",
      "lo_tables.txt",
      false,
-     {{"Inner 4\n\n\n\nOuter three\nOuter four\n", "Inner 4\n\n\nOuter three\nOuter four\n\n"}}},
+     {{"Inner 4\n\n\n\nOuter three\nOuter four\n", "Inner 4\n\nOuter three\nOuter four\n"}}},
     {"pandoc_tables.rtf", "pandoc_tables.txt"},
     {"abiword_text.rtf", "abiword_text.txt", true},
     {"abiword_table.rtf", "abiword_table.txt"},

@@ -313,6 +313,18 @@ TEST(RTFProperties, FontTableStripsCharsetSuffix) {
     EXPECT_EQ(fonts[1].Charset, 77);
 }
 
+// LibreOffice gives its fonts an alternative ("Liberation Serif{\*\falt Times New Roman};"): the
+// end of the skipped group cleared the name read before it, and the text took the default font.
+TEST(RTFProperties, FontNameAroundASkippedGroupIsKept) {
+    TRecorder rec;
+    rec.Read("{\\rtf1{\\fonttbl{\\f0\\froman Liberation Serif{\\*\\falt Times New Roman};}"
+             "{\\f1 Lib{\\*\\panose 020b0604020202020204}eration Sans;}}}");
+    const TVDRTFFontList &fonts = rec.Reader.FontTable();
+    ASSERT_EQ(fonts.Count(), 2);
+    EXPECT_EQ(fonts[0].Name, u"Liberation Serif");
+    EXPECT_EQ(fonts[1].Name, u"Liberation Sans");
+}
+
 TEST(RTFProperties, MissingFontFallsBackToDefault) {
     TRecorder rec;
     std::vector<int32_t> indexes;

@@ -1,0 +1,211 @@
+// vdconvert run as a user runs it: on the files it refuses and on those it converts.
+#include "tests/support/Commands.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <regex>
+#include <string>
+
+namespace {
+
+struct TRun {
+    int ExitCode = -1;
+    std::string Output; // standard output and error
+};
+
+// vdconvert on in and out (inside folder), stopped after 60 s (exit code 124: it hung).
+TRun Convert(const wbtest::TTempFolder &folder, const std::string &in, const std::string &out) {
+    const std::string dir = folder.Path().string();
+    const std::string text = wbtest::RunCommand(
+        "cd '" + dir + "' && QT_QPA_PLATFORM=offscreen timeout 60 '" WB_VDCONVERT "' '" + in +
+        "' '" + out + "' 2>&1; echo \"exit=$?\"");
+    TRun run;
+    const size_t at = text.rfind("exit=");
+    if (at != std::string::npos) {
+        run.ExitCode = std::stoi(text.substr(at + 5));
+        run.Output = text.substr(0, at);
+    }
+    return run;
+}
+
+std::string HTMLTitle(const std::string &html) {
+    std::smatch m;
+    return std::regex_search(html, m, std::regex("<title>([^<]*)</title>")) ? m[1].str() : "?";
+}
+
+// The title was the output file's whole path: a place on the user's disk went into the page.
+TEST(Vdconvert, HTMLTitleIsTheFileNameWithoutItsFolder) {
+    wbtest::TTempFolder folder;
+    wbtest::WriteFileBytes(folder / "in.txt", "Текст\n");
+    for (const std::string out : {"out.html", "out.htm"}) {
+        const std::string path = (folder / out).string();
+        const TRun run = Convert(folder, "in.txt", path);
+        ASSERT_EQ(run.ExitCode, 0) << run.Output;
+        EXPECT_EQ(HTMLTitle(wbtest::ReadFileBytes(path)), out);
+    }
+}
+
+// The library reads neither DOCX nor HTML: a DOCX made an empty file with exit code 0 and HTML was
+// loaded as its markup in plain text.
+TEST(Vdconvert, RefusesFormatsTheLibraryDoesNotRead) {
+    wbtest::TTempFolder folder;
+    for (const std::string in : {"отчёт.docx", "page.html", "PAGE.HTM"}) {
+        wbtest::WriteFileBytes(folder / in, "<html><body><p>text</p></body></html>");
+        const TRun run = Convert(folder, in, "out.rtf");
+        EXPECT_EQ(run.ExitCode, 2) << in;
+        EXPECT_NE(run.Output.find("«" + in + "»"), std::string::npos) << run.Output;
+        EXPECT_NE(run.Output.find("не читаются"), std::string::npos) << run.Output;
+        EXPECT_FALSE(std::filesystem::exists(folder / "out.rtf")) << in;
+    }
+}
+
+// The text's UTF-8 check opened the file itself and waited for a FIFO's writer or read a device
+// without end; the file stream refuses both at once.
+TEST(Vdconvert, TextThatIsNoFileIsRefusedAtOnce) {
+    wbtest::TTempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "fifo.txt").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.txt");
+    std::filesystem::create_directory(folder / "folder.txt");
+    for (const std::string in : {"fifo.txt", "zero.txt", "folder.txt"}) {
+        const TRun run = Convert(folder, in, "out.rtf");
+        EXPECT_EQ(run.ExitCode, 1) << in << ": " << run.Output;
+        EXPECT_NE(run.Output.find(in), std::string::npos) << run.Output;
+    }
+}
+
+// python-docx's view of a DOCX file: the page, header and footer, and each paragraph and run with
+// what sets it apart from the document's plain text (Liberation Sans 11, black, left).
+const char *const kDocxSummary = R"(import sys, docx, docx.shared
+from docx.oxml.ns import qn
+d = docx.Document(sys.argv[1])
+s = d.sections[0]
+print("page %d %d" % (s.page_width.twips, s.page_height.twips))
+print("margins %d %d" % (s.left_margin.twips, s.right_margin.twips))
+for kind, part in (("header", s.header), ("footer", s.footer)):
+    print(kind, " ".join(p.text for p in part.paragraphs if p.text))
+def default(attr):
+    st = d.styles["Normal"].font
+    v = getattr(st, attr)
+    if v is not None:
+        return v
+    dd = d.styles.element.find(qn("w:docDefaults"))
+    if attr == "name":
+        rf = dd.find(".//" + qn("w:rFonts")) if dd is not None else None
+        return rf.get(qn("w:ascii")) if rf is not None else None
+    sz = dd.find(".//" + qn("w:sz")) if dd is not None else None
+    return docx.shared.Pt(int(sz.get(qn("w:val"))) / 2) if sz is not None else None
+def effective(r, p, attr):
+    for v in (getattr(r.font, attr), getattr(p.style.font, attr)):
+        if v is not None:
+            return v
+    return default(attr)
+def value(parent, tag):
+    e = parent.find(qn(tag)) if parent is not None else None
+    return e.get(qn("w:val")) if e is not None else None
+for p in d.paragraphs:
+    if not p.text.strip():
+        continue
+    pPr, pf, props = p._p.pPr, p.paragraph_format, []
+    if pPr is not None and pPr.numPr is not None: props.append("list")
+    if value(pPr, "w:jc") == "both": props.append("justify")
+    # In points: a style sheet in pixels keeps spacing to a pixel.
+    if pf.space_before: props.append("before %d" % round(pf.space_before.pt))
+    if pf.space_after: props.append("after %d" % round(pf.space_after.pt))
+    print("para %s: %s" % (p.text.split()[0], " ".join(props)))
+    for r in p.runs:
+        if not r.text.strip():
+            continue
+        f, rPr, props = r.font, r._r.rPr, []
+        for name in ("bold", "italic", "underline", "strike", "superscript"):
+            if getattr(f, name): props.append(name)
+        shd = rPr.find(qn("w:shd")) if rPr is not None else None
+        if f.highlight_color is not None or (shd is not None and shd.get(qn("w:fill")) not in (None, "auto")):
+            props.append("highlight")
+        if f.color is not None and f.color.rgb is not None and str(f.color.rgb) != "000000":
+            props.append("color " + str(f.color.rgb))
+        name, size = effective(r, p, "name"), effective(r, p, "size")
+        if name != "Liberation Sans": props.append("font %s" % name)
+        if size is not None and size.pt != 11: props.append("size %g" % size.pt)
+        print("run %s: %s" % (r.text.strip(), " ".join(props)))
+)";
+
+// A Python that has python-docx (the system's, when the first python3 on the PATH is another);
+// empty when there is none.
+std::string PythonWithDocx() {
+    for (const char *python : {"python3", "/usr/bin/python3"}) {
+        if (wbtest::RunCommand(std::string(python) + " -c 'import docx; print(1)' 2>/dev/null") ==
+            "1\n") {
+            return python;
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// RTF that LibreOffice wrote (an A5 page with margins, a header and a footer, fonts, sizes,
+// colours, underline, strike-through, superscript, highlight, justification, paragraph spacing, a
+// numbered and a bulleted list) lost all of these through vdconvert. Converted to our RTF and our
+// DOCX, LibreOffice and python-docx must show what LibreOffice shows of the original.
+TEST(Vdconvert, RTFFromLibreOfficeSurvivesIntoOurRTFAndDOCX) {
+    const std::string python = PythonWithDocx();
+    if (!wbtest::HaveTool("soffice") || python.empty()) {
+        GTEST_SKIP() << "soffice or python-docx is missing";
+    }
+    wbtest::TTempFolder folder;
+    wbtest::WriteFileBytes(
+        folder / "in.rtf",
+        wbtest::ReadFileBytes(WB_TEST_DATA "/vizivodu/formats/rtf/lo_whole.rtf"));
+    for (const std::string out : {"ours.rtf", "ours_docx.docx"}) {
+        const TRun run = Convert(folder, "in.rtf", out);
+        ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    }
+    const std::string dir = folder.Path().string();
+    const std::string soffice = "cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
+                                "/profile --headless --convert-to ";
+    wbtest::RunCommand(soffice + "docx --outdir lo in.rtf ours.rtf >/dev/null 2>&1");
+    wbtest::RunCommand(
+        soffice + "'txt:Text (encoded):UTF8' --outdir lo ours.rtf ours_docx.docx >/dev/null 2>&1");
+    std::ofstream(folder / "summary.py") << kDocxSummary;
+    const auto summary = [&](const std::string &file) {
+        return Lines(wbtest::RunCommand(python + " '" + dir + "/summary.py' '" + dir + "/" + file +
+                                        "' 2>&1"));
+    };
+    const std::vector<std::string> original = summary("lo/in.docx");
+    for (const char *line : {"page 8391 11906", "margins 1417 850", "header Верхний колонтитул",
+                             "footer Нижний колонтитул", "run жирный: bold",
+                             "run Times14: font Liberation Serif size 14", "run 2: superscript",
+                             "run выделенный: highlight", "para Первый: list"}) {
+        EXPECT_NE(std::find(original.begin(), original.end(), line), original.end()) << line;
+    }
+    EXPECT_EQ(summary("lo/ours.docx"), original);
+    EXPECT_EQ(summary("ours_docx.docx"), original);
+    for (const char *file : {"lo/ours.txt", "lo/ours_docx.txt"}) {
+        const std::vector<std::string> text = Lines(wbtest::ReadFileBytes(folder / file));
+        for (const char *line : {"    1. Первый пункт", "    2. Второй пункт", "    • Tools"}) {
+            EXPECT_NE(std::find(text.begin(), text.end(), line), text.end())
+                << file << ": " << line;
+        }
+    }
+}
+
+} // namespace

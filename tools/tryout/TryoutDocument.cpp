@@ -1,0 +1,47 @@
+// The try-out programs' reading and saving settings.
+#include "tools/tryout/TryoutDocument.h"
+
+#include "vizivodu/document/VDDocParams.h"
+#include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/layout/viewer/VDVDData.h"
+#include "vizivodu/layout/viewer/ViziVodu.h"
+
+#include "platform/rtl/Files.h"
+
+namespace tryout {
+
+namespace {
+
+// A document that takes a header or footer: a viewer that is never shown.
+vizivodu::TCustomVDData &HeaderFooterDocument(vizivodu::TCustomViziVodu &viewer) {
+    auto *target = new vizivodu::TViziVodu(&viewer); // owned by the viewer
+    target->SetStyle(viewer.GetStyle());
+    return target->GetVDData();
+}
+
+} // namespace
+
+void UseWholeDocuments(vizivodu::TCustomViziVodu &viewer) {
+    vizivodu::TVDRTFReaderProperties &props = *viewer.GetRTFReadProperties();
+    props.TextStyleMode = vizivodu::vdrsAddIfNeeded;
+    props.ParaStyleMode = vizivodu::vdrsAddIfNeeded;
+    props.ReadDocParameters = true;
+    for (vizivodu::TVDHFType kind :
+         {vizivodu::vdhftNormal, vizivodu::vdhftFirstPage, vizivodu::vdhftEvenPages}) {
+        props.SetHeader(&HeaderFooterDocument(viewer), kind);
+        props.SetFooter(&HeaderFooterDocument(viewer), kind);
+    }
+    viewer.RTFOptions.Include(vizivodu::vdrtfSaveDocParameters);
+    viewer.RTFOptions.Include(vizivodu::vdrtfSaveHeaderFooter);
+    viewer.VDFOptions.Include(vizivodu::vdfoSaveTextStyles);
+    viewer.VDFOptions.Include(vizivodu::vdfoSaveParaStyles);
+}
+
+rtl::UnicodeString HTMLTitle(vizivodu::TCustomViziVodu &viewer, const rtl::UnicodeString &path) {
+    if (viewer.DocParametersAssigned() && !viewer.GetDocParameters()->Title.empty()) {
+        return viewer.GetDocParameters()->Title;
+    }
+    return rtl::ExtractFileName(path);
+}
+
+} // namespace tryout

@@ -1,0 +1,25 @@
+// How the try-out programs set the document library up: for the whole of a document that another
+// program wrote, given back whole when saved.
+#pragma once
+
+#include "platform/rtl/System.h"
+
+namespace vizivodu {
+class TCustomViziVodu;
+}
+
+namespace tryout {
+
+// Call once the viewer (or editor) has its style sheet. RTF is then read with a style added
+// where no existing one is the same (the closest existing one made bold text the default sheet's
+// navy and italic its maroon), in a file as in a paste; the page size, margins and title of a
+// file become the document's parameters, and its headers and footers go into documents made here
+// over the viewer's style sheet, owned by the viewer. Saving RTF and DOCX writes the page
+// settings, headers and footers back; the native format keeps the styles and page settings.
+void UseWholeDocuments(vizivodu::TCustomViziVodu &viewer);
+
+// The title of the document as HTML: the one its file gave, else the name of the file written,
+// without its folder (a place on the user's disk does not go into the page).
+rtl::UnicodeString HTMLTitle(vizivodu::TCustomViziVodu &viewer, const rtl::UnicodeString &path);
+
+} // namespace tryout
