@@ -499,6 +499,7 @@ void TVDTableItemInfo::UnmergeSelectedCells(bool unmergeRows, bool unmergeCols) 
     int32_t colSpan = 0;
     int32_t rowSpan = 0;
     if (GetNormalizedSelectionBounds(true, topRow, leftCol, colSpan, rowSpan)) {
+        CloseInplaceEditor(true);
         UnmergeCells(topRow, leftCol, colSpan, rowSpan, unmergeRows, unmergeCols);
     }
 }
@@ -511,6 +512,7 @@ void TVDTableItemInfo::SplitSelectedCellsVertically(int32_t colCount) {
     if (!GetNormalizedSelectionBounds(true, topRow, leftCol, colSpan, rowSpan)) {
         return;
     }
+    CloseInplaceEditor(true);
     int32_t added = 0;
     EditOperation(vdutTableSplit, [&] {
         added = FRows->SplitCellsVertically(topRow, leftCol, colSpan, rowSpan, colCount);
@@ -526,6 +528,7 @@ void TVDTableItemInfo::SplitSelectedCellsHorizontally(int32_t rowCount) {
     if (!GetNormalizedSelectionBounds(true, topRow, leftCol, colSpan, rowSpan)) {
         return;
     }
+    CloseInplaceEditor(true);
     int32_t added = 0;
     EditOperation(vdutTableSplit, [&] {
         added = FRows->SplitCellsHorizontally(topRow, leftCol, colSpan, rowSpan, rowCount);

@@ -6,6 +6,30 @@
 
 namespace vizivodu {
 
+namespace {
+
+// The edited cell's rectangle; false when no editor is open.
+bool GetEditedCellBounds(const TVDTableItemInfo &table, int32_t &topRow, int32_t &leftCol,
+                         int32_t &colSpan, int32_t &rowSpan) {
+    int32_t row = -1;
+    int32_t col = -1;
+    if (!table.GetEditedCell(row, col) || row < 0 || col < 0 || row >= table.GetRowCount() ||
+        col >= table.GetColCount()) {
+        return false;
+    }
+    const TVDTableCellData *cell = table.GetCells(row, col);
+    if (!cell) {
+        return false;
+    }
+    topRow = row;
+    leftCol = col;
+    rowSpan = cell->GetRowSpan();
+    colSpan = cell->GetColSpan();
+    return true;
+}
+
+} // namespace
+
 // ---- Locating cells ----
 
 void TVDTableItemInfo::GetCellPosition(const TVDTableCellData *cell, int32_t &row, int32_t &col) {
@@ -316,15 +340,16 @@ bool TVDTableItemInfo::GetSelectionBounds(int32_t &startRow, int32_t &startCol, 
     return FState.Contains(vdtsSelExists);
 }
 
-bool TVDTableItemInfo::GetNormalizedSelectionBounds(bool, int32_t &topRow, int32_t &leftCol,
-                                                    int32_t &colSpan, int32_t &rowSpan) {
+bool TVDTableItemInfo::GetNormalizedSelectionBounds(bool includeEditedCell, int32_t &topRow,
+                                                    int32_t &leftCol, int32_t &colSpan,
+                                                    int32_t &rowSpan) {
     if (FState.Contains(vdtsSelExists) && (FSelStartRow < 0 || FSelStartCol < 0)) {
         FState.Exclude(vdtsSelExists);
         FMakingSelection = false;
     }
     if (!FState.Contains(vdtsSelExists)) {
-        // With no selection only an open in-place editor's cell would count.
-        return false;
+        // The caret in a cell makes that cell the selection for the operations that ask.
+        return includeEditedCell && GetEditedCellBounds(*this, topRow, leftCol, colSpan, rowSpan);
     }
     int32_t startRow = 0;
     int32_t startCol = 0;

@@ -15,6 +15,20 @@ namespace {
     throw EViziVoduError("Invalid row or column index");
 }
 
+// Editing goes on in the cell that now covers the edited cell's old place (clamped to the grid).
+void ReopenEditorNear(TVDTableItemInfo &table, int32_t row, int32_t col) {
+    if (table.GetRows().Empty() || !table.IsInEditor() ||
+        !table.GetTableOptions().Contains(vdtoEditing)) {
+        return;
+    }
+    row = std::clamp(row, 0, table.GetRowCount() - 1);
+    col = std::clamp(col, 0, table.GetColCount() - 1);
+    int32_t mainRow = 0;
+    int32_t mainCol = 0;
+    table.GetRows().GetMainCell(row, col, mainRow, mainCol);
+    table.CreateInplace(-1, mainRow, mainCol, false, true, false, false, false);
+}
+
 } // namespace
 
 // ---- Primitives ----
@@ -428,6 +442,7 @@ void TVDTableItemInfo::InsertCols(int32_t index, int32_t count, int32_t copyInde
     if (index < 0 || index > GetColCount() || copyIndex < -1 || copyIndex >= GetColCount()) {
         InvalidIndex();
     }
+    CloseInplaceEditor(true);
     EditOperation(vdutTableInsertCols, [&] { FRows->InsertCols(index, count, copyIndex, false); });
     if (select) {
         SelectCols(index, count);
@@ -438,6 +453,7 @@ void TVDTableItemInfo::InsertRows(int32_t index, int32_t count, int32_t copyInde
     if (index < 0 || index > GetRowCount() || copyIndex < -1 || copyIndex >= GetRowCount()) {
         InvalidIndex();
     }
+    CloseInplaceEditor(true);
     EditOperation(vdutTableInsertRows, [&] { FRows->InsertRows(index, count, copyIndex, false); });
     if (select) {
         SelectRows(index, count);
@@ -500,8 +516,17 @@ void TVDTableItemInfo::DeleteRows(int32_t index, int32_t count, bool decreaseHei
         (index == 0 && count > GetRowCount())) {
         InvalidIndex();
     }
+    int32_t row = -1;
+    int32_t col = -1;
+    GetEditedCell(row, col);
+    if (row >= index + count) {
+        row -= count;
+    }
     Deselect();
     EditOperation(vdutTableDeleteRows, [&] { FRows->DeleteRows(index, count, decreaseHeight); });
+    if (row >= 0) {
+        ReopenEditorNear(*this, row, col);
+    }
 }
 
 void TVDTableItemInfo::DeleteCols(int32_t index, int32_t count, bool decreaseWidth) {
@@ -512,8 +537,17 @@ void TVDTableItemInfo::DeleteCols(int32_t index, int32_t count, bool decreaseWid
         (index == 0 && count > GetColCount())) {
         InvalidIndex();
     }
+    int32_t row = -1;
+    int32_t col = -1;
+    GetEditedCell(row, col);
+    if (col >= index + count) {
+        col -= count;
+    }
     Deselect();
     EditOperation(vdutTableDeleteCols, [&] { FRows->DeleteCols(index, count, decreaseWidth); });
+    if (row >= 0) {
+        ReopenEditorNear(*this, row, col);
+    }
 }
 
 void TVDTableItemInfo::DeleteSelectedRows() {

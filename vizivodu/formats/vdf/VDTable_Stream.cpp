@@ -592,10 +592,12 @@ void TVDTableItemInfo::WriteStreamCells(rtl::TWriter &writer) {
             }
             writer.WriteInteger(std::min(right - c, mCol + cell->GetColSpan() - c));
             writer.WriteInteger(std::min(bottom - r, mRow + cell->GetRowSpan() - r));
-            const rtl::TFlagScope noContent(
-                cell->State, vdstDoNotSaveContent,
-                cell->State.Contains(vdstDoNotSaveContent) ||
-                    (info.SelectionOnly && !IsCellSelected(mRow, mCol)));
+            // Without selected cells the rectangle is the edited cell, which keeps its content.
+            const rtl::TFlagScope noContent(cell->State, vdstDoNotSaveContent,
+                                            cell->State.Contains(vdstDoNotSaveContent) ||
+                                                (info.SelectionOnly &&
+                                                 FState.Contains(vdtsSelExists) &&
+                                                 !IsCellSelected(mRow, mCol)));
             td.Props.Cell = cell;
             info.CellPtblVDData = nullptr;
             info.CellPage = 1;

@@ -9,6 +9,8 @@
 #include "platform/gfx/Graphic.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <algorithm>
+
 namespace vizivodu {
 
 namespace {
@@ -50,6 +52,51 @@ std::string PartColWidths(const TVDScreenAndDevice &sad, const TVDTableItemForma
     return out;
 }
 
+// The selection widened over every merged cell on its four edges: a merged cell in the middle
+// of an edge may reach past both corner cells, and saving half of it would break the grid. With
+// no selection, the edited cell.
+bool GetSelectionRectangle(TVDTableItemInfo &table, int32_t &topRow, int32_t &leftCol,
+                           int32_t &colSpan, int32_t &rowSpan) {
+    int32_t startRow = 0;
+    int32_t startCol = 0;
+    int32_t rowOffs = 0;
+    int32_t colOffs = 0;
+    if (!table.GetSelectionBounds(startRow, startCol, rowOffs, colOffs) || startRow < 0 ||
+        startCol < 0) {
+        return table.GetNormalizedSelectionBounds(true, topRow, leftCol, colSpan, rowSpan);
+    }
+    const int32_t r0 = std::min(startRow, startRow + rowOffs);
+    const int32_t r1 = std::max(startRow, startRow + rowOffs);
+    const int32_t c0 = std::min(startCol, startCol + colOffs);
+    const int32_t c1 = std::max(startCol, startCol + colOffs);
+    int32_t top = table.GetRowCount();
+    int32_t left = table.GetColCount();
+    int32_t bottom = -1;
+    int32_t right = -1;
+    auto widen = [&](int32_t row, int32_t col) {
+        int32_t r = 0;
+        int32_t c = 0;
+        const TVDTableCellData *cell = table.GetRows().GetMainCell(row, col, r, c);
+        top = std::min(top, r);
+        left = std::min(left, c);
+        bottom = std::max(bottom, r + cell->GetRowSpan() - 1);
+        right = std::max(right, c + cell->GetColSpan() - 1);
+    };
+    for (int32_t c = c0; c <= c1; ++c) {
+        widen(r0, c);
+        widen(r1, c);
+    }
+    for (int32_t r = r0; r <= r1; ++r) {
+        widen(r, c0);
+        widen(r, c1);
+    }
+    topRow = top;
+    leftCol = left;
+    rowSpan = bottom - top + 1;
+    colSpan = right - left + 1;
+    return true;
+}
+
 } // namespace
 
 void TVDTableItemInfo::SaveVDF(rtl::TStream &stream, TCustomVDData *vdData, int32_t, int32_t paraNo,
@@ -83,7 +130,7 @@ void TVDTableItemInfo::SaveVDFSelection(rtl::TStream &stream, TCustomVDData *vdD
     TVDTableStreamSaveInfo info;
     int32_t colSpan = 0;
     int32_t rowSpan = 0;
-    if (!GetNormalizedSelectionBounds(true, info.TopRow, info.LeftCol, colSpan, rowSpan)) {
+    if (!GetSelectionRectangle(*this, info.TopRow, info.LeftCol, colSpan, rowSpan)) {
         return;
     }
     info.RowCount = rowSpan;
