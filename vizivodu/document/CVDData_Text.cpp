@@ -3,52 +3,15 @@
 #include "vizivodu/document/CVDData.h"
 
 #include "vizivodu/document/VDError.h"
+#include "vizivodu/document/VDReadProgress.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeExit.h"
 
 namespace vizivodu {
 
 namespace {
-
-constexpr size_t kProgressThreshold = 1000000; // bytes of text before progress is reported
-
-// Progress of reading a long text: starting, the percentage whenever it changes, ending (also
-// when the splitting fails).
-class TTextProgress {
-public:
-    TTextProgress(TCustomVDData &doc, size_t length)
-        : FDoc(doc), FLength(length),
-          FOn(length > kProgressThreshold && doc.IsAssignedOnProgress()) {
-        if (FOn) {
-            FDoc.DoProgress(vdloTextRead, vdpstgStarting, 0);
-        }
-    }
-    ~TTextProgress() {
-        if (FOn) {
-            FDoc.DoProgress(vdloTextRead, vdpstgEnding, 100);
-        }
-    }
-    TTextProgress(const TTextProgress &) = delete;
-    TTextProgress &operator=(const TTextProgress &) = delete;
-
-    void Scanned(size_t bytes) {
-        if (!FOn) {
-            return;
-        }
-        const int32_t percent = int32_t(uint64_t(bytes) * 100 / FLength);
-        if (percent != FPercent) {
-            FPercent = percent;
-            FDoc.DoProgress(vdloTextRead, vdpstgRunning, percent);
-        }
-    }
-
-private:
-    TCustomVDData &FDoc;
-    size_t FLength;
-    bool FOn;
-    int32_t FPercent = 0;
-};
 
 // The add-paragraph mode as it was, put back however the splitting ends.
 class TParagraphModeScope {
@@ -91,7 +54,8 @@ bool TabsAsItems(TVDStyle *style) {
 bool TCustomVDData::AddTextNLARaw(const TVDAnsiString &s, int32_t styleNo, int32_t firstParaNo,
                                   int32_t otherParaNo, bool asSingleParagraph, bool fromAnsi,
                                   TVDCodePage codePage, const TVDTag &tag) {
-    TTextProgress progress(*this, s.size());
+    TVDReadProgress progress(*this, vdloTextRead, s.size(), 100);
+    const rtl::TScopeFinally ending([&] { progress.End(); });
     const TParagraphModeScope mode(*this);
     TVDStyle *style = GetVDStyle();
     const bool tabsAsItems = TabsAsItems(style);
@@ -117,7 +81,7 @@ bool TCustomVDData::AddTextNLARaw(const TVDAnsiString &s, int32_t styleNo, int32
         if (asSingleParagraph) {
             SetAddParagraphMode(false);
         }
-        progress.Scanned(to);
+        progress.At(to);
     };
     try {
         size_t start = 0;
@@ -191,7 +155,8 @@ void TCustomVDData::AddTextNLWRaw(const TVDRawByteString &s, int32_t styleNo, in
         }
         return;
     }
-    TTextProgress progress(*this, s.size());
+    TVDReadProgress progress(*this, vdloTextRead, s.size(), 100);
+    const rtl::TScopeFinally ending([&] { progress.End(); });
     const bool tabsAsItems = TabsAsItems(GetVDStyle());
     const bool allowNewPara2 = !defAsSingleParagraph;
     TSplitState state{firstParaNo, firstParaNo >= 0};
@@ -208,7 +173,7 @@ void TCustomVDData::AddTextNLWRaw(const TVDRawByteString &s, int32_t styleNo, in
     char16_t partner = 0;
     for (size_t i = first; i < text.size(); ++i) {
         if (i % 500 == 0) {
-            progress.Scanned(2 * (i + 1));
+            progress.At(2 * (i + 1));
         }
         const char16_t ch = text[i];
         if (partner != 0 && ch == partner) {

@@ -28,6 +28,22 @@ int32_t HexNibble(uint8_t ch) {
     return -1;
 }
 
+// Takes one hexadecimal digit of picture or object data: every second one completes a byte of
+// data. False for a character that is no such digit.
+bool TakeHexDigit(uint8_t ch, bool &high, uint8_t &value, std::string &data) {
+    const int32_t nibble = HexNibble(ch);
+    if (nibble < 0) {
+        return false;
+    }
+    if (high) {
+        value = uint8_t(nibble << 4);
+    } else {
+        data.push_back(char(value | nibble));
+    }
+    high = !high;
+    return true;
+}
+
 int32_t ScaledTwips(int32_t value, double unitsPerInch) {
     return rtl::RoundSaturated<int32_t>(double(value) / unitsPerInch * 1440);
 }
@@ -82,17 +98,8 @@ TVDRTFErrorCode TVDRTFReader::ObjectChar(uint8_t ch) {
         }
         return rtf_ec_OK;
     }
-    const int32_t nibble = HexNibble(ch);
-    if (nibble < 0) {
-        return rtf_ec_InvalidPicture;
-    }
-    if (FPictHexHigh) {
-        FPictHexValue = uint8_t(nibble << 4);
-    } else {
-        FObject->FData.push_back(char(FPictHexValue | nibble));
-    }
-    FPictHexHigh = !FPictHexHigh;
-    return rtf_ec_OK;
+    return TakeHexDigit(ch, FPictHexHigh, FPictHexValue, FObject->FData) ? rtf_ec_OK
+                                                                         : rtf_ec_InvalidPicture;
 }
 
 TVDRTFErrorCode TVDRTFReader::EndObjectData() {
@@ -192,17 +199,8 @@ TVDRTFErrorCode TVDRTFReader::PictureChar(uint8_t ch) {
     if (!FPicture || ch == ' ' || ch == '\r' || ch == '\n' || ch == '\t') {
         return rtf_ec_OK;
     }
-    const int32_t nibble = HexNibble(ch);
-    if (nibble < 0) {
-        return rtf_ec_InvalidPicture;
-    }
-    if (FPictHexHigh) {
-        FPictHexValue = uint8_t(nibble << 4);
-    } else {
-        FPicture->FData.push_back(char(FPictHexValue | nibble));
-    }
-    FPictHexHigh = !FPictHexHigh;
-    return rtf_ec_OK;
+    return TakeHexDigit(ch, FPictHexHigh, FPictHexValue, FPicture->FData) ? rtf_ec_OK
+                                                                          : rtf_ec_InvalidPicture;
 }
 
 void TVDRTFReader::SuggestPictureSize(TVDRTFPicture &p) const {

@@ -11,6 +11,7 @@
 #include "vizivodu/document/VDFHelpers.h"
 #include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDReadProgress.h"
 #include "vizivodu/formats/vdf/VDFReader_p.h"
 #include "vizivodu/layout/formatting/VDBack.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -26,48 +27,6 @@ namespace vizivodu {
 namespace {
 
 constexpr char16_t kParagraphSeparator = 0x2029;
-
-// Reading progress, reported for a large buffer of a document read on its own (not a
-// sub-document) when someone listens: the percentage of the buffer read, each time it changes,
-// between a start and an end (the end also when the read fails).
-class TReadProgress {
-public:
-    static constexpr size_t kThreshold = 1000000;
-
-    TReadProgress(TCustomVDData &data, size_t size)
-        : FData(data), FSize(size),
-          FOn(size > kThreshold && !data.State.Contains(vdstLoadingAsSubDoc) &&
-              data.IsAssignedOnProgress()) {
-        if (FOn) {
-            FData.DoProgress(vdloVDFRead, vdpstgStarting, 0);
-        }
-    }
-    TReadProgress(const TReadProgress &) = delete;
-    TReadProgress &operator=(const TReadProgress &) = delete;
-
-    void End() {
-        if (FOn) {
-            FData.DoProgress(vdloVDFRead, vdpstgEnding, 0);
-        }
-    }
-
-    void At(size_t position) {
-        if (!FOn) {
-            return;
-        }
-        const auto percent = static_cast<int32_t>(uint64_t{100} * position / FSize);
-        if (percent != FPercent) {
-            FPercent = percent;
-            FData.DoProgress(vdloVDFRead, vdpstgRunning, percent);
-        }
-    }
-
-private:
-    TCustomVDData &FData;
-    size_t FSize;
-    bool FOn;
-    int32_t FPercent = 0;
-};
 
 } // namespace
 
@@ -180,8 +139,9 @@ bool TVDFReader::NextDataLine(std::string_view &line) {
 
 bool TVDFReader::Run() {
     const rtl::TValueScope<const int32_t *> units(VDFEnclosingUnits, &FFileUnits);
-    TReadProgress progress(FData, FEnd);
-    // The end is reported also when the read fails.
+    // A sub-document's read is part of its document's.
+    TVDReadProgress progress(FData, vdloVDFRead, FEnd, 0,
+                             !FData.State.Contains(vdstLoadingAsSubDoc));
     const rtl::TScopeFinally ending([&] { progress.End(); });
     std::string_view line;
     while (true) {
