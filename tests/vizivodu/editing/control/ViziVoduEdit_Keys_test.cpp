@@ -296,75 +296,70 @@ TEST(EditorKeys, CtrlUpAndDownScrollWithoutMovingTheCaret) {
     EXPECT_EQ(f.Caret(), "0:1");
 }
 
+// An editor shown on a form with 40 lines, the caret in the sixth, painted; then every paint's
+// clip rectangle is kept.
+struct TPaintedEditor {
+    TVDStyle Style{nullptr}; // outlives the form and its editor
+    ui::TForm Form{nullptr};
+    TViziVoduEdit *Editor = nullptr;
+    std::vector<rtl::TRect> Clips;
+
+    TPaintedEditor() {
+        Form.SetClientWidth(420);
+        Form.SetClientHeight(320);
+        Editor = new TViziVoduEdit(&Form);
+        Editor->SetStyle(&Style);
+        Editor->SetBounds(0, 0, 400, 300);
+        Editor->SetParent(&Form);
+        TVDEditVDData &doc = Doc();
+        doc.Clear();
+        for (int32_t i = 0; i < 40; ++i) {
+            doc.AddNL(u"синусовый ритм, sinus rhythm", 0, 0);
+        }
+        Editor->Format();
+        Form.Show();
+        Editor->SetFocus();
+        doc.SetCaretToItem(5, 4);
+        doc.ChangeCaret(false, true, false, false);
+        Editor->Repaint();
+        ui::Application->ProcessMessages();
+        Editor->OnPaint = [this](ui::TComponent *, gfx::TCanvas &canvas, bool) {
+            Clips.push_back(canvas.GetClipRect());
+        };
+    }
+    ~TPaintedEditor() { Editor->OnPaint = nullptr; }
+    TVDEditVDData &Doc() { return Editor->GetEditVDData(); }
+    // The top of the caret's line in the window.
+    int32_t CaretLineTop() {
+        return Doc().GetTransformedDItemTop(Doc().CaretDrawItemNo) - Doc().GetVOffs();
+    }
+};
+
 // A typed character repaints the band of its line, once, with the caret in its new place; not
 // the whole window, and not the caret's line a second time after the caret moved.
 TEST(EditorKeys, ATypedCharacterPaintsItsLineOnceAndNotTheWindow) {
-    TVDStyle style(nullptr); // outlives the form and its editor
-    ui::TForm form(nullptr);
-    form.SetClientWidth(420);
-    form.SetClientHeight(320);
-    auto *editor = new TViziVoduEdit(&form);
-    editor->SetStyle(&style);
-    editor->SetBounds(0, 0, 400, 300);
-    editor->SetParent(&form);
-    TVDEditVDData &doc = editor->GetEditVDData();
-    doc.Clear();
-    for (int32_t i = 0; i < 40; ++i) {
-        doc.AddNL(u"синусовый ритм, sinus rhythm", 0, 0);
-    }
-    editor->Format();
-    form.Show();
-    editor->SetFocus();
-    doc.SetCaretToItem(5, 4);
-    doc.ChangeCaret(false, true, false, false);
-    editor->Repaint();
-    ui::Application->ProcessMessages();
-    std::vector<rtl::TRect> clips;
-    editor->OnPaint = [&](ui::TComponent *, gfx::TCanvas &canvas, bool) {
-        clips.push_back(canvas.GetClipRect());
-    };
-    const int32_t lineTop = doc.GetTransformedDItemTop(doc.CaretDrawItemNo) - doc.GetVOffs();
-    editor->TypeTextForTesting(u"ж");
+    TPaintedEditor f;
+    const std::vector<rtl::TRect> &clips = f.Clips;
+    const int32_t lineTop = f.CaretLineTop();
+    f.Editor->TypeTextForTesting(u"ж");
     ui::Application->ProcessMessages();
     ASSERT_EQ(clips.size(), 1u);
     EXPECT_LE(clips[0].Top, lineTop);
     EXPECT_GT(clips[0].Bottom, lineTop);
     EXPECT_LT(clips[0].Height(), 100) << "a band around the line, not the window";
-    editor->OnPaint = nullptr;
 }
 
 // Enter changes its paragraph and moves everything below it: that is painted, once, and the
 // lines above are not (Enter repainted the whole window, 5 to 15 times a typed character's
 // time).
 TEST(EditorKeys, EnterPaintsFromItsParagraphDownAndNotTheLinesAbove) {
-    TVDStyle style(nullptr); // outlives the form and its editor
-    ui::TForm form(nullptr);
-    form.SetClientWidth(420);
-    form.SetClientHeight(320);
-    auto *editor = new TViziVoduEdit(&form);
-    editor->SetStyle(&style);
-    editor->SetBounds(0, 0, 400, 300);
-    editor->SetParent(&form);
-    TVDEditVDData &doc = editor->GetEditVDData();
-    doc.Clear();
-    for (int32_t i = 0; i < 40; ++i) {
-        doc.AddNL(u"синусовый ритм, sinus rhythm", 0, 0);
-    }
-    editor->Format();
-    form.Show();
-    editor->SetFocus();
-    doc.SetCaretToItem(5, 4);
-    doc.ChangeCaret(false, true, false, false);
-    editor->Repaint();
-    ui::Application->ProcessMessages();
-    std::vector<rtl::TRect> clips;
-    editor->OnPaint = [&](ui::TComponent *, gfx::TCanvas &canvas, bool) {
-        clips.push_back(canvas.GetClipRect());
-    };
-    const int32_t lineTop = doc.GetTransformedDItemTop(doc.CaretDrawItemNo) - doc.GetVOffs();
+    TPaintedEditor f;
+    TViziVoduEdit *editor = f.Editor;
+    const std::vector<rtl::TRect> &clips = f.Clips;
+    const int32_t lineTop = f.CaretLineTop();
     editor->KeyPressForTesting(ui::VK_RETURN);
     ui::Application->ProcessMessages();
-    EXPECT_EQ(doc.ItemCount(), 41);
+    EXPECT_EQ(f.Doc().ItemCount(), 41);
     // The text once; the scroll bar's column, whose thumb shrank, on its own.
     std::vector<rtl::TRect> text;
     for (const rtl::TRect &c : clips) {
@@ -376,7 +371,6 @@ TEST(EditorKeys, EnterPaintsFromItsParagraphDownAndNotTheLinesAbove) {
     EXPECT_LE(text[0].Top, lineTop);
     EXPECT_GT(text[0].Top, lineTop - 30) << "the lines above stay";
     EXPECT_GE(text[0].Bottom, editor->GetClientHeight());
-    editor->OnPaint = nullptr;
 }
 
 // "plain " and a hyperlink "link" in one paragraph; clicks on the link, with the editor's
