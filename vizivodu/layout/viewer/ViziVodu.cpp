@@ -543,21 +543,6 @@ void TCustomViziVodu::Resize() {
     }
 }
 
-void TCustomViziVodu::DoVScrolled() {
-    TVDScroller::DoVScrolled();
-    if (FVScrollHandlers) {
-        FVScrollHandlers->Execute(this);
-    }
-    FVDData->AfterVScroll();
-}
-
-void TCustomViziVodu::DoHScrolled() {
-    TVDScroller::DoHScrolled();
-    if (FHScrollHandlers) {
-        FHScrollHandlers->Execute(this);
-    }
-}
-
 void TCustomViziVodu::WndProc(ui::TMessage &message) {
     switch (message.Msg) {
     case ui::WM_ERASEBKGND:
