@@ -12,6 +12,7 @@
 #include "platform/gfx/Clipbrd.h"
 #include "platform/rtl/Classes.h"
 #include "platform/ui/Forms.h"
+#include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ namespace {
 using namespace vizivodu;
 
 const rtl::UnicodeString kWholeRTF =
-    rtl::Utf8ToUtf16(WB_TEST_DATA "/vizivodu/formats/rtf/lo_whole.rtf");
+    rtl::Utf8ToUtf16(wbtest::TestDataDir() + "/vizivodu/formats/rtf/lo_whole.rtf");
 
 // The text style of the first item whose text is text.
 const TFontInfo *StyleOf(TCustomViziVodu &viewer, const std::u16string &text) {

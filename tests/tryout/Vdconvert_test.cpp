@@ -1,5 +1,6 @@
 // vdconvert run as a user runs it: on the files it refuses and on those it converts.
 #include "tests/support/Commands.h"
+#include "tests/support/Paths.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -174,7 +175,7 @@ TEST(Vdconvert, RTFFromLibreOfficeSurvivesIntoOurRTFAndDOCX) {
     wbtest::TTempFolder folder;
     wbtest::WriteFileBytes(
         folder / "in.rtf",
-        wbtest::ReadFileBytes(WB_TEST_DATA "/vizivodu/formats/rtf/lo_whole.rtf"));
+        wbtest::ReadFileBytes(wbtest::TestDataDir() + "/vizivodu/formats/rtf/lo_whole.rtf"));
     for (const std::string out : {"ours.rtf", "ours_docx.docx"}) {
         const TRun run = Convert(folder, "in.rtf", out);
         ASSERT_EQ(run.ExitCode, 0) << run.Output;

@@ -2,6 +2,7 @@
 // absolute links), and what a HYPERLINK field gives the text, pictures and fields in its result.
 #include "vizivodu/formats/rtf/VDRTFHyperlinks.h"
 
+#include "tests/support/Paths.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "vizivodu/document/VDFieldItems.h"
 #include "vizivodu/document/VDItem_Rect.h"
@@ -99,7 +100,7 @@ TEST(HyperlinkInstruction, RelativeTargetsAreMadeAbsolute) {
 }
 
 std::string PngHex() {
-    std::ifstream in(std::string(WB_TEST_DATA) + "/vizivodu/pictures/small.png", std::ios::binary);
+    std::ifstream in(wbtest::TestDataDir() + "/vizivodu/pictures/small.png", std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     static const char *digits = "0123456789abcdef";

@@ -4,6 +4,7 @@
 // (\wbitmap) decode to their pixels.
 #include "vizivodu/formats/rtf/VDRTFReader.h"
 
+#include "tests/support/Paths.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/document/VDItem_Rect.h"
@@ -22,7 +23,7 @@ namespace vizivodu {
 namespace {
 
 std::string PngHex() {
-    std::ifstream in(std::string(WB_TEST_DATA) + "/vizivodu/pictures/small.png", std::ios::binary);
+    std::ifstream in(wbtest::TestDataDir() + "/vizivodu/pictures/small.png", std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     static const char *digits = "0123456789abcdef";
