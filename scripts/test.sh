@@ -2,8 +2,9 @@
 # Builds and runs every test; CI runs this command. First the format, layering and idiom
 # checks, then
 #  1. Debug with AddressSanitizer and UndefinedBehaviorSanitizer (clang), every module, the fuzz
-#     targets: every suite runs, each in one process (the sanitizers' start-up in a process per
-#     test cost ten times the tests themselves), and the fuzz targets replay their seeds;
+#     targets: every suite runs, each in one process or a few shards (the sanitizers' start-up in
+#     a process per test cost ten times the tests themselves), and the fuzz targets replay their
+#     seeds;
 #  2. Release (-O3), the configuration packagers build: the modules, the programs, the
 #     benchmarks and every suite, each test in a process of its own; so the tests run both in
 #     isolation and one after another. Each benchmark runs once at its smallest size (a smoke
