@@ -48,6 +48,7 @@ struct TObjectRecorder {
     bool Take = false;
 
     explicit TObjectRecorder(bool objects) {
+        InitializeLibrary(); // the picture classes the reader decodes into
         Reader.OnNewText = [this](TVDRTFReader &, const TVDAnsiString &t, TVDRTFPosition) {
             Log += "T:" + t + "|";
         };
@@ -148,6 +149,7 @@ TEST(RTFWBitmap, DecodesToItsPixels) {
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
+        InitializeLibrary(); // the picture classes the reader decodes into
         TVDRTFReader reader;
         std::unique_ptr<gfx::TGraphic> got;
         reader.OnNewPicture = [&](TVDRTFReader &, TVDRTFPicture *,
@@ -174,11 +176,13 @@ TEST(RTFWBitmap, DecodesToItsPixels) {
     }
 }
 
-// Data shorter than the stated rows is refused; 8 bits (the device's colours) gives no graphic.
-TEST(RTFWBitmap, ShortDataIsRefusedAndEightBitsGiveNoGraphic) {
+// Data shorter than the stated rows and 8 bits (the device's colours) give no graphic: the
+// invalid picture stands in and the document reads on.
+TEST(RTFWBitmap, ShortDataAndEightBitsGiveNoGraphic) {
     TObjectRecorder rec(false);
     EXPECT_EQ(rec.Read("{\\rtf1 {\\pict\\wbitmap0\\picw4\\pich4\\wbmbitspixel24 00ff00}}"),
-              rtf_ec_InvalidPicture);
+              rtf_ec_OK);
+    EXPECT_EQ(rec.Log, "nopict|");
     TObjectRecorder eight(false);
     EXPECT_EQ(eight.Read("{\\rtf1 {\\pict\\wbitmap0\\picw1\\pich1\\wbmbitspixel8 0000}}"),
               rtf_ec_OK);
