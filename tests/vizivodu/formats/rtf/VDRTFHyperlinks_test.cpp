@@ -2,8 +2,8 @@
 // absolute links), and what a HYPERLINK field gives the text, pictures and fields in its result.
 #include "vizivodu/formats/rtf/VDRTFHyperlinks.h"
 
-#include "tests/support/Paths.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/formats/rtf/PictureHex.h"
 #include "vizivodu/document/VDFieldItems.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDSeqItem.h"
@@ -13,9 +13,6 @@
 #include "platform/rtl/Classes.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace vizivodu {
 namespace {
@@ -99,19 +96,6 @@ TEST(HyperlinkInstruction, RelativeTargetsAreMadeAbsolute) {
     EXPECT_EQ(link.Target, u"doc.rtf");
 }
 
-std::string PngHex() {
-    std::ifstream in(wbtest::TestDataDir() + "/vizivodu/pictures/small.png", std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    static const char *digits = "0123456789abcdef";
-    std::string out;
-    for (const char ch : ss.str()) {
-        out.push_back(digits[uint8_t(ch) >> 4]);
-        out.push_back(digits[uint8_t(ch) & 15]);
-    }
-    return out;
-}
-
 class HyperlinkReading : public testing::Test {
 protected:
     HyperlinkReading() : Style(nullptr), Doc(&Style) {}
@@ -134,7 +118,7 @@ TEST_F(HyperlinkReading, EveryItemOfTheResultLinks) {
     Props.BasePath = u"/docs/";
     ASSERT_EQ(Read("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"a%20b.rtf\" \\\\l \"top\" \\\\o "
                    "\"the tip\"}{\\fldrslt see {\\pict\\pngblip " +
-                   PngHex() +
+                   test::PictureHex("small.png") +
                    "}{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}{\\field{\\*\\fldinst SEQ fig}"
                    "{\\fldrslt 2}}}} after\\par}"),
               rtf_ec_OK);
@@ -155,7 +139,8 @@ TEST_F(HyperlinkReading, EveryItemOfTheResultLinks) {
 
 // A picture outside any hyperlink stays a plain picture.
 TEST_F(HyperlinkReading, PictureOutsideStaysPlain) {
-    ASSERT_EQ(Read("{\\rtf1 {\\pict\\pngblip " + PngHex() + "}\\par}"), rtf_ec_OK);
+    ASSERT_EQ(Read("{\\rtf1 {\\pict\\pngblip " + test::PictureHex("small.png") + "}\\par}"),
+              rtf_ec_OK);
     ASSERT_EQ(Doc.ItemCount(), 1);
     EXPECT_EQ(Doc.GetItem(0)->StyleNo, StyleNoPicture);
     EXPECT_TRUE(Doc.GetItem(0)->Tag.empty());

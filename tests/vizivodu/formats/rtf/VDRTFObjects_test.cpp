@@ -4,8 +4,8 @@
 // (\wbitmap) decode to their pixels.
 #include "vizivodu/formats/rtf/VDRTFReader.h"
 
-#include "tests/support/Paths.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/formats/rtf/PictureHex.h"
 #include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/formats/rtf/VDRTFProps.h"
@@ -16,29 +16,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace vizivodu {
 namespace {
-
-std::string PngHex() {
-    std::ifstream in(wbtest::TestDataDir() + "/vizivodu/pictures/small.png", std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    static const char *digits = "0123456789abcdef";
-    std::string out;
-    for (const char ch : ss.str()) {
-        out.push_back(digits[uint8_t(ch) >> 4]);
-        out.push_back(digits[uint8_t(ch) & 15]);
-    }
-    return out;
-}
 
 // An object as LibreOffice writes an embedded formula: class, data, and a picture as result.
 std::string ObjectGroup(const std::string &data) {
     return "{\\object\\objemb\\objw1440\\objh720{\\*\\objclass Equation.3}{\\*\\objdata " + data +
-           "}{\\result {\\pict\\pngblip " + PngHex() + "}}}";
+           "}{\\result {\\pict\\pngblip " + test::PictureHex("small.png") + "}}}";
 }
 
 // Runs the parser and logs text, pictures and objects.

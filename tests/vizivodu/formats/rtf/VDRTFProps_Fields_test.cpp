@@ -15,6 +15,7 @@
 #include "platform/gfx/Graphic.h"
 #include "platform/rtl/Classes.h"
 #include "tests/support/Paths.h"
+#include "tests/vizivodu/formats/rtf/PictureHex.h"
 
 #include <gtest/gtest.h>
 
@@ -208,18 +209,7 @@ TEST_F(RTFLinkedPictures, FileBesideTheDocumentIsRead) {
 }
 
 TEST_F(RTFLinkedPictures, PictureInTheResultGivesWayToTheLinkedOne) {
-    const std::string png = [] {
-        std::ifstream in(wbtest::TestDataDir() + "/vizivodu/pictures/small.png", std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }();
-    std::string hex;
-    for (unsigned char c : png) {
-        static const char *digits = "0123456789abcdef";
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
+    const std::string hex = test::PictureHex("small.png");
     ASSERT_EQ(
         Read(R"({\rtf1 a{\field{\*\fldinst INCLUDEPICTURE "pic.png"}{\fldrslt {\pict\pngblip )" +
              hex + "}}}b\\par}"),
