@@ -4,9 +4,9 @@
 #include "app/UVDReportForm.h"
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/StrUtils.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include <memory>
 

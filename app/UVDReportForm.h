@@ -11,10 +11,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/StdActns.h"
-#include "vizivodu/layout/printing/PtblVD.h"
-#include "vizivodu/layout/printing/VDPP.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/printing/PtblVD.h"
+#include "vizivodu/printing/VDPP.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,8 +5,8 @@
 // and a table stream announcing 2,048 x 2,048 positions covered by one cell.
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
-#include "vizivodu/document/VDClasses.h"
-#include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/tables/VDTable.h"
 
 #include "platform/rtl/Classes.h"

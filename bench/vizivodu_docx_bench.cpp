@@ -5,8 +5,8 @@
 // to 3.42 us a paragraph at 1k / 10k / 50k, Qt's ODF 7.66 to 8.59 / 7.55 to 7.93 / 14.0 to 17.6.
 #include "bench/BenchExportDocument.h"
 #include "bench/QtApplication.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/CVDData.h"
-#include "vizivodu/document/VDClasses.h"
 #include "vizivodu/formats/ooxml/VDDocXPackage.h"
 #include "vizivodu/styles/VDStyle.h"
 

@@ -3,8 +3,8 @@
 // QTextDocument::toHtml of the same text and tables in one run: time per paragraph and size.
 #include "bench/BenchExportDocument.h"
 #include "bench/QtApplication.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/CVDData.h"
-#include "vizivodu/document/VDClasses.h"
 #include "vizivodu/formats/html/VDHTMLSave.h"
 #include "vizivodu/styles/VDStyle.h"
 

@@ -16,8 +16,8 @@
 //   like is ViziVodu_Arial / QTextDocument_NoKerning.
 // Resizing and painting run on the fixed metrics.
 #include "tests/vizivodu/LayoutTestSupport.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/Forms.h"

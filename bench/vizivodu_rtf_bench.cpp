@@ -4,7 +4,7 @@
 // process) when they are installed.
 #include "bench/RussianText.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
-#include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Classes.h"

@@ -4,8 +4,8 @@
 // converting the same content (our RTF file) to RTF as a whole process.
 #include "bench/BenchDocument.h"
 #include "bench/RussianText.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/CVDData_Helpers.h"
-#include "vizivodu/document/VDClasses.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 #include "vizivodu/tables/VDTable.h"

@@ -4,7 +4,7 @@
 // selects it. The ratio of interest is QTextDocument / ViziVodu.
 #include "bench/RussianText.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
-#include "vizivodu/document/VDUnicode.h"
+#include "vizivodu/base/VDUnicode.h"
 
 #include <benchmark/benchmark.h>
 

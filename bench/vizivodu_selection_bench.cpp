@@ -5,8 +5,8 @@
 // mouse at the same places. The goal: the same time at every place, under 50 µs a move with its
 // repaint.
 #include "tests/vizivodu/LayoutTestSupport.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/Forms.h"

@@ -21,9 +21,9 @@
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/layout/printing/PrintTestSupport.h"
 #include "vizivodu/VDStartup.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/ui/Forms.h"
 

@@ -5,8 +5,8 @@
 #include "bench/BenchDocument.h"
 #include "bench/QtApplication.h"
 #include "bench/RussianText.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/CVDData.h"
-#include "vizivodu/document/VDClasses.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "platform/gfx/ImageCodecs.h"
 
-#include "vizivodu/document/VDGrHandler.h"
+#include "vizivodu/base/VDGrHandler.h"
 
 #include "platform/rtl/Classes.h"
 

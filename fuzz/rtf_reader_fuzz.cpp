@@ -11,9 +11,9 @@
 #include "fuzz/FuzzTarget.h"
 
 #include "vizivodu/VDStartup.h"
-#include "vizivodu/formats/rtf/VDRTFProps.h"
-#include "vizivodu/formats/rtf/VDRTFReader.h"
-#include "vizivodu/layout/viewer/VDOptions.h"
+#include "vizivodu/base/VDOptions.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
+#include "vizivodu/formats/rtf/read/VDRTFReader.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 
 #include "platform/gfx/Bitmap.h"

@@ -8,8 +8,8 @@
 #include "platform/rtl/Classes.h"
 
 #include "vizivodu/VDStartup.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/CVDData.h"
-#include "vizivodu/document/VDClasses.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/CodePages.h"

@@ -9,8 +9,8 @@
 #include "platform/rtl/StringList.h"
 
 #include "vizivodu/VDStartup.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/CVDData.h"
-#include "vizivodu/document/VDClasses.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/styles/VDStyle.h"
 

@@ -33,10 +33,10 @@ SWALLOWING_CATCHES = {
         "thread, which reports it",
     ("raster/Raster.cpp", "raster::TCustomBitmap32::DestroyStorage"):
         "run by the destructor: the storage is freed also when a change handler fails",
-    ("vizivodu/layout/printing/PtVDData_Draw.cpp", "vizivodu::TCustomPrintableVDData::DrawPage"):
+    ("vizivodu/printing/PtVDData_Draw.cpp", "vizivodu::TCustomPrintableVDData::DrawPage"):
         "closing the page after a drawing error, which is then rethrown: the first error is "
         "the one reported",
-    ("vizivodu/layout/text/VDWinGrIn.cpp", "vizivodu::TVDWinGraphicInterface::FillRectAlpha"):
+    ("vizivodu/base/VDWinGrIn.cpp", "vizivodu::TVDWinGraphicInterface::FillRectAlpha"):
         "a translucent fill that cannot blend (no memory for a tile) is filled opaque instead",
     ("vizivodu/editing/control/ViziVoduEdit_CustomCaret.cpp",
      "vizivodu::TCustomViziVoduEdit::DrawCustomCaret"):

@@ -3,7 +3,8 @@
 # its own module or one its row lists, every source belongs to a module, and no library but
 # platform/gfx and platform/ui includes Qt, they only in their .cpp files (tests, benchmarks and
 # fuzz targets may use it to check our output), and every row stands, with its folder, in the
-# module table of docs/ARCHITECTURE.md. Prints each offence; fails on any.
+# module table of docs/ARCHITECTURE.md; inside the document library, the floors of
+# cmake/floors.txt hold (scripts/check-floors.py). Prints each offence; fails on any.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -89,4 +90,4 @@ BEGIN {
     close(file)
 }
 END { exit failed }
-'
+' && python3 scripts/check-floors.py

@@ -2,7 +2,7 @@
 // C++ gives static initialisers no order across files.
 #include "vizivodu/VDStartup.h"
 
-#include "vizivodu/VDStartup_p.h"
+#include "vizivodu/base/VDStartup_p.h"
 
 #include "platform/ui/Control.h"
 

@@ -10,7 +10,7 @@
 #include "tests/support/Commands.h"
 #include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
 #include "vizivodu/VDStartup.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
+#include "vizivodu/viewer/VDVDData.h"
 
 #include <gtest/gtest.h>
 

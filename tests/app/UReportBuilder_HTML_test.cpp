@@ -10,8 +10,8 @@
 #include "tests/app_core/WorkbenchFixture.h"
 #include "tests/support/Commands.h"
 #include "vizivodu/VDStartup.h"
-#include "vizivodu/layout/viewer/VDOptions.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
+#include "vizivodu/base/VDOptions.h"
+#include "vizivodu/viewer/VDVDData.h"
 
 #include <gtest/gtest.h>
 

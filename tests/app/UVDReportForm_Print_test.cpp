@@ -12,9 +12,9 @@
 #include "platform/ui/PrintDialogs.h"
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/document/VDDocParams.h"
-#include "vizivodu/layout/printing/PtblVD.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
+#include "vizivodu/printing/PtblVD.h"
 #include "vizivodu/tables/VDTable_Print.h"
+#include "vizivodu/viewer/VDVDData.h"
 
 #include "tests/support/Commands.h"
 #include "tests/support/GoldenImage.h"

@@ -11,9 +11,9 @@
 #include "tests/support/TempFolder.h"
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/document/VDLabelItem.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Cells.h"
+#include "vizivodu/viewer/VDVDData.h"
 
 #include <gtest/gtest.h>
 

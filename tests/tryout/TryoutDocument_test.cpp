@@ -5,9 +5,9 @@
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/document/VDClipboardFormats.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
-#include "vizivodu/formats/rtf/VDRTFProps.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/gfx/Clipbrd.h"
 #include "platform/rtl/Classes.h"

@@ -1,7 +1,7 @@
 // Test support for the document units: the test documents and the document dump.
 #include "tests/vizivodu/DocumentTestSupport.h"
 
-#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/base/VDClasses.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/gfx/Bitmap.h"
-#include "vizivodu/layout/text/VDWinGrIn.h"
-#include "vizivodu/styles/VDFuncs.h"
+#include "vizivodu/base/VDFuncs.h"
+#include "vizivodu/base/VDWinGrIn.h"
 #include "vizivodu/styles/VDStyle_Units.h"
 
 #include <vector>

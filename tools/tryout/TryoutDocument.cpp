@@ -2,9 +2,9 @@
 #include "tools/tryout/TryoutDocument.h"
 
 #include "vizivodu/document/VDDocParams.h"
-#include "vizivodu/formats/rtf/VDRTFProps.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
+#include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/rtl/Files.h"
 

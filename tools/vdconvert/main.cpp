@@ -5,8 +5,8 @@
 // input (exit code 2). Without a display it runs on the offscreen platform.
 #include "tools/tryout/TryoutDocument.h"
 #include "vizivodu/VDStartup.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePages.h"

@@ -5,10 +5,10 @@
 #include "tools/tryout/TryoutDocument.h"
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/document/VDItem_Rect.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Files.h"

@@ -10,12 +10,12 @@
 // with the neutral values given here (descendants that stand for a control override them).
 #pragma once
 
+#include "vizivodu/base/VDFuncs.h"
+#include "vizivodu/base/VDOptions.h"
+#include "vizivodu/base/VDStyle_Types.h"
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDItem.h"
-#include "vizivodu/document/VDUnicode.h"
-#include "vizivodu/layout/viewer/VDOptions.h"
 #include "vizivodu/styles/VDDataHooks.h"
-#include "vizivodu/styles/VDFuncs.h"
-#include "vizivodu/styles/VDStyle_Types.h"
 
 #include "platform/gfx/Graphic.h"
 #include "platform/rtl/Format.h"
@@ -514,7 +514,7 @@ public:
     bool SaveText(const rtl::UnicodeString &fileName, int32_t lineWidth, bool unicode,
                   TVDCodePage codePage);
 
-    // ---- RTF (defined in formats/rtf/CVDData_RTF.cpp) ----
+    // ---- RTF (defined in formats/rtf/write/CVDData_RTF.cpp) ----
     // Appends the RTF to the document with GetRTFReadProperties (rtf_ec_Assertion, nothing
     // changed, when there are none), then merges the item before the appended ones and them
     // where possible. LoadRTF reads relative picture paths against the file's folder.

@@ -4,9 +4,9 @@
 // native format carries for the viewer's margins and cut paragraphs.
 #pragma once
 
-#include "vizivodu/document/VDClasses.h"
-#include "vizivodu/document/VDUnicode.h"
-#include "vizivodu/styles/VDStyle_Types.h"
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/base/VDStyle_Types.h"
+#include "vizivodu/base/VDUnicode.h"
 
 #include <functional>
 #include <memory>

@@ -3,10 +3,10 @@
 // markers, enumeration, positions across the tree and rotation.
 #include "vizivodu/document/CVDData.h"
 
-#include "vizivodu/document/VDError.h"
+#include "vizivodu/base/VDError.h"
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDSeqItem.h"
-#include "vizivodu/document/VDUnicode.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Exceptions.h"

@@ -2,7 +2,7 @@
 // breaks.
 #include "vizivodu/document/CVDData.h"
 
-#include "vizivodu/document/VDError.h"
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/document/VDReadProgress.h"
 #include "vizivodu/styles/VDStyle.h"
 

@@ -1,40 +1,25 @@
-# Subsystem 6, rich document model.
+# The document model: documents, items, notes, markers, fields, floating boxes, parameters.
 list(APPEND VIZIVODU_SOURCES
     document/CVDData.cpp
-    document/CVDData_PageLayout.cpp
     document/CVDData_Helpers.cpp
+    document/CVDData_PageLayout.cpp
     document/CVDData_Props.cpp
     document/CVDData_Styles.cpp
     document/CVDData_Text.cpp
     document/CVDData_Tree.cpp
-    document/VDClasses.cpp
     document/VDClipboardFormats.cpp
     document/VDDocParams.cpp
     document/VDFieldItems.cpp
     document/VDFloatingBox.cpp
-    document/VDFHelpers.cpp
-    document/VDGrHandler.cpp
-    document/VDGrHandler_Classes.cpp
-    document/VDGrHandler_Convert.cpp
     document/VDItem.cpp
     document/VDItem_BreakTab.cpp
-    document/VDItem_BreakTab_Layout.cpp
     document/VDItem_Bullet.cpp
     document/VDItem_Control.cpp
-    document/VDItem_Control_Draw.cpp
-    document/VDItem_ImagePrint.cpp
-    document/VDItem_Layout.cpp
     document/VDItem_Rect.cpp
     document/VDItem_Styles.cpp
     document/VDLabelItem.cpp
-    document/VDLabelItem_Layout.cpp
     document/VDMarker.cpp
-    document/VDMarker_Layout.cpp
     document/VDNotes.cpp
-    document/VDNotes_Edit.cpp
     document/VDSeqItem.cpp
     document/VDSidenotes.cpp
-    document/VDSidenotes_Layout.cpp
-    document/VDUnicode.cpp
-    document/VDUnicode_Html.cpp
-    document/VDUnicode_LineBreak.cpp)
+    document/VDWordPainter.cpp)

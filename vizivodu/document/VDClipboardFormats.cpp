@@ -2,7 +2,7 @@
 #include "vizivodu/document/VDClipboardFormats.h"
 
 #include "platform/gfx/Clipbrd.h"
-#include "vizivodu/VDStartup_p.h"
+#include "vizivodu/base/VDStartup_p.h"
 
 namespace vizivodu::startup {
 

@@ -4,7 +4,7 @@
 // and core properties.
 #pragma once
 
-#include "vizivodu/styles/VDStyle_Types.h"
+#include "vizivodu/base/VDStyle_Types.h"
 
 #include "platform/rtl/System.h"
 

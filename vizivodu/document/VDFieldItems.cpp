@@ -1,11 +1,8 @@
 // Page number and page count fields: number texts, properties, print texts and field output.
 #include "vizivodu/document/VDFieldItems.h"
 
-#include "vizivodu/VDStartup_p.h"
-#include "vizivodu/document/VDFHelpers.h"
-#include "vizivodu/formats/common/VDFuncs_OOXML.h"
-#include "vizivodu/formats/common/VDFuncs_RTF.h"
-#include "vizivodu/styles/VDFuncs.h"
+#include "vizivodu/base/VDFuncs.h"
+#include "vizivodu/base/VDStartup_p.h"
 
 #include "platform/rtl/StrUtils.h"
 
@@ -93,26 +90,13 @@ TVDReformatType TCustomVDPageNumberItemInfo::GetExtraIntPropertyReformat(int32_t
 bool TCustomVDPageNumberItemInfo::SetExtraCustomProperty(std::string_view name,
                                                          const rtl::UnicodeString &value) {
     if (name == "pagenumbertype") {
-        const std::string digits = rtl::Utf16ToUtf8(value);
-        const char *p = digits.c_str();
         int32_t number = 0;
-        if (VDFReadInteger(p, number) && *p == '\0') {
+        if (ReadWholeInteger(rtl::Utf16ToUtf8(value), number)) {
             SetExtraIntPropertyEx(kNumberTypeProperty, number);
         }
         return true;
     }
     return TCustomVDFieldItemInfo::SetExtraCustomProperty(name, value);
-}
-
-int32_t TCustomVDPageNumberItemInfo::GetVDFExtraPropertyCount() const {
-    return TCustomVDFieldItemInfo::GetVDFExtraPropertyCount() + (NumberType != vdpntDefault);
-}
-
-void TCustomVDPageNumberItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
-    TCustomVDFieldItemInfo::SaveVDFExtraProperties(stream);
-    if (NumberType != vdpntDefault) {
-        WriteVDFExtraIntPropertyByName(stream, "pagenumbertype", NumberType);
-    }
 }
 
 void TCustomVDPageNumberItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) {
@@ -127,32 +111,6 @@ void TCustomVDPageNumberItemInfo::MovingFromUndoList(int32_t itemNo, TCustomVDDa
     if (vdData) {
         vdData->DoOnAddSpecialItem(itemNo);
     }
-}
-
-void TCustomVDPageNumberItemInfo::SaveRTF(rtl::TStream &stream, bool hiddenParent) const {
-    const bool hidden = hiddenParent || Hidden;
-    const std::string switchText = GetFieldSwitch().empty() ? "" : " \\\\* " + GetFieldSwitch();
-    std::string field = "{\\field\\fldedit{\\*\\fldinst {" + FieldName() + " " + switchText +
-                        " \\\\* MERGEFORMAT }}{\\fldrslt {" + RTFResult() + "}}}";
-    if (hidden) {
-        field = "{\\v" + field + "}";
-    }
-    VDFWrite(stream, field);
-}
-
-void TCustomVDPageNumberItemInfo::SaveOOXMLBeforeRun(rtl::TStream &stream) const {
-    const std::string switchText = GetFieldSwitch().empty() ? "" : " \\* " + GetFieldSwitch();
-    VDFWrite(stream,
-             "<w:fldSimple w:instr=\" " + FieldName() + " " + switchText + " \\* MERGEFORMAT \">");
-}
-
-void TCustomVDPageNumberItemInfo::SaveOOXML(rtl::TStream &stream) const {
-    VDFWrite(stream,
-             "<w:t>" + (FieldName() == "PAGE" ? MakeOOXMLStr(GetNumberText(1)) : "?") + "</w:t>");
-}
-
-void TCustomVDPageNumberItemInfo::SaveOOXMLAfterRun(rtl::TStream &stream) const {
-    VDFWrite(stream, "</w:fldSimple>");
 }
 
 // ---- Page number ----
@@ -181,11 +139,6 @@ rtl::UnicodeString TVDPageNumberItemInfo::GetTextForPrinting(TCustomVDData *, TV
 
 rtl::UnicodeString TVDPageNumberItemInfo::GetTextForFormatting(TCustomVDData *) {
     return AlwaysUseText ? GetText() : GetNumberText(14);
-}
-
-std::string TVDPageNumberItemInfo::RTFResult() const {
-    // Number texts are ASCII, so the code page and the fallback convention change nothing.
-    return UnicodeToRTF(GetNumberText(1), 0, true);
 }
 
 // ---- Page count ----

@@ -2,7 +2,7 @@
 // native-format lines, unit conversion and the inner space of a box.
 #include "vizivodu/document/VDFloatingBox.h"
 
-#include "vizivodu/document/VDFHelpers.h"
+#include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/document/VDFloatingPos.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -106,9 +106,7 @@ TVDStyleLength Converted(const TVDStyle *vdStyle, TVDStyleLength value, TVDStyle
 } // namespace
 
 bool ReadBoxPropertyValue(const rtl::UnicodeString &value, int32_t &result) {
-    const std::string text = rtl::Utf16ToUtf8(value);
-    const char *p = text.c_str();
-    return VDFReadInteger(p, result) && *p == '\0';
+    return ReadWholeInteger(rtl::Utf16ToUtf8(value), result);
 }
 
 TVDBoxBorder::TVDBoxBorder() : TVDBorder(std::make_unique<TVDBoxPaddingRect>()) {
@@ -317,17 +315,6 @@ int32_t TVDBoxProperties::GetChangedPropertyCount() const {
     return count;
 }
 
-void TVDBoxProperties::SaveVDFExtraProperties(rtl::TStream &stream) const {
-    for (int32_t id : kBoxWriteOrder) {
-        const TBoxProp &p = *FindProp(kBoxProps, id);
-        int32_t value = 0;
-        GetExtraIntPropertyEx(id, value);
-        if (value != p.Default) {
-            WriteVDFExtraIntPropertyByName(stream, "box" + std::string(p.Name), value);
-        }
-    }
-}
-
 void TVDBoxProperties::ConvertToDifferentUnits(TVDStyleUnits newUnits, const TVDStyle *vdStyle) {
     if (WidthType == vdbwtAbsolute) {
         Width = Converted(vdStyle, Width, newUnits);
@@ -486,9 +473,18 @@ int32_t TVDBoxPosition::GetChangedPropertyCount() const {
     return count;
 }
 
-void TVDBoxPosition::SaveVDFExtraProperties(rtl::TStream &stream) const {
-    for (int32_t id : kPosWriteOrder) {
-        const TBoxProp &p = *FindProp(kPosProps, id);
+void TVDBoxPosition::ConvertToDifferentUnits(TVDStyleUnits newUnits, const TVDStyle *vdStyle) {
+    if (VerticalPositionKind == vdfpkAbsPosition) {
+        VerticalOffset = Converted(vdStyle, VerticalOffset, newUnits);
+    }
+    if (HorizontalPositionKind == vdfpkAbsPosition) {
+        HorizontalOffset = Converted(vdStyle, HorizontalOffset, newUnits);
+    }
+}
+
+void TVDBoxProperties::SaveVDFExtraProperties(rtl::TStream &stream) const {
+    for (int32_t id : kBoxWriteOrder) {
+        const TBoxProp &p = *FindProp(kBoxProps, id);
         int32_t value = 0;
         GetExtraIntPropertyEx(id, value);
         if (value != p.Default) {
@@ -497,12 +493,14 @@ void TVDBoxPosition::SaveVDFExtraProperties(rtl::TStream &stream) const {
     }
 }
 
-void TVDBoxPosition::ConvertToDifferentUnits(TVDStyleUnits newUnits, const TVDStyle *vdStyle) {
-    if (VerticalPositionKind == vdfpkAbsPosition) {
-        VerticalOffset = Converted(vdStyle, VerticalOffset, newUnits);
-    }
-    if (HorizontalPositionKind == vdfpkAbsPosition) {
-        HorizontalOffset = Converted(vdStyle, HorizontalOffset, newUnits);
+void TVDBoxPosition::SaveVDFExtraProperties(rtl::TStream &stream) const {
+    for (int32_t id : kPosWriteOrder) {
+        const TBoxProp &p = *FindProp(kPosProps, id);
+        int32_t value = 0;
+        GetExtraIntPropertyEx(id, value);
+        if (value != p.Default) {
+            WriteVDFExtraIntPropertyByName(stream, "box" + std::string(p.Name), value);
+        }
     }
 }
 

@@ -2,16 +2,15 @@
 // extra properties, word painters, the item list and the item registry.
 #include "vizivodu/document/VDItem.h"
 
-#include "vizivodu/VDStartup_p.h"
+#include "vizivodu/base/VDStartup_p.h"
 
-#include "vizivodu/document/VDError.h"
-#include "vizivodu/document/VDFHelpers.h"
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Bullet.h"
 #include "vizivodu/document/VDItem_Control.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDMarker.h"
-#include "vizivodu/editing/VDWordPainter.h"
+#include "vizivodu/document/VDWordPainter.h"
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
@@ -292,16 +291,6 @@ uint32_t TCustomVDItemInfo::GetSubDocColor() const {
     return 0x1FFFFFFF; // clNone
 }
 
-int32_t TCustomVDItemInfo::GetVDFExtraPropertyCount() const {
-    return Hint.empty() ? 0 : 1;
-}
-
-void TCustomVDItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
-    if (!Hint.empty()) {
-        WriteVDFExtraStrProperty(stream, vdespHint, Hint);
-    }
-}
-
 void TCustomVDItemInfo::Assign(const TCustomVDItemInfo &source) {
     if (source.GetClass() == GetClass()) {
         StyleNo = source.StyleNo;
@@ -366,34 +355,6 @@ bool TCustomVDItemInfo::GetExtraStrPropertyEx(int32_t prop, rtl::UnicodeString &
 }
 
 void TCustomVDItemInfo::ConvertToDifferentUnits(int32_t, TVDStyle *, bool) {}
-
-void TCustomVDItemInfo::ReadVDFExtraProperty(std::string_view s, bool utf8Strings) {
-    const size_t eq = s.find('=');
-    if (eq == std::string_view::npos) {
-        return;
-    }
-    const std::string_view name = s.substr(0, eq);
-    const std::string value(s.substr(eq + 1));
-    for (int32_t i = 1; i <= VDExtraItemPropertyLast; ++i) {
-        if (name == VDFExtraIntPropertyNames[i]) {
-            const char *p = value.c_str();
-            int32_t number = 0;
-            if (!VDFReadInteger(p, number) || *p != '\0') {
-                number = 0;
-            }
-            SetExtraIntProperty(static_cast<TVDExtraItemProperty>(i), number);
-            return;
-        }
-    }
-    for (int32_t i = 1; i <= VDExtraItemStrPropertyLast; ++i) {
-        if (name == VDFExtraStrPropertyNames[i]) {
-            SetExtraStrProperty(static_cast<TVDExtraItemStrProperty>(i),
-                                VDFDecodeString(value, utf8Strings));
-            return;
-        }
-    }
-    SetExtraCustomProperty(name, VDFDecodeString(value, utf8Strings));
-}
 
 // ---- Word painters ----
 
@@ -552,21 +513,6 @@ bool TVDNonTextItemInfo::GetExtraIntProperty(TVDExtraItemProperty prop, int32_t 
     }
 }
 
-int32_t TVDNonTextItemInfo::GetVDFExtraPropertyCount() const {
-    return TCustomVDItemInfo::GetVDFExtraPropertyCount() + (Hidden ? 1 : 0) +
-           (DeleteProtect ? 1 : 0);
-}
-
-void TVDNonTextItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
-    TCustomVDItemInfo::SaveVDFExtraProperties(stream);
-    if (DeleteProtect) {
-        WriteVDFExtraIntProperty(stream, vdepDeleteProtect, 1);
-    }
-    if (Hidden) {
-        WriteVDFExtraIntProperty(stream, vdepHidden, 1);
-    }
-}
-
 int32_t TVDNonTextItemInfo::GetHeightEx(const TVDStyle *vdStyle, PVDScreenAndDevice sad) {
     const int32_t h = GetHeight(vdStyle);
     return sad ? static_cast<int32_t>(int64_t{h} * sad->ppiyDevice / sad->ppiyScreen) : h;
@@ -582,34 +528,6 @@ bool TVDFullLineItemInfo::GetBoolValue(TVDItemBoolProperty prop) const {
 }
 
 // ---- Native-format helpers ----
-
-TVDItemOptions GetVDFItemOptions(TVDItemOptions options, bool forceSameAsPrev) {
-    if (forceSameAsPrev) {
-        options.Include(vdioSameAsPrev);
-        for (TVDItemOption o : {vdioBR, vdioPageBreakBefore, vdioClearLeft, vdioClearRight}) {
-            options.Exclude(o);
-        }
-    }
-    return options;
-}
-
-void WriteVDFExtraIntProperty(rtl::TStream &stream, TVDExtraItemProperty prop, int32_t value) {
-    WriteVDFExtraIntPropertyByName(stream, VDFExtraIntPropertyNames[prop], value);
-}
-
-void WriteVDFExtraStrProperty(rtl::TStream &stream, TVDExtraItemStrProperty prop,
-                              const rtl::UnicodeString &value) {
-    WriteVDFExtraStrPropertyByName(stream, VDFExtraStrPropertyNames[prop], value);
-}
-
-void WriteVDFExtraStrPropertyByName(rtl::TStream &stream, std::string_view name,
-                                    const rtl::UnicodeString &value) {
-    VDFWriteLine(stream, std::string(name) + "=" + VDFEncodeString(value));
-}
-
-void WriteVDFExtraIntPropertyByName(rtl::TStream &stream, std::string_view name, int32_t value) {
-    VDFWriteLine(stream, std::string(name) + "=" + std::to_string(value));
-}
 
 } // namespace vizivodu
 

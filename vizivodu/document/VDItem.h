@@ -5,11 +5,11 @@
 // unused styles.
 #pragma once
 
-#include "vizivodu/document/VDGapVector.h"
-#include "vizivodu/document/VDItemOptions.h"
-#include "vizivodu/document/VDUnicode.h"
-#include "vizivodu/layout/viewer/VDOptions.h"
-#include "vizivodu/styles/VDStyle_Types.h"
+#include "vizivodu/base/VDGapVector.h"
+#include "vizivodu/base/VDItemOptions.h"
+#include "vizivodu/base/VDOptions.h"
+#include "vizivodu/base/VDStyle_Types.h"
+#include "vizivodu/base/VDUnicode.h"
 
 #include "platform/rtl/Sets.h"
 #include "platform/rtl/System.h"

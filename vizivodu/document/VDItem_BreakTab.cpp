@@ -1,7 +1,6 @@
 // Break and tab items: their properties, plain text and native-format header tails.
 #include "vizivodu/document/VDItem_BreakTab.h"
 
-#include "vizivodu/document/VDFHelpers.h"
 #include "vizivodu/document/VDItem_p.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -96,32 +95,6 @@ TVDRawByteString TVDBreakItemInfo::AsText(int32_t lineWidth, TCustomVDData *vdDa
     const TVDRawByteString line(static_cast<size_t>(std::max(1, lineWidth)),
                                 pixels < 2 ? '-' : '=');
     return unicode ? AnsiToRawUnicode(0, line) : line;
-}
-
-TVDRawByteString TVDBreakItemInfo::GetVDFHeaderTail(TCustomVDData *) const {
-    return std::to_string(static_cast<int32_t>(Color)) + " " + std::to_string(int(Style)) + " " +
-           std::to_string(LineWidth);
-}
-
-bool TVDBreakItemInfo::ReadVDFHeaderTail(const char *&p, TCustomVDData *vdData, bool, bool &) {
-    if (*p == '\0' || *p == '\n' || *p == '\r') {
-        Color = gfx::clNone;
-        Style = vdbsLine;
-        const TVDStyle *style = vdData ? vdData->GetVDStyle() : nullptr;
-        LineWidth = style ? style->PixelsToUnits(1) : 1;
-        return true;
-    }
-    int32_t color = 0;
-    int32_t style = 0;
-    int32_t width = 0;
-    if (!VDFReadInteger(p, color) || !VDFReadInteger(p, style) || !VDFReadInteger(p, width) ||
-        style < vdbsLine || style > vdbsDashed) {
-        return false;
-    }
-    Color = static_cast<TColor>(color);
-    Style = static_cast<TVDBreakStyle>(style);
-    LineWidth = width;
-    return true;
 }
 
 // ---- Tab ----

@@ -2,9 +2,9 @@
 // and the tab (-12), a gap sized by the paragraph's tab stops in the look of a text style.
 #pragma once
 
+#include "vizivodu/base/VDStyle_Types.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDItem.h"
-#include "vizivodu/styles/VDStyle_Types.h"
 
 namespace vizivodu {
 

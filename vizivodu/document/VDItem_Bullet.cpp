@@ -1,11 +1,9 @@
 // Bullets and hotspots: image-list images as inline boxes, their sizes, properties and drawing.
 #include "vizivodu/document/VDItem_Bullet.h"
 
-#include "vizivodu/document/VDFHelpers.h"
+#include "vizivodu/base/VDFuncs.h"
+#include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/document/VDItem_p.h"
-#include "vizivodu/layout/formatting/CVDFData.h"
-#include "vizivodu/layout/text/VDGrIn.h"
-#include "vizivodu/styles/VDFuncs.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/Bitmap.h"
@@ -126,26 +124,6 @@ bool TVDBulletItemInfo::GetExtraStrProperty(TVDExtraItemStrProperty prop,
     return TVDRectItemInfo::GetExtraStrProperty(prop, value);
 }
 
-int32_t TVDBulletItemInfo::GetVDFExtraPropertyCount() const {
-    return TVDRectItemInfo::GetVDFExtraPropertyCount() + (NoHTMLImageSize ? 1 : 0) +
-           (Alt.empty() ? 0 : 1);
-}
-
-void TVDBulletItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
-    TVDRectItemInfo::SaveVDFExtraProperties(stream);
-    if (NoHTMLImageSize) {
-        WriteVDFExtraIntProperty(stream, vdepNoHTMLImageSize, 1);
-    }
-    if (!Alt.empty()) {
-        WriteVDFExtraStrProperty(stream, vdespAlt, Alt);
-    }
-}
-
-TVDRawByteString TVDBulletItemInfo::GetVDFHeaderTail(TCustomVDData *) const {
-    const intptr_t tag = GetImageList() ? GetImageList()->GetTag() : 0;
-    return std::to_string(static_cast<int32_t>(tag)) + " " + std::to_string(ImageIndex);
-}
-
 void TVDBulletItemInfo::Paint(int32_t x, int32_t y, gfx::TCanvas &canvas, TVDItemDrawStates state,
                               TVDDrawLineInfo &dli, TCustomVDData *vdData, bool) {
     PaintDef(x, y, canvas, state, dli, vdData);
@@ -230,10 +208,6 @@ bool TVDHotspotItemInfo::GetExtraIntPropertyEx(int32_t prop, int32_t &value) con
         return true;
     }
     return TVDBulletItemInfo::GetExtraIntPropertyEx(prop, value);
-}
-
-TVDRawByteString TVDHotspotItemInfo::GetVDFHeaderTail(TCustomVDData *vdData) const {
-    return TVDBulletItemInfo::GetVDFHeaderTail(vdData) + " " + std::to_string(HotImageIndex);
 }
 
 } // namespace vizivodu

@@ -1,14 +1,12 @@
 // Control items: the control's window kept in step with the item (parent, place, visibility),
 // the item's sizes and properties, and its picture on paper.
 #include "vizivodu/document/VDItem_Control.h"
-
-#include "vizivodu/document/VDItem_ImagePrint.h"
-#include "vizivodu/document/VDItem_p.h"
 #include "vizivodu/layout/formatting/CVDFData.h"
-#include "vizivodu/layout/printing/PtblVD.h"
-#include "vizivodu/layout/text/VDGrIn.h"
-#include "vizivodu/layout/viewer/VDScroll.h"
-#include "vizivodu/styles/VDFuncs.h"
+#include "vizivodu/viewer/VDScroll.h"
+
+#include "vizivodu/base/VDFuncs.h"
+#include "vizivodu/base/VDGrIn.h"
+#include "vizivodu/document/VDItem_p.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/Bitmap.h"
@@ -247,75 +245,6 @@ bool TVDControlItemInfo::GetExtraIntProperty(TVDExtraItemProperty prop, int32_t 
     default:
         return TVDRectItemInfo::GetExtraIntProperty(prop, value);
     }
-}
-
-int32_t TVDControlItemInfo::GetVDFExtraPropertyCount() const {
-    return TVDRectItemInfo::GetVDFExtraPropertyCount() + (FMinHeightOnPage > 0 ? 1 : 0) +
-           (FResizable ? 1 : 0) + (FVisible ? 0 : 1) + (FShared ? 1 : 0);
-}
-
-void TVDControlItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
-    TVDRectItemInfo::SaveVDFExtraProperties(stream);
-    if (FMinHeightOnPage > 0) {
-        WriteVDFExtraIntProperty(stream, vdepMinHeightOnPage, FMinHeightOnPage);
-    }
-    if (FResizable) {
-        WriteVDFExtraIntProperty(stream, vdepResizable, 1);
-    }
-    if (!FVisible) {
-        WriteVDFExtraIntProperty(stream, vdepVisible, 0);
-    }
-    if (FShared) {
-        WriteVDFExtraIntProperty(stream, vdepShared, 1);
-    }
-}
-
-std::unique_ptr<TVDDrawLineInfo>
-TVDControlItemInfo::CreatePrintingDrawItem(TCustomVDData *vdData, int32_t paraNo,
-                                           PVDScreenAndDevice sad) {
-    TVDStyle *style = vdData ? vdData->GetVDStyle() : nullptr;
-    // A float keeps its floating draw item: floats are never split.
-    if (!style || FMinHeightOnPage == 0 || !GetBoolValueEx(vdbpPrintToBMP, style) ||
-        GetBoolValue(vdbpFloating)) {
-        return TVDRectItemInfo::CreatePrintingDrawItem(vdData, paraNo, sad);
-    }
-    return std::make_unique<TVDMultiImagePrintInfo>(*this, vdData, GetWidthEx(style, sad),
-                                                    GetHeightEx(style, sad));
-}
-
-bool TVDControlItemInfo::PrintToBitmap(gfx::TBitmap &bkgnd, bool, TCustomVDData *vdData,
-                                       int32_t dItemNo, int32_t part, TVDColorMode) {
-    if (!FVisible || !FControl) {
-        return false;
-    }
-    std::unique_ptr<gfx::TBitmap> image;
-    auto *page = dynamic_cast<TCustomPrintableVDData *>(vdData);
-    if (TCustomVDPrint *print = page ? page->GetVDPrint() : nullptr;
-        print && print->OnPrintComponent) {
-        print->OnPrintComponent(print, FControl.get(), image);
-    }
-    if (!image) {
-        image = DrawControlToBitmap(*FControl, BackgroundColor);
-    }
-    int32_t top = 0;
-    if (const TVDImagePrintPart *piece = TVDMultiImagePrintInfo::SplitPart(page, dItemNo, part)) {
-        top = -piece->ImgTop;
-    }
-    const auto draw = [&](int32_t x, int32_t y) {
-        if (TVDStyle *style = vdData ? vdData->GetVDStyle() : nullptr) {
-            style->GetGraphicInterface().DrawGraphic(bkgnd.GetCanvas(), x, y, *image);
-        } else {
-            bkgnd.GetCanvas().Draw(x, y, *image);
-        }
-    };
-    if (FMinHeightOnPage > 0) {
-        draw(0, top);
-        return true;
-    }
-    bkgnd.SetSize(std::max(bkgnd.GetWidth(), image->GetWidth()),
-                  std::max(bkgnd.GetHeight(), image->GetHeight()));
-    draw((bkgnd.GetWidth() - image->GetWidth()) / 2, (bkgnd.GetHeight() - image->GetHeight()) / 2);
-    return true;
 }
 
 } // namespace vizivodu

@@ -2,10 +2,9 @@
 // picture sizes and ownership.
 #include "vizivodu/document/VDItem_Rect.h"
 
-#include "vizivodu/document/VDFHelpers.h"
-#include "vizivodu/document/VDGrHandler.h"
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/VDItem_p.h"
-#include "vizivodu/layout/viewer/VDAnimate.h"
+#include "vizivodu/layout/formatting/VDAnimate.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/Bitmap.h"
@@ -70,23 +69,6 @@ void TVDRectItemInfo::ConvertToDifferentUnits(int32_t newUnits, TVDStyle *vdStyl
         VShift = Converted(vdStyle, VShift, newUnits);
     }
     TVDSimpleRectItemInfo::ConvertToDifferentUnits(newUnits, vdStyle, recursive);
-}
-
-TVDRawByteString TVDRectItemInfo::GetVDFHeaderTail(TCustomVDData *) const {
-    return std::to_string(static_cast<int>(VAlign));
-}
-
-bool TVDRectItemInfo::ReadVDFHeaderTail(const char *&p, TCustomVDData *, bool, bool &) {
-    if (*p == '\0' || *p == '\n' || *p == '\r') {
-        VAlign = vdvaBaseline;
-        return true;
-    }
-    int32_t value = 0;
-    if (!VDFReadInteger(p, value) || value < vdvaBaseline || value > vdvaRight) {
-        return false;
-    }
-    VAlign = static_cast<TVDVAlign>(value);
-    return true;
 }
 
 bool TVDRectItemInfo::SetExtraIntProperty(TVDExtraItemProperty prop, int32_t value) {
@@ -157,40 +139,6 @@ bool TVDRectItemInfo::GetExtraIntProperty(TVDExtraItemProperty prop, int32_t &va
         return true;
     default:
         return TVDSimpleRectItemInfo::GetExtraIntProperty(prop, value);
-    }
-}
-
-int32_t TVDRectItemInfo::GetVDFExtraPropertyCount() const {
-    return TVDSimpleRectItemInfo::GetVDFExtraPropertyCount() + (VShift != 0) + VShiftAbs +
-           (Spacing != 1) + (BorderWidth != 0) + (BorderColor != 0) +
-           (BackgroundColor != gfx::clNone) + (OuterHSpacing != 0) + (OuterVSpacing != 0);
-}
-
-void TVDRectItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
-    TVDSimpleRectItemInfo::SaveVDFExtraProperties(stream);
-    if (VShift != 0) {
-        WriteVDFExtraIntProperty(stream, vdepVShift, VShift);
-    }
-    if (VShiftAbs) {
-        WriteVDFExtraIntProperty(stream, vdepVShiftAbs, 1);
-    }
-    if (Spacing != 1) {
-        WriteVDFExtraIntProperty(stream, vdepSpacing, Spacing);
-    }
-    if (BorderWidth != 0) {
-        WriteVDFExtraIntProperty(stream, vdepBorderWidth, BorderWidth);
-    }
-    if (BorderColor != 0) {
-        WriteVDFExtraIntProperty(stream, vdepBorderColor, static_cast<int32_t>(BorderColor));
-    }
-    if (BackgroundColor != gfx::clNone) {
-        WriteVDFExtraIntProperty(stream, vdepColor, static_cast<int32_t>(BackgroundColor));
-    }
-    if (OuterHSpacing != 0) {
-        WriteVDFExtraIntProperty(stream, vdepOuterHSpacing, OuterHSpacing);
-    }
-    if (OuterVSpacing != 0) {
-        WriteVDFExtraIntProperty(stream, vdepOuterVSpacing, OuterVSpacing);
     }
 }
 
@@ -457,49 +405,6 @@ bool TVDGraphicItemInfo::GetExtraStrProperty(TVDExtraItemStrProperty prop,
         return true;
     default:
         return TVDRectItemInfo::GetExtraStrProperty(prop, value);
-    }
-}
-
-int32_t TVDGraphicItemInfo::GetVDFExtraPropertyCount() const {
-    const auto *bitmap = dynamic_cast<const gfx::TBitmap *>(FImage.get());
-    const bool transparentBitmap = bitmap && bitmap->GetTransparent();
-    return TVDRectItemInfo::GetVDFExtraPropertyCount() + !FResizable + (ImageWidth > 0) +
-           (ImageHeight > 0) + (FMinHeightOnPage > 0) + NoHTMLImageSize + (Interval > 0) + FShared +
-           transparentBitmap + !ImageFileName.empty() + !Alt.empty();
-}
-
-void TVDGraphicItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
-    TVDRectItemInfo::SaveVDFExtraProperties(stream);
-    if (!FResizable) {
-        WriteVDFExtraIntProperty(stream, vdepResizable, 0);
-    }
-    if (ImageWidth > 0) {
-        WriteVDFExtraIntProperty(stream, vdepImageWidth, ImageWidth);
-    }
-    if (ImageHeight > 0) {
-        WriteVDFExtraIntProperty(stream, vdepImageHeight, ImageHeight);
-    }
-    if (FMinHeightOnPage > 0) {
-        WriteVDFExtraIntProperty(stream, vdepMinHeightOnPage, FMinHeightOnPage);
-    }
-    if (NoHTMLImageSize) {
-        WriteVDFExtraIntProperty(stream, vdepNoHTMLImageSize, 1);
-    }
-    if (Interval > 0) {
-        WriteVDFExtraIntProperty(stream, vdepAnimationInterval, Interval);
-    }
-    if (FShared) {
-        WriteVDFExtraIntProperty(stream, vdepShared, 1);
-    }
-    const auto *bitmap = dynamic_cast<const gfx::TBitmap *>(FImage.get());
-    if (bitmap && bitmap->GetTransparent()) {
-        WriteVDFExtraIntProperty(stream, vdepTransparent, 1);
-    }
-    if (!ImageFileName.empty()) {
-        WriteVDFExtraStrProperty(stream, vdespImageFileName, ImageFileName);
-    }
-    if (!Alt.empty()) {
-        WriteVDFExtraStrProperty(stream, vdespAlt, Alt);
     }
 }
 

@@ -121,7 +121,7 @@ public:
     void FreeThumbnail() override;
     void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) override;
     void ConvertToDifferentUnits(int32_t newUnits, TVDStyle *vdStyle, bool recursive) override;
-    // ---- Animation (layout/viewer/VDAnimate_Hooks.cpp) ----
+    // ---- Animation (layout/formatting/VDAnimate_Hooks.cpp) ----
     // The animator of a multi-frame bitmap in a formatted document that allows animation
     // (owned); nullptr otherwise.
     TVDAnimator *GetAnimator() const { return FAnimator.get(); }

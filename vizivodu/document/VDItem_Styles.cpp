@@ -3,12 +3,12 @@
 // and word painters on typing.
 #include "vizivodu/document/VDItem.h"
 
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/document/CVDData.h"
-#include "vizivodu/document/VDClasses.h"
-#include "vizivodu/document/VDError.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDLabelItem.h"
-#include "vizivodu/editing/VDWordPainter.h"
+#include "vizivodu/document/VDWordPainter.h"
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/styles/VDStyle.h"
 

@@ -1,7 +1,7 @@
 // Label items: text, text style, minimum width and alignment, and their properties.
 #include "vizivodu/document/VDLabelItem.h"
 
-#include "vizivodu/VDStartup_p.h"
+#include "vizivodu/base/VDStartup_p.h"
 #include "vizivodu/styles/VDStyle.h"
 
 namespace vizivodu {
@@ -196,17 +196,6 @@ bool TVDLabelItemInfo::SetExtraCustomProperty(std::string_view name,
         return true;
     }
     return TVDRectItemInfo::SetExtraCustomProperty(name, value);
-}
-
-int32_t TVDLabelItemInfo::GetVDFExtraPropertyCount() const {
-    return TVDRectItemInfo::GetVDFExtraPropertyCount() + RemoveInternalLeading;
-}
-
-void TVDLabelItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
-    TVDRectItemInfo::SaveVDFExtraProperties(stream);
-    if (RemoveInternalLeading) {
-        WriteVDFExtraIntPropertyByName(stream, "removeinternalleading", 1);
-    }
 }
 
 void startup::InitializeVDLabelItem() {

@@ -1,7 +1,6 @@
 // List markers and the marker list: counters, display texts, properties and numbering state.
 #include "vizivodu/document/VDMarker.h"
 
-#include "vizivodu/document/VDFHelpers.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Classes.h"
@@ -250,17 +249,6 @@ bool TVDMarkerItemInfo::GetExtraIntProperty(TVDExtraItemProperty prop, int32_t &
     return TVDSimpleRectItemInfo::GetExtraIntProperty(prop, value);
 }
 
-int32_t TVDMarkerItemInfo::GetVDFExtraPropertyCount() const {
-    return TVDSimpleRectItemInfo::GetVDFExtraPropertyCount() + NoHTMLImageSize;
-}
-
-void TVDMarkerItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
-    TVDSimpleRectItemInfo::SaveVDFExtraProperties(stream);
-    if (NoHTMLImageSize) {
-        WriteVDFExtraIntProperty(stream, vdepNoHTMLImageSize, 1);
-    }
-}
-
 void TVDMarkerItemInfo::MarkStylesInUse(TVDDeleteUnusedStylesData &data) {
     TVDSimpleRectItemInfo::MarkStylesInUse(data);
     TVDDeleteUnusedStylesData::MarkUsed(data.UsedListStyles(), ListNo);
@@ -269,51 +257,6 @@ void TVDMarkerItemInfo::MarkStylesInUse(TVDDeleteUnusedStylesData &data) {
 void TVDMarkerItemInfo::UpdateStyles(TVDDeleteUnusedStylesData &data) {
     TVDSimpleRectItemInfo::UpdateStyles(data);
     TVDDeleteUnusedStylesData::Renumber(data.UsedListStyles(), ListNo);
-}
-
-TVDRawByteString TVDMarkerItemInfo::GetVDFHeaderTail(TCustomVDData *vdData) const {
-    const TVDStyle *style = vdData ? vdData->GetVDStyle() : nullptr;
-    const std::string list =
-        style ? VDFFormatListStyleRef(*style, vdData->GetVDFOptions().Contains(vdfoUseStyleNames),
-                                      ListNo)
-              : std::to_string(ListNo);
-    return list + " " + std::to_string(Level) + " " + std::to_string(StartFrom) + " " +
-           (Reset ? "1" : "0");
-}
-
-bool TVDMarkerItemInfo::ReadVDFHeaderTail(const char *&p, TCustomVDData *vdData, bool utf8,
-                                          bool &nameUsed) {
-    int32_t listNo = 0;
-    // A list named is already this sheet's: the reader's list map must not renumber it.
-    nameUsed = *p == '"';
-    if (*p == '"') {
-        std::string name;
-        VDFReadQuotedString(p, name);
-        const TVDUnicodeString decoded = VDFDecodeString(name, utf8);
-        listNo = 0;
-        if (const TVDStyle *style = vdData ? vdData->GetVDStyle() : nullptr) {
-            for (int32_t i = 0; i < style->GetListStyles().GetCount(); ++i) {
-                if (style->GetListStyles().GetItem(i).GetStyleName() == decoded) {
-                    listNo = i;
-                    break;
-                }
-            }
-        }
-    } else if (!VDFReadInteger(p, listNo)) {
-        return false;
-    }
-    int32_t level = 0;
-    int32_t startFrom = 0;
-    int32_t reset = 0;
-    if (!VDFReadInteger(p, level) || !VDFReadInteger(p, startFrom) || !VDFReadInteger(p, reset) ||
-        level < 0) {
-        return false;
-    }
-    ListNo = listNo;
-    Level = level;
-    StartFrom = startFrom;
-    Reset = reset != 0;
-    return true;
 }
 
 namespace {

@@ -1,12 +1,10 @@
 // Sub-documents, note documents, note items, note references, the note finders and their
 // registration.
 #include "vizivodu/document/VDNotes.h"
+#include "vizivodu/printing/PtVDData.h"
 
-#include "vizivodu/VDStartup_p.h"
+#include "vizivodu/base/VDStartup_p.h"
 #include "vizivodu/document/VDMarker.h"
-#include "vizivodu/layout/printing/PtVDData.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Classes.h"
@@ -176,17 +174,6 @@ void TCustomVDNoteItemInfo::ChangeTextStyles(const TVDIntegerList *textMapList,
     FDocument->ChangeTextStyles(textMapList, newIndices, oldIndices, index);
 }
 
-int32_t TCustomVDNoteItemInfo::GetVDFExtraPropertyCount() const {
-    return TVDSeqItemInfo::GetVDFExtraPropertyCount() + (FormatString.empty() ? 0 : 1);
-}
-
-void TCustomVDNoteItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
-    TVDSeqItemInfo::SaveVDFExtraProperties(stream);
-    if (!FormatString.empty()) {
-        WriteVDFExtraStrPropertyByName(stream, "format", FormatString);
-    }
-}
-
 bool TCustomVDNoteItemInfo::SetExtraCustomProperty(std::string_view name,
                                                    const rtl::UnicodeString &value) {
     if (name == "format") {
@@ -279,16 +266,6 @@ bool TVDFootnoteItemInfo::GetBoolValueEx(TVDItemBoolPropertyEx prop,
         return vdStyle && vdStyle->GetFootnotePageReset();
     }
     return TVDFootOrEndnoteItemInfo::GetBoolValueEx(prop, vdStyle);
-}
-
-std::unique_ptr<TVDDrawLineInfo>
-TVDFootnoteItemInfo::CreatePrintingDrawItem(TCustomVDData *vdData, int32_t paraNo,
-                                            PVDScreenAndDevice sad) {
-    const TVDStyle *style = ParentStyle();
-    if (style && style->GetFootnotePageReset()) {
-        return std::make_unique<TVDFootnoteDrawItem>();
-    }
-    return TVDFootOrEndnoteItemInfo::CreatePrintingDrawItem(vdData, paraNo, sad);
 }
 
 rtl::UnicodeString TVDFootnoteItemInfo::GetTextForPrinting(TCustomVDData *vdData,
@@ -401,14 +378,10 @@ TVDFootnoteItemInfo *GetFirstFootnote(TCustomVDData *vdData, bool allowHidden) {
         FindNextNote(vdData, nullptr, &TVDFootnoteItemInfo::ClassInfo, allowHidden));
 }
 
-TVDFootnoteItemInfo *GetFirstFootnote(TCustomViziVodu &viziVodu, bool allowHidden) {
-    return GetFirstFootnote(&viziVodu.GetVDData(), allowHidden);
-}
-
-TVDFootnoteItemInfo *GetNextFootnote(TCustomViziVodu &viziVodu, const TVDFootnoteItemInfo *footnote,
+TVDFootnoteItemInfo *GetNextFootnote(TCustomVDData *vdData, const TVDFootnoteItemInfo *footnote,
                                      bool allowHidden) {
-    return static_cast<TVDFootnoteItemInfo *>(FindNextNote(
-        &viziVodu.GetVDData(), footnote, &TVDFootnoteItemInfo::ClassInfo, allowHidden));
+    return static_cast<TVDFootnoteItemInfo *>(
+        FindNextNote(vdData, footnote, &TVDFootnoteItemInfo::ClassInfo, allowHidden));
 }
 
 TVDEndnoteItemInfo *GetFirstEndnote(TCustomVDData *vdData, bool allowHidden) {
@@ -416,14 +389,10 @@ TVDEndnoteItemInfo *GetFirstEndnote(TCustomVDData *vdData, bool allowHidden) {
         FindNextNote(vdData, nullptr, &TVDEndnoteItemInfo::ClassInfo, allowHidden));
 }
 
-TVDEndnoteItemInfo *GetFirstEndnote(TCustomViziVodu &viziVodu, bool allowHidden) {
-    return GetFirstEndnote(&viziVodu.GetVDData(), allowHidden);
-}
-
-TVDEndnoteItemInfo *GetNextEndnote(TCustomViziVodu &viziVodu, const TVDEndnoteItemInfo *endnote,
+TVDEndnoteItemInfo *GetNextEndnote(TCustomVDData *vdData, const TVDEndnoteItemInfo *endnote,
                                    bool allowHidden) {
     return static_cast<TVDEndnoteItemInfo *>(
-        FindNextNote(&viziVodu.GetVDData(), endnote, &TVDEndnoteItemInfo::ClassInfo, allowHidden));
+        FindNextNote(vdData, endnote, &TVDEndnoteItemInfo::ClassInfo, allowHidden));
 }
 
 void startup::InitializeVDNotes() {

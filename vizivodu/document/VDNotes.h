@@ -295,10 +295,15 @@ public:
 TCustomVDNoteItemInfo *FindNextNote(TCustomVDData *vdData, const TCustomVDNoteItemInfo *note,
                                     TVDItemClass noteClass, bool allowHidden);
 TVDFootnoteItemInfo *GetFirstFootnote(TCustomVDData *vdData, bool allowHidden);
+TVDFootnoteItemInfo *GetNextFootnote(TCustomVDData *vdData, const TVDFootnoteItemInfo *footnote,
+                                     bool allowHidden);
+TVDEndnoteItemInfo *GetFirstEndnote(TCustomVDData *vdData, bool allowHidden);
+TVDEndnoteItemInfo *GetNextEndnote(TCustomVDData *vdData, const TVDEndnoteItemInfo *endnote,
+                                   bool allowHidden);
+// The same in a viewer's root document (viewer/ViziVodu_ApiItems.cpp).
 TVDFootnoteItemInfo *GetFirstFootnote(TCustomViziVodu &viziVodu, bool allowHidden);
 TVDFootnoteItemInfo *GetNextFootnote(TCustomViziVodu &viziVodu, const TVDFootnoteItemInfo *footnote,
                                      bool allowHidden);
-TVDEndnoteItemInfo *GetFirstEndnote(TCustomVDData *vdData, bool allowHidden);
 TVDEndnoteItemInfo *GetFirstEndnote(TCustomViziVodu &viziVodu, bool allowHidden);
 TVDEndnoteItemInfo *GetNextEndnote(TCustomViziVodu &viziVodu, const TVDEndnoteItemInfo *endnote,
                                    bool allowHidden);

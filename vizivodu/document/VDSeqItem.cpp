@@ -1,9 +1,9 @@
 // Sequence items and the sequence list: number texts, counters, properties and registration.
 #include "vizivodu/document/VDSeqItem.h"
 
-#include "vizivodu/VDStartup_p.h"
+#include "vizivodu/base/VDFuncs.h"
+#include "vizivodu/base/VDStartup_p.h"
 #include "vizivodu/document/CVDData.h"
-#include "vizivodu/styles/VDFuncs.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"

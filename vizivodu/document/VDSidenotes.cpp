@@ -2,7 +2,7 @@
 // finders and registration.
 #include "vizivodu/document/VDSidenotes.h"
 
-#include "vizivodu/VDStartup_p.h"
+#include "vizivodu/base/VDStartup_p.h"
 #include "vizivodu/styles/VDStyle.h"
 
 namespace vizivodu {
@@ -57,17 +57,6 @@ void TVDSidenoteItemInfo::ConvertToDifferentUnits(int32_t newUnits, TVDStyle *vd
     TCustomVDNoteItemInfo::ConvertToDifferentUnits(newUnits, vdStyle, recursive);
     FBoxProperties.ConvertToDifferentUnits(static_cast<TVDStyleUnits>(newUnits), vdStyle);
     FBoxPosition.ConvertToDifferentUnits(static_cast<TVDStyleUnits>(newUnits), vdStyle);
-}
-
-int32_t TVDSidenoteItemInfo::GetVDFExtraPropertyCount() const {
-    return TCustomVDNoteItemInfo::GetVDFExtraPropertyCount() +
-           FBoxProperties.GetChangedPropertyCount() + FBoxPosition.GetChangedPropertyCount();
-}
-
-void TVDSidenoteItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
-    TCustomVDNoteItemInfo::SaveVDFExtraProperties(stream);
-    FBoxProperties.SaveVDFExtraProperties(stream);
-    FBoxPosition.SaveVDFExtraProperties(stream);
 }
 
 bool TVDSidenoteItemInfo::SetExtraCustomProperty(std::string_view name,

@@ -1,29 +1,10 @@
-# Subsystem 9, rich document editing: spelling marks, the undo lists and their records
-# (undo/), the editable document data (data/) and the editor control (control/).
+# The undo lists and their records.
 list(APPEND VIZIVODU_SOURCES
-    editing/VDWordPainter.cpp
-    editing/control/ViziVoduEdit.cpp
-    editing/control/VDDropTarget.cpp
-    editing/control/ViziVoduEdit_Checkpoints.cpp
-    editing/control/VDAccessibleText.cpp
-    editing/control/ViziVoduEdit_Clipboard.cpp
-    editing/control/ViziVoduEdit_CustomCaret.cpp
-    editing/control/ViziVoduEdit_Drop.cpp
-    editing/control/ViziVoduEdit_DropInsert.cpp
-    editing/control/ViziVoduEdit_Inserts.cpp
-    editing/control/ViziVoduEdit_Items.cpp
-    editing/control/ViziVoduEdit_ItemSetters.cpp
-    editing/control/ViziVoduEdit_Keys.cpp
-    editing/control/ViziVoduEdit_Ops.cpp
-    editing/control/ViziVoduEdit_PasteLinks.cpp
-    editing/control/ViziVoduEdit_Props.cpp
-    editing/control/ViziVoduEdit_Search.cpp
-    editing/control/ViziVoduEdit_Spelling.cpp
-    editing/control/ViziVoduEdit_Styles.cpp
-    editing/control/VDItemResizer.cpp
-    editing/control/VDSelectionHandles.cpp
-    editing/control/VDSmartPopup.cpp
-    editing/control/VDWordEnumThread.cpp
+    editing/undo/VDUndo.cpp
+    editing/undo/VDUndo_DocRecords.cpp
+    editing/undo/VDUndo_Records.cpp)
+# The editable document: caret, typing, deleting, styles, resizing items.
+list(APPEND VIZIVODU_SOURCES
     editing/data/VDEVDData.cpp
     editing/data/VDEVDData_Caret.cpp
     editing/data/VDEVDData_CaretOps.cpp
@@ -38,8 +19,8 @@ list(APPEND VIZIVODU_SOURCES
     editing/data/VDEVDData_ItemProps.cpp
     editing/data/VDEVDData_Keys.cpp
     editing/data/VDEVDData_Lists.cpp
-    editing/data/VDEVDData_Resizer.cpp
     editing/data/VDEVDData_Primitives.cpp
+    editing/data/VDEVDData_Resizer.cpp
     editing/data/VDEVDData_StyleChanges.cpp
     editing/data/VDEVDData_StyleTemplates.cpp
     editing/data/VDEVDData_Styles.cpp
@@ -47,6 +28,26 @@ list(APPEND VIZIVODU_SOURCES
     editing/data/VDEVDData_TextFiles.cpp
     editing/data/VDEVDData_Typing.cpp
     editing/data/VDEVDData_Undo.cpp
-    editing/undo/VDUndo.cpp
-    editing/undo/VDUndo_DocRecords.cpp
-    editing/undo/VDUndo_Records.cpp)
+    editing/data/VDItemResizer.cpp
+    editing/data/VDNotes_Edit.cpp)
+# The editor control: keys, clipboard, drag and drop, inserts, search and spelling.
+list(APPEND VIZIVODU_SOURCES
+    editing/control/VDAccessibleText.cpp
+    editing/control/VDDropTarget.cpp
+    editing/control/VDWordEnumThread.cpp
+    editing/control/ViziVoduEdit.cpp
+    editing/control/ViziVoduEdit_Checkpoints.cpp
+    editing/control/ViziVoduEdit_Clipboard.cpp
+    editing/control/ViziVoduEdit_CustomCaret.cpp
+    editing/control/ViziVoduEdit_Drop.cpp
+    editing/control/ViziVoduEdit_DropInsert.cpp
+    editing/control/ViziVoduEdit_Inserts.cpp
+    editing/control/ViziVoduEdit_ItemSetters.cpp
+    editing/control/ViziVoduEdit_Items.cpp
+    editing/control/ViziVoduEdit_Keys.cpp
+    editing/control/ViziVoduEdit_Ops.cpp
+    editing/control/ViziVoduEdit_PasteLinks.cpp
+    editing/control/ViziVoduEdit_Props.cpp
+    editing/control/ViziVoduEdit_Search.cpp
+    editing/control/ViziVoduEdit_Spelling.cpp
+    editing/control/ViziVoduEdit_Styles.cpp)

@@ -1,7 +1,4 @@
-# Subsystem 10, import and export: one folder per format, each listing its own sources in its
-# Sources.cmake (list(APPEND VIZIVODU_SOURCES formats/<format>/<Unit>.cpp ...)).
+# Import and export: one folder per format, each listing its own sources in its Sources.cmake.
 foreach(format common text vdf rtf html zip ooxml)
-    if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${format}/Sources.cmake)
-        include(${CMAKE_CURRENT_LIST_DIR}/${format}/Sources.cmake)
-    endif()
+    include(${CMAKE_CURRENT_LIST_DIR}/${format}/Sources.cmake)
 endforeach()

@@ -1,8 +1,6 @@
-# Subsystem 5, rich text styles.
+# Text, paragraph and list styles, style sheets and templates, their ini and stream forms.
 list(APPEND VIZIVODU_SOURCES
     styles/VDCollection.cpp
-    styles/VDFuncs.cpp
-    styles/VDFuncs_Draw.cpp
     styles/VDStyle.cpp
     styles/VDStyle_Borders.cpp
     styles/VDStyle_Canvas.cpp

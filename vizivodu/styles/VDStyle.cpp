@@ -6,9 +6,9 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Resources.h"
 #include "platform/ui/Cursors.h"
-#include "vizivodu/layout/text/VDUniscribe.h"
-#include "vizivodu/layout/text/VDUniscribeGrIn.h"
-#include "vizivodu/layout/text/VDWinGrIn.h"
+#include "vizivodu/base/VDUniscribe.h"
+#include "vizivodu/base/VDUniscribeGrIn.h"
+#include "vizivodu/base/VDWinGrIn.h"
 
 #include <algorithm>
 #include <optional>

@@ -8,14 +8,14 @@
 #include "platform/gfx/Pen.h"
 #include "platform/gfx/Picture.h"
 #include "platform/ui/Component.h"
-#include "vizivodu/layout/text/VDGrIn.h"
+#include "vizivodu/base/VDFuncs.h"
+#include "vizivodu/base/VDGrIn.h"
+#include "vizivodu/base/VDStyle_Types.h"
 #include "vizivodu/styles/VDDataHooks.h"
-#include "vizivodu/styles/VDFuncs.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
-#include "vizivodu/styles/VDStyle_Types.h"
 #include "vizivodu/styles/VDStyle_Units.h"
 
 #include <functional>

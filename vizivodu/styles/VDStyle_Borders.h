@@ -7,9 +7,9 @@
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/Sets.h"
 #include "platform/rtl/Types.h"
-#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/base/VDStyle_Types.h"
 #include "vizivodu/styles/VDCollection.h"
-#include "vizivodu/styles/VDStyle_Types.h"
 
 #include <memory>
 

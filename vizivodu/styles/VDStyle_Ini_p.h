@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/rtl/System.h"
-#include "vizivodu/styles/VDStyle_Types.h"
+#include "vizivodu/base/VDStyle_Types.h"
 
 #include <cstdint>
 #include <memory>

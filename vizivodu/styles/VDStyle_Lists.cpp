@@ -5,7 +5,7 @@
 #include "platform/gfx/ImgList.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StrUtils.h"
-#include "vizivodu/styles/VDFuncs.h"
+#include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/Sets.h"
-#include "vizivodu/layout/viewer/VDOptions.h"
+#include "vizivodu/base/VDOptions.h"
 #include "vizivodu/styles/VDCollection.h"
 #include "vizivodu/styles/VDStyle_Records.h"
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "platform/rtl/Sets.h"
-#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/base/VDStyle_Types.h"
 #include "vizivodu/styles/VDCollection.h"
-#include "vizivodu/styles/VDStyle_Types.h"
 
 namespace rtl {
 class TCustomIniFile;

@@ -7,7 +7,7 @@
 #include "platform/gfx/ImgList.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streaming.h"
-#include "vizivodu/document/VDFHelpers.h"
+#include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/styles/VDStyle.h"
 
 namespace vizivodu {

@@ -4,7 +4,7 @@
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
-#include "vizivodu/styles/VDFuncs.h"
+#include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include <algorithm>

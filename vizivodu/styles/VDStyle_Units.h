@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/rtl/Types.h"
-#include "vizivodu/styles/VDStyle_Types.h"
+#include "vizivodu/base/VDStyle_Types.h"
 
 namespace vizivodu {
 

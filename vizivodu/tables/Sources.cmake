@@ -1,7 +1,10 @@
-# Subsystem 8, rich document tables.
+# Tables: cells, rows, merging, resizing, painting, printing and editing.
 list(APPEND VIZIVODU_SOURCES
     tables/VDDataList.cpp
     tables/VDTable.cpp
+    tables/VDTableInplaceEdit.cpp
+    tables/VDTableInplaceEdit_Background.cpp
+    tables/VDTableTemporalEditor.cpp
     tables/VDTable_Background.cpp
     tables/VDTable_CellStyles.cpp
     tables/VDTable_Cells.cpp
@@ -21,7 +24,4 @@ list(APPEND VIZIVODU_SOURCES
     tables/VDTable_Restructure.cpp
     tables/VDTable_Styles.cpp
     tables/VDTable_Undo.cpp
-    tables/VDTable_UndoGrid.cpp
-    tables/VDTableTemporalEditor.cpp
-    tables/VDTableInplaceEdit.cpp
-    tables/VDTableInplaceEdit_Background.cpp)
+    tables/VDTable_UndoGrid.cpp)

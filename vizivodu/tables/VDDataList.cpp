@@ -1,7 +1,7 @@
 // Documents owned by items through lists, and the lists.
 #include "vizivodu/tables/VDDataList.h"
 
-#include "vizivodu/styles/VDStyle_Types.h"
+#include "vizivodu/base/VDStyle_Types.h"
 
 namespace vizivodu {
 

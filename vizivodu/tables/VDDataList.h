@@ -4,8 +4,8 @@
 // answers: it has no margins, no scrolling and no background of its own.
 #pragma once
 
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/CVDData.h"
-#include "vizivodu/document/VDClasses.h"
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 namespace vizivodu {

@@ -3,7 +3,7 @@
 // registration.
 #include "vizivodu/tables/VDTable.h"
 
-#include "vizivodu/VDStartup_p.h"
+#include "vizivodu/base/VDStartup_p.h"
 #include "vizivodu/editing/undo/VDUndo.h"
 #include "vizivodu/styles/VDStyle.h"
 

@@ -4,8 +4,8 @@
 // colour) below the cell's own layer.
 #include "vizivodu/tables/VDTableInplaceEdit.h"
 
+#include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/layout/formatting/VDBack.h"
-#include "vizivodu/styles/VDFuncs.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
 

@@ -3,8 +3,8 @@
 // transparent, else given as one colour.
 #include "vizivodu/tables/VDTable_p.h"
 
-#include "vizivodu/layout/text/VDGrIn.h"
-#include "vizivodu/styles/VDFuncs.h"
+#include "vizivodu/base/VDFuncs.h"
+#include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/Bitmap.h"

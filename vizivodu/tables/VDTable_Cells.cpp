@@ -2,8 +2,8 @@
 // and the column queries.
 #include "vizivodu/tables/VDTable_Cells.h"
 
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/document/CVDData_Helpers.h"
-#include "vizivodu/document/VDError.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
 

@@ -4,7 +4,7 @@
 // its sides, and the cell colour it shows.
 #include "vizivodu/tables/VDTable.h"
 
-#include "vizivodu/document/VDError.h"
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTableInplaceEdit.h"

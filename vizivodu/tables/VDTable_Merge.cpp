@@ -2,7 +2,7 @@
 // several columns or rows; the public table operations built on them.
 #include "vizivodu/tables/VDTable.h"
 
-#include "vizivodu/document/VDError.h"
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/tables/VDTable_Undo.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 // releases reach, choosing a cell, and the rectangle of cells a mouse drag selects.
 #include "vizivodu/tables/VDTable.h"
 
+#include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/layout/formatting/CVDFData.h"
-#include "vizivodu/styles/VDFuncs.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTableInplaceEdit.h"
 #include "vizivodu/tables/VDTable_Cells.h"

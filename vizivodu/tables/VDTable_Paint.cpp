@@ -6,13 +6,13 @@
 #include "vizivodu/tables/VDTable_Print.h"
 #include "vizivodu/tables/VDTable_p.h"
 
-#include "vizivodu/editing/control/VDSelectionHandles.h"
+#include "vizivodu/base/VDFuncs.h"
+#include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/layout/formatting/VDBack.h"
-#include "vizivodu/layout/printing/PtblVD.h"
-#include "vizivodu/layout/text/VDGrIn.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
-#include "vizivodu/styles/VDFuncs.h"
+#include "vizivodu/printing/PtblVD.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/viewer/VDSelectionHandles.h"
+#include "vizivodu/viewer/VDVDData.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/ScopeExit.h"

@@ -2,10 +2,10 @@
 // preferred heights and widths the release gives the cells, as one undo group.
 #include "vizivodu/tables/VDTable.h"
 
+#include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/editing/undo/VDUndo.h"
-#include "vizivodu/layout/text/VDGrIn.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/ScopeExit.h"

@@ -2,8 +2,8 @@
 // conversion, and the table's extra properties in the native format.
 #include "vizivodu/tables/VDTable.h"
 
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/document/CVDData_Helpers.h"
-#include "vizivodu/document/VDError.h"
 #include "vizivodu/editing/undo/VDUndo.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -258,18 +258,6 @@ bool TVDTableItemInfo::SetExtraStrProperty(TVDExtraItemStrProperty prop,
         return true;
     }
     return TVDFullLineItemInfo::SetExtraStrProperty(prop, value);
-}
-
-int32_t TVDTableItemInfo::GetVDFExtraPropertyCount() const {
-    return TVDFullLineItemInfo::GetVDFExtraPropertyCount() +
-           (FBackgroundImageFileName.empty() ? 0 : 1);
-}
-
-void TVDTableItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
-    TVDFullLineItemInfo::SaveVDFExtraProperties(stream);
-    if (!FBackgroundImageFileName.empty()) {
-        WriteVDFExtraStrProperty(stream, vdespImageFileName, FBackgroundImageFileName);
-    }
 }
 
 } // namespace vizivodu

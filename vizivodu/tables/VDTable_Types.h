@@ -3,7 +3,7 @@
 // formatting record of one layout and the column widths read from a document.
 #pragma once
 
-#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/VDItem.h"
 
 #include "platform/rtl/Sets.h"

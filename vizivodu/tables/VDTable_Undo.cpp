@@ -3,7 +3,7 @@
 // present one in the opposite record.
 #include "vizivodu/tables/VDTable_Undo.h"
 
-#include "vizivodu/document/VDError.h"
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/tables/VDTable.h"
 

@@ -2,7 +2,7 @@
 // layout record and text for HTML output.
 #include "vizivodu/document/CVDData_Helpers.h"
 
-#include "vizivodu/document/VDError.h"
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Classes.h"

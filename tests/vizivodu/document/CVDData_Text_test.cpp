@@ -3,7 +3,7 @@
 #include "vizivodu/document/CVDData.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
-#include "vizivodu/document/VDError.h"
+#include "vizivodu/base/VDError.h"
 
 #include <gtest/gtest.h>
 

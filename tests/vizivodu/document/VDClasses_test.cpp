@@ -1,5 +1,5 @@
 // Basic lists, the memory stream, 8-bit conversions and the similarity scores.
-#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/base/VDClasses.h"
 
 #include "platform/rtl/Exceptions.h"
 

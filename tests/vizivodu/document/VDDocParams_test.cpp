@@ -1,7 +1,7 @@
 // Document parameters and the properties and position of floating boxes.
 #include "vizivodu/document/VDDocParams.h"
 
-#include "vizivodu/document/VDError.h"
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/document/VDFloatingBox.h"
 #include "vizivodu/document/VDFloatingPos.h"
 #include "vizivodu/styles/VDStyle.h"

@@ -1,7 +1,7 @@
 // The gap vector against std::vector: edits that wander up and down, jump far, empty the list
 // and fill it again must leave the same values in the same order, and values removed must be
 // freed at once (items and draw items own what they point to).
-#include "vizivodu/document/VDGapVector.h"
+#include "vizivodu/base/VDGapVector.h"
 
 #include <gtest/gtest.h>
 

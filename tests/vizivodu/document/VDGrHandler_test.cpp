@@ -1,6 +1,6 @@
 // The graphic handler: formats from leading bytes, loading, classes by name, the neutral
 // questions, conversions to PNG and the one-bitmap metafile.
-#include "vizivodu/document/VDGrHandler.h"
+#include "vizivodu/base/VDGrHandler.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Icon.h"

@@ -5,8 +5,8 @@
 
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/layout/printing/PrintTestSupport.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Classes.h"

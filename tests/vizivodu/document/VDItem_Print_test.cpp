@@ -6,11 +6,11 @@
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/layout/printing/PrintTestSupport.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
-#include "vizivodu/document/VDItem_ImagePrint.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDLabelItem.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
+#include "vizivodu/printing/VDItem_ImagePrint.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
+#include "vizivodu/viewer/VDVDData.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImgList.h"

@@ -4,7 +4,7 @@
 #include "vizivodu/document/VDItem.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
-#include "vizivodu/document/VDError.h"
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/document/VDFieldItems.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Bullet.h"
@@ -14,7 +14,7 @@
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/document/VDSeqItem.h"
 #include "vizivodu/document/VDSidenotes.h"
-#include "vizivodu/editing/VDWordPainter.h"
+#include "vizivodu/document/VDWordPainter.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"

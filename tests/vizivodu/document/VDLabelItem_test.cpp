@@ -11,8 +11,8 @@
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/document/VDSeqItem.h"
 #include "vizivodu/document/VDSidenotes.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/ui/Mouse.h"
 

@@ -1,7 +1,7 @@
 // Item text storage, code pages, charsets, probes, HTML text, display form and line breaking.
-#include "vizivodu/document/VDUnicode.h"
+#include "vizivodu/base/VDUnicode.h"
 
-#include "vizivodu/document/VDError.h"
+#include "vizivodu/base/VDError.h"
 
 #include "platform/rtl/Classes.h"
 

@@ -6,7 +6,7 @@
 
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/editing/data/VDEVDData.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Classes.h"

@@ -4,7 +4,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Classes.h"
-#include "vizivodu/document/VDGrHandler.h"
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 
 #include <sstream>

@@ -1,12 +1,12 @@
 // The shared drawing routines: patterned lines, the connector of two rectangles, turned
 // bitmaps, graphics drawn or printed, outline metrics, the screen and device resolutions, and
 // the width of item text.
-#include "vizivodu/styles/VDFuncs.h"
+#include "vizivodu/base/VDFuncs.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"
-#include "vizivodu/document/VDUnicode.h"
-#include "vizivodu/layout/text/VDWinGrIn.h"
+#include "vizivodu/base/VDUnicode.h"
+#include "vizivodu/base/VDWinGrIn.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Shared routines: numbering, colours under the colour modes, luminance, units, screen and
 // device conversions, tab expansion and the rotation transform.
-#include "vizivodu/styles/VDFuncs.h"
+#include "vizivodu/base/VDFuncs.h"
 
 #include "platform/gfx/Clipbrd.h"
 #include "platform/rtl/Exceptions.h"

@@ -9,7 +9,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streaming.h"
 #include "tests/vizivodu/styles/RandomStyleSheet.h"
-#include "vizivodu/document/VDGrHandler.h"
+#include "vizivodu/base/VDGrHandler.h"
 
 #include <gtest/gtest.h>
 

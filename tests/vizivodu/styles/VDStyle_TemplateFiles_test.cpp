@@ -9,7 +9,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/styles/RandomStyleSheet.h"
-#include "vizivodu/styles/VDFuncs.h"
+#include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 
 #include <gtest/gtest.h>

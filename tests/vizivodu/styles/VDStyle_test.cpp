@@ -7,8 +7,8 @@
 #include "platform/ui/Cursors.h"
 #include "tests/vizivodu/StyleTestSupport.h"
 #include "vizivodu/VDStartup.h"
-#include "vizivodu/layout/text/VDUniscribeGrIn.h"
-#include "vizivodu/layout/text/VDWinGrIn.h"
+#include "vizivodu/base/VDUniscribeGrIn.h"
+#include "vizivodu/base/VDWinGrIn.h"
 
 #include <gtest/gtest.h>
 

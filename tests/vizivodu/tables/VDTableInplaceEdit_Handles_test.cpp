@@ -4,7 +4,7 @@
 // open cell's editor draws them.
 #include "tests/vizivodu/StyleTestSupport.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
-#include "vizivodu/editing/control/VDSelectionHandles.h"
+#include "vizivodu/viewer/VDSelectionHandles.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/Control.h"

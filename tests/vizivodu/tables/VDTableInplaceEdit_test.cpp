@@ -11,8 +11,8 @@
 #include "tests/vizivodu/tables/InplaceEditing.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
-#include "vizivodu/editing/control/VDSelectionHandles.h"
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/viewer/VDSelectionHandles.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/Application.h"

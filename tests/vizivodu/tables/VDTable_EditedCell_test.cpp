@@ -5,7 +5,7 @@
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
-#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/tables/VDTable.h"
 
 #include "platform/ui/Messages.h"

@@ -4,7 +4,7 @@
 #include "vizivodu/tables/VDTable.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
-#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/base/VDClasses.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
-#include "vizivodu/document/VDError.h"
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
-#include "vizivodu/document/VDError.h"
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/document/VDFieldItems.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDMarker.h"

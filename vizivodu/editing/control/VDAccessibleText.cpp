@@ -2,7 +2,7 @@
 #include "vizivodu/editing/control/VDAccessibleText.h"
 
 #include "vizivodu/editing/control/ViziVoduEdit.h"
-#include "vizivodu/layout/viewer/VDLinear.h"
+#include "vizivodu/viewer/VDLinear.h"
 
 #include <algorithm>
 

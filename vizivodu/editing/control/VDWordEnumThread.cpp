@@ -2,9 +2,9 @@
 // editor, and the restarts after edits.
 #include "vizivodu/editing/control/VDWordEnumThread.h"
 
+#include "vizivodu/base/VDFuncs_URL.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
-#include "vizivodu/formats/common/VDFuncs_URL.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include <algorithm>

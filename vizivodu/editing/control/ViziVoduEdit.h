@@ -6,7 +6,7 @@
 #pragma once
 
 #include "vizivodu/editing/data/VDEVDData.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/rtl/Sets.h"
 

@@ -2,8 +2,8 @@
 // the native document behind its length, and metafiles as pictures of the document's class.
 #pragma once
 
-#include "vizivodu/document/VDUnicode.h"
-#include "vizivodu/styles/VDStyle_Types.h"
+#include "vizivodu/base/VDStyle_Types.h"
+#include "vizivodu/base/VDUnicode.h"
 
 #include "platform/rtl/Classes.h"
 

@@ -5,9 +5,9 @@
 
 #include "vizivodu/editing/control/ViziVoduEdit_Blocks_p.h"
 
+#include "vizivodu/base/VDGrHandler.h"
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDClipboardFormats.h"
-#include "vizivodu/document/VDGrHandler.h"
-#include "vizivodu/document/VDUnicode.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Clipbrd.h"

@@ -5,8 +5,8 @@
 
 #include "vizivodu/document/VDClipboardFormats.h"
 #include "vizivodu/editing/control/VDDropTarget.h"
-#include "vizivodu/layout/viewer/VDDropSource.h"
-#include "vizivodu/layout/viewer/VDLinear.h"
+#include "vizivodu/viewer/VDDropSource.h"
+#include "vizivodu/viewer/VDLinear.h"
 
 #include "platform/gfx/Clipbrd.h"
 #include "platform/rtl/Exceptions.h"

@@ -4,8 +4,8 @@
 
 #include "vizivodu/editing/control/ViziVoduEdit_Blocks_p.h"
 
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/VDClipboardFormats.h"
-#include "vizivodu/document/VDGrHandler.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Clipbrd.h"

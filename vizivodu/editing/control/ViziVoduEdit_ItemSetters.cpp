@@ -3,9 +3,9 @@
 // size, pictures turned into hot pictures and back, and the same at the caret.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "vizivodu/base/VDError.h"
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/CVDData_Helpers.h"
-#include "vizivodu/document/VDError.h"
-#include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Bullet.h"
 #include "vizivodu/document/VDItem_Control.h"

@@ -3,9 +3,9 @@
 // and its text, tag and alignment, and the misspelt word at the caret.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Rect.h"
-#include "vizivodu/document/VDUnicode.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/Graphic.h"

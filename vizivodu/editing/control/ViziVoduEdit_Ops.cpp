@@ -3,9 +3,9 @@
 // to an open cell editor, asks BeforeChange, opens its undo group and reports the change.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDItem_Rect.h"
-#include "vizivodu/document/VDUnicode.h"
-#include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/Graphic.h"

@@ -2,8 +2,8 @@
 // picture files pasted as pictures, and the insertion of a link shared with drops.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/VDClipboardFormats.h"
-#include "vizivodu/document/VDGrHandler.h"
 
 #include "platform/gfx/Clipbrd.h"
 #include "platform/rtl/CodePages.h"

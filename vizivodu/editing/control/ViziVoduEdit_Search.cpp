@@ -2,7 +2,7 @@
 // line.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
-#include "vizivodu/document/VDUnicode.h"
+#include "vizivodu/base/VDUnicode.h"
 
 namespace vizivodu {
 

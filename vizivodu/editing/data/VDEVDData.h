@@ -5,9 +5,9 @@
 #pragma once
 
 #include "vizivodu/document/VDItem.h"
-#include "vizivodu/editing/control/VDItemResizer.h"
+#include "vizivodu/editing/data/VDItemResizer.h"
 #include "vizivodu/editing/undo/VDUndo.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
+#include "vizivodu/viewer/VDVDData.h"
 
 #include "platform/rtl/Sets.h"
 #include "platform/rtl/Types.h"

@@ -3,12 +3,12 @@
 // replaced from the native format, and the editor control's properties and background.
 #include "vizivodu/editing/data/VDEVDData.h"
 
-#include "vizivodu/document/VDClasses.h"
-#include "vizivodu/document/VDGrHandler.h"
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 #include "vizivodu/layout/formatting/VDBack.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // object inside it, written by name with the record that writes the old value back.
 #include "vizivodu/editing/data/VDEVDData.h"
 
-#include "vizivodu/document/VDError.h"
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/document/VDPublishedProps.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 

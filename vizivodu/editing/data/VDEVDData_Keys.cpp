@@ -3,7 +3,7 @@
 // paragraphs in paragraph selection mode.
 #include "vizivodu/editing/data/VDEVDData.h"
 
-#include "vizivodu/document/VDUnicode.h"
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/layout/formatting/DLines.h"
 #include "vizivodu/styles/VDStyle.h"
 

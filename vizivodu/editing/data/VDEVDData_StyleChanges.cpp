@@ -3,7 +3,7 @@
 // became equal, and forcing the style-change events.
 #include "vizivodu/editing/data/VDEVDData.h"
 
-#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/styles/VDStyle.h"
 

@@ -2,7 +2,7 @@
 // splitting text items at the selection's edges so that exactly the selected characters change.
 #include "vizivodu/editing/data/VDEVDData.h"
 
-#include "vizivodu/document/VDUnicode.h"
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/ScopeExit.h"

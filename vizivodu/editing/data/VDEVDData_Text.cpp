@@ -3,9 +3,9 @@
 // with their neighbours.
 #include "vizivodu/editing/data/VDEVDData.h"
 
-#include "vizivodu/document/VDError.h"
-#include "vizivodu/document/VDUnicode.h"
-#include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/base/VDError.h"
+#include "vizivodu/base/VDUnicode.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Classes.h"

@@ -2,8 +2,8 @@
 // and UTF-16 text, read whole and inserted as one text run.
 #include "vizivodu/editing/data/VDEVDData.h"
 
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/document/CVDData_Helpers.h"
-#include "vizivodu/document/VDError.h"
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePages.h"

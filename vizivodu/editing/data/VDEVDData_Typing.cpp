@@ -3,7 +3,7 @@
 // and the check of the item the caret leaves, and change reports.
 #include "vizivodu/editing/data/VDEVDData.h"
 
-#include "vizivodu/document/VDUnicode.h"
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/editing/control/VDWordEnumThread.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/styles/VDStyle.h"

@@ -2,7 +2,7 @@
 // text: each records its opposite change into the current group before it changes anything.
 #include "vizivodu/editing/data/VDEVDData.h"
 
-#include "vizivodu/document/VDError.h"
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 
 #include "platform/rtl/ScopeExit.h"

@@ -2,7 +2,7 @@
 // redoing one group with the reformatting it asks for.
 #include "vizivodu/editing/undo/VDUndo.h"
 
-#include "vizivodu/document/VDError.h"
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 

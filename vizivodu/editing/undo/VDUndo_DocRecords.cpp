@@ -3,12 +3,12 @@
 // and background picture.
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 
-#include "vizivodu/document/VDClasses.h"
-#include "vizivodu/document/VDError.h"
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/editing/data/VDEVDData.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/gfx/Graphic.h"
 

@@ -2,7 +2,7 @@
 // document, which records the change back into the group open at that moment.
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 
-#include "vizivodu/document/VDError.h"
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/editing/data/VDEVDData.h"
 
 namespace vizivodu {

@@ -2,8 +2,8 @@
 // reverses it (through the opposite primitive) and how it answers the group worker.
 #pragma once
 
+#include "vizivodu/base/VDStyle_Types.h"
 #include "vizivodu/editing/undo/VDUndo.h"
-#include "vizivodu/styles/VDStyle_Types.h"
 
 #include <memory>
 #include <utility>

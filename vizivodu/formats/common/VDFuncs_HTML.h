@@ -5,8 +5,8 @@
 
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/System.h"
-#include "vizivodu/layout/viewer/VDOptions.h"
-#include "vizivodu/styles/VDStyle_Types.h"
+#include "vizivodu/base/VDOptions.h"
+#include "vizivodu/base/VDStyle_Types.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,8 +1,8 @@
 // Office Open XML text routines shared by the format writers.
 #include "vizivodu/formats/common/VDFuncs_OOXML.h"
 
+#include "vizivodu/base/VDFuncs_URL.h"
 #include "vizivodu/formats/common/VDFuncs_HTML.h"
-#include "vizivodu/formats/common/VDFuncs_URL.h"
 
 namespace vizivodu {
 

@@ -5,7 +5,7 @@
 
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/System.h"
-#include "vizivodu/styles/VDStyle_Types.h"
+#include "vizivodu/base/VDStyle_Types.h"
 
 #include <initializer_list>
 #include <string_view>

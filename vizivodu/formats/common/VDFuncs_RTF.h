@@ -4,9 +4,9 @@
 #pragma once
 
 #include "platform/rtl/System.h"
-#include "vizivodu/document/VDUnicode.h"
-#include "vizivodu/layout/viewer/VDOptions.h"
-#include "vizivodu/styles/VDStyle_Types.h"
+#include "vizivodu/base/VDOptions.h"
+#include "vizivodu/base/VDStyle_Types.h"
+#include "vizivodu/base/VDUnicode.h"
 
 #include <string_view>
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/rtl/System.h"
-#include "vizivodu/document/VDUnicode.h"
-#include "vizivodu/styles/VDStyle_Types.h"
+#include "vizivodu/base/VDStyle_Types.h"
+#include "vizivodu/base/VDUnicode.h"
 
 #include <cstdint>
 #include <string_view>

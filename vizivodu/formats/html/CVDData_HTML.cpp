@@ -2,10 +2,10 @@
 // the HTML text of an item, the background picture, and which text styles may be written.
 #include "vizivodu/document/CVDData.h"
 
+#include "vizivodu/base/VDFuncs_URL.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/formats/common/VDFuncs_HTML.h"
 #include "vizivodu/formats/common/VDFuncs_Symbol.h"
-#include "vizivodu/formats/common/VDFuncs_URL.h"
 #include "vizivodu/formats/html/VDHTMLSave.h"
 #include "vizivodu/formats/html/VDPictureFiles_p.h"
 #include "vizivodu/formats/html/VDStyle_CSS_p.h"

@@ -2,7 +2,7 @@
 // styles, and the stream form that writes the three parts.
 #include "vizivodu/document/CVDData.h"
 
-#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/formats/common/VDFuncs_HTML.h"
 #include "vizivodu/formats/common/VDFuncs_RTF.h"

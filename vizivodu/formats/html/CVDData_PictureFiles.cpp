@@ -3,9 +3,9 @@
 // it, else JPEG for HTML and BMP for the rest).
 #include "vizivodu/document/CVDData.h"
 
-#include "vizivodu/document/VDFHelpers.h"
-#include "vizivodu/document/VDGrHandler.h"
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/formats/html/VDPictureFiles_p.h"
+#include "vizivodu/formats/vdf/VDFHelpers.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"

@@ -4,7 +4,7 @@
 
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/System.h"
-#include "vizivodu/document/VDUnicode.h"
+#include "vizivodu/base/VDUnicode.h"
 
 #include <cstdint>
 

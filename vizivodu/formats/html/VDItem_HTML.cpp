@@ -2,6 +2,7 @@
 // tabs as blanks, controls as the application's text, bullets and hotspots as image files.
 #include "vizivodu/document/VDItem.h"
 
+#include "vizivodu/base/VDFuncs_URL.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
@@ -10,7 +11,6 @@
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/formats/common/VDFuncs_HTML.h"
 #include "vizivodu/formats/common/VDFuncs_RTF.h"
-#include "vizivodu/formats/common/VDFuncs_URL.h"
 #include "vizivodu/formats/html/VDHTMLItems_p.h"
 #include "vizivodu/formats/html/VDHTMLSave.h"
 #include "vizivodu/formats/html/VDStyle_CSS_p.h"

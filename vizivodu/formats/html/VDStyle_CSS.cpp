@@ -1,10 +1,10 @@
 // The CSS halves of text styles and of the style sheet: a text style's declarations, lengths as
 // CSS, and the whole sheet as a CSS style sheet.
+#include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/formats/common/VDFuncs_HTML.h"
 #include "vizivodu/formats/html/VDHTMLListCSSList.h"
 #include "vizivodu/formats/html/VDStyle_CSS_p.h"
-#include "vizivodu/styles/VDFuncs.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Para.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/rtl/System.h"
-#include "vizivodu/styles/VDStyle_Types.h"
+#include "vizivodu/base/VDStyle_Types.h"
 
 #include <string_view>
 

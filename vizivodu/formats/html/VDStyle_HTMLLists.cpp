@@ -1,7 +1,7 @@
 // The HTML halves of list styles: the list elements of a level, their CSS, and the CSS rules of
 // the list styles collected once per document.
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/CVDData_Helpers.h"
-#include "vizivodu/document/VDUnicode.h"
 #include "vizivodu/formats/common/VDFuncs_HTML.h"
 #include "vizivodu/formats/html/VDHTMLListCSSList.h"
 #include "vizivodu/formats/html/VDStyle_CSS_p.h"

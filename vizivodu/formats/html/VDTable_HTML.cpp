@@ -3,10 +3,10 @@
 // written inside by the document writer of the same form.
 #include "vizivodu/tables/VDTable.h"
 
+#include "vizivodu/base/VDFuncs_URL.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/formats/common/VDFuncs_HTML.h"
-#include "vizivodu/formats/common/VDFuncs_URL.h"
 #include "vizivodu/formats/html/VDHTMLItems_p.h"
 #include "vizivodu/formats/html/VDHTMLSave.h"
 #include "vizivodu/formats/html/VDStyle_CSS_p.h"

@@ -1,9 +1,9 @@
 // The viewer's HTML saving: its colour, background and margins around the root document's
 // writers, and the saving state it keeps.
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "vizivodu/formats/html/VDHTMLSave.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
+#include "vizivodu/viewer/VDVDData.h"
 
 namespace vizivodu {
 

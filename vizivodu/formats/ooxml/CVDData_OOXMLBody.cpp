@@ -2,13 +2,13 @@
 // runs, symbol runs, bookmarks and hyperlinks, and SaveOOXMLDocumentToStream around it.
 #include "vizivodu/document/CVDData.h"
 
+#include "vizivodu/base/VDOptions.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/formats/common/VDFuncs_OOXML.h"
 #include "vizivodu/formats/common/VDFuncs_RTF.h"
 #include "vizivodu/formats/ooxml/VDOOXMLWriter_p.h"
-#include "vizivodu/layout/viewer/VDOptions.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Para.h"

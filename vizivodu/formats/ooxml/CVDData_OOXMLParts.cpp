@@ -1,15 +1,17 @@
 // The WordprocessingML parts that describe a document as a whole: numbering, font table,
 // styles, settings and core properties.
 #include "vizivodu/document/CVDData.h"
+#include "vizivodu/document/VDDocParams_p.h"
 
+#include "vizivodu/base/VDGrHandler.h"
+#include "vizivodu/base/VDOptions.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDDocParams.h"
-#include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/formats/common/VDFuncs_OOXML.h"
 #include "vizivodu/formats/ooxml/VDDocXSavingData.h"
 #include "vizivodu/formats/ooxml/VDOOXMLItems_p.h"
-#include "vizivodu/layout/viewer/VDOptions.h"
+#include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
@@ -24,6 +26,8 @@
 #include <vector>
 
 namespace vizivodu {
+
+using namespace docparams;
 
 namespace {
 
@@ -505,6 +509,90 @@ bool TCustomVDData::SaveOOXMLCorePropertiesToStream(rtl::TStream &stream) {
     }
     OOXMLWrite(stream, extra + "</cp:coreProperties>");
     return true;
+}
+
+namespace {
+
+// Comments for the core properties: line breaks as "_x000d_", and "_x" kept literal.
+rtl::UnicodeString PrepareComments(const rtl::UnicodeString &s) {
+    rtl::UnicodeString lines;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == u'\r' || s[i] == u'\n') {
+            if (s[i] == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') {
+                ++i;
+            }
+            lines += u"\r\n";
+        } else {
+            lines += s[i];
+        }
+    }
+    rtl::UnicodeString out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == u'_' && i + 1 < lines.size() && lines[i + 1] == u'x') {
+            out += u"_x005f_";
+            continue;
+        }
+        if (lines[i] == u'\r' && i + 1 < lines.size() && lines[i + 1] == u'\n') {
+            out += u"_x000d_";
+            ++i;
+            continue;
+        }
+        out += lines[i];
+    }
+    return out;
+}
+
+} // namespace
+
+void TVDDocParameters::SaveOOXMLSectionProperties(rtl::TStream &stream) const {
+    auto twips = [this](TVDLength v) { return std::to_string(ToTwips(v)); };
+    std::string out = "<w:pgSz w:w=\"" + twips(PageWidth) + "\" w:h=\"" + twips(PageHeight) + "\"";
+    if (Orientation == poLandscape) {
+        out += " w:orient=\"landscape\"";
+    }
+    out += "/><w:pgMar w:top=\"" + twips(TopMargin) + "\" w:right=\"" + twips(RightMargin) +
+           "\" w:bottom=\"" + twips(BottomMargin) + "\" w:left=\"" + twips(LeftMargin) +
+           "\" w:header=\"" + twips(HeaderY) + "\" w:footer=\"" + twips(FooterY) +
+           "\" w:gutter=\"0\"/>";
+    if (TitlePage) {
+        out += "<w:titlePg/>";
+    }
+    VDFWrite(stream, out);
+}
+
+void TVDDocParameters::SaveOOXMLDocumentSettings(rtl::TStream &stream) const {
+    std::string out = "<w:zoom";
+    if (ZoomMode == vdzmFullPage) {
+        out += " w:val=\"fullPage\"";
+    } else if (ZoomMode == vdzmPageWidth) {
+        out += " w:val=\"bestFit\"";
+    }
+    out += " w:percent=\"" + std::to_string(ZoomPercent) + "\"/>";
+    if (MirrorMargins) {
+        out += "<w:mirrorMargins/>";
+    }
+    if (FacingPages) {
+        out += "<w:evenAndOddHeaders/>";
+    }
+    VDFWrite(stream, out);
+}
+
+bool TVDDocParameters::HasOOXMLCoreProperties() const {
+    return !Author.empty() || !Title.empty() || !Comments.empty();
+}
+
+void TVDDocParameters::SaveOOXMLCoreProperties(rtl::TStream &stream) const {
+    std::string out;
+    if (!Author.empty()) {
+        out += "<dc:creator>" + MakeOOXMLStr(Author) + "</dc:creator>";
+    }
+    if (!Title.empty()) {
+        out += "<dc:title>" + MakeOOXMLStr(Title) + "</dc:title>";
+    }
+    if (!Comments.empty()) {
+        out += "<dc:description>" + MakeOOXMLStr(PrepareComments(Comments)) + "</dc:description>";
+    }
+    VDFWrite(stream, out);
 }
 
 } // namespace vizivodu

@@ -10,4 +10,5 @@ list(APPEND VIZIVODU_SOURCES
     formats/ooxml/VDSidenotes_OOXML.cpp
     formats/ooxml/VDStyle_OOXML.cpp
     formats/ooxml/VDStyle_OOXMLPara.cpp
-    formats/ooxml/VDTable_OOXML.cpp)
+    formats/ooxml/VDTable_OOXML.cpp
+    formats/ooxml/ViziVodu_DocX.cpp)

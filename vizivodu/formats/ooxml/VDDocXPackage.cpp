@@ -2,11 +2,11 @@
 // relationships and the content types.
 #include "vizivodu/formats/ooxml/VDDocXPackage.h"
 
+#include "vizivodu/base/VDOptions.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/formats/common/VDFuncs_OOXML.h"
 #include "vizivodu/formats/ooxml/VDDocXSavingData.h"
 #include "vizivodu/formats/zip/VDZipPacker.h"
-#include "vizivodu/layout/viewer/VDOptions.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 

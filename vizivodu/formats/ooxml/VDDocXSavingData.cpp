@@ -2,13 +2,13 @@
 // parts.
 #include "vizivodu/formats/ooxml/VDDocXSavingData.h"
 
-#include "vizivodu/document/VDFHelpers.h"
-#include "vizivodu/document/VDGrHandler.h"
+#include "vizivodu/base/VDGrHandler.h"
+#include "vizivodu/base/VDStyle_Types.h"
 #include "vizivodu/formats/common/VDFuncs_HTML.h"
 #include "vizivodu/formats/common/VDFuncs_OOXML.h"
 #include "vizivodu/formats/ooxml/VDOOXMLItems_p.h"
+#include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/formats/zip/VDZipPacker.h"
-#include "vizivodu/styles/VDStyle_Types.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphic.h"

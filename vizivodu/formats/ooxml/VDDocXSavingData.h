@@ -5,8 +5,8 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/System.h"
-#include "vizivodu/document/VDClasses.h"
-#include "vizivodu/styles/VDStyle_Types.h"
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/base/VDStyle_Types.h"
 
 #include <array>
 #include <map>

@@ -2,9 +2,9 @@
 // controls, bullets, labels, sequences and page fields.
 #include "vizivodu/document/VDItem.h"
 
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDFieldItems.h"
-#include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Bullet.h"
 #include "vizivodu/document/VDItem_Control.h"
@@ -15,6 +15,7 @@
 #include "vizivodu/formats/common/VDFuncs_OOXML.h"
 #include "vizivodu/formats/ooxml/VDDocXSavingData.h"
 #include "vizivodu/formats/ooxml/VDOOXMLItems_p.h"
+#include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 
@@ -283,6 +284,21 @@ void TCustomVDPageNumberItemInfo::SaveOOXMLBeforeRun(rtl::TStream &stream, TCust
 void TCustomVDPageNumberItemInfo::SaveOOXMLAfterRun(rtl::TStream &stream, TCustomVDData *, int32_t,
                                                     TVDDocXSavingData &, bool) {
     SaveOOXMLAfterRun(stream);
+}
+
+void TCustomVDPageNumberItemInfo::SaveOOXMLBeforeRun(rtl::TStream &stream) const {
+    const std::string switchText = GetFieldSwitch().empty() ? "" : " \\* " + GetFieldSwitch();
+    VDFWrite(stream,
+             "<w:fldSimple w:instr=\" " + FieldName() + " " + switchText + " \\* MERGEFORMAT \">");
+}
+
+void TCustomVDPageNumberItemInfo::SaveOOXML(rtl::TStream &stream) const {
+    VDFWrite(stream,
+             "<w:t>" + (FieldName() == "PAGE" ? MakeOOXMLStr(GetNumberText(1)) : "?") + "</w:t>");
+}
+
+void TCustomVDPageNumberItemInfo::SaveOOXMLAfterRun(rtl::TStream &stream) const {
+    VDFWrite(stream, "</w:fldSimple>");
 }
 
 } // namespace vizivodu

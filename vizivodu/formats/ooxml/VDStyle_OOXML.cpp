@@ -1,7 +1,7 @@
 // The WordprocessingML halves of text and paragraph styles: run properties and paragraph
 // properties.
+#include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/formats/common/VDFuncs_OOXML.h"
-#include "vizivodu/styles/VDFuncs.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/styles/VDStyle_Text.h"

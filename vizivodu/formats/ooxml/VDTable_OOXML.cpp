@@ -2,11 +2,11 @@
 // horizontal merges, borders and shading, and the cells' documents.
 #include "vizivodu/tables/VDTable.h"
 
+#include "vizivodu/base/VDOptions.h"
 #include "vizivodu/formats/common/VDFuncs_OOXML.h"
 #include "vizivodu/formats/ooxml/VDDocXSavingData.h"
 #include "vizivodu/layout/formatting/CVDFData.h"
 #include "vizivodu/layout/formatting/DLines.h"
-#include "vizivodu/layout/viewer/VDOptions.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/tables/VDTable_Cells.h"

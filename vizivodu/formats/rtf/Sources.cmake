@@ -1,51 +1,40 @@
-# RTF: the reader (tokenizer, keywords, properties, destinations), its document builder,
-# the styles' RTF halves; the writer and the items' RTF halves.
+# RTF reading: the tokenizer, keywords, property records and destinations.
 list(APPEND VIZIVODU_SOURCES
-    formats/rtf/CVDData_RTF.cpp
-    formats/rtf/CVDData_RTFFrame.cpp
-    formats/rtf/CVDData_RTFWrite.cpp
-    formats/rtf/VDItem_RTF.cpp
-    formats/rtf/VDNotes_RTF.cpp
-    formats/rtf/VDPicture_RTF.cpp
-    formats/rtf/VDRTFDest.cpp
-    formats/rtf/VDRTFHyperlinks.cpp
-    formats/rtf/VDRTFKeywords.cpp
-    formats/rtf/VDRTFProps.cpp
-    formats/rtf/VDRTFProps_ParaBorders.cpp
-    formats/rtf/VDRTFProps_Styles.cpp
-    formats/rtf/VDRTFReader.cpp
-    formats/rtf/VDRTFReader_Props.cpp
-    formats/rtf/VDRTFReader_Text.cpp
-    formats/rtf/VDRTFRecords.cpp
-    formats/rtf/VDStyle_RTF.cpp
-    formats/rtf/VDTable_RTF.cpp
-    formats/rtf/ViziVodu_RTF.cpp)
-# Tables into table items.
+    formats/rtf/read/VDRTFDest.cpp
+    formats/rtf/read/VDRTFKeywords.cpp
+    formats/rtf/read/VDRTFReader.cpp
+    formats/rtf/read/VDRTFReader_Fields.cpp
+    formats/rtf/read/VDRTFReader_Lists.cpp
+    formats/rtf/read/VDRTFReader_Pictures.cpp
+    formats/rtf/read/VDRTFReader_Props.cpp
+    formats/rtf/read/VDRTFReader_Text.cpp
+    formats/rtf/read/VDRTFRecords.cpp)
+# Building the document from RTF: items, styles, lists, tables, notes, pictures, fields, links.
 list(APPEND VIZIVODU_SOURCES
-    formats/rtf/VDRTFProps_TableBuild.cpp
-    formats/rtf/VDRTFProps_Tables.cpp
-    formats/rtf/VDRTFTableGrid.cpp)
-# Lists and old-style numbering into list styles and list markers.
+    formats/rtf/build/VDRTFHyperlinks.cpp
+    formats/rtf/build/VDRTFLists.cpp
+    formats/rtf/build/VDRTFPictures.cpp
+    formats/rtf/build/VDRTFProps.cpp
+    formats/rtf/build/VDRTFProps_Fields.cpp
+    formats/rtf/build/VDRTFProps_Lists.cpp
+    formats/rtf/build/VDRTFProps_Notes.cpp
+    formats/rtf/build/VDRTFProps_ParaBorders.cpp
+    formats/rtf/build/VDRTFProps_Pictures.cpp
+    formats/rtf/build/VDRTFProps_Styles.cpp
+    formats/rtf/build/VDRTFProps_TableBuild.cpp
+    formats/rtf/build/VDRTFProps_Tables.cpp
+    formats/rtf/build/VDRTFProps_Templates.cpp
+    formats/rtf/build/VDRTFTableGrid.cpp)
+# RTF writing: the writer and the documents', items' and styles' RTF halves.
 list(APPEND VIZIVODU_SOURCES
-    formats/rtf/VDRTFLists.cpp
-    formats/rtf/VDRTFProps_Lists.cpp
-    formats/rtf/VDRTFReader_Lists.cpp)
-# Footnotes and endnotes into note items.
-list(APPEND VIZIVODU_SOURCES
-    formats/rtf/VDRTFProps_Notes.cpp)
-# Pictures into picture items.
-list(APPEND VIZIVODU_SOURCES
-    formats/rtf/VDRTFPictures.cpp
-    formats/rtf/VDRTFProps_Pictures.cpp
-    formats/rtf/VDRTFReader_Pictures.cpp)
-# Page-number, page-count and sequence fields.
-list(APPEND VIZIVODU_SOURCES
-    formats/rtf/VDRTFProps_Fields.cpp
-    formats/rtf/VDRTFReader_Fields.cpp)
-# The style sheet into style templates.
-list(APPEND VIZIVODU_SOURCES
-    formats/rtf/VDRTFProps_Templates.cpp)
-# The writer's template style sheet, sidenotes and text boxes.
-list(APPEND VIZIVODU_SOURCES
-    formats/rtf/CVDData_RTFStyleSheet.cpp
-    formats/rtf/VDSidenotes_RTF.cpp)
+    formats/rtf/write/CVDData_RTF.cpp
+    formats/rtf/write/CVDData_RTFFrame.cpp
+    formats/rtf/write/CVDData_RTFStyleSheet.cpp
+    formats/rtf/write/CVDData_RTFWrite.cpp
+    formats/rtf/write/VDItem_RTF.cpp
+    formats/rtf/write/VDNotes_RTF.cpp
+    formats/rtf/write/VDPicture_RTF.cpp
+    formats/rtf/write/VDSidenotes_RTF.cpp
+    formats/rtf/write/VDStyle_RTF.cpp
+    formats/rtf/write/VDTable_RTF.cpp
+    formats/rtf/write/ViziVodu_RTF.cpp)

@@ -1,8 +1,8 @@
 // Plain-text files of a document: loading 8-bit and UTF-16 text, saving the document as text.
 #include "vizivodu/document/CVDData.h"
 
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/CVDData_Helpers.h"
-#include "vizivodu/document/VDClasses.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/formats/common/VDFuncs_Symbol.h"
 #include "vizivodu/styles/VDStyle.h"

@@ -1,11 +1,11 @@
 // The plain-text halves of the items that show text of their own: labels and the sequences,
 // notes, note references, sidenotes and text boxes built on them, and controls.
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDItem_Control.h"
 #include "vizivodu/document/VDLabelItem.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/document/VDSidenotes.h"
-#include "vizivodu/document/VDUnicode.h"
 
 namespace vizivodu {
 

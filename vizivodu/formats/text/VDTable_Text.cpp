@@ -1,8 +1,8 @@
 // The table as plain text: all its cells, or its selected ones, with its separators.
 #include "vizivodu/tables/VDTable.h"
 
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/CVDData.h"
-#include "vizivodu/document/VDClasses.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable_Cells.h"
 

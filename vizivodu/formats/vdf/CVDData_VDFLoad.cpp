@@ -2,11 +2,11 @@
 // records, document records and insertion; the document's loading operations.
 #include "vizivodu/document/CVDData.h"
 
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/CVDData_Helpers.h"
-#include "vizivodu/document/VDClasses.h"
 #include "vizivodu/document/VDDocParams.h"
-#include "vizivodu/document/VDFHelpers.h"
 #include "vizivodu/document/VDMarker.h"
+#include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/formats/vdf/VDFReader_p.h"
 #include "vizivodu/styles/VDStyle.h"
 

@@ -4,14 +4,15 @@
 // The whole remaining stream is read into one buffer and cut into lines in place. Every count,
 // length and index read is checked before it is used; a bad one fails the read.
 #include "vizivodu/document/CVDData.h"
+#include "vizivodu/document/VDDocParams_p.h"
 
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/CVDData_Helpers.h"
-#include "vizivodu/document/VDClasses.h"
 #include "vizivodu/document/VDDocParams.h"
-#include "vizivodu/document/VDFHelpers.h"
-#include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDReadProgress.h"
+#include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/formats/vdf/VDFReader_p.h"
 #include "vizivodu/layout/formatting/VDBack.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -23,6 +24,8 @@
 #include <cstring>
 
 namespace vizivodu {
+
+using namespace docparams;
 
 namespace {
 
@@ -432,6 +435,72 @@ bool TVDFReader::BackgroundLine(std::string_view line, int32_t lineNo) {
         }
     }
     return true;
+}
+
+void TVDDocParameters::ReadProperyFromString(std::string_view s, bool utf8) {
+    const size_t eq = s.find('=');
+    if (eq == std::string_view::npos) {
+        return;
+    }
+    const int32_t index = GetDocParameterIndex(s.substr(0, eq));
+    const std::string value(s.substr(eq + 1));
+    switch (index) {
+    case 0:
+        return;
+    case 1: {
+        const int32_t v = ReadInteger(value);
+        if (v < vduInches || v > vduPoints) {
+            RaiseInvalidVDF();
+        }
+        Units = static_cast<TVDUnits>(v);
+        return;
+    }
+    case 2: {
+        const int32_t v = ReadInteger(value);
+        if (v != poPortrait && v != poLandscape) {
+            RaiseInvalidVDF();
+        }
+        Orientation = static_cast<TPrinterOrientation>(v);
+        return;
+    }
+    case 3:
+        ZoomPercent = ReadInteger(value);
+        return;
+    case 4: {
+        const int32_t v = ReadInteger(value);
+        if (v < vdzmFullPage || v > vdzmCustom) {
+            RaiseInvalidVDF();
+        }
+        ZoomMode = static_cast<TVDZoomMode>(v);
+        return;
+    }
+    case 13:
+        MirrorMargins = value != "0";
+        return;
+    case 14:
+        FacingPages = value != "0";
+        return;
+    case 15:
+        TitlePage = value != "0";
+        return;
+    case 16:
+        Author = VDFDecodeString(value, utf8);
+        return;
+    case 17:
+        Title = VDFDecodeString(value, utf8);
+        return;
+    case 18:
+        Comments = VDFDecodeString(value, utf8);
+        return;
+    default:
+        break;
+    }
+    const TVDLength number = rtl::StrToFloat(rtl::Utf8ToUtf16(value), PointSettings());
+    for (const TLengthField &f : kLengths) {
+        if (f.Name == kNames[index]) {
+            this->*f.Field = number;
+        }
+    }
 }
 
 } // namespace vizivodu

@@ -3,7 +3,7 @@
 // sheet's collections (a whole-document load) or by merging them into it through style maps.
 #include "vizivodu/document/CVDData.h"
 
-#include "vizivodu/document/VDFHelpers.h"
+#include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/formats/vdf/VDFReader_p.h"
 #include "vizivodu/styles/VDStyle.h"
 

@@ -1,14 +1,15 @@
 // The native-format writer of a document: the version, units, background and document
 // records, text runs under one header, checkpoints and the items' own records.
 #include "vizivodu/document/CVDData.h"
+#include "vizivodu/document/VDDocParams_p.h"
 
 #include "platform/rtl/SafeSave.h"
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/CVDData_Helpers.h"
-#include "vizivodu/document/VDClasses.h"
 #include "vizivodu/document/VDDocParams.h"
-#include "vizivodu/document/VDFHelpers.h"
-#include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/document/VDMarker.h"
+#include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/formats/vdf/VDFPageParts.h"
 #include "vizivodu/formats/vdf/VDFReader_p.h"
 #include "vizivodu/layout/formatting/VDBack.h"
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace vizivodu {
+
+using namespace docparams;
 
 namespace {
 
@@ -537,6 +540,54 @@ void TCustomVDData::SaveVDFSubDocument(rtl::TStream &stream) {
     SetVDFOptions(options);
     if (!ok) {
         throw rtl::EWriteError(u"Error in writing VDF subdocument");
+    }
+}
+
+int32_t TVDDocParameters::GetVDFLineCount() const {
+    rtl::TMemoryStream lines;
+    SaveToVDF(lines);
+    int32_t count = 0;
+    const auto *bytes = lines.GetMemory();
+    for (int64_t i = 0; i < lines.GetSize(); ++i) {
+        count += bytes[i] == '\n';
+    }
+    return count;
+}
+
+void TVDDocParameters::SaveToVDF(rtl::TStream &stream) const {
+    auto line = [&stream](std::string_view name, const std::string &value) {
+        VDFWriteLine(stream, std::string(name) + "=" + value);
+    };
+    if (Units != vduInches) {
+        line("Units", std::to_string(Units));
+    }
+    if (Orientation != poPortrait) {
+        line("Orientation", std::to_string(Orientation));
+    }
+    for (const TLengthField &f : kLengths) {
+        if (Stored(this->*f.Field, f.Default)) {
+            line(f.Name, NumberText(this->*f.Field));
+        }
+    }
+    if (ZoomMode == vdzmCustom) {
+        if (ZoomPercent != 100) {
+            line("ZoomPercent", std::to_string(ZoomPercent));
+        }
+    } else {
+        line("ZoomMode", std::to_string(ZoomMode));
+    }
+    for (auto [name, on] :
+         {std::pair{"MirrorMargins", MirrorMargins}, std::pair{"FacingPages", FacingPages},
+          std::pair{"TitlePage", TitlePage}}) {
+        if (on) {
+            line(name, "1");
+        }
+    }
+    for (auto [name, text] : {std::pair{"Author", &Author}, std::pair{"Title", &Title},
+                              std::pair{"Comments", &Comments}}) {
+        if (!text->empty()) {
+            line(name, VDFEncodeString(*text));
+        }
     }
 }
 

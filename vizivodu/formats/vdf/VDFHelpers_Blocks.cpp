@@ -1,11 +1,11 @@
 // Native-format values that need more than a line: item text lines, length-prefixed blocks,
 // hexadecimal codecs, pictures and style references.
-#include "vizivodu/document/VDFHelpers.h"
+#include "vizivodu/formats/vdf/VDFHelpers.h"
 
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/base/VDError.h"
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/CVDData.h"
-#include "vizivodu/document/VDClasses.h"
-#include "vizivodu/document/VDError.h"
-#include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/Graphic.h"

@@ -1,6 +1,6 @@
 // The native format's control streams: a control a document holds, written and read with the
 // class library's component stream.
-#include "vizivodu/document/VDFHelpers.h"
+#include "vizivodu/formats/vdf/VDFHelpers.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streaming.h"

@@ -1,8 +1,8 @@
 // The native-format reader's state while one stream is read (inside the library only).
 #pragma once
 
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/CVDData.h"
-#include "vizivodu/document/VDClasses.h"
 #include "vizivodu/document/VDItem.h"
 
 #include <memory>

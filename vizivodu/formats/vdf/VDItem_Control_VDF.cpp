@@ -3,7 +3,7 @@
 #include "vizivodu/document/VDItem_Control.h"
 
 #include "vizivodu/document/CVDData.h"
-#include "vizivodu/document/VDFHelpers.h"
+#include "vizivodu/formats/vdf/VDFHelpers.h"
 
 #include "platform/rtl/TypInfo.h"
 #include "platform/ui/Control.h"
@@ -118,6 +118,27 @@ bool TVDControlItemInfo::LoadVDFControl(std::string_view s, TCustomVDData *vdDat
     // No control: its class is unknown here, or the data is no control.
     AddWarning(*vdData, vdfwUnknownCtrls);
     return vdData->GetVDFOptions().Contains(vdfoIgnoreUnknownCtrls);
+}
+
+int32_t TVDControlItemInfo::GetVDFExtraPropertyCount() const {
+    return TVDRectItemInfo::GetVDFExtraPropertyCount() + (FMinHeightOnPage > 0 ? 1 : 0) +
+           (FResizable ? 1 : 0) + (FVisible ? 0 : 1) + (FShared ? 1 : 0);
+}
+
+void TVDControlItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
+    TVDRectItemInfo::SaveVDFExtraProperties(stream);
+    if (FMinHeightOnPage > 0) {
+        WriteVDFExtraIntProperty(stream, vdepMinHeightOnPage, FMinHeightOnPage);
+    }
+    if (FResizable) {
+        WriteVDFExtraIntProperty(stream, vdepResizable, 1);
+    }
+    if (!FVisible) {
+        WriteVDFExtraIntProperty(stream, vdepVisible, 0);
+    }
+    if (FShared) {
+        WriteVDFExtraIntProperty(stream, vdepShared, 1);
+    }
 }
 
 } // namespace vizivodu

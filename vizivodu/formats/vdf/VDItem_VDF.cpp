@@ -2,14 +2,17 @@
 // tabs, bullets, hotspots and list markers.
 #include "vizivodu/document/VDItem.h"
 
+#include "vizivodu/base/VDError.h"
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/CVDData.h"
-#include "vizivodu/document/VDError.h"
-#include "vizivodu/document/VDFHelpers.h"
-#include "vizivodu/document/VDGrHandler.h"
+#include "vizivodu/document/VDFieldItems.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Bullet.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDNotes.h"
+#include "vizivodu/document/VDSidenotes.h"
+#include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/Bitmap.h"
@@ -279,6 +282,320 @@ void TVDMarkerItemInfo::SaveVDF(rtl::TStream &stream, TCustomVDData *vdData, int
     VDFWriteLine(stream, VDFItemHeader(*this, *vdData, GetVDFExtraPropertyCount(),
                                        paraNo < 0 ? ParaNo : paraNo, false, 0));
     SaveVDFExtraProperties(stream);
+}
+
+int32_t TCustomVDItemInfo::GetVDFExtraPropertyCount() const {
+    return Hint.empty() ? 0 : 1;
+}
+
+void TCustomVDItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
+    if (!Hint.empty()) {
+        WriteVDFExtraStrProperty(stream, vdespHint, Hint);
+    }
+}
+
+void TCustomVDItemInfo::ReadVDFExtraProperty(std::string_view s, bool utf8Strings) {
+    const size_t eq = s.find('=');
+    if (eq == std::string_view::npos) {
+        return;
+    }
+    const std::string_view name = s.substr(0, eq);
+    const std::string value(s.substr(eq + 1));
+    for (int32_t i = 1; i <= VDExtraItemPropertyLast; ++i) {
+        if (name == VDFExtraIntPropertyNames[i]) {
+            const char *p = value.c_str();
+            int32_t number = 0;
+            if (!VDFReadInteger(p, number) || *p != '\0') {
+                number = 0;
+            }
+            SetExtraIntProperty(static_cast<TVDExtraItemProperty>(i), number);
+            return;
+        }
+    }
+    for (int32_t i = 1; i <= VDExtraItemStrPropertyLast; ++i) {
+        if (name == VDFExtraStrPropertyNames[i]) {
+            SetExtraStrProperty(static_cast<TVDExtraItemStrProperty>(i),
+                                VDFDecodeString(value, utf8Strings));
+            return;
+        }
+    }
+    SetExtraCustomProperty(name, VDFDecodeString(value, utf8Strings));
+}
+
+int32_t TVDNonTextItemInfo::GetVDFExtraPropertyCount() const {
+    return TCustomVDItemInfo::GetVDFExtraPropertyCount() + (Hidden ? 1 : 0) +
+           (DeleteProtect ? 1 : 0);
+}
+
+void TVDNonTextItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
+    TCustomVDItemInfo::SaveVDFExtraProperties(stream);
+    if (DeleteProtect) {
+        WriteVDFExtraIntProperty(stream, vdepDeleteProtect, 1);
+    }
+    if (Hidden) {
+        WriteVDFExtraIntProperty(stream, vdepHidden, 1);
+    }
+}
+
+TVDItemOptions GetVDFItemOptions(TVDItemOptions options, bool forceSameAsPrev) {
+    if (forceSameAsPrev) {
+        options.Include(vdioSameAsPrev);
+        for (TVDItemOption o : {vdioBR, vdioPageBreakBefore, vdioClearLeft, vdioClearRight}) {
+            options.Exclude(o);
+        }
+    }
+    return options;
+}
+
+void WriteVDFExtraIntProperty(rtl::TStream &stream, TVDExtraItemProperty prop, int32_t value) {
+    WriteVDFExtraIntPropertyByName(stream, VDFExtraIntPropertyNames[prop], value);
+}
+
+void WriteVDFExtraStrProperty(rtl::TStream &stream, TVDExtraItemStrProperty prop,
+                              const rtl::UnicodeString &value) {
+    WriteVDFExtraStrPropertyByName(stream, VDFExtraStrPropertyNames[prop], value);
+}
+
+void WriteVDFExtraStrPropertyByName(rtl::TStream &stream, std::string_view name,
+                                    const rtl::UnicodeString &value) {
+    VDFWriteLine(stream, std::string(name) + "=" + VDFEncodeString(value));
+}
+
+void WriteVDFExtraIntPropertyByName(rtl::TStream &stream, std::string_view name, int32_t value) {
+    VDFWriteLine(stream, std::string(name) + "=" + std::to_string(value));
+}
+
+int32_t TVDBulletItemInfo::GetVDFExtraPropertyCount() const {
+    return TVDRectItemInfo::GetVDFExtraPropertyCount() + (NoHTMLImageSize ? 1 : 0) +
+           (Alt.empty() ? 0 : 1);
+}
+
+void TVDBulletItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
+    TVDRectItemInfo::SaveVDFExtraProperties(stream);
+    if (NoHTMLImageSize) {
+        WriteVDFExtraIntProperty(stream, vdepNoHTMLImageSize, 1);
+    }
+    if (!Alt.empty()) {
+        WriteVDFExtraStrProperty(stream, vdespAlt, Alt);
+    }
+}
+
+TVDRawByteString TVDBulletItemInfo::GetVDFHeaderTail(TCustomVDData *) const {
+    const intptr_t tag = GetImageList() ? GetImageList()->GetTag() : 0;
+    return std::to_string(static_cast<int32_t>(tag)) + " " + std::to_string(ImageIndex);
+}
+
+TVDRawByteString TVDHotspotItemInfo::GetVDFHeaderTail(TCustomVDData *vdData) const {
+    return TVDBulletItemInfo::GetVDFHeaderTail(vdData) + " " + std::to_string(HotImageIndex);
+}
+
+TVDRawByteString TVDBreakItemInfo::GetVDFHeaderTail(TCustomVDData *) const {
+    return std::to_string(static_cast<int32_t>(Color)) + " " + std::to_string(int(Style)) + " " +
+           std::to_string(LineWidth);
+}
+
+bool TVDBreakItemInfo::ReadVDFHeaderTail(const char *&p, TCustomVDData *vdData, bool, bool &) {
+    if (*p == '\0' || *p == '\n' || *p == '\r') {
+        Color = gfx::clNone;
+        Style = vdbsLine;
+        const TVDStyle *style = vdData ? vdData->GetVDStyle() : nullptr;
+        LineWidth = style ? style->PixelsToUnits(1) : 1;
+        return true;
+    }
+    int32_t color = 0;
+    int32_t style = 0;
+    int32_t width = 0;
+    if (!VDFReadInteger(p, color) || !VDFReadInteger(p, style) || !VDFReadInteger(p, width) ||
+        style < vdbsLine || style > vdbsDashed) {
+        return false;
+    }
+    Color = static_cast<TColor>(color);
+    Style = static_cast<TVDBreakStyle>(style);
+    LineWidth = width;
+    return true;
+}
+
+TVDRawByteString TVDRectItemInfo::GetVDFHeaderTail(TCustomVDData *) const {
+    return std::to_string(static_cast<int>(VAlign));
+}
+
+bool TVDRectItemInfo::ReadVDFHeaderTail(const char *&p, TCustomVDData *, bool, bool &) {
+    if (*p == '\0' || *p == '\n' || *p == '\r') {
+        VAlign = vdvaBaseline;
+        return true;
+    }
+    int32_t value = 0;
+    if (!VDFReadInteger(p, value) || value < vdvaBaseline || value > vdvaRight) {
+        return false;
+    }
+    VAlign = static_cast<TVDVAlign>(value);
+    return true;
+}
+
+int32_t TVDRectItemInfo::GetVDFExtraPropertyCount() const {
+    return TVDSimpleRectItemInfo::GetVDFExtraPropertyCount() + (VShift != 0) + VShiftAbs +
+           (Spacing != 1) + (BorderWidth != 0) + (BorderColor != 0) +
+           (BackgroundColor != gfx::clNone) + (OuterHSpacing != 0) + (OuterVSpacing != 0);
+}
+
+void TVDRectItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
+    TVDSimpleRectItemInfo::SaveVDFExtraProperties(stream);
+    if (VShift != 0) {
+        WriteVDFExtraIntProperty(stream, vdepVShift, VShift);
+    }
+    if (VShiftAbs) {
+        WriteVDFExtraIntProperty(stream, vdepVShiftAbs, 1);
+    }
+    if (Spacing != 1) {
+        WriteVDFExtraIntProperty(stream, vdepSpacing, Spacing);
+    }
+    if (BorderWidth != 0) {
+        WriteVDFExtraIntProperty(stream, vdepBorderWidth, BorderWidth);
+    }
+    if (BorderColor != 0) {
+        WriteVDFExtraIntProperty(stream, vdepBorderColor, static_cast<int32_t>(BorderColor));
+    }
+    if (BackgroundColor != gfx::clNone) {
+        WriteVDFExtraIntProperty(stream, vdepColor, static_cast<int32_t>(BackgroundColor));
+    }
+    if (OuterHSpacing != 0) {
+        WriteVDFExtraIntProperty(stream, vdepOuterHSpacing, OuterHSpacing);
+    }
+    if (OuterVSpacing != 0) {
+        WriteVDFExtraIntProperty(stream, vdepOuterVSpacing, OuterVSpacing);
+    }
+}
+
+int32_t TVDGraphicItemInfo::GetVDFExtraPropertyCount() const {
+    const auto *bitmap = dynamic_cast<const gfx::TBitmap *>(FImage.get());
+    const bool transparentBitmap = bitmap && bitmap->GetTransparent();
+    return TVDRectItemInfo::GetVDFExtraPropertyCount() + !FResizable + (ImageWidth > 0) +
+           (ImageHeight > 0) + (FMinHeightOnPage > 0) + NoHTMLImageSize + (Interval > 0) + FShared +
+           transparentBitmap + !ImageFileName.empty() + !Alt.empty();
+}
+
+void TVDGraphicItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
+    TVDRectItemInfo::SaveVDFExtraProperties(stream);
+    if (!FResizable) {
+        WriteVDFExtraIntProperty(stream, vdepResizable, 0);
+    }
+    if (ImageWidth > 0) {
+        WriteVDFExtraIntProperty(stream, vdepImageWidth, ImageWidth);
+    }
+    if (ImageHeight > 0) {
+        WriteVDFExtraIntProperty(stream, vdepImageHeight, ImageHeight);
+    }
+    if (FMinHeightOnPage > 0) {
+        WriteVDFExtraIntProperty(stream, vdepMinHeightOnPage, FMinHeightOnPage);
+    }
+    if (NoHTMLImageSize) {
+        WriteVDFExtraIntProperty(stream, vdepNoHTMLImageSize, 1);
+    }
+    if (Interval > 0) {
+        WriteVDFExtraIntProperty(stream, vdepAnimationInterval, Interval);
+    }
+    if (FShared) {
+        WriteVDFExtraIntProperty(stream, vdepShared, 1);
+    }
+    const auto *bitmap = dynamic_cast<const gfx::TBitmap *>(FImage.get());
+    if (bitmap && bitmap->GetTransparent()) {
+        WriteVDFExtraIntProperty(stream, vdepTransparent, 1);
+    }
+    if (!ImageFileName.empty()) {
+        WriteVDFExtraStrProperty(stream, vdespImageFileName, ImageFileName);
+    }
+    if (!Alt.empty()) {
+        WriteVDFExtraStrProperty(stream, vdespAlt, Alt);
+    }
+}
+
+int32_t TVDMarkerItemInfo::GetVDFExtraPropertyCount() const {
+    return TVDSimpleRectItemInfo::GetVDFExtraPropertyCount() + NoHTMLImageSize;
+}
+
+void TVDMarkerItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
+    TVDSimpleRectItemInfo::SaveVDFExtraProperties(stream);
+    if (NoHTMLImageSize) {
+        WriteVDFExtraIntProperty(stream, vdepNoHTMLImageSize, 1);
+    }
+}
+
+TVDRawByteString TVDMarkerItemInfo::GetVDFHeaderTail(TCustomVDData *vdData) const {
+    const TVDStyle *style = vdData ? vdData->GetVDStyle() : nullptr;
+    const std::string list =
+        style ? VDFFormatListStyleRef(*style, vdData->GetVDFOptions().Contains(vdfoUseStyleNames),
+                                      ListNo)
+              : std::to_string(ListNo);
+    return list + " " + std::to_string(Level) + " " + std::to_string(StartFrom) + " " +
+           (Reset ? "1" : "0");
+}
+
+bool TVDMarkerItemInfo::ReadVDFHeaderTail(const char *&p, TCustomVDData *vdData, bool utf8,
+                                          bool &nameUsed) {
+    int32_t listNo = 0;
+    // A list named is already this sheet's: the reader's list map must not renumber it.
+    nameUsed = *p == '"';
+    if (*p == '"') {
+        std::string name;
+        VDFReadQuotedString(p, name);
+        const TVDUnicodeString decoded = VDFDecodeString(name, utf8);
+        listNo = 0;
+        if (const TVDStyle *style = vdData ? vdData->GetVDStyle() : nullptr) {
+            for (int32_t i = 0; i < style->GetListStyles().GetCount(); ++i) {
+                if (style->GetListStyles().GetItem(i).GetStyleName() == decoded) {
+                    listNo = i;
+                    break;
+                }
+            }
+        }
+    } else if (!VDFReadInteger(p, listNo)) {
+        return false;
+    }
+    int32_t level = 0;
+    int32_t startFrom = 0;
+    int32_t reset = 0;
+    if (!VDFReadInteger(p, level) || !VDFReadInteger(p, startFrom) || !VDFReadInteger(p, reset) ||
+        level < 0) {
+        return false;
+    }
+    ListNo = listNo;
+    Level = level;
+    StartFrom = startFrom;
+    Reset = reset != 0;
+    return true;
+}
+
+int32_t TCustomVDNoteItemInfo::GetVDFExtraPropertyCount() const {
+    return TVDSeqItemInfo::GetVDFExtraPropertyCount() + (FormatString.empty() ? 0 : 1);
+}
+
+void TCustomVDNoteItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
+    TVDSeqItemInfo::SaveVDFExtraProperties(stream);
+    if (!FormatString.empty()) {
+        WriteVDFExtraStrPropertyByName(stream, "format", FormatString);
+    }
+}
+
+int32_t TVDSidenoteItemInfo::GetVDFExtraPropertyCount() const {
+    return TCustomVDNoteItemInfo::GetVDFExtraPropertyCount() +
+           FBoxProperties.GetChangedPropertyCount() + FBoxPosition.GetChangedPropertyCount();
+}
+
+void TVDSidenoteItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
+    TCustomVDNoteItemInfo::SaveVDFExtraProperties(stream);
+    FBoxProperties.SaveVDFExtraProperties(stream);
+    FBoxPosition.SaveVDFExtraProperties(stream);
+}
+
+int32_t TCustomVDPageNumberItemInfo::GetVDFExtraPropertyCount() const {
+    return TCustomVDFieldItemInfo::GetVDFExtraPropertyCount() + (NumberType != vdpntDefault);
+}
+
+void TCustomVDPageNumberItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
+    TCustomVDFieldItemInfo::SaveVDFExtraProperties(stream);
+    if (NumberType != vdpntDefault) {
+        WriteVDFExtraIntPropertyByName(stream, "pagenumbertype", NumberType);
+    }
 }
 
 } // namespace vizivodu

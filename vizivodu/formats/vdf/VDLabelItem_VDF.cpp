@@ -2,11 +2,11 @@
 // boxes (the last two are notes with their box lines among the extra properties).
 #include "vizivodu/document/VDLabelItem.h"
 
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/CVDData.h"
-#include "vizivodu/document/VDClasses.h"
-#include "vizivodu/document/VDFHelpers.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/document/VDSeqItem.h"
+#include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -251,6 +251,17 @@ bool TVDNoteReferenceItemInfo::ReadVDFLine(std::string_view s, TCustomVDData *vd
     }
     return TCustomVDItemInfo::ReadVDFLine(s, vdData, readType, lineNo, lineCount, name, readMode,
                                           readState, utf8, assNamed);
+}
+
+int32_t TVDLabelItemInfo::GetVDFExtraPropertyCount() const {
+    return TVDRectItemInfo::GetVDFExtraPropertyCount() + RemoveInternalLeading;
+}
+
+void TVDLabelItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
+    TVDRectItemInfo::SaveVDFExtraProperties(stream);
+    if (RemoveInternalLeading) {
+        WriteVDFExtraIntPropertyByName(stream, "removeinternalleading", 1);
+    }
 }
 
 } // namespace vizivodu

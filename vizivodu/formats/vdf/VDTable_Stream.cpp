@@ -3,8 +3,8 @@
 // table stream operations.
 #include "vizivodu/formats/vdf/VDTable_Stream.h"
 
-#include "vizivodu/document/VDFHelpers.h"
-#include "vizivodu/document/VDGrHandler.h"
+#include "vizivodu/base/VDGrHandler.h"
+#include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Print.h"
 

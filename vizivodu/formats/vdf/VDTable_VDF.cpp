@@ -2,7 +2,7 @@
 // record's lines, the stored column widths, and the loading hooks.
 #include "vizivodu/tables/VDTable.h"
 
-#include "vizivodu/document/VDFHelpers.h"
+#include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/formats/vdf/VDTable_Stream.h"
 #include "vizivodu/tables/VDTable_Print.h"
 
@@ -244,6 +244,18 @@ void TVDTableItemInfo::AfterLoadingEx(TVDLoadFormat fileFormat, int32_t firstRow
                 }
             }
         }
+    }
+}
+
+int32_t TVDTableItemInfo::GetVDFExtraPropertyCount() const {
+    return TVDFullLineItemInfo::GetVDFExtraPropertyCount() +
+           (FBackgroundImageFileName.empty() ? 0 : 1);
+}
+
+void TVDTableItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
+    TVDFullLineItemInfo::SaveVDFExtraProperties(stream);
+    if (!FBackgroundImageFileName.empty()) {
+        WriteVDFExtraStrProperty(stream, vdespImageFileName, FBackgroundImageFileName);
     }
 }
 

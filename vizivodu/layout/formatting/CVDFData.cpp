@@ -2,8 +2,8 @@
 // the formatting driver and the formatting stream.
 #include "vizivodu/layout/formatting/CVDFData.h"
 
+#include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
-#include "vizivodu/layout/text/VDGrIn.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Classes.h"

@@ -17,9 +17,9 @@
 // CVDFData_Paint.cpp (painting), CVDFData_Services.cpp (the services).
 #pragma once
 
+#include "vizivodu/base/VDOptions.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/layout/formatting/DLines.h"
-#include "vizivodu/layout/viewer/VDOptions.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 
@@ -323,7 +323,7 @@ public:
     virtual void SrchSelectIt(int32_t startItemNo, int32_t startOffs, int32_t endItemNo,
                               int32_t endOffs, bool invert);
 
-    // ---- Animation (layout/viewer/VDAnimate_Hooks.cpp): the viewer's root document keeps the
+    // ---- Animation (layout/formatting/VDAnimate_Hooks.cpp): the viewer's root document keeps the
     // animator list; other documents ask the absolute root. ----
     virtual bool AllowAnimation();
     // Hands animator to the control's list; animator becomes null when no list takes it.

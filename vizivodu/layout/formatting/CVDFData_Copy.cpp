@@ -2,9 +2,9 @@
 // Unicode text, the selected picture and RTF, in the order other programs expect them.
 #include "vizivodu/layout/formatting/CVDFData.h"
 
+#include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDClipboardFormats.h"
-#include "vizivodu/styles/VDFuncs.h"
 
 #include "platform/gfx/Clipbrd.h"
 #include "platform/gfx/Graphic.h"

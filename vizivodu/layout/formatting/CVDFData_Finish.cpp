@@ -3,12 +3,12 @@
 // re-alignment of a finished line after one draw item changed its width.
 #include "vizivodu/layout/formatting/CVDFData.h"
 
+#include "vizivodu/base/VDGrIn.h"
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDSidenotes.h"
-#include "vizivodu/document/VDUnicode.h"
 #include "vizivodu/layout/formatting/CVDFData_Wrap_p.h"
-#include "vizivodu/layout/text/VDGrIn.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,8 +3,8 @@
 // placing of inserted controls.
 #include "vizivodu/layout/formatting/CVDFData.h"
 
+#include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
-#include "vizivodu/layout/text/VDGrIn.h"
 
 #include <algorithm>
 #include <climits>

@@ -2,10 +2,10 @@
 // floating boxes; and opening new lines with the paragraph's indents, spacing and floats.
 #include "vizivodu/layout/formatting/CVDFData_Wrap_p.h"
 
+#include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDMarker.h"
-#include "vizivodu/layout/text/VDGrIn.h"
 
 #include "platform/rtl/Rounding.h"
 

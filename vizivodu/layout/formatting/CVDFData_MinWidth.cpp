@@ -3,10 +3,10 @@
 // by itself to the next one.
 #include "vizivodu/layout/formatting/CVDFData.h"
 
+#include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
-#include "vizivodu/layout/text/VDGrIn.h"
 
 #include <algorithm>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "vizivodu/document/VDItem.h"
-#include "vizivodu/layout/viewer/VDCtrlData.h"
+#include "vizivodu/layout/formatting/VDCtrlData.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/ui/Control.h"

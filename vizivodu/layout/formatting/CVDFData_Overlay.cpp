@@ -3,7 +3,7 @@
 // caret.
 #include "vizivodu/layout/formatting/CVDFData.h"
 
-#include "vizivodu/layout/text/VDGrIn.h"
+#include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/ScopeExit.h"

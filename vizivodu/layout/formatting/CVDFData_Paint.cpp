@@ -6,14 +6,14 @@
 // proportional to the visible part.
 #include "vizivodu/layout/formatting/CVDFData.h"
 
-#include "vizivodu/editing/VDWordPainter.h"
+#include "vizivodu/document/VDWordPainter.h"
 
+#include "vizivodu/base/VDFuncs.h"
+#include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
 #include "vizivodu/layout/formatting/VDBack.h"
-#include "vizivodu/layout/text/VDGrIn.h"
-#include "vizivodu/styles/VDFuncs.h"
 
 #include "platform/gfx/Bitmap.h"
 

@@ -3,8 +3,8 @@
 // end of a word that runs across items, which line wrapping uses.
 #include "vizivodu/layout/formatting/CVDFData.h"
 
+#include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
-#include "vizivodu/layout/text/VDGrIn.h"
 
 #include "platform/rtl/ScopeExit.h"
 

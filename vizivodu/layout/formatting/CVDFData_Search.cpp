@@ -7,8 +7,8 @@
 // converted back to item characters (code units of a Unicode item, bytes of an 8-bit one).
 #include "vizivodu/layout/formatting/CVDFData.h"
 
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDItem.h"
-#include "vizivodu/document/VDUnicode.h"
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/StrUtils.h"

@@ -2,8 +2,8 @@
 // selection while the mouse drags it.
 #include "vizivodu/layout/formatting/CVDFData.h"
 
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDItem.h"
-#include "vizivodu/document/VDUnicode.h"
 #include "vizivodu/styles/VDStyle.h"
 
 namespace vizivodu {

@@ -3,14 +3,12 @@
 // items, soft page breaks, protection tests, printing widths and what lies behind an item.
 #include "vizivodu/layout/formatting/CVDFData.h"
 
+#include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
 #include "vizivodu/layout/formatting/VDBack.h"
-#include "vizivodu/layout/printing/PtVDData.h"
-#include "vizivodu/layout/printing/PtblVD.h"
-#include "vizivodu/layout/text/VDGrIn.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/printing/PtblVD.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/ScopeExit.h"

@@ -2,8 +2,8 @@
 // carried across items, and text draw items.
 #include "vizivodu/layout/formatting/CVDFData_Wrap_p.h"
 
+#include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/document/VDMarker.h"
-#include "vizivodu/layout/text/VDGrIn.h"
 
 #include <unicode/uchar.h>
 

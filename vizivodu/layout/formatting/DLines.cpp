@@ -1,7 +1,7 @@
 // Draw items, the draw-item list with its pending hole and stream form, and the floats list.
 #include "vizivodu/layout/formatting/DLines.h"
 
-#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/VDItem.h"
 
 #include "platform/rtl/Classes.h"

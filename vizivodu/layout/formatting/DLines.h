@@ -7,9 +7,9 @@
 // coordinates (the left and top margins included).
 #pragma once
 
-#include "vizivodu/document/VDGapVector.h"
-#include "vizivodu/document/VDUnicode.h"
-#include "vizivodu/styles/VDStyle_Types.h"
+#include "vizivodu/base/VDGapVector.h"
+#include "vizivodu/base/VDStyle_Types.h"
+#include "vizivodu/base/VDUnicode.h"
 
 #include "platform/rtl/System.h"
 

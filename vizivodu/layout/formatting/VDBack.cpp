@@ -1,13 +1,13 @@
 // Backgrounds: state, thumbnails, screen drawing and printing.
 #include "vizivodu/layout/formatting/VDBack.h"
 
+#include "vizivodu/base/VDFuncs.h"
+#include "vizivodu/base/VDGrHandler.h"
+#include "vizivodu/base/VDGrIn.h"
+#include "vizivodu/base/VDThumbMaker.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/CVDData_Helpers.h"
-#include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/document/VDRazavIrezIzir.h"
-#include "vizivodu/layout/text/VDGrIn.h"
-#include "vizivodu/layout/viewer/VDThumbMaker.h"
-#include "vizivodu/styles/VDFuncs.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Exceptions.h"

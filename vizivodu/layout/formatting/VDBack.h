@@ -4,7 +4,7 @@
 // at a device resolution.
 #pragma once
 
-#include "vizivodu/styles/VDStyle_Types.h"
+#include "vizivodu/base/VDStyle_Types.h"
 
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/Types.h"

@@ -1,7 +1,7 @@
 // The font info cache: lookups of both variants, script metrics and measurements.
 #include "vizivodu/layout/text/VDFontCache.h"
 
-#include "vizivodu/layout/text/VDGrIn.h"
+#include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Units.h"
 

@@ -15,10 +15,10 @@
 #pragma once
 
 #include "platform/gfx/Graphics.h"
-#include "vizivodu/document/VDClasses.h"
-#include "vizivodu/styles/VDFuncs.h"
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/base/VDFuncs.h"
+#include "vizivodu/base/VDStyle_Types.h"
 #include "vizivodu/styles/VDStyle_Text.h"
-#include "vizivodu/styles/VDStyle_Types.h"
 
 #include <memory>
 

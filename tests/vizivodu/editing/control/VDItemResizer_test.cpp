@@ -1,7 +1,7 @@
 // The item resizer on a picture of an editor's document: handle places inside and outside,
 // hit testing, cursors, and the dragged frame's rules (minimum, proportions, Ctrl about the
 // centre, cancelling).
-#include "vizivodu/editing/control/VDItemResizer.h"
+#include "vizivodu/editing/data/VDItemResizer.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 

@@ -2,11 +2,11 @@
 // apart, a handle at the document's bottom lifted into the view, the nearer handle hit, a tap
 // showing them, dragging either handle through the editor's pan gestures (crossing handles
 // swapping roles), their drawing, and an edit moving or removing them.
-#include "vizivodu/editing/control/VDSelectionHandles.h"
+#include "vizivodu/viewer/VDSelectionHandles.h"
 
 #include "tests/vizivodu/StyleTestSupport.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
+#include "vizivodu/viewer/VDVDData.h"
 
 #include "platform/gfx/Bitmap.h"
 

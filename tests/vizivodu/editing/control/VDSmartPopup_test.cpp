@@ -3,11 +3,11 @@
 // it to the caret's item and placing it beside that item as the position says, its shortcut
 // and click raising OnSmartPopupClick or opening the settings' menu below it, and typing
 // hiding it.
-#include "vizivodu/editing/control/VDSmartPopup.h"
+#include "vizivodu/viewer/VDSmartPopup.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "vizivodu/layout/formatting/DLines.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
+#include "vizivodu/viewer/VDVDData.h"
 
 #include "platform/gfx/ImgList.h"
 #include "platform/ui/Application.h"

@@ -6,8 +6,8 @@
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/VDClipboardFormats.h"
-#include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/document/VDItem_Rect.h"
 
 #include "platform/gfx/Bitmap.h"

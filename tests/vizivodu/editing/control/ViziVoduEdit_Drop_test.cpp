@@ -8,7 +8,7 @@
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "vizivodu/document/VDClipboardFormats.h"
 #include "vizivodu/document/VDItem_Rect.h"
-#include "vizivodu/layout/viewer/VDDropSource.h"
+#include "vizivodu/viewer/VDDropSource.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Clipbrd.h"

@@ -8,7 +8,7 @@
 #include "tests/vizivodu/RandomDocument.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
-#include "vizivodu/document/VDError.h"
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Bullet.h"
 #include "vizivodu/document/VDItem_Control.h"

@@ -13,7 +13,7 @@
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/document/VDSidenotes.h"
-#include "vizivodu/editing/VDWordPainter.h"
+#include "vizivodu/document/VDWordPainter.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTableInplaceEdit.h"
 

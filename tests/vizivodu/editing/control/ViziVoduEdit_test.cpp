@@ -5,7 +5,7 @@
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
-#include "vizivodu/document/VDUnicode.h"
+#include "vizivodu/base/VDUnicode.h"
 
 #include "platform/rtl/StrUtils.h"
 #include "platform/ui/Application.h"

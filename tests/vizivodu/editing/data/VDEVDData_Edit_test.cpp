@@ -4,9 +4,9 @@
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "tests/vizivodu/editing/EditTestSupport.h"
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDNotes.h"
-#include "vizivodu/document/VDUnicode.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 
 #include <gtest/gtest.h>

@@ -9,14 +9,14 @@
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/editing/EditTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
-#include "vizivodu/document/VDUnicode.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include <gtest/gtest.h>
 

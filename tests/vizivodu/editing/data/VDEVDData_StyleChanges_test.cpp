@@ -3,7 +3,7 @@
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "tests/vizivodu/editing/EditTestSupport.h"
-#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include <gtest/gtest.h>

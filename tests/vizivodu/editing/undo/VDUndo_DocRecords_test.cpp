@@ -5,7 +5,7 @@
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/editing/EditTestSupport.h"
-#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/styles/VDStyle.h"
 

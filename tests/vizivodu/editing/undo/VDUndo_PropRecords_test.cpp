@@ -5,7 +5,7 @@
 
 #include "tests/vizivodu/editing/EditTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
-#include "vizivodu/document/VDError.h"
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/tables/VDTable.h"
 

@@ -3,7 +3,7 @@
 #include "vizivodu/editing/undo/VDUndo.h"
 
 #include "tests/vizivodu/editing/EditTestSupport.h"
-#include "vizivodu/document/VDUnicode.h"
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 
 #include "platform/rtl/Exceptions.h"

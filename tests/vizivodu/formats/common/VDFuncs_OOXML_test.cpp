@@ -1,6 +1,6 @@
 // OOXML text and elements, URLs and file paths.
+#include "vizivodu/base/VDFuncs_URL.h"
 #include "vizivodu/formats/common/VDFuncs_OOXML.h"
-#include "vizivodu/formats/common/VDFuncs_URL.h"
 
 #include <gtest/gtest.h>
 

@@ -3,19 +3,19 @@
 // by tidy and read back by LibreOffice with the same text.
 #include "vizivodu/document/CVDData.h"
 
-#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/VDItem_Bullet.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/formats/html/VDHTMLSave.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Cells.h"
+#include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "tests/support/Commands.h"
 #include "tests/support/TempFolder.h"

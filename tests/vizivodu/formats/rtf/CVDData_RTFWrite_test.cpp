@@ -10,7 +10,7 @@
 #include "vizivodu/document/VDLabelItem.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
-#include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Para.h"

@@ -1,11 +1,11 @@
 // Hostile RTF read and laid out: values at the integer limits, deep table nesting and long style
 // sheets, each the smallest input that showed a fault.
-#include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/document/VDItem_Rect.h"
-#include "vizivodu/formats/rtf/VDRTFReader.h"
+#include "vizivodu/formats/rtf/read/VDRTFReader.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/tables/VDTable.h"
 

@@ -1,13 +1,13 @@
 // HYPERLINK instructions taken apart (escapes, switches, tooltip, location, percent-decoding,
 // absolute links), and what a HYPERLINK field gives the text, pictures and fields in its result.
-#include "vizivodu/formats/rtf/VDRTFHyperlinks.h"
+#include "vizivodu/formats/rtf/build/VDRTFHyperlinks.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/formats/rtf/PictureHex.h"
 #include "vizivodu/document/VDFieldItems.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDSeqItem.h"
-#include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Classes.h"

@@ -2,13 +2,13 @@
 // \bin), the result skipped only when a handler took the object, bad data refused; a document
 // reader, which imports no objects, shows the result picture. Device-dependent bitmaps
 // (\wbitmap) decode to their pixels.
-#include "vizivodu/formats/rtf/VDRTFReader.h"
+#include "vizivodu/formats/rtf/read/VDRTFReader.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/formats/rtf/PictureHex.h"
-#include "vizivodu/document/VDGrHandler.h"
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/VDItem_Rect.h"
-#include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphic.h"

@@ -1,6 +1,6 @@
 // RTF metafile pictures: \emfblip and \wmetafile data become metafiles that draw as the file
 // itself does; data that no metafile reader takes leaves the picture its bytes.
-#include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include "tests/support/GoldenImage.h"
 #include "tests/vizivodu/DocumentTestSupport.h"

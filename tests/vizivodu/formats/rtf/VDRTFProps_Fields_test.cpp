@@ -1,11 +1,11 @@
 // RTF fields into field items: page numbers and counts with their number forms, sequence
 // numbers with names and restarts, symbols in their fonts, pictures linked beside the document
 // (and nowhere else), results skipped for reported fields and read for others.
-#include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/VDFieldItems.h"
-#include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/document/VDSeqItem.h"
 #include "vizivodu/styles/VDStyle.h"
 

@@ -1,7 +1,7 @@
 // RTF lists into list styles and list markers: list-table lists mapped to list styles, the
 // override's restart, bullets in symbol fonts, old-style numbering, and files written by
 // LibreOffice read with their numbers.
-#include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "vizivodu/document/VDMarker.h"

@@ -1,6 +1,6 @@
 // RTF footnotes and endnotes into note items: references, note documents, endnotes, marks
 // taken from the text before a note, and notes in files written by LibreOffice and pandoc.
-#include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "vizivodu/document/VDNotes.h"

@@ -1,6 +1,6 @@
 // RTF to document: paragraph borders, background, options, line spacing and tab stops as
 // paragraph-style values.
-#include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "vizivodu/styles/VDStyle.h"

@@ -1,7 +1,7 @@
 // RTF pictures into picture items: each decodable kind as hexadecimal or binary data, the
 // suggested size and scale, the \shppict/\nonshppict choice, formats without a decoder, and
 // bad picture data.
-#include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include "tests/support/HostilePictures.h"
 #include "tests/vizivodu/DocumentTestSupport.h"

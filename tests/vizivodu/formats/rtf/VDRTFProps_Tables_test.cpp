@@ -1,7 +1,7 @@
 // RTF tables into table items: grids of rows with their own boundaries, merged and nested
 // cells, cell properties, table-wide spacing, and tables that end badly.
-#include "vizivodu/formats/rtf/VDRTFProps.h"
-#include "vizivodu/formats/rtf/VDRTFTableGrid.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
+#include "vizivodu/formats/rtf/build/VDRTFTableGrid.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "vizivodu/styles/VDStyle.h"

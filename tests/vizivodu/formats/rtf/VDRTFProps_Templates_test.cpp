@@ -1,10 +1,10 @@
 // RTF to document: the RTF style sheet as style templates, read into an empty document or
 // merged into a document that has templates of its own, and the styles bound to them.
-#include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/editing/EditTestSupport.h"
-#include "vizivodu/layout/viewer/VDOptions.h"
+#include "vizivodu/base/VDOptions.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 

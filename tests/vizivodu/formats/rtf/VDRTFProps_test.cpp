@@ -1,7 +1,7 @@
 // RTF to document: text in its code pages and Unicode, paragraphs and line breaks, text and
 // paragraph styles, tabs, bookmarks, page breaks, hyperlinks, headers and document
 // parameters; files written by other programs.
-#include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "vizivodu/document/VDDocParams.h"

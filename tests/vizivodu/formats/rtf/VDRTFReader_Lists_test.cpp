@@ -1,6 +1,6 @@
 // The RTF parser's lists: the list table and its levels, the list override table, the
 // paragraph's list references and old-style numbering with its section-level definitions.
-#include "vizivodu/formats/rtf/VDRTFReader.h"
+#include "vizivodu/formats/rtf/read/VDRTFReader.h"
 
 #include "platform/rtl/Classes.h"
 

@@ -1,8 +1,8 @@
 // The RTF parser: tokenizer, text runs and positions, Unicode and its skip counts, raw data,
 // groups and destinations, keywords, properties, table nesting events and error codes.
-#include "vizivodu/formats/rtf/VDRTFReader.h"
+#include "vizivodu/formats/rtf/read/VDRTFReader.h"
 
-#include "vizivodu/formats/rtf/VDRTFKeywords.h"
+#include "vizivodu/formats/rtf/read/VDRTFKeywords.h"
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"

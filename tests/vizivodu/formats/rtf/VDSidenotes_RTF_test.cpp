@@ -6,7 +6,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "vizivodu/document/CVDData_Helpers.h"
-#include "vizivodu/formats/rtf/VDRTFProps.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Classes.h"

@@ -2,7 +2,7 @@
 // with the right text and line breaks, and saved text reloads equal.
 #include "vizivodu/document/CVDData.h"
 
-#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"

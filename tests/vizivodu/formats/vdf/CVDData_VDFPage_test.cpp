@@ -2,8 +2,8 @@
 // markers before it, byte for byte, and a sub-document read in its parent's units.
 #include "vizivodu/document/CVDData.h"
 
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/CVDData_Helpers.h"
-#include "vizivodu/document/VDClasses.h"
 #include "vizivodu/document/VDItem.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDMarker.h"

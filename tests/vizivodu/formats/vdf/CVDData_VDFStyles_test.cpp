@@ -3,9 +3,9 @@
 // name, and bad records refused with the document and its sheet kept.
 #include "vizivodu/document/CVDData.h"
 
-#include "vizivodu/document/VDClasses.h"
-#include "vizivodu/document/VDFHelpers.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/VDMarker.h"
+#include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Streaming.h"

@@ -2,7 +2,7 @@
 // binary mode, every item kind read back, and malformed data refused with the document kept.
 #include "vizivodu/document/CVDData.h"
 
-#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDLabelItem.h"
 #include "vizivodu/document/VDMarker.h"

@@ -1,8 +1,8 @@
 // The native format's value helpers: the worked examples byte for byte, hex codecs, blocks,
 // the tokenizer and style references.
-#include "vizivodu/document/VDFHelpers.h"
+#include "vizivodu/formats/vdf/VDFHelpers.h"
 
-#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Classes.h"

@@ -6,7 +6,7 @@
 #include "vizivodu/document/CVDData.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
-#include "vizivodu/document/VDGrHandler.h"
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/styles/VDStyle.h"
 

@@ -3,7 +3,7 @@
 // streams with bad counts, spans or nesting refused with the document kept.
 #include "vizivodu/tables/VDTable.h"
 
-#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/formats/vdf/VDTable_Stream.h"
 #include "vizivodu/styles/VDStyle.h"
 

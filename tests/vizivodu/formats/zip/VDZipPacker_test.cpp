@@ -2,7 +2,7 @@
 // state, the archive limits, and every archive accepted by unzip -t and Python's zipfile.
 #include "vizivodu/formats/zip/VDZipPacker.h"
 
-#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/base/VDClasses.h"
 
 #include "tests/support/Commands.h"
 

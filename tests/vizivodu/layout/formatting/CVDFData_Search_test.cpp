@@ -5,7 +5,7 @@
 
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
-#include "vizivodu/document/VDUnicode.h"
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Cells.h"
 

@@ -3,7 +3,7 @@
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
-#include "vizivodu/document/VDUnicode.h"
+#include "vizivodu/base/VDUnicode.h"
 
 #include "platform/gfx/Bitmap.h"
 

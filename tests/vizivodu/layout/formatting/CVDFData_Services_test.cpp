@@ -7,9 +7,9 @@
 
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/layout/printing/PrintTestSupport.h"
+#include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Rect.h"
-#include "vizivodu/layout/text/VDGrIn.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Exceptions.h"

@@ -4,7 +4,7 @@
 #include "vizivodu/layout/formatting/DLines.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
-#include "vizivodu/document/VDClasses.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/VDItem.h"
 
 #include "platform/rtl/Classes.h"

@@ -3,11 +3,11 @@
 #include "vizivodu/layout/formatting/VDBack.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/CVDData_Helpers.h"
-#include "vizivodu/document/VDGrHandler.h"
 #include "vizivodu/document/VDItem_Rect.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/Forms.h"

@@ -6,8 +6,8 @@
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/document/VDFieldItems.h"
-#include "vizivodu/layout/printing/PtblVD.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/printing/PtblVD.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Printers.h"

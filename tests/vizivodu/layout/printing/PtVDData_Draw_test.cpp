@@ -1,13 +1,13 @@
 // Page drawing: the page background (colour in every colour mode, a tiled picture), pages that
 // begin before the first printed item, clipping to the text area, the printed-link hooks with
 // page rectangles, objects printed through bitmaps over what lies under them, and failures.
-#include "vizivodu/layout/printing/PtVDData.h"
+#include "vizivodu/printing/PtVDData.h"
 
 #include "tests/vizivodu/layout/printing/PrintTestSupport.h"
-#include "vizivodu/document/VDGrHandler.h"
+#include "vizivodu/base/VDFuncs.h"
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/layout/formatting/VDBack.h"
-#include "vizivodu/styles/VDFuncs.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 
 #include "platform/gfx/Bitmap.h"

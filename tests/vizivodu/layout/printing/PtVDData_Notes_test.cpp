@@ -2,11 +2,11 @@
 // the separator), references moving with their lines, footnotes stacked against the bottom
 // margin in reference order, numbers restarting on every page, footnotes of references outside
 // the printed range.
-#include "vizivodu/layout/printing/PtVDData.h"
+#include "vizivodu/printing/PtVDData.h"
 
 #include "tests/vizivodu/layout/printing/PrintTestSupport.h"
+#include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/document/VDNotes.h"
-#include "vizivodu/styles/VDFuncs.h"
 
 #include "platform/gfx/Bitmap.h"
 

@@ -1,6 +1,6 @@
 // Sidenotes and text boxes on pages: where a box is placed (its anchors, offsets, alignments and
 // sizes), its content's vertical alignment, boxes of headers, and the layers they are drawn in.
-#include "vizivodu/layout/printing/PtVDData.h"
+#include "vizivodu/printing/PtVDData.h"
 
 #include "tests/vizivodu/layout/printing/PrintTestSupport.h"
 #include "vizivodu/document/VDNotes.h"

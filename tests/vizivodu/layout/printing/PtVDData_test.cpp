@@ -1,7 +1,7 @@
 // Pagination: random documents with footnotes cut into pages (every page holds a line, nothing
 // is lost or repeated, every footnote on the page of its reference), and the rules of breaking:
 // kept lines and paragraphs, widows and orphans, page breaks, lines taller than a page.
-#include "vizivodu/layout/printing/PtVDData.h"
+#include "vizivodu/printing/PtVDData.h"
 
 #include "tests/vizivodu/layout/printing/PrintTestSupport.h"
 #include "vizivodu/document/VDNotes.h"

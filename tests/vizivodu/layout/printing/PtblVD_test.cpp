@@ -1,10 +1,10 @@
 // The printing component: pagination of a linked viewer, page metrics and margins, headers and
 // footers, drawing pages into any canvas, print jobs to the PDF printer.
-#include "vizivodu/layout/printing/PtblVD.h"
+#include "vizivodu/printing/PtblVD.h"
 
 #include "tests/vizivodu/layout/printing/PrintTestSupport.h"
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/document/VDDocParams.h"
-#include "vizivodu/document/VDError.h"
 #include "vizivodu/document/VDFieldItems.h"
 #include "vizivodu/document/VDNotes.h"
 

@@ -1,6 +1,6 @@
 // The print preview control: zoom modes, the sheet's rectangle, the click that switches the
 // zoom, page navigation; and the page drawn into a bitmap.
-#include "vizivodu/layout/printing/VDPP.h"
+#include "vizivodu/printing/VDPP.h"
 
 #include "tests/vizivodu/layout/printing/PrintTestSupport.h"
 

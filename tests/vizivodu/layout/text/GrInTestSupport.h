@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/gfx/Bitmap.h"
-#include "vizivodu/layout/text/VDUniscribeGrIn.h"
-#include "vizivodu/layout/text/VDWinGrIn.h"
+#include "vizivodu/base/VDUniscribeGrIn.h"
+#include "vizivodu/base/VDWinGrIn.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // coordinates, the character extra, special characters, text ranges and their clip regions,
 // output at a reference canvas's positions, the canvas font copy, transform scaling and the
 // dotted guide lines.
-#include "vizivodu/layout/text/VDGrIn.h"
+#include "vizivodu/base/VDGrIn.h"
 
 #include "tests/vizivodu/layout/text/GrInTestSupport.h"
 #include "vizivodu/VDStartup.h"

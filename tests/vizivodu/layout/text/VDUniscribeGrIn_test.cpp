@@ -1,11 +1,11 @@
 // The complex-script engine: runs of length 0 and missing analyses go to the GDI engine,
 // right-to-left reading, the character extra, fit counting, glyph data, carets and
 // justification, the logical ends of a run, and metafile output.
-#include "vizivodu/layout/text/VDUniscribeGrIn.h"
+#include "vizivodu/base/VDUniscribeGrIn.h"
 
 #include "tests/vizivodu/layout/text/GrInTestSupport.h"
 #include "vizivodu/VDStartup.h"
-#include "vizivodu/layout/text/VDUniscribe.h"
+#include "vizivodu/base/VDUniscribe.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The GDI engine: extents and fit, glyph advances and coordinates of plain and reordered runs,
 // caret positions, expandable characters, translucent fills in tiles, mapping, clipping and
 // canvases.
-#include "vizivodu/layout/text/VDWinGrIn.h"
+#include "vizivodu/base/VDWinGrIn.h"
 
 #include "platform/gfx/ImgList.h"
 #include "tests/vizivodu/layout/text/GrInTestSupport.h"

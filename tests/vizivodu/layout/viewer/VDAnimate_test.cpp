@@ -1,11 +1,11 @@
 // Animated pictures: frames of a multi-cell bitmap, the animator list and its limit, the timer
 // of the viewer advancing the frames on screen, pictures that get no animator, export frames.
-#include "vizivodu/layout/viewer/VDAnimate.h"
+#include "vizivodu/layout/formatting/VDAnimate.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/document/VDItem_Rect.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/Forms.h"

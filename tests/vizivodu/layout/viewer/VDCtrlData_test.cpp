@@ -2,13 +2,13 @@
 // stop, back in with Shift+Tab, wrapping when the form has nothing else, continuing from an
 // inserted control, the focus coming back from another program; the focus rectangle surviving
 // repaints; a painting error shown on the control.
-#include "vizivodu/layout/viewer/VDCtrlData.h"
+#include "vizivodu/layout/formatting/VDCtrlData.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
-#include "vizivodu/document/VDGrHandler.h"
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/VDItem_Rect.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Exceptions.h"

@@ -2,18 +2,18 @@
 // both are written with their styles (also as LibreOffice lays the files out), the styles added
 // for the save are gone afterwards, a header or footer that disagrees about style templates
 // fails the save (and an RTF read) instead of being left out.
-#include "vizivodu/layout/viewer/VDHFSavingData.h"
+#include "vizivodu/formats/common/VDHFSavingData.h"
 
 #include "tests/support/Commands.h"
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
-#include "vizivodu/formats/rtf/VDRTFProps.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
+#include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/rtl/Classes.h"
 

@@ -1,14 +1,14 @@
 // Linear character positions and the edit-control messages EM_GETSEL, EM_SETSEL and
 // EM_GETTEXTRANGE, over documents with pictures, tabs, tables and notes.
-#include "vizivodu/layout/viewer/VDLinear.h"
+#include "vizivodu/viewer/VDLinear.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/document/VDNotes.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/Forms.h"

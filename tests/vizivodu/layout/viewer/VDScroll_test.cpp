@@ -1,10 +1,10 @@
 // The scroller: scroll bars kept as state, positions and their clamping, scroll requests, keys,
 // the wheel, whole thumb positions, and the scroll units of the viewer's root document.
-#include "vizivodu/layout/viewer/VDScroll.h"
+#include "vizivodu/viewer/VDScroll.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/PanningWindow.h"

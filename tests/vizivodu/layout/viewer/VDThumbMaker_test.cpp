@@ -1,8 +1,8 @@
 // Thumbnails: size limits, which pictures get one, the cubic resampler's clamping, and
 // one-pixel destinations.
-#include "vizivodu/layout/viewer/VDThumbMaker.h"
+#include "vizivodu/base/VDThumbMaker.h"
 
-#include "vizivodu/document/VDGrHandler.h"
+#include "vizivodu/base/VDGrHandler.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/JPEGImage.h"

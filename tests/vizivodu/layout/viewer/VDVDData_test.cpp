@@ -2,12 +2,12 @@
 // the callbacks of reading and saving (hyperlinks read and written, pictures imported and
 // saved, items saved by the program), the hint of what the mouse is over, the style maps of
 // nested readings; and the hint attribute of each output format.
-#include "vizivodu/layout/viewer/VDVDData.h"
+#include "vizivodu/viewer/VDVDData.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/formats/common/VDFuncs_RTF.h"
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Exceptions.h"

@@ -1,13 +1,13 @@
 // The viewer control's item information, item options, list markers, style housekeeping, unit
 // conversion and soft page breaks, through the control's own operations.
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/layout/printing/PrintTestSupport.h"
-#include "vizivodu/document/VDError.h"
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/document/VDMarker.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
+#include "vizivodu/viewer/VDVDData.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Exceptions.h"

@@ -1,11 +1,11 @@
 // The viewer control's API where it adds to the root document's operations: properties by
 // identifier, client and document coordinates, hit tests at client points, searching with
 // option sets, checkpoint positions by number.
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/document/VDDocParams.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
+#include "vizivodu/viewer/VDVDData.h"
 
 #include "platform/rtl/CodePages.h"
 #include "platform/ui/Forms.h"

@@ -2,7 +2,7 @@
 // viewer or its parents for the viewer, unless the outermost viewer's OnContextPopup handles
 // it or the menu has no automatic popup; a keyboard request shows the menu of the control that
 // takes it; a click request over the document shows nothing (the release does).
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
 

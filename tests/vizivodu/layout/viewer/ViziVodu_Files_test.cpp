@@ -1,10 +1,10 @@
 // The viewer's native-format and plain-text files: colour and layout record travel with the
 // document through the control, text loads and saves through the root document.
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
-#include "vizivodu/document/VDClasses.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/viewer/VDVDData.h"
 
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/StringList.h"

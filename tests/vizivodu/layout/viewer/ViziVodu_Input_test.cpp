@@ -2,7 +2,7 @@
 // double and triple clicks, hyperlink hover and jumps, the order of the control's events after
 // the document's own handling, the copy shortcut, and the edit-control messages over documents
 // with tables and notes (exact metrics: 10 pixels a character, 20 a line).
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "tests/support/Commands.h"
 #include "tests/support/GoldenImage.h"
@@ -10,11 +10,11 @@
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDClipboardFormats.h"
 #include "vizivodu/document/VDDocParams.h"
-#include "vizivodu/document/VDUnicode.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/viewer/VDVDData.h"
 
 #include "platform/gfx/Clipbrd.h"
 #include "platform/ui/Application.h"

@@ -2,13 +2,13 @@
 // the window appears, reformatting on a resize, painting (the document, or the message without
 // a style sheet), the Add family, extra documents, layout records, events and handler lists,
 // the checkpoint-visible event while scrolling, vertical placement of a short document.
-#include "vizivodu/layout/viewer/ViziVodu.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDRazavIrezIzir.h"
-#include "vizivodu/layout/viewer/VDVDData.h"
+#include "vizivodu/viewer/VDVDData.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/StrUtils.h"

@@ -1,0 +1,64 @@
+// A note's document replaced as an editing step: the old content kept as the native format in
+// an undo record of the editor's document, which replaces it back.
+#include "vizivodu/document/VDNotes.h"
+
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/editing/data/VDEVDData.h"
+#include "vizivodu/editing/undo/VDUndo_Records.h"
+
+#include "platform/gfx/Colors.h"
+#include "platform/rtl/ScopeExit.h"
+
+namespace vizivodu {
+
+void TCustomVDNoteItemInfo::DoReplaceDocument(rtl::TStream *stream, int32_t itemNo) {
+    TVDUndoChangeItemDocInfo *info = nullptr;
+    if (auto *edit = dynamic_cast<TVDEditVDData *>(GetParentVDData())) {
+        if (itemNo < 0) {
+            itemNo = edit->GetItemNo(this);
+        }
+        if (TVDUndoList *list = edit->GetUndoList()) {
+            auto made = std::make_unique<TVDUndoChangeItemDocInfo>();
+            made->Action = vduModifyItem;
+            made->ItemNo = itemNo;
+            info = made.get();
+            list->AddInfo(std::move(made));
+        }
+    }
+    TVDNoteData &doc = GetDocument();
+    if (info) {
+        // Only the content: the style sheet, layout and background stay the editor's.
+        const TVDFOptions options = doc.GetVDFOptions();
+        TVDFOptions contentOnly = options;
+        contentOnly.Exclude(vdfoSaveBack);
+        contentOnly.Exclude(vdfoSaveTextStyles);
+        contentOnly.Exclude(vdfoSaveParaStyles);
+        contentOnly.Exclude(vdfoSaveLayout);
+        doc.SetVDFOptions(contentOnly);
+        const rtl::TScopeFinally restore([&doc, options] { doc.SetVDFOptions(options); });
+        doc.SaveVDFToStream(*info->Stream, false, gfx::clNone, nullptr, nullptr, true);
+    }
+    doc.Clear();
+    if (stream) {
+        stream->Seek(0, rtl::soBeginning);
+        uint32_t color = gfx::clNone;
+        doc.LoadVDFFromStream(*stream, color, nullptr, nullptr);
+    }
+    // An outside page layout learns of the new content as of a note read.
+    if (TCustomVDData *parent = GetParentVDData()) {
+        parent->AfterReadNote(parent, itemNo >= 0 ? itemNo : parent->GetItemNo(this));
+    }
+}
+
+void TCustomVDNoteItemInfo::ReplaceDocumentEd(rtl::TStream &stream) {
+    auto *edit = dynamic_cast<TVDEditVDData *>(GetParentVDData());
+    if (edit) {
+        edit->BeginUndoSequence(vdutModifyItem, true);
+    }
+    DoReplaceDocument(&stream, -1);
+    if (edit) {
+        edit->Change();
+    }
+}
+
+} // namespace vizivodu

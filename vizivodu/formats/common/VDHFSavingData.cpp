@@ -1,0 +1,126 @@
+// The header and footer documents of an RTF or DOCX save, copied over the control's style sheet.
+#include "vizivodu/formats/common/VDHFSavingData.h"
+
+#include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Lists.h"
+#include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/ViziVodu.h"
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/ScopeExit.h"
+
+namespace vizivodu {
+
+namespace {
+
+void DeleteFrom(TVDCollection &collection, int32_t count) {
+    while (count >= 0 && collection.GetCount() > count) {
+        collection.Delete(collection.GetCount() - 1);
+    }
+}
+
+// The document's native form with its styles, so that the reader can match them against the
+// target's sheet whatever the document's own options say.
+void SaveWithStyles(TCustomVDData &vdData, rtl::TStream &stream) {
+    TVDStyle &sheet = *vdData.GetVDStyle();
+    const rtl::TValueScope templates(sheet.SaveStyleTemplatesForNonMain, true);
+    const TVDFOptions options = vdData.GetVDFOptions();
+    vdData.SetVDFOptions(options + TVDFOptions{vdfoSaveTextStyles, vdfoSaveParaStyles});
+    const rtl::TScopeExit restore([&]() noexcept { vdData.SetVDFOptions(options); });
+    if (!vdData.SaveVDFToStream(stream, false, static_cast<uint32_t>(gfx::clNone), nullptr, nullptr,
+                                true)) {
+        throw EViziVoduError(u"The header or footer could not be copied");
+    }
+}
+
+} // namespace
+
+TVDHFSavingData::TVDHFSavingData() = default;
+TVDHFSavingData::~TVDHFSavingData() = default;
+
+void TVDHFSavingData::StoreStylesCount(const TVDStyle &style) {
+    TextStylesCount = style.GetTextStyles().GetCount();
+    ParaStylesCount = style.GetParaStyles().GetCount();
+    ListStylesCount = style.GetListStyles().GetCount();
+}
+
+void TVDHFSavingData::RestoreStylesCount(TVDStyle &style) {
+    // The copies use the styles about to go: they go first.
+    for (auto &vd : FVD) {
+        vd.reset();
+    }
+    FVDData = {};
+    DeleteFrom(style.GetTextStyles(), TextStylesCount);
+    DeleteFrom(style.GetParaStyles(), ParaStylesCount);
+    DeleteFrom(style.GetListStyles(), ListStylesCount);
+}
+
+void TVDHFSavingData::ProcessVDData(int32_t index, TCustomVDData *vdData,
+                                    TCustomViziVodu &control) {
+    if (index < 0 || index >= Count) {
+        return;
+    }
+    CheckStyleTemplates(vdData, control);
+    FVD[size_t(index)] = MakeHeaderFooterCopy(vdData, control);
+    FVDData[size_t(index)] = FVD[size_t(index)] ? &FVD[size_t(index)]->GetVDData() : vdData;
+}
+
+bool TVDHFSavingData::GetVDByIndex(int32_t index, TCustomViziVodu *&vd) const {
+    if (index < 0 || index >= Count) {
+        return false;
+    }
+    vd = FVD[size_t(index)].get();
+    return true;
+}
+
+bool TVDHFSavingData::GetVDDataByIndex(int32_t index, TCustomVDData *&vdData) const {
+    if (index < 0 || index >= Count) {
+        return false;
+    }
+    vdData = FVDData[size_t(index)];
+    return true;
+}
+
+void CheckStyleTemplates(TCustomVDData *vdData, TCustomViziVodu &control) {
+    if (!vdData) {
+        return;
+    }
+    TVDStyle *own = vdData->GetVDStyle();
+    TVDStyle *main = control.GetStyle();
+    if (control.UseStyleTemplates && own && main &&
+        &own->GetStyleTemplates() != &main->GetStyleTemplates()) {
+        throw EViziVoduError(u"Headers/footers must use StyleTemplates of the main document");
+    }
+    if (vdData->UseStyleTemplates() != control.UseStyleTemplates ||
+        vdData->StyleTemplateInsertMode() != control.StyleTemplateInsertMode) {
+        throw EViziVoduError(u"Headers/footers and main document have mismatched values of "
+                             u"UseStyleTemplates and/or StyleTemplateInsertMode");
+    }
+}
+
+std::unique_ptr<TCustomViziVodu> MakeHeaderFooterCopy(TCustomVDData *vdData,
+                                                      TCustomViziVodu &control) {
+    if (!vdData || !vdData->GetVDStyle() || vdData->GetVDStyle() == control.GetStyle()) {
+        return nullptr;
+    }
+    // Formatting needs no window here, so the copy gets no parent.
+    auto vd = std::make_unique<TViziVodu>(nullptr);
+    vd->SetVisible(false);
+    vd->SetStyle(control.GetStyle());
+    vd->SetWidth(control.GetWidth());
+    vd->SetOptions(vdData->GetOptions());
+    vd->VDFOptions = vdData->GetVDFOptions();
+    vd->RTFOptions = control.RTFOptions;
+    vd->UseStyleTemplates = control.UseStyleTemplates;
+    const auto *owner = dynamic_cast<const TCustomViziVodu *>(vdData->GetParentControl());
+    vd->AssignEvents(owner ? *owner : control);
+    rtl::TMemoryStream stream;
+    SaveWithStyles(*vdData, stream);
+    stream.SetPosition(0);
+    if (stream.GetSize() > 0 && !vd->InsertVDFFromStream(stream, 0)) {
+        throw EViziVoduError(u"The header or footer could not be copied");
+    }
+    return vd;
+}
+
+} // namespace vizivodu

@@ -1,0 +1,186 @@
+// The RTF parser's picture record: the bitmap file header of device-independent bitmaps and the
+// decoding of picture data into graphics.
+#include "vizivodu/formats/rtf/build/VDRTFPictures.h"
+
+#include "vizivodu/base/VDGrHandler.h"
+
+#include "platform/gfx/Graphic.h"
+#include "platform/gfx/Metafile.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace vizivodu {
+
+namespace {
+
+uint32_t ReadLE(const std::string &data, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) {
+        v = (v << 8) | uint8_t(data[at + size_t(i)]);
+    }
+    return v;
+}
+
+void WriteLE(std::string &data, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        data[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+    }
+}
+
+void AppendLE(std::string &data, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        data.push_back(char((v >> (8 * i)) & 0xFF));
+    }
+}
+
+// The colours of a device-dependent bitmap's indexes: monochrome black and white, and the
+// sixteen colours of the default palette for four bits (as red, green, blue).
+constexpr uint32_t kDefaultPalette16[16] = {
+    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+
+// The most pixels a device-dependent bitmap may have: hostile sizes cannot claim memory.
+constexpr uint64_t kMaxDDBPixels = uint64_t(1) << 26;
+
+// A bitmap file of a device-dependent bitmap: rows of widthBytes bytes from the top, planes
+// 1; the pixels keep their depth (32 bits lose their unused byte). Empty for a depth without
+// a known colour table (8 bits, whose palette was the device's); rtl::Exception when the sizes
+// do not fit the data.
+std::string DDBToBitmapFile(const std::string &data, int32_t width, int32_t height,
+                            int32_t widthBytes, int32_t bits, int32_t planes) {
+    if (planes != 1 || (bits != 1 && bits != 4 && bits != 16 && bits != 24 && bits != 32)) {
+        return {};
+    }
+    if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxDDBPixels) {
+        throw rtl::Exception(u"Invalid bitmap");
+    }
+    const uint64_t rowBits = uint64_t(width) * uint64_t(bits);
+    const uint64_t minRow = (rowBits + 7) / 8;
+    const uint64_t srcRow = widthBytes > 0 ? uint64_t(widthBytes) : (rowBits + 15) / 16 * 2;
+    if (srcRow < minRow || srcRow * uint64_t(height) > data.size()) {
+        throw rtl::Exception(u"Invalid bitmap");
+    }
+    const int32_t outBits = bits == 32 ? 24 : bits;
+    const uint64_t outRow = (uint64_t(width) * uint64_t(outBits) + 31) / 32 * 4;
+    const uint32_t colours = bits == 1 ? 2 : (bits == 4 ? 16 : 0);
+    const uint32_t offset = 14 + 40 + colours * 4;
+    std::string bmp = "BM";
+    AppendLE(bmp, uint32_t(offset + outRow * uint64_t(height)), 4);
+    AppendLE(bmp, 0, 4);
+    AppendLE(bmp, offset, 4);
+    for (uint32_t v : {40u, uint32_t(width), uint32_t(height)}) {
+        AppendLE(bmp, v, 4);
+    }
+    AppendLE(bmp, 1, 2);
+    AppendLE(bmp, uint32_t(outBits), 2);
+    for (int i = 0; i < 6; ++i) {
+        AppendLE(bmp, i == 4 ? colours : 0, 4);
+    }
+    // 0x00RRGGBB in little-endian order is the entry's blue, green, red, 0.
+    for (uint32_t i = 0; i < colours; ++i) {
+        AppendLE(bmp, bits == 1 ? (i == 0 ? 0u : 0xFFFFFFu) : kDefaultPalette16[i], 4);
+    }
+    for (int32_t y = height - 1; y >= 0; --y) {
+        const char *row = data.data() + uint64_t(y) * srcRow;
+        std::string out;
+        if (bits == 32) {
+            for (int32_t x = 0; x < width; ++x) {
+                out.append(row + size_t(x) * 4, 3);
+            }
+        } else {
+            out.assign(row, size_t(minRow));
+        }
+        out.resize(size_t(outRow), '\0');
+        bmp += out;
+    }
+    return bmp;
+}
+
+std::unique_ptr<gfx::TGraphic> LoadGraphic(const std::string &bytes) {
+    rtl::TMemoryStream stream;
+    stream.Write(bytes.data(), int32_t(bytes.size()));
+    stream.SetPosition(0);
+    std::unique_ptr<gfx::TGraphic> graphic = GlobalGraphicHandler->LoadFromStream(stream);
+    if (!graphic) {
+        throw rtl::Exception(GlobalGraphicHandler->GetLastLoadError());
+    }
+    return graphic;
+}
+
+} // namespace
+
+bool TVDRTFPicture::WriteBitmapFileHeader() {
+    constexpr size_t fileHeader = 14;
+    if (FData.size() < fileHeader + 16) {
+        return false;
+    }
+    const uint32_t infoSize = ReadLE(FData, fileHeader, 4);
+    if (infoSize < 12 || infoSize > FData.size() - fileHeader) {
+        return false;
+    }
+    uint64_t palette = 0;
+    if (infoSize == 12) { // the OS/2 core header: three-byte palette entries
+        const uint32_t bits = ReadLE(FData, fileHeader + 10, 2);
+        palette = bits <= 8 ? (uint64_t(1) << bits) * 3 : 0;
+    } else if (infoSize >= 36) {
+        const uint32_t bits = ReadLE(FData, fileHeader + 14, 2);
+        const uint32_t compression = ReadLE(FData, fileHeader + 16, 4);
+        const uint32_t used = ReadLE(FData, fileHeader + 32, 4);
+        palette = uint64_t(used != 0 ? used : (bits <= 8 ? 1u << bits : 0)) * 4;
+        if (infoSize == 40 && (compression == 3 || compression == 6)) {
+            palette += compression == 3 ? 12 : 16; // the colour masks follow the header
+        }
+    }
+    const uint64_t offset = fileHeader + infoSize + palette;
+    if (offset > FData.size()) {
+        return false;
+    }
+    FData[0] = 'B';
+    FData[1] = 'M';
+    WriteLE(FData, 2, uint32_t(FData.size()));
+    WriteLE(FData, 6, 0);
+    WriteLE(FData, 10, uint32_t(offset));
+    return true;
+}
+
+std::unique_ptr<gfx::TGraphic> TVDRTFPicture::MakeGraphic(bool extractBitmap) {
+    if (FData.empty() || !GlobalGraphicHandler) {
+        return nullptr;
+    }
+    switch (FType) {
+    case rtf_pict_EMF:
+    case rtf_pict_WMF: {
+        if (extractBitmap && FType == rtf_pict_EMF) {
+            if (auto bitmap = GlobalGraphicHandler->ExtractBitmapFromEnhMetafileData(FData)) {
+                return bitmap;
+            }
+        }
+        // Metafile data that does not load gives no graphic: the picture keeps its bytes.
+        auto metafile = std::make_unique<gfx::TMetafile>();
+        try {
+            metafile->LoadFromMemory(reinterpret_cast<const uint8_t *>(FData.data()), FData.size());
+        } catch (const rtl::Exception &) {
+            return nullptr;
+        }
+        return metafile;
+    }
+    case rtf_pict_DIB:
+        if (!WriteBitmapFileHeader()) {
+            throw rtl::Exception(u"Invalid bitmap");
+        }
+        break;
+    case rtf_pict_DDB: {
+        const std::string bmp =
+            DDBToBitmapFile(FData, FPicW, FPicH, FWBMWidthBytes, FWBMBitsPixel, FWBMPlanes);
+        return bmp.empty() ? nullptr : LoadGraphic(bmp);
+    }
+    case rtf_pict_PNG:
+    case rtf_pict_JPEG:
+        break;
+    default:
+        return nullptr;
+    }
+    return LoadGraphic(FData);
+}
+
+} // namespace vizivodu

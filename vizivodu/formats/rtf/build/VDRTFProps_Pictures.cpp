@@ -1,0 +1,102 @@
+// RTF pictures into picture items: the graphic the parser decoded (or the style sheet's invalid
+// picture for a format without one), sized by the picture's suggested size and scale.
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
+
+#include "vizivodu/base/VDGrHandler.h"
+#include "vizivodu/base/VDOptions.h"
+#include "vizivodu/document/CVDData.h"
+#include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/styles/VDStyle.h"
+
+#include "platform/gfx/Graphic.h"
+#include "platform/gfx/Picture.h"
+#include "platform/rtl/Rounding.h"
+
+namespace vizivodu {
+
+namespace {
+
+// The shown length in style units: the suggested one, else the graphic's own, scaled; 0 (the
+// graphic's own size) when neither scale nor suggestion changes it.
+TVDStyleLength ShownLength(const TVDStyle &style, int32_t suggestedTw, int32_t ownPixels,
+                           bool scaled, int32_t scale) {
+    const TVDStyleLength own = style.PixelsToUnits(ownPixels);
+    const TVDStyleLength base = suggestedTw != 0 ? style.TwipsToUnits(suggestedTw) : own;
+    if (scaled) {
+        return rtl::RoundSaturated<TVDStyleLength>(double(base) / 100 * scale);
+    }
+    return base != own ? base : 0;
+}
+
+} // namespace
+
+void TVDRTFReaderProperties::ReaderNewPicture(TVDRTFPicture *picture,
+                                              std::unique_ptr<gfx::TGraphic> &graphic,
+                                              TVDRTFPosition position,
+                                              const rtl::UnicodeString &fileName, bool &inserted) {
+    if (SkipHiddenText && FReader->CharProps().FHidden) {
+        return;
+    }
+    if (LineBreaksAsParagraphs && position == rtf_ts_NewLine) {
+        position = rtf_ts_NewPara;
+    }
+    std::unique_ptr<gfx::TGraphic> image = std::move(graphic);
+    if (!image) {
+        if (picture && picture->FShpPict) {
+            return; // the picture's alternative follows
+        }
+        const gfx::TGraphic *invalid = FVDStyle->GetInvalidPicture().GetGraphic();
+        image = GlobalGraphicHandler && invalid ? GlobalGraphicHandler->Clone(invalid) : nullptr;
+        if (!image) {
+            return;
+        }
+    }
+    const bool metafile =
+        GlobalGraphicHandler && GlobalGraphicHandler->GetGraphicType(*image) == vdgtMetafile;
+    const int32_t ownW = image->GetWidth(), ownH = image->GetHeight();
+    std::unique_ptr<TVDGraphicItemInfo> item = NewPictureItem(std::move(image));
+    if (picture) {
+        const bool scaled = metafile || picture->FPicScaleX != 100 || picture->FPicScaleY != 100;
+        if (scaled || picture->SuggestedWidthTw != 0 || picture->SuggestedHeightTw != 0) {
+            item->ImageWidth = ShownLength(*FVDStyle, picture->SuggestedWidthTw, ownW, scaled,
+                                           picture->FPicScaleX);
+            item->ImageHeight = ShownLength(*FVDStyle, picture->SuggestedHeightTw, ownH, scaled,
+                                            picture->FPicScaleY);
+        }
+    }
+    item->ParaNo = GetParaNoForPosition(position);
+    if (!fileName.empty()) {
+        item->ImageFileName = fileName;
+    }
+    item->BeforeLoading(vdlfRTF);
+    TVDRawByteString name = std::move(item->ItemText);
+    InsertRTFItem(std::move(name), std::move(item), position);
+    inserted = true;
+}
+
+// Inside a HYPERLINK field the picture is made for the kind the hyperlink handling gives (a hot
+// picture by default) with its tag, name and tooltip; a kind that is no picture gives a plain one.
+std::unique_ptr<TVDGraphicItemInfo>
+TVDRTFReaderProperties::NewPictureItem(std::unique_ptr<gfx::TGraphic> image) {
+    auto plain = std::make_unique<TVDGraphicItemInfo>(FCurrentVDData, nullptr, vdvaBaseline);
+    int32_t styleNo = StyleNoPicture;
+    ApplyHyperlink(*plain, styleNo);
+    std::unique_ptr<TVDGraphicItemInfo> item;
+    if (styleNo != StyleNoPicture) {
+        std::unique_ptr<TCustomVDItemInfo> made = CreateItemForStyleNo(styleNo, FCurrentVDData);
+        if (ItemCast<TVDGraphicItemInfo>(made.get())) {
+            item.reset(static_cast<TVDGraphicItemInfo *>(made.release()));
+            item->Tag = plain->Tag;
+            item->Hint = plain->Hint;
+            item->ItemText = std::move(plain->ItemText);
+            item->VAlign = vdvaBaseline;
+        }
+    }
+    if (!item) {
+        item = std::move(plain);
+    }
+    item->SetImage(std::move(image), FCurrentVDData);
+    return item;
+}
+
+} // namespace vizivodu

@@ -1,0 +1,357 @@
+// RTF to document: the text style and the paragraph style of a run, chosen among the
+// document's styles (the closest or an equal one) or added to its style sheet.
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
+
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/document/CVDData.h"
+#include "vizivodu/styles/VDStyle.h"
+
+#include "platform/rtl/Rounding.h"
+#include "platform/rtl/StrUtils.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vizivodu {
+
+namespace {
+
+int32_t Sign(int32_t v) {
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+// 64-bit: a run's own values (a character scale or a shift near the integer limits) make terms
+// far beyond 32 bits.
+int64_t TextStyleScore(const TFontInfo &s, const TFontInfo &run, const TVDStyle &sheet) {
+    int64_t score = 0;
+    if (rtl::LowerCase(s.GetFontName()) == rtl::LowerCase(run.GetFontName())) {
+        score += 10000;
+    }
+    if (s.GetCharset() == run.GetCharset()) {
+        score += 50000;
+    } else if (s.GetCharset() == 1 || run.GetCharset() == 1) {
+        score += 12500;
+    }
+    score += GetIntSimilarity(run.GetSizeDouble(), s.GetSizeDouble(), 5000);
+    score += GetColorSimilarity(s.GetColor(), run.GetColor(), 3333, 3000);
+    score += GetColorSimilarity(s.GetBackColor(), run.GetBackColor(), 10000, 50000);
+    score += GetColorSimilarity(s.GetUnderlineColor(), run.GetUnderlineColor(), 10000, 50000);
+    if (s.GetStyleEx().Contains(vdfsAllCaps) == run.GetStyleEx().Contains(vdfsAllCaps)) {
+        score += 50000;
+    }
+    for (gfx::TFontStyle fs : {gfx::fsBold, gfx::fsItalic, gfx::fsUnderline, gfx::fsStrikeOut}) {
+        if (s.GetStyle().Contains(fs) == run.GetStyle().Contains(fs)) {
+            score += 50000;
+        }
+    }
+    if (s.GetStyle().Contains(gfx::fsUnderline) && run.GetStyle().Contains(gfx::fsUnderline) &&
+        s.GetUnderlineType() != run.GetUnderlineType()) {
+        score -= 25000;
+    }
+    if (s.GetStyle().Empty() == run.GetStyle().Empty()) {
+        score += 50000;
+    }
+    const int64_t scaleDifference = std::llabs(int64_t(s.GetCharScale()) - run.GetCharScale());
+    score += rtl::Round((1.0 - double(scaleDifference) / 100.0) * 300);
+    score += GetIntSimilarity(sheet.GetAsTwips(run.GetCharSpacing()),
+                              sheet.GetAsTwips(s.GetCharSpacing()), 10000);
+    if (s.GetOptions().Contains(vdteoHidden) == run.GetOptions().Contains(vdteoHidden)) {
+        score += 5000;
+    }
+    if (s.GetSubSuperScriptType() == run.GetSubSuperScriptType()) {
+        score += 50000;
+    }
+    score += Sign(s.GetVShift()) == Sign(run.GetVShift())
+                 ? GetIntSimilarity(s.GetVShift(), run.GetVShift(), 50000)
+                 : -50000;
+    if (!s.GetStyleEx().Empty()) {
+        score /= 4;
+    }
+    if (s.GetProtection() == run.GetProtection()) {
+        score += 100000;
+    }
+    return score;
+}
+
+// The first style equal to run that the comparer also matches with the run's properties; -1.
+int32_t FindComparedTextStyle(const TFontInfos &styles, const TFontInfo &run,
+                              TVDRTFStyleComparer &comparer, const TVDRTFCharProperties &cp) {
+    for (int32_t i = 0; i < styles.GetCount(); ++i) {
+        const TFontInfo &s = styles.GetItem(i);
+        if (s.IsEqual(run, {}) && comparer.AreMatched(s, cp)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+void TVDRTFReaderProperties::AssignRTFCharProps(const TVDRTFCharProperties &cp,
+                                                TCustomVDFontInfo &style, bool unicode) const {
+    TVDRTFReader &rr = *FReader;
+    style.SetStyle(cp.FStyle);
+    const int32_t size = cp.FSizeDouble == 0 ? 1 : cp.FSizeDouble;
+    style.SetSizeDouble(size);
+    style.SetColor(cp.FColor);
+    style.SetBackColor(cp.FBackColor);
+    const bool inTable = cp.FFontIndex >= 0 && cp.FFontIndex < rr.FontTable().Count();
+    const TFontInfo &normal = FVDStyle->GetTextStyles().GetItem(0);
+    style.SetFontName(!cp.FFontName.empty()
+                          ? cp.FFontName
+                          : (inTable ? rr.FontTable()[cp.FFontIndex].Name : normal.GetFontName()));
+    gfx::TFontCharset charset =
+        inTable ? rr.FontTable()[cp.FFontIndex].Charset : normal.GetCharset();
+    if (cp.FFontName == u"Symbol" || cp.FFontName == u"Wingdings") {
+        charset = 2;
+    } else if (charset == 254 || charset == 77) {
+        charset = 0;
+    }
+    if (unicode && UseCharsetForUnicode) {
+        charset = CharsetForUnicode;
+    }
+    style.SetCharset(charset);
+    style.SetCharScale(cp.FCharScaleX);
+    style.SetCharSpacing(FVDStyle->TwipsToUnits(cp.FCharSpacingTw));
+    style.SetSubSuperScriptType(TVDSubSuperScriptType(cp.FSScriptType));
+    style.SetVShift(int32_t(rtl::Round(double(cp.FVShiftPt) * 100 / size)));
+    TVDFontStyles ex;
+    if (cp.FAllCaps) {
+        ex.Include(vdfsAllCaps);
+    }
+    style.SetStyleEx(ex);
+    style.SetUnderlineType(TVDUnderlineType(cp.FUnderlineType));
+    style.SetUnderlineColor(cp.FUnderlineColor);
+    TVDTextOptions options;
+    if (cp.FHidden) {
+        options.Include(vdteoHidden);
+    }
+    style.SetOptions(options);
+    if (StyleComparer) {
+        StyleComparer->AssignFromRTF(style, cp);
+    }
+}
+
+void TVDRTFReaderProperties::InitNewTextStyle(TFontInfo &style, bool unicode, int32_t paraNo) {
+    style.SetStandard(false);
+    style.SetJump(InHyperlink());
+    style.SetUnicode(unicode);
+    AssignRTFCharProps(FReader->CharProps(), style, unicode);
+    BindTextStyleToTemplates(style, paraNo);
+}
+
+int32_t TVDRTFReaderProperties::FindClosestTextStyle(const TFontInfo &run) {
+    const TFontInfos &styles = FVDStyle->GetTextStyles();
+    int32_t best = 0;
+    int64_t bestScore = 0;
+    for (int32_t i = 0; i < styles.GetCount(); ++i) {
+        const TFontInfo &s = styles.GetItem(i);
+        if (!AllowUseStyle(i, true) || s.GetUnicode() != run.GetUnicode()) {
+            continue;
+        }
+        if (run.GetJump() ? !s.GetJump() : (s.GetJump() && !UseHypertextStyles)) {
+            continue;
+        }
+        const int64_t score =
+            TextStyleScore(s, run, *FVDStyle) +
+            (StyleComparer ? StyleComparer->SimilarityValue(s, FReader->CharProps()) : 0);
+        if (score > bestScore) {
+            best = i;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+int32_t TVDRTFReaderProperties::FindOrAddTextStyle(bool unicode, int32_t paraNo) {
+    if (TextStyleMode == vdrsUseSpecified) {
+        return FTextStyleNo;
+    }
+    auto run = std::make_unique<TFontInfo>(nullptr);
+    InitNewTextStyle(*run, unicode, paraNo);
+    if (StyleComparer) {
+        // The comparer judges properties the cache does not know.
+        return FindOrAddComparedTextStyle(*run);
+    }
+    // Runs repeat a few formattings; comparing with the sheet's styles for each run compares
+    // face names without regard to case, which costs more than the rest of the run.
+    for (const TTextStyleCacheEntry &e : FTextStyleCache) {
+        if (e.Sheet == FVDStyle && e.Run->GetFontName() == run->GetFontName() &&
+            e.Run->IsEqual(*run, {vdfiFontName})) {
+            return e.StyleNo;
+        }
+    }
+    int32_t styleNo;
+    if (TextStyleMode == vdrsUseClosest) {
+        styleNo = FindClosestTextStyle(*run);
+    } else {
+        const int32_t count = FVDStyle->GetTextStyles().GetCount();
+        styleNo = FVDStyle->FindTextStyle(*run);
+        if (FVDStyle->GetTextStyles().GetCount() > count) {
+            FCurrentVDData->AfterAddStyle(FVDStyle->GetTextStyles().GetItem(styleNo));
+        }
+    }
+    TTextStyleCacheEntry entry{std::move(run), FVDStyle, styleNo};
+    if (FTextStyleCache.size() < TextStyleCacheSize) {
+        FTextStyleCache.push_back(std::move(entry));
+    } else {
+        FTextStyleCache[FTextStyleCacheNext] = std::move(entry);
+        FTextStyleCacheNext = (FTextStyleCacheNext + 1) % TextStyleCacheSize;
+    }
+    return styleNo;
+}
+
+int32_t TVDRTFReaderProperties::FindOrAddComparedTextStyle(const TFontInfo &run) {
+    if (TextStyleMode == vdrsUseClosest) {
+        return FindClosestTextStyle(run);
+    }
+    TFontInfos &styles = FVDStyle->GetTextStyles();
+    const int32_t found = FindComparedTextStyle(styles, run, *StyleComparer, FReader->CharProps());
+    if (found >= 0) {
+        return found;
+    }
+    styles.Add().Assign(run);
+    FCurrentVDData->AfterAddStyle(styles.GetItem(styles.GetCount() - 1));
+    return styles.GetCount() - 1;
+}
+
+void TVDRTFReaderProperties::AssignRTFParaProps(const TVDRTFParaProperties &pp,
+                                                TCustomVDParaInfo &style, bool marker) const {
+    style.SetAlignment(TVDAlignment(pp.FAlignment));
+    style.SetLastLineAlignment(pp.FAlignment == rtf_al_Distribute ? vdllaJustify : vdllaDefault);
+    style.SetFirstIndent(marker ? FLastMarkerFirstIndent
+                                : FVDStyle->TwipsToUnits(pp.FFirstIndentTw));
+    style.SetLeftIndent(FVDStyle->TwipsToUnits(pp.FLeftIndentTw));
+    style.SetRightIndent(FVDStyle->TwipsToUnits(pp.FRightIndentTw));
+    style.SetSpaceBefore(FVDStyle->TwipsToUnits(pp.FSpaceBeforeTw));
+    style.SetSpaceAfter(FVDStyle->TwipsToUnits(pp.FSpaceAfterTw));
+    style.SetOutlineLevel(pp.FOutlineLevel);
+    if (FCurrentVDData && FCurrentVDData->GetBiDiMode() != vdbdUnspecified) {
+        style.SetBiDiMode(TVDBiDiMode(pp.FBiDiMode));
+    }
+    AssignRTFParaLineSpacing(pp, style);
+    style.GetBackground().Color = pp.FColor;
+    AssignRTFParaOptions(pp, style);
+    AssignRTFParaTabs(pp, style);
+    AssignRTFParaBorder(pp, ConvertParaBorder(pp), style);
+}
+
+int32_t TVDRTFReaderProperties::FindOrAddParaStyle() {
+    if (ParaStyleMode == vdrsUseSpecified) {
+        return FParaStyleNo;
+    }
+    TParaInfo run(nullptr);
+    run.SetStandard(false);
+    AssignRTFParaProps(FReader->Para(), run, FLastMarkerIndex >= 0);
+    BindParaStyleToTemplates(run);
+    if (ParaStyleMode == vdrsAddIfNeeded) {
+        const int32_t count = FVDStyle->GetParaStyles().GetCount();
+        const int32_t paraNo = FVDStyle->FindParaStyle(run);
+        if (FVDStyle->GetParaStyles().GetCount() > count) {
+            FCurrentVDData->AfterAddStyle(FVDStyle->GetParaStyles().GetItem(paraNo));
+        }
+        return paraNo;
+    }
+    return FindClosestParaStyle();
+}
+
+bool TVDRTFReaderProperties::AllowUseStyle(int32_t styleNo, bool textStyle) const {
+    bool allow = true;
+    if (OnAllowUseStyle) {
+        OnAllowUseStyle(styleNo, textStyle, allow);
+    }
+    return allow;
+}
+
+int32_t TVDRTFReaderProperties::ParaStyleScore(const TVDRTFParaProperties &pp,
+                                               const TParaInfo &s) const {
+    const TVDStyle &sheet = *FVDStyle;
+    int32_t score = 0;
+    const TVDAlignment align = TVDAlignment(pp.FAlignment);
+    if (s.GetAlignment() == align) {
+        const TVDLastLineAlignment last = s.GetLastLineAlignment();
+        score += (align == vdaJustify && last == vdllaDefault) ||
+                         (align == vdaDistribute && last == vdllaJustify)
+                     ? 66666
+                     : 50000;
+    }
+    if (FCurrentVDData && FCurrentVDData->GetBiDiMode() != vdbdUnspecified &&
+        s.GetBiDiMode() == TVDBiDiMode(pp.FBiDiMode)) {
+        score += 10000;
+    }
+    const TVDParaOptions options = s.GetOptions();
+    if (options.Contains(vdpaoNoWrap) || options.Contains(vdpaoReadOnly) ||
+        options.Contains(vdpaoStyleProtect) || options.Contains(vdpaoDoNotWantReturns)) {
+        score -= 100000;
+    }
+    const int32_t tw = sheet.GetAsTwips(s.GetBorder().GetTotalWidth());
+    auto twips = [&](TVDStyleLength v) { return sheet.GetAsTwips(v); };
+    auto plus = [tw](int32_t v) {
+        return int32_t(std::clamp<int64_t>(int64_t(tw) + v, INT32_MIN, INT32_MAX));
+    };
+    score += GetIntSimilarity(plus(pp.FLeftIndentTw), twips(s.GetLeftIndent()), 66);
+    score += GetIntSimilarity(plus(pp.FRightIndentTw), twips(s.GetRightIndent()), 66);
+    score += GetIntSimilarity(pp.FFirstIndentTw, twips(s.GetFirstIndent()), 66);
+    score += GetIntSimilarity(plus(pp.FSpaceBeforeTw), twips(s.GetSpaceBefore()), 66);
+    score += GetIntSimilarity(plus(pp.FSpaceAfterTw), twips(s.GetSpaceAfter()), 66);
+    if (s.GetOutlineLevel() == pp.FOutlineLevel) {
+        score += 50000;
+    }
+    score += GetColorSimilarity(s.GetBackground().Color, pp.FColor, 10000, 50000);
+    if (options.Contains(vdpaoKeepLinesTogether) == pp.FKeepLinesTogether) {
+        score += 500;
+    }
+    if (options.Contains(vdpaoKeepWithNext) == pp.FKeepWithNext) {
+        score += 500;
+    }
+    if (options.Contains(vdpaoWidowOrphanControl) == FReader->GetWidowOrphanControl(pp)) {
+        score += 500;
+    }
+    const bool multi = pp.FLineSpacingMulti;
+    const int32_t sl = multi ? int32_t(int64_t(pp.FLineSpacing) * 100 / 240) : pp.FLineSpacing;
+    switch (s.GetLineSpacingType()) {
+    case vdlsPercent:
+        score += multi ? GetIntSimilarity(sl, s.GetLineSpacing(), 5000) : -20000;
+        break;
+    case vdlsLineHeightAtLeast:
+        score += multi    ? -20000
+                 : sl < 0 ? -15000
+                          : GetIntSimilarity(sl, twips(s.GetLineSpacing()), 333);
+        break;
+    case vdlsLineHeightExact:
+        score += multi    ? -20000
+                 : sl > 0 ? -15000
+                          : GetIntSimilarity(sl == INT32_MIN ? INT32_MAX : -sl,
+                                             twips(s.GetLineSpacing()), 333);
+        break;
+    default:
+        score -= 20000;
+        break;
+    }
+    if (pp.HasBorder()) {
+        score += ParaBorderScore(pp, s);
+    } else if (s.GetBorder().Style == vdbNone) {
+        score += 20000;
+    }
+    return score;
+}
+
+int32_t TVDRTFReaderProperties::FindClosestParaStyle() {
+    const TVDRTFParaProperties &pp = FReader->Para();
+    const TParaInfos &styles = FVDStyle->GetParaStyles();
+    int32_t best = 0;
+    int64_t bestScore = 0;
+    for (int32_t i = 0; i < styles.GetCount(); ++i) {
+        if (!AllowUseStyle(i, false)) {
+            continue;
+        }
+        const int32_t score = ParaStyleScore(pp, styles.GetItem(i));
+        if (score > bestScore) {
+            best = i;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+} // namespace vizivodu

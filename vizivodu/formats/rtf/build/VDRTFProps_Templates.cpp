@@ -1,0 +1,300 @@
+// RTF to document: the RTF style sheet read into style templates (straight into the target's,
+// or merged into them when inserting), and text and paragraph styles bound to the templates.
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps_Tables.h"
+
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/base/VDOptions.h"
+#include "vizivodu/document/CVDData.h"
+#include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
+
+#include <unordered_set>
+
+namespace vizivodu {
+
+namespace {
+
+bool MakesTemplate(const TVDRTFStyleSheetEntry &e) {
+    if (e.FStyleType == rtf_sst_Par) {
+        return true;
+    }
+    return e.FStyleType == rtf_sst_Char && e.FLinkIndex < 0 && e.FName != u"Default Paragraph Font";
+}
+
+// Keeps the properties of templ that differ from its parent's, or from the defaults.
+void CalculateValidProperties(TVDStyleTemplate &templ) {
+    const TVDStyleTemplate *parent = templ.GetTemplates()->FindItemById(templ.GetParentId());
+    if (parent) {
+        templ.ValidParaProperties = templ.GetParaStyle().CalculateModifiedProperties(
+            parent->GetParaStyle(), AllParaStyleProperties);
+        templ.ValidTextProperties = templ.GetTextStyle().CalculateModifiedProperties(
+            parent->GetTextStyle(), AllTextStyleProperties);
+    } else {
+        templ.ValidParaProperties =
+            templ.GetParaStyle().CalculateModifiedProperties2(AllParaStyleProperties);
+        templ.ValidTextProperties =
+            templ.GetTextStyle().CalculateModifiedProperties2(AllTextStyleProperties);
+        // What RTF writers put in a root style by habit, not as a choice of its author.
+        if (templ.GetTextStyle().GetSizeDouble() == 24) {
+            templ.ValidTextProperties.Exclude(vdfiSize);
+        }
+        if (templ.GetTextStyle().GetFontName() == u"Times New Roman") {
+            templ.ValidTextProperties.Exclude(vdfiFontName);
+        }
+    }
+    if (templ.GetKind() == vdstkText) {
+        templ.ValidParaProperties = {};
+    }
+}
+
+} // namespace
+
+void TVDRTFReaderProperties::ReadStyleSheetTo(TVDStyleTemplateCollection &templates,
+                                              std::vector<int32_t> &map) {
+    const TVDRTFStyleSheet &sheet = FReader->StyleSheet();
+    templates.Clear();
+    map.assign(size_t(sheet.Count()), -1);
+    // The names of the templates made so far: searching the collection for each entry's name
+    // cost the square of the sheet's length.
+    std::unordered_set<rtl::UnicodeString> names;
+    for (int32_t i = 0; i < sheet.Count(); ++i) {
+        const TVDRTFStyleSheetEntry &e = sheet[i];
+        if (!MakesTemplate(e)) {
+            continue;
+        }
+        TVDStyleTemplate &t = templates.Add();
+        // Two entries of one name would make the second unreachable by name.
+        if (!e.FName.empty()) {
+            const auto taken = [&](const rtl::UnicodeString &name) {
+                return names.contains(name) || t.GetName() == name;
+            };
+            rtl::UnicodeString name = e.FName;
+            while (taken(name)) {
+                name += u"_";
+            }
+            t.SetName(name);
+        }
+        names.insert(t.GetName());
+        t.SetQuickAccess(e.FQuickAccess);
+        t.SetKind(e.FStyleType == rtf_sst_Char ? vdstkText
+                                               : (e.FLinkIndex >= 0 ? vdstkParaText : vdstkPara));
+        AssignRTFCharProps(e.FCharProps, t.GetTextStyle(), false);
+        AssignRTFParaProps(e.FParaProps, t.GetParaStyle(), false);
+        map[size_t(i)] = templates.GetCount() - 1;
+    }
+    LinkStyleSheetTemplates(templates, map);
+    templates.UpdateReferences();
+    for (int32_t i = 0; i < templates.GetCount(); ++i) {
+        CalculateValidProperties(templates.GetItem(i));
+    }
+}
+
+// Linked character styles share their paragraph style's template; based-on entries become
+// parents and next-style entries next templates.
+void TVDRTFReaderProperties::LinkStyleSheetTemplates(TVDStyleTemplateCollection &templates,
+                                                     std::vector<int32_t> &map) const {
+    const TVDRTFStyleSheet &sheet = FReader->StyleSheet();
+    auto templateOf = [&](int32_t entry) -> TVDStyleTemplate * {
+        return entry >= 0 && entry < sheet.Count() && map[size_t(entry)] >= 0
+                   ? &templates.GetItem(map[size_t(entry)])
+                   : nullptr;
+    };
+    for (int32_t i = 0; i < sheet.Count(); ++i) {
+        const TVDRTFStyleSheetEntry &e = sheet[i];
+        if (e.FStyleType == rtf_sst_Char && e.FLinkIndex >= 0) {
+            if (TVDStyleTemplate *linked = templateOf(e.FLinkIndex)) {
+                map[size_t(i)] = linked->GetIndex();
+            }
+            continue;
+        }
+        TVDStyleTemplate *t = templateOf(i);
+        if (!t) {
+            continue;
+        }
+        TVDStyleTemplate *parent = templateOf(e.FBasedOnIndex);
+        if (parent && parent != t) {
+            if (t->GetKind() == vdstkText && parent->GetKind() == vdstkParaText) {
+                t->SetKind(vdstkParaText);
+            }
+            // A character style based on a paragraph style, or a based-on circle, leaves the
+            // template on its own rather than failing the whole file.
+            if ((t->GetKind() == vdstkText) == (parent->GetKind() == vdstkText)) {
+                try {
+                    t->SetParentId(parent->GetId());
+                } catch (const rtl::Exception &) {
+                }
+            }
+        }
+        TVDStyleTemplate *next = e.FNextIndex != i ? templateOf(e.FNextIndex) : nullptr;
+        if (next) {
+            t->SetNextId(next->GetId());
+        }
+    }
+}
+
+// A content-free sheet: one text and one paragraph style, in the Normal template when there is
+// one.
+void TVDRTFReaderProperties::ResetStylesToNormal(TVDStyle &sheet, TCustomVDData &doc) const {
+    TFontInfos &texts = sheet.GetTextStyles();
+    const bool unicode = texts.GetCount() > 0 && texts.GetItem(0).GetUnicode();
+    texts.Clear();
+    TFontInfo &text = texts.Add();
+    text.SetUnicode(unicode);
+    TParaInfos &paras = sheet.GetParaStyles();
+    paras.Clear();
+    TParaInfo &para = paras.Add();
+    if (const TVDStyleTemplate *normal = sheet.GetStyleTemplates().GetNormalStyleTemplate()) {
+        TVDStyleTemplate::ApplyToParaStyle(normal, para);
+        TVDStyleTemplate::ApplyToTextStyle(nullptr, text, normal);
+        text.SetParaStyleTemplateId(normal->GetId());
+    }
+    doc.AfterAddStyle(text);
+    doc.AfterAddStyle(para);
+}
+
+bool TVDRTFReaderProperties::HasReadContent() const {
+    if (FVDData->ItemCount() > 0 || !FTables.empty() || !FNotes.empty()) {
+        return true;
+    }
+    for (TCustomVDData *d : FHFData) {
+        if (d && d->ItemCount() > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TVDRTFReaderProperties::ReaderStyleSheet() {
+    FParaStyleTemplate = FRTFParaStyleTemplate = nullptr;
+    FTextStyleCache.clear();
+    FTextStyleCacheNext = 0;
+    // A style sheet after text read from the same file is merged as when inserting: clearing
+    // the styles then would leave that text with style numbers that no longer exist.
+    if (FInsertFlag || HasReadContent()) {
+        if (FRTFStyleTemplates) {
+            throw EViziVoduError("RTF must have a single style sheet");
+        }
+        FRTFStyleTemplates = std::make_unique<TVDStyleTemplateCollection>(nullptr);
+        FStyleTemplateToTemplateMap = std::make_unique<TVDIntegerList>();
+        ReadStyleSheetTo(*FRTFStyleTemplates, *FStyleTemplateMap);
+        FVDStyle->GetStyleTemplates().MergeWith(*FRTFStyleTemplates,
+                                                FStyleTemplateToTemplateMap.get());
+        return;
+    }
+    ReadStyleSheetTo(FVDStyle->GetStyleTemplates(), *FStyleTemplateMap);
+    ResetStylesToNormal(*FVDStyle, *FVDData);
+    for (TCustomVDData *d : FHFData) {
+        TVDStyle *sheet = d ? d->GetVDStyle() : nullptr;
+        if (!sheet || sheet == FVDStyle) {
+            continue;
+        }
+        sheet->GetTextStyles().Clear();
+        sheet->GetTextStyles().Add().Assign(FVDStyle->GetTextStyles().GetItem(0));
+        sheet->GetParaStyles().Clear();
+        sheet->GetParaStyles().Add().Assign(FVDStyle->GetParaStyles().GetItem(0));
+        d->AfterAddStyle(sheet->GetTextStyles().GetItem(0));
+        d->AfterAddStyle(sheet->GetParaStyles().GetItem(0));
+    }
+}
+
+const TVDStyleTemplate *TVDRTFReaderProperties::RTFTemplateOf(int32_t entry) const {
+    if (!FStyleTemplateMap || entry < 0 || size_t(entry) >= FStyleTemplateMap->size()) {
+        return nullptr;
+    }
+    const int32_t index = (*FStyleTemplateMap)[size_t(entry)];
+    const TVDStyleTemplateCollection &templates =
+        FRTFStyleTemplates ? *FRTFStyleTemplates : FVDStyle->GetStyleTemplates();
+    return index >= 0 && index < templates.GetCount() ? &templates.GetItem(index) : nullptr;
+}
+
+TVDStyleTemplate *TVDRTFReaderProperties::TargetTemplateOf(int32_t entry) const {
+    const TVDStyleTemplate *rtf = RTFTemplateOf(entry);
+    if (!rtf) {
+        return nullptr;
+    }
+    int32_t index = rtf->GetIndex();
+    if (FStyleTemplateToTemplateMap) {
+        const TVDIntegerList &map = *FStyleTemplateToTemplateMap;
+        index = index < map.GetCount() ? map[index] : -1;
+    }
+    const TVDStyleTemplateCollection &templates = FVDStyle->GetStyleTemplates();
+    return index >= 0 && index < templates.GetCount() ? &templates.GetItem(index) : nullptr;
+}
+
+void TVDRTFReaderProperties::BindTextStyleToTemplates(TFontInfo &style, int32_t paraNo) {
+    const bool useTemplates = FCurrentVDData->UseStyleTemplates();
+    if (FStyleTemplateMap) {
+        const bool merged = FStyleTemplateToTemplateMap != nullptr;
+        const bool targetFormatting =
+            FCurrentVDData->StyleTemplateInsertMode() == vdstimUseTargetFormatting;
+        const int32_t entry = FReader->CharProps().FStyleSheetIndex;
+        const TVDStyleTemplate *rtf = RTFTemplateOf(entry);
+        const TVDStyleTemplate *target = TargetTemplateOf(entry);
+        if (rtf && target && merged && targetFormatting) {
+            TVDStyleTemplate::UpdateModifiedTextStyleProperties(rtf, style, FRTFParaStyleTemplate);
+            TVDStyleTemplate::ApplyToTextStyle(target, style, FParaStyleTemplate);
+        } else if (target) {
+            style.SetStyleTemplateId(target->GetId());
+        } else if (merged && targetFormatting) {
+            TVDStyleTemplate::UpdateModifiedTextStyleProperties(nullptr, style,
+                                                                FRTFParaStyleTemplate);
+            TVDStyleTemplate::ApplyToTextStyle(nullptr, style, FParaStyleTemplate);
+        }
+    } else if (useTemplates && style.GetJump()) {
+        if (const TVDStyleTemplate *link =
+                FVDStyle->GetStyleTemplates().FindItemByName(u"Hyperlink")) {
+            style.SetStyleTemplateId(link->GetId());
+        }
+    }
+    if (FStyleTemplateMap || useTemplates) {
+        style.SetParaStyleTemplateId(
+            paraNo >= 0 ? FVDStyle->GetParaStyles().GetItem(paraNo).GetStyleTemplateId() : -1);
+    }
+}
+
+void TVDRTFReaderProperties::BindParaStyleToTemplates(TParaInfo &style) {
+    FRTFParaStyleTemplate = FParaStyleTemplate = nullptr;
+    TVDStyleTemplateCollection &targets = FVDStyle->GetStyleTemplates();
+    const TVDStyleTemplate *rtfNormal =
+        FRTFStyleTemplates ? FRTFStyleTemplates->GetNormalStyleTemplate() : nullptr;
+    if (!FStyleTemplateMap) {
+        if (FCurrentVDData->UseStyleTemplates() && targets.GetNormalStyleTemplate()) {
+            FRTFParaStyleTemplate = rtfNormal;
+            FParaStyleTemplate = targets.GetNormalStyleTemplate();
+            style.SetStyleTemplateId(FParaStyleTemplate->GetId());
+        }
+        return;
+    }
+    const bool merged = FStyleTemplateToTemplateMap != nullptr;
+    const bool targetFormatting =
+        FCurrentVDData->StyleTemplateInsertMode() == vdstimUseTargetFormatting;
+    const int32_t entry = FReader->Para().FStyleSheetIndex;
+    if (TVDStyleTemplate *target = TargetTemplateOf(entry)) {
+        if (merged) {
+            FRTFParaStyleTemplate = RTFTemplateOf(entry);
+            FParaStyleTemplate = target;
+            if (targetFormatting) {
+                TVDStyleTemplate::UpdateModifiedParaStyleProperties(FRTFParaStyleTemplate, style);
+                TVDStyleTemplate::ApplyToParaStyle(target, style);
+            } else {
+                style.SetStyleTemplateId(target->GetId());
+            }
+        } else {
+            style.SetStyleTemplateId(target->GetId());
+        }
+    }
+    if (style.GetStyleTemplateId() > 0) {
+        return;
+    }
+    FRTFParaStyleTemplate = rtfNormal;
+    FParaStyleTemplate = targets.GetNormalStyleTemplate();
+    if (targetFormatting && FInsertFlag) {
+        TVDStyleTemplate::UpdateModifiedParaStyleProperties(FRTFParaStyleTemplate, style);
+        TVDStyleTemplate::ApplyToParaStyle(FParaStyleTemplate, style);
+    } else if (FParaStyleTemplate) {
+        style.SetStyleTemplateId(FParaStyleTemplate->GetId());
+    }
+}
+
+} // namespace vizivodu

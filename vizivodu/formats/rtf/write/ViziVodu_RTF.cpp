@@ -1,0 +1,116 @@
+// The viewer's RTF: its reading settings, loading RTF into its document and saving it.
+#include "vizivodu/viewer/ViziVodu.h"
+
+#include "vizivodu/document/CVDData_Helpers.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
+
+#include "vizivodu/formats/common/VDHFSavingData.h"
+#include "vizivodu/viewer/VDVDData.h"
+
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SafeSave.h"
+
+#include <algorithm>
+#include <array>
+
+namespace vizivodu {
+
+TVDRTFReaderProperties *TCustomViziVodu::GetRTFReadProperties() {
+    if (!FRTFReadProperties) {
+        FRTFReadProperties = std::make_unique<TVDRTFReaderProperties>();
+    }
+    return FRTFReadProperties.get();
+}
+
+bool TCustomViziVodu::LoadRTF(const rtl::UnicodeString &fileName) {
+    GetRTFReadProperties();
+    return FVDData->LoadRTF(fileName) == rtf_ec_OK;
+}
+
+bool TCustomViziVodu::LoadRTFFromStream(rtl::TStream &stream) {
+    GetRTFReadProperties();
+    return FVDData->LoadRTFFromStream(stream) == rtf_ec_OK;
+}
+
+namespace {
+
+// Header, footer, first-page header, first-page footer, even-pages header, even-pages footer.
+constexpr std::array<TVDRTFHeaderFooterType, 6> kHeaderFooterKinds{
+    rtf_hf_Header, rtf_hf_Footer, rtf_hf_HeaderF, rtf_hf_FooterF, rtf_hf_HeaderL, rtf_hf_FooterL};
+
+// The header and footer documents to save with the whole document; none unless asked for.
+std::array<TCustomVDData *, 6> HeaderFooterDocuments(const TCustomViziVodu &control,
+                                                     TVDRTFReaderProperties *props,
+                                                     bool selectionOnly) {
+    std::array<TCustomVDData *, 6> docs{};
+    if (control.RTFOptions.Contains(vdrtfSaveHeaderFooter) && props && !selectionOnly &&
+        props->HasHeaderOrFooterVDData()) {
+        for (size_t i = 0; i < docs.size(); ++i) {
+            docs[i] = props->GetHFVDData(kHeaderFooterKinds[i]);
+        }
+    }
+    return docs;
+}
+
+bool HasAny(const std::array<TCustomVDData *, 6> &docs) {
+    return std::any_of(docs.begin(), docs.end(), [](TCustomVDData *d) { return d != nullptr; });
+}
+
+// Headers and footers on a style sheet of their own are written from copies over the control's
+// sheet (whose styles added for them are freed afterwards); a header or footer that cannot be
+// written so makes the save fail instead of being left out.
+bool SaveRTFWithHeadersFooters(TCustomViziVodu &control, TViziVoduVDData &root,
+                               const std::array<TCustomVDData *, 6> &docs, rtl::TStream &stream,
+                               const rtl::UnicodeString &path) {
+    TVDRTFSavingData savingData;
+    root.DoBeforeSaving();
+    TVDStyle *style = control.GetStyle();
+    if (!style) {
+        return false;
+    }
+    TVDHFSavingData hf;
+    hf.StoreStylesCount(*style);
+    bool result = false;
+    try {
+        for (int32_t i = 0; i < TVDHFSavingData::Count; ++i) {
+            hf.ProcessVDData(i, docs[size_t(i)], control);
+        }
+        savingData.Path = path;
+        const std::array<TCustomVDData *, 6> written = hf.VDDatas();
+        result = root.SaveRTFToStream(
+            stream, false, 0, control.GetColor(), &control.GetBackground(), savingData, vdrtfdtMain,
+            true, false, written[0], written[1], written[2], written[3], written[4], written[5]);
+    } catch (const rtl::Exception &) {
+        result = false;
+    }
+    hf.RestoreStylesCount(*style);
+    return result;
+}
+
+} // namespace
+
+bool TCustomViziVodu::SaveRTFToStream(rtl::TStream &stream, bool selectionOnly) {
+    const std::array<TCustomVDData *, 6> docs =
+        HeaderFooterDocuments(*this, FRTFReadProperties.get(), selectionOnly);
+    if (HasAny(docs)) {
+        return SaveRTFWithHeadersFooters(*this, *FVDData, docs, stream, rtl::UnicodeString());
+    }
+    TVDRTFSavingData savingData;
+    return FVDData->SaveRTFToStream(stream, selectionOnly, 0, GetColor(), FBackground.get(),
+                                    savingData, vdrtfdtMain, true, false, nullptr, nullptr, nullptr,
+                                    nullptr, nullptr, nullptr);
+}
+
+bool TCustomViziVodu::SaveRTF(const rtl::UnicodeString &fileName, bool selectionOnly) {
+    const std::array<TCustomVDData *, 6> docs =
+        HeaderFooterDocuments(*this, FRTFReadProperties.get(), selectionOnly);
+    if (HasAny(docs)) {
+        return rtl::TrySaveFileSafely(fileName, [&](rtl::TStream &stream) {
+            return SaveRTFWithHeadersFooters(*this, *FVDData, docs, stream,
+                                             rtl::ExtractFilePath(fileName));
+        });
+    }
+    return FVDData->SaveRTF(fileName, selectionOnly, GetColor(), FBackground.get());
+}
+
+} // namespace vizivodu

@@ -1,0 +1,64 @@
+// The two touch selection handles: after a tap the viewer and the editor show a handle under
+// each bound of the selection (the "upper" one at its start, the "lower" one at its end),
+// drawn as wedges or circles, that a finger drags to move that bound. Positions are document
+// coordinates of the document whose selection they handle; sizes follow the screen's pixels
+// per inch.
+#pragma once
+
+#include "vizivodu/base/VDStyle_Types.h"
+
+#include "platform/gfx/Types.h"
+
+#include <cstdint>
+
+namespace gfx {
+class TCanvas;
+}
+
+namespace vizivodu {
+
+class TCustomVDFormattedData;
+class TVDStyle;
+
+class TVDSelectionHandles {
+public:
+    // The caret x and the line's top and bottom at the selection's start (1) and end (2).
+    int32_t X1 = 0, Top1 = 0, Bottom1 = 0;
+    int32_t X2 = 0, Top2 = 0, Bottom2 = 0;
+    // How far each handle is drawn from its caret point (kept inside the view).
+    gfx::TSize Offset1{}, Offset2{};
+    TCustomVDFormattedData *VDData = nullptr;
+
+    // The sizes at the screen's resolution: the circle's diameter and the wedge's height
+    // (also the hit radius), the handle's extent below its line, the wedge's half width.
+    static double Size();
+    static int32_t Extent();
+    static int32_t HalfWedgeWidth();
+
+    // The offsets that keep the handles apart and inside the view.
+    void CalculatePositions();
+    // xOffs, yOffs: the document point at the canvas's origin.
+    void Draw(gfx::TCanvas &canvas, int32_t xOffs, int32_t yOffs, const TVDStyle &style, bool draw1,
+              bool draw2);
+    // The handle at the document point (x, y), the nearer one when both are close; upperBound:
+    // the start's.
+    bool GetHandleAt(int32_t x, int32_t y, bool &upperBound);
+    void StartDrag(int32_t x, int32_t y, bool upperBound);
+    // Moves the dragged bound to the text under (x, y) as the drag carries it; true when the
+    // selection changed. Handles that cross swap roles.
+    bool MoveTo(int32_t x, int32_t y);
+    void EndDrag() { FDragging = false; }
+    bool IsDragging() const { return FDragging; }
+    bool IsDraggingUpperBound() const { return FDraggingUpperBound; }
+
+private:
+    TVDSelectionHandleKind Kind() const;
+    gfx::TPoint Centre(bool upper) const;
+    void DrawHandle(gfx::TCanvas &canvas, int32_t x, int32_t y, gfx::TSize offset, bool upper,
+                    const TVDStyle &style);
+    gfx::TPoint FStartPoint{};
+    bool FDragging = false;
+    bool FDraggingUpperBound = false;
+};
+
+} // namespace vizivodu
