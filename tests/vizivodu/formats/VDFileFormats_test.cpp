@@ -1,0 +1,72 @@
+// The entry point that loads and saves by format: formats from file endings, each readable format
+// read back as written, and failures answered with their reason instead of an exception.
+#include "vizivodu/formats/VDFileFormats.h"
+
+#include "tests/support/TempFolder.h"
+#include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/LayoutTestSupport.h"
+#include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/ViziVodu.h"
+
+#include "platform/rtl/System.h"
+
+#include <gtest/gtest.h>
+
+namespace vizivodu {
+namespace {
+
+TEST(FileFormats, FormatFromEnding) {
+    const struct {
+        const char16_t *Name;
+        TVDFileFormat Format;
+    } cases[] = {{u"a.vdf", vdffVDF},        {u"A.VDF", vdffVDF},
+                 {u"b.rtf", vdffRTF},        {u"c.TxT", vdffText},
+                 {u"d.html", vdffHTML},      {u"e.HTM", vdffHTMLFontTags},
+                 {u"f.docx", vdffDocX},      {u"noending", vdffUnknown},
+                 {u"g.tar.gz", vdffUnknown}, {u"dir.rtf/file", vdffUnknown}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(FileFormatOfName(c.Name), c.Format) << rtl::Utf16ToUtf8(c.Name);
+    }
+    EXPECT_TRUE(IsReadableFileFormat(vdffUnknown));
+    EXPECT_FALSE(IsReadableFileFormat(vdffDocX));
+    EXPECT_FALSE(IsReadableFileFormat(vdffHTMLFontTags));
+}
+
+TEST(FileFormats, EachReadableFormatReadsBackWhatWasSaved) {
+    test::TLayoutStyle style;
+    TViziVodu source(nullptr);
+    source.SetStyle(&style);
+    source.GetVDData().AddNL(u"Привет, мир", 0, 0);
+    source.GetVDData().AddNL(u"second", 0, 0);
+    source.Format();
+    const wbtest::TTempFolder folder;
+    for (const char *ending : {"vdf", "rtf", "txt"}) {
+        const rtl::UnicodeString name = folder.File(std::string("doc.") + ending);
+        const TVDFileFormat format = FileFormatOfName(name);
+        const TVDFileResult saved = SaveDocumentFile(source, name, format);
+        ASSERT_TRUE(saved.Done) << rtl::Utf16ToUtf8(saved.Error);
+        TViziVodu target(nullptr);
+        target.SetStyle(&style);
+        const TVDFileResult loaded = LoadDocumentFile(target, name, format);
+        ASSERT_TRUE(loaded.Done) << rtl::Utf16ToUtf8(name);
+        EXPECT_EQ(test::Dump(target.GetVDData()), "P0:Привет, мир | P0:second") << ending;
+    }
+}
+
+TEST(FileFormats, FailuresAnswerFalseWithoutThrowing) {
+    test::TLayoutStyle style;
+    TViziVodu viewer(nullptr);
+    viewer.SetStyle(&style);
+    viewer.GetVDData().AddNL(u"x", 0, 0);
+    const TVDFileResult missing = LoadDocumentFile(viewer, u"/nonexistent/x.txt", vdffText);
+    EXPECT_FALSE(missing.Done);
+    EXPECT_FALSE(missing.Error.empty());
+    EXPECT_FALSE(LoadDocumentFile(viewer, u"/nonexistent/x.docx", vdffDocX).Done);
+    for (const TVDFileFormat format : {vdffVDF, vdffRTF, vdffText, vdffHTML, vdffDocX}) {
+        EXPECT_FALSE(SaveDocumentFile(viewer, u"/nonexistent/folder/x", format).Done) << format;
+    }
+    EXPECT_FALSE(SaveDocumentFile(viewer, u"x.unknown", vdffUnknown).Done);
+}
+
+} // namespace
+} // namespace vizivodu
