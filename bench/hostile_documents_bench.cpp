@@ -1,8 +1,9 @@
 // Hostile documents read and laid out, each beside ordinary text of the same size, with the
 // process's peak memory: a character scale and a picture scaled at the integer limits, a
 // thousand nested tables (the read stops at the nesting limit), a 12,500-style based-on chain read
-// into style templates, 100,000 styles parsed, a word of 1,000 formatting runs (still quadratic),
-// and a table stream announcing 2,048 x 2,048 positions covered by one cell.
+// into style templates, 100,000 styles parsed, words of 1,000 and 8,000 formatting runs (linear:
+// a word's end is found once per formatting run), and a table stream announcing 2,048 x 2,048
+// positions covered by one cell.
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/base/VDClasses.h"
@@ -167,6 +168,7 @@ const bool registered = [] {
     RegisterRTF("BasedOnChain12500IntoTemplates", BasedOnChain(12500), Templates);
     RegisterRTF("Styles100000", ManyStyles(100000));
     RegisterRTF("WordOfFormattingRuns1000", FormattingRuns(1000));
+    RegisterRTF("WordOfFormattingRuns8000", FormattingRuns(8000));
     return true;
 }();
 

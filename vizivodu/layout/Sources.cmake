@@ -22,6 +22,7 @@ list(APPEND VIZIVODU_SOURCES
     layout/formatting/CVDFData_Overlay.cpp
     layout/formatting/CVDFData_Paint.cpp
     layout/formatting/CVDFData_Partial.cpp
+    layout/formatting/CVDFData_WordEnd.cpp
     layout/formatting/CVDFData_Search.cpp
     layout/formatting/CVDFData_Selection.cpp
     layout/formatting/CVDFData_SelectionWords.cpp

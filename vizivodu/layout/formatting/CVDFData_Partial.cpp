@@ -1,6 +1,5 @@
 // Partial reformatting: only the paragraphs whose items changed are placed again (into the
-// hole of their old draw items); everything below moves by the change in height. Also the
-// end of a word that runs across items, which line wrapping uses.
+// hole of their old draw items); everything below moves by the change in height.
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "vizivodu/base/VDGrIn.h"
@@ -12,12 +11,6 @@
 #include <climits>
 
 namespace vizivodu {
-
-namespace {
-
-constexpr char16_t Space = u' ';
-
-} // namespace
 
 void TCustomVDFormattedData::GetParaBoundsEx(int32_t dINo1, int32_t dINo2, int32_t &paraStart,
                                              int32_t &paraEnd, bool includeAdjacent) {
@@ -308,150 +301,6 @@ void TCustomVDFormattedData::DeleteParas(int32_t firstItemNo, int32_t lastItemNo
     ClearJumps(true);
     int32_t jumpNo = 0;
     BuildJumps(jumpNo);
-}
-
-// ---- Word end across items ----
-
-namespace {
-
-// The last non-space character of an item's text and whether spaces follow it; lastChar 0
-// when the text is all spaces.
-void LastWordChar(const std::u16string &text, char16_t &lastChar, bool &spacesAfter) {
-    lastChar = 0;
-    spacesAfter = false;
-    for (size_t i = text.size(); i > 0; --i) {
-        if (text[i - 1] != Space) {
-            lastChar = text[i - 1];
-            return;
-        }
-        spacesAfter = true;
-    }
-}
-
-} // namespace
-
-void TCustomVDFormattedData::GetWordEndAfterItem(int32_t &itemNo, int32_t &offs) {
-    const int32_t start = itemNo;
-    offs = GetOffsAfterItem(start);
-    TCustomVDItemInfo *item = GetItem(start);
-    char16_t prevChar = 0;
-    bool spaceBefore = false;
-    bool prevIsAnsi = false;
-    bool prevIsNonText = !item->IsText();
-    if (item->IsText()) {
-        if (!item->ItemOptions.Contains(vdioUnicode)) {
-            if (!item->ItemText.empty() && item->ItemText.back() == ' ') {
-                return;
-            }
-            prevIsAnsi = true;
-        } else {
-            for (int32_t i = start; i >= 0; --i) {
-                TCustomVDItemInfo *it = GetItem(i);
-                if (IsItemHiddenInView(i)) {
-                    continue;
-                }
-                if (!it->IsText() || !it->ItemOptions.Contains(vdioUnicode)) {
-                    break;
-                }
-                bool spaces = false;
-                LastWordChar(RawUnicodeToString(it->ItemText), prevChar, spaces);
-                spaceBefore = spaceBefore || spaces;
-                if (prevChar != 0 || IsVisibleFromNewLine(i)) {
-                    break;
-                }
-            }
-        }
-    }
-    int32_t candItem = start, candOffs = offs;
-    bool haveCandidate = true;
-    bool spacesSeen = spaceBefore;
-    int32_t curItem = start, curOffs = offs;
-    for (int32_t i = start + 1; i < ItemCount(); ++i) {
-        if (IsItemHiddenInView(i)) {
-            continue;
-        }
-        if (IsVisibleFromNewLine(i)) {
-            break;
-        }
-        TCustomVDItemInfo *it = GetItem(i);
-        if (!it->IsText()) {
-            if (!it->GetBoolValue(vdbpKeepWithPrior)) {
-                break;
-            }
-            candItem = i;
-            candOffs = 1;
-            haveCandidate = true;
-            prevIsNonText = true;
-            continue;
-        }
-        if (prevIsNonText) {
-            break;
-        }
-        if (it->ItemOptions.Contains(vdioUnicode)) {
-            const std::u16string text = RawUnicodeToString(it->ItemText);
-            if (prevIsAnsi) {
-                if (!text.empty() && text[0] == Space) {
-                    break;
-                }
-                prevChar = u'a';
-            }
-            char16_t lastChar = 0;
-            const int32_t r = FindFirstLineBreak(it->ItemText, prevChar, spaceBefore, lastChar);
-            if (r == -1 || (lastChar == 0 && r == 0)) {
-                break; // a break before the item (after its leading spaces)
-            }
-            if (lastChar == 0) {
-                itemNo = i;
-                offs = r + 1;
-                return;
-            }
-            if (lastChar == Space) {
-                spacesSeen = spaceBefore = true;
-                if (!haveCandidate) {
-                    candItem = curItem;
-                    candOffs = curOffs;
-                    haveCandidate = true;
-                }
-            } else {
-                candItem = i;
-                candOffs = r + 1;
-                haveCandidate = true;
-                prevChar = lastChar;
-                spaceBefore = r < static_cast<int32_t>(text.size());
-                spacesSeen = spaceBefore;
-            }
-            prevIsAnsi = false;
-        } else {
-            if (spacesSeen && haveCandidate) {
-                break;
-            }
-            const std::string &text = it->ItemText;
-            if (!text.empty() && text[0] == ' ') {
-                candItem = curItem;
-                candOffs = curOffs;
-                haveCandidate = true;
-                break;
-            }
-            const size_t space = text.find(' ');
-            if (space != std::string::npos) {
-                itemNo = i;
-                offs = static_cast<int32_t>(space) + 1;
-                return;
-            }
-            haveCandidate = false;
-            prevIsAnsi = true;
-        }
-        curItem = i;
-        curOffs = GetOffsAfterItem(i);
-        prevIsNonText = false;
-    }
-    if (haveCandidate) {
-        itemNo = candItem;
-        offs = candOffs;
-    } else {
-        itemNo = curItem;
-        offs = curOffs;
-    }
 }
 
 } // namespace vizivodu

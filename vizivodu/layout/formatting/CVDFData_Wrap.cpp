@@ -326,7 +326,7 @@ bool TVDWrapper::BreakAllowedBefore(int32_t itemNo) {
     }
     int32_t endItem = prev;
     int32_t endOffs = FDoc.GetOffsAfterItem(prev);
-    FDoc.GetWordEndAfterItem(endItem, endOffs);
+    FindWordEndAfterItem(FDoc, endItem, endOffs, &FState.WordEnds);
     return endItem < itemNo || (endItem == itemNo && endOffs <= FDoc.GetOffsBeforeItem(itemNo));
 }
 
@@ -338,7 +338,7 @@ bool TVDWrapper::FollowingItemsFit(int32_t room, int32_t charsOnLine) {
     }
     int32_t endItem = FItemNo;
     int32_t endOffs = FDoc.GetOffsAfterItem(FItemNo);
-    FDoc.GetWordEndAfterItem(endItem, endOffs);
+    FindWordEndAfterItem(FDoc, endItem, endOffs, &FState.WordEnds);
     const int32_t currentStyle = FState.CurTextStyleNo;
     bool fits = room >= 0;
     for (int32_t i = FItemNo + 1; fits && i <= endItem; ++i) {

@@ -6,10 +6,36 @@
 #include "vizivodu/layout/text/VDFontCache.h"
 #include "vizivodu/styles/VDStyle.h"
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace vizivodu {
+
+// Where scans for the end of a word across items ended during one formatting run, by the item
+// a scan had passed and the scan's state after it: a later scan that passes the same item in
+// the same state ends at the same place, so a word of n items costs n steps, not n^2 / 2.
+// Valid while the items do not change (one formatting run).
+struct TVDWordEnds {
+    struct TKey {
+        int32_t ItemNo = 0;
+        int32_t CandItemNo = 0;
+        int32_t CandOffs = 0;
+        char16_t PrevChar = 0;
+        uint8_t Flags = 0;
+        bool operator==(const TKey &) const = default;
+    };
+    struct THash {
+        size_t operator()(const TKey &key) const noexcept;
+    };
+    std::unordered_map<TKey, std::pair<int32_t, int32_t>, THash> Known;
+};
+
+// GetWordEndAfterItem, with the ends already found in this formatting run when known is given
+// (nullptr: none kept).
+void FindWordEndAfterItem(TCustomVDFormattedData &doc, int32_t &itemNo, int32_t &offs,
+                          TVDWordEnds *known);
 
 // One formatting run (Format_ or a partial reformatting); all values device pixels of the
 // format canvas.
@@ -65,6 +91,7 @@ struct TVDFormattingState {
     // The run's resolutions and format canvas.
     const TVDScreenAndDevice *SaD = nullptr;
     gfx::TCanvas *FormatCanvas = nullptr;
+    TVDWordEnds WordEnds;
 };
 
 // The widths of the longest words of text items (format canvas pixels), each kept by all that

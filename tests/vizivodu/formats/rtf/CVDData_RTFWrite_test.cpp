@@ -25,6 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace vizivodu {
 namespace {
 
@@ -241,6 +245,42 @@ TEST_F(RTFWriter, AListOfThreeLevelsWritesNineAndARestartWritesAnOverride) {
     // The first marker continues (override 1), the restarting one takes override 2.
     EXPECT_NE(rtf.find("\\tab}\\ls1\\ilvl2 "), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("\\tab}\\ls2\\ilvl1 "), std::string::npos) << rtf;
+}
+
+// The numbers that follow each occurrence of word in text.
+std::vector<std::string> NumbersAfter(const std::string &text, const std::string &word) {
+    std::vector<std::string> numbers;
+    for (size_t p = text.find(word); p != std::string::npos; p = text.find(word, p + 1)) {
+        const size_t digits = p + word.size();
+        numbers.push_back(
+            text.substr(digits, text.find_first_not_of("0123456789", digits) - digits));
+    }
+    return numbers;
+}
+
+// Each list is written with its own id, so that the file read back and saved again keeps its
+// bytes; a list whose id an earlier list has gets another, distinct also from the template ids.
+TEST_F(RTFWriter, ListsAreWrittenWithTheirOwnDistinctIds) {
+    for (const int32_t id : {77, 77, 5}) {
+        TVDListInfo &list = Style.GetListStyles().Add();
+        list.GetLevels().Add().SetListType(vdlstDecimal);
+        list.SetListID(id);
+    }
+    Doc.AddNL(u"a", 0, 0);
+    const std::string rtf = Save(Doc);
+    const size_t table = rtf.find("{\\*\\listtable");
+    const size_t overrides = rtf.find("{\\*\\listoverridetable");
+    ASSERT_LT(table, overrides) << rtf;
+    const std::string listTable = rtf.substr(table, overrides - table);
+    const std::vector<std::string> listIds = NumbersAfter(listTable, "\\listid");
+    ASSERT_EQ(listIds.size(), 3u) << rtf;
+    EXPECT_EQ(listIds[0], "77");
+    EXPECT_EQ(listIds[2], "5");
+    EXPECT_EQ(NumbersAfter(rtf.substr(overrides), "\\listid"), listIds);
+    std::vector<std::string> ids = NumbersAfter(listTable, "\\listtemplateid");
+    ids.insert(ids.end(), listIds.begin(), listIds.end());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()) - ids.begin(), 6) << rtf;
 }
 
 // A selection that starts inside a list paragraph, after its marker, writes the paragraph's

@@ -27,3 +27,5 @@ list(APPEND VIZIVODU_TEST_SOURCES
     formats/rtf/CVDData_RTFStyleSheet_test.cpp)
 list(APPEND VIZIVODU_TEST_SOURCES
     formats/rtf/VDRTFHostile_test.cpp)
+list(APPEND VIZIVODU_TEST_SOURCES
+    formats/rtf/CVDData_FormatCycles_test.cpp)

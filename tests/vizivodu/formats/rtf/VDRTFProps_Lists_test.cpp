@@ -147,6 +147,27 @@ TEST_F(RTFListReading, AnExistingListStyleIsTakenByOneRTFListOnly) {
     EXPECT_EQ(markers[1]->ListNo, 1);
 }
 
+// A list style made for an RTF list keeps the file's list id, so that saving the document again
+// writes the same ids; an id that is not positive, or that a list style of the sheet already
+// has, is left to be drawn.
+TEST_F(RTFListReading, NewListStylesKeepTheFilesListIds) {
+    std::string lists;
+    for (const char *id : {"7", "7", "-3", "0", "12"}) {
+        lists += R"({\list)" + DecimalList + R"(\listid)" + id + "}";
+    }
+    ASSERT_EQ(
+        Read(ListDoc(lists, R"({\listoverride\listid7\ls1})", R"(\pard\ls1\fi-360\li720 a\par)")),
+        rtf_ec_OK);
+    TVDListInfos &styles = Style.GetListStyles();
+    ASSERT_EQ(styles.GetCount(), 5);
+    EXPECT_EQ(styles.GetItem(0).GetListID(), 7);
+    EXPECT_EQ(styles.GetItem(4).GetListID(), 12);
+    for (int32_t i : {1, 2, 3}) {
+        EXPECT_GT(styles.GetItem(i).GetListID(), 0) << i;
+        EXPECT_NE(styles.GetItem(i).GetListID(), 7) << i;
+    }
+}
+
 struct TBulletCase {
     const char *Name;
     std::string LevelText;

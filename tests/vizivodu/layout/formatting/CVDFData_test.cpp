@@ -5,12 +5,15 @@
 
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/layout/formatting/CVDFData_p.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Classes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <random>
 
 using namespace vizivodu;
@@ -358,6 +361,49 @@ TEST_F(Formatting, WordEndAcrossItems) {
         Doc.GetWordEndAfterItem(item, offs);
         EXPECT_EQ(item, c.Item) << rtl::Utf16ToUtf8(c.Second);
         EXPECT_EQ(offs, c.Offs) << rtl::Utf16ToUtf8(c.Second);
+    }
+}
+
+// A formatting run remembers the word ends it found, so that a word of thousands of items is
+// not scanned again from each of them: what it remembers must be what a scan without memory
+// finds, asked item by item as line wrapping asks and then in reverse order, over random runs of
+// Unicode and ANSI text with and without spaces, hidden text and paragraph starts.
+TEST_F(Formatting, RememberedWordEndsAreThoseFoundAfresh) {
+    TFontInfos &styles = Style.GetTextStyles();
+    TFontInfo &ansi = styles.Add();
+    ansi.Assign(styles.GetItem(0));
+    ansi.SetUnicode(false);
+    TFontInfo &hidden = styles.Add();
+    hidden.Assign(styles.GetItem(0));
+    hidden.SetOptions({vdteoHidden});
+    const std::u16string texts[] = {u"x", u"ab", u" ", u"a b", u"b ", u" c", u"-", u"(", u"1,"};
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        std::mt19937 random(seed);
+        Doc.Clear();
+        for (int32_t i = 0; i < 80; ++i) {
+            const std::u16string &text = texts[random() % std::size(texts)];
+            const int32_t paraNo = i == 0 || random() % 12 == 0 ? 0 : -1;
+            const uint32_t kind = random() % 6;
+            if (kind == 0) {
+                Doc.AddNLATag(rtl::Utf16ToUtf8(text), ansi.GetIndex(), paraNo, {});
+            } else {
+                Doc.AddNL(text, kind == 1 ? hidden.GetIndex() : 0, paraNo);
+            }
+        }
+        TVDWordEnds known;
+        std::vector<int32_t> order(size_t(Doc.ItemCount()));
+        std::iota(order.begin(), order.end(), 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const int32_t start : order) {
+                int32_t item = start, offs = 0;
+                Doc.GetWordEndAfterItem(item, offs);
+                int32_t rememberedItem = start, rememberedOffs = 0;
+                FindWordEndAfterItem(Doc, rememberedItem, rememberedOffs, &known);
+                ASSERT_EQ(rememberedItem, item) << "seed " << seed << ", item " << start;
+                ASSERT_EQ(rememberedOffs, offs) << "seed " << seed << ", item " << start;
+            }
+            std::reverse(order.begin(), order.end());
+        }
     }
 }
 

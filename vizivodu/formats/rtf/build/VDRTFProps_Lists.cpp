@@ -12,6 +12,7 @@
 #include "platform/rtl/StrUtils.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace vizivodu {
 
@@ -195,6 +196,12 @@ void TVDRTFReaderProperties::MapWord97Lists() {
     map.CountBefore = styles.GetCount();
     TVDRTFListTable97 &lists = FReader->ListTable();
     std::vector<bool> taken(size_t(styles.GetCount()), false);
+    // A new list style keeps the file's list id (a positive one that no list style of the sheet
+    // has yet), so that a document read and saved again, in any format, keeps its bytes.
+    std::unordered_set<int32_t> ids;
+    for (int32_t s = 0; s < styles.GetCount(); ++s) {
+        ids.insert(styles.GetItem(s).GetListID());
+    }
     for (int32_t i = 0; i < lists.Count(); ++i) {
         TVDRTFList97 &list = lists.Get(i);
         int32_t found = -1;
@@ -208,6 +215,9 @@ void TVDRTFReaderProperties::MapWord97Lists() {
         } else {
             TVDListInfo &style = styles.Add();
             style.SetStandard(false);
+            if (list.FId > 0 && ids.insert(list.FId).second) {
+                style.SetListID(list.FId);
+            }
             for (int32_t l = 0; l < list.Count(); ++l) {
                 ExpectedWord97Level(*list.Get(l)).AssignTo(style.GetLevels().Add());
             }

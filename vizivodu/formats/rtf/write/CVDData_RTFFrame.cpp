@@ -18,6 +18,8 @@
 
 #include <cstdint>
 #include <random>
+#include <unordered_set>
+#include <vector>
 
 namespace vizivodu {
 
@@ -276,23 +278,28 @@ void TVDRTFDocWriter::WriteListTable(TCustomVDData *const headers[6]) {
         RTFWriteLine(FStream, "");
         return;
     }
-    // A fixed seed: the same document writes the same bytes.
+    // A fixed seed: the same document writes the same bytes. Each list is written with its own
+    // id, so that reading the file back and writing it again keeps the ids (and the bytes);
+    // only an id another list already took is drawn anew.
     std::minstd_rand random(20061);
-    std::vector<int32_t> templateIds;
-    std::vector<int32_t> listIds;
-    auto draw = [&](const std::vector<int32_t> &avoid) {
+    std::unordered_set<int32_t> used;
+    auto draw = [&] {
         for (;;) {
             const auto id = static_cast<int32_t>(random() % 2147483647u);
-            if (std::find(avoid.begin(), avoid.end(), id) == avoid.end()) {
+            if (used.insert(id).second) {
                 return id;
             }
         }
     };
+    std::vector<int32_t> listIds;
+    for (int32_t i = 0; i < lists.GetCount(); ++i) {
+        const int32_t own = lists.GetItem(i).GetListID();
+        listIds.push_back(used.insert(own).second ? own : draw());
+    }
     RTFWrite(FStream, "{\\*\\listtable");
     for (int32_t i = 0; i < lists.GetCount(); ++i) {
         TVDListInfo &list = lists.GetItem(i);
-        templateIds.push_back(draw(listIds));
-        AnsiString s = "{\\list\\listtemplateid" + Num(templateIds.back());
+        AnsiString s = "{\\list\\listtemplateid" + Num(draw());
         if (list.GetLevels().GetCount() == 1) {
             s += "\\listsimple1";
         }
@@ -303,8 +310,7 @@ void TVDRTFDocWriter::WriteListTable(TCustomVDData *const headers[6]) {
         for (int32_t k = 0; count > 0 && k < RTFLevelCount(list); ++k) {
             WriteListLevel(i, list.GetLevels().GetItem(std::min(k, count - 1)));
         }
-        listIds.push_back(draw(templateIds));
-        RTFWriteLine(FStream, "\\listid" + Num(listIds.back()) + "}");
+        RTFWriteLine(FStream, "\\listid" + Num(listIds[size_t(i)]) + "}");
     }
     RTFWriteLine(FStream, "}");
     RTFWriteLine(FStream, "{\\*\\listoverridetable");
