@@ -133,6 +133,30 @@ TEST_F(RTFNoteReading, TableEndsInsideANoteLeaveTheTableAroundTheNoteOpen) {
     EXPECT_EQ(Text(Doc), "[A:x\n]B");
 }
 
+// A note in a nested cell: the two tables around it are neither ended by the note nor opened a
+// second time after it, and tables a note's group opens end after the note.
+TEST_F(RTFNoteReading, NotesInNestedCellsKeepTheTablesAroundThem) {
+    ASSERT_EQ(Read(R"({\rtf1\trowd\cellx2000\pard\intbl\itap2 x{\footnote\pard n}y\nestcell)"
+                   R"({\*\nesttableprops\trowd\cellx1000\nestrow}{\nonesttables\par})"
+                   R"(\pard\intbl\itap1\cell\row\pard z\par})"),
+              rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 2);
+    auto *outer = dynamic_cast<TVDTableItemInfo *>(Doc.GetItem(0));
+    ASSERT_NE(outer, nullptr);
+    ASSERT_EQ(outer->GetRowCount(), 1);
+    TCustomVDData &outerCell = *outer->GetCells(0, 0);
+    ASSERT_GE(outerCell.ItemCount(), 1);
+    auto *inner = dynamic_cast<TVDTableItemInfo *>(outerCell.GetItem(0));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetRowCount(), 1);
+    EXPECT_EQ(Text(*inner->GetCells(0, 0)), "[:n]y"); // "x" became the note's mark
+    EXPECT_EQ(rtl::Utf16ToUtf8(Doc.GetItemText(1)), "z");
+
+    Doc.Clear();
+    ASSERT_EQ(Read(R"({\rtf1 A{\itap2\footnote n}B\par C\par})"), rtf_ec_OK);
+    EXPECT_EQ(Text(Doc), "[A:n]B\nC");
+}
+
 std::string DataFile(const std::string &name) {
     std::ifstream in(wbtest::TestDataDir() + "/vizivodu/formats/rtf/" + name, std::ios::binary);
     std::stringstream ss;

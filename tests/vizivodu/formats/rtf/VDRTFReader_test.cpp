@@ -159,6 +159,39 @@ TEST(RTFReader, TableEndsStopAtFirstUnprocessed) {
     EXPECT_EQ(rec.Log, "tbl:start|tbl:start|TP:a|tbl:end|TP:b|tbl:forced|tbl:forced|");
 }
 
+// Tables around a note stay open through it and end as often as they started: the reader once
+// took the nesting after the note from the paragraph instead of what was open before it, and
+// tables opened by the group that holds the note, or left open by a paragraph that had just
+// left them, never ended (fuzzing reached 33 open tables); so did those the text pending at the
+// end of the input opened again after the tables had been ended.
+TEST(RTFReader, TablesAroundANoteEndOnceEach) {
+    struct TCase {
+        const char *Name;
+        std::string Rtf;
+        std::string Log;
+    };
+    const TCase cases[] = {
+        {"GroupOpensTables", "{\\rtf1 {\\itap2\\footnote n}a}",
+         "tbl:start|tbl:start|note1|TP:n|note3|tbl:end|tbl:end|TC:a|"},
+        {"ParagraphLeftTables", "{\\rtf1 \\itap2 a\\nestcell\\pard{\\footnote n}b}",
+         "tbl:start|tbl:start|TP:a|tbl:cell|note1|TP:n|note3|tbl:end|tbl:end|TC:b|"},
+        {"NoteInNestedCell", "{\\rtf1 \\itap2 a{\\footnote\\itap1 n\\cell}b\\nestcell}",
+         "tbl:start|tbl:start|TP:a|note1|tbl:start|TP:n|tbl:cell|TP:|tbl:end|note3|TC:b|"
+         "tbl:cell|tbl:forced|tbl:forced|"},
+        {"InputEndsInNote", "{\\rtf1 \\itap2 a{\\footnote\\itap1 n",
+         "tbl:start|tbl:start|TP:a|note1|tbl:start|TP:n|tbl:forced|tbl:forced|tbl:forced|"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRecorder rec;
+        rec.Reader.OnNote = [&rec](TVDRTFReader &, TVDRTFNoteEventType t, TVDRTFPosition) {
+            rec.Log += std::string("note") + char('0' + t) + "|";
+        };
+        rec.Read(c.Rtf);
+        EXPECT_EQ(rec.Log, c.Log);
+    }
+}
+
 TEST(RTFReader, ParameterOverflowReadsAsZero) {
     TRecorder rec;
     int32_t size = -1;

@@ -188,6 +188,8 @@ TVDRTFErrorCode TVDRTFReader::StartNote() {
     pp.FInTable = false;
     pp.FNestingLevel = 0;
     st.FInNote = true;
+    // The note's tables nest from the note's own first level; those it lies in are counted apart.
+    FNestingOutsideNote = FCurrentNestingLevel;
     FCurrentNestingLevel = 0;
     return rtf_ec_OK;
 }

@@ -97,6 +97,7 @@ void TVDRTFReader::Clear() {
     FSkipNext = 0;
     FGroup = 0;
     FCurrentNestingLevel = 0;
+    FNestingOutsideNote = 0;
     FForceEvenEmptyNewLine = false;
     if (PixelsPerInch == 0) {
         PixelsPerInch = 96;
@@ -322,17 +323,22 @@ TVDRTFErrorCode TVDRTFReader::ReadControlWord() {
 
 TVDRTFErrorCode TVDRTFReader::EndOfDocument() {
     DoUpdateMarker();
-    for (int32_t i = FCurrentNestingLevel; i > 0; --i) {
+    FColorTable.DeleteLast();
+    // Text pending when the input ends inside a group is reported too: nothing read is lost. It
+    // is reported before the tables end, in the cell it was read in (reported after, it would
+    // open them again, never to end).
+    const TVDRTFErrorCode ec =
+        FGroup >= 0 && (!FText.empty() || !FTextW.empty()) ? FlushPending(true, true) : rtf_ec_OK;
+    // An input that ends inside a note leaves the note's tables and those around it open.
+    const int32_t open = FCurrentNestingLevel + (FRTFState.FInNote ? FNestingOutsideNote : 0);
+    for (int32_t i = open; i > 0; --i) {
         FireTableEvent(vdf_tbl_TableForcedEnd);
     }
     FCurrentNestingLevel = 0;
-    FColorTable.DeleteLast();
+    FNestingOutsideNote = 0;
     if (FGroup < 0) {
         return rtf_ec_StackUnderflow;
     }
-    // Text pending when the input ends inside a group is reported too: nothing read is lost.
-    const TVDRTFErrorCode ec =
-        !FText.empty() || !FTextW.empty() ? FlushPending(true, true) : rtf_ec_OK;
     return FGroup > 0 ? rtf_ec_UnmatchedBrace : ec;
 }
 
@@ -388,7 +394,7 @@ TVDRTFErrorCode TVDRTFReader::PopState() {
     }
     const bool hf = FRTFState.FHFType != source.FHFType && FRTFState.FHFType != rtf_hf_MainText;
     if (hf && OnHeaderFooter) {
-        CloseTables(true);
+        CloseTables(0);
         bool supported = true;
         OnHeaderFooter(*this, FRTFState.FHFType, false, supported);
     }
@@ -405,7 +411,10 @@ TVDRTFErrorCode TVDRTFReader::PopState() {
     }
     FHexHigh = true;
     if (leavingNote) {
-        CloseTables(false);
+        // The tables around the note were open when it began and still are, whatever the
+        // group holding the note changed in the paragraph's nesting.
+        CloseTables(FNestingOutsideNote);
+        FNestingOutsideNote = 0;
         if (OnNote) {
             OnNote(*this, rtf_ne_End, FPosition);
         }

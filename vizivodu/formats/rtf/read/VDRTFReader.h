@@ -288,7 +288,9 @@ private:
     TVDRTFErrorCode PutBodyWideChar(char16_t wc);
     void SyncTableNesting(bool syncEnds);
     bool FireTableEvent(TVDRTFTableEventKind kind);
-    void CloseTables(bool forHeaderFooter);
+    // Ends the tables opened since the header, footer or note began; the levels outside it
+    // (remaining) stay open and are synchronised with the text that follows.
+    void CloseTables(int32_t remaining);
     void DoUpdateMarker();
     TVDRTFErrorCode UnicodeChar(int32_t param);
     TVDRTFErrorCode AddDestWideChar(char16_t wc);
@@ -392,6 +394,7 @@ private:
     bool FWidowOrphanControl = false;
     int32_t FSkipNext = 0;
     int32_t FCurrentNestingLevel = 0;
+    int32_t FNestingOutsideNote = 0; // the tables open around the note being read
     bool FCallProgress = false;
     int32_t FProgress = 0;
     int32_t FProgressCounter = 0;

@@ -212,13 +212,13 @@ bool TVDRTFReader::FireTableEvent(TVDRTFTableEventKind kind) {
     return processed;
 }
 
-void TVDRTFReader::CloseTables(bool forHeaderFooter) {
+void TVDRTFReader::CloseTables(int32_t remaining) {
     for (int32_t i = FCurrentNestingLevel; i > 0; --i) {
         if (!FireTableEvent(vdf_tbl_TableEnd)) {
             break;
         }
     }
-    FCurrentNestingLevel = forHeaderFooter ? 0 : FRTFState.Para().TableLevel();
+    FCurrentNestingLevel = remaining;
 }
 
 void TVDRTFReader::DoUpdateMarker() {
