@@ -211,6 +211,10 @@ TEST(VDUnicodeHtml, RunsOfSpacesEndInOnePlainSpace) {
               "a&lt;b&gt;&amp;&nbsp;");
     EXPECT_EQ(RawUnicodeToHTMLWithEntities(Raw(u"a<b"), true, false), "a<b");
     EXPECT_EQ(RawUnicodeToHTMLWithEntities(Raw(u"\U0001F600"), false, false), "&#128512;");
+    // A lone surrogate is no character: no reference to it, and no replacement bytes either.
+    const std::u16string lone{u'a', char16_t(0xD83D), u'b', char16_t(0xDE00)};
+    EXPECT_EQ(RawUnicodeToHTMLWithEntities(Raw(lone), false, false), "a?b?");
+    EXPECT_EQ(RawUnicodeToHTMLUTF8(Raw(lone), false, false), "a?b?");
 
     EXPECT_EQ(RawUnicodeToHTMLUTF8(Raw(u"Да   <б>"), false, false), "Да&nbsp;&nbsp; &lt;б&gt;");
     EXPECT_EQ(RawUnicodeToHTMLUTF8(Raw(u"а "), false, true), "а&nbsp;");
