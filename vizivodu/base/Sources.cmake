@@ -11,6 +11,7 @@ list(APPEND VIZIVODU_SOURCES
     base/VDGrIn.cpp
     base/VDGrIn_Ranges.cpp
     base/VDGrIn_Spacing.cpp
+    base/VDHTMLText.cpp
     base/VDThumbMaker.cpp
     base/VDUnicode.cpp
     base/VDUnicode_Html.cpp

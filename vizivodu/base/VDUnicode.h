@@ -128,12 +128,13 @@ const char16_t *FindWideSubString(const char16_t *p, const char16_t *sub, int32_
 
 // "&amp;", "&lt;", "&gt;" or "&nbsp;" for those four characters; empty for any other.
 std::string GetHTMLEntity(char16_t ch);
-// One character below 128. spacePending makes every second blank of a run "&nbsp;".
-std::string AnsiCharToHTML(char ch, bool &spacePending, bool specialCode, bool finalSpace);
-// 7-bit HTML: characters from 128 on as "&#N;" (each half of a surrogate pair apart).
+// Raw Unicode item text as HTML text (TextToHTML of VDHTMLText.h, which every HTML text goes
+// through): "&", "<", ">" and U+00A0 as entities, a run of n blanks as n - 1 "&nbsp;" and one
+// blank, a final blank as "&nbsp;" with finalSpaceAsNbsp, control characters as "?"; with
+// specialCode (HTML code) only encoded. WithEntities gives 7-bit text with "&#N;" from 128 on
+// (a surrogate pair as one reference), UTF8 UTF-8 text. An odd byte length is refused.
 std::string RawUnicodeToHTMLWithEntities(std::string_view raw, bool specialCode,
                                          bool finalSpaceAsNbsp);
-// UTF-8 HTML with the four entities and every second blank of a run as "&nbsp;".
 std::string RawUnicodeToHTMLUTF8(std::string_view raw, bool specialCode, bool finalSpaceAsNbsp);
 
 // ---- Display form of a text run ----

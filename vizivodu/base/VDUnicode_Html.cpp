@@ -2,6 +2,7 @@
 #include "vizivodu/base/VDUnicode.h"
 
 #include "vizivodu/base/VDError.h"
+#include "vizivodu/base/VDHTMLText.h"
 
 #include "platform/rtl/StrUtils.h"
 
@@ -67,95 +68,15 @@ std::string GetHTMLEntity(char16_t ch) {
     }
 }
 
-std::string AnsiCharToHTML(char ch, bool &spacePending, bool specialCode, bool finalSpace) {
-    if (!specialCode) {
-        switch (ch) {
-        case '&':
-            spacePending = false;
-            return "&amp;";
-        case '<':
-            spacePending = false;
-            return "&lt;";
-        case '>':
-            spacePending = false;
-            return "&gt;";
-        case ' ':
-            if (finalSpace || spacePending) {
-                spacePending = false;
-                return "&nbsp;";
-            }
-            spacePending = true;
-            return " ";
-        default:
-            break;
-        }
-    }
-    spacePending = false;
-    return std::string(1, ch);
-}
-
 std::string RawUnicodeToHTMLWithEntities(std::string_view raw, bool specialCode,
                                          bool finalSpaceAsNbsp) {
-    CheckUnicodeByteLength(raw.size());
-    const size_t count = raw.size() / 2;
-    std::string out;
-    out.reserve(count);
-    bool spacePending = false;
-    for (size_t i = 0; i < count; ++i) {
-        const char16_t ch = UnitAt(raw, i);
-        if (ch < 128) {
-            const bool finalSpace = finalSpaceAsNbsp && i + 1 == count;
-            out += AnsiCharToHTML(static_cast<char>(ch), spacePending, specialCode, finalSpace);
-        } else if (ch == 0x00A0) {
-            spacePending = false;
-            out += "&nbsp;";
-        } else {
-            spacePending = false;
-            out += "&#" + std::to_string(static_cast<unsigned>(ch)) + ";";
-        }
-    }
-    return out;
+    return TextToHTML(RawUnicodeToString(raw), TVDHTMLEncoding::Ascii, specialCode, false,
+                      finalSpaceAsNbsp);
 }
 
 std::string RawUnicodeToHTMLUTF8(std::string_view raw, bool specialCode, bool finalSpaceAsNbsp) {
-    CheckUnicodeByteLength(raw.size());
-    const size_t count = raw.size() / 2;
-    if (specialCode) {
-        return rtl::Utf16ToUtf8(RawUnicodeToString(raw));
-    }
-    std::string out;
-    out.reserve(count);
-    size_t runStart = 0;
-    auto flush = [&](size_t end) {
-        if (end > runStart) {
-            out += rtl::Utf16ToUtf8(
-                RawUnicodeToString(raw.substr(2 * runStart, 2 * (end - runStart))));
-        }
-    };
-    bool prevSpaceJoined = false;
-    for (size_t i = 0; i < count; ++i) {
-        const char16_t ch = UnitAt(raw, i);
-        const std::string entity = GetHTMLEntity(ch);
-        if (ch == u' ') {
-            if (prevSpaceJoined || (finalSpaceAsNbsp && i + 1 == count)) {
-                flush(i);
-                out += "&nbsp;";
-                runStart = i + 1;
-                prevSpaceJoined = false;
-            } else {
-                prevSpaceJoined = true;
-            }
-        } else if (!entity.empty()) {
-            flush(i);
-            out += entity;
-            runStart = i + 1;
-            prevSpaceJoined = false;
-        } else {
-            prevSpaceJoined = false;
-        }
-    }
-    flush(count);
-    return out;
+    return TextToHTML(RawUnicodeToString(raw), TVDHTMLEncoding::UTF8, specialCode, false,
+                      finalSpaceAsNbsp);
 }
 
 // ---- Display form ----

@@ -203,23 +203,24 @@ TEST(VDUnicodeSearch, WideCharactersAndSubstrings) {
     EXPECT_EQ(FindWideSubString(text.data(), u"abcabdx", 6, 7), nullptr);
 }
 
-TEST(VDUnicodeHtml, RunsOfSpacesAlternateWithNonBreakingOnes) {
-    EXPECT_EQ(RawUnicodeToHTMLWithEntities(Raw(u"   "), false, false), " &nbsp; ");
-    EXPECT_EQ(RawUnicodeToHTMLWithEntities(Raw(u"   "), false, true), " &nbsp;&nbsp;");
+TEST(VDUnicodeHtml, RunsOfSpacesEndInOnePlainSpace) {
+    EXPECT_EQ(RawUnicodeToHTMLWithEntities(Raw(u"   "), false, false), "&nbsp;&nbsp; ");
+    EXPECT_EQ(RawUnicodeToHTMLWithEntities(Raw(u"   "), false, true), "&nbsp;&nbsp;&nbsp;");
     EXPECT_EQ(RawUnicodeToHTMLWithEntities(Raw(u"é"), false, false), "&#233;");
     EXPECT_EQ(RawUnicodeToHTMLWithEntities(Raw(u"a<b>&\u00A0"), false, false),
               "a&lt;b&gt;&amp;&nbsp;");
     EXPECT_EQ(RawUnicodeToHTMLWithEntities(Raw(u"a<b"), true, false), "a<b");
-    EXPECT_EQ(RawUnicodeToHTMLWithEntities(Raw(u"\U0001F600"), false, false), "&#55357;&#56832;");
+    EXPECT_EQ(RawUnicodeToHTMLWithEntities(Raw(u"\U0001F600"), false, false), "&#128512;");
+    // A lone surrogate is no character: no reference to it, and no replacement bytes either.
+    const std::u16string lone{u'a', char16_t(0xD83D), u'b', char16_t(0xDE00)};
+    EXPECT_EQ(RawUnicodeToHTMLWithEntities(Raw(lone), false, false), "a?b?");
+    EXPECT_EQ(RawUnicodeToHTMLUTF8(Raw(lone), false, false), "a?b?");
 
-    EXPECT_EQ(RawUnicodeToHTMLUTF8(Raw(u"Да   <б>"), false, false), "Да &nbsp; &lt;б&gt;");
+    EXPECT_EQ(RawUnicodeToHTMLUTF8(Raw(u"Да   <б>"), false, false), "Да&nbsp;&nbsp; &lt;б&gt;");
     EXPECT_EQ(RawUnicodeToHTMLUTF8(Raw(u"а "), false, true), "а&nbsp;");
     EXPECT_EQ(RawUnicodeToHTMLUTF8(Raw(u"а "), false, false), "а ");
     EXPECT_EQ(RawUnicodeToHTMLUTF8(Raw(u"<&>"), true, false), "<&>");
     EXPECT_EQ(GetHTMLEntity(u'x'), "");
-    bool pending = true;
-    EXPECT_EQ(AnsiCharToHTML(' ', pending, false, false), "&nbsp;");
-    EXPECT_FALSE(pending);
 }
 
 TEST(VDUnicodeDisplay, SoftHyphensAndInvisibleCharacters) {

@@ -84,72 +84,45 @@ AnsiString FloatToPointsStr(long double points) {
 
 // ---- Escaping ----
 
-bool IsControlOrNonCharacter(char16_t ch) {
-    return ch < 32 || (ch >= 0xFDD0 && ch <= 0xFDEF) || ch == 0xFFFE || ch == 0xFFFF;
-}
-
 namespace {
-
-// One pass, so that an entity made is never escaped again ("&" first, as the rule wants).
-template <class String, class Char>
-String EscapeMarkup(std::basic_string_view<Char> s, bool quotes, bool blanksAsNbsp,
-                    bool trailingNbsp, bool (*isBad)(Char)) {
-    String out;
-    out.reserve(s.size());
-    auto add = [&out](const char *ascii) {
-        for (; *ascii; ++ascii) {
-            out += static_cast<Char>(*ascii);
-        }
-    };
-    for (size_t i = 0; i < s.size(); ++i) {
-        const Char ch = s[i];
-        if (ch == Char('&')) {
-            add("&amp;");
-        } else if (ch == Char('>')) {
-            add("&gt;");
-        } else if (ch == Char('<')) {
-            add("&lt;");
-        } else if (ch == Char('"') && quotes) {
-            add("&quot;");
-        } else if (ch == Char(' ') && blanksAsNbsp) {
-            const bool last = i + 1 == s.size();
-            const bool runGoesOn = !last && s[i + 1] == Char(' ');
-            add(runGoesOn || (last && trailingNbsp) ? "&nbsp;" : " ");
-        } else {
-            out += isBad && isBad(ch) ? Char('?') : ch;
-        }
-    }
-    return out;
-}
 
 bool IsControlByte(char ch) {
     return static_cast<uint8_t>(ch) < 32;
 }
 
-bool IsBadUnit(char16_t ch) {
-    return IsControlOrNonCharacter(ch);
+// 8-bit text goes through the one escaping routine byte for byte: each byte widened to a unit
+// and back, so any 8-bit encoding, UTF-8 included, keeps its bytes.
+AnsiString EscapeBytes(std::string_view s, const TVDHTMLEscape &how) {
+    std::u16string wide(s.size(), u'\0');
+    std::transform(s.begin(), s.end(), wide.begin(),
+                   [](char ch) { return static_cast<char16_t>(static_cast<uint8_t>(ch)); });
+    const std::u16string escaped = EscapeHTMLMarkup(wide, how);
+    AnsiString out(escaped.size(), '\0');
+    std::transform(escaped.begin(), escaped.end(), out.begin(),
+                   [](char16_t ch) { return static_cast<char>(ch); });
+    return out;
 }
 
 } // namespace
 
 AnsiString EscapeHTMLAnsi(std::string_view s, bool quotes, bool controlsToQuestion) {
-    return EscapeMarkup<AnsiString, char>(s, quotes, false, false,
-                                          controlsToQuestion ? &IsControlByte : nullptr);
+    return EscapeBytes(s, {.Quotes = quotes, .ControlsToQuestion = controlsToQuestion});
 }
 
 AnsiString EscapeHTMLTextAnsi(std::string_view s, bool raw, bool trailingNbsp) {
     if (raw) {
         return AnsiString(s);
     }
-    return EscapeMarkup<AnsiString, char>(s, false, true, trailingNbsp, &IsControlByte);
+    return EscapeBytes(s,
+                       {.Blanks = true, .TrailingNbsp = trailingNbsp, .ControlsToQuestion = true});
 }
 
 UnicodeString EscapeHTMLTextUnicode(const UnicodeString &s) {
-    return EscapeMarkup<UnicodeString, char16_t>(s, true, true, false, &IsBadUnit);
+    return EscapeHTMLMarkup(s, {.Quotes = true, .Blanks = true, .ControlsToQuestion = true});
 }
 
 UnicodeString EscapeHTMLAttrUnicode(const UnicodeString &s) {
-    return EscapeMarkup<UnicodeString, char16_t>(s, true, false, false, &IsBadUnit);
+    return EscapeHTMLMarkup(s, {.Quotes = true, .ControlsToQuestion = true});
 }
 
 UnicodeString EscapeXMLAttrUnicode(const UnicodeString &s) {

@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/System.h"
+#include "vizivodu/base/VDHTMLText.h"
 #include "vizivodu/base/VDOptions.h"
 #include "vizivodu/base/VDStyle_Types.h"
 
@@ -38,7 +39,8 @@ AnsiString FormatDecimal2(long double value);
 AnsiString FloatToPointsStr(long double points);
 
 // ---- Escaping ----
-// "&" is replaced first and its replacement is never searched again.
+// The escapes are EscapeHTMLMarkup (VDHTMLText.h) with the options their names say; 8-bit text
+// is escaped byte for byte (bytes from 128 on stay). ControlCharsToQuestion* is its last step.
 
 // "&", ">", "<" (and with quotes the double quote) as entities; with controlsToQuestion every
 // byte below 32 as "?".
@@ -55,8 +57,6 @@ UnicodeString EscapeHTMLAttrUnicode(const UnicodeString &s);
 UnicodeString EscapeXMLAttrUnicode(const UnicodeString &s);
 AnsiString ControlCharsToQuestionAnsi(std::string_view s);
 UnicodeString ControlCharsToQuestion(const UnicodeString &s);
-// Control characters (below 32) and the non-characters above.
-bool IsControlOrNonCharacter(char16_t ch);
 
 // ---- Legacy font markup ----
 

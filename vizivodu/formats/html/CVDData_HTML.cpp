@@ -3,6 +3,7 @@
 #include "vizivodu/document/CVDData.h"
 
 #include "vizivodu/base/VDFuncs_URL.h"
+#include "vizivodu/base/VDHTMLText.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/formats/common/VDFuncs_HTML.h"
 #include "vizivodu/formats/common/VDFuncs_Symbol.h"
@@ -155,12 +156,15 @@ TVDRawByteString TCustomVDData::GetItemTextForHTML(const rtl::UnicodeString &pat
                    ? SymbolUnicodeToHTML(w, utf8, spaceFollows)
                    : WingdingsUnicodeToHTML(w, utf8, spaceFollows);
     }
-    if (item->ItemOptions.Contains(vdioUnicode)) {
-        return utf8 ? RawUnicodeToHTMLUTF8(item->ItemText, code, spaceFollows)
-                    : RawUnicodeToHTMLWithEntities(item->ItemText, code, spaceFollows);
-    }
-    const TVDAnsiString escaped = EscapeHTMLTextAnsi(item->ItemText, code, spaceFollows);
-    return utf8 ? AnsiToUTF8(GetStyleCodePage(GetActualStyle(*item)), escaped) : escaped;
+    // 8-bit text is read in its style's code page first, so that both kinds of run are escaped
+    // alike and a character outside the page of the file's charset survives as a reference.
+    const TVDUnicodeString wide =
+        item->ItemOptions.Contains(vdioUnicode)
+            ? RawUnicodeToString(item->ItemText)
+            : RawUnicodeToString(
+                  AnsiToRawUnicode(GetStyleCodePage(GetActualStyle(*item)), item->ItemText));
+    return TextToHTML(wide, utf8 ? TVDHTMLEncoding::UTF8 : TVDHTMLEncoding::Ascii, code,
+                      IsFromNewLine(itemNo), spaceFollows);
 }
 
 rtl::UnicodeString TCustomVDData::SaveBackgroundToHTML(const gfx::TGraphic &bmp, TColor color,
