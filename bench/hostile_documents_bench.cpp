@@ -52,7 +52,8 @@ std::string BasedOnChain(int32_t count) {
     std::string rtf = "{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}";
     for (int32_t i = 1; i < count; ++i) {
         const std::string n = std::to_string(i);
-        rtf += "{\\s" + n + "\\sbasedon" + std::to_string(i - 1) + "\\snext" + n + " S" + n + ";}";
+        rtf.append("{\\s").append(n).append("\\sbasedon").append(std::to_string(i - 1));
+        rtf.append("\\snext").append(n).append(" S").append(n).append(";}");
     }
     return rtf + "}\\pard\\s" + std::to_string(count - 1) + " a\\par}";
 }

@@ -48,9 +48,10 @@ struct TMicroTiles {
     std::vector<TMicroTile> Tiles;
 
     int32_t Count() const { return int32_t(Tiles.size()); }
-    TMicroTile &At(int32_t column, int32_t row) { return Tiles[size_t(column + row * Columns)]; }
-    const TMicroTile &At(int32_t column, int32_t row) const {
-        return Tiles[size_t(column + row * Columns)];
+    TMicroTile &At(int32_t column, int32_t row) { return Tiles[Index(column, row)]; }
+    const TMicroTile &At(int32_t column, int32_t row) const { return Tiles[Index(column, row)]; }
+    size_t Index(int32_t column, int32_t row) const {
+        return size_t(column) + size_t(row) * size_t(Columns);
     }
 };
 using PMicroTiles = TMicroTiles *;

@@ -344,7 +344,7 @@ std::string TWriter::ReferenceName(const TComponent &component) const {
     if (&component == FLookupRoot) {
         return "Owner";
     }
-    const std::string name = Utf16ToUtf8(component.GetName());
+    std::string name = Utf16ToUtf8(component.GetName());
     const TComponent *owner = component.GetOwner();
     if (name.empty() || owner == FLookupRoot) {
         return name;

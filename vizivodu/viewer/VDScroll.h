@@ -48,11 +48,11 @@ public:
     explicit TCustomVDControl(ui::TComponent *owner);
 
     virtual TCustomVDControl *SVDGetActiveEditor(bool /*mainDoc*/) { return nullptr; }
-    virtual void RegisterSVDChangeActiveEditorHandler(ui::TComponent *, ui::TNotifyEvent) {}
+    virtual void RegisterSVDChangeActiveEditorHandler(ui::TComponent *, const ui::TNotifyEvent &) {}
     virtual void UnregisterSVDChangeActiveEditorHandler(ui::TComponent *) {}
     virtual bool HasOwnerItemInMainDoc() { return false; }
     virtual TCustomVDControl *GetOwnerItemInMainDocEditor() { return SVDGetActiveEditor(true); }
-    virtual void RegisterStyleTemplatesChangeHandler(ui::TComponent *, ui::TNotifyEvent) {}
+    virtual void RegisterStyleTemplatesChangeHandler(ui::TComponent *, const ui::TNotifyEvent &) {}
     virtual void UnregisterStyleTemplatesChangeHandler(ui::TComponent *) {}
 };
 

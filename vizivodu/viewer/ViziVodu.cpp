@@ -913,8 +913,9 @@ void TCustomViziVodu::UnregisterSaveHandler(ui::TComponent *c) {
     UnregisterIn(FSaveHandlers, c);
 }
 
-void TCustomViziVodu::RegisterStyleTemplatesChangeHandler(ui::TComponent *c, ui::TNotifyEvent e) {
-    RegisterIn(FStyleTemplatesChangeHandlers, c, std::move(e));
+void TCustomViziVodu::RegisterStyleTemplatesChangeHandler(ui::TComponent *c,
+                                                          const ui::TNotifyEvent &e) {
+    RegisterIn(FStyleTemplatesChangeHandlers, c, e);
 }
 
 void TCustomViziVodu::UnregisterStyleTemplatesChangeHandler(ui::TComponent *c) {

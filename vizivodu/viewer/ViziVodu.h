@@ -443,7 +443,7 @@ public:
     void UnregisterResizeHandler(ui::TComponent *c);
     void RegisterSaveHandler(ui::TComponent *c, ui::TNotifyEvent e);
     void UnregisterSaveHandler(ui::TComponent *c);
-    void RegisterStyleTemplatesChangeHandler(ui::TComponent *c, ui::TNotifyEvent e) override;
+    void RegisterStyleTemplatesChangeHandler(ui::TComponent *c, const ui::TNotifyEvent &e) override;
     void UnregisterStyleTemplatesChangeHandler(ui::TComponent *c) override;
     void DoOnClear();
     void DoBeforeSaving();
