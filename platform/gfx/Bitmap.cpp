@@ -52,6 +52,8 @@ TBitmap &TBitmap::operator=(const TBitmap &other) {
     if (this != &other) {
         other.FCanvas->Flush();
         FPixelFormat = other.FPixelFormat;
+        FTransparentMode = other.FTransparentMode;
+        FTransparentColor = other.FTransparentColor;
         Adopt(other.FPixels, other.FWidth, other.FHeight);
         Changed();
     }
@@ -110,10 +112,69 @@ TCanvas &TBitmap::GetCanvas() {
     return *FCanvas;
 }
 
+namespace {
+
+// $AARRGGBB pixel to $00BBGGRR colour and back (alpha dropped).
+TColor PixelToColor(uint32_t pixel) {
+    return TColor(((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu));
+}
+
+uint32_t ColorToPixel(uint32_t rgb) {
+    return ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+}
+
+} // namespace
+
+void TBitmap::SetTransparentMode(TTransparentMode mode) {
+    if (mode == FTransparentMode) {
+        return;
+    }
+    if (mode == tmFixed) {
+        SetTransparentColor(GetTransparentColor());
+    } else {
+        SetTransparentColor(clDefault);
+    }
+}
+
+TColor TBitmap::GetTransparentColor() const {
+    if (FTransparentMode == tmFixed) {
+        return FTransparentColor;
+    }
+    if (Empty()) {
+        return clDefault;
+    }
+    return PixelToColor(ScanLine(FHeight - 1)[0]);
+}
+
+void TBitmap::SetTransparentColor(TColor color) {
+    if (color == clDefault) {
+        FTransparentMode = tmAuto;
+        FTransparentColor = clDefault;
+    } else {
+        FTransparentMode = tmFixed;
+        FTransparentColor = TColor(ColorToRGB(color));
+    }
+    Changed();
+}
+
 void TBitmap::DrawOn(TCanvas &canvas, const TRect &dest) const {
     FCanvas->Flush();
-    canvas.DrawPixels32(dest, FPixels.data(), FWidth, FHeight, FWidth * 4,
-                        Rect(0, 0, FWidth, FHeight));
+    const TRect src = Rect(0, 0, FWidth, FHeight);
+    if (!GetTransparent() || Empty()) {
+        canvas.DrawPixels32(dest, FPixels.data(), FWidth, FHeight, FWidth * 4, src);
+        return;
+    }
+    // The colour key becomes alpha 0 and every other pixel alpha 255; unfiltered scaling keeps
+    // the key's edges exact, so the key colour never blends into its neighbours.
+    const uint32_t key = ColorToPixel(uint32_t(GetTransparentColor()));
+    std::vector<uint32_t> masked(FPixels.size());
+    for (size_t i = 0; i < FPixels.size(); ++i) {
+        const uint32_t rgb = FPixels[i] & 0x00FFFFFFu;
+        masked[i] = rgb == key ? rgb : (rgb | 0xFF000000u);
+    }
+    TBlendFunction blend;
+    blend.AlphaFormat = AC_SRC_ALPHA;
+    canvas.AlphaBlend(dest, {masked.data(), FWidth, FHeight, FWidth * 4}, src, blend, false);
 }
 
 void TBitmap::Assign(const TGraphic &source) {

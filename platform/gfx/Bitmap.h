@@ -21,9 +21,14 @@ enum TPixelFormat : uint8_t {
     pf32bit
 };
 
+// How a transparent bitmap picks its see-through colour: tmAuto takes the bottom-left pixel,
+// tmFixed the colour that was set.
+enum TTransparentMode : uint8_t { tmAuto, tmFixed };
+
 // A new bitmap is 0 x 0. Resizing keeps the pixels that still fit and makes the new ones white.
 // Pixels are stored as $AARRGGBB words; with pf32bit the alpha byte is kept (and is what
-// ScanLine shows), otherwise the bitmap is opaque.
+// ScanLine shows), otherwise the bitmap is opaque. When Transparent is set, drawing leaves out
+// every pixel of the transparent colour, so what lies beneath shows through.
 class TBitmap : public TGraphic {
 public:
     TBitmap();
@@ -39,6 +44,14 @@ public:
     void SetSize(int32_t width, int32_t height);
     TPixelFormat GetPixelFormat() const { return FPixelFormat; }
     void SetPixelFormat(TPixelFormat format) { FPixelFormat = format; }
+
+    TTransparentMode GetTransparentMode() const { return FTransparentMode; }
+    // tmFixed keeps the colour the bitmap has now as its fixed colour; tmAuto forgets it.
+    void SetTransparentMode(TTransparentMode mode);
+    // $00BBGGRR: the fixed colour, or with tmAuto the bottom-left pixel's (clDefault when empty).
+    TColor GetTransparentColor() const;
+    // Fixes the colour (tmFixed); clDefault goes back to tmAuto.
+    void SetTransparentColor(TColor color);
 
     TCanvas &GetCanvas();
     void DrawOn(TCanvas &canvas, const TRect &dest) const override;
@@ -61,6 +74,8 @@ private:
     int32_t FWidth = 0, FHeight = 0;
     std::unique_ptr<TPixelCanvas> FCanvas;
     TPixelFormat FPixelFormat = pfDevice;
+    TTransparentMode FTransparentMode = tmAuto;
+    TColor FTransparentColor = clDefault;
 };
 
 } // namespace gfx

@@ -1,5 +1,5 @@
 // Canvas block transfers: alpha blending with constant and per-pixel opacity, mirrored and
-// far-off destinations, copies between canvases.
+// far-off destinations, copies between canvases; transparent bitmaps.
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 
@@ -82,4 +82,68 @@ TEST(Images, CopyRectReadsAnotherCanvasThroughItsMapping) {
     EXPECT_EQ(At(target, 0, 0), 0x008000u);
     EXPECT_EQ(At(target, 1, 1), 0x008000u);
     EXPECT_EQ(At(target, 2, 2), 0xFFFFFFu);
+}
+
+// A transparent bitmap leaves out its transparent colour's pixels, exactly, also when stretched
+// (no key colour blends into its neighbours); an opaque one draws them all. The automatic colour
+// is the bottom-left pixel's.
+TEST(Images, ATransparentBitmapsColourLetsTheBackgroundShow) {
+    constexpr uint32_t red = 0xFF0000u, green = 0x00FF00u, blue = 0x0000FFu, gray = 0x808080u;
+    // Row 0: blue green red; row 1: red green green.
+    TBitmap picture(3, 2);
+    const uint32_t rows[2][3] = {{blue, green, red}, {red, green, green}};
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            picture.ScanLine(y)[x] = 0xFF000000u | rows[y][x];
+        }
+    }
+    struct Case {
+        const char *name;
+        bool transparent;
+        TColor fixed; // clDefault: the automatic colour
+        uint32_t key; // pixels of this colour show the background; 0: none
+    };
+    const Case cases[] = {
+        {"opaque", false, clDefault, 0},
+        {"opaque with a fixed colour", false, clLime, 0},
+        {"automatic (bottom-left red)", true, clDefault, red},
+        {"fixed green", true, clLime, green},
+        {"fixed colour no pixel has", true, clYellow, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        picture.SetTransparent(c.transparent);
+        picture.SetTransparentColor(c.fixed);
+        EXPECT_EQ(picture.GetTransparentMode(), c.fixed == clDefault ? tmAuto : tmFixed);
+        TBitmap target(6, 4);
+        target.GetCanvas().GetBrush().SetColor(TColor(gray));
+        target.GetCanvas().FillRect(Rect(0, 0, 6, 4));
+        target.GetCanvas().StretchDraw(Rect(0, 0, 6, 4), picture); // twice the size
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                const uint32_t source = rows[y / 2][x / 2];
+                const uint32_t expected = source == c.key ? gray : source;
+                EXPECT_EQ(At(target, x, y), expected) << "pixel " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(Images, ATransparentColourIsFixedByModeOrColourAndFreedByClDefault) {
+    TBitmap picture(2, 2);
+    EXPECT_EQ(TBitmap().GetTransparentColor(), clDefault); // empty, automatic
+    picture.ScanLine(1)[0] = 0xFF0000FFu;                  // bottom-left blue
+    EXPECT_EQ(picture.GetTransparentMode(), tmAuto);
+    EXPECT_EQ(picture.GetTransparentColor(), clBlue);
+    picture.SetTransparentMode(tmFixed); // keeps blue though the pixel changes
+    picture.ScanLine(1)[0] = 0xFFFF0000u;
+    EXPECT_EQ(picture.GetTransparentColor(), clBlue);
+    TBitmap copy(picture);
+    EXPECT_EQ(copy.GetTransparentMode(), tmFixed);
+    EXPECT_EQ(copy.GetTransparentColor(), clBlue);
+    picture.SetTransparentColor(clDefault);
+    EXPECT_EQ(picture.GetTransparentMode(), tmAuto);
+    EXPECT_EQ(picture.GetTransparentColor(), clRed);
+    picture.SetTransparentColor(clWindow); // a system colour is fixed as its RGB value
+    EXPECT_EQ(picture.GetTransparentColor(), TColor(ColorToRGB(clWindow)));
 }

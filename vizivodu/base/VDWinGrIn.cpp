@@ -300,19 +300,20 @@ void TVDWinGraphicInterface::Polyline(gfx::TCanvas &canvas,
 
 void TVDWinGraphicInterface::DrawBitmap(gfx::TCanvas &canvas, int32_t x, int32_t y,
                                         const gfx::TBitmap &bmp) {
-    const int32_t w = bmp.GetWidth(), h = bmp.GetHeight();
-    if (w > 0 && h > 0) {
-        canvas.DrawPixels32(rtl::Rect(x, y, x + w, y + h), bmp.ScanLine(0), w, h, bmp.StrideBytes(),
-                            rtl::Rect(0, 0, w, h));
-    }
+    StretchDrawBitmap(canvas, rtl::Rect(x, y, x + bmp.GetWidth(), y + bmp.GetHeight()), bmp);
 }
 
 void TVDWinGraphicInterface::StretchDrawBitmap(gfx::TCanvas &canvas, const rtl::TRect &r,
                                                const gfx::TBitmap &bmp) {
     const int32_t w = bmp.GetWidth(), h = bmp.GetHeight();
-    if (w > 0 && h > 0) {
-        canvas.DrawPixels32(r, bmp.ScanLine(0), w, h, bmp.StrideBytes(), rtl::Rect(0, 0, w, h));
+    if (w <= 0 || h <= 0) {
+        return;
     }
+    if (bmp.GetTransparent()) {
+        bmp.DrawOn(canvas, r); // the bitmap leaves out its transparent colour
+        return;
+    }
+    canvas.DrawPixels32(r, bmp.ScanLine(0), w, h, bmp.StrideBytes(), rtl::Rect(0, 0, w, h));
 }
 
 void TVDWinGraphicInterface::PrintBitmap(gfx::TCanvas &canvas, const rtl::TRect &r,

@@ -478,6 +478,10 @@ TVDUnicodeString TCustomVDData::GetItemTextW(int32_t itemNo) {
     return GetItemTextExW(itemNo, GetItem(itemNo)->ItemText);
 }
 
+TVDUnicodeString TCustomVDData::GetItemTextEx(int32_t itemNo, TVDCodePage /*codePage*/) {
+    return GetItemTextW(itemNo);
+}
+
 TVDUnicodeString TCustomVDData::GetItemTextExW(int32_t itemNo, const TVDRawByteString &source) {
     TCustomVDItemInfo *item = GetItem(itemNo);
     if (!item->IsText()) {

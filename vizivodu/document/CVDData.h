@@ -589,6 +589,8 @@ public:
     int32_t GetOffsAfterItem(int32_t itemNo);
     TVDUnicodeString GetItemTextW(int32_t itemNo);
     TVDUnicodeString GetItemText(int32_t itemNo) { return GetItemTextW(itemNo); }
+    // The same text as GetItemTextW; codePage is not used.
+    TVDUnicodeString GetItemTextEx(int32_t itemNo, TVDCodePage codePage);
     TVDUnicodeString GetItemTextExW(int32_t itemNo, const TVDRawByteString &sourceStr);
     TVDAnsiString GetItemTextExA(int32_t itemNo, TVDCodePage codePage);
     TVDAnsiString GetItemTextA(int32_t itemNo);

@@ -336,8 +336,17 @@ bool TVDGraphicItemInfo::SetExtraIntProperty(TVDExtraItemProperty prop, int32_t 
         }
         return false;
     case vdepTransparentMode:
+        if (auto *bitmap = dynamic_cast<gfx::TBitmap *>(FImage.get())) {
+            bitmap->SetTransparentMode(value == gfx::tmFixed ? gfx::tmFixed : gfx::tmAuto);
+            return true;
+        }
+        return false;
     case vdepTransparentColor:
-        return false; // bitmaps here have no colour-key settings of their own
+        if (auto *bitmap = dynamic_cast<gfx::TBitmap *>(FImage.get())) {
+            bitmap->SetTransparentColor(value);
+            return true;
+        }
+        return false;
     default:
         return TVDRectItemInfo::SetExtraIntProperty(prop, value);
     }
@@ -373,7 +382,16 @@ bool TVDGraphicItemInfo::GetExtraIntProperty(TVDExtraItemProperty prop, int32_t 
         }
         return false;
     case vdepTransparentMode:
+        if (const auto *bitmap = dynamic_cast<const gfx::TBitmap *>(FImage.get())) {
+            value = bitmap->GetTransparentMode();
+            return true;
+        }
+        return false;
     case vdepTransparentColor:
+        if (const auto *bitmap = dynamic_cast<const gfx::TBitmap *>(FImage.get())) {
+            value = bitmap->GetTransparentColor();
+            return true;
+        }
         return false;
     default:
         return TVDRectItemInfo::GetExtraIntProperty(prop, value);

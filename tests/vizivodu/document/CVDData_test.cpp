@@ -11,9 +11,12 @@
 #include "vizivodu/document/VDMarker.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImgList.h"
 #include "platform/rtl/StrUtils.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace vizivodu;
 using vizivodu::test::Dump;
@@ -123,6 +126,48 @@ TEST_F(Document, FormattedTextAndTabItems) {
     EXPECT_EQ(Dump(Doc), "P0:5 из 10 | L0:#-12");
     EXPECT_EQ(Doc.GetItem(1)->GetAssociatedTextStyleNo(), 2);
     EXPECT_EQ(Doc.GetActualTextStyle(*Doc.GetItem(1)), 2);
+}
+
+// GetItemTextEx gives every item kind's text as GetItemTextW does, whatever code page is asked:
+// the code page must not re-encode a text item nor a non-text item's name.
+TEST_F(Document, GetItemTextExAnswersEveryItemKindAsGetItemTextW) {
+    TFontInfo &symbol = Style.GetTextStyles().Add();
+    symbol.SetUnicode(false);
+    symbol.SetCharset(2); // SYMBOL_CHARSET
+    const int32_t symbolStyle = symbol.GetIndex();
+    const int32_t ansi = AddCyrillicStyle();
+    gfx::TImageList images(nullptr);
+    struct Case {
+        const char *kind;
+        std::function<void()> add;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"Unicode text", [&] { Doc.AddNL(u"Отчет €", 0, 0); }, u"Отчет €"},
+        {"8-bit text", [&] { Doc.AddNLR("\xCE\xF2\xF7\xE5\xF2", ansi, 0); }, u"Отчет"},
+        {"symbol text", [&] { Doc.AddNLR("A\xB7", symbolStyle, 0); }, u"\uF041\uF0B7"},
+        {"picture",
+         [&] {
+             Doc.AddPictureEx("\xC4\xE0", std::make_unique<gfx::TBitmap>(2, 2), 0, vdvaBaseline);
+         },
+         u"Да"},
+        {"hot picture",
+         [&] { Doc.AddHotPicture("hot", std::make_unique<gfx::TBitmap>(2, 2), 0, vdvaBaseline); },
+         u"hot"},
+        {"bullet", [&] { Doc.AddBulletEx("\xC4\xE0", 0, &images, 0); }, u"Да"},
+        {"hotspot", [&] { Doc.AddHotspotEx("spot", 0, 0, &images, 0); }, u"spot"},
+        {"break", [&] { Doc.AddBreak(); }, u""},
+        {"tab", [&] { Doc.AddTab(ansi, 0); }, u""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        c.add();
+        const int32_t itemNo = Doc.ItemCount() - 1;
+        for (const TVDCodePage codePage : {0u, 866u, 1251u, 1252u, 65001u}) {
+            EXPECT_EQ(Doc.GetItemTextEx(itemNo, codePage), c.text) << "code page " << codePage;
+        }
+        EXPECT_EQ(Doc.GetItemTextEx(itemNo, 1252), Doc.GetItemTextW(itemNo));
+    }
 }
 
 TEST_F(Document, OffsetsAndLengths) {

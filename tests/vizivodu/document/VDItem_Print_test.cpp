@@ -1,6 +1,6 @@
 // Items on paper: breaks as thick as their width at the printer's resolution, every printed
-// item in the colour mode, pictures drawn into bitmaps over what lies behind them, and tall
-// pictures cut between pages.
+// item in the colour mode, pictures drawn into bitmaps over what lies behind them, a bitmap's
+// transparent colour, and tall pictures cut between pages.
 #include "vizivodu/document/VDItem.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 using namespace vizivodu;
@@ -195,6 +196,52 @@ TEST_F(ItemPrinting, APicturePrintedThroughABitmapKeepsWhatLiesBehindItsTranspar
         EXPECT_EQ(uint32_t(bkgnd.GetCanvas().GetPixel(0, 0)), Rgb(gfx::clBlue)) << c.Width;
         EXPECT_EQ(uint32_t(bkgnd.GetCanvas().GetPixel(w - 1, 0)), c.Right)
             << c.Width << " " << c.Transparent;
+    }
+}
+
+// A bitmap with a fixed transparent colour (red, its left half; its right half blue) lets what
+// lies beneath show through its red pixels on screen, on paper and in a bitmap for printing.
+TEST_F(ItemPrinting, APicturesTransparentColourShowsWhatLiesBeneath) {
+    auto bitmap = std::make_unique<gfx::TBitmap>(Filled(4, 2, gfx::clBlue));
+    bitmap->GetCanvas().GetBrush().SetColor(gfx::clRed);
+    bitmap->GetCanvas().FillRect(rtl::Rect(0, 0, 2, 2));
+    bitmap->SetTransparent(true);
+    bitmap->SetTransparentColor(gfx::clRed);
+    Doc.AddPictureEx("", std::move(bitmap), 0, vdvaBaseline);
+    auto &picture = dynamic_cast<TVDGraphicItemInfo &>(*Doc.GetItem(0));
+    picture.Spacing = 0;
+    Format();
+    const auto expectKeyedHalf = [](const std::function<uint32_t(int32_t, int32_t)> &at) {
+        for (int32_t y = 0; y < 2; ++y) {
+            for (int32_t x = 0; x < 4; ++x) {
+                EXPECT_EQ(at(x, y), Rgb(x < 2 ? gfx::clLime : gfx::clBlue)) << x << "," << y;
+            }
+        }
+    };
+    const auto limePage = [this] {
+        Page.GetBrush().SetStyle(gfx::bsSolid);
+        Page.GetBrush().SetColor(gfx::clLime);
+        Page.FillRect(rtl::Rect(0, 0, 600, 200));
+    };
+    {
+        SCOPED_TRACE("screen");
+        limePage();
+        TVDDrawLineInfo &d = *Doc.DrawItems[DrawItemOf(0)];
+        picture.Paint(d.Left, d.Top, Page, {}, d, &Doc, false);
+        expectKeyedHalf([&](int32_t x, int32_t y) { return At(d.Left + x, d.Top + y); });
+    }
+    {
+        SCOPED_TRACE("paper");
+        limePage();
+        Print(0, 10, vdcmColor, Screen);
+        expectKeyedHalf([&](int32_t x, int32_t y) { return At(x, 10 + y); });
+    }
+    {
+        SCOPED_TRACE("bitmap for printing");
+        gfx::TBitmap bkgnd = Filled(4, 2, gfx::clLime);
+        EXPECT_TRUE(picture.PrintToBitmap(bkgnd, false, &Doc, -1, -1, vdcmColor));
+        expectKeyedHalf(
+            [&](int32_t x, int32_t y) { return uint32_t(bkgnd.GetCanvas().GetPixel(x, y)); });
     }
 }
 

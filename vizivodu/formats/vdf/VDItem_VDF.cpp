@@ -471,7 +471,8 @@ int32_t TVDGraphicItemInfo::GetVDFExtraPropertyCount() const {
     const bool transparentBitmap = bitmap && bitmap->GetTransparent();
     return TVDRectItemInfo::GetVDFExtraPropertyCount() + !FResizable + (ImageWidth > 0) +
            (ImageHeight > 0) + (FMinHeightOnPage > 0) + NoHTMLImageSize + (Interval > 0) + FShared +
-           transparentBitmap + !ImageFileName.empty() + !Alt.empty();
+           (transparentBitmap ? 2 + (bitmap->GetTransparentMode() == gfx::tmFixed) : 0) +
+           !ImageFileName.empty() + !Alt.empty();
 }
 
 void TVDGraphicItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
@@ -500,6 +501,10 @@ void TVDGraphicItemInfo::SaveVDFExtraProperties(rtl::TStream &stream) const {
     const auto *bitmap = dynamic_cast<const gfx::TBitmap *>(FImage.get());
     if (bitmap && bitmap->GetTransparent()) {
         WriteVDFExtraIntProperty(stream, vdepTransparent, 1);
+        WriteVDFExtraIntProperty(stream, vdepTransparentMode, bitmap->GetTransparentMode());
+        if (bitmap->GetTransparentMode() == gfx::tmFixed) {
+            WriteVDFExtraIntProperty(stream, vdepTransparentColor, bitmap->GetTransparentColor());
+        }
     }
     if (!ImageFileName.empty()) {
         WriteVDFExtraStrProperty(stream, vdespImageFileName, ImageFileName);

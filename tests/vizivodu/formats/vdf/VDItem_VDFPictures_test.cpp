@@ -2,7 +2,7 @@
 // saved as the style sheet's invalid picture (the save succeeds and the file reloads, in text
 // and binary mode), undecodable picture data reads as the invalid picture with a warning
 // instead of losing the item, and a picture class nobody knows fails the read unless it is to
-// be ignored.
+// be ignored. Also a bitmap's see-through settings in the format.
 #include "vizivodu/document/CVDData.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
@@ -17,6 +17,9 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 using namespace vizivodu;
 
@@ -156,4 +159,82 @@ TEST_F(VDFPictures, AnUnknownPictureClassFailsTheReadUnlessIgnored) {
     EXPECT_TRUE(Load(ignored, saved, options + TVDFOptions{vdfoIgnoreUnknownPicFmt}));
     EXPECT_TRUE(ignored.GetVDFWarnings().Contains(vdfwUnknownPicFmt));
     EXPECT_EQ(ignored.GetItemText(ignored.ItemCount() - 1), u"after");
+}
+
+// A bitmap's see-through settings travel as "transparent", "tmode" and, for a fixed colour only,
+// "tcolor" lines, and come back from both the text and the binary form.
+TEST_F(VDFPictures, TransparentModeAndColourRoundTrip) {
+    struct Case {
+        const char *name;
+        std::vector<std::pair<TVDExtraItemProperty, int32_t>> set;
+        bool transparent;
+        gfx::TTransparentMode mode;
+        gfx::TColor color; // read back when the mode is fixed
+        const char *lines;
+    };
+    const Case cases[] = {
+        {"opaque", {}, false, gfx::tmAuto, 0, ""},
+        {"automatic colour",
+         {{vdepTransparent, 1}},
+         true,
+         gfx::tmAuto,
+         0,
+         "transparent=1\r\ntmode=0\r\n"},
+        {"colour set",
+         {{vdepTransparent, 1}, {vdepTransparentColor, 0x00FF00}},
+         true,
+         gfx::tmFixed,
+         0x00FF00,
+         "transparent=1\r\ntmode=1\r\ntcolor=65280\r\n"},
+        // Fixing the mode keeps the automatic colour: a new bitmap's white bottom-left pixel.
+        {"mode fixed",
+         {{vdepTransparent, 1}, {vdepTransparentMode, gfx::tmFixed}},
+         true,
+         gfx::tmFixed,
+         0xFFFFFF,
+         "transparent=1\r\ntmode=1\r\ntcolor=16777215\r\n"},
+    };
+    for (const Case &c : cases) {
+        for (TVDFOptions options : {TVDFOptions{vdfoSavePicturesBody},
+                                    TVDFOptions{vdfoSavePicturesBody, vdfoSaveBinary}}) {
+            SCOPED_TRACE(std::string(c.name) + (options.Contains(vdfoSaveBinary) ? " binary" : ""));
+            test::TTestDocument doc(&Style);
+            AddPicture(doc, std::make_unique<gfx::TBitmap>(4, 3));
+            TCustomVDItemInfo *item = doc.GetItem(1);
+            for (const auto &[prop, value] : c.set) {
+                ASSERT_TRUE(item->SetExtraIntProperty(prop, value)) << prop;
+            }
+            const std::string saved = Save(doc, options);
+            EXPECT_NE(saved.find(std::string("\r\n") + c.lines + "alt="), std::string::npos)
+                << saved;
+            if (!c.transparent) {
+                EXPECT_EQ(saved.find("tmode"), std::string::npos) << saved;
+            }
+
+            test::TTestDocument copy(&Style);
+            ASSERT_TRUE(Load(copy, saved, options)) << saved;
+            const TCustomVDItemInfo *read = copy.GetItem(1);
+            int32_t value = -1;
+            ASSERT_TRUE(read->GetExtraIntProperty(vdepTransparent, value));
+            EXPECT_EQ(value, int32_t(c.transparent));
+            ASSERT_TRUE(read->GetExtraIntProperty(vdepTransparentMode, value));
+            EXPECT_EQ(value, c.mode);
+            if (c.mode == gfx::tmFixed) {
+                ASSERT_TRUE(read->GetExtraIntProperty(vdepTransparentColor, value));
+                EXPECT_EQ(value, c.color);
+            }
+        }
+    }
+}
+
+// Only a bitmap has see-through settings; a PNG picture refuses them both ways.
+TEST_F(VDFPictures, TransparentModeAndColourBelongToBitmapsOnly) {
+    gfx::TBitmap pixels(5, 4);
+    AddPicture(Doc, gfx::PngFromPixels(pixels, false));
+    TCustomVDItemInfo *item = Doc.GetItem(1);
+    int32_t value = 0;
+    for (TVDExtraItemProperty prop : {vdepTransparentMode, vdepTransparentColor}) {
+        EXPECT_FALSE(item->SetExtraIntProperty(prop, 1)) << prop;
+        EXPECT_FALSE(item->GetExtraIntProperty(prop, value)) << prop;
+    }
 }

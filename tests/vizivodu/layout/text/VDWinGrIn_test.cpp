@@ -1,6 +1,6 @@
 // The GDI engine: extents and fit, glyph advances and coordinates of plain and reordered runs,
-// caret positions, expandable characters, translucent fills in tiles, mapping, clipping and
-// canvases.
+// caret positions, expandable characters, translucent fills in tiles, mapping, clipping,
+// canvases and transparent bitmaps.
 #include "vizivodu/base/VDWinGrIn.h"
 
 #include "platform/gfx/ImgList.h"
@@ -455,4 +455,28 @@ TEST(WinGraphicInterface, ImageListsDrawnPlainOrHalfInTheBlendColour) {
     TTextCanvas k;
     gi.DrawImageList(k.Canvas(), list, 3, 0, 0, gfx::clBlue); // no such image: nothing
     EXPECT_EQ(k.Canvas().GetPixel(1, 1), gfx::clWhite);
+}
+
+// Bitmaps go on the canvas whole, except that a transparent one leaves out its transparent
+// colour (as the class library's canvas draws it), at its own size and stretched.
+TEST(WinGraphicInterface, TransparentBitmapsLeaveOutTheirColour) {
+    gfx::TBitmap bmp(2, 1);
+    bmp.ScanLine(0)[0] = 0xFFFF0000u; // red, the key
+    bmp.ScanLine(0)[1] = 0xFF0000FFu; // blue
+    bmp.SetTransparentColor(gfx::clRed);
+    TVDWinGraphicInterface gi;
+    for (const bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent ? "transparent" : "opaque");
+        bmp.SetTransparent(transparent);
+        gfx::TBitmap target(6, 1);
+        target.GetCanvas().GetBrush().SetColor(gfx::clLime);
+        target.GetCanvas().FillRect(rtl::Rect(0, 0, 6, 1));
+        gi.DrawBitmap(target.GetCanvas(), 0, 0, bmp);
+        gi.StretchDrawBitmap(target.GetCanvas(), rtl::Rect(2, 0, 6, 1), bmp);
+        const uint32_t key = transparent ? 0x00FF00u : 0xFF0000u;
+        const uint32_t expected[6] = {key, 0x0000FFu, key, key, 0x0000FFu, 0x0000FFu};
+        for (int x = 0; x < 6; ++x) {
+            EXPECT_EQ(target.ScanLine(0)[x] & 0xFFFFFFu, expected[x]) << "pixel " << x;
+        }
+    }
 }
