@@ -236,8 +236,9 @@ void TECGDrawing::PaintLeads(raster::TBitmap32 &bitmap, int32_t scrollPos) {
         const int32_t tw = bitmap.TextWidth(t);
         bitmap.Textout((kLeadCaptionsBarWidth - tw) / 2,
                        Rnd(base - Sample(i, first) * u - scrollPos) - hA / 2, t);
+        // The half height in whole pixels, as on the left, but taken before rounding.
         bitmap.Textout(bitmap.GetWidth() - kLeadCaptionsBarWidth + (kLeadCaptionsBarWidth - tw) / 2,
-                       Rnd(base - Sample(i, last) * u - scrollPos - hA / 2), t);
+                       Rnd(base - Sample(i, last) * u - scrollPos - double(hA / 2)), t);
     }
     bitmap.SetPenColor(kEcgTraceColor);
     for (int32_t i = 0; i < n; ++i) {

@@ -15,7 +15,7 @@ const UnicodeString Placeholder = u"Фамилия И.О.";
 class ContentFormTest : public MainFormTest {
 protected:
     // Answers the dialog: runs the steps on it while it is shown, then clicks the button.
-    void Answer(std::function<void(TContentForm &)> steps, bool ok) {
+    void Answer(const std::function<void(TContentForm &)> &steps, bool ok) {
         ModalAnswer = [steps, ok](ui::TForm &form) {
             auto &dialog = dynamic_cast<TContentForm &>(form);
             steps(dialog);

@@ -370,7 +370,7 @@ TEST(Captions, SitWhereTheirTraceBeginsAndEnds) {
     const int32_t hA = bitmap.TextHeight(u"A");
     const int32_t tw = bitmap.TextWidth(u"I");
     const int32_t leftY = raster::Round(base - ramp[1] * u) - hA / 2;
-    const int32_t rightY = raster::Round(base - ramp[2498] * u - hA / 2);
+    const int32_t rightY = raster::Round(base - ramp[2498] * u - double(hA / 2));
     const raster::TRect left = ecgtest::BoundsOfBright(bitmap, {0, 0, 20, 400});
     const raster::TRect right = ecgtest::BoundsOfBright(bitmap, {999, 0, 1019, 400});
     ASSERT_FALSE(raster::RectIsEmpty(left));
