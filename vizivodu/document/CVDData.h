@@ -46,6 +46,7 @@ class TVDMarkerList;
 class TVDSeqList;
 class TVDSeqItemInfo;
 class TVDDocParameters;
+class TVDEditorHooks;
 class TVDThumbnailCache;
 class TVDGraphicItemInfo;
 class TVDControlItemInfo;
@@ -268,6 +269,8 @@ public:
     virtual int32_t GetMaxLength();
     // The window control that shows the document tree; nullptr when none.
     virtual ui::TControl *GetParentControl();
+    // The hooks of the editor control that shows the document tree; nullptr when no editor does.
+    virtual TVDEditorHooks *GetEditorHooks();
     virtual void SetOptions(TVDOptions value);
     virtual rtl::UnicodeString GetDelimiters();
     virtual TVDBiDiMode GetBiDiMode();

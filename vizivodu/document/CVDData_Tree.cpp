@@ -68,6 +68,10 @@ ui::TControl *TCustomVDData::GetParentControl() {
     VD_ASK_ROOT(GetParentControl(), nullptr);
 }
 
+TVDEditorHooks *TCustomVDData::GetEditorHooks() {
+    VD_ASK_ROOT(GetEditorHooks(), nullptr);
+}
+
 rtl::UnicodeString TCustomVDData::GetDelimiters() {
     VD_ASK_ROOT(GetDelimiters(), rtl::UnicodeString(u" .;,:(){}\"/\\<>!?[]\u2013\u2014"));
 }

@@ -9,7 +9,6 @@
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDLabelItem.h"
 #include "vizivodu/document/VDWordPainter.h"
-#include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/styles/VDStyle.h"
 
 namespace vizivodu {
@@ -269,13 +268,7 @@ int32_t ConvertedItemTextStyle(TCustomVDData &vdData, int32_t styleNo, int32_t p
     if (styleNo >= 0) {
         styleNo = vdData.GetStyleFromStyleTemplate(styleNo, paraNo);
     }
-    auto *editor = dynamic_cast<TVDEditVDData *>(&vdData);
-    if (editor && editor->FCurStyleConversion) {
-        int32_t converted = styleNo;
-        editor->FCurStyleConversion(*editor, styleNo, paraNo, userData, false, converted);
-        return converted;
-    }
-    return styleNo;
+    return vdData.ConvertedTextStyle(styleNo, paraNo, userData);
 }
 
 } // namespace

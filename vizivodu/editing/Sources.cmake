@@ -41,6 +41,7 @@ list(APPEND VIZIVODU_SOURCES
     editing/control/ViziVoduEdit_CustomCaret.cpp
     editing/control/ViziVoduEdit_Drop.cpp
     editing/control/ViziVoduEdit_DropInsert.cpp
+    editing/control/ViziVoduEdit_Hooks.cpp
     editing/control/ViziVoduEdit_Inserts.cpp
     editing/control/ViziVoduEdit_ItemSetters.cpp
     editing/control/ViziVoduEdit_Items.cpp

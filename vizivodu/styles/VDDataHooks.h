@@ -26,6 +26,11 @@ public:
     // The width of the formatted document in pixels (the page-break sign is drawn up to it);
     // 0 for a document that is not formatted.
     virtual int32_t GetWidth() { return 0; }
+    // A text style converted by the text style conversion that an editable document is applying
+    // to its selection (a label's or a tab's style follows it); unchanged when none is.
+    virtual int32_t ConvertedTextStyle(int32_t styleNo, int32_t /*paraNo*/, int32_t /*userData*/) {
+        return styleNo;
+    }
 };
 
 } // namespace vizivodu

@@ -3,6 +3,7 @@
 // that gives a cell's folded groups back to an editor on that cell.
 #include "vizivodu/tables/VDTableInplaceEdit.h"
 
+#include "vizivodu/styles/VDEditorHooks.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Undo.h"
@@ -212,8 +213,8 @@ gfx::TPoint TVDTableInplaceEdit::ToEventControl(int32_t x, int32_t y) {
 }
 
 TCustomViziVoduEdit *TVDTableInplaceEdit::MainEditor() const {
-    return FMainVDData ? dynamic_cast<TCustomViziVoduEdit *>(FMainVDData->GetParentControl())
-                       : nullptr;
+    auto *main = FMainVDData ? FMainVDData->GetEditorHooks() : nullptr;
+    return main ? main->EditorControl() : nullptr;
 }
 
 void TVDTableInplaceEdit::SetParentVDData(TCustomVDFormattedData *vdData) {

@@ -2,8 +2,8 @@
 // records its operations open and add there, and the reformatting and change report after them.
 #include "vizivodu/tables/VDTable.h"
 
-#include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/editing/data/VDEVDData.h"
+#include "vizivodu/styles/VDEditorHooks.h"
 #include "vizivodu/tables/VDTable_Undo.h"
 
 namespace vizivodu {
@@ -74,19 +74,18 @@ void TVDTableItemInfo::NotifyChangedEx(bool clearRedo) {
 void TVDTableItemInfo::RestartLiveSpelling() {
     TCustomVDData *main = FRows->GetMainVDData();
     TCustomVDData *root = main ? main->GetAbsoluteRootData() : nullptr;
-    auto *editor = root ? dynamic_cast<TCustomViziVoduEdit *>(root->GetParentControl()) : nullptr;
+    TVDEditorHooks *editor = root ? root->GetEditorHooks() : nullptr;
     const int32_t itemNo = editor && FState.Contains(vdtsInserted) ? GetMyItemNo() : -1;
     if (itemNo >= 0) {
-        editor->LaterSetBackLiveSpellingTo(main, itemNo, 0);
+        editor->SpellLater(main, itemNo, 0);
     }
 }
 
 void TVDTableItemInfo::RemoveCellFromLiveSpelling(TVDTableCellData *cell) {
     TCustomVDData *main = cell ? FRows->GetMainVDData() : nullptr;
     TCustomVDData *root = main ? main->GetAbsoluteRootData() : nullptr;
-    if (auto *editor =
-            root ? dynamic_cast<TCustomViziVoduEdit *>(root->GetParentControl()) : nullptr) {
-        editor->RemoveVDDataFromLiveSpelling(cell);
+    if (TVDEditorHooks *editor = root ? root->GetEditorHooks() : nullptr) {
+        editor->SpellingForget(cell);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/editing/data/VDEVDData.h"
+#include "vizivodu/styles/VDEditorHooks.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTableInplaceEdit.h"
 #include "vizivodu/tables/VDTable_Undo.h"
@@ -96,7 +97,9 @@ void TVDTableItemInfo::CreateInplace(int32_t itemNo, int32_t row, int32_t col, b
         main->DoOnSelection(false);
         TVDTableCellData &cell = *GetCells(row, col);
         const int32_t vOffs = cell.GetExtraVOffs();
-        auto *mainEditor = dynamic_cast<TCustomViziVoduEdit *>(control);
+        // The cell editor takes the main editor's settings.
+        TVDEditorHooks *mainHooks = main->GetEditorHooks();
+        TCustomViziVoduEdit *mainEditor = mainHooks ? mainHooks->EditorControl() : nullptr;
         if (mainEditor && mainEditor->GetReadOnly()) {
             buildJumps = true;
         }
@@ -261,9 +264,8 @@ void TVDTableItemInfo::InplaceDeleted(bool clearing) {
                                      selection.EndOffs);
         }
         main->Invalidate();
-        if (auto *rootEditor = dynamic_cast<TCustomViziVoduEdit *>(
-                absRoot ? absRoot->GetParentControl() : nullptr)) {
-            rootEditor->AfterCaretMove();
+        if (TVDEditorHooks *rootEditor = absRoot ? absRoot->GetEditorHooks() : nullptr) {
+            rootEditor->CaretMoved();
         }
     }
     if (OnCellEndEdit) {

@@ -3,9 +3,9 @@
 #include "vizivodu/tables/VDTable.h"
 
 #include "vizivodu/base/VDFuncs.h"
-#include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/layout/formatting/CVDFData.h"
+#include "vizivodu/styles/VDEditorHooks.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTableInplaceEdit.h"
 #include "vizivodu/tables/VDTable_Cells.h"
@@ -452,11 +452,11 @@ void TVDTableItemInfo::StartDraggingRule(TCustomVDFormattedData &main, int32_t n
 void TVDTableItemInfo::EndDraggingRule(TCustomVDFormattedData &main, int32_t x, int32_t y) {
     main.UnAssignXorDrawing(this);
     auto *edit = dynamic_cast<TVDEditVDData *>(&main);
-    auto *editor = edit ? dynamic_cast<TCustomViziVoduEdit *>(edit->GetParentControl()) : nullptr;
+    TVDEditorHooks *editor = edit ? edit->GetEditorHooks() : nullptr;
     const int32_t no = DRNo;
     DRNo = -1;
     main.ReleaseMouseCapture(this);
-    if (no > 0 && CanChange() && (!editor || editor->CanChange())) {
+    if (no > 0 && CanChange() && (!editor || editor->AllowChange(true))) {
         if (FState.Contains(vdtsVerticalDraggedRule)) {
             if (x != DRCoord) {
                 ResizeCol(no - 1, x + DRDelta - DRMin, FState.Contains(vdtsDRChangeTableWidth));

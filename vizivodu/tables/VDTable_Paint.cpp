@@ -10,6 +10,7 @@
 #include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/layout/formatting/VDBack.h"
 #include "vizivodu/printing/PtblVD.h"
+#include "vizivodu/styles/VDEditorHooks.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/viewer/VDSelectionHandles.h"
 #include "vizivodu/viewer/VDVDData.h"
@@ -360,8 +361,8 @@ TVDTablePaintContext::TVDTablePaintContext(TVDTableItemInfo &table, gfx::TCanvas
         main ? dynamic_cast<TCustomVDFormattedData *>(main->GetAbsoluteRootData()) : nullptr;
     SelColor = root && root->FocusedEx() ? p.Style->GetSelColor() : p.Style->GetInactiveSelColor();
     // Grid lines take the editing style in an editor that is not read-only.
-    auto *editor = root ? dynamic_cast<TCustomViziVoduEdit *>(root->GetParentControl()) : nullptr;
-    Editable = editor && dynamic_cast<TVDEditVDData *>(root) && !editor->GetReadOnly();
+    TVDEditorHooks *editor = root ? root->GetEditorHooks() : nullptr;
+    Editable = editor && dynamic_cast<TVDEditVDData *>(root) && !editor->IsReadOnly();
 }
 
 void TVDTableItemInfo::PaintTable(gfx::TCanvas &canvas, const TVDTablePaintParams &p) {

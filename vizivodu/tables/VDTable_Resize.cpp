@@ -3,9 +3,9 @@
 #include "vizivodu/tables/VDTable.h"
 
 #include "vizivodu/base/VDGrIn.h"
-#include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/editing/undo/VDUndo.h"
+#include "vizivodu/styles/VDEditorHooks.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/ScopeExit.h"
@@ -213,9 +213,9 @@ void TVDTableItemInfo::ResizeCol(int32_t index, int32_t width, bool shift) {
 // The root editor hears of a row (kind 0) or a column (kind 1) resized by the mouse.
 void TVDTableItemInfo::ReportResize(int32_t kind, int32_t index) {
     auto *main = dynamic_cast<TCustomVDFormattedData *>(FRows->GetMainVDData());
-    auto *editor = main ? dynamic_cast<TCustomViziVoduEdit *>(main->GetParentControl()) : nullptr;
+    TVDEditorHooks *editor = main ? main->GetEditorHooks() : nullptr;
     if (editor) {
-        editor->DoItemResize(*main, GetMyItemNo(), kind, index);
+        editor->ItemResized(*main, GetMyItemNo(), kind, index);
     }
 }
 

@@ -211,6 +211,10 @@ ui::TControl *TViziVoduVDData::GetParentControl() {
     return FViziVodu;
 }
 
+TVDEditorHooks *TViziVoduVDData::GetEditorHooks() {
+    return FViewer ? FViewer->EditorHooks() : nullptr;
+}
+
 gfx::TCanvas *TViziVoduVDData::GetCanvas() {
     return &FViziVodu->GetCanvas();
 }

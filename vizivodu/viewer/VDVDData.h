@@ -86,6 +86,7 @@ public:
     TVDBiDiMode GetBiDiMode() override;
     TVDStyle *GetVDStyle() override;
     ui::TControl *GetParentControl() override;
+    TVDEditorHooks *GetEditorHooks() override;
     gfx::TCanvas *GetCanvas() override;
     TCPEventKind GetCPEventKind() override;
     TVDBackground *GetBackground() override;

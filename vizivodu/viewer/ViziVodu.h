@@ -32,6 +32,7 @@ class TVDSmartPopupButton;
 class TVDSmartPopupProperties;
 
 class TVDDocParameters;
+class TVDEditorHooks;
 class TVDRTFReaderProperties;
 class TVDLayoutInfo;
 class TViziVoduVDData;
@@ -316,6 +317,8 @@ public:
     // Copies the picture into the background (nullptr: none).
     void SetBackgroundBitmap(const gfx::TGraphic *picture);
     virtual bool IsTransparent() { return false; }
+    // The editing hooks of the documents shown: an editor answers them, a viewer has none.
+    virtual TVDEditorHooks *EditorHooks() { return nullptr; }
 
     // With an outside page-layout component the window stays and the component is told.
     void SetBiDiMode(TVDBiDiMode value) override;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "vizivodu/editing/data/VDEVDData.h"
+#include "vizivodu/styles/VDEditorHooks.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/rtl/Sets.h"
@@ -112,12 +113,13 @@ enum TVDESearchOption : uint8_t {
 };
 using TVDESearchOptions = rtl::TSet<TVDESearchOption, 5>;
 
-class TCustomViziVoduEdit : public TCustomViziVodu {
+class TCustomViziVoduEdit : public TCustomViziVodu, private TVDEditorHooks {
 public:
     explicit TCustomViziVoduEdit(ui::TComponent *owner);
     ~TCustomViziVoduEdit() override;
 
     TVDEditVDData &GetEditVDData();
+    TVDEditorHooks *EditorHooks() override { return this; }
 
     // ---- Properties (ViziVoduEdit.cpp) ----
     bool GetModified() const { return FModified; }
@@ -587,6 +589,36 @@ protected:
     void AfterInserting();
 
 private:
+    // ---- The hooks its documents and tables ask (ViziVoduEdit_Hooks.cpp) ----
+    TCustomViziVoduEdit *EditorControl() override { return this; }
+    TVDEditVDData *TopLevelData() override;
+    bool AllowChange(bool fromOutside) override { return BeforeChange(fromOutside); }
+    bool IsReadOnly() override { return GetReadOnly(); }
+    void SetTextStyle(int32_t styleNo) override { SetCurTextStyleNo(styleNo); }
+    void SetParaStyle(int32_t styleNo) override { SetCurParaStyleNo(styleNo); }
+    void CaretMoved() override { AfterCaretMove(); }
+    void PlaceCaret() override { UpdateSystemCaret(); }
+    bool FieldHighlight() override { return ForceFieldHighlight; }
+    bool Sticking(TVDEditVDData &vdData, int32_t firstItemNo) override;
+    bool AllowDeleting() override;
+    void ItemResized(TCustomVDFormattedData &vdData, int32_t itemNo, int32_t kind,
+                     int32_t index) override {
+        DoItemResize(vdData, itemNo, kind, index);
+    }
+    void SpellingOnKeyPress(TCustomVDData *vdData, int32_t itemNo, int32_t index,
+                            char16_t ch) override {
+        AdjustLiveSpellingOnKeyPress(vdData, itemNo, index, ch);
+    }
+    void SpellingOnDelete(TCustomVDData *vdData, int32_t itemNo, int32_t index,
+                          int32_t count) override {
+        AdjustLiveSpellingOnDelete(vdData, itemNo, index, count);
+    }
+    void SpellLater(TCustomVDData *vdData, int32_t itemNo, int32_t offs) override {
+        LaterSetBackLiveSpellingTo(vdData, itemNo, offs);
+    }
+    void SpellingForget(TCustomVDData *vdData) override { RemoveVDDataFromLiveSpelling(vdData); }
+    void SpellCurrentItem() override;
+
     // The open in-place editor that operations at the caret go to; nullptr when none.
     TCustomViziVoduEdit *InplaceEdit();
     // The misspelt word at the caret of this editor's own document (see GetCurrentMisspelling).

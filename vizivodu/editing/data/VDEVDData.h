@@ -423,6 +423,8 @@ public:
     TVDEditorOptions EditorOptions{vdoCtrlJumps, vdoWantTabs};
     // The editor control's conversion of the style operation in progress.
     TVDStyleConversionEvent_ FCurStyleConversion;
+    // A text style as FCurStyleConversion converts it (not applied to text); unchanged when none.
+    int32_t ConvertedTextStyle(int32_t styleNo, int32_t paraNo, int32_t userData) override;
     // The paragraphs of the selection (or of the caret) take paraStyleNo (vdscParaStyle) or the
     // conversion's answer per paragraph (userData = paraStyleNo); the caller groups the undo.
     void ApplyParaStyle(int32_t paraStyleNo, TVDEStyleConversionType convType, bool recursive,

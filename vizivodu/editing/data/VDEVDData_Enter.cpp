@@ -3,8 +3,8 @@
 // control first; where live spelling checks again after them.
 #include "vizivodu/editing/data/VDEVDData.h"
 
-#include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/layout/formatting/DLines.h"
+#include "vizivodu/styles/VDEditorHooks.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/ScopeExit.h"
@@ -267,7 +267,7 @@ bool TVDEditVDData::OnEnterPress_(bool shift, bool recursive) {
 // ---- Delete ----
 
 bool TVDEditVDData::EditorAllowsChange(bool keyPress) {
-    auto *editor = dynamic_cast<TCustomViziVoduEdit *>(GetParentControl());
+    TVDEditorHooks *editor = GetEditorHooks();
     if (!editor) {
         return true;
     }
@@ -280,7 +280,7 @@ bool TVDEditVDData::EditorAllowsChange(bool keyPress) {
             State.Exclude(vdstKeyPress);
         }
     });
-    return editor->BeforeChange(false);
+    return editor->AllowChange(false);
 }
 
 bool TVDEditVDData::JoinLines(int32_t itemNo, int32_t nextNo) {
@@ -430,8 +430,8 @@ void TVDEditVDData::BackspaceInText(int32_t itemNo, int32_t offs, int32_t count)
     const TVDRawByteString oldText = GetItem(itemNo)->ItemText;
     Do_DeleteSubstring(itemNo, offs - count, count);
     DoItemTextEdit(oldText, itemNo);
-    if (auto *editor = dynamic_cast<TCustomViziVoduEdit *>(GetParentControl())) {
-        editor->AdjustLiveSpellingOnDelete(this, itemNo, offs - count, count);
+    if (TVDEditorHooks *editor = GetEditorHooks()) {
+        editor->SpellingOnDelete(this, itemNo, offs - count, count);
     } else {
         GetItem(itemNo)->ClearLiveSpellingResult();
     }

@@ -3,21 +3,13 @@
 // its field highlighting.
 #include "vizivodu/editing/data/VDEVDData.h"
 
-#include "vizivodu/editing/control/ViziVoduEdit.h"
+#include "vizivodu/styles/VDEditorHooks.h"
 
 namespace vizivodu {
 
-namespace {
-
-TCustomViziVoduEdit *EditorOf(TCustomVDData &doc) {
-    return dynamic_cast<TCustomViziVoduEdit *>(doc.GetParentControl());
-}
-
-} // namespace
-
 void TVDEditVDData::SetCurTextStyleNo(int32_t value) {
-    if (TCustomViziVoduEdit *editor = EditorOf(*this)) {
-        editor->SetCurTextStyleNo(value);
+    if (TVDEditorHooks *editor = GetEditorHooks()) {
+        editor->SetTextStyle(value);
         return;
     }
     FCurTextStyleNo = value;
@@ -25,8 +17,8 @@ void TVDEditVDData::SetCurTextStyleNo(int32_t value) {
 }
 
 void TVDEditVDData::SetCurParaStyleNo(int32_t value) {
-    if (TCustomViziVoduEdit *editor = EditorOf(*this)) {
-        editor->SetCurParaStyleNo(value);
+    if (TVDEditorHooks *editor = GetEditorHooks()) {
+        editor->SetParaStyle(value);
         return;
     }
     FCurParaStyleNo = value;
@@ -35,10 +27,8 @@ void TVDEditVDData::SetCurParaStyleNo(int32_t value) {
 bool TVDEditVDData::IsSticking(int32_t firstItemNo, bool noSound) {
     bool sticking = TViziVoduVDData::IsSticking(firstItemNo, true);
     if (!sticking) {
-        TCustomViziVoduEdit *editor = EditorOf(*this);
-        if (editor && editor->OnCheckStickingItems) {
-            TCustomViziVoduEdit *root = editor->GetRootEditor();
-            editor->OnCheckStickingItems(root ? root : editor, *this, firstItemNo, sticking);
+        if (TVDEditorHooks *editor = GetEditorHooks()) {
+            sticking = editor->Sticking(*this, firstItemNo);
         }
     }
     if (sticking && !noSound) {
@@ -53,8 +43,8 @@ bool TVDEditVDData::GetForceFieldHighlight() {
         auto *formatted = dynamic_cast<TCustomVDFormattedData *>(root);
         return formatted && formatted->GetForceFieldHighlight();
     }
-    TCustomViziVoduEdit *editor = EditorOf(*this);
-    return editor && editor->ForceFieldHighlight;
+    TVDEditorHooks *editor = GetEditorHooks();
+    return editor && editor->FieldHighlight();
 }
 
 // The places the caret passes while a table opens a cell editor are not the user's moves: the
@@ -63,19 +53,14 @@ void TVDEditVDData::AfterCaretMove() {
     if (GetAbsoluteRootData()->State.Contains(vdstCreatingInplace)) {
         return;
     }
-    if (TCustomViziVoduEdit *editor = EditorOf(*this)) {
-        editor->AfterCaretMove();
+    if (TVDEditorHooks *editor = GetEditorHooks()) {
+        editor->CaretMoved();
     }
 }
 
 bool TVDEditVDData::DoDeleting() {
-    TCustomViziVoduEdit *editor = EditorOf(*this);
-    bool canDelete = true;
-    if (editor && editor->OnDeleting) {
-        TCustomViziVoduEdit *root = editor->GetRootEditor();
-        editor->OnDeleting(root ? root : editor, canDelete);
-    }
-    return canDelete;
+    TVDEditorHooks *editor = GetEditorHooks();
+    return !editor || editor->AllowDeleting();
 }
 
 } // namespace vizivodu

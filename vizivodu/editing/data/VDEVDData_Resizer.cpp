@@ -4,10 +4,12 @@
 
 #include "vizivodu/document/VDItem_Control.h"
 #include "vizivodu/document/VDItem_Rect.h"
-#include "vizivodu/editing/control/ViziVoduEdit.h"
+#include "vizivodu/styles/VDEditorHooks.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/rtl/ScopeExit.h"
+#include "platform/ui/WinControl.h"
 
 #include <algorithm>
 
@@ -211,9 +213,9 @@ void TVDEditVDData::ResizeItem(int32_t itemNo, int32_t width, int32_t height) {
         width -= 2 * item->GetBorderWidth();
         height -= 2 * item->GetBorderHeight();
     }
-    auto *editor = dynamic_cast<TCustomViziVoduEdit *>(GetParentControl());
+    TVDEditorHooks *editor = GetEditorHooks();
     TVDStyle *style = GetVDStyle();
-    if (!editor || !style || !editor->BeforeChange(false)) {
+    if (!editor || !style || !editor->AllowChange(false)) {
         return;
     }
     BeginUndoSequence(vdutResize, true);
@@ -231,12 +233,16 @@ void TVDEditVDData::ResizeItem(int32_t itemNo, int32_t width, int32_t height) {
                                 std::max<int32_t>(1, style->PixelsToUnits(std::max(1, width))));
         }
     }
+    TCustomViziVodu &viewer = *Viewer();
     if (!control) {
-        editor->Format();
+        viewer.Format();
     }
-    editor->Change();
-    editor->Invalidate();
-    editor->DoItemResize(*this, itemNo, -1, -1);
+    // The document's change hook is the editor's DoChange.
+    if (OnDoChange) {
+        OnDoChange(true);
+    }
+    viewer.Invalidate();
+    editor->ItemResized(*this, itemNo, -1, -1);
 }
 
 } // namespace vizivodu

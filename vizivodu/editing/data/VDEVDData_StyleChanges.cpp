@@ -4,7 +4,7 @@
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "vizivodu/base/VDClasses.h"
-#include "vizivodu/editing/control/ViziVoduEdit.h"
+#include "vizivodu/styles/VDEditorHooks.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/ScopeExit.h"
@@ -142,12 +142,11 @@ bool TVDEditVDData::MergeDuplicateStyles(TCustomVDInfos &styles, TVDIntegerList 
 }
 
 void TVDEditVDData::CallStyleChangeEvents() {
-    auto *editor = dynamic_cast<TCustomViziVoduEdit *>(GetParentControl());
+    TVDEditorHooks *editor = GetEditorHooks();
     if (!editor) {
         return;
     }
-    TCustomViziVoduEdit *top = editor->GetTopLevelEditor();
-    TVDEditVDData &doc = top->GetEditVDData();
+    TVDEditVDData &doc = *editor->TopLevelData();
     const bool wasForced = doc.State.Contains(vdstForceStyleChangeEvent);
     const rtl::TScopeExit restore([&doc, wasForced]() noexcept {
         if (!wasForced) {
@@ -155,8 +154,9 @@ void TVDEditVDData::CallStyleChangeEvents() {
         }
     });
     doc.State.Include(vdstForceStyleChangeEvent);
-    top->SetCurParaStyleNo(doc.FCurParaStyleNo);
-    top->SetCurTextStyleNo(doc.FCurTextStyleNo);
+    // The top-level editor's own document: setting its styles goes through that editor.
+    doc.SetCurParaStyleNo(doc.FCurParaStyleNo);
+    doc.SetCurTextStyleNo(doc.FCurTextStyleNo);
 }
 
 } // namespace vizivodu

@@ -20,6 +20,10 @@ int32_t TVDEditVDData::ConvertedStyle(int32_t styleNo, int32_t paraNo, int32_t u
     return result;
 }
 
+int32_t TVDEditVDData::ConvertedTextStyle(int32_t styleNo, int32_t paraNo, int32_t userData) {
+    return ConvertedStyle(styleNo, paraNo, userData, false);
+}
+
 // ---- Paragraph styles ----
 
 bool TVDEditVDData::ParaStyleToSubDocuments(int32_t first, int32_t firstOffs, int32_t last,

@@ -4,8 +4,7 @@
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "vizivodu/base/VDUnicode.h"
-#include "vizivodu/editing/control/VDWordEnumThread.h"
-#include "vizivodu/editing/control/ViziVoduEdit.h"
+#include "vizivodu/styles/VDEditorHooks.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include <algorithm>
@@ -68,8 +67,8 @@ void TVDEditVDData::TypeIntoItem(int32_t t, int32_t pos, const TVDRawByteString 
         TVDRawByteString newText = target.ItemText;
         newText.insert(std::min(newText.size(), static_cast<size_t>(pos - 1) * unit), text);
         // The marks move with the item's text as it was before the key.
-        if (auto *editor = dynamic_cast<TCustomViziVoduEdit *>(GetParentControl())) {
-            editor->AdjustLiveSpellingOnKeyPress(this, t, pos, key);
+        if (TVDEditorHooks *editor = GetEditorHooks()) {
+            editor->SpellingOnKeyPress(this, t, pos, key);
         } else {
             target.ClearLiveSpellingResult();
         }
@@ -142,21 +141,14 @@ void TVDEditVDData::LaterSetBackLiveSpellingTo(int32_t itemNo, int32_t offs, boo
     if (clearPainters) {
         GetItem(itemNo)->ClearWordPainters(offs - 1);
     }
-    if (auto *editor = dynamic_cast<TCustomViziVoduEdit *>(GetParentControl())) {
-        editor->LaterSetBackLiveSpellingTo(this, itemNo, offs);
+    if (TVDEditorHooks *editor = GetEditorHooks()) {
+        editor->SpellLater(this, itemNo, offs);
     }
 }
 
 void TVDEditVDData::CheckCurrentItemSpelling() {
-    auto *editor = dynamic_cast<TCustomViziVoduEdit *>(GetParentControl());
-    TVDWordEnumThread *thread = editor ? editor->GetRootWordEnumThread() : nullptr;
-    if (!thread || !thread->GetHasModifiedWord()) {
-        return;
-    }
-    TCustomViziVoduEdit *top = editor->GetTopLevelEditor();
-    TVDEditVDData &doc = top->GetEditVDData();
-    if (doc.ItemCount() > 0 && doc.GetCurItemNo() >= 0) {
-        top->LiveSpellingCheckCurrentItem(&doc, doc.GetCurItemNo());
+    if (TVDEditorHooks *editor = GetEditorHooks()) {
+        editor->SpellCurrentItem();
     }
 }
 
@@ -222,8 +214,8 @@ void TVDEditVDData::DoAfterFormatAndCaretPositioning(bool updateControl) {
     if (updateControl) {
         // The editor's caret moves before the paint, so that one paint shows the changed lines
         // and the caret in its new place (moved afterwards, it cost a second paint of its line).
-        if (auto *editor = dynamic_cast<TCustomViziVoduEdit *>(Viewer())) {
-            editor->UpdateSystemCaret();
+        if (TVDEditorHooks *editor = GetEditorHooks()) {
+            editor->PlaceCaret();
         }
         UpdateView();
     }
