@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # clang-tidy with the checks of .clang-tidy (faults that compile: bugprone-*, performance-*) on
-# the C++ sources whose code the last commits changed (WB_TIDY_COMMITS, 30 by default; a file
+# the C++ sources whose code the last commits changed (WB_TIDY_COMMITS, 10 by default; a file
 # moved or given new include paths only is not looked at again), or on every source with --all. Needs a configured build folder with compile_commands.json (first argument
 # or WB_TIDY_BUILD, build-release by default). Prints each finding; fails on any.
 set -euo pipefail
@@ -17,7 +17,7 @@ build="${1:-${WB_TIDY_BUILD:-build-release}}"
 if ((all)); then
     files=$(git ls-files -- '*.cpp')
 else
-    commits="${WB_TIDY_COMMITS:-30}"
+    commits="${WB_TIDY_COMMITS:-10}"
     depth=$(git rev-list --count HEAD)
     ((commits < depth)) || commits=$((depth - 1))
     files=$(git diff --name-only -M --diff-filter=AMR "HEAD~$commits" -- '*.cpp' |

@@ -9,7 +9,9 @@
 #     benchmarks and every suite, each test in a process of its own; so the tests run both in
 #     isolation and one after another. Each benchmark runs once at its smallest size (a smoke
 #     run, label bench_smoke). This build has no precompiled headers, so every source compiles
-#     on its own includes and a missing #include fails here (docs/ARCHITECTURE.md, Build).
+#     on its own includes and a missing #include fails here (docs/ARCHITECTURE.md, Build); before
+#     it compiles, every header is compiled alone (scripts/check-headers.py), and clang-tidy
+#     looks at the sources whose code the last commits changed (scripts/check-tidy.sh).
 # After each build the seconds spent compiling each module folder are printed, so that growth
 # shows in every log (scripts/compile-times.sh).
 # scripts/run.sh and day-to-day work use RelWithDebInfo, whose code differs from Release's only
@@ -40,6 +42,10 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 step "Release build"
 cmake -S . -B build-release "${common[@]}" -DCMAKE_BUILD_TYPE=Release -DWB_BENCH=ON -DWB_PCH=OFF
+step "every header on its own; clang-tidy on the changed sources"
+python3 scripts/check-headers.py build-release
+bash scripts/check-tidy.sh build-release
+step "Release build: compiling"
 cmake --build build-release -j "$jobs"
 bash scripts/compile-times.sh build-release
 step "Release build: every suite and a smoke run of every benchmark"
