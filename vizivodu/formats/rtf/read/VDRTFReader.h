@@ -180,6 +180,8 @@ public:
     uint32_t DefCodePage = 0; // 0: the system ANSI code page
     TVDRTFHighlightConvert ConvertHighlight = rtf_hl_FixedColors;
     bool ExtractMetafileBitmaps = true;
+    // Pixels per inch of \wmetafile1 sizes; 0 takes the screen's (or the library's override)
+    // at the next read, and that value then stays.
     int32_t PixelsPerInch = 0;
     bool ProcessFinalPar = false;
     bool TabAsSeparateChar = false;
