@@ -62,6 +62,25 @@ TEST_F(RTFWriter, AnEmptyDocumentWritesNothing) {
     EXPECT_EQ(Save(Doc), "");
 }
 
+// A document whose selection is saved by one of its items (as a table saves selected cells).
+class TPartlySavingDocument : public test::TTestDocument {
+public:
+    using test::TTestDocument::TTestDocument;
+    TCustomVDItemInfo *GetItemSavingRange(TVDFSaveScope scope) override {
+        return scope == vdfss_Selection ? GetItem(0) : nullptr;
+    }
+};
+
+// The selection's range here is the whole document; the item that saves the selection itself
+// must still keep the writer from writing it.
+TEST(RTFWriterSelection, APartlySavedItemWritesNothing) {
+    TVDStyle style(nullptr);
+    TPartlySavingDocument doc(&style);
+    doc.AddNL(u"whole", 0, 0);
+    EXPECT_EQ(Save(doc, true), "");
+    EXPECT_NE(Save(doc, false).find("whole"), std::string::npos);
+}
+
 TEST_F(RTFWriter, TwoParagraphsOfOneStyleShareTheirFormatting) {
     Doc.AddNL(u"a", 0, 0);
     Doc.AddNL(u"b", 0, 0);
