@@ -89,6 +89,7 @@ void TVDRTFReader::Clear() {
     FCurPNSecLvl = 0;
     FPicture.reset();
     FObject.reset();
+    FInvalidFieldPicture.reset();
     FPictHexHigh = true;
     FSaveList.clear();
     FRTFState.Reset();

@@ -348,7 +348,8 @@ private:
     static bool SymbolSwitches(const TVDUnicodeString &rest, TVDRTFCharProperties &cp,
                                TVDRTFErrorCode &ec);
     TVDRTFErrorCode IncludePictureField(const TVDUnicodeString &s);
-    std::unique_ptr<gfx::TGraphic> LoadLinkedPicture(const TVDUnicodeString &name);
+    std::unique_ptr<gfx::TGraphic> LoadLinkedPicture(const TVDUnicodeString &name, bool &invalid);
+    TVDRTFErrorCode ReportInvalidFieldPicture(const TVDUnicodeString &fieldCode);
 
     // destinations (VDRTFDest.cpp)
     TVDRTFErrorCode ChangeDestination(uint8_t idx, int32_t value);
@@ -384,6 +385,9 @@ private:
     int32_t FCurPNSecLvl = 0;
     std::unique_ptr<TVDRTFPicture> FPicture; // of the \pict group being read
     std::unique_ptr<TVDRTFObject> FObject;   // of the \object group being read
+    // The picture that the application called invalid for the current field's INCLUDEPICTURE:
+    // reported only when the field's result inserts no picture of its own.
+    std::unique_ptr<gfx::TGraphic> FInvalidFieldPicture;
     bool FObjectInserted = false;
     bool FPictHexHigh = true;
     uint8_t FPictHexValue = 0;
