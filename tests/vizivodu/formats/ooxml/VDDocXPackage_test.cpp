@@ -16,6 +16,7 @@
 #include "vizivodu/tables/VDTable_Cells.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/StyleTestSupport.h"
 #include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
 
 #include "platform/gfx/Bitmap.h"
@@ -421,6 +422,20 @@ TEST_F(DocXPackage, APictureIsAMediaPartWithItsRelationshipAndContentType) {
     EXPECT_NE(body.find("<wp:docPr id=\"2\" name=\"Pic 2\"/>"), std::string::npos);
     EXPECT_NE(body.find("<wp:align>right</wp:align>"), std::string::npos);
     EXPECT_NE(body.find("<wp:wrapSquare wrapText=\"left\"/>"), std::string::npos);
+}
+
+// The extent is the picture's size at the library's pixels per inch: 4 x 3 pixels at 120 are
+// 48 x 36 twips, 635 EMU each.
+TEST_F(DocXPackage, APicturesExtentFollowsTheLibrarysPixelsPerInch) {
+    const test::TPixelsPerInchOverride ppi(120);
+    auto bitmap = std::make_unique<gfx::TBitmap>();
+    bitmap->SetPixelFormat(gfx::pf24bit);
+    bitmap->SetSize(4, 3);
+    auto picture = std::make_unique<TVDGraphicItemInfo>(&Doc, std::move(bitmap), vdvaBaseline);
+    picture->ParaNo = 0;
+    Doc.AddItem(u"", std::move(picture));
+    const std::string body = Body(Save());
+    EXPECT_NE(body.find("<wp:extent cx=\"30480\" cy=\"22860\"/>"), std::string::npos) << body;
 }
 
 // Picture levels declare their pictures as bullets of the numbering part, numbered in list and

@@ -4,6 +4,7 @@
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
+#include "tests/vizivodu/StyleTestSupport.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Rect.h"
@@ -63,6 +64,25 @@ TEST_F(RTFWriter, OneParagraphWritesTheFrameAndTheText) {
 
 TEST_F(RTFWriter, AnEmptyDocumentWritesNothing) {
     EXPECT_EQ(Save(Doc), "");
+}
+
+// A document whose selection is saved by one of its items (as a table saves selected cells).
+class TPartlySavingDocument : public test::TTestDocument {
+public:
+    using test::TTestDocument::TTestDocument;
+    TCustomVDItemInfo *GetItemSavingRange(TVDFSaveScope scope) override {
+        return scope == vdfss_Selection ? GetItem(0) : nullptr;
+    }
+};
+
+// The selection's range here is the whole document; the item that saves the selection itself
+// must still keep the writer from writing it.
+TEST(RTFWriterSelection, APartlySavedItemWritesNothing) {
+    TVDStyle style(nullptr);
+    TPartlySavingDocument doc(&style);
+    doc.AddNL(u"whole", 0, 0);
+    EXPECT_EQ(Save(doc, true), "");
+    EXPECT_NE(Save(doc, false).find("whole"), std::string::npos);
 }
 
 TEST_F(RTFWriter, TwoParagraphsOfOneStyleShareTheirFormatting) {
@@ -411,6 +431,37 @@ TEST_F(RTFWriter, APictureIsAPictGroupOfHexData) {
                        "0000000000FFFFFFFFFFFF0000}"),
               std::string::npos)
         << rtf;
+}
+
+// Goal sizes are twips at the library's pixels per inch, on the way out and on the way back:
+// at 120 pixels per inch 4 x 2 pixels are 48 x 24 twips, and the picture shown twice as wide
+// reads back twice as wide.
+TEST_F(RTFWriter, PictureSizesFollowTheLibrarysPixelsPerInch) {
+    const test::TPixelsPerInchOverride ppi(120);
+    auto bitmap = std::make_unique<gfx::TBitmap>();
+    bitmap->SetPixelFormat(gfx::pf24bit);
+    bitmap->SetSize(4, 2);
+    auto item = std::make_unique<TVDGraphicItemInfo>(&Doc, std::move(bitmap), vdvaBaseline);
+    item->ParaNo = 0;
+    item->ImageWidth = Style.PixelsToUnits(8);
+    Doc.AddItem(u"", std::move(item));
+    const std::string rtf = Save(Doc);
+    EXPECT_NE(rtf.find("{\\pict\\picscalex200\\picwgoal48\\pichgoal24\\dibitmap0"),
+              std::string::npos)
+        << rtf;
+    TVDStyle readStyle(nullptr);
+    test::TTestDocument read(&readStyle);
+    TVDRTFReaderProperties props;
+    rtl::TMemoryStream stream;
+    stream.Write(rtf.data(), int32_t(rtf.size()));
+    stream.SetPosition(0);
+    ASSERT_EQ(props.ReadFromStream(stream, read, false), rtf_ec_OK);
+    ASSERT_EQ(read.ItemCount(), 1);
+    auto *picture = dynamic_cast<TVDGraphicItemInfo *>(read.GetItem(0));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetImage()->GetWidth(), 4);
+    EXPECT_EQ(picture->ImageWidth, readStyle.PixelsToUnits(8));
+    EXPECT_EQ(picture->ImageHeight, readStyle.PixelsToUnits(2));
 }
 
 TEST_F(RTFWriter, ATableRowWritesRowPropertiesCellsAndRow) {

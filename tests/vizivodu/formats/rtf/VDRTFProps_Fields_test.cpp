@@ -258,8 +258,9 @@ TEST_F(RTFLinkedPictures, FileThatDoesNotDecodeKeepsTheFieldsResult) {
 
 TEST_F(RTFLinkedPictures, ApplicationSuppliesLinkedPictures) {
     const std::string base = (Root / "doc").string() + "/";
-    // The application reads what it chooses (here a URL too); a picture it calls invalid, or
-    // none, leaves the file to the reader, which reads only inside the document's folder.
+    // The application reads what it chooses (here a URL too); a picture it calls invalid stands
+    // for the field; none leaves the file to the reader, which reads only inside the
+    // document's folder.
     Doc.Import = [&](const rtl::UnicodeString &location,
                      bool &invalid) -> std::unique_ptr<gfx::TGraphic> {
         const std::string l = rtl::Utf16ToUtf8(location);
@@ -278,7 +279,7 @@ TEST_F(RTFLinkedPictures, ApplicationSuppliesLinkedPictures) {
         {"http://127.0.0.1/pic.png", "http://127.0.0.1/pic.png", 1},
         {"sub\\\\pic.png", base + "sub/pic.png", 1},
         {"/pic.png", base + "pic.png", 1},
-        {"broken.png", base + "broken.png", 0},
+        {"broken.png", base + "broken.png", 1},
         {"own/../../pic.png", base + "own/../../pic.png", 0},
         {"sub/own.png", base + "sub/own.png", 1},
     };
@@ -292,6 +293,55 @@ TEST_F(RTFLinkedPictures, ApplicationSuppliesLinkedPictures) {
         EXPECT_EQ(Pictures().size(), c.Pictures);
         // The result is text beside the picture, as for a file the reader loads itself.
         EXPECT_EQ(Items(), "aRb");
+    }
+}
+
+// A picture the application calls invalid is kept for the field: it shows after the field's
+// result when the result brings no picture of its own, and gives way to one that it brings or
+// to a valid picture under the percent-decoded name.
+TEST_F(RTFLinkedPictures, PictureTheApplicationCallsInvalidStandsInForTheField) {
+    std::filesystem::copy_file(Root / "pic.png", Root / "doc" / "my pic.png");
+    Doc.Import = [&](const rtl::UnicodeString &location,
+                     bool &invalid) -> std::unique_ptr<gfx::TGraphic> {
+        const std::string l = rtl::Utf16ToUtf8(location);
+        if (l.find("broken") == std::string::npos && l.find("%20") == std::string::npos) {
+            return nullptr;
+        }
+        invalid = true;
+        auto placeholder = std::make_unique<gfx::TBitmap>();
+        placeholder->SetSize(3, 3);
+        return placeholder;
+    };
+    const std::string hex = test::PictureHex("small.png");
+    struct TCase {
+        const char *Name;
+        std::string Rtf;
+        std::string Items; // pictures as [width:file name]
+    };
+    const auto field = [](const std::string &name, const std::string &result) {
+        return R"({\rtf1 a{\field{\*\fldinst INCLUDEPICTURE ")" + name + R"("}{\fldrslt )" +
+               result + "}}b\\par}";
+    };
+    const TCase cases[] = {
+        {"result without a picture", field("broken.png", "R"), "aR[3:]b"},
+        {"result with a picture", field("broken.png", "{\\pict\\pngblip " + hex + "}"), "a[4:]b"},
+        {"valid under the decoded name", field("my%20pic.png", "R"), "a[4:my pic.png]Rb"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Doc.Clear();
+        ASSERT_EQ(Read(c.Rtf), rtf_ec_OK);
+        std::string items;
+        for (int32_t i = 0; i < Doc.ItemCount(); ++i) {
+            if (auto *g = dynamic_cast<TVDGraphicItemInfo *>(Doc.GetItem(i))) {
+                const std::filesystem::path file = rtl::Utf16ToUtf8(g->ImageFileName);
+                items += "[" + std::to_string(g->GetImage()->GetWidth()) + ":" +
+                         file.filename().string() + "]";
+            } else if (Doc.GetItem(i)->IsText()) {
+                items += rtl::Utf16ToUtf8(Doc.GetItemText(i));
+            }
+        }
+        EXPECT_EQ(items, c.Items);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "tests/support/HostilePictures.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/StyleTestSupport.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -239,6 +240,43 @@ TEST(RTFPictureParser, WindowsMetafileSizeFromItsMappingMode) {
     stream.SetPosition(0);
     ASSERT_EQ(reader.ReadFromStream(stream), rtf_ec_OK);
     EXPECT_EQ(width, 1440);
+}
+
+// A metafile in mapping mode 1 measures \picw in pixels: they count at the library's pixels
+// per inch when the parser is given none, and at the parser's own when it is.
+TEST(RTFPictureParser, PixelSizedMetafileAtTheLibrarysPixelsPerInch) {
+    const test::TPixelsPerInchOverride ppi(120);
+    struct TCase {
+        int32_t ParserPpi;
+        int32_t WidthTw;
+    };
+    for (const TCase c : {TCase{0, 1440}, TCase{72, 2400}}) {
+        SCOPED_TRACE(c.ParserPpi);
+        TVDRTFReader reader;
+        reader.PixelsPerInch = c.ParserPpi;
+        int32_t width = -1;
+        reader.OnNewPicture =
+            [&](TVDRTFReader &, TVDRTFPicture *p, std::unique_ptr<gfx::TGraphic> &, TVDRTFPosition,
+                const rtl::UnicodeString &, bool &) { width = p ? p->SuggestedWidthTw : -2; };
+        const std::string rtf = "{\\rtf1{\\pict\\wmetafile1\\picw120\\pich60 0100}}";
+        rtl::TMemoryStream stream;
+        stream.Write(rtf.data(), int32_t(rtf.size()));
+        stream.SetPosition(0);
+        ASSERT_EQ(reader.ReadFromStream(stream), rtf_ec_OK);
+        EXPECT_EQ(width, c.WidthTw);
+        EXPECT_EQ(reader.PixelsPerInch, c.ParserPpi == 0 ? 120 : c.ParserPpi);
+    }
+}
+
+// The document's reader gives the parser the library's pixels per inch: a metafile of 120 x 60
+// pixels shows 120 x 60 pixels at 120 pixels per inch.
+TEST_F(RTFPictureReading, PixelSizedMetafileShowsItsPixelsAtTheLibrarysPixelsPerInch) {
+    const test::TPixelsPerInchOverride ppi(120);
+    ASSERT_EQ(Read("{\\rtf1{\\pict\\wmetafile1\\picw120\\pich60 0100}}"), rtf_ec_OK);
+    const std::vector<TVDGraphicItemInfo *> pictures = Pictures();
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0]->ImageWidth, Style.PixelsToUnits(120));
+    EXPECT_EQ(pictures[0]->ImageHeight, Style.PixelsToUnits(60));
 }
 
 } // namespace

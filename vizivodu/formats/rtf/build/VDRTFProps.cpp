@@ -4,6 +4,7 @@
 #include "vizivodu/formats/rtf/build/VDRTFHyperlinks.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps_Tables.h"
 
+#include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/base/VDOptions.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDDocParams.h"
@@ -147,7 +148,7 @@ void TVDRTFReaderProperties::PrepareReader() {
     TVDRTFReader &r = *FReader;
     r.ProcessFinalPar = FEditFlag;
     r.SkipHiddenText = SkipHiddenText;
-    r.PixelsPerInch = 96;
+    r.PixelsPerInch = GetScreenPixelsPerInchY();
     r.ConvertHighlight = TVDRTFHighlightConvert(ConvertHighlight);
     r.BasePath = BasePath;
     r.ExtractMetafileBitmaps = ExtractMetafileBitmaps;

@@ -3,6 +3,7 @@
 // the Unicode alternatives (\upr, \ud). Objects' data is skipped (their result is read).
 #include "vizivodu/formats/rtf/read/VDRTFReader.h"
 
+#include "platform/gfx/Graphic.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace vizivodu {
@@ -116,6 +117,7 @@ TVDRTFErrorCode TVDRTFReader::ChangeDestination(uint8_t idx, int32_t value) {
             st.FFieldCode.clear();
             st.FFieldInserted = false;
             st.FFieldPictureIncluded = false;
+            FInvalidFieldPicture.reset();
             st.rds = rdsFldInst;
         }
         return rtf_ec_OK;
@@ -330,7 +332,6 @@ TVDRTFErrorCode TVDRTFReader::AddDestWideChar(char16_t wc) {
 }
 
 TVDRTFErrorCode TVDRTFReader::EndDestination(TRTFrds rds, const TVDRTFReaderState &source) {
-    (void)source;
     const TVDUnicodeString converted = AnsiToUnicode(FTmpString, GetCurrentCodePage());
     switch (rds) {
     case rdsSkip:
@@ -374,10 +375,16 @@ TVDRTFErrorCode TVDRTFReader::EndDestination(TRTFrds rds, const TVDRTFReaderStat
     case rdsDocComm:
         FDocProps.FComments += converted;
         break;
-    case rdsField:
+    case rdsField: {
+        const TVDRTFErrorCode ec = ReportInvalidFieldPicture(source.FFieldCode);
         FRTFState.FFieldCode.clear();
         FAfterTableRow = false;
+        if (ec != rtf_ec_OK) {
+            FTmpString.clear();
+            return ec;
+        }
         break;
+    }
     case rdsPict:
         FTmpString.clear();
         return EndPicture();

@@ -3,6 +3,9 @@
 
 #include "vizivodu/formats/rtf/read/VDRTFKeywords.h"
 
+#include "vizivodu/base/VDFuncs.h"
+
+#include "platform/gfx/Graphic.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -86,6 +89,7 @@ void TVDRTFReader::Clear() {
     FCurPNSecLvl = 0;
     FPicture.reset();
     FObject.reset();
+    FInvalidFieldPicture.reset();
     FPictHexHigh = true;
     FSaveList.clear();
     FRTFState.Reset();
@@ -100,7 +104,7 @@ void TVDRTFReader::Clear() {
     FNestingOutsideNote = 0;
     FForceEvenEmptyNewLine = false;
     if (PixelsPerInch == 0) {
-        PixelsPerInch = 96;
+        PixelsPerInch = GetScreenPixelsPerInchY();
     }
     FShpPictInserted = false;
     FObjectInserted = false;

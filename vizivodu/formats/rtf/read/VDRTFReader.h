@@ -180,6 +180,8 @@ public:
     uint32_t DefCodePage = 0; // 0: the system ANSI code page
     TVDRTFHighlightConvert ConvertHighlight = rtf_hl_FixedColors;
     bool ExtractMetafileBitmaps = true;
+    // Pixels per inch of \wmetafile1 sizes; 0 takes the screen's (or the library's override)
+    // at the next read, and that value then stays.
     int32_t PixelsPerInch = 0;
     bool ProcessFinalPar = false;
     bool TabAsSeparateChar = false;
@@ -348,7 +350,8 @@ private:
     static bool SymbolSwitches(const TVDUnicodeString &rest, TVDRTFCharProperties &cp,
                                TVDRTFErrorCode &ec);
     TVDRTFErrorCode IncludePictureField(const TVDUnicodeString &s);
-    std::unique_ptr<gfx::TGraphic> LoadLinkedPicture(const TVDUnicodeString &name);
+    std::unique_ptr<gfx::TGraphic> LoadLinkedPicture(const TVDUnicodeString &name, bool &invalid);
+    TVDRTFErrorCode ReportInvalidFieldPicture(const TVDUnicodeString &fieldCode);
 
     // destinations (VDRTFDest.cpp)
     TVDRTFErrorCode ChangeDestination(uint8_t idx, int32_t value);
@@ -384,6 +387,9 @@ private:
     int32_t FCurPNSecLvl = 0;
     std::unique_ptr<TVDRTFPicture> FPicture; // of the \pict group being read
     std::unique_ptr<TVDRTFObject> FObject;   // of the \object group being read
+    // The picture that the application called invalid for the current field's INCLUDEPICTURE:
+    // reported only when the field's result inserts no picture of its own.
+    std::unique_ptr<gfx::TGraphic> FInvalidFieldPicture;
     bool FObjectInserted = false;
     bool FPictHexHigh = true;
     uint8_t FPictHexValue = 0;

@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 namespace vizivodu {
 
@@ -134,15 +135,17 @@ TVDUnicodeString LinkedPictureLocation(const TVDUnicodeString &basePath, TVDUnic
 
 } // namespace
 
-// An invalid picture from the application counts as none: the field's result stands.
-std::unique_ptr<gfx::TGraphic> TVDRTFReader::LoadLinkedPicture(const TVDUnicodeString &name) {
+// invalid tells that the application gave its picture for one it could not load.
+std::unique_ptr<gfx::TGraphic> TVDRTFReader::LoadLinkedPicture(const TVDUnicodeString &name,
+                                                               bool &invalid) {
+    invalid = false;
     if (OnImportPicture) {
         std::unique_ptr<gfx::TGraphic> graphic;
-        bool invalid = false;
         OnImportPicture(*this, LinkedPictureLocation(BasePath, name), graphic, invalid);
         if (graphic) {
-            return invalid ? nullptr : std::move(graphic);
+            return graphic;
         }
+        invalid = false;
     }
     if (!GlobalGraphicHandler) {
         return nullptr;
@@ -161,18 +164,31 @@ TVDRTFErrorCode TVDRTFReader::IncludePictureField(const TVDUnicodeString &s) {
         name.erase(at, 1);
     }
     std::unique_ptr<gfx::TGraphic> graphic;
+    bool invalid = false;
     TVDUnicodeString shown = name;
     try {
-        graphic = LoadLinkedPicture(name);
+        graphic = LoadLinkedPicture(name, invalid);
+        if (graphic && graphic->Empty()) {
+            graphic.reset();
+        }
         const TVDUnicodeString decoded = DecodeURL(name, false);
-        if ((!graphic || graphic->Empty()) && decoded != name) {
-            if (auto second = LoadLinkedPicture(decoded); second && !second->Empty()) {
+        if ((!graphic || invalid) && decoded != name) {
+            bool secondInvalid = false;
+            auto second = LoadLinkedPicture(decoded, secondInvalid);
+            if (second && !second->Empty() && (!graphic || !secondInvalid)) {
                 graphic = std::move(second);
+                invalid = secondInvalid;
                 shown = decoded;
             }
         }
-        if (!graphic || graphic->Empty()) {
+        if (!graphic) {
             return rtf_ec_OK; // the field's result stands instead
+        }
+        if (invalid) {
+            // The result may hold the picture as it was last seen; the invalid one stands in
+            // only when the result inserts none.
+            FInvalidFieldPicture = std::move(graphic);
+            return rtf_ec_OK;
         }
         // The application may supply a picture where no graphic handler is set up.
         if (GlobalGraphicHandler) {
@@ -198,6 +214,31 @@ TVDRTFErrorCode TVDRTFReader::IncludePictureField(const TVDUnicodeString &s) {
     FRTFState.FFieldCode = ownCode;
     FPosition = rtf_ts_ContinuePara;
     FRTFState.FFieldPictureIncluded = true;
+    return ec;
+}
+
+// The invalid linked picture of the field, reported as a picture from no file; fieldCode is
+// the instruction it belongs to (a hyperlink around the field).
+TVDRTFErrorCode TVDRTFReader::ReportInvalidFieldPicture(const TVDUnicodeString &fieldCode) {
+    std::unique_ptr<gfx::TGraphic> graphic = std::move(FInvalidFieldPicture);
+    if (!graphic || !OnNewPicture) {
+        return rtf_ec_OK;
+    }
+    SyncTableNesting(true);
+    FRTFState.FinalizePara();
+    if (GlobalGraphicHandler) {
+        GlobalGraphicHandler->AfterImportGraphic(*graphic);
+    }
+    const TVDUnicodeString ownCode = std::exchange(FRTFState.FFieldCode, fieldCode);
+    bool inserted = false;
+    TVDRTFErrorCode ec = rtf_ec_OK;
+    try {
+        OnNewPicture(*this, nullptr, graphic, FPosition, TVDUnicodeString(), inserted);
+    } catch (const rtl::Exception &) {
+        ec = rtf_ec_Aborted;
+    }
+    FRTFState.FFieldCode = ownCode;
+    FPosition = rtf_ts_ContinuePara;
     return ec;
 }
 

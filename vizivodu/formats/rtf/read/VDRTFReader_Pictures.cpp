@@ -222,6 +222,7 @@ TVDRTFErrorCode TVDRTFReader::EndPicture() {
     std::unique_ptr<TVDRTFPicture> picture = std::move(FPicture);
     FAfterTableRow = false;
     if (FRTFState.FFieldPictureIncluded) {
+        FInvalidFieldPicture.reset();
         return rtf_ec_OK;
     }
     if (!picture) {
@@ -257,8 +258,10 @@ TVDRTFErrorCode TVDRTFReader::EndPicture() {
     }
     if (inserted) {
         FPosition = rtf_ts_ContinuePara;
+        FInvalidFieldPicture.reset();
+        return rtf_ec_OK;
     }
-    return rtf_ec_OK;
+    return ReportInvalidFieldPicture(FRTFState.FFieldCode);
 }
 
 } // namespace vizivodu

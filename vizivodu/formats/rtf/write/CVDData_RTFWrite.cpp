@@ -456,8 +456,11 @@ bool TCustomVDData::SaveRTFToStream(rtl::TStream &stream, bool selectionOnly, in
     int32_t startOffs = 0;
     int32_t endItemNo = -1;
     int32_t endOffs = 0;
-    GetRangeForSaving(GetVDFSaveScope(selectionOnly), startItemNo, startOffs, endItemNo, endOffs);
-    if (startItemNo < 0 || endItemNo < startItemNo || endItemNo >= ItemCount()) {
+    const TVDFSaveScope scope = GetVDFSaveScope(selectionOnly);
+    GetRangeForSaving(scope, startItemNo, startOffs, endItemNo, endOffs);
+    // A range that one item saves itself (cells selected in a table) has no RTF form here.
+    if (GetItemSavingRange(scope) || startItemNo < 0 || endItemNo < startItemNo ||
+        endItemNo >= ItemCount()) {
         return true;
     }
     const bool frame = level == 0 && completeDocument;
