@@ -864,6 +864,8 @@ private:
         bool Stored = false;
         int32_t StartNo = 0, EndNo = 0, StartOffs = 0, EndOffs = 0;
         int32_t Row = -1, Col = -1;
+        // The editor document's partly selected item (a table inside the cell), when any.
+        TCustomVDItemInfo *PartialSelected = nullptr;
     } FStoredInplace;
     // The editor's selection while its items are lent to the cell.
     TInplaceStorage FInplaceLent;
