@@ -400,6 +400,9 @@ public:
     void DeleteEmptyCols();
     bool CanDeletePartiallySelected();
     void DeletePartiallySelected();
+    // Records one undo step that empties rows row .. row + count - 1, for content the
+    // application put into freshly inserted rows without undo.
+    void DoAfterFillingRows(int32_t row, int32_t count);
 
     // ---- Selection of cells ----
     // Only for an inserted table in a formatted document that allows selection.
