@@ -458,6 +458,9 @@ public:
     void SaveInplace();
     void RestoreInplace();
     void UpdateStoredInplaceSelection();
+    // The open editor takes the colour and transparency of its cell again; animated pictures
+    // drop the backgrounds they keep.
+    void UpdateInplaceColor();
     // While a writer reads the cells, the open editor's items are back in their cell; the editor
     // stays open with its caret and undo groups. Nested scopes lend once.
     class TInplaceItemsLent {
@@ -949,7 +952,6 @@ private:
     template <class F>
     void SetTableProperty(const char16_t *name, int32_t value, bool affectSize, bool affectWidth,
                           F write);
-    void UpdateInplaceColor();
     void AfterCellPropertyWritten(const rtl::UnicodeString &propName);
     void ChangeBackgroundStyle(TVDItemBackgroundStyle value);
     bool CheckAndGetChosen(int32_t &row, int32_t &col);

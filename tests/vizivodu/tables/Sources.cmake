@@ -1,6 +1,7 @@
 # Tests of subsystem 8, rich document tables.
 list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTableInplaceEdit_Background_test.cpp
+    tables/VDTableInplaceEdit_Color_test.cpp
     tables/VDTableInplaceEdit_Drag_test.cpp
     tables/VDTableInplaceEdit_Handles_test.cpp
     tables/VDTableInplaceEdit_Lists_test.cpp
