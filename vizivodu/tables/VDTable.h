@@ -400,6 +400,9 @@ public:
     void DeleteEmptyCols();
     bool CanDeletePartiallySelected();
     void DeletePartiallySelected();
+    // Records one undo step that empties rows row .. row + count - 1, for content the
+    // application put into freshly inserted rows without undo.
+    void DoAfterFillingRows(int32_t row, int32_t count);
 
     // ---- Selection of cells ----
     // Only for an inserted table in a formatted document that allows selection.
@@ -455,6 +458,9 @@ public:
     void SaveInplace();
     void RestoreInplace();
     void UpdateStoredInplaceSelection();
+    // The open editor takes the colour and transparency of its cell again; animated pictures
+    // drop the backgrounds they keep.
+    void UpdateInplaceColor();
     // While a writer reads the cells, the open editor's items are back in their cell; the editor
     // stays open with its caret and undo groups. Nested scopes lend once.
     class TInplaceItemsLent {
@@ -864,6 +870,8 @@ private:
         bool Stored = false;
         int32_t StartNo = 0, EndNo = 0, StartOffs = 0, EndOffs = 0;
         int32_t Row = -1, Col = -1;
+        // The editor document's partly selected item (a table inside the cell), when any.
+        TCustomVDItemInfo *PartialSelected = nullptr;
     } FStoredInplace;
     // The editor's selection while its items are lent to the cell.
     TInplaceStorage FInplaceLent;
@@ -944,7 +952,6 @@ private:
     template <class F>
     void SetTableProperty(const char16_t *name, int32_t value, bool affectSize, bool affectWidth,
                           F write);
-    void UpdateInplaceColor();
     void AfterCellPropertyWritten(const rtl::UnicodeString &propName);
     void ChangeBackgroundStyle(TVDItemBackgroundStyle value);
     bool CheckAndGetChosen(int32_t &row, int32_t &col);

@@ -150,12 +150,33 @@ void TVDTableCellData::SetBackgroundStyle(TVDItemBackgroundStyle value) {
     }
 }
 
+namespace {
+
+// An editor open on the cell shows its colour and what shines through it; animated pictures
+// keep backgrounds painted with the old colour, which they must drop.
+void CellColorChanged(TVDTableCellData &cell) {
+    TVDTableItemInfo *table = cell.GetTable();
+    if (!table) {
+        return;
+    }
+    if (cell.GetEditor()) {
+        table->UpdateInplaceColor();
+    } else if (auto *main =
+                   dynamic_cast<TCustomVDFormattedData *>(table->GetRows().GetMainVDData())) {
+        main->ResetAniBackground();
+    }
+}
+
+} // namespace
+
 void TVDTableCellData::SetColor(TColor value) {
     FColor = value;
+    CellColorChanged(*this);
 }
 
 void TVDTableCellData::SetOpacity(TVDOpacity value) {
     FOpacity = value;
+    CellColorChanged(*this);
 }
 
 TVDTableRow *TVDTableCellData::GetRow() const {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace vizivodu {
 
@@ -25,12 +26,37 @@ TCustomVDFormattedData *Formatted(TCustomVDData *data) {
     return dynamic_cast<TCustomVDFormattedData *>(data);
 }
 
+enum class TPartialMove { Deselect, Keep };
+
 // The cell's items go from one document to the other. The giver's selection goes first, as it
-// names them; clearing the giver after the drain then must not deselect again.
-void MoveItems(TCustomVDFormattedData &from, TCustomVDFormattedData &to) {
+// names them; clearing the giver after the drain then must not deselect again. With Keep, a
+// partly selected item (a table inside the cell) is let go without losing its selected cells,
+// for the caller puts it back into the receiver (RestoreSelection).
+void MoveItems(TCustomVDFormattedData &from, TCustomVDFormattedData &to,
+               TPartialMove partial = TPartialMove::Deselect) {
+    if (partial == TPartialMove::Keep) {
+        from.FPartialSelectedItem = nullptr;
+    }
     from.Deselect(nullptr, false);
     const rtl::TFlagScope deselected(from.State, vdstDeselecting);
     to.DrainFrom(&from);
+}
+
+// Puts a noted selection into the document that now holds the items: the partly selected item
+// when there was one (a document holding one has no selection of its own), else the bounds.
+// The noted item is taken only while it is one of the document's own (it may have gone into an
+// undo record meanwhile) and still holds selected cells: named without them, it would only
+// keep the caret away.
+template <class Storage> void RestoreSelection(TCustomVDFormattedData &doc, const Storage &noted) {
+    if (noted.PartialSelected && doc.GetItemNo(noted.PartialSelected) >= 0 &&
+        noted.PartialSelected->PartiallySelected()) {
+        doc.SetPartialSelectedItem(noted.PartialSelected);
+        return;
+    }
+    if (noted.StartNo >= 0 && noted.EndNo >= 0 && noted.StartNo < doc.ItemCount() &&
+        noted.EndNo < doc.ItemCount()) {
+        doc.SetSelectionBounds(noted.StartNo, noted.StartOffs, noted.EndNo, noted.EndOffs);
+    }
 }
 
 // Formats the editor's document for its present width; the caret and selection stay.
@@ -249,7 +275,7 @@ void TVDTableItemInfo::InplaceDeleted(bool clearing) {
     if (cell) {
         const bool wasClearing = cell->State.Contains(vdstClearing);
         const rtl::TFlagScope cellClearing(cell->State, vdstClearing, quick || wasClearing);
-        MoveItems(doc, *cell);
+        MoveItems(doc, *cell, quick ? TPartialMove::Deselect : TPartialMove::Keep);
     }
     FInplaceEditor = nullptr;
     if (!quick && cell) {
@@ -258,11 +284,7 @@ void TVDTableItemInfo::InplaceDeleted(bool clearing) {
             const rtl::TFlagScope formattingPart(absRoot->State, vdstFormattingPart);
             cell->Format(false, true);
         }
-        if (cell->ItemCount() > 0 && selection.StartNo < cell->ItemCount() &&
-            selection.EndNo < cell->ItemCount() && selection.StartNo >= 0 && selection.EndNo >= 0) {
-            cell->SetSelectionBounds(selection.StartNo, selection.StartOffs, selection.EndNo,
-                                     selection.EndOffs);
-        }
+        RestoreSelection(*cell, selection);
         main->Invalidate();
         if (TVDEditorHooks *rootEditor = absRoot ? absRoot->GetEditorHooks() : nullptr) {
             rootEditor->CaretMoved();
@@ -319,6 +341,9 @@ void TVDTableItemInfo::ForwardInplaceDragEvents(TVDTableInplaceEdit &editor,
 
 void TVDTableItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) {
     CloseInplaceEditor(false);
+    // The cells leave with the table: nothing of an editor put away is to come back.
+    FStoredInplace.Stored = false;
+    FStoredInplace.PartialSelected = nullptr;
     TVDFullLineItemInfo::MovingToUndoList(itemNo, vdData);
 }
 
@@ -392,6 +417,7 @@ void TVDTableItemInfo::StoreInplaceSelection(TInplaceStorage &storage) {
     TVDEditVDData &doc = FInplaceEditor->GetEditVDData();
     doc.GetSelectionBounds(storage.StartNo, storage.StartOffs, storage.EndNo, storage.EndOffs,
                            false);
+    storage.PartialSelected = doc.FPartialSelectedItem;
     storage.Row = FInplaceEditor->Row();
     storage.Col = FInplaceEditor->Col();
     storage.Stored = true;
@@ -411,16 +437,22 @@ void TVDTableItemInfo::RestoreInplace() {
     }
     const TInplaceStorage stored = FStoredInplace;
     FStoredInplace.Stored = false;
+    FStoredInplace.PartialSelected = nullptr;
+    // The cell's partly selected item (its selected cells) travels into the editor as it is.
+    TVDTableCellData *cell = stored.Row >= 0 && stored.Row < GetRowCount() && stored.Col >= 0 &&
+                                     stored.Col < GetColCount()
+                                 ? GetCells(stored.Row, stored.Col)
+                                 : nullptr;
+    TCustomVDItemInfo *partial =
+        cell ? std::exchange(cell->FPartialSelectedItem, nullptr) : nullptr;
     CreateInplace(-1, stored.Row, stored.Col, true, false, true, false, false);
     int32_t row = -1, col = -1;
     if (TVDTableInplaceEdit *editor = GetEditedCell(row, col);
         editor && row == stored.Row && col == stored.Col) {
-        TVDEditVDData &doc = editor->GetEditVDData();
-        if (stored.StartNo >= 0 && stored.EndNo >= 0 && stored.StartNo < doc.ItemCount() &&
-            stored.EndNo < doc.ItemCount()) {
-            doc.SetSelectionBounds(stored.StartNo, stored.StartOffs, stored.EndNo, stored.EndOffs);
-        }
+        RestoreSelection(editor->GetEditVDData(), stored);
         editor->Invalidate();
+    } else if (cell && partial && cell->GetItemNo(partial) >= 0) {
+        cell->FPartialSelectedItem = partial;
     }
 }
 
@@ -437,7 +469,7 @@ bool TVDTableItemInfo::LendInplaceItems() {
     undo->FVDData = redo->FVDData = doc.UndoList->FVDData;
     FLentUndo = std::exchange(doc.UndoList, std::move(undo));
     FLentRedo = std::exchange(doc.RedoList, std::move(redo));
-    MoveItems(doc, *editor->Cell());
+    MoveItems(doc, *editor->Cell(), TPartialMove::Keep);
     return true;
 }
 
@@ -456,10 +488,7 @@ void TVDTableItemInfo::TakeBackInplaceItems() {
     doc.UndoList = std::move(FLentUndo);
     doc.RedoList = std::move(FLentRedo);
     editor->Format();
-    if (stored.StartNo >= 0 && stored.EndNo >= 0 && stored.StartNo < doc.ItemCount() &&
-        stored.EndNo < doc.ItemCount()) {
-        doc.SetSelectionBounds(stored.StartNo, stored.StartOffs, stored.EndNo, stored.EndOffs);
-    }
+    RestoreSelection(doc, stored);
 }
 
 void TVDTableItemInfo::UpdateStoredInplaceSelection() {

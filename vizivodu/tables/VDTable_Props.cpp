@@ -263,6 +263,8 @@ void TVDTableItemInfo::ChangeCellIntProperty(int32_t, const rtl::UnicodeString &
     if (TVDEditVDData *edit = GetEditVDData()) {
         const int32_t old = GetCellIntPropertyValue(row, col, propName);
         if (old == value) {
+            // Nothing to record or write, yet the table is flagged as a change would flag it.
+            Changed();
             return;
         }
         edit->BeginUndoSequence(vdutTableCell, true);
@@ -287,6 +289,7 @@ void TVDTableItemInfo::ChangeCellStrProperty(int32_t, const rtl::UnicodeString &
     if (TVDEditVDData *edit = GetEditVDData()) {
         rtl::UnicodeString old = GetCellStrPropertyValue(row, col, propName);
         if (old == value) {
+            Changed();
             return;
         }
         edit->BeginUndoSequence(vdutTableCell, true);

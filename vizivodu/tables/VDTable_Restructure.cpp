@@ -5,6 +5,8 @@
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/tables/VDTable_Undo.h"
 
+#include "platform/rtl/ScopeExit.h"
+
 #include <algorithm>
 
 namespace vizivodu {
@@ -643,6 +645,37 @@ void TVDTableItemInfo::DeletePartiallySelected() {
     if (!positions.empty()) {
         EditOperation(vdutTableCell, [&] { FRows->ClearCells(positions); });
     }
+}
+
+// The rows were filled without undo: the record's undo empties them (as a redone clear would),
+// and its redo, the opposite record, puts the same cells back with their content.
+void TVDTableItemInfo::DoAfterFillingRows(int32_t row, int32_t count) {
+    if (count <= 0 || row < 0 || row >= GetRowCount()) {
+        return;
+    }
+    count = std::min(count, GetRowCount() - row);
+    std::vector<int32_t> rows, cols;
+    for (int32_t r = row; r < row + count; ++r) {
+        for (int32_t c = 0; c < GetColCount(); ++c) {
+            if (GetCells(r, c)) {
+                rows.push_back(r);
+                cols.push_back(c);
+            }
+        }
+    }
+    if (rows.empty()) {
+        return;
+    }
+    BeginUndoGroup(vdutDelete);
+    {
+        const rtl::TScopeExit finish([this]() noexcept { EndUndoGroup(); });
+        if (auto *ui = vizivodu::AddGridUndo<TVDUndoCellsClear>(*this, true, true)) {
+            ui->RowList = std::move(rows);
+            ui->ColList = std::move(cols);
+            ui->Flag = true;
+        }
+    }
+    NotifyChanged();
 }
 
 } // namespace vizivodu

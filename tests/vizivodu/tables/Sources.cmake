@@ -1,6 +1,7 @@
 # Tests of subsystem 8, rich document tables.
 list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTableInplaceEdit_Background_test.cpp
+    tables/VDTableInplaceEdit_Color_test.cpp
     tables/VDTableInplaceEdit_Drag_test.cpp
     tables/VDTableInplaceEdit_Handles_test.cpp
     tables/VDTableInplaceEdit_Lists_test.cpp
@@ -15,6 +16,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_Layout_test.cpp
     tables/VDTable_Merge_test.cpp
     tables/VDTable_Paint_test.cpp
+    tables/VDTable_PartialSelection_test.cpp
     tables/VDTable_PrintNotes_test.cpp
     tables/VDTable_Print_test.cpp
     tables/VDTable_Restructure_test.cpp

@@ -225,6 +225,45 @@ TEST(TableUndo, UndoingARowDeletionBringsBackTheSameRowAndCells) {
     EXPECT_EQ(d.Table().GetCells(1, 2), cell);
 }
 
+// Rows inserted with undo and filled by the application without it: the step recorded after the
+// filling empties them on undo, and its redo brings back the very cells with their text; a
+// second undo removes the rows, and redoing everything gives the filled rows again.
+TEST(TableUndo, UndoAfterFillingRowsEmptiesThemAndRedoBringsTheContentBack) {
+    TTableDoc d;
+    d.Table().InsertRows(1, 2, -1, false);
+    test::SetCellText(*d.Table().GetCells(1, 0), u"a");
+    test::SetCellText(*d.Table().GetCells(2, 2), u"b");
+    d.Table().DoAfterFillingRows(1, 2);
+    d.Format();
+    const std::string filled = d.VDFBytes();
+    TVDTableCellData *a = d.Table().GetCells(1, 0);
+    ASSERT_EQ(d.Doc().UndoList->Count(), 2);
+    EXPECT_EQ(d.Doc().UndoList->GetItem(1)->UndoType, vdutDelete);
+
+    d.Doc().UndoList->Undo(d.Doc());
+    EXPECT_EQ(test::DumpGrid(d.Table()), "00|01|02 / || / || / 10|11|12 / 20|21|22");
+    EXPECT_TRUE(test::GridRuleHolds(d.Table()));
+    d.Doc().RedoList->Redo(d.Doc());
+    EXPECT_EQ(d.Table().GetCells(1, 0), a);
+    EXPECT_EQ(d.VDFBytes(), filled);
+
+    d.UndoAll();
+    EXPECT_EQ(d.VDFBytes(), d.Start);
+    d.RedoAll();
+    EXPECT_EQ(d.VDFBytes(), filled);
+}
+
+// No rows, or rows past the end, record nothing; a count past the end is cut to the last row.
+TEST(TableUndo, FillingRowsIsCutToTheTable) {
+    TTableDoc d;
+    d.Table().DoAfterFillingRows(1, 0);
+    d.Table().DoAfterFillingRows(3, 1);
+    EXPECT_EQ(d.Doc().UndoList->Count(), 0);
+    d.Table().DoAfterFillingRows(2, 9);
+    d.UndoAll();
+    EXPECT_EQ(test::DumpGrid(d.Table()), "00|01|02 / 10|11|12 / ||");
+}
+
 TEST(TableUndo, RedoingARowInsertionMakesNewEmptyRows) {
     TTableDoc d;
     d.Table().InsertRows(1, 2, -1, false);

@@ -17,6 +17,20 @@ size_t CharBytes(const TCustomVDItemInfo &item) {
     return item.ItemOptions.Contains(vdioUnicode) ? 2 : 1;
 }
 
+// A partly selected item among items first .. last is deselected before they leave: a record
+// keeps them from now on (and may free them), and the document must not name one any more.
+void DeselectLeaving(TVDEditVDData &doc, int32_t first, int32_t last) {
+    TCustomVDItemInfo *partial = doc.FPartialSelectedItem;
+    if (!partial) {
+        return;
+    }
+    const int32_t no = doc.GetItemNo(partial);
+    if (no >= first && no <= last) {
+        doc.FPartialSelectedItem = nullptr;
+        partial->DeselectPartial();
+    }
+}
+
 } // namespace
 
 // ---- Groups ----
@@ -186,6 +200,7 @@ void TVDEditVDData::Do_DeleteItem(int32_t itemNo, bool &fullReformat) {
 }
 
 void TVDEditVDData::Do_DeleteItem(int32_t itemNo) {
+    DeselectLeaving(*this, itemNo, itemNo);
     if (GetItem(itemNo)->Checkpoint) {
         Do_DeleteCP(itemNo);
     }
@@ -217,6 +232,7 @@ void TVDEditVDData::Do_DeleteItems(int32_t startItemNo, int32_t endItemNo, bool 
         return;
     }
     fullReformat = CalculateMinItemsWidthPlusEx(startItemNo, endItemNo) == DocumentWidth;
+    DeselectLeaving(*this, startItemNo, endItemNo);
     for (int32_t i = endItemNo; i >= startItemNo; --i) {
         if (GetItem(i)->Checkpoint) {
             Do_DeleteCP(i);

@@ -195,6 +195,9 @@ void TCustomVDFormattedData::DestroyItem(std::unique_ptr<TCustomVDItemInfo> item
     if (FActiveItem == item.get()) {
         FActiveItem = nullptr;
     }
+    if (FPartialSelectedItem == item.get()) {
+        FPartialSelectedItem = nullptr;
+    }
     if (LastRaisedCP && item && LastRaisedCP == item->Checkpoint) {
         LastRaisedCP = nullptr;
     }
