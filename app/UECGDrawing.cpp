@@ -226,7 +226,8 @@ void TECGDrawing::PaintLeads(raster::TBitmap32 &bitmap, int32_t scrollPos) {
     font.SetName(u"Tahoma");
     font.SetSize(8);
     font.SetColor(gfx::clWhite);
-    const int32_t hA = bitmap.TextHeight(u"A");
+    // The captions stand half a letter above their baselines, in whole pixels on both sides.
+    const int32_t halfHeight = bitmap.TextHeight(u"A") / 2;
     // A record of fewer than 3 samples captions both ends at its first sample.
     const int32_t first = std::min(1, s - 1);
     const int32_t last = std::max(s - 2, 0);
@@ -235,10 +236,9 @@ void TECGDrawing::PaintLeads(raster::TBitmap32 &bitmap, int32_t scrollPos) {
         const rtl::UnicodeString t = LeadCaptions[size_t(i)];
         const int32_t tw = bitmap.TextWidth(t);
         bitmap.Textout((kLeadCaptionsBarWidth - tw) / 2,
-                       Rnd(base - Sample(i, first) * u - scrollPos) - hA / 2, t);
-        // The half height in whole pixels, as on the left, but taken before rounding.
+                       Rnd(base - Sample(i, first) * u - scrollPos) - halfHeight, t);
         bitmap.Textout(bitmap.GetWidth() - kLeadCaptionsBarWidth + (kLeadCaptionsBarWidth - tw) / 2,
-                       Rnd(base - Sample(i, last) * u - scrollPos - double(hA / 2)), t);
+                       Rnd(base - Sample(i, last) * u - scrollPos - halfHeight), t);
     }
     bitmap.SetPenColor(kEcgTraceColor);
     for (int32_t i = 0; i < n; ++i) {

@@ -29,6 +29,9 @@ else
             fi
         done)
 fi
+# Only the modules' and programs' sources the build compiles: not tests, benchmarks or fuzz
+# targets (clang-tidy 14 crashes on some GoogleTest sources), not removed files.
+files=$(grep -v -E '^(tests|bench|fuzz)/' <<<"$files" || true)
 # Only sources the build compiles (not fuzz targets of another build, not removed files).
 files=$(python3 - "$build/compile_commands.json" $files <<'PY'
 import json, os, sys

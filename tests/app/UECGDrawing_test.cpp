@@ -369,8 +369,9 @@ TEST(Captions, SitWhereTheirTraceBeginsAndEnds) {
     ASSERT_EQ(font.GetSize(), 8);
     const int32_t hA = bitmap.TextHeight(u"A");
     const int32_t tw = bitmap.TextWidth(u"I");
-    const int32_t leftY = raster::Round(base - ramp[1] * u) - hA / 2;
-    const int32_t rightY = raster::Round(base - ramp[2498] * u - double(hA / 2));
+    const int32_t halfHeight = hA / 2; // whole pixels on both sides
+    const int32_t leftY = raster::Round(base - ramp[1] * u) - halfHeight;
+    const int32_t rightY = raster::Round(base - ramp[2498] * u - halfHeight);
     const raster::TRect left = ecgtest::BoundsOfBright(bitmap, {0, 0, 20, 400});
     const raster::TRect right = ecgtest::BoundsOfBright(bitmap, {999, 0, 1019, 400});
     ASSERT_FALSE(raster::RectIsEmpty(left));
