@@ -341,6 +341,41 @@ TEST_F(VDTemplates, MergeLinksAppendedTemplatesByName) {
     EXPECT_EQ(Templates().GetItem(1).GetParent(), &Templates().GetItem(0));
 }
 
+// Names are looked up through an index made once per merge: a repeated name maps to its first
+// template, links go to the template of that name here (one that was here before or one just
+// added), and the names the collection generates afterwards still avoid the merged ones.
+TEST_F(VDTemplates, MergeFindsNamesThroughOneIndex) {
+    TVDStyleTemplate &own = Named(u"Own");
+    TVDStyle other(nullptr);
+    TVDStyleTemplateCollection &theirs = other.GetStyleTemplates();
+    const auto add = [&theirs](const char16_t *name) -> TVDStyleTemplate & {
+        TVDStyleTemplate &t = theirs.Add();
+        t.SetName(name);
+        return t;
+    };
+    TVDStyleTemplate &ownThere = add(u"Own");
+    TVDStyleTemplate &first = add(u"Style 2");
+    TVDStyleTemplate &child = add(u"Child");
+    add(u"Style 2");
+    child.SetParentId(ownThere.GetId());
+    child.SetNextId(first.GetId());
+    first.SetNextId(child.GetId());
+    TVDIntegerList map;
+    Templates().MergeWith(theirs, &map);
+    EXPECT_EQ(std::vector<rtl::Integer>(map.begin(), map.end()),
+              (std::vector<rtl::Integer>{0, 1, 2, 1}));
+    ASSERT_EQ(Templates().GetCount(), 3);
+    TVDStyleTemplate &merged = Templates().GetItem(2);
+    EXPECT_EQ(merged.GetName(), u"Child");
+    EXPECT_EQ(merged.GetParent(), &own);
+    EXPECT_EQ(merged.GetNext(), &Templates().GetItem(1));
+    EXPECT_EQ(Templates().GetItem(1).GetNext(), &merged);
+    const UnicodeString generated = Templates().Add().GetName();
+    EXPECT_NE(generated, u"Own");
+    EXPECT_NE(generated, u"Style 2");
+    EXPECT_EQ(Templates().FindByName(generated), 3);
+}
+
 TEST_F(VDTemplates, CopiesWithAndWithoutIds) {
     TVDStyleTemplate &a = Named(u"A");
     TVDStyleTemplate &b = Named(u"B");
