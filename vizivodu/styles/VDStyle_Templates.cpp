@@ -6,6 +6,7 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/StringList.h"
 #include "vizivodu/base/VDFuncs.h"
+#include "vizivodu/styles/VDCollection_p.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include <algorithm>
@@ -222,6 +223,11 @@ TVDStyleTemplate::~TVDStyleTemplate() {
     }
     if (templates->FNormalStyleTemplate == this) {
         templates->FNormalStyleTemplate = nullptr;
+    }
+    // Clearing the collection frees the others next: unlinking them from each freed template
+    // cost the square of the collection's length.
+    if (templates == CollectionBeingCleared()) {
+        return;
     }
     for (Integer i = 0; i < templates->GetCount(); ++i) {
         TVDStyleTemplate &other = templates->GetItem(i);
