@@ -313,6 +313,27 @@ TEST_F(VDTemplates, DestroyingATemplateUnlinksItsChildrenAndFollowers) {
     EXPECT_EQ(b.GetNext(), nullptr);
 }
 
+// A clear frees templates that link to each other as parents and next templates without
+// unlinking the rest from each; the names drawn afterwards count only the templates that remain.
+TEST_F(VDTemplates, ClearingFreesLinkedTemplatesAndNamesStartAgain) {
+    TVDStyleTemplate &a = Named(u"A");
+    TVDStyleTemplate &b = Named(u"B");
+    TVDStyleTemplate &c = Named(u"Style 1");
+    a.SetNextId(b.GetId());
+    b.SetNextId(a.GetId());
+    b.SetParentId(a.GetId());
+    c.SetParentId(b.GetId());
+    c.SetNextId(c.GetId());
+    Templates().Clear();
+    EXPECT_EQ(Templates().GetCount(), 0);
+    TVDStyleTemplate &d = Templates().Add();
+    EXPECT_EQ(d.GetName(), u"Style 1");
+    EXPECT_EQ(d.GetParent(), nullptr);
+    EXPECT_EQ(d.GetNext(), nullptr);
+    d.SetName(u"Style 2");
+    EXPECT_EQ(Templates().Add().GetName(), u"Style 3");
+}
+
 TEST_F(VDTemplates, MergeAddsMissingTemplatesByName) {
     Named(u"Shared");
     TVDStyleTemplateCollection other(nullptr);
