@@ -1,9 +1,9 @@
 // Hostile documents read and laid out, each beside ordinary text of the same size, with the
 // process's peak memory: a character scale and a picture scaled at the integer limits, a
-// thousand nested tables (the read stops at the nesting limit), a 12,500-style based-on chain read
-// into style templates, 100,000 styles parsed, words of 1,000 and 8,000 formatting runs (linear:
-// a word's end is found once per formatting run), and a table stream announcing 2,048 x 2,048
-// positions covered by one cell.
+// thousand nested tables (the read stops at the nesting limit) and tables nested 4, 8 and 16 deep,
+// a 12,500-style based-on chain read into style templates, 100,000 styles parsed and merged into
+// templates by name, words of 1,000 and 8,000 formatting runs (linear: a word's end is found once
+// per formatting run), and a table stream announcing 2,048 x 2,048 positions covered by one cell.
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/base/VDClasses.h"
@@ -64,6 +64,11 @@ std::string ManyStyles(int32_t count) {
         rtf += "{\\s" + std::to_string(i) + " S" + std::to_string(i) + ";}";
     }
     return rtf + "}\\pard a\\par}";
+}
+
+// A style sheet after text: it is merged into the document's style templates by name.
+std::string ManyStylesAfterText(int32_t count) {
+    return "{\\rtf1\\ansi a\\par" + ManyStyles(count).substr(11);
 }
 
 std::string FormattingRuns(int32_t count) {
@@ -166,8 +171,13 @@ const bool registered = [] {
     RegisterRTF("CharScaleAtTheLimit", "{\\rtf1{\\charscalex-2147483647 x}}");
     RegisterRTF("PictureAtTheLimits", PictureAtTheLimits());
     RegisterRTF("NestedTables1000", NestedTables(1000));
+    RegisterRTF("NestedTables4", NestedTables(4));
+    RegisterRTF("NestedTables8", NestedTables(8));
+    RegisterRTF("NestedTables16", NestedTables(16));
     RegisterRTF("BasedOnChain12500IntoTemplates", BasedOnChain(12500), Templates);
     RegisterRTF("Styles100000", ManyStyles(100000));
+    RegisterRTF("Styles20000MergedIntoTemplates", ManyStylesAfterText(20000), Templates);
+    RegisterRTF("Styles100000MergedIntoTemplates", ManyStylesAfterText(100000), Templates);
     RegisterRTF("WordOfFormattingRuns1000", FormattingRuns(1000));
     RegisterRTF("WordOfFormattingRuns8000", FormattingRuns(8000));
     return true;

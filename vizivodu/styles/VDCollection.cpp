@@ -1,6 +1,8 @@
 // Collections of the style units: items enter and leave their collection only through it.
 #include "vizivodu/styles/VDCollection.h"
 
+#include "vizivodu/styles/VDCollection_p.h"
+
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/Streaming.h"
@@ -109,7 +111,16 @@ void TVDCollection::Delete(rtl::Integer index) {
     item.reset();
 }
 
+namespace {
+thread_local const TVDCollection *BeingCleared = nullptr;
+}
+
+const TVDCollection *CollectionBeingCleared() {
+    return BeingCleared;
+}
+
 void TVDCollection::Clear() {
+    const rtl::TValueScope<const TVDCollection *> clearing(BeingCleared, this);
     while (!FItems.empty()) {
         std::unique_ptr<TVDCollectionItem> item = std::move(FItems.back());
         FItems.pop_back();

@@ -3,11 +3,14 @@
 #include "vizivodu/styles/VDStyle_Templates.h"
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/StringList.h"
 #include "vizivodu/base/VDFuncs.h"
+#include "vizivodu/styles/VDCollection_p.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
@@ -139,17 +142,73 @@ void TVDSTListInfo::SetBaseStyleNo(int32_t) {
 
 // ---- TVDStyleTemplate ---------------------------------------------------------------------
 
+namespace {
+// The collection whose new templates take a copied name at once (a merge adds them): drawing a
+// generated name first searched all the names each time.
+thread_local const TVDStyleTemplateCollection *TemplatesTakingCopiedNames = nullptr;
+
+// Drawing a generated name searched all the names for each candidate, once per template added:
+// the square of the collection's length. One collection's names are counted, and the count is
+// kept up to date by naming, adding and freeing its templates. It is counted again when its
+// length is not the one counted (a template was added without a generated name) or when a
+// template was renamed or freed on another thread (the generation, shared by all threads).
+std::atomic<uint64_t> NamesGeneration{0};
+
+struct TNameCounts {
+    const TVDStyleTemplateCollection *Collection = nullptr;
+    Integer Count = -1;
+    uint64_t Generation = 0;
+    std::unordered_map<UnicodeString, Integer> Names;
+};
+
+thread_local TNameCounts NameCounts;
+
+const TNameCounts &CountedNames(const TVDStyleTemplateCollection &templates) {
+    TNameCounts &counts = NameCounts;
+    const uint64_t generation = NamesGeneration.load();
+    if (counts.Collection != &templates || counts.Count != templates.GetCount() ||
+        counts.Generation != generation) {
+        counts.Collection = &templates;
+        counts.Count = templates.GetCount();
+        counts.Generation = generation;
+        counts.Names.clear();
+        for (Integer i = 0; i < templates.GetCount(); ++i) {
+            ++counts.Names[templates.GetItem(i).GetName()];
+        }
+    }
+    return counts;
+}
+
+// Applies change to the counts when they describe templates, and moves the generation on.
+template <class TChange>
+void UpdateNameCounts(const TVDStyleTemplateCollection *templates, TChange change) {
+    TNameCounts &counts = NameCounts;
+    if (templates && counts.Collection == templates &&
+        counts.Generation == NamesGeneration.load()) {
+        change(counts);
+        counts.Generation = ++NamesGeneration;
+    } else {
+        ++NamesGeneration;
+    }
+}
+} // namespace
+
 TVDStyleTemplate::TVDStyleTemplate(TVDCollection *collection)
     : TVDCollectionItem(collection), FTextStyle(std::make_unique<TVDSTFontInfo>(this)),
       FParaStyle(std::make_unique<TVDSTParaInfo>(this)),
       FListStyle(std::make_unique<TVDSTListInfo>(this)) {
     TVDStyleTemplateCollection *templates = GetTemplates();
-    if (templates && !(templates->GetOwner() && templates->GetOwner()->IsLoading())) {
+    if (templates && templates != TemplatesTakingCopiedNames &&
+        !(templates->GetOwner() && templates->GetOwner()->IsLoading())) {
         templates->AssignUniqueName(*this);
     }
 }
 
 TVDStyleTemplate::~TVDStyleTemplate() {
+    UpdateNameCounts(GetTemplates(), [this](TNameCounts &counts) {
+        --counts.Names[FName];
+        --counts.Count;
+    });
     if (FParent) {
         FParent->RemoveChild(this);
     }
@@ -164,6 +223,11 @@ TVDStyleTemplate::~TVDStyleTemplate() {
     }
     if (templates->FNormalStyleTemplate == this) {
         templates->FNormalStyleTemplate = nullptr;
+    }
+    // Clearing the collection frees the others next: unlinking them from each freed template
+    // cost the square of the collection's length.
+    if (templates == CollectionBeingCleared()) {
+        return;
     }
     for (Integer i = 0; i < templates->GetCount(); ++i) {
         TVDStyleTemplate &other = templates->GetItem(i);
@@ -245,6 +309,10 @@ void TVDStyleTemplate::SetName(const UnicodeString &value) {
     if (FName == u"Normal" && templates && templates->FNormalStyleTemplate == this) {
         templates->FNormalStyleTemplate = nullptr;
     }
+    UpdateNameCounts(templates, [&](TNameCounts &counts) {
+        --counts.Names[FName];
+        ++counts.Names[value];
+    });
     FName = value;
     if (FName == u"Normal" && templates) {
         templates->FNormalStyleTemplate = this;
@@ -279,7 +347,12 @@ void TVDStyleTemplate::AddChild(TVDStyleTemplate *child) {
 }
 
 void TVDStyleTemplate::RemoveChild(TVDStyleTemplate *child) {
-    FChildren.erase(std::remove(FChildren.begin(), FChildren.end(), child), FChildren.end());
+    // A child is listed once; searched from the end, where a collection freed from its end finds
+    // it at once (scanning the whole list made freeing a large family quadratic).
+    const auto found = std::find(FChildren.rbegin(), FChildren.rend(), child);
+    if (found != FChildren.rend()) {
+        FChildren.erase(std::next(found).base());
+    }
 }
 
 void TVDStyleTemplate::SetParentId(TVDStyleTemplateId value) {
@@ -607,22 +680,32 @@ UnicodeString TVDStyleTemplateCollection::GetUniqueName(const TVDStyleTemplate *
     for (;;) {
         ++FNameCounter;
         const UnicodeString name = rtl::Format(FDefStyleName, {FNameCounter});
-        bool used = false;
-        for (Integer i = 0; i < GetCount() && !used; ++i) {
-            used = &GetItem(i) != ignoreItem && GetItem(i).GetName() == name;
+        const auto &names = CountedNames(*this).Names;
+        const auto found = names.find(name);
+        Integer users = found == names.end() ? 0 : found->second;
+        if (users > 0 && ignoreItem && ignoreItem->GetName() == name &&
+            ignoreItem->GetCollection() == this && ignoreItem->GetIndex() >= 0) {
+            --users;
         }
-        if (!used) {
+        if (users == 0) {
             return name;
         }
     }
 }
 
+// Called while a new template is made, before the collection holds it.
 void TVDStyleTemplateCollection::AssignUniqueName(TVDStyleTemplate &templ) {
     const bool alone = GetCount() == 0 || (GetCount() == 1 && &GetItem(0) == &templ);
     if (alone) {
         FNameCounter = 0;
     }
-    templ.SetName(GetUniqueName(&templ));
+    const UnicodeString name = GetUniqueName(&templ);
+    // The new template is counted from here on, under the name it has, which naming moves.
+    UpdateNameCounts(this, [&templ](TNameCounts &counts) {
+        ++counts.Names[templ.GetName()];
+        ++counts.Count;
+    });
+    templ.SetName(name);
 }
 
 UnicodeString TVDStyleTemplateCollection::MakeNameUnique(const UnicodeString &name) const {
@@ -731,6 +814,30 @@ void TVDStyleTemplateCollection::ConvertToDifferentUnits(TVDStyleUnits newUnits)
     }
 }
 
+namespace {
+
+// The position of each name's first template: merging a sheet looked every name up along the
+// whole collection, which cost the square of the sheet's length (100,000 styles merged took
+// minutes).
+using TNameIndex = std::unordered_map<UnicodeString, Integer>;
+
+TNameIndex IndexNames(const TVDStyleTemplateCollection &templates) {
+    TNameIndex index;
+    index.reserve(size_t(templates.GetCount()));
+    for (Integer i = 0; i < templates.GetCount(); ++i) {
+        index.try_emplace(templates.GetItem(i).GetName(), i);
+    }
+    return index;
+}
+
+TVDStyleTemplate *FindIndexed(const TVDStyleTemplateCollection &templates, const TNameIndex &index,
+                              const UnicodeString &name) {
+    const auto found = index.find(name);
+    return found == index.end() ? nullptr : &templates.GetItem(found->second);
+}
+
+} // namespace
+
 void TVDStyleTemplateCollection::MergeWith(const TVDStyleTemplateCollection &value,
                                            TVDIntegerList *map) {
     if (map) {
@@ -738,30 +845,36 @@ void TVDStyleTemplateCollection::MergeWith(const TVDStyleTemplateCollection &val
         map->SetCapacity(value.GetCount());
     }
     const Integer oldCount = GetCount();
+    TNameIndex own = IndexNames(*this);
     for (Integer i = 0; i < value.GetCount(); ++i) {
         const TVDStyleTemplate &s = value.GetItem(i);
-        Integer index = FindByName(s.GetName());
+        const auto found = own.find(s.GetName());
+        Integer index = found == own.end() ? -1 : found->second;
         if (index < 0) {
+            const rtl::TValueScope<const TVDStyleTemplateCollection *> unnamed(
+                TemplatesTakingCopiedNames, this);
             Add().Assign(s);
             index = GetCount() - 1;
+            own.try_emplace(GetItem(index).GetName(), index);
         }
         if (map) {
             map->Add(index);
         }
     }
+    const TNameIndex theirs = IndexNames(value);
     for (Integer i = oldCount; i < GetCount(); ++i) {
         TVDStyleTemplate &t = GetItem(i);
-        const TVDStyleTemplate *s = value.FindItemByName(t.GetName());
+        const TVDStyleTemplate *s = FindIndexed(value, theirs, t.GetName());
         if (!s) {
             continue;
         }
         if (s->GetParent()) {
-            if (TVDStyleTemplate *parent = FindItemByName(s->GetParent()->GetName())) {
+            if (TVDStyleTemplate *parent = FindIndexed(*this, own, s->GetParent()->GetName())) {
                 t.SetParentId(parent->GetId());
             }
         }
         if (s->GetNext()) {
-            if (TVDStyleTemplate *next = FindItemByName(s->GetNext()->GetName())) {
+            if (TVDStyleTemplate *next = FindIndexed(*this, own, s->GetNext()->GetName())) {
                 t.SetNextId(next->GetId());
             }
         }

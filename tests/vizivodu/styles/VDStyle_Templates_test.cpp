@@ -313,6 +313,27 @@ TEST_F(VDTemplates, DestroyingATemplateUnlinksItsChildrenAndFollowers) {
     EXPECT_EQ(b.GetNext(), nullptr);
 }
 
+// A clear frees templates that link to each other as parents and next templates without
+// unlinking the rest from each; the names drawn afterwards count only the templates that remain.
+TEST_F(VDTemplates, ClearingFreesLinkedTemplatesAndNamesStartAgain) {
+    TVDStyleTemplate &a = Named(u"A");
+    TVDStyleTemplate &b = Named(u"B");
+    TVDStyleTemplate &c = Named(u"Style 1");
+    a.SetNextId(b.GetId());
+    b.SetNextId(a.GetId());
+    b.SetParentId(a.GetId());
+    c.SetParentId(b.GetId());
+    c.SetNextId(c.GetId());
+    Templates().Clear();
+    EXPECT_EQ(Templates().GetCount(), 0);
+    TVDStyleTemplate &d = Templates().Add();
+    EXPECT_EQ(d.GetName(), u"Style 1");
+    EXPECT_EQ(d.GetParent(), nullptr);
+    EXPECT_EQ(d.GetNext(), nullptr);
+    d.SetName(u"Style 2");
+    EXPECT_EQ(Templates().Add().GetName(), u"Style 3");
+}
+
 TEST_F(VDTemplates, MergeAddsMissingTemplatesByName) {
     Named(u"Shared");
     TVDStyleTemplateCollection other(nullptr);
@@ -339,6 +360,41 @@ TEST_F(VDTemplates, MergeLinksAppendedTemplatesByName) {
     Templates().MergeWith(other.GetStyleTemplates(), nullptr);
     ASSERT_EQ(Templates().GetCount(), 2);
     EXPECT_EQ(Templates().GetItem(1).GetParent(), &Templates().GetItem(0));
+}
+
+// Names are looked up through an index made once per merge: a repeated name maps to its first
+// template, links go to the template of that name here (one that was here before or one just
+// added), and the names the collection generates afterwards still avoid the merged ones.
+TEST_F(VDTemplates, MergeFindsNamesThroughOneIndex) {
+    TVDStyleTemplate &own = Named(u"Own");
+    TVDStyle other(nullptr);
+    TVDStyleTemplateCollection &theirs = other.GetStyleTemplates();
+    const auto add = [&theirs](const char16_t *name) -> TVDStyleTemplate & {
+        TVDStyleTemplate &t = theirs.Add();
+        t.SetName(name);
+        return t;
+    };
+    TVDStyleTemplate &ownThere = add(u"Own");
+    TVDStyleTemplate &first = add(u"Style 2");
+    TVDStyleTemplate &child = add(u"Child");
+    add(u"Style 2");
+    child.SetParentId(ownThere.GetId());
+    child.SetNextId(first.GetId());
+    first.SetNextId(child.GetId());
+    TVDIntegerList map;
+    Templates().MergeWith(theirs, &map);
+    EXPECT_EQ(std::vector<rtl::Integer>(map.begin(), map.end()),
+              (std::vector<rtl::Integer>{0, 1, 2, 1}));
+    ASSERT_EQ(Templates().GetCount(), 3);
+    TVDStyleTemplate &merged = Templates().GetItem(2);
+    EXPECT_EQ(merged.GetName(), u"Child");
+    EXPECT_EQ(merged.GetParent(), &own);
+    EXPECT_EQ(merged.GetNext(), &Templates().GetItem(1));
+    EXPECT_EQ(Templates().GetItem(1).GetNext(), &merged);
+    const UnicodeString generated = Templates().Add().GetName();
+    EXPECT_NE(generated, u"Own");
+    EXPECT_NE(generated, u"Style 2");
+    EXPECT_EQ(Templates().FindByName(generated), 3);
 }
 
 TEST_F(VDTemplates, CopiesWithAndWithoutIds) {
