@@ -2,8 +2,8 @@
 // and the registered caret-move handlers once per move, the current text and paragraph style
 // events when the caret enters text or a paragraph of another style (the root editor as sender),
 // the backward selection's style, Clear resetting the styles, the style events after a change
-// of the style templates and its undo and redo, and random keys after which the reported styles
-// are those at the caret.
+// of the style templates and its undo and redo and after an insertion into style templates, and
+// random keys after which the reported styles are those at the caret.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
@@ -287,6 +287,41 @@ TEST(EditorEvents, ChangingStyleTemplatesAndItsUndoAndRedoReportTheCurrentStyles
     f.Editor->Redo();
     EXPECT_EQ(f.Style.GetParaStyles().GetItem(1).GetLeftIndent(), 40);
     EXPECT_EQ(log.Take(), "move " + styles);
+}
+
+// Text inserted from the native format into a document of style templates reports the current
+// text style again, unless the source's templates are ignored; otherwise only the caret moves.
+TEST(EditorEvents, InsertingIntoStyleTemplatesReportsTheCurrentTextStyleAgain) {
+    const struct {
+        const char *Name;
+        bool Templates;
+        TVDStyleTemplateInsertMode Mode;
+        bool Reported;
+    } cases[] = {
+        {"Templates", true, vdstimUseTargetFormatting, true},
+        {"SourceTemplatesIgnored", true, vdstimIgnoreSourceStyleTemplates, false},
+        {"NoTemplates", false, vdstimUseTargetFormatting, false},
+    };
+    for (const auto &c : cases) {
+        TTemplated f;
+        f.Editor->UseStyleTemplates = c.Templates;
+        f.Editor->StyleTemplateInsertMode = c.Mode;
+        // The document's own "b", so that the inserted text keeps the caret's styles.
+        f.Select(1, 1, 1, 2);
+        rtl::TMemoryStream stream;
+        ASSERT_TRUE(f.Doc().SaveVDFToStream(stream, true, 0x1FFFFFFF, nullptr, nullptr, false));
+        stream.Seek(0, rtl::soBeginning);
+        f.SetCaret(1, 2);
+        const int32_t textStyle = f.Editor->GetCurTextStyleNo();
+        TEventLog log(*f.Editor);
+        ASSERT_TRUE(f.Editor->InsertVDFFromStreamEd(stream)) << c.Name;
+        EXPECT_EQ(f.Text(), "a¶bb") << c.Name;
+        ASSERT_EQ(f.Editor->GetCurTextStyleNo(), textStyle) << c.Name;
+        // The first item's insertion shows the caret, then the inserted run's end.
+        const std::string text = "text=" + std::to_string(textStyle);
+        EXPECT_EQ(log.Take(), c.Reported ? "move " + text + " move" : "move move") << c.Name;
+        EXPECT_FALSE(f.Doc().State.Contains(vdstForceStyleChangeEvent)) << c.Name;
+    }
 }
 
 } // namespace
