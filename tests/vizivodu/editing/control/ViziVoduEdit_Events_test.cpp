@@ -3,7 +3,8 @@
 // events when the caret enters text or a paragraph of another style (the root editor as sender),
 // the backward selection's style, Clear resetting the styles, the style events after a change
 // of the style templates and its undo and redo and after an insertion into style templates, and
-// random keys after which the reported styles are those at the caret.
+// random keys after which the reported styles are those at the caret; the item at the caret
+// that shows an active state, and the hyperlink at the caret drawn hovered.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
@@ -442,6 +443,72 @@ TEST(EditorEvents, RandomKeysKeepTheReportedStylesAtTheCaret) {
                 ASSERT_GE(moves, 1) << context;
             }
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A picture shows its active state while the caret is at it; the caret leaving it, or a caret
+// shown without following the styles elsewhere, clears the document's active item.
+TEST(EditorCaret, AnItemThatShowsAnActiveStateIsActiveWhileTheCaretIsAtIt) {
+    test::TEditorFixture f({u"ab", u"cd"});
+    f.SetCaret(0, 3);
+    ASSERT_TRUE(f.Editor->InsertPicture("", std::make_unique<gfx::TMetafile>(test::SmallDrawing()),
+                                        vdvaBaseline));
+    ASSERT_EQ(f.Text(), "ab|[pic]¶cd");
+    EXPECT_EQ(f.Doc().FActiveItem, f.Doc().GetItem(1));
+    f.Editor->KeyPressForTesting(ui::VK_DOWN);
+    EXPECT_EQ(f.Doc().FActiveItem, nullptr);
+    f.Editor->KeyPressForTesting(ui::VK_UP);
+    f.Editor->KeyPressForTesting(ui::VK_END);
+    EXPECT_EQ(f.Doc().FActiveItem, f.Doc().GetItem(1));
+    f.Doc().SetCaretToItem(0, 1);
+    f.Doc().ChangeCaret(false, false, true, false);
+    EXPECT_EQ(f.Doc().FActiveItem, nullptr);
+}
+
+// "plain" and a hyperlink "link" (hover-sensitive) on one line, "end" in the next paragraph.
+struct THoverCase {
+    const char *Name;
+    bool ReadOnly, NoCaretHighlight;
+    bool Hovered;
+};
+
+const THoverCase HoverCases[] = {
+    {"Editable", false, false, true},
+    {"ReadOnly", true, false, false},
+    {"NoCaretHighlightJumps", false, true, false},
+};
+
+TEST(EditorCaret, AHyperlinkAtTheCaretIsDrawnHoveredUntilTheCaretLeavesIt) {
+    for (const THoverCase &c : HoverCases) {
+        test::TEditorFixture f({u"plain"});
+        TFontInfo &link = f.Style.GetTextStyles().GetItem(1);
+        link.SetJump(true);
+        link.SetHoverColor(gfx::clRed);
+        f.Doc().AddNL(u"link", 1, -1);
+        f.Doc().AddNL(u"end", 0, 0);
+        f.Editor->Format();
+        f.Editor->SetReadOnly(c.ReadOnly);
+        if (c.NoCaretHighlight) {
+            TVDEditorOptions options = f.Editor->GetEditorOptions();
+            options.Include(vdoNoCaretHighlightJumps);
+            f.Editor->SetEditorOptions(options);
+        }
+        f.SetCaret(0, 1);
+        EXPECT_FALSE(f.Doc().State.Contains(vdstDrawHover)) << c.Name;
+        f.Editor->KeyPressForTesting(ui::VK_END);
+        EXPECT_EQ(f.Caret(), "1:5") << c.Name;
+        EXPECT_EQ(f.Doc().State.Contains(vdstDrawHover), c.Hovered) << c.Name;
+        if (c.Hovered) {
+            EXPECT_EQ(f.Doc().LastJumpDIMovedAboveFirst, f.Doc().CaretDrawItemNo) << c.Name;
+            EXPECT_EQ(f.Doc().LastJumpDIMovedAboveLast, f.Doc().CaretDrawItemNo) << c.Name;
+        }
+        f.Editor->KeyPressForTesting(ui::VK_DOWN);
+        EXPECT_FALSE(f.Doc().State.Contains(vdstDrawHover)) << c.Name;
+        EXPECT_EQ(f.Doc().LastJumpDIMovedAboveFirst, -1) << c.Name;
     }
 }
 
