@@ -4,12 +4,14 @@
 // the backward selection's style, Clear resetting the styles, the style events after a change
 // of the style templates and its undo and redo and after an insertion into style templates, and
 // random keys after which the reported styles are those at the caret; the item at the caret
-// that shows an active state, and the hyperlink at the caret drawn hovered.
+// that shows an active state (a field then highlighted as ForceFieldHighlight asks), and the
+// hyperlink at the caret drawn hovered.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/document/VDLabelItem.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/ui/Application.h"
@@ -510,6 +512,39 @@ TEST(EditorCaret, AHyperlinkAtTheCaretIsDrawnHoveredUntilTheCaretLeavesIt) {
         EXPECT_FALSE(f.Doc().State.Contains(vdstDrawHover)) << c.Name;
         EXPECT_EQ(f.Doc().LastJumpDIMovedAboveFirst, -1) << c.Name;
     }
+}
+
+} // namespace
+
+namespace {
+
+int32_t RedPixels(TCustomViziVoduEdit &editor) {
+    gfx::TBitmap shot = editor.GrabForTesting();
+    int32_t red = 0;
+    for (int32_t y = 0; y < shot.GetHeight(); ++y) {
+        const uint32_t *line = shot.ScanLine(y);
+        for (int32_t x = 0; x < shot.GetWidth(); ++x) {
+            red += (line[x] & 0xFFFFFF) == 0xFF0000 ? 1 : 0;
+        }
+    }
+    return red;
+}
+
+// The field at the caret is the current field: an editor without the focus highlights it only
+// when ForceFieldHighlight asks for it.
+TEST(EditorCaret, ForceFieldHighlightHighlightsTheFieldAtTheCaretOfAnUnfocusedEditor) {
+    test::TEditorFixture f({u"ab"});
+    f.Style.SetFieldHighlightType(vdfhCurrent);
+    f.Style.SetFieldHighlightColor(gfx::clRed);
+    f.SetCaret(0, 3);
+    ASSERT_TRUE(f.Editor->InsertItemR({}, std::make_unique<TVDLabelItemInfo>(&f.Doc(), 0, u"x")));
+    ASSERT_EQ(f.Doc().FActiveItem, f.Doc().GetItem(1));
+    ASSERT_FALSE(f.Editor->Focused());
+    EXPECT_EQ(RedPixels(*f.Editor), 0);
+    f.Editor->ForceFieldHighlight = true;
+    EXPECT_GT(RedPixels(*f.Editor), 0);
+    f.Editor->KeyPressForTesting(ui::VK_HOME);
+    EXPECT_EQ(RedPixels(*f.Editor), 0);
 }
 
 } // namespace
