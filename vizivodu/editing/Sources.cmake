@@ -19,6 +19,7 @@ list(APPEND VIZIVODU_SOURCES
     editing/data/VDEVDData_ItemProps.cpp
     editing/data/VDEVDData_Keys.cpp
     editing/data/VDEVDData_Lists.cpp
+    editing/data/VDEVDData_Overrides.cpp
     editing/data/VDEVDData_Primitives.cpp
     editing/data/VDEVDData_Resizer.cpp
     editing/data/VDEVDData_StyleChanges.cpp

@@ -558,6 +558,14 @@ public:
     bool IsSticking(int32_t firstItemNo, bool noSound) override;
     // The root document answers with the control's ForceFieldHighlight; others ask the root.
     bool GetForceFieldHighlight() override;
+    // Formatting that leaves no draw item because every item is hidden adds one visible empty
+    // line and formats again, so that the caret has a place.
+    void AfterFormatting(int32_t firstItemNo, int32_t lastItemNo, bool partial) override;
+    // The stored formatting, then the caret at the start of the first draw item (or none).
+    void LoadFormattingFromStream(rtl::TStream &stream) override;
+    // The root of an editor numbers its hyperlinks for the writer and forgets them afterwards.
+    bool SaveHTMLToStream(rtl::TStream &stream, TVDHTMLSaveParams &params) override;
+    bool SaveHTMLToStreamEx(rtl::TStream &stream, TVDHTMLSaveParams &params) override;
     // The control's AfterCaretMove (OnCaretMove and the registered handlers).
     void AfterCaretMove();
     // The control's OnDeleting (the root editor as sender); True without a control.

@@ -15,6 +15,36 @@ namespace {
 
 constexpr int32_t NoStopChosen = 100000;
 
+// An item that shows an active state (a control, a bullet) shows it while the caret is at it.
+void FollowActiveItem(TVDEditVDData &doc, TCustomVDItemInfo &item) {
+    TCustomVDItemInfo *active =
+        item.GetBoolValueEx(vdbpDisplayActiveState, doc.GetVDStyle()) ? &item : nullptr;
+    if (doc.FActiveItem != active) {
+        doc.FActiveItem = active;
+        doc.Invalidate();
+    }
+}
+
+// A hyperlink at the caret of an editable editor is drawn as the mouse over it would draw it,
+// so that the user sees the link being edited.
+void HighlightJumpAtCaret(TVDEditVDData &doc, TCustomVDItemInfo &item) {
+    if (doc.ReadOnly) {
+        return;
+    }
+    if (item.GetBoolValueEx(vdbpHotColdJump, doc.GetVDStyle()) &&
+        !doc.EditorOptions.Contains(vdoNoCaretHighlightJumps)) {
+        doc.State.Include(vdstDrawHover);
+        doc.LastJumpDIMovedAboveFirst = doc.CaretDrawItemNo;
+        doc.LastJumpDIMovedAboveLast = doc.CaretDrawItemNo;
+        doc.Invalidate();
+    } else if (doc.State.Contains(vdstDrawHover)) {
+        doc.LastJumpDIMovedAboveFirst = -1;
+        doc.LastJumpDIMovedAboveLast = -1;
+        doc.State.Exclude(vdstDrawHover);
+        doc.Invalidate();
+    }
+}
+
 } // namespace
 
 std::vector<int32_t> TVDEditVDData::GetDrawItemStopXs(int32_t dItemNo) {
@@ -244,10 +274,12 @@ int32_t TVDEditVDData::SelectionEndItemNo(int32_t itemNo) {
 }
 
 void TVDEditVDData::FollowCurrentStyles(bool dontChangeStyle) {
+    int32_t itemNo = StyleSourceItemNo();
+    FollowActiveItem(*this, *GetItem(itemNo));
     if (dontChangeStyle) {
+        HighlightJumpAtCaret(*this, *GetItem(SelectionEndItemNo(itemNo)));
         return;
     }
-    int32_t itemNo = StyleSourceItemNo();
     const int32_t oldParaNo = FCurParaStyleNo;
     FCurParaStyleNo = GetItem(itemNo)->ParaNo;
     itemNo = SelectionEndItemNo(itemNo);
@@ -275,6 +307,7 @@ void TVDEditVDData::FollowCurrentStyles(bool dontChangeStyle) {
         const rtl::TFlagScope forced(State, vdstForceStyleChangeEvent);
         SetCurParaStyleNo(FCurParaStyleNo);
     }
+    HighlightJumpAtCaret(*this, item);
 }
 
 } // namespace vizivodu

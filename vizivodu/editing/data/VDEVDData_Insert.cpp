@@ -17,6 +17,33 @@ bool HasCheckpointPersistent(const TCustomVDItemInfo &item) {
     return item.Checkpoint && item.Checkpoint->Persistent;
 }
 
+// A persistent checkpoint inside a paragraph (not at a paragraph start, which belongs to the
+// next paragraph) stays at the place the new item now takes: it moves onto the new item. The new
+// item's own checkpoint is never replaced; the next item then keeps its checkpoint by starting a
+// paragraph of its own.
+void MoveNextPersistentCheckpoint(TVDEditVDData &data, int32_t newItemNo) {
+    const int32_t nextNo = newItemNo + 1;
+    if (nextNo >= data.ItemCount() || !data.HasPersistentCheckpoint(nextNo) ||
+        data.IsParaStart(nextNo) || data.GetItem(newItemNo)->Checkpoint) {
+        return;
+    }
+    data.Do_MoveCP(nextNo, newItemNo);
+}
+
+void MakeParaStartForPersistentCheckpoint(TVDEditVDData &data, int32_t newItemNo,
+                                          bool &fullReformat) {
+    const int32_t nextNo = newItemNo + 1;
+    if (nextNo >= data.ItemCount() || !data.HasPersistentCheckpoint(nextNo) ||
+        data.IsParaStart(nextNo)) {
+        return;
+    }
+    bool fr = false;
+    data.Do_NewLine(nextNo, false, -1, fr);
+    fullReformat = fullReformat || fr;
+    data.Do_BR(nextNo, false, fr);
+    fullReformat = fullReformat || fr;
+}
+
 } // namespace
 
 void TVDEditVDData::Reformat_(bool fullFormat, int32_t startDrawItem, int32_t endDrawItem,
@@ -257,11 +284,13 @@ bool TVDEditVDData::InsertSomething(std::unique_ptr<TCustomVDItemInfo> info, TVD
         Do_NewLine(insertAt + 1, false, -1, fr);
         Do_BR(insertAt + 1, false, fr);
     }
+    MoveNextPersistentCheckpoint(*this, insertAt);
     if (paraToApply >= 0 && paraToApply != added.ParaNo && added.StyleNo != StyleNoBreak) {
         int32_t first = 0, last = 0;
         ExpandToPara(insertAt, insertAt, first, last);
         Do_Para(first, last, paraToApply, fr);
     }
+    MakeParaStartForPersistentCheckpoint(*this, insertAt, fr);
     LaterSetBackLiveSpellingTo(insertAt, 0, false);
     Reformat_(fullReformat || fr, startDI, endDI, itemsInserted);
     const int32_t caretOffs =

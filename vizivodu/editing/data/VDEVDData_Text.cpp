@@ -10,6 +10,7 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
 
@@ -288,6 +289,13 @@ bool TVDEditVDData::InsertVDFFromStreamEd_(rtl::TStream &stream) {
     const bool ok = ReadVDFFromStream(stream, index, true, false, false, -1, color, nullptr,
                                       nullptr, failed, nonFirst, fullReformat);
     if (FVDFInserted) {
+        // Text read into style templates may take styles of the same numbers but other
+        // properties: the control reports the current styles again. The flag lasts only while
+        // the caret is shown.
+        const bool templated = ok && UseStyleTemplates() &&
+                               StyleTemplateInsertMode() != vdstimIgnoreSourceStyleTemplates;
+        const bool wasForced = State.Contains(vdstForceStyleChangeEvent);
+        const rtl::TFlagScope forced(State, vdstForceStyleChangeEvent, templated || wasForced);
         // What the reader placed is recorded also when it failed part-way, so that undo
         // removes exactly what came in.
         FinishTextInsert(FInsertedFirstIndex, ItemCount() - FItemCountAfterFirst, false,

@@ -1,12 +1,14 @@
 // The editor's checkpoint, page-break, text-flow and splitting operations: each one undo step
 // of its own type that undoes and redoes to the exact bytes, the checkpoint at the caret taken
 // from the next item at an item's end, a checkpoint inserted inside a word splitting it, the
-// document's end refused, a page break breaking its paragraph where it must, and the
-// formatting after a split equal to a full formatting.
+// document's end refused, an inserted item taking over the persistent checkpoint of the item
+// after it (or leaving that item to start a paragraph), a page break breaking its paragraph where
+// it must, and the formatting after a split equal to a full formatting.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/layout/formatting/DLines.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,56 @@ TEST(EditorCheckpoints, InsertingAtAnItemsEndGivesItToTheNextAndAtTheDocumentsEn
     EXPECT_EQ(beeps.Count, 1);
     EXPECT_EQ(f.VDFBytes(), before);
     EXPECT_EQ(f.Doc().UndoList->GroupModeCount, 0);
+}
+
+// "ab" and "cd" in one paragraph, "ef" in the next; a persistent checkpoint "P" on one item and
+// a tab inserted at the caret, itself carrying a persistent checkpoint "N" where asked.
+struct TPersistentInsertCase {
+    const char *Name;
+    int32_t CPItem, Item, Offs;
+    bool OwnCheckpoint;
+    const char *Text;
+    int32_t PItem;
+};
+
+const TPersistentInsertCase PersistentInsertCases[] = {
+    {"InsideALineItMovesOntoTheNewItem", 1, 0, 3, false, "ab|[tab]|cd¶ef", 1},
+    {"AtTheNextParagraphsStartItStaysThere", 2, 1, 3, false, "ab|cd|[tab]¶ef", 3},
+    {"AtAParagraphsStartItGoesWithTheStart", 0, 0, 1, false, "[tab]|ab|cd¶ef", 0},
+    {"ANewItemWithItsOwnLeavesItsParagraphToStart", 1, 0, 3, true, "ab¶[tab]¶cd¶ef", 2},
+};
+
+TEST(EditorCheckpoints, AnInsertedItemTakesOverThePersistentCheckpointOfTheItemAfterIt) {
+    for (const TPersistentInsertCase &c : PersistentInsertCases) {
+        test::TEditorFixture f({u"ab"});
+        f.Doc().AddNL(u"cd", 0, -1);
+        f.Doc().AddNL(u"ef", 0, 0);
+        f.Editor->Format();
+        f.Editor->SetCheckpointInfoEd(c.CPItem, u"", u"P", false);
+        f.Doc().GetItem(c.CPItem)->Checkpoint->Persistent = true;
+        f.Editor->ClearUndo();
+        const std::string start = f.VDFBytes();
+        f.SetCaret(c.Item, c.Offs);
+        auto tab = std::make_unique<TVDTabItemInfo>(&f.Doc());
+        if (c.OwnCheckpoint) {
+            tab->Checkpoint = new TVDCPInfo;
+            tab->Checkpoint->Name = u"N";
+            tab->Checkpoint->Persistent = true;
+        }
+        ASSERT_TRUE(f.Editor->InsertItemR({}, std::move(tab))) << c.Name;
+        EXPECT_EQ(f.Text(), c.Text) << c.Name;
+        for (int32_t i = 0; i < f.Doc().ItemCount(); ++i) {
+            const std::string name = CheckpointName(f.Editor->GetItemCheckpoint(i));
+            const char *expected = i == c.PItem ? "P" : c.OwnCheckpoint && i == 1 ? "N" : "none";
+            EXPECT_EQ(name, expected) << c.Name << " item " << i;
+        }
+        EXPECT_TRUE(f.Editor->GetItemCheckpoint(c.PItem)->Persistent) << c.Name;
+        const std::string layout = Layout(f.Doc());
+        f.Editor->Format();
+        EXPECT_EQ(Layout(f.Doc()), layout) << c.Name;
+        EXPECT_EQ(f.Doc().UndoList->Count(), 1) << c.Name;
+        ExpectUndoRedo(f, start, f.VDFBytes());
+    }
 }
 
 TEST(EditorPageBreaks, APageBreakBreaksTheParagraphWhereItMustAndIsOneStep) {

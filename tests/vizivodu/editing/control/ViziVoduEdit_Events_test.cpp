@@ -2,13 +2,16 @@
 // and the registered caret-move handlers once per move, the current text and paragraph style
 // events when the caret enters text or a paragraph of another style (the root editor as sender),
 // the backward selection's style, Clear resetting the styles, the style events after a change
-// of the style templates and its undo and redo, and random keys after which the reported styles
-// are those at the caret.
+// of the style templates and its undo and redo and after an insertion into style templates, and
+// random keys after which the reported styles are those at the caret; the item at the caret
+// that shows an active state (a field then highlighted as ForceFieldHighlight asks), and the
+// hyperlink at the caret drawn hovered.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/document/VDLabelItem.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/ui/Application.h"
@@ -289,6 +292,41 @@ TEST(EditorEvents, ChangingStyleTemplatesAndItsUndoAndRedoReportTheCurrentStyles
     EXPECT_EQ(log.Take(), "move " + styles);
 }
 
+// Text inserted from the native format into a document of style templates reports the current
+// text style again, unless the source's templates are ignored; otherwise only the caret moves.
+TEST(EditorEvents, InsertingIntoStyleTemplatesReportsTheCurrentTextStyleAgain) {
+    const struct {
+        const char *Name;
+        bool Templates;
+        TVDStyleTemplateInsertMode Mode;
+        bool Reported;
+    } cases[] = {
+        {"Templates", true, vdstimUseTargetFormatting, true},
+        {"SourceTemplatesIgnored", true, vdstimIgnoreSourceStyleTemplates, false},
+        {"NoTemplates", false, vdstimUseTargetFormatting, false},
+    };
+    for (const auto &c : cases) {
+        TTemplated f;
+        f.Editor->UseStyleTemplates = c.Templates;
+        f.Editor->StyleTemplateInsertMode = c.Mode;
+        // The document's own "b", so that the inserted text keeps the caret's styles.
+        f.Select(1, 1, 1, 2);
+        rtl::TMemoryStream stream;
+        ASSERT_TRUE(f.Doc().SaveVDFToStream(stream, true, 0x1FFFFFFF, nullptr, nullptr, false));
+        stream.Seek(0, rtl::soBeginning);
+        f.SetCaret(1, 2);
+        const int32_t textStyle = f.Editor->GetCurTextStyleNo();
+        TEventLog log(*f.Editor);
+        ASSERT_TRUE(f.Editor->InsertVDFFromStreamEd(stream)) << c.Name;
+        EXPECT_EQ(f.Text(), "a¶bb") << c.Name;
+        ASSERT_EQ(f.Editor->GetCurTextStyleNo(), textStyle) << c.Name;
+        // The first item's insertion shows the caret, then the inserted run's end.
+        const std::string text = "text=" + std::to_string(textStyle);
+        EXPECT_EQ(log.Take(), c.Reported ? "move " + text + " move" : "move move") << c.Name;
+        EXPECT_FALSE(f.Doc().State.Contains(vdstForceStyleChangeEvent)) << c.Name;
+    }
+}
+
 } // namespace
 
 namespace {
@@ -408,6 +446,105 @@ TEST(EditorEvents, RandomKeysKeepTheReportedStylesAtTheCaret) {
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A picture shows its active state while the caret is at it; the caret leaving it, or a caret
+// shown without following the styles elsewhere, clears the document's active item.
+TEST(EditorCaret, AnItemThatShowsAnActiveStateIsActiveWhileTheCaretIsAtIt) {
+    test::TEditorFixture f({u"ab", u"cd"});
+    f.SetCaret(0, 3);
+    ASSERT_TRUE(f.Editor->InsertPicture("", std::make_unique<gfx::TMetafile>(test::SmallDrawing()),
+                                        vdvaBaseline));
+    ASSERT_EQ(f.Text(), "ab|[pic]¶cd");
+    EXPECT_EQ(f.Doc().FActiveItem, f.Doc().GetItem(1));
+    f.Editor->KeyPressForTesting(ui::VK_DOWN);
+    EXPECT_EQ(f.Doc().FActiveItem, nullptr);
+    f.Editor->KeyPressForTesting(ui::VK_UP);
+    f.Editor->KeyPressForTesting(ui::VK_END);
+    EXPECT_EQ(f.Doc().FActiveItem, f.Doc().GetItem(1));
+    f.Doc().SetCaretToItem(0, 1);
+    f.Doc().ChangeCaret(false, false, true, false);
+    EXPECT_EQ(f.Doc().FActiveItem, nullptr);
+}
+
+// "plain" and a hyperlink "link" (hover-sensitive) on one line, "end" in the next paragraph.
+struct THoverCase {
+    const char *Name;
+    bool ReadOnly, NoCaretHighlight;
+    bool Hovered;
+};
+
+const THoverCase HoverCases[] = {
+    {"Editable", false, false, true},
+    {"ReadOnly", true, false, false},
+    {"NoCaretHighlightJumps", false, true, false},
+};
+
+TEST(EditorCaret, AHyperlinkAtTheCaretIsDrawnHoveredUntilTheCaretLeavesIt) {
+    for (const THoverCase &c : HoverCases) {
+        test::TEditorFixture f({u"plain"});
+        TFontInfo &link = f.Style.GetTextStyles().GetItem(1);
+        link.SetJump(true);
+        link.SetHoverColor(gfx::clRed);
+        f.Doc().AddNL(u"link", 1, -1);
+        f.Doc().AddNL(u"end", 0, 0);
+        f.Editor->Format();
+        f.Editor->SetReadOnly(c.ReadOnly);
+        if (c.NoCaretHighlight) {
+            TVDEditorOptions options = f.Editor->GetEditorOptions();
+            options.Include(vdoNoCaretHighlightJumps);
+            f.Editor->SetEditorOptions(options);
+        }
+        f.SetCaret(0, 1);
+        EXPECT_FALSE(f.Doc().State.Contains(vdstDrawHover)) << c.Name;
+        f.Editor->KeyPressForTesting(ui::VK_END);
+        EXPECT_EQ(f.Caret(), "1:5") << c.Name;
+        EXPECT_EQ(f.Doc().State.Contains(vdstDrawHover), c.Hovered) << c.Name;
+        if (c.Hovered) {
+            EXPECT_EQ(f.Doc().LastJumpDIMovedAboveFirst, f.Doc().CaretDrawItemNo) << c.Name;
+            EXPECT_EQ(f.Doc().LastJumpDIMovedAboveLast, f.Doc().CaretDrawItemNo) << c.Name;
+        }
+        f.Editor->KeyPressForTesting(ui::VK_DOWN);
+        EXPECT_FALSE(f.Doc().State.Contains(vdstDrawHover)) << c.Name;
+        EXPECT_EQ(f.Doc().LastJumpDIMovedAboveFirst, -1) << c.Name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+int32_t RedPixels(TCustomViziVoduEdit &editor) {
+    gfx::TBitmap shot = editor.GrabForTesting();
+    int32_t red = 0;
+    for (int32_t y = 0; y < shot.GetHeight(); ++y) {
+        const uint32_t *line = shot.ScanLine(y);
+        for (int32_t x = 0; x < shot.GetWidth(); ++x) {
+            red += (line[x] & 0xFFFFFF) == 0xFF0000 ? 1 : 0;
+        }
+    }
+    return red;
+}
+
+// The field at the caret is the current field: an editor without the focus highlights it only
+// when ForceFieldHighlight asks for it.
+TEST(EditorCaret, ForceFieldHighlightHighlightsTheFieldAtTheCaretOfAnUnfocusedEditor) {
+    test::TEditorFixture f({u"ab"});
+    f.Style.SetFieldHighlightType(vdfhCurrent);
+    f.Style.SetFieldHighlightColor(gfx::clRed);
+    f.SetCaret(0, 3);
+    ASSERT_TRUE(f.Editor->InsertItemR({}, std::make_unique<TVDLabelItemInfo>(&f.Doc(), 0, u"x")));
+    ASSERT_EQ(f.Doc().FActiveItem, f.Doc().GetItem(1));
+    ASSERT_FALSE(f.Editor->Focused());
+    EXPECT_EQ(RedPixels(*f.Editor), 0);
+    f.Editor->ForceFieldHighlight = true;
+    EXPECT_GT(RedPixels(*f.Editor), 0);
+    f.Editor->KeyPressForTesting(ui::VK_HOME);
+    EXPECT_EQ(RedPixels(*f.Editor), 0);
 }
 
 } // namespace
