@@ -679,7 +679,7 @@ UnicodeString TVDStyleTemplateCollection::GetUniqueName(const TVDStyleTemplate *
     }
     for (;;) {
         ++FNameCounter;
-        const UnicodeString name = rtl::Format(FDefStyleName, {FNameCounter});
+        UnicodeString name = rtl::Format(FDefStyleName, {FNameCounter});
         const auto &names = CountedNames(*this).Names;
         const auto found = names.find(name);
         Integer users = found == names.end() ? 0 : found->second;

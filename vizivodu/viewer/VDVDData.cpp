@@ -32,8 +32,9 @@ TViziVoduVDData::~TViziVoduVDData() {
     FRetiredSmartPopupButton.reset();
     FExtraDocuments.reset();
     ClearTemporal();
-    // The items go before the thumbnail cache their pictures may be in.
-    TCustomVDData::Clear();
+    // The items go before the thumbnail cache their pictures may be in. Only the items: the
+    // formatted document's clear would deselect and raise events on a viewer being destroyed.
+    TCustomVDData::Clear(); // NOLINT(bugprone-parent-virtual-call)
     FThumbnailCache.reset();
 }
 
