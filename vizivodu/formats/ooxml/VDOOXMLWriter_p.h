@@ -10,6 +10,8 @@
 
 namespace vizivodu {
 
+class TVDListLevel;
+
 class TVDOOXMLDocWriter {
 public:
     TVDOOXMLDocWriter(TCustomVDData &data, rtl::TStream &stream, const rtl::UnicodeString &path,
