@@ -28,11 +28,12 @@ def read_table(path):
 
 
 def floor_of(path, floors):
-    best, rank = None, -1
+    """The index of the row with the longest folder that contains path; -1 when none does."""
+    best = -1
     for i, (_, folder) in enumerate(floors):
-        if path.startswith(folder + "/") and (best is None or len(folder) > len(floors[best][1])):
-            best, rank = i, i
-    return rank
+        if path.startswith(folder + "/") and (best < 0 or len(folder) > len(floors[best][1])):
+            best = i
+    return best
 
 
 def main():
@@ -51,13 +52,14 @@ def main():
             if not match:
                 continue
             header = match.group(1)
-            if floor_of(header, floors) <= own:
+            above = floor_of(header, floors)
+            if above <= own:
                 continue
             if (name, header) in upward:
                 used.add((name, header))
                 continue
             offences.append(f"{name}:{number}: includes {header} of the floor "
-                            f"{floors[floor_of(header, floors)][0]} above its own floor "
+                            f"{floors[above][0]} above its own floor "
                             f"{floors[own][0]}")
     for pair in sorted(set(upward) - used):
         offences.append(f"cmake/floors.txt: the upward include {pair[0]} -> {pair[1]} is gone; "

@@ -17,7 +17,8 @@ KEPT = ("-I", "-isystem", "-D", "-std=")
 
 
 def flags_by_folder(database):
-    """The include folders and definitions of the sources compiled in each folder, together."""
+    """The include folders and definitions of the sources compiled in each folder, together, in
+    the order first met ("-I x" kept as one flag)."""
     result = {}
     for entry in json.loads(database.read_text(encoding="utf-8")):
         source = pathlib.Path(entry["file"]).resolve()
@@ -26,47 +27,19 @@ def flags_by_folder(database):
         except ValueError:
             continue
         words = entry.get("arguments") or shlex.split(entry["command"])
-        kept, i = [], 0
+        flags = result.setdefault(folder, {})
+        i = 0
         while i < len(words):
             word = words[i]
             if word in ("-I", "-isystem", "-D"):
-                kept += [word, words[i + 1]]
-                i += 2
-                continue
-            if word.startswith(KEPT):
-                kept.append(word)
+                flags[(word, words[i + 1])] = None
+                i += 1
+            elif word.startswith(KEPT) and not (word.startswith("-std=") and any(
+                    f[0].startswith("-std=") for f in flags)):
+                flags[(word,)] = None
             i += 1
-        known = result.setdefault(folder, [])
-        result[folder] = merge(known, kept)
-    return result
-
-
-def merge(known, flags):
-    """known with the flags it lacks appended; "-I x" style pairs stay together."""
-    pairs, i = [], 0
-    while i < len(flags):
-        if flags[i] in ("-I", "-isystem", "-D"):
-            pairs.append((flags[i], flags[i + 1]))
-            i += 2
-        else:
-            pairs.append((flags[i],))
-            i += 1
-    have = set()
-    j = 0
-    while j < len(known):
-        if known[j] in ("-I", "-isystem", "-D"):
-            have.add((known[j], known[j + 1]))
-            j += 2
-        else:
-            have.add((known[j],))
-            j += 1
-    result = list(known)
-    for pair in pairs:
-        if pair not in have and not (pair[0].startswith("-std=") and any(
-                k.startswith("-std=") for k in result)):
-            result += list(pair)
-            have.add(pair)
-    return result
+    return {folder: [word for flag in flags for word in flag]
+            for folder, flags in result.items()}
 
 
 def flags_for(header, known):
