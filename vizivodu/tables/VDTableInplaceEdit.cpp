@@ -217,6 +217,36 @@ TCustomViziVoduEdit *TVDTableInplaceEdit::MainEditor() const {
     return main ? main->EditorControl() : nullptr;
 }
 
+TCustomViziVodu *TVDTableInplaceEdit::MainViewer() const {
+    return FMainVDData ? dynamic_cast<TCustomViziVodu *>(FMainVDData->GetParentControl()) : nullptr;
+}
+
+void TVDTableInplaceEdit::RefreshAfterScroll(bool doRefresh) {
+    if (Transparent) {
+        TCustomViziVoduEdit::RefreshAfterScroll(doRefresh);
+    }
+}
+
+TVDDocParameters *TVDTableInplaceEdit::GetDocParameters() {
+    TCustomViziVodu *main = MainViewer();
+    return main ? main->GetDocParameters() : TCustomViziVoduEdit::GetDocParameters();
+}
+
+bool TVDTableInplaceEdit::DocParametersAssigned() const {
+    const TCustomViziVodu *main = MainViewer();
+    return main ? main->DocParametersAssigned() : TCustomViziVoduEdit::DocParametersAssigned();
+}
+
+TVDRTFReaderProperties *TVDTableInplaceEdit::GetRTFReadProperties() {
+    TCustomViziVodu *main = MainViewer();
+    return main ? main->GetRTFReadProperties() : TCustomViziVoduEdit::GetRTFReadProperties();
+}
+
+bool TVDTableInplaceEdit::RTFReaderAssigned() const {
+    const TCustomViziVodu *main = MainViewer();
+    return main ? main->RTFReaderAssigned() : TCustomViziVoduEdit::RTFReaderAssigned();
+}
+
 void TVDTableInplaceEdit::SetParentVDData(TCustomVDFormattedData *vdData) {
     FMainVDData = vdData;
     TVDOptions options = vdData->GetOptions();

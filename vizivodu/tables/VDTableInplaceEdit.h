@@ -127,6 +127,13 @@ public:
     void SelectCompletely(bool select);
     bool Transparent = false;
     bool IsTransparent() override { return Transparent; }
+    // Only a see-through editor needs repainting when the document under it scrolls.
+    void RefreshAfterScroll(bool doRefresh) override;
+    // The settings of the viewer that shows the table, so a cell reads and pages as it does.
+    TVDDocParameters *GetDocParameters() override;
+    bool DocParametersAssigned() const override;
+    TVDRTFReaderProperties *GetRTFReadProperties() override;
+    bool RTFReaderAssigned() const override;
     bool NormalScrolling = false;
     uint32_t FClickTime = 0;
     TVDTableInplaceChangeEvent OnChangeEx;
@@ -167,6 +174,8 @@ private:
     bool FSwallowTab = false;
     bool FHandingReleaseOn = false;
 
+    // The viewer control showing the table; nullptr before the editor is placed.
+    TCustomViziVodu *MainViewer() const;
     // The editor's client point in the control that receives its posted events.
     gfx::TPoint ToEventControl(int32_t x, int32_t y);
     void CaretGetOutMessage(uint32_t direction);

@@ -273,6 +273,8 @@ void TCustomViziVodu::DoOnBackBitmapChange() {
     if (FOptions.Contains(vdoFormatInvalidate)) {
         Invalidate();
     }
+    // Animated pictures keep a copy of what lies under them.
+    FVDData->ResetAniBackground();
 }
 
 void TCustomViziVodu::SetBiDiMode(TVDBiDiMode value) {
@@ -543,26 +545,15 @@ void TCustomViziVodu::Resize() {
     }
 }
 
-void TCustomViziVodu::DoVScrolled() {
-    TVDScroller::DoVScrolled();
-    if (FVScrollHandlers) {
-        FVScrollHandlers->Execute(this);
-    }
-    FVDData->AfterVScroll();
-}
-
-void TCustomViziVodu::DoHScrolled() {
-    TVDScroller::DoHScrolled();
-    if (FHScrollHandlers) {
-        FHScrollHandlers->Execute(this);
-    }
-}
-
 void TCustomViziVodu::WndProc(ui::TMessage &message) {
     switch (message.Msg) {
     case ui::WM_ERASEBKGND:
         // The buffered painting covers the whole area.
         message.Result = 1;
+        return;
+    case ui::CM_COLORCHANGED:
+        FVDData->ResetAniBackground();
+        TVDScroller::WndProc(message);
         return;
     default:
         if (!InputMessage(message)) {

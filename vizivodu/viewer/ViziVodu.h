@@ -225,12 +225,13 @@ public:
     void SetDocProperties(const rtl::TStrings &value) { FDocProperties.Assign(value); }
     // The page and document parameters, made on first use; setting nullptr frees them, any
     // other value is copied.
-    TVDDocParameters *GetDocParameters();
-    bool DocParametersAssigned() const { return FDocParameters != nullptr; }
+    // A cell editor answers with those of the viewer showing its table.
+    virtual TVDDocParameters *GetDocParameters();
+    virtual bool DocParametersAssigned() const { return FDocParameters != nullptr; }
     void SetDocParameters(const TVDDocParameters *value);
     // The RTF reading settings, made on first use.
-    TVDRTFReaderProperties *GetRTFReadProperties();
-    bool RTFReaderAssigned() const { return FRTFReadProperties != nullptr; }
+    virtual TVDRTFReaderProperties *GetRTFReadProperties();
+    virtual bool RTFReaderAssigned() const { return FRTFReadProperties != nullptr; }
     // The RTF appended to the document (defined in formats/rtf/write/ViziVodu_RTF.cpp); true when
     // the reader reports no error.
     bool LoadRTF(const rtl::UnicodeString &fileName);
@@ -710,6 +711,9 @@ public:
     void DeactivateScrollTimer();
     // A mouse move at the cursor position when it is over the client area.
     void GenerateMouseMove();
+    // After a scroll: doRefresh repaints at once; a see-through in-place editor that is a
+    // viewer itself is repainted too, since what lies under it moved.
+    virtual void RefreshAfterScroll(bool doRefresh);
     void BeginOleDrag();
     static bool IsCopyShortcut(ui::TShiftState shift, uint16_t key);
     static bool IsCutShortcut(ui::TShiftState shift, uint16_t key);

@@ -211,6 +211,41 @@ void TCustomViziVodu::GenerateMouseMove() {
     MouseMove(ui::GetCurrentShiftState(), p.X, p.Y);
 }
 
+// ---- Scrolling ----
+
+void TCustomViziVodu::DoVScrolled() {
+    TVDScroller::DoVScrolled();
+    TCustomViziVodu *root = AbsRootControl(*this);
+    if (root->FVScrollHandlers) {
+        root->FVScrollHandlers->Execute(root);
+    }
+    // The text under a resting mouse changed: the hover cursor and link follow it.
+    GenerateMouseMove();
+    FVDData->AfterVScroll();
+    RefreshAfterScroll(false);
+}
+
+void TCustomViziVodu::DoHScrolled() {
+    TVDScroller::DoHScrolled();
+    TCustomViziVodu *root = AbsRootControl(*this);
+    if (root->FHScrollHandlers) {
+        root->FHScrollHandlers->Execute(root);
+    }
+    GenerateMouseMove();
+    RefreshAfterScroll(false);
+}
+
+void TCustomViziVodu::RefreshAfterScroll(bool doRefresh) {
+    if (doRefresh) {
+        FVDData->Refresh();
+    }
+    if (GetFullRedraw()) {
+        if (auto *editor = dynamic_cast<TCustomViziVodu *>(InplaceEditor())) {
+            editor->RefreshAfterScroll(true);
+        }
+    }
+}
+
 void TCustomViziVodu::BeginOleDrag() {
     ui::PostMessage(AbsRootControl(*this), WM_VDDRAG);
 }

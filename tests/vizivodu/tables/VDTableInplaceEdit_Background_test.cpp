@@ -5,6 +5,8 @@
 #include "tests/vizivodu/tables/InplaceFixture.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Caret.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,42 @@ TEST_F(TSeeThroughCell, ACellOfItsOwnColourShowsIt) {
     EXPECT_EQ(shot.GetCanvas().GetPixel(3 + cell.GetLeft() + 4,
                                         3 + cell.GetTop() + cell.GetBoxHeight() / 2),
               gfx::clRed);
+}
+
+// Under a background that stays put while the document scrolls, what lies under an open
+// see-through cell changes with every scroll: the cell is repainted at once, as the closed
+// cell would be.
+TEST_F(TSeeThroughCell, AnOpenCellIsRepaintedRightAfterAScrollOverAFixedBackground) {
+    for (int32_t i = 0; i < 40; ++i) {
+        F.Doc().AddNL(u"line", 0, 0);
+    }
+    gfx::TBitmap stripes(16, 16);
+    for (int32_t y = 0; y < 16; ++y) {
+        for (int32_t x = 0; x < 16; ++x) {
+            stripes.GetCanvas().SetPixel(x, y, y < 8 ? gfx::clYellow : gfx::clWhite);
+        }
+    }
+    F.Editor->SetBackgroundBitmap(&stripes);
+    F.Editor->SetBackgroundStyle(bsTiled);
+    ASSERT_TRUE(F.Editor->GetFullRedraw());
+    F.Editor->Format();
+    F.Form.Show();
+    const int32_t step = 1; // the stripes move under the table, which stays in sight
+    F.Editor->SetVScrollPos(step);
+    ASSERT_EQ(F.Editor->GetVScrollPos(), step);
+    gfx::TBitmap closed = TableShot();
+    F.Editor->SetVScrollPos(0);
+    Table->EditCell(0, 1);
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_TRUE(Editor()->Transparent);
+    ui::Application->ProcessMessages();
+    int32_t paints = 0;
+    Editor()->OnPaint = [&](ui::TComponent *, gfx::TCanvas &, bool) { ++paints; };
+    F.Editor->SetVScrollPos(step);
+    EXPECT_GT(paints, 0) << "repainted before the message loop runs";
+    // The caret of the open cell aside, it shows what the closed cell shows.
+    ASSERT_TRUE(ui::HideCaret(Editor()));
+    EXPECT_EQ(wbtest::DifferingPixels(TableShot(), closed), 0);
 }
 
 TEST_F(TSeeThroughCell, GoldenAnOpenRotatedSeeThroughCell) {

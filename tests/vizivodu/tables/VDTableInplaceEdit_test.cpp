@@ -11,10 +11,14 @@
 #include "tests/vizivodu/tables/InplaceEditing.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/document/VDClipboardFormats.h"
+#include "vizivodu/document/VDDocParams.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/viewer/VDSelectionHandles.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Clipbrd.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Mouse.h"
@@ -922,4 +926,29 @@ TEST_F(TCellClicks, TheOpeningClickPutsTheCaretWhereItPressed) {
     const int32_t offs = doc.GetOffsetInCurItem();
     EXPECT_GE(offs, 5) << "the caret went elsewhere: " << offs;
     EXPECT_LE(offs, 8) << offs;
+}
+
+// The cell reads and pages with the settings of the control showing the table: RTF pasted into
+// an open cell keeps the hidden text the main control's reader is told to keep.
+TEST_F(TInplaceEditing, RTFPastedIntoAnOpenCellIsReadWithTheMainControlsSettings) {
+    ClickCell(0, 1);
+    TVDTableInplaceEdit *e = Editor();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->RTFReaderAssigned(), F.Editor->RTFReaderAssigned());
+    EXPECT_EQ(e->DocParametersAssigned(), F.Editor->DocParametersAssigned());
+    F.Editor->GetRTFReadProperties()->SkipHiddenText = false;
+    EXPECT_TRUE(e->RTFReaderAssigned());
+    EXPECT_EQ(e->GetRTFReadProperties(), F.Editor->GetRTFReadProperties());
+    EXPECT_EQ(e->GetDocParameters(), F.Editor->GetDocParameters());
+    EXPECT_TRUE(F.Editor->DocParametersAssigned());
+    gfx::TClipboard &clip = gfx::Clipboard();
+    clip.Open();
+    clip.Clear();
+    const char rtf[] = "{\\rtf1\\ansi a{\\v hid}b}";
+    clip.SetBuffer(CF_RTF, rtf, sizeof rtf - 1);
+    clip.Close();
+    CaretInCell(1);
+    ASSERT_TRUE(e->PasteRTF());
+    Settle();
+    EXPECT_NE(Cell(0, 1).find("hid"), std::string::npos) << Cell(0, 1);
 }

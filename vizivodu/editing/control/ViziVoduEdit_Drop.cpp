@@ -87,6 +87,15 @@ bool TCustomViziVoduEdit::OleCanAcceptFormat(uint32_t format) {
            (format == CF_URL && f.Contains(vdddURL));
 }
 
+namespace {
+
+// A drag over the window's top or bottom 20 pixels scrolls that way.
+int32_t DragScrollDirection(int32_t y, int32_t clientHeight) {
+    return y < 20 ? -1 : y > clientHeight - 20 ? 1 : 0;
+}
+
+} // namespace
+
 bool TCustomViziVoduEdit::OleDragEnterAt(int32_t x, int32_t y) {
     TVDEditVDData &doc = GetEditVDData();
     if (!doc.GetVDStyle() || !doc.AllowChanging()) {
@@ -96,6 +105,7 @@ bool TCustomViziVoduEdit::OleDragEnterAt(int32_t x, int32_t y) {
     ActivateScrollTimer(true);
     OleDragOverAt(x, y);
     GetTopLevelEditor()->GetEditVDData().ChangeCaret(false, false, true, false);
+    VScrollDelta = DragScrollDirection(y, GetClientHeight());
     return true;
 }
 
@@ -111,12 +121,15 @@ void TCustomViziVoduEdit::OleDragEnter(ui::TDataObject &data, uint32_t keyState,
 }
 
 bool TCustomViziVoduEdit::OleDragOverAt(int32_t x, int32_t y) {
-    VScrollDelta = y < 20 ? -1 : y > GetClientHeight() - 20 ? 1 : 0;
+    VScrollDelta = DragScrollDirection(y, GetClientHeight());
     TVDEditVDData &doc = GetEditVDData();
     if (!doc.GetDragDropCaretInfo()) {
         return false;
     }
     doc.SetDragDropCaretTo(x, y);
+    // Showing the drop caret may scroll, and every scroll's generated mouse move sets the
+    // direction of a selecting mouse (none inside the window): the drag's own comes after it.
+    VScrollDelta = DragScrollDirection(y, GetClientHeight());
     const TVDDragDropCaretInfo *caret = doc.GetDragDropCaretInfo();
     return caret && caret->VDData && caret->VDData->CanInsertHere(caret->ItemNo, caret->ItemOffs);
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <limits>
 
 using namespace vizivodu;
@@ -232,4 +234,44 @@ TEST_F(Animation, APictureScrolledOutOfViewAdvancesWithoutBeingVisible) {
     EXPECT_FALSE(p->GetAnimator()->UpdateVisibility());
     View->SetVPos(0, true);
     EXPECT_TRUE(p->GetAnimator()->UpdateVisibility());
+}
+
+namespace {
+
+// An animator that keeps what lies under it, as one drawing a see-through frame over the
+// document would: it counts the times it is told to forget that.
+struct TBackgroundKeeper : TVDAnimator {
+    using TVDAnimator::TVDAnimator;
+    int32_t Forgotten = 0;
+    int32_t GetFrameCount() override { return 1; }
+    void ResetBackground() override { ++Forgotten; }
+    void Reset() override {}
+    void ChangeFrame() override {}
+    void Draw(int32_t, int32_t, gfx::TCanvas &, bool) override {}
+    void DrawForExport(gfx::TCanvas &) override {}
+};
+
+} // namespace
+
+TEST_F(Animation, ABackgroundOrColourChangeMakesTheAnimatorsForgetWhatLayUnderThem) {
+    AddPicture(Frames(2, 1), 10);
+    View->Format();
+    ASSERT_NE(List(), nullptr);
+    std::unique_ptr<TVDAnimator> keeper =
+        std::make_unique<TBackgroundKeeper>(&View->GetVDData(), nullptr);
+    auto *spy = static_cast<TBackgroundKeeper *>(keeper.get());
+    List()->Add(keeper);
+    const std::function<void()> changes[] = {
+        [&] {
+            gfx::TBitmap tile(8, 8);
+            View->SetBackgroundBitmap(&tile);
+        },
+        [&] { View->SetBackgroundStyle(bsCentered); },
+        [&] { View->SetColor(gfx::clYellow); },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        const int32_t before = spy->Forgotten;
+        changes[i]();
+        EXPECT_GT(spy->Forgotten, before) << "change " << i;
+    }
 }

@@ -21,6 +21,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Mouse.h"
 
+#include <QCursor>
 #include <gtest/gtest.h>
 
 using namespace vizivodu;
@@ -334,6 +335,37 @@ TEST_F(Input, HoverOverAHyperlinkShowsItsCursorAndAClickJumps) {
     Drag(At({1, 1}), At({1, 3}));
     ui::ProcessPostedMessagesForTesting();
     EXPECT_EQ(jumps.size(), 1u);
+}
+
+TEST_F(Input, AWheelScrollUnderARestingMouseUpdatesTheHover) {
+    TFontInfo &link = Style.GetTextStyles().Add();
+    link.Assign(Style.GetTextStyles().GetItem(0));
+    link.SetJump(true);
+    link.SetJumpCursor(ui::crHandPoint);
+    View->AddNL(u"plain", 0, 0);
+    for (int i = 0; i < 40; ++i) {
+        View->AddNL(u"link", link.GetIndex(), 0);
+    }
+    Format();
+    std::vector<int32_t> hovered;
+    View->OnVDMouseMove = [&](ui::TComponent *, int32_t id) { hovered.push_back(id); };
+    // The mouse rests over the plain first line; the wheel brings a link under it.
+    const gfx::TPoint p = At({0, 2});
+    const gfx::TPoint screen = View->ClientToScreen(p);
+    QCursor::setPos(screen.X, screen.Y);
+    ASSERT_EQ(ui::Screen->GetCursorPos().Y, screen.Y);
+    Send(ui::WM_MOUSEMOVE, p);
+    ASSERT_EQ(ui::GetShownCursor(*View), ui::crDefault);
+    ASSERT_TRUE(hovered.empty());
+    View->Perform(ui::WM_MOUSEWHEEL, ui::WPARAM(uint16_t(-ui::WHEEL_DELTA)) << 16);
+    ASSERT_GT(View->GetVScrollPos(), 0);
+    EXPECT_EQ(ui::GetShownCursor(*View), ui::crHandPoint);
+    ASSERT_EQ(hovered.size(), 1u);
+    EXPECT_GE(hovered[0], 0);
+    // Scrolled back, the plain line is under the mouse again.
+    View->Perform(ui::WM_MOUSEWHEEL, ui::WPARAM(uint16_t(ui::WHEEL_DELTA)) << 16);
+    EXPECT_EQ(ui::GetShownCursor(*View), ui::crDefault);
+    EXPECT_EQ(hovered, (std::vector<int32_t>{hovered[0], -1}));
 }
 
 TEST_F(Input, ARightClickEventSeesTheCaretAlreadyMoved) {
