@@ -15,7 +15,7 @@
 //   characters by their advances alone (Qt still shapes every run): the like-with-like ratio is
 //   ViziVoduArial / QTextDocument_NoKerning.
 #include "bench/RussianText.h"
-#include "tests/vizivodu/layout/printing/PrintTestSupport.h"
+#include "tests/vizivodu/printing/PrintTestSupport.h"
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/styles/VDStyle.h"
 

@@ -19,7 +19,7 @@
 // the table laid out anew at the printer's resolution and cut into pages, beside
 // QTextDocument's pageCount after a new page size of A4 at 96 dpi.
 #include "tests/vizivodu/LayoutTestSupport.h"
-#include "tests/vizivodu/layout/printing/PrintTestSupport.h"
+#include "tests/vizivodu/printing/PrintTestSupport.h"
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/viewer/VDVDData.h"

@@ -4,7 +4,7 @@
 #include "vizivodu/document/VDItem_Control.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
-#include "tests/vizivodu/layout/printing/PrintTestSupport.h"
+#include "tests/vizivodu/printing/PrintTestSupport.h"
 #include "vizivodu/viewer/VDVDData.h"
 #include "vizivodu/viewer/ViziVodu.h"
 

@@ -4,7 +4,7 @@
 #include "vizivodu/document/VDItem.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
-#include "tests/vizivodu/layout/printing/PrintTestSupport.h"
+#include "tests/vizivodu/printing/PrintTestSupport.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDLabelItem.h"

@@ -2,6 +2,7 @@
 # operations and their undo groups, random editing sequences undone and redone, and the editor
 # control driven through its messages.
 list(APPEND VIZIVODU_TEST_SOURCES
+    editing/control/VDAccessibleText_test.cpp
     editing/control/ViziVoduEdit_Checkpoints_test.cpp
     editing/control/ViziVoduEdit_Clipboard_test.cpp
     editing/control/ViziVoduEdit_CustomCaret_test.cpp
@@ -9,22 +10,18 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_Drop_test.cpp
     editing/control/ViziVoduEdit_Events_test.cpp
     editing/control/ViziVoduEdit_Inserts_test.cpp
-    editing/control/ViziVoduEdit_Items_test.cpp
     editing/control/ViziVoduEdit_ItemSetters_test.cpp
-    editing/control/ViziVoduEdit_PasteLinks_test.cpp
-    editing/control/ViziVoduEdit_Props_test.cpp
+    editing/control/ViziVoduEdit_Items_test.cpp
     editing/control/ViziVoduEdit_Keys_test.cpp
     editing/control/ViziVoduEdit_Overrides_test.cpp
     editing/control/ViziVoduEdit_Paragraphs_test.cpp
+    editing/control/ViziVoduEdit_PasteLinks_test.cpp
+    editing/control/ViziVoduEdit_Props_test.cpp
     editing/control/ViziVoduEdit_Resizer_test.cpp
     editing/control/ViziVoduEdit_Search_test.cpp
     editing/control/ViziVoduEdit_Spelling_test.cpp
     editing/control/ViziVoduEdit_Styles_test.cpp
     editing/control/ViziVoduEdit_test.cpp
-    editing/control/VDItemResizer_test.cpp
-    editing/control/VDSelectionHandles_test.cpp
-    editing/control/VDSmartPopup_test.cpp
-    editing/control/VDAccessibleText_test.cpp
     editing/data/VDEVDData_CaretQueries_test.cpp
     editing/data/VDEVDData_Caret_test.cpp
     editing/data/VDEVDData_Edit_test.cpp
@@ -32,6 +29,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/data/VDEVDData_Random_test.cpp
     editing/data/VDEVDData_StyleChanges_test.cpp
     editing/data/VDEVDData_Styles_test.cpp
+    editing/data/VDItemResizer_test.cpp
     editing/undo/VDUndo_DocRecords_test.cpp
     editing/undo/VDUndo_PropRecords_test.cpp
     editing/undo/VDUndo_test.cpp)

@@ -1,11 +1,9 @@
-# Tests of subsystem 5, rich text styles.
+# Tests of the styles: text, paragraph and list styles, the style sheet and its records.
 list(APPEND VIZIVODU_TEST_SOURCES
+    styles/RandomStyleSheet.cpp
     styles/VDCollection_test.cpp
-    styles/VDFuncs_Draw_test.cpp
-    styles/VDFuncs_test.cpp
     styles/VDStyle_Borders_test.cpp
     styles/VDStyle_Canvas_test.cpp
-    styles/RandomStyleSheet.cpp
     styles/VDStyle_Draw_test.cpp
     styles/VDStyle_Ini_test.cpp
     styles/VDStyle_Lists_test.cpp

@@ -1,4 +1,4 @@
-# Tests of subsystem 8, rich document tables.
+# Tests of tables: the table item, its cells, in-place editing, printing.
 list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTableInplaceEdit_Background_test.cpp
     tables/VDTableInplaceEdit_Color_test.cpp

@@ -2,7 +2,7 @@
 // on each page, the table's printing draw item, footnotes in cells and their pages.
 #pragma once
 
-#include "tests/vizivodu/layout/printing/PrintTestSupport.h"
+#include "tests/vizivodu/printing/PrintTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/tables/VDTable_Print.h"

@@ -3,7 +3,7 @@
 #include "vizivodu/tables/VDTable.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
-#include "tests/vizivodu/layout/printing/PrintTestSupport.h"
+#include "tests/vizivodu/printing/PrintTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 
 #include "tests/support/GoldenImage.h"

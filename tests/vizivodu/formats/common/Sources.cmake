@@ -4,3 +4,5 @@ list(APPEND VIZIVODU_TEST_SOURCES
     formats/common/VDFuncs_OOXML_test.cpp
     formats/common/VDFuncs_RTF_test.cpp
     formats/common/VDFuncs_Symbol_test.cpp)
+list(APPEND VIZIVODU_TEST_SOURCES
+    formats/common/VDHFSavingData_test.cpp)

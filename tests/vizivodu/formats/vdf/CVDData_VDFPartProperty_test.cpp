@@ -7,7 +7,7 @@
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/RandomDocument.h"
-#include "tests/vizivodu/layout/printing/PrintTestSupport.h"
+#include "tests/vizivodu/printing/PrintTestSupport.h"
 
 #include "vizivodu/document/VDDocParams.h"
 

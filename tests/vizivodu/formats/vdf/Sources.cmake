@@ -12,3 +12,5 @@ list(APPEND VIZIVODU_TEST_SOURCES
     formats/vdf/VDItem_VDFPictures_test.cpp
     formats/vdf/VDTable_VDF_test.cpp
     formats/vdf/VDTable_VDFPage_test.cpp)
+list(APPEND VIZIVODU_TEST_SOURCES
+    formats/vdf/ViziVodu_Files_test.cpp)

@@ -4,7 +4,7 @@
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
-#include "tests/vizivodu/layout/text/GrInTestSupport.h"
+#include "tests/vizivodu/base/GrInTestSupport.h"
 
 #include "platform/gfx/Bitmap.h"
 

@@ -6,7 +6,7 @@
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
-#include "tests/vizivodu/layout/printing/PrintTestSupport.h"
+#include "tests/vizivodu/printing/PrintTestSupport.h"
 #include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Rect.h"

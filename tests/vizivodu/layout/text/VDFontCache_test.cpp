@@ -3,7 +3,7 @@
 // metrics, the vertical shift, and when each variant selects fonts.
 #include "vizivodu/layout/text/VDFontCache.h"
 
-#include "tests/vizivodu/layout/text/GrInTestSupport.h"
+#include "tests/vizivodu/base/GrInTestSupport.h"
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/styles/VDStyle.h"
 

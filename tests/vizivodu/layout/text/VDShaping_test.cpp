@@ -4,7 +4,7 @@
 // 96 and 600 pixels per inch.
 #include "platform/gfx/FontEngine.h"
 #include "platform/gfx/ScriptString.h"
-#include "tests/vizivodu/layout/text/GrInTestSupport.h"
+#include "tests/vizivodu/base/GrInTestSupport.h"
 #include "vizivodu/VDStartup.h"
 
 #include "tests/support/Commands.h"

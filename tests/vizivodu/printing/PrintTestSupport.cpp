@@ -1,6 +1,6 @@
 // Test support for printing: the canvas-text graphic interface, the print fixtures and the
 // recording page number.
-#include "tests/vizivodu/layout/printing/PrintTestSupport.h"
+#include "tests/vizivodu/printing/PrintTestSupport.h"
 
 namespace vizivodu::test {
 

@@ -4,7 +4,7 @@
 // the printed range.
 #include "vizivodu/printing/PtVDData.h"
 
-#include "tests/vizivodu/layout/printing/PrintTestSupport.h"
+#include "tests/vizivodu/printing/PrintTestSupport.h"
 #include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/document/VDNotes.h"
 

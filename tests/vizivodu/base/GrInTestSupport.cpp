@@ -1,5 +1,5 @@
 // Test support for the graphic interfaces: text canvases, text runs and the line recorder.
-#include "tests/vizivodu/layout/text/GrInTestSupport.h"
+#include "tests/vizivodu/base/GrInTestSupport.h"
 
 namespace vizivodu::test {
 

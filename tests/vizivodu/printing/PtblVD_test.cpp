@@ -2,7 +2,7 @@
 // footers, drawing pages into any canvas, print jobs to the PDF printer.
 #include "vizivodu/printing/PtblVD.h"
 
-#include "tests/vizivodu/layout/printing/PrintTestSupport.h"
+#include "tests/vizivodu/printing/PrintTestSupport.h"
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/document/VDFieldItems.h"

@@ -503,7 +503,7 @@ TEST_F(Input, ASelectionOverTextAPictureAndATableIsPaintedAsSelected) {
     Drag(At({0, 2}), At({3, 3}));
     ASSERT_EQ(Bounds(), "0:2-3:3");
     wbtest::ExpectMatchesGolden(View->GrabForTesting(),
-                                "vizivodu/layout/viewer/selection_text_picture_table.png");
+                                "vizivodu/viewer/selection_text_picture_table.png");
 }
 
 // Saved as DOCX, a selection of cells is a table of those cells alone: the chosen rows, and in

@@ -2,7 +2,7 @@
 // zoom, page navigation; and the page drawn into a bitmap.
 #include "vizivodu/printing/VDPP.h"
 
-#include "tests/vizivodu/layout/printing/PrintTestSupport.h"
+#include "tests/vizivodu/printing/PrintTestSupport.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Metafile.h"
@@ -198,8 +198,8 @@ TEST(PreviewPicture, TwoPagesMatchTheirGoldenPictures) {
         view.SetPageNo(page);
         gfx::TBitmap bmp(view.GetClientWidth(), view.GetClientHeight());
         view.PaintTo(bmp.GetCanvas());
-        wbtest::ExpectMatchesGolden(bmp, "vizivodu/layout/printing/preview_page" +
-                                             std::to_string(page) + ".png");
+        wbtest::ExpectMatchesGolden(bmp, "vizivodu/printing/preview_page" + std::to_string(page) +
+                                             ".png");
     }
 }
 

@@ -3,7 +3,7 @@
 #include "vizivodu/viewer/ViziVodu.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
-#include "tests/vizivodu/layout/printing/PrintTestSupport.h"
+#include "tests/vizivodu/printing/PrintTestSupport.h"
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/styles/VDStyle_Lists.h"

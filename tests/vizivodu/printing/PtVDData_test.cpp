@@ -3,7 +3,7 @@
 // kept lines and paragraphs, widows and orphans, page breaks, lines taller than a page.
 #include "vizivodu/printing/PtVDData.h"
 
-#include "tests/vizivodu/layout/printing/PrintTestSupport.h"
+#include "tests/vizivodu/printing/PrintTestSupport.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 

@@ -2,7 +2,7 @@
 // sizes), its content's vertical alignment, boxes of headers, and the layers they are drawn in.
 #include "vizivodu/printing/PtVDData.h"
 
-#include "tests/vizivodu/layout/printing/PrintTestSupport.h"
+#include "tests/vizivodu/printing/PrintTestSupport.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/document/VDSidenotes.h"
 #include "vizivodu/styles/VDStyle_Para.h"
@@ -313,7 +313,7 @@ TEST(NotesPicture, AFootnoteASidenoteAndATextBoxOnAPage) {
                              rtl::Rect(0, 0, 794, 230));
     bmp.GetCanvas().CopyRect(rtl::Rect(0, 230, 794, 330), page.GetCanvas(),
                              rtl::Rect(0, 1000, 794, 1100));
-    wbtest::ExpectMatchesGolden(bmp, "vizivodu/layout/printing/page_notes.png");
+    wbtest::ExpectMatchesGolden(bmp, "vizivodu/printing/page_notes.png");
 }
 
 } // namespace

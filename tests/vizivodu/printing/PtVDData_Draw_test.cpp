@@ -3,7 +3,7 @@
 // page rectangles, objects printed through bitmaps over what lies under them, and failures.
 #include "vizivodu/printing/PtVDData.h"
 
-#include "tests/vizivodu/layout/printing/PrintTestSupport.h"
+#include "tests/vizivodu/printing/PrintTestSupport.h"
 #include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/VDItem_Rect.h"
@@ -546,7 +546,7 @@ TEST(PagePicture, TheLayersOfAPrintedPage) {
     ASSERT_EQ(f.Paginate(), 1);
     gfx::TBitmap bmp(420, 190);
     f.Print.DrawPreview(1, bmp.GetCanvas(), rtl::Rect(-50, -50, SheetWidth - 50, SheetHeight - 50));
-    wbtest::ExpectMatchesGolden(bmp, "vizivodu/layout/printing/page_layers.png");
+    wbtest::ExpectMatchesGolden(bmp, "vizivodu/printing/page_layers.png");
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // dotted guide lines.
 #include "vizivodu/base/VDGrIn.h"
 
-#include "tests/vizivodu/layout/text/GrInTestSupport.h"
+#include "tests/vizivodu/base/GrInTestSupport.h"
 #include "vizivodu/VDStartup.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "vizivodu/base/VDWinGrIn.h"
 
 #include "platform/gfx/ImgList.h"
-#include "tests/vizivodu/layout/text/GrInTestSupport.h"
+#include "tests/vizivodu/base/GrInTestSupport.h"
 
 #include <gtest/gtest.h>
 

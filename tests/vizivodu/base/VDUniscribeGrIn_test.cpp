@@ -3,7 +3,7 @@
 // justification, the logical ends of a run, and metafile output.
 #include "vizivodu/base/VDUniscribeGrIn.h"
 
-#include "tests/vizivodu/layout/text/GrInTestSupport.h"
+#include "tests/vizivodu/base/GrInTestSupport.h"
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/base/VDUniscribe.h"
 #include "vizivodu/styles/VDStyle.h"

@@ -1,0 +1,13 @@
+# Tests of the viewer control: scrolling, input, its file-less API, selection handles, the
+# smart popup.
+list(APPEND VIZIVODU_TEST_SOURCES
+    viewer/VDLinear_test.cpp
+    viewer/VDScroll_test.cpp
+    viewer/VDSelectionHandles_test.cpp
+    viewer/VDSmartPopup_test.cpp
+    viewer/VDVDData_test.cpp
+    viewer/ViziVodu_ApiItems_test.cpp
+    viewer/ViziVodu_Api_test.cpp
+    viewer/ViziVodu_ContextMenu_test.cpp
+    viewer/ViziVodu_Input_test.cpp
+    viewer/ViziVodu_test.cpp)
