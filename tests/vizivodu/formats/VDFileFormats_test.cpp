@@ -68,5 +68,44 @@ TEST(FileFormats, FailuresAnswerFalseWithoutThrowing) {
     EXPECT_FALSE(SaveDocumentFile(viewer, u"x.unknown", vdffUnknown).Done);
 }
 
+// Every writer reports through one progress bracket: one start, percentages that only grow up to
+// the whole, one end, all for the writer's own operation.
+TEST(FileFormats, EveryWriterReportsItsProgressOnce) {
+    test::TLayoutStyle style;
+    TViziVodu viewer(nullptr);
+    viewer.SetStyle(&style);
+    for (int32_t i = 0; i < 1500; ++i) {
+        viewer.GetVDData().AddNL(u"paragraph", 0, 0);
+    }
+    viewer.Format();
+    const struct {
+        TVDFileFormat Format;
+        TVDLongOperation Operation;
+    } cases[] = {{vdffVDF, vdloVDFWrite},           {vdffRTF, vdloRTFWrite},
+                 {vdffText, vdloTextWrite},         {vdffHTML, vdloHTMLWrite},
+                 {vdffHTMLFontTags, vdloHTMLWrite}, {vdffDocX, vdloDocXWrite}};
+    const wbtest::TTempFolder folder;
+    for (const auto &c : cases) {
+        std::vector<std::pair<TVDProgressStage, int32_t>> reports;
+        viewer.OnProgress = [&](ui::TComponent *, TVDLongOperation operation,
+                                TVDProgressStage stage, int32_t percent) {
+            EXPECT_EQ(operation, c.Operation) << c.Format;
+            reports.emplace_back(stage, percent);
+        };
+        ASSERT_TRUE(SaveDocumentFile(viewer, folder.File("progress"), c.Format).Done) << c.Format;
+        ASSERT_GE(reports.size(), 3U) << c.Format;
+        EXPECT_EQ(reports.front().first, vdpstgStarting) << c.Format;
+        EXPECT_EQ(reports.back().first, vdpstgEnding) << c.Format;
+        int32_t last = 0;
+        for (size_t i = 1; i + 1 < reports.size(); ++i) {
+            EXPECT_EQ(reports[i].first, vdpstgRunning) << c.Format;
+            EXPECT_GT(reports[i].second, last) << c.Format;
+            last = reports[i].second;
+        }
+        EXPECT_GE(last, 99) << c.Format;
+        EXPECT_LE(last, 100) << c.Format;
+    }
+}
+
 } // namespace
 } // namespace vizivodu

@@ -4,10 +4,9 @@
 #pragma once
 
 #include "vizivodu/document/CVDData.h"
+#include "vizivodu/document/VDSaveProgress.h"
 #include "vizivodu/formats/html/VDHTMLListCSSList.h"
 #include "vizivodu/formats/html/VDHTMLSave.h"
-
-#include "platform/rtl/ScopeExit.h"
 
 #include <string_view>
 
@@ -61,20 +60,14 @@ private:
 };
 
 template <class TSaveItem> void TVDHTMLWriterBase::WriteItemsWithProgress(TSaveItem saveItem) {
-    int32_t progress = 0;
     const int32_t count = FData.ItemCount();
-    const bool report = !FParams.Bullets && FData.SaveProgressInit(progress, count, vdloHTMLWrite);
-    // The ending is reported also when an item fails; it runs the user's progress handler.
-    const rtl::TScopeFinally ending([this, report] {
-        if (report) {
-            FData.SaveProgressDone(vdloHTMLWrite);
-        }
-    });
+    TVDSaveProgress progress(FData, vdloHTMLWrite);
+    if (!FParams.Bullets) {
+        progress.Start(count);
+    }
     for (int32_t i = 0; i < count; ++i) {
         saveItem(i);
-        if (report) {
-            FData.SaveProgressRun(progress, i + 1, count, vdloHTMLWrite);
-        }
+        progress.Step(i + 1);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDSaveProgress.h"
 #include "vizivodu/formats/common/VDFuncs_OOXML.h"
 #include "vizivodu/formats/common/VDFuncs_RTF.h"
 #include "vizivodu/formats/ooxml/VDOOXMLWriter_p.h"
@@ -53,9 +54,8 @@ TVDOOXMLDocWriter::TVDOOXMLDocWriter(TCustomVDData &data, rtl::TStream &stream,
 }
 
 void TVDOOXMLDocWriter::WriteItems(int32_t startItemNo, int32_t startOffs, int32_t endItemNo,
-                                   int32_t endOffs, bool report) {
+                                   int32_t endOffs, TVDSaveProgress *progress) {
     const bool single = startItemNo == endItemNo;
-    int32_t progress = 0;
     for (int32_t i = startItemNo; i <= endItemNo; ++i) {
         TCustomVDItemInfo &item = *FData.GetItem(i);
         const bool touchesStart = i == startItemNo && startOffs >= FData.GetOffsAfterItem(i) &&
@@ -66,9 +66,8 @@ void TVDOOXMLDocWriter::WriteItems(int32_t startItemNo, int32_t startOffs, int32
             continue;
         }
         WriteItem(i, i == startItemNo ? startOffs : 0, i == endItemNo ? endOffs : 0);
-        if (report) {
-            FData.SaveProgressRun(progress, i - startItemNo, endItemNo - startItemNo,
-                                  vdloDocXWrite);
+        if (progress) {
+            progress->Step(i - startItemNo);
         }
     }
 }
@@ -553,11 +552,12 @@ void TCustomVDData::SaveOOXMLDocumentToStream(rtl::TStream &stream, const rtl::U
         OOXMLWrite(stream, "<w:p/>"); // the body ends with a paragraph, as a cell does
     } else if (!cellsOnly && startItemNo >= 0 && endItemNo >= startItemNo &&
                endItemNo < ItemCount()) {
-        int32_t progress = 0;
-        const bool report = rootDocument && part == vddocxpMain &&
-                            SaveProgressInit(progress, endItemNo - startItemNo, vdloDocXWrite);
-        savingData.CallProgress = savingData.CallProgress || report;
-        writer.WriteItems(startItemNo, startOffs, endItemNo, endOffs, report);
+        TVDSaveProgress *const progress =
+            rootDocument && part == vddocxpMain ? savingData.Progress : nullptr;
+        if (progress) {
+            progress->Start(endItemNo - startItemNo);
+        }
+        writer.WriteItems(startItemNo, startOffs, endItemNo, endOffs, progress);
     }
     writer.CloseParagraph();
     // A cell holds at least one paragraph, and ends with one.

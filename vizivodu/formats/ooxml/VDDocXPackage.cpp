@@ -4,6 +4,7 @@
 
 #include "vizivodu/base/VDOptions.h"
 #include "vizivodu/document/CVDData.h"
+#include "vizivodu/document/VDSaveProgress.h"
 #include "vizivodu/formats/common/VDFuncs_OOXML.h"
 #include "vizivodu/formats/ooxml/VDDocXSavingData.h"
 #include "vizivodu/formats/zip/VDZipPacker.h"
@@ -57,16 +58,12 @@ AnsiString Relationship(std::string_view id, std::string_view type, std::string_
 class TVDDocXPackageWriter {
 public:
     TVDDocXPackageWriter(rtl::TStream &stream, const TVDDocXPackageSource &source)
-        : FSource(source), FData(*source.Data), FSaving(FZip) {
+        : FSource(source), FData(*source.Data), FSaving(FZip), FProgress(FData, vdloDocXWrite) {
         FZip.CreateZipInStream(stream);
+        FSaving.Progress = &FProgress;
     }
 
     bool Write();
-    void EndProgress() {
-        if (FSaving.CallProgress) {
-            FData.SaveProgressDone(vdloDocXWrite);
-        }
-    }
 
 private:
     // Adds the part written so far and starts the next one.
@@ -84,6 +81,8 @@ private:
     TCustomVDData &FData;
     TVDZipPacker FZip;
     TVDDocXSavingData FSaving;
+    // Ends when the package is complete or given up.
+    TVDSaveProgress FProgress;
     // The part being written, deflated as it grows.
     TVDZipEntryStream FBuffer;
     bool FHasCore = false;
@@ -330,7 +329,6 @@ bool SaveDocXPackage(rtl::TStream &stream, const TVDDocXPackageSource &source) {
     } catch (const rtl::Exception &) {
         result = false;
     }
-    writer.EndProgress();
     return result;
 }
 

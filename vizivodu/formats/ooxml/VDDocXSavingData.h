@@ -21,6 +21,7 @@ class TCustomImageList;
 
 namespace vizivodu {
 
+class TVDSaveProgress;
 class TVDStyle;
 class TVDZipPacker;
 
@@ -126,7 +127,8 @@ public:
     std::unique_ptr<rtl::TMemoryStream> EndnotesStream;
     // Header and footer references for the section properties.
     AnsiString SectProps;
-    bool CallProgress = false;
+    // The package's progress, which the main part's body starts and steps.
+    TVDSaveProgress *Progress = nullptr;
     TVDDocXStyleCache StyleCache;
 
 private:

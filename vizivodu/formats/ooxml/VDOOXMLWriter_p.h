@@ -11,15 +11,17 @@
 namespace vizivodu {
 
 class TVDListLevel;
+class TVDSaveProgress;
 
 class TVDOOXMLDocWriter {
 public:
     TVDOOXMLDocWriter(TCustomVDData &data, rtl::TStream &stream, const rtl::UnicodeString &path,
                       TVDDocXSavingData &savingData, bool hiddenParent);
 
-    // The items from the range's first to its last one; offsets as GetRangeForSaving gives.
+    // The items from the range's first to its last one; offsets as GetRangeForSaving gives;
+    // each item steps progress when given.
     void WriteItems(int32_t startItemNo, int32_t startOffs, int32_t endItemNo, int32_t endOffs,
-                    bool report);
+                    TVDSaveProgress *progress);
     void CloseParagraph();
     // The last item written stands outside paragraphs (a table).
     bool LastWasOutsideParagraph() const { return FLastOutside; }

@@ -4,6 +4,7 @@
 #include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDNotes.h"
+#include "vizivodu/document/VDSaveProgress.h"
 #include "vizivodu/formats/common/VDFuncs_Symbol.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -208,8 +209,7 @@ bool TCustomVDData::SaveTextToStream(const rtl::UnicodeString &path, rtl::TStrea
                                      int32_t lineWidth, bool selectionOnly, bool textOnly,
                                      bool unicode, bool unicodeWriteSignature, TVDCodePage codePage,
                                      bool root) {
-    int32_t progress = 0;
-    bool progressStarted = false;
+    TVDSaveProgress progress(*this, vdloTextWrite);
     try {
         if (codePage == 0) {
             codePage = GetDefaultCodePage();
@@ -229,7 +229,7 @@ bool TCustomVDData::SaveTextToStream(const rtl::UnicodeString &path, rtl::TStrea
             return true;
         }
         if (root) {
-            progressStarted = SaveProgressInit(progress, endNo - startNo, vdloTextWrite);
+            progress.Start(endNo - startNo);
         }
         TTextOut out(stream, unicode);
         if (unicode && unicodeWriteSignature) {
@@ -253,21 +253,15 @@ bool TCustomVDData::SaveTextToStream(const rtl::UnicodeString &path, rtl::TStrea
             } else if (from < to) {
                 saver.OtherItem(i);
             }
-            if (progressStarted && i > startNo && i < endNo) {
-                SaveProgressRun(progress, i - startNo, endNo - startNo, vdloTextWrite);
+            if (i > startNo && i < endNo) {
+                progress.Step(i - startNo);
             }
         }
         if (!selectionOnly && !textOnly && GetFlags().Contains(vdflRoot)) {
             SaveEndnotes(*this, out, path, stream, lineWidth, textOnly, unicode, codePage);
         }
     } catch (const rtl::Exception &) {
-        if (progressStarted) {
-            SaveProgressDone(vdloTextWrite);
-        }
         return false;
-    }
-    if (progressStarted) {
-        SaveProgressDone(vdloTextWrite);
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDSaveProgress.h"
 #include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/formats/vdf/VDFPageParts.h"
 #include "vizivodu/formats/vdf/VDFReader_p.h"
@@ -417,35 +418,24 @@ void WriteVDFItems(TCustomVDData &data, rtl::TStream &stream, TVDFSaveScope save
     TVDMultiDrawItemPart *startPart = nullptr;
     TVDMultiDrawItemPart *endPart = nullptr;
     GetPagePartsForSaving(data, saveScope, startPart, endPart);
-    int32_t progress = 0;
-    const bool progressStarted =
-        root && data.SaveProgressInit(progress, endNo - startNo + 1, vdloVDFWrite);
-    try {
-        TVDFItemWriter writer(data, stream, saveScope, sad);
-        const int32_t from = startPart != nullptr ? startNo + 1 : startNo;
-        const int32_t to = endPart != nullptr && endNo > startNo ? endNo - 1 : endNo;
-        if (startPart != nullptr) {
-            writer.WritePart(startNo, startPart, true);
-        }
-        for (int32_t i = from; i <= to; ++i) {
-            writer.Write(i, i == startNo ? startOffs : -1, i == endNo ? endOffs : -1);
-            if (progressStarted) {
-                data.SaveProgressRun(progress, i - startNo, endNo - startNo + 1, vdloVDFWrite);
-            }
-        }
-        if (to < endNo) {
-            writer.WritePart(endNo, endPart, false);
-        }
-        writer.Finish();
-    } catch (const rtl::Exception &) {
-        if (progressStarted) {
-            data.SaveProgressDone(vdloVDFWrite);
-        }
-        throw;
+    TVDSaveProgress progress(data, vdloVDFWrite);
+    if (root) {
+        progress.Start(endNo - startNo + 1);
     }
-    if (progressStarted) {
-        data.SaveProgressDone(vdloVDFWrite);
+    TVDFItemWriter writer(data, stream, saveScope, sad);
+    const int32_t from = startPart != nullptr ? startNo + 1 : startNo;
+    const int32_t to = endPart != nullptr && endNo > startNo ? endNo - 1 : endNo;
+    if (startPart != nullptr) {
+        writer.WritePart(startNo, startPart, true);
     }
+    for (int32_t i = from; i <= to; ++i) {
+        writer.Write(i, i == startNo ? startOffs : -1, i == endNo ? endOffs : -1);
+        progress.Step(i - startNo);
+    }
+    if (to < endNo) {
+        writer.WritePart(endNo, endPart, false);
+    }
+    writer.Finish();
     if (endNo == data.ItemCount() - 1 && endOffs >= data.GetOffsAfterItem(endNo) &&
         data.NotAddedCP) {
         WriteCheckpoint(stream, *data.NotAddedCP);

@@ -5,6 +5,7 @@
 
 #include "vizivodu/base/VDFuncs_URL.h"
 #include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDSaveProgress.h"
 #include "vizivodu/formats/common/VDFuncs_RTF.h"
 #include "vizivodu/formats/rtf/write/VDRTFWriter_p.h"
 #include "vizivodu/formats/vdf/VDFHelpers.h"
@@ -172,10 +173,11 @@ void TVDRTFDocWriter::WriteMarkerBeforeRange(int32_t startItemNo, int32_t startO
 }
 
 void TVDRTFDocWriter::WriteItems(int32_t startItemNo, int32_t startOffs, int32_t endItemNo,
-                                 int32_t endOffs, bool selectionOnly) {
+                                 int32_t endOffs, bool selectionOnly, TVDSaveProgress &progress) {
     const bool single = startItemNo == endItemNo;
     int32_t prev = -1;
     for (int32_t i = startItemNo; i <= endItemNo; ++i) {
+        progress.Step(i);
         TCustomVDItemInfo &item = *FData.GetItem(i);
         if (!single && i == startItemNo && startOffs >= FData.GetOffsAfterItem(i) &&
             (!item.IsText() || IsNonEmptyText(item))) {
@@ -465,8 +467,10 @@ bool TCustomVDData::SaveRTFToStream(rtl::TStream &stream, bool selectionOnly, in
     }
     const bool frame = level == 0 && completeDocument;
     bool result = true;
-    int32_t progress = 0;
-    const bool report = level == 0 && SaveProgressInit(progress, ItemCount(), vdloRTFWrite);
+    TVDSaveProgress progress(*this, vdloRTFWrite);
+    if (level == 0) {
+        progress.Start(ItemCount());
+    }
     try {
         if (frame) {
             CreateSavingTables(savingData);
@@ -482,7 +486,7 @@ bool TCustomVDData::SaveRTFToStream(rtl::TStream &stream, bool selectionOnly, in
                 writer.WriteMarkerBeforeRange(startItemNo, startOffs);
             }
         }
-        writer.WriteItems(startItemNo, startOffs, endItemNo, endOffs, selectionOnly);
+        writer.WriteItems(startItemNo, startOffs, endItemNo, endOffs, selectionOnly, progress);
         if (NotAddedCP) {
             writer.WriteEndBookmark(NotAddedCP->Name);
         }
@@ -496,9 +500,6 @@ bool TCustomVDData::SaveRTFToStream(rtl::TStream &stream, bool selectionOnly, in
     }
     if (frame) {
         FreeSavingTables(savingData);
-    }
-    if (report) {
-        SaveProgressDone(vdloRTFWrite);
     }
     return result;
 }

@@ -18,6 +18,7 @@ class TCustomImageList;
 namespace vizivodu {
 
 class TVDListLevel;
+class TVDSaveProgress;
 class TVDStyle;
 class TVDStyleTemplate;
 
@@ -52,7 +53,7 @@ public:
     // formatting and its marker, so that the selection keeps its number.
     void WriteMarkerBeforeRange(int32_t startItemNo, int32_t startOffs);
     void WriteItems(int32_t startItemNo, int32_t startOffs, int32_t endItemNo, int32_t endOffs,
-                    bool selectionOnly);
+                    bool selectionOnly, TVDSaveProgress &progress);
     // The paragraph formatting of paragraph style index, with the list marker that begins
     // the paragraph (nullptr when none).
     void WriteParaFormatting(int32_t index, TCustomVDItemInfo *marker, bool inStyleSheet);
