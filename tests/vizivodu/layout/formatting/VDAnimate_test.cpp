@@ -117,6 +117,8 @@ TEST_F(Animation, TheTimerAdvancesTheFramesOnScreen) {
     View->StartAnimation();
     EXPECT_TRUE(List()->Active);
     EXPECT_EQ(List()->LastMinInterval, 100);
+    // The test gives the ticks itself: a real one during a slow paint would advance twice.
+    View->KillTimer(TCustomViziVodu::AnimationTimerId);
     EXPECT_EQ(Shown(), Rgb(Colors[0]));
     for (int32_t tick = 1; tick <= 5; ++tick) {
         View->AnimationTimer();
