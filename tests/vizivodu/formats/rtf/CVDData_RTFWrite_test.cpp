@@ -367,6 +367,7 @@ TEST_P(RTFMarkerPicture, AMarkerPictureIsWrittenAsAPictGroup) {
     level.SetListType(GetParam().Type);
     level.SetPicture(&picture);
     level.SetImageList(&images);
+    Doc.SetRTFOptions({vdrtfSaveBitmapDefault}); // images of lists are metafiles otherwise
     for (int32_t i = 0; i < 2; ++i) {
         auto marker = std::make_unique<TVDMarkerItemInfo>(&Doc, 0, 0, 1, false);
         marker->ParaNo = 0;

@@ -146,14 +146,16 @@ void TVDMarkerItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int
     }
     switch (info->GetListType()) {
     case vdlstPicture:
-        WriteRTFPicture(stream, style, info->GetPicture().GetGraphic(), vdData->GetRTFOptions(), 0,
-                        0);
+        WriteRTFPicture(stream, style, info->GetPicture().GetGraphic(), nullptr,
+                        vdData->GetRTFOptions(), 0, 0);
         return;
     case vdlstImageList:
-        WriteRTFImageListImage(stream, info->GetImageList(), info->GetImageIndex());
+        WriteRTFImageListImage(stream, info->GetImageList(), info->GetImageIndex(),
+                               vdData->GetRTFOptions());
         return;
     case vdlstImageListCounter:
-        WriteRTFImageListImage(stream, info->GetImageList(), info->GetImageIndex() + Counter - 1);
+        WriteRTFImageListImage(stream, info->GetImageList(), info->GetImageIndex() + Counter - 1,
+                               vdData->GetRTFOptions());
         return;
     default:
         break;

@@ -1,5 +1,5 @@
 // The RTF halves of pictures: the \pict group of a graphic (PNG, JPEG, DIB, WMF or EMF data)
-// and the images of image lists shown by bullets and hotspots.
+// and the images of image lists shown by bullets, hotspots and list markers.
 #include "vizivodu/document/VDItem_Rect.h"
 
 #include "vizivodu/base/VDGrHandler.h"
@@ -7,11 +7,15 @@
 #include "vizivodu/document/VDItem_Bullet.h"
 #include "vizivodu/formats/rtf/write/VDRTFWriter_p.h"
 #include "vizivodu/formats/vdf/VDFHelpers.h"
+#include "vizivodu/layout/formatting/VDAnimate.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImgList.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/rtl/Rounding.h"
+
+#include <functional>
 
 namespace vizivodu {
 
@@ -140,44 +144,125 @@ void WritePictureSize(rtl::TStream &stream, const TVDStyle &vdStyle, const gfx::
     RTFWrite(stream, "\\picwgoal" + Num(goalW) + "\\pichgoal" + Num(goalH));
 }
 
+// What is written of a picture: the graphic itself, or the frame its animator draws for
+// export at the animator's export size (screen pixels).
+class TExportedPicture {
+public:
+    TExportedPicture(const gfx::TGraphic &graphic, TVDAnimator *animator)
+        : Graphic(graphic), Animator(animator) {
+        if (Animator) {
+            Animator->GetExportImageSize(Width, Height);
+        } else {
+            Width = Graphic.GetWidth();
+            Height = Graphic.GetHeight();
+        }
+    }
+
+    void Draw(gfx::TCanvas &canvas) const {
+        if (Animator) {
+            Animator->DrawForExport(canvas);
+        } else {
+            canvas.Draw(0, 0, Graphic);
+        }
+    }
+
+    const gfx::TGraphic &Graphic;
+    TVDAnimator *const Animator;
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+
+// A metafile of width x height screen pixels holding what draw draws at (0, 0): "\emfblip"
+// when enhanced, otherwise "\wmetafile1" (pixels as its units) without the placeable header. Other
+// programs show such a metafile where they know no picture format of ours (a JPEG, an image of an
+// image list).
+void WriteDrawnMetafile(rtl::TStream &stream, int32_t width, int32_t height,
+                        const std::function<void(gfx::TCanvas &)> &draw, bool enhanced,
+                        bool binary) {
+    gfx::TMetafile metafile;
+    metafile.SetWidth(width);
+    metafile.SetHeight(height);
+    {
+        gfx::TMetafileCanvas canvas(metafile);
+        draw(canvas);
+    }
+    if (enhanced) {
+        metafile.SetEnhanced(true);
+        RTFWrite(stream, "\\emfblip\\picw" + Num(metafile.GetMMWidth()) + "\\pich" +
+                             Num(metafile.GetMMHeight()) + " ");
+        WritePictureData(stream, metafile, 0, binary);
+    } else {
+        metafile.SetEnhanced(false);
+        RTFWrite(stream, "\\wmetafile1\\picw" + Num(width) + "\\pich" + Num(height) + " ");
+        WritePictureData(stream, metafile, 22, binary);
+    }
+}
+
+// A picture of no format RTF carries: drawn into a metafile unless the options ask for
+// bitmaps (or it is a bitmap's animated frame), otherwise as a bitmap.
+void WriteConvertedPicture(rtl::TStream &stream, const TExportedPicture &picture,
+                           TVDGraphicType type, TVDRTFOptions options) {
+    const bool binary = options.Contains(vdrtfSavePicturesBinary);
+    if (!options.Contains(vdrtfSaveBitmapDefault) && type != vdgtBitmap) {
+        WriteDrawnMetafile(
+            stream, picture.Width, picture.Height,
+            [&picture](gfx::TCanvas &canvas) { picture.Draw(canvas); },
+            options.Contains(vdrtfSaveEMFDefault), binary);
+        return;
+    }
+    if (!picture.Animator) {
+        WriteBitmapData(stream, *GlobalGraphicHandler->ToBitmap(picture.Graphic), options);
+        return;
+    }
+    gfx::TBitmap frame;
+    frame.SetPixelFormat(gfx::pf24bit);
+    frame.SetSize(picture.Width, picture.Height);
+    frame.GetCanvas().GetBrush().SetColor(gfx::clWhite);
+    frame.GetCanvas().FillRect(rtl::Rect(0, 0, picture.Width, picture.Height));
+    picture.Draw(frame.GetCanvas());
+    WriteBitmapData(stream, frame, options);
+}
+
+// The picture's data group after its size: its own format where RTF has one and the options
+// ask for it, otherwise converted.
+void WritePictureBody(rtl::TStream &stream, const TExportedPicture &picture,
+                      TVDRTFOptions options) {
+    const gfx::TGraphic &graphic = picture.Graphic;
+    const TVDGraphicType type = GlobalGraphicHandler->GetGraphicType(graphic);
+    const bool binary = options.Contains(vdrtfSavePicturesBinary);
+    if (!picture.Animator && type == vdgtBitmap) {
+        WriteBitmapData(stream, graphic, options);
+    } else if (!picture.Animator && type == vdgtMetafile) {
+        WriteMetafileData(stream, graphic, options);
+    } else if (!picture.Animator && type == vdgtJPEG && options.Contains(vdrtfSaveJpegAsJpeg)) {
+        RTFWrite(stream, "\\jpegblip\\picw" + Num(graphic.GetWidth()) + "\\pich" +
+                             Num(graphic.GetHeight()) + " ");
+        WritePictureData(stream, graphic, 0, binary);
+    } else if (!picture.Animator && type == vdgtPNG && options.Contains(vdrtfSavePngAsPng)) {
+        WritePNG(stream, graphic, binary);
+    } else {
+        WriteConvertedPicture(stream, picture, type, options);
+    }
+}
+
 } // namespace
 
 void WriteRTFPicture(rtl::TStream &stream, const TVDStyle &vdStyle, const gfx::TGraphic *graphic,
-                     TVDRTFOptions options, TVDStyleLength width, TVDStyleLength height) {
+                     TVDAnimator *animator, TVDRTFOptions options, TVDStyleLength width,
+                     TVDStyleLength height) {
     if (!graphic || !GlobalGraphicHandler) {
         return;
     }
-    TVDGraphicHandler &handler = *GlobalGraphicHandler;
+    const TExportedPicture picture(*graphic, animator);
     RTFWrite(stream, "{\\pict");
-    WritePictureSize(stream, vdStyle, *graphic, options, width, height);
-    const bool binary = options.Contains(vdrtfSavePicturesBinary);
-    switch (handler.GetGraphicType(*graphic)) {
-    case vdgtBitmap:
-        WriteBitmapData(stream, *graphic, options);
-        break;
-    case vdgtMetafile:
-        WriteMetafileData(stream, *graphic, options);
-        break;
-    case vdgtJPEG:
-        if (options.Contains(vdrtfSaveJpegAsJpeg)) {
-            RTFWrite(stream, "\\jpegblip\\picw" + Num(graphic->GetWidth()) + "\\pich" +
-                                 Num(graphic->GetHeight()) + " ");
-            WritePictureData(stream, *graphic, 0, binary);
-        } else {
-            WriteBitmapData(stream, *graphic, options);
-        }
-        break;
-    case vdgtPNG:
-        if (options.Contains(vdrtfSavePngAsPng)) {
-            WritePNG(stream, *graphic, binary);
-        } else {
-            WriteBitmapData(stream, *graphic, options);
-        }
-        break;
-    default:
-        WriteBitmapData(stream, *graphic, options);
-        break;
+    if (animator && animator->ExportIgnoresScale()) {
+        // The frame is written at the size it is shown, so no scale applies to it.
+        RTFWrite(stream, "\\picwgoal" + Num(TVDStyle::PixelsToTwips(picture.Width)) + "\\pichgoal" +
+                             Num(TVDStyle::PixelsToTwips(picture.Height)));
+    } else {
+        WritePictureSize(stream, vdStyle, *graphic, options, width, height);
     }
+    WritePictureBody(stream, picture, options);
     RTFWrite(stream, "}");
 }
 
@@ -187,39 +272,51 @@ void TVDGraphicItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, in
     if (hidden) {
         RTFWrite(stream, "{\\v");
     }
-    WriteRTFPicture(stream, *vdData->GetVDStyle(), GetImage(), vdData->GetRTFOptions(), ImageWidth,
-                    ImageHeight);
+    WriteRTFPicture(stream, *vdData->GetVDStyle(), GetImage(), GetAnimator(),
+                    vdData->GetRTFOptions(), ImageWidth, ImageHeight);
     if (hidden) {
         RTFWrite(stream, "}");
     }
 }
 
+// Always hexadecimal: the binary option is the pictures' own.
 void WriteRTFImageListImage(rtl::TStream &stream, gfx::TCustomImageList *imageList,
-                            int32_t imageIndex) {
+                            int32_t imageIndex, TVDRTFOptions options) {
     if (!imageList || imageIndex < 0 || imageIndex >= imageList->GetCount()) {
         return;
     }
-    gfx::TBitmap bitmap;
-    bitmap.SetPixelFormat(gfx::pf24bit);
-    bitmap.SetSize(imageList->GetWidth(), imageList->GetHeight());
-    imageList->Draw(bitmap.GetCanvas(), 0, 0, imageIndex);
-    const int32_t w = bitmap.GetWidth();
-    const int32_t h = bitmap.GetHeight();
-    RTFWrite(stream, "{\\pict\\dibitmap0\\wbmwidthbytes" +
-                         Num(GlobalGraphicHandler->GetBitmapScanLineWidth(bitmap)) + "\\picw" +
-                         Num(w) + "\\pich" + Num(h) + "\\picwgoal" + Num(w * 15) + "\\pichgoal" +
-                         Num(h * 15) + " ");
-    WritePictureData(stream, bitmap, 14, false);
+    const int32_t w = imageList->GetWidth();
+    const int32_t h = imageList->GetHeight();
+    RTFWrite(stream, "{\\pict");
+    if (options.Contains(vdrtfSaveBitmapDefault)) {
+        gfx::TBitmap bitmap;
+        bitmap.SetPixelFormat(gfx::pf24bit);
+        bitmap.SetSize(w, h);
+        imageList->Draw(bitmap.GetCanvas(), 0, 0, imageIndex);
+        // Twips at 96 pixels per inch, whatever the library's resolution.
+        RTFWrite(stream, "\\dibitmap0\\wbmwidthbytes" +
+                             Num(GlobalGraphicHandler->GetBitmapScanLineWidth(bitmap)) + "\\picw" +
+                             Num(w) + "\\pich" + Num(h) + "\\picwgoal" + Num(w * 15) +
+                             "\\pichgoal" + Num(h * 15) + " ");
+        WritePictureData(stream, bitmap, 14, false);
+    } else {
+        WriteDrawnMetafile(
+            stream, w, h,
+            [imageList, imageIndex](gfx::TCanvas &canvas) {
+                imageList->Draw(canvas, 0, 0, imageIndex);
+            },
+            false, false);
+    }
     RTFWrite(stream, "}");
 }
 
-void TVDBulletItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *, int32_t, int32_t,
+void TVDBulletItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int32_t, int32_t,
                                 TVDRTFSavingData &, TVDRTFDocType, bool hiddenParent) {
     const bool hidden = hiddenParent || Hidden;
     if (hidden) {
         RTFWrite(stream, "{\\v");
     }
-    WriteRTFImageListImage(stream, GetImageList(), ImageIndex);
+    WriteRTFImageListImage(stream, GetImageList(), ImageIndex, vdData->GetRTFOptions());
     if (hidden) {
         RTFWrite(stream, "}");
     }

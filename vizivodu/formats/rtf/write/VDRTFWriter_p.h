@@ -17,6 +17,7 @@ class TCustomImageList;
 
 namespace vizivodu {
 
+class TVDAnimator;
 class TVDListLevel;
 class TVDSaveProgress;
 class TVDStyle;
@@ -32,12 +33,16 @@ AnsiString RTFMarkerFontWords(const gfx::TFont &font, const TVDStyle &vdStyle,
                               const TCustomVDRTFTables &rtfTables);
 
 // One "{\pict ...}" group of a graphic shown at width x height style units (0 or less: its
-// natural size); nothing for nullptr.
+// natural size); nothing for nullptr. With an animator the frame it draws for export is
+// written, at its export size when it ignores the scale. Pictures without a format of their
+// own in RTF are drawn into a metafile unless options hold vdrtfSaveBitmapDefault.
 void WriteRTFPicture(rtl::TStream &stream, const TVDStyle &vdStyle, const gfx::TGraphic *graphic,
-                     TVDRTFOptions options, TVDStyleLength width, TVDStyleLength height);
-// An image of an image list as a device-independent bitmap; nothing for a missing image.
+                     TVDAnimator *animator, TVDRTFOptions options, TVDStyleLength width,
+                     TVDStyleLength height);
+// An image of an image list as a "\wmetafile1" metafile, or as a device-independent bitmap
+// with vdrtfSaveBitmapDefault; always hexadecimal; nothing for a missing image.
 void WriteRTFImageListImage(rtl::TStream &stream, gfx::TCustomImageList *imageList,
-                            int32_t imageIndex);
+                            int32_t imageIndex, TVDRTFOptions options);
 
 // The writer of one SaveRTFToStream call: the styles last written and the counters.
 class TVDRTFDocWriter {
