@@ -502,8 +502,12 @@ public:
     void InplaceCaretExit(TVDTableInplaceEdit &editor, uint32_t direction);
     // The editor asks to leave the cell in a direction (its OnCaretGetOut).
     void InplaceCaretGetOut(TVDTableInplaceEdit &editor, TVDGetOutDirection direction);
-    // The table is closed as it goes into the undo list.
+    // The table goes into the undo list: its editor closed, its thumbnail freed, its cells
+    // detached (their items leave the document's lists) and its rows forget the document, which
+    // may be freed before the record.
     void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) override;
+    // Back into vdData (already inserted): the rows name it and the cells rejoin its lists.
+    void MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) override;
     bool IsMakingSelection() const { return FMakingSelection; }
 
     // ---- The mouse (points relative to the table's top-left corner) ----
