@@ -7,9 +7,14 @@
 #include "vizivodu/editing/undo/VDUndo.h"
 #include "vizivodu/styles/VDStyle.h"
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Resources.h"
 #include "platform/rtl/ScopeExit.h"
+#include "platform/ui/Cursors.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace vizivodu {
 
@@ -20,6 +25,26 @@ void startup::InitializeVDTable() {
 }
 
 // ---- Construction ----
+
+namespace {
+
+// The cursors over the places where a click selects a column (105) or a row (104), from the
+// program's cursor resources; a missing resource leaves its number as it was.
+void SetSelectionCursors() {
+    // Decoded once: every table sets them again.
+    static const std::optional<gfx::TCursorImage> colCursor =
+        gfx::LoadCursorResource(gfx::HInstance, u"VD_SELECTCOL_CURSOR");
+    static const std::optional<gfx::TCursorImage> rowCursor =
+        gfx::LoadCursorResource(gfx::HInstance, u"VD_SELECTROW_CURSOR");
+    for (const auto &[cursor, image] :
+         {std::pair{ui::TCursor{105}, &colCursor}, std::pair{ui::TCursor{104}, &rowCursor}}) {
+        if (*image) {
+            ui::Screen->SetCursorImage(cursor, (*image)->Image, (*image)->HotX, (*image)->HotY);
+        }
+    }
+}
+
+} // namespace
 
 TVDTableItemInfo::TVDTableItemInfo(TCustomVDData *vdData) : TVDTableItemInfo(1, 1, vdData) {}
 
@@ -35,7 +60,7 @@ std::unique_ptr<TVDTableItemInfo> TVDTableItemInfo::CreateEx(int32_t nRows, int3
 }
 
 void TVDTableItemInfo::InitTable(int32_t nRows, int32_t nCols, TCustomVDData *mainVDData) {
-    Fmt = std::make_unique<TVDTableItemFormattingInfo>();
+    InitFormattingInfo();
     StyleNo = StyleNoTable;
     FRows = std::make_unique<TVDTableRows>(nRows, nCols, mainVDData, this);
     for (int32_t i = 0; i < VDTableColorCount; ++i) {
@@ -43,6 +68,7 @@ void TVDTableItemInfo::InitTable(int32_t nRows, int32_t nCols, TCustomVDData *ma
     }
     FTextRowSeparator = u"\r\n";
     FTextColSeparator = u"\r\n";
+    SetSelectionCursors();
 }
 
 TVDTableItemInfo::~TVDTableItemInfo() {
@@ -57,6 +83,14 @@ TVDTableItemInfo::~TVDTableItemInfo() {
 
 std::unique_ptr<TVDTableCellData> TVDTableItemInfo::CreateCell(TVDTableRow *row) {
     return std::make_unique<TVDTableCellData>(row);
+}
+
+std::unique_ptr<TVDTableItemFormattingInfo> TVDTableItemInfo::GetFormattingInfoClass() const {
+    return std::make_unique<TVDTableItemFormattingInfo>();
+}
+
+void TVDTableItemInfo::InitFormattingInfo() {
+    Fmt = GetFormattingInfoClass();
 }
 
 // ---- Colours and integer properties ----

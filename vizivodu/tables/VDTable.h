@@ -128,6 +128,9 @@ public:
     TVDTableStates GetState() const { return FState; }
     // New cells are made here; a descendant makes cells of its own class.
     virtual std::unique_ptr<TVDTableCellData> CreateCell(TVDTableRow *row);
+    // A new formatting record; a descendant makes records of its own class. The constructor
+    // can only make the table's own: a descendant's constructor calls InitFormattingInfo.
+    virtual std::unique_ptr<TVDTableItemFormattingInfo> GetFormattingInfoClass() const;
 
     // ---- Colours and integer properties ----
     TColor GetColor(TVDTableColorProperty colorType) const { return FColors[colorType]; }
@@ -502,8 +505,15 @@ public:
     void InplaceCaretExit(TVDTableInplaceEdit &editor, uint32_t direction);
     // The editor asks to leave the cell in a direction (its OnCaretGetOut).
     void InplaceCaretGetOut(TVDTableInplaceEdit &editor, TVDGetOutDirection direction);
-    // The table is closed as it goes into the undo list.
+    // The table goes into the undo list: its editor closed, its thumbnail freed, its cells
+    // detached (their items leave the document's lists) and its rows forget the document, which
+    // may be freed before the record.
     void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) override;
+    // Back into vdData (already inserted): the rows name it and the cells rejoin its lists.
+    void MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) override;
+    // Around writing the cells: while busy the table ignores the mouse.
+    void StartExport() { ++BusyCount; }
+    void EndExport() { --BusyCount; }
     bool IsMakingSelection() const { return FMakingSelection; }
 
     // ---- The mouse (points relative to the table's top-left corner) ----
@@ -884,6 +894,12 @@ private:
     void StoreInplaceSelection(TInplaceStorage &storage);
 
     void InitTable(int32_t nRows, int32_t nCols, TCustomVDData *mainVDData);
+
+protected:
+    // The formatting record made anew by GetFormattingInfoClass.
+    void InitFormattingInfo();
+
+private:
     TVDStyle *GetStyle() const;
     // The mouse's helpers.
     void ExtendCellSelection(TCustomVDFormattedData &main, int32_t row, int32_t col);

@@ -53,6 +53,34 @@ TVDTableCellData::~TVDTableCellData() {
     Clear();
 }
 
+void TVDTableCellData::MovingToUndoList(TVDUndoInfo *container) {
+    if (FBackground && FBackground->HasThumbnail()) {
+        if (TVDThumbnailCache *cache = GetThumbnailCache()) {
+            cache->RemoveThumbnail(this);
+        }
+        FBackground->FreeThumbnail();
+    }
+    if (TVDTableItemInfo *table = GetTable()) {
+        table->RemoveCellFromLiveSpelling(this);
+        if (table->FLastCellMovedAbove == this) {
+            table->FLastCellMovedAbove = nullptr;
+        }
+    }
+    // Detached, the cell reaches no list: a marker left listed would outlive its cell.
+    for (int32_t i = 0; i < ItemCount(); ++i) {
+        GetItem(i)->MovingToUndoList(i, this);
+    }
+    ContainerUndoItem = container;
+    FList = nullptr;
+}
+
+void TVDTableCellData::MovingFromUndoList() {
+    ContainerUndoItem = nullptr;
+    for (int32_t i = 0; i < ItemCount(); ++i) {
+        GetItem(i)->MovingFromUndoList(i, this);
+    }
+}
+
 void TVDTableCellData::ResetProperties() {
     FVisibleBorders.SetAll(true);
     FColor = gfx::clNone;

@@ -197,6 +197,13 @@ public:
     void ConvertToDifferentUnits(TVDStyleUnits newUnits, TVDStyle *vdStyle,
                                  bool convertItems) override;
 
+    // Detaching into an undo record: the background thumbnail is freed, the cell leaves live
+    // spelling and the table's hover reference, its items leave the document's lists (they are
+    // told while the cell can still reach them), then it names container and no row.
+    void MovingToUndoList(TVDUndoInfo *container);
+    // Back from an undo record, after its row was set again: the items rejoin the lists.
+    void MovingFromUndoList();
+
     // Non-nil while the cell is detached and kept by an undo record (the editing side).
     TVDUndoInfo *ContainerUndoItem = nullptr;
 
@@ -314,6 +321,13 @@ public:
     TVDTableCellData *GetMainCell(int32_t aRow, int32_t aCol, int32_t &mRow, int32_t &mCol) const;
 
     TCustomVDData *GetMainVDData() const { return FMainVDData; }
+    void SetMainVDData(TCustomVDData *value) { FMainVDData = value; }
+    // Every cell of its own in the rectangle detached into undoInfo (MovingToUndoList), its
+    // row reference cleared; the cells stay at their positions.
+    void CellsToUndoList(int32_t row, int32_t col, TVDUndoInfo *undoInfo, int32_t rowCount,
+                         int32_t colCount);
+    // The reverse: each cell's row reference set again, then MovingFromUndoList.
+    void CellsFromUndoList(int32_t row, int32_t col, int32_t rowCount, int32_t colCount);
     TVDTableItemInfo *GetTable() const { return FTable; }
 
     // ---- Column queries (cells of their own with ColSpan 1 only) ----

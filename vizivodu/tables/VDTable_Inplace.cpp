@@ -344,7 +344,21 @@ void TVDTableItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) {
     // The cells leave with the table: nothing of an editor put away is to come back.
     FStoredInplace.Stored = false;
     FStoredInplace.PartialSelected = nullptr;
+    FreeThumbnail();
+    if (GetRowCount() > 0) {
+        FRows->CellsToUndoList(0, 0, nullptr, GetRowCount(), GetColCount());
+    }
+    // The record may outlive the document: nothing the table frees later may reach it.
+    FRows->SetMainVDData(nullptr);
     TVDFullLineItemInfo::MovingToUndoList(itemNo, vdData);
+}
+
+void TVDTableItemInfo::MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) {
+    TVDFullLineItemInfo::MovingFromUndoList(itemNo, vdData);
+    FRows->SetMainVDData(vdData);
+    if (GetRowCount() > 0) {
+        FRows->CellsFromUndoList(0, 0, GetRowCount(), GetColCount());
+    }
 }
 
 // ---- Undo folding ----

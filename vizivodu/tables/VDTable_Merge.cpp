@@ -111,6 +111,31 @@ void TVDTableRows::MergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan, 
     DoMergeCells(topRow, leftCol, colSpan, rowSpan, changeBestWidth, record);
 }
 
+namespace {
+
+// The lists of markers, sequences and page fields are in document order: items that change their
+// place leave them and join them again where they stand now.
+void LeaveLists(TCustomVDData &cell, int32_t first, int32_t last) {
+    for (int32_t i = first; i <= last; ++i) {
+        cell.DoOnDeleteSpecialItem(*cell.GetItem(i), false);
+    }
+}
+
+void JoinLists(TCustomVDData &cell, int32_t first, int32_t last) {
+    for (int32_t i = first; i <= last; ++i) {
+        cell.DoOnAddSpecialItem(i);
+    }
+}
+
+void MoveItemsToMainCell(TVDTableCellData &main, TVDTableCellData &victim) {
+    LeaveLists(victim, 0, victim.ItemCount() - 1);
+    const int32_t first = main.ItemCount();
+    main.DrainFrom(&victim);
+    JoinLists(main, first, main.ItemCount() - 1);
+}
+
+} // namespace
+
 void TVDTableRows::DoMergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan, int32_t rowSpan,
                                 bool changeBestWidth, TVDUndoMerge *record) {
     TVDTableCellData *main = Cell(topRow, leftCol);
@@ -127,15 +152,14 @@ void TVDTableRows::DoMergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan
             const bool hasData = victim->HasData(false);
             const int32_t itemCount = hasData ? victim->ItemCount() : 0;
             if (hasData) {
-                main->DrainFrom(victim);
+                MoveItemsToMainCell(*main, *victim);
             }
             if (!record) {
                 row->Put(c, nullptr);
                 continue;
             }
+            victim->MovingToUndoList(record);
             std::unique_ptr<TVDTableCellData> kept = row->ReleaseCell(c);
-            kept->ContainerUndoItem = record;
-            kept->FList = nullptr;
             kept->State.Exclude(vdstCompletelySelected);
             record->MergedItemsList.push_back({r, c, itemCount, std::move(kept)});
         }
@@ -183,11 +207,13 @@ void TVDTableRows::UndoMergeCells(int32_t row, int32_t col, int32_t oldColSpan, 
     for (auto it = merged.rbegin(); it != merged.rend(); ++it) {
         std::unique_ptr<TVDTableCellData> cell = std::move(it->Cell);
         TVDTableRow *target = Get(it->Row);
-        cell->ContainerUndoItem = nullptr;
+        // The items it gets back never left the lists: only its own rejoin them.
         cell->FList = target;
+        cell->MovingFromUndoList();
         const int32_t first = std::max(0, end - it->ItemCount);
         if (first < end) {
             // The cell was emptied by the merge: its items come back as they are.
+            LeaveLists(*main, first, end - 1);
             cell->GetItems().Clear();
             for (int32_t i = first; i < end; ++i) {
                 std::unique_ptr<TCustomVDItemInfo> item = items.ReleaseObject(i);
@@ -200,6 +226,13 @@ void TVDTableRows::UndoMergeCells(int32_t row, int32_t col, int32_t oldColSpan, 
     }
     if (end < main->ItemCount()) {
         items.Delete(end, main->ItemCount() - end);
+    }
+    // In document order, once every cell stands again.
+    for (const TVDUndoMergeItem &entry : merged) {
+        TVDTableCellData *cell = Cell(entry.Row, entry.Col);
+        if (entry.ItemCount > 0 && cell) {
+            JoinLists(*cell, 0, cell->ItemCount() - 1);
+        }
     }
     merged.clear();
     main->FColSpan = oldColSpan;

@@ -722,17 +722,30 @@ void TVDTableItemInfo::PaintPrintedCellContent(TVDTablePaintContext &ctx, int32_
     if (pageNo <= 0) {
         return;
     }
+    TVDTableCellData &cell = *GetCells(row, col);
+    const bool rotated = cell.GetRotation() != vdrotNone;
     const int32_t state = ctx.GI.SaveCanvasState(ctx.Canvas);
+    TVDStoreDocTransform transform;
     const rtl::TScopeFinally restore([&] {
         FPrintCellRow = FPrintCellCol = -1;
         FPrintCellRect = {};
+        printed.RestoreTransform(ctx.Canvas, transform);
         ctx.GI.RestoreCanvasState(ctx.Canvas, state);
     });
     ctx.GI.IntersectClipRect(ctx.Canvas, r.Left, r.Top, r.Right, r.Bottom);
+    const int32_t width = r.Width() - 2 * ctx.Q.HPad;
+    const int32_t height = r.Height() - 2 * ctx.Q.VPad;
+    const int32_t contentHeight = printed.PageContentHeight(pageNo);
     printed.Left = ctx.X0;
     printed.Top = r.Top + ctx.Q.VPad - printed.DY +
-                  CellVAlignOffset(GetCells(row, col)->GetRealVAlign(), r.Height() - 2 * ctx.Q.VPad,
-                                   printed.PageContentHeight(pageNo));
+                  (rotated ? 0 : CellVAlignOffset(cell.GetRealVAlign(), height, contentHeight));
+    if (rotated) {
+        // Turned about the content box's corner as the screen turns the cell; the alignment
+        // places the content along the turned vertical axis.
+        printed.DoPrepareTransform(ctx.Canvas, transform, 0, 0, -(printed.Left + printed.DX),
+                                   -(printed.Top + printed.DY), width, height, contentHeight,
+                                   cell.GetVerticalAlign(), vdtrbLocal);
+    }
     FPrintCellRow = row;
     FPrintCellCol = col;
     FPrintCellRect =

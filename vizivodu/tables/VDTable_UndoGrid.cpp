@@ -272,47 +272,35 @@ void TVDTableRows::FreeRows(int32_t index, int32_t count) {
 
 std::vector<std::unique_ptr<TVDTableRow>> TVDTableRows::DetachRows(int32_t index, int32_t count,
                                                                    TVDUndoInfo *record) {
+    // The cells leave the document's lists while they can still reach them.
+    CellsToUndoList(index, 0, record, count, GetColCount());
     std::vector<std::unique_ptr<TVDTableRow>> rows;
     for (int32_t i = 0; i < count; ++i) {
         std::unique_ptr<TVDTableRow> row = ExtractAt(index);
         // A kept row may outlive the table.
         row->FRows = nullptr;
-        for (int32_t c = 0; c < row->GetCount(); ++c) {
-            if (TVDTableCellData *cell = row->Get(c)) {
-                FTable->RemoveCellFromLiveSpelling(cell);
-                cell->ContainerUndoItem = record;
-            }
-        }
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
 void TVDTableRows::RestoreRows(int32_t index, std::vector<std::unique_ptr<TVDTableRow>> &rows) {
-    for (size_t i = 0; i < rows.size(); ++i) {
-        TVDTableRow *row = rows[i].get();
-        InsertRow(index + static_cast<int32_t>(i), std::move(rows[i]));
-        for (int32_t c = 0; c < row->GetCount(); ++c) {
-            if (TVDTableCellData *cell = row->Get(c)) {
-                cell->ContainerUndoItem = nullptr;
-            }
-        }
+    const auto count = static_cast<int32_t>(rows.size());
+    for (int32_t i = 0; i < count; ++i) {
+        InsertRow(index + i, std::move(rows[static_cast<size_t>(i)]));
     }
     rows.clear();
+    CellsFromUndoList(index, 0, count, GetColCount());
 }
 
 std::vector<std::unique_ptr<TVDTableCellData>>
 TVDTableRows::DetachCols(int32_t index, int32_t count, TVDUndoInfo *record) {
+    CellsToUndoList(0, index, record, GetRowCount(), count);
     std::vector<std::unique_ptr<TVDTableCellData>> cells;
     for (int32_t r = 0; r < GetRowCount(); ++r) {
         TVDTableRow *row = Get(r);
         for (int32_t c = index + count - 1; c >= index; --c) {
             std::unique_ptr<TVDTableCellData> cell = row->ReleaseCell(c);
-            if (cell) {
-                FTable->RemoveCellFromLiveSpelling(cell.get());
-                cell->ContainerUndoItem = record;
-                cell->FList = nullptr;
-            }
             row->Delete(c);
             if (record) {
                 cells.push_back(std::move(cell));
@@ -330,14 +318,35 @@ void TVDTableRows::RestoreCols(int32_t index,
         TVDTableRow *row = Get(r);
         // Taken from the last column to the first, so inserting each at index restores them.
         for (size_t k = 0; k < perRow; ++k) {
-            std::unique_ptr<TVDTableCellData> &cell = cells[static_cast<size_t>(r) * perRow + k];
-            if (cell) {
-                cell->ContainerUndoItem = nullptr;
-            }
-            row->InsertCell(index, std::move(cell));
+            row->InsertCell(index, std::move(cells[static_cast<size_t>(r) * perRow + k]));
         }
     }
     cells.clear();
+    CellsFromUndoList(0, index, rowCount, static_cast<int32_t>(perRow));
+}
+
+void TVDTableRows::CellsToUndoList(int32_t row, int32_t col, TVDUndoInfo *undoInfo,
+                                   int32_t rowCount, int32_t colCount) {
+    for (int32_t r = row; r < row + rowCount; ++r) {
+        for (int32_t c = col; c < col + colCount; ++c) {
+            if (TVDTableCellData *cell = Cell(r, c)) {
+                cell->MovingToUndoList(undoInfo);
+            }
+        }
+    }
+}
+
+void TVDTableRows::CellsFromUndoList(int32_t row, int32_t col, int32_t rowCount, int32_t colCount) {
+    // In document order, so each item that joins a list finds the ones before it listed.
+    for (int32_t r = row; r < row + rowCount; ++r) {
+        TVDTableRow *target = Get(r);
+        for (int32_t c = col; c < col + colCount; ++c) {
+            if (TVDTableCellData *cell = target->Get(c)) {
+                cell->FList = target;
+                cell->MovingFromUndoList();
+            }
+        }
+    }
 }
 
 void TVDTableRows::DeleteCellPositions(int32_t row, int32_t col, int32_t rowCount,
@@ -386,22 +395,21 @@ void TVDTableRows::ClearCellsDetaching(const std::vector<std::pair<int32_t, int3
                                        TVDUndoInfo *record) {
     for (const auto &[r, c] : positions) {
         TVDTableRow *row = Get(r);
-        std::unique_ptr<TVDTableCellData> old = row->ReleaseCell(c);
+        TVDTableCellData &old = *row->Get(c);
         std::unique_ptr<TVDTableCellData> fresh = FTable->CreateCell(row);
-        fresh->AssignAttributesFrom(*old, true, 1, 1);
-        fresh->FOpacity = old->FOpacity;
-        fresh->FColSpan = old->GetColSpan();
-        fresh->FRowSpan = old->GetRowSpan();
-        fresh->CopyBounds(*old);
-        const int32_t styleNo = old->GetFirstTextStyleNo(true);
-        const int32_t paraNo = old->GetFirstParaStyleNo();
+        fresh->AssignAttributesFrom(old, true, 1, 1);
+        fresh->FOpacity = old.FOpacity;
+        fresh->FColSpan = old.GetColSpan();
+        fresh->FRowSpan = old.GetRowSpan();
+        fresh->CopyBounds(old);
+        const int32_t styleNo = old.GetFirstTextStyleNo(true);
+        const int32_t paraNo = old.GetFirstParaStyleNo();
         fresh->Clear();
         fresh->AddNL(u"", styleNo, paraNo);
-        FTable->RemoveCellFromLiveSpelling(old.get());
-        old->ContainerUndoItem = record;
-        old->FList = nullptr;
+        // Told while it still stands in the grid, so that its items can leave their lists.
+        old.MovingToUndoList(record);
+        cells.push_back(row->ReleaseCell(c));
         row->Put(c, std::move(fresh));
-        cells.push_back(std::move(old));
     }
 }
 
@@ -410,8 +418,9 @@ void TVDTableRows::RestoreClearedCells(std::vector<std::unique_ptr<TVDTableCellD
                                        const std::vector<int32_t> &colList) {
     const size_t n = std::min({cells.size(), rowList.size(), colList.size()});
     for (size_t i = 0; i < n; ++i) {
-        cells[i]->ContainerUndoItem = nullptr;
+        TVDTableCellData *cell = cells[i].get();
         Get(rowList[i])->Put(colList[i], std::move(cells[i]));
+        cell->MovingFromUndoList();
     }
     cells.clear();
 }

@@ -12,6 +12,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_CellStyles_test.cpp
     tables/VDTable_EditedCell_test.cpp
     tables/VDTable_Golden_test.cpp
+    tables/VDTable_Init_test.cpp
     tables/VDTable_LargeGrid_test.cpp
     tables/VDTable_Layout_test.cpp
     tables/VDTable_Merge_test.cpp
@@ -20,5 +21,6 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_PrintNotes_test.cpp
     tables/VDTable_Print_test.cpp
     tables/VDTable_Restructure_test.cpp
+    tables/VDTable_UndoLists_test.cpp
     tables/VDTable_Undo_test.cpp
     tables/VDTable_test.cpp)

@@ -137,4 +137,68 @@ TEST(TableGoldenPrinted, TheStatisticsTablePrintedAt600DpiShownAt96Dpi) {
     wbtest::ExpectMatchesGolden(top, "vizivodu/tables/statistics_600dpi_preview.png");
 }
 
+// Three cells of fixed widths in a row without borders, the middle one turned by 90 degrees and
+// taller than its text, aligned to the bottom (which, turned, is the left side).
+std::unique_ptr<TVDTableItemInfo> MakeRotatedCellTable(TCustomVDData &doc) {
+    auto made = TVDTableItemInfo::CreateEx(1, 3, &doc);
+    TVDTableItemInfo &table = *made;
+    SetCellText(*table.GetCells(0, 0), u"left");
+    SetCellText(*table.GetCells(0, 1), u"turned");
+    SetCellText(*table.GetCells(0, 2), u"right");
+    table.SetCellRotation(vdrot90, 0, 1);
+    table.SetCellVAlign(vdcBottom, 0, 1);
+    table.SetBestWidth(200);
+    for (int32_t c = 0; c < 3; ++c) {
+        table.SetCellBestWidth(60, 0, c);
+    }
+    table.SetCellBestHeight(70, 0, 1);
+    return made;
+}
+
+// The box around every pixel that is not white.
+rtl::TRect InkBounds(const gfx::TBitmap &picture) {
+    rtl::TRect r{picture.GetWidth(), picture.GetHeight(), -1, -1};
+    for (int32_t y = 0; y < picture.GetHeight(); ++y) {
+        const uint32_t *line = picture.ScanLine(y);
+        for (int32_t x = 0; x < picture.GetWidth(); ++x) {
+            if ((line[x] & 0xFFFFFFu) != 0xFFFFFFu) {
+                r = rtl::Rect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1),
+                              std::max(r.Bottom, y + 1));
+            }
+        }
+    }
+    return r;
+}
+
+// The table printed on the PDF printer's 600 dpi page and shown in the preview at 96 dpi: the
+// turned cell's text runs down the cell as on the screen, so the texts cover a box of the same
+// size in both pictures (printed unturned, the word lay across the cell).
+TEST_F(TableGolden, ARotatedCellIsPrintedTurnedAsOnTheScreen) {
+    auto made = MakeRotatedCellTable(Doc);
+    TVDTableItemInfo &screenTable = *made;
+    Doc.AddItem(u"", std::move(made));
+    const rtl::TRect onScreen = InkBounds(LayOutAndPaint(screenTable, {}));
+
+    TPrintFixture f;
+    f.GI->CanvasText = false;
+    f.GI->RecordTextOps = true;
+    UseGoldenTextStyles(f.Style);
+    f.Source.AddItem(u"", MakeRotatedCellTable(f.Source.GetVDData()));
+    ASSERT_EQ(f.Paginate(), 1);
+    const int32_t width = 794; // A4 at 96 dpi
+    const int32_t height = 1123;
+    gfx::TBitmap page(width, height);
+    page.GetCanvas().GetBrush().SetColor(gfx::clWhite);
+    page.GetCanvas().FillRect(rtl::Rect(0, 0, width, height));
+    f.Print.DrawPreview(1, page.GetCanvas(), rtl::Rect(0, 0, width, height));
+    gfx::TBitmap top(width, 200);
+    top.GetCanvas().CopyRect(rtl::Rect(0, 0, width, 200), page.GetCanvas(),
+                             rtl::Rect(0, 0, width, 200));
+    // The printer's glyph boxes cover whole runs, the screen's single glyphs: a few pixels more.
+    const rtl::TRect printed = InkBounds(top);
+    EXPECT_NEAR(printed.Width(), onScreen.Width(), 3);
+    EXPECT_NEAR(printed.Height(), onScreen.Height(), 3);
+    wbtest::ExpectMatchesGolden(top, "vizivodu/tables/rotated_cell_600dpi_preview.png");
+}
+
 } // namespace

@@ -19,7 +19,9 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -881,6 +883,42 @@ TEST(TablePdf, ARowTallerThanAPageIsPrintedOverSeveralPages) {
         }
         EXPECT_EQ(found, 1u) << once;
     }
+}
+
+// A cell turned by 90 degrees printed to the PDF printer: a reader of the file finds its word
+// running down the page (a box taller than wide), the other cell's word lying across it.
+TEST(TablePdf, ARotatedCellIsPrintedTurned) {
+    const wbtest::TTempFolder folder;
+    const fs::path file = folder / "rotated.pdf";
+    gfx::Printer().SetSystemPrintersForTesting({});
+    gfx::Printer().SetPrinterIndex(-1);
+    const TPrintToFile output(file.u16string());
+    TPrintFixture f;
+    auto made = TVDTableItemInfo::CreateEx(1, 2, &f.Source.GetVDData());
+    TVDTableItemInfo &table = *made;
+    SetCellText(*table.GetCells(0, 0), u"across");
+    SetCellText(*table.GetCells(0, 1), u"turned");
+    table.SetCellRotation(vdrot90, 0, 1);
+    table.SetCellBestHeight(80, 0, 1);
+    f.Source.AddItem(u"", std::move(made));
+    ASSERT_EQ(f.Paginate(), 1);
+    f.Print.Print(u"rotated", 1, false);
+    ASSERT_TRUE(fs::exists(file));
+    if (!HaveTool("pdftotext")) {
+        GTEST_SKIP() << "poppler-utils are not installed";
+    }
+    const std::string boxes = RunCommand("pdftotext -bbox '" + file.string() + "' -");
+    const std::regex word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(\w+)</word>)re");
+    std::map<std::string, std::pair<double, double>> sizes; // width, height
+    for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch &m = *it;
+        sizes[m[5]] = {std::stod(m[3]) - std::stod(m[1]), std::stod(m[4]) - std::stod(m[2])};
+    }
+    ASSERT_TRUE(sizes.contains("across") && sizes.contains("turned")) << boxes;
+    EXPECT_GT(sizes["across"].first, sizes["across"].second);
+    EXPECT_GT(sizes["turned"].second, sizes["turned"].first);
 }
 
 } // namespace

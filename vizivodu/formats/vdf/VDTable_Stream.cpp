@@ -555,6 +555,9 @@ public:
 
 void TVDTableItemInfo::WriteStreamCells(rtl::TWriter &writer) {
     TVDTableStreamSaveInfo &info = *FStreamSaveInfo;
+    // The table ignores the mouse while its cells are written.
+    StartExport();
+    const rtl::TScopeExit endExport([this]() noexcept { EndExport(); });
     const std::vector<int32_t> rows = WrittenRows(*this, info);
     writer.WriteInteger(static_cast<int64_t>(rows.size()));
     if (rows.empty()) {

@@ -639,6 +639,43 @@ TEST(EditRandom, ListCommandsOnSelectedCellsUndoAndRedoWithTheRest) {
     }
 }
 
+// With an undo list of three groups, rows, columns, cells and whole tables holding list markers
+// go into records, come back with undo and redo, and are freed when their records are pushed
+// out: after every step the marker list names exactly the document's markers, in order (the
+// sanitizer build reports a marker freed while listed).
+TEST(EditRandom, MarkersOfCellsInUndoRecordsLeaveTheListWithASmallUndoLimit) {
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        test::TEditFixture f(300, 20000);
+        AddStylesAndText(f).GetLevels().Add().SetListType(vdlstLowerAlpha);
+        f.Doc().UndoList->Limit = 3;
+        f.Format();
+        f.SetCaret(1, 3);
+        TRandomEditor editor(f, seed);
+        TRandomTableEditor tables(f, seed + 4000);
+        tables.WithLists = true;
+        std::mt19937 rng(seed);
+        for (int i = 0; i < 200; ++i) {
+            std::string step;
+            if (rng() % 8 == 0 && f.Doc().UndoList->Count() > 0) {
+                f.Doc().UndoList->Undo(f.Doc());
+                step = "undo";
+            } else if (rng() % 8 == 0 && f.Doc().RedoList->Count() > 0) {
+                f.Doc().RedoList->Redo(f.Doc());
+                step = "redo";
+            } else {
+                step = tables.Step();
+            }
+            if (step.empty()) {
+                step = editor.Step();
+            }
+            ASSERT_GT(f.Doc().ItemCount(), 0);
+            ASSERT_TRUE(MarkersInDocumentOrder(f.Doc()))
+                << "seed " << seed << " step " << i << " (" << step << ")";
+            f.Format();
+        }
+    }
+}
+
 TEST(EditRandom, KeysInTheMiddleOfALongDocumentLeaveItAsAFullFormattingWould) {
     test::TEditFixture f(300, 20000);
     for (int32_t i = 0; i < 80; ++i) {

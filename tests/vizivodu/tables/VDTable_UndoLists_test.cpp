@@ -1,0 +1,240 @@
+// Cells and tables kept by undo records: their markers, sequence items and page fields leave the
+// document's lists while kept and come back with them, so the lists never name an item that a
+// trimmed undo list has freed; the cell under the mouse is forgotten as it leaves.
+#include "tests/vizivodu/editing/EditTestSupport.h"
+#include "tests/vizivodu/tables/InplaceEditing.h"
+#include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/document/VDFieldItems.h"
+#include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDSeqItem.h"
+#include "vizivodu/tables/VDTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace vizivodu;
+
+namespace {
+
+// The special items of a document and of its tables' cells, in reading order.
+struct TSpecialItems {
+    std::vector<TCustomVDItemInfo *> Markers;
+    std::vector<TCustomVDItemInfo *> Seqs;
+    std::vector<TCustomVDItemInfo *> Fields;
+
+    void Collect(TCustomVDData &data) {
+        for (int32_t i = 0; i < data.ItemCount(); ++i) {
+            TCustomVDItemInfo *item = data.GetItem(i);
+            if (dynamic_cast<TVDMarkerItemInfo *>(item)) {
+                Markers.push_back(item);
+            }
+            if (dynamic_cast<TVDSeqItemInfo *>(item)) {
+                Seqs.push_back(item);
+            }
+            if (item->GetBoolValue(vdbpIsPrintField)) {
+                Fields.push_back(item);
+            }
+            auto *table = dynamic_cast<TVDTableItemInfo *>(item);
+            for (int32_t r = 0; table && r < table->GetRowCount(); ++r) {
+                for (int32_t c = 0; c < table->GetColCount(); ++c) {
+                    if (TVDTableCellData *cell = table->GetCells(r, c)) {
+                        Collect(*cell->GetVDData());
+                    }
+                }
+            }
+        }
+    }
+};
+
+template <class TList> std::vector<TCustomVDItemInfo *> Listed(TList *list) {
+    std::vector<TCustomVDItemInfo *> out;
+    for (int32_t i = 0; list && i < list->Count(); ++i) {
+        out.push_back(list->Get(i));
+    }
+    return out;
+}
+
+// The document's marker and sequence lists hold exactly its markers and sequence items in
+// reading order; its print-field list holds exactly its page fields.
+::testing::AssertionResult ListsMatchDocument(TCustomVDData &doc) {
+    TSpecialItems present;
+    present.Collect(doc);
+    if (Listed(doc.GetMarkers(false)) != present.Markers) {
+        return ::testing::AssertionFailure()
+               << "markers: " << Listed(doc.GetMarkers(false)).size() << " listed, "
+               << present.Markers.size() << " in the document";
+    }
+    if (Listed(doc.GetSeqList(false)) != present.Seqs) {
+        return ::testing::AssertionFailure()
+               << "sequences: " << Listed(doc.GetSeqList(false)).size() << " listed, "
+               << present.Seqs.size() << " in the document";
+    }
+    std::vector<TCustomVDItemInfo *> fields;
+    if (const auto *list = doc.GetPrintFieldList(false)) {
+        fields = *list;
+    }
+    std::sort(fields.begin(), fields.end());
+    std::sort(present.Fields.begin(), present.Fields.end());
+    if (fields != present.Fields) {
+        return ::testing::AssertionFailure() << "print fields: " << fields.size() << " listed, "
+                                             << present.Fields.size() << " in the document";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// "before", a 3 x 3 table whose every cell is a list item "<row><col>" followed by a sequence
+// number and a page number, and "after".
+struct TListsTableDoc : test::TEditFixture {
+    TListsTableDoc() {
+        if (Style.GetListStyles().GetCount() == 0) {
+            Style.GetListStyles().Add().GetLevels().Add().SetListType(vdlstDecimal);
+        }
+        Doc().AddNL(u"before", 0, 0);
+        auto table = std::make_unique<TVDTableItemInfo>(3, 3, &Doc());
+        for (int32_t r = 0; r < 3; ++r) {
+            for (int32_t c = 0; c < 3; ++c) {
+                Fill(*table->GetCells(r, c), std::to_string(r) + std::to_string(c));
+            }
+        }
+        table->ParaNo = 0;
+        Doc().AddItem(u"", std::move(table));
+        Doc().AddNL(u"after", 0, 0);
+        Format();
+        SetCaret(0, 1);
+        Start = VDFBytes();
+    }
+    static void Fill(TVDTableCellData &cell, const std::string &text) {
+        cell.Clear();
+        auto marker = std::make_unique<TVDMarkerItemInfo>(&cell, 0, 0, 1, false);
+        marker->ParaNo = 0;
+        cell.AddItem(u"", std::move(marker));
+        cell.AddNL(std::u16string(text.begin(), text.end()), 0, -1);
+        auto seq = std::make_unique<TVDSeqItemInfo>(&cell, u"fig", vdseqDecimal, 0, 0, false);
+        seq->ParaNo = -1;
+        cell.AddItem(u"", std::move(seq));
+        auto page = std::make_unique<TVDPageNumberItemInfo>(&cell);
+        page->ParaNo = -1;
+        cell.AddItem(u"", std::move(page));
+    }
+    TVDTableItemInfo &Table() { return static_cast<TVDTableItemInfo &>(*Doc().GetItem(1)); }
+    std::string Start;
+};
+
+struct TKeepingCase {
+    const char *Name;
+    std::function<void(TListsTableDoc &)> Change;
+};
+
+void DeleteTheTable(TListsTableDoc &d) {
+    d.Doc().BeginUndoSequence(vdutDelete, true);
+    d.Doc().Do_DeleteItem(1);
+}
+
+const TKeepingCase KeepingCases[] = {
+    {"DeleteARow", [](TListsTableDoc &d) { d.Table().DeleteRows(1, 1, false); }},
+    {"DeleteAColumn", [](TListsTableDoc &d) { d.Table().DeleteCols(1, 1, false); }},
+    {"ClearCells",
+     [](TListsTableDoc &d) {
+         d.Table().Select(0, 1, 1, 1);
+         d.Table().DeletePartiallySelected();
+     }},
+    {"MergeASquare", [](TListsTableDoc &d) { d.Table().MergeCells(0, 0, 2, 2, false); }},
+    {"DeleteTheTable", DeleteTheTable},
+};
+
+class TableUndoKeepsTheLists : public ::testing::TestWithParam<TKeepingCase> {};
+
+} // namespace
+
+// Every step (the change, undo, redo, undo) leaves the lists naming what the document holds, and
+// the undo gives back the starting bytes.
+TEST_P(TableUndoKeepsTheLists, ThroughUndoAndRedo) {
+    TListsTableDoc d;
+    ASSERT_TRUE(ListsMatchDocument(d.Doc()));
+    ASSERT_EQ(Listed(d.Doc().GetMarkers(false)).size(), 9u);
+    GetParam().Change(d);
+    d.Format();
+    EXPECT_TRUE(ListsMatchDocument(d.Doc())) << "after the change";
+    d.UndoAll();
+    EXPECT_TRUE(ListsMatchDocument(d.Doc())) << "after undo";
+    EXPECT_EQ(d.VDFBytes(), d.Start);
+    d.RedoAll();
+    EXPECT_TRUE(ListsMatchDocument(d.Doc())) << "after redo";
+    d.UndoAll();
+    EXPECT_TRUE(ListsMatchDocument(d.Doc())) << "after the second undo";
+    EXPECT_EQ(d.VDFBytes(), d.Start);
+}
+
+// The record that keeps the cells is pushed out of an undo list of one group and freed with
+// them: the lists must not keep their items (the sanitizer build reports a use of them).
+TEST_P(TableUndoKeepsTheLists, WhenTheRecordIsPushedOutOfTheList) {
+    TListsTableDoc d;
+    d.Doc().UndoList->Limit = 1;
+    GetParam().Change(d);
+    d.Format();
+    d.SetCaret(0, 1);
+    d.Type(u"x");
+    d.Format();
+    ASSERT_EQ(d.Doc().UndoList->Count(), 1);
+    EXPECT_TRUE(ListsMatchDocument(d.Doc()));
+    d.Type(u"y");
+    d.Format();
+    EXPECT_TRUE(ListsMatchDocument(d.Doc()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TableUndoKeepsTheLists, ::testing::ValuesIn(KeepingCases),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+namespace {
+
+struct THoveredCell : test::TInplaceEditing {
+    void MoveTo(int32_t row, int32_t col) {
+        const rtl::TPoint p = CellPoint(row, col);
+        Send(*F.Editor, ui::WM_MOUSEMOVE, p.X, p.Y, Time);
+    }
+};
+
+} // namespace
+
+// The table remembers the cell under the mouse to tell it when the mouse leaves; a cell that
+// goes into an undo record is forgotten, so the next move does not tell a cell that the
+// trimmed undo list has freed.
+TEST_F(THoveredCell, ACellLeavingForAnUndoRecordIsForgotten) {
+    Reset(3, 2);
+    F.Editor->SetUndoLimit(1);
+    MoveTo(1, 0);
+    ASSERT_EQ(Table->FLastCellMovedAbove, Table->GetCells(1, 0));
+    Table->DeleteRows(1, 1, false);
+    EXPECT_EQ(Table->FLastCellMovedAbove, nullptr);
+    F.Editor->Format();
+    F.SetCaret(0, 1);
+    F.Editor->InsertText(u"x");
+    ASSERT_EQ(F.Doc().UndoList->Count(), 1);
+    F.Editor->Format();
+    MoveTo(0, 0);
+    EXPECT_EQ(Table->FLastCellMovedAbove, Table->GetCells(0, 0));
+    MoveTo(1, 1);
+    EXPECT_EQ(Table->FLastCellMovedAbove, Table->GetCells(1, 1));
+}
+
+// The same with the whole table deleted while the mouse is over one of its cells: the table
+// forgets the cell and the document the table; undo brings both back to work with the mouse.
+TEST_F(THoveredCell, ATableLeavingForAnUndoRecordForgetsTheHoveredCell) {
+    MoveTo(0, 1);
+    ASSERT_EQ(Table->FLastCellMovedAbove, Table->GetCells(0, 1));
+    F.Doc().BeginUndoSequence(vdutDelete, true);
+    F.Doc().Do_DeleteItem(1);
+    EXPECT_EQ(Table->FLastCellMovedAbove, nullptr);
+    EXPECT_EQ(Table->GetCells(0, 1)->GetTable(), nullptr) << "the cells are detached";
+    F.Editor->Format();
+    UndoAll();
+    F.Editor->Format();
+    ASSERT_EQ(F.Doc().GetItem(1), Table);
+    EXPECT_EQ(Table->GetCells(0, 1)->GetTable(), Table);
+    MoveTo(1, 0);
+    EXPECT_EQ(Table->FLastCellMovedAbove, Table->GetCells(1, 0));
+}
