@@ -1,6 +1,6 @@
 // Where the editor shows its caret: not while a picture shows its resize handles or cells of a
 // table are selected, again once the caret leaves them; and a caret shown with a refresh first
-// paints what was pending before the caret moves.
+// paints what was pending before the caret moves; undo and redo show the caret where they put it.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
@@ -116,5 +116,33 @@ TEST(EditorCaretShown, ShowingTheCaretWithARefreshPaintsWhatWasPending) {
         f.Doc().ChangeCaret(false, false, true, refreshBefore);
         EXPECT_EQ(paints > 0, refreshBefore) << refreshBefore;
         f.Editor->OnPaint = nullptr;
+    }
+}
+
+// Undo and redo put the caret where the change was made and show it there: the caret drawn is
+// the caret's, the control hears of the move, and no selection is left.
+TEST(EditorCaretShown, UndoAndRedoShowTheCaretWhereTheyPutIt) {
+    test::TEditorFixture f({u"abc def", u"second line"});
+    f.Form.Show();
+    f.Editor->SetFocus();
+    f.Select(0, 5, 0, 8);
+    f.Editor->KeyPressForTesting(ui::VK_DELETE);
+    ASSERT_EQ(f.Text(), "abc ¶second line");
+    int32_t moves = 0;
+    f.Editor->OnCaretMove = [&](ui::TComponent *) { ++moves; };
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "undo" : "redo");
+        f.Editor->KeyPressForTesting(ui::VK_END, {ui::ssCtrl});
+        moves = 0;
+        undo ? f.Editor->Undo() : f.Editor->Redo();
+        if (undo) {
+            EXPECT_EQ(f.Caret(), "0:8") << "after the text brought back";
+        }
+        EXPECT_GE(moves, 1);
+        EXPECT_FALSE(f.Doc().SelectionExists(false, false));
+        const rtl::TRect shown = f.Doc().FCustomCaretRect;
+        f.Doc().ChangeCaret(false, false, true, false);
+        EXPECT_EQ(shown.Left, f.Doc().FCustomCaretRect.Left);
+        EXPECT_EQ(shown.Top, f.Doc().FCustomCaretRect.Top);
     }
 }
