@@ -3,6 +3,7 @@
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "tests/vizivodu/editing/EditTestSupport.h"
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -251,5 +252,39 @@ TEST(EditLists, DeleteInAnEmptyListItemKeepsItsMarkerWithTheNextParagraph) {
         EXPECT_EQ(d.Doc().GetMarkers(false)->Count(), 1);
         d.Format();
         d.ExpectUndoRestores(vdutDelete);
+    }
+}
+
+// Paragraphs "0" .. "4" in a numbered list ("1." ..); text of several lines inserted into the
+// second list item adds paragraphs to the list: each new paragraph has its own copy of the
+// marker, and the numbers after the insertion move on as a whole formatting numbers them.
+TEST(EditLists, LinesInsertedIntoAListItemAreNumberedWithTheRest) {
+    struct TCase {
+        const char16_t *Text;
+        const char *Paragraphs;
+        const char16_t *LastNumber;
+    };
+    const TCase cases[] = {
+        {u"x\r\ny", "0:0 0:1x 0:y 0:2 0:3 0:4", u"6."},
+        {u"x\r\ny\r\nz", "0:0 0:1x 0:y 0:z 0:2 0:3 0:4", u"7."},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Paragraphs);
+        TListDoc d({u"0", u"1", u"2", u"3", u"4"});
+        d.Style.GetListStyles().GetItem(0).GetLevels().GetItem(0).SetFormatString(u"%0:s.");
+        d.Select(0, 1, 4, 1);
+        d.Doc().ApplyListStyle(0, 0, 1, false, false, vdplopChange);
+        d.Doc().UndoList->Clear();
+        d.Start = d.VDFBytes();
+        d.SetCaret(3, 2);
+        d.Doc().BeginUndoSequence(vdutInsert, true);
+        d.Doc().InsertTextW_(StringToRawUnicode(c.Text), false, false);
+        EXPECT_EQ(d.Paragraphs(), c.Paragraphs) << d.Dump();
+        const TVDMarkerList &markers = *d.Doc().GetMarkers(false);
+        EXPECT_EQ(markers.Get(markers.Count() - 1)->DisplayString, c.LastNumber);
+        const std::string partial = test::DumpDrawItems(d.Doc());
+        d.Format();
+        EXPECT_EQ(test::DumpDrawItems(d.Doc()), partial);
+        d.ExpectUndoRestores(vdutInsert);
     }
 }
