@@ -3,6 +3,7 @@
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "tests/vizivodu/editing/EditTestSupport.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -282,6 +283,39 @@ TEST(EditLists, LinesInsertedIntoAListItemAreNumberedWithTheRest) {
         EXPECT_EQ(d.Paragraphs(), c.Paragraphs) << d.Dump();
         const TVDMarkerList &markers = *d.Doc().GetMarkers(false);
         EXPECT_EQ(markers.Get(markers.Count() - 1)->DisplayString, c.LastNumber);
+        const std::string partial = test::DumpDrawItems(d.Doc());
+        d.Format();
+        EXPECT_EQ(test::DumpDrawItems(d.Doc()), partial);
+        d.ExpectUndoRestores(vdutInsert);
+    }
+}
+
+// The first two list items of "0" .. "4", copied in the native format, go into an empty
+// paragraph after "1", in the list or outside it: the copies stand in their own paragraphs
+// where the caret was, and the numbers after them move on.
+TEST(EditLists, ListParagraphsPastedIntoAnEmptyParagraphAreNumberedWithTheRest) {
+    for (const bool listed : {true, false}) {
+        SCOPED_TRACE(listed ? "an empty list item" : "an empty paragraph");
+        TListDoc d({u"0", u"1", u"2", u"3", u"4"});
+        d.Style.GetListStyles().GetItem(0).GetLevels().GetItem(0).SetFormatString(u"%0:s.");
+        d.Select(0, 1, 4, 1);
+        d.Doc().ApplyListStyle(0, 0, 1, false, false, vdplopChange);
+        d.SetCaret(3, 2);
+        d.Doc().OnEnterPress_(false, false);
+        if (!listed) {
+            d.Doc().ApplyListStyle(0, 0, 1, false, false, vdplopRemove);
+        }
+        d.Select(1, 1, 3, 2);
+        TVDMemoryStream copy;
+        d.Doc().SaveVDFToStream(copy, true, gfx::clNone, nullptr, nullptr, true);
+        copy.Seek(0, rtl::soBeginning);
+        d.SetCaret(listed ? 5 : 4, 1);
+        d.Doc().UndoList->Clear();
+        d.Start = d.VDFBytes();
+        ASSERT_TRUE(d.Doc().InsertVDFFromStreamEd_(copy));
+        EXPECT_EQ(d.Paragraphs(), "0:0 0:1 0:0 0:1 0:2 0:3 0:4") << d.Dump();
+        const TVDMarkerList &markers = *d.Doc().GetMarkers(false);
+        EXPECT_EQ(markers.Get(markers.Count() - 1)->DisplayString, u"7.");
         const std::string partial = test::DumpDrawItems(d.Doc());
         d.Format();
         EXPECT_EQ(test::DumpDrawItems(d.Doc()), partial);
