@@ -619,6 +619,11 @@ private:
     // Delete and Backspace over cells selected in a table: the table empties them.
     bool DeletePartiallySelected();
     void ShowCaretRect(int32_t dItemNo, int32_t x);
+    void HideCaretRect();
+    void DropStaleResizer();
+    // ChangeCaret's showing step: the caret on its stop, the selection end moved there; x and y
+    // receive the caret's place; False when no caret is shown.
+    bool ShowCaretAtStop(int32_t &x, int32_t &y);
     void AppendStopsOf(int32_t d, int32_t first, int32_t dlOffs);
     void FinishMove(bool shift);
     // Shift in paragraph selection mode over a selection of several paragraphs moves by whole

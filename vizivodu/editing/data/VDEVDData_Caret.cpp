@@ -205,15 +205,22 @@ void TVDEditVDData::ShowCaretRect(int32_t dItemNo, int32_t x) {
     FCustomCaretRect = rtl::TRect{left, bottom - CaretHeight, left + 1, bottom};
 }
 
-void TVDEditVDData::ChangeCaret(bool, bool scrollToCaret, bool dontChangeStyle, bool) {
-    if (State.Contains(vdstSkipFormatting)) {
-        return;
+// Without a shown caret the control takes its system caret away (see ShowCaretRect).
+void TVDEditVDData::HideCaretRect() {
+    FCustomCaretRect = rtl::TRect{};
+}
+
+// A resizer left from a selection that keys or the program have since changed would keep the
+// caret hidden after the picture is no longer selected.
+void TVDEditVDData::DropStaleResizer() {
+    if (FResizer && !FResizer->GetDragging() &&
+        GetSingleSelectedItemNo() != FResizer->GetItemNo()) {
+        DestroyResizer();
     }
-    if (FPartialSelectedItem || GetInplaceEditor() || State.Contains(vdstCompletelySelected)) {
-        AfterCaretMove();
-        return;
-    }
-    int32_t height = 0, x = 0, y = 0;
+}
+
+bool TVDEditVDData::ShowCaretAtStop(int32_t &x, int32_t &y) {
+    int32_t height = 0;
     if (CaretDrawItemNo != -1) {
         if (CaretOffs < 0 || CaretOffs >= static_cast<int32_t>(CharEnds.size())) {
             CaretDrawItemNo = 0;
@@ -237,10 +244,37 @@ void TVDEditVDData::ChangeCaret(bool, bool scrollToCaret, bool dontChangeStyle, 
     if (height > 0) {
         ShowCaretRect(CaretDrawItemNo, x);
     }
+    return height > 0;
+}
+
+void TVDEditVDData::ChangeCaret(bool, bool scrollToCaret, bool dontChangeStyle,
+                                bool refreshBefore) {
+    if (State.Contains(vdstSkipFormatting)) {
+        return;
+    }
+    if (refreshBefore && !GetRazavIrezIzirInterface()) {
+        UpdateResizer();
+        Refresh();
+    }
+    if (FPartialSelectedItem || GetInplaceEditor() || State.Contains(vdstCompletelySelected)) {
+        HideCaretRect();
+        AfterCaretMove();
+        return;
+    }
+    DropStaleResizer();
+    int32_t x = 0, y = 0;
+    // The handles of a selected picture stand in for the caret.
+    const bool resizing = FResizer != nullptr;
+    if (resizing) {
+        HideCaretRect();
+        AfterCaretMove();
+    } else {
+        ShowCaretAtStop(x, y);
+    }
     if (CaretDrawItemNo != -1) {
         FollowCurrentStyles(dontChangeStyle);
     }
-    if (scrollToCaret && CaretHeight > 0 && !FCaptureMouseItem) {
+    if (!resizing && scrollToCaret && CaretHeight > 0 && !FCaptureMouseItem) {
         ShowRectangle(x, y, 5, CaretHeight);
     }
     AfterCaretMove();

@@ -200,6 +200,18 @@ bool TVDEditVDData::ReplaceEmptyItem(TCustomVDItemInfo &info, int32_t itemNo, in
     Do_DeleteItem(itemNo);
     itemsInserted = -1;
     insertAt = itemNo;
+    // A marker put into an empty list item replaces the item's own marker too: a paragraph
+    // never holds two.
+    if (info.StyleNo == StyleNoListMarker && itemNo > 0 &&
+        GetItem(itemNo - 1)->StyleNo == StyleNoListMarker) {
+        const TCustomVDItemInfo &old = *GetItem(itemNo - 1);
+        info.SetPageBreakBefore(old.GetPageBreakBefore());
+        info.SetClearLeft(old.GetClearLeft());
+        info.SetClearRight(old.GetClearRight());
+        Do_DeleteItem(itemNo - 1);
+        itemsInserted = -2;
+        insertAt = itemNo - 1;
+    }
     return true;
 }
 

@@ -91,9 +91,13 @@ bool TVDEditVDData::GetResizeHandleAtPoint(int32_t x, int32_t y, TVDResizeHandle
     return FResizer->GetResizeHandleAt(x, y, index);
 }
 
+// The handles of a picture selected now stand for the caret, as while the caret is shown.
 void TVDEditVDData::DoSelect() {
     TViziVoduVDData::DoSelect();
     CreateResizer();
+    if (FResizer) {
+        HideCaretRect();
+    }
 }
 
 void TVDEditVDData::DrawResizer(gfx::TCanvas &canvas, int32_t xShift, int32_t yShift, int32_t first,

@@ -20,8 +20,9 @@ int32_t TVDEditVDData::ConvertedStyle(int32_t styleNo, int32_t paraNo, int32_t u
     return result;
 }
 
+// A non-text item's text style is converted as the text it stands in is.
 int32_t TVDEditVDData::ConvertedTextStyle(int32_t styleNo, int32_t paraNo, int32_t userData) {
-    return ConvertedStyle(styleNo, paraNo, userData, false);
+    return ConvertedStyle(styleNo, paraNo, userData, true);
 }
 
 // ---- Paragraph styles ----
@@ -133,8 +134,15 @@ void TVDEditVDData::ConvertTextItem(int32_t itemNo, int32_t styleNo) {
 bool TVDEditVDData::ConvertWholeItem(int32_t itemNo, const TVDStyleConversionRequest &r) {
     TCustomVDItemInfo &item = *GetItem(itemNo);
     if (!item.IsText()) {
-        // Its own style and, with Recursive, its sub-documents (a table: every cell).
+        // Its own style and, with Recursive, its sub-documents (a table: every cell). The item
+        // converts its text style itself; the change is recorded so that undo brings it back.
+        const int32_t before = item.GetAssociatedTextStyleNo();
         item.ApplyStyleConversion(this, itemNo, r.UserData, r.ConvType, r.Recursive);
+        const int32_t after = item.GetAssociatedTextStyleNo();
+        if (after != before) {
+            item.SetAssociatedTextStyleNo(before);
+            Do_AssociatedTextStyleNo(itemNo, after);
+        }
         return false;
     }
     const int32_t styleNo = ConvertedStyle(GetActualStyle(item), item.ParaNo, r.UserData, true);

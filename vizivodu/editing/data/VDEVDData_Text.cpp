@@ -263,10 +263,14 @@ bool TVDEditVDData::InsertFirstVDFItem(int32_t &index, TVDRawByteString &s,
         return false;
     }
     TVDRawByteString split;
+    // The caret does not tell where the item went: after a list marker it stands on the next
+    // item, so the items read next would go behind that one.
+    const TCustomVDItemInfo *placed = item.get();
     if (!InsertSomething(std::move(item), s, split, false, false, false)) {
         return false;
     }
-    index = GetCurItemNo();
+    const int32_t placedAt = GetItemNo(placed);
+    index = placedAt >= 0 ? placedAt : GetCurItemNo();
     FVDFInserted = true;
     FInsertedFirstIndex = index;
     FItemCountAfterFirst = ItemCount();

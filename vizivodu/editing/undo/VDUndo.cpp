@@ -421,7 +421,15 @@ void TVDUndoInfos::FinishPerform(TVDEditVDData &vdData, bool reformat, int32_t, 
         int32_t itemNo = std::clamp(CaretItemNo, 0, vdData.ItemCount() - 1);
         int32_t offs = std::clamp(CaretOffs, vdData.GetOffsBeforeItem(itemNo),
                                   vdData.GetOffsAfterItem(itemNo));
-        vdData.SetCaretToItem(itemNo, offs);
+        if (needSuperFormat) {
+            // The root's formatting below shows the caret there and reports the move once.
+            vdData.FSelStartNo = vdData.FSelEndNo = -1;
+            vdData.SetCaretToItem(itemNo, offs);
+        } else {
+            // Shown as any caret is: the selection goes, the current styles follow, the
+            // control hears of the move.
+            vdData.DoSetSelectionBounds(itemNo, offs, itemNo, offs, false);
+        }
     }
     vdData.Invalidate();
     if (needSuperFormat) {

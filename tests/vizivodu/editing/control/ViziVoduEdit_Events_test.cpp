@@ -3,7 +3,8 @@
 // events when the caret enters text or a paragraph of another style (the root editor as sender),
 // the backward selection's style, Clear resetting the styles, the style events after a change
 // of the style templates and its undo and redo and after an insertion into style templates, and
-// random keys after which the reported styles are those at the caret; the item at the caret
+// random keys and random editing (clicks, style commands, undo, redo, pasting) after which the
+// reported styles are those at the caret and every move was reported; the item at the caret
 // that shows an active state (a field then highlighted as ForceFieldHighlight asks), and the
 // hyperlink at the caret drawn hovered.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
@@ -285,11 +286,12 @@ TEST(EditorEvents, ChangingStyleTemplatesAndItsUndoAndRedoReportTheCurrentStyles
     EXPECT_EQ(log.Take(), styles + " move");
     f.Editor->Undo();
     EXPECT_EQ(f.VDFBytes(), start);
-    // The caret is shown again, then the undone templates' styles are reported.
-    EXPECT_EQ(log.Take(), "move " + styles);
+    // The whole document is formatted (which shows the caret), the caret is put back where the
+    // change was made, then the undone templates' styles are reported.
+    EXPECT_EQ(log.Take(), "move move " + styles);
     f.Editor->Redo();
     EXPECT_EQ(f.Style.GetParaStyles().GetItem(1).GetLeftIndent(), 40);
-    EXPECT_EQ(log.Take(), "move " + styles);
+    EXPECT_EQ(log.Take(), "move move " + styles);
 }
 
 // Text inserted from the native format into a document of style templates reports the current
@@ -445,6 +447,103 @@ TEST(EditorEvents, RandomKeysKeepTheReportedStylesAtTheCaret) {
                 ASSERT_GE(moves, 1) << context;
             }
         }
+    }
+}
+
+// One random step of a user at the editor: a key, a click, a style command, undo or redo, or
+// pasted lines. Returns its name; caretOnly: the step only moves the caret (at most one
+// report each from the press and the release of a click).
+struct TRandomUser {
+    TStyledText &F;
+    std::mt19937 Rng;
+    int64_t Time = 1000;
+    int Pick(size_t n) { return static_cast<int>(Rng() % n); }
+    std::string Step(int &maxMoves) {
+        maxMoves = 1000;
+        switch (Pick(10)) {
+        case 0: {
+            Time += 10 * ui::GetDoubleClickTime();
+            ui::SetMessageTimeForTesting(uint32_t(Time));
+            const ui::LPARAM at = ui::MakeLParam(Pick(200), Pick(120));
+            F.Editor->Perform(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, at);
+            F.Editor->Perform(ui::WM_LBUTTONUP, 0, at);
+            ui::ProcessPostedMessagesForTesting();
+            maxMoves = 2;
+            return "click";
+        }
+        case 1:
+            F.Editor->ApplyTextStyle(Pick(2) ? F.Big : 0);
+            return "text style";
+        case 2:
+            F.Editor->ApplyParaStyle(Pick(2) ? F.Indented : 0);
+            return "para style";
+        case 3:
+            if (Pick(2)) {
+                F.Editor->Undo();
+                return "undo";
+            }
+            F.Editor->Redo();
+            return "redo";
+        case 4:
+            F.Editor->InsertText(u"q\r\nr");
+            return "paste";
+        default: {
+            const TRandomKey &k = RandomKeys[Rng() % std::size(RandomKeys)];
+            F.Editor->KeyPressForTesting(k.Key, k.Shift);
+            if (k.Moves) {
+                maxMoves = 1;
+            }
+            return "key " + std::to_string(k.Key) + (k.Shift.Contains(ui::ssShift) ? "+shift" : "");
+        }
+        }
+    }
+};
+
+// Random editing by keys, clicks, style commands, undo, redo and pasting: after every step the
+// current styles the control reports are those its events last reported, the paragraph style is
+// the caret's, the text style after a caret move is that of the text at the caret, and
+// OnCaretMove fired whenever the caret or the selection moved (once for a key that only moves).
+TEST(EditorEvents, RandomEditingKeepsTheReportedStylesAndMovesAtTheCaret) {
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        TStyledText f;
+        f.Doc().AddNL(u"more plain", 0, -1);
+        f.Doc().AddNL(u"last", f.Big, 0);
+        f.Editor->Format();
+        f.SetCaret(0, 3);
+        int32_t reportedText = f.Editor->GetCurTextStyleNo();
+        int32_t reportedPara = f.Editor->GetCurParaStyleNo();
+        int moves = 0;
+        f.Editor->OnCaretMove = [&](ui::TComponent *) { ++moves; };
+        f.Editor->OnCurTextStyleChanged = [&](ui::TComponent *) {
+            reportedText = f.Editor->GetCurTextStyleNo();
+        };
+        f.Editor->OnCurParaStyleChanged = [&](ui::TComponent *) {
+            reportedPara = f.Editor->GetCurParaStyleNo();
+        };
+        TRandomUser user{f, std::mt19937(seed)};
+        for (int step = 0; step < 150; ++step) {
+            const std::string before = Position(f);
+            moves = 0;
+            int maxMoves = 0;
+            const std::string name = user.Step(maxMoves);
+            const std::string context = "step " + std::to_string(step) + " " + name + " at " +
+                                        before + " now " + Position(f) + ": " + f.Text();
+            ASSERT_EQ(reportedText, f.Editor->GetCurTextStyleNo()) << context;
+            ASSERT_EQ(reportedPara, f.Editor->GetCurParaStyleNo()) << context;
+            ASSERT_EQ(f.Editor->GetCurParaStyleNo(),
+                      f.Doc().GetItem(f.Doc().GetCurItemNo())->ParaNo)
+                << context;
+            // A key at the document's edge leaves the style chosen for typing alone.
+            if (maxMoves < 1000 && moves > 0 && !f.Doc().SelectionExists(false, false)) {
+                ASSERT_EQ(f.Editor->GetCurTextStyleNo(), StyleBeforeCaret(f.Doc())) << context;
+            }
+            ASSERT_LE(moves, maxMoves) << context;
+            if (Position(f) != before) {
+                ASSERT_GE(moves, 1) << context;
+            }
+        }
+        ui::SetMessageTimeForTesting(0);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/document/VDLabelItem.h"
 #include "vizivodu/tables/VDTable.h"
 
 #include <gtest/gtest.h>
@@ -163,5 +164,40 @@ TEST(EditorStyles, StyleTemplatesReachTheSelectedCellsAsOneUndoStep) {
         EXPECT_EQ(t.Cells(), "0/0 0/0 , 0/0 0/0");
         t.F.Editor->Redo();
         EXPECT_EQ(t.F.VDFBytes(), end);
+    }
+}
+
+// A label and a tab take the applied text style with the text around them, unless their own
+// style is protected, as text of that style is; one undo gives their old styles back.
+TEST(EditorStyles, ATextStyleAppliedOverNonTextItemsTreatsThemAsText) {
+    for (const bool tab : {false, true}) {
+        for (const bool protectedStyle : {false, true}) {
+            SCOPED_TRACE(std::string(tab ? "tab" : "label") + (protectedStyle ? " protected" : ""));
+            test::TEditorFixture f({u"ab"});
+            const int32_t textStyle = f.Style.GetTextStyles().GetCount();
+            f.Style.GetTextStyles().Add().SetUnicode(true);
+            const int32_t itemStyle = f.Style.GetTextStyles().GetCount();
+            TFontInfo &own = f.Style.GetTextStyles().Add();
+            own.SetUnicode(true);
+            if (protectedStyle) {
+                own.SetProtection({vdprStyleProtect});
+            }
+            f.SetCaret(0, 2);
+            std::unique_ptr<TCustomVDItemInfo> item =
+                tab ? CreateItemForStyleNo(StyleNoTab, &f.Doc())
+                    : std::make_unique<TVDLabelItemInfo>(&f.Doc(), itemStyle, u"x");
+            item->SetAssociatedTextStyleNo(itemStyle);
+            ASSERT_TRUE(f.Editor->InsertItemR({}, std::move(item)));
+            f.Doc().UndoList->Clear();
+            const std::string start = f.VDFBytes();
+            const int32_t last = f.Doc().ItemCount() - 1;
+            f.Select(0, 1, last, f.Doc().GetOffsAfterItem(last));
+            f.Editor->ApplyTextStyle(textStyle);
+            EXPECT_EQ(f.Doc().GetItem(0)->StyleNo, textStyle);
+            EXPECT_EQ(f.Doc().GetItem(1)->GetAssociatedTextStyleNo(),
+                      protectedStyle ? itemStyle : textStyle);
+            EXPECT_EQ(f.Doc().UndoList->Count(), 1);
+            f.ExpectOneUndoStepBackTo(start);
+        }
     }
 }

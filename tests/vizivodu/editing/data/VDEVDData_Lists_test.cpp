@@ -3,6 +3,8 @@
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "tests/vizivodu/editing/EditTestSupport.h"
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -251,5 +253,72 @@ TEST(EditLists, DeleteInAnEmptyListItemKeepsItsMarkerWithTheNextParagraph) {
         EXPECT_EQ(d.Doc().GetMarkers(false)->Count(), 1);
         d.Format();
         d.ExpectUndoRestores(vdutDelete);
+    }
+}
+
+// Paragraphs "0" .. "4" in a numbered list ("1." ..); text of several lines inserted into the
+// second list item adds paragraphs to the list: each new paragraph has its own copy of the
+// marker, and the numbers after the insertion move on as a whole formatting numbers them.
+TEST(EditLists, LinesInsertedIntoAListItemAreNumberedWithTheRest) {
+    struct TCase {
+        const char16_t *Text;
+        const char *Paragraphs;
+        const char16_t *LastNumber;
+    };
+    const TCase cases[] = {
+        {u"x\r\ny", "0:0 0:1x 0:y 0:2 0:3 0:4", u"6."},
+        {u"x\r\ny\r\nz", "0:0 0:1x 0:y 0:z 0:2 0:3 0:4", u"7."},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Paragraphs);
+        TListDoc d({u"0", u"1", u"2", u"3", u"4"});
+        d.Style.GetListStyles().GetItem(0).GetLevels().GetItem(0).SetFormatString(u"%0:s.");
+        d.Select(0, 1, 4, 1);
+        d.Doc().ApplyListStyle(0, 0, 1, false, false, vdplopChange);
+        d.Doc().UndoList->Clear();
+        d.Start = d.VDFBytes();
+        d.SetCaret(3, 2);
+        d.Doc().BeginUndoSequence(vdutInsert, true);
+        d.Doc().InsertTextW_(StringToRawUnicode(c.Text), false, false);
+        EXPECT_EQ(d.Paragraphs(), c.Paragraphs) << d.Dump();
+        const TVDMarkerList &markers = *d.Doc().GetMarkers(false);
+        EXPECT_EQ(markers.Get(markers.Count() - 1)->DisplayString, c.LastNumber);
+        const std::string partial = test::DumpDrawItems(d.Doc());
+        d.Format();
+        EXPECT_EQ(test::DumpDrawItems(d.Doc()), partial);
+        d.ExpectUndoRestores(vdutInsert);
+    }
+}
+
+// The first two list items of "0" .. "4", copied in the native format, go into an empty
+// paragraph after "1", in the list or outside it: the copies stand in their own paragraphs
+// where the caret was, and the numbers after them move on.
+TEST(EditLists, ListParagraphsPastedIntoAnEmptyParagraphAreNumberedWithTheRest) {
+    for (const bool listed : {true, false}) {
+        SCOPED_TRACE(listed ? "an empty list item" : "an empty paragraph");
+        TListDoc d({u"0", u"1", u"2", u"3", u"4"});
+        d.Style.GetListStyles().GetItem(0).GetLevels().GetItem(0).SetFormatString(u"%0:s.");
+        d.Select(0, 1, 4, 1);
+        d.Doc().ApplyListStyle(0, 0, 1, false, false, vdplopChange);
+        d.SetCaret(3, 2);
+        d.Doc().OnEnterPress_(false, false);
+        if (!listed) {
+            d.Doc().ApplyListStyle(0, 0, 1, false, false, vdplopRemove);
+        }
+        d.Select(1, 1, 3, 2);
+        TVDMemoryStream copy;
+        d.Doc().SaveVDFToStream(copy, true, gfx::clNone, nullptr, nullptr, true);
+        copy.Seek(0, rtl::soBeginning);
+        d.SetCaret(listed ? 5 : 4, 1);
+        d.Doc().UndoList->Clear();
+        d.Start = d.VDFBytes();
+        ASSERT_TRUE(d.Doc().InsertVDFFromStreamEd_(copy));
+        EXPECT_EQ(d.Paragraphs(), "0:0 0:1 0:0 0:1 0:2 0:3 0:4") << d.Dump();
+        const TVDMarkerList &markers = *d.Doc().GetMarkers(false);
+        EXPECT_EQ(markers.Get(markers.Count() - 1)->DisplayString, u"7.");
+        const std::string partial = test::DumpDrawItems(d.Doc());
+        d.Format();
+        EXPECT_EQ(test::DumpDrawItems(d.Doc()), partial);
+        d.ExpectUndoRestores(vdutInsert);
     }
 }
