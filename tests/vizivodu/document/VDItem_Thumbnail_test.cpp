@@ -70,15 +70,15 @@ protected:
     }
     // A page-layout component that shows the document at percent: it paints the document
     // itself, as the first picture's painting on screen here.
-    void PaintZoomed(int32_t percent) {
+    void PaintZoomed(int32_t percent,
+                     TVDItemDrawStates state = TVDItemDrawStates{vdidsUseWordPainters}) {
         Zoom.Percent = percent;
         View->OnGetRazavIrezIzirInterface =
             [this](ui::TComponent *, IVDRazavIrezIzirInterface *&ifc) { ifc = &Zoom; };
         View->Format();
         TViziVoduVDData &doc = View->GetVDData();
         gfx::TBitmap page(200, 200);
-        doc.GetItem(0)->Paint(0, 0, page.GetCanvas(), TVDItemDrawStates{vdidsUseWordPainters},
-                              *doc.DrawItems[0], &doc, false);
+        doc.GetItem(0)->Paint(0, 0, page.GetCanvas(), state, *doc.DrawItems[0], &doc, false);
     }
     const gfx::TBitmap *Thumbnail(const TVDGraphicItemInfo &item) {
         return item.HasThumbnail() ? dynamic_cast<const gfx::TBitmap *>(item.GetImageCopy())
@@ -142,7 +142,7 @@ TEST_F(Thumbnails, TheThumbnailFollowsTheZoom) {
 }
 
 // No thumbnail when the picture shows at its own size (also through the zoom), is a
-// transparent bitmap, or the cache keeps none.
+// transparent bitmap, the cache keeps none, or the painting is for paper.
 TEST_F(Thumbnails, SomePicturesGetNoThumbnail) {
     struct TCase {
         const char *Name;
@@ -150,16 +150,23 @@ TEST_F(Thumbnails, SomePicturesGetNoThumbnail) {
         int32_t Percent;
         bool Transparent;
         int32_t CacheSize;
+        bool Printing;
     };
-    for (const TCase c :
-         {TCase{"own size", 0, 100, false, 20}, TCase{"zoomed to own", 20, 200, false, 20},
-          TCase{"transparent", 20, 100, true, 20}, TCase{"cache of none", 20, 100, false, 0}}) {
+    for (const TCase c : {TCase{"own size", 0, 100, false, 20, false},
+                          TCase{"zoomed to own", 20, 200, false, 20, false},
+                          TCase{"transparent", 20, 100, true, 20, false},
+                          TCase{"printing", 20, 100, false, 20, true},
+                          TCase{"cache of none", 20, 100, false, 0, false}}) {
         View->Clear();
         Cache().MaxCount = c.CacheSize;
         auto image = Stripes();
         image->SetTransparent(c.Transparent);
         TVDGraphicItemInfo &picture = Add(c.Size, std::move(image));
-        PaintZoomed(c.Percent);
+        TVDItemDrawStates state{vdidsUseWordPainters};
+        if (c.Printing) {
+            state.Include(vdidsPrinting);
+        }
+        PaintZoomed(c.Percent, state);
         EXPECT_FALSE(picture.HasThumbnail()) << c.Name;
         EXPECT_EQ(picture.GetImageCopy(), nullptr) << c.Name;
         EXPECT_EQ(Cache().Count(), 0) << c.Name;
