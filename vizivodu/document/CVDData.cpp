@@ -4,6 +4,7 @@
 #include "vizivodu/document/CVDData.h"
 
 #include "vizivodu/base/VDError.h"
+#include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Bullet.h"
 #include "vizivodu/document/VDItem_Control.h"
@@ -431,8 +432,12 @@ void TCustomVDData::DestroyItem(std::unique_ptr<TCustomVDItemInfo> item, bool cl
     DoOnDeleteSpecialItem(*item, clearing);
     FreeCheckpoint(item->Checkpoint, true, true);
     if (auto *nonText = ItemCast<TVDNonTextItemInfo>(item.get())) {
-        if (nonText->HasThumbnail() && GetThumbnailCache()) {
-            // The cache forgets the owner; the thumbnail goes with the item.
+        if (nonText->HasThumbnail()) {
+            // The cache forgets the owner (else a later eviction would look for a freed item,
+            // and the slot stays taken); the thumbnail goes with the item.
+            if (TVDThumbnailCache *cache = GetThumbnailCache()) {
+                cache->RemoveThumbnail(item.get());
+            }
             nonText->FreeThumbnail();
         }
     }

@@ -28,6 +28,11 @@ public:
     // ---- DOCX (formats/ooxml/) ----
     void SaveOOXML(rtl::TStream &stream, TCustomVDData *vdData, int32_t itemNo,
                    TVDDocXSavingData &savingData, bool hiddenParent) override;
+    // ---- RTF (formats/rtf/write/) ----
+    // The RTF the application gives for the control, as 8-bit text in the system's code page,
+    // hidden ("{\v" ... "}") when the item or its parent is; nothing when it gives none.
+    void SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int32_t itemNo, int32_t level,
+                 TVDRTFSavingData &savingData, TVDRTFDocType docType, bool hiddenParent) override;
     explicit TVDControlItemInfo(TCustomVDData *vdData);
     TVDControlItemInfo(TCustomVDData *vdData, std::unique_ptr<ui::TControl> control,
                        TVDVAlign vAlign);

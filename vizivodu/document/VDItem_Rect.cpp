@@ -3,6 +3,7 @@
 #include "vizivodu/document/VDItem_Rect.h"
 
 #include "vizivodu/base/VDGrHandler.h"
+#include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDItem_p.h"
 #include "vizivodu/layout/formatting/VDAnimate.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -175,6 +176,9 @@ void TVDGraphicItemInfo::SetImage(std::unique_ptr<gfx::TGraphic> image, TCustomV
     }
     ReleaseImage();
     FImage = std::move(image);
+    if (HasThumbnail()) {
+        LeaveThumbnailCache(vdData);
+    }
     FreeThumbnail();
     UpdateAnimator(vdData);
 }
@@ -292,7 +296,16 @@ void TVDGraphicItemInfo::FreeThumbnail() {
     FHasThumbnail = false;
 }
 
+void TVDGraphicItemInfo::LeaveThumbnailCache(TCustomVDData *vdData) {
+    if (TVDThumbnailCache *cache = vdData ? vdData->GetThumbnailCache() : nullptr) {
+        cache->RemoveThumbnail(static_cast<TCustomVDItemInfo *>(this));
+    }
+}
+
 void TVDGraphicItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) {
+    if (HasThumbnail()) {
+        LeaveThumbnailCache(vdData);
+    }
     FImageCopy.reset();
     FHasThumbnail = false;
     FreeAnimator();

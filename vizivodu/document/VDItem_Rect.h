@@ -167,6 +167,12 @@ private:
     std::unique_ptr<TVDAnimator> FAnimator;
     void ReleaseImage();
     void FreeAnimator();
+    // The owner leaves the document's thumbnail cache (the thumbnail itself stays).
+    void LeaveThumbnailCache(TCustomVDData *vdData);
+    // On screen: makes the thumbnail for the picture shown at width x height (content pixels
+    // before the page-layout component's zoom) when the cache allows thumbnails and the size
+    // differs from the picture's own or its thumbnail's, and marks it used in the cache.
+    void UpdateThumbnail(TCustomVDData *vdData, int32_t width, int32_t height);
 
 public:
     void SaveVDF(rtl::TStream &stream, TCustomVDData *vdData, int32_t itemNo, int32_t paraNo,

@@ -9,6 +9,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     document/VDItem_Bullet_test.cpp
     document/VDItem_Control_test.cpp
     document/VDItem_Print_test.cpp
+    document/VDItem_Thumbnail_test.cpp
     document/VDItem_test.cpp
     document/VDLabelItem_test.cpp
     document/VDNotes_Layout_test.cpp

@@ -1,6 +1,7 @@
 // Control items: percentage widths, invisible controls, the viewer placing the control and
 // telling the application of it, pictures of controls for paper (buttons, edit boxes, panels,
-// graphic controls, the printing component's own picture).
+// graphic controls, the printing component's own picture), the application's text and RTF for
+// a control.
 #include "vizivodu/document/VDItem_Control.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
@@ -10,6 +11,8 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/System.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CustomControl.h"
 #include "platform/ui/Edit.h"
@@ -19,7 +22,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <regex>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace vizivodu;
@@ -279,4 +286,87 @@ TEST(ControlItems, ThePrintingComponentMayGiveTheControlsPicture) {
         }
     }
     EXPECT_GT(red, 70 * 30);
+}
+
+namespace {
+
+// "a", a button, "b" in one paragraph of a viewer; the button is hidden when asked.
+class ControlSaving : public ::testing::Test {
+protected:
+    ControlSaving() : Viewer(nullptr) {
+        Viewer.SetStyle(&Style);
+        Viewer.AddNL(u"a", 0, 0);
+        Viewer.AddControlEx("", Button(30, 12), -1, vdvaBaseline);
+        Viewer.AddNL(u"b", 0, -1);
+    }
+    // Answers for text and RTF in Cyrillic, which 8-bit output carries in code page 1251.
+    void Answer() {
+        Viewer.OnSaveComponentToFile = [this](ui::TComponent *, const rtl::UnicodeString &path,
+                                              ui::TControl *control, TVDSaveFormat format,
+                                              rtl::UnicodeString &out) {
+            Asked.push_back({path, format});
+            if (control && format == vdsfText) {
+                out = u"[кнопка]";
+            } else if (control && format == vdsfRTF) {
+                out = u"{\\b кнопка}";
+            }
+        };
+    }
+    void Hide() {
+        dynamic_cast<TVDControlItemInfo &>(*Viewer.GetVDData().GetItem(1)).Hidden = true;
+    }
+    std::string Text() {
+        rtl::TMemoryStream stream;
+        EXPECT_TRUE(Viewer.SaveTextToStream(u"", stream, 80, false, false, 1251));
+        return Bytes(stream);
+    }
+    std::string RTF(TViziVodu &viewer) {
+        rtl::TMemoryStream stream;
+        EXPECT_TRUE(viewer.SaveRTFToStream(stream, false));
+        return Bytes(stream);
+    }
+    static std::string Bytes(rtl::TMemoryStream &stream) {
+        const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
+        return p ? std::string(p, size_t(stream.GetSize())) : std::string();
+    }
+
+    test::TLayoutStyle Style;
+    TViziVodu Viewer;
+    std::vector<std::pair<rtl::UnicodeString, TVDSaveFormat>> Asked;
+};
+
+// "кнопка" in code page 1251.
+const std::string Knopka = "\xEA\xED\xEE\xEF\xEA\xE0";
+
+} // namespace
+
+// The application's answer stands for the control in text and in RTF (8-bit, in the system's
+// code page); a hidden control's RTF is hidden text.
+TEST_F(ControlSaving, TheApplicationsAnswerStandsForTheControl) {
+    Answer();
+    EXPECT_EQ(Text(), "a[" + Knopka + "]b");
+    EXPECT_NE(RTF(Viewer).find("{\\b " + Knopka + "}"), std::string::npos);
+    Hide();
+    EXPECT_NE(RTF(Viewer).find("{\\v{\\b " + Knopka + "}}"), std::string::npos);
+    ASSERT_FALSE(Asked.empty());
+    EXPECT_EQ(Asked.back().second, vdsfRTF);
+}
+
+// Saving to a file tells the application the file's folder, where it may put what it saves.
+TEST_F(ControlSaving, TheApplicationLearnsTheFolderOfTheRTFFile) {
+    Answer();
+    const std::string folder = ::testing::TempDir();
+    const rtl::UnicodeString file = rtl::Utf8ToUtf16(folder + "control-saving.rtf");
+    ASSERT_TRUE(Viewer.SaveRTF(file, false));
+    std::remove((folder + "control-saving.rtf").c_str());
+    ASSERT_FALSE(Asked.empty());
+    EXPECT_EQ(Asked.back().first, rtl::ExtractFilePath(file));
+}
+
+// Without an answer the control writes nothing: in RTF only formatting words stand between
+// the texts around it.
+TEST_F(ControlSaving, WithoutAnAnswerTheControlWritesNothing) {
+    EXPECT_EQ(Text(), "ab");
+    EXPECT_TRUE(std::regex_search(RTF(Viewer), std::regex(R"( a(\\[a-z]+-?[0-9]* ?)*b\\par)")))
+        << RTF(Viewer);
 }

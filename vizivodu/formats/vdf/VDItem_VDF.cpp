@@ -141,7 +141,13 @@ bool TVDGraphicItemInfo::ReadVDFLine(std::string_view s, TCustomVDData *vdData, 
             AddVDFWarning(vdData, vdfwUnknownPicFmt);
             return vdData->GetVDFOptions().Contains(vdfoIgnoreUnknownPicFmt);
         }
-        SetImage(TVDGraphicHandler::CreateGraphic(*graphicClass), vdData);
+        std::unique_ptr<gfx::TGraphic> image = TVDGraphicHandler::CreateGraphic(*graphicClass);
+        // Pictures other than bitmaps may leave pixels unpainted: printing through a bitmap
+        // keeps what lies behind them. A bitmap's own lines say whether it is see-through.
+        if (image && !dynamic_cast<gfx::TBitmap *>(image.get())) {
+            image->SetTransparent(true);
+        }
+        SetImage(std::move(image), vdData);
     } else if (lineNo == lineCount - 1) {
         return LoadVDFPicture(s, vdData, readType == 2, readState);
     } else {

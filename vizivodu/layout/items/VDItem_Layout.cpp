@@ -4,8 +4,11 @@
 
 #include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/base/VDGrIn.h"
+#include "vizivodu/base/VDThumbMaker.h"
+#include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDItem_p.h"
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/layout/formatting/CVDFData.h"
 #include "vizivodu/layout/formatting/VDAnimate.h"
 #include "vizivodu/printing/VDItem_ImagePrint.h"
@@ -14,6 +17,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImgList.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Rounding.h"
 
 #include <algorithm>
 
@@ -159,6 +163,75 @@ void TVDRectItemInfo::PaintDef(int32_t x, int32_t y, gfx::TCanvas &canvas, TVDIt
     }
 }
 
+namespace {
+
+// The content size scaled to the zoom of the document's page-layout component, rounded.
+void ScaleToZoom(TCustomVDData *vdData, int32_t &width, int32_t &height) {
+    IVDRazavIrezIzirInterface *ifc = vdData ? vdData->GetRazavIrezIzirInterface() : nullptr;
+    if (!ifc) {
+        return;
+    }
+    const double factor = ifc->GetZoomPercent() / 100.0;
+    width = static_cast<int32_t>(rtl::Round(width * factor));
+    height = static_cast<int32_t>(rtl::Round(height * factor));
+}
+
+// Draws what stands for the picture at (x, y), w x h: a bitmap copy (thumbnail or palette
+// copy) as a block, at its own size or stretched; any other graphic clipped to its box,
+// stretched when the item gives the picture an explicit size.
+void DrawShownGraphic(TVDGraphicInterface &gi, gfx::TCanvas &canvas, int32_t x, int32_t y,
+                      int32_t w, int32_t h, const gfx::TGraphic &graphic, bool isCopy,
+                      bool explicitSize) {
+    const auto *bitmap = isCopy ? dynamic_cast<const gfx::TBitmap *>(&graphic) : nullptr;
+    const TVDCanvasStateScope saved(gi, canvas);
+    try {
+        if (bitmap && bitmap->GetWidth() == w && bitmap->GetHeight() == h) {
+            gi.DrawBitmap(canvas, x, y, *bitmap);
+        } else if (bitmap) {
+            gi.StretchDrawBitmap(canvas, rtl::Bounds(x, y, w, h), *bitmap);
+        } else if (explicitSize) {
+            gi.IntersectClipRect(canvas, x, y, x + w, y + h);
+            gi.StretchDrawGraphic(canvas, rtl::Bounds(x, y, w, h), graphic);
+        } else {
+            gi.IntersectClipRect(canvas, x, y, x + graphic.GetWidth(), y + graphic.GetHeight());
+            gi.DrawGraphic(canvas, x, y, graphic);
+        }
+    } catch (const rtl::Exception &) {
+        // A picture that cannot be drawn leaves its box empty; the document still paints.
+    }
+}
+
+} // namespace
+
+void TVDGraphicItemInfo::UpdateThumbnail(TCustomVDData *vdData, int32_t width, int32_t height) {
+    ScaleToZoom(vdData, width, height);
+    TVDThumbnailCache *cache = vdData ? vdData->GetThumbnailCache() : nullptr;
+    if (cache && cache->MaxCount != 0 && GlobalThumbnailMaker) {
+        bool needed = false;
+        if (!FImageCopy) {
+            needed = FImage->GetWidth() != width || FImage->GetHeight() != height;
+        } else if (FHasThumbnail) {
+            int32_t adjustedWidth = width;
+            int32_t adjustedHeight = height;
+            GlobalThumbnailMaker->AdjustThumbnailSize(adjustedWidth, adjustedHeight);
+            needed = FImageCopy->GetWidth() != adjustedWidth ||
+                     FImageCopy->GetHeight() != adjustedHeight;
+        }
+        if (needed) {
+            const bool had = HasThumbnail();
+            FImageCopy = GlobalThumbnailMaker->MakeThumbnail(*FImage, width, height);
+            FHasThumbnail = FImageCopy != nullptr;
+            if (had && !FHasThumbnail) {
+                // Back at the picture's own size: the slot goes to another picture.
+                LeaveThumbnailCache(vdData);
+            }
+        }
+    }
+    if (HasThumbnail() && cache) {
+        cache->AddThumbnail(static_cast<TCustomVDItemInfo *>(this));
+    }
+}
+
 void TVDGraphicItemInfo::Paint(int32_t x, int32_t y, gfx::TCanvas &canvas, TVDItemDrawStates state,
                                TVDDrawLineInfo &dli, TCustomVDData *vdData, bool) {
     PaintDef(x, y, canvas, state, dli, vdData);
@@ -166,7 +239,6 @@ void TVDGraphicItemInfo::Paint(int32_t x, int32_t y, gfx::TCanvas &canvas, TVDIt
     if (!style || !GetImage()) {
         return;
     }
-    TVDGraphicInterface &gi = style->GetGraphicInterface();
     const int32_t w = GetImageWidth(style);
     const int32_t h = GetImageHeight(style);
     x += style->GetAsPixels(GetBorderWidth());
@@ -175,18 +247,13 @@ void TVDGraphicItemInfo::Paint(int32_t x, int32_t y, gfx::TCanvas &canvas, TVDIt
         FAnimator->Draw(x, y, canvas, true);
         return;
     }
-    const gfx::TGraphic &image = *GetImage();
-    const TVDCanvasStateScope saved(gi, canvas);
-    try {
-        gi.IntersectClipRect(canvas, x, y, x + w, y + h);
-        if (w == image.GetWidth() && h == image.GetHeight()) {
-            gi.DrawGraphic(canvas, x, y, image);
-        } else {
-            gi.StretchDrawGraphic(canvas, rtl::Bounds(x, y, w, h), image);
-        }
-    } catch (const rtl::Exception &) {
-        // A picture that cannot be drawn leaves its box empty; the document still paints.
+    const bool screen = state.Contains(vdidsUseWordPainters) && !state.Contains(vdidsPrinting);
+    if (screen) {
+        UpdateThumbnail(vdData, w, h);
     }
+    const bool useCopy = screen && FImageCopy;
+    DrawShownGraphic(style->GetGraphicInterface(), canvas, x, y, w, h,
+                     useCopy ? *FImageCopy : *FImage, useCopy, ImageWidth != 0 || ImageHeight != 0);
 }
 
 namespace {

@@ -2,7 +2,8 @@
 // saved as the style sheet's invalid picture (the save succeeds and the file reloads, in text
 // and binary mode), undecodable picture data reads as the invalid picture with a warning
 // instead of losing the item, and a picture class nobody knows fails the read unless it is to
-// be ignored. Also a bitmap's see-through settings in the format.
+// be ignored. Also a bitmap's see-through settings in the format, and other pictures reading
+// back see-through.
 #include "vizivodu/document/CVDData.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
@@ -236,5 +237,29 @@ TEST_F(VDFPictures, TransparentModeAndColourBelongToBitmapsOnly) {
     for (TVDExtraItemProperty prop : {vdepTransparentMode, vdepTransparentColor}) {
         EXPECT_FALSE(item->SetExtraIntProperty(prop, 1)) << prop;
         EXPECT_FALSE(item->GetExtraIntProperty(prop, value)) << prop;
+    }
+}
+
+// A picture read back is see-through unless it is a bitmap (whose own lines say so): a PNG's
+// unpainted pixels then show what lies behind it when printed through a bitmap.
+TEST_F(VDFPictures, PicturesOtherThanBitmapsReadBackSeeThrough) {
+    gfx::TBitmap pixels(5, 4);
+    struct TCase {
+        const char *Name;
+        std::unique_ptr<gfx::TGraphic> Picture;
+        bool SeeThrough;
+    };
+    TCase cases[] = {{"png", gfx::PngFromPixels(pixels, false), true},
+                     {"bitmap", std::make_unique<gfx::TBitmap>(pixels), false}};
+    for (TCase &c : cases) {
+        test::TTestDocument doc(&Style);
+        AddPicture(doc, std::move(c.Picture));
+        const TVDFOptions options{vdfoSavePicturesBody};
+        test::TTestDocument copy(&Style);
+        ASSERT_TRUE(Load(copy, Save(doc, options), options)) << c.Name;
+        auto *item = dynamic_cast<TVDGraphicItemInfo *>(copy.GetItem(1));
+        ASSERT_NE(item, nullptr) << c.Name;
+        ASSERT_NE(item->GetImage(), nullptr) << c.Name;
+        EXPECT_EQ(item->GetImage()->GetTransparent(), c.SeeThrough) << c.Name;
     }
 }
