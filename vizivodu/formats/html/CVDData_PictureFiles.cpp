@@ -114,9 +114,10 @@ rtl::UnicodeString TCustomVDData::SavePicture(TVDSaveFormat documentSaveFormat,
     if (direct) {
         bytes = VDFSavePictureToBinaryString(gr);
     } else if (jpeg) {
-        gfx::TJPEGImage image;
-        image.Assign(FlattenPicture(gr, currentFileColor));
-        bytes = VDFSavePictureToBinaryString(image);
+        // Encoded straight to bytes: a JPEG picture made of them would decode them again.
+        const std::vector<uint8_t> encoded = gfx::TJPEGImage::Encode(
+            FlattenPicture(gr, currentFileColor), gfx::TJPEGImage().GetCompressionQuality());
+        bytes.assign(encoded.begin(), encoded.end());
     } else {
         bytes = VDFSavePictureToBinaryString(FlattenPicture(gr, currentFileColor));
     }
