@@ -74,7 +74,9 @@ rtl::UnicodeString TCustomVDData::GetNextFileName(const rtl::UnicodeString &imag
         IsAbsolutePrefix(imagesPrefix) ? imagesPrefix : path + imagesPrefix;
     for (;;) {
         ++imgSaveNo;
-        const rtl::UnicodeString name = base + rtl::IntToStr(imgSaveNo) + ext;
+        rtl::UnicodeString name = base;
+        name += rtl::IntToStr(imgSaveNo);
+        name += ext;
         if (!PictureFileExists(name) || (overrideFiles && !IsReadOnlyFile(name))) {
             return name;
         }
