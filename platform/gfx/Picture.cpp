@@ -105,7 +105,9 @@ QImage ImageOfGraphic(const TGraphic &graphic) {
 } // namespace qt
 
 TPngImage::TPngImage() : FImpl(std::make_unique<Impl>()) {}
-TPngImage::TPngImage(const TPngImage &other) : FImpl(std::make_unique<Impl>(*other.FImpl)) {}
+TPngImage::TPngImage(const TPngImage &other) : TPngImage() {
+    *FImpl = *other.FImpl;
+}
 TPngImage &TPngImage::operator=(const TPngImage &other) {
     *FImpl = *other.FImpl;
     Changed();
