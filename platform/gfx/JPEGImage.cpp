@@ -48,10 +48,7 @@ void TJPEGImage::Assign(const TGraphic &source) {
     }
     TBitmap pixels;
     pixels.Assign(source);
-    std::vector<uint8_t> data;
-    if (pixels.GetWidth() > 0 && pixels.GetHeight() > 0) {
-        data = codecs::EncodeBitmap(pixels, "JPEG", FQuality);
-    }
+    const std::vector<uint8_t> data = Encode(pixels, FQuality);
     if (data.empty()) {
         FData.clear();
         FBitmap = TBitmap();
@@ -59,6 +56,13 @@ void TJPEGImage::Assign(const TGraphic &source) {
         return;
     }
     LoadFromMemory(data);
+}
+
+std::vector<uint8_t> TJPEGImage::Encode(const TBitmap &bitmap, int quality) {
+    if (bitmap.GetWidth() <= 0 || bitmap.GetHeight() <= 0) {
+        return {};
+    }
+    return codecs::EncodeBitmap(bitmap, "JPEG", quality);
 }
 
 } // namespace gfx

@@ -31,6 +31,9 @@ public:
     void SaveToStream(rtl::TStream &stream) const;
     // Encodes any picture, drawn at its own size.
     void Assign(const TGraphic &source);
+    // The JPEG bytes of bitmap at quality, as Assign encodes them, without the decoded picture
+    // (for writing a file); empty for an empty bitmap.
+    static std::vector<uint8_t> Encode(const TBitmap &bitmap, int quality);
 
     const TBitmap &GetBitmap() const { return FBitmap; }
     TJPEGPixelFormat GetPixelFormat() const { return FPixelFormat; }

@@ -14,12 +14,16 @@
 #include <QString>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace gfx {
 
 struct TPngImage::Impl {
     QImage image;
+    // The PNG bytes the image was loaded from, written back by a save instead of encoding the
+    // image again; empty once the image was set otherwise.
+    std::vector<uint8_t> encoded;
 };
 
 namespace {
@@ -62,7 +66,11 @@ bool HasMetafileExtension(const rtl::UnicodeString &fileName) {
 } // namespace
 
 struct TPngAccess {
-    static QImage &Image(const TPngImage &png) { return png.FImpl->image; }
+    static const QImage &Image(const TPngImage &png) { return png.FImpl->image; }
+    static void SetImage(TPngImage &png, QImage image) {
+        png.FImpl->image = std::move(image);
+        png.FImpl->encoded.clear();
+    }
 };
 
 namespace qt {
@@ -72,7 +80,7 @@ const QImage &ImageOf(const TPngImage &png) {
 }
 
 void SetImage(TPngImage &png, const QImage &image) {
-    TPngAccess::Image(png) = image.convertToFormat(QImage::Format_ARGB32);
+    TPngAccess::SetImage(png, image.convertToFormat(QImage::Format_ARGB32));
 }
 
 QImage ImageOfGraphic(const TGraphic &graphic) {
@@ -97,7 +105,9 @@ QImage ImageOfGraphic(const TGraphic &graphic) {
 } // namespace qt
 
 TPngImage::TPngImage() : FImpl(std::make_unique<Impl>()) {}
-TPngImage::TPngImage(const TPngImage &other) : FImpl(std::make_unique<Impl>(*other.FImpl)) {}
+TPngImage::TPngImage(const TPngImage &other) : TPngImage() {
+    *FImpl = *other.FImpl;
+}
 TPngImage &TPngImage::operator=(const TPngImage &other) {
     *FImpl = *other.FImpl;
     Changed();
@@ -134,6 +144,7 @@ void TPngImage::LoadFromFile(const rtl::UnicodeString &fileName) {
 
 void TPngImage::LoadFromMemory(const uint8_t *data, size_t size) {
     FImpl->image = DecodeOrThrow(data, size, "PNG");
+    FImpl->encoded.assign(data, data + size);
     Changed();
 }
 
@@ -143,6 +154,10 @@ void TPngImage::LoadFromStream(rtl::TStream &stream) {
 }
 
 void TPngImage::SaveToStream(rtl::TStream &stream) const {
+    if (!FImpl->encoded.empty() && FImpl->encoded.size() <= size_t(INT32_MAX)) {
+        stream.WriteBuffer(FImpl->encoded.data(), int32_t(FImpl->encoded.size()));
+        return;
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -321,6 +321,49 @@ void SaveBytesSafely(const UnicodeString &fileName, const void *data, size_t siz
 
 // ---- TSaveBatch ----
 
+namespace {
+
+// Writes size bytes as the new file target: false (nothing done) when a file of that name
+// appeared since the folder was read; EFileSaveError on any other failure, the file removed.
+// A temporary file and its rename would protect an old file, and there is none.
+bool SaveNewFile(const UnicodeString &fileName, const std::string &target, const void *data,
+                 size_t size) {
+    int error = InjectedError(TSaveStepForTesting::Create);
+    const int handle =
+        error != 0 ? -1 : ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (handle < 0) {
+        error = error != 0 ? error : errno;
+        if (error == EEXIST) {
+            return false;
+        }
+        throw EFileSaveError(ExpandFileName(fileName), error);
+    }
+    const auto *bytes = static_cast<const uint8_t *>(data);
+    const int injected = InjectedError(TSaveStepForTesting::Write);
+    const size_t allowed = injected != 0 ? size / 2 : size;
+    size_t done = 0;
+    while (error == 0 && done < allowed) {
+        const ssize_t n = ::write(handle, bytes + done, allowed - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        error = n > 0 ? 0 : (n < 0 ? errno : ENOSPC);
+        done += n > 0 ? size_t(n) : 0;
+    }
+    error = error != 0 ? error : injected;
+    if (::close(handle) != 0 && error == 0) {
+        error = errno;
+    }
+    error = error != 0 ? error : InjectedError(TSaveStepForTesting::Close);
+    if (error != 0) {
+        ::unlink(target.c_str());
+        throw EFileSaveError(ExpandFileName(fileName), error);
+    }
+    return true;
+}
+
+} // namespace
+
 struct TSaveBatch::TFolder {
     // The folder as resolved for opening files, with its separator; empty for the current one.
     std::string Path;
@@ -408,9 +451,13 @@ void TSaveBatch::SaveBytes(const UnicodeString &fileName, const void *data, size
     bool exists = false;
     bool isFile = false;
     const UnicodeString target = Resolve(fileName, exists, isFile);
-    TSafeSaveStream stream(fileName, target, *this);
-    WriteAll(stream, data, size);
-    stream.Commit();
+    if (!exists && SaveNewFile(fileName, Utf16ToUtf8(target), data, size)) {
+        FSaved.emplace_back(ExpandFileName(fileName), Utf16ToUtf8(target));
+    } else {
+        TSafeSaveStream stream(fileName, target, *this);
+        WriteAll(stream, data, size);
+        stream.Commit();
+    }
     UnicodeString leaf;
     FolderFor(fileName, leaf).Add(Utf16ToUtf8(ExtractFileName(target)), true);
 }

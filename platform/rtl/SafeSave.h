@@ -99,7 +99,9 @@ void SaveBytesSafely(const UnicodeString &fileName, const void *data, size_t siz
 
 // Many files saved together, such as the pictures beside an exported document. Each is saved as
 // SaveBytesSafely saves it (a temporary file renamed over the target; the old file whole on
-// failure) but made durable only at Commit, once for them all: one flush of the file system of
+// failure), except that a name the folder does not hold is written straight under that name,
+// made only while no file has it (a failure removes what was written: there is no old file to
+// keep); all are made durable only at Commit, once for them all: one flush of the file system of
 // each folder (which also writes whatever else waits to be written there). A
 // folder's names are read once, at the first question about it, and the names are then looked
 // up as ResolveExistingFileName looks them up (the exact name, else one that differs only in

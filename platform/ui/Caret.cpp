@@ -2,6 +2,7 @@
 #include "platform/ui/Caret.h"
 
 #include "platform/gfx/QtBridge_p.h"
+#include "platform/ui/Caret_p.h"
 #include "platform/ui/QtBridge_p.h"
 #include "platform/ui/WinControl.h"
 
@@ -160,6 +161,20 @@ void BlinkCaretForTesting() {
 }
 
 namespace qt {
+
+void CaretAreaScrolled(const TControl &control, const gfx::TRect &area, int32_t dx, int32_t dy) {
+    const TCaret *c = Live();
+    if (!c || c->Owner != &control) {
+        return;
+    }
+    const gfx::TRect r = c->Rect;
+    if (r.Right <= area.Left || r.Left >= area.Right || r.Bottom <= area.Top ||
+        r.Top >= area.Bottom) {
+        return;
+    }
+    c->Widget->update(r.Left, r.Top, r.Width(), r.Height());
+    c->Widget->update(r.Left + dx, r.Top + dy, r.Width(), r.Height());
+}
 
 void PaintCaret(const TControl &control, QPainter &painter) {
     gfx::TRect r;

@@ -14,12 +14,56 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace ui {
+
+namespace {
+
+// A window's native bar repaints only when what it shows changes. Qt repaints a bar at every new
+// range or position, and a long document's range grows with every new line, which moves the
+// thumb by less than a pixel: an editor repainted its bar at every Enter.
+class TNativeScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void sliderChange(SliderChange change) override {
+        if (change != SliderOrientationChange && FPainted && *FPainted == Look()) {
+            return;
+        }
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent *e) override {
+        FPainted = Look();
+        QScrollBar::paintEvent(e);
+    }
+
+private:
+    // What a style draws from the range and position: the thumb, and the arrows that some
+    // styles grey at either end.
+    struct TLook {
+        QRect Thumb;
+        bool AtMin = false;
+        bool AtMax = false;
+        bool operator==(const TLook &) const = default;
+    };
+    TLook Look() const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                        this),
+                option.sliderValue <= option.minimum, option.sliderValue >= option.maximum};
+    }
+    std::optional<TLook> FPainted; // none before the first paint
+};
+
+} // namespace
 
 // The native bars of a window and the square between them; made on first use.
 struct TWindowScrollBars {
@@ -421,7 +465,7 @@ void TWinControl::SetWindowScrollBar(TScrollBarKind kind, const TWindowScrollBar
     QWidget *w = qt::WidgetOf(*this);
     const bool made = !native && w && bar.Shown;
     if (made) {
-        native = new QScrollBar(kind == sbVertical ? Qt::Vertical : Qt::Horizontal, w);
+        native = new TNativeScrollBar(kind == sbVertical ? Qt::Vertical : Qt::Horizontal, w);
         native->setFocusPolicy(Qt::NoFocus);
         QScrollBar *sb = native;
         QObject::connect(sb, &QAbstractSlider::actionTriggered, sb, [this, kind, sb](int action) {

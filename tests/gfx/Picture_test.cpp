@@ -71,6 +71,41 @@ TEST(Picture, PngRoundTripsThroughStreamsFromTheirPosition) {
     EXPECT_EQ(back.GetCanvas().GetPixel(1, 2), clLime);
 }
 
+// A PNG picture is saved as the bytes it was loaded from: a picture copied into a document
+// package is not encoded again, and nothing of the file (here a text chunk that an encoder
+// would not write) is lost.
+TEST(Picture, PngSavesTheBytesItWasLoadedFrom) {
+    TBitmap bmp(4, 3);
+    bmp.GetCanvas().SetPixel(1, 2, clLime);
+    const wbtest::TTempFolder folder;
+    bmp.SaveToFile(folder.File("picture.png"));
+    std::string bytes = wbtest::ReadFileBytes(folder / "picture.png");
+    ASSERT_GT(bytes.size(), 33u);
+    const auto crc32 = [](const std::string &data) {
+        uint32_t crc = 0xFFFFFFFFu;
+        for (const char c : data) {
+            crc ^= uint8_t(c);
+            for (int k = 0; k < 8; ++k) {
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+            }
+        }
+        return ~crc;
+    };
+    const std::string body = std::string("tEXt") + "Comment" + '\0' + "ours";
+    const auto be32 = [](uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    bytes.insert(33, be32(uint32_t(body.size() - 4)) + body + be32(crc32(body)));
+    TPngImage png;
+    png.LoadFromMemory(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
+    ASSERT_EQ(png.GetWidth(), 4);
+    rtl::TMemoryStream stream;
+    png.SaveToStream(stream);
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char *>(stream.GetMemory()), size_t(stream.GetSize())),
+        bytes);
+}
+
 using wbtest::BmpClaimingHugeDimensions;
 using wbtest::GifClaimingHugeDimensions;
 using wbtest::PngClaimingAHugeTextChunk;

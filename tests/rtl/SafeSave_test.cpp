@@ -238,6 +238,51 @@ TEST(SaveBatch, FailuresKeepTheOldFilesAndNameTheFile) {
     EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"a.bin", "b.bin"}));
 }
 
+// A name the folder did not hold is written straight under it: a failure at any step leaves no
+// file of that name and no temporary one, and a file that another program made under that name
+// after the folder was read is replaced as an existing file is, never written into.
+TEST(SaveBatch, ANewNameIsWrittenWholeOrNotAtAll) {
+    const struct {
+        const char *Name;
+        rtl::TSaveStepForTesting Step;
+        int Error;
+    } failures[] = {
+        {"create", rtl::TSaveStepForTesting::Create, EACCES},
+        {"write", rtl::TSaveStepForTesting::Write, ENOSPC},
+        {"close", rtl::TSaveStepForTesting::Close, EIO},
+    };
+    for (const auto &f : failures) {
+        SCOPED_TRACE(f.Name);
+        wbtest::TTempFolder folder;
+        rtl::TSaveBatch batch;
+        EXPECT_FALSE(batch.FileExists(folder.File("new.jpg")));
+        {
+            const rtl::TSaveFailureForTesting failure(f.Step, f.Error);
+            try {
+                batch.SaveBytes(folder.File("new.jpg"), "content", 7);
+                ADD_FAILURE() << "no error";
+            } catch (const rtl::EFileSaveError &e) {
+                EXPECT_EQ(e.GetErrorCode(), f.Error);
+            }
+        }
+        EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{});
+        batch.SaveBytes(folder.File("new.jpg"), "content", 7);
+        batch.Commit();
+        EXPECT_EQ(wbtest::ReadFileBytes(folder / "new.jpg"), "content");
+    }
+    wbtest::TTempFolder folder;
+    rtl::TSaveBatch batch;
+    EXPECT_FALSE(batch.FileExists(folder.File("late.jpg")));
+    wbtest::WriteFileBytes(folder / "late.jpg", "made by another program");
+    // A second name of the same file shows whether the file was written into.
+    std::filesystem::create_hard_link(folder / "late.jpg", folder / "other.jpg");
+    batch.SaveBytes(folder.File("late.jpg"), "ours", 4);
+    batch.Commit();
+    EXPECT_EQ(wbtest::ReadFileBytes(folder / "late.jpg"), "ours");
+    EXPECT_EQ(wbtest::ReadFileBytes(folder / "other.jpg"), "made by another program");
+    EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"late.jpg", "other.jpg"}));
+}
+
 // The class library's own save paths, each against a full disk, a read-only folder and
 // injected failures.
 TEST(SafeSave, EverySavePathKeepsTheOldFile) {

@@ -221,3 +221,38 @@ TEST(PaintBox, OnPaintDrawsOnTheCanvas) {
     gfx::TBitmap shot = pb->GrabForTesting();
     EXPECT_EQ(shot.GetCanvas().GetPixel(4, 4), gfx::clBlue);
 }
+
+// A window bar repaints when its thumb or an end is reached, not at every new range or position:
+// a range grown by one line of a long document moves the thumb by less than a pixel.
+TEST_F(ProbeFixture, AWindowBarRepaintsOnlyWhenWhatItShowsChanges) {
+    form->SetClientHeight(240);
+    probe->SetBounds(10, 10, 40, 200); // a bar with room for its thumb
+    probe->SetWindowScrollBar(sbVertical,
+                              {.Min = 0, .Max = 100000, .Page = 10, .Pos = 5000, .Shown = true});
+    QScrollBar *bar = qt::WidgetOf(*probe)->findChild<QScrollBar *>();
+    ASSERT_NE(bar, nullptr);
+    QCoreApplication::processEvents();
+    struct TPaints : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override {
+            count += e->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } paints;
+    bar->installEventFilter(&paints);
+    struct TStep {
+        int32_t max, pos;
+        bool painted;
+    };
+    for (const TStep &s :
+         {TStep{100001, 5000, false}, TStep{100002, 5001, false}, TStep{100002, 50000, true},
+          TStep{100002, 0, true}, TStep{100003, 0, false}}) {
+        paints.count = 0;
+        probe->SetWindowScrollBar(
+            sbVertical, {.Min = 0, .Max = s.max, .Page = 10, .Pos = s.pos, .Shown = true});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(paints.count > 0, s.painted) << s.max << " " << s.pos;
+        EXPECT_EQ(bar->value(), s.pos);
+    }
+    bar->removeEventFilter(&paints);
+}

@@ -9,6 +9,7 @@
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDItem.h"
 #include "vizivodu/layout/formatting/VDBack.h"
+#include "vizivodu/layout/formatting/VDTailPixels.h"
 #include "vizivodu/layout/text/VDFontCache.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/viewer/VDSelectionHandles.h"
@@ -19,12 +20,39 @@
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Cursors.h"
+#include "platform/ui/ScrollWindow.h"
+
+#include <algorithm>
 
 namespace vizivodu {
 
 // Made by the viewer's constructor, whose class the viewer already has.
+namespace {
+
+// The viewer's window shows only the document over a plain colour there: its pixels move with
+// the text. A background picture, a transparent window, a paint handler drawing over the
+// document, a page layout, rotated text or a rubber band do not.
+bool MoveViewerTailPixels(TCustomVDFormattedData &doc, int32_t top, int32_t delta) {
+    auto *viewer = dynamic_cast<TCustomViziVodu *>(doc.GetParentControl());
+    TVDBackground *background = doc.GetBackground();
+    if (!viewer || &viewer->GetVDData() != &doc || doc.GetAbsoluteRootData() != &doc ||
+        viewer->GetFullRedraw() || viewer->IsTransparent() || viewer->OnPaint ||
+        (background && background->Visible()) || doc.GetRazavIrezIzirInterface() ||
+        doc.IsRotationUsed() || doc.IsLineOrderReversed() || doc.XorImageDrawn) {
+        return false;
+    }
+    gfx::TRect area = viewer->GetClientRect();
+    area.Top = std::max(area.Top, std::min(top, top + delta));
+    ui::ScrollControlArea(*viewer, 0, delta, area);
+    return true;
+}
+
+} // namespace
+
 TViziVoduVDData::TViziVoduVDData(TVDScroller *viziVodu)
-    : FViziVodu(viziVodu), FViewer(dynamic_cast<TCustomViziVodu *>(viziVodu)) {}
+    : FViziVodu(viziVodu), FViewer(dynamic_cast<TCustomViziVodu *>(viziVodu)) {
+    SetMoveTailPixels(MoveViewerTailPixels);
+}
 
 TViziVoduVDData::~TViziVoduVDData() {
     FSelectionHandles.reset();

@@ -18,6 +18,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_Paragraphs_test.cpp
     editing/control/ViziVoduEdit_PasteLinks_test.cpp
     editing/control/ViziVoduEdit_Props_test.cpp
+    editing/control/ViziVoduEdit_Repaint_test.cpp
     editing/control/ViziVoduEdit_Resizer_test.cpp
     editing/control/ViziVoduEdit_Search_test.cpp
     editing/control/ViziVoduEdit_Spelling_test.cpp

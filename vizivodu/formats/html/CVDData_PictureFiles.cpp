@@ -74,7 +74,9 @@ rtl::UnicodeString TCustomVDData::GetNextFileName(const rtl::UnicodeString &imag
         IsAbsolutePrefix(imagesPrefix) ? imagesPrefix : path + imagesPrefix;
     for (;;) {
         ++imgSaveNo;
-        const rtl::UnicodeString name = base + rtl::IntToStr(imgSaveNo) + ext;
+        rtl::UnicodeString name = base;
+        name += rtl::IntToStr(imgSaveNo);
+        name += ext;
         if (!PictureFileExists(name) || (overrideFiles && !IsReadOnlyFile(name))) {
             return name;
         }
@@ -114,9 +116,10 @@ rtl::UnicodeString TCustomVDData::SavePicture(TVDSaveFormat documentSaveFormat,
     if (direct) {
         bytes = VDFSavePictureToBinaryString(gr);
     } else if (jpeg) {
-        gfx::TJPEGImage image;
-        image.Assign(FlattenPicture(gr, currentFileColor));
-        bytes = VDFSavePictureToBinaryString(image);
+        // Encoded straight to bytes: a JPEG picture made of them would decode them again.
+        const std::vector<uint8_t> encoded = gfx::TJPEGImage::Encode(
+            FlattenPicture(gr, currentFileColor), gfx::TJPEGImage().GetCompressionQuality());
+        bytes.assign(encoded.begin(), encoded.end());
     } else {
         bytes = VDFSavePictureToBinaryString(FlattenPicture(gr, currentFileColor));
     }

@@ -4,6 +4,7 @@
 
 #include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
+#include "vizivodu/layout/formatting/VDTailPixels.h"
 
 #include "platform/rtl/ScopeExit.h"
 
@@ -11,6 +12,23 @@
 #include <climits>
 
 namespace vizivodu {
+
+namespace {
+
+TVDMoveTailPixels &MoveTailPixelsHook() {
+    static TVDMoveTailPixels hook = nullptr;
+    return hook;
+}
+
+} // namespace
+
+void SetMoveTailPixels(TVDMoveTailPixels hook) {
+    MoveTailPixelsHook() = hook;
+}
+
+TVDMoveTailPixels GetMoveTailPixels() {
+    return MoveTailPixelsHook();
+}
 
 void TCustomVDFormattedData::GetParaBoundsEx(int32_t dINo1, int32_t dINo2, int32_t &paraStart,
                                              int32_t &paraEnd, bool includeAdjacent) {
@@ -91,6 +109,28 @@ int32_t MoveTail(TCustomVDFormattedData &doc, int32_t from, int32_t delta, int32
         doc.GetItems().ShiftDrawItemNos(doc.DrawItems[from]->ItemNo, drawCountDelta);
     }
     return doc.DrawItems.GetTailBottom(from);
+}
+
+// A paragraph whose background or border is drawn reaches past its lines (the background's
+// offsets), into rows that a move of pixels would leave as they were.
+bool ParaDrawsBack(TVDStyle &style, int32_t paraNo) {
+    const TParaInfo &para = style.GetParaStyles().GetItem(paraNo);
+    return para.GetBorder().Style != vdbNone || para.GetBackground().Color != gfx::clNone;
+}
+
+// The window's pixels of the draw items below the run, which start at window row top, moved
+// by delta instead of being painted again: only where nothing drawn there depends on the run.
+bool MoveTailOnScreen(TCustomVDFormattedData &doc, int32_t lastItem, int32_t top, int32_t delta,
+                      bool floats) {
+    const TVDMoveTailPixels move = GetMoveTailPixels();
+    TVDStyle &style = *doc.GetVDStyle();
+    const int32_t next = doc.GetNextVisibleItemNo(lastItem);
+    if (!move || floats || doc.XorImageDrawn || style.OnDrawParaBack || lastItem < 0 || next < 0 ||
+        ParaDrawsBack(style, doc.GetVisibleItemPara(lastItem)) ||
+        ParaDrawsBack(style, doc.GetVisibleItemPara(next))) {
+        return false;
+    }
+    return top >= doc.GetHeight() || move(doc, top, delta);
 }
 
 } // namespace
@@ -253,6 +293,7 @@ void TCustomVDFormattedData::FormatParasRun(int32_t startDrawItemNo, int32_t end
         invalid.Bottom =
             std::min(std::max(newBottom - GetVOffs() + 10, DocumentHeight - GetBottomMargin() + 10),
                      GetHeight());
+        const int32_t vOffs = GetVOffs();
         if (GetBottomMargin() + newBottom != DocumentHeight) {
             DocumentHeight = GetBottomMargin() + newBottom;
             AdjustVScrollUnits();
@@ -267,6 +308,12 @@ void TCustomVDFormattedData::FormatParasRun(int32_t startDrawItemNo, int32_t end
             if (GetVOffs() != oldVOffs) {
                 invalid = rtl::TRect{0, 0, GetWidth(), GetHeight()};
             }
+        }
+        // The rows below the run show what they showed, moved: they are not painted again.
+        if (delta != 0 && GetVOffs() == vOffs &&
+            MoveTailOnScreen(*this, lastItem, oldNextTop - vOffs, delta,
+                             state.Floats != nullptr || state.HasFloats)) {
+            invalid.Bottom = std::min(newNextTop - vOffs + 10, GetHeight());
         }
     }
     state.Floats.reset();

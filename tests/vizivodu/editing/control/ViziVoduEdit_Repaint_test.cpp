@@ -1,0 +1,100 @@
+// What the editor's window shows after a key that moves the paragraphs below it: the pixels
+// below the edit are moved rather than painted again, and the window then shows exactly what a
+// full repaint shows, also where they cannot be moved (paragraph backgrounds).
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+
+#include "vizivodu/styles/VDStyle.h"
+
+#include "platform/rtl/StrUtils.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/ScrollWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace vizivodu;
+
+namespace {
+
+// The first row where the two pictures differ, or -1.
+int32_t FirstDifferentRow(const gfx::TBitmap &a, const gfx::TBitmap &b) {
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) {
+        return 0;
+    }
+    for (int32_t y = 0; y < a.GetHeight(); ++y) {
+        for (int32_t x = 0; x < a.GetWidth(); ++x) {
+            if ((a.ScanLine(y)[x] & 0xFFFFFF) != (b.ScanLine(y)[x] & 0xFFFFFF)) {
+                return y;
+            }
+        }
+    }
+    return -1;
+}
+
+struct TCase {
+    const char *name;
+    uint16_t key;
+    int32_t caretItem, caretOffs;
+    bool backgroundBelow; // the paragraphs from the third on have a background colour
+};
+
+// An editor with the library's default styles on a shown form, taller text than its window.
+struct TShownEditor {
+    ui::TForm Form{nullptr};
+    TVDStyle Style{nullptr};
+    TViziVoduEdit *Editor = new TViziVoduEdit(&Form);
+
+    explicit TShownEditor(bool backgroundBelow) {
+        Form.SetClientWidth(320);
+        Form.SetClientHeight(240);
+        Editor->SetStyle(&Style);
+        Editor->SetBounds(0, 0, 300, 200);
+        Editor->SetParent(&Form);
+        TVDEditVDData &doc = Editor->GetEditVDData();
+        doc.Clear();
+        int32_t backNo = 0;
+        if (backgroundBelow) {
+            Style.GetParaStyles().Add().GetBackground().Color = gfx::clYellow;
+            backNo = Style.GetParaStyles().GetCount() - 1;
+        }
+        doc.AddNL(u"The first paragraph, long enough to wrap in the window at least once.", 0, 0);
+        doc.AddNL(u"The second paragraph.", 0, 0);
+        for (int32_t i = 3; i <= 20; ++i) {
+            doc.AddNL(u"Paragraph " + rtl::IntToStr(rtl::Integer(i)), 0, backNo);
+        }
+        Editor->Format();
+        Form.Show();
+        Editor->SetFocus();
+        ui::Application->ProcessMessages();
+    }
+};
+
+} // namespace
+
+TEST(EditorRepaint, AKeyThatMovesTheParagraphsBelowLeavesTheWindowAsAFullRepaint) {
+    const TCase cases[] = {
+        {"Enter in the first paragraph", ui::VK_RETURN, 0, 12, false},
+        {"Enter at the end of the second", ui::VK_RETURN, 1, 21, false},
+        {"Backspace joining the second to the first", ui::VK_BACK, 1, 0, false},
+        {"Enter above paragraphs with a background", ui::VK_RETURN, 0, 12, true},
+        {"Backspace above paragraphs with a background", ui::VK_BACK, 1, 0, true},
+    };
+    for (const TCase &t : cases) {
+        SCOPED_TRACE(t.name);
+        TShownEditor e(t.backgroundBelow);
+        TVDEditVDData &doc = e.Editor->GetEditVDData();
+        doc.Deselect(nullptr, false);
+        doc.SetCaretToItem(t.caretItem, t.caretOffs);
+        doc.ChangeCaret(false, false, false, false);
+        ui::Application->ProcessMessages();
+        const int32_t height = doc.DocumentHeight;
+        e.Editor->KeyPressForTesting(t.key);
+        ui::Application->ProcessMessages();
+        EXPECT_NE(doc.DocumentHeight, height); // the paragraphs below moved
+        EXPECT_EQ(
+            FirstDifferentRow(ui::ShownPixelsForTesting(*e.Editor), e.Editor->GrabForTesting()),
+            -1);
+    }
+}
