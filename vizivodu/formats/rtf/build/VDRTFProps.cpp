@@ -388,7 +388,7 @@ void TVDRTFReaderProperties::ApplyHyperlink(TCustomVDItemInfo &item, int32_t &st
     }
     int32_t newStyle = styleNo;
     TVDTag tag;
-    TVDRawByteString name;
+    TVDRawByteString name = item.ItemText;
     FVDData->ReadHyperlink(link.Target, link.Extras, vdlfRTF, newStyle, tag, name);
     const bool nonText = styleNo < 0;
     if (newStyle >= 0 || nonText) {
@@ -466,7 +466,13 @@ void TVDRTFReaderProperties::ReaderHeaderFooter(TVDRTFHeaderFooterType hfType, b
 }
 
 void TVDRTFReaderProperties::ReaderEndParsing() {
-    if (FEditFlag || FInsertFlag || !ReadDocParameters) {
+    if (FEditFlag || FInsertFlag) {
+        return;
+    }
+    if (!IgnoreNotes && FVDData->GetVDStyle()) {
+        FVDData->GetVDStyle()->SetFootnotePageReset(FReader->DocProps().FFootnotePageRestart);
+    }
+    if (!ReadDocParameters) {
         return;
     }
     TVDDocParameters *dp = FVDData->GetAbsoluteRootData()->GetDocParameters(true);
