@@ -193,9 +193,10 @@ struct TBadCase {
 
 class RTFBadPictures : public RTFPictureReading, public testing::WithParamInterface<TBadCase> {};
 
-TEST_P(RTFBadPictures, RefusedWithoutChangingTheDocument) {
+TEST_P(RTFBadPictures, RefusedKeepingTheTextBefore) {
     EXPECT_EQ(Read(GetParam().Rtf), rtf_ec_InvalidPicture);
-    EXPECT_EQ(Doc.ItemCount(), 0);
+    ASSERT_EQ(Doc.ItemCount(), 1);
+    EXPECT_EQ(Doc.GetItemText(0), u"a");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -102,20 +102,25 @@ TVDRTFErrorCode TVDRTFReaderProperties::Read(rtl::TStream &stream, TCustomVDData
     FReader = std::make_unique<TVDRTFReader>();
     FEditFlag = editFlag;
     FInsertFlag = insertMode || vdData.ItemCount() > 0 || !vdData.GetFlags().Contains(vdflRoot);
-    const int32_t countBefore = vdData.ItemCount();
     TVDRTFErrorCode result = rtf_ec_Exception;
+    bool prepared = false;
     try {
         PrepareReader();
+        prepared = true;
         result = FReader->ReadFromStream(stream);
-        CloseOpenTables();
     } catch (const rtl::Exception &) {
         result = rtf_ec_Exception;
     }
-    FinishReading();
-    if (result != rtf_ec_OK && vdData.ItemCount() > countBefore) {
-        // A file that fails leaves the document as it was.
-        vdData.DeleteItems(countBefore, vdData.ItemCount() - countBefore);
+    // A file that fails part-way keeps what was read before the failure, as other word
+    // processors show a damaged file; tables it leaves open are closed with what they hold.
+    if (prepared) {
+        try {
+            CloseOpenTables();
+        } catch (const rtl::Exception &) {
+            result = rtf_ec_Exception;
+        }
     }
+    FinishReading();
     return result;
 }
 
