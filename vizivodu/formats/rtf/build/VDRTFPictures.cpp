@@ -145,11 +145,11 @@ bool FillBitmapFileHeader(std::string &data) {
     return true;
 }
 
-// A Windows metafile that draws one device-independent bitmap, copied as it is, and holds
-// nothing but state records besides: the same metafiles whose enhanced form the graphic
-// handler turns back into their bitmap.
+// The raster operation that copies the source as it is.
 constexpr uint32_t kSrcCopy = 0x00CC0020;
 
+// Records that leave nothing visible, which a metafile of one bitmap may hold beside it: the
+// Windows counterparts of those the graphic handler passes over in an enhanced metafile.
 bool IsWmfStateRecord(uint32_t function) {
     switch (function) {
     case 0x0000: // META_EOF
