@@ -4,14 +4,16 @@
 // state leaks out of a read and table starts never outnumber the levels a paragraph can hold. Then
 // the bytes are read into a document (tables, lists, notes, pictures and fields; styles added or
 // matched), or into a root document with style templates (the style sheet read into them), or
-// inserted into it (the sheet merged, as an editor's paste does); a failed read must leave the
-// document as it was. Linked pictures are looked for in a folder that does not exist, so that no
+// inserted into it (the sheet merged, as an editor's paste does); a failed read keeps what it
+// placed and never loses what the document held. Pictures go through the application's own
+// items in one way. Linked pictures are looked for in a folder that does not exist, so that no
 // run reads files.
 #include "fuzz/FuzzDocument.h"
 #include "fuzz/FuzzTarget.h"
 
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/base/VDOptions.h"
+#include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/formats/rtf/read/VDRTFReader.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
@@ -118,6 +120,24 @@ void ReadIntoDocument(wbfuzz::TInput input, bool addStyles, TTarget target) {
     props.ExplicitTableWidth = addStyles;
     props.UseSingleCellPadding = addStyles;
     props.BasePath = u"/nonexistent-rtf-fuzz/";
+    if (!addStyles) {
+        // The application's picture items: a hot picture in a hyperlink, none for a picture
+        // that did not decode, every file name kept.
+        props.StoreImagesFileNames = true;
+        props.OnCustomImageItem = [](TCustomVDData &vdData, std::unique_ptr<gfx::TGraphic> &graphic,
+                                     bool hypertext, std::unique_ptr<TCustomVDItemInfo> &item,
+                                     TVDRTFPicture *, const rtl::UnicodeString &,
+                                     TVDRawByteString &name) {
+            if (!graphic) {
+                return;
+            }
+            auto picture =
+                CreateItemForStyleNo(hypertext ? StyleNoHotPicture : StyleNoPicture, &vdData);
+            static_cast<TVDGraphicItemInfo &>(*picture).SetImage(std::move(graphic), &vdData);
+            item = std::move(picture);
+            name = "picture";
+        };
+    }
     int32_t before = 0;
     if (target == TTarget::TemplatesInsert) {
         TVDStyleTemplate &h = style.GetStyleTemplates().Add();
@@ -133,7 +153,7 @@ void ReadIntoDocument(wbfuzz::TInput input, bool addStyles, TTarget target) {
     const TVDRTFErrorCode code = target == TTarget::TemplatesInsert
                                      ? props.InsertFromStreamEd(stream, doc)
                                      : props.ReadFromStream(stream, doc, false);
-    if (code != rtf_ec_OK && doc.ItemCount() != before) {
+    if (code != rtf_ec_OK && doc.ItemCount() < before) {
         std::abort();
     }
 }

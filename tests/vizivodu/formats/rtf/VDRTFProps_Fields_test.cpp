@@ -191,20 +191,31 @@ protected:
     std::filesystem::path Root;
 };
 
+// The picture keeps the name of its file only when the settings ask for it.
 TEST_F(RTFLinkedPictures, FileBesideTheDocumentIsRead) {
-    for (const char *name : {"pic.png", "sub\\\\pic.png", "sub/pic.png", "/pic.png"}) {
-        SCOPED_TRACE(name);
-        Doc.Clear();
-        ASSERT_EQ(Read(Field(name)), rtf_ec_OK);
-        const std::vector<TVDGraphicItemInfo *> pictures = Pictures();
-        ASSERT_EQ(pictures.size(), 1u);
-        EXPECT_EQ(pictures[0]->GetImage()->GetWidth(), 4);
-        EXPECT_TRUE(std::filesystem::equivalent(
-            rtl::Utf16ToUtf8(pictures[0]->ImageFileName),
-            Root / "doc" /
-                (std::string(name).find("sub") == std::string::npos ? "pic.png" : "sub/pic.png")));
-        // Only a picture in the result gives way.
-        EXPECT_EQ(Items(), "aRb");
+    for (const bool store : {true, false}) {
+        for (const char *name : {"pic.png", "sub\\\\pic.png", "sub/pic.png", "/pic.png"}) {
+            SCOPED_TRACE(std::string(name) + (store ? " stored" : " not stored"));
+            Props.StoreImagesFileNames = store;
+            Doc.Clear();
+            ASSERT_EQ(Read(Field(name)), rtf_ec_OK);
+            const std::vector<TVDGraphicItemInfo *> pictures = Pictures();
+            ASSERT_EQ(pictures.size(), 1u);
+            EXPECT_EQ(pictures[0]->GetImage()->GetWidth(), 4);
+            rtl::UnicodeString stored;
+            ASSERT_TRUE(pictures[0]->GetExtraStrProperty(vdespImageFileName, stored));
+            if (store) {
+                EXPECT_TRUE(std::filesystem::equivalent(
+                    rtl::Utf16ToUtf8(stored),
+                    Root / "doc" /
+                        (std::string(name).find("sub") == std::string::npos ? "pic.png"
+                                                                            : "sub/pic.png")));
+            } else {
+                EXPECT_EQ(stored, u"");
+            }
+            // Only a picture in the result gives way.
+            EXPECT_EQ(Items(), "aRb");
+        }
     }
 }
 
@@ -300,6 +311,7 @@ TEST_F(RTFLinkedPictures, ApplicationSuppliesLinkedPictures) {
 // result when the result brings no picture of its own, and gives way to one that it brings or
 // to a valid picture under the percent-decoded name.
 TEST_F(RTFLinkedPictures, PictureTheApplicationCallsInvalidStandsInForTheField) {
+    Props.StoreImagesFileNames = true;
     std::filesystem::copy_file(Root / "pic.png", Root / "doc" / "my pic.png");
     Doc.Import = [&](const rtl::UnicodeString &location,
                      bool &invalid) -> std::unique_ptr<gfx::TGraphic> {

@@ -3,6 +3,7 @@
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
@@ -98,6 +99,62 @@ TEST_F(RTFNoteReading, IgnoredNotesLeaveNeitherItemNorText) {
     ASSERT_EQ(Read(R"({\rtf1 Text{\chftn}{\footnote\pard{\chftn} Note.}\par})"), rtf_ec_OK);
     EXPECT_TRUE(Notes().empty());
     EXPECT_EQ(Text(Doc), "Text");
+}
+
+// A document of its own (a root) whose parameters the reader may fill.
+class TRootDocument : public test::TTestDocument {
+public:
+    using test::TTestDocument::TTestDocument;
+    TVDFlags GetFlags() override { return {vdflRoot}; }
+    TVDDocParameters *GetDocParameters(bool allowCreate) override {
+        if (!Params && allowCreate) {
+            Params = std::make_unique<TVDDocParameters>();
+        }
+        return Params.get();
+    }
+    std::unique_ptr<TVDDocParameters> Params;
+};
+
+// The file's footnote numbering (restarting on every page or not) becomes the style sheet's
+// when the whole document is read, unless notes are ignored; the page comes with it only with
+// ReadDocParameters. An insertion changes neither.
+TEST(RTFEndOfReading, FootnoteRestartAndPageGoToADocumentReadWhole) {
+    struct TCase {
+        const char *Name;
+        const char *Keyword;
+        bool IgnoreNotes, NonEmpty, ReadDocParameters;
+        bool ResetBefore, ResetAfter; // the sheet's FootnotePageReset
+        bool PageTaken;               // the file's page width in the parameters
+    };
+    const TCase cases[] = {
+        {"restart per page", "\\ftnrstpg", false, false, false, false, true, false},
+        {"continuous", "\\ftnrstcont", false, false, false, true, false, false},
+        {"no word", "", false, false, true, true, false, true},
+        {"notes ignored", "\\ftnrstpg", true, false, true, false, false, true},
+        {"insertion", "\\ftnrstpg", false, true, true, false, false, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TVDStyle style(nullptr);
+        style.SetFootnotePageReset(c.ResetBefore);
+        TRootDocument doc(&style);
+        if (c.NonEmpty) {
+            doc.AddNLATag("x", 0, 0, {});
+        }
+        TVDRTFReaderProperties props;
+        props.IgnoreNotes = c.IgnoreNotes;
+        props.ReadDocParameters = c.ReadDocParameters;
+        const std::string rtf = std::string("{\\rtf1") + c.Keyword + "\\paperw7200 a\\par}";
+        rtl::TMemoryStream stream;
+        stream.Write(rtf.data(), int32_t(rtf.size()));
+        stream.SetPosition(0);
+        ASSERT_EQ(props.ReadFromStream(stream, doc, false), rtf_ec_OK);
+        EXPECT_EQ(style.GetFootnotePageReset(), c.ResetAfter);
+        ASSERT_EQ(doc.Params != nullptr, c.PageTaken);
+        if (doc.Params) {
+            EXPECT_EQ(doc.Params->PageWidth, doc.Params->FromTwips(7200));
+        }
+    }
 }
 
 TEST_F(RTFNoteReading, TableInsideANoteStaysInTheNote) {

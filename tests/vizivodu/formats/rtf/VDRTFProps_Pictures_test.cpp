@@ -139,6 +139,53 @@ TEST_F(RTFPictureReading, IgnoredPicturesAreSkipped) {
     EXPECT_TRUE(Pictures().empty());
 }
 
+// The application makes the items of pictures: it learns whether the picture lies in a
+// hyperlink, takes the graphic into its item and names it; a picture it makes no item for is
+// dropped and the rest reads. An item in a hyperlink gets the link's target and tooltip.
+TEST_F(RTFPictureReading, ApplicationMakesThePictureItems) {
+    struct TCall {
+        bool Hypertext, HasRecord;
+        int32_t Width;
+        bool operator==(const TCall &) const = default;
+    };
+    std::vector<TCall> calls;
+    Props.OnCustomImageItem = [&](TCustomVDData &vdData, std::unique_ptr<gfx::TGraphic> &graphic,
+                                  bool hypertext, std::unique_ptr<TCustomVDItemInfo> &item,
+                                  TVDRTFPicture *picture, const rtl::UnicodeString &fileName,
+                                  TVDRawByteString &name) {
+        EXPECT_EQ(&vdData, &Doc);
+        EXPECT_TRUE(fileName.empty());
+        calls.push_back({hypertext, picture != nullptr, graphic ? graphic->GetWidth() : -1});
+        if (calls.size() == 2) {
+            return;
+        }
+        item = CreateItemForStyleNo(hypertext ? StyleNoHotPicture : StyleNoPicture, &vdData);
+        static_cast<TVDGraphicItemInfo &>(*item).SetImage(std::move(graphic), &vdData);
+        name = "pic" + std::to_string(calls.size());
+    };
+    const std::string pict = "{\\pict\\pngblip " + Hex(Png) + "}";
+    ASSERT_EQ(Read("{\\rtf1 a" + pict + "b" + pict +
+                   "{\\field{\\*\\fldinst HYPERLINK \"http://x/\" \\\\o \"tip\"}{\\fldrslt " +
+                   pict + "}}c\\par}"),
+              rtf_ec_OK);
+    EXPECT_EQ(calls, (std::vector<TCall>{{false, true, 4}, {false, true, 4}, {true, true, 4}}));
+    ASSERT_EQ(Doc.ItemCount(), 5);
+    EXPECT_EQ(Doc.GetItemText(2), u"b");
+    for (const int32_t i : {1, 3}) {
+        SCOPED_TRACE(i);
+        const auto *picture = dynamic_cast<TVDGraphicItemInfo *>(Doc.GetItem(i));
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(picture->GetImage(), nullptr);
+        EXPECT_EQ(picture->GetImage()->GetWidth(), 4);
+        EXPECT_EQ(picture->ItemText, "pic" + std::to_string(i));
+    }
+    EXPECT_EQ(Doc.GetItem(1)->StyleNo, StyleNoPicture);
+    EXPECT_TRUE(Doc.GetItem(1)->Tag.empty());
+    EXPECT_EQ(Doc.GetItem(3)->StyleNo, StyleNoHotPicture);
+    EXPECT_EQ(rtl::Utf16ToUtf8(Doc.GetItem(3)->Tag), "http://x/");
+    EXPECT_EQ(rtl::Utf16ToUtf8(Doc.GetItem(3)->Hint), "tip");
+}
+
 struct TBadCase {
     const char *Name;
     std::string Rtf;
@@ -146,9 +193,10 @@ struct TBadCase {
 
 class RTFBadPictures : public RTFPictureReading, public testing::WithParamInterface<TBadCase> {};
 
-TEST_P(RTFBadPictures, RefusedWithoutChangingTheDocument) {
+TEST_P(RTFBadPictures, RefusedKeepingTheTextBefore) {
     EXPECT_EQ(Read(GetParam().Rtf), rtf_ec_InvalidPicture);
-    EXPECT_EQ(Doc.ItemCount(), 0);
+    ASSERT_EQ(Doc.ItemCount(), 1);
+    EXPECT_EQ(Doc.GetItemText(0), u"a");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -246,9 +246,12 @@ TEST_F(RTFTableReading, RowWithoutEndKeepsTheTextOfEveryCell) {
     EXPECT_EQ(Items(Doc), "a|b");
 }
 
-TEST_F(RTFTableReading, FailedReadLeavesNoTable) {
+// A file cut after a row keeps the table read so far, closed.
+TEST_F(RTFTableReading, FailedReadKeepsTheTableItRead) {
     ASSERT_EQ(Read("{\\rtf1\\trowd\\cellx1000\\intbl a\\cell\\row"), rtf_ec_UnmatchedBrace);
-    EXPECT_EQ(Doc.ItemCount(), 0);
+    ASSERT_EQ(Doc.ItemCount(), 1);
+    ASSERT_NE(Table(0), nullptr);
+    EXPECT_EQ(Shape(*Table(0)), "1x1 [0,0]a");
 }
 
 TEST_F(RTFTableReading, LastRowStartsANewTable) {

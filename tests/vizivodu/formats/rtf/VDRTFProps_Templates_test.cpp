@@ -288,6 +288,50 @@ TEST_F(RTFStyleTemplates, StyleSheetAfterTextKeepsTheTextsStyles) {
     EXPECT_EQ(ParaStyleOf(u"it").GetStyleTemplateId(), Template(u"Other").GetId());
 }
 
+// A header or footer that cannot take the main document's style templates fails the read
+// before anything is read or any header or footer cleared.
+TEST_F(RTFStyleTemplates, HeaderOrFooterThatCannotShareTheTemplatesFailsTheRead) {
+    struct TCase {
+        const char *Name;
+        bool OwnSheet, Templates;
+        TVDStyleTemplateInsertMode Mode;
+    };
+    const TCase cases[] = {
+        {"on a sheet of its own", true, true, vdstimUseTargetFormatting},
+        {"without templates", false, false, vdstimUseTargetFormatting},
+        {"inserting otherwise", false, true, vdstimUseSourceFormatting},
+    };
+    TVDStyle ownSheet(nullptr);
+    for (const TCase &c : cases) {
+        for (const bool footer : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (footer ? " footer" : " header"));
+            TTemplateDocument bad(c.OwnSheet ? &ownSheet : &Style);
+            bad.StyleTemplates = c.Templates;
+            bad.InsertMode = c.Mode;
+            bad.AddNLATag("bad", 0, 0, {});
+            TTemplateDocument good(&Style);
+            good.StyleTemplates = true;
+            good.AddNLATag("good", 0, 0, {});
+            Props.SetHeader(footer ? &good : &bad, vdhftNormal);
+            Props.SetFooter(footer ? &bad : &good, vdhftFirstPage);
+            EXPECT_EQ(Read(SheetRtf + R"({\header\pard h\par}{\footerf\pard f\par})" + BodyRtf),
+                      rtf_ec_Exception);
+            EXPECT_EQ(Doc.ItemCount(), 0);
+            EXPECT_EQ(bad.GetItemTextW(0), u"bad");
+            EXPECT_EQ(good.GetItemTextW(0), u"good");
+            Props.SetHeader(nullptr, vdhftNormal);
+            Props.SetFooter(nullptr, vdhftFirstPage);
+        }
+    }
+    // A header that shares them reads.
+    TTemplateDocument header(&Style);
+    header.StyleTemplates = true;
+    Props.SetHeader(&header, vdhftNormal);
+    EXPECT_EQ(Read(SheetRtf + R"({\header\pard h\par})" + BodyRtf), rtf_ec_OK);
+    EXPECT_EQ(header.GetItemTextW(0), u"h");
+    Props.SetHeader(nullptr, vdhftNormal);
+}
+
 // Pasting RTF into an editor whose sheet has its own "heading 1": the pasted heading takes the
 // editor's formatting, the RTF's other templates join the editor's, and the document's header
 // is left alone.

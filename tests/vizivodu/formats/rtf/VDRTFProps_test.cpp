@@ -328,24 +328,31 @@ TEST_F(RTFToDocument, NegativeStyleNumberRefused) {
     EXPECT_THROW(Props.SetParaStyleNo(-1), rtl::Exception);
 }
 
-TEST_F(RTFToDocument, FailedReadLeavesTheDocumentAsItWas) {
+// A file that fails part-way keeps what was read before the failure, a table it leaves open
+// closed with the cells read so far; the failure is still reported.
+TEST_F(RTFToDocument, FailedReadKeepsWhatItPlaced) {
     struct TCase {
         std::string Rtf;
         TVDRTFErrorCode Code;
+        const char *Paragraphs;
     };
     const TCase cases[] = {
-        {"{\\rtf1 a\\par b", rtf_ec_UnmatchedBrace},
-        {"{\\rtf1 a}}", rtf_ec_OK},
-        {"}", rtf_ec_StackUnderflow},
-        {std::string(200000, '{'), rtf_ec_StackOverflow},
-        {"{\\rtf1 a\\'g0}", rtf_ec_InvalidHex},
-        {"{\\rtf1 a\\", rtf_ec_EndOfFile},
+        {"{\\rtf1 a\\par b", rtf_ec_UnmatchedBrace, "kept\na\nb"},
+        {"{\\rtf1 a}}", rtf_ec_OK, "kept\na"},
+        {"}", rtf_ec_StackUnderflow, "kept"},
+        {std::string(200000, '{'), rtf_ec_StackOverflow, "kept"},
+        {"{\\rtf1 a\\par b\\'g0}", rtf_ec_InvalidHex, "kept\na"},
+        {"{\\rtf1 a\\par\\", rtf_ec_EndOfFile, "kept\na"},
+        {"{\\rtf1 a\\par\\trowd\\cellx1000\\cellx2000\\pard\\intbl x\\cell y\\cell\\row"
+         "\\pard\\intbl z\\cell{\\pict\\pngblip zz}",
+         rtf_ec_InvalidPicture, "kept\na\nx\ny\nz"},
     };
     for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Rtf.substr(0, 40));
         test::TTestDocument doc(&Style);
         doc.AddNL(u"kept", 0, 0);
-        EXPECT_EQ(Read(c.Rtf, &doc), c.Code) << c.Rtf.substr(0, 20);
-        EXPECT_EQ(Paragraphs(doc), c.Code == rtf_ec_OK ? "kept\na" : "kept") << c.Rtf.substr(0, 20);
+        EXPECT_EQ(Read(c.Rtf, &doc), c.Code);
+        EXPECT_EQ(Paragraphs(doc), c.Paragraphs);
     }
 }
 

@@ -41,8 +41,9 @@ TEST(LoadRTF, ViewerReadsIntoItsDocument) {
     EXPECT_EQ(test::Dump(viewer.GetVDData()), "P0:Привет | P0:world");
     rtl::TMemoryStream bad;
     Fill(bad, "{\\rtf1 more");
+    // A damaged file still fails, and shows what could be read.
     EXPECT_FALSE(viewer.LoadRTFFromStream(bad));
-    EXPECT_EQ(viewer.GetVDData().ItemCount(), 2);
+    EXPECT_EQ(test::Dump(viewer.GetVDData()), "P0:Привет | P0:world | P0:more");
 }
 
 TEST(LoadRTF, MissingFileIsAnError) {

@@ -9,11 +9,13 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <string_view>
+
 namespace vizivodu {
 
 namespace {
 
-uint32_t ReadLE(const std::string &data, size_t at, int bytes) {
+uint32_t ReadLE(std::string_view data, size_t at, int bytes) {
     uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i) {
         v = (v << 8) | uint8_t(data[at + size_t(i)]);
@@ -107,40 +109,151 @@ std::unique_ptr<gfx::TGraphic> LoadGraphic(const std::string &bytes) {
     return graphic;
 }
 
-} // namespace
-
-bool TVDRTFPicture::WriteBitmapFileHeader() {
+// Fills the first 14 bytes of data, room left before a device-independent bitmap, with the
+// bitmap file header; see TVDRTFPicture::WriteBitmapFileHeader.
+bool FillBitmapFileHeader(std::string &data) {
     constexpr size_t fileHeader = 14;
-    if (FData.size() < fileHeader + 16) {
+    if (data.size() < fileHeader + 16) {
         return false;
     }
-    const uint32_t infoSize = ReadLE(FData, fileHeader, 4);
-    if (infoSize < 12 || infoSize > FData.size() - fileHeader) {
+    const uint32_t infoSize = ReadLE(data, fileHeader, 4);
+    if (infoSize < 12 || infoSize > data.size() - fileHeader) {
         return false;
     }
     uint64_t palette = 0;
     if (infoSize == 12) { // the OS/2 core header: three-byte palette entries
-        const uint32_t bits = ReadLE(FData, fileHeader + 10, 2);
+        const uint32_t bits = ReadLE(data, fileHeader + 10, 2);
         palette = bits <= 8 ? (uint64_t(1) << bits) * 3 : 0;
     } else if (infoSize >= 36) {
-        const uint32_t bits = ReadLE(FData, fileHeader + 14, 2);
-        const uint32_t compression = ReadLE(FData, fileHeader + 16, 4);
-        const uint32_t used = ReadLE(FData, fileHeader + 32, 4);
+        const uint32_t bits = ReadLE(data, fileHeader + 14, 2);
+        const uint32_t compression = ReadLE(data, fileHeader + 16, 4);
+        const uint32_t used = ReadLE(data, fileHeader + 32, 4);
         palette = uint64_t(used != 0 ? used : (bits <= 8 ? 1u << bits : 0)) * 4;
         if (infoSize == 40 && (compression == 3 || compression == 6)) {
             palette += compression == 3 ? 12 : 16; // the colour masks follow the header
         }
     }
     const uint64_t offset = fileHeader + infoSize + palette;
-    if (offset > FData.size()) {
+    if (offset > data.size()) {
         return false;
     }
-    FData[0] = 'B';
-    FData[1] = 'M';
-    WriteLE(FData, 2, uint32_t(FData.size()));
-    WriteLE(FData, 6, 0);
-    WriteLE(FData, 10, uint32_t(offset));
+    data[0] = 'B';
+    data[1] = 'M';
+    WriteLE(data, 2, uint32_t(data.size()));
+    WriteLE(data, 6, 0);
+    WriteLE(data, 10, uint32_t(offset));
     return true;
+}
+
+// The raster operation that copies the source as it is.
+constexpr uint32_t kSrcCopy = 0x00CC0020;
+
+// Records that leave nothing visible, which a metafile of one bitmap may hold beside it: the
+// Windows counterparts of those the graphic handler passes over in an enhanced metafile.
+bool IsWmfStateRecord(uint32_t function) {
+    switch (function) {
+    case 0x0000: // META_EOF
+    case 0x001E: // META_SAVEDC
+    case 0x0103: // META_SETMAPMODE
+    case 0x0107: // META_SETSTRETCHBLTMODE
+    case 0x0127: // META_RESTOREDC
+    case 0x012C: // META_SELECTCLIPREGION
+    case 0x012D: // META_SELECTOBJECT
+    case 0x0201: // META_SETBKCOLOR
+    case 0x0209: // META_SETTEXTCOLOR
+    case 0x020B: // META_SETWINDOWORG
+    case 0x020C: // META_SETWINDOWEXT
+    case 0x020E: // META_SETVIEWPORTEXT
+    case 0x0234: // META_SELECTPALETTE
+    case 0x0626: // META_ESCAPE (comments)
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Where the bitmap of a bitmap record begins (after the record's 6 bytes of size and function)
+// when the record copies it to the page in its own colours; 0 for any other record.
+size_t WmfBitmapOffset(std::string_view record, uint32_t function) {
+    struct TKind {
+        uint32_t Function;
+        size_t Params;      // bytes before the bitmap
+        bool HasRasterOp;   // the parameters begin with it
+        bool HasColorUsage; // after the raster operation, if any
+    };
+    static constexpr TKind kinds[] = {
+        {0x0D33, 18, false, true}, // META_SETDIBTODEV
+        {0x0F43, 22, true, true},  // META_STRETCHDIB
+        {0x0B41, 20, true, false}, // META_DIBSTRETCHBLT
+        {0x0940, 16, true, false}, // META_DIBBITBLT
+    };
+    for (const TKind &k : kinds) {
+        if (k.Function != function) {
+            continue;
+        }
+        const size_t at = 6;
+        // The blit records without a bitmap are only as long as their parameters.
+        if (record.size() < at + k.Params + 40) {
+            return 0;
+        }
+        if (k.HasRasterOp && ReadLE(record, at, 4) != kSrcCopy) {
+            return 0;
+        }
+        if (k.HasColorUsage && ReadLE(record, at + (k.HasRasterOp ? 4 : 0), 2) != 0) {
+            return 0;
+        }
+        return at + k.Params;
+    }
+    return 0;
+}
+
+// The bitmap a Windows metafile (as RTF keeps it: no placeable header) draws when it draws
+// exactly that and nothing else; nullptr otherwise. Every record size is checked against the
+// data.
+std::unique_ptr<gfx::TGraphic> ExtractBitmapFromWinMetafile(std::string_view wmf) {
+    constexpr size_t headerSize = 18;
+    if (wmf.size() < headerSize || ReadLE(wmf, 2, 2) != 9) {
+        return nullptr;
+    }
+    std::string bitmap;
+    for (size_t at = headerSize; at < wmf.size();) {
+        if (wmf.size() - at < 6) {
+            return nullptr;
+        }
+        const uint64_t size = uint64_t(ReadLE(wmf, at, 4)) * 2;
+        const uint32_t function = ReadLE(wmf, at + 4, 2);
+        if (size < 6 || size > wmf.size() - at) {
+            return nullptr;
+        }
+        const std::string_view record = wmf.substr(at, size_t(size));
+        if (function == 0) {
+            break; // META_EOF
+        }
+        if (const size_t offset = WmfBitmapOffset(record, function)) {
+            if (!bitmap.empty()) {
+                return nullptr; // a second bitmap
+            }
+            bitmap.assign(14, '\0');
+            bitmap.append(record.substr(offset));
+        } else if (!IsWmfStateRecord(function)) {
+            return nullptr;
+        }
+        at += size_t(size);
+    }
+    if (bitmap.empty() || !FillBitmapFileHeader(bitmap)) {
+        return nullptr;
+    }
+    try {
+        return LoadGraphic(bitmap);
+    } catch (const rtl::Exception &) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+bool TVDRTFPicture::WriteBitmapFileHeader() {
+    return FillBitmapFileHeader(FData);
 }
 
 std::unique_ptr<gfx::TGraphic> TVDRTFPicture::MakeGraphic(bool extractBitmap) {
@@ -150,8 +263,12 @@ std::unique_ptr<gfx::TGraphic> TVDRTFPicture::MakeGraphic(bool extractBitmap) {
     switch (FType) {
     case rtf_pict_EMF:
     case rtf_pict_WMF: {
-        if (extractBitmap && FType == rtf_pict_EMF) {
-            if (auto bitmap = GlobalGraphicHandler->ExtractBitmapFromEnhMetafileData(FData)) {
+        if (extractBitmap) {
+            std::unique_ptr<gfx::TGraphic> bitmap =
+                FType == rtf_pict_EMF
+                    ? GlobalGraphicHandler->ExtractBitmapFromEnhMetafileData(FData)
+                    : ExtractBitmapFromWinMetafile(FData);
+            if (bitmap) {
                 return bitmap;
             }
         }

@@ -43,8 +43,8 @@ struct TVDRTFPicture {
     // short for a bitmap header or states a palette it cannot hold.
     bool WriteBitmapFileHeader();
     // The graphic of the data: PNG, JPEG and device-independent bitmaps are decoded; an
-    // enhanced metafile gives the one bitmap it draws, when it draws nothing else and
-    // extractBitmap is set; a device-dependent bitmap (\wbitmap: PicW x PicH pixels, rows of
+    // enhanced or Windows metafile gives the one bitmap it draws, when it draws nothing else
+    // and extractBitmap is set; a device-dependent bitmap (\wbitmap: PicW x PicH pixels, rows of
     // WBMWidthBytes from the top) of 1, 4 (the default sixteen colours), 16, 24 or 32 bits.
     // nullptr for formats without a graphic (Mac and OS/2 pictures, 8-bit device-dependent
     // bitmaps, whose colours were the device's) and for empty data. Data of a decodable format

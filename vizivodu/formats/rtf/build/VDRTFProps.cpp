@@ -102,20 +102,25 @@ TVDRTFErrorCode TVDRTFReaderProperties::Read(rtl::TStream &stream, TCustomVDData
     FReader = std::make_unique<TVDRTFReader>();
     FEditFlag = editFlag;
     FInsertFlag = insertMode || vdData.ItemCount() > 0 || !vdData.GetFlags().Contains(vdflRoot);
-    const int32_t countBefore = vdData.ItemCount();
     TVDRTFErrorCode result = rtf_ec_Exception;
+    bool prepared = false;
     try {
         PrepareReader();
+        prepared = true;
         result = FReader->ReadFromStream(stream);
-        CloseOpenTables();
     } catch (const rtl::Exception &) {
         result = rtf_ec_Exception;
     }
-    FinishReading();
-    if (result != rtf_ec_OK && vdData.ItemCount() > countBefore) {
-        // A file that fails leaves the document as it was.
-        vdData.DeleteItems(countBefore, vdData.ItemCount() - countBefore);
+    // A file that fails part-way keeps what was read before the failure, as other word
+    // processors show a damaged file; tables it leaves open are closed with what they hold.
+    if (prepared) {
+        try {
+            CloseOpenTables();
+        } catch (const rtl::Exception &) {
+            result = rtf_ec_Exception;
+        }
     }
+    FinishReading();
     return result;
 }
 
@@ -388,7 +393,7 @@ void TVDRTFReaderProperties::ApplyHyperlink(TCustomVDItemInfo &item, int32_t &st
     }
     int32_t newStyle = styleNo;
     TVDTag tag;
-    TVDRawByteString name;
+    TVDRawByteString name = item.ItemText;
     FVDData->ReadHyperlink(link.Target, link.Extras, vdlfRTF, newStyle, tag, name);
     const bool nonText = styleNo < 0;
     if (newStyle >= 0 || nonText) {
@@ -466,7 +471,13 @@ void TVDRTFReaderProperties::ReaderHeaderFooter(TVDRTFHeaderFooterType hfType, b
 }
 
 void TVDRTFReaderProperties::ReaderEndParsing() {
-    if (FEditFlag || FInsertFlag || !ReadDocParameters) {
+    if (FEditFlag || FInsertFlag) {
+        return;
+    }
+    if (!IgnoreNotes && FVDData->GetVDStyle()) {
+        FVDData->GetVDStyle()->SetFootnotePageReset(FReader->DocProps().FFootnotePageRestart);
+    }
+    if (!ReadDocParameters) {
         return;
     }
     TVDDocParameters *dp = FVDData->GetAbsoluteRootData()->GetDocParameters(true);

@@ -88,6 +88,8 @@ public:
     bool ExtractMetafileBitmaps = true;
     TVDRTFHighlight ConvertHighlight = rtfhlColorTable;
     bool BasePathLinks = true;
+    // A picture read from a file keeps the file's name (vdespImageFileName).
+    bool StoreImagesFileNames = false;
     bool UseCharsetForUnicode = false;
     // Tables read get vdtoHideGridLines; one averaged cell padding instead of two; a table
     // without a stated width gets the width its column boundaries span.
@@ -99,6 +101,16 @@ public:
     // Asked before vdrsUseClosest scores an existing style (textStyle false for paragraph
     // styles); allow starts true.
     std::function<void(int32_t styleNo, bool textStyle, bool &allow)> OnAllowUseStyle;
+    // Makes the item of each picture instead of the reader: vdData is the document it goes to,
+    // graphic the picture (nullptr when its data did not decode), hypertext whether it lies in
+    // a HYPERLINK field, picture the RTF record (nullptr for a picture read from fileName).
+    // The handler moves the graphic into its item or leaves it to be freed; no item drops the
+    // picture. name becomes the item's name.
+    std::function<void(TCustomVDData &vdData, std::unique_ptr<gfx::TGraphic> &graphic,
+                       bool hypertext, std::unique_ptr<TCustomVDItemInfo> &item,
+                       TVDRTFPicture *picture, const rtl::UnicodeString &fileName,
+                       TVDRawByteString &name)>
+        OnCustomImageItem;
     // Owned; none at first (the searches then ask nothing more).
     std::unique_ptr<TVDRTFStyleComparer> StyleComparer;
     // The styles of vdrsUseSpecified; a negative value raises Exception "Value must not be
@@ -190,6 +202,11 @@ private:
                           TVDRTFPosition position, const rtl::UnicodeString &fileName,
                           bool &inserted);
     std::unique_ptr<TVDGraphicItemInfo> NewPictureItem(std::unique_ptr<gfx::TGraphic> image);
+    std::unique_ptr<TCustomVDItemInfo> StandardPictureItem(TVDRTFPicture *picture,
+                                                           std::unique_ptr<gfx::TGraphic> image);
+    std::unique_ptr<TCustomVDItemInfo> CustomPictureItem(TVDRTFPicture *picture,
+                                                         std::unique_ptr<gfx::TGraphic> graphic,
+                                                         const rtl::UnicodeString &fileName);
 
     // fields (VDRTFProps_Fields.cpp)
     void ReaderNewPageField(TVDRTFPosition position, TVDRTFPageNumberType type, bool count);

@@ -40,15 +40,38 @@ void TVDRTFReaderProperties::ReaderNewPicture(TVDRTFPicture *picture,
     if (LineBreaksAsParagraphs && position == rtf_ts_NewLine) {
         position = rtf_ts_NewPara;
     }
-    std::unique_ptr<gfx::TGraphic> image = std::move(graphic);
+    std::unique_ptr<TCustomVDItemInfo> item;
+    if (OnCustomImageItem) {
+        item = CustomPictureItem(picture, std::move(graphic), fileName);
+    } else {
+        item = StandardPictureItem(picture, std::move(graphic));
+    }
+    if (!item) {
+        return;
+    }
+    item->ParaNo = GetParaNoForPosition(position);
+    if (StoreImagesFileNames && !fileName.empty()) {
+        item->SetExtraStrProperty(vdespImageFileName, fileName);
+    }
+    item->BeforeLoading(vdlfRTF);
+    TVDRawByteString name = std::move(item->ItemText);
+    InsertRTFItem(std::move(name), std::move(item), position);
+    inserted = true;
+}
+
+// The picture item the reader makes: a picture that did not decode shows the style sheet's
+// invalid picture, except a shape picture, whose alternative follows.
+std::unique_ptr<TCustomVDItemInfo>
+TVDRTFReaderProperties::StandardPictureItem(TVDRTFPicture *picture,
+                                            std::unique_ptr<gfx::TGraphic> image) {
     if (!image) {
         if (picture && picture->FShpPict) {
-            return; // the picture's alternative follows
+            return nullptr;
         }
         const gfx::TGraphic *invalid = FVDStyle->GetInvalidPicture().GetGraphic();
         image = GlobalGraphicHandler && invalid ? GlobalGraphicHandler->Clone(invalid) : nullptr;
         if (!image) {
-            return;
+            return nullptr;
         }
     }
     const bool metafile =
@@ -64,14 +87,26 @@ void TVDRTFReaderProperties::ReaderNewPicture(TVDRTFPicture *picture,
                                             picture->FPicScaleY);
         }
     }
-    item->ParaNo = GetParaNoForPosition(position);
-    if (!fileName.empty()) {
-        item->ImageFileName = fileName;
+    return item;
+}
+
+// The application's item for the picture; inside a HYPERLINK field it takes the hyperlink
+// handling's style, tag and name, and the field's tooltip.
+std::unique_ptr<TCustomVDItemInfo>
+TVDRTFReaderProperties::CustomPictureItem(TVDRTFPicture *picture,
+                                          std::unique_ptr<gfx::TGraphic> graphic,
+                                          const rtl::UnicodeString &fileName) {
+    std::unique_ptr<TCustomVDItemInfo> item;
+    TVDRawByteString name;
+    OnCustomImageItem(*FCurrentVDData, graphic, InHyperlink(), item, picture, fileName, name);
+    if (!item) {
+        return nullptr;
     }
-    item->BeforeLoading(vdlfRTF);
-    TVDRawByteString name = std::move(item->ItemText);
-    InsertRTFItem(std::move(name), std::move(item), position);
-    inserted = true;
+    item->ItemText = std::move(name);
+    int32_t styleNo = item->StyleNo;
+    ApplyHyperlink(*item, styleNo);
+    item->StyleNo = styleNo;
+    return item;
 }
 
 // Inside a HYPERLINK field the picture is made for the kind the hyperlink handling gives (a hot
