@@ -178,7 +178,8 @@ protected:
         Doc.AddItem(u"", std::move(item));
     }
 
-    // The RTF read back by our reader: its first picture drawn at w x h pixels.
+    // The RTF read back by our reader: its first picture, which has w x h pixels of its own,
+    // drawn at that size.
     gfx::TBitmap ReadBack(const std::string &rtf, int32_t w, int32_t h) {
         TVDStyle readStyle(nullptr);
         test::TTestDocument read(&readStyle);
@@ -194,6 +195,8 @@ protected:
             read.ItemCount() > 0 ? dynamic_cast<TVDGraphicItemInfo *>(read.GetItem(0)) : nullptr;
         EXPECT_NE(picture, nullptr) << rtf;
         if (picture && picture->GetImage()) {
+            EXPECT_EQ(picture->GetImage()->GetWidth(), w) << rtf;
+            EXPECT_EQ(picture->GetImage()->GetHeight(), h) << rtf;
             picture->GetImage()->DrawOn(shown.GetCanvas(), rtl::Rect(0, 0, w, h));
         }
         return shown;
@@ -354,6 +357,17 @@ TEST_F(RTFImageListOutput, ImagesAreMetafilesUnlessBitmapsAreAsked) {
             EXPECT_EQ(rtf.find("\\picwgoal") != std::string::npos, *c.Size != 0) << rtf;
             ExpectHalves(*c.Size ? ReadBack(rtf, 8, 4) : PlayWindowsMetafile(rtf, 8, 4), 0);
         }
+    }
+}
+
+// Our reader takes the size of metafile data without a placeable header from \picw and
+// \pich: a bullet or hotspot saved with the default options comes back as its own picture.
+TEST_F(RTFImageListOutput, OurReaderReadsTheImagesBackAtTheirSize) {
+    for (const char *kind : {"Bullet", "Hotspot"}) {
+        SCOPED_TRACE(kind);
+        Doc.Clear();
+        AddImage(kind);
+        ExpectHalves(ReadBack(Save(Doc), 8, 4), 0);
     }
 }
 
