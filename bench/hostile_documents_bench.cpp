@@ -4,7 +4,8 @@
 // a 12,500-style based-on chain read into style templates, 100,000 styles parsed and merged into
 // templates by name, words of 1,000 and 8,000 formatting runs (linear: a word's end is found once
 // per formatting run), a table stream announcing 2,048 x 2,048 positions covered by one cell, and
-// two sheets of up to 100,000 styles merged as inserting a document merges them.
+// two sheets of up to 100,000 styles merged as inserting a document merges them. Paginating
+// nested tables is measured beside printing (vizivodu_print_bench).
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/base/VDClasses.h"
