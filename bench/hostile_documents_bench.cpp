@@ -3,11 +3,14 @@
 // thousand nested tables (the read stops at the nesting limit) and tables nested 4, 8 and 16 deep,
 // a 12,500-style based-on chain read into style templates, 100,000 styles parsed and merged into
 // templates by name, words of 1,000 and 8,000 formatting runs (linear: a word's end is found once
-// per formatting run), and a table stream announcing 2,048 x 2,048 positions covered by one cell.
+// per formatting run), a table stream announcing 2,048 x 2,048 positions covered by one cell, and
+// two sheets of up to 100,000 styles merged as inserting a document merges them. Paginating
+// nested tables is measured beside printing (vizivodu_print_bench).
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/base/VDClasses.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
+#include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
 
 #include "platform/rtl/Classes.h"
@@ -166,6 +169,32 @@ void BM_OneCellOverALargeGrid(benchmark::State &state) {
     state.counters["peak_rss_MB"] = PeakMemoryMB();
 }
 BENCHMARK(BM_OneCellOverALargeGrid)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+// Two sheets of n text styles, distinct in size, merged as a document inserted into another
+// merges them: each source style equals the target's style at the mirrored index.
+void BM_SmartMergeOfLargeSheets(benchmark::State &state) {
+    const int32_t count = int32_t(state.range(0));
+    TVDStyle target(nullptr), source(nullptr);
+    target.GetTextStyles().Clear();
+    source.GetTextStyles().Clear();
+    for (int32_t i = 0; i < count; ++i) {
+        target.GetTextStyles().Add().SetSizeDouble(2 + i);
+        source.GetTextStyles().Add().SetSizeDouble(2 + count - 1 - i);
+    }
+    TVDIntegerList mapping;
+    for (auto _ : state) {
+        target.GetTextStyles().MergeWith(source.GetTextStyles(), vds_merge_SmartMerge, mapping,
+                                         nullptr, nullptr);
+        benchmark::DoNotOptimize(mapping.GetCount());
+    }
+    state.counters["styles"] = double(count);
+    state.counters["peak_rss_MB"] = PeakMemoryMB();
+}
+BENCHMARK(BM_SmartMergeOfLargeSheets)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 const bool registered = [] {
     RegisterRTF("CharScaleAtTheLimit", "{\\rtf1{\\charscalex-2147483647 x}}");

@@ -2,7 +2,7 @@
 // text (Russian paragraphs in 15 points), A4 pages and 20 mm margins: paginating documents of
 // about 10, 100 and 1,000 pages (QTextDocument: pageCount after a new page size), drawing one
 // page into the preview at screen zoom, and printing 100 pages to PDF (QTextDocument::print to
-// QPdfWriter).
+// QPdfWriter). Also tables nested 4, 8 and 16 deep over several pages, paginated (ours only).
 //
 // What each side runs:
 // - ..._ViziVodu: the tests' fixed-metrics graphic interface. It is no lower bound of the
@@ -21,6 +21,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Printers.h"
+#include "platform/rtl/Classes.h"
 #include "platform/ui/Forms.h"
 
 #include <benchmark/benchmark.h>
@@ -181,6 +182,39 @@ template <bool Kerning> void BM_Print100Pages_QTextDocument(benchmark::State &st
 }
 
 } // namespace
+
+// Tables nested depth deep (each level a one-cell table) whose deepest cell holds 150
+// paragraphs, over several pages: each level formats its cell's pages once (twice a level, so
+// 65,536 times at 16 levels, until the measured page was kept).
+std::string NestedTablesOverPages(int32_t depth) {
+    std::string rtf = "{\\rtf1 ";
+    for (int32_t level = 1; level <= depth; ++level) {
+        rtf += "\\pard\\intbl\\itap" + std::to_string(level) + " a\\par";
+    }
+    for (int32_t i = 0; i < 150; ++i) {
+        rtf += "\\pard\\intbl\\itap" + std::to_string(depth) + " x\\par";
+    }
+    for (int32_t level = depth; level > 1; --level) {
+        rtf += "\\pard\\intbl\\itap" + std::to_string(level) +
+               " z\\nestcell{\\*\\nesttableprops\\trowd\\cellx5000\\nestrow}{\\nonesttables\\par}";
+    }
+    return rtf + "\\pard\\intbl z\\cell\\trowd\\cellx5000\\row\\pard end\\par}";
+}
+
+void BM_PaginateNestedTables(benchmark::State &state) {
+    const std::string rtf = NestedTablesOverPages(int32_t(state.range(0)));
+    int32_t pages = 0;
+    for (auto _ : state) {
+        vizivodu::test::TPrintFixture f;
+        rtl::TMemoryStream stream;
+        stream.Write(rtf.data(), int32_t(rtf.size()));
+        stream.SetPosition(0);
+        f.Source.LoadRTFFromStream(stream);
+        pages = f.Paginate();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PaginateNestedTables)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_TEMPLATE(BM_Paginate, TViziVoduFixture)
     ->Name("BM_Paginate_ViziVodu")

@@ -7,6 +7,11 @@
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 namespace vizivodu {
 
 // ---- TCustomVDInfo ------------------------------------------------------------------------
@@ -131,25 +136,68 @@ void TCustomVDInfos::MergeWith(TCustomVDInfos &source, TVDStyleMergeMode mode,
     }
 }
 
+namespace {
+
+// A hash of values that IsSimpleEqualEx compares exactly, so that styles it calls equal hash
+// alike: the merge looks for an equal style among those of the same hash only, where looking
+// through the whole sheet for each merged style cost the square of the sheets' length.
+size_t SimpleEqualityHash(const TCustomVDInfo &info) {
+    size_t hash = 0;
+    const auto mix = [&hash](int64_t value) {
+        hash = (hash ^ std::hash<int64_t>{}(value)) * 0x100000001B3u;
+    };
+    if (const auto *text = dynamic_cast<const TCustomVDFontInfo *>(&info)) {
+        mix(text->GetSizeDouble());
+        mix(text->GetColor());
+        mix(text->GetBackColor());
+        mix(text->GetVShift());
+        mix(text->GetCharScale());
+        mix(text->GetCharset());
+        if (StyleNamesAffectEquality) {
+            mix(int64_t(std::hash<UnicodeString>{}(text->GetStyleName())));
+        }
+    } else if (const auto *para = dynamic_cast<const TCustomVDParaInfo *>(&info)) {
+        mix(para->GetFirstIndent());
+        mix(para->GetLeftIndent());
+        mix(para->GetRightIndent());
+        mix(para->GetSpaceBefore());
+        mix(para->GetSpaceAfter());
+        mix(para->GetLineSpacing());
+        mix(para->GetAlignment());
+    } else if (const auto *list = dynamic_cast<const TVDListInfo *>(&info)) {
+        mix(list->GetLevels().GetCount());
+    }
+    return hash;
+}
+
+} // namespace
+
+// The style each source style maps to: the one at its own index when equal, else the first
+// equal one, else an appended copy. Numbered lists never share a target.
 void TCustomVDInfos::SmartMerge(TCustomVDInfos &source, TVDIntegerList &mapping,
                                 TCustomVDDataHooks *vdData) {
-    TVDIntegerList numberedListTargets;
+    std::unordered_map<size_t, std::vector<Integer>> byHash;
+    for (Integer j = 0; j < GetCount(); ++j) {
+        byHash[SimpleEqualityHash(*GetInfo(j))].push_back(j);
+    }
+    std::unordered_set<Integer> numberedListTargets;
     for (Integer i = 0; i < source.GetCount(); ++i) {
         TCustomVDInfo &style = *source.GetInfo(i);
         const auto *list = dynamic_cast<const TVDListInfo *>(&style);
         const bool numbered = list && list->HasNumbering();
         auto qualifies = [&](Integer target) {
             return GetInfo(target)->IsSimpleEqualEx(style, mapping) &&
-                   !(list && numberedListTargets.IndexOf(target) >= 0);
+                   !(list && numberedListTargets.contains(target));
         };
+        std::vector<Integer> &equalHash = byHash[SimpleEqualityHash(style)];
         Integer target = -1;
         if (!(MergeKeepsNumberedListsApart && numbered)) {
             if (i < GetCount() && qualifies(i)) {
                 target = i;
             }
-            for (Integer j = 0; target < 0 && j < GetCount(); ++j) {
-                if (qualifies(j)) {
-                    target = j;
+            for (size_t k = 0; target < 0 && k < equalHash.size(); ++k) {
+                if (qualifies(equalHash[k])) {
+                    target = equalHash[k];
                 }
             }
         }
@@ -162,10 +210,11 @@ void TCustomVDInfos::SmartMerge(TCustomVDInfos &source, TVDIntegerList &mapping,
             if (vdData) {
                 vdData->AfterAddStyle(*item);
             }
+            byHash[SimpleEqualityHash(*item)].push_back(target);
         }
         mapping.Add(target);
         if (numbered) {
-            numberedListTargets.Add(target);
+            numberedListTargets.insert(target);
         }
     }
 }

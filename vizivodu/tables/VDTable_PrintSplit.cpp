@@ -38,7 +38,10 @@ template <class F> void ForEachCell(TVDTablePrintInfo &info, int32_t rows, F f) 
 // the row start after a cell's span is at least the cell's row start plus that need. A cell
 // that starts in the part is measured by formatting the first page of its printable document
 // within the height left and forgetting it again; a cell continued from the previous part
-// formats its next page for good.
+// formats its next page for good. The measured first page of a cell in the part's first row is
+// kept when neither the page nor that cell's page has footnotes: the cut formats that same page
+// within the same height, and a cell printed whole that fits it is that page. Formatting it twice
+// at every level of nested tables doubled the work with each level (16 levels: 65,536 times).
 //
 // Footnotes: a row whose cells reference footnotes not yet on the page is measured again with
 // the room those footnotes (and the separator, for the page's first) take off the part's
@@ -92,7 +95,23 @@ private:
     int32_t FRowFootnotes = 0;
     // The continued cells that made a page in this pass.
     std::vector<TCellPtblVDData *> FContinued;
+    // The cells whose measured first page is kept for the cut or for printing whole.
+    std::vector<TCellPtblVDData *> FKept;
+    // Forgets the kept pages (only those that do not finish their cells when unfinishedOnly).
+    void ForgetKept(bool unfinishedOnly = false);
 };
+
+void TVDTableSplitter::ForgetKept(bool unfinishedOnly) {
+    for (TCellPtblVDData *printed : FKept) {
+        if (unfinishedOnly && printed->Finished()) {
+            continue;
+        }
+        TVDFootnoteListPtr none;
+        int32_t released = 0;
+        printed->ResetPages(none, released, false, false);
+    }
+    FKept.clear();
+}
 
 bool TVDTableSplitter::ContentCounts(TVDTableCellData &cell) const {
     return !cell.IsVerticalText() && !(FTable.GetTableOptions().Contains(vdtoIgnoreContentHeight) &&
@@ -141,9 +160,13 @@ int32_t TVDTableSplitter::CellNeed(int32_t k, int32_t r, int32_t mainRow, int32_
             CountFootnotes(*printed);
         }
         measure = printed->Finished() ? printed->EndAt : avail + 100;
-        TVDFootnoteListPtr none;
-        int32_t released = 0;
-        printed->ResetPages(none, released, false, false);
+        if (!count && !FFootnotes && !measuring && k == 0) {
+            FKept.push_back(printed);
+        } else {
+            TVDFootnoteListPtr none;
+            int32_t released = 0;
+            printed->ResetPages(none, released, false, false);
+        }
     } else {
         printed->FormatNextPage(room, FFootnotes, count);
         FContinued.push_back(printed);
@@ -196,6 +219,7 @@ int32_t TVDTableSplitter::MeasureRow(int32_t k, int32_t r) {
 }
 
 void TVDTableSplitter::Retry(int32_t r, int32_t footnotes) {
+    ForgetKept();
     int32_t released = 0;
     for (auto it = FContinued.rbegin(); it != FContinued.rend(); ++it) {
         (*it)->UnformatLastPage(FFootnotes, released, false);
@@ -260,6 +284,10 @@ bool TVDTableSplitter::Cut(int32_t r) {
     FPart.FRowStarts.SetCount(k + 1);
     FPart.FRowIndices.SetCount(k + 1);
     FFirstOnPage = FFirstOnPage && k == 0;
+    if (k != 0) {
+        ForgetKept();
+    }
+    FKept.clear();
     // A heading row printed as an ordinary row (vdtoContinue) is not cut after the part's
     // first row: the later parts repeat it whole.
     const bool flag = k == 0 || (r >= FInfo.FHeadingRowCount && RowMayStart(r, k));
@@ -340,6 +368,7 @@ bool TVDTableSplitter::Run(bool ignorePageBreaks) {
         if (fits && r == rowCount - 1) {
             FPart.FRowStarts.SetCount(k + 2);
             FPart.FRowIndices.SetCount(k + 2);
+            ForgetKept(true);
             FormatRemaining(r);
             SetHeight();
             return false;

@@ -70,6 +70,29 @@ TEST_F(VDMerge, SmartMergeReusesAnEqualStyleAtAnotherIndex) {
     EXPECT_EQ(FTarget.GetTextStyles().GetItem(6).GetBaseStyleNo(), 3);
 }
 
+// The merge finds equal styles through an index: the first equal style wins unless the one at
+// the source's own index is equal, styles equal in size but not in look stay apart, and a style
+// appended by the merge is found by the styles after it.
+TEST_F(VDMerge, SmartMergeFindsTheFirstEqualStyleAmongMany) {
+    TFontInfos &target = FTarget.GetTextStyles();
+    target.Clear();
+    constexpr int32_t count = 20000;
+    for (int32_t i = 0; i < count; ++i) {
+        target.Add().SetSizeDouble(2 + i % (count / 2)); // every size twice: i and i + count / 2
+    }
+    TFontInfos &source = FSource.GetTextStyles();
+    source.Clear();
+    source.Add().SetSizeDouble(2 + count / 2 - 1); // first of two equal: 9999
+    source.Add().SetSizeDouble(2 + 1);             // its own index is equal: 1
+    TFontInfo &bold = source.Add();                // same size, another look: appended
+    bold.SetSizeDouble(2 + 5);
+    bold.SetStyle(gfx::TFontStyles{gfx::fsBold});
+    source.Add().Assign(bold); // equal to the appended style
+    target.MergeWith(source, vds_merge_SmartMerge, FMapping, nullptr, nullptr);
+    EXPECT_EQ(Values(FMapping), (std::vector<rtl::Integer>{count / 2 - 1, 1, count, count}));
+    EXPECT_EQ(target.GetCount(), count + 1);
+}
+
 TEST_F(VDMerge, AppendedReferencesAreRenumbered) {
     TParaInfos &source = FSource.GetParaStyles();
     TParaInfo &third = source.Add();

@@ -18,6 +18,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_Merge_test.cpp
     tables/VDTable_Paint_test.cpp
     tables/VDTable_PartialSelection_test.cpp
+    tables/VDTable_PrintNested_test.cpp
     tables/VDTable_PrintNotes_test.cpp
     tables/VDTable_Print_test.cpp
     tables/VDTable_Restructure_test.cpp
