@@ -55,7 +55,7 @@ TEST_F(RTFWriter, OneParagraphWritesTheFrameAndTheText) {
     Doc.AddNL(u"Hi", 0, 0);
     // The default sheet's text styles bring their colours; code page 0 is the system's 1251.
     EXPECT_EQ(Save(Doc),
-              "{\\rtf1\\fbidis\\ansi\\ansicpg1251\\uc0\\deff0\\deflang0\\deflangfe0"
+              "{\\rtf1\\fbidis\\ansi\\ansicpg1251\\uc0\\deff0\\deflang0\\deflangfe0\\ftnrstpg"
               "{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl;\\red0\\green0\\blue255;"
               "\\red0\\green0\\blue128;\\red128\\green0\\blue0;\\red0\\green128\\blue0;}"
               "\r\n\r\n\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 "

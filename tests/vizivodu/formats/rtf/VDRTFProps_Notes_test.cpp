@@ -3,6 +3,7 @@
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -154,6 +155,30 @@ TEST(RTFEndOfReading, FootnoteRestartAndPageGoToADocumentReadWhole) {
         if (doc.Params) {
             EXPECT_EQ(doc.Params->PageWidth, doc.Params->FromTwips(7200));
         }
+    }
+}
+
+// The sheet's footnote numbering survives our own RTF: written, then read whole into a sheet
+// set the other way.
+TEST(RTFEndOfReading, FootnoteRestartSurvivesOurOwnRTF) {
+    for (const bool reset : {true, false}) {
+        SCOPED_TRACE(reset);
+        TVDStyle written(nullptr);
+        written.SetFootnotePageReset(reset);
+        TRootDocument source(&written);
+        source.AddNLATag("a", 0, 0, {});
+        rtl::TMemoryStream stream;
+        TVDRTFSavingData saving;
+        ASSERT_TRUE(source.SaveRTFToStream(stream, false, 0, gfx::clWindow, nullptr, saving,
+                                           vdrtfdtMain, true, false, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr));
+        stream.SetPosition(0);
+        TVDStyle read(nullptr);
+        read.SetFootnotePageReset(!reset);
+        TRootDocument target(&read);
+        TVDRTFReaderProperties props;
+        ASSERT_EQ(props.ReadFromStream(stream, target, false), rtf_ec_OK);
+        EXPECT_EQ(read.GetFootnotePageReset(), reset);
     }
 }
 

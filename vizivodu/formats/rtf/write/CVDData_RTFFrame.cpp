@@ -383,6 +383,11 @@ void TVDRTFDocWriter::WriteFrame(TCustomVDData *const headers[6], gfx::TColor co
     } else if (FData.GetBiDiMode() == vdbdRightToLeft) {
         RTFWrite(FStream, "\\rtldoc");
     }
+    // Footnote numbers restart on every page unless the sheet says otherwise; a reader takes
+    // continuous numbering where the word is missing.
+    if (FStyle.GetFootnotePageReset()) {
+        RTFWrite(FStream, "\\ftnrstpg");
+    }
     if (GetFirstEndnote(&FData, true)) {
         RTFWrite(FStream, "\\fet2{\\*\\aftnsep\\pard\\plain\\chftnsep "
                           "}{\\*\\aftnsepc\\pard\\plain\\chftnsepc}");
