@@ -1,5 +1,6 @@
 // What the viewer and its editor tell and ask an outside page-layout component: the undo lists'
-// groups and repagination in their order, the smart popup button's settings and window.
+// groups and repagination in their order, the smart popup button's settings and window; and the
+// picture the style sheet shows for a picture that cannot be shown, from the program's resource.
 #include "vizivodu/document/VDRazavIrezIzir.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
@@ -7,6 +8,9 @@
 #include "vizivodu/viewer/VDSmartPopup.h"
 #include "vizivodu/viewer/VDVDData.h"
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/Resources.h"
 #include "platform/ui/Panel.h"
 
 #include <gtest/gtest.h>
@@ -109,4 +113,25 @@ TEST(PageLayoutHooks, TheSmartPopupButtonTakesTheComponentsSettingsAndWindow) {
             << c.Name;
         f.Editor->SetSmartPopupVisible(false);
     }
+}
+
+TEST(BadPicture, TheStyleSheetShowsTheProgramsBitmapResource) {
+    ASSERT_NE(gfx::FindResource(gfx::HInstance, u"VD_BAD_PICTURE", gfx::TResName(uint16_t(2))), 0u);
+    gfx::TBitmap expected;
+    gfx::LoadBitmapResource(expected, gfx::HInstance, u"VD_BAD_PICTURE");
+    test::TLayoutStyle style;
+    const auto *shown = dynamic_cast<const gfx::TBitmap *>(style.GetInvalidPicture().GetGraphic());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->GetWidth(), expected.GetWidth());
+    ASSERT_EQ(shown->GetHeight(), expected.GetHeight());
+    for (int32_t y = 0; y < expected.GetHeight(); ++y) {
+        for (int32_t x = 0; x < expected.GetWidth(); ++x) {
+            ASSERT_EQ(shown->ScanLine(y)[x] & 0xFFFFFFu, expected.ScanLine(y)[x] & 0xFFFFFFu)
+                << x << "," << y;
+        }
+    }
+    // Red frame and cross on white, as drawn.
+    EXPECT_EQ(expected.ScanLine(0)[5] & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(expected.ScanLine(3)[3] & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(expected.ScanLine(3)[5] & 0xFFFFFFu, 0xFFFFFFu);
 }
