@@ -6,6 +6,7 @@
 #include "platform/rtl/Types.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace gfx {
 class TCanvas;
@@ -18,7 +19,11 @@ class TWinControl;
 namespace vizivodu {
 
 class TCustomVDData;
+class TVDRTFReaderProperties;
 class TVDSmartPopupProperties;
+
+// A class of RTF reading settings: makes a new object of the class with its defaults.
+using TVDRTFReaderPropertiesClass = std::unique_ptr<TVDRTFReaderProperties> (*)();
 
 // Every operation has a neutral body: a component implements what it uses. The viewer keeps
 // no ownership; the component outlives the viewers that ask for it.
@@ -62,6 +67,8 @@ public:
     // The zoom in percent at which the component shows the document; pictures and backgrounds
     // make their screen copies at that scale.
     virtual int32_t GetZoomPercent() { return 100; }
+    // The class of the viewers' RTF reading settings; nullptr leaves the system's own.
+    virtual TVDRTFReaderPropertiesClass GetRTFReadPropertiesClass() { return nullptr; }
     // The smart popup button's settings (nullptr: the viewer's own) and the window that holds
     // the button (nullptr: the viewer of the absolute root).
     virtual TVDSmartPopupProperties *GetSmartPopupProperties() { return nullptr; }

@@ -1,10 +1,14 @@
 // What the viewer and its editor tell and ask an outside page-layout component: the undo lists'
-// groups and repagination in their order, the smart popup button's settings and window; and the
-// picture the style sheet shows for a picture that cannot be shown, from the program's resource.
+// groups and repagination in their order, the smart popup button's settings and window, the class
+// of the RTF reading settings; the class of a drag's drop source; the frame of the missing-style
+// message without the 3-D look; and the picture the style sheet shows for a picture that cannot
+// be shown, from the program's resource.
 #include "vizivodu/document/VDRazavIrezIzir.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "vizivodu/editing/undo/VDUndo.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
+#include "vizivodu/viewer/VDDropSource.h"
 #include "vizivodu/viewer/VDSmartPopup.h"
 #include "vizivodu/viewer/VDVDData.h"
 
@@ -29,6 +33,7 @@ public:
     void UndoGroupBegun(ui::TControl *editor) override { Record("begun", editor); }
     void EmptyUndoGroupDropped(ui::TControl *editor) override { Record("dropped", editor); }
     void Repaginate() override { Calls.emplace_back("repaginate"); }
+    TVDRTFReaderPropertiesClass GetRTFReadPropertiesClass() override { return RTFClass; }
     TVDSmartPopupProperties *GetSmartPopupProperties() override { return Properties; }
     ui::TWinControl *GetSmartPopupParent() override { return Parent; }
 
@@ -36,6 +41,7 @@ public:
     std::vector<ui::TControl *> Editors;
     TVDSmartPopupProperties *Properties = nullptr;
     ui::TWinControl *Parent = nullptr;
+    TVDRTFReaderPropertiesClass RTFClass = nullptr;
 
 private:
     void Record(const char *call, ui::TControl *editor) {
@@ -50,6 +56,24 @@ public:
     bool RequiresFormat() override { return false; }
     bool RequiresRepagination(TVDEditVDData &) override { return true; }
     void Undo(TVDEditVDData &) override {}
+};
+
+class TOwnRTFReaderProperties : public TVDRTFReaderProperties {};
+
+class TOwnDropSource : public TVDDropSource {
+public:
+    using TVDDropSource::TVDDropSource;
+};
+
+// A viewer whose drags make drop sources of its own class.
+class TOwnDragViewer : public TViziVodu {
+public:
+    using TViziVodu::TViziVodu;
+    TVDDropSourceClass GetVDDropSourceClass() override {
+        return [](TCustomViziVodu &owner) -> std::unique_ptr<TVDDropSource> {
+            return std::make_unique<TOwnDropSource>(owner);
+        };
+    }
 };
 
 void UsePageLayout(test::TEditorFixture &f, TRecordingPageLayout &layout) {
@@ -112,6 +136,71 @@ TEST(PageLayoutHooks, TheSmartPopupButtonTakesTheComponentsSettingsAndWindow) {
                   c.WithInterface ? &own : &f.Editor->GetSmartPopupProperties())
             << c.Name;
         f.Editor->SetSmartPopupVisible(false);
+    }
+}
+
+TEST(PageLayoutHooks, TheRTFReadingSettingsAreOfTheComponentsClassWhenItNamesOne) {
+    struct TCase {
+        const char *Name;
+        bool WithInterface;
+        TVDRTFReaderPropertiesClass Class;
+        bool Own;
+    };
+    const TCase cases[] = {
+        {"the component's class", true,
+         []() -> std::unique_ptr<TVDRTFReaderProperties> {
+             return std::make_unique<TOwnRTFReaderProperties>();
+         },
+         true},
+        {"a component naming none", true, nullptr, false},
+        {"no component", false, nullptr, false},
+    };
+    for (const TCase &c : cases) {
+        test::TEditorFixture f({u"abc"});
+        TRecordingPageLayout layout;
+        layout.RTFClass = c.Class;
+        if (c.WithInterface) {
+            UsePageLayout(f, layout);
+        }
+        TVDRTFReaderProperties *props = f.Editor->GetRTFReadProperties();
+        ASSERT_NE(props, nullptr) << c.Name;
+        EXPECT_EQ(dynamic_cast<TOwnRTFReaderProperties *>(props) != nullptr, c.Own) << c.Name;
+    }
+}
+
+TEST(ViewerClasses, ADragMakesTheDropSourceOfTheViewersClass) {
+    test::TLayoutStyle style;
+    ui::TForm form(nullptr);
+    auto *v = new TOwnDragViewer(&form);
+    v->SetStyle(&style);
+    v->SetParent(&form);
+    v->AddNL(u"drag me", 0, 0);
+    v->Format();
+    v->SelectAll();
+    ASSERT_TRUE(v->GetVDData().GetDropSource());
+    EXPECT_NE(dynamic_cast<TOwnDropSource *>(v->GetVDData().GetDropSourceObject()), nullptr);
+    v->GetVDData().ReleaseDropSource(false);
+}
+
+// Without a style sheet the viewer paints its message; without the 3-D look a one-pixel frame in
+// the window-text colour surrounds the client area.
+TEST(ViewerClasses, TheMissingStyleMessageIsFramedWithoutThe3DLook) {
+    ui::TForm form(nullptr);
+    auto *v = new TViziVodu(&form);
+    v->SetBorderStyle(ui::bsNone);
+    v->SetBounds(0, 0, 200, 120);
+    v->SetParent(&form);
+    for (const bool ctl3D : {true, false}) {
+        v->SetCtl3D(ctl3D);
+        const gfx::TBitmap shot = v->GrabForTesting();
+        const uint32_t expected = ctl3D ? 0xFFFFFFu : 0x000000u;
+        for (const gfx::TPoint p :
+             {gfx::TPoint{199, 119}, gfx::TPoint{100, 119}, gfx::TPoint{199, 60}}) {
+            EXPECT_EQ(shot.ScanLine(p.Y)[p.X] & 0xFFFFFFu, expected)
+                << ctl3D << " " << p.X << "," << p.Y;
+        }
+        // Inside, the window colour shows beneath the text's end.
+        EXPECT_EQ(shot.ScanLine(110)[190] & 0xFFFFFFu, 0xFFFFFFu) << ctl3D;
     }
 }
 
