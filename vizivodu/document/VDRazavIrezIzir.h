@@ -6,17 +6,24 @@
 #include "platform/rtl/Types.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace gfx {
 class TCanvas;
 }
 namespace ui {
 class TControl;
-}
+class TWinControl;
+} // namespace ui
 
 namespace vizivodu {
 
 class TCustomVDData;
+class TVDRTFReaderProperties;
+class TVDSmartPopupProperties;
+
+// A class of RTF reading settings: makes a new object of the class with its defaults.
+using TVDRTFReaderPropertiesClass = std::unique_ptr<TVDRTFReaderProperties> (*)();
 
 // Every operation has a neutral body: a component implements what it uses. The viewer keeps
 // no ownership; the component outlives the viewers that ask for it.
@@ -44,6 +51,11 @@ public:
     // The rectangle r (client coordinates of vdData's control) was invalidated; fromLiveSpelling
     // when only misspelling marks changed.
     virtual void RectInvalidated(TCustomVDData *, const rtl::TRect &, bool) {}
+    // The undo list of editor opened a group; dropped an empty one at its end.
+    virtual void UndoGroupBegun(ui::TControl *) {}
+    virtual void EmptyUndoGroupDropped(ui::TControl *) {}
+    // An undo or redo changed what the pages hold.
+    virtual void Repaginate() {}
 
     // ---- Asked ----
     // The canvas on which text is measured; nullptr leaves the control's own.
@@ -55,6 +67,12 @@ public:
     // The zoom in percent at which the component shows the document; pictures and backgrounds
     // make their screen copies at that scale.
     virtual int32_t GetZoomPercent() { return 100; }
+    // The class of the viewers' RTF reading settings; nullptr leaves the system's own.
+    virtual TVDRTFReaderPropertiesClass GetRTFReadPropertiesClass() { return nullptr; }
+    // The smart popup button's settings (nullptr: the viewer's own) and the window that holds
+    // the button (nullptr: the viewer of the absolute root).
+    virtual TVDSmartPopupProperties *GetSmartPopupProperties() { return nullptr; }
+    virtual ui::TWinControl *GetSmartPopupParent() { return nullptr; }
 };
 
 } // namespace vizivodu

@@ -35,7 +35,6 @@ list(APPEND VIZIVODU_SOURCES
 list(APPEND VIZIVODU_SOURCES
     editing/control/VDAccessibleText.cpp
     editing/control/VDDropTarget.cpp
-    editing/control/VDWordEnumThread.cpp
     editing/control/ViziVoduEdit.cpp
     editing/control/ViziVoduEdit_Checkpoints.cpp
     editing/control/ViziVoduEdit_Clipboard.cpp

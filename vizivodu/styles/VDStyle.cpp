@@ -317,19 +317,34 @@ TVDNextTab TVDStyle::GetNextTab(int32_t paraNo, int32_t x, PVDScreenAndDevice sa
 
 // ---- Invalid picture ----------------------------------------------------------------------
 
+namespace {
+
+// The picture shown for one that cannot be: the program's bitmap resource "VD_BAD_PICTURE". A
+// program built without it gets the same picture drawn here (a white square with a red frame
+// and a red cross), so that no reader of a damaged file fails for want of it.
+void LoadInvalidPicture(gfx::TBitmap &bitmap) {
+    if (gfx::FindResource(gfx::HInstance, u"VD_BAD_PICTURE", gfx::TResName(uint16_t(2)))) {
+        gfx::LoadBitmapResource(bitmap, gfx::HInstance, u"VD_BAD_PICTURE");
+        return;
+    }
+    constexpr int32_t Size = 16;
+    bitmap.SetSize(Size, Size);
+    for (int32_t y = 0; y < Size; ++y) {
+        uint32_t *row = bitmap.ScanLine(y);
+        for (int32_t x = 0; x < Size; ++x) {
+            const bool frame = x == 0 || y == 0 || x == Size - 1 || y == Size - 1;
+            const bool cross = x == y || x == Size - 1 - y;
+            row[x] = frame || cross ? 0xFFFF0000u : 0xFFFFFFFFu;
+        }
+    }
+}
+
+} // namespace
+
 gfx::TPicture &TVDStyle::GetInvalidPicture() {
     if (!FInvalidPicture) {
-        // A white square with a red frame and a red cross: a picture that could not be shown.
-        constexpr int32_t Size = 16;
-        gfx::TBitmap bitmap(Size, Size);
-        for (int32_t y = 0; y < Size; ++y) {
-            uint32_t *row = bitmap.ScanLine(y);
-            for (int32_t x = 0; x < Size; ++x) {
-                const bool frame = x == 0 || y == 0 || x == Size - 1 || y == Size - 1;
-                const bool cross = x == y || x == Size - 1 - y;
-                row[x] = frame || cross ? 0xFFFF0000u : 0xFFFFFFFFu;
-            }
-        }
+        gfx::TBitmap bitmap;
+        LoadInvalidPicture(bitmap);
         FInvalidPicture = std::make_unique<gfx::TPicture>();
         FInvalidPicture->SetGraphic(&bitmap);
     }

@@ -9,6 +9,7 @@ list(APPEND VIZIVODU_SOURCES
     viewer/VDVDData_Drag.cpp
     viewer/VDVDData_Events.cpp
     viewer/VDVDData_SelectionHandles.cpp
+    viewer/VDWordEnumThread.cpp
     viewer/ViziVodu.cpp
     viewer/ViziVodu_Animation.cpp
     viewer/ViziVodu_Api.cpp
@@ -17,4 +18,5 @@ list(APPEND VIZIVODU_SOURCES
     viewer/ViziVodu_ApiProps.cpp
     viewer/ViziVodu_ApiSelection.cpp
     viewer/ViziVodu_Input.cpp
-    viewer/ViziVodu_SmartPopup.cpp)
+    viewer/ViziVodu_SmartPopup.cpp
+    viewer/ViziVodu_Spelling.cpp)

@@ -23,7 +23,7 @@ bool TViziVoduVDData::GetDropSource() {
     if (GetOptions().Contains(vdoDisallowDrag) || !FViewer || FDropSource) {
         return false;
     }
-    FDropSource = std::make_unique<TVDDropSource>(*FViewer);
+    FDropSource = FViewer->GetVDDropSourceClass()(*FViewer);
     FDragOKEffects = FViewer->GetDragSourceEffects();
     return true;
 }

@@ -9,7 +9,9 @@
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/layout/formatting/VDBack.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/viewer/VDDropSource.h"
 #include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/VDWordEnumThread.h"
 
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImgList.h"
@@ -105,6 +107,8 @@ TCustomViziVodu::TCustomViziVodu(ui::TComponent *owner, TMakeData makeData) : TV
 
 TCustomViziVodu::~TCustomViziVodu() {
     MarkDestroying();
+    // The thread reads the document: it ends before anything goes.
+    FinishLiveSpelling();
     StopAnimation();
     FBackground.reset();
     Clear();
@@ -576,6 +580,30 @@ void TCustomViziVodu::PaintMessage(const rtl::UnicodeString &text) {
     canvas.GetBrush().SetStyle(gfx::bsClear);
     gfx::TRect r = GetClientRect();
     canvas.DrawText(text, r, gfx::DT_WORDBREAK);
+    if (!FCtl3D) {
+        canvas.GetBrush().SetStyle(gfx::bsSolid);
+        canvas.GetBrush().SetColor(gfx::clWindowText);
+        canvas.FrameRect(GetClientRect());
+    }
+}
+
+void TCustomViziVodu::SetCtl3D(bool value) {
+    if (FCtl3D != value) {
+        FCtl3D = value;
+        Invalidate();
+    }
+}
+
+namespace {
+
+std::unique_ptr<TVDDropSource> MakeDropSource(TCustomViziVodu &owner) {
+    return std::make_unique<TVDDropSource>(owner);
+}
+
+} // namespace
+
+TVDDropSourceClass TCustomViziVodu::GetVDDropSourceClass() {
+    return MakeDropSource;
 }
 
 void TCustomViziVodu::Paint() {

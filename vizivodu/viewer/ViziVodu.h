@@ -10,6 +10,7 @@
 #include "vizivodu/base/VDOptions.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDFloatingBox.h"
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/layout/formatting/VDBack.h"
 #include "vizivodu/layout/formatting/VDCtrlData.h"
 #include "vizivodu/viewer/VDMessages.h"
@@ -30,6 +31,15 @@ namespace vizivodu {
 
 class TVDSmartPopupButton;
 class TVDSmartPopupProperties;
+class TVDDropSource;
+class TVDWordEnumThread;
+class TCustomViziVodu;
+
+// The class of the drop source a drag of the selection makes (the owner: the dragging control).
+using TVDDropSourceClass = std::unique_ptr<TVDDropSource> (*)(TCustomViziVodu &owner);
+// The class of the live-spelling thread every viewer makes; set at the library's start-up.
+using TVDWordEnumThreadClass = std::unique_ptr<TVDWordEnumThread> (*)();
+extern TVDWordEnumThreadClass WordEnumThreadClass;
 
 class TVDDocParameters;
 class TVDEditorHooks;
@@ -57,8 +67,6 @@ private:
     };
     std::vector<TItem> FItems;
 };
-
-class TCustomViziVodu;
 
 // A flag that outlives its control: a handler that may outlast the control takes a reference
 // (AddRef), checks ControlDestroyed before touching the control again, and releases it.
@@ -229,8 +237,12 @@ public:
     virtual TVDDocParameters *GetDocParameters();
     virtual bool DocParametersAssigned() const { return FDocParameters != nullptr; }
     void SetDocParameters(const TVDDocParameters *value);
-    // The RTF reading settings, made on first use.
+    // The RTF reading settings, made on first use, of the class GetRTFReadPropertiesClass gives:
+    // the page-layout component's when it names one, else the system's (ViziVodu_RTF.cpp).
     virtual TVDRTFReaderProperties *GetRTFReadProperties();
+    virtual TVDRTFReaderPropertiesClass GetRTFReadPropertiesClass();
+    // The class of the drop source of a drag of the selection.
+    virtual TVDDropSourceClass GetVDDropSourceClass();
     virtual bool RTFReaderAssigned() const { return FRTFReadProperties != nullptr; }
     // The RTF appended to the document (defined in formats/rtf/write/ViziVodu_RTF.cpp); true when
     // the reader reports no error.
@@ -318,6 +330,9 @@ public:
     // Copies the picture into the background (nullptr: none).
     void SetBackgroundBitmap(const gfx::TGraphic *picture);
     virtual bool IsTransparent() { return false; }
+    // The 3-D look (the default); without it the "Style is not defined" message is framed.
+    bool GetCtl3D() const { return FCtl3D; }
+    void SetCtl3D(bool value);
     // The editing hooks of the documents shown: an editor answers them, a viewer has none.
     virtual TVDEditorHooks *EditorHooks() { return nullptr; }
 
@@ -327,6 +342,9 @@ public:
     // invalidate, 2 for update). Calls through a plain TControl reach only the window.
     void Invalidate();
     void Update();
+    // This control, then its in-place editor, that editor's, and so on, up to one without a
+    // window or being destroyed.
+    void InvalidateWithInplaceEditors();
     // Accepted only above 0 and, with the vertical bar visible, when the document stays at
     // most 32000 scroll units tall.
     void SetVSmallStep(int32_t value) override;
@@ -691,6 +709,38 @@ public:
     // Without document parameters the defaults (1.25, 1 and 0.5), which creates none.
     TVDLength GetFloatProperty(TVDFloatProperty prop);
 
+    // ---- Live spelling (ViziVodu_Spelling.cpp) ----
+    // Starts the spelling thread of a root viewer with OnSpellingCheck and a style sheet (a
+    // running one starts over): the marks of the whole tree go, and come back as the thread
+    // finds misspelt words.
+    void StartLiveSpelling();
+    // Ends the thread, when one runs, and removes every mark of the tree.
+    void ClearLiveSpellingResults();
+    // The word is now known (added to the user's dictionary, say): its marks go everywhere.
+    void LiveSpellingValidateWord(const rtl::UnicodeString &word);
+    // Stops the thread and lets it continue from the place of the last change.
+    void RestartLiveSpellingCheck();
+    // Ends the thread; the marks it made stay.
+    void FinishLiveSpelling();
+    TVDWordEnumThread *GetWordEnumThread() const { return FWordEnumThread.get(); }
+    // The thread of the absolute root's viewer (a cell editor's is its main viewer's), nullptr
+    // when none runs.
+    virtual TVDWordEnumThread *GetRootWordEnumThread();
+    // Asks the root thread to check again from that item of vdData's source document.
+    void LaterSetBackLiveSpellingTo(TCustomVDData *vdData, int32_t itemNo, int32_t offs);
+    // A sub-document leaves the tree (into an undo record).
+    void RemoveVDDataFromLiveSpelling(TCustomVDData *vdData);
+    // Typing and deleting inside a text item of vdData (the item's text before the change for a
+    // key, after it for a deletion; positions from 1): the marks of an item the thread has
+    // checked follow the text; a mark that lost its word, or a typed delimiter, has the item's
+    // unmarked words checked again; an edited word otherwise waits for the caret to leave.
+    void AdjustLiveSpellingOnKeyPress(TCustomVDData *vdData, int32_t itemNo, int32_t index,
+                                      char16_t ch);
+    void AdjustLiveSpellingOnDelete(TCustomVDData *vdData, int32_t itemNo, int32_t index,
+                                    int32_t count);
+    // The caret leaves the item: a word edited without a change of marks is checked now.
+    void LiveSpellingCheckCurrentItem(TCustomVDData *vdData, int32_t itemNo);
+
     // ---- Animation of pictures (ViziVodu_Animation.cpp) ----
     // Timer 2 drives the animators while animation plays; its ticks go to AnimationTimer.
     static constexpr uintptr_t AnimationTimerId = 2;
@@ -763,7 +813,8 @@ protected:
     // The one formatting routine every path ends in.
     void FormatInternal(bool onlyResized, bool forceFormat, bool onlyTail, bool noCaching,
                         bool reformatting, bool callOnFormat);
-    // The "Style is not defined" message painted instead of a document without a style sheet.
+    // The "Style is not defined" message painted instead of a document without a style sheet;
+    // without the 3-D look it gets a one-pixel frame.
     void PaintMessage(const rtl::UnicodeString &text);
     // ---- Input (ViziVodu_Input.cpp) ----
     void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int32_t x, int32_t y) override;
@@ -817,6 +868,8 @@ private:
     std::unique_ptr<TVDSmartPopupProperties> FSmartPopupProperties;
     std::unique_ptr<TVDRTFReaderProperties> FRTFReadProperties;
     bool FPrinting = false;
+    bool FCtl3D = true;
+    std::unique_ptr<TVDWordEnumThread> FWordEnumThread;
     // Posted events not delivered yet (input).
     std::deque<std::unique_ptr<TVDMessageData>> FPostedEvents;
 };

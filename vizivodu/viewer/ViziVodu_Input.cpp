@@ -427,8 +427,12 @@ void TCustomViziVodu::FocusMessage(ui::TMessage &message) {
 }
 
 // A request from the keyboard belongs to the outermost viewer; a click one to a child control
-// lying under it. Menus of the document area itself come with the mouse release.
+// lying under it whose menu is not the viewer's. Menus of the document area itself come with
+// the mouse release. A handler may destroy the control: the informer tells.
 void TCustomViziVodu::ContextMenuMessage(ui::TMessage &message) {
+    TVDDestroyInformer *informer = GetDestroyInformer();
+    informer->AddRef();
+    const rtl::TScopeExit release([informer]() noexcept { informer->Release(); });
     const int32_t x = ui::GetXLParam(message.LParam), y = ui::GetYLParam(message.LParam);
     if (x == -1 && y == -1) {
         TCustomViziVodu *root = AbsRootControl(*this);
@@ -437,6 +441,8 @@ void TCustomViziVodu::ContextMenuMessage(ui::TMessage &message) {
         } else {
             message.Result = root->Perform(ui::WM_CONTEXTMENU, message.WParam, message.LParam);
         }
+    }
+    if (informer->ControlDestroyed) {
         return;
     }
     const gfx::TPoint p = ScreenToClient(gfx::TPoint{x, y});
@@ -444,7 +450,9 @@ void TCustomViziVodu::ContextMenuMessage(ui::TMessage &message) {
         ui::TControl *child = GetControl(i);
         if (child->GetEnabled() && !dynamic_cast<ui::TWinControl *>(child) &&
             child->GetBoundsRect().Contains(p)) {
-            TVDScroller::WndProc(message);
+            if (child->GetPopupMenu() != GetPopupMenu()) {
+                TVDScroller::WndProc(message);
+            }
             return;
         }
     }

@@ -2,9 +2,12 @@
 // placing it beside its item, and the shortcut that clicks it.
 #include "vizivodu/viewer/ViziVodu.h"
 
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/layout/formatting/DLines.h"
 #include "vizivodu/viewer/VDSmartPopup.h"
 #include "vizivodu/viewer/VDVDData.h"
+
+#include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
 
@@ -55,9 +58,18 @@ void TCustomViziVodu::ShowSmartPopupButton() {
     }
     root.FRetiredSmartPopupButton.reset();
     auto button = std::make_unique<TVDSmartPopupButton>(nullptr);
-    button->SetSmartPopupProperties(&GetSmartPopupProperties());
-    TCustomViziVodu *parent = root.Viewer() ? root.Viewer() : this;
-    button->SetParent(parent);
+    IVDRazavIrezIzirInterface *ifc = GetRazavIrezIzirInterface();
+    TVDSmartPopupProperties *properties = ifc ? ifc->GetSmartPopupProperties() : nullptr;
+    button->SetSmartPopupProperties(properties ? properties : &GetSmartPopupProperties());
+    ui::TWinControl *parent = ifc ? ifc->GetSmartPopupParent() : nullptr;
+    if (parent) {
+        // The component's window keeps its children where its own layout puts them.
+        parent->DisableAlign();
+        const rtl::TScopeFinally enable([parent] { parent->EnableAlign(); });
+        button->SetParent(parent);
+    } else {
+        button->SetParent(root.Viewer() ? root.Viewer() : this);
+    }
     button->BringToFront();
     root.FSmartPopupButton = std::move(button);
     SetSmartPopupTarget();

@@ -1,5 +1,5 @@
 # Tests of the viewer control: scrolling, input, its file-less API, selection handles, the
-# smart popup.
+# smart popup, the page-layout component's hooks.
 list(APPEND VIZIVODU_TEST_SOURCES
     viewer/VDLinear_test.cpp
     viewer/VDScroll_test.cpp
@@ -9,5 +9,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     viewer/ViziVodu_ApiItems_test.cpp
     viewer/ViziVodu_Api_test.cpp
     viewer/ViziVodu_ContextMenu_test.cpp
+    viewer/ViziVodu_Hooks_test.cpp
     viewer/ViziVodu_Input_test.cpp
+    viewer/ViziVodu_Spelling_test.cpp
     viewer/ViziVodu_test.cpp)

@@ -7,6 +7,7 @@
 #include "tests/vizivodu/LayoutTestSupport.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/CustomControl.h"
 #include "platform/ui/DialogHandler.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -135,4 +136,32 @@ TEST_F(ContextMenu, RequestsByMessageFromTheKeyboardAndByClick) {
     // The menu key on the focused viewer.
     View->KeyPressForTesting(ui::VK_APPS);
     EXPECT_EQ(Shown.size(), 2u);
+}
+
+// A click request over a child control that is no window goes on to the class library only
+// when the child has a menu other than the viewer's: the child's own menu is its business.
+TEST_F(ContextMenu, AClickRequestOverAChildGoesOnOnlyWhenTheChildsMenuDiffers) {
+    ui::TPopupMenu own(nullptr), other(nullptr);
+    View->SetPopupMenu(&own);
+    auto *child = new ui::TPaintBox(&Form);
+    child->SetParent(View);
+    child->SetBounds(150, 100, 40, 20);
+    const gfx::TPoint s = View->ClientToScreen({160, 110});
+    struct TCase {
+        const char *Name;
+        ui::TPopupMenu *ChildMenu;
+        size_t Shown;
+    };
+    const TCase cases[] = {
+        {"the viewer's menu", &own, 0},
+        {"a menu of its own", &other, 1},
+    };
+    for (const TCase &c : cases) {
+        Shown.clear();
+        child->SetPopupMenu(c.ChildMenu);
+        View->Perform(ui::WM_CONTEXTMENU, ui::WPARAM(View), ui::MakeLParam(s.X, s.Y));
+        EXPECT_EQ(Shown.size(), c.Shown) << c.Name;
+    }
+    child->SetPopupMenu(nullptr);
+    View->SetPopupMenu(nullptr);
 }

@@ -17,6 +17,7 @@
 #include "vizivodu/viewer/VDVDData.h"
 
 #include "platform/gfx/Clipbrd.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Mouse.h"
@@ -352,6 +353,8 @@ TEST_F(Input, AWheelScrollUnderARestingMouseUpdatesTheHover) {
     // The mouse rests over the plain first line; the wheel brings a link under it.
     const gfx::TPoint p = At({0, 2});
     const gfx::TPoint screen = View->ClientToScreen(p);
+    const QPoint saved = QCursor::pos();
+    const rtl::TScopeExit restore([saved]() noexcept { QCursor::setPos(saved); });
     QCursor::setPos(screen.X, screen.Y);
     ASSERT_EQ(ui::Screen->GetCursorPos().Y, screen.Y);
     Send(ui::WM_MOUSEMOVE, p);

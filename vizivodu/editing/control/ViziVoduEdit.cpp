@@ -5,8 +5,8 @@
 
 #include "vizivodu/editing/control/VDAccessibleText.h"
 #include "vizivodu/editing/control/VDDropTarget.h"
-#include "vizivodu/editing/control/VDWordEnumThread.h"
 #include "vizivodu/viewer/VDSmartPopup.h"
+#include "vizivodu/viewer/VDWordEnumThread.h"
 
 #include "vizivodu/styles/VDStyle.h"
 

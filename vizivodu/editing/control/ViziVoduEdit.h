@@ -472,37 +472,9 @@ public:
     // A move into another control deletes the dragged selection here.
     void DragSourceReleased(bool deleteSelection) override;
 
-    // ---- Live spelling (ViziVoduEdit_Spelling.cpp) ----
-    // Starts the spelling thread when OnSpellingCheck and a style sheet are assigned (a running
-    // one starts over): the marks of the whole tree go, and come back as the thread finds
-    // misspelt words.
-    void StartLiveSpelling();
-    // Ends the thread, when one runs, and removes every mark of the tree.
-    void ClearLiveSpellingResults();
-    // The word is now known (added to the user's dictionary, say): its marks go everywhere.
-    void LiveSpellingValidateWord(const rtl::UnicodeString &word);
-    // Stops the thread and lets it continue from the place of the last change.
-    void RestartLiveSpellingCheck();
-    // Ends the thread; the marks it made stay.
-    void FinishLiveSpelling();
-    TVDWordEnumThread *GetWordEnumThread() const { return FWordEnumThread.get(); }
-    // The thread of the root editor of this editor's tree (a cell editor's is its root's),
-    // nullptr when none runs.
-    virtual TVDWordEnumThread *GetRootWordEnumThread();
-    // Asks the root editor's thread to check again from that item of vdData's source document.
-    void LaterSetBackLiveSpellingTo(TCustomVDData *vdData, int32_t itemNo, int32_t offs);
-    // A sub-document leaves the tree (into an undo record).
-    void RemoveVDDataFromLiveSpelling(TCustomVDData *vdData);
-    // Typing and deleting inside a text item of vdData (the item's text before the change for a
-    // key, after it for a deletion; positions from 1): the marks of an item the thread has
-    // checked follow the text; a mark that lost its word, or a typed delimiter, has the item's
-    // unmarked words checked again; an edited word otherwise waits for the caret to leave.
-    void AdjustLiveSpellingOnKeyPress(TCustomVDData *vdData, int32_t itemNo, int32_t index,
-                                      char16_t ch);
-    void AdjustLiveSpellingOnDelete(TCustomVDData *vdData, int32_t itemNo, int32_t index,
-                                    int32_t count);
-    // The caret leaves the item: a word edited without a change of marks is checked now.
-    void LiveSpellingCheckCurrentItem(TCustomVDData *vdData, int32_t itemNo);
+    // ---- Live spelling (ViziVoduEdit_Spelling.cpp): the viewer's, with the editor's changes ----
+    // The thread of the root editor of this editor's tree (a cell editor's is its root's).
+    TVDWordEnumThread *GetRootWordEnumThread() override;
 
     void WndProc(ui::TMessage &message) override;
     // The viewer's, then every document of the nest refreshed.
@@ -624,7 +596,6 @@ private:
     // The misspelt word at the caret of this editor's own document (see GetCurrentMisspelling).
     bool FindCurrentMisspelling(int32_t &itemNo, int32_t &misOffs, int32_t &misLength);
     // Repaints this editor and its open in-place editor.
-    void InvalidateWithInplaceEditors();
     // The item whose checkpoint GetCheckpointAtCaret answers; -1 when none.
     int32_t CheckpointItemAtCaret();
     bool DoUndoRedo(bool undo);
@@ -686,7 +657,6 @@ private:
     // The platform caret made for this editor, and its size.
     bool FCaretMade = false;
     gfx::TPoint FCaretSize{};
-    std::unique_ptr<TVDWordEnumThread> FWordEnumThread;
     // The custom caret: its timer runs; the rectangle the last tick painted it in.
     void PaintCustomCaret(gfx::TCanvas &canvas);
     bool FCustomCaretActive = false;

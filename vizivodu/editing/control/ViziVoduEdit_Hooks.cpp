@@ -2,7 +2,7 @@
 // the root editor as sender, and the live spelling of the caret's item.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
-#include "vizivodu/editing/control/VDWordEnumThread.h"
+#include "vizivodu/viewer/VDWordEnumThread.h"
 
 namespace vizivodu {
 

@@ -3,6 +3,7 @@
 #include "vizivodu/editing/undo/VDUndo.h"
 
 #include "vizivodu/base/VDError.h"
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 
@@ -76,6 +77,20 @@ void TVDUndoSectionWidths::Follow(const TVDUndoEffect &effect) {
 
 // ---- TVDUndoList ----
 
+namespace {
+
+// The page-layout component of the document, nullptr when none (or no document).
+IVDRazavIrezIzirInterface *PageLayoutOf(TCustomVDData *vdData) {
+    return vdData ? vdData->GetRazavIrezIzirInterface() : nullptr;
+}
+
+// The editor whose document the list belongs to.
+ui::TControl *EditorOf(const TVDUndoList &list) {
+    return list.FVDData ? list.FVDData->GetParentControl() : nullptr;
+}
+
+} // namespace
+
 bool TVDUndoList::BeginItem(TVDUndoType undoType, const rtl::UnicodeString &caption,
                             int32_t caretItemNo, int32_t caretOffs) {
     if (Limit == 0) {
@@ -101,12 +116,18 @@ bool TVDUndoList::BeginItem(TVDUndoType undoType, const rtl::UnicodeString &capt
     group->CaretItemNo = caretItemNo;
     group->CaretOffs = caretOffs;
     FGroups.push_back(std::move(group));
+    if (IVDRazavIrezIzirInterface *ifc = PageLayoutOf(FVDData)) {
+        ifc->UndoGroupBegun(EditorOf(*this));
+    }
     return true;
 }
 
 void TVDUndoList::EndItem() {
     if (!FGroups.empty() && Last()->Count() == 0) {
         FGroups.pop_back();
+        if (IVDRazavIrezIzirInterface *ifc = PageLayoutOf(FVDData)) {
+            ifc->EmptyUndoGroupDropped(EditorOf(*this));
+        }
     }
 }
 
@@ -401,12 +422,24 @@ void TVDUndoInfos::Perform(TVDEditVDData &vdData, bool reformat) {
     }
     FinishPerform(vdData, reformat, start, end, added, needFormat, fullReformat, needSuperFormat,
                   needStyleEvents, startDI, endDI);
+    if (needSuperFormat) {
+        if (auto *root = dynamic_cast<TCustomVDFormattedData *>(vdData.GetAbsoluteRootData())) {
+            root->Format_(true, true, true, 0, nullptr, false, true, false, false, false);
+        }
+    }
+    if (IVDRazavIrezIzirInterface *ifc = needRepagination ? PageLayoutOf(&vdData) : nullptr) {
+        ifc->Repaginate();
+    }
+    vdData.DoAfterFormatAndCaretPositioning(true);
+    if (needStyleEvents) {
+        vdData.CallStyleChangeEvents();
+    }
 }
 
+// Reformatting, the caret and invalidation; Perform goes on with the whole-document steps.
 void TVDUndoInfos::FinishPerform(TVDEditVDData &vdData, bool reformat, int32_t, int32_t,
-                                 int32_t added, bool needFormat, bool fullReformat,
-                                 bool needSuperFormat, bool needStyleEvents, int32_t startDI,
-                                 int32_t endDI) {
+                                 int32_t added, bool needFormat, bool fullReformat, bool, bool,
+                                 int32_t startDI, int32_t endDI) {
     vdData.GetAbsoluteRootData()->State.Exclude(vdstNoStyleTemplateAdustment);
     if (reformat && needFormat) {
         if (fullReformat && vdData.GetMinDocWidth() != vdData.DocumentWidth) {
@@ -432,15 +465,6 @@ void TVDUndoInfos::FinishPerform(TVDEditVDData &vdData, bool reformat, int32_t, 
         }
     }
     vdData.Invalidate();
-    if (needSuperFormat) {
-        if (auto *root = dynamic_cast<TCustomVDFormattedData *>(vdData.GetAbsoluteRootData())) {
-            root->Format_(true, true, true, 0, nullptr, false, true, false, false, false);
-        }
-    }
-    vdData.DoAfterFormatAndCaretPositioning(true);
-    if (needStyleEvents) {
-        vdData.CallStyleChangeEvents();
-    }
 }
 
 } // namespace vizivodu

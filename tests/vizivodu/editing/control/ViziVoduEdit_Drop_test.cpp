@@ -14,6 +14,7 @@
 #include "platform/gfx/Clipbrd.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/DragDrop.h"
@@ -456,6 +457,8 @@ TEST_F(EditorDrop, ADragNearAnEdgeScrollsAtEveryTimerStep) {
         f.Editor->SetVScrollPos(start);
         ASSERT_GT(start, 5);
         const gfx::TPoint screen = f.Editor->ClientToScreen({50, c.Y});
+        const QPoint saved = QCursor::pos();
+        const rtl::TScopeExit restore([saved]() noexcept { QCursor::setPos(saved); });
         QCursor::setPos(screen.X, screen.Y);
         ASSERT_EQ(ui::Screen->GetCursorPos().Y, screen.Y);
         ASSERT_TRUE(f.Editor->OleDragEnterAt(50, c.Y));

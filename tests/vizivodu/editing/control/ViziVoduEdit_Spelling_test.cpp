@@ -4,8 +4,8 @@
 // misspelt word, and the thread stops and finishes cleanly while the user types. It walks table
 // cells (nested tables too), notes, sidenotes and text boxes, follows typing in an open cell
 // editor and survives cells deleted under it.
-#include "vizivodu/editing/control/VDWordEnumThread.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
+#include "vizivodu/viewer/VDWordEnumThread.h"
 
 #include "tests/support/GoldenImage.h"
 #include "tests/vizivodu/DocumentTestSupport.h"

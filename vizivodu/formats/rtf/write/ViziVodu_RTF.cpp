@@ -2,6 +2,7 @@
 #include "vizivodu/viewer/ViziVodu.h"
 
 #include "vizivodu/document/CVDData_Helpers.h"
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include "vizivodu/formats/common/VDHFSavingData.h"
@@ -15,9 +16,23 @@
 
 namespace vizivodu {
 
+namespace {
+
+std::unique_ptr<TVDRTFReaderProperties> MakeRTFReaderProperties() {
+    return std::make_unique<TVDRTFReaderProperties>();
+}
+
+} // namespace
+
+TVDRTFReaderPropertiesClass TCustomViziVodu::GetRTFReadPropertiesClass() {
+    IVDRazavIrezIzirInterface *ifc = GetVDData().GetRazavIrezIzirInterface();
+    TVDRTFReaderPropertiesClass own = ifc ? ifc->GetRTFReadPropertiesClass() : nullptr;
+    return own ? own : MakeRTFReaderProperties;
+}
+
 TVDRTFReaderProperties *TCustomViziVodu::GetRTFReadProperties() {
     if (!FRTFReadProperties) {
-        FRTFReadProperties = std::make_unique<TVDRTFReaderProperties>();
+        FRTFReadProperties = GetRTFReadPropertiesClass()();
     }
     return FRTFReadProperties.get();
 }

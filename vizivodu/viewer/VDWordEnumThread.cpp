@@ -1,11 +1,12 @@
 // The live-spelling thread: its walk over the words, the stop-and-continue protocol with the
 // editor, and the restarts after edits.
-#include "vizivodu/editing/control/VDWordEnumThread.h"
+#include "vizivodu/viewer/VDWordEnumThread.h"
 
 #include "vizivodu/base/VDFuncs_URL.h"
 #include "vizivodu/document/VDNotes.h"
-#include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include <algorithm>
 #include <chrono>
@@ -64,9 +65,9 @@ bool TVDWordEnumThread::IdleForTesting() const {
     return FIdle && !Delaying;
 }
 
-void TVDWordEnumThread::Reset(TCustomViziVoduEdit *viziVodu) {
+void TVDWordEnumThread::Reset(TCustomViziVodu *viziVodu) {
     FViziVodu = viziVodu;
-    FRootVDData = viziVodu ? viziVodu->GetEditVDData().GetSourceVDData() : nullptr;
+    FRootVDData = viziVodu ? viziVodu->GetVDData().GetSourceVDData() : nullptr;
     CurVDData = FRootVDData;
     FParents.clear();
     Delimiters = CurVDData ? CurVDData->GetDelimiters() : rtl::UnicodeString();

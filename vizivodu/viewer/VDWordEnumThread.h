@@ -1,6 +1,6 @@
-// TVDWordEnumThread: the live-spelling thread. It walks the words of an editor's document and of
+// TVDWordEnumThread: the live-spelling thread. It walks the words of a viewer's document and of
 // its sub-documents (table cells, nested tables, notes, sidenotes and text boxes), asks the
-// editor's OnSpellingCheck about each and has the misspelt ones marked with a wavy underline on
+// viewer's OnSpellingCheck about each and has the misspelt ones marked with a wavy underline on
 // the user-interface thread.
 #pragma once
 
@@ -14,7 +14,7 @@
 
 namespace vizivodu {
 
-class TCustomViziVoduEdit;
+class TCustomViziVodu;
 class TCustomVDData;
 class TCustomVDItemInfo;
 class TVDStoreSubVDData;
@@ -39,9 +39,9 @@ public:
     TVDWordEnumThread();
     ~TVDWordEnumThread() override;
 
-    // Binds the editor and starts at its document's first item (user-interface thread, with the
-    // thread stopped or not yet running).
-    void Reset(TCustomViziVoduEdit *viziVodu);
+    // Binds the viewer (an editor, say) and starts at its document's first item (user-interface
+    // thread, with the thread stopped or not yet running).
+    void Reset(TCustomViziVodu *viziVodu);
     // Waits until the thread no longer reads the document (unless it is sleeping after an edit
     // and ignoreDelayed is false: it then stops itself when it wakes). resetNexts forgets the
     // pending restart and clears the current item's marks. A thread idle after the whole
@@ -119,7 +119,7 @@ private:
     bool FIdle = false;
 
     // Read and written by the thread while working, by the user-interface thread while stopped.
-    TCustomViziVoduEdit *FViziVodu = nullptr;
+    TCustomViziVodu *FViziVodu = nullptr;
     TCustomVDData *FRootVDData = nullptr;
     std::vector<TParentLevel> FParents;
     TCustomVDData *CurVDData = nullptr;

@@ -1,0 +1,226 @@
+// What the viewer and its editor tell and ask an outside page-layout component: the undo lists'
+// groups and repagination in their order, the smart popup button's settings and window, the class
+// of the RTF reading settings; the class of a drag's drop source; the frame of the missing-style
+// message without the 3-D look; and the picture the style sheet shows for a picture that cannot
+// be shown, from the program's resource.
+#include "vizivodu/document/VDRazavIrezIzir.h"
+
+#include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "vizivodu/editing/undo/VDUndo.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
+#include "vizivodu/viewer/VDDropSource.h"
+#include "vizivodu/viewer/VDSmartPopup.h"
+#include "vizivodu/viewer/VDVDData.h"
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/Resources.h"
+#include "platform/ui/Panel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace vizivodu;
+
+namespace {
+
+// Records the undo lists' calls, with the editor each names.
+class TRecordingPageLayout : public IVDRazavIrezIzirInterface {
+public:
+    void UndoGroupBegun(ui::TControl *editor) override { Record("begun", editor); }
+    void EmptyUndoGroupDropped(ui::TControl *editor) override { Record("dropped", editor); }
+    void Repaginate() override { Calls.emplace_back("repaginate"); }
+    TVDRTFReaderPropertiesClass GetRTFReadPropertiesClass() override { return RTFClass; }
+    TVDSmartPopupProperties *GetSmartPopupProperties() override { return Properties; }
+    ui::TWinControl *GetSmartPopupParent() override { return Parent; }
+
+    std::vector<std::string> Calls;
+    std::vector<ui::TControl *> Editors;
+    TVDSmartPopupProperties *Properties = nullptr;
+    ui::TWinControl *Parent = nullptr;
+    TVDRTFReaderPropertiesClass RTFClass = nullptr;
+
+private:
+    void Record(const char *call, ui::TControl *editor) {
+        Calls.emplace_back(call);
+        Editors.push_back(editor);
+    }
+};
+
+// A change of what the pages hold that undoes without changing the document.
+class TRepaginatingRecord : public TVDUndoInfo {
+public:
+    bool RequiresFormat() override { return false; }
+    bool RequiresRepagination(TVDEditVDData &) override { return true; }
+    void Undo(TVDEditVDData &) override {}
+};
+
+class TOwnRTFReaderProperties : public TVDRTFReaderProperties {};
+
+class TOwnDropSource : public TVDDropSource {
+public:
+    using TVDDropSource::TVDDropSource;
+};
+
+// A viewer whose drags make drop sources of its own class.
+class TOwnDragViewer : public TViziVodu {
+public:
+    using TViziVodu::TViziVodu;
+    TVDDropSourceClass GetVDDropSourceClass() override {
+        return [](TCustomViziVodu &owner) -> std::unique_ptr<TVDDropSource> {
+            return std::make_unique<TOwnDropSource>(owner);
+        };
+    }
+};
+
+void UsePageLayout(test::TEditorFixture &f, TRecordingPageLayout &layout) {
+    f.Editor->OnGetRazavIrezIzirInterface =
+        [&layout](ui::TComponent *, IVDRazavIrezIzirInterface *&ifc) { ifc = &layout; };
+}
+
+} // namespace
+
+TEST(PageLayoutHooks, TheUndoListsTellGroupsAndRepaginationInTheirOrder) {
+    test::TEditorFixture f({u"abc"});
+    TRecordingPageLayout layout;
+    UsePageLayout(f, layout);
+    // An operation that records nothing: its group opens, then goes at its end.
+    f.Doc().BeginUndoSequence(vdutInsert, true);
+    f.Doc().EndUndoSequence();
+    // A group whose record asks for repagination, undone: the redo group opens, the pages follow.
+    f.Doc().BeginUndoSequence(vdutInsert, true);
+    f.Doc().UndoList->AddInfo(std::make_unique<TRepaginatingRecord>());
+    f.Doc().EndUndoSequence();
+    f.Editor->Undo();
+    EXPECT_EQ(layout.Calls,
+              (std::vector<std::string>{"begun", "dropped", "begun", "begun", "repaginate"}));
+    EXPECT_EQ(layout.Editors, std::vector<ui::TControl *>(4, f.Editor));
+    // Without a record asking for it, an undo does not repaginate.
+    layout.Calls.clear();
+    f.Doc().BeginUndoSequence(vdutInsert, true);
+    f.Editor->InsertText(u"x");
+    f.Doc().EndUndoSequence();
+    f.Editor->Undo();
+    EXPECT_EQ(std::count(layout.Calls.begin(), layout.Calls.end(), "repaginate"), 0);
+    EXPECT_EQ(f.Text(), "abc");
+}
+
+TEST(PageLayoutHooks, TheSmartPopupButtonTakesTheComponentsSettingsAndWindow) {
+    test::TEditorFixture f({u"abc"});
+    auto *window = new ui::TPanel(&f.Form);
+    window->SetParent(&f.Form);
+    window->SetBounds(0, 0, 300, 200);
+    TVDSmartPopupProperties own(nullptr);
+    TRecordingPageLayout layout;
+    layout.Properties = &own;
+    layout.Parent = window;
+    UsePageLayout(f, layout);
+    struct TCase {
+        const char *Name;
+        bool WithInterface;
+    };
+    for (const TCase &c : {TCase{"the component's", true}, TCase{"the editor's own", false}}) {
+        if (!c.WithInterface) {
+            f.Editor->OnGetRazavIrezIzirInterface = nullptr;
+        }
+        f.Editor->SetSmartPopupVisible(true);
+        TVDSmartPopupButton *button = f.Doc().GetSmartPopupButton();
+        ASSERT_NE(button, nullptr) << c.Name;
+        EXPECT_EQ(button->GetParent(),
+                  c.WithInterface ? static_cast<ui::TWinControl *>(window) : f.Editor)
+            << c.Name;
+        EXPECT_EQ(button->GetSmartPopupProperties(),
+                  c.WithInterface ? &own : &f.Editor->GetSmartPopupProperties())
+            << c.Name;
+        f.Editor->SetSmartPopupVisible(false);
+    }
+}
+
+TEST(PageLayoutHooks, TheRTFReadingSettingsAreOfTheComponentsClassWhenItNamesOne) {
+    struct TCase {
+        const char *Name;
+        bool WithInterface;
+        TVDRTFReaderPropertiesClass Class;
+        bool Own;
+    };
+    const TCase cases[] = {
+        {"the component's class", true,
+         []() -> std::unique_ptr<TVDRTFReaderProperties> {
+             return std::make_unique<TOwnRTFReaderProperties>();
+         },
+         true},
+        {"a component naming none", true, nullptr, false},
+        {"no component", false, nullptr, false},
+    };
+    for (const TCase &c : cases) {
+        test::TEditorFixture f({u"abc"});
+        TRecordingPageLayout layout;
+        layout.RTFClass = c.Class;
+        if (c.WithInterface) {
+            UsePageLayout(f, layout);
+        }
+        TVDRTFReaderProperties *props = f.Editor->GetRTFReadProperties();
+        ASSERT_NE(props, nullptr) << c.Name;
+        EXPECT_EQ(dynamic_cast<TOwnRTFReaderProperties *>(props) != nullptr, c.Own) << c.Name;
+    }
+}
+
+TEST(ViewerClasses, ADragMakesTheDropSourceOfTheViewersClass) {
+    test::TLayoutStyle style;
+    ui::TForm form(nullptr);
+    auto *v = new TOwnDragViewer(&form);
+    v->SetStyle(&style);
+    v->SetParent(&form);
+    v->AddNL(u"drag me", 0, 0);
+    v->Format();
+    v->SelectAll();
+    ASSERT_TRUE(v->GetVDData().GetDropSource());
+    EXPECT_NE(dynamic_cast<TOwnDropSource *>(v->GetVDData().GetDropSourceObject()), nullptr);
+    v->GetVDData().ReleaseDropSource(false);
+}
+
+// Without a style sheet the viewer paints its message; without the 3-D look a one-pixel frame in
+// the window-text colour surrounds the client area.
+TEST(ViewerClasses, TheMissingStyleMessageIsFramedWithoutThe3DLook) {
+    ui::TForm form(nullptr);
+    auto *v = new TViziVodu(&form);
+    v->SetBorderStyle(ui::bsNone);
+    v->SetBounds(0, 0, 200, 120);
+    v->SetParent(&form);
+    for (const bool ctl3D : {true, false}) {
+        v->SetCtl3D(ctl3D);
+        const gfx::TBitmap shot = v->GrabForTesting();
+        const uint32_t expected = ctl3D ? 0xFFFFFFu : 0x000000u;
+        for (const gfx::TPoint p :
+             {gfx::TPoint{199, 119}, gfx::TPoint{100, 119}, gfx::TPoint{199, 60}}) {
+            EXPECT_EQ(shot.ScanLine(p.Y)[p.X] & 0xFFFFFFu, expected)
+                << ctl3D << " " << p.X << "," << p.Y;
+        }
+        // Inside, the window colour shows beneath the text's end.
+        EXPECT_EQ(shot.ScanLine(110)[190] & 0xFFFFFFu, 0xFFFFFFu) << ctl3D;
+    }
+}
+
+TEST(BadPicture, TheStyleSheetShowsTheProgramsBitmapResource) {
+    ASSERT_NE(gfx::FindResource(gfx::HInstance, u"VD_BAD_PICTURE", gfx::TResName(uint16_t(2))), 0u);
+    gfx::TBitmap expected;
+    gfx::LoadBitmapResource(expected, gfx::HInstance, u"VD_BAD_PICTURE");
+    test::TLayoutStyle style;
+    const auto *shown = dynamic_cast<const gfx::TBitmap *>(style.GetInvalidPicture().GetGraphic());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->GetWidth(), expected.GetWidth());
+    ASSERT_EQ(shown->GetHeight(), expected.GetHeight());
+    for (int32_t y = 0; y < expected.GetHeight(); ++y) {
+        for (int32_t x = 0; x < expected.GetWidth(); ++x) {
+            ASSERT_EQ(shown->ScanLine(y)[x] & 0xFFFFFFu, expected.ScanLine(y)[x] & 0xFFFFFFu)
+                << x << "," << y;
+        }
+    }
+    // Red frame and cross on white, as drawn.
+    EXPECT_EQ(expected.ScanLine(0)[5] & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(expected.ScanLine(3)[3] & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(expected.ScanLine(3)[5] & 0xFFFFFFu, 0xFFFFFFu);
+}
