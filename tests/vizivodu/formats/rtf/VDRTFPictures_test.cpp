@@ -101,7 +101,7 @@ TEST_F(RTFMetafilePictures, BlipDataBecomesAMetafileThatDrawsAsTheFile) {
 std::string Le(uint32_t v, int bytes) {
     std::string out;
     for (int i = 0; i < bytes; ++i) {
-        out.push_back(char((v >> (8 * i)) & 0xFF));
+        out.push_back(i < 4 ? char((v >> (8 * i)) & 0xFF) : char(0));
     }
     return out;
 }
