@@ -663,10 +663,18 @@ TEST(EditRandom, MarkersOfCellsInUndoRecordsLeaveTheListWithASmallUndoLimit) {
                 f.Doc().RedoList->Redo(f.Doc());
                 step = "redo";
             } else {
+                const TVDUndoInfos *last = f.Doc().UndoList->Last();
+                const int32_t records = last ? last->Count() : 0;
                 step = tables.Step();
-            }
-            if (step.empty()) {
-                step = editor.Step();
+                if (step.empty()) {
+                    step = editor.Step();
+                }
+                // A change clears the redo list, as the editor control does on every change:
+                // a record redone after later changes would name items that moved.
+                const TVDUndoInfos *now = f.Doc().UndoList->Last();
+                if (now != last || (now && now->Count() != records)) {
+                    f.Doc().RedoList->Clear();
+                }
             }
             ASSERT_GT(f.Doc().ItemCount(), 0);
             ASSERT_TRUE(MarkersInDocumentOrder(f.Doc()))
