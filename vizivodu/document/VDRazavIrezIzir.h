@@ -56,6 +56,8 @@ public:
     virtual void EmptyUndoGroupDropped(ui::TControl *) {}
     // An undo or redo changed what the pages hold.
     virtual void Repaginate() {}
+    // The root document vdData of an editor is formatted after a change and its caret placed.
+    virtual void FormattedAndCaretPlaced(TCustomVDData *) {}
 
     // ---- Asked ----
     // The canvas on which text is measured; nullptr leaves the control's own.

@@ -9,6 +9,7 @@
 #include "vizivodu/editing/undo/VDUndo.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/viewer/VDDropSource.h"
+#include "vizivodu/viewer/VDLinear.h"
 #include "vizivodu/viewer/VDSmartPopup.h"
 #include "vizivodu/viewer/VDVDData.h"
 
@@ -82,6 +83,19 @@ void UsePageLayout(test::TEditorFixture &f, TRecordingPageLayout &layout) {
 }
 
 } // namespace
+
+// Told once a change is formatted, with the caret where the change leaves it.
+class TCaretRecordingPageLayout : public IVDRazavIrezIzirInterface {
+public:
+    explicit TCaretRecordingPageLayout(TCustomViziVodu &editor) : Editor(editor) {}
+    void FormattedAndCaretPlaced(TCustomVDData *vdData) override {
+        int32_t start = 0, length = 0;
+        GetLinearSelection(Editor, start, length);
+        Calls.emplace_back(vdData, start);
+    }
+    TCustomViziVodu &Editor;
+    std::vector<std::pair<TCustomVDData *, int32_t>> Calls;
+};
 
 TEST(PageLayoutHooks, TheUndoListsTellGroupsAndRepaginationInTheirOrder) {
     test::TEditorFixture f({u"abc"});
@@ -223,4 +237,17 @@ TEST(BadPicture, TheStyleSheetShowsTheProgramsBitmapResource) {
     EXPECT_EQ(expected.ScanLine(0)[5] & 0xFFFFFFu, 0xFF0000u);
     EXPECT_EQ(expected.ScanLine(3)[3] & 0xFFFFFFu, 0xFF0000u);
     EXPECT_EQ(expected.ScanLine(3)[5] & 0xFFFFFFu, 0xFFFFFFu);
+}
+
+TEST(PageLayoutHooks, AChangeTellsItsFormattingAndCaretDone) {
+    test::TEditorFixture f({u"abc"});
+    TCaretRecordingPageLayout layout(*f.Editor);
+    f.Editor->OnGetRazavIrezIzirInterface =
+        [&layout](ui::TComponent *, IVDRazavIrezIzirInterface *&ifc) { ifc = &layout; };
+    f.Editor->InsertText(u"xy");
+    ASSERT_FALSE(layout.Calls.empty());
+    for (const auto &[document, caret] : layout.Calls) {
+        EXPECT_EQ(document, &f.Doc());
+        EXPECT_EQ(caret, 2);
+    }
 }

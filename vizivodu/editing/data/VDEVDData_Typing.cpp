@@ -4,6 +4,7 @@
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "vizivodu/base/VDUnicode.h"
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/styles/VDEditorHooks.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -211,6 +212,11 @@ void TVDEditVDData::ReformatEx(bool fullFormat, bool forceFormat, bool noScroll,
 }
 
 void TVDEditVDData::DoAfterFormatAndCaretPositioning(bool updateControl) {
+    if (GetFlags().Contains(vdflRoot)) {
+        if (IVDRazavIrezIzirInterface *ifc = GetRazavIrezIzirInterface()) {
+            ifc->FormattedAndCaretPlaced(this);
+        }
+    }
     if (updateControl) {
         // The editor's caret moves before the paint, so that one paint shows the changed lines
         // and the caret in its new place (moved afterwards, it cost a second paint of its line).
