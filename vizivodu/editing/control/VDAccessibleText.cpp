@@ -30,12 +30,16 @@ int32_t CaretX(TCustomVDFormattedData &data, int32_t dItemNo, int32_t dItemOffs)
     return xs[static_cast<size_t>(std::clamp(dItemOffs - 1, 0, d.Length))];
 }
 
-// The rectangle of draw item dItemNo between left and right, in its document's coordinates.
+// The rectangle between left and right on the line of draw item dItemNo, in its document's
+// coordinates: the whole line's height, so that characters of one line share their top however
+// their fonts differ.
 rtl::TRect OnDrawItem(TCustomVDFormattedData &data, int32_t dItemNo, int32_t left, int32_t right) {
-    const int32_t top = data.GetTransformedDItemTop(dItemNo);
+    int32_t lineTop = 0, lineBottom = 0, first = 0, last = 0;
+    data.GetLineVerticalBoundsOrigEx(dItemNo, lineTop, lineBottom, first, last);
+    const int32_t top = data.GetTransformedY(lineTop, lineTop, lineBottom);
     return rtl::TRect{std::min(left, right), top,
                       std::max(std::max(left, right), std::min(left, right) + 1),
-                      top + data.DrawItems[dItemNo]->Height};
+                      top + lineBottom - lineTop};
 }
 
 // Where the character after (itemNo, itemOffs) is drawn, in data's coordinates. At the end of a

@@ -196,6 +196,20 @@ TEST_F(EditorAccessibility, CharacterRectanglesAreWhereTheCharactersAndTheCaretA
     EXPECT_EQ(text->offsetAtPoint(widget->mapToGlobal(QPoint(-50, -50))), -1);
 }
 
+TEST_F(EditorAccessibility, CharactersOfOneLineShareItsHeightWhateverTheirFonts) {
+    test::TEditorFixture f({u"small"});
+    TFontInfo &big = f.Style.GetTextStyles().Add();
+    big.Assign(f.Style.GetTextStyles().GetItem(0));
+    big.SetSize(30);
+    f.Doc().AddNL(u"BIG", big.GetIndex(), -1);
+    f.Editor->Format();
+    const gfx::TRect small = CharRect(f, 0), large = CharRect(f, 5);
+    EXPECT_EQ(large.Top, small.Top);
+    EXPECT_EQ(large.Bottom, small.Bottom);
+    EXPECT_EQ(large.Left, CharRect(f, 4).Right);
+    EXPECT_GT(large.Right - large.Left, small.Right - small.Left);
+}
+
 TEST_F(EditorAccessibility, CharacterRectanglesMoveWithTheScrolledView) {
     test::TEditorFixture f({u"first"});
     for (int i = 0; i < 60; ++i) {
