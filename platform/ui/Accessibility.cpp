@@ -274,9 +274,25 @@ public:
         IAccessibleText *t = Hooks();
         return t ? t->CharacterCount() : 0;
     }
-    // Character places and attributes are not told.
-    QRect characterRect(int) const override { return QRect(); }
-    int offsetAtPoint(const QPoint &) const override { return -1; }
+    // Places on the screen; the control answers in its client coordinates.
+    QRect characterRect(int offset) const override {
+        IAccessibleText *t = Hooks();
+        gfx::TRect r{};
+        if (!t || !t->CharacterRect(offset, r)) {
+            return QRect();
+        }
+        return QRect(widget()->mapToGlobal(QPoint(r.Left, r.Top)),
+                     QSize(r.Right - r.Left, r.Bottom - r.Top));
+    }
+    int offsetAtPoint(const QPoint &point) const override {
+        IAccessibleText *t = Hooks();
+        if (!t) {
+            return -1;
+        }
+        const QPoint p = widget()->mapFromGlobal(point);
+        return t->OffsetAtPoint(gfx::TPoint{p.x(), p.y()});
+    }
+    // Attributes are not told.
     void scrollToSubstring(int, int) override {}
     QString attributes(int offset, int *startOffset, int *endOffset) const override {
         *startOffset = *endOffset = offset;

@@ -27,6 +27,19 @@ public:
     // Selects from anchor to caret (equal: places the caret there).
     virtual void SetSelection(int32_t anchor, int32_t caret) = 0;
     virtual bool ReadOnly() = 0;
+    // Where the character at offset is drawn, in the control's client coordinates; false when
+    // there is no such character or it is not shown. Offset CharacterCount() stands for the end
+    // of the text, where a caret can stand.
+    virtual bool CharacterRect(int32_t offset, gfx::TRect &rect) {
+        (void)offset;
+        (void)rect;
+        return false;
+    }
+    // The offset of the character at the client point; -1 when none is there.
+    virtual int32_t OffsetAtPoint(gfx::TPoint point) {
+        (void)point;
+        return -1;
+    }
 };
 
 // Makes the control's window present text (not owned: remove it with nullptr before it goes).

@@ -2,6 +2,7 @@
 #include "vizivodu/editing/control/VDAccessibleText.h"
 
 #include "vizivodu/editing/control/ViziVoduEdit.h"
+#include "vizivodu/layout/formatting/CVDFData.h"
 #include "vizivodu/viewer/VDLinear.h"
 
 #include <algorithm>
@@ -16,6 +17,62 @@ rtl::UnicodeString ForReaders(rtl::UnicodeString text) {
         std::replace(text.begin(), text.end(), u'\r', u'\n');
     }
     return text;
+}
+
+// The caret's x at (dItemNo, dItemOffs), measured as the caret's own stops are.
+int32_t CaretX(TCustomVDFormattedData &data, int32_t dItemNo, int32_t dItemOffs) {
+    const TVDDrawLineInfo &d = *data.DrawItems[dItemNo];
+    if (!data.GetItem(d.ItemNo)->IsText()) {
+        return dItemOffs > data.GetOffsBeforeDrawItem(dItemNo) ? d.Left + d.Width : d.Left;
+    }
+    const std::vector<int32_t> xs =
+        data.GetDrawItemCaretXs(dItemNo, {.AddSpaceAtLeft = true, .VerticalFonts = false});
+    return xs[static_cast<size_t>(std::clamp(dItemOffs - 1, 0, d.Length))];
+}
+
+// The rectangle between left and right on the line of draw item dItemNo, in its document's
+// coordinates: the whole line's height, so that characters of one line share their top however
+// their fonts differ.
+rtl::TRect OnDrawItem(TCustomVDFormattedData &data, int32_t dItemNo, int32_t left, int32_t right) {
+    int32_t lineTop = 0, lineBottom = 0, first = 0, last = 0;
+    data.GetLineVerticalBoundsOrigEx(dItemNo, lineTop, lineBottom, first, last);
+    const int32_t top = data.GetTransformedY(lineTop, lineTop, lineBottom);
+    return rtl::TRect{std::min(left, right), top,
+                      std::max(std::max(left, right), std::min(left, right) + 1),
+                      top + lineBottom - lineTop};
+}
+
+// Where the character after (itemNo, itemOffs) is drawn, in data's coordinates. At the end of a
+// paragraph (or of the text) the character is its break: a narrow box where the caret stands.
+bool CharacterAfter(TCustomVDFormattedData &data, int32_t itemNo, int32_t itemOffs,
+                    rtl::TRect &rect) {
+    int32_t d = -1, dOffs = 0;
+    TCustomVDItemInfo &item = *data.GetItem(itemNo);
+    if (itemOffs < data.GetOffsAfterItem(itemNo)) {
+        // The position after the character finds the draw item it is drawn in (at a wrap, the
+        // position before it would find the end of the previous line).
+        data.Item2DrawItem(itemNo, item.IsText() ? itemOffs + 1 : itemOffs, d, dOffs, vddpStrict);
+        if (d < 0) {
+            return false;
+        }
+        if (!item.IsText()) {
+            const TVDDrawLineInfo &di = *data.DrawItems[d];
+            rect = OnDrawItem(data, d, di.Left, di.Left + di.Width);
+            return true;
+        }
+        rect = OnDrawItem(data, d, CaretX(data, d, dOffs - 1), CaretX(data, d, dOffs));
+        return true;
+    }
+    if (itemNo + 1 < data.ItemCount() && !data.IsFromNewLine(itemNo + 1)) {
+        return CharacterAfter(data, itemNo + 1, data.GetOffsBeforeItem(itemNo + 1), rect);
+    }
+    data.Item2DrawItem(itemNo, itemOffs, d, dOffs, vddpStrict);
+    if (d < 0) {
+        return false;
+    }
+    const int32_t x = CaretX(data, d, dOffs);
+    rect = OnDrawItem(data, d, x, x + 1);
+    return true;
 }
 
 } // namespace
@@ -82,6 +139,54 @@ void TVDAccessibleText::SetSelection(int32_t anchor, int32_t caret) {
 
 bool TVDAccessibleText::ReadOnly() {
     return FOwner.GetReadOnly();
+}
+
+bool TVDAccessibleText::CharacterRect(int32_t offset, gfx::TRect &rect) {
+    if (!FOwner.GetStyle() || FOwner.GetVDData().ItemCount() == 0 || offset < 0 ||
+        offset > CharacterCount()) {
+        return false;
+    }
+    int32_t pos = offset, itemOffs = 0, itemNo = -1;
+    TCustomVDData *found = nullptr;
+    if (!LinearToViziVodu(FOwner, FOwner.GetVDData(), pos, itemOffs, itemNo, found)) {
+        return false;
+    }
+    auto *data = dynamic_cast<TCustomVDFormattedData *>(found);
+    rtl::TRect r{};
+    if (!data || !CharacterAfter(*data, itemNo, itemOffs, r)) {
+        return false;
+    }
+    // A sub-document's origin is in the root's coordinates, as the scroll position is.
+    const rtl::TPoint origin = data->GetOrigin();
+    const rtl::TPoint topLeft = FOwner.DocumentToClient({r.Left + origin.X, r.Top + origin.Y});
+    rect = gfx::TRect{topLeft.X, topLeft.Y, topLeft.X + r.Right - r.Left,
+                      topLeft.Y + r.Bottom - r.Top};
+    return true;
+}
+
+int32_t TVDAccessibleText::OffsetAtPoint(gfx::TPoint point) {
+    if (!FOwner.GetStyle() || FOwner.GetVDData().ItemCount() == 0) {
+        return -1;
+    }
+    TCustomVDFormattedData *data = nullptr;
+    int32_t itemNo = -1, itemOffs = 0;
+    if (!FOwner.GetItemAt(point.X, point.Y, data, itemNo, itemOffs, true) || !data) {
+        return -1;
+    }
+    int32_t pos = 0;
+    if (!ViziVoduToLinear(FOwner, FOwner.GetVDData(), data, pos, itemOffs, itemNo)) {
+        return -1;
+    }
+    // The hit gives the nearest position; the character is the one after or before it.
+    const auto contains = [&](int32_t offset) {
+        gfx::TRect r{};
+        return CharacterRect(offset, r) && r.Left <= point.X && point.X < r.Right &&
+               r.Top <= point.Y && point.Y < r.Bottom;
+    };
+    if (contains(pos)) {
+        return pos;
+    }
+    return pos > 0 && contains(pos - 1) ? pos - 1 : -1;
 }
 
 void TVDAccessibleText::Update() {

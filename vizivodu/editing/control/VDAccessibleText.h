@@ -24,6 +24,8 @@ public:
     void Selection(int32_t &start, int32_t &end) override;
     void SetSelection(int32_t anchor, int32_t caret) override;
     bool ReadOnly() override;
+    bool CharacterRect(int32_t offset, gfx::TRect &rect) override;
+    int32_t OffsetAtPoint(gfx::TPoint point) override;
 
     // Registers this text for the owner's window (again for a new window).
     void Register();

@@ -1,11 +1,12 @@
 // The editor as a screen reader sees it through Qt's accessibility layer: editable text with
-// the document's linear text, its caret and selection, both settable; and the events a
-// listener hears while a user types, moves the caret and selects.
+// the document's linear text, its caret and selection, both settable; where its characters are
+// drawn; and the events a listener hears while a user types, moves the caret and selects.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 
 #include "platform/ui/AccessibleText.h"
+#include "platform/ui/Caret.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/QtBridge_p.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace vizivodu;
@@ -124,4 +126,107 @@ TEST_F(EditorAccessibility, AListenerComingLaterHearsOnlyWhatChangesAfterwards) 
     EXPECT_TRUE(Heard().empty());
     f.Editor->TypeTextForTesting(u"y");
     EXPECT_EQ(Heard(), (std::vector<std::string>{"insert 1 y", "caret 2"}));
+}
+
+namespace {
+
+gfx::TRect CharRect(test::TEditorFixture &f, int32_t offset) {
+    gfx::TRect r{};
+    EXPECT_TRUE(ui::GetAccessibleText(*f.Editor)->CharacterRect(offset, r)) << "at " << offset;
+    return r;
+}
+
+} // namespace
+
+TEST_F(EditorAccessibility, CharacterRectanglesAreWhereTheCharactersAndTheCaretAreDrawn) {
+    test::TEditorFixture f({u"one two", u"three"});
+    f.Form.Show();
+    f.Editor->SetFocus();
+    ui::IAccessibleText *hooks = ui::GetAccessibleText(*f.Editor);
+    ASSERT_NE(hooks, nullptr);
+
+    // Before "two" (offset 4) and at the end of "three" (the text's end).
+    for (const auto &[itemNo, offs, offset] : {std::tuple{0, 5, 4}, std::tuple{1, 6, 13}}) {
+        SCOPED_TRACE(offset);
+        f.SetCaret(itemNo, offs);
+        f.Editor->UpdateSystemCaret();
+        gfx::TPoint caret{};
+        ASSERT_TRUE(ui::GetCaretPos(caret));
+        const rtl::TRect shown = f.Doc().FCustomCaretRect;
+        const gfx::TRect r = CharRect(f, offset);
+        EXPECT_EQ(r.Left, caret.X);
+        EXPECT_EQ(r.Bottom, caret.Y + shown.Bottom - shown.Top);
+        EXPECT_GE(r.Top, caret.Y);
+        EXPECT_GT(r.Right, r.Left);
+    }
+
+    // "one two" shares its line, left to right without gaps; "three" lies below.
+    const gfx::TRect first = CharRect(f, 0);
+    for (int32_t offset = 1; offset < 7; ++offset) {
+        const gfx::TRect prev = CharRect(f, offset - 1), r = CharRect(f, offset);
+        EXPECT_EQ(r.Top, first.Top) << offset;
+        EXPECT_EQ(r.Bottom, first.Bottom) << offset;
+        EXPECT_EQ(r.Left, prev.Right) << offset;
+        EXPECT_GT(r.Right, r.Left) << offset;
+    }
+    const gfx::TRect t = CharRect(f, 8);
+    EXPECT_GE(t.Top, first.Bottom);
+    EXPECT_EQ(t.Left, first.Left);
+
+    // The character at a point is the one whose rectangle holds it.
+    for (const int32_t offset : {0, 3, 5, 8, 12}) {
+        const gfx::TRect r = CharRect(f, offset);
+        EXPECT_EQ(hooks->OffsetAtPoint({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}), offset);
+    }
+
+    gfx::TRect none{};
+    for (const int32_t offset : {-1, 14, 1000}) {
+        EXPECT_FALSE(hooks->CharacterRect(offset, none)) << offset;
+    }
+    EXPECT_EQ(hooks->OffsetAtPoint({-50, -50}), -1);
+
+    // Through Qt: the same places on the screen.
+    QAccessibleTextInterface *text = Of(f)->textInterface();
+    QWidget *widget = ui::qt::WidgetOf(*f.Editor);
+    const gfx::TRect r = CharRect(f, 5);
+    const QPoint topLeft = widget->mapToGlobal(QPoint(r.Left, r.Top));
+    EXPECT_EQ(text->characterRect(5), QRect(topLeft, QSize(r.Right - r.Left, r.Bottom - r.Top)));
+    EXPECT_EQ(text->offsetAtPoint(topLeft + QPoint(1, 1)), 5);
+    EXPECT_TRUE(text->characterRect(-1).isNull());
+    EXPECT_EQ(text->offsetAtPoint(widget->mapToGlobal(QPoint(-50, -50))), -1);
+}
+
+TEST_F(EditorAccessibility, CharactersOfOneLineShareItsHeightWhateverTheirFonts) {
+    test::TEditorFixture f({u"small"});
+    TFontInfo &big = f.Style.GetTextStyles().Add();
+    big.Assign(f.Style.GetTextStyles().GetItem(0));
+    big.SetSize(30);
+    f.Doc().AddNL(u"BIG", big.GetIndex(), -1);
+    f.Editor->Format();
+    const gfx::TRect small = CharRect(f, 0), large = CharRect(f, 5);
+    EXPECT_EQ(large.Top, small.Top);
+    EXPECT_EQ(large.Bottom, small.Bottom);
+    EXPECT_EQ(large.Left, CharRect(f, 4).Right);
+    EXPECT_GT(large.Right - large.Left, small.Right - small.Left);
+}
+
+TEST_F(EditorAccessibility, CharacterRectanglesMoveWithTheScrolledView) {
+    test::TEditorFixture f({u"first"});
+    for (int i = 0; i < 60; ++i) {
+        f.Doc().AddNL(u"line", 0, 0);
+    }
+    f.Editor->Format();
+    const int32_t offset = 6 + 30 * 5 + 2; // in the 30th "line"
+    const gfx::TRect before = CharRect(f, offset);
+    const int32_t vOffs = f.Doc().GetVOffs();
+    f.Editor->SetVScrollPos(f.Editor->GetVScrollMax() / 2);
+    const int32_t moved = f.Doc().GetVOffs() - vOffs;
+    ASSERT_GT(moved, 0);
+    const gfx::TRect after = CharRect(f, offset);
+    EXPECT_EQ(after.Top, before.Top - moved);
+    EXPECT_EQ(after.Bottom, before.Bottom - moved);
+    EXPECT_EQ(after.Left, before.Left);
+    EXPECT_EQ(after.Right, before.Right);
+    const int32_t x = (after.Left + after.Right) / 2, y = (after.Top + after.Bottom) / 2;
+    EXPECT_EQ(ui::GetAccessibleText(*f.Editor)->OffsetAtPoint({x, y}), offset);
 }
