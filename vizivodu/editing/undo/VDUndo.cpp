@@ -438,8 +438,8 @@ void TVDUndoInfos::Perform(TVDEditVDData &vdData, bool reformat) {
 
 // Reformatting, the caret and invalidation; Perform goes on with the whole-document steps.
 void TVDUndoInfos::FinishPerform(TVDEditVDData &vdData, bool reformat, int32_t, int32_t,
-                                 int32_t added, bool needFormat, bool fullReformat, bool, bool,
-                                 int32_t startDI, int32_t endDI) {
+                                 int32_t added, bool needFormat, bool fullReformat,
+                                 bool needSuperFormat, bool, int32_t startDI, int32_t endDI) {
     vdData.GetAbsoluteRootData()->State.Exclude(vdstNoStyleTemplateAdustment);
     if (reformat && needFormat) {
         if (fullReformat && vdData.GetMinDocWidth() != vdData.DocumentWidth) {
