@@ -195,6 +195,8 @@ bool TCustomViziVoduEdit::InsertRTFFromStreamEd(rtl::TStream &stream) {
         doc.DeleteSelection_();
         read = doc.InsertRTFFromStreamEd_(stream);
     }
+    // An RTF that failed before any text leaves no undo step that would undo nothing.
+    doc.UndoList->PopIfEmpty();
     Change();
     return read;
 }

@@ -323,14 +323,13 @@ bool TVDEditVDData::InsertRTFFromStreamEd_(rtl::TStream &stream) {
     }
     TRTFScratch scratch(*this);
     const TVDRTFErrorCode code = props->InsertFromStreamEd(stream, scratch);
-    if (code != rtf_ec_OK) {
-        Format(false, false);
-        Invalidate();
-        Beep();
-        return false;
-    }
     if (scratch.ItemCount() == 0) {
-        return true;
+        if (code != rtf_ec_OK) {
+            Format(false, false);
+            Invalidate();
+            Beep();
+        }
+        return code == rtf_ec_OK;
     }
     rtl::TMemoryStream vdf;
     if (!scratch.SaveVDFToStream(vdf, false, 0x1FFFFFFF, nullptr, nullptr, false)) {
@@ -338,7 +337,17 @@ bool TVDEditVDData::InsertRTFFromStreamEd_(rtl::TStream &stream) {
         return false;
     }
     vdf.Seek(0, rtl::soBeginning);
-    return InsertVDFFromStreamEd_(vdf);
+    // A damaged or truncated RTF still gives what the reader placed before the fault (its
+    // tables closed), as one undo step, laid out with the caret after it; the failure is
+    // reported all the same.
+    if (!InsertVDFFromStreamEd_(vdf)) {
+        return false;
+    }
+    if (code != rtf_ec_OK) {
+        Beep();
+        return false;
+    }
+    return true;
 }
 
 } // namespace vizivodu

@@ -1,8 +1,8 @@
 // The editor's further insertions: bullets, hotspots and controls as one insertion step that
 // undoes to the bytes, refused with a beep in read-only mode and with selected cells; text files
 // in UTF-16 (either byte order, with and without a signature), a code page and the OEM code
-// page; files that cannot be read; the caret's item's information; the caret's item of a class
-// with a cell editor open; a control placed again after it changed itself.
+// page; files that cannot be read; cut RTF files; the caret's item's information; the caret's item
+// of a class with a cell editor open; a control placed again after it changed itself.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/support/TempFolder.h"
@@ -326,6 +326,34 @@ TEST(EditorInserts, AFileThatCannotBeOpenedLeavesTheSelectionAndAnswersFalse) {
             EXPECT_EQ(changes, 0) << name;
             EXPECT_TRUE(f.Doc().SelectionExists(false, false)) << name;
         }
+    }
+}
+
+// A cut RTF file replaces the selection with what could be read, in one undo step, and the
+// editor still answers False with a beep; one that fails before any text changes nothing.
+TEST(EditorInserts, ACutRTFFileInsertsWhatWasReadInOneUndoStep) {
+    {
+        TTempFile file("cut.rtf", "{\\rtf1\\ansi xy\\par z");
+        test::TEditorFixture f({u"abc def"});
+        f.Select(0, 5, 0, 8);
+        const std::string start = f.VDFBytes();
+        test::TBeepCounter beeps;
+        EXPECT_FALSE(f.Editor->InsertRTFFromFileEd(file.Name()));
+        EXPECT_EQ(beeps.Count, 1);
+        EXPECT_EQ(f.Text(), "abc xy¶z");
+        EXPECT_EQ(f.Doc().UndoList->Count(), 1);
+        f.ExpectOneUndoStepBackTo(start);
+    }
+    {
+        TTempFile file("fonts.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}");
+        test::TEditorFixture f({u"abcd"});
+        f.SetCaret(0, 3);
+        const std::string start = f.VDFBytes();
+        test::TBeepCounter beeps;
+        EXPECT_FALSE(f.Editor->InsertRTFFromFileEd(file.Name()));
+        EXPECT_EQ(beeps.Count, 1);
+        EXPECT_EQ(f.VDFBytes(), start);
+        EXPECT_EQ(f.Doc().UndoList->Count(), 0);
     }
 }
 

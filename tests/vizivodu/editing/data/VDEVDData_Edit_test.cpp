@@ -346,6 +346,71 @@ TEST(EditInsert, RTFAtTheCaret) {
     d.ExpectUndoRestores();
 }
 
+// Inserts RTF at the caret, counting the beeps.
+struct TRTFInsert {
+    bool Ok = true;
+    int Beeps = 0;
+};
+
+TRTFInsert InsertRTF(TDoc &d, const std::string &rtf) {
+    TRTFInsert r;
+    SetSystemBeepHandler([&r] { ++r.Beeps; });
+    rtl::TMemoryStream stream;
+    stream.Write(rtf.data(), static_cast<int32_t>(rtf.size()));
+    stream.Seek(0, rtl::soBeginning);
+    r.Ok = d.Doc().InsertRTFFromStreamEd_(stream);
+    SetSystemBeepHandler(nullptr);
+    return r;
+}
+
+// A damaged RTF pasted into an editor gives what could be read, as one undo step, and the
+// paste still reports the failure.
+TEST(EditInsert, ADamagedRTFInsertsWhatWasReadAsOneUndoStep) {
+    const struct {
+        const char *Name;
+        const char *RTF;
+        const char *Dump;
+        const char *Caret;
+    } cases[] = {
+        {"cut in its second paragraph", "{\\rtf1\\ansi First\\par Second pa", "abFirst¶Second pacd",
+         "1:10"},
+        {"cut in the second row of a table",
+         "{\\rtf1\\ansi First\\par\\trowd\\cellx2000\\cellx4000\\intbl A1\\cell B1\\cell\\row"
+         "\\trowd\\cellx2000\\cellx4000\\intbl A2\\cell B",
+         "abFirst¶[pic]¶A2¶Bcd", "3:2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc d({u"abcd"}, 0, 3);
+        const TRTFInsert r = InsertRTF(d, c.RTF);
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.Beeps, 1);
+        EXPECT_EQ(d.Dump(), c.Dump);
+        EXPECT_EQ(d.Caret(), c.Caret);
+        EXPECT_EQ(d.UndoTypes(), (std::vector<int>{vdutInsert}));
+        d.ExpectUndoRestores();
+    }
+}
+
+TEST(EditInsert, ARTFThatFailsBeforeAnyTextInsertsNothing) {
+    const struct {
+        const char *Name;
+        const char *RTF;
+    } cases[] = {
+        {"cut in the font table", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}"},
+        {"bad hex before the text", "{\\rtf1\\ansi \\'zz text}"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc d({u"abcd"}, 0, 3);
+        const TRTFInsert r = InsertRTF(d, c.RTF);
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.Beeps, 1);
+        EXPECT_EQ(d.VDFBytes(), d.Start) << d.Dump();
+        EXPECT_TRUE(d.UndoTypes().empty());
+    }
+}
+
 TEST(EditSelection, DeletingAcrossParagraphsMergesThem) {
     TDoc d({u"abc", u"def"}, 0, 2);
     d.Doc().OnDownPress(true, false);
