@@ -87,19 +87,18 @@ void UsePageLayout(test::TEditorFixture &f, TRecordingPageLayout &layout) {
 // Told once a change is formatted, with the caret where the change leaves it.
 class TCaretRecordingPageLayout : public IVDRazavIrezIzirInterface {
 public:
-    explicit TCaretRecordingPageLayout(TCustomViziVodu &editor) : Editor(editor) {}
     void FormattedAndCaretPlaced(TCustomVDData *vdData) override {
         int32_t start = 0, length = 0;
-        GetLinearSelection(Editor, start, length);
+        GetLinearSelection(*Editor, start, length);
         Calls.emplace_back(vdData, start);
     }
-    TCustomViziVodu &Editor;
+    TCustomViziVodu *Editor = nullptr;
     std::vector<std::pair<TCustomVDData *, int32_t>> Calls;
 };
 
 TEST(PageLayoutHooks, TheUndoListsTellGroupsAndRepaginationInTheirOrder) {
+    TRecordingPageLayout layout; // outlives the editor, which tells it of its end
     test::TEditorFixture f({u"abc"});
-    TRecordingPageLayout layout;
     UsePageLayout(f, layout);
     // An operation that records nothing: its group opens, then goes at its end.
     f.Doc().BeginUndoSequence(vdutInsert, true);
@@ -123,12 +122,12 @@ TEST(PageLayoutHooks, TheUndoListsTellGroupsAndRepaginationInTheirOrder) {
 }
 
 TEST(PageLayoutHooks, TheSmartPopupButtonTakesTheComponentsSettingsAndWindow) {
+    TRecordingPageLayout layout;
+    TVDSmartPopupProperties own(nullptr);
     test::TEditorFixture f({u"abc"});
     auto *window = new ui::TPanel(&f.Form);
     window->SetParent(&f.Form);
     window->SetBounds(0, 0, 300, 200);
-    TVDSmartPopupProperties own(nullptr);
-    TRecordingPageLayout layout;
     layout.Properties = &own;
     layout.Parent = window;
     UsePageLayout(f, layout);
@@ -170,8 +169,8 @@ TEST(PageLayoutHooks, TheRTFReadingSettingsAreOfTheComponentsClassWhenItNamesOne
         {"no component", false, nullptr, false},
     };
     for (const TCase &c : cases) {
-        test::TEditorFixture f({u"abc"});
         TRecordingPageLayout layout;
+        test::TEditorFixture f({u"abc"});
         layout.RTFClass = c.Class;
         if (c.WithInterface) {
             UsePageLayout(f, layout);
@@ -240,8 +239,9 @@ TEST(BadPicture, TheStyleSheetShowsTheProgramsBitmapResource) {
 }
 
 TEST(PageLayoutHooks, AChangeTellsItsFormattingAndCaretDone) {
+    TCaretRecordingPageLayout layout;
     test::TEditorFixture f({u"abc"});
-    TCaretRecordingPageLayout layout(*f.Editor);
+    layout.Editor = f.Editor;
     f.Editor->OnGetRazavIrezIzirInterface =
         [&layout](ui::TComponent *, IVDRazavIrezIzirInterface *&ifc) { ifc = &layout; };
     f.Editor->InsertText(u"xy");
@@ -250,4 +250,5 @@ TEST(PageLayoutHooks, AChangeTellsItsFormattingAndCaretDone) {
         EXPECT_EQ(document, &f.Doc());
         EXPECT_EQ(caret, 2);
     }
+    f.Editor->OnGetRazavIrezIzirInterface = nullptr; // the recorder asks the editor
 }
