@@ -7,6 +7,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/RandomDocument.h"
+#include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDLabelItem.h"
 #include "vizivodu/tables/VDTable.h"
@@ -23,16 +24,6 @@ namespace vizivodu {
 namespace {
 
 constexpr uint32_t kSeeds = 12;
-
-std::string SaveRTFBytes(TCustomVDData &doc) {
-    rtl::TMemoryStream stream;
-    TVDRTFSavingData saving;
-    EXPECT_TRUE(doc.SaveRTFToStream(stream, false, 0, gfx::clWindow, nullptr, saving, vdrtfdtMain,
-                                    true, false, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr));
-    return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
-                       size_t(stream.GetSize()));
-}
 
 std::vector<std::string> Words(const std::string &text) {
     std::istringstream in(text);
@@ -169,7 +160,7 @@ protected:
             }
             test::FillRandomDocument(doc, seed, kinds);
             const std::string name = "doc" + std::to_string(seed);
-            wbtest::WriteFileBytes(Folder / (name + ".rtf"), SaveRTFBytes(doc));
+            wbtest::WriteFileBytes(Folder / (name + ".rtf"), test::SaveRTFBytes(doc));
             Expected.push_back(Words(PlainText(doc)));
         }
     }
@@ -185,7 +176,7 @@ protected:
             allKinds.Fields = true;
             test::FillRandomDocument(doc, seed, allKinds);
             wbtest::WriteFileBytes(Folder / ("doc" + std::to_string(seed) + ".rtf"),
-                                   SaveRTFBytes(doc));
+                                   test::SaveRTFBytes(doc));
             expected.emplace_back();
             AddShownWords(doc, expected.back(), forPandoc);
         }
@@ -282,7 +273,7 @@ TEST_F(RTFOutsideReaders, LibreOfficeShowsTheWordsBeforeACheckpointInACell) {
     second.AddItem(u"", std::move(inner));
     second.AddNL(u"after", 0, 0);
     doc.AddItem(u"", std::move(table));
-    wbtest::WriteFileBytes(Folder / "doc1.rtf", SaveRTFBytes(doc));
+    wbtest::WriteFileBytes(Folder / "doc1.rtf", test::SaveRTFBytes(doc));
     ConvertWithLibreOffice("txt:Text (encoded):UTF8", 1);
     const std::string text = wbtest::ReadFileBytes(Folder / "out/doc1.txt");
     EXPECT_TRUE(ShowsInOrder(
@@ -295,7 +286,7 @@ TEST_F(RTFOutsideReaders, BulletSignShowsOnceAndKeepsTheNextLetter) {
     test::TTestDocument doc(&Style);
     doc.SetRTFOptions({vdrtfDuplicateUnicode});
     doc.AddNL(u"\u2022Tools \u2022 ритм", 0, 0);
-    wbtest::WriteFileBytes(Folder / "doc1.rtf", SaveRTFBytes(doc));
+    wbtest::WriteFileBytes(Folder / "doc1.rtf", test::SaveRTFBytes(doc));
     const std::string expected = "\u2022Tools \u2022 ритм";
     if (wbtest::HaveTool("pandoc")) {
         const std::string file = (Folder / "doc1.rtf").string();
@@ -326,7 +317,7 @@ TEST_F(RTFOutsideReaders, LibreOfficeKeepsTheTextAfterASuperscript) {
     doc.AddNL(u"a", 0, 0);
     doc.AddNL(u"3", super, -1);
     doc.AddNL(u"next", 0, 0);
-    wbtest::WriteFileBytes(Folder / "doc1.rtf", SaveRTFBytes(doc));
+    wbtest::WriteFileBytes(Folder / "doc1.rtf", test::SaveRTFBytes(doc));
     ConvertWithLibreOffice("txt:Text (encoded):UTF8", 1);
     std::string text = wbtest::ReadFileBytes(Folder / "out/doc1.txt");
     const std::string bom = "\xEF\xBB\xBF";

@@ -4,6 +4,7 @@
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/RandomDocument.h"
+#include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDLabelItem.h"
@@ -28,16 +29,6 @@ namespace {
 // Our reader does not read shapes yet: the boxes of sidenotes and text boxes (written as "\shp"
 // groups) are left out of what is compared until it does; then this becomes true.
 constexpr bool kReaderReadsShapes = false;
-
-std::string Save(TCustomVDData &doc) {
-    rtl::TMemoryStream stream;
-    TVDRTFSavingData saving;
-    EXPECT_TRUE(doc.SaveRTFToStream(stream, false, 0, gfx::clWindow, nullptr, saving, vdrtfdtMain,
-                                    true, false, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr));
-    return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
-                       size_t(stream.GetSize()));
-}
 
 // A document as lines of what RTF carries, one a paragraph or table, cells and notes nested:
 //   "[alignment left first right before after] {font size BIU colour}text" for paragraphs,
@@ -318,7 +309,7 @@ TEST_P(RTFRoundTrip, EveryItemKindComesBackAsWritten) {
     kinds.Fields = kinds.Boxes = true;
     test::FillRandomDocument(Doc, GetParam(), kinds);
     SeparateAdjacentTables(Doc);
-    const std::string rtf = Save(Doc);
+    const std::string rtf = test::SaveRTFBytes(Doc);
     int32_t depth = 0;
     for (size_t i = 0; i < rtf.size(); ++i) {
         if (rtf[i] == '\\') {
@@ -372,7 +363,7 @@ TEST_F(RTFRoundTripCells, ABreakAfterANestedTableEndsItsCell) {
         table->GetCells(0, 1)->AddNL(u"beside", 0, 0);
         Doc.AddItem(u"", std::move(table));
         Doc.AddNL(u"after", 0, 0);
-        const std::string rtf = Save(Doc);
+        const std::string rtf = test::SaveRTFBytes(Doc);
         ASSERT_EQ(ReadBack(rtf), rtf_ec_OK);
         EXPECT_EQ(Describe(Read), Describe(Doc)) << rtf;
     }

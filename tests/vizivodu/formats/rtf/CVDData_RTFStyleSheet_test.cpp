@@ -5,6 +5,7 @@
 #include "tests/support/Commands.h"
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Para.h"
@@ -17,16 +18,6 @@
 
 namespace vizivodu {
 namespace {
-
-std::string Save(TCustomVDData &doc) {
-    rtl::TMemoryStream stream;
-    TVDRTFSavingData saving;
-    EXPECT_TRUE(doc.SaveRTFToStream(stream, false, 0, gfx::clWindow, nullptr, saving, vdrtfdtMain,
-                                    true, false, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr));
-    return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
-                       size_t(stream.GetSize()));
-}
 
 std::string Between(const std::string &s, const std::string &from, const std::string &to) {
     const size_t a = s.find(from);
@@ -79,7 +70,7 @@ TEST_F(RTFTemplateSheet, TheSheetNamesEveryTemplateWithItsBaseNextAndLink) {
     // Default Paragraph Font (before the first template that is not paragraph-only), 2 Heading
     // 1, 3 its linked character style, 4 Strong, 5 Quote. Only the root names its font and
     // size; the others inherit them. Strong's red is colour 5, after the sheet's own colours.
-    EXPECT_EQ(Between(Save(Doc), "{\\stylesheet", "Quote;}}"),
+    EXPECT_EQ(Between(test::SaveRTFBytes(Doc), "{\\stylesheet", "Quote;}}"),
               "{\\stylesheet{\\s0\\fi0\\li0\\ql\\ri0\\sb0\\sa0 \\f0\\fs20 Normal;}"
               "{\\*\\cs1 \\additive \\ssemihidden \\sunhideused Default Paragraph Font;}"
               "{\\s2\\fi0\\li0\\ql\\ri0\\sb150\\sa0 \\sbasedon0\\snext0\\slink3\\b Heading 1;}"
@@ -90,7 +81,7 @@ TEST_F(RTFTemplateSheet, TheSheetNamesEveryTemplateWithItsBaseNextAndLink) {
 
 TEST_F(RTFTemplateSheet, TheBodyRefersToTheSheetsNumbers) {
     Doc.AddNL(u"x", 0, 0);
-    const std::string rtf = Save(Doc);
+    const std::string rtf = test::SaveRTFBytes(Doc);
     EXPECT_NE(rtf.find("\\pard\\s2\\fi0"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("\\plain \\cs4\\f0"), std::string::npos) << rtf;
 }
@@ -98,13 +89,14 @@ TEST_F(RTFTemplateSheet, TheBodyRefersToTheSheetsNumbers) {
 TEST_F(RTFTemplateSheet, ALinkedNameTakenByATemplateIsMadeUnique) {
     Style.GetStyleTemplates().Add().SetName(u"Heading 1 Text");
     Doc.AddNL(u"x", 0, 0);
-    EXPECT_NE(Save(Doc).find("\\b Heading 1 Text_;}"), std::string::npos) << Save(Doc);
+    EXPECT_NE(test::SaveRTFBytes(Doc).find("\\b Heading 1 Text_;}"), std::string::npos)
+        << test::SaveRTFBytes(Doc);
 }
 
 TEST_F(RTFTemplateSheet, WithoutTemplatesTheSheetIsLeftOut) {
     Doc.StyleTemplates = false;
     Doc.AddNL(u"x", 0, 0);
-    const std::string rtf = Save(Doc);
+    const std::string rtf = test::SaveRTFBytes(Doc);
     EXPECT_EQ(rtf.find("\\stylesheet"), std::string::npos);
     EXPECT_EQ(rtf.find("\\cs"), std::string::npos);
 }
@@ -116,7 +108,7 @@ TEST_F(RTFTemplateSheet, LibreOfficeKeepsTheStyleNames) {
     Doc.AddNL(u"heading text", 0, 0);
     wbtest::TTempFolder folder;
     const std::string dir = folder.Path().string();
-    wbtest::WriteFileBytes(folder / "styles.rtf", Save(Doc));
+    wbtest::WriteFileBytes(folder / "styles.rtf", test::SaveRTFBytes(Doc));
     wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
                        "/profile --headless --convert-to odt styles.rtf >/dev/null 2>&1");
     const std::string styles =

@@ -5,6 +5,7 @@
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/StyleTestSupport.h"
+#include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Rect.h"
@@ -33,16 +34,6 @@
 namespace vizivodu {
 namespace {
 
-std::string Save(TCustomVDData &doc, bool selectionOnly = false) {
-    rtl::TMemoryStream stream;
-    TVDRTFSavingData saving;
-    EXPECT_TRUE(doc.SaveRTFToStream(stream, selectionOnly, 0, gfx::clWindow, nullptr, saving,
-                                    vdrtfdtMain, true, false, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr, nullptr));
-    return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
-                       size_t(stream.GetSize()));
-}
-
 class RTFWriter : public testing::Test {
 protected:
     RTFWriter() : Style(nullptr), Doc(&Style) { Doc.SetRTFOptions({}); }
@@ -54,7 +45,7 @@ protected:
 TEST_F(RTFWriter, OneParagraphWritesTheFrameAndTheText) {
     Doc.AddNL(u"Hi", 0, 0);
     // The default sheet's text styles bring their colours; code page 0 is the system's 1251.
-    EXPECT_EQ(Save(Doc),
+    EXPECT_EQ(test::SaveRTFBytes(Doc),
               "{\\rtf1\\fbidis\\ansi\\ansicpg1251\\uc0\\deff0\\deflang0\\deflangfe0\\ftnrstpg"
               "{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl;\\red0\\green0\\blue255;"
               "\\red0\\green0\\blue128;\\red128\\green0\\blue0;\\red0\\green128\\blue0;}"
@@ -63,7 +54,7 @@ TEST_F(RTFWriter, OneParagraphWritesTheFrameAndTheText) {
 }
 
 TEST_F(RTFWriter, AnEmptyDocumentWritesNothing) {
-    EXPECT_EQ(Save(Doc), "");
+    EXPECT_EQ(test::SaveRTFBytes(Doc), "");
 }
 
 // A document whose selection is saved by one of its items (as a table saves selected cells).
@@ -81,14 +72,14 @@ TEST(RTFWriterSelection, APartlySavedItemWritesNothing) {
     TVDStyle style(nullptr);
     TPartlySavingDocument doc(&style);
     doc.AddNL(u"whole", 0, 0);
-    EXPECT_EQ(Save(doc, true), "");
-    EXPECT_NE(Save(doc, false).find("whole"), std::string::npos);
+    EXPECT_EQ(test::SaveRTFBytes(doc, true), "");
+    EXPECT_NE(test::SaveRTFBytes(doc, false).find("whole"), std::string::npos);
 }
 
 TEST_F(RTFWriter, TwoParagraphsOfOneStyleShareTheirFormatting) {
     Doc.AddNL(u"a", 0, 0);
     Doc.AddNL(u"b", 0, 0);
-    const std::string rtf = Save(Doc);
+    const std::string rtf = test::SaveRTFBytes(Doc);
     EXPECT_NE(rtf.find("a\r\n\\par b"), std::string::npos) << rtf;
     EXPECT_EQ(rtf.find("\\pard"), rtf.rfind("\\pard")) << rtf;
 }
@@ -97,21 +88,22 @@ TEST_F(RTFWriter, ALineBreakWritesLineWithoutParagraphFormatting) {
     Doc.AddNL(u"a", 0, 0);
     Doc.AddNL(u"b", 0, -1);
     Doc.GetItem(1)->SetBR(true);
-    const std::string rtf = Save(Doc);
+    const std::string rtf = test::SaveRTFBytes(Doc);
     EXPECT_NE(rtf.find("a\r\n\\line b"), std::string::npos) << rtf;
 }
 
 TEST_F(RTFWriter, ACheckpointNamedWithSpacesWritesAnUnderscoredBookmark) {
     Doc.AddNL(u"a", 0, 0);
     Doc.SetCheckpointInfo(0, {}, u"my mark", false);
-    EXPECT_NE(Save(Doc).find("{\\*\\bkmkstart my_mark}{\\*\\bkmkend my_mark}"), std::string::npos);
+    EXPECT_NE(test::SaveRTFBytes(Doc).find("{\\*\\bkmkstart my_mark}{\\*\\bkmkend my_mark}"),
+              std::string::npos);
 }
 
 TEST_F(RTFWriter, TheFallbackCountFollowsTheDuplicateOption) {
     Doc.AddNL(u"Ж", 0, 0);
-    EXPECT_NE(Save(Doc).find("\\uc0\\deff0"), std::string::npos);
+    EXPECT_NE(test::SaveRTFBytes(Doc).find("\\uc0\\deff0"), std::string::npos);
     Doc.SetRTFOptions({vdrtfDuplicateUnicode});
-    const std::string rtf = Save(Doc);
+    const std::string rtf = test::SaveRTFBytes(Doc);
     EXPECT_NE(rtf.find("\\uc1\\deff0"), std::string::npos);
     EXPECT_NE(rtf.find("\\u1046 \\'c6"), std::string::npos) << rtf;
 }
@@ -121,7 +113,8 @@ TEST_F(RTFWriter, ATabWritesTabAndAHiddenOneAHiddenGroup) {
     Doc.AddTab(0, -1);
     Doc.AddTab(0, -1);
     static_cast<TVDNonTextItemInfo *>(Doc.GetItem(2))->Hidden = true;
-    EXPECT_NE(Save(Doc).find("a\\tab {\\v\\tab}"), std::string::npos) << Save(Doc);
+    EXPECT_NE(test::SaveRTFBytes(Doc).find("a\\tab {\\v\\tab}"), std::string::npos)
+        << test::SaveRTFBytes(Doc);
 }
 
 struct TBreakCase {
@@ -182,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, RTFBreak,
 TEST_F(RTFWriter, ABreakEndingTheDocumentIsEndedByTheLastParagraphEnd) {
     Doc.AddNL(u"a", 0, 0);
     Doc.AddBreakEx(2, vdbsLine, gfx::clNone);
-    const std::string rtf = Save(Doc);
+    const std::string rtf = test::SaveRTFBytes(Doc);
     const std::string end = "\\brdrcf0\\par}";
     EXPECT_EQ(rtf.substr(rtf.size() - end.size()), end) << rtf;
 }
@@ -193,7 +186,7 @@ TEST_F(RTFWriter, ALabelIsWrittenInItsTextStyle) {
     auto label = std::make_unique<TVDLabelItemInfo>(&Doc, 1, u"L");
     label->ParaNo = -1;
     Doc.AddItem(u"", std::move(label));
-    const std::string rtf = Save(Doc);
+    const std::string rtf = test::SaveRTFBytes(Doc);
     EXPECT_NE(rtf.find("a\\plain \\f0\\b\\fs20\\cf1 L\\par}"), std::string::npos) << rtf;
 }
 
@@ -228,7 +221,7 @@ TEST_F(RTFWriter, EveryPlaceholderOfALevelIsANumber) {
         Doc.Clear();
         Doc.AddItem(u"", std::make_unique<TVDMarkerItemInfo>(&Doc, list.GetIndex(), 0, 1, false));
         Doc.AddNL(u"a", 0, -1);
-        const std::string rtf = Save(Doc);
+        const std::string rtf = test::SaveRTFBytes(Doc);
         EXPECT_NE(rtf.find(expected), std::string::npos) << rtf;
     }
 }
@@ -248,7 +241,7 @@ TEST_F(RTFWriter, AListOfThreeLevelsWritesNineAndARestartWritesAnOverride) {
     restart->ParaNo = 0;
     Doc.AddItem(u"", std::move(restart));
     Doc.AddNL(u"b", 0, -1);
-    const std::string rtf = Save(Doc);
+    const std::string rtf = test::SaveRTFBytes(Doc);
     size_t levels = 0;
     for (size_t p = rtf.find("{\\listlevel"); p != std::string::npos;
          p = rtf.find("{\\listlevel", p + 1)) {
@@ -287,7 +280,7 @@ TEST_F(RTFWriter, ListsAreWrittenWithTheirOwnDistinctIds) {
         list.SetListID(id);
     }
     Doc.AddNL(u"a", 0, 0);
-    const std::string rtf = Save(Doc);
+    const std::string rtf = test::SaveRTFBytes(Doc);
     const size_t table = rtf.find("{\\*\\listtable");
     const size_t overrides = rtf.find("{\\*\\listoverridetable");
     ASSERT_LT(table, overrides) << rtf;
@@ -320,7 +313,7 @@ TEST(RTFWriterSelection, StartingAfterTheMarkerKeepsTheNumber) {
         doc.Format(false, false);
         // From inside the numbered text (or its very start) to the end of the next paragraph.
         doc.SetSelectionBounds(1, startOffs, 2, 6);
-        const std::string rtf = Save(doc, true);
+        const std::string rtf = test::SaveRTFBytes(doc, true);
         EXPECT_NE(rtf.find("\\ls1\\ilvl0 "), std::string::npos) << rtf;
 
         test::TTestDocument back(&style);
@@ -374,7 +367,7 @@ TEST_P(RTFMarkerPicture, AMarkerPictureIsWrittenAsAPictGroup) {
         Doc.AddItem(u"", std::move(marker));
         Doc.AddNL(u"x", 0, -1);
     }
-    const std::string rtf = Save(Doc);
+    const std::string rtf = test::SaveRTFBytes(Doc);
     const size_t second = rtf.find("\\par ");
     ASSERT_NE(second, std::string::npos) << rtf;
     EXPECT_NE(rtf.find(GetParam().Group, second), std::string::npos) << rtf;
@@ -409,7 +402,7 @@ TEST_F(RTFWriter, AFootnoteWritesItsDocumentInsideTheNoteGroup) {
     auto &hidden = test::AddNote<TVDEndnoteItemInfo>(
         Doc, [](TVDEndnoteItemInfo &n) { n.GetDocument().AddNL(u"end", 0, 0); });
     hidden.Hidden = true;
-    const std::string rtf = Save(Doc);
+    const std::string rtf = test::SaveRTFBytes(Doc);
     EXPECT_NE(rtf.find("\\fet2{\\*\\ftnsep\\pard\\plain\\chftnsep }"), std::string::npos);
     EXPECT_NE(rtf.find("\\chftn{\\footnote{}\r\n\\pard"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("note}"), std::string::npos) << rtf;
@@ -423,7 +416,7 @@ TEST_F(RTFWriter, APictureIsAPictGroupOfHexData) {
     auto item = std::make_unique<TVDGraphicItemInfo>(&Doc, std::move(bitmap), vdvaBaseline);
     item->ParaNo = 0;
     Doc.AddItem(u"", std::move(item));
-    const std::string rtf = Save(Doc);
+    const std::string rtf = test::SaveRTFBytes(Doc);
     // 2 x 1 pixels at 96 pixels per inch: 30 x 15 twips; a bitmap of one row gives its width
     // as the scan line; the DIB without its file header: the 40-byte header, then one white
     // row padded to 8 bytes.
@@ -446,7 +439,7 @@ TEST_F(RTFWriter, PictureSizesFollowTheLibrarysPixelsPerInch) {
     item->ParaNo = 0;
     item->ImageWidth = Style.PixelsToUnits(8);
     Doc.AddItem(u"", std::move(item));
-    const std::string rtf = Save(Doc);
+    const std::string rtf = test::SaveRTFBytes(Doc);
     EXPECT_NE(rtf.find("{\\pict\\picscalex200\\picwgoal48\\pichgoal24\\dibitmap0"),
               std::string::npos)
         << rtf;
@@ -475,7 +468,7 @@ TEST_F(RTFWriter, ATableRowWritesRowPropertiesCellsAndRow) {
     }
     table->MergeCells(0, 0, 1, 2, false);
     Doc.AddItem(u"", std::move(table));
-    const std::string rtf = Save(Doc);
+    const std::string rtf = test::SaveRTFBytes(Doc);
     EXPECT_NE(rtf.find("{\\pard\\intbl\\trowd\\trgaph"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("\\clvmgf"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("\\clvmrg"), std::string::npos) << rtf;
@@ -496,7 +489,7 @@ TEST_F(RTFWriter, APictureInATableCellIsWrittenInItsCell) {
     bitmap->SetSize(2, 1);
     cell.AddPictureEx({}, std::move(bitmap), 0, vdvaRight);
     Doc.AddItem(u"", std::move(table));
-    const std::string rtf = Save(Doc);
+    const std::string rtf = test::SaveRTFBytes(Doc);
     const size_t picture = rtf.find("{\\pict");
     ASSERT_NE(picture, std::string::npos) << rtf;
     EXPECT_LT(picture, rtf.find("\\cell}", rtf.find("\\cell}") + 1)) << "in the second cell";
@@ -511,7 +504,7 @@ TEST_F(RTFWriter, ATableInACellWritesTheNestingKeywords) {
     inner->GetCells(0, 0)->AddNL(u"x", 0, 0);
     cell.AddItem(u"", std::move(inner));
     Doc.AddItem(u"", std::move(table));
-    const std::string rtf = Save(Doc);
+    const std::string rtf = test::SaveRTFBytes(Doc);
     EXPECT_NE(rtf.find("\\itap2 \\plain "), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\pard\\intbl\\itap2{"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("\\nestcell}{\\*\\nesttableprops\\trowd"), std::string::npos) << rtf;
@@ -524,12 +517,13 @@ TEST_F(RTFWriter, ATableEndingADocumentLeavesTheNextSaveAlike) {
     table->GetCells(0, 0)->Clear();
     table->GetCells(0, 0)->AddNL(u"x", 0, 0);
     Doc.AddItem(u"", std::move(table));
-    const std::string first = Save(Doc);
-    EXPECT_EQ(Save(Doc), first);
+    const std::string first = test::SaveRTFBytes(Doc);
+    EXPECT_EQ(test::SaveRTFBytes(Doc), first);
     Doc.AddNL(u"b", 0, 0);
     // The row ends its paragraph and its group restores the formatting before it: the next
     // paragraph of the same style writes neither a paragraph end nor "\pard".
-    EXPECT_NE(Save(Doc).find("\\row}\r\n\\plain "), std::string::npos) << Save(Doc);
+    EXPECT_NE(test::SaveRTFBytes(Doc).find("\\row}\r\n\\plain "), std::string::npos)
+        << test::SaveRTFBytes(Doc);
 }
 
 } // namespace

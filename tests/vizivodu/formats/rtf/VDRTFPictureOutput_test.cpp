@@ -8,6 +8,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
+#include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDItem_Bullet.h"
@@ -88,16 +89,6 @@ std::unique_ptr<gfx::TGraphic> MakeGraphic(TKind kind, int32_t w, int32_t h) {
         break;
     }
     return bitmap;
-}
-
-std::string Save(TCustomVDData &doc) {
-    rtl::TMemoryStream stream;
-    TVDRTFSavingData saving;
-    EXPECT_TRUE(doc.SaveRTFToStream(stream, false, 0, gfx::clWindow, nullptr, saving, vdrtfdtMain,
-                                    true, false, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr));
-    return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
-                       size_t(stream.GetSize()));
 }
 
 // Channels within tolerance of the expected $RRGGBB (JPEG changes colours a little).
@@ -228,7 +219,7 @@ TEST_P(RTFPictureOutputKinds, EachKindWritesItsGroupAndReadsBackAlike) {
     Doc.SetRTFOptions(GetParam().Options);
     Add(std::make_unique<TVDGraphicItemInfo>(&Doc, MakeGraphic(GetParam().Kind, 16, 8),
                                              vdvaBaseline));
-    const std::string rtf = Save(Doc);
+    const std::string rtf = test::SaveRTFBytes(Doc);
     const std::string head = std::string("{\\pict") + GetParam().Head;
     ASSERT_NE(rtf.find(head), std::string::npos) << rtf;
     EXPECT_EQ(rtf.find("{\\bin") != std::string::npos,
@@ -349,7 +340,7 @@ TEST_F(RTFImageListOutput, ImagesAreMetafilesUnlessBitmapsAreAsked) {
             Doc.Clear();
             Doc.SetRTFOptions(c.Options);
             AddImage(kind);
-            const std::string rtf = Save(Doc);
+            const std::string rtf = test::SaveRTFBytes(Doc);
             const size_t head = rtf.find(c.Head);
             ASSERT_NE(head, std::string::npos) << rtf;
             EXPECT_NE(rtf.find(c.Size, head), std::string::npos) << rtf;
@@ -367,7 +358,7 @@ TEST_F(RTFImageListOutput, OurReaderReadsTheImagesBackAtTheirSize) {
         SCOPED_TRACE(kind);
         Doc.Clear();
         AddImage(kind);
-        ExpectHalves(ReadBack(Save(Doc), 8, 4), 0);
+        ExpectHalves(ReadBack(test::SaveRTFBytes(Doc), 8, 4), 0);
     }
 }
 
@@ -375,7 +366,7 @@ TEST_F(RTFImageListOutput, AnImageOutsideTheListWritesNothing) {
     Add(std::make_unique<TVDBulletItemInfo>(&Doc, 2, &Images, vdvaBaseline));
     Add(std::make_unique<TVDBulletItemInfo>(&Doc, -1, &Images, vdvaBaseline));
     Add(std::make_unique<TVDBulletItemInfo>(&Doc, 0, nullptr, vdvaBaseline));
-    EXPECT_EQ(Save(Doc).find("\\pict"), std::string::npos);
+    EXPECT_EQ(test::SaveRTFBytes(Doc).find("\\pict"), std::string::npos);
 }
 
 // Animated pictures in a viewer. Frames are cells of 10 x 10 pixels: red, lime, blue, yellow.
@@ -575,7 +566,7 @@ TEST_F(RTFEveryPictureKind, LibreOfficePrintsEveryPictureInItsPlace) {
     for (size_t i = 0; i < std::size(optionSets); ++i) {
         Doc.SetRTFOptions(optionSets[i]);
         const std::string name = "pictures" + std::to_string(i);
-        wbtest::WriteFileBytes(folder / (name + ".rtf"), Save(Doc));
+        wbtest::WriteFileBytes(folder / (name + ".rtf"), test::SaveRTFBytes(Doc));
         names += " " + name + ".rtf";
     }
     wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +

@@ -3,7 +3,7 @@
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
-#include "vizivodu/document/CVDData_Helpers.h"
+#include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -167,11 +167,9 @@ TEST(RTFEndOfReading, FootnoteRestartSurvivesOurOwnRTF) {
         written.SetFootnotePageReset(reset);
         TRootDocument source(&written);
         source.AddNLATag("a", 0, 0, {});
+        const std::string rtf = test::SaveRTFBytes(source);
         rtl::TMemoryStream stream;
-        TVDRTFSavingData saving;
-        ASSERT_TRUE(source.SaveRTFToStream(stream, false, 0, gfx::clWindow, nullptr, saving,
-                                           vdrtfdtMain, true, false, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr));
+        stream.Write(rtf.data(), int32_t(rtf.size()));
         stream.SetPosition(0);
         TVDStyle read(nullptr);
         read.SetFootnotePageReset(!reset);

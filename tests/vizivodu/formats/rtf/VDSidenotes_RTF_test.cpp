@@ -5,6 +5,7 @@
 #include "tests/support/Commands.h"
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -17,16 +18,6 @@
 
 namespace vizivodu {
 namespace {
-
-std::string Save(TCustomVDData &doc) {
-    rtl::TMemoryStream stream;
-    TVDRTFSavingData saving;
-    EXPECT_TRUE(doc.SaveRTFToStream(stream, false, 0, gfx::clWindow, nullptr, saving, vdrtfdtMain,
-                                    true, false, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr));
-    return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
-                       size_t(stream.GetSize()));
-}
 
 // From the first "{\*\bkmkstart" or "{\shp" to the end of the shape group.
 std::string Shape(const std::string &rtf) {
@@ -70,7 +61,7 @@ const char *const kDefaultBox =
 
 TEST_F(RTFBoxes, ASidenoteWritesItsBookmarkedNumberAndItsBox) {
     AddBox<TVDSidenoteItemInfo>(u"side");
-    EXPECT_EQ(Shape(Save(Doc)),
+    EXPECT_EQ(Shape(test::SaveRTFBytes(Doc)),
               std::string("{\\*\\bkmkstart _sidenote0}{\\field{\\*\\fldinst {SEQ @Sidenote@ "
                           "\\\\* alphabetic \\\\* MERGEFORMAT }}{\\fldrslt {a}}}"
                           "{\\*\\bkmkend _sidenote0}{\\shp{\\*\\shpinst") +
@@ -81,7 +72,7 @@ TEST_F(RTFBoxes, ASidenoteWritesItsBookmarkedNumberAndItsBox) {
 
 TEST_F(RTFBoxes, ATextBoxWritesOnlyItsBox) {
     AddBox<TVDTextBoxItemInfo>(u"box");
-    EXPECT_EQ(Shape(Save(Doc)),
+    EXPECT_EQ(Shape(test::SaveRTFBytes(Doc)),
               std::string("{\\shp{\\*\\shpinst") + kDefaultBox +
                   "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 box"
                   "\\par}}{\\shprslt}}");
@@ -98,7 +89,7 @@ class RTFBoxSettings : public RTFBoxes, public testing::WithParamInterface<TBoxC
 TEST_P(RTFBoxSettings, EachSettingHasItsShapeWords) {
     auto &box = AddBox<TVDTextBoxItemInfo>(u"x");
     GetParam().Set(box.GetBoxProperties(), box.GetBoxPosition());
-    const std::string shape = Shape(Save(Doc));
+    const std::string shape = Shape(test::SaveRTFBytes(Doc));
     for (const char *word : GetParam().Words) {
         EXPECT_NE(shape.find(word), std::string::npos) << word << "\n" << shape;
     }
@@ -228,7 +219,7 @@ TEST_F(RTFBoxes, ABoxInsideANoteOrABoxIsLeftOut) {
         test::AddNote<TVDSidenoteItemInfo>(
             note.GetDocument(), [](TVDSidenoteItemInfo &s) { s.GetDocument().AddNL(u"s", 0, 0); });
     });
-    const std::string rtf = Save(Doc);
+    const std::string rtf = test::SaveRTFBytes(Doc);
     EXPECT_NE(rtf.find("outer"), std::string::npos);
     EXPECT_EQ(rtf.find("inner"), std::string::npos) << rtf;
     EXPECT_EQ(rtf.find("{\\shp{"), rtf.rfind("{\\shp{")) << rtf;
@@ -243,7 +234,7 @@ TEST_F(RTFBoxes, OurReaderSkipsTheBoxAndKeepsTheText) {
     test::TTestDocument read(&readStyle);
     TVDRTFReaderProperties props;
     rtl::TMemoryStream stream;
-    const std::string rtf = Save(Doc);
+    const std::string rtf = test::SaveRTFBytes(Doc);
     stream.Write(rtf.data(), int32_t(rtf.size()));
     stream.SetPosition(0);
     ASSERT_EQ(props.ReadFromStream(stream, read, false), rtf_ec_OK);
@@ -267,7 +258,7 @@ TEST_F(RTFBoxes, LibreOfficeShowsTheBoxText) {
     Doc.AddNL(u"after", 0, -1);
     wbtest::TTempFolder folder;
     const std::string dir = folder.Path().string();
-    wbtest::WriteFileBytes(folder / "boxes.rtf", Save(Doc));
+    wbtest::WriteFileBytes(folder / "boxes.rtf", test::SaveRTFBytes(Doc));
     for (const char *format : {"txt:Text", "html"}) {
         wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
                            "/profile --headless --convert-to " + format +

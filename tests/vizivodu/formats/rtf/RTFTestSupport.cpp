@@ -1,0 +1,22 @@
+#include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
+
+#include "vizivodu/document/CVDData.h"
+#include "vizivodu/document/CVDData_Helpers.h"
+
+#include "platform/rtl/Classes.h"
+
+#include <gtest/gtest.h>
+
+namespace vizivodu::test {
+
+std::string SaveRTFBytes(TCustomVDData &doc, bool selectionOnly) {
+    rtl::TMemoryStream stream;
+    TVDRTFSavingData saving;
+    EXPECT_TRUE(doc.SaveRTFToStream(stream, selectionOnly, 0, gfx::clWindow, nullptr, saving,
+                                    vdrtfdtMain, true, false, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr, nullptr));
+    return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
+                       size_t(stream.GetSize()));
+}
+
+} // namespace vizivodu::test
