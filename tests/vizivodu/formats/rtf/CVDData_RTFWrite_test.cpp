@@ -446,10 +446,7 @@ TEST_F(RTFWriter, PictureSizesFollowTheLibrarysPixelsPerInch) {
     TVDStyle readStyle(nullptr);
     test::TTestDocument read(&readStyle);
     TVDRTFReaderProperties props;
-    rtl::TMemoryStream stream;
-    stream.Write(rtf.data(), int32_t(rtf.size()));
-    stream.SetPosition(0);
-    ASSERT_EQ(props.ReadFromStream(stream, read, false), rtf_ec_OK);
+    ASSERT_EQ(test::ReadRTFBytes(rtf, read, props), rtf_ec_OK);
     ASSERT_EQ(read.ItemCount(), 1);
     auto *picture = dynamic_cast<TVDGraphicItemInfo *>(read.GetItem(0));
     ASSERT_NE(picture, nullptr);

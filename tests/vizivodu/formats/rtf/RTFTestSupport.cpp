@@ -19,4 +19,12 @@ std::string SaveRTFBytes(TCustomVDData &doc, bool selectionOnly) {
                        size_t(stream.GetSize()));
 }
 
+TVDRTFErrorCode ReadRTFBytes(const std::string &rtf, TCustomVDData &doc,
+                             TVDRTFReaderProperties &props) {
+    rtl::TMemoryStream stream;
+    stream.Write(rtf.data(), int32_t(rtf.size()));
+    stream.SetPosition(0);
+    return props.ReadFromStream(stream, doc, false);
+}
+
 } // namespace vizivodu::test

@@ -1,5 +1,7 @@
-// RTF test fixtures: a document saved whole as RTF bytes.
+// RTF test fixtures: a document saved whole as RTF bytes, and RTF bytes read into a document.
 #pragma once
+
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include <string>
 
@@ -12,6 +14,9 @@ namespace test {
 // The document (or its selection) as a complete RTF file, as the main document writes it; a
 // failed save fails the test and gives what was written.
 std::string SaveRTFBytes(TCustomVDData &doc, bool selectionOnly = false);
+// rtf read by props into doc.
+TVDRTFErrorCode ReadRTFBytes(const std::string &rtf, TCustomVDData &doc,
+                             TVDRTFReaderProperties &props);
 
 } // namespace test
 } // namespace vizivodu

@@ -175,10 +175,7 @@ protected:
         TVDStyle readStyle(nullptr);
         test::TTestDocument read(&readStyle);
         TVDRTFReaderProperties props;
-        rtl::TMemoryStream stream;
-        stream.Write(rtf.data(), int32_t(rtf.size()));
-        stream.SetPosition(0);
-        EXPECT_EQ(props.ReadFromStream(stream, read, false), rtf_ec_OK);
+        EXPECT_EQ(test::ReadRTFBytes(rtf, read, props), rtf_ec_OK);
         gfx::TBitmap shown(w, h);
         shown.GetCanvas().GetBrush().SetColor(gfx::clWhite);
         shown.GetCanvas().FillRect(rtl::Rect(0, 0, w, h));

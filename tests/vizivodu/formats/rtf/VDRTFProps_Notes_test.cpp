@@ -24,12 +24,7 @@ class RTFNoteReading : public testing::Test {
 protected:
     RTFNoteReading() : Style(nullptr), Doc(&Style) {}
 
-    TVDRTFErrorCode Read(const std::string &rtf) {
-        rtl::TMemoryStream stream;
-        stream.Write(rtf.data(), int32_t(rtf.size()));
-        stream.SetPosition(0);
-        return Props.ReadFromStream(stream, Doc, false);
-    }
+    TVDRTFErrorCode Read(const std::string &rtf) { return test::ReadRTFBytes(rtf, Doc, Props); }
 
     // Paragraphs of text; a note as "[" its number ":" its document "]", a reference as "#".
     static std::string Text(TCustomVDData &doc) {
@@ -146,10 +141,7 @@ TEST(RTFEndOfReading, FootnoteRestartAndPageGoToADocumentReadWhole) {
         props.IgnoreNotes = c.IgnoreNotes;
         props.ReadDocParameters = c.ReadDocParameters;
         const std::string rtf = std::string("{\\rtf1") + c.Keyword + "\\paperw7200 a\\par}";
-        rtl::TMemoryStream stream;
-        stream.Write(rtf.data(), int32_t(rtf.size()));
-        stream.SetPosition(0);
-        ASSERT_EQ(props.ReadFromStream(stream, doc, false), rtf_ec_OK);
+        ASSERT_EQ(test::ReadRTFBytes(rtf, doc, props), rtf_ec_OK);
         EXPECT_EQ(style.GetFootnotePageReset(), c.ResetAfter);
         ASSERT_EQ(doc.Params != nullptr, c.PageTaken);
         if (doc.Params) {
@@ -168,14 +160,11 @@ TEST(RTFEndOfReading, FootnoteRestartSurvivesOurOwnRTF) {
         TRootDocument source(&written);
         source.AddNLATag("a", 0, 0, {});
         const std::string rtf = test::SaveRTFBytes(source);
-        rtl::TMemoryStream stream;
-        stream.Write(rtf.data(), int32_t(rtf.size()));
-        stream.SetPosition(0);
         TVDStyle read(nullptr);
         read.SetFootnotePageReset(!reset);
         TRootDocument target(&read);
         TVDRTFReaderProperties props;
-        ASSERT_EQ(props.ReadFromStream(stream, target, false), rtf_ec_OK);
+        ASSERT_EQ(test::ReadRTFBytes(rtf, target, props), rtf_ec_OK);
         EXPECT_EQ(read.GetFootnotePageReset(), reset);
     }
 }

@@ -233,11 +233,7 @@ TEST_F(RTFBoxes, OurReaderSkipsTheBoxAndKeepsTheText) {
     TVDStyle readStyle(nullptr);
     test::TTestDocument read(&readStyle);
     TVDRTFReaderProperties props;
-    rtl::TMemoryStream stream;
-    const std::string rtf = test::SaveRTFBytes(Doc);
-    stream.Write(rtf.data(), int32_t(rtf.size()));
-    stream.SetPosition(0);
-    ASSERT_EQ(props.ReadFromStream(stream, read, false), rtf_ec_OK);
+    ASSERT_EQ(test::ReadRTFBytes(test::SaveRTFBytes(Doc), read, props), rtf_ec_OK);
     std::string text;
     for (int32_t i = 0; i < read.ItemCount(); ++i) {
         text += rtl::Utf16ToUtf8(read.GetItemText(i));

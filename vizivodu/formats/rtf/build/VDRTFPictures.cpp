@@ -37,15 +37,14 @@ void AppendLE(std::string &data, uint32_t v, int bytes) {
 
 // Windows metafile data in RTF has no placeable header: \picw and \pich give its size, in
 // pixels for the text map mode (1) and in 0.01 mm for the scalable ones (7, 8), whose records
-// set their own window. The data with a header of that size in front; as it is for other map
-// modes, for data that has a header already, or for sizes a header cannot hold.
-std::string WithPlaceableHeader(const std::string &data, int32_t mapMode, int32_t picW,
-                                int32_t picH) {
+// set their own window. The header of that size to put in front of the data; empty for other
+// map modes, for data that has a header already, or for sizes a header cannot hold.
+std::string PlaceableHeader(const std::string &data, int32_t mapMode, int32_t picW, int32_t picH) {
     constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
     const bool scalable = mapMode == 7 || mapMode == 8;
     if ((mapMode != 1 && !scalable) || picW <= 0 || picH <= 0 || picW > 0x7FFF || picH > 0x7FFF ||
         (data.size() >= 4 && ReadLE(data, 0, 4) == kPlaceableKey)) {
-        return data;
+        return {};
     }
     const uint16_t words[10] = {uint16_t(kPlaceableKey & 0xFFFF),
                                 uint16_t(kPlaceableKey >> 16),
@@ -64,7 +63,7 @@ std::string WithPlaceableHeader(const std::string &data, int32_t mapMode, int32_
         checksum ^= word;
     }
     AppendLE(header, checksum, 2);
-    return header + data;
+    return header;
 }
 
 // The colours of a device-dependent bitmap's indexes: monochrome black and white, and the
@@ -306,9 +305,12 @@ std::unique_ptr<gfx::TGraphic> TVDRTFPicture::MakeGraphic(bool extractBitmap) {
         }
         // Metafile data that does not load gives no graphic: the picture keeps its bytes.
         auto metafile = std::make_unique<gfx::TMetafile>();
-        const std::string bytes = FType == rtf_pict_WMF
-                                      ? WithPlaceableHeader(FData, FMetafileMapMode, FPicW, FPicH)
-                                      : FData;
+        // The data is copied only when a header goes in front of it.
+        const std::string header = FType == rtf_pict_WMF
+                                       ? PlaceableHeader(FData, FMetafileMapMode, FPicW, FPicH)
+                                       : std::string();
+        const std::string headed = header.empty() ? std::string() : header + FData;
+        const std::string &bytes = header.empty() ? FData : headed;
         try {
             metafile->LoadFromMemory(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
         } catch (const rtl::Exception &) {
