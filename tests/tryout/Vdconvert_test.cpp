@@ -163,49 +163,132 @@ std::vector<std::string> Lines(const std::string &text) {
     return lines;
 }
 
+// Lines of text with each run of blanks, tabs and no-break spaces made one blank and the ends
+// trimmed: LibreOffice gives a list's number and its text a tab between them when it reads RTF and
+// DOCX, and the no-break spaces our HTML writes for a tab when it reads HTML.
+std::vector<std::string> Words(const std::string &text) {
+    const std::string kByteOrderMark = "\xEF\xBB\xBF";
+    std::vector<std::string> lines;
+    for (const std::string &line : Lines(text)) {
+        std::string spaced;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const bool noBreak = line.compare(i, 2, "\xC2\xA0") == 0;
+            spaced += noBreak ? ' ' : line[i];
+            i += noBreak ? 1 : 0;
+        }
+        std::istringstream words(spaced);
+        std::string joined;
+        for (std::string word; words >> word;) {
+            joined += (joined.empty() ? "" : " ") + word;
+        }
+        if (lines.empty() && joined.rfind(kByteOrderMark, 0) == 0) {
+            joined.erase(0, kByteOrderMark.size());
+        }
+        if (!joined.empty()) {
+            lines.push_back(joined);
+        }
+    }
+    return lines;
+}
+
+// python-docx's runs word by word ("run WORD: PROPS"), so that two programs cutting a paragraph
+// into runs at different places compare equal; the other lines as they are.
+std::vector<std::string> WordRuns(const std::vector<std::string> &summary) {
+    std::vector<std::string> lines;
+    for (const std::string &line : summary) {
+        const size_t colon = line.rfind(": ");
+        if (line.rfind("run ", 0) != 0 || colon == std::string::npos) {
+            lines.push_back(line);
+            continue;
+        }
+        std::istringstream words(line.substr(4, colon - 4));
+        for (std::string word; words >> word;) {
+            lines.push_back("run " + word + line.substr(colon));
+        }
+    }
+    return lines;
+}
+
 // RTF that LibreOffice wrote (an A5 page with margins, a header and a footer, fonts, sizes,
 // colours, underline, strike-through, superscript, highlight, justification, paragraph spacing, a
-// numbered and a bulleted list) lost all of these through vdconvert. Converted to our RTF and our
-// DOCX, LibreOffice and python-docx must show what LibreOffice shows of the original.
-TEST(Vdconvert, RTFFromLibreOfficeSurvivesIntoOurRTFAndDOCX) {
+// numbered and a bulleted list) lost all of these through vdconvert. RTF from LibreOffice and from
+// pandoc (a heading, formatting, lists, a link, a note, a table, a picture) converted to our RTF,
+// DOCX and HTML: LibreOffice shows the text of each as it shows the original's, list numbers and
+// bullets included (reading HTML it also gives the notes at the end, after the original's lines),
+// and python-docx finds the same page, header, footer and formatting, word by word, in our DOCX and
+// in LibreOffice's DOCX of our RTF.
+TEST(Vdconvert, RTFFromOtherProgramsShowsTheSameInLibreOfficeInEveryFormat) {
     const std::string python = PythonWithDocx();
     if (!wbtest::HaveTool("soffice") || python.empty()) {
         GTEST_SKIP() << "soffice or python-docx is missing";
     }
-    wbtest::TTempFolder folder;
-    wbtest::WriteFileBytes(
-        folder / "in.rtf",
-        wbtest::ReadFileBytes(wbtest::TestDataDir() + "/vizivodu/formats/rtf/lo_whole.rtf"));
-    for (const std::string out : {"ours.rtf", "ours_docx.docx"}) {
-        const TRun run = Convert(folder, "in.rtf", out);
-        ASSERT_EQ(run.ExitCode, 0) << run.Output;
-    }
-    const std::string dir = folder.Path().string();
-    const std::string soffice = "cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
-                                "/profile --headless --convert-to ";
-    wbtest::RunCommand(soffice + "docx --outdir lo in.rtf ours.rtf >/dev/null 2>&1");
-    wbtest::RunCommand(
-        soffice + "'txt:Text (encoded):UTF8' --outdir lo ours.rtf ours_docx.docx >/dev/null 2>&1");
-    std::ofstream(folder / "summary.py") << kDocxSummary;
-    const auto summary = [&](const std::string &file) {
-        return Lines(wbtest::RunCommand(python + " '" + dir + "/summary.py' '" + dir + "/" + file +
-                                        "' 2>&1"));
+    struct TCase {
+        const char *Source;
+        std::vector<std::string> Expected; // in the original's summary
+        // Lines of the summary that differ for reasons outside our files: pandoc writes no margins,
+        // so RTF's own defaults hold (1.25 inch at the sides), which we read and write, where
+        // LibreOffice takes 1 inch; and LibreOffice numbers pandoc's heading in its outline, not
+        // ours, though both carry the same outline level.
+        std::vector<std::string> Ignored;
     };
-    const std::vector<std::string> original = summary("lo/in.docx");
-    for (const char *line : {"page 8391 11906", "margins 1417 850", "header Верхний колонтитул",
-                             "footer Нижний колонтитул", "run жирный: bold",
-                             "run Times14: font Liberation Serif size 14", "run 2: superscript",
-                             "run выделенный: highlight", "para Первый: list"}) {
-        EXPECT_NE(std::find(original.begin(), original.end(), line), original.end()) << line;
-    }
-    EXPECT_EQ(summary("lo/ours.docx"), original);
-    EXPECT_EQ(summary("ours_docx.docx"), original);
-    for (const char *file : {"lo/ours.txt", "lo/ours_docx.txt"}) {
-        const std::vector<std::string> text = Lines(wbtest::ReadFileBytes(folder / file));
-        for (const char *line : {"    1. Первый пункт", "    2. Второй пункт", "    • Tools"}) {
-            EXPECT_NE(std::find(text.begin(), text.end(), line), text.end())
-                << file << ": " << line;
+    const TCase cases[] = {
+        {"lo_whole.rtf",
+         {"page 8391 11906", "margins 1417 850", "header Верхний колонтитул",
+          "footer Нижний колонтитул", "run жирный: bold",
+          "run Times14: font Liberation Serif size 14", "run 2: superscript",
+          "run выделенный: highlight", "para Первый: list"},
+         {}},
+        {"pandoc_whole.rtf",
+         {"run жирным: bold font Helvetica size 12", "run курсивом: italic font Helvetica size 12",
+          "run зачёркнутым: strike font Helvetica size 12"},
+         {"margins ", "para Заголовок:"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Source);
+        wbtest::TTempFolder folder;
+        wbtest::WriteFileBytes(
+            folder / "in.rtf",
+            wbtest::ReadFileBytes(wbtest::TestDataDir() + "/vizivodu/formats/rtf/" + c.Source));
+        for (const std::string out : {"ours.rtf", "ours_docx.docx", "ours_html.html"}) {
+            const TRun run = Convert(folder, "in.rtf", out);
+            ASSERT_EQ(run.ExitCode, 0) << run.Output;
         }
+        const std::string dir = folder.Path().string();
+        const std::string soffice = "cd '" + dir + "' && soffice -env:UserInstallation=file://" +
+                                    dir + "/profile --headless ";
+        const std::string toText = "--convert-to 'txt:Text (encoded):UTF8' --outdir lo ";
+        wbtest::RunCommand(soffice + toText + "in.rtf ours.rtf ours_docx.docx >/dev/null 2>&1");
+        wbtest::RunCommand(soffice + "--infilter='HTML (StarWriter)' " + toText +
+                           "ours_html.html >/dev/null 2>&1");
+        wbtest::RunCommand(soffice +
+                           "--convert-to docx --outdir lo in.rtf ours.rtf >/dev/null 2>&1");
+
+        const std::vector<std::string> original =
+            Words(wbtest::ReadFileBytes(folder / "lo/in.txt"));
+        EXPECT_NE(std::find(original.begin(), original.end(), "2. Второй пункт"), original.end());
+        EXPECT_EQ(Words(wbtest::ReadFileBytes(folder / "lo/ours.txt")), original);
+        EXPECT_EQ(Words(wbtest::ReadFileBytes(folder / "lo/ours_docx.txt")), original);
+        std::vector<std::string> html = Words(wbtest::ReadFileBytes(folder / "lo/ours_html.txt"));
+        html.resize(std::min(html.size(), original.size()));
+        EXPECT_EQ(html, original);
+
+        std::ofstream(folder / "summary.py") << kDocxSummary;
+        const auto summary = [&](const std::string &file) {
+            std::vector<std::string> lines = WordRuns(Lines(wbtest::RunCommand(
+                python + " '" + dir + "/summary.py' '" + dir + "/" + file + "' 2>&1")));
+            const auto ignored = [&](const std::string &line) {
+                return std::any_of(c.Ignored.begin(), c.Ignored.end(),
+                                   [&](const std::string &p) { return line.rfind(p, 0) == 0; });
+            };
+            lines.erase(std::remove_if(lines.begin(), lines.end(), ignored), lines.end());
+            return lines;
+        };
+        const std::vector<std::string> formats = summary("lo/in.docx");
+        for (const std::string &line : c.Expected) {
+            EXPECT_NE(std::find(formats.begin(), formats.end(), line), formats.end()) << line;
+        }
+        EXPECT_EQ(summary("lo/ours.docx"), formats);
+        EXPECT_EQ(summary("ours_docx.docx"), formats);
     }
 }
 
