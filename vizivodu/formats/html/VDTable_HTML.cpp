@@ -357,7 +357,7 @@ void TTableHTMLWriter::Write(int32_t itemNo) {
              QuoteHTMLAttrValue(oneBorder ? "1" : Pixels(T.GetTableBorderWidth()), A.SaveOptions);
     if (!(A.UseCSS && FSizesInCSS)) {
         attrs += Attr("cellpadding", Pixels(T.GetCellPadding())) +
-                 Attr("cellspacing", Pixels(HalfSpacing()));
+                 Attr("cellspacing", Pixels(std::max(0, HalfSpacing())));
     }
     if (!A.UseCSS) {
         const TColor c = T.GetColor(vdtcBorderColor), l = T.GetColor(vdtcBorderLightColor);

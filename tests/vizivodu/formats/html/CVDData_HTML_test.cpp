@@ -185,7 +185,14 @@ TEST_F(HTMLExport, TablesWriteOneCellElementPerCellOfItsOwn) {
               "<tr valign=top><td colspan=2><div>A</div>\r\n</td></tr>\r\n"
               "<tr valign=top><td><br></td><td><div>D</div>\r\n</td></tr>\r\n"
               "</table>\r\n</div>\r\n");
+    // Negative spacing (collapsed borders) has no HTML attribute of its own: "-1" is invalid and
+    // browsers took their default spacing instead.
+    table.SetCellHSpacing(-1);
+    table.SetCellVSpacing(-1);
+    EXPECT_NE(Save(Doc, TForm::Fonts, {vdsoMiddleOnly, vdsoDefault0Style}).find("cellspacing=0 "),
+              std::string::npos);
     const std::string css = Save(Doc, TForm::CSS, {vdsoMiddleOnly, vdsoXHTML});
+    EXPECT_NE(css.find("border-collapse: collapse;"), std::string::npos) << css;
     EXPECT_NE(css.find("<td colspan=\"2\" "), std::string::npos) << css;
     EXPECT_NE(css.find("<br />"), std::string::npos) << css;
     // As text: the top cell, a column separator for the covered position, a row separator,
