@@ -5,7 +5,8 @@
 // templates by name, words of 1,000 and 8,000 formatting runs (linear: a word's end is found once
 // per formatting run), a table stream announcing 2,048 x 2,048 positions covered by one cell, and
 // two sheets of up to 100,000 styles merged as inserting a document merges them. Paginating
-// nested tables is measured beside printing (vizivodu_print_bench).
+// nested tables is measured beside printing (vizivodu_print_bench); their layout alone is measured
+// beside the layout of text of the same size.
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/base/VDClasses.h"
@@ -122,6 +123,40 @@ void ReadAndLayOut(benchmark::State &state, const std::string &rtf, TSheetUse us
     state.counters["input_bytes"] = double(rtf.size());
     state.counters["peak_rss_MB"] = PeakMemoryMB();
 }
+
+// Only the layout of what was read, timed apart from reading and freeing.
+void LayOutOnly(benchmark::State &state, const std::string &rtf) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            test::TLayoutStyle style;
+            test::TTestFormattedDocument doc(&style);
+            doc.SetFlags(TVDFlags{vdflRoot});
+            TVDRTFReaderProperties props;
+            rtl::TMemoryStream stream;
+            stream.Write(rtf.data(), int32_t(rtf.size()));
+            stream.SetPosition(0);
+            benchmark::DoNotOptimize(props.ReadFromStream(stream, doc, false));
+            state.ResumeTiming();
+            doc.Format(false, false);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["input_bytes"] = double(rtf.size());
+}
+
+// Nested tables laid out beside ordinary text of the same size: layout alone grows with the
+// depth as text grows with its length.
+void BM_NestedLayout(benchmark::State &state) {
+    LayOutOnly(state, NestedTables(int32_t(state.range(0))));
+}
+BENCHMARK(BM_NestedLayout)->Arg(4)->Arg(8)->Arg(16)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_OrdinaryLayout(benchmark::State &state) {
+    LayOutOnly(state, OrdinaryText(NestedTables(int32_t(state.range(0))).size()));
+}
+BENCHMARK(BM_OrdinaryLayout)->Arg(4)->Arg(8)->Arg(16)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_Hostile(benchmark::State &state, const std::string &rtf, TSheetUse use) {
     ReadAndLayOut(state, rtf, use);

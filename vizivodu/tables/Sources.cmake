@@ -1,6 +1,7 @@
 # Tables: cells, rows, merging, resizing, painting, printing and editing.
 list(APPEND VIZIVODU_SOURCES
     tables/VDDataList.cpp
+    tables/VDLayoutPass.cpp
     tables/VDTable.cpp
     tables/VDTableInplaceEdit.cpp
     tables/VDTableInplaceEdit_Background.cpp

@@ -3,7 +3,28 @@
 
 #include "vizivodu/base/VDStyle_Types.h"
 
+#include <atomic>
+
 namespace vizivodu {
+
+namespace {
+
+std::atomic<int64_t> rootWalks{0};
+
+// Nested tables ask for the root and the style at every item of every level: walking up each
+// time made layout cost the square of the nesting depth.
+template <class T, class Walk> T *WalkOnce(TVDPassAnswer<T *> &answer, Walk walk) {
+    return answer.Get([&] {
+        rootWalks.fetch_add(1, std::memory_order_relaxed);
+        return walk();
+    });
+}
+
+} // namespace
+
+int64_t TVDItemFormattedData::RootWalksForTesting() {
+    return rootWalks.load(std::memory_order_relaxed);
+}
 
 TCustomVDData *TVDItemFormattedData::GetParentData() {
     return FList ? FList->GetParentVDData() : nullptr;
@@ -14,8 +35,10 @@ TCustomVDData *TVDItemFormattedData::GetAbsoluteParentData() {
 }
 
 TCustomVDData *TVDItemFormattedData::GetRootData() {
-    TCustomVDData *parent = GetParentData();
-    return parent ? parent->GetRootData() : this;
+    return WalkOnce(FRoot, [this] {
+        TCustomVDData *parent = GetParentData();
+        return parent ? parent->GetRootData() : this;
+    });
 }
 
 rtl::UnicodeString TVDItemFormattedData::GetURL(int32_t id) {
@@ -24,8 +47,14 @@ rtl::UnicodeString TVDItemFormattedData::GetURL(int32_t id) {
 }
 
 TCustomVDData *TVDItemFormattedData::GetAbsoluteRootData() {
-    TCustomVDData *parent = GetAbsoluteParentData();
-    return parent ? parent->GetAbsoluteRootData() : this;
+    return WalkOnce(FAbsoluteRoot, [this] {
+        TCustomVDData *parent = GetAbsoluteParentData();
+        return parent ? parent->GetAbsoluteRootData() : this;
+    });
+}
+
+TVDStyle *TVDItemFormattedData::GetVDStyle() {
+    return WalkOnce(FStyle, [this] { return TCustomVDFormattedData::GetVDStyle(); });
 }
 
 TVDFlags TVDItemFormattedData::GetFlags() {

@@ -7,6 +7,7 @@
 #include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/layout/formatting/CVDFData.h"
+#include "vizivodu/tables/VDLayoutPass.h"
 
 namespace vizivodu {
 
@@ -23,6 +24,11 @@ public:
     TCustomVDData *GetAbsoluteParentData() override;
     TCustomVDData *GetRootData() override;
     TCustomVDData *GetAbsoluteRootData() override;
+    // The parent's style (nullptr while detached).
+    TVDStyle *GetVDStyle() override;
+    // How many times a sub-document has walked up to its root or its style; within a layout
+    // pass each sub-document walks once and keeps the answer.
+    static int64_t RootWalksForTesting();
 
     // The list's flags; writing them raises EViziVoduError "This method is not supported for
     // TVDItemFormattedData".
@@ -57,6 +63,11 @@ public:
     void SetDocumentAreaSize(int32_t, int32_t, bool, bool) override {}
 
     TVDDataList *FList;
+
+private:
+    TVDPassAnswer<TCustomVDData *> FRoot;
+    TVDPassAnswer<TCustomVDData *> FAbsoluteRoot;
+    TVDPassAnswer<TVDStyle *> FStyle;
 };
 
 // An owning list of sub-documents of one item; entries may be empty (nullptr). Index errors are

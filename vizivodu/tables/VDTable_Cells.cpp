@@ -7,6 +7,8 @@
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
 
+#include <atomic>
+
 namespace vizivodu {
 
 // ---- Stored locations and formatting records ----
@@ -415,7 +417,38 @@ int32_t TVDTableCellData::GetCellHeight() {
     return height;
 }
 
+namespace {
+
+std::atomic<int64_t> minWidthMeasures{0};
+
+bool SameDevice(const TVDScreenAndDevice &a, const TVDScreenAndDevice &b) {
+    return a.ppixScreen == b.ppixScreen && a.ppiyScreen == b.ppiyScreen &&
+           a.ppixDevice == b.ppixDevice && a.ppiyDevice == b.ppiyDevice &&
+           a.LeftMargin == b.LeftMargin && a.RightMargin == b.RightMargin;
+}
+
+} // namespace
+
+int64_t TVDTableCellData::MinWidthMeasuresForTesting() {
+    return minWidthMeasures.load(std::memory_order_relaxed);
+}
+
+// Every level of nested tables measures its cells several times while it lays out, and each
+// measure goes down through all the levels below: kept for the pass, a cell is measured once.
 int32_t TVDTableCellData::GetMinWidth(PVDScreenAndDevice sad, gfx::TCanvas &canvas) {
+    const TMinWidthKey key{sad == nullptr, sad ? *sad : TVDScreenAndDevice{}, &canvas};
+    if (key.Screen != FMinWidthKey.Screen || key.Canvas != FMinWidthKey.Canvas ||
+        !SameDevice(key.Sad, FMinWidthKey.Sad)) {
+        FMinWidthKey = key;
+        FMinWidth.Pass = 0;
+    }
+    return FMinWidth.Get([&] {
+        minWidthMeasures.fetch_add(1, std::memory_order_relaxed);
+        return MeasureMinWidth(sad, canvas);
+    });
+}
+
+int32_t TVDTableCellData::MeasureMinWidth(PVDScreenAndDevice sad, gfx::TCanvas &canvas) {
     auto *data = static_cast<TCustomVDFormattedData *>(GetVDData());
     if (data->ItemCount() == 0 || IsVerticalText()) {
         return 0;

@@ -167,8 +167,11 @@ public:
     // height when that is larger; 0 for vertical text.
     int32_t GetCellHeight();
     // The narrowest width the content allows: the indents of an empty line, else the widest
-    // word, at least 10; 0 for vertical text or no items.
+    // word, at least 10; 0 for vertical text or no items. Within a layout pass the cell is
+    // measured once for each device and canvas, however deep the tables that ask are nested.
     int32_t GetMinWidth(PVDScreenAndDevice sad, gfx::TCanvas &canvas);
+    // How many times a cell's content has been measured for GetMinWidth.
+    static int64_t MinWidthMeasuresForTesting();
     // Lines in reversed order (vdtcoReverseLineOrder) are mirrored top to bottom.
     bool IsLineOrderReversed() override { return FOptions.Contains(vdtcoReverseLineOrder); }
     void DoSelect() override {}
@@ -230,6 +233,16 @@ private:
     TVDTableCellOptions FOptions;
     int32_t FCachedRow = -1;
     int32_t FCachedCol = -1;
+    // The last GetMinWidth of the current layout pass and what it was measured for.
+    struct TMinWidthKey {
+        bool Screen = true;
+        TVDScreenAndDevice Sad;
+        gfx::TCanvas *Canvas = nullptr;
+    };
+    TMinWidthKey FMinWidthKey;
+    TVDPassAnswer<int32_t> FMinWidth;
+
+    int32_t MeasureMinWidth(PVDScreenAndDevice sad, gfx::TCanvas &canvas);
 
     // The cell's position in its table, -1 when it is not there.
     void GetPosition(int32_t &row, int32_t &col) const;

@@ -3,6 +3,7 @@
 //
 // Everything is whole device pixels. Products scaled by a quotient are MulDiv (rounded half
 // away from zero, -1 for a zero divisor), Round is half to even, division truncates.
+#include "vizivodu/tables/VDLayoutPass.h"
 #include "vizivodu/tables/VDTable_p.h"
 
 #include "vizivodu/styles/VDStyle.h"
@@ -633,6 +634,7 @@ int32_t TVDTableItemInfo::GetHorzFramingWidth() {
 
 int32_t TVDTableItemInfo::GetMinWidth(PVDScreenAndDevice sad, gfx::TCanvas *canvas,
                                       TCustomVDData *) {
+    const TVDLayoutPassScope pass;
     return canvas ? CalcMinWidth(sad, *canvas, true) : 0;
 }
 

@@ -2,6 +2,7 @@
 // of the cells, row heights with row-spanning cells, row starts, the geometry queries on the
 // screen layout, and what the table answers its document about coordinates, focus, jumps and
 // page breaks.
+#include "vizivodu/tables/VDLayoutPass.h"
 #include "vizivodu/tables/VDTableInplaceEdit.h"
 #include "vizivodu/tables/VDTable_Print.h"
 #include "vizivodu/tables/VDTable_p.h"
@@ -33,6 +34,7 @@ void TVDTableItemInfo::OnDocWidthChange(int32_t docWidth, TVDDrawLineInfo &dli, 
                                         gfx::TCanvas &canvas, TCustomVDData *,
                                         PVDScreenAndDevice sad, int32_t &hShift, int32_t &desc,
                                         bool noCaching, bool reformatting, bool) {
+    const TVDLayoutPassScope pass;
     hShift = 0;
     desc = 0;
     // The printing draw item is laid out for its device whatever the document's flags say.
