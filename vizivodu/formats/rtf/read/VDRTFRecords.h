@@ -11,8 +11,10 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace vizivodu {
@@ -379,6 +381,7 @@ public:
     TVDRTFStyleSheetEntry &Last() { return FItems.back(); }
     TVDRTFStyleSheetEntry &Add() { return FItems.emplace_back(); }
     void Clear();
+    // The first entry of this number, -1 for none and for a negative number.
     int32_t GetEntry(int32_t number) const;
     int32_t GetParaEntry(int32_t number);
     int32_t GetCharEntry(int32_t number);
@@ -387,8 +390,14 @@ public:
 
 private:
     int32_t Remembered(int32_t &last, int32_t number);
-    std::vector<TVDRTFStyleSheetEntry> FItems;
+    // Entries stay where they were added: a sheet of a hundred thousand entries copied whenever
+    // it grew cost more than reading it, and twice its memory.
+    std::deque<TVDRTFStyleSheetEntry> FItems;
     int32_t FLastParaIndex = -1, FLastCharIndex = -1;
+    // The first entry of each number among the first FIndexedCount entries, grown on demand:
+    // searching the sheet for every style a paragraph names cost the square of its length.
+    mutable std::unordered_map<int32_t, int32_t> FFirstOfNumber;
+    mutable size_t FIndexedCount = 0;
 };
 
 // Mixes shading (hundredths of a percent) of fore into back, clNone counting as white.
