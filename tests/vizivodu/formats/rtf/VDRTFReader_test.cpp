@@ -499,8 +499,9 @@ TEST(RTFDestinations, StyleSheetEntry) {
     EXPECT_EQ(ss[1].FNumber, 3);
     EXPECT_EQ(ss[1].FStyleType, rtf_sst_Par);
     EXPECT_EQ(ss[1].FBasedOnIndex, 0);
-    EXPECT_EQ(ss[1].FCharProps.FSizeDouble, 28);
-    EXPECT_TRUE(ss[1].FCharProps.FStyle.Contains(gfx::fsBold));
+    ASSERT_TRUE(ss[1].FFormatting);
+    EXPECT_EQ(ss[1].FFormatting->FCharProps.FSizeDouble, 28);
+    EXPECT_TRUE(ss[1].FFormatting->FCharProps.FStyle.Contains(gfx::fsBold));
     EXPECT_EQ(ss[1].FName, u"Heading");
 }
 

@@ -361,9 +361,17 @@ private:
     std::vector<TColor> FItems;
 };
 
-struct TVDRTFStyleSheetEntry {
+// The formatting a style sheet entry gives its paragraphs and text.
+struct TVDRTFStyleFormatting {
     TVDRTFParaProperties FParaProps;
     TVDRTFCharProperties FCharProps;
+};
+
+struct TVDRTFStyleSheetEntry {
+    // Set when the entry's group ends (null: the defaults). It is most of an entry's memory:
+    // whoever makes styles of the entry may take it, so that a sheet of a hundred thousand entries
+    // is not held twice.
+    std::unique_ptr<TVDRTFStyleFormatting> FFormatting;
     bool FAdditive = false, FHidden = false;
     int32_t FNumber = 0;
     TVDRTFStyleSheetType FStyleType = rtf_sst_Char;
