@@ -179,6 +179,15 @@ const TNameCounts &CountedNames(const TVDStyleTemplateCollection &templates) {
     return counts;
 }
 
+// A name that no template has any more leaves the counts: a sheet read from a file renames
+// each template it makes, and the generated names dropped would stay counted at zero.
+void Uncount(TNameCounts &counts, const UnicodeString &name) {
+    const auto found = counts.Names.find(name);
+    if (found != counts.Names.end() && --found->second <= 0) {
+        counts.Names.erase(found);
+    }
+}
+
 // Applies change to the counts when they describe templates, and moves the generation on.
 template <class TChange>
 void UpdateNameCounts(const TVDStyleTemplateCollection *templates, TChange change) {
@@ -195,8 +204,7 @@ void UpdateNameCounts(const TVDStyleTemplateCollection *templates, TChange chang
 
 TVDStyleTemplate::TVDStyleTemplate(TVDCollection *collection)
     : TVDCollectionItem(collection), FTextStyle(std::make_unique<TVDSTFontInfo>(this)),
-      FParaStyle(std::make_unique<TVDSTParaInfo>(this)),
-      FListStyle(std::make_unique<TVDSTListInfo>(this)) {
+      FParaStyle(std::make_unique<TVDSTParaInfo>(this)) {
     TVDStyleTemplateCollection *templates = GetTemplates();
     if (templates && templates != TemplatesTakingCopiedNames &&
         !(templates->GetOwner() && templates->GetOwner()->IsLoading())) {
@@ -206,7 +214,7 @@ TVDStyleTemplate::TVDStyleTemplate(TVDCollection *collection)
 
 TVDStyleTemplate::~TVDStyleTemplate() {
     UpdateNameCounts(GetTemplates(), [this](TNameCounts &counts) {
-        --counts.Names[FName];
+        Uncount(counts, FName);
         --counts.Count;
     });
     if (FParent) {
@@ -236,6 +244,13 @@ TVDStyleTemplate::~TVDStyleTemplate() {
             other.FNext = nullptr;
         }
     }
+}
+
+TVDSTListInfo &TVDStyleTemplate::GetListStyle() {
+    if (!FListStyle) {
+        FListStyle = std::make_unique<TVDSTListInfo>(this);
+    }
+    return *FListStyle;
 }
 
 TVDStyleTemplateCollection *TVDStyleTemplate::GetTemplates() const {
@@ -310,7 +325,7 @@ void TVDStyleTemplate::SetName(const UnicodeString &value) {
         templates->FNormalStyleTemplate = nullptr;
     }
     UpdateNameCounts(templates, [&](TNameCounts &counts) {
-        --counts.Names[FName];
+        Uncount(counts, FName);
         ++counts.Names[value];
     });
     FName = value;

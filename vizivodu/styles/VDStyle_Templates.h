@@ -152,7 +152,9 @@ public:
     TVDSTParaInfo &GetParaStyle() { return *FParaStyle; }
     const TVDSTParaInfo &GetParaStyle() const { return *FParaStyle; }
     void SetParaStyle(const TCustomVDParaInfo &value) { FParaStyle->Assign(value); }
-    TVDSTListInfo &GetListStyle() { return *FListStyle; }
+    // Made on first use: a sheet read from a file may hold a hundred thousand templates, and
+    // hardly any has a list style.
+    TVDSTListInfo &GetListStyle();
     TVDStyleTemplate *GetParent() const { return FParent; }
     TVDStyleTemplate *GetNext() const { return FNext; }
     const std::vector<TVDStyleTemplate *> &GetChildren() const { return FChildren; }

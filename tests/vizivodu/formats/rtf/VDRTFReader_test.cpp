@@ -499,9 +499,33 @@ TEST(RTFDestinations, StyleSheetEntry) {
     EXPECT_EQ(ss[1].FNumber, 3);
     EXPECT_EQ(ss[1].FStyleType, rtf_sst_Par);
     EXPECT_EQ(ss[1].FBasedOnIndex, 0);
-    EXPECT_EQ(ss[1].FCharProps.FSizeDouble, 28);
-    EXPECT_TRUE(ss[1].FCharProps.FStyle.Contains(gfx::fsBold));
+    ASSERT_TRUE(ss[1].FFormatting);
+    EXPECT_EQ(ss[1].FFormatting->FCharProps.FSizeDouble, 28);
+    EXPECT_TRUE(ss[1].FFormatting->FCharProps.FStyle.Contains(gfx::fsBold));
     EXPECT_EQ(ss[1].FName, u"Heading");
+}
+
+// Style numbers are found by their first entry wherever they are named: in links to entries
+// read later, in paragraphs and in character runs; a number no entry has finds none.
+TEST(RTFDestinations, StyleNumbersFindTheirFirstEntry) {
+    TRecorder rec;
+    rec.Reader.OnStyleSheet = [](TVDRTFReader &) {};
+    std::string runs;
+    rec.Reader.OnNewText = [&](TVDRTFReader &r, const TVDAnsiString &t, TVDRTFPosition) {
+        runs += t + ":" + std::to_string(r.ParaProps().FStyleSheetIndex) + "/" +
+                std::to_string(r.CharProps().FStyleSheetIndex) + " ";
+    };
+    rec.Read("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s2\\sbasedon7 Two;}{\\s2 Again;}"
+             "{\\*\\cs4 Chars;}{\\s7\\snext2 Seven;}}"
+             "\\pard\\s7 a\\par\\pard\\s2 b\\par\\pard\\s9 c\\par\\pard\\s0 {\\cs4 d}\\par}");
+    const TVDRTFStyleSheet &ss = rec.Reader.StyleSheet();
+    ASSERT_EQ(ss.Count(), 5);
+    EXPECT_EQ(ss[1].FBasedOnIndex, 4);
+    EXPECT_EQ(ss[4].FNextIndex, 1);
+    EXPECT_EQ(ss.GetEntry(2), 1);
+    EXPECT_EQ(ss.GetEntry(4), 3);
+    EXPECT_EQ(ss.GetEntry(-1), -1);
+    EXPECT_EQ(runs, "a:4/-1 b:1/-1 c:-1/-1 d:0/3 ");
 }
 
 TEST(RTFDestinations, StyleSheetSkippedWithoutHandler) {

@@ -52,14 +52,14 @@ void CalculateValidProperties(TVDStyleTemplate &templ) {
 
 void TVDRTFReaderProperties::ReadStyleSheetTo(TVDStyleTemplateCollection &templates,
                                               std::vector<int32_t> &map) {
-    const TVDRTFStyleSheet &sheet = FReader->StyleSheet();
+    TVDRTFStyleSheet &sheet = FReader->StyleSheet();
     templates.Clear();
     map.assign(size_t(sheet.Count()), -1);
     // The names of the templates made so far: searching the collection for each entry's name
     // cost the square of the sheet's length.
     std::unordered_set<rtl::UnicodeString> names;
     for (int32_t i = 0; i < sheet.Count(); ++i) {
-        const TVDRTFStyleSheetEntry &e = sheet[i];
+        TVDRTFStyleSheetEntry &e = sheet[i];
         if (!MakesTemplate(e)) {
             continue;
         }
@@ -79,8 +79,12 @@ void TVDRTFReaderProperties::ReadStyleSheetTo(TVDStyleTemplateCollection &templa
         t.SetQuickAccess(e.FQuickAccess);
         t.SetKind(e.FStyleType == rtf_sst_Char ? vdstkText
                                                : (e.FLinkIndex >= 0 ? vdstkParaText : vdstkPara));
-        AssignRTFCharProps(e.FCharProps, t.GetTextStyle(), false);
-        AssignRTFParaProps(e.FParaProps, t.GetParaStyle(), false);
+        // Taken, not copied: the templates reuse the sheet's memory.
+        const std::unique_ptr<TVDRTFStyleFormatting> formatting = std::move(e.FFormatting);
+        static const TVDRTFStyleFormatting defaults;
+        const TVDRTFStyleFormatting &f = formatting ? *formatting : defaults;
+        AssignRTFCharProps(f.FCharProps, t.GetTextStyle(), false);
+        AssignRTFParaProps(f.FParaProps, t.GetParaStyle(), false);
         map[size_t(i)] = templates.GetCount() - 1;
     }
     LinkStyleSheetTemplates(templates, map);

@@ -378,10 +378,12 @@ TVDRTFErrorCode TVDRTFReader::PopState() {
     }
     if (FRTFState.rds == rdsStyleSheetEntry && source.rds == rdsStyleSheet &&
         FStyleSheet.Count() > 0) {
-        FStyleSheet.Last().FParaProps = FRTFState.Para();
+        auto formatting = std::make_unique<TVDRTFStyleFormatting>();
+        formatting->FParaProps = FRTFState.Para();
         // The entry's tab list is closed as a paragraph's is when its text ends.
-        FStyleSheet.Last().FParaProps.Finalize();
-        FStyleSheet.Last().FCharProps = FRTFState.FCharProps;
+        formatting->FParaProps.Finalize();
+        formatting->FCharProps = FRTFState.FCharProps;
+        FStyleSheet.Last().FFormatting = std::move(formatting);
     }
     bool hyperlink = false;
     if (FRTFState.rds == rdsFldInst) {

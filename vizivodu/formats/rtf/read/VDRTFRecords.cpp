@@ -4,7 +4,6 @@
 #include "platform/rtl/StrUtils.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace vizivodu {
 
@@ -165,18 +164,25 @@ void TVDRTFFontList::StripCharsetSuffixes() {
 void TVDRTFStyleSheet::Clear() {
     FItems.clear();
     FLastParaIndex = FLastCharIndex = -1;
+    FFirstOfNumber.clear();
+    FIndexedCount = 0;
 }
 
 int32_t TVDRTFStyleSheet::GetEntry(int32_t number) const {
-    if (number < 0) {
+    if (number < 0 || FItems.empty()) {
         return -1;
     }
-    for (size_t i = 0; i < FItems.size(); ++i) {
-        if (FItems[i].FNumber == number) {
-            return int32_t(i);
-        }
+    // Only the last entry can still be numbered (the reader numbers the entry it is reading):
+    // the others are indexed once.
+    const size_t settled = FItems.size() - 1;
+    for (; FIndexedCount < settled; ++FIndexedCount) {
+        FFirstOfNumber.try_emplace(FItems[FIndexedCount].FNumber, int32_t(FIndexedCount));
     }
-    return -1;
+    const auto found = FFirstOfNumber.find(number);
+    if (found != FFirstOfNumber.end()) {
+        return found->second;
+    }
+    return FItems.back().FNumber == number ? int32_t(settled) : -1;
 }
 
 int32_t TVDRTFStyleSheet::Remembered(int32_t &last, int32_t number) {
@@ -195,23 +201,12 @@ int32_t TVDRTFStyleSheet::GetCharEntry(int32_t number) {
     return Remembered(FLastCharIndex, number);
 }
 
-// One index of the numbers, the first entry of each as GetEntry finds it: looking each link up
-// along the sheet cost the square of its length.
 void TVDRTFStyleSheet::CalculateLinks() {
-    std::unordered_map<int32_t, int32_t> first;
-    first.reserve(FItems.size());
-    for (size_t i = 0; i < FItems.size(); ++i) {
-        first.try_emplace(FItems[i].FNumber, int32_t(i));
-    }
-    const auto entryOf = [&first](int32_t number) {
-        const auto found = number < 0 ? first.end() : first.find(number);
-        return found == first.end() ? -1 : found->second;
-    };
     for (TVDRTFStyleSheetEntry &entry : FItems) {
         entry.FName = rtl::Trim(entry.FName);
-        entry.FLinkIndex = entryOf(entry.FLinkNumber);
-        entry.FBasedOnIndex = entryOf(entry.FBasedOnNumber);
-        entry.FNextIndex = entryOf(entry.FNextNumber);
+        entry.FLinkIndex = GetEntry(entry.FLinkNumber);
+        entry.FBasedOnIndex = GetEntry(entry.FBasedOnNumber);
+        entry.FNextIndex = GetEntry(entry.FNextNumber);
     }
 }
 

@@ -11,8 +11,10 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace vizivodu {
@@ -359,9 +361,17 @@ private:
     std::vector<TColor> FItems;
 };
 
-struct TVDRTFStyleSheetEntry {
+// The formatting a style sheet entry gives its paragraphs and text.
+struct TVDRTFStyleFormatting {
     TVDRTFParaProperties FParaProps;
     TVDRTFCharProperties FCharProps;
+};
+
+struct TVDRTFStyleSheetEntry {
+    // Set when the entry's group ends (null: the defaults). It is most of an entry's memory:
+    // whoever makes styles of the entry may take it, so that a sheet of a hundred thousand entries
+    // is not held twice.
+    std::unique_ptr<TVDRTFStyleFormatting> FFormatting;
     bool FAdditive = false, FHidden = false;
     int32_t FNumber = 0;
     TVDRTFStyleSheetType FStyleType = rtf_sst_Char;
@@ -379,6 +389,7 @@ public:
     TVDRTFStyleSheetEntry &Last() { return FItems.back(); }
     TVDRTFStyleSheetEntry &Add() { return FItems.emplace_back(); }
     void Clear();
+    // The first entry of this number, -1 for none and for a negative number.
     int32_t GetEntry(int32_t number) const;
     int32_t GetParaEntry(int32_t number);
     int32_t GetCharEntry(int32_t number);
@@ -387,8 +398,14 @@ public:
 
 private:
     int32_t Remembered(int32_t &last, int32_t number);
-    std::vector<TVDRTFStyleSheetEntry> FItems;
+    // Entries stay where they were added: a sheet of a hundred thousand entries copied whenever
+    // it grew cost more than reading it, and twice its memory.
+    std::deque<TVDRTFStyleSheetEntry> FItems;
     int32_t FLastParaIndex = -1, FLastCharIndex = -1;
+    // The first entry of each number among the first FIndexedCount entries, grown on demand:
+    // searching the sheet for every style a paragraph names cost the square of its length.
+    mutable std::unordered_map<int32_t, int32_t> FFirstOfNumber;
+    mutable size_t FIndexedCount = 0;
 };
 
 // Mixes shading (hundredths of a percent) of fore into back, clNone counting as white.
