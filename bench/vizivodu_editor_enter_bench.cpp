@@ -111,10 +111,17 @@ void BM_EditorKeyToScreen(benchmark::State &state) {
     b.Editor->ClearUndo();
 }
 
+// The platform's application and fonts, made before any Qt widget (run alone, the QTextEdit
+// cases made their widget before the application and stopped).
+int32_t AfterApplication(int32_t paragraphs) {
+    Editor(paragraphs);
+    return paragraphs;
+}
+
 struct TQtEditBench {
+    int32_t Paragraphs;
     QTextEdit Edit;
-    explicit TQtEditBench(int32_t paragraphs) {
-        Editor(paragraphs); // the platform's application and fonts first
+    explicit TQtEditBench(int32_t paragraphs) : Paragraphs(AfterApplication(paragraphs)) {
         Edit.resize(800, 600);
         QTextCursor c(Edit.document());
         for (int32_t i = 0; i < paragraphs; ++i) {

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
@@ -43,24 +44,61 @@ protected:
         FPainted = Look();
         QScrollBar::paintEvent(e);
     }
+    void changeEvent(QEvent *e) override {
+        if (e->type() == QEvent::StyleChange) {
+            FEndsShown.reset();
+            FPainted.reset();
+        }
+        QScrollBar::changeEvent(e);
+    }
 
 private:
-    // What a style draws from the range and position: the thumb, and the arrows that some
-    // styles grey at either end.
+    // What a style draws from the range and position: the thumb, and whether the position is
+    // at either end, for styles that draw an end otherwise (grey its arrow).
     struct TLook {
         QRect Thumb;
         bool AtMin = false;
         bool AtMax = false;
         bool operator==(const TLook &) const = default;
     };
-    TLook Look() const {
+    TLook Look() {
         QStyleOptionSlider option;
         initStyleOption(&option);
+        const bool ends = EndsShown();
         return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
                                         this),
-                option.sliderValue <= option.minimum, option.sliderValue >= option.maximum};
+                ends && option.sliderValue <= option.minimum,
+                ends && option.sliderValue >= option.maximum};
     }
-    std::optional<TLook> FPainted; // none before the first paint
+    bool EndsShown() {
+        if (!FEndsShown) {
+            FEndsShown = StyleDrawsEndsApart();
+        }
+        return *FEndsShown;
+    }
+    // A bar drawn at each end and one step short of it, on a range so long that the thumb
+    // stays on its pixel: whether the pictures differ.
+    bool StyleDrawsEndsApart() const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, &option, this);
+        option.rect =
+            orientation() == Qt::Vertical ? QRect(0, 0, extent, 200) : QRect(0, 0, 200, extent);
+        option.minimum = 0;
+        option.maximum = 1 << 20;
+        option.pageStep = 1;
+        const auto drawn = [&](int value) {
+            option.sliderValue = option.sliderPosition = value;
+            QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+            return image;
+        };
+        return drawn(0) != drawn(1) || drawn(option.maximum) != drawn(option.maximum - 1);
+    }
+    std::optional<TLook> FPainted;  // none before the first paint
+    std::optional<bool> FEndsShown; // asked of the style at the first paint
 };
 
 } // namespace

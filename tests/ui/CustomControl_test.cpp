@@ -222,8 +222,9 @@ TEST(PaintBox, OnPaintDrawsOnTheCanvas) {
     EXPECT_EQ(shot.GetCanvas().GetPixel(4, 4), gfx::clBlue);
 }
 
-// A window bar repaints when its thumb or an end is reached, not at every new range or position:
-// a range grown by one line of a long document moves the thumb by less than a pixel.
+// A window bar repaints when its thumb moves (or an end that its style marks is reached), not at
+// every new range or position: a range grown by one line of a long document moves the thumb by
+// less than a pixel.
 TEST_F(ProbeFixture, AWindowBarRepaintsOnlyWhenWhatItShowsChanges) {
     form->SetClientHeight(240);
     probe->SetBounds(10, 10, 40, 200); // a bar with room for its thumb
@@ -253,6 +254,25 @@ TEST_F(ProbeFixture, AWindowBarRepaintsOnlyWhenWhatItShowsChanges) {
         QCoreApplication::processEvents();
         EXPECT_EQ(paints.count > 0, s.painted) << s.max << " " << s.pos;
         EXPECT_EQ(bar->value(), s.pos);
+    }
+    // At the end of the range, one more line below the window leaves the thumb on its pixel: the
+    // bar repaints only where its style draws an end otherwise (greys an arrow there).
+    const auto drawn = [bar](int32_t max) {
+        QScrollBar fresh(Qt::Vertical);
+        fresh.setStyle(bar->style());
+        fresh.resize(bar->size());
+        fresh.setRange(0, max);
+        fresh.setPageStep(10);
+        fresh.setValue(99994);
+        return fresh.grab().toImage();
+    };
+    const bool endsDrawnApart = drawn(99994) != drawn(99995);
+    for (const TStep &s : {TStep{100003, 99994, true}, TStep{100004, 99994, endsDrawnApart}}) {
+        paints.count = 0;
+        probe->SetWindowScrollBar(
+            sbVertical, {.Min = 0, .Max = s.max, .Page = 10, .Pos = s.pos, .Shown = true});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(paints.count > 0, s.painted) << s.max << " " << s.pos;
     }
     bar->removeEventFilter(&paints);
 }

@@ -119,18 +119,22 @@ bool ParaDrawsBack(TVDStyle &style, int32_t paraNo) {
 }
 
 // The window's pixels of the draw items below the run, which start at window row top, moved
-// by delta instead of being painted again: only where nothing drawn there depends on the run.
+// by delta instead of being painted again (left as they are when delta is 0): only where
+// nothing drawn there depends on the run.
 bool MoveTailOnScreen(TCustomVDFormattedData &doc, int32_t lastItem, int32_t top, int32_t delta,
                       bool floats) {
-    const TVDMoveTailPixels move = GetMoveTailPixels();
     TVDStyle &style = *doc.GetVDStyle();
     const int32_t next = doc.GetNextVisibleItemNo(lastItem);
-    if (!move || floats || doc.XorImageDrawn || style.OnDrawParaBack || lastItem < 0 || next < 0 ||
+    if (floats || doc.XorImageDrawn || style.OnDrawParaBack || lastItem < 0 || next < 0 ||
         ParaDrawsBack(style, doc.GetVisibleItemPara(lastItem)) ||
         ParaDrawsBack(style, doc.GetVisibleItemPara(next))) {
         return false;
     }
-    return top >= doc.GetHeight() || move(doc, top, delta);
+    if (delta == 0) {
+        return true;
+    }
+    const TVDMoveTailPixels move = GetMoveTailPixels();
+    return move && (top >= doc.GetHeight() || move(doc, top, delta));
 }
 
 } // namespace
@@ -310,7 +314,9 @@ void TCustomVDFormattedData::FormatParasRun(int32_t startDrawItemNo, int32_t end
             }
         }
         // The rows below the run show what they showed, moved: they are not painted again.
-        if (delta != 0 && GetVOffs() == vOffs &&
+        // A split or join that keeps the run's height (its lines only rewrapped) leaves them
+        // where they are.
+        if (oldNextTop >= 0 && GetVOffs() == vOffs &&
             MoveTailOnScreen(*this, lastItem, oldNextTop - vOffs, delta,
                              state.Floats != nullptr || state.HasFloats)) {
             invalid.Bottom = std::min(newNextTop - vOffs + 10, GetHeight());

@@ -202,9 +202,7 @@ void TVDDrawLines::RaiseIndexError(int32_t index) {
 
 void TVDDrawLines::Put(int32_t index, std::unique_ptr<TVDDrawLineInfo> value) {
     Get(index);
-    if (FTailBottomFrom >= 0 && index >= FTailBottomFrom) {
-        ForgetTailBottom();
-    }
+    ForgetTailRuns(index, index);
     FItems[static_cast<size_t>(index)] = std::move(value);
 }
 
@@ -212,7 +210,6 @@ void TVDDrawLines::Add(std::unique_ptr<TVDDrawLineInfo> item) {
     if (FShiftFrom != INT32_MAX) {
         SettleTailTo(Count() - 1);
     }
-    ForgetTailBottom();
     FItems.push_back(std::move(item));
 }
 
@@ -234,9 +231,7 @@ void TVDDrawLines::Insert(int32_t index, std::unique_ptr<TVDDrawLineInfo> item) 
     if (index >= FShiftFrom) {
         SettleTailTo(index);
     }
-    if (FTailBottomFrom >= 0 && index >= FTailBottomFrom) {
-        ForgetTailBottom();
-    }
+    ForgetTailRuns(index, index);
     FItems[static_cast<size_t>(index)] = std::move(item);
     ++FStartDeletedIndex;
     --FDeletedCount;
@@ -249,9 +244,7 @@ void TVDDrawLines::Delete(int32_t index) {
         OnSlotsMoved(index, -1);
         return;
     }
-    if (FTailBottomFrom >= 0 && index >= FTailBottomFrom) {
-        ForgetTailBottom();
-    }
+    ForgetTailRuns(index, index);
     FItems[static_cast<size_t>(index)].reset();
     --FStartDeletedIndex;
     ++FDeletedCount;
@@ -262,9 +255,7 @@ void TVDDrawLines::MarkForDelete(int32_t index1, int32_t index2) {
         Get(i);
         FItems[static_cast<size_t>(i)].reset();
     }
-    if (FTailBottomFrom >= 0 && index2 >= FTailBottomFrom) {
-        ForgetTailBottom();
-    }
+    ForgetTailRuns(index1, index2);
     FStartDeletedIndex = index1;
     FDeletedCount = index2 - index1 + 1;
 }
@@ -286,7 +277,7 @@ void TVDDrawLines::Clear() {
     FDeletedCount = 0;
     FShiftFrom = INT32_MAX;
     FShiftTop = FShiftItemNo = 0;
-    ForgetTailBottom();
+    FTailRuns.clear();
 }
 
 TVDRawByteString TVDDrawLines::GetSubString(int32_t index, const TVDItemList &items,

@@ -189,6 +189,13 @@ protected:
 // A new, empty draw item of the kind.
 std::unique_ptr<TVDDrawLineInfo> CreateDrawLineInfo(TVDDrawLineKind kind);
 
+// The lowest bottom (Bottom) of the draw items Start..End - 1 of a TVDDrawLines.
+struct TTailRun {
+    int32_t Start = 0;
+    int32_t End = 0;
+    int32_t Bottom = 0;
+};
+
 // The draw items of one document, owned, in document order. A pending hole (MarkForDelete)
 // keeps slots that partial reformatting fills one by one at its start (Insert) and closes at
 // the end (DeleteMarked), so that the tail moves once.
@@ -268,8 +275,9 @@ public:
     // which would otherwise make the move for every draw item they pass over).
     int32_t GetTop(int32_t index) const;
     // The lowest bottom (floating boxes included) of the draw items from `from` on; INT_MIN for
-    // none. Kept from the last call and moved with ShiftTail, so repeated calls for a tail that
-    // only moves cost what lies between their starts.
+    // none. The lowest bottoms of runs of draw items are kept from earlier calls and moved with
+    // ShiftTail and with the slots, so a call costs the draw items changed since, plus one step
+    // a run (a few hundred draw items each), not the whole tail.
     int32_t GetTailBottom(int32_t from);
 
 private:
@@ -278,7 +286,10 @@ private:
     void SettleTailTo(int32_t index) const;
     // The draw items' indices from index on moved by delta (insertion or removal before them).
     void OnSlotsMoved(int32_t index, int32_t delta);
-    void ForgetTailBottom() { FTailBottomFrom = -1; }
+    // Forgets the kept runs that hold a draw item from first to last.
+    void ForgetTailRuns(int32_t first, int32_t last);
+    // Keeps the lowest bottoms of the draw items first..last - 1 as runs; returns the lowest.
+    int32_t KeepTailRuns(int32_t first, int32_t last, std::vector<TTailRun> &made) const;
 
     // Kept with a gap at the last edit: see TVDGapVector.
     TVDGapVector<std::unique_ptr<TVDDrawLineInfo>> FItems;
@@ -288,9 +299,8 @@ private:
     mutable int32_t FShiftFrom = INT32_MAX;
     mutable int32_t FShiftTop = 0;
     mutable int32_t FShiftItemNo = 0;
-    // The lowest bottom of the draw items from FTailBottomFrom on (-1: not known).
-    int32_t FTailBottomFrom = -1;
-    int32_t FTailBottom = 0;
+    // The lowest bottoms of runs of draw items, pending moves included: disjoint, in order.
+    std::vector<TTailRun> FTailRuns;
 };
 
 // The floating boxes that may still stand beside lines: references to draw items of a

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace vizivodu {
 
@@ -15,6 +16,26 @@ void Move(TVDDrawLineInfo &d, int32_t deltaTop, int32_t deltaItemNo) {
     if (d.GetKind() == vddlkFloating) {
         static_cast<TVDFloatingDrawLineInfo &>(d).FloatTop += deltaTop;
     }
+}
+
+// Runs of this many draw items: a call walks the runs below its start, and scans at most one
+// run's worth of draw items beside what changed.
+constexpr int32_t RunLength = 256;
+
+// Adjacent runs that together stay within RunLength become one, so that the calls at ever new
+// places do not leave ever more runs behind.
+void JoinShortTailRuns(std::vector<TTailRun> &runs) {
+    size_t kept = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (kept > 0 && runs[kept - 1].End == runs[i].Start &&
+            runs[i].End - runs[kept - 1].Start <= RunLength) {
+            runs[kept - 1].End = runs[i].End;
+            runs[kept - 1].Bottom = std::max(runs[kept - 1].Bottom, runs[i].Bottom);
+        } else {
+            runs[kept++] = runs[i];
+        }
+    }
+    runs.resize(kept);
 }
 
 int32_t BottomOf(const TVDDrawLineInfo &d) {
@@ -53,25 +74,31 @@ void TVDDrawLines::OnSlotsMoved(int32_t index, int32_t delta) {
             FShiftTop = FShiftItemNo = 0;
         }
     }
-    if (FTailBottomFrom >= 0) {
-        if (FTailBottomFrom >= end) {
-            FTailBottomFrom += delta;
-        } else {
-            ForgetTailBottom();
+    // Runs below the change move with their slots; a run that held a removed slot or that an
+    // inserted one splits is forgotten.
+    std::erase_if(FTailRuns, [&](const TTailRun &r) { return r.Start < end && r.End > index; });
+    for (TTailRun &r : FTailRuns) {
+        if (r.Start >= end) {
+            r.Start += delta;
+            r.End += delta;
         }
     }
+}
+
+void TVDDrawLines::ForgetTailRuns(int32_t first, int32_t last) {
+    std::erase_if(FTailRuns, [&](const TTailRun &r) { return r.Start <= last && r.End > first; });
 }
 
 void TVDDrawLines::ShiftTail(int32_t from, int32_t deltaTop, int32_t deltaItemNo) {
     if (from < 0 || from >= Count() || (deltaTop == 0 && deltaItemNo == 0)) {
         return;
     }
-    if (FTailBottomFrom >= from) {
-        if (FTailBottom != INT_MIN) {
-            FTailBottom += deltaTop;
+    // A run that the move splits no longer knows its bottom.
+    std::erase_if(FTailRuns, [&](const TTailRun &r) { return r.Start < from && r.End > from; });
+    for (TTailRun &r : FTailRuns) {
+        if (r.Start >= from) {
+            r.Bottom += deltaTop;
         }
-    } else {
-        ForgetTailBottom();
     }
     if (from > FShiftFrom) {
         SettleTailTo(from - 1);
@@ -101,23 +128,45 @@ int32_t TVDDrawLines::GetTop(int32_t index) const {
     return index >= FShiftFrom ? top + FShiftTop : top;
 }
 
+int32_t TVDDrawLines::KeepTailRuns(int32_t first, int32_t last, std::vector<TTailRun> &made) const {
+    int32_t lowest = INT_MIN;
+    for (int32_t start = first; start < last; start += RunLength) {
+        TTailRun run{start, std::min(last, start + RunLength), INT_MIN};
+        // Read without making the pending move: a first scan of a long tail stays one pass.
+        for (int32_t i = run.Start; i < run.End; ++i) {
+            const int32_t shift = i >= FShiftFrom ? FShiftTop : 0;
+            run.Bottom = std::max(run.Bottom, BottomOf(*FItems[static_cast<size_t>(i)]) + shift);
+        }
+        lowest = std::max(lowest, run.Bottom);
+        made.push_back(run);
+    }
+    return lowest;
+}
+
 int32_t TVDDrawLines::GetTailBottom(int32_t from) {
     if (from < 0 || from >= Count()) {
         return INT_MIN;
     }
-    int32_t scanEnd = Count();
+    // A run that starts above `from` holds draw items that do not count.
+    std::erase_if(FTailRuns, [&](const TTailRun &r) { return r.Start < from && r.End > from; });
+    std::vector<TTailRun> made;
     int32_t bottom = INT_MIN;
-    if (FTailBottomFrom >= from) {
-        scanEnd = FTailBottomFrom;
-        bottom = FTailBottom;
+    int32_t at = from;
+    for (const TTailRun &r : FTailRuns) {
+        if (r.End <= from) {
+            continue;
+        }
+        bottom = std::max(bottom, KeepTailRuns(at, r.Start, made));
+        bottom = std::max(bottom, r.Bottom);
+        at = r.End;
     }
-    // Read without making the pending move: a first scan of a long tail stays one pass.
-    for (int32_t i = from; i < scanEnd; ++i) {
-        const int32_t shift = i >= FShiftFrom ? FShiftTop : 0;
-        bottom = std::max(bottom, BottomOf(*FItems[static_cast<size_t>(i)]) + shift);
+    bottom = std::max(bottom, KeepTailRuns(at, Count(), made));
+    if (!made.empty()) {
+        FTailRuns.insert(FTailRuns.end(), made.begin(), made.end());
+        std::sort(FTailRuns.begin(), FTailRuns.end(),
+                  [](const TTailRun &a, const TTailRun &b) { return a.Start < b.Start; });
+        JoinShortTailRuns(FTailRuns);
     }
-    FTailBottomFrom = from;
-    FTailBottom = bottom;
     return bottom;
 }
 

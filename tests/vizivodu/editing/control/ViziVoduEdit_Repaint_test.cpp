@@ -98,3 +98,84 @@ TEST(EditorRepaint, AKeyThatMovesTheParagraphsBelowLeavesTheWindowAsAFullRepaint
             -1);
     }
 }
+
+namespace {
+
+// Words to the width of the window and one more on a second line: split before the last word
+// of its first line, both halves take one line each, so the paragraphs below stay in place.
+std::u16string TwoLinesWithOneWordBelow(TShownEditor &e) {
+    TVDEditVDData &doc = e.Editor->GetEditVDData();
+    std::u16string text = u"Split";
+    for (int32_t i = 0; i < 100; ++i) {
+        text += u" word" + rtl::IntToStr(rtl::Integer(i));
+        doc.Clear();
+        doc.AddNL(text, 0, 0);
+        e.Editor->Format();
+        if (doc.DrawItems.Count() > 1) {
+            break;
+        }
+    }
+    return text;
+}
+
+enum TWindowAt { waTop, waMiddle, waEnd };
+
+struct TPlacedCase {
+    const char *name;
+    uint16_t key;
+    int32_t caretItem;  // negative: from the end (-1 the last)
+    int32_t caretOffs;  // 0: before the last word of the paragraph's first line
+    TWindowAt windowAt; // the caret's line in the middle of the window, or the document's end
+    bool keepsHeight;   // the paragraphs below stay where they were
+};
+
+} // namespace
+
+// The window shows what a full repaint shows after Enter and Backspace wherever the document is
+// scrolled: in its middle, at its end (where the document's height changes below the window),
+// and when a split paragraph keeps its height.
+TEST(EditorRepaint, KeysInTheMiddleAndAtTheEndLeaveTheWindowAsAFullRepaint) {
+    const TPlacedCase cases[] = {
+        {"Enter keeping the height at the top", ui::VK_RETURN, 0, 0, waTop, true},
+        {"Enter keeping the height in the middle", ui::VK_RETURN, 20, 0, waMiddle, true},
+        {"Enter keeping the height at the end", ui::VK_RETURN, -1, 0, waEnd, true},
+        {"Enter adding a line in the middle", ui::VK_RETURN, 20, 3, waMiddle, false},
+        {"Enter adding a line at the end", ui::VK_RETURN, -1, 3, waEnd, false},
+        {"Backspace joining in the middle", ui::VK_BACK, 21, 1, waMiddle, false},
+        {"Backspace joining the last paragraph", ui::VK_BACK, -1, 1, waEnd, false},
+    };
+    for (const TPlacedCase &t : cases) {
+        SCOPED_TRACE(t.name);
+        TShownEditor e(false);
+        TVDEditVDData &doc = e.Editor->GetEditVDData();
+        const std::u16string split = TwoLinesWithOneWordBelow(e);
+        doc.Clear();
+        for (int32_t i = 0; i < 41; ++i) {
+            doc.AddNL(i % 20 == 0 ? split : u"Paragraph " + rtl::IntToStr(rtl::Integer(i)), 0, 0);
+        }
+        e.Editor->Format();
+        ui::Application->ProcessMessages();
+        const int32_t item = t.caretItem < 0 ? doc.ItemCount() + t.caretItem : t.caretItem;
+        const int32_t offs =
+            t.caretOffs > 0 ? t.caretOffs
+                            : static_cast<int32_t>(split.rfind(u' ', split.rfind(u' ') - 1)) + 2;
+        doc.Deselect(nullptr, false);
+        doc.SetCaretToItem(item, offs);
+        doc.ChangeCaret(false, false, false, false);
+        const int32_t caretTop = doc.GetTransformedDItemTop(doc.CaretDrawItemNo);
+        e.Editor->ScrollTo(t.windowAt == waTop      ? 0
+                           : t.windowAt == waMiddle ? caretTop - 100
+                                                    : doc.DocumentHeight);
+        ui::Application->ProcessMessages();
+        ASSERT_TRUE(t.windowAt == waTop || doc.GetVOffs() > 0);
+        const int32_t height = doc.DocumentHeight;
+        e.Editor->KeyPressForTesting(t.key);
+        ui::Application->ProcessMessages();
+        if (t.keepsHeight) {
+            EXPECT_EQ(doc.DocumentHeight, height);
+        }
+        EXPECT_EQ(
+            FirstDifferentRow(ui::ShownPixelsForTesting(*e.Editor), e.Editor->GrabForTesting()),
+            -1);
+    }
+}

@@ -1,6 +1,6 @@
 // Draw items and draw lines: the pending hole of partial reformatting, substrings of the item
 // text, the searches for floats beside a line, the narrowing of lines beside floats and the
-// stream form.
+// stream form, and the lowest bottom of a tail.
 #include "vizivodu/layout/formatting/DLines.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
@@ -11,6 +11,10 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <random>
 
 using namespace vizivodu;
 
@@ -269,4 +273,93 @@ TEST(DrawLines, DamagedStreamsFailCleanly) {
     EXPECT_THROW(load({1000000, 0}), EViziVoduError); // more than the stream holds
     EXPECT_THROW(load({1, 0, 0, 0, 0, 0, 5, 1, 0, 0}), EViziVoduError); // item 5 does not exist
     EXPECT_THROW(load({0, 7}), EViziVoduError);                         // no end code
+}
+
+// The lowest bottom of a tail, kept in runs across calls, stays what a scan of the draw items
+// gives through every kind of change an edit makes: tail moves (left pending), holes refilled
+// with more or fewer draw items, replaced, inserted, deleted and appended draw items, floating
+// boxes that reach below their lines, and calls from ever other starts.
+TEST(DrawLines, TheTailBottomFollowsEveryChange) {
+    std::mt19937 random(61);
+    const auto below = [&](int32_t n) {
+        return static_cast<int32_t>(random() % static_cast<uint32_t>(n));
+    };
+    std::vector<int32_t> bottoms; // what each draw item's bottom is, kept beside the list
+    const auto made = [&](int32_t top) -> std::unique_ptr<TVDDrawLineInfo> {
+        if (below(20) == 0) {
+            auto f = Float(0, top, 30, 40 + below(400), vddifLeft);
+            f->Top = top;
+            f->Height = 10;
+            bottoms.push_back(std::max(top + 10, f->FloatBottom()));
+            return f;
+        }
+        const int32_t height = 5 + below(30);
+        bottoms.push_back(top + height);
+        return std::make_unique<TVDDrawLineInfo>(0, top, 10, height, 0, true);
+    };
+    const auto lowest = [&](int32_t from) {
+        return from >= static_cast<int32_t>(bottoms.size())
+                   ? INT_MIN
+                   : *std::max_element(bottoms.begin() + from, bottoms.end());
+    };
+    TVDDrawLines lines;
+    for (int32_t i = 0; i < 3000; ++i) {
+        lines.Add(made(i * 15));
+    }
+    for (int32_t step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        const int32_t count = lines.Count();
+        const int32_t at = below(count);
+        switch (below(6)) {
+        case 0: { // the tail moves
+            const int32_t delta = below(61) - 30;
+            lines.ShiftTail(at, delta, 0);
+            for (size_t i = static_cast<size_t>(at); i < bottoms.size(); ++i) {
+                bottoms[i] += delta;
+            }
+            break;
+        }
+        case 1: { // a run placed again into its hole, with as many draw items or others
+            const int32_t last = std::min(count - 1, at + below(8));
+            const int32_t added = below(12);
+            lines.MarkForDelete(at, last);
+            bottoms.erase(bottoms.begin() + at, bottoms.begin() + last + 1);
+            std::vector<int32_t> kept(bottoms.begin() + at, bottoms.end());
+            bottoms.resize(static_cast<size_t>(at));
+            for (int32_t i = 0; i < added; ++i) {
+                lines.Insert(at + i, made(at * 15 + i * 15));
+            }
+            bottoms.insert(bottoms.end(), kept.begin(), kept.end());
+            lines.DeleteMarked();
+            break;
+        }
+        case 2: { // replaced
+            std::unique_ptr<TVDDrawLineInfo> item = made(below(50000));
+            bottoms.erase(bottoms.begin() + at);
+            bottoms.insert(bottoms.begin() + at, bottoms.back());
+            bottoms.pop_back();
+            lines.Put(at, std::move(item));
+            break;
+        }
+        case 3: { // inserted outside a hole
+            std::unique_ptr<TVDDrawLineInfo> item = made(below(50000));
+            bottoms.insert(bottoms.begin() + at, bottoms.back());
+            bottoms.pop_back();
+            lines.Insert(at, std::move(item));
+            break;
+        }
+        case 4: // deleted
+            lines.Delete(at);
+            bottoms.erase(bottoms.begin() + at);
+            break;
+        default: // appended
+            lines.Add(made(below(50000)));
+            break;
+        }
+        ASSERT_EQ(static_cast<int32_t>(bottoms.size()), lines.Count());
+        for (const int32_t from : {below(lines.Count()), below(lines.Count()), at, 0}) {
+            ASSERT_EQ(lines.GetTailBottom(from), lowest(from)) << "from " << from;
+        }
+    }
+    EXPECT_EQ(lines.GetTailBottom(lines.Count()), INT_MIN);
 }
