@@ -92,15 +92,15 @@ std::string ThroughRTF(const std::string &vdf) {
 }
 
 // VDF -> RTF -> VDF, from a native file read from RTF: the list ids survive the way through RTF,
-// so a cycle through both formats gives the native bytes it started from. (The first cycle of
-// a file from another program still settles text styles of merged cells.)
+// so a cycle through both formats gives the native bytes it started from, from the first save
+// of a file from another program on.
 TEST_P(FormatCycles, CyclesThroughBothFormatsKeepTheNativeBytes) {
     const std::string rtf = DataFile(GetParam());
     ASSERT_FALSE(rtf.empty());
-    const std::string settled = ThroughRTF(Convert(rtf, TFormat::RTF, TFormat::VDF));
-    const std::string again = ThroughRTF(settled);
-    EXPECT_EQ(again, settled);
-    EXPECT_EQ(ThroughRTF(again), settled);
+    const std::string first = Convert(rtf, TFormat::RTF, TFormat::VDF);
+    const std::string again = ThroughRTF(first);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(ThroughRTF(again), first);
 }
 
 INSTANTIATE_TEST_SUITE_P(ListSamples, FormatCycles,
@@ -149,6 +149,11 @@ const TCycleCase kFirstCycleCases[] = {
     // A bullet level says where it starts, though a bullet shows no number.
     {"BulletStart", "\\levelnfc23\\levelstartat1{\\leveltext \\'01\\u8226 ?;}{\\levelnumbers;}",
      "\\pard\\plain\\ilvl0\\ls1\\li709\\fi-283 One\\par"},
+    // The empty paragraph of a cell merged into the one above has a font of its own.
+    {"MergedCellParagraph", "",
+     "\\trowd\\clvmgf\\cellx1000\\cellx2000\\pard\\intbl A\\cell B\\cell\\row"
+     "\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl\\f1\\fs4 \\cell"
+     "\\pard\\intbl\\plain C\\cell\\row\\pard After\\par"},
     // Its colour chunks (gamma, chromaticities) stay: the picture is not encoded again.
     {"PngWithColourChunks", "", "\\pard Picture:\\par", "small.png"},
     // Black borders and an explicit top alignment, a shaded cell and coloured text.
