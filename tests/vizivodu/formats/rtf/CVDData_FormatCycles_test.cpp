@@ -154,6 +154,11 @@ const TCycleCase kFirstCycleCases[] = {
      "\\trowd\\clvmgf\\cellx1000\\cellx2000\\pard\\intbl A\\cell B\\cell\\row"
      "\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl\\f1\\fs4 \\cell"
      "\\pard\\intbl\\plain C\\cell\\row\\pard After\\par"},
+    // Cell borders without a colour of their own (AbiWord, pandoc): the automatic colour.
+    {"CellBordersWithoutColour", "",
+     "\\trowd\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+     "\\cellx1000\\clbrdrb\\brdrs\\brdrw10\\cellx2000\\pard\\intbl A\\cell B\\cell\\row"
+     "\\pard After\\par"},
     // Its colour chunks (gamma, chromaticities) stay: the picture is not encoded again.
     {"PngWithColourChunks", "", "\\pard Picture:\\par", "small.png"},
     // Black borders and an explicit top alignment, a shaded cell and coloured text.
