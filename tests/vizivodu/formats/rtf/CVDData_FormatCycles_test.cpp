@@ -159,6 +159,11 @@ const TCycleCase kFirstCycleCases[] = {
      "\\trowd\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
      "\\cellx1000\\clbrdrb\\brdrs\\brdrw10\\cellx2000\\pard\\intbl A\\cell B\\cell\\row"
      "\\pard After\\par"},
+    // A table border without a colour, too thin to keep (AbiWord).
+    {"TableBorderWithoutColour", "",
+     "\\trowd\\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
+     "\\trbrdrr\\brdrs\\brdrw10 \\clbrdrt\\brdrs\\brdrw10 \\cellx1000\\cellx2000"
+     "\\pard\\intbl A\\cell B\\cell\\row\\pard After\\par"},
     // Its colour chunks (gamma, chromaticities) stay: the picture is not encoded again.
     {"PngWithColourChunks", "", "\\pard Picture:\\par", "small.png"},
     // Black borders and an explicit top alignment, a shaded cell and coloured text.

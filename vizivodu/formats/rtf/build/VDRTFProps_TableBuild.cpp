@@ -215,6 +215,12 @@ void SetSpacing(TVDTableItemInfo &table, const TTableTotals &t, int32_t rows,
         table.SetBorderWidth(0);
         table.SetBorderHSpacing(0);
         table.SetBorderVSpacing(0);
+        // The cells' borders stand for the table's: it keeps no border of its own, as a table
+        // whose rows have none (our RTF writes none for it, and reads back so).
+        table.SetVisibleBorders(TVDBooleanRect(false));
+        table.SetColor(vdtcBorderColor, gfx::clWindowText);
+        table.SetColor(vdtcBorderLightColor, gfx::clWindowText);
+        table.SetBorderStyle(vdtbColor);
     }
 }
 
