@@ -337,6 +337,7 @@ void FinalizeTable(TVDTableItemInfo &table, const TTableTotals &t, const TVDRTFG
 std::unique_ptr<TVDTableItemInfo> TVDRTFReaderProperties::BuildTable(TTableSubDataInfo &entry) {
     const std::vector<TRTFCollectedRow> &rows = entry.Rows;
     std::vector<TVDRTFGridRow> shapes;
+    shapes.reserve(rows.size());
     for (const TRTFCollectedRow &row : rows) {
         shapes.push_back(ShapeOf(row));
     }
