@@ -83,6 +83,28 @@ TEST(Vdconvert, TextThatIsNoFileIsRefusedAtOnce) {
     }
 }
 
+// RTF from other programs saved as VDF, that saved as RTF and read again: the native bytes did
+// not come back (empty header groups, list tab stops, bullet start numbers, merged cells' and
+// borders' colours settled only in the first way through our RTF).
+TEST(Vdconvert, AWayThroughOurRTFKeepsTheNativeBytes) {
+    wbtest::TTempFolder folder;
+    for (const std::string sample : {"lo_lists.rtf", "lo_styles.rtf", "lo_whole.rtf",
+                                     "abiword_table.rtf", "pandoc_tables.rtf"}) {
+        wbtest::WriteFileBytes(
+            folder / "in.rtf",
+            wbtest::ReadFileBytes(wbtest::TestDataDir() + "/vizivodu/formats/rtf/" + sample));
+        for (const auto &[in, out] : {std::pair{"in.rtf", "first.vdf"},
+                                      {"first.vdf", "ours.rtf"},
+                                      {"ours.rtf", "again.vdf"}}) {
+            const TRun run = Convert(folder, in, out);
+            ASSERT_EQ(run.ExitCode, 0) << sample << ": " << run.Output;
+        }
+        EXPECT_TRUE(wbtest::ReadFileBytes(folder / "again.vdf") ==
+                    wbtest::ReadFileBytes(folder / "first.vdf"))
+            << sample;
+    }
+}
+
 // python-docx's view of a DOCX file: the page, header and footer, and each paragraph and run with
 // what sets it apart from the document's plain text (Liberation Sans 11, black, left).
 const char *const kDocxSummary = R"(import sys, docx, docx.shared

@@ -131,6 +131,16 @@ TEST_F(HeaderFooterSaving, DocXKeepsHeaderAndFooterAndFreesTheAddedStyles) {
               std::string::npos);
 }
 
+// An empty header document holds no header: written as one, it would give other programs an
+// empty header area the document never had (and a text style of its own when read again).
+TEST_F(HeaderFooterSaving, AnEmptyHeaderIsNotWritten) {
+    Header.View.GetVDData().Clear();
+    const std::string rtf = SaveRTF();
+    EXPECT_EQ(rtf.find("{\\header"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\footer "), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("Footer words"), std::string::npos) << rtf;
+}
+
 // A list in the header adds a list style to the main sheet for the save only.
 TEST_F(HeaderFooterSaving, ListStylesAddedForTheHeaderGoAfterwards) {
     Header.Style.GetListStyles().Add().GetLevels().Add().SetListType(vdlstDecimal);

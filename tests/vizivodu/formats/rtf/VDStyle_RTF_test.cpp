@@ -108,6 +108,9 @@ TEST_F(StyleRTF, TabsOptionsHeadingAndBackground) {
     const std::pair<TVDTabAlign, UnicodeString> tabs[] = {{vdtaLeft, u""},       {vdtaRight, u"-"},
                                                           {vdtaCenter, u"="},    {vdtaLeft, u"_"},
                                                           {vdtaLeft, u"\u00B7"}, {vdtaLeft, u"x"}};
+    // Left of the list's text (200 here) a stop would take the tab after the number and is
+    // left out; the one right at 200 restates the list's own tab and is written.
+    Para.GetTabs().Add().SetPosition(150);
     int position = 100;
     for (const auto &[align, leader] : tabs) {
         TVDTabInfo &tab = Para.GetTabs().Add();
@@ -119,8 +122,8 @@ TEST_F(StyleRTF, TabsOptionsHeadingAndBackground) {
     Para.SetOutlineLevel(2);
     Para.GetBackground().Color = gfx::clYellow;
     EXPECT_EQ(ParaRTF(Para, 200),
-              "\\ltrpar\\sl-300\\slmult0\\keep\\keepn\\widctlpar\\fi0\\li0\\tqr\\tlhyph\\tx300"
-              "\\tqc\\tleq\\tx400\\tlul\\tx500\\tlmdot\\tx600\\tldot\\tx700\\qd\\ri0"
+              "\\ltrpar\\sl-300\\slmult0\\keep\\keepn\\widctlpar\\fi0\\li0\\tx200\\tqr\\tlhyph"
+              "\\tx300\\tqc\\tleq\\tx400\\tlul\\tx500\\tlmdot\\tx600\\tldot\\tx700\\qd\\ri0"
               "\\outlinelevel1\\cbpat2\\sb0\\sa0");
 }
 

@@ -146,6 +146,20 @@ void CheckHeaderFooterTemplates(TCustomVDData &main, TCustomVDData *hf) {
     }
 }
 
+// An empty cell of the table being read that the row's definitions (when they come before its
+// cells) merge into the cell left of it or above it: its text is dropped when the table is
+// built.
+bool CellMergedAway(const std::vector<std::unique_ptr<TTableSubDataInfo>> &tables,
+                    const TCustomVDData &cellData, int32_t col, const TVDRTFRowProperties &row) {
+    if (tables.empty() || !tables.back()->lastrow || cellData.ItemCount() > 0 || col < 0 ||
+        size_t(col) >= row.FCellProps.size() ||
+        tables.back()->lastrow->GetCells(0, col) != &cellData) {
+        return false;
+    }
+    const TVDRTFCellProperties &cell = row.FCellProps[size_t(col)];
+    return cell.FVMerge == rtf_cm_Merged || cell.FHMerge == rtf_cm_Merged;
+}
+
 } // namespace
 
 void TVDRTFReaderProperties::PrepareReader() {
@@ -355,8 +369,18 @@ void TVDRTFReaderProperties::AddTextRun(TVDRawByteString raw, bool unicode,
     if (LineBreaksAsParagraphs && position == rtf_ts_NewLine) {
         position = rtf_ts_NewPara;
     }
-    const int32_t paraNo = GetParaNoForPosition(position);
-    int32_t styleNo = FindOrAddTextStyle(unicode, paraNo);
+    int32_t paraNo = 0;
+    int32_t styleNo = 0;
+    if (raw.empty() &&
+        CellMergedAway(FTables, *FCurrentVDData, FCurrentCol, FReader->RTFState().RowProps())) {
+        // The styles an empty cell gets when the table is built: styles made for a paragraph
+        // that is dropped would stay behind unused.
+        paraNo = GetSimpleParaNo(rtf_al_Left, 0);
+        styleNo = GetDefaultTextStyleNo();
+    } else {
+        paraNo = GetParaNoForPosition(position);
+        styleNo = FindOrAddTextStyle(unicode, paraNo);
+    }
     const bool isTab = unicode ? raw == TVDRawByteString("\t\0", 2) : raw == "\t";
     std::unique_ptr<TCustomVDItemInfo> item;
     if (isTab && FVDStyle && FVDStyle->GetSpacesInTab() == 0) {

@@ -160,11 +160,15 @@ void SetCellFromRTF(TVDTableCellData &cell, const TVDRTFRowProperties &rp,
     };
     const TColor dark = colorOf(rtf_side_Left, rtf_side_Top);
     const TColor light = colorOf(rtf_side_Right, rtf_side_Bottom);
-    cell.SetBorderColor(dark);
-    cell.SetBorderLightColor(light);
     if (dark != light && dark != gfx::clNone && light != gfx::clNone) {
         t.CellFlatBorder = false;
     }
+    // The automatic colour (index 0) is what the table gives cells without a colour of their
+    // own (its cell border colours are the automatic one): such a cell keeps none, as one read
+    // from borders without a colour does, and is written back the same.
+    const auto own = [](TColor color) { return color == gfx::clWindowText ? gfx::clNone : color; };
+    cell.SetBorderColor(own(dark));
+    cell.SetBorderLightColor(own(light));
     if (rp.ViziVoduSpecial || t.Word2000) {
         const int32_t w = cp.FPreferredWidthTw;
         cell.SetBestWidth(w > 0 ? style.TwipsToUnits(Clamp(w)) : w / 50);
@@ -211,6 +215,12 @@ void SetSpacing(TVDTableItemInfo &table, const TTableTotals &t, int32_t rows,
         table.SetBorderWidth(0);
         table.SetBorderHSpacing(0);
         table.SetBorderVSpacing(0);
+        // The cells' borders stand for the table's: it keeps no border of its own, as a table
+        // whose rows have none (our RTF writes none for it, and reads back so).
+        table.SetVisibleBorders(TVDBooleanRect(false));
+        table.SetColor(vdtcBorderColor, gfx::clWindowText);
+        table.SetColor(vdtcBorderLightColor, gfx::clWindowText);
+        table.SetBorderStyle(vdtbColor);
     }
 }
 
@@ -327,6 +337,7 @@ void FinalizeTable(TVDTableItemInfo &table, const TTableTotals &t, const TVDRTFG
 std::unique_ptr<TVDTableItemInfo> TVDRTFReaderProperties::BuildTable(TTableSubDataInfo &entry) {
     const std::vector<TRTFCollectedRow> &rows = entry.Rows;
     std::vector<TVDRTFGridRow> shapes;
+    shapes.reserve(rows.size());
     for (const TRTFCollectedRow &row : rows) {
         shapes.push_back(ShapeOf(row));
     }

@@ -235,9 +235,8 @@ void TVDRTFDocWriter::WriteListLevel(int32_t listNo, TVDListLevel &level) {
         "\\li" + Num(FStyle.GetAsTwips(level.GetLeftIndent())) + "\\fi" +
         Num(FStyle.GetAsTwips(level.GetMarkerIndent() - level.GetLeftIndent())) +
         "\\jclisttab\\tx" + Num(FStyle.GetAsTwips(level.GetFirstIndent() + level.GetLeftIndent()));
-    if (nfc != 23) {
-        s += "\\levelstartat" + Num(level.GetStartFrom());
-    }
+    // Bullets too: a bullet shows no number, but the level's start comes back as it was.
+    s += "\\levelstartat" + Num(level.GetStartFrom());
     if (level.GetOptions().Contains(vdloLegalStyleNumbering)) {
         s += "\\levellegal1";
     }

@@ -119,7 +119,9 @@ AnsiString TabWords(const TVDTabInfos &tabs, TVDStyleLength minAllowedTabPos,
     AnsiString s;
     for (rtl::Integer i = 0; i < tabs.GetCount(); ++i) {
         const TVDTabInfo &tab = tabs.GetItem(i);
-        if (tab.GetPosition() <= minAllowedTabPos) {
+        // Stops left of a list's text would take the tab after its number; a stop right at
+        // the list's own tab only restates it, and the paragraph keeps it when read back.
+        if (tab.GetPosition() < minAllowedTabPos) {
             continue;
         }
         if (tab.GetAlign() == vdtaRight) {

@@ -53,7 +53,8 @@ namespace {
 constexpr std::array<TVDRTFHeaderFooterType, 6> kHeaderFooterKinds{
     rtf_hf_Header, rtf_hf_Footer, rtf_hf_HeaderF, rtf_hf_FooterF, rtf_hf_HeaderL, rtf_hf_FooterL};
 
-// The header and footer documents to save with the whole document; none unless asked for.
+// The header and footer documents to save with the whole document; none unless asked for, and
+// none of those that are empty.
 std::array<TCustomVDData *, 6> HeaderFooterDocuments(const TCustomViziVodu &control,
                                                      TVDRTFReaderProperties *props,
                                                      bool selectionOnly) {
@@ -61,7 +62,10 @@ std::array<TCustomVDData *, 6> HeaderFooterDocuments(const TCustomViziVodu &cont
     if (control.RTFOptions.Contains(vdrtfSaveHeaderFooter) && props && !selectionOnly &&
         props->HasHeaderOrFooterVDData()) {
         for (size_t i = 0; i < docs.size(); ++i) {
-            docs[i] = props->GetHFVDData(kHeaderFooterKinds[i]);
+            // An empty document is no header: written as one, other programs would show an
+            // empty header area that the document never had.
+            TCustomVDData *doc = props->GetHFVDData(kHeaderFooterKinds[i]);
+            docs[i] = doc && doc->ItemCount() > 0 ? doc : nullptr;
         }
     }
     return docs;
