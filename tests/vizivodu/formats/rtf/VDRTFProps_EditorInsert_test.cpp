@@ -190,3 +190,45 @@ TEST(RTFInsertionIntoAnEditor, InsertsAtTheCaretAsOneUndoStep) {
         EXPECT_EQ(d.VDFBytes(), end) << d.Dump();
     }
 }
+
+// List paragraphs bring their markers: on an empty line the first marker goes before it and the
+// paragraph the last one ends (the empty line) keeps the list's marker too; inside text the
+// editor cannot place a marker first and nothing is inserted.
+TEST(RTFInsertionIntoAnEditor, ListParagraphsComeWithTheirMarkers) {
+    const std::string rtf =
+        "{\\rtf1\\ansi\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}"
+        "\\fi-360\\li720 one\\par{\\pntext 2.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1"
+        "{\\pntxta .}}two\\par}";
+    const struct {
+        const char *Name;
+        int32_t CaretItem, CaretOffs;
+        bool Ok;
+        const char *Dump;
+    } cases[] = {
+        {"on an empty line", 1, 1, true, "ab¶[pic]|one¶[pic]|two¶[pic]|"},
+        {"inside text", 0, 2, false, "ab¶"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TEditFixture d;
+        TVDRTFReaderProperties &props = *d.Editor->GetRTFReadProperties();
+        props.TextStyleMode = vdrsAddIfNeeded;
+        props.ParaStyleMode = vdrsAddIfNeeded;
+        d.Doc().AddNL(u"ab", 0, 0);
+        d.Doc().AddNL(u"", 0, 0);
+        d.Format();
+        d.SetCaret(c.CaretItem, c.CaretOffs);
+        const std::string start = d.VDFBytes();
+        int beeps = 0;
+        SetSystemBeepHandler([&beeps] { ++beeps; });
+        rtl::TMemoryStream stream;
+        Fill(stream, rtf);
+        EXPECT_EQ(d.Doc().InsertRTFFromStreamEd_(stream), c.Ok);
+        SetSystemBeepHandler(nullptr);
+        EXPECT_EQ(beeps, c.Ok ? 0 : 1);
+        EXPECT_EQ(d.Dump(), c.Dump);
+        EXPECT_EQ(d.UndoTypes().size(), c.Ok ? 1u : 0u);
+        d.UndoAll();
+        EXPECT_EQ(d.VDFBytes(), start) << d.Dump();
+    }
+}
