@@ -150,8 +150,10 @@ void ReadIntoDocument(wbfuzz::TInput input, bool addStyles, TTarget target) {
     rtl::TMemoryStream stream;
     stream.Write(input.data(), int32_t(input.size()));
     stream.SetPosition(0);
+    // An insertion goes before or after the item already there.
+    int32_t index = int32_t(input.size() / 8 % 2) * before;
     const TVDRTFErrorCode code = target == TTarget::TemplatesInsert
-                                     ? props.InsertFromStreamEd(stream, doc)
+                                     ? props.InsertFromStreamEd(stream, doc, index)
                                      : props.ReadFromStream(stream, doc, false);
     if (code != rtf_ec_OK && doc.ItemCount() < before) {
         std::abort();

@@ -73,24 +73,12 @@ std::vector<TTextPiece> CutIntoPieces(const std::u16string &text, bool tabItems,
     return kept;
 }
 
-// A scratch document on the editor's style sheet that RTF is read into.
-class TRTFScratch : public TCustomVDData {
-public:
-    explicit TRTFScratch(TCustomVDData &target) : FTarget(target) {}
-    TVDStyle *GetVDStyle() override { return FTarget.GetVDStyle(); }
-    TVDRTFReaderProperties *GetRTFReadProperties() override {
-        return FTarget.GetRTFReadProperties();
-    }
-    // The reader binds styles to the editor's style templates, as the editor would.
-    bool UseStyleTemplates() override { return FTarget.UseStyleTemplates(); }
-    TVDStyleTemplateInsertMode StyleTemplateInsertMode() override {
-        return FTarget.StyleTemplateInsertMode();
-    }
-    void DoStyleTemplatesChange() override { FTarget.DoStyleTemplatesChange(); }
-
-private:
-    TCustomVDData &FTarget;
-};
+// Where a document read at the caret goes: before the caret's item, or after it when the caret
+// stands at its end.
+int32_t CaretInsertionIndex(TVDEditVDData &doc) {
+    const int32_t itemNo = doc.GetCurItemNo();
+    return doc.GetOffsetInCurItem() >= doc.GetOffsAfterItem(itemNo) ? itemNo + 1 : itemNo;
+}
 
 } // namespace
 
@@ -279,12 +267,7 @@ bool TVDEditVDData::InsertFirstVDFItem(int32_t &index, TVDRawByteString &s,
 }
 
 bool TVDEditVDData::InsertVDFFromStreamEd_(rtl::TStream &stream) {
-    const int32_t itemNo = GetCurItemNo();
-    const int32_t offs = GetOffsetInCurItem();
-    int32_t index = itemNo;
-    if (offs >= GetOffsAfterItem(itemNo)) {
-        ++index;
-    }
+    int32_t index = CaretInsertionIndex(*this);
     BeginUndoSequence(vdutInsert, true);
     FVDFInserted = false;
     uint32_t color = GetColor();
@@ -321,33 +304,38 @@ bool TVDEditVDData::InsertRTFFromStreamEd_(rtl::TStream &stream) {
     if (!props) {
         return false;
     }
-    TRTFScratch scratch(*this);
-    const TVDRTFErrorCode code = props->InsertFromStreamEd(stream, scratch);
-    if (scratch.ItemCount() == 0) {
-        if (code != rtf_ec_OK) {
-            Format(false, false);
-            Invalidate();
-            Beep();
-        }
-        return code == rtf_ec_OK;
+    int32_t index = CaretInsertionIndex(*this);
+    BeginUndoSequence(vdutInsert, true);
+    FVDFInserted = false;
+    const TVDRTFErrorCode code = props->InsertFromStreamEd(stream, *this, index);
+    const bool inserted = FVDFInserted && index >= 0;
+    if (!inserted) {
+        UndoList->PopIfEmpty(); // no undo step that changes nothing
     }
-    rtl::TMemoryStream vdf;
-    if (!scratch.SaveVDFToStream(vdf, false, 0x1FFFFFFF, nullptr, nullptr, false)) {
-        Beep();
+    // A refusal by protection has beeped already and inserted nothing.
+    if (props->GetFailedBecauseOfProtect() && !FVDFInserted) {
         return false;
     }
-    vdf.Seek(0, rtl::soBeginning);
-    // A damaged or truncated RTF still gives what the reader placed before the fault (its
-    // tables closed), as one undo step, laid out with the caret after it; the failure is
-    // reported all the same.
-    if (!InsertVDFFromStreamEd_(vdf)) {
-        return false;
+    if (inserted) {
+        const bool templated = code == rtf_ec_OK && UseStyleTemplates() &&
+                               StyleTemplateInsertMode() != vdstimIgnoreSourceStyleTemplates;
+        const bool wasForced = State.Contains(vdstForceStyleChangeEvent);
+        const rtl::TFlagScope forced(State, vdstForceStyleChangeEvent, templated || wasForced);
+        // A damaged or truncated RTF still gives what the reader placed before the fault (its
+        // tables closed), as one undo step, laid out with the caret after it; the failure is
+        // reported all the same.
+        FinishTextInsert(index, props->GetNonFirstItemsAdded(), false, props->GetFullReformat(),
+                         FInsertStartDI, FInsertEndDI);
     }
-    if (code != rtf_ec_OK) {
-        Beep();
-        return false;
+    if (code == rtf_ec_OK) {
+        return true;
     }
-    return true;
+    if (!inserted) {
+        Format(false, false);
+        Invalidate();
+    }
+    Beep();
+    return false;
 }
 
 } // namespace vizivodu

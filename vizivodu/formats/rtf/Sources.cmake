@@ -18,6 +18,7 @@ list(APPEND VIZIVODU_SOURCES
     formats/rtf/build/VDRTFProps_Fields.cpp
     formats/rtf/build/VDRTFProps_Lists.cpp
     formats/rtf/build/VDRTFProps_Notes.cpp
+    formats/rtf/build/VDRTFProps_Place.cpp
     formats/rtf/build/VDRTFProps_ParaBorders.cpp
     formats/rtf/build/VDRTFProps_Pictures.cpp
     formats/rtf/build/VDRTFProps_Styles.cpp

@@ -15,6 +15,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
 list(APPEND VIZIVODU_TEST_SOURCES
     formats/rtf/VDRTFProps_Fields_test.cpp
     formats/rtf/VDRTFProps_Lists_test.cpp
+    formats/rtf/VDRTFProps_EditorInsert_test.cpp
     formats/rtf/VDRTFProps_Notes_test.cpp
     formats/rtf/VDRTFPictureOutput_test.cpp
     formats/rtf/VDRTFPictures_test.cpp

@@ -17,6 +17,8 @@
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/StrUtils.h"
 
+#include <algorithm>
+
 namespace vizivodu {
 
 void TVDRTFReaderProperties::Assign(const TVDRTFReaderProperties &source) {
@@ -88,20 +90,24 @@ TVDRTFErrorCode TVDRTFReaderProperties::ReadFromFile(const rtl::UnicodeString &f
 
 TVDRTFErrorCode TVDRTFReaderProperties::ReadFromStream(rtl::TStream &stream, TCustomVDData &vdData,
                                                        bool insertMode) {
-    return Read(stream, vdData, insertMode, false);
+    return Read(stream, vdData, insertMode, false, vdData.ItemCount());
 }
 
 TVDRTFErrorCode TVDRTFReaderProperties::InsertFromStreamEd(rtl::TStream &stream,
-                                                           TCustomVDData &vdData) {
-    return Read(stream, vdData, true, true);
+                                                           TCustomVDData &vdData, int32_t &index) {
+    const TVDRTFErrorCode result = Read(stream, vdData, true, true, index);
+    index = FIndex;
+    return result;
 }
 
 TVDRTFErrorCode TVDRTFReaderProperties::Read(rtl::TStream &stream, TCustomVDData &vdData,
-                                             bool insertMode, bool editFlag) {
+                                             bool insertMode, bool editFlag, int32_t index) {
     FVDData = &vdData;
     FReader = std::make_unique<TVDRTFReader>();
     FEditFlag = editFlag;
     FInsertFlag = insertMode || vdData.ItemCount() > 0 || !vdData.GetFlags().Contains(vdflRoot);
+    FInsertPoint = std::clamp(index, 0, vdData.ItemCount());
+    FIndex = -1;
     TVDRTFErrorCode result = rtf_ec_Exception;
     bool prepared = false;
     try {
@@ -110,6 +116,9 @@ TVDRTFErrorCode TVDRTFReaderProperties::Read(rtl::TStream &stream, TCustomVDData
         result = FReader->ReadFromStream(stream);
     } catch (const rtl::Exception &) {
         result = rtf_ec_Exception;
+    }
+    if (FFailedBecauseOfProtect) {
+        result = rtf_ec_Aborted;
     }
     // A file that fails part-way keeps what was read before the failure, as other word
     // processors show a damaged file; tables it leaves open are closed with what they hold.
@@ -187,6 +196,9 @@ void TVDRTFReaderProperties::PrepareReader() {
     FLastNoteRefIndex = FNoteCharTextStyleNo = -1;
     FTextStyleCache.clear();
     FTextStyleCacheNext = 0;
+    FFirstTime = true;
+    FFailedBecauseOfProtect = FFullReformat = false;
+    FNonFirstItemsAdded = 0;
     // An insertion into an editor never touches the document's headers and footers. A header
     // or footer that cannot take the main text's style templates fails the read before any of
     // them is cleared.
@@ -360,8 +372,8 @@ int32_t TVDRTFReaderProperties::GetParaNoForPosition(TVDRTFPosition position) {
     if (position == rtf_ts_NewPara) {
         return FindOrAddParaStyle();
     }
-    const int32_t count = FCurrentVDData->ItemCount();
-    return count > 0 ? FCurrentVDData->GetItem(count - 1)->ParaNo : 0;
+    const int32_t next = NextIndexIn(*FCurrentVDData);
+    return next > 0 ? FCurrentVDData->GetItem(next - 1)->ParaNo : 0;
 }
 
 void TVDRTFReaderProperties::AddTextRun(TVDRawByteString raw, bool unicode,
@@ -443,19 +455,25 @@ void TVDRTFReaderProperties::InsertRTFItem(TVDRawByteString text,
     }
     if (position == rtf_ts_ContinuePara) {
         item->ParaNo = -1;
-    } else if (position == rtf_ts_NewLine && doc.ItemCount() > 0) {
+    } else if (position == rtf_ts_NewLine && NextIndexIn(doc) > 0) {
         item->SetBR(true);
     }
     if (item->StyleNo < 0 && item->StyleNo != StyleNoTable && FReader->CharProps().FHidden) {
         item->SetExtraIntProperty(vdepHidden, 1);
     }
-    if (!FBookmarkName.empty()) {
-        doc.AddNamedCheckpointExTag(FBookmarkName, false, {});
-        FBookmarkName.clear();
-    }
     if (FPageBreak && FPageBreakVDData == &doc) {
         item->SetPageBreakBefore(true);
         FPageBreak = false;
+    }
+    if (PlacingInTarget(doc)) {
+        rtl::UnicodeString bookmark = std::move(FBookmarkName);
+        FBookmarkName.clear();
+        PlaceInTarget(std::move(text), std::move(item), bookmark);
+        return;
+    }
+    if (!FBookmarkName.empty()) {
+        doc.AddNamedCheckpointExTag(FBookmarkName, false, {});
+        FBookmarkName.clear();
     }
     const bool special = item->StyleNo < 0;
     MarkTableRowUnfinished(doc);

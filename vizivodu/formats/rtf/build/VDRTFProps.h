@@ -66,10 +66,18 @@ public:
     TVDRTFErrorCode ReadFromStream(rtl::TStream &stream, TCustomVDData &vdData, bool insertMode);
     TVDRTFErrorCode ReadFromFile(const rtl::UnicodeString &fileName, TCustomVDData &vdData,
                                  bool insertMode);
-    // Reads for an editor's insertion, appending to vdData (the editor's scratch document on
-    // its style sheet): an insertion, whose last paragraph is ended; the header and footer
-    // targets and the document parameters are left alone.
-    TVDRTFErrorCode InsertFromStreamEd(rtl::TStream &stream, TCustomVDData &vdData);
+    // Reads for an editor's insertion into vdData before item `index` (clamped to the items):
+    // an insertion whose last paragraph is ended; the header and footer targets and the
+    // document parameters are left alone. The first item goes through the document's
+    // InsertFirstVDFItem; when that refuses it (protection), nothing more is read and the
+    // result is rtf_ec_Aborted with GetFailedBecauseOfProtect(). On return index holds the
+    // first placed item's index (-1 when none); items index + 1 .. index +
+    // GetNonFirstItemsAdded() are the rest of the insertion.
+    TVDRTFErrorCode InsertFromStreamEd(rtl::TStream &stream, TCustomVDData &vdData, int32_t &index);
+    // What the last InsertFromStreamEd reported.
+    bool GetFailedBecauseOfProtect() const { return FFailedBecauseOfProtect; }
+    bool GetFullReformat() const { return FFullReformat; }
+    int32_t GetNonFirstItemsAdded() const { return FNonFirstItemsAdded; }
 
     // ---- Settings ----
     TVDReaderUnicode UnicodeMode = vdruOnlyUnicode;
@@ -141,7 +149,7 @@ public:
 private:
     // reading (VDRTFProps.cpp)
     TVDRTFErrorCode Read(rtl::TStream &stream, TCustomVDData &vdData, bool insertMode,
-                         bool editFlag);
+                         bool editFlag, int32_t index);
     void PrepareReader();
     void ConnectEvents();
     void FinishReading();
@@ -150,6 +158,20 @@ private:
     void AddTextRun(TVDRawByteString raw, bool unicode, TVDRTFPosition position);
     void InsertRTFItem(TVDRawByteString text, std::unique_ptr<class TCustomVDItemInfo> item,
                        TVDRTFPosition position);
+    // placing into the editor's document at the insertion point (VDRTFProps_Place.cpp)
+    bool PlacingInTarget(const TCustomVDData &doc) const { return FEditFlag && &doc == FVDData; }
+    // Where the next item of doc goes: the insertion point in the editor's document, else
+    // the end.
+    int32_t NextIndexIn(const TCustomVDData &doc) const;
+    void PlaceInTarget(TVDRawByteString text, std::unique_ptr<TCustomVDItemInfo> item,
+                       const rtl::UnicodeString &bookmark);
+    void PlaceFirstInTarget(TVDRawByteString text, std::unique_ptr<TCustomVDItemInfo> item,
+                            const rtl::UnicodeString &bookmark);
+    void PlaceLaterInTarget(TVDRawByteString text, std::unique_ptr<TCustomVDItemInfo> item,
+                            const rtl::UnicodeString &bookmark);
+    void PrepareForTarget(TCustomVDItemInfo &item);
+    void NotePlacedInTarget(int32_t index, int32_t styleNo, const rtl::UnicodeString &bookmark);
+    void MoveRowTextToTarget(TVDTableItemInfo &row);
     void ReaderHeaderFooter(TVDRTFHeaderFooterType hfType, bool starting, bool &supported);
     void ReaderEndParsing();
     void ApplyHyperlink(TCustomVDItemInfo &item, int32_t &styleNo);
@@ -298,6 +320,14 @@ private:
     TVDRTFHeaderFooterType FHFType = rtf_hf_MainText;
     bool FInsertFlag = false;
     bool FEditFlag = false;
+    // An editor's insertion: no item placed in the target yet, where the next one goes, the
+    // first one's index, and what the editor reads afterwards.
+    bool FFirstTime = true;
+    int32_t FInsertPoint = 0;
+    int32_t FIndex = -1;
+    bool FFailedBecauseOfProtect = false;
+    bool FFullReformat = false;
+    int32_t FNonFirstItemsAdded = 0;
     // Style templates: the template made for each RTF style sheet entry (-1 none; no map when
     // the style sheet is not read into templates); when inserting, the RTF style sheet as
     // templates of its own and where each landed among the target's; the templates of the

@@ -496,7 +496,7 @@ void TVDRTFReaderProperties::UpdateParagraphStyle(TVDMarkerItemInfo &marker) {
     }
     marker.ParaNo = paraNo;
     TCustomVDData &doc = *FCurrentVDData;
-    for (int32_t i = FLastMarkerIndex + 1; i < doc.ItemCount() && !doc.IsParaStart(i); ++i) {
+    for (int32_t i = FLastMarkerIndex + 1; i < NextIndexIn(doc) && !doc.IsParaStart(i); ++i) {
         doc.GetItem(i)->ParaNo = paraNo;
     }
 }

@@ -66,8 +66,10 @@ void TVDRTFReaderProperties::InsertNoteReference(TVDRTFPosition position) {
 void TVDRTFReaderProperties::TakeNoteCharacter() {
     FNoteCustomChar.clear();
     TCustomVDData &doc = *FCurrentVDData;
-    const int32_t last = doc.ItemCount() - 1;
-    if (last < 0 || !doc.GetItem(last)->IsText()) {
+    // In an editor's document only text this read placed gives its mark.
+    const int32_t last = NextIndexIn(doc) - 1;
+    if (last < 0 || (PlacingInTarget(doc) && (FIndex < 0 || last < FIndex)) ||
+        !doc.GetItem(last)->IsText()) {
         return;
     }
     rtl::UnicodeString text = doc.GetItemText(last);

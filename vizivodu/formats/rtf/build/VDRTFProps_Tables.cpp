@@ -173,6 +173,8 @@ void TVDRTFReaderProperties::EndTable(TVDRTFTableEventKind kind) {
     }
     if (kind == vdf_tbl_TableLastRowEnd) {
         FLastRowForNewTable = std::move(entry->lastrow);
+    } else if (!entry->RowFinished && PlacingInTarget(*FCurrentVDData)) {
+        MoveRowTextToTarget(*entry->lastrow);
     } else if (!entry->RowFinished) {
         // Text of a row that never ended stays in the document, every cell of it in order;
         // its list markers, sequences and page fields join the document's lists as items the
