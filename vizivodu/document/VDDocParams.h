@@ -19,6 +19,8 @@ namespace vizivodu {
 
 enum TPrinterOrientation : uint8_t { poPortrait, poLandscape };
 enum TVDZoomMode : uint8_t { vdzmFullPage, vdzmPageWidth, vdzmCustom };
+// The kinds of page: headers, footers and margins are chosen per kind.
+enum TVDHFType : uint8_t { vdhftNormal, vdhftFirstPage, vdhftEvenPages };
 
 class TVDDocParameters {
 public:

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "vizivodu/base/VDClasses.h"
+#include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/document/VDFloatingPos.h"
 #include "vizivodu/viewer/VDVDData.h"
 
@@ -51,8 +52,6 @@ class TVDMultiDrawItemInfo;
 class TVDSidenoteItemInfo;
 class TVDSidenoteList;
 
-// The kinds of page: headers, footers and margins are chosen per kind.
-enum TVDHFType : uint8_t { vdhftNormal, vdhftFirstPage, vdhftEvenPages };
 // Whether margins that reach into the unprintable border of the sheet are corrected.
 enum TVDFixMarginsMode : uint8_t { vdfmmAutoCorrect, vdfmmIgnore };
 // Where pagination or printing stands (the printing component's events).

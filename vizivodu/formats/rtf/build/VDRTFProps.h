@@ -6,6 +6,7 @@
 // parser's error code; an rtl::Exception inside gives rtf_ec_Exception.
 #pragma once
 
+#include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/formats/rtf/read/VDRTFReader.h"
 #include "vizivodu/styles/VDStyle_Borders.h"
 
@@ -40,7 +41,6 @@ struct TRTFExpectedLevel;
 enum TVDReaderUnicode : uint8_t { vdruNoUnicode, vdruMixed, vdruOnlyUnicode };
 enum TVDReaderStyleMode : uint8_t { vdrsUseSpecified, vdrsUseClosest, vdrsAddIfNeeded };
 enum TVDRTFHighlight : uint8_t { rtfhlIgnore, rtfhlFixedColors, rtfhlColorTable };
-enum TVDHFType : uint8_t { vdhftNormal, vdhftFirstPage, vdhftEvenPages };
 
 // What a library user adds to the text style searches of a read: an extra condition of the
 // exact search, a value added to the closest search's score, the completion of a new style.
