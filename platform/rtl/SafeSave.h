@@ -117,6 +117,11 @@ public:
 
     // Whether fileName names an existing file that is not a folder, as FileExists answers.
     bool FileExists(const UnicodeString &fileName);
+    // The first number n above after for which base + n + ext (n in decimal) names no file, as
+    // FileExists answers for each in turn; base may end in a separator, ext holds none. The
+    // names are looked up in memory, so the answer costs no more for a folder that already holds
+    // thousands of numbered files than for an empty one. Numbers stop at INT32_MAX.
+    int32_t NextFreeNumber(const UnicodeString &base, const UnicodeString &ext, int32_t after);
     // Saves size bytes as the whole file fileName; EFileSaveError as SaveBytesSafely raises it.
     void SaveBytes(const UnicodeString &fileName, const void *data, size_t size);
     // Makes every file saved durable; EFileSaveError naming a file of the first folder whose
