@@ -31,6 +31,7 @@ struct TInjectedFailure {
 };
 
 TInjectedFailure gInjected;
+std::atomic<int> gSyncCount{0};
 
 int InjectedError(TSaveStepForTesting step) {
     return gInjected.Error != 0 && gInjected.Step == step ? gInjected.Error : 0;
@@ -63,6 +64,7 @@ void SyncFolder(const std::string &folder) {
     const int handle =
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle >= 0) {
+        ++gSyncCount;
         ::fsync(handle);
         ::close(handle);
     }
@@ -76,6 +78,7 @@ int SyncFileSystemOf(const std::string &folder) {
     }
     const int handle =
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    gSyncCount += handle >= 0 ? 1 : 0;
     int error = handle < 0 || ::syncfs(handle) != 0 ? errno : 0;
     if (handle >= 0) {
         ::close(handle);
@@ -100,6 +103,11 @@ TSafeSaveStream::TSafeSaveStream(const UnicodeString &fileName, const UnicodeStr
                                  TSaveBatch &batch)
     : FShownName(ExpandFileName(fileName)), FTarget(Utf16ToUtf8(target)), FBatch(&batch) {
     Open();
+}
+
+TSafeSaveStream::TSafeSaveStream(const UnicodeString &fileName, TSaveBatch &durableWith)
+    : TSafeSaveStream(fileName) {
+    FDurableWith = &durableWith;
 }
 
 void TSafeSaveStream::Open() {
@@ -244,14 +252,12 @@ void TSafeSaveStream::Commit() {
     }
     Flush();
     // A batch's file goes to disk with all the others at the batch's Commit.
-    int error = FBatch != nullptr ? 0 : InjectedError(TSaveStepForTesting::Sync);
-    if (FBatch == nullptr && error == 0 && ::fsync(FHandle) != 0) {
-        error = errno;
+    if (FBatch == nullptr) {
+        if (const int error = SyncData()) {
+            Fail(error);
+        }
     }
-    if (error != 0) {
-        Fail(error);
-    }
-    error = InjectedError(TSaveStepForTesting::Close);
+    int error = InjectedError(TSaveStepForTesting::Close);
     const int closed = ::close(FHandle);
     FHandle = -1;
     if (error == 0 && closed != 0) {
@@ -275,8 +281,39 @@ void TSafeSaveStream::Commit() {
     }
 }
 
+// One flush of the file system makes the batch's files and this file's bytes durable together;
+// a batch flushing elsewhere leaves this file to a flush of its own.
+int TSafeSaveStream::SyncData() {
+    if (FDurableWith != nullptr) {
+        struct stat info {};
+        const bool shared = ::fstat(FHandle, &info) == 0 && FDurableWith->Flushes(info.st_dev);
+        try {
+            FDurableWith->Commit();
+        } catch (const EFileSaveError &e) {
+            RemoveTemporary();
+            FFailure = std::make_unique<EFileSaveError>(e);
+            throw;
+        }
+        if (shared) {
+            return 0;
+        }
+    }
+    if (const int injected = InjectedError(TSaveStepForTesting::Sync)) {
+        return injected;
+    }
+    ++gSyncCount;
+    return ::fsync(FHandle) != 0 ? errno : 0;
+}
+
 void SaveFileSafely(const UnicodeString &fileName, const std::function<void(TStream &)> &write) {
     TSafeSaveStream stream(fileName);
+    write(stream);
+    stream.Commit();
+}
+
+void SaveFileSafely(const UnicodeString &fileName, TSaveBatch &durableWith,
+                    const std::function<void(TStream &)> &write) {
+    TSafeSaveStream stream(fileName, durableWith);
     write(stream);
     stream.Commit();
 }
@@ -517,6 +554,14 @@ void TSaveBatch::SaveBytes(const UnicodeString &fileName, const void *data, size
     FolderFor(fileName, leaf).Add(Utf16ToUtf8(ExtractFileName(target)), true);
 }
 
+bool TSaveBatch::Flushes(uint64_t device) const {
+    return std::any_of(FSaved.begin(), FSaved.end(), [&](const auto &saved) {
+        const std::string folder = FolderOf(saved.second);
+        struct stat info {};
+        return ::stat(folder.empty() ? "." : folder.c_str(), &info) == 0 && info.st_dev == device;
+    });
+}
+
 // One flush of each folder's file system writes every file of the batch and the renames in
 // one go; a flush of each file would wait for the disk once a file.
 void TSaveBatch::Commit() {
@@ -533,6 +578,10 @@ void TSaveBatch::Commit() {
             throw EFileSaveError(shown, error);
         }
     }
+}
+
+int SyncCountForTesting() {
+    return gSyncCount;
 }
 
 TSaveFailureForTesting::TSaveFailureForTesting(TSaveStepForTesting step, int errorCode) {

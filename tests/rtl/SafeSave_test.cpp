@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 
@@ -253,6 +254,41 @@ TEST(SaveBatch, NextFreeNumberIsTheOneThatProbingEachNameFinds) {
     batch.SaveBytes(folder.File("3.jpg"), "new", 3);
     EXPECT_EQ(batch.NextFreeNumber(folder.File(""), u".jpg", 0), 5);
     EXPECT_EQ(batch.NextFreeNumber(folder.File("рис"), u".jpg", 0), 3);
+}
+
+// A document saved with the pictures it names is made durable in the one flush of their file
+// system, then its rename in a flush of its folder; a failed flush of the pictures fails the
+// document's save, which keeps the old document and leaves no temporary file.
+TEST(SaveBatch, ADocumentIsMadeDurableInTheFlushOfItsPictures) {
+    wbtest::TTempFolder folder;
+    wbtest::WriteFileBytes(folder / "doc.htm", "old");
+    for (const int pictures : {3, 0}) {
+        SCOPED_TRACE(pictures);
+        rtl::TSaveBatch batch;
+        const int before = rtl::SyncCountForTesting();
+        rtl::SaveFileSafely(folder.File("doc.htm"), batch, [&](rtl::TStream &stream) {
+            for (int i = 1; i <= pictures; ++i) {
+                batch.SaveBytes(folder.File(std::to_string(i) + ".jpg"), "p", 1);
+            }
+            stream.WriteBuffer("new", 3);
+        });
+        EXPECT_EQ(rtl::SyncCountForTesting() - before, 2);
+        EXPECT_EQ(wbtest::ReadFileBytes(folder / "doc.htm"), "new");
+    }
+    rtl::TSaveBatch batch;
+    std::unique_ptr<rtl::TSaveFailureForTesting> failure;
+    EXPECT_THROW(rtl::SaveFileSafely(folder.File("doc.htm"), batch,
+                                     [&](rtl::TStream &stream) {
+                                         batch.SaveBytes(folder.File("4.jpg"), "p", 1);
+                                         stream.WriteBuffer("newer", 5);
+                                         failure = std::make_unique<rtl::TSaveFailureForTesting>(
+                                             rtl::TSaveStepForTesting::Sync, EIO);
+                                     }),
+                 rtl::EFileSaveError);
+    failure.reset();
+    EXPECT_EQ(wbtest::ReadFileBytes(folder / "doc.htm"), "new");
+    EXPECT_EQ(Entries(folder.Path()),
+              (std::vector<std::string>{"1.jpg", "2.jpg", "3.jpg", "4.jpg", "doc.htm"}));
 }
 
 // A file of the batch that fails keeps its old content and names itself; the failure of the
