@@ -450,6 +450,27 @@ TEST_F(HTMLExport, PicturesFillTheGapsBetweenNumberedPictures) {
     EXPECT_EQ(after, before);
 }
 
+// An export into a stream writes its pictures beside the path it is given with the numbers a
+// file export takes, and makes them durable in one flush for them all.
+TEST_F(HTMLExport, AStreamExportFlushesItsPicturesOnce) {
+    const wbtest::TTempFolder folder;
+    const std::string dir = folder.Path().string() + "/";
+    for (const char *name : {"1.jpg", "2.JPG", "4.jpg"}) {
+        std::ofstream(dir + name) << "old";
+    }
+    for (const char *name : {"a", "b", "c"}) {
+        Doc.AddPictureEx(name, std::make_unique<gfx::TBitmap>(4, 3), 0, vdvaBaseline);
+    }
+    const int before = rtl::SyncCountForTesting();
+    const std::string html = Save(Doc, TForm::CSS, {vdsoMiddleOnly}, rtl::Utf8ToUtf16(dir));
+    EXPECT_EQ(rtl::SyncCountForTesting() - before, 1);
+    for (const char *name : {"3.jpg", "5.jpg", "6.jpg"}) {
+        EXPECT_NE(html.find(std::string("src=\"") + name + "\""), std::string::npos) << html;
+        EXPECT_NE(ReadFile(dir + name), "") << name;
+    }
+    EXPECT_EQ(ReadFile(dir + "2.JPG"), "old");
+}
+
 // A document with every kind the writers handle: headings, runs, a hyperlink-free note, a list,
 // a merged table, a picture, a rule, texts that need escaping.
 void FillFullDocument(TCustomVDData &doc, TVDStyle &style) {
