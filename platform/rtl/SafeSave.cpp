@@ -16,8 +16,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace rtl {
 
@@ -29,6 +31,7 @@ struct TInjectedFailure {
 };
 
 TInjectedFailure gInjected;
+std::atomic<int> gSyncCount{0};
 
 int InjectedError(TSaveStepForTesting step) {
     return gInjected.Error != 0 && gInjected.Step == step ? gInjected.Error : 0;
@@ -48,8 +51,11 @@ std::string NameOf(const std::string &path) {
 std::string TemporarySuffix() {
     static std::atomic<unsigned> counter{0};
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    return "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-           std::to_string(static_cast<unsigned long long>(ticks) % 1000000007ULL) + ".tmp";
+    std::string suffix(1, '.');
+    suffix.append(std::to_string(::getpid())).append(1, '-');
+    suffix.append(std::to_string(counter++)).append(1, '-');
+    suffix.append(std::to_string(static_cast<unsigned long long>(ticks) % 1000000007ULL));
+    return suffix.append(".tmp");
 }
 
 // Makes the target's folder durable after the rename; a folder that refuses is no failure of
@@ -58,6 +64,7 @@ void SyncFolder(const std::string &folder) {
     const int handle =
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle >= 0) {
+        ++gSyncCount;
         ::fsync(handle);
         ::close(handle);
     }
@@ -71,6 +78,7 @@ int SyncFileSystemOf(const std::string &folder) {
     }
     const int handle =
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    gSyncCount += handle >= 0 ? 1 : 0;
     int error = handle < 0 || ::syncfs(handle) != 0 ? errno : 0;
     if (handle >= 0) {
         ::close(handle);
@@ -95,6 +103,11 @@ TSafeSaveStream::TSafeSaveStream(const UnicodeString &fileName, const UnicodeStr
                                  TSaveBatch &batch)
     : FShownName(ExpandFileName(fileName)), FTarget(Utf16ToUtf8(target)), FBatch(&batch) {
     Open();
+}
+
+TSafeSaveStream::TSafeSaveStream(const UnicodeString &fileName, TSaveBatch &durableWith)
+    : TSafeSaveStream(fileName) {
+    FDurableWith = &durableWith;
 }
 
 void TSafeSaveStream::Open() {
@@ -239,14 +252,12 @@ void TSafeSaveStream::Commit() {
     }
     Flush();
     // A batch's file goes to disk with all the others at the batch's Commit.
-    int error = FBatch != nullptr ? 0 : InjectedError(TSaveStepForTesting::Sync);
-    if (FBatch == nullptr && error == 0 && ::fsync(FHandle) != 0) {
-        error = errno;
+    if (FBatch == nullptr) {
+        if (const int error = SyncData()) {
+            Fail(error);
+        }
     }
-    if (error != 0) {
-        Fail(error);
-    }
-    error = InjectedError(TSaveStepForTesting::Close);
+    int error = InjectedError(TSaveStepForTesting::Close);
     const int closed = ::close(FHandle);
     FHandle = -1;
     if (error == 0 && closed != 0) {
@@ -270,8 +281,39 @@ void TSafeSaveStream::Commit() {
     }
 }
 
+// One flush of the file system makes the batch's files and this file's bytes durable together;
+// a batch flushing elsewhere leaves this file to a flush of its own.
+int TSafeSaveStream::SyncData() {
+    if (FDurableWith != nullptr) {
+        struct stat info {};
+        const bool shared = ::fstat(FHandle, &info) == 0 && FDurableWith->Flushes(info.st_dev);
+        try {
+            FDurableWith->Commit();
+        } catch (const EFileSaveError &e) {
+            RemoveTemporary();
+            FFailure = std::make_unique<EFileSaveError>(e);
+            throw;
+        }
+        if (shared) {
+            return 0;
+        }
+    }
+    if (const int injected = InjectedError(TSaveStepForTesting::Sync)) {
+        return injected;
+    }
+    ++gSyncCount;
+    return ::fsync(FHandle) != 0 ? errno : 0;
+}
+
 void SaveFileSafely(const UnicodeString &fileName, const std::function<void(TStream &)> &write) {
     TSafeSaveStream stream(fileName);
+    write(stream);
+    stream.Commit();
+}
+
+void SaveFileSafely(const UnicodeString &fileName, TSaveBatch &durableWith,
+                    const std::function<void(TStream &)> &write) {
+    TSafeSaveStream stream(fileName, durableWith);
     write(stream);
     stream.Commit();
 }
@@ -311,6 +353,19 @@ UnicodeString FoldCase(const UnicodeString &name) {
     }
     folded.resize(static_cast<size_t>(length));
     return folded;
+}
+
+// A UTF-8 name case-folded, as UTF-8. Folding maps each character on its own, so the fold of
+// joined names is the join of their folds; ASCII names, nearly all of them, skip ICU.
+std::string FoldName(std::string_view name) {
+    if (std::all_of(name.begin(), name.end(), [](char ch) { return (ch & 0x80) == 0; })) {
+        std::string folded(name);
+        for (char &ch : folded) {
+            ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+        }
+        return folded;
+    }
+    return Utf16ToUtf8(FoldCase(Utf8ToUtf16(name)));
 }
 
 } // namespace
@@ -368,16 +423,37 @@ struct TSaveBatch::TFolder {
     // The folder as resolved for opening files, with its separator; empty for the current one.
     std::string Path;
     // Every name, and whether it is a file (not a folder, following links).
-    std::map<std::string, bool> Exact;
-    // Case-folded name -> the smallest name (in byte order) that folds to it.
-    std::map<UnicodeString, std::string> Folded;
+    std::unordered_map<std::string, bool> Exact;
+    // Case-folded name -> the smallest name (in byte order) that folds to it, kept only for names
+    // that differ from their fold: a name that is its own fold is found in Exact under the fold.
+    std::unordered_map<std::string, std::string> Folded;
 
     void Add(const std::string &name, bool isFile) {
         Exact[name] = isFile;
-        auto [it, added] = Folded.emplace(FoldCase(Utf8ToUtf16(name)), name);
+        std::string folded = FoldName(name);
+        if (folded == name) {
+            return;
+        }
+        auto [it, added] = Folded.emplace(std::move(folded), name);
         if (!added && name < it->second) {
             it->second = name;
         }
+    }
+
+    // The name looked up as ResolveExistingFileName looks it up (the exact name, else the
+    // smallest that differs only in case), or nullptr; folded is the name's fold.
+    const std::pair<const std::string, bool> *Find(const std::string &name,
+                                                   const std::string &folded) const {
+        auto exact = Exact.find(name);
+        if (exact != Exact.end()) {
+            return &*exact;
+        }
+        exact = Exact.find(folded);
+        const auto other = Folded.find(folded);
+        if (other != Folded.end() && (exact == Exact.end() || other->second < exact->first)) {
+            exact = Exact.find(other->second);
+        }
+        return exact != Exact.end() ? &*exact : nullptr;
     }
 
     void Read() {
@@ -426,18 +502,11 @@ TSaveBatch::TFolder &TSaveBatch::FolderFor(const UnicodeString &fileName, Unicod
 UnicodeString TSaveBatch::Resolve(const UnicodeString &fileName, bool &exists, bool &isFile) {
     UnicodeString leaf;
     const TFolder &folder = FolderFor(fileName, leaf);
-    std::string name = Utf16ToUtf8(leaf);
-    auto exact = folder.Exact.find(name);
-    if (exact == folder.Exact.end()) {
-        const auto folded = folder.Folded.find(FoldCase(leaf));
-        if (folded != folder.Folded.end()) {
-            name = folded->second;
-            exact = folder.Exact.find(name);
-        }
-    }
-    exists = exact != folder.Exact.end();
-    isFile = exists && exact->second;
-    return Utf8ToUtf16(folder.Path + name);
+    const std::string name = Utf16ToUtf8(leaf);
+    const auto *found = folder.Find(name, FoldName(name));
+    exists = found != nullptr;
+    isFile = exists && found->second;
+    return Utf8ToUtf16(folder.Path + (exists ? found->first : name));
 }
 
 bool TSaveBatch::FileExists(const UnicodeString &fileName) {
@@ -445,6 +514,29 @@ bool TSaveBatch::FileExists(const UnicodeString &fileName) {
     bool isFile = false;
     Resolve(fileName, exists, isFile);
     return isFile;
+}
+
+int32_t TSaveBatch::NextFreeNumber(const UnicodeString &base, const UnicodeString &ext,
+                                   int32_t after) {
+    UnicodeString leaf;
+    const TFolder &folder = FolderFor(base, leaf);
+    const std::string stem = Utf16ToUtf8(leaf);
+    const std::string tail = Utf16ToUtf8(ext);
+    const std::string foldedStem = FoldName(stem);
+    const std::string foldedTail = FoldName(tail);
+    std::string name, folded;
+    int32_t number = after;
+    while (number < INT32_MAX) {
+        ++number;
+        const std::string digits = std::to_string(number);
+        name.assign(stem).append(digits).append(tail);
+        folded.assign(foldedStem).append(digits).append(foldedTail);
+        const auto *found = folder.Find(name, folded);
+        if (found == nullptr || !found->second) {
+            break;
+        }
+    }
+    return number;
 }
 
 void TSaveBatch::SaveBytes(const UnicodeString &fileName, const void *data, size_t size) {
@@ -460,6 +552,14 @@ void TSaveBatch::SaveBytes(const UnicodeString &fileName, const void *data, size
     }
     UnicodeString leaf;
     FolderFor(fileName, leaf).Add(Utf16ToUtf8(ExtractFileName(target)), true);
+}
+
+bool TSaveBatch::Flushes(uint64_t device) const {
+    return std::any_of(FSaved.begin(), FSaved.end(), [&](const auto &saved) {
+        const std::string folder = FolderOf(saved.second);
+        struct stat info {};
+        return ::stat(folder.empty() ? "." : folder.c_str(), &info) == 0 && info.st_dev == device;
+    });
 }
 
 // One flush of each folder's file system writes every file of the batch and the renames in
@@ -478,6 +578,10 @@ void TSaveBatch::Commit() {
             throw EFileSaveError(shown, error);
         }
     }
+}
+
+int SyncCountForTesting() {
+    return gSyncCount;
 }
 
 TSaveFailureForTesting::TSaveFailureForTesting(TSaveStepForTesting step, int errorCode) {

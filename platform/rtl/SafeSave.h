@@ -46,6 +46,11 @@ public:
     // EFileSaveError when the temporary file cannot be made (no folder, no access) or the
     // target is a folder, a device or a FIFO.
     explicit TSafeSaveStream(const UnicodeString &fileName);
+    // The same for a file that names the files of durableWith (a document and its pictures):
+    // Commit first makes the batch's files durable (its Commit) and this file's bytes in the same
+    // flush when they share a file system, so that they are on disk before the rename shows the
+    // new file; one flush fewer than a Commit of its own after the batch's.
+    TSafeSaveStream(const UnicodeString &fileName, TSaveBatch &durableWith);
     ~TSafeSaveStream() override;
     TSafeSaveStream(const TSafeSaveStream &) = delete;
     TSafeSaveStream &operator=(const TSafeSaveStream &) = delete;
@@ -73,6 +78,7 @@ private:
     void RemoveTemporary();
     void Flush();
     void WriteThrough(const uint8_t *bytes, int32_t count);
+    int SyncData();
 
     UnicodeString FShownName;
     std::string FTarget, FTemporary;
@@ -83,12 +89,18 @@ private:
     // Where the system's file position is: the stream's position less the bytes buffered.
     int64_t FFilePosition = 0;
     TSaveBatch *FBatch = nullptr;
+    TSaveBatch *FDurableWith = nullptr;
 };
 
 // Saves fileName through a TSafeSaveStream: write puts the whole content into the stream, then
 // it is committed. An exception out of write (an EFileSaveError of the stream, or the writer's
 // own) leaves the old file untouched and no temporary file behind, and goes on to the caller.
 void SaveFileSafely(const UnicodeString &fileName, const std::function<void(TStream &)> &write);
+
+// The same for a file that names the files of durableWith, made durable with them (see the
+// TSafeSaveStream constructor): the batch is committed when the file is.
+void SaveFileSafely(const UnicodeString &fileName, TSaveBatch &durableWith,
+                    const std::function<void(TStream &)> &write);
 
 // The same for the writers that answer whether they wrote: true once the file is committed;
 // false when write answers false or any step raises an rtl::Exception, the old file whole.
@@ -117,6 +129,11 @@ public:
 
     // Whether fileName names an existing file that is not a folder, as FileExists answers.
     bool FileExists(const UnicodeString &fileName);
+    // The first number n above after for which base + n + ext (n in decimal) names no file, as
+    // FileExists answers for each in turn; base may end in a separator, ext holds none. The
+    // names are looked up in memory, so the answer costs no more for a folder that already holds
+    // thousands of numbered files than for an empty one. Numbers stop at INT32_MAX.
+    int32_t NextFreeNumber(const UnicodeString &base, const UnicodeString &ext, int32_t after);
     // Saves size bytes as the whole file fileName; EFileSaveError as SaveBytesSafely raises it.
     void SaveBytes(const UnicodeString &fileName, const void *data, size_t size);
     // Makes every file saved durable; EFileSaveError naming a file of the first folder whose
@@ -126,6 +143,8 @@ public:
 private:
     friend class TSafeSaveStream;
     struct TFolder;
+    // Whether Commit flushes the file system of device.
+    bool Flushes(uint64_t device) const;
     TFolder &FolderFor(const UnicodeString &fileName, UnicodeString &leaf);
     UnicodeString Resolve(const UnicodeString &fileName, bool &exists, bool &isFile);
 
@@ -133,6 +152,9 @@ private:
     // The files saved (shown name, resolved path) and their folders, for Commit.
     std::vector<std::pair<UnicodeString, std::string>> FSaved;
 };
+
+// How many flushes to disk (of a file, a folder or a file system) saves have asked for so far.
+int SyncCountForTesting();
 
 // The steps of a save at which a test can make the system fail.
 enum class TSaveStepForTesting { Create, Write, Sync, Close, Rename };

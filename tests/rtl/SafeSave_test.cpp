@@ -5,7 +5,9 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
+#include "platform/rtl/StrUtils.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/System.h"
 #include "tests/support/SaveFaults.h"
 #include "tests/support/TempFolder.h"
 
@@ -13,6 +15,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 
@@ -213,6 +216,79 @@ TEST(SaveBatch, AnswersAndSavesAsTheSingleFileCallsDo) {
     EXPECT_EQ(Entries(folder.Path()),
               (std::vector<std::string>{"Pic1.jpg", "dangling.jpg", "link.jpg", "pic2.jpg",
                                         "pic3.jpg", "pic4.jpg"}));
+}
+
+// The next free number of a numbered name is the one that probing base + n + ext with
+// FileExists from after + 1 upwards finds: gaps are taken, a name that differs only in case or a
+// link to a file holds its number, a folder, a dangling link or a zero-padded name does not; a
+// name saved by the batch holds its number from then on.
+TEST(SaveBatch, NextFreeNumberIsTheOneThatProbingEachNameFinds) {
+    wbtest::TTempFolder folder;
+    for (const char *name : {"1.jpg", "2.JPG", "4.jpg", "6.jpg", "05.jpg", "img1.jpg", "IMG2.jpg",
+                             "Рис1.jpg", "РИС2.JPG", "рис4.jpg"}) {
+        wbtest::WriteFileBytes(folder / name, "old");
+    }
+    std::filesystem::create_directory(folder / "7.jpg");
+    std::filesystem::create_symlink(folder / "missing", folder / "8.jpg");
+    std::filesystem::create_symlink(folder / "1.jpg", folder / "9.jpg");
+    const auto probe = [&](const UnicodeString &base, const UnicodeString &ext, int32_t after) {
+        while (rtl::FileExists(base + rtl::IntToStr(++after) + ext)) {
+        }
+        return after;
+    };
+    const struct {
+        const char *Stem;
+        const char16_t *Ext;
+        int32_t After;
+    } cases[] = {{"", u".jpg", 0},    {"", u".jpg", 2},    {"", u".jpg", 4},
+                 {"", u".JPG", 5},    {"", u".jpg", 6},    {"", u".jpg", 7},
+                 {"", u".png", 0},    {"img", u".jpg", 0}, {"Img", u".JPG", 1},
+                 {"рис", u".jpg", 0}, {"РИС", u".jpg", 2}, {"sub/", u".jpg", 0}};
+    rtl::TSaveBatch batch;
+    for (const auto &c : cases) {
+        const UnicodeString base = folder.File(c.Stem);
+        SCOPED_TRACE(rtl::Utf16ToUtf8(base + u"#" + c.Ext + u" after " + rtl::IntToStr(c.After)));
+        EXPECT_EQ(batch.NextFreeNumber(base, c.Ext, c.After), probe(base, c.Ext, c.After));
+    }
+    EXPECT_EQ(batch.NextFreeNumber(folder.File(""), u".jpg", 0), 3);
+    batch.SaveBytes(folder.File("3.jpg"), "new", 3);
+    EXPECT_EQ(batch.NextFreeNumber(folder.File(""), u".jpg", 0), 5);
+    EXPECT_EQ(batch.NextFreeNumber(folder.File("рис"), u".jpg", 0), 3);
+}
+
+// A document saved with the pictures it names is made durable in the one flush of their file
+// system, then its rename in a flush of its folder; a failed flush of the pictures fails the
+// document's save, which keeps the old document and leaves no temporary file.
+TEST(SaveBatch, ADocumentIsMadeDurableInTheFlushOfItsPictures) {
+    wbtest::TTempFolder folder;
+    wbtest::WriteFileBytes(folder / "doc.htm", "old");
+    for (const int pictures : {3, 0}) {
+        SCOPED_TRACE(pictures);
+        rtl::TSaveBatch batch;
+        const int before = rtl::SyncCountForTesting();
+        rtl::SaveFileSafely(folder.File("doc.htm"), batch, [&](rtl::TStream &stream) {
+            for (int i = 1; i <= pictures; ++i) {
+                batch.SaveBytes(folder.File(std::to_string(i) + ".jpg"), "p", 1);
+            }
+            stream.WriteBuffer("new", 3);
+        });
+        EXPECT_EQ(rtl::SyncCountForTesting() - before, 2);
+        EXPECT_EQ(wbtest::ReadFileBytes(folder / "doc.htm"), "new");
+    }
+    rtl::TSaveBatch batch;
+    std::unique_ptr<rtl::TSaveFailureForTesting> failure;
+    EXPECT_THROW(rtl::SaveFileSafely(folder.File("doc.htm"), batch,
+                                     [&](rtl::TStream &stream) {
+                                         batch.SaveBytes(folder.File("4.jpg"), "p", 1);
+                                         stream.WriteBuffer("newer", 5);
+                                         failure = std::make_unique<rtl::TSaveFailureForTesting>(
+                                             rtl::TSaveStepForTesting::Sync, EIO);
+                                     }),
+                 rtl::EFileSaveError);
+    failure.reset();
+    EXPECT_EQ(wbtest::ReadFileBytes(folder / "doc.htm"), "new");
+    EXPECT_EQ(Entries(folder.Path()),
+              (std::vector<std::string>{"1.jpg", "2.jpg", "3.jpg", "4.jpg", "doc.htm"}));
 }
 
 // A file of the batch that fails keeps its old content and names itself; the failure of the

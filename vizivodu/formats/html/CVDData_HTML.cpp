@@ -30,8 +30,8 @@ namespace {
 using SaveToStreamMethod = bool (TCustomVDData::*)(rtl::TStream &, TVDHTMLSaveParams &);
 
 // The whole file or nothing: a failed save keeps the old file and removes the pictures it
-// wrote, so that no half export stays beside it. The pictures are made durable together, before
-// the document that names them.
+// wrote, so that no half export stays beside it. The pictures are made durable together with the
+// document's bytes, before the rename that shows the document naming them.
 bool SaveHTMLFile(TCustomVDData &data, const rtl::UnicodeString &fileName,
                   TVDHTMLSaveParams &params, SaveToStreamMethod save) {
     rtl::TSaveBatch batch;
@@ -42,11 +42,10 @@ bool SaveHTMLFile(TCustomVDData &data, const rtl::UnicodeString &fileName,
     params.Path = rtl::ExtractFilePath(fileName);
     bool ok = false;
     try {
-        rtl::SaveFileSafely(fileName, [&](rtl::TStream &stream) {
+        rtl::SaveFileSafely(fileName, batch, [&](rtl::TStream &stream) {
             if (!(data.*save)(stream, params)) {
                 throw EViziVoduError(u"HTML export failed");
             }
-            batch.Commit();
         });
         ok = true;
     } catch (const rtl::Exception &) {

@@ -72,6 +72,11 @@ rtl::UnicodeString TCustomVDData::GetNextFileName(const rtl::UnicodeString &imag
                                                   bool overrideFiles) {
     const rtl::UnicodeString base =
         IsAbsolutePrefix(imagesPrefix) ? imagesPrefix : path + imagesPrefix;
+    // A folder of thousands of numbered pictures is searched in the batch's memory.
+    if (gPictureBatch != nullptr && !overrideFiles) {
+        imgSaveNo = gPictureBatch->NextFreeNumber(base, ext, imgSaveNo);
+        return base + rtl::IntToStr(imgSaveNo) + ext;
+    }
     for (;;) {
         ++imgSaveNo;
         rtl::UnicodeString name = base;

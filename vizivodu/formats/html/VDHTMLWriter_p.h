@@ -7,6 +7,7 @@
 #include "vizivodu/document/VDSaveProgress.h"
 #include "vizivodu/formats/html/VDHTMLListCSSList.h"
 #include "vizivodu/formats/html/VDHTMLSave.h"
+#include "vizivodu/formats/html/VDPictureFiles_p.h"
 
 #include <string_view>
 
@@ -72,8 +73,10 @@ template <class TSaveItem> void TVDHTMLWriterBase::WriteItemsWithProgress(TSaveI
 }
 
 // Writes the parts of an export its options ask for (the first, middle and last parts may come
-// in separate calls); false when writing failed.
+// in separate calls); false when writing failed. The pictures written beside it are made durable
+// together before it returns.
 template <class TWriter> bool WriteHTMLParts(TWriter &writer, TVDSaveOptions o) {
+    TVDOwnPictureBatch pictures;
     try {
         if (!o.Contains(vdsoMiddleOnly) && !o.Contains(vdsoLastOnly)) {
             writer.Head();
@@ -84,6 +87,7 @@ template <class TWriter> bool WriteHTMLParts(TWriter &writer, TVDSaveOptions o) 
         if (!o.Contains(vdsoFirstOnly) && !o.Contains(vdsoMiddleOnly)) {
             writer.End();
         }
+        pictures.Commit();
         return true;
     } catch (const rtl::Exception &) {
         return false;

@@ -3,6 +3,8 @@
 
 #include "platform/rtl/SafeSave.h"
 
+#include <optional>
+
 namespace vizivodu {
 
 // While it lives, the pictures that this thread writes beside a document are looked up and saved
@@ -20,6 +22,29 @@ public:
 
 private:
     rtl::TSaveBatch *FOuter;
+};
+
+// While it lives, the pictures written beside a document join the current batch, or one of its
+// own when there is none (an export into a stream): their folder read once, the pictures made
+// durable together at Commit, or silently at its end.
+class TVDOwnPictureBatch {
+public:
+    TVDOwnPictureBatch() {
+        if (TVDPictureBatchScope::Current() == nullptr) {
+            FBatch.emplace();
+            FScope.emplace(*FBatch);
+        }
+    }
+    // EFileSaveError as TSaveBatch::Commit raises it; nothing when the batch is another's.
+    void Commit() {
+        if (FBatch) {
+            FBatch->Commit();
+        }
+    }
+
+private:
+    std::optional<rtl::TSaveBatch> FBatch;
+    std::optional<TVDPictureBatchScope> FScope;
 };
 
 } // namespace vizivodu

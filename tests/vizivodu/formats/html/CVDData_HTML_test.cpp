@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -412,6 +413,69 @@ TEST_F(HTMLExport, PicturesTakeTheFreeNumbersOfAFullFolder) {
     EXPECT_NE(ReadFile(dir + "302.jpg"), "");
     EXPECT_EQ(ReadFile(dir + "300.JPG"), "old");
     EXPECT_FALSE(std::filesystem::exists(dir + "303.jpg"));
+}
+
+// Pictures take the gaps between the numbered pictures a folder holds, as probing each name
+// would, and a second export goes on past the first one's; an export whose picture cannot be
+// written leaves the folder as it was.
+TEST_F(HTMLExport, PicturesFillTheGapsBetweenNumberedPictures) {
+    const wbtest::TTempFolder folder;
+    const std::string dir = folder.Path().string() + "/";
+    for (const char *name : {"1.jpg", "2.jpg", "4.JPG", "6.jpg", "08.jpg"}) {
+        std::ofstream(dir + name) << "old";
+    }
+    for (const char *name : {"a", "b", "c"}) {
+        Doc.AddPictureEx(name, std::make_unique<gfx::TBitmap>(4, 3), 0, vdvaBaseline);
+    }
+    const auto sources = [&](bool ok) {
+        TVDHTMLSaveParams params;
+        params.Options = {vdsoMiddleOnly};
+        EXPECT_EQ(Doc.SaveHTML(rtl::Utf8ToUtf16(dir + "doc.htm"), params), ok);
+        std::string found;
+        const std::string html = ReadFile(dir + "doc.htm");
+        for (size_t at = html.find("src=\""); at != std::string::npos;
+             at = html.find("src=\"", at + 1)) {
+            found += html.substr(at + 5, html.find('"', at + 5) - at - 5) + " ";
+        }
+        return found;
+    };
+    EXPECT_EQ(sources(true), "3.jpg 5.jpg 7.jpg ");
+    EXPECT_EQ(ReadFile(dir + "4.JPG"), "old");
+    EXPECT_EQ(sources(true), "8.jpg 9.jpg 10.jpg ");
+    std::vector<std::string> before;
+    for (const auto &entry : std::filesystem::directory_iterator(folder.Path())) {
+        before.push_back(entry.path().filename().string());
+    }
+    const rtl::TSaveFailureForTesting failure(rtl::TSaveStepForTesting::Write, ENOSPC);
+    EXPECT_EQ(sources(false), "8.jpg 9.jpg 10.jpg ");
+    std::vector<std::string> after;
+    for (const auto &entry : std::filesystem::directory_iterator(folder.Path())) {
+        after.push_back(entry.path().filename().string());
+    }
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+}
+
+// An export into a stream writes its pictures beside the path it is given with the numbers a
+// file export takes, and makes them durable in one flush for them all.
+TEST_F(HTMLExport, AStreamExportFlushesItsPicturesOnce) {
+    const wbtest::TTempFolder folder;
+    const std::string dir = folder.Path().string() + "/";
+    for (const char *name : {"1.jpg", "2.JPG", "4.jpg"}) {
+        std::ofstream(dir + name) << "old";
+    }
+    for (const char *name : {"a", "b", "c"}) {
+        Doc.AddPictureEx(name, std::make_unique<gfx::TBitmap>(4, 3), 0, vdvaBaseline);
+    }
+    const int before = rtl::SyncCountForTesting();
+    const std::string html = Save(Doc, TForm::CSS, {vdsoMiddleOnly}, rtl::Utf8ToUtf16(dir));
+    EXPECT_EQ(rtl::SyncCountForTesting() - before, 1);
+    for (const char *name : {"3.jpg", "5.jpg", "6.jpg"}) {
+        EXPECT_NE(html.find(std::string("src=\"") + name + "\""), std::string::npos) << html;
+        EXPECT_NE(ReadFile(dir + name), "") << name;
+    }
+    EXPECT_EQ(ReadFile(dir + "2.JPG"), "old");
 }
 
 // A document with every kind the writers handle: headings, runs, a hyperlink-free note, a list,
