@@ -6,11 +6,16 @@
 set -euo pipefail
 exe="$1"
 
-# One name per benchmark: the instance whose numeric arguments sum least ("BM_Paint/0/1").
+# One name per benchmark: the instance whose numeric arguments sum least ("BM_Paint/0/1"); a
+# named argument counts by its value ("BM_Read/mode:2/MB:1").
 names=$("$exe" --benchmark_list_tests=true | awk -F/ '
 {
     size = 0
-    for (i = 2; i <= NF; ++i) if ($i ~ /^-?[0-9]+$/) size += $i
+    for (i = 2; i <= NF; ++i) {
+        value = $i
+        sub(/^[A-Za-z_][A-Za-z0-9_]*:/, "", value)
+        if (value ~ /^-?[0-9]+$/) size += value
+    }
     if (!($1 in best) || size < best[$1]) { best[$1] = size; pick[$1] = $0 }
 }
 END { for (f in pick) print pick[f] }')

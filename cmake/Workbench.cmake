@@ -91,6 +91,16 @@ if(WB_TSAN)
     wb_warnings(tsan_defaults)
 endif()
 
+# wb_test_code(target): target is test code (a test executable, the test-support library, a fuzz
+# target), which Release compiles at -O1 instead of -O3. A test source spends most of its compile
+# parsing the standard library and GoogleTest, and what the tests run is mostly the modules' code,
+# still -O3: -O3 cost an eighth of the test code's compile (CPU seconds, 65 test sources cold: 575
+# at -O3, 499 at -O1, 432 at -O0) and the test run took no more CPU at -O1. -O1 rather than -O0
+# keeps GCC's warnings that need the optimiser.
+function(wb_test_code target)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+endfunction()
+
 # Settings of every executable of ours: warnings, and the sanitizers' settings where they run.
 # wb_executable(target [FUZZ]): FUZZ for the fuzz targets.
 function(wb_executable target)
@@ -275,6 +285,7 @@ function(wb_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${libs} GTest::gtest GTest::gmock)
     wb_executable(${name})
+    wb_test_code(${name})
     wb_precompile(${name} <gtest/gtest.h> ${ARG_PCH})
     if(WB_SUITE_PER_PROCESS AND ARG_SHARDS GREATER 1)
         math(EXPR last "${ARG_SHARDS} - 1")

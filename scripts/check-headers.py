@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Compiles every tracked header alone (clang++ -fsyntax-only), with the include folders and
 definitions the build gives the sources beside it, so that a header that does not stand on its
-own includes fails here, whatever precompiled header the builds use. Usage:
-check-headers.py BUILD_FOLDER (one with compile_commands.json). Prints each failure; exits 1 on
-any."""
+own includes fails here, whatever precompiled header the builds use. A header whose own source
+(X.cpp beside X.h) includes it first and is compiled by that build without a precompiled header
+is left to that compile, which proves the same. Usage: check-headers.py BUILD_FOLDER (one with
+compile_commands.json). Prints each failure; exits 1 on any."""
 import concurrent.futures
 import json
 import os
 import pathlib
+import re
 import shlex
 import subprocess
 import sys
@@ -42,6 +44,29 @@ def flags_by_folder(database):
             for folder, flags in result.items()}
 
 
+def plain_compiles(database):
+    """The sources the build compiles without a precompiled header, as resolved paths."""
+    result = set()
+    for entry in json.loads(database.read_text(encoding="utf-8")):
+        words = entry.get("arguments") or shlex.split(entry["command"])
+        if not any("cmake_pch" in word for word in words):
+            result.add(pathlib.Path(entry["directory"], entry["file"]).resolve())
+    return result
+
+
+FIRST_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]', re.MULTILINE)
+
+
+def proven_by_source(header, plain):
+    """Whether the header's own source includes it first and compiles without a precompiled
+    header: that compile fails where the header does not stand on its own."""
+    source = ROOT / header.with_suffix(".cpp")
+    if source.resolve() not in plain:
+        return False
+    first = FIRST_INCLUDE.search(source.read_text(encoding="utf-8", errors="replace"))
+    return first is not None and first.group(1) == header.as_posix()
+
+
 def flags_for(header, known):
     folder = header.parent
     while True:
@@ -67,16 +92,18 @@ def main():
     headers = subprocess.run(["git", "ls-files", "--cached", "--others", "--exclude-standard",
                               "*.h"], cwd=ROOT, check=True, capture_output=True,
                              text=True).stdout.split()
+    plain = plain_compiles(database)
+    alone = [pathlib.Path(h) for h in headers if not proven_by_source(pathlib.Path(h), plain)]
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
-        jobs = [pool.submit(check, pathlib.Path(h), flags_for(pathlib.Path(h), known))
-                for h in headers]
+        jobs = [pool.submit(check, h, flags_for(h, known)) for h in alone]
         for job in jobs:
             header, code, errors = job.result()
             if code != 0:
                 failed += 1
                 print(f"{header}: does not compile on its own\n{errors}")
-    print(f"check-headers: {len(headers)} headers, {failed} failing")
+    print(f"check-headers: {len(headers)} headers, {len(alone)} compiled alone (the others by "
+          f"their own source), {failed} failing")
     return 1 if failed else 0
 
 

@@ -6,7 +6,7 @@
 #     a process per test cost ten times the tests themselves), and the fuzz targets replay their
 #     seeds;
 #  2. Release (-O3), the configuration packagers build: the modules, the programs, the
-#     benchmarks and every suite, each test in a process of its own; so the tests run both in
+#     benchmarks and every suite (test code at -O1), each test in a process of its own; so the tests run both in
 #     isolation and one after another. Each benchmark runs once at its smallest size (a smoke
 #     run, label bench_smoke). This build has no precompiled headers, so every source compiles
 #     on its own includes and a missing #include fails here (docs/ARCHITECTURE.md, Build); before
