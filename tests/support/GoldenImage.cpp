@@ -93,6 +93,20 @@ bool UpdateRequested() {
 
 } // namespace
 
+int32_t FirstDifferentRow(const gfx::TBitmap &a, const gfx::TBitmap &b) {
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) {
+        return 0;
+    }
+    for (int32_t y = 0; y < a.GetHeight(); ++y) {
+        for (int32_t x = 0; x < a.GetWidth(); ++x) {
+            if ((a.ScanLine(y)[x] & 0xFFFFFF) != (b.ScanLine(y)[x] & 0xFFFFFF)) {
+                return y;
+            }
+        }
+    }
+    return -1;
+}
+
 int64_t DifferingPixels(const gfx::TBitmap &a, const gfx::TBitmap &b, int channelTolerance) {
     if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) {
         return -1;

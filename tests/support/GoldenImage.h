@@ -32,6 +32,10 @@ void ExpectMatchesGolden(const gfx::TBitmap &actual, const std::string &name,
 // (alpha ignored); -1 when their sizes differ. For comparing two drawings made by a test.
 int64_t DifferingPixels(const gfx::TBitmap &a, const gfx::TBitmap &b, int channelTolerance = 0);
 
+// The first row where the red, green or blue of a and b differ; 0 when their sizes differ, -1
+// when they are equal. For a picture on screen against the same drawn whole.
+int32_t FirstDifferentRow(const gfx::TBitmap &a, const gfx::TBitmap &b);
+
 // The share of the 4 x 4 pixel blocks, of the part both pictures cover and outside the rows
 // [skipTop, skipBottom), whose mean colours differ by more than limit in some channel: for
 // pictures drawn by renderers that antialias differently.

@@ -6,6 +6,7 @@
 #include "platform/ui/Caret.h"
 #include "platform/ui/CustomControl.h"
 #include "platform/ui/Forms.h"
+#include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -41,21 +42,6 @@ protected:
         c.FillRect(gfx::Rect(0, int32_t(colours.size()) * kBand, GetWidth(), GetHeight()));
     }
 };
-
-// The first row where the two pictures differ, or -1.
-int32_t FirstDifferentRow(const gfx::TBitmap &a, const gfx::TBitmap &b) {
-    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) {
-        return 0;
-    }
-    for (int32_t y = 0; y < a.GetHeight(); ++y) {
-        for (int32_t x = 0; x < a.GetWidth(); ++x) {
-            if ((a.ScanLine(y)[x] & 0xFFFFFF) != (b.ScanLine(y)[x] & 0xFFFFFF)) {
-                return y;
-            }
-        }
-    }
-    return -1;
-}
 
 struct TCase {
     const char *name;
@@ -112,7 +98,7 @@ TEST(ScrollControlArea, MovesPixelsAndPaintsOnlyWhatNoPixelCovers) {
             const bool expected = y >= t.paintedTop && y < t.paintedBottom;
             EXPECT_EQ(bands->painted[size_t(y)], expected) << "row " << y;
         }
-        EXPECT_EQ(FirstDifferentRow(shown, bands->GrabForTesting()), -1);
+        EXPECT_EQ(wbtest::FirstDifferentRow(shown, bands->GrabForTesting()), -1);
         DestroyCaret();
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ScrollWindow.h"
+#include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +18,6 @@
 using namespace vizivodu;
 
 namespace {
-
-// The first row where the two pictures differ, or -1.
-int32_t FirstDifferentRow(const gfx::TBitmap &a, const gfx::TBitmap &b) {
-    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) {
-        return 0;
-    }
-    for (int32_t y = 0; y < a.GetHeight(); ++y) {
-        for (int32_t x = 0; x < a.GetWidth(); ++x) {
-            if ((a.ScanLine(y)[x] & 0xFFFFFF) != (b.ScanLine(y)[x] & 0xFFFFFF)) {
-                return y;
-            }
-        }
-    }
-    return -1;
-}
 
 struct TCase {
     const char *name;
@@ -93,9 +79,9 @@ TEST(EditorRepaint, AKeyThatMovesTheParagraphsBelowLeavesTheWindowAsAFullRepaint
         e.Editor->KeyPressForTesting(t.key);
         ui::Application->ProcessMessages();
         EXPECT_NE(doc.DocumentHeight, height); // the paragraphs below moved
-        EXPECT_EQ(
-            FirstDifferentRow(ui::ShownPixelsForTesting(*e.Editor), e.Editor->GrabForTesting()),
-            -1);
+        EXPECT_EQ(wbtest::FirstDifferentRow(ui::ShownPixelsForTesting(*e.Editor),
+                                            e.Editor->GrabForTesting()),
+                  -1);
     }
 }
 
@@ -174,8 +160,8 @@ TEST(EditorRepaint, KeysInTheMiddleAndAtTheEndLeaveTheWindowAsAFullRepaint) {
         if (t.keepsHeight) {
             EXPECT_EQ(doc.DocumentHeight, height);
         }
-        EXPECT_EQ(
-            FirstDifferentRow(ui::ShownPixelsForTesting(*e.Editor), e.Editor->GrabForTesting()),
-            -1);
+        EXPECT_EQ(wbtest::FirstDifferentRow(ui::ShownPixelsForTesting(*e.Editor),
+                                            e.Editor->GrabForTesting()),
+                  -1);
     }
 }
