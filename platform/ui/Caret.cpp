@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <limits>
 #include <memory>
 
 namespace ui {
@@ -58,6 +59,16 @@ bool Owns(const TCaret &c, const TWinControl *control) {
     return !control || c.Owner == control;
 }
 
+// Starts the caret's blink timer at the application's blink time; none when it is 0.
+void StartBlinking(TCaret &c) {
+    c.Timer.reset();
+    if (const uint32_t blink = GetCaretBlinkTime(); blink > 0) {
+        c.Timer = std::make_unique<QTimer>();
+        QObject::connect(c.Timer.get(), &QTimer::timeout, [] { Blink(); });
+        c.Timer->start(int(blink));
+    }
+}
+
 } // namespace
 
 bool CreateCaret(TWinControl &control, int32_t width, int32_t height) {
@@ -70,11 +81,7 @@ bool CreateCaret(TWinControl &control, int32_t width, int32_t height) {
     c->Owner = &control;
     c->Widget = widget;
     c->Rect = gfx::Rect(0, 0, width > 0 ? width : 1, height);
-    if (const uint32_t blink = GetCaretBlinkTime(); blink > 0) {
-        c->Timer = std::make_unique<QTimer>();
-        QObject::connect(c->Timer.get(), &QTimer::timeout, [] { Blink(); });
-        c->Timer->start(int(blink));
-    }
+    StartBlinking(*c);
     Current() = std::move(c);
     return true;
 }
@@ -145,6 +152,20 @@ uint32_t GetCaretBlinkTime() {
     gfx::qt::EnsureApplication();
     const int flash = QApplication::cursorFlashTime();
     return flash > 0 ? uint32_t(flash / 2) : 0;
+}
+
+bool SetCaretBlinkTime(uint32_t milliseconds) {
+    gfx::qt::EnsureApplication();
+    if (milliseconds > uint32_t(std::numeric_limits<int>::max() / 2)) {
+        return false;
+    }
+    QApplication::setCursorFlashTime(int(milliseconds) * 2);
+    if (TCaret *c = Live()) {
+        c->Phase = true;
+        StartBlinking(*c);
+        Repaint(*c);
+    }
+    return true;
 }
 
 bool CaretDrawnForTesting(const TControl &control, gfx::TRect &r) {

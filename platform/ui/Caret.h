@@ -27,6 +27,8 @@ bool HideCaret(TWinControl *control);
 // Milliseconds between the caret's turning on and off (half the desktop's cursor flash time);
 // 0 when the desktop does not blink the cursor.
 uint32_t GetCaretBlinkTime();
+// Sets that time for the application's carets, the current one included (0: they do not blink).
+bool SetCaretBlinkTime(uint32_t milliseconds);
 
 // The caret's rectangle on control when it is drawn there now (owned, shown, in the visible
 // phase of its blinking); false otherwise.
