@@ -31,6 +31,8 @@ public:
         FBits &= uint8_t(~(1u << s));
         return *this;
     }
+    // Includes s when on, excludes it otherwise.
+    constexpr TFontStyles &Set(TFontStyle s, bool on) { return on ? Include(s) : Exclude(s); }
     constexpr bool Empty() const { return FBits == 0; }
     friend constexpr bool operator==(TFontStyles, TFontStyles) = default;
 

@@ -317,14 +317,6 @@ void TMetaPlayer::BlockTransfer(const TRect &dest, const TDib *dib, const TRect 
     FCanvas.StretchPixels(dest, dib->View(), src); // SRCCOPY and the rest of the copies
 }
 
-namespace {
-
-int32_t Coordinate(double v) {
-    return int32_t(std::clamp(std::lround(v), -2000000000L, 2000000000L));
-}
-
-} // namespace
-
 std::vector<TPoint> TMetaPlayer::Flattened(TPoint start, const std::vector<TPoint> &controls) {
     constexpr int kSteps = 16;
     const size_t curves = controls.size() / 3;

@@ -14,11 +14,6 @@ namespace {
 
 constexpr uint32_t kEmfSignature = 0x464D4520u; // " EMF"
 constexpr uint32_t kHeaderMin = 88;
-constexpr int32_t kMaxPicturePixels = 32767; // a side of the picture at 96 pixels an inch
-
-int32_t Coordinate(double v) {
-    return int32_t(std::clamp(std::lround(v), -2000000000L, 2000000000L));
-}
 
 // The figures of a path bracket: points of each, closed or open.
 struct TPathFigure {

@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7u;
 constexpr size_t kPlaceableSize = 22;
-constexpr int32_t kMaxPicturePixels = 32767;
 
 class TWmfPlay {
 public:

@@ -10,6 +10,8 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/System.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,7 +25,13 @@ namespace gfx::detail {
 // The reader's limits: real files stay far below them.
 inline constexpr uint32_t kMaxMetaRecords = 1u << 20;
 inline constexpr int32_t kMaxSaveDepth = 1024;
-inline constexpr size_t kMaxMetaPoints = 1u << 22; // points drawn by one file, curves flattened
+inline constexpr size_t kMaxMetaPoints = 1u << 22;  // points drawn by one file, curves flattened
+inline constexpr int32_t kMaxPicturePixels = 32767; // a side of the picture at 96 pixels an inch
+
+// A device coordinate from a computed one, clamped far inside the 32-bit range.
+inline int32_t Coordinate(double v) {
+    return int32_t(std::clamp(std::lround(v), -2000000000L, 2000000000L));
+}
 
 [[noreturn]] void BadMetafile(std::u16string_view reason);
 

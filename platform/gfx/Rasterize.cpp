@@ -86,7 +86,7 @@ void LineSpans(TPoint64 a, TPoint64 b, const TRect &box, const TLinePattern *pat
     const Int128 numerator = twoD * k0 + major;
     int64_t m = int64_t(numerator / twoM);
     Int128 rest = numerator % twoM;
-    auto emit = [&](int64_t kFirst, int64_t kLast, int64_t mm, bool drawn) {
+    auto addRun = [&](int64_t kFirst, int64_t kLast, int64_t mm, bool drawn) {
         std::vector<TRect> *target = drawn ? &on : off;
         if (!target) {
             return;
@@ -114,13 +114,13 @@ void LineSpans(TPoint64 a, TPoint64 b, const TRect &box, const TLinePattern *pat
         }
         const bool bit = bitAt(k);
         if (mk != runM || bit != runBit) {
-            emit(runStart, k - 1, runM, runBit);
+            addRun(runStart, k - 1, runM, runBit);
             runStart = k;
             runM = mk;
             runBit = bit;
         }
     }
-    emit(runStart, int64_t(k1) - 1, runM, runBit);
+    addRun(runStart, int64_t(k1) - 1, runM, runBit);
 }
 
 bool ClipSegment(TPointF &a, TPointF &b, const TRectF &box, double *t0Out, double *t1Out) {

@@ -214,12 +214,12 @@ constexpr size_t LongestKeptText = 1024;
 
 TShapedSlot &ShapedSlotFor(const TFontFace &face, std::u16string_view text,
                            const TShapeOptions &options) {
-    thread_local std::array<TShapedSlot, ShapedSlots> slots;
+    thread_local std::array<TShapedSlot, ShapedSlots> cache;
     size_t h = std::hash<std::u16string_view>()(text);
     h ^= std::hash<const void *>()(&face) + 0x9E3779B97F4A7C15u + (h << 6) + (h >> 2);
     h = h * 4 + size_t(options.Order) * 2 + (options.Kerning ? 1 : 0);
     h = h * 2 + (options.Ligatures ? 1 : 0);
-    return slots[h % ShapedSlots];
+    return cache[h % ShapedSlots];
 }
 
 bool SameOptions(const TShapeOptions &a, const TShapeOptions &b) {

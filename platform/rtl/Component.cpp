@@ -2,22 +2,13 @@
 #include "platform/rtl/Component.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StrUtils.h"
 
 #include <algorithm>
 
 namespace rtl {
 
 namespace {
-
-char16_t AsciiUpper(char16_t c) {
-    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
-}
-
-bool SameTextAscii(const UnicodeString &a, const UnicodeString &b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char16_t x, char16_t y) { return AsciiUpper(x) == AsciiUpper(y); });
-}
 
 bool IsValidIdent(const UnicodeString &s) {
     const auto alpha = [](char16_t c) {
@@ -143,7 +134,7 @@ TComponent *TComponent::GetComponent(int32_t index) const {
 
 TComponent *TComponent::FindComponent(const UnicodeString &name) const {
     for (const auto &c : FComponents) {
-        if (!name.empty() && SameTextAscii(c->FName, name)) {
+        if (!name.empty() && SameText(c->FName, name)) {
             return c.get();
         }
     }

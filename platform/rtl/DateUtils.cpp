@@ -3,6 +3,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/StrUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,10 +79,6 @@ Int64 DateTimeToMilliseconds(TDateTime value) {
         return 0;
     }
     return (serialDay + DateDelta) * MSecsPerDay + msOfDay;
-}
-
-char16_t AsciiUpper(char16_t c) {
-    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
 }
 
 bool SameTextAscii(std::u16string_view a, std::u16string_view b) {

@@ -48,14 +48,6 @@ template <typename Str> Integer PosOf(const Str &sub, const Str &s, Integer offs
     return found == Str::npos ? 0 : static_cast<Integer>(found + 1);
 }
 
-template <typename Char> Char AsciiUpper(Char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<Char>(c - 'a' + 'A') : c;
-}
-
-template <typename Char> Char AsciiLower(Char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<Char>(c - 'A' + 'a') : c;
-}
-
 template <typename Str, typename Fn> Str MapUnits(Str s, Fn fn) {
     for (auto &c : s) {
         c = fn(c);

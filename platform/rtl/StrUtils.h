@@ -32,6 +32,12 @@ Integer Pos(const UnicodeString &sub, const UnicodeString &s, Integer offset = 1
 Integer Pos(const AnsiString &sub, const AnsiString &s, Integer offset = 1);
 
 // Case conversion of the ASCII letters only; every other character is kept as it is.
+template <typename Char> constexpr Char AsciiUpper(Char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<Char>(c - 'a' + 'A') : c;
+}
+template <typename Char> constexpr Char AsciiLower(Char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<Char>(c - 'A' + 'a') : c;
+}
 UnicodeString UpperCase(const UnicodeString &s);
 UnicodeString LowerCase(const UnicodeString &s);
 AnsiString UpperCase(const AnsiString &s);

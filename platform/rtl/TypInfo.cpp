@@ -1,6 +1,8 @@
 // Published-property tables and the registry of classes by name.
 #include "platform/rtl/TypInfo.h"
 
+#include "platform/rtl/StrUtils.h"
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -9,13 +11,9 @@ namespace rtl {
 
 namespace {
 
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
-}
-
 std::string LowerName(std::string_view name) {
     std::string s(name);
-    std::transform(s.begin(), s.end(), s.begin(), AsciiLower);
+    std::transform(s.begin(), s.end(), s.begin(), AsciiLower<char>);
     return s;
 }
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace vizivodu {
@@ -76,6 +77,10 @@ int32_t GetSubSuperScriptSize(int32_t sizePoints);
 int32_t GetUnderlineThickness(int32_t fontSize);
 
 // ---- Strings, tags, integers --------------------------------------------------------------
+// A whole number in decimal digits, as every format writes its numbers.
+inline std::string Num(int64_t value) {
+    return std::to_string(value);
+}
 
 // Every tab replaced by n blanks (n <= 0 removes tabs); no tab stops.
 AnsiString ExpandTabsAnsi(const AnsiString &s, int32_t n);

@@ -4,6 +4,8 @@
 
 #include "vizivodu/base/VDGrIn.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,16 @@ namespace vizivodu::grin {
 // of the canvas font's character set (the symbol fonts' private codes for SYMBOL_CHARSET), one
 // unit per byte.
 std::u16string CanvasText(gfx::TCanvas &canvas, const TVDTextRun &run);
+
+// The width a measurement may fill when the caller sets no limit.
+inline constexpr int32_t NoLimit = std::numeric_limits<int32_t>::max();
+
+// The run's first length positions.
+inline TVDTextRun Prefix(const TVDTextRun &run, int32_t length) {
+    TVDTextRun prefix = run;
+    prefix.Length = length;
+    return prefix;
+}
 
 // The code units of a Unicode run (empty for a run without text).
 std::u16string UnitsOf(const TVDTextRun &run);

@@ -118,6 +118,12 @@ int32_t TestStringForUnicode(std::string_view s);
 bool StreamHasUTF8ByteOrderMark(rtl::TStream &stream);
 bool FileHasUTF8ByteOrderMark(const rtl::UnicodeString &fileName);
 
+// The UTF-16 code unit at position i of raw little-endian text (2 * i + 1 < raw.size()).
+inline char16_t RawUnitAt(std::string_view raw, size_t i) {
+    return static_cast<char16_t>(static_cast<uint8_t>(raw[2 * i]) |
+                                 (static_cast<uint8_t>(raw[2 * i + 1]) << 8));
+}
+
 // ---- Wide-character search ----
 
 const char16_t *ScanWideChar(const char16_t *p, char16_t ch, int32_t count);

@@ -19,11 +19,6 @@ constexpr char16_t kNonBreakingHyphen = 0x2011;
 constexpr char16_t kZeroWidthSpace = 0x200B;
 constexpr char16_t kWordJoiner = 0x2060;
 
-char16_t UnitAt(std::string_view raw, size_t i) {
-    return static_cast<char16_t>(static_cast<uint8_t>(raw[2 * i]) |
-                                 (static_cast<uint8_t>(raw[2 * i + 1]) << 8));
-}
-
 void SetUnitAt(TVDRawByteString &raw, size_t i, char16_t ch) {
     raw[2 * i] = static_cast<char>(ch & 0xFF);
     raw[2 * i + 1] = static_cast<char>(ch >> 8);
@@ -103,7 +98,7 @@ TVDRawByteString GetTextForDrawingEx(const TVDRawByteString &text, const TVDDraw
     CheckUnicodeByteLength(result.size());
     const size_t count = result.size() / 2;
     for (size_t i = 0; i < count; ++i) {
-        const char16_t ch = UnitAt(result, i);
+        const char16_t ch = RawUnitAt(result, i);
         if (ch == kSoftHyphen) {
             if (softHyphenAtEnd && i + 1 == count) {
                 SetUnitAt(result, i, u'-');
@@ -116,7 +111,7 @@ TVDRawByteString GetTextForDrawingEx(const TVDRawByteString &text, const TVDDraw
     }
     if (removeInvisible) {
         for (size_t j = count; j-- > 0;) {
-            const char16_t ch = UnitAt(result, j);
+            const char16_t ch = RawUnitAt(result, j);
             const bool invisible =
                 ch == kSoftHyphen ||
                 (!IsVistaOrLater && (ch == kZeroWidthSpace || ch == kWordJoiner));

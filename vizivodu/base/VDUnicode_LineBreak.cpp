@@ -173,11 +173,6 @@ constexpr uint8_t kPairTable[LineBreakClassCount * LineBreakClassCount] = {
     1, 1, 1, 2, 2, 2, 0, 0, 1, 1, 1, 0, 1, 1, 1, 0, 0, 2, 1,
 };
 
-char16_t UnitAt(std::string_view raw, size_t i) {
-    return static_cast<char16_t>(static_cast<uint8_t>(raw[2 * i]) |
-                                 (static_cast<uint8_t>(raw[2 * i + 1]) << 8));
-}
-
 } // namespace
 
 uint8_t GetLineBreakClass(char16_t ch) {
@@ -242,13 +237,13 @@ int32_t FindFirstLineBreak(std::string_view text, char16_t prevChar, bool spaceB
         start = 0;
         spaceSeen = breakAtStart = spaceBefore;
     } else {
-        before = GetLineBreakClass(UnitAt(text, 0));
+        before = GetLineBreakClass(RawUnitAt(text, 0));
         start = 1;
         spaceSeen = breakAtStart = false;
     }
     lastChar = 0;
     for (int32_t i = start; i < count; ++i) {
-        const char16_t ch = UnitAt(text, static_cast<size_t>(i));
+        const char16_t ch = RawUnitAt(text, static_cast<size_t>(i));
         if (ch == kSpace) {
             spaceSeen = true;
             continue;
@@ -263,7 +258,7 @@ int32_t FindFirstLineBreak(std::string_view text, char16_t prevChar, bool spaceB
                 return -1;
             }
             int32_t end = i;
-            while (end > 0 && UnitAt(text, static_cast<size_t>(end - 1)) == kSpace) {
+            while (end > 0 && RawUnitAt(text, static_cast<size_t>(end - 1)) == kSpace) {
                 --end;
             }
             return end;
@@ -273,7 +268,7 @@ int32_t FindFirstLineBreak(std::string_view text, char16_t prevChar, bool spaceB
     }
     lastChar = kSpace;
     for (int32_t i = count; i-- > 0;) {
-        const char16_t ch = UnitAt(text, static_cast<size_t>(i));
+        const char16_t ch = RawUnitAt(text, static_cast<size_t>(i));
         if (ch != kSpace) {
             lastChar = ch;
             return i + 1;

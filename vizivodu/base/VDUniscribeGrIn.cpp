@@ -16,15 +16,8 @@ namespace vizivodu {
 
 namespace {
 
-constexpr int32_t NoLimit = std::numeric_limits<int32_t>::max();
 // Shaped glyphs, with fallback faces for characters the font lacks.
 constexpr uint32_t AnalysisFlags = gfx::SSA_GLYPHS | gfx::SSA_FALLBACK;
-
-TVDTextRun Prefix(const TVDTextRun &run, int32_t length) {
-    TVDTextRun prefix = run;
-    prefix.Length = length;
-    return prefix;
-}
 
 // Characters that take no width unless the caller measures them as drawn.
 bool IsSpecial(char16_t c) {
@@ -196,9 +189,10 @@ bool TVDUniscribeGraphicInterface::Extent(gfx::TCanvas &canvas, const TVDTextRun
     TVDStringAdjRecord rec;
     const int32_t adj =
         run.IgnoreSpecialChars ? 0 : -GetTextWidthAdjustingDeltaEx(canvas, run, rec);
-    const int32_t request = maxExtent == NoLimit
-                                ? maxExtent
-                                : int32_t(std::min<int64_t>(int64_t(maxExtent) + adj, NoLimit));
+    const int32_t request =
+        maxExtent == grin::NoLimit
+            ? maxExtent
+            : int32_t(std::min<int64_t>(int64_t(maxExtent) + adj, grin::NoLimit));
     const grin::TCharExtraOff off(*this, canvas);
     const uint32_t flags = request < 0 || off.Value() != 0 ? 0u : uint32_t(gfx::SSA_CLIP);
     TAnalysis analysis;
@@ -223,10 +217,10 @@ bool TVDUniscribeGraphicInterface::Extent(gfx::TCanvas &canvas, const TVDTextRun
         return true;
     }
     if (adj != 0) {
-        size.cx += GetTextWidthAdjustingDeltaEx(canvas, Prefix(run, fit), rec);
+        size.cx += GetTextWidthAdjustingDeltaEx(canvas, grin::Prefix(run, fit), rec);
         while (fit > 0 && size.cx > maxExtent) {
             --fit;
-            TVDTextRun prefix = Prefix(run, fit);
+            TVDTextRun prefix = grin::Prefix(run, fit);
             prefix.BiDi = false;
             size = TextSizeBasic(canvas, prefix);
             size.cx += GetTextWidthAdjustingDeltaEx(canvas, prefix, rec);

@@ -13,15 +13,8 @@ namespace vizivodu {
 
 namespace {
 
-constexpr int32_t NoLimit = std::numeric_limits<int32_t>::max();
 constexpr size_t AnyCapacity = std::numeric_limits<size_t>::max();
 constexpr uint32_t PlacementFlags = gfx::GCP_DIACRITIC | gfx::GCP_GLYPHSHAPE | gfx::GCP_REORDER;
-
-TVDTextRun Prefix(const TVDTextRun &run, int32_t length) {
-    TVDTextRun prefix = run;
-    prefix.Length = length;
-    return prefix;
-}
 
 TVDTextRun WithoutBiDi(const TVDTextRun &run) {
     TVDTextRun ltr = run;
@@ -194,7 +187,7 @@ void TVDWinGraphicInterface::GetTextExtentExPoint(gfx::TCanvas &canvas, const TV
     if (byPlatform && !run.Unicode) {
         size = CanvasExtentEx(canvas, grin::CanvasText(canvas, run), maxExtent, coords, fit);
         if (fit < run.Length) {
-            size = TextSize(canvas, Prefix(run, fit));
+            size = TextSize(canvas, grin::Prefix(run, fit));
         }
         return;
     }
@@ -202,9 +195,10 @@ void TVDWinGraphicInterface::GetTextExtentExPoint(gfx::TCanvas &canvas, const TV
         TVDStringAdjRecord rec;
         const int32_t adj =
             run.IgnoreSpecialChars ? 0 : -GetTextWidthAdjustingDeltaEx(canvas, run, rec);
-        const int32_t request = maxExtent == NoLimit
-                                    ? maxExtent
-                                    : int32_t(std::min<int64_t>(int64_t(maxExtent) + adj, NoLimit));
+        const int32_t request =
+            maxExtent == grin::NoLimit
+                ? maxExtent
+                : int32_t(std::min<int64_t>(int64_t(maxExtent) + adj, grin::NoLimit));
         size = CanvasExtentEx(canvas, grin::CanvasText(canvas, run), request, coords, fit);
         if (adj != 0 && coords && !run.BiDi) {
             AdjustCoordArray(run, std::span(coords, size_t(std::max(fit, 0))));
@@ -213,23 +207,23 @@ void TVDWinGraphicInterface::GetTextExtentExPoint(gfx::TCanvas &canvas, const TV
             }
         }
         if (fit < run.Length) {
-            size = TVDWinGraphicInterface::TextSizeBasic(canvas, Prefix(run, fit));
+            size = TVDWinGraphicInterface::TextSizeBasic(canvas, grin::Prefix(run, fit));
         }
         if (adj != 0) {
-            size.cx += GetTextWidthAdjustingDeltaEx(canvas, Prefix(run, fit), rec);
+            size.cx += GetTextWidthAdjustingDeltaEx(canvas, grin::Prefix(run, fit), rec);
             while (fit > 0 && size.cx > maxExtent) {
                 --fit;
-                size = TVDWinGraphicInterface::TextSizeBasic(canvas, Prefix(run, fit));
-                size.cx += GetTextWidthAdjustingDeltaEx(canvas, Prefix(run, fit), rec);
+                size = TVDWinGraphicInterface::TextSizeBasic(canvas, grin::Prefix(run, fit));
+                size.cx += GetTextWidthAdjustingDeltaEx(canvas, grin::Prefix(run, fit), rec);
             }
         }
         return;
     }
     // Prefix by prefix, as the run is measured with BiDi and a character extra.
     fit = -1;
-    size = TVDWinGraphicInterface::TextSizeBasic(canvas, Prefix(run, 0));
+    size = TVDWinGraphicInterface::TextSizeBasic(canvas, grin::Prefix(run, 0));
     for (int32_t i = 1; i <= run.Length; ++i) {
-        size = TVDWinGraphicInterface::TextSizeBasic(canvas, Prefix(run, i));
+        size = TVDWinGraphicInterface::TextSizeBasic(canvas, grin::Prefix(run, i));
         if (size.cx > maxExtent) {
             fit = i - 1;
             break;
@@ -293,7 +287,8 @@ TVDWinGraphicInterface::GetGlyphDX(gfx::TCanvas &canvas, const TVDTextRun &run, 
     data->PDX.assign(size_t(length), 0);
     int32_t fit = 0;
     rtl::TSize size;
-    TVDWinGraphicInterface::GetTextExtentExPoint(canvas, run, NoLimit, data->PDX.data(), fit, size);
+    TVDWinGraphicInterface::GetTextExtentExPoint(canvas, run, grin::NoLimit, data->PDX.data(), fit,
+                                                 size);
     if (spaceCount != 0) {
         data->MakeCharWidthsLTR(length);
         if (spaceCount > 0) {
@@ -404,8 +399,8 @@ void TVDWinGraphicInterface::CaretPositionsInOrder(gfx::TCanvas &canvas, const T
     pcp[0] = 0;
     int32_t fit = 0;
     rtl::TSize size;
-    TVDWinGraphicInterface::GetTextExtentExPoint(canvas, WithoutBiDi(run), NoLimit, pcp.data() + 1,
-                                                 fit, size);
+    TVDWinGraphicInterface::GetTextExtentExPoint(canvas, WithoutBiDi(run), grin::NoLimit,
+                                                 pcp.data() + 1, fit, size);
     if (spaceCount == 0) {
         return;
     }
@@ -437,8 +432,8 @@ void TVDWinGraphicInterface::GetDXAndOrder(gfx::TCanvas &canvas, const TVDTextRu
     }
     int32_t fit = 0;
     rtl::TSize size;
-    TVDWinGraphicInterface::GetTextExtentExPoint(canvas, WithoutBiDi(run), NoLimit, pdx.data(), fit,
-                                                 size);
+    TVDWinGraphicInterface::GetTextExtentExPoint(canvas, WithoutBiDi(run), grin::NoLimit,
+                                                 pdx.data(), fit, size);
     for (size_t i = std::min(length, pdx.size()); i-- > 1;) {
         pdx[i] -= pdx[i - 1];
     }

@@ -23,10 +23,6 @@ std::unique_ptr<TViziVoduVDData> MakeInplaceData(TCustomViziVodu &control) {
     return std::make_unique<TVDTableInplaceVDData>(&control);
 }
 
-TVDTableInplaceEdit *EditorOf(TVDTableInplaceVDData &doc) {
-    return dynamic_cast<TVDTableInplaceEdit *>(doc.Viewer());
-}
-
 // A middle press in the cell pans the outermost editor, which the cell scrolls with.
 bool PanRootEditor(TVDTableInplaceEdit &editor, int32_t x, int32_t y) {
     TCustomViziVoduEdit *root = editor.GetRootEditor();
@@ -39,6 +35,10 @@ bool PanRootEditor(TVDTableInplaceEdit &editor, int32_t x, int32_t y) {
 }
 
 } // namespace
+
+TVDTableInplaceEdit *EditorOf(TVDTableInplaceVDData &doc) {
+    return dynamic_cast<TVDTableInplaceEdit *>(doc.Viewer());
+}
 
 // ---- The editor's document ----
 

@@ -93,6 +93,9 @@ public:
 
 using TVDTableInplaceChangeEvent = std::function<void(TCustomViziVoduEdit *sender, bool clearRedo)>;
 
+// The cell editor that shows doc (nullptr while none does).
+TVDTableInplaceEdit *EditorOf(TVDTableInplaceVDData &doc);
+
 class TVDTableInplaceEdit : public TCustomViziVoduEdit {
 public:
     // Owned by the main document's control (which frees it when it goes first).

@@ -15,10 +15,6 @@ namespace vizivodu {
 
 namespace {
 
-TVDTableInplaceEdit *EditorOf(TVDTableInplaceVDData &doc) {
-    return dynamic_cast<TVDTableInplaceEdit *>(doc.Viewer());
-}
-
 // The main document's background under the editor's part r (the editor's client coordinates),
 // drawn at the canvas's origin.
 void DrawMainBackground(TVDTableInplaceEdit &editor, gfx::TCanvas &canvas, const rtl::TRect &r,

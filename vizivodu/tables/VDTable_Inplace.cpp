@@ -10,6 +10,7 @@
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTableInplaceEdit.h"
 #include "vizivodu/tables/VDTable_Undo.h"
+#include "vizivodu/tables/VDTable_p.h"
 
 #include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Mouse.h"
@@ -21,10 +22,6 @@
 namespace vizivodu {
 
 namespace {
-
-TCustomVDFormattedData *Formatted(TCustomVDData *data) {
-    return dynamic_cast<TCustomVDFormattedData *>(data);
-}
 
 enum class TPartialMove { Deselect, Keep };
 

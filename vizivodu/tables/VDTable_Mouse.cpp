@@ -9,6 +9,7 @@
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTableInplaceEdit.h"
 #include "vizivodu/tables/VDTable_Cells.h"
+#include "vizivodu/tables/VDTable_p.h"
 
 #include "platform/ui/Control.h"
 #include "platform/ui/Cursors.h"
@@ -46,10 +47,6 @@ int32_t BisectStarts(int32_t v, const TVDIntegerList &starts) {
         return lo - 1;
     }
     return starts.Get(hi) > v ? hi - 1 : hi;
-}
-
-TCustomVDFormattedData *Formatted(TCustomVDData *data) {
-    return dynamic_cast<TCustomVDFormattedData *>(data);
 }
 
 void FocusControlOf(TCustomVDFormattedData &data) {

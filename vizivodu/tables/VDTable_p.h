@@ -40,6 +40,11 @@ using TPartCellFunc =
 void ForEachPartCell(const TVDTablePrintInfo &info, const TVDTablePrintPart &part,
                      const TPartCellFunc &f);
 
+// data as a formatted document (nullptr when it is not one).
+inline TCustomVDFormattedData *Formatted(TCustomVDData *data) {
+    return dynamic_cast<TCustomVDFormattedData *>(data);
+}
+
 // How far a printed cell's content, content high, moves down in its box's inner height room
 // by the cell's vertical alignment. Painting and hit-testing a part both place it so.
 inline int32_t CellVAlignOffset(TVDCellVAlign align, int32_t room, int32_t content) {

@@ -101,10 +101,6 @@ AnsiString FontFamilyValue(const UnicodeString &name) {
     return {};
 }
 
-const char *DirectionValue(TVDBiDiMode mode) {
-    return mode == vdbdLeftToRight ? "ltr" : mode == vdbdRightToLeft ? "rtl" : "inherit";
-}
-
 AnsiString VerticalAlignValue(const TCustomVDFontInfo &style) {
     if (style.GetSubSuperScriptType() == vdsssSubscript) {
         return "sub";

@@ -185,10 +185,6 @@ void WriteMargins(const TCustomVDParaInfo &para, const TSides &margins, bool ign
     put(" margin-bottom: " + CSSSize(sheet, margins.Bottom) + ";");
 }
 
-const char *DirectionValue(TVDBiDiMode mode) {
-    return mode == vdbdLeftToRight ? "ltr" : mode == vdbdRightToLeft ? "rtl" : "inherit";
-}
-
 } // namespace
 
 void TCustomVDParaInfo::SaveCSSToStream(rtl::TStream &stream, const TCustomVDParaInfo *baseStyle,

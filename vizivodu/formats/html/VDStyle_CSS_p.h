@@ -25,6 +25,10 @@ AnsiString CSSSize(const TVDStyle *vdStyle, TVDStyleLength value);
 // The text-decoration value of a style ("none" when nothing applies), and its styled underline
 // as a "border-bottom: ..." declaration without the semicolon (empty for none); with hover the
 // hover underline effect counts and the hover underline colour replaces the colour.
+// The CSS direction of a bidirectional mode ("inherit" for the unset one).
+inline const char *DirectionValue(TVDBiDiMode mode) {
+    return mode == vdbdLeftToRight ? "ltr" : mode == vdbdRightToLeft ? "rtl" : "inherit";
+}
 AnsiString TextDecorationCSS(const TCustomVDFontInfo &style, bool hover);
 AnsiString UnderlineBorderCSS(const TCustomVDFontInfo &style, bool hover);
 

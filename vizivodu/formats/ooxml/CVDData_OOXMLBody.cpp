@@ -25,10 +25,6 @@ namespace vizivodu {
 
 namespace {
 
-std::string Num(int64_t value) {
-    return std::to_string(value);
-}
-
 bool IsNonEmptyText(const TCustomVDItemInfo &item) {
     return item.IsText() && !item.ItemText.empty();
 }

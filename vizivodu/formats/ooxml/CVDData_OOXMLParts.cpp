@@ -31,10 +31,6 @@ using namespace docparams;
 
 namespace {
 
-std::string Num(int64_t value) {
-    return std::to_string(value);
-}
-
 const char *NumberFormat(TVDListType type) {
     switch (type) {
     case vdlstDecimal:

@@ -43,10 +43,6 @@ constexpr THeaderFooterKind kHeaderFooters[6] = {
     {vddocxpHeaderEven, "headerEvenPages.xml", "header", "even"},
     {vddocxpFooterEven, "footerEvenPages.xml", "footer", "even"}};
 
-std::string Num(int64_t value) {
-    return std::to_string(value);
-}
-
 AnsiString Relationship(std::string_view id, std::string_view type, std::string_view target,
                         bool external) {
     return "<Relationship Id=\"" + std::string(id) + "\" Type=\"" + std::string(kOfficeRelType) +

@@ -26,14 +26,6 @@
 
 namespace vizivodu {
 
-namespace {
-
-std::string Num(int64_t value) {
-    return std::to_string(value);
-}
-
-} // namespace
-
 void TCustomVDItemInfo::SaveOOXML(rtl::TStream &, TCustomVDData *, int32_t, TVDDocXSavingData &,
                                   bool) {}
 

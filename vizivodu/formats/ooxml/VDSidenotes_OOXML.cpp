@@ -11,10 +11,6 @@ namespace vizivodu {
 
 namespace {
 
-std::string Num(int64_t value) {
-    return std::to_string(value);
-}
-
 bool BoxesAllowed(const TVDDocXSavingData &savingData) {
     return !savingData.CurInTextBox &&
            (savingData.CurPart == vddocxpMain || savingData.CurPart >= vddocxpHeader);

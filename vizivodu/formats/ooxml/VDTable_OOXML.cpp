@@ -18,10 +18,6 @@ namespace vizivodu {
 
 namespace {
 
-std::string Num(int64_t value) {
-    return std::to_string(value);
-}
-
 AnsiString Shading(gfx::TColor color) {
     return "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + ColorToOOXMLStr(color, false) +
            "\"/>";

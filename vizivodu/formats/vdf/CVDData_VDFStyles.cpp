@@ -26,10 +26,6 @@ enum TStyleRecord : int32_t {
     kTemplateNames = 11
 };
 
-std::string Num(int64_t value) {
-    return std::to_string(value);
-}
-
 std::string CollectionBytes(TVDCollection &collection) {
     rtl::TMemoryStream stream;
     rtl::TWriter(stream).WriteCollection(

@@ -36,10 +36,6 @@ constexpr uint8_t kHeaderOptionMask = 0x3F;
 // it); continuing the record before it (a selection's first text after its paragraph's marker).
 enum class TPartParagraph : uint8_t { AsItem, Own, Continue };
 
-std::string Num(int64_t value) {
-    return std::to_string(value);
-}
-
 // A run of text items written under one header: whole paragraphs of one text item each after
 // the first, in the same styles, options, tag and hint, with no checkpoint.
 class TTextRun {

@@ -6,6 +6,7 @@
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/CVDData.h"
+#include "vizivodu/document/VDDocParams_p.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/Graphic.h"
@@ -13,10 +14,6 @@
 namespace vizivodu {
 
 namespace {
-
-[[noreturn]] void RaiseInvalidVDF() {
-    throw EViziVoduError(rtl::UnicodeString(errmsg::InvalidVDF));
-}
 
 const TVDGraphicClass &ClassOfGraphic(const gfx::TGraphic &graphic) {
     const TVDGraphicClass *graphicClass = GraphicClassOf(graphic);
@@ -100,7 +97,7 @@ TVDRawByteString VDFReadBlock(rtl::TStream &stream) {
     int32_t length = 0;
     stream.ReadBuffer(&length, 4);
     if (length < 0 || length > stream.GetSize() - stream.GetPosition()) {
-        RaiseInvalidVDF();
+        docparams::RaiseInvalidVDF();
     }
     TVDRawByteString bytes(static_cast<size_t>(length), '\0');
     if (length > 0) {

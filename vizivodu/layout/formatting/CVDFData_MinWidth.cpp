@@ -16,8 +16,6 @@ namespace vizivodu {
 
 namespace {
 
-constexpr char16_t Space = u' ';
-
 // The widest word of a run of n characters, widthOf(first, count) measuring a word: a word
 // ends where a line may break (a space in 8-bit text; the line-break classes in UTF-16 text);
 // trailing spaces do not count.

@@ -4,6 +4,7 @@
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "vizivodu/document/VDItem.h"
+#include "vizivodu/layout/formatting/CVDFData_p.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/ui/Application.h"
@@ -17,11 +18,6 @@
 namespace vizivodu {
 
 namespace {
-
-TCustomVDFormattedData *AbsRootOf(TCustomVDFormattedData &data) {
-    auto *root = dynamic_cast<TCustomVDFormattedData *>(data.GetAbsoluteRootData());
-    return root ? root : &data;
-}
 
 bool IsJumpItem(TCustomVDFormattedData &data, int32_t dItemNo) {
     return data.GetItem(data.DrawItems[dItemNo]->ItemNo)
@@ -56,15 +52,6 @@ void TCustomVDFormattedData::UpdateDrawItemUnderMouse(int32_t x, int32_t y) {
 // ---- Mouse moves ----
 
 namespace {
-
-// The point of client (x, y) relative to the draw item, in document coordinates.
-void PointInDrawItem(TCustomVDFormattedData &data, int32_t dItemNo, int32_t &x, int32_t &y) {
-    x += data.GetHOffs();
-    y += data.GetVOffs();
-    data.RotateCoordsFromScreenToDoc(x, y, false, false);
-    x -= data.DrawItems[dItemNo]->Left;
-    y -= data.GetTransformedDItemTop(dItemNo);
-}
 
 void ShowItemHint(TCustomVDFormattedData &data, int32_t itemNo) {
     if (!data.GetOptions().Contains(vdoShowItemHints)) {

@@ -4,6 +4,7 @@
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "vizivodu/document/VDItem.h"
+#include "vizivodu/layout/formatting/CVDFData_p.h"
 #include "vizivodu/layout/formatting/VDCtrlData.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -17,11 +18,6 @@ namespace vizivodu {
 
 namespace {
 
-TCustomVDFormattedData *AbsRootOf(TCustomVDFormattedData &data) {
-    auto *root = dynamic_cast<TCustomVDFormattedData *>(data.GetAbsoluteRootData());
-    return root ? root : &data;
-}
-
 TCustomVDFormattedData *RootOf(TCustomVDFormattedData &data) {
     auto *root = dynamic_cast<TCustomVDFormattedData *>(data.GetRootData());
     return root ? root : &data;
@@ -33,15 +29,6 @@ void FocusParent(TCustomVDFormattedData &data) {
             control->SetFocus();
         }
     }
-}
-
-// The point of client (x, y) relative to the draw item, in document coordinates.
-void PointInDrawItem(TCustomVDFormattedData &data, int32_t dItemNo, int32_t &x, int32_t &y) {
-    x += data.GetHOffs();
-    y += data.GetVOffs();
-    data.RotateCoordsFromScreenToDoc(x, y, false, false);
-    x -= data.DrawItems[dItemNo]->Left;
-    y -= data.GetTransformedDItemTop(dItemNo);
 }
 
 // A document forwards only to another one: a root that does not raise an event itself ends the

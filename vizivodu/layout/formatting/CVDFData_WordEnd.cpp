@@ -12,8 +12,6 @@ namespace vizivodu {
 
 namespace {
 
-constexpr char16_t Space = u' ';
-
 // The last non-space character of an item's text and whether spaces follow it; lastChar 0
 // when the text is all spaces.
 void LastWordChar(const std::u16string &text, char16_t &lastChar, bool &spacesAfter) {

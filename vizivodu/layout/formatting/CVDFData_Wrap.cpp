@@ -13,7 +13,6 @@ namespace vizivodu {
 
 namespace {
 
-constexpr char16_t Space = u' ';
 constexpr char16_t SoftHyphen = 0x00AD;
 
 // A code unit that does not start a character: the low half of a surrogate pair, or a

@@ -145,4 +145,21 @@ inline const char *RawChars(const TVDRawByteString &s) {
     return s.data();
 }
 
+inline constexpr char16_t Space = u' ';
+
+// The document at the top of data's chain of cells (data itself when it is the top).
+inline TCustomVDFormattedData *AbsRootOf(TCustomVDFormattedData &data) {
+    auto *root = dynamic_cast<TCustomVDFormattedData *>(data.GetAbsoluteRootData());
+    return root ? root : &data;
+}
+
+// The point of client (x, y) relative to the draw item, in document coordinates.
+inline void PointInDrawItem(TCustomVDFormattedData &data, int32_t dItemNo, int32_t &x, int32_t &y) {
+    x += data.GetHOffs();
+    y += data.GetVOffs();
+    data.RotateCoordsFromScreenToDoc(x, y, false, false);
+    x -= data.DrawItems[dItemNo]->Left;
+    y -= data.GetTransformedDItemTop(dItemNo);
+}
+
 } // namespace vizivodu

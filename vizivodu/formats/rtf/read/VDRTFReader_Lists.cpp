@@ -8,14 +8,6 @@ namespace vizivodu {
 
 namespace {
 
-void SetFontStyle(gfx::TFontStyles &styles, gfx::TFontStyle s, bool on) {
-    if (on) {
-        styles.Include(s);
-    } else {
-        styles.Exclude(s);
-    }
-}
-
 int32_t HalfRounded(int32_t halfPoints) {
     return int32_t(rtl::Round(double(halfPoints) / 2));
 }
@@ -173,7 +165,7 @@ void TVDRTFReader::ApplyListLevelProperty(TVDRTFListLevel97 &level, uint8_t idx,
     case 4: {
         static constexpr gfx::TFontStyle styles[] = {gfx::fsBold, gfx::fsItalic, gfx::fsStrikeOut,
                                                      gfx::fsUnderline, gfx::fsUnderline};
-        SetFontStyle(level.FFontStyle, styles[idx], value != 0);
+        level.FFontStyle.Set(styles[idx], value != 0);
         break;
     }
     case 13:
@@ -279,7 +271,7 @@ void TVDRTFReader::ApplyMarkerProperty(TVDRTFMarkerProperties &marker, uint8_t i
     case 114: {
         static constexpr gfx::TFontStyle styles[] = {gfx::fsBold, gfx::fsItalic, gfx::fsUnderline,
                                                      gfx::fsStrikeOut};
-        SetFontStyle(marker.FFontStyle, styles[idx - 111], value != 0);
+        marker.FFontStyle.Set(styles[idx - 111], value != 0);
         break;
     }
     case 115:

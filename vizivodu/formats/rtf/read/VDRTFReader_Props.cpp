@@ -30,14 +30,6 @@ TColor FixedHighlightColor(int32_t n) {
     return n >= 1 && n <= 16 ? colors[n - 1] : gfx::clNone;
 }
 
-void SetFontStyle(gfx::TFontStyles &styles, gfx::TFontStyle s, bool on) {
-    if (on) {
-        styles.Include(s);
-    } else {
-        styles.Exclude(s);
-    }
-}
-
 } // namespace
 
 bool TVDRTFReader::PropertyActsHere(uint8_t idx) const {
@@ -200,20 +192,20 @@ void TVDRTFReader::ApplyCharProperty(uint8_t idx, int32_t value) {
     TVDRTFCharProperties &cp = FRTFState.FCharProps;
     switch (idx) {
     case 0:
-        SetFontStyle(cp.FStyle, gfx::fsBold, value != 0);
+        cp.FStyle.Set(gfx::fsBold, value != 0);
         break;
     case 1:
-        SetFontStyle(cp.FStyle, gfx::fsItalic, value != 0);
+        cp.FStyle.Set(gfx::fsItalic, value != 0);
         break;
     case 2:
-        SetFontStyle(cp.FStyle, gfx::fsStrikeOut, value != 0);
+        cp.FStyle.Set(gfx::fsStrikeOut, value != 0);
         break;
     case 3:
-        SetFontStyle(cp.FStyle, gfx::fsUnderline, value != 0);
+        cp.FStyle.Set(gfx::fsUnderline, value != 0);
         cp.FUnderlineType = rtf_vdut_Normal;
         break;
     case 4:
-        SetFontStyle(cp.FStyle, gfx::fsUnderline, value != 0);
+        cp.FStyle.Set(gfx::fsUnderline, value != 0);
         if (value > 0 && value <= rtf_vdut_ThickDashDotDotted) {
             cp.FUnderlineType = TVDRTFUnderlineType(value);
         }

@@ -25,10 +25,6 @@ namespace vizivodu {
 
 namespace {
 
-std::string Num(int64_t value) {
-    return std::to_string(value);
-}
-
 // The list numbers of every list style (nine levels unless the list has exactly one).
 int32_t RTFLevelCount(const TVDListInfo &list) {
     return list.GetLevels().GetCount() == 1 ? 1 : 9;

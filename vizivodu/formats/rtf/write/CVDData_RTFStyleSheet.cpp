@@ -12,10 +12,6 @@ namespace vizivodu {
 
 namespace {
 
-std::string Num(int64_t value) {
-    return std::to_string(value);
-}
-
 // The map's entry for "Default Paragraph Font", which is no template.
 constexpr int32_t kDefaultParagraphFont = -1;
 

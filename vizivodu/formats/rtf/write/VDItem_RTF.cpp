@@ -21,10 +21,6 @@ namespace vizivodu {
 
 namespace {
 
-std::string Num(int64_t value) {
-    return std::to_string(value);
-}
-
 bool IsHidden(const TCustomVDItemInfo &item, bool hiddenParent) {
     return hiddenParent || static_cast<const TVDNonTextItemInfo &>(item).Hidden;
 }

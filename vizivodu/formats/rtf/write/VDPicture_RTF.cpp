@@ -21,10 +21,6 @@ namespace vizivodu {
 
 namespace {
 
-std::string Num(int64_t value) {
-    return std::to_string(value);
-}
-
 // The graphic's bytes after skip header bytes, as "{\bin N ...}" or upper-case hexadecimal;
 // nothing when no byte remains.
 void WritePictureData(rtl::TStream &stream, const gfx::TGraphic &graphic, size_t skip,

@@ -13,10 +13,6 @@ namespace vizivodu {
 
 namespace {
 
-std::string Num(int64_t value) {
-    return std::to_string(value);
-}
-
 std::string Prop(std::string_view name, int64_t value) {
     return "{\\sp{\\sn " + std::string(name) + "}{\\sv " + Num(value) + "}}";
 }

@@ -17,10 +17,6 @@ namespace vizivodu {
 
 namespace {
 
-std::string Num(int64_t value) {
-    return std::to_string(value);
-}
-
 void AddBorderColors(TCustomVDRTFTables &tables, TVDTableBorderStyle style, gfx::TColor color,
                      gfx::TColor lightColor) {
     switch (style) {
