@@ -6,19 +6,16 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Forms.h"
 
+#include "tests/support/PixelColors.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
+using wbtest::PixelRgb;
+using wbtest::Rgb;
 using namespace controls;
 using gfx::RGB;
-
-uint32_t Rgb(TColor c) {
-    return gfx::ColorToRGB(c);
-}
-uint32_t Px(gfx::TBitmap &b, int x, int y) {
-    return gfx::ColorToRGB(b.GetCanvas().GetPixel(x, y));
-}
 
 class ButtonTest : public ::testing::Test {
 protected:
@@ -315,25 +312,25 @@ TEST_F(ButtonTest, ClickSetsTheFormsModalResultAlsoToZero) {
 TEST_F(ButtonTest, ClassicFaceFrames) {
     TBvButton *b = Add<TBvButton>(10, 10, u"");
     gfx::TBitmap up = b->PaintFaceBitmap();
-    EXPECT_EQ(Px(up, 0, 12), Rgb(gfx::clBtnHighlight));
-    EXPECT_EQ(Px(up, 1, 12), Rgb(gfx::cl3DLight));
-    EXPECT_EQ(Px(up, 74, 12), Rgb(gfx::cl3DDkShadow));
-    EXPECT_EQ(Px(up, 73, 12), Rgb(gfx::clBtnShadow));
-    EXPECT_EQ(Px(up, 37, 12), Rgb(gfx::clBtnFace));
+    EXPECT_EQ(PixelRgb(up, 0, 12), Rgb(gfx::clBtnHighlight));
+    EXPECT_EQ(PixelRgb(up, 1, 12), Rgb(gfx::cl3DLight));
+    EXPECT_EQ(PixelRgb(up, 74, 12), Rgb(gfx::cl3DDkShadow));
+    EXPECT_EQ(PixelRgb(up, 73, 12), Rgb(gfx::clBtnShadow));
+    EXPECT_EQ(PixelRgb(up, 37, 12), Rgb(gfx::clBtnFace));
     b->SetDefault(true); // active: a window-frame line around the push frame
     gfx::TBitmap active = b->PaintFaceBitmap();
-    EXPECT_EQ(Px(active, 0, 12), Rgb(gfx::clWindowFrame));
-    EXPECT_EQ(Px(active, 74, 12), Rgb(gfx::clWindowFrame));
-    EXPECT_EQ(Px(active, 1, 12), Rgb(gfx::clBtnHighlight));
+    EXPECT_EQ(PixelRgb(active, 0, 12), Rgb(gfx::clWindowFrame));
+    EXPECT_EQ(PixelRgb(active, 74, 12), Rgb(gfx::clWindowFrame));
+    EXPECT_EQ(PixelRgb(active, 1, 12), Rgb(gfx::clBtnHighlight));
     b->SetDefault(false);
     b->SetGroupIndex(3);
     b->SetDown(true);
     gfx::TBitmap down = b->PaintFaceBitmap();
-    EXPECT_EQ(Px(down, 0, 12), Rgb(gfx::clBtnShadow)); // fsLowered
-    EXPECT_EQ(Px(down, 1, 12), Rgb(gfx::cl3DDkShadow));
+    EXPECT_EQ(PixelRgb(down, 0, 12), Rgb(gfx::clBtnShadow)); // fsLowered
+    EXPECT_EQ(PixelRgb(down, 1, 12), Rgb(gfx::cl3DDkShadow));
     // The down pattern: silver where column and row parity agree, face colour elsewhere.
-    EXPECT_EQ(Px(down, 10, 10), Rgb(gfx::clSilver));
-    EXPECT_EQ(Px(down, 11, 10), Rgb(gfx::clBtnFace));
+    EXPECT_EQ(PixelRgb(down, 10, 10), Rgb(gfx::clSilver));
+    EXPECT_EQ(PixelRgb(down, 11, 10), Rgb(gfx::clBtnFace));
 }
 
 TEST_F(ButtonTest, FocusRectangleOnlyOnceFocusCuesAreShown) {
@@ -344,19 +341,19 @@ TEST_F(ButtonTest, FocusRectangleOnlyOnceFocusCuesAreShown) {
     ASSERT_TRUE(b->Focused());
     const uint32_t face = Rgb(gfx::clBtnFace), dot = ~face & 0xFFFFFFu;
     gfx::TBitmap hidden = b->PaintFaceBitmap();
-    EXPECT_EQ(Px(hidden, 4, 5), face) << "cues are hidden until the keyboard is used";
+    EXPECT_EQ(PixelRgb(hidden, 4, 5), face) << "cues are hidden until the keyboard is used";
     b->Perform(ui::WM_UPDATEUISTATE,
                ui::WPARAM(ui::UIS_CLEAR) | (ui::WPARAM(ui::UISF_HIDEFOCUS) << 16));
     EXPECT_TRUE(b->FocusCuesShown());
     EXPECT_FALSE(b->AcceleratorsShown());
     gfx::TBitmap shown = b->PaintFaceBitmap();
-    EXPECT_EQ(Px(shown, 4, 5), dot);
-    EXPECT_EQ(Px(shown, 4, 6), face);
-    EXPECT_EQ(Px(shown, 5, 4), dot);
-    EXPECT_EQ(Px(shown, 70, 5), dot);
+    EXPECT_EQ(PixelRgb(shown, 4, 5), dot);
+    EXPECT_EQ(PixelRgb(shown, 4, 6), face);
+    EXPECT_EQ(PixelRgb(shown, 5, 4), dot);
+    EXPECT_EQ(PixelRgb(shown, 70, 5), dot);
     b->SetShowFocusRect(false);
     gfx::TBitmap off = b->PaintFaceBitmap();
-    EXPECT_EQ(Px(off, 4, 5), face);
+    EXPECT_EQ(PixelRgb(off, 4, 5), face);
 }
 
 // Pressing moves a group button's focus frame with its face; a plain button's frame stays.
@@ -378,9 +375,9 @@ TEST_F(ButtonTest, PressedFocusFrameMovesOnlyForGroupButtons) {
         Mouse(b, ui::WM_LBUTTONDOWN, 40, 10);
         ASSERT_TRUE(b->IsPressedForTesting());
         gfx::TBitmap pressed = b->PaintFaceBitmap();
-        EXPECT_EQ(Px(pressed, c.x, c.y), dot);
-        EXPECT_EQ(Px(pressed, 9 - c.x, 11 - c.y), face); // the other placement stays blank
-        Mouse(b, ui::WM_LBUTTONUP, 200, 200);            // released outside: no click
+        EXPECT_EQ(PixelRgb(pressed, c.x, c.y), dot);
+        EXPECT_EQ(PixelRgb(pressed, 9 - c.x, 11 - c.y), face); // the other placement stays blank
+        Mouse(b, ui::WM_LBUTTONUP, 200, 200);                  // released outside: no click
     }
 }
 
@@ -389,10 +386,10 @@ TEST_F(ButtonTest, TintedFaceWhenTheColourIsNotButtonFace) {
     const TColor face = RGB(200, 100, 50);
     b->SetColor(face);
     gfx::TBitmap up = b->PaintFaceBitmap();
-    EXPECT_EQ(Px(up, 0, 12), Rgb(LightenColor(face, 100)));
-    EXPECT_EQ(Px(up, 74, 12), Rgb(DarkenColor(face, 100)));
-    EXPECT_EQ(Px(up, 1, 12), Rgb(LightenColor(face, 40)));
-    EXPECT_EQ(Px(up, 37, 12), Rgb(face));
+    EXPECT_EQ(PixelRgb(up, 0, 12), Rgb(LightenColor(face, 100)));
+    EXPECT_EQ(PixelRgb(up, 74, 12), Rgb(DarkenColor(face, 100)));
+    EXPECT_EQ(PixelRgb(up, 1, 12), Rgb(LightenColor(face, 40)));
+    EXPECT_EQ(PixelRgb(up, 37, 12), Rgb(face));
 }
 
 TEST_F(ButtonTest, DisabledCaptionOnGreyFaceUsesDarkShadow) {
@@ -407,7 +404,7 @@ TEST_F(ButtonTest, DisabledCaptionOnGreyFaceUsesDarkShadow) {
         int n = 0;
         for (int y = 5; y < 35; ++y) {
             for (int x = 5; x < 70; ++x) {
-                n += Px(face, x, y) == Rgb(colour);
+                n += PixelRgb(face, x, y) == Rgb(colour);
             }
         }
         return n;
@@ -424,17 +421,17 @@ TEST_F(ButtonTest, HotTrackedFaceFollowsTheMouse) {
     TBvButton *b = Add<TBvButton>(10, 10, u"");
     b->SetHotTrack(true);
     gfx::TBitmap plain = b->PaintFaceBitmap();
-    EXPECT_EQ(Px(plain, 1, 12), Rgb(gfx::cl3DDkShadow)); // the frame line
-    EXPECT_EQ(Px(plain, 0, 12), Rgb(DarkenColor(gfx::clBtnFace, 20)));
-    EXPECT_EQ(Px(plain, 74, 12), Rgb(LightenColor(gfx::clBtnFace, 20)));
+    EXPECT_EQ(PixelRgb(plain, 1, 12), Rgb(gfx::cl3DDkShadow)); // the frame line
+    EXPECT_EQ(PixelRgb(plain, 0, 12), Rgb(DarkenColor(gfx::clBtnFace, 20)));
+    EXPECT_EQ(PixelRgb(plain, 74, 12), Rgb(LightenColor(gfx::clBtnFace, 20)));
     FForm->SetColor(RGB(9, 8, 7));
     gfx::TBitmap corners = b->PaintFaceBitmap();
-    EXPECT_EQ(Px(corners, 0, 0), Rgb(RGB(9, 8, 7))) << "the cut corners show the parent";
-    EXPECT_EQ(Px(corners, 74, 24), Rgb(RGB(9, 8, 7)));
+    EXPECT_EQ(PixelRgb(corners, 0, 0), Rgb(RGB(9, 8, 7))) << "the cut corners show the parent";
+    EXPECT_EQ(PixelRgb(corners, 74, 24), Rgb(RGB(9, 8, 7)));
     b->Perform(ui::CM_MOUSEENTER);
     EXPECT_TRUE(b->IsMouseOverForTesting());
     gfx::TBitmap hot = b->PaintFaceBitmap();
-    EXPECT_EQ(Px(hot, 2, 2), Rgb(MixColors(gfx::clWhite, b->GetHotTrackColor(), 190)));
+    EXPECT_EQ(PixelRgb(hot, 2, 2), Rgb(MixColors(gfx::clWhite, b->GetHotTrackColor(), 190)));
     b->Perform(ui::CM_MOUSELEAVE);
     EXPECT_FALSE(b->IsMouseOverForTesting());
 }
@@ -462,7 +459,7 @@ TEST_F(ButtonTest, CustomBitBtnWithoutGlyphPaintsAsAPushButton) {
     ASSERT_EQ(a.GetWidth(), b.GetWidth());
     for (int y = 0; y < a.GetHeight(); ++y) {
         for (int x = 0; x < a.GetWidth(); ++x) {
-            ASSERT_EQ(Px(a, x, y), Px(b, x, y)) << x << "," << y;
+            ASSERT_EQ(PixelRgb(a, x, y), PixelRgb(b, x, y)) << x << "," << y;
         }
     }
     EXPECT_EQ(bit->CaptionRectForTesting(), gfx::Rect(5, 5, 70, 20));
@@ -511,7 +508,7 @@ TEST_F(ButtonTest, GlyphCellFollowsTheState) {
     auto centre = [&] {
         gfx::TBitmap f = b->PaintFaceBitmap();
         const TRect r = b->GlyphRectForTesting();
-        return Px(f, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        return PixelRgb(f, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     };
     EXPECT_EQ(centre(), Rgb(gfx::clRed));
     Mouse(b, ui::WM_LBUTTONDOWN, 40, 10);
@@ -527,7 +524,7 @@ TEST_F(ButtonTest, GlyphCellFollowsTheState) {
     // The transparent colour (bottom-left pixel) shows the face.
     gfx::TBitmap f = b->PaintFaceBitmap();
     const TRect r = b->GlyphRectForTesting();
-    EXPECT_EQ(Px(f, r.Left, r.Bottom - 1), Rgb(gfx::clBtnFace));
+    EXPECT_EQ(PixelRgb(f, r.Left, r.Bottom - 1), Rgb(gfx::clBtnFace));
     TRect cr = b->CaptionRectForTesting();
     EXPECT_EQ(cr.Left, 5 + 2 + 16 + 4);
 }
@@ -574,7 +571,7 @@ TEST_F(ButtonTest, ImageListGlyphEnabledDisabledAndDisabledIndex) {
     EXPECT_EQ(gr, gfx::Rect(7, 5, 23, 21));
     auto at = [&](int dx, int dy) {
         gfx::TBitmap f = b->PaintFaceBitmap();
-        return Px(f, gr.Left + dx, gr.Top + dy);
+        return PixelRgb(f, gr.Left + dx, gr.Top + dy);
     };
     EXPECT_EQ(at(8, 8), Rgb(gfx::clRed));
     EXPECT_EQ(at(0, 15), Rgb(gfx::clBtnFace)) << "the masked corner shows the face";
@@ -606,7 +603,7 @@ TEST_F(ButtonTest, StockKindGlyphWinsOverTheImageList) {
     const TRect gr = b->GlyphRectForTesting();
     for (int y = gr.Top; y < gr.Bottom; ++y) {
         for (int x = gr.Left; x < gr.Right; ++x) {
-            ASSERT_NE(Px(f, x, y), Rgb(gfx::clRed)) << x << "," << y;
+            ASSERT_NE(PixelRgb(f, x, y), Rgb(gfx::clRed)) << x << "," << y;
         }
     }
 }
@@ -636,7 +633,7 @@ TEST_F(ButtonTest, ButtonFollowsItsAction) {
     Show();
     gfx::TBitmap f = b->PaintFaceBitmap();
     const TRect gr = b->GlyphRectForTesting();
-    EXPECT_EQ(Px(f, gr.Left + 8, gr.Top + 8), Rgb(gfx::clBlue));
+    EXPECT_EQ(PixelRgb(f, gr.Left + 8, gr.Top + 8), Rgb(gfx::clBlue));
     b->Click();
     EXPECT_EQ(executed, 1);
     b->SetAction(nullptr);

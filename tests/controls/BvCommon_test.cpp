@@ -5,18 +5,17 @@
 #include "platform/rtl/Registry.h"
 #include "tests/support/Fixtures.h"
 
+#include "tests/support/PixelColors.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 namespace {
 
+using wbtest::Rgb;
 using namespace controls;
 using gfx::RGB;
-
-uint32_t Rgb(TColor c) {
-    return gfx::ColorToRGB(c);
-}
 
 struct HslCase {
     TColor color;

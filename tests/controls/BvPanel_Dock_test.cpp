@@ -5,17 +5,16 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 
+#include "tests/support/PixelColors.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
 
+using wbtest::PixelRgb;
 using namespace controls;
-
-uint32_t Px(gfx::TBitmap &b, int x, int y) {
-    return gfx::ColorToRGB(b.GetCanvas().GetPixel(x, y));
-}
 
 class PanelDockTest : public ::testing::Test {
 protected:
@@ -162,17 +161,17 @@ TEST_F(PanelDockTest, GrabberShowsTheCaptionAndTheHookRepaints) {
     // The strip across the top, in the inactive caption colour while the client (a windowed
     // control) has no focus, with the caption in it.
     const uint32_t strip = gfx::ColorToRGB(gfx::clInactiveCaption);
-    EXPECT_EQ(Px(shot, inner.Right - 20, inner.Top + 13), strip);
+    EXPECT_EQ(PixelRgb(shot, inner.Right - 20, inner.Top + 13), strip);
     int ink = 0;
     for (int x = inner.Left + 2; x < inner.Left + 30; ++x) {
         for (int y = inner.Top; y < inner.Top + 14; ++y) {
-            ink += Px(shot, x, y) != strip;
+            ink += PixelRgb(shot, x, y) != strip;
         }
     }
     EXPECT_GT(ink, 10);
     Left->SetShowDockClientCaptions(false);
     shot = Left->GrabForTesting();
-    EXPECT_NE(Px(shot, inner.Right - 20, inner.Top + 13), strip);
+    EXPECT_NE(PixelRgb(shot, inner.Right - 20, inner.Top + 13), strip);
 
     // The hook passes every message on, and is gone with the manager.
     int seen = 0;
@@ -200,7 +199,7 @@ TEST_F(PanelDockTest, TopSiteGrabberCaptionIsUpright) {
     int top = inner.Bottom, bottom = inner.Top;
     for (int y = inner.Top + 14; y < inner.Bottom; ++y) {
         for (int x = inner.Left; x < inner.Left + 14; ++x) {
-            if (Px(shot, x, y) != strip) {
+            if (PixelRgb(shot, x, y) != strip) {
                 top = std::min(top, y);
                 bottom = std::max(bottom, y);
             }

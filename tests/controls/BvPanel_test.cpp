@@ -9,21 +9,18 @@
 #include "platform/ui/Label.h"
 #include "tests/support/GoldenImage.h"
 
+#include "tests/support/PixelColors.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
 
+using wbtest::PixelRgb;
+using wbtest::Rgb;
 using namespace controls;
 using gfx::RGB;
-
-uint32_t Rgb(TColor c) {
-    return gfx::ColorToRGB(c);
-}
-uint32_t Px(gfx::TBitmap &b, int x, int y) {
-    return gfx::ColorToRGB(b.GetCanvas().GetPixel(x, y));
-}
 
 gfx::TBitmap PaintPanel(TBvCustomPanel &p) {
     gfx::TBitmap b(p.GetWidth(), p.GetHeight());
@@ -35,7 +32,7 @@ int CountNot(gfx::TBitmap &b, TColor c) {
     int n = 0;
     for (int y = 0; y < b.GetHeight(); ++y) {
         for (int x = 0; x < b.GetWidth(); ++x) {
-            n += Px(b, x, y) != Rgb(c);
+            n += PixelRgb(b, x, y) != Rgb(c);
         }
     }
     return n;
@@ -66,9 +63,9 @@ TEST_F(PanelTest, DefaultsDrawARaisedFrame) {
     EXPECT_EQ(FPanel->GetBorderInner(), fsNone);
     EXPECT_EQ(FPanel->GetVisualStyle(), vsWinXP);
     gfx::TBitmap b = PaintPanel(*FPanel);
-    EXPECT_EQ(Px(b, 0, 15), Rgb(gfx::cl3DLight));
-    EXPECT_EQ(Px(b, 39, 15), Rgb(gfx::cl3DDkShadow));
-    EXPECT_EQ(Px(b, 20, 15), Rgb(gfx::clBtnFace));
+    EXPECT_EQ(PixelRgb(b, 0, 15), Rgb(gfx::cl3DLight));
+    EXPECT_EQ(PixelRgb(b, 39, 15), Rgb(gfx::cl3DDkShadow));
+    EXPECT_EQ(PixelRgb(b, 20, 15), Rgb(gfx::clBtnFace));
     ui::TControl *child = AddChild(ui::alClient);
     EXPECT_EQ(child->GetBoundsRect(), gfx::Rect(2, 2, 38, 28));
 }
@@ -106,11 +103,11 @@ TEST_F(PanelTest, RoundedPanelCorners) {
     const uint32_t f = Rgb(LightenColor(gfx::clBtnShadow, 30));
     for (auto [x, y, dx, dy] :
          {std::tuple{0, 0, 1, 1}, {39, 0, -1, 1}, {0, 29, 1, -1}, {39, 29, -1, -1}}) {
-        EXPECT_EQ(Px(b, x, y), Rgb(RGB(9, 9, 9))) << x << "," << y;
-        EXPECT_EQ(Px(b, x + dx, y + dy), f) << x << "," << y;
+        EXPECT_EQ(PixelRgb(b, x, y), Rgb(RGB(9, 9, 9))) << x << "," << y;
+        EXPECT_EQ(PixelRgb(b, x + dx, y + dy), f) << x << "," << y;
     }
-    EXPECT_EQ(Px(b, 0, 15), f);
-    EXPECT_EQ(Px(b, 1, 15), Rgb(gfx::clBtnFace));
+    EXPECT_EQ(PixelRgb(b, 0, 15), f);
+    EXPECT_EQ(PixelRgb(b, 1, 15), Rgb(gfx::clBtnFace));
 }
 
 TEST_F(PanelTest, CaptionIsDrawnOnlyWhenSet) {
@@ -127,7 +124,7 @@ TEST_F(PanelTest, CaptionIsDrawnOnlyWhenSet) {
     int lower = 0;
     for (int y = 20; y < 30; ++y) {
         for (int x = 0; x < 120; ++x) {
-            lower += Px(top, x, y) != Rgb(gfx::clBtnFace);
+            lower += PixelRgb(top, x, y) != Rgb(gfx::clBtnFace);
         }
     }
     EXPECT_EQ(lower, 0);
@@ -140,8 +137,8 @@ TEST_F(PanelTest, GridDotsAndZeroSizes) {
     FPanel->SetGridColor(gfx::clRed);
     gfx::TBitmap dots = PaintPanel(*FPanel);
     EXPECT_EQ(CountNot(dots, gfx::clBtnFace), 4); // 2 columns x 2 rows
-    EXPECT_EQ(Px(dots, 7, 7), Rgb(gfx::clRed));
-    EXPECT_EQ(Px(dots, 15, 15), Rgb(gfx::clRed));
+    EXPECT_EQ(PixelRgb(dots, 7, 7), Rgb(gfx::clRed));
+    EXPECT_EQ(PixelRgb(dots, 15, 15), Rgb(gfx::clRed));
     FPanel->SetGridSize(0, 8);
     gfx::TBitmap none = PaintPanel(*FPanel);
     EXPECT_EQ(CountNot(none, gfx::clBtnFace), 0);
@@ -151,8 +148,8 @@ TEST_F(PanelTest, GridDotsAndZeroSizes) {
     FPanel->SetGridStyle(gsDottedLines);
     gfx::TBitmap dotted = PaintPanel(*FPanel);
     EXPECT_EQ(CountNot(dotted, gfx::clBtnFace), 2 * 10);
-    EXPECT_EQ(Px(dotted, 1, 7), Rgb(gfx::clRed));
-    EXPECT_EQ(Px(dotted, 0, 7), Rgb(gfx::clBtnFace));
+    EXPECT_EQ(PixelRgb(dotted, 1, 7), Rgb(gfx::clRed));
+    EXPECT_EQ(PixelRgb(dotted, 0, 7), Rgb(gfx::clBtnFace));
 }
 
 TEST_F(PanelTest, GradientStyleFillsWithTheCustomColours) {
@@ -162,8 +159,8 @@ TEST_F(PanelTest, GradientStyleFillsWithTheCustomColours) {
     FPanel->SetGradientColorStart(gfx::clBlack);
     FPanel->SetGradientColorStop(gfx::clWhite);
     gfx::TBitmap b = PaintPanel(*FPanel);
-    EXPECT_EQ(Px(b, 5, 0), 0u);
-    EXPECT_GT(Px(b, 5, 29) & 0xFF, 0xF0u);
+    EXPECT_EQ(PixelRgb(b, 5, 0), 0u);
+    EXPECT_GT(PixelRgb(b, 5, 29) & 0xFF, 0xF0u);
 }
 
 TEST_F(PanelTest, DisablingRemembersTheChildrenThatWereDisabled) {

@@ -23,7 +23,7 @@ std::unique_ptr<TM12ECGObj> MakeRecord(std::uint8_t leads, std::uint16_t sec, st
     return record;
 }
 
-smallint_array Lead(const TM12ECGObj &record, std::uint8_t lead) {
+smallint_array LeadSamples(const TM12ECGObj &record, std::uint8_t lead) {
     smallint_array samples;
     for (std::int32_t i = 1; i <= record.GetLenghtECG(); ++i) {
         samples.push_back(record.GetECG(lead, i));
@@ -108,12 +108,12 @@ TEST(M12ECG, FilterSwitchesToTheFilteredCopy) {
     TUnPackedECG data = RandomLeads(2, 10, 2, 50);
     auto record = MakeRecord(2, 1, 10, 0, data);
     record->SetFilter(true);
-    EXPECT_EQ(Lead(*record, 1), smallint_array(10, 0));
+    EXPECT_EQ(LeadSamples(*record, 1), smallint_array(10, 0));
     TUnPackedECG filtered(2, smallint_array(10, 7));
     EXPECT_TRUE(record->AssignFECG(filtered));
-    EXPECT_EQ(Lead(*record, 2), smallint_array(10, 7));
+    EXPECT_EQ(LeadSamples(*record, 2), smallint_array(10, 7));
     record->SetFilter(false);
-    EXPECT_EQ(Lead(*record, 2), data[1]);
+    EXPECT_EQ(LeadSamples(*record, 2), data[1]);
 }
 
 TEST(M12ECG, AssignOfAnotherShapeIsRefusedAndChangesNothing) {
@@ -129,7 +129,7 @@ TEST(M12ECG, AssignOfAnotherShapeIsRefusedAndChangesNothing) {
         EXPECT_FALSE(record->AssignFECG(*wrong));
     }
     for (std::uint8_t lead = 1; lead <= 12; ++lead) {
-        EXPECT_EQ(Lead(*record, lead), data[lead - 1]);
+        EXPECT_EQ(LeadSamples(*record, lead), data[lead - 1]);
     }
 }
 
@@ -187,7 +187,8 @@ TEST(M12ECG, TypeChangeToOrFrom20DiscardsTheSamples) {
         auto record = MakeRecord(12, 1, 10, static_cast<std::uint8_t>(from), data);
         record->SetECGType(static_cast<std::uint8_t>(to));
         EXPECT_EQ(record->GetECGType(), to);
-        EXPECT_EQ(Lead(*record, 7), kept ? data[6] : smallint_array(10, 0)) << from << "->" << to;
+        EXPECT_EQ(LeadSamples(*record, 7), kept ? data[6] : smallint_array(10, 0))
+            << from << "->" << to;
     }
 }
 
@@ -238,7 +239,7 @@ TEST(PackedECG, SmallExamplePacksToFlagAndSteps) {
     EXPECT_EQ(Saved(*record, true), (byte_array{0x04, 0x00, 0x05, 0x0A}));
     TM12ECGObj clone;
     clone.Clone(*record);
-    EXPECT_EQ(Lead(clone, 1), (smallint_array{0, 5, -5}));
+    EXPECT_EQ(LeadSamples(clone, 1), (smallint_array{0, 5, -5}));
 }
 
 TEST(PackedECG, PackedLeadSizes) {
@@ -260,7 +261,7 @@ TEST(PackedECG, ConstantLeadPacksToZerosAndUnpacksToZeros) {
     EXPECT_EQ(Saved(*record, true), byte_array(23, 0));
     TM12ECGObj clone;
     clone.Clone(*record);
-    EXPECT_EQ(Lead(clone, 1), smallint_array(20, 0));
+    EXPECT_EQ(LeadSamples(clone, 1), smallint_array(20, 0));
 }
 
 TEST(PackedECG, LargeStepIsFollowedAt255PerSample) {
@@ -268,7 +269,7 @@ TEST(PackedECG, LargeStepIsFollowedAt255PerSample) {
     EXPECT_EQ(Saved(*record, true), (byte_array{0x00, 0, 255, 255, 90, 0, 0}));
     TM12ECGObj clone;
     clone.Clone(*record);
-    EXPECT_EQ(Lead(clone, 1), (smallint_array{0, 255, 510, 600, 600, 600}));
+    EXPECT_EQ(LeadSamples(clone, 1), (smallint_array{0, 255, 510, 600, 600, 600}));
 }
 
 TEST(PackedECG, NineSamplesMakeTwoGroups) {
@@ -345,7 +346,7 @@ TEST(PackedECG, CloneCopiesTheHeaderAndEmptiesFilteredLeadsAndQRSList) {
     EXPECT_EQ(clone.VisLead, 7);
     EXPECT_EQ(clone.GetQRSCount(), 0);
     clone.SetFilter(true);
-    EXPECT_EQ(Lead(clone, 7), smallint_array(250, 0));
+    EXPECT_EQ(LeadSamples(clone, 7), smallint_array(250, 0));
 }
 
 TEST(RecordStreaming, RawRoundTripIsExact) {
@@ -362,7 +363,7 @@ TEST(RecordStreaming, RawRoundTripIsExact) {
     stream.SetPosition(0);
     EXPECT_EQ(copy.LoadFromStreamECG(stream, false), static_cast<std::int32_t>(raw.size()));
     for (std::uint8_t lead = 1; lead <= 12; ++lead) {
-        EXPECT_EQ(Lead(copy, lead), data[lead - 1]);
+        EXPECT_EQ(LeadSamples(copy, lead), data[lead - 1]);
     }
 }
 

@@ -10,11 +10,11 @@ using namespace gfx;
 
 namespace {
 
-struct Surface {
+struct BlackBrushSurface {
     static constexpr int W = 30, H = 20;
     std::vector<uint32_t> mem = std::vector<uint32_t>(W * H, 0xFFFFFFFFu);
     TPixelCanvas c{mem.data(), W, H, W * 4};
-    Surface() { c.GetBrush().SetColor(clBlack); }
+    BlackBrushSurface() { c.GetBrush().SetColor(clBlack); }
     bool Painted(int x, int y) const { return mem[size_t(y * W + x)] != 0xFFFFFFFFu; }
     // The painted pixels as a region.
     TRegion PaintedRegion() const {
@@ -43,7 +43,7 @@ TEST(Clip, CombinedRegionsLimitDrawingToExactlyTheResult) {
          {Case{"union", RGN_OR}, Case{"intersection", RGN_AND}, Case{"difference", RGN_DIFF},
           Case{"exclusive or", RGN_XOR}, Case{"copy", RGN_COPY}}) {
         SCOPED_TRACE(k.name);
-        Surface s;
+        BlackBrushSurface s;
         s.c.SelectClipRgn(&a);
         s.c.ExtSelectClipRgn(&b, k.op);
         const TRegion expected = k.op == RGN_COPY ? b : a.Combine(b, k.op);
@@ -51,7 +51,7 @@ TEST(Clip, CombinedRegionsLimitDrawingToExactlyTheResult) {
         ASSERT_EQ(s.c.GetClipRgn(clip), 1);
         EXPECT_EQ(clip, expected);
         // Every kind of shape, drawn over the whole surface, stays inside the clip.
-        s.c.FillRect(Rect(0, 0, Surface::W, Surface::H));
+        s.c.FillRect(Rect(0, 0, BlackBrushSurface::W, BlackBrushSurface::H));
         EXPECT_EQ(s.PaintedRegion(), expected);
         s.c.GetPen().SetWidth(5);
         s.c.Ellipse(-10, -10, 40, 30);
@@ -63,14 +63,14 @@ TEST(Clip, CombinedRegionsLimitDrawingToExactlyTheResult) {
 }
 
 TEST(Clip, NoClipRegionIsAStateOfItsOwn) {
-    Surface s;
+    BlackBrushSurface s;
     TRegion clip(Rect(1, 1, 2, 2));
     EXPECT_EQ(s.c.GetClipRgn(clip), 0);
-    EXPECT_EQ(s.c.GetClipRect(), Rect(0, 0, Surface::W, Surface::H));
+    EXPECT_EQ(s.c.GetClipRect(), Rect(0, 0, BlackBrushSurface::W, BlackBrushSurface::H));
     // Uniting with no clip region keeps everything; intersecting starts from the surface.
     const TRegion r(Rect(5, 5, 6, 6));
     EXPECT_EQ(s.c.ExtSelectClipRgn(&r, RGN_OR), SIMPLEREGION);
-    EXPECT_EQ(s.c.GetClipRect(), Rect(0, 0, Surface::W, Surface::H));
+    EXPECT_EQ(s.c.GetClipRect(), Rect(0, 0, BlackBrushSurface::W, BlackBrushSurface::H));
     EXPECT_EQ(s.c.SelectClipRgn(nullptr), SIMPLEREGION);
     EXPECT_EQ(s.c.GetClipRgn(clip), 0);
     EXPECT_EQ(s.c.ExtSelectClipRgn(nullptr, RGN_AND), RGN_ERROR);
@@ -79,7 +79,7 @@ TEST(Clip, NoClipRegionIsAStateOfItsOwn) {
 TEST(Clip, UnitingCanBeUndoneThroughTheSavedRegion) {
     // The document library saves the clip, narrows it range by range and unites, then puts
     // the saved one back.
-    Surface s;
+    BlackBrushSurface s;
     s.c.IntersectClipRect(0, 0, 20, 20);
     TRegion saved;
     ASSERT_EQ(s.c.GetClipRgn(saved), 1);
@@ -98,7 +98,7 @@ TEST(Clip, UnitingCanBeUndoneThroughTheSavedRegion) {
 }
 
 TEST(Clip, LogicalRectanglesAreKeptInDevicePixels) {
-    Surface s;
+    BlackBrushSurface s;
     s.c.SetMapMode(MM_ANISOTROPIC);
     s.c.SetWindowExtEx(10, 10);
     s.c.SetViewportExtEx(20, 20);
@@ -118,7 +118,7 @@ TEST(Clip, LogicalRectanglesAreKeptInDevicePixels) {
 }
 
 TEST(Clip, RotatedClipRectanglesCoverTheirPixels) {
-    Surface s;
+    BlackBrushSurface s;
     s.c.SetGraphicsMode(GM_ADVANCED);
     // A quarter turn about (15, 10): the logical rectangle (0, 0)-(4, 8) stands on its side.
     s.c.SetWorldTransform({0, 1, -1, 0, 15, 10});
@@ -129,7 +129,7 @@ TEST(Clip, RotatedClipRectanglesCoverTheirPixels) {
 }
 
 TEST(Clip, SaveAndRestoreBringTheClipBack) {
-    Surface s;
+    BlackBrushSurface s;
     const int level = s.c.SaveDC();
     s.c.IntersectClipRect(0, 0, 3, 3);
     s.c.SaveDC();

@@ -11,7 +11,7 @@ using namespace gfx;
 namespace {
 
 // A 96-dpi canvas on 40 x 40 pixels of memory.
-struct Surface {
+struct SquareSurface {
     std::vector<uint32_t> mem = std::vector<uint32_t>(40 * 40, 0xFFFFFFFFu);
     TPixelCanvas c{mem.data(), 40, 40, 160};
 };
@@ -31,7 +31,7 @@ TEST(Mapping, FixedMapModesScaleByTheDevicesResolutionWithYUp) {
         {MM_HIENGLISH, {1000, 0}, {96, 0}},     {MM_TWIPS, {720, -1440}, {48, 96}},
     };
     for (const Case &k : cases) {
-        Surface s;
+        SquareSurface s;
         EXPECT_EQ(s.c.SetMapMode(k.mode), MM_TEXT);
         EXPECT_EQ(s.c.LPtoDP(k.logical), k.device) << "mode " << k.mode;
         EXPECT_EQ(s.c.DPtoLP(k.device), k.logical) << "mode " << k.mode;
@@ -39,7 +39,7 @@ TEST(Mapping, FixedMapModesScaleByTheDevicesResolutionWithYUp) {
 }
 
 TEST(Mapping, AnisotropicMapsWindowOntoViewport) {
-    Surface s;
+    SquareSurface s;
     s.c.SetMapMode(MM_ANISOTROPIC);
     EXPECT_TRUE(s.c.SetWindowExtEx(4960, 7016));
     EXPECT_TRUE(s.c.SetViewportExtEx(496, 702));
@@ -53,7 +53,7 @@ TEST(Mapping, AnisotropicMapsWindowOntoViewport) {
 }
 
 TEST(Mapping, ExtentsAreIgnoredOutsideTheScalableModes) {
-    Surface s;
+    SquareSurface s;
     TSize previous;
     EXPECT_TRUE(s.c.SetWindowExtEx(10, 10, &previous));
     EXPECT_EQ(previous, (TSize{1, 1}));
@@ -64,7 +64,7 @@ TEST(Mapping, ExtentsAreIgnoredOutsideTheScalableModes) {
 }
 
 TEST(Mapping, IsotropicShortensTheLongerViewportExtent) {
-    Surface s;
+    SquareSurface s;
     s.c.SetMapMode(MM_ISOTROPIC);
     s.c.SetWindowExtEx(100, 100);
     s.c.SetViewportExtEx(400, 200);
@@ -74,7 +74,7 @@ TEST(Mapping, IsotropicShortensTheLongerViewportExtent) {
 }
 
 TEST(Mapping, WorldTransformOnlyInTheAdvancedMode) {
-    Surface s;
+    SquareSurface s;
     const TXForm shift{1, 0, 0, 1, 5, 7};
     EXPECT_FALSE(s.c.SetWorldTransform(shift));
     EXPECT_EQ(s.c.SetGraphicsMode(GM_ADVANCED), GM_COMPATIBLE);
@@ -96,7 +96,7 @@ TEST(Mapping, ModifyWorldTransformMultipliesOnTheRequestedSide) {
     const TXForm scale{2, 0, 0, 2, 0, 0};
     const TXForm shift{1, 0, 0, 1, 10, 0};
     for (const Case &k : {Case{MWT_LEFTMULTIPLY, {22, 2}}, Case{MWT_RIGHTMULTIPLY, {12, 2}}}) {
-        Surface s;
+        SquareSurface s;
         s.c.SetGraphicsMode(GM_ADVANCED);
         s.c.SetWorldTransform(scale);
         EXPECT_TRUE(s.c.ModifyWorldTransform(shift, k.mode));
@@ -106,7 +106,7 @@ TEST(Mapping, ModifyWorldTransformMultipliesOnTheRequestedSide) {
 
 TEST(Mapping, ScalingTheWindowAndPuttingItBackIsExact) {
     // Drawing at a k times finer resolution and back, as the document library does.
-    Surface s;
+    SquareSurface s;
     s.c.SetMapMode(MM_ANISOTROPIC);
     s.c.SetWindowExtEx(3, 7);
     s.c.SetViewportExtEx(3, 7);
@@ -122,7 +122,7 @@ TEST(Mapping, ScalingTheWindowAndPuttingItBackIsExact) {
 }
 
 TEST(Mapping, RestoreDCBringsBackTheMappingAndAttributes) {
-    Surface s;
+    SquareSurface s;
     const int level = s.c.SaveDC();
     s.c.SetMapMode(MM_ANISOTROPIC);
     s.c.SetWindowExtEx(10, 10);
@@ -145,7 +145,7 @@ TEST(Mapping, RestoreDCBringsBackTheMappingAndAttributes) {
 
 TEST(Mapping, ShapesFollowTheMapping) {
     // A rectangle of logical units lands where the mapping puts it, flipped axes included.
-    Surface s;
+    SquareSurface s;
     s.c.GetBrush().SetColor(clBlue);
     s.c.SetMapMode(MM_ANISOTROPIC);
     s.c.SetWindowExtEx(100, -100);
@@ -160,7 +160,7 @@ TEST(Mapping, ShapesFollowTheMapping) {
 }
 
 TEST(Mapping, BrushChangesSetTheBackgroundAsTheClassLibraryDoes) {
-    Surface s;
+    SquareSurface s;
     s.c.GetBrush().SetColor(clYellow);
     EXPECT_EQ(s.c.GetBkColor(), clYellow);
     EXPECT_EQ(s.c.GetBkMode(), OPAQUE);

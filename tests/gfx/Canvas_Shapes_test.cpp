@@ -16,11 +16,11 @@ using namespace gfx;
 
 namespace {
 
-struct Surface {
+struct PixelSurface {
     int W, H;
     std::vector<uint32_t> mem;
     TPixelCanvas c;
-    Surface(int w, int h)
+    PixelSurface(int w, int h)
         : W(w), H(h), mem(size_t(w * h), 0xFFFFFFFFu), c(mem.data(), w, h, w * 4) {}
     uint32_t At(int x, int y) const { return mem[size_t(y * W + x)] & 0xFFFFFFu; }
     std::set<std::pair<int, int>> Painted() const {
@@ -66,7 +66,7 @@ TEST(Lines, ClippedLinesDrawTheSamePixelsAsTheWholeLine) {
     std::uniform_int_distribution<int> coord(-400, 400);
     for (int i = 0; i < 400; ++i) {
         const TPoint a{coord(rng), coord(rng)}, b{coord(rng), coord(rng)};
-        Surface s(48, 40);
+        PixelSurface s(48, 40);
         s.c.MoveTo(a.X, a.Y);
         s.c.LineTo(b.X, b.Y);
         ASSERT_EQ(s.Painted(), ReferenceLine(a, b, s.W, s.H))
@@ -77,7 +77,7 @@ TEST(Lines, ClippedLinesDrawTheSamePixelsAsTheWholeLine) {
 // Regression: a line to a far point used to step through every one of its pixels (and keep
 // them in memory) before the clip dropped them.
 TEST(Lines, ALineToTwoBillionDrawsItsVisiblePartAndReturnsAtOnce) {
-    Surface s(64, 16);
+    PixelSurface s(64, 16);
     s.c.MoveTo(0, 3);
     s.c.LineTo(2000000000, 3);
     s.c.MoveTo(-2000000000, -2000000000);
@@ -111,7 +111,7 @@ TEST(Lines, StyledPensRepeatTheirDashesAndFillGapsWhenOpaque) {
         {psAlternate, "#.#.#.#.", TRANSPARENT},
     };
     for (const Case &k : cases) {
-        Surface s(40, 3);
+        PixelSurface s(40, 3);
         s.c.GetPen().SetStyle(k.style);
         s.c.GetPen().SetColor(clBlack);
         s.c.SetBkColor(clRed);
@@ -128,7 +128,7 @@ TEST(Lines, StyledPensRepeatTheirDashesAndFillGapsWhenOpaque) {
 }
 
 TEST(Lines, WidePensAreCentredAndRound) {
-    Surface s(30, 30);
+    PixelSurface s(30, 30);
     s.c.GetPen().SetWidth(5);
     s.c.MoveTo(5, 15);
     s.c.LineTo(25, 15);
@@ -145,7 +145,7 @@ TEST(Shapes, PolygonFillModesDifferOnlyWhereTheOutlineCrossesItself) {
     // A pentagram: the centre is inside for WINDING, outside for ALTERNATE.
     const std::vector<TPoint> star = {{20, 2}, {31, 36}, {2, 14}, {38, 14}, {9, 36}};
     for (const int mode : {ALTERNATE, WINDING}) {
-        Surface s(40, 40);
+        PixelSurface s(40, 40);
         s.c.GetPen().SetStyle(psClear);
         s.c.GetBrush().SetColor(clBlue);
         s.c.SetPolyFillMode(mode);
@@ -156,7 +156,7 @@ TEST(Shapes, PolygonFillModesDifferOnlyWhereTheOutlineCrossesItself) {
 }
 
 TEST(Shapes, EllipseStaysInsideItsBoxWithoutTheRightAndBottomEdges) {
-    Surface s(30, 30);
+    PixelSurface s(30, 30);
     s.c.GetBrush().SetColor(clRed);
     s.c.Ellipse(5, 5, 25, 15);
     const auto painted = s.Painted();
@@ -178,8 +178,8 @@ TEST(Shapes, EllipseStaysInsideItsBoxWithoutTheRightAndBottomEdges) {
 TEST(Shapes, PieAndChordCloseTheirArcsAsGdiDoes) {
     // Counter-clockwise from the ray through the first point to the ray through the second:
     // from the top through the left side to the bottom covers the left half.
-    Surface pie(40, 40), chord(40, 40), arc(40, 40);
-    for (Surface *s : {&pie, &chord, &arc}) {
+    PixelSurface pie(40, 40), chord(40, 40), arc(40, 40);
+    for (PixelSurface *s : {&pie, &chord, &arc}) {
         s->c.GetBrush().SetColor(clLime);
     }
     pie.c.Pie(0, 0, 40, 40, 20, 0, 20, 40);
@@ -205,7 +205,7 @@ TEST(Shapes, HatchBrushesStartAtTheBrushOrigin) {
         {bsCross, {5, 8}, {5, 9}},      {bsDiagCross, {10, 10}, {11, 10}},
     };
     for (const Case &k : cases) {
-        Surface s(16, 16);
+        PixelSurface s(16, 16);
         s.c.GetBrush().SetColor(clNavy);
         s.c.GetBrush().SetStyle(k.style);
         s.c.SetBkMode(TRANSPARENT);
@@ -215,7 +215,7 @@ TEST(Shapes, HatchBrushesStartAtTheBrushOrigin) {
         EXPECT_EQ(s.At(k.off.X, k.off.Y), 0xFFFFFFu) << "style " << int(k.style);
     }
     // An opaque background fills the gaps; a moved origin moves the lines.
-    Surface s(16, 16);
+    PixelSurface s(16, 16);
     s.c.GetBrush().SetColor(clNavy);
     s.c.GetBrush().SetStyle(bsHorizontal);
     s.c.SetBkMode(OPAQUE);
@@ -227,7 +227,7 @@ TEST(Shapes, HatchBrushesStartAtTheBrushOrigin) {
 }
 
 TEST(Shapes, RoundRectAndAlphaFills) {
-    Surface s(30, 30);
+    PixelSurface s(30, 30);
     s.c.GetBrush().SetColor(clRed);
     s.c.RoundRect(0, 0, 30, 30, 12, 12);
     EXPECT_EQ(s.At(0, 0), 0xFFFFFFu) << "the corner is cut";

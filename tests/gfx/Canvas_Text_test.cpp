@@ -18,11 +18,11 @@ using namespace gfx;
 
 namespace {
 
-struct Surface {
+struct ArialSurface {
     int W, H;
     std::vector<uint32_t> mem;
     TCanvas c;
-    Surface(int w, int h, int ppi = 96)
+    ArialSurface(int w, int h, int ppi = 96)
         : W(w), H(h), mem(size_t(w * h), 0xFFFFFFFFu),
           c(NewPixelDevice(mem.data(), w, h, w * 4, ppi)) {
         c.GetFont().SetName(u"Arial");
@@ -58,7 +58,7 @@ const std::vector<int32_t> SampleEdges = {1479, 2618, 3073, 3642, 5114,
 
 TEST(TextMetrics, ComeFromTheDesignMetricsAtTheEm) {
     for (const int32_t height : {-2048, 2288}) { // the em, and the same font by its cell
-        Surface s(4, 4);
+        ArialSurface s(4, 4);
         s.c.GetFont().SetHeight(height);
         const TTextMetric tm = s.c.GetTextMetrics();
         EXPECT_EQ(tm.tmAscent, 1854) << height;
@@ -85,8 +85,8 @@ TEST(TextMetrics, ComeFromTheDesignMetricsAtTheEm) {
 }
 
 TEST(TextMetrics, ScaleLinearlyAndAlikeOnEveryResolution) {
-    Surface screen(4, 4, 96), printer(4, 4, 600);
-    for (Surface *s : {&screen, &printer}) {
+    ArialSurface screen(4, 4, 96), printer(4, 4, 600);
+    for (ArialSurface *s : {&screen, &printer}) {
         s->c.GetFont().SetHeight(-20);
     }
     const TSize a = screen.c.GetTextExtentPoint32(Sample);
@@ -112,10 +112,10 @@ TEST(TextMetrics, SwitchingAmongManyFontsGivesEachItsOwnMetrics) {
     constexpr int32_t Fonts = 40;
     std::vector<Measured> alone;
     for (int32_t k = 0; k < Fonts; ++k) {
-        Surface s(8, 8);
+        ArialSurface s(8, 8);
         alone.push_back(measure(s.c, k));
     }
-    Surface shared(8, 8);
+    ArialSurface shared(8, 8);
     for (int32_t step = 0; step < 4 * Fonts; ++step) {
         const int32_t k = step < Fonts ? step : (step * 7) % Fonts;
         const Measured m = measure(shared.c, k);
@@ -127,7 +127,7 @@ TEST(TextMetrics, SwitchingAmongManyFontsGivesEachItsOwnMetrics) {
 }
 
 TEST(TextExtents, CumulativeEdgesFitAndTheWholeExtent) {
-    Surface s(4, 4);
+    ArialSurface s(4, 4);
     s.c.GetFont().SetHeight(-2048);
     std::vector<int32_t> dx;
     int32_t fit = -1;
@@ -149,7 +149,7 @@ TEST(TextExtents, CumulativeEdgesFitAndTheWholeExtent) {
 }
 
 TEST(TextExtents, CharacterExtraIsAddedAfterEveryCharacter) {
-    Surface s(4, 4);
+    ArialSurface s(4, 4);
     s.c.GetFont().SetHeight(-2048);
     s.c.SetTextCharacterExtra(7);
     std::vector<int32_t> dx;
@@ -162,7 +162,7 @@ TEST(TextExtents, CharacterExtraIsAddedAfterEveryCharacter) {
 TEST(TextExtents, PlainTextMeasuresAsTheShaperPlacesIt) {
     // A joiner makes the text need shaping; the characters before it must measure exactly as
     // the advance cache measures them alone.
-    Surface s(4, 4);
+    ArialSurface s(4, 4);
     s.c.GetFont().SetHeight(-2048);
     std::vector<int32_t> plain, shaped;
     s.c.GetTextExtentExPoint(Sample, -1, nullptr, &plain);
@@ -174,7 +174,7 @@ TEST(TextExtents, PlainTextMeasuresAsTheShaperPlacesIt) {
 
 TEST(TextExtents, CharactersTheFaceLacksComeFromAnotherFace) {
     // Liberation Sans has no Arabic; the text still measures and shows.
-    Surface s(200, 40);
+    ArialSurface s(200, 40);
     s.c.GetFont().SetHeight(-20);
     const std::u16string arabic = u"\u0633\u0644\u0627\u0645";
     EXPECT_GT(s.c.GetTextExtentPoint32(arabic).cx, 10);
@@ -205,7 +205,7 @@ TEST(TextShaping, ARightToLeftRunOfSeveralFacesShowsItsLastCharacterFirst) {
 }
 
 TEST(TextPlacement, RightToLeftRunsAreReordered) {
-    Surface s(4, 4);
+    ArialSurface s(4, 4);
     s.c.GetFont().SetHeight(-20);
     TGcpResults r;
     const std::u16string text = u"ab \u05E9\u05DC\u05D5\u05DD"; // "ab " and four Hebrew letters
@@ -242,18 +242,18 @@ TEST(TextOut, AlignmentPlacesTheReferencePoint) {
         {TA_LEFT | TA_BOTTOM, 100 + 26, 60 - 8 - 1},
     };
     for (const Case &k : cases) {
-        Surface s(200, 140);
+        ArialSurface s(200, 140);
         s.c.GetFont().SetHeight(-40);
         s.c.SetTextAlign(k.align);
         s.c.TextOut(100, 60, u"H");
-        const Surface::Box ink = s.Ink();
+        const ArialSurface::Box ink = s.Ink();
         EXPECT_NEAR(ink.Right, k.inkRight, 2) << "align " << k.align;
         EXPECT_NEAR(ink.Bottom, k.inkBottom, 2) << "align " << k.align;
     }
 }
 
 TEST(TextOut, AdvancesPlaceEveryCharacter) {
-    Surface s(300, 60);
+    ArialSurface s(300, 60);
     s.c.GetFont().SetHeight(-40);
     s.c.ExtTextOut(10, 5, 0, nullptr, u"ll", {100, 50});
     // Two strokes of "l": the second starts 100 units after the first.
@@ -269,7 +269,7 @@ TEST(TextOut, AdvancesPlaceEveryCharacter) {
 }
 
 TEST(TextOut, UpdateCurrentPositionMovesAlongTheText) {
-    Surface s(200, 60);
+    ArialSurface s(200, 60);
     s.c.GetFont().SetHeight(-2048 / 64);
     s.c.SetTextAlign(TA_UPDATECP);
     s.c.MoveTo(7, 9);
@@ -278,18 +278,18 @@ TEST(TextOut, UpdateCurrentPositionMovesAlongTheText) {
 }
 
 TEST(TextOut, EscapementTurnsTheBaseline) {
-    Surface s(120, 160);
+    ArialSurface s(120, 160);
     s.c.GetFont().SetHeight(-20);
     s.c.GetFont().SetOrientation(900);
     s.c.TextOut(40, 150, u"HHHHHH");
-    const Surface::Box ink = s.Ink();
+    const ArialSurface::Box ink = s.Ink();
     EXPECT_GT(ink.Bottom - ink.Top, 3 * (ink.Right - ink.Left)) << "the text runs upward";
     EXPECT_LE(ink.Bottom, 150);
     EXPECT_GE(ink.Left, 40) << "the cell's top is to the left of the baseline going up";
 }
 
 TEST(TextOut, OpaqueBackgroundFillsTheCellAndOpaqueRectFillsTheRect) {
-    Surface s(100, 40);
+    ArialSurface s(100, 40);
     s.c.GetFont().SetHeight(-20);
     s.c.SetBkColor(clRed);
     s.c.SetBkMode(OPAQUE);
@@ -298,7 +298,7 @@ TEST(TextOut, OpaqueBackgroundFillsTheCellAndOpaqueRectFillsTheRect) {
     EXPECT_EQ(s.mem[size_t(5 * s.W + 5)] & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(s.mem[size_t((5 + ext.cy - 1) * s.W + 5 + ext.cx - 1)] & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(s.mem[size_t((5 + ext.cy) * s.W + 5)] & 0xFFFFFF, 0xFFFFFFu);
-    Surface t(100, 40);
+    ArialSurface t(100, 40);
     t.c.GetFont().SetHeight(-20);
     t.c.SetBkColor(clLime);
     t.c.SetBkMode(TRANSPARENT);
@@ -309,11 +309,11 @@ TEST(TextOut, OpaqueBackgroundFillsTheCellAndOpaqueRectFillsTheRect) {
 }
 
 TEST(TextOut, UnderlineAndStrikeOutAreDrawnWithTheText) {
-    Surface s(100, 60);
+    ArialSurface s(100, 60);
     s.c.GetFont().SetHeight(-40);
     s.c.GetFont().SetStyle({fsUnderline});
     s.c.TextOut(5, 5, u"  ");
-    const Surface::Box underline = s.Ink();
+    const ArialSurface::Box underline = s.Ink();
     ASSERT_FALSE(underline.Empty());
     // At the post table's position: 67 units below the baseline at 36.
     EXPECT_NEAR(underline.Top, 5 + 36 + 1, 1);
@@ -321,8 +321,8 @@ TEST(TextOut, UnderlineAndStrikeOutAreDrawnWithTheText) {
 }
 
 TEST(TextOut, GlyphIndicesFromCharacterPlacementDrawAsTheCharactersDo) {
-    Surface chars(200, 50), glyphs(200, 50);
-    for (Surface *s : {&chars, &glyphs}) {
+    ArialSurface chars(200, 50), glyphs(200, 50);
+    for (ArialSurface *s : {&chars, &glyphs}) {
         s->c.GetFont().SetHeight(-30);
     }
     const std::u16string text = u"Hal Привет";
@@ -333,7 +333,7 @@ TEST(TextOut, GlyphIndicesFromCharacterPlacementDrawAsTheCharactersDo) {
     glyphs.c.ExtTextOut(5, 5, ETO_GLYPH_INDEX, nullptr, ids, r.Dx);
     EXPECT_EQ(chars.mem, glyphs.mem);
     // Without advances the glyphs' own are taken, which are the same.
-    Surface own(200, 50);
+    ArialSurface own(200, 50);
     own.c.GetFont().SetHeight(-30);
     own.c.ExtTextOut(5, 5, ETO_GLYPH_INDEX, nullptr, ids);
     EXPECT_EQ(chars.mem, own.mem);

@@ -28,16 +28,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int W = 400, H = 300;
+constexpr int PictureW = 400, PictureH = 300;
 
-TBitmap Blank(int w = W, int h = H, TColor color = clWhite) {
+TBitmap Blank(int w = PictureW, int h = PictureH, TColor color = clWhite) {
     TBitmap b(w, h);
     b.GetCanvas().GetBrush().SetColor(color);
     b.GetCanvas().FillRect(Rect(0, 0, w, h));
     return b;
 }
 
-TBitmap Played(const TMetafile &mf, int w = W, int h = H) {
+TBitmap Played(const TMetafile &mf, int w = PictureW, int h = PictureH) {
     TBitmap b = Blank(w, h);
     b.GetCanvas().StretchDraw(Rect(0, 0, w, h), mf);
     return b;
@@ -70,10 +70,12 @@ struct TBytes {
     }
 };
 
-// An EMF of hand-made records: a header for a W x H picture at 96 dpi, the records, EOF.
+// An EMF of hand-made records: a header for a PictureW x PictureH picture at 96 dpi, the records,
+// EOF.
 std::vector<uint8_t> Emf(const std::vector<std::vector<uint8_t>> &records, uint16_t handles = 8) {
     TBytes h;
-    h.I32s({1, 108, 0, 0, W - 1, H - 1, 0, 0, W * 2540 / 96, H * 2540 / 96});
+    h.I32s({1, 108, 0, 0, PictureW - 1, PictureH - 1, 0, 0, PictureW * 2540 / 96,
+            PictureH * 2540 / 96});
     h.U32(0x464D4520u).U32(0x10000).U32(0).U32(0).U16(handles).U16(0);
     h.I32s({0, 0, 0, 1920, 1080, 508, 286, 0, 0, 0, 508000, 285750});
     for (const auto &r : records) {
@@ -101,10 +103,10 @@ std::vector<uint8_t> TwoColourDib() {
     return b.B;
 }
 
-// A placeable WMF of hand-made records over a window of W x H units at 96 per inch.
+// A placeable WMF of hand-made records over a window of PictureW x PictureH units at 96 per inch.
 std::vector<uint8_t> Wmf(const std::vector<std::vector<uint8_t>> &records, uint16_t objects = 4) {
     TBytes p;
-    p.U32(0x9AC6CDD7u).U16(0).U16(0).U16(0).U16(W).U16(H).U16(96).U32(0);
+    p.U32(0x9AC6CDD7u).U16(0).U16(0).U16(0).U16(PictureW).U16(PictureH).U16(96).U32(0);
     uint16_t sum = 0;
     for (size_t i = 0; i < 20; i += 2) {
         sum ^= uint16_t(p.B[i] | (p.B[i + 1] << 8));
@@ -143,8 +145,8 @@ bool Contains(const std::vector<uint8_t> &bytes, std::u16string_view text) {
 // brush and the translucent fill (the last two squares of the brush row) as their colours.
 TEST(MetafileRead, OurOwnFilesReadBackDrawWhatTheRecordingDrew) {
     TMetafile recorded;
-    recorded.SetWidth(W);
-    recorded.SetHeight(H);
+    recorded.SetWidth(PictureW);
+    recorded.SetHeight(PictureH);
     {
         TMetafileCanvas c(recorded);
         fixture::Draw(c);
@@ -160,8 +162,8 @@ TEST(MetafileRead, OurOwnFilesReadBackDrawWhatTheRecordingDrew) {
                           Case{"WMF", recorded.WmfBytes(), false, {alternatePen, lastBrushes}}}) {
         SCOPED_TRACE(k.name);
         const TMetafile back = Loaded(k.bytes);
-        EXPECT_EQ(back.GetWidth(), W);
-        EXPECT_EQ(back.GetHeight(), H);
+        EXPECT_EQ(back.GetWidth(), PictureW);
+        EXPECT_EQ(back.GetHeight(), PictureH);
         EXPECT_EQ(back.GetEnhanced(), k.enhanced);
         TBitmap original = Played(recorded), played = Played(back);
         for (TBitmap *b : {&original, &played}) {
@@ -237,8 +239,8 @@ TEST(MetafileRead, WindowsMetafileTextIsReadInTheFontsCharacterSet) {
         WRec(0x012D, {1}),
         WRec(0x0521, {5, int16_t(0xFAD1), int16_t(0xF8E5), 0x00FC, 100, 20}), // TextOut
     }));
-    EXPECT_EQ(mf.GetWidth(), W);
-    EXPECT_EQ(mf.GetHeight(), H);
+    EXPECT_EQ(mf.GetWidth(), PictureW);
+    EXPECT_EQ(mf.GetHeight(), PictureH);
     TBitmap b = Played(mf);
     EXPECT_EQ(b.GetCanvas().GetPixel(50, 30), clRed);
     EXPECT_EQ(b.GetCanvas().GetPixel(10, 10), clBlack);
@@ -310,7 +312,7 @@ TEST(MetafileRead, BrokenFilesAreRefusedAndLeaveTheMetafileAsItWas) {
         ASSERT_EQ(mf.GetOperationCount(), 1u);
         EXPECT_THROW(mf.LoadFromMemory(k.bytes.data(), k.bytes.size()), rtl::Exception);
         EXPECT_EQ(mf.GetOperationCount(), 1u);
-        EXPECT_EQ(mf.GetWidth(), W);
+        EXPECT_EQ(mf.GetWidth(), PictureW);
     }
 }
 
@@ -385,15 +387,16 @@ TEST(MetafileRead, MappedEnhancedMetafilesDrawAsRecorded) {
     for (const auto &m : mappings) {
         SCOPED_TRACE(m.name);
         TMetafile recorded;
-        recorded.SetWidth(W);
-        recorded.SetHeight(H);
+        recorded.SetWidth(PictureW);
+        recorded.SetHeight(PictureH);
         {
             TMetafileCanvas c(recorded);
             m.setUp(c);
             fixture::Shapes(c);
         }
         const TMetafile back = Loaded(recorded.EmfBytes());
-        EXPECT_LT(wbtest::DifferingPixels(Played(back), Played(recorded), 32), W * H / 200);
+        EXPECT_LT(wbtest::DifferingPixels(Played(back), Played(recorded), 32),
+                  PictureW * PictureH / 200);
     }
 }
 

@@ -13,7 +13,7 @@ using namespace raster;
 
 namespace {
 
-constexpr TColor32 kBack = 0xFF003366u;
+constexpr TColor32 kNavyBack = 0xFF003366u;
 
 int CountDiffering(const TCustomBitmap32 &b, TColor32 c, const TRect &r) {
     int n = 0;
@@ -51,12 +51,12 @@ TEST(PlatformBackend, ResizeFreesTheCanvas) {
 TEST(PlatformBackend, CanvasDrawsIntoTheBitmapsOwnPixels) {
     TBitmap32 b;
     b.SetSize(6, 6);
-    b.Clear(kBack);
+    b.Clear(kNavyBack);
     gfx::TCanvas &c = b.GetCanvas();
     c.GetBrush().SetColor(0x0000FF); // red in the class library's order
     c.FillRect({1, 1, 3, 3});
     EXPECT_EQ(b.GetPixel(1, 1), 0xFFFF0000u);
-    EXPECT_EQ(b.GetPixel(3, 3), kBack);
+    EXPECT_EQ(b.GetPixel(3, 3), kNavyBack);
 }
 
 TEST(PlatformBackend, SetFontCopiesAttributesIntoTheSameObject) {
@@ -74,14 +74,15 @@ TEST(PlatformBackend, SetFontCopiesAttributesIntoTheSameObject) {
 TEST(PlatformBackend, TextStaysInsideTheClipRectangle) {
     TBitmap32 b;
     b.SetSize(60, 30);
-    b.Clear(kBack);
+    b.Clear(kNavyBack);
     b.GetFont().SetColor(0xFFFFFF);
     b.GetFont().SetSize(14);
     b.SetClipRect({10, 5, 25, 20});
     b.Textout(2, 2, u"WWWWWW");
-    EXPECT_GT(CountDiffering(b, kBack, {10, 5, 25, 20}), 0);
+    EXPECT_GT(CountDiffering(b, kNavyBack, {10, 5, 25, 20}), 0);
     b.ResetClipRect();
-    EXPECT_EQ(CountDiffering(b, kBack, {0, 0, 60, 30}), CountDiffering(b, kBack, {10, 5, 25, 20}));
+    EXPECT_EQ(CountDiffering(b, kNavyBack, {0, 0, 60, 30}),
+              CountDiffering(b, kNavyBack, {10, 5, 25, 20}));
 }
 
 TEST(PlatformBackend, TextWidthOfAnEmptyBitmapEqualsThatOfASizedOne) {
@@ -106,12 +107,12 @@ TEST(PlatformBackend, EmptyTextReportsOnePixelWideArea) {
 TEST(PlatformBackend, MeasuringTextDrawsNothingAndReports) {
     TBitmap32 b;
     b.SetSize(40, 20);
-    b.Clear(kBack);
+    b.Clear(kNavyBack);
     std::vector<TRect> areas;
     b.BeginMeasuring([&areas](TCustomBitmap32 *, const TRect &r, uint32_t) { areas.push_back(r); });
     b.Textout(1, 1, u"II");
     b.EndMeasuring();
-    EXPECT_EQ(CountDiffering(b, kBack, b.BoundsRect()), 0);
+    EXPECT_EQ(CountDiffering(b, kNavyBack, b.BoundsRect()), 0);
     ASSERT_EQ(areas.size(), 1u);
     EXPECT_EQ(areas[0].Left, 1);
     EXPECT_EQ(areas[0].Right, 1 + b.TextWidth(u"II") + 1);
@@ -228,7 +229,7 @@ TEST(PlatformBackend, SystemColoursResolveThroughThePlatformTable) {
 TEST(RenderText, TransparentColourLeavesTheBitmap) {
     TBitmap32 b;
     b.SetSize(40, 20);
-    b.Clear(kBack);
+    b.Clear(kNavyBack);
     b.RenderText(0, 0, u"I", 2, 0x00FFFFFFu);
-    EXPECT_EQ(CountDiffering(b, kBack, b.BoundsRect()), 0);
+    EXPECT_EQ(CountDiffering(b, kNavyBack, b.BoundsRect()), 0);
 }

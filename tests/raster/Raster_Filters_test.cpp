@@ -19,12 +19,12 @@ protected:
     void TearDown() override { RestoreProcessorFeaturesForTesting(); }
 };
 
-const TCPUFeatures kVariants[] = {NoCPUFeatures, CPUFeature(ciSSE2), TCPUFeatures(0xFF)};
+const TCPUFeatures kFeatureSets[] = {NoCPUFeatures, CPUFeature(ciSSE2), TCPUFeatures(0xFF)};
 
 } // namespace
 
 TEST_F(FiltersTest, XorRowToWithSeventeenCellsWritesExactlySeventeen) {
-    for (TCPUFeatures f : kVariants) {
+    for (TCPUFeatures f : kFeatureSets) {
         ForceProcessorFeaturesForTesting(f);
         std::vector<uint32_t> src(20, 0x0F0F0F0Fu), dst(20, 0x12345678u);
         XorRowTo(src.data(), dst.data(), 17, 0xFFFFFFFFu);
@@ -60,7 +60,7 @@ TEST_F(FiltersTest, EveryVariantMasksLikeTheReference) {
     for (uint32_t &c : src) {
         c = rng();
     }
-    for (TCPUFeatures f : kVariants) {
+    for (TCPUFeatures f : kFeatureSets) {
         ForceProcessorFeaturesForTesting(f);
         for (int32_t count = 0; count <= 40; ++count) {
             const uint32_t mask = rng();

@@ -48,11 +48,12 @@ std::string TileText(TMicroTile t) {
     return b;
 }
 
-struct TVariant {
+struct TNamedFeatures {
     const char *Name;
     TCPUFeatures Features;
 };
-const TVariant kVariants[] = {{"portable", NoCPUFeatures}, {"sse2", TCPUFeatures(0xFF)}};
+const TNamedFeatures kPortableAndFastest[] = {{"portable", NoCPUFeatures},
+                                              {"sse2", TCPUFeatures(0xFF)}};
 
 } // namespace
 
@@ -87,7 +88,7 @@ TEST_F(MicroTilesTest, TileUnionCases) {
         {MakeTile(3, 4, 5, 6), TileFull, TileFull},
         {TileEmpty, TileFull, TileFull},
     };
-    for (const TVariant &v : kVariants) {
+    for (const TNamedFeatures &v : kPortableAndFastest) {
         ForceProcessorFeaturesForTesting(v.Features);
         for (const auto &c : cases) {
             TMicroTile d = c.dst;
@@ -250,7 +251,7 @@ TEST_F(MicroTilesTest, EveryVariantMergesLikeTheReference) {
         }
         }
     };
-    for (const TVariant &v : kVariants) {
+    for (const TNamedFeatures &v : kPortableAndFastest) {
         ForceProcessorFeaturesForTesting(v.Features);
         for (int i = 0; i < 200000; ++i) {
             const TMicroTile d = randomTile(), s = randomTile();

@@ -212,7 +212,7 @@ TEST(SampleDatabase, RhythmsFitTheReferenceCodes) {
 }
 
 // Mean QRS duration: where the summed slope of all leads stays above a fifth of its peak.
-double MeanQrsWidthMs(const TSyntheticEcg &e) {
+double MeanSlopeQrsWidthMs(const TSyntheticEcg &e) {
     const int half = 30;
     double total = 0;
     int beats = 0;
@@ -285,7 +285,7 @@ TEST(SampleDatabase, ShapesFitTheReferenceCodes) {
         };
         e.Params.Noise = {};
         const TSyntheticEcg ecg = Synthesize(e.Params);
-        const double width = MeanQrsWidthMs(ecg);
+        const double width = MeanSlopeQrsWidthMs(ecg);
         if (has(22) || has(23)) {
             EXPECT_GT(width, 110);
         } else if (!has(8) && !has(12)) {

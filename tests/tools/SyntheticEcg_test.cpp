@@ -243,7 +243,7 @@ TEST(SyntheticEcg, RunsAddFastBeats) {
 }
 
 // Samples around the R peaks where any chest lead deviates by over a fifth of its peak.
-double MeanQrsWidthMs(const TSyntheticEcg &e) {
+double MeanChestQrsWidthMs(const TSyntheticEcg &e) {
     const int half = e.FrequencyHz / 8;
     double total = 0;
     int beats = 0;
@@ -274,10 +274,10 @@ double MeanQrsWidthMs(const TSyntheticEcg &e) {
 }
 
 TEST(SyntheticEcg, BundleBranchBlocksWidenTheQrs) {
-    const double normal = MeanQrsWidthMs(Synthesize({}));
+    const double normal = MeanChestQrsWidthMs(Synthesize({}));
     for (const TConduction c :
          {TConduction::RightBundleBranchBlock, TConduction::LeftBundleBranchBlock}) {
-        EXPECT_GT(MeanQrsWidthMs(Synthesize({.Conduction = c})), normal + 30)
+        EXPECT_GT(MeanChestQrsWidthMs(Synthesize({.Conduction = c})), normal + 30)
             << "conduction " << static_cast<int>(c);
     }
 }

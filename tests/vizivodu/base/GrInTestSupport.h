@@ -23,6 +23,9 @@ struct TTextCanvas {
 // A canvas of the given resolution that only measures; the font is set in points.
 std::unique_ptr<gfx::TCanvas> MeasuringCanvas(int32_t ppi, const char16_t *face, int32_t points);
 
+// A Hebrew word (shalom): a right-to-left run.
+inline const std::u16string Hebrew = u"\u05E9\u05DC\u05D5\u05DD";
+
 // A UTF-16 run over text (which must outlive the run).
 TVDTextRun TextRun(const std::u16string &text, bool biDi = false, bool ignoreSpecialChars = false);
 

@@ -14,8 +14,8 @@ using namespace vizivodu;
 
 namespace {
 
-// The GDI engine recording lines, filled rectangles and picture output.
-struct TLineRecorder : TVDWinGraphicInterface {
+// The GDI engine recording lines, filled rectangles, ellipses and picture output.
+struct TShapeRecorder : TVDWinGraphicInterface {
     struct TLine {
         int32_t X1, Y1, X2, Y2;
         friend bool operator==(const TLine &, const TLine &) = default;
@@ -90,7 +90,7 @@ TEST(VDFuncsDraw, PatternedHorizontalLines) {
     for (const TCase &c : cases) {
         Canvas k;
         k.C.GetFont().SetPixelsPerInch(c.Ppi);
-        TLineRecorder gi;
+        TShapeRecorder gi;
         DrawPatternHorzLine(k.C, gfx::clRed, c.Style, c.Width, c.Left, c.Right, 20, c.DashUnit, gi);
         EXPECT_EQ(gi.Rects, c.Rects) << "style " << c.Style << " unit " << c.DashUnit;
         EXPECT_TRUE(gi.Lines.empty());
@@ -101,9 +101,9 @@ TEST(VDFuncsDraw, PatternedHorizontalLines) {
         }
     }
     Canvas k;
-    TLineRecorder gi;
+    TShapeRecorder gi;
     DrawPatternHorzLine(k.C, gfx::clRed, 0, 1, 10, 40, 20, 0, gi);
-    EXPECT_EQ(gi.Lines, (std::vector<TLineRecorder::TLine>{{10, 20, 40, 20}}));
+    EXPECT_EQ(gi.Lines, (std::vector<TShapeRecorder::TLine>{{10, 20, 40, 20}}));
     DrawPatternHorzLine(k.C, gfx::clRed, 1, 4, 0, 9, 20, 0, gi);
     EXPECT_EQ(gi.Ellipses, std::vector<rtl::TRect>{rtl::Rect(0, 18, 4, 22)});
     EXPECT_EQ(gi.Rects.back(), rtl::Rect(8, 18, 9, 22)); // the last dot cut at the right
@@ -112,7 +112,7 @@ TEST(VDFuncsDraw, PatternedHorizontalLines) {
 TEST(VDFuncsDraw, LineBetweenNearestCorners) {
     struct TCase {
         int32_t L1, T1, W1, H1, L2, T2, W2, H2;
-        TLineRecorder::TLine Line;
+        TShapeRecorder::TLine Line;
     };
     const TCase cases[] = {
         {0, 0, 10, 10, 30, 40, 10, 10, {10, 10, 30, 40}},   // right-bottom to left-top
@@ -123,9 +123,9 @@ TEST(VDFuncsDraw, LineBetweenNearestCorners) {
     };
     for (const TCase &c : cases) {
         Canvas k;
-        TLineRecorder gi;
+        TShapeRecorder gi;
         DrawLineBetweenNearestCorners(c.L1, c.T1, c.W1, c.H1, c.L2, c.T2, c.W2, c.H2, k.C, gi);
-        EXPECT_EQ(gi.Lines, std::vector<TLineRecorder::TLine>{c.Line});
+        EXPECT_EQ(gi.Lines, std::vector<TShapeRecorder::TLine>{c.Line});
     }
 }
 
@@ -158,7 +158,7 @@ TEST(VDFuncsDraw, TurnedBitmaps) {
 
 TEST(VDFuncsDraw, GraphicsDrawnOrPrinted) {
     Canvas k;
-    TLineRecorder gi;
+    TShapeRecorder gi;
     gfx::TBitmap bitmap(30, 20);
     const TVDScreenAndDevice sad{96, 96, 600, 600, 0, 0};
     DrawOrPrintGraphic(k.C, 5, 6, -1, -1, nullptr, bitmap, vdgdStretch, gi);
@@ -173,7 +173,7 @@ TEST(VDFuncsDraw, GraphicsDrawnOrPrinted) {
 
 TEST(VDFuncsDraw, OutlineMetricsAndResolutions) {
     Canvas k;
-    TLineRecorder gi;
+    TShapeRecorder gi;
     EXPECT_NE(AllocOutlineTextMetrics(k.C, gi), nullptr);
     gi.ZeroStrikeout = true;
     EXPECT_EQ(AllocOutlineTextMetrics(k.C, gi)->otmsStrikeoutSize, 1u);

@@ -18,8 +18,6 @@ using namespace vizivodu::test;
 
 namespace {
 
-const std::u16string Hebrew = u"\u05E9\u05DC\u05D5\u05DD"; // shalom
-
 class UniscribeGraphicInterface : public ::testing::Test {
 protected:
     void SetUp() override { InitializeLibrary(); }

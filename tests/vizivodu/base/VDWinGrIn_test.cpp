@@ -15,8 +15,6 @@ using namespace vizivodu::test;
 
 namespace {
 
-const std::u16string Hebrew = u"\u05E9\u05DC\u05D5\u05DD"; // shalom
-
 // The canvas's own cumulative extents.
 std::vector<int32_t> Edges(gfx::TCanvas &c, const std::u16string &text) {
     std::vector<int32_t> edges;

@@ -19,6 +19,9 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Panel.h"
 
+#include "tests/support/PixelColors.h"
+#include "tests/support/StreamBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,9 +36,7 @@ using namespace vizivodu;
 
 namespace {
 
-uint32_t Rgb(gfx::TColor c) {
-    return gfx::ColorToRGB(c);
-}
+using wbtest::Rgb;
 
 uint32_t At(gfx::TBitmap &bmp, int32_t x, int32_t y) {
     return uint32_t(bmp.GetCanvas().GetPixel(x, y));
@@ -318,16 +319,12 @@ protected:
     std::string Text() {
         rtl::TMemoryStream stream;
         EXPECT_TRUE(Viewer.SaveTextToStream(u"", stream, 80, false, false, 1251));
-        return Bytes(stream);
+        return wbtest::StreamBytes(stream);
     }
     std::string RTF(TViziVodu &viewer) {
         rtl::TMemoryStream stream;
         EXPECT_TRUE(viewer.SaveRTFToStream(stream, false));
-        return Bytes(stream);
-    }
-    static std::string Bytes(rtl::TMemoryStream &stream) {
-        const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
-        return p ? std::string(p, size_t(stream.GetSize())) : std::string();
+        return wbtest::StreamBytes(stream);
     }
 
     test::TLayoutStyle Style;

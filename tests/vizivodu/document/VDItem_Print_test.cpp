@@ -16,6 +16,7 @@
 #include "platform/gfx/ImgList.h"
 #include "platform/gfx/Picture.h"
 #include "tests/support/Paths.h"
+#include "tests/support/PixelColors.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +27,10 @@ using namespace vizivodu;
 
 namespace {
 
+using wbtest::Rgb;
+
 constexpr TVDScreenAndDevice Printer600{96, 96, 600, 600, 0, 0};
 constexpr TVDScreenAndDevice Screen{96, 96, 96, 96, 0, 0};
-
-uint32_t Rgb(gfx::TColor c) {
-    return gfx::ColorToRGB(c);
-}
 
 class ItemPrinting : public ::testing::Test {
 protected:

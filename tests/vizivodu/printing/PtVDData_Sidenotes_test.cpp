@@ -19,7 +19,8 @@ using namespace vizivodu;
 
 namespace {
 
-constexpr int32_t LineHeight = 125;
+// A line of the fixed metrics at 600 dpi.
+constexpr int32_t PrinterLineHeight = 125;
 
 struct TBoxFixture : test::TRecordingPrintFixture {
     // A box at the end of the last line of view (the source by default) holding the paragraphs.
@@ -120,7 +121,7 @@ TEST(Sidenotes, ABoxIsPlacedByItsAnchorsAndPositionKinds) {
         const int32_t rp = f.Padding(item, 2), bp = f.Padding(item, 3);
         const int32_t width = 625 - lp - rp;
         EXPECT_EQ(box.FullRect.Width(), width) << c.Name;
-        EXPECT_EQ(box.FullRect.Height(), LineHeight) << c.Name;
+        EXPECT_EQ(box.FullRect.Height(), PrinterLineHeight) << c.Name;
         const int32_t areaLeft = data.GetPrintableAreaLeft(1);
         const int32_t textTop = data.TmpMNormal.Top + data.TmpTMPix;
         const int32_t sheetLeft = -data.PhysM.Left;
@@ -143,16 +144,16 @@ TEST(Sidenotes, ABoxIsPlacedByItsAnchorsAndPositionKinds) {
         }
         switch (c.V) {
         case vdvanLine:
-            top = textTop + 2 * LineHeight + tp;
+            top = textTop + 2 * PrinterLineHeight + tp;
             break;
         case vdvanParagraph: // 16 pixels below the paragraph of line 2
-            top = textTop + 2 * LineHeight + 100 + tp;
+            top = textTop + 2 * PrinterLineHeight + 100 + tp;
             break;
         case vdvanPage:
-            top = -data.PhysM.Top + (sheetHeight - tp - bp - LineHeight) / 2 + tp;
+            top = -data.PhysM.Top + (sheetHeight - tp - bp - PrinterLineHeight) / 2 + tp;
             break;
         default:
-            top = data.GetPageHeight() + data.PhysM.Bottom - bp - LineHeight;
+            top = data.GetPageHeight() + data.PhysM.Bottom - bp - PrinterLineHeight;
             break;
         }
         EXPECT_EQ(box.FullRect.Left, left) << c.Name;
@@ -178,12 +179,12 @@ TEST(Sidenotes, BoxHeightsAndTheVerticalAlignmentOfTheirContent) {
         item->GetBoxProperties().VAlign = tlCenter;
     }
     ASSERT_EQ(f.Paginate(), 1);
-    EXPECT_EQ(f.BoxOf(automatic, 1).FullRect.Height(), 3 * LineHeight);
+    EXPECT_EQ(f.BoxOf(automatic, 1).FullRect.Height(), 3 * PrinterLineHeight);
     EXPECT_EQ(f.BoxOf(automatic, 1).Top, f.BoxOf(automatic, 1).FullRect.Top);
     const int32_t inner = 375 - f.Padding(centred, 1) - f.Padding(centred, 3);
     TVDSidenotePtblVDData &c = f.BoxOf(centred, 1);
     EXPECT_EQ(c.FullRect.Height(), inner);
-    EXPECT_EQ(c.Top - c.FullRect.Top, (inner - LineHeight) / 2);
+    EXPECT_EQ(c.Top - c.FullRect.Top, (inner - PrinterLineHeight) / 2);
     TVDSidenotePtblVDData &t = f.BoxOf(tall, 1);
     EXPECT_EQ(t.FullRect.Height(), inner);
     EXPECT_EQ(t.Top, t.FullRect.Top);

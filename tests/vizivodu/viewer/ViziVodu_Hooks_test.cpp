@@ -29,7 +29,7 @@ using namespace vizivodu;
 namespace {
 
 // Records the undo lists' calls, with the editor each names.
-class TRecordingPageLayout : public IVDRazavIrezIzirInterface {
+class TUndoHookRecorder : public IVDRazavIrezIzirInterface {
 public:
     void UndoGroupBegun(ui::TControl *editor) override { Record("begun", editor); }
     void EmptyUndoGroupDropped(ui::TControl *editor) override { Record("dropped", editor); }
@@ -77,7 +77,7 @@ public:
     }
 };
 
-void UsePageLayout(test::TEditorFixture &f, TRecordingPageLayout &layout) {
+void UsePageLayout(test::TEditorFixture &f, TUndoHookRecorder &layout) {
     f.Editor->OnGetRazavIrezIzirInterface =
         [&layout](ui::TComponent *, IVDRazavIrezIzirInterface *&ifc) { ifc = &layout; };
 }
@@ -97,7 +97,7 @@ public:
 };
 
 TEST(PageLayoutHooks, TheUndoListsTellGroupsAndRepaginationInTheirOrder) {
-    TRecordingPageLayout layout; // outlives the editor, which tells it of its end
+    TUndoHookRecorder layout; // outlives the editor, which tells it of its end
     test::TEditorFixture f({u"abc"});
     UsePageLayout(f, layout);
     // An operation that records nothing: its group opens, then goes at its end.
@@ -122,7 +122,7 @@ TEST(PageLayoutHooks, TheUndoListsTellGroupsAndRepaginationInTheirOrder) {
 }
 
 TEST(PageLayoutHooks, TheSmartPopupButtonTakesTheComponentsSettingsAndWindow) {
-    TRecordingPageLayout layout;
+    TUndoHookRecorder layout;
     TVDSmartPopupProperties own(nullptr);
     test::TEditorFixture f({u"abc"});
     auto *window = new ui::TPanel(&f.Form);
@@ -169,7 +169,7 @@ TEST(PageLayoutHooks, TheRTFReadingSettingsAreOfTheComponentsClassWhenItNamesOne
         {"no component", false, nullptr, false},
     };
     for (const TCase &c : cases) {
-        TRecordingPageLayout layout;
+        TUndoHookRecorder layout;
         test::TEditorFixture f({u"abc"});
         layout.RTFClass = c.Class;
         if (c.WithInterface) {

@@ -5,6 +5,7 @@
 #include "vizivodu/formats/common/VDHFSavingData.h"
 
 #include "tests/support/Commands.h"
+#include "tests/support/StreamBytes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
@@ -21,11 +22,6 @@
 
 namespace vizivodu {
 namespace {
-
-std::string Bytes(rtl::TMemoryStream &stream) {
-    return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
-                       size_t(stream.GetSize()));
-}
 
 // The counts of the three style collections.
 std::string Counts(const TVDStyle &style) {
@@ -64,12 +60,12 @@ protected:
     std::string SaveRTF(bool expected = true) {
         rtl::TMemoryStream stream;
         EXPECT_EQ(Main.SaveRTFToStream(stream, false), expected);
-        return Bytes(stream);
+        return wbtest::StreamBytes(stream);
     }
     std::string SaveDocX(bool expected = true) {
         rtl::TMemoryStream stream;
         EXPECT_EQ(Main.SaveDocXToStream(stream, false), expected);
-        return Bytes(stream);
+        return wbtest::StreamBytes(stream);
     }
 
     test::TLayoutStyle Style;
@@ -177,7 +173,7 @@ TEST_F(HeaderFooterSaving, SharedSheetAndSelectionNeedNoCopy) {
     Main.GetVDData().SelectAll();
     rtl::TMemoryStream stream;
     ASSERT_TRUE(Main.SaveRTFToStream(stream, true));
-    EXPECT_EQ(Bytes(stream).find("{\\header"), std::string::npos);
+    EXPECT_EQ(wbtest::StreamBytes(stream).find("{\\header"), std::string::npos);
 }
 
 // Style templates: the two errors, each failing the save with the main sheet as it was.

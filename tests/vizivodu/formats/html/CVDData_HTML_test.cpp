@@ -18,8 +18,11 @@
 #include "vizivodu/viewer/ViziVodu.h"
 
 #include "tests/support/Commands.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/StreamBytes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/formats/html/RootTestDocument.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
@@ -40,17 +43,6 @@ using vizivodu::test::TTestDocument;
 
 namespace {
 
-class TRootDocument : public TTestDocument {
-public:
-    using TTestDocument::TTestDocument;
-    TVDFlags GetFlags() override { return {vdflRoot}; }
-};
-
-std::string Bytes(TVDMemoryStream &stream) {
-    const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
-    return p ? std::string(p, static_cast<size_t>(stream.GetSize())) : std::string();
-}
-
 enum class TForm { Fonts, CSS };
 
 std::string Save(TCustomVDData &doc, TForm form, TVDSaveOptions options,
@@ -63,20 +55,15 @@ std::string Save(TCustomVDData &doc, TForm form, TVDSaveOptions options,
     const bool ok = form == TForm::CSS ? doc.SaveHTMLToStreamEx(stream, params)
                                        : doc.SaveHTMLToStream(stream, params);
     EXPECT_TRUE(ok);
-    return Bytes(stream);
+    return wbtest::StreamBytes(stream);
 }
 
 class HTMLExport : public ::testing::Test {
 protected:
     HTMLExport() : Style(nullptr), Doc(&Style) {}
     TVDStyle Style;
-    TRootDocument Doc;
+    test::TRootTestDocument Doc;
 };
-
-std::string ReadFile(const std::string &name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The words of a text, in order.
 std::vector<std::string> Words(const std::string &text) {
@@ -349,7 +336,7 @@ TEST_F(HTMLExport, DirectionMarksSeparateRunsOfOppositeDirections) {
         const int32_t first = style.GetTextStyles().GetCount();
         style.GetTextStyles().Add().SetBiDiMode(c.First);
         style.GetTextStyles().Add().SetBiDiMode(c.Second);
-        TRootDocument doc(&style);
+        test::TRootTestDocument doc(&style);
         doc.AddNL(c.FirstText, first, 0);
         doc.AddNL(c.SecondText, first + 1, c.SameParagraph ? -1 : 0);
         const std::string html = Save(doc, TForm::CSS, {vdsoMiddleOnly, vdsoInlineCSS, vdsoUTF8});
@@ -385,11 +372,11 @@ TEST_F(HTMLExport, AFailedPictureSaveKeepsTheOldFileAndLeavesNoPictures) {
     Doc.AddPictureEx("b", std::make_unique<gfx::TBitmap>(4, 3), 0, vdvaBaseline);
     TVDHTMLSaveParams params;
     EXPECT_FALSE(Doc.SaveHTML(rtl::Utf8ToUtf16(dir + "doc.htm"), params));
-    EXPECT_EQ(ReadFile(dir + "doc.htm"), "old");
+    EXPECT_EQ(wbtest::FileBytesOrEmpty(dir + "doc.htm"), "old");
     EXPECT_FALSE(std::filesystem::exists(dir + "1.jpg"));
     std::filesystem::remove(dir + "2.jpg");
     EXPECT_TRUE(Doc.SaveHTMLEx(rtl::Utf8ToUtf16(dir + "doc.htm"), params));
-    EXPECT_NE(ReadFile(dir + "doc.htm").find("src=\"2.jpg\""), std::string::npos);
+    EXPECT_NE(wbtest::FileBytesOrEmpty(dir + "doc.htm").find("src=\"2.jpg\""), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(dir + "3.jpg"));
     std::filesystem::remove_all(dir);
 }
@@ -407,11 +394,11 @@ TEST_F(HTMLExport, PicturesTakeTheFreeNumbersOfAFullFolder) {
     TVDHTMLSaveParams params;
     params.Options = {vdsoMiddleOnly};
     ASSERT_TRUE(Doc.SaveHTML(rtl::Utf8ToUtf16(dir + "doc.htm"), params));
-    const std::string html = ReadFile(dir + "doc.htm");
+    const std::string html = wbtest::FileBytesOrEmpty(dir + "doc.htm");
     EXPECT_NE(html.find("src=\"301.jpg\""), std::string::npos) << html;
     EXPECT_NE(html.find("src=\"302.jpg\""), std::string::npos) << html;
-    EXPECT_NE(ReadFile(dir + "302.jpg"), "");
-    EXPECT_EQ(ReadFile(dir + "300.JPG"), "old");
+    EXPECT_NE(wbtest::FileBytesOrEmpty(dir + "302.jpg"), "");
+    EXPECT_EQ(wbtest::FileBytesOrEmpty(dir + "300.JPG"), "old");
     EXPECT_FALSE(std::filesystem::exists(dir + "303.jpg"));
 }
 
@@ -432,7 +419,7 @@ TEST_F(HTMLExport, PicturesFillTheGapsBetweenNumberedPictures) {
         params.Options = {vdsoMiddleOnly};
         EXPECT_EQ(Doc.SaveHTML(rtl::Utf8ToUtf16(dir + "doc.htm"), params), ok);
         std::string found;
-        const std::string html = ReadFile(dir + "doc.htm");
+        const std::string html = wbtest::FileBytesOrEmpty(dir + "doc.htm");
         for (size_t at = html.find("src=\""); at != std::string::npos;
              at = html.find("src=\"", at + 1)) {
             found += html.substr(at + 5, html.find('"', at + 5) - at - 5) + " ";
@@ -440,7 +427,7 @@ TEST_F(HTMLExport, PicturesFillTheGapsBetweenNumberedPictures) {
         return found;
     };
     EXPECT_EQ(sources(true), "3.jpg 5.jpg 7.jpg ");
-    EXPECT_EQ(ReadFile(dir + "4.JPG"), "old");
+    EXPECT_EQ(wbtest::FileBytesOrEmpty(dir + "4.JPG"), "old");
     EXPECT_EQ(sources(true), "8.jpg 9.jpg 10.jpg ");
     std::vector<std::string> before;
     for (const auto &entry : std::filesystem::directory_iterator(folder.Path())) {
@@ -473,9 +460,9 @@ TEST_F(HTMLExport, AStreamExportFlushesItsPicturesOnce) {
     EXPECT_EQ(rtl::SyncCountForTesting() - before, 1);
     for (const char *name : {"3.jpg", "5.jpg", "6.jpg"}) {
         EXPECT_NE(html.find(std::string("src=\"") + name + "\""), std::string::npos) << html;
-        EXPECT_NE(ReadFile(dir + name), "") << name;
+        EXPECT_NE(wbtest::FileBytesOrEmpty(dir + name), "") << name;
     }
-    EXPECT_EQ(ReadFile(dir + "2.JPG"), "old");
+    EXPECT_EQ(wbtest::FileBytesOrEmpty(dir + "2.JPG"), "old");
 }
 
 // A document with every kind the writers handle: headings, runs, a hyperlink-free note, a list,
@@ -516,7 +503,7 @@ TEST(HTMLExportReaders, EveryFormPassesTidyAndLibreOfficeReadsTheText) {
     const wbtest::TTempFolder folder;
     const std::string dir = folder.Path().string() + "/";
     TVDStyle style(nullptr);
-    TRootDocument doc(&style);
+    test::TRootTestDocument doc(&style);
     FillFullDocument(doc, style);
     struct TCase {
         const char *Name;
@@ -556,7 +543,7 @@ TEST(HTMLExportReaders, EveryFormPassesTidyAndLibreOfficeReadsTheText) {
         Words("Заголовок отчёта Текст & <знаки> \"кавычки\" выделено 1. первый 2. второй "
               "шапка C a1 b1 c1 конец");
     for (const TCase &c : cases) {
-        std::string text = ReadFile(dir + "out/" + c.Name + ".txt");
+        std::string text = wbtest::FileBytesOrEmpty(dir + "out/" + c.Name + ".txt");
         if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
             text.erase(0, 3);
         }
@@ -584,10 +571,10 @@ TEST(HTMLExportViewer, TheViewerWritesItsColourAndMarginsAndKeepsTheSavingState)
     v.imgSaveNo = 5;
     TVDMemoryStream stream;
     ASSERT_TRUE(v.SaveHTMLToStream(stream, u"", u"T", u"img", {vdsoFirstOnly}));
-    EXPECT_NE(Bytes(stream).find("<body bgcolor=\"#ff0000\" leftmargin=7 topmargin=5 "
-                                 "rightmargin=5 bottommargin=5>"),
+    EXPECT_NE(wbtest::StreamBytes(stream).find("<body bgcolor=\"#ff0000\" leftmargin=7 topmargin=5 "
+                                               "rightmargin=5 bottommargin=5>"),
               std::string::npos)
-        << Bytes(stream);
+        << wbtest::StreamBytes(stream);
     EXPECT_EQ(v.imgSavePrefix, u"img");
     EXPECT_EQ(v.imgSaveNo, 0);
     EXPECT_EQ(v.CurrentFileColor, 0x0000FF);

@@ -9,8 +9,10 @@
 #include "vizivodu/styles/VDStyle_Text.h"
 
 #include "tests/support/Commands.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/formats/html/RootTestDocument.h"
 
 #include "platform/rtl/System.h"
 
@@ -23,12 +25,6 @@ using namespace vizivodu;
 using vizivodu::test::TTestDocument;
 
 namespace {
-
-class TRootDocument : public TTestDocument {
-public:
-    using TTestDocument::TTestDocument;
-    TVDFlags GetFlags() override { return {vdflRoot}; }
-};
 
 constexpr uint8_t kRussian = 204; // the file's charset (Windows-1251)
 constexpr uint8_t kChinese = 134; // GB2312: outside the file's code page
@@ -89,11 +85,6 @@ std::string SaveMiddle(TCustomVDData &doc, TVDSaveOptions options) {
     return p ? std::string(p, static_cast<size_t>(stream.GetSize())) : std::string();
 }
 
-std::string ReadFile(const std::string &name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The lines of LibreOffice's text export, no-break spaces read as blanks.
 std::vector<std::string> ShownLines(std::string text) {
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
@@ -134,7 +125,7 @@ TEST(HTMLEscaping, UnicodeAnd8BitRunsAreWrittenAlikeAndReadAsShown) {
         for (TRun run : {TRun::Unicode, TRun::Ansi}) {
             TVDStyle style(nullptr);
             MakeStyles(style);
-            TRootDocument doc(&style);
+            test::TRootTestDocument doc(&style);
             const int32_t styleNo = StyleOf(c, run);
             doc.AddNL(c.Text, styleNo, 0);
             const std::string open = "<p><span class=vdts" + std::to_string(styleNo) + ">";
@@ -152,7 +143,7 @@ TEST(HTMLEscaping, UnicodeAnd8BitRunsAreWrittenAlikeAndReadAsShown) {
     }
     TVDStyle style(nullptr);
     MakeStyles(style);
-    TRootDocument doc(&style);
+    test::TRootTestDocument doc(&style);
     std::vector<std::string> shown;
     for (const TEscapeCase &c : kCases) {
         for (TRun run : {TRun::Unicode, TRun::Ansi}) {
@@ -192,6 +183,7 @@ TEST(HTMLEscaping, UnicodeAnd8BitRunsAreWrittenAlikeAndReadAsShown) {
                        "lo --headless --convert-to txt:Text --outdir '" + dir + "out'" + files +
                        " > /dev/null 2>&1");
     for (const TForm &form : forms) {
-        EXPECT_EQ(ShownLines(ReadFile(dir + "out/" + form.Name + ".txt")), shown) << form.Name;
+        EXPECT_EQ(ShownLines(wbtest::FileBytesOrEmpty(dir + "out/" + form.Name + ".txt")), shown)
+            << form.Name;
     }
 }

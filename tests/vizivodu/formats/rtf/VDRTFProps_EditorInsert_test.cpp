@@ -3,6 +3,7 @@
 // the editor makes one undo step of exactly what came in.
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
+#include "tests/support/StreamBytes.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/editing/EditTestSupport.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
@@ -33,11 +34,6 @@ struct TInsertDoc : test::TEditFixture {
     TVDRTFReaderProperties &Props() { return *Editor->GetRTFReadProperties(); }
     std::string Start;
 };
-
-void Fill(rtl::TMemoryStream &stream, const std::string &rtf) {
-    stream.Write(rtf.data(), int32_t(rtf.size()));
-    stream.SetPosition(0);
-}
 
 // The items' texts, "¶" before each paragraph start but the first, "|" between items of one.
 std::string Texts(TCustomVDData &doc) {
@@ -83,7 +79,7 @@ TEST(RTFInsertionAtAnIndex, AnItemTheDocumentDropsLeavesTheNextOneFirst) {
     doc.AddNLATag("b", 0, 0, {});
     TVDRTFReaderProperties props;
     rtl::TMemoryStream stream;
-    Fill(stream, "{\\rtf1\\ansi x\\par y\\par z}");
+    wbtest::FillStream(stream, "{\\rtf1\\ansi x\\par y\\par z}");
     int32_t index = 1;
     EXPECT_EQ(props.InsertFromStreamEd(stream, doc, index), rtf_ec_OK);
     EXPECT_EQ(doc.Offers, 2);
@@ -123,7 +119,7 @@ TEST(RTFInsertionAtAnIndex, ReportsTheFirstItemAndHowManyFollowed) {
         SCOPED_TRACE(c.Name);
         TInsertDoc d(c.Locked);
         rtl::TMemoryStream stream;
-        Fill(stream, c.RTF);
+        wbtest::FillStream(stream, c.RTF);
         int32_t index = 1; // the caret's item is split: the insertion goes after its head
         EXPECT_EQ(d.Props().InsertFromStreamEd(stream, d.Doc(), index), c.Code);
         EXPECT_EQ(index, c.Index);
@@ -169,7 +165,7 @@ TEST(RTFInsertionIntoAnEditor, InsertsAtTheCaretAsOneUndoStep) {
         int beeps = 0;
         SetSystemBeepHandler([&beeps] { ++beeps; });
         rtl::TMemoryStream stream;
-        Fill(stream, c.RTF);
+        wbtest::FillStream(stream, c.RTF);
         EXPECT_EQ(d.Doc().InsertRTFFromStreamEd_(stream), c.Ok);
         SetSystemBeepHandler(nullptr);
         EXPECT_EQ(beeps, c.Beeps);
@@ -222,7 +218,7 @@ TEST(RTFInsertionIntoAnEditor, ListParagraphsComeWithTheirMarkers) {
         int beeps = 0;
         SetSystemBeepHandler([&beeps] { ++beeps; });
         rtl::TMemoryStream stream;
-        Fill(stream, rtf);
+        wbtest::FillStream(stream, rtf);
         EXPECT_EQ(d.Doc().InsertRTFFromStreamEd_(stream), c.Ok);
         SetSystemBeepHandler(nullptr);
         EXPECT_EQ(beeps, c.Ok ? 0 : 1);

@@ -9,6 +9,7 @@
 
 #include "platform/rtl/Classes.h"
 #include "tests/support/Paths.h"
+#include "tests/vizivodu/formats/rtf/RTFDataFile.h"
 
 #include <gtest/gtest.h>
 
@@ -259,13 +260,6 @@ TEST_F(RTFListReading, HeaderBuildsItsOwnListMap) {
 
 // ---- Files written by other programs ----
 
-std::string DataFile(const std::string &name) {
-    std::ifstream in(wbtest::TestDataDir() + "/vizivodu/formats/rtf/" + name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // LibreOffice's plain text puts four blanks per list level before the number.
 std::string WithoutListIndent(std::string text) {
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
@@ -286,10 +280,10 @@ std::string WithoutListIndent(std::string text) {
 }
 
 TEST_F(RTFListReading, LibreOfficeListsNumberAsLibreOfficeDoes) {
-    const std::string rtf = DataFile("lo_lists.rtf");
+    const std::string rtf = test::RtfDataFile("lo_lists.rtf");
     ASSERT_FALSE(rtf.empty());
     ASSERT_EQ(Read(rtf), rtf_ec_OK);
-    std::string expected = WithoutListIndent(DataFile("lo_lists.txt"));
+    std::string expected = WithoutListIndent(test::RtfDataFile("lo_lists.txt"));
     // The file's inner bullet level (its level text and the paragraph's \listtext) is U+2022,
     // as is the outer one; LibreOffice's text export shows its own default for that level,
     // U+25E6. We show what the file says.

@@ -11,6 +11,7 @@
 
 #include "platform/rtl/Classes.h"
 #include "tests/support/Paths.h"
+#include "tests/vizivodu/formats/rtf/RTFDataFile.h"
 
 #include <gtest/gtest.h>
 
@@ -226,13 +227,6 @@ TEST_F(RTFNoteReading, NotesInNestedCellsKeepTheTablesAroundThem) {
     EXPECT_EQ(Text(Doc), "[A:n]B\nC");
 }
 
-std::string DataFile(const std::string &name) {
-    std::ifstream in(wbtest::TestDataDir() + "/vizivodu/formats/rtf/" + name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 struct TNoteFileCase {
     const char *Rtf;
     const char *Text; // the text LibreOffice extracts: note numbers in the text, no note text
@@ -242,8 +236,8 @@ struct TNoteFileCase {
 class RTFNoteFiles : public RTFNoteReading, public testing::WithParamInterface<TNoteFileCase> {};
 
 TEST_P(RTFNoteFiles, NotesAsLibreOfficeReadsThem) {
-    ASSERT_EQ(Read(DataFile(GetParam().Rtf)), rtf_ec_OK);
-    std::string expected = DataFile(GetParam().Text);
+    ASSERT_EQ(Read(test::RtfDataFile(GetParam().Rtf)), rtf_ec_OK);
+    std::string expected = test::RtfDataFile(GetParam().Text);
     if (expected.rfind("\xEF\xBB\xBF", 0) == 0) {
         expected.erase(0, 3);
     }

@@ -12,6 +12,7 @@
 #include "platform/gfx/Graphic.h"
 #include "platform/rtl/Classes.h"
 #include "tests/support/Paths.h"
+#include "tests/vizivodu/formats/rtf/RTFDataFile.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ std::string PictureFile(const std::string &name) {
 
 // The bytes as hexadecimal digits, a line break after every lineBytes bytes (and, with odd,
 // one between the two digits of the first byte).
-std::string Hex(const std::string &bytes, bool splitFirstByte = false) {
+std::string PictDataHex(const std::string &bytes, bool splitFirstByte = false) {
     static const char *digits = "0123456789abcdef";
     std::string out;
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -95,20 +96,22 @@ const std::string Png = PictureFile("small.png");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RTFPictureKinds,
-    testing::Values(TKindCase{"Png", "{\\pict\\pngblip\\picw4\\pich3 " + Hex(Png) + "}"},
-                    TKindCase{"PngSplitByte", "{\\pict\\pngblip " + Hex(Png, true) + "}"},
+    testing::Values(TKindCase{"Png", "{\\pict\\pngblip\\picw4\\pich3 " + PictDataHex(Png) + "}"},
+                    TKindCase{"PngSplitByte", "{\\pict\\pngblip " + PictDataHex(Png, true) + "}"},
                     TKindCase{"PngBinary", "{\\pict\\pngblip\\bin" + std::to_string(Png.size()) +
                                                " " + Png + "}"},
-                    TKindCase{"Jpeg", "{\\pict\\jpegblip " + Hex(PictureFile("small.jpg")) + "}"},
+                    TKindCase{"Jpeg",
+                              "{\\pict\\jpegblip " + PictDataHex(PictureFile("small.jpg")) + "}"},
                     TKindCase{"Dib", "{\\pict\\dibitmap0 " +
-                                         Hex(PictureFile("small.bmp").substr(14)) + "}"},
-                    TKindCase{"PngInShppict", "{\\*\\shppict{\\pict\\pngblip " + Hex(Png) +
+                                         PictDataHex(PictureFile("small.bmp").substr(14)) + "}"},
+                    TKindCase{"PngInShppict", "{\\*\\shppict{\\pict\\pngblip " + PictDataHex(Png) +
                                                   "}}{\\nonshppict{\\pict\\wmetafile8 0102}}"}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 TEST_F(RTFPictureReading, SuggestedSizeAndScale) {
-    const std::string rtf = "{\\rtf1{\\pict\\pngblip\\picwgoal1440\\pichgoal720 " + Hex(Png) +
-                            "}{\\pict\\pngblip\\picscalex50\\picscaley200 " + Hex(Png) + "}}";
+    const std::string rtf = "{\\rtf1{\\pict\\pngblip\\picwgoal1440\\pichgoal720 " +
+                            PictDataHex(Png) + "}{\\pict\\pngblip\\picscalex50\\picscaley200 " +
+                            PictDataHex(Png) + "}}";
     ASSERT_EQ(Read(rtf), rtf_ec_OK);
     const std::vector<TVDGraphicItemInfo *> pictures = Pictures();
     ASSERT_EQ(pictures.size(), 2u);
@@ -126,7 +129,7 @@ TEST_F(RTFPictureReading, FormatWithoutDecoderShowsTheInvalidPicture) {
 TEST_F(RTFPictureReading, ShapePictureWithoutDecoderGivesWayToItsAlternative) {
     const std::string rtf = "{\\rtf1{\\*\\shppict{\\pict\\wmetafile8 0100}}{\\nonshppict{\\pict"
                             "\\pngblip " +
-                            Hex(Png) + "}}}";
+                            PictDataHex(Png) + "}}}";
     ASSERT_EQ(Read(rtf), rtf_ec_OK);
     const std::vector<TVDGraphicItemInfo *> pictures = Pictures();
     ASSERT_EQ(pictures.size(), 1u);
@@ -135,7 +138,7 @@ TEST_F(RTFPictureReading, ShapePictureWithoutDecoderGivesWayToItsAlternative) {
 
 TEST_F(RTFPictureReading, IgnoredPicturesAreSkipped) {
     Props.IgnorePictures = true;
-    ASSERT_EQ(Read("{\\rtf1 a{\\pict\\pngblip " + Hex(Png) + "}b\\par}"), rtf_ec_OK);
+    ASSERT_EQ(Read("{\\rtf1 a{\\pict\\pngblip " + PictDataHex(Png) + "}b\\par}"), rtf_ec_OK);
     EXPECT_TRUE(Pictures().empty());
 }
 
@@ -163,7 +166,7 @@ TEST_F(RTFPictureReading, ApplicationMakesThePictureItems) {
         static_cast<TVDGraphicItemInfo &>(*item).SetImage(std::move(graphic), &vdData);
         name = "pic" + std::to_string(calls.size());
     };
-    const std::string pict = "{\\pict\\pngblip " + Hex(Png) + "}";
+    const std::string pict = "{\\pict\\pngblip " + PictDataHex(Png) + "}";
     ASSERT_EQ(Read("{\\rtf1 a" + pict + "b" + pict +
                    "{\\field{\\*\\fldinst HYPERLINK \"http://x/\" \\\\o \"tip\"}{\\fldrslt " +
                    pict + "}}c\\par}"),
@@ -206,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.Name); });
 
 std::string HexOf(const std::vector<uint8_t> &bytes) {
-    return Hex(std::string(bytes.begin(), bytes.end()));
+    return PictDataHex(std::string(bytes.begin(), bytes.end()));
 }
 
 class RTFUndecodablePictures : public RTFPictureReading,
@@ -240,18 +243,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   HexOf(wbtest::BmpClaimingHugeDimensions()).substr(28) + "}"}),
     [](const auto &info) { return std::string(info.param.Name); });
 
-std::string DataFile(const std::string &name) {
-    std::ifstream in(wbtest::TestDataDir() + "/vizivodu/formats/rtf/" + name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // LibreOffice writes each picture twice (PNG or JPEG, and a Windows metafile for readers
 // without them) with its goal size and a scale: the picture shown 40 x 30 pixels is 4 x 3
 // pixels at 1000 %.
 TEST_F(RTFPictureReading, LibreOfficePicturesAsLibreOfficeShowsThem) {
-    ASSERT_EQ(Read(DataFile("lo_pictures.rtf")), rtf_ec_OK);
+    ASSERT_EQ(Read(test::RtfDataFile("lo_pictures.rtf")), rtf_ec_OK);
     const std::vector<TVDGraphicItemInfo *> pictures = Pictures();
     ASSERT_EQ(pictures.size(), 2u);
     EXPECT_EQ(pictures[0]->ImageWidth, Style.PixelsToUnits(40));
@@ -267,7 +263,7 @@ TEST_F(RTFPictureReading, LibreOfficePicturesAsLibreOfficeShowsThem) {
             text += rtl::Utf16ToUtf8(Doc.GetItemText(i));
         }
     }
-    std::string expected = DataFile("lo_pictures.txt");
+    std::string expected = test::RtfDataFile("lo_pictures.txt");
     expected.erase(0, 3); // the byte order mark
     while (!expected.empty() && (expected.back() == '\n' || expected.back() == '\r')) {
         expected.pop_back();

@@ -10,6 +10,7 @@
 
 #include "platform/rtl/Classes.h"
 #include "tests/support/Paths.h"
+#include "tests/vizivodu/formats/rtf/RTFDataFile.h"
 
 #include <gtest/gtest.h>
 
@@ -362,13 +363,6 @@ TEST_F(RTFToDocument, MissingFileGivesFileOpenError) {
 
 // ---- Files written by other programs ----
 
-std::string DataFile(const std::string &name) {
-    std::ifstream in(wbtest::TestDataDir() + "/vizivodu/formats/rtf/" + name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 struct TCorpusCase {
     const char *Rtf;
     const char *Text; // the text LibreOffice extracts from the same file
@@ -399,11 +393,11 @@ class RTFCorpus : public RTFToDocument, public testing::WithParamInterface<TCorp
 // differences of form: LibreOffice ends the text with a line end, and writes a line break
 // inside a paragraph as a paragraph end.
 TEST_P(RTFCorpus, ParagraphsEqualLibreOfficeText) {
-    const std::string rtf = DataFile(GetParam().Rtf);
+    const std::string rtf = test::RtfDataFile(GetParam().Rtf);
     ASSERT_FALSE(rtf.empty()) << GetParam().Rtf;
     ASSERT_EQ(Read(rtf), rtf_ec_OK);
     std::string ours = Paragraphs(Doc, "\n");
-    std::string theirs = DataFile(GetParam().Text);
+    std::string theirs = test::RtfDataFile(GetParam().Text);
     if (theirs.size() >= 3 && theirs.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         theirs.erase(0, 3);
     }

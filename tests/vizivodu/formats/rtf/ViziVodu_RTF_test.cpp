@@ -2,6 +2,7 @@
 // document without settings left unchanged.
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
+#include "tests/support/StreamBytes.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/viewer/VDVDData.h"
@@ -14,17 +15,12 @@
 namespace vizivodu {
 namespace {
 
-void Fill(rtl::TMemoryStream &stream, const std::string &rtf) {
-    stream.Write(rtf.data(), int32_t(rtf.size()));
-    stream.SetPosition(0);
-}
-
 TEST(LoadRTF, DocumentWithoutSettingsIsLeftUnchanged) {
     TVDStyle style(nullptr);
     test::TTestDocument doc(&style);
     doc.AddNL(u"x", 0, 0);
     rtl::TMemoryStream stream;
-    Fill(stream, "{\\rtf1 a}");
+    wbtest::FillStream(stream, "{\\rtf1 a}");
     EXPECT_EQ(doc.LoadRTFFromStream(stream), rtf_ec_Assertion);
     EXPECT_EQ(test::Dump(doc), "P0:x");
 }
@@ -35,12 +31,12 @@ TEST(LoadRTF, ViewerReadsIntoItsDocument) {
     viewer.SetStyle(&style);
     EXPECT_FALSE(viewer.RTFReaderAssigned());
     rtl::TMemoryStream stream;
-    Fill(stream, "{\\rtf1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par world}");
+    wbtest::FillStream(stream, "{\\rtf1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par world}");
     EXPECT_TRUE(viewer.LoadRTFFromStream(stream));
     EXPECT_TRUE(viewer.RTFReaderAssigned());
     EXPECT_EQ(test::Dump(viewer.GetVDData()), "P0:Привет | P0:world");
     rtl::TMemoryStream bad;
-    Fill(bad, "{\\rtf1 more");
+    wbtest::FillStream(bad, "{\\rtf1 more");
     // A damaged file still fails, and shows what could be read.
     EXPECT_FALSE(viewer.LoadRTFFromStream(bad));
     EXPECT_EQ(test::Dump(viewer.GetVDData()), "P0:Привет | P0:world | P0:more");

@@ -9,6 +9,8 @@
 
 #include "platform/rtl/CodePages.h"
 
+#include "tests/support/StreamBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,11 +20,6 @@ using namespace vizivodu;
 using vizivodu::test::TTestDocument;
 
 namespace {
-
-std::string Bytes(TVDMemoryStream &stream) {
-    const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
-    return p ? std::string(p, static_cast<size_t>(stream.GetSize())) : std::string();
-}
 
 std::unique_ptr<TVDMemoryStream> StreamOf(const std::string &bytes) {
     auto stream = std::make_unique<TVDMemoryStream>();
@@ -65,7 +62,7 @@ protected:
         TVDMemoryStream stream;
         EXPECT_TRUE(doc.SaveTextToStream(u"", stream, 80, false, false, unicode, signature,
                                          codePage, true));
-        return Bytes(stream);
+        return wbtest::StreamBytes(stream);
     }
 
     TVDStyle Style;

@@ -26,6 +26,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Forms.h"
 
+#include "tests/support/StreamBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -239,11 +241,6 @@ size_t ExpectInOrder(const std::u16string &text, const std::vector<TFragment> &f
     return at;
 }
 
-std::string Bytes(rtl::TMemoryStream &stream) {
-    const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
-    return p ? std::string(p, size_t(stream.GetSize())) : std::string();
-}
-
 class RandomItemText : public ::testing::TestWithParam<uint32_t> {
 protected:
     RandomItemText() : Form(nullptr) {
@@ -332,7 +329,7 @@ TEST_P(RandomItemText, EveryItemsTextStandsInDocumentOrder) {
     // The document's own save, in UTF-16; the endnotes' texts follow in order.
     rtl::TMemoryStream wide;
     ASSERT_TRUE(doc.SaveTextToStream(u"", wide, 60, false, false, true, false, 0, true));
-    const std::u16string wideText = RawUnicodeToString(Bytes(wide));
+    const std::u16string wideText = RawUnicodeToString(wbtest::StreamBytes(wide));
     size_t at = ExpectInOrder(wideText, fragments, false, "document");
     for (const std::u16string &text : endnotes) {
         const size_t found = wideText.find(text, at);
@@ -342,11 +339,11 @@ TEST_P(RandomItemText, EveryItemsTextStandsInDocumentOrder) {
     // The viewer's save, in code page 1251.
     rtl::TMemoryStream narrow;
     ASSERT_TRUE(View->SaveTextToStream(u"", narrow, 60, false, false, 1251));
-    ExpectInOrder(RawUnicodeToString(AnsiToRawUnicode(1251, Bytes(narrow))), fragments, false,
-                  "viewer");
+    ExpectInOrder(RawUnicodeToString(AnsiToRawUnicode(1251, wbtest::StreamBytes(narrow))),
+                  fragments, false, "viewer");
     rtl::TMemoryStream viewerWide;
     ASSERT_TRUE(View->SaveTextToStreamW(u"", viewerWide, 60, false, false));
-    EXPECT_EQ(RawUnicodeToString(Bytes(viewerWide)), wideText);
+    EXPECT_EQ(RawUnicodeToString(wbtest::StreamBytes(viewerWide)), wideText);
     // The selection's text holds only what stands in text.
     View->Format();
     View->SelectAll();

@@ -9,6 +9,8 @@
 
 #include "platform/rtl/StringList.h"
 
+#include "tests/support/StreamBytes.h"
+
 #include <gtest/gtest.h>
 
 using namespace vizivodu;
@@ -26,12 +28,7 @@ public:
     rtl::TStringList Properties;
 };
 
-std::string Bytes(TVDMemoryStream &stream) {
-    const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
-    return p ? std::string(p, static_cast<size_t>(stream.GetSize())) : std::string();
-}
-
-std::string Hex(const std::string &bytes) {
+std::string UpperHex(const std::string &bytes) {
     std::string hex;
     for (const unsigned char ch : bytes) {
         hex += "0123456789ABCDEF"[ch >> 4];
@@ -66,9 +63,9 @@ TEST_F(VDFExtra, RecordFramingInTextAndBinaryMode) {
     // The extra document's own form: the version line and one text record.
     const std::string inner = "-8 1 3 1\r\n0 1 0 0 0 0\r\nn\r\n";
     const std::string name = "\xD0\x97\xD0\xB0\xD0\xBC\xD0\xB5\xD1\x82\xD0\xBA\xD0\xB8";
-    EXPECT_EQ(Hex(inner), "2D382031203320310D0A30203120302030203020300D0A6E0D0A");
+    EXPECT_EQ(UpperHex(inner), "2D382031203320310D0A30203120302030203020300D0A6E0D0A");
     EXPECT_EQ(test::SaveVDFBytes(doc), "-8 1 3 1\r\n-9 2 0 0 0 0 8\r\n" + name + "\r\n" +
-                                           Hex(inner) + "\r\n0 1 0 0 0 0\r\nm\r\n");
+                                           UpperHex(inner) + "\r\n0 1 0 0 0 0\r\nm\r\n");
     doc.SetVDFOptions({vdfoSaveBinary});
     const std::string length("\x1A\0\0\0", 4);
     EXPECT_EQ(test::SaveVDFBytes(doc), "-8 1 3 1\r\n-9 2 0 0 2 0 8\r\n" + name + "\r\n" + length +
@@ -77,7 +74,7 @@ TEST_F(VDFExtra, RecordFramingInTextAndBinaryMode) {
     TVDMemoryStream selection;
     ASSERT_TRUE(
         doc.SaveVDFToStreamEx(selection, vdfss_Selection, 0, nullptr, nullptr, true, nullptr));
-    EXPECT_EQ(Bytes(selection), "-8 1 3 1\r\n0 1 0 0 0 0\r\nm\r\n");
+    EXPECT_EQ(wbtest::StreamBytes(selection), "-8 1 3 1\r\n0 1 0 0 0 0\r\nm\r\n");
 }
 
 TEST_F(VDFExtra, LoadedByNameIntoTheReadersExtraDocuments) {
@@ -145,7 +142,7 @@ TEST_F(VDFExtra, AFailedLoadKeepsExtraDocumentsAndProperties) {
     doc.SetVDFOptions({vdfoLoadDocProperties});
     // A bad record after a good extra document, and an extra document whose own form is bad.
     for (const std::string &bad :
-         {"-8 1 3 1\r\n-9 2 0 0 0 0 8\r\ne\r\n" + Hex("-8 1 3 1\r\n0 1 0 0 0 0\r\nn\r\n") +
+         {"-8 1 3 1\r\n-9 2 0 0 0 0 8\r\ne\r\n" + UpperHex("-8 1 3 1\r\n0 1 0 0 0 0\r\nn\r\n") +
               "\r\n0 5 0 0 0 0\r\ncut\r\n",
           std::string("-8 1 3 1\r\n-9 2 0 0 0 0 8\r\ne\r\n3020\r\n")}) {
         EXPECT_FALSE(test::LoadVDFBytes(doc, bad));
@@ -168,7 +165,7 @@ TEST_F(VDFExtra, DocumentsListingEachOtherAreWrittenOnceAndNotReadIntoThemselves
     // a's one record holds b, whose form leaves a out.
     const std::string bForm = "-8 1 3 1\r\n0 1 0 0 0 0\r\nb\r\n";
     EXPECT_EQ(saved,
-              "-8 1 3 1\r\n-9 2 0 0 0 0 8\r\nb\r\n" + Hex(bForm) + "\r\n0 1 0 0 0 0\r\na\r\n");
+              "-8 1 3 1\r\n-9 2 0 0 0 0 8\r\nb\r\n" + UpperHex(bForm) + "\r\n0 1 0 0 0 0\r\na\r\n");
     ASSERT_TRUE(test::LoadVDFBytes(a, saved));
     EXPECT_EQ(Text(a), "a");
     EXPECT_EQ(Text(b), "b");
@@ -182,7 +179,7 @@ TEST_F(VDFExtra, DocumentsListingEachOtherAreWrittenOnceAndNotReadIntoThemselves
     ASSERT_TRUE(
         test::LoadVDFBytes(a, "-8 1 3 1\r\n-9 2 0 0 0 0 8\r\nself\r\n\r\n0 1 0 0 0 0\r\ny\r\n"));
     EXPECT_EQ(Text(a), "y");
-    ASSERT_TRUE(test::LoadVDFBytes(a, "-8 1 3 1\r\n-9 2 0 0 0 0 8\r\nb\r\n" + Hex(inner) +
+    ASSERT_TRUE(test::LoadVDFBytes(a, "-8 1 3 1\r\n-9 2 0 0 0 0 8\r\nb\r\n" + UpperHex(inner) +
                                           "\r\n0 1 0 0 0 0\r\nz\r\n"));
     EXPECT_EQ(Text(a), "z");
     EXPECT_EQ(Text(b), "x");

@@ -12,17 +12,14 @@
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 
+#include "tests/support/StreamBytes.h"
+
 #include <gtest/gtest.h>
 
 using namespace vizivodu;
 using vizivodu::test::TTestDocument;
 
 namespace {
-
-std::string Bytes(TVDMemoryStream &stream) {
-    const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
-    return p ? std::string(p, static_cast<size_t>(stream.GetSize())) : std::string();
-}
 
 // A document whose printed page is a range of its items, and that keeps the markers of the
 // part before it, as a printable document does.
@@ -67,7 +64,7 @@ protected:
         Doc.SetVDFOptions(options);
         TVDMemoryStream stream;
         EXPECT_TRUE(Doc.SaveVDFToStreamEx(stream, vdfss_Page, 0, nullptr, &layout, true, nullptr));
-        return Bytes(stream);
+        return wbtest::StreamBytes(stream);
     }
     static bool Load(TCustomVDData &doc, const std::string &bytes, TVDLayoutInfo *layout) {
         TVDMemoryStream stream;

@@ -13,17 +13,14 @@
 
 #include "platform/rtl/Classes.h"
 
+#include "tests/support/StreamBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 namespace vizivodu {
 namespace {
-
-std::string Bytes(rtl::TMemoryStream &stream) {
-    return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
-                       size_t(stream.GetSize()));
-}
 
 // The text of a document, paragraphs on lines of their own, other items as "[]"; spaces are
 // left out, as a wrapped line's draw item leaves out the space it breaks at.
@@ -66,7 +63,7 @@ std::u16string PageText(TCustomMainPtblVDData &data, int32_t firstPageNo, int32_
 std::string ParameterLines(const TVDDocParameters &params) {
     rtl::TMemoryStream out;
     params.SaveToVDF(out);
-    return Bytes(out);
+    return wbtest::StreamBytes(out);
 }
 
 // Loads bytes into a new document of the sheet (which answers the images of bullets), checks that
@@ -89,7 +86,7 @@ std::u16string LoadPart(TVDStyle &style, gfx::TCustomImageList &images, TVDFOpti
     EXPECT_TRUE(again.LoadVDFFromStream(first, color, nullptr, nullptr));
     rtl::TMemoryStream second;
     EXPECT_TRUE(again.SaveVDFToStream(second, false, 0, nullptr, nullptr, true));
-    EXPECT_EQ(Bytes(second), Bytes(first));
+    EXPECT_EQ(wbtest::StreamBytes(second), wbtest::StreamBytes(first));
     if (params != nullptr) {
         params->Assign(part.Params);
     }
@@ -150,10 +147,11 @@ TEST_P(VDFPartProperty, PrintedPagesHoldThosePagesText) {
         ASSERT_TRUE(save(saved));
         rtl::TMemoryStream savedAgain;
         ASSERT_TRUE(save(savedAgain));
-        EXPECT_EQ(Bytes(savedAgain), Bytes(saved));
+        EXPECT_EQ(wbtest::StreamBytes(savedAgain), wbtest::StreamBytes(saved));
         const std::u16string expected = PageText(f.Data(), pageNo, toTheEnd ? pages : pageNo);
-        EXPECT_EQ(rtl::Utf16ToUtf8(LoadPart(f.Style, *Images, Options(), Bytes(saved))),
-                  rtl::Utf16ToUtf8(expected))
+        EXPECT_EQ(
+            rtl::Utf16ToUtf8(LoadPart(f.Style, *Images, Options(), wbtest::StreamBytes(saved))),
+            rtl::Utf16ToUtf8(expected))
             << "page " << pageNo << " of " << pages << (toTheEnd ? " to the end" : "");
     }
 }
@@ -232,7 +230,8 @@ TEST_P(VDFPartProperty, ASelectionHoldsTheSelectedTextAndThePageSettings) {
         ASSERT_TRUE(doc.SaveVDFToStream(saved, true, 0, nullptr, nullptr, true));
         const std::u16string expected = SelectionText(doc, startNo, startOffs, endNo, endOffs);
         TVDDocParameters params;
-        EXPECT_EQ(rtl::Utf16ToUtf8(LoadPart(style, *Images, Options(), Bytes(saved), &params)),
+        EXPECT_EQ(rtl::Utf16ToUtf8(
+                      LoadPart(style, *Images, Options(), wbtest::StreamBytes(saved), &params)),
                   rtl::Utf16ToUtf8(expected))
             << startNo << ":" << startOffs << " - " << endNo << ":" << endOffs;
         EXPECT_EQ(ParameterLines(params), ParameterLines(doc.Params));

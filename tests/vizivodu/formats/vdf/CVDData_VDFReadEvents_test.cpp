@@ -4,6 +4,7 @@
 #include "vizivodu/document/CVDData.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/formats/vdf/VDFBytes.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
@@ -34,14 +35,6 @@ public:
     int32_t TemplateChanges = 0;
     TVDStyleTemplateInsertMode InsertMode = vdstimUseTargetFormatting;
 };
-
-bool Insert(TCustomVDData &doc, const std::string &bytes) {
-    rtl::TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-    stream.SetPosition(0);
-    uint32_t color = 0;
-    return doc.InsertVDFFromStream(stream, doc.ItemCount(), color, nullptr, nullptr, false);
-}
 
 } // namespace
 
@@ -102,7 +95,7 @@ TEST(VDFReadEvents, ReadTemplatesAreAnnouncedUnlessIgnored) {
         TListeningDocument target(&style);
         target.StyleTemplates = c.UsesTemplates;
         target.InsertMode = c.Mode;
-        ASSERT_TRUE(Insert(target, bytes));
+        ASSERT_TRUE(test::InsertVDFBytes(target, bytes));
         EXPECT_EQ(target.TemplateChanges, c.Changes);
     }
 }

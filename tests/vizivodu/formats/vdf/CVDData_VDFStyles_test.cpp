@@ -10,7 +10,10 @@
 
 #include "platform/rtl/Streaming.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/formats/vdf/VDFBytes.h"
 #include "tests/vizivodu/styles/RandomStyleSheet.h"
+
+#include "tests/support/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +24,11 @@ using vizivodu::test::TTestDocument;
 
 namespace {
 
-std::string Bytes(TVDMemoryStream &stream) {
-    const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
-    return p ? std::string(p, static_cast<size_t>(stream.GetSize())) : std::string();
-}
-
 std::string CollectionBytes(TVDCollection &collection) {
     TVDMemoryStream stream;
     rtl::TWriter(stream).WriteCollection(
         dynamic_cast<const rtl::TStreamedItems &>(collection.GetStreamed()));
-    return Bytes(stream);
+    return wbtest::StreamBytes(stream);
 }
 
 std::string Int32(size_t value) {
@@ -39,19 +37,6 @@ std::string Int32(size_t value) {
 }
 
 constexpr TVDFOptions StyleOptions{vdfoSaveTextStyles, vdfoSaveParaStyles};
-
-std::string Save(TCustomVDData &doc, TVDFOptions options) {
-    doc.SetVDFOptions(options);
-    return test::SaveVDFBytes(doc);
-}
-
-bool Insert(TCustomVDData &doc, const std::string &bytes) {
-    TVDMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-    stream.SetPosition(0);
-    uint32_t color = 0;
-    return doc.InsertVDFFromStream(stream, doc.ItemCount(), color, nullptr, nullptr, false);
-}
 
 // A sheet with one more text style (bold red, "Accent") and one more paragraph style, and a
 // document whose one paragraph uses both.
@@ -95,15 +80,15 @@ TEST(VDFStyles, RecordsFrameTheSheetsCollectionsInTextMode) {
     const std::string text = CollectionBytes(style.GetTextStyles());
     const std::string para = CollectionBytes(style.GetParaStyles());
     ASSERT_EQ(style.GetListStyles().GetCount(), 0);
-    EXPECT_EQ(Save(doc, StyleOptions), "-8 1 3 1\r\n"
-                                       "-9 2 0 0 0 0 1\r\nMain\r\n" +
-                                           VDFStringToHex(text) +
-                                           "\r\n"
-                                           "-9 2 0 0 0 0 2\r\nMain\r\n" +
-                                           VDFStringToHex(para) +
-                                           "\r\n"
-                                           "-9 2 0 0 0 0 4\r\nMain\r\n0E00\r\n"
-                                           "0 1 0 0 0 0\r\nx\r\n");
+    EXPECT_EQ(test::SaveVDFBytes(doc, StyleOptions), "-8 1 3 1\r\n"
+                                                     "-9 2 0 0 0 0 1\r\nMain\r\n" +
+                                                         VDFStringToHex(text) +
+                                                         "\r\n"
+                                                         "-9 2 0 0 0 0 2\r\nMain\r\n" +
+                                                         VDFStringToHex(para) +
+                                                         "\r\n"
+                                                         "-9 2 0 0 0 0 4\r\nMain\r\n0E00\r\n"
+                                                         "0 1 0 0 0 0\r\nx\r\n");
     EXPECT_EQ(text.substr(0, 1), "\x0e");
 }
 
@@ -113,7 +98,7 @@ TEST(VDFStyles, RecordsFrameTheSheetsCollectionsInBinaryMode) {
     TTestDocument doc(&style);
     doc.AddNL(u"x", 0, 0);
     const std::string text = CollectionBytes(style.GetTextStyles());
-    EXPECT_EQ(Save(doc, TVDFOptions{vdfoSaveTextStyles, vdfoSaveBinary}),
+    EXPECT_EQ(test::SaveVDFBytes(doc, TVDFOptions{vdfoSaveTextStyles, vdfoSaveBinary}),
               "-8 1 3 1\r\n-9 2 0 0 2 0 1\r\n\r\n" + Int32(text.size()) + text +
                   "0 1 0 0 0 0\r\nx\r\n");
 }
@@ -126,7 +111,7 @@ TEST(VDFStyles, OnlyARootWritesStyleRecords) {
     doc.SetVDFOptions(StyleOptions);
     TVDMemoryStream stream;
     ASSERT_TRUE(doc.SaveVDFToStream(stream, false, 0, nullptr, nullptr, false));
-    EXPECT_EQ(Bytes(stream), "-8 1 3 1\r\n0 1 0 0 0 0\r\nx\r\n");
+    EXPECT_EQ(wbtest::StreamBytes(stream), "-8 1 3 1\r\n0 1 0 0 0 0\r\nx\r\n");
 }
 
 TEST(VDFStyles, AWholeLoadTakesTheFilesStylesInEitherMode) {
@@ -147,7 +132,7 @@ TEST(VDFStyles, AWholeLoadTakesTheFilesStylesInEitherMode) {
         if (binary) {
             options.Include(vdfoSaveBinary);
         }
-        const std::string bytes = Save(doc, options);
+        const std::string bytes = test::SaveVDFBytes(doc, options);
 
         TVDStyle target(nullptr);
         target.SetUnits(source.GetUnits());
@@ -155,13 +140,13 @@ TEST(VDFStyles, AWholeLoadTakesTheFilesStylesInEitherMode) {
         loaded.SetVDFOptions(options);
         ASSERT_TRUE(test::LoadVDFBytes(loaded, bytes)) << binary;
         EXPECT_EQ(DumpStyles(target), DumpStyles(source)) << binary;
-        EXPECT_EQ(Save(loaded, options), bytes) << binary;
+        EXPECT_EQ(test::SaveVDFBytes(loaded, options), bytes) << binary;
     }
 }
 
 TEST(VDFStyles, InsertingMapsMergesOrIgnoresTheFilesStyles) {
     TAccentDocument file;
-    const std::string bytes = Save(file.Doc, StyleOptions);
+    const std::string bytes = test::SaveVDFBytes(file.Doc, StyleOptions);
     for (const TVDFReaderStyleMode mode : {vdf_sInsertMerge, vdf_sInsertMap, vdf_sIgnore}) {
         TVDStyle style(nullptr);
         TTestDocument doc(&style);
@@ -170,7 +155,7 @@ TEST(VDFStyles, InsertingMapsMergesOrIgnoresTheFilesStyles) {
         doc.SetVDFOptions({vdfoConvUnknownStylesToZero});
         const int32_t textCount = style.GetTextStyles().GetCount();
         ASSERT_LE(textCount, file.AccentNo()); // the file's index lies beyond this sheet
-        ASSERT_TRUE(Insert(doc, bytes)) << mode;
+        ASSERT_TRUE(test::InsertVDFBytes(doc, bytes)) << mode;
         ASSERT_EQ(doc.ItemCount(), 1);
         const int32_t styleNo = doc.GetItem(0)->StyleNo;
         switch (mode) {
@@ -214,7 +199,7 @@ TEST(VDFStyles, ListMarkersFollowTheMergedListStylesByNumberOrName) {
         if (names) {
             options.Include(vdfoUseStyleNames);
         }
-        const std::string bytes = Save(file, options);
+        const std::string bytes = test::SaveVDFBytes(file, options);
 
         // The sheet has a list of its own first: X and Y are appended after it.
         TVDStyle style(nullptr);
@@ -223,7 +208,7 @@ TEST(VDFStyles, ListMarkersFollowTheMergedListStylesByNumberOrName) {
         own.GetLevels().Add().SetListType(vdlstBullet);
         TTestDocument doc(&style);
         doc.SetVDFOptions(options);
-        ASSERT_TRUE(Insert(doc, bytes)) << names;
+        ASSERT_TRUE(test::InsertVDFBytes(doc, bytes)) << names;
         ASSERT_EQ(style.GetListStyles().GetCount(), 3) << names;
         ASSERT_EQ(style.GetListStyles().GetItem(1).GetStyleName(), u"X");
         ASSERT_GE(doc.ItemCount(), 1);
@@ -247,7 +232,7 @@ TEST(VDFStyles, StyleTemplatesComeWithTheirCollectionOrByName) {
         if (onlyNames) {
             options.Include(vdfoSaveStyleTemplatesOnlyNames);
         }
-        const std::string bytes = Save(doc, options);
+        const std::string bytes = test::SaveVDFBytes(doc, options);
         EXPECT_EQ(bytes.find(onlyNames
                                  ? "-9 " +
                                        std::to_string(2 * source.GetStyleTemplates().GetCount()) +
@@ -262,7 +247,7 @@ TEST(VDFStyles, StyleTemplatesComeWithTheirCollectionOrByName) {
         mine.SetName(first.GetName());
         TTestDocument target(&style);
         target.StyleTemplates = true;
-        ASSERT_TRUE(Insert(target, bytes)) << onlyNames;
+        ASSERT_TRUE(test::InsertVDFBytes(target, bytes)) << onlyNames;
         const int32_t no = target.GetItem(0)->StyleNo;
         EXPECT_EQ(style.GetTextStyles().GetItem(no).GetStyleTemplateId(), mine.GetId())
             << onlyNames;
@@ -275,7 +260,7 @@ TEST(VDFStyles, TemplatesAreGivenOnce) {
     TTestDocument doc(&source);
     doc.StyleTemplates = true;
     doc.AddNL(u"x", 0, 0);
-    std::string bytes = Save(doc, StyleOptions);
+    std::string bytes = test::SaveVDFBytes(doc, StyleOptions);
     const size_t at = bytes.find("-9 2 0 0 0 0 10\r\n");
     ASSERT_EQ(at, 10u);
     const size_t end = bytes.find("-9 2 0 0 0 0 1\r\n");
@@ -283,12 +268,12 @@ TEST(VDFStyles, TemplatesAreGivenOnce) {
     TVDStyle style(nullptr);
     TTestDocument target(&style);
     target.StyleTemplates = true;
-    EXPECT_FALSE(Insert(target, bytes));
+    EXPECT_FALSE(test::InsertVDFBytes(target, bytes));
 }
 
 TEST(VDFStyles, ABadStyleRecordFailsAndLeavesTheDocumentAndSheetAsTheyWere) {
     TAccentDocument file;
-    const std::string good = Save(file.Doc, StyleOptions);
+    const std::string good = test::SaveVDFBytes(file.Doc, StyleOptions);
     const size_t record = good.find("-9 2 0 0 0 0 2\r\n");
     ASSERT_NE(record, std::string::npos);
     const size_t textLine = good.find("\r\n", good.find("\r\n", record) + 2) + 2;
@@ -318,7 +303,7 @@ TEST(VDFStyles, ABadStyleRecordFailsAndLeavesTheDocumentAndSheetAsTheyWere) {
 
 TEST(VDFStyles, ASubDocumentNeverChangesTheSheet) {
     TAccentDocument file;
-    const std::string bytes = Save(file.Doc, StyleOptions);
+    const std::string bytes = test::SaveVDFBytes(file.Doc, StyleOptions);
     TVDStyle style(nullptr);
     TTestDocument root(&style);
     root.AddNL(u"root", 0, 0);

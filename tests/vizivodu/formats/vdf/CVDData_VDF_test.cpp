@@ -12,17 +12,14 @@
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 
+#include "tests/support/StreamBytes.h"
+
 #include <gtest/gtest.h>
 
 using namespace vizivodu;
 using vizivodu::test::TTestDocument;
 
 namespace {
-
-std::string Bytes(TVDMemoryStream &stream) {
-    const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
-    return p ? std::string(p, static_cast<size_t>(stream.GetSize())) : std::string();
-}
 
 class VDF : public ::testing::Test {
 protected:
@@ -32,7 +29,7 @@ protected:
         doc.SetVDFOptions(options);
         TVDMemoryStream stream;
         EXPECT_TRUE(doc.SaveVDFToStream(stream, false, 0, nullptr, nullptr, true));
-        return Bytes(stream);
+        return wbtest::StreamBytes(stream);
     }
     bool Load(TCustomVDData &doc, const std::string &bytes) {
         auto stream = std::make_unique<TVDMemoryStream>();
@@ -165,7 +162,7 @@ TEST_F(VDF, SubDocumentsNestedTooDeepFailCleanly) {
         const auto length = static_cast<int32_t>(bytes.size());
         outer.WriteBuffer(&length, 4);
         outer.WriteBuffer(bytes.data(), length);
-        bytes = Bytes(outer);
+        bytes = wbtest::StreamBytes(outer);
     }
     TTestDocument copy(&Style);
     copy.SetVDFOptions({vdfoSaveBinary});
@@ -282,9 +279,9 @@ TEST_F(VDF, ASelectionBesideALabelSavesAnEmptyRecordInTheLabelsTextStyle) {
         doc.EndOffs = c.EndOffs;
         TVDMemoryStream stream;
         ASSERT_TRUE(doc.SaveVDFToStream(stream, true, 0, nullptr, nullptr, true));
-        EXPECT_EQ(Bytes(stream), c.Expected) << c.Start << ":" << c.StartOffs;
+        EXPECT_EQ(wbtest::StreamBytes(stream), c.Expected) << c.Start << ":" << c.StartOffs;
         TTestDocument loaded(&Style);
-        ASSERT_TRUE(Load(loaded, Bytes(stream)));
+        ASSERT_TRUE(Load(loaded, wbtest::StreamBytes(stream)));
     }
     // In binary mode the empty Unicode line ends with U+2029.
     doc.SetVDFOptions({vdfoSaveBinary});
@@ -292,7 +289,7 @@ TEST_F(VDF, ASelectionBesideALabelSavesAnEmptyRecordInTheLabelsTextStyle) {
     ASSERT_TRUE(doc.SaveVDFToStream(binary, true, 0, nullptr, nullptr, true));
     static const char expected[] = "-8 1 3 1\r\n0 1 0 8 0 0\r\nc\0d\0\x29\x20"
                                    "3 1 -1 9 0 0\r\n\x29\x20";
-    EXPECT_EQ(Bytes(binary), std::string(expected, sizeof expected - 1));
+    EXPECT_EQ(wbtest::StreamBytes(binary), std::string(expected, sizeof expected - 1));
 }
 
 // A paragraph of Unicode text and a footnote whose document is given as a block: the block's

@@ -8,21 +8,18 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 
+#include "tests/support/StreamBytes.h"
+
 #include <gtest/gtest.h>
 
 using namespace vizivodu;
 
 namespace {
 
-std::string Bytes(TVDMemoryStream &stream) {
-    const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
-    return p ? std::string(p, static_cast<size_t>(stream.GetSize())) : std::string();
-}
-
 std::string Written(const std::function<void(rtl::TStream &)> &write) {
     TVDMemoryStream stream;
     write(stream);
-    return Bytes(stream);
+    return wbtest::StreamBytes(stream);
 }
 
 } // namespace
@@ -54,7 +51,7 @@ TEST(VDFHelpers, HexToStream) {
     for (const Case &c : cases) {
         TVDMemoryStream stream;
         EXPECT_EQ(VDFHexToStream(c.hex, stream), c.ok) << c.hex;
-        EXPECT_EQ(Bytes(stream).substr(0, c.bytes.size()), c.bytes) << c.hex;
+        EXPECT_EQ(wbtest::StreamBytes(stream).substr(0, c.bytes.size()), c.bytes) << c.hex;
         if (c.hex.size() % 2 != 0) {
             EXPECT_EQ(stream.GetSize(), 0);
         }
@@ -143,9 +140,9 @@ TEST(VDFHelpers, BlocksArePatchedAndChecked) {
     TVDMemoryStream stream;
     VDFWrite(stream, "x");
     VDFWriteBlock(stream, [&] { VDFWrite(stream, "abc"); });
-    EXPECT_EQ(Bytes(stream), std::string("x\x03\x00\x00\x00"
-                                         "abc",
-                                         8));
+    EXPECT_EQ(wbtest::StreamBytes(stream), std::string("x\x03\x00\x00\x00"
+                                                       "abc",
+                                                       8));
     stream.SetPosition(1);
     EXPECT_EQ(VDFReadBlock(stream), "abc");
     // A block that claims more than the stream holds fails before allocating.

@@ -7,6 +7,7 @@
 #include "vizivodu/styles/VDStyle.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/formats/vdf/VDFBytes.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
@@ -43,11 +44,6 @@ public:
     };
     std::vector<TAction> Actions;
 };
-
-std::string Save(TCustomVDData &doc, TVDFOptions options) {
-    doc.SetVDFOptions(options);
-    return test::SaveVDFBytes(doc);
-}
 
 struct TControlCase {
     const char *ClassName;
@@ -99,7 +95,7 @@ TEST(VDFControls, ButtonsEditsAndLabelsComeBackWithTheirSizeAndText) {
             test::TTestDocument doc(&style);
             doc.AddNL(u"before", 0, 0);
             doc.AddControlEx("name", c.Make(), -1, vdvaBaseline);
-            const std::string saved = Save(doc, options);
+            const std::string saved = test::SaveVDFBytes(doc, options);
             EXPECT_NE(saved.find(std::string("\r\nname\r\n") + c.ClassName + "\r\n"),
                       std::string::npos)
                 << saved;
@@ -115,7 +111,7 @@ TEST(VDFControls, ButtonsEditsAndLabelsComeBackWithTheirSizeAndText) {
             auto &original = dynamic_cast<TVDControlItemInfo &>(*doc.GetItem(1));
             EXPECT_EQ(control->GetWidth(), original.GetControl()->GetWidth());
             EXPECT_EQ(control->GetHeight(), original.GetControl()->GetHeight());
-            EXPECT_EQ(Save(copy, options), saved);
+            EXPECT_EQ(test::SaveVDFBytes(copy, options), saved);
         }
     }
 }
@@ -126,7 +122,7 @@ TEST(VDFControls, WithoutBodiesTheApplicationSuppliesTheControl) {
     auto button = std::make_unique<ui::TButton>(nullptr);
     button->SetCaption(u"own");
     doc.AddControlEx("ctl1", std::move(button), 0, vdvaBaseline);
-    const std::string saved = Save(doc, {});
+    const std::string saved = test::SaveVDFBytes(doc, {});
     EXPECT_NE(saved.find(" 1 0 "), std::string::npos) << saved; // read type 1
     EXPECT_EQ(saved.find("TButton"), std::string::npos) << saved;
     TControlDocument copy(&style);
@@ -145,7 +141,7 @@ TEST(VDFControls, EachControlReadIsAnnouncedAfterLoading) {
     doc.AddControlEx("a", std::make_unique<ui::TButton>(nullptr), -1, vdvaBaseline);
     doc.AddNL(u"more", 0, 0);
     doc.AddControlEx("b", std::make_unique<ui::TEdit>(nullptr), -1, vdvaBaseline);
-    const std::string saved = Save(doc, {vdfoSaveControlsBody});
+    const std::string saved = test::SaveVDFBytes(doc, {vdfoSaveControlsBody});
     TControlDocument copy(&style);
     copy.AddNL(u"kept", 0, 0);
     copy.SetVDFOptions({vdfoSaveControlsBody});
@@ -164,7 +160,7 @@ TEST(VDFControls, UnknownClassesAndBadDataAreRefused) {
     auto edit = std::make_unique<ui::TEdit>(nullptr);
     edit->SetText(u"x");
     doc.AddControlEx("e", std::move(edit), 0, vdvaBaseline);
-    const std::string saved = Save(doc, {vdfoSaveControlsBody});
+    const std::string saved = test::SaveVDFBytes(doc, {vdfoSaveControlsBody});
     const size_t classAt = saved.find("TEdit\r\n");
     ASSERT_NE(classAt, std::string::npos);
     std::string unknownClass = saved;

@@ -17,6 +17,8 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 
+#include "tests/support/StreamBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -53,11 +55,6 @@ public:
     void Assign(gfx::TGraphic &, const gfx::TGraphic &) const override {}
 };
 
-std::string Bytes(rtl::TMemoryStream &stream) {
-    const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
-    return p ? std::string(p, static_cast<size_t>(stream.GetSize())) : std::string();
-}
-
 class VDFPictures : public ::testing::Test {
 protected:
     VDFPictures() : Style(nullptr), Doc(&Style) {}
@@ -74,7 +71,7 @@ protected:
         doc.SetVDFOptions(options);
         rtl::TMemoryStream stream;
         EXPECT_TRUE(doc.SaveVDFToStream(stream, false, 0, nullptr, nullptr, true));
-        return Bytes(stream);
+        return wbtest::StreamBytes(stream);
     }
     bool Load(TCustomVDData &doc, const std::string &bytes, TVDFOptions options) {
         doc.SetVDFOptions(options);

@@ -7,17 +7,14 @@
 
 #include "platform/rtl/Classes.h"
 
+#include "tests/support/StreamBytes.h"
+
 #include <gtest/gtest.h>
 
 namespace vizivodu {
 namespace {
 
 using test::CellText;
-
-std::string Bytes(rtl::TMemoryStream &stream) {
-    return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
-                       size_t(stream.GetSize()));
-}
 
 class TableOnAPage : public test::TablePrinting {
 protected:
@@ -26,7 +23,7 @@ protected:
         rtl::TMemoryStream saved;
         EXPECT_TRUE(F.Print.SavePageAsVDF(saved, pageNo));
         if (bytes != nullptr) {
-            *bytes = Bytes(saved);
+            *bytes = wbtest::StreamBytes(saved);
         }
         saved.SetPosition(0);
         Loaded = std::make_unique<test::TTestDocument>(&F.Style);

@@ -12,17 +12,14 @@
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/Exceptions.h"
 
+#include "tests/support/StreamBytes.h"
+
 #include <gtest/gtest.h>
 
 using namespace vizivodu;
 using vizivodu::test::TTestDocument;
 
 namespace {
-
-std::string Bytes(TVDMemoryStream &stream) {
-    const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
-    return p ? std::string(p, static_cast<size_t>(stream.GetSize())) : std::string();
-}
 
 std::unique_ptr<TVDMemoryStream> StreamOf(const std::string &bytes) {
     auto stream = std::make_unique<TVDMemoryStream>();
@@ -71,7 +68,7 @@ protected:
         doc.SetVDFOptions(options);
         TVDMemoryStream stream;
         EXPECT_TRUE(doc.SaveVDFToStream(stream, false, 0, nullptr, nullptr, true));
-        return Bytes(stream);
+        return wbtest::StreamBytes(stream);
     }
     bool Load(TCustomVDData &doc, const std::string &bytes) {
         uint32_t color = 0;
@@ -95,7 +92,7 @@ TEST_F(TableVDF, DefaultTableWritesOnlyItsCellsList) {
     const std::string expected = std::string("TPF0\x0ATVDTableSW", 15) + '\0' + "\x03T.C" +
                                  "\x02\x01\x02\x02\x01" + DefaultCellEntry(1, 1) +
                                  DefaultCellEntry(1, 1) + std::string(3, '\0');
-    EXPECT_EQ(Bytes(stream), expected);
+    EXPECT_EQ(wbtest::StreamBytes(stream), expected);
 }
 
 TEST_F(TableVDF, PropertiesColoursAndRowListsAreWrittenByName) {
@@ -107,7 +104,7 @@ TEST_F(TableVDF, PropertiesColoursAndRowListsAreWrittenByName) {
     table->SetRowVAlign(vdcBottom, 1);
     TVDMemoryStream stream;
     table->SaveToStream(stream);
-    const std::string bytes = Bytes(stream);
+    const std::string bytes = wbtest::StreamBytes(stream);
     const std::string expectedStart =
         std::string("TPF0\x0ATVDTableSW", 15) + '\0' +
         "\x07T.Color\x07\x05"

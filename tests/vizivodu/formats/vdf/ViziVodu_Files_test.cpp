@@ -9,16 +9,13 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/StringList.h"
 
+#include "tests/support/StreamBytes.h"
+
 #include <gtest/gtest.h>
 
 using namespace vizivodu;
 
 namespace {
-
-std::string Bytes(TVDMemoryStream &stream) {
-    const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
-    return p ? std::string(p, static_cast<size_t>(stream.GetSize())) : std::string();
-}
 
 std::string Text(TViziVodu &v) {
     std::string out;
@@ -73,10 +70,10 @@ TEST_F(ViewerFiles, TextLoadsAndSavesThroughTheRootDocument) {
     TVDMemoryStream out;
     ASSERT_TRUE(v->SaveTextToStreamW(u"", out, 80, false, false));
     // The stream form has no signature; the file form has one.
-    EXPECT_EQ(Bytes(out), std::string("a\0\r\0\n\0b\0", 8));
+    EXPECT_EQ(wbtest::StreamBytes(out), std::string("a\0\r\0\n\0b\0", 8));
     out.SetSize(0);
     ASSERT_TRUE(v->SaveTextToStream(u"", out, 80, false, false, 1251));
-    EXPECT_EQ(Bytes(out), "a\r\nb");
+    EXPECT_EQ(wbtest::StreamBytes(out), "a\r\nb");
 }
 
 // A stream of unknown format: RTF is tried first (never as the native format), then the native
@@ -88,7 +85,7 @@ TEST_F(ViewerFiles, LoadFromStreamExFindsTheFormat) {
         source->AddTextNL(u"native", 0, 0, 0);
         TVDMemoryStream stream;
         ASSERT_TRUE(source->SaveVDFToStream(stream, false));
-        vdf = Bytes(stream);
+        vdf = wbtest::StreamBytes(stream);
     }
     std::string rtf16;
     for (char c : std::string("{\\rtf1 ascii\\par}")) {

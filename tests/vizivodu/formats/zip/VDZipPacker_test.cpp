@@ -5,6 +5,7 @@
 #include "vizivodu/base/VDClasses.h"
 
 #include "tests/support/Commands.h"
+#include "tests/support/StreamBytes.h"
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/ZLib.h"
@@ -21,11 +22,6 @@
 using namespace vizivodu;
 
 namespace {
-
-std::string Bytes(TVDMemoryStream &stream) {
-    const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
-    return p ? std::string(p, static_cast<size_t>(stream.GetSize())) : std::string();
-}
 
 uint32_t U32(const std::string &s, size_t at) {
     uint32_t v = 0;
@@ -211,7 +207,7 @@ TEST(ZipPacker, AnEmptyArchiveIsTheEndRecordAlone) {
     TVDZipPacker zip;
     zip.CreateZipInStream(stream);
     ASSERT_TRUE(zip.Close());
-    const std::string b = Bytes(stream).substr(3);
+    const std::string b = wbtest::StreamBytes(stream).substr(3);
     EXPECT_EQ(b, std::string("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\x03\0\0\0\0\0", 22));
 }
 
@@ -223,7 +219,7 @@ TEST(ZipPacker, HeadersAndDirectoryArePinned) {
     ASSERT_TRUE(zip.Add("word/a.xml", content.data(), static_cast<uint32_t>(content.size())));
     ASSERT_TRUE(zip.Add("", nullptr, 0));
     ASSERT_TRUE(zip.Close());
-    const std::string b = Bytes(stream);
+    const std::string b = wbtest::StreamBytes(stream);
 
     // The first local header, name and data.
     EXPECT_EQ(U32(b, 0), 0x04034B50u);
@@ -298,7 +294,7 @@ TEST(ZipPacker, TwoFilesOfOneNameAreBothStored) {
     EXPECT_TRUE(zip.Add("same", "1", 1));
     EXPECT_TRUE(zip.Add("same", "2", 1));
     ASSERT_TRUE(zip.Close());
-    const std::string b = Bytes(stream);
+    const std::string b = wbtest::StreamBytes(stream);
     EXPECT_EQ(U16(b, b.size() - 22 + 10), 2);
 }
 

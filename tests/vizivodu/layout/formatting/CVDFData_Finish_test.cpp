@@ -5,6 +5,7 @@
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
+#include "tests/vizivodu/layout/formatting/DrawItemShapes.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDMarker.h"
@@ -329,26 +330,6 @@ TEST_F(Finish, MinimumWidthsOfWrappingAndNonWrappingParagraphs) {
     EXPECT_EQ(Doc.DocumentWidth, 102);
 }
 
-namespace {
-
-struct TDrawItemShape {
-    int32_t ItemNo, Offs, Length;
-    bool FromNewLine;
-    rtl::TRect Bounds;
-};
-
-std::vector<TDrawItemShape> Shapes(TCustomVDFormattedData &doc) {
-    std::vector<TDrawItemShape> out;
-    for (int32_t i = 0; i < doc.DrawItems.Count(); ++i) {
-        const TVDDrawLineInfo &d = *doc.DrawItems[i];
-        out.push_back({d.ItemNo, d.Offs, d.Length, d.FromNewLine,
-                       rtl::Bounds(d.Left, d.Top, d.Width, d.Height)});
-    }
-    return out;
-}
-
-} // namespace
-
 // 30-point text has an em of 40 pixels at 96 dpi and 250 at 600, so every length of the mixed
 // document below scales by exactly 6.25: the lines must break alike and every position follow
 // within the rounding of one screen pixel.
@@ -385,7 +366,7 @@ TEST_F(Finish, TheSameLinesAt96And600DpiWithPositionsInProportion) {
 
     Doc.Width = 400;
     Format();
-    const std::vector<TDrawItemShape> screen = Shapes(Doc);
+    const std::vector<test::TDrawItemShape> screen = test::DrawItemShapes(Doc);
     ASSERT_GT(screen.size(), 10u);
 
     // A printer: its canvas and its fonts at 600 dpi.
@@ -394,13 +375,13 @@ TEST_F(Finish, TheSameLinesAt96And600DpiWithPositionsInProportion) {
     Doc.SetFlags(Doc.GetFlags() + TVDFlags{vdflPrinting});
     Doc.Width = 2500;
     Doc.Format(false, true);
-    const std::vector<TDrawItemShape> printer = Shapes(Doc);
+    const std::vector<test::TDrawItemShape> printer = test::DrawItemShapes(Doc);
     ASSERT_EQ(printer.size(), screen.size()) << DumpDrawItems(Doc);
     const auto near = [](int32_t device, int32_t pixels) {
         return std::abs(device - pixels * 25 / 4) <= 6;
     };
     for (size_t i = 0; i < screen.size(); ++i) {
-        const TDrawItemShape &s = screen[i], &p = printer[i];
+        const test::TDrawItemShape &s = screen[i], &p = printer[i];
         EXPECT_EQ(std::tie(p.ItemNo, p.Offs, p.Length, p.FromNewLine),
                   std::tie(s.ItemNo, s.Offs, s.Length, s.FromNewLine))
             << "draw item " << i;

@@ -9,6 +9,7 @@
 #include "platform/gfx/Bitmap.h"
 
 #include "tests/support/GoldenImage.h"
+#include "tests/vizivodu/layout/formatting/DrawItemShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -95,22 +96,6 @@ protected:
     TPrintableDocument Doc;
 };
 
-struct TShape {
-    int32_t ItemNo, Offs, Length;
-    bool FromNewLine;
-    rtl::TRect Bounds;
-};
-
-std::vector<TShape> Shapes(TCustomVDFormattedData &doc) {
-    std::vector<TShape> out;
-    for (int32_t i = 0; i < doc.DrawItems.Count(); ++i) {
-        const TVDDrawLineInfo &d = *doc.DrawItems[i];
-        out.push_back({d.ItemNo, d.Offs, d.Length, d.FromNewLine,
-                       rtl::Bounds(d.Left, d.Top, d.Width, d.Height)});
-    }
-    return out;
-}
-
 } // namespace
 
 TEST_F(RealText, APaintedDocumentMatchesItsGoldenPicture) {
@@ -132,7 +117,7 @@ TEST_F(RealText, TheSameLinesAt96And600DpiWithPositionsInProportion) {
     Fill(30);
     Doc.Width = 400;
     Doc.Format(false, false);
-    const std::vector<TShape> screen = Shapes(Doc);
+    const std::vector<test::TDrawItemShape> screen = test::DrawItemShapes(Doc);
     ASSERT_GT(screen.size(), 8u) << DumpDrawItems(Doc);
 
     // A printer: its canvas and its fonts at 600 dpi.
@@ -140,11 +125,11 @@ TEST_F(RealText, TheSameLinesAt96And600DpiWithPositionsInProportion) {
     Doc.SetFlags(Doc.GetFlags() + TVDFlags{vdflPrinting});
     Doc.Width = 2500;
     Doc.Format(false, true);
-    const std::vector<TShape> printer = Shapes(Doc);
+    const std::vector<test::TDrawItemShape> printer = test::DrawItemShapes(Doc);
     ASSERT_EQ(printer.size(), screen.size()) << DumpDrawItems(Doc);
     int32_t line = 0;
     for (size_t i = 0; i < screen.size(); ++i) {
-        const TShape &s = screen[i], &p = printer[i];
+        const test::TDrawItemShape &s = screen[i], &p = printer[i];
         line += s.FromNewLine && i > 0 ? 1 : 0;
         EXPECT_EQ(std::tie(p.ItemNo, p.Offs, p.Length, p.FromNewLine),
                   std::tie(s.ItemNo, s.Offs, s.Length, s.FromNewLine))

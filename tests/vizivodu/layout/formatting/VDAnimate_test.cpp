@@ -78,7 +78,7 @@ protected:
     TViziVodu *View;
 };
 
-gfx::TColor Rgb(gfx::TColor c) {
+gfx::TColor ScanLineColor(gfx::TColor c) {
     // ScanLine holds $RRGGBB; colours are $BBGGRR.
     return gfx::TColor(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
 }
@@ -99,7 +99,7 @@ TEST_F(Animation, FramesAreCellsRowByRowAndWrapAround) {
          {Case{0, Colors[0]}, Case{3, Colors[3]}, Case{5, Colors[5]}, Case{7, Colors[7]}}) {
         a->FrameIndex = c.frame;
         a->Draw(0, 0, target.GetCanvas(), true);
-        EXPECT_EQ(target.ScanLine(Cell / 2)[Cell / 2] & 0xFFFFFF, uint32_t(Rgb(c.color)))
+        EXPECT_EQ(target.ScanLine(Cell / 2)[Cell / 2] & 0xFFFFFF, uint32_t(ScanLineColor(c.color)))
             << "frame " << c.frame;
     }
     a->FrameIndex = 7;
@@ -119,11 +119,11 @@ TEST_F(Animation, TheTimerAdvancesTheFramesOnScreen) {
     EXPECT_EQ(List()->LastMinInterval, 100);
     // The test gives the ticks itself: a real one during a slow paint would advance twice.
     View->KillTimer(TCustomViziVodu::AnimationTimerId);
-    EXPECT_EQ(Shown(), Rgb(Colors[0]));
+    EXPECT_EQ(Shown(), ScanLineColor(Colors[0]));
     for (int32_t tick = 1; tick <= 5; ++tick) {
         View->AnimationTimer();
         EXPECT_EQ(p->GetAnimator()->FrameIndex, tick % 4);
-        EXPECT_EQ(Shown(), Rgb(Colors[tick % 4])) << "tick " << tick;
+        EXPECT_EQ(Shown(), ScanLineColor(Colors[tick % 4])) << "tick " << tick;
     }
     View->StopAnimation();
     EXPECT_FALSE(List()->Active);
@@ -208,7 +208,7 @@ TEST_F(Animation, ExportDrawsTheFirstFrameWhateverFrameIsShown) {
     a->FrameIndex = 3;
     gfx::TBitmap target(Cell, Cell);
     a->DrawForExport(target.GetCanvas());
-    EXPECT_EQ(target.ScanLine(Cell / 2)[Cell / 2] & 0xFFFFFF, uint32_t(Rgb(Colors[0])));
+    EXPECT_EQ(target.ScanLine(Cell / 2)[Cell / 2] & 0xFFFFFF, uint32_t(ScanLineColor(Colors[0])));
     EXPECT_EQ(a->FrameIndex, 3);
     EXPECT_TRUE(a->ExportIgnoresScale());
     int32_t w = 0, h = 0;
