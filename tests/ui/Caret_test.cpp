@@ -6,6 +6,7 @@
 #include "platform/ui/Forms.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,31 @@ TEST_F(CaretFixture, BlinksByPhasesAndAMoveShowsItAtOnce) {
     BlinkCaretForTesting();
     EXPECT_NE(Drawn(), gfx::TRect{});
     EXPECT_EQ(GetCaretBlinkTime(), uint32_t(QApplication::cursorFlashTime() / 2));
+}
+
+// The blink time reaches the caret already shown: 0 keeps it drawn, a short time blinks it.
+TEST_F(CaretFixture, ASetBlinkTimeReachesTheCurrentCaret) {
+    const uint32_t desktop = GetCaretBlinkTime();
+    ASSERT_TRUE(CreateCaret(*control, 2, 10));
+    ShowCaret(control);
+    const auto drawnAfter = [&](int milliseconds) {
+        QElapsedTimer clock;
+        clock.start();
+        bool shown = true;
+        while (clock.elapsed() < milliseconds) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            shown = shown && Drawn() != gfx::TRect{};
+        }
+        return shown;
+    };
+    EXPECT_TRUE(SetCaretBlinkTime(0));
+    EXPECT_EQ(GetCaretBlinkTime(), 0u);
+    EXPECT_TRUE(drawnAfter(150));
+    EXPECT_TRUE(SetCaretBlinkTime(20));
+    EXPECT_EQ(GetCaretBlinkTime(), 20u);
+    EXPECT_FALSE(drawnAfter(150)); // hidden at least once
+    EXPECT_FALSE(SetCaretBlinkTime(0x80000000u));
+    EXPECT_TRUE(SetCaretBlinkTime(desktop));
 }
 
 TEST_F(CaretFixture, ThePlatformDrawsItOverThePaintingInverted) {

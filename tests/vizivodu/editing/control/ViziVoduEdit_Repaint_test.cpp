@@ -7,6 +7,7 @@
 
 #include "platform/rtl/StrUtils.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Caret.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ScrollWindow.h"
 #include "tests/support/GoldenImage.h"
@@ -59,7 +60,7 @@ struct TShownEditor {
 
 } // namespace
 
-TEST(EditorRepaint, AKeyThatMovesTheParagraphsBelowLeavesTheWindowAsAFullRepaint) {
+TEST_F(EditorRepaint, AKeyThatMovesTheParagraphsBelowLeavesTheWindowAsAFullRepaint) {
     const TCase cases[] = {
         {"Enter in the first paragraph", ui::VK_RETURN, 0, 12, false},
         {"Enter at the end of the second", ui::VK_RETURN, 1, 21, false},
@@ -106,6 +107,17 @@ std::u16string TwoLinesWithOneWordBelow(TShownEditor &e) {
 
 enum TWindowAt { waTop, waMiddle, waEnd };
 
+// The caret does not blink: a blink between the shown picture and the full drawing (which
+// processes pending events first) would make them differ by the caret alone.
+class EditorRepaint : public ::testing::Test {
+protected:
+    void SetUp() override { ui::SetCaretBlinkTime(0); }
+    void TearDown() override { ui::SetCaretBlinkTime(FBlinkTime); }
+
+private:
+    uint32_t FBlinkTime = ui::GetCaretBlinkTime();
+};
+
 struct TPlacedCase {
     const char *name;
     uint16_t key;
@@ -120,7 +132,7 @@ struct TPlacedCase {
 // The window shows what a full repaint shows after Enter and Backspace wherever the document is
 // scrolled: in its middle, at its end (where the document's height changes below the window),
 // and when a split paragraph keeps its height.
-TEST(EditorRepaint, KeysInTheMiddleAndAtTheEndLeaveTheWindowAsAFullRepaint) {
+TEST_F(EditorRepaint, KeysInTheMiddleAndAtTheEndLeaveTheWindowAsAFullRepaint) {
     const TPlacedCase cases[] = {
         {"Enter keeping the height at the top", ui::VK_RETURN, 0, 0, waTop, true},
         {"Enter keeping the height in the middle", ui::VK_RETURN, 20, 0, waMiddle, true},
