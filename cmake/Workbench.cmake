@@ -63,14 +63,19 @@ add_compile_definitions($<$<OR:$<CONFIG:Debug>,$<BOOL:${WB_SANITIZE}>>:WB_ASSERT
 function(wb_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
                            -Wno-missing-field-initializers)
+    # In a unity batch every source is an included file, and GCC then takes a class that uses a
+    # type of its source's anonymous namespace for a header's class that leaks it.
+    if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
     if(WB_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
         # GCC 12 at -O2 and -O3 reports overlapping copies, out-of-bounds reads and overflows
         # inside std::string's own inlined code that cannot happen (its -Wrestrict,
-        # -Warray-bounds and -Wstringop-overflow false positives); they stay warnings there.
+        # -Warray-bounds, -Wstringop-overflow and -Wstringop-overread false positives); they stay warnings there.
         if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
             target_compile_options(${target} PRIVATE -Wno-error=restrict -Wno-error=array-bounds
-                                   -Wno-error=stringop-overflow)
+                                   -Wno-error=stringop-overflow -Wno-error=stringop-overread)
         endif()
     endif()
 endfunction()
@@ -122,9 +127,9 @@ endfunction()
 # central headers named in their CMakeLists.txt), which saves about a third of the sanitizer
 # build's compiling. They are private to the target. No Qt header goes in: Qt's keyword macros
 # (emit, signals, slots) would reach the sources that do not include Qt, and few sources of
-# platform/gfx and platform/ui do. A precompiled header is included into every source, so it
-# would hide a missing #include: the test command's Release build is made without them, and
-# there every source compiles on its own includes (docs/ARCHITECTURE.md).
+# platform/gfx and platform/ui do. GCC loads its precompiled header whole into every compile,
+# which cost the Release build more than it saved: the test command makes that build without
+# them (docs/ARCHITECTURE.md).
 set(WB_PCH_STANDARD <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory>
     <string> <string_view> <utility> <vector>)
 if(WB_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -273,12 +278,12 @@ endfunction()
 
 # wb_add_test(name SOURCES ... [DEPS ...] [LABELS ...] [PCH ...]): one GoogleTest executable per
 # module folder, linked like a library from its row (which lists testsupport, whose main function
-# sets the tests' environment), GoogleTest and PCH precompiled. CTest sees each of its tests and
-# runs each in a process of its own (listed when the tests run, so a build never runs them); with
+# sets the tests' environment), GoogleTest and PCH precompiled. CTest sees each of its test suites
+# (the tests of one fixture or one first TEST name) and runs each in a process of its own
+# (cmake/SuiteTests.cmake; a process per test cost more than the tests themselves); with
 # WB_SUITE_PER_PROCESS it runs the executable whole instead, one process for all its tests, or
 # with SHARDS n in n processes, each running every n-th test (GoogleTest's sharding), so that a
 # long suite runs on several cores while each process still starts the sanitizers only once.
-include(GoogleTest)
 function(wb_add_test name)
     cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS;LABELS;PCH" ${ARGN})
     wb_module_link_libraries(${name} "${ARG_DEPS}" libs)
@@ -298,10 +303,10 @@ function(wb_add_test name)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
     else()
-        gtest_discover_tests(${name}
-            DISCOVERY_MODE PRE_TEST
-            DISCOVERY_TIMEOUT 60
-            PROPERTIES LABELS "${ARG_LABELS}")
+        set(suites "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+        file(GENERATE OUTPUT "${suites}" CONTENT
+             "set(WB_SUITE_TARGET ${name})\nset(WB_SUITE_EXECUTABLE \"$<TARGET_FILE:${name}>\")\nset(WB_SUITE_LABELS \"${ARG_LABELS}\")\ninclude(\"${CMAKE_SOURCE_DIR}/cmake/SuiteTests.cmake\")\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${suites}")
     endif()
 endfunction()
 

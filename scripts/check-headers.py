@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Compiles every tracked header alone (clang++ -fsyntax-only), with the include folders and
 definitions the build gives the sources beside it, so that a header that does not stand on its
-own includes fails here, whatever precompiled header the builds use. A header whose own source
-(X.cpp beside X.h) includes it first and is compiled by that build without a precompiled header
-is left to that compile, which proves the same. Usage: check-headers.py BUILD_FOLDER (one with
+own includes fails here, whatever precompiled header or unity batches the builds use. A header
+whose own source (X.cpp beside X.h) includes it first and is compiled by that build first in a
+compile of its own (alone or opening a unity batch) without a precompiled header is left to that
+compile, which proves the same. Usage: check-headers.py BUILD_FOLDER (one with
 compile_commands.json). Prints each failure; exits 1 on any."""
 import concurrent.futures
 import json
@@ -18,43 +19,59 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 KEPT = ("-I", "-isystem", "-D", "-std=")
 
 
+FIRST_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]', re.MULTILINE)
+
+
+def sources_of(entry):
+    """The sources a compile of the database compiles, resolved, in their order: its own file, or
+    a unity batch's sources."""
+    source = pathlib.Path(entry["directory"], entry["file"]).resolve()
+    if "/Unity/unity_" not in source.as_posix():
+        return [source]
+    text = source.read_text(encoding="utf-8", errors="replace")
+    return [pathlib.Path(m.group(1)).resolve() for m in FIRST_INCLUDE.finditer(text)]
+
+
 def flags_by_folder(database):
     """The include folders and definitions of the sources compiled in each folder, together, in
     the order first met ("-I x" kept as one flag)."""
     result = {}
     for entry in json.loads(database.read_text(encoding="utf-8")):
-        source = pathlib.Path(entry["file"]).resolve()
-        try:
-            folder = source.parent.relative_to(ROOT)
-        except ValueError:
-            continue
         words = entry.get("arguments") or shlex.split(entry["command"])
-        flags = result.setdefault(folder, {})
-        i = 0
-        while i < len(words):
-            word = words[i]
-            if word in ("-I", "-isystem", "-D"):
-                flags[(word, words[i + 1])] = None
-                i += 1
-            elif word.startswith(KEPT) and not (word.startswith("-std=") and any(
-                    f[0].startswith("-std=") for f in flags)):
-                flags[(word,)] = None
-            i += 1
+        for source in sources_of(entry):
+            try:
+                add_flags(result.setdefault(source.parent.relative_to(ROOT), {}), words)
+            except ValueError:
+                continue
     return {folder: [word for flag in flags for word in flag]
             for folder, flags in result.items()}
 
 
+def add_flags(flags, words):
+    """Adds a compile command's include folders, definitions and standard to flags."""
+    i = 0
+    while i < len(words):
+        word = words[i]
+        if word in ("-I", "-isystem", "-D"):
+            flags[(word, words[i + 1])] = None
+            i += 1
+        elif word.startswith(KEPT) and not (word.startswith("-std=") and any(
+                f[0].startswith("-std=") for f in flags)):
+            flags[(word,)] = None
+        i += 1
+
+
 def plain_compiles(database):
-    """The sources the build compiles without a precompiled header, as resolved paths."""
+    """The sources the build compiles first in a compile without a precompiled header, as
+    resolved paths: a source compiled alone, or the first of a unity batch (the batch's later
+    sources come after the earlier ones' includes)."""
     result = set()
     for entry in json.loads(database.read_text(encoding="utf-8")):
         words = entry.get("arguments") or shlex.split(entry["command"])
-        if not any("cmake_pch" in word for word in words):
-            result.add(pathlib.Path(entry["directory"], entry["file"]).resolve())
+        if any("cmake_pch" in word for word in words):
+            continue
+        result.update(sources_of(entry)[:1])
     return result
-
-
-FIRST_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]', re.MULTILINE)
 
 
 def proven_by_source(header, plain):

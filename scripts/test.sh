@@ -6,12 +6,16 @@
 #     a process per test cost ten times the tests themselves), and the fuzz targets replay their
 #     seeds;
 #  2. Release (-O3), the configuration packagers build: the modules, the programs, the
-#     benchmarks and every suite (test code at -O1), each test in a process of its own; so the tests run both in
-#     isolation and one after another. Each benchmark runs once at its smallest size (a smoke
-#     run, label bench_smoke). This build has no precompiled headers, so every source compiles
-#     on its own includes and a missing #include fails here (docs/ARCHITECTURE.md, Build); before
-#     it compiles, every header is compiled alone (scripts/check-headers.py), and clang-tidy
-#     looks at the sources whose code the last commits changed (scripts/check-tidy.sh).
+#     benchmarks and every suite (test code at -O1), each test suite in a process of its own; so
+#     the tests run both in isolation and one after another. Each benchmark runs once at its
+#     smallest size (a smoke run, label bench_smoke). Before it compiles, every header is
+#     compiled alone (scripts/check-headers.py), so a header that misses an #include fails, and
+#     clang-tidy looks at the sources whose code the last commits changed
+#     (scripts/check-tidy.sh).
+# Both builds compile in unity batches (eight sources of a target in one compile: the standard
+# and our own headers are parsed once per batch, not once per source), which more than halves
+# their compile time; so two sources' file-local names must differ. Day-to-day builds compile
+# each source alone.
 # After each build the seconds spent compiling each module folder are printed, so that growth
 # shows in every log (scripts/compile-times.sh).
 # scripts/run.sh and day-to-day work use RelWithDebInfo, whose code differs from Release's only
@@ -30,7 +34,7 @@ bash scripts/check-layers.sh
 bash scripts/check-idioms.sh
 
 jobs=$(nproc)
-common=(-G Ninja -DWB_WERROR=ON)
+common=(-G Ninja -DWB_WERROR=ON -DCMAKE_UNITY_BUILD=ON)
 
 step "sanitizer build (Debug)"
 cmake -S . -B build-asan "${common[@]}" -DCMAKE_BUILD_TYPE=Debug -DWB_SANITIZE=ON -DWB_FUZZ=ON \
