@@ -20,6 +20,17 @@ using namespace vizivodu;
 
 namespace {
 
+// The caret does not blink: a blink between the shown picture and the full drawing (which
+// processes pending events first) would make them differ by the caret alone.
+class EditorRepaint : public ::testing::Test {
+protected:
+    void SetUp() override { ui::SetCaretBlinkTime(0); }
+    void TearDown() override { ui::SetCaretBlinkTime(FBlinkTime); }
+
+private:
+    uint32_t FBlinkTime = ui::GetCaretBlinkTime();
+};
+
 struct TCase {
     const char *name;
     uint16_t key;
@@ -106,17 +117,6 @@ std::u16string TwoLinesWithOneWordBelow(TShownEditor &e) {
 }
 
 enum TWindowAt { waTop, waMiddle, waEnd };
-
-// The caret does not blink: a blink between the shown picture and the full drawing (which
-// processes pending events first) would make them differ by the caret alone.
-class EditorRepaint : public ::testing::Test {
-protected:
-    void SetUp() override { ui::SetCaretBlinkTime(0); }
-    void TearDown() override { ui::SetCaretBlinkTime(FBlinkTime); }
-
-private:
-    uint32_t FBlinkTime = ui::GetCaretBlinkTime();
-};
 
 struct TPlacedCase {
     const char *name;
