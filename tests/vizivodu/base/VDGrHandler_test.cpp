@@ -66,10 +66,21 @@ QImage PixelsOf(const gfx::TGraphic &graphic) {
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
+// Each test gets a handler of its own; the one the library had before is made again after it,
+// for the tests that run later in the same process.
 class GraphicHandler : public ::testing::Test {
 protected:
-    void SetUp() override { InitializeGraphicHandler(); }
-    void TearDown() override { FinalizeGraphicHandler(); }
+    void SetUp() override {
+        FHadHandler = GlobalGraphicHandler != nullptr;
+        FinalizeGraphicHandler();
+        InitializeGraphicHandler();
+    }
+    void TearDown() override {
+        FinalizeGraphicHandler();
+        if (FHadHandler) {
+            InitializeGraphicHandler();
+        }
+    }
     TVDGraphicHandler &Handler() { return *GlobalGraphicHandler; }
 
     std::unique_ptr<gfx::TGraphic> Load(const std::string &fixture) {
@@ -77,6 +88,9 @@ protected:
         Fill(stream, ReadFixture(fixture));
         return Handler().LoadFromStream(stream);
     }
+
+private:
+    bool FHadHandler = false;
 };
 
 } // namespace

@@ -67,7 +67,7 @@ AnsiString PositionElement(const char *axis, const char *from, TVDFloatPositionK
     if (kind == vdfpkAbsPosition) {
         return open + "<wp:posOffset>" + offset + "</wp:posOffset>" + close;
     }
-    const AnsiString zero = open + "<wp:posOffset>0</wp:posOffset>" + close;
+    AnsiString zero = open + "<wp:posOffset>0</wp:posOffset>" + close;
     if (!percentAllowed) {
         return zero;
     }

@@ -92,12 +92,13 @@ AnsiString TTableOOXMLWriter::Borders(TVDTableBorderStyle style, TVDStyleLength 
         } else if (style == vdtbLoweredColor) {
             sideColor = topLeft ? color : light;
         }
+        s.append("<w:").append(side);
         if (style == vdtbRaised || style == vdtbLowered) {
-            s += "<w:" + side + " w:val=\"" + (style == vdtbRaised ? "outset" : "inset") +
-                 "\" w:sz=\"" + sz + "\"/>";
+            s.append(" w:val=\"").append(style == vdtbRaised ? "outset" : "inset");
+            s.append("\" w:sz=\"").append(sz).append("\"/>");
         } else {
-            s += "<w:" + side + " w:val=\"single\" w:sz=\"" + sz + "\" w:color=\"" +
-                 ColorToOOXMLStr(sideColor, true) + "\"/>";
+            s.append(" w:val=\"single\" w:sz=\"").append(sz).append("\" w:color=\"");
+            s.append(ColorToOOXMLStr(sideColor, true)).append("\"/>");
         }
     }
     return s;
