@@ -32,8 +32,28 @@ fi
 # Only the modules' and programs' sources the build compiles: not tests, benchmarks or fuzz
 # targets (clang-tidy 14 crashes on some GoogleTest sources), not removed files.
 files=$(grep -v -E '^(tests|bench|fuzz)/' <<<"$files" || true)
+# The compile commands without the build's precompiled header (GCC's, which clang cannot read),
+# and a unity batch's command given to each of its sources.
+database=$(mktemp -d)
+trap 'rm -rf "$database"' EXIT
+python3 - "$build/compile_commands.json" "$database/compile_commands.json" <<'PY'
+import json, re, sys
+entries = []
+for entry in json.load(open(sys.argv[1])):
+    entry["command"] = re.sub(r" -include \S*cmake_pch\.hxx| -Winvalid-pch|"
+                              r" -Xclang -include-pch -Xclang \S+| -Xclang -include -Xclang \S+",
+                              "", entry["command"])
+    if "/Unity/unity_" not in entry["file"]:
+        entries.append(entry)
+        continue
+    batch = open(entry["file"], encoding="utf-8").read()
+    for source in re.findall(r'^#include "([^"]+)"', batch, re.MULTILINE):
+        entries.append(dict(entry, file=source,
+                            command=entry["command"].replace(entry["file"], source)))
+json.dump(entries, open(sys.argv[2], "w"))
+PY
 # Only sources the build compiles (not fuzz targets of another build, not removed files).
-files=$(python3 - "$build/compile_commands.json" $files <<'PY'
+files=$(python3 - "$database/compile_commands.json" $files <<'PY'
 import json, os, sys
 known = {os.path.realpath(e["file"]) for e in json.load(open(sys.argv[1]))}
 print("\n".join(f for f in sys.argv[2:] if os.path.realpath(f) in known))
@@ -41,18 +61,6 @@ PY
 )
 [[ -n "$files" ]] || { echo "check-tidy: no changed sources"; exit 0; }
 echo "check-tidy: $(wc -w <<<"$files") sources"
-# The compile commands without the build's precompiled header (GCC's, which clang cannot read).
-database=$(mktemp -d)
-trap 'rm -rf "$database"' EXIT
-python3 - "$build/compile_commands.json" "$database/compile_commands.json" <<'PY'
-import json, re, sys
-entries = json.load(open(sys.argv[1]))
-for entry in entries:
-    entry["command"] = re.sub(r" -include \S*cmake_pch\.hxx| -Winvalid-pch|"
-                              r" -Xclang -include-pch -Xclang \S+| -Xclang -include -Xclang \S+",
-                              "", entry["command"])
-json.dump(entries, open(sys.argv[2], "w"))
-PY
 # GCC's warning options in the compile commands are unknown to clang.
 xargs -r -n 4 -P "$(nproc)" clang-tidy -p "$database" --quiet \
     --extra-arg=-Wno-unknown-warning-option <<<"$files" 2>&1 |
