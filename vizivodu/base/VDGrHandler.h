@@ -185,7 +185,6 @@ public:
 
 private:
     std::vector<const TVDGraphicClass *> FHTMLGraphicFormats;
-    bool FHTMLGraphicFormatsMade = false;
     std::array<const TVDGraphicClass *, VDGraphicTypeCount> FDefaultGraphicClasses{};
     rtl::UnicodeString FLastLoadError;
 };
