@@ -4,7 +4,8 @@
 #  1. Debug with AddressSanitizer and UndefinedBehaviorSanitizer (clang), every module, the fuzz
 #     targets: every suite runs, each in one process or a few shards (the sanitizers' start-up in
 #     a process per test cost ten times the tests themselves), and the fuzz targets replay their
-#     seeds;
+#     seeds through their replay main: libFuzzer's coverage instrumentation of every module
+#     (WB_FUZZ) serves fuzzing, which runs apart, and cost this build a fifth of its compiling;
 #  2. Release (-O3), the configuration packagers build: the modules, the programs, the
 #     benchmarks and every suite (test code at -O1), each test suite in a process of its own; so
 #     the tests run both in isolation and one after another. Each benchmark runs once at its
@@ -37,7 +38,7 @@ jobs=$(nproc)
 common=(-G Ninja -DWB_WERROR=ON -DCMAKE_UNITY_BUILD=ON)
 
 step "sanitizer build (Debug)"
-cmake -S . -B build-asan "${common[@]}" -DCMAKE_BUILD_TYPE=Debug -DWB_SANITIZE=ON -DWB_FUZZ=ON \
+cmake -S . -B build-asan "${common[@]}" -DCMAKE_BUILD_TYPE=Debug -DWB_SANITIZE=ON -DWB_FUZZ=OFF \
       -DWB_SUITE_PER_PROCESS=ON -DWB_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build build-asan -j "$jobs"
 bash scripts/compile-times.sh build-asan
