@@ -5,7 +5,7 @@
 #     targets: every suite runs, each in one process or a few shards (the sanitizers' start-up in
 #     a process per test cost ten times the tests themselves), and the fuzz targets replay their
 #     seeds through their replay main: libFuzzer's coverage instrumentation of every module
-#     (WB_FUZZ) serves fuzzing, which runs apart, and cost this build a fifth of its compiling;
+#     (WB_FUZZ) serves fuzzing, which runs apart, and cost this build a sixth of its compiling;
 #  2. Release (-O3), the configuration packagers build: the modules, the programs, the
 #     benchmarks and every suite (test code at -O1), each test suite in a process of its own; so
 #     the tests run both in isolation and one after another. Each benchmark runs once at its
