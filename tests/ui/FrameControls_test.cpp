@@ -8,16 +8,13 @@
 #include "platform/ui/CustomControl.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Forms.h"
+#include "tests/support/PixelColors.h"
 
 #include <gtest/gtest.h>
 
 using namespace ui;
 
 namespace {
-
-uint32_t Rgb(gfx::TColor c) {
-    return gfx::ColorToRGB(c);
-}
 
 uint32_t At(gfx::TBitmap &bmp, int32_t x, int32_t y) {
     return uint32_t(bmp.GetCanvas().GetPixel(x, y));
@@ -34,13 +31,13 @@ TEST(FrameControls, ASunkenEdgeDrawsTwoBandsAndShrinksTheRectangle) {
     gfx::TRect r = gfx::Rect(0, 0, 10, 8);
     EXPECT_TRUE(DrawEdge(bmp.GetCanvas(), r, EDGE_SUNKEN, BF_RECT | BF_ADJUST));
     EXPECT_EQ(r, gfx::Rect(2, 2, 8, 6));
-    EXPECT_EQ(At(bmp, 4, 0), Rgb(gfx::clBtnShadow));
-    EXPECT_EQ(At(bmp, 0, 4), Rgb(gfx::clBtnShadow));
-    EXPECT_EQ(At(bmp, 4, 1), Rgb(gfx::cl3DDkShadow));
-    EXPECT_EQ(At(bmp, 4, 7), Rgb(gfx::clBtnHighlight));
-    EXPECT_EQ(At(bmp, 9, 4), Rgb(gfx::clBtnHighlight));
-    EXPECT_EQ(At(bmp, 4, 6), Rgb(gfx::cl3DLight));
-    EXPECT_EQ(At(bmp, 4, 4), Rgb(gfx::clWhite));
+    EXPECT_EQ(At(bmp, 4, 0), wbtest::Rgb(gfx::clBtnShadow));
+    EXPECT_EQ(At(bmp, 0, 4), wbtest::Rgb(gfx::clBtnShadow));
+    EXPECT_EQ(At(bmp, 4, 1), wbtest::Rgb(gfx::cl3DDkShadow));
+    EXPECT_EQ(At(bmp, 4, 7), wbtest::Rgb(gfx::clBtnHighlight));
+    EXPECT_EQ(At(bmp, 9, 4), wbtest::Rgb(gfx::clBtnHighlight));
+    EXPECT_EQ(At(bmp, 4, 6), wbtest::Rgb(gfx::cl3DLight));
+    EXPECT_EQ(At(bmp, 4, 4), wbtest::Rgb(gfx::clWhite));
     // Without BF_ADJUST the rectangle stays; an empty one draws nothing.
     gfx::TRect same = gfx::Rect(0, 0, 10, 8);
     DrawEdge(bmp.GetCanvas(), same, EDGE_RAISED, BF_RECT);
@@ -55,15 +52,15 @@ TEST(FrameControls, APushButtonIsARaisedFaceAndOtherKindsDrawNothing) {
     bmp.GetCanvas().FillRect(gfx::Rect(0, 0, 20, 10));
     EXPECT_TRUE(
         DrawFrameControl(bmp.GetCanvas(), gfx::Rect(0, 0, 20, 10), DFC_BUTTON, DFCS_BUTTONPUSH));
-    EXPECT_EQ(At(bmp, 5, 0), Rgb(gfx::clBtnHighlight));
-    EXPECT_EQ(At(bmp, 5, 9), Rgb(gfx::cl3DDkShadow));
-    EXPECT_EQ(At(bmp, 5, 8), Rgb(gfx::clBtnShadow));
-    EXPECT_EQ(At(bmp, 10, 5), Rgb(gfx::clBtnFace));
+    EXPECT_EQ(At(bmp, 5, 0), wbtest::Rgb(gfx::clBtnHighlight));
+    EXPECT_EQ(At(bmp, 5, 9), wbtest::Rgb(gfx::cl3DDkShadow));
+    EXPECT_EQ(At(bmp, 5, 8), wbtest::Rgb(gfx::clBtnShadow));
+    EXPECT_EQ(At(bmp, 10, 5), wbtest::Rgb(gfx::clBtnFace));
     gfx::TBitmap other(4, 4);
     other.GetCanvas().GetBrush().SetColor(gfx::clWhite);
     other.GetCanvas().FillRect(gfx::Rect(0, 0, 4, 4));
     EXPECT_FALSE(DrawFrameControl(other.GetCanvas(), gfx::Rect(0, 0, 4, 4), 3, 0));
-    EXPECT_EQ(At(other, 1, 1), Rgb(gfx::clWhite));
+    EXPECT_EQ(At(other, 1, 1), wbtest::Rgb(gfx::clWhite));
 }
 
 // WM_PAINT carrying a canvas paints there, with the canvas's origin and clip, and the control's
@@ -88,14 +85,14 @@ TEST(FrameControls, AGraphicControlPaintsACopyIntoTheCanvasThatWmPaintCarries) {
     pb->SetControlState({});
     copy.GetCanvas().SetWindowOrgEx(0, 0);
     EXPECT_TRUE(copying);
-    EXPECT_EQ(At(copy, 3, 3), Rgb(gfx::clBlue));
-    EXPECT_EQ(At(copy, 7, 7), Rgb(gfx::clBlue));
-    EXPECT_EQ(At(copy, 8, 8), Rgb(gfx::clWhite));
-    EXPECT_EQ(At(copy, 2, 2), Rgb(gfx::clWhite));
+    EXPECT_EQ(At(copy, 3, 3), wbtest::Rgb(gfx::clBlue));
+    EXPECT_EQ(At(copy, 7, 7), wbtest::Rgb(gfx::clBlue));
+    EXPECT_EQ(At(copy, 8, 8), wbtest::Rgb(gfx::clWhite));
+    EXPECT_EQ(At(copy, 2, 2), wbtest::Rgb(gfx::clWhite));
     form.Show();
     gfx::TBitmap shot = pb->GrabForTesting();
     EXPECT_FALSE(copying);
-    EXPECT_EQ(At(shot, 4, 4), Rgb(gfx::clBlue));
+    EXPECT_EQ(At(shot, 4, 4), wbtest::Rgb(gfx::clBlue));
 }
 
 TEST(FrameControls, AnEditBoxKeepsItsBorderStyleAndCtl3D) {
