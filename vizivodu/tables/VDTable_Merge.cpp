@@ -479,8 +479,9 @@ void TVDTableItemInfo::MergeCells(int32_t topRow, int32_t leftCol, int32_t colSp
                                   bool allowMergeRC) {
     // The edited cell is empty while its items are the editor's: absorbed, it would give nothing
     // and go (freed at once without undo) under the open editor; as the main cell, its items would
-    // come back after the absorbed ones.
+    // come back after the absorbed ones. A viewer's chosen cell may be absorbed as well.
     CloseInplaceEditor(true);
+    UnchooseCell();
     if (!FRows->CanMergeCells(topRow, leftCol, colSpan, rowSpan, allowMergeRC)) {
         // Nothing to merge, or refused with the beep: no undo group.
         FRows->MergeCells(topRow, leftCol, colSpan, rowSpan, allowMergeRC, true);

@@ -5,9 +5,13 @@
 #include "tests/vizivodu/tables/TableModel.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/viewer/ViziVodu.h"
+
+#include "platform/ui/Forms.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,3 +154,50 @@ TEST_P(ClearSelectedCellsWithTheEditorOpen, LeavesNoEditorOnTheClearedCell) {
 
 INSTANTIATE_TEST_SUITE_P(UndoLimits, ClearSelectedCellsWithTheEditorOpen,
                          ::testing::Values(-1, 1, 0));
+
+namespace {
+
+struct TChosenCase {
+    const char *Name;
+    std::function<void(TVDTableItemInfo &)> Change;
+};
+
+class AChosenCellInAViewer : public ::testing::TestWithParam<TChosenCase> {};
+
+const TChosenCase ChosenCases[] = {
+    {"AbsorbedByAMerge", [](TVDTableItemInfo &t) { t.MergeCells(0, 0, 2, 1, true); }},
+    {"InADeletedRow", [](TVDTableItemInfo &t) { t.DeleteRows(0, 1, false); }},
+    {"InADeletedColumn", [](TVDTableItemInfo &t) { t.DeleteCols(1, 1, false); }},
+};
+
+} // namespace
+
+// A viewer chooses the cell an application edits (there is no editor to open): a cell that the
+// change frees must not stay the viewer's chosen document.
+TEST_P(AChosenCellInAViewer, IsReleasedBeforeTheCellGoes) {
+    test::TLayoutStyle style;
+    ui::TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    TViziVodu viewer(&form);
+    viewer.SetParent(&form);
+    viewer.SetBounds(0, 0, 400, 300);
+    viewer.SetStyle(&style);
+    test::AddTableBetweenParagraphs(viewer.GetVDData(), 2, 2);
+    viewer.Format();
+    auto &table = static_cast<TVDTableItemInfo &>(*viewer.GetVDData().GetItem(1));
+    table.EditCell(0, 1);
+    ASSERT_EQ(viewer.GetVDData().GetChosenVDData(), table.GetCells(0, 1));
+    GetParam().Change(table);
+    TCustomVDData *chosen = viewer.GetVDData().GetChosenVDData();
+    bool standing = chosen == nullptr;
+    for (int32_t r = 0; r < table.GetRowCount(); ++r) {
+        for (int32_t c = 0; c < table.GetColCount(); ++c) {
+            standing = standing || chosen == table.GetCells(r, c);
+        }
+    }
+    EXPECT_TRUE(standing);
+    viewer.Format();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AChosenCellInAViewer, ::testing::ValuesIn(ChosenCases),
+                         [](const auto &info) { return std::string(info.param.Name); });
