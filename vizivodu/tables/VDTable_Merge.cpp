@@ -477,6 +477,11 @@ bool TVDTableItemInfo::CanMergeCells(int32_t topRow, int32_t leftCol, int32_t co
 
 void TVDTableItemInfo::MergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan, int32_t rowSpan,
                                   bool allowMergeRC) {
+    // The edited cell is empty while its items are the editor's: absorbed, it would give nothing
+    // and go (freed at once without undo) under the open editor; as the main cell, its items would
+    // come back after the absorbed ones. A viewer's chosen cell may be absorbed as well.
+    CloseInplaceEditor(true);
+    UnchooseCell();
     if (!FRows->CanMergeCells(topRow, leftCol, colSpan, rowSpan, allowMergeRC)) {
         // Nothing to merge, or refused with the beep: no undo group.
         FRows->MergeCells(topRow, leftCol, colSpan, rowSpan, allowMergeRC, true);
@@ -521,9 +526,17 @@ void TVDTableItemInfo::UnmergeCells(int32_t topRow, int32_t leftCol, int32_t col
     if (!any) {
         return;
     }
-    EditOperation(vdutTableSplit, [&] {
-        FRows->UnmergeCells(topRow, leftCol, colSpan, rowSpan, unmergeRows, unmergeCols);
-    });
+    // Put away while the grid changes under its cell, and opened again on it afterwards.
+    SaveInplace();
+    try {
+        EditOperation(vdutTableSplit, [&] {
+            FRows->UnmergeCells(topRow, leftCol, colSpan, rowSpan, unmergeRows, unmergeCols);
+        });
+    } catch (...) {
+        RestoreInplace();
+        throw;
+    }
+    RestoreInplace();
 }
 
 void TVDTableItemInfo::UnmergeSelectedCells(bool unmergeRows, bool unmergeCols) {
@@ -532,7 +545,6 @@ void TVDTableItemInfo::UnmergeSelectedCells(bool unmergeRows, bool unmergeCols) 
     int32_t colSpan = 0;
     int32_t rowSpan = 0;
     if (GetNormalizedSelectionBounds(true, topRow, leftCol, colSpan, rowSpan)) {
-        CloseInplaceEditor(true);
         UnmergeCells(topRow, leftCol, colSpan, rowSpan, unmergeRows, unmergeCols);
     }
 }

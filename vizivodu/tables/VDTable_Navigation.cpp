@@ -2,6 +2,8 @@
 // selection of several cells with its normalisation over merged cells.
 #include "vizivodu/tables/VDTable.h"
 
+#include "vizivodu/tables/VDTable_p.h"
+
 #include <algorithm>
 
 namespace vizivodu {
@@ -218,6 +220,12 @@ bool TVDTableItemInfo::CheckAndGetChosen(int32_t &row, int32_t &col) {
 }
 
 void TVDTableItemInfo::UnchooseCell() {
+    // The main document lets go of the cell too: a viewer chooses a cell without an editor, and
+    // the change that follows may free it.
+    TCustomVDFormattedData *main = Formatted(FRows->GetMainVDData());
+    if (main && main->GetChosenItem() == this) {
+        main->UnassignChosenVDData(main->GetChosenVDData());
+    }
     ChosenCellRow = ChosenCellCol = -1;
 }
 

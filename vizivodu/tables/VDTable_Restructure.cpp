@@ -642,9 +642,17 @@ void TVDTableItemInfo::DeletePartiallySelected() {
             }
         }
     }
-    if (!positions.empty()) {
-        EditOperation(vdutTableCell, [&] { FRows->ClearCells(positions); });
+    if (positions.empty()) {
+        return;
     }
+    // A cell to clear goes into the undo record (freed with it): no editor may stay on it.
+    int32_t row = -1;
+    int32_t col = -1;
+    if (GetEditedCell(row, col) && std::find(positions.begin(), positions.end(),
+                                             std::make_pair(row, col)) != positions.end()) {
+        CloseInplaceEditor(true);
+    }
+    EditOperation(vdutTableCell, [&] { FRows->ClearCells(positions); });
 }
 
 // The rows were filled without undo: the record's undo empties them (as a redone clear would),

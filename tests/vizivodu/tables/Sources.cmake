@@ -17,6 +17,8 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_Layout_test.cpp
     tables/VDTable_Merge_test.cpp
     tables/VDTable_Nested_test.cpp
+    tables/VDTable_OpenEditor_test.cpp
+    tables/VDTable_OpenEditorProperty_test.cpp
     tables/VDTable_Paint_test.cpp
     tables/VDTable_PartialSelection_test.cpp
     tables/VDTable_PrintNested_test.cpp

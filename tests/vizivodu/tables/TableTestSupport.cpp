@@ -1,7 +1,81 @@
-// Test support for tables: cell texts, the grid dump and rule, and filled cells.
+// Test support for tables: cell texts, the grid dump and rule, the special-item lists, and filled
+// cells.
 #include "tests/vizivodu/tables/TableTestSupport.h"
 
+#include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDSeqItem.h"
+
+#include <algorithm>
+
 namespace vizivodu::test {
+
+namespace {
+
+// The special items of a document and of its tables' cells, in reading order.
+struct TSpecialItems {
+    std::vector<TCustomVDItemInfo *> Markers;
+    std::vector<TCustomVDItemInfo *> Seqs;
+    std::vector<TCustomVDItemInfo *> Fields;
+
+    void Collect(TCustomVDData &data) {
+        for (int32_t i = 0; i < data.ItemCount(); ++i) {
+            TCustomVDItemInfo *item = data.GetItem(i);
+            if (dynamic_cast<TVDMarkerItemInfo *>(item)) {
+                Markers.push_back(item);
+            }
+            if (dynamic_cast<TVDSeqItemInfo *>(item)) {
+                Seqs.push_back(item);
+            }
+            if (item->GetBoolValue(vdbpIsPrintField)) {
+                Fields.push_back(item);
+            }
+            auto *table = dynamic_cast<TVDTableItemInfo *>(item);
+            for (int32_t r = 0; table && r < table->GetRowCount(); ++r) {
+                for (int32_t c = 0; c < table->GetColCount(); ++c) {
+                    if (TVDTableCellData *cell = table->GetCells(r, c)) {
+                        Collect(*cell->GetVDData());
+                    }
+                }
+            }
+        }
+    }
+};
+
+template <class TList> std::vector<TCustomVDItemInfo *> Listed(TList *list) {
+    std::vector<TCustomVDItemInfo *> out;
+    for (int32_t i = 0; list && i < list->Count(); ++i) {
+        out.push_back(list->Get(i));
+    }
+    return out;
+}
+
+} // namespace
+
+::testing::AssertionResult ListsMatchDocument(TCustomVDData &doc) {
+    TSpecialItems present;
+    present.Collect(doc);
+    if (Listed(doc.GetMarkers(false)) != present.Markers) {
+        return ::testing::AssertionFailure()
+               << "markers: " << Listed(doc.GetMarkers(false)).size() << " listed, "
+               << present.Markers.size() << " in the document";
+    }
+    if (Listed(doc.GetSeqList(false)) != present.Seqs) {
+        return ::testing::AssertionFailure()
+               << "sequences: " << Listed(doc.GetSeqList(false)).size() << " listed, "
+               << present.Seqs.size() << " in the document";
+    }
+    std::vector<TCustomVDItemInfo *> fields;
+    if (const auto *list = doc.GetPrintFieldList(false)) {
+        fields = *list;
+    }
+    std::sort(fields.begin(), fields.end());
+    std::sort(present.Fields.begin(), present.Fields.end());
+    if (fields != present.Fields) {
+        return ::testing::AssertionFailure() << "print fields: " << fields.size() << " listed, "
+                                             << present.Fields.size() << " in the document";
+    }
+    return ::testing::AssertionSuccess();
+}
 
 std::string CellText(TCustomVDData &cell) {
     std::string out;

@@ -25,6 +25,11 @@ std::string DumpGrid(const TVDTableItemInfo &table);
 // own position holds it while every other covered position is empty.
 ::testing::AssertionResult GridRuleHolds(const TVDTableItemInfo &table);
 
+// The document's marker and sequence lists hold exactly its markers and sequence items (its
+// tables' cells' too, an open cell's in its editor) in reading order; its print-field list holds
+// exactly its page fields.
+::testing::AssertionResult ListsMatchDocument(TCustomVDData &doc);
+
 // Replaces a cell's content by one paragraph of text.
 void SetCellText(TVDTableCellData &cell, std::u16string_view text, int32_t styleNo = 0,
                  int32_t paraNo = 0);

@@ -20,72 +20,6 @@ using namespace vizivodu;
 
 namespace {
 
-// The special items of a document and of its tables' cells, in reading order.
-struct TSpecialItems {
-    std::vector<TCustomVDItemInfo *> Markers;
-    std::vector<TCustomVDItemInfo *> Seqs;
-    std::vector<TCustomVDItemInfo *> Fields;
-
-    void Collect(TCustomVDData &data) {
-        for (int32_t i = 0; i < data.ItemCount(); ++i) {
-            TCustomVDItemInfo *item = data.GetItem(i);
-            if (dynamic_cast<TVDMarkerItemInfo *>(item)) {
-                Markers.push_back(item);
-            }
-            if (dynamic_cast<TVDSeqItemInfo *>(item)) {
-                Seqs.push_back(item);
-            }
-            if (item->GetBoolValue(vdbpIsPrintField)) {
-                Fields.push_back(item);
-            }
-            auto *table = dynamic_cast<TVDTableItemInfo *>(item);
-            for (int32_t r = 0; table && r < table->GetRowCount(); ++r) {
-                for (int32_t c = 0; c < table->GetColCount(); ++c) {
-                    if (TVDTableCellData *cell = table->GetCells(r, c)) {
-                        Collect(*cell->GetVDData());
-                    }
-                }
-            }
-        }
-    }
-};
-
-template <class TList> std::vector<TCustomVDItemInfo *> Listed(TList *list) {
-    std::vector<TCustomVDItemInfo *> out;
-    for (int32_t i = 0; list && i < list->Count(); ++i) {
-        out.push_back(list->Get(i));
-    }
-    return out;
-}
-
-// The document's marker and sequence lists hold exactly its markers and sequence items in
-// reading order; its print-field list holds exactly its page fields.
-::testing::AssertionResult ListsMatchDocument(TCustomVDData &doc) {
-    TSpecialItems present;
-    present.Collect(doc);
-    if (Listed(doc.GetMarkers(false)) != present.Markers) {
-        return ::testing::AssertionFailure()
-               << "markers: " << Listed(doc.GetMarkers(false)).size() << " listed, "
-               << present.Markers.size() << " in the document";
-    }
-    if (Listed(doc.GetSeqList(false)) != present.Seqs) {
-        return ::testing::AssertionFailure()
-               << "sequences: " << Listed(doc.GetSeqList(false)).size() << " listed, "
-               << present.Seqs.size() << " in the document";
-    }
-    std::vector<TCustomVDItemInfo *> fields;
-    if (const auto *list = doc.GetPrintFieldList(false)) {
-        fields = *list;
-    }
-    std::sort(fields.begin(), fields.end());
-    std::sort(present.Fields.begin(), present.Fields.end());
-    if (fields != present.Fields) {
-        return ::testing::AssertionFailure() << "print fields: " << fields.size() << " listed, "
-                                             << present.Fields.size() << " in the document";
-    }
-    return ::testing::AssertionSuccess();
-}
-
 // "before", a 3 x 3 table whose every cell is a list item "<row><col>" followed by a sequence
 // number and a page number, and "after".
 struct TListsTableDoc : test::TEditFixture {
@@ -154,18 +88,18 @@ class TableUndoKeepsTheLists : public ::testing::TestWithParam<TKeepingCase> {};
 // the undo gives back the starting bytes.
 TEST_P(TableUndoKeepsTheLists, ThroughUndoAndRedo) {
     TListsTableDoc d;
-    ASSERT_TRUE(ListsMatchDocument(d.Doc()));
-    ASSERT_EQ(Listed(d.Doc().GetMarkers(false)).size(), 9u);
+    ASSERT_TRUE(test::ListsMatchDocument(d.Doc()));
+    ASSERT_EQ(d.Doc().GetMarkers(false)->Count(), 9);
     GetParam().Change(d);
     d.Format();
-    EXPECT_TRUE(ListsMatchDocument(d.Doc())) << "after the change";
+    EXPECT_TRUE(test::ListsMatchDocument(d.Doc())) << "after the change";
     d.UndoAll();
-    EXPECT_TRUE(ListsMatchDocument(d.Doc())) << "after undo";
+    EXPECT_TRUE(test::ListsMatchDocument(d.Doc())) << "after undo";
     EXPECT_EQ(d.VDFBytes(), d.Start);
     d.RedoAll();
-    EXPECT_TRUE(ListsMatchDocument(d.Doc())) << "after redo";
+    EXPECT_TRUE(test::ListsMatchDocument(d.Doc())) << "after redo";
     d.UndoAll();
-    EXPECT_TRUE(ListsMatchDocument(d.Doc())) << "after the second undo";
+    EXPECT_TRUE(test::ListsMatchDocument(d.Doc())) << "after the second undo";
     EXPECT_EQ(d.VDFBytes(), d.Start);
 }
 
@@ -180,10 +114,10 @@ TEST_P(TableUndoKeepsTheLists, WhenTheRecordIsPushedOutOfTheList) {
     d.Type(u"x");
     d.Format();
     ASSERT_EQ(d.Doc().UndoList->Count(), 1);
-    EXPECT_TRUE(ListsMatchDocument(d.Doc()));
+    EXPECT_TRUE(test::ListsMatchDocument(d.Doc()));
     d.Type(u"y");
     d.Format();
-    EXPECT_TRUE(ListsMatchDocument(d.Doc()));
+    EXPECT_TRUE(test::ListsMatchDocument(d.Doc()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TableUndoKeepsTheLists, ::testing::ValuesIn(KeepingCases),
