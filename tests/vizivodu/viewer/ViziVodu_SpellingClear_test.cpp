@@ -1,6 +1,7 @@
-// Clearing or loading the document of a viewer or an editor while its live-spelling thread
-// checks it: a clear ends the thread before the items go, and checking starts again at the first
-// item of the document loaded afterwards.
+// Clearing, loading and reading into the document of a viewer or an editor while its
+// live-spelling thread checks it: a clear ends the thread before the items go, checking starts
+// again at the first item of the document loaded afterwards, and what a reading adds to a
+// document is checked.
 #include "vizivodu/viewer/VDWordEnumThread.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -199,6 +201,57 @@ TEST(SpellingClear, TheThreadEndsBeforeTheItemsGoAndStartsAgainAtTheLoadedDocume
     }
 }
 
+// Readings that add to a document the thread has checked whole (and waits for edits): the thread
+// holds while they read and goes on into what they added.
+TEST(SpellingClear, WhatAReadingAddsIsChecked) {
+    const struct {
+        const char *Name;
+        std::function<bool(TCustomViziVodu &, TVDStyle &)> Read;
+        const char *Marks;
+    } cases[] = {
+        {"RTF",
+         [](TCustomViziVodu &v, TVDStyle &) {
+             rtl::TMemoryStream s;
+             Fill(s, NextDocument.data(), NextDocument.size());
+             return v.LoadRTFFromStream(s);
+         },
+         "0:5+3 1:1+3 2:6+4"},
+        {"text",
+         [](TCustomViziVodu &v, TVDStyle &) {
+             const std::u16string text = u"dgo the cat\r\non a mmat";
+             rtl::TMemoryStream s;
+             Fill(s, text.data(), text.size() * 2);
+             return v.LoadTextFromStreamW(s, 0, 0, false);
+         },
+         "0:5+3 1:1+3 2:6+4"},
+        {"native format before the first item",
+         [](TCustomViziVodu &v, TVDStyle &style) {
+             test::TTestDocument doc(&style);
+             doc.AddNL(u"dgo the cat", 0, 0);
+             const std::string bytes = VDFBytes(doc);
+             rtl::TMemoryStream s;
+             Fill(s, bytes.data(), bytes.size());
+             return v.InsertVDFFromStream(s, 0);
+         },
+         "0:1+3 1:5+3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSpellingControl f(false);
+        TCustomViziVodu &view = *f.View;
+        view.AddNL(u"the cta sat", 0, 0);
+        view.Format();
+        UseWordList(view);
+        view.StartLiveSpelling();
+        f.WaitUntilChecked();
+        ASSERT_TRUE(c.Read(view, f.Style));
+        view.Format();
+        f.WaitUntilChecked();
+        EXPECT_EQ(Marks(view.GetVDData()), c.Marks);
+        view.FinishLiveSpelling();
+    }
+}
+
 namespace {
 
 // A random document with tables, notes, sidenotes and text boxes, as native-format bytes.
@@ -230,7 +283,7 @@ class SpellingClearRandom : public ::testing::TestWithParam<uint32_t> {};
 
 } // namespace
 
-// Clears, loads, typing and restarts in random order while the thread checks,
+// Clears, loads, readings that add, typing and restarts in random order while the thread checks,
 // in a viewer (odd seeds) and an editor (even seeds). Afterwards checking the whole document, as
 // a viewer starts it on request and an editor when the user types, gives the marks a fresh check
 // of the same document gives.
@@ -243,7 +296,7 @@ TEST_P(SpellingClearRandom, MarksEndAsAFreshCheckGivesThem) {
     ASSERT_TRUE(LoadBytes(view, RandomDocumentBytes(f.Style, random())));
     view.StartLiveSpelling();
     for (int step = 0; step < 12; ++step) {
-        switch (random() % 5) {
+        switch (random() % 6) {
         case 0:
             view.StartLiveSpelling();
             break;
@@ -255,7 +308,14 @@ TEST_P(SpellingClearRandom, MarksEndAsAFreshCheckGivesThem) {
         case 2:
             ASSERT_TRUE(LoadBytes(view, RandomDocumentBytes(f.Style, random())));
             break;
-        case 3:
+        case 3: {
+            rtl::TMemoryStream s;
+            Fill(s, NextDocument.data(), NextDocument.size());
+            ASSERT_TRUE(view.LoadRTFFromStream(s));
+            view.Format();
+            break;
+        }
+        case 4:
             if (f.Editor()) {
                 TypeAt(*f.Editor(), random);
             }
