@@ -378,9 +378,9 @@ TEST(PrintComponent, TheLinkDropsWhenTheSourceIsDestroyed) {
     EXPECT_EQ(f.Print.FormatPages(), 0);
 }
 
-// Clearing the source, also by loading another document into it, frees the items the pages show:
-// the pages go with them and nothing of them is drawn; the link stays, and the next pagination
-// shows what the source holds then.
+// Clearing the source, also by loading another document into it, frees the items the pages show
+// (and the notes on them): the pages go with them and nothing of them is drawn; the link stays, and
+// the next pagination shows what the source holds then.
 TEST(PrintComponent, ThePagesGoWhenTheSourceIsCleared) {
     const char Rtf[] = "{\\rtf1\\ansi New line\\par}";
     for (const bool load : {false, true}) {
@@ -389,6 +389,13 @@ TEST(PrintComponent, ThePagesGoWhenTheSourceIsCleared) {
         for (int i = 0; i < 60; ++i) {
             f.Source.AddNL(u"Old line", 0, 0);
         }
+        // Notes too: the pages keep documents of their own for them.
+        test::AddNote<TVDFootnoteItemInfo>(f.Source, [](TVDFootnoteItemInfo &note) {
+            note.GetDocument().AddNL(u"Footnote text", 0, 0);
+        });
+        test::AddNote<TVDEndnoteItemInfo>(f.Source, [](TVDEndnoteItemInfo &note) {
+            note.GetDocument().AddNL(u"Endnote text", 0, 0);
+        });
         ASSERT_EQ(f.Paginate(), 2);
         if (load) {
             rtl::TMemoryStream stream;

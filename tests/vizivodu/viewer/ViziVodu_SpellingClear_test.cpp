@@ -32,18 +32,18 @@ using namespace vizivodu;
 namespace {
 
 // Words outside this list are misspelt; the spelling thread reads only this constant list.
-bool IsKnownWord(const rtl::UnicodeString &word) {
+bool KnownToTheCheck(const rtl::UnicodeString &word) {
     static const std::set<rtl::UnicodeString> known = {u"the", u"cat", u"sat", u"on", u"a"};
     return known.count(word) > 0;
 }
 
-void UseWordList(TCustomViziVodu &view) {
+void CheckAgainstTheWordList(TCustomViziVodu &view) {
     view.OnSpellingCheck = [](ui::TComponent *, const rtl::UnicodeString &word, int32_t,
-                              bool &misspelled) { misspelled = !IsKnownWord(word); };
+                              bool &misspelled) { misspelled = !KnownToTheCheck(word); };
 }
 
 // The marks of an item as "item:start+length" (1-based start), each after a space.
-std::string ItemMarks(const TCustomVDItemInfo &item, int32_t itemNo) {
+std::string MarksOfItem(const TCustomVDItemInfo &item, int32_t itemNo) {
     std::string out;
     for (int32_t k = 0; item.WordPaintList && k < item.WordPaintList->Count(); ++k) {
         const TVDWordPainter &p = item.WordPaintList->Get(k);
@@ -54,29 +54,29 @@ std::string ItemMarks(const TCustomVDItemInfo &item, int32_t itemNo) {
 }
 
 // The marks of every item, in document order.
-std::string Marks(TCustomVDData &doc) {
+std::string DocumentMarks(TCustomVDData &doc) {
     std::string out;
     for (int32_t i = 0; i < doc.ItemCount(); ++i) {
-        out += ItemMarks(*doc.GetItem(i), i);
+        out += MarksOfItem(*doc.GetItem(i), i);
     }
     return out.empty() ? out : out.substr(1);
 }
 
 // The marks of every document of the tree, in the order the tree is walked.
-std::string TreeMarks(TCustomVDData &doc) {
+std::string MarksOfTheTree(TCustomVDData &doc) {
     std::string out;
     doc.EnumItemsEx([&out](TCustomVDData &vdData, int32_t &itemNo, void *&, bool &,
-                           bool &) { out += ItemMarks(*vdData.GetItem(itemNo), itemNo); },
+                           bool &) { out += MarksOfItem(*vdData.GetItem(itemNo), itemNo); },
                     nullptr, 0);
     return out;
 }
 
-void Fill(rtl::TMemoryStream &stream, const void *data, size_t size) {
+void FillStream(rtl::TMemoryStream &stream, const void *data, size_t size) {
     stream.WriteBuffer(data, static_cast<int64_t>(size));
     stream.SetPosition(0);
 }
 
-std::string VDFBytes(TCustomVDData &doc) {
+std::string NativeFormatBytes(TCustomVDData &doc) {
     rtl::TMemoryStream stream;
     doc.SaveVDFToStream(stream, false, 0x1FFFFFFF, nullptr, nullptr, true);
     const uint8_t *p = stream.GetMemory();
@@ -87,7 +87,7 @@ std::string VDFBytes(TCustomVDData &doc) {
 // Loads bytes of any format the control detects (it clears its document first) and formats.
 bool LoadBytes(TCustomViziVodu &view, const std::string &bytes) {
     rtl::TMemoryStream stream;
-    Fill(stream, bytes.data(), bytes.size());
+    FillStream(stream, bytes.data(), bytes.size());
     const bool loaded = view.LoadFromStream(stream, vdynaAuto);
     view.Format();
     return loaded;
@@ -175,7 +175,7 @@ TEST(SpellingClear, TheThreadEndsBeforeTheItemsGoAndStartsAgainAtTheLoadedDocume
                     std::this_thread::yield();
                 }
             }
-            misspelled = !IsKnownWord(word) && word != u"gate";
+            misspelled = !KnownToTheCheck(word) && word != u"gate";
         };
         view->StartLiveSpelling();
         while (!reached) {
@@ -191,11 +191,11 @@ TEST(SpellingClear, TheThreadEndsBeforeTheItemsGoAndStartsAgainAtTheLoadedDocume
             editor->GetEditVDData().SetSelectionBounds(1, 10, 1, 10);
             editor->TypeTextForTesting(u"x");
             f.WaitUntilChecked();
-            EXPECT_EQ(Marks(view->GetVDData()), "0:1+3 1:6+5");
+            EXPECT_EQ(DocumentMarks(view->GetVDData()), "0:1+3 1:6+5");
         } else {
             view->StartLiveSpelling();
             f.WaitUntilChecked();
-            EXPECT_EQ(Marks(view->GetVDData()), "0:1+3 1:6+4");
+            EXPECT_EQ(DocumentMarks(view->GetVDData()), "0:1+3 1:6+4");
         }
         view->FinishLiveSpelling();
     }
@@ -212,7 +212,7 @@ TEST(SpellingClear, WhatAReadingAddsIsChecked) {
         {"RTF",
          [](TCustomViziVodu &v, TVDStyle &) {
              rtl::TMemoryStream s;
-             Fill(s, NextDocument.data(), NextDocument.size());
+             FillStream(s, NextDocument.data(), NextDocument.size());
              return v.LoadRTFFromStream(s);
          },
          "0:5+3 1:1+3 2:6+4"},
@@ -220,7 +220,7 @@ TEST(SpellingClear, WhatAReadingAddsIsChecked) {
          [](TCustomViziVodu &v, TVDStyle &) {
              const std::u16string text = u"dgo the cat\r\non a mmat";
              rtl::TMemoryStream s;
-             Fill(s, text.data(), text.size() * 2);
+             FillStream(s, text.data(), text.size() * 2);
              return v.LoadTextFromStreamW(s, 0, 0, false);
          },
          "0:5+3 1:1+3 2:6+4"},
@@ -228,9 +228,9 @@ TEST(SpellingClear, WhatAReadingAddsIsChecked) {
          [](TCustomViziVodu &v, TVDStyle &style) {
              test::TTestDocument doc(&style);
              doc.AddNL(u"dgo the cat", 0, 0);
-             const std::string bytes = VDFBytes(doc);
+             const std::string bytes = NativeFormatBytes(doc);
              rtl::TMemoryStream s;
-             Fill(s, bytes.data(), bytes.size());
+             FillStream(s, bytes.data(), bytes.size());
              return v.InsertVDFFromStream(s, 0);
          },
          "0:1+3 1:5+3"},
@@ -241,13 +241,13 @@ TEST(SpellingClear, WhatAReadingAddsIsChecked) {
         TCustomViziVodu &view = *f.View;
         view.AddNL(u"the cta sat", 0, 0);
         view.Format();
-        UseWordList(view);
+        CheckAgainstTheWordList(view);
         view.StartLiveSpelling();
         f.WaitUntilChecked();
         ASSERT_TRUE(c.Read(view, f.Style));
         view.Format();
         f.WaitUntilChecked();
-        EXPECT_EQ(Marks(view.GetVDData()), c.Marks);
+        EXPECT_EQ(DocumentMarks(view.GetVDData()), c.Marks);
         view.FinishLiveSpelling();
     }
 }
@@ -260,7 +260,7 @@ std::string RandomDocumentBytes(TVDStyle &style, uint32_t seed) {
     test::TRandomDocumentKinds kinds;
     kinds.Boxes = true;
     test::FillRandomDocument(doc, seed, kinds);
-    return VDFBytes(doc);
+    return NativeFormatBytes(doc);
 }
 
 // A word typed between spaces: the typed word and the words around it are checked again.
@@ -292,7 +292,7 @@ TEST_P(SpellingClearRandom, MarksEndAsAFreshCheckGivesThem) {
     TSpellingControl f(GetParam() % 2 == 0);
     test::AddRandomDocumentStyles(f.Style);
     TCustomViziVodu &view = *f.View;
-    UseWordList(view);
+    CheckAgainstTheWordList(view);
     ASSERT_TRUE(LoadBytes(view, RandomDocumentBytes(f.Style, random())));
     view.StartLiveSpelling();
     for (int step = 0; step < 12; ++step) {
@@ -310,7 +310,7 @@ TEST_P(SpellingClearRandom, MarksEndAsAFreshCheckGivesThem) {
             break;
         case 3: {
             rtl::TMemoryStream s;
-            Fill(s, NextDocument.data(), NextDocument.size());
+            FillStream(s, NextDocument.data(), NextDocument.size());
             ASSERT_TRUE(view.LoadRTFFromStream(s));
             view.Format();
             break;
@@ -337,16 +337,16 @@ TEST_P(SpellingClearRandom, MarksEndAsAFreshCheckGivesThem) {
         view.StartLiveSpelling();
     }
     f.WaitUntilChecked();
-    const std::string marks = TreeMarks(view.GetVDData());
+    const std::string marks = MarksOfTheTree(view.GetVDData());
     view.FinishLiveSpelling();
 
     TSpellingControl fresh(false);
     test::AddRandomDocumentStyles(fresh.Style);
-    UseWordList(*fresh.View);
-    ASSERT_TRUE(LoadBytes(*fresh.View, VDFBytes(view.GetVDData())));
+    CheckAgainstTheWordList(*fresh.View);
+    ASSERT_TRUE(LoadBytes(*fresh.View, NativeFormatBytes(view.GetVDData())));
     fresh.View->StartLiveSpelling();
     fresh.WaitUntilChecked();
-    EXPECT_EQ(marks, TreeMarks(fresh.View->GetVDData()));
+    EXPECT_EQ(marks, MarksOfTheTree(fresh.View->GetVDData()));
     fresh.View->FinishLiveSpelling();
 }
 
