@@ -145,7 +145,7 @@ TEST_P(VDFProperty, EveryKindAndThePageSettingsSaveLoadSaveTheSameBytes) {
     EXPECT_EQ(paramLines(loaded.Params), paramLines(doc.Params));
 }
 
-std::vector<TVDFPropertyCase> Cases() {
+std::vector<TVDFPropertyCase> PropertyCases() {
     std::vector<TVDFPropertyCase> cases;
     for (uint32_t seed = 1; seed <= 30; ++seed) {
         cases.push_back({seed, seed % 2 == 0, seed % 3 == 0, seed % 5 < 2});
@@ -153,7 +153,7 @@ std::vector<TVDFPropertyCase> Cases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, VDFProperty, testing::ValuesIn(Cases()));
+INSTANTIATE_TEST_SUITE_P(Seeds, VDFProperty, testing::ValuesIn(PropertyCases()));
 
 } // namespace
 } // namespace vizivodu
