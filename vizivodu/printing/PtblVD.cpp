@@ -490,6 +490,7 @@ void TVDPrint::DefineProperties(rtl::TFiler &filer) {
 
 TVDPrint::~TVDPrint() {
     if (FPrintMe) {
+        FPrintMe->UnregisterClearHandler(this);
         FPrintMe->RemoveFreeNotification(this);
     }
 }
@@ -565,6 +566,8 @@ void TVDPrint::AssignSource(TCustomViziVodu *printMe) {
     }
     FPrintMe = printMe;
     printMe->FreeNotification(this);
+    // Clearing the source frees the items its pages show: the pages go with them.
+    printMe->RegisterClearHandler(this, [this](ui::TComponent *) { TCustomVDPrint::Clear(); });
     TPrintableVD &pvd = GetPrintableVD();
     TPrintableVDData &data = pvd.GetPrintableData();
     data.ShareItemsFrom(printMe->GetVDData());
@@ -638,6 +641,7 @@ void TVDPrint::Clear() {
 
 void TVDPrint::DropSource() {
     if (FPrintMe) {
+        FPrintMe->UnregisterClearHandler(this);
         FPrintMe->RemoveFreeNotification(this);
         FPrintMe = nullptr;
     }

@@ -319,7 +319,8 @@ public:
     // Links the source viewer: the hidden control shares its items (no copy) and takes its style
     // sheet, palette mode, background, colour, bidirectional mode and left and right margins;
     // the source's top and bottom margins are added to every page. The link is dropped when
-    // the source is destroyed.
+    // the source is destroyed; the pages are dropped when the source is cleared (a load
+    // clears it too), until the next pagination.
     void AssignSource(TCustomViziVodu *printMe);
     // Paginates and answers the number of pages. options are accepted and not used.
     int32_t FormatPages(TVDDisplayOptions options = {});

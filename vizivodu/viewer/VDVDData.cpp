@@ -89,6 +89,11 @@ TVDExtraDocuments &TViziVoduVDData::ExtraDocumentsList() {
 
 void TViziVoduVDData::Clear() {
     const bool root = IsRoot();
+    // The spelling thread reads the items: it ends before they go, and checking what comes next
+    // starts at its first item.
+    if (TCustomViziVodu *viewer = Viewer()) {
+        viewer->ClearLiveSpellingResults();
+    }
     if (root && FSmartPopupButton && Viewer()) {
         Viewer()->DestroySmartPopupButton();
     }

@@ -137,4 +137,21 @@ private:
     bool CheckUnchecked = false;
 };
 
+// Holds a viewer's spelling thread while a reading adds items to its document, whose item list
+// the thread reads, and lets it go on afterwards from firstItemNo, the first item the reading may
+// have changed. A thread held by a change in progress stays held: the restart is recorded for it.
+class TVDLiveSpellingLoad {
+public:
+    TVDLiveSpellingLoad(TCustomViziVodu &viziVodu, int32_t firstItemNo);
+    ~TVDLiveSpellingLoad();
+    TVDLiveSpellingLoad(const TVDLiveSpellingLoad &) = delete;
+    TVDLiveSpellingLoad &operator=(const TVDLiveSpellingLoad &) = delete;
+
+private:
+    TCustomViziVodu &FViziVodu;
+    TVDWordEnumThread *FThread = nullptr;
+    int32_t FFirstItemNo = 0;
+    bool FStopped = false;
+};
+
 } // namespace vizivodu

@@ -6,6 +6,7 @@
 #include "vizivodu/viewer/VDVDData.h"
 #include "vizivodu/viewer/VDWordEnumThread.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace vizivodu {
@@ -118,6 +119,29 @@ void TCustomViziVodu::FinishLiveSpelling() {
     if (FWordEnumThread) {
         FWordEnumThread->Finish();
         FWordEnumThread.reset();
+    }
+}
+
+TVDLiveSpellingLoad::TVDLiveSpellingLoad(TCustomViziVodu &viziVodu, int32_t firstItemNo)
+    : FViziVodu(viziVodu), FThread(viziVodu.GetWordEnumThread()),
+      FFirstItemNo(std::max(firstItemNo, 0)) {
+    // Working or idle after the whole document; any other status is a change's hold.
+    if (FThread && FThread->GetStatus() == TVDWordEnumThread::wsWorking) {
+        FThread->Stop(false, true);
+        FStopped = true;
+    }
+}
+
+TVDLiveSpellingLoad::~TVDLiveSpellingLoad() {
+    // A reading that cleared the document ended the thread.
+    if (!FThread || FViziVodu.GetWordEnumThread() != FThread ||
+        FThread->GetStatus() == TVDWordEnumThread::wsFinished) {
+        return;
+    }
+    FThread->LaterSetBackTo(FViziVodu.GetVDData().GetSourceVDData(), FFirstItemNo, 0);
+    if (FStopped) {
+        FThread->ContinueCheckWithoutResuming();
+        FThread->DoContinueCheck();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/gfx/Bitmap.h"
 
 #include "platform/gfx/Printers.h"
+#include "platform/rtl/Classes.h"
 
 #include "tests/support/Commands.h"
 #include "tests/support/TempFolder.h"
@@ -375,6 +376,44 @@ TEST(PrintComponent, TheLinkDropsWhenTheSourceIsDestroyed) {
     EXPECT_EQ(f.Print.GetSourceViziVodu(), nullptr);
     EXPECT_FALSE(f.Print.GetReady());
     EXPECT_EQ(f.Print.FormatPages(), 0);
+}
+
+// Clearing the source, also by loading another document into it, frees the items the pages show
+// (and the notes on them): the pages go with them and nothing of them is drawn; the link stays, and
+// the next pagination shows what the source holds then.
+TEST(PrintComponent, ThePagesGoWhenTheSourceIsCleared) {
+    const char Rtf[] = "{\\rtf1\\ansi New line\\par}";
+    for (const bool load : {false, true}) {
+        SCOPED_TRACE(load ? "load" : "clear");
+        test::TPrintFixture f;
+        for (int i = 0; i < 60; ++i) {
+            f.Source.AddNL(u"Old line", 0, 0);
+        }
+        // Notes too: the pages keep documents of their own for them.
+        test::AddNote<TVDFootnoteItemInfo>(f.Source, [](TVDFootnoteItemInfo &note) {
+            note.GetDocument().AddNL(u"Footnote text", 0, 0);
+        });
+        test::AddNote<TVDEndnoteItemInfo>(f.Source, [](TVDEndnoteItemInfo &note) {
+            note.GetDocument().AddNL(u"Endnote text", 0, 0);
+        });
+        ASSERT_EQ(f.Paginate(), 2);
+        if (load) {
+            rtl::TMemoryStream stream;
+            stream.WriteBuffer(Rtf, sizeof(Rtf) - 1);
+            stream.SetPosition(0);
+            ASSERT_TRUE(f.Source.LoadFromStream(stream, vdynaAuto));
+        } else {
+            f.Source.Clear();
+            f.Source.AddNL(u"New line", 0, 0);
+        }
+        EXPECT_FALSE(f.Print.GetReady());
+        EXPECT_EQ(f.Print.GetPagesCount(), 0);
+        gfx::TBitmap page;
+        f.Print.MakePreview(1, page);
+        EXPECT_EQ(f.Print.GetSourceViziVodu(), &f.Source);
+        ASSERT_EQ(f.Print.FormatPages(), 1);
+        EXPECT_EQ(f.PageText(1), "New line");
+    }
 }
 
 } // namespace

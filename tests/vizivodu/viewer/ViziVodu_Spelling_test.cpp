@@ -1,6 +1,7 @@
 // Live spelling in a viewer that is no editor: with OnSpellingCheck set it runs the thread of the
 // class WordEnumThreadClass names over a test word list and marks the misspelt words; a word
-// made known loses its marks, clearing ends the thread and takes every mark away.
+// made known loses its marks, clearing ends the thread and takes every mark away, and a viewer
+// freed while its thread checks ends the thread before its document goes.
 #include "vizivodu/viewer/VDWordEnumThread.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <set>
 #include <string>
 #include <thread>
@@ -118,11 +121,63 @@ TEST_F(ViewerSpelling, TheThreadIsOfTheClassTheLibraryNames) {
     EXPECT_EQ(Marks(View->GetVDData()), "0:5+3 1:1+3");
 }
 
-// A viewer freed while its thread checks ends the thread first.
+namespace {
+
+// A spelling thread that tells when its walk has ended; the one made last is Current.
+std::atomic<bool> WatchedThreadEnded{false};
+std::atomic<TVDWordEnumThread *> CurrentWatchedThread{nullptr};
+
+class TWatchedThread : public TVDWordEnumThread {
+protected:
+    void Execute() override {
+        TVDWordEnumThread::Execute();
+        WatchedThreadEnded = true;
+    }
+};
+
+} // namespace
+
+// A viewer freed while its thread checks ends the thread first: the check, held inside the
+// thread's walk, is let go only by the viewer's request to stop, the thread has ended when the
+// viewer is gone, and it asks about no word afterwards.
 TEST_F(ViewerSpelling, AViewerFreedWhileCheckingEndsItsThread) {
-    UseWordList();
+    const TVDWordEnumThreadClass saved = WordEnumThreadClass;
+    const rtl::TScopeExit restore([saved]() noexcept { WordEnumThreadClass = saved; });
+    WatchedThreadEnded = false;
+    WordEnumThreadClass = [] {
+        auto thread = std::make_unique<TWatchedThread>();
+        CurrentWatchedThread = thread.get();
+        return std::unique_ptr<TVDWordEnumThread>(std::move(thread));
+    };
+    View->AddNL(u"gate", 0, 0);
+    for (int i = 0; i < 50; ++i) {
+        View->AddNL(u"the cta sat", 0, 0);
+    }
+    View->Format();
+    std::atomic<bool> reached{false}, stopAsked{false}, freed{false}, askedWhenFreed{false};
+    View->OnSpellingCheck = [&](ui::TComponent *, const rtl::UnicodeString &word, int32_t,
+                                bool &misspelled) {
+        askedWhenFreed = askedWhenFreed || freed;
+        if (word == u"gate" && !reached.exchange(true)) {
+            // Bounded, so that a viewer that never asks fails instead of hanging.
+            for (int i = 0; i < 5000 && !stopAsked; ++i) {
+                stopAsked =
+                    CurrentWatchedThread.load()->GetStatus() == TVDWordEnumThread::wsStopRequested;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        misspelled = !IsKnownWord(word);
+    };
     View->StartLiveSpelling();
+    while (!reached) {
+        ui::Application->ProcessMessages();
+        std::this_thread::yield();
+    }
     delete View;
     View = nullptr;
-    SUCCEED();
+    freed = true;
+    EXPECT_TRUE(stopAsked);
+    EXPECT_TRUE(WatchedThreadEnded);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(askedWhenFreed);
 }

@@ -6,6 +6,7 @@
 #include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/VDWordEnumThread.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,6 +36,7 @@ bool TCustomViziVodu::LoadVDF(const rtl::UnicodeString &fileName) {
 }
 
 bool TCustomViziVodu::InsertVDFFromStream(rtl::TStream &stream, int32_t index) {
+    const TVDLiveSpellingLoad spelling(*this, index);
     uint32_t color = static_cast<uint32_t>(GetColor());
     const bool result =
         FVDData->InsertVDFFromStream(stream, index, color, FBackground.get(), nullptr, false);
@@ -43,6 +45,7 @@ bool TCustomViziVodu::InsertVDFFromStream(rtl::TStream &stream, int32_t index) {
 }
 
 bool TCustomViziVodu::AppendVDFFromStream(rtl::TStream &stream, int32_t paraNo) {
+    const TVDLiveSpellingLoad spelling(*this, FVDData->ItemCount() - 1);
     uint32_t color = static_cast<uint32_t>(GetColor());
     const bool result = FVDData->AppendVDFFromStream(stream, paraNo, color, FBackground.get());
     SetColor(static_cast<gfx::TColor>(color));
@@ -169,21 +172,25 @@ bool TCustomViziVodu::LoadFromStream(rtl::TStream &stream, TVDYesNoAuto isTextUn
 
 bool TCustomViziVodu::LoadText(const rtl::UnicodeString &fileName, int32_t styleNo, int32_t paraNo,
                                bool asSingleParagraph, TVDCodePage codePage) {
+    const TVDLiveSpellingLoad spelling(*this, FVDData->ItemCount() - 1);
     return FVDData->LoadText(fileName, styleNo, paraNo, asSingleParagraph, codePage);
 }
 
 bool TCustomViziVodu::LoadTextFromStream(rtl::TStream &stream, int32_t styleNo, int32_t paraNo,
                                          bool asSingleParagraph, TVDCodePage codePage) {
+    const TVDLiveSpellingLoad spelling(*this, FVDData->ItemCount() - 1);
     return FVDData->LoadTextFromStream(stream, styleNo, paraNo, asSingleParagraph, codePage);
 }
 
 bool TCustomViziVodu::LoadTextW(const rtl::UnicodeString &fileName, int32_t styleNo, int32_t paraNo,
                                 bool defAsSingleParagraph) {
+    const TVDLiveSpellingLoad spelling(*this, FVDData->ItemCount() - 1);
     return FVDData->LoadTextW(fileName, styleNo, paraNo, defAsSingleParagraph);
 }
 
 bool TCustomViziVodu::LoadTextFromStreamW(rtl::TStream &stream, int32_t styleNo, int32_t paraNo,
                                           bool defAsSingleParagraph) {
+    const TVDLiveSpellingLoad spelling(*this, FVDData->ItemCount() - 1);
     return FVDData->LoadTextFromStreamW(stream, styleNo, paraNo, defAsSingleParagraph);
 }
 

@@ -7,6 +7,7 @@
 
 #include "vizivodu/formats/common/VDHFSavingData.h"
 #include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/VDWordEnumThread.h"
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SafeSave.h"
@@ -39,11 +40,13 @@ TVDRTFReaderProperties *TCustomViziVodu::GetRTFReadProperties() {
 
 bool TCustomViziVodu::LoadRTF(const rtl::UnicodeString &fileName) {
     GetRTFReadProperties();
+    const TVDLiveSpellingLoad spelling(*this, FVDData->ItemCount() - 1);
     return FVDData->LoadRTF(fileName) == rtf_ec_OK;
 }
 
 bool TCustomViziVodu::LoadRTFFromStream(rtl::TStream &stream) {
     GetRTFReadProperties();
+    const TVDLiveSpellingLoad spelling(*this, FVDData->ItemCount() - 1);
     return FVDData->LoadRTFFromStream(stream) == rtf_ec_OK;
 }
 
