@@ -199,22 +199,10 @@ void AddMainTable(vizivodu::TCustomViziVodu &report, const TDiaStat &diaStat) {
 
 // ---- Legend and signatures ------------------------------------------------------------------
 
-// The noun agrees with its number as Russian wants it: 1 and 21 "файл", 2 to 4 "файла", 5 to 20
-// and 11 to 14 of every hundred "файлов".
-std::u16string_view FilesNoun(int32_t count) {
-    const int32_t lastTwo = count % 100, last = count % 10;
-    if (lastTwo >= 11 && lastTwo <= 14) {
-        return u"файлов";
-    }
-    if (last == 1) {
-        return u"файл";
-    }
-    return last >= 2 && last <= 4 ? u"файла" : u"файлов";
-}
-
 void AddLegend(vizivodu::TCustomViziVodu &report, int32_t dbCount) {
     report.AddNL(u"Всего в базе " + rtl::IntToStr(dbCount) + u" " +
-                     UnicodeString(FilesNoun(dbCount)) + u".",
+                     UnicodeString(rtl::RussianCountNoun(dbCount, u"файл", u"файла", u"файлов")) +
+                     u".",
                  rtsAstNormal, rpsLeft);
     const std::u16string_view measures[3][3] = {
         {u"* - ", u"Чувствительность ", u"= ИП / (ИП+ЛО) * 100%"},
