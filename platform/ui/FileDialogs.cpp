@@ -2,6 +2,7 @@
 #include "platform/ui/FileDialogs.h"
 
 #include "platform/gfx/QtBridge_p.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/StrUtils.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/QtBridge_p.h"
 #include "platform/ui/WinControl.h"
 
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -49,24 +51,32 @@ public:
     }
 };
 
-// The size column in Russian words: Qt takes the unit from the locale's data, which gives
-// "637 байты" whatever the number.
-class TRussianSizes : public QIdentityProxyModel {
+// The size and date columns in Russian words and the format settings: Qt takes the size's unit
+// from the locale's data, which gives "637 байты" whatever the number, and month names from a
+// locale that may be English.
+class TRussianSizesAndDates : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex &index, int role) const override {
         auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
-        if (files && role == Qt::DisplayRole && index.column() == SizeColumn) {
-            const QModelIndex source = mapToSource(index);
-            if (!files->isDir(source)) {
-                return gfx::qt::ToQString(FileSizeText(files->size(source)));
-            }
+        if (!files || role != Qt::DisplayRole) {
+            return QIdentityProxyModel::data(index, role);
+        }
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == SizeColumn && !files->isDir(source)) {
+            return gfx::qt::ToQString(FileSizeText(files->size(source)));
+        }
+        if (index.column() == DateColumn) {
+            const QDateTime modified = files->lastModified(source);
+            const double days = double(QDate(1899, 12, 30).daysTo(modified.date())) +
+                                modified.time().msecsSinceStartOfDay() / 86400000.0;
+            return gfx::qt::ToQString(rtl::FormatDateTime(u"ddddd hh:nn", days));
         }
         return QIdentityProxyModel::data(index, role);
     }
 
 private:
-    static constexpr int SizeColumn = 1;
+    static constexpr int SizeColumn = 1, DateColumn = 3;
 };
 
 // The detail view's columns as wide as their longest text once the folder is read; the name
@@ -214,7 +224,7 @@ bool TFileDialog::ExecuteNative() {
     }
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setIconProvider(&fileTypes);
-    dlg.setProxyModel(new TRussianSizes(&dlg)); // owned by the dialog
+    dlg.setProxyModel(new TRussianSizesAndDates(&dlg)); // owned by the dialog
     dlg.setViewMode(QFileDialog::Detail);
     FitColumnsToTheirTexts(dlg);
     dlg.setAcceptMode(FSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

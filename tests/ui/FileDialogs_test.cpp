@@ -13,6 +13,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeView>
 #include <QWidget>
@@ -155,6 +156,7 @@ struct TDetailView {
     QString FolderType;
     std::vector<int> Cut;             // columns narrower than their texts
     std::map<QString, QString> Sizes; // file name: its size as shown
+    QStringList Dates;
 };
 
 // The open dialog's detail view once the folder is read, then closes the dialog.
@@ -181,6 +183,7 @@ TDetailView DetailViewOfTheOpenDialogThenClose(const QString &folder) {
     for (int row = 0; row < shown->rowCount(shownRoot); ++row) {
         seen.Sizes[shown->data(shown->index(row, 0, shownRoot)).toString()] =
             shown->data(shown->index(row, 1, shownRoot)).toString();
+        seen.Dates << shown->data(shown->index(row, 3, shownRoot)).toString();
     }
     for (int column = 1; column < shown->columnCount(shownRoot); ++column) {
         for (int row = 0; row < shown->rowCount(shownRoot); ++row) {
@@ -212,8 +215,9 @@ TEST(FileDialogs, TheOpenDialogsDetailViewIsRussianAndShowsWholeTexts) {
     EXPECT_EQ(seen.Cut, std::vector<int>{});
 }
 
-// The size column said "637 байты" for every number: the unit came from the locale's data.
-TEST(FileDialogs, TheSizeColumnGivesTheBytesTheirRussianNoun) {
+// The size column said "637 байты" for every number, the unit coming from the locale's data, and
+// the dates had English month names.
+TEST(FileDialogs, TheSizeColumnGivesTheBytesTheirRussianNounAndTheDatesTheirFormat) {
     wbtest::TTempFolder folder;
     const std::pair<const char *, size_t> files[] = {
         {"one.txt", 1}, {"two.txt", 2}, {"Result.txt", 637}, {"big.txt", 1536}};
@@ -231,6 +235,14 @@ TEST(FileDialogs, TheSizeColumnGivesTheBytesTheirRussianNoun) {
     EXPECT_EQ(seen.Sizes[u"two.txt"_qs], u"2 байта"_qs);
     EXPECT_EQ(seen.Sizes[u"Result.txt"_qs], u"637 байт"_qs);
     EXPECT_EQ(seen.Sizes[u"big.txt"_qs], u"1,5 КБ"_qs);
+    // The dates in the format settings, without an English month name.
+    ASSERT_EQ(seen.Dates.size(), 4);
+    for (const QString &date : seen.Dates) {
+        EXPECT_TRUE(QRegularExpression(u"^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d$"_qs)
+                        .match(date)
+                        .hasMatch())
+            << date.toStdString();
+    }
 }
 
 TEST(FileDialogs, FileSizesReadInRussianUnits) {
