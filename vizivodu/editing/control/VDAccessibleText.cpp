@@ -287,8 +287,12 @@ int32_t TVDAccessibleText::OffsetAtPoint(gfx::TPoint point) {
     if (!o || !LinearCharacterRect(linear, reader.LinearLength, r) || r.Right <= r.Left) {
         return offset;
     }
-    return offset +
-           std::clamp((point.X - r.Left) * o->Length / (r.Right - r.Left), 0, o->Length - 1);
+    // The part whose share of the box (as CharacterRect divides it) holds the point.
+    int32_t part = o->Length - 1;
+    while (part > 0 && point.X < r.Left + (r.Right - r.Left) * part / o->Length) {
+        --part;
+    }
+    return offset + part;
 }
 
 int32_t TVDAccessibleText::LinearOffsetAtPoint(gfx::TPoint point, int32_t linearLength) {
@@ -297,7 +301,10 @@ int32_t TVDAccessibleText::LinearOffsetAtPoint(gfx::TPoint point, int32_t linear
     }
     TCustomVDFormattedData *data = nullptr;
     int32_t itemNo = -1, itemOffs = 0;
-    if (!FOwner.GetItemAt(point.X, point.Y, data, itemNo, itemOffs, true) || !data) {
+    // A strict hit misses objects the caret cannot stand before (a list marker): the nearest
+    // position then tells which characters to look at.
+    if ((!FOwner.GetItemAt(point.X, point.Y, data, itemNo, itemOffs, true) || !data) &&
+        (!FOwner.GetItemAt(point.X, point.Y, data, itemNo, itemOffs, false) || !data)) {
         return -1;
     }
     int32_t pos = 0;
