@@ -136,12 +136,13 @@ TEST(MessageBoxes, NativeButtonsCarryTheRussianCaptions) {
             for (QAbstractButton *button : box->buttons()) {
                 shown << button->text();
             }
-            // The box orders its buttons by role; the first case's button is pressed.
+            // The box orders its buttons by role: the case's first caption is pressed, or any
+            // button when none has it, so that the box never waits for a user.
+            QAbstractButton *press = box->buttons().value(0);
             for (QAbstractButton *button : box->buttons()) {
-                if (button->text() == c.Captions.first()) {
-                    button->click();
-                }
+                press = button->text() == c.Captions.first() ? button : press;
             }
+            press->click();
         });
         EXPECT_EQ(Application->MessageBox(u"text", u"caption", c.Type), c.Answer);
         shown.sort();
