@@ -136,8 +136,20 @@ void WriteMergedRow(TVDTableItemInfo &table, int32_t row, std::u16string_view te
     SetCellText(table, row, 0, text, rtsHeading, rpsCentered);
 }
 
-void WriteCodeRow(TVDTableItemInfo &table, int32_t row, int32_t code,
-                  const TCodeCounters &counters) {
+// The count and measure cells of a row, their texts in styleNo. Each also takes its paragraph
+// style's background as the cell's colour: the paragraph's own background covers only its lines,
+// and a row made taller by a wrapped description would show a band of colour across the cell.
+void WriteMeasureCells(TVDTableItemInfo &table, const vizivodu::TVDStyle &sheet, int32_t row,
+                       const TCounterSums &sums, int32_t styleNo) {
+    for (const TMeasureCell &cell : MeasureCells(sums)) {
+        SetCellText(table, row, cell.Col, cell.Text, styleNo, cell.ParaNo);
+        table.SetCellColor(sheet.GetParaStyles().GetItem(cell.ParaNo).GetBackground().Color, row,
+                           cell.Col);
+    }
+}
+
+void WriteCodeRow(TVDTableItemInfo &table, const vizivodu::TVDStyle &sheet, int32_t row,
+                  int32_t code, const TCodeCounters &counters) {
     const TCounterSums sums = ToSums(counters);
     SetCellText(table, row, 0, rtl::IntToStr(code), rtsNormal, rpsLeft);
     SetCellText(table, row, 1, FindDiagCodeDescription(code), rtsNormal, rpsLeft);
@@ -146,24 +158,17 @@ void WriteCodeRow(TVDTableItemInfo &table, int32_t row, int32_t code,
     }
     SetCellText(table, row, 3, rtl::IntToStr(counters[ciReference]), rtsNormal, rpsRight);
     SetCellText(table, row, 4, rtl::IntToStr(counters[ciComputed]), rtsNormal, rpsRight);
-    for (const TMeasureCell &cell : MeasureCells(sums)) {
-        SetCellText(table, row, cell.Col, cell.Text, rtsNormal, cell.ParaNo);
-    }
+    WriteMeasureCells(table, sheet, row, sums, rtsNormal);
 }
 
-// A total row: its texts in styleNo; the count and measure cells also take their paragraph
-// style's background as the cell's colour. Column 2 stays as made.
+// A total row: its texts in styleNo. Column 2 stays as made.
 void WriteTotalRow(TVDTableItemInfo &table, const vizivodu::TVDStyle &sheet, int32_t row,
                    const TCounterSums &sums, std::u16string_view text, int32_t styleNo) {
     SetCellText(table, row, 0, u"", styleNo, rpsLeft);
     SetCellText(table, row, 1, text, styleNo, rpsLeft);
     SetCellText(table, row, 3, rtl::IntToStr(sums[ciReference]), styleNo, rpsRight);
     SetCellText(table, row, 4, rtl::IntToStr(sums[ciComputed]), styleNo, rpsRight);
-    for (const TMeasureCell &cell : MeasureCells(sums)) {
-        SetCellText(table, row, cell.Col, cell.Text, styleNo, cell.ParaNo);
-        table.SetCellColor(sheet.GetParaStyles().GetItem(cell.ParaNo).GetBackground().Color, row,
-                           cell.Col);
-    }
+    WriteMeasureCells(table, sheet, row, sums, styleNo);
 }
 
 void AddMainTable(vizivodu::TCustomViziVodu &report, const TDiaStat &diaStat) {
@@ -174,13 +179,14 @@ void AddMainTable(vizivodu::TCustomViziVodu &report, const TDiaStat &diaStat) {
     table->ParaNo = rpsLeft;
     table->SetVisibleBorders(vizivodu::TVDBooleanRect(true));
 
+    const vizivodu::TVDStyle &sheet = *report.GetStyle();
     TCounterSums allSums{}, citoSums{};
     int32_t row = 1;
     for (int g = 0; g < DiagGroupCount; ++g) {
         WriteMergedRow(*table, row++, DiagGroupNames[g]);
         for (const int32_t code : DiagGroupCodes[g]) {
             const TCodeCounters &counters = diaStat[code];
-            WriteCodeRow(*table, row++, code, counters);
+            WriteCodeRow(*table, sheet, row++, code, counters);
             if (code != SinusRhythmCode) {
                 AddCounters(allSums, counters);
                 if (IsCitoCode(code)) {
@@ -190,7 +196,6 @@ void AddMainTable(vizivodu::TCustomViziVodu &report, const TDiaStat &diaStat) {
         }
     }
     WriteMergedRow(*table, row++, u"Итого по базе");
-    const vizivodu::TVDStyle &sheet = *report.GetStyle();
     WriteTotalRow(*table, sheet, row++, allSums, u"По всем нарушениям (кроме син.ритма)(**)",
                   rtsNormal);
     WriteTotalRow(*table, sheet, row++, citoSums, u"По нарушениям Cito (***)", rtsBold);
@@ -199,22 +204,10 @@ void AddMainTable(vizivodu::TCustomViziVodu &report, const TDiaStat &diaStat) {
 
 // ---- Legend and signatures ------------------------------------------------------------------
 
-// The noun agrees with its number as Russian wants it: 1 and 21 "файл", 2 to 4 "файла", 5 to 20
-// and 11 to 14 of every hundred "файлов".
-std::u16string_view FilesNoun(int32_t count) {
-    const int32_t lastTwo = count % 100, last = count % 10;
-    if (lastTwo >= 11 && lastTwo <= 14) {
-        return u"файлов";
-    }
-    if (last == 1) {
-        return u"файл";
-    }
-    return last >= 2 && last <= 4 ? u"файла" : u"файлов";
-}
-
 void AddLegend(vizivodu::TCustomViziVodu &report, int32_t dbCount) {
     report.AddNL(u"Всего в базе " + rtl::IntToStr(dbCount) + u" " +
-                     UnicodeString(FilesNoun(dbCount)) + u".",
+                     UnicodeString(rtl::RussianCountNoun(dbCount, u"файл", u"файла", u"файлов")) +
+                     u".",
                  rtsAstNormal, rpsLeft);
     const std::u16string_view measures[3][3] = {
         {u"* - ", u"Чувствительность ", u"= ИП / (ИП+ЛО) * 100%"},

@@ -253,8 +253,21 @@ void TVDReportForm::FilePrintReportExecute(ui::TComponent *sender) {
     (void)sender;
     gfx::Printer().SetTitle(ReportJobTitle);
     ui::TPrintDialog dialog(nullptr);
-    if (dialog.Execute(this)) {
-        FollowPrinterPage();
+    // The range offered is the report's pages, all of them chosen.
+    const int32_t pages = std::max(1, VDPrint1->GetPagesCount());
+    dialog.SetMinPage(1);
+    dialog.SetMaxPage(pages);
+    dialog.SetFromPage(1);
+    dialog.SetToPage(pages);
+    dialog.SetOption(ui::poPageNums, true);
+    if (!dialog.Execute(this)) {
+        return;
+    }
+    FollowPrinterPage();
+    if (dialog.GetPrintRange() == ui::prPageNums) {
+        VDPrint1->PrintPages(dialog.GetFromPage(), dialog.GetToPage(), ReportJobTitle,
+                             dialog.GetCopies(), dialog.GetCollate());
+    } else {
         VDPrint1->Print(ReportJobTitle, dialog.GetCopies(), dialog.GetCollate());
     }
 }

@@ -310,10 +310,10 @@ UnicodeString FileErrorMessage(int errorCode, const UnicodeString &fileName) {
         if (folder.empty() || DirectoryExists(folder)) {
             return U("Не удается найти указанный файл");
         }
-        return U("Системе не удается найти указанный путь");
+        return U("Папка не найдена");
     }
     case ENOTDIR:
-        return U("Системе не удается найти указанный путь");
+        return U("Часть пути не является папкой");
     case EACCES:
     case EPERM:
     case EISDIR:

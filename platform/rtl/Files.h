@@ -62,11 +62,11 @@ bool CreateDir(const UnicodeString &directory);
 // Creates a folder with every missing parent; true when it exists afterwards.
 bool ForceDirectories(const UnicodeString &directory);
 
-// The system's text for an errno value met while opening or creating fileName, in the words
-// a Russian Windows uses for the common cases ("Не удается найти указанный файл", "Системе не
-// удается найти указанный путь", "Отказано в доступе", "Файл существует", "Недостаточно места
-// на диске"); ENODEV and ENXIO (a device or FIFO where a file was expected) give "Это не файл, а
-// устройство или канал"; other values give the C library's text.
+// The system's text for an errno value met while opening or creating fileName, in Russian for
+// the common cases ("Не удается найти указанный файл", "Папка не найдена" when the file's folder
+// is missing, "Часть пути не является папкой", "Отказано в доступе", "Файл существует",
+// "Недостаточно места на диске"); ENODEV and ENXIO (a device or FIFO where a file was expected)
+// give "Это не файл, а устройство или канал"; other values give the C library's text.
 UnicodeString FileErrorMessage(int errorCode, const UnicodeString &fileName);
 
 } // namespace rtl

@@ -17,7 +17,7 @@ namespace rtl {
 // A save that failed. The file of that name is as it was before (or still missing) and no
 // temporary file is left. Message: "Не удалось сохранить файл \"<full path>\". <reason>",
 // the reason in the words of FileErrorMessage ("Недостаточно места на диске", "Отказано в
-// доступе", "Системе не удается найти указанный путь", ...). Derived from EFCreateError, so
+// доступе", "Папка не найдена", ...). Derived from EFCreateError, so
 // callers that handle a file that cannot be created handle it too.
 class EFileSaveError : public EFCreateError {
 public:

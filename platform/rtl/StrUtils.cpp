@@ -360,6 +360,18 @@ UnicodeString IntToStr(Int64 value) {
     return AsciiToUnicode(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
 }
 
+std::u16string_view RussianCountNoun(Int64 count, std::u16string_view one, std::u16string_view few,
+                                     std::u16string_view many) {
+    const Int64 lastTwo = count < 0 ? -(count % 100) : count % 100, last = lastTwo % 10;
+    if (lastTwo >= 11 && lastTwo <= 14) {
+        return many;
+    }
+    if (last == 1) {
+        return one;
+    }
+    return last >= 2 && last <= 4 ? few : many;
+}
+
 UnicodeString IntToHex(Integer value, Integer digits) {
     return IntToHex(static_cast<Int64>(static_cast<uint32_t>(value)), digits);
 }

@@ -62,6 +62,11 @@ char32_t UpperCodePoint(char32_t c);
 // Decimal text: "-42".
 UnicodeString IntToStr(Integer value);
 UnicodeString IntToStr(Int64 value);
+// The noun that agrees with count in Russian: one after 1, 21, 101 ... (not 11), few after 2 to
+// 4 in the last digit (not 12 to 14), many otherwise: "1 файл", "3 файла", "11 файлов". A
+// negative count agrees as its absolute value.
+std::u16string_view RussianCountNoun(Int64 count, std::u16string_view one, std::u16string_view few,
+                                     std::u16string_view many);
 // Upper-case hexadecimal of at least digits digits; a negative value shows its two's
 // complement in 32 (Integer) or 64 (Int64) bits: IntToHex(-1, 2) = "FFFFFFFF".
 UnicodeString IntToHex(Integer value, Integer digits);

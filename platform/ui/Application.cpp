@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QToolTip>
 
 #include <deque>
@@ -324,6 +325,31 @@ rtl::UnicodeString TApplication::GetDialogTitle() const {
     return FTitle;
 }
 
+namespace {
+
+struct TMessageBoxChoice {
+    QMessageBox::StandardButton Button;
+    int32_t Id;
+    const char16_t *Caption;
+};
+
+// The buttons of each MB_ type with the captions a Russian Windows gives them: Qt's catalogue
+// leaves "OK" in Latin letters, beside the "ОК" of our own dialogs.
+const std::vector<TMessageBoxChoice> &MessageBoxChoices(uint32_t flags) {
+    static const TMessageBoxChoice ok{QMessageBox::Ok, IDOK, u"ОК"},
+        cancel{QMessageBox::Cancel, IDCANCEL, u"Отмена"},
+        abort{QMessageBox::Abort, IDABORT, u"Прервать"},
+        retry{QMessageBox::Retry, IDRETRY, u"Повторить"},
+        ignore{QMessageBox::Ignore, IDIGNORE, u"Пропустить"}, yes{QMessageBox::Yes, IDYES, u"Да"},
+        no{QMessageBox::No, IDNO, u"Нет"};
+    static const std::vector<TMessageBoxChoice> sets[] = {
+        {ok}, {ok, cancel}, {abort, retry, ignore}, {yes, no, cancel}, {yes, no}, {retry, cancel},
+    };
+    return sets[(flags & 0x0F) < 6 ? (flags & 0x0F) : 0];
+}
+
+} // namespace
+
 int32_t TApplication::MessageBox(const rtl::UnicodeString &text, const rtl::UnicodeString &caption,
                                  uint32_t flags) {
     const rtl::UnicodeString title = caption.empty() ? GetDialogTitle() : caption;
@@ -340,28 +366,14 @@ int32_t TApplication::MessageBox(const rtl::UnicodeString &text, const rtl::Unic
                 : icon == MB_ICONWARNING     ? QMessageBox::Warning
                 : icon == MB_ICONINFORMATION ? QMessageBox::Information
                                              : QMessageBox::NoIcon);
-    struct Choice {
-        QMessageBox::StandardButton button;
-        int32_t id;
-    };
-    static const std::vector<Choice> sets[] = {
-        {{QMessageBox::Ok, IDOK}},
-        {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}},
-        {{QMessageBox::Abort, IDABORT},
-         {QMessageBox::Retry, IDRETRY},
-         {QMessageBox::Ignore, IDIGNORE}},
-        {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}},
-        {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}},
-        {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}},
-    };
-    const auto &set = sets[(flags & 0x0F) < 6 ? (flags & 0x0F) : 0];
-    for (const Choice &c : set) {
-        box.addButton(c.button);
+    const auto &set = MessageBoxChoices(flags);
+    for (const TMessageBoxChoice &c : set) {
+        box.addButton(c.Button)->setText(QString::fromUtf16(c.Caption));
     }
     const int pressed = box.exec();
-    for (const Choice &c : set) {
-        if (c.button == pressed) {
-            return c.id;
+    for (const TMessageBoxChoice &c : set) {
+        if (c.Button == pressed) {
+            return c.Id;
         }
     }
     return set.size() == 1 ? IDOK : IDCANCEL;

@@ -2,19 +2,25 @@
 #include "platform/ui/FileDialogs.h"
 
 #include "platform/gfx/QtBridge_p.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/StrUtils.h"
 #include "platform/ui/DialogHandler.h"
 #include "platform/ui/QtBridge_p.h"
 #include "platform/ui/WinControl.h"
 
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QTreeView>
 
 #include <filesystem>
+#include <iterator>
 
 namespace ui {
 
@@ -43,6 +49,34 @@ public:
         const QString suffix = info.suffix().toUpper();
         return suffix.isEmpty() ? u"Файл"_qs : u"Файл "_qs + suffix;
     }
+};
+
+// The size and date columns in Russian words and the format settings: Qt takes the size's unit
+// from the locale's data, which gives "637 байты" whatever the number, and month names from a
+// locale that may be English.
+class TRussianSizesAndDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override {
+        auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
+        if (!files || role != Qt::DisplayRole) {
+            return QIdentityProxyModel::data(index, role);
+        }
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == SizeColumn && !files->isDir(source)) {
+            return gfx::qt::ToQString(FileSizeText(files->size(source)));
+        }
+        if (index.column() == DateColumn) {
+            const QDateTime modified = files->lastModified(source);
+            const double days = double(QDate(1899, 12, 30).daysTo(modified.date())) +
+                                modified.time().msecsSinceStartOfDay() / 86400000.0;
+            return gfx::qt::ToQString(rtl::FormatDateTime(u"ddddd hh:nn", days));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    static constexpr int SizeColumn = 1, DateColumn = 3;
 };
 
 // The detail view's columns as wide as their longest text once the folder is read; the name
@@ -99,6 +133,22 @@ bool Match(const char16_t *name, const char16_t *nameEnd, const char16_t *mask,
 }
 
 } // namespace
+
+rtl::UnicodeString FileSizeText(int64_t bytes) {
+    if (bytes < 1024) {
+        return rtl::IntToStr(rtl::Int64(bytes)) + u" " +
+               rtl::UnicodeString(rtl::RussianCountNoun(bytes, u"байт", u"байта", u"байт"));
+    }
+    static constexpr const char16_t *Units[] = {u"КБ", u"МБ", u"ГБ", u"ТБ"};
+    double size = double(bytes) / 1024;
+    size_t unit = 0;
+    // 1023.95 and above would show as "1024,0": the next unit then.
+    while (size >= 1023.95 && unit + 1 < std::size(Units)) {
+        size /= 1024;
+        ++unit;
+    }
+    return rtl::FloatToStrF(size, rtl::ffFixed, 15, 1) + u" " + Units[unit];
+}
 
 std::vector<TFilterEntry> ParseFilter(const rtl::UnicodeString &filter) {
     std::vector<TFilterEntry> entries;
@@ -174,6 +224,7 @@ bool TFileDialog::ExecuteNative() {
     }
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setIconProvider(&fileTypes);
+    dlg.setProxyModel(new TRussianSizesAndDates(&dlg)); // owned by the dialog
     dlg.setViewMode(QFileDialog::Detail);
     FitColumnsToTheirTexts(dlg);
     dlg.setAcceptMode(FSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

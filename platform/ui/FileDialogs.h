@@ -30,6 +30,10 @@ struct TFilterEntry {
 // Splits a filter at '|' into description/mask pairs; masks are separated by ';' and
 // trimmed. A final description without masks is dropped.
 std::vector<TFilterEntry> ParseFilter(const rtl::UnicodeString &filter);
+// A file's size as the dialogs' size column shows it: bytes below 1 KB with their noun ("1 байт",
+// "637 байт", "2 байта"), larger sizes in КБ, МБ, ГБ or ТБ (1024 each) with one decimal in the
+// format settings' separator ("1,5 КБ").
+rtl::UnicodeString FileSizeText(int64_t bytes);
 // Whether a file name (without folder) matches a mask with '*' and '?', ignoring case.
 bool MatchesMask(const rtl::UnicodeString &fileName, const rtl::UnicodeString &mask);
 

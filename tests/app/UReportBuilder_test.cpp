@@ -236,8 +236,12 @@ TEST_F(ReportBuilderTest, CodeRowsShowCountsAndMeasuresInTheirFormatsAndStyles) 
         SCOPED_TRACE(row);
         EXPECT_EQ(Row(MainTableName, row), expected);
     }
-    // Code cells keep the table's colour.
-    EXPECT_EQ(Table(MainTableName).GetCells(2, 7)->GetOwnColor(), gfx::clNone);
+    // A light red figure cell is light red over its whole box, not only its paragraph's lines;
+    // the others keep the table's colour.
+    EXPECT_EQ(Table(MainTableName).GetCells(2, 7)->GetOwnColor(), LightRed);
+    EXPECT_EQ(Table(MainTableName).GetCells(4, 7)->GetOwnColor(), gfx::clNone);
+    EXPECT_EQ(Table(MainTableName).GetCells(4, 9)->GetOwnColor(), LightRed);
+    EXPECT_EQ(Table(MainTableName).GetCells(2, 3)->GetOwnColor(), gfx::clNone);
 }
 
 TEST_F(ReportBuilderTest, TotalRowsSumEveryCodeButSinusRhythmAndColourTheirCells) {

@@ -446,5 +446,33 @@ TEST_F(ReportPaperTest, TheSavedPagePictureIsDrawnByAnOutsideReaderAsTheWindowSh
     EXPECT_LT(wbtest::DifferingBlockShare(ours, theirs, 48), 0.02);
 }
 
+// The dialog offered the range "с 0 по 0": it offers the report's pages, and prints the range
+// chosen.
+TEST_F(ReportPaperTest, ThePrintDialogOffersTheReportsPagesAndPrintsTheRangeChosen) {
+    const int32_t pages = Form.VDPrint1->GetPagesCount();
+    ASSERT_GE(pages, 2);
+    const fs::path file = Folder.Path() / "page2.pdf";
+    ui::TDialogHandler handler;
+    handler.PrintDialog = [&](ui::TPrintDialog &dialog) {
+        EXPECT_EQ(dialog.GetMinPage(), 1);
+        EXPECT_EQ(dialog.GetMaxPage(), pages);
+        EXPECT_EQ(dialog.GetFromPage(), 1);
+        EXPECT_EQ(dialog.GetToPage(), pages);
+        EXPECT_TRUE(dialog.GetOption(ui::poPageNums));
+        dialog.SetFileName(rtl::Utf8ToUtf16(file.string()));
+        dialog.SetPrintRange(ui::prPageNums);
+        dialog.SetFromPage(2);
+        dialog.SetToPage(2);
+        return true;
+    };
+    ui::TDialogHandlerScope scope{handler};
+    Form.BtnPrintRep->Click();
+    if (!HaveTool("pdfinfo")) {
+        GTEST_SKIP() << "poppler-utils are not installed";
+    }
+    const std::string info = RunCommand("pdfinfo '" + file.string() + "'");
+    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+}
+
 } // namespace
 } // namespace workbench::testing

@@ -190,7 +190,7 @@ TEST(Printers, MisuseRaisesTheClassLibrarysMessages) {
     p.printer.SetFileName((folder.Path / "missing" / "x.pdf").u16string());
     EXPECT_EQ(message([&] { p.printer.BeginDoc(); }),
               "Не удалось сохранить файл \"" + (folder.Path / "missing" / "x.pdf").string() +
-                  "\". Системе не удается найти указанный путь");
+                  "\". Папка не найдена");
     EXPECT_FALSE(p.printer.GetPrinting());
     p.printer.SetFileName((folder.Path / "x.pdf").u16string());
     p.printer.BeginDoc();

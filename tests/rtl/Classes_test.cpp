@@ -210,11 +210,9 @@ TEST(FileStream, OpenErrorsCarryThePathAndTheSystemReason) {
         {dir + u"/missing.bin", fmOpenRead,
          u"Cannot open file \"" + dir + u"/missing.bin\". Не удается найти указанный файл"},
         {dir + u"/no/such/missing.bin", fmOpenRead,
-         u"Cannot open file \"" + dir +
-             u"/no/such/missing.bin\". Системе не удается найти указанный путь"},
+         u"Cannot open file \"" + dir + u"/no/such/missing.bin\". Папка не найдена"},
         {dir + u"\\no\\new.bin", fmCreate,
-         u"Cannot create file \"" + dir +
-             u"/no/new.bin\". Системе не удается найти указанный путь"},
+         u"Cannot create file \"" + dir + u"/no/new.bin\". Папка не найдена"},
         {dir, fmOpenRead, u"Cannot open file \"" + dir + u"\". Отказано в доступе"},
         {dir + u"/exists.bin", fmCreate | fmExclusive,
          u"Cannot create file \"" + dir + u"/exists.bin\". Файл существует"},

@@ -196,7 +196,7 @@ TEST(FileOperations, CreatesFolders) {
     EXPECT_FALSE(CreateDir(folder.File("a/d")));
 }
 
-TEST(FileErrors, UseTheWindowsWordsForCommonCases) {
+TEST(FileErrors, UseRussianWordsForCommonCases) {
     TempFolder folder;
     struct Case {
         int error;
@@ -204,9 +204,9 @@ TEST(FileErrors, UseTheWindowsWordsForCommonCases) {
         UnicodeString text;
     } cases[] = {
         {ENOENT, folder.File("missing.txt"), u"Не удается найти указанный файл"},
-        {ENOENT, folder.File("no/missing.txt"), u"Системе не удается найти указанный путь"},
+        {ENOENT, folder.File("no/missing.txt"), u"Папка не найдена"},
         {ENOENT, u"relative.txt", u"Не удается найти указанный файл"},
-        {ENOTDIR, folder.File("x"), u"Системе не удается найти указанный путь"},
+        {ENOTDIR, folder.File("x"), u"Часть пути не является папкой"},
         {EACCES, folder.File("x"), u"Отказано в доступе"},
         {EISDIR, folder.File("x"), u"Отказано в доступе"},
         {EEXIST, folder.File("x"), u"Файл существует"},

@@ -135,7 +135,7 @@ TEST_F(IniFilesTest, UnwritableFileGivesTheIniError) {
         FAIL() << "no error";
     } catch (const rtl::EIniFileException &e) {
         EXPECT_EQ(e.Message(), u"Не удалось сохранить файл \"" + Path("missing-folder/x.ini") +
-                                   u"\". Системе не удается найти указанный путь");
+                                   u"\". Папка не найдена");
     }
 }
 

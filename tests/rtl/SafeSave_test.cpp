@@ -96,7 +96,7 @@ TEST(SafeSave, RefusesAMissingFolderAFolderAndAFifo) {
     const struct {
         const char *Name;
         const char16_t *Reason;
-    } cases[] = {{"missing/a.txt", u"Системе не удается найти указанный путь"},
+    } cases[] = {{"missing/a.txt", u"Папка не найдена"},
                  {"sub", u"Отказано в доступе"},
                  {"fifo", u"Это не файл, а устройство или канал"}};
     for (const auto &c : cases) {

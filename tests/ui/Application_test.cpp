@@ -13,9 +13,12 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timer.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QMessageBox>
 #include <QPalette>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +110,46 @@ TEST(MessageBoxes, UseTheTitleAsCaptionAndReturnTheAnswer) {
     ShowMessage(u"hello");
     EXPECT_EQ(MessageDlg(u"sure?", mtConfirmation, {mbYes, mbNo}), mrNo);
     EXPECT_EQ(flags, (std::vector<uint32_t>{MB_OK, MB_YESNO | MB_ICONQUESTION}));
+}
+
+// Qt's catalogue named the button "OK" in Latin letters, beside the "ОК" of every other dialog;
+// a screen reader read the two differently.
+TEST(MessageBoxes, NativeButtonsCarryTheRussianCaptions) {
+    ASSERT_FALSE(GetDialogHandler().MessageBox);
+    const struct {
+        uint32_t Type;
+        QStringList Captions;
+        int32_t Answer; // pressing the first button
+    } cases[] = {
+        {MB_OK, {u"ОК"_qs}, IDOK},
+        {MB_OKCANCEL, {u"ОК"_qs, u"Отмена"_qs}, IDOK},
+        {MB_ABORTRETRYIGNORE, {u"Прервать"_qs, u"Повторить"_qs, u"Пропустить"_qs}, IDABORT},
+        {MB_YESNOCANCEL, {u"Да"_qs, u"Нет"_qs, u"Отмена"_qs}, IDYES},
+        {MB_YESNO, {u"Да"_qs, u"Нет"_qs}, IDYES},
+        {MB_RETRYCANCEL, {u"Повторить"_qs, u"Отмена"_qs}, IDRETRY},
+    };
+    for (const auto &c : cases) {
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton *button : box->buttons()) {
+                shown << button->text();
+            }
+            // The box orders its buttons by role: the case's first caption is pressed, or any
+            // button when none has it, so that the box never waits for a user.
+            QAbstractButton *press = box->buttons().value(0);
+            for (QAbstractButton *button : box->buttons()) {
+                press = button->text() == c.Captions.first() ? button : press;
+            }
+            press->click();
+        });
+        EXPECT_EQ(Application->MessageBox(u"text", u"caption", c.Type), c.Answer);
+        shown.sort();
+        QStringList expected = c.Captions;
+        expected.sort();
+        EXPECT_EQ(shown, expected) << c.Type;
+    }
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "platform/ui/DialogHandler.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Forms.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/TempFolder.h"
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeView>
 #include <QWidget>
@@ -20,6 +22,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 using namespace ui;
@@ -151,7 +154,9 @@ namespace {
 
 struct TDetailView {
     QString FolderType;
-    std::vector<int> Cut; // columns narrower than their texts
+    std::vector<int> Cut;             // columns narrower than their texts
+    std::map<QString, QString> Sizes; // file name: its size as shown
+    QStringList Dates;
 };
 
 // The open dialog's detail view once the folder is read, then closes the dialog.
@@ -172,9 +177,17 @@ TDetailView DetailViewOfTheOpenDialogThenClose(const QString &folder) {
     }
     QCoreApplication::processEvents();
     seen.FolderType = model->type(model->index(folder + u"/Подпапка"_qs));
-    for (int column = 1; column < model->columnCount(root); ++column) {
-        for (int row = 0; row < model->rowCount(root); ++row) {
-            const QString text = model->data(model->index(row, column, root)).toString();
+    // What the view shows: the dialog's own model in front of the file system's.
+    const QAbstractItemModel *shown = tree->model();
+    const QModelIndex shownRoot = tree->rootIndex();
+    for (int row = 0; row < shown->rowCount(shownRoot); ++row) {
+        seen.Sizes[shown->data(shown->index(row, 0, shownRoot)).toString()] =
+            shown->data(shown->index(row, 1, shownRoot)).toString();
+        seen.Dates << shown->data(shown->index(row, 3, shownRoot)).toString();
+    }
+    for (int column = 1; column < shown->columnCount(shownRoot); ++column) {
+        for (int row = 0; row < shown->rowCount(shownRoot); ++row) {
+            const QString text = shown->data(shown->index(row, column, shownRoot)).toString();
             if (tree->columnWidth(column) < tree->fontMetrics().horizontalAdvance(text)) {
                 seen.Cut.push_back(column);
                 break;
@@ -200,4 +213,52 @@ TEST(FileDialogs, TheOpenDialogsDetailViewIsRussianAndShowsWholeTexts) {
     EXPECT_FALSE(dialog.Execute());
     EXPECT_EQ(seen.FolderType.toStdString(), "Папка");
     EXPECT_EQ(seen.Cut, std::vector<int>{});
+}
+
+// The size column said "637 байты" for every number, the unit coming from the locale's data, and
+// the dates had English month names.
+TEST(FileDialogs, TheSizeColumnGivesTheBytesTheirRussianNounAndTheDatesTheirFormat) {
+    wbtest::TTempFolder folder;
+    const std::pair<const char *, size_t> files[] = {
+        {"one.txt", 1}, {"two.txt", 2}, {"Result.txt", 637}, {"big.txt", 1536}};
+    for (const auto &[name, size] : files) {
+        wbtest::WriteFileBytes(folder.Path() / name, std::string(size, 'x'));
+    }
+    TOpenDialog dialog(nullptr);
+    dialog.SetInitialDir(rtl::Utf8ToUtf16(folder.Path().string()));
+    TDetailView seen;
+    const wbtest::TDecimalSeparatorScope settings{u','};
+    const QString path = QString::fromStdString(folder.Path().string());
+    QTimer::singleShot(0, [&] { seen = DetailViewOfTheOpenDialogThenClose(path); });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(seen.Sizes[u"one.txt"_qs], u"1 байт"_qs);
+    EXPECT_EQ(seen.Sizes[u"two.txt"_qs], u"2 байта"_qs);
+    EXPECT_EQ(seen.Sizes[u"Result.txt"_qs], u"637 байт"_qs);
+    EXPECT_EQ(seen.Sizes[u"big.txt"_qs], u"1,5 КБ"_qs);
+    // The dates in the format settings, without an English month name.
+    ASSERT_EQ(seen.Dates.size(), 4);
+    for (const QString &date : seen.Dates) {
+        EXPECT_TRUE(QRegularExpression(u"^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d$"_qs)
+                        .match(date)
+                        .hasMatch())
+            << date.toStdString();
+    }
+}
+
+TEST(FileDialogs, FileSizesReadInRussianUnits) {
+    const wbtest::TDecimalSeparatorScope settings{u','};
+    const std::pair<int64_t, const char16_t *> cases[] = {{0, u"0 байт"},
+                                                          {1, u"1 байт"},
+                                                          {3, u"3 байта"},
+                                                          {11, u"11 байт"},
+                                                          {21, u"21 байт"},
+                                                          {22, u"22 байта"},
+                                                          {1023, u"1023 байта"},
+                                                          {1024, u"1,0 КБ"},
+                                                          {1048575, u"1,0 МБ"},
+                                                          {int64_t(5) << 30, u"5,0 ГБ"},
+                                                          {int64_t(3) << 50, u"3072,0 ТБ"}};
+    for (const auto &[bytes, text] : cases) {
+        EXPECT_EQ(rtl::Utf16ToUtf8(FileSizeText(bytes)), rtl::Utf16ToUtf8(text)) << bytes;
+    }
 }

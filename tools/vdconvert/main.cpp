@@ -40,7 +40,8 @@ void Report(const vizivodu::TVDFileResult &result, const char *what, const char 
 
 int main(int argc, char **argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: vdconvert IN.(vdf|rtf|txt) OUT.(vdf|rtf|txt|html|htm|docx)\n");
+        std::fprintf(stderr, "Использование: vdconvert ВХОД.(vdf|rtf|txt) "
+                             "ВЫХОД.(vdf|rtf|txt|html|htm|docx)\n");
         return 2;
     }
     const rtl::UnicodeString in = rtl::Utf8ToUtf16(argv[1]);

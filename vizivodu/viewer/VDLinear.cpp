@@ -241,6 +241,48 @@ void GetLinearRangeText(TCustomViziVodu &viziVodu, int32_t start, int32_t length
     text = all.substr(from, length < 0 ? rtl::UnicodeString::npos : static_cast<size_t>(length));
 }
 
+namespace {
+
+// Counts as AppendDocText writes.
+void VisitDocObjects(
+    TCustomVDData &vdData, int32_t &pos,
+    const std::function<void(TCustomVDData &vdData, int32_t itemNo, int32_t offset)> &visit) {
+    for (int32_t i = 0; i < vdData.ItemCount(); ++i) {
+        TCustomVDItemInfo &item = *vdData.GetItem(i);
+        if (vdData.IsFromNewLine(i)) {
+            pos += LinearLineBreakLength;
+        }
+        if (item.IsText()) {
+            pos += TextLength(vdData, i);
+            continue;
+        }
+        const std::vector<TCustomVDData *> subs =
+            item.StyleNo == StyleNoTab ? std::vector<TCustomVDData *>{} : SubDocuments(item);
+        if (subs.empty()) {
+            if (item.StyleNo != StyleNoTab) {
+                visit(vdData, i, pos);
+            }
+            ++pos;
+            continue;
+        }
+        for (TCustomVDData *sub : subs) {
+            VisitDocObjects(*sub, pos, visit);
+        }
+        pos += LinearLineBreakLength;
+    }
+}
+
+} // namespace
+
+void ForEachLinearObject(
+    TCustomViziVodu &viziVodu,
+    const std::function<void(TCustomVDData &vdData, int32_t itemNo, int32_t offset)> &visit) {
+    TCustomVDData &root = viziVodu.GetVDData();
+    // The line break of the root's first item is not counted.
+    int32_t pos = root.ItemCount() > 0 && root.IsFromNewLine(0) ? -LinearLineBreakLength : 0;
+    VisitDocObjects(root, pos, visit);
+}
+
 int32_t ItemOffsToLinear(TCustomVDData &, int32_t, int32_t itemOffs) {
     return itemOffs;
 }

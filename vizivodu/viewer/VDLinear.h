@@ -6,6 +6,8 @@
 
 #include "vizivodu/document/CVDData.h"
 
+#include <functional>
+
 namespace vizivodu {
 
 class TCustomViziVodu;
@@ -32,6 +34,11 @@ void SetLinearSelection(TCustomViziVodu &viziVodu, int32_t selStart, int32_t sel
 // length 0: empty; below 0: up to the end.
 void GetLinearRangeText(TCustomViziVodu &viziVodu, int32_t start, int32_t length,
                         rtl::UnicodeString &text);
+// Calls visit for every item that shows as LinearObjectChar (an object without sub-documents),
+// in linear order, with the offset of its character in GetLinearRangeText's text.
+void ForEachLinearObject(
+    TCustomViziVodu &viziVodu,
+    const std::function<void(TCustomVDData &vdData, int32_t itemNo, int32_t offset)> &visit);
 int32_t ItemOffsToLinear(TCustomVDData &vdData, int32_t itemNo, int32_t itemOffs);
 int32_t LinearToItemOffs(TCustomVDData &vdData, int32_t itemNo, int32_t count);
 

@@ -1,6 +1,9 @@
 // The editor's text for screen readers, read through the linear positions of its documents.
 #include "vizivodu/editing/control/VDAccessibleText.h"
 
+#include "vizivodu/base/VDUnicode.h"
+#include "vizivodu/document/VDLabelItem.h"
+#include "vizivodu/document/VDMarker.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/layout/formatting/CVDFData.h"
 #include "vizivodu/viewer/VDLinear.h"
@@ -75,6 +78,19 @@ bool CharacterAfter(TCustomVDFormattedData &data, int32_t itemNo, int32_t itemOf
     return true;
 }
 
+// What a reader reads for an object: a list marker's number or bullet and a label's text (a
+// note's mark, a page number) as they are shown; empty for an object read as LinearObjectChar.
+rtl::UnicodeString ReadAs(TCustomVDData &data, int32_t itemNo) {
+    TCustomVDItemInfo *item = data.GetItem(itemNo);
+    if (auto *marker = dynamic_cast<TVDMarkerItemInfo *>(item)) {
+        return RawUnicodeToString(marker->AsText(0, &data, {}, false, true, 0));
+    }
+    if (auto *label = dynamic_cast<TVDLabelItemInfo *>(item)) {
+        return label->GetTextForFormatting(&data);
+    }
+    return {};
+}
+
 } // namespace
 
 TVDAccessibleText::TVDAccessibleText(TCustomViziVoduEdit &owner) : FOwner(owner) {}
@@ -89,28 +105,99 @@ void TVDAccessibleText::Register() {
 }
 
 rtl::UnicodeString TVDAccessibleText::Text() {
-    return TextRange(0, -1);
+    return ReaderText().Text;
 }
 
 rtl::UnicodeString TVDAccessibleText::TextRange(int32_t start, int32_t count) {
-    rtl::UnicodeString text;
-    if (FOwner.GetStyle() && FOwner.GetVDData().ItemCount() > 0) {
-        GetLinearRangeText(FOwner, start, count, text);
+    const rtl::UnicodeString text = ReaderText().Text;
+    const size_t from = static_cast<size_t>(std::max(start, 0));
+    if (count == 0 || from >= text.size()) {
+        return {};
     }
-    return ForReaders(std::move(text));
+    return text.substr(from, count < 0 ? rtl::UnicodeString::npos : static_cast<size_t>(count));
 }
 
 int32_t TVDAccessibleText::CharacterCount() {
     return static_cast<int32_t>(Text().size());
 }
 
-void TVDAccessibleText::AnchorAndCaret(int32_t &anchor, int32_t &caret) {
+TVDAccessibleText::TReaderText TVDAccessibleText::ReaderText() {
+    TReaderText reader;
+    if (!FOwner.GetStyle() || FOwner.GetVDData().ItemCount() == 0) {
+        return reader;
+    }
+    rtl::UnicodeString linear;
+    GetLinearRangeText(FOwner, 0, -1, linear);
+    linear = ForReaders(std::move(linear));
+    reader.LinearLength = int32_t(linear.size());
+    int32_t copied = 0;
+    ForEachLinearObject(FOwner, [&](TCustomVDData &data, int32_t itemNo, int32_t offset) {
+        const rtl::UnicodeString shown = ReadAs(data, itemNo);
+        if (shown.empty() || offset < copied || offset >= int32_t(linear.size())) {
+            return;
+        }
+        reader.Text.append(linear, size_t(copied), size_t(offset - copied));
+        reader.Objects.push_back({offset, int32_t(reader.Text.size()), int32_t(shown.size())});
+        reader.Text += shown;
+        copied = offset + 1;
+    });
+    if (copied < int32_t(linear.size())) {
+        reader.Text.append(linear, size_t(copied));
+    }
+    return reader;
+}
+
+int32_t TVDAccessibleText::TReaderText::ToReader(int32_t linear) const {
+    int32_t shift = 0;
+    for (const TObject &o : Objects) {
+        if (o.Linear >= linear) {
+            break;
+        }
+        shift += o.Length - 1;
+    }
+    return linear + shift;
+}
+
+int32_t TVDAccessibleText::TReaderText::ToLinear(int32_t reader, int32_t &part) const {
+    part = 0;
+    int32_t shift = 0;
+    for (const TObject &o : Objects) {
+        if (reader < o.Reader) {
+            break;
+        }
+        if (reader < o.Reader + o.Length) {
+            part = reader - o.Reader;
+            return o.Linear;
+        }
+        shift += o.Length - 1;
+    }
+    return reader - shift;
+}
+
+const TVDAccessibleText::TReaderText::TObject *
+TVDAccessibleText::TReaderText::ObjectAt(int32_t linear) const {
+    for (const TObject &o : Objects) {
+        if (o.Linear == linear) {
+            return &o;
+        }
+    }
+    return nullptr;
+}
+
+void TVDAccessibleText::LinearAnchorAndCaret(int32_t &anchor, int32_t &caret) {
     int32_t start = 0, length = 0;
     if (FOwner.GetStyle() && FOwner.GetVDData().ItemCount() > 0) {
         GetLinearSelection(FOwner, start, length);
     }
     anchor = start;
     caret = start + length;
+}
+
+void TVDAccessibleText::AnchorAndCaret(int32_t &anchor, int32_t &caret) {
+    LinearAnchorAndCaret(anchor, caret);
+    const TReaderText reader = ReaderText();
+    anchor = reader.ToReader(anchor);
+    caret = reader.ToReader(caret);
 }
 
 int32_t TVDAccessibleText::CaretOffset() {
@@ -130,7 +217,11 @@ void TVDAccessibleText::SetSelection(int32_t anchor, int32_t caret) {
     if (!FOwner.GetStyle() || FOwner.GetVDData().ItemCount() == 0) {
         return;
     }
-    SetLinearSelection(FOwner, anchor, caret - anchor);
+    const TReaderText reader = ReaderText();
+    int32_t part = 0;
+    const int32_t linearAnchor = reader.ToLinear(anchor, part);
+    const int32_t linearCaret = reader.ToLinear(caret, part);
+    SetLinearSelection(FOwner, linearAnchor, linearCaret - linearAnchor);
     FOwner.GetTopLevelEditor()->GetEditVDData().ChangeCaret(false, true, true, false);
     FOwner.Invalidate();
     FOwner.UpdateSystemCaret();
@@ -142,11 +233,31 @@ bool TVDAccessibleText::ReadOnly() {
 }
 
 bool TVDAccessibleText::CharacterRect(int32_t offset, gfx::TRect &rect) {
-    if (!FOwner.GetStyle() || FOwner.GetVDData().ItemCount() == 0 || offset < 0 ||
-        offset > CharacterCount()) {
+    const TReaderText reader = ReaderText();
+    if (offset < 0 || offset > int32_t(reader.Text.size())) {
         return false;
     }
-    int32_t pos = offset, itemOffs = 0, itemNo = -1;
+    int32_t part = 0;
+    const int32_t linear = reader.ToLinear(offset, part);
+    if (!LinearCharacterRect(linear, reader.LinearLength, rect)) {
+        return false;
+    }
+    // An object read as several characters shares its box among them.
+    if (const TReaderText::TObject *o = reader.ObjectAt(linear)) {
+        const int32_t left = rect.Left, width = rect.Right - rect.Left;
+        rect.Left = left + width * part / o->Length;
+        rect.Right = std::max(rect.Left + 1, left + width * (part + 1) / o->Length);
+    }
+    return true;
+}
+
+bool TVDAccessibleText::LinearCharacterRect(int32_t linear, int32_t linearLength,
+                                            gfx::TRect &rect) {
+    if (!FOwner.GetStyle() || FOwner.GetVDData().ItemCount() == 0 || linear < 0 ||
+        linear > linearLength) {
+        return false;
+    }
+    int32_t pos = linear, itemOffs = 0, itemNo = -1;
     TCustomVDData *found = nullptr;
     if (!LinearToViziVodu(FOwner, FOwner.GetVDData(), pos, itemOffs, itemNo, found)) {
         return false;
@@ -165,23 +276,47 @@ bool TVDAccessibleText::CharacterRect(int32_t offset, gfx::TRect &rect) {
 }
 
 int32_t TVDAccessibleText::OffsetAtPoint(gfx::TPoint point) {
+    const TReaderText reader = ReaderText();
+    const int32_t linear = LinearOffsetAtPoint(point, reader.LinearLength);
+    if (linear < 0) {
+        return -1;
+    }
+    const int32_t offset = reader.ToReader(linear);
+    const TReaderText::TObject *o = reader.ObjectAt(linear);
+    gfx::TRect r{};
+    if (!o || !LinearCharacterRect(linear, reader.LinearLength, r) || r.Right <= r.Left) {
+        return offset;
+    }
+    // The part whose share of the box (as CharacterRect divides it) holds the point.
+    int32_t part = o->Length - 1;
+    while (part > 0 && point.X < r.Left + (r.Right - r.Left) * part / o->Length) {
+        --part;
+    }
+    return offset + part;
+}
+
+int32_t TVDAccessibleText::LinearOffsetAtPoint(gfx::TPoint point, int32_t linearLength) {
     if (!FOwner.GetStyle() || FOwner.GetVDData().ItemCount() == 0) {
         return -1;
     }
     TCustomVDFormattedData *data = nullptr;
     int32_t itemNo = -1, itemOffs = 0;
-    if (!FOwner.GetItemAt(point.X, point.Y, data, itemNo, itemOffs, true) || !data) {
+    // A strict hit misses objects the caret cannot stand before (a list marker): the nearest
+    // position then tells which characters to look at.
+    if ((!FOwner.GetItemAt(point.X, point.Y, data, itemNo, itemOffs, true) || !data) &&
+        (!FOwner.GetItemAt(point.X, point.Y, data, itemNo, itemOffs, false) || !data)) {
         return -1;
     }
     int32_t pos = 0;
     if (!ViziVoduToLinear(FOwner, FOwner.GetVDData(), data, pos, itemOffs, itemNo)) {
         return -1;
     }
+    pos -= FOwner.GetVDData().IsFromNewLine(0) ? LinearLineBreakLength : 0;
     // The hit gives the nearest position; the character is the one after or before it.
     const auto contains = [&](int32_t offset) {
         gfx::TRect r{};
-        return CharacterRect(offset, r) && r.Left <= point.X && point.X < r.Right &&
-               r.Top <= point.Y && point.Y < r.Bottom;
+        return LinearCharacterRect(offset, linearLength, r) && r.Left <= point.X &&
+               point.X < r.Right && r.Top <= point.Y && point.Y < r.Bottom;
     };
     if (contains(pos)) {
         return pos;

@@ -1,11 +1,13 @@
 // The editor's text for screen readers: the document as its linear text (a line break before
-// each paragraph, one character for each object), the caret and the selection at their linear
-// offsets, and what changed since the last look told to listeners.
+// each paragraph, one character for each object) in which list markers and labels (a note's
+// mark, a page number) read as the text they show; the caret and the selection at their
+// offsets in that text; and what changed since the last look told to listeners.
 #pragma once
 
 #include "platform/ui/AccessibleText.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace vizivodu {
 
@@ -37,8 +39,31 @@ public:
     void Update();
 
 private:
-    // The anchor and the caret (the selection's moving end).
+    // The text as read, and where it differs from the linear text: the objects read as a text
+    // of their own, in order.
+    struct TReaderText {
+        struct TObject {
+            int32_t Linear, Reader, Length;
+        };
+        rtl::UnicodeString Text;
+        int32_t LinearLength = 0;
+        std::vector<TObject> Objects;
+        int32_t ToReader(int32_t linear) const;
+        // An offset inside an object's text gives the object's linear offset and, in part, the
+        // character's index in its text (0 elsewhere).
+        int32_t ToLinear(int32_t reader, int32_t &part) const;
+        // The object at a linear offset; nullptr for a character read as it stands.
+        const TObject *ObjectAt(int32_t linear) const;
+    };
+    TReaderText ReaderText();
+    // The anchor and the caret (the selection's moving end), as linear offsets.
+    void LinearAnchorAndCaret(int32_t &anchor, int32_t &caret);
+    // The anchor and the caret as offsets of the text read.
     void AnchorAndCaret(int32_t &anchor, int32_t &caret);
+    // Where the character at a linear offset (at most linearLength) is drawn.
+    bool LinearCharacterRect(int32_t linear, int32_t linearLength, gfx::TRect &rect);
+    // The linear offset of the character whose box holds the client point; -1 for none.
+    int32_t LinearOffsetAtPoint(gfx::TPoint point, int32_t linearLength);
 
     TCustomViziVoduEdit &FOwner;
     bool FKnown = false; // the fields below describe what listeners were last told

@@ -3,7 +3,10 @@
 // drawn; and the events a listener hears while a user types, moves the caret and selects.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "vizivodu/document/VDNotes.h"
+#include "vizivodu/styles/VDStyle.h"
 
 #include "platform/ui/AccessibleText.h"
 #include "platform/ui/Caret.h"
@@ -229,4 +232,92 @@ TEST_F(EditorAccessibility, CharacterRectanglesMoveWithTheScrolledView) {
     EXPECT_EQ(after.Right, before.Right);
     const int32_t x = (after.Left + after.Right) / 2, y = (after.Top + after.Bottom) / 2;
     EXPECT_EQ(ui::GetAccessibleText(*f.Editor)->OffsetAtPoint({x, y}), offset);
+}
+
+// Over the right part of every character the offset of the hit counted the root's first line
+// break and landed two characters on: the point answered no character at all.
+TEST_F(EditorAccessibility, EveryPointOfACharactersBoxAnswersThatCharacter) {
+    test::TEditorFixture f({u"one two", u"three"});
+    ui::IAccessibleText *hooks = ui::GetAccessibleText(*f.Editor);
+    ASSERT_NE(hooks, nullptr);
+    int32_t points = 0;
+    for (int32_t offset = 0; offset < hooks->CharacterCount(); ++offset) {
+        if (offset == 7) {
+            continue; // the line break has no box of its own to point at
+        }
+        const gfx::TRect r = CharRect(f, offset);
+        for (int32_t y = r.Top; y < r.Bottom; y += 3) {
+            for (int32_t x = r.Left; x < r.Right; ++x) {
+                ++points;
+                ASSERT_EQ(hooks->OffsetAtPoint({x, y}), offset) << "at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(points, 12 * 10 * 6);
+}
+
+namespace {
+
+// "first", "second" as a decimal list (markers "1." and "2."), then "see" with a footnote.
+struct TListAndNoteEditor : test::TEditorFixture {
+    TListAndNoteEditor() : test::TEditorFixture({u"first", u"second"}) {
+        TVDListInfo &list = Style.GetListStyles().Add();
+        TVDListLevel &level = list.GetLevels().Add();
+        level.SetListType(vdlstDecimal);
+        level.SetFormatString(u"%0:s.");
+        Select(0, 1, 1, Doc().GetOffsAfterItem(1));
+        Editor->ApplyListStyle(0, 0, 1, false, false);
+        Doc().AddNL(u"see", 0, 0);
+        test::AddNote<TVDFootnoteItemInfo>(
+            Doc(), [](TVDFootnoteItemInfo &n) { n.GetDocument().AddNL(u"a note", 0, 0); });
+        Doc().AddNL(u"end", 0, 0);
+        Editor->Format();
+        Doc().UndoList->Clear();
+    }
+};
+
+} // namespace
+
+// List numbers and note marks were read as blanks: a screen reader said nothing for them.
+TEST_F(EditorAccessibility, ListNumbersAndNoteMarksReadAsTheirText) {
+    TListAndNoteEditor f;
+    ui::IAccessibleText *hooks = ui::GetAccessibleText(*f.Editor);
+    ASSERT_NE(hooks, nullptr);
+    const std::u16string text = u"1. first\n2. second\nsee1\nend";
+    EXPECT_EQ(rtl::Utf16ToUtf8(hooks->Text()), rtl::Utf16ToUtf8(text));
+    EXPECT_EQ(hooks->CharacterCount(), int32_t(text.size()));
+    EXPECT_EQ(rtl::Utf16ToUtf8(hooks->TextRange(9, 9)), "2. second");
+
+    // The caret after "fi" and a selection of "cond" stand where the reader's text has them.
+    const int32_t first = 1; // item 0 is the first marker
+    f.SetCaret(first, 3);
+    EXPECT_EQ(hooks->CaretOffset(), 5);
+    f.Select(3, 3, 3, 7);
+    int32_t start = 0, end = 0;
+    hooks->Selection(start, end);
+    EXPECT_EQ(start, 14);
+    EXPECT_EQ(end, 18);
+    // Set from the reader's offsets: after "se" of "second" up to after "see".
+    hooks->SetSelection(14, 22);
+    EXPECT_EQ(rtl::Utf16ToUtf8(f.Editor->GetSelText()), "cond\r\nsee");
+
+    // The marker's box is shared by "1", "." and " ", left to right, and each point of a part
+    // answers its character.
+    gfx::TRect parts[3];
+    for (int32_t i = 0; i < 3; ++i) {
+        parts[i] = CharRect(f, i);
+        EXPECT_GT(parts[i].Right, parts[i].Left) << i;
+        EXPECT_EQ(parts[i].Top, CharRect(f, 3).Top) << i;
+        if (i > 0) {
+            EXPECT_EQ(parts[i].Left, parts[i - 1].Right) << i;
+        }
+        for (int32_t x = parts[i].Left; x < parts[i].Right; ++x) {
+            EXPECT_EQ(hooks->OffsetAtPoint({x, parts[i].Top + 2}), i) << x;
+        }
+    }
+    EXPECT_LE(parts[2].Right, CharRect(f, 3).Left);
+    // The note's mark stands after "see" and answers its point.
+    const gfx::TRect mark = CharRect(f, 22);
+    EXPECT_EQ(mark.Left, CharRect(f, 21).Right);
+    EXPECT_EQ(hooks->OffsetAtPoint({mark.Left, mark.Top + 2}), 22);
 }
