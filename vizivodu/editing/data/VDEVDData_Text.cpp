@@ -244,12 +244,6 @@ bool TVDEditVDData::InsertFirstVDFItem(int32_t &index, TVDRawByteString &s,
     }
     fullReformat = false;
     newListNo = -1;
-    TCustomVDItemInfo *cur = GetCurItem();
-    if (item->StyleNo == StyleNoListMarker && !(cur && cur->IsText() && cur->ItemText.empty())) {
-        // The editing insertion would drop the marker, which the reader still refers to.
-        Beep();
-        return false;
-    }
     TVDRawByteString split;
     // The caret does not tell where the item went: after a list marker it stands on the next
     // item, so the items read next would go behind that one.

@@ -1,10 +1,12 @@
 // List paragraphs inserted into the editor in the native format and in RTF: pasted, dropped or
 // inserted from a stream onto an empty paragraph that sticks to its neighbour, the list marker
 // that cannot go there is dropped and nothing else goes in (a drop where nothing may go is
-// refused before).
+// refused before); into the middle of a paragraph, the marker of the first one is dropped and
+// its text joins the paragraph.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/document/VDClipboardFormats.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -137,5 +139,24 @@ TEST(EditorListPaste, ListParagraphsOntoAStickingEmptyParagraphInsertNothing) {
             Insert(f, road, 1, 1);
             EXPECT_EQ(f.VDFBytes(), start);
         }
+    }
+}
+
+// The marker of the first paragraph has no place inside text: it is dropped, as the insertion
+// drops it, without a beep, and the paragraph's text joins the one at the caret; the next
+// paragraph keeps its marker.
+TEST(EditorListPaste, ListParagraphsIntoTheMiddleOfAParagraphDropTheFirstMarker) {
+    for (const TRoad road : {rPasteNative, rDropNative, rStreamNative}) {
+        SCOPED_TRACE(RoadNames[road]);
+        test::TEditorFixture f({u"xy"});
+        PrepareStyles(f.Style);
+        f.Editor->Format();
+        const std::string start = f.VDFBytes();
+        test::TBeepCounter beeps;
+        Insert(f, road, 0, 2);
+        EXPECT_EQ(beeps.Count, 0);
+        EXPECT_EQ(f.Text(), "xone¶[pic]|twoy");
+        EXPECT_EQ(f.Doc().GetItem(1)->StyleNo, StyleNoListMarker);
+        f.ExpectOneUndoStepBackTo(start);
     }
 }
