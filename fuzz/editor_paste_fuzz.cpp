@@ -1,6 +1,7 @@
 // Pasting into the editor control: any bytes put on the clipboard as the native-format block
-// (a length, then a document), RTF, UTF-16 or 8-bit text (chosen by the first byte), pasted
-// into a small document, then undone and redone.
+// (a length, then a document), RTF, UTF-16 or 8-bit text (chosen by the first byte's low two
+// bits), pasted into a small document with sticking text styles and a list at one of its places
+// (the first byte's next three bits; fuzz/FuzzEditor.h), then undone and redone.
 #include "fuzz/FuzzDocument.h"
 #include "fuzz/FuzzEditor.h"
 #include "fuzz/FuzzTarget.h"
@@ -26,8 +27,10 @@ void wbfuzz::FuzzOne(TInput input) {
     clip.Clear();
     clip.SetBuffer(format, input.data() + 1, input.size() - 1);
     clip.Close();
-    TViziVoduEdit &editor = editors.Start();
+    TViziVoduEdit &editor =
+        editors.Start(wbfuzz::AddStickingStylesAndList, wbfuzz::AddStickingParagraphs);
     const rtl::TScopeExit finish([&editors]() noexcept { editors.Finish(); });
+    wbfuzz::PlaceCaret(editor, input[0] / 4u);
     editor.Paste();
     editor.Undo();
     editor.Redo();

@@ -783,7 +783,10 @@ public:
     // it fails, with the document as it was.
     virtual void LoadVDFSubDocument(rtl::TStream &stream);
     void ApplyLayoutAbortInfo(const TVDLayoutInfo &layout);
-    // Inserts the first item read at index; editors merge it with the caret's paragraph.
+    // Inserts the first item read at index; editors merge it with the caret's paragraph. The
+    // item is taken. False: refused by protection, the read stops. True: index holds the item's
+    // place, or -1 when the document kept no item (an editor drops a list marker it cannot
+    // place): then nothing of it may be touched, and the next item read is the first one.
     virtual bool InsertFirstVDFItem(int32_t &index, TVDRawByteString &s,
                                     std::unique_ptr<TCustomVDItemInfo> &item, bool editFlag,
                                     bool &fullReformat, int32_t &newListNo);

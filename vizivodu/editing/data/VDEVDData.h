@@ -332,9 +332,12 @@ public:
     void MoveCaretToTheEndOfTheNextParagraph(bool select);
 
     // ---- Inserting and deleting (VDEVDData_Insert.cpp) ----
+    // Puts info at the caret. False when the insertion is refused (info freed). True also when
+    // info was dropped, freed, without a change: a list marker where no marker can go. placedAt,
+    // when given, receives the new item's index, -1 when nothing was placed.
     bool InsertSomething(std::unique_ptr<TCustomVDItemInfo> info, TVDRawByteString &s,
                          TVDRawByteString &splitText, bool autoTag, bool caretBefore,
-                         bool callTEEvent);
+                         bool callTEEvent, int32_t *placedAt = nullptr);
     bool DeleteSelection_();
     bool CanDelete();
     void Reformat_(bool fullFormat, int32_t startDrawItem, int32_t endDrawItem, int32_t itemsAdded);

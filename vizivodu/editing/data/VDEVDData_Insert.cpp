@@ -232,8 +232,11 @@ bool TVDEditVDData::PlaceNewItem(TCustomVDItemInfo &info, int32_t &insertAt, int
 
 bool TVDEditVDData::InsertSomething(std::unique_ptr<TCustomVDItemInfo> info, TVDRawByteString &s,
                                     TVDRawByteString &splitText, bool autoTag, bool caretBefore,
-                                    bool callTEEvent) {
+                                    bool callTEEvent, int32_t *placedAt) {
     splitText.clear();
+    if (placedAt) {
+        *placedAt = -1;
+    }
     if (info->StyleNo != StyleNoBreak && !HasCheckpointPersistent(*info)) {
         info->ParaNo = FCurParaStyleNo;
     }
@@ -291,6 +294,9 @@ bool TVDEditVDData::InsertSomething(std::unique_ptr<TCustomVDItemInfo> info, TVD
         Do_InsertItem(insertAt, s, std::move(info), false, fullReformat);
     }
     ++itemsInserted;
+    if (placedAt) {
+        *placedAt = insertAt;
+    }
     bool fr = false;
     if (fullWidth && insertAt + 1 < ItemCount()) {
         Do_NewLine(insertAt + 1, false, -1, fr);

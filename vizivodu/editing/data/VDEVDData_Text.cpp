@@ -244,21 +244,20 @@ bool TVDEditVDData::InsertFirstVDFItem(int32_t &index, TVDRawByteString &s,
     }
     fullReformat = false;
     newListNo = -1;
-    TCustomVDItemInfo *cur = GetCurItem();
-    if (item->StyleNo == StyleNoListMarker && !(cur && cur->IsText() && cur->ItemText.empty())) {
-        // The editing insertion would drop the marker, which the reader still refers to.
-        Beep();
-        return false;
-    }
     TVDRawByteString split;
     // The caret does not tell where the item went: after a list marker it stands on the next
     // item, so the items read next would go behind that one.
-    const TCustomVDItemInfo *placed = item.get();
-    if (!InsertSomething(std::move(item), s, split, false, false, false)) {
+    int32_t placedAt = -1;
+    if (!InsertSomething(std::move(item), s, split, false, false, false, &placedAt)) {
         return false;
     }
-    const int32_t placedAt = GetItemNo(placed);
-    index = placedAt >= 0 ? placedAt : GetCurItemNo();
+    if (placedAt < 0) {
+        // A list marker where no marker can go is dropped, and the reader offers its next item
+        // the same way.
+        index = -1;
+        return true;
+    }
+    index = placedAt;
     FVDFInserted = true;
     FInsertedFirstIndex = index;
     FItemCountAfterFirst = ItemCount();

@@ -336,21 +336,29 @@ bool TVDFReader::FinishNonTextItem() {
 }
 
 bool TVDFReader::Insert(std::unique_ptr<TCustomVDItemInfo> item, TVDRawByteString text) {
-    TCustomVDItemInfo &added = *item;
+    TCustomVDItemInfo *placed = item.get();
     if (FAdded == 0) {
         int32_t newListNo = -1;
+        const int32_t index = FIndex;
         if (!FData.InsertFirstVDFItem(FIndex, text, item, FSettings.EditFlag, FFullReformat,
                                       newListNo)) {
             FFailedInsert = true;
             return false;
         }
+        // An editor may keep no item (a list marker it cannot place drops, freed): nothing of
+        // it is announced or finished, and the next item read is offered the same way.
+        if (FIndex < 0 || FIndex >= FData.ItemCount() || FData.GetItem(FIndex) != placed) {
+            FIndex = index;
+            return true;
+        }
     } else {
-        added.Inserting(&FData, text, false);
+        placed->Inserting(&FData, text, false);
         FData.GetItems().InsertObject(FIndex, std::move(text), std::move(item));
-        added.Inserted(&FData, FIndex);
+        placed->Inserted(&FData, FIndex);
         FData.DoOnAddSpecialItem(FIndex);
         ++FNonFirstItemsAdded;
     }
+    TCustomVDItemInfo &added = *placed;
     if (FPendingCP) {
         FData.CreateItemCheckpoint(FIndex, FPendingCP->Tag, FPendingCP->RaiseEvent,
                                    FPendingCP->Name);

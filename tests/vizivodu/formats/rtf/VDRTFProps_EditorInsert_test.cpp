@@ -189,7 +189,8 @@ TEST(RTFInsertionIntoAnEditor, InsertsAtTheCaretAsOneUndoStep) {
 
 // List paragraphs bring their markers: on an empty line the first marker goes before it and the
 // paragraph the last one ends (the empty line) keeps the list's marker too; inside text the
-// editor cannot place a marker first and nothing is inserted.
+// editor drops the first marker, which has no place there, and the first paragraph's text joins
+// the caret's.
 TEST(RTFInsertionIntoAnEditor, ListParagraphsComeWithTheirMarkers) {
     const std::string rtf =
         "{\\rtf1\\ansi\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}"
@@ -202,7 +203,7 @@ TEST(RTFInsertionIntoAnEditor, ListParagraphsComeWithTheirMarkers) {
         const char *Dump;
     } cases[] = {
         {"on an empty line", 1, 1, true, "ab¶[pic]|one¶[pic]|two¶[pic]|"},
-        {"inside text", 0, 2, false, "ab¶"},
+        {"inside text: the first marker dropped", 0, 2, true, "a|one¶[pic]|two¶[pic]|b¶"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
