@@ -4,6 +4,7 @@
 
 #include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/formats/vdf/VDTable_Stream.h"
+#include "vizivodu/tables/VDTable_MainCells.h"
 #include "vizivodu/tables/VDTable_Print.h"
 
 #include "platform/gfx/Graphic.h"
@@ -73,22 +74,22 @@ bool GetSelectionRectangle(TVDTableItemInfo &table, int32_t &topRow, int32_t &le
     int32_t left = table.GetColCount();
     int32_t bottom = -1;
     int32_t right = -1;
-    auto widen = [&](int32_t row, int32_t col) {
+    // The main cells of the rectangle's edges, row by row.
+    TVDTableMainCells mainCells(table.GetRows());
+    auto widen = [&](int32_t col) {
         int32_t r = 0;
         int32_t c = 0;
-        const TVDTableCellData *cell = table.GetRows().GetMainCell(row, col, r, c);
+        const TVDTableCellData *cell = mainCells.Get(col, r, c);
         top = std::min(top, r);
         left = std::min(left, c);
         bottom = std::max(bottom, r + cell->GetRowSpan() - 1);
         right = std::max(right, c + cell->GetColSpan() - 1);
     };
-    for (int32_t c = c0; c <= c1; ++c) {
-        widen(r0, c);
-        widen(r1, c);
-    }
     for (int32_t r = r0; r <= r1; ++r) {
-        widen(r, c0);
-        widen(r, c1);
+        mainCells.SeekRow(r);
+        for (int32_t c = c0; c <= c1; c += r == r0 || r == r1 ? 1 : std::max(1, c1 - c0)) {
+            widen(c);
+        }
     }
     topRow = top;
     leftCol = left;
