@@ -11,6 +11,9 @@
 
 #include "platform/gfx/Graphic.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace vizivodu {
 
 namespace {
@@ -104,6 +107,43 @@ TVDRawByteString VDFReadBlock(rtl::TStream &stream) {
         stream.ReadBuffer(bytes.data(), length);
     }
     return bytes;
+}
+
+std::string_view VDFViewBlock(rtl::TStream &stream, TVDRawByteString &held) {
+    auto *memory = dynamic_cast<rtl::TMemoryStream *>(&stream);
+    if (memory == nullptr) {
+        held = VDFReadBlock(stream);
+        return held;
+    }
+    int32_t length = 0;
+    stream.ReadBuffer(&length, 4);
+    const int64_t at = stream.GetPosition();
+    if (length < 0 || length > stream.GetSize() - at) {
+        docparams::RaiseInvalidVDF();
+    }
+    stream.Seek(length, rtl::soCurrent);
+    const auto *bytes = reinterpret_cast<const char *>(memory->GetMemory());
+    return length == 0 ? std::string_view() : std::string_view(bytes + at, size_t(length));
+}
+
+int32_t TVDFByteView::Read(void *buffer, int32_t count) {
+    const auto size = int64_t(FBytes.size());
+    if (count <= 0 || FPosition < 0 || FPosition >= size) {
+        return 0;
+    }
+    const auto n = int32_t(std::min<int64_t>(count, size - FPosition));
+    std::memcpy(buffer, FBytes.data() + FPosition, size_t(n));
+    FPosition += n;
+    return n;
+}
+
+int64_t TVDFByteView::Seek(int64_t offset, rtl::TSeekOrigin origin) {
+    const int64_t base = origin == rtl::soBeginning ? 0
+                         : origin == rtl::soCurrent ? FPosition
+                                                    : int64_t(FBytes.size());
+    // Far beyond any block: a sum cannot overflow.
+    FPosition = base + std::clamp<int64_t>(offset, -(int64_t(1) << 62), int64_t(1) << 62);
+    return FPosition;
 }
 
 std::string VDFStreamToHex(TVDMemoryStream &stream) {

@@ -674,7 +674,7 @@ void TVDTableItemInfo::ReadStreamCell(rtl::TReader &reader, TVDTableCellData &ce
 void TVDTableItemInfo::ReadCellsResetting(rtl::TReader &reader, int32_t rowCount,
                                           int32_t colCount) {
     const int64_t positions = int64_t(rowCount) * std::max(colCount, 1);
-    if (positions > StreamTablePositionLimit()) {
+    if (positions > StreamTablePositionLimit() || rowCount > MaxStreamTableRows) {
         throw rtl::EReadError(
             rtl::Format(rtl::UnicodeString(u"Table of %d x %d cells is too large to read"),
                         {rowCount, colCount}));

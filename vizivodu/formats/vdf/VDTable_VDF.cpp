@@ -167,21 +167,21 @@ bool TVDTableItemInfo::ReadVDFLine(std::string_view s, TCustomVDData *vdData, in
                                                 readMode, readState, utf8, assStyleNameUsed);
     }
     readState = rstSkip;
-    std::string bytes;
-    if (readType == 2 || readType == 5) {
-        bytes = std::string(s);
-    } else if (readType == 0 || readType == 4) {
-        bytes = VDFHexToString(s);
-        if (s.size() % 2 != 0 || bytes.size() * 2 != s.size()) {
-            return false;
-        }
-    } else {
+    const bool binary = readType == 2 || readType == 5;
+    if (!binary && readType != 0 && readType != 4) {
         return false;
     }
+    // Binary data is read where it lies: a copy at each level of nested tables held the file
+    // many times over before the nesting limit refused it.
+    TVDMemoryStream decoded;
+    if (!binary && !VDFHexToStream(s, decoded)) {
+        return false;
+    }
+    decoded.SetPosition(0);
+    TVDFByteView view(s);
     TVDTableStreamSaveInfo info;
     try {
-        std::unique_ptr<rtl::TMemoryStream> stream = VDFStringToStream(bytes);
-        ReadStreamComponent(*stream, info);
+        ReadStreamComponent(binary ? static_cast<rtl::TStream &>(view) : decoded, info);
     } catch (const rtl::Exception &) {
         return false;
     }
