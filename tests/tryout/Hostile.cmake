@@ -1,6 +1,6 @@
-# The hostile documents converted to every format by vdconvert: those the readers read must be
-# written in each format, those they refuse must be refused with a reason, and the sanitizers
-# must report nothing.
+# The hostile documents converted by vdconvert to every format, each read once: those the readers
+# read must be written in each format, those they refuse must be refused with a reason, and the
+# sanitizers must report nothing.
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 execute_process(COMMAND ${MAKE} ${DIR} RESULT_VARIABLE result)
@@ -12,17 +12,24 @@ foreach(entry ${entries})
     separate_arguments(entry)
     list(GET entry 0 name)
     list(GET entry 1 outcome)
+    set(outputs)
     foreach(format rtf txt html htm docx vdf)
-        execute_process(COMMAND ${VDCONVERT} ${name} out-${name}.${format} WORKING_DIRECTORY ${DIR}
-                        RESULT_VARIABLE result ERROR_VARIABLE errors TIMEOUT 60)
-        if(errors MATCHES "Sanitizer|runtime error")
-            message(FATAL_ERROR "${name} to ${format}: ${errors}")
-        endif()
-        if(outcome STREQUAL "read" AND NOT result EQUAL 0)
-            message(FATAL_ERROR "${name} to ${format} failed (${result}): ${errors}")
-        endif()
-        if(outcome STREQUAL "refused" AND NOT (result EQUAL 1 AND errors MATCHES "vdconvert: "))
-            message(FATAL_ERROR "${name} to ${format} was not refused with a reason (${result})")
+        list(APPEND outputs out-${name}.${format})
+    endforeach()
+    execute_process(COMMAND ${VDCONVERT} ${name} ${outputs} WORKING_DIRECTORY ${DIR}
+                    RESULT_VARIABLE result ERROR_VARIABLE errors TIMEOUT 60)
+    if(errors MATCHES "Sanitizer|runtime error")
+        message(FATAL_ERROR "${name}: ${errors}")
+    endif()
+    if(outcome STREQUAL "read" AND NOT result EQUAL 0)
+        message(FATAL_ERROR "${name} was not converted (${result}): ${errors}")
+    endif()
+    if(outcome STREQUAL "refused" AND NOT (result EQUAL 1 AND errors MATCHES "vdconvert: "))
+        message(FATAL_ERROR "${name} was not refused with a reason (${result}): ${errors}")
+    endif()
+    foreach(output ${outputs})
+        if(outcome STREQUAL "read" AND NOT EXISTS ${DIR}/${output})
+            message(FATAL_ERROR "${output} was not written")
         endif()
     endforeach()
 endforeach()

@@ -111,15 +111,16 @@ public:
     int32_t Write(const void *, int32_t) override { return 0; }
     int64_t Seek(int64_t offset, rtl::TSeekOrigin origin) override;
     int64_t GetSize() override { return int64_t(FBytes.size()); }
+    std::string_view Bytes() const { return FBytes; }
 
 private:
     std::string_view FBytes;
     int64_t FPosition = 0;
 };
 
-// The block VDFReadBlock reads, as a view when the stream holds it in memory (then the stream
-// must outlive the view and not change meanwhile), else read into held. Checked as
-// VDFReadBlock checks it.
+// The block VDFReadBlock reads, as a view when the stream holds its bytes in memory (a memory
+// stream or a view: then they must outlive the view and not change meanwhile), else read into
+// held. Checked as VDFReadBlock checks it.
 std::string_view VDFViewBlock(rtl::TStream &stream, TVDRawByteString &held);
 
 // Pictures: the bytes are those the graphic's registered class streams. A graphic of a class

@@ -109,9 +109,27 @@ TVDRawByteString VDFReadBlock(rtl::TStream &stream) {
     return bytes;
 }
 
+namespace {
+
+// The bytes a stream holds in memory, whole; empty data when it holds none.
+bool HeldBytes(rtl::TStream &stream, std::string_view &bytes) {
+    if (auto *memory = dynamic_cast<rtl::TMemoryStream *>(&stream)) {
+        const auto *data = reinterpret_cast<const char *>(memory->GetMemory());
+        bytes = data ? std::string_view(data, size_t(memory->GetSize())) : std::string_view();
+        return true;
+    }
+    if (auto *view = dynamic_cast<TVDFByteView *>(&stream)) {
+        bytes = view->Bytes();
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 std::string_view VDFViewBlock(rtl::TStream &stream, TVDRawByteString &held) {
-    auto *memory = dynamic_cast<rtl::TMemoryStream *>(&stream);
-    if (memory == nullptr) {
+    std::string_view bytes;
+    if (!HeldBytes(stream, bytes)) {
         held = VDFReadBlock(stream);
         return held;
     }
@@ -122,8 +140,7 @@ std::string_view VDFViewBlock(rtl::TStream &stream, TVDRawByteString &held) {
         docparams::RaiseInvalidVDF();
     }
     stream.Seek(length, rtl::soCurrent);
-    const auto *bytes = reinterpret_cast<const char *>(memory->GetMemory());
-    return length == 0 ? std::string_view() : std::string_view(bytes + at, size_t(length));
+    return bytes.substr(size_t(at), size_t(length));
 }
 
 int32_t TVDFByteView::Read(void *buffer, int32_t count) {
@@ -141,8 +158,9 @@ int64_t TVDFByteView::Seek(int64_t offset, rtl::TSeekOrigin origin) {
     const int64_t base = origin == rtl::soBeginning ? 0
                          : origin == rtl::soCurrent ? FPosition
                                                     : int64_t(FBytes.size());
-    // Far beyond any block: a sum cannot overflow.
-    FPosition = base + std::clamp<int64_t>(offset, -(int64_t(1) << 62), int64_t(1) << 62);
+    // Far beyond any block, and a sum of two cannot overflow.
+    constexpr int64_t limit = int64_t(1) << 61;
+    FPosition = std::clamp(base, -limit, limit) + std::clamp(offset, -limit, limit);
     return FPosition;
 }
 
