@@ -1,13 +1,13 @@
 // Hostile documents read, laid out and written to every format (the documents of
-// tests/vizivodu/HostileDocuments.h): values at the integer limits, paragraphs of 12,500 to
-// 100,000 tabs, notes and links, tables with a merged cell over 512 x 512, 2,048 x 2,048 and
-// 1 x 4,194,304 positions, 5,000 to 20,000 vertically merged RTF rows, RTF tables of 100 to
+// tests/vizivodu/HostileDocumentTestSupport.h): values at the integer limits, paragraphs of
+// 12,500 to 100,000 tabs, notes and links, tables with a merged cell over 512 x 512, 2,048 x 2,048
+// and 1 x 4,194,304 positions, 5,000 to 20,000 vertically merged RTF rows, RTF tables of 100 to
 // 1,000 rows of 1,000 cells, tables nested 1,000 deep with a boundary of their own at each level
 // (RTF) and 1,000 deep in the native format (refused), and a table stream of 4,194,304 rows
 // (refused). BM_HostileRead times reading and layout and gives the process's peak memory (run
 // one case a process to read it for that case); BM_HostileSave times one writer on the document
 // read, laid out once before. The sizes of a kind grow by two or four: the times grow alike.
-#include "tests/vizivodu/HostileDocuments.h"
+#include "tests/vizivodu/HostileDocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/formats/html/VDHTMLSave.h"

@@ -1,6 +1,6 @@
 // "make_hostile_documents DIR" writes the hostile documents of the smoke run into DIR, and
 // "list.txt" naming each with "read" or "refused": what vdconvert must do with it.
-#include "tests/vizivodu/HostileDocuments.h"
+#include "tests/vizivodu/HostileDocumentTestSupport.h"
 #include "vizivodu/VDStartup.h"
 
 #include "platform/ui/Application.h"

@@ -1,5 +1,5 @@
 // Hostile documents made to size.
-#include "tests/vizivodu/HostileDocuments.h"
+#include "tests/vizivodu/HostileDocumentTestSupport.h"
 
 #include "tests/support/StreamBytes.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
