@@ -51,7 +51,7 @@ struct TReadDocument {
     bool Read = false;
 };
 
-std::unique_ptr<TReadDocument> ReadAndLayOut(TSource source, const std::string &bytes) {
+std::unique_ptr<TReadDocument> ReadHostile(TSource source, const std::string &bytes) {
     auto read = std::make_unique<TReadDocument>();
     rtl::TMemoryStream stream;
     stream.Write(bytes.data(), int32_t(bytes.size()));
@@ -73,7 +73,7 @@ void BM_HostileRead(benchmark::State &state, const TCase &c) {
     const std::string bytes = c.Make();
     bool read = false;
     for (auto _ : state) {
-        read = ReadAndLayOut(c.Source, bytes)->Read;
+        read = ReadHostile(c.Source, bytes)->Read;
     }
     state.counters["input_bytes"] = double(bytes.size());
     state.counters["read"] = read ? 1 : 0;
@@ -106,7 +106,7 @@ bool Save(TCustomVDData &doc, TFormat format, rtl::TStream &stream) {
 }
 
 void BM_HostileSave(benchmark::State &state, const TCase &c, TFormat format) {
-    const std::unique_ptr<TReadDocument> read = ReadAndLayOut(c.Source, c.Make());
+    const std::unique_ptr<TReadDocument> read = ReadHostile(c.Source, c.Make());
     rtl::TMemoryStream stream;
     for (auto _ : state) {
         stream.SetSize(0);
@@ -157,7 +157,7 @@ std::vector<TCase> Cases() {
     return cases;
 }
 
-const bool registered = [] {
+const bool registeredFormats = [] {
     static const std::vector<TCase> cases = Cases();
     const std::pair<TFormat, const char *> formats[] = {
         {FormatRTF, "RTF"}, {FormatDocX, "DOCX"}, {FormatVDF, "VDF"}, {FormatHTML, "HTML"}};
