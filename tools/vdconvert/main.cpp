@@ -1,8 +1,9 @@
-// A try-out program (not part of the workbench): "vdconvert IN OUT" reads a document (.vdf, .rtf
-// or .txt in UTF-8, UTF-16 or 8-bit, else whatever the stream's content says) and writes it as
-// .vdf, .rtf, .txt, .html (CSS), .htm (font tags) or .docx (text in UTF-8), choosing each format by
-// the file's ending. DOCX and HTML, which the library writes but does not read, are refused as
-// input (exit code 2). Without a display it runs on the offscreen platform.
+// A try-out program (not part of the workbench): "vdconvert IN OUT [OUT ...]" reads a document
+// (.vdf, .rtf or .txt in UTF-8, UTF-16 or 8-bit, else whatever the stream's content says) and
+// writes it as .vdf, .rtf, .txt, .html (CSS), .htm (font tags) or .docx (text in UTF-8), choosing
+// each format by the file's ending; several outputs are written from one reading. DOCX and HTML,
+// which the library writes but does not read, are refused as input (exit code 2). Without a display
+// it runs on the offscreen platform.
 #include "tools/tryout/TryoutDocument.h"
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/formats/VDFileFormats.h"
@@ -36,16 +37,33 @@ void Report(const vizivodu::TVDFileResult &result, const char *what, const char 
     }
 }
 
+// Writes the document in the format of the file's ending: 0, else the program's exit code.
+int Save(vizivodu::TCustomViziVodu &viewer, const char *path) {
+    const rtl::UnicodeString out = rtl::Utf8ToUtf16(path);
+    const vizivodu::TVDFileFormat format = vizivodu::FileFormatOfName(out);
+    if (format == vizivodu::vdffUnknown) {
+        std::fprintf(stderr, "vdconvert: «%s»: такой формат не записывается\n", path);
+        return 2;
+    }
+    vizivodu::TVDFileSaveSettings settings;
+    settings.HTMLTitle = tryout::HTMLTitle(viewer, out);
+    const vizivodu::TVDFileResult saved = vizivodu::SaveDocumentFile(viewer, out, format, settings);
+    if (!saved.Done) {
+        Report(saved, "не удалось записать", path);
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 3) {
+    if (argc < 3) {
         std::fprintf(stderr, "Использование: vdconvert ВХОД.(vdf|rtf|txt) "
-                             "ВЫХОД.(vdf|rtf|txt|html|htm|docx)\n");
+                             "ВЫХОД.(vdf|rtf|txt|html|htm|docx) [ВЫХОД ...]\n");
         return 2;
     }
     const rtl::UnicodeString in = rtl::Utf8ToUtf16(argv[1]);
-    const rtl::UnicodeString out = rtl::Utf8ToUtf16(argv[2]);
     if (const char *format = UnreadFormat(vizivodu::FileFormatOfName(in))) {
         std::fprintf(stderr,
                      "vdconvert: «%s»: документы %s не читаются (читаются VDF, RTF и текст)\n",
@@ -73,18 +91,10 @@ int main(int argc, char **argv) {
         return 1;
     }
     viewer->Format();
-    const vizivodu::TVDFileFormat format = vizivodu::FileFormatOfName(out);
-    if (format == vizivodu::vdffUnknown) {
-        std::fprintf(stderr, "vdconvert: «%s»: такой формат не записывается\n", argv[2]);
-        return 2;
-    }
-    vizivodu::TVDFileSaveSettings settings;
-    settings.HTMLTitle = tryout::HTMLTitle(*viewer, out);
-    const vizivodu::TVDFileResult saved =
-        vizivodu::SaveDocumentFile(*viewer, out, format, settings);
-    if (!saved.Done) {
-        Report(saved, "не удалось записать", argv[2]);
-        return 1;
+    for (int i = 2; i < argc; ++i) {
+        if (const int failed = Save(*viewer, argv[i])) {
+            return failed;
+        }
     }
     return 0;
 }

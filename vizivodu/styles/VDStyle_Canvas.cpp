@@ -122,7 +122,9 @@ void TCustomVDFontInfo::Apply(gfx::TCanvas &canvas, TVDBiDiMode defBiDiMode,
         gfx::TTextMetric tm;
         const int32_t average =
             gi.GetTextMetrics(canvas, tm) ? tm.tmAveCharWidth : gi.TextWidth(canvas, u"x");
-        lf.lfWidth = average * FCharScale / 100;
+        // In 64 bits: a very large font at a large scale overflowed.
+        lf.lfWidth =
+            int32_t(std::clamp<int64_t>(int64_t(average) * FCharScale / 100, INT32_MIN, INT32_MAX));
         gi.SetLogFont(canvas, lf);
     }
     ApplyBiDiMode(canvas, defBiDiMode, toFormatCanvas, gi);

@@ -204,7 +204,7 @@ void TCustomVDParaInfo::LoadFromINI(rtl::TCustomIniFile &ini, const UnicodeStrin
     FLeftIndent = r.Int(r.Key(fs, u"LeftIndent"), 0);
     FRightIndent = r.Int(r.Key(fs, u"RightIndent"), 0);
     FFirstIndent = r.Int(r.Key(fs, u"FirstIndent"), 0);
-    FLineSpacing = r.Int(r.Key(fs, u"LineSpacing"), 100);
+    SetLineSpacing(r.Int(r.Key(fs, u"LineSpacing"), 100));
     FLineSpacingType = TVDLineSpacingType(r.Range(r.Key(fs, u"LSType"), 0, 0, vdlsLineHeightExact));
     FAlignment = TVDAlignment(r.Range(r.Key(fs, u"Alignment"), 0, 0, vdaDistribute));
     FLastLineAlignment =

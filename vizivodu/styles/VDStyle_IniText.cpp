@@ -179,7 +179,7 @@ void TCustomVDFontInfo::LoadFromINI(rtl::TCustomIniFile &ini, const UnicodeStrin
     FHoverEffects = {};
     IncludeIf(FHoverEffects, vdheUnderline, r.Bool(r.Key(fs, u"HoverUnderline"), false));
     FCharset = gfx::TFontCharset(r.Range(r.Key(fs, u"Charset"), gfx::DEFAULT_CHARSET, 0, 255));
-    FCharScale = r.Int(r.Key(fs, u"CharScale"), 100);
+    SetCharScale(r.Int(r.Key(fs, u"CharScale"), 100));
     FCharSpacing = r.Int(r.Key(fs, u"CharSpacing"), 0);
     FBiDiMode = TVDBiDiMode(r.Range(r.Key(fs, u"BiDiMode"), 0, 0, vdbdRightToLeft));
     LoadStyleBits(r, fs, *this);

@@ -6,9 +6,18 @@
 #include "vizivodu/styles/VDStyle_Borders.h"
 #include "vizivodu/styles/VDStyle_Records.h"
 
+#include <algorithm>
+
 namespace vizivodu {
 
 class TCustomVDRTFTables;
+
+// The line spacing a style holds, whatever its type: far beyond any real one (10,000 lines in
+// percent, some 17 m in twips), and small enough that the formats' conversions (x 240 for RTF
+// and DOCX) and layout stay in 32 bits. A value at the integer limit overflowed in layout.
+inline constexpr int32_t MaxLineSpacing = 1000000;
+// Line spacing in percent that layout applies at most: 132 lines, what word processors offer.
+inline constexpr int32_t MaxLineSpacingPercent = 13200;
 
 enum TVDLineSpacingType : uint8_t {
     vdlsPercent,           // LineSpacing in percent of single spacing
@@ -84,8 +93,12 @@ public:
     void SetSpaceBefore(TVDStyleLength value) { FSpaceBefore = value < 0 ? 0 : value; }
     TVDStyleLength GetSpaceAfter() const { return FSpaceAfter; }
     void SetSpaceAfter(TVDStyleLength value) { FSpaceAfter = value < 0 ? 0 : value; }
+    // Kept within +-MaxLineSpacing whatever the type, so that the writers' and layout's
+    // conversions stay in range.
     int32_t GetLineSpacing() const { return FLineSpacing; }
-    void SetLineSpacing(int32_t value) { FLineSpacing = value; }
+    void SetLineSpacing(int32_t value) {
+        FLineSpacing = std::clamp(value, -MaxLineSpacing, MaxLineSpacing);
+    }
     TVDLineSpacingType GetLineSpacingType() const { return FLineSpacingType; }
     void SetLineSpacingType(TVDLineSpacingType value) { FLineSpacingType = value; }
     TVDAlignment GetAlignment() const { return FAlignment; }

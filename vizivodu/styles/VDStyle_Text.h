@@ -8,6 +8,7 @@
 #include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/styles/VDStyle_Records.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace gfx {
@@ -15,6 +16,11 @@ class TCanvas;
 }
 
 namespace vizivodu {
+
+// The horizontal scale of characters a style holds, in percent: what word processors offer. A
+// scale at the integer limits overflowed the font's width when the style was selected.
+inline constexpr int32_t MinCharScale = 1;
+inline constexpr int32_t MaxCharScale = 600;
 
 class TCustomVDDataHooks;
 class TCustomVDRTFTables;
@@ -284,9 +290,9 @@ public:
     void SetProtection(TVDProtectOptions value) { FProtection = value; }
     TVDTextOptions GetOptions() const { return FOptions; }
     void SetOptions(TVDTextOptions value) { FOptions = value; }
-    // Horizontal scale of the characters in percent.
+    // Horizontal scale of the characters in percent, kept within MinCharScale..MaxCharScale.
     int32_t GetCharScale() const { return FCharScale; }
-    void SetCharScale(int32_t value) { FCharScale = value; }
+    void SetCharScale(int32_t value) { FCharScale = std::clamp(value, MinCharScale, MaxCharScale); }
     TVDStyleLength GetCharSpacing() const { return FCharSpacing; }
     void SetCharSpacing(TVDStyleLength value) { FCharSpacing = value; }
     TVDSubSuperScriptType GetSubSuperScriptType() const { return FSubSuperScriptType; }

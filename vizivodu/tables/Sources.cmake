@@ -13,6 +13,7 @@ list(APPEND VIZIVODU_SOURCES
     tables/VDTable_Edit.cpp
     tables/VDTable_Inplace.cpp
     tables/VDTable_Layout.cpp
+    tables/VDTable_MainCells.cpp
     tables/VDTable_Merge.cpp
     tables/VDTable_Mouse.cpp
     tables/VDTable_Navigation.cpp

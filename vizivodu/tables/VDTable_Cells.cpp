@@ -730,6 +730,16 @@ TVDTableCellData *TVDTableRows::GetMainCell(int32_t aRow, int32_t aCol, int32_t 
     }
 }
 
+TVDTableCellData *TVDTableRows::PlaceNewCell(int32_t row, int32_t col, int32_t colSpan,
+                                             int32_t rowSpan) {
+    TVDTableRow *list = Get(row);
+    list->Put(col, list->NewCell());
+    TVDTableCellData *cell = list->Get(col);
+    cell->FColSpan = colSpan;
+    cell->FRowSpan = rowSpan;
+    return cell;
+}
+
 int32_t TVDTableRows::GetColMinWidth(int32_t col, PVDScreenAndDevice sad,
                                      gfx::TCanvas &canvas) const {
     int32_t result = 0;

@@ -332,6 +332,10 @@ public:
     TVDTableCellData *Cell(int32_t row, int32_t col) const { return Get(row)->Get(col); }
     // The cell that covers (aRow, aCol), with its own position; relies on the grid rule.
     TVDTableCellData *GetMainCell(int32_t aRow, int32_t aCol, int32_t &mRow, int32_t &mCol) const;
+    // For readers that build a grid entry by entry from empty positions (the grid rule holds
+    // again once every position is covered): a new cell of the table's class at (row, col)
+    // with the spans given; the positions it covers must be empty and inside the grid.
+    TVDTableCellData *PlaceNewCell(int32_t row, int32_t col, int32_t colSpan, int32_t rowSpan);
 
     TCustomVDData *GetMainVDData() const { return FMainVDData; }
     void SetMainVDData(TCustomVDData *value) { FMainVDData = value; }

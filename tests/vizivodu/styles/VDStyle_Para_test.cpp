@@ -60,6 +60,25 @@ TEST_F(VDParaStyles, SpacesAreNeverNegativeButIndentsMayBe) {
     EXPECT_FALSE(style.IsHeading(1));
 }
 
+// Mended: line spacing and a character scale at the integer limits, from any reader (the
+// native format's styles go through the setters too), overflowed in layout and in the writers'
+// conversions (x 240 for RTF and DOCX).
+TEST_F(VDParaStyles, LineSpacingAndCharScaleStayWithinTheirLimits) {
+    TParaInfo &para = Styles().GetItem(0);
+    TFontInfo &text = FSheet.GetTextStyles().GetItem(0);
+    struct TCase {
+        int32_t Value, LineSpacing, CharScale;
+    };
+    for (const TCase &c : {TCase{INT32_MAX, MaxLineSpacing, MaxCharScale},
+                           TCase{INT32_MIN, -MaxLineSpacing, MinCharScale}, TCase{150, 150, 150},
+                           TCase{0, 0, MinCharScale}}) {
+        para.SetLineSpacing(c.Value);
+        text.SetCharScale(c.Value);
+        EXPECT_EQ(para.GetLineSpacing(), c.LineSpacing) << c.Value;
+        EXPECT_EQ(text.GetCharScale(), c.CharScale) << c.Value;
+    }
+}
+
 TEST_F(VDParaStyles, EqualityWithIgnoreMasks) {
     TParaInfo a(nullptr), b(nullptr);
     b.SetStyleName(u"Other");

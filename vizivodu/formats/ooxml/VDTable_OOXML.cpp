@@ -10,6 +10,7 @@
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/tables/VDTable_Cells.h"
+#include "vizivodu/tables/VDTable_MainCells.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Rounding.h"
@@ -28,7 +29,7 @@ public:
     TTableOOXMLWriter(TVDTableItemInfo &table, rtl::TStream &stream, TCustomVDData &data,
                       TVDDocXSavingData &saving, bool hidden)
         : FTable(table), FStream(stream), FData(data), FStyle(*data.GetVDStyle()), FSaving(saving),
-          FHidden(hidden), FColCount(table.GetColCount()) {}
+          FHidden(hidden), FColCount(table.GetColCount()), FMainCells(table.GetRows()) {}
 
     // Writes only the columns left .. left + count - 1 (a selection's rectangle, which holds
     // its merged cells whole); the table's width becomes theirs.
@@ -63,6 +64,8 @@ private:
     int32_t FLeft = 0;
     int32_t FColCount;
     bool FChosen = false;
+    // The rows are written in order; the row being written is the walk's current row.
+    TVDTableMainCells FMainCells;
     int32_t GridColumnTwips(int32_t c) const;
 };
 
@@ -304,10 +307,11 @@ void TTableOOXMLWriter::WriteRow(int32_t r) {
     }
     props += FData.GetExtraDocXCode(vd_docxs_RowProps, &FTable, -1, r);
     OOXMLWrite(FStream, props.empty() ? "<w:tr>" : "<w:tr><w:trPr>" + props + "</w:trPr>");
+    FMainCells.SeekRow(r);
     for (int32_t c = FLeft; c < FLeft + FColCount; ++c) {
         int32_t mr = r;
         int32_t mc = c;
-        TVDTableCellData *cell = FTable.GetRows().GetMainCell(r, c, mr, mc);
+        TVDTableCellData *cell = FMainCells.Get(c, mr, mc);
         if (!cell || mc != c) {
             continue;
         }

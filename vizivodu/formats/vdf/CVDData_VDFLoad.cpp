@@ -566,8 +566,9 @@ void TCustomVDData::LoadVDFSubDocument(rtl::TStream &stream) {
     if (VDFSubDocumentDepth >= MaxVDFNestingDepth) {
         throw rtl::EReadError(error);
     }
-    TVDRawByteString bytes = VDFReadBlock(stream);
-    auto body = VDFStringToStream(bytes);
+    // The block is read where it lies when it can be: see TVDFByteView.
+    TVDRawByteString held;
+    TVDFByteView body(VDFViewBlock(stream, held));
     const TVDFWarnings parentWarnings = GetVDFWarnings();
     const bool partOfItem = State.Contains(vdstLoadingAsPartOfItem);
     const bool subDoc = State.Contains(vdstLoadingAsSubDoc);
@@ -578,7 +579,7 @@ void TCustomVDData::LoadVDFSubDocument(rtl::TStream &stream) {
     uint32_t color = 0x1FFFFFFF;
     bool ok = false;
     try {
-        ok = LoadVDFFromStream(*body, color, nullptr, &layout);
+        ok = LoadVDFFromStream(body, color, nullptr, &layout);
     } catch (const rtl::Exception &) {
         ok = false;
     }

@@ -101,6 +101,28 @@ TVDUnicodeString VDFHexToUnicode(std::string_view hex);
 // for every block they read (each table cell, each style collection).
 std::unique_ptr<rtl::TMemoryStream> VDFStringToStream(std::string_view s);
 
+// Reads bytes held elsewhere, which must outlive it, without a copy of its own: a block nested
+// in a block (a table inside a cell) was copied at each level, so that tables nested to the
+// limit held dozens of copies of the file before they were refused. Writing fails.
+class TVDFByteView : public rtl::TStream {
+public:
+    explicit TVDFByteView(std::string_view bytes) : FBytes(bytes) {}
+    int32_t Read(void *buffer, int32_t count) override;
+    int32_t Write(const void *, int32_t) override { return 0; }
+    int64_t Seek(int64_t offset, rtl::TSeekOrigin origin) override;
+    int64_t GetSize() override { return int64_t(FBytes.size()); }
+    std::string_view Bytes() const { return FBytes; }
+
+private:
+    std::string_view FBytes;
+    int64_t FPosition = 0;
+};
+
+// The block VDFReadBlock reads, as a view when the stream holds its bytes in memory (a memory
+// stream or a view: then they must outlive the view and not change meanwhile), else read into
+// held. Checked as VDFReadBlock checks it.
+std::string_view VDFViewBlock(rtl::TStream &stream, TVDRawByteString &held);
+
 // Pictures: the bytes are those the graphic's registered class streams. A graphic of a class
 // that is not registered raises EViziVoduError.
 std::string VDFSavePictureToHex(const gfx::TGraphic &graphic);

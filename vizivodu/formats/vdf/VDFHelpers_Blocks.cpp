@@ -11,6 +11,9 @@
 
 #include "platform/gfx/Graphic.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace vizivodu {
 
 namespace {
@@ -104,6 +107,61 @@ TVDRawByteString VDFReadBlock(rtl::TStream &stream) {
         stream.ReadBuffer(bytes.data(), length);
     }
     return bytes;
+}
+
+namespace {
+
+// The bytes a stream holds in memory, whole; empty data when it holds none.
+bool HeldBytes(rtl::TStream &stream, std::string_view &bytes) {
+    if (auto *memory = dynamic_cast<rtl::TMemoryStream *>(&stream)) {
+        const auto *data = reinterpret_cast<const char *>(memory->GetMemory());
+        bytes = data ? std::string_view(data, size_t(memory->GetSize())) : std::string_view();
+        return true;
+    }
+    if (auto *view = dynamic_cast<TVDFByteView *>(&stream)) {
+        bytes = view->Bytes();
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string_view VDFViewBlock(rtl::TStream &stream, TVDRawByteString &held) {
+    std::string_view bytes;
+    if (!HeldBytes(stream, bytes)) {
+        held = VDFReadBlock(stream);
+        return held;
+    }
+    int32_t length = 0;
+    stream.ReadBuffer(&length, 4);
+    const int64_t at = stream.GetPosition();
+    if (length < 0 || length > stream.GetSize() - at) {
+        docparams::RaiseInvalidVDF();
+    }
+    stream.Seek(length, rtl::soCurrent);
+    return bytes.substr(size_t(at), size_t(length));
+}
+
+int32_t TVDFByteView::Read(void *buffer, int32_t count) {
+    const auto size = int64_t(FBytes.size());
+    if (count <= 0 || FPosition < 0 || FPosition >= size) {
+        return 0;
+    }
+    const auto n = int32_t(std::min<int64_t>(count, size - FPosition));
+    std::memcpy(buffer, FBytes.data() + FPosition, size_t(n));
+    FPosition += n;
+    return n;
+}
+
+int64_t TVDFByteView::Seek(int64_t offset, rtl::TSeekOrigin origin) {
+    const int64_t base = origin == rtl::soBeginning ? 0
+                         : origin == rtl::soCurrent ? FPosition
+                                                    : int64_t(FBytes.size());
+    // Far beyond any block, and a sum of two cannot overflow.
+    constexpr int64_t limit = int64_t(1) << 61;
+    FPosition = std::clamp(base, -limit, limit) + std::clamp(offset, -limit, limit);
+    return FPosition;
 }
 
 std::string VDFStreamToHex(TVDMemoryStream &stream) {

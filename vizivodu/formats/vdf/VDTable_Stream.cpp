@@ -6,6 +6,7 @@
 #include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTable_MainCells.h"
 #include "vizivodu/tables/VDTable_Print.h"
 
 #include "platform/gfx/Colors.h"
@@ -571,6 +572,7 @@ void TVDTableItemInfo::WriteStreamCells(rtl::TWriter &writer) {
     TD &td = *info.CellWrapper;
     td.Props.SavePictures = info.SavePictures;
     td.Props.Info = &info;
+    TVDTableMainCells mainCells(*FRows);
     for (int32_t i = 0; i < static_cast<int32_t>(rows.size()); ++i) {
         const int32_t r = rows[static_cast<size_t>(i)];
         for (int32_t c = info.LeftCol; c < right; ++c) {
@@ -579,12 +581,14 @@ void TVDTableItemInfo::WriteStreamCells(rtl::TWriter &writer) {
             TVDTableCellData *cell = GetCells(r, c);
             // A merged cell that starts outside what is written goes at its first position
             // inside, once. Only the first row or column written can hold such a position: the
-            // search for the cell (up and to the left) is made there alone, since made at every
-            // covered position a tall merged cell made saving cubic in the table's size.
+            // main cell is looked up there alone, by a walk over the rows in order (searched for
+            // up and to the left at each position, a wide or tall merged cell made saving
+            // quadratic in the table's size).
             const bool edge =
                 info.Part != nullptr ? i == headingCount : r == info.TopRow || c == info.LeftCol;
             if (cell == nullptr && i >= headingCount && edge) {
-                TVDTableCellData *main = FRows->GetMainCell(r, c, mRow, mCol);
+                mainCells.SeekRow(r);
+                TVDTableCellData *main = mainCells.Get(c, mRow, mCol);
                 const bool first = info.Part != nullptr ? mCol == c
                                                         : r == std::max(mRow, info.TopRow) &&
                                                               c == std::max(mCol, info.LeftCol);
@@ -670,7 +674,7 @@ void TVDTableItemInfo::ReadStreamCell(rtl::TReader &reader, TVDTableCellData &ce
 void TVDTableItemInfo::ReadCellsResetting(rtl::TReader &reader, int32_t rowCount,
                                           int32_t colCount) {
     const int64_t positions = int64_t(rowCount) * std::max(colCount, 1);
-    if (positions > StreamTablePositionLimit()) {
+    if (positions > StreamTablePositionLimit() || rowCount > MaxStreamTableRows) {
         throw rtl::EReadError(
             rtl::Format(rtl::UnicodeString(u"Table of %d x %d cells is too large to read"),
                         {rowCount, colCount}));

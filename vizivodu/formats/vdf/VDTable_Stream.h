@@ -37,6 +37,10 @@ struct TVDTableStreamSaveInfo {
 // many positions with one entry, so the stream's length does not bound the grid by itself;
 // this keeps a table announced as a billion cells from allocating one.
 inline constexpr int64_t MaxStreamTablePositions = int64_t(1) << 22;
+// The most rows a stream may give a table: a row costs a hundred bytes before layout, so the
+// positions' limit alone let a short stream announce a column of four million rows (443 MB
+// allocated before the stream was found to end early).
+inline constexpr int32_t MaxStreamTableRows = int32_t(1) << 20;
 // The limit in force: MaxStreamTablePositions unless a fuzz target lowered it, as it lowers the
 // picture pixel limit, so that short inputs explore the reader rather than fill the largest grid
 // (0 restores it).

@@ -4,6 +4,7 @@
 
 #include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/formats/vdf/VDTable_Stream.h"
+#include "vizivodu/tables/VDTable_MainCells.h"
 #include "vizivodu/tables/VDTable_Print.h"
 
 #include "platform/gfx/Graphic.h"
@@ -73,22 +74,22 @@ bool GetSelectionRectangle(TVDTableItemInfo &table, int32_t &topRow, int32_t &le
     int32_t left = table.GetColCount();
     int32_t bottom = -1;
     int32_t right = -1;
-    auto widen = [&](int32_t row, int32_t col) {
+    // The main cells of the rectangle's edges, row by row.
+    TVDTableMainCells mainCells(table.GetRows());
+    auto widen = [&](int32_t col) {
         int32_t r = 0;
         int32_t c = 0;
-        const TVDTableCellData *cell = table.GetRows().GetMainCell(row, col, r, c);
+        const TVDTableCellData *cell = mainCells.Get(col, r, c);
         top = std::min(top, r);
         left = std::min(left, c);
         bottom = std::max(bottom, r + cell->GetRowSpan() - 1);
         right = std::max(right, c + cell->GetColSpan() - 1);
     };
-    for (int32_t c = c0; c <= c1; ++c) {
-        widen(r0, c);
-        widen(r1, c);
-    }
     for (int32_t r = r0; r <= r1; ++r) {
-        widen(r, c0);
-        widen(r, c1);
+        mainCells.SeekRow(r);
+        for (int32_t c = c0; c <= c1; c += r == r0 || r == r1 ? 1 : std::max(1, c1 - c0)) {
+            widen(c);
+        }
     }
     topRow = top;
     leftCol = left;
@@ -166,21 +167,21 @@ bool TVDTableItemInfo::ReadVDFLine(std::string_view s, TCustomVDData *vdData, in
                                                 readMode, readState, utf8, assStyleNameUsed);
     }
     readState = rstSkip;
-    std::string bytes;
-    if (readType == 2 || readType == 5) {
-        bytes = std::string(s);
-    } else if (readType == 0 || readType == 4) {
-        bytes = VDFHexToString(s);
-        if (s.size() % 2 != 0 || bytes.size() * 2 != s.size()) {
-            return false;
-        }
-    } else {
+    const bool binary = readType == 2 || readType == 5;
+    if (!binary && readType != 0 && readType != 4) {
         return false;
     }
+    // Binary data is read where it lies: a copy at each level of nested tables held the file
+    // many times over before the nesting limit refused it.
+    TVDMemoryStream decoded;
+    if (!binary && !VDFHexToStream(s, decoded)) {
+        return false;
+    }
+    decoded.SetPosition(0);
+    TVDFByteView view(s);
     TVDTableStreamSaveInfo info;
     try {
-        std::unique_ptr<rtl::TMemoryStream> stream = VDFStringToStream(bytes);
-        ReadStreamComponent(*stream, info);
+        ReadStreamComponent(binary ? static_cast<rtl::TStream &>(view) : decoded, info);
     } catch (const rtl::Exception &) {
         return false;
     }

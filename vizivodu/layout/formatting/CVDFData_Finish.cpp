@@ -332,7 +332,11 @@ int32_t TVDLineFinisher::LineSpacing(const TParaInfo &para) {
                 }
             }
             if (top <= bottom) {
-                e = (bottom - top) * (value - 100) / 100;
+                // In 64 bits and bounded: a tall line (a large picture) at a large percentage
+                // overflowed; the extra space stays within half the integer range, as boxes do.
+                const int64_t percent = std::min(value, MaxLineSpacingPercent);
+                e = int32_t(std::min<int64_t>((int64_t(bottom) - top) * (percent - 100) / 100,
+                                              INT32_MAX / 2));
             }
         }
         break;

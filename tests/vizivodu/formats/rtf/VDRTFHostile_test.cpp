@@ -6,7 +6,9 @@
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/formats/rtf/read/VDRTFReader.h"
+#include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
+#include "vizivodu/styles/VDStyle_Text.h"
 #include "vizivodu/tables/VDTable.h"
 
 #include "platform/rtl/Classes.h"
@@ -45,6 +47,30 @@ TEST_F(RTFHostile, CharacterScaleAtTheIntegerLimitFindsAStyle) {
         EXPECT_EQ(Doc.GetItemText(0), u"x");
         Doc.Format(false, false);
     }
+}
+
+// Mended: a scale at the integer limit became a style's scale, and selecting the style's font
+// overflowed its width (lfWidth = average * scale / 100); the scale is kept within 1 to 600.
+TEST_F(RTFHostile, CharacterScaleAtTheIntegerLimitIsClampedInAStyleOfItsOwn) {
+    Props.TextStyleMode = vdrsAddIfNeeded;
+    ASSERT_EQ(Read("{\\rtf1{\\charscalex-2147483647 x}{\\charscalex2147483647 y}\\par}"),
+              rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 2);
+    EXPECT_EQ(Style.GetTextStyles().GetItem(Doc.GetItem(0)->StyleNo).GetCharScale(), MinCharScale);
+    EXPECT_EQ(Style.GetTextStyles().GetItem(Doc.GetItem(1)->StyleNo).GetCharScale(), MaxCharScale);
+    Doc.Format(false, false);
+}
+
+// Mended: a multiple of line spacing at the integer limit became some 900 million percent, and
+// the line finisher's extra space overflowed; a multiple is kept within 132 lines.
+TEST_F(RTFHostile, LineSpacingAtTheIntegerLimitIsClampedAndLaysOut) {
+    Props.ParaStyleMode = vdrsAddIfNeeded;
+    ASSERT_EQ(Read("{\\rtf1\\pard\\sl2147483647\\slmult1 a\\line b\\par}"), rtf_ec_OK);
+    const TParaInfo &para = Style.GetParaStyles().GetItem(Doc.GetItem(0)->ParaNo);
+    EXPECT_EQ(para.GetLineSpacingType(), vdlsPercent);
+    EXPECT_EQ(para.GetLineSpacing(), MaxLineSpacingPercent);
+    Doc.Format(false, false);
+    EXPECT_GT(Doc.DrawItems[1]->Top, Doc.DrawItems[0]->Top);
 }
 
 // Mended: a picture's goal size and scale at the integer limit overflowed its outer size in

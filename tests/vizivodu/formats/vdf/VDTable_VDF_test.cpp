@@ -358,6 +358,29 @@ TEST_F(TableVDF, AFailedReadOfALargeGridCostsACellPerRunNotPerPosition) {
     expectFourCells(*again);
 }
 
+// Mended: a short stream announcing a column of four million rows (within the limit of
+// positions) had every row allocated, 443 MB, before it was found to end early; too many rows
+// are now refused when the count is read.
+TEST_F(TableVDF, TooManyRowsAreRefusedBeforeAnyIsMade) {
+    const int32_t rows = MaxStreamTableRows + 1;
+    std::string rowCount("\x04", 1);
+    for (int i = 0; i < 4; ++i) {
+        rowCount += char((uint32_t(rows) >> (8 * i)) & 0xFF);
+    }
+    const std::string stream = std::string("TPF0\x0ATVDTableSW", 15) + '\0' + "\x03T.C" + rowCount +
+                               "\x02\x01\x01" + DefaultCellEntry(1, 1) + std::string(3, '\0');
+    auto table = TVDTableItemInfo::CreateEx(1, 1, &Doc);
+    try {
+        table->LoadFromStream(*StreamOf(stream));
+        ADD_FAILURE() << "read";
+    } catch (const rtl::Exception &e) {
+        EXPECT_NE(rtl::Utf16ToUtf8(e.Message()).find("Table of 1048577 x 1 cells is too large"),
+                  std::string::npos)
+            << rtl::Utf16ToUtf8(e.Message());
+    }
+    EXPECT_EQ(table->GetRowCount(), 1);
+}
+
 TEST_F(TableVDF, TablesNestedTooDeepFailCleanly) {
     auto innermost = TVDTableItemInfo::CreateEx(1, 1, &Doc);
     std::unique_ptr<TVDTableItemInfo> current = std::move(innermost);

@@ -38,6 +38,10 @@ class TVDListLevel;
 class TVDMarkerItemInfo;
 struct TRTFExpectedLevel;
 
+// The line spacing in percent of a multiple: "\sl" in 240ths of single spacing, at most
+// MaxLineSpacingPercent.
+int32_t RTFLineSpacingPercent(int32_t sl);
+
 enum TVDReaderUnicode : uint8_t { vdruNoUnicode, vdruMixed, vdruOnlyUnicode };
 enum TVDReaderStyleMode : uint8_t { vdrsUseSpecified, vdrsUseClosest, vdrsAddIfNeeded };
 enum TVDRTFHighlight : uint8_t { rtfhlIgnore, rtfhlFixedColors, rtfhlColorTable };

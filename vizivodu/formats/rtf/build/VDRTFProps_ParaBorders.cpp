@@ -193,12 +193,16 @@ void TVDRTFReaderProperties::AssignRTFParaBorder(const TVDRTFParaProperties &pp,
     }
 }
 
+int32_t RTFLineSpacingPercent(int32_t sl) {
+    return int32_t(std::min<int64_t>(int64_t(sl) * 100 / 240, MaxLineSpacingPercent));
+}
+
 void TVDRTFReaderProperties::AssignRTFParaLineSpacing(const TVDRTFParaProperties &pp,
                                                       TCustomVDParaInfo &style) const {
     const int32_t sl = pp.FLineSpacing;
     // A multiple of nothing (\sl0 then \slmult1) would give lines of no height: auto spacing.
     if (pp.FLineSpacingMulti && sl > 0) {
-        style.SetLineSpacing(int32_t(int64_t(sl) * 100 / 240));
+        style.SetLineSpacing(RTFLineSpacingPercent(sl));
     } else if (sl <= 0) {
         const TVDStyleLength height = FVDStyle->TwipsToUnits(sl == INT32_MIN ? INT32_MAX : -sl);
         if (FVDStyle->GetAsPixels(height) > 3) {

@@ -308,7 +308,7 @@ int32_t TVDRTFReaderProperties::ParaStyleScore(const TVDRTFParaProperties &pp,
         score += 500;
     }
     const bool multi = pp.FLineSpacingMulti;
-    const int32_t sl = multi ? int32_t(int64_t(pp.FLineSpacing) * 100 / 240) : pp.FLineSpacing;
+    const int32_t sl = multi ? RTFLineSpacingPercent(pp.FLineSpacing) : pp.FLineSpacing;
     switch (s.GetLineSpacingType()) {
     case vdlsPercent:
         score += multi ? GetIntSimilarity(sl, s.GetLineSpacing(), 5000) : -20000;

@@ -7,6 +7,7 @@
 
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTable_Cells.h"
 
 #include <algorithm>
 
@@ -334,8 +335,32 @@ void FinalizeTable(TVDTableItemInfo &table, const TTableTotals &t, const TVDRTFG
 
 } // namespace
 
+namespace {
+
+// A table of rowCount rows whose positions are all empty, to be covered by PlaceNewCell.
+std::unique_ptr<TVDTableItemInfo> EmptyGrid(int32_t rowCount, int32_t colCount,
+                                            TCustomVDData *document) {
+    auto table = std::make_unique<TVDTableItemInfo>(1, 1, document);
+    table->SetBuildingOutsideDocument();
+    TVDTableRows &grid = table->GetRows();
+    grid.Reset(rowCount, 0);
+    for (int32_t r = 0; r < rowCount; ++r) {
+        for (int32_t c = 0; c < colCount; ++c) {
+            grid.Get(r)->InsertEmpty(c);
+        }
+    }
+    return table;
+}
+
+} // namespace
+
+// The grid's cells are made one per grid cell, not one per position merged afterwards (rows of
+// distinct boundaries made a document for each of a million positions), and each collected row
+// is freed once the grid cells it fills are made (the grid cells come row by row, and a cell's
+// text comes from its own row and those below it): a table read costs about one document per
+// cell, not two.
 std::unique_ptr<TVDTableItemInfo> TVDRTFReaderProperties::BuildTable(TTableSubDataInfo &entry) {
-    const std::vector<TRTFCollectedRow> &rows = entry.Rows;
+    std::vector<TRTFCollectedRow> &rows = entry.Rows;
     std::vector<TVDRTFGridRow> shapes;
     shapes.reserve(rows.size());
     for (const TRTFCollectedRow &row : rows) {
@@ -343,8 +368,7 @@ std::unique_ptr<TVDTableItemInfo> TVDRTFReaderProperties::BuildTable(TTableSubDa
     }
     const TVDRTFGrid grid = BuildRTFGrid(shapes);
     const int32_t rowCount = int32_t(rows.size());
-    auto table = std::make_unique<TVDTableItemInfo>(rowCount, grid.ColCount, entry.PrevVDData);
-    table->SetBuildingOutsideDocument();
+    std::unique_ptr<TVDTableItemInfo> table = EmptyGrid(rowCount, grid.ColCount, entry.PrevVDData);
     table->BeforeLoading(vdlfRTF);
     InitTable(*table);
     TTableTotals t;
@@ -358,18 +382,15 @@ std::unique_ptr<TVDTableItemInfo> TVDRTFReaderProperties::BuildTable(TTableSubDa
         table->GetRows().Get(r)->KeepTogether = rp.FKeepTogether;
         table->GetRows().Get(r)->PageBreakBefore = rows[size_t(r)].PageBreakBefore;
     }
-    for (const TVDRTFGridCell &gc : grid.Cells) {
-        if (gc.ColSpan > 1 || gc.RowSpan > 1) {
-            table->GetRows().MergeCells(gc.Row, gc.Col, gc.ColSpan, gc.RowSpan, true, false);
-        }
-    }
     const int32_t defStyleNo = GetDefaultTextStyleNo();
     const int32_t defParaNo = GetSimpleParaNo(rtf_al_Left, 0);
+    int32_t freedRows = 0;
     for (const TVDRTFGridCell &gc : grid.Cells) {
-        TVDTableCellData *cell = table->GetCells(gc.Row, gc.Col);
-        if (!cell) {
-            continue;
+        for (; freedRows < gc.Row; ++freedRows) {
+            rows[size_t(freedRows)].Cells.reset();
         }
+        TVDTableCellData *cell =
+            table->GetRows().PlaceNewCell(gc.Row, gc.Col, gc.ColSpan, gc.RowSpan);
         cell->Clear();
         if (gc.IsFiller()) {
             cell->SetVisibleBorders(TVDBooleanRect(false));

@@ -3,6 +3,8 @@
 // and the style sheet entries.
 #include "vizivodu/formats/rtf/read/VDRTFReader.h"
 
+#include "vizivodu/styles/VDStyle_Text.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -219,7 +221,7 @@ void TVDRTFReader::ApplyCharProperty(uint8_t idx, int32_t value) {
         cp.FBiDiMode = TVDRTFBiDiMode(value);
         break;
     case 7:
-        cp.FCharScaleX = value;
+        cp.FCharScaleX = std::clamp(value, MinCharScale, MaxCharScale);
         break;
     case 8:
         cp.FCharSpacingTw = value;

@@ -216,7 +216,7 @@ void TVDRTFDocWriter::WriteLineStart(int32_t itemNo, TCustomVDItemInfo &item, in
         FData.State.Exclude(vdstRTFSkipPar);
     } else if (!FFirstWritten) {
         RTFWrite(FStream, "\\par ");
-        if (prevItemNo >= 0 && ParaMarker(FData.GetFirstParaItem(prevItemNo))) {
+        if (prevItemNo >= 0 && ParaMarker(FirstParaItem(prevItemNo))) {
             RTFWrite(FStream, "\\plain");
             FLastTextStyle = -1;
         }
@@ -310,8 +310,22 @@ void TVDRTFDocWriter::WriteItem(int32_t itemNo, int32_t fromOffs, int32_t toOffs
     }
 }
 
+int32_t TVDRTFDocWriter::FirstParaItem(int32_t itemNo) {
+    if (FParaScanItem < 0 || itemNo < FParaScanItem) {
+        FParaScanFirst = FData.GetFirstParaItem(itemNo);
+    } else {
+        for (int32_t i = FParaScanItem + 1; i <= itemNo; ++i) {
+            if (FData.IsParaStart(i)) {
+                FParaScanFirst = i;
+            }
+        }
+    }
+    FParaScanItem = itemNo;
+    return FParaScanFirst;
+}
+
 void TVDRTFDocWriter::WriteDirection(int32_t itemNo, int32_t styleNo, bool styleChanged) {
-    const int32_t para = FData.GetFirstParaItem(itemNo);
+    const int32_t para = FirstParaItem(itemNo);
     if (!styleChanged && para == FLastDirPara) {
         return;
     }

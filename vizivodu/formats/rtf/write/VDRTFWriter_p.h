@@ -95,6 +95,10 @@ private:
     void WriteTextLike(int32_t itemNo, TCustomVDItemInfo &item, int32_t styleNo, int32_t fromOffs,
                        int32_t toOffs);
     void WriteDirection(int32_t itemNo, int32_t styleNo, bool styleChanged);
+    // The first item of itemNo's paragraph. The items are written in order, so the paragraph
+    // start is carried forward from the last item asked about instead of searched back for
+    // from each: that made a long paragraph quadratic to write.
+    int32_t FirstParaItem(int32_t itemNo);
     void WriteOther(int32_t itemNo, TCustomVDItemInfo &item);
     bool WrittenByApplication(int32_t itemNo);
 
@@ -112,6 +116,8 @@ private:
     int32_t FLastDirPara = -1;
     bool FDirectionWritten = false;
     const TVDListLevel *FLastListLevel = nullptr;
+    int32_t FParaScanItem = -1;
+    int32_t FParaScanFirst = -1;
     int32_t FBookmarkCount = 0;
     TVDIntegerList FStyleTemplateToFont;
 };

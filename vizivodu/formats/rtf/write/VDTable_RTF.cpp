@@ -9,6 +9,7 @@
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/tables/VDTable_Cells.h"
+#include "vizivodu/tables/VDTable_MainCells.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Rounding.h"
@@ -42,7 +43,7 @@ public:
     TTableRTFWriter(TVDTableItemInfo &table, rtl::TStream &stream, TCustomVDData &data,
                     int32_t level, TVDRTFSavingData &saving, TVDRTFDocType docType, bool hidden)
         : FTable(table), FStream(stream), FData(data), FStyle(*data.GetVDStyle()), FLevel(level),
-          FSaving(saving), FDocType(docType), FHidden(hidden) {
+          FSaving(saving), FDocType(docType), FHidden(hidden), FMainCells(table.GetRows()) {
         const TParaInfos &paras = FStyle.GetParaStyles();
         const int32_t paraNo =
             table.ParaNo >= 0 && table.ParaNo < paras.GetCount() ? table.ParaNo : 0;
@@ -75,6 +76,8 @@ private:
     bool FHidden;
     const TParaInfo *FPara = nullptr;
     int32_t FLeft = 0;
+    // The rows are written in order; the row being written is the walk's current row.
+    TVDTableMainCells FMainCells;
 };
 
 AnsiString TTableRTFWriter::Borders(const char *prefix, TVDTableBorderStyle style,
@@ -201,7 +204,7 @@ void TTableRTFWriter::WriteRowProperties(int32_t r) {
 void TTableRTFWriter::WriteCellProperties(int32_t r, int32_t c) {
     int32_t mr = r;
     int32_t mc = c;
-    TVDTableCellData *cell = FTable.GetRows().GetMainCell(r, c, mr, mc);
+    TVDTableCellData *cell = FMainCells.Get(c, mr, mc);
     if (!cell || mc != c) {
         return;
     }
@@ -281,6 +284,7 @@ void TTableRTFWriter::WriteCell(int32_t r, int32_t c) {
 
 void TTableRTFWriter::WriteRow(int32_t r) {
     const bool nested = FLevel > 0;
+    FMainCells.SeekRow(r);
     RTFWrite(FStream, "{");
     if (FHidden) {
         RTFWrite(FStream, "\\v");
@@ -294,7 +298,7 @@ void TTableRTFWriter::WriteRow(int32_t r) {
     for (int32_t c = 0; c < FTable.GetColCount(); ++c) {
         int32_t mr = r;
         int32_t mc = c;
-        if (FTable.GetRows().GetMainCell(r, c, mr, mc) && mc == c) {
+        if (FMainCells.Get(c, mr, mc) && mc == c) {
             WriteCell(r, c);
         }
     }

@@ -1,0 +1,178 @@
+// Hostile documents read, laid out and written to every format (the documents of
+// tests/vizivodu/HostileDocumentTestSupport.h): values at the integer limits, paragraphs of
+// 12,500 to 100,000 tabs, notes and links, tables with a merged cell over 512 x 512, 2,048 x 2,048
+// and 1 x 4,194,304 positions, 5,000 to 20,000 vertically merged RTF rows, RTF tables of 100 to
+// 1,000 rows of 1,000 cells, tables nested 1,000 deep with a boundary of their own at each level
+// (RTF) and 1,000 deep in the native format (refused), and a table stream of 4,194,304 rows
+// (refused). BM_HostileRead times reading and layout and gives the process's peak memory (run
+// one case a process to read it for that case); BM_HostileSave times one writer on the document
+// read, laid out once before. The sizes of a kind grow by two or four: the times grow alike.
+#include "tests/vizivodu/HostileDocumentTestSupport.h"
+#include "tests/vizivodu/LayoutTestSupport.h"
+#include "vizivodu/document/CVDData_Helpers.h"
+#include "vizivodu/formats/html/VDHTMLSave.h"
+#include "vizivodu/formats/ooxml/VDDocXPackage.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
+
+#include "platform/gfx/Colors.h"
+#include "platform/rtl/Classes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace vizivodu;
+
+double PeakRssMB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+enum TSource { RTF, VDF };
+
+struct TCase {
+    std::string Name;
+    TSource Source;
+    std::function<std::string()> Make;
+};
+
+// A document read from the case's bytes and laid out; Read says whether the reader took it.
+struct TReadDocument {
+    TReadDocument() : Doc(&Style) { Doc.SetFlags(TVDFlags{vdflRoot}); }
+    test::TLayoutStyle Style;
+    test::TTestFormattedDocument Doc;
+    bool Read = false;
+};
+
+std::unique_ptr<TReadDocument> ReadHostile(TSource source, const std::string &bytes) {
+    auto read = std::make_unique<TReadDocument>();
+    rtl::TMemoryStream stream;
+    stream.Write(bytes.data(), int32_t(bytes.size()));
+    stream.SetPosition(0);
+    if (source == RTF) {
+        TVDRTFReaderProperties props;
+        props.TextStyleMode = vdrsAddIfNeeded;
+        props.ParaStyleMode = vdrsAddIfNeeded;
+        read->Read = props.ReadFromStream(stream, read->Doc, false) == rtf_ec_OK;
+    } else {
+        uint32_t color = 0;
+        read->Read = read->Doc.LoadVDFFromStream(stream, color, nullptr, nullptr);
+    }
+    read->Doc.Format(false, false);
+    return read;
+}
+
+void BM_HostileRead(benchmark::State &state, const TCase &c) {
+    const std::string bytes = c.Make();
+    bool read = false;
+    for (auto _ : state) {
+        read = ReadHostile(c.Source, bytes)->Read;
+    }
+    state.counters["input_bytes"] = double(bytes.size());
+    state.counters["read"] = read ? 1 : 0;
+    state.counters["peak_rss_MB"] = PeakRssMB();
+}
+
+enum TFormat { FormatRTF, FormatDocX, FormatVDF, FormatHTML };
+
+bool Save(TCustomVDData &doc, TFormat format, rtl::TStream &stream) {
+    switch (format) {
+    case FormatRTF: {
+        TVDRTFSavingData saving;
+        return doc.SaveRTFToStream(stream, false, 0, gfx::clWindow, nullptr, saving, vdrtfdtMain,
+                                   true, false, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr);
+    }
+    case FormatDocX: {
+        TVDDocXPackageSource source;
+        source.Data = &doc;
+        return SaveDocXPackage(stream, source);
+    }
+    case FormatVDF:
+        return doc.SaveVDFToStream(stream, false, 0, nullptr, nullptr, true);
+    case FormatHTML: {
+        TVDHTMLSaveParams params;
+        return doc.SaveHTMLToStreamEx(stream, params);
+    }
+    }
+    return false;
+}
+
+void BM_HostileSave(benchmark::State &state, const TCase &c, TFormat format) {
+    const std::unique_ptr<TReadDocument> read = ReadHostile(c.Source, c.Make());
+    rtl::TMemoryStream stream;
+    for (auto _ : state) {
+        stream.SetSize(0);
+        if (!Save(read->Doc, format, stream)) {
+            state.SkipWithError("the writer failed");
+            break;
+        }
+    }
+    state.counters["output_bytes"] = double(stream.GetSize());
+    state.counters["peak_rss_MB"] = PeakRssMB();
+}
+
+std::vector<TCase> Cases() {
+    using namespace vizivodu::test;
+    std::vector<TCase> cases = {
+        {"CharScaleAtTheLimit", RTF, RTFCharScaleAtTheLimit},
+        {"LineSpacingAtTheLimit", RTF, RTFLineSpacingAtTheLimit},
+    };
+    for (int32_t n : {12500, 25000, 50000}) {
+        cases.push_back(
+            {"Tabs/" + std::to_string(n), RTF, [n] { return RTFTabsInOneParagraph(n); }});
+    }
+    for (int32_t n : {25000, 50000, 100000}) {
+        cases.push_back(
+            {"Notes/" + std::to_string(n), RTF, [n] { return RTFNotesInOneParagraph(n); }});
+        cases.push_back(
+            {"Links/" + std::to_string(n), RTF, [n] { return RTFLinksInOneParagraph(n); }});
+    }
+    for (int32_t n : {512, 2048}) {
+        cases.push_back({"OneCellOver/" + std::to_string(n), VDF,
+                         [n] { return VDFWithTableStream(TableStream(n, n, n, n)); }});
+    }
+    cases.push_back({"OneCellOverARowOf/4194304", VDF,
+                     [] { return VDFWithTableStream(TableStream(1, 4194304, 4194304, 1)); }});
+    for (int32_t n : {5000, 20000}) {
+        cases.push_back({"VerticallyMergedRTFRows/" + std::to_string(n), RTF,
+                         [n] { return RTFVerticallyMergedRows(n); }});
+    }
+    for (int32_t rows : {100, 200, 1000}) {
+        cases.push_back({"RTFTableOf1000Columns/" + std::to_string(rows), RTF,
+                         [rows] { return RTFTable(rows, 1000); }});
+    }
+    cases.push_back({"RTFNestedDistinctBoundaries/1000", RTF,
+                     [] { return RTFNestedTablesWithDistinctBoundaries(1000); }});
+    cases.push_back({"VDFNestedTables/1000", VDF, [] { return VDFNestedTables(1000); }});
+    cases.push_back({"TableStreamRows/4194304", VDF,
+                     [] { return VDFWithTableStream(TableStream(4194304, 1, 1, 1)); }});
+    return cases;
+}
+
+const bool registeredFormats = [] {
+    static const std::vector<TCase> cases = Cases();
+    const std::pair<TFormat, const char *> formats[] = {
+        {FormatRTF, "RTF"}, {FormatDocX, "DOCX"}, {FormatVDF, "VDF"}, {FormatHTML, "HTML"}};
+    for (const TCase &c : cases) {
+        benchmark::RegisterBenchmark(("BM_HostileRead/" + c.Name).c_str(), BM_HostileRead, c)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        for (const auto &[format, name] : formats) {
+            benchmark::RegisterBenchmark(("BM_HostileSave/" + c.Name + "/" + name).c_str(),
+                                         BM_HostileSave, c, format)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+        }
+    }
+    return true;
+}();
+
+} // namespace

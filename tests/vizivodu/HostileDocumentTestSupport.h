@@ -1,0 +1,49 @@
+// Hostile documents, shared by the benchmark that times them and the sanitizer build's smoke run
+// that converts them to every format: values at the integer limits, long paragraphs of tabs,
+// notes and links, large and merged tables in RTF and the native format, and nesting beyond the
+// readers' limits. Each is made at a size given by its caller.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vizivodu::test {
+
+// ---- RTF ----
+// A character scale and a line spacing in percent at the integer limits.
+std::string RTFCharScaleAtTheLimit();
+std::string RTFLineSpacingAtTheLimit();
+// One paragraph of count tabs, footnotes or hyperlinks.
+std::string RTFTabsInOneParagraph(int32_t count);
+std::string RTFNotesInOneParagraph(int32_t count);
+std::string RTFLinksInOneParagraph(int32_t count);
+// A table of rows x cols cells of one letter each, the cell definitions given once.
+std::string RTFTable(int32_t rows, int32_t cols);
+// A table of one column whose first cell is merged down over rows rows.
+std::string RTFVerticallyMergedRows(int32_t rows);
+// Tables nested depth levels deep, each level's cell ending at a boundary of its own.
+std::string RTFNestedTablesWithDistinctBoundaries(int32_t depth);
+
+// ---- The native format ----
+// A table stream (the component stream of a table) announcing rows x cols positions, the first
+// entry spanning colSpan x rowSpan of them and covering the rest when they are equal.
+std::string TableStream(int32_t rows, int32_t cols, int32_t colSpan, int32_t rowSpan);
+// A document of one table whose stream is the one given (binary data in a text file).
+std::string VDFWithTableStream(const std::string &stream);
+// Tables nested depth levels deep, each in the only cell of the one around it (binary).
+std::string VDFNestedTables(int32_t depth);
+
+// A hostile input as a file: its name (the ending says its format) and whether the readers
+// read it or refuse it.
+struct THostileFile {
+    std::string Name;
+    bool Refused = false;
+    std::string Bytes;
+};
+
+// One of each kind at a size that a sanitizer build converts to every format in seconds:
+// the smallest sizes of the benchmark's cases, each beyond the limit it tests.
+std::vector<THostileFile> SmokeHostileFiles();
+
+} // namespace vizivodu::test
