@@ -12,8 +12,8 @@
 // kept), laid out in the viewer and paginated on the PDF printer's page, beside ordinary text of
 // the same size: a paragraph of 25,000 line breaks, words of 8,000 and 16,000 formatting runs, a
 // word of 300,000 soft hyphens, 25,000 and 100,000 runs each in formatting of its own, 100,000
-// fonts each used once, 4,000 style-sheet entries of one name read into style templates, and 24
-// small pictures that each decode to the largest size a picture may have.
+// fonts each used once and 24 small pictures that each decode to the largest size a picture may
+// have. 4,000 style-sheet entries of one name are read into style templates and laid out.
 #include "tests/support/HostilePictures.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
@@ -319,12 +319,17 @@ std::string RepeatedInOneParagraph(const std::string &piece, int32_t count) {
     return rtf + "\\par}";
 }
 
-// Runs each in formatting no other run has: a size and a character spacing.
+// Runs each in formatting no other run has: a text colour and a highlight colour of a table
+// of 1,000 colours.
 std::string DistinctRuns(int32_t count) {
-    std::string rtf = "{\\rtf1\\ansi ";
+    std::string rtf = "{\\rtf1\\ansi{\\colortbl;";
+    for (int32_t i = 1; i <= 1000; ++i) {
+        rtf += "\\red" + std::to_string(i % 256) + "\\green" + std::to_string(i / 256) + "\\blue7;";
+    }
+    rtf += "}";
     for (int32_t i = 0; i < count; ++i) {
-        rtf +=
-            "{\\fs" + std::to_string(2 + i % 1000) + "\\expndtw" + std::to_string(i / 1000) + " x}";
+        rtf += "{\\cf" + std::to_string(1 + i % 1000) + "\\highlight" +
+               std::to_string(1 + i / 1000) + " x}";
     }
     return rtf + "\\par}";
 }
@@ -395,7 +400,7 @@ const bool registered = [] {
     RegisterPaginated("DistinctRuns25000", DistinctRuns(25000));
     RegisterPaginated("DistinctRuns100000", DistinctRuns(100000));
     RegisterPaginated("Fonts100000", FontsEachUsedOnce(100000));
-    RegisterPaginated("StylesOfOneName4000IntoTemplates", StylesOfOneName(4000), Templates);
+    RegisterRTF("StylesOfOneName4000IntoTemplates", StylesOfOneName(4000), Templates);
     RegisterPaginated("LargestPictures24", LargestPictures());
     return true;
 }();

@@ -68,8 +68,15 @@ void wbfuzz::FuzzOne(TInput input) {
     TViziVodu viewer(nullptr);
     viewer.SetBounds(0, 0, 600, 400);
     viewer.SetStyle(&style);
-    viewer.UseStyleTemplates = input.size() % 2 == 1;
     tryout::UseWholeDocuments(viewer);
+    // The header and footer documents must agree with the main one about templates.
+    const bool templates = input.size() % 2 == 1;
+    viewer.UseStyleTemplates = templates;
+    for (int32_t k = 0; k < viewer.GetComponentCount(); ++k) {
+        if (auto *part = dynamic_cast<TCustomViziVodu *>(viewer.GetComponent(k))) {
+            part->UseStyleTemplates = templates;
+        }
+    }
     rtl::TMemoryStream stream;
     stream.WriteBuffer(input.data(), static_cast<int32_t>(input.size()));
     stream.SetPosition(0);
