@@ -238,7 +238,7 @@ TEST_P(VDFPartProperty, ASelectionHoldsTheSelectedTextAndThePageSettings) {
     }
 }
 
-std::vector<TPartCase> Cases() {
+std::vector<TPartCase> PartCases() {
     std::vector<TPartCase> cases;
     for (uint32_t seed = 1; seed <= 12; ++seed) {
         cases.push_back({seed, seed % 2 == 0, seed % 3 == 0});
@@ -246,7 +246,7 @@ std::vector<TPartCase> Cases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, VDFPartProperty, testing::ValuesIn(Cases()));
+INSTANTIATE_TEST_SUITE_P(Seeds, VDFPartProperty, testing::ValuesIn(PartCases()));
 
 } // namespace
 } // namespace vizivodu
