@@ -7,20 +7,35 @@
 // two sheets of up to 100,000 styles merged as inserting a document merges them. Paginating
 // nested tables is measured beside printing (vizivodu_print_bench); their layout alone is measured
 // beside the layout of text of the same size.
+//
+// Read as the try-out programs read (a style added where no equal one exists, page settings
+// kept), laid out in the viewer and paginated on the PDF printer's page, beside ordinary text of
+// the same size: a paragraph of 25,000 line breaks, words of 8,000 and 16,000 formatting runs, a
+// word of 300,000 soft hyphens, 25,000 and 100,000 runs each in formatting of its own, 100,000
+// fonts each used once and 24 small pictures that each decode to the largest size a picture may
+// have. 4,000 style-sheet entries of one name are read into style templates and laid out.
+#include "tests/support/HostilePictures.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
+#include "tools/tryout/TryoutDocument.h"
+#include "vizivodu/VDStartup.h"
 #include "vizivodu/base/VDClasses.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
+#include "vizivodu/printing/PtblVD.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
+#include "platform/gfx/Printers.h"
 #include "platform/rtl/Classes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -231,6 +246,140 @@ BENCHMARK(BM_SmartMergeOfLargeSheets)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
+// ---- Read as the try-out programs read, laid out and paginated ----
+
+void StartWithThePdfPrinter() {
+    static const bool started = [] {
+        InitializeLibrary();
+        gfx::TPrinter &printer = gfx::Printer();
+        printer.SetSystemPrintersForTesting({});
+        const std::vector<rtl::UnicodeString> &names = printer.GetPrinters();
+        for (size_t k = 0; k < names.size(); ++k) {
+            if (names[k] == gfx::PdfPrinterName) {
+                printer.SetPrinterIndex(int32_t(k));
+            }
+        }
+        return true;
+    }();
+    (void)started;
+}
+
+// With templates, the sheet is read into the viewer's style templates.
+void ReadLayOutPaginate(benchmark::State &state, const std::string &rtf, TSheetUse use) {
+    StartWithThePdfPrinter();
+    int32_t pages = 0;
+    for (auto _ : state) {
+        TVDStyle style(nullptr);
+        TViziVodu viewer(nullptr);
+        viewer.SetBounds(0, 0, 600, 400);
+        viewer.SetStyle(&style);
+        viewer.UseStyleTemplates = use == Templates;
+        tryout::UseWholeDocuments(viewer);
+        rtl::TMemoryStream stream;
+        stream.WriteBuffer(rtf.data(), int32_t(rtf.size()));
+        stream.SetPosition(0);
+        bool unicode = false;
+        TVDLoadFormat loaded = vdlfOther;
+        benchmark::DoNotOptimize(viewer.LoadFromStreamEx(stream, vdynaAuto, TVDLoadFormats{vdlfRTF},
+                                                         false, unicode, loaded));
+        viewer.Format();
+        TVDPrint print(nullptr);
+        print.AssignSource(&viewer);
+        pages = print.FormatPages();
+    }
+    state.counters["input_bytes"] = double(rtf.size());
+    state.counters["pages"] = double(pages);
+    state.counters["peak_rss_MB"] = PeakMemoryMB();
+}
+
+void BM_Paginated(benchmark::State &state, const std::string &rtf, TSheetUse use) {
+    ReadLayOutPaginate(state, rtf, use);
+}
+
+void BM_PaginatedOrdinary(benchmark::State &state, const std::string &rtf, TSheetUse use) {
+    ReadLayOutPaginate(state, OrdinaryText(rtf.size()), use);
+}
+
+void RegisterPaginated(const char *name, const std::string &rtf, TSheetUse use = Styles) {
+    benchmark::RegisterBenchmark((std::string("BM_Paginated/") + name).c_str(), BM_Paginated, rtf,
+                                 use)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark((std::string("BM_PaginatedOrdinary/") + name).c_str(),
+                                 BM_PaginatedOrdinary, rtf, use)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+}
+
+std::string RepeatedInOneParagraph(const std::string &piece, int32_t count) {
+    std::string rtf = "{\\rtf1\\ansi x";
+    for (int32_t i = 0; i < count; ++i) {
+        rtf += piece;
+    }
+    return rtf + "\\par}";
+}
+
+// Runs each in formatting no other run has: a text colour and a highlight colour of a table
+// of 1,000 colours.
+std::string DistinctRuns(int32_t count) {
+    std::string rtf = "{\\rtf1\\ansi{\\colortbl;";
+    for (int32_t i = 1; i <= 1000; ++i) {
+        rtf += "\\red" + std::to_string(i % 256) + "\\green" + std::to_string(i / 256) + "\\blue7;";
+    }
+    rtf += "}";
+    for (int32_t i = 0; i < count; ++i) {
+        rtf += "{\\cf" + std::to_string(1 + i % 1000) + "\\highlight" +
+               std::to_string(1 + i / 1000) + " x}";
+    }
+    return rtf + "\\par}";
+}
+
+std::string FontsEachUsedOnce(int32_t count) {
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl";
+    for (int32_t i = 0; i < count; ++i) {
+        rtf += "{\\f" + std::to_string(i) + " F" + std::to_string(i) + ";}";
+    }
+    rtf += "}";
+    for (int32_t i = 0; i < count; ++i) {
+        rtf += "{\\f" + std::to_string(i) + " x}";
+    }
+    return rtf + "\\par}";
+}
+
+std::string StylesOfOneName(int32_t count) {
+    std::string rtf = "{\\rtf1\\ansi{\\stylesheet";
+    for (int32_t i = 0; i < count; ++i) {
+        rtf += "{\\s" + std::to_string(i) + " A;}";
+    }
+    return rtf + "}\\pard a\\par}";
+}
+
+std::string PictureGroup(const char *kind, const std::vector<uint8_t> &data) {
+    static const char digits[] = "0123456789abcdef";
+    std::string rtf = std::string("{\\pict\\") + kind + " ";
+    for (uint8_t b : data) {
+        rtf += digits[b >> 4];
+        rtf += digits[b & 15];
+    }
+    return rtf + "}";
+}
+
+// Eight each of a PNG of 8192 x 8192 pixels, a JPEG of 65,500 x 1,024 whose scan stops after
+// 5,000 bytes and an RLE8 DIB of 8192 x 8192, all of a few kilobytes.
+std::string LargestPictures() {
+    const std::string png = PictureGroup("pngblip", wbtest::PngOfBlackPixels(8192, 8192));
+    const std::string jpeg =
+        PictureGroup("jpegblip", wbtest::JpegWithATruncatedScan(65500, 1024, 5000));
+    std::vector<uint8_t> dib = wbtest::Rle8BmpOfEmptyLines(8192, 8192, 2100);
+    dib.erase(dib.begin(), dib.begin() + 14);
+    const std::string rle = PictureGroup("dibitmap0", dib);
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 8; ++i) {
+        rtf += png + jpeg + rle + "\\par ";
+    }
+    return rtf + "}";
+}
+
 const bool registered = [] {
     RegisterRTF("CharScaleAtTheLimit", "{\\rtf1{\\charscalex-2147483647 x}}");
     RegisterRTF("PictureAtTheLimits", PictureAtTheLimits());
@@ -244,6 +393,15 @@ const bool registered = [] {
     RegisterRTF("Styles100000MergedIntoTemplates", ManyStylesAfterText(100000), Templates);
     RegisterRTF("WordOfFormattingRuns1000", FormattingRuns(1000));
     RegisterRTF("WordOfFormattingRuns8000", FormattingRuns(8000));
+    RegisterPaginated("LineBreaks25000", RepeatedInOneParagraph("\\line x", 25000));
+    RegisterPaginated("WordOfFormattingRuns8000", FormattingRuns(8000));
+    RegisterPaginated("WordOfFormattingRuns16000", FormattingRuns(16000));
+    RegisterPaginated("WordOfSoftHyphens300000", RepeatedInOneParagraph("\\-x", 300000));
+    RegisterPaginated("DistinctRuns25000", DistinctRuns(25000));
+    RegisterPaginated("DistinctRuns100000", DistinctRuns(100000));
+    RegisterPaginated("Fonts100000", FontsEachUsedOnce(100000));
+    RegisterRTF("StylesOfOneName4000IntoTemplates", StylesOfOneName(4000), Templates);
+    RegisterPaginated("LargestPictures24", LargestPictures());
     return true;
 }();
 

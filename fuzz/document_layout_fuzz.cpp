@@ -1,20 +1,21 @@
-// Reading and laying out as the viewer and printing do: any bytes opened as a document (RTF or
-// the native format, as the viewer tells them apart), formatted in the viewer and paginated on
-// the PDF printer's page. Pictures and tables may be as large as real documents make them
-// (4 million pixels, 65,536 table positions): the readers' fuzz targets cap them far lower and
-// never lay anything out, and hostile sizes hurt in layout.
+// Reading, laying out, paginating and writing as the try-out programs do: any bytes opened as a
+// document (RTF or the native format, as the viewer tells them apart) with the try-out programs'
+// settings (a style added where no equal one exists, page settings, headers and footers; half
+// the inputs read their style sheet into style templates), formatted in the viewer, paginated
+// on the PDF printer's page and written as RTF, DOCX and HTML. Pictures and tables may be as
+// large as the library allows: the budget of decoded pixels keeps many large pictures out.
 #include "fuzz/FuzzTarget.h"
 
+#include "tools/tryout/TryoutDocument.h"
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/base/VDOptions.h"
-#include "vizivodu/formats/vdf/VDTable_Stream.h"
 #include "vizivodu/printing/PtblVD.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
-#include "platform/gfx/ImageCodecs.h"
 #include "platform/gfx/Printers.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/StrUtils.h"
 
 #include <cstdlib>
 #include <vector>
@@ -35,11 +36,24 @@ void StartOnce() {
                 printer.SetPrinterIndex(int32_t(k));
             }
         }
-        gfx::SetMaxPicturePixelsForTesting(int64_t(1) << 22);
-        vizivodu::SetStreamTablePositionLimitForTesting(int64_t(1) << 16);
         return true;
     }();
     (void)started;
+}
+
+// RTF, DOCX and HTML with CSS into memory; the HTML's pictures are named, not written to files.
+void WriteEveryFormat(vizivodu::TViziVodu &viewer) {
+    viewer.OnSaveImage2 = [](ui::TComponent *, gfx::TGraphic *, vizivodu::TVDSaveFormat,
+                             const rtl::UnicodeString &, const rtl::UnicodeString &,
+                             int32_t &imageSaveNo, rtl::UnicodeString &location, bool &doDefault) {
+        location = u"picture" + rtl::IntToStr(imageSaveNo++) + u".png";
+        doDefault = false;
+    };
+    rtl::TMemoryStream rtf, docx, html;
+    viewer.SaveRTFToStream(rtf, false);
+    viewer.SaveDocXToStream(docx, false);
+    viewer.SaveHTMLToStreamEx(html, u"", u"Fuzz", u"", u"", u"", u"",
+                              vizivodu::TVDSaveOptions{vizivodu::vdsoUTF8});
 }
 
 } // namespace
@@ -54,6 +68,15 @@ void wbfuzz::FuzzOne(TInput input) {
     TViziVodu viewer(nullptr);
     viewer.SetBounds(0, 0, 600, 400);
     viewer.SetStyle(&style);
+    tryout::UseWholeDocuments(viewer);
+    // The header and footer documents must agree with the main one about templates.
+    const bool templates = input.size() % 2 == 1;
+    viewer.UseStyleTemplates = templates;
+    for (int32_t k = 0; k < viewer.GetComponentCount(); ++k) {
+        if (auto *part = dynamic_cast<TCustomViziVodu *>(viewer.GetComponent(k))) {
+            part->UseStyleTemplates = templates;
+        }
+    }
     rtl::TMemoryStream stream;
     stream.WriteBuffer(input.data(), static_cast<int32_t>(input.size()));
     stream.SetPosition(0);
@@ -68,4 +91,5 @@ void wbfuzz::FuzzOne(TInput input) {
     TVDPrint print(nullptr);
     print.AssignSource(&viewer);
     print.FormatPages();
+    WriteEveryFormat(viewer);
 }

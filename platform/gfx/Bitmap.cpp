@@ -55,6 +55,7 @@ TBitmap &TBitmap::operator=(const TBitmap &other) {
         FTransparentMode = other.FTransparentMode;
         FTransparentColor = other.FTransparentColor;
         Adopt(other.FPixels, other.FWidth, other.FHeight);
+        FDecoded = TDecodedPixels::Force(other.FDecoded.Pixels());
         Changed();
     }
     return *this;
@@ -66,6 +67,7 @@ TBitmap::~TBitmap() {
 
 void TBitmap::Adopt(std::vector<uint32_t> pixels, int32_t width, int32_t height) {
     FCanvas->Flush();
+    FDecoded = TDecodedPixels();
     // The canvas moves to the new memory before the old memory goes.
     std::vector<uint32_t> old = std::move(FPixels);
     FPixels = std::move(pixels);
@@ -210,8 +212,11 @@ int32_t TBitmap::StrideBytes() const {
 
 void TBitmap::LoadFromFile(const rtl::UnicodeString &fileName) {
     codecs::LoadPictureFile(fileName, [this](const std::vector<uint8_t> &bytes) {
-        qt::SetImage(*this,
-                     codecs::DecodeOrThrow(bytes, nullptr).convertToFormat(QImage::Format_RGB32));
+        TDecodedPixels share;
+        qt::SetImage(
+            *this,
+            codecs::DecodeOrThrow(bytes, nullptr, share).convertToFormat(QImage::Format_RGB32));
+        HoldDecodedPixels(std::move(share));
     });
     Changed();
 }

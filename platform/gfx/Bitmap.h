@@ -1,6 +1,7 @@
 // An in-memory 32-bit picture with its own canvas (the class library's TBitmap).
 #pragma once
 
+#include "platform/gfx/DecodedPixels.h"
 #include "platform/gfx/Graphic.h"
 #include "platform/gfx/Graphics.h"
 
@@ -62,6 +63,10 @@ public:
     const uint32_t *ScanLine(int32_t y) const;
     int32_t StrideBytes() const;
 
+    // The pixels came from a decoder and count against the decoded-pixel budget by share
+    // until they are replaced or resized; a copy of the bitmap counts its own.
+    void HoldDecodedPixels(TDecodedPixels share) { FDecoded = std::move(share); }
+
     // Loads a BMP or PNG file; throws EInvalidGraphic-like rtl::Exception on bad data.
     void LoadFromFile(const rtl::UnicodeString &fileName);
     void SaveToFile(const rtl::UnicodeString &fileName) const; // PNG or BMP by extension
@@ -76,6 +81,7 @@ private:
     TPixelFormat FPixelFormat = pfDevice;
     TTransparentMode FTransparentMode = tmAuto;
     TColor FTransparentColor = clDefault;
+    TDecodedPixels FDecoded;
 };
 
 } // namespace gfx

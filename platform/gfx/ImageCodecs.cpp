@@ -22,9 +22,16 @@ namespace {
 // The allocation limit of Qt's readers: a picture of the most pixels allowed, with room.
 constexpr int kAllocationLimitMB = 512;
 
-// What a decoder refuses, as a reason in the user's words; empty when the image decoded.
+// The share of the decoded-pixel budget for a picture of size, empty when there is no room.
+TDecodedPixels ShareFor(const QSize &size) {
+    return TDecodedPixels::Take(int64_t(size.width()) * size.height());
+}
+
+// What a decoder refuses, as a reason in the user's words; empty when the image decoded, and
+// share then counts its pixels. The share is taken before the pixels are allocated whenever
+// the decoder tells the size first.
 rtl::UnicodeString Decode(const std::vector<uint8_t> &data, const char *format, QImage &image,
-                          std::string *formatName, int imageIndex = 0) {
+                          TDecodedPixels &share, std::string *formatName, int imageIndex = 0) {
     if (data.empty() || data.size() > size_t(INT_MAX)) {
         return data.empty() ? u"Файл пуст" : u"Файл слишком велик для рисунка";
     }
@@ -45,6 +52,11 @@ rtl::UnicodeString Decode(const std::vector<uint8_t> &data, const char *format, 
     if (size.isValid() && !codecs::PixelsFitData(size.width(), size.height(), data.size())) {
         return codecs::TooLargeReason();
     }
+    // An icon's other images have sizes of their own.
+    share = size.isValid() && imageIndex == 0 ? ShareFor(size) : TDecodedPixels();
+    if (size.isValid() && imageIndex == 0 && !share.Held()) {
+        return codecs::TooLargeReason();
+    }
     if (formatName) {
         *formatName = reader.format().toLower().toStdString();
     }
@@ -53,7 +65,15 @@ rtl::UnicodeString Decode(const std::vector<uint8_t> &data, const char *format, 
         image = QImage();
         return codecs::BrokenReason();
     }
-    image = image.convertToFormat(QImage::Format_ARGB32);
+    if (share.Pixels() != int64_t(image.width()) * image.height()) {
+        share = TDecodedPixels();
+        share = ShareFor(image.size());
+        if (!share.Held()) {
+            image = QImage();
+            return codecs::TooLargeReason();
+        }
+    }
+    image = std::move(image).convertToFormat(QImage::Format_ARGB32);
     return image.isNull() ? codecs::TooLargeReason() : rtl::UnicodeString();
 }
 
@@ -101,9 +121,9 @@ void PutLE(std::vector<uint8_t> &out, uint32_t value, int bytes) {
 
 namespace codecs {
 
-QImage DecodeOrThrow(const std::vector<uint8_t> &data, const char *format) {
+QImage DecodeOrThrow(const std::vector<uint8_t> &data, const char *format, TDecodedPixels &share) {
     QImage image;
-    const rtl::UnicodeString reason = Decode(data, format, image, nullptr);
+    const rtl::UnicodeString reason = Decode(data, format, image, share, nullptr);
     if (!reason.empty()) {
         throw rtl::Exception(reason);
     }
@@ -113,20 +133,27 @@ QImage DecodeOrThrow(const std::vector<uint8_t> &data, const char *format) {
 bool DecodeToBitmap(const std::vector<uint8_t> &data, const char *format, TBitmap &bitmap,
                     std::string *formatName, int imageIndex) {
     QImage image;
-    if (!Decode(data, format, image, formatName, imageIndex).empty()) {
+    TDecodedPixels share;
+    if (!Decode(data, format, image, share, formatName, imageIndex).empty()) {
         return false;
     }
     CopyToBitmap(image, bitmap);
+    bitmap.HoldDecodedPixels(std::move(share));
     return true;
 }
 
 bool DecodeToPng(const std::vector<uint8_t> &data, const char *format, TPngImage &png,
                  std::string *formatName) {
-    QImage image;
-    if (!Decode(data, format, image, formatName).empty()) {
-        return false;
+    std::vector<uint8_t> encoded;
+    {
+        // The pixels and their share go before the PNG decodes them again.
+        QImage image;
+        TDecodedPixels share;
+        if (!Decode(data, format, image, share, formatName).empty()) {
+            return false;
+        }
+        encoded = Encode(image, "PNG", -1);
     }
-    const std::vector<uint8_t> encoded = Encode(image, "PNG", -1);
     png.LoadFromMemory(encoded.data(), encoded.size());
     return true;
 }
@@ -140,13 +167,15 @@ std::vector<uint8_t> EncodeBitmap(const TBitmap &bitmap, const char *format, int
 void LoadBitmapFromStream(TBitmap &bitmap, rtl::TStream &stream) {
     const std::vector<uint8_t> data = codecs::ReadRest(stream);
     QImage image;
-    const rtl::UnicodeString reason = Decode(data, "BMP", image, nullptr);
+    TDecodedPixels share;
+    const rtl::UnicodeString reason = Decode(data, "BMP", image, share, nullptr);
     if (!reason.empty()) {
         throw rtl::Exception(reason);
     }
     // Byte 28 of a BMP file is the bit count of its info header.
     const bool hasAlpha = data.size() > 29 && data[28] == 32;
     CopyToBitmap(image, bitmap);
+    bitmap.HoldDecodedPixels(std::move(share));
     bitmap.SetPixelFormat(hasAlpha ? pf32bit : pf24bit);
 }
 

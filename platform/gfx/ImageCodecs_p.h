@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DecodedPixels.h"
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/System.h"
 
@@ -44,12 +45,14 @@ bool PixelsFitData(int64_t width, int64_t height, size_t dataSize);
 // The reasons the decoders give, in the user's words.
 rtl::UnicodeString TooLargeReason();
 rtl::UnicodeString BrokenReason();
-// The decoded image in 32-bit ARGB; rtl::Exception with the reason when refused.
-QImage DecodeOrThrow(const std::vector<uint8_t> &data, const char *format);
+// The decoded image in 32-bit ARGB, with share counting its pixels; rtl::Exception with the
+// reason when refused (also when the decoded-pixel budget has no room for it).
+QImage DecodeOrThrow(const std::vector<uint8_t> &data, const char *format, TDecodedPixels &share);
 
 // Decodes data in the given format ("JPEG", "ICO", nullptr for any) into 32-bit pixels with
-// alpha. Returns false for data the decoder refuses, and for pictures of more than 2^26
-// pixels (the decoder's allocation limit keeps bombs out).
+// alpha. Returns false for data the decoder refuses, for pictures of more than 2^26 pixels
+// (the decoder's allocation limit keeps bombs out) and past the decoded-pixel budget; the
+// bitmap holds the pixels' share of the budget.
 // imageIndex picks an image of a file that holds several (an icon's sizes).
 bool DecodeToBitmap(const std::vector<uint8_t> &data, const char *format, TBitmap &bitmap,
                     std::string *formatName = nullptr, int imageIndex = 0);

@@ -21,6 +21,8 @@ namespace gfx {
 
 struct TPngImage::Impl {
     QImage image;
+    // The image's share of the decoded-pixel budget when it was decoded (or copied from one).
+    TDecodedPixels share;
     // The PNG bytes the image was loaded from, written back by a save instead of encoding the
     // image again; empty once the image was set otherwise.
     std::vector<uint8_t> encoded;
@@ -28,8 +30,9 @@ struct TPngImage::Impl {
 
 namespace {
 
-QImage DecodeOrThrow(const uint8_t *data, size_t size, const char *format) {
-    return codecs::DecodeOrThrow(std::vector<uint8_t>(data, data + (data ? size : 0)), format);
+QImage DecodeOrThrow(const uint8_t *data, size_t size, const char *format, TDecodedPixels &share) {
+    return codecs::DecodeOrThrow(std::vector<uint8_t>(data, data + (data ? size : 0)), format,
+                                 share);
 }
 
 bool IsPng(const uint8_t *data, size_t size) {
@@ -70,6 +73,7 @@ struct TPngAccess {
     static void SetImage(TPngImage &png, QImage image) {
         png.FImpl->image = std::move(image);
         png.FImpl->encoded.clear();
+        png.FImpl->share = TDecodedPixels();
     }
 };
 
@@ -106,10 +110,15 @@ QImage ImageOfGraphic(const TGraphic &graphic) {
 
 TPngImage::TPngImage() : FImpl(std::make_unique<Impl>()) {}
 TPngImage::TPngImage(const TPngImage &other) : TPngImage() {
-    *FImpl = *other.FImpl;
+    *this = other;
 }
+// A copy counts its pixels as the source does: it may outlive the source.
 TPngImage &TPngImage::operator=(const TPngImage &other) {
-    *FImpl = *other.FImpl;
+    if (this != &other) {
+        FImpl->image = other.FImpl->image;
+        FImpl->encoded = other.FImpl->encoded;
+        FImpl->share = TDecodedPixels::Force(other.FImpl->share.Pixels());
+    }
     Changed();
     return *this;
 }
@@ -143,7 +152,9 @@ void TPngImage::LoadFromFile(const rtl::UnicodeString &fileName) {
 }
 
 void TPngImage::LoadFromMemory(const uint8_t *data, size_t size) {
-    FImpl->image = DecodeOrThrow(data, size, "PNG");
+    TDecodedPixels share;
+    FImpl->image = DecodeOrThrow(data, size, "PNG", share);
+    FImpl->share = std::move(share);
     FImpl->encoded.assign(data, data + size);
     Changed();
 }
@@ -213,9 +224,11 @@ void TPicture::LoadFromMemory(const uint8_t *data, size_t size) {
         png->LoadFromMemory(data, size);
         FGraphic = std::move(png);
     } else {
-        const QImage img = DecodeOrThrow(data, size, nullptr);
+        TDecodedPixels share;
+        const QImage img = DecodeOrThrow(data, size, nullptr, share);
         auto bmp = std::make_unique<TBitmap>();
         qt::SetImage(*bmp, img);
+        bmp->HoldDecodedPixels(std::move(share));
         FGraphic = std::move(bmp);
     }
     Changed();

@@ -2,6 +2,7 @@
 // them.
 #include "platform/gfx/Resources.h"
 
+#include "platform/gfx/DecodedPixels.h"
 #include "platform/gfx/Icon.h"
 #include "platform/gfx/ImageCodecs.h"
 #include "platform/gfx/QtBridge_p.h"
@@ -101,6 +102,7 @@ void LoadBitmapResource(TBitmap &bitmap, HINSTANCE instance, const TResName &nam
     rtl::TMemoryStream stream;
     stream.Write(data.data(), int32_t(data.size()));
     stream.SetPosition(0);
+    const TProgramPictures own;
     LoadBitmapFromStream(bitmap, stream);
 }
 
@@ -172,6 +174,7 @@ std::optional<TCursorImage> LoadCursorResource(HINSTANCE instance, const TResNam
     }
     TIcon icon;
     try {
+        const TProgramPictures own;
         icon.LoadFromMemory(asIcon);
     } catch (const rtl::Exception &) {
         return std::nullopt;

@@ -1,11 +1,14 @@
 // Pictures: PNG round trip through a file and memory, rejection of bad data, the decoders'
 // limits, and the picture writers' safe saves.
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DecodedPixels.h"
 #include "platform/gfx/ImageCodecs.h"
+#include "platform/gfx/JPEGImage.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeExit.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/SaveFaults.h"
 #include "tests/support/TempFolder.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -134,6 +138,71 @@ TEST(Picture, SmallInputsClaimingHugePicturesAreRefusedWithAReason) {
             EXPECT_EQ(e.Message(), c.Reason);
         }
     }
+}
+
+// Mended: pictures that each stay within the per-picture limits decoded in full however many
+// there were (thirty of a few kilobytes took gigabytes). They share one budget of decoded
+// pixels: past it a picture is refused as too large, freeing one gives its pixels back, a copy
+// counts as much as its source, and the program's own pictures are never refused.
+TEST(Picture, DecodedPicturesShareOneBudgetOfPixels) {
+    const int64_t before = DecodedPixelsInUse();
+    SetDecodedPixelBudgetForTesting(before + 3 * 4096);
+    const rtl::TScopeExit restore([]() noexcept { SetDecodedPixelBudgetForTesting(0); });
+    const struct {
+        const char *Name;
+        std::vector<uint8_t> Data;
+        std::function<std::unique_ptr<TGraphic>(const std::vector<uint8_t> &)> Load;
+    } cases[] = {
+        {"PNG", wbtest::PngOfBlackPixels(64, 64),
+         [](const std::vector<uint8_t> &d) {
+             auto png = std::make_unique<TPngImage>();
+             png->LoadFromMemory(d.data(), d.size());
+             return std::unique_ptr<TGraphic>(std::move(png));
+         }},
+        {"JPEG", wbtest::JpegWithATruncatedScan(64, 64, 8),
+         [](const std::vector<uint8_t> &d) {
+             auto jpeg = std::make_unique<TJPEGImage>();
+             jpeg->LoadFromMemory(d);
+             return std::unique_ptr<TGraphic>(std::move(jpeg));
+         }},
+        {"RLE8 BMP", wbtest::Rle8BmpOfEmptyLines(64, 64, 8),
+         [](const std::vector<uint8_t> &d) {
+             auto bitmap = std::make_unique<TBitmap>();
+             rtl::TMemoryStream stream;
+             stream.WriteBuffer(d.data(), int32_t(d.size()));
+             stream.SetPosition(0);
+             LoadBitmapFromStream(*bitmap, stream);
+             return std::unique_ptr<TGraphic>(std::move(bitmap));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::unique_ptr<TGraphic>> held;
+        for (int i = 0; i < 3; ++i) {
+            held.push_back(c.Load(c.Data));
+            EXPECT_EQ(held.back()->GetWidth(), 64);
+        }
+        EXPECT_EQ(DecodedPixelsInUse(), before + 3 * 4096);
+        EXPECT_THROW(c.Load(c.Data), rtl::Exception);
+        held.pop_back();
+        EXPECT_EQ(DecodedPixelsInUse(), before + 2 * 4096);
+        held.push_back(c.Load(c.Data));
+        {
+            const TProgramPictures own;
+            EXPECT_EQ(c.Load(c.Data)->GetWidth(), 64);
+        }
+        held.clear();
+        EXPECT_EQ(DecodedPixelsInUse(), before);
+    }
+    TPicture picture;
+    const std::vector<uint8_t> bmp = wbtest::Rle8BmpOfEmptyLines(64, 64, 8);
+    picture.LoadFromMemory(bmp.data(), bmp.size());
+    auto *decoded = dynamic_cast<TBitmap *>(picture.GetGraphic());
+    ASSERT_NE(decoded, nullptr);
+    const TBitmap copy(*decoded);
+    EXPECT_EQ(DecodedPixelsInUse(), before + 2 * 4096);
+    decoded->SetSize(1, 1);
+    EXPECT_EQ(DecodedPixelsInUse(), before + 4096);
 }
 
 TEST(Picture, FileLoadersRefuseFifosDevicesAndNameTheFileOfBrokenData) {

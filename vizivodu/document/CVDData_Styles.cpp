@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace vizivodu {
 
@@ -328,18 +329,64 @@ void TCustomVDData::ConcateItems(int32_t itemNo, TCustomVDItemInfo *item1,
     FItems->Delete(itemNo + 1);
 }
 
+namespace {
+
+// The texts that follow a merged item's own, the last first: merging from the last item back
+// prepended each item's text to the whole run's, so that a word of many runs cost its length
+// times its runs; the run's text is now joined once, when the run ends.
+struct TMergedTail {
+    TCustomVDItemInfo *Head = nullptr;
+    std::vector<TVDRawByteString> Texts;
+
+    void Join() {
+        if (Head && !Texts.empty()) {
+            size_t length = Head->ItemText.size();
+            for (const TVDRawByteString &text : Texts) {
+                length += text.size();
+            }
+            Head->ItemText.reserve(length);
+            for (auto text = Texts.rbegin(); text != Texts.rend(); ++text) {
+                Head->ItemText += *text;
+            }
+        }
+        Head = nullptr;
+        Texts.clear();
+    }
+};
+
+} // namespace
+
 void TCustomVDData::MassSimpleConcate(int32_t firstItemNo, int32_t lastItemNo) {
     firstItemNo = std::max(firstItemNo, 0);
     lastItemNo = std::min(lastItemNo, ItemCount() - 1);
+    TMergedTail tail;
     for (int32_t c = lastItemNo; c >= firstItemNo + 1; --c) {
         if (c >= ItemCount()) {
             continue;
         }
+        TCustomVDItemInfo *item1 = GetItem(c - 1);
+        TCustomVDItemInfo *item2 = GetItem(c);
+        if (tail.Head != item2) {
+            tail.Join();
+        }
         MassSimpleConcateInSubDocs(c);
-        if (CanConcateItems(c - 1, GetItem(c - 1), GetItem(c), false, true)) {
-            ConcateItems(c - 1, GetItem(c - 1), GetItem(c));
+        if (!CanConcateItems(c - 1, item1, item2, false, true)) {
+            tail.Join();
+        } else if (item1->IsText() && item2->IsText() && !item1->ItemText.empty() &&
+                   !item2->ItemText.empty()) {
+            // As ConcateItems joins two texts, the text kept aside.
+            GetActualStyle(*item1);
+            GetActualStyle(*item2);
+            tail.Texts.push_back(item2->ItemText);
+            tail.Head = item1;
+            DestroyItem(FItems->ReleaseObject(c), false);
+            FItems->Delete(c);
+        } else {
+            tail.Join();
+            ConcateItems(c - 1, item1, item2);
         }
     }
+    tail.Join();
     if (firstItemNo <= lastItemNo && firstItemNo < ItemCount()) {
         MassSimpleConcateInSubDocs(firstItemNo);
     }

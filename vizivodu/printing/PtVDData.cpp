@@ -425,6 +425,7 @@ int32_t TCustomMainPtblVDData::FormatPages() {
         return 0;
     }
     DoFormatting(0, vdpsProceeding);
+    const TVDPaginationPass pass;
     int32_t i = 0, startAt = 0, startY = 0, y = 0, maxHeight = 0;
     bool splitting = false;
     while (i < DrawItems.Count()) {

@@ -450,6 +450,7 @@ void TCustomMultiPagePtblVDData::FormatNextPage(int32_t &i, int32_t &startAt, in
                                                 int32_t &y, bool &splitting, int32_t &maxHeight,
                                                 TVDFootnoteListPtr &footnoteVDDataList,
                                                 bool footnotesChangeHeight) {
+    const TVDPaginationPass pass;
     TVDPaginator(*this, i, startAt, startY, y, splitting, maxHeight, footnoteVDDataList,
                  footnotesChangeHeight)
         .Run();
@@ -466,6 +467,7 @@ bool TCustomMultiPagePtblVDData::CanPlaceFirstPageHere(int32_t &height,
     if (count == 0) {
         return true;
     }
+    const TVDPaginationPass pass;
     if (parentIsFirstItemOnPage) {
         for (int32_t k = 1; k < count; ++k) {
             if (DrawItems[k]->FromNewLine) {

@@ -611,7 +611,10 @@ int32_t TVDPrint::FormatPages(TVDDisplayOptions) {
     pvd.PrepareFootnotes();
     int32_t count = pvd.FormatPages();
     pvd.MoveFootnotesBelowText();
-    count += pvd.FormatEndnotes();
+    {
+        const TVDPaginationPass pass;
+        count += pvd.FormatEndnotes();
+    }
     PlaceSidenotes(data, data);
     if (TVDEndnoteList *endnotes = pvd.GetEndnotes()) {
         endnotes->PostFormat();

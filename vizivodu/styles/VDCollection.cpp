@@ -91,7 +91,9 @@ TVDCollectionItem *TVDCollection::Insert(rtl::Integer index) {
     std::unique_ptr<TVDCollectionItem> item = FItemFactory(this);
     item->FCollection = this;
     TVDCollectionItem *result = item.get();
+    const bool appended = index == GetCount();
     FItems.insert(FItems.begin() + index, std::move(item));
+    ItemsChanged(appended ? result : nullptr);
     return result;
 }
 
@@ -109,6 +111,7 @@ void TVDCollection::Delete(rtl::Integer index) {
     std::unique_ptr<TVDCollectionItem> item = std::move(FItems[static_cast<size_t>(index)]);
     FItems.erase(FItems.begin() + index);
     item.reset();
+    ItemsChanged(nullptr);
 }
 
 namespace {
@@ -126,6 +129,7 @@ void TVDCollection::Clear() {
         FItems.pop_back();
         item.reset();
     }
+    ItemsChanged(nullptr);
 }
 
 void TVDCollection::Move(rtl::Integer curIndex, rtl::Integer newIndex) {
@@ -134,6 +138,7 @@ void TVDCollection::Move(rtl::Integer curIndex, rtl::Integer newIndex) {
     std::unique_ptr<TVDCollectionItem> item = std::move(FItems[static_cast<size_t>(curIndex)]);
     FItems.erase(FItems.begin() + curIndex);
     FItems.insert(FItems.begin() + newIndex, std::move(item));
+    ItemsChanged(nullptr);
 }
 
 void TVDCollection::Assign(const TVDCollection &source) {

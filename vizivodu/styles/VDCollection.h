@@ -105,7 +105,11 @@ protected:
                              const std::unique_ptr<TVDCollectionItem> &b) {
                              return compare(a.get(), b.get()) < 0;
                          });
+        ItemsChanged(nullptr);
     }
+    // Told after items entered, left or moved: appended is the one item added at the end when
+    // that was the whole change, else null. Not told while the collection is destroyed.
+    virtual void ItemsChanged(TVDCollectionItem *appended) { (void)appended; }
 
 private:
     void CheckIndex(rtl::Integer index) const {

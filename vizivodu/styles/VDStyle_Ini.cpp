@@ -353,6 +353,7 @@ void TCustomVDInfo::LoadFromINI(rtl::TCustomIniFile &ini, const UnicodeString &s
     if (auto *fp = dynamic_cast<TCustomFontOrParaVDInfo *>(this)) {
         fp->SetStyleTemplateId(r.Int(r.Key(fs, u"StyleTemplateId"), -1));
     }
+    Touched();
 }
 
 } // namespace vizivodu

@@ -222,6 +222,7 @@ void TCustomVDParaInfo::LoadFromINI(rtl::TCustomIniFile &ini, const UnicodeStrin
         p->SetNextParaNo(r.Int(r.Key(fs, u"NextParaNo"), -1));
         p->SetDefStyleNo(r.Int(r.Key(fs, u"DefStyleNo"), -1));
     }
+    Touched();
 }
 
 void TParaInfos::SaveToINI(rtl::TCustomIniFile &ini, const UnicodeString &section) const {

@@ -199,6 +199,7 @@ void TCustomVDFontInfo::LoadFromINI(rtl::TCustomIniFile &ini, const UnicodeStrin
                                       std::numeric_limits<TCursor>::min(),
                                       std::numeric_limits<TCursor>::max()));
     }
+    Touched();
 }
 
 void TFontInfos::SaveToINI(rtl::TCustomIniFile &ini, const UnicodeString &section) const {

@@ -3,6 +3,7 @@
 #include "vizivodu/styles/VDStyle_Para.h"
 
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_EqualIndex_p.h"
 
 namespace vizivodu {
 
@@ -106,6 +107,7 @@ void TCustomVDParaInfo::ResetMainProperties() {
     FBiDiMode = vdbdUnspecified;
     FOutlineLevel = 0;
     FTabs.Clear();
+    Touched();
 }
 
 void TCustomVDParaInfo::ResetBorderAndBackProperties() {
@@ -162,6 +164,7 @@ void TCustomVDParaInfo::AssignSelectedProperties(const TCustomVDParaInfo &source
     if (props.Contains(vdpiOutlineLevel)) {
         FOutlineLevel = source.FOutlineLevel;
     }
+    Touched();
 }
 
 bool TCustomVDParaInfo::IsHeading(int32_t maxLevel) const {
@@ -202,6 +205,20 @@ bool TCustomVDParaInfo::IsEqual(const TCustomVDParaInfo &value,
     return FBorder.IsEqual_Para(value.FBorder, ignoreList) &&
            FBackground.IsEqual_Para(value.FBackground, ignoreList) &&
            (ignoreList.Contains(vdpiTabs) || FTabs.IsEqual(value.FTabs));
+}
+
+// The plain values and the options that IsEqual compares; borders, backgrounds and tabs are
+// compared only among the styles of one hash.
+size_t TCustomVDParaInfo::EqualityHash() const {
+    uint64_t optionBits = 0;
+    for (TVDParaOption o : Options) {
+        optionBits = optionBits << 1 | (FOptions.Contains(o) ? 1 : 0);
+    }
+    THashMix hash;
+    hash.Mix(FFirstIndent, FLeftIndent, FRightIndent, FSpaceBefore, FSpaceAfter, FAlignment,
+             FLastLineAlignment, FLineSpacing, FLineSpacingType, FBiDiMode, FOutlineLevel,
+             optionBits);
+    return hash.Value;
 }
 
 int32_t TCustomVDParaInfo::UnitsWeight() const {
@@ -317,6 +334,7 @@ void TCustomVDParaInfo::ConvertToDifferentUnits(TVDStyleUnits newUnits) {
     FTabs.ConvertToDifferentUnits(sheet, newUnits);
     FBorder.ConvertToDifferentUnits(sheet, newUnits);
     FBackground.GetBorderOffsets().ConvertToDifferentUnits(sheet, newUnits);
+    Touched();
 }
 
 // ---- TParaInfo ----------------------------------------------------------------------------
@@ -334,6 +352,7 @@ void TParaInfo::Reset() {
     TCustomVDParaInfo::Reset();
     FNextParaNo = -1;
     FDefStyleNo = -1;
+    Touched();
 }
 
 bool TParaInfo::IsSimpleEqual(const TCustomVDInfo &value, TVDSimpleEqualOptions options) const {
@@ -362,6 +381,7 @@ bool TParaInfo::IsSimpleEqualEx(TCustomVDInfo &value, const TVDIntegerList &mapp
         return mapping.Get(v->FNextParaNo) == FNextParaNo;
     }
     v->FNextParaNo = -1;
+    v->Touched();
     return true;
 }
 
@@ -376,6 +396,12 @@ bool TParaInfo::IsEqual(const TCustomVDParaInfo &value, TVDParaInfoProperties ig
     return (ignoreList.Contains(vdpiNextParaNo) || FNextParaNo == v->FNextParaNo) &&
            (ignoreList.Contains(vdpiDefStyleNo) || FDefStyleNo == v->FDefStyleNo) &&
            GetStyleTemplateId() == v->GetStyleTemplateId();
+}
+
+size_t TParaInfo::EqualityHash() const {
+    THashMix hash(TCustomVDParaInfo::EqualityHash());
+    hash.Mix(FNextParaNo, FDefStyleNo, GetStyleTemplateId());
+    return hash.Value;
 }
 
 void TParaInfo::IncludeModifiedProperties(const TCustomVDParaInfo &source,
@@ -453,6 +479,10 @@ Integer TParaInfos::FindSuchStyle(Integer baseStyle, const TParaInfo &style,
     const TVDParaInfoProperties ignore = AllParaStyleProperties - mask;
     if (style.IsEqual(GetItem(baseStyle), ignore)) {
         return baseStyle;
+    }
+    if (ignore.Empty()) {
+        return FindEqualStyle(
+            style, [&](Integer i) { return i != baseStyle && style.IsEqual(GetItem(i), ignore); });
     }
     for (Integer i = 0; i < GetCount(); ++i) {
         if (i != baseStyle && style.IsEqual(GetItem(i), ignore)) {

@@ -69,6 +69,8 @@ public:
     bool HasLineSpacing() const;
 
     bool IsSimpleEqual(const TCustomVDInfo &value, TVDSimpleEqualOptions options) const override;
+    // The plain values and options that IsEqual compares.
+    size_t EqualityHash() const override;
     // Equal in every member whose property is not in ignoreList.
     virtual bool IsEqual(const TCustomVDParaInfo &value, TVDParaInfoProperties ignoreList) const;
     int32_t SimilarityValue(const TCustomVDInfo &value) const override;
@@ -83,28 +85,53 @@ public:
 
     // Relative to LeftIndent; negative: a hanging first line.
     TVDStyleLength GetFirstIndent() const { return FFirstIndent; }
-    void SetFirstIndent(TVDStyleLength value) { FFirstIndent = value; }
+    void SetFirstIndent(TVDStyleLength value) {
+        FFirstIndent = value;
+        Touched();
+    }
     TVDStyleLength GetLeftIndent() const { return FLeftIndent; }
-    void SetLeftIndent(TVDStyleLength value) { FLeftIndent = value; }
+    void SetLeftIndent(TVDStyleLength value) {
+        FLeftIndent = value;
+        Touched();
+    }
     TVDStyleLength GetRightIndent() const { return FRightIndent; }
-    void SetRightIndent(TVDStyleLength value) { FRightIndent = value; }
+    void SetRightIndent(TVDStyleLength value) {
+        FRightIndent = value;
+        Touched();
+    }
     // A negative value is stored as 0.
     TVDStyleLength GetSpaceBefore() const { return FSpaceBefore; }
-    void SetSpaceBefore(TVDStyleLength value) { FSpaceBefore = value < 0 ? 0 : value; }
+    void SetSpaceBefore(TVDStyleLength value) {
+        FSpaceBefore = value < 0 ? 0 : value;
+        Touched();
+    }
     TVDStyleLength GetSpaceAfter() const { return FSpaceAfter; }
-    void SetSpaceAfter(TVDStyleLength value) { FSpaceAfter = value < 0 ? 0 : value; }
+    void SetSpaceAfter(TVDStyleLength value) {
+        FSpaceAfter = value < 0 ? 0 : value;
+        Touched();
+    }
     // Kept within +-MaxLineSpacing whatever the type, so that the writers' and layout's
     // conversions stay in range.
     int32_t GetLineSpacing() const { return FLineSpacing; }
     void SetLineSpacing(int32_t value) {
         FLineSpacing = std::clamp(value, -MaxLineSpacing, MaxLineSpacing);
+        Touched();
     }
     TVDLineSpacingType GetLineSpacingType() const { return FLineSpacingType; }
-    void SetLineSpacingType(TVDLineSpacingType value) { FLineSpacingType = value; }
+    void SetLineSpacingType(TVDLineSpacingType value) {
+        FLineSpacingType = value;
+        Touched();
+    }
     TVDAlignment GetAlignment() const { return FAlignment; }
-    void SetAlignment(TVDAlignment value) { FAlignment = value; }
+    void SetAlignment(TVDAlignment value) {
+        FAlignment = value;
+        Touched();
+    }
     TVDLastLineAlignment GetLastLineAlignment() const { return FLastLineAlignment; }
-    void SetLastLineAlignment(TVDLastLineAlignment value) { FLastLineAlignment = value; }
+    void SetLastLineAlignment(TVDLastLineAlignment value) {
+        FLastLineAlignment = value;
+        Touched();
+    }
     TVDBorder &GetBorder() { return FBorder; }
     const TVDBorder &GetBorder() const { return FBorder; }
     void SetBorder(const TVDBorder &value) { FBorder.Assign(value); }
@@ -112,12 +139,21 @@ public:
     const TVDBackgroundRect &GetBackground() const { return FBackground; }
     void SetBackground(const TVDBackgroundRect &value) { FBackground.Assign(value); }
     TVDParaOptions GetOptions() const { return FOptions; }
-    void SetOptions(TVDParaOptions value) { FOptions = value; }
+    void SetOptions(TVDParaOptions value) {
+        FOptions = value;
+        Touched();
+    }
     TVDBiDiMode GetBiDiMode() const { return FBiDiMode; }
-    void SetBiDiMode(TVDBiDiMode value) { FBiDiMode = value; }
+    void SetBiDiMode(TVDBiDiMode value) {
+        FBiDiMode = value;
+        Touched();
+    }
     // Heading level; 0 is body text.
     int32_t GetOutlineLevel() const { return FOutlineLevel; }
-    void SetOutlineLevel(int32_t value) { FOutlineLevel = value; }
+    void SetOutlineLevel(int32_t value) {
+        FOutlineLevel = value;
+        Touched();
+    }
     TVDTabInfos &GetTabs() { return FTabs; }
     const TVDTabInfos &GetTabs() const { return FTabs; }
     void SetTabs(const TVDTabInfos &value) { FTabs.Assign(value); }
@@ -176,16 +212,24 @@ public:
     // collection, must map to this style's. One beyond the mapping is set to -1 in value.
     bool IsSimpleEqualEx(TCustomVDInfo &value, const TVDIntegerList &mapping) const override;
     bool IsEqual(const TCustomVDParaInfo &value, TVDParaInfoProperties ignoreList) const override;
+    // The base's hash with NextParaNo, DefStyleNo and the template id.
+    size_t EqualityHash() const override;
     void IncludeModifiedProperties(const TCustomVDParaInfo &source,
                                    TVDParaInfoProperties possibleProps);
     void IncludeModifiedProperties2(TVDParaInfoProperties possibleProps);
 
     // The paragraph style after Enter; -1 the same.
     int32_t GetNextParaNo() const { return FNextParaNo; }
-    void SetNextParaNo(int32_t value) { FNextParaNo = value; }
+    void SetNextParaNo(int32_t value) {
+        FNextParaNo = value;
+        Touched();
+    }
     // The text style preferred in such paragraphs; -1 none.
     int32_t GetDefStyleNo() const { return FDefStyleNo; }
-    void SetDefStyleNo(int32_t value) { FDefStyleNo = value; }
+    void SetDefStyleNo(int32_t value) {
+        FDefStyleNo = value;
+        Touched();
+    }
     // Where the style differs from its template; re-applying the template keeps these.
     TVDParaInfoProperties ModifiedProperties;
 

@@ -3,6 +3,7 @@
 
 #include "platform/rtl/StringList.h"
 #include "vizivodu/styles/VDDataHooks.h"
+#include "vizivodu/styles/VDStyle_EqualIndex_p.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/styles/VDStyle_Text.h"
@@ -27,6 +28,16 @@ void TCustomVDInfo::Assign(const rtl::TPersistent &source) {
     FStyleName = info->FStyleName;
     FBaseStyleNo = info->FBaseStyleNo;
     FStandard = info->FStandard;
+    Touched();
+}
+
+void TCustomVDInfo::MarkIndexStale() {
+    FIndexStale = true;
+    const TVDCollection *collection = GetCollection();
+    const TCustomVDInfos *infos = collection ? collection->AsStyleInfos() : nullptr;
+    if (infos && infos->FEqualIndex) {
+        infos->FEqualIndex->Changed(FIndexSlot);
+    }
 }
 
 TVDStyle *TCustomVDInfo::GetVDStyle() const {
@@ -49,6 +60,7 @@ int32_t TCustomVDInfo::SimilarityValue(const TCustomVDInfo &) const {
 
 void TCustomVDInfo::Reset() {
     FBaseStyleNo = -1;
+    Touched();
 }
 
 void TCustomFontOrParaVDInfo::Assign(const rtl::TPersistent &source) {
@@ -56,6 +68,27 @@ void TCustomFontOrParaVDInfo::Assign(const rtl::TPersistent &source) {
         FStyleTemplateId = info->FStyleTemplateId;
     }
     TCustomVDInfo::Assign(source);
+}
+
+// ---- TCustomVDInfos -----------------------------------------------------------------------
+
+TCustomVDInfos::TCustomVDInfos(TItemFactory itemFactory, TVDStyle *owner)
+    : TVDCollection(std::move(itemFactory)), FOwner(owner),
+      FEqualIndex(std::make_unique<TVDEqualStyleIndex>()) {}
+
+TCustomVDInfos::~TCustomVDInfos() = default;
+
+Integer TCustomVDInfos::FindEqualStyle(const TCustomVDInfo &style,
+                                       const std::function<bool(Integer)> &equal) const {
+    return FEqualIndex->FindFirst(*this, style.EqualityHash(), equal);
+}
+
+void TCustomVDInfos::ItemsChanged(TVDCollectionItem *appended) {
+    if (appended) {
+        FEqualIndex->Appended(static_cast<TCustomVDInfo &>(*appended), GetCount() - 1);
+    } else {
+        FEqualIndex->Drop();
+    }
 }
 
 // ---- TCustomVDInfos -----------------------------------------------------------------------

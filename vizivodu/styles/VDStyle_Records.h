@@ -18,6 +18,7 @@ namespace vizivodu {
 
 class TVDStyle;
 class TCustomVDDataHooks;
+class TVDEqualStyleIndex;
 
 // Switches of the style unit that the system never changes: styles appended by a merge are not
 // standard; a smart merge may reuse a numbered list; style names do not take part in equality.
@@ -57,11 +58,22 @@ public:
     virtual void Reset();
     virtual void ConvertToDifferentUnits(TVDStyleUnits newUnits) = 0;
 
+    // A hash of what equality with nothing ignored compares: styles that IsEqual calls equal
+    // hash alike, so that a collection finds equal styles through an index. 0 for every style
+    // of a class that no index serves.
+    virtual size_t EqualityHash() const { return 0; }
+
     // The index of the style this one derives from, -1 for none.
     int32_t GetBaseStyleNo() const { return FBaseStyleNo; }
-    void SetBaseStyleNo(int32_t value) { FBaseStyleNo = value; }
+    void SetBaseStyleNo(int32_t value) {
+        FBaseStyleNo = value;
+        Touched();
+    }
     const UnicodeString &GetStyleName() const { return FStyleName; }
-    void SetStyleName(const UnicodeString &value) { FStyleName = value; }
+    void SetStyleName(const UnicodeString &value) {
+        FStyleName = value;
+        Touched();
+    }
     // False for a style that was added automatically rather than defined by the author.
     bool GetStandard() const { return FStandard; }
     void SetStandard(bool value) { FStandard = value; }
@@ -74,10 +86,26 @@ public:
     void LoadFromINI(rtl::TCustomIniFile &ini, const UnicodeString &section,
                      const UnicodeString &fs, const UnicodeString &defName);
 
+protected:
+    // Every change of a property that EqualityHash reads ends here, so that the collection's
+    // index of equal styles looks at the style again before its next search.
+    void Touched() {
+        if (FIndexSlot >= 0 && !FIndexStale) {
+            MarkIndexStale();
+        }
+    }
+
 private:
+    friend class TVDEqualStyleIndex;
+    void MarkIndexStale();
+
     int32_t FBaseStyleNo = -1;
     UnicodeString FStyleName;
     bool FStandard = true;
+    // The style's place in its collection's index of equal styles (-1: not indexed), and
+    // whether it changed since it was indexed.
+    int32_t FIndexSlot = -1;
+    bool FIndexStale = false;
 };
 
 // The base of text and paragraph styles: the style template they are made from.
@@ -92,7 +120,10 @@ public:
 
     // -1: no template.
     TVDStyleTemplateId GetStyleTemplateId() const { return FStyleTemplateId; }
-    void SetStyleTemplateId(TVDStyleTemplateId value) { FStyleTemplateId = value; }
+    void SetStyleTemplateId(TVDStyleTemplateId value) {
+        FStyleTemplateId = value;
+        Touched();
+    }
 
 private:
     TVDStyleTemplateId FStyleTemplateId = -1;
@@ -107,8 +138,8 @@ enum TVDStyleMergeMode : uint8_t {
 // A numbered collection of styles owned by a style sheet (or by nothing).
 class TCustomVDInfos : public TVDCollection {
 public:
-    TCustomVDInfos(TItemFactory itemFactory, TVDStyle *owner)
-        : TVDCollection(std::move(itemFactory)), FOwner(owner) {}
+    TCustomVDInfos(TItemFactory itemFactory, TVDStyle *owner);
+    ~TCustomVDInfos() override;
 
     TVDStyle *GetOwner() const { return FOwner; }
     const TCustomVDInfos *AsStyleInfos() const override { return this; }
@@ -132,7 +163,17 @@ public:
     void MergeWith(TCustomVDInfos &source, TVDStyleMergeMode mode, TVDIntegerList &mapping,
                    const TVDIntegerList *textStyleMapping, TCustomVDDataHooks *vdData);
 
+protected:
+    // The lowest index whose style hashes as style does (EqualityHash) and that equal accepts;
+    // -1 when none. Through an index of the styles by hash, made on the first search and kept
+    // up to date as styles change, enter and leave: linear searches for every run of a long
+    // document cost the square of its styles.
+    Integer FindEqualStyle(const TCustomVDInfo &style,
+                           const std::function<bool(Integer)> &equal) const;
+    void ItemsChanged(TVDCollectionItem *appended) override;
+
 private:
+    friend class TCustomVDInfo;
     void SmartMerge(TCustomVDInfos &source, TVDIntegerList &mapping, TCustomVDDataHooks *vdData);
     void MapMerge(const TCustomVDInfos &source, TVDIntegerList &mapping) const;
     void AppendMerge(const TCustomVDInfos &source, TVDIntegerList &mapping,
@@ -143,6 +184,7 @@ private:
                           const TVDIntegerList *textStyleMapping);
 
     TVDStyle *FOwner;
+    std::unique_ptr<TVDEqualStyleIndex> FEqualIndex;
 };
 
 } // namespace vizivodu

@@ -221,6 +221,7 @@ void TCustomVDFontInfo::DefineProperties(rtl::TFiler &filer) {
             if (reader.ReadBoolean()) {
                 FProtection.Include(vdprStyleProtect);
                 FProtection.Include(vdprDoNotAutoSwitch);
+                Touched();
             }
         },
         nullptr);
@@ -235,11 +236,16 @@ void TCustomVDFontInfo::DefineProperties(rtl::TFiler &filer) {
                 throw rtl::EReadError(std::string_view("Invalid property value"));
             }
             FSizeDouble = int32_t(size * 2);
+            Touched();
         },
         even ? rtl::TWriterProc([this](rtl::TWriter &w) { w.WriteInteger(FSizeDouble / 2); })
              : nullptr);
     filer.DefineProperty(
-        "SizeDouble", [this](rtl::TReader &reader) { FSizeDouble = reader.ReadInteger(); },
+        "SizeDouble",
+        [this](rtl::TReader &reader) {
+            FSizeDouble = reader.ReadInteger();
+            Touched();
+        },
         even ? nullptr
              : rtl::TWriterProc([this](rtl::TWriter &w) { w.WriteInteger(FSizeDouble); }));
 }

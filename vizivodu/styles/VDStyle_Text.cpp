@@ -3,6 +3,7 @@
 
 #include "platform/rtl/StrUtils.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_EqualIndex_p.h"
 
 namespace vizivodu {
 
@@ -134,6 +135,7 @@ void TCustomVDFontInfo::ResetMainProperties() {
     FSubSuperScriptType = vdsssNormal;
     FUnderlineType = vdutNormal;
     FUnderlineColor = gfx::clNone;
+    Touched();
 }
 
 void TCustomVDFontInfo::ResetHoverProperties() {
@@ -141,6 +143,7 @@ void TCustomVDFontInfo::ResetHoverProperties() {
     FHoverColor = gfx::clNone;
     FHoverUnderlineColor = gfx::clNone;
     FHoverEffects = {};
+    Touched();
 }
 
 void TCustomVDFontInfo::Reset() {
@@ -183,6 +186,7 @@ void TCustomVDFontInfo::Assign(const gfx::TFont &font) {
     FColor = font.GetColor();
     FStyle = font.GetStyle();
     FCharset = font.GetCharset();
+    Touched();
 }
 
 void TCustomVDFontInfo::AssignTo(gfx::TFont &font) const {
@@ -286,10 +290,12 @@ void TCustomVDFontInfo::AssignSelectedProperties(const TCustomVDFontInfo &source
             break; // BaseStyleNo copies nothing
         }
     });
+    Touched();
 }
 
 void TCustomVDFontInfo::ConvertToDifferentUnits(TVDStyleUnits newUnits) {
     FCharSpacing = TVDStyle::GetAsDifferentUnits(GetVDStyle(), FCharSpacing, newUnits);
+    Touched();
 }
 
 bool TCustomVDFontInfo::IsSymbolCharset() const {
@@ -316,6 +322,34 @@ bool TCustomVDFontInfo::IsEqual(const TCustomVDFontInfo &value,
     ForEachProperty(CustomFontInfoProperties - ignoreList,
                     [&](TVDFontInfoProperty p) { equal = equal && SameProperty(*this, value, p); });
     return equal && (!StyleNamesAffectEquality || GetStyleName() == value.GetStyleName());
+}
+
+// Mixes each property that IsEqual compares as it compares it: the four style bits it looks at,
+// the face's code points by their capitals (as SameFontName compares them).
+size_t TCustomVDFontInfo::EqualityHash() const {
+    THashMix hash;
+    const std::u16string_view name = FFontName;
+    for (size_t at = 0; at < name.size();) {
+        char32_t c = name[at++];
+        if (c >= 0xD800 && c < 0xDC00 && at < name.size() && name[at] >= 0xDC00 &&
+            name[at] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (name[at++] - 0xDC00);
+        }
+        hash.Mix(rtl::UpperCodePoint(c));
+    }
+    uint64_t styleBits = 0;
+    for (TFontStyle bit : StyleBits) {
+        styleBits = styleBits << 1 | (FStyle.Contains(bit) ? 1 : 0);
+    }
+    hash.Mix(FSizeDouble, FCharset, styleBits, FStyleEx.Bits(), FSubSuperScriptType, FVShift,
+             FColor, FBackColor, FHoverBackColor, FHoverColor,
+             FHoverEffects.Contains(vdheUnderline), FJumpCursor, FProtection.Bits(), FCharScale,
+             GetBaseStyleNo(), FBiDiMode, FCharSpacing, FOptions.Bits(), FUnderlineType,
+             FUnderlineColor, FHoverUnderlineColor);
+    if (StyleNamesAffectEquality) {
+        hash.Mix(std::hash<UnicodeString>{}(GetStyleName()));
+    }
+    return hash.Value;
 }
 
 int32_t TCustomVDFontInfo::UnitsWeight() const {
@@ -405,6 +439,7 @@ void TFontInfo::Reset() {
     TCustomVDFontInfo::Reset();
     FNextStyleNo = -1;
     FJump = false;
+    Touched();
 }
 
 bool TFontInfo::IsSimpleEqual(const TCustomVDInfo &value, TVDSimpleEqualOptions options) const {
@@ -433,6 +468,7 @@ bool TFontInfo::IsSimpleEqualEx(TCustomVDInfo &value, const TVDIntegerList &mapp
         return mapping.Get(v->FNextStyleNo) == FNextStyleNo;
     }
     v->FNextStyleNo = -1;
+    v->Touched();
     return true;
 }
 
@@ -449,6 +485,12 @@ bool TFontInfo::IsEqual(const TCustomVDFontInfo &value, TVDFontInfoProperties ig
            (ignoreList.Contains(vdfiNextStyleNo) || FNextStyleNo == v->FNextStyleNo) &&
            GetStyleTemplateId() == v->GetStyleTemplateId() &&
            GetParaStyleTemplateId() == v->GetParaStyleTemplateId();
+}
+
+size_t TFontInfo::EqualityHash() const {
+    THashMix hash(TCustomVDFontInfo::EqualityHash());
+    hash.Mix(FJump, FUnicode, FNextStyleNo, GetStyleTemplateId(), GetParaStyleTemplateId());
+    return hash.Value;
 }
 
 int32_t TFontInfo::SimilarityValue(const TCustomVDInfo &value) const {
@@ -628,6 +670,10 @@ Integer TFontInfos::FindSuchStyle(Integer baseStyle, const TFontInfo &style,
     const TVDFontInfoProperties ignore = AllTextStyleProperties - mask;
     if (style.IsEqual(GetItem(baseStyle), ignore)) {
         return baseStyle;
+    }
+    if (ignore.Empty()) {
+        return FindEqualStyle(
+            style, [&](Integer i) { return i != baseStyle && style.IsEqual(GetItem(i), ignore); });
     }
     for (Integer i = 0; i < GetCount(); ++i) {
         if (i != baseStyle && style.IsEqual(GetItem(i), ignore)) {

@@ -197,6 +197,8 @@ public:
     bool IsSymbolCharset() const;
 
     bool IsSimpleEqual(const TCustomVDInfo &value, TVDSimpleEqualOptions options) const override;
+    // Every property that IsEqual compares, the face by its capitals.
+    size_t EqualityHash() const override;
     // Equal in every property not in ignoreList (BaseStyleNo included; the face without regard
     // to case).
     virtual bool IsEqual(const TCustomVDFontInfo &value, TVDFontInfoProperties ignoreList) const;
@@ -248,57 +250,126 @@ public:
 
     // ---- Properties ----
     TVDBiDiMode GetBiDiMode() const { return FBiDiMode; }
-    void SetBiDiMode(TVDBiDiMode value) { FBiDiMode = value; }
+    void SetBiDiMode(TVDBiDiMode value) {
+        FBiDiMode = value;
+        Touched();
+    }
     TCursor GetJumpCursor() const { return FJumpCursor; }
-    void SetJumpCursor(TCursor value) { FJumpCursor = value; }
+    void SetJumpCursor(TCursor value) {
+        FJumpCursor = value;
+        Touched();
+    }
     const UnicodeString &GetFontName() const { return FFontName; }
-    void SetFontName(const UnicodeString &value) { FFontName = value; }
+    void SetFontName(const UnicodeString &value) {
+        FFontName = value;
+        Touched();
+    }
     // The size in half points.
     int32_t GetSizeDouble() const { return FSizeDouble; }
-    void SetSizeDouble(int32_t value) { FSizeDouble = value; }
+    void SetSizeDouble(int32_t value) {
+        FSizeDouble = value;
+        Touched();
+    }
     // The size in whole points: SizeDouble div 2 (towards zero); setting doubles.
     int32_t GetSize() const { return FSizeDouble / 2; }
-    void SetSize(int32_t value) { FSizeDouble = value * 2; }
+    void SetSize(int32_t value) {
+        FSizeDouble = value * 2;
+        Touched();
+    }
     TColor GetColor() const { return FColor; }
-    void SetColor(TColor value) { FColor = value; }
+    void SetColor(TColor value) {
+        FColor = value;
+        Touched();
+    }
     TColor GetBackColor() const { return FBackColor; }
-    void SetBackColor(TColor value) { FBackColor = value; }
+    void SetBackColor(TColor value) {
+        FBackColor = value;
+        Touched();
+    }
     // clNone: the sheet's HoverColor.
     TColor GetHoverColor() const { return FHoverColor; }
-    void SetHoverColor(TColor value) { FHoverColor = value; }
+    void SetHoverColor(TColor value) {
+        FHoverColor = value;
+        Touched();
+    }
     TColor GetHoverBackColor() const { return FHoverBackColor; }
-    void SetHoverBackColor(TColor value) { FHoverBackColor = value; }
+    void SetHoverBackColor(TColor value) {
+        FHoverBackColor = value;
+        Touched();
+    }
     // clNone: the text colour.
     TColor GetUnderlineColor() const { return FUnderlineColor; }
-    void SetUnderlineColor(TColor value) { FUnderlineColor = value; }
+    void SetUnderlineColor(TColor value) {
+        FUnderlineColor = value;
+        Touched();
+    }
     TColor GetHoverUnderlineColor() const { return FHoverUnderlineColor; }
-    void SetHoverUnderlineColor(TColor value) { FHoverUnderlineColor = value; }
+    void SetHoverUnderlineColor(TColor value) {
+        FHoverUnderlineColor = value;
+        Touched();
+    }
     TVDUnderlineType GetUnderlineType() const { return FUnderlineType; }
-    void SetUnderlineType(TVDUnderlineType value) { FUnderlineType = value; }
+    void SetUnderlineType(TVDUnderlineType value) {
+        FUnderlineType = value;
+        Touched();
+    }
     TVDHoverEffects GetHoverEffects() const { return FHoverEffects; }
-    void SetHoverEffects(TVDHoverEffects value) { FHoverEffects = value; }
+    void SetHoverEffects(TVDHoverEffects value) {
+        FHoverEffects = value;
+        Touched();
+    }
     gfx::TFontStyles GetStyle() const { return FStyle; }
-    void SetStyle(gfx::TFontStyles value) { FStyle = value; }
+    void SetStyle(gfx::TFontStyles value) {
+        FStyle = value;
+        Touched();
+    }
     TVDFontStyles GetStyleEx() const { return FStyleEx; }
-    void SetStyleEx(TVDFontStyles value) { FStyleEx = value; }
+    void SetStyleEx(TVDFontStyles value) {
+        FStyleEx = value;
+        Touched();
+    }
     // Vertical shift in percent of the font size, positive upwards.
     int32_t GetVShift() const { return FVShift; }
-    void SetVShift(int32_t value) { FVShift = value; }
+    void SetVShift(int32_t value) {
+        FVShift = value;
+        Touched();
+    }
     gfx::TFontCharset GetCharset() const { return FCharset; }
-    void SetCharset(gfx::TFontCharset value) { FCharset = value; }
+    void SetCharset(gfx::TFontCharset value) {
+        FCharset = value;
+        Touched();
+    }
     TVDProtectOptions GetProtection() const { return FProtection; }
-    void SetProtection(TVDProtectOptions value) { FProtection = value; }
+    void SetProtection(TVDProtectOptions value) {
+        FProtection = value;
+        Touched();
+    }
     TVDTextOptions GetOptions() const { return FOptions; }
-    void SetOptions(TVDTextOptions value) { FOptions = value; }
+    void SetOptions(TVDTextOptions value) {
+        FOptions = value;
+        Touched();
+    }
     // Horizontal scale of the characters in percent, kept within MinCharScale..MaxCharScale.
     int32_t GetCharScale() const { return FCharScale; }
-    void SetCharScale(int32_t value) { FCharScale = std::clamp(value, MinCharScale, MaxCharScale); }
+    void SetCharScale(int32_t value) {
+        FCharScale = std::clamp(value, MinCharScale, MaxCharScale);
+        Touched();
+    }
     TVDStyleLength GetCharSpacing() const { return FCharSpacing; }
-    void SetCharSpacing(TVDStyleLength value) { FCharSpacing = value; }
+    void SetCharSpacing(TVDStyleLength value) {
+        FCharSpacing = value;
+        Touched();
+    }
     TVDSubSuperScriptType GetSubSuperScriptType() const { return FSubSuperScriptType; }
-    void SetSubSuperScriptType(TVDSubSuperScriptType value) { FSubSuperScriptType = value; }
+    void SetSubSuperScriptType(TVDSubSuperScriptType value) {
+        FSubSuperScriptType = value;
+        Touched();
+    }
     TVDStyleTemplateId GetParaStyleTemplateId() const { return FParaStyleTemplateId; }
-    void SetParaStyleTemplateId(TVDStyleTemplateId value) { FParaStyleTemplateId = value; }
+    void SetParaStyleTemplateId(TVDStyleTemplateId value) {
+        FParaStyleTemplateId = value;
+        Touched();
+    }
 
     // ---- Persistence seams ----
     // Declared for the INI, RTF, OOXML and CSS writers and readers, which define them (and make
@@ -368,6 +439,8 @@ public:
     // to -1 in value and does not count.
     bool IsSimpleEqualEx(TCustomVDInfo &value, const TVDIntegerList &mapping) const override;
     bool IsEqual(const TCustomVDFontInfo &value, TVDFontInfoProperties ignoreList) const override;
+    // The base's hash with Jump, Unicode, NextStyleNo and the template ids.
+    size_t EqualityHash() const override;
     int32_t SimilarityValue(const TCustomVDInfo &value) const override;
     TVDFontInfoProperties
     CalculateModifiedProperties(const TCustomVDFontInfo &source,
@@ -387,13 +460,22 @@ public:
 
     // The style stores UTF-16 text.
     bool GetUnicode() const { return FUnicode; }
-    void SetUnicode(bool value) { FUnicode = value; }
+    void SetUnicode(bool value) {
+        FUnicode = value;
+        Touched();
+    }
     // A hypertext style.
     bool GetJump() const { return FJump; }
-    void SetJump(bool value) { FJump = value; }
+    void SetJump(bool value) {
+        FJump = value;
+        Touched();
+    }
     // The style after a paragraph break in this style; -1 the same.
     int32_t GetNextStyleNo() const { return FNextStyleNo; }
-    void SetNextStyleNo(int32_t value) { FNextStyleNo = value; }
+    void SetNextStyleNo(int32_t value) {
+        FNextStyleNo = value;
+        Touched();
+    }
     // Where the style differs from its template; re-applying the template keeps these.
     TVDFontInfoProperties ModifiedProperties;
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 using namespace vizivodu;
 using vizivodu::test::Dump;
@@ -358,6 +359,48 @@ TEST_F(Document, MergingTextItems) {
     marked.AddNL(u"b", 0, -1);
     marked.MassSimpleConcateAll();
     EXPECT_EQ(Dump(marked), "P0:a | L0:b"); // an item with a checkpoint is not merged
+}
+
+// Merging runs of text items joins each run's text once; the items, texts and checkpoints are
+// those of merging one pair at a time from the last item back, over random runs of texts, empty
+// texts, checkpoints, other tags and paragraph starts.
+TEST_F(Document, MergingRunsGivesWhatMergingPairByPairGives) {
+    std::mt19937 random(5);
+    const auto fill = [](TTestDocument &doc, uint32_t seed) {
+        std::mt19937 r(seed);
+        const int count = 1 + int(r() % 24);
+        for (int i = 0; i < count; ++i) {
+            if (r() % 7 == 0) {
+                doc.AddNamedCheckpointExTag(u"cp", false, {});
+            }
+            const char16_t *texts[] = {u"", u"a", u"bc", u"def"};
+            doc.AddNL(texts[r() % 4], 0, i == 0 || r() % 9 == 0 ? 0 : -1);
+            if (r() % 8 == 0) {
+                doc.GetItem(doc.ItemCount() - 1)->Tag = u"other";
+            }
+        }
+    };
+    for (int round = 0; round < 200; ++round) {
+        const uint32_t seed = uint32_t(random());
+        TTestDocument merged(&Style), pairwise(&Style);
+        fill(merged, seed);
+        fill(pairwise, seed);
+        merged.MassSimpleConcateAll();
+        for (int32_t c = pairwise.ItemCount() - 1; c >= 1; --c) {
+            if (c < pairwise.ItemCount() &&
+                pairwise.CanConcateItems(c - 1, pairwise.GetItem(c - 1), pairwise.GetItem(c), false,
+                                         true)) {
+                pairwise.ConcateItems(c - 1, pairwise.GetItem(c - 1), pairwise.GetItem(c));
+            }
+        }
+        SCOPED_TRACE(round);
+        ASSERT_EQ(Dump(merged), Dump(pairwise));
+        ASSERT_EQ(merged.CPCount, pairwise.CPCount);
+        for (int32_t i = 0; i < merged.ItemCount(); ++i) {
+            ASSERT_EQ(merged.GetItemCheckpoint(i) != nullptr,
+                      pairwise.GetItemCheckpoint(i) != nullptr);
+        }
+    }
 }
 
 TEST_F(Document, MergingAnEmptyItemKeepsItsCheckpoint) {

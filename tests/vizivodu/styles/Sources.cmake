@@ -5,6 +5,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     styles/VDStyle_Borders_test.cpp
     styles/VDStyle_Canvas_test.cpp
     styles/VDStyle_Draw_test.cpp
+    styles/VDStyle_EqualIndex_test.cpp
     styles/VDStyle_Ini_test.cpp
     styles/VDStyle_Lists_test.cpp
     styles/VDStyle_Para_test.cpp

@@ -399,6 +399,9 @@ void TCustomVDFormattedData::FormatHiddenItem(int32_t itemNo) {
 void TCustomVDFormattedData::FormatRange(int32_t firstItemNo, int32_t lastItemNo,
                                          TVDFormattingState &state, const TVDScreenAndDevice &sad,
                                          gfx::TCanvas &canvas) {
+    // Formatting changes no item either, and asks each item's paragraph style as it wraps it:
+    // a walk back to the paragraph's start for every item of a paragraph of 25,000 line breaks.
+    const TVDPaginationPass pass;
     for (int32_t i = firstItemNo; i <= lastItemNo; ++i) {
         if (IsItemHiddenInView(i)) {
             FormatHiddenItem(i);

@@ -365,6 +365,8 @@ public:
                              int32_t &newLastItemNo);
     void ExpandToVisibleLine(int32_t firstItemNo, int32_t lastItemNo, int32_t &newFirstItemNo,
                              int32_t &newLastItemNo);
+    // The paragraph style an item shows in. Inside a TVDPaginationPass every item's is found in
+    // one walk over the items on the first call and answered from it after.
     int32_t GetVisibleItemPara(int32_t itemNo);
     // GetVisibleItemPara(itemNo), given that the visible item from, before it, gave fromPara
     // and no item changed since: the walk back stops at from (none: -1).
@@ -725,9 +727,27 @@ private:
     int32_t FMinDocWidthPPI = 0;
     // The widths of the text items' longest words, made on first use (CVDFData_MinWidth.cpp).
     std::unique_ptr<TVDLongestWords> FLongestWords;
+    // GetVisibleItemPara of every item, and the pagination pass it was found in (0: none).
+    std::vector<int32_t> FShownParas;
+    uint64_t FShownParasPass = 0;
+    void FindShownParas();
 
 protected:
     void ForgetMinDocWidth() { FMinDocWidthPPI = 0; }
+};
+
+// While one lives on a thread, no document's items change there: pagination places lines on
+// pages and asks each line's paragraph style, which walks back to the paragraph's start, so
+// that a paragraph of many items cost its items times its lines. Passes nest; the outermost
+// one decides.
+class TVDPaginationPass {
+public:
+    TVDPaginationPass();
+    ~TVDPaginationPass();
+    TVDPaginationPass(const TVDPaginationPass &) = delete;
+    TVDPaginationPass &operator=(const TVDPaginationPass &) = delete;
+    // The outermost pass running on this thread, 0 when none.
+    static uint64_t Current();
 };
 
 } // namespace vizivodu

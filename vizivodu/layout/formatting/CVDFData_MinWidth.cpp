@@ -425,6 +425,9 @@ int32_t TCustomVDFormattedData::CalculateParaSectionsMinWidth(int32_t startItemN
     }
     int32_t first = startItemNo, last = endItemNo;
     ExpandToVisibleLine(startItemNo, endItemNo, first, last);
+    // Measuring changes no item, and each section asks its paragraph style: a walk back to the
+    // paragraph's start for every line break of a paragraph of 25,000 of them.
+    const TVDPaginationPass pass;
     int32_t result = 0;
     for (int32_t i = first; i <= last; ++i) {
         if (i != first && !IsVisibleFromNewLine(i)) {

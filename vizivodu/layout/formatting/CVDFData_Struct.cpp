@@ -163,8 +163,56 @@ void TCustomVDFormattedData::ExpandToVisibleLine(int32_t firstItemNo, int32_t la
 
 // ---- Paragraph style as shown ----
 
+namespace {
+
+thread_local uint64_t PaginationPass = 0;
+thread_local int32_t PaginationPassDepth = 0;
+thread_local uint64_t PaginationPassesBegun = 0;
+
+} // namespace
+
+TVDPaginationPass::TVDPaginationPass() {
+    if (PaginationPassDepth++ == 0) {
+        PaginationPass = ++PaginationPassesBegun;
+    }
+}
+
+TVDPaginationPass::~TVDPaginationPass() {
+    if (--PaginationPassDepth == 0) {
+        PaginationPass = 0;
+    }
+}
+
+uint64_t TVDPaginationPass::Current() {
+    return PaginationPass;
+}
+
 int32_t TCustomVDFormattedData::GetVisibleItemPara(int32_t itemNo) {
-    return GetVisibleItemParaAfter(itemNo, -1, -1);
+    const uint64_t pass = TVDPaginationPass::Current();
+    if (pass == 0 || itemNo < 0 || itemNo >= ItemCount()) {
+        return GetVisibleItemParaAfter(itemNo, -1, -1);
+    }
+    if (FShownParasPass != pass || FShownParas.size() != size_t(ItemCount())) {
+        FindShownParas();
+        FShownParasPass = pass;
+    }
+    return FShownParas[size_t(itemNo)];
+}
+
+// Each shown item's walk stops at the shown item before it, so the items are walked once.
+void TCustomVDFormattedData::FindShownParas() {
+    const int32_t count = ItemCount();
+    FShownParas.resize(size_t(count));
+    const bool showHidden = GetOptions().Contains(vdoShowHiddenText);
+    int32_t from = -1, fromPara = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t para = GetVisibleItemParaAfter(i, from, fromPara);
+        FShownParas[size_t(i)] = para;
+        if (!showHidden && !IsItemHiddenInView(i)) {
+            from = i;
+            fromPara = para;
+        }
+    }
 }
 
 int32_t TCustomVDFormattedData::GetVisibleItemParaAfter(int32_t itemNo, int32_t from,

@@ -177,5 +177,32 @@ TEST(RTFHostileStyleSheet, LongBasedOnChainBecomesTemplates) {
     EXPECT_EQ(templates.GetItem(count).GetName(), u"S1_"); // a second "S1"
 }
 
+// Entries of one name become templates named with "_" appended until the name is free, also
+// among names that already carry some: each search goes on from the candidates known taken
+// instead of building and hashing every one again (4,000 entries of one name took 41 s).
+TEST(RTFHostileStyleSheet, EntriesOfOneNameTakeTheNextFreeName) {
+    std::string rtf = "{\\rtf1\\ansi{\\stylesheet";
+    const char *names[] = {"A", "A", "A__", "A", "B", "A_", "A", "A"};
+    for (size_t i = 0; i < std::size(names); ++i) {
+        rtf += "{\\s" + std::to_string(i) + " " + names[i] + ";}";
+    }
+    rtf += "}\\pard a\\par}";
+    TVDStyle style(nullptr);
+    TTemplateDocument doc(&style);
+    doc.StyleTemplates = true;
+    TVDRTFReaderProperties props;
+    rtl::TMemoryStream stream;
+    stream.Write(rtf.data(), int32_t(rtf.size()));
+    stream.SetPosition(0);
+    ASSERT_EQ(props.ReadFromStream(stream, doc, false), rtf_ec_OK);
+    const TVDStyleTemplateCollection &templates = style.GetStyleTemplates();
+    const char16_t *expected[] = {u"A", u"A_",    u"A__",    u"A___",
+                                  u"B", u"A____", u"A_____", u"A______"};
+    ASSERT_EQ(templates.GetCount(), int32_t(std::size(expected)));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(templates.GetItem(int32_t(i)).GetName(), expected[i]) << i;
+    }
+}
+
 } // namespace
 } // namespace vizivodu

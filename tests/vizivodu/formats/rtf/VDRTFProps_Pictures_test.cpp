@@ -9,8 +9,10 @@
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/styles/VDStyle.h"
 
+#include "platform/gfx/DecodedPixels.h"
 #include "platform/gfx/Graphic.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ScopeExit.h"
 #include "tests/support/Paths.h"
 #include "tests/vizivodu/formats/rtf/RTFDataFile.h"
 
@@ -242,6 +244,41 @@ INSTANTIATE_TEST_SUITE_P(
                               "{\\pict\\dibitmap0 " +
                                   HexOf(wbtest::BmpClaimingHugeDimensions()).substr(28) + "}"}),
     [](const auto &info) { return std::string(info.param.Name); });
+
+// Mended: every picture decoded in full, however many: thirty small files that each announce
+// the largest picture allowed took gigabytes. Past the budget of decoded pixels a picture shows
+// the invalid picture and the rest of the document reads; pictures freed give their pixels back.
+TEST_F(RTFPictureReading, PicturesPastTheDecodedPixelBudgetShowTheInvalidPicture) {
+    Style.GetInvalidPicture();
+    gfx::SetDecodedPixelBudgetForTesting(gfx::DecodedPixelsInUse() + 3 * 4096);
+    const rtl::TScopeExit restore([]() noexcept { gfx::SetDecodedPixelBudgetForTesting(0); });
+    std::vector<uint8_t> dib = wbtest::Rle8BmpOfEmptyLines(64, 64, 8);
+    dib.erase(dib.begin(), dib.begin() + 14);
+    const std::string groups[] = {
+        "{\\pict\\pngblip " + HexOf(wbtest::PngOfBlackPixels(64, 64)) + "}",
+        "{\\pict\\jpegblip " + HexOf(wbtest::JpegWithATruncatedScan(64, 64, 8)) + "}",
+        "{\\pict\\dibitmap0 " + HexOf(dib) + "}"};
+    std::string rtf = "{\\rtf1 ";
+    for (int i = 0; i < 2; ++i) {
+        for (const std::string &group : groups) {
+            rtf += group;
+        }
+    }
+    ASSERT_EQ(Read(rtf + "end\\par}"), rtf_ec_OK);
+    const std::vector<TVDGraphicItemInfo *> pictures = Pictures();
+    ASSERT_EQ(pictures.size(), 6u);
+    const gfx::TGraphic *invalid = Style.GetInvalidPicture().GetGraphic();
+    ASSERT_NE(invalid, nullptr);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(pictures[i]->GetImage(), nullptr);
+        EXPECT_EQ(pictures[i]->GetImage()->GetWidth(), i < 3 ? 64 : invalid->GetWidth());
+    }
+    EXPECT_EQ(Doc.GetItemText(Doc.ItemCount() - 1), u"end");
+    Doc.Clear();
+    ASSERT_EQ(Read(rtf + "\\par}"), rtf_ec_OK);
+    EXPECT_EQ(Pictures()[2]->GetImage()->GetWidth(), 64);
+}
 
 // LibreOffice writes each picture twice (PNG or JPEG, and a Windows metafile for readers
 // without them) with its goal size and a scale: the picture shown 40 x 30 pixels is 4 x 3

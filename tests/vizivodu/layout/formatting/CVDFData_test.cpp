@@ -317,6 +317,17 @@ TEST_F(Formatting, AShownItemsParagraphIsTheSameFoundFromAnyShownItemBefore) {
                 }
             }
         }
+        // Within a pagination pass the answers come from one walk over all items, in any order
+        // of asking; a new pass finds them again after the items changed.
+        for (int pass = 0; pass < 2; ++pass) {
+            const TVDPaginationPass paginating;
+            for (int32_t i = items - 1; i >= 0; --i) {
+                SCOPED_TRACE(testing::Message() << "round " << round << ", pass item " << i);
+                EXPECT_EQ(Doc.GetVisibleItemPara(i), walk(i));
+            }
+            Doc.GetItem(items - 1)->ParaNo = int32_t(random() % paras);
+            Doc.GetItem(0)->StyleNo = random() % 2 == 0 ? hidden.GetIndex() : 0;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace vizivodu {
@@ -48,6 +49,23 @@ void CalculateValidProperties(TVDStyleTemplate &templ) {
     }
 }
 
+// name with "_" appended until neither a name taken nor the template's own (generated) name
+// has it. Names are only ever added to taken, so the candidates counted in underscores stay
+// taken and the search goes on from the last of them.
+rtl::UnicodeString UnusedName(const rtl::UnicodeString &name, const rtl::UnicodeString &own,
+                              const std::unordered_set<rtl::UnicodeString> &taken,
+                              size_t &underscores) {
+    rtl::UnicodeString candidate = name + rtl::UnicodeString(underscores, u'_');
+    while (taken.contains(candidate)) {
+        candidate += u"_";
+        ++underscores;
+    }
+    while (taken.contains(candidate) || candidate == own) {
+        candidate += u"_";
+    }
+    return candidate;
+}
+
 } // namespace
 
 void TVDRTFReaderProperties::ReadStyleSheetTo(TVDStyleTemplateCollection &templates,
@@ -58,6 +76,9 @@ void TVDRTFReaderProperties::ReadStyleSheetTo(TVDStyleTemplateCollection &templa
     // The names of the templates made so far: searching the collection for each entry's name
     // cost the square of the sheet's length.
     std::unordered_set<rtl::UnicodeString> names;
+    // Per entry name, how many "_" its candidates that are all taken have: each candidate of
+    // many entries of one name was otherwise built and hashed again for every entry.
+    std::unordered_map<rtl::UnicodeString, size_t> underscoresTaken;
     for (int32_t i = 0; i < sheet.Count(); ++i) {
         TVDRTFStyleSheetEntry &e = sheet[i];
         if (!MakesTemplate(e)) {
@@ -66,14 +87,7 @@ void TVDRTFReaderProperties::ReadStyleSheetTo(TVDStyleTemplateCollection &templa
         TVDStyleTemplate &t = templates.Add();
         // Two entries of one name would make the second unreachable by name.
         if (!e.FName.empty()) {
-            const auto taken = [&](const rtl::UnicodeString &name) {
-                return names.contains(name) || t.GetName() == name;
-            };
-            rtl::UnicodeString name = e.FName;
-            while (taken(name)) {
-                name += u"_";
-            }
-            t.SetName(name);
+            t.SetName(UnusedName(e.FName, t.GetName(), names, underscoresTaken[e.FName]));
         }
         names.insert(t.GetName());
         t.SetQuickAccess(e.FQuickAccess);

@@ -117,12 +117,8 @@ TVDRTFMarkerProperties &TVDRTFParaProperties::MarkerProps() {
 
 int32_t TVDRTFFontList::GetFontIndex(int32_t number, int32_t def) const {
     auto find = [this](int32_t n) {
-        for (size_t i = 0; i < FItems.size(); ++i) {
-            if (FItems[i].Number == n) {
-                return int32_t(i);
-            }
-        }
-        return int32_t(-1);
+        const auto found = FFirstOfNumber.find(n);
+        return found == FFirstOfNumber.end() ? int32_t(-1) : found->second;
     };
     int32_t index = find(number);
     if (index < 0 && number != def) {

@@ -328,8 +328,14 @@ public:
     TVDRTFFont &operator[](int32_t i) { return FItems[size_t(i)]; }
     const TVDRTFFont &operator[](int32_t i) const { return FItems[size_t(i)]; }
     TVDRTFFont &Last() { return FItems.back(); }
-    void Add(int32_t number) { FItems.push_back(TVDRTFFont{number, {}, rtf_ff_Default, 1}); }
-    void Clear() { FItems.clear(); }
+    void Add(int32_t number) {
+        FFirstOfNumber.emplace(number, Count());
+        FItems.push_back(TVDRTFFont{number, {}, rtf_ff_Default, 1});
+    }
+    void Clear() {
+        FItems.clear();
+        FFirstOfNumber.clear();
+    }
     // The first font numbered number; else the first numbered def (when they differ); else 0.
     int32_t GetFontIndex(int32_t number, int32_t def) const;
     // The entry at index (entry 0 for a negative index) is named name, case ignored; false
@@ -341,6 +347,8 @@ public:
 
 private:
     std::vector<TVDRTFFont> FItems;
+    // The first entry of each number: each \f of the text searched the whole table.
+    std::unordered_map<int32_t, int32_t> FFirstOfNumber;
 };
 
 class TVDRTFColorList {

@@ -1,0 +1,82 @@
+// The budget of decoded picture pixels, shared by every thread that decodes.
+#include "platform/gfx/DecodedPixels.h"
+
+#include <atomic>
+
+namespace gfx {
+
+namespace {
+
+constexpr int64_t kDefaultBudget = int64_t{1} << 26;
+
+std::atomic<int64_t> gBudget{kDefaultBudget};
+std::atomic<int64_t> gInUse{0};
+thread_local int32_t gProgramPictures = 0;
+
+} // namespace
+
+void SetDecodedPixelBudgetForTesting(int64_t pixels) {
+    gBudget = pixels > 0 ? pixels : kDefaultBudget;
+}
+
+int64_t DecodedPixelsInUse() {
+    return gInUse;
+}
+
+TProgramPictures::TProgramPictures() {
+    ++gProgramPictures;
+}
+
+TProgramPictures::~TProgramPictures() {
+    --gProgramPictures;
+}
+
+TDecodedPixels TDecodedPixels::Take(int64_t pixels) {
+    if (pixels <= 0) {
+        return {};
+    }
+    if (gProgramPictures > 0) {
+        return Force(pixels);
+    }
+    int64_t inUse = gInUse;
+    do {
+        if (pixels > gBudget - inUse) {
+            return {};
+        }
+    } while (!gInUse.compare_exchange_weak(inUse, inUse + pixels));
+    return TDecodedPixels(pixels);
+}
+
+TDecodedPixels TDecodedPixels::Force(int64_t pixels) {
+    if (pixels <= 0) {
+        return {};
+    }
+    gInUse += pixels;
+    return TDecodedPixels(pixels);
+}
+
+TDecodedPixels::TDecodedPixels(TDecodedPixels &&other) noexcept : FPixels(other.FPixels) {
+    other.FPixels = 0;
+}
+
+TDecodedPixels &TDecodedPixels::operator=(TDecodedPixels &&other) noexcept {
+    if (this != &other) {
+        Release();
+        FPixels = other.FPixels;
+        other.FPixels = 0;
+    }
+    return *this;
+}
+
+TDecodedPixels::~TDecodedPixels() {
+    Release();
+}
+
+void TDecodedPixels::Release() {
+    if (FPixels > 0) {
+        gInUse -= FPixels;
+        FPixels = 0;
+    }
+}
+
+} // namespace gfx
