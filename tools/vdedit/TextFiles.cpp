@@ -110,6 +110,17 @@ bool FitsAnsiCodePage(std::u16string_view text) {
     return rtl::AnsiToUnicode(rtl::UnicodeToAnsi(text, AnsiCodePage), AnsiCodePage) == text;
 }
 
+size_t FirstOutsideAnsiCodePage(std::u16string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size();
+        if (!FitsAnsiCodePage(text.substr(i, pair ? 2 : 1))) {
+            return i;
+        }
+        i += pair ? 1 : 0;
+    }
+    return text.size();
+}
+
 std::string EncodeTextFile(std::u16string_view text, TTextFormat &format) {
     const rtl::UnicodeString lines = WithLineBreaks(text, LineBreakText(format.LineBreak));
     if (format.Encoding == TTextEncoding::teAnsi && !FitsAnsiCodePage(lines)) {

@@ -36,5 +36,8 @@ std::string EncodeTextFile(std::u16string_view text, TTextFormat &format);
 
 // True when every character of text has a place in code page 1251.
 bool FitsAnsiCodePage(std::u16string_view text);
+// The index of the first character of text that code page 1251 cannot hold (a surrogate pair
+// counts from its first unit); text.size() when there is none.
+size_t FirstOutsideAnsiCodePage(std::u16string_view text);
 
 } // namespace vdedit
