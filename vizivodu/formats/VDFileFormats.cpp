@@ -293,6 +293,16 @@ TVDFileResult LoadDocumentFile(TCustomViziVodu &viewer, const rtl::UnicodeString
     if (!IsReadableFileFormat(format) || !ReadDocumentFile(fileName, bytes, result)) {
         return result;
     }
+    return LoadDocumentBytes(viewer, fileName, bytes, format);
+}
+
+TVDFileResult LoadDocumentBytes(TCustomViziVodu &viewer, const rtl::UnicodeString &fileName,
+                                std::string_view bytes, TVDFileFormat format) {
+    TVDFileResult result;
+    result.Size = static_cast<int64_t>(bytes.size());
+    if (!IsReadableFileFormat(format)) {
+        return result;
+    }
     Bracket(result, [&] {
         switch (format) {
         case vdffVDF:

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vizivodu {
 
@@ -86,6 +87,10 @@ bool ReadDocumentFile(const rtl::UnicodeString &fileName, std::string &bytes,
 // code page; see the text fields of the result.
 TVDFileResult LoadDocumentFile(TCustomViziVodu &viewer, const rtl::UnicodeString &fileName,
                                TVDFileFormat format);
+// The same for the bytes of a file already read (fileName gives the folder that RTF's linked
+// pictures are found against); Size is the bytes' length.
+TVDFileResult LoadDocumentBytes(TCustomViziVodu &viewer, const rtl::UnicodeString &fileName,
+                                std::string_view bytes, TVDFileFormat format);
 // Saves the whole document; vdffUnknown is not written (false, no error text). A failed write
 // gives the system's error number.
 TVDFileResult SaveDocumentFile(TCustomViziVodu &viewer, const rtl::UnicodeString &fileName,
