@@ -237,6 +237,24 @@ TEST_F(EditorSessionTest, AFileThatIsNoDocumentIsRefusedWithTheReason) {
     }
 }
 
+// A UTF-16 file opened as code page 1251 (its mark and a zero between letters); cut inside its
+// last character, it now opens with that character as U+FFFD and a message saying so, and is
+// saved as UTF-16 again.
+TEST_F(EditorSessionTest, AUTF16FileCutInItsLastCharacterOpensWithAMessage) {
+    const auto path = Folder.Path() / "utf16.txt";
+    WriteFileBytes(path, std::string("\xFF\xFE\x1F\x04\x40\x04\x38", 7));
+    Open(path);
+    EXPECT_TRUE(Opened);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(rtl::Utf16ToUtf8(Messages[0].Text),
+              "Файл «" + path.string() +
+                  "» прочитан как текст. Текст UTF-16 обрывается на половине знака: последний "
+                  "байт прочитан как знак «\xEF\xBF\xBD».");
+    EXPECT_EQ(Text(), "Пр\xEF\xBF\xBD");
+    CtrlKey('S');
+    EXPECT_EQ(ReadFileBytes(path), std::string("\xFF\xFE\x1F\x04\x40\x04\xFD\xFF", 8));
+}
+
 // Closing with unsaved changes asks: "Да" saves and closes, "Нет" closes, "Отмена" stays.
 TEST_F(EditorSessionTest, ClosingWithUnsavedChangesAsks) {
     const auto path = Folder.Path() / "ask.txt";

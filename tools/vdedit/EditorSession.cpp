@@ -90,6 +90,9 @@ bool TEditorSession::Open() {
         ui::MessageDlg(tryout::ReadFailureMessage(FFileName, result) +
                            u" В окне то, что удалось прочитать.",
                        ui::mtError, {ui::mbOK});
+    } else if (const rtl::UnicodeString changes = tryout::TextChangesMessage(FFileName, result);
+               !changes.empty()) {
+        ui::MessageDlg(changes, ui::mtWarning, {ui::mbOK});
     }
     return true;
 }
@@ -110,6 +113,7 @@ vizivodu::TVDFileResult TEditorSession::LoadTextFile() {
     }
     const TDecodedText decoded = DecodeTextFile(bytes);
     FTextFormat = decoded.Format;
+    result.CutCharReplaced = decoded.CutChar;
     const std::u16string_view units = decoded.Text;
     rtl::TMemoryStream stream;
     stream.WriteBuffer(units.data(), static_cast<int32_t>(units.size() * sizeof(char16_t)));
