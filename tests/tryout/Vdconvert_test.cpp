@@ -133,13 +133,11 @@ TEST(Vdconvert, OddInputsAreConvertedOrRefusedWithTheReason) {
         const TRun run = Convert(folder, c.In, "out.txt");
         EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Output;
         std::string expected = "«" + (folder / c.In).string() + "»";
-        if (c.ExitCode != 0) {
-            expected = "Не удалось прочитать файл " + expected + ". ";
-        }
-        EXPECT_EQ(run.Output.empty(), c.Said.empty() && c.ExitCode == 0) << run.Output;
-        if (!run.Output.empty()) {
-            EXPECT_NE(run.Output.find(expected), std::string::npos) << run.Output;
-        }
+        expected = (c.ExitCode != 0 ? "Не удалось прочитать файл " : "Файл ") + expected +
+                   (c.ExitCode != 0 ? ". " : " прочитан как текст.");
+        EXPECT_EQ(run.Output.find("vdconvert: " + expected) != std::string::npos,
+                  !c.Said.empty() || c.ExitCode != 0)
+            << run.Output;
         for (const std::string &said : c.Said) {
             EXPECT_NE(run.Output.find(said), std::string::npos) << run.Output;
         }
