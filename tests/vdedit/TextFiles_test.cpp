@@ -32,8 +32,8 @@ const TFileCase FileCases[] = {
     {"UTF-16 with its mark",
      std::string("\xFF\xFE\x1F\x04\x40\x04\n\0z\0", 10),
      {teUtf16, lbLF},
-     u"Пр z "},
-    {"UTF-16, big-endian", std::string("\xFE\xFF\0a\0\r\0\n", 8), {teUtf16BE, lbCRLF}, u"a "},
+     u"Пр\r\nz"},
+    {"UTF-16, big-endian", std::string("\xFE\xFF\0a\0\r\0\n", 8), {teUtf16BE, lbCRLF}, u"a\r\n"},
 };
 
 // UTF-16 cut inside its last character keeps its text; the cut character is U+FFFD, and the
