@@ -142,7 +142,7 @@ TEST(FileFormats, OddFilesAreReadAsTextOrRefusedWithTheReason) {
         {"nul-even.txt", std::string("abc\0de", 6), true, vdrpNone, -1, "P0:abc?de", 1, false},
         {"odd16.txt", std::string("\xFF\xFEH\0i\0\x41", 7), true, vdrpNone, -1, "P0:Hi*", 0, true},
         {"random.rtf", random, false, vdrpNotRTF, -1, "", 0, false},
-        {"extra-brace.rtf", "{\\rtf1 abc}}", false, vdrpRTF, 12, "*", 0, false},
+        {"cut.rtf", "{\\rtf1 abc", false, vdrpRTF, 10, "P0:abc*", 0, false},
         {"garbage.vdf", "no header\r\nx\r\n", false, vdrpVDF, 0, "", 0, false},
         {"picture", png, false, vdrpNoDocument, 8, "", 0, false},
         {"random", random, false, vdrpNoDocument, -2, "", 0, false},
