@@ -175,7 +175,7 @@ TEST_F(EditorSessionTest, ACutRtfFileOpensWithAMessageNamingIt) {
 }
 
 // A code page 1251 file that gained a character the code page has no place for became UTF-8
-// without a word. Saving now asks first: "Отмена" leaves the file and the changes unsaved, "Да"
+// without a word. Saving now asks first: "Отмена" leaves the file and the changes unsaved, "OK"
 // writes UTF-8, and the next save asks no more.
 TEST_F(EditorSessionTest, SavingACodePageFileInUtf8AsksFirst) {
     const auto path = Folder.Path() / "cp1251.txt";
@@ -194,7 +194,9 @@ TEST_F(EditorSessionTest, SavingACodePageFileInUtf8AsksFirst) {
     EXPECT_NE(asked.find("UTF-8?"), std::string::npos) << asked;
     EXPECT_EQ(ReadFileBytes(path), bytes);
     EXPECT_TRUE(Editor->GetModified());
-    Answer = ui::IDYES;
+    // The box offers OK and Отмена.
+    EXPECT_EQ(Messages[0].Flags & 0xF, ui::MB_OKCANCEL);
+    Answer = ui::IDOK;
     CtrlKey('S');
     EXPECT_EQ(Messages.size(), 2u);
     EXPECT_EQ(ReadFileBytes(path), "中Привет\r\n");

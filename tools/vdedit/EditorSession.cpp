@@ -137,7 +137,7 @@ bool TEditorSession::AgreeToUtf8(const rtl::UnicodeString &text) {
                               sample +
                               u"»). Сохранить файл в кодировке UTF-8? Программы, которые "
                               u"ждут Windows-1251, покажут его иначе.",
-                          ui::mtConfirmation, {ui::mbYes, ui::mbCancel}) == ui::mrYes;
+                          ui::mtConfirmation, {ui::mbOK, ui::mbCancel}) == ui::mrOk;
 }
 
 bool TEditorSession::SaveTextFile() {
