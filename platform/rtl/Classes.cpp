@@ -4,6 +4,7 @@
 #include "platform/rtl/LargeBlocks.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileOpenError.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SafeSave.h"
 
@@ -239,7 +240,7 @@ TFileStream::TFileStream(const UnicodeString &fileName, uint16_t mode) {
         if (create) {
             throw EFCreateError(u"Cannot create file " + shown + u". " + reason);
         }
-        throw EFOpenError(u"Cannot open file " + shown + u". " + reason);
+        throw EFileOpenError(u"Cannot open file " + shown + u". " + reason, error);
     }
 }
 

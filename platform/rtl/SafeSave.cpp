@@ -86,12 +86,24 @@ int SyncFileSystemOf(const std::string &folder) {
     return error;
 }
 
+thread_local int gLastSaveError = 0;
+
 } // namespace
 
 EFileSaveError::EFileSaveError(const UnicodeString &fileName, int errorCode)
     : EFCreateError(u"Не удалось сохранить файл \"" + fileName + u"\". " +
                     FileErrorMessage(errorCode, fileName)),
-      FErrorCode(errorCode) {}
+      FErrorCode(errorCode) {
+    gLastSaveError = errorCode;
+}
+
+int LastSaveError() {
+    return gLastSaveError;
+}
+
+void ClearLastSaveError() {
+    gLastSaveError = 0;
+}
 
 TSafeSaveStream::TSafeSaveStream(const UnicodeString &fileName)
     : FShownName(ExpandFileName(fileName)),

@@ -106,6 +106,13 @@ void SaveFileSafely(const UnicodeString &fileName, TSaveBatch &durableWith,
 // false when write answers false or any step raises an rtl::Exception, the old file whole.
 bool TrySaveFileSafely(const UnicodeString &fileName, const std::function<bool(TStream &)> &write);
 
+// The system's error number of the last save on this thread that failed (ENOSPC, EACCES, EISDIR
+// for a folder, ...), kept until ClearLastSaveError: the writers that answer only whether they
+// wrote (TrySaveFileSafely) lose the exception, and a caller can still tell the user why.
+// 0 when no save failed since.
+int LastSaveError();
+void ClearLastSaveError();
+
 // Saves size bytes as the whole file fileName, as SaveFileSafely does.
 void SaveBytesSafely(const UnicodeString &fileName, const void *data, size_t size);
 

@@ -83,6 +83,109 @@ TEST(Vdconvert, TextThatIsNoFileIsRefusedAtOnce) {
     }
 }
 
+// Odd and hostile inputs as a user gives them. A text file with a control byte or UTF-16 cut
+// inside its last character became an empty file with exit code 0; random bytes named ".rtf"
+// were converted as RTF; a picture or random bytes without an ending became an empty document;
+// refusals said only "не удалось прочитать" or mixed English into Russian. Now each is
+// converted (with a note of what the text read changed) or refused with exit code 1 and one
+// Russian message naming the file and the reason.
+TEST(Vdconvert, OddInputsAreConvertedOrRefusedWithTheReason) {
+    wbtest::TTempFolder folder;
+    std::string random(1000, '\0');
+    uint32_t seed = 7;
+    for (char &c : random) {
+        seed = seed * 1103515245 + 12345;
+        c = static_cast<char>(seed >> 16);
+    }
+    std::filesystem::create_directory(folder / "folder.txt");
+    const struct {
+        const char *In;
+        std::string Bytes; // none written when empty
+        int ExitCode;
+        std::vector<std::string> Said; // in the output, after "«<folder>/In»" when refused
+        std::string Written;           // in out.txt when converted
+    } cases[] = {
+        {"bell.txt", "one\atwo\n", 0, {}, "one\atwo"},
+        {"nul.txt", std::string("ab\0cd\n", 6), 0, {"Нулевые байты (1)"}, "ab?cd"},
+        {"odd16.txt",
+         std::string("\xFF\xFEH\0i\0\x41", 7),
+         0,
+         {"обрывается на половине знака"},
+         "Hi\xEF\xBF\xBD"},
+        {"random.rtf", random, 1, {"Это не документ RTF"}, ""},
+        {"cut.rtf", "{\\rtf1 abc", 1, {"Ошибка RTF", "не хватает закрывающей скобки"}, ""},
+        {"garbage.vdf", "no header\r\n", 1, {"Запись VDF в строке 1 (байт 0)"}, ""},
+        {"picture.png",
+         std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0", 29),
+         1,
+         {"не текст: с байта 8"},
+         ""},
+        {"random", random, 1, {"не текст"}, ""},
+        {"folder.txt", "", 1, {"Это папка, а не файл"}, ""},
+        {"missing.txt", "", 1, {"Не удается найти указанный файл"}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.In);
+        if (!c.Bytes.empty()) {
+            wbtest::WriteFileBytes(folder / c.In, c.Bytes);
+        }
+        std::filesystem::remove(folder / "out.txt");
+        const TRun run = Convert(folder, c.In, "out.txt");
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Output;
+        std::string expected = "«" + (folder / c.In).string() + "»";
+        expected = (c.ExitCode != 0 ? "Не удалось прочитать файл " : "Файл ") + expected +
+                   (c.ExitCode != 0 ? ". " : " прочитан как текст.");
+        EXPECT_EQ(run.Output.find("vdconvert: " + expected) != std::string::npos,
+                  !c.Said.empty() || c.ExitCode != 0)
+            << run.Output;
+        for (const std::string &said : c.Said) {
+            EXPECT_NE(run.Output.find(said), std::string::npos) << run.Output;
+        }
+        for (const char *english : {"Cannot", "Stream", "error"}) {
+            EXPECT_EQ(run.Output.find(english), std::string::npos) << run.Output;
+        }
+        if (c.ExitCode == 0) {
+            EXPECT_NE(wbtest::ReadFileBytes(folder / "out.txt").find(c.Written), std::string::npos);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(folder / "out.txt"));
+        }
+    }
+}
+
+// A file that gives fewer bytes than its size (as a file cut while it is read does) gave
+// "Stream read error".
+TEST(Vdconvert, AFileCutWhileReadIsNamedWithTheReason) {
+    const std::string shortFile = "/sys/kernel/mm/transparent_hugepage/enabled";
+    if (!std::filesystem::exists(shortFile)) {
+        GTEST_SKIP() << shortFile << " is missing";
+    }
+    wbtest::TTempFolder folder;
+    const TRun run = Convert(folder, shortFile, "out.rtf");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Output.find("Не удалось прочитать файл «" + shortFile + "». Файл стал короче"),
+              std::string::npos)
+        << run.Output;
+}
+
+// A failed save said only "не удалось записать" without the reason.
+TEST(Vdconvert, AFailedSaveSaysWhy) {
+    wbtest::TTempFolder folder;
+    wbtest::WriteFileBytes(folder / "in.txt", "text\n");
+    std::filesystem::create_directory(folder / "folder.rtf");
+    const std::pair<std::string, std::string> cases[] = {
+        {"folder.rtf", "Это папка, а не файл"},
+        {"gone/out.rtf", "Системе не удается найти указанный путь"},
+    };
+    for (const auto &[out, reason] : cases) {
+        const TRun run = Convert(folder, "in.txt", out);
+        EXPECT_EQ(run.ExitCode, 1) << out;
+        EXPECT_NE(run.Output.find("Не удалось сохранить файл «" + (folder / out).string() + "». " +
+                                  reason + "."),
+                  std::string::npos)
+            << run.Output;
+    }
+}
+
 // RTF from other programs saved as VDF, that saved as RTF and read again: the native bytes did
 // not come back (empty header groups, list tab stops, bullet start numbers, merged cells' and
 // borders' colours settled only in the first way through our RTF).

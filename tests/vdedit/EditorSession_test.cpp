@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -29,7 +30,7 @@ struct TShown {
 };
 
 // A window as the program makes it: the default style sheet, Unicode text styles, the editor
-// filling the window, and the program's readers and writers of the native format and RTF.
+// filling the window.
 class EditorSessionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { vizivodu::InitializeLibrary(); }
@@ -45,15 +46,9 @@ protected:
         Editor->SetParent(Form.get());
         Editor->SetAlign(ui::alClient);
         Editor->SetStyle(style);
-        const auto load = [](vizivodu::TViziVoduEdit &e, const rtl::UnicodeString &n) {
-            return FileKindOf(n) == TFileKind::fkVDF ? e.LoadVDF(n) : e.LoadRTF(n);
-        };
-        const auto save = [](vizivodu::TViziVoduEdit &e, const rtl::UnicodeString &n) {
-            return FileKindOf(n) == TFileKind::fkVDF ? e.SaveVDF(n, false) : e.SaveRTF(n, false);
-        };
-        Session = std::make_unique<TEditorSession>(*Form, *Editor, Name(path), load, save);
+        Session = std::make_unique<TEditorSession>(*Form, *Editor, Name(path));
         Form->Show();
-        Session->Open();
+        Opened = Session->Open();
         Editor->SetFocus();
     }
     static rtl::UnicodeString Name(const std::filesystem::path &path) {
@@ -80,6 +75,7 @@ protected:
     std::unique_ptr<ui::TForm> Form;
     vizivodu::TViziVoduEdit *Editor = nullptr;
     std::unique_ptr<TEditorSession> Session;
+    bool Opened = false;
 };
 
 TEST(EditorFileKind, TheEndingInAnyCaseGivesTheKind) {
@@ -166,12 +162,99 @@ TEST_F(EditorSessionTest, ACutRtfFileOpensWithAMessageNamingIt) {
     Open(path);
     ASSERT_EQ(Messages.size(), 1u);
     const std::string text = rtl::Utf16ToUtf8(Messages[0].Text);
-    EXPECT_NE(text.find("Не удалось прочитать файл"), std::string::npos) << text;
-    EXPECT_NE(text.find(path.string()), std::string::npos) << text;
+    EXPECT_NE(text.find("Не удалось прочитать файл «" + path.string() + "». Ошибка RTF (байт "),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("не хватает закрывающей скобки «}»"), std::string::npos) << text;
+    EXPECT_NE(text.find("В окне то, что удалось прочитать."), std::string::npos) << text;
+    EXPECT_TRUE(Opened);
     // The window is open on what could be read, and takes typing.
     EXPECT_TRUE(Form->GetVisible());
     Type(u"x");
     EXPECT_NE(Text().find("x"), std::string::npos);
+}
+
+// A code page 1251 file that gained a character the code page has no place for became UTF-8
+// without a word. Saving now asks first: "Отмена" leaves the file and the changes unsaved, "OK"
+// writes UTF-8, and the next save asks no more.
+TEST_F(EditorSessionTest, SavingACodePageFileInUtf8AsksFirst) {
+    const auto path = Folder.Path() / "cp1251.txt";
+    const std::string bytes = "\xCF\xF0\xE8\xE2\xE5\xF2\r\n";
+    WriteFileBytes(path, bytes);
+    Open(path);
+    CtrlKey(ui::VK_HOME);
+    Type(u"中");
+    Answer = ui::IDCANCEL;
+    CtrlKey('S');
+    ASSERT_EQ(Messages.size(), 1u);
+    const std::string asked = rtl::Utf16ToUtf8(Messages[0].Text);
+    EXPECT_NE(asked.find("«" + path.string() + "»"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("Windows-1251"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("«中»"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("UTF-8?"), std::string::npos) << asked;
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+    EXPECT_TRUE(Editor->GetModified());
+    // The box offers OK and Отмена.
+    EXPECT_EQ(Messages[0].Flags & 0xF, ui::MB_OKCANCEL);
+    Answer = ui::IDOK;
+    CtrlKey('S');
+    EXPECT_EQ(Messages.size(), 2u);
+    EXPECT_EQ(ReadFileBytes(path), "中Привет\r\n");
+    EXPECT_FALSE(Editor->GetModified());
+    Type(u"ж");
+    CtrlKey('S');
+    EXPECT_EQ(Messages.size(), 2u);
+    // Text that the code page holds is saved in it without a question.
+    Messages.clear();
+    WriteFileBytes(path, bytes);
+    Open(path);
+    CtrlKey(ui::VK_HOME);
+    Type(u"ё");
+    CtrlKey('S');
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(ReadFileBytes(path), "\xB8" + bytes);
+}
+
+// A file that cannot be read at all is refused with the reason, and no window is offered over
+// it: random bytes named ".rtf" opened as RTF text, and a folder opened as a new empty file that
+// could not be saved.
+TEST_F(EditorSessionTest, AFileThatIsNoDocumentIsRefusedWithTheReason) {
+    std::filesystem::create_directory(Folder.Path() / "folder.txt");
+    WriteFileBytes(Folder.Path() / "random.rtf", std::string("\x01\x9F\x00\xFFzz{}", 8));
+    WriteFileBytes(Folder.Path() / "damaged.vdf", "no header\r\n");
+    const std::pair<const char *, const char *> cases[] = {
+        {"folder.txt", "Это папка, а не файл."},
+        {"random.rtf", "Это не документ RTF: файл не начинается с «{\\rtf»."},
+        {"damaged.vdf", "Запись VDF в строке 1 (байт 0) повреждена или не читается."},
+    };
+    for (const auto &[file, reason] : cases) {
+        SCOPED_TRACE(file);
+        Messages.clear();
+        const auto path = Folder.Path() / file;
+        Open(path);
+        EXPECT_FALSE(Opened);
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(rtl::Utf16ToUtf8(Messages[0].Text),
+                  "Не удалось прочитать файл «" + path.string() + "». " + reason);
+    }
+}
+
+// A UTF-16 file opened as code page 1251 (its mark and a zero between letters); cut inside its
+// last character, it now opens with that character as U+FFFD and a message saying so, and is
+// saved as UTF-16 again.
+TEST_F(EditorSessionTest, AUTF16FileCutInItsLastCharacterOpensWithAMessage) {
+    const auto path = Folder.Path() / "utf16.txt";
+    WriteFileBytes(path, std::string("\xFF\xFE\x1F\x04\x40\x04\x38", 7));
+    Open(path);
+    EXPECT_TRUE(Opened);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(rtl::Utf16ToUtf8(Messages[0].Text),
+              "Файл «" + path.string() +
+                  "» прочитан как текст. Текст UTF-16 обрывается на половине знака: последний "
+                  "байт прочитан как знак «\xEF\xBF\xBD».");
+    EXPECT_EQ(Text(), "Пр\xEF\xBF\xBD");
+    CtrlKey('S');
+    EXPECT_EQ(ReadFileBytes(path), std::string("\xFF\xFE\x1F\x04\x40\x04\xFD\xFF", 8));
 }
 
 // Closing with unsaved changes asks: "Да" saves and closes, "Нет" closes, "Отмена" stays.

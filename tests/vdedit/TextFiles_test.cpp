@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace vdedit {
 namespace {
 
@@ -26,7 +28,23 @@ const TFileCase FileCases[] = {
     {"no line break", "abc", {teUtf8, lbLF}, u"abc"},
     {"a UTF-8 overlong form is no UTF-8", "\xC0\xAF\n", {teAnsi, lbLF}, u"\u0410\u0407\r\n"},
     {"empty", "", {teUtf8, lbLF}, u""},
+    // UTF-16 was read as code page 1251: a mark and every other letter a zero.
+    {"UTF-16 with its mark",
+     std::string("\xFF\xFE\x1F\x04\x40\x04\n\0z\0", 10),
+     {teUtf16, lbLF},
+     u"Пр\r\nz"},
+    {"UTF-16, big-endian", std::string("\xFE\xFF\0a\0\r\0\n", 8), {teUtf16BE, lbCRLF}, u"a\r\n"},
 };
+
+// UTF-16 cut inside its last character keeps its text; the cut character is U+FFFD, and the
+// result says so.
+TEST(TextFiles, UTF16CutInsideACharacterKeepsItsText) {
+    const TDecodedText decoded = DecodeTextFile(std::string("\xFF\xFEH\0i\0\x41", 7));
+    EXPECT_EQ(decoded.Format.Encoding, teUtf16);
+    EXPECT_EQ(decoded.Text, u"Hi\uFFFD");
+    EXPECT_TRUE(decoded.CutChar);
+    EXPECT_FALSE(DecodeTextFile(std::string("\xFF\xFEH\0", 4)).CutChar);
+}
 
 TEST(TextFiles, EachFileIsReadInItsOwnEncodingAndWrittenBackByteForByte) {
     for (const TFileCase &c : FileCases) {

@@ -2,9 +2,11 @@
 // (.vdf, .rtf or .txt in UTF-8, UTF-16 or 8-bit, else whatever the stream's content says) and
 // writes it as .vdf, .rtf, .txt, .html (CSS), .htm (font tags) or .docx (text in UTF-8), choosing
 // each format by the file's ending; several outputs are written from one reading. DOCX and HTML,
-// which the library writes but does not read, are refused as input (exit code 2). Without a display
-// it runs on the offscreen platform.
+// which the library writes but does not read, are refused as input (exit code 2); a file that
+// cannot be read or written gives exit code 1 and a message in Russian naming it and the reason.
+// Without a display it runs on the offscreen platform.
 #include "tools/tryout/TryoutDocument.h"
+#include "tools/tryout/TryoutMessages.h"
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/formats/VDFileFormats.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -28,13 +30,8 @@ const char *UnreadFormat(vizivodu::TVDFileFormat format) {
     return format == vizivodu::vdffDocX ? "DOCX" : "HTML";
 }
 
-// The error that stopped a load or save, else what failed.
-void Report(const vizivodu::TVDFileResult &result, const char *what, const char *path) {
-    if (result.Error.empty()) {
-        std::fprintf(stderr, "vdconvert: %s «%s»\n", what, path);
-    } else {
-        std::fprintf(stderr, "vdconvert: %s\n", rtl::Utf16ToUtf8(result.Error).c_str());
-    }
+void Say(const rtl::UnicodeString &message) {
+    std::fprintf(stderr, "vdconvert: %s\n", rtl::Utf16ToUtf8(message).c_str());
 }
 
 // Writes the document in the format of the file's ending: 0, else the program's exit code.
@@ -49,7 +46,7 @@ int Save(vizivodu::TCustomViziVodu &viewer, const char *path) {
     settings.HTMLTitle = tryout::HTMLTitle(viewer, out);
     const vizivodu::TVDFileResult saved = vizivodu::SaveDocumentFile(viewer, out, format, settings);
     if (!saved.Done) {
-        Report(saved, "не удалось записать", path);
+        Say(tryout::SaveFailureMessage(out, saved.SystemError));
         return 1;
     }
     return 0;
@@ -87,8 +84,12 @@ int main(int argc, char **argv) {
     const vizivodu::TVDFileResult loaded =
         vizivodu::LoadDocumentFile(*viewer, in, vizivodu::FileFormatOfName(in));
     if (!loaded.Done) {
-        Report(loaded, "не удалось прочитать", argv[1]);
+        Say(tryout::ReadFailureMessage(in, loaded));
         return 1;
+    }
+    if (const rtl::UnicodeString changes = tryout::TextChangesMessage(in, loaded);
+        !changes.empty()) {
+        Say(changes);
     }
     viewer->Format();
     for (int i = 2; i < argc; ++i) {

@@ -1,6 +1,8 @@
 // The try-out editor's file, messages, caption and the keys the application adds.
 #include "tools/vdedit/EditorSession.h"
 
+#include "tools/tryout/TryoutMessages.h"
+
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -10,7 +12,6 @@
 #include "vizivodu/styles/VDStyle.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <string>
 
@@ -30,17 +31,6 @@ rtl::UnicodeString Quoted(const rtl::UnicodeString &fileName) {
     return u"«" + rtl::ExpandFileName(fileName) + u"»";
 }
 
-// The reason a file cannot be written, in the class library's words, found by trying to make
-// the temporary file a save begins with; empty when that works.
-rtl::UnicodeString WhyNotWritable(const rtl::UnicodeString &fileName) {
-    try {
-        rtl::TSafeSaveStream probe(fileName); // removes its temporary file unless committed
-    } catch (const rtl::Exception &e) {
-        return e.Message();
-    }
-    return {};
-}
-
 } // namespace
 
 TFileKind FileKindOf(std::u16string_view fileName) {
@@ -51,10 +41,8 @@ TFileKind FileKindOf(std::u16string_view fileName) {
 }
 
 TEditorSession::TEditorSession(ui::TForm &form, vizivodu::TViziVoduEdit &editor,
-                               const rtl::UnicodeString &fileName, TFileAction load,
-                               TFileAction save)
-    : FForm(form), FEditor(editor), FFileName(fileName), FKind(FileKindOf(fileName)),
-      FLoad(std::move(load)), FSave(std::move(save)) {
+                               const rtl::UnicodeString &fileName)
+    : FForm(form), FEditor(editor), FFileName(fileName), FKind(FileKindOf(fileName)) {
     FEditor.SetAccessibleName(u"Документ " + rtl::ExtractFileName(fileName));
     FEditor.OnChange = [this](ui::TComponent *) { ShowCaption(); };
     // Ctrl+S and the other keys may come from a table cell's editor, which shares the main
@@ -78,9 +66,19 @@ TEditorSession::TEditorSession(ui::TForm &form, vizivodu::TViziVoduEdit &editor,
     ShowCaption();
 }
 
-void TEditorSession::Open() {
-    const bool exists = rtl::FileExists(FFileName);
-    const bool whole = !exists || LoadFile();
+bool TEditorSession::Open() {
+    // Anything of that name is read, so that a folder or a device is refused, not taken for a
+    // new file.
+    const bool exists = rtl::FileExists(FFileName) || rtl::DirectoryExists(FFileName);
+    vizivodu::TVDFileResult result;
+    result.Done = true;
+    if (exists) {
+        result = LoadFile();
+    }
+    if (!result.Done && FEditor.ItemCount() == 0) {
+        ui::MessageDlg(tryout::ReadFailureMessage(FFileName, result), ui::mtError, {ui::mbOK});
+        return false;
+    }
     if (FEditor.ItemCount() == 0) {
         FEditor.AddNL(u"", 0, 0);
     }
@@ -88,65 +86,96 @@ void TEditorSession::Open() {
     SetWheelToThreeLines();
     FEditor.SetModified(false);
     ShowCaption();
-    if (!whole) {
-        ui::MessageDlg(u"Не удалось прочитать файл " + Quoted(FFileName) +
-                           u" целиком: он поврежден или обрезан. В окне то, что удалось "
-                           u"прочитать.",
+    if (!result.Done) {
+        ui::MessageDlg(tryout::ReadFailureMessage(FFileName, result) +
+                           u" В окне то, что удалось прочитать.",
                        ui::mtError, {ui::mbOK});
+    } else if (const rtl::UnicodeString changes = tryout::TextChangesMessage(FFileName, result);
+               !changes.empty()) {
+        ui::MessageDlg(changes, ui::mtWarning, {ui::mbOK});
     }
+    return true;
 }
 
-bool TEditorSession::LoadFile() {
+vizivodu::TVDFileResult TEditorSession::LoadFile() {
     if (FKind == TFileKind::fkText) {
         return LoadTextFile();
     }
-    return FLoad && FLoad(FEditor, FFileName);
+    return vizivodu::LoadDocumentFile(
+        FEditor, FFileName, FKind == TFileKind::fkVDF ? vizivodu::vdffVDF : vizivodu::vdffRTF);
 }
 
-bool TEditorSession::LoadTextFile() {
+vizivodu::TVDFileResult TEditorSession::LoadTextFile() {
+    vizivodu::TVDFileResult result;
     std::string bytes;
-    try {
-        rtl::TFileStream file(FFileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
-        bytes.resize(static_cast<size_t>(file.GetSize()));
-        file.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-    } catch (const rtl::Exception &) {
-        return false;
+    if (!vizivodu::ReadDocumentFile(FFileName, bytes, result)) {
+        return result;
     }
     const TDecodedText decoded = DecodeTextFile(bytes);
     FTextFormat = decoded.Format;
+    result.CutCharReplaced = decoded.CutChar;
     const std::u16string_view units = decoded.Text;
     rtl::TMemoryStream stream;
     stream.WriteBuffer(units.data(), static_cast<int32_t>(units.size() * sizeof(char16_t)));
     stream.SetPosition(0);
-    return FEditor.LoadTextFromStreamW(stream, 0, 0, false);
+    result.Done = FEditor.LoadTextFromStreamW(stream, 0, 0, false);
+    return result;
 }
 
-void TEditorSession::SaveTextFile() {
+// A text in code page 1251 that gained characters the code page has no place for can only be
+// kept whole in UTF-8: the user is asked before the file changes its encoding.
+bool TEditorSession::AgreeToUtf8(const rtl::UnicodeString &text) {
+    if (FTextFormat.Encoding != TTextEncoding::teAnsi || FitsAnsiCodePage(text)) {
+        return true;
+    }
+    const size_t at = FirstOutsideAnsiCodePage(text);
+    const size_t length = at + 1 < text.size() && text[at] >= 0xD800 && text[at] <= 0xDBFF ? 2 : 1;
+    const rtl::UnicodeString sample = text.substr(at, length);
+    return ui::MessageDlg(u"Файл " + Quoted(FFileName) +
+                              u" записан в кодировке Windows-1251, а в тексте есть знаки, "
+                              u"которых в ней нет (например, «" +
+                              sample +
+                              u"»). Сохранить файл в кодировке UTF-8? Программы, которые "
+                              u"ждут Windows-1251, покажут его иначе.",
+                          ui::mtConfirmation, {ui::mbOK, ui::mbCancel}) == ui::mrOk;
+}
+
+bool TEditorSession::SaveTextFile() {
     rtl::TMemoryStream stream;
     if (!FEditor.SaveTextToStreamW(FFileName, stream, 0, false, false)) {
-        throw rtl::EFileSaveError(FFileName, EIO);
+        throw rtl::Exception(tryout::SaveFailureMessage(FFileName, 0));
     }
     const auto *units = reinterpret_cast<const char16_t *>(stream.GetMemory());
     const std::u16string_view text(units, static_cast<size_t>(stream.GetSize()) / 2);
+    if (!AgreeToUtf8(rtl::UnicodeString(text))) {
+        return false;
+    }
     const std::string bytes = EncodeTextFile(text, FTextFormat);
-    rtl::SaveBytesSafely(FFileName, bytes.data(), bytes.size());
+    try {
+        rtl::SaveBytesSafely(FFileName, bytes.data(), bytes.size());
+    } catch (const rtl::EFileSaveError &e) {
+        throw rtl::Exception(tryout::SaveFailureMessage(FFileName, e.GetErrorCode()));
+    }
+    return true;
 }
 
-void TEditorSession::SaveFile() {
+bool TEditorSession::SaveFile() {
     if (FKind == TFileKind::fkText) {
-        SaveTextFile();
-        return;
+        return SaveTextFile();
     }
-    if (!FSave || !FSave(FEditor, FFileName)) {
-        const rtl::UnicodeString reason = WhyNotWritable(FFileName);
-        throw rtl::Exception(
-            reason.empty() ? u"Не удалось сохранить файл " + Quoted(FFileName) + u"." : reason);
+    const vizivodu::TVDFileResult saved = vizivodu::SaveDocumentFile(
+        FEditor, FFileName, FKind == TFileKind::fkVDF ? vizivodu::vdffVDF : vizivodu::vdffRTF);
+    if (!saved.Done) {
+        throw rtl::Exception(tryout::SaveFailureMessage(FFileName, saved.SystemError));
     }
+    return true;
 }
 
 bool TEditorSession::Save() {
     try {
-        SaveFile();
+        if (!SaveFile()) {
+            return false;
+        }
     } catch (const rtl::Exception &e) {
         ui::MessageDlg(e.Message(), ui::mtError, {ui::mbOK});
         return false;

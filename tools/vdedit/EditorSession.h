@@ -1,6 +1,6 @@
 // The try-out editor as a user meets it: the file it edits (its kind by its ending, in any
-// case), errors shown in the window in Russian naming the file, the caption marking unsaved
-// changes, a question before unsaved changes are closed, text files kept in their own
+// case), errors shown in the window in Russian naming the file and the reason, the caption marking
+// unsaved changes, a question before unsaved changes are closed, text files kept in their own
 // encoding and line ends, and the keys and wheel a word-processor user expects where the
 // library leaves them to the application (Ctrl+A, Ctrl+Y, three lines a wheel notch, a double
 // click and drag selecting whole words).
@@ -8,12 +8,12 @@
 
 #include "tools/vdedit/TextFiles.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
+#include "vizivodu/formats/VDFileFormats.h"
 
 #include "platform/rtl/System.h"
 #include "platform/ui/Forms.h"
 
 #include <cstdint>
-#include <functional>
 
 namespace vdedit {
 
@@ -27,20 +27,19 @@ inline constexpr std::u16string_view ProgramTitle = u"Редактор vdedit";
 
 class TEditorSession {
 public:
-    // Reads or writes the native and RTF kinds with the program's format settings; false on
-    // failure.
-    using TFileAction = std::function<bool(vizivodu::TViziVoduEdit &, const rtl::UnicodeString &)>;
-
     // The session lives as long as the form and editor it serves; it takes their key, change
     // and close-query events.
     TEditorSession(ui::TForm &form, vizivodu::TViziVoduEdit &editor,
-                   const rtl::UnicodeString &fileName, TFileAction load, TFileAction save);
+                   const rtl::UnicodeString &fileName);
 
     // Reads the file (a missing one starts empty) and formats. A file that cannot be read
-    // whole is named in a message; what could be read stays in the window.
-    void Open();
+    // whole is named in a message with the reason; what could be read stays in the window.
+    // False when nothing could be read (a folder, a device, no RTF, a damaged native file):
+    // the file is refused, and the program ends instead of offering to overwrite it.
+    bool Open();
     // Writes the file; a failure is shown in a message naming the file and the reason, and
-    // the changes stay unsaved. True when written.
+    // the changes stay unsaved. A text file whose new characters its code page 1251 cannot
+    // hold is written as UTF-8 only when the user agrees. True when written.
     bool Save();
 
     const rtl::UnicodeString &GetFileName() const { return FFileName; }
@@ -52,10 +51,11 @@ public:
     rtl::UnicodeString Caption() const;
 
 private:
-    bool LoadFile();
-    bool LoadTextFile();
-    void SaveTextFile();
-    void SaveFile();
+    vizivodu::TVDFileResult LoadFile();
+    vizivodu::TVDFileResult LoadTextFile();
+    bool SaveTextFile();
+    bool SaveFile();
+    bool AgreeToUtf8(const rtl::UnicodeString &text);
     void ShowCaption();
     void KeyDown(uint16_t &key, ui::TShiftState shift);
     bool CanClose();
@@ -66,7 +66,6 @@ private:
     vizivodu::TViziVoduEdit &FEditor;
     rtl::UnicodeString FFileName;
     TFileKind FKind;
-    TFileAction FLoad, FSave;
     TTextFormat FTextFormat;
     // A double click's word, while its press is held: the drag extends it by whole words.
     bool FWordDrag = false;

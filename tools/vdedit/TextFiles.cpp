@@ -8,6 +8,8 @@ namespace vdedit {
 namespace {
 
 constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view Utf16Mark = "\xFF\xFE";
+constexpr std::string_view Utf16BEMark = "\xFE\xFF";
 constexpr uint32_t AnsiCodePage = 1251;
 
 // Strict UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above U+10FFFF.
@@ -87,12 +89,44 @@ std::u16string_view LineBreakText(TLineBreak lineBreak) {
     }
 }
 
+// The code units after the mark; a last odd byte, the rest of a unit the file was cut in, is
+// U+FFFD.
+rtl::UnicodeString Utf16Units(std::string_view bytes, bool bigEndian, bool &cut) {
+    rtl::UnicodeString text;
+    text.reserve(bytes.size() / 2 + 1);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<uint8_t>(bytes[i]);
+        const auto second = static_cast<uint8_t>(bytes[i + 1]);
+        text += static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+    }
+    cut = bytes.size() % 2 != 0;
+    if (cut) {
+        text += u'\uFFFD';
+    }
+    return text;
+}
+
+std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
+    std::string bytes(bigEndian ? Utf16BEMark : Utf16Mark);
+    for (const char16_t unit : text) {
+        const auto low = static_cast<char>(unit & 0xFF);
+        const auto high = static_cast<char>(unit >> 8);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
 } // namespace
 
 TDecodedText DecodeTextFile(std::string_view bytes) {
     TDecodedText result;
     rtl::UnicodeString text;
-    if (bytes.starts_with(Utf8Mark)) {
+    if (bytes.starts_with(Utf16Mark) || bytes.starts_with(Utf16BEMark)) {
+        const bool bigEndian = bytes.starts_with(Utf16BEMark);
+        result.Format.Encoding = bigEndian ? TTextEncoding::teUtf16BE : TTextEncoding::teUtf16;
+        text = Utf16Units(bytes.substr(2), bigEndian, result.CutChar);
+    } else if (bytes.starts_with(Utf8Mark)) {
         result.Format.Encoding = TTextEncoding::teUtf8Bom;
         text = rtl::Utf8ToUtf16(bytes.substr(Utf8Mark.size()));
     } else if (IsValidUtf8(bytes)) {
@@ -110,6 +144,17 @@ bool FitsAnsiCodePage(std::u16string_view text) {
     return rtl::AnsiToUnicode(rtl::UnicodeToAnsi(text, AnsiCodePage), AnsiCodePage) == text;
 }
 
+size_t FirstOutsideAnsiCodePage(std::u16string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size();
+        if (!FitsAnsiCodePage(text.substr(i, pair ? 2 : 1))) {
+            return i;
+        }
+        i += pair ? 1 : 0;
+    }
+    return text.size();
+}
+
 std::string EncodeTextFile(std::u16string_view text, TTextFormat &format) {
     const rtl::UnicodeString lines = WithLineBreaks(text, LineBreakText(format.LineBreak));
     if (format.Encoding == TTextEncoding::teAnsi && !FitsAnsiCodePage(lines)) {
@@ -120,6 +165,9 @@ std::string EncodeTextFile(std::u16string_view text, TTextFormat &format) {
         return rtl::UnicodeToAnsi(lines, AnsiCodePage);
     case TTextEncoding::teUtf8Bom:
         return std::string(Utf8Mark) + rtl::Utf16ToUtf8(lines);
+    case TTextEncoding::teUtf16:
+    case TTextEncoding::teUtf16BE:
+        return Utf16Bytes(lines, format.Encoding == TTextEncoding::teUtf16BE);
     default:
         return rtl::Utf16ToUtf8(lines);
     }

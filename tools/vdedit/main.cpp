@@ -1,6 +1,7 @@
 // A try-out program (not part of the workbench): one editor control on a native-format file, an
 // RTF file or a text file (by its ".vdf" or ".rtf" ending in any case; anything else is text),
-// saved back in the same format with Ctrl+S. A file that does not exist yet starts empty.
+// saved back in the same format with Ctrl+S. A file that does not exist yet starts empty; one
+// that cannot be read at all is refused with a message (exit code 1).
 #include "tools/tryout/TryoutDocument.h"
 #include "tools/vdedit/EditorSession.h"
 #include "vizivodu/VDStartup.h"
@@ -13,21 +14,6 @@
 
 #include <cstdio>
 #include <string>
-
-namespace {
-
-using vdedit::TFileKind;
-
-// The native and RTF kinds; the session reads and writes text files in their own encoding.
-bool Load(vizivodu::TViziVoduEdit &editor, TFileKind kind, const rtl::UnicodeString &name) {
-    return kind == TFileKind::fkVDF ? editor.LoadVDF(name) : editor.LoadRTF(name);
-}
-
-bool Save(vizivodu::TViziVoduEdit &editor, TFileKind kind, const rtl::UnicodeString &name) {
-    return kind == TFileKind::fkVDF ? editor.SaveVDF(name, false) : editor.SaveRTF(name, false);
-}
-
-} // namespace
 
 int main(int argc, char **argv) {
     if (argc != 2) {
@@ -49,17 +35,10 @@ int main(int argc, char **argv) {
     editor->SetAlign(ui::alClient);
     editor->SetStyle(style);
     tryout::UseWholeDocuments(*editor);
-    const rtl::UnicodeString name = rtl::Utf8ToUtf16(argv[1]);
-    const TFileKind kind = vdedit::FileKindOf(name);
-    vdedit::TEditorSession session(
-        *form, *editor, name,
-        [kind](vizivodu::TViziVoduEdit &e, const rtl::UnicodeString &n) {
-            return Load(e, kind, n);
-        },
-        [kind](vizivodu::TViziVoduEdit &e, const rtl::UnicodeString &n) {
-            return Save(e, kind, n);
-        });
-    session.Open();
+    vdedit::TEditorSession session(*form, *editor, rtl::Utf8ToUtf16(argv[1]));
+    if (!session.Open()) {
+        return 1;
+    }
     editor->SetFocus();
     ui::Application->Run();
     return 0;

@@ -1,10 +1,14 @@
 // A try-out program (not part of the workbench): one viewer control showing a native-format
 // file (or an RTF file, by its ".rtf" ending), with its animated pictures playing, for trying
-// selection and copying by hand. "vdview --sample FILE.vdf" writes a small document to try it
-// on: Russian and Latin text, a picture, an animated picture and a table.
+// selection and copying by hand. A file that cannot be read is named in a message with the
+// reason; when nothing of it could be read no window opens (exit code 1). "vdview --sample
+// FILE.vdf" writes a small document to try it on: Russian and Latin text, a picture, an animated
+// picture and a table.
 #include "tools/tryout/TryoutDocument.h"
+#include "tools/tryout/TryoutMessages.h"
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/formats/VDFileFormats.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/viewer/VDVDData.h"
@@ -77,12 +81,19 @@ void ShowDocumentName(ui::TForm &form, vizivodu::TViziVodu &viewer,
     viewer.SetAccessibleName(u"Документ " + rtl::ExtractFileName(name));
 }
 
-// The window still opens, with what could be read.
-void ReportUnreadable(const rtl::UnicodeString &name) {
-    ui::MessageDlg(u"Не удалось прочитать файл «" + rtl::ExpandFileName(name) +
-                       u"» целиком: он поврежден, обрезан или не является документом. В окне "
-                       u"то, что удалось прочитать.",
+// Reads the file; a failure is shown naming the file and the reason. False when nothing could
+// be read: the file is refused and no window opens.
+bool Open(vizivodu::TViziVodu &viewer, const rtl::UnicodeString &name) {
+    const vizivodu::TVDFileResult result = vizivodu::LoadDocumentFile(
+        viewer, name, IsRtfName(name) ? vizivodu::vdffRTF : vizivodu::vdffVDF);
+    if (result.Done) {
+        return true;
+    }
+    const bool some = viewer.ItemCount() > 0;
+    ui::MessageDlg(tryout::ReadFailureMessage(name, result) +
+                       (some ? u" В окне то, что удалось прочитать." : u""),
                    ui::mtError, {ui::mbOK});
+    return some;
 }
 
 } // namespace
@@ -110,9 +121,8 @@ int main(int argc, char **argv) {
     }
     const rtl::UnicodeString name = rtl::Utf8ToUtf16(argv[1]);
     ShowDocumentName(*form, *viewer, name);
-    const bool rtf = IsRtfName(name);
-    if (!(rtf ? viewer->LoadRTF(name) : viewer->LoadVDF(name))) {
-        ReportUnreadable(name);
+    if (!Open(*viewer, name)) {
+        return 1;
     }
     viewer->Format();
     viewer->StartAnimation();

@@ -1,11 +1,22 @@
 #include "vizivodu/formats/VDFileFormats.h"
 
+#include "vizivodu/base/VDUnicode.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
+#include "vizivodu/formats/vdf/VDFReader_p.h"
+#include "vizivodu/viewer/VDVDData.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileOpenError.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SafeSave.h"
+#include "platform/rtl/ScopeExit.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace vizivodu {
@@ -50,43 +61,176 @@ bool IsMultiByteUtf8(std::string_view bytes) {
     return pending == 0 && multiByte;
 }
 
-// Read through the file stream, as every reader of the library reads: a folder, a device or a
-// FIFO is refused at once instead of blocking or reading without end.
-bool LoadText(TCustomViziVodu &viewer, const rtl::UnicodeString &fileName) {
-    rtl::TMemoryStream bytes;
-    {
-        rtl::TFileStream file(fileName, rtl::fmOpenRead);
-        bytes.CopyFrom(file, 0);
+// A viewer's stream of bytes held elsewhere.
+std::unique_ptr<rtl::TMemoryStream> StreamOf(std::string_view bytes) {
+    auto stream = std::make_unique<rtl::TMemoryStream>();
+    stream->SetSize(static_cast<int64_t>(bytes.size()));
+    if (!bytes.empty()) {
+        std::memcpy(stream->GetMemory(), bytes.data(), bytes.size());
     }
-    bytes.SetPosition(0);
-    const std::string_view view(reinterpret_cast<const char *>(bytes.GetMemory()),
-                                static_cast<size_t>(bytes.GetSize()));
-    if (IsMultiByteUtf8(view)) {
-        return viewer.LoadTextFromStream(bytes, 0, 0, false, rtl::CP_UTF8);
-    }
-    bool unicode = false;
-    TVDLoadFormat format;
-    return viewer.LoadFromStreamEx(bytes, vdynaAuto, TVDLoadFormats{vdlfText}, true, unicode,
-                                   format);
+    return stream;
 }
 
-bool LoadByContent(TCustomViziVodu &viewer, const rtl::UnicodeString &fileName) {
-    rtl::TFileStream stream(fileName, rtl::fmOpenRead);
+bool StartsAsRTF(std::string_view bytes) {
+    static constexpr std::string_view rtf16{"{\0\\\0r\0t\0f\0", 10};
+    return bytes.starts_with("{\\rtf") || bytes.starts_with(rtf16);
+}
+
+// UTF-16 of a text file: with a byte-order mark, or as the probe finds it (a zero byte among
+// the first ones) where the zero bytes stand only where UTF-16 of Latin text has them, in the
+// high bytes, more than once: one stray zero in 8-bit text does not make it UTF-16.
+bool LooksLikeUTF16(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        return true;
+    }
+    const std::string_view even = bytes.substr(0, bytes.size() / 2 * 2);
+    if (TestStringForUnicode(even) != 1) {
+        return false;
+    }
+    const std::string_view probed = even.substr(0, 500);
+    int32_t zeros = 0;
+    for (size_t i = 0; i < probed.size(); ++i) {
+        if (probed[i] == 0) {
+            if (i % 2 == 0) {
+                return false;
+            }
+            ++zeros;
+        }
+    }
+    return zeros > 1;
+}
+
+// UTF-16 text loaded whole: a zero unit becomes "?", a last odd byte U+FFFD.
+bool LoadUTF16Text(TCustomViziVodu &viewer, std::string units, TVDFileResult &result) {
+    if (units.size() % 2 != 0) {
+        units.back() = '\xFD';
+        units.push_back('\xFF');
+        result.CutCharReplaced = true;
+    }
+    for (size_t i = 0; i < units.size(); i += 2) {
+        if (units[i] == 0 && units[i + 1] == 0) {
+            units[i] = '?';
+            ++result.ZerosReplaced;
+        }
+    }
+    return viewer.LoadTextFromStreamW(*StreamOf(units), 0, 0, false);
+}
+
+// A text file is read as text whatever it holds: a control character is one of its
+// characters (a zero byte, which the document cannot hold, becomes "?").
+bool LoadText(TCustomViziVodu &viewer, std::string_view bytes, TVDFileResult &result) {
+    if (LooksLikeUTF16(bytes)) {
+        return LoadUTF16Text(viewer, std::string(bytes), result);
+    }
+    result.ZerosReplaced = std::count(bytes.begin(), bytes.end(), '\0');
+    const TVDCodePage codePage = IsMultiByteUtf8(bytes) ? rtl::CP_UTF8 : 0;
+    return viewer.LoadTextFromStream(*StreamOf(bytes), 0, 0, false, codePage);
+}
+
+void NoteRTFFailure(TCustomViziVodu &viewer, TVDFileResult &result, int64_t scale) {
+    const TVDRTFReaderProperties &props = *viewer.GetRTFReadProperties();
+    result.Problem = vdrpRTF;
+    result.RTFError = props.ErrorCode;
+    result.Offset = props.ErrorOffset < 0 ? -1 : props.ErrorOffset * scale;
+}
+
+bool LoadRTF(TCustomViziVodu &viewer, const rtl::UnicodeString &fileName, std::string_view bytes,
+             TVDFileResult &result) {
+    if (!StartsAsRTF(bytes)) {
+        result.Problem = vdrpNotRTF;
+        return false;
+    }
+    TVDRTFReaderProperties &props = *viewer.GetRTFReadProperties();
+    const rtl::TValueScope<rtl::UnicodeString> basePath(props.BasePath,
+                                                        rtl::ExtractFilePath(fileName));
+    const auto stream = StreamOf(bytes);
+    bool read = false;
+    if (bytes.starts_with("{\\rtf")) {
+        read = viewer.LoadRTFFromStream(*stream);
+    } else {
+        bool unicode = false;
+        TVDLoadFormat format;
+        read = viewer.LoadFromStreamEx(*stream, vdynaAuto, TVDLoadFormats{vdlfRTF}, false, unicode,
+                                       format);
+    }
+    if (!read) {
+        NoteRTFFailure(viewer, result, bytes.starts_with("{\\rtf") ? 1 : 2);
+    }
+    return read;
+}
+
+bool LoadVDF(TCustomViziVodu &viewer, std::string_view bytes, TVDFileResult &result) {
+    if (viewer.LoadVDFFromStream(*StreamOf(bytes))) {
+        return true;
+    }
+    result.Problem = vdrpVDF;
+    result.Offset = VDFFailureOffset();
+    const size_t before =
+        std::min<size_t>(static_cast<size_t>(std::max<int64_t>(result.Offset, 0)), bytes.size());
+    result.Line =
+        1 + std::count(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(before), '\n');
+    return false;
+}
+
+// The first byte at which bytes cannot be text as the format test reads them: a control
+// character below 9, or in UTF-16 a surrogate without its pair; -1 when there is none.
+int64_t FirstNonText(std::string_view bytes, bool utf16) {
+    if (!utf16) {
+        const auto at = std::find_if(bytes.begin(), bytes.end(),
+                                     [](char c) { return static_cast<uint8_t>(c) < 9; });
+        return at == bytes.end() ? -1 : at - bytes.begin();
+    }
+    const auto unit = [&](size_t i) {
+        return static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
+                                     static_cast<uint8_t>(bytes[i + 1]) << 8);
+    };
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const char16_t u = unit(i);
+        const bool high = u >= 0xD800 && u <= 0xDBFF;
+        const bool low = u >= 0xDC00 && u <= 0xDFFF;
+        const bool paired = i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF;
+        if (u < 9 || low || (high && !paired)) {
+            return static_cast<int64_t>(i);
+        }
+        i += high ? 2 : 0;
+    }
+    return -1;
+}
+
+// Whatever the content is: the format test of the viewer, refusing what it would take for
+// text that is no text (binary data read as UTF-16 by the probe).
+bool LoadByContent(TCustomViziVodu &viewer, std::string_view bytes, TVDFileResult &result) {
     bool unicode = false;
-    TVDLoadFormat format;
-    return viewer.LoadFromStreamEx(stream, vdynaAuto, TVDLoadFormats::All(), true, unicode, format);
+    TVDLoadFormat format = vdlfText;
+    const bool loaded = viewer.LoadFromStreamEx(*StreamOf(bytes), vdynaAuto, TVDLoadFormats::All(),
+                                                true, unicode, format);
+    if (loaded && format != vdlfText) {
+        return true;
+    }
+    const bool utf16 = loaded ? unicode : TestStringForUnicode(bytes) == 1;
+    const int64_t at = FirstNonText(bytes, utf16);
+    if (at < 0 && loaded) {
+        return true;
+    }
+    viewer.Clear();
+    if (StartsAsRTF(bytes)) {
+        NoteRTFFailure(viewer, result, 1);
+        return false;
+    }
+    result.Problem = vdrpNoDocument;
+    result.Offset = std::max<int64_t>(at, 0);
+    return false;
 }
 
 // The bracket every reader and writer runs in: an error that stops one becomes the answer's
 // reason instead of leaving the caller through an exception.
-TVDFileResult Bracket(const std::function<bool()> &action) {
-    TVDFileResult result;
+void Bracket(TVDFileResult &result, const std::function<bool()> &action) {
     try {
         result.Done = action();
     } catch (const rtl::Exception &e) {
-        result.Error = rtl::Utf8ToUtf16(e.what());
+        result.Done = false;
+        result.Error = e.Message();
     }
-    return result;
 }
 
 } // namespace
@@ -110,30 +254,75 @@ bool IsReadableFileFormat(TVDFileFormat format) {
     return format != vdffHTML && format != vdffHTMLFontTags && format != vdffDocX;
 }
 
+bool ReadDocumentFile(const rtl::UnicodeString &fileName, std::string &bytes,
+                      TVDFileResult &result) {
+    try {
+        rtl::TFileStream file(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
+        result.Size = file.GetSize();
+        bytes.assign(static_cast<size_t>(result.Size), '\0');
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const auto part = static_cast<int32_t>(std::min<size_t>(bytes.size() - done, 1 << 30));
+            const int32_t got = file.Read(bytes.data() + done, part);
+            if (got <= 0) {
+                break;
+            }
+            done += static_cast<size_t>(got);
+        }
+        if (done < bytes.size()) {
+            result.Problem = vdrpCutShort;
+            result.Offset = static_cast<int64_t>(done);
+            return false;
+        }
+    } catch (const rtl::EFileOpenError &e) {
+        result.Problem = vdrpCannotOpen;
+        result.SystemError = e.GetErrorCode();
+        result.Error = e.Message();
+        return false;
+    } catch (const rtl::Exception &e) {
+        result.Error = e.Message();
+        return false;
+    }
+    return true;
+}
+
 TVDFileResult LoadDocumentFile(TCustomViziVodu &viewer, const rtl::UnicodeString &fileName,
                                TVDFileFormat format) {
-    return Bracket([&] {
+    TVDFileResult result;
+    std::string bytes;
+    if (!IsReadableFileFormat(format) || !ReadDocumentFile(fileName, bytes, result)) {
+        return result;
+    }
+    return LoadDocumentBytes(viewer, fileName, bytes, format);
+}
+
+TVDFileResult LoadDocumentBytes(TCustomViziVodu &viewer, const rtl::UnicodeString &fileName,
+                                std::string_view bytes, TVDFileFormat format) {
+    TVDFileResult result;
+    result.Size = static_cast<int64_t>(bytes.size());
+    if (!IsReadableFileFormat(format)) {
+        return result;
+    }
+    Bracket(result, [&] {
         switch (format) {
         case vdffVDF:
-            return viewer.LoadVDF(fileName);
+            return LoadVDF(viewer, bytes, result);
         case vdffRTF:
-            return viewer.LoadRTF(fileName);
+            return LoadRTF(viewer, fileName, bytes, result);
         case vdffText:
-            return LoadText(viewer, fileName);
-        case vdffUnknown:
-            return LoadByContent(viewer, fileName);
-        case vdffHTML:
-        case vdffHTMLFontTags:
-        case vdffDocX:
-            break;
+            return LoadText(viewer, bytes, result);
+        default:
+            return LoadByContent(viewer, bytes, result);
         }
-        return false;
     });
+    return result;
 }
 
 TVDFileResult SaveDocumentFile(TCustomViziVodu &viewer, const rtl::UnicodeString &fileName,
                                TVDFileFormat format, const TVDFileSaveSettings &settings) {
-    return Bracket([&] {
+    TVDFileResult result;
+    rtl::ClearLastSaveError();
+    Bracket(result, [&] {
         switch (format) {
         case vdffVDF:
             return viewer.SaveVDF(fileName, false);
@@ -153,6 +342,10 @@ TVDFileResult SaveDocumentFile(TCustomViziVodu &viewer, const rtl::UnicodeString
         }
         return false;
     });
+    if (!result.Done && format != vdffUnknown) {
+        result.SystemError = rtl::LastSaveError();
+    }
+    return result;
 }
 
 } // namespace vizivodu

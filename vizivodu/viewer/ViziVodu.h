@@ -271,9 +271,10 @@ public:
     virtual bool SaveDocXToStream(rtl::TStream &stream, bool selectionOnly);
     // A stream of unknown format, after Clear: RTF (8-bit, or UTF-16 holding only ASCII, which
     // sets unicode), else the native format, else text (UTF-16 when isTextUnicode says so or
-    // the probe finds it; refused without a word when it holds control characters below 9 or
-    // allowLoadText is false). Only the allowed formats are tried; the stream is read from its
-    // position on. False when no allowed format loaded.
+    // the probe finds it; text holding a control character below 9 is no text and is refused;
+    // UTF-16 of an odd length keeps its text with the cut last character replaced by U+FFFD;
+    // allowLoadText false answers for text without adding it). Only the allowed formats are
+    // tried; the stream is read from its position on. False when no allowed format loaded.
     bool LoadFromStreamEx(rtl::TStream &stream, TVDYesNoAuto isTextUnicode,
                           TVDLoadFormats allowedFormats, bool allowLoadText, bool &unicode,
                           TVDLoadFormat &loadedFormat);

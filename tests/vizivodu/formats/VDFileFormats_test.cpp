@@ -8,9 +8,15 @@
 #include "vizivodu/viewer/VDVDData.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
+#include "platform/rtl/SafeSave.h"
 #include "platform/rtl/System.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 namespace vizivodu {
 namespace {
@@ -104,6 +110,121 @@ TEST(FileFormats, EveryWriterReportsItsProgressOnce) {
         }
         EXPECT_GE(last, 99) << c.Format;
         EXPECT_LE(last, 100) << c.Format;
+    }
+}
+
+// Odd and hostile files through the entry point, as a user gives them: a text file is read as
+// text whatever it holds (a control byte is a character; a zero byte, which no document holds,
+// "?"; UTF-16 cut inside its last character ends with U+FFFD), and every refusal says why and
+// where. A control byte or an odd UTF-16 length made the text an empty document reported as
+// read; random bytes named ".rtf" were read as RTF text; a picture or random bytes without an
+// ending became an empty document or UTF-16 garbage.
+TEST(FileFormats, OddFilesAreReadAsTextOrRefusedWithTheReason) {
+    std::string random(1000, '\0');
+    uint32_t seed = 12345;
+    for (char &c : random) {
+        seed = seed * 1103515245 + 12345;
+        c = static_cast<char>(seed >> 16);
+    }
+    const std::string png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0", 29);
+    const struct {
+        const char *Name;
+        std::string Bytes;
+        bool Done;
+        TVDReadProblem Problem;
+        int64_t Offset;
+        const char *Text; // the document's dump; one ending in "*" is its start
+        int64_t Zeros;
+        bool CutChar;
+    } cases[] = {
+        {"bell.txt", "one\atwo", true, vdrpNone, -1, "P0:one\atwo", 0, false},
+        {"nul.txt", std::string("ab\0cd", 5), true, vdrpNone, -1, "P0:ab?cd", 1, false},
+        {"nul-even.txt", std::string("abc\0de", 6), true, vdrpNone, -1, "P0:abc?de", 1, false},
+        {"odd16.txt", std::string("\xFF\xFEH\0i\0\x41", 7), true, vdrpNone, -1, "P0:Hi*", 0, true},
+        {"random.rtf", random, false, vdrpNotRTF, -1, "", 0, false},
+        {"cut.rtf", "{\\rtf1 abc", false, vdrpRTF, 10, "P0:abc*", 0, false},
+        {"garbage.vdf", "no header\r\nx\r\n", false, vdrpVDF, 0, "", 0, false},
+        {"picture", png, false, vdrpNoDocument, 8, "", 0, false},
+        {"random", random, false, vdrpNoDocument, -2, "", 0, false},
+        {"zeros", std::string(16, '\0'), false, vdrpNoDocument, 0, "", 0, false},
+        {"plain", "just text", true, vdrpNone, -1, "P0:just text", 0, false},
+    };
+    test::TLayoutStyle style;
+    const wbtest::TTempFolder folder;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const rtl::UnicodeString name = folder.File(c.Name);
+        wbtest::WriteFileBytes(rtl::Utf16ToUtf8(name), c.Bytes);
+        TViziVodu viewer(nullptr);
+        viewer.SetStyle(&style);
+        const TVDFileResult result = LoadDocumentFile(viewer, name, FileFormatOfName(name));
+        EXPECT_EQ(result.Done, c.Done);
+        EXPECT_EQ(result.Problem, c.Problem);
+        if (c.Offset != -2) {
+            EXPECT_EQ(result.Offset, c.Offset);
+        } else {
+            EXPECT_GE(result.Offset, 0);
+        }
+        EXPECT_EQ(result.ZerosReplaced, c.Zeros);
+        EXPECT_EQ(result.CutCharReplaced, c.CutChar);
+        const std::string text = c.Text;
+        const std::string dump = test::Dump(viewer.GetVDData());
+        if (text.ends_with('*')) {
+            EXPECT_EQ(dump.substr(0, text.size() - 1), text.substr(0, text.size() - 1));
+        } else {
+            EXPECT_EQ(dump, text);
+        }
+    }
+}
+
+// What stops a file before any reader sees it: a folder, a device, a missing file, each with the
+// system's error number for the caller's words.
+TEST(FileFormats, AFileThatCannotBeOpenedGivesTheSystemsReason) {
+    test::TLayoutStyle style;
+    TViziVodu viewer(nullptr);
+    viewer.SetStyle(&style);
+    const wbtest::TTempFolder folder;
+    const struct {
+        rtl::UnicodeString Name;
+        int Error;
+    } cases[] = {{folder.File(""), EISDIR}, {u"/dev/null", ENODEV}, {folder.File("gone"), ENOENT}};
+    for (const auto &c : cases) {
+        for (const TVDFileFormat format : {vdffVDF, vdffRTF, vdffText, vdffUnknown}) {
+            const TVDFileResult result = LoadDocumentFile(viewer, c.Name, format);
+            EXPECT_FALSE(result.Done) << format;
+            EXPECT_EQ(result.Problem, vdrpCannotOpen) << format;
+            EXPECT_EQ(result.SystemError, c.Error) << rtl::Utf16ToUtf8(c.Name);
+        }
+    }
+}
+
+// A file that gives fewer bytes than its size says (as one cut while it is read does, and as
+// the kernel's files do) is reported as cut, not as the stream's "Stream read error".
+TEST(FileFormats, AFileShorterThanItsSizeIsReportedAsCut) {
+    const char *const shortFile = "/sys/kernel/mm/transparent_hugepage/enabled";
+    if (::access(shortFile, R_OK) != 0) {
+        GTEST_SKIP() << shortFile << " is missing";
+    }
+    std::string bytes;
+    TVDFileResult result;
+    EXPECT_FALSE(ReadDocumentFile(rtl::Utf8ToUtf16(shortFile), bytes, result));
+    EXPECT_EQ(result.Problem, vdrpCutShort);
+    EXPECT_GT(result.Offset, 0);
+    EXPECT_GT(result.Size, result.Offset);
+}
+
+// A failed save gives the system's error of the write.
+TEST(FileFormats, AFailedSaveGivesTheSystemsError) {
+    test::TLayoutStyle style;
+    TViziVodu viewer(nullptr);
+    viewer.SetStyle(&style);
+    viewer.GetVDData().AddNL(u"x", 0, 0);
+    const wbtest::TTempFolder folder;
+    const rtl::TSaveFailureForTesting full(rtl::TSaveStepForTesting::Write, ENOSPC);
+    for (const TVDFileFormat format : {vdffVDF, vdffRTF, vdffText, vdffDocX}) {
+        const TVDFileResult saved = SaveDocumentFile(viewer, folder.File("out"), format);
+        EXPECT_FALSE(saved.Done) << format;
+        EXPECT_EQ(saved.SystemError, ENOSPC) << format;
     }
 }
 

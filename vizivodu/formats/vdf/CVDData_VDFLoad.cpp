@@ -22,6 +22,8 @@ namespace vizivodu {
 
 namespace {
 
+thread_local int64_t VDFFailedAt = -1;
+
 // How deep the sub-documents of the stream being read lie.
 thread_local int32_t VDFSubDocumentDepth = 0;
 
@@ -454,6 +456,10 @@ bool TCustomVDData::ReadVDFFromStream(rtl::TStream &stream, int32_t &index, bool
     settings.Background = background;
     settings.Layout = layout;
     bool ok = false;
+    const bool whole = !State.Contains(vdstLoadingAsSubDoc);
+    if (whole) {
+        VDFFailedAt = -1;
+    }
     VDFDocumentsReading.push_back(this);
     const rtl::TScopeExit done([]() noexcept { VDFDocumentsReading.pop_back(); });
     try {
@@ -463,6 +469,9 @@ bool TCustomVDData::ReadVDFFromStream(rtl::TStream &stream, int32_t &index, bool
         } catch (const rtl::Exception &) {
             failed = true;
             ok = false;
+        }
+        if (!ok && whole) {
+            VDFFailedAt = static_cast<int64_t>(reader.GetFailureOffset());
         }
         reader.Finish(ok);
         index = reader.GetIndex();
@@ -517,6 +526,7 @@ bool TCustomVDData::LoadVDFFromStream(rtl::TStream &stream, uint32_t &color,
     if (InsertVDFFromStream(stream, 0, color, background, layout, true)) {
         return true;
     }
+    const int64_t failedAt = VDFFailedAt;
     Clear();
     if (styles) {
         styles->Restore();
@@ -533,6 +543,7 @@ bool TCustomVDData::LoadVDFFromStream(rtl::TStream &stream, uint32_t &color,
     }
     SetVDFOptions(options);
     SetVDFWarnings(warnings);
+    VDFFailedAt = failedAt;
     return false;
 }
 
@@ -546,6 +557,10 @@ bool TCustomVDData::LoadVDF(const rtl::UnicodeString &fileName, uint32_t &color,
     } catch (const rtl::Exception &) {
         return false;
     }
+}
+
+int64_t VDFFailureOffset() {
+    return VDFFailedAt;
 }
 
 void TCustomVDData::ApplyLayoutAbortInfo(const TVDLayoutInfo &layout) {

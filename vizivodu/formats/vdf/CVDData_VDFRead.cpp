@@ -54,6 +54,7 @@ TVDFReader::~TVDFReader() {
 }
 
 bool TVDFReader::NextTextLine(std::string_view &line) {
+    FLineStart = FPos;
     if (FPos >= FEnd) {
         return false;
     }
@@ -84,6 +85,7 @@ bool TVDFReader::NextTextLine(std::string_view &line) {
 }
 
 bool TVDFReader::NextBinaryLine(std::string_view &line) {
+    FLineStart = FPos;
     if (!FLastCrLf || FEnd - FPos < 4) {
         return false;
     }
@@ -99,6 +101,7 @@ bool TVDFReader::NextBinaryLine(std::string_view &line) {
 }
 
 bool TVDFReader::NextUnicodeLine(std::string_view &line) {
+    FLineStart = FPos;
     size_t stop = FPos;
     while (FEnd - stop >= 2) {
         char16_t c = 0;
@@ -149,18 +152,23 @@ bool TVDFReader::Run() {
     std::string_view line;
     while (true) {
         progress.At(FPos);
+        // An exception leaves the line being read as the place of the failure.
+        FFailAt = FLineStart;
         if (FState == rstHeader) {
             if (!NextTextLine(line)) {
                 return true;
             }
+            FFailAt = FLineStart;
             if (!ParseHeader(line.data())) {
                 return false;
             }
             continue;
         }
         if (!NextDataLine(line)) {
+            FFailAt = FPos;
             return false;
         }
+        FFailAt = FLineStart;
         if (!DataLine(line)) {
             return false;
         }

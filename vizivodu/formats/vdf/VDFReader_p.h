@@ -76,6 +76,11 @@ struct TVDFReadSettings {
 // sheet's. nullptr otherwise.
 extern thread_local const int32_t *VDFEnclosingUnits;
 
+// Where the last native-format read of a whole document on this thread failed: the byte, from
+// the stream's position, of the line it refused (the stream's length when the stream ended
+// inside a record); -1 after a read that succeeded or when the stream itself failed.
+int64_t VDFFailureOffset();
+
 class TVDFReader {
 public:
     TVDFReader(TCustomVDData &data, std::string buffer, const TVDFReadSettings &settings);
@@ -90,6 +95,9 @@ public:
     int32_t GetIndex() const { return FIndex; }
     int32_t GetNonFirstItemsAdded() const { return FNonFirstItemsAdded; }
     bool GetFullReformat() const { return FFullReformat; }
+    // After a failed Run: the byte of the buffer where the refused line starts, or the end when
+    // the data ended inside a record.
+    size_t GetFailureOffset() const { return FFailAt; }
 
 private:
     bool NextTextLine(std::string_view &line);
@@ -141,6 +149,8 @@ private:
     std::string FBuffer;
     size_t FPos = 0;
     size_t FEnd = 0;
+    size_t FLineStart = 0;
+    size_t FFailAt = 0;
     bool FLastCrLf = false;
     bool FUnicodeLines = false;
     TVDFReadSettings FSettings;

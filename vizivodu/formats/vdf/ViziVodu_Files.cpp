@@ -146,18 +146,29 @@ bool TCustomViziVodu::LoadFromStreamEx(rtl::TStream &stream, TVDYesNoAuto isText
         isTextUnicode = TestStringForUnicode(buffer) == 1 ? vdynaYes : vdynaNo;
     }
     if (isTextUnicode == vdynaNo) {
-        if (allowLoadText &&
-            std::none_of(buffer.begin(), buffer.end(), [](char c) { return uint8_t(c) < 9; })) {
+        // A byte below 9 tells data that is no text: it is refused, not answered as an empty
+        // document.
+        if (std::any_of(buffer.begin(), buffer.end(), [](char c) { return uint8_t(c) < 9; })) {
+            return false;
+        }
+        if (allowLoadText) {
             FVDData->AddTextNLA(buffer, 0, 0, 0, {});
         }
         return true;
     }
     unicode = true;
-    bool control = buffer.size() % 2 != 0;
-    for (size_t i = 0; !control && i < buffer.size(); i += 2) {
-        control = buffer[i + 1] == 0 && uint8_t(buffer[i]) < 9;
+    // A last odd byte belongs to no code unit: the text was cut inside its last character,
+    // which becomes the replacement character, the rest kept.
+    if (buffer.size() % 2 != 0) {
+        buffer.back() = '\xFD';
+        buffer.push_back('\xFF');
     }
-    if (allowLoadText && !control) {
+    for (size_t i = 0; i < buffer.size(); i += 2) {
+        if (buffer[i + 1] == 0 && uint8_t(buffer[i]) < 9) {
+            return false;
+        }
+    }
+    if (allowLoadText) {
         FVDData->AddTextNLWRaw(buffer, 0, 0, 0, false);
     }
     return true;

@@ -111,7 +111,14 @@ TEST_F(ViewerFiles, LoadFromStreamExFindsTheFormat) {
         {"UTF-16 with its signature", std::string("\xFF\xFE\x3C\x04\x38\x04\x40\x04", 8), all, true,
          vdlfText, true, "|мир"},
         {"all zero bytes", std::string(4, '\0'), all, true, vdlfText, false, ""},
-        {"control characters", "a\x01z", all, true, vdlfText, false, ""},
+        // Answered as read with an empty document before: text with a control character is
+        // no text, and the old document is gone as for every load.
+        {"control characters", "a\x01z", all, false, vdlfText, false, ""},
+        {"a zero byte in UTF-16",
+         std::string("\xFF\xFE"
+                     "a\0\0\0",
+                     6),
+         all, false, vdlfText, true, ""},
         {"text not allowed", "plain", {vdlfRTF, vdlfVDF}, false, vdlfText, false, ""},
     };
     for (const auto &c : cases) {
@@ -131,6 +138,23 @@ TEST_F(ViewerFiles, LoadFromStreamExFindsTheFormat) {
         }
         EXPECT_EQ(Text(*view), c.text) << c.name;
     }
+}
+
+// UTF-16 cut inside its last character kept its text nowhere: the whole text was dropped and
+// the load answered as done. The cut character is now U+FFFD, the rest kept.
+TEST_F(ViewerFiles, LoadFromStreamExKeepsUTF16CutInItsLastCharacter) {
+    auto view = MakeView();
+    const std::string bytes("\x3C\x04\x38\x04\x40", 5);
+    TVDMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    stream.SetPosition(0);
+    bool unicode = false;
+    TVDLoadFormat format = vdlfOther;
+    EXPECT_TRUE(view->LoadFromStreamEx(stream, vdynaYes, {vdlfText}, true, unicode, format));
+    EXPECT_TRUE(unicode);
+    const std::string text = Text(*view);
+    // U+FFFD, or "?" in a text style of a code page
+    EXPECT_TRUE(text == "|ми\xEF\xBF\xBD" || text == "|ми?") << text;
 }
 
 // Clearing empties the document's properties, so a cleared and rebuilt document does not save

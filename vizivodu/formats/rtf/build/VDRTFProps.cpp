@@ -83,7 +83,9 @@ TVDRTFErrorCode TVDRTFReaderProperties::ReadFromFile(const rtl::UnicodeString &f
         stream =
             std::make_unique<rtl::TFileStream>(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
     } catch (const rtl::Exception &) {
-        return rtf_ec_FileOpenError;
+        ErrorCode = rtf_ec_FileOpenError;
+        ErrorOffset = -1;
+        return ErrorCode;
     }
     return ReadFromStream(*stream, vdData, insertMode);
 }
@@ -104,6 +106,7 @@ TVDRTFErrorCode TVDRTFReaderProperties::Read(rtl::TStream &stream, TCustomVDData
                                              bool insertMode, bool editFlag, int32_t index) {
     FVDData = &vdData;
     FReader = std::make_unique<TVDRTFReader>();
+    ErrorOffset = -1;
     FEditFlag = editFlag;
     FInsertFlag = insertMode || vdData.ItemCount() > 0 || !vdData.GetFlags().Contains(vdflRoot);
     FInsertPoint = std::clamp(index, 0, vdData.ItemCount());
@@ -114,6 +117,7 @@ TVDRTFErrorCode TVDRTFReaderProperties::Read(rtl::TStream &stream, TCustomVDData
         PrepareReader();
         prepared = true;
         result = FReader->ReadFromStream(stream);
+        ErrorOffset = FReader->GetStopOffset();
     } catch (const rtl::Exception &) {
         result = rtf_ec_Exception;
     }
@@ -130,6 +134,7 @@ TVDRTFErrorCode TVDRTFReaderProperties::Read(rtl::TStream &stream, TCustomVDData
         }
     }
     FinishReading();
+    ErrorCode = result;
     return result;
 }
 

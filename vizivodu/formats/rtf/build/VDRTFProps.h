@@ -83,6 +83,11 @@ public:
     bool GetFullReformat() const { return FFullReformat; }
     int32_t GetNonFirstItemsAdded() const { return FNonFirstItemsAdded; }
 
+    // What the last read answered, and the byte of its stream at which it stopped (-1 when
+    // unknown): where an error was met.
+    TVDRTFErrorCode ErrorCode = rtf_ec_OK;
+    int64_t ErrorOffset = -1;
+
     // ---- Settings ----
     TVDReaderUnicode UnicodeMode = vdruOnlyUnicode;
     TVDReaderStyleMode TextStyleMode = vdrsUseClosest;

@@ -145,6 +145,12 @@ TVDRTFErrorCode TVDRTFReader::ReadFromStream(rtl::TStream &stream) {
     } catch (const rtl::Exception &) {
         result = rtf_ec_Exception;
     }
+    try {
+        FStopOffset =
+            stream.GetPosition() - int64_t(FInputLength - FInputIndex) - (FUseLastChar ? 1 : 0);
+    } catch (const rtl::Exception &) {
+        FStopOffset = -1;
+    }
     FInput.clear();
     FInput.shrink_to_fit();
     if (FCallProgress) {

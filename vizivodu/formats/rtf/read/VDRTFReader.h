@@ -175,6 +175,9 @@ public:
     TVDRTFErrorCode ReadFromStream(rtl::TStream &stream);
     TVDRTFErrorCode ReadFromFile(const rtl::UnicodeString &fileName);
     void Clear();
+    // After a read: the stream position just past the last byte the parser took, so where an
+    // error stopped it (-1 when the stream could not tell).
+    int64_t GetStopOffset() const { return FStopOffset; }
 
     // ---- Settings ----
     uint32_t DefCodePage = 0; // 0: the system ANSI code page
@@ -365,6 +368,7 @@ private:
 
     rtl::TStream *FStream = nullptr;
     int64_t FStreamSize = 0;
+    int64_t FStopOffset = -1;
     std::vector<uint8_t> FInput;
     size_t FInputIndex = 0;
     size_t FInputLength = 0;

@@ -1,0 +1,26 @@
+// The try-out programs' words, in Russian, for a file that could not be read or saved: each
+// message names the file (its full path in «») and says why, from what the library found.
+#pragma once
+
+#include "vizivodu/formats/VDFileFormats.h"
+
+#include "platform/rtl/System.h"
+
+namespace tryout {
+
+// "Не удалось прочитать файл «PATH». REASON." The reason says what was wrong and where: a
+// folder, a device, a missing file, a file cut while it was read, content that is not RTF or no
+// document at all, or the RTF or native reader's error and the byte (and line) it stopped at.
+rtl::UnicodeString ReadFailureMessage(const rtl::UnicodeString &fileName,
+                                      const vizivodu::TVDFileResult &result);
+
+// What a text load changed to keep every character (zero bytes made "?", a UTF-16 file cut
+// inside its last character), naming the file; empty when it changed nothing.
+rtl::UnicodeString TextChangesMessage(const rtl::UnicodeString &fileName,
+                                      const vizivodu::TVDFileResult &result);
+
+// "Не удалось сохранить файл «PATH». REASON." from the system's error number of the write
+// (a folder in the way, no access, a full disk, ...); 0 when the writer failed without one.
+rtl::UnicodeString SaveFailureMessage(const rtl::UnicodeString &fileName, int systemError);
+
+} // namespace tryout
