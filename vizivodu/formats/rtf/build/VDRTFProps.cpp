@@ -194,8 +194,7 @@ void TVDRTFReaderProperties::PrepareReader() {
     FLastMarkerIndex = -1;
     FNotes.clear();
     FLastNoteRefIndex = FNoteCharTextStyleNo = -1;
-    FTextStyleCache.clear();
-    FTextStyleCacheNext = 0;
+    ClearTextStyleCache();
     FFirstTime = true;
     FFailedBecauseOfProtect = FFullReformat = false;
     FNonFirstItemsAdded = 0;
@@ -306,7 +305,7 @@ void TVDRTFReaderProperties::FinishReading() {
         FTables.pop_back();
     }
     FLastRowForNewTable.reset();
-    FTextStyleCache.clear();
+    ClearTextStyleCache();
     FStyleTemplateMap.reset();
     FStyleTemplateToTemplateMap.reset();
     FRTFStyleTemplates.reset();
