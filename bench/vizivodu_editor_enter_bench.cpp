@@ -124,9 +124,10 @@ void BM_EditorKeyToScreen(benchmark::State &state) {
         ui::Application->ProcessMessages();
         state.ResumeTiming();
     }
-    // The share of the keys that scrolled the window.
+    // The share of the keys that scrolled the window, and the goal beside the time.
     state.counters["scrolled"] =
         double(scrolled) / double(std::max<int64_t>(1, state.iterations()));
+    state.counters["goal_us"] = 1000;
     b.Editor->ClearUndo();
 }
 
@@ -154,6 +155,7 @@ void BM_EditorScrollToScreen(benchmark::State &state) {
         ui::Application->ProcessMessages();
         down = !down;
     }
+    state.counters["goal_us"] = 1000;
 }
 
 // The platform's application and fonts, made before any Qt widget (run alone, the QTextEdit

@@ -332,6 +332,9 @@ void BM_RTFFileReadAndLaidOut(benchmark::State &state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
     state.counters["file_MB"] = double(bytes) / double(MB);
     state.counters["peak_per_file"] = peak / double(bytes);
+    // The goals, shown beside the figures: bytes_per_second and peak_per_file.
+    state.counters["goal_MB_per_s"] = 50;
+    state.counters["goal_peak_per_file"] = 3;
 }
 BENCHMARK(BM_RTFFileReadAndLaidOut)
     ->ArgNames({"libreoffice", "MB"})
