@@ -1,14 +1,18 @@
 // Keystroke to painted screen in the editor control, Enter beside a typed character: the key
 // sent as Qt key events to a shown TViziVoduEdit, then the event loop run once, which paints
 // what the key invalidated; at the top, the middle and the end of documents of 1,000, 10,000 and
-// 50,000 paragraphs of 300 characters, beside QTextEdit doing the same in the same run. Each
-// key is undone by a Backspace outside the timing, so the document stays. Goal: under 1 ms a
-// key everywhere.
+// 50,000 paragraphs of 300 characters, beside QTextEdit doing the same in the same run; and at
+// the document's end with the caret on the window's last line, where every Enter (and a typed
+// key that wraps) scrolls the window. Each key is undone by a Backspace outside the timing, so
+// the document stays. Then scrolling itself, to painted screen: a wheel notch, a line and a
+// page of the scroll bar, down and up in turn, in the middle of each document. Goal: under 1 ms
+// a key and a scroll step everywhere.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Messages.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -39,9 +43,11 @@ std::u16string Paragraph(int32_t i) {
     return p;
 }
 
-// Position 0 top, 1 middle, 2 end: the paragraph the caret is put in.
+// Position 0 top, 1 middle, 2 end, 3 the end of the last paragraph on the window's last line:
+// the paragraph the caret is put in.
+enum TPosition { posTop, posMiddle, posEnd, posEndAtBottom };
 int32_t ParagraphAt(int32_t paragraphs, int64_t position) {
-    return position == 0 ? 0 : position == 1 ? paragraphs / 2 : paragraphs - 1;
+    return position == posTop ? 0 : position == posMiddle ? paragraphs / 2 : paragraphs - 1;
 }
 
 struct TEditorBench {
@@ -66,14 +72,21 @@ struct TEditorBench {
         Editor->SetFocus();
         ui::Application->ProcessMessages();
     }
-    void PlaceCaret(int32_t paragraph) {
+    void PlaceCaret(int32_t paragraph, int64_t position) {
         vizivodu::TVDEditVDData &doc = Editor->GetEditVDData();
         doc.Deselect(nullptr, false);
-        // In the paragraph's second line, as when a long paragraph is split.
-        doc.SetCaretToItem(paragraph, 120);
-        doc.ChangeCaret(false, true, false, false);
-        // The caret's line in the middle of the window, as while reading and typing.
-        Editor->ScrollTo(std::max(0, doc.GetTransformedDItemTop(doc.CaretDrawItemNo) - 300));
+        if (position == posEndAtBottom) {
+            // Typing on at the end: the caret's line is the window's last.
+            doc.SetCaretToItem(paragraph, 300);
+            doc.ChangeCaret(false, true, false, false);
+            Editor->ScrollTo(doc.DocumentHeight);
+        } else {
+            // In the paragraph's second line, as when a long paragraph is split.
+            doc.SetCaretToItem(paragraph, 120);
+            doc.ChangeCaret(false, true, false, false);
+            // The caret's line in the middle of the window, as while reading and typing.
+            Editor->ScrollTo(std::max(0, doc.GetTransformedDItemTop(doc.CaretDrawItemNo) - 300));
+        }
         Editor->Repaint();
         ui::Application->ProcessMessages();
     }
@@ -94,8 +107,10 @@ TEditorBench &Editor(int32_t paragraphs) {
 void BM_EditorKeyToScreen(benchmark::State &state) {
     const auto paragraphs = static_cast<int32_t>(state.range(0));
     TEditorBench &b = Editor(paragraphs);
-    b.PlaceCaret(ParagraphAt(paragraphs, state.range(1)));
+    b.PlaceCaret(ParagraphAt(paragraphs, state.range(1)), state.range(1));
     const bool enter = state.range(2) != 0;
+    const int32_t vpos = b.Editor->VPos;
+    int64_t scrolled = 0;
     for (auto _ : state) {
         if (enter) {
             b.Editor->KeyPressForTesting(ui::VK_RETURN);
@@ -104,11 +119,43 @@ void BM_EditorKeyToScreen(benchmark::State &state) {
         }
         ui::Application->ProcessMessages();
         state.PauseTiming();
+        scrolled += b.Editor->VPos != vpos ? 1 : 0;
         b.Editor->KeyPressForTesting(ui::VK_BACK);
         ui::Application->ProcessMessages();
         state.ResumeTiming();
     }
+    // The share of the keys that scrolled the window, and the goal beside the time.
+    state.counters["scrolled"] =
+        double(scrolled) / double(std::max<int64_t>(1, state.iterations()));
+    state.counters["goal_us"] = 1000;
     b.Editor->ClearUndo();
+}
+
+// range(0) paragraphs, range(1): 0 a wheel notch, 1 a line of the scroll bar, 2 a page of it;
+// down and up in turn, in the middle of the document.
+void BM_EditorScrollToScreen(benchmark::State &state) {
+    const auto paragraphs = static_cast<int32_t>(state.range(0));
+    TEditorBench &b = Editor(paragraphs);
+    b.PlaceCaret(ParagraphAt(paragraphs, posMiddle), posMiddle);
+    bool down = true;
+    for (auto _ : state) {
+        switch (state.range(1)) {
+        case 0:
+            b.Editor->Perform(ui::WM_MOUSEWHEEL,
+                              ui::WPARAM(uint16_t(down ? -ui::WHEEL_DELTA : ui::WHEEL_DELTA))
+                                  << 16);
+            break;
+        case 1:
+            b.Editor->Perform(ui::WM_VSCROLL, down ? ui::SB_LINEDOWN : ui::SB_LINEUP);
+            break;
+        default:
+            b.Editor->Perform(ui::WM_VSCROLL, down ? ui::SB_PAGEDOWN : ui::SB_PAGEUP);
+            break;
+        }
+        ui::Application->ProcessMessages();
+        down = !down;
+    }
+    state.counters["goal_us"] = 1000;
 }
 
 // The platform's application and fonts, made before any Qt widget (run alone, the QTextEdit
@@ -135,9 +182,13 @@ struct TQtEditBench {
         Edit.setFocus();
         QApplication::processEvents();
     }
-    void PlaceCaret(int32_t paragraph) {
+    void PlaceCaret(int32_t paragraph, int64_t position) {
         QTextCursor c(Edit.document()->findBlockByNumber(paragraph));
-        c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 119);
+        if (position == posEndAtBottom) {
+            c.movePosition(QTextCursor::End);
+        } else {
+            c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 119);
+        }
         Edit.setTextCursor(c);
         Edit.ensureCursorVisible();
         Edit.viewport()->repaint();
@@ -163,7 +214,7 @@ TQtEditBench &QtEditor(int32_t paragraphs) {
 void BM_QTextEditKeyToScreen(benchmark::State &state) {
     const auto paragraphs = static_cast<int32_t>(state.range(0));
     TQtEditBench &b = QtEditor(paragraphs);
-    b.PlaceCaret(ParagraphAt(paragraphs, state.range(1)));
+    b.PlaceCaret(ParagraphAt(paragraphs, state.range(1)), state.range(1));
     const bool enter = state.range(2) != 0;
     for (auto _ : state) {
         if (enter) {
@@ -181,11 +232,15 @@ void BM_QTextEditKeyToScreen(benchmark::State &state) {
 
 void Cases(benchmark::internal::Benchmark *b) {
     b->ArgNames({"paragraphs", "top0_mid1_end2", "char0_enter1"})
-        ->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}, {0, 1}})
+        ->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2, 3}, {0, 1}})
         ->Unit(benchmark::kMicrosecond);
 }
 
 } // namespace
 
 BENCHMARK(BM_EditorKeyToScreen)->Apply(Cases);
+BENCHMARK(BM_EditorScrollToScreen)
+    ->ArgNames({"paragraphs", "wheel0_line1_page2"})
+    ->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QTextEditKeyToScreen)->Apply(Cases);

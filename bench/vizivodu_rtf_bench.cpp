@@ -1,20 +1,36 @@
 // RTF reading: the parser alone and reading into a document, on generated Russian RTF of 1, 10
 // and 50 MB (text in code page 1251 and as \u, bold and italic runs, paragraph styles, lists,
 // table rows), beside pandoc, LibreOffice and unrtf converting the 10 MB file to text (whole
-// process) when they are installed.
+// process) when they are installed. Then what a program opening a file waits for: the file read
+// into a viewer, as the try-out converter reads it, and laid out, on the generated RTF and on
+// LibreOffice's RTF of it (LibreOffice writes a 1 MB file's content, whose body is repeated to
+// the size; skipped without LibreOffice), with the peak of memory the read adds beside the file's
+// size. Goal: 50 MB/s or more, under 3 times the file's size, flat from 1 to 50 MB.
 #include "bench/RussianText.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tools/tryout/TryoutDocument.h"
+#include "vizivodu/VDStartup.h"
+#include "vizivodu/formats/VDFileFormats.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/rtl/Classes.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -186,6 +202,144 @@ void BM_UnrtfReadsRTF(benchmark::State &state) {
     RunPeer(state, "unrtf", "unrtf --text");
 }
 BENCHMARK(BM_UnrtfReadsRTF)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// ---- A file read into a viewer and laid out ----
+
+std::string ReadFile(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// LibreOffice's RTF of the 1 MB file, made once for the run; empty without LibreOffice.
+const std::string &LibreOfficeRtf1MB() {
+    static std::string rtf;
+    static bool tried = false;
+    if (tried) {
+        return rtf;
+    }
+    tried = true;
+    if (std::system("command -v soffice > /dev/null 2>&1") != 0) {
+        return rtf;
+    }
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("vizivodu_rtf_bench_lo_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "out");
+    std::ofstream(dir / "in.rtf", std::ios::binary) << Rtf(1);
+    const std::string cmd = "cd '" + dir.string() + "' && soffice -env:UserInstallation=file://" +
+                            dir.string() + "/profile --headless --convert-to rtf --outdir out " +
+                            "in.rtf > /dev/null 2>&1";
+    if (std::system(cmd.c_str()) == 0) {
+        rtf = ReadFile(dir / "out/in.rtf");
+    }
+    std::filesystem::remove_all(dir);
+    return rtf;
+}
+
+// LibreOffice's file with its body (from its first paragraph to the closing brace) repeated to
+// about megabytes MB: its own tables, styles and the way it writes runs, at any size.
+std::string LibreOfficeRtf(size_t megabytes) {
+    const std::string &one = LibreOfficeRtf1MB();
+    const size_t body = one.find("\\pard");
+    const size_t end = one.rfind('}');
+    if (one.empty() || body == std::string::npos || end == std::string::npos || end <= body) {
+        return {};
+    }
+    std::string rtf = one.substr(0, body);
+    rtf.reserve(megabytes * MB + one.size());
+    while (rtf.size() < megabytes * MB) {
+        rtf.append(one, body, end - body);
+    }
+    return rtf + "}";
+}
+
+// The file of the size for the kind (0 generated, 1 LibreOffice's), written once for the run.
+std::filesystem::path RtfFile(int64_t kind, size_t megabytes) {
+    static std::map<std::pair<int64_t, size_t>, std::filesystem::path> files;
+    std::filesystem::path &path = files[{kind, megabytes}];
+    if (path.empty()) {
+        const std::string rtf = kind == 0 ? Rtf(megabytes) : LibreOfficeRtf(megabytes);
+        if (rtf.empty()) {
+            return {};
+        }
+        path = std::filesystem::temp_directory_path() /
+               ("vizivodu_rtf_bench_" + std::to_string(getpid()) + "_" + std::to_string(kind) +
+                "_" + std::to_string(megabytes) + ".rtf");
+        std::ofstream(path, std::ios::binary) << rtf;
+        std::atexit([] {
+            for (const auto &file : files) {
+                std::filesystem::remove(file.second);
+            }
+        });
+    }
+    return path;
+}
+
+// The process's resident memory now and at its peak since the last reset, in bytes.
+int64_t StatusBytes(const char *field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) {
+            return std::stoll(line.substr(std::string(field).size())) * 1024;
+        }
+    }
+    return 0;
+}
+
+void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// range(0): 0 the generated file, 1 LibreOffice's; range(1) megabytes.
+void BM_RTFFileReadAndLaidOut(benchmark::State &state) {
+    const std::filesystem::path path = RtfFile(state.range(0), size_t(state.range(1)));
+    if (path.empty()) {
+        state.SkipWithError("LibreOffice is not installed");
+        return;
+    }
+    ui::Application->Initialize();
+    vizivodu::InitializeLibrary();
+    const rtl::UnicodeString name = rtl::Utf8ToUtf16(path.string());
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const int64_t before = StatusBytes("VmRSS:");
+        ResetPeakMemory();
+        state.ResumeTiming();
+        {
+            ui::TForm form(nullptr);
+            form.SetBounds(0, 0, 800, 600);
+            auto *style = new TVDStyle(&form);
+            auto *viewer = new TViziVodu(&form);
+            viewer->SetParent(&form);
+            viewer->SetAlign(ui::alClient);
+            viewer->SetStyle(style);
+            tryout::UseWholeDocuments(*viewer);
+            if (!LoadDocumentFile(*viewer, name, vdffRTF).Done) {
+                state.SkipWithError("read failed");
+            }
+            viewer->Format();
+            state.PauseTiming();
+            peak = std::max(peak, double(StatusBytes("VmHWM:") - before));
+            state.counters["items"] = viewer->ItemCount();
+        }
+        state.ResumeTiming();
+    }
+    const auto bytes = int64_t(std::filesystem::file_size(path));
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+    state.counters["file_MB"] = double(bytes) / double(MB);
+    state.counters["peak_per_file"] = peak / double(bytes);
+    // The goals, shown beside the figures: bytes_per_second and peak_per_file.
+    state.counters["goal_MB_per_s"] = 50;
+    state.counters["goal_peak_per_file"] = 3;
+}
+BENCHMARK(BM_RTFFileReadAndLaidOut)
+    ->ArgNames({"libreoffice", "MB"})
+    ->ArgsProduct({{0, 1}, {1, 10, 50}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

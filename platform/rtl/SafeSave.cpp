@@ -229,6 +229,18 @@ void TSafeSaveStream::WriteThrough(const uint8_t *bytes, int32_t count) {
         Fail(injected);
     }
     FFilePosition += done;
+    StartWriteback(done);
+}
+
+// The disk starts writing what the system holds of the file while the writer makes the rest, so
+// that the flush at Commit waits only for the last part and the system's own records. Only a
+// head start: whether the data reached the disk is the flush's to say, so a refusal is ignored.
+void TSafeSaveStream::StartWriteback(int32_t written) {
+    FNotWrittenBack += written;
+    if (FNotWrittenBack >= WritebackStep) {
+        FNotWrittenBack = 0;
+        ::sync_file_range(FHandle, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
 }
 
 int64_t TSafeSaveStream::Seek(int64_t offset, TSeekOrigin origin) {

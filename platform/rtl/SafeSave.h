@@ -42,6 +42,8 @@ class TSaveBatch;
 class TSafeSaveStream : public TStream {
 public:
     static constexpr int32_t BufferSize = 64 * 1024;
+    // Every this many bytes written, the system is asked to start writing them to the disk.
+    static constexpr int32_t WritebackStep = 256 * 1024;
 
     // EFileSaveError when the temporary file cannot be made (no folder, no access) or the
     // target is a folder, a device or a FIFO.
@@ -78,6 +80,7 @@ private:
     void RemoveTemporary();
     void Flush();
     void WriteThrough(const uint8_t *bytes, int32_t count);
+    void StartWriteback(int32_t written);
     int SyncData();
 
     UnicodeString FShownName;
@@ -88,6 +91,8 @@ private:
     int32_t FBuffered = 0;
     // Where the system's file position is: the stream's position less the bytes buffered.
     int64_t FFilePosition = 0;
+    // Bytes written to the system since its writing to the disk was last started.
+    int32_t FNotWrittenBack = 0;
     TSaveBatch *FBatch = nullptr;
     TSaveBatch *FDurableWith = nullptr;
 };

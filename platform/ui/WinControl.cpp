@@ -505,6 +505,10 @@ void TWinControl::SetWindowScrollBar(TScrollBarKind kind, const TWindowScrollBar
     if (made) {
         native = new TNativeScrollBar(kind == sbVertical ? Qt::Vertical : Qt::Horizontal, w);
         native->setFocusPolicy(Qt::NoFocus);
+        // An opaque bar repaints alone when its thumb moves: a see-through one had the control
+        // under it painted again, whose paint covers the bounding box of what is due (the strip
+        // a scroll uncovered and the bar), most of the window.
+        native->setAutoFillBackground(true);
         QScrollBar *sb = native;
         QObject::connect(sb, &QAbstractSlider::actionTriggered, sb, [this, kind, sb](int action) {
             qt::CallSafely(

@@ -324,7 +324,10 @@ void TCustomVDData::ConcateItems(int32_t itemNo, TCustomVDItemInfo *item1,
     }
     GetActualStyle(*item1);
     GetActualStyle(*item2);
-    item1->ItemText += item2->ItemText;
+    // Merges run from the end, so the second text is the one that grew: it takes the first in
+    // front, in its own room, instead of the first being copied anew for each merge.
+    item2->ItemText.insert(0, item1->ItemText);
+    item1->ItemText.swap(item2->ItemText);
     DestroyItem(FItems->ReleaseObject(itemNo + 1), false);
     FItems->Delete(itemNo + 1);
 }

@@ -9,6 +9,7 @@
 #include "vizivodu/layout/formatting/VDBack.h"
 
 #include "platform/rtl/ScopeExit.h"
+#include "platform/ui/ScrollWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -246,6 +247,15 @@ void TVDScroller::ScrollChildren(int32_t dx, int32_t dy) {
     }
 }
 
+void TVDScroller::ScrollClientArea(int32_t dx, int32_t dy) {
+    if (ScrollMovesPixels()) {
+        ui::ScrollControlArea(*this, dx, dy, GetClientRect());
+    } else {
+        Invalidate();
+    }
+    ScrollChildren(dx, dy);
+}
+
 void TVDScroller::SetVPos(int32_t p, bool redraw) {
     if (!FWindowCreated) {
         return;
@@ -267,9 +277,10 @@ void TVDScroller::SetVPos(int32_t p, bool redraw) {
     }
     BeforeScroll();
     const int32_t dy = (old - VPos) * FSmallStep;
-    ScrollChildren(0, dy);
-    if (redraw) {
-        Invalidate();
+    if (!redraw) {
+        ScrollChildren(0, dy);
+    } else {
+        ScrollClientArea(0, dy);
         if (!FFullRedraw) {
             Update();
         }
@@ -297,8 +308,7 @@ void TVDScroller::SetHPos(int32_t p) {
         return;
     }
     BeforeScroll();
-    ScrollChildren(old - HPos, 0);
-    Invalidate();
+    ScrollClientArea(old - HPos, 0);
     if (!FFullRedraw) {
         Update();
     }

@@ -180,6 +180,9 @@ protected:
     virtual void DoVScrolled();
     virtual void DoHScrolled();
     virtual void BeforeScroll() {}
+    // Whether scrolling may move the window's pixels and paint only the strip they uncover:
+    // everything painted moves with the view. Otherwise the whole client area is painted again.
+    virtual bool ScrollMovesPixels() { return !FFullRedraw; }
     virtual void ScrollBarsUpdated();
     virtual void ResetScrollPos();
     virtual void InitScrollBars();
@@ -195,6 +198,9 @@ protected:
     void DoGesture(const ui::TGestureEventInfo &info, bool &handled) override;
     // Moves the inserted child controls with the view.
     void ScrollChildren(int32_t dx, int32_t dy);
+    // The client area's pixels moved by dx, dy (what they uncover invalidated), or the whole
+    // area invalidated when they cannot move; then the inserted controls moved.
+    void ScrollClientArea(int32_t dx, int32_t dy);
 
     bool FSilentFocusing = false;
     bool FNoVScroll = false;

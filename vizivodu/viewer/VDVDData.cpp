@@ -29,16 +29,13 @@ namespace vizivodu {
 // Made by the viewer's constructor, whose class the viewer already has.
 namespace {
 
-// The viewer's window shows only the document over a plain colour there: its pixels move with
-// the text. A background picture, a transparent window, a paint handler drawing over the
-// document, a page layout, rotated text or a rubber band do not.
+// The viewer's window shows only the document, over a plain colour: its pixels move with the
+// text. A background picture does not move with the paragraphs below an edit.
 bool MoveViewerTailPixels(TCustomVDFormattedData &doc, int32_t top, int32_t delta) {
     auto *viewer = dynamic_cast<TCustomViziVodu *>(doc.GetParentControl());
     TVDBackground *background = doc.GetBackground();
-    if (!viewer || &viewer->GetVDData() != &doc || doc.GetAbsoluteRootData() != &doc ||
-        viewer->GetFullRedraw() || viewer->IsTransparent() || viewer->OnPaint ||
-        (background && background->Visible()) || doc.GetRazavIrezIzirInterface() ||
-        doc.IsRotationUsed() || doc.IsLineOrderReversed() || doc.XorImageDrawn) {
+    if (!viewer || &viewer->GetVDData() != &doc || !viewer->PaintsOnlyDocument() ||
+        (background && background->Visible())) {
         return false;
     }
     gfx::TRect area = viewer->GetClientRect();

@@ -331,6 +331,10 @@ public:
     // Copies the picture into the background (nullptr: none).
     void SetBackgroundBitmap(const gfx::TGraphic *picture);
     virtual bool IsTransparent() { return false; }
+    // The window shows the main document alone, each pixel at the document's place: no window
+    // transparency, no paint handler drawing over the document, no page layout, rotation or
+    // reversed lines, no rubber band; so pixels may be moved with the text they show.
+    bool PaintsOnlyDocument();
     // The 3-D look (the default); without it the "Style is not defined" message is framed.
     bool GetCtl3D() const { return FCtl3D; }
     void SetCtl3D(bool value);
@@ -806,6 +810,9 @@ protected:
     void InitScrollBars() override;
     void DoVScrolled() override;
     void DoHScrolled() override;
+    // Scrolling moves the pixels when the window shows only the document (PaintsOnlyDocument)
+    // over a background that moves with it.
+    bool ScrollMovesPixels() override;
     void UpdatePaletteInfo() override;
     void DoOnBackBitmapChange();
     void Loaded() override;

@@ -8,6 +8,8 @@
 #include "vizivodu/viewer/VDLinear.h"
 #include "vizivodu/viewer/VDVDData.h"
 
+#include "vizivodu/layout/formatting/VDBack.h"
+
 #include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Cursors.h"
@@ -223,6 +225,20 @@ void TCustomViziVodu::DoVScrolled() {
     GenerateMouseMove();
     FVDData->AfterVScroll();
     RefreshAfterScroll(false);
+}
+
+bool TCustomViziVodu::PaintsOnlyDocument() {
+    TViziVoduVDData &doc = GetVDData();
+    return doc.GetAbsoluteRootData() == &doc && !GetFullRedraw() && !IsTransparent() && !OnPaint &&
+           !doc.GetRazavIrezIzirInterface() && !doc.IsRotationUsed() &&
+           !doc.IsLineOrderReversed() && !doc.XorImageDrawn;
+}
+
+// A background picture that stays in the window while the text scrolls (stretched, tiled or
+// placed) must be painted again under the moved text.
+bool TCustomViziVodu::ScrollMovesPixels() {
+    return TVDScroller::ScrollMovesPixels() && PaintsOnlyDocument() &&
+           !FBackground->ScrollRequiresFullRedraw();
 }
 
 void TCustomViziVodu::DoHScrolled() {

@@ -1,20 +1,26 @@
 // What the editor's window shows after a key that moves the paragraphs below it: the pixels
 // below the edit are moved rather than painted again, and the window then shows exactly what a
-// full repaint shows, also where they cannot be moved (paragraph backgrounds).
+// full repaint shows, also where they cannot be moved (paragraph backgrounds). The same after
+// scrolling by keys, the wheel and the scroll bar.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "vizivodu/layout/formatting/VDBack.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/StrUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/ScrollWindow.h"
 #include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 using namespace vizivodu;
 
@@ -174,6 +180,156 @@ TEST_F(EditorRepaint, KeysInTheMiddleAndAtTheEndLeaveTheWindowAsAFullRepaint) {
         }
         EXPECT_EQ(wbtest::FirstDifferentRow(ui::ShownPixelsForTesting(*e.Editor),
                                             e.Editor->GrabForTesting()),
+                  -1);
+    }
+}
+
+namespace {
+
+enum TScrollBy {
+    sbEnterAtTheBottom,
+    sbDownAtTheBottom,
+    sbWheel,
+    sbBarLine,
+    sbBarPage,
+    sbThumb,
+    sbBarLineRight
+};
+
+struct TScrollCase {
+    const char *name;
+    TScrollBy by;
+    bool down;
+    TBackgroundStyle background; // bsNoBitmap: none
+    // What is painted again: the strip the moved pixels uncover; the whole window; or not
+    // checked, where the caret's old place lies at the other end of the window from the strip
+    // (a paint covers the bounding box of what it is due).
+    enum { Strip, All, Unchecked } painted;
+};
+
+// Yellow and white stripes, 8 pixels each: a picture whose place shows.
+gfx::TBitmap Stripes() {
+    gfx::TBitmap stripes(16, 16);
+    for (int32_t y = 0; y < 16; ++y) {
+        for (int32_t x = 0; x < 16; ++x) {
+            stripes.GetCanvas().SetPixel(x, y, y < 8 ? gfx::clYellow : gfx::clWhite);
+        }
+    }
+    return stripes;
+}
+
+void Scroll(TShownEditor &e, const TScrollCase &t) {
+    TViziVoduEdit &ed = *e.Editor;
+    switch (t.by) {
+    case sbEnterAtTheBottom:
+        ed.KeyPressForTesting(ui::VK_RETURN);
+        break;
+    case sbDownAtTheBottom:
+        ed.KeyPressForTesting(ui::VK_DOWN);
+        break;
+    case sbWheel:
+        ed.Perform(ui::WM_MOUSEWHEEL,
+                   ui::WPARAM(uint16_t(t.down ? -ui::WHEEL_DELTA : ui::WHEEL_DELTA)) << 16);
+        break;
+    case sbBarLine:
+        ed.Perform(ui::WM_VSCROLL, t.down ? ui::SB_LINEDOWN : ui::SB_LINEUP);
+        break;
+    case sbBarPage:
+        ed.Perform(ui::WM_VSCROLL, t.down ? ui::SB_PAGEDOWN : ui::SB_PAGEUP);
+        break;
+    case sbThumb:
+        ed.TrackThumb(true, ed.VPos + (t.down ? 3 : -3), false);
+        break;
+    case sbBarLineRight:
+        ed.Perform(ui::WM_HSCROLL, t.down ? ui::SB_LINERIGHT : ui::SB_LINELEFT);
+        break;
+    }
+}
+
+} // namespace
+
+// Scrolling by a key, the wheel or the scroll bar moves the window's pixels and paints only the
+// strip they uncover, and the window then shows what a full repaint shows: with the caret and a
+// selection in the moved text, over a background picture that scrolls with the text; over one
+// that stays in the window (tiled, stretched) the whole window is painted again.
+TEST_F(EditorRepaint, ScrollingMovesThePixelsAndLeavesTheWindowAsAFullRepaint) {
+    const TScrollCase cases[] = {
+        {"Enter at the bottom of the window", sbEnterAtTheBottom, true, bsNoBitmap,
+         TScrollCase::Unchecked},
+        {"Down on the window's last line", sbDownAtTheBottom, true, bsNoBitmap,
+         TScrollCase::Unchecked},
+        {"wheel down", sbWheel, true, bsNoBitmap, TScrollCase::Unchecked},
+        {"wheel up", sbWheel, false, bsNoBitmap, TScrollCase::Strip},
+        {"a line of the bar down", sbBarLine, true, bsNoBitmap, TScrollCase::Unchecked},
+        {"a line of the bar up", sbBarLine, false, bsNoBitmap, TScrollCase::Strip},
+        {"a page of the bar down", sbBarPage, true, bsNoBitmap, TScrollCase::Unchecked},
+        {"the thumb dragged down", sbThumb, true, bsNoBitmap, TScrollCase::Unchecked},
+        {"the thumb dragged up", sbThumb, false, bsNoBitmap, TScrollCase::Strip},
+        {"a line of the bar to the right", sbBarLineRight, true, bsNoBitmap,
+         TScrollCase::Unchecked},
+        {"wheel up over a picture scrolling with the text", sbWheel, false, bsTiledAndScrolled,
+         TScrollCase::Strip},
+        {"a line right over a picture scrolling with the text", sbBarLineRight, true,
+         bsTiledAndScrolled, TScrollCase::Unchecked},
+        {"wheel over a tiled picture", sbWheel, false, bsTiled, TScrollCase::Unchecked},
+        {"a line right over a tiled picture", sbBarLineRight, true, bsTiled,
+         TScrollCase::Unchecked},
+        {"wheel over a stretched picture", sbWheel, false, bsStretched, TScrollCase::Unchecked},
+        {"Enter at the bottom over a tiled picture", sbEnterAtTheBottom, true, bsTiled,
+         TScrollCase::Unchecked},
+    };
+    for (const TScrollCase &t : cases) {
+        SCOPED_TRACE(t.name);
+        TShownEditor e(false);
+        TViziVoduEdit &ed = *e.Editor;
+        TVDEditVDData &doc = ed.GetEditVDData();
+        doc.Clear();
+        // A word wider than the window, for the horizontal bar, then short paragraphs.
+        doc.AddNL(u"Wide" + std::u16string(80, u'w'), 0, 0);
+        for (int32_t i = 1; i < 60; ++i) {
+            doc.AddNL(u"Paragraph " + rtl::IntToStr(rtl::Integer(i)), 0, 0);
+        }
+        if (t.background != bsNoBitmap) {
+            const gfx::TBitmap stripes = Stripes();
+            ed.SetBackgroundBitmap(&stripes);
+            ed.SetBackgroundStyle(t.background);
+        }
+        ed.Format();
+        const bool atTheBottom = t.by == sbEnterAtTheBottom || t.by == sbDownAtTheBottom;
+        const int32_t caretItem = atTheBottom ? 30 : 25;
+        doc.SetCaretToItem(caretItem, 3);
+        doc.ChangeCaret(false, false, false, false);
+        // A selection in the text that moves, from the paragraph before the caret's.
+        doc.SetSelectionBounds(caretItem - 1, 2, caretItem, 3);
+        const int32_t caretBottom = doc.GetTransformedDItemTop(doc.CaretDrawItemNo) +
+                                    doc.DrawItems[doc.CaretDrawItemNo]->Height;
+        ed.ScrollTo(atTheBottom ? caretBottom - ed.GetClientHeight() + 1
+                                : caretBottom - ed.GetClientHeight() / 2);
+        ed.Repaint();
+        ui::Application->ProcessMessages();
+        const int32_t vpos = ed.VPos, hpos = ed.HPos;
+        // The rows of the window painted again: the paint covers what it was asked to.
+        std::vector<bool> painted(size_t(ed.GetClientHeight()), false);
+        const std::function<void(gfx::TCanvas &)> caretPaint = doc.OnPaintCustomCaret;
+        doc.OnPaintCustomCaret = [&](gfx::TCanvas &canvas) {
+            const gfx::TRect r = canvas.GetClipRect();
+            for (int32_t y = std::max(r.Top, 0); y < std::min(r.Bottom, int32_t(painted.size()));
+                 ++y) {
+                painted[size_t(y)] = true;
+            }
+            caretPaint(canvas);
+        };
+        Scroll(e, t);
+        ui::Application->ProcessMessages();
+        doc.OnPaintCustomCaret = caretPaint;
+        ASSERT_TRUE(ed.VPos != vpos || ed.HPos != hpos);
+        const auto rows = std::count(painted.begin(), painted.end(), true);
+        if (t.painted == TScrollCase::Strip) {
+            EXPECT_LT(rows, ed.GetClientHeight() / 2);
+        } else if (t.painted == TScrollCase::All) {
+            EXPECT_EQ(rows, ed.GetClientHeight());
+        }
+        EXPECT_EQ(wbtest::FirstDifferentRow(ui::ShownPixelsForTesting(ed), ed.GrabForTesting()),
                   -1);
     }
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -149,6 +150,42 @@ TEST_F(RTFToDocument, SameFormattingReadTwiceAddsOneStyle) {
         EXPECT_EQ(Doc.GetItem(0)->StyleNo, Doc.GetItem(1)->StyleNo);
         EXPECT_LE(Style.GetTextStyles().GetCount(), before + 1);
     }
+}
+
+// Runs are found their styles from what they were formatted as: one formatted as a run a few
+// runs before takes that run's style, and a run differing only in its font or in standing in a
+// hyperlink takes its own.
+TEST_F(RTFToDocument, EachRunTakesTheStyleOfItsOwnFormatting) {
+    Props.TextStyleMode = vdrsAddIfNeeded;
+    ASSERT_EQ(Read("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}{\\f2 Times New Roman;}}"
+                   "\\f0 a{\\b b}{\\f1 c}{\\i d}{\\f2 e}{\\b f}{\\f1 g}"
+                   "{\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt "
+                   "{\\f1 h}}}{\\f1 i}}"),
+              rtf_ec_OK);
+    struct TRun {
+        const char16_t *Text, *Font;
+        bool Bold, Italic, Jump;
+    };
+    const TRun runs[] = {
+        {u"a", u"Arial", false, false, false},           {u"b", u"Arial", true, false, false},
+        {u"c", u"Courier New", false, false, false},     {u"d", u"Arial", false, true, false},
+        {u"e", u"Times New Roman", false, false, false}, {u"f", u"Arial", true, false, false},
+        {u"g", u"Courier New", false, false, false},     {u"h", u"Courier New", false, false, true},
+        {u"i", u"Courier New", false, false, false},
+    };
+    ASSERT_EQ(Doc.ItemCount(), int32_t(std::size(runs)));
+    for (int32_t i = 0; i < Doc.ItemCount(); ++i) {
+        const TRun &r = runs[i];
+        SCOPED_TRACE(rtl::Utf16ToUtf8(r.Text));
+        ASSERT_EQ(Doc.GetItemText(i), r.Text);
+        const TFontInfo &s = Style.GetTextStyles().GetItem(Doc.GetItem(i)->StyleNo);
+        EXPECT_EQ(s.GetFontName(), r.Font);
+        EXPECT_EQ(s.GetStyle().Contains(gfx::fsBold), r.Bold);
+        EXPECT_EQ(s.GetStyle().Contains(gfx::fsItalic), r.Italic);
+        EXPECT_EQ(s.GetJump(), r.Jump);
+    }
+    EXPECT_EQ(Doc.GetItem(5)->StyleNo, Doc.GetItem(1)->StyleNo);
+    EXPECT_EQ(Doc.GetItem(8)->StyleNo, Doc.GetItem(2)->StyleNo);
 }
 
 TEST_F(RTFToDocument, ClosestStyleTieGoesToTheLowerIndex) {

@@ -199,8 +199,7 @@ void TVDRTFReaderProperties::PrepareReader() {
     FLastMarkerIndex = -1;
     FNotes.clear();
     FLastNoteRefIndex = FNoteCharTextStyleNo = -1;
-    FTextStyleCache.clear();
-    FTextStyleCacheNext = 0;
+    ClearTextStyleCache();
     FFirstTime = true;
     FFailedBecauseOfProtect = FFullReformat = false;
     FNonFirstItemsAdded = 0;
@@ -311,7 +310,7 @@ void TVDRTFReaderProperties::FinishReading() {
         FTables.pop_back();
     }
     FLastRowForNewTable.reset();
-    FTextStyleCache.clear();
+    ClearTextStyleCache();
     FStyleTemplateMap.reset();
     FStyleTemplateToTemplateMap.reset();
     FRTFStyleTemplates.reset();

@@ -265,6 +265,8 @@ private:
 
     // text styles (VDRTFProps_Styles.cpp)
     int32_t FindOrAddTextStyle(bool unicode, int32_t paraNo);
+    // The style of the run's formatting through the cache of recent formattings.
+    int32_t FindOrAddCachedTextStyle(bool unicode, int32_t paraNo);
     void InitNewTextStyle(TFontInfo &style, bool unicode, int32_t paraNo);
     void AssignRTFCharProps(const TVDRTFCharProperties &cp, TCustomVDFontInfo &style,
                             bool unicode) const;
@@ -319,6 +321,31 @@ private:
     static constexpr size_t TextStyleCacheSize = 16;
     std::vector<TTextStyleCacheEntry> FTextStyleCache;
     size_t FTextStyleCacheNext = 0;
+    // The formatting of the run being placed, and a style as made new to start each run from.
+    TFontInfo &NewRunStyle();
+    std::unique_ptr<TFontInfo> FRunStyle, FBlankRunStyle;
+    // What the last runs' text styles were found from, and the styles: a run formatted as one of
+    // the few before it (most are: writers alternate between a handful) takes its style without
+    // its formatting being made and compared. Its font's entry of the font table and the sheet's
+    // size are kept too, so a table or sheet that changed makes the style be found anew; dropped
+    // with the cache.
+    struct TLastRunStyle {
+        bool Valid = false;
+        TVDRTFCharProperties Props;
+        bool Unicode = false, Jump = false;
+        int32_t ParaNo = 0, FontCount = 0, TextStyleCount = 0, StyleNo = 0;
+        TVDUnicodeString FontName;
+        int32_t FontCharset = 0;
+        const TVDStyle *Sheet = nullptr;
+        const TCustomVDData *Doc = nullptr;
+        const TVDStyleTemplate *ParaTemplate = nullptr, *RTFParaTemplate = nullptr;
+    };
+    std::array<TLastRunStyle, 4> FLastRunStyles;
+    size_t FLastRunStyleNext = 0;
+    // Fills key with what the text style of a run depends on; the remembered run it equals, or
+    // nullptr.
+    const TLastRunStyle *FindLastRunStyle(TLastRunStyle &key, bool unicode, int32_t paraNo) const;
+    void ClearTextStyleCache();
     std::array<TCustomVDData *, 6> FHFData{}; // Header, Footer, HeaderL, FooterL, HeaderF, FooterF
     int32_t FHeaderYMM = -1, FFooterYMM = -1;
 

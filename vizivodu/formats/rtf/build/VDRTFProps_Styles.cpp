@@ -163,35 +163,109 @@ int32_t TVDRTFReaderProperties::FindClosestTextStyle(const TFontInfo &run) {
     return best;
 }
 
+// The run's formatting is made in one object kept for the whole read, put back to a new
+// style's values for each run: runs are many, and three allocations each (the style, its name,
+// a face name too long to stand inside the string) were a large share of reading them.
+TFontInfo &TVDRTFReaderProperties::NewRunStyle() {
+    if (!FRunStyle) {
+        FRunStyle = std::make_unique<TFontInfo>(nullptr);
+        FBlankRunStyle = std::make_unique<TFontInfo>(nullptr);
+    } else {
+        FRunStyle->Assign(*FBlankRunStyle);
+    }
+    return *FRunStyle;
+}
+
+void TVDRTFReaderProperties::ClearTextStyleCache() {
+    FTextStyleCache.clear();
+    FTextStyleCacheNext = 0;
+    for (TLastRunStyle &last : FLastRunStyles) {
+        last.Valid = false;
+    }
+}
+
+const TVDRTFReaderProperties::TLastRunStyle *
+TVDRTFReaderProperties::FindLastRunStyle(TLastRunStyle &key, bool unicode, int32_t paraNo) const {
+    const TVDRTFCharProperties &cp = FReader->CharProps();
+    key.Unicode = unicode;
+    key.Jump = InHyperlink();
+    key.ParaNo = paraNo;
+    key.FontCount = FReader->FontTable().Count();
+    key.TextStyleCount = FVDStyle->GetTextStyles().GetCount();
+    key.Sheet = FVDStyle;
+    key.Doc = FCurrentVDData;
+    key.ParaTemplate = FParaStyleTemplate;
+    key.RTFParaTemplate = FRTFParaStyleTemplate;
+    const bool inTable = cp.FFontIndex >= 0 && cp.FFontIndex < key.FontCount;
+    static const TVDUnicodeString noName;
+    const TVDUnicodeString &fontName = inTable ? FReader->FontTable()[cp.FFontIndex].Name : noName;
+    key.FontCharset = inTable ? FReader->FontTable()[cp.FFontIndex].Charset : -1;
+    for (const TLastRunStyle &last : FLastRunStyles) {
+        if (last.Valid && last.Unicode == key.Unicode && last.Jump == key.Jump &&
+            last.ParaNo == key.ParaNo && last.FontCount == key.FontCount &&
+            last.TextStyleCount == key.TextStyleCount && last.Sheet == key.Sheet &&
+            last.Doc == key.Doc && last.ParaTemplate == key.ParaTemplate &&
+            last.RTFParaTemplate == key.RTFParaTemplate && last.FontCharset == key.FontCharset &&
+            last.FontName == fontName && last.Props == cp) {
+            return &last;
+        }
+    }
+    return nullptr;
+}
+
 int32_t TVDRTFReaderProperties::FindOrAddTextStyle(bool unicode, int32_t paraNo) {
     if (TextStyleMode == vdrsUseSpecified) {
         return FTextStyleNo;
     }
-    auto run = std::make_unique<TFontInfo>(nullptr);
-    InitNewTextStyle(*run, unicode, paraNo);
     if (StyleComparer) {
         // The comparer judges properties the cache does not know.
-        return FindOrAddComparedTextStyle(*run);
+        TFontInfo &run = NewRunStyle();
+        InitNewTextStyle(run, unicode, paraNo);
+        return FindOrAddComparedTextStyle(run);
     }
+    TLastRunStyle key;
+    if (const TLastRunStyle *last = FindLastRunStyle(key, unicode, paraNo)) {
+        return last->StyleNo;
+    }
+    const int32_t styleNo = FindOrAddCachedTextStyle(unicode, paraNo);
+    const TVDRTFCharProperties &cp = FReader->CharProps();
+    key.Props = cp;
+    if (cp.FFontIndex >= 0 && cp.FFontIndex < key.FontCount) {
+        key.FontName = FReader->FontTable()[cp.FFontIndex].Name;
+    }
+    // A style added for this run is counted in the key.
+    key.TextStyleCount = FVDStyle->GetTextStyles().GetCount();
+    key.StyleNo = styleNo;
+    key.Valid = true;
+    FLastRunStyles[FLastRunStyleNext] = std::move(key);
+    FLastRunStyleNext = (FLastRunStyleNext + 1) % FLastRunStyles.size();
+    return styleNo;
+}
+
+int32_t TVDRTFReaderProperties::FindOrAddCachedTextStyle(bool unicode, int32_t paraNo) {
+    TFontInfo &run = NewRunStyle();
+    InitNewTextStyle(run, unicode, paraNo);
     // Runs repeat a few formattings; comparing with the sheet's styles for each run compares
     // face names without regard to case, which costs more than the rest of the run.
     for (const TTextStyleCacheEntry &e : FTextStyleCache) {
-        if (e.Sheet == FVDStyle && e.Run->GetFontName() == run->GetFontName() &&
-            e.Run->IsEqual(*run, {vdfiFontName})) {
+        if (e.Sheet == FVDStyle && e.Run->GetFontName() == run.GetFontName() &&
+            e.Run->IsEqual(run, {vdfiFontName})) {
             return e.StyleNo;
         }
     }
+    auto cached = std::make_unique<TFontInfo>(nullptr);
+    cached->Assign(run);
     int32_t styleNo;
     if (TextStyleMode == vdrsUseClosest) {
-        styleNo = FindClosestTextStyle(*run);
+        styleNo = FindClosestTextStyle(*cached);
     } else {
         const int32_t count = FVDStyle->GetTextStyles().GetCount();
-        styleNo = FVDStyle->FindTextStyle(*run);
+        styleNo = FVDStyle->FindTextStyle(*cached);
         if (FVDStyle->GetTextStyles().GetCount() > count) {
             FCurrentVDData->AfterAddStyle(FVDStyle->GetTextStyles().GetItem(styleNo));
         }
     }
-    TTextStyleCacheEntry entry{std::move(run), FVDStyle, styleNo};
+    TTextStyleCacheEntry entry{std::move(cached), FVDStyle, styleNo};
     if (FTextStyleCache.size() < TextStyleCacheSize) {
         FTextStyleCache.push_back(std::move(entry));
     } else {

@@ -185,8 +185,7 @@ bool TVDRTFReaderProperties::HasReadContent() const {
 
 void TVDRTFReaderProperties::ReaderStyleSheet() {
     FParaStyleTemplate = FRTFParaStyleTemplate = nullptr;
-    FTextStyleCache.clear();
-    FTextStyleCacheNext = 0;
+    ClearTextStyleCache();
     // A style sheet after text read from the same file is merged as when inserting: clearing
     // the styles then would leave that text with style numbers that no longer exist.
     if (FInsertFlag || HasReadContent()) {

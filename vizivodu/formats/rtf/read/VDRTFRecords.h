@@ -175,6 +175,7 @@ struct TVDRTFCharProperties {
     int32_t FStyleSheetIndex = -1;
 
     void Reset(uint32_t defLanguage, int32_t defFontIndex);
+    bool operator==(const TVDRTFCharProperties &) const = default;
 };
 
 struct TVDRTFBorderSide {
