@@ -421,9 +421,8 @@ TEST(Vdconvert, RTFFromOtherProgramsShowsTheSameInLibreOfficeInEveryFormat) {
 TEST(Vdconvert, WithoutTwoFilesTellsItsUsageInRussian) {
     const std::string text = wbtest::RunCommand(
         "QT_QPA_PLATFORM=offscreen timeout 60 '" WB_VDCONVERT "' only.rtf 2>&1; echo \"exit=$?\"");
-    EXPECT_EQ(text,
-              "Использование: vdconvert ВХОД.(vdf|rtf|txt) ВЫХОД.(vdf|rtf|txt|html|htm|docx) "
-              "[ВЫХОД ...]\nexit=2\n");
+    EXPECT_EQ(text, "Использование: vdconvert ВХОД.(vdf|rtf|txt) ВЫХОД.(vdf|rtf|txt|html|htm|docx) "
+                    "[ВЫХОД ...]\nexit=2\n");
 }
 
 } // namespace
