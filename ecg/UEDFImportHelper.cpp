@@ -280,6 +280,17 @@ byte_array &ReadBlock(std::size_t size, byte_array &local) {
     return block;
 }
 
+std::function<void()> gAfterHeaderForTesting;
+
+// A file that gives fewer bytes than its size said at the start was cut or replaced while it was
+// read (another program writing it): the user is told so, not the stream's "Stream read error".
+void ReadExactly(rtl::TStream &file, std::uint8_t *data, std::size_t count, std::uint64_t offset) {
+    if (file.Read(data, static_cast<std::int32_t>(count)) != static_cast<std::int32_t>(count)) {
+        Refuse("Файл стал короче во время чтения: от байта " + std::to_string(offset) +
+               " не удалось прочитать " + std::to_string(count) + " байтов");
+    }
+}
+
 } // namespace
 
 // The file is read in blocks of whole data records converted as they arrive, so that no copy
@@ -297,8 +308,11 @@ std::int32_t TEDFImportHelper::ReadFile(const rtl::UnicodeString &edfFN) {
     rtl::TFileStream file(edfFN, rtl::fmOpenRead | rtl::fmShareDenyWrite);
     const auto fileSize = static_cast<std::uint64_t>(std::max<std::int64_t>(file.GetSize(), 0));
     byte_array header(static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, MaxHeaderSize)));
-    file.ReadBuffer(header.data(), static_cast<std::int32_t>(header.size()));
+    ReadExactly(file, header.data(), header.size(), 0);
     std::unique_ptr<TM12ECGObj> record = ReadHeader(header, fileSize);
+    if (gAfterHeaderForTesting) {
+        gAfterHeaderForTesting();
+    }
     const std::size_t recordBytes = DataRecordBytes();
     const std::size_t perBlock = std::max<std::size_t>(1, ReadBlockBytes / recordBytes);
     byte_array local;
@@ -307,7 +321,8 @@ std::int32_t TEDFImportHelper::ReadFile(const rtl::UnicodeString &edfFN) {
     file.Seek(header_size, rtl::soBeginning);
     for (std::size_t first = 0; first < static_cast<std::size_t>(recCount); first += perBlock) {
         const std::size_t count = std::min(perBlock, static_cast<std::size_t>(recCount) - first);
-        file.ReadBuffer(block.data(), static_cast<std::int32_t>(count * recordBytes));
+        ReadExactly(file, block.data(), count * recordBytes,
+                    header_size + static_cast<std::uint64_t>(first) * recordBytes);
         ConvertRecords(block.data(), first, count, *record);
     }
     return Finish(std::move(record));
@@ -574,6 +589,10 @@ std::string Megabytes(std::uint64_t bytes) {
 
 void SetEDFMemoryLimitForTesting(std::uint64_t bytes) {
     gMemoryLimitForTesting = bytes;
+}
+
+void SetEDFAfterHeaderForTesting(std::function<void()> hook) {
+    gAfterHeaderForTesting = std::move(hook);
 }
 
 // The leads (two bytes a sample) and their packed copies (nine bytes for eight samples), which

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -32,9 +33,9 @@ public:
 // numbers are read with "." as the decimal separator whatever the locale.
 //
 // Failures raise exceptions and build no record: rtl::EFOpenError for a file that cannot be
-// opened or is no regular file (a FIFO or a device, refused without waiting), rtl::EReadError
-// when it shrinks while being read, rtl::EConvertError for a number, date or time field that
-// does not parse, and EEDFImportError for everything else refused; each message names the field
+// opened or is no regular file (a FIFO or a device, refused without waiting), rtl::EConvertError
+// for a number, date or time field that does not parse, and EEDFImportError for everything else
+// refused, a file that shrinks while it is read included; each message names the field
 // by its Russian name («число сигналов»); readEDF's messages start with the file's full name
 // (Файл EDF "<path>": ...). A recording whose leads would not fit in the process's memory (the
 // machine's physical memory, or the process's limit) is refused from its header, before any
@@ -104,5 +105,8 @@ private:
 // While not 0, the memory that CheckMemory holds a recording's leads against, in bytes; 0
 // restores the machine's own figure.
 void SetEDFMemoryLimitForTesting(std::uint64_t bytes);
+// While set, called by a file read once the header is read, before the data records are: a test
+// changes the file there as another program might.
+void SetEDFAfterHeaderForTesting(std::function<void()> hook);
 
 } // namespace ecg

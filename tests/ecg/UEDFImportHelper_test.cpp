@@ -285,6 +285,30 @@ TEST_F(EDFReader, FileReadEqualsMemoryRead) {
     EXPECT_EQ(fromFile.getM12ECG(), nullptr);
 }
 
+// A file cut by another program after its header was read (the data records no longer all there)
+// is refused in Russian, naming the file, instead of with the stream's English "Stream read
+// error"; the reader keeps no record.
+TEST_F(EDFReader, AFileCutWhileItIsReadIsRefusedNamingIt) {
+    const byte_array bytes = MakeEdf(12, 50, 1000, Tagged).Build();
+    const wbtest::TTempFolder folder;
+    const std::filesystem::path path = folder / "shrinking.edf";
+    wbtest::WriteFileBytes(path, {reinterpret_cast<const char *>(bytes.data()), bytes.size()});
+    SetEDFAfterHeaderForTesting([&] { std::filesystem::resize_file(path, bytes.size() / 2); });
+    TEDFImportHelper reader;
+    try {
+        reader.readEDF(rtl::Utf8ToUtf16(path.string()));
+        ADD_FAILURE() << "a file cut while read was read";
+    } catch (const EEDFImportError &e) {
+        EXPECT_EQ(e.Message().rfind(u"Файл EDF \"" + rtl::Utf8ToUtf16(path.string()) +
+                                        u"\": Файл стал короче во время чтения",
+                                    0),
+                  0u)
+            << e.what();
+    }
+    SetEDFAfterHeaderForTesting(nullptr);
+    EXPECT_EQ(reader.getM12ECG(), nullptr);
+}
+
 // The read block is kept from one read to the next: a long recording, a short one and the long
 // one again read from files give what the same bytes give from memory.
 TEST_F(EDFReader, ReadsOfDifferentSizesInTurnEqualMemoryReads) {
