@@ -35,6 +35,8 @@ void InitializeRaster() {
     static std::once_flag once;
     std::call_once(once, [] {
         DetectProcessorFeatures();
+        static TPerfTimer sharedTimer;
+        SharedPerfTimer = &sharedTimer;
         InitializeLowLevel();
         InitializeBlend();
         InitializeFilters();
