@@ -35,6 +35,8 @@ void InitializeRaster() {
     static std::once_flag once;
     std::call_once(once, [] {
         DetectProcessorFeatures();
+        static TPerfTimer sharedTimer;
+        SharedPerfTimer = &sharedTimer;
         InitializeLowLevel();
         InitializeBlend();
         InitializeFilters();
@@ -830,6 +832,35 @@ TBitmap32::TBitmap32() {
     if (factory != nullptr) {
         SetBackend(factory());
     }
+}
+
+TBitmap32::~TBitmap32() {
+    DestroyStorage();
+}
+
+void TBitmap32::CopySettingsTo(TCustomBitmap32 &dst) const {
+    TCustomBitmap32::CopySettingsTo(dst);
+    auto *from = dynamic_cast<IFontSupport *>(GetBackend());
+    auto *to = dynamic_cast<TBitmap32 *>(&dst) != nullptr
+                   ? dynamic_cast<IFontSupport *>(dst.GetBackend())
+                   : nullptr;
+    if (from != nullptr && to != nullptr) {
+        to->SetFont(from->GetFont());
+    }
+}
+
+void TBitmap32::SetBackend(TCustomBackend *backend) {
+    if (auto *canvas = dynamic_cast<ICanvasSupport *>(backend)) {
+        canvas->OnCanvasChange = [this] { Changed(); };
+    }
+    TCustomBitmap32::SetBackend(backend);
+}
+
+void TBitmap32::DiscardBackend() {
+    if (auto *canvas = dynamic_cast<ICanvasSupport *>(GetBackend())) {
+        canvas->OnCanvasChange = nullptr;
+    }
+    TCustomBitmap32::DiscardBackend();
 }
 
 bool TBitmap32::CanvasAllocated() const {

@@ -504,7 +504,7 @@ protected:
                        int32_t newHeight) override;
     virtual void BackendChangedNotify();
     virtual void BackendChangingNotify() {}
-    void DiscardBackend();
+    virtual void DiscardBackend();
     virtual void DestroyStorage();
     TBlendMem BlendProc() const { return BlendInPlaceByMode(FCombineMode); }
 
@@ -565,7 +565,14 @@ private:
 class TBitmap32 : public TCustomBitmap32 {
 public:
     TBitmap32();
+    // Frees the pixels while the bitmap is still whole: a sized bitmap reports OnResize and
+    // OnHandleChanged as it goes.
+    ~TBitmap32() override;
     TNotifyEvent OnHandleChanged;
+    // Also the font, when dst is a TBitmap32 and both back ends have one.
+    void CopySettingsTo(TCustomBitmap32 &dst) const override;
+    // Drawing on the back end's canvas (GetCanvas) then reports Changed for the whole bitmap.
+    void SetBackend(TCustomBackend *backend) override;
 
     using TCustomBitmap32::Draw;
     using TCustomBitmap32::DrawTo;
@@ -617,6 +624,7 @@ public:
 protected:
     void BackendChangedNotify() override;
     void BackendChangingNotify() override;
+    void DiscardBackend() override;
 };
 
 // The factory that TBitmap32 uses for its default back end; null restores plain memory.

@@ -90,6 +90,11 @@ gfx::TCanvas &TGDIBackend::GetCanvas() {
     if (!FCanvas) {
         FCanvas = std::make_unique<gfx::TPixelCanvas>(FBits, FSurfaceWidth, FSurfaceHeight,
                                                       FSurfaceWidth * 4);
+        FCanvas->OnChange = [this] {
+            if (FOwnDrawing == 0 && OnCanvasChange) {
+                OnCanvasChange();
+            }
+        };
     }
     return *FCanvas;
 }
@@ -132,6 +137,8 @@ void TGDIBackend::TextoutClipped(int32_t x, int32_t y, const TRect *clip,
         TextoutWholePixels(
             x, y, clip != nullptr ? *clip : TRect{0, 0, FSurfaceWidth, FSurfaceHeight}, text);
     } else if (!OwnerMeasuring() && FBits != nullptr) {
+        ++FOwnDrawing;
+        const rtl::TScopeExit own([this]() noexcept { --FOwnDrawing; });
         gfx::TCanvas &c = GetCanvas();
         if (clip != nullptr) {
             c.IntersectClipRect(*clip);
@@ -189,6 +196,8 @@ void TGDIBackend::Textout(int32_t x, int32_t y, const TRect &clipRect,
 void TGDIBackend::Textout(TRect &dstRect, uint32_t flags, const rtl::UnicodeString &text) {
     UpdateFont();
     if (!OwnerMeasuring() && FBits != nullptr) {
+        ++FOwnDrawing;
+        const rtl::TScopeExit own([this]() noexcept { --FOwnDrawing; });
         gfx::TRect r = dstRect;
         GetCanvas().DrawText(text, r, flags);
     }
@@ -218,6 +227,8 @@ void TGDIBackend::Draw(const TRect &dstRect, const TRect &srcRect, gfx::TCanvas 
         return;
     }
     if (!OwnerMeasuring()) {
+        ++FOwnDrawing;
+        const rtl::TScopeExit own([this]() noexcept { --FOwnDrawing; });
         GetCanvas().CopyRect(dstRect, src, srcRect);
     }
     ReportToOwner(dstRect);

@@ -70,6 +70,9 @@ private:
     std::unique_ptr<gfx::TCanvas> FCanvas;
     TBitmapInfo FBitmapInfo;
     TFontQuality FFontQuality = fqDefault;
+    // Text and pictures the back end draws through its canvas report their own area, not a
+    // canvas change.
+    int32_t FOwnDrawing = 0;
     gfx::TFont FQualityFont; // the font as it was when its quality was set
 };
 

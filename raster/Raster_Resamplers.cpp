@@ -130,6 +130,11 @@ bool ClipToBitmap(TRect &dstClip, const TCustomBitmap32 *dst, const TRect &dstRe
 std::vector<TPointRec> LinearMap(int32_t clipFrom, int32_t clipCount, int32_t dstFrom,
                                  int32_t dstLen, int32_t srcFrom, int32_t srcTo, int32_t srcMax) {
     std::vector<TPointRec> map(static_cast<size_t>(clipCount));
+    if (srcTo - srcFrom == 1) {
+        // One source column: no neighbour of the rectangle takes part.
+        std::fill(map.begin(), map.end(), TPointRec{srcFrom, 256});
+        return map;
+    }
     const double scale = double(srcTo - srcFrom) / dstLen;
     for (int32_t i = 0; i < clipCount; ++i) {
         double x = srcFrom - 0.5 + (clipFrom + i - dstFrom + 0.5) * scale;

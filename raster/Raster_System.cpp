@@ -19,6 +19,7 @@
 namespace raster {
 
 int32_t ProcessorCountAtStart = 1;
+TPerfTimer *SharedPerfTimer = nullptr;
 
 namespace {
 

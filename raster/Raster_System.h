@@ -75,4 +75,8 @@ private:
     int64_t FPerformanceCountStop = 0;
 };
 
+// The library's shared timer, made at start-up (InitializeRaster) and living until the program
+// ends; null before start-up.
+extern TPerfTimer *SharedPerfTimer;
+
 } // namespace raster

@@ -8,10 +8,37 @@
 #include "platform/gfx/TextShaping.h"
 
 #include <array>
+#include <exception>
 #include <memory>
 #include <vector>
 
 namespace gfx {
+
+namespace detail {
+
+// Marks a drawing operation of the canvas: when the outermost one ends without an exception,
+// the canvas's OnChange runs.
+class TCanvasChange {
+public:
+    explicit TCanvasChange(TCanvas &canvas)
+        : FCanvas(canvas), FExceptions(std::uncaught_exceptions()) {
+        ++FCanvas.FChangeDepth;
+    }
+    ~TCanvasChange() noexcept(false) {
+        if (--FCanvas.FChangeDepth == 0 && FCanvas.OnChange &&
+            std::uncaught_exceptions() == FExceptions) {
+            FCanvas.OnChange();
+        }
+    }
+    TCanvasChange(const TCanvasChange &) = delete;
+    TCanvasChange &operator=(const TCanvasChange &) = delete;
+
+private:
+    TCanvas &FCanvas;
+    int FExceptions;
+};
+
+} // namespace detail
 
 struct TCanvasState {
     TFont Font;

@@ -38,6 +38,7 @@
 #include "platform/rtl/System.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,7 @@ struct TResolvedBrush;
 struct TRealizedFont;
 struct TTextPlacement;
 enum class TCurveKind : uint8_t;
+class TCanvasChange;
 } // namespace detail
 
 // Flags of TCanvas::DrawText, with the Windows values.
@@ -151,6 +153,10 @@ public:
     TCanvas(const TCanvas &) = delete;
     TCanvas &operator=(const TCanvas &) = delete;
     virtual ~TCanvas();
+
+    // Called when a drawing operation has finished (the class library's canvas OnChange): once
+    // for an operation that draws through others, not when it raises.
+    std::function<void()> OnChange;
 
     // --- drawing objects (the class library's Pen, Brush and Font) ---
     TFont &GetFont() { return FFont; }
@@ -381,8 +387,10 @@ private:
     void DrawGlyphRuns(const detail::TTextPlacement &placement, const TAffine &frame,
                        uint32_t color);
 
+    friend class detail::TCanvasChange;
     std::unique_ptr<TDevice> FDevice;
     TCanvasRecorder *FRecorder = nullptr;
+    int32_t FChangeDepth = 0; // drawing operations under way, for OnChange
     TFont FFont;
     TPen FPen;
     TBrush FBrush;

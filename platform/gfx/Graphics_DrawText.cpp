@@ -2,6 +2,8 @@
 // tabs, end ellipsis), measured and drawn with the canvas's own text functions.
 #include "platform/gfx/Graphics.h"
 
+#include "platform/gfx/Canvas_p.h"
+
 #include <algorithm>
 
 namespace gfx {
@@ -124,6 +126,7 @@ int32_t LineLeft(const TRect &r, int32_t lineWidth, uint32_t format) {
 } // namespace
 
 int32_t TCanvas::DrawText(const rtl::UnicodeString &text, TRect &r, uint32_t format) {
+    const detail::TCanvasChange change(*this);
     const int32_t lineHeight = GetTextMetrics().tmHeight;
     const int32_t width = int32_t(std::clamp<int64_t>(int64_t(r.Right) - r.Left, 0, INT32_MAX));
     const std::vector<UnicodeString> lines = LayoutLines(text, width, format, *this);

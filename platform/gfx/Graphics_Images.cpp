@@ -11,12 +11,14 @@
 namespace gfx {
 
 void TCanvas::Draw(int32_t x, int32_t y, const TGraphic &graphic) {
+    const detail::TCanvasChange change(*this);
     if (!graphic.Empty()) {
         graphic.DrawOn(*this, Bounds(x, y, graphic.GetWidth(), graphic.GetHeight()));
     }
 }
 
 void TCanvas::StretchDraw(const TRect &dest, const TGraphic &graphic) {
+    const detail::TCanvasChange change(*this);
     if (!graphic.Empty() && !dest.IsEmpty()) {
         graphic.DrawOn(*this, dest);
     }
@@ -24,11 +26,13 @@ void TCanvas::StretchDraw(const TRect &dest, const TGraphic &graphic) {
 
 void TCanvas::DrawPixels32(const TRect &dest, const uint32_t *bits, int32_t width, int32_t height,
                            int32_t strideBytes, const TRect &src) {
+    const detail::TCanvasChange change(*this);
     StretchPixels(dest, {bits, width, height, strideBytes}, src, false);
 }
 
 void TCanvas::StretchPixels(const TRect &dest, const TPixels32 &pixels, const TRect &src,
                             bool smooth) {
+    const detail::TCanvasChange change(*this);
     TBlendFunction opaque;
     opaque.SourceConstantAlpha = 255;
     DrawImageOp(dest, pixels, src, opaque, smooth, TCanvasOpKind::StretchPixels);
@@ -36,6 +40,7 @@ void TCanvas::StretchPixels(const TRect &dest, const TPixels32 &pixels, const TR
 
 void TCanvas::AlphaBlend(const TRect &dest, const TPixels32 &pixels, const TRect &src,
                          TBlendFunction blend, bool smooth) {
+    const detail::TCanvasChange change(*this);
     DrawImageOp(dest, pixels, src, blend, smooth, TCanvasOpKind::AlphaBlend);
 }
 
@@ -132,6 +137,7 @@ void TCanvas::DrawImageOp(const TRect &dest, const TPixels32 &pixels, const TRec
 }
 
 void TCanvas::CopyRect(const TRect &dest, TCanvas &source, const TRect &src) {
+    const detail::TCanvasChange change(*this);
     if (dest.IsEmpty() || src.IsEmpty()) {
         return;
     }

@@ -281,6 +281,7 @@ void TCanvas::FillPolygons(const std::vector<std::vector<TPoint>> &polygons, int
 }
 
 void TCanvas::LineTo(int32_t x, int32_t y) {
+    const detail::TCanvasChange change(*this);
     const TPoint from = FPenPos;
     if (FRecorder) {
         TCanvasOp op;
@@ -293,6 +294,7 @@ void TCanvas::LineTo(int32_t x, int32_t y) {
 }
 
 void TCanvas::Polyline(const std::vector<TPoint> &points) {
+    const detail::TCanvasChange change(*this);
     if (FRecorder && points.size() >= 2) {
         TCanvasOp op;
         op.Kind = TCanvasOpKind::Polyline;
@@ -303,10 +305,12 @@ void TCanvas::Polyline(const std::vector<TPoint> &points) {
 }
 
 void TCanvas::Polygon(const std::vector<TPoint> &points) {
+    const detail::TCanvasChange change(*this);
     PolyPolygon({points});
 }
 
 void TCanvas::PolyPolygon(const std::vector<std::vector<TPoint>> &polygons) {
+    const detail::TCanvasChange change(*this);
     if (FRecorder) {
         TCanvasOp op;
         op.Kind = TCanvasOpKind::PolyPolygon;
@@ -326,6 +330,7 @@ void TCanvas::PolyPolygon(const std::vector<std::vector<TPoint>> &polygons) {
 }
 
 void TCanvas::FillRect(const TRect &r) {
+    const detail::TCanvasChange change(*this);
     if (FRecorder) {
         TCanvasOp op;
         op.Kind = TCanvasOpKind::FillRect;
@@ -366,6 +371,7 @@ void TCanvas::FillLogicalRect(const TRect &r, const detail::TResolvedBrush &brus
 }
 
 void TCanvas::FrameRect(const TRect &r) {
+    const detail::TCanvasChange change(*this);
     if (FRecorder) {
         TCanvasOp op;
         op.Kind = TCanvasOpKind::FrameRect;
@@ -397,6 +403,7 @@ void TCanvas::FrameRect(const TRect &r) {
 }
 
 void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const detail::TCanvasChange change(*this);
     if (FRecorder) {
         TCanvasOp op;
         op.Kind = TCanvasOpKind::Rectangle;
@@ -455,6 +462,7 @@ void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 void TCanvas::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t w, int32_t h) {
+    const detail::TCanvasChange change(*this);
     if (FRecorder) {
         TCanvasOp op;
         op.Kind = TCanvasOpKind::RoundRect;
@@ -466,6 +474,7 @@ void TCanvas::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t 
 }
 
 void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const detail::TCanvasChange change(*this);
     if (FRecorder) {
         TCanvasOp op;
         op.Kind = TCanvasOpKind::Ellipse;
@@ -490,16 +499,19 @@ void TCanvas::ArcOp(detail::TCurveKind kind, const TRect &box, TPoint start, TPo
 
 void TCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                   int32_t x4, int32_t y4) {
+    const detail::TCanvasChange change(*this);
     ArcOp(detail::TCurveKind::Arc, Rect(x1, y1, x2, y2), {x3, y3}, {x4, y4});
 }
 
 void TCanvas::Pie(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                   int32_t x4, int32_t y4) {
+    const detail::TCanvasChange change(*this);
     ArcOp(detail::TCurveKind::Pie, Rect(x1, y1, x2, y2), {x3, y3}, {x4, y4});
 }
 
 void TCanvas::Chord(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                     int32_t x4, int32_t y4) {
+    const detail::TCanvasChange change(*this);
     ArcOp(detail::TCurveKind::Chord, Rect(x1, y1, x2, y2), {x3, y3}, {x4, y4});
 }
 
@@ -607,6 +619,7 @@ void TCanvas::DrawCurve(const TRect &box, TPoint start, TPoint end, detail::TCur
 }
 
 void TCanvas::FillRectAlpha(const TRect &r, TColor color, uint8_t alpha) {
+    const detail::TCanvasChange change(*this);
     if (FRecorder) {
         TCanvasOp op;
         op.Kind = TCanvasOpKind::FillRectAlpha;
@@ -626,6 +639,7 @@ void TCanvas::FillRectAlpha(const TRect &r, TColor color, uint8_t alpha) {
 }
 
 void TCanvas::DrawFocusRect(const TRect &r) {
+    const detail::TCanvasChange change(*this);
     if (FRecorder) {
         TCanvasOp op;
         op.Kind = TCanvasOpKind::FocusRect;
@@ -676,6 +690,7 @@ void TCanvas::DrawFocusRect(const TRect &r) {
 }
 
 void TCanvas::SetPixel(int32_t x, int32_t y, TColor color) {
+    const detail::TCanvasChange change(*this);
     if (FRecorder) {
         TCanvasOp op;
         op.Kind = TCanvasOpKind::SetPixel;

@@ -312,11 +312,13 @@ std::vector<int32_t> TCanvas::UnitAdvances(std::u16string_view text) const {
 }
 
 void TCanvas::TextOut(int32_t x, int32_t y, const rtl::UnicodeString &text) {
+    const detail::TCanvasChange change(*this);
     ExtTextOut(x, y, 0, nullptr, text);
     FPenPos = {x + TextWidth(text), y};
 }
 
 void TCanvas::TextRect(const TRect &r, int32_t x, int32_t y, const rtl::UnicodeString &text) {
+    const detail::TCanvasChange change(*this);
     const uint32_t options =
         ETO_CLIPPED | (FBrush.GetStyle() != bsClear ? uint32_t(ETO_OPAQUE) : 0u);
     ExtTextOut(x, y, options, &r, text);
@@ -324,6 +326,7 @@ void TCanvas::TextRect(const TRect &r, int32_t x, int32_t y, const rtl::UnicodeS
 
 bool TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect *rect,
                          std::u16string_view text, const std::vector<int32_t> &dx) {
+    const detail::TCanvasChange change(*this);
     const bool useDx = !dx.empty() && dx.size() >= text.size();
     if (FRecorder) {
         TCanvasOp op;

@@ -38,9 +38,6 @@ public:
     int32_t GetBufferOversize() const { return FBufferOversize; }
     // Negative values become 0.
     void SetBufferOversize(int32_t value);
-    // The control's cursor, which the layers' mouse dispatch shows when no layer is hit.
-    TCursor GetCursor() const { return FCursor; }
-    void SetCursor(TCursor value) { FCursor = value; }
     TPaintBoxOptions GetOptions() const { return FOptions; }
     void SetOptions(TPaintBoxOptions value) { FOptions = value; }
     bool GetMouseInControl() const { return FMouseInControl; }
@@ -97,7 +94,6 @@ private:
     int32_t FBufferOversize = 40;
     std::unique_ptr<TCustomRepaintOptimizer> FRepaintOptimizer;
     TPaintBoxOptions FOptions = 0;
-    TCursor FCursor = crDefault;
     bool FMouseInControl = false;
     bool FPainting = false;
 };

@@ -15,8 +15,6 @@ namespace raster {
 
 namespace {
 
-TCursor GScreenCursor = crDefault;
-
 uint8_t ButtonBit(ui::TMouseButton button) {
     switch (button) {
     case ui::mbRight:
@@ -31,11 +29,11 @@ uint8_t ButtonBit(ui::TMouseButton button) {
 } // namespace
 
 TCursor GetScreenCursor() {
-    return GScreenCursor;
+    return ui::Screen->GetCursor();
 }
 
 void SetScreenCursor(TCursor value) {
-    GScreenCursor = value;
+    ui::Screen->SetCursor(value);
 }
 
 // ---- TCustomLayer -------------------------------------------------------------------------
@@ -421,8 +419,8 @@ TFloatPoint TLayerCollection::ViewportToLocal(const TFloatPoint &p, bool scaled)
 }
 
 void TLayerCollection::ShowOwnerCursor() {
-    if (auto *box = dynamic_cast<TCustomPaintBox32 *>(FOwner)) {
-        SetScreenCursor(box->GetCursor());
+    if (FOwner != nullptr) {
+        SetScreenCursor(FOwner->GetCursor());
     }
 }
 

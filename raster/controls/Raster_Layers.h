@@ -6,6 +6,7 @@
 
 #include "raster/Raster.h"
 
+#include "platform/ui/Cursors.h"
 #include "platform/ui/Messages.h"
 
 #include <functional>
@@ -35,11 +36,11 @@ enum TLayerState : uint8_t { lsMouseLeft, lsMouseRight, lsMouseMiddle };
 enum TLayerListNotification : uint8_t { lnLayerAdded, lnLayerInserted, lnLayerDeleted, lnCleared };
 
 // Cursor numbers of the class library (crDefault = 0, crArrow = -2, crCross = -3, ...).
-using TCursor = int16_t;
-constexpr TCursor crDefault = 0;
+using ui::crDefault;
+using ui::TCursor;
 
-// The cursor the layers ask the screen to show while the mouse is over them. The platform layer
-// has no screen cursor yet: the value is kept here for it to apply.
+// The screen's cursor (ui::Screen), which the layers set while the mouse is over them; it shows
+// over every window until set back to crDefault.
 TCursor GetScreenCursor();
 void SetScreenCursor(TCursor value);
 

@@ -1,6 +1,8 @@
 // The visual-styles loader and its notification window.
 #include "raster/controls/Raster_XPThemes.h"
 
+#include "platform/ui/Control.h"
+
 #include <array>
 
 namespace raster {
@@ -15,6 +17,10 @@ constexpr std::array<const char *, 11> kEntryPoints = {
 constexpr std::array<const char *, 5> kRequired = {"OpenThemeData", "CloseThemeData",
                                                    "IsThemeActive", "IsAppThemed", "EnableTheming"};
 
+// A nexus still alive when the program ends: its window is a platform control, which is not
+// torn down after the platform's own globals (nor is the application object).
+TThemeNexus *GNexusAtExit = nullptr;
+
 struct TThemeState {
     TThemeLibraryLoader Loader;
     std::unique_ptr<TThemeLibrary> Library;
@@ -22,6 +28,17 @@ struct TThemeState {
     HTHEME ScrollBar = 0;
     HTHEME Globals = 0;
     std::unique_ptr<TThemeNexus> Nexus;
+    ~TThemeState() { GNexusAtExit = Nexus.release(); }
+};
+
+// The nexus's hidden window: every message goes to the nexus.
+class TThemeWindow : public ui::TControl {
+public:
+    explicit TThemeWindow(TThemeNexus &nexus) : ui::TControl(nullptr), FNexus(nexus) {}
+    void WndProc(ui::TMessage &message) override { FNexus.WndProc(message); }
+
+private:
+    TThemeNexus &FNexus;
 };
 
 TThemeState &State() {
@@ -83,12 +100,13 @@ bool ThemesAvailable() {
     return api != nullptr && api->IsAppThemed() && api->IsThemeActive();
 }
 
-TThemeNexus::TThemeNexus() {
+TThemeNexus::TThemeNexus() : FWindowHandle(std::make_unique<TThemeWindow>(*this)) {
     OpenThemes();
 }
 
 TThemeNexus::~TThemeNexus() {
     CloseThemes();
+    FWindowHandle.reset();
 }
 
 void TThemeNexus::OpenThemes() {

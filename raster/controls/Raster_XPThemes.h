@@ -16,6 +16,9 @@
 namespace gfx {
 class TCanvas;
 }
+namespace ui {
+class TControl;
+}
 
 namespace raster {
 
@@ -55,7 +58,9 @@ TThemeLibrary *ThemeApi();
 bool ThemesAvailable();
 
 // The loader's window: opens the themes when made, closes them (and unloads the library) when
-// freed, and closes and reopens them on WM_THEMECHANGED. Every message is answered with 0.
+// freed, and closes and reopens them on WM_THEMECHANGED. Every message is answered with 0. Its
+// hidden window is a control without a widget, so the platform's theme-change broadcast
+// (ui::BroadcastThemeChange) reaches it as it reaches every control.
 class TThemeNexus {
 public:
     TThemeNexus();
@@ -67,6 +72,7 @@ public:
 private:
     void OpenThemes();
     void CloseThemes();
+    std::unique_ptr<ui::TControl> FWindowHandle;
 };
 
 // The unit's start-up (idempotent: makes the one nexus) and shutdown. The range bars start it.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace gfx;
@@ -31,6 +32,42 @@ TEST_F(CanvasFixture, FillRectLeavesOutRightAndBottomEdges) {
     EXPECT_EQ(At(2, 8), clWhite);
     EXPECT_EQ(At(1, 3), clWhite);
     EXPECT_EQ(At(2, 2), clWhite);
+}
+
+// An operation that draws through others (text through ExtTextOut, a polygon through
+// PolyPolygon) reports once; setting objects and measuring report nothing.
+TEST_F(CanvasFixture, EveryDrawingOperationReportsItsChangeOnce) {
+    int changes = 0;
+    c.OnChange = [&changes] { ++changes; };
+    const struct {
+        const char *name;
+        std::function<void()> draw;
+        int expected;
+    } cases[] = {
+        {"FillRect", [&] { c.FillRect(Rect(1, 1, 4, 4)); }, 1},
+        {"Rectangle", [&] { c.Rectangle(1, 1, 9, 9); }, 1},
+        {"Polygon",
+         [&] {
+             c.Polygon({{1, 1}, {8, 1}, {4, 8}});
+         },
+         1},
+        {"LineTo", [&] { c.LineTo(10, 10); }, 1},
+        {"SetPixel", [&] { c.SetPixel(3, 3, clBlue); }, 1},
+        {"TextOut", [&] { c.TextOut(0, 0, u"Ab"); }, 1},
+        {"TextRect", [&] { c.TextRect(Rect(0, 0, 10, 10), 0, 0, u"Ab"); }, 1},
+        {"DrawText",
+         [&] {
+             TRect r = Rect(0, 0, 20, 20);
+             c.DrawText(u"Ab cd", r, DT_WORDBREAK);
+         },
+         1},
+        {"TextExtent and pen", [&] { (void)c.TextExtent(u"Ab"), c.GetPen().SetWidth(2); }, 0},
+    };
+    for (const auto &k : cases) {
+        changes = 0;
+        k.draw();
+        EXPECT_EQ(changes, k.expected) << k.name;
+    }
 }
 
 TEST_F(CanvasFixture, FillRectOfInvertedRectangleDrawsNothing) {

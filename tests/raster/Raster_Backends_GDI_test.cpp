@@ -28,15 +28,38 @@ int CountDiffering(const TCustomBitmap32 &b, TColor32 c, const TRect &r) {
 } // namespace
 
 TEST(PlatformBackend, BitmapHasTheCanvasBackendAndAHandleOnlyWhenSized) {
+    int handles = 0; // outlives the bitmap, which reports its handle going
     TBitmap32 b;
     EXPECT_NE(dynamic_cast<TGDIBackend *>(b.GetBackend()), nullptr);
     EXPECT_EQ(b.GetHandle(), nullptr);
-    int handles = 0;
     b.OnHandleChanged = [&handles](TNotifiablePersistent *) { ++handles; };
     b.SetSize(1, 1);
     EXPECT_NE(b.GetHandle(), nullptr);
     b.SetSize(3, 2);
     EXPECT_EQ(handles, 2);
+}
+
+TEST(PlatformBackend, SizedBitmapReportsItsHandleAndSizeGoingWhenDestroyed) {
+    int handles = 0, resizes = 0;
+    {
+        TBitmap32 b;
+        b.SetSize(2, 2);
+        b.OnHandleChanged = [&handles](TNotifiablePersistent *) { ++handles; };
+        b.OnResize = [&resizes](TNotifiablePersistent *) { ++resizes; };
+    }
+    EXPECT_EQ(handles, 1);
+    EXPECT_EQ(resizes, 1);
+}
+
+TEST(PlatformBackend, AssignCopiesTheFontBetweenPlatformBitmaps) {
+    TBitmap32 from, to;
+    from.SetSize(2, 2);
+    from.GetFont().SetName(u"Courier New");
+    from.GetFont().SetSize(17);
+    to.Assign(&from);
+    EXPECT_EQ(to.GetFont().GetName(), u"Courier New");
+    EXPECT_EQ(to.GetFont().GetSize(), 17);
+    EXPECT_NE(&to.GetFont(), &from.GetFont());
 }
 
 TEST(PlatformBackend, ResizeFreesTheCanvas) {
@@ -57,6 +80,25 @@ TEST(PlatformBackend, CanvasDrawsIntoTheBitmapsOwnPixels) {
     c.FillRect({1, 1, 3, 3});
     EXPECT_EQ(b.GetPixel(1, 1), 0xFFFF0000u);
     EXPECT_EQ(b.GetPixel(3, 3), kNavyBack);
+}
+
+// Text goes through the same canvas, but reports only its own area.
+TEST(PlatformBackend, DrawingOnTheCanvasReportsTheWholeBitmapChanged) {
+    TBitmap32 b;
+    b.SetSize(40, 20);
+    int changes = 0;
+    std::vector<TRect> areas;
+    b.OnChange = [&changes](TNotifiablePersistent *) { ++changes; };
+    b.OnAreaChanged = [&areas](TCustomBitmap32 *, const TRect &r, uint32_t) { areas.push_back(r); };
+    b.GetCanvas().GetBrush().SetColor(0x0000FF);
+    b.GetCanvas().FillRect({1, 1, 3, 3});
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(areas, std::vector<TRect>{b.BoundsRect()});
+    areas.clear();
+    b.Textout(2, 2, u"A");
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0].Left, 2);
+    EXPECT_EQ(areas[0].Top, 2);
 }
 
 TEST(PlatformBackend, SetFontCopiesAttributesIntoTheSameObject) {

@@ -90,6 +90,7 @@ TEST(Bindings, LibraryRegistriesAreCreatedInStartUpOrder) {
         "Raster_Transforms bindings", "Raster_Resamplers bindings", "Raster_MicroTiles bindings"};
     ASSERT_GE(names.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 6), expected);
+    EXPECT_NE(SharedPerfTimer, nullptr);
 }
 
 TEST(Bindings, EmmxIsReportedWithSse) {

@@ -161,6 +161,24 @@ TEST(Resamplers, LinearStretchOfTwoByTwo) {
     EXPECT_EQ(dst.GetPixel(3, 0), 0xFFFFFFFFu);
 }
 
+// The half-pixel offset would reach the neighbours of a one-column rectangle.
+TEST(Resamplers, LinearStretchOfOneColumnTakesThatColumnWhole) {
+    TCustomBitmap32 src, dst;
+    src.SetSize(3, 3);
+    src.Clear(0xFF000000u);
+    for (int y = 0; y < 3; ++y) {
+        src.SetPixel(1, y, 0xFFFFFFFFu);
+    }
+    dst.SetSize(4, 4);
+    StretchByLinear(&dst, TRect{0, 0, 4, 4}, dst.BoundsRect(), &src, TRect{1, 0, 2, 3}, dmOpaque,
+                    nullptr);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(dst.GetPixel(x, y), 0xFFFFFFFFu) << x << ", " << y;
+        }
+    }
+}
+
 TEST(Resamplers, DraftReductionAveragesBlocks) {
     TCustomBitmap32 src, dst;
     src.SetSize(4, 2);

@@ -143,8 +143,9 @@ TEST(LayerMouse, EmptyCollectionHitsNothingAndShowsTheOwnersCursor) {
     SetScreenCursor(crDefault);
     EXPECT_EQ(c.DispatchMouseDown(ui::mbLeft, {}, 1, 1), nullptr);
     EXPECT_EQ(c.DispatchMouseMove({}, 1, 1), nullptr);
-    EXPECT_EQ(GetScreenCursor(), -3);
+    EXPECT_EQ(ui::Screen->GetCursor(), -3);
     EXPECT_EQ(c.DispatchMouseUp(ui::mbLeft, {}, 1, 1), nullptr);
+    SetScreenCursor(crDefault);
 }
 
 TEST(LayerMouse, PressCapturesUntilTheLastButtonIsReleased) {

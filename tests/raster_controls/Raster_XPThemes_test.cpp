@@ -5,6 +5,7 @@
 
 #include "raster/controls/Raster_RangeBars.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,15 @@ TEST_F(ThemesTest, LibraryWithoutARequiredEntryPointIsUnloaded) {
     EXPECT_EQ(ThemeApi(), nullptr);
     Restart(true, {"DrawThemeEdge"}); // an optional one may be missing
     EXPECT_TRUE(ThemesInUse());
+}
+
+TEST_F(ThemesTest, TheDesktopsThemeChangeReachesTheLoader) {
+    Restart(true);
+    EXPECT_EQ(ScrollBarTheme(), 100u);
+    ui::BroadcastThemeChange();
+    EXPECT_TRUE(ThemesInUse());
+    EXPECT_EQ(ScrollBarTheme(), 102u);
+    EXPECT_EQ(GlobalsTheme(), 103u);
 }
 
 TEST_F(ThemesTest, ThemeChangeReopensTheThemes) {
