@@ -12,6 +12,7 @@
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/ui/Dialogs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,12 @@ TLeadData ConditionedLeadsOf(ecg::TM12ECGObj &record, uint8_t leads, int32_t len
     return filtered;
 }
 
+// A record whose leads cannot be allocated is left empty; the user learns why from a modal
+// error box ("GetMemError <ECG>!") instead of a blank picture.
+void ShowRecordMemoryError(const rtl::UnicodeString &message) {
+    ui::MessageDlg(message, ui::mtError, {ui::mbOK});
+}
+
 } // namespace
 
 TPatientInfo ParsePatientInfo(const rtl::UnicodeString &patientField, rtl::TDateTime recordStart) {
@@ -83,6 +90,8 @@ TFLightECGView::TFLightECGView(ui::TComponent *owner)
     SetConstraints({810, 610, 0, 0});
     SetPosition(ui::poMainFormCenter);
     SetWindowState(ui::wsMaximized);
+    // The viewer is where records are made: from now on their allocation failures are shown.
+    ecg::SetGetMemErrorHandler(ShowRecordMemoryError);
     CreateComponents();
     OnCreate = [this](ui::TComponent *) { FormCreate(); };
     OnShow = [this](ui::TComponent *) { FormShow(); };

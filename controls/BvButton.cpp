@@ -233,6 +233,10 @@ void TBvCustomButton::PaintCaption(TCanvas &canvas, TRect rect, uint32_t flags) 
         text = StripAccelerators(text);
         flags |= DT_NOPREFIX;
     }
+    // Right-to-left reading: the canvas's reading order, which its formatted text follows.
+    const uint32_t oldAlign = canvas.GetTextAlign();
+    canvas.SetTextAlign(UseRightToLeftReading() ? oldAlign | TA_RTLREADING
+                                                : oldAlign & ~uint32_t(TA_RTLREADING));
     TRect probe = rect;
     const int32_t h = DrawTextInRect(canvas, text, probe,
                                      DT_WORDBREAK | DT_EXPANDTABS | DT_VCENTER | DT_CENTER |
@@ -280,6 +284,7 @@ void TBvCustomButton::PaintCaption(TCanvas &canvas, TRect rect, uint32_t flags) 
         canvas.GetFont().SetColor(ColorsAlike(GetColor(), clGrayText) ? cl3DDkShadow : clGrayText);
     }
     DrawTextInRect(canvas, text, rect, flags);
+    canvas.SetTextAlign(oldAlign);
     canvas.GetBrush().SetStyle(bsSolid);
 }
 

@@ -152,6 +152,10 @@ public:
     bool IsActiveForTesting() const { return FActive; }
     bool KeyWasPressed() const { return FKeyWasPressed; }
 
+    // Stored in component streams with the properties of the table in BvStreaming.cpp.
+    static const rtl::TClassInfo &StaticClassInfo();
+    const rtl::TClassInfo &ClassInfo() const override { return StaticClassInfo(); }
+
     // Sets the form's modal result to ModalResult (also 0), then runs OnClick.
     void Click() override;
     void PerformClick() override;
@@ -165,6 +169,10 @@ public:
 protected:
     virtual void CaptionRect(TRect &rect);
     virtual void PaintButtonCaption(gfx::TCanvas &canvas);
+    // Whether a component stream stores Cancel and Caption (a glyph button of a standard kind
+    // stores neither where the kind gives them).
+    virtual bool CancelStored() const { return true; }
+    virtual bool CaptionStored() const { return true; }
     virtual void BuildDownPattern(gfx::TBitmap &bitmap);
     // The obsolete stored name "FrameFlat" (a Boolean) is read into HotTrack.
     void DefineProperties(rtl::TFiler &filer) override;
@@ -217,10 +225,17 @@ public:
     explicit TBvBitBtn(ui::TComponent *owner);
     ~TBvBitBtn() override;
 
+    // Stored with TBvButton's properties and its own; the glyph as the binary property "Glyph"
+    // when the user gave it (a kind's stock glyph comes with the kind).
+    static const rtl::TClassInfo &StaticClassInfo();
+    const rtl::TClassInfo &ClassInfo() const override { return StaticClassInfo(); }
+
     const gfx::TBitmap &GetGlyph() const { return FGlyph; }
     // Copies the bitmap; the kind no longer applies.
     void SetGlyph(const gfx::TBitmap &glyph);
     TBitBtnKind GetKind();
+    // A standard kind sets Default, Cancel, ModalResult and the stock glyph, and its caption
+    // unless the button is being loaded with a caption of its own.
     void SetKind(TBitBtnKind kind);
     TButtonLayout GetLayout() const { return FLayout; }
     void SetLayout(TButtonLayout v);
@@ -262,9 +277,16 @@ protected:
     // and ImageIndex is set).
     void ActionChange(ui::TBasicAction *sender, ui::TActionChangeMode mode) override;
     void Notification(rtl::TComponent *component, rtl::TOperation operation) override;
+    // Cancel only while the kind is bkCustom; Caption only when it is not the kind's own.
+    bool CancelStored() const override;
+    bool CaptionStored() const override;
+    void DefineProperties(rtl::TFiler &filer) override;
 
 private:
     void GlyphChanged();
+    TBitBtnKind EffectiveKind() const;
+    void WriteGlyph(rtl::TStream &stream) const;
+    void ReadGlyph(rtl::TStream &stream);
     TButtonLayout EffectiveLayout() const;
     bool HasImageListImage() const { return FImages && FImageIndex != -1; }
     bool HasPicture() const { return HasImageListImage() || !FGlyph.Empty(); }

@@ -180,15 +180,19 @@ void TBvBitBtn::GlyphChanged() {
     Invalidate();
 }
 
-TBitBtnKind TBvBitBtn::GetKind() {
-    if (FKind != bkCustom) {
-        const bool keeps = GetDefault() == (FKind == bkOK || FKind == bkYes) &&
-                           GetCancel() == (FKind == bkCancel || FKind == bkNo) &&
-                           GetModalResult() == KindModalResult(FKind) && !FModifiedGlyph;
-        if (!keeps) {
-            FKind = bkCustom;
-        }
+// The kind survives only while the roles, the modal result and the glyph are still its own.
+TBitBtnKind TBvBitBtn::EffectiveKind() const {
+    if (FKind == bkCustom) {
+        return bkCustom;
     }
+    const bool keeps = GetDefault() == (FKind == bkOK || FKind == bkYes) &&
+                       GetCancel() == (FKind == bkCancel || FKind == bkNo) &&
+                       GetModalResult() == KindModalResult(FKind) && !FModifiedGlyph;
+    return keeps ? FKind : bkCustom;
+}
+
+TBitBtnKind TBvBitBtn::GetKind() {
+    FKind = EffectiveKind();
     return FKind;
 }
 
@@ -199,7 +203,10 @@ void TBvBitBtn::SetKind(TBitBtnKind kind) {
     if (kind != bkCustom) {
         SetDefault(kind == bkOK || kind == bkYes);
         SetCancel(kind == bkCancel || kind == bkNo);
-        SetCaption(KindCaption(kind));
+        // A stored caption of its own was read before the kind and stays.
+        if (!GetComponentState().Contains(rtl::csLoading) || GetCaption().empty()) {
+            SetCaption(KindCaption(kind));
+        }
         SetModalResult(KindModalResult(kind));
         FGlyph = *KindGlyphBitmap(kind);
         GlyphChanged();
@@ -208,6 +215,15 @@ void TBvBitBtn::SetKind(TBitBtnKind kind) {
     }
     FKind = kind;
     Invalidate();
+}
+
+bool TBvBitBtn::CancelStored() const {
+    return EffectiveKind() == bkCustom;
+}
+
+bool TBvBitBtn::CaptionStored() const {
+    const TBitBtnKind kind = EffectiveKind();
+    return kind == bkCustom || GetCaption() != KindCaption(kind);
 }
 
 void TBvBitBtn::SetLayout(TButtonLayout v) {

@@ -234,10 +234,15 @@ void TBvButton::CaptionRect(TRect &rect) {
 }
 
 void TBvButton::PaintButtonCaption(TCanvas &canvas) {
+    ui::TAlignment alignment = FAlignment;
+    // A right-to-left button mirrors its caption's alignment as it mirrors its glyph.
+    if (UseRightToLeftAlignment() && alignment != ui::taCenter) {
+        alignment = alignment == ui::taLeftJustify ? ui::taRightJustify : ui::taLeftJustify;
+    }
     uint32_t flags = DT_WORDBREAK | DT_EXPANDTABS;
-    flags |= FAlignment == ui::taLeftJustify    ? DT_LEFT
-             : FAlignment == ui::taRightJustify ? DT_RIGHT
-                                                : DT_CENTER;
+    flags |= alignment == ui::taLeftJustify    ? DT_LEFT
+             : alignment == ui::taRightJustify ? DT_RIGHT
+                                               : DT_CENTER;
     TRect r;
     CaptionRect(r);
     PaintCaption(canvas, r, flags);

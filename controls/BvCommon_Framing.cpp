@@ -117,9 +117,17 @@ void TBvFrameController::SetFrameHotTrack(bool v) {
     FFrameHotTrack = v;
     if (v) {
         SetFrameVisible(true);
-        SetFrameSides(AllSides);
+        // A stored controller keeps the sides it was stored with.
+        if (!GetComponentState().Contains(rtl::csLoading)) {
+            SetFrameSides(AllSides);
+        }
     }
     UpdateControlsFor(fcpFrameHotTrack);
+}
+
+void TBvFrameController::Loaded() {
+    ui::TComponent::Loaded();
+    UpdateControlsFor(fcpAll);
 }
 
 void TBvFrameController::SetRegIniFile(TBvRegIniFile *v) {

@@ -66,6 +66,11 @@ public:
     explicit TBvRegIniFile(ui::TComponent *owner);
     ~TBvRegIniFile() override;
 
+    // Stored in component streams: Path, PathType, RegKey, RegAccess, SpecialFolder,
+    // FileEncoding and AutoUpdateIniFile.
+    static const rtl::TClassInfo &StaticClassInfo();
+    const rtl::TClassInfo &ClassInfo() const override { return StaticClassInfo(); }
+
     const rtl::UnicodeString &GetPath() const { return FPath; }
     void SetPath(const rtl::UnicodeString &v);
     TBvPathType GetPathType() const { return FPathType; }
@@ -195,6 +200,12 @@ class TBvFrameController : public ui::TComponent {
 public:
     explicit TBvFrameController(ui::TComponent *owner);
     ~TBvFrameController() override;
+
+    // Stored in component streams with its sixteen settings (Color only while ParentColor is
+    // off) and its RegIniFile; once loaded it applies every setting to its controls.
+    static const rtl::TClassInfo &StaticClassInfo();
+    const rtl::TClassInfo &ClassInfo() const override { return StaticClassInfo(); }
+    void Loaded() override;
 
     TColor GetColor() const { return FColor; }
     void SetColor(TColor v);

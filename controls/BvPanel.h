@@ -183,9 +183,14 @@ private:
     std::vector<TRect> FLastStrips;
 };
 
+// The published panel: stored in component streams with the properties of the table in
+// BvStreaming.cpp (a value equal to its default is not written).
 class TBvPanel : public TBvCustomPanel {
 public:
     using TBvCustomPanel::TBvCustomPanel;
+
+    static const rtl::TClassInfo &StaticClassInfo();
+    const rtl::TClassInfo &ClassInfo() const override { return StaticClassInfo(); }
 };
 
 // The panel's dock manager: grabbers 14 pixels wide with the docked control's caption ("Verdana"

@@ -178,6 +178,8 @@ public:
     void SetBiDiMode(TBiDiMode mode);
     // Whether the control lays out right to left (bdRightToLeft).
     bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+    // Whether its text reads right to left (every mode but bdLeftToRight).
+    bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
 
     void Invalidate();
     // Asks for a repaint of r (client coordinates) only: areas invalidated before the next

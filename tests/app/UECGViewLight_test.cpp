@@ -5,10 +5,12 @@
 #include "AllocationFailure.h"
 #include "EcgPictureSupport.h"
 
+#include "ecg/M12ECG.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/DialogHandler.h"
+#include "platform/ui/ModalResult.h"
 #include "platform/ui/QtBridge_p.h"
 #include "tests/support/Paths.h"
 #include "tests/support/TempFolder.h"
@@ -22,6 +24,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace workbench;
 using workbench::testing::ArmedAllocationFailed;
@@ -175,6 +179,24 @@ TEST_F(ViewerTest, IsMadeWithItsDesignedComponents) {
     EXPECT_FALSE(View->GetActiveView());
 }
 
+// A record made while the viewer exists (the viewer makes every record) whose leads cannot be
+// allocated stays empty and says so in one modal error box with an OK button.
+TEST_F(ViewerTest, ARecordWhoseLeadsCannotBeAllocatedShowsTheErrorInAMessageBox) {
+    std::vector<std::pair<rtl::UnicodeString, uint32_t>> boxes;
+    ui::TDialogHandlerScope scope{
+        {[&](const rtl::UnicodeString &text, const rtl::UnicodeString &, uint32_t flags) {
+            boxes.emplace_back(text, flags);
+            return int32_t(ui::IDOK);
+        }}};
+    ecg::TM12ECGObj record;
+    record.SetECGSize(12, 65535, 65535); // more samples than a lead can hold
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, u"GetMemError <PackedECG>!");
+    EXPECT_EQ(boxes[0].second & 0xF0u, uint32_t(ui::MB_ICONERROR));
+    EXPECT_EQ(boxes[0].second & 0x0Fu, uint32_t(ui::MB_OK));
+    EXPECT_EQ(record.GetLenghtECG(), 0);
+}
+
 // Escape closes the viewer, as it closes a dialog.
 TEST_F(ViewerTest, EscapeClosesTheViewer) {
     ui::TModalResult result = ui::mrNone;
@@ -288,13 +310,20 @@ TEST_F(ViewerTest, AReadingFailureKeepsThePreviousRecording) {
 }
 
 // Memory running out for the leads refuses the recording by name before its samples are read;
-// the viewer keeps the recording it shows and never works on an empty one.
+// the viewer keeps the recording it shows and never works on an empty one. The record has said
+// which buffer it could not have.
 TEST_F(ViewerTest, ARecordingThatCannotBeHeldIsRefusedNamingItsFile) {
     View->setEdfFileName(Path(kReal));
     const wbtest::TTempFolder folder;
     const auto file = folder / "HUGE.edf";
     WriteSmallEdf(file, "HUGE_M_25.01.1971", 7);
     const int64_t samples = 7 * 250;
+    std::vector<rtl::UnicodeString> boxes;
+    ui::TDialogHandlerScope scope{
+        {[&](const rtl::UnicodeString &text, const rtl::UnicodeString &, uint32_t) {
+            boxes.push_back(text);
+            return int32_t(ui::IDOK);
+        }}};
     FailNextAllocationOfSize(size_t(samples + (samples + 7) / 8)); // the first packed lead
     try {
         View->setEdfFileName(Path(file.string()));
@@ -305,6 +334,7 @@ TEST_F(ViewerTest, ARecordingThatCannotBeHeldIsRefusedNamingItsFile) {
         EXPECT_NE(message.find("не помещается в памяти"), std::string::npos) << message;
     }
     EXPECT_TRUE(ArmedAllocationFailed());
+    EXPECT_EQ(boxes, std::vector<rtl::UnicodeString>{u"GetMemError <PackedECG>!"});
     EXPECT_EQ(View->lblPacName->GetCaption(), u"REAL12_250");
     EXPECT_EQ(View->GetLeadLength(), 2500);
     EXPECT_EQ(View->GetRawData()[0].size(), 2500u);

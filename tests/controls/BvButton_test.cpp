@@ -639,6 +639,64 @@ TEST_F(ButtonTest, ButtonFollowsItsAction) {
     b->SetAction(nullptr);
 }
 
+// Where a caption's dark pixels lie inside the frame: the first and last columns holding any, and
+// how many the first column holds (a bar "|" fills many rows, an "x" few).
+struct TCaptionInk {
+    int32_t First = -1;
+    int32_t Last = -1;
+    int32_t FirstColumnDark = 0;
+};
+
+TCaptionInk CaptionInk(const gfx::TBitmap &face) {
+    TCaptionInk ink;
+    for (int32_t x = 4; x < face.GetWidth() - 4; ++x) {
+        int32_t dark = 0;
+        for (int32_t y = 4; y < face.GetHeight() - 4; ++y) {
+            dark += (face.ScanLine(y)[x] & 0xFF) < 0x80 ? 1 : 0;
+        }
+        if (dark > 0 && ink.First < 0) {
+            ink.First = x;
+            ink.FirstColumnDark = dark;
+        }
+        ink.Last = dark > 0 ? x : ink.Last;
+    }
+    return ink;
+}
+
+// Right-to-left reading puts a closing neutral sign before the letters ("x|" reads "|x"), and a
+// right-to-left button mirrors its caption's alignment; a reading-only mode keeps it.
+TEST_F(ButtonTest, RightToLeftMirrorsTheCaptionsAlignmentAndReadsItRightToLeft) {
+    struct Case {
+        ui::TBiDiMode mode;
+        ui::TAlignment alignment;
+        const char16_t *caption;
+        bool barFirst;
+        bool onTheRight;
+    };
+    const Case cases[] = {
+        {ui::bdLeftToRight, ui::taLeftJustify, u"x|", false, false},
+        {ui::bdLeftToRight, ui::taLeftJustify, u"|x", true, false},
+        {ui::bdLeftToRight, ui::taRightJustify, u"x|", false, true},
+        {ui::bdRightToLeftReadingOnly, ui::taLeftJustify, u"x|", true, false},
+        {ui::bdRightToLeft, ui::taLeftJustify, u"x|", true, true},
+        {ui::bdRightToLeft, ui::taRightJustify, u"x|", true, false},
+    };
+    for (const Case &c : cases) {
+        TBvButton *b = Add<TBvButton>(0, 0, c.caption);
+        b->SetBounds(0, 0, 120, 25);
+        b->SetBiDiMode(c.mode);
+        b->SetAlignment(c.alignment);
+        const TCaptionInk ink = CaptionInk(b->PaintFaceBitmap());
+        SCOPED_TRACE(::testing::Message()
+                     << "mode " << int(c.mode) << ", alignment " << int(c.alignment) << ", "
+                     << rtl::Utf16ToUtf8(c.caption));
+        ASSERT_GE(ink.First, 0);
+        EXPECT_EQ(ink.FirstColumnDark >= 6, c.barFirst) << ink.FirstColumnDark;
+        EXPECT_EQ(ink.First > 60, c.onTheRight) << ink.First;
+        EXPECT_EQ(ink.Last > 60, c.onTheRight) << ink.Last;
+    }
+}
+
 // Right to left, a glyph on the left is placed on the right; other layouts stay.
 TEST_F(ButtonTest, RightToLeftPutsALeftGlyphOnTheRight) {
     TBvBitBtn *b = Add<TBvBitBtn>(0, 0, u"");
