@@ -21,21 +21,26 @@ AnsiString Quoted(const AnsiString &s) {
     return "\"" + s + "\"";
 }
 
+// An underline colour of "auto" is the text's colour, as no colour attribute is; LibreOffice
+// takes the attribute for a transparent line and shows no underline, so it is left out.
 AnsiString UnderlineElement(const TCustomVDFontInfo &style, TVDFontInfoProperties properties) {
-    const AnsiString color = " w:color=" + Quoted(ColorToOOXMLStr(style.GetUnderlineColor(), true));
+    const AnsiString color = ColorToOOXMLStr(style.GetUnderlineColor(), true);
+    const AnsiString colorAttr = properties.Contains(vdfiUnderlineColor) && color != "auto"
+                                     ? " w:color=" + Quoted(color)
+                                     : AnsiString();
     if (properties.Contains(vdfiUnderline)) {
         if (!style.GetStyle().Contains(gfx::fsUnderline)) {
             return "<w:u w:val=\"none\"/>";
         }
-        return "<w:u w:val=" + Quoted(kUnderlineShapes[style.GetUnderlineType()]) +
-               (properties.Contains(vdfiUnderlineColor) ? color : AnsiString()) + "/>";
+        return "<w:u w:val=" + Quoted(kUnderlineShapes[style.GetUnderlineType()]) + colorAttr +
+               "/>";
     }
-    return properties.Contains(vdfiUnderlineColor) ? "<w:u" + color + "/>" : AnsiString();
+    return colorAttr.empty() ? AnsiString() : "<w:u" + colorAttr + "/>";
 }
 
 } // namespace
 
-AnsiString TCustomVDFontInfo::GetOOXMLStr(const TVDStyle &,
+AnsiString TCustomVDFontInfo::GetOOXMLStr(const TVDStyle &vdStyle,
                                           TVDFontInfoProperties properties) const {
     AnsiString s;
     if (properties.Contains(vdfiFontName)) {
@@ -68,7 +73,8 @@ AnsiString TCustomVDFontInfo::GetOOXMLStr(const TVDStyle &,
         s += GetOOXMLIntProp("w", GetCharScale());
     }
     if (properties.Contains(vdfiCharSpacing)) {
-        s += GetOOXMLIntProp("spacing", GetCharSpacing());
+        // Twentieths of a point, whatever the sheet counts in.
+        s += GetOOXMLIntProp("spacing", vdStyle.GetAsTwips(GetCharSpacing()));
     }
     if (properties.Contains(vdfiVShift)) {
         s += GetOOXMLIntProp("position",

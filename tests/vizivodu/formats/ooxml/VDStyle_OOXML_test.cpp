@@ -33,6 +33,55 @@ TEST_F(StyleOOXML, VerticalShiftAsPosition) {
               "<w:sz w:val=\"24\"/><w:position w:val=\"12\"/>");
 }
 
+// The letter spacing was written as the sheet stores it: in a sheet counting in pixels, 15 times
+// too small for the twentieths of a point that the element holds.
+TEST_F(StyleOOXML, LetterSpacingInTwentiethsOfAPoint) {
+    const struct {
+        TVDStyleUnits Units;
+        TVDStyleLength Spacing;
+        const char *Expected;
+    } cases[] = {
+        {vdstuTwips, -350, "<w:spacing w:val=\"-350\"/>"},
+        {vdstuTwips, 60, "<w:spacing w:val=\"60\"/>"},
+        {vdstuPixels, 4, "<w:spacing w:val=\"60\"/>"},
+        {vdstuPixels, -2, "<w:spacing w:val=\"-30\"/>"},
+    };
+    for (const auto &c : cases) {
+        Sheet.SetUnits(c.Units);
+        Style.SetCharSpacing(c.Spacing);
+        EXPECT_EQ(Style.GetOOXMLStr(Sheet, {vdfiCharSpacing}), c.Expected) << c.Spacing;
+    }
+}
+
+// An underline coloured "auto" was invisible in LibreOffice, which takes the colour for a
+// transparent line; auto is what no colour means, so none is written.
+TEST_F(StyleOOXML, UnderlineWithoutAutoColour) {
+    const struct {
+        bool Underlined;
+        TColor Color;
+        TVDFontInfoProperties Properties;
+        const char *Expected;
+    } cases[] = {
+        {true, gfx::clNone, {vdfiUnderline, vdfiUnderlineColor}, "<w:u w:val=\"single\"/>"},
+        {true, gfx::clWindowText, {vdfiUnderline, vdfiUnderlineColor}, "<w:u w:val=\"single\"/>"},
+        {true, gfx::clNone, {vdfiUnderlineColor}, ""},
+        {true, gfx::clBlue, {vdfiUnderline}, "<w:u w:val=\"single\"/>"},
+        {true,
+         gfx::clBlue,
+         {vdfiUnderline, vdfiUnderlineColor},
+         "<w:u w:val=\"single\" w:color=\"0000FF\"/>"},
+        {true, gfx::clBlue, {vdfiUnderlineColor}, "<w:u w:color=\"0000FF\"/>"},
+        {false, gfx::clBlue, {vdfiUnderline, vdfiUnderlineColor}, "<w:u w:val=\"none\"/>"},
+        {false, gfx::clBlue, {vdfiUnderlineColor}, "<w:u w:color=\"0000FF\"/>"},
+        {true, gfx::clBlue, {}, ""},
+    };
+    for (const auto &c : cases) {
+        Style.SetStyle(c.Underlined ? gfx::TFontStyles{gfx::fsUnderline} : gfx::TFontStyles{});
+        Style.SetUnderlineColor(c.Color);
+        EXPECT_EQ(Style.GetOOXMLStr(Sheet, c.Properties), c.Expected) << c.Expected;
+    }
+}
+
 TEST_F(StyleOOXML, RunPropertiesInOrder) {
     Style.SetFontName(u"Times \"New\" & Roman");
     Style.SetStyle({gfx::fsBold, gfx::fsUnderline});
@@ -46,15 +95,10 @@ TEST_F(StyleOOXML, RunPropertiesInOrder) {
     EXPECT_EQ(Style.GetOOXMLStr(Sheet, AllTextStyleProperties),
               "<w:rFonts w:ascii=\"Times &quot;New&quot; &amp; Roman\" w:hAnsi=\"Times "
               "&quot;New&quot; &amp; Roman\"/><w:b/><w:i w:val=\"0\"/><w:strike w:val=\"0\"/>"
-              "<w:u w:val=\"dotDash\" w:color=\"auto\"/><w:caps/><w:vertAlign "
+              "<w:u w:val=\"dotDash\"/><w:caps/><w:vertAlign "
               "w:val=\"subscript\"/><w:sz w:val=\"20\"/><w:w w:val=\"90\"/><w:spacing "
               "w:val=\"-20\"/><w:position w:val=\"0\"/><w:color w:val=\"FF0000\"/><w:shd "
               "w:val=\"clear\" w:color=\"auto\" w:fill=\"auto\"/><w:rtl/>");
-    Style.SetStyle({});
-    EXPECT_EQ(Style.GetOOXMLStr(Sheet, {vdfiUnderline, vdfiUnderlineColor}),
-              "<w:u w:val=\"none\"/>");
-    Style.SetUnderlineColor(gfx::clBlue);
-    EXPECT_EQ(Style.GetOOXMLStr(Sheet, {vdfiUnderlineColor}), "<w:u w:color=\"0000FF\"/>");
     EXPECT_EQ(Style.GetOOXMLStr(Sheet, {}), "");
 }
 
