@@ -40,6 +40,7 @@ AnsiString UnderlineElement(const TCustomVDFontInfo &style, TVDFontInfoPropertie
 
 } // namespace
 
+// In the order of the schema's run properties (ECMA-376 Part 1, CT_RPr).
 AnsiString TCustomVDFontInfo::GetOOXMLStr(const TVDStyle &vdStyle,
                                           TVDFontInfoProperties properties) const {
     AnsiString s;
@@ -54,38 +55,38 @@ AnsiString TCustomVDFontInfo::GetOOXMLStr(const TVDStyle &vdStyle,
     if (properties.Contains(vdfiItalic)) {
         s += GetOOXMLBoolProp("i", GetStyle().Contains(gfx::fsItalic));
     }
-    if (properties.Contains(vdfiStrikeout)) {
-        s += GetOOXMLBoolProp("strike", GetStyle().Contains(gfx::fsStrikeOut));
-    }
-    s += UnderlineElement(*this, properties);
     if (properties.Contains(vdfiAllCaps)) {
         s += GetOOXMLBoolProp("caps", GetStyleEx().Contains(vdfsAllCaps));
     }
-    if (properties.Contains(vdfiSubSuperScriptType)) {
-        static constexpr const char *kVertAlign[] = {"baseline", "subscript", "superscript"};
-        s += GetOOXMLStrProp("vertAlign", kVertAlign[GetSubSuperScriptType()]);
+    if (properties.Contains(vdfiStrikeout)) {
+        s += GetOOXMLBoolProp("strike", GetStyle().Contains(gfx::fsStrikeOut));
     }
-    const int32_t size = std::abs(GetSizeDouble());
-    if (properties.Contains(vdfiSize)) {
-        s += GetOOXMLIntProp("sz", size);
-    }
-    if (properties.Contains(vdfiCharScale)) {
-        s += GetOOXMLIntProp("w", GetCharScale());
+    if (properties.Contains(vdfiColor)) {
+        s += GetOOXMLColorProp("color", GetColor());
     }
     if (properties.Contains(vdfiCharSpacing)) {
         // Twentieths of a point, whatever the sheet counts in.
         s += GetOOXMLIntProp("spacing", vdStyle.GetAsTwips(GetCharSpacing()));
     }
+    if (properties.Contains(vdfiCharScale)) {
+        s += GetOOXMLIntProp("w", GetCharScale());
+    }
+    const int32_t size = std::abs(GetSizeDouble());
     if (properties.Contains(vdfiVShift)) {
         s += GetOOXMLIntProp("position",
                              static_cast<int32_t>(RoundQuotient(int64_t(size) * GetVShift(), 100)));
     }
-    if (properties.Contains(vdfiColor)) {
-        s += GetOOXMLColorProp("color", GetColor());
+    if (properties.Contains(vdfiSize)) {
+        s += GetOOXMLIntProp("sz", size);
     }
+    s += UnderlineElement(*this, properties);
     if (properties.Contains(vdfiBackColor)) {
         s += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=" +
              Quoted(ColorToOOXMLStr(GetBackColor(), true)) + "/>";
+    }
+    if (properties.Contains(vdfiSubSuperScriptType)) {
+        static constexpr const char *kVertAlign[] = {"baseline", "subscript", "superscript"};
+        s += GetOOXMLStrProp("vertAlign", kVertAlign[GetSubSuperScriptType()]);
     }
     if (properties.Contains(vdfiBiDiMode)) {
         s += GetOOXMLBoolProp("rtl", GetBiDiMode() == vdbdRightToLeft);
