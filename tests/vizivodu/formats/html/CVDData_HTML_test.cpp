@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <regex>
 
 using namespace vizivodu;
 using vizivodu::test::TTestDocument;
@@ -157,6 +158,54 @@ TEST_F(HTMLExport, ListsAreListElements) {
               "<ol style=\"text-indent: 0px; padding: 0; margin: 0 0 0 0px; "
               "list-style-position: inside; list-style-type: decimal;\">\r\n"
               "<li value=1>one</li>\r\n<li value=2>two</li>\r\n</ol>\r\n<p>after</p>\r\n");
+}
+
+// The tags of HTML without their attributes.
+std::string TagSkeleton(const std::string &html) {
+    return std::regex_replace(html, std::regex("<(/?[a-z0-9]+)[^>]*>"), "<$1>");
+}
+
+// A list one level down was written as a list element right inside its parent's list, where only
+// list items may stand: tidy warned "missing <li>", pandoc and LibreOffice lost the nesting. It
+// stands inside the item of its parent level; a level skipped gets an item without a marker.
+TEST_F(HTMLExport, ANestedListStandsInsideItsParentsItem) {
+    TVDListLevelCollection &levels = Style.GetListStyles().Add().GetLevels();
+    levels.Add().SetListType(vdlstDecimal);
+    levels.Add().SetListType(vdlstLowerAlpha);
+    TVDListLevel &bullets = levels.Add();
+    bullets.SetListType(vdlstBullet);
+    bullets.SetFormatString(u"\u2022");
+    const std::pair<int32_t, const char16_t *> items[] = {
+        {0, u"one"}, {1, u"one-a"}, {1, u"one-b"}, {0, u"two"}, {2, u"deep"}};
+    for (const auto &[level, text] : items) {
+        Doc.SetListMarkerInfo(-1, 0, level, 1, 0, false);
+        Doc.AddNL(text, 0, -1);
+    }
+    Doc.AddNL(u"after", 0, 0);
+    const std::string lists = "<ol>\r\n<li>one\r\n"
+                              "<ol>\r\n<li>one-a</li>\r\n<li>one-b</li>\r\n</ol></li>\r\n"
+                              "<li>two\r\n"
+                              "<ol><li><ul>\r\n<li>deep</li>\r\n</ul></li></ol></li></ol>\r\n";
+    EXPECT_EQ(TagSkeleton(Save(Doc, TForm::Fonts, {vdsoMiddleOnly, vdsoDefault0Style})),
+              lists + "<div>after</div>\r\n");
+    EXPECT_EQ(TagSkeleton(Save(Doc, TForm::CSS, {vdsoMiddleOnly})), lists + "<p>after</p>\r\n");
+    const std::string html = Save(Doc, TForm::Fonts, {vdsoMiddleOnly, vdsoDefault0Style});
+    EXPECT_NE(html.find("<li value=2>two\r\n<ol type=\"a\"><li style=\"list-style-type: "
+                        "none\"><ul type=\"disc\">\r\n<li>deep</li>"),
+              std::string::npos)
+        << html;
+}
+
+// A paragraph's alignment in a list item: the division that carries it went around the item,
+// inside the list element; it goes inside the item.
+TEST_F(HTMLExport, AnAlignedListItemHoldsItsDivision) {
+    TParaInfo &centred = Style.GetParaStyles().Add();
+    centred.SetAlignment(vdaCenter);
+    Style.GetListStyles().Add().GetLevels().Add().SetListType(vdlstDecimal);
+    Doc.SetListMarkerInfo(-1, 0, 0, 1, centred.GetIndex(), false);
+    Doc.AddNL(u"one", 0, -1);
+    EXPECT_EQ(Save(Doc, TForm::Fonts, {vdsoMiddleOnly, vdsoDefault0Style}),
+              "<ol>\r\n<li value=1><div align=center>one</div></li>\r\n</ol>\r\n");
 }
 
 TEST_F(HTMLExport, TablesWriteOneCellElementPerCellOfItsOwn) {
