@@ -112,6 +112,12 @@ TEST(URL, EmailAddresses) {
 TEST(URL, PercentEncoding) {
     EXPECT_EQ(PercentEncodeURL(u"a b\r\n\"%+&"), u"a%20b%0D%0A%22%25%2B&");
     EXPECT_EQ(PercentEncodeSpaces(u"a b\"%+"), u"a%20b\"%+");
+    // Letters outside ASCII as their UTF-8 bytes; what is encoded already stays.
+    EXPECT_EQ(PercentEncodeNonASCII(u"http://h/\u042D\u041A\u0413?q=%D0%B0&x"),
+              u"http://h/%D0%AD%D0%9A%D0%93?q=%D0%B0&x");
+    const rtl::UnicodeString loneSurrogate(1, char16_t(0xD800));
+    EXPECT_EQ(PercentEncodeNonASCII(u"\U0001F600 " + loneSurrogate), u"%F0%9F%98%80 %EF%BF%BD");
+    EXPECT_EQ(PercentEncodeNonASCII(u"plain"), u"plain");
 }
 
 TEST(URL, Decoding) {

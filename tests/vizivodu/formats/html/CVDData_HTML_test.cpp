@@ -208,6 +208,43 @@ TEST_F(HTMLExport, AnAlignedListItemHoldsItsDivision) {
               "<ol>\r\n<li value=1><div align=center>one</div></li>\r\n</ol>\r\n");
 }
 
+class TOptionsDocument : public test::TRootTestDocument {
+public:
+    using test::TRootTestDocument::TRootTestDocument;
+    TVDOptions GetOptions() override { return Options; }
+    TVDOptions Options;
+};
+
+// A link's address held letters of other scripts as they are (tidy: "escaping malformed URI
+// reference"; a page in code page 1251 had them sent in that code page). They go as their UTF-8
+// bytes, percent-encoded, in every form and encoding; what is encoded already stays.
+TEST(HTMLExportLinks, AnAddressIsWrittenInASCII) {
+    TVDStyle style(nullptr);
+    TOptionsDocument doc(&style);
+    TFontInfo &link = style.GetTextStyles().Add();
+    link.SetJump(true);
+    doc.AddNLTag(u"\u042D\u041A\u0413", link.GetIndex(), 0,
+                 u"https://ru.wikipedia.org/wiki/\u042D\u041A\u0413 %D0%B1");
+    const struct {
+        TVDOptions DocumentOptions;
+        const char *Href;
+    } cases[] = {
+        // The address is held decoded: its "%" is a sign of its own.
+        {{}, "href=\"https://ru.wikipedia.org/wiki/%D0%AD%D0%9A%D0%93%20%25D0%25B1\""},
+        {{vdoPercentEncodedURL},
+         "href=\"https://ru.wikipedia.org/wiki/%D0%AD%D0%9A%D0%93 %D0%B1\""},
+    };
+    for (const auto &c : cases) {
+        doc.Options = c.DocumentOptions;
+        for (TForm form : {TForm::Fonts, TForm::CSS}) {
+            for (TVDSaveOptions options : {TVDSaveOptions{vdsoUTF8}, TVDSaveOptions{}}) {
+                const std::string html = Save(doc, form, options + TVDSaveOptions{vdsoMiddleOnly});
+                EXPECT_NE(html.find(c.Href), std::string::npos) << html;
+            }
+        }
+    }
+}
+
 TEST_F(HTMLExport, TablesWriteOneCellElementPerCellOfItsOwn) {
     auto made = TVDTableItemInfo::CreateEx(2, 2, &Doc);
     TVDTableItemInfo &table = *made;
@@ -607,6 +644,45 @@ TEST(HTMLExportReaders, EveryFormPassesTidyAndLibreOfficeReadsTheText) {
     }
     if (!HasFailure()) {
         std::filesystem::remove_all(dir);
+    }
+}
+
+// Nested lists right inside their parents' list elements and raw Cyrillic letters in link
+// addresses: tidy warned "missing <li>" and "escaping malformed URI reference" in every form.
+TEST(HTMLExportReaders, NestedListsAndLinksPassTidyInEveryForm) {
+    if (!wbtest::HaveTool("tidy")) {
+        GTEST_SKIP() << "tidy is missing";
+    }
+    TVDStyle style(nullptr);
+    test::TRootTestDocument doc(&style);
+    TVDListLevelCollection &levels = style.GetListStyles().Add().GetLevels();
+    levels.Add().SetListType(vdlstDecimal);
+    levels.Add().SetListType(vdlstUpperRoman);
+    TFontInfo &link = style.GetTextStyles().Add();
+    link.SetJump(true);
+    for (const int32_t level : {0, 1, 1, 0, 1, 0}) {
+        doc.SetListMarkerInfo(-1, 0, level, 1, 0, false);
+        doc.AddNL(u"пункт", 0, -1);
+    }
+    doc.AddNL(u"Статья ", 0, 0);
+    doc.AddNLTag(u"об ЭКГ", link.GetIndex(), -1, u"https://ru.wikipedia.org/wiki/ЭКГ");
+    const wbtest::TTempFolder folder;
+    const struct {
+        bool CSS;
+        TVDSaveOptions Options;
+    } cases[] = {{false, {vdsoUTF8}}, {false, {vdsoUTF8, vdsoXHTML}}, {false, {}},
+                 {true, {vdsoUTF8}},  {true, {vdsoUTF8, vdsoXHTML}},  {true, {}}};
+    for (const auto &c : cases) {
+        TVDHTMLSaveParams params;
+        params.Title = u"T";
+        params.Options = c.Options;
+        const std::string file = (folder / "list.html").string();
+        ASSERT_TRUE(c.CSS ? doc.SaveHTMLEx(rtl::Utf8ToUtf16(file), params)
+                          : doc.SaveHTML(rtl::Utf8ToUtf16(file), params));
+        const std::string tidy = wbtest::RunCommand("tidy -errors -q '" + file + "' 2>&1");
+        for (const char *fault : {"Error", "missing <li>", "malformed URI", "not inside"}) {
+            EXPECT_EQ(tidy.find(fault), std::string::npos) << c.CSS << "\n" << tidy;
+        }
     }
 }
 
