@@ -1,7 +1,8 @@
 // What other programs show of the DOCX and HTML files vdconvert writes from RTF of LibreOffice,
 // pandoc and AbiWord: every DOCX part in the schema's element order and well-formed, python-docx
 // and LibreOffice opening the packages, tidy finding no error in the HTML, and pandoc finding the
-// lists, tables and links in both. Skipped where a program is missing.
+// lists, tables and links in both, and LibreOffice printing the list levels indented. Skipped
+// where a program is missing.
 #include "tests/support/Commands.h"
 #include "tests/support/DocXSchemaOrder.h"
 #include "tests/support/Paths.h"
@@ -321,6 +322,39 @@ TEST_F(VdconvertOutside, LibreOfficeShowsTheUnderlinesAndLetterSpacing) {
         UnderlinesAndSpacings(wbtest::ReadFileBytes(*Folder / "ours/lo_links.fodt"));
     EXPECT_TRUE(std::any_of(links.begin(), links.end(),
                             [](const std::string &v) { return v.starts_with("letter-spacing"); }));
+}
+
+// The left edge (points) of the first word in pdftotext's bounding boxes of a PDF that ends in
+// text (a list item's number may stand glued to it); 0 when there is none.
+double LeftOf(const std::string &bbox, const std::string &text) {
+    const std::regex found("<word xMin=\"([0-9.]+)\"[^>]*>[^<]*" + text + "</word>");
+    std::smatch m;
+    return std::regex_search(bbox, m, found) ? std::stod(m[1].str()) : 0;
+}
+
+// What LibreOffice prints of our DOCX and of both HTML forms, by position: a list's second level
+// stands right of its first and the third right of the second, and the first level's items
+// stand one under the other. A nested list right inside its parent's list element, as our HTML
+// had it, made LibreOffice drop the item above it from the print.
+TEST_F(VdconvertOutside, LibreOfficePrintsTheListLevelsIndented) {
+    if (!wbtest::HaveTool("soffice") || !wbtest::HaveTool("pdftotext")) {
+        GTEST_SKIP() << "soffice or pdftotext is missing";
+    }
+    for (const char *ending : {".docx", ".html", ".htm"}) {
+        const std::string out = "pdf" + std::string(ending + 1);
+        wbtest::RunCommand("cd '" + Dir() + "' && soffice -env:UserInstallation=file://" + Dir() +
+                           "/profile --headless --convert-to pdf --outdir " + out + " lo_links" +
+                           ending + " >/dev/null 2>&1");
+        const std::string bbox = wbtest::RunCommand("pdftotext -bbox '" + Dir() + "/" + out +
+                                                    "/lo_links.pdf' - 2>/dev/null");
+        const double first = LeftOf(bbox, "Первый");
+        const double second = LeftOf(bbox, "Вложенный");
+        const double third = LeftOf(bbox, "Третий");
+        ASSERT_GT(first, 0) << ending << "\n" << bbox;
+        EXPECT_GT(second, first + 5) << ending;
+        EXPECT_GT(third, second + 5) << ending;
+        EXPECT_NEAR(LeftOf(bbox, "Второй"), first, 1) << ending;
+    }
 }
 
 } // namespace
