@@ -34,6 +34,8 @@ protected:
     std::string File() const { return (Folder.Path() / "report.docx").string(); }
     std::string Save() {
         EXPECT_TRUE(Form.ZemVDReport->SaveDocX(rtl::Utf8ToUtf16(File()), false));
+        // Its parts are held against the schema's element order.
+        vizivodu::test::UnpackEntries(wbtest::ReadFileBytes(File()));
         return File();
     }
 

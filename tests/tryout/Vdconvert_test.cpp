@@ -2,6 +2,7 @@
 #include "tests/support/Commands.h"
 #include "tests/support/Paths.h"
 #include "tests/support/TempFolder.h"
+#include "tests/tryout/VdconvertRun.h"
 
 #include <gtest/gtest.h>
 
@@ -18,25 +19,9 @@
 
 namespace {
 
-struct TRun {
-    int ExitCode = -1;
-    std::string Output; // standard output and error
-};
-
-// vdconvert on in and out (inside folder), stopped after 60 s (exit code 124: it hung).
-TRun Convert(const wbtest::TTempFolder &folder, const std::string &in, const std::string &out) {
-    const std::string dir = folder.Path().string();
-    const std::string text = wbtest::RunCommand(
-        "cd '" + dir + "' && QT_QPA_PLATFORM=offscreen timeout 60 '" WB_VDCONVERT "' '" + in +
-        "' '" + out + "' 2>&1; echo \"exit=$?\"");
-    TRun run;
-    const size_t at = text.rfind("exit=");
-    if (at != std::string::npos) {
-        run.ExitCode = std::stoi(text.substr(at + 5));
-        run.Output = text.substr(0, at);
-    }
-    return run;
-}
+using tryouttest::Convert;
+using tryouttest::PythonWithDocx;
+using tryouttest::TRun;
 
 std::string HTMLTitle(const std::string &html) {
     std::smatch m;
@@ -263,18 +248,6 @@ for p in d.paragraphs:
         if size is not None and size.pt != 11: props.append("size %g" % size.pt)
         print("run %s: %s" % (r.text.strip(), " ".join(props)))
 )";
-
-// A Python that has python-docx (the system's, when the first python3 on the PATH is another);
-// empty when there is none.
-std::string PythonWithDocx() {
-    for (const char *python : {"python3", "/usr/bin/python3"}) {
-        if (wbtest::RunCommand(std::string(python) + " -c 'import docx; print(1)' 2>/dev/null") ==
-            "1\n") {
-            return python;
-        }
-    }
-    return {};
-}
 
 std::vector<std::string> Lines(const std::string &text) {
     std::vector<std::string> lines;

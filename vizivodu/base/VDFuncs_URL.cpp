@@ -104,6 +104,29 @@ UnicodeString PercentEncodeSpaces(const UnicodeString &text) {
     return PercentEncode(text, u"\n\r ");
 }
 
+UnicodeString PercentEncodeNonASCII(const UnicodeString &text) {
+    static const char16_t kHex[] = u"0123456789ABCDEF";
+    UnicodeString out;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] < 0x80) {
+            out += text[i++];
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < text.size() && text[end] >= 0x80) {
+            ++end;
+        }
+        for (const char byte : rtl::Utf16ToUtf8(text.substr(i, end - i))) {
+            const auto b = static_cast<uint8_t>(byte);
+            out += u'%';
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+        i = end;
+    }
+    return out;
+}
+
 UnicodeString DecodeURL(const UnicodeString &text, bool allowCRLF) {
     UnicodeString out;
     std::string bytes;

@@ -22,6 +22,9 @@ bool IsEmailAddress(const UnicodeString &text);
 UnicodeString PercentEncodeURL(const UnicodeString &text);
 // Line feed, carriage return and blank only.
 UnicodeString PercentEncodeSpaces(const UnicodeString &text);
+// Every character outside ASCII as the "%XX" of its UTF-8 bytes (a URI holds ASCII only); the
+// rest, "%XX" already there included, unchanged. A lone surrogate becomes U+FFFD's bytes.
+UnicodeString PercentEncodeNonASCII(const UnicodeString &text);
 // Runs of "%XX" bytes decoded together as UTF-8 ("%0D" and "%0A" stay encoded unless
 // allowCRLF); every other "+" becomes a blank.
 UnicodeString DecodeURL(const UnicodeString &text, bool allowCRLF);

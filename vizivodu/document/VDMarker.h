@@ -71,7 +71,10 @@ public:
     void SaveVDFExtraProperties(rtl::TStream &stream) const override;
     // ---- HTML (bodies in formats/html/) ----
     // The list tags from level oldLevelNo to newLevelNo of this marker's list (-1: none), then
-    // an empty line when the levels differ.
+    // an empty line when the levels differ. A list below the first level stands inside a list
+    // item of the level above it: closing it also closes that item, and opening a level that
+    // has no item of its own (a level skipped) opens an item without a marker for it. The
+    // caller closes the item of oldLevelNo first, unless the new level lies deeper.
     void HTMLOpenOrCloseTags(rtl::TStream &stream, int32_t oldLevelNo, int32_t newLevelNo,
                              const TVDStyle &vdStyle, TVDSaveOptions saveOptions, bool useCSS,
                              const TVDHTMLListCSSList *listBullets, TVDBiDiMode biDiMode) const;

@@ -4,6 +4,7 @@ list(APPEND VIZIVODU_SOURCES
     formats/common/VDFuncs_HTML.cpp
     formats/common/VDFuncs_HTMLFonts.cpp
     formats/common/VDFuncs_OOXML.cpp
+    formats/common/VDFuncs_OOXMLOrder.cpp
     formats/common/VDFuncs_RTF.cpp
     formats/common/VDFuncs_Symbol.cpp
     formats/common/VDHFSavingData.cpp)

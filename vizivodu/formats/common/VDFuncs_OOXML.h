@@ -32,4 +32,23 @@ AnsiString GetOOXMLColorProp(std::string_view name, TColor color);
 // xmlns:prefix="namespace" for every known prefix, separated by blanks; unknown ones skipped.
 AnsiString GetOOXMLNamespaceAttrs(std::initializer_list<std::string_view> prefixes);
 
+// The WordprocessingML elements whose children the schema lists in one fixed sequence, and whose
+// children several writers contribute to (a style, the list, the page break, the application).
+enum TVDOOXMLSequence {
+    vdoxsParaProps,    // w:pPr
+    vdoxsRunProps,     // w:rPr
+    vdoxsTableProps,   // w:tblPr
+    vdoxsRowProps,     // w:trPr
+    vdoxsCellProps,    // w:tcPr
+    vdoxsSectionProps, // w:sectPr
+    vdoxsStyle,        // w:style
+    vdoxsAbstractNum,  // w:abstractNum
+    vdoxsLevel,        // w:lvl
+    vdoxsSettings      // w:settings
+};
+// The children (whole elements one after another) in the order of the sequence; a child the
+// sequence does not name (the application's own markup) stays behind the child before it.
+// Markup that is not a row of whole elements comes back as it is.
+AnsiString OrderOOXMLChildren(TVDOOXMLSequence sequence, std::string_view children);
+
 } // namespace vizivodu

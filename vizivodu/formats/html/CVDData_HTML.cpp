@@ -107,6 +107,9 @@ TVDAnsiString TCustomVDData::GetHTMLLinkOpenTag(int32_t itemNo, const TVDAnsiStr
     if (!GetOptions().Contains(vdoPercentEncodedURL)) {
         href = PercentEncodeURL(href);
     }
+    // An address is ASCII: letters of other scripts go as their UTF-8 bytes, also in a page of
+    // another code page, where a browser would send them in that code page.
+    href = PercentEncodeNonASCII(href);
     return "<a" + cls + " href=\"" + UnicodeToHTMLEncoding(href, utf8, GetVDStyle()) + "\"" + ex +
            ">";
 }

@@ -83,9 +83,9 @@ TVDAnsiString TVDHTMLCSSWriter::ElementName(int32_t paraNo) const {
     return IsHeading(paraNo, level) ? "h" + std::to_string(level) : "p";
 }
 
-void TVDHTMLCSSWriter::CloseBlock() {
+void TVDHTMLCSSWriter::CloseBlock(bool nested) {
     if (FItemOpen) {
-        WriteLine("</li>");
+        WriteLine(nested ? "" : "</li>");
         WriteParaExtra(FParaItemNo, false);
         FItemOpen = false;
     } else if (FParaOpen) {
@@ -156,7 +156,7 @@ void TVDHTMLCSSWriter::NewLine(int32_t itemNo) {
               GetXHTMLTagEnd(FParams.Options) + ">");
         return;
     }
-    CloseBlock();
+    CloseBlock(NestsInOpenItem(*item));
     const TColor back = FStyle.GetParaStyles().GetItem(item->ParaNo).GetBackground().Color;
     FParams.CurrentFileColor = back != gfx::clNone ? back : FParams.Color;
     if (item->StyleNo == StyleNoListMarker) {

@@ -54,7 +54,8 @@ private:
     TVDAnsiString ParaAttrs(int32_t itemNo, bool withPageBreak) const;
     TVDAnsiString PageBreakAttr(int32_t itemNo) const;
     void StartParagraph(int32_t itemNo);
-    void CloseBlock();
+    // nested: the next paragraph's list goes inside the open list item, which stays open.
+    void CloseBlock(bool nested = false);
     void StartListItem(TVDMarkerItemInfo &marker, int32_t itemNo);
     void NewLine(int32_t itemNo);
     void SaveItem(int32_t itemNo);
@@ -173,9 +174,9 @@ void TFontTagsWriter::StartParagraph(int32_t itemNo) {
     FParaItemNo = itemNo;
 }
 
-void TFontTagsWriter::CloseBlock() {
+void TFontTagsWriter::CloseBlock(bool nested) {
     if (FItemOpen) {
-        WriteLine(FItemWrapper ? "</li></div>" : "</li>");
+        WriteLine(std::string(FItemWrapper ? "</div>" : "") + (nested ? "" : "</li>"));
         WriteParaExtra(FParaItemNo, false);
         FItemOpen = false;
     }
@@ -192,16 +193,18 @@ void TFontTagsWriter::StartListItem(TVDMarkerItemInfo &marker, int32_t itemNo) {
                            FData.GetParaBiDiMode(marker.ParaNo));
     FPrevMarker = &marker;
     WriteParaExtra(itemNo, true);
-    const TVDAnsiString attrs = ParaAttrs(itemNo, true);
-    FItemWrapper = !attrs.empty();
-    if (FItemWrapper) {
-        Write("<div" + attrs + ">");
-    }
     const TVDListLevel *level = marker.GetLevelInfo(&FStyle);
     if (level && level->HasNumbering()) {
         Write("<li value=" + IntToHTMLAttrValue(marker.Counter, FParams.Options) + ">");
     } else {
         Write("<li>");
+    }
+    // The alignment, direction and page break: a division inside the item, since a list holds
+    // nothing but items.
+    const TVDAnsiString attrs = ParaAttrs(itemNo, true);
+    FItemWrapper = !attrs.empty();
+    if (FItemWrapper) {
+        Write("<div" + attrs + ">");
     }
     FItemOpen = true;
     FParaItemNo = itemNo;
@@ -213,13 +216,15 @@ void TFontTagsWriter::NewLine(int32_t itemNo) {
         Write("<br" + ClearAttr(*item, FParams.Options) + GetXHTMLTagEnd(FParams.Options) + ">");
         return;
     }
-    CloseBlock();
+    CloseBlock(NestsInOpenItem(*item));
     if (item->StyleNo == StyleNoListMarker) {
         auto &marker = static_cast<TVDMarkerItemInfo &>(*item);
         if (!FParams.Options.Contains(vdsoMarkersAsText) && marker.GetLevelInfo(&FStyle)) {
             StartListItem(marker, itemNo);
             return;
         }
+        // A paragraph never stands in a list element itself.
+        CloseLists();
         StartParagraph(itemNo);
         return;
     }

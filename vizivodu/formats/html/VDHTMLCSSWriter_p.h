@@ -34,7 +34,8 @@ private:
     TVDAnsiString ParaInlineCSS(int32_t itemNo, bool ignoreStartIndents) const;
     TVDAnsiString ParaAttrs(int32_t itemNo) const;
     TVDAnsiString ElementName(int32_t paraNo) const;
-    void CloseBlock();
+    // nested: the next paragraph's list goes inside the open list item, which stays open.
+    void CloseBlock(bool nested = false);
     void NewLine(int32_t itemNo);
     void StartParagraph(int32_t itemNo, bool division);
     void StartListItem(TVDMarkerItemInfo &marker, int32_t itemNo);

@@ -91,6 +91,16 @@ void TVDHTMLWriterBase::CloseLists() {
     }
 }
 
+bool TVDHTMLWriterBase::NestsInOpenItem(const TCustomVDItemInfo &item) const {
+    if (!FPrevMarker || item.StyleNo != StyleNoListMarker ||
+        FParams.Options.Contains(vdsoMarkersAsText)) {
+        return false;
+    }
+    const auto &marker = static_cast<const TVDMarkerItemInfo &>(item);
+    return marker.GetLevelInfo(&FStyle) && marker.ListNo == FPrevMarker->ListNo &&
+           marker.Level > FPrevMarker->Level;
+}
+
 bool TVDHTMLWriterBase::IsHeading(int32_t paraNo, int32_t &level) const {
     const TParaInfo &para = FStyle.GetParaStyles().GetItem(paraNo);
     level = para.GetOutlineLevel();

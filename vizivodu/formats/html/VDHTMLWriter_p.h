@@ -40,6 +40,9 @@ protected:
     void SaveAllNotes();
     // The tags that close every open list level (the previous marker's list down to none).
     void CloseLists();
+    // Whether the paragraph that item starts is a list item below the level of the open list
+    // item of the same list: its list goes inside the open item, which stays open.
+    bool NestsInOpenItem(const TCustomVDItemInfo &item) const;
     bool IsHeading(int32_t paraNo, int32_t &level) const;
     // Writes the items through saveItem, reporting progress (vdloHTMLWrite) for a document that
     // is not written inside another (no bullet list given) and that has an OnProgress.

@@ -43,11 +43,19 @@ void TVDMarkerItemInfo::HTMLOpenOrCloseTags(rtl::TStream &stream, int32_t oldLev
     auto level = [&](int32_t i) -> const TVDListLevel & {
         return levels.GetItem(std::min(i, count - 1));
     };
+    // A list element holds only list items (HTML 4.01): a nested list goes inside the item of
+    // its parent level.
     for (int32_t i = oldLevelNo; i > newLevelNo; --i) {
         level(i).HTMLCloseTag(stream, useCSS);
+        if (i > 0) {
+            WriteCSSText(stream, "</li>");
+        }
     }
     for (int32_t i = oldLevelNo + 1; i <= newLevelNo; ++i) {
         level(i).HTMLOpenTag(stream, useCSS, vdStyle, saveOptions, listBullets, biDiMode);
+        if (i < newLevelNo) {
+            WriteCSSText(stream, "<li style=\"list-style-type: none\">");
+        }
     }
     if (oldLevelNo != newLevelNo) {
         WriteCSSText(stream, "\r\n");

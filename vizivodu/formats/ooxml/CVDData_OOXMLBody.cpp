@@ -17,6 +17,8 @@
 #include "vizivodu/styles/VDStyle_Text.h"
 #include "vizivodu/tables/VDTable.h"
 
+#include "platform/rtl/Classes.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -152,6 +154,8 @@ AnsiString TVDOOXMLDocWriter::NumberingProperties(TCustomVDItemInfo *markerItem)
            "\"/></w:numPr>";
 }
 
+// The style's own properties come in schema order (and are made once per style); what the list,
+// a page break, the application and hidden text add is sorted in among them.
 void TVDOOXMLDocWriter::AppendParaProperties(AnsiString &s, int32_t itemNo,
                                              TCustomVDItemInfo &item) {
     const TParaInfos &paras = FStyle.GetParaStyles();
@@ -162,19 +166,24 @@ void TVDOOXMLDocWriter::AppendParaProperties(AnsiString &s, int32_t itemNo,
     TCustomVDItemInfo *markerItem = AsListMarker(FData.GetItem(firstParaItem));
     const TVDListLevel *level =
         markerItem ? static_cast<TVDMarkerItemInfo *>(markerItem)->GetLevelInfo(&FStyle) : nullptr;
+    AnsiString added;
     if (level) {
-        s += ParaStyleProperties(paraNo, level);
-        s += NumberingProperties(markerItem);
-    } else {
-        s += StyleParaProperties(paraNo);
+        added += NumberingProperties(markerItem);
     }
     if (FSaving.SavePageBreakBeforePara) {
-        s += "<w:pageBreakBefore/>";
+        added += "<w:pageBreakBefore/>";
         FSaving.SavePageBreakBeforePara = false;
     }
-    s += FData.GetExtraDocXCode(vd_docxs_ParaStyle, &para, -1, paraNo);
+    added += FData.GetExtraDocXCode(vd_docxs_ParaStyle, &para, -1, paraNo);
     if (FHiddenParent || FData.IsHiddenParaEnd(firstParaItem)) {
-        s += "<w:rPr><w:vanish/></w:rPr>";
+        added += "<w:rPr><w:vanish/></w:rPr>";
+    }
+    const AnsiString &own =
+        level ? ParaStyleProperties(paraNo, level) : StyleParaProperties(paraNo);
+    if (added.empty()) {
+        s += own;
+    } else {
+        s += OrderOOXMLChildren(vdoxsParaProps, own + added);
     }
 }
 
@@ -185,18 +194,21 @@ void TVDOOXMLDocWriter::AppendRunProperties(AnsiString &s, int32_t styleNo, int3
         return;
     }
     const TFontInfo &text = texts.GetItem(styleNo);
-    const size_t start = s.size();
-    s += "<w:rPr>";
-    s += StyleRunProperties(styleNo, symbol);
-    s += FData.GetExtraDocXCode(vd_docxs_TextStyle, &text, -1, styleNo);
+    AnsiString added = FData.GetExtraDocXCode(vd_docxs_TextStyle, &text, -1, styleNo);
     if (FHiddenParent || FData.IsHiddenItem(itemNo)) {
-        s += "<w:vanish/>";
+        added += "<w:vanish/>";
     }
-    if (s.size() == start + std::string_view("<w:rPr>").size()) {
-        s.resize(start);
+    const AnsiString &own = StyleRunProperties(styleNo, symbol);
+    if (own.empty() && added.empty()) {
+        return;
+    }
+    s += "<w:rPr>";
+    if (added.empty()) {
+        s += own;
     } else {
-        s += "</w:rPr>";
+        s += OrderOOXMLChildren(vdoxsRunProps, own + added);
     }
+    s += "</w:rPr>";
 }
 
 // With style templates a style names its template and writes what differs from it; without,
@@ -505,11 +517,16 @@ void WriteSectionProperties(TCustomVDData &data, rtl::TStream &stream,
     if (!params && savingData.SectProps.empty() && extra.empty()) {
         return;
     }
-    OOXMLWrite(stream, "<w:sectPr>" + savingData.SectProps);
+    rtl::TMemoryStream page;
     if (params) {
-        params->SaveOOXMLSectionProperties(stream);
+        params->SaveOOXMLSectionProperties(page);
     }
-    OOXMLWrite(stream, extra + "</w:sectPr>");
+    const auto *bytes = reinterpret_cast<const char *>(page.GetMemory());
+    const AnsiString pageProps(bytes ? bytes : "", static_cast<size_t>(page.GetSize()));
+    OOXMLWrite(stream,
+               "<w:sectPr>" +
+                   OrderOOXMLChildren(vdoxsSectionProps, savingData.SectProps + pageProps + extra) +
+                   "</w:sectPr>");
 }
 
 } // namespace

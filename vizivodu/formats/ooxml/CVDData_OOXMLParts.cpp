@@ -19,6 +19,7 @@
 
 #include "platform/gfx/Graphic.h"
 #include "platform/gfx/ImgList.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/StrUtils.h"
 
 #include <cstdint>
@@ -133,11 +134,11 @@ AnsiString LevelFontProperties(TVDListLevel &level, bool allProperties) {
             s += GetOOXMLBoolProp(name, style.Contains(member));
         }
     }
-    if (allProperties || font.GetSize() != 10) {
-        s += GetOOXMLIntProp("sz", font.GetSize() * 2);
-    }
     if (allProperties || font.GetColor() != gfx::clWindowText) {
         s += GetOOXMLColorProp("color", font.GetColor());
+    }
+    if (allProperties || font.GetSize() != 10) {
+        s += GetOOXMLIntProp("sz", font.GetSize() * 2);
     }
     if (allProperties || style.Contains(gfx::fsUnderline)) {
         s += GetOOXMLStrProp("u", style.Contains(gfx::fsUnderline) ? "single" : "none");
@@ -159,12 +160,12 @@ bool IsPictureBullet(const TVDListLevel &level) {
     return (level.GetListType() == vdlstPicture && level.HasPicture()) || IsImageListBullet(level);
 }
 
-// picBulletId: the level's picture bullet, -1 for a level without one.
+// picBulletId: the level's picture bullet, -1 for a level without one. The number's tab stop
+// stands in a w:tabs element: a bare w:tab is no paragraph property.
 void WriteListLevel(rtl::TStream &stream, TCustomVDData &data, const TVDStyle &vdStyle,
                     const TVDListInfo &list, int32_t listNo, int32_t ilvl, TVDListLevel &level,
                     int32_t picBulletId) {
-    AnsiString s = "<w:lvl w:ilvl=\"" + Num(ilvl) + "\"><w:numFmt w:val=\"" +
-                   NumberFormat(level.GetListType()) + "\"/>";
+    AnsiString s = "<w:numFmt w:val=\"" + AnsiString(NumberFormat(level.GetListType())) + "\"/>";
     if (picBulletId >= 0) {
         s += "<w:lvlPicBulletId w:val=\"" + Num(picBulletId) + "\"/><w:lvlText w:val=\"*\"/>";
     } else {
@@ -184,14 +185,16 @@ void WriteListLevel(rtl::TStream &stream, TCustomVDData &data, const TVDStyle &v
     const int32_t left = vdStyle.GetAsTwips(level.GetLeftIndent());
     const int32_t marker = vdStyle.GetAsTwips(level.GetMarkerIndent());
     const bool hanging = level.GetMarkerIndent() <= level.GetLeftIndent();
-    s += "<w:pPr><w:ind w:left=\"" + Num(left) + "\" w:" + (hanging ? "hanging" : "firstLine") +
-         "=\"" + Num(hanging ? left - marker : marker - left) +
-         "\"/><w:tab w:val=\"num\" w:pos=\"" +
-         Num(vdStyle.GetAsTwips(level.GetFirstIndent() + level.GetLeftIndent())) + "\"/></w:pPr>";
+    s += "<w:pPr><w:tabs><w:tab w:val=\"num\" w:pos=\"" +
+         Num(vdStyle.GetAsTwips(level.GetFirstIndent() + level.GetLeftIndent())) +
+         "\"/></w:tabs><w:ind w:left=\"" + Num(left) +
+         "\" w:" + (hanging ? "hanging" : "firstLine") + "=\"" +
+         Num(hanging ? left - marker : marker - left) + "\"/></w:pPr>";
     if (level.UsesFont()) {
         s += "<w:rPr>" + LevelFontProperties(level, data.UseStyleTemplates()) + "</w:rPr>";
     }
-    OOXMLWrite(stream, s + "</w:lvl>");
+    OOXMLWrite(stream, "<w:lvl w:ilvl=\"" + Num(ilvl) + "\">" + OrderOOXMLChildren(vdoxsLevel, s) +
+                           "</w:lvl>");
 }
 
 // The restarting markers that get numbering instances of their own: those the list counts
@@ -274,9 +277,12 @@ void WriteAbstractNumberings(rtl::TStream &stream, TCustomVDData &data, const TV
     for (int32_t l = 0; l < lists.GetCount(); ++l) {
         TVDListInfo &list = lists.GetItem(l);
         const TVDListLevelCollection &levels = list.GetLevels();
-        OOXMLWrite(stream, "<w:abstractNum w:abstractNumId=\"" + Num(l) +
-                               "\"><w:multiLevelType w:val=\"" + MultiLevelType(levels) + "\"/>");
-        OOXMLWrite(stream, data.GetExtraDocXCode(vd_docxs_ListStyle, &list, -1, l));
+        OOXMLWrite(stream,
+                   "<w:abstractNum w:abstractNumId=\"" + Num(l) + "\">" +
+                       OrderOOXMLChildren(
+                           vdoxsAbstractNum,
+                           "<w:multiLevelType w:val=\"" + AnsiString(MultiLevelType(levels)) +
+                               "\"/>" + data.GetExtraDocXCode(vd_docxs_ListStyle, &list, -1, l)));
         // A list of two or more levels defines all nine; the last level repeats.
         const int32_t count = levels.GetCount();
         const int32_t written = count < 2 ? count : 9;
@@ -378,20 +384,21 @@ AnsiString TemplateProperties(TCustomVDData &data, const TVDStyleTemplate &t, in
                                          t.ValidParaProperties) +
             data.GetExtraDocXCode(vd_docxs_StyleTemplatePara, &t, -1, k);
         if (!para.empty()) {
-            s += "<w:pPr>" + para + "</w:pPr>";
+            s += "<w:pPr>" + OrderOOXMLChildren(vdoxsParaProps, para) + "</w:pPr>";
         }
     }
     const AnsiString run = t.GetTextStyle().GetOOXMLStr(vdStyle, t.ValidTextProperties) +
                            data.GetExtraDocXCode(vd_docxs_StyleTemplateText, &t, -1, k);
     if (!run.empty()) {
-        s += "<w:rPr>" + run + "</w:rPr>";
+        s += "<w:rPr>" + OrderOOXMLChildren(vdoxsRunProps, run) + "</w:rPr>";
     }
     return s;
 }
 
 enum TStyleRole { srParagraph, srCharacter, srLinkedCharacter };
 
-// name, qFormat, basedOn, next, link and the application's code, in that order.
+// name, qFormat, basedOn, next, link and the application's code; the caller puts them in the
+// schema's order.
 AnsiString TemplateCommon(TCustomVDData &data, const TVDStyleTemplateCollection &templates,
                           const TVDStyleTemplate &t, int32_t k, TStyleRole role) {
     const TVDStyleTemplate *parent = t.GetParent();
@@ -437,16 +444,21 @@ void WriteTemplateStyles(rtl::TStream &stream, TCustomVDData &data,
         }
         if (t.GetKind() != vdstkText) {
             const bool normal = &t == templates.GetNormalStyleTemplate();
-            OOXMLWrite(stream, AnsiString("<w:style w:type=\"paragraph\"") +
-                                   (normal ? " w:default=\"1\"" : "") + " w:styleId=\"" + Num(k) +
-                                   "\">" + TemplateCommon(data, templates, t, k, srParagraph) +
-                                   TemplateProperties(data, t, k, true) + "</w:style>");
+            OOXMLWrite(stream,
+                       AnsiString("<w:style w:type=\"paragraph\"") +
+                           (normal ? " w:default=\"1\"" : "") + " w:styleId=\"" + Num(k) + "\">" +
+                           OrderOOXMLChildren(vdoxsStyle,
+                                              TemplateCommon(data, templates, t, k, srParagraph) +
+                                                  TemplateProperties(data, t, k, true)) +
+                           "</w:style>");
         }
         if (t.GetKind() != vdstkPara) {
             const TStyleRole role = t.GetKind() == vdstkText ? srCharacter : srLinkedCharacter;
             OOXMLWrite(stream, "<w:style w:type=\"character\" w:styleId=\"c" + Num(k) + "\">" +
-                                   TemplateCommon(data, templates, t, k, role) +
-                                   TemplateProperties(data, t, k, false) + "</w:style>");
+                                   OrderOOXMLChildren(vdoxsStyle,
+                                                      TemplateCommon(data, templates, t, k, role) +
+                                                          TemplateProperties(data, t, k, false)) +
+                                   "</w:style>");
         }
     }
 }
@@ -457,10 +469,10 @@ void TCustomVDData::SaveOOXMLStylesToStream(rtl::TStream &stream) {
     OOXMLWrite(stream, OOXMLDeclaration);
     OOXMLWrite(stream, "<w:styles " + GetOOXMLNamespaceAttrs({"r", "w"}) + ">");
     OOXMLWrite(stream,
-               "<w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:after=\"0\" w:before=\"0\" "
-               "w:line=\"240\" w:lineRule=\"auto\"/><w:widowControl w:val=\"0\"/></w:pPr>"
-               "</w:pPrDefault><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" "
-               "w:hAnsi=\"Arial\"/><w:sz w:val=\"20\"/></w:rPr></w:rPrDefault></w:docDefaults>");
+               "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" "
+               "w:hAnsi=\"Arial\"/><w:sz w:val=\"20\"/></w:rPr></w:rPrDefault><w:pPrDefault>"
+               "<w:pPr><w:widowControl w:val=\"0\"/><w:spacing w:after=\"0\" w:before=\"0\" "
+               "w:line=\"240\" w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>");
     if (UseStyleTemplates()) {
         WriteTemplateStyles(stream, *this, GetVDStyle()->GetStyleTemplates());
     } else {
@@ -476,15 +488,21 @@ bool TCustomVDData::SaveOOXMLDocumentSettingsToStream(rtl::TStream &stream) {
     OOXMLWrite(stream, OOXMLDeclaration);
     OOXMLWrite(stream,
                "<w:settings " + GetOOXMLNamespaceAttrs({"o", "r", "m", "v", "w10", "w"}) + ">");
+    rtl::TMemoryStream settings;
     if (GetRTFOptions().Contains(vdrtfSaveDocParameters)) {
         if (const TVDDocParameters *params = GetDocParameters(false)) {
-            params->SaveOOXMLDocumentSettings(stream);
+            params->SaveOOXMLDocumentSettings(settings);
         }
     }
-    OOXMLWrite(stream, extra);
-    OOXMLWrite(stream, "<w:compat><w:compatSetting w:name=\"compatibilityMode\" "
-                       "w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"15\"/>"
-                       "</w:compat></w:settings>");
+    const auto *bytes = reinterpret_cast<const char *>(settings.GetMemory());
+    const AnsiString own(bytes ? bytes : "", static_cast<size_t>(settings.GetSize()));
+    OOXMLWrite(stream,
+               OrderOOXMLChildren(vdoxsSettings,
+                                  own + extra +
+                                      "<w:compat><w:compatSetting w:name=\"compatibilityMode\" "
+                                      "w:uri=\"http://schemas.microsoft.com/office/word\" "
+                                      "w:val=\"15\"/></w:compat>"));
+    OOXMLWrite(stream, "</w:settings>");
     return true;
 }
 

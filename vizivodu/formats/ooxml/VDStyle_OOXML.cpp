@@ -21,21 +21,27 @@ AnsiString Quoted(const AnsiString &s) {
     return "\"" + s + "\"";
 }
 
+// An underline colour of "auto" is the text's colour, as no colour attribute is; LibreOffice
+// takes the attribute for a transparent line and shows no underline, so it is left out.
 AnsiString UnderlineElement(const TCustomVDFontInfo &style, TVDFontInfoProperties properties) {
-    const AnsiString color = " w:color=" + Quoted(ColorToOOXMLStr(style.GetUnderlineColor(), true));
+    const AnsiString color = ColorToOOXMLStr(style.GetUnderlineColor(), true);
+    const AnsiString colorAttr = properties.Contains(vdfiUnderlineColor) && color != "auto"
+                                     ? " w:color=" + Quoted(color)
+                                     : AnsiString();
     if (properties.Contains(vdfiUnderline)) {
         if (!style.GetStyle().Contains(gfx::fsUnderline)) {
             return "<w:u w:val=\"none\"/>";
         }
-        return "<w:u w:val=" + Quoted(kUnderlineShapes[style.GetUnderlineType()]) +
-               (properties.Contains(vdfiUnderlineColor) ? color : AnsiString()) + "/>";
+        return "<w:u w:val=" + Quoted(kUnderlineShapes[style.GetUnderlineType()]) + colorAttr +
+               "/>";
     }
-    return properties.Contains(vdfiUnderlineColor) ? "<w:u" + color + "/>" : AnsiString();
+    return colorAttr.empty() ? AnsiString() : "<w:u" + colorAttr + "/>";
 }
 
 } // namespace
 
-AnsiString TCustomVDFontInfo::GetOOXMLStr(const TVDStyle &,
+// In the order of the schema's run properties (ECMA-376 Part 1, CT_RPr).
+AnsiString TCustomVDFontInfo::GetOOXMLStr(const TVDStyle &vdStyle,
                                           TVDFontInfoProperties properties) const {
     AnsiString s;
     if (properties.Contains(vdfiFontName)) {
@@ -49,37 +55,38 @@ AnsiString TCustomVDFontInfo::GetOOXMLStr(const TVDStyle &,
     if (properties.Contains(vdfiItalic)) {
         s += GetOOXMLBoolProp("i", GetStyle().Contains(gfx::fsItalic));
     }
-    if (properties.Contains(vdfiStrikeout)) {
-        s += GetOOXMLBoolProp("strike", GetStyle().Contains(gfx::fsStrikeOut));
-    }
-    s += UnderlineElement(*this, properties);
     if (properties.Contains(vdfiAllCaps)) {
         s += GetOOXMLBoolProp("caps", GetStyleEx().Contains(vdfsAllCaps));
     }
-    if (properties.Contains(vdfiSubSuperScriptType)) {
-        static constexpr const char *kVertAlign[] = {"baseline", "subscript", "superscript"};
-        s += GetOOXMLStrProp("vertAlign", kVertAlign[GetSubSuperScriptType()]);
-    }
-    const int32_t size = std::abs(GetSizeDouble());
-    if (properties.Contains(vdfiSize)) {
-        s += GetOOXMLIntProp("sz", size);
-    }
-    if (properties.Contains(vdfiCharScale)) {
-        s += GetOOXMLIntProp("w", GetCharScale());
-    }
-    if (properties.Contains(vdfiCharSpacing)) {
-        s += GetOOXMLIntProp("spacing", GetCharSpacing());
-    }
-    if (properties.Contains(vdfiVShift)) {
-        s += GetOOXMLIntProp("position",
-                             static_cast<int32_t>(RoundQuotient(int64_t(size) * GetVShift(), 100)));
+    if (properties.Contains(vdfiStrikeout)) {
+        s += GetOOXMLBoolProp("strike", GetStyle().Contains(gfx::fsStrikeOut));
     }
     if (properties.Contains(vdfiColor)) {
         s += GetOOXMLColorProp("color", GetColor());
     }
+    if (properties.Contains(vdfiCharSpacing)) {
+        // Twentieths of a point, whatever the sheet counts in.
+        s += GetOOXMLIntProp("spacing", vdStyle.GetAsTwips(GetCharSpacing()));
+    }
+    if (properties.Contains(vdfiCharScale)) {
+        s += GetOOXMLIntProp("w", GetCharScale());
+    }
+    const int32_t size = std::abs(GetSizeDouble());
+    if (properties.Contains(vdfiVShift)) {
+        s += GetOOXMLIntProp("position",
+                             static_cast<int32_t>(RoundQuotient(int64_t(size) * GetVShift(), 100)));
+    }
+    if (properties.Contains(vdfiSize)) {
+        s += GetOOXMLIntProp("sz", size);
+    }
+    s += UnderlineElement(*this, properties);
     if (properties.Contains(vdfiBackColor)) {
         s += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=" +
              Quoted(ColorToOOXMLStr(GetBackColor(), true)) + "/>";
+    }
+    if (properties.Contains(vdfiSubSuperScriptType)) {
+        static constexpr const char *kVertAlign[] = {"baseline", "subscript", "superscript"};
+        s += GetOOXMLStrProp("vertAlign", kVertAlign[GetSubSuperScriptType()]);
     }
     if (properties.Contains(vdfiBiDiMode)) {
         s += GetOOXMLBoolProp("rtl", GetBiDiMode() == vdbdRightToLeft);

@@ -14,20 +14,19 @@ AnsiString Attr(const char *name, int32_t value) {
     return AnsiString(" w:") + name + "=\"" + std::to_string(value) + "\"";
 }
 
-AnsiString OptionElements(const TCustomVDParaInfo &para, TVDParaInfoProperties p) {
+// Keeping with the next paragraph, keeping lines together and widow control, in the schema's
+// order; wrapping has its own place after the tab stops.
+AnsiString KeepElements(const TCustomVDParaInfo &para, TVDParaInfoProperties p) {
     AnsiString s;
     const TVDParaOptions options = para.GetOptions();
-    if (p.Contains(vdpiKeepLinesTogether)) {
-        s += GetOOXMLBoolProp("keepLines", options.Contains(vdpaoKeepLinesTogether));
-    }
     if (p.Contains(vdpiKeepWithNext)) {
         s += GetOOXMLBoolProp("keepNext", options.Contains(vdpaoKeepWithNext));
     }
+    if (p.Contains(vdpiKeepLinesTogether)) {
+        s += GetOOXMLBoolProp("keepLines", options.Contains(vdpaoKeepLinesTogether));
+    }
     if (p.Contains(vdpiWidowOrphanControl)) {
         s += GetOOXMLBoolProp("widowControl", options.Contains(vdpaoWidowOrphanControl));
-    }
-    if (p.Contains(vdpiNoWrap)) {
-        s += GetOOXMLBoolProp("wordWrap", !options.Contains(vdpaoNoWrap));
     }
     return s;
 }
@@ -191,31 +190,34 @@ AnsiString TabElements(const TVDTabInfos &own, TVDStyleLength minAllowedTabPos,
 
 } // namespace
 
+// In the order of the schema's paragraph properties (ECMA-376 Part 1, CT_PPrBase).
 AnsiString TCustomVDParaInfo::GetOOXMLStr(const TVDStyle &vdStyle, TVDStyleLength minAllowedTabPos,
                                           const TVDTabInfos *parentTabs,
                                           TVDParaInfoProperties properties) const {
     const TVDParaInfoProperties p = properties;
-    AnsiString s;
+    AnsiString s = KeepElements(*this, p);
+    s += BorderElements(GetBorder(), p, vdStyle);
+    if (p.Contains(vdpiBackground_Color)) {
+        s += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" +
+             ColorToOOXMLStr(GetBackground().Color, true) + "\"/>";
+    }
+    if (p.Contains(vdpiTabs)) {
+        s += TabElements(GetTabs(), minAllowedTabPos, parentTabs, vdStyle);
+    }
+    if (p.Contains(vdpiNoWrap)) {
+        s += GetOOXMLBoolProp("wordWrap", !GetOptions().Contains(vdpaoNoWrap));
+    }
+    if (p.Contains(vdpiBiDiMode)) {
+        s += GetOOXMLBoolProp("bidi", GetBiDiMode() == vdbdRightToLeft);
+    }
+    s += SpacingElement(*this, p, vdStyle);
+    s += IndentElement(*this, p, vdStyle);
     if (p.Contains(vdpiAlignment)) {
         static constexpr const char *kJc[] = {"left", "right", "center", "both", "distribute"};
         s += GetOOXMLStrProp("jc", kJc[GetAlignment()]);
     }
     if (p.Contains(vdpiOutlineLevel) && IsHeading(9)) {
         s += GetOOXMLIntProp("outlineLvl", GetOutlineLevel() - 1);
-    }
-    s += OptionElements(*this, p);
-    s += IndentElement(*this, p, vdStyle);
-    if (p.Contains(vdpiBiDiMode)) {
-        s += GetOOXMLBoolProp("bidi", GetBiDiMode() == vdbdRightToLeft);
-    }
-    s += SpacingElement(*this, p, vdStyle);
-    if (p.Contains(vdpiBackground_Color)) {
-        s += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" +
-             ColorToOOXMLStr(GetBackground().Color, true) + "\"/>";
-    }
-    s += BorderElements(GetBorder(), p, vdStyle);
-    if (p.Contains(vdpiTabs)) {
-        s += TabElements(GetTabs(), minAllowedTabPos, parentTabs, vdStyle);
     }
     return s;
 }

@@ -72,8 +72,9 @@ private:
 AnsiString TTableOOXMLWriter::Borders(TVDTableBorderStyle style, TVDStyleLength width,
                                       const TVDBooleanRect &visible, gfx::TColor color,
                                       gfx::TColor light, bool cell) const {
-    static constexpr const char *kSides[] = {"left", "top", "right", "bottom"};
-    const bool shown[] = {visible.Left, visible.Top, visible.Right, visible.Bottom};
+    // The schema's order of the sides (CT_TblBorders, CT_TcBorders).
+    static constexpr const char *kSides[] = {"top", "left", "bottom", "right"};
+    const bool shown[] = {visible.Top, visible.Left, visible.Bottom, visible.Right};
     AnsiString s;
     if (width <= 0) {
         for (const char *side : kSides) {
@@ -156,7 +157,7 @@ void TTableOOXMLWriter::WriteTableProperties() {
     const TParaInfos &paras = FStyle.GetParaStyles();
     const TParaInfo &para =
         paras.GetItem(FTable.ParaNo >= 0 && FTable.ParaNo < paras.GetCount() ? FTable.ParaNo : 0);
-    AnsiString s = "<w:tblPr>" + TableWidthAndAlignment(para) + TableBorders();
+    AnsiString s = TableWidthAndAlignment(para) + TableBorders();
     const std::string hp = Num(Twips(FTable.GetCellHPadding()));
     const std::string vp = Num(Twips(FTable.GetCellVPadding()));
     s += "<w:tblCellMar><w:top w:w=\"" + vp + "\" w:type=\"dxa\"/><w:left w:w=\"" + hp +
@@ -174,7 +175,7 @@ void TTableOOXMLWriter::WriteTableProperties() {
         s += Shading(FTable.GetColor(vdtcColor));
     }
     s += FData.GetExtraDocXCode(vd_docxs_TableProps, &FTable, -1, -1);
-    OOXMLWrite(FStream, s + "</w:tblPr>");
+    OOXMLWrite(FStream, "<w:tblPr>" + OrderOOXMLChildren(vdoxsTableProps, s) + "</w:tblPr>");
 }
 
 int32_t TTableOOXMLWriter::GridColumnTwips(int32_t c) const {
@@ -285,7 +286,7 @@ void TTableOOXMLWriter::WriteCellProperties(int32_t r, int32_t c, int32_t mr,
         s += MainRowProperties(r, c, cell);
     }
     if (!s.empty()) {
-        OOXMLWrite(FStream, "<w:tcPr>" + s + "</w:tcPr>");
+        OOXMLWrite(FStream, "<w:tcPr>" + OrderOOXMLChildren(vdoxsCellProps, s) + "</w:tcPr>");
     }
 }
 
@@ -306,7 +307,9 @@ void TTableOOXMLWriter::WriteRow(int32_t r) {
         props += "<w:hidden/>";
     }
     props += FData.GetExtraDocXCode(vd_docxs_RowProps, &FTable, -1, r);
-    OOXMLWrite(FStream, props.empty() ? "<w:tr>" : "<w:tr><w:trPr>" + props + "</w:trPr>");
+    OOXMLWrite(FStream, props.empty() ? "<w:tr>"
+                                      : "<w:tr><w:trPr>" +
+                                            OrderOOXMLChildren(vdoxsRowProps, props) + "</w:trPr>");
     FMainCells.SeekRow(r);
     for (int32_t c = FLeft; c < FLeft + FColCount; ++c) {
         int32_t mr = r;

@@ -32,6 +32,51 @@ TEST(OOXML, PropertyElements) {
     EXPECT_EQ(GetOOXMLColorProp("color", gfx::clWindowText), "<w:color w:val=\"auto\"/>");
 }
 
+// Children contributed by several writers are put in the order of their element's sequence in
+// the schema; what the sequence does not name stays behind the child before it; what is not a
+// row of whole elements stays as it is.
+TEST(OOXML, ChildrenInSchemaOrder) {
+    const struct {
+        TVDOOXMLSequence Sequence;
+        const char *Children;
+        const char *Expected;
+    } cases[] = {
+        {vdoxsParaProps, "<w:spacing w:after=\"0\"/><w:numPr><w:ilvl w:val=\"0\"/></w:numPr>",
+         "<w:numPr><w:ilvl w:val=\"0\"/></w:numPr><w:spacing w:after=\"0\"/>"},
+        {vdoxsParaProps, "<w:jc w:val=\"both\"/><w:rPr><w:vanish/></w:rPr><w:pStyle w:val=\"1\"/>",
+         "<w:pStyle w:val=\"1\"/><w:jc w:val=\"both\"/><w:rPr><w:vanish/></w:rPr>"},
+        {vdoxsParaProps, "<w:ind/><w:pageBreakBefore/>", "<w:pageBreakBefore/><w:ind/>"},
+        {vdoxsRunProps, "<w:sz w:val=\"24\"/><w:color w:val=\"FF0000\"/><w:vanish/>",
+         "<w:vanish/><w:color w:val=\"FF0000\"/><w:sz w:val=\"24\"/>"},
+        {vdoxsTableProps, "<w:tblW/><w:tblLayout/><w:tblBorders><w:top/></w:tblBorders><w:tblInd/>",
+         "<w:tblW/><w:tblInd/><w:tblBorders><w:top/></w:tblBorders><w:tblLayout/>"},
+        {vdoxsRowProps, "<w:tblHeader/><w:cantSplit/>", "<w:cantSplit/><w:tblHeader/>"},
+        {vdoxsCellProps, "<w:vMerge/><w:tcW/><w:gridSpan/><w:vAlign/><w:shd/>",
+         "<w:tcW/><w:gridSpan/><w:vMerge/><w:shd/><w:vAlign/>"},
+        {vdoxsSectionProps, "<w:titlePg/><w:pgSz/><w:headerReference/>",
+         "<w:headerReference/><w:pgSz/><w:titlePg/>"},
+        {vdoxsStyle, "<w:name/><w:qFormat/><w:basedOn/><w:pPr/>",
+         "<w:name/><w:basedOn/><w:qFormat/><w:pPr/>"},
+        {vdoxsAbstractNum, "<w:multiLevelType/><w:nsid/>", "<w:nsid/><w:multiLevelType/>"},
+        {vdoxsLevel, "<w:numFmt/><w:lvlText/><w:lvlJc/><w:start/><w:lvlRestart/>",
+         "<w:start/><w:numFmt/><w:lvlRestart/><w:lvlText/><w:lvlJc/>"},
+        {vdoxsSettings, "<w:compat/><w:zoom/>", "<w:zoom/><w:compat/>"},
+        // The application's own element keeps to the one before it.
+        {vdoxsRunProps, "<w:sz/><x:own a=\">\"/><w:b/>", "<w:b/><w:sz/><x:own a=\">\"/>"},
+        {vdoxsRunProps, "<x:own/><w:sz/><w:b/>", "<x:own/><w:b/><w:sz/>"},
+        // Already in order, empty, or no row of whole elements: unchanged.
+        {vdoxsRunProps, "<w:b/><w:sz/>", "<w:b/><w:sz/>"},
+        {vdoxsRunProps, "", ""},
+        {vdoxsRunProps, "<w:sz/>text<w:b/>", "<w:sz/>text<w:b/>"},
+        {vdoxsRunProps, "<w:sz/><w:b>", "<w:sz/><w:b>"},
+        {vdoxsRunProps, "<w:sz/></w:rPr><w:b/>", "<w:sz/></w:rPr><w:b/>"},
+        {vdoxsRunProps, "<w:sz/><!-- c --><w:b/>", "<w:sz/><!-- c --><w:b/>"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(OrderOOXMLChildren(c.Sequence, c.Children), c.Expected) << c.Children;
+    }
+}
+
 TEST(OOXML, NamespaceDeclarations) {
     EXPECT_EQ(GetOOXMLNamespaceAttrs({"w", "unknown", "r", "o"}),
               "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
@@ -67,6 +112,12 @@ TEST(URL, EmailAddresses) {
 TEST(URL, PercentEncoding) {
     EXPECT_EQ(PercentEncodeURL(u"a b\r\n\"%+&"), u"a%20b%0D%0A%22%25%2B&");
     EXPECT_EQ(PercentEncodeSpaces(u"a b\"%+"), u"a%20b\"%+");
+    // Letters outside ASCII as their UTF-8 bytes; what is encoded already stays.
+    EXPECT_EQ(PercentEncodeNonASCII(u"http://h/\u042D\u041A\u0413?q=%D0%B0&x"),
+              u"http://h/%D0%AD%D0%9A%D0%93?q=%D0%B0&x");
+    const rtl::UnicodeString loneSurrogate(1, char16_t(0xD800));
+    EXPECT_EQ(PercentEncodeNonASCII(u"\U0001F600 " + loneSurrogate), u"%F0%9F%98%80 %EF%BF%BD");
+    EXPECT_EQ(PercentEncodeNonASCII(u"plain"), u"plain");
 }
 
 TEST(URL, Decoding) {

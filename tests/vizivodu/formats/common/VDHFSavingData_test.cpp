@@ -65,7 +65,11 @@ protected:
     std::string SaveDocX(bool expected = true) {
         rtl::TMemoryStream stream;
         EXPECT_EQ(Main.SaveDocXToStream(stream, false), expected);
-        return wbtest::StreamBytes(stream);
+        std::string bytes = wbtest::StreamBytes(stream);
+        if (expected) {
+            test::UnpackEntries(bytes); // holds its parts against the schema's order
+        }
+        return bytes;
     }
 
     test::TLayoutStyle Style;

@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <regex>
 
 using namespace vizivodu;
 using vizivodu::test::TTestDocument;
@@ -157,6 +158,91 @@ TEST_F(HTMLExport, ListsAreListElements) {
               "<ol style=\"text-indent: 0px; padding: 0; margin: 0 0 0 0px; "
               "list-style-position: inside; list-style-type: decimal;\">\r\n"
               "<li value=1>one</li>\r\n<li value=2>two</li>\r\n</ol>\r\n<p>after</p>\r\n");
+}
+
+// The tags of HTML without their attributes.
+std::string TagSkeleton(const std::string &html) {
+    return std::regex_replace(html, std::regex("<(/?[a-z0-9]+)[^>]*>"), "<$1>");
+}
+
+// A list one level down was written as a list element right inside its parent's list, where only
+// list items may stand: tidy warned "missing <li>", pandoc and LibreOffice lost the nesting. It
+// stands inside the item of its parent level; a level skipped gets an item without a marker.
+TEST_F(HTMLExport, ANestedListStandsInsideItsParentsItem) {
+    TVDListLevelCollection &levels = Style.GetListStyles().Add().GetLevels();
+    levels.Add().SetListType(vdlstDecimal);
+    levels.Add().SetListType(vdlstLowerAlpha);
+    TVDListLevel &bullets = levels.Add();
+    bullets.SetListType(vdlstBullet);
+    bullets.SetFormatString(u"\u2022");
+    const std::pair<int32_t, const char16_t *> items[] = {
+        {0, u"one"}, {1, u"one-a"}, {1, u"one-b"}, {0, u"two"}, {2, u"deep"}};
+    for (const auto &[level, text] : items) {
+        Doc.SetListMarkerInfo(-1, 0, level, 1, 0, false);
+        Doc.AddNL(text, 0, -1);
+    }
+    Doc.AddNL(u"after", 0, 0);
+    const std::string lists = "<ol>\r\n<li>one\r\n"
+                              "<ol>\r\n<li>one-a</li>\r\n<li>one-b</li>\r\n</ol></li>\r\n"
+                              "<li>two\r\n"
+                              "<ol><li><ul>\r\n<li>deep</li>\r\n</ul></li></ol></li></ol>\r\n";
+    EXPECT_EQ(TagSkeleton(Save(Doc, TForm::Fonts, {vdsoMiddleOnly, vdsoDefault0Style})),
+              lists + "<div>after</div>\r\n");
+    EXPECT_EQ(TagSkeleton(Save(Doc, TForm::CSS, {vdsoMiddleOnly})), lists + "<p>after</p>\r\n");
+    const std::string html = Save(Doc, TForm::Fonts, {vdsoMiddleOnly, vdsoDefault0Style});
+    EXPECT_NE(html.find("<li value=2>two\r\n<ol type=\"a\"><li style=\"list-style-type: "
+                        "none\"><ul type=\"disc\">\r\n<li>deep</li>"),
+              std::string::npos)
+        << html;
+}
+
+// A paragraph's alignment in a list item: the division that carries it went around the item,
+// inside the list element; it goes inside the item.
+TEST_F(HTMLExport, AnAlignedListItemHoldsItsDivision) {
+    TParaInfo &centred = Style.GetParaStyles().Add();
+    centred.SetAlignment(vdaCenter);
+    Style.GetListStyles().Add().GetLevels().Add().SetListType(vdlstDecimal);
+    Doc.SetListMarkerInfo(-1, 0, 0, 1, centred.GetIndex(), false);
+    Doc.AddNL(u"one", 0, -1);
+    EXPECT_EQ(Save(Doc, TForm::Fonts, {vdsoMiddleOnly, vdsoDefault0Style}),
+              "<ol>\r\n<li value=1><div align=center>one</div></li>\r\n</ol>\r\n");
+}
+
+class TOptionsDocument : public test::TRootTestDocument {
+public:
+    using test::TRootTestDocument::TRootTestDocument;
+    TVDOptions GetOptions() override { return Options; }
+    TVDOptions Options;
+};
+
+// A link's address held letters of other scripts as they are (tidy: "escaping malformed URI
+// reference"; a page in code page 1251 had them sent in that code page). They go as their UTF-8
+// bytes, percent-encoded, in every form and encoding; what is encoded already stays.
+TEST(HTMLExportLinks, AnAddressIsWrittenInASCII) {
+    TVDStyle style(nullptr);
+    TOptionsDocument doc(&style);
+    TFontInfo &link = style.GetTextStyles().Add();
+    link.SetJump(true);
+    doc.AddNLTag(u"\u042D\u041A\u0413", link.GetIndex(), 0,
+                 u"https://ru.wikipedia.org/wiki/\u042D\u041A\u0413 %D0%B1");
+    const struct {
+        TVDOptions DocumentOptions;
+        const char *Href;
+    } cases[] = {
+        // The address is held decoded: its "%" is a sign of its own.
+        {{}, "href=\"https://ru.wikipedia.org/wiki/%D0%AD%D0%9A%D0%93%20%25D0%25B1\""},
+        {{vdoPercentEncodedURL},
+         "href=\"https://ru.wikipedia.org/wiki/%D0%AD%D0%9A%D0%93 %D0%B1\""},
+    };
+    for (const auto &c : cases) {
+        doc.Options = c.DocumentOptions;
+        for (TForm form : {TForm::Fonts, TForm::CSS}) {
+            for (TVDSaveOptions options : {TVDSaveOptions{vdsoUTF8}, TVDSaveOptions{}}) {
+                const std::string html = Save(doc, form, options + TVDSaveOptions{vdsoMiddleOnly});
+                EXPECT_NE(html.find(c.Href), std::string::npos) << html;
+            }
+        }
+    }
 }
 
 TEST_F(HTMLExport, TablesWriteOneCellElementPerCellOfItsOwn) {
@@ -558,6 +644,45 @@ TEST(HTMLExportReaders, EveryFormPassesTidyAndLibreOfficeReadsTheText) {
     }
     if (!HasFailure()) {
         std::filesystem::remove_all(dir);
+    }
+}
+
+// Nested lists right inside their parents' list elements and raw Cyrillic letters in link
+// addresses: tidy warned "missing <li>" and "escaping malformed URI reference" in every form.
+TEST(HTMLExportReaders, NestedListsAndLinksPassTidyInEveryForm) {
+    if (!wbtest::HaveTool("tidy")) {
+        GTEST_SKIP() << "tidy is missing";
+    }
+    TVDStyle style(nullptr);
+    test::TRootTestDocument doc(&style);
+    TVDListLevelCollection &levels = style.GetListStyles().Add().GetLevels();
+    levels.Add().SetListType(vdlstDecimal);
+    levels.Add().SetListType(vdlstUpperRoman);
+    TFontInfo &link = style.GetTextStyles().Add();
+    link.SetJump(true);
+    for (const int32_t level : {0, 1, 1, 0, 1, 0}) {
+        doc.SetListMarkerInfo(-1, 0, level, 1, 0, false);
+        doc.AddNL(u"пункт", 0, -1);
+    }
+    doc.AddNL(u"Статья ", 0, 0);
+    doc.AddNLTag(u"об ЭКГ", link.GetIndex(), -1, u"https://ru.wikipedia.org/wiki/ЭКГ");
+    const wbtest::TTempFolder folder;
+    const struct {
+        bool CSS;
+        TVDSaveOptions Options;
+    } cases[] = {{false, {vdsoUTF8}}, {false, {vdsoUTF8, vdsoXHTML}}, {false, {}},
+                 {true, {vdsoUTF8}},  {true, {vdsoUTF8, vdsoXHTML}},  {true, {}}};
+    for (const auto &c : cases) {
+        TVDHTMLSaveParams params;
+        params.Title = u"T";
+        params.Options = c.Options;
+        const std::string file = (folder / "list.html").string();
+        ASSERT_TRUE(c.CSS ? doc.SaveHTMLEx(rtl::Utf8ToUtf16(file), params)
+                          : doc.SaveHTML(rtl::Utf8ToUtf16(file), params));
+        const std::string tidy = wbtest::RunCommand("tidy -errors -q '" + file + "' 2>&1");
+        for (const char *fault : {"Error", "missing <li>", "malformed URI", "not inside"}) {
+            EXPECT_EQ(tidy.find(fault), std::string::npos) << c.CSS << "\n" << tidy;
+        }
     }
 }
 

@@ -8,9 +8,9 @@
 
 #include "platform/rtl/Classes.h"
 
-#include <zlib.h>
+#include "tests/support/DocXSchemaOrder.h"
 
-#include <cstring>
+#include <functional>
 #include <sstream>
 
 namespace vizivodu::test {
@@ -24,53 +24,22 @@ std::string SaveDocXBytes(TCustomVDData &doc, bool *ok) {
         *ok = saved;
     }
     const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
-    return p ? std::string(p, size_t(stream.GetSize())) : std::string();
-}
-
-namespace {
-
-uint32_t Le(const std::string &s, size_t at, size_t bytes) {
-    uint32_t v = 0;
-    for (size_t i = 0; i < bytes; ++i) {
-        v |= uint32_t(uint8_t(s[at + i])) << (8 * i);
+    std::string bytes = p ? std::string(p, size_t(stream.GetSize())) : std::string();
+    if (saved) {
+        UnpackEntries(bytes);
     }
-    return v;
+    return bytes;
 }
-
-std::string Inflate(const std::string &data, size_t size) {
-    std::string out(size, '\0');
-    z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
-        return {};
-    }
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef *>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    const int rc = inflate(&z, Z_FINISH);
-    inflateEnd(&z);
-    return rc == Z_STREAM_END ? out : std::string();
-}
-
-} // namespace
 
 std::vector<std::pair<std::string, std::string>> UnpackEntries(const std::string &zip) {
-    std::vector<std::pair<std::string, std::string>> entries;
-    size_t at = 0;
-    while (at + 30 <= zip.size() && Le(zip, at, 4) == 0x04034b50) {
-        const uint32_t method = Le(zip, at + 8, 2);
-        const uint32_t packed = Le(zip, at + 18, 4);
-        const uint32_t size = Le(zip, at + 22, 4);
-        const uint32_t nameLength = Le(zip, at + 26, 2);
-        const uint32_t extra = Le(zip, at + 28, 2);
-        const size_t data = at + 30 + nameLength + extra;
-        if (data + packed > zip.size()) {
-            return {};
-        }
-        const std::string body = zip.substr(data, packed);
-        entries.emplace_back(zip.substr(at + 30, nameLength),
-                             method == 8 ? Inflate(body, size) : body);
-        at = data + packed;
+    std::vector<std::pair<std::string, std::string>> entries = wbtest::UnzipEntries(zip);
+    // Every package a test looks into is held against the schema's element order; a package
+    // that SaveDocXBytes checked already is not checked twice.
+    static size_t lastChecked = 0;
+    const size_t hash = std::hash<std::string>()(zip);
+    if (hash != lastChecked) {
+        wbtest::ExpectWordprocessingOrder(entries, "DOCX");
+        lastChecked = hash;
     }
     return entries;
 }

@@ -11,8 +11,11 @@
 namespace vizivodu::test {
 
 // The package of the whole document (page colour clNone); ok receives SaveDocXPackage's answer.
+// A package written is held against the schema's element order (a test failure for each element
+// out of its place).
 std::string SaveDocXBytes(TCustomVDData &doc, bool *ok = nullptr);
 // The archive's entries in order, each inflated; an empty list when the bytes are no archive.
+// Their XML parts are held against the schema's element order.
 std::vector<std::pair<std::string, std::string>> UnpackEntries(const std::string &zip);
 // The text of one entry; "" when it is missing.
 std::string EntryText(const std::vector<std::pair<std::string, std::string>> &entries,

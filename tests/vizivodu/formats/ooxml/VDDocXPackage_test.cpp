@@ -118,10 +118,10 @@ TEST_F(DocXPackage, StylesWithoutTemplatesAreTheDefaultsAndNormal) {
                   "<w:styles "
                   "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
                   "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-                  "<w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:after=\"0\" w:before=\"0\" "
-                  "w:line=\"240\" w:lineRule=\"auto\"/><w:widowControl w:val=\"0\"/></w:pPr>"
-                  "</w:pPrDefault><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" "
+                  "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" "
                   "w:hAnsi=\"Arial\"/><w:sz w:val=\"20\"/></w:rPr></w:rPrDefault>"
+                  "<w:pPrDefault><w:pPr><w:widowControl w:val=\"0\"/><w:spacing w:after=\"0\" "
+                  "w:before=\"0\" w:line=\"240\" w:lineRule=\"auto\"/></w:pPr></w:pPrDefault>"
                   "</w:docDefaults><w:style w:type=\"paragraph\" w:default=\"1\" "
                   "w:styleId=\"0\"><w:name w:val=\"Normal\"/><w:qFormat/></w:style>"
                   "</w:styles>");
@@ -166,10 +166,10 @@ TEST_F(DocXPackage, TemplatesAreNamedStylesThatParagraphsAndRunsReferTo) {
               "w:val=\"Default Paragraph Font\"/><w:uiPriority w:val=\"1\"/><w:semiHidden/>"
               "<w:unhideWhenUsed/></w:style>"
               "<w:style w:type=\"paragraph\" w:styleId=\"1\"><w:name w:val=\"Quote\"/>"
-              "<w:qFormat/><w:basedOn w:val=\"0\"/><w:next w:val=\"0\"/><w:link w:val=\"c1\"/>"
+              "<w:basedOn w:val=\"0\"/><w:next w:val=\"0\"/><w:link w:val=\"c1\"/><w:qFormat/>"
               "<w:pPr><w:jc w:val=\"center\"/></w:pPr></w:style>"
               "<w:style w:type=\"character\" w:styleId=\"c1\"><w:name w:val=\"Quote "
-              "Text\"/><w:qFormat/><w:basedOn w:val=\"def\"/><w:link w:val=\"1\"/></w:style>"
+              "Text\"/><w:basedOn w:val=\"def\"/><w:link w:val=\"1\"/><w:qFormat/></w:style>"
               "<w:style w:type=\"character\" w:styleId=\"c2\"><w:name w:val=\"Strong &amp; "
               "bold\"/><w:basedOn w:val=\"def\"/><w:rPr><w:b/></w:rPr></w:style>"
               "</w:styles>");
@@ -264,9 +264,9 @@ TEST_F(DocXPackage, AListHasANumberingPartAndNumberedParagraphs) {
     const TEntries entries = Save();
     const std::string numbering = EntryText(entries, "word/numbering.xml");
     EXPECT_NE(numbering.find("<w:abstractNum w:abstractNumId=\"0\"><w:multiLevelType "
-                             "w:val=\"hybridMultilevel\"/><w:lvl w:ilvl=\"0\"><w:numFmt "
-                             "w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/><w:lvlJc "
-                             "w:val=\"left\"/><w:start w:val=\"1\"/>"),
+                             "w:val=\"hybridMultilevel\"/><w:lvl w:ilvl=\"0\"><w:start "
+                             "w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:lvlText "
+                             "w:val=\"%1.\"/><w:lvlJc w:val=\"left\"/>"),
               std::string::npos)
         << numbering;
     // Nine levels for a list of two; the last ones repeat level 1.
@@ -470,9 +470,9 @@ TEST_F(DocXPackage, PictureLevelsAreNumberingPictureBulletsWithTheirMedia) {
                              "</v:shape></w:pict></w:numPicBullet><w:abstractNum "),
               std::string::npos)
         << numbering;
-    const std::string picLevel = "><w:numFmt w:val=\"bullet\"/><w:lvlPicBulletId w:val=\"";
-    EXPECT_NE(numbering.find("<w:lvl w:ilvl=\"1\"" + picLevel + "0\"/><w:lvlText w:val=\"*\"/>"),
-              std::string::npos)
+    const std::string picLevel =
+        "><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"*\"/><w:lvlPicBulletId w:val=\"";
+    EXPECT_NE(numbering.find("<w:lvl w:ilvl=\"1\"" + picLevel + "0\"/>"), std::string::npos)
         << numbering;
     EXPECT_NE(numbering.find("<w:lvl w:ilvl=\"8\"" + picLevel + "0\"/>"), std::string::npos);
     EXPECT_NE(numbering.find("<w:lvl w:ilvl=\"0\"" + picLevel + "1\"/>"), std::string::npos);
@@ -520,7 +520,7 @@ TEST_F(DocXPackage, ImageListImagesAreStoredOnceAndRelatedFromEachPartThatShowsT
                              "</w:pict></w:numPicBullet>"),
               std::string::npos)
         << numbering;
-    EXPECT_NE(numbering.find("<w:lvlPicBulletId w:val=\"0\"/><w:lvlText w:val=\"*\"/>"),
+    EXPECT_NE(numbering.find("<w:lvlText w:val=\"*\"/><w:lvlPicBulletId w:val=\"0\"/>"),
               std::string::npos);
     const std::string relHead =
         kDecl + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"

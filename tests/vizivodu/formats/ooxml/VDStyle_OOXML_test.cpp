@@ -1,11 +1,12 @@
 // The WordprocessingML run and paragraph properties of text and paragraph styles, checked as
-// XML by xmllint.
+// XML by xmllint and against the schema's order.
 #include "vizivodu/formats/common/VDFuncs_OOXML.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 
 #include "tests/support/Commands.h"
+#include "tests/support/DocXSchemaOrder.h"
 #include "tests/vizivodu/StyleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,56 @@ TEST_F(StyleOOXML, VerticalShiftAsPosition) {
     Style.SetVShift(50);
     Style.SetSizeDouble(24);
     EXPECT_EQ(Style.GetOOXMLStr(Sheet, {vdfiVShift, vdfiSize}),
-              "<w:sz w:val=\"24\"/><w:position w:val=\"12\"/>");
+              "<w:position w:val=\"12\"/><w:sz w:val=\"24\"/>");
+}
+
+// The letter spacing was written as the sheet stores it: in a sheet counting in pixels, 15 times
+// too small for the twentieths of a point that the element holds.
+TEST_F(StyleOOXML, LetterSpacingInTwentiethsOfAPoint) {
+    const struct {
+        TVDStyleUnits Units;
+        TVDStyleLength Spacing;
+        const char *Expected;
+    } cases[] = {
+        {vdstuTwips, -350, "<w:spacing w:val=\"-350\"/>"},
+        {vdstuTwips, 60, "<w:spacing w:val=\"60\"/>"},
+        {vdstuPixels, 4, "<w:spacing w:val=\"60\"/>"},
+        {vdstuPixels, -2, "<w:spacing w:val=\"-30\"/>"},
+    };
+    for (const auto &c : cases) {
+        Sheet.SetUnits(c.Units);
+        Style.SetCharSpacing(c.Spacing);
+        EXPECT_EQ(Style.GetOOXMLStr(Sheet, {vdfiCharSpacing}), c.Expected) << c.Spacing;
+    }
+}
+
+// An underline coloured "auto" was invisible in LibreOffice, which takes the colour for a
+// transparent line; auto is what no colour means, so none is written.
+TEST_F(StyleOOXML, UnderlineWithoutAutoColour) {
+    const struct {
+        bool Underlined;
+        TColor Color;
+        TVDFontInfoProperties Properties;
+        const char *Expected;
+    } cases[] = {
+        {true, gfx::clNone, {vdfiUnderline, vdfiUnderlineColor}, "<w:u w:val=\"single\"/>"},
+        {true, gfx::clWindowText, {vdfiUnderline, vdfiUnderlineColor}, "<w:u w:val=\"single\"/>"},
+        {true, gfx::clNone, {vdfiUnderlineColor}, ""},
+        {true, gfx::clBlue, {vdfiUnderline}, "<w:u w:val=\"single\"/>"},
+        {true,
+         gfx::clBlue,
+         {vdfiUnderline, vdfiUnderlineColor},
+         "<w:u w:val=\"single\" w:color=\"0000FF\"/>"},
+        {true, gfx::clBlue, {vdfiUnderlineColor}, "<w:u w:color=\"0000FF\"/>"},
+        {false, gfx::clBlue, {vdfiUnderline, vdfiUnderlineColor}, "<w:u w:val=\"none\"/>"},
+        {false, gfx::clBlue, {vdfiUnderlineColor}, "<w:u w:color=\"0000FF\"/>"},
+        {true, gfx::clBlue, {}, ""},
+    };
+    for (const auto &c : cases) {
+        Style.SetStyle(c.Underlined ? gfx::TFontStyles{gfx::fsUnderline} : gfx::TFontStyles{});
+        Style.SetUnderlineColor(c.Color);
+        EXPECT_EQ(Style.GetOOXMLStr(Sheet, c.Properties), c.Expected) << c.Expected;
+    }
 }
 
 TEST_F(StyleOOXML, RunPropertiesInOrder) {
@@ -43,18 +93,14 @@ TEST_F(StyleOOXML, RunPropertiesInOrder) {
     Style.SetCharSpacing(-20);
     Style.SetColor(gfx::clRed);
     Style.SetBiDiMode(vdbdRightToLeft);
+    // The schema's order of run properties (CT_RPr).
     EXPECT_EQ(Style.GetOOXMLStr(Sheet, AllTextStyleProperties),
               "<w:rFonts w:ascii=\"Times &quot;New&quot; &amp; Roman\" w:hAnsi=\"Times "
-              "&quot;New&quot; &amp; Roman\"/><w:b/><w:i w:val=\"0\"/><w:strike w:val=\"0\"/>"
-              "<w:u w:val=\"dotDash\" w:color=\"auto\"/><w:caps/><w:vertAlign "
-              "w:val=\"subscript\"/><w:sz w:val=\"20\"/><w:w w:val=\"90\"/><w:spacing "
-              "w:val=\"-20\"/><w:position w:val=\"0\"/><w:color w:val=\"FF0000\"/><w:shd "
-              "w:val=\"clear\" w:color=\"auto\" w:fill=\"auto\"/><w:rtl/>");
-    Style.SetStyle({});
-    EXPECT_EQ(Style.GetOOXMLStr(Sheet, {vdfiUnderline, vdfiUnderlineColor}),
-              "<w:u w:val=\"none\"/>");
-    Style.SetUnderlineColor(gfx::clBlue);
-    EXPECT_EQ(Style.GetOOXMLStr(Sheet, {vdfiUnderlineColor}), "<w:u w:color=\"0000FF\"/>");
+              "&quot;New&quot; &amp; Roman\"/><w:b/><w:i w:val=\"0\"/><w:caps/><w:strike "
+              "w:val=\"0\"/><w:color w:val=\"FF0000\"/><w:spacing w:val=\"-20\"/><w:w "
+              "w:val=\"90\"/><w:position w:val=\"0\"/><w:sz w:val=\"20\"/><w:u "
+              "w:val=\"dotDash\"/><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"auto\"/>"
+              "<w:vertAlign w:val=\"subscript\"/><w:rtl/>");
     EXPECT_EQ(Style.GetOOXMLStr(Sheet, {}), "");
 }
 
@@ -62,21 +108,22 @@ TEST_F(StyleOOXML, PercentLineSpacingAndHangingIndent) {
     Para.SetLineSpacing(150);
     Para.SetFirstIndent(-720);
     EXPECT_EQ(Para.GetOOXMLStr(Sheet, -1, nullptr, {vdpiLineSpacing, vdpiFirstIndent}),
-              "<w:ind w:hanging=\"720\"/><w:spacing w:lineRule=\"auto\" w:line=\"360\"/>");
+              "<w:spacing w:lineRule=\"auto\" w:line=\"360\"/><w:ind w:hanging=\"720\"/>");
     EXPECT_EQ(Para.GetOOXMLStr(Sheet, -1, nullptr, {}), "");
 }
 
 TEST_F(StyleOOXML, NoBorderAskedForEverythingWritesFourNoneSides) {
     const AnsiString s = Para.GetOOXMLStr(Sheet, -1, nullptr, AllParaStyleProperties);
-    EXPECT_EQ(s, "<w:jc w:val=\"left\"/><w:keepLines w:val=\"0\"/><w:keepNext w:val=\"0\"/>"
-                 "<w:widowControl w:val=\"0\"/><w:wordWrap/><w:ind w:left=\"0\" w:right=\"0\" "
-                 "w:firstLine=\"0\"/><w:bidi w:val=\"0\"/><w:spacing w:before=\"0\" "
-                 "w:after=\"0\" w:lineRule=\"auto\" w:line=\"240\"/><w:shd w:val=\"clear\" "
-                 "w:color=\"auto\" w:fill=\"auto\"/><w:pBdr><w:top w:val=\"none\" w:sz=\"0\" "
-                 "w:space=\"0\" w:color=\"auto\"/><w:left w:val=\"none\" w:sz=\"0\" "
-                 "w:space=\"0\" w:color=\"auto\"/><w:bottom w:val=\"none\" w:sz=\"0\" "
-                 "w:space=\"0\" w:color=\"auto\"/><w:right w:val=\"none\" w:sz=\"0\" "
-                 "w:space=\"0\" w:color=\"auto\"/></w:pBdr>");
+    // The schema's order of paragraph properties (CT_PPrBase).
+    EXPECT_EQ(s, "<w:keepNext w:val=\"0\"/><w:keepLines w:val=\"0\"/><w:widowControl "
+                 "w:val=\"0\"/><w:pBdr><w:top w:val=\"none\" w:sz=\"0\" w:space=\"0\" "
+                 "w:color=\"auto\"/><w:left w:val=\"none\" w:sz=\"0\" w:space=\"0\" "
+                 "w:color=\"auto\"/><w:bottom w:val=\"none\" w:sz=\"0\" w:space=\"0\" "
+                 "w:color=\"auto\"/><w:right w:val=\"none\" w:sz=\"0\" w:space=\"0\" "
+                 "w:color=\"auto\"/></w:pBdr><w:shd w:val=\"clear\" w:color=\"auto\" "
+                 "w:fill=\"auto\"/><w:wordWrap/><w:bidi w:val=\"0\"/><w:spacing w:before=\"0\" "
+                 "w:after=\"0\" w:lineRule=\"auto\" w:line=\"240\"/><w:ind w:left=\"0\" "
+                 "w:right=\"0\" w:firstLine=\"0\"/><w:jc w:val=\"left\"/>");
 }
 
 TEST_F(StyleOOXML, ThickBordersAndTabsMergedWithTheTemplate) {
@@ -103,9 +150,6 @@ TEST_F(StyleOOXML, ThickBordersAndTabsMergedWithTheTemplate) {
 }
 
 TEST_F(StyleOOXML, FragmentsParseAsXML) {
-    if (!wbtest::HaveTool("xmllint")) {
-        GTEST_SKIP() << "libxml2-utils are not installed";
-    }
     std::string body;
     for (int i = 0; i < 13; ++i) {
         gfx::TFontStyles styles;
@@ -121,7 +165,8 @@ TEST_F(StyleOOXML, FragmentsParseAsXML) {
         Style.SetFontName(i % 3 ? u"<Шрифт & \"x\">" : u"Arial");
         Style.SetSubSuperScriptType(static_cast<TVDSubSuperScriptType>(i % 3));
         Style.SetBackColor(i % 2 ? gfx::clNone : gfx::clAqua);
-        body += "<w:rPr>" + Style.GetOOXMLStr(Sheet, AllTextStyleProperties) + "</w:rPr>";
+        const std::string run =
+            "<w:r><w:rPr>" + Style.GetOOXMLStr(Sheet, AllTextStyleProperties) + "</w:rPr></w:r>";
         Para.SetAlignment(static_cast<TVDAlignment>(i % 5));
         Para.SetLineSpacingType(static_cast<TVDLineSpacingType>(i % 4));
         Para.GetBorder().Style = static_cast<TVDBorderStyle>(i % 6);
@@ -130,17 +175,23 @@ TEST_F(StyleOOXML, FragmentsParseAsXML) {
         Para.SetFirstIndent(i % 2 ? -100 : 100);
         Para.GetTabs().Add().SetPosition(100 * (i + 1));
         Para.GetTabs().GetItem(i).SetLeader(i % 2 ? u"-" : u"");
-        body +=
-            "<w:pPr>" + Para.GetOOXMLStr(Sheet, 250, nullptr, AllParaStyleProperties) + "</w:pPr>";
+        body += "<w:p><w:pPr>" + Para.GetOOXMLStr(Sheet, 250, nullptr, AllParaStyleProperties) +
+                "</w:pPr>" + run + "</w:p>";
     }
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:document " +
+                            GetOOXMLNamespaceAttrs({"w", "r"}) + "><w:body>" + body +
+                            "</w:body></w:document>\n";
+    // Every property element in its schema place too.
+    EXPECT_EQ(wbtest::WordprocessingOrderFaults(xml), std::vector<std::string>());
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() /
         ("vdooxml-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".xml");
-    std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:document "
-                        << GetOOXMLNamespaceAttrs({"w", "r"}) << ">" << body << "</w:document>\n";
-    const std::string result =
-        wbtest::RunCommand("xmllint --noout '" + file.string() + "' 2>&1 && echo valid");
-    EXPECT_EQ(result, "valid\n");
+    std::ofstream(file) << xml;
+    if (wbtest::HaveTool("xmllint")) {
+        const std::string result =
+            wbtest::RunCommand("xmllint --noout '" + file.string() + "' 2>&1 && echo valid");
+        EXPECT_EQ(result, "valid\n");
+    }
     std::filesystem::remove(file);
 }
 
