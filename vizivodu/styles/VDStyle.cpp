@@ -19,9 +19,10 @@ namespace vizivodu {
 
 namespace {
 
-// The screen cursors the documents use, from the program's cursor resources: the pointing hand
-// over hypertext (101), the arrow that selects lines (106) and the I-beam laid on its side
-// (107). A missing resource leaves its number as it was.
+// The screen cursors the documents use: the pointing hand over hypertext (101) is the system's
+// own, the program's resource only where the system has none; the arrow that selects lines
+// (106) and the I-beam laid on its side (107) come from the program's cursor resources. A
+// missing resource leaves its number as it was.
 void SetStyleCursors() {
     struct TStyleCursor {
         ui::TCursor Cursor;
@@ -39,6 +40,9 @@ void SetStyleCursors() {
         return loaded;
     }();
     for (const TStyleCursor &c : cursors) {
+        if (c.Cursor == 101 && ui::Screen->SetSystemCursor(c.Cursor, ui::crHandPoint)) {
+            continue;
+        }
         if (c.Image) {
             ui::Screen->SetCursorImage(c.Cursor, c.Image->Image, c.Image->HotX, c.Image->HotY);
         }
