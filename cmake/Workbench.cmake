@@ -68,6 +68,12 @@ function(wb_warnings target)
     if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
+    # GCC 12 at -O2 and -O3 takes std::string's own inlined concatenation for an overlapping
+    # copy (a false -Wrestrict), and says so for every such line of the Release build.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+       AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
     if(WB_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
         # GCC 12 at -O2 and -O3 reports overlapping copies, out-of-bounds reads and overflows

@@ -1,6 +1,7 @@
 // The system clipboard: text, pictures and data under registered format names.
 #pragma once
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/System.h"
 
 #include <cstdint>
@@ -38,6 +39,12 @@ uint32_t RegisterClipboardFormat(const rtl::UnicodeString &name);
 // nobody registered.
 rtl::UnicodeString ClipboardFormatMimeType(uint32_t format);
 
+// The clipboard's own failure: it cannot be opened ("Cannot open clipboard: %s").
+class EClipboardException : public rtl::Exception {
+public:
+    using rtl::Exception::Exception;
+};
+
 // The clipboard of the process's display. Open and Close nest; what is put while the
 // clipboard is open is published at the last Close, replacing the clipboard's whole content
 // (as an emptied clipboard does). Outside Open every call stands alone.
@@ -48,6 +55,7 @@ public:
     TClipboard(const TClipboard &) = delete;
     TClipboard &operator=(const TClipboard &) = delete;
 
+    // The desktop's clipboard is always at hand: Open raises no EClipboardException here.
     void Open();
     void Close(); // nothing when not open
 

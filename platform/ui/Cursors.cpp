@@ -33,6 +33,10 @@ constexpr std::array<Qt::CursorShape, 22> kStockShapes = {
     Qt::PointingHandCursor, Qt::SizeAllCursor,
 };
 
+bool IsStock(TCursor cursor) {
+    return cursor < 0 && -cursor <= int(kStockShapes.size()) && cursor != -5;
+}
+
 Qt::CursorShape CursorShape(TCursor cursor) {
     if (cursor < 0 && -cursor <= int(kStockShapes.size())) {
         return kStockShapes[size_t(-cursor - 1)];
@@ -40,11 +44,13 @@ Qt::CursorShape CursorShape(TCursor cursor) {
     return Qt::ArrowCursor;
 }
 
-// The screen's own pictures; kept as images (not cursors) so that nothing of the windowing
-// system outlives the application object at exit.
+// The screen's own pictures, or the stock cursor whose system shape a number shows; kept as
+// images (not cursors) so that nothing of the windowing system outlives the application object
+// at exit.
 struct TCursorImage {
     QImage Image;
     int HotX = 0, HotY = 0;
+    TCursor Stock = crDefault;
 };
 
 std::map<TCursor, TCursorImage> &OwnCursors() {
@@ -54,6 +60,9 @@ std::map<TCursor, TCursorImage> &OwnCursors() {
 
 QCursor CursorOf(TCursor cursor) {
     const auto it = cursor > 0 ? OwnCursors().find(cursor) : OwnCursors().end();
+    if (it != OwnCursors().end() && it->second.Stock != crDefault) {
+        return QCursor(CursorShape(it->second.Stock));
+    }
     if (it != OwnCursors().end()) {
         return QCursor(QPixmap::fromImage(it->second.Image), it->second.HotX, it->second.HotY);
     }
@@ -103,7 +112,22 @@ void TScreen::SetCursorImage(TCursor cursor, const gfx::TBitmap &image, int32_t 
 }
 
 bool TScreen::HasCursorImage(TCursor cursor) const {
-    return OwnCursors().contains(cursor);
+    const auto it = OwnCursors().find(cursor);
+    return it != OwnCursors().end() && it->second.Stock == crDefault;
+}
+
+// Every stock cursor has a shape of the windowing system's own under Qt.
+bool TScreen::SetSystemCursor(TCursor cursor, TCursor stock) {
+    if (cursor <= 0 || !IsStock(stock)) {
+        return false;
+    }
+    OwnCursors()[cursor] = {QImage(), 0, 0, stock};
+    return true;
+}
+
+TCursor TScreen::GetSystemCursor(TCursor cursor) const {
+    const auto it = OwnCursors().find(cursor);
+    return it != OwnCursors().end() ? it->second.Stock : crDefault;
 }
 
 gfx::TPoint TScreen::GetCursorPos() const {

@@ -54,6 +54,13 @@ public:
     // that cursor.
     void SetCursorImage(TCursor cursor, const gfx::TBitmap &image, int32_t hotX, int32_t hotY);
     bool HasCursorImage(TCursor cursor) const;
+    // Cursor number cursor (above 0) shows the windowing system's own shape of the stock cursor
+    // stock (a system cursor loaded into the table), replacing a picture it had. False, with
+    // the table unchanged, when the system has no such shape.
+    bool SetSystemCursor(TCursor cursor, TCursor stock);
+    // The stock cursor whose system shape number cursor shows; crDefault when it shows a
+    // picture or nothing of its own.
+    TCursor GetSystemCursor(TCursor cursor) const;
 
     // Where the mouse pointer is, in screen coordinates (the class library's Mouse.CursorPos).
     gfx::TPoint GetCursorPos() const;

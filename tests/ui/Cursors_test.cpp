@@ -88,3 +88,30 @@ TEST(OwnCursors, ANumberWithAPictureShowsItOverControlsAndTheScreen) {
     button->SetCursor(121);
     EXPECT_EQ(qt::WidgetOf(*button)->cursor().shape(), Qt::ArrowCursor);
 }
+
+// A number given the system's shape of a stock cursor shows that shape over controls; a picture
+// given later replaces it, and a stock number the system has no shape for changes nothing.
+TEST(OwnCursors, ANumberGivenASystemCursorShowsItsShape) {
+    EXPECT_TRUE(Screen->SetSystemCursor(122, crHandPoint));
+    EXPECT_EQ(Screen->GetSystemCursor(122), crHandPoint);
+    EXPECT_FALSE(Screen->HasCursorImage(122));
+    TForm form(nullptr);
+    auto *button = new TButton(&form);
+    button->SetParent(&form);
+    button->SetCursor(122);
+    EXPECT_EQ(qt::WidgetOf(*button)->cursor().shape(), Qt::PointingHandCursor);
+    for (const TCursor none : {crDefault, TCursor(-5), TCursor(-23), TCursor(7)}) {
+        EXPECT_FALSE(Screen->SetSystemCursor(122, none)) << none;
+    }
+    EXPECT_EQ(Screen->GetSystemCursor(122), crHandPoint);
+    EXPECT_FALSE(Screen->SetSystemCursor(crDefault, crHandPoint));
+    gfx::TBitmap image;
+    image.SetPixelFormat(gfx::pf32bit);
+    image.SetSize(8, 8);
+    Screen->SetCursorImage(122, image, 1, 1);
+    EXPECT_EQ(Screen->GetSystemCursor(122), crDefault);
+    EXPECT_TRUE(Screen->HasCursorImage(122));
+    button->SetCursor(crDefault);
+    button->SetCursor(122);
+    EXPECT_EQ(qt::WidgetOf(*button)->cursor().shape(), Qt::BitmapCursor);
+}

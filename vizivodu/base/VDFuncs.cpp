@@ -454,7 +454,7 @@ bool OpenClipboardWithRetry(const std::function<void()> &open,
         try {
             open();
             return true;
-        } catch (const rtl::Exception &) {
+        } catch (const gfx::EClipboardException &) {
             if (attempt == 5) {
                 throw;
             }

@@ -208,9 +208,10 @@ void DrawLineBetweenNearestCorners(int32_t left1, int32_t top1, int32_t width1, 
 
 // ---- Clipboard ---------------------------------------------------------------------------
 
-// Opens the process's clipboard (gfx::Clipboard()). An open that fails with an error is tried
-// again after 250, 500, 750 and 1000 ms, five attempts in all; the fifth failure, or a failure
-// that is no error object, passes to the caller. True once open.
+// Opens the process's clipboard (gfx::Clipboard()). An open that fails as the clipboard fails
+// (gfx::EClipboardException: another program holds it) is tried again after 250, 500, 750 and
+// 1000 ms, five attempts in all; the fifth failure, or a failure of another kind, passes to the
+// caller at once. True once open.
 bool OpenClipboardWithRetry();
 // The same over any open and wait (milliseconds): a clipboard that stays locked, in tests.
 bool OpenClipboardWithRetry(const std::function<void()> &open,

@@ -277,6 +277,9 @@ public:
     virtual TVDDocParameters *GetDocParameters(bool allowCreate);
     // The RTF reading settings of the control that shows the document; nullptr when none.
     virtual TVDRTFReaderProperties *GetRTFReadProperties();
+    // The document that owns the undo list this document's items move into now (an editor's
+    // document for the lists of its cell editors); nullptr when none records.
+    virtual TCustomVDData *GetUndoListOwnerVDData() { return nullptr; }
     // The settings of reading and writing the native format and RTF, and the warnings of the
     // last reading (kept by a document that is its own root; none at first).
     virtual TVDFOptions GetVDFOptions();

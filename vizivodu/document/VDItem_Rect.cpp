@@ -34,6 +34,15 @@ int32_t BoxExtent(int32_t content, int32_t border) {
     return int32_t(std::clamp(int64_t(content) + 2 * int64_t(border), -limit, limit));
 }
 
+// Every size query lets the graphic handler prepare the picture first (an icon makes its
+// handle there).
+const gfx::TGraphic *Prepared(gfx::TGraphic *image) {
+    if (image && GlobalGraphicHandler) {
+        GlobalGraphicHandler->PrepareGraphic(*image);
+    }
+    return image;
+}
+
 } // namespace
 
 // ---- TVDRectItemInfo ----
@@ -211,32 +220,36 @@ void TVDGraphicItemInfo::Assign(const TCustomVDItemInfo &source) {
 }
 
 int32_t TVDGraphicItemInfo::GetImageWidth(const TVDStyle *vdStyle) {
+    const gfx::TGraphic *image = Prepared(FImage.get());
     if (ImageWidth > 0) {
         return ToPixels(vdStyle, ImageWidth);
     }
-    return FImage ? FImage->GetWidth() : 0;
+    return image ? image->GetWidth() : 0;
 }
 
 int32_t TVDGraphicItemInfo::GetImageHeight(const TVDStyle *vdStyle) {
+    const gfx::TGraphic *image = Prepared(FImage.get());
     if (ImageHeight > 0) {
         return ToPixels(vdStyle, ImageHeight);
     }
-    return FImage ? FImage->GetHeight() : 0;
+    return image ? image->GetHeight() : 0;
 }
 
 int32_t TVDGraphicItemInfo::GetImageWidthEx(const TVDStyle *vdStyle, PVDScreenAndDevice sad) {
+    const gfx::TGraphic *image = Prepared(FImage.get());
     if (ImageWidth > 0) {
         return ToDeviceX(vdStyle, ImageWidth, sad);
     }
-    const int32_t w = FImage ? FImage->GetWidth() : 0;
+    const int32_t w = image ? image->GetWidth() : 0;
     return sad ? ScreenToDeviceX(w, *sad) : w;
 }
 
 int32_t TVDGraphicItemInfo::GetImageHeightEx(const TVDStyle *vdStyle, PVDScreenAndDevice sad) {
+    const gfx::TGraphic *image = Prepared(FImage.get());
     if (ImageHeight > 0) {
         return ToDeviceY(vdStyle, ImageHeight, sad);
     }
-    const int32_t h = FImage ? FImage->GetHeight() : 0;
+    const int32_t h = image ? image->GetHeight() : 0;
     return sad ? ScreenToDeviceY(h, *sad) : h;
 }
 

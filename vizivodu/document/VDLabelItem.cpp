@@ -102,6 +102,20 @@ void TVDLabelItemInfo::Inserted(TCustomVDData *vdData, int32_t itemNo) {
     TVDRectItemInfo::Inserted(vdData, itemNo);
 }
 
+void TVDLabelItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) {
+    TVDRectItemInfo::MovingToUndoList(itemNo, vdData);
+    if (TCustomVDData *owner = vdData ? vdData->GetUndoListOwnerVDData() : nullptr) {
+        SetParentVDData(owner);
+    }
+}
+
+void TVDLabelItemInfo::MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) {
+    TVDRectItemInfo::MovingFromUndoList(itemNo, vdData);
+    if (vdData) {
+        SetParentVDData(vdData);
+    }
+}
+
 void TVDLabelItemInfo::ConvertToDifferentUnits(int32_t newUnits, TVDStyle *vdStyle,
                                                bool recursive) {
     TVDRectItemInfo::ConvertToDifferentUnits(newUnits, vdStyle, recursive);

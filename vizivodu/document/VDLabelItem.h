@@ -114,6 +114,10 @@ public:
     bool GetBoolValue(TVDItemBoolProperty prop) const override;
     bool GetBoolValueEx(TVDItemBoolPropertyEx prop, const TVDStyle *vdStyle) const override;
     void Inserted(TCustomVDData *vdData, int32_t itemNo) override;
+    // In an undo list the label belongs to the list owner's document, which outlives the
+    // document it left (a cell editor's); back from the list it belongs to vdData again.
+    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) override;
+    void MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) override;
     void MarkStylesInUse(TVDDeleteUnusedStylesData &data) override;
     void UpdateStyles(TVDDeleteUnusedStylesData &data) override;
     // 200 ProtectTextStyleNo, 201 RemoveInternalLeading, 202 Cursor, 203 MinWidth,

@@ -19,9 +19,10 @@ namespace vizivodu {
 
 namespace {
 
-// The screen cursors the documents use, from the program's cursor resources: the pointing hand
-// over hypertext (101), the arrow that selects lines (106) and the I-beam laid on its side
-// (107). A missing resource leaves its number as it was.
+// The screen cursors the documents use: the pointing hand over hypertext (101) is the system's
+// own, the program's resource only where the system has none; the arrow that selects lines
+// (106) and the I-beam laid on its side (107) come from the program's cursor resources. A
+// missing resource leaves its number as it was.
 void SetStyleCursors() {
     struct TStyleCursor {
         ui::TCursor Cursor;
@@ -39,6 +40,9 @@ void SetStyleCursors() {
         return loaded;
     }();
     for (const TStyleCursor &c : cursors) {
+        if (c.Cursor == 101 && ui::Screen->SetSystemCursor(c.Cursor, ui::crHandPoint)) {
+            continue;
+        }
         if (c.Image) {
             ui::Screen->SetCursorImage(c.Cursor, c.Image->Image, c.Image->HotX, c.Image->HotY);
         }
@@ -319,9 +323,10 @@ TVDNextTab TVDStyle::GetNextTab(int32_t paraNo, int32_t x, PVDScreenAndDevice sa
 
 namespace {
 
-// The picture shown for one that cannot be: the program's bitmap resource "VD_BAD_PICTURE". A
-// program built without it gets the same picture drawn here (a white square with a red frame
-// and a red cross), so that no reader of a damaged file fails for want of it.
+// The picture shown for one that cannot be: the program's bitmap resource "VD_BAD_PICTURE" (a
+// white square with a red frame and a red cross). A program built without it (the fuzz targets,
+// the tools) gets a plainer stand-in drawn here, the frame without the cross, so that no reader
+// of a damaged file fails for want of it.
 void LoadInvalidPicture(gfx::TBitmap &bitmap) {
     if (gfx::FindResource(gfx::HInstance, u"VD_BAD_PICTURE", gfx::TResName(uint16_t(2)))) {
         gfx::LoadBitmapResource(bitmap, gfx::HInstance, u"VD_BAD_PICTURE");
@@ -333,8 +338,7 @@ void LoadInvalidPicture(gfx::TBitmap &bitmap) {
         uint32_t *row = bitmap.ScanLine(y);
         for (int32_t x = 0; x < Size; ++x) {
             const bool frame = x == 0 || y == 0 || x == Size - 1 || y == Size - 1;
-            const bool cross = x == y || x == Size - 1 - y;
-            row[x] = frame || cross ? 0xFFFF0000u : 0xFFFFFFFFu;
+            row[x] = frame ? 0xFFFF0000u : 0xFFFFFFFFu;
         }
     }
 }

@@ -225,22 +225,31 @@ TEST(VDFuncs, OpeningALockedClipboardRetriesThenRaises) {
         std::vector<int32_t> waits;
         auto open = [&] {
             if (attempts++ < c.FailuresBeforeOpen) {
-                throw rtl::EOSError(u"Cannot open clipboard");
+                throw gfx::EClipboardException(u"Cannot open clipboard: Access is denied");
             }
         };
         auto wait = [&](int32_t ms) { waits.push_back(ms); };
         if (c.Raises) {
-            EXPECT_THROW(OpenClipboardWithRetry(open, wait), rtl::EOSError);
+            EXPECT_THROW(OpenClipboardWithRetry(open, wait), gfx::EClipboardException);
             EXPECT_EQ(attempts, 5);
         } else {
             EXPECT_TRUE(OpenClipboardWithRetry(open, wait));
         }
         EXPECT_EQ(waits, c.Waits) << c.FailuresBeforeOpen;
     }
-    // A failure that is no error object is not retried.
+    // A failure that is not the clipboard's own (no error object, or another error) is not
+    // retried.
     int attempts = 0;
     EXPECT_THROW(OpenClipboardWithRetry([&] { ++attempts, throw 1; }, [](int32_t) {}), int);
     EXPECT_EQ(attempts, 1);
+    attempts = 0;
+    std::vector<int32_t> waits;
+    EXPECT_THROW(
+        OpenClipboardWithRetry([&] { ++attempts, throw rtl::EOutOfMemory(u"Out of memory"); },
+                               [&](int32_t ms) { waits.push_back(ms); }),
+        rtl::EOutOfMemory);
+    EXPECT_EQ(attempts, 1);
+    EXPECT_TRUE(waits.empty());
     EXPECT_TRUE(OpenClipboardWithRetry());
     gfx::Clipboard().Close();
 }

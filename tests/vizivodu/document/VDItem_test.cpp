@@ -1,10 +1,12 @@
 // Items: the registry and factory, option setters, assignment, word painters, extra properties
-// and their native-format lines, picture boxes, break and tab text, page fields, list-marker
-// state and formats.
+// and their native-format lines, picture boxes and the handler preparing their pictures, break
+// and tab text, page fields, list-marker state and formats.
 #include "vizivodu/document/VDItem.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
 #include "vizivodu/base/VDError.h"
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/VDFieldItems.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Bullet.h"
@@ -23,9 +25,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
+#include <utility>
+#include <vector>
 
 using namespace vizivodu;
 using vizivodu::test::TTestDocument;
@@ -259,6 +265,75 @@ TEST_F(Items, PictureBoxSizes) {
     EXPECT_TRUE(picture.GetBoolValueEx(vdbpPrintToBMP, &Style));
     TVDGraphicItemInfo empty(&Doc);
     EXPECT_FALSE(empty.GetBoolValue(vdbpValid));
+}
+
+namespace {
+
+// A graphic handler that notes the pictures it is asked to prepare.
+class TPreparingHandler : public TVDGraphicHandler {
+public:
+    void PrepareGraphic(gfx::TGraphic &graphic) override {
+        Prepared.push_back(&graphic);
+        TVDGraphicHandler::PrepareGraphic(graphic);
+    }
+    std::vector<const gfx::TGraphic *> Prepared;
+};
+
+// The handler is the library's for the scope's life.
+class THandlerScope {
+public:
+    explicit THandlerScope(TVDGraphicHandler &handler)
+        : FBefore(std::exchange(GlobalGraphicHandler, &handler)) {}
+    ~THandlerScope() { GlobalGraphicHandler = FBefore; }
+    THandlerScope(const THandlerScope &) = delete;
+    THandlerScope &operator=(const THandlerScope &) = delete;
+
+private:
+    TVDGraphicHandler *FBefore;
+};
+
+} // namespace
+
+// Every size query of a picture, whether the size is the picture's own or set, and its DOCX
+// output let the graphic handler prepare the picture first (an icon makes its handle there).
+TEST_F(Items, PicturesLetTheHandlerPrepareTheirImageFirst) {
+    TPreparingHandler handler;
+    const THandlerScope scope(handler);
+    const TVDScreenAndDevice printer{96, 96, 600, 600, 0, 0};
+    using TQuery = std::function<int32_t(TVDGraphicItemInfo &)>;
+    const std::pair<const char *, TQuery> queries[] = {
+        {"GetImageWidth", [&](TVDGraphicItemInfo &p) { return p.GetImageWidth(&Style); }},
+        {"GetImageHeight", [&](TVDGraphicItemInfo &p) { return p.GetImageHeight(&Style); }},
+        {"GetImageWidthEx",
+         [&](TVDGraphicItemInfo &p) { return p.GetImageWidthEx(&Style, &printer); }},
+        {"GetImageHeightEx",
+         [&](TVDGraphicItemInfo &p) { return p.GetImageHeightEx(&Style, &printer); }},
+        {"GetWidth", [&](TVDGraphicItemInfo &p) { return p.GetWidth(&Style); }},
+        {"GetHeightEx", [&](TVDGraphicItemInfo &p) { return p.GetHeightEx(&Style, &printer); }},
+    };
+    for (const auto &[name, query] : queries) {
+        for (const TVDStyleLength size : {0, 40}) {
+            auto image = std::make_unique<gfx::TBitmap>(10, 5);
+            const gfx::TGraphic *own = image.get();
+            TVDGraphicItemInfo picture(&Doc, std::move(image), vdvaBaseline);
+            picture.ImageWidth = picture.ImageHeight = size;
+            handler.Prepared.clear();
+            query(picture);
+            EXPECT_EQ(handler.Prepared, std::vector<const gfx::TGraphic *>{own})
+                << name << " size " << size;
+        }
+    }
+    Doc.AddNL(u"before", 0, 0);
+    auto image = std::make_unique<gfx::TBitmap>(10, 5);
+    const gfx::TGraphic *own = image.get();
+    Doc.AddPictureEx("", std::move(image), -1, vdvaBaseline);
+    handler.Prepared.clear();
+    bool saved = false;
+    test::SaveDocXBytes(Doc, &saved);
+    EXPECT_TRUE(saved);
+    EXPECT_NE(std::find(handler.Prepared.begin(), handler.Prepared.end(), own),
+              handler.Prepared.end())
+        << "DOCX";
 }
 
 TEST_F(Items, TheLogoFloatsAtTheRightOfItsParagraph) {

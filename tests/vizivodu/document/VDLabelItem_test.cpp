@@ -2,15 +2,17 @@
 // notes and tabs take the style (the conversion's answer for their resolved style), protected
 // labels and text boxes keep theirs, also over random documents and selections. A label with a
 // cursor of its own shows it; its minimum width changes units with the sheet; loading makes it
-// measure again.
+// measure again; in an undo list it belongs to the list owner's document.
 #include "vizivodu/document/VDLabelItem.h"
 
 #include "tests/vizivodu/RandomDocument.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/tables/InplaceEditing.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/document/VDSeqItem.h"
 #include "vizivodu/document/VDSidenotes.h"
+#include "vizivodu/editing/undo/VDUndo.h"
 #include "vizivodu/viewer/VDVDData.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
@@ -151,4 +153,34 @@ TEST(LabelItem, MinWidthChangesUnitsAndLoadingMeasuresAgain) {
     label.UpdateMe();
     label.AfterLoading(vdlfVDF);
     EXPECT_FALSE(label.IsUpdated());
+}
+
+namespace {
+
+using LabelInACellEditor = test::TInplaceEditing;
+
+} // namespace
+
+// Undoing a label typed into a cell's editor moves it into that editor's redo list, which the
+// main editor's document owns: the label takes that document as its parent, for the cell
+// editor's document goes when the editor closes; redo gives it the cell editor's document again.
+TEST_F(LabelInACellEditor, InAnUndoListItBelongsToTheListOwnersDocument) {
+    ClickCell(0, 0);
+    TVDTableInplaceEdit *editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    TVDEditVDData &cellDoc = editor->GetEditVDData();
+    CaretInCell(1);
+    auto item = std::make_unique<TVDLabelItemInfo>(&cellDoc, 0, u"label");
+    TVDLabelItemInfo *label = item.get();
+    ASSERT_TRUE(editor->InsertItem(u"", std::move(item)));
+    ASSERT_EQ(label->GetParentVDData(), &cellDoc);
+    ASSERT_EQ(cellDoc.RedoList->FVDData, &F.Doc());
+    editor->Undo();
+    Settle();
+    ASSERT_EQ(cellDoc.GetItemNo(label), -1);
+    EXPECT_EQ(label->GetParentVDData(), &F.Doc());
+    editor->Redo();
+    Settle();
+    ASSERT_NE(cellDoc.GetItemNo(label), -1);
+    EXPECT_EQ(label->GetParentVDData(), &cellDoc);
 }

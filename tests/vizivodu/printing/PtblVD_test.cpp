@@ -314,6 +314,55 @@ TEST(PrintComponent, MarginsWiderThanTheSheetAreFitted) {
     EXPECT_LE(f.Data().GetPrintableAreaLeft(1) + f.Data().GetWidth(), 4960);
 }
 
+// Margins that reach outside the printable area (here below 0, the PDF printer's sheet having no
+// border) are corrected unless the component is told to ignore them: a left or top margin moves
+// to the area's edge, the right or bottom one giving up as much, and a right or bottom margin
+// below 0 becomes 0. 10 mm are 236 and 20 mm 472 printer pixels.
+TEST(PrintComponent, MarginsOutsideThePrintableAreaAreCorrectedUnlessIgnored) {
+    struct TCase {
+        TVDFixMarginsMode Mode;
+        int32_t LeftMM, RightMM, TopMM, BottomMM;
+        int32_t Left, Width, Top, Height;
+    };
+    const TCase cases[] = {
+        {vdfmmAutoCorrect, -10, 10, -10, 20, 0, 4960, 0, 7015 - 236},
+        {vdfmmIgnore, -10, 10, -10, 20, -236, 4960, -236, 7015 - 236},
+        {vdfmmAutoCorrect, 20, -10, 20, -10, 472, 4960 - 472, 472, 7015 - 472},
+        {vdfmmIgnore, 20, -10, 20, -10, 472, 4960 - 472 + 236, 472, 7015 - 472 + 236},
+    };
+    for (const TCase &c : cases) {
+        test::TPrintFixture f;
+        f.Source.AddNL(u"Line", 0, 0);
+        f.Print.FixMarginsMode = c.Mode;
+        f.Print.SetLeftMarginMM(c.LeftMM);
+        f.Print.SetRightMarginMM(c.RightMM);
+        f.Print.SetTopMarginMM(c.TopMM);
+        f.Print.SetBottomMarginMM(c.BottomMM);
+        ASSERT_EQ(f.Paginate(), 1);
+        const std::string name = (c.Mode == vdfmmIgnore ? "ignored " : "corrected ") +
+                                 std::to_string(c.LeftMM) + " " + std::to_string(c.RightMM);
+        EXPECT_EQ(f.Data().GetPrintableAreaLeft(1), c.Left) << name;
+        EXPECT_EQ(f.Data().GetWidth(), c.Width) << name;
+        EXPECT_EQ(f.Data().GetPrintableAreaTop(1), c.Top) << name;
+        EXPECT_EQ(f.Data().GetContentHeightForPage(1), c.Height) << name;
+    }
+}
+
+// The formatting number of a new component counts its paginations from 0 to 9999 and then starts
+// at 0 again, also when there is nothing to paginate.
+TEST(PrintComponent, TheFormattingNumberStartsAgainAfter9999) {
+    TVDPrint print(nullptr);
+    EXPECT_EQ(print.GetFormattingID(), 0);
+    for (int i = 0; i < 9999; ++i) {
+        print.FormatPages();
+    }
+    EXPECT_EQ(print.GetFormattingID(), 9999);
+    print.FormatPages();
+    EXPECT_EQ(print.GetFormattingID(), 0);
+    print.FormatPages();
+    EXPECT_EQ(print.GetFormattingID(), 1);
+}
+
 // Without a usable printer (a queue that answers nothing) the pages are the PDF printer's: the
 // preview and page pictures are never blank.
 TEST(PrintComponent, WithoutAPrinterPaginationUsesThePdfPrintersPage) {

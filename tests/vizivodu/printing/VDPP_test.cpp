@@ -79,6 +79,36 @@ TEST_F(Preview, NavigationStaysWithinThePages) {
     EXPECT_EQ(View.GetPageNo(), 2);
 }
 
+// With CachePageImage the page is drawn once into a metafile, which is played back while the
+// page, the size it is shown at and the pagination stay; a change of any of them draws the page
+// again. Drawing the page is seen as the text the graphic interface is asked to write.
+TEST_F(Preview, TheCachedPageIsDrawnAgainOnlyWhenItChanged) {
+    F.GI->CanvasText = false;
+    F.Style.GI->RecordTextOps = true;
+    const auto drawsThePage = [this] {
+        F.Style.GI->TextOps.clear();
+        gfx::TBitmap bmp(View.GetClientWidth(), View.GetClientHeight());
+        View.PaintTo(bmp.GetCanvas());
+        return !F.Style.GI->TextOps.empty();
+    };
+    EXPECT_TRUE(drawsThePage()) << "without the cache";
+    EXPECT_TRUE(drawsThePage()) << "without the cache, again";
+    View.CachePageImage = true;
+    EXPECT_TRUE(drawsThePage()) << "the first time";
+    EXPECT_FALSE(drawsThePage()) << "nothing changed";
+    ASSERT_EQ(F.Paginate(), 2);
+    EXPECT_TRUE(drawsThePage()) << "paginated again";
+    EXPECT_FALSE(drawsThePage()) << "nothing changed since";
+    View.SetPageNo(2);
+    EXPECT_TRUE(drawsThePage()) << "another page";
+    EXPECT_FALSE(drawsThePage()) << "the same page again";
+    const int32_t zoom = View.GetZoomPercent();
+    View.SetBounds(0, 0, 300, 420); // the whole page, smaller
+    ASSERT_LT(View.GetZoomPercent(), zoom);
+    EXPECT_TRUE(drawsThePage()) << "another size";
+    EXPECT_FALSE(drawsThePage()) << "the same size again";
+}
+
 // Every page of the document is reached from page 1 by the wheel, the scroll bar and the keys,
 // in the whole-page zoom the preview opens with; each step shows the page it reached.
 TEST(PreviewPages, TheWheelTheScrollBarAndTheKeysReachEveryPage) {

@@ -312,10 +312,15 @@ TEST(VDStyle, StartUpRunsOnce) {
     EXPECT_TRUE(IsLibraryInitialized());
 }
 
-TEST(VDStyle, TheSheetSetsItsCursorsFromTheProgramsResources) {
+// The hand over hypertext is the system's own; the line-selecting arrow and the laid I-beam are
+// the program's resources.
+TEST(VDStyle, TheSheetSetsItsCursorsFromTheSystemAndTheProgramsResources) {
     TVDStyle sheet(nullptr);
-    for (ui::TCursor cursor : {101, 106, 107}) {
+    EXPECT_EQ(ui::Screen->GetSystemCursor(101), ui::crHandPoint);
+    EXPECT_FALSE(ui::Screen->HasCursorImage(101));
+    for (ui::TCursor cursor : {106, 107}) {
         EXPECT_TRUE(ui::Screen->HasCursorImage(cursor)) << cursor;
+        EXPECT_EQ(ui::Screen->GetSystemCursor(cursor), ui::crDefault) << cursor;
     }
 }
 

@@ -232,10 +232,12 @@ TEST(BadPicture, TheStyleSheetShowsTheProgramsBitmapResource) {
                 << x << "," << y;
         }
     }
-    // Red frame and cross on white, as drawn.
+    // Red frame and cross on white, as drawn. The stand-in that a program without the resource
+    // draws has no cross, so the picture shown is told from it.
     EXPECT_EQ(expected.ScanLine(0)[5] & 0xFFFFFFu, 0xFF0000u);
     EXPECT_EQ(expected.ScanLine(3)[3] & 0xFFFFFFu, 0xFF0000u);
     EXPECT_EQ(expected.ScanLine(3)[5] & 0xFFFFFFu, 0xFFFFFFu);
+    EXPECT_EQ(shown->ScanLine(12)[3] & 0xFFFFFFu, 0xFF0000u);
 }
 
 TEST(PageLayoutHooks, AChangeTellsItsFormattingAndCaretDone) {

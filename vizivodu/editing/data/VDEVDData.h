@@ -190,6 +190,7 @@ public:
     void SetUndoGroupMode(bool groupUndo) { UndoList->SetUndoGroupMode(groupUndo); }
     void FinalizeUndoGroup();
     TVDUndoList *GetUndoList();
+    TCustomVDData *GetUndoListOwnerVDData() override;
     // The last item of the paragraph that holds itemNo (visible paragraph starts).
     int32_t GetParaEndItemNo(int32_t itemNo);
 

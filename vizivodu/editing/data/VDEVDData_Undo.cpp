@@ -83,6 +83,11 @@ TVDUndoList *TVDEditVDData::GetUndoList() {
     return nullptr;
 }
 
+TCustomVDData *TVDEditVDData::GetUndoListOwnerVDData() {
+    TVDUndoList *list = GetUndoList();
+    return list ? list->FVDData : nullptr;
+}
+
 int32_t TVDEditVDData::GetParaEndItemNo(int32_t itemNo) {
     while (itemNo + 1 < ItemCount() && !IsVisibleParaStart(itemNo + 1)) {
         ++itemNo;

@@ -152,6 +152,7 @@ void TVDGraphicItemInfo::SaveOOXML(rtl::TStream &stream, TCustomVDData *vdData, 
         OOXMLWrite(stream, "<w:t/>");
         return;
     }
+    GlobalGraphicHandler->PrepareGraphic(*image);
     const std::unique_ptr<gfx::TGraphic> copy = OOXMLPackageCopy(*image);
     const gfx::TGraphic &g = copy ? *copy : *image;
     const TVDStyle &vdStyle = *vdData->GetVDStyle();

@@ -188,7 +188,7 @@ TEST(RTFHostileStyleSheet, EntriesOfOneNameTakeTheNextFreeName) {
     }
     rtf += "}\\pard a\\par}";
     TVDStyle style(nullptr);
-    TTemplateDocument doc(&style);
+    THostileTemplateDocument doc(&style);
     doc.StyleTemplates = true;
     TVDRTFReaderProperties props;
     rtl::TMemoryStream stream;

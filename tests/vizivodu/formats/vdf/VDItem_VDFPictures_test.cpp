@@ -2,8 +2,8 @@
 // saved as the style sheet's invalid picture (the save succeeds and the file reloads, in text
 // and binary mode), undecodable picture data reads as the invalid picture with a warning
 // instead of losing the item, and a picture class nobody knows fails the read unless it is to
-// be ignored. Also a bitmap's see-through settings in the format, and other pictures reading
-// back see-through.
+// be ignored. Also a bitmap's see-through settings in the format, other pictures reading back
+// see-through, and plain metafiles read without their units per inch getting 1440.
 #include "vizivodu/document/CVDData.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
@@ -53,6 +53,73 @@ public:
         throw rtl::EWriteError(u"cannot write");
     }
     void Assign(gfx::TGraphic &, const gfx::TGraphic &) const override {}
+};
+
+// A metafile picture as the class library's metafile class keeps it: whether it is enhanced, and
+// its units per inch (0 until known). Its stream form is one byte, "E" for an enhanced one;
+// reading it leaves the units unknown.
+class TInchMetafile : public gfx::TGraphic {
+public:
+    int32_t GetWidth() const override { return 8; }
+    int32_t GetHeight() const override { return 8; }
+    void DrawOn(gfx::TCanvas &, const gfx::TRect &) const override {}
+    bool Enhanced = false;
+    int32_t Inch = 0;
+};
+
+class TInchMetafileClass : public TVDGraphicClass {
+public:
+    TInchMetafileClass() : TVDGraphicClass("TInchMetafile", "wmf") {}
+    std::unique_ptr<gfx::TGraphic> Create() const override {
+        return std::make_unique<TInchMetafile>();
+    }
+    bool IsInstance(const gfx::TGraphic &g) const override {
+        return dynamic_cast<const TInchMetafile *>(&g) != nullptr;
+    }
+    bool IsExactly(const gfx::TGraphic &g) const override { return IsInstance(g); }
+    void LoadFromStream(gfx::TGraphic &g, rtl::TStream &stream) const override {
+        char kind = 0;
+        stream.ReadBuffer(&kind, 1);
+        auto &m = static_cast<TInchMetafile &>(g);
+        m.Enhanced = kind == 'E';
+        m.Inch = 0;
+    }
+    void SaveToStream(const gfx::TGraphic &g, rtl::TStream &stream) const override {
+        stream.WriteBuffer(static_cast<const TInchMetafile &>(g).Enhanced ? "E" : "W", 1);
+    }
+    void Assign(gfx::TGraphic &target, const gfx::TGraphic &source) const override {
+        static_cast<TInchMetafile &>(target) = static_cast<const TInchMetafile &>(source);
+    }
+    bool IsMetafileClass() const override { return true; }
+    bool IsEnhanced(const gfx::TGraphic &g) const override {
+        return static_cast<const TInchMetafile &>(g).Enhanced;
+    }
+    int32_t GetInch(const gfx::TGraphic &g) const override {
+        return static_cast<const TInchMetafile &>(g).Inch;
+    }
+    void SetInch(gfx::TGraphic &g, int32_t inch) const override {
+        static_cast<TInchMetafile &>(g).Inch = inch;
+    }
+};
+
+// The class registered and made the graphic handler's metafile class for the scope's life.
+class TMetafileClassScope {
+public:
+    explicit TMetafileClassScope(const TVDGraphicClass &c)
+        : FClass(c), FBefore(GlobalGraphicHandler->GetGraphicClassByType(vdgtMetafile)) {
+        RegisterGraphicClass(&c);
+        GlobalGraphicHandler->SetDefaultGraphicClass(vdgtMetafile, &c);
+    }
+    ~TMetafileClassScope() {
+        GlobalGraphicHandler->SetDefaultGraphicClass(vdgtMetafile, FBefore);
+        UnregisterGraphicClass(&FClass);
+    }
+    TMetafileClassScope(const TMetafileClassScope &) = delete;
+    TMetafileClassScope &operator=(const TMetafileClassScope &) = delete;
+
+private:
+    const TVDGraphicClass &FClass;
+    const TVDGraphicClass *FBefore;
 };
 
 class VDFPictures : public ::testing::Test {
@@ -157,6 +224,32 @@ TEST_F(VDFPictures, AnUnknownPictureClassFailsTheReadUnlessIgnored) {
     EXPECT_TRUE(Load(ignored, saved, options + TVDFOptions{vdfoIgnoreUnknownPicFmt}));
     EXPECT_TRUE(ignored.GetVDFWarnings().Contains(vdfwUnknownPicFmt));
     EXPECT_EQ(ignored.GetItemText(ignored.ItemCount() - 1), u"after");
+}
+
+// A plain (not enhanced) metafile read from the native format without its units per inch gets
+// 1440, in the text and the binary form; an enhanced one keeps what it read.
+TEST_F(VDFPictures, APlainMetafileReadWithoutUnitsGets1440PerInch) {
+    const TInchMetafileClass metafiles;
+    const TMetafileClassScope scope(metafiles);
+    for (const bool enhanced : {false, true}) {
+        for (TVDFOptions options : {TVDFOptions{vdfoSavePicturesBody},
+                                    TVDFOptions{vdfoSavePicturesBody, vdfoSaveBinary}}) {
+            SCOPED_TRACE(std::string(enhanced ? "enhanced" : "plain") +
+                         (options.Contains(vdfoSaveBinary) ? " binary" : " text"));
+            test::TTestDocument doc(&Style);
+            auto picture = std::make_unique<TInchMetafile>();
+            picture->Enhanced = enhanced;
+            AddPicture(doc, std::move(picture));
+            test::TTestDocument copy(&Style);
+            ASSERT_TRUE(Load(copy, Save(doc, options), options));
+            auto *item = dynamic_cast<TVDGraphicItemInfo *>(copy.GetItem(1));
+            ASSERT_NE(item, nullptr);
+            auto *read = dynamic_cast<TInchMetafile *>(item->GetImage());
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->Enhanced, enhanced);
+            EXPECT_EQ(read->Inch, enhanced ? 0 : 1440);
+        }
+    }
 }
 
 // A bitmap's see-through settings travel as "transparent", "tmode" and, for a fixed colour only,

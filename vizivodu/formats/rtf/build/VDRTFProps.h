@@ -272,7 +272,6 @@ private:
                             bool unicode) const;
     int32_t FindClosestTextStyle(const TFontInfo &run);
     int32_t FindOrAddComparedTextStyle(const TFontInfo &run);
-    int32_t FindExactTextStyle(const TFontInfo &run);
     // paragraph styles
     int32_t FindOrAddParaStyle();
     // The style the application lets the closest searches score (OnAllowUseStyle).

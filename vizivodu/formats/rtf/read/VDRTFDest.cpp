@@ -1,6 +1,7 @@
 // The RTF parser's destinations: changing them, routing characters by them and ending them;
 // the style sheet, document information, bookmarks, fields, notes, headers and footers and
-// the Unicode alternatives (\upr, \ud). Objects' data is skipped (their result is read).
+// the Unicode alternatives (\upr, \ud). An object's data is read and handed to the
+// new-object handler; its \result is read unless the handler inserted the object.
 #include "vizivodu/formats/rtf/read/VDRTFReader.h"
 
 #include "platform/gfx/Graphic.h"
