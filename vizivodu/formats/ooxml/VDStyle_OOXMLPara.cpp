@@ -6,6 +6,9 @@
 
 #include "platform/rtl/Rounding.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace vizivodu {
 
 namespace {
@@ -126,8 +129,12 @@ AnsiString BorderElements(const TVDBorder &border, TVDParaInfoProperties p,
         s += AnsiString("<w:") + side.Name + " w:val=\"" +
              BorderValue(border, border.VisibleBorders.*side.Visible, side.TopOrLeft) + "\"";
         if (p.Contains(vdpiBorder_Width)) {
-            const int32_t twips = vdStyle.GetAsTwips(border.Width) * (thick ? 2 : 1);
-            s += Attr("sz", static_cast<int32_t>(rtl::Round(twips * 8 / 20.0L)));
+            // In long double: a hostile width in twips times 16 leaves the int range.
+            const long double twips =
+                static_cast<long double>(vdStyle.GetAsTwips(border.Width)) * (thick ? 2 : 1);
+            const rtl::Int64 eighths = rtl::Round(twips * 8 / 20);
+            s += Attr("sz", static_cast<int32_t>(std::clamp<rtl::Int64>(
+                                eighths, 0, std::numeric_limits<int32_t>::max())));
         }
         if (p.Contains(side.Offset)) {
             s += Attr("space", vdStyle.GetAsTwips(border.GetBorderOffsets().*side.Field) / 20);
