@@ -919,6 +919,9 @@ public:
     TCustomVDItemInfo *FindPrevItemOfClass(int32_t itemNo, TVDItemClass itemClass);
     TCustomVDItemInfo *FindPrevMarkerItem(int32_t itemNo);
     TCustomVDItemInfo *FindPrevSeqItem(int32_t itemNo);
+    // Scanning the marker list from its end down to startIndex + 1: the first index whose
+    // marker's list number is in listNos; -1 when none or without a list.
+    int32_t GetLastMarkerIndexOfLists(int32_t startIndex, const TVDIntegerList &listNos);
     // Scanning the sequence list from its end down to startIndex + 1: the first index whose
     // item's sequence name is in names (a sorted list); -1 when none or without a list.
     int32_t GetLastSeqIndexOfNames(int32_t startIndex, const rtl::TStringList &names);

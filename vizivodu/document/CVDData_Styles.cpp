@@ -678,6 +678,20 @@ TCustomVDItemInfo *TCustomVDData::FindPrevSeqItem(int32_t itemNo) {
     return FindPrevItemOfClass(itemNo, &TVDSeqItemInfo::ClassInfo);
 }
 
+int32_t TCustomVDData::GetLastMarkerIndexOfLists(int32_t startIndex,
+                                                 const TVDIntegerList &listNos) {
+    TVDMarkerList *list = GetMarkers(false);
+    if (!list) {
+        return -1;
+    }
+    for (int32_t i = list->Count() - 1; i > startIndex; --i) {
+        if (listNos.IndexOf(list->Get(i)->ListNo) >= 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 int32_t TCustomVDData::GetLastSeqIndexOfNames(int32_t startIndex, const rtl::TStringList &names) {
     TVDSeqList *list = GetSeqList(false);
     if (!list) {

@@ -496,6 +496,34 @@ TEST_F(Document, ListsAreNumberedWithLevelResets) {
     EXPECT_EQ(Doc.GetMarkers(false)->Get(4)->DisplayString, u"2.1");
 }
 
+TEST_F(Document, TheLastMarkerOfGivenListsIsFoundFromTheEnd) {
+    TVDIntegerList lists;
+    lists.Add(1);
+    EXPECT_EQ(Doc.GetLastMarkerIndexOfLists(-1, lists), -1); // no marker list yet
+    const int32_t listNos[] = {0, 1, 2, 1, 0};
+    for (int32_t listNo : listNos) {
+        Doc.SetListMarkerInfo(-1, listNo, 0, 1, 0, false);
+        Doc.AddNL(u"item", 0, -1);
+    }
+    const struct {
+        std::vector<int32_t> ListNos;
+        int32_t StartIndex;
+        int32_t Expected;
+    } cases[] = {
+        {{1}, -1, 3}, {{1}, 2, 3},  {{1}, 3, -1},  {{2, 0}, -1, 4},
+        {{2}, 1, 2},  {{2}, 2, -1}, {{7}, -1, -1}, {{}, -1, -1},
+    };
+    for (const auto &c : cases) {
+        TVDIntegerList wanted;
+        for (int32_t listNo : c.ListNos) {
+            wanted.Add(listNo);
+        }
+        EXPECT_EQ(Doc.GetLastMarkerIndexOfLists(c.StartIndex, wanted), c.Expected)
+            << "start " << c.StartIndex << ", first list "
+            << (c.ListNos.empty() ? -1 : c.ListNos[0]);
+    }
+}
+
 TEST_F(Document, LegalNumberingShowsParentsInDigits) {
     TVDListInfo &list = Style.GetListStyles().Add();
     list.GetLevels().Add().SetListType(vdlstUpperRoman);
