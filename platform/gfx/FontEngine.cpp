@@ -1,6 +1,7 @@
 // Faces: resolution with fontconfig, design metrics with FreeType, glyphs and advances with
 // HarfBuzz, and the per-face advance cache.
 #include "platform/gfx/FontEngine.h"
+#include "platform/gfx/FontEngine_p.h"
 
 #include "platform/rtl/Exceptions.h"
 
@@ -263,6 +264,10 @@ struct TFallbackSlot {
 struct TFaceRegistry {
     std::map<std::pair<std::string, int32_t>, std::unique_ptr<TFontFace>> Faces;
     std::map<std::tuple<rtl::UnicodeString, int32_t, bool>, TResolvedFace> Resolved;
+    // Answers shared by the names fontconfig does not tell apart: by a known name without case
+    // and blanks, or "" for every unknown name.
+    std::map<std::tuple<std::string, int32_t, bool>, TResolvedFace> ResolvedByClass;
+    int64_t Matches = 0;
     std::unordered_map<const TFontFace *, TFallbackList> FallbackLists;
     std::array<TFallbackSlot, 4096> Fallbacks;
 };
@@ -314,20 +319,9 @@ FcPattern *Match(FcPattern *pattern) {
     return FcFontMatch(nullptr, pattern, &result);
 }
 
-} // namespace
-
-TResolvedFace ResolveFace(const rtl::UnicodeString &family, int32_t weight, bool italic) {
-    EnsureApplicationFonts();
-    const int32_t weightClass = std::clamp((weight <= 0 ? 400 : weight) / 100, 1, 9) * 100;
-    std::lock_guard<std::mutex> guard(EngineLock());
-    const auto key = std::make_tuple(Lower(family), weightClass, italic);
-    auto found = Registry().Resolved.find(key);
-    if (found != Registry().Resolved.end()) {
-        return found->second;
-    }
+// fontconfig's face for the name; lock held by the caller.
+TResolvedFace MatchFace(const std::string &name, int32_t weightClass, bool italic) {
     FcPattern *pattern = FcPatternCreate();
-    const std::string name =
-        rtl::Utf16ToUtf8(family.empty() ? u"sans-serif" : OutlineFamilyFor(family));
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weightClass));
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -350,8 +344,44 @@ TResolvedFace ResolveFace(const rtl::UnicodeString &family, int32_t weight, bool
     resolved.SyntheticBold =
         weightClass >= 600 && (gotWeight < FC_WEIGHT_DEMIBOLD || embolden == FcTrue);
     resolved.SyntheticItalic = italic && gotSlant == FC_SLANT_ROMAN;
-    Registry().Resolved.emplace(key, resolved);
+    ++Registry().Matches;
     return resolved;
+}
+
+} // namespace
+
+TResolvedFace ResolveFace(const rtl::UnicodeString &family, int32_t weight, bool italic) {
+    EnsureApplicationFonts();
+    const int32_t weightClass = std::clamp((weight <= 0 ? 400 : weight) / 100, 1, 9) * 100;
+    std::lock_guard<std::mutex> guard(EngineLock());
+    const auto key = std::make_tuple(Lower(family), weightClass, italic);
+    auto found = Registry().Resolved.find(key);
+    if (found != Registry().Resolved.end()) {
+        return found->second;
+    }
+    const std::string name =
+        rtl::Utf16ToUtf8(family.empty() ? u"sans-serif" : OutlineFamilyFor(family));
+    std::string normal;
+    const TFamilyClass kind = ClassifyFamily(name, normal);
+    if (kind == TFamilyClass::Own) {
+        const TResolvedFace resolved = MatchFace(name, weightClass, italic);
+        Registry().Resolved.emplace(key, resolved);
+        return resolved;
+    }
+    const auto classKey =
+        std::make_tuple(kind == TFamilyClass::Named ? normal : std::string(), weightClass, italic);
+    auto shared = Registry().ResolvedByClass.find(classKey);
+    if (shared == Registry().ResolvedByClass.end()) {
+        shared = Registry()
+                     .ResolvedByClass.emplace(classKey, MatchFace(name, weightClass, italic))
+                     .first;
+    }
+    return shared->second;
+}
+
+int64_t FaceMatchesForTesting() {
+    std::lock_guard<std::mutex> guard(EngineLock());
+    return Registry().Matches;
 }
 
 namespace {

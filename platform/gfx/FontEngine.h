@@ -114,6 +114,10 @@ struct TResolvedFace {
     bool SyntheticItalic = false;
 };
 TResolvedFace ResolveFace(const rtl::UnicodeString &family, int32_t weight, bool italic);
+// How many faces fontconfig has matched so far: once per weight and slant for a name that an
+// installed font or the configuration names (whatever its case and blanks), and once for all
+// other names together.
+int64_t FaceMatchesForTesting();
 
 // Another face that has the character, for text the face lacks; nullptr when none has it.
 const TFontFace *FallbackFace(const TFontFace &base, char32_t c);

@@ -1,4 +1,5 @@
-// The font engine's choice of a fallback face for characters a face lacks.
+// The font engine's choice of a face for a family name, and of a fallback face for characters a
+// face lacks.
 #include "platform/gfx/FontEngine.h"
 
 #include <fontconfig/fontconfig.h>
@@ -40,7 +41,83 @@ std::string FontconfigsChoice(const TFontFace &base, char32_t c) {
     return file;
 }
 
+// The file fontconfig matches for the family, weight and slant as the engine asks for them.
+std::string FontconfigsFace(const std::string &family, int32_t weight, bool italic) {
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    std::string file;
+    FcChar8 *name = nullptr;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &name) == FcResultMatch) {
+        file = reinterpret_cast<const char *>(name);
+    }
+    if (match) {
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return file;
+}
+
 } // namespace
+
+// Names that fontconfig does not tell apart share one match; each must still resolve to the face
+// fontconfig matches for it: unknown names, installed families in other case and blanks, names
+// the configuration aliases, generic and non-ASCII names, and names shaped like (or beginning
+// as) a face's PostScript name.
+TEST(FontEngine, AFaceIsTheFontFontconfigMatchesForTheName) {
+    EnsureApplicationFonts();
+    const char *names[] = {"NoSuchFace",
+                           "F123",
+                           "Zzz Top",
+                           "dejavu sans",
+                           "DejaVuSansMono",
+                           "Liberation  Serif",
+                           "Arial",
+                           "arial",
+                           "Helvetica",
+                           "Times",
+                           "Courier New",
+                           "Tahoma",
+                           "sans-serif",
+                           "monospace",
+                           "Шрифт",
+                           "Wingdings",
+                           "DejaVuSans-Bold",
+                           "DejaVuSansCondensedX",
+                           "LiberationMono-Italic",
+                           "DejaVu Sans Mono X"};
+    for (const char *name : names) {
+        for (const int32_t weight : {400, 700}) {
+            for (const bool italic : {false, true}) {
+                SCOPED_TRACE(testing::Message() << name << " " << weight << " " << italic);
+                const TResolvedFace face = ResolveFace(rtl::Utf8ToUtf16(name), weight, italic);
+                EXPECT_EQ(face.Face->GetFileName(), FontconfigsFace(name, weight, italic));
+            }
+        }
+    }
+}
+
+// A document of thousands of distinct font names took half a minute to lay out, a fontconfig
+// match for each name.
+TEST(FontEngine, NamesFontconfigDoesNotTellApartShareOneMatch) {
+    const TFontFace *unknown = ResolveFace(u"NotAFaceAtAll", 400, false).Face;
+    const TFontFace *dejaVu = ResolveFace(u"DejaVu Sans", 400, false).Face;
+    const int64_t before = FaceMatchesForTesting();
+    for (int i = 0; i < 2000; ++i) {
+        const std::u16string n = rtl::Utf8ToUtf16(std::to_string(i));
+        EXPECT_EQ(ResolveFace(u"Not A Face " + n, 400, false).Face, unknown);
+        std::u16string variant = u"dejavusans";
+        variant.insert(size_t(i) % variant.size(), std::u16string(size_t(1 + i / 10), u' '));
+        EXPECT_EQ(ResolveFace(variant, 400, false).Face, dejaVu);
+    }
+    EXPECT_EQ(FaceMatchesForTesting(), before);
+}
 
 // Each face's fallbacks are looked up in a list made once per face; the face chosen for a
 // character must stay the one a fontconfig match for that character gives.

@@ -452,6 +452,11 @@ void TCustomVDData::Clear() {
     // Only a list of its own: while a sharing document is destroyed its SharesItems override
     // no longer answers, and the items it shares are not its to free.
     if (!SharesItems() && FItems && FItems == FOwnItems.get()) {
+        // The sequence list of a root holds only items of its tree, all of which go now: it
+        // goes whole, not item by item from its front (n^2 / 2 moves for n notes).
+        if (!GetAbsoluteParentData()) {
+            FSeqList.reset();
+        }
         for (int32_t i = 0; i < ItemCount(); ++i) {
             FreeItem(i, true);
         }

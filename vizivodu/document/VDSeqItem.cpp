@@ -190,13 +190,28 @@ TVDReformatType TVDSeqItemInfo::GetExtraStrPropertyReformat(int32_t prop) const 
 // ---- The list ----
 
 int32_t TVDSeqList::IndexOf(const TCustomVDItemInfo *item) const {
+    if (!FMembers.contains(item)) {
+        return -1;
+    }
+    const auto *seq = static_cast<const TVDSeqItemInfo *>(item);
+    const int32_t cached = seq->FCachedIndexInList;
+    if (cached >= 0 && cached < Count() && FItems[size_t(cached)] == seq) {
+        return cached;
+    }
     const auto it = std::find(FItems.begin(), FItems.end(), item);
-    return it == FItems.end() ? -1 : static_cast<int32_t>(it - FItems.begin());
+    seq->FCachedIndexInList = static_cast<int32_t>(it - FItems.begin());
+    return seq->FCachedIndexInList;
+}
+
+void TVDSeqList::Delete(int32_t index) {
+    FMembers.erase(FItems[size_t(index)]);
+    FItems.erase(FItems.begin() + index);
 }
 
 int32_t TVDSeqList::InsertAfter(TVDSeqItemInfo *insertMe, TVDSeqItemInfo *afterMe) {
     const int32_t index = afterMe ? IndexOf(afterMe) + 1 : 0;
     FItems.insert(FItems.begin() + index, insertMe);
+    FMembers.insert(insertMe);
     insertMe->FCachedIndexInList = index;
     return index;
 }

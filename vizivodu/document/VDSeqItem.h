@@ -5,6 +5,7 @@
 
 #include "vizivodu/document/VDLabelItem.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace vizivodu {
@@ -32,7 +33,8 @@ public:
     TVDSeqItemInfo(TCustomVDData *vdData, const rtl::UnicodeString &seqName, TVDSeqType numberType,
                    int32_t textStyleNo, int32_t startFrom, bool reset);
 
-    int32_t FCachedIndexInList = -1;
+    // The item's index in its list when last looked up (the list checks it before it searches).
+    mutable int32_t FCachedIndexInList = -1;
     int32_t Counter = 0;
     int32_t StartFrom = 0;
     bool Reset = false;
@@ -99,8 +101,11 @@ class TVDSeqList {
 public:
     int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
     TVDSeqItemInfo *Get(int32_t index) const { return FItems[static_cast<size_t>(index)]; }
+    // -1 at once for an item not in the list, the item's cached index when it still holds;
+    // a search only after items were inserted or deleted before it (reading a paragraph of n
+    // notes searched n^2 / 2 times).
     int32_t IndexOf(const TCustomVDItemInfo *item) const;
-    void Delete(int32_t index) { FItems.erase(FItems.begin() + index); }
+    void Delete(int32_t index);
     // Inserts after afterMe (at the start for nullptr), caches and returns the new index.
     int32_t InsertAfter(TVDSeqItemInfo *insertMe, TVDSeqItemInfo *afterMe);
 
@@ -111,6 +116,7 @@ public:
 
 private:
     std::vector<TVDSeqItemInfo *> FItems;
+    std::unordered_set<const TCustomVDItemInfo *> FMembers;
 };
 
 } // namespace vizivodu

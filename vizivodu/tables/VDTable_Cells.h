@@ -396,6 +396,9 @@ public:
     // is an error), cutting and shortening the cells that cross the block.
     void DeleteRows(int32_t index, int32_t count, bool decreaseHeight);
     void DeleteCols(int32_t index, int32_t count, bool decreaseWidth);
+    // Deletes every row in which no cell starts, as DeleteRows(row, 1, false) from the last
+    // row to the first does, in one pass over the grid; no undo records.
+    void DeleteEmptyRowsAtOnce();
 
     // ---- Primitives (each changes one thing; the undo records come with the editing side) ----
     void ChangeSpan(int32_t row, int32_t col, bool isColSpan, int32_t newSpan);

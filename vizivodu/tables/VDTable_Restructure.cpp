@@ -401,6 +401,44 @@ void TVDTableRows::DeleteRows(int32_t index, int32_t count, bool decreaseHeight)
     DeleteRowsEx(index, count);
 }
 
+// Each cell keeps the rows of its span that are not deleted; deleting row by row walked up
+// to the cells above every deleted row, so a cell merged down over n empty rows cost n^2.
+void TVDTableRows::DeleteEmptyRowsAtOnce() {
+    const int32_t rowCount = GetRowCount();
+    std::vector<int32_t> keptBefore(size_t(rowCount) + 1, 0);
+    for (int32_t r = 0; r < rowCount; ++r) {
+        const TVDTableRow &row = *Get(r);
+        bool empty = true;
+        for (int32_t c = 0; c < row.GetCount() && empty; ++c) {
+            empty = row.Get(c) == nullptr;
+        }
+        keptBefore[size_t(r) + 1] = keptBefore[size_t(r)] + (empty ? 0 : 1);
+    }
+    if (keptBefore.back() == rowCount) {
+        return;
+    }
+    for (int32_t r = 0; r < rowCount; ++r) {
+        const TVDTableRow &row = *Get(r);
+        for (int32_t c = 0; c < row.GetCount(); ++c) {
+            if (TVDTableCellData *cell = row.Get(c)) {
+                const int32_t end = std::min(rowCount, r + std::max(cell->FRowSpan, 1));
+                cell->FRowSpan = keptBefore[size_t(end)] - keptBefore[size_t(r)];
+            }
+        }
+    }
+    std::vector<std::unique_ptr<TVDTableRow>> kept;
+    kept.reserve(size_t(keptBefore.back()));
+    for (int32_t r = rowCount - 1; r >= 0; --r) {
+        std::unique_ptr<TVDTableRow> row = DeleteAsPointer(r);
+        if (keptBefore[size_t(r) + 1] > keptBefore[size_t(r)]) {
+            kept.push_back(std::move(row));
+        }
+    }
+    for (auto row = kept.rbegin(); row != kept.rend(); ++row) {
+        TVDList::Add(std::move(*row));
+    }
+}
+
 void TVDTableRows::DeleteCols(int32_t index, int32_t count, bool decreaseWidth) {
     const int32_t colCount = GetColCount();
     if (index < 0 || index >= colCount || count <= 0 || (index == 0 && count > colCount)) {
@@ -592,6 +630,11 @@ void TVDTableItemInfo::DeleteEmptyCols() {
 }
 
 void TVDTableItemInfo::DeleteEmptyRows() {
+    // A table a reader builds has no editor, undo or selection that deleting row by row tells.
+    if (FBuildingOutsideDocument) {
+        FRows->DeleteEmptyRowsAtOnce();
+        return;
+    }
     for (int32_t r = GetRowCount() - 1; r >= 0; --r) {
         const TVDTableRow &row = *FRows->Get(r);
         bool empty = true;

@@ -185,12 +185,19 @@ int32_t TTableOOXMLWriter::GridColumnTwips(int32_t c) const {
                  FTable.GetCellHSpacing());
 }
 
+// Written in pieces: a grid of millions of columns made one string of over 100 MB, copied
+// whole.
 void TTableOOXMLWriter::WriteGrid() {
     AnsiString s = "<w:tblGrid>";
     for (int32_t c = FLeft; c < FLeft + FColCount; ++c) {
-        s += "<w:gridCol w:w=\"" + Num(GridColumnTwips(c)) + "\"/>";
+        s.append("<w:gridCol w:w=\"").append(Num(GridColumnTwips(c))).append("\"/>");
+        if (s.size() >= 65536) {
+            OOXMLWrite(FStream, s);
+            s.clear();
+        }
     }
-    OOXMLWrite(FStream, s + "</w:tblGrid>");
+    s += "</w:tblGrid>";
+    OOXMLWrite(FStream, s);
 }
 
 bool TTableOOXMLWriter::CellNeedsBorders(int32_t r, int32_t c, const TVDTableCellData &cell) const {

@@ -30,6 +30,7 @@ void LastWordChar(const std::u16string &text, char16_t &lastChar, bool &spacesAf
 // only on the items and on the fields below, which TVDWordEnds keys its memory by.
 class TWordEndScan {
 public:
+    static constexpr uint8_t AfterNonText = 16;
     TWordEndScan(TCustomVDFormattedData &doc, TVDWordEnds *known) : FDoc(doc), FKnown(known) {}
     void Run(int32_t &itemNo, int32_t &offs);
 
@@ -39,7 +40,8 @@ private:
     TStep Step(int32_t i);
     TStep UnicodeText(int32_t i);
     TStep AnsiText(int32_t i);
-    TVDWordEnds::TKey Key() const;
+    TStep Remember(int32_t i);
+    TVDWordEnds::TKey Key(int32_t i) const;
     void End(int32_t itemNo, int32_t offs);
 
     TCustomVDFormattedData &FDoc;
@@ -104,6 +106,9 @@ bool TWordEndScan::Start(int32_t start) {
 }
 
 TWordEndScan::TStep TWordEndScan::Step(int32_t i) {
+    if (FKnown) {
+        ++FKnown->Steps;
+    }
     if (FDoc.IsItemHiddenInView(i)) {
         return TStep::Next;
     }
@@ -119,7 +124,7 @@ TWordEndScan::TStep TWordEndScan::Step(int32_t i) {
         FCandOffs = 1;
         FHaveCandidate = true;
         FPrevIsNonText = true;
-        return TStep::Next;
+        return Remember(i);
     }
     if (FPrevIsNonText) {
         return TStep::Stop;
@@ -131,8 +136,13 @@ TWordEndScan::TStep TWordEndScan::Step(int32_t i) {
     FCurItem = i;
     FCurOffs = FDoc.GetOffsAfterItem(i);
     FPrevIsNonText = false;
+    return Remember(i);
+}
+
+// The end already found from the state after item i, else the state kept for the end to come.
+TWordEndScan::TStep TWordEndScan::Remember(int32_t i) {
     if (FKnown) {
-        const TVDWordEnds::TKey key = Key();
+        const TVDWordEnds::TKey key = Key(i);
         if (const auto known = FKnown->Known.find(key); known != FKnown->Known.end()) {
             End(known->second.first, known->second.second);
             return TStep::Found;
@@ -200,12 +210,18 @@ TWordEndScan::TStep TWordEndScan::AnsiText(int32_t i) {
     return TStep::Next;
 }
 
-// The state after the current item (FCurItem, whose end offset follows from it). A candidate
-// counts only while there is one; the previous character only after Unicode text (after ANSI
-// text the next Unicode item takes a letter instead).
-TVDWordEnds::TKey TWordEndScan::Key() const {
+// The state after item i. After a text item (the current item, whose end offset follows from
+// it) a candidate counts only while there is one; the previous character only after Unicode
+// text (after ANSI text the next Unicode item takes a letter instead). After an item that is
+// not text the item alone decides: it is the candidate, text stops the word, and only a run of
+// such items may follow (without this key a paragraph of n notes cost n^2 / 2 steps).
+TVDWordEnds::TKey TWordEndScan::Key(int32_t i) const {
     TVDWordEnds::TKey key;
-    key.ItemNo = FCurItem;
+    key.ItemNo = i;
+    if (FPrevIsNonText) {
+        key.Flags = AfterNonText;
+        return key;
+    }
     if (FHaveCandidate) {
         key.CandItemNo = FCandItem;
         key.CandOffs = FCandOffs;

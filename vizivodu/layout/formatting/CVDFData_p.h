@@ -30,6 +30,8 @@ struct TVDWordEnds {
         size_t operator()(const TKey &key) const noexcept;
     };
     std::unordered_map<TKey, std::pair<int32_t, int32_t>, THash> Known;
+    // Items the scans have passed, for tests of the growth.
+    int64_t Steps = 0;
 };
 
 // GetWordEndAfterItem, with the ends already found in this formatting run when known is given

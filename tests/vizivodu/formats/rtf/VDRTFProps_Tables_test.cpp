@@ -106,6 +106,16 @@ const TTableCase TableCases[] = {
      "\\trowd\\clvmgf\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
      "\\trowd\\clvmrg\\cellx1000\\cellx2000\\intbl\\cell d\\cell\\row",
      "2x2 [0,0 1x2]a [0,1]b [1,1]d"},
+    // Rows in which every cell is merged into a cell above are dropped at once; the cells
+    // spanning them keep the rows left.
+    {"RowsWhollyMergedIntoCellsAboveAreDropped",
+     "\\trowd\\clvmgf\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
+     "\\trowd\\clvmrg\\cellx1000\\clvmgf\\cellx2000\\intbl\\cell c\\cell\\row"
+     "\\trowd\\clvmrg\\cellx1000\\clvmrg\\cellx2000\\intbl\\cell\\cell\\row"
+     "\\trowd\\clvmrg\\cellx1000\\cellx2000\\intbl\\cell e\\cell\\row"
+     "\\trowd\\clvmrg\\cellx1000\\clvmgf\\cellx2000\\intbl\\cell f\\cell\\row"
+     "\\trowd\\clvmrg\\cellx1000\\clvmrg\\cellx2000\\intbl\\cell\\cell\\row",
+     "4x2 [0,0 1x4]a [0,1]b [1,1]c [2,1]e [3,1]f"},
     {"HorizontallyMergedCellsBecomeOneCell",
      "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000\\intbl a\\cell\\cell c\\cell\\row",
      "1x3 [0,0 2x1]a [0,2]c"},

@@ -46,6 +46,23 @@ public:
     bool Fail = true;
 };
 
+// An item that is not text, kept on the line of the item before it when asked to (as a note's
+// reference is).
+class TStickingItem : public TVDRectItemInfo {
+public:
+    TStickingItem(TCustomVDData *vdData, bool keepWithPrior, int32_t paraNo)
+        : TVDRectItemInfo(vdData), KeepWithPrior(keepWithPrior) {
+        StyleNo = StyleNoPicture;
+        ParaNo = paraNo;
+    }
+    bool GetBoolValue(TVDItemBoolProperty prop) const override {
+        return prop == vdbpKeepWithPrior ? KeepWithPrior : TVDRectItemInfo::GetBoolValue(prop);
+    }
+    int32_t GetWidth(const TVDStyle *) override { return 4; }
+    int32_t GetHeight(const TVDStyle *) override { return 4; }
+    bool KeepWithPrior;
+};
+
 // A host whose vertical scroll bar takes 16 pixels of width once the document is taller than
 // the area.
 class TScrollingDocument : public test::TTestFormattedDocument {
@@ -378,7 +395,8 @@ TEST_F(Formatting, WordEndAcrossItems) {
 // A formatting run remembers the word ends it found, so that a word of thousands of items is
 // not scanned again from each of them: what it remembers must be what a scan without memory
 // finds, asked item by item as line wrapping asks and then in reverse order, over random runs of
-// Unicode and ANSI text with and without spaces, hidden text and paragraph starts.
+// Unicode and ANSI text with and without spaces, hidden text, paragraph starts and items that
+// are not text, kept with the item before them or not.
 TEST_F(Formatting, RememberedWordEndsAreThoseFoundAfresh) {
     TFontInfos &styles = Style.GetTextStyles();
     TFontInfo &ansi = styles.Add();
@@ -394,8 +412,10 @@ TEST_F(Formatting, RememberedWordEndsAreThoseFoundAfresh) {
         for (int32_t i = 0; i < 80; ++i) {
             const std::u16string &text = texts[random() % std::size(texts)];
             const int32_t paraNo = i == 0 || random() % 12 == 0 ? 0 : -1;
-            const uint32_t kind = random() % 6;
-            if (kind == 0) {
+            const uint32_t kind = random() % 8;
+            if (kind >= 6) {
+                Doc.AddItem(u"", std::make_unique<TStickingItem>(&Doc, kind == 6, paraNo));
+            } else if (kind == 0) {
                 Doc.AddNLATag(rtl::Utf16ToUtf8(text), ansi.GetIndex(), paraNo, {});
             } else {
                 Doc.AddNL(text, kind == 1 ? hidden.GetIndex() : 0, paraNo);
@@ -416,6 +436,26 @@ TEST_F(Formatting, RememberedWordEndsAreThoseFoundAfresh) {
             std::reverse(order.begin(), order.end());
         }
     }
+}
+
+// A word followed by thousands of items that stick to it (a paragraph of notes) is scanned
+// once, not once from each item: line wrapping asked from every item and laying out a paragraph
+// of 25,000 notes took 14 s.
+TEST_F(Formatting, ItemsStickingToAWordAreScannedOnce) {
+    constexpr int32_t count = 3000;
+    Doc.AddNL(u"ab", 0, 0);
+    for (int32_t i = 0; i < count; ++i) {
+        Doc.AddItem(u"", std::make_unique<TStickingItem>(&Doc, true, -1));
+    }
+    Doc.AddNL(u"cd", 0, -1);
+    TVDWordEnds known;
+    for (int32_t start = 0; start <= count; ++start) {
+        int32_t item = start, offs = 0;
+        FindWordEndAfterItem(Doc, item, offs, &known);
+        ASSERT_EQ(item, count) << start;
+        ASSERT_EQ(offs, 1) << start;
+    }
+    EXPECT_LT(known.Steps, 3 * count);
 }
 
 // Nothing may go between two items that stick together, before an item stuck to the top or
