@@ -159,7 +159,7 @@ TEST(Vdconvert, AFailedSaveSaysWhy) {
     std::filesystem::create_directory(folder / "folder.rtf");
     const std::pair<std::string, std::string> cases[] = {
         {"folder.rtf", "Это папка, а не файл"},
-        {"gone/out.rtf", "Системе не удается найти указанный путь"},
+        {"gone/out.rtf", "Папка не найдена"},
     };
     for (const auto &[out, reason] : cases) {
         const TRun run = Convert(folder, "in.txt", out);
