@@ -504,20 +504,27 @@ bool TCustomVDData::SaveRTFToStream(rtl::TStream &stream, bool selectionOnly, in
     return result;
 }
 
-// A text with characters above U+007F goes with an 8-bit alternative in the system code page
-// for readers without Unicode ("\upr"); the Unicode form carries its own "\uc" counts, so it
-// reads right whatever count the document has in force.
-std::string RTFText(const rtl::UnicodeString &s, bool saveAnsi) {
+namespace {
+
+// A document-information destination ("title", "author", ...) holding s. A text with characters
+// above U+007F goes with an 8-bit alternative in the system code page for readers without Unicode:
+// "{\upr{\title 8-bit}{\*\ud{\title Unicode}}}", each alternative a destination of its own, as
+// other programs read it (inside one destination, LibreOffice shows both texts); the Unicode form
+// carries its own "\uc" counts, so it reads right whatever count the document has in force.
+std::string RTFInfoText(const char *destination, const rtl::UnicodeString &s, bool saveAnsi) {
+    const std::string open = std::string("{\\") + destination + " ";
     for (char16_t c : s) {
         if (c > 0x7F) {
-            return "{\\upr{" +
+            return "{\\upr" + open +
                    EscapeRTFAnsi(RawUnicodeToAnsi(0, StringToRawUnicode(s)), false, false, false,
                                  false) +
-                   "}{\\*\\ud " + UnicodeToRTF(s, 0, false) + "}}";
+                   "}{\\*\\ud" + open + UnicodeToRTF(s, 0, false) + "}}}";
         }
     }
-    return UnicodeToRTFEx(s, 0, false, saveAnsi, false, false);
+    return open + UnicodeToRTFEx(s, 0, false, saveAnsi, false, false) + "}";
 }
+
+} // namespace
 
 void TVDDocParameters::SaveToRTF(rtl::TStream &stream, bool saveAnsi) const {
     std::string out;
@@ -557,13 +564,13 @@ void TVDDocParameters::SaveToRTF(rtl::TStream &stream, bool saveAnsi) const {
     if (HasOOXMLCoreProperties()) {
         out += "{\\info";
         if (!Author.empty()) {
-            out += "{\\author " + RTFText(Author, saveAnsi) + "}";
+            out += RTFInfoText("author", Author, saveAnsi);
         }
         if (!Title.empty()) {
-            out += "{\\title " + RTFText(Title, saveAnsi) + "}";
+            out += RTFInfoText("title", Title, saveAnsi);
         }
         if (!Comments.empty()) {
-            out += "{\\doccomm " + RTFText(Comments, saveAnsi) + "}";
+            out += RTFInfoText("doccomm", Comments, saveAnsi);
         }
         out += "}";
     }
