@@ -90,6 +90,13 @@ void TVDRTFDocWriter::WriteParaFormatting(int32_t index, TCustomVDItemInfo *mark
             RTFWrite(FStream, "\\s" + std::to_string(index));
         }
         FLastParaStyle = index;
+        // The character formatting is reset before the paragraph's own words, not after them: a
+        // "\plain" between "\intbl" or "\ls" and the text made pandoc lose the table and the
+        // list (tables read as staircases of nested ones). After the style's number it also drops
+        // the character formatting a reader takes from the style, as the runs state their own.
+        RTFWrite(FStream, "\\plain");
+        FLastTextStyle = -1;
+        FCharsReset = true;
     }
     const int32_t styleIndex = index >= 0 && index < paras.GetCount() ? index : 0;
     AnsiString fili;
@@ -226,8 +233,12 @@ void TVDRTFDocWriter::WriteLineStart(int32_t itemNo, TCustomVDItemInfo &item, in
     }
     TCustomVDItemInfo *marker = ParaMarker(itemNo);
     const TVDListLevel *level = MarkerLevel(marker, FStyle);
+    // A paragraph whose marker or first words need their character formatting reset states its
+    // paragraph formatting again after the reset (see WriteParaFormatting).
+    const bool resetChars =
+        marker || (item.IsText() && FData.GetActualStyle(item) != FLastTextStyle);
     if (item.ParaNo != FLastParaStyle || (level && level != FLastListLevel) ||
-        (!level && FLastListLevel)) {
+        (!level && FLastListLevel) || resetChars) {
         RTFWrite(FStream, "\\pard");
         WriteParaFormatting(item.ParaNo, marker, false);
     }
@@ -347,10 +358,13 @@ void TVDRTFDocWriter::WriteTextLike(int32_t itemNo, TCustomVDItemInfo &item, int
                                     int32_t fromOffs, int32_t toOffs) {
     const bool styleChanged = styleNo != FLastTextStyle;
     if (styleChanged) {
-        RTFWrite(FStream, "\\plain ");
+        if (!FCharsReset) {
+            RTFWrite(FStream, "\\plain ");
+        }
         WriteCharFormatting(styleNo, false);
         FLastDirPara = -1;
     }
+    FCharsReset = false;
     WriteDirection(itemNo, styleNo, styleChanged);
     if (WrittenByApplication(itemNo)) {
         return;
@@ -393,6 +407,8 @@ void TVDRTFDocWriter::WriteOther(int32_t itemNo, TCustomVDItemInfo &item) {
     if (!WrittenByApplication(itemNo)) {
         item.SaveRTF(FStream, &FData, itemNo, FLevel, FSaving, FDocType, FHiddenParent);
     }
+    // A marker writes its number in a group of its own: the reset formatting still stands.
+    FCharsReset = FCharsReset && item.StyleNo == StyleNoListMarker;
     if (item.StyleNo == StyleNoBreak) {
         // The break's "\\pard" has reset the paragraph formatting outside any group.
         FLastParaStyle = -1;
