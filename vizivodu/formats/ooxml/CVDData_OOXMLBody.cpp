@@ -509,6 +509,11 @@ void WriteSectionProperties(TCustomVDData &data, rtl::TStream &stream,
     if (params) {
         params->SaveOOXMLSectionProperties(stream);
     }
+    // A first-page header or footer shows only on a title page: without one, page 1 printed the
+    // running header in other programs.
+    if (savingData.FirstPageHeaderFooter && !(params && params->TitlePage)) {
+        OOXMLWrite(stream, "<w:titlePg/>");
+    }
     OOXMLWrite(stream, extra + "</w:sectPr>");
 }
 
