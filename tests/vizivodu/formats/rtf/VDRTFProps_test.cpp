@@ -105,6 +105,12 @@ const TTextCase CodePageCases[] = {
      "\\'e9}",
      "aéй"},
     {"Paragraphs", "{\\rtf1 one\\par two\\line three\\par\\par four}", "one\ntwo/three\n\nfour"},
+    // The Symbol font's private-use signs outside a symbol font are the signs they stand for
+    // (they were shown and written as private-use characters); in "Symbol" they stay its codes.
+    {"SymbolSignsOutsideSymbol",
+     "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f0 \\u-3913?x\\u-3922?\\f1 "
+     "\\u-3913?}",
+     "\u2022x\u2192\uF0B7"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RTFCodePages, testing::ValuesIn(CodePageCases),

@@ -9,6 +9,7 @@
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
+#include "vizivodu/formats/common/VDFuncs_Symbol.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 
@@ -351,11 +352,35 @@ void TVDRTFReaderProperties::ReaderNewText(const TVDAnsiString &text, TVDRTFPosi
     AddTextRun(unicode ? AnsiToRawUnicode(cp, text) : text, unicode, position);
 }
 
-void TVDRTFReaderProperties::ReaderNewUnicodeText(const TVDUnicodeString &text,
+bool TVDRTFReaderProperties::IsSymbolFontOf(int32_t fontIndex,
+                                            const TVDUnicodeString &fontName) const {
+    const TVDRTFFontList &fonts = FReader->FontTable();
+    if (!fontName.empty()) {
+        return rtl::SameText(fontName, u"Symbol") || rtl::SameText(fontName, u"Wingdings");
+    }
+    return fonts.IsSymbolFont(fontIndex) || fonts.IsNamed(fontIndex, u"Wingdings");
+}
+
+rtl::UnicodeString TVDRTFReaderProperties::SymbolSignsAsUnicode(const rtl::UnicodeString &text) {
+    rtl::UnicodeString result = text;
+    for (char16_t &c : result) {
+        if (c >= 0xF020 && c <= 0xF0FF) {
+            if (const char16_t sign = SymbolCodeToUnicode(uint8_t(c - 0xF000))) {
+                c = sign;
+            }
+        }
+    }
+    return result;
+}
+
+void TVDRTFReaderProperties::ReaderNewUnicodeText(const TVDUnicodeString &original,
                                                   TVDRTFPosition position) {
-    if (SkipHiddenText && FReader->CharProps().FHidden) {
+    const TVDRTFCharProperties &cp = FReader->CharProps();
+    if (SkipHiddenText && cp.FHidden) {
         return;
     }
+    const TVDUnicodeString text =
+        IsSymbolFontOf(cp.FFontIndex, cp.FFontName) ? original : SymbolSignsAsUnicode(original);
     if (UnicodeMode == vdruMixed) {
         // No conversion of Unicode text to a code page counts as lossless here, so the run
         // stays Unicode.

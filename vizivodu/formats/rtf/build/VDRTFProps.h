@@ -156,6 +156,13 @@ private:
     void ReaderNewText(const TVDAnsiString &text, TVDRTFPosition position);
     void ReaderNewUnicodeText(const TVDUnicodeString &text, TVDRTFPosition position);
     void AddTextRun(TVDRawByteString raw, bool unicode, TVDRTFPosition position);
+    // A font a symbol font's private-use characters belong to: "Symbol" or "Wingdings" by the
+    // explicit name, else by the font table's entry.
+    bool IsSymbolFontOf(int32_t fontIndex, const TVDUnicodeString &fontName) const;
+    // The private-use characters symbol fonts are addressed by (U+F020..U+F0FF) as the Symbol
+    // font's signs they stand for, for text outside a symbol font (the bullets Word and
+    // LibreOffice take from "Symbol", whose font the file does not name).
+    static rtl::UnicodeString SymbolSignsAsUnicode(const rtl::UnicodeString &text);
     void InsertRTFItem(TVDRawByteString text, std::unique_ptr<class TCustomVDItemInfo> item,
                        TVDRTFPosition position);
     // placing into the editor's document at the insertion point (VDRTFProps_Place.cpp)
@@ -202,6 +209,10 @@ private:
         std::vector<int32_t> Map; // RTF list index -> list style
     };
     TRTFListMap &CurrentListMap();
+    // Every level of list shows no number (\levelnfc255).
+    static bool IsNumberless(TVDRTFList97 &list);
+    // The RTF list level the paragraph names through its override, nullptr when none.
+    const TVDRTFListLevel97 *ParagraphListLevel(const TVDRTFParaProperties &pp) const;
     bool InsertListMarker(int32_t paraNo);
     void MapWord97Lists();
     void InsertWord97ListMarker(int32_t paraNo);
