@@ -44,14 +44,32 @@ void TVDRTFReaderProperties::SetTextStyleNo(int32_t value) {
     if (value < 0) {
         throw rtl::Exception(u"Value must not be negative");
     }
-    FTextStyleNo = value;
+    if (value != FTextStyleNo) {
+        FTextStyleNo = value;
+        PropertiesChanged();
+    }
 }
 
 void TVDRTFReaderProperties::SetParaStyleNo(int32_t value) {
     if (value < 0) {
         throw rtl::Exception(u"Value must not be negative");
     }
-    FParaStyleNo = value;
+    if (value != FParaStyleNo) {
+        FParaStyleNo = value;
+        PropertiesChanged();
+    }
+}
+
+namespace {
+
+std::unique_ptr<TVDRTFReader> MakeRTFReader() {
+    return std::make_unique<TVDRTFReader>();
+}
+
+} // namespace
+
+TVDRTFReaderProperties::TVDRTFReaderClass TVDRTFReaderProperties::GetVDRTFReaderClass() const {
+    return MakeRTFReader;
 }
 
 void TVDRTFReaderProperties::SetHeader(TCustomVDData *vdData, TVDHFType headerType) {
@@ -104,7 +122,7 @@ TVDRTFErrorCode TVDRTFReaderProperties::InsertFromStreamEd(rtl::TStream &stream,
 TVDRTFErrorCode TVDRTFReaderProperties::Read(rtl::TStream &stream, TCustomVDData &vdData,
                                              bool insertMode, bool editFlag, int32_t index) {
     FVDData = &vdData;
-    FReader = std::make_unique<TVDRTFReader>();
+    FReader = GetVDRTFReaderClass()();
     FEditFlag = editFlag;
     FInsertFlag = insertMode || vdData.ItemCount() > 0 || !vdData.GetFlags().Contains(vdflRoot);
     FInsertPoint = std::clamp(index, 0, vdData.ItemCount());
@@ -231,6 +249,10 @@ void TVDRTFReaderProperties::ConnectEvents() {
         FPageBreakVDData = FCurrentVDData;
     };
     r.OnEndParsing = [this](TVDRTFReader &) { ReaderEndParsing(); };
+    r.OnTranslateKeyword = [this](TVDRTFReader &reader, const TVDAnsiString &keyword, int32_t param,
+                                  bool fParam, TVDAnsiString &text, bool &doDefault) {
+        ReaderTranslateKeyword(reader, keyword, param, fParam, text, doDefault);
+    };
     r.OnUpdateMarker = [this](TVDRTFReader &) { ReaderUpdateMarker(); };
     if (!IgnoreFields) {
         r.OnNewPageNumber = [this](TVDRTFReader &, TVDRTFPosition p, TVDRTFPageNumberType t) {
@@ -490,6 +512,11 @@ void TVDRTFReaderProperties::InsertRTFItem(TVDRawByteString text,
         item->SetPageBreakBefore(true);
         FPageBreak = false;
     }
+    // A page break asked by the first paragraph of a row's first cell starts the row on a page.
+    if (!FTables.empty() && doc.ItemCount() == 0 && FReader->Para().FPageBreakBefore &&
+        &doc == FTables.back()->lastrow->GetCells(0, 0)) {
+        FTables.back()->PageBreakBefore = true;
+    }
     if (PlacingInTarget(doc)) {
         rtl::UnicodeString bookmark = std::move(FBookmarkName);
         FBookmarkName.clear();
@@ -552,12 +579,18 @@ void TVDRTFReaderProperties::ReaderEndParsing() {
         return;
     }
     const TVDRTFDocProperties &d = FReader->DocProps();
-    dp->PageWidth = dp->FromTwips(d.FPaperWidthTw);
-    dp->PageHeight = dp->FromTwips(d.FPaperHeightTw);
-    dp->LeftMargin = dp->FromTwips(d.FLeftMarginTw);
-    dp->RightMargin = dp->FromTwips(d.FRightMarginTw);
-    dp->TopMargin = dp->FromTwips(d.FTopMarginTw);
-    dp->BottomMargin = dp->FromTwips(d.FBottomMarginTw);
+    // The document has one section, the file's first: its own page, where it gives one, stands
+    // before the document's (LibreOffice gives the body's top there, below the header).
+    const TVDRTFSectionProperties &sp = FReader->FirstSectProps();
+    const auto page = [dp](int32_t section, int32_t document) {
+        return dp->FromTwips(section >= 0 ? section : document);
+    };
+    dp->PageWidth = page(sp.FPageWidthTw, d.FPaperWidthTw);
+    dp->PageHeight = page(sp.FPageHeightTw, d.FPaperHeightTw);
+    dp->LeftMargin = page(sp.FLeftMarginTw, d.FLeftMarginTw);
+    dp->RightMargin = page(sp.FRightMarginTw, d.FRightMarginTw);
+    dp->TopMargin = page(sp.FTopMarginTw, d.FTopMarginTw);
+    dp->BottomMargin = page(sp.FBottomMarginTw, d.FBottomMarginTw);
     dp->ZoomPercent = d.FViewScale;
     dp->FacingPages = d.FFacingPages;
     dp->ZoomMode = d.FZoomKind == rtf_zk_FullPage
@@ -567,10 +600,9 @@ void TVDRTFReaderProperties::ReaderEndParsing() {
     dp->Author = d.FAuthor;
     dp->Title = d.FTitle;
     dp->Comments = d.FComments;
-    if (d.FLandscape) {
+    if (d.FLandscape || sp.FLandscape) {
         dp->Orientation = poLandscape;
     }
-    const TVDRTFSectionProperties &sp = FReader->SectProps();
     if (sp.FFooterYTw > 0) {
         dp->FooterY = dp->FromTwips(sp.FFooterYTw);
     }

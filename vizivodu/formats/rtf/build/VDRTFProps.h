@@ -63,6 +63,18 @@ public:
     // Copies the reading settings (not the header and footer targets).
     void Assign(const TVDRTFReaderProperties &source);
 
+    // ---- What a descendant may change, in the original's order ----
+    // Asked for each control word the parser meets, before the parser acts on it: text put in
+    // text is read in the word's place, doDefault false leaves the word out. Nothing here.
+    virtual void ReaderTranslateKeyword(TVDRTFReader &, const TVDAnsiString & /*keyword*/,
+                                        int32_t /*param*/, bool /*fParam*/,
+                                        TVDAnsiString & /*text*/, bool & /*doDefault*/) {}
+    // Called by a setting's setter after the setting changed. Nothing here.
+    virtual void PropertiesChanged() {}
+    // Makes the parser of each read (a TVDRTFReader here).
+    using TVDRTFReaderClass = std::unique_ptr<TVDRTFReader> (*)();
+    virtual TVDRTFReaderClass GetVDRTFReaderClass() const;
+
     TVDRTFErrorCode ReadFromStream(rtl::TStream &stream, TCustomVDData &vdData, bool insertMode);
     TVDRTFErrorCode ReadFromFile(const rtl::UnicodeString &fileName, TCustomVDData &vdData,
                                  bool insertMode);
@@ -122,7 +134,7 @@ public:
     // Owned; none at first (the searches then ask nothing more).
     std::unique_ptr<TVDRTFStyleComparer> StyleComparer;
     // The styles of vdrsUseSpecified; a negative value raises Exception "Value must not be
-    // negative".
+    // negative". A change calls PropertiesChanged (the other settings are plain fields).
     int32_t GetTextStyleNo() const { return FTextStyleNo; }
     void SetTextStyleNo(int32_t value);
     int32_t GetParaStyleNo() const { return FParaStyleNo; }
@@ -268,8 +280,11 @@ private:
     // text styles (VDRTFProps_Styles.cpp)
     int32_t FindOrAddTextStyle(bool unicode, int32_t paraNo);
     void InitNewTextStyle(TFontInfo &style, bool unicode, int32_t paraNo);
+    // paraNo: the paragraph style of the run (-1 for a style sheet entry).
     void AssignRTFCharProps(const TVDRTFCharProperties &cp, TCustomVDFontInfo &style,
-                            bool unicode) const;
+                            int32_t paraNo, bool unicode) const;
+    // The document read into has a direction: runs and paragraphs keep theirs.
+    bool DocumentHasDirection() const;
     int32_t FindClosestTextStyle(const TFontInfo &run);
     int32_t FindOrAddComparedTextStyle(const TFontInfo &run);
     int32_t FindExactTextStyle(const TFontInfo &run);
