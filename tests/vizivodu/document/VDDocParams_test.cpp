@@ -4,6 +4,7 @@
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/document/VDFloatingBox.h"
 #include "vizivodu/document/VDFloatingPos.h"
+#include "vizivodu/formats/rtf/read/VDRTFReader.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Classes.h"
@@ -113,6 +114,29 @@ TEST(DocParameters, DocxForms) {
     params.ZoomMode = vdzmPageWidth;
     EXPECT_EQ(Written([&](rtl::TStream &s) { params.SaveOOXMLDocumentSettings(s); }),
               "<w:zoom w:val=\"bestFit\" w:percent=\"100\"/>");
+}
+
+// A text beyond ASCII stood in one destination with both its 8-bit and its Unicode form
+// ("{\title {\upr{8-bit}{\*\ud Unicode}}}"): LibreOffice showed the title twice at the top of
+// page 1. Each form is now a destination of its own, and our reader takes the Unicode one once.
+TEST(DocParameters, AnInformationTextBeyondASCIIIsADestinationInEachForm) {
+    TVDDocParameters params;
+    params.Title = u"Тест";
+    params.Author = u"Me";
+    const std::string rtf = Written([&](rtl::TStream &s) { params.SaveToRTF(s, true); });
+    EXPECT_NE(rtf.find("{\\info{\\author Me}{\\upr{\\title \\'d2\\'e5\\'f1\\'f2}"
+                       "{\\*\\ud{\\title \\uc1\\u1058 \\'d2\\u1077 \\'e5\\u1089 \\'f1"
+                       "\\u1090 \\'f2\\uc0}}}}\r\n"),
+              std::string::npos)
+        << rtf;
+    TVDRTFReader reader;
+    rtl::TMemoryStream stream;
+    const std::string file = "{\\rtf1 " + rtf + "}";
+    stream.Write(file.data(), int32_t(file.size()));
+    stream.SetPosition(0);
+    ASSERT_EQ(reader.ReadFromStream(stream), rtf_ec_OK);
+    EXPECT_EQ(reader.DocProps().FTitle, u"Тест");
+    EXPECT_EQ(reader.DocProps().FAuthor, u"Me");
 }
 
 TEST(FloatingBox, DefaultsWriteNothing) {

@@ -108,25 +108,27 @@ TEST_F(NestedTables, EveryLevelIsLaidOutInsideTheCellThatHoldsIt) {
         std::string Expected;
     };
     const TCase cases[] = {
+        // Each inner table, declared wider than the cell holding it, is narrowed to that cell on
+        // reading: from the third level down the words' own widths decide.
         {"fixed widths",
          {},
          600,
-         "3333x680 3133 200 / 680\n"
-         "3133x640 2933 200 / 640\n"
-         "2933x600 2733 200 / 600\n"
-         "2733x560 2533 200 / 560\n"
-         "2533x520 2333 200 / 520\n"
-         "2333x480 2133 200 / 480\n"
-         "2133x440 1933 200 / 440\n"
-         "1933x400 1733 200 / 400\n"
-         "1733x360 1533 200 / 360\n"
-         "1533x320 1333 200 / 320\n"
-         "1333x280 1133 200 / 280\n"
-         "1133x240 933 200 / 240\n"
-         "933x200 733 200 / 200\n"
-         "733x160 533 200 / 160\n"
-         "533x120 333 200 / 120\n"
-         "333x80 133 200 / 80\n"},
+         "1824x700 1624 200 / 700\n"
+         "1624x660 1545 79 / 660\n"
+         "1545x620 1466 79 / 620\n"
+         "1466x580 1387 79 / 580\n"
+         "1387x540 1308 79 / 540\n"
+         "1308x500 1229 79 / 500\n"
+         "1229x460 1150 79 / 460\n"
+         "1150x420 1070 80 / 420\n"
+         "1070x380 980 90 / 380\n"
+         "980x340 880 100 / 340\n"
+         "880x300 770 110 / 300\n"
+         "770x260 650 120 / 260\n"
+         "650x220 520 130 / 220\n"
+         "520x180 380 140 / 180\n"
+         "380x140 230 150 / 140\n"
+         "230x100 70 160 / 100\n"},
         {"automatic widths",
          {"\\clftsWidth1", "\\clftsWidth3\\clwWidth600"},
          300,

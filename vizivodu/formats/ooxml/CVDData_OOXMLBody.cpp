@@ -522,7 +522,12 @@ void WriteSectionProperties(TCustomVDData &data, rtl::TStream &stream,
         params->SaveOOXMLSectionProperties(page);
     }
     const auto *bytes = reinterpret_cast<const char *>(page.GetMemory());
-    const AnsiString pageProps(bytes ? bytes : "", static_cast<size_t>(page.GetSize()));
+    AnsiString pageProps(bytes ? bytes : "", static_cast<size_t>(page.GetSize()));
+    // A first-page header or footer shows only on a title page: without one, page 1 printed the
+    // running header in other programs.
+    if (savingData.FirstPageHeaderFooter && !(params && params->TitlePage)) {
+        pageProps += "<w:titlePg/>";
+    }
     OOXMLWrite(stream,
                "<w:sectPr>" +
                    OrderOOXMLChildren(vdoxsSectionProps, savingData.SectProps + pageProps + extra) +

@@ -105,6 +105,7 @@ void TVDDocXPackageWriter::WriteHeadersAndFooters() {
         AddPart(std::string("word/") + kind.File);
         WriteRelationships(kind.Part, kind.File);
         FHeaderWritten[i] = true;
+        FSaving.FirstPageHeaderFooter |= kind.Part == vddocxpHeader1 || kind.Part == vddocxpFooter1;
         FSaving.SectProps += std::string("<w:") + kind.Kind + "Reference w:type=\"" + kind.Type +
                              "\" r:id=\"rIdHF" + Num(i) + "\"/>";
     }

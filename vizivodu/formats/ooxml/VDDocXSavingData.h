@@ -125,8 +125,10 @@ public:
     int32_t EndnoteIndex = 0;
     std::unique_ptr<rtl::TMemoryStream> FootnotesStream;
     std::unique_ptr<rtl::TMemoryStream> EndnotesStream;
-    // Header and footer references for the section properties.
+    // Header and footer references for the section properties; whether a first-page header or
+    // footer is among them (the section then has a title page).
     AnsiString SectProps;
+    bool FirstPageHeaderFooter = false;
     // The package's progress, which the main part's body starts and steps.
     TVDSaveProgress *Progress = nullptr;
     TVDDocXStyleCache StyleCache;

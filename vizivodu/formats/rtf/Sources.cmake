@@ -8,7 +8,8 @@ list(APPEND VIZIVODU_SOURCES
     formats/rtf/read/VDRTFReader_Pictures.cpp
     formats/rtf/read/VDRTFReader_Props.cpp
     formats/rtf/read/VDRTFReader_Text.cpp
-    formats/rtf/read/VDRTFRecords.cpp)
+    formats/rtf/read/VDRTFRecords.cpp
+    formats/rtf/read/VDRTFStyleFormatting.cpp)
 # Building the document from RTF: items, styles, lists, tables, notes, pictures, fields, links.
 list(APPEND VIZIVODU_SOURCES
     formats/rtf/build/VDRTFHyperlinks.cpp

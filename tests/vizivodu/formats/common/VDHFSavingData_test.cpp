@@ -141,6 +141,49 @@ TEST_F(HeaderFooterSaving, AnEmptyHeaderIsNotWritten) {
     EXPECT_NE(rtf.find("Footer words"), std::string::npos) << rtf;
 }
 
+// A first-page header or footer was written without the title page that shows it: other programs
+// printed the running header on page 1. The title page is written once, also when the document
+// parameters ask for one, and not without a first-page header or footer.
+TEST_F(HeaderFooterSaving, AFirstPageHeaderComesWithATitlePage) {
+    auto count = [](const std::string &text, const std::string &word) {
+        int n = 0;
+        for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count(SaveRTF(), "\\titlepg"), 0);
+    EXPECT_EQ(count(test::EntryText(test::UnpackEntries(SaveDocX()), "word/document.xml"),
+                    "<w:titlePg/>"),
+              0);
+    THFView first{u"First page"};
+    TVDRTFReaderProperties &props = *Main.GetRTFReadProperties();
+    for (const bool footer : {false, true}) {
+        props.SetHeader(footer ? nullptr : &first.View.GetVDData(), vdhftFirstPage);
+        props.SetFooter(footer ? &first.View.GetVDData() : nullptr, vdhftFirstPage);
+        for (const bool params : {false, true}) {
+            SCOPED_TRACE(std::string(footer ? "footer" : "header") +
+                         (params ? ", parameters" : ""));
+            if (params) {
+                Main.RTFOptions.Include(vdrtfSaveDocParameters);
+                Main.GetDocParameters()->TitlePage = true;
+            }
+            const std::string rtf = SaveRTF();
+            EXPECT_EQ(count(rtf, "\\titlepg"), 1) << rtf;
+            EXPECT_LT(rtf.find("\\titlepg"), rtf.find(footer ? "{\\footerf " : "{\\headerf "));
+            const std::string document =
+                test::EntryText(test::UnpackEntries(SaveDocX()), "word/document.xml");
+            EXPECT_EQ(count(document, "<w:titlePg/>"), 1) << document;
+            EXPECT_LT(document.find("<w:pgMar") == std::string::npos ? 0
+                                                                     : document.find("<w:pgMar"),
+                      document.find("<w:titlePg/>"));
+            Main.RTFOptions.Exclude(vdrtfSaveDocParameters);
+        }
+    }
+    props.SetHeader(nullptr, vdhftFirstPage);
+    props.SetFooter(nullptr, vdhftFirstPage);
+}
+
 // A list in the header adds a list style to the main sheet for the save only.
 TEST_F(HeaderFooterSaving, ListStylesAddedForTheHeaderGoAfterwards) {
     Header.Style.GetListStyles().Add().GetLevels().Add().SetListType(vdlstDecimal);

@@ -82,8 +82,10 @@ TEST_F(RTFTemplateSheet, TheSheetNamesEveryTemplateWithItsBaseNextAndLink) {
 TEST_F(RTFTemplateSheet, TheBodyRefersToTheSheetsNumbers) {
     Doc.AddNL(u"x", 0, 0);
     const std::string rtf = test::SaveRTFBytes(Doc);
-    EXPECT_NE(rtf.find("\\pard\\s2\\fi0"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("\\plain \\cs4\\f0"), std::string::npos) << rtf;
+    // The character formatting is reset after the paragraph style's number: the runs state
+    // their own, not the style's.
+    EXPECT_NE(rtf.find("\\pard\\s2\\plain\\fi0"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\itap0 \\cs4\\f0"), std::string::npos) << rtf;
 }
 
 TEST_F(RTFTemplateSheet, ALinkedNameTakenByATemplateIsMadeUnique) {

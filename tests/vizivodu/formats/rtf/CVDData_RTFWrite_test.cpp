@@ -49,7 +49,7 @@ TEST_F(RTFWriter, OneParagraphWritesTheFrameAndTheText) {
               "{\\rtf1\\fbidis\\ansi\\ansicpg1251\\uc0\\deff0\\deflang0\\deflangfe0\\ftnrstpg"
               "{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl;\\red0\\green0\\blue255;"
               "\\red0\\green0\\blue128;\\red128\\green0\\blue0;\\red0\\green128\\blue0;}"
-              "\r\n\r\n\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 "
+              "\r\n\r\n\r\n\\pard\\plain\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\f0\\fs20 "
               "Hi\\par}");
 }
 
@@ -155,7 +155,8 @@ TEST_P(RTFBreak, TheParagraphAfterABreakGetsNoSecondParagraphEndAndItsOwnFormatt
     Doc.GetItem(1)->ParaNo = 0;
     Doc.AddNL(u"b", 0, 0);
     const std::string rtf = SaveAtLevel();
-    const std::string after = Bordered() + "\\par\\pard" + GetParam().Cell + "\r\n\\pard\\fi0";
+    const std::string after =
+        Bordered() + "\\par\\pard" + GetParam().Cell + "\r\n\\pard\\plain\\fi0";
     EXPECT_NE(rtf.find(after), std::string::npos) << rtf;
 }
 
@@ -387,12 +388,12 @@ INSTANTIATE_TEST_SUITE_P(
                            "{\\pict\\dibitmap0\\wbmwidthbytes2\\picw2\\pich1\\picwgoal30"
                            "\\pichgoal15 280000000200000001000000010018000000000008000000C40E0000C4"
                            "0E00000000000000000000"
-                           "0000FF0000FF0000}\\plain"},
+                           "0000FF0000FF0000}\\f0"},
         TMarkerPictureCase{"ImageListCounter", vdlstImageListCounter,
                            "{\\pict\\dibitmap0\\wbmwidthbytes2\\picw2\\pich1\\picwgoal30"
                            "\\pichgoal15 280000000200000001000000010018000000000008000000C40E0000C4"
                            "0E00000000000000000000"
-                           "FF0000FF00000000}\\plain"}),
+                           "FF0000FF00000000}\\f0"}),
     [](const testing::TestParamInfo<TMarkerPictureCase> &info) { return info.param.Name; });
 
 TEST_F(RTFWriter, AFootnoteWritesItsDocumentInsideTheNoteGroup) {
@@ -469,7 +470,9 @@ TEST_F(RTFWriter, ATableRowWritesRowPropertiesCellsAndRow) {
     EXPECT_NE(rtf.find("{\\pard\\intbl\\trowd\\trgaph"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("\\clvmgf"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("\\clvmrg"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("\\sa0\\intbl \\plain "), std::string::npos) << rtf;
+    // The character formatting is reset before "\\intbl", not between it and the text.
+    EXPECT_NE(rtf.find("\\pard\\plain\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\intbl \\f0"), std::string::npos)
+        << rtf;
     EXPECT_NE(rtf.find("\\cell}{\r\n\\pard"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("\\lastrow"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("\\row}"), std::string::npos) << rtf;
@@ -502,7 +505,8 @@ TEST_F(RTFWriter, ATableInACellWritesTheNestingKeywords) {
     cell.AddItem(u"", std::move(inner));
     Doc.AddItem(u"", std::move(table));
     const std::string rtf = test::SaveRTFBytes(Doc);
-    EXPECT_NE(rtf.find("\\itap2 \\plain "), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\pard\\plain\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap2 \\f0"), std::string::npos)
+        << rtf;
     EXPECT_NE(rtf.find("{\\pard\\intbl\\itap2{"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("\\nestcell}{\\*\\nesttableprops\\trowd"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("\\nestrow}}"), std::string::npos) << rtf;
@@ -517,9 +521,9 @@ TEST_F(RTFWriter, ATableEndingADocumentLeavesTheNextSaveAlike) {
     const std::string first = test::SaveRTFBytes(Doc);
     EXPECT_EQ(test::SaveRTFBytes(Doc), first);
     Doc.AddNL(u"b", 0, 0);
-    // The row ends its paragraph and its group restores the formatting before it: the next
-    // paragraph of the same style writes neither a paragraph end nor "\pard".
-    EXPECT_NE(test::SaveRTFBytes(Doc).find("\\row}\r\n\\plain "), std::string::npos)
+    // The row ends its paragraph: the next paragraph writes no paragraph end, and states its
+    // formatting again after resetting the character formatting.
+    EXPECT_NE(test::SaveRTFBytes(Doc).find("\\row}\r\n\\pard\\plain\\fi0"), std::string::npos)
         << test::SaveRTFBytes(Doc);
 }
 

@@ -4,6 +4,7 @@
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/formats/rtf/PictureHex.h"
+#include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/document/VDFieldItems.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDSeqItem.h"
@@ -31,6 +32,12 @@ TEST(HyperlinkInstruction, IsTakenApart) {
         {u"HYPERLINK \"a\\\\b\" \\l \"top\" \\o \"tip\"", false, true, u"a\\b#top", u"tip",
          u"\\l \"top\" \\o \"tip\""},
         {u"HYPERLINK \"a\\\"b\"", false, true, u"a\"b", u"", u""},
+        // Each pair is reduced once: runs of backslashes halve instead of chaining into one (a
+        // network name lost one of its two leading backslashes).
+        {u"HYPERLINK \"\\\\\\\\srv\\\\share\\\\f.txt\"", false, true, u"\\\\srv\\share\\f.txt", u"",
+         u""},
+        {u"HYPERLINK \"a\\\\\\\"b\"", false, true, u"a\\\"b", u"", u""},
+        {u"HYPERLINK \"a\\\\\\b\"", false, true, u"a\\\\b", u"", u""},
         // An empty location adds no "#"; one with "#" is not given a second.
         {u"HYPERLINK \"http://x/\" \\l \"\"", false, true, u"http://x/", u"", u"\\l \"\""},
         {u"HYPERLINK \"http://x/\" \\l \"#s\"", false, true, u"http://x/#s", u"", u"\\l \"#s\""},
@@ -135,6 +142,25 @@ TEST_F(HyperlinkReading, EveryItemOfTheResultLinks) {
     EXPECT_NE(dynamic_cast<TVDSeqItemInfo *>(Doc.GetItem(3)), nullptr);
     EXPECT_TRUE(Doc.GetItem(4)->Tag.empty());
     EXPECT_TRUE(Doc.GetItem(4)->Hint.empty());
+}
+
+// A network name as Word writes it (each backslash doubled in the instruction) keeps both of its
+// leading backslashes, and keeps them through our own RTF.
+TEST_F(HyperlinkReading, ANetworkTargetKeepsItsBackslashesThroughOurRTF) {
+    Props.BasePathLinks = false;
+    ASSERT_EQ(Read("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK "
+                   "\"" +
+                   std::string(8, '\\') + "srv" + std::string(4, '\\') + "share" +
+                   std::string(4, '\\') + "f.txt\"}{\\fldrslt file}}\\par}"),
+              rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 1);
+    EXPECT_EQ(rtl::Utf16ToUtf8(Doc.GetItem(0)->Tag), "\\\\srv\\share\\f.txt");
+    test::TTestDocument again(&Style);
+    TVDRTFReaderProperties props;
+    props.BasePathLinks = false;
+    ASSERT_EQ(test::ReadRTFBytes(test::SaveRTFBytes(Doc), again, props), rtf_ec_OK);
+    ASSERT_EQ(again.ItemCount(), 1);
+    EXPECT_EQ(rtl::Utf16ToUtf8(again.GetItem(0)->Tag), "\\\\srv\\share\\f.txt");
 }
 
 // A picture outside any hyperlink stays a plain picture.

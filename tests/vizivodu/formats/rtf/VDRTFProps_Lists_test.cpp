@@ -104,6 +104,32 @@ TEST_F(RTFListReading, ListTableParagraphsGetNumberedMarkers) {
     EXPECT_EQ(Level(0, 0).GetMarkerIndent(), Style.TwipsToUnits(360));
 }
 
+// A level without a number (\levelnfc255, LibreOffice's heading outline) was read as a decimal
+// one: headings showed "1" in every format. Its paragraphs are plain ones; a list none of whose
+// levels shows anything gives no list style; a numbered level of the same list still counts.
+TEST_F(RTFListReading, ALevelWithoutANumberGivesNoMarker) {
+    const std::string none =
+        R"({\listlevel\levelnfc255\levelstartat1\fi0\li0{\leveltext \'00;}{\levelnumbers;}})";
+    const std::string outline = ListDoc(
+        R"({\list)" + none + none + R"(\listid1})", R"({\listoverride\listid1\ls1})",
+        R"(\pard\ls1\ilvl0\outlinelevel0 Heading\par\pard\ls1\ilvl1 Sub\par\pard Text\par)");
+    ASSERT_EQ(Read(outline), rtf_ec_OK);
+    EXPECT_EQ(Paragraphs(Doc), "Heading\nSub\nText");
+    EXPECT_EQ(Style.GetListStyles().GetCount(), 0);
+
+    test::TTestDocument mixed(&Style);
+    const std::string numbered =
+        R"({\listlevel\levelnfc0\levelstartat1\fi-360\li720{\leveltext\'02\'00.;}{\levelnumbers\'01;}})";
+    ASSERT_EQ(
+        Read(ListDoc(R"({\list)" + numbered + none + R"(\listid1})",
+                     R"({\listoverride\listid1\ls1})",
+                     R"(\pard\ls1\ilvl0 One\par\pard\ls1\ilvl1 Bare\par\pard\ls1\ilvl0 Two\par)"),
+             mixed),
+        rtf_ec_OK);
+    EXPECT_EQ(Paragraphs(mixed), "1. One\nBare\n2. Two");
+    EXPECT_EQ(Style.GetListStyles().GetCount(), 1);
+}
+
 TEST_F(RTFListReading, OtherStyleModesReadNumberedParagraphsAsPlainOnes) {
     Props.ParaStyleMode = vdrsUseClosest;
     ASSERT_EQ(Read(ListDoc(R"({\list)" + DecimalList + R"(\listid1})",
@@ -191,16 +217,21 @@ TEST_P(RTFListBullets, BulletLevelText) {
     EXPECT_EQ(Level(0, 0).GetFormatStringW(), c.FormatW);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RTFListBullets,
-                         testing::Values(TBulletCase{"SymbolPrivateArea", R"(\'01\u-3913 ?)", 1,
-                                                     vdlstBullet, u"\u00B7", u""},
-                                         TBulletCase{"UnicodeBullet", R"(\'01\u8226 ?)", 0,
-                                                     vdlstUnicodeBullet, u"", u"\u2022"},
-                                         TBulletCase{"PrivateAreaOutsideSymbol", R"(\'01\u-3913 ?)",
-                                                     0, vdlstUnicodeBullet, u"", u"\uF0B7"},
-                                         TBulletCase{"AsciiBullet", R"(\'01-)", 0, vdlstBullet,
-                                                     u"-", u""}),
-                         [](const auto &info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RTFListBullets,
+    testing::Values(
+        TBulletCase{"SymbolPrivateArea", R"(\'01\u-3913 ?)", 1, vdlstBullet, u"\u00B7", u""},
+        TBulletCase{"UnicodeBullet", R"(\'01\u8226 ?)", 0, vdlstUnicodeBullet, u"", u"\u2022"},
+        // The Symbol font's private-use sign outside that
+        // font (LibreOffice names a font its table lacks) is
+        // the sign it stands for: it was kept, and shown and
+        // written as a private-use character.
+        TBulletCase{"PrivateAreaOutsideSymbol", R"(\'01\u-3913 ?)", 0, vdlstUnicodeBullet, u"",
+                    u"\u2022"},
+        TBulletCase{"PrivateAreaInAMissingFont", R"(\'01\u-3913 ?)", 9, vdlstUnicodeBullet, u"",
+                    u"\u2022"},
+        TBulletCase{"AsciiBullet", R"(\'01-)", 0, vdlstBullet, u"-", u""}),
+    [](const auto &info) { return std::string(info.param.Name); });
 
 TEST_F(RTFListReading, PercentInLevelTextStaysText) {
     const std::string lists =

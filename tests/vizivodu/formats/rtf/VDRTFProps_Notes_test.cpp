@@ -151,6 +151,42 @@ TEST(RTFEndOfReading, FootnoteRestartAndPageGoToADocumentReadWhole) {
     }
 }
 
+// The document takes the first section's own page where the file gives one: LibreOffice puts the
+// body's top below the header in \margtsxn beside \margt, and the body started right under the
+// header. A later section's page (here a landscape one) is not the document's.
+TEST(RTFEndOfReading, TheFirstSectionsOwnPageIsTheDocuments) {
+    struct TCase {
+        const char *Name;
+        std::string Rtf;
+        int32_t WidthTw, TopTw, BottomTw;
+        bool TitlePage;
+    };
+    const TCase cases[] = {
+        {"LibreOffice's sections", test::RtfDataFile("lo_sections.rtf"), 11906, 1795, 1795, true},
+        {"no section page", "{\\rtf1\\paperw7200\\margt900\\margb800 a\\par}", 7200, 900, 800,
+         false},
+        {"a later section's",
+         "{\\rtf1\\paperw7200\\margt900\\margb800\\sectd\\margtsxn1000 a\\sect"
+         "\\sectd\\lndscpsxn\\pgwsxn16000\\margtsxn2000\\margbsxn2000 b\\par}",
+         7200, 1000, 800, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TVDStyle style(nullptr);
+        TRootDocument doc(&style);
+        TVDRTFReaderProperties props;
+        props.ReadDocParameters = true;
+        ASSERT_EQ(test::ReadRTFBytes(c.Rtf, doc, props), rtf_ec_OK);
+        ASSERT_NE(doc.Params, nullptr);
+        const TVDDocParameters &p = *doc.Params;
+        EXPECT_EQ(p.PageWidth, p.FromTwips(c.WidthTw));
+        EXPECT_EQ(p.TopMargin, p.FromTwips(c.TopTw));
+        EXPECT_EQ(p.BottomMargin, p.FromTwips(c.BottomTw));
+        EXPECT_EQ(p.Orientation, poPortrait);
+        EXPECT_EQ(p.TitlePage, c.TitlePage);
+    }
+}
+
 // The sheet's footnote numbering survives our own RTF: written, then read whole into a sheet
 // set the other way.
 TEST(RTFEndOfReading, FootnoteRestartSurvivesOurOwnRTF) {

@@ -123,6 +123,19 @@ TEST_F(RTFPictureReading, SuggestedSizeAndScale) {
     EXPECT_EQ(pictures[1]->ImageHeight, Style.PixelsToUnits(6));
 }
 
+// In a style sheet of twips a picture's own lengths are twips too: its padding of one pixel was
+// left one twip, and its suggested size is in twips as in a sheet of pixels it is in pixels.
+TEST_F(RTFPictureReading, ATwipsSheetGetsAPictureInTwips) {
+    Style.SetUnits(vdstuTwips);
+    ASSERT_EQ(Read("{\\rtf1{\\pict\\pngblip\\picwgoal1440\\pichgoal720 " + PictDataHex(Png) + "}}"),
+              rtf_ec_OK);
+    const std::vector<TVDGraphicItemInfo *> pictures = Pictures();
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0]->Spacing, 15);
+    EXPECT_EQ(pictures[0]->ImageWidth, 1440);
+    EXPECT_EQ(pictures[0]->ImageHeight, 720);
+}
+
 TEST_F(RTFPictureReading, FormatWithoutDecoderShowsTheInvalidPicture) {
     ASSERT_EQ(Read("{\\rtf1{\\pict\\wmetafile8\\picw2540\\pich2540 0100090000}}"), rtf_ec_OK);
     EXPECT_EQ(Pictures().size(), 1u);

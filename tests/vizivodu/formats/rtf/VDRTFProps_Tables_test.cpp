@@ -4,6 +4,8 @@
 #include "vizivodu/formats/rtf/build/VDRTFTableGrid.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/formats/rtf/RTFDataFile.h"
+#include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
 
@@ -235,6 +237,102 @@ TEST_F(RTFTableReading, PaddingOfEachSideAndPercentWidthReachTheTable) {
     EXPECT_EQ(table->GetBestWidth(), -50);
     // The cell's width is its boundaries' distance without the padding on both sides.
     EXPECT_EQ(table->GetCells(0, 0)->GetBestWidth(), 200 - 20);
+}
+
+// A page break asked by the first paragraph of a row's first cell starts the row on a new page:
+// the reader recorded it and nothing read it, so the break our writer gives a row was lost on the
+// way back. A break in a later cell or a later paragraph of the first one is no row's.
+TEST_F(RTFTableReading, APageBreakInARowsFirstCellBreaksBeforeTheRow) {
+    ASSERT_EQ(Read("{\\rtf1\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
+                   "\\pard\\intbl\\pagebb c\\cell d\\cell\\row"
+                   "\\pard\\intbl e\\cell\\pard\\intbl\\pagebb f\\cell\\row"
+                   "\\pard\\intbl g\\par\\pard\\intbl\\pagebb h\\cell i\\cell\\row}"),
+              rtf_ec_OK);
+    TVDTableItemInfo *table = Table(0);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->GetRowCount(), 4);
+    EXPECT_FALSE(table->GetRows().Get(0)->PageBreakBefore);
+    EXPECT_TRUE(table->GetRows().Get(1)->PageBreakBefore);
+    EXPECT_FALSE(table->GetRows().Get(2)->PageBreakBefore);
+    EXPECT_FALSE(table->GetRows().Get(3)->PageBreakBefore);
+
+    test::TTestDocument again(&Style);
+    TVDRTFReaderProperties props;
+    ASSERT_EQ(test::ReadRTFBytes(test::SaveRTFBytes(Doc), again, props), rtf_ec_OK);
+    auto *back = dynamic_cast<TVDTableItemInfo *>(again.GetItem(0));
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->GetRowCount(), 4);
+    for (int32_t r = 0; r < 4; ++r) {
+        EXPECT_EQ(back->GetRows().Get(r)->PageBreakBefore, r == 1) << r;
+    }
+}
+
+// A cell's own padding (\clpad*, LibreOffice gives the row's \trpadd* as 0) and a row's gap
+// alone (\trgaph, files that know no padding) were lost, and right-aligned numbers printed glued
+// to the next cell; Word's \clpadl names the top side, \clpadt the left. A double border's two
+// lines and the space between them are one rule three times the line's width (2.5 pt read as
+// 1.1 pt), a triple one five times.
+TEST_F(RTFTableReading, CellPaddingAndBorderWidthsReachTheTable) {
+    struct TCase {
+        const char *Name, *Row;
+        int32_t HPaddingTw, VPaddingTw, CellBorderTw;
+    };
+    const TCase cases[] = {
+        {"cells' own",
+         "\\trpaddl0\\trpaddfl3\\trpaddr0\\trpaddfr3\\clpadfl3\\clpadl28\\clpadft3"
+         "\\clpadt57\\clpadfb3\\clpadb28\\clpadfr3\\clpadr170\\cellx2000",
+         114, 28, 0},
+        {"the gap", "\\trgaph108\\cellx2000", 108, 0, 0},
+        {"double", "\\clbrdrt\\brdrdb\\brdrw22\\clbrdrb\\brdrdb\\brdrw22\\cellx2000", 0, 0, 66},
+        {"triple", "\\clbrdrl\\brdrtriple\\brdrw10\\cellx2000", 0, 0, 50},
+        {"single", "\\clbrdrl\\brdrs\\brdrw30\\cellx2000", 0, 0, 30},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Doc.Clear();
+        ASSERT_EQ(Read(std::string("{\\rtf1\\trowd") + c.Row + "\\pard\\intbl a\\cell\\row}"),
+                  rtf_ec_OK);
+        TVDTableItemInfo *table = Table(0);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->GetCellHPadding(), Style.TwipsToUnits(c.HPaddingTw));
+        EXPECT_EQ(table->GetCellVPadding(), Style.TwipsToUnits(c.VPaddingTw));
+        if (c.CellBorderTw > 0) {
+            EXPECT_EQ(table->GetCellBorderWidth(), Style.TwipsToUnits(c.CellBorderTw));
+        }
+    }
+}
+
+// A table in a cell declared wider than the cell (LibreOffice's 9 cm table in a 8 cm cell) was
+// laid out at its own width and pushed the outer table past the page's edge: it is narrowed to
+// its cell, its columns keeping their proportions.
+TEST_F(RTFTableReading, ANestedTableFitsItsCell) {
+    ASSERT_EQ(Read(test::RtfDataFile("lo_padded_tables.rtf")), rtf_ec_OK);
+    TVDTableCellData *holder = nullptr;
+    TVDTableItemInfo *inner = nullptr;
+    for (int32_t i = 0; i < Doc.ItemCount() && !inner; ++i) {
+        TVDTableItemInfo *t = Table(i);
+        for (int32_t r = 0; t && r < t->GetRowCount() && !inner; ++r) {
+            for (int32_t c = 0; c < t->GetColCount() && !inner; ++c) {
+                holder = t->GetCells(r, c);
+                for (int32_t k = 0; holder && k < holder->ItemCount() && !inner; ++k) {
+                    inner = dynamic_cast<TVDTableItemInfo *>(holder->GetItem(k));
+                }
+            }
+        }
+    }
+    ASSERT_NE(inner, nullptr) << Items(Doc);
+    TVDTableCellData &cell = *holder;
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(inner->GetColCount(), 2);
+    int64_t innerWidth = 0;
+    for (int32_t c = 0; c < 2; ++c) {
+        innerWidth += inner->GetCells(0, c)->GetBestWidth() + 2 * inner->GetCellHPadding();
+    }
+    const int64_t room = cell.GetBestWidth();
+    EXPECT_LE(innerWidth, room);
+    EXPECT_GE(innerWidth, room * 9 / 10);
+    EXPECT_NEAR(double(inner->GetCells(0, 0)->GetBestWidth()),
+                double(inner->GetCells(0, 1)->GetBestWidth()), 2.0);
 }
 
 TEST_F(RTFTableReading, AutoHideTableGridLinesHidesThem) {

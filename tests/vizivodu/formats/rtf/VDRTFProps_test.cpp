@@ -4,6 +4,7 @@
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
@@ -106,6 +107,12 @@ const TTextCase CodePageCases[] = {
      "\\'e9}",
      "aéй"},
     {"Paragraphs", "{\\rtf1 one\\par two\\line three\\par\\par four}", "one\ntwo/three\n\nfour"},
+    // The Symbol font's private-use signs outside a symbol font are the signs they stand for
+    // (they were shown and written as private-use characters); in "Symbol" they stay its codes.
+    {"SymbolSignsOutsideSymbol",
+     "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f0 \\u-3913?x\\u-3922?\\f1 "
+     "\\u-3913?}",
+     "\u2022x\u2192\uF0B7"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RTFCodePages, testing::ValuesIn(CodePageCases),
@@ -186,6 +193,117 @@ TEST_F(RTFToDocument, EachRunTakesTheStyleOfItsOwnFormatting) {
     }
     EXPECT_EQ(Doc.GetItem(5)->StyleNo, Doc.GetItem(1)->StyleNo);
     EXPECT_EQ(Doc.GetItem(8)->StyleNo, Doc.GetItem(2)->StyleNo);
+}
+
+// Small capitals, wavy underlines, a boxed paragraph's four rules and a right-to-left paragraph in
+// a document without a direction were lost. The text styles hold no small capitals or wavy
+// underline: the nearest they hold stand for them (capitals, the underline of the weight).
+TEST_F(RTFToDocument, FormattingOtherProgramsWriteReadsAsTheNearestTheStylesHold) {
+    Props.TextStyleMode = vdrsAddIfNeeded;
+    Props.ParaStyleMode = vdrsAddIfNeeded;
+    ASSERT_EQ(
+        Read("{\\rtf1 {\\scaps caps}{\\ulwave wave}{\\ulhwave heavy}{\\ululdbwave double}\\par"
+             "\\pard\\box\\brdrs\\brdrw30\\brsp60 boxed\\par"
+             "\\pard\\rtlpar\\qr right\\par\\pard\\ltrpar left\\par}"),
+        rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 7);
+    const auto text = [&](int32_t i) -> const TFontInfo & {
+        return Style.GetTextStyles().GetItem(Doc.GetItem(i)->StyleNo);
+    };
+    EXPECT_TRUE(text(0).GetStyleEx().Contains(vdfsAllCaps));
+    for (const auto &[i, type] :
+         {std::pair{1, vdutNormal}, std::pair{2, vdutThick}, std::pair{3, vdutDouble}}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(text(i).GetStyle().Contains(gfx::fsUnderline));
+        EXPECT_EQ(text(i).GetUnderlineType(), type);
+    }
+    const auto para = [&](int32_t i) -> const TParaInfo & {
+        return Style.GetParaStyles().GetItem(Doc.GetItem(i)->ParaNo);
+    };
+    const TVDBorder &box = para(4).GetBorder();
+    EXPECT_EQ(box.Style, vdbSingle);
+    EXPECT_TRUE(box.VisibleBorders.IsEqual2(true, true, true, true));
+    EXPECT_EQ(box.GetBorderOffsets().Left, Style.TwipsToUnits(60));
+    EXPECT_EQ(box.GetBorderOffsets().Bottom, Style.TwipsToUnits(60));
+    EXPECT_EQ(para(5).GetBiDiMode(), vdbdRightToLeft);
+    EXPECT_EQ(para(6).GetBiDiMode(), vdbdUnspecified);
+}
+
+// A document that has a direction of its own.
+class TDirectedDocument : public test::TTestDocument {
+public:
+    using test::TTestDocument::TTestDocument;
+    TVDBiDiMode GetBiDiMode() override { return vdbdLeftToRight; }
+};
+
+// In a document with a direction a run keeps its own (it was lost on reading, though our writer
+// writes it): against its paragraph's direction it gets a text style of that direction, going
+// the paragraph's way none; the closest search gives a style of the run's direction 1000 points.
+TEST_F(RTFToDocument, ARunKeepsItsDirectionInADocumentWithOne) {
+    TDirectedDocument doc(&Style);
+    Props.TextStyleMode = vdrsAddIfNeeded;
+    Props.ParaStyleMode = vdrsAddIfNeeded;
+    ASSERT_EQ(Read("{\\rtf1 \\pard\\ltrpar {\\rtlch against}{\\ltrch along}\\par}", &doc),
+              rtf_ec_OK);
+    ASSERT_EQ(doc.ItemCount(), 2);
+    EXPECT_EQ(Style.GetTextStyles().GetItem(doc.GetItem(0)->StyleNo).GetBiDiMode(),
+              vdbdRightToLeft);
+    EXPECT_EQ(Style.GetTextStyles().GetItem(doc.GetItem(1)->StyleNo).GetBiDiMode(),
+              vdbdUnspecified);
+
+    TVDStyle closest(nullptr);
+    TDirectedDocument second(&closest);
+    TFontInfos &texts = closest.GetTextStyles();
+    texts.Add().Assign(texts.GetItem(0));
+    texts.GetItem(texts.GetCount() - 1).SetBiDiMode(vdbdRightToLeft);
+    TVDRTFReaderProperties props;
+    ASSERT_EQ(test::ReadRTFBytes("{\\rtf1 \\pard{\\rtlch x}\\par}", second, props), rtf_ec_OK);
+    ASSERT_EQ(second.ItemCount(), 1);
+    EXPECT_EQ(second.GetItem(0)->StyleNo, texts.GetCount() - 1);
+}
+
+// What a descendant of the reading settings may change: the parser it reads with, the control
+// words it translates (text read in a word's place, the word itself left out or acted on) and
+// being told of a changed setting. The parser's keyword event was not connected, so a descendant
+// translated nothing.
+int32_t ReadersMade = 0;
+
+class TTranslating : public TVDRTFReaderProperties {
+public:
+    void ReaderTranslateKeyword(TVDRTFReader &, const TVDAnsiString &keyword, int32_t param,
+                                bool fParam, TVDAnsiString &text, bool &doDefault) override {
+        if (keyword == "mark") {
+            text = "<" + std::to_string(fParam ? param : -1) + ">";
+            doDefault = false;
+        } else if (keyword == "b") {
+            doDefault = false; // no bold
+        }
+    }
+    void PropertiesChanged() override { ++Changes; }
+    TVDRTFReaderClass GetVDRTFReaderClass() const override {
+        return [] {
+            ++ReadersMade;
+            return std::make_unique<TVDRTFReader>();
+        };
+    }
+    int32_t Changes = 0;
+};
+
+TEST(RTFReaderDescendant, TranslatesKeywordsMakesTheParserAndHearsOfChanges) {
+    TVDStyle style(nullptr);
+    test::TTestDocument doc(&style);
+    TTranslating props;
+    props.TextStyleMode = vdrsAddIfNeeded;
+    ASSERT_EQ(test::ReadRTFBytes("{\\rtf1 a\\mark7 b\\mark c{\\b d}\\par}", doc, props), rtf_ec_OK);
+    ASSERT_EQ(doc.ItemCount(), 1);
+    EXPECT_EQ(rtl::Utf16ToUtf8(doc.GetItemText(0)), "a<7>b<-1>cd");
+    EXPECT_FALSE(
+        style.GetTextStyles().GetItem(doc.GetItem(0)->StyleNo).GetStyle().Contains(gfx::fsBold));
+    EXPECT_EQ(ReadersMade, 1);
+    props.SetTextStyleNo(2);
+    props.SetTextStyleNo(2);
+    props.SetParaStyleNo(1);
+    EXPECT_EQ(props.Changes, 2);
 }
 
 TEST_F(RTFToDocument, ClosestStyleTieGoesToTheLowerIndex) {

@@ -269,7 +269,9 @@ TEST(RTFReader, LongKeywordIsIgnored) {
 
 TEST(RTFKeywords, TableIsSortedAndComplete) {
     const auto table = RTFKeywordTable();
-    EXPECT_EQ(table.size(), 399u);
+    // The 399 keywords of the original table and 20 read for other programs' files (small
+    // capitals, wavy underlines, boxed paragraphs, cells' own padding, a section's own page).
+    EXPECT_EQ(table.size(), 419u);
     for (size_t i = 1; i < table.size(); ++i) {
         EXPECT_LT(std::string(table[i - 1].Keyword), std::string(table[i].Keyword));
     }
@@ -277,7 +279,7 @@ TEST(RTFKeywords, TableIsSortedAndComplete) {
     for (const TVDRTFsymbol &s : table) {
         ++kinds[s.Kwd];
     }
-    EXPECT_EQ(kinds[rtf_kwd_Prop], 314);
+    EXPECT_EQ(kinds[rtf_kwd_Prop], 334);
     EXPECT_EQ(kinds[rtf_kwd_Dest], 58);
     EXPECT_EQ(kinds[rtf_kwd_WideChar], 14);
     EXPECT_EQ(kinds[rtf_kwd_Char], 10);
@@ -528,15 +530,44 @@ TEST(RTFDestinations, StyleNumbersFindTheirFirstEntry) {
     EXPECT_EQ(runs, "a:4/-1 b:1/-1 c:-1/-1 d:0/3 ");
 }
 
-TEST(RTFDestinations, StyleSheetSkippedWithoutHandler) {
+// A paragraph naming a style takes the style's formatting, completed from the styles it is based
+// on (LibreOffice writes only what a style adds, and in the text only what differs from the
+// style): its body text of 11 points read as 12 and its sans headings as serif. The keywords after
+// the style's number still change it; the sheet is read without a handler too (it was skipped, and
+// the style number gave -1), and a based-on circle ends where it closes.
+TEST(RTFDestinations, AParagraphTakesItsStylesFormatting) {
     TRecorder rec;
-    int32_t styleIndex = 0;
-    rec.Reader.OnNewText = [&](TVDRTFReader &r, const TVDAnsiString &, TVDRTFPosition) {
-        styleIndex = r.ParaProps().FStyleSheetIndex;
+    struct TRun {
+        int32_t StyleIndex, FontIndex, Size, SpaceBefore;
+        bool Bold;
     };
-    rec.Read("{\\rtf1{\\stylesheet{\\s1 X;}}\\s1 a}");
-    EXPECT_EQ(rec.Reader.StyleSheet().Count(), 0);
-    EXPECT_EQ(styleIndex, -1);
+    std::vector<TRun> runs;
+    rec.Reader.OnNewText = [&](TVDRTFReader &r, const TVDAnsiString &, TVDRTFPosition) {
+        const TVDRTFCharProperties &cp = r.CharProps();
+        runs.push_back({r.Para().FStyleSheetIndex, cp.FFontIndex, cp.FSizeDouble,
+                        r.Para().FSpaceBeforeTw, cp.FStyle.Contains(gfx::fsBold)});
+    };
+    rec.Read("{\\rtf1{\\fonttbl{\\f0 Serif;}{\\f1 Sans;}}{\\stylesheet{\\s0\\f1\\fs22 Normal;}"
+             "{\\s2\\sbasedon1\\fs32 Title;}{\\s1\\sbasedon0\\sb120\\b Heading;}"
+             "{\\s3\\sbasedon4\\i A;}{\\s4\\sbasedon3 B;}}"
+             "\\pard\\plain\\s1 a\\par\\pard\\plain\\s2\\b0 b\\par\\pard\\plain\\s0 c\\par"
+             "\\pard\\plain d\\par\\pard\\plain\\s4 e\\par}");
+    EXPECT_EQ(rec.Reader.StyleSheet().Count(), 5);
+    ASSERT_EQ(runs.size(), 5u);
+    const auto expect = [&](size_t i, int32_t styleIndex, int32_t font, int32_t size,
+                            int32_t spaceBefore, bool bold) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(runs[i].StyleIndex, styleIndex);
+        EXPECT_EQ(runs[i].FontIndex, font);
+        EXPECT_EQ(runs[i].Size, size);
+        EXPECT_EQ(runs[i].SpaceBefore, spaceBefore);
+        EXPECT_EQ(runs[i].Bold, bold);
+    };
+    expect(0, 2, 1, 22, 120, true);
+    expect(1, 1, 1, 32, 120, false);
+    expect(2, 0, 1, 22, 0, false);
+    expect(3, -1, 0, 24, 0, false);
+    expect(4, 4, 0, 24, 0, false);
 }
 
 TEST(RTFDestinations, InfoTexts) {

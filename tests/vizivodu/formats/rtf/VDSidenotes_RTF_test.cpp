@@ -66,7 +66,7 @@ TEST_F(RTFBoxes, ASidenoteWritesItsBookmarkedNumberAndItsBox) {
                           "\\\\* alphabetic \\\\* MERGEFORMAT }}{\\fldrslt {a}}}"
                           "{\\*\\bkmkend _sidenote0}{\\shp{\\*\\shpinst") +
                   kDefaultBox +
-                  "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 side"
+                  "\r\n\\pard\\plain\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\f0\\fs20 side"
                   "\\par}}{\\shprslt}}");
 }
 
@@ -74,7 +74,7 @@ TEST_F(RTFBoxes, ATextBoxWritesOnlyItsBox) {
     AddBox<TVDTextBoxItemInfo>(u"box");
     EXPECT_EQ(Shape(test::SaveRTFBytes(Doc)),
               std::string("{\\shp{\\*\\shpinst") + kDefaultBox +
-                  "\r\n\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 box"
+                  "\r\n\\pard\\plain\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\f0\\fs20 box"
                   "\\par}}{\\shprslt}}");
 }
 

@@ -11,12 +11,17 @@ namespace {
 
 constexpr size_t kKeywordLength = 9; // "HYPERLINK"
 
-// "\\" and "\"" become their second character. Scanning from the end, a backslash that a
-// removal brings before a double quote goes too.
+// Each pair "\\" and "\"" becomes its second character, once: scanning from the end, the
+// character a pair leaves begins no other pair (a network name "\\\\server" written as four
+// backslashes chained down to one).
 TVDUnicodeString UnescapeTarget(TVDUnicodeString s) {
     for (size_t i = s.size() < 2 ? 0 : s.size() - 1; i-- > 0;) {
         if (s[i] == u'\\' && (s[i + 1] == u'\\' || s[i + 1] == u'"')) {
             s.erase(i, 1);
+            if (i == 0) {
+                break;
+            }
+            --i; // the backslash before the pair belongs to no pair with it
         }
     }
     return s;

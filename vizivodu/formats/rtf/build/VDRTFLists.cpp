@@ -88,6 +88,7 @@ void TVDRTFListLevel97::Assign(const TVDRTFListLevel97 &source) {
     FOldStyle = source.FOldStyle;
     FLegal = source.FLegal;
     FNoRestart = source.FNoRestart;
+    FNoNumber = source.FNoNumber;
     FText = source.FText;
     FNumbers = source.FNumbers;
     FTextW = source.FTextW;

@@ -16,6 +16,8 @@ struct TVDRTFListLevel97 : TVDRTFCustomMarkerProperties {
     bool FOldStyle = false;
     bool FLegal = false;
     bool FNoRestart = false;
+    // \levelnfc255: the level shows no number and no bullet (LibreOffice's heading outlines).
+    bool FNoNumber = false;
     TVDUnicodeString FText;
     TVDAnsiString FNumbers;
     TVDUnicodeString FTextW;

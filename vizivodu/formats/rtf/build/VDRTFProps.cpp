@@ -9,6 +9,7 @@
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
+#include "vizivodu/formats/common/VDFuncs_Symbol.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 
@@ -43,14 +44,32 @@ void TVDRTFReaderProperties::SetTextStyleNo(int32_t value) {
     if (value < 0) {
         throw rtl::Exception(u"Value must not be negative");
     }
-    FTextStyleNo = value;
+    if (value != FTextStyleNo) {
+        FTextStyleNo = value;
+        PropertiesChanged();
+    }
 }
 
 void TVDRTFReaderProperties::SetParaStyleNo(int32_t value) {
     if (value < 0) {
         throw rtl::Exception(u"Value must not be negative");
     }
-    FParaStyleNo = value;
+    if (value != FParaStyleNo) {
+        FParaStyleNo = value;
+        PropertiesChanged();
+    }
+}
+
+namespace {
+
+std::unique_ptr<TVDRTFReader> MakeRTFReader() {
+    return std::make_unique<TVDRTFReader>();
+}
+
+} // namespace
+
+TVDRTFReaderProperties::TVDRTFReaderClass TVDRTFReaderProperties::GetVDRTFReaderClass() const {
+    return MakeRTFReader;
 }
 
 void TVDRTFReaderProperties::SetHeader(TCustomVDData *vdData, TVDHFType headerType) {
@@ -105,7 +124,7 @@ TVDRTFErrorCode TVDRTFReaderProperties::InsertFromStreamEd(rtl::TStream &stream,
 TVDRTFErrorCode TVDRTFReaderProperties::Read(rtl::TStream &stream, TCustomVDData &vdData,
                                              bool insertMode, bool editFlag, int32_t index) {
     FVDData = &vdData;
-    FReader = std::make_unique<TVDRTFReader>();
+    FReader = GetVDRTFReaderClass()();
     ErrorOffset = -1;
     FEditFlag = editFlag;
     FInsertFlag = insertMode || vdData.ItemCount() > 0 || !vdData.GetFlags().Contains(vdflRoot);
@@ -234,6 +253,10 @@ void TVDRTFReaderProperties::ConnectEvents() {
         FPageBreakVDData = FCurrentVDData;
     };
     r.OnEndParsing = [this](TVDRTFReader &) { ReaderEndParsing(); };
+    r.OnTranslateKeyword = [this](TVDRTFReader &reader, const TVDAnsiString &keyword, int32_t param,
+                                  bool fParam, TVDAnsiString &text, bool &doDefault) {
+        ReaderTranslateKeyword(reader, keyword, param, fParam, text, doDefault);
+    };
     r.OnUpdateMarker = [this](TVDRTFReader &) { ReaderUpdateMarker(); };
     if (!IgnoreFields) {
         r.OnNewPageNumber = [this](TVDRTFReader &, TVDRTFPosition p, TVDRTFPageNumberType t) {
@@ -355,11 +378,35 @@ void TVDRTFReaderProperties::ReaderNewText(const TVDAnsiString &text, TVDRTFPosi
     AddTextRun(unicode ? AnsiToRawUnicode(cp, text) : text, unicode, position);
 }
 
-void TVDRTFReaderProperties::ReaderNewUnicodeText(const TVDUnicodeString &text,
+bool TVDRTFReaderProperties::IsSymbolFontOf(int32_t fontIndex,
+                                            const TVDUnicodeString &fontName) const {
+    const TVDRTFFontList &fonts = FReader->FontTable();
+    if (!fontName.empty()) {
+        return rtl::SameText(fontName, u"Symbol") || rtl::SameText(fontName, u"Wingdings");
+    }
+    return fonts.IsSymbolFont(fontIndex) || fonts.IsNamed(fontIndex, u"Wingdings");
+}
+
+rtl::UnicodeString TVDRTFReaderProperties::SymbolSignsAsUnicode(const rtl::UnicodeString &text) {
+    rtl::UnicodeString result = text;
+    for (char16_t &c : result) {
+        if (c >= 0xF020 && c <= 0xF0FF) {
+            if (const char16_t sign = SymbolCodeToUnicode(uint8_t(c - 0xF000))) {
+                c = sign;
+            }
+        }
+    }
+    return result;
+}
+
+void TVDRTFReaderProperties::ReaderNewUnicodeText(const TVDUnicodeString &original,
                                                   TVDRTFPosition position) {
-    if (SkipHiddenText && FReader->CharProps().FHidden) {
+    const TVDRTFCharProperties &cp = FReader->CharProps();
+    if (SkipHiddenText && cp.FHidden) {
         return;
     }
+    const TVDUnicodeString text =
+        IsSymbolFontOf(cp.FFontIndex, cp.FFontName) ? original : SymbolSignsAsUnicode(original);
     if (UnicodeMode == vdruMixed) {
         // No conversion of Unicode text to a code page counts as lossless here, so the run
         // stays Unicode.
@@ -469,6 +516,11 @@ void TVDRTFReaderProperties::InsertRTFItem(TVDRawByteString text,
         item->SetPageBreakBefore(true);
         FPageBreak = false;
     }
+    // A page break asked by the first paragraph of a row's first cell starts the row on a page.
+    if (!FTables.empty() && doc.ItemCount() == 0 && FReader->Para().FPageBreakBefore &&
+        &doc == FTables.back()->lastrow->GetCells(0, 0)) {
+        FTables.back()->PageBreakBefore = true;
+    }
     if (PlacingInTarget(doc)) {
         rtl::UnicodeString bookmark = std::move(FBookmarkName);
         FBookmarkName.clear();
@@ -531,12 +583,18 @@ void TVDRTFReaderProperties::ReaderEndParsing() {
         return;
     }
     const TVDRTFDocProperties &d = FReader->DocProps();
-    dp->PageWidth = dp->FromTwips(d.FPaperWidthTw);
-    dp->PageHeight = dp->FromTwips(d.FPaperHeightTw);
-    dp->LeftMargin = dp->FromTwips(d.FLeftMarginTw);
-    dp->RightMargin = dp->FromTwips(d.FRightMarginTw);
-    dp->TopMargin = dp->FromTwips(d.FTopMarginTw);
-    dp->BottomMargin = dp->FromTwips(d.FBottomMarginTw);
+    // The document has one section, the file's first: its own page, where it gives one, stands
+    // before the document's (LibreOffice gives the body's top there, below the header).
+    const TVDRTFSectionProperties &sp = FReader->FirstSectProps();
+    const auto page = [dp](int32_t section, int32_t document) {
+        return dp->FromTwips(section >= 0 ? section : document);
+    };
+    dp->PageWidth = page(sp.FPageWidthTw, d.FPaperWidthTw);
+    dp->PageHeight = page(sp.FPageHeightTw, d.FPaperHeightTw);
+    dp->LeftMargin = page(sp.FLeftMarginTw, d.FLeftMarginTw);
+    dp->RightMargin = page(sp.FRightMarginTw, d.FRightMarginTw);
+    dp->TopMargin = page(sp.FTopMarginTw, d.FTopMarginTw);
+    dp->BottomMargin = page(sp.FBottomMarginTw, d.FBottomMarginTw);
     dp->ZoomPercent = d.FViewScale;
     dp->FacingPages = d.FFacingPages;
     dp->ZoomMode = d.FZoomKind == rtf_zk_FullPage
@@ -546,10 +604,9 @@ void TVDRTFReaderProperties::ReaderEndParsing() {
     dp->Author = d.FAuthor;
     dp->Title = d.FTitle;
     dp->Comments = d.FComments;
-    if (d.FLandscape) {
+    if (d.FLandscape || sp.FLandscape) {
         dp->Orientation = poLandscape;
     }
-    const TVDRTFSectionProperties &sp = FReader->SectProps();
     if (sp.FFooterYTw > 0) {
         dp->FooterY = dp->FromTwips(sp.FFooterYTw);
     }

@@ -67,6 +67,18 @@ public:
     // Copies the reading settings (not the header and footer targets).
     void Assign(const TVDRTFReaderProperties &source);
 
+    // ---- What a descendant may change, in the original's order ----
+    // Asked for each control word the parser meets, before the parser acts on it: text put in
+    // text is read in the word's place, doDefault false leaves the word out. Nothing here.
+    virtual void ReaderTranslateKeyword(TVDRTFReader &, const TVDAnsiString & /*keyword*/,
+                                        int32_t /*param*/, bool /*fParam*/,
+                                        TVDAnsiString & /*text*/, bool & /*doDefault*/) {}
+    // Called by a setting's setter after the setting changed. Nothing here.
+    virtual void PropertiesChanged() {}
+    // Makes the parser of each read (a TVDRTFReader here).
+    using TVDRTFReaderClass = std::unique_ptr<TVDRTFReader> (*)();
+    virtual TVDRTFReaderClass GetVDRTFReaderClass() const;
+
     TVDRTFErrorCode ReadFromStream(rtl::TStream &stream, TCustomVDData &vdData, bool insertMode);
     TVDRTFErrorCode ReadFromFile(const rtl::UnicodeString &fileName, TCustomVDData &vdData,
                                  bool insertMode);
@@ -131,7 +143,7 @@ public:
     // Owned; none at first (the searches then ask nothing more).
     std::unique_ptr<TVDRTFStyleComparer> StyleComparer;
     // The styles of vdrsUseSpecified; a negative value raises Exception "Value must not be
-    // negative".
+    // negative". A change calls PropertiesChanged (the other settings are plain fields).
     int32_t GetTextStyleNo() const { return FTextStyleNo; }
     void SetTextStyleNo(int32_t value);
     int32_t GetParaStyleNo() const { return FParaStyleNo; }
@@ -165,6 +177,13 @@ private:
     void ReaderNewText(const TVDAnsiString &text, TVDRTFPosition position);
     void ReaderNewUnicodeText(const TVDUnicodeString &text, TVDRTFPosition position);
     void AddTextRun(TVDRawByteString raw, bool unicode, TVDRTFPosition position);
+    // A font a symbol font's private-use characters belong to: "Symbol" or "Wingdings" by the
+    // explicit name, else by the font table's entry.
+    bool IsSymbolFontOf(int32_t fontIndex, const TVDUnicodeString &fontName) const;
+    // The private-use characters symbol fonts are addressed by (U+F020..U+F0FF) as the Symbol
+    // font's signs they stand for, for text outside a symbol font (the bullets Word and
+    // LibreOffice take from "Symbol", whose font the file does not name).
+    static rtl::UnicodeString SymbolSignsAsUnicode(const rtl::UnicodeString &text);
     void InsertRTFItem(TVDRawByteString text, std::unique_ptr<class TCustomVDItemInfo> item,
                        TVDRTFPosition position);
     // placing into the editor's document at the insertion point (VDRTFProps_Place.cpp)
@@ -211,6 +230,10 @@ private:
         std::vector<int32_t> Map; // RTF list index -> list style
     };
     TRTFListMap &CurrentListMap();
+    // Every level of list shows no number (\levelnfc255).
+    static bool IsNumberless(TVDRTFList97 &list);
+    // The RTF list level the paragraph names through its override, nullptr when none.
+    const TVDRTFListLevel97 *ParagraphListLevel(const TVDRTFParaProperties &pp) const;
     bool InsertListMarker(int32_t paraNo);
     void MapWord97Lists();
     void InsertWord97ListMarker(int32_t paraNo);
@@ -268,8 +291,11 @@ private:
     // The style of the run's formatting through the cache of recent formattings.
     int32_t FindOrAddCachedTextStyle(bool unicode, int32_t paraNo);
     void InitNewTextStyle(TFontInfo &style, bool unicode, int32_t paraNo);
+    // paraNo: the paragraph style of the run (-1 for a style sheet entry).
     void AssignRTFCharProps(const TVDRTFCharProperties &cp, TCustomVDFontInfo &style,
-                            bool unicode) const;
+                            int32_t paraNo, bool unicode) const;
+    // The document read into has a direction: runs and paragraphs keep theirs.
+    bool DocumentHasDirection() const;
     int32_t FindClosestTextStyle(const TFontInfo &run);
     int32_t FindOrAddComparedTextStyle(const TFontInfo &run);
     // paragraph styles

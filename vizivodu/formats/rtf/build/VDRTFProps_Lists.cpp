@@ -145,7 +145,7 @@ TRTFExpectedLevel TVDRTFReaderProperties::ExpectedWord97Level(const TVDRTFListLe
             e.Format = e.AltFormat = rtl::UnicodeString(1, char16_t(c - 0xF000));
         } else {
             e.Type = vdlstUnicodeBullet;
-            e.FormatW = text;
+            e.FormatW = IsSymbolFontOf(src.FFontIndex, {}) ? text : SymbolSignsAsUnicode(text);
             e.Format = e.AltFormat = u"";
         }
     }
@@ -185,6 +185,30 @@ bool TVDRTFReaderProperties::ListMatches(TVDListInfo &style, TVDRTFList97 &list)
     return true;
 }
 
+bool TVDRTFReaderProperties::IsNumberless(TVDRTFList97 &list) {
+    for (int32_t l = 0; l < list.Count(); ++l) {
+        if (!list.Get(l)->FNoNumber) {
+            return false;
+        }
+    }
+    return list.Count() > 0;
+}
+
+const TVDRTFListLevel97 *
+TVDRTFReaderProperties::ParagraphListLevel(const TVDRTFParaProperties &pp) const {
+    TVDRTFListOverrideTable97 &overrides = FReader->ListOverrideTable();
+    if (pp.FListOverrideIndex < 0 || pp.FListOverrideIndex >= overrides.Count()) {
+        return nullptr;
+    }
+    const int32_t listIndex = overrides.Get(pp.FListOverrideIndex).FListIndex;
+    TVDRTFListTable97 &lists = FReader->ListTable();
+    if (listIndex < 0 || listIndex >= lists.Count()) {
+        return nullptr;
+    }
+    TVDRTFList97 &list = lists.Get(listIndex);
+    return pp.FListLevel < list.Count() ? list.Get(pp.FListLevel) : nullptr;
+}
+
 TVDRTFReaderProperties::TRTFListMap &TVDRTFReaderProperties::CurrentListMap() {
     return FListTableMaps[size_t(FHFType)];
 }
@@ -204,6 +228,10 @@ void TVDRTFReaderProperties::MapWord97Lists() {
     }
     for (int32_t i = 0; i < lists.Count(); ++i) {
         TVDRTFList97 &list = lists.Get(i);
+        if (IsNumberless(list)) {
+            map.Map.push_back(-1); // its paragraphs get no marker
+            continue;
+        }
         int32_t found = -1;
         for (int32_t s = 0; s < int32_t(taken.size()) && found < 0; ++s) {
             if (!taken[size_t(s)] && ListMatches(styles.GetItem(s), list)) {
@@ -239,6 +267,11 @@ bool TVDRTFReaderProperties::InsertListMarker(int32_t paraNo) {
     if (pp.FListOverrideIndex >= 0) {
         if (!CurrentListMap().Made) {
             MapWord97Lists();
+        }
+        // A level without a number leaves its paragraph a plain one, as other programs show it:
+        // a heading of LibreOffice's outline is no list item.
+        if (const TVDRTFListLevel97 *level = ParagraphListLevel(pp); level && level->FNoNumber) {
+            return false;
         }
         InsertWord97ListMarker(paraNo);
         return true;

@@ -78,6 +78,10 @@ TVDRTFReaderProperties::StandardPictureItem(TVDRTFPicture *picture,
         GlobalGraphicHandler && GlobalGraphicHandler->GetGraphicType(*image) == vdgtMetafile;
     const int32_t ownW = image->GetWidth(), ownH = image->GetHeight();
     std::unique_ptr<TVDGraphicItemInfo> item = NewPictureItem(std::move(image));
+    if (FVDStyle->GetUnits() == vdstuTwips) {
+        // A new item's lengths (its padding) are pixels.
+        item->ConvertToDifferentUnits(vdstuTwips, nullptr, true);
+    }
     if (picture) {
         const bool scaled = metafile || picture->FPicScaleX != 100 || picture->FPicScaleY != 100;
         if (scaled || picture->SuggestedWidthTw != 0 || picture->SuggestedHeightTw != 0) {

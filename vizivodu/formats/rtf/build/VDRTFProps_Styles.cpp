@@ -22,7 +22,9 @@ int32_t Sign(int32_t v) {
 
 // 64-bit: a run's own values (a character scale or a shift near the integer limits) make terms
 // far beyond 32 bits.
-int64_t TextStyleScore(const TFontInfo &s, const TFontInfo &run, const TVDStyle &sheet) {
+// withDirection: the document has a direction, so styles are also told apart by theirs.
+int64_t TextStyleScore(const TFontInfo &s, const TFontInfo &run, const TVDStyle &sheet,
+                       bool withDirection) {
     int64_t score = 0;
     if (rtl::LowerCase(s.GetFontName()) == rtl::LowerCase(run.GetFontName())) {
         score += 10000;
@@ -31,6 +33,9 @@ int64_t TextStyleScore(const TFontInfo &s, const TFontInfo &run, const TVDStyle 
         score += 50000;
     } else if (s.GetCharset() == 1 || run.GetCharset() == 1) {
         score += 12500;
+    }
+    if (withDirection && s.GetBiDiMode() == run.GetBiDiMode()) {
+        score += 1000;
     }
     score += GetIntSimilarity(run.GetSizeDouble(), s.GetSizeDouble(), 5000);
     score += GetColorSimilarity(s.GetColor(), run.GetColor(), 3333, 3000);
@@ -87,8 +92,13 @@ int32_t FindComparedTextStyle(const TFontInfos &styles, const TFontInfo &run,
 
 } // namespace
 
+bool TVDRTFReaderProperties::DocumentHasDirection() const {
+    return FCurrentVDData && FCurrentVDData->GetBiDiMode() != vdbdUnspecified;
+}
+
 void TVDRTFReaderProperties::AssignRTFCharProps(const TVDRTFCharProperties &cp,
-                                                TCustomVDFontInfo &style, bool unicode) const {
+                                                TCustomVDFontInfo &style, int32_t paraNo,
+                                                bool unicode) const {
     TVDRTFReader &rr = *FReader;
     style.SetStyle(cp.FStyle);
     const int32_t size = cp.FSizeDouble == 0 ? 1 : cp.FSizeDouble;
@@ -127,6 +137,14 @@ void TVDRTFReaderProperties::AssignRTFCharProps(const TVDRTFCharProperties &cp,
         options.Include(vdteoHidden);
     }
     style.SetOptions(options);
+    if (DocumentHasDirection()) {
+        // A run going the way of its paragraph has no direction of its own.
+        const TParaInfos &paras = FVDStyle->GetParaStyles();
+        const auto mode = TVDBiDiMode(cp.FBiDiMode);
+        const bool paraMode =
+            paraNo >= 0 && paraNo < paras.GetCount() && paras.GetItem(paraNo).GetBiDiMode() == mode;
+        style.SetBiDiMode(paraMode ? vdbdUnspecified : mode);
+    }
     if (StyleComparer) {
         StyleComparer->AssignFromRTF(style, cp);
     }
@@ -136,7 +154,7 @@ void TVDRTFReaderProperties::InitNewTextStyle(TFontInfo &style, bool unicode, in
     style.SetStandard(false);
     style.SetJump(InHyperlink());
     style.SetUnicode(unicode);
-    AssignRTFCharProps(FReader->CharProps(), style, unicode);
+    AssignRTFCharProps(FReader->CharProps(), style, paraNo, unicode);
     BindTextStyleToTemplates(style, paraNo);
 }
 
@@ -153,7 +171,7 @@ int32_t TVDRTFReaderProperties::FindClosestTextStyle(const TFontInfo &run) {
             continue;
         }
         const int64_t score =
-            TextStyleScore(s, run, *FVDStyle) +
+            TextStyleScore(s, run, *FVDStyle, DocumentHasDirection()) +
             (StyleComparer ? StyleComparer->SimilarityValue(s, FReader->CharProps()) : 0);
         if (score > bestScore) {
             best = i;
@@ -300,8 +318,13 @@ void TVDRTFReaderProperties::AssignRTFParaProps(const TVDRTFParaProperties &pp,
     style.SetSpaceBefore(FVDStyle->TwipsToUnits(pp.FSpaceBeforeTw));
     style.SetSpaceAfter(FVDStyle->TwipsToUnits(pp.FSpaceAfterTw));
     style.SetOutlineLevel(pp.FOutlineLevel);
-    if (FCurrentVDData && FCurrentVDData->GetBiDiMode() != vdbdUnspecified) {
+    if (DocumentHasDirection()) {
         style.SetBiDiMode(TVDBiDiMode(pp.FBiDiMode));
+    } else if (pp.FBiDiMode == rtf_bidi_RTL) {
+        // A right-to-left paragraph keeps its direction in a document without one (its Hebrew
+        // or Arabic text read left to right otherwise); a left-to-right one goes the document's
+        // way anyway.
+        style.SetBiDiMode(vdbdRightToLeft);
     }
     AssignRTFParaLineSpacing(pp, style);
     style.GetBackground().Color = pp.FColor;
@@ -349,8 +372,7 @@ int32_t TVDRTFReaderProperties::ParaStyleScore(const TVDRTFParaProperties &pp,
                      ? 66666
                      : 50000;
     }
-    if (FCurrentVDData && FCurrentVDData->GetBiDiMode() != vdbdUnspecified &&
-        s.GetBiDiMode() == TVDBiDiMode(pp.FBiDiMode)) {
+    if (DocumentHasDirection() && s.GetBiDiMode() == TVDBiDiMode(pp.FBiDiMode)) {
         score += 10000;
     }
     const TVDParaOptions options = s.GetOptions();

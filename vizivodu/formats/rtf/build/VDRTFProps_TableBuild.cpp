@@ -41,6 +41,51 @@ int32_t Average(int64_t sum, int32_t count) {
     return count > 0 ? Clamp((sum + (sum >= 0 ? count / 2 : -count / 2)) / count) : 0;
 }
 
+// A side's padding: the cells' own where they give one (their average), else the row's; a row
+// that gives none on the left and right keeps its text its gap away from the cell's edge, as
+// files that know no padding mean \trgaph. used: a padding was given.
+int32_t SidePadding(const TVDRTFRowProperties &rp, TVDRTFSide s, bool &used) {
+    int64_t sum = 0;
+    int32_t count = 0;
+    for (const TVDRTFCellProperties &cp : rp.FCellProps) {
+        if (cp.FUsePadding[s]) {
+            sum += cp.FPaddingTw[s];
+            ++count;
+        }
+    }
+    used = count > 0 || rp.FUsePadding[s];
+    if (count > 0) {
+        return Average(sum, count);
+    }
+    if (rp.FUsePadding[s]) {
+        return rp.FPaddingTw[s];
+    }
+    return s == rtf_side_Left || s == rtf_side_Right ? std::max(0, rp.FGapHTw) : 0;
+}
+
+// The width a border side takes: a table keeps one line per border, so the two lines of a double
+// border and the space between them count as one (it read as a thin line).
+int64_t SideThicknessTw(const TVDRTFBorderSide &side) {
+    switch (side.FBorderType) {
+    case 4:  // double
+    case 12: // thin-thick and thick-thin, small, medium and large
+    case 13:
+    case 15:
+    case 16:
+    case 18:
+    case 19:
+    case 22: // double wavy
+        return 3 * int64_t(side.FWidthTw);
+    case 11: // triple
+    case 14: // thin-thick-thin, small, medium and large
+    case 17:
+    case 20:
+        return 5 * int64_t(side.FWidthTw);
+    default:
+        return side.FWidthTw;
+    }
+}
+
 TVDRTFGridRow ShapeOf(const TRTFCollectedRow &row) {
     TVDRTFGridRow shape;
     shape.LeftTw = row.Props.FLeftTw;
@@ -96,18 +141,20 @@ void AddRow(TTableTotals &t, TVDTableItemInfo &table, const TVDRTFRowProperties 
         t.VBorderSpacing2Tw = sp[rtf_side_Bottom];
     }
     for (TVDRTFSide s : {rtf_side_Left, rtf_side_Right}) {
-        const int32_t pad = rp.FUsePadding[s] ? rp.FPaddingTw[s] : 0;
-        t.HSpacingTw += given(s) ? sp[s] : int64_t(rp.FGapHTw) - pad;
+        bool used = false;
+        const int32_t pad = SidePadding(rp, s, used);
+        t.HSpacingTw += given(s) ? sp[s] : int64_t(rp.FGapHTw) - (used ? pad : 0);
         t.CellHPaddingTw += pad;
         ++t.CellHPaddingCount;
     }
     for (TVDRTFSide s : {rtf_side_Top, rtf_side_Bottom}) {
-        t.CellVPaddingTw += rp.FUsePadding[s] ? rp.FPaddingTw[s] : 0;
+        bool used = false;
+        t.CellVPaddingTw += SidePadding(rp, s, used);
         ++t.CellVPaddingCount;
     }
     for (const TVDRTFBorderSide &side : b) {
         if (HasType(side)) {
-            t.BorderWidthTw += side.FWidthTw;
+            t.BorderWidthTw += SideThicknessTw(side);
             ++t.BorderCount;
         }
     }
@@ -146,7 +193,7 @@ void SetCellFromRTF(TVDTableCellData &cell, const TVDRTFRowProperties &rp,
     for (const TVDRTFBorderSide &side : b) {
         if (HasType(side)) {
             ++t.CellBorderCount;
-            t.CellBorderWidthTw += side.FWidthTw;
+            t.CellBorderWidthTw += SideThicknessTw(side);
         }
     }
     TVDBooleanRect visible(false);
@@ -333,6 +380,57 @@ void FinalizeTable(TVDTableItemInfo &table, const TTableTotals &t, const TVDRTFG
     }
 }
 
+// The width in style units that a table's own widths ask for: its stated width, else its first
+// row's cells with their padding; 0 when it leaves its width to the layout (a percentage, a cell
+// without a width).
+int64_t StatedWidth(TVDTableItemInfo &table) {
+    if (table.GetBestWidth() != 0) {
+        return std::max<int64_t>(0, table.GetBestWidth());
+    }
+    int64_t sum = 0;
+    for (int32_t c = 0; c < table.GetColCount(); ++c) {
+        TVDTableCellData *cell = table.GetCells(0, c);
+        if (cell) {
+            if (cell->GetBestWidth() <= 0) {
+                return 0;
+            }
+            sum += cell->GetBestWidth() + 2 * int64_t(table.GetCellHPadding());
+        }
+    }
+    return sum;
+}
+
+// A table inside a cell wider than the cell's room is narrowed to it, its cells keeping their
+// proportions: the layout widened the cell's column to the inner table, and the outer table ran
+// past the page's edge.
+void FitNestedTables(TVDTableCellData &cell, int64_t room) {
+    if (room <= 0) {
+        return;
+    }
+    for (int32_t i = 0; i < cell.ItemCount(); ++i) {
+        auto *inner = dynamic_cast<TVDTableItemInfo *>(cell.GetItem(i));
+        const int64_t stated = inner ? StatedWidth(*inner) : 0;
+        if (stated <= room) {
+            continue;
+        }
+        const auto scaled = [&](TVDHTMLLength w) {
+            return w > 0 ? TVDHTMLLength(std::max<int64_t>(1, w * room / stated)) : w;
+        };
+        inner->SetBestWidth(scaled(inner->GetBestWidth()));
+        for (int32_t r = 0; r < inner->GetRowCount(); ++r) {
+            for (int32_t c = 0; c < inner->GetColCount(); ++c) {
+                if (TVDTableCellData *ic = inner->GetCells(r, c)) {
+                    const TVDHTMLLength w = ic->GetBestWidth();
+                    const int64_t padding = 2 * int64_t(inner->GetCellHPadding());
+                    ic->SetBestWidth(w > 0 ? scaled(TVDHTMLLength(w + padding)) -
+                                                 TVDHTMLLength(std::min<int64_t>(padding, w))
+                                           : w);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 namespace {
@@ -419,6 +517,13 @@ std::unique_ptr<TVDTableItemInfo> TVDRTFReaderProperties::BuildTable(TTableSubDa
     }
     FinalizeTable(*table, t, grid, rowCount, *FVDStyle,
                   {UseSingleCellPadding, ExplicitTableWidth, AutoHideTableGridLines});
+    for (const TVDRTFGridCell &gc : grid.Cells) {
+        if (TVDTableCellData *cell = table->GetCells(gc.Row, gc.Col); cell && !gc.IsFiller()) {
+            const TVDRTFGridRow &shape = shapes[size_t(gc.Sources.front().Row)];
+            const int64_t span = FVDStyle->TwipsToUnits(SpanTw(grid, gc, shape));
+            FitNestedTables(*cell, span - 2 * int64_t(table->GetCellHPadding()));
+        }
+    }
     table->DeleteEmptyRows();
     const TVDRTFRowProperties &first = rows.front().Props;
     const int32_t left = grid.Boundaries.empty() ? first.FLeftTw : grid.Boundaries.front();

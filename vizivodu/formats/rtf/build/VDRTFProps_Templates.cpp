@@ -97,7 +97,7 @@ void TVDRTFReaderProperties::ReadStyleSheetTo(TVDStyleTemplateCollection &templa
         const std::unique_ptr<TVDRTFStyleFormatting> formatting = std::move(e.FFormatting);
         static const TVDRTFStyleFormatting defaults;
         const TVDRTFStyleFormatting &f = formatting ? *formatting : defaults;
-        AssignRTFCharProps(f.FCharProps, t.GetTextStyle(), false);
+        AssignRTFCharProps(f.FCharProps, t.GetTextStyle(), -1, false);
         AssignRTFParaProps(f.FParaProps, t.GetParaStyle(), false);
         map[size_t(i)] = templates.GetCount() - 1;
     }

@@ -67,7 +67,8 @@ TVDRTFErrorCode TVDRTFReader::ChangeDestination(uint8_t idx, int32_t value) {
         return rtf_ec_OK;
     case 6:
         FStyleSheet.Clear();
-        st.rds = OnStyleSheet ? rdsStyleSheet : rdsSkip;
+        // Read with or without a handler: a paragraph naming a style takes its formatting.
+        st.rds = rdsStyleSheet;
         return rtf_ec_OK;
     case 7:
         FColorTable.Clear();
@@ -343,12 +344,17 @@ TVDRTFErrorCode TVDRTFReader::EndDestination(TRTFrds rds, const TVDRTFReaderStat
         CompleteFontName();
         FFontTable.StripCharsetSuffixes();
         return rtf_ec_OK;
-    case rdsStyleSheet:
+    case rdsStyleSheet: {
         FStyleSheet.CalculateLinks();
+        // The formatting in force where the style sheet began, as its entries started from it.
+        TVDRTFStyleFormatting start{FRTFState.Para(), FRTFState.FCharProps};
+        start.FParaProps.Finalize();
+        FStyleSheet.ResolveBasedOn(start);
         if (OnStyleSheet) {
             OnStyleSheet(*this);
         }
         return rtf_ec_OK;
+    }
     case rdsStyleSheetEntry:
         if (FStyleSheet.Count() > 0) {
             FStyleSheet.Last().FName += converted;

@@ -22,7 +22,7 @@ constexpr auto N = rtf_af_None, CP = rtf_af_CharProp, PP = rtf_af_ParaProp;
 const TVDRTFsymbol KeywordTable[] = {
     // characters
     {"par", 0, F, C, 10, N},
-    {"sect", 0, F, C, 10, N},
+    {"sect", 1, F, C, 10, N}, // a paragraph end that also ends a section (DefValue 1)
     {"\n", 0, F, C, 10, N},
     {"\r", 0, F, C, 10, N},
     {"line", 0, F, C, 13, N},
@@ -138,6 +138,12 @@ const TVDRTFsymbol KeywordTable[] = {
     {"up", 6, F, P, 10, CP},
     {"dn", 6, F, P, 11, CP},
     {"caps", 1, F, P, 12, CP},
+    // Small capitals and wavy underlines, which the text styles cannot hold, as the nearest
+    // they can: capitals and the underline of that weight.
+    {"scaps", 1, F, P, 12, CP},
+    {"ulwave", 1, F, P, 3, CP},
+    {"ulhwave", 1, F, P, 4, CP},
+    {"ululdbwave", 2, F, P, 4, CP},
     {"fs", 24, F, P, 13, CP},
     {"cf", 0, F, P, 14, CP},
     {"chcbpat", 0, F, P, 15, CP},
@@ -228,6 +234,7 @@ const TVDRTFsymbol KeywordTable[] = {
     {"brdrt", 1, T, P, 58, PP},
     {"brdrr", 2, T, P, 58, PP},
     {"brdrb", 3, T, P, 58, PP},
+    {"box", 4, T, P, 58, PP}, // the four sides at once
     {"brdrw", 1, F, P, 59, PP},
     {"brdrcf", 0, F, P, 60, PP},
     {"brsp", 0, F, P, 61, PP},
@@ -269,7 +276,7 @@ const TVDRTFsymbol KeywordTable[] = {
     {"fbidi", 7, T, P, 81, N},
     {"fcharset", 0, F, P, 82, CP},
     // style sheet
-    {"s", 0, F, P, 83, N},
+    {"s", 0, F, P, 83, rtf_af_BothProp}, // in the body, the style's formatting
     {"cs", 0, F, P, 84, N},
     {"ts", 0, F, P, 85, N},
     {"ds", 0, F, P, 86, N},
@@ -432,6 +439,25 @@ const TVDRTFsymbol KeywordTable[] = {
     {"vizivoducbwtw", 0, F, P, 191, N},
     {"vizivoducbhtw", 0, F, P, 192, N},
     {"vizivodutbwtw", 0, F, P, 193, N},
+    // A cell's own padding: Word (and LibreOffice after it) writes the left padding as \clpadt
+    // and the top one as \clpadl.
+    {"clpadl", 0, F, P, 194, N},
+    {"clpadt", 0, F, P, 195, N},
+    {"clpadr", 0, F, P, 196, N},
+    {"clpadb", 0, F, P, 197, N},
+    {"clpadfl", 0, F, P, 198, N},
+    {"clpadft", 0, F, P, 199, N},
+    {"clpadfr", 0, F, P, 200, N},
+    {"clpadfb", 0, F, P, 201, N},
+    // A section's own page, which LibreOffice gives beside the document's (its top margin
+    // holds the header's height there).
+    {"pgwsxn", 0, F, P, 202, N},
+    {"pghsxn", 0, F, P, 203, N},
+    {"marglsxn", 0, F, P, 204, N},
+    {"margrsxn", 0, F, P, 205, N},
+    {"margtsxn", 0, F, P, 206, N},
+    {"margbsxn", 0, F, P, 207, N},
+    {"lndscpsxn", 1, T, P, 208, N},
 };
 
 bool KeywordLess(const TVDRTFsymbol &a, const TVDRTFsymbol &b) {
@@ -527,6 +553,9 @@ TVDRTFErrorCode TVDRTFReader::DispatchKeyword(const TVDAnsiString &keyword, int3
         if (FSkipNext > 0) {
             --FSkipNext;
             return rtf_ec_OK;
+        }
+        if (sym->DefValue == 1) {
+            NoteSectionEnd();
         }
         return ParseChar(sym->Idx);
     case rtf_kwd_WideChar:

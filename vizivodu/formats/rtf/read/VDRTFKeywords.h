@@ -24,7 +24,9 @@ enum TVDRTFKeywordAffect : uint8_t {
 
 struct TVDRTFsymbol {
     const char *Keyword; // case-sensitive, without the backslash
-    int32_t DefValue;    // without a parameter, or always with UseDef; a wide character's code
+    // Without a parameter, or always with UseDef; a wide character's code; 1 for a character
+    // that also ends a section.
+    int32_t DefValue;
     bool UseDef;
     TVDRTFKeywordType Kwd;
     uint8_t Idx; // the handler index within the kind; a wide character's fallback byte

@@ -93,6 +93,7 @@ void TVDRTFReader::Clear() {
     FPictHexHigh = true;
     FSaveList.clear();
     FRTFState.Reset();
+    FFirstSection.reset();
     FText.clear();
     FTextW.clear();
     FPosition = rtf_ts_NewPara;

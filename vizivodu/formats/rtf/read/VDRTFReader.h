@@ -238,6 +238,11 @@ public:
     const TVDRTFParaProperties &Para() const { return FRTFState.Para(); }
     TVDRTFParaProperties &ParaProps() { return FRTFState.ParaProps(); }
     TVDRTFSectionProperties &SectProps() { return FRTFState.FSectProps; }
+    // The first section's properties: as they stood at the first \sect of the main text, the
+    // current ones before it.
+    const TVDRTFSectionProperties &FirstSectProps() const {
+        return FFirstSection ? *FFirstSection : FRTFState.FSectProps;
+    }
     TVDRTFFontList &FontTable() { return FFontTable; }
     TVDRTFColorList &ColorTable() { return FColorTable; }
     TVDRTFStyleSheet &StyleSheet() { return FStyleSheet; }
@@ -318,6 +323,9 @@ private:
     void SetHidden(bool hidden);
     void ApplyHighlight(int32_t value);
     TVDRTFBorderSide *CurrentBorderSide();
+    void ApplyBorderSideProperty(TVDRTFBorderSide &side, uint8_t idx, int32_t value);
+    // A \sect: the first one of the main text keeps the section's properties.
+    void NoteSectionEnd();
     void CompleteFontName();
 
     // lists and old-style numbering (VDRTFReader_Lists.cpp)
@@ -385,6 +393,7 @@ private:
     TVDRTFFontList FFontTable;
     TVDRTFColorList FColorTable;
     TVDRTFDocProperties FDocProps;
+    std::optional<TVDRTFSectionProperties> FFirstSection;
     TVDRTFListTable97 FListTable;
     TVDRTFListOverrideTable97 FListOverrideTable;
     std::optional<TVDRTFMarkerProperties> FMarkerProps; // of the \pn group being read

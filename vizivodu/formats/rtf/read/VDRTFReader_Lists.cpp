@@ -199,6 +199,7 @@ void TVDRTFReader::ApplyListLevelProperty(TVDRTFListLevel97 &level, uint8_t idx,
         break;
     case 128:
         level.FListType = LevelNumberFormat(value);
+        level.FNoNumber = value == 255;
         break;
     case 129: {
         static constexpr TVDRTFAlignment jc[] = {rtf_al_Left, rtf_al_Center, rtf_al_Right};

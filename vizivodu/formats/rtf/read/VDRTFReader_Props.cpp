@@ -109,7 +109,8 @@ TVDRTFErrorCode TVDRTFReader::ApplyProperty(uint8_t idx, int32_t value) {
         ApplyCharProperty(idx, value);
     } else if (InRange(idx, 56, 61)) {
         ApplyBorderProperty(idx, value);
-    } else if (InRange(idx, 25, 45) || idx == 50 || idx == 66 || idx == 142) {
+    } else if (InRange(idx, 25, 45) || idx == 50 || idx == 66 || idx == 142 ||
+               InRange(idx, 202, 208)) {
         ApplyDocProperty(idx, value);
     } else if (InRange(idx, 78, 80)) {
         ApplyColorTableProperty(idx, value);
@@ -118,7 +119,7 @@ TVDRTFErrorCode TVDRTFReader::ApplyProperty(uint8_t idx, int32_t value) {
     } else if (InRange(idx, 147, 172) || InRange(idx, 183, 184) || idx == 190 || idx == 193) {
         ApplyRowProperty(idx, value);
     } else if (InRange(idx, 173, 182) || idx == 185 || idx == 188 || idx == 189 || idx == 191 ||
-               idx == 192) {
+               idx == 192 || InRange(idx, 194, 201)) {
         ApplyCellProperty(idx, value);
     } else {
         ApplyParaProperty(idx, value);
@@ -380,6 +381,14 @@ void TVDRTFReader::ApplyParaProperty(uint8_t idx, int32_t value) {
         break;
     case 83:
         pp.FStyleSheetIndex = FStyleSheet.GetParaEntry(value);
+        // The paragraph takes its style's formatting; the keywords after it change that (other
+        // programs write only what differs from the style).
+        if (pp.FStyleSheetIndex >= 0) {
+            if (const TVDRTFStyleFormatting *f =
+                    FStyleSheet[pp.FStyleSheetIndex].FFormatting.get()) {
+                ApplyStyleFormatting(*f, pp, FRTFState.FCharProps);
+            }
+        }
         break;
     case 137:
         pp.FListOverrideIndex = FListOverrideTable.FindByNumber(value);
@@ -433,29 +442,54 @@ void TVDRTFReader::ApplyBorderProperty(uint8_t idx, int32_t value) {
     }
     if (idx == 58) {
         FRTFState.FCurrentBorderType = rtf_bt_Para;
-        FRTFState.ParaProps().FCurBorderSide = TVDRTFSide(value);
+        TVDRTFParaProperties &pp = FRTFState.ParaProps();
+        pp.FBorderBox = value == 4;
+        pp.FCurBorderSide = pp.FBorderBox ? rtf_side_Left : TVDRTFSide(value);
         return;
+    }
+    TVDRTFParaProperties *boxed = nullptr;
+    if (FRTFState.FCurrentBorderType == rtf_bt_Para && FRTFState.Para().FBorderBox) {
+        boxed = &FRTFState.ParaProps();
     }
     if (idx == 61) {
         TVDRTFParaProperties &pp = FRTFState.ParaProps();
-        pp.Border().Sides[pp.FCurBorderSide].FSpaceTw = value;
+        for (TVDRTFBorderSide &s : pp.Border().Sides) {
+            if (boxed || &s == &pp.Border().Sides[pp.FCurBorderSide]) {
+                s.FSpaceTw = value;
+            }
+        }
         return;
     }
-    TVDRTFBorderSide *side = CurrentBorderSide();
-    if (!side) {
+    if (boxed) {
+        for (TVDRTFBorderSide &s : boxed->Border().Sides) {
+            ApplyBorderSideProperty(s, idx, value);
+        }
         return;
     }
+    if (TVDRTFBorderSide *side = CurrentBorderSide()) {
+        ApplyBorderSideProperty(*side, idx, value);
+    }
+}
+
+void TVDRTFReader::ApplyBorderSideProperty(TVDRTFBorderSide &side, uint8_t idx, int32_t value) {
     if (idx == 57) {
-        if (side->FBorderType == rtf_brdr_None) {
-            side->FBorderType = TVDRTFBorderType(value);
-            if (value != rtf_brdr_None && side->FWidthTw == 0) {
-                side->FWidthTw = 10;
+        if (side.FBorderType == rtf_brdr_None) {
+            side.FBorderType = TVDRTFBorderType(value);
+            if (value != rtf_brdr_None && side.FWidthTw == 0) {
+                side.FWidthTw = 10;
             }
         }
     } else if (idx == 59) {
-        side->FWidthTw = value;
+        side.FWidthTw = value;
     } else if (idx == 60 && FColorTable.IsValid(value)) {
-        side->FColor = FColorTable.Get(value);
+        side.FColor = FColorTable.Get(value);
+    }
+}
+
+void TVDRTFReader::NoteSectionEnd() {
+    if (!FFirstSection && FRTFState.rds == rdsNorm && FRTFState.FHFType == rtf_hf_MainText &&
+        !FRTFState.FInNote) {
+        FFirstSection = FRTFState.FSectProps;
     }
 }
 
@@ -535,7 +569,15 @@ void TVDRTFReader::ApplyDocProperty(uint8_t idx, int32_t value) {
     case 142:
         dp.FFootnotePageRestart = value != 0;
         break;
+    case 208:
+        sp.FLandscape = true;
+        break;
     default:
+        if (InRange(idx, 202, 207)) {
+            int32_t *const page[] = {&sp.FPageWidthTw,   &sp.FPageHeightTw, &sp.FLeftMarginTw,
+                                     &sp.FRightMarginTw, &sp.FTopMarginTw,  &sp.FBottomMarginTw};
+            *page[idx - 202] = value;
+        }
         break;
     }
 }
@@ -768,8 +810,18 @@ void TVDRTFReader::ApplyCellProperty(uint8_t idx, int32_t value) {
         cell.FHeightTw = value;
         row.ViziVoduSpecial = true;
         break;
-    default:
+    default: {
+        // \clpadl, \clpadt, \clpadr, \clpadb, then their units: Word's order, in which the first
+        // names the top and the second the left side.
+        static constexpr TVDRTFSide side[] = {rtf_side_Top, rtf_side_Left, rtf_side_Right,
+                                              rtf_side_Bottom};
+        if (InRange(idx, 194, 197)) {
+            cell.FPaddingTw[side[idx - 194]] = value;
+        } else if (InRange(idx, 198, 201)) {
+            cell.FUsePadding[side[idx - 198]] = value == 3;
+        }
         break;
+    }
     }
 }
 

@@ -210,6 +210,7 @@ struct TVDRTFParaProperties {
     TVDRTFBiDiMode FBiDiMode = rtf_bidi_Unspecified;
     std::optional<TVDRTFParaBorder> FBorder;
     TVDRTFSide FCurBorderSide = rtf_side_Left;
+    bool FBorderBox = false; // \box: the border keywords change all four sides
     int32_t FLineSpacing = 240;
     bool FLineSpacingMulti = true;
     bool FPageBreakBefore = false;
@@ -253,6 +254,11 @@ struct TVDRTFSectionProperties {
     TVDRTFPageNumberFormat FPageNumberFormat = rtf_pg_Decimal;
     int32_t FHeaderYTw = 720, FFooterYTw = 720;
     bool FHasTitlePage = false;
+    // The section's own page where it gives one (\pgwsxn, \pghsxn, \marglsxn ... \margbsxn; -1
+    // where not given) and whether it is turned (\lndscpsxn).
+    int32_t FPageWidthTw = -1, FPageHeightTw = -1;
+    int32_t FLeftMarginTw = -1, FRightMarginTw = -1, FTopMarginTw = -1, FBottomMarginTw = -1;
+    bool FLandscape = false;
     // The section-level numbering definitions of levels 1 to 11; none until first used. They
     // outlive groups, so a group's saved state shares them instead of copying eleven entries
     // for every brace.
@@ -277,6 +283,9 @@ struct TVDRTFCellProperties {
     int32_t FHeightTw = 0;
     TVDRTFParaBorder FBorder;
     TVDRTFSide FCurBorderSide = rtf_side_Left;
+    // The cell's own padding by side, and whether each is given in twips.
+    std::array<int32_t, 4> FPaddingTw{};
+    std::array<bool, 4> FUsePadding{};
 };
 
 struct TVDRTFRowProperties {
@@ -404,6 +413,11 @@ public:
     int32_t GetCharEntry(int32_t number);
     // Trims the names and resolves based-on, next and link numbers into indexes.
     void CalculateLinks();
+    // Completes each entry's formatting from the entry it is based on (after CalculateLinks):
+    // what an entry leaves as start (the formatting the style sheet began with) is its base's,
+    // as LibreOffice writes an entry's own formatting only. A based-on circle stops where it
+    // closes.
+    void ResolveBasedOn(const TVDRTFStyleFormatting &start);
 
 private:
     int32_t Remembered(int32_t &last, int32_t number);
@@ -416,6 +430,12 @@ private:
     mutable std::unordered_map<int32_t, int32_t> FFirstOfNumber;
     mutable size_t FIndexedCount = 0;
 };
+
+// A paragraph naming a style takes its formatting: the paragraph's indents, spacing, alignment,
+// direction, borders, options and tabs and the character formatting (not the table, list or
+// numbering state, the Unicode skip count or the character style).
+void ApplyStyleFormatting(const TVDRTFStyleFormatting &style, TVDRTFParaProperties &para,
+                          TVDRTFCharProperties &chars);
 
 // Mixes shading (hundredths of a percent) of fore into back, clNone counting as white.
 TColor MixRTFShading(TColor back, TColor fore, int32_t shading);

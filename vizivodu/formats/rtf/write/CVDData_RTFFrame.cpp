@@ -392,9 +392,11 @@ void TVDRTFDocWriter::WriteFrame(TCustomVDData *const headers[6], gfx::TColor co
             FStream,
             "\\fet2{\\*\\ftnsep\\pard\\plain\\chftnsep }{\\*\\ftnsepc\\pard\\plain\\chftnsepc}");
     }
+    bool titlePage = false;
     if (FData.GetRTFOptions().Contains(vdrtfSaveDocParameters)) {
         if (const TVDDocParameters *params = FData.GetDocParameters(false)) {
             params->SaveToRTF(FStream, false);
+            titlePage = params->TitlePage;
         } else {
             RTFWriteLine(FStream, "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440"
                                   "\\margb1440");
@@ -411,6 +413,11 @@ void TVDRTFDocWriter::WriteFrame(TCustomVDData *const headers[6], gfx::TColor co
     *FSaving.ListOverrideOffsetsList2 = *FSaving.ListOverrideOffsetsList1;
     static constexpr const char *kDestinations[] = {"header",  "footer",  "headerf",
                                                     "footerf", "headerl", "footerl"};
+    // A first-page header or footer shows only on a title page: without the word, page 1 printed
+    // the running header in other programs.
+    if ((headers[2] || headers[3]) && !titlePage) {
+        RTFWrite(FStream, "\\titlepg");
+    }
     for (int32_t i = 0; i < 6; ++i) {
         if (headers[i]) {
             RTFWrite(FStream, "{\\" + AnsiString(kDestinations[i]) + " ");

@@ -90,6 +90,13 @@ void TVDRTFDocWriter::WriteParaFormatting(int32_t index, TCustomVDItemInfo *mark
             RTFWrite(FStream, "\\s" + std::to_string(index));
         }
         FLastParaStyle = index;
+        // The character formatting is reset before the paragraph's own words, not after them: a
+        // "\plain" between "\intbl" or "\ls" and the text made pandoc lose the table and the
+        // list (tables read as staircases of nested ones). After the style's number it also drops
+        // the character formatting a reader takes from the style, as the runs state their own.
+        RTFWrite(FStream, "\\plain");
+        FLastTextStyle = -1;
+        FCharsReset = true;
     }
     const int32_t styleIndex = index >= 0 && index < paras.GetCount() ? index : 0;
     AnsiString fili;
@@ -226,8 +233,12 @@ void TVDRTFDocWriter::WriteLineStart(int32_t itemNo, TCustomVDItemInfo &item, in
     }
     TCustomVDItemInfo *marker = ParaMarker(itemNo);
     const TVDListLevel *level = MarkerLevel(marker, FStyle);
+    // A paragraph whose marker or first words need their character formatting reset states its
+    // paragraph formatting again after the reset (see WriteParaFormatting).
+    const bool resetChars =
+        marker || (item.IsText() && FData.GetActualStyle(item) != FLastTextStyle);
     if (item.ParaNo != FLastParaStyle || (level && level != FLastListLevel) ||
-        (!level && FLastListLevel)) {
+        (!level && FLastListLevel) || resetChars) {
         RTFWrite(FStream, "\\pard");
         WriteParaFormatting(item.ParaNo, marker, false);
     }
@@ -361,10 +372,13 @@ void TVDRTFDocWriter::WriteTextLike(int32_t itemNo, TCustomVDItemInfo &item, int
                                     int32_t fromOffs, int32_t toOffs) {
     const bool styleChanged = styleNo != FLastTextStyle;
     if (styleChanged) {
-        RTFWrite(FStream, "\\plain ");
+        if (!FCharsReset) {
+            RTFWrite(FStream, "\\plain ");
+        }
         WriteCharFormatting(styleNo, false);
         FLastDirPara = -1;
     }
+    FCharsReset = false;
     WriteDirection(itemNo, styleNo, styleChanged);
     if (WrittenByApplication(itemNo)) {
         return;
@@ -407,6 +421,8 @@ void TVDRTFDocWriter::WriteOther(int32_t itemNo, TCustomVDItemInfo &item) {
     if (!WrittenByApplication(itemNo)) {
         item.SaveRTF(FStream, &FData, itemNo, FLevel, FSaving, FDocType, FHiddenParent);
     }
+    // A marker writes its number in a group of its own: the reset formatting still stands.
+    FCharsReset = FCharsReset && item.StyleNo == StyleNoListMarker;
     if (item.StyleNo == StyleNoBreak) {
         // The break's "\\pard" has reset the paragraph formatting outside any group.
         FLastParaStyle = -1;
@@ -518,20 +534,27 @@ bool TCustomVDData::SaveRTFToStream(rtl::TStream &stream, bool selectionOnly, in
     return result;
 }
 
-// A text with characters above U+007F goes with an 8-bit alternative in the system code page
-// for readers without Unicode ("\upr"); the Unicode form carries its own "\uc" counts, so it
-// reads right whatever count the document has in force.
-std::string RTFText(const rtl::UnicodeString &s, bool saveAnsi) {
+namespace {
+
+// A document-information destination ("title", "author", ...) holding s. A text with characters
+// above U+007F goes with an 8-bit alternative in the system code page for readers without Unicode:
+// "{\upr{\title 8-bit}{\*\ud{\title Unicode}}}", each alternative a destination of its own, as
+// other programs read it (inside one destination, LibreOffice shows both texts); the Unicode form
+// carries its own "\uc" counts, so it reads right whatever count the document has in force.
+std::string RTFInfoText(const char *destination, const rtl::UnicodeString &s, bool saveAnsi) {
+    const std::string open = std::string("{\\") + destination + " ";
     for (char16_t c : s) {
         if (c > 0x7F) {
-            return "{\\upr{" +
+            return "{\\upr" + open +
                    EscapeRTFAnsi(RawUnicodeToAnsi(0, StringToRawUnicode(s)), false, false, false,
                                  false) +
-                   "}{\\*\\ud " + UnicodeToRTF(s, 0, false) + "}}";
+                   "}{\\*\\ud" + open + UnicodeToRTF(s, 0, false) + "}}}";
         }
     }
-    return UnicodeToRTFEx(s, 0, false, saveAnsi, false, false);
+    return open + UnicodeToRTFEx(s, 0, false, saveAnsi, false, false) + "}";
 }
+
+} // namespace
 
 void TVDDocParameters::SaveToRTF(rtl::TStream &stream, bool saveAnsi) const {
     std::string out;
@@ -571,13 +594,13 @@ void TVDDocParameters::SaveToRTF(rtl::TStream &stream, bool saveAnsi) const {
     if (HasOOXMLCoreProperties()) {
         out += "{\\info";
         if (!Author.empty()) {
-            out += "{\\author " + RTFText(Author, saveAnsi) + "}";
+            out += RTFInfoText("author", Author, saveAnsi);
         }
         if (!Title.empty()) {
-            out += "{\\title " + RTFText(Title, saveAnsi) + "}";
+            out += RTFInfoText("title", Title, saveAnsi);
         }
         if (!Comments.empty()) {
-            out += "{\\doccomm " + RTFText(Comments, saveAnsi) + "}";
+            out += RTFInfoText("doccomm", Comments, saveAnsi);
         }
         out += "}";
     }

@@ -113,6 +113,8 @@ private:
     bool FFirstWritten = true;
     int32_t FLastParaStyle = -1;
     int32_t FLastTextStyle = -1;
+    // The paragraph formatting reset the character formatting and nothing was written since.
+    bool FCharsReset = false;
     int32_t FLastDirPara = -1;
     bool FDirectionWritten = false;
     const TVDListLevel *FLastListLevel = nullptr;
