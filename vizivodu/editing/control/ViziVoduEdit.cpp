@@ -309,67 +309,42 @@ void TCustomViziVoduEdit::AfterCaretMove() {
     }
 }
 
-namespace {
-
-void Register(TCustomViziVoduEdit *root, std::unique_ptr<TVDEventHandlerList> &list,
-              ui::TComponent *component, ui::TNotifyEvent event) {
-    if (!root) {
-        return;
-    }
-    if (!list) {
-        list = std::make_unique<TVDEventHandlerList>();
-    }
-    list->RegisterHandler(component, std::move(event));
-}
-
-void Unregister(std::unique_ptr<TVDEventHandlerList> &list, ui::TComponent *component) {
-    if (!list) {
-        return;
-    }
-    list->UnregisterHandler(component);
-    if (list->Count() == 0) {
-        list.reset();
-    }
-}
-
-} // namespace
-
 void TCustomViziVoduEdit::RegisterCurTextStyleChangeHandler(ui::TComponent *component,
                                                             ui::TNotifyEvent event) {
     if (TCustomViziVoduEdit *root = GetRootEditor()) {
-        Register(root, root->FCurTextStyleChangeHandlers, component, std::move(event));
+        RegisterEventHandler(component, root->FCurTextStyleChangeHandlers, std::move(event));
     }
 }
 
 void TCustomViziVoduEdit::RegisterCurParaStyleChangeHandler(ui::TComponent *component,
                                                             ui::TNotifyEvent event) {
     if (TCustomViziVoduEdit *root = GetRootEditor()) {
-        Register(root, root->FCurParaStyleChangeHandlers, component, std::move(event));
+        RegisterEventHandler(component, root->FCurParaStyleChangeHandlers, std::move(event));
     }
 }
 
 void TCustomViziVoduEdit::RegisterCaretMoveHandler(ui::TComponent *component,
                                                    ui::TNotifyEvent event) {
     if (TCustomViziVoduEdit *root = GetRootEditor()) {
-        Register(root, root->FCaretMoveHandlers, component, std::move(event));
+        RegisterEventHandler(component, root->FCaretMoveHandlers, std::move(event));
     }
 }
 
 void TCustomViziVoduEdit::UnregisterCurTextStyleChangeHandler(ui::TComponent *component) {
     if (TCustomViziVoduEdit *root = GetRootEditor()) {
-        Unregister(root->FCurTextStyleChangeHandlers, component);
+        UnregisterEventHandler(component, root->FCurTextStyleChangeHandlers);
     }
 }
 
 void TCustomViziVoduEdit::UnregisterCurParaStyleChangeHandler(ui::TComponent *component) {
     if (TCustomViziVoduEdit *root = GetRootEditor()) {
-        Unregister(root->FCurParaStyleChangeHandlers, component);
+        UnregisterEventHandler(component, root->FCurParaStyleChangeHandlers);
     }
 }
 
 void TCustomViziVoduEdit::UnregisterCaretMoveHandler(ui::TComponent *component) {
     if (TCustomViziVoduEdit *root = GetRootEditor()) {
-        Unregister(root->FCaretMoveHandlers, component);
+        UnregisterEventHandler(component, root->FCaretMoveHandlers);
     }
 }
 
