@@ -544,6 +544,11 @@ void TCustomViziVoduEdit::WndProc(ui::TMessage &message) {
     }
 }
 
+void TCustomViziVoduEdit::CreateParams() {
+    TCustomViziVodu::CreateParams();
+    SetVDisableNoScroll(true);
+}
+
 void TCustomViziVoduEdit::UpdateSystemCaret() {
     if (IsDestroying() || FDestroying || !WindowCreated()) {
         return;

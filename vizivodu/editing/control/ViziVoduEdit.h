@@ -540,6 +540,8 @@ private:
 protected:
     // The custom caret goes away before the view scrolls.
     void BeforeScroll() override;
+    // A vertical bar with nothing to scroll is shown disabled.
+    void CreateParams() override;
     // A new smart popup button belongs to the caret's item.
     void SetSmartPopupTarget() override;
     // With the caret on a misspelt word the menu opens below the word's line (the word's

@@ -249,6 +249,33 @@ TEST(EditorControl, TheCaretIsDrawnAtTheDocumentsCaretWhileFocused) {
     EXPECT_EQ(r.Bottom - r.Top, f.Doc().FCustomCaretRect.Bottom - f.Doc().FCustomCaretRect.Top);
 }
 
+// An editor keeps its vertical bar: shown disabled while nothing scrolls (so that the text does
+// not rewrap when the document grows past the window), and formatting needs no room reserved
+// for a bar that may appear; a viewer hides the bar and reserves the room.
+TEST(EditorControl, TheVerticalBarIsShownDisabledWhileNothingScrolls) {
+    test::TEditorFixture f({u"abc"});
+    ui::TWindowScrollBar bar = f.Editor->GetWindowScrollBar(ui::sbVertical);
+    EXPECT_TRUE(bar.Shown);
+    EXPECT_FALSE(bar.Enabled);
+    EXPECT_FALSE(f.Doc().IsVScrollBarExpected());
+    for (int i = 0; i < 30; ++i) {
+        f.Doc().AddNL(u"line", 0, 0);
+    }
+    f.Editor->Format();
+    bar = f.Editor->GetWindowScrollBar(ui::sbVertical);
+    EXPECT_TRUE(bar.Shown);
+    EXPECT_TRUE(bar.Enabled);
+
+    auto *viewer = new TViziVodu(&f.Form);
+    viewer->SetStyle(&f.Style);
+    viewer->SetBounds(0, 0, 200, 100);
+    viewer->SetParent(&f.Form);
+    viewer->AddNL(u"abc", 0, 0);
+    viewer->Format();
+    EXPECT_FALSE(viewer->GetWindowScrollBar(ui::sbVertical).Shown);
+    EXPECT_TRUE(viewer->GetVDData().IsVScrollBarExpected());
+}
+
 TEST(EditorControl, TheItemTextEditEventReachesTheDocumentWithTheEditorAsSender) {
     test::TEditorFixture f({u"abc"});
     ui::TComponent *sender = nullptr;
