@@ -3,6 +3,7 @@
 // that are not input.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/editing/control/VDAccessibleText.h"
 #include "vizivodu/editing/control/VDDropTarget.h"
 #include "vizivodu/viewer/VDSmartPopup.h"
@@ -10,6 +11,7 @@
 
 #include "vizivodu/styles/VDStyle.h"
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Cursors.h"
@@ -204,6 +206,11 @@ void TCustomViziVoduEdit::AssignEvents(const TCustomViziVodu &source) {
     OnCheckStickingItems = e->OnCheckStickingItems;
     OnChanging = e->OnChanging;
     OnDeleting = e->OnDeleting;
+    OnDropFiles = e->OnDropFiles;
+    OnOleDragEnter = e->OnOleDragEnter;
+    OnOleDragOver = e->OnOleDragOver;
+    OnOleDrop = e->OnOleDrop;
+    OnOleDragLeave = e->OnOleDragLeave;
     OnDrawCustomCaret = e->OnDrawCustomCaret;
     OnMeasureCustomCaret = e->OnMeasureCustomCaret;
     OnItemResize = e->OnItemResize;
@@ -257,6 +264,11 @@ void TCustomViziVoduEdit::DoChange(bool clearRedo) {
     GetEditVDData().ClearJumpsInfo();
     if (clearRedo) {
         ClearRedo();
+    }
+    if (Flags.Contains(vdflRoot)) {
+        if (IVDRazavIrezIzirInterface *ifc = GetEditVDData().GetRazavIrezIzirInterface()) {
+            ifc->EditorChanged(this, clearRedo);
+        }
     }
     if (OnChange) {
         OnChange(this);
@@ -549,6 +561,13 @@ void TCustomViziVoduEdit::CreateParams() {
     SetVDisableNoScroll(true);
 }
 
+bool TCustomViziVoduEdit::SaveDocXToStream(rtl::TStream &stream, bool selectionOnly) {
+    TVDEditVDData &doc = GetEditVDData();
+    doc.BuildJumpsInfo(false);
+    const rtl::TScopeFinally clear([&doc] { doc.ClearJumpsInfo(); });
+    return TCustomViziVodu::SaveDocXToStream(stream, selectionOnly);
+}
+
 void TCustomViziVoduEdit::UpdateSystemCaret() {
     if (IsDestroying() || FDestroying || !WindowCreated()) {
         return;
@@ -634,8 +653,17 @@ void TCustomViziVoduEdit::FocusMessage(ui::TMessage &message) {
         if (IsDestroying() || doc.GetAbsoluteRootData()->State.Contains(vdstNoKillFocusEvents)) {
             return;
         }
-        // Ctrl released in another window leaves no active hyperlinks behind.
+        // Ctrl released in another window leaves no active hyperlinks behind, also in the
+        // document around an open cell.
         doc.ClearJumpsInfo();
+        if (auto *parent = dynamic_cast<TVDEditVDData *>(doc.GetAbsoluteParentData());
+            parent && !GetReadOnly()) {
+            parent->ClearJumps(true);
+            TVDFlags flags = parent->GetFlags();
+            flags.Exclude(vdflUseJumps);
+            parent->SetFlags(flags);
+            parent->State.Exclude(vdstDrawHover);
+        }
         GenerateMouseMove();
     }
 }

@@ -169,9 +169,11 @@ public:
     void DoItemResize(TCustomVDFormattedData &vdData, int32_t itemNo, int32_t val1, int32_t val2);
     const TVDItemTextEditEvent &GetOnItemTextEdit() const { return FOnItemTextEdit; }
     void SetOnItemTextEdit(TVDItemTextEditEvent value);
-    // The viewer's events, and for an editor source its editing events but OnChange and
-    // OnCaretGetOut.
+    // The viewer's events, and for an editor source its editing and drop events but OnChange
+    // and OnCaretGetOut.
     void AssignEvents(const TCustomViziVodu &source);
+    // The viewer's, with the hyperlinks numbered for the writer while it writes.
+    bool SaveDocXToStream(rtl::TStream &stream, bool selectionOnly) override;
 
     // ---- The change protocol (ViziVoduEdit.cpp) ----
     // True when a change may start; a refusal beeps. fromOutside ignores an item holding the

@@ -4,6 +4,7 @@
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/tables/InplaceFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/base/VDUnicode.h"
 
@@ -274,6 +275,25 @@ TEST(EditorControl, TheVerticalBarIsShownDisabledWhileNothingScrolls) {
     viewer->Format();
     EXPECT_FALSE(viewer->GetWindowScrollBar(ui::sbVertical).Shown);
     EXPECT_TRUE(viewer->GetVDData().IsVScrollBarExpected());
+}
+
+// A cell editor losing the focus ends the hyperlink hover of the document around the cell too:
+// Ctrl released in another window would leave it active.
+TEST(EditorControl, ACellEditorLosingTheFocusEndsTheOuterDocumentsHyperlinkHover) {
+    test::TInplaceFixture t;
+    t.Table->EditCell(0, 0);
+    t.Settle();
+    ASSERT_NE(t.Editor(), nullptr);
+    TVDEditVDData &outer = t.F.Doc();
+    TVDFlags flags = outer.GetFlags();
+    flags.Include(vdflUseJumps);
+    outer.SetFlags(flags);
+    outer.State.Include(vdstDrawHover);
+    outer.LastJumpDIMovedAboveFirst = outer.LastJumpDIMovedAboveLast = 0;
+    t.Editor()->Perform(ui::WM_KILLFOCUS, 0);
+    EXPECT_FALSE(outer.State.Contains(vdstDrawHover));
+    EXPECT_EQ(outer.LastJumpDIMovedAboveFirst, -1);
+    EXPECT_FALSE(outer.GetFlags().Contains(vdflUseJumps));
 }
 
 TEST(EditorControl, TheItemTextEditEventReachesTheDocumentWithTheEditorAsSender) {
