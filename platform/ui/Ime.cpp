@@ -1,27 +1,34 @@
 // Input methods on Qt: a control's input context lives beside its widget; Qt's input-method
 // events become the composition messages, and Qt's queries for the cursor rectangle, the
 // input item's visible area and its font are answered from the composition window and font
-// the control set. The keyboard layout's language is the input method's locale's.
+// the control set. The keyboard layout's language is the input method's locale's; its changes
+// reach the controls as WM_INPUTLANGCHANGE.
 #include "platform/ui/Ime.h"
 
 #include "platform/gfx/QtBridge_p.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/QtBridge_p.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QLocale>
+#include <QPointer>
 #include <QRect>
 #include <QVariant>
 #include <QWidget>
+
+#include <string>
+#include <vector>
 
 namespace ui {
 
 class TInputContext : public QObject {
 public:
-    using QObject::QObject;
+    explicit TInputContext(QObject *parent);
+    ~TInputContext() override;
     bool Composing = false;
     rtl::UnicodeString Composed, Finished;
     TCompositionForm Form;
@@ -55,15 +62,111 @@ QString ToQt(const rtl::UnicodeString &s) {
 namespace {
 
 uint16_t LanguageForTesting = 0;
+std::string LocaleForTesting;
+
+// Every live input context, in the order made.
+std::vector<TInputContext *> &Contexts() {
+    static std::vector<TInputContext *> contexts;
+    return contexts;
+}
+
+QLocale InputLocale() {
+    if (!LocaleForTesting.empty()) {
+        return QLocale(QString::fromStdString(LocaleForTesting));
+    }
+    gfx::qt::EnsureApplication();
+    return QGuiApplication::inputMethod()->locale();
+}
+
+// The character set whose code page writes the locale's language: by its script, and for the
+// Latin script by the language.
+gfx::TFontCharset CharsetOf(const QLocale &locale) {
+    switch (locale.script()) {
+    case QLocale::CyrillicScript:
+        return gfx::RUSSIAN_CHARSET;
+    case QLocale::GreekScript:
+        return 161;
+    case QLocale::HebrewScript:
+        return 177;
+    case QLocale::ArabicScript:
+        return 178;
+    case QLocale::ThaiScript:
+        return 222;
+    case QLocale::KoreanScript:
+    case QLocale::HangulScript:
+        return 129;
+    case QLocale::JapaneseScript:
+        return 128;
+    case QLocale::SimplifiedHanScript:
+        return 134;
+    case QLocale::TraditionalHanScript:
+        return 136;
+    default:
+        break;
+    }
+    switch (locale.language()) {
+    case QLocale::Turkish:
+    case QLocale::Azerbaijani:
+        return 162;
+    case QLocale::Vietnamese:
+        return 163;
+    case QLocale::Estonian:
+    case QLocale::Latvian:
+    case QLocale::Lithuanian:
+        return 186;
+    case QLocale::Polish:
+    case QLocale::Czech:
+    case QLocale::Slovak:
+    case QLocale::Hungarian:
+    case QLocale::Slovenian:
+    case QLocale::Croatian:
+    case QLocale::Romanian:
+    case QLocale::Albanian:
+        return 238;
+    default:
+        return gfx::ANSI_CHARSET;
+    }
+}
+
+// The desktop's input language changed: each control taking input-method text hears of it (a
+// control that a handler destroys meanwhile is skipped).
+void InputLocaleChanged() {
+    const WPARAM charset = CharsetOf(InputLocale());
+    const LPARAM language = GetKeyboardLayoutLanguage();
+    std::vector<QPointer<TInputContext>> contexts(Contexts().begin(), Contexts().end());
+    for (const QPointer<TInputContext> &context : contexts) {
+        QWidget *w = context ? qobject_cast<QWidget *>(context->parent()) : nullptr;
+        if (TControl *control = w ? qt::ControlOfWidget(w) : nullptr) {
+            control->Perform(WM_INPUTLANGCHANGE, charset, language);
+        }
+    }
+}
+
+void FollowInputLocale() {
+    static bool following = false;
+    if (following) {
+        return;
+    }
+    following = true;
+    QObject::connect(QGuiApplication::inputMethod(), &QInputMethod::localeChanged, qApp,
+                     [] { qt::CallSafely(InputLocaleChanged); });
+}
 
 } // namespace
+
+TInputContext::TInputContext(QObject *parent) : QObject(parent) {
+    Contexts().push_back(this);
+}
+
+TInputContext::~TInputContext() {
+    std::erase(Contexts(), this);
+}
 
 uint16_t GetKeyboardLayoutLanguage() {
     if (LanguageForTesting != 0) {
         return LanguageForTesting;
     }
-    gfx::qt::EnsureApplication();
-    const QLocale locale = QGuiApplication::inputMethod()->locale();
+    const QLocale locale = InputLocale();
     switch (locale.language()) {
     case QLocale::Korean:
         return LANG_KOREAN_ID;
@@ -82,12 +185,21 @@ void SetKeyboardLayoutLanguageForTesting(uint16_t language) {
     LanguageForTesting = language;
 }
 
+void ChangeInputLocaleForTesting(const std::string &localeName) {
+    gfx::qt::EnsureApplication();
+    LocaleForTesting = localeName;
+    Q_EMIT QGuiApplication::inputMethod()->localeChanged();
+}
+
 void SetInputMethodEnabled(TControl &control, bool enabled) {
     QWidget *w = qt::WidgetOf(control);
     if (!w) {
         return;
     }
     w->setAttribute(Qt::WA_InputMethodEnabled, enabled);
+    if (enabled) {
+        FollowInputLocale();
+    }
     if (enabled && !ContextOf(control)) {
         auto *context = new TInputContext(w); // freed with the widget
         context->setObjectName(QString::fromLatin1(ContextName));

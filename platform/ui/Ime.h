@@ -1,5 +1,6 @@
 // Input methods: the input context of a control (the composed and the finished text, the
-// composition window's place) and the composition messages it receives. The desktop's input
+// composition window's place), the composition messages it receives and the message that tells
+// it of a new input language. The desktop's input
 // method delivers composed text to the control with the keyboard focus as
 // WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION (GCS_COMPSTR while composing, GCS_RESULTSTR when
 // text is finished) and WM_IME_ENDCOMPOSITION; the control reads the text from its context and
@@ -12,6 +13,7 @@
 #include "platform/ui/Messages.h"
 
 #include <cstdint>
+#include <string>
 
 namespace ui {
 
@@ -49,6 +51,14 @@ constexpr uint16_t LANG_KOREAN_ID = 0x412;
 uint16_t GetKeyboardLayoutLanguage();
 // Makes GetKeyboardLayoutLanguage answer language (0: the desktop's again).
 void SetKeyboardLayoutLanguageForTesting(uint16_t language);
+
+// When the input method's language changes (the user switches the keyboard layout), every
+// control that takes input-method text receives WM_INPUTLANGCHANGE: WParam the character set
+// whose code page writes the new language (RUSSIAN_CHARSET for Russian, ANSI_CHARSET for
+// English and other Western languages), LParam the language (GetKeyboardLayoutLanguage).
+// Makes the input method's language that of the locale ("ru_RU"; empty: the desktop's again)
+// and announces the change as the desktop's input method does.
+void ChangeInputLocaleForTesting(const std::string &localeName);
 
 // Lets the desktop's input method send the control composed text (a control that types text).
 void SetInputMethodEnabled(TControl &control, bool enabled);

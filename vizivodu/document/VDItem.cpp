@@ -263,8 +263,8 @@ int32_t TCustomVDItemInfo::GetMinWidth(PVDScreenAndDevice sad, gfx::TCanvas *, T
     return sad ? static_cast<int32_t>(int64_t{5} * sad->ppixDevice / sad->ppixScreen) : 5;
 }
 
-TVDRawByteString TCustomVDItemInfo::AsText(int32_t, TCustomVDData *, const TVDRawByteString &, bool,
-                                           bool, TVDCodePage) {
+TVDRawByteString TCustomVDItemInfo::AsText(int32_t, TCustomVDData *, const TVDRawByteString &,
+                                           const rtl::UnicodeString &, bool, bool, TVDCodePage) {
     return {};
 }
 

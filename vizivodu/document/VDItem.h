@@ -383,8 +383,8 @@ public:
     virtual gfx::TGraphic *AsImage() { return nullptr; }
     // Plain-text form; lineWidth is the width of the line in characters.
     virtual TVDRawByteString AsText(int32_t lineWidth, TCustomVDData *vdData,
-                                    const TVDRawByteString &text, bool textOnly, bool unicode,
-                                    TVDCodePage codePage);
+                                    const TVDRawByteString &text, const rtl::UnicodeString &path,
+                                    bool textOnly, bool unicode, TVDCodePage codePage);
     // ---- Saving a selection held inside the item (a table's selected cells) ----
     // Writes the selected part as plain text; an item without such a selection writes nothing.
     virtual void SaveTextSelection(rtl::TStream &, TCustomVDData *, int32_t,

@@ -88,8 +88,8 @@ void TVDBreakItemInfo::ConvertToDifferentUnits(int32_t newUnits, TVDStyle *vdSty
 }
 
 TVDRawByteString TVDBreakItemInfo::AsText(int32_t lineWidth, TCustomVDData *vdData,
-                                          const TVDRawByteString &, bool, bool unicode,
-                                          TVDCodePage) {
+                                          const TVDRawByteString &, const rtl::UnicodeString &,
+                                          bool, bool unicode, TVDCodePage) {
     const TVDStyle *style = vdData ? vdData->GetVDStyle() : nullptr;
     const int32_t pixels = ToPixels(style, LineWidth);
     const TVDRawByteString line(static_cast<size_t>(std::max(1, lineWidth)),
@@ -125,8 +125,9 @@ void TVDTabItemInfo::UpdateStyles(TVDDeleteUnusedStylesData &data) {
     TVDDeleteUnusedStylesData::Renumber(data.UsedTextStyles(), FTextStyleNo);
 }
 
-TVDRawByteString TVDTabItemInfo::AsText(int32_t, TCustomVDData *, const TVDRawByteString &, bool,
-                                        bool unicode, TVDCodePage) {
+TVDRawByteString TVDTabItemInfo::AsText(int32_t, TCustomVDData *, const TVDRawByteString &,
+                                        const rtl::UnicodeString &, bool, bool unicode,
+                                        TVDCodePage) {
     return unicode ? TVDRawByteString("\t\0", 2) : TVDRawByteString("\t");
 }
 

@@ -47,7 +47,8 @@ public:
     void ConvertToDifferentUnits(int32_t newUnits, TVDStyle *vdStyle, bool recursive) override;
     // lineWidth characters (at least 1): "-" for a rule thinner than 2 pixels, "=" otherwise.
     TVDRawByteString AsText(int32_t lineWidth, TCustomVDData *vdData, const TVDRawByteString &text,
-                            bool textOnly, bool unicode, TVDCodePage codePage) override;
+                            const rtl::UnicodeString &path, bool textOnly, bool unicode,
+                            TVDCodePage codePage) override;
     // "Color Style LineWidth".
     TVDRawByteString GetVDFHeaderTail(TCustomVDData *vdData) const override;
     // The line's end gives a one-pixel solid line in text style 0's colour; otherwise three
@@ -119,7 +120,8 @@ public:
                               TVDEStyleConversionType convType, bool recursive) override;
     // One TAB character.
     TVDRawByteString AsText(int32_t lineWidth, TCustomVDData *vdData, const TVDRawByteString &text,
-                            bool textOnly, bool unicode, TVDCodePage codePage) override;
+                            const rtl::UnicodeString &path, bool textOnly, bool unicode,
+                            TVDCodePage codePage) override;
     // Height and descent of its text style's font; the line formatter sets the width.
     void OnDocWidthChange(int32_t docWidth, TVDDrawLineInfo &dli, bool printing,
                           gfx::TCanvas &canvas, TCustomVDData *vdData, PVDScreenAndDevice sad,

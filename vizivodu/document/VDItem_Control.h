@@ -109,7 +109,8 @@ public:
     // The text the application gives for the control (formats/text/): UTF-16 bytes with
     // unicode, else in codePage.
     TVDRawByteString AsText(int32_t lineWidth, TCustomVDData *vdData, const TVDRawByteString &text,
-                            bool textOnly, bool unicode, TVDCodePage codePage) override;
+                            const rtl::UnicodeString &path, bool textOnly, bool unicode,
+                            TVDCodePage codePage) override;
     // A split picture draw item while printing through a bitmap with MinHeightOnPage.
     std::unique_ptr<TVDDrawLineInfo> CreatePrintingDrawItem(TCustomVDData *vdData, int32_t paraNo,
                                                             PVDScreenAndDevice sad) override;

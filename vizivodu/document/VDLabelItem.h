@@ -109,7 +109,8 @@ public:
     void AfterLoading(TVDLoadFormat fileFormat) override;
     // The text (formats/text/): UTF-16 bytes with unicode, else in codePage.
     TVDRawByteString AsText(int32_t lineWidth, TCustomVDData *vdData, const TVDRawByteString &text,
-                            bool textOnly, bool unicode, TVDCodePage codePage) override;
+                            const rtl::UnicodeString &path, bool textOnly, bool unicode,
+                            TVDCodePage codePage) override;
     void Assign(const TCustomVDItemInfo &source) override;
     bool GetBoolValue(TVDItemBoolProperty prop) const override;
     bool GetBoolValueEx(TVDItemBoolPropertyEx prop, const TVDStyle *vdStyle) const override;

@@ -309,7 +309,8 @@ bool IsSymbolFont(const TVDListLevel &level) {
 } // namespace
 
 TVDRawByteString TVDMarkerItemInfo::AsText(int32_t, TCustomVDData *vdData, const TVDRawByteString &,
-                                           bool, bool unicode, TVDCodePage codePage) {
+                                           const rtl::UnicodeString &, bool, bool unicode,
+                                           TVDCodePage codePage) {
     const TVDListLevel *levelInfo = GetLevelInfo(vdData ? vdData->GetVDStyle() : nullptr);
     if (!levelInfo) {
         return {};

@@ -96,7 +96,8 @@ public:
                            bool &assStyleNameUsed) override;
     // Bullets and numbers: the display text and a blank; pictures and images: "* ".
     TVDRawByteString AsText(int32_t lineWidth, TCustomVDData *vdData, const TVDRawByteString &text,
-                            bool textOnly, bool unicode, TVDCodePage codePage) override;
+                            const rtl::UnicodeString &path, bool textOnly, bool unicode,
+                            TVDCodePage codePage) override;
     void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) override;
     void MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) override;
 

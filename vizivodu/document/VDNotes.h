@@ -220,7 +220,8 @@ public:
     rtl::UnicodeString GetHTMLAnchorName(TCustomVDData *vdData) override;
     // " [", the note's text, "]" (formats/text/); nothing with textOnly.
     TVDRawByteString AsText(int32_t lineWidth, TCustomVDData *vdData, const TVDRawByteString &text,
-                            bool textOnly, bool unicode, TVDCodePage codePage) override;
+                            const rtl::UnicodeString &path, bool textOnly, bool unicode,
+                            TVDCodePage codePage) override;
 };
 
 // An endnote (-204), in the sequence "@endnote@", numbered in the style sheet's
@@ -238,7 +239,8 @@ public:
     // "[", the endnote's number, "]" (formats/text/; the text itself follows the document's);
     // nothing with textOnly.
     TVDRawByteString AsText(int32_t lineWidth, TCustomVDData *vdData, const TVDRawByteString &text,
-                            bool textOnly, bool unicode, TVDCodePage codePage) override;
+                            const rtl::UnicodeString &path, bool textOnly, bool unicode,
+                            TVDCodePage codePage) override;
 };
 
 // A label inside a note's document that shows the number of the note owning that document.
@@ -275,7 +277,8 @@ public:
                                           int32_t dispPageNo, int32_t pageCount) override;
     // The owning note's number (formats/text/); nothing outside notes.
     TVDRawByteString AsText(int32_t lineWidth, TCustomVDData *vdData, const TVDRawByteString &text,
-                            bool textOnly, bool unicode, TVDCodePage codePage) override;
+                            const rtl::UnicodeString &path, bool textOnly, bool unicode,
+                            TVDCodePage codePage) override;
 
 public:
     void SaveVDF(rtl::TStream &stream, TCustomVDData *vdData, int32_t itemNo, int32_t paraNo,

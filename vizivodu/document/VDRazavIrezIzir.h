@@ -58,6 +58,9 @@ public:
     virtual void Repaginate() {}
     // The root document vdData of an editor is formatted after a change and its caret placed.
     virtual void FormattedAndCaretPlaced(TCustomVDData *) {}
+    // The root editor control reported a change of its document; clearRedo: the change emptied
+    // the redo list (false for an undo or a redo).
+    virtual void EditorChanged(ui::TControl *, bool) {}
 
     // ---- Asked ----
     // The canvas on which text is measured; nullptr leaves the control's own.

@@ -56,7 +56,8 @@ public:
     // The box's text in "[" and "]", after a space for a sidenote (formats/text/); nothing
     // with textOnly.
     TVDRawByteString AsText(int32_t lineWidth, TCustomVDData *vdData, const TVDRawByteString &text,
-                            bool textOnly, bool unicode, TVDCodePage codePage) override;
+                            const rtl::UnicodeString &path, bool textOnly, bool unicode,
+                            TVDCodePage codePage) override;
     // ---- DOCX (bodies in formats/ooxml/) ----
     // A sidenote's number between a bookmark and a SEQ field, then the box as a DrawingML
     // anchor with a VML fallback; nothing inside a text box or outside the main part, headers

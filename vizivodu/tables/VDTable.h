@@ -597,7 +597,8 @@ public:
                            const rtl::UnicodeString &path, bool textOnly, bool unicode,
                            TVDCodePage codePage) override;
     TVDRawByteString AsText(int32_t lineWidth, TCustomVDData *vdData, const TVDRawByteString &text,
-                            bool textOnly, bool unicode, TVDCodePage codePage) override;
+                            const rtl::UnicodeString &path, bool textOnly, bool unicode,
+                            TVDCodePage codePage) override;
     // The table's extra backgrounds of a cell (none here).
     virtual void GetExtraCellCode(int32_t row, int32_t col, TVDAnsiString &images,
                                   TVDAnsiString &positions, TVDAnsiString &repeats) const;

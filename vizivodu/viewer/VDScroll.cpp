@@ -67,9 +67,13 @@ void TVDScroller::RecreateWnd() {
     }
 }
 
-void TVDScroller::CreateWnd() {
-    FWindowCreated = true;
+void TVDScroller::CreateParams() {
     FVDisableNoScroll = false;
+}
+
+void TVDScroller::CreateWnd() {
+    CreateParams();
+    FWindowCreated = true;
     FSmallStep = GetDefSmallStep();
     ResetScrollPos();
     OpenTheme();

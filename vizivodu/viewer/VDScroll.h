@@ -174,6 +174,9 @@ public:
 
 protected:
     virtual void CreateWnd();
+    // The window's settings, made first at every creation of the window: here a vertical bar
+    // with nothing to scroll is hidden (the editor shows it disabled instead).
+    virtual void CreateParams();
     virtual void DestroyWnd();
     virtual void OpenTheme() {}
     virtual void CloseTheme() {}

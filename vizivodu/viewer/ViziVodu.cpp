@@ -239,11 +239,15 @@ void TCustomViziVodu::SetDocParameters(const TVDDocParameters *value) {
 }
 
 void TCustomViziVodu::StyleTemplatesChange() {
-    if (OnStyleTemplatesChange) {
-        OnStyleTemplatesChange(this);
+    TCustomViziVodu *root = GetAbsoluteRootControl();
+    if (!root) {
+        return;
     }
-    if (FStyleTemplatesChangeHandlers) {
-        FStyleTemplatesChangeHandlers->Execute(this);
+    if (root->OnStyleTemplatesChange) {
+        root->OnStyleTemplatesChange(this);
+    }
+    if (root->FStyleTemplatesChangeHandlers) {
+        root->FStyleTemplatesChangeHandlers->Execute(root);
     }
 }
 
@@ -874,15 +878,17 @@ void TCustomViziVodu::SetAddParagraphMode(bool allowNewPara) {
 
 // ---- Handler registries ----
 
-void TCustomViziVodu::RegisterIn(std::unique_ptr<TVDEventHandlerList> &list, ui::TComponent *c,
-                                 ui::TNotifyEvent e) {
+void TCustomViziVodu::RegisterEventHandler(ui::TComponent *c,
+                                           std::unique_ptr<TVDEventHandlerList> &list,
+                                           ui::TNotifyEvent e) {
     if (!list) {
         list = std::make_unique<TVDEventHandlerList>();
     }
     list->RegisterHandler(c, std::move(e));
 }
 
-void TCustomViziVodu::UnregisterIn(std::unique_ptr<TVDEventHandlerList> &list, ui::TComponent *c) {
+void TCustomViziVodu::UnregisterEventHandler(ui::TComponent *c,
+                                             std::unique_ptr<TVDEventHandlerList> &list) {
     if (!list) {
         return;
     }
@@ -892,53 +898,74 @@ void TCustomViziVodu::UnregisterIn(std::unique_ptr<TVDEventHandlerList> &list, u
     }
 }
 
+TCustomViziVodu *TCustomViziVodu::GetAbsoluteRootControl() {
+    if (!FVDData) {
+        return nullptr;
+    }
+    auto *root = dynamic_cast<TViziVoduVDData *>(FVDData->GetAbsoluteRootData());
+    auto *control = root ? dynamic_cast<TCustomViziVodu *>(root->ViziVodu()) : nullptr;
+    return control ? control : this;
+}
+
+void TCustomViziVodu::RegisterAtRoot(THandlerList list, ui::TComponent *c, ui::TNotifyEvent e) {
+    if (TCustomViziVodu *root = GetAbsoluteRootControl()) {
+        RegisterEventHandler(c, root->*list, std::move(e));
+    }
+}
+
+void TCustomViziVodu::UnregisterAtRoot(THandlerList list, ui::TComponent *c) {
+    if (TCustomViziVodu *root = GetAbsoluteRootControl()) {
+        UnregisterEventHandler(c, root->*list);
+    }
+}
+
 void TCustomViziVodu::RegisterVScrollHandler(ui::TComponent *c, ui::TNotifyEvent e) {
-    RegisterIn(FVScrollHandlers, c, std::move(e));
+    RegisterAtRoot(&TCustomViziVodu::FVScrollHandlers, c, std::move(e));
 }
 
 void TCustomViziVodu::UnregisterVScrollHandler(ui::TComponent *c) {
-    UnregisterIn(FVScrollHandlers, c);
+    UnregisterAtRoot(&TCustomViziVodu::FVScrollHandlers, c);
 }
 
 void TCustomViziVodu::RegisterHScrollHandler(ui::TComponent *c, ui::TNotifyEvent e) {
-    RegisterIn(FHScrollHandlers, c, std::move(e));
+    RegisterAtRoot(&TCustomViziVodu::FHScrollHandlers, c, std::move(e));
 }
 
 void TCustomViziVodu::UnregisterHScrollHandler(ui::TComponent *c) {
-    UnregisterIn(FHScrollHandlers, c);
+    UnregisterAtRoot(&TCustomViziVodu::FHScrollHandlers, c);
 }
 
 void TCustomViziVodu::RegisterClearHandler(ui::TComponent *c, ui::TNotifyEvent e) {
-    RegisterIn(FClearHandlers, c, std::move(e));
+    RegisterAtRoot(&TCustomViziVodu::FClearHandlers, c, std::move(e));
 }
 
 void TCustomViziVodu::UnregisterClearHandler(ui::TComponent *c) {
-    UnregisterIn(FClearHandlers, c);
+    UnregisterAtRoot(&TCustomViziVodu::FClearHandlers, c);
 }
 
 void TCustomViziVodu::RegisterResizeHandler(ui::TComponent *c, ui::TNotifyEvent e) {
-    RegisterIn(FResizeHandlers, c, std::move(e));
+    RegisterAtRoot(&TCustomViziVodu::FResizeHandlers, c, std::move(e));
 }
 
 void TCustomViziVodu::UnregisterResizeHandler(ui::TComponent *c) {
-    UnregisterIn(FResizeHandlers, c);
+    UnregisterAtRoot(&TCustomViziVodu::FResizeHandlers, c);
 }
 
 void TCustomViziVodu::RegisterSaveHandler(ui::TComponent *c, ui::TNotifyEvent e) {
-    RegisterIn(FSaveHandlers, c, std::move(e));
+    RegisterAtRoot(&TCustomViziVodu::FSaveHandlers, c, std::move(e));
 }
 
 void TCustomViziVodu::UnregisterSaveHandler(ui::TComponent *c) {
-    UnregisterIn(FSaveHandlers, c);
+    UnregisterAtRoot(&TCustomViziVodu::FSaveHandlers, c);
 }
 
 void TCustomViziVodu::RegisterStyleTemplatesChangeHandler(ui::TComponent *c,
                                                           const ui::TNotifyEvent &e) {
-    RegisterIn(FStyleTemplatesChangeHandlers, c, e);
+    RegisterAtRoot(&TCustomViziVodu::FStyleTemplatesChangeHandlers, c, e);
 }
 
 void TCustomViziVodu::UnregisterStyleTemplatesChangeHandler(ui::TComponent *c) {
-    UnregisterIn(FStyleTemplatesChangeHandlers, c);
+    UnregisterAtRoot(&TCustomViziVodu::FStyleTemplatesChangeHandlers, c);
 }
 
 void TCustomViziVodu::DoOnClear() {

@@ -460,6 +460,8 @@ public:
     void SetAddParagraphMode(bool allowNewPara);
 
     // ---- Handler registries ----
+    // Each registry lives in the control of the absolute root document, so that a registration
+    // made through a cell editor reaches the main viewer; without root data nothing happens.
     void RegisterVScrollHandler(ui::TComponent *c, ui::TNotifyEvent e);
     void UnregisterVScrollHandler(ui::TComponent *c);
     void RegisterHScrollHandler(ui::TComponent *c, ui::TNotifyEvent e);
@@ -472,8 +474,12 @@ public:
     void UnregisterSaveHandler(ui::TComponent *c);
     void RegisterStyleTemplatesChangeHandler(ui::TComponent *c, const ui::TNotifyEvent &e) override;
     void UnregisterStyleTemplatesChangeHandler(ui::TComponent *c) override;
+    // With vdflRoot: the clear or the save handlers, this control as sender.
     void DoOnClear();
     void DoBeforeSaving();
+    // The control of the absolute root document (a cell editor's: the main viewer's); nullptr
+    // without root data.
+    TCustomViziVodu *GetAbsoluteRootControl();
 
     // The informer of this control, made on first use (see TVDDestroyInformer).
     TVDDestroyInformer *GetDestroyInformer();
@@ -797,6 +803,12 @@ public:
     void GetTabOrderList(std::vector<ui::TWinControl *> &list) const override;
 
 protected:
+    // The registries' shared operations: the list is made on the first registration and freed
+    // when its last handler goes.
+    static void RegisterEventHandler(ui::TComponent *c, std::unique_ptr<TVDEventHandlerList> &list,
+                                     ui::TNotifyEvent e);
+    static void UnregisterEventHandler(ui::TComponent *c,
+                                       std::unique_ptr<TVDEventHandlerList> &list);
     // Descendants with their own class of root data make it with makeData.
     using TMakeData = std::unique_ptr<TViziVoduVDData> (*)(TCustomViziVodu &control);
     TCustomViziVodu(ui::TComponent *owner, TMakeData makeData);
@@ -859,9 +871,9 @@ private:
     void TellRepainted(int32_t kind);
     void SetDocParameterIntProperty(TVDIntProperty prop, int32_t value);
 
-    static void RegisterIn(std::unique_ptr<TVDEventHandlerList> &list, ui::TComponent *c,
-                           ui::TNotifyEvent e);
-    static void UnregisterIn(std::unique_ptr<TVDEventHandlerList> &list, ui::TComponent *c);
+    using THandlerList = std::unique_ptr<TVDEventHandlerList> TCustomViziVodu::*;
+    void RegisterAtRoot(THandlerList list, ui::TComponent *c, ui::TNotifyEvent e);
+    void UnregisterAtRoot(THandlerList list, ui::TComponent *c);
 
     TVDDestroyInformer *FDestroyInformer = nullptr;
     TVDOptions FOptions;

@@ -41,8 +41,7 @@ int32_t ScrollDelta(int32_t v, int32_t extent) {
 }
 
 TCustomViziVodu *AbsRootControl(TCustomViziVodu &viewer) {
-    auto *root = dynamic_cast<TViziVoduVDData *>(viewer.GetVDData().GetAbsoluteRootData());
-    auto *control = root ? dynamic_cast<TCustomViziVodu *>(root->ViziVodu()) : nullptr;
+    TCustomViziVodu *control = viewer.GetAbsoluteRootControl();
     return control ? control : &viewer;
 }
 

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -350,14 +351,27 @@ TEST_F(ControlSaving, TheApplicationsAnswerStandsForTheControl) {
 }
 
 // Saving to a file tells the application the file's folder, where it may put what it saves.
-TEST_F(ControlSaving, TheApplicationLearnsTheFolderOfTheRTFFile) {
+TEST_F(ControlSaving, TheApplicationLearnsTheFolderOfTheSavedFile) {
     Answer();
     const std::string folder = ::testing::TempDir();
-    const rtl::UnicodeString file = rtl::Utf8ToUtf16(folder + "control-saving.rtf");
-    ASSERT_TRUE(Viewer.SaveRTF(file, false));
-    std::remove((folder + "control-saving.rtf").c_str());
-    ASSERT_FALSE(Asked.empty());
-    EXPECT_EQ(Asked.back().first, rtl::ExtractFilePath(file));
+    const struct {
+        const char *Name;
+        TVDSaveFormat Format;
+        std::function<bool(const rtl::UnicodeString &)> Save;
+    } cases[] = {
+        {"control-saving.rtf", vdsfRTF,
+         [this](const rtl::UnicodeString &f) { return Viewer.SaveRTF(f, false); }},
+        {"control-saving.txt", vdsfText,
+         [this](const rtl::UnicodeString &f) { return Viewer.SaveText(f, 80, 1251); }},
+    };
+    for (const auto &c : cases) {
+        Asked.clear();
+        const rtl::UnicodeString file = rtl::Utf8ToUtf16(folder + c.Name);
+        ASSERT_TRUE(c.Save(file)) << c.Name;
+        std::remove((folder + c.Name).c_str());
+        ASSERT_FALSE(Asked.empty()) << c.Name;
+        EXPECT_EQ(Asked.back(), std::make_pair(rtl::ExtractFilePath(file), c.Format)) << c.Name;
+    }
 }
 
 // Without an answer the control writes nothing: in RTF only formatting words stand between

@@ -363,12 +363,12 @@ TEST_F(Items, TheLogoFloatsAtTheRightOfItsParagraph) {
 
 TEST_F(Items, BreaksAndTabsAsText) {
     TVDBreakItemInfo thin(&Doc);
-    EXPECT_EQ(thin.AsText(10, &Doc, "", false, false, 0), std::string(10, '-'));
+    EXPECT_EQ(thin.AsText(10, &Doc, "", u"", false, false, 0), std::string(10, '-'));
     thin.LineWidth = 3;
-    EXPECT_EQ(thin.AsText(10, &Doc, "", false, false, 0), std::string(10, '='));
-    EXPECT_EQ(thin.AsText(0, &Doc, "", false, false, 0), "=");
+    EXPECT_EQ(thin.AsText(10, &Doc, "", u"", false, false, 0), std::string(10, '='));
+    EXPECT_EQ(thin.AsText(0, &Doc, "", u"", false, false, 0), "=");
     TVDTabItemInfo tab(&Doc);
-    EXPECT_EQ(tab.AsText(10, &Doc, "", false, false, 0), "\t");
+    EXPECT_EQ(tab.AsText(10, &Doc, "", u"", false, false, 0), "\t");
     EXPECT_EQ(thin.GetVDFHeaderTail(&Doc), "536870911 0 3");
     bool named = false;
     const char *none = "";

@@ -60,9 +60,15 @@ protected:
     };
     std::vector<TShown> Shown;
     std::vector<ui::TComponent *> Clicked;
+    // The menu's showing destroys the viewer (an application closing the window, say).
+    bool DestroyViewOnShow = false;
     ui::TDialogHandlerScope Handler{ui::TDialogHandler{
         nullptr, nullptr, nullptr, nullptr, nullptr, [this](ui::TPopupMenu &m, gfx::TPoint at) {
             Shown.push_back({&m, at});
+            if (DestroyViewOnShow) {
+                delete View;
+                View = nullptr;
+            }
             return m.GetItems()->GetCount() > 0 ? m.GetItems()->GetItem(0) : nullptr;
         }}};
 
@@ -164,4 +170,16 @@ TEST_F(ContextMenu, AClickRequestOverAChildGoesOnOnlyWhenTheChildsMenuDiffers) {
     }
     child->SetPopupMenu(nullptr);
     View->SetPopupMenu(nullptr);
+}
+
+// The request from the keyboard goes on to the parent, whose menu's showing destroys the viewer:
+// the viewer's handling ends there and reads nothing more of the freed control.
+TEST_F(ContextMenu, AViewerDestroyedWhileItsKeyboardMenuShowsIsNotReadAgain) {
+    DestroyViewOnShow = true;
+    View->Perform(ui::WM_CONTEXTMENU, ui::WPARAM(View), ui::MakeLParam(-1, -1));
+    EXPECT_EQ(View, nullptr);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Menu, PanelMenu);
+    ui::ProcessPostedMessagesForTesting();
+    EXPECT_EQ(Clicked, (std::vector<ui::TComponent *>{Panel}));
 }

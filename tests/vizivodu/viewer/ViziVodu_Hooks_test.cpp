@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vizivodu;
@@ -34,12 +35,17 @@ public:
     void UndoGroupBegun(ui::TControl *editor) override { Record("begun", editor); }
     void EmptyUndoGroupDropped(ui::TControl *editor) override { Record("dropped", editor); }
     void Repaginate() override { Calls.emplace_back("repaginate"); }
+    void EditorChanged(ui::TControl *editor, bool clearRedo) override {
+        Changes.emplace_back(editor, clearRedo);
+    }
     TVDRTFReaderPropertiesClass GetRTFReadPropertiesClass() override { return RTFClass; }
     TVDSmartPopupProperties *GetSmartPopupProperties() override { return Properties; }
     ui::TWinControl *GetSmartPopupParent() override { return Parent; }
 
     std::vector<std::string> Calls;
     std::vector<ui::TControl *> Editors;
+    // The changes told: the editor, and whether the redo list was emptied.
+    std::vector<std::pair<ui::TControl *, bool>> Changes;
     TVDSmartPopupProperties *Properties = nullptr;
     ui::TWinControl *Parent = nullptr;
     TVDRTFReaderPropertiesClass RTFClass = nullptr;
@@ -119,6 +125,22 @@ TEST(PageLayoutHooks, TheUndoListsTellGroupsAndRepaginationInTheirOrder) {
     f.Editor->Undo();
     EXPECT_EQ(std::count(layout.Calls.begin(), layout.Calls.end(), "repaginate"), 0);
     EXPECT_EQ(f.Text(), "abc");
+}
+
+// Each change the root editor reports reaches the component, with whether it emptied the redo
+// list: typing does, an undo and a redo do not.
+TEST(PageLayoutHooks, TheRootEditorTellsEachChangeAndWhetherItEmptiedTheRedoList) {
+    TUndoHookRecorder layout;
+    test::TEditorFixture f({u"abc"});
+    UsePageLayout(f, layout);
+    f.SetCaret(0, 4);
+    f.Editor->TypeTextForTesting(u"d");
+    f.Editor->Undo();
+    f.Editor->Redo();
+    ui::TControl *editor = f.Editor;
+    EXPECT_EQ(layout.Changes, (std::vector<std::pair<ui::TControl *, bool>>{
+                                  {editor, true}, {editor, false}, {editor, false}}));
+    EXPECT_EQ(f.Text(), "abcd");
 }
 
 TEST(PageLayoutHooks, TheSmartPopupButtonTakesTheComponentsSettingsAndWindow) {

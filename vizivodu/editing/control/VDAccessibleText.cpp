@@ -83,7 +83,7 @@ bool CharacterAfter(TCustomVDFormattedData &data, int32_t itemNo, int32_t itemOf
 rtl::UnicodeString ReadAs(TCustomVDData &data, int32_t itemNo) {
     TCustomVDItemInfo *item = data.GetItem(itemNo);
     if (auto *marker = dynamic_cast<TVDMarkerItemInfo *>(item)) {
-        return RawUnicodeToString(marker->AsText(0, &data, {}, false, true, 0));
+        return RawUnicodeToString(marker->AsText(0, &data, {}, u"", false, true, 0));
     }
     if (auto *label = dynamic_cast<TVDLabelItemInfo *>(item)) {
         return label->GetTextForFormatting(&data);

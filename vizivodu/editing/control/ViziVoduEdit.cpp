@@ -3,6 +3,7 @@
 // that are not input.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/editing/control/VDAccessibleText.h"
 #include "vizivodu/editing/control/VDDropTarget.h"
 #include "vizivodu/viewer/VDSmartPopup.h"
@@ -10,6 +11,7 @@
 
 #include "vizivodu/styles/VDStyle.h"
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Cursors.h"
@@ -204,6 +206,11 @@ void TCustomViziVoduEdit::AssignEvents(const TCustomViziVodu &source) {
     OnCheckStickingItems = e->OnCheckStickingItems;
     OnChanging = e->OnChanging;
     OnDeleting = e->OnDeleting;
+    OnDropFiles = e->OnDropFiles;
+    OnOleDragEnter = e->OnOleDragEnter;
+    OnOleDragOver = e->OnOleDragOver;
+    OnOleDrop = e->OnOleDrop;
+    OnOleDragLeave = e->OnOleDragLeave;
     OnDrawCustomCaret = e->OnDrawCustomCaret;
     OnMeasureCustomCaret = e->OnMeasureCustomCaret;
     OnItemResize = e->OnItemResize;
@@ -258,6 +265,11 @@ void TCustomViziVoduEdit::DoChange(bool clearRedo) {
     if (clearRedo) {
         ClearRedo();
     }
+    if (Flags.Contains(vdflRoot)) {
+        if (IVDRazavIrezIzirInterface *ifc = GetEditVDData().GetRazavIrezIzirInterface()) {
+            ifc->EditorChanged(this, clearRedo);
+        }
+    }
     if (OnChange) {
         OnChange(this);
     }
@@ -309,67 +321,42 @@ void TCustomViziVoduEdit::AfterCaretMove() {
     }
 }
 
-namespace {
-
-void Register(TCustomViziVoduEdit *root, std::unique_ptr<TVDEventHandlerList> &list,
-              ui::TComponent *component, ui::TNotifyEvent event) {
-    if (!root) {
-        return;
-    }
-    if (!list) {
-        list = std::make_unique<TVDEventHandlerList>();
-    }
-    list->RegisterHandler(component, std::move(event));
-}
-
-void Unregister(std::unique_ptr<TVDEventHandlerList> &list, ui::TComponent *component) {
-    if (!list) {
-        return;
-    }
-    list->UnregisterHandler(component);
-    if (list->Count() == 0) {
-        list.reset();
-    }
-}
-
-} // namespace
-
 void TCustomViziVoduEdit::RegisterCurTextStyleChangeHandler(ui::TComponent *component,
                                                             ui::TNotifyEvent event) {
     if (TCustomViziVoduEdit *root = GetRootEditor()) {
-        Register(root, root->FCurTextStyleChangeHandlers, component, std::move(event));
+        RegisterEventHandler(component, root->FCurTextStyleChangeHandlers, std::move(event));
     }
 }
 
 void TCustomViziVoduEdit::RegisterCurParaStyleChangeHandler(ui::TComponent *component,
                                                             ui::TNotifyEvent event) {
     if (TCustomViziVoduEdit *root = GetRootEditor()) {
-        Register(root, root->FCurParaStyleChangeHandlers, component, std::move(event));
+        RegisterEventHandler(component, root->FCurParaStyleChangeHandlers, std::move(event));
     }
 }
 
 void TCustomViziVoduEdit::RegisterCaretMoveHandler(ui::TComponent *component,
                                                    ui::TNotifyEvent event) {
     if (TCustomViziVoduEdit *root = GetRootEditor()) {
-        Register(root, root->FCaretMoveHandlers, component, std::move(event));
+        RegisterEventHandler(component, root->FCaretMoveHandlers, std::move(event));
     }
 }
 
 void TCustomViziVoduEdit::UnregisterCurTextStyleChangeHandler(ui::TComponent *component) {
     if (TCustomViziVoduEdit *root = GetRootEditor()) {
-        Unregister(root->FCurTextStyleChangeHandlers, component);
+        UnregisterEventHandler(component, root->FCurTextStyleChangeHandlers);
     }
 }
 
 void TCustomViziVoduEdit::UnregisterCurParaStyleChangeHandler(ui::TComponent *component) {
     if (TCustomViziVoduEdit *root = GetRootEditor()) {
-        Unregister(root->FCurParaStyleChangeHandlers, component);
+        UnregisterEventHandler(component, root->FCurParaStyleChangeHandlers);
     }
 }
 
 void TCustomViziVoduEdit::UnregisterCaretMoveHandler(ui::TComponent *component) {
     if (TCustomViziVoduEdit *root = GetRootEditor()) {
-        Unregister(root->FCaretMoveHandlers, component);
+        UnregisterEventHandler(component, root->FCaretMoveHandlers);
     }
 }
 
@@ -569,6 +556,18 @@ void TCustomViziVoduEdit::WndProc(ui::TMessage &message) {
     }
 }
 
+void TCustomViziVoduEdit::CreateParams() {
+    TCustomViziVodu::CreateParams();
+    SetVDisableNoScroll(true);
+}
+
+bool TCustomViziVoduEdit::SaveDocXToStream(rtl::TStream &stream, bool selectionOnly) {
+    TVDEditVDData &doc = GetEditVDData();
+    doc.BuildJumpsInfo(false);
+    const rtl::TScopeFinally clear([&doc] { doc.ClearJumpsInfo(); });
+    return TCustomViziVodu::SaveDocXToStream(stream, selectionOnly);
+}
+
 void TCustomViziVoduEdit::UpdateSystemCaret() {
     if (IsDestroying() || FDestroying || !WindowCreated()) {
         return;
@@ -654,8 +653,17 @@ void TCustomViziVoduEdit::FocusMessage(ui::TMessage &message) {
         if (IsDestroying() || doc.GetAbsoluteRootData()->State.Contains(vdstNoKillFocusEvents)) {
             return;
         }
-        // Ctrl released in another window leaves no active hyperlinks behind.
+        // Ctrl released in another window leaves no active hyperlinks behind, also in the
+        // document around an open cell.
         doc.ClearJumpsInfo();
+        if (auto *parent = dynamic_cast<TVDEditVDData *>(doc.GetAbsoluteParentData());
+            parent && !GetReadOnly()) {
+            parent->ClearJumps(true);
+            TVDFlags flags = parent->GetFlags();
+            flags.Exclude(vdflUseJumps);
+            parent->SetFlags(flags);
+            parent->State.Exclude(vdstDrawHover);
+        }
         GenerateMouseMove();
     }
 }

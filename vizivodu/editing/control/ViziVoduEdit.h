@@ -169,9 +169,11 @@ public:
     void DoItemResize(TCustomVDFormattedData &vdData, int32_t itemNo, int32_t val1, int32_t val2);
     const TVDItemTextEditEvent &GetOnItemTextEdit() const { return FOnItemTextEdit; }
     void SetOnItemTextEdit(TVDItemTextEditEvent value);
-    // The viewer's events, and for an editor source its editing events but OnChange and
-    // OnCaretGetOut.
+    // The viewer's events, and for an editor source its editing and drop events but OnChange
+    // and OnCaretGetOut.
     void AssignEvents(const TCustomViziVodu &source);
+    // The viewer's, with the hyperlinks numbered for the writer while it writes.
+    bool SaveDocXToStream(rtl::TStream &stream, bool selectionOnly) override;
 
     // ---- The change protocol (ViziVoduEdit.cpp) ----
     // True when a change may start; a refusal beeps. fromOutside ignores an item holding the
@@ -540,6 +542,8 @@ private:
 protected:
     // The custom caret goes away before the view scrolls.
     void BeforeScroll() override;
+    // A vertical bar with nothing to scroll is shown disabled.
+    void CreateParams() override;
     // A new smart popup button belongs to the caret's item.
     void SetSmartPopupTarget() override;
     // With the caret on a misspelt word the menu opens below the word's line (the word's

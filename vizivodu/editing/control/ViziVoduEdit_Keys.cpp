@@ -124,6 +124,9 @@ void TCustomViziVoduEdit::KeyDown(uint16_t &key, ui::TShiftState shift) {
         key = 0;
         return;
     }
+    if (key == ui::VK_ESCAPE && doc.CancelResize()) {
+        return;
+    }
     const bool ctrlOnly = shift.Contains(ui::ssCtrl) && !shift.Contains(ui::ssShift);
     if (ctrlOnly && (key == ui::VK_UP || key == ui::VK_DOWN)) {
         TCustomViziVoduEdit *root = GetRootEditor();

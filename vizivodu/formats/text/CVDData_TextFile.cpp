@@ -115,8 +115,8 @@ public:
             return;
         }
         const bool ownUnicode = item.GetBoolValue(vdbpCanSaveUnicode);
-        text = item.AsText(FLineWidth, &FData, item.ItemText, FTextOnly, FUnicode && ownUnicode,
-                           FCodePage);
+        text = item.AsText(FLineWidth, &FData, item.ItemText, FPath, FTextOnly,
+                           FUnicode && ownUnicode, FCodePage);
         if (FUnicode && !ownUnicode) {
             FOut.Ansi(text, FData.GetDefaultCodePage());
         } else {

@@ -18,10 +18,10 @@ TVDRawByteString Encoded(const rtl::UnicodeString &text, bool unicode, TVDCodePa
 }
 
 // A note's document saved as plain text in the requested encoding.
-TVDRawByteString DocumentText(TCustomVDNoteItemInfo &note, int32_t lineWidth, bool unicode,
-                              TVDCodePage codePage) {
+TVDRawByteString DocumentText(TCustomVDNoteItemInfo &note, const rtl::UnicodeString &path,
+                              int32_t lineWidth, bool unicode, TVDCodePage codePage) {
     TVDMemoryStream stream;
-    note.GetDocument().SaveTextToStream(u"", stream, lineWidth, false, false, unicode, false,
+    note.GetDocument().SaveTextToStream(path, stream, lineWidth, false, false, unicode, false,
                                         codePage, false);
     const auto *bytes = reinterpret_cast<const char *>(stream.GetMemory());
     return bytes ? TVDRawByteString(bytes, static_cast<size_t>(stream.GetSize()))
@@ -30,29 +30,34 @@ TVDRawByteString DocumentText(TCustomVDNoteItemInfo &note, int32_t lineWidth, bo
 
 // open, the note's document, "]".
 TVDRawByteString BracketedDocument(TCustomVDNoteItemInfo &note, const char16_t *open,
-                                   int32_t lineWidth, bool unicode, TVDCodePage codePage) {
-    return Encoded(open, unicode, codePage) + DocumentText(note, lineWidth, unicode, codePage) +
+                                   const rtl::UnicodeString &path, int32_t lineWidth, bool unicode,
+                                   TVDCodePage codePage) {
+    return Encoded(open, unicode, codePage) +
+           DocumentText(note, path, lineWidth, unicode, codePage) +
            Encoded(u"]", unicode, codePage);
 }
 
 } // namespace
 
-TVDRawByteString TVDLabelItemInfo::AsText(int32_t, TCustomVDData *, const TVDRawByteString &, bool,
-                                          bool unicode, TVDCodePage codePage) {
+TVDRawByteString TVDLabelItemInfo::AsText(int32_t, TCustomVDData *, const TVDRawByteString &,
+                                          const rtl::UnicodeString &, bool, bool unicode,
+                                          TVDCodePage codePage) {
     return Encoded(GetText(), unicode, codePage);
 }
 
 TVDRawByteString TVDFootnoteItemInfo::AsText(int32_t lineWidth, TCustomVDData *,
-                                             const TVDRawByteString &, bool textOnly, bool unicode,
-                                             TVDCodePage codePage) {
+                                             const TVDRawByteString &,
+                                             const rtl::UnicodeString &path, bool textOnly,
+                                             bool unicode, TVDCodePage codePage) {
     if (textOnly) {
         return {};
     }
-    return BracketedDocument(*this, u" [", lineWidth, unicode, codePage);
+    return BracketedDocument(*this, u" [", path, lineWidth, unicode, codePage);
 }
 
 TVDRawByteString TVDEndnoteItemInfo::AsText(int32_t, TCustomVDData *, const TVDRawByteString &,
-                                            bool textOnly, bool unicode, TVDCodePage codePage) {
+                                            const rtl::UnicodeString &, bool textOnly, bool unicode,
+                                            TVDCodePage codePage) {
     if (textOnly) {
         return {};
     }
@@ -60,29 +65,32 @@ TVDRawByteString TVDEndnoteItemInfo::AsText(int32_t, TCustomVDData *, const TVDR
 }
 
 TVDRawByteString TVDNoteReferenceItemInfo::AsText(int32_t, TCustomVDData *,
-                                                  const TVDRawByteString &, bool, bool unicode,
+                                                  const TVDRawByteString &,
+                                                  const rtl::UnicodeString &, bool, bool unicode,
                                                   TVDCodePage codePage) {
     const TCustomVDNoteItemInfo *owner = GetOwnerNote();
     return owner ? Encoded(owner->GetNoteText(), unicode, codePage) : TVDRawByteString();
 }
 
 TVDRawByteString TVDSidenoteItemInfo::AsText(int32_t lineWidth, TCustomVDData *,
-                                             const TVDRawByteString &, bool textOnly, bool unicode,
-                                             TVDCodePage codePage) {
+                                             const TVDRawByteString &,
+                                             const rtl::UnicodeString &path, bool textOnly,
+                                             bool unicode, TVDCodePage codePage) {
     if (textOnly) {
         return {};
     }
     const bool textBox = ItemCast<TVDTextBoxItemInfo>(this) != nullptr;
-    return BracketedDocument(*this, textBox ? u"[" : u" [", lineWidth, unicode, codePage);
+    return BracketedDocument(*this, textBox ? u"[" : u" [", path, lineWidth, unicode, codePage);
 }
 
 TVDRawByteString TVDControlItemInfo::AsText(int32_t, TCustomVDData *vdData,
-                                            const TVDRawByteString &, bool, bool unicode,
+                                            const TVDRawByteString &,
+                                            const rtl::UnicodeString &path, bool, bool unicode,
                                             TVDCodePage codePage) {
     if (!vdData) {
         return {};
     }
-    return Encoded(vdData->SaveComponentToFile(u"", GetControl(), vdsfText), unicode, codePage);
+    return Encoded(vdData->SaveComponentToFile(path, GetControl(), vdsfText), unicode, codePage);
 }
 
 } // namespace vizivodu

@@ -60,8 +60,8 @@ void TVDTableItemInfo::SaveTextSelection(rtl::TStream &stream, TCustomVDData *vd
 }
 
 TVDRawByteString TVDTableItemInfo::AsText(int32_t lineWidth, TCustomVDData *vdData,
-                                          const TVDRawByteString &, bool textOnly, bool unicode,
-                                          TVDCodePage codePage) {
+                                          const TVDRawByteString &, const rtl::UnicodeString &path,
+                                          bool textOnly, bool unicode, TVDCodePage codePage) {
     const TInplaceItemsLent lent(*this);
     const TVDRawByteString colSep = EncodedSeparator(vdData, GetTextColSeparator(), unicode);
     const TVDRawByteString rowSep = EncodedSeparator(vdData, GetTextRowSeparator(), unicode);
@@ -69,7 +69,7 @@ TVDRawByteString TVDTableItemInfo::AsText(int32_t lineWidth, TCustomVDData *vdDa
     for (int32_t r = 0; r < GetRowCount(); ++r) {
         for (int32_t c = 0; c < GetColCount(); ++c) {
             if (TVDTableCellData *cell = GetCells(r, c)) {
-                AppendCellText(*cell, u"", lineWidth, textOnly, unicode, codePage, result);
+                AppendCellText(*cell, path, lineWidth, textOnly, unicode, codePage, result);
             }
             if (c + 1 < GetColCount()) {
                 result += colSep;

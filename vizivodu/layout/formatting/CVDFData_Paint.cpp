@@ -75,6 +75,7 @@ private:
                                 TVDItemDrawStates state, int32_t i);
     void ApplyDrawStyle(int32_t itemNo, int32_t styleNo, int32_t paraNo);
     void LineEndSign(int32_t i, int32_t paraNo);
+    void ParagraphOptionSigns(int32_t paraNo, int32_t x, int32_t y, gfx::TSize sign);
     bool IsHovered(int32_t i);
 
     TCustomVDFormattedData &FDoc;
@@ -745,6 +746,61 @@ void TVDPainter::LineEndSign(int32_t i, int32_t paraNo) {
     x -= FXShift;
     const int32_t y = PaintedTop(i) + D(i).Height - FYShift - size.cy;
     FGI.TextOut(FCanvas, x, y, run, FForMetafile ? vdtoMetafile : vdtoDevice);
+    if (paraEnd && VisibleSpecialCharacters.Contains(vdscParagraphAttrs)) {
+        ParagraphOptionSigns(paraNo, x, y, size);
+    }
+}
+
+// Beside the pilcrow at (x, y), in its colour: a triangle pointing the paragraph's direction
+// when it has one, a square for a paragraph kept together, with the next or without widows
+// (headings excepted), and a heading's level as a "Wingdings" digit.
+void TVDPainter::ParagraphOptionSigns(int32_t paraNo, int32_t x, int32_t y, gfx::TSize sign) {
+    if (paraNo < 0 || paraNo >= FStyle.GetParaStyles().GetCount()) {
+        return;
+    }
+    const TParaInfo &para = FStyle.GetParaStyles().GetItem(paraNo);
+    const int32_t d = sign.cy * 2 / 5;
+    const gfx::TColor color = FCanvas.GetFont().GetColor();
+    FCanvas.GetPen().SetStyle(gfx::psSolid);
+    FCanvas.GetPen().SetColor(color);
+    FCanvas.GetPen().SetWidth(1);
+    FCanvas.GetBrush().SetStyle(gfx::bsSolid);
+    FCanvas.GetBrush().SetColor(color);
+    int32_t sx = x + sign.cx + 2, sy = y;
+    bool drawn = false;
+    const TVDBiDiMode direction = para.GetBiDiMode();
+    if (direction != vdbdUnspecified) {
+        const int32_t mid = (2 * y + d) / 2;
+        if (direction == vdbdRightToLeft) {
+            sx = x - 2;
+            FCanvas.Polygon({{sx, y}, {sx, y + d}, {sx - d / 2, mid}});
+            sx -= d / 2;
+        } else {
+            FCanvas.Polygon({{sx, y}, {sx, y + d}, {sx + d / 2, mid}});
+        }
+        sy = y + d + 2;
+        drawn = true;
+    }
+    const bool heading = para.IsHeading(9);
+    const TVDParaOptions keep{vdpaoKeepLinesTogether, vdpaoKeepWithNext, vdpaoWidowOrphanControl};
+    if (!heading && !(para.GetOptions() * keep).Empty()) {
+        FCanvas.Rectangle(sx, sy, sx + d, sy + d);
+        drawn = true;
+    }
+    FCanvas.GetBrush().SetStyle(gfx::bsClear);
+    if (!heading) {
+        return;
+    }
+    FCanvas.GetFont().SetName(u"Wingdings");
+    FCanvas.GetFont().SetStyle({});
+    FCanvas.GetFont().SetCharset(gfx::SYMBOL_CHARSET);
+    const char level = static_cast<char>(139 + para.GetOutlineLevel());
+    const TVDTextRun run{.Str = &level, .Length = 1, .IgnoreSpecialChars = true};
+    const int32_t shift = drawn ? d : 0;
+    const int32_t hx = FLastTextBiDi == vdbdRightToLeft ? x - FGI.TextSize(FCanvas, run).cx - shift
+                                                        : x + sign.cx + shift;
+    FGI.TextOut(FCanvas, hx, y, run, FForMetafile ? vdtoMetafile : vdtoDevice);
+    FCachedStyle = -1;
 }
 
 void TVDPainter::Placeholders(int32_t last) {

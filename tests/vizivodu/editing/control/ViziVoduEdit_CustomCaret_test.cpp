@@ -17,12 +17,13 @@ namespace {
 // A shown, focused editor whose custom caret fills its rectangle in red.
 struct TCustomCaretFixture : test::TEditorFixture {
     explicit TCustomCaretFixture(bool focused = true) : test::TEditorFixture({u"abc def"}) {
+        // Set before the focus comes, so that no system caret is made. Ticks come from the test
+        // only.
+        Editor->CustomCaretInterval = 1000000;
         Form.Show();
         if (focused) {
             Editor->SetFocus();
         }
-        // Ticks come from the test only.
-        Editor->CustomCaretInterval = 1000000;
         Editor->OnDrawCustomCaret = [this](TCustomViziVoduEdit *sender, gfx::TCanvas &canvas,
                                            const rtl::TRect &r) {
             Sender = sender;

@@ -6,6 +6,7 @@
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/tables/InplaceFixture.h"
 #include "vizivodu/document/VDClipboardFormats.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/viewer/VDDropSource.h"
@@ -307,6 +308,51 @@ TEST_F(EditorDrop, DroppedFilesGoThroughTheFilesEvent) {
         EXPECT_EQ(f.Text(), c.Text);
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0], rtl::Utf8ToUtf16(file));
+    }
+    rtl::DeleteFile(rtl::Utf8ToUtf16(file));
+}
+
+// The cell editor takes the main editor's drop events when it opens: a drag over an open cell
+// and a drop of files there reach the application's handlers, the main editor as sender.
+TEST_F(EditorDrop, ADragOverAnOpenCellReachesTheMainEditorsHandlers) {
+    const std::string file = "/dev/shm/dnd_drop_test_cell.txt";
+    std::ofstream(file, std::ios::binary) << "text";
+    for (bool drop : {false, true}) {
+        SCOPED_TRACE(drop);
+        test::TInplaceFixture t;
+        TCustomViziVoduEdit *main = t.F.Editor;
+        std::vector<std::string> calls;
+        const auto note = [&](const char *name, TCustomViziVodu *sender) {
+            calls.push_back(sender == main ? name : std::string(name) + " from another sender");
+        };
+        main->OnOleDragEnter = [&](TCustomViziVodu *sender, ui::TDataObject &, ui::TShiftState,
+                                   int32_t, int32_t, TVDOleDropEffects,
+                                   TVDOleDropEffect &) { note("enter", sender); };
+        main->OnOleDragOver = [&](TCustomViziVodu *sender, ui::TShiftState, int32_t, int32_t,
+                                  TVDOleDropEffects, TVDOleDropEffect &) { note("over", sender); };
+        main->OnOleDragLeave = [&](ui::TComponent *sender) {
+            note("leave", static_cast<TCustomViziVodu *>(sender));
+        };
+        main->OnOleDrop = [&](TCustomViziVodu *sender, ui::TDataObject &, ui::TShiftState, int32_t,
+                              int32_t, TVDOleDropEffects, TVDOleDropEffect &,
+                              bool &) { note("drop", sender); };
+        main->OnDropFiles = [&](TCustomViziVoduEdit *sender,
+                                const std::vector<rtl::UnicodeString> &, TVDDropFileAction &action,
+                                bool &doDefault) {
+            note("files", sender);
+            action = vddfLink;
+            doDefault = false;
+        };
+        t.Table->EditCell(0, 0);
+        t.Settle();
+        TVDTableInplaceEdit *cell = t.Editor();
+        ASSERT_NE(cell, nullptr);
+        ui::DragMimeOverControlForTesting(*cell, {{"text/uri-list", "file://" + file + "\r\n"}},
+                                          {3, 3}, {}, ui::DROPEFFECT_COPY, drop);
+        const std::vector<std::string> expected =
+            drop ? std::vector<std::string>{"enter", "over", "drop", "files"}
+                 : std::vector<std::string>{"enter", "over", "leave"};
+        EXPECT_EQ(calls, expected);
     }
     rtl::DeleteFile(rtl::Utf8ToUtf16(file));
 }

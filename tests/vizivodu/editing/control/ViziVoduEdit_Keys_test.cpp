@@ -200,6 +200,29 @@ TEST(EditorKeys, ALanguageChangeAddsOneTextStyleWithTheNewCharset) {
     EXPECT_EQ(f.Editor->GetActualCurTextStyleNo(), count);
 }
 
+// A switch of the desktop's keyboard language reaches the editor through the platform as
+// WM_INPUTLANGCHANGE with the new language's character set: the current text style becomes a
+// copy of itself in that character set.
+TEST(EditorKeys, ASwitchOfTheKeyboardLanguageSwitchesTheCurrentTextStylesCharset) {
+    test::TEditorFixture f({u"ab"});
+    f.Editor->SetEditorOptions({vdoAutoSwitchLang});
+    f.Editor->SetCurTextStyleNo(1); // 8-bit
+    const struct {
+        const char *Locale;
+        gfx::TFontCharset Charset;
+    } cases[] = {{"ru_RU", gfx::RUSSIAN_CHARSET},
+                 {"el_GR", 161},
+                 {"pl_PL", 238},
+                 {"de_DE", gfx::ANSI_CHARSET}};
+    for (const auto &c : cases) {
+        ui::ChangeInputLocaleForTesting(c.Locale);
+        EXPECT_EQ(f.Style.GetTextStyles().GetItem(f.Editor->GetActualCurTextStyleNo()).GetCharset(),
+                  c.Charset)
+            << c.Locale;
+    }
+    ui::ChangeInputLocaleForTesting("");
+}
+
 TEST(EditorKeys, ComposedInputMethodTextIsInsertedWhenFinished) {
     test::TEditorFixture f({u"ab"});
     const std::string start = f.VDFBytes();

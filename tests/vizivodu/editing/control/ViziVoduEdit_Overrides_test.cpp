@@ -1,6 +1,6 @@
 // What an editor's document does beyond a viewer's: every item hidden leaves one visible empty
 // line for the caret, stored formatting loaded puts the caret at the first line's start, and
-// hyperlinks are numbered while HTML is written and forgotten after.
+// hyperlinks are numbered while HTML or DOCX is written and forgotten after.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vizivodu;
@@ -81,30 +83,43 @@ TEST(EditorFormatting, LoadedFormattingPutsTheCaretAtTheStartOfTheFirstLine) {
     EXPECT_FALSE(f.Doc().State.Contains(vdstEditorUnformatted));
 }
 
-TEST(EditorSaving, HyperlinksAreNumberedWhileHTMLIsWrittenAndForgottenAfter) {
-    test::TEditorFixture f({u"a"});
-    f.Style.GetTextStyles().GetItem(1).SetJump(true);
-    f.Doc().Clear();
-    f.Doc().AddNL(u"one", 1, 0);
-    f.Doc().AddNL(u" plain ", 0, -1);
-    f.Doc().AddNL(u"two", 1, -1);
-    f.Editor->Format();
-    std::vector<int32_t> ids;
-    f.Editor->OnWriteHyperlink = [&](ui::TComponent *, int32_t id, TCustomVDData *, int32_t,
-                                     TVDSaveFormat, rtl::UnicodeString &target,
-                                     rtl::UnicodeString &) {
-        ids.push_back(id);
-        target = u"http://example.org/";
+// An edit leaves the hyperlinks' numbers of the last formatting behind (the partial formatting
+// numbers on from the old count); the writer gets them numbered afresh in document order.
+TEST(EditorSaving, HyperlinksAreNumberedWhileHTMLOrDocXIsWrittenAndForgottenAfter) {
+    using TWrite = std::function<bool(TViziVoduEdit &, rtl::TStream &)>;
+    const std::pair<const char *, TWrite> writers[] = {
+        {"HTML",
+         [](TViziVoduEdit &e, rtl::TStream &s) {
+             return e.SaveHTMLToStream(s, u"", u"t", u"", TVDSaveOptions());
+         }},
+        {"HTML with CSS",
+         [](TViziVoduEdit &e, rtl::TStream &s) {
+             return e.SaveHTMLToStreamEx(s, u"", u"t", u"", u"", u"", u"", TVDSaveOptions());
+         }},
+        {"DOCX", [](TViziVoduEdit &e, rtl::TStream &s) { return e.SaveDocXToStream(s, false); }},
     };
-    for (bool css : {false, true}) {
-        ids.clear();
+    for (const auto &[name, write] : writers) {
+        test::TEditorFixture f({u"a"});
+        f.Style.GetTextStyles().GetItem(1).SetJump(true);
+        f.Doc().Clear();
+        f.Doc().AddNL(u"gone", 1, 0);
+        f.Doc().AddNL(u" ", 0, -1);
+        f.Doc().AddNL(u"one", 1, -1);
+        f.Doc().AddNL(u" plain ", 0, -1);
+        f.Doc().AddNL(u"two", 1, -1);
+        f.Editor->Format();
+        f.Select(0, 1, 0, 5);
+        f.Editor->DeleteSelection();
+        std::vector<int32_t> ids;
+        f.Editor->OnWriteHyperlink = [&](ui::TComponent *, int32_t id, TCustomVDData *, int32_t,
+                                         TVDSaveFormat, rtl::UnicodeString &target,
+                                         rtl::UnicodeString &) {
+            ids.push_back(id);
+            target = u"http://example.org/";
+        };
         rtl::TMemoryStream stream;
-        const bool saved =
-            css ? f.Editor->SaveHTMLToStreamEx(stream, u"", u"t", u"", u"", u"", u"",
-                                               TVDSaveOptions())
-                : f.Editor->SaveHTMLToStream(stream, u"", u"t", u"", TVDSaveOptions());
-        ASSERT_TRUE(saved) << css;
-        EXPECT_EQ(ids, (std::vector<int32_t>{0, 1})) << css;
-        EXPECT_FALSE(f.Doc().GetFlags().Contains(vdflUseJumps)) << css;
+        ASSERT_TRUE(write(*f.Editor, stream)) << name;
+        EXPECT_EQ(ids, (std::vector<int32_t>{0, 1})) << name;
+        EXPECT_FALSE(f.Doc().GetFlags().Contains(vdflUseJumps)) << name;
     }
 }

@@ -92,7 +92,8 @@ TEST_F(TEditorResizer, CancellingTheDragOrAReadOnlyEditorKeepsTheSize) {
     const rtl::TRect r = Frame();
     Send(ui::WM_LBUTTONDOWN, r.Right - 3, r.Bottom - 3, ui::MK_LBUTTON);
     Send(ui::WM_MOUSEMOVE, r.Right + 30, r.Bottom, ui::MK_LBUTTON);
-    EXPECT_TRUE(F.Doc().CancelResize());
+    F.Editor->KeyPressForTesting(ui::VK_ESCAPE); // the user's way of cancelling
+    EXPECT_FALSE(F.Doc().CancelResize());        // nothing is left to cancel
     Send(ui::WM_LBUTTONUP, r.Right + 30, r.Bottom);
     EXPECT_EQ(Size(), "100x50");
     EXPECT_EQ(F.Editor->UndoAction(), vdutNone);

@@ -4,6 +4,7 @@
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/tables/InplaceFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/base/VDUnicode.h"
 
@@ -247,6 +248,52 @@ TEST(EditorControl, TheCaretIsDrawnAtTheDocumentsCaretWhileFocused) {
     EXPECT_EQ(r.Left, f.Doc().FCustomCaretRect.Left);
     EXPECT_EQ(r.Top, f.Doc().FCustomCaretRect.Top);
     EXPECT_EQ(r.Bottom - r.Top, f.Doc().FCustomCaretRect.Bottom - f.Doc().FCustomCaretRect.Top);
+}
+
+// An editor keeps its vertical bar: shown disabled while nothing scrolls (so that the text does
+// not rewrap when the document grows past the window), and formatting needs no room reserved
+// for a bar that may appear; a viewer hides the bar and reserves the room.
+TEST(EditorControl, TheVerticalBarIsShownDisabledWhileNothingScrolls) {
+    test::TEditorFixture f({u"abc"});
+    ui::TWindowScrollBar bar = f.Editor->GetWindowScrollBar(ui::sbVertical);
+    EXPECT_TRUE(bar.Shown);
+    EXPECT_FALSE(bar.Enabled);
+    EXPECT_FALSE(f.Doc().IsVScrollBarExpected());
+    for (int i = 0; i < 30; ++i) {
+        f.Doc().AddNL(u"line", 0, 0);
+    }
+    f.Editor->Format();
+    bar = f.Editor->GetWindowScrollBar(ui::sbVertical);
+    EXPECT_TRUE(bar.Shown);
+    EXPECT_TRUE(bar.Enabled);
+
+    auto *viewer = new TViziVodu(&f.Form);
+    viewer->SetStyle(&f.Style);
+    viewer->SetBounds(0, 0, 200, 100);
+    viewer->SetParent(&f.Form);
+    viewer->AddNL(u"abc", 0, 0);
+    viewer->Format();
+    EXPECT_FALSE(viewer->GetWindowScrollBar(ui::sbVertical).Shown);
+    EXPECT_TRUE(viewer->GetVDData().IsVScrollBarExpected());
+}
+
+// A cell editor losing the focus ends the hyperlink hover of the document around the cell too:
+// Ctrl released in another window would leave it active.
+TEST(EditorControl, ACellEditorLosingTheFocusEndsTheOuterDocumentsHyperlinkHover) {
+    test::TInplaceFixture t;
+    t.Table->EditCell(0, 0);
+    t.Settle();
+    ASSERT_NE(t.Editor(), nullptr);
+    TVDEditVDData &outer = t.F.Doc();
+    TVDFlags flags = outer.GetFlags();
+    flags.Include(vdflUseJumps);
+    outer.SetFlags(flags);
+    outer.State.Include(vdstDrawHover);
+    outer.LastJumpDIMovedAboveFirst = outer.LastJumpDIMovedAboveLast = 0;
+    t.Editor()->Perform(ui::WM_KILLFOCUS, 0);
+    EXPECT_FALSE(outer.State.Contains(vdstDrawHover));
+    EXPECT_EQ(outer.LastJumpDIMovedAboveFirst, -1);
+    EXPECT_FALSE(outer.GetFlags().Contains(vdflUseJumps));
 }
 
 TEST(EditorControl, TheItemTextEditEventReachesTheDocumentWithTheEditorAsSender) {

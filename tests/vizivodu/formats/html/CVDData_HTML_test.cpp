@@ -273,7 +273,7 @@ TEST_F(HTMLExport, TablesWriteOneCellElementPerCellOfItsOwn) {
     // the two bottom cells with a column separator between them.
     table.SetTextColSeparator(u"|");
     table.SetTextRowSeparator(u"/");
-    EXPECT_EQ(table.AsText(80, &Doc, {}, false, false, 0), "A|/|D");
+    EXPECT_EQ(table.AsText(80, &Doc, {}, u"", false, false, 0), "A|/|D");
 }
 
 TEST_F(HTMLExport, APictureIsWrittenBesideTheFile) {

@@ -59,8 +59,9 @@ protected:
 
     // The item's text in UTF-16 and in code page 1251 (textOnly as given).
     void Expect(TCustomVDItemInfo &item, const char16_t *expected, bool textOnly = false) {
-        EXPECT_EQ(item.AsText(80, &Doc, "", textOnly, true, 1251), StringToRawUnicode(expected));
-        EXPECT_EQ(item.AsText(80, &Doc, "", textOnly, false, 1251), Ansi(expected));
+        EXPECT_EQ(item.AsText(80, &Doc, "", u"", textOnly, true, 1251),
+                  StringToRawUnicode(expected));
+        EXPECT_EQ(item.AsText(80, &Doc, "", u"", textOnly, false, 1251), Ansi(expected));
     }
     template <class T> T &Note(const char16_t *text, bool withReference = false) {
         return test::AddNote<T>(Doc, [&](T &note) {

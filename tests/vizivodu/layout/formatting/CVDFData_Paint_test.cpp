@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 using namespace vizivodu;
 
@@ -153,6 +154,111 @@ TEST_F(Painting, WithSpecialCharactersShownEachParagraphEndsInAPilcrow) {
         }
     }
     EXPECT_EQ(signs, (std::vector<std::pair<int32_t, int32_t>>{{20, 0}, {40, 40}}));
+}
+
+// After a paragraph's pilcrow, in the special characters' colour: a triangle pointing the
+// paragraph's direction (beside the pilcrow, or before it from right to left), a square for the
+// keeping options (below the triangle when there is one; not for headings) and a heading's
+// level as the "Wingdings" character 139 + level (after the signs drawn before it). The shapes
+// are checked as pixels at points relative to the pilcrow, the level sign as the text drawn.
+TEST_F(Painting, ParagraphOptionSignsFollowThePilcrow) {
+    enum TProbe { ArrowLtr, ArrowRtl, Square, SquareBelowLtr, SquareBelowRtl, ProbeCount };
+    const rtl::TPoint probes[ProbeCount] = {{13, 4}, {-3, 4}, {17, 6}, {17, 15}, {-3, 15}};
+    struct TCase {
+        const char *Name;
+        TVDBiDiMode Direction;
+        TVDParaOptions Options;
+        int32_t OutlineLevel;
+        bool SignsShown; // vdscParagraphAttrs among the visible special characters
+        std::vector<TProbe> Red;
+        const char16_t *Level; // the level sign drawn, nullptr for none
+        int32_t LevelDX;       // its x less the pilcrow's
+    };
+    const TCase cases[] = {
+        {"no options", vdbdUnspecified, {}, 0, true, {}, nullptr, 0},
+        {"left to right", vdbdLeftToRight, {}, 0, true, {ArrowLtr}, nullptr, 0},
+        {"right to left", vdbdRightToLeft, {}, 0, true, {ArrowRtl}, nullptr, 0},
+        // The square stands where an arrow would, covering its probe.
+        {"kept together",
+         vdbdUnspecified,
+         {vdpaoKeepLinesTogether},
+         0,
+         true,
+         {ArrowLtr, Square},
+         nullptr,
+         0},
+        {"kept with the next, left to right",
+         vdbdLeftToRight,
+         {vdpaoKeepWithNext},
+         0,
+         true,
+         {ArrowLtr, SquareBelowLtr},
+         nullptr,
+         0},
+        {"widow control, right to left",
+         vdbdRightToLeft,
+         {vdpaoWidowOrphanControl},
+         0,
+         true,
+         {ArrowRtl, SquareBelowRtl},
+         nullptr,
+         0},
+        {"signs not shown", vdbdLeftToRight, {vdpaoKeepWithNext}, 2, false, {}, nullptr, 0},
+        {"heading 2, kept: no square",
+         vdbdUnspecified,
+         {vdpaoKeepWithNext},
+         2,
+         true,
+         {},
+         u"\u008D",
+         10},
+        {"heading 1, left to right", vdbdLeftToRight, {}, 1, true, {ArrowLtr}, u"\u008C", 18},
+        {"heading 3, right to left", vdbdRightToLeft, {}, 3, true, {ArrowRtl}, u"\u008E", -18},
+    };
+    const TVDSpecialCharacters visible = VisibleSpecialCharacters;
+    Style.GI->DrawGlyphBoxes = false;
+    Style.SetSpecialCharactersColor(gfx::clRed);
+    Doc.SetOptions({vdoFastFormatting, vdoShowSpecialCharacters});
+    TParaInfo &para = Style.GetParaStyles().Add();
+    para.SetLeftIndent(60); // room for the signs before a right-to-left pilcrow
+    for (const TCase &c : cases) {
+        para.SetBiDiMode(c.Direction);
+        para.SetOptions(c.Options);
+        para.SetOutlineLevel(c.OutlineLevel);
+        VisibleSpecialCharacters = visible;
+        if (!c.SignsShown) {
+            VisibleSpecialCharacters.Exclude(vdscParagraphAttrs);
+        }
+        Doc.Clear();
+        Doc.AddNL(u"ab", 0, Style.GetParaStyles().GetCount() - 1);
+        Format();
+        Canvas.GetBrush().SetStyle(gfx::bsSolid);
+        Canvas.GetBrush().SetColor(gfx::clWhite);
+        Canvas.FillRect(rtl::Rect(0, 0, 200, 100));
+        Paint();
+        const auto pilcrow = std::find_if(Style.GI->TextOps.begin(), Style.GI->TextOps.end(),
+                                          [](const auto &op) { return op.Text == u"\u00B6"; });
+        ASSERT_NE(pilcrow, Style.GI->TextOps.end()) << c.Name;
+        const int32_t x = pilcrow->X, y = pilcrow->Y;
+        for (int p = 0; p < ProbeCount; ++p) {
+            const bool red = std::find(c.Red.begin(), c.Red.end(), p) != c.Red.end();
+            EXPECT_EQ(At(x + probes[p].X, y + probes[p].Y) == gfx::clRed, red)
+                << c.Name << ", probe " << p;
+        }
+        const auto level =
+            std::find_if(Style.GI->TextOps.begin(), Style.GI->TextOps.end(), [](const auto &op) {
+                return op.Text.size() == 1 && op.Text[0] >= 0x8C && op.Text[0] <= 0x94;
+            });
+        if (!c.Level) {
+            EXPECT_EQ(level, Style.GI->TextOps.end()) << c.Name;
+            continue;
+        }
+        ASSERT_NE(level, Style.GI->TextOps.end()) << c.Name;
+        EXPECT_EQ(level->Text, c.Level) << c.Name;
+        EXPECT_EQ(level->X - x, c.LevelDX) << c.Name;
+        EXPECT_EQ(level->Y, y) << c.Name;
+    }
+    VisibleSpecialCharacters = visible;
 }
 
 // A page is drawn without scroll offsets; a background that scrolls with the content then
