@@ -94,7 +94,7 @@ public:
     // Bullets and numbers: the display text and a blank; pictures and images: "* ".
     TVDRawByteString AsText(int32_t lineWidth, TCustomVDData *vdData, const TVDRawByteString &text,
                             bool textOnly, bool unicode, TVDCodePage codePage) override;
-    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) override;
+    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData, TVDUndoInfo *container) override;
     void MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) override;
 
     // ---- Layout ----

@@ -508,7 +508,7 @@ public:
     // The table goes into the undo list: its editor closed, its thumbnail freed, its cells
     // detached (their items leave the document's lists) and its rows forget the document, which
     // may be freed before the record.
-    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) override;
+    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData, TVDUndoInfo *container) override;
     // Back into vdData (already inserted): the rows name it and the cells rejoin its lists.
     void MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) override;
     // Around writing the cells: while busy the table ignores the mouse.

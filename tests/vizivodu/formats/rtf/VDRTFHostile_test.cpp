@@ -114,7 +114,7 @@ TEST_F(RTFHostile, ThousandNestedTablesAreClampedToTheLimit) {
     EXPECT_GE(Doc.GetItem(0)->DrawItemNo, 0);
 }
 
-class TTemplateDocument : public test::TTestDocument {
+class THostileTemplateDocument : public test::TTestDocument {
 public:
     using test::TTestDocument::TTestDocument;
     TVDFlags GetFlags() override { return {vdflRoot}; }
@@ -133,7 +133,7 @@ TEST(RTFHostileStyleSheet, LongBasedOnChainBecomesTemplates) {
     rtf +=
         "{\\s" + std::to_string(count) + " S1;}}\\pard\\s" + std::to_string(count - 1) + " a\\par}";
     TVDStyle style(nullptr);
-    TTemplateDocument doc(&style);
+    THostileTemplateDocument doc(&style);
     doc.StyleTemplates = true;
     TVDRTFReaderProperties props;
     props.TextStyleMode = vdrsAddIfNeeded;
