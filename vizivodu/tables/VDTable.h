@@ -968,7 +968,7 @@ private:
     template <class F>
     void SetTableProperty(const char16_t *name, int32_t value, bool affectSize, bool affectWidth,
                           F write);
-    void AfterCellPropertyWritten(const rtl::UnicodeString &propName);
+    void AfterCellPropertyWritten(int32_t row, int32_t col, const rtl::UnicodeString &propName);
     void ChangeBackgroundStyle(TVDItemBackgroundStyle value);
     bool CheckAndGetChosen(int32_t &row, int32_t &col);
     // The component stream's parts (formats/vdf/VDTable_Stream.cpp).
