@@ -569,6 +569,12 @@ public:
     // The root of an editor numbers its hyperlinks for the writer and forgets them afterwards.
     bool SaveHTMLToStream(rtl::TStream &stream, TVDHTMLSaveParams &params) override;
     bool SaveHTMLToStreamEx(rtl::TStream &stream, TVDHTMLSaveParams &params) override;
+    bool SaveRTFToStream(rtl::TStream &stream, bool selectionOnly, int32_t level, gfx::TColor color,
+                         TVDBackground *background, TVDRTFSavingData &savingData,
+                         TVDRTFDocType docType, bool completeDocument, bool hiddenParent,
+                         TCustomVDData *header, TCustomVDData *footer,
+                         TCustomVDData *firstPageHeader, TCustomVDData *firstPageFooter,
+                         TCustomVDData *evenPagesHeader, TCustomVDData *evenPagesFooter) override;
     // The control's AfterCaretMove (OnCaretMove and the registered handlers).
     void AfterCaretMove();
     // The control's OnDeleting (the root editor as sender); True without a control.

@@ -81,14 +81,26 @@ TEST(EditorFormatting, LoadedFormattingPutsTheCaretAtTheStartOfTheFirstLine) {
     EXPECT_FALSE(f.Doc().State.Contains(vdstEditorUnformatted));
 }
 
-TEST(EditorSaving, HyperlinksAreNumberedWhileHTMLIsWrittenAndForgottenAfter) {
-    test::TEditorFixture f({u"a"});
+namespace {
+
+// Two hyperlinks around plain text, with the numbers an earlier layout gave them before edits
+// moved them: a writer that trusted those would name other links.
+void AddLinksWithOldNumbers(test::TEditorFixture &f) {
     f.Style.GetTextStyles().GetItem(1).SetJump(true);
     f.Doc().Clear();
     f.Doc().AddNL(u"one", 1, 0);
     f.Doc().AddNL(u" plain ", 0, -1);
     f.Doc().AddNL(u"two", 1, -1);
     f.Editor->Format();
+    f.Doc().GetItem(0)->JumpID = 4;
+    f.Doc().GetItem(2)->JumpID = 9;
+}
+
+} // namespace
+
+TEST(EditorSaving, HyperlinksAreNumberedWhileHTMLIsWrittenAndForgottenAfter) {
+    test::TEditorFixture f({u"a"});
+    AddLinksWithOldNumbers(f);
     std::vector<int32_t> ids;
     f.Editor->OnWriteHyperlink = [&](ui::TComponent *, int32_t id, TCustomVDData *, int32_t,
                                      TVDSaveFormat, rtl::UnicodeString &target,
@@ -107,4 +119,20 @@ TEST(EditorSaving, HyperlinksAreNumberedWhileHTMLIsWrittenAndForgottenAfter) {
         EXPECT_EQ(ids, (std::vector<int32_t>{0, 1})) << css;
         EXPECT_FALSE(f.Doc().GetFlags().Contains(vdflUseJumps)) << css;
     }
+}
+
+TEST(EditorSaving, HyperlinksAreNumberedWhileRTFIsWrittenAndForgottenAfter) {
+    test::TEditorFixture f({u"a"});
+    AddLinksWithOldNumbers(f);
+    std::vector<int32_t> ids;
+    f.Editor->OnWriteHyperlink = [&](ui::TComponent *, int32_t id, TCustomVDData *, int32_t,
+                                     TVDSaveFormat, rtl::UnicodeString &target,
+                                     rtl::UnicodeString &) {
+        ids.push_back(id);
+        target = u"http://example.org/";
+    };
+    rtl::TMemoryStream stream;
+    ASSERT_TRUE(f.Editor->SaveRTFToStream(stream, false));
+    EXPECT_EQ(ids, (std::vector<int32_t>{0, 1}));
+    EXPECT_FALSE(f.Doc().GetFlags().Contains(vdflUseJumps));
 }
