@@ -99,8 +99,9 @@ bool TCustomVDPageNumberItemInfo::SetExtraCustomProperty(std::string_view name,
     return TCustomVDFieldItemInfo::SetExtraCustomProperty(name, value);
 }
 
-void TCustomVDPageNumberItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) {
-    TCustomVDFieldItemInfo::MovingToUndoList(itemNo, vdData);
+void TCustomVDPageNumberItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData,
+                                                   TVDUndoInfo *container) {
+    TCustomVDFieldItemInfo::MovingToUndoList(itemNo, vdData, container);
     if (vdData) {
         vdData->DoOnDeleteSpecialItem(*this, false);
     }

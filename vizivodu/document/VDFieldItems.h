@@ -63,7 +63,7 @@ public:
     bool SetExtraCustomProperty(std::string_view name, const rtl::UnicodeString &value) override;
     int32_t GetVDFExtraPropertyCount() const override;
     void SaveVDFExtraProperties(rtl::TStream &stream) const override;
-    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) override;
+    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData, TVDUndoInfo *container) override;
     void MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) override;
 
     // The RTF field, in "{\v" and "}" when the item or its parent is hidden.

@@ -42,6 +42,7 @@ namespace vizivodu {
 class TCustomVDData;
 class TCustomVDItemInfo;
 class TVDStyle;
+class TVDUndoInfo;
 class TVDGraphicInterface;
 class TVDWordPainterList;
 class TVDIntegerList;
@@ -453,7 +454,9 @@ public:
     // Copies StyleNo (same class only), ParaNo, ItemOptions and Hint.
     virtual void Assign(const TCustomVDItemInfo &source);
     virtual void TransferProperties(const TCustomVDItemInfo &, TCustomVDData *) {}
-    virtual void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData);
+    // container: the undo record that keeps the item from now on (nullptr: none, as for an item
+    // that leaves with its owner).
+    virtual void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData, TVDUndoInfo *container);
     virtual void MovingFromUndoList(int32_t, TCustomVDData *) {}
     virtual void Hiding() {}
     virtual void Unhiding(TCustomVDData *) {}

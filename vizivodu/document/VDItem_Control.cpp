@@ -169,7 +169,8 @@ void TVDControlItemInfo::Inserting(TCustomVDData *vdData, TVDRawByteString &text
     TVDRectItemInfo::Inserting(vdData, text, safe);
 }
 
-void TVDControlItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) {
+void TVDControlItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData,
+                                          TVDUndoInfo *container) {
     if (FControl) {
         FControl->SetVisible(false);
         FControl->SetParent(nullptr);
@@ -177,7 +178,7 @@ void TVDControlItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData)
     if (vdData) {
         vdData->ControlAction(vdData, vdcaMoveToUndoList, itemNo, *this);
     }
-    TVDRectItemInfo::MovingToUndoList(itemNo, vdData);
+    TVDRectItemInfo::MovingToUndoList(itemNo, vdData, container);
 }
 
 void TVDControlItemInfo::MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) {

@@ -85,7 +85,7 @@ public:
     // The control is hidden while the item is being inserted, hidden, or in the undo list; its
     // parent is the document's parent control except then.
     void Inserting(TCustomVDData *vdData, TVDRawByteString &text, bool safe) override;
-    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) override;
+    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData, TVDUndoInfo *container) override;
     void MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) override;
     void Hiding() override;
     void Unhiding(TCustomVDData *vdData) override;

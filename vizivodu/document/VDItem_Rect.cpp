@@ -315,14 +315,15 @@ void TVDGraphicItemInfo::LeaveThumbnailCache(TCustomVDData *vdData) {
     }
 }
 
-void TVDGraphicItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) {
+void TVDGraphicItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData,
+                                          TVDUndoInfo *container) {
     if (HasThumbnail()) {
         LeaveThumbnailCache(vdData);
     }
     FImageCopy.reset();
     FHasThumbnail = false;
     FreeAnimator();
-    TVDRectItemInfo::MovingToUndoList(itemNo, vdData);
+    TVDRectItemInfo::MovingToUndoList(itemNo, vdData, container);
 }
 
 void TVDGraphicItemInfo::ConvertToDifferentUnits(int32_t newUnits, TVDStyle *vdStyle,

@@ -119,7 +119,7 @@ public:
     bool GetBoolValueEx(TVDItemBoolPropertyEx prop, const TVDStyle *vdStyle) const override;
     bool HasThumbnail() const override { return FImageCopy && FHasThumbnail; }
     void FreeThumbnail() override;
-    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) override;
+    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData, TVDUndoInfo *container) override;
     void ConvertToDifferentUnits(int32_t newUnits, TVDStyle *vdStyle, bool recursive) override;
     // ---- Animation (layout/formatting/VDAnimate_Hooks.cpp) ----
     // The animator of a multi-frame bitmap in a formatted document that allows animation

@@ -241,7 +241,7 @@ void TCustomVDItemInfo::Inserted(TCustomVDData *vdData, int32_t) {
     }
 }
 
-void TCustomVDItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) {
+void TCustomVDItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData, TVDUndoInfo *) {
     if (vdData) {
         TVDRawByteString text = vdData->GetItemTextR(itemNo);
         vdData->ItemAction(vdiaMovingToUndoList, *this, text, *vdData);

@@ -341,8 +341,9 @@ TVDRawByteString TVDMarkerItemInfo::AsText(int32_t, TCustomVDData *vdData, const
     return ansi;
 }
 
-void TVDMarkerItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) {
-    TVDSimpleRectItemInfo::MovingToUndoList(itemNo, vdData);
+void TVDMarkerItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData,
+                                         TVDUndoInfo *container) {
+    TVDSimpleRectItemInfo::MovingToUndoList(itemNo, vdData, container);
     if (vdData) {
         vdData->DeleteMarkerFromList(*this, false);
     }

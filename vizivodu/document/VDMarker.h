@@ -98,7 +98,7 @@ public:
     TVDRawByteString AsText(int32_t lineWidth, TCustomVDData *vdData, const TVDRawByteString &text,
                             const rtl::UnicodeString &path, bool textOnly, bool unicode,
                             TVDCodePage codePage) override;
-    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) override;
+    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData, TVDUndoInfo *container) override;
     void MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) override;
 
     // ---- Layout ----

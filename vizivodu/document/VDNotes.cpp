@@ -70,9 +70,9 @@ void TVDSubData::DestroyMarkers() {
     FMarkers.reset();
 }
 
-void TVDSubData::MovingToUndoList() {
+void TVDSubData::MovingToUndoList(TVDUndoInfo *container) {
     for (int32_t i = 0; i < ItemCount(); ++i) {
-        GetItem(i)->MovingToUndoList(i, this);
+        GetItem(i)->MovingToUndoList(i, this, container);
     }
 }
 
@@ -135,9 +135,10 @@ bool TCustomVDNoteItemInfo::GetBoolValue(TVDItemBoolProperty prop) const {
     }
 }
 
-void TCustomVDNoteItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) {
-    TVDSeqItemInfo::MovingToUndoList(itemNo, vdData);
-    FDocument->MovingToUndoList();
+void TCustomVDNoteItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData,
+                                             TVDUndoInfo *container) {
+    TVDSeqItemInfo::MovingToUndoList(itemNo, vdData, container);
+    FDocument->MovingToUndoList(container);
 }
 
 void TCustomVDNoteItemInfo::MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) {

@@ -53,7 +53,7 @@ public:
     void DestroyPrintFieldList() override {}
 
     // Every item of the document, in order, moves to (or back from) an undo list.
-    void MovingToUndoList();
+    void MovingToUndoList(TVDUndoInfo *container);
     void MovingFromUndoList();
 
 private:
@@ -114,7 +114,7 @@ public:
     // vdbpFloating false; vdbpKeepWithPrior and vdbpIsNote true.
     bool GetBoolValue(TVDItemBoolProperty prop) const override;
     // The note's document moves with the note.
-    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) override;
+    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData, TVDUndoInfo *container) override;
     void MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) override;
     // The note's document follows to the absolute root of the new parent.
     void SetParentVDData(TCustomVDData *value) override;

@@ -96,8 +96,9 @@ void TVDSeqItemInfo::Assign(const TCustomVDItemInfo &source) {
     TVDLabelItemInfo::Assign(source);
 }
 
-void TVDSeqItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) {
-    TVDLabelItemInfo::MovingToUndoList(itemNo, vdData);
+void TVDSeqItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData,
+                                      TVDUndoInfo *container) {
+    TVDLabelItemInfo::MovingToUndoList(itemNo, vdData, container);
     if (vdData) {
         vdData->DoOnDeleteSpecialItem(*this, false);
     }

@@ -60,7 +60,7 @@ public:
     // the label's properties.
     void Assign(const TCustomVDItemInfo &source) override;
     // The item leaves (and joins again) the document's sequence, marker and print-field lists.
-    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) override;
+    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData, TVDUndoInfo *container) override;
     void MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) override;
     // The numbered extra properties: StartFrom, Reset, the number type (low 7 bits); the
     // strings SeqName and FormatString.

@@ -7,6 +7,7 @@ list(APPEND VIZIVODU_SOURCES
     tables/VDTableInplaceEdit_Background.cpp
     tables/VDTableTemporalEditor.cpp
     tables/VDTable_Background.cpp
+    tables/VDTable_CellDocument.cpp
     tables/VDTable_CellStyles.cpp
     tables/VDTable_Cells.cpp
     tables/VDTable_Columns.cpp

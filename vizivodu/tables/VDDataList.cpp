@@ -11,6 +11,9 @@ namespace {
 
 std::atomic<int64_t> rootWalks{0};
 
+// The laying I-beam of the style sheet's cursor table.
+constexpr ui::TCursor VerticalTextCursor = 107;
+
 // Nested tables ask for the root and the style at every item of every level: walking up each
 // time made layout cost the square of the nesting depth.
 template <class T, class Walk> T *WalkOnce(TVDPassAnswer<T *> &answer, Walk walk) {
@@ -78,6 +81,15 @@ void TVDItemFormattedData::ShowRectangle(int32_t left, int32_t top, int32_t widt
     rtl::TRect r = rtl::Rect(left, top, left + width, top + height);
     RotateRectFromDocToScreen(r, vdtrbAbsRoot);
     root->ShowRectangle(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+}
+
+ui::TCursor TVDItemFormattedData::GetNormalCursor() {
+    if (IsReallyVerticalText()) {
+        return VerticalTextCursor;
+    }
+    auto *root = dynamic_cast<TCustomVDFormattedData *>(GetAbsoluteRootData());
+    return root && root != this ? root->GetNormalCursor()
+                                : TCustomVDFormattedData::GetNormalCursor();
 }
 
 std::unique_ptr<TVDItemFormattedData> TVDDataList::Release(rtl::Integer index) {

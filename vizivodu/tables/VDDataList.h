@@ -39,6 +39,8 @@ public:
     gfx::TCanvas *GetCanvas() override;
     // Asks the absolute root to show the rectangle, turned into its coordinates.
     void ShowRectangle(int32_t left, int32_t top, int32_t width, int32_t height) override;
+    // 107 (the laying I-beam) over really vertical text, else the absolute root's cursor.
+    ui::TCursor GetNormalCursor() override;
 
     int32_t GetAreaWidth() override { return 0; }
     int32_t GetAreaHeight() override { return 0; }

@@ -508,7 +508,7 @@ public:
     // The table goes into the undo list: its editor closed, its thumbnail freed, its cells
     // detached (their items leave the document's lists) and its rows forget the document, which
     // may be freed before the record.
-    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) override;
+    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData, TVDUndoInfo *container) override;
     // Back into vdData (already inserted): the rows name it and the cells rejoin its lists.
     void MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) override;
     // Around writing the cells: while busy the table ignores the mouse.
@@ -969,7 +969,7 @@ private:
     template <class F>
     void SetTableProperty(const char16_t *name, int32_t value, bool affectSize, bool affectWidth,
                           F write);
-    void AfterCellPropertyWritten(const rtl::UnicodeString &propName);
+    void AfterCellPropertyWritten(int32_t row, int32_t col, const rtl::UnicodeString &propName);
     void ChangeBackgroundStyle(TVDItemBackgroundStyle value);
     bool CheckAndGetChosen(int32_t &row, int32_t &col);
     // The component stream's parts (formats/vdf/VDTable_Stream.cpp).

@@ -70,7 +70,7 @@ void TVDTableCellData::MovingToUndoList(TVDUndoInfo *container) {
     }
     // Detached, the cell reaches no list: a marker left listed would outlive its cell.
     for (int32_t i = 0; i < ItemCount(); ++i) {
-        GetItem(i)->MovingToUndoList(i, this);
+        GetItem(i)->MovingToUndoList(i, this, container);
     }
     ContainerUndoItem = container;
     FList = nullptr;
@@ -513,12 +513,6 @@ bool TVDTableCellData::KeepTogether() {
 
 bool TVDTableCellData::UseVerticalFonts() {
     return IsVerticalText() && FOptions.Contains(vdtcoUseVerticalFonts);
-}
-
-TVDOptions TVDTableCellData::GetOptions() {
-    TVDOptions options = TVDItemFormattedData::GetOptions();
-    options.Exclude(vdoClientTextWidth);
-    return options;
 }
 
 bool TVDTableCellData::IsInDocument() {

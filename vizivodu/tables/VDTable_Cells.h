@@ -184,13 +184,34 @@ public:
                            std::unique_ptr<gfx::TBitmap> &bmp, bool &useBitmap,
                            TVDGraphicInterface &graphicInterface, bool allowThumbnails,
                            bool printing) override;
+    // ---- The chosen sub-document (a cell of a table inside this cell) ----
+    // Deselected without a new partly selected item, the cell stops being its table document's
+    // chosen sub-document.
+    void Deselect(TCustomVDItemInfo *newPartiallySelected, bool makeEvent) override;
+    // The table chooses this cell first, so that the chain of chosen documents reaches vdData
+    // from the root; a sub-document chosen before is let go.
+    void AssignChosenVDData(TCustomVDData *vdData, TCustomVDItemInfo *item) override;
+    // When vdData is the chosen sub-document (or the document that now holds its content), it
+    // is deselected and its item cleans up.
+    void UnassignChosenVDData(TCustomVDData *vdData) override;
+    TCustomVDData *GetChosenVDData() override { return FChosenVDData; }
+    TCustomVDItemInfo *GetChosenItem() override { return FChosenItem; }
     // Then the table makes this cell its focused cell.
     void AdjustFocus(int32_t newFocusedItemNo, TCustomVDFormattedData *topLevelVDData,
                      int32_t topLevelItemNo) override;
 
     // ---- The document's answers that differ from a root's ----
-    // The root's options without vdoClientTextWidth.
+    // The root's options without vdoClientTextWidth; detached, those of the document that owns
+    // the undo list that keeps the cell.
     TVDOptions GetOptions() override;
+    // Detached, the item events go to the document that owns the undo list.
+    void ItemAction(TVDItemAction action, TCustomVDItemInfo &item, TVDRawByteString &text,
+                    TCustomVDData &vdData) override;
+    // Detached, the control events go to the document that owns the undo list, of no item (-1),
+    // a destruction as vdcaDestroyInUndoList; attached, to the absolute root of the table's
+    // document.
+    void ControlAction2(TCustomVDData *vdData, TVDControlAction action, int32_t itemNo,
+                        ui::TControl *&control) override;
     // Nothing while detached or while the table is not an item of a document.
     TVDMarkerList *GetMarkers(bool allowCreate) override;
     TVDSeqList *GetSeqList(bool allowCreate) override;
@@ -211,6 +232,9 @@ public:
     TVDUndoInfo *ContainerUndoItem = nullptr;
 
 private:
+    // The document that owns the undo list keeping the detached cell; nullptr when attached.
+    TCustomVDFormattedData *UndoListOwner() const;
+
     TColor FColor = gfx::clNone;
     TVDCellVAlign FVAlign = vdcVDefault;
     TVDHTMLLength FBestWidth = 0;
@@ -233,6 +257,8 @@ private:
     TVDTableCellOptions FOptions;
     int32_t FCachedRow = -1;
     int32_t FCachedCol = -1;
+    TCustomVDData *FChosenVDData = nullptr;
+    TCustomVDItemInfo *FChosenItem = nullptr;
     // The last GetMinWidth of the current layout pass and what it was measured for.
     struct TMinWidthKey {
         bool Screen = true;

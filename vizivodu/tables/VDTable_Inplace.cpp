@@ -34,7 +34,12 @@ void MoveItems(TCustomVDFormattedData &from, TCustomVDFormattedData &to,
     if (partial == TPartialMove::Keep) {
         from.FPartialSelectedItem = nullptr;
     }
-    from.Deselect(nullptr, false);
+    if (auto *cell = dynamic_cast<TVDTableCellData *>(&from)) {
+        // Only the items move into the cell's editor: the cell stays the chosen document.
+        cell->TVDItemFormattedData::Deselect(nullptr, false);
+    } else {
+        from.Deselect(nullptr, false);
+    }
     const rtl::TFlagScope deselected(from.State, vdstDeselecting);
     to.DrainFrom(&from);
 }
@@ -336,18 +341,19 @@ void TVDTableItemInfo::ForwardInplaceDragEvents(TVDTableInplaceEdit &editor,
     };
 }
 
-void TVDTableItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) {
+void TVDTableItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData,
+                                        TVDUndoInfo *container) {
     CloseInplaceEditor(false);
     // The cells leave with the table: nothing of an editor put away is to come back.
     FStoredInplace.Stored = false;
     FStoredInplace.PartialSelected = nullptr;
     FreeThumbnail();
     if (GetRowCount() > 0) {
-        FRows->CellsToUndoList(0, 0, nullptr, GetRowCount(), GetColCount());
+        FRows->CellsToUndoList(0, 0, container, GetRowCount(), GetColCount());
     }
     // The record may outlive the document: nothing the table frees later may reach it.
     FRows->SetMainVDData(nullptr);
-    TVDFullLineItemInfo::MovingToUndoList(itemNo, vdData);
+    TVDFullLineItemInfo::MovingToUndoList(itemNo, vdData, container);
 }
 
 void TVDTableItemInfo::MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) {

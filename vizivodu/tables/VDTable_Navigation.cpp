@@ -313,12 +313,21 @@ void TVDTableItemInfo::Select(int32_t startRow, int32_t startCol, int32_t rowOff
     if (!main || !main->GetOptions().Contains(vdoAllowSelection)) {
         return;
     }
+    auto *formatted = dynamic_cast<TCustomVDFormattedData *>(main);
+    // The document's selection is the table's from now on: deleting or copying asks the table.
+    if (formatted) {
+        formatted->SetPartialSelectedItem(this);
+    }
     FState.Include(vdtsSelExists);
     FSelStartRow = startRow;
     FSelStartCol = startCol;
     FSelRowOffs = rowOffs;
     FSelColOffs = colOffs;
     UpdateCellSelection();
+    if (formatted) {
+        formatted->Invalidate();
+        formatted->DoSelect();
+    }
 }
 
 void TVDTableItemInfo::SelectRows(int32_t startRow, int32_t count) {
@@ -337,6 +346,10 @@ void TVDTableItemInfo::Deselect() {
     FMakingSelection = false;
     UpdateCellSelection();
     UnchooseCell();
+    if (auto *main = dynamic_cast<TCustomVDFormattedData *>(FRows->GetMainVDData())) {
+        main->Invalidate();
+        main->DoSelect();
+    }
 }
 
 bool TVDTableItemInfo::GetSelectionBounds(int32_t &startRow, int32_t &startCol, int32_t &rowOffs,
@@ -353,6 +366,12 @@ bool TVDTableItemInfo::GetNormalizedSelectionBounds(bool includeEditedCell, int3
                                                     int32_t &rowSpan) {
     if (FState.Contains(vdtsSelExists) && (FSelStartRow < 0 || FSelStartCol < 0)) {
         FState.Exclude(vdtsSelExists);
+        if (auto *main = dynamic_cast<TCustomVDFormattedData *>(FRows->GetMainVDData())) {
+            main->ReleaseMouseCapture(this);
+            if (main->GetChosenVDData()) {
+                main->SilentReplaceChosenVDData(nullptr);
+            }
+        }
         FMakingSelection = false;
     }
     if (!FState.Contains(vdtsSelExists)) {
@@ -406,10 +425,18 @@ void TVDTableItemInfo::UpdateCellSelection() {
             }
             if (IsCellSelected(r, c)) {
                 cell->State.Include(vdstCompletelySelected);
-            } else {
-                cell->State.Exclude(vdstCompletelySelected);
+                continue;
             }
+            // A cell leaving the selection keeps no text selection of its own (the start cell
+            // keeps the one the selection grew from).
+            if (r != FSelStartRow || c != FSelStartCol) {
+                cell->Deselect(nullptr, true);
+            }
+            cell->State.Exclude(vdstCompletelySelected);
         }
+    }
+    if (auto *main = dynamic_cast<TCustomVDFormattedData *>(FRows->GetMainVDData())) {
+        main->Invalidate();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/tables/VDTable_Undo.h"
+#include "vizivodu/tables/VDTable_p.h"
 
 #include "platform/rtl/Format.h"
 
@@ -276,7 +277,7 @@ void TVDTableItemInfo::ChangeCellIntProperty(int32_t, const rtl::UnicodeString &
         }
     }
     WithoutInserted([&] { property.Set(cell, value); });
-    AfterCellPropertyWritten(propName);
+    AfterCellPropertyWritten(row, col, propName);
     Changed();
     NotifyChangedOutsideGroup();
 }
@@ -498,17 +499,28 @@ void TVDTableItemInfo::WriteCellIntProperty(int32_t row, int32_t col,
     const auto &property = FindProperty(CellProperties, propName);
     TVDTableCellData &cell = *GetCells(row, col);
     WithoutInserted([&] { property.Set(cell, value); });
-    AfterCellPropertyWritten(propName);
+    AfterCellPropertyWritten(row, col, propName);
 }
 
-// The open editor of a rotated cell aligns its content as the cell does.
-void TVDTableItemInfo::AfterCellPropertyWritten(const rtl::UnicodeString &propName) {
-    if (propName == u"Rotation") {
+// The open editor of a rotated cell aligns its content as the cell does; animated pictures drop
+// the backgrounds they keep, which the moved content no longer matches.
+void TVDTableItemInfo::AfterCellPropertyWritten(int32_t row, int32_t col,
+                                                const rtl::UnicodeString &propName) {
+    const bool turned = propName == u"Rotation" || propName == u"Options";
+    if (!turned && propName != u"VAlign") {
+        return;
+    }
+    int32_t editedRow = -1;
+    int32_t editedCol = -1;
+    if (turned && GetEditedCell(editedRow, editedCol) && editedRow == row && editedCol == col) {
         // Vertical text exchanges the paddings.
         UpdateInplacePaddings();
-    }
-    if (propName == u"VAlign" || propName == u"Rotation") {
         UpdateInplaceVAlign();
+    } else if (!turned) {
+        UpdateInplaceVAlign();
+    }
+    if (TCustomVDFormattedData *main = Formatted(FRows->GetMainVDData())) {
+        main->ResetAniBackground();
     }
 }
 
@@ -540,6 +552,9 @@ void TVDTableItemInfo::SetRowProperty(int32_t row, V TVDTableRow::*field, V valu
     r.*field = value;
     if constexpr (std::is_same_v<V, TVDCellVAlign>) {
         UpdateInplaceVAlign();
+        if (TCustomVDFormattedData *main = Formatted(FRows->GetMainVDData())) {
+            main->ResetAniBackground();
+        }
     }
     if (GetEditVDData()) {
         Changed();

@@ -695,7 +695,7 @@ void TVDTableItemInfo::DeletePartiallySelected() {
                                              std::make_pair(row, col)) != positions.end()) {
         CloseInplaceEditor(true);
     }
-    EditOperation(vdutTableCell, [&] { FRows->ClearCells(positions); });
+    EditOperation(vdutDelete, [&] { FRows->ClearCells(positions); });
 }
 
 // The rows were filled without undo: the record's undo empties them (as a redone clear would),

@@ -393,9 +393,14 @@ void TVDTableRows::JoinColSpan(int32_t row, int32_t col, TVDHTMLLength oldBestWi
 void TVDTableRows::ClearCellsDetaching(const std::vector<std::pair<int32_t, int32_t>> &positions,
                                        std::vector<std::unique_ptr<TVDTableCellData>> &cells,
                                        TVDUndoInfo *record) {
+    auto *main = dynamic_cast<TCustomVDFormattedData *>(FMainVDData);
     for (const auto &[r, c] : positions) {
         TVDTableRow *row = Get(r);
         TVDTableCellData &old = *row->Get(c);
+        // Kept by the record, the cell comes back by undo neither marked as selected nor with
+        // a text selection of its own.
+        old.Deselect(nullptr, true);
+        old.State.Exclude(vdstCompletelySelected);
         std::unique_ptr<TVDTableCellData> fresh = FTable->CreateCell(row);
         fresh->AssignAttributesFrom(old, true, 1, 1);
         fresh->FOpacity = old.FOpacity;
@@ -408,18 +413,27 @@ void TVDTableRows::ClearCellsDetaching(const std::vector<std::pair<int32_t, int3
         fresh->AddNL(u"", styleNo, paraNo);
         // Told while it still stands in the grid, so that its items can leave their lists.
         old.MovingToUndoList(record);
+        TVDTableCellData *replacement = fresh.get();
         cells.push_back(row->ReleaseCell(c));
         row->Put(c, std::move(fresh));
+        if (main && main->GetChosenVDData() == &old) {
+            main->SilentReplaceChosenVDData(replacement);
+        }
     }
 }
 
 void TVDTableRows::RestoreClearedCells(std::vector<std::unique_ptr<TVDTableCellData>> &cells,
                                        const std::vector<int32_t> &rowList,
                                        const std::vector<int32_t> &colList) {
+    auto *main = dynamic_cast<TCustomVDFormattedData *>(FMainVDData);
     const size_t n = std::min({cells.size(), rowList.size(), colList.size()});
     for (size_t i = 0; i < n; ++i) {
         TVDTableCellData *cell = cells[i].get();
-        Get(rowList[i])->Put(colList[i], std::move(cells[i]));
+        TVDTableRow *row = Get(rowList[i]);
+        if (main && main->GetChosenVDData() == row->Get(colList[i])) {
+            main->SilentReplaceChosenVDData(cell);
+        }
+        row->Put(colList[i], std::move(cells[i]));
         cell->MovingFromUndoList();
     }
     cells.clear();

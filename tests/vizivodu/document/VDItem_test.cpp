@@ -443,7 +443,7 @@ TEST_F(Items, PageFieldsAreRegisteredAsPrintFields) {
     Doc.AddItem(u"", std::make_unique<TVDPageCountItemInfo>(&Doc));
     ASSERT_TRUE(Doc.GetPrintFieldList(false));
     EXPECT_EQ(Doc.GetPrintFieldList(false)->size(), 1u);
-    Doc.GetItem(0)->MovingToUndoList(0, &Doc);
+    Doc.GetItem(0)->MovingToUndoList(0, &Doc, nullptr);
     EXPECT_EQ(Doc.GetPrintFieldList(false), nullptr);
     Doc.GetItem(0)->MovingFromUndoList(0, &Doc);
     EXPECT_EQ(Doc.GetPrintFieldList(false)->size(), 1u);

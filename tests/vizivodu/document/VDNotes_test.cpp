@@ -293,7 +293,7 @@ TEST_F(Notes, MovingToTheUndoListTakesTheNotesTextAlong) {
     TVDNoteData &d = f.GetDocument();
     d.AddItem(u"", std::make_unique<TVDSeqItemInfo>(&d, u"x", vdseqDecimal, 0, 0, false));
     ASSERT_TRUE(d.GetSeqList(false));
-    f.MovingToUndoList(0, &Doc);
+    f.MovingToUndoList(0, &Doc, nullptr);
     EXPECT_EQ(Doc.GetSeqList(false), nullptr);
     EXPECT_EQ(d.GetSeqList(false), nullptr);
     f.MovingFromUndoList(0, &Doc);

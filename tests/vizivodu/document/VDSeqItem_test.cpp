@@ -235,7 +235,7 @@ TEST_F(Sequences, MovingToTheUndoListAndBackLeavesAndRejoinsTheCount) {
     Add(u"a");
     Add(u"a");
     Add(u"a");
-    Doc.GetItem(1)->MovingToUndoList(1, &Doc);
+    Doc.GetItem(1)->MovingToUndoList(1, &Doc, nullptr);
     EXPECT_EQ(ListTexts(), "1 2");
     Doc.GetItem(1)->MovingFromUndoList(1, &Doc);
     EXPECT_EQ(ListTexts(), "1 2 3");

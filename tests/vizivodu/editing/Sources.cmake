@@ -28,6 +28,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/data/VDEVDData_CaretQueries_test.cpp
     editing/data/VDEVDData_Caret_test.cpp
     editing/data/VDEVDData_Edit_test.cpp
+    editing/data/VDEVDData_InsertDelete_test.cpp
     editing/data/VDEVDData_Lists_test.cpp
     editing/data/VDEVDData_Random_test.cpp
     editing/data/VDEVDData_StyleChanges_test.cpp

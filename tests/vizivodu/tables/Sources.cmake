@@ -9,6 +9,8 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTableInplaceEdit_Place_test.cpp
     tables/VDTableInplaceEdit_test.cpp
     tables/VDTable_Background_test.cpp
+    tables/VDTable_CellDocument_test.cpp
+    tables/VDTable_CellSetters_test.cpp
     tables/VDTable_CellStyles_test.cpp
     tables/VDTable_EditedCell_test.cpp
     tables/VDTable_Golden_test.cpp
@@ -26,6 +28,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_PrintNotes_test.cpp
     tables/VDTable_Print_test.cpp
     tables/VDTable_Restructure_test.cpp
+    tables/VDTable_Selection_test.cpp
     tables/VDTable_UndoLists_test.cpp
     tables/VDTable_Undo_test.cpp
     tables/VDTable_test.cpp)

@@ -145,7 +145,7 @@ const TOperationCase OperationCases[] = {
          t.Select(0, 1, 1, 1);
          t.DeletePartiallySelected();
      },
-     vdutTableCell},
+     vdutDelete},
     {"CellColor", NoPreparation, [](TVDTableItemInfo &t) { t.SetCellColor(0xFF00, 1, 1); },
      vdutTableCell},
     {"CellBestWidth", NoPreparation, [](TVDTableItemInfo &t) { t.SetCellBestWidth(120, 0, 2); },

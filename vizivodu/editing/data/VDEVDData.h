@@ -341,7 +341,8 @@ public:
                          bool callTEEvent, int32_t *placedAt = nullptr);
     bool DeleteSelection_();
     bool CanDelete();
-    void Reformat_(bool fullFormat, int32_t startDrawItem, int32_t endDrawItem, int32_t itemsAdded);
+    // True when the whole document was formatted (otherwise the paragraphs of the range).
+    bool Reformat_(bool fullFormat, int32_t startDrawItem, int32_t endDrawItem, int32_t itemsAdded);
     // The document's minimum width as formatting measures it (DocumentWidth's units).
     int32_t GetMinDocWidth();
     // The draw items of the paragraphs that hold the items, in the present formatting: the
@@ -570,6 +571,12 @@ public:
     // The root of an editor numbers its hyperlinks for the writer and forgets them afterwards.
     bool SaveHTMLToStream(rtl::TStream &stream, TVDHTMLSaveParams &params) override;
     bool SaveHTMLToStreamEx(rtl::TStream &stream, TVDHTMLSaveParams &params) override;
+    bool SaveRTFToStream(rtl::TStream &stream, bool selectionOnly, int32_t level, gfx::TColor color,
+                         TVDBackground *background, TVDRTFSavingData &savingData,
+                         TVDRTFDocType docType, bool completeDocument, bool hiddenParent,
+                         TCustomVDData *header, TCustomVDData *footer,
+                         TCustomVDData *firstPageHeader, TCustomVDData *firstPageFooter,
+                         TCustomVDData *evenPagesHeader, TCustomVDData *evenPagesFooter) override;
     // The control's AfterCaretMove (OnCaretMove and the registered handlers).
     void AfterCaretMove();
     // The control's OnDeleting (the root editor as sender); True without a control.
@@ -650,23 +657,36 @@ private:
     // PlaceNewItem's cases by the caret's item: not text, text (split at the caret when
     // inside), and an empty text item that the new item replaces.
     bool PlaceAtNonTextItem(TCustomVDItemInfo &info, int32_t itemNo, int32_t offs,
-                            int32_t &insertAt, int32_t &paraToApply);
-    bool PlaceAtTextItem(TCustomVDItemInfo &info, int32_t itemNo, int32_t offs, bool callTEEvent,
-                         TVDRawByteString &splitText, int32_t &insertAt, int32_t &paraToApply,
-                         int32_t &itemsInserted);
+                            int32_t &insertAt, int32_t &paraToApply, int32_t &itemsInserted);
+    bool PlaceAtTextItem(TCustomVDItemInfo &info, int32_t itemNo, int32_t offs, bool autoTag,
+                         bool callTEEvent, TVDRawByteString &splitText, int32_t &insertAt,
+                         int32_t &paraToApply, int32_t &itemsInserted);
+    // An empty text item in the current text style at itemNo, continuing the line of the list
+    // marker before it.
+    void InsertTextAfterMarker(int32_t itemNo);
     bool SplitTextForInsert(int32_t itemNo, int32_t offs, bool callTEEvent,
                             TVDRawByteString &splitText);
     bool ReplaceEmptyItem(TCustomVDItemInfo &info, int32_t itemNo, int32_t &insertAt,
                           int32_t &paraToApply, int32_t &itemsInserted);
+    // lineTag: the tag of an empty line left in place of a whole deleted paragraph (nullptr:
+    // the deleted item's own when it has the current text style).
     void DeleteRange(int32_t startNo, int32_t startOffs, int32_t endNo, int32_t endOffs,
-                     bool &fullReformat, int32_t &caretItemNo, int32_t &caretOffs,
-                     int32_t &removed);
+                     bool &fullReformat, int32_t &caretItemNo, int32_t &caretOffs, int32_t &removed,
+                     const TVDTag *lineTag = nullptr);
     void DeleteWholeItem(int32_t itemNo, int32_t &caretItemNo, int32_t &caretOffs,
-                         bool &fullReformat, int32_t &removed, bool keepLine);
+                         bool &fullReformat, int32_t &removed, bool keepLine,
+                         const TVDTag *lineTag = nullptr);
+    // The drag-and-drop caret while something is dragged over this document, else nullptr.
+    TVDDragDropCaretInfo *DropCaretHere();
+    // The first persistent checkpoint in the deleted part of the selection's first paragraph
+    // moves to the item that survives there (the start item, else the one before it).
+    void KeepFirstParaCheckpoint(int32_t s, int32_t a, int32_t e, int32_t b);
     // Records the items put in after the first (insertPoint) as one run, joins the run with
     // its neighbours, reformats the paragraphs startDI..endDI and places the caret.
-    void FinishTextInsert(int32_t insertPoint, int32_t further, bool caretBefore, bool fullReformat,
-                          int32_t startDI, int32_t endDI);
+    // True when the whole document was formatted; otherwise, with renumber, the lists and
+    // sequences of the inserted range are numbered again.
+    bool FinishTextInsert(int32_t insertPoint, int32_t further, bool caretBefore, bool fullReformat,
+                          int32_t startDI, int32_t endDI, bool renumber = false);
     std::unique_ptr<TCustomVDItemInfo> MakePieceItem(const std::u16string &text, bool tab);
     // The text insertion's run: cut into pieces, the first inserted at the caret, the others
     // after it. lineSeparators: the vertical tab, U+2028 and U+2029 separate (not in text
@@ -697,6 +717,10 @@ private:
     // insertion, as a compact typing record where it can be one.
     bool FindTypingTarget(int32_t itemNo, int32_t offs, bool unicodeStyle, int32_t &target,
                           int32_t &pos);
+    // True when the item-text-edit handler changed the typed item's tag or style (the character
+    // is then inserted in a typing group of its own).
+    bool TypedTagOrStyleChange(int32_t t, int32_t pos, const TVDRawByteString &text,
+                               const TVDRawByteString &newText);
     void TypeIntoItem(int32_t t, int32_t pos, const TVDRawByteString &text, bool unicodeStyle,
                       char16_t key);
     // Style conversion's steps (VDEVDData_Styles.cpp).

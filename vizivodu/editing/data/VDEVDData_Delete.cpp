@@ -71,12 +71,41 @@ bool TVDEditVDData::CanDelete() {
         IsParaProtected(FCurParaStyleNo, vdpaoReadOnly)) {
         return false;
     }
-    for (int32_t i = s + 1; i <= GetParaEndItemNo(e); ++i) {
-        if (HasPersistentCheckpoint(i)) {
-            return false;
+    // Paragraphs that the deletion merges into the first must hold no persistent checkpoint.
+    int32_t firstParaStart = s + 1;
+    while (firstParaStart <= e && !IsParaStart(firstParaStart)) {
+        ++firstParaStart;
+    }
+    if (firstParaStart <= e) {
+        for (int32_t i = firstParaStart; i <= GetParaEndItemNo(e); ++i) {
+            if (HasPersistentCheckpoint(i)) {
+                return false;
+            }
         }
     }
     return DoDeleting();
+}
+
+void TVDEditVDData::KeepFirstParaCheckpoint(int32_t s, int32_t a, int32_t e, int32_t b) {
+    const bool startGoes = a <= GetOffsBeforeItem(s) && (s < e || b >= GetOffsAfterItem(s));
+    int32_t from = startGoes && HasPersistentCheckpoint(s) ? s : -1;
+    int32_t i = s + 1;
+    for (; from < 0 && i < e && !IsParaStart(i); ++i) {
+        if (HasPersistentCheckpoint(i)) {
+            from = i;
+        }
+    }
+    if (from < 0 && i == e && e > s && !IsParaStart(e) && b >= GetOffsAfterItem(e) &&
+        HasPersistentCheckpoint(e)) {
+        from = e;
+    }
+    if (from < 0) {
+        return;
+    }
+    const int32_t to = !startGoes || s == 0 || IsParaStart(s) ? s : s - 1;
+    if (to != from && !HasPersistentCheckpoint(to)) {
+        Do_MoveCP(from, to);
+    }
 }
 
 bool TVDEditVDData::DeletePartiallySelected() {
@@ -92,7 +121,8 @@ bool TVDEditVDData::DeletePartiallySelected() {
 // Deletes the whole item at itemNo; keepLine puts an empty text item in its place when the
 // item carried a line (so that the paragraph survives).
 void TVDEditVDData::DeleteWholeItem(int32_t itemNo, int32_t &caretItemNo, int32_t &caretOffs,
-                                    bool &fullReformat, int32_t &removed, bool keepLine) {
+                                    bool &fullReformat, int32_t &removed, bool keepLine,
+                                    const TVDTag *lineTag) {
     TCustomVDItemInfo &item = *GetItem(itemNo);
     bool fr = false;
     if (keepLine) {
@@ -100,7 +130,9 @@ void TVDEditVDData::DeleteWholeItem(int32_t itemNo, int32_t &caretItemNo, int32_
             CreateEmptyTextItem(FCurTextStyleNo, item.ParaNo);
         empty->SetSameAsPrev(item.GetSameAsPrev());
         empty->SetBR(item.GetBR());
-        if (item.IsText() && item.StyleNo == FCurTextStyleNo) {
+        if (lineTag) {
+            empty->Tag = *lineTag;
+        } else if (item.IsText() && item.StyleNo == FCurTextStyleNo) {
             empty->Tag = item.Tag;
         }
         if (item.Checkpoint && item.Checkpoint->Persistent) {
@@ -137,7 +169,8 @@ void TVDEditVDData::DeleteWholeItem(int32_t itemNo, int32_t &caretItemNo, int32_
 }
 
 void TVDEditVDData::DeleteRange(int32_t s, int32_t a, int32_t e, int32_t b, bool &fullReformat,
-                                int32_t &caretItemNo, int32_t &caretOffs, int32_t &removed) {
+                                int32_t &caretItemNo, int32_t &caretOffs, int32_t &removed,
+                                const TVDTag *lineTag) {
     bool fr = false;
     caretItemNo = s;
     caretOffs = a;
@@ -155,7 +188,8 @@ void TVDEditVDData::DeleteRange(int32_t s, int32_t a, int32_t e, int32_t b, bool
     };
     if (s == e) {
         if (a <= GetOffsBeforeItem(s) && b >= GetOffsAfterItem(s)) {
-            DeleteWholeItem(s, caretItemNo, caretOffs, fullReformat, removed, lineKept(s, s + 1));
+            DeleteWholeItem(s, caretItemNo, caretOffs, fullReformat, removed, lineKept(s, s + 1),
+                            lineTag);
         } else if (GetItem(s)->IsText()) {
             textPart(s, a, b);
         }
@@ -179,7 +213,7 @@ void TVDEditVDData::DeleteRange(int32_t s, int32_t a, int32_t e, int32_t b, bool
     const int32_t tail = tailStays ? s + 1 : -1;
     if (a <= GetOffsBeforeItem(s)) {
         const bool keep = !tailStays && lineKept(s, s + 1);
-        DeleteWholeItem(s, caretItemNo, caretOffs, fullReformat, removed, keep);
+        DeleteWholeItem(s, caretItemNo, caretOffs, fullReformat, removed, keep, lineTag);
         if (tailStays && caretItemNo == s - 1) {
             Do_NewLine(s, true, -1, fr);
         }
@@ -206,12 +240,33 @@ bool TVDEditVDData::DeleteSelection_() {
         Beep();
         return false;
     }
+    TVDDragDropCaretInfo *drop = DropCaretHere();
+    if (drop && Item_InsideSelection(drop->ItemNo, drop->ItemOffs, false)) {
+        Beep();
+        return false;
+    }
+    // A drop position after the selection keeps its distance from the document's end: the
+    // items after it do not change, the item it stands in loses nothing after it.
+    int32_t dropItemsFromEnd = -1, dropOffsFromEnd = 0;
+    if (drop) {
+        int32_t s = 0, a = 0, e = 0, b = 0;
+        GetSelectionBounds(s, a, e, b, true);
+        if (drop->ItemNo > e || (drop->ItemNo == e && drop->ItemOffs >= b)) {
+            dropItemsFromEnd = ItemCount() - drop->ItemNo;
+            dropOffsFromEnd = GetOffsAfterItem(drop->ItemNo) - drop->ItemOffs;
+        }
+    }
     const int32_t savedTextStyle = FCurTextStyleNo;
     BeginUndoSequence(vdutDelete, true);
     int32_t s = 0, a = 0, e = 0, b = 0;
     GetSelectionBounds(s, a, e, b, true);
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(s, e, startDI, endDI);
+    // An empty line left in place of the paragraph keeps the tag of the text that ended it.
+    TVDTag lineTag;
+    if (GetItem(e)->IsText() && GetItem(e)->StyleNo == FCurTextStyleNo) {
+        lineTag = GetItem(e)->Tag;
+    }
     Deselect(nullptr, false);
     if (s > 0 && a <= GetOffsBeforeItem(s) && GetItem(s)->GetSameAsPrev() &&
         GetItem(s - 1)->StyleNo != StyleNoListMarker) {
@@ -227,10 +282,11 @@ bool TVDEditVDData::DeleteSelection_() {
         b = GetOffsBeforeItem(e);
     }
     const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(s, e);
+    KeepFirstParaCheckpoint(s, a, e, b);
     bool fullReformat = false;
     int32_t caretItemNo = s, caretOffs = a, removed = 0;
     if (s < e || a < b) {
-        DeleteRange(s, a, e, b, fullReformat, caretItemNo, caretOffs, removed);
+        DeleteRange(s, a, e, b, fullReformat, caretItemNo, caretOffs, removed, &lineTag);
     }
     caretItemNo = std::clamp(caretItemNo, 0, ItemCount() - 1);
     if (caretItemNo + 1 < ItemCount() && CanConcateItems(caretItemNo, GetItem(caretItemNo),
@@ -259,9 +315,21 @@ bool TVDEditVDData::DeleteSelection_() {
         std::clamp(caretOffs, GetOffsBeforeItem(caretItemNo), GetOffsAfterItem(caretItemNo));
     ShowCaretAt(caretItemNo, caretOffs);
     RenumberAfterDeletion(renumber, first);
+    if (dropItemsFromEnd > 0 && dropItemsFromEnd <= ItemCount()) {
+        drop->ItemNo = ItemCount() - dropItemsFromEnd;
+        drop->ItemOffs = GetOffsAfterItem(drop->ItemNo) - dropOffsFromEnd;
+    }
     SetCurTextStyleNo(savedTextStyle);
     Change();
     return true;
+}
+
+TVDDragDropCaretInfo *TVDEditVDData::DropCaretHere() {
+    auto *root = dynamic_cast<TCustomVDFormattedData *>(GetAbsoluteRootData());
+    TVDDragDropCaretInfo *drop = root ? root->GetDragDropCaretInfo() : GetDragDropCaretInfo();
+    return drop && drop->VDData == this && drop->ItemNo >= 0 && drop->ItemNo < ItemCount()
+               ? drop
+               : nullptr;
 }
 
 } // namespace vizivodu

@@ -2,6 +2,8 @@
 // selection, both through the undoable primitives, with the reformatting they need.
 #include "vizivodu/editing/data/VDEVDData.h"
 
+#include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDSeqItem.h"
 #include "vizivodu/layout/formatting/DLines.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -30,6 +32,47 @@ void MoveNextPersistentCheckpoint(TVDEditVDData &data, int32_t newItemNo) {
     data.Do_MoveCP(nextNo, newItemNo);
 }
 
+// A full-width item (or one with a persistent checkpoint after a marker that has one too) does
+// not follow a list marker directly: the marker keeps a line of text of its own.
+bool NeedsTextAfterMarker(TVDEditVDData &data, const TCustomVDItemInfo &info, int32_t markerNo) {
+    if (markerNo < 0 || data.GetItem(markerNo)->StyleNo != StyleNoListMarker) {
+        return false;
+    }
+    return info.GetBoolValue(vdbpFullWidth) ||
+           (HasCheckpointPersistent(info) && data.HasPersistentCheckpoint(markerNo));
+}
+
+// New text of the style of the item it goes beside takes that item's tag.
+void TakeNeighbourTag(TCustomVDItemInfo &info, const TCustomVDItemInfo &neighbour, bool autoTag) {
+    if (autoTag && info.IsText() && info.StyleNo == neighbour.StyleNo) {
+        info.Tag = neighbour.Tag;
+    }
+}
+
+// A numbered marker put into an empty line continues the numbering of the previous paragraph's
+// list when the two lists are alike (equal but for their identifiers).
+void ContinuePreviousList(TVDEditVDData &data, TCustomVDItemInfo &info, int32_t itemNo) {
+    auto *marker = dynamic_cast<TVDMarkerItemInfo *>(&info);
+    const TVDListInfos &lists = data.GetVDStyle()->GetListStyles();
+    if (!marker || marker->ListNo < 0 || marker->ListNo >= lists.GetCount() ||
+        !lists.GetItem(marker->ListNo).HasNumbering()) {
+        return;
+    }
+    int32_t first = 0, last = 0;
+    data.ExpandToPara(itemNo, itemNo, first, last);
+    if (first == 0) {
+        return;
+    }
+    int32_t prevFirst = 0, prevLast = 0;
+    data.ExpandToPara(first - 1, first - 1, prevFirst, prevLast);
+    const auto *prev = dynamic_cast<const TVDMarkerItemInfo *>(data.GetItem(prevFirst));
+    if (prev && prev->ListNo != marker->ListNo && prev->ListNo >= 0 &&
+        prev->ListNo < lists.GetCount() &&
+        lists.GetItem(prev->ListNo).IsSimpleEqual(lists.GetItem(marker->ListNo), {vdseIgnoreID})) {
+        marker->ListNo = prev->ListNo;
+    }
+}
+
 void MakeParaStartForPersistentCheckpoint(TVDEditVDData &data, int32_t newItemNo,
                                           bool &fullReformat) {
     const int32_t nextNo = newItemNo + 1;
@@ -46,14 +89,15 @@ void MakeParaStartForPersistentCheckpoint(TVDEditVDData &data, int32_t newItemNo
 
 } // namespace
 
-void TVDEditVDData::Reformat_(bool fullFormat, int32_t startDrawItem, int32_t endDrawItem,
+bool TVDEditVDData::Reformat_(bool fullFormat, int32_t startDrawItem, int32_t endDrawItem,
                               int32_t itemsAdded) {
     if (DrawItems.Count() == 0 || (fullFormat && GetMinDocWidth() != DocumentWidth)) {
         Format(false, false);
         Invalidate();
-        return;
+        return true;
     }
     FormatParas(startDrawItem, endDrawItem, itemsAdded);
+    return false;
 }
 
 void TVDEditVDData::GetParaDrawRange(int32_t firstItem, int32_t lastItem, int32_t &startDI,
@@ -84,7 +128,7 @@ bool TVDEditVDData::PlaceBeforeItem(TCustomVDItemInfo &info, int32_t itemNo, int
         return false;
     }
     TCustomVDItemInfo &i = *GetItem(itemNo);
-    if (info.GetBoolValue(vdbpFullWidth) || i.GetSameAsPrev()) {
+    if ((info.GetBoolValue(vdbpFullWidth) && i.IsText()) || i.GetSameAsPrev()) {
         paraToApply = -1;
         return true;
     }
@@ -103,13 +147,33 @@ bool TVDEditVDData::PlaceBeforeItem(TCustomVDItemInfo &info, int32_t itemNo, int
     return true;
 }
 
+void TVDEditVDData::InsertTextAfterMarker(int32_t itemNo) {
+    std::unique_ptr<TCustomVDItemInfo> empty =
+        CreateEmptyTextItem(FCurTextStyleNo, GetItem(itemNo - 1)->ParaNo);
+    empty->SetSameAsPrev(true);
+    TVDRawByteString none;
+    bool fr = false;
+    Do_InsertItem(itemNo, none, std::move(empty), false, fr);
+}
+
 bool TVDEditVDData::PlaceAtNonTextItem(TCustomVDItemInfo &info, int32_t itemNo, int32_t offs,
-                                       int32_t &insertAt, int32_t &paraToApply) {
+                                       int32_t &insertAt, int32_t &paraToApply,
+                                       int32_t &itemsInserted) {
     if (info.StyleNo == StyleNoListMarker) {
         return false;
     }
     if (offs < 1) {
-        return PlaceBeforeItem(info, itemNo, insertAt, paraToApply);
+        if (!GetItem(itemNo)->GetSameAsPrev() || !NeedsTextAfterMarker(*this, info, itemNo - 1)) {
+            return PlaceBeforeItem(info, itemNo, insertAt, paraToApply);
+        }
+        if (IsSticking(itemNo - 1, false)) {
+            return false;
+        }
+        InsertTextAfterMarker(itemNo);
+        ++itemsInserted;
+        insertAt = itemNo + 1;
+        paraToApply = -1;
+        return true;
     }
     insertAt = itemNo + 1;
     paraToApply = -1;
@@ -145,29 +209,24 @@ bool TVDEditVDData::SplitTextForInsert(int32_t itemNo, int32_t offs, bool callTE
 }
 
 bool TVDEditVDData::PlaceAtTextItem(TCustomVDItemInfo &info, int32_t itemNo, int32_t offs,
-                                    bool callTEEvent, TVDRawByteString &splitText,
+                                    bool autoTag, bool callTEEvent, TVDRawByteString &splitText,
                                     int32_t &insertAt, int32_t &paraToApply,
                                     int32_t &itemsInserted) {
     const int32_t length = ItemLength(itemNo);
     if (info.StyleNo == StyleNoListMarker) {
         return false;
     }
-    if (offs >= length + 1) {
+    TakeNeighbourTag(info, *GetItem(itemNo), autoTag);
+    // At the start right after a marker, a full-width item splits the text as inside it: the
+    // marker keeps an empty line of text before the new item.
+    if (offs > 1 || NeedsTextAfterMarker(*this, info, itemNo - 1)) {
         insertAt = itemNo + 1;
         paraToApply = -1;
-        return !IsSticking(itemNo, false);
-    }
-    if (offs > 1) {
-        insertAt = itemNo + 1;
-        paraToApply = -1;
+        if (offs >= length + 1) {
+            return !IsSticking(itemNo, false);
+        }
         itemsInserted = 1;
         return SplitTextForInsert(itemNo, offs, callTEEvent, splitText);
-    }
-    if (itemNo > 0 && GetItem(itemNo - 1)->StyleNo == StyleNoListMarker &&
-        info.GetBoolValue(vdbpFullWidth)) {
-        insertAt = itemNo;
-        paraToApply = -1;
-        return !IsSticking(itemNo - 1, false);
     }
     return PlaceBeforeItem(info, itemNo, insertAt, paraToApply);
 }
@@ -180,7 +239,8 @@ bool TVDEditVDData::ReplaceEmptyItem(TCustomVDItemInfo &info, int32_t itemNo, in
         return false;
     }
     if (itemNo > 0 && GetItem(itemNo - 1)->StyleNo == StyleNoListMarker &&
-        info.GetBoolValue(vdbpFullWidth)) {
+        (info.GetBoolValue(vdbpFullWidth) ||
+         (HasCheckpointPersistent(info) && ParaHasPersistentCheckpoint(itemNo)))) {
         insertAt = itemNo + 1;
         return true;
     }
@@ -197,6 +257,7 @@ bool TVDEditVDData::ReplaceEmptyItem(TCustomVDItemInfo &info, int32_t itemNo, in
     if (info.GetBR()) {
         paraToApply = -1;
     }
+    ContinuePreviousList(*this, info, itemNo);
     Do_DeleteItem(itemNo);
     itemsInserted = -1;
     insertAt = itemNo;
@@ -216,16 +277,16 @@ bool TVDEditVDData::ReplaceEmptyItem(TCustomVDItemInfo &info, int32_t itemNo, in
 }
 
 bool TVDEditVDData::PlaceNewItem(TCustomVDItemInfo &info, int32_t &insertAt, int32_t &paraToApply,
-                                 bool, bool callTEEvent, TVDRawByteString &splitText,
+                                 bool autoTag, bool callTEEvent, TVDRawByteString &splitText,
                                  int32_t &itemsInserted) {
     const int32_t itemNo = GetCurItemNo();
     const int32_t offs = GetOffsetInCurItem();
     if (!GetItem(itemNo)->IsText()) {
-        return PlaceAtNonTextItem(info, itemNo, offs, insertAt, paraToApply);
+        return PlaceAtNonTextItem(info, itemNo, offs, insertAt, paraToApply, itemsInserted);
     }
     if (ItemLength(itemNo) > 0) {
-        return PlaceAtTextItem(info, itemNo, offs, callTEEvent, splitText, insertAt, paraToApply,
-                               itemsInserted);
+        return PlaceAtTextItem(info, itemNo, offs, autoTag, callTEEvent, splitText, insertAt,
+                               paraToApply, itemsInserted);
     }
     return ReplaceEmptyItem(info, itemNo, insertAt, paraToApply, itemsInserted);
 }
@@ -310,7 +371,13 @@ bool TVDEditVDData::InsertSomething(std::unique_ptr<TCustomVDItemInfo> info, TVD
     }
     MakeParaStartForPersistentCheckpoint(*this, insertAt, fr);
     LaterSetBackLiveSpellingTo(insertAt, 0, false);
-    Reformat_(fullReformat || fr, startDI, endDI, itemsInserted);
+    // An item wider than the document widens it: every line is laid out again.
+    const bool wide = CalculateMinItemWidthPlusEx(insertAt) > DocumentWidth;
+    if (!Reformat_(fullReformat || fr || wide, startDI, endDI, itemsInserted) &&
+        ItemCast<TVDSeqItemInfo>(&added)) {
+        // The later numbers of the sequence moved on, and "10" is wider than "9".
+        UpdateRangeAfterMarkersOrSeq(insertAt, insertAt);
+    }
     const int32_t caretOffs =
         caretBefore ? GetOffsBeforeItem(insertAt) : GetOffsAfterItem(insertAt);
     ShowCaretAt(insertAt, caretOffs);

@@ -108,7 +108,7 @@ void TVDEditVDData::Do_ReplaceItem(int32_t itemNo, std::unique_ptr<TCustomVDItem
     }
     TVDRawByteString text = old.ItemText;
     if (info) {
-        old.MovingToUndoList(itemNo, this);
+        old.MovingToUndoList(itemNo, this, info);
     }
     TCustomVDItemInfo &added = *item;
     added.Inserting(this, text, true);

@@ -78,4 +78,25 @@ bool TVDEditVDData::SaveHTMLToStreamEx(rtl::TStream &stream, TVDHTMLSaveParams &
     return TViziVoduVDData::SaveHTMLToStreamEx(stream, params);
 }
 
+bool TVDEditVDData::SaveRTFToStream(rtl::TStream &stream, bool selectionOnly, int32_t level,
+                                    gfx::TColor color, TVDBackground *background,
+                                    TVDRTFSavingData &savingData, TVDRTFDocType docType,
+                                    bool completeDocument, bool hiddenParent, TCustomVDData *header,
+                                    TCustomVDData *footer, TCustomVDData *firstPageHeader,
+                                    TCustomVDData *firstPageFooter, TCustomVDData *evenPagesHeader,
+                                    TCustomVDData *evenPagesFooter) {
+    const auto save = [&] {
+        return TViziVoduVDData::SaveRTFToStream(stream, selectionOnly, level, color, background,
+                                                savingData, docType, completeDocument, hiddenParent,
+                                                header, footer, firstPageHeader, firstPageFooter,
+                                                evenPagesHeader, evenPagesFooter);
+    };
+    if (!GetFlags().Contains(vdflRootEditor)) {
+        return save();
+    }
+    BuildJumpsInfo(false);
+    const rtl::TScopeFinally clear([this] { ClearJumpsInfo(); });
+    return save();
+}
+
 } // namespace vizivodu

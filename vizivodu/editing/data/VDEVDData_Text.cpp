@@ -7,6 +7,7 @@
 #include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePages.h"
@@ -171,8 +172,9 @@ void TVDEditVDData::InsertTextRun(const std::u16string &u, bool autoTag, bool ca
     }
 }
 
-void TVDEditVDData::FinishTextInsert(int32_t insertPoint, int32_t further, bool caretBefore,
-                                     bool fullReformat, int32_t startDI, int32_t endDI) {
+bool TVDEditVDData::FinishTextInsert(int32_t insertPoint, int32_t further, bool caretBefore,
+                                     bool fullReformat, int32_t startDI, int32_t endDI,
+                                     bool renumber) {
     bool fr = false;
     TVDUndoInsertItemsInfo *ui = Do_InsertItems_1(insertPoint + 1, further);
     Do_InsertItems_2(insertPoint + 1, further, ui, fr);
@@ -185,13 +187,18 @@ void TVDEditVDData::FinishTextInsert(int32_t insertPoint, int32_t further, bool 
     if (CalculateMinItemsWidthPlusEx(firstItem, lastInserted) > DocumentWidth) {
         fullReformat = true;
     }
-    Reformat_(fullReformat, startDI, endDI, itemsAdded);
+    const bool whole = Reformat_(fullReformat, startDI, endDI, itemsAdded);
     if (caretBefore) {
         ShowCaretAt(firstItem, GetOffsBeforeItem(firstItem));
     } else {
         ShowCaretAt(lastInserted, offs);
     }
+    if (renumber && !whole) {
+        // Numbers after the inserted range moved on (and "10" is wider than "9").
+        UpdateRangeAfterMarkersOrSeq(firstItem, lastInserted);
+    }
     Change();
+    return whole;
 }
 
 void TVDEditVDData::ConcateAfterAdding(int32_t &insertPoint, int32_t &lastInserted, int32_t &offs,
@@ -205,9 +212,16 @@ void TVDEditVDData::ConcateAfterAdding(int32_t &insertPoint, int32_t &lastInsert
         if (emptyFirst) {
             offs = GetOffsBeforeItem(lastInserted);
         }
+    } else if (lastInserted + 1 < ItemCount() &&
+               GetItem(lastInserted)->GetBoolValue(vdbpFullWidth) &&
+               GetItem(lastInserted + 1)->GetSameAsPrev()) {
+        // Nothing shares the line of a full-width item.
+        bool fr = false;
+        Do_NewLine(lastInserted + 1, false, GetItem(lastInserted + 1)->ParaNo, fr);
     }
     bool adjusting = true;
     for (int32_t i = lastInserted; i > insertPoint; --i) {
+        MassSimpleConcateInSubDocs(i);
         if (!CanConcateItems(i - 1, GetItem(i - 1), GetItem(i), false, false)) {
             adjusting = false;
             continue;
@@ -219,8 +233,12 @@ void TVDEditVDData::ConcateAfterAdding(int32_t &insertPoint, int32_t &lastInsert
         --itemsAdded;
         --lastInserted;
     }
-    if (insertPoint > 0 && CanConcateItems(insertPoint - 1, GetItem(insertPoint - 1),
-                                           GetItem(insertPoint), false, false)) {
+    MassSimpleConcateInSubDocs(insertPoint);
+    if (insertPoint == 0) {
+        return;
+    }
+    if (CanConcateItems(insertPoint - 1, GetItem(insertPoint - 1), GetItem(insertPoint), false,
+                        false)) {
         const int32_t before = ItemLength(insertPoint - 1);
         Do_Concate(insertPoint - 1);
         LaterSetBackLiveSpellingTo(insertPoint - 1, before + 1, true);
@@ -230,7 +248,17 @@ void TVDEditVDData::ConcateAfterAdding(int32_t &insertPoint, int32_t &lastInsert
         }
         --insertPoint;
         --lastInserted;
+        return;
     }
+    const TCustomVDItemInfo &first = *GetItem(insertPoint);
+    if (lastInserted > insertPoint && first.IsText() && first.ItemText.empty() &&
+        first.GetSameAsPrev() && GetItem(insertPoint - 1)->StyleNo != StyleNoListMarker) {
+        // An empty text item left inside a line holds nothing.
+        Do_DeleteItem(insertPoint);
+        --itemsAdded;
+        --lastInserted;
+    }
+    LaterSetBackLiveSpellingTo(insertPoint, 0, false);
 }
 
 // ---- The native format and RTF ----
@@ -269,7 +297,8 @@ bool TVDEditVDData::InsertVDFFromStreamEd_(rtl::TStream &stream) {
     int32_t index = CaretInsertionIndex(*this);
     BeginUndoSequence(vdutInsert, true);
     FVDFInserted = false;
-    uint32_t color = GetColor();
+    TCustomViziVodu *viewer = Viewer();
+    uint32_t color = static_cast<uint32_t>(viewer ? viewer->GetColor() : gfx::clNone);
     bool failed = false, fullReformat = false;
     int32_t nonFirst = 0;
     const bool ok = ReadVDFFromStream(stream, index, true, false, false, -1, color, nullptr,
@@ -284,8 +313,11 @@ bool TVDEditVDData::InsertVDFFromStreamEd_(rtl::TStream &stream) {
         const rtl::TFlagScope forced(State, vdstForceStyleChangeEvent, templated || wasForced);
         // What the reader placed is recorded also when it failed part-way, so that undo
         // removes exactly what came in.
+        if (ok && viewer) {
+            viewer->SetColor(static_cast<gfx::TColor>(color));
+        }
         FinishTextInsert(FInsertedFirstIndex, ItemCount() - FItemCountAfterFirst, false,
-                         fullReformat, FInsertStartDI, FInsertEndDI);
+                         fullReformat, FInsertStartDI, FInsertEndDI, true);
     }
     if (!ok) {
         Format(false, false);
@@ -324,7 +356,7 @@ bool TVDEditVDData::InsertRTFFromStreamEd_(rtl::TStream &stream) {
         // tables closed), as one undo step, laid out with the caret after it; the failure is
         // reported all the same.
         FinishTextInsert(index, props->GetNonFirstItemsAdded(), false, props->GetFullReformat(),
-                         FInsertStartDI, FInsertEndDI);
+                         FInsertStartDI, FInsertEndDI, true);
     }
     if (code == rtf_ec_OK) {
         return true;

@@ -8,7 +8,10 @@
 #include "vizivodu/styles/VDEditorHooks.h"
 #include "vizivodu/styles/VDStyle.h"
 
+#include "platform/rtl/ScopeExit.h"
+
 #include <algorithm>
+#include <utility>
 
 namespace vizivodu {
 
@@ -62,11 +65,14 @@ void TVDEditVDData::TypeIntoItem(int32_t t, int32_t pos, const TVDRawByteString 
     TCustomVDItemInfo &target = *GetItem(t);
     const size_t unit = unicodeStyle ? 2 : 1;
     const bool emptyOtherPara = target.ItemText.empty() && target.ParaNo != FCurParaStyleNo;
-    if (text.size() == unit && !emptyOtherPara && !OnItemTextEdit) {
+    TVDRawByteString newText = target.ItemText;
+    newText.insert(std::min(newText.size(), static_cast<size_t>(pos - 1) * unit), text);
+    if (text.size() == unit && !emptyOtherPara) {
+        if (TypedTagOrStyleChange(t, pos, text, newText)) {
+            return;
+        }
         UndoDest = udUndo;
         UndoList->AddTyping(t, pos, unicodeStyle);
-        TVDRawByteString newText = target.ItemText;
-        newText.insert(std::min(newText.size(), static_cast<size_t>(pos - 1) * unit), text);
         // The marks move with the item's text as it was before the key.
         if (TVDEditorHooks *editor = GetEditorHooks()) {
             editor->SpellingOnKeyPress(this, t, pos, key);
@@ -88,6 +94,33 @@ void TVDEditVDData::TypeIntoItem(int32_t t, int32_t pos, const TVDRawByteString 
     Do_InsertSubstring(t, pos, text);
     DoItemTextEdit(oldText, t);
     LaterSetBackLiveSpellingTo(t, 0, true);
+}
+
+// The item-text-edit handler sees the item holding the typed character. A handler that changes
+// nothing leaves the typing group unbroken; a change of the tag or style is one typing group of
+// its own, with the character inserted by the primitive.
+bool TVDEditVDData::TypedTagOrStyleChange(int32_t t, int32_t pos, const TVDRawByteString &text,
+                                          const TVDRawByteString &newText) {
+    if (!OnItemTextEdit) {
+        return false;
+    }
+    TCustomVDItemInfo &target = *GetItem(t);
+    TVDRawByteString oldText = std::exchange(target.ItemText, newText);
+    TVDTag newTag = target.Tag;
+    int32_t newStyleNo = GetActualStyle(target);
+    {
+        const rtl::TScopeFinally restore([&] { target.ItemText = oldText; });
+        OnItemTextEdit(oldText, *this, t, newTag, newStyleNo);
+    }
+    if (newTag == target.Tag && newStyleNo == target.StyleNo) {
+        return false;
+    }
+    BeginUndoSequence(vdutTyping, true);
+    Do_InsertSubstring(t, pos, text);
+    Do_Tag(t, newTag, true);
+    Do_StyleNo(t, newStyleNo);
+    LaterSetBackLiveSpellingTo(t, 0, true);
+    return true;
 }
 
 void TVDEditVDData::InsertTextTyping(const TVDRawByteString &text, char16_t key) {

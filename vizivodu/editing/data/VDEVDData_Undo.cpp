@@ -226,7 +226,7 @@ void TVDEditVDData::Do_DeleteItem(int32_t itemNo) {
     }
     // Markers, sequence items and print fields leave their lists themselves as they move to
     // the undo list; unregistering them again here failed on the missing entry.
-    GetItem(itemNo)->MovingToUndoList(itemNo, this);
+    GetItem(itemNo)->MovingToUndoList(itemNo, this, info);
     info->Item = GetItems().ReleaseObject(itemNo);
     GetItems().Delete(itemNo);
 }
@@ -257,7 +257,7 @@ void TVDEditVDData::Do_DeleteItems(int32_t startItemNo, int32_t endItemNo, bool 
         return;
     }
     for (int32_t i = endItemNo; i >= startItemNo; --i) {
-        GetItem(i)->MovingToUndoList(i, this);
+        GetItem(i)->MovingToUndoList(i, this, info);
         info->List.push_back(GetItems().ReleaseObject(i));
     }
     GetItems().Delete(startItemNo, endItemNo - startItemNo + 1);

@@ -85,7 +85,7 @@ TEST(EditorFormatting, LoadedFormattingPutsTheCaretAtTheStartOfTheFirstLine) {
 
 // An edit leaves the hyperlinks' numbers of the last formatting behind (the partial formatting
 // numbers on from the old count); the writer gets them numbered afresh in document order.
-TEST(EditorSaving, HyperlinksAreNumberedWhileHTMLOrDocXIsWrittenAndForgottenAfter) {
+TEST(EditorSaving, HyperlinksAreNumberedWhileHTMLDocXOrRTFIsWrittenAndForgottenAfter) {
     using TWrite = std::function<bool(TViziVoduEdit &, rtl::TStream &)>;
     const std::pair<const char *, TWrite> writers[] = {
         {"HTML",
@@ -97,6 +97,7 @@ TEST(EditorSaving, HyperlinksAreNumberedWhileHTMLOrDocXIsWrittenAndForgottenAfte
              return e.SaveHTMLToStreamEx(s, u"", u"t", u"", u"", u"", u"", TVDSaveOptions());
          }},
         {"DOCX", [](TViziVoduEdit &e, rtl::TStream &s) { return e.SaveDocXToStream(s, false); }},
+        {"RTF", [](TViziVoduEdit &e, rtl::TStream &s) { return e.SaveRTFToStream(s, false); }},
     };
     for (const auto &[name, write] : writers) {
         test::TEditorFixture f({u"a"});

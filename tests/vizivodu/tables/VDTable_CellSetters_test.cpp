@@ -1,0 +1,73 @@
+// What the table's cell and row setters do besides writing the property: animated pictures
+// forget the backgrounds they keep, and an open editor of the changed cell is laid out anew.
+#include "tests/vizivodu/tables/InplaceEditing.h"
+#include "vizivodu/layout/formatting/VDAnimate.h"
+#include "vizivodu/tables/VDTable.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace vizivodu;
+using test::TInplaceEditing;
+
+namespace {
+
+// An animator that keeps what lies under it: it counts the times it is told to forget that.
+struct TBackgroundKeeper : TVDAnimator {
+    using TVDAnimator::TVDAnimator;
+    int32_t Forgotten = 0;
+    int32_t GetFrameCount() override { return 1; }
+    void ResetBackground() override { ++Forgotten; }
+    void Reset() override {}
+    void ChangeFrame() override {}
+    void Draw(int32_t, int32_t, gfx::TCanvas &, bool) override {}
+    void DrawForExport(gfx::TCanvas &) override {}
+};
+
+} // namespace
+
+// Content that moves within its cell leaves an animated picture over the old background.
+TEST_F(TInplaceEditing, SettersThatMoveACellsContentMakeAnimatorsForgetTheirBackgrounds) {
+    F.Doc().FAnimatorList = std::make_unique<TVDAnimatorList>();
+    std::unique_ptr<TVDAnimator> keeper = std::make_unique<TBackgroundKeeper>(&F.Doc(), nullptr);
+    auto *spy = static_cast<TBackgroundKeeper *>(keeper.get());
+    F.Doc().FAnimatorList->Add(keeper);
+    struct TCase {
+        const char *Name;
+        std::function<void()> Change;
+    } cases[] = {
+        {"rotation", [&] { Table->SetCellRotation(vdrot90, 0, 0); }},
+        {"options", [&] { Table->SetCellOptions({vdtcoReverseLineOrder}, 0, 1); }},
+        {"cell alignment", [&] { Table->SetCellVAlign(vdcBottom, 1, 0); }},
+        {"row alignment", [&] { Table->SetRowVAlign(vdcMiddle, 1); }},
+    };
+    for (const TCase &c : cases) {
+        const int32_t before = spy->Forgotten;
+        c.Change();
+        EXPECT_GT(spy->Forgotten, before) << c.Name;
+    }
+}
+
+// New options may come with text stood on its side: the open editor takes the paddings and
+// alignment again (vertical text exchanges the paddings), as after a rotation; the options of
+// another cell leave it alone.
+TEST_F(TInplaceEditing, NewOptionsOfTheEditedCellRenewItsEditor) {
+    Table->SetCellHPadding(2);
+    Table->SetCellVPadding(7);
+    Table->EditCell(0, 0);
+    TVDTableInplaceEdit *editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    const int32_t across = editor->LeftMargin;
+    ASSERT_NE(across, editor->TopMargin);
+    // Turned behind the table's back, as a reader of the cell's properties may do.
+    Table->GetCells(0, 0)->SetRotation(vdrot90);
+    Table->SetCellOptions({vdtcoUseVerticalFonts}, 1, 1);
+    ASSERT_EQ(Editor(), editor);
+    EXPECT_EQ(editor->LeftMargin, across) << "another cell";
+    Table->SetCellOptions({vdtcoUseVerticalFonts}, 0, 0);
+    ASSERT_EQ(Editor(), editor);
+    EXPECT_NE(editor->LeftMargin, across);
+    EXPECT_EQ(editor->TopMargin, across);
+}

@@ -1,0 +1,121 @@
+// A cell's answers as a document that differ from a root's: the options and events of a cell
+// kept by an undo record, and the sub-document chosen inside the cell.
+#include "vizivodu/tables/VDTable_Cells.h"
+
+#include "vizivodu/editing/undo/VDUndo.h"
+#include "vizivodu/tables/VDTable.h"
+
+#include "platform/rtl/ScopeExit.h"
+
+namespace vizivodu {
+
+// ---- A detached cell asks the document of its undo list ----
+
+TCustomVDFormattedData *TVDTableCellData::UndoListOwner() const {
+    return ContainerUndoItem ? ContainerUndoItem->GetUndoListOwnerVDData() : nullptr;
+}
+
+TVDOptions TVDTableCellData::GetOptions() {
+    TCustomVDFormattedData *owner = UndoListOwner();
+    TVDOptions options = owner ? owner->GetOptions() : TVDItemFormattedData::GetOptions();
+    options.Exclude(vdoClientTextWidth);
+    return options;
+}
+
+// A cell freed with a trimmed record has no parent: its items' ends would reach nobody.
+void TVDTableCellData::ItemAction(TVDItemAction action, TCustomVDItemInfo &item,
+                                  TVDRawByteString &text, TCustomVDData &vdData) {
+    if (TCustomVDFormattedData *owner = UndoListOwner()) {
+        owner->ItemAction(action, item, text, vdData);
+        return;
+    }
+    TVDItemFormattedData::ItemAction(action, item, text, vdData);
+}
+
+void TVDTableCellData::ControlAction2(TCustomVDData *vdData, TVDControlAction action,
+                                      int32_t itemNo, ui::TControl *&control) {
+    if (ContainerUndoItem) {
+        if (TCustomVDFormattedData *owner = UndoListOwner()) {
+            owner->ControlAction2(vdData, action == vdcaDestroy ? vdcaDestroyInUndoList : action,
+                                  -1, control);
+        }
+        return;
+    }
+    if (TCustomVDData *main = GetParentData()) {
+        main->GetAbsoluteRootData()->ControlAction2(vdData, action, itemNo, control);
+    }
+}
+
+// ---- The chosen sub-document ----
+
+// Sets the flag on the cell's current document (its editor's while one is open) for the scope;
+// letting the chosen cell go may close that editor, whose flag is then gone with it.
+namespace {
+
+auto MarkWhileCurrent(TVDTableCellData &cell, TCustomVDData *current, TVDState flag) {
+    const bool mark = current && current != &cell && !current->State.Contains(flag);
+    if (mark) {
+        current->State.Include(flag);
+    }
+    return rtl::TScopeFinally([&cell, current, flag, mark] {
+        if (mark && cell.GetVDData() == current) {
+            current->State.Exclude(flag);
+        }
+    });
+}
+
+} // namespace
+
+void TVDTableCellData::Deselect(TCustomVDItemInfo *newPartiallySelected, bool makeEvent) {
+    TVDItemFormattedData::Deselect(newPartiallySelected, makeEvent);
+    if (IsDetached() || State.Contains(vdstDeselecting)) {
+        return;
+    }
+    // The main document deselects the cell again as it lets it go: the flags end that.
+    const rtl::TFlagScope deselecting(State, vdstDeselecting);
+    auto *current = dynamic_cast<TCustomVDFormattedData *>(GetVDData());
+    const auto marked = MarkWhileCurrent(*this, current, vdstDeselecting);
+    if (!newPartiallySelected) {
+        if (auto *main = dynamic_cast<TCustomVDFormattedData *>(GetParentData())) {
+            main->UnassignChosenVDData(this);
+        }
+    }
+}
+
+void TVDTableCellData::AssignChosenVDData(TCustomVDData *vdData, TCustomVDItemInfo *item) {
+    int32_t row = -1;
+    int32_t col = -1;
+    GetPosition(row, col);
+    if (TVDTableItemInfo *table = GetTable(); table && row >= 0) {
+        table->ChooseCell(row, col);
+    }
+    TVDItemFormattedData::AssignChosenVDData(vdData, item);
+    if (FChosenVDData && FChosenVDData != vdData) {
+        UnassignChosenVDData(FChosenVDData);
+    }
+    FChosenVDData = vdData;
+    FChosenItem = item;
+}
+
+void TVDTableCellData::UnassignChosenVDData(TCustomVDData *vdData) {
+    TVDItemFormattedData::UnassignChosenVDData(vdData);
+    if (State.Contains(vdstUnAssigningChosen)) {
+        return;
+    }
+    const rtl::TFlagScope unassigning(State, vdstUnAssigningChosen);
+    const auto marked = MarkWhileCurrent(*this, GetVDData(), vdstUnAssigningChosen);
+    if (!FChosenVDData || !vdData ||
+        (vdData != FChosenVDData && vdData != FChosenVDData->GetVDData())) {
+        return;
+    }
+    if (auto *chosen = dynamic_cast<TCustomVDFormattedData *>(FChosenVDData->GetVDData())) {
+        chosen->Deselect(nullptr, false);
+    }
+    FChosenVDData = nullptr;
+    if (TCustomVDItemInfo *item = FChosenItem) {
+        item->CleanUpChosen();
+    }
+    FChosenItem = nullptr;
+}
+
+} // namespace vizivodu
