@@ -102,8 +102,9 @@ void TVDLabelItemInfo::Inserted(TCustomVDData *vdData, int32_t itemNo) {
     TVDRectItemInfo::Inserted(vdData, itemNo);
 }
 
-void TVDLabelItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) {
-    TVDRectItemInfo::MovingToUndoList(itemNo, vdData);
+void TVDLabelItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData,
+                                        TVDUndoInfo *container) {
+    TVDRectItemInfo::MovingToUndoList(itemNo, vdData, container);
     if (TCustomVDData *owner = vdData ? vdData->GetUndoListOwnerVDData() : nullptr) {
         SetParentVDData(owner);
     }

@@ -117,7 +117,7 @@ public:
     void Inserted(TCustomVDData *vdData, int32_t itemNo) override;
     // In an undo list the label belongs to the list owner's document, which outlives the
     // document it left (a cell editor's); back from the list it belongs to vdData again.
-    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData) override;
+    void MovingToUndoList(int32_t itemNo, TCustomVDData *vdData, TVDUndoInfo *container) override;
     void MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) override;
     void MarkStylesInUse(TVDDeleteUnusedStylesData &data) override;
     void UpdateStyles(TVDDeleteUnusedStylesData &data) override;
