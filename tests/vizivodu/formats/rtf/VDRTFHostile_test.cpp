@@ -191,6 +191,8 @@ TEST(RTFHostileStyleSheet, EntriesOfOneNameTakeTheNextFreeName) {
     THostileTemplateDocument doc(&style);
     doc.StyleTemplates = true;
     TVDRTFReaderProperties props;
+    props.TextStyleMode = vdrsAddIfNeeded;
+    props.ParaStyleMode = vdrsAddIfNeeded;
     rtl::TMemoryStream stream;
     stream.Write(rtf.data(), int32_t(rtf.size()));
     stream.SetPosition(0);
