@@ -327,7 +327,7 @@ TVDRawByteString TVDMarkerItemInfo::AsText(int32_t, TCustomVDData *vdData, const
         }
         text += u" ";
     }
-    const TVDRawByteString raw = StringToRawUnicode(text);
+    TVDRawByteString raw = StringToRawUnicode(text);
     if (unicode) {
         return raw;
     }

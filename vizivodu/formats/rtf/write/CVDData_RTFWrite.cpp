@@ -545,10 +545,12 @@ std::string RTFInfoText(const char *destination, const rtl::UnicodeString &s, bo
     const std::string open = std::string("{\\") + destination + " ";
     for (char16_t c : s) {
         if (c > 0x7F) {
-            return "{\\upr" + open +
-                   EscapeRTFAnsi(RawUnicodeToAnsi(0, StringToRawUnicode(s)), false, false, false,
-                                 false) +
-                   "}{\\*\\ud" + open + UnicodeToRTF(s, 0, false) + "}}}";
+            std::string text = "{\\upr" + open;
+            text += EscapeRTFAnsi(RawUnicodeToAnsi(0, StringToRawUnicode(s)), false, false, false,
+                                  false);
+            text += "}{\\*\\ud" + open;
+            text += UnicodeToRTF(s, 0, false);
+            return text + "}}}";
         }
     }
     return open + UnicodeToRTFEx(s, 0, false, saveAnsi, false, false) + "}";
