@@ -14,6 +14,7 @@
 // word of 300,000 soft hyphens, 25,000 and 100,000 runs each in formatting of its own, 100,000
 // fonts each used once and 24 small pictures that each decode to the largest size a picture may
 // have. 4,000 style-sheet entries of one name are read into style templates and laid out.
+#include "bench/PeakMemory.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
@@ -31,8 +32,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,12 +39,6 @@
 namespace {
 
 using namespace vizivodu;
-
-double PeakMemoryMB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 // A document that reads the style sheet into style templates when Templates is set.
 class TTemplateDocument : public test::TTestFormattedDocument {
@@ -136,7 +129,7 @@ void ReadAndLayOut(benchmark::State &state, const std::string &rtf, TSheetUse us
         benchmark::DoNotOptimize(doc.ItemCount());
     }
     state.counters["input_bytes"] = double(rtf.size());
-    state.counters["peak_rss_MB"] = PeakMemoryMB();
+    state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
 }
 
 // Only the layout of what was read, timed apart from reading and freeing.
@@ -216,7 +209,7 @@ void BM_OneCellOverALargeGrid(benchmark::State &state) {
         doc.Format(false, false);
     }
     state.counters["positions"] = double(size) * size;
-    state.counters["peak_rss_MB"] = PeakMemoryMB();
+    state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
 }
 BENCHMARK(BM_OneCellOverALargeGrid)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
 
@@ -238,7 +231,7 @@ void BM_SmartMergeOfLargeSheets(benchmark::State &state) {
         benchmark::DoNotOptimize(mapping.GetCount());
     }
     state.counters["styles"] = double(count);
-    state.counters["peak_rss_MB"] = PeakMemoryMB();
+    state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
 }
 BENCHMARK(BM_SmartMergeOfLargeSheets)
     ->Arg(5000)
@@ -289,7 +282,7 @@ void ReadLayOutPaginate(benchmark::State &state, const std::string &rtf, TSheetU
     }
     state.counters["input_bytes"] = double(rtf.size());
     state.counters["pages"] = double(pages);
-    state.counters["peak_rss_MB"] = PeakMemoryMB();
+    state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
 }
 
 void BM_Paginated(benchmark::State &state, const std::string &rtf, TSheetUse use) {

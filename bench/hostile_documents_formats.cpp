@@ -7,6 +7,7 @@
 // (refused). BM_HostileRead times reading and layout and gives the process's peak memory (run
 // one case a process to read it for that case); BM_HostileSave times one writer on the document
 // read, laid out once before. The sizes of a kind grow by two or four: the times grow alike.
+#include "bench/PeakMemory.h"
 #include "tests/vizivodu/HostileDocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/document/CVDData_Helpers.h"
@@ -19,8 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,12 +27,6 @@
 namespace {
 
 using namespace vizivodu;
-
-double PeakRssMB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 enum TSource { RTF, VDF };
 
@@ -77,7 +70,7 @@ void BM_HostileRead(benchmark::State &state, const TCase &c) {
     }
     state.counters["input_bytes"] = double(bytes.size());
     state.counters["read"] = read ? 1 : 0;
-    state.counters["peak_rss_MB"] = PeakRssMB();
+    state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
 }
 
 enum TFormat { FormatRTF, FormatDocX, FormatVDF, FormatHTML };
@@ -116,7 +109,7 @@ void BM_HostileSave(benchmark::State &state, const TCase &c, TFormat format) {
         }
     }
     state.counters["output_bytes"] = double(stream.GetSize());
-    state.counters["peak_rss_MB"] = PeakRssMB();
+    state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
 }
 
 std::vector<TCase> Cases() {

@@ -4,6 +4,7 @@
 // the time per refusal, and the process's peak memory afterwards, stay small; so does saving the
 // grid that read leaves.
 #include "bench/BenchDocument.h"
+#include "bench/PeakMemory.h"
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
@@ -14,20 +15,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-double PeakMemoryMB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 // Runs load once per iteration; every run must be refused with an rtl::Exception, else the
 // benchmark fails with accepted as its error.
@@ -46,7 +39,7 @@ void CountRefusals(benchmark::State &state, size_t inputBytes, const char *accep
         state.SkipWithError(accepted);
     }
     state.counters["input_bytes"] = double(inputBytes);
-    state.counters["peak_rss_MB"] = PeakMemoryMB();
+    state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
 }
 
 void RefuseThroughPicture(benchmark::State &state, const std::vector<uint8_t> &data) {
@@ -86,7 +79,7 @@ void BM_RefuseEmfBitmap(benchmark::State &state) {
         state.SkipWithError("a hostile bitmap was extracted");
     }
     state.counters["input_bytes"] = double(data.size());
-    state.counters["peak_rss_MB"] = PeakMemoryMB();
+    state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
 }
 BENCHMARK(BM_RefuseEmfBitmap)->Unit(benchmark::kMicrosecond);
 
@@ -138,7 +131,7 @@ void BM_SaveTableWithATallMergedCell(benchmark::State &state) {
         table->SaveToStream(saved);
         benchmark::DoNotOptimize(saved.GetSize());
     }
-    state.counters["peak_rss_MB"] = PeakMemoryMB();
+    state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
 }
 BENCHMARK(BM_SaveTableWithATallMergedCell)->Unit(benchmark::kMillisecond);
 
