@@ -201,7 +201,7 @@ void TECGDrawing::Paint(raster::TBitmap32 &bitmap, int32_t scrollPos) {
     bitmap.Draw(kLeadCaptionsBarWidth, 0, FGrid.get());
     PaintCaptionBars(bitmap);
     RebuildGrid(FControlWidth, FControlHeight);
-    PaintLeads(bitmap, scrollPos);
+    DrawLeads(bitmap, scrollPos);
 }
 
 void TECGDrawing::PaintCaptionBars(raster::TBitmap32 &bitmap) const {
@@ -215,7 +215,7 @@ void TECGDrawing::PaintCaptionBars(raster::TBitmap32 &bitmap) const {
     bitmap.FrameRectTS(left, SilverAlpha(128));
 }
 
-void TECGDrawing::PaintLeads(raster::TBitmap32 &bitmap, int32_t scrollPos) {
+void TECGDrawing::DrawLeads(raster::TBitmap32 &bitmap, int32_t scrollPos) {
     const double u = FScales.PixelsPerUnit;
     const int32_t s = FScales.ShownSamples;
     const int32_t n = std::min<int32_t>(VisibleCount, kMaxDrawnLeads);

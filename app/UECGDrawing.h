@@ -106,7 +106,7 @@ public:
 private:
     int32_t Sample(int32_t position, int32_t index) const;
     void PaintCaptionBars(raster::TBitmap32 &bitmap) const;
-    void PaintLeads(raster::TBitmap32 &bitmap, int32_t scrollPos);
+    void DrawLeads(raster::TBitmap32 &bitmap, int32_t scrollPos);
 
     std::unique_ptr<raster::TBitmap32> FGrid;
     std::vector<int32_t> FAx;

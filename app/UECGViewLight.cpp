@@ -96,7 +96,7 @@ TFLightECGView::TFLightECGView(ui::TComponent *owner)
     OnCreate = [this](ui::TComponent *) { FormCreate(); };
     OnShow = [this](ui::TComponent *) { FormShow(); };
     OnResize = [this](ui::TComponent *) { FormResize(); };
-    OnPaint = [this](ui::TComponent *) { Redraw(); };
+    OnPaint = [this](ui::TComponent *) { FormPaint(); };
     OnDestroy = [this](ui::TComponent *) { FormDestroy(); };
 }
 
@@ -224,7 +224,7 @@ void TFLightECGView::CreateImageArea() {
     ECG_Scroll_Vert->SetShowArrows(false);
     ECG_Scroll_Vert->SetShowHandleGrip(true);
     ECG_Scroll_Vert->SetPosition(0);
-    ECG_Scroll_Vert->OnChange = [this](ui::TComponent *) { Redraw(); };
+    ECG_Scroll_Vert->OnChange = [this](ui::TComponent *) { ECG_Scroll_VertChange(); };
     // No label stands beside the bar; it scrolls the window's picture, named by its caption.
     ECG_Scroll_Vert->SetAccessibleName(GetCaption());
 }

@@ -84,6 +84,8 @@ private:
     void FormShow();
     void FormResize();
     void FormDestroy();
+    void FormPaint() { Redraw(); }
+    void ECG_Scroll_VertChange() { Redraw(); }
     void CheckScroll_Vert();
     bool ScrollByWheel(int32_t wheelDelta);
     bool FitBitmapToImage();

@@ -323,7 +323,7 @@ std::int32_t TEDFImportHelper::ReadFile(const rtl::UnicodeString &edfFN) {
         const std::size_t count = std::min(perBlock, static_cast<std::size_t>(recCount) - first);
         ReadExactly(file, block.data(), count * recordBytes,
                     header_size + static_cast<std::uint64_t>(first) * recordBytes);
-        ConvertRecords(block.data(), first, count, *record);
+        ConvertSamples(block.data(), first, count, *record);
     }
     return Finish(std::move(record));
 }
@@ -332,7 +332,7 @@ std::int32_t TEDFImportHelper::readEDFFromMemory(std::span<const std::uint8_t> e
     Reset();
     std::unique_ptr<TM12ECGObj> record = ReadHeader(
         edfBytes.first(std::min<std::size_t>(edfBytes.size(), MaxHeaderSize)), edfBytes.size());
-    ConvertRecords(edfBytes.data() + header_size, 0, static_cast<std::size_t>(recCount), *record);
+    ConvertSamples(edfBytes.data() + header_size, 0, static_cast<std::size_t>(recCount), *record);
     return Finish(std::move(record));
 }
 
@@ -654,7 +654,7 @@ std::unique_ptr<TM12ECGObj> TEDFImportHelper::BuildRecord() const {
 
 // Converts count data records, the first of which is data record first of the file, into the
 // record's raw leads; Finish packs them.
-void TEDFImportHelper::ConvertRecords(const std::uint8_t *records, std::size_t first,
+void TEDFImportHelper::ConvertSamples(const std::uint8_t *records, std::size_t first,
                                       std::size_t count, TM12ECGObj &record) const {
     const auto ns = static_cast<std::size_t>(LeadCount);
     const auto perRecord = static_cast<std::size_t>(recLength[0]);

@@ -77,7 +77,7 @@ private:
     void CheckMemory() const;
     std::unique_ptr<TM12ECGObj> BuildRecord() const;
     std::size_t DataRecordBytes() const;
-    void ConvertRecords(const std::uint8_t *records, std::size_t first, std::size_t count,
+    void ConvertSamples(const std::uint8_t *records, std::size_t first, std::size_t count,
                         TM12ECGObj &record) const;
     std::int32_t Finish(std::unique_ptr<TM12ECGObj> record);
     void Reset();

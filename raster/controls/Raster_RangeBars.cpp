@@ -448,7 +448,7 @@ void TArrowBar::PaintHandle(TRect r, bool horz, bool pushed, bool hot) {
     }
     r = ToCanvas(r);
     if (FStyle == rbsMac) {
-        PaintMacHandle(r, horz, pushed);
+        DrawMacThumb(r, horz, pushed);
         return;
     }
     gfx::TCanvas &c = GetCanvas();
@@ -462,7 +462,7 @@ void TArrowBar::PaintHandle(TRect r, bool horz, bool pushed, bool hot) {
     DrawRaisedEdge(c, r);
 }
 
-void TArrowBar::PaintMacHandle(TRect r, bool horz, bool pushed) {
+void TArrowBar::DrawMacThumb(TRect r, bool horz, bool pushed) {
     gfx::TCanvas &c = GetCanvas();
     const TColor hi = ShadeColor(FHandleColor, 24);
     const TColor lo = ShadeColor(FHandleColor, -24);

@@ -125,7 +125,7 @@ private:
     void StopTimer();
     gfx::TRect ToCanvas(gfx::TRect r) const;
     void PaintMacButton(gfx::TRect r, TRBDirection direction, bool pushed, bool enabled);
-    void PaintMacHandle(gfx::TRect r, bool horz, bool pushed);
+    void DrawMacThumb(gfx::TRect r, bool horz, bool pushed);
     void PaintMacTrack(gfx::TRect r, TRBDirection direction, bool pushed, bool enabled);
 
     TRBBackgnd FBackgnd = bgPattern;
