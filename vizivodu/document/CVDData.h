@@ -326,6 +326,11 @@ public:
     virtual rtl::UnicodeString GetExtraHTMLCode(TVDHTMLSaveArea area, bool cssVersion);
     virtual rtl::UnicodeString GetParaHTMLCode(TCustomVDData *vdData, int32_t itemNo,
                                                bool paraStart, bool cssVersion);
+    // GetParaHTMLCode in the HTML file's encoding: UTF-8 with vdsoUTF8, else the style sheet's
+    // code page.
+    TVDRawByteString GetParaHTMLCode2(TCustomVDData *vdData, int32_t itemNo, bool paraStart,
+                                      bool cssVersion, TVDSaveOptions options,
+                                      const TVDStyle *vdStyle);
     // The target and extra attributes of a hyperlink being saved; without a handler at the
     // root the target is the item's tag.
     virtual void WriteHyperlink(int32_t id, TCustomVDData *vdData, int32_t itemNo,

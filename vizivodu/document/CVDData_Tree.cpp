@@ -2,6 +2,7 @@
 // answered by the parent, the root, the absolute root and the absolute parent, each forwarded
 // up the tree; a document that is its own root answers with neutral values.
 #include "vizivodu/document/CVDData.h"
+#include "vizivodu/document/CVDData_Helpers.h"
 
 #include "vizivodu/document/VDItem_Control.h"
 #include "vizivodu/document/VDMarker.h"
@@ -227,6 +228,13 @@ rtl::UnicodeString TCustomVDData::GetParaHTMLCode(TCustomVDData *vdData, int32_t
                                                   bool paraStart, bool cssVersion) {
     VD_ASK_ABSOLUTE_ROOT(GetParaHTMLCode(vdData, itemNo, paraStart, cssVersion),
                          rtl::UnicodeString());
+}
+
+TVDRawByteString TCustomVDData::GetParaHTMLCode2(TCustomVDData *vdData, int32_t itemNo,
+                                                 bool paraStart, bool cssVersion,
+                                                 TVDSaveOptions options, const TVDStyle *vdStyle) {
+    return UnicodeToHTMLEncoding(GetParaHTMLCode(vdData, itemNo, paraStart, cssVersion),
+                                 options.Contains(vdsoUTF8), vdStyle);
 }
 
 void TCustomVDData::WriteHyperlink(int32_t id, TCustomVDData *vdData, int32_t itemNo,

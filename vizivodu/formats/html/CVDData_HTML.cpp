@@ -121,7 +121,7 @@ void TCustomVDData::WriteHTMLCheckpoint(rtl::TStream &stream, const TVDCPInfo *c
         return;
     }
     if (lineBefore) {
-        WriteCSSText(stream, "\r\n");
+        WriteAnsiToStream(stream, "\r\n");
     }
     rtl::UnicodeString name;
     if (options.Contains(vdsoUseCheckpointsNames) && !checkpoint->Name.empty()) {
@@ -130,10 +130,10 @@ void TCustomVDData::WriteHTMLCheckpoint(rtl::TStream &stream, const TVDCPInfo *c
         name = prefix + rtl::IntToStr(count);
     }
     // A name is the document's text: escaped, so that a quote cannot end the attribute.
-    WriteCSSText(stream, "<a name=\"" +
-                             UnicodeToHTMLEncoding(EscapeHTMLAttrUnicode(name),
-                                                   options.Contains(vdsoUTF8), GetVDStyle()) +
-                             "\"></a>\r\n");
+    WriteAnsiToStream(stream, "<a name=\"" +
+                                  UnicodeToHTMLEncoding(EscapeHTMLAttrUnicode(name),
+                                                        options.Contains(vdsoUTF8), GetVDStyle()) +
+                                  "\"></a>\r\n");
     ++count;
 }
 

@@ -32,11 +32,11 @@ TVDHTMLWriterBase::TVDHTMLWriterBase(TCustomVDData &data, rtl::TStream &stream,
       FBullets(params.Bullets ? params.Bullets : &FOwnBullets) {}
 
 void TVDHTMLWriterBase::Write(std::string_view s) {
-    WriteCSSText(FStream, s);
+    WriteAnsiToStream(FStream, s);
 }
 
 void TVDHTMLWriterBase::WriteLine(std::string_view s) {
-    WriteCSSLine(FStream, s);
+    WriteAnsiLineToStream(FStream, s);
 }
 
 TVDAnsiString TVDHTMLWriterBase::Encode(const rtl::UnicodeString &s) const {
@@ -51,10 +51,7 @@ void TVDHTMLWriterBase::WriteExtra(TVDHTMLSaveArea area) {
 }
 
 void TVDHTMLWriterBase::WriteParaExtra(int32_t itemNo, bool paraStart) {
-    const rtl::UnicodeString code = FData.GetParaHTMLCode(&FData, itemNo, paraStart, FUseCSS);
-    if (!code.empty()) {
-        Write(Encode(code));
-    }
+    Write(FData.GetParaHTMLCode2(&FData, itemNo, paraStart, FUseCSS, FParams.Options, &FStyle));
 }
 
 TVDHTMLSaveArgs TVDHTMLWriterBase::ItemArgs() const {

@@ -193,10 +193,11 @@ void TVDGraphicItemInfo::SaveToHTML(rtl::TStream &stream, TCustomVDData *vdData,
             align = " align=" + QuoteHTMLAttrValue(value, args.SaveOptions);
         }
     }
-    WriteCSSText(stream, "<img" + align + PictureAttributes(*this, vdData, args) + "src=\"" +
-                             HTMLEncode(BackslashesToSlashes(location), args, vdData) + "\"" +
-                             HTMLEncode(GetMoreImgAttributes(vdData, itemNo, args), args, vdData) +
-                             GetXHTMLTagEnd(args.SaveOptions) + ">");
+    WriteAnsiToStream(stream,
+                      "<img" + align + PictureAttributes(*this, vdData, args) + "src=\"" +
+                          HTMLEncode(BackslashesToSlashes(location), args, vdData) + "\"" +
+                          HTMLEncode(GetMoreImgAttributes(vdData, itemNo, args), args, vdData) +
+                          GetXHTMLTagEnd(args.SaveOptions) + ">");
 }
 
 // ---- Breaks and tabs ----
@@ -250,12 +251,12 @@ void TVDBreakItemInfo::SaveToHTML(rtl::TStream &stream, TCustomVDData *vdData, i
         plain && Style != vdbs3d ? GetHTMLBoolAttr("noshade", args.SaveOptions) + " " : "";
     const TVDAnsiString end = GetXHTMLTagEnd(args.SaveOptions);
     if (plain || css.empty()) {
-        WriteCSSText(stream,
-                     "<hr " + noshade + "size=" +
-                         IntToHTMLAttrValue(vdStyle.GetAsPixels(LineWidth), args.SaveOptions) +
-                         " " + hint + "color=" + ColorToHTMLStrAnsi(color, true) + end + ">");
+        WriteAnsiToStream(stream,
+                          "<hr " + noshade + "size=" +
+                              IntToHTMLAttrValue(vdStyle.GetAsPixels(LineWidth), args.SaveOptions) +
+                              " " + hint + "color=" + ColorToHTMLStrAnsi(color, true) + end + ">");
     } else {
-        WriteCSSText(stream, "<hr " + noshade + hint + "style=\"" + css + "\"" + end + ">");
+        WriteAnsiToStream(stream, "<hr " + noshade + hint + "style=\"" + css + "\"" + end + ">");
     }
 }
 
@@ -274,13 +275,13 @@ void TVDTabItemInfo::SaveToHTML(rtl::TStream &stream, TCustomVDData *vdData, int
     }
     const bool hide = args.UseCSS && Hidden;
     if (hide) {
-        WriteCSSText(stream, "<span style=\"{display: none}\">");
+        WriteAnsiToStream(stream, "<span style=\"{display: none}\">");
     }
     for (int32_t i = 0; i < (count + length - 1) / length; ++i) {
-        WriteCSSText(stream, unit);
+        WriteAnsiToStream(stream, unit);
     }
     if (hide) {
-        WriteCSSText(stream, "</span>");
+        WriteAnsiToStream(stream, "</span>");
     }
 }
 
@@ -290,7 +291,7 @@ void TVDControlItemInfo::SaveToHTML(rtl::TStream &stream, TCustomVDData *vdData,
                                     const TVDRawByteString &, TVDHTMLSaveArgs &args) {
     const rtl::UnicodeString text = vdData->SaveComponentToFile(args.Path, GetControl(), vdsfHTML);
     if (!text.empty()) {
-        WriteCSSText(stream, HTMLEncode(text, args, vdData));
+        WriteAnsiToStream(stream, HTMLEncode(text, args, vdData));
     }
 }
 
@@ -358,9 +359,9 @@ void TVDBulletItemInfo::SaveToHTML(rtl::TStream &stream, TCustomVDData *vdData, 
     if (!Hint.empty()) {
         AppendWithSpaceAnsi(list, HTMLEncode(MakeHintAttribute(vdsfHTML, Hint), args, vdData));
     }
-    WriteCSSText(stream, "<img" + size + (list.empty() ? "" : " " + list + " ") + "src=\"" +
-                             HTMLEncode(location, args, vdData) + "\"" +
-                             GetXHTMLTagEnd(args.SaveOptions) + ">");
+    WriteAnsiToStream(stream, "<img" + size + (list.empty() ? "" : " " + list + " ") + "src=\"" +
+                                  HTMLEncode(location, args, vdData) + "\"" +
+                                  GetXHTMLTagEnd(args.SaveOptions) + ">");
 }
 
 } // namespace vizivodu

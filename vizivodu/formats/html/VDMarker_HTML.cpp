@@ -48,17 +48,17 @@ void TVDMarkerItemInfo::HTMLOpenOrCloseTags(rtl::TStream &stream, int32_t oldLev
     for (int32_t i = oldLevelNo; i > newLevelNo; --i) {
         level(i).HTMLCloseTag(stream, useCSS);
         if (i > 0) {
-            WriteCSSText(stream, "</li>");
+            WriteAnsiToStream(stream, "</li>");
         }
     }
     for (int32_t i = oldLevelNo + 1; i <= newLevelNo; ++i) {
         level(i).HTMLOpenTag(stream, useCSS, vdStyle, saveOptions, listBullets, biDiMode);
         if (i < newLevelNo) {
-            WriteCSSText(stream, "<li style=\"list-style-type: none\">");
+            WriteAnsiToStream(stream, "<li style=\"list-style-type: none\">");
         }
     }
     if (oldLevelNo != newLevelNo) {
-        WriteCSSText(stream, "\r\n");
+        WriteAnsiToStream(stream, "\r\n");
     }
 }
 
@@ -176,11 +176,12 @@ void SaveMarkerTextHTML(rtl::TStream &stream, const TVDMarkerItemInfo &marker,
     auto &font = const_cast<TVDListLevel &>(level).GetFont();
     const TFontInfo &textStyle = vdStyle.GetTextStyles().GetItem(0);
     if (!args.UseCSS) {
-        WriteCSSText(stream, UnicodeToHTMLEncoding(
-                                 GetHTMLOpenMarkerFontTags(font, textStyle, true, args.SaveOptions),
-                                 utf8, &vdStyle));
-        WriteCSSText(stream, MarkerText(marker, level, vdData, itemNo, utf8));
-        WriteCSSLine(stream, GetHTMLCloseMarkerFontTags(font, textStyle, true));
+        WriteAnsiToStream(stream,
+                          UnicodeToHTMLEncoding(
+                              GetHTMLOpenMarkerFontTags(font, textStyle, true, args.SaveOptions),
+                              utf8, &vdStyle));
+        WriteAnsiToStream(stream, MarkerText(marker, level, vdData, itemNo, utf8));
+        WriteAnsiLineToStream(stream, GetHTMLCloseMarkerFontTags(font, textStyle, true));
         return;
     }
     TVDAnsiString css =
@@ -193,7 +194,7 @@ void SaveMarkerTextHTML(rtl::TStream &stream, const TVDMarkerItemInfo &marker,
     }
     const int32_t n = args.ListBullets ? args.ListBullets->Find(css) : -1;
     if (n >= 0) {
-        WriteCSSText(
+        WriteAnsiToStream(
             stream,
             "<span class=" + QuoteHTMLAttrValue("bullet" + std::to_string(n), args.SaveOptions) +
                 (marker.Hidden ? " style=\"display: none;\"" : "") + ">");
@@ -202,10 +203,10 @@ void SaveMarkerTextHTML(rtl::TStream &stream, const TVDMarkerItemInfo &marker,
             ReplaceAllAnsi(css, "display: inline-block; ", "");
             css += " display: none;";
         }
-        WriteCSSText(stream, "<span style=\"" + css + "\">");
+        WriteAnsiToStream(stream, "<span style=\"" + css + "\">");
     }
-    WriteCSSText(stream, MarkerText(marker, level, vdData, itemNo, utf8));
-    WriteCSSText(stream, "</span>");
+    WriteAnsiToStream(stream, MarkerText(marker, level, vdData, itemNo, utf8));
+    WriteAnsiToStream(stream, "</span>");
 }
 
 } // namespace
@@ -224,9 +225,10 @@ void TVDMarkerItemInfo::SaveToHTML(rtl::TStream &stream, TCustomVDData *vdData, 
     if (location.empty()) {
         return;
     }
-    WriteCSSLine(stream, "<img src=\"" + HTMLEncode(location, args, vdData) + "\"" +
-                             (Hidden && args.UseCSS ? " style = \"display : none;\"" : "") +
-                             GetXHTMLTagEnd(args.SaveOptions) + ">");
+    WriteAnsiLineToStream(stream,
+                          "<img src=\"" + HTMLEncode(location, args, vdData) + "\"" +
+                              (Hidden && args.UseCSS ? " style = \"display : none;\"" : "") +
+                              GetXHTMLTagEnd(args.SaveOptions) + ">");
 }
 
 // ---- Labels, sequences and notes ----
@@ -237,16 +239,16 @@ void WriteLabelText(rtl::TStream &stream, const rtl::UnicodeString &text, TVDVAl
                     TCustomVDData *vdData, int32_t itemNo, const TVDHTMLSaveArgs &args) {
     const bool floating = args.UseCSS && (vAlign == vdvaLeft || vAlign == vdvaRight);
     if (floating) {
-        WriteCSSText(stream, std::string("<div style=\"float: ") +
-                                 (vAlign == vdvaLeft ? "left" : "right") + ";\">");
+        WriteAnsiToStream(stream, std::string("<div style=\"float: ") +
+                                      (vAlign == vdvaLeft ? "left" : "right") + ";\">");
     }
     const TVDRawByteString raw = StringToRawUnicode(text);
     const bool space = vdData->NextItemFromSpace(itemNo);
-    WriteCSSText(stream, args.SaveOptions.Contains(vdsoUTF8)
-                             ? RawUnicodeToHTMLUTF8(raw, false, space)
-                             : RawUnicodeToHTMLWithEntities(raw, false, space));
+    WriteAnsiToStream(stream, args.SaveOptions.Contains(vdsoUTF8)
+                                  ? RawUnicodeToHTMLUTF8(raw, false, space)
+                                  : RawUnicodeToHTMLWithEntities(raw, false, space));
     if (floating) {
-        WriteCSSText(stream, "</div>");
+        WriteAnsiToStream(stream, "</div>");
     }
 }
 
@@ -289,10 +291,10 @@ rtl::UnicodeString TVDSidenoteItemInfo::GetHTMLAnchorName(TCustomVDData *vdData)
 
 void TCustomVDNoteItemInfo::SaveToHTML(rtl::TStream &stream, TCustomVDData *vdData, int32_t itemNo,
                                        const TVDRawByteString &text, TVDHTMLSaveArgs &args) {
-    WriteCSSText(stream,
-                 "<a href=\"#" + HTMLEncode(GetHTMLAnchorName(vdData), args, vdData) + "\">");
+    WriteAnsiToStream(stream,
+                      "<a href=\"#" + HTMLEncode(GetHTMLAnchorName(vdData), args, vdData) + "\">");
     TVDLabelItemInfo::SaveToHTML(stream, vdData, itemNo, text, args);
-    WriteCSSText(stream, "</a>");
+    WriteAnsiToStream(stream, "</a>");
 }
 
 } // namespace vizivodu

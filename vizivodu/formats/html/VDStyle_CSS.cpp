@@ -17,21 +17,21 @@
 
 namespace vizivodu {
 
-void WriteCSSText(rtl::TStream &stream, std::string_view s) {
+void WriteAnsiToStream(rtl::TStream &stream, std::string_view s) {
     if (!s.empty()) {
         stream.WriteBuffer(s.data(), static_cast<int32_t>(s.size()));
     }
 }
 
-void WriteCSSLine(rtl::TStream &stream, std::string_view s) {
-    WriteCSSText(stream, s);
-    WriteCSSText(stream, "\r\n");
+void WriteAnsiLineToStream(rtl::TStream &stream, std::string_view s) {
+    WriteAnsiToStream(stream, s);
+    WriteAnsiToStream(stream, "\r\n");
 }
 
 void WriteCSSProperty(rtl::TStream &stream, std::string_view s, bool multiline) {
-    WriteCSSText(stream, s);
+    WriteAnsiToStream(stream, s);
     if (multiline) {
-        WriteCSSText(stream, "\r\n");
+        WriteAnsiToStream(stream, "\r\n");
     }
 }
 

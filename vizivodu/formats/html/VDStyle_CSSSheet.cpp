@@ -50,45 +50,45 @@ void WriteHoverRule(rtl::TStream &stream, const TVDStyle &sheet, int32_t i, cons
     }
     const bool plainBase = !base || !base->GetJump();
     const TColor baseHoverColor = base ? sheet.GetHoverColor(base->GetIndex()) : gfx::clNone;
-    WriteCSSText(stream, "a.vdts" + std::to_string(i) + ":hover {");
+    WriteAnsiToStream(stream, "a.vdts" + std::to_string(i) + ":hover {");
     if ((hoverColor != gfx::clNone && plainBase) || (base && hoverColor != baseHoverColor)) {
-        WriteCSSText(stream, " color: " + ColorToCSS(hoverColor) + ";");
+        WriteAnsiToStream(stream, " color: " + ColorToCSS(hoverColor) + ";");
     }
     const TColor hoverBack = style.GetHoverBackColor();
     if ((hoverBack != gfx::clNone && plainBase) ||
         (base && hoverBack != base->GetHoverBackColor())) {
-        WriteCSSText(stream, " background-color: " + ColorToCSS(hoverBack) + ";");
+        WriteAnsiToStream(stream, " background-color: " + ColorToCSS(hoverBack) + ";");
     }
     const bool hoverUnderline = style.GetHoverEffects().Contains(vdheUnderline);
     const AnsiString decoration = TextDecorationCSS(style, true);
     if (((plainBase && hoverUnderline) ||
          (base && hoverUnderline != base->GetHoverEffects().Contains(vdheUnderline))) &&
         !decoration.empty()) {
-        WriteCSSText(stream, " text-decoration: " + decoration + ";");
+        WriteAnsiToStream(stream, " text-decoration: " + decoration + ";");
     }
     const AnsiString border = UnderlineBorderCSS(style, true);
     if (!border.empty() && style.GetHoverUnderlineColor() != gfx::clNone) {
-        WriteCSSText(stream, " " + border + ";");
+        WriteAnsiToStream(stream, " " + border + ";");
     }
-    WriteCSSLine(stream, " }");
+    WriteAnsiLineToStream(stream, " }");
 }
 
 void WriteTextStyles(rtl::TStream &stream, const TVDStyle &sheet, TVDSaveCSSOptions options) {
     const TFontInfos &styles = sheet.GetTextStyles();
-    WriteCSSLine(stream, "/* ========== Text Styles ========== */");
-    WriteCSSLine(stream,
-                 "hr { color: " + ColorToHTMLStrAnsi(styles.GetItem(0).GetColor(), false) + "}");
+    WriteAnsiLineToStream(stream, "/* ========== Text Styles ========== */");
+    WriteAnsiLineToStream(
+        stream, "hr { color: " + ColorToHTMLStrAnsi(styles.GetItem(0).GetColor(), false) + "}");
     const bool style0IsDefault = TextStyle0IsDefault(styles, options);
     for (int32_t i = options.Contains(vdcssDefault0Style) ? 1 : 0; i < styles.GetCount(); ++i) {
         const TFontInfo &style = styles.GetItem(i);
         const AnsiString comment = StyleComment(style, sheet, options);
         const AnsiString n = std::to_string(i);
         if (i == 0 && style0IsDefault) {
-            WriteCSSLine(stream, "body, table, span.vdts0" + comment);
+            WriteAnsiLineToStream(stream, "body, table, span.vdts0" + comment);
         } else if (style.GetJump()) {
-            WriteCSSLine(stream, "a.vdts" + n + ", span.vdts" + n + comment);
+            WriteAnsiLineToStream(stream, "a.vdts" + n + ", span.vdts" + n + comment);
         } else {
-            WriteCSSLine(stream, "span.vdts" + n + comment);
+            WriteAnsiLineToStream(stream, "span.vdts" + n + comment);
         }
         const TFontInfo *base = nullptr;
         if (options.Contains(vdcssOnlyDifference) &&
@@ -97,9 +97,9 @@ void WriteTextStyles(rtl::TStream &stream, const TVDStyle &sheet, TVDSaveCSSOpti
         } else if (i >= 1 && style0IsDefault) {
             base = &styles.GetItem(0);
         }
-        WriteCSSLine(stream, "{");
+        WriteAnsiLineToStream(stream, "{");
         style.SaveCSSToStream(stream, base, true, options.Contains(vdcssUTF8), style.GetJump());
-        WriteCSSLine(stream, "}");
+        WriteAnsiLineToStream(stream, "}");
         if (style.GetJump()) {
             WriteHoverRule(stream, sheet, i, base);
         }
@@ -109,13 +109,13 @@ void WriteTextStyles(rtl::TStream &stream, const TVDStyle &sheet, TVDSaveCSSOpti
 void WriteParaStyles(rtl::TStream &stream, const TVDStyle &sheet, TVDSaveCSSOptions options) {
     const TParaInfos &styles = sheet.GetParaStyles();
     const bool noDefault = options.Contains(vdcssNoDefCSSStyle);
-    WriteCSSLine(stream, "/* ========== Para Styles ========== */");
+    WriteAnsiLineToStream(stream, "/* ========== Para Styles ========== */");
     for (int32_t i = 0; i < styles.GetCount(); ++i) {
         const TParaInfo &style = styles.GetItem(i);
         const AnsiString comment = StyleComment(style, sheet, options);
-        WriteCSSLine(stream,
-                     (i == 0 && !noDefault ? AnsiString("p,ul,ol") : ".vdps" + std::to_string(i)) +
-                         comment);
+        WriteAnsiLineToStream(
+            stream,
+            (i == 0 && !noDefault ? AnsiString("p,ul,ol") : ".vdps" + std::to_string(i)) + comment);
         const TParaInfo *base = nullptr;
         if (options.Contains(vdcssOnlyDifference) &&
             IsValidIndex(style.GetBaseStyleNo(), styles.GetCount())) {
@@ -126,10 +126,10 @@ void WriteParaStyles(rtl::TStream &stream, const TVDStyle &sheet, TVDSaveCSSOpti
         if (style.IsHeading(6)) {
             base = nullptr;
         }
-        WriteCSSLine(stream, "{");
+        WriteAnsiLineToStream(stream, "{");
         style.SaveCSSToStream(stream, base, true, options.Contains(vdcssIgnoreLeftAlignment), false,
                               vdbdUnspecified);
-        WriteCSSLine(stream, "}");
+        WriteAnsiLineToStream(stream, "}");
     }
 }
 

@@ -15,9 +15,9 @@ namespace vizivodu {
 class TCustomVDFontInfo;
 class TVDStyle;
 
-void WriteCSSText(rtl::TStream &stream, std::string_view s);
+void WriteAnsiToStream(rtl::TStream &stream, std::string_view s);
 // s and CR LF.
-void WriteCSSLine(rtl::TStream &stream, std::string_view s);
+void WriteAnsiLineToStream(rtl::TStream &stream, std::string_view s);
 // s, and CR LF when multiline.
 void WriteCSSProperty(rtl::TStream &stream, std::string_view s, bool multiline);
 // vdStyle's GetCSSSize; pixels without a sheet.

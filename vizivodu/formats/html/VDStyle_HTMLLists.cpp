@@ -189,12 +189,12 @@ void TVDListLevel::HTMLOpenTag(rtl::TStream &stream, bool useCSS, const TVDStyle
     } else {
         attributes = HTMLTypeAttribute(*this);
     }
-    WriteCSSText(stream,
-                 "<" + GetHTMLOpenTagForCSS() + (attributes.empty() ? "" : " ") + attributes + ">");
+    WriteAnsiToStream(stream, "<" + GetHTMLOpenTagForCSS() + (attributes.empty() ? "" : " ") +
+                                  attributes + ">");
 }
 
 void TVDListLevel::HTMLCloseTag(rtl::TStream &stream, bool) const {
-    WriteCSSText(stream, "</" + GetHTMLOpenTagForCSS() + ">");
+    WriteAnsiToStream(stream, "</" + GetHTMLOpenTagForCSS() + ">");
 }
 
 void TVDListInfo::SaveCSSToStream(rtl::TStream *stream, TVDHTMLListCSSList &bullets,
@@ -226,10 +226,10 @@ void TVDListInfo::SaveCSSToStream(rtl::TStream *stream, TVDHTMLListCSSList &bull
         }
         if (bullets.Add(css) && stream) {
             if (index == 0) {
-                WriteCSSLine(*stream, title);
+                WriteAnsiLineToStream(*stream, title);
             }
-            WriteCSSLine(*stream, (markersAsText ? "span.bullet" : ".list") +
-                                      std::to_string(index) + " {" + css + "}");
+            WriteAnsiLineToStream(*stream, (markersAsText ? "span.bullet" : ".list") +
+                                               std::to_string(index) + " {" + css + "}");
             ++index;
         }
     }

@@ -322,9 +322,9 @@ void TTableHTMLWriter::WriteCell(TVDTableCellData &cell, int32_t row, int32_t co
         }
     }
     const TVDAnsiString css = CellStyle(cell, row, col, picture);
-    WriteCSSText(S, "<td" + attrs + (css.empty() ? "" : " style=\"" + css + "\"") + ">");
+    WriteAnsiToStream(S, "<td" + attrs + (css.empty() ? "" : " style=\"" + css + "\"") + ">");
     if (!cell.HasData(true)) {
-        WriteCSSText(S, "<br" + GetXHTMLTagEnd(A.SaveOptions) + ">");
+        WriteAnsiToStream(S, "<br" + GetXHTMLTagEnd(A.SaveOptions) + ">");
     } else {
         TVDHTMLSaveParams params;
         params.Path = A.Path;
@@ -345,7 +345,7 @@ void TTableHTMLWriter::WriteCell(TVDTableCellData &cell, int32_t row, int32_t co
             throw EViziVoduError(u"HTML export of a table cell failed");
         }
     }
-    WriteCSSText(S, "</td>");
+    WriteAnsiToStream(S, "</td>");
 }
 
 void TTableHTMLWriter::Write(int32_t itemNo) {
@@ -382,17 +382,17 @@ void TTableHTMLWriter::Write(int32_t itemNo) {
         }
     }
     const TVDAnsiString css = TableStyle(picture);
-    WriteCSSText(S, "<table" + attrs + (css.empty() ? "" : " style=\"" + css + "\"") + ">");
+    WriteAnsiToStream(S, "<table" + attrs + (css.empty() ? "" : " style=\"" + css + "\"") + ">");
     for (int32_t r = 0; r < T.GetRowCount(); ++r) {
-        WriteCSSText(S, "<tr" + Attr("valign", VAlignName(T.GetRows().Get(r)->VAlign)) + ">");
+        WriteAnsiToStream(S, "<tr" + Attr("valign", VAlignName(T.GetRows().Get(r)->VAlign)) + ">");
         for (int32_t c = 0; c < T.GetColCount(); ++c) {
             if (TVDTableCellData *cell = T.GetCells(r, c)) {
                 WriteCell(*cell, r, c, itemNo);
             }
         }
-        WriteCSSLine(S, "</tr>");
+        WriteAnsiLineToStream(S, "</tr>");
     }
-    WriteCSSLine(S, "</table>");
+    WriteAnsiLineToStream(S, "</table>");
 }
 
 } // namespace

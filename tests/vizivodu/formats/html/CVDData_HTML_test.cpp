@@ -704,3 +704,37 @@ TEST(HTMLExportViewer, TheViewerWritesItsColourAndMarginsAndKeepsTheSavingState)
     EXPECT_EQ(v.imgSaveNo, 0);
     EXPECT_EQ(v.CurrentFileColor, 0x0000FF);
 }
+
+namespace {
+
+// A document whose application adds a comment before and after every paragraph.
+class TParaCodeDocument : public test::TRootTestDocument {
+public:
+    using TRootTestDocument::TRootTestDocument;
+    rtl::UnicodeString GetParaHTMLCode(TCustomVDData *, int32_t, bool paraStart, bool) override {
+        return paraStart ? u"<!--\u0416-->" : u"<!--/-->";
+    }
+};
+
+} // namespace
+
+// The application's paragraph code is written in the file's encoding, around each paragraph.
+TEST(HTMLExportParaCode, TheApplicationsCodeStandsAroundEachParagraphInTheFilesEncoding) {
+    TVDStyle style(nullptr);
+    style.SetDefCodePage(1251);
+    TParaCodeDocument doc(&style);
+    doc.AddNL(u"a", 0, 0);
+    const struct {
+        TVDSaveOptions Options;
+        const char *Start;
+    } cases[] = {{{vdsoUTF8}, "<!--\xD0\x96-->"}, {{}, "<!--\xC6-->"}};
+    for (const auto &c : cases) {
+        for (TForm form : {TForm::Fonts, TForm::CSS}) {
+            const std::string html = Save(doc, form, c.Options + TVDSaveOptions{vdsoMiddleOnly});
+            const size_t start = html.find(c.Start), text = html.find('a', start);
+            ASSERT_NE(start, std::string::npos) << html;
+            EXPECT_NE(text, std::string::npos) << html;
+            EXPECT_NE(html.find("<!--/-->", text), std::string::npos) << html;
+        }
+    }
+}
