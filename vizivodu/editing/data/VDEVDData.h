@@ -752,7 +752,6 @@ private:
     // The list command on the paragraph starting at itemNo; returns the items added.
     int32_t ApplyListToPara(const TVDListRequest &r, int32_t itemNo, bool firstPara,
                             TVDListWork &work);
-    int32_t LastMarkerIndexOfLists(int32_t startIndex, const std::vector<int32_t> &listNos);
     void RefreshNumberedRange(int32_t first, int32_t last, bool full);
 };
 
