@@ -180,6 +180,8 @@ public:
     void GetSelStart(int32_t &dINo, int32_t &dIOffs) override;
     bool AllowChanging() override;
     void AfterVScroll() override {}
+    // Over vertical text (a rotated cell's editor) the I-beam lies on its side.
+    ui::TCursor GetNormalCursor() override;
 
     // ---- Undo grouping (VDEVDData_Undo.cpp) ----
     void BeginUndoSequence(TVDUndoType undoType, bool allowFinalize);
