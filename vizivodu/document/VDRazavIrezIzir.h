@@ -56,6 +56,9 @@ public:
     virtual void EmptyUndoGroupDropped(ui::TControl *) {}
     // An undo or redo changed what the pages hold.
     virtual void Repaginate() {}
+    // The style sheet of a document was replaced as a whole (a style change undone, a
+    // sub-document loaded again); true: what the pages show must follow.
+    virtual void StylesChanged(bool) {}
     // The root document vdData of an editor is formatted after a change and its caret placed.
     virtual void FormattedAndCaretPlaced(TCustomVDData *) {}
     // The root editor control reported a change of its document; clearRedo: the change emptied

@@ -3,6 +3,7 @@
 #include "vizivodu/viewer/VDSelectionHandles.h"
 
 #include "vizivodu/base/VDFuncs.h"
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/layout/formatting/CVDFData.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -31,16 +32,22 @@ int32_t ComparePos(int32_t a, int32_t ao, int32_t b, int32_t bo) {
 
 } // namespace
 
-double TVDSelectionHandles::Size() {
-    return Scaled(19);
+double TVDSelectionHandles::ZoomScale() const {
+    IVDRazavIrezIzirInterface *ifc = VDData ? VDData->GetRazavIrezIzirInterface() : nullptr;
+    const int32_t zoom = ifc ? ifc->GetZoomPercent() : 100;
+    return zoom > 0 ? 100.0 / zoom : 1.0;
 }
 
-int32_t TVDSelectionHandles::Extent() {
-    return Round(Scaled(21));
+double TVDSelectionHandles::Size() const {
+    return ZoomScale() * Scaled(19);
 }
 
-int32_t TVDSelectionHandles::HalfWedgeWidth() {
-    return Round(Scaled(11.5));
+int32_t TVDSelectionHandles::Extent() const {
+    return Round(ZoomScale() * Scaled(21));
+}
+
+int32_t TVDSelectionHandles::HalfWedgeWidth() const {
+    return Round(ZoomScale() * Scaled(11.5));
 }
 
 TVDSelectionHandleKind TVDSelectionHandles::Kind() const {
@@ -62,7 +69,8 @@ void TVDSelectionHandles::CalculatePositions() {
             Offset2.cx -= side * push;
         }
     }
-    if (!VDData) {
+    // A page-layout component shows the document as pages: the view's limits are its own.
+    if (!VDData || VDData->GetRazavIrezIzirInterface()) {
         return;
     }
     const int32_t lower = std::max(VDData->GetFullDocumentHeight(), VDData->GetHeight());
@@ -196,7 +204,7 @@ void TVDSelectionHandles::DrawHandle(gfx::TCanvas &canvas, int32_t x, int32_t y,
     const int32_t s = Round(Size()), half = Round(Size() / 2);
     const TColor sel = style.GetSelColor() == gfx::clNone ? gfx::clHighlight : style.GetSelColor();
     canvas.GetPen().SetColor(ScaleColorLuminance(sel, 0.65f));
-    canvas.GetPen().SetWidth(2);
+    canvas.GetPen().SetWidth(std::max(Round(2 * ZoomScale()), 1));
     canvas.GetPen().SetStyle(gfx::psInsideFrame);
     canvas.GetBrush().SetStyle(gfx::bsClear);
     const int32_t tip = upper ? x - half : x + half;

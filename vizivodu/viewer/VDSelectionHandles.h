@@ -30,10 +30,12 @@ public:
     TCustomVDFormattedData *VDData = nullptr;
 
     // The sizes at the screen's resolution: the circle's diameter and the wedge's height
-    // (also the hit radius), the handle's extent below its line, the wedge's half width.
-    static double Size();
-    static int32_t Extent();
-    static int32_t HalfWedgeWidth();
+    // (also the hit radius), the handle's extent below its line, the wedge's half width. A
+    // page-layout component that zooms the document has them shrink or grow against the zoom,
+    // so that they keep their size on the screen.
+    double Size() const;
+    int32_t Extent() const;
+    int32_t HalfWedgeWidth() const;
 
     // The offsets that keep the handles apart and inside the view.
     void CalculatePositions();
@@ -53,6 +55,8 @@ public:
 
 private:
     TVDSelectionHandleKind Kind() const;
+    // 100 / the zoom percent of the document's page-layout component; 1 without one.
+    double ZoomScale() const;
     gfx::TPoint Centre(bool upper) const;
     void DrawHandle(gfx::TCanvas &canvas, int32_t x, int32_t y, gfx::TSize offset, bool upper,
                     const TVDStyle &style);

@@ -75,7 +75,7 @@ struct TCellHandles : test::TInplaceFixture {
     // The centre of a handle as hit testing sees it, in the cell's document.
     gfx::TPoint HandleCentre(bool upper) {
         const TVDSelectionHandles &h = *Handles();
-        const int32_t half = int32_t(std::lround(TVDSelectionHandles::Size() / 2));
+        const int32_t half = int32_t(std::lround(h.Size() / 2));
         return upper ? gfx::TPoint{h.X1 + h.Offset1.cx - 1, h.Bottom1 + h.Offset1.cy + half}
                      : gfx::TPoint{h.X2 + h.Offset2.cx + 1, h.Bottom2 + h.Offset2.cy + half};
     }

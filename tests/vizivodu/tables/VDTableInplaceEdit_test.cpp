@@ -718,6 +718,23 @@ TEST_F(TInplaceEditing, VerticalAlignmentChangesReachTheEditorOfARotatedCell) {
     }
 }
 
+TEST_F(TInplaceEditing, TheEditorOfARotatedCellShowsTheIBeamLaidOnItsSide) {
+    const struct {
+        TVDDocRotation Rotation;
+        bool Laid;
+    } cases[] = {{vdrotNone, false}, {vdrot90, true}, {vdrot180, false}, {vdrot270, true}};
+    for (const auto &c : cases) {
+        SetUp();
+        Table->SetCellRotation(c.Rotation, 0, 0);
+        F.Editor->Format();
+        Table->EditCell(0, 0);
+        ASSERT_NE(Editor(), nullptr) << int(c.Rotation);
+        EXPECT_EQ(Editor()->GetInplaceData().GetNormalCursor(),
+                  c.Laid ? ui::TCursor(107) : Editor()->GetCursor())
+            << int(c.Rotation);
+    }
+}
+
 // ---- Percent columns and the root editor hearing of resizes ----
 
 TEST_F(TTableMouse, DraggingTheLineOfAPercentColumnSetsAPercentWidthNeverBelowOnePercent) {

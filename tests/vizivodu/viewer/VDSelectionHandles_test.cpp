@@ -1,11 +1,13 @@
 // The touch selection handles: their sizes at 96 pixels per inch, circles on one line pushed
-// apart, a handle at the document's bottom lifted into the view, the nearer handle hit, a tap
-// showing them, dragging either handle through the editor's pan gestures (crossing handles
-// swapping roles), their drawing, and an edit moving or removing them.
+// apart, a handle at the document's bottom lifted into the view (not under a zooming page
+// layout, whose zoom they follow), the nearer handle hit, a tap showing them, dragging either
+// handle through the editor's pan gestures (crossing handles swapping roles), their drawing,
+// and an edit moving or removing them.
 #include "vizivodu/viewer/VDSelectionHandles.h"
 
 #include "tests/vizivodu/StyleTestSupport.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/viewer/VDVDData.h"
 
 #include "platform/gfx/Bitmap.h"
@@ -37,7 +39,7 @@ struct THandlesFixture : test::TEditorFixture {
     // The centre of a handle as hit testing sees it.
     gfx::TPoint HandleCentre(bool upper) {
         const TVDSelectionHandles &h = *Handles();
-        const int32_t half = int32_t(std::lround(TVDSelectionHandles::Size() / 2));
+        const int32_t half = int32_t(std::lround(h.Size() / 2));
         return upper ? gfx::TPoint{h.X1 + h.Offset1.cx - 1, h.Bottom1 + h.Offset1.cy + half}
                      : gfx::TPoint{h.X2 + h.Offset2.cx + 1, h.Bottom2 + h.Offset2.cy + half};
     }
@@ -56,10 +58,10 @@ struct THandlesFixture : test::TEditorFixture {
 
 TEST(SelectionHandles, SizesAt96PixelsPerInch) {
     test::TPixelsPerInchOverride ppi(96);
-    EXPECT_EQ(std::lround(TVDSelectionHandles::Size()), 19);
-    EXPECT_EQ(TVDSelectionHandles::Extent(), 21);
-    EXPECT_EQ(TVDSelectionHandles::HalfWedgeWidth(), 12);
     TVDSelectionHandles h;
+    EXPECT_EQ(std::lround(h.Size()), 19);
+    EXPECT_EQ(h.Extent(), 21);
+    EXPECT_EQ(h.HalfWedgeWidth(), 12);
     h.X1 = 100, h.Bottom1 = 40, h.X2 = 300, h.Bottom2 = 40;
     bool upper = false;
     EXPECT_TRUE(h.GetHandleAt(99, 40 + 10 + 19, upper)); // the hit radius is 19
@@ -95,6 +97,30 @@ TEST(SelectionHandles, CirclesOnOneLineArePushedApartAndAHandleAtTheBottomIsLift
     h.X1 = 3, h.Bottom1 = 20;
     h.CalculatePositions();
     EXPECT_EQ(h.Offset1.cx, 12 - 3);
+}
+
+// A page-layout component that shows the document at twice its size.
+class TZoomingPageLayout : public IVDRazavIrezIzirInterface {
+public:
+    int32_t GetZoomPercent() override { return 200; }
+};
+
+TEST(SelectionHandles, UnderAZoomingPageLayoutTheyKeepTheirScreenSizeAndItsLimits) {
+    TZoomingPageLayout layout; // outlives the editor
+    THandlesFixture f;
+    f.Editor->OnGetRazavIrezIzirInterface =
+        [&layout](ui::TComponent *, IVDRazavIrezIzirInterface *&ifc) { ifc = &layout; };
+    TVDSelectionHandles h;
+    h.VDData = &f.Doc();
+    EXPECT_EQ(std::lround(h.Size()), 10); // 9.5 document pixels
+    EXPECT_EQ(h.Extent(), 11);            // 10.5
+    EXPECT_EQ(h.HalfWedgeWidth(), 6);     // 5.75
+    // Neither lifted from the bottom nor moved in from the left: the pages are the view.
+    const int32_t view = std::max(f.Doc().GetFullDocumentHeight(), f.Doc().GetHeight());
+    h.X1 = 3, h.Bottom1 = 20, h.X2 = 200, h.Bottom2 = view - 5;
+    h.CalculatePositions();
+    EXPECT_EQ(h.Offset1.cx, 0);
+    EXPECT_EQ(h.Offset2.cy, 0);
 }
 
 TEST(SelectionHandles, ATouchDoubleTapShowsThemAtTheSelectedWord) {

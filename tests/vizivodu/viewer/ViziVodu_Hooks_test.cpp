@@ -1,11 +1,12 @@
 // What the viewer and its editor tell and ask an outside page-layout component: the undo lists'
-// groups and repagination in their order, the smart popup button's settings and window, the class
-// of the RTF reading settings; the class of a drag's drop source; the frame of the missing-style
-// message without the 3-D look; and the picture the style sheet shows for a picture that cannot
-// be shown, from the program's resource.
+// groups and repagination in their order, a style sheet replaced as a whole, the smart popup
+// button's settings and window, the class of the RTF reading settings; the class of a drag's
+// drop source; the frame of the missing-style message without the 3-D look; and the picture the
+// style sheet shows for a picture that cannot be shown, from the program's resource.
 #include "vizivodu/document/VDRazavIrezIzir.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/editing/undo/VDUndo.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/viewer/VDDropSource.h"
@@ -35,6 +36,9 @@ public:
     void UndoGroupBegun(ui::TControl *editor) override { Record("begun", editor); }
     void EmptyUndoGroupDropped(ui::TControl *editor) override { Record("dropped", editor); }
     void Repaginate() override { Calls.emplace_back("repaginate"); }
+    void StylesChanged(bool repaint) override {
+        Calls.emplace_back(repaint ? "styles" : "styles unpainted");
+    }
     void EditorChanged(ui::TControl *editor, bool clearRedo) override {
         Changes.emplace_back(editor, clearRedo);
     }
@@ -124,6 +128,26 @@ TEST(PageLayoutHooks, TheUndoListsTellGroupsAndRepaginationInTheirOrder) {
     f.Doc().EndUndoSequence();
     f.Editor->Undo();
     EXPECT_EQ(std::count(layout.Calls.begin(), layout.Calls.end(), "repaginate"), 0);
+    EXPECT_EQ(f.Text(), "abc");
+}
+
+// A style sheet put back by an undo, and a document loaded again from its stored content, are
+// told once each.
+TEST(PageLayoutHooks, AStyleSheetPutBackAndADocumentLoadedAgainAreTold) {
+    TUndoHookRecorder layout;
+    test::TEditorFixture f({u"abc"});
+    UsePageLayout(f, layout);
+    f.Doc().BeginUndoSequence(vdutStyleTemplate, true);
+    f.Doc().Do_RememberStyles(f.Doc(), f.Doc().GetUndoList());
+    f.Doc().EndUndoSequence();
+    layout.Calls.clear();
+    f.Editor->Undo();
+    EXPECT_EQ(std::count(layout.Calls.begin(), layout.Calls.end(), "styles"), 1);
+    TVDMemoryStream stream;
+    ASSERT_TRUE(f.Doc().SaveVDFToStream(stream, false, gfx::clNone, nullptr, nullptr, true));
+    layout.Calls.clear();
+    f.Doc().Do_ChangeSubDoc(stream, f.Doc());
+    EXPECT_EQ(layout.Calls, std::vector<std::string>{"styles"});
     EXPECT_EQ(f.Text(), "abc");
 }
 

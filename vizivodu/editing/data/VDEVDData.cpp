@@ -8,6 +8,13 @@
 
 namespace vizivodu {
 
+namespace {
+
+// The I-beam laid on its side, of the style sheet's cursor table.
+constexpr ui::TCursor LayingIBeamCursor = 107;
+
+} // namespace
+
 TVDEditVDData::TVDEditVDData(TVDScroller *viziVodu)
     : TViziVoduVDData(viziVodu), UndoList(std::make_unique<TVDUndoList>(this)),
       RedoList(std::make_unique<TVDRedoList>(this)) {
@@ -128,6 +135,10 @@ void TVDEditVDData::GetSelStart(int32_t &dINo, int32_t &dIOffs) {
         dINo = CharEnds[static_cast<size_t>(CaretOffs)].DrawItemNo;
         dIOffs = CharEnds[static_cast<size_t>(CaretOffs)].Offset;
     }
+}
+
+ui::TCursor TVDEditVDData::GetNormalCursor() {
+    return IsReallyVerticalText() ? LayingIBeamCursor : TViziVoduVDData::GetNormalCursor();
 }
 
 bool TVDEditVDData::AllowChanging() {

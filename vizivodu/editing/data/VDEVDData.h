@@ -180,6 +180,8 @@ public:
     void GetSelStart(int32_t &dINo, int32_t &dIOffs) override;
     bool AllowChanging() override;
     void AfterVScroll() override {}
+    // Over vertical text (a rotated cell's editor) the I-beam lies on its side.
+    ui::TCursor GetNormalCursor() override;
 
     // ---- Undo grouping (VDEVDData_Undo.cpp) ----
     void BeginUndoSequence(TVDUndoType undoType, bool allowFinalize);
@@ -752,7 +754,6 @@ private:
     // The list command on the paragraph starting at itemNo; returns the items added.
     int32_t ApplyListToPara(const TVDListRequest &r, int32_t itemNo, bool firstPara,
                             TVDListWork &work);
-    int32_t LastMarkerIndexOfLists(int32_t startIndex, const std::vector<int32_t> &listNos);
     void RefreshNumberedRange(int32_t first, int32_t last, bool full);
 };
 

@@ -110,6 +110,8 @@ void TVDEditVDData::DoOnSelection(bool allowScrolling) {
         OnChangeCaretLine(FSelEndOffs - 2);
     }
     ChangeCaret(false, allowScrolling, false, false);
+    // What animated pictures keep of the view below them no longer shows the selection.
+    ResetAniBackground();
 }
 
 void TVDEditVDData::StartShiftMoving() {

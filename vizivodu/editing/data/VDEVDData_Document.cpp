@@ -5,6 +5,7 @@
 
 #include "vizivodu/base/VDClasses.h"
 #include "vizivodu/base/VDGrHandler.h"
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 #include "vizivodu/layout/formatting/VDBack.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -78,6 +79,9 @@ void TVDEditVDData::Do_ChangeSubDoc(TVDMemoryStream &stream, TCustomVDData &subD
     subDoc.LoadVDFFromStream(stream, color, nullptr, nullptr);
     if (auto *viewerData = dynamic_cast<TViziVoduVDData *>(&subDoc)) {
         viewerData->Format(false, false);
+    }
+    if (IVDRazavIrezIzirInterface *ifc = GetRazavIrezIzirInterface()) {
+        ifc->StylesChanged(true);
     }
 }
 

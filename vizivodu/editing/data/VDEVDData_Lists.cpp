@@ -3,6 +3,7 @@
 // change after an edit.
 #include "vizivodu/editing/data/VDEVDData.h"
 
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDSeqItem.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -253,17 +254,6 @@ void TVDEditVDData::PrepareForUpdateRangeAfterMarkersOrSeq(int32_t startNo, int3
     firstItemNo = endNo;
 }
 
-int32_t TVDEditVDData::LastMarkerIndexOfLists(int32_t startIndex,
-                                              const std::vector<int32_t> &listNos) {
-    TVDMarkerList *markers = GetMarkers(false);
-    for (int32_t i = markers ? markers->Count() - 1 : -1; i > startIndex; --i) {
-        if (std::find(listNos.begin(), listNos.end(), markers->Get(i)->ListNo) != listNos.end()) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 void TVDEditVDData::UpdateAfterMarkersOrSeq(int32_t firstItemNo, int32_t lastMarkerIndex,
                                             int32_t lastSeqIndex,
                                             const std::vector<int32_t> *listNos,
@@ -284,7 +274,11 @@ void TVDEditVDData::UpdateAfterMarkersOrSeq(int32_t firstItemNo, int32_t lastMar
         limit = std::max(limit, itemNo);
     };
     if (anyList && markers) {
-        if (const int32_t index = LastMarkerIndexOfLists(lastMarkerIndex, *listNos); index >= 0) {
+        TVDIntegerList wanted;
+        for (const int32_t listNo : *listNos) {
+            wanted.Add(listNo);
+        }
+        if (const int32_t index = GetLastMarkerIndexOfLists(lastMarkerIndex, wanted); index >= 0) {
             limitBy(markers->Get(index));
         }
     }

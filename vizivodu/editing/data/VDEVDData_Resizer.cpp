@@ -139,6 +139,10 @@ void TVDEditVDData::MouseMove(ui::TShiftState shift, int32_t x, int32_t y) {
 
 void TVDEditVDData::MouseDown(ui::TMouseButton button, ui::TShiftState shift, int32_t x,
                               int32_t y) {
+    // A click places the caret anew: vertical moves aim from there, not at an older column.
+    if (button == ui::mbLeft || button == ui::mbRight) {
+        ResetUpDownMovingX();
+    }
     UpdateResizer();
     if (FResizer && button == ui::mbLeft) {
         int32_t dx = x + GetHOffs(), dy = y + GetVOffs();
@@ -231,21 +235,19 @@ void TVDEditVDData::ResizeItem(int32_t itemNo, int32_t width, int32_t height) {
             // A control has its size in pixels; formatting follows it.
             Do_Resize(itemNo, std::max(1, width), std::max(1, height), true);
         } else {
+            // Only the item's paragraphs are laid out again, unless the document's width
+            // changes; the picture stays selected.
+            int32_t modifyData = 0;
+            BeginItemModify(itemNo, modifyData);
             Do_ExtraIntProperty(itemNo, vdepImageHeight,
                                 std::max<int32_t>(1, style->PixelsToUnits(std::max(1, height))));
             Do_ExtraIntProperty(itemNo, vdepImageWidth,
                                 std::max<int32_t>(1, style->PixelsToUnits(std::max(1, width))));
+            EndItemModify(itemNo, modifyData);
         }
     }
-    TCustomViziVodu &viewer = *Viewer();
-    if (!control) {
-        viewer.Format();
-    }
-    // The document's change hook is the editor's DoChange.
-    if (OnDoChange) {
-        OnDoChange(true);
-    }
-    viewer.Invalidate();
+    Change();
+    Invalidate();
     editor->ItemResized(*this, itemNo, -1, -1);
 }
 

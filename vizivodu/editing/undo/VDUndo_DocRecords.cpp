@@ -6,6 +6,7 @@
 #include "vizivodu/base/VDClasses.h"
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/document/VDNotes.h"
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/viewer/ViziVodu.h"
@@ -45,6 +46,9 @@ void TVDUndoTextParaStyles::Undo(TVDEditVDData &vdData) {
         if (auto *root = dynamic_cast<TViziVoduVDData *>(SubDoc)) {
             root->Format(false, false);
         }
+    }
+    if (IVDRazavIrezIzirInterface *ifc = vdData.GetRazavIrezIzirInterface()) {
+        ifc->StylesChanged(true);
     }
 }
 

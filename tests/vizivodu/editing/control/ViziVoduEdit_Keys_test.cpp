@@ -511,3 +511,19 @@ TEST(EditorKeys, PageKeysMoveTheCaretByAPageAtEveryPress) {
     // Up from the caret at the bottom of the view: a page, not a page and three quarters.
     EXPECT_EQ(-press(ui::VK_PRIOR), 12);
 }
+
+// Up and Down keep aiming at the column they started from, until a click places the caret.
+TEST(EditorKeys, AClickForgetsTheColumnThatUpAndDownAimAt) {
+    test::TEditorFixture f({u"abcdef", u"abcdef", u"abcdef"});
+    f.SetCaret(0, 7);
+    f.Editor->KeyPressForTesting(ui::VK_DOWN);
+    ASSERT_EQ(f.Caret(), "1:7");
+    int32_t x = 0, top = 0, bottom = 0;
+    f.Doc().GetCoordsOf(1, 2, x, top, bottom);
+    const ui::LPARAM at = ui::MakeLParam(x + 1, top + 5);
+    f.Editor->Perform(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, at);
+    f.Editor->Perform(ui::WM_LBUTTONUP, 0, at);
+    ASSERT_EQ(f.Caret(), "1:2");
+    f.Editor->KeyPressForTesting(ui::VK_DOWN);
+    EXPECT_EQ(f.Caret(), "2:2");
+}

@@ -104,3 +104,12 @@ TEST_F(TEditorResizer, CancellingTheDragOrAReadOnlyEditorKeepsTheSize) {
     F.Doc().ResizeItem(1, 100, 50);
     EXPECT_EQ(Size(), "200x100");
 }
+
+TEST_F(TEditorResizer, AResizedPictureStaysSelectedWithItsHandles) {
+    SelectPictureByClick();
+    DragCorner(20, 0);
+    ASSERT_EQ(Size(), "120x60");
+    EXPECT_EQ(F.Doc().GetSingleSelectedItemNo(), 1);
+    ASSERT_NE(F.Doc().GetResizer(), nullptr);
+    EXPECT_EQ(F.Doc().GetResizer()->GetItemNo(), 1);
+}

@@ -104,6 +104,25 @@ TEST(EditKeys, EnterSplitsOrAddsAParagraph) {
     }
 }
 
+// At a paragraph's end Enter starts the next paragraph in the style its style names, with the
+// text style's next style; inside the paragraph both stay.
+TEST(EditKeys, EnterAtAParagraphsEndTakesTheNextStylesTheStylesName) {
+    const struct {
+        int32_t Offs;
+        int32_t ParaNo, StyleNo;
+    } cases[] = {{5, 1, 1}, {3, 0, 0}};
+    for (const auto &c : cases) {
+        TDoc d({u"abcd"}, 0, c.Offs);
+        d.Style.GetParaStyles().Add().SetLeftIndent(20);
+        d.Style.GetParaStyles().GetItem(0).SetNextParaNo(1);
+        d.Style.GetTextStyles().GetItem(0).SetNextStyleNo(1);
+        ASSERT_TRUE(d.Doc().OnEnterPress_(false, false));
+        ASSERT_EQ(d.Doc().ItemCount(), 2) << c.Offs;
+        EXPECT_EQ(d.Doc().GetItem(1)->ParaNo, c.ParaNo) << c.Offs;
+        EXPECT_EQ(d.Doc().GetItem(1)->StyleNo, c.StyleNo) << c.Offs;
+    }
+}
+
 TEST(EditKeys, EnterInAParagraphThatWantsNoReturnsBeepsAndLeavesNoGroup) {
     TDoc d({u"abcd"}, 0, 3);
     d.Style.GetParaStyles().GetItem(0).SetOptions({vdpaoDoNotWantReturns});
