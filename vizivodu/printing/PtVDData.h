@@ -114,6 +114,7 @@ public:
     using TVDComplexLineHeightDrawLineInfo::TVDComplexLineHeightDrawLineInfo;
 
     TVDMultiDrawItemPartsList &GetPartsList() { return FPartsList; }
+    bool IsMultiPage() const override { return true; }
 
     // Forgets the parts (the item goes whole to another page).
     virtual void ResetPages(TVDFootnoteListPtr &footnoteVDDataList,

@@ -284,10 +284,9 @@ void TVDScroller::SetVPos(int32_t p, bool redraw) {
     if (!redraw) {
         ScrollChildren(0, dy);
     } else {
+        // The strip the shift uncovers, or with FullRedraw the whole window, is painted now.
         ScrollClientArea(0, dy);
-        if (!FFullRedraw) {
-            Update();
-        }
+        Update();
     }
     DoVScrolled();
 }
@@ -313,9 +312,7 @@ void TVDScroller::SetHPos(int32_t p) {
     }
     BeforeScroll();
     ScrollClientArea(old - HPos, 0);
-    if (!FFullRedraw) {
-        Update();
-    }
+    Update();
     DoHScrolled();
 }
 

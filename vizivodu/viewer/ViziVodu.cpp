@@ -174,8 +174,13 @@ gfx::TCanvas *TCustomViziVodu::GetFormatCanvas(gfx::TCanvas *defCanvas) {
 void TCustomViziVodu::Notification(rtl::TComponent *component, rtl::TOperation operation) {
     TVDScroller::Notification(component, operation);
     if (operation == rtl::opRemove && component == FStyle) {
-        // The style sheet is being destroyed: only the pointer is forgotten (no repaint).
+        // The style sheet is being destroyed: it is not asked to forget this control, but the
+        // window is painted again without it, as setting no style sheet does.
         FStyle = nullptr;
+        if (!IsDestroying() && FOptions.Contains(vdoFormatInvalidate) &&
+            !GetRazavIrezIzirInterface()) {
+            Invalidate();
+        }
     }
     if (operation == rtl::opRemove) {
         for (const std::unique_ptr<TVDMessageData> &e : FPostedEvents) {

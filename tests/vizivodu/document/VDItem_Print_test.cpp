@@ -335,6 +335,24 @@ TEST(ItemPagination, ATallPictureGoesOverPagesInPieces) {
     EXPECT_EQ(top, 2500);
 }
 
+// A picture that can go over pages takes a line of its own, also where it continues a
+// paragraph beside text.
+TEST(ItemPagination, APictureThatCanBeCutStartsALineOfItsOwn) {
+    test::TPrintFixture f;
+    f.Source.AddNL(u"ab", 0, 0);
+    f.Source.AddPictureEx("", std::make_unique<gfx::TBitmap>(40, 30), -1, vdvaBaseline);
+    auto &picture = dynamic_cast<TVDGraphicItemInfo &>(*f.Source.GetVDData().GetItem(1));
+    picture.FMinHeightOnPage = 10;
+    ASSERT_GE(f.Paginate(), 1);
+    const TVDDrawLines &items = f.Data().DrawItems;
+    ASSERT_EQ(items.Count(), 2);
+    EXPECT_NE(dynamic_cast<TVDMultiImagePrintInfo *>(items[1]), nullptr);
+    EXPECT_EQ(items[1]->ItemNo, 1);
+    EXPECT_TRUE(items[1]->FromNewLine);
+    EXPECT_FALSE(items[1]->FromNewPara);
+    EXPECT_GT(items[1]->Top, items[0]->Top);
+}
+
 // An image-list marker and a bullet print their images on the page: the page sizes the bitmap
 // an item prints into by the item's image size, which the marker did not give (nothing printed).
 TEST(ItemPagination, ImagesOfMarkersAndBulletsReachThePage) {

@@ -14,6 +14,8 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/ScrollWindow.h"
+#include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -422,6 +424,22 @@ TEST_F(Viewer, AStyleSheetDestroyedFirstLeavesTheViewerWithoutOne) {
     v->SetStyle(&Style);
     v->Format();
     EXPECT_EQ(v->GetVDData().DrawItems.Count(), 2);
+}
+
+// The window shown when the style sheet goes is painted again: it shows the message, not the
+// document drawn with the freed style sheet.
+TEST_F(Viewer, AStyleSheetDestroyedRepaintsTheWindow) {
+    auto style = std::make_unique<test::TLayoutStyle>();
+    TViziVodu *v = MakeView();
+    v->SetStyle(style.get());
+    v->AddNL(u"a", 0, 0);
+    v->Format();
+    Form.Show();
+    v->Repaint();
+    ui::Application->ProcessMessages();
+    style.reset();
+    ui::Application->ProcessMessages();
+    EXPECT_EQ(wbtest::FirstDifferentRow(ui::ShownPixelsForTesting(*v), v->GrabForTesting()), -1);
 }
 
 TEST_F(Viewer, TabPassesThroughTheDocumentBetweenItsInsertedControls) {

@@ -131,6 +131,7 @@ void TCustomVDFormattedData::SelectAll() {
     if (ItemCount() == 0 || DrawItems.Count() == 0) {
         return;
     }
+    CheckCurrentItemSpelling();
     DestroyInplace();
     DeselectPartiallySelectedItem(nullptr);
     FSelStartNo = 0;

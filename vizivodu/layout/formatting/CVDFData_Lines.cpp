@@ -342,7 +342,7 @@ void TVDWrapper::FormatNonText() {
     }
     const bool startsLine = FDoc.IsVisibleFromNewLine(FItemNo);
     bool stays = false;
-    if (!startsLine) {
+    if (!startsLine && !d->IsMultiPage()) {
         if (FollowsListMarker(FItemNo) || !WrapOn()) {
             stays = true;
         } else if (FStyle.GetLineWrapMode() == vdWrapNormal) {

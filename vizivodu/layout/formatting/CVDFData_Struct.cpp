@@ -9,6 +9,9 @@ namespace vizivodu {
 // ---- Hidden items ----
 
 bool TCustomVDFormattedData::IsItemInfoHiddenInView(TCustomVDItemInfo &item) {
+    if (GetOptions().Contains(vdoShowHiddenText)) {
+        return false;
+    }
     if (item.IsText()) {
         TVDStyle *style = GetVDStyle();
         return style && style->GetTextStyles()

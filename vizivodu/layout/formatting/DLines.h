@@ -94,6 +94,8 @@ public:
     virtual bool SplitAt(int32_t y, const TVDScreenAndDevice &sad, bool firstOnPage,
                          std::unique_ptr<TVDFootnoteRefList> &footnoteVDDataList,
                          int32_t &maxHeight, bool footnotesChangeHeight, bool ignorePageBreaks);
+    // A draw item that can go over several pages: the line wrapper gives it a line of its own.
+    virtual bool IsMultiPage() const { return false; }
 
 protected:
     // The fields of the stream form, in order; each descendant appends its own.

@@ -56,7 +56,7 @@ std::string PngBytes() {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-const gfx::TMetafile *MetafileAt(test::TEditorFixture &f, int32_t itemNo) {
+const gfx::TMetafile *DroppedMetafileAt(test::TEditorFixture &f, int32_t itemNo) {
     const auto *item = dynamic_cast<const TVDGraphicItemInfo *>(f.Doc().GetItem(itemNo));
     return item ? dynamic_cast<const gfx::TMetafile *>(item->GetImage()) : nullptr;
 }
@@ -387,7 +387,7 @@ TEST_F(EditorDrop, AnEnhancedMetafileIsDroppedAsAMetafilePictureOfItsSize) {
                                                     ui::DROPEFFECT_COPY, true),
                   ui::DROPEFFECT_COPY);
         EXPECT_EQ(f.Text(), "ab|[pic]");
-        const gfx::TMetafile *dropped = MetafileAt(f, 1);
+        const gfx::TMetafile *dropped = DroppedMetafileAt(f, 1);
         ASSERT_NE(dropped, nullptr);
         EXPECT_EQ(dropped->GetWidth(), 120);
         EXPECT_EQ(dropped->GetHeight(), 80);
@@ -480,8 +480,8 @@ TEST_F(EditorDrop, ADraggedMetafileOffersItsEnhancedFile) {
         ui::DropLastDragElsewhereForTesting(*target.Editor, At(target, 2), {}, ui::DROPEFFECT_COPY),
         ui::DROPEFFECT_COPY);
     EXPECT_EQ(target.Text(), "xy|[pic]");
-    ASSERT_NE(MetafileAt(target, 1), nullptr);
-    EXPECT_EQ(MetafileAt(target, 1)->GetWidth(), 120);
+    ASSERT_NE(DroppedMetafileAt(target, 1), nullptr);
+    EXPECT_EQ(DroppedMetafileAt(target, 1)->GetWidth(), 120);
 }
 
 // While a drag rests near the top or bottom edge, each step of the auto-scroll timer scrolls on

@@ -398,7 +398,7 @@ TEST(EditorSpelling, AnEditAheadOfTheThreadHasTheItemCheckedWhole) {
 }
 
 // The word is checked when the caret leaves it in other ways too: a click, a selection set by
-// the program, another change.
+// the program (also of everything), another change.
 TEST(EditorSpelling, AnEditedWordIsCheckedWhenTheCaretLeavesIt) {
     const struct {
         const char *Name;
@@ -411,6 +411,7 @@ TEST(EditorSpelling, AnEditedWordIsCheckedWhenTheCaretLeavesIt) {
              f.Editor->Perform(ui::WM_LBUTTONUP, 0, ui::MakeLParam(2, 2));
          }},
         {"a selection", [](test::TEditorFixture &f) { f.Select(1, 1, 1, 3); }},
+        {"selecting all", [](test::TEditorFixture &f) { f.Editor->SelectAll(); }},
         {"Enter", [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_RETURN); }},
     };
     for (const auto &c : cases) {

@@ -281,6 +281,22 @@ TEST_F(Formatting, ParagraphOpenedByHiddenTextStartsAtItsFirstShownItem) {
     EXPECT_TRUE(Doc.IsDrawItemParaStart(1));
 }
 
+// Hidden text takes no width where it is hidden; shown with the hidden text, it needs its
+// longest word like any other text.
+TEST_F(Formatting, HiddenTextShownNeedsItsWidth) {
+    TFontInfo &hidden = Style.GetTextStyles().Add();
+    hidden.Assign(Style.GetTextStyles().GetItem(0));
+    hidden.SetOptions({vdteoHidden});
+    Doc.AddNL(u"a", 0, 0);
+    Doc.AddNL(u"wwwwwwww", hidden.GetIndex(), -1);
+    Format();
+    TCustomVDItemInfo &item = *Doc.GetItem(1);
+    EXPECT_EQ(Doc.CalculateMinWidthAfterInsert(item, 0), 0);
+    Doc.SetOptions(Doc.GetOptions() + TVDOptions{vdoShowHiddenText});
+    EXPECT_FALSE(Doc.IsItemInfoHiddenInView(item));
+    EXPECT_GT(Doc.CalculateMinWidthAfterInsert(item, 0), 0);
+}
+
 // A shown item's paragraph as shown is found by walking back over hidden items to the first
 // shown item that opens a paragraph, or follows a hidden run that does; a walk that starts from
 // the answer for a shown item before it (as each line of a paragraph starts from the line
