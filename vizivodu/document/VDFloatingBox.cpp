@@ -6,6 +6,8 @@
 #include "vizivodu/document/VDFloatingPos.h"
 #include "vizivodu/styles/VDStyle.h"
 
+#include "platform/rtl/Rounding.h"
+
 #include <algorithm>
 #include <array>
 
@@ -107,6 +109,10 @@ TVDStyleLength Converted(const TVDStyle *vdStyle, TVDStyleLength value, TVDStyle
 
 bool ReadBoxPropertyValue(const rtl::UnicodeString &value, int32_t &result) {
     return ReadWholeInteger(rtl::Utf16ToUtf8(value), result);
+}
+
+int32_t BoxPercentInTenths(int32_t thousandths) {
+    return static_cast<int32_t>(rtl::Round(static_cast<long double>(thousandths) / 100));
 }
 
 TVDBoxBorder::TVDBoxBorder() : TVDBorder(std::make_unique<TVDBoxPaddingRect>()) {

@@ -57,4 +57,8 @@ public:
 // Parses the value of a "box..." line: a decimal integer; false when it is not one.
 bool ReadBoxPropertyValue(const rtl::UnicodeString &value, int32_t &result);
 
+// A relative size or percentage position (thousandths of a percent) in the tenths of a percent
+// that RTF and VML count in: rounded to the nearest, a half to the even neighbour.
+int32_t BoxPercentInTenths(int32_t thousandths);
+
 } // namespace vizivodu

@@ -359,6 +359,14 @@ void TVDBulletItemInfo::SaveToHTML(rtl::TStream &stream, TCustomVDData *vdData, 
     if (!Hint.empty()) {
         AppendWithSpaceAnsi(list, HTMLEncode(MakeHintAttribute(vdsfHTML, Hint), args, vdData));
     }
+    if (!args.UseCSS && Spacing > 0) {
+        AppendWithSpaceAnsi(
+            list,
+            "hspace=" +
+                IntToHTMLAttrValue(vdStyle.GetAsPixels(Spacing + OuterHSpacing), args.SaveOptions) +
+                " vspace=" +
+                IntToHTMLAttrValue(vdStyle.GetAsPixels(Spacing + OuterVSpacing), args.SaveOptions));
+    }
     WriteAnsiToStream(stream, "<img" + size + (list.empty() ? "" : " " + list + " ") + "src=\"" +
                                   HTMLEncode(location, args, vdData) + "\"" +
                                   GetXHTMLTagEnd(args.SaveOptions) + ">");

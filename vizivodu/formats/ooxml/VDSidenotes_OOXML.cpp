@@ -180,8 +180,9 @@ AnsiString VMLSizes(const TBox &b) {
     AnsiString s = "width:" + Points(b, b.Width) + ";height:" + Points(b, b.Height) +
                    ";z-index:" + (b.Below ? "-251659264" : "251659264") +
                    ";visibility:visible;mso-wrap-style:square;mso-width-percent:" +
-                   (relWidth ? Num(p.Width / 100) : "0") +
-                   ";mso-height-percent:" + (relHeight ? Num(p.Height / 100) : "0") + ";";
+                   (relWidth ? Num(BoxPercentInTenths(p.Width)) : "0") +
+                   ";mso-height-percent:" + (relHeight ? Num(BoxPercentInTenths(p.Height)) : "0") +
+                   ";";
     if (relWidth) {
         s += std::string("mso-width-relative:") + kWidthRel[p.WidthType] + ";";
     }
@@ -211,7 +212,7 @@ AnsiString VMLPositions(const TBox &b) {
                p.HorizontalAnchor == vdhanCharacter) {
         s += "mso-position-horizontal:absolute;";
     } else {
-        s += "mso-left-percent:" + Num(p.HorizontalOffset / 100) + ";";
+        s += "mso-left-percent:" + Num(BoxPercentInTenths(p.HorizontalOffset)) + ";";
     }
     s += std::string("mso-position-horizontal-relative:") + kHRel[p.HorizontalAnchor] + ";";
     const bool inText = p.VerticalAnchor == vdvanLine || p.VerticalAnchor == vdvanParagraph;
@@ -220,7 +221,7 @@ AnsiString VMLPositions(const TBox &b) {
     } else if (p.VerticalPositionKind == vdfpkAbsPosition || inText) {
         s += "mso-position-vertical:absolute;";
     } else {
-        s += "mso-top-percent:" + Num(p.VerticalOffset / 100) + ";";
+        s += "mso-top-percent:" + Num(BoxPercentInTenths(p.VerticalOffset)) + ";";
     }
     const bool lineForParagraph =
         p.VerticalAnchor == vdvanParagraph && p.VerticalPositionKind == vdfpkAlignment;

@@ -253,6 +253,22 @@ void TVDFReader::PlaceInParagraph(TCustomVDItemInfo &item, int32_t recordParaNo)
     }
 }
 
+// A stream that starts a paragraph inside one splits it: the document's items that continue
+// the new paragraph keep their old style unless they follow its first item's.
+void TVDFReader::MakeFirstParagraphUniform() {
+    if (FSettings.EditFlag || FAdded == 0 || FData.ItemCount() == 0) {
+        return;
+    }
+    const int32_t first = FData.GetFirstParaItem(std::min(FSettings.Index, FData.ItemCount() - 1));
+    const int32_t paraNo = FData.GetItem(first)->ParaNo;
+    for (int32_t i = first + 1; i < FData.ItemCount() && !FData.IsParaStart(i); ++i) {
+        TCustomVDItemInfo &item = *FData.GetItem(i);
+        if (item.StyleNo != StyleNoBreak) {
+            item.ParaNo = paraNo;
+        }
+    }
+}
+
 void TVDFReader::ConvertText(TCustomVDItemInfo &item, TVDRawByteString &text) {
     const int32_t styleNo = item.GetActualTextStyleNo(FData.GetVDStyle());
     if (styleNo < 0) {
@@ -393,6 +409,7 @@ void TVDFReader::Finish(bool succeeded) {
             ++FIndex;
         }
     }
+    MakeFirstParagraphUniform();
     if (succeeded && FPendingCP && FIndex == FData.ItemCount() && FData.NotAddedCP == nullptr) {
         FData.AddNamedCheckpointExTag(FPendingCP->Name, FPendingCP->RaiseEvent, FPendingCP->Tag);
         if (FData.NotAddedCP) {

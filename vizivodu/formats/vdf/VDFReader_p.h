@@ -142,6 +142,9 @@ private:
 
     void ConvertText(TCustomVDItemInfo &item, TVDRawByteString &text);
     void PlaceInParagraph(TCustomVDItemInfo &item, int32_t recordParaNo);
+    // Outside editing: the items after the first of the paragraph the insertion began in take
+    // its paragraph style.
+    void MakeFirstParagraphUniform();
     bool FinishNonTextItem();
     bool Insert(std::unique_ptr<TCustomVDItemInfo> item, TVDRawByteString text);
 

@@ -311,8 +311,8 @@ TEST_F(HTMLExport, ImageListImagesAreWrittenOnceBesideTheFile) {
     EXPECT_EQ(Save(Doc, TForm::Fonts, {vdsoMiddleOnly, vdsoDefault0Style, vdsoImageSizes},
                    rtl::Utf8ToUtf16(dir)),
               "<ul>\r\n<li>one</li>\r\n</ul>\r\n"
-              "<div><img width=16 height=8 src=\"1.jpg\"></div>\r\n"
-              "<div><img width=16 height=8 src=\"1.jpg\"></div>\r\n");
+              "<div><img width=16 height=8  hspace=1 vspace=1 src=\"1.jpg\"></div>\r\n"
+              "<div><img width=16 height=8  hspace=1 vspace=1 src=\"1.jpg\"></div>\r\n");
     EXPECT_EQ(Save(Doc, TForm::CSS, {vdsoMiddleOnly}, rtl::Utf8ToUtf16(dir)),
               "<ul style=\"text-indent: 0px; padding: 0; margin: 0 0 0 0px; "
               "list-style-position: inside;\">\r\n"
@@ -324,6 +324,36 @@ TEST_F(HTMLExport, ImageListImagesAreWrittenOnceBesideTheFile) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir + "4.jpg"));
     std::filesystem::remove_all(dir);
+}
+
+// Without CSS a bullet's spacing is written as hspace and vspace, each with its outer spacing;
+// no spacing writes neither.
+TEST_F(HTMLExport, ABulletsSpacingIsWrittenAsHSpaceAndVSpace) {
+    gfx::TImageList images(nullptr, 2, 2);
+    images.Add(gfx::TBitmap(2, 2), nullptr);
+    struct TCase {
+        TVDStyleLength Spacing, OuterH, OuterV;
+        const char *Expected;
+    };
+    const TCase cases[] = {
+        {2, 3, 0, "<div><img  hspace=5 vspace=2 src=\"1.jpg\"></div>\r\n"},
+        {0, 3, 4, "<div><img src=\"1.jpg\"></div>\r\n"},
+    };
+    for (const TCase &c : cases) {
+        const wbtest::TTempFolder folder;
+        const std::string dir = folder.Path().string() + "/";
+        TVDStyle style(nullptr);
+        test::TRootTestDocument doc(&style);
+        auto bullet = std::make_unique<TVDBulletItemInfo>(&doc, 0, &images, vdvaBaseline);
+        bullet->Spacing = c.Spacing;
+        bullet->OuterHSpacing = c.OuterH;
+        bullet->OuterVSpacing = c.OuterV;
+        doc.AddItem(u"", std::move(bullet));
+        EXPECT_EQ(
+            Save(doc, TForm::Fonts, {vdsoMiddleOnly, vdsoDefault0Style}, rtl::Utf8ToUtf16(dir)),
+            c.Expected)
+            << c.Spacing;
+    }
 }
 
 // A hotspot whose document gives it no target has no link open tag, so no end tag either.

@@ -632,6 +632,24 @@ TEST_F(DocXPackage, SidenotesAndTextBoxesAreAnchoredShapesWithAFallback) {
     EXPECT_EQ(body.find("footnoteReference"), std::string::npos);
 }
 
+// VML counts relative sizes in tenths of a percent: the thousandths are rounded to the nearest,
+// a half to the even neighbour, as in RTF.
+TEST_F(DocXPackage, ABoxsRelativeSizeIsRoundedToTenthsInVML) {
+    Doc.AddNL(u"a", 0, 0);
+    test::AddNote<TVDTextBoxItemInfo>(Doc, [](TVDTextBoxItemInfo &n) {
+        n.GetDocument().AddNL(u"boxed", 0, 0);
+        TVDBoxProperties &box = n.GetBoxProperties();
+        box.WidthType = vdbwtRelPage;
+        box.Width = 50150;
+        box.HeightType = vdbhtRelPage;
+        box.Height = 25070;
+    });
+    const std::string body = Body(Save());
+    for (const char *part : {"mso-width-percent:502;", "mso-height-percent:251;"}) {
+        EXPECT_NE(body.find(part), std::string::npos) << part;
+    }
+}
+
 TEST_F(DocXPackage, HyperlinkRunsOfOneTargetShareOneHyperlinkAndTheirPartHasRelationships) {
     TFontInfo &link = Style.GetTextStyles().Add();
     link.SetJump(true);

@@ -319,3 +319,34 @@ TEST_F(VDF, ABinaryFootnoteLoadsWithTheTextOfItsBlock) {
         EXPECT_EQ(rtl::Utf16ToUtf8(footnote.GetDocument().GetItemTextW(0)), "note");
     }
 }
+
+// A stream whose first paragraph starts inside a paragraph of the document splits it; the
+// document's items that now continue the new paragraph take its style, so that one paragraph
+// keeps one style. An insertion that continues the paragraph changes nothing.
+TEST_F(VDF, AnInsertedParagraphGivesItsStyleToTheItemsThatContinueIt) {
+    Style.GetTextStyles().GetItem(0).SetUnicode(false);
+    Style.GetParaStyles().Add();
+    TTestDocument source(&Style);
+    source.AddNL(u"x", 0, 1);
+    const std::string stream = Save(source);
+    struct TCase {
+        const char *Name;
+        std::string Stream;
+        const char *Expected;
+    };
+    const TCase cases[] = {
+        {"new paragraph", stream, "|0:0:one|0:1:x+0:1:two"},
+        {"continued paragraph", "-8 1 3 1\r\n0 1 -1 0 0 0\r\nx\r\n", "|0:0:one+0:0:x+0:0:two"},
+    };
+    for (const TCase &c : cases) {
+        TTestDocument doc(&Style);
+        doc.AddNL(u"one", 0, 0);
+        doc.AddNL(u"two", 0, -1);
+        TVDMemoryStream in;
+        in.WriteBuffer(c.Stream.data(), static_cast<int32_t>(c.Stream.size()));
+        in.SetPosition(0);
+        uint32_t color = 0;
+        ASSERT_TRUE(doc.InsertVDFFromStream(in, 1, color, nullptr, nullptr, false)) << c.Name;
+        EXPECT_EQ(Text(doc), c.Expected) << c.Name;
+    }
+}

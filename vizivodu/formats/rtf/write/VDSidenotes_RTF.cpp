@@ -7,7 +7,6 @@
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/Colors.h"
-#include "platform/rtl/Rounding.h"
 
 namespace vizivodu {
 
@@ -15,11 +14,6 @@ namespace {
 
 std::string Prop(std::string_view name, int64_t value) {
     return "{\\sp{\\sn " + std::string(name) + "}{\\sv " + Num(value) + "}}";
-}
-
-// Thousandths of a percent as the tenths of a percent that RTF counts in.
-int64_t Tenths(int32_t value) {
-    return rtl::Round(static_cast<long double>(value) / 100);
 }
 
 int32_t SizeRelH(TVDBoxWidthType type) {
@@ -116,12 +110,14 @@ std::string ShapeHead(const TVDBoxProperties &box, const TVDBoxPosition &pos, co
 std::string SizeProps(const TVDBoxProperties &box) {
     std::string s;
     if (box.WidthType != vdbwtAbsolute) {
-        s += Prop("sizerelh", SizeRelH(box.WidthType)) + Prop("pctHoriz", Tenths(box.Width));
+        s += Prop("sizerelh", SizeRelH(box.WidthType)) +
+             Prop("pctHoriz", BoxPercentInTenths(box.Width));
     }
     if (box.HeightType == vdbhtAuto) {
         s += Prop("fFitShapeToText", 1);
     } else if (box.HeightType != vdbhtAbsolute) {
-        s += Prop("sizerelv", SizeRelV(box.HeightType)) + Prop("pctVert", Tenths(box.Height));
+        s += Prop("sizerelv", SizeRelV(box.HeightType)) +
+             Prop("pctVert", BoxPercentInTenths(box.Height));
     }
     return s;
 }
@@ -134,13 +130,13 @@ std::string PlacementProps(const TVDBoxPosition &pos) {
     if (posh >= 0) {
         s += Prop("posh", posh);
     } else if (pos.HorizontalAnchor != vdhanCharacter) {
-        s += Prop("pctHorizPos", Tenths(pos.HorizontalOffset));
+        s += Prop("pctHorizPos", BoxPercentInTenths(pos.HorizontalOffset));
     }
     const int32_t posv = PosCode(pos.VerticalPositionKind, pos.VerticalAlignment);
     if (posv >= 0) {
         s += Prop("posv", posv);
     } else if (pos.VerticalAnchor != vdvanLine && pos.VerticalAnchor != vdvanParagraph) {
-        s += Prop("pctVertPos", Tenths(pos.VerticalOffset));
+        s += Prop("pctVertPos", BoxPercentInTenths(pos.VerticalOffset));
     }
     return s;
 }
