@@ -451,6 +451,10 @@ void TControl::PaintInto(gfx::TCanvas &canvas) {
     Paint();
 }
 
+bool TControl::IsPainting() const {
+    return FImpl->paintCanvas != nullptr;
+}
+
 gfx::TCanvas &TControl::ControlCanvas() {
     return FImpl->paintCanvas ? *FImpl->paintCanvas : FImpl->stateHost.GetCanvas();
 }

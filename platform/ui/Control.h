@@ -186,6 +186,9 @@ public:
     // paint are united, and that paint's canvas is clipped to their union.
     void InvalidateRect(const gfx::TRect &r);
     void Update();
+    // Whether a paint of the control is in progress. Outside one, drawing on its canvas shows
+    // nothing: what would be drawn straight on the window is invalidated instead.
+    bool IsPainting() const;
     void Repaint();
     void Refresh() { Repaint(); }
     void BringToFront();

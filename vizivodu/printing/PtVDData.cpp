@@ -786,8 +786,7 @@ TVDSidenoteList *TVDHeaderFooterVDData::GetSidenoteList(int32_t pageNo) {
 }
 
 void TVDHeaderFooterVDData::CreateFontInfoCache(gfx::TCanvas &canvas, gfx::TCanvas &formatCanvas) {
-    FOwnCache =
-        std::make_unique<TVDFontInfoCacheFast>(this, *GetVDStyle(), formatCanvas, canvas, false);
+    FOwnCache = MakeFontInfoCache(canvas, formatCanvas, this);
 }
 
 TVDFontInfoCache *TVDHeaderFooterVDData::GetFontInfoCache(gfx::TCanvas &canvas,

@@ -212,7 +212,8 @@ void SetLinearSelection(TCustomViziVodu &viziVodu, int32_t selStart, int32_t sel
         data1 != data2) {
         return;
     }
-    auto *data = dynamic_cast<TCustomVDFormattedData *>(data1);
+    // A cell opens itself for editing, so that the selection is the chosen one.
+    auto *data = dynamic_cast<TCustomVDFormattedData *>(data1->Edit());
     if (!data) {
         return;
     }

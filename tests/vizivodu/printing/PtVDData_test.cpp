@@ -5,6 +5,7 @@
 
 #include "tests/vizivodu/printing/PrintTestSupport.h"
 #include "vizivodu/document/VDNotes.h"
+#include "vizivodu/layout/text/VDFontCache.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 
 #include "platform/gfx/Bitmap.h"
@@ -219,6 +220,39 @@ TEST(Pagination, ALineTallerThanThePageGetsAPageOfItsOwn) {
     f.Data().GetDrawItemsRange(2, startNo, endNo, part);
     EXPECT_EQ(startNo, 1);
     EXPECT_EQ(endNo, 1);
+}
+
+// A header keeps a font cache of its own, of the variant that the printing control's options
+// choose: one canvas per style for fast formatting, else the format canvas alone.
+TEST(Pagination, AHeadersFontCacheFollowsTheFastFormattingOption) {
+    test::TPrintFixture f;
+    TViziVodu header(nullptr);
+    header.SetStyle(&f.Style);
+    header.AddNL(u"Header", 0, 0);
+    f.Print.SetHeader(&header.GetVDData(), vdhftNormal);
+    f.Source.AddNL(u"Text", 0, 0);
+    ASSERT_EQ(f.Paginate(), 1);
+    TVDHeaderFooterVDData *hf =
+        static_cast<TPrintableVDData &>(f.Data()).GetHeaderOrFooter(vdhftNormal, true);
+    ASSERT_NE(hf, nullptr);
+    gfx::TBitmap target(8, 8);
+    const TVDOptions options = f.Print.GetVD().GetOptions();
+    for (const bool fast : {true, false}) {
+        TVDOptions changed = options;
+        if (fast) {
+            changed.Include(vdoFastFormatting);
+        } else {
+            changed.Exclude(vdoFastFormatting);
+        }
+        f.Print.GetVD().SetOptions(changed);
+        hf->CreateFontInfoCache(target.GetCanvas(), target.GetCanvas());
+        TVDFontInfoCache *cache = hf->GetFontInfoCache(target.GetCanvas(), target.GetCanvas(), hf);
+        EXPECT_EQ(dynamic_cast<TVDFontInfoCacheFast *>(cache) != nullptr, fast);
+        EXPECT_EQ(dynamic_cast<TVDFontInfoCacheLowResource *>(cache) != nullptr, !fast);
+        hf->DestroyFontInfoCache(cache);
+    }
+    f.Print.GetVD().SetOptions(options);
+    f.Print.SetHeader(nullptr, vdhftNormal);
 }
 
 // Pictures are sized in screen pixels: on a 600 dpi page an inch stays an inch.

@@ -136,6 +136,8 @@ TEST_F(Linear, SelectionRoundTrips) {
     int32_t s = 0, so = 0, e = 0, eo = 0;
     cell->GetSelectionBounds(s, so, e, eo, false);
     EXPECT_EQ(std::vector<int32_t>({s, so, e, eo}), std::vector<int32_t>({0, 1, 0, 2}));
+    // The cell became the chosen document, so the control reports its selection.
+    EXPECT_EQ(GetSel(), std::make_pair(7, 8));
 }
 
 TEST_F(Linear, SelectAllAndDeselect) {

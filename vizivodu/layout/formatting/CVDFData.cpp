@@ -306,15 +306,20 @@ TVDFontInfoCache *TCustomVDFormattedData::GetFontInfoCache(gfx::TCanvas &canvas,
         return root->GetFontInfoCache(canvas, formatCanvas, vdData);
     }
     TCustomVDFormattedData *owner = vdData ? vdData : this;
+    owner->FOwnFontCache = MakeFontInfoCache(canvas, formatCanvas, owner);
+    return owner->FOwnFontCache.get();
+}
+
+std::unique_ptr<TVDFontInfoCache>
+TCustomVDFormattedData::MakeFontInfoCache(gfx::TCanvas &canvas, gfx::TCanvas &formatCanvas,
+                                          TCustomVDFormattedData *owner) {
     const bool customPPI = GetFlags().Contains(vdflCanUseCustomPPI);
     if (GetOptions().Contains(vdoFastFormatting)) {
-        owner->FOwnFontCache = std::make_unique<TVDFontInfoCacheFast>(
-            owner, *GetVDStyle(), formatCanvas, canvas, customPPI);
-    } else {
-        owner->FOwnFontCache = std::make_unique<TVDFontInfoCacheLowResource>(
-            owner, *GetVDStyle(), formatCanvas, canvas, customPPI);
+        return std::make_unique<TVDFontInfoCacheFast>(owner, *GetVDStyle(), formatCanvas, canvas,
+                                                      customPPI);
     }
-    return owner->FOwnFontCache.get();
+    return std::make_unique<TVDFontInfoCacheLowResource>(owner, *GetVDStyle(), formatCanvas, canvas,
+                                                         customPPI);
 }
 
 void TCustomVDFormattedData::DestroyFontInfoCache(TVDFontInfoCache *&cache) {

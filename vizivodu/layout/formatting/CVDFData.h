@@ -336,6 +336,11 @@ public:
                                                TCustomVDFormattedData *vdData);
     // Frees the cache (and clears cache) when this document owns it.
     virtual void DestroyFontInfoCache(TVDFontInfoCache *&cache);
+    // A new cache owned by owner: the fast variant when the options ask for fast formatting;
+    // custom resolutions as the document's flags allow.
+    std::unique_ptr<TVDFontInfoCache> MakeFontInfoCache(gfx::TCanvas &canvas,
+                                                        gfx::TCanvas &formatCanvas,
+                                                        TCustomVDFormattedData *owner);
 
     // ---- Construction and clearing ----
     virtual void ClearTemporal();

@@ -343,7 +343,12 @@ void TVDBackground::Print(gfx::TCanvas &canvas, const rtl::TRect &rect, const rt
     const TVDCanvasStateScope saved(graphicInterface, canvas);
     graphicInterface.IntersectClipRect(canvas, rect.Left, rect.Top, rect.Right, rect.Bottom);
     const bool noPicture = EmptyImage();
-    if (color != gfx::clNone && (noPicture || Style == bsNoBitmap || IsCornerOrCentred(Style))) {
+    // A transparent picture shows the colour through it, on paper as on the screen.
+    const bool seeThrough =
+        !noPicture && (GlobalGraphicHandler ? GlobalGraphicHandler->IsTransparent(*FImage)
+                                            : FImage->GetTransparent());
+    if (color != gfx::clNone &&
+        (noPicture || seeThrough || Style == bsNoBitmap || IsCornerOrCentred(Style))) {
         if (opacity >= 100000) {
             graphicInterface.FillColorRect(canvas, rect, color);
         } else if (opacity > 0) {

@@ -73,14 +73,34 @@ void TVDControlData::DrawFocusedRect(gfx::TCanvas &canvas) {
     canvas.GetFont().SetColor(gfx::clBlack);
     canvas.GetBrush().SetStyle(gfx::bsSolid);
     TVDGraphicInterface &gi = GetVDStyle()->GetGraphicInterface();
+    // Outside a paint the window shows nothing drawn on its canvas: the rectangle's area is
+    // repainted instead, and the paint draws the rectangle where the focus is then.
+    ui::TControl *control = GetParentControl();
+    const bool direct = !control || control->IsPainting();
     for (int32_t d = data->GetItem(TopLevelFocusedItemNo)->DrawItemNo;
          d >= 0 && d < data->DrawItems.Count() &&
          data->DrawItems[d]->ItemNo == TopLevelFocusedItemNo;
          ++d) {
         const TVDDrawLineInfo &di = *data->DrawItems[d];
-        gi.DrawFocusRect(canvas, rtl::Bounds(p1.X + di.Left - GetHOffs() - p2.X - 1,
-                                             p1.Y + di.Top - GetVOffs() - p2.Y - 1, di.Width + 2,
-                                             di.Height + 2));
+        const rtl::TRect r =
+            rtl::Bounds(p1.X + di.Left - GetHOffs() - p2.X - 1,
+                        p1.Y + di.Top - GetVOffs() - p2.Y - 1, di.Width + 2, di.Height + 2);
+        if (direct) {
+            gi.DrawFocusRect(canvas, r);
+        } else {
+            gi.InvalidateRect(*control, &r);
+        }
+    }
+}
+
+void TVDControlData::MouseUp(ui::TMouseButton button, ui::TShiftState shift, int32_t x, int32_t y) {
+    gfx::TCanvas *canvas = GetCanvas();
+    if (canvas) {
+        DrawFocusedRect(*canvas);
+    }
+    TCustomVDFormattedData::MouseUp(button, shift, x, y);
+    if (canvas) {
+        DrawFocusedRect(*canvas);
     }
 }
 

@@ -47,6 +47,8 @@ public:
     void ClearTemporal() override;
     void DeleteParas(int32_t firstItemNo, int32_t lastItemNo) override;
     void Deselect(TCustomVDItemInfo *newPartiallySelected, bool makeEvent) override;
+    // Takes the focus rectangle away around the mouse handling, which may move the focus.
+    void MouseUp(ui::TMouseButton button, ui::TShiftState shift, int32_t x, int32_t y) override;
 
 protected:
     void ResetTopLevelFocus();

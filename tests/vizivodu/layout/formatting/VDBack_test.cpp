@@ -107,6 +107,35 @@ TEST(Background, EmptyAndVisibleDependOnThePictureAndTheStyle) {
     }
 }
 
+// The colour lies under a transparent picture on paper too, whatever the picture's layout.
+TEST(Background, ATransparentPicturePrintsOverTheColour) {
+    InitializeGraphicHandler();
+    test::TLayoutStyle style;
+    TVDScreenAndDevice sad;
+    sad.ppixScreen = sad.ppiyScreen = sad.ppixDevice = sad.ppiyDevice = 96;
+    for (const TBackgroundStyle layout : {bsTiled, bsStretched, bsCentered}) {
+        // A white tile with a blue square in its middle; white is see-through.
+        auto tile = std::make_unique<gfx::TBitmap>(10, 10);
+        gfx::TCanvas &c = tile->GetCanvas();
+        c.GetBrush().SetStyle(gfx::bsSolid);
+        c.GetBrush().SetColor(gfx::clWhite);
+        c.FillRect(gfx::Rect(0, 0, 10, 10));
+        c.GetBrush().SetColor(gfx::clBlue);
+        c.FillRect(gfx::Rect(3, 3, 7, 7));
+        tile->SetTransparent(true);
+        TVDBackground back(false);
+        back.Style = layout;
+        back.AssignImage(std::move(tile), nullptr, nullptr);
+        gfx::TBitmap paper(20, 20);
+        paper.GetCanvas().GetBrush().SetColor(gfx::clBlack);
+        paper.GetCanvas().FillRect(gfx::Rect(0, 0, 20, 20));
+        const rtl::TRect area = rtl::Rect(0, 0, 20, 20);
+        back.Print(paper.GetCanvas(), area, area, sad, gfx::clYellow, 100000, false,
+                   style.GetGraphicInterface());
+        EXPECT_EQ(paper.GetCanvas().GetPixel(0, 0), gfx::clYellow) << int(layout);
+    }
+}
+
 TEST(Background, TheItemStylesMapOntoTheBackgroundStyles) {
     TVDBackground back(false);
     const std::pair<TBackgroundStyle, TVDItemBackgroundStyle> reads[] = {

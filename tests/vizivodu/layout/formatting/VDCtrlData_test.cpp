@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace vizivodu;
 using vizivodu::test::DarkPixels;
 
@@ -217,6 +219,34 @@ TEST_F(TabNavigation, TheFocusRectangleStaysThroughRepaints) {
     EXPECT_GT(frame, 0);
     gfx::TBitmap second = View->GrabForTesting();
     EXPECT_EQ(DarkPixels(second, edge), frame);
+}
+
+// Outside a paint nothing drawn on the window shows: the rectangle's area is repainted, where
+// the focus leaves and where it arrives, by Tab and by a click on another link.
+TEST_F(TabNavigation, TheFocusRectangleIsRepaintedWhereTheFocusLeavesAndArrives) {
+    MakeForm(false);
+    AddLinks();
+    auto frameOf = [&](int32_t itemNo) {
+        const TVDDrawLineInfo &d = *Data().DrawItems[Data().GetItem(itemNo)->DrawItemNo];
+        return rtl::Bounds(d.Left - 1, d.Top - 1, d.Width + 2, d.Height + 2);
+    };
+    auto repainted = [&](int32_t itemNo) {
+        const std::vector<rtl::TRect> &all = Style.GI->Invalidated;
+        return std::find(all.begin(), all.end(), frameOf(itemNo)) != all.end();
+    };
+    Style.GI->Invalidated.clear();
+    Tab();
+    EXPECT_TRUE(repainted(1));
+    Style.GI->Invalidated.clear();
+    Tab();
+    EXPECT_TRUE(repainted(1));
+    EXPECT_TRUE(repainted(3));
+    Style.GI->Invalidated.clear();
+    const rtl::TRect first = frameOf(1);
+    View->ClickAtForTesting((first.Left + first.Right) / 2, (first.Top + first.Bottom) / 2);
+    ASSERT_EQ(Data().TopLevelFocusedItemNo, 1);
+    EXPECT_TRUE(repainted(3));
+    EXPECT_TRUE(repainted(1));
 }
 
 TEST_F(TabNavigation, APaintingErrorIsShownOnTheControl) {
