@@ -74,6 +74,11 @@ void TVDTableItemInfo::InitTable(int32_t nRows, int32_t nCols, TCustomVDData *ma
 TVDTableItemInfo::~TVDTableItemInfo() {
     if (FRows->GetMainVDData()) {
         CloseInplaceEditor(false);
+        // A rule being dragged leaves no drawing or capture behind that would call a freed table.
+        if (auto *main = dynamic_cast<TCustomVDFormattedData *>(FRows->GetMainVDData())) {
+            main->UnAssignXorDrawing(this);
+            main->ReleaseMouseCapture(this);
+        }
     }
     Fmt->Clear();
     // The cells are freed while the table and its rows, which they ask about, still stand.

@@ -138,6 +138,9 @@ public:
     TVDRTFReaderProperties *GetRTFReadProperties() override;
     bool RTFReaderAssigned() const override;
     bool NormalScrolling = false;
+    // The editor shows less than its cell holds: its height was limited, or the content is
+    // taller than the editor.
+    bool Cut = false;
     uint32_t FClickTime = 0;
     TVDTableInplaceChangeEvent OnChangeEx;
 

@@ -7,6 +7,8 @@
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
 
+#include "platform/ui/WinControl.h"
+
 #include <atomic>
 
 namespace vizivodu {
@@ -128,6 +130,25 @@ void TVDTableCellData::CopyBounds(const TVDTableCellData &source) {
     FHeight = source.FHeight;
 }
 
+namespace {
+
+// An open editor of the cell shows the background through its content; animated pictures keep
+// the old background beneath them.
+void CellBackgroundChanged(TVDTableCellData &cell) {
+    TVDTableItemInfo *table = cell.GetTable();
+    if (!table) {
+        return;
+    }
+    if (ui::TWinControl *editor = cell.GetEditor()) {
+        editor->Invalidate();
+    }
+    if (auto *main = dynamic_cast<TCustomVDFormattedData *>(table->GetRows().GetMainVDData())) {
+        main->ResetAniBackground();
+    }
+}
+
+} // namespace
+
 gfx::TGraphic *TVDTableCellData::GetBackgroundImage() const {
     return FBackground ? FBackground->GetImage() : nullptr;
 }
@@ -149,6 +170,7 @@ void TVDTableCellData::SetBackgroundImage(const gfx::TGraphic *value) {
             FBackground.reset();
         }
     }
+    CellBackgroundChanged(*this);
 }
 
 std::unique_ptr<gfx::TGraphic> TVDTableCellData::TakeBackgroundImage() {
@@ -157,6 +179,7 @@ std::unique_ptr<gfx::TGraphic> TVDTableCellData::TakeBackgroundImage() {
 
 void TVDTableCellData::PutBackgroundImage(std::unique_ptr<gfx::TGraphic> image) {
     TVDBackground::PutImageInto(FBackground, std::move(image), this, this);
+    CellBackgroundChanged(*this);
 }
 
 void TVDTableCellData::SetBackgroundStyle(TVDItemBackgroundStyle value) {
@@ -178,6 +201,7 @@ void TVDTableCellData::SetBackgroundStyle(TVDItemBackgroundStyle value) {
             FBackground.reset();
         }
     }
+    CellBackgroundChanged(*this);
 }
 
 namespace {

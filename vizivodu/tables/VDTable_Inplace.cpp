@@ -539,7 +539,9 @@ void TVDTableItemInfo::SetInplaceBounds(int32_t left, int32_t top, int32_t width
     }
     TVDEditVDData &doc = editor->GetEditVDData();
     const bool rotated = doc.GetRotation() != vdrotNone;
+    // A window cannot be arbitrarily tall: the editor stops at 10000 pixels.
     if (!rotated) {
+        editor->Cut = height > 10000;
         height = std::min(height, 10000);
     }
     rtl::TRect r = rtl::Bounds(left, top, width, height);
@@ -547,6 +549,9 @@ void TVDTableItemInfo::SetInplaceBounds(int32_t left, int32_t top, int32_t width
     editor->SetBounds(r.Left, r.Top, r.Width(), r.Height());
     if (FState.Contains(vdtsFormatInplace)) {
         FormatKeepingSelection(*editor);
+    }
+    if (!rotated && doc.DocumentHeight > height) {
+        editor->Cut = true;
     }
     FState.Exclude(vdtsFormatInplace);
 }

@@ -230,12 +230,20 @@ void TVDTableItemInfo::UnchooseCell() {
 }
 
 void TVDTableItemInfo::CleanUpChosen() {
+    int32_t row = -1, col = -1;
+    if (CheckAndGetChosen(row, col)) {
+        if (TVDTableCellData *cell = GetCells(row, col)) {
+            Formatted(cell->GetVDData())->Deselect(nullptr, false);
+        }
+    }
     ChosenCellRow = ChosenCellCol = -1;
     CloseInplaceEditor(true);
 }
 
 bool TVDTableItemInfo::HasChosenSelection() {
-    return false;
+    int32_t row = -1, col = -1;
+    TVDTableCellData *cell = CheckAndGetChosen(row, col) ? GetCells(row, col) : nullptr;
+    return cell && Formatted(cell->GetVDData())->SelectionExists(false, true);
 }
 
 bool TVDTableItemInfo::IsInsideSelection() {
@@ -294,10 +302,17 @@ void TVDTableItemInfo::KeyDown(uint16_t key, bool) {
     }
     if (FSelColOffs != 0 || FSelRowOffs != 0) {
         FState.Include(vdtsSelExists);
+    } else if (FStoredInplace.Stored) {
+        FState.Exclude(vdtsSelExists);
     }
     UpdateCellSelection();
     if (auto *formatted = dynamic_cast<TCustomVDFormattedData *>(main)) {
         formatted->Invalidate();
+    }
+    // Shrunk back to the cell it started from, the selection gives way to that cell's editor.
+    if (!FState.Contains(vdtsSelExists)) {
+        RestoreInplace();
+        FStoredInplace.Stored = false;
     }
 }
 

@@ -644,6 +644,12 @@ void TVDTableItemInfo::PaintCellBackground(TVDTablePaintContext &ctx, TVDTableCe
     TColor color = GetCellColor(row, col, false, false);
     TVDBackground *picture = cell.GetCellBackground();
     const bool hasPicture = picture && picture->Visible();
+    // An editor that scrolls its content shows only part of the cell: the cell is hatched.
+    const bool scrolledEditor = !ctx.Printing && !ctx.P.PrintPart && FInplaceEditor &&
+                                FInplaceEditor->Cell() == &cell && FInplaceEditor->NormalScrolling;
+    if (scrolledEditor && color == gfx::clNone) {
+        color = gfx::clWindow;
+    }
     if (color == gfx::clNone && !hasPicture) {
         return;
     }
@@ -655,8 +661,13 @@ void TVDTableItemInfo::PaintCellBackground(TVDTablePaintContext &ctx, TVDTableCe
         r = rtl::Rect(r.Left - ctx.Q.CBx, r.Top - ctx.Q.CBy, r.Right + ctx.Q.CBx,
                       r.Bottom + ctx.Q.CBy);
     }
-    if (SimulatesPrinting(ctx) &&
-        IsSemiTransparent(hasPicture ? picture : nullptr, cell.GetOwnColor(), cell.GetOpacity())) {
+    if (scrolledEditor) {
+        ctx.GI.SetDiagonalBrush(ctx.Canvas, color,
+                                GetTextColorForMode(FColors[vdtcCellBorderColor], ctx.P.ColorMode),
+                                r.Left, r.Top);
+        ctx.GI.FillRect(ctx.Canvas, r);
+    } else if (SimulatesPrinting(ctx) && IsSemiTransparent(hasPicture ? picture : nullptr,
+                                                           cell.GetOwnColor(), cell.GetOpacity())) {
         PaintSimulatedBackground(ctx, r, &cell, color);
     } else if (hasPicture && ctx.Printing && cursad) {
         picture->Print(ctx.Canvas, r, r, *cursad, color, cell.GetOpacity(),

@@ -6,6 +6,7 @@
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/editing/undo/VDUndo.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTableInplaceEdit.h"
 
 #include "platform/rtl/Classes.h"
 
@@ -22,6 +23,18 @@ template <class F> void ForEachCell(TVDTableRows &rows, F visit) {
                 visit(*cell);
             }
         }
+    }
+}
+
+// The open editor shows the table's background through its content, whatever cell it edits;
+// animated pictures keep the old background beneath them.
+void TableBackgroundChanged(TVDTableItemInfo &table) {
+    int32_t row = -1, col = -1;
+    if (TVDTableInplaceEdit *editor = table.GetEditedCell(row, col)) {
+        editor->Invalidate();
+    }
+    if (auto *main = dynamic_cast<TCustomVDFormattedData *>(table.GetRows().GetMainVDData())) {
+        main->ResetAniBackground();
     }
 }
 
@@ -117,6 +130,7 @@ void TVDTableItemInfo::PutBackgroundImage(std::unique_ptr<gfx::TGraphic> image, 
         GetCells(row, col)->PutBackgroundImage(std::move(image));
     } else {
         TVDBackground::PutImageInto(FBackground, std::move(image), FRows->GetMainVDData(), this);
+        TableBackgroundChanged(*this);
     }
 }
 
@@ -130,6 +144,7 @@ void TVDTableItemInfo::SetBackgroundImageCopy(const gfx::TGraphic *value) {
             FBackground.reset();
         }
     }
+    TableBackgroundChanged(*this);
 }
 
 void TVDTableItemInfo::SetBackgroundStyle(TVDItemBackgroundStyle value) {
@@ -155,6 +170,7 @@ void TVDTableItemInfo::ChangeBackgroundStyle(TVDItemBackgroundStyle value) {
     if (FBackground->Empty()) {
         FBackground.reset();
     }
+    TableBackgroundChanged(*this);
 }
 
 bool TVDTableItemInfo::HasThumbnail() const {

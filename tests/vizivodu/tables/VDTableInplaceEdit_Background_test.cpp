@@ -123,3 +123,36 @@ TEST_F(TSeeThroughCell, GoldenAnOpenRotatedSeeThroughCell) {
     ASSERT_NE(Editor(), nullptr);
     wbtest::ExpectMatchesGolden(TableShot(), "vizivodu/tables/cell_editor_rotated_see_through.png");
 }
+
+// An editor that scrolls content taller than its cell leaves the cell hatched: the cell border
+// colour over the cell's colour, the window colour for a cell without one.
+TEST(TableInplaceHatch, TheCellOfAnEditorThatScrollsIsHatched) {
+    test::TInplaceFixture t(2, 2);
+    TVDTableItemInfo &table = *t.Table;
+    table.SetTableOptions(table.GetTableOptions() + TVDTableOptions{vdtoIgnoreContentHeight});
+    table.SetCellBestHeight(t.F.Style.PixelsToUnits(20), 0, 0);
+    TVDTableCellData &cell = *table.GetCells(0, 0);
+    cell.Clear();
+    for (int i = 0; i < 20; ++i) {
+        cell.AddNL(u"", 0, 0);
+    }
+    t.F.Editor->Format();
+    table.EditCell(0, 0);
+    ASSERT_NE(t.Editor(), nullptr);
+    ASSERT_TRUE(t.Editor()->NormalScrolling);
+    const TVDTableItemFormattingInfo &fmt = table.GetFormattingInfo();
+    gfx::TBitmap shot(fmt.FWidth, fmt.FHeight);
+    table.PaintFullWidth(0, 0, 0, shot.GetCanvas(), {}, t.F.Style,
+                         rtl::Rect(0, 0, fmt.FWidth, fmt.FHeight), &t.F.Doc(), 1, 0, 0, nullptr,
+                         false);
+    int32_t lines = 0, ground = 0;
+    for (int32_t y = cell.GetTop() + 1; y < cell.GetTop() + cell.GetBoxHeight() - 1; ++y) {
+        for (int32_t x = cell.GetLeft() + 1; x < cell.GetLeft() + cell.GetBoxWidth() - 1; ++x) {
+            const uint32_t c = gfx::ColorToRGB(shot.GetCanvas().GetPixel(x, y));
+            lines += c == gfx::ColorToRGB(gfx::clWindowText) ? 1 : 0;
+            ground += c == gfx::ColorToRGB(gfx::clWindow) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lines, 0);
+    EXPECT_GT(ground, lines);
+}

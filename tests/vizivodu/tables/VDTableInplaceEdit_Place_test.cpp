@@ -52,3 +52,18 @@ TEST_F(TLowTable, ARectangleOfTheOpenCellIsShownWhereTheCellLies) {
     cell.ShowRectangle(0, 0, 5, 20);
     EXPECT_EQ(F.Doc().GetVOffs(), vOffs);
 }
+
+// The editor stops at 10000 pixels and says that it shows less than its cell, as it does when
+// the content is taller than the editor.
+TEST_F(TLowTable, AnEditorTallerThanAWindowMayBeOrShorterThanItsContentIsCut) {
+    const rtl::TRect box = CellBox();
+    const struct {
+        int32_t Height, Shown;
+        bool Cut;
+    } cases[] = {{20000, 10000, true}, {5000, 5000, false}, {2, 2, true}, {10000, 10000, false}};
+    for (const auto &c : cases) {
+        Table->SetInplaceBounds(box.Left, box.Top, box.Width(), c.Height);
+        EXPECT_EQ(Editor()->GetHeight(), c.Shown) << c.Height;
+        EXPECT_EQ(Editor()->Cut, c.Cut) << c.Height;
+    }
+}

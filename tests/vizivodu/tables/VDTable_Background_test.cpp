@@ -175,3 +175,35 @@ TEST_F(TableBackground, FocusPageBreaksAndHiding) {
     Doc.Format(true, false);
     EXPECT_EQ(table.GetFormattingInfo().ColWidths.GetCount(), 2);
 }
+
+// The chosen cell tells whether its document holds a selection, and loses it when the table lets
+// the cell go.
+TEST_F(TableBackground, TheChosenCellsSelectionIsAskedForAndDroppedWithTheCell) {
+    TVDTableItemInfo &table = Add(2, 2);
+    TVDTableCellData &cell = *table.GetCells(0, 1);
+    SetCellText(cell, u"abc");
+    Doc.Format(false, false);
+    EXPECT_FALSE(table.HasChosenSelection()) << "no cell chosen";
+    table.ChooseCell(0, 1);
+    EXPECT_FALSE(table.HasChosenSelection());
+    cell.SetSelectionBounds(0, 1, 0, 3);
+    EXPECT_TRUE(table.HasChosenSelection());
+    table.CleanUpChosen();
+    EXPECT_FALSE(cell.SelectionExists(false, true));
+    EXPECT_FALSE(table.HasChosenSelection());
+}
+
+// A table freed while a grid line of it is being dragged takes its drawing with it: the
+// document would otherwise call into the freed table at its next exclusive-or drawing.
+TEST_F(TableBackground, AFreedTableLeavesNoDraggedLineBehind) {
+    Add(1, 1);
+    TVDTableItemInfo &table = Add(2, 2);
+    const void *owner = &table;
+    Doc.Format(false, false);
+    Doc.AssignXorDrawing(owner, [](TCustomVDData &, int32_t, int32_t) {});
+    int32_t left = 0, top = 0;
+    Doc.SetMouseCapture(&table, left, top);
+    Doc.DeleteItems(1, 1);
+    EXPECT_FALSE(Doc.UsingThisXorDrawing(owner));
+    EXPECT_EQ(Doc.FCaptureMouseItem, nullptr);
+}

@@ -1,8 +1,11 @@
 // What the table's cell and row setters do besides writing the property: animated pictures
 // forget the backgrounds they keep, and an open editor of the changed cell is laid out anew.
 #include "tests/vizivodu/tables/InplaceEditing.h"
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/layout/formatting/VDAnimate.h"
 #include "vizivodu/tables/VDTable.h"
+
+#include "platform/gfx/Bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +31,16 @@ struct TBackgroundKeeper : TVDAnimator {
 
 } // namespace
 
-// Content that moves within its cell leaves an animated picture over the old background.
+// Content that moves within its cell, or a new background under it, leaves an animated picture
+// over the old background.
 TEST_F(TInplaceEditing, SettersThatMoveACellsContentMakeAnimatorsForgetTheirBackgrounds) {
     F.Doc().FAnimatorList = std::make_unique<TVDAnimatorList>();
     std::unique_ptr<TVDAnimator> keeper = std::make_unique<TBackgroundKeeper>(&F.Doc(), nullptr);
     auto *spy = static_cast<TBackgroundKeeper *>(keeper.get());
     F.Doc().FAnimatorList->Add(keeper);
+    InitializeGraphicHandler(); // pictures are copied through the graphic handler
+    gfx::TBitmap picture;
+    picture.SetSize(4, 4);
     struct TCase {
         const char *Name;
         std::function<void()> Change;
@@ -42,6 +49,10 @@ TEST_F(TInplaceEditing, SettersThatMoveACellsContentMakeAnimatorsForgetTheirBack
         {"options", [&] { Table->SetCellOptions({vdtcoReverseLineOrder}, 0, 1); }},
         {"cell alignment", [&] { Table->SetCellVAlign(vdcBottom, 1, 0); }},
         {"row alignment", [&] { Table->SetRowVAlign(vdcMiddle, 1); }},
+        {"cell picture", [&] { Table->SetCellBackgroundImage(&picture, 0, 0); }},
+        {"cell picture style", [&] { Table->SetCellBackgroundStyle(vdbsTiled, 1, 1); }},
+        {"table picture", [&] { Table->SetBackgroundImage(&picture); }},
+        {"table picture style", [&] { Table->SetBackgroundStyle(vdbsCentered); }},
     };
     for (const TCase &c : cases) {
         const int32_t before = spy->Forgotten;

@@ -168,3 +168,18 @@ TEST_F(TEditedCell, SavingTheSelectionTakesInEveryMergedCellOnItsEdges) {
         EXPECT_EQ(ends, rowCount == 2) << rowCount << " rows";
     }
 }
+
+// Cells read into a table replace those an open editor and a dragged grid line refer to: the
+// editor is closed (its cell's text goes back first) and the line let go before the reading.
+TEST_F(TEditedCell, ReadingCellsIntoTheTableClosesItsEditorAndLetsGoOfItsDraggedLine) {
+    TVDMemoryStream stream;
+    Table->SaveToStream(stream);
+    Table->EditCell(1, 1);
+    ASSERT_NE(Editor(), nullptr);
+    F.Doc().AssignXorDrawing(Table, [](TCustomVDData &, int32_t, int32_t) {});
+    stream.SetPosition(0);
+    Table->LoadFromStream(stream);
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_FALSE(F.Doc().UsingThisXorDrawing(Table));
+    EXPECT_EQ(test::DumpGrid(*Table), "00|01|02 / 10|11|12 / 20|21|22");
+}

@@ -181,3 +181,26 @@ TEST(TableSelection, RandomSelectionsByTheTableAreWhatDeleteClears) {
         EXPECT_EQ(f.VDFBytes(), start);
     }
 }
+
+// Shift with an arrow key at the edge of an open cell starts a selection of cells; shrunk back to
+// that cell, the selection gives way to the cell's editor again.
+TEST(TableSelection, ASelectionOfCellsShrunkToItsStartReopensTheCellsEditor) {
+    test::TInplaceFixture t(2, 2);
+    t.F.Form.Show();
+    t.Table->EditCell(0, 0);
+    ASSERT_NE(t.Editor(), nullptr);
+    TVDEditVDData &cellDoc = t.Editor()->GetEditVDData();
+    cellDoc.SetSelectionBounds(0, cellDoc.GetOffsAfterItem(0), 0, cellDoc.GetOffsAfterItem(0));
+    t.Editor()->KeyPressForTesting(ui::VK_RIGHT, {ui::ssShift});
+    t.Settle();
+    ASSERT_EQ(t.Editor(), nullptr);
+    ASSERT_TRUE(t.Table->IsCellSelected(0, 1));
+    t.F.Editor->KeyPressForTesting(ui::VK_LEFT, {ui::ssShift});
+    t.Settle();
+    EXPECT_FALSE(t.Table->GetState().Contains(vdtsSelExists));
+    EXPECT_FALSE(t.Table->IsCellSelected(0, 1));
+    int32_t row = -1, col = -1;
+    ASSERT_NE(t.Table->GetEditedCell(row, col), nullptr);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(col, 0);
+}

@@ -619,6 +619,14 @@ void TVDTableItemInfo::WriteStreamCells(rtl::TWriter &writer) {
 }
 
 void TVDTableItemInfo::DropScreenStateForReading() {
+    // The cells are about to be replaced: nothing may keep one open or call the table back.
+    if (FRows->GetMainVDData()) {
+        CloseInplaceEditor(false);
+        if (auto *main = dynamic_cast<TCustomVDFormattedData *>(FRows->GetMainVDData())) {
+            main->UnAssignXorDrawing(this);
+            main->ReleaseMouseCapture(this);
+        }
+    }
     FLastCellMovedAbove = nullptr;
     FocusedCellRow = FocusedCellCol = -1;
     ChosenCellRow = ChosenCellCol = -1;
