@@ -99,6 +99,39 @@ TEST_F(RTFWriter, ACheckpointNamedWithSpacesWritesAnUnderscoredBookmark) {
               std::string::npos);
 }
 
+// A link to a place in a file: the file is the field's argument, the place its \l switch
+// (percent-encoded with the rest), and reading the field back joins them again.
+TEST(RTFWriterLinks, APlaceInAFileIsTheBookmarkSwitch) {
+    const struct {
+        std::u16string Target;
+        std::string Instruction;
+    } cases[] = {
+        {u"notes.rtf#part 2", "HYPERLINK \"notes.rtf\" \\\\l \"part%202\""},
+        {u"#top", "HYPERLINK  \\\\l \"top\""},
+    };
+    for (const auto &c : cases) {
+        TVDStyle style(nullptr);
+        test::TTestDocument doc(&style);
+        doc.SetRTFOptions({});
+        TFontInfo &link = style.GetTextStyles().Add();
+        link.SetJump(true);
+        doc.AddNL(u"see ", 0, 0);
+        doc.AddNLTag(u"there", link.GetIndex(), -1, c.Target);
+        const std::string rtf = test::SaveRTFBytes(doc);
+        EXPECT_NE(rtf.find("{\\field{\\*\\fldinst " + c.Instruction + "}{\\fldrslt "),
+                  std::string::npos)
+            << rtf;
+        TVDStyle backStyle(nullptr);
+        test::TTestDocument back(&backStyle);
+        TVDRTFReaderProperties props;
+        props.BasePathLinks = false;
+        ASSERT_EQ(test::ReadRTFBytes(rtf, back, props), rtf_ec_OK);
+        ASSERT_EQ(back.ItemCount(), 2) << rtf;
+        EXPECT_TRUE(backStyle.GetTextStyles().GetItem(back.GetItem(1)->StyleNo).GetJump());
+        EXPECT_EQ(back.GetItem(1)->Tag, c.Target);
+    }
+}
+
 TEST_F(RTFWriter, TheFallbackCountFollowsTheDuplicateOption) {
     Doc.AddNL(u"Ж", 0, 0);
     EXPECT_NE(test::SaveRTFBytes(Doc).find("\\uc0\\deff0"), std::string::npos);
