@@ -143,6 +143,45 @@ TEST_F(HTMLExport, CheckpointsAndCodeStyles) {
               "<p><a name=\"named &quot;x&quot;\"></a>\r\nb</p>\r\n");
 }
 
+// The CSS writer's own parameters (styles of the application, a linked style sheet, the anchors'
+// prefix) and the options that name the default styles and write page breaks.
+TEST_F(HTMLExport, ExtraStylesLinkedSheetAnchorPrefixAndPageBreaks) {
+    Doc.AddNamedCheckpointExTag(u"", false, {});
+    Doc.AddNL(u"a", 0, 0);
+    Doc.AddNL(u"b", 0, 0);
+    Doc.GetItem(1)->SetPageBreakBefore(true);
+    const auto save = [&](TVDHTMLSaveParams params) {
+        params.Title = u"T";
+        TVDMemoryStream stream;
+        EXPECT_TRUE(Doc.SaveHTMLToStreamEx(stream, params));
+        return wbtest::StreamBytes(stream);
+    };
+    TVDHTMLSaveParams params;
+    params.ExtraStyles = u"p.x { color: red; }";
+    params.CPPrefix = u"cp";
+    const std::string own = save(params);
+    for (const char *expected :
+         {".vdts0", "p.x { color: red; }\r\n--></style>\r\n", "<p><a name=\"cp0\"></a>\r\na</p>",
+          "<p style=\"page-break-before: always;\">b</p>"}) {
+        EXPECT_NE(own.find(expected), std::string::npos) << expected << "\n" << own;
+    }
+    params.ExternalCSS = u"sheet.css";
+    params.Options = {vdsoNoDefCSSStyle};
+    const std::string linked = save(params);
+    EXPECT_EQ(linked.find(".vdts0"), std::string::npos) << linked;
+    for (const char *expected :
+         {"<link type=\"text/css\" href=\"sheet.css\" rel=\"stylesheet\">\r\n",
+          "<p class=vdps0><a name=\"cp0\"></a>\r\n<span class=vdts0>a</span></p>",
+          "<p class=vdps0 style=\"page-break-before: always;\"><span class=vdts0>b</span></p>"}) {
+        EXPECT_NE(linked.find(expected), std::string::npos) << expected << "\n" << linked;
+    }
+    // Font tags: the page break only as the option asks for it.
+    EXPECT_EQ(Save(Doc, TForm::Fonts, {vdsoMiddleOnly}).find("page-break"), std::string::npos);
+    EXPECT_NE(Save(Doc, TForm::Fonts, {vdsoMiddleOnly, vdsoForceNonTextCSS})
+                  .find("<div style=\"page-break-before: always;\">"),
+              std::string::npos);
+}
+
 TEST_F(HTMLExport, ListsAreListElements) {
     TVDListInfo &list = Style.GetListStyles().Add();
     list.GetLevels().Add().SetListType(vdlstDecimal);
