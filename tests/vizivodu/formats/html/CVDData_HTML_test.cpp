@@ -327,6 +327,66 @@ TEST_F(HTMLExport, APictureIsWrittenBesideTheFile) {
               "src=\"2.jpg\" /></p>\r\n");
 }
 
+// The page's background picture is saved beside the file; how it lies on the page follows its
+// style: attributes of the body with font tags, the body's declarations with CSS.
+TEST_F(HTMLExport, ABackgroundPictureLiesAsItsStyleSays) {
+    const wbtest::TTempFolder folder;
+    Doc.AddNL(u"a", 0, 0);
+    TVDBackground background(false);
+    background.AssignImage(std::make_unique<gfx::TBitmap>(4, 3), nullptr, nullptr);
+    const struct {
+        TBackgroundStyle Style;
+        bool Fixed;
+        const char *Declarations;
+    } cases[] = {
+        {bsStretched, true,
+         "no-repeat;\r\n  background-attachment: fixed;\r\n"
+         "  background-size: 100% 100%;\r\n}"},
+        {bsTiled, true, "repeat;\r\n  background-attachment: fixed;\r\n}"},
+        {bsTiledAndScrolled, false, "repeat;\r\n  background-attachment: scroll;\r\n}"},
+        {bsCentered, true,
+         "no-repeat;\r\n  background-attachment: fixed;\r\n"
+         "  background-position: center center;\r\n}"},
+        {bsTopLeft, true,
+         "no-repeat;\r\n  background-attachment: fixed;\r\n"
+         "  background-position: top left;\r\n}"},
+        {bsTopRight, true,
+         "no-repeat;\r\n  background-attachment: fixed;\r\n"
+         "  background-position: top right;\r\n}"},
+        {bsBottomLeft, true,
+         "no-repeat;\r\n  background-attachment: fixed;\r\n"
+         "  background-position: bottom left;\r\n}"},
+        {bsBottomRight, true,
+         "no-repeat;\r\n  background-attachment: fixed;\r\n"
+         "  background-position: bottom right;\r\n}"},
+    };
+    for (const auto &c : cases) {
+        background.Style = c.Style;
+        TVDHTMLSaveParams params;
+        params.Path = folder.Name();
+        params.Background = &background;
+        params.Options = {vdsoFirstOnly};
+        TVDMemoryStream fonts;
+        ASSERT_TRUE(Doc.SaveHTMLToStream(fonts, params));
+        const std::string body = wbtest::StreamBytes(fonts);
+        // Each save takes the next free picture number of the folder.
+        EXPECT_NE(body.find("<body background=\""), std::string::npos) << body;
+        EXPECT_NE(
+            body.find(c.Fixed ? ".jpg\" bgproperties=fixed leftmargin=" : ".jpg\" leftmargin="),
+            std::string::npos)
+            << body;
+        TVDMemoryStream css;
+        ASSERT_TRUE(Doc.SaveHTMLToStreamEx(css, params));
+        const std::string head = wbtest::StreamBytes(css);
+        EXPECT_NE(head.find("  background-image: url(\""), std::string::npos) << head;
+        EXPECT_NE(head.find(std::string(".jpg\");\r\n  background-repeat: ") + c.Declarations),
+                  std::string::npos)
+            << c.Declarations << "\n"
+            << head;
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder / "1.jpg"));
+}
+
 // Images of an image list are written as files once per list, index and background: the
 // bullets and the hotspot showing one image share its file, the list level has its own.
 TEST_F(HTMLExport, ImageListImagesAreWrittenOnceBesideTheFile) {
