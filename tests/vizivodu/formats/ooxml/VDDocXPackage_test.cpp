@@ -292,6 +292,42 @@ TEST_F(DocXPackage, AListHasANumberingPartAndNumberedParagraphs) {
               std::string::npos);
 }
 
+// The kind of a list by its levels, and a marker standing left of its text as a hanging indent
+// (18 points: 360 twentieths of a point in a twips sheet).
+TEST_F(DocXPackage, AListsKindFollowsItsLevelsAndAMarkerLeftOfTheTextHangs) {
+    Style.SetUnits(vdstuTwips);
+    const struct {
+        std::vector<TVDListType> Levels;
+        const char *Kind;
+    } cases[] = {
+        {{}, "hybridMultilevel"},
+        {{vdlstDecimal}, "singleLevel"},
+        {{vdlstDecimal, vdlstLowerRoman}, "multilevel"},
+        {{vdlstBullet, vdlstBullet}, "multilevel"},
+        {{vdlstBullet, vdlstUpperAlpha}, "hybridMultilevel"},
+    };
+    for (const auto &c : cases) {
+        TVDListInfo &list = Style.GetListStyles().Add();
+        for (TVDListType type : c.Levels) {
+            TVDListLevel &level = list.GetLevels().Add();
+            level.SetListType(type);
+            level.SetLeftIndent(720);
+            level.SetMarkerIndent(360);
+        }
+    }
+    Doc.AddNL(u"a", 0, 0);
+    const std::string numbering = EntryText(Save(), "word/numbering.xml");
+    for (size_t l = 0; l < std::size(cases); ++l) {
+        EXPECT_NE(numbering.find("<w:abstractNum w:abstractNumId=\"" + std::to_string(l) +
+                                 "\"><w:multiLevelType w:val=\"" + cases[l].Kind + "\"/>"),
+                  std::string::npos)
+            << l << "\n"
+            << numbering;
+    }
+    EXPECT_NE(numbering.find("<w:ind w:left=\"720\" w:hanging=\"360\"/>"), std::string::npos)
+        << numbering;
+}
+
 // A paragraph style's properties are made once per body; a list paragraph of that style still
 // leaves out the indents its list level sets, before and after a plain paragraph of it.
 TEST_F(DocXPackage, AListParagraphAndAPlainOneOfOneStyleKeepTheirOwnIndents) {
