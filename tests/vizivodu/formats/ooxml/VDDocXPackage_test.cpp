@@ -22,6 +22,8 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImgList.h"
+#include "platform/gfx/JPEGImage.h"
+#include "platform/gfx/Metafile.h"
 
 #include "platform/gfx/Picture.h"
 
@@ -458,6 +460,43 @@ TEST_F(DocXPackage, APictureIsAMediaPartWithItsRelationshipAndContentType) {
     EXPECT_NE(body.find("<wp:docPr id=\"2\" name=\"Pic 2\"/>"), std::string::npos);
     EXPECT_NE(body.find("<wp:align>right</wp:align>"), std::string::npos);
     EXPECT_NE(body.find("<wp:wrapSquare wrapText=\"left\"/>"), std::string::npos);
+}
+
+// The content types name each picture extension once, sorted, metafiles by their image types.
+TEST_F(DocXPackage, ContentTypesNameEachPictureKindOnce) {
+    const auto add = [this](std::unique_ptr<gfx::TGraphic> graphic) {
+        auto picture = std::make_unique<TVDGraphicItemInfo>(&Doc, std::move(graphic), vdvaBaseline);
+        picture->ParaNo = Doc.ItemCount() == 0 ? 0 : -1;
+        Doc.AddItem(u"", std::move(picture));
+    };
+    const auto metafile = [](bool enhanced) {
+        auto bitmap = std::make_unique<gfx::TBitmap>(2, 2);
+        auto m = std::make_unique<gfx::TMetafile>();
+        m->SetWidth(2);
+        m->SetHeight(2);
+        {
+            gfx::TMetafileCanvas canvas(*m);
+            canvas.Draw(0, 0, *bitmap);
+        }
+        m->SetEnhanced(enhanced);
+        return m;
+    };
+    add(metafile(true));
+    add(std::make_unique<gfx::TBitmap>(2, 2));
+    add(metafile(true));
+    auto jpeg = std::make_unique<gfx::TJPEGImage>();
+    jpeg->Assign(gfx::TBitmap(2, 2));
+    add(std::move(jpeg));
+    add(std::make_unique<gfx::TBitmap>(3, 3));
+    const std::string types = EntryText(Save(), "[Content_Types].xml");
+    const auto entry = [](const std::string &ext, const std::string &type) {
+        return "<Default Extension=\"" + ext + "\" ContentType=\"image/" + type + "\"/>";
+    };
+    EXPECT_NE(types.find("<Default Extension=\"xml\" ContentType=\"application/xml\"/>" +
+                         entry("emf", "x-emf") + entry("jpg", "jpg") + entry("png", "png") +
+                         "<Override "),
+              std::string::npos)
+        << types;
 }
 
 // The extent is the picture's size at the library's pixels per inch: 4 x 3 pixels at 120 are
