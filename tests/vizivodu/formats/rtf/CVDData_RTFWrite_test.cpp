@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,62 @@ TEST(RTFWriterLinks, APlaceInAFileIsTheBookmarkSwitch) {
         ASSERT_EQ(back.ItemCount(), 2) << rtf;
         EXPECT_TRUE(backStyle.GetTextStyles().GetItem(back.GetItem(1)->StyleNo).GetJump());
         EXPECT_EQ(back.GetItem(1)->Tag, c.Target);
+    }
+}
+
+// A document of a direction, for the frame's direction word.
+class TFrameDocument : public test::TTestDocument {
+public:
+    using test::TTestDocument::TTestDocument;
+    TVDBiDiMode GetBiDiMode() override { return Direction; }
+    TVDBiDiMode Direction = vdbdUnspecified;
+};
+
+// The frame of a complete document: its direction, the endnote separators, the A4 page of a
+// document without parameters, the page colour in the colour table, and the bookmark of a
+// checkpoint after the last item.
+TEST(RTFWriterFrame, WordsOfTheWholeDocument) {
+    const struct {
+        const char *Name;
+        std::function<void(TFrameDocument &)> Make;
+        gfx::TColor Color;
+        std::string Expected;
+    } cases[] = {
+        {"LeftToRight", [](TFrameDocument &d) { d.Direction = vdbdLeftToRight; }, gfx::clWindow,
+         "\\deflangfe0\\ltrdoc"},
+        {"RightToLeft", [](TFrameDocument &d) { d.Direction = vdbdRightToLeft; }, gfx::clWindow,
+         "\\deflangfe0\\rtldoc"},
+        {"Endnote",
+         [](TFrameDocument &d) {
+             test::AddNote<TVDEndnoteItemInfo>(
+                 d, [](TVDEndnoteItemInfo &n) { n.GetDocument().AddNL(u"end", 0, 0); });
+         },
+         gfx::clWindow,
+         "\\fet2{\\*\\aftnsep\\pard\\plain\\chftnsep }{\\*\\aftnsepc\\pard\\plain"
+         "\\chftnsepc}{\\fonttbl"},
+        {"A4WithoutParameters",
+         [](TFrameDocument &d) { d.SetRTFOptions({vdrtfSaveDocParameters}); }, gfx::clWindow,
+         "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\r\n{\\fonttbl"},
+        {"PageColour", [](TFrameDocument &) {}, gfx::clRed,
+         "\\red0\\green128\\blue0;\\red255\\green0\\blue0;}"},
+        {"CheckpointAfterTheLastItem",
+         [](TFrameDocument &d) { d.AddNamedCheckpointExTag(u"", false, {}); }, gfx::clWindow,
+         "a{\\*\\bkmkstart ViziVoduCheckpoint0}{\\*\\bkmkend ViziVoduCheckpoint0}\\par}"},
+    };
+    for (const auto &c : cases) {
+        TVDStyle style(nullptr);
+        TFrameDocument doc(&style);
+        doc.SetRTFOptions({});
+        doc.AddNL(u"a", 0, 0);
+        c.Make(doc);
+        rtl::TMemoryStream stream;
+        TVDRTFSavingData saving;
+        ASSERT_TRUE(doc.SaveRTFToStream(stream, false, 0, c.Color, nullptr, saving, vdrtfdtMain,
+                                        true, false, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr));
+        const std::string rtf(reinterpret_cast<const char *>(stream.GetMemory()),
+                              size_t(stream.GetSize()));
+        EXPECT_NE(rtf.find(c.Expected), std::string::npos) << c.Name << "\n" << rtf;
     }
 }
 
