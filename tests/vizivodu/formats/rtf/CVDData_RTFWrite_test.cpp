@@ -13,6 +13,7 @@
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
+#include "vizivodu/formats/rtf/read/VDRTFReader.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Para.h"
@@ -187,6 +188,39 @@ TEST(RTFWriterFrame, WordsOfTheWholeDocument) {
                               size_t(stream.GetSize()));
         EXPECT_NE(rtf.find(c.Expected), std::string::npos) << c.Name << "\n" << rtf;
     }
+}
+
+// Without style templates, the option writes every standard paragraph and text style into a
+// style sheet, and the body names its styles by their numbers there; a reader takes the sheet.
+TEST_F(RTFWriter, TheSimpleStyleSheetNamesEveryStandardStyle) {
+    Doc.SetRTFOptions({vdrtfSaveStyleSheet});
+    Doc.AddNL(u"a", 1, 0);
+    const std::string rtf = test::SaveRTFBytes(Doc);
+    const int32_t paras = Style.GetParaStyles().GetCount();
+    for (const std::string &expected :
+         {std::string("{\\stylesheet{\\s0\\fi0"), std::string("{\\*\\cs") + std::to_string(paras),
+          std::string("Heading;}"), std::string("\\pard\\s0\\plain"),
+          "\\cs" + std::to_string(paras + 1) + "\\f0"}) {
+        EXPECT_NE(rtf.find(expected), std::string::npos) << expected << "\n" << rtf;
+    }
+    TVDRTFReader reader;
+    std::vector<std::string> entries;
+    reader.OnStyleSheet = [&entries](TVDRTFReader &r) {
+        for (int32_t i = 0; i < r.StyleSheet().Count(); ++i) {
+            const TVDRTFStyleSheetEntry &e = r.StyleSheet()[i];
+            entries.push_back(std::to_string(e.FNumber) +
+                              (e.FStyleType == rtf_sst_Par ? "p " : "c ") +
+                              rtl::Utf16ToUtf8(e.FName));
+        }
+    };
+    rtl::TMemoryStream stream;
+    stream.Write(rtf.data(), int32_t(rtf.size()));
+    stream.SetPosition(0);
+    ASSERT_EQ(reader.ReadFromStream(stream), rtf_ec_OK);
+    ASSERT_EQ(entries.size(), size_t(paras + Style.GetTextStyles().GetCount()));
+    EXPECT_EQ(entries[0],
+              "0p " + rtl::Utf16ToUtf8(Style.GetParaStyles().GetItem(0).GetStyleName()));
+    EXPECT_EQ(entries[size_t(paras) + 1], std::to_string(paras + 1) + "c Heading");
 }
 
 TEST_F(RTFWriter, TheFallbackCountFollowsTheDuplicateOption) {
