@@ -182,6 +182,28 @@ TEST_F(HTMLExport, ExtraStylesLinkedSheetAnchorPrefixAndPageBreaks) {
               std::string::npos);
 }
 
+// A paragraph of an outline level is a heading element holding the default text style, and
+// items that clear floating pictures break below them, in both writers.
+TEST_F(HTMLExport, HeadingsAndClearingBreaks) {
+    TParaInfo &heading = Style.GetParaStyles().Add();
+    heading.SetOutlineLevel(1);
+    Doc.AddNL(u"Title", 0, heading.GetIndex());
+    Doc.AddNL(u"b", 0, 0);
+    Doc.GetItem(1)->SetClearLeft(true);
+    Doc.AddNL(u"c", 0, 0);
+    Doc.GetItem(2)->SetBR(true);
+    Doc.GetItem(2)->SetClearRight(true);
+    EXPECT_EQ(Save(Doc, TForm::Fonts, {vdsoMiddleOnly, vdsoDefault0Style}),
+              "<h1><font size=2 color=\"#000000\" face=\"Arial\">Title</font></h1>\r\n"
+              "<font size=1><br clear=left></font><div>b<br clear=right>c</div>\r\n");
+    EXPECT_EQ(Save(Doc, TForm::CSS, {vdsoMiddleOnly}),
+              "<h1 class=vdps2><span class=vdts0>Title</span></h1>\r\n"
+              "<p style=\"clear: left;\">b<br style=\"clear: right;\">c</p>\r\n");
+    EXPECT_EQ(Save(Doc, TForm::CSS, {vdsoMiddleOnly, vdsoXHTML}),
+              "<h1 class=\"vdps2\"><span class=\"vdts0\">Title</span></h1>\r\n"
+              "<p style=\"clear: left;\">b<br style=\"clear: right;\" />c</p>\r\n");
+}
+
 TEST_F(HTMLExport, ListsAreListElements) {
     TVDListInfo &list = Style.GetListStyles().Add();
     list.GetLevels().Add().SetListType(vdlstDecimal);
