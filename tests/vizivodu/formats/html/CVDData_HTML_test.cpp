@@ -204,6 +204,19 @@ TEST_F(HTMLExport, HeadingsAndClearingBreaks) {
               "<p style=\"clear: left;\">b<br style=\"clear: right;\" />c</p>\r\n");
 }
 
+// Text in an HTML code style is markup of its own, written as it stands in both writers.
+TEST_F(HTMLExport, HTMLCodeIsWrittenAsItStands) {
+    TFontInfo &code = Style.GetTextStyles().Add();
+    code.SetOptions({vdteoHTMLCode});
+    Doc.AddNL(u"a ", 0, 0);
+    Doc.AddNL(u"<b>&amp;</b>", code.GetIndex(), -1);
+    for (TForm form : {TForm::Fonts, TForm::CSS}) {
+        const std::string html = Save(Doc, form, {vdsoMiddleOnly, vdsoDefault0Style});
+        EXPECT_NE(html.find("<b>&amp;</b>"), std::string::npos) << html;
+        EXPECT_EQ(html.find("&lt;"), std::string::npos) << html;
+    }
+}
+
 TEST_F(HTMLExport, ListsAreListElements) {
     TVDListInfo &list = Style.GetListStyles().Add();
     list.GetLevels().Add().SetListType(vdlstDecimal);

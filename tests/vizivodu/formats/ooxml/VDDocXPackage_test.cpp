@@ -192,6 +192,31 @@ TEST_F(DocXPackage, AParagraphOfRunsIsPinned) {
                                 p + "<w:r><w:t>d e</w:t></w:r></w:p>");
 }
 
+// Text in code styles: markup of its own outside runs, markup inside a run of the style's
+// properties, and code for another format left out as an empty run.
+TEST_F(DocXPackage, CodeStylesWriteTheirMarkupOrNothing) {
+    const auto codeStyle = [this](TVDTextOptions options) {
+        TFontInfo &style = Style.GetTextStyles().Add();
+        style.SetOptions(options);
+        return style.GetIndex();
+    };
+    const int32_t docx = codeStyle({vdteoDocXCode});
+    const int32_t inRun = codeStyle({vdteoDocXInRunCode});
+    const int32_t html = codeStyle({vdteoHTMLCode});
+    Style.GetTextStyles().GetItem(inRun).SetStyle({gfx::fsBold});
+    Doc.AddNL(u"a", 0, 0);
+    Doc.AddNL(u"<w:r><w:t>x</w:t></w:r>", docx, -1);
+    Doc.AddNL(u"<w:tab/>", inRun, -1);
+    Doc.AddNL(u"<b>h</b>", html, -1);
+    const std::string body = Body(Save());
+    EXPECT_NE(body.find("<w:r><w:t>a</w:t></w:r><w:r><w:t>x</w:t></w:r><w:r><w:rPr><w:b/>"),
+              std::string::npos)
+        << body;
+    EXPECT_NE(body.find("</w:rPr><w:tab/></w:r><w:r></w:r></w:p>"), std::string::npos) << body;
+    EXPECT_EQ(body.find("&lt;"), std::string::npos) << body;
+    EXPECT_EQ(body.find("<b>"), std::string::npos) << body;
+}
+
 TEST_F(DocXPackage, ALineBreakAndAPageBreakAreRunsAndParagraphs) {
     Doc.AddNL(u"a", 0, 0);
     Doc.AddNL(u"b", 0, 0);
