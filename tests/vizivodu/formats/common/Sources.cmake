@@ -6,3 +6,5 @@ list(APPEND VIZIVODU_TEST_SOURCES
     formats/common/VDFuncs_Symbol_test.cpp)
 list(APPEND VIZIVODU_TEST_SOURCES
     formats/common/VDHFSavingData_test.cpp)
+list(APPEND VIZIVODU_TEST_SOURCES
+    formats/common/SavingExtraCode_test.cpp)

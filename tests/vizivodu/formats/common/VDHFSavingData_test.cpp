@@ -223,6 +223,26 @@ TEST_F(HeaderFooterSaving, SharedSheetAndSelectionNeedNoCopy) {
     EXPECT_EQ(wbtest::StreamBytes(stream).find("{\\header"), std::string::npos);
 }
 
+// A selection is a fragment of the text: its DOCX has neither header nor footer parts, nor
+// references to them, and leaves the header and footer sheets as they were.
+TEST_F(HeaderFooterSaving, ASelectionSavedAsDocXHasNoHeaderOrFooter) {
+    const std::string before = Counts(Header.Style);
+    Main.Format();
+    Main.SelectAll();
+    rtl::TMemoryStream stream;
+    ASSERT_TRUE(Main.SaveDocXToStream(stream, true));
+    const auto entries = test::UnpackEntries(wbtest::StreamBytes(stream));
+    EXPECT_TRUE(test::EntryText(entries, "word/header.xml").empty());
+    EXPECT_TRUE(test::EntryText(entries, "word/footer.xml").empty());
+    const std::string document = test::EntryText(entries, "word/document.xml");
+    EXPECT_NE(document.find("Body words"), std::string::npos) << document;
+    EXPECT_EQ(document.find("Reference"), std::string::npos) << document;
+    EXPECT_EQ(test::EntryText(entries, "word/_rels/document.xml.rels").find("rIdHF"),
+              std::string::npos);
+    EXPECT_EQ(test::EntryText(entries, "[Content_Types].xml").find("header"), std::string::npos);
+    EXPECT_EQ(Counts(Header.Style), before);
+}
+
 // Style templates: the two errors, each failing the save with the main sheet as it was.
 TEST_F(HeaderFooterSaving, StyleTemplateMismatchFailsTheSave) {
     struct TCase {

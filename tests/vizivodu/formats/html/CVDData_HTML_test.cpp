@@ -143,6 +143,80 @@ TEST_F(HTMLExport, CheckpointsAndCodeStyles) {
               "<p><a name=\"named &quot;x&quot;\"></a>\r\nb</p>\r\n");
 }
 
+// The CSS writer's own parameters (styles of the application, a linked style sheet, the anchors'
+// prefix) and the options that name the default styles and write page breaks.
+TEST_F(HTMLExport, ExtraStylesLinkedSheetAnchorPrefixAndPageBreaks) {
+    Doc.AddNamedCheckpointExTag(u"", false, {});
+    Doc.AddNL(u"a", 0, 0);
+    Doc.AddNL(u"b", 0, 0);
+    Doc.GetItem(1)->SetPageBreakBefore(true);
+    const auto save = [&](TVDHTMLSaveParams params) {
+        params.Title = u"T";
+        TVDMemoryStream stream;
+        EXPECT_TRUE(Doc.SaveHTMLToStreamEx(stream, params));
+        return wbtest::StreamBytes(stream);
+    };
+    TVDHTMLSaveParams params;
+    params.ExtraStyles = u"p.x { color: red; }";
+    params.CPPrefix = u"cp";
+    const std::string own = save(params);
+    for (const char *expected :
+         {".vdts0", "p.x { color: red; }\r\n--></style>\r\n", "<p><a name=\"cp0\"></a>\r\na</p>",
+          "<p style=\"page-break-before: always;\">b</p>"}) {
+        EXPECT_NE(own.find(expected), std::string::npos) << expected << "\n" << own;
+    }
+    params.ExternalCSS = u"sheet.css";
+    params.Options = {vdsoNoDefCSSStyle};
+    const std::string linked = save(params);
+    EXPECT_EQ(linked.find(".vdts0"), std::string::npos) << linked;
+    for (const char *expected :
+         {"<link type=\"text/css\" href=\"sheet.css\" rel=\"stylesheet\">\r\n",
+          "<p class=vdps0><a name=\"cp0\"></a>\r\n<span class=vdts0>a</span></p>",
+          "<p class=vdps0 style=\"page-break-before: always;\"><span class=vdts0>b</span></p>"}) {
+        EXPECT_NE(linked.find(expected), std::string::npos) << expected << "\n" << linked;
+    }
+    // Font tags: the page break only as the option asks for it.
+    EXPECT_EQ(Save(Doc, TForm::Fonts, {vdsoMiddleOnly}).find("page-break"), std::string::npos);
+    EXPECT_NE(Save(Doc, TForm::Fonts, {vdsoMiddleOnly, vdsoForceNonTextCSS})
+                  .find("<div style=\"page-break-before: always;\">"),
+              std::string::npos);
+}
+
+// A paragraph of an outline level is a heading element holding the default text style, and
+// items that clear floating pictures break below them, in both writers.
+TEST_F(HTMLExport, HeadingsAndClearingBreaks) {
+    TParaInfo &heading = Style.GetParaStyles().Add();
+    heading.SetOutlineLevel(1);
+    Doc.AddNL(u"Title", 0, heading.GetIndex());
+    Doc.AddNL(u"b", 0, 0);
+    Doc.GetItem(1)->SetClearLeft(true);
+    Doc.AddNL(u"c", 0, 0);
+    Doc.GetItem(2)->SetBR(true);
+    Doc.GetItem(2)->SetClearRight(true);
+    EXPECT_EQ(Save(Doc, TForm::Fonts, {vdsoMiddleOnly, vdsoDefault0Style}),
+              "<h1><font size=2 color=\"#000000\" face=\"Arial\">Title</font></h1>\r\n"
+              "<font size=1><br clear=left></font><div>b<br clear=right>c</div>\r\n");
+    EXPECT_EQ(Save(Doc, TForm::CSS, {vdsoMiddleOnly}),
+              "<h1 class=vdps2><span class=vdts0>Title</span></h1>\r\n"
+              "<p style=\"clear: left;\">b<br style=\"clear: right;\">c</p>\r\n");
+    EXPECT_EQ(Save(Doc, TForm::CSS, {vdsoMiddleOnly, vdsoXHTML}),
+              "<h1 class=\"vdps2\"><span class=\"vdts0\">Title</span></h1>\r\n"
+              "<p style=\"clear: left;\">b<br style=\"clear: right;\" />c</p>\r\n");
+}
+
+// Text in an HTML code style is markup of its own, written as it stands in both writers.
+TEST_F(HTMLExport, HTMLCodeIsWrittenAsItStands) {
+    TFontInfo &code = Style.GetTextStyles().Add();
+    code.SetOptions({vdteoHTMLCode});
+    Doc.AddNL(u"a ", 0, 0);
+    Doc.AddNL(u"<b>&amp;</b>", code.GetIndex(), -1);
+    for (TForm form : {TForm::Fonts, TForm::CSS}) {
+        const std::string html = Save(Doc, form, {vdsoMiddleOnly, vdsoDefault0Style});
+        EXPECT_NE(html.find("<b>&amp;</b>"), std::string::npos) << html;
+        EXPECT_EQ(html.find("&lt;"), std::string::npos) << html;
+    }
+}
+
 TEST_F(HTMLExport, ListsAreListElements) {
     TVDListInfo &list = Style.GetListStyles().Add();
     list.GetLevels().Add().SetListType(vdlstDecimal);
@@ -286,6 +360,66 @@ TEST_F(HTMLExport, APictureIsWrittenBesideTheFile) {
     EXPECT_EQ(Save(Doc, TForm::CSS, {vdsoMiddleOnly, vdsoXHTML}, rtl::Utf8ToUtf16(dir)),
               "<p><img alt=\"\" style=\"vertical-align: middle; padding : 1px;\" "
               "src=\"2.jpg\" /></p>\r\n");
+}
+
+// The page's background picture is saved beside the file; how it lies on the page follows its
+// style: attributes of the body with font tags, the body's declarations with CSS.
+TEST_F(HTMLExport, ABackgroundPictureLiesAsItsStyleSays) {
+    const wbtest::TTempFolder folder;
+    Doc.AddNL(u"a", 0, 0);
+    TVDBackground background(false);
+    background.AssignImage(std::make_unique<gfx::TBitmap>(4, 3), nullptr, nullptr);
+    const struct {
+        TBackgroundStyle Style;
+        bool Fixed;
+        const char *Declarations;
+    } cases[] = {
+        {bsStretched, true,
+         "no-repeat;\r\n  background-attachment: fixed;\r\n"
+         "  background-size: 100% 100%;\r\n}"},
+        {bsTiled, true, "repeat;\r\n  background-attachment: fixed;\r\n}"},
+        {bsTiledAndScrolled, false, "repeat;\r\n  background-attachment: scroll;\r\n}"},
+        {bsCentered, true,
+         "no-repeat;\r\n  background-attachment: fixed;\r\n"
+         "  background-position: center center;\r\n}"},
+        {bsTopLeft, true,
+         "no-repeat;\r\n  background-attachment: fixed;\r\n"
+         "  background-position: top left;\r\n}"},
+        {bsTopRight, true,
+         "no-repeat;\r\n  background-attachment: fixed;\r\n"
+         "  background-position: top right;\r\n}"},
+        {bsBottomLeft, true,
+         "no-repeat;\r\n  background-attachment: fixed;\r\n"
+         "  background-position: bottom left;\r\n}"},
+        {bsBottomRight, true,
+         "no-repeat;\r\n  background-attachment: fixed;\r\n"
+         "  background-position: bottom right;\r\n}"},
+    };
+    for (const auto &c : cases) {
+        background.Style = c.Style;
+        TVDHTMLSaveParams params;
+        params.Path = folder.Name();
+        params.Background = &background;
+        params.Options = {vdsoFirstOnly};
+        TVDMemoryStream fonts;
+        ASSERT_TRUE(Doc.SaveHTMLToStream(fonts, params));
+        const std::string body = wbtest::StreamBytes(fonts);
+        // Each save takes the next free picture number of the folder.
+        EXPECT_NE(body.find("<body background=\""), std::string::npos) << body;
+        EXPECT_NE(
+            body.find(c.Fixed ? ".jpg\" bgproperties=fixed leftmargin=" : ".jpg\" leftmargin="),
+            std::string::npos)
+            << body;
+        TVDMemoryStream css;
+        ASSERT_TRUE(Doc.SaveHTMLToStreamEx(css, params));
+        const std::string head = wbtest::StreamBytes(css);
+        EXPECT_NE(head.find("  background-image: url(\""), std::string::npos) << head;
+        EXPECT_NE(head.find(std::string(".jpg\");\r\n  background-repeat: ") + c.Declarations),
+                  std::string::npos)
+            << c.Declarations << "\n"
+            << head;
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder / "1.jpg"));
 }
 
 // Images of an image list are written as files once per list, index and background: the

@@ -22,6 +22,8 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImgList.h"
+#include "platform/gfx/JPEGImage.h"
+#include "platform/gfx/Metafile.h"
 
 #include "platform/gfx/Picture.h"
 
@@ -190,6 +192,31 @@ TEST_F(DocXPackage, AParagraphOfRunsIsPinned) {
                                 p + "<w:r><w:t>d e</w:t></w:r></w:p>");
 }
 
+// Text in code styles: markup of its own outside runs, markup inside a run of the style's
+// properties, and code for another format left out as an empty run.
+TEST_F(DocXPackage, CodeStylesWriteTheirMarkupOrNothing) {
+    const auto codeStyle = [this](TVDTextOptions options) {
+        TFontInfo &style = Style.GetTextStyles().Add();
+        style.SetOptions(options);
+        return style.GetIndex();
+    };
+    const int32_t docx = codeStyle({vdteoDocXCode});
+    const int32_t inRun = codeStyle({vdteoDocXInRunCode});
+    const int32_t html = codeStyle({vdteoHTMLCode});
+    Style.GetTextStyles().GetItem(inRun).SetStyle({gfx::fsBold});
+    Doc.AddNL(u"a", 0, 0);
+    Doc.AddNL(u"<w:r><w:t>x</w:t></w:r>", docx, -1);
+    Doc.AddNL(u"<w:tab/>", inRun, -1);
+    Doc.AddNL(u"<b>h</b>", html, -1);
+    const std::string body = Body(Save());
+    EXPECT_NE(body.find("<w:r><w:t>a</w:t></w:r><w:r><w:t>x</w:t></w:r><w:r><w:rPr><w:b/>"),
+              std::string::npos)
+        << body;
+    EXPECT_NE(body.find("</w:rPr><w:tab/></w:r><w:r></w:r></w:p>"), std::string::npos) << body;
+    EXPECT_EQ(body.find("&lt;"), std::string::npos) << body;
+    EXPECT_EQ(body.find("<b>"), std::string::npos) << body;
+}
+
 TEST_F(DocXPackage, ALineBreakAndAPageBreakAreRunsAndParagraphs) {
     Doc.AddNL(u"a", 0, 0);
     Doc.AddNL(u"b", 0, 0);
@@ -290,6 +317,42 @@ TEST_F(DocXPackage, AListHasANumberingPartAndNumberedParagraphs) {
               std::string::npos);
     EXPECT_NE(EntryText(entries, "[Content_Types].xml").find("/word/numbering.xml"),
               std::string::npos);
+}
+
+// The kind of a list by its levels, and a marker standing left of its text as a hanging indent
+// (18 points: 360 twentieths of a point in a twips sheet).
+TEST_F(DocXPackage, AListsKindFollowsItsLevelsAndAMarkerLeftOfTheTextHangs) {
+    Style.SetUnits(vdstuTwips);
+    const struct {
+        std::vector<TVDListType> Levels;
+        const char *Kind;
+    } cases[] = {
+        {{}, "hybridMultilevel"},
+        {{vdlstDecimal}, "singleLevel"},
+        {{vdlstDecimal, vdlstLowerRoman}, "multilevel"},
+        {{vdlstBullet, vdlstBullet}, "multilevel"},
+        {{vdlstBullet, vdlstUpperAlpha}, "hybridMultilevel"},
+    };
+    for (const auto &c : cases) {
+        TVDListInfo &list = Style.GetListStyles().Add();
+        for (TVDListType type : c.Levels) {
+            TVDListLevel &level = list.GetLevels().Add();
+            level.SetListType(type);
+            level.SetLeftIndent(720);
+            level.SetMarkerIndent(360);
+        }
+    }
+    Doc.AddNL(u"a", 0, 0);
+    const std::string numbering = EntryText(Save(), "word/numbering.xml");
+    for (size_t l = 0; l < std::size(cases); ++l) {
+        EXPECT_NE(numbering.find("<w:abstractNum w:abstractNumId=\"" + std::to_string(l) +
+                                 "\"><w:multiLevelType w:val=\"" + cases[l].Kind + "\"/>"),
+                  std::string::npos)
+            << l << "\n"
+            << numbering;
+    }
+    EXPECT_NE(numbering.find("<w:ind w:left=\"720\" w:hanging=\"360\"/>"), std::string::npos)
+        << numbering;
 }
 
 // A paragraph style's properties are made once per body; a list paragraph of that style still
@@ -422,6 +485,43 @@ TEST_F(DocXPackage, APictureIsAMediaPartWithItsRelationshipAndContentType) {
     EXPECT_NE(body.find("<wp:docPr id=\"2\" name=\"Pic 2\"/>"), std::string::npos);
     EXPECT_NE(body.find("<wp:align>right</wp:align>"), std::string::npos);
     EXPECT_NE(body.find("<wp:wrapSquare wrapText=\"left\"/>"), std::string::npos);
+}
+
+// The content types name each picture extension once, sorted, metafiles by their image types.
+TEST_F(DocXPackage, ContentTypesNameEachPictureKindOnce) {
+    const auto add = [this](std::unique_ptr<gfx::TGraphic> graphic) {
+        auto picture = std::make_unique<TVDGraphicItemInfo>(&Doc, std::move(graphic), vdvaBaseline);
+        picture->ParaNo = Doc.ItemCount() == 0 ? 0 : -1;
+        Doc.AddItem(u"", std::move(picture));
+    };
+    const auto metafile = [](bool enhanced) {
+        auto bitmap = std::make_unique<gfx::TBitmap>(2, 2);
+        auto m = std::make_unique<gfx::TMetafile>();
+        m->SetWidth(2);
+        m->SetHeight(2);
+        {
+            gfx::TMetafileCanvas canvas(*m);
+            canvas.Draw(0, 0, *bitmap);
+        }
+        m->SetEnhanced(enhanced);
+        return m;
+    };
+    add(metafile(true));
+    add(std::make_unique<gfx::TBitmap>(2, 2));
+    add(metafile(true));
+    auto jpeg = std::make_unique<gfx::TJPEGImage>();
+    jpeg->Assign(gfx::TBitmap(2, 2));
+    add(std::move(jpeg));
+    add(std::make_unique<gfx::TBitmap>(3, 3));
+    const std::string types = EntryText(Save(), "[Content_Types].xml");
+    const auto entry = [](const std::string &ext, const std::string &type) {
+        return "<Default Extension=\"" + ext + "\" ContentType=\"image/" + type + "\"/>";
+    };
+    EXPECT_NE(types.find("<Default Extension=\"xml\" ContentType=\"application/xml\"/>" +
+                         entry("emf", "x-emf") + entry("jpg", "jpg") + entry("png", "png") +
+                         "<Override "),
+              std::string::npos)
+        << types;
 }
 
 // The extent is the picture's size at the library's pixels per inch: 4 x 3 pixels at 120 are

@@ -13,6 +13,7 @@
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
+#include "vizivodu/formats/rtf/read/VDRTFReader.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Para.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,128 @@ TEST_F(RTFWriter, ACheckpointNamedWithSpacesWritesAnUnderscoredBookmark) {
     Doc.SetCheckpointInfo(0, {}, u"my mark", false);
     EXPECT_NE(test::SaveRTFBytes(Doc).find("{\\*\\bkmkstart my_mark}{\\*\\bkmkend my_mark}"),
               std::string::npos);
+}
+
+// A link to a place in a file: the file is the field's argument, the place its \l switch
+// (percent-encoded with the rest), and reading the field back joins them again.
+TEST(RTFWriterLinks, APlaceInAFileIsTheBookmarkSwitch) {
+    const struct {
+        std::u16string Target;
+        std::string Instruction;
+    } cases[] = {
+        {u"notes.rtf#part 2", "HYPERLINK \"notes.rtf\" \\\\l \"part%202\""},
+        {u"#top", "HYPERLINK  \\\\l \"top\""},
+    };
+    for (const auto &c : cases) {
+        TVDStyle style(nullptr);
+        test::TTestDocument doc(&style);
+        doc.SetRTFOptions({});
+        TFontInfo &link = style.GetTextStyles().Add();
+        link.SetJump(true);
+        doc.AddNL(u"see ", 0, 0);
+        doc.AddNLTag(u"there", link.GetIndex(), -1, c.Target);
+        const std::string rtf = test::SaveRTFBytes(doc);
+        EXPECT_NE(rtf.find("{\\field{\\*\\fldinst " + c.Instruction + "}{\\fldrslt "),
+                  std::string::npos)
+            << rtf;
+        TVDStyle backStyle(nullptr);
+        test::TTestDocument back(&backStyle);
+        TVDRTFReaderProperties props;
+        props.BasePathLinks = false;
+        ASSERT_EQ(test::ReadRTFBytes(rtf, back, props), rtf_ec_OK);
+        ASSERT_EQ(back.ItemCount(), 2) << rtf;
+        EXPECT_TRUE(backStyle.GetTextStyles().GetItem(back.GetItem(1)->StyleNo).GetJump());
+        EXPECT_EQ(back.GetItem(1)->Tag, c.Target);
+    }
+}
+
+// A document of a direction, for the frame's direction word.
+class TFrameDocument : public test::TTestDocument {
+public:
+    using test::TTestDocument::TTestDocument;
+    TVDBiDiMode GetBiDiMode() override { return Direction; }
+    TVDBiDiMode Direction = vdbdUnspecified;
+};
+
+// The frame of a complete document: its direction, the endnote separators, the A4 page of a
+// document without parameters, the page colour in the colour table, and the bookmark of a
+// checkpoint after the last item.
+TEST(RTFWriterFrame, WordsOfTheWholeDocument) {
+    const struct {
+        const char *Name;
+        std::function<void(TFrameDocument &)> Make;
+        gfx::TColor Color;
+        std::string Expected;
+    } cases[] = {
+        {"LeftToRight", [](TFrameDocument &d) { d.Direction = vdbdLeftToRight; }, gfx::clWindow,
+         "\\deflangfe0\\ltrdoc"},
+        {"RightToLeft", [](TFrameDocument &d) { d.Direction = vdbdRightToLeft; }, gfx::clWindow,
+         "\\deflangfe0\\rtldoc"},
+        {"Endnote",
+         [](TFrameDocument &d) {
+             test::AddNote<TVDEndnoteItemInfo>(
+                 d, [](TVDEndnoteItemInfo &n) { n.GetDocument().AddNL(u"end", 0, 0); });
+         },
+         gfx::clWindow,
+         "\\fet2{\\*\\aftnsep\\pard\\plain\\chftnsep }{\\*\\aftnsepc\\pard\\plain"
+         "\\chftnsepc}{\\fonttbl"},
+        {"A4WithoutParameters",
+         [](TFrameDocument &d) { d.SetRTFOptions({vdrtfSaveDocParameters}); }, gfx::clWindow,
+         "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\r\n{\\fonttbl"},
+        {"PageColour", [](TFrameDocument &) {}, gfx::clRed,
+         "\\red0\\green128\\blue0;\\red255\\green0\\blue0;}"},
+        {"CheckpointAfterTheLastItem",
+         [](TFrameDocument &d) { d.AddNamedCheckpointExTag(u"", false, {}); }, gfx::clWindow,
+         "a{\\*\\bkmkstart ViziVoduCheckpoint0}{\\*\\bkmkend ViziVoduCheckpoint0}\\par}"},
+    };
+    for (const auto &c : cases) {
+        TVDStyle style(nullptr);
+        TFrameDocument doc(&style);
+        doc.SetRTFOptions({});
+        doc.AddNL(u"a", 0, 0);
+        c.Make(doc);
+        rtl::TMemoryStream stream;
+        TVDRTFSavingData saving;
+        ASSERT_TRUE(doc.SaveRTFToStream(stream, false, 0, c.Color, nullptr, saving, vdrtfdtMain,
+                                        true, false, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr));
+        const std::string rtf(reinterpret_cast<const char *>(stream.GetMemory()),
+                              size_t(stream.GetSize()));
+        EXPECT_NE(rtf.find(c.Expected), std::string::npos) << c.Name << "\n" << rtf;
+    }
+}
+
+// Without style templates, the option writes every standard paragraph and text style into a
+// style sheet, and the body names its styles by their numbers there; a reader takes the sheet.
+TEST_F(RTFWriter, TheSimpleStyleSheetNamesEveryStandardStyle) {
+    Doc.SetRTFOptions({vdrtfSaveStyleSheet});
+    Doc.AddNL(u"a", 1, 0);
+    const std::string rtf = test::SaveRTFBytes(Doc);
+    const int32_t paras = Style.GetParaStyles().GetCount();
+    for (const std::string &expected :
+         {std::string("{\\stylesheet{\\s0\\fi0"), std::string("{\\*\\cs") + std::to_string(paras),
+          std::string("Heading;}"), std::string("\\pard\\s0\\plain"),
+          "\\cs" + std::to_string(paras + 1) + "\\f0"}) {
+        EXPECT_NE(rtf.find(expected), std::string::npos) << expected << "\n" << rtf;
+    }
+    TVDRTFReader reader;
+    std::vector<std::string> entries;
+    reader.OnStyleSheet = [&entries](TVDRTFReader &r) {
+        for (int32_t i = 0; i < r.StyleSheet().Count(); ++i) {
+            const TVDRTFStyleSheetEntry &e = r.StyleSheet()[i];
+            entries.push_back(std::to_string(e.FNumber) +
+                              (e.FStyleType == rtf_sst_Par ? "p " : "c ") +
+                              rtl::Utf16ToUtf8(e.FName));
+        }
+    };
+    rtl::TMemoryStream stream;
+    stream.Write(rtf.data(), int32_t(rtf.size()));
+    stream.SetPosition(0);
+    ASSERT_EQ(reader.ReadFromStream(stream), rtf_ec_OK);
+    ASSERT_EQ(entries.size(), size_t(paras + Style.GetTextStyles().GetCount()));
+    EXPECT_EQ(entries[0],
+              "0p " + rtl::Utf16ToUtf8(Style.GetParaStyles().GetItem(0).GetStyleName()));
+    EXPECT_EQ(entries[size_t(paras) + 1], std::to_string(paras + 1) + "c Heading");
 }
 
 TEST_F(RTFWriter, TheFallbackCountFollowsTheDuplicateOption) {

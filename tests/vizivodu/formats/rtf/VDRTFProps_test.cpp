@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -478,6 +479,95 @@ TEST_F(RTFToDocument, HeaderGoesToItsDocument) {
     EXPECT_EQ(Paragraphs(Doc), "Body");
     EXPECT_EQ(Props.HeaderYMM(), 13); // 709 twips
 }
+
+// Each reading setting against the same RTF read with the defaults: what the first item (or the
+// table) becomes.
+struct TSettingCase {
+    const char *Name;
+    std::string Rtf;
+    void (*Set)(TVDRTFReaderProperties &);
+    std::string Default, WithSetting;
+};
+
+class RTFReadingSettings : public RTFToDocument, public testing::WithParamInterface<TSettingCase> {
+protected:
+    // The text of the paragraphs, then what the first item's style and checkpoint and the first
+    // table hold.
+    std::string Describe() {
+        std::string out = Paragraphs(Doc);
+        if (Doc.ItemCount() == 0) {
+            return out;
+        }
+        TCustomVDItemInfo &item = *Doc.GetItem(0);
+        if (auto *table = dynamic_cast<TVDTableItemInfo *>(&item)) {
+            return out + " width " + std::to_string(table->GetBestWidth()) + " padding " +
+                   std::to_string(table->GetCellHPadding()) + "/" +
+                   std::to_string(table->GetCellVPadding());
+        }
+        const TFontInfo &s = Style.GetTextStyles().GetItem(item.StyleNo);
+        char back[16];
+        std::snprintf(back, sizeof back, "%06X", unsigned(s.GetBackColor()) & 0xFFFFFFu);
+        return out + (s.GetUnicode() ? " unicode" : " ansi") + " charset " +
+               std::to_string(s.GetCharset()) + (s.GetJump() ? " jump" : "") +
+               (s.GetBackColor() == gfx::clNone ? std::string() : std::string(" back ") + back) +
+               (item.Checkpoint ? " cp " + rtl::Utf16ToUtf8(item.Checkpoint->Name) : "");
+    }
+};
+
+TEST_P(RTFReadingSettings, ChangeWhatIsRead) {
+    const TSettingCase &c = GetParam();
+    Props.TextStyleMode = vdrsAddIfNeeded;
+    ASSERT_EQ(Read(c.Rtf), rtf_ec_OK);
+    EXPECT_EQ(Describe(), c.Default);
+    Doc.Clear();
+    c.Set(Props);
+    ASSERT_EQ(Read(c.Rtf), rtf_ec_OK);
+    EXPECT_EQ(Describe(), c.WithSetting);
+}
+
+const std::string kHighlight =
+    "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\highlight1 a}"; // table entry 1 is red
+const std::string kTable = "{\\rtf1\\trowd\\trpaddl100\\trpaddfl3\\trpaddr100\\trpaddfr3"
+                           "\\trpaddt40\\trpaddft3\\trpaddb40\\trpaddfb3\\cellx1500\\cellx3000"
+                           "\\intbl a\\cell b\\cell\\row}";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RTFReadingSettings,
+    testing::Values(
+        TSettingCase{"NoUnicodeReadsTheFallback", "{\\rtf1\\uc1 \\u1071?b}",
+                     [](TVDRTFReaderProperties &p) { p.UnicodeMode = vdruNoUnicode; },
+                     "\xD0\xAF"
+                     "b unicode charset 1",
+                     "?b ansi charset 1"},
+        // Unicode runs stay Unicode: no conversion to a code page counts as lossless.
+        TSettingCase{"MixedKeeps8BitTextIn8Bits", "{\\rtf1 \\'cf}",
+                     [](TVDRTFReaderProperties &p) { p.UnicodeMode = vdruMixed; },
+                     "\xD0\x9F unicode charset 1", "\xD0\x9F ansi charset 1"},
+        TSettingCase{"CharsetForUnicode", "{\\rtf1\\uc1 \\u1071?}",
+                     [](TVDRTFReaderProperties &p) {
+                         p.UseCharsetForUnicode = true;
+                         p.CharsetForUnicode = 161;
+                     },
+                     "\xD0\xAF unicode charset 1", "\xD0\xAF unicode charset 161"},
+        TSettingCase{"LineBreaksAsParagraphs", "{\\rtf1 a\\line b}",
+                     [](TVDRTFReaderProperties &p) { p.LineBreaksAsParagraphs = true; },
+                     "a/b unicode charset 1", "a\nb unicode charset 1"},
+        TSettingCase{"IgnoreBookmarks", "{\\rtf1 {\\*\\bkmkstart m}a}",
+                     [](TVDRTFReaderProperties &p) { p.IgnoreBookmarks = true; },
+                     "a unicode charset 1 cp m", "a unicode charset 1"},
+        TSettingCase{"HighlightFixedColours", kHighlight,
+                     [](TVDRTFReaderProperties &p) { p.ConvertHighlight = rtfhlFixedColors; },
+                     "a unicode charset 1 back 0000FF", "a unicode charset 1 back 000000"},
+        TSettingCase{"HighlightIgnored", kHighlight,
+                     [](TVDRTFReaderProperties &p) { p.ConvertHighlight = rtfhlIgnore; },
+                     "a unicode charset 1 back 0000FF", "a unicode charset 1"},
+        TSettingCase{"ExplicitTableWidth", kTable,
+                     [](TVDRTFReaderProperties &p) { p.ExplicitTableWidth = true; },
+                     "a\nb width 0 padding 7/3", "a\nb width 200 padding 7/3"},
+        TSettingCase{"UseSingleCellPadding", kTable,
+                     [](TVDRTFReaderProperties &p) { p.UseSingleCellPadding = true; },
+                     "a\nb width 0 padding 7/3", "a\nb width 0 padding 5/5"}),
+    [](const auto &info) { return std::string(info.param.Name); });
 
 TEST_F(RTFToDocument, NegativeStyleNumberRefused) {
     EXPECT_THROW(Props.SetTextStyleNo(-1), rtl::Exception);
