@@ -125,7 +125,7 @@ public:
     // The table's in-place editor while it edits this cell, else nullptr.
     ui::TWinControl *GetEditor() override;
     // The cell's editable document: opens the cell for editing when the table allows it.
-    TCustomVDData *Edit();
+    TCustomVDData *Edit() override;
     void GetParentInfo(int32_t &parentItemNo,
                        std::unique_ptr<TVDStoreSubVDData> &location) override;
     rtl::UnicodeString GetItemHint(TCustomVDData &vdData, int32_t itemNo,
