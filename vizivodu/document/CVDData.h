@@ -245,6 +245,9 @@ public:
     virtual TCustomVDData *GetAbsoluteParentData() { return nullptr; }
     virtual TCustomVDData *GetAbsoluteRootData() { return this; }
     virtual TCustomVDData *GetVDData() { return this; }
+    // The document to change: a cell opens itself in its table's editor and answers with the
+    // editor's document.
+    virtual TCustomVDData *Edit() { return this; }
     virtual TCustomVDData *GetSourceVDData() { return this; }
     virtual TCustomVDData *GetChosenVDData() { return nullptr; }
     virtual TCustomVDItemInfo *GetChosenItem() { return nullptr; }

@@ -19,6 +19,7 @@ class TWinControl;
 namespace vizivodu {
 
 class TCustomVDData;
+class TCustomVDItemInfo;
 class TVDRTFReaderProperties;
 class TVDSmartPopupProperties;
 
@@ -70,6 +71,12 @@ public:
     virtual gfx::TCanvas *GetCanvas() { return nullptr; }
     // Paints the background of vdData behind r (canvas coordinates) instead of the document.
     virtual void DrawBackground(gfx::TCanvas &, TCustomVDData *, bool, const rtl::TRect &) {}
+    // Whether the component prints item itself while a document is printed in simulation:
+    // the item is then painted as on screen instead of through a bitmap.
+    virtual bool PrintsItem(TCustomVDItemInfo *) { return false; }
+    // A control item was painted at (x, y) as draw item dItemNo of vdData on canvas; the
+    // component may place its own copy of the control there.
+    virtual void PlaceControl(int32_t, int32_t, int32_t, TCustomVDData *, gfx::TCanvas &) {}
     // Whether hyperlink reading and writing events may run.
     virtual bool AllowsHyperlinkEvents() { return true; }
     // The zoom in percent at which the component shows the document; pictures and backgrounds

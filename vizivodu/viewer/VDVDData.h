@@ -260,8 +260,8 @@ public:
     // Root: the handles follow the selection of the top-level chosen document; they go when
     // nothing is selected (unless evenForEmptySelection, or a handle is being dragged).
     void UpdateSelectionHandles(bool evenForEmptySelection);
-    void DrawSelectionHandles(gfx::TCanvas &canvas, int32_t xShift, int32_t yShift,
-                              bool printMode) override;
+    void DrawSelectionHandles(gfx::TCanvas &canvas, int32_t xShift, int32_t yShift, bool draw1,
+                              bool draw2) override;
 
     // ---- The smart popup button (ViziVodu_SmartPopup.cpp) ----
     // The absolute root's button; nullptr while hidden.

@@ -70,13 +70,13 @@ void TViziVoduVDData::UpdateSelectionHandles(bool evenForEmptySelection) {
 }
 
 void TViziVoduVDData::DrawSelectionHandles(gfx::TCanvas &canvas, int32_t xShift, int32_t yShift,
-                                           bool printMode) {
+                                           bool draw1, bool draw2) {
     TVDSelectionHandles *h = GetSelectionHandles();
     TVDStyle *style = GetVDStyle();
-    if (printMode || !h || h->VDData != this || !style) {
+    if (!h || h->VDData != this || !style) {
         return;
     }
-    h->Draw(canvas, xShift, yShift, *style, true, true);
+    h->Draw(canvas, xShift, yShift, *style, draw1, draw2);
 }
 
 } // namespace vizivodu

@@ -969,3 +969,21 @@ TEST_F(TInplaceEditing, RTFPastedIntoAnOpenCellIsReadWithTheMainControlsSettings
     Settle();
     EXPECT_NE(Cell(0, 1).find("hid"), std::string::npos) << Cell(0, 1);
 }
+
+// A hit inside a cell of an editable table opens the cell and selects the hit in its editor;
+// the next search goes on from there to the cells after it.
+TEST_F(TInplaceEditing, SearchingIntoACellOpensItAndSelectsTheHitInItsEditor) {
+    test::SetCellText(*Table->GetCells(0, 1), u"alpha beta gamma");
+    test::SetCellText(*Table->GetCells(1, 1), u"one beta two");
+    F.Editor->Format();
+    F.SetCaret(0, 0);
+    ASSERT_TRUE(F.Editor->SearchText(u"beta", {vdseoDown}));
+    ASSERT_EQ(Edited(), "01");
+    int32_t s = 0, so = 0, e = 0, eo = 0;
+    Editor()->GetEditVDData().GetSelectionBounds(s, so, e, eo, true);
+    EXPECT_EQ(std::vector<int32_t>({s, so, e, eo}), std::vector<int32_t>({0, 7, 0, 11}));
+    ASSERT_TRUE(F.Editor->SearchText(u"beta", {vdseoDown}));
+    ASSERT_EQ(Edited(), "11");
+    Editor()->GetEditVDData().GetSelectionBounds(s, so, e, eo, true);
+    EXPECT_EQ(std::vector<int32_t>({s, so, e, eo}), std::vector<int32_t>({0, 5, 0, 9}));
+}

@@ -206,3 +206,30 @@ TEST(SelectionHandles, AnEditMovesThemAndRemovingTheSelectionHidesThem) {
     f.Editor->InsertText(u"B");
     EXPECT_EQ(f.Handles(), nullptr);
 }
+
+// The handles belong to the word painters' pass: a document painted without word painters (a
+// cell painted for printing or a picture of the page) shows none.
+TEST(SelectionHandles, AreDrawnOnlyWithTheWordPainters) {
+    THandlesFixture f;
+    f.Select(0, 7, 0, 11);
+    const auto paint = [&f](bool wordPainters) {
+        gfx::TBitmap bitmap(200, 60);
+        bitmap.GetCanvas().GetBrush().SetColor(gfx::clWhite);
+        bitmap.GetCanvas().FillRect(rtl::Rect(0, 0, 200, 60));
+        f.Doc().PaintTo(bitmap.GetCanvas(), rtl::Rect(0, 0, 200, 60), false, false, false, false,
+                        wordPainters, 0, 0, 0, f.Doc().DrawItems.Count() - 1, nullptr, nullptr,
+                        false);
+        std::vector<uint32_t> pixels;
+        for (int32_t y = 0; y < 60; ++y) {
+            for (int32_t x = 0; x < 200; ++x) {
+                pixels.push_back(bitmap.ScanLine(y)[x]);
+            }
+        }
+        return pixels;
+    };
+    const std::vector<uint32_t> without = paint(false);
+    f.Editor->SetSelectionHandlesVisible(true);
+    ASSERT_NE(f.Handles(), nullptr);
+    EXPECT_TRUE(paint(false) == without);
+    EXPECT_FALSE(paint(true) == without);
+}

@@ -523,8 +523,6 @@ public:
     // the viewer); a hit is selected with the caret at its far end in the search's direction.
     void SrchStart(bool down, bool fromStart, bool smartStart, int32_t &strt,
                    int32_t &offs) override;
-    void SrchSelectIt(int32_t startItemNo, int32_t startOffs, int32_t endItemNo, int32_t endOffs,
-                      bool invert) override;
 
     // ---- Style changes (VDEVDData_StyleChanges.cpp) ----
     void MarkStylesInUse(TVDDeleteUnusedStylesData &data) override;

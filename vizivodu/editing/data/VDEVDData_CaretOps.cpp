@@ -186,10 +186,4 @@ void TVDEditVDData::SrchStart(bool down, bool fromStart, bool smartStart, int32_
     }
 }
 
-void TVDEditVDData::SrchSelectIt(int32_t startItemNo, int32_t startOffs, int32_t endItemNo,
-                                 int32_t endOffs, bool invert) {
-    CheckCurrentItemSpelling();
-    TViziVoduVDData::SrchSelectIt(startItemNo, startOffs, endItemNo, endOffs, invert);
-}
-
 } // namespace vizivodu

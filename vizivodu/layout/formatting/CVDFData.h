@@ -238,8 +238,9 @@ public:
     virtual ui::TWinControl *GetEditor() { return nullptr; }
     virtual void DrawResizer(gfx::TCanvas &, int32_t, int32_t, int32_t, int32_t, bool, bool, bool) {
     }
-    // The touch selection handles over the painted content (the viewer's root document).
-    virtual void DrawSelectionHandles(gfx::TCanvas &, int32_t, int32_t, bool) {}
+    // The touch selection handles over the painted content (the viewer's root document): the
+    // handle of the selection's first end with draw1, of its last end with draw2.
+    virtual void DrawSelectionHandles(gfx::TCanvas &, int32_t, int32_t, bool, bool) {}
     virtual void AfterFormatting(int32_t, int32_t, bool) {}
     virtual void AfterFormattingCaret() {}
     virtual bool GetFirstParaListLevel(int32_t &listNo, int32_t &level);

@@ -10,12 +10,14 @@
 
 #include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/base/VDGrIn.h"
+#include "vizivodu/document/VDItem_Control.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
 #include "vizivodu/layout/formatting/VDBack.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
 #include <climits>
@@ -67,9 +69,12 @@ private:
     void WordPainters();
     void ItemWordPainters(int32_t i, int32_t paraNo);
     void EndCheckpoint();
+    void SelectionHandles();
     void TextDrawItem(int32_t i, int32_t paraNo, bool hover);
     void DrawText(int32_t i, bool selected, int32_t s, int32_t e, bool hover,
                   const TVDRawByteString &text);
+    void SelectedPartBand(int32_t i, int32_t s, int32_t e, const TVDRawByteString &text,
+                          const rtl::TRect &band);
     void NonTextDrawItem(bool anchorLine, int32_t i, int32_t paraNo);
     void PrintItemThroughBitmap(TCustomVDItemInfo &item, int32_t x, int32_t y,
                                 TVDItemDrawStates state, int32_t i);
@@ -192,7 +197,9 @@ void TVDPainter::Paint(const rtl::TRect &clipRect, bool strictTop, bool strictBo
         WordPainters();
     }
     EndCheckpoint();
-    FDoc.DrawSelectionHandles(FCanvas, FXShift, FYShift, printMode);
+    if (useWordPainters && !FPrintMode) {
+        SelectionHandles();
+    }
     FDoc.DrawResizer(FCanvas, FXShift, FYShift, FFirst, FLast, printMode, strictTop, strictBottom);
 }
 
@@ -399,6 +406,11 @@ void TVDPainter::ApplyDrawStyle(int32_t itemNo, int32_t styleNo, int32_t paraNo)
         if (!(FInplace && FPrintMode)) {
             options.Include(vdaoCanUseFontQuality);
         }
+        // Text formatted on another canvas is drawn under a transform scaled to it, so the
+        // font takes the format canvas's size.
+        if (FFormatCanvas != &FCanvas) {
+            options.Include(vdaoToFormatCanvas);
+        }
         if (FDoc.UseVerticalFonts()) {
             options.Include(vdaoUseVerticalFont);
         }
@@ -543,12 +555,17 @@ void TVDPainter::DrawText(int32_t i, bool selected, int32_t s, int32_t e, bool h
         state.Include(vdtsSpecialCharacters);
     }
     const int32_t top = PaintedTop(i);
-    if (selected && FStyle.GetSelectionStyle() == vdssLines && d.Width > 0 && s == 0) {
+    if (selected && FStyle.GetSelectionStyle() == vdssLines && d.Width > 0) {
         int32_t lineTop = 0, lineBottom = 0;
         LineBounds(i, lineTop, lineBottom);
+        const rtl::TRect band = rtl::Rect(d.Left - FXShift, lineTop - FYShift,
+                                          d.Left + d.Width - FXShift, lineBottom - FYShift);
         if (FCanvas.GetBrush().GetStyle() != gfx::bsClear) {
-            FGI.FillRect(FCanvas, rtl::Rect(d.Left - FXShift, lineTop - FYShift,
-                                            d.Left + d.Width - FXShift, lineBottom - FYShift));
+            if (s == 0) {
+                FGI.FillRect(FCanvas, band);
+            } else {
+                SelectedPartBand(i, s, e, text, band);
+            }
         }
         FCanvas.GetBrush().SetStyle(gfx::bsClear);
     }
@@ -580,6 +597,47 @@ void TVDPainter::DrawText(int32_t i, bool selected, int32_t s, int32_t e, bool h
         FStyle.DrawStyleText(args);
     } else {
         FStyle.DrawSelectedStyleText(args, s, e);
+    }
+}
+
+// The line band under characters s..e only: the band is clipped to their horizontal extent as
+// the line measured them, on the format canvas when the document was formatted on one.
+void TVDPainter::SelectedPartBand(int32_t i, int32_t s, int32_t e, const TVDRawByteString &text,
+                                  const rtl::TRect &band) {
+    const TVDDrawLineInfo &d = D(i);
+    const TCustomVDItemInfo *item = FDoc.GetItem(d.ItemNo);
+    const bool scaled = FFormatCanvas != &FCanvas;
+    const bool unicode = item->ItemOptions.Contains(vdioUnicode);
+    const TVDTextRun run{.Str = text.data(),
+                         .Length = static_cast<int32_t>(text.size()) / (unicode ? 2 : 1),
+                         .Unicode = unicode,
+                         .BiDi = FDoc.GetItemBiDiMode(d.ItemNo) != vdbdUnspecified,
+                         .IgnoreSpecialChars =
+                             FStyle.GetTextStyles().GetItem(FCachedStyle).IsSymbolCharset()};
+    TVDCanvasStoreFontParams fontState;
+    TVDCanvasStoreTransformParams transformState;
+    TVDClipRgn clip;
+    if (scaled) {
+        FGI.CopyCanvasFont(FCanvas, *FFormatCanvas, fontState);
+        FGI.ScaleCanvasTransform(FCanvas, transformState, FormatCanvasScaleFactor);
+    }
+    FGI.GetClipRgn(FCanvas, clip);
+    const rtl::TScopeFinally restore([&] {
+        FGI.RestoreClipRgn(FCanvas, clip);
+        if (scaled) {
+            FGI.RestoreCanvasTransform(FCanvas, transformState);
+            FGI.FinalizeCopyCanvasFont(FCanvas, *FFormatCanvas, fontState);
+        }
+    });
+    const rtl::TRect r{
+        ScaleToFormatCanvas(band.Left, scaled), ScaleToFormatCanvas(band.Top, scaled),
+        ScaleToFormatCanvas(band.Right, scaled), ScaleToFormatCanvas(band.Bottom, scaled)};
+    if (FGI.ApplyTextRangeRegion(
+            FCanvas, *FFormatCanvas, run, d.GetSpaceCount(),
+            ScaleToFormatCanvas(d.Width - d.GetTextWidth(), scaled), s - 1, e - 1, r.Left,
+            r.Left + ScaleToFormatCanvas(d.GetSpaceAtLeft(), scaled), r.Top, r.Bottom,
+            d.GetLeftNoExpandIndex() - 1, d.GetRightNoExpandIndex() - 1)) {
+        FGI.FillRect(FCanvas, r);
     }
 }
 
@@ -660,11 +718,17 @@ void TVDPainter::NonTextDrawItem(bool anchorLine, int32_t i, int32_t paraNo) {
         DrawLineBetweenNearestCorners(x, y, f->FloatWidth, f->FloatHeight, d.Left - FXShift,
                                       PaintedTop(i) - FYShift, d.Width, 0, FCanvas, FGI);
     }
-    if (FPrintMode && item->GetBoolValueEx(vdbpPrintToBMP, &FStyle)) {
+    IVDRazavIrezIzirInterface *scaling = FDoc.GetRazavIrezIzirInterface();
+    if (FPrintMode && item->GetBoolValueEx(vdbpPrintToBMP, &FStyle) &&
+        !(scaling && scaling->PrintsItem(item))) {
         PrintItemThroughBitmap(*item, x, y, state, i);
         return;
     }
     item->Paint(x, y, FCanvas, state, d, &FDoc, FForMetafile);
+    if (scaling && dynamic_cast<TVDControlItemInfo *>(item)) {
+        scaling->PlaceControl(x, y, i, &FDoc, FCanvas);
+        FCachedStyle = -1;
+    }
 }
 
 // The item's box, then its content printed into a bitmap holding what lies behind it, drawn
@@ -895,6 +959,19 @@ void TVDPainter::ItemWordPainters(int32_t i, int32_t paraNo) {
             painter.Draw(FCanvas, d, &FDoc, r, k);
         }
     }
+}
+
+// An editor drawn on its owner's canvas may show only part of its document: a handle is drawn
+// only when its end of the selection was painted.
+void TVDPainter::SelectionHandles() {
+    bool draw1 = true, draw2 = true;
+    if (FInplace) {
+        const int32_t low = std::min(FDoc.FSelStartNo, FDoc.FSelEndNo);
+        const int32_t high = std::max(FDoc.FSelStartNo, FDoc.FSelEndNo);
+        draw1 = low >= FFirst && low <= FLast;
+        draw2 = high >= FFirst && high <= FLast;
+    }
+    FDoc.DrawSelectionHandles(FCanvas, FXShift, FYShift, draw1, draw2);
 }
 
 void TVDPainter::EndCheckpoint() {

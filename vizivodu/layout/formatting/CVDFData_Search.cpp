@@ -65,6 +65,7 @@ bool SearchSubDocumentsOf(TCustomVDItemInfo &item, TVDSubVDDataPos first, TVDSub
          sub = item.GetSubVDData(state, next)) {
         auto *formatted = dynamic_cast<TCustomVDFormattedData *>(sub);
         if (formatted && formatted->SearchTextR(options, true, StringToRawUnicode(s))) {
+            item.ChooseSubVDData(*state);
             return true;
         }
         options.Include(vdsroFromStart);
@@ -95,6 +96,8 @@ private:
     size_t FindFirst(const std::u16string &text, size_t from) const;
     // Selects the hit at pos in the pieces' concatenated text.
     void SelectHit(size_t pos);
+    // Selects in the document to be edited (an open cell's editor).
+    void SelectThroughEdit(int32_t startItem, int32_t startOffs, int32_t endItem, int32_t endOffs);
     bool SearchPieces();
     bool SearchItem(int32_t itemNo);
     bool SearchSubDocuments(int32_t itemNo, TVDSubVDDataPos first, TVDSubVDDataPos next);
@@ -181,7 +184,13 @@ void TVDSearcher::SelectHit(size_t pos) {
         }
         pieceStart = pieceEnd;
     }
-    D.SrchSelectIt(startItem, startOffs, endItem, endOffs, !Down);
+    SelectThroughEdit(startItem, startOffs, endItem, endOffs);
+}
+
+void TVDSearcher::SelectThroughEdit(int32_t startItem, int32_t startOffs, int32_t endItem,
+                                    int32_t endOffs) {
+    auto *target = dynamic_cast<TCustomVDFormattedData *>(D.Edit());
+    (target ? target : &D)->SrchSelectIt(startItem, startOffs, endItem, endOffs, !Down);
 }
 
 bool TVDSearcher::SearchPieces() {
@@ -233,7 +242,7 @@ bool TVDSearcher::SearchItem(int32_t itemNo) {
             return false;
         }
         if (S == u"\t") {
-            D.SrchSelectIt(itemNo, 0, itemNo, 1, !Down);
+            SelectThroughEdit(itemNo, 0, itemNo, 1);
             return true;
         }
         return false;
@@ -329,6 +338,7 @@ void TCustomVDFormattedData::SrchStart(bool down, bool fromStart, bool smartStar
 
 void TCustomVDFormattedData::SrchSelectIt(int32_t startItemNo, int32_t startOffs, int32_t endItemNo,
                                           int32_t endOffs, bool invert) {
+    CheckCurrentItemSpelling();
     DeselectPartiallySelectedItem(nullptr);
     if (invert) {
         RestoreSelBounds(endItemNo, startItemNo, endOffs, startOffs, false);

@@ -678,6 +678,22 @@ bool TCustomVDFormattedData::CanInsertHere(int32_t itemNo, int32_t offs) {
 
 // ---- Printing widths ----
 
+namespace {
+
+// The part of draw item i that a page from firstDrawItemNo to lastDrawItemNo shows: the given
+// part of the first; the first part of a last one that is cut between pages (it begins on this
+// page); the whole for the others.
+int32_t PrintingPart(TCustomVDFormattedData &doc, int32_t i, int32_t firstDrawItemNo,
+                     int32_t lastDrawItemNo, int32_t firstItemPart) {
+    if (i == firstDrawItemNo) {
+        return firstItemPart;
+    }
+    auto *multi = dynamic_cast<TVDMultiDrawItemInfo *>(doc.DrawItems[i]);
+    return i == lastDrawItemNo && multi && multi->GetPartsList().Count() > 0 ? 0 : -1;
+}
+
+} // namespace
+
 void TCustomVDFormattedData::AdjustItemsPrintingWidth(int32_t firstDrawItemNo,
                                                       int32_t lastDrawItemNo, int32_t firstItemPart,
                                                       int32_t pageNo, int32_t pageCount) {
@@ -692,8 +708,9 @@ void TCustomVDFormattedData::AdjustItemsPrintingWidth(int32_t firstDrawItemNo,
         if (item->GetBoolValueEx(vdbpHasPrintingWidth, style) && canvas) {
             ChangeDItemWidth(i, item->GetFinalPrintingWidth(*canvas, d, this, pageNo, pageCount));
         }
-        const int32_t part = i == firstDrawItemNo ? firstItemPart : -1;
-        item->AdjustSubitemsDIWidth(pageNo, pageCount, part, d);
+        item->AdjustSubitemsDIWidth(
+            pageNo, pageCount,
+            PrintingPart(*this, i, firstDrawItemNo, lastDrawItemNo, firstItemPart), d);
     }
 }
 
@@ -718,7 +735,7 @@ void TCustomVDFormattedData::GetItemBackground(int32_t itemNo, rtl::TRect &r, bo
     }
     color = GetColor();
     TVDBackground *background = GetBackground();
-    if (!background || background->Style == bsNoBitmap) {
+    if ((!background || background->Style == bsNoBitmap) && !GetRazavIrezIzirInterface()) {
         if (back.Color != gfx::clNone && back.Opacity > 0) {
             color = back.Color;
         }

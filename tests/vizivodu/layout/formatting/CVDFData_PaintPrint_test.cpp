@@ -3,11 +3,16 @@
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
+#include "vizivodu/document/VDItem_Control.h"
 #include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/document/VDRazavIrezIzir.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/ui/Button.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace vizivodu;
 
@@ -72,4 +77,75 @@ TEST_F(PrintPainting, AScaledPicturePrintedThroughABitmapKeepsItsSize) {
     AddPicture(30, 20);
     Paint(true);
     EXPECT_EQ(Count(rtl::Rect(0, 0, 200, 100), gfx::clRed), 30 * 20);
+}
+
+namespace {
+
+// A scaling component that prints pictures itself and notes where controls are painted.
+struct TScaling : IVDRazavIrezIzirInterface {
+    bool PrintsItem(TCustomVDItemInfo *) override { return PrintsItems; }
+    void PlaceControl(int32_t x, int32_t y, int32_t dItemNo, TCustomVDData *,
+                      gfx::TCanvas &) override {
+        Placed += std::to_string(x) + "," + std::to_string(y) + "#" + std::to_string(dItemNo);
+    }
+    bool PrintsItems = false;
+    std::string Placed;
+};
+
+struct TScaledDocument : test::TTestFormattedDocument {
+    using TTestFormattedDocument::TTestFormattedDocument;
+    IVDRazavIrezIzirInterface *GetRazavIrezIzirInterface() override { return &Scaling; }
+    TScaling Scaling;
+};
+
+// A picture that notes whether it is painted or printed into a bitmap.
+struct TNotingPicture : TVDGraphicItemInfo {
+    TNotingPicture(TCustomVDData *vdData, std::string &calls)
+        : TVDGraphicItemInfo(vdData, std::make_unique<gfx::TBitmap>(10, 10), vdvaBaseline),
+          Calls(calls) {}
+    void Paint(int32_t x, int32_t y, gfx::TCanvas &canvas, TVDItemDrawStates state,
+               TVDDrawLineInfo &dli, TCustomVDData *vdData, bool forMetafile) override {
+        Calls += "paint ";
+        TVDGraphicItemInfo::Paint(x, y, canvas, state, dli, vdData, forMetafile);
+    }
+    bool PrintToBitmap(gfx::TBitmap &bkgnd, bool preview, TCustomVDData *vdData, int32_t dItemNo,
+                       int32_t part, TVDColorMode colorMode) override {
+        Calls += "bitmap ";
+        return TVDGraphicItemInfo::PrintToBitmap(bkgnd, preview, vdData, dItemNo, part, colorMode);
+    }
+    std::string &Calls;
+};
+
+} // namespace
+
+// In print simulation a picture goes through a bitmap unless the scaling component says it
+// prints the picture itself.
+TEST_F(PrintPainting, AScalingComponentMayPrintAPictureItselfInsteadOfThroughABitmap) {
+    TScaledDocument doc(&Style);
+    doc.Width = 200;
+    std::string calls;
+    doc.AddItem(u"", std::make_unique<TNotingPicture>(&doc, calls));
+    doc.Format(false, false);
+    for (const bool itself : {false, true}) {
+        doc.Scaling.PrintsItems = itself;
+        calls.clear();
+        doc.PaintTo(Canvas, rtl::Rect(0, 0, 200, 100), false, false, false, true, false, 0, 0, 0,
+                    doc.DrawItems.Count() - 1, nullptr, nullptr, false);
+        EXPECT_EQ(calls, itself ? "paint " : "bitmap ") << itself;
+    }
+}
+
+// After a control item is painted the scaling component hears where, to place its own copy.
+TEST_F(PrintPainting, AScalingComponentHearsWhereAControlIsPainted) {
+    TScaledDocument doc(&Style);
+    doc.Width = 200;
+    doc.AddNL(u"ab", 0, 0);
+    doc.AddItem(u"", std::make_unique<TVDControlItemInfo>(
+                         &doc, std::make_unique<ui::TButton>(nullptr), vdvaBaseline));
+    doc.Format(false, false);
+    ASSERT_EQ(doc.DrawItems.Count(), 2);
+    doc.PaintTo(Canvas, rtl::Rect(0, 0, 200, 100), false, false, false, false, false, 0, 0, 0,
+                doc.DrawItems.Count() - 1, nullptr, nullptr, false);
+    EXPECT_EQ(doc.Scaling.Placed, std::to_string(doc.DrawItems[1]->Left) + "," +
+                                      std::to_string(doc.DrawItems[1]->Top) + "#1");
 }

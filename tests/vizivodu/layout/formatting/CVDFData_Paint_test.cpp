@@ -88,6 +88,28 @@ TEST_F(Painting, APartlySelectedItemShowsItsSelectionInTheSelectionColours) {
     EXPECT_EQ(At(39, 10), gfx::clWhite);
 }
 
+// With the selection shown as lines, the band spans the line's height: a small text beside a
+// large one on its line gets it above itself, under its selected characters only.
+TEST_F(Painting, ALinesSelectionBandCoversOnlyTheSelectedCharactersOfAPartlySelectedItem) {
+    Style.SetSelectionStyle(vdssLines);
+    Style.SetInactiveSelColor(gfx::clBlue);
+    Style.SetInactiveSelTextColor(gfx::clYellow);
+    Doc.AddNL(u"abcd", 0, 0);
+    Doc.AddNL(u"X", 1, -1); // 40 tall: "abcd" stands 16 pixels lower, on the same baseline
+    Format();
+    ASSERT_EQ(Doc.DrawItems[0]->Top, 16);
+    Doc.FSelStartNo = 0;
+    Doc.FSelStartOffs = 2; // before "b"
+    Doc.FSelEndNo = 0;
+    Doc.FSelEndOffs = 4; // before "d"
+    Paint();
+    EXPECT_EQ(At(4, 5), gfx::clWhite);  // above "a"
+    EXPECT_EQ(At(14, 5), gfx::clBlue);  // above "b"
+    EXPECT_EQ(At(24, 5), gfx::clBlue);  // above "c"
+    EXPECT_EQ(At(34, 5), gfx::clWhite); // above "d"
+    EXPECT_EQ(At(14, 26), gfx::clYellow);
+}
+
 TEST_F(Painting, AParagraphBackgroundFillsTheParagraphAcrossTheArea) {
     TParaInfo &para = Style.GetParaStyles().Add();
     para.GetBackground().Color = gfx::clRed;

@@ -45,7 +45,12 @@ public:
     gfx::TCanvas *GetCanvas() override {
         return Printer ? Printer.get() : TTestFormattedDocument::GetCanvas();
     }
+    // A scaling component's canvas, on which text is measured at the format resolution.
+    gfx::TCanvas *GetFormatCanvasEx(gfx::TCanvas *defCanvas) override {
+        return FormatCanvas ? &FormatCanvas->GetCanvas() : defCanvas;
+    }
     std::unique_ptr<gfx::TCanvas> Printer;
+    std::unique_ptr<gfx::TBitmap> FormatCanvas;
 };
 
 class RealText : public ::testing::Test {
@@ -146,4 +151,33 @@ TEST_F(RealText, TheSameLinesAt96And600DpiWithPositionsInProportion) {
             << p.Bounds.Right << "," << p.Bounds.Bottom << " at 600 dpi, " << s.Bounds.Left << ","
             << s.Bounds.Top << " - " << s.Bounds.Right << "," << s.Bounds.Bottom << " at 96";
     }
+}
+
+// Text measured on a separate format canvas is drawn under a transform scaled to it, in fonts of
+// the format canvas's size: the document looks as when it is measured on the screen.
+TEST_F(RealText, TextMeasuredOnAFormatCanvasIsDrawnAtItsOwnSize) {
+    Fill(10, vdrtlWithout);
+    Doc.Width = 240;
+    const auto ink = [this] {
+        Doc.Format(false, false);
+        gfx::TBitmap bitmap(240, 200);
+        gfx::TCanvas &canvas = bitmap.GetCanvas();
+        canvas.GetBrush().SetColor(gfx::clWhite);
+        canvas.FillRect(rtl::Rect(0, 0, 240, 200));
+        Style.GetGraphicInterface().SetGraphicsMode(canvas, vdgmAdvanced);
+        Doc.PaintTo(canvas, rtl::Rect(0, 0, 240, 200), false, false, false, false, false, 0, 0, 0,
+                    Doc.DrawItems.Count() - 1, nullptr, nullptr, false);
+        int32_t n = 0;
+        for (int32_t y = 0; y < 200; ++y) {
+            for (int32_t x = 0; x < 240; ++x) {
+                n += canvas.GetPixel(x, y) != gfx::clWhite ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    const int32_t onScreen = ink();
+    ASSERT_GT(onScreen, 1000);
+    Doc.FormatCanvas = std::make_unique<gfx::TBitmap>(1, 1);
+    const int32_t onFormatCanvas = ink();
+    EXPECT_NEAR(onFormatCanvas, onScreen, onScreen / 5);
 }

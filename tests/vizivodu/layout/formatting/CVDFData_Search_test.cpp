@@ -160,9 +160,10 @@ TEST_F(Search, GoesIntoTableCellsInTheirOrderAndOnAfterTheTable) {
     table.ChosenCellCol = 0;
     ASSERT_TRUE(Doc.SearchTextR(down, true, W(u"needle")));
     EXPECT_EQ(Selection(*table.GetCells(0, 1)), "0:3-0:9");
-    // ... and from the last cell after the table.
-    Doc.RestoreSelBounds(1, 1, 0, 1, false);
+    // ... and from the last cell after the table (the hit chose the cell, which the table keeps
+    // as its partial selection while the main document selects the table).
     Doc.SetPartialSelectedItem(&table);
+    Doc.RestoreSelBounds(1, 1, 0, 1, false);
     table.ChosenCellCol = 1;
     ASSERT_TRUE(Doc.SearchTextR(down, true, W(u"needle")));
     EXPECT_EQ(Selection(Doc), "2:1-2:7");

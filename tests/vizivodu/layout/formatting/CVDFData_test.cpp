@@ -6,6 +6,7 @@
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
+#include "vizivodu/printing/PtVDData.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Classes.h"
@@ -507,4 +508,45 @@ TEST_F(Formatting, StickingItemsRefuseInsertionsBetweenThemAndBeep) {
     EXPECT_TRUE(Doc.IsSticking(2, false));
     EXPECT_EQ(beeps, 0);
     SetSystemBeepHandler(nullptr);
+}
+
+namespace {
+
+// A picture that notes which part of it each page asks to size for printing.
+class TPartsItem : public TVDRectItemInfo {
+public:
+    TPartsItem(TCustomVDData *vdData, std::vector<int32_t> &parts)
+        : TVDRectItemInfo(vdData), Parts(parts) {
+        StyleNo = StyleNoPicture;
+        ParaNo = 0;
+    }
+    int32_t GetWidth(const TVDStyle *) override { return 4; }
+    int32_t GetHeight(const TVDStyle *) override { return 4; }
+    void AdjustSubitemsDIWidth(int32_t, int32_t, int32_t part, TVDDrawLineInfo &) override {
+        Parts.push_back(part);
+    }
+    std::vector<int32_t> &Parts;
+};
+
+} // namespace
+
+// A page's first draw item is sized for the part it was given; its last one, when it is cut
+// between pages, for its first part (which this page shows); every other one whole (-1).
+TEST_F(Formatting, APagesLastDrawItemCutBetweenPagesIsSizedForItsFirstPart) {
+    std::vector<int32_t> parts;
+    for (int32_t i = 0; i < 3; ++i) {
+        Doc.AddItem(u"", std::make_unique<TPartsItem>(&Doc, parts));
+    }
+    Format();
+    ASSERT_EQ(Doc.DrawItems.Count(), 3);
+    auto cut = std::make_unique<TVDMultiDrawItemInfo>();
+    cut->SetData(Doc.DrawItems[2]->Left, Doc.DrawItems[2]->Top, 2, false);
+    cut->GetPartsList().Add(std::make_unique<TVDMultiDrawItemPart>(cut.get()));
+    Doc.DrawItems.Put(2, std::move(cut));
+    Doc.AdjustItemsPrintingWidth(0, 2, 5, 1, 1);
+    EXPECT_EQ(parts, (std::vector<int32_t>{5, -1, 0}));
+    // Alone on its page, the cut draw item keeps the part it was given.
+    parts.clear();
+    Doc.AdjustItemsPrintingWidth(2, 2, 1, 2, 2);
+    EXPECT_EQ(parts, (std::vector<int32_t>{1}));
 }

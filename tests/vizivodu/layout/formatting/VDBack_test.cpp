@@ -6,6 +6,7 @@
 #include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/viewer/VDVDData.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
@@ -83,6 +84,37 @@ TEST_F(Backgrounds, WhatLiesBehindAnItemIsTheBackgroundAtTheItemsPlace) {
     // Column 0 of the bitmap is x 5 of the document: the blue half of a tile.
     EXPECT_EQ(bmp->GetCanvas().GetPixel(0, 0), gfx::clBlue);
     EXPECT_EQ(bmp->GetCanvas().GetPixel(5, 0), gfx::clRed);
+}
+
+// A scaling component paints the document's background itself: what lies behind an item is
+// its picture, even when the document has no background of its own.
+TEST(Background, BehindAnItemOfAScaledDocumentLiesWhatTheScalingComponentPaints) {
+    struct TGreenBackground : IVDRazavIrezIzirInterface {
+        void DrawBackground(gfx::TCanvas &canvas, TCustomVDData *, bool,
+                            const rtl::TRect &r) override {
+            canvas.GetBrush().SetColor(gfx::clLime);
+            canvas.FillRect(rtl::Rect(0, 0, r.Width(), r.Height()));
+        }
+    };
+    struct TScaledDocument : test::TTestFormattedDocument {
+        using TTestFormattedDocument::TTestFormattedDocument;
+        IVDRazavIrezIzirInterface *GetRazavIrezIzirInterface() override { return &Scaling; }
+        TGreenBackground Scaling;
+    };
+    test::TLayoutStyle style;
+    style.SetColor(gfx::clWhite);
+    TScaledDocument doc(&style);
+    doc.Width = 100;
+    doc.AddNL(u"a", 0, 0);
+    doc.Format(false, false);
+    rtl::TRect r = rtl::Bounds(0, 0, 10, 10);
+    gfx::TColor color = gfx::clNone;
+    std::unique_ptr<gfx::TBitmap> bmp;
+    bool useBitmap = false;
+    doc.GetItemBackground(0, r, false, color, bmp, useBitmap, *style.GI, false, false);
+    ASSERT_TRUE(useBitmap);
+    ASSERT_TRUE(bmp);
+    EXPECT_EQ(bmp->GetCanvas().GetPixel(3, 3), gfx::clLime);
 }
 
 TEST(Background, EmptyAndVisibleDependOnThePictureAndTheStyle) {
