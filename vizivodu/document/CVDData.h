@@ -256,9 +256,6 @@ public:
     virtual void GetParentInfo(int32_t &parentItemNo, std::unique_ptr<TVDStoreSubVDData> &location);
     int32_t GetAbsoluteRootItemNo(int32_t itemNo);
     virtual bool SharesItems() const { return false; }
-    // The document to work on for a change of this one's selection or content: a table cell
-    // opens itself for editing and answers the document that then holds its content.
-    virtual TCustomVDData *Edit() { return this; }
 
     // ---- Answered by the parent: the style sheet ----
     virtual TVDStyle *GetVDStyle();
