@@ -532,6 +532,14 @@ QWidget *KeyTarget(QWidget *w) {
     return focus && (focus == w || w->isAncestorOf(focus)) ? focus : w;
 }
 
+// Qt takes its modifier state from the last key pressed over a widget: a key without shift
+// keys, pressed over a widget of no control, lets them go, so that a later test finds none held.
+void LetGoOfShiftKeys() {
+    QWidget sink;
+    QKeyEvent letGo(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
+    QCoreApplication::sendEvent(&sink, &letGo);
+}
+
 // The shifted characters of a US keyboard.
 bool NeedsShift(QChar c) {
     return c.isUpper() || QStringView(u"~!@#$%^&*()_+{}|:\"<>?").contains(c);
@@ -557,6 +565,7 @@ void TControl::KeyPressForTesting(uint16_t vk, TShiftState shift) {
     QCoreApplication::sendEvent(KeyTarget(w), &press);
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
     QCoreApplication::sendEvent(KeyTarget(w), &release);
+    LetGoOfShiftKeys();
 }
 
 void TControl::TypeTextForTesting(const rtl::UnicodeString &text) {
@@ -574,6 +583,7 @@ void TControl::TypeTextForTesting(const rtl::UnicodeString &text) {
         QKeyEvent release(QEvent::KeyRelease, key, mods, QString(c));
         QCoreApplication::sendEvent(KeyTarget(w), &release);
     }
+    LetGoOfShiftKeys();
 }
 
 } // namespace ui
