@@ -218,6 +218,7 @@ bool TCustomViziVoduEdit::InsertRTFFromFileEd(const rtl::UnicodeString &fileName
         const rtl::TScopeExit clear([&]() noexcept { props.BasePath.clear(); });
         return InsertRTFFromStreamEd(stream);
     } catch (const rtl::Exception &) {
+        props.ErrorCode = rtf_ec_FileOpenError;
         return false;
     }
 }
