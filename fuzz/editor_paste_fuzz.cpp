@@ -1,7 +1,9 @@
 // Pasting into the editor control: any bytes put on the clipboard as the native-format block
 // (a length, then a document), RTF, UTF-16 or 8-bit text (chosen by the first byte's low two
 // bits), pasted into a small document with sticking text styles and a list at one of its places
-// (the first byte's next three bits; fuzz/FuzzEditor.h), then undone and redone.
+// (the first byte's next three bits; fuzz/FuzzEditor.h), then undone and redone. With the
+// first byte's sixth bit, what follows the first zero byte goes beside it as "HTML Format", whose
+// source page an RTF paste takes its links' folder from.
 #include "fuzz/FuzzDocument.h"
 #include "fuzz/FuzzEditor.h"
 #include "fuzz/FuzzTarget.h"
@@ -12,6 +14,8 @@
 
 #include "platform/gfx/Clipbrd.h"
 #include "platform/rtl/ScopeExit.h"
+
+#include <cstring>
 
 void wbfuzz::FuzzOne(TInput input) {
     using namespace vizivodu;
@@ -25,7 +29,16 @@ void wbfuzz::FuzzOne(TInput input) {
     gfx::TClipboard &clip = gfx::Clipboard();
     clip.Open();
     clip.Clear();
-    clip.SetBuffer(format, input.data() + 1, input.size() - 1);
+    size_t size = input.size() - 1;
+    if ((input[0] & 0x20) != 0) {
+        const auto *zero = static_cast<const uint8_t *>(std::memchr(input.data() + 1, 0, size));
+        if (zero) {
+            const size_t at = size_t(zero - input.data());
+            clip.SetBuffer(CF_HTML, zero + 1, input.size() - at - 1);
+            size = at - 1;
+        }
+    }
+    clip.SetBuffer(format, input.data() + 1, size);
     clip.Close();
     TViziVoduEdit &editor =
         editors.Start(wbfuzz::AddStickingStylesAndList, wbfuzz::AddStickingParagraphs);

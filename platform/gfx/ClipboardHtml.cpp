@@ -91,6 +91,11 @@ std::string Utf8Of(std::string_view html) {
     return std::string(html);
 }
 
+// text up to its first line end or zero.
+std::string_view OneLine(std::string_view text) {
+    return text.substr(0, std::min(text.find_first_of(std::string_view("\r\n\0", 3)), text.size()));
+}
+
 } // namespace
 
 std::string RemoveHtmlClipboardHeader(std::string_view data) {
@@ -108,8 +113,28 @@ std::string RemoveHtmlClipboardHeader(std::string_view data) {
     return std::string(data.substr(range->first, range->second - range->first));
 }
 
-std::string AddHtmlClipboardHeader(std::string_view source) {
+std::string HtmlClipboardSourceUrl(std::string_view data) {
+    if (data.substr(0, 8) != "Version:") {
+        return {};
+    }
+    constexpr std::string_view key = "SourceURL:";
+    std::string_view header = data.substr(0, std::min(data.size(), MaxHeaderBytes));
+    // The header ends where the HTML starts: the page's own text is not looked at.
+    if (const std::optional<size_t> start = HeaderNumber(header, "StartHTML", data.size())) {
+        header = header.substr(0, std::min(*start, header.size()));
+    }
+    for (size_t at = header.find(key); at != std::string_view::npos;
+         at = header.find(key, at + 1)) {
+        if (at != 0 && (header[at - 1] == '\n' || header[at - 1] == '\r')) {
+            return std::string(OneLine(data.substr(at + key.size())));
+        }
+    }
+    return {};
+}
+
+std::string AddHtmlClipboardHeader(std::string_view source, std::string_view sourceUrl) {
     const std::string html = Utf8Of(source);
+    const std::string_view url = OneLine(sourceUrl);
     const std::pair<size_t, size_t> fragment = FragmentOf(html);
     const size_t fragStart = fragment.first;
     const size_t fragEnd = fragment.second;
@@ -118,7 +143,8 @@ std::string AddHtmlClipboardHeader(std::string_view source) {
         return "Version:0.9\r\nStartHTML:" + TenDigits(headerSize) +
                "\r\nEndHTML:" + TenDigits(headerSize + html.size()) +
                "\r\nStartFragment:" + TenDigits(headerSize + fragStart) +
-               "\r\nEndFragment:" + TenDigits(headerSize + fragEnd) + "\r\n";
+               "\r\nEndFragment:" + TenDigits(headerSize + fragEnd) + "\r\n" +
+               (url.empty() ? std::string() : "SourceURL:" + std::string(url) + "\r\n");
     };
     const size_t headerSize = header(0).size();
     return header(headerSize) + html;

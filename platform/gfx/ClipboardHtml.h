@@ -14,9 +14,14 @@ namespace gfx {
 std::string RemoveHtmlClipboardHeader(std::string_view data);
 
 // UTF-8 HTML with the header in front: "Version:0.9", then StartHTML, EndHTML, StartFragment
-// and EndFragment as ten-digit byte offsets. The fragment is what lies between the
+// and EndFragment as ten-digit byte offsets, then "SourceURL:" with sourceUrl (cut at its first
+// line end or zero) when that is not empty. The fragment is what lies between the
 // "<!--StartFragment-->" and "<!--EndFragment-->" comments, else the body's content, else the
 // whole text. HTML that starts with a UTF-16 byte-order mark is converted to UTF-8 first.
-std::string AddHtmlClipboardHeader(std::string_view html);
+std::string AddHtmlClipboardHeader(std::string_view html, std::string_view sourceUrl = {});
+
+// The "SourceURL:" line of a fragment header (the page the HTML was copied from, up to the
+// line's end or a zero); empty without a header or such a line.
+std::string HtmlClipboardSourceUrl(std::string_view data);
 
 } // namespace gfx

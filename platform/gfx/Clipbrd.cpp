@@ -246,6 +246,26 @@ std::vector<uint32_t> MimeFormats(const QMimeData &data) {
     return formats;
 }
 
+namespace {
+
+// The page that HTML was copied from, as browsers give it beside the HTML (UTF-16 or UTF-8); it
+// becomes the fragment header's "SourceURL:" line.
+QString SourceUrlMime() {
+    return u"text/x-moz-url-priv"_qs;
+}
+
+std::string SourceUrlOf(const QMimeData &data) {
+    const QByteArray bytes = data.data(SourceUrlMime());
+    if (bytes.contains('\0') && bytes.size() % 2 == 0) {
+        return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()),
+                                  bytes.size() / 2)
+            .toStdString();
+    }
+    return bytes.toStdString();
+}
+
+} // namespace
+
 std::vector<uint8_t> MimeGetBuffer(const QMimeData &data, uint32_t format) {
     const QString mime = MimeTypeOf(format);
     if (mime.isEmpty()) {
@@ -267,8 +287,8 @@ std::vector<uint8_t> MimeGetBuffer(const QMimeData &data, uint32_t format) {
         bytes = data.data(other);
     }
     if (mime == u"text/html"_qs && !bytes.isEmpty()) {
-        const std::string withHeader =
-            AddHtmlClipboardHeader(std::string_view(bytes.constData(), size_t(bytes.size())));
+        const std::string withHeader = AddHtmlClipboardHeader(
+            std::string_view(bytes.constData(), size_t(bytes.size())), SourceUrlOf(data));
         return std::vector<uint8_t>(withHeader.begin(), withHeader.end());
     }
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
@@ -288,6 +308,10 @@ void MimeSetBuffer(QMimeData &d, uint32_t format, const void *data, size_t size)
     if (mime == u"text/html"_qs) {
         const std::string html = RemoveHtmlClipboardHeader(std::string_view(bytes, size));
         block = QByteArray(html.data(), qsizetype(html.size()));
+        const std::string source = HtmlClipboardSourceUrl(std::string_view(bytes, size));
+        if (!source.empty()) {
+            d.setData(SourceUrlMime(), QString::fromStdString(source).toUtf8());
+        }
     } else if (IsUrlFormat(format)) {
         const std::string url(bytes, strnlen(bytes, size));
         block = QByteArray::fromStdString(MakeUriList({url}));

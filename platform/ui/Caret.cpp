@@ -183,8 +183,10 @@ void BlinkCaretForTesting() {
 
 namespace qt {
 
+// The caret goes with the pixels it stands on, as a scrolled window's caret does: a control that
+// then places it where its text went moves it no more (and paints nothing more).
 void CaretAreaScrolled(const TControl &control, const gfx::TRect &area, int32_t dx, int32_t dy) {
-    const TCaret *c = Live();
+    TCaret *c = Live();
     if (!c || c->Owner != &control) {
         return;
     }
@@ -195,6 +197,7 @@ void CaretAreaScrolled(const TControl &control, const gfx::TRect &area, int32_t 
     }
     c->Widget->update(r.Left, r.Top, r.Width(), r.Height());
     c->Widget->update(r.Left + dx, r.Top + dy, r.Width(), r.Height());
+    c->Rect = gfx::Bounds(r.Left + dx, r.Top + dy, r.Width(), r.Height());
 }
 
 void PaintCaret(const TControl &control, QPainter &painter) {

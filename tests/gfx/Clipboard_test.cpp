@@ -186,6 +186,31 @@ TEST(Clipboard, HtmlIsOfferedWithoutItsFragmentHeaderAndReadWithOne) {
     EXPECT_EQ(RemoveHtmlClipboardHeader(withHeader), page);
 }
 
+// The page the HTML was copied from travels beside it as browsers give it (our own HTML's
+// "SourceURL:" line, a browser's UTF-16 page address) and comes back as the header's line.
+TEST(Clipboard, TheHtmlsSourcePageComesBackInItsHeader) {
+    const uint32_t html = RegisterClipboardFormat(u"HTML Format");
+    const std::string page = "<html><body>x</body></html>";
+    const std::string withHeader = AddHtmlClipboardHeader(page, "http://example.org/a/p.html\r\n");
+    EXPECT_EQ(HtmlClipboardSourceUrl(withHeader), "http://example.org/a/p.html");
+    EXPECT_EQ(RemoveHtmlClipboardHeader(withHeader), page);
+    Clipboard().SetBuffer(html, withHeader.data(), withHeader.size());
+    EXPECT_EQ(Clipboard().GetBuffer(html), Bytes(withHeader));
+
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("text/html"), QByteArray::fromStdString(page));
+    const std::u16string address = u"https://example.org/б.html";
+    data->setData(
+        QStringLiteral("text/x-moz-url-priv"),
+        QByteArray(reinterpret_cast<const char *>(address.data()), qsizetype(address.size() * 2)));
+    QGuiApplication::clipboard()->setMimeData(data);
+    const std::vector<uint8_t> read = Clipboard().GetBuffer(html);
+    EXPECT_EQ(HtmlClipboardSourceUrl(std::string(read.begin(), read.end())),
+              "https://example.org/\xD0\xB1.html");
+    EXPECT_EQ(HtmlClipboardSourceUrl(AddHtmlClipboardHeader(page)), "");
+    EXPECT_EQ(HtmlClipboardSourceUrl("<p>SourceURL:x</p>"), "");
+}
+
 // One URI list carries both: its local files are the file list, its first other URI the URL.
 TEST(Clipboard, UriListsGiveFileListsAndUrlsApart) {
     TClipboard &c = Clipboard();

@@ -65,6 +65,9 @@ public:
     // The root editor control reported a change of its document; clearRedo: the change emptied
     // the redo list (false for an undo or a redo).
     virtual void EditorChanged(ui::TControl *, bool) {}
+    // An editor inserted a note or a print field (an item with vdbpIsNote or vdbpIsPrintField)
+    // as item itemNo of vdData.
+    virtual void NoteOrPrintFieldInserted(TCustomVDData *, int32_t) {}
 
     // ---- Asked ----
     // The canvas on which text is measured; nullptr leaves the control's own.

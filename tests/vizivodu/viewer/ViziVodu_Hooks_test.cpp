@@ -7,6 +7,7 @@
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "vizivodu/base/VDClasses.h"
+#include "vizivodu/document/VDFieldItems.h"
 #include "vizivodu/editing/undo/VDUndo.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/viewer/VDDropSource.h"
@@ -42,6 +43,9 @@ public:
     void EditorChanged(ui::TControl *editor, bool clearRedo) override {
         Changes.emplace_back(editor, clearRedo);
     }
+    void NoteOrPrintFieldInserted(TCustomVDData *vdData, int32_t itemNo) override {
+        Inserted.emplace_back(vdData, itemNo);
+    }
     TVDRTFReaderPropertiesClass GetRTFReadPropertiesClass() override { return RTFClass; }
     TVDSmartPopupProperties *GetSmartPopupProperties() override { return Properties; }
     ui::TWinControl *GetSmartPopupParent() override { return Parent; }
@@ -50,6 +54,8 @@ public:
     std::vector<ui::TControl *> Editors;
     // The changes told: the editor, and whether the redo list was emptied.
     std::vector<std::pair<ui::TControl *, bool>> Changes;
+    // The notes and print fields told inserted: the document and the item.
+    std::vector<std::pair<TCustomVDData *, int32_t>> Inserted;
     TVDSmartPopupProperties *Properties = nullptr;
     ui::TWinControl *Parent = nullptr;
     TVDRTFReaderPropertiesClass RTFClass = nullptr;
@@ -299,4 +305,15 @@ TEST(PageLayoutHooks, AChangeTellsItsFormattingAndCaretDone) {
         EXPECT_EQ(caret, 2);
     }
     f.Editor->OnGetRazavIrezIzirInterface = nullptr; // the recorder asks the editor
+}
+
+// An inserted print field (a page number) is told with its place; a picture is not.
+TEST(PageLayoutHooks, AnInsertedPrintFieldIsToldWithItsPlace) {
+    TUndoHookRecorder layout;
+    test::TEditorFixture f({u"abc"});
+    UsePageLayout(f, layout);
+    f.SetCaret(0, 4);
+    ASSERT_TRUE(f.Editor->InsertItem(u"", std::make_unique<TVDPageNumberItemInfo>(&f.Doc())));
+    ASSERT_TRUE(f.Editor->InsertPicture("", std::make_unique<gfx::TBitmap>(4, 4), vdvaBaseline));
+    EXPECT_EQ(layout.Inserted, (std::vector<std::pair<TCustomVDData *, int32_t>>{{&f.Doc(), 1}}));
 }

@@ -309,9 +309,11 @@ void TCustomViziVoduEdit::CurTextStyleChange() {
 }
 
 void TCustomViziVoduEdit::AfterCaretMove() {
-    if (IsDestroying() || FDestroying) {
+    if (IsDestroying() || FDestroying || FCaretMovesQuiet > 0 ||
+        (FCaretMoveOnceFrom >= 0 && FCaretMovesReported != FCaretMoveOnceFrom)) {
         return;
     }
+    ++FCaretMovesReported;
     TCustomViziVoduEdit *root = GetRootEditor();
     if (OnCaretMove) {
         OnCaretMove(root ? root : this);

@@ -542,6 +542,9 @@ private:
 protected:
     // The custom caret goes away before the view scrolls.
     void BeforeScroll() override;
+    // After a scroll the caret is placed again over the moved text.
+    void DoVScrolled() override;
+    void DoHScrolled() override;
     // A vertical bar with nothing to scroll is shown disabled.
     void CreateParams() override;
     // A new smart popup button belongs to the caret's item.
@@ -608,7 +611,8 @@ private:
     // Key-down's steps (ViziVoduEdit_Keys.cpp).
     bool KeyDownSelection(uint16_t &key, ui::TShiftState shift, bool &selectionChanged);
     void KeyDownMapped(uint16_t &key, ui::TShiftState shift, bool selectionChanged);
-    bool CaretKey(uint16_t key, ui::TShiftState shift);
+    void CaretKey(uint16_t key, ui::TShiftState shift);
+    void FinishCaretKey(ui::TShiftState shift, bool selectionChanged);
     uint16_t MapKey(uint16_t key);
     void UniCharMessage(ui::TMessage &message);
     void InputLangChangeMessage(ui::TMessage &message);
@@ -666,6 +670,33 @@ private:
     bool FCustomCaretActive = false;
     bool FCustomCaretShown = false;
     rtl::TRect FCustomCaretShownRect{};
+    void ReplaceCaretAfterScroll();
+    // Caret moves reported so far; while FCaretMovesQuiet is above 0 none is reported (the caret
+    // is only placed again), and while FCaretMoveOnceFrom is set only the first move after that
+    // count is (one report for a key however often its steps place the caret).
+    int32_t FCaretMovesReported = 0;
+    int32_t FCaretMovesQuiet = 0;
+    int32_t FCaretMoveOnceFrom = -1;
+    struct TCaretMovesUnreported {
+        explicit TCaretMovesUnreported(TCustomViziVoduEdit &editor) : Editor(editor) {
+            ++Editor.FCaretMovesQuiet;
+        }
+        ~TCaretMovesUnreported() { --Editor.FCaretMovesQuiet; }
+        TCaretMovesUnreported(const TCaretMovesUnreported &) = delete;
+        TCaretMovesUnreported &operator=(const TCaretMovesUnreported &) = delete;
+        TCustomViziVoduEdit &Editor;
+    };
+    struct TCaretMoveOnce {
+        explicit TCaretMoveOnce(TCustomViziVoduEdit &editor)
+            : Editor(editor), Old(editor.FCaretMoveOnceFrom) {
+            Editor.FCaretMoveOnceFrom = Editor.FCaretMovesReported;
+        }
+        ~TCaretMoveOnce() { Editor.FCaretMoveOnceFrom = Old; }
+        TCaretMoveOnce(const TCaretMoveOnce &) = delete;
+        TCaretMoveOnce &operator=(const TCaretMoveOnce &) = delete;
+        TCustomViziVoduEdit &Editor;
+        int32_t Old;
+    };
 };
 
 // The published editor: tab navigation is refused.

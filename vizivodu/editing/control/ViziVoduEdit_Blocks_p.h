@@ -19,6 +19,11 @@ class TMetafile;
 
 namespace vizivodu::detail {
 
+// The folder an RTF fragment's linked pictures and relative links start from: that of the page
+// or file named by the "SourceURL:" line of the HTML copied with it ("http://host/dir/" for a
+// web page, "/dir/" for a local file); empty without such a line.
+rtl::UnicodeString HtmlSourceBasePath(const std::vector<uint8_t> &html);
+
 inline TVDAnsiString AnsiBlock(const std::vector<uint8_t> &block) {
     const auto *p = reinterpret_cast<const char *>(block.data());
     return TVDAnsiString(p, strnlen(p, block.size()));

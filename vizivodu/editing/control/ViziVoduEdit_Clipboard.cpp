@@ -8,12 +8,20 @@
 #include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDClipboardFormats.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Clipbrd.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/rtl/System.h"
+
+#include <algorithm>
+#include <string_view>
 
 namespace vizivodu {
 
@@ -24,6 +32,35 @@ bool Has(uint32_t format) {
 }
 
 } // namespace
+
+rtl::UnicodeString detail::HtmlSourceBasePath(const std::vector<uint8_t> &html) {
+    constexpr std::string_view key = "SourceURL:";
+    const std::string_view text(reinterpret_cast<const char *>(html.data()), html.size());
+    const size_t at = text.find(key);
+    if (at == std::string_view::npos) {
+        return {};
+    }
+    std::string_view value = text.substr(at + key.size());
+    value =
+        value.substr(0, std::min(value.find_first_of(std::string_view("\0\n\r", 3)), value.size()));
+    rtl::UnicodeString source = rtl::Utf8ToUtf16(std::string(value));
+    const rtl::UnicodeString lower = rtl::LowerCase(source);
+    // A web page's folder keeps the page's scheme, secure pages' too; a file's is a path here.
+    for (const rtl::UnicodeString scheme : {u"http://", u"https://"}) {
+        if (lower.starts_with(scheme)) {
+            const size_t slash = source.find_last_of(u"/\\");
+            std::replace(source.begin(), source.end(), u'\\', u'/');
+            return slash >= scheme.size() ? source.substr(0, slash + 1) : source + u"/";
+        }
+    }
+    if (lower.starts_with(u"file://")) {
+        source = source.substr(7);
+        source.erase(0, source.find_first_not_of(u"/\\"));
+        source = u"/" + source;
+    }
+    std::replace(source.begin(), source.end(), u'\\', u'/');
+    return rtl::ExtractFilePath(source);
+}
 
 std::unique_ptr<gfx::TGraphic> detail::MetafilePicture(const gfx::TMetafile &metafile) {
     std::unique_ptr<gfx::TGraphic> graphic =
@@ -128,6 +165,10 @@ bool TCustomViziVoduEdit::PasteRTF() {
     rtl::TMemoryStream stream;
     stream.Write(block.data(), static_cast<int32_t>(block.size()));
     stream.SetPosition(0);
+    TVDRTFReaderProperties &props = *GetRTFReadProperties();
+    props.BasePath = detail::HtmlSourceBasePath(Has(CF_HTML) ? gfx::Clipboard().GetBuffer(CF_HTML)
+                                                             : std::vector<uint8_t>());
+    const rtl::TScopeExit clear([&props]() noexcept { props.BasePath.clear(); });
     InsertRTFFromStreamEd(stream);
     return true;
 }

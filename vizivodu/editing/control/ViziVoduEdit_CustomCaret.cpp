@@ -78,4 +78,32 @@ void TCustomViziVoduEdit::BeforeScroll() {
     TCustomViziVodu::BeforeScroll();
 }
 
+// A scroll moves the text under a caret that stays at its place in the document: the caret's
+// rectangle follows the text, and no caret move is reported. The current styles stay too, so that
+// a style chosen for the next typed text survives a look elsewhere.
+void TCustomViziVoduEdit::ReplaceCaretAfterScroll() {
+    TVDEditVDData &doc = GetEditVDData();
+    // A scroll inside a formatting sees half-built lines; the formatting places the caret itself.
+    const auto stopOutside = [&doc] {
+        return doc.CaretOffs < 0 || doc.CaretOffs >= static_cast<int32_t>(doc.CharEnds.size()) ||
+               doc.CharEnds[static_cast<size_t>(doc.CaretOffs)].DrawItemNo >= doc.DrawItems.Count();
+    };
+    if (!GetStyle() || doc.GetAbsoluteRootData()->State.Contains(vdstFormattingPart) ||
+        (doc.CaretDrawItemNo != -1 && stopOutside())) {
+        return;
+    }
+    const TCaretMovesUnreported quiet(*this);
+    doc.ChangeCaret(false, false, true, false);
+}
+
+void TCustomViziVoduEdit::DoVScrolled() {
+    ReplaceCaretAfterScroll();
+    TCustomViziVodu::DoVScrolled();
+}
+
+void TCustomViziVoduEdit::DoHScrolled() {
+    ReplaceCaretAfterScroll();
+    TCustomViziVodu::DoHScrolled();
+}
+
 } // namespace vizivodu

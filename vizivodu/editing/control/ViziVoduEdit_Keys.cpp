@@ -181,7 +181,13 @@ bool TCustomViziVoduEdit::KeyDownSelection(uint16_t &key, ui::TShiftState shift,
         if (doc.ItemCount() > 0) {
             LiveSpellingCheckCurrentItem(&doc, doc.GetCurItemNo());
         }
-        selectionChanged = shift.Contains(ui::ssShift) || hasSelection;
+        if (shift.Contains(ui::ssShift)) {
+            doc.StartShiftMoving();
+            selectionChanged = true;
+        } else if (hasSelection) {
+            selectionChanged = true;
+            Deselect();
+        }
         return false;
     }
     if (IsCopyShortcut(shift, key)) {
@@ -206,7 +212,7 @@ bool TCustomViziVoduEdit::KeyDownSelection(uint16_t &key, ui::TShiftState shift,
     return false;
 }
 
-bool TCustomViziVoduEdit::CaretKey(uint16_t key, ui::TShiftState shift) {
+void TCustomViziVoduEdit::CaretKey(uint16_t key, ui::TShiftState shift) {
     TVDEditVDData &doc = GetEditVDData();
     const bool s = shift.Contains(ui::ssShift), c = shift.Contains(ui::ssCtrl);
     TVDGetOutDirection direction = vddLeft;
@@ -214,10 +220,10 @@ bool TCustomViziVoduEdit::CaretKey(uint16_t key, ui::TShiftState shift) {
     switch (key) {
     case ui::VK_PRIOR:
         doc.OnPgUpPress(s);
-        return true;
+        return;
     case ui::VK_NEXT:
         doc.OnPgDownPress(s);
-        return true;
+        return;
     case ui::VK_HOME:
         out = doc.OnHomePress(s, c), direction = vddTop;
         break;
@@ -237,12 +243,11 @@ bool TCustomViziVoduEdit::CaretKey(uint16_t key, ui::TShiftState shift) {
         out = doc.OnDownPress(s, c), direction = vddDown;
         break;
     default:
-        return false;
+        return;
     }
     if (out && OnCaretGetOut) {
         OnCaretGetOut(this, direction);
     }
-    return true;
 }
 
 void TCustomViziVoduEdit::KeyDownMapped(uint16_t &key, ui::TShiftState shift,
@@ -274,21 +279,40 @@ void TCustomViziVoduEdit::KeyDownMapped(uint16_t &key, ui::TShiftState shift,
         }
         key = 0;
         return;
-    case ui::VK_TAB:
+    case ui::VK_TAB: {
+        const TCaretMoveOnce once(*this);
         if (ctrl) {
             ui::PostMessage(this, ui::WM_CHAR, ui::VK_TAB);
         }
-        break;
+        FinishCaretKey(shift, selectionChanged);
+        return;
+    }
     default:
-        if (!CaretKey(mapped, shift)) {
+        if (!IsCaretKey(mapped)) {
             if (selectionChanged) {
                 Invalidate();
             }
             return;
         }
+        const TCaretMoveOnce once(*this);
+        CaretKey(mapped, shift);
+        FinishCaretKey(shift, selectionChanged);
+    }
+}
+
+// The selection and the caret, placed again after the key, are reported (once: see
+// TCaretMoveOnce); a drawn caret shows at its new place at once, not at the next tick.
+void TCustomViziVoduEdit::FinishCaretKey(ui::TShiftState shift, bool selectionChanged) {
+    TVDEditVDData &doc = GetEditVDData();
+    if (shift.Contains(ui::ssShift)) {
+        doc.EndShiftMoving();
     }
     if (selectionChanged) {
+        doc.DoOnSelection(true);
         Invalidate();
+    }
+    if (CustomCaretInterval > 0) {
+        DrawCustomCaret();
     }
 }
 

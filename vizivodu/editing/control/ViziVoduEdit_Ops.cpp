@@ -5,6 +5,7 @@
 
 #include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -129,15 +130,24 @@ bool TCustomViziVoduEdit::InsertItemR(const TVDRawByteString &name,
     if (!BeforeInserting()) {
         return false;
     }
+    TVDEditVDData &doc = GetEditVDData();
+    const bool noteOrField =
+        item && (item->GetBoolValue(vdbpIsNote) || item->GetBoolValue(vdbpIsPrintField));
     bool inserted = false;
     try {
         TVDRawByteString s = name, split;
-        inserted = GetEditVDData().InsertSomething(std::move(item), s, split, false, false, true);
+        inserted = doc.InsertSomething(std::move(item), s, split, false, false, true);
     } catch (...) {
         AfterInserting();
         throw;
     }
     AfterInserting();
+    // The page layout numbers notes and fills print fields on its pages.
+    if (inserted && noteOrField) {
+        if (IVDRazavIrezIzirInterface *ifc = doc.GetRazavIrezIzirInterface()) {
+            ifc->NoteOrPrintFieldInserted(&doc, doc.GetCurItemNo());
+        }
+    }
     return inserted;
 }
 
@@ -218,6 +228,7 @@ bool TCustomViziVoduEdit::InsertRTFFromFileEd(const rtl::UnicodeString &fileName
         const rtl::TScopeExit clear([&]() noexcept { props.BasePath.clear(); });
         return InsertRTFFromStreamEd(stream);
     } catch (const rtl::Exception &) {
+        props.ErrorCode = rtf_ec_FileOpenError;
         return false;
     }
 }

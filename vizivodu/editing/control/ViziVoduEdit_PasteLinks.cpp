@@ -54,13 +54,13 @@ void TCustomViziVoduEdit::InsertLink(const rtl::UnicodeString &target,
     TVDTag itemTag;
     OnReadHyperlink(this, target, u"", vdlfURL, styleNo, itemTag, itemName);
     SetCurTextStyleNo(styleNo);
-    SetCurrentTag(itemTag);
+    // The link is an item of its own with the handler's tag; the text at the caret keeps its tag.
     if (doc.IsUnicodeStyle(styleNo)) {
         rtl::UnicodeString text(itemName.size() / 2, u'\0');
         std::memcpy(text.data(), itemName.data(), text.size() * 2);
-        InsertRawUnicode(text);
+        InsertStringWTag(text, itemTag);
     } else {
-        InsertTextA(itemName, false);
+        InsertStringATag(itemName, itemTag);
     }
 }
 

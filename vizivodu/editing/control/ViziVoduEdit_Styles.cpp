@@ -78,7 +78,8 @@ void TCustomViziVoduEdit::ApplyParaStyleConversion(int32_t userData, bool recurs
         e->ApplyParaStyleConversion(userData, recursive);
         return;
     }
-    if (!BeforeChange(false) || !OnParaStyleConversion) {
+    // Without a handler there is nothing to ask about.
+    if (!OnParaStyleConversion || !BeforeChange(false)) {
         return;
     }
     TVDEditVDData &doc = GetEditVDData();

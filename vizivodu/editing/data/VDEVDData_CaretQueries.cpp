@@ -123,8 +123,12 @@ void TVDEditVDData::StartShiftMoving() {
     FSelStartOffs = FSelEndOffs = stop.Offset;
 }
 
+// Selected table cells keep their own selection: the document's is not made beside it.
 void TVDEditVDData::EndShiftMoving() {
-    if (HasCaretStop()) {
+    if (HasCaretStop() && !FPartialSelectedItem) {
+        if (FSelStartNo < 0) {
+            GetSelStart(FSelStartNo, FSelStartOffs);
+        }
         UpdateSelectionEnd();
     }
     if (GetVDStyle() && GetVDStyle()->GetSelectionMode() == vdsmParagraph) {

@@ -5,7 +5,9 @@
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
+#include "vizivodu/styles/VDStyle.h"
 
+#include "platform/rtl/StrUtils.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Mouse.h"
@@ -144,5 +146,53 @@ TEST(EditorCaretShown, UndoAndRedoShowTheCaretWhereTheyPutIt) {
         f.Doc().ChangeCaret(false, false, true, false);
         EXPECT_EQ(shown.Left, f.Doc().FCustomCaretRect.Left);
         EXPECT_EQ(shown.Top, f.Doc().FCustomCaretRect.Top);
+    }
+}
+
+// Scrolling moves the text under a caret that stays at its place in the document: the caret
+// (its rectangle and the system caret) moves with the text, no caret move is reported, and a
+// text style chosen for the next typed text stays chosen.
+TEST(EditorCaretShown, AScrollMovesTheCaretWithTheTextAndReportsNoMove) {
+    struct TCase {
+        const char *Name;
+        bool Vertical;
+    };
+    for (const TCase &c : {TCase{"vertical", true}, TCase{"horizontal", false}}) {
+        test::TEditorFixture f({u"first line"});
+        TFontInfo &big = f.Style.GetTextStyles().Add();
+        big.Assign(f.Style.GetTextStyles().GetItem(0));
+        big.SetSize(20);
+        f.Doc().AddNL(rtl::UnicodeString(400, u'w'), 0, 0);
+        for (int32_t i = 0; i < 60; ++i) {
+            f.Doc().AddNL(u"line " + rtl::IntToStr(i), 0, 0);
+        }
+        f.Editor->Format();
+        f.Form.Show();
+        f.Editor->SetFocus();
+        f.SetCaret(0, 1);
+        f.Editor->KeyPressForTesting(ui::VK_RIGHT);
+        f.Editor->KeyPressForTesting(ui::VK_RIGHT);
+        f.Editor->SetCurTextStyleNo(big.GetIndex());
+        int32_t moves = 0, styles = 0;
+        f.Editor->OnCaretMove = [&](ui::TComponent *) { ++moves; };
+        f.Editor->OnCurTextStyleChanged = [&](ui::TComponent *) { ++styles; };
+        const rtl::TRect before = f.Doc().FCustomCaretRect;
+        int32_t dx = 0, dy = 0;
+        const int32_t oldV = f.Editor->GetVScrollPos(), oldH = f.Editor->GetHScrollPos();
+        f.Editor->Perform(c.Vertical ? ui::WM_VSCROLL : ui::WM_HSCROLL, ui::SB_LINEDOWN);
+        dy = (f.Editor->GetVScrollPos() - oldV) * f.Editor->GetVSmallStep();
+        dx = f.Editor->GetHScrollPos() - oldH;
+        ASSERT_GT(dx + dy, 0) << c.Name;
+        const rtl::TRect after = f.Doc().FCustomCaretRect;
+        EXPECT_EQ(after.Left, before.Left - dx) << c.Name;
+        EXPECT_EQ(after.Top, before.Top - dy) << c.Name;
+        gfx::TPoint shown;
+        ASSERT_TRUE(ui::GetCaretPos(shown)) << c.Name;
+        EXPECT_EQ(shown.X, after.Left) << c.Name;
+        EXPECT_EQ(shown.Y, after.Top) << c.Name;
+        EXPECT_EQ(f.Caret(), "0:3") << c.Name;
+        EXPECT_EQ(moves, 0) << c.Name;
+        EXPECT_EQ(styles, 0) << c.Name;
+        EXPECT_EQ(f.Editor->GetCurTextStyleNo(), big.GetIndex()) << c.Name;
     }
 }

@@ -9,8 +9,10 @@
 #include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/VDClipboardFormats.h"
 #include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ClipboardHtml.h"
 #include "platform/gfx/Clipbrd.h"
 #include "platform/gfx/Metafile.h"
 
@@ -292,4 +294,44 @@ TEST(EditorPaste, ASelectedMetafileIsCopiedAsItsEnhancedFileAndPastesBack) {
     EXPECT_EQ(f.Text(), "[pic]|ab|[pic]");
     ASSERT_NE(MetafileAt(f, 0), nullptr);
     EXPECT_EQ(MetafileAt(f, 0)->GetWidth(), 120);
+}
+
+// An RTF fragment copied from a page comes with the page's address in its HTML: its relative
+// links start from the page's folder, a web page's with its scheme and slashes, a local file's as
+// a path; without the HTML they stay relative, and the reading settings keep no folder after.
+TEST(EditorPaste, PastedRTFLinksStartFromTheFolderOfThePageItWasCopiedFrom) {
+    struct TCase {
+        const char *Name;
+        const char *Source; // nullptr: no HTML
+        const char16_t *Target;
+    };
+    const TCase cases[] = {
+        {"a web page", "http://example.org/dir/page.html", u"http://example.org/dir/doc.rtf"},
+        {"a local file", "file:///home/u/page.html", u"/home/u/doc.rtf"},
+        {"no HTML", nullptr, u"doc.rtf"},
+    };
+    for (const TCase &c : cases) {
+        test::TEditorFixture f({u"ab"});
+        f.SetCaret(0, 3);
+        gfx::TClipboard &clip = gfx::Clipboard();
+        clip.Open();
+        clip.Clear();
+        const char rtf[] = "{\\rtf1\\ansi {\\field{\\*\\fldinst HYPERLINK \"doc.rtf\"}"
+                           "{\\fldrslt see}}\\par}";
+        clip.SetBuffer(CF_RTF, rtf, sizeof rtf - 1);
+        if (c.Source) {
+            const std::string html =
+                gfx::AddHtmlClipboardHeader("<html><body>see</body></html>", c.Source);
+            clip.SetBuffer(CF_HTML, html.data(), html.size());
+        }
+        clip.Close();
+        f.Editor->Paste();
+        int32_t link = -1;
+        for (int32_t i = 0; i < f.Doc().ItemCount(); ++i) {
+            link = f.Doc().GetItemTextW(i) == u"see" ? i : link;
+        }
+        ASSERT_GE(link, 0) << c.Name;
+        EXPECT_EQ(f.Doc().GetItemTag(link), c.Target) << c.Name;
+        EXPECT_EQ(f.Editor->GetRTFReadProperties()->BasePath, u"") << c.Name;
+    }
 }

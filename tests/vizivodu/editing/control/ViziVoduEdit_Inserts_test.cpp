@@ -13,6 +13,7 @@
 #include "vizivodu/document/VDItem_Bullet.h"
 #include "vizivodu/document/VDItem_Control.h"
 #include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTableInplaceEdit.h"
 
@@ -545,4 +546,18 @@ TEST(EditorInserts, AControlThatChangedItselfIsPlacedAgain) {
     ui::TPanel stranger(nullptr);
     f.Editor->AdjustControlPlacement2(&stranger);
     EXPECT_EQ(f.Doc().DrawItems[dNo]->Width, width + 30);
+}
+
+// An RTF file that cannot be opened answers False and leaves the reading settings' error code
+// saying so, for the application that asks why nothing came in.
+TEST(EditorInserts, AnRTFFileThatCannotBeOpenedReportsTheOpenError) {
+    const wbtest::TTempFolder folder;
+    test::TEditorFixture f({u"ab"});
+    f.SetCaret(0, 2);
+    TVDRTFReaderProperties &props = *f.Editor->GetRTFReadProperties();
+    props.ErrorCode = rtf_ec_OK;
+    EXPECT_FALSE(
+        f.Editor->InsertRTFFromFileEd(rtl::Utf8ToUtf16((folder / "missing.rtf").string())));
+    EXPECT_EQ(props.ErrorCode, rtf_ec_FileOpenError);
+    EXPECT_EQ(f.Text(), "ab");
 }

@@ -527,3 +527,62 @@ TEST(EditorKeys, AClickForgetsTheColumnThatUpAndDownAimAt) {
     f.Editor->KeyPressForTesting(ui::VK_DOWN);
     EXPECT_EQ(f.Caret(), "2:2");
 }
+
+// A caret key that makes, extends or ends a selection reports the new selection once and the
+// caret's move once; a selection ended by a key that cannot move the caret (Left at the start)
+// is gone all the same.
+TEST(EditorKeys, CaretKeysReportTheSelectionAndTheMoveOnce) {
+    struct TCase {
+        const char *Name;
+        int32_t SelStart, SelEnd; // within the first item; equal: no selection
+        uint16_t Key;
+        ui::TShiftState Shift;
+        const char *Caret;
+        const char16_t *Selected;
+        int32_t Selects;
+    };
+    const TCase cases[] = {
+        {"Shift+Right", 3, 3, ui::VK_RIGHT, {ui::ssShift}, "0:4", u"c", 1},
+        {"Shift+End over a selection", 2, 3, ui::VK_END, {ui::ssShift}, "0:8", u"bc def", 1},
+        {"Right ends a selection", 1, 3, ui::VK_RIGHT, {}, "0:4", u"", 1},
+        {"Left at the start ends a selection", 3, 1, ui::VK_LEFT, {}, "0:1", u"", 1},
+        {"Right without a selection", 3, 3, ui::VK_RIGHT, {}, "0:4", u"", 0},
+    };
+    for (const TCase &c : cases) {
+        test::TEditorFixture f({u"abc def", u"ghi"});
+        f.Form.Show();
+        f.Editor->SetFocus();
+        f.SetCaret(0, c.SelEnd);
+        if (c.SelStart != c.SelEnd) {
+            f.Select(0, c.SelStart, 0, c.SelEnd);
+            f.Doc().DoOnSelection(false);
+        }
+        int32_t moves = 0, selects = 0;
+        f.Editor->OnCaretMove = [&](ui::TComponent *) { ++moves; };
+        f.Editor->OnSelect = [&](ui::TComponent *) { ++selects; };
+        f.Editor->KeyPressForTesting(c.Key, c.Shift);
+        EXPECT_EQ(f.Caret(), c.Caret) << c.Name;
+        EXPECT_EQ(f.Editor->GetSelText(), c.Selected) << c.Name;
+        EXPECT_EQ(moves, 1) << c.Name;
+        EXPECT_EQ(selects, c.Selects) << c.Name;
+    }
+}
+
+// An application's own caret is drawn at the caret's new place as the key moves it, without
+// waiting for the next tick of its timer.
+TEST(EditorKeys, ADrawnCaretFollowsACaretKeyAtOnce) {
+    test::TEditorFixture f({u"abc def"});
+    f.Editor->CustomCaretInterval = 1000000;
+    f.Form.Show();
+    f.Editor->SetFocus();
+    std::vector<rtl::TRect> drawn;
+    f.Editor->OnDrawCustomCaret = [&](TCustomViziVoduEdit *, gfx::TCanvas &, const rtl::TRect &r) {
+        drawn.push_back(r);
+    };
+    f.SetCaret(0, 1);
+    f.Editor->KeyPressForTesting(ui::VK_RIGHT);
+    f.Editor->GrabForTesting();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back().Left, f.Doc().FCustomCaretRect.Left);
+    EXPECT_GT(drawn.back().Left, 0);
+}

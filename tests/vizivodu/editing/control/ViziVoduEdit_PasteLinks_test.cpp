@@ -52,8 +52,8 @@ TEST(EditorPasteLinks, AUrlIsPastedAsTextOrAsTheHyperlinkHandlerMakesIt) {
     } cases[] = {
         {"not admitted", false, false, u"", "ab"},
         {"plain text without a handler", true, false, u"Page.url", "abhttp://example.org/a"},
-        {"named by the shortcut", true, true, u"Page.url", "abPage"},
-        {"a short shortcut name keeps the URL", true, true, u".url", "abhttp://example.org/a"},
+        {"named by the shortcut", true, true, u"Page.url", "ab|Page"},
+        {"a short shortcut name keeps the URL", true, true, u".url", "ab|http://example.org/a"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -95,4 +95,22 @@ TEST(EditorPasteLinks, PictureFilesArePastedInOneUndoGroup) {
     EXPECT_FALSE(f.Editor->CanPaste());
     rtl::DeleteFile(png);
     rtl::DeleteFile(txt);
+}
+
+// The hyperlink handler's tag goes to the link's own item: the text the caret stood in keeps its
+// tag, and one undo takes the whole paste back.
+TEST(EditorPasteLinks, ThePastedLinkIsAnItemWithTheHandlersTag) {
+    test::TEditorFixture f({u"ab"});
+    f.SetCaret(0, 3);
+    const std::string start = f.VDFBytes();
+    f.Editor->AcceptPasteFormats.Include(vdddURL);
+    f.Editor->OnReadHyperlink = [&](ui::TComponent *, const rtl::UnicodeString &,
+                                    const rtl::UnicodeString &, TVDLoadFormat, int32_t &,
+                                    TVDTag &tag, TVDRawByteString &) { tag = u"link"; };
+    PutUrl("http://example.org/a", u"Page.url");
+    f.Editor->Paste();
+    EXPECT_EQ(f.Text(), "ab|Page");
+    EXPECT_EQ(f.Doc().GetItemTag(0), u"");
+    EXPECT_EQ(f.Doc().GetItemTag(1), u"link");
+    f.ExpectOneUndoStepBackTo(start, "a pasted link");
 }

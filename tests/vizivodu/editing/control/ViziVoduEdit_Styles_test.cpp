@@ -201,3 +201,40 @@ TEST(EditorStyles, ATextStyleAppliedOverNonTextItemsTreatsThemAsText) {
         }
     }
 }
+
+// The conversion commands of a read-only editor: the paragraph command asks (and so beeps) only
+// when it has a handler to run; the text command asks whenever a selection exists.
+TEST(EditorStyles, ConversionCommandsAskForAChangeOnlyWhenTheyCanMakeOne) {
+    struct TCase {
+        const char *Name;
+        bool Para, Handler, Selection;
+        int Beeps;
+    };
+    const TCase cases[] = {
+        {"paragraphs without a handler", true, false, true, 0},
+        {"paragraphs with a handler", true, true, false, 1},
+        {"text without a handler, selected", false, false, true, 1},
+        {"text without a handler or selection", false, false, false, 0},
+    };
+    for (const TCase &c : cases) {
+        test::TEditorFixture f({u"abc"});
+        f.Style.SetUseSound(true);
+        if (c.Selection) {
+            f.Select(0, 1, 0, 3);
+        }
+        f.Editor->SetReadOnly(true);
+        const auto convert = [](ui::TComponent *, int32_t, int32_t, bool, int32_t &newStyleNo) {
+            newStyleNo = 0;
+        };
+        if (c.Handler) {
+            (c.Para ? f.Editor->OnParaStyleConversion : f.Editor->OnStyleConversion) = convert;
+        }
+        test::TBeepCounter beeps;
+        if (c.Para) {
+            f.Editor->ApplyParaStyleConversion(1, true);
+        } else {
+            f.Editor->ApplyStyleConversion(1, true);
+        }
+        EXPECT_EQ(beeps.Count, c.Beeps) << c.Name;
+    }
+}
