@@ -1,13 +1,13 @@
 // RTF reader: any bytes parsed with every event assigned (Unicode on or off, hidden text
 // skipped or kept; pictures, embedded objects, linked pictures the application supplies,
-// fields, lists and notes included), the events checked for what the reader promises: no group
-// state leaks out of a read and table starts never outnumber the levels a paragraph can hold. Then
-// the bytes are read into a document (tables, lists, notes, pictures and fields; styles added or
-// matched), or into a root document with style templates (the style sheet read into them), or
-// inserted into it (the sheet merged, as an editor's paste does); a failed read keeps what it
-// placed and never loses what the document held. Pictures go through the application's own
-// items in one way. Linked pictures are looked for in a folder that does not exist, so that no
-// run reads files.
+// fields, lists and notes included; the application's own character keywords taken), the events
+// checked for what the reader promises: no group state leaks out of a read and table starts never
+// outnumber the levels a paragraph can hold. Then the bytes are read into a document (tables,
+// lists, notes, pictures and fields; styles added or matched), or into a root document with style
+// templates (the style sheet read into them), or inserted into it (the sheet merged, as an editor's
+// paste does); a failed read keeps what it placed and never loses what the document held. Pictures
+// go through the application's own items in one way. Linked pictures are looked for in a folder
+// that does not exist, so that no run reads files.
 #include "fuzz/FuzzDocument.h"
 #include "fuzz/FuzzTarget.h"
 
@@ -26,9 +26,25 @@
 
 namespace {
 
+// The application's own character keywords: every unknown one starting with x sets the size.
+struct TFuzzKeywordParser : vizivodu::TVDRTFCharKeywordParser {
+    bool CanParseKeyword(const vizivodu::TVDRTFCharProperties &,
+                         const vizivodu::TVDAnsiString &keyword) override {
+        return !keyword.empty() && keyword[0] == 'x';
+    }
+    void ParseKeyword(vizivodu::TVDRTFCharProperties &props, const vizivodu::TVDAnsiString &,
+                      int32_t param, bool) override {
+        props.FSizeDouble = param;
+    }
+};
+
 void ReadOnce(wbfuzz::TInput input, bool unicode, bool skipHidden) {
     using namespace vizivodu;
     TVDRTFReader reader;
+    TFuzzKeywordParser keywordParser;
+    if (unicode) {
+        reader.CharKeywordParser = &keywordParser;
+    }
     reader.SkipHiddenText = skipHidden;
     reader.TabAsSeparateChar = unicode;
     int32_t open = 0;

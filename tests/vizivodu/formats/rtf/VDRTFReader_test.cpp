@@ -227,6 +227,33 @@ TEST(RTFReader, TranslateKeywordInsertsText) {
     EXPECT_EQ(rec.Log, "TP:aZb|");
 }
 
+// An application's own character keyword: \xsize sets the size; the parser logs what it is given.
+struct TSizeKeywordParser : TVDRTFCharKeywordParser {
+    std::string *Log = nullptr;
+    bool CanParseKeyword(const TVDRTFCharProperties &, const TVDAnsiString &keyword) override {
+        return keyword == "xsize";
+    }
+    void ParseKeyword(TVDRTFCharProperties &props, const TVDAnsiString &keyword, int32_t param,
+                      bool fParam) override {
+        *Log += "kw:" + keyword + "=" + std::to_string(param) + (fParam ? "|" : "?|");
+        props.FSizeDouble = param;
+    }
+};
+
+TEST(RTFReader, CharKeywordParserTakesUnknownBodyKeywords) {
+    TRecorder rec(false);
+    TSizeKeywordParser parser;
+    parser.Log = &rec.Log;
+    rec.Reader.CharKeywordParser = &parser;
+    rec.Reader.OnNewText = [&rec](TVDRTFReader &r, const TVDAnsiString &t, TVDRTFPosition p) {
+        rec.Add("T", PosName(p), t + "@" + std::to_string(r.CharProps().FSizeDouble));
+    };
+    EXPECT_EQ(rec.Read("{\\rtf1 a\\xsize7 b{\\*\\unknown c}{\\*\\xsize3 d}e\\unknown f"
+                       "{\\fonttbl{\\f0\\xsize9 Arial;}}}"),
+              rtf_ec_OK);
+    EXPECT_EQ(rec.Log, "TP:a@24|kw:xsize=7|TC:b@7|kw:xsize=3|TC:d@3|TC:ef@7|");
+}
+
 // ---- Mended: limits on what the input claims ----
 
 TEST(RTFReader, DeepNestingFailsWithStackOverflow) {

@@ -524,6 +524,22 @@ const TVDRTFsymbol *FindRTFKeyword(std::string_view keyword) {
     return Keywords().Find(keyword);
 }
 
+TVDRTFErrorCode TVDRTFReader::UnknownKeyword(const TVDAnsiString &keyword, int32_t param,
+                                             bool fParam) {
+    const bool skipDest = FSkipDestIfUnk;
+    FSkipDestIfUnk = false;
+    if (FRTFState.rds == rdsNorm && CharKeywordParser &&
+        CharKeywordParser->CanParseKeyword(FRTFState.FCharProps, keyword)) {
+        if (TVDRTFErrorCode ec = FlushPending(false, true); ec != rtf_ec_OK) {
+            return ec;
+        }
+        CharKeywordParser->ParseKeyword(FRTFState.FCharProps, keyword, param, fParam);
+    } else if (skipDest) {
+        FRTFState.rds = rdsSkip;
+    }
+    return rtf_ec_OK;
+}
+
 TVDRTFErrorCode TVDRTFReader::DispatchKeyword(const TVDAnsiString &keyword, int32_t param,
                                               bool fParam) {
     if (OnTranslateKeyword) {
@@ -541,11 +557,7 @@ TVDRTFErrorCode TVDRTFReader::DispatchKeyword(const TVDAnsiString &keyword, int3
     }
     const TVDRTFsymbol *sym = FindRTFKeyword(keyword);
     if (!sym) {
-        if (FSkipDestIfUnk) {
-            FRTFState.rds = rdsSkip;
-        }
-        FSkipDestIfUnk = false;
-        return rtf_ec_OK;
+        return UnknownKeyword(keyword, param, fParam);
     }
     FSkipDestIfUnk = false;
     switch (sym->Kwd) {

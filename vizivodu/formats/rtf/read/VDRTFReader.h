@@ -190,6 +190,8 @@ public:
     bool TabAsSeparateChar = false;
     bool SkipHiddenText = false;
     rtl::UnicodeString BasePath;
+    // Consulted for unknown keywords only (not owned; null: none is taken).
+    TVDRTFCharKeywordParser *CharKeywordParser = nullptr;
 
     // ---- Events (the reader first) ----
     std::function<void(TVDRTFReader &, const TVDAnsiString &, TVDRTFPosition)> OnNewText;
@@ -371,6 +373,8 @@ private:
     TVDRTFErrorCode StartHeaderFooter(TVDRTFHeaderFooterType kind);
     TVDRTFErrorCode NoteCharacter();
     TVDRTFErrorCode SpecialControl(uint8_t idx, int32_t value);
+    // A keyword not in the table: the application's character parser's, or a skipped group.
+    TVDRTFErrorCode UnknownKeyword(const TVDAnsiString &keyword, int32_t param, bool fParam);
 
     friend class TVDRTFReaderTestAccess;
 

@@ -178,6 +178,18 @@ struct TVDRTFCharProperties {
     bool operator==(const TVDRTFCharProperties &) const = default;
 };
 
+// Takes character keywords the reader does not know, for an application that writes its own. It
+// is asked only about such keywords met in the body, and acts on the character properties in
+// force, which groups save and restore with the rest of their formatting. This base takes none.
+class TVDRTFCharKeywordParser {
+public:
+    virtual ~TVDRTFCharKeywordParser() = default;
+    virtual bool CanParseKeyword(const TVDRTFCharProperties &, const TVDAnsiString &) {
+        return false;
+    }
+    virtual void ParseKeyword(TVDRTFCharProperties &, const TVDAnsiString &, int32_t, bool) {}
+};
+
 struct TVDRTFBorderSide {
     TVDRTFBorderType FBorderType = rtf_brdr_None;
     int32_t FWidthTw = 0;
