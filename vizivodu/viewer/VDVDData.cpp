@@ -537,6 +537,11 @@ ui::TWinControl *TViziVoduVDData::GetInplaceEditor() {
     return FViziVodu->InplaceEditor();
 }
 
+TCustomVDFormattedData *TViziVoduVDData::GetInplaceEditorVDData() {
+    auto *editor = dynamic_cast<TCustomViziVodu *>(GetInplaceEditor());
+    return editor ? &editor->GetVDData() : nullptr;
+}
+
 void TViziVoduVDData::DestroyInplace() {
     FViziVodu->DestroyInplace();
 }

@@ -236,6 +236,7 @@ public:
     TCustomVDData *GetChosenVDData() override;
     TCustomVDItemInfo *GetChosenItem() override;
     ui::TWinControl *GetInplaceEditor() override;
+    TCustomVDFormattedData *GetInplaceEditorVDData() override;
     void DestroyInplace() override;
 
     // ---- Animation (ViziVodu_Animation.cpp) ----

@@ -28,6 +28,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_PrintNotes_test.cpp
     tables/VDTable_Print_test.cpp
     tables/VDTable_Restructure_test.cpp
+    tables/VDTable_SelectionRect_test.cpp
     tables/VDTable_Selection_test.cpp
     tables/VDTable_UndoLists_test.cpp
     tables/VDTable_Undo_test.cpp

@@ -295,6 +295,9 @@ public:
     virtual void UnassignChosenVDData(TCustomVDData *) { State.Include(vdstForceStyleChangeEvent); }
     // The editor of the chosen cell; nullptr when none.
     virtual ui::TWinControl *GetInplaceEditor() { return nullptr; }
+    // The document of the in-place editor when that editor is a viewer control; nullptr
+    // otherwise. The viewer's root document knows its editor's class, this floor does not.
+    virtual TCustomVDFormattedData *GetInplaceEditorVDData() { return nullptr; }
 
     // ---- Copying the selection to the clipboard (CVDFData_Copy.cpp) ----
     // Each asks the chosen sub-document first (with no colour and no background); without a

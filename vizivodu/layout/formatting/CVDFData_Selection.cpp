@@ -339,6 +339,10 @@ void TCustomVDFormattedData::GetSelectionClientRect(rtl::TRect &r) {
 }
 
 rtl::TRect TCustomVDFormattedData::GetSelectionRect() {
+    // The editor's document measures the selection from the editor's own window.
+    if (TCustomVDFormattedData *editorData = GetInplaceEditorVDData()) {
+        return editorData->GetSelectionRect();
+    }
     rtl::TRect r;
     GetSelectionClientRect(r);
     if (ui::TControl *control = GetParentControl()) {
