@@ -320,7 +320,7 @@ rtl::UnicodeString SaveImageListImageToHTML(gfx::TCustomImageList *imageList, in
     } else if (graphic) {
         canvas.Draw(0, 0, *graphic);
     }
-    const rtl::UnicodeString location = BackslashesToSlashes(vdData->DoSavePicture(
+    rtl::UnicodeString location = BackslashesToSlashes(vdData->DoSavePicture(
         vdsfHTML, vdData, itemNo, args.ImgSavePrefix, args.Path, args.ImgSaveNo,
         args.SaveOptions.Contains(vdsoOverrideImages), backColor, bitmap));
     if (args.Bullets) {

@@ -224,7 +224,8 @@ bool TVDSearcher::PieceDone(TSearchPiece piece) {
         AddPiece(std::move(piece));
         return false;
     }
-    Pieces.assign(1, std::move(piece));
+    Pieces.clear();
+    Pieces.push_back(std::move(piece));
     const bool found = SearchPieces();
     Pieces.clear();
     return found;
