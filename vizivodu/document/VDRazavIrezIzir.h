@@ -68,6 +68,9 @@ public:
     // An editor inserted a note or a print field (an item with vdbpIsNote or vdbpIsPrintField)
     // as item itemNo of vdData.
     virtual void NoteOrPrintFieldInserted(TCustomVDData *, int32_t) {}
+    // An editor changed an extra property of item itemNo of vdData that only the pages show;
+    // repaintOnly: the pages need painting again, not laying out.
+    virtual void ItemPropertyChanged(TCustomVDData *, int32_t, bool) {}
 
     // ---- Asked ----
     // The canvas on which text is measured; nullptr leaves the control's own.

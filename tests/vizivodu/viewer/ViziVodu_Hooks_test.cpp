@@ -1,13 +1,15 @@
 // What the viewer and its editor tell and ask an outside page-layout component: the undo lists'
 // groups and repagination in their order, a style sheet replaced as a whole, the smart popup
-// button's settings and window, the class of the RTF reading settings; the class of a drag's
-// drop source; the frame of the missing-style message without the 3-D look; and the picture the
-// style sheet shows for a picture that cannot be shown, from the program's resource.
+// button's settings and window, the class of the RTF reading settings, the item properties only
+// the pages show; the class of a drag's drop source; the frame of the missing-style message
+// without the 3-D look; and the picture the style sheet shows for a picture that cannot be
+// shown, from the program's resource.
 #include "vizivodu/document/VDRazavIrezIzir.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/VDFieldItems.h"
+#include "vizivodu/document/VDSidenotes.h"
 #include "vizivodu/editing/undo/VDUndo.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/viewer/VDDropSource.h"
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -46,6 +49,9 @@ public:
     void NoteOrPrintFieldInserted(TCustomVDData *vdData, int32_t itemNo) override {
         Inserted.emplace_back(vdData, itemNo);
     }
+    void ItemPropertyChanged(TCustomVDData *vdData, int32_t itemNo, bool repaintOnly) override {
+        PropertyChanges.push_back({vdData, itemNo, repaintOnly});
+    }
     TVDRTFReaderPropertiesClass GetRTFReadPropertiesClass() override { return RTFClass; }
     TVDSmartPopupProperties *GetSmartPopupProperties() override { return Properties; }
     ui::TWinControl *GetSmartPopupParent() override { return Parent; }
@@ -56,6 +62,8 @@ public:
     std::vector<std::pair<ui::TControl *, bool>> Changes;
     // The notes and print fields told inserted: the document and the item.
     std::vector<std::pair<TCustomVDData *, int32_t>> Inserted;
+    // The item property changes told: the document, the item and whether a repaint is enough.
+    std::vector<std::tuple<TCustomVDData *, int32_t, bool>> PropertyChanges;
     TVDSmartPopupProperties *Properties = nullptr;
     ui::TWinControl *Parent = nullptr;
     TVDRTFReaderPropertiesClass RTFClass = nullptr;
@@ -90,6 +98,16 @@ public:
         return [](TCustomViziVodu &owner) -> std::unique_ptr<TVDDropSource> {
             return std::make_unique<TOwnDropSource>(owner);
         };
+    }
+};
+
+// A side note whose hint only its page shows.
+class TPageHintSidenote : public TVDSidenoteItemInfo {
+public:
+    using TVDSidenoteItemInfo::TVDSidenoteItemInfo;
+    TVDReformatType GetExtraStrPropertyReformat(int32_t prop) const override {
+        return prop == vdespHint ? vdrfSVDReformat
+                                 : TVDSidenoteItemInfo::GetExtraStrPropertyReformat(prop);
     }
 };
 
@@ -316,4 +334,45 @@ TEST(PageLayoutHooks, AnInsertedPrintFieldIsToldWithItsPlace) {
     ASSERT_TRUE(f.Editor->InsertItem(u"", std::make_unique<TVDPageNumberItemInfo>(&f.Doc())));
     ASSERT_TRUE(f.Editor->InsertPicture("", std::make_unique<gfx::TBitmap>(4, 4), vdvaBaseline));
     EXPECT_EQ(layout.Inserted, (std::vector<std::pair<TCustomVDData *, int32_t>>{{&f.Doc(), 1}}));
+}
+
+// A side note's box properties are shown by the pages alone: a colour asks for a repaint, an
+// offset for a new layout; a property the document lays out itself is not told, nor is a change
+// made without reformatting.
+TEST(PageLayoutHooks, AnItemPropertyShownOnlyOnThePagesIsToldWithItsKind) {
+    struct Case {
+        int32_t Prop, Value;
+        bool AutoReformat, Told, RepaintOnly;
+    };
+    const Case cases[] = {
+        {616, 0x123456, true, true, true}, // box colour
+        {502, 40, true, true, false},      // horizontal offset
+        {300, 7, true, false, false},      // numbering start
+        {616, 0x654321, false, false, false},
+    };
+    for (const Case &c : cases) {
+        TUndoHookRecorder layout;
+        test::TEditorFixture f({u"abc"});
+        f.SetCaret(0, 4);
+        ASSERT_TRUE(f.Editor->InsertItem(u"", std::make_unique<TVDSidenoteItemInfo>(&f.Doc())));
+        UsePageLayout(f, layout);
+        f.Editor->SetItemExtraIntPropertyExEd(1, c.Prop, c.Value, c.AutoReformat);
+        int32_t value = 0;
+        ASSERT_TRUE(f.Editor->GetItemExtraIntPropertyEx(1, c.Prop, value));
+        EXPECT_EQ(value, c.Value) << c.Prop;
+        using TChanges = std::vector<std::tuple<TCustomVDData *, int32_t, bool>>;
+        const TChanges told = c.Told ? TChanges{{&f.Doc(), 1, c.RepaintOnly}} : TChanges{};
+        EXPECT_EQ(layout.PropertyChanges, told) << c.Prop << " " << c.AutoReformat;
+    }
+}
+
+TEST(PageLayoutHooks, AStringPropertyShownOnlyOnThePagesIsTold) {
+    TUndoHookRecorder layout;
+    test::TEditorFixture f({u"abc"});
+    f.SetCaret(0, 4);
+    ASSERT_TRUE(f.Editor->InsertItem(u"", std::make_unique<TPageHintSidenote>(&f.Doc())));
+    UsePageLayout(f, layout);
+    f.Editor->SetItemExtraStrPropertyExEd(1, vdespHint, u"see page", true);
+    EXPECT_EQ(layout.PropertyChanges,
+              (std::vector<std::tuple<TCustomVDData *, int32_t, bool>>{{&f.Doc(), 1, false}}));
 }

@@ -138,7 +138,7 @@ void TCustomViziVoduEdit::KeyDown(uint16_t &key, ui::TShiftState shift) {
         key == ui::VK_PRIOR || key == ui::VK_NEXT || key == ui::VK_UP || key == ui::VK_DOWN;
     if (key != ui::VK_SHIFT &&
         !(vertical && !shift.Contains(ui::ssAlt) && !shift.Contains(ui::ssCtrl))) {
-        doc.FUpDownMovingX = INT_MAX;
+        doc.ResetUpDownMovingX();
     }
     bool selectionChanged = false;
     if (KeyDownSelection(key, shift, selectionChanged)) {

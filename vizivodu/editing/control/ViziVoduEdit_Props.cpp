@@ -2,6 +2,7 @@
 // at the caret), the editor's own document properties and its background picture.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 
 #include <cmath>
@@ -16,6 +17,17 @@ TVDUndoType IntPropertyUndoType(TVDIntProperty prop) {
         return vdutLayout;
     }
     return prop == vdipBackgroundStyle ? vdutBackground : vdutProperty;
+}
+
+// Properties the pages alone show (a side note's box) leave the document's own layout alone;
+// the page layout, when there is one, follows them itself.
+void TellPageLayout(TVDEditVDData &doc, int32_t itemNo, TVDReformatType reformat) {
+    if (reformat != vdrfSVDRepaint && reformat != vdrfSVDReformat) {
+        return;
+    }
+    if (IVDRazavIrezIzirInterface *ifc = doc.GetRazavIrezIzirInterface()) {
+        ifc->ItemPropertyChanged(&doc, itemNo, reformat == vdrfSVDRepaint);
+    }
 }
 
 } // namespace
@@ -37,6 +49,8 @@ void TCustomViziVoduEdit::SetItemExtraIntPropertyExEd(int32_t itemNo, int32_t pr
         doc.Reformat(false, true, false, itemNo, true);
     } else if (reformat == vdrfFull) {
         Reformat();
+    } else {
+        TellPageLayout(doc, itemNo, reformat);
     }
     Change();
 }
@@ -59,6 +73,8 @@ void TCustomViziVoduEdit::SetItemExtraStrPropertyExEd(int32_t itemNo, int32_t pr
         doc.Reformat(false, true, false, itemNo, true);
     } else if (reformat == vdrfFull) {
         Reformat();
+    } else {
+        TellPageLayout(doc, itemNo, reformat);
     }
     Change();
 }

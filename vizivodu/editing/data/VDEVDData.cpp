@@ -56,7 +56,7 @@ void TVDEditVDData::ClearTemporal() {
     State.Exclude(vdstDoNotClearCurTag);
     if (!State.Contains(vdstPreserveSoftPageBreaks) &&
         !GetAbsoluteRootData()->State.Contains(vdstCreatingInplace)) {
-        FUpDownMovingX = INT_MAX;
+        ResetUpDownMovingX();
     }
     TViziVoduVDData::ClearTemporal();
 }

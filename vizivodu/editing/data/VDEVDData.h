@@ -144,7 +144,8 @@ public:
     int32_t FPrevTextStyleNo = 0;
     TVDTag FCurTag;
     int32_t FCurTagStyleNo = -1;
-    // The x kept while the caret moves up and down; INT_MAX when unset.
+    // The x kept while the caret moves up and down; INT_MAX when unset. Kept in the absolute
+    // root only: the others reach it through GetUpDownMovingX and SetUpDownMovingX.
     int32_t FUpDownMovingX = INT_MAX;
     int32_t FCurTextStyleNo = 0;
     int32_t FCurParaStyleNo = 0;
@@ -491,7 +492,7 @@ public:
     void DoOnSelection(bool allowScrolling) override;
     void StartShiftMoving();
     void EndShiftMoving();
-    int32_t GetUpDownMovingX() const;
+    int32_t GetUpDownMovingX();
     void SetUpDownMovingX(int32_t x);
     void ResetUpDownMovingX();
     // The drop caret shown while dragging over the editor, counted by its users.
@@ -618,6 +619,10 @@ public:
 
 private:
     std::unique_ptr<TVDDragDropCaretInfo> FDragDropCaretInfo;
+    // The document that keeps the up/down x: the absolute root when it is an editor's.
+    TVDEditVDData &UpDownRoot();
+    // The kept up/down x, the caret's own when none is kept yet (it is then kept).
+    int32_t KeptUpDownX();
     bool HasCaretStop() const;
     TCustomVDItemInfo *CurItemOrNull();
     TCustomVDItemInfo *PlaceCaretAfterFormat(bool tracked, int32_t itemNo, int32_t itemOffs,

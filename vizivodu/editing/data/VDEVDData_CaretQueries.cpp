@@ -140,16 +140,30 @@ void TVDEditVDData::EndShiftMoving() {
 
 // ---- The kept x of vertical moves and the drag-and-drop caret ----
 
-int32_t TVDEditVDData::GetUpDownMovingX() const {
-    return FUpDownMovingX;
+// The kept x lives in the absolute root, in its coordinates, so that a vertical move keeps its
+// column from a cell into the main document and back.
+TVDEditVDData &TVDEditVDData::UpDownRoot() {
+    auto *root = dynamic_cast<TVDEditVDData *>(GetAbsoluteRootData());
+    return root ? *root : *this;
+}
+
+int32_t TVDEditVDData::GetUpDownMovingX() {
+    TVDEditVDData &root = UpDownRoot();
+    const int32_t x = root.FUpDownMovingX;
+    return x == INT_MAX || &root == this ? x : x - GetOriginEx().X;
 }
 
 void TVDEditVDData::SetUpDownMovingX(int32_t x) {
-    FUpDownMovingX = x;
+    TVDEditVDData &root = UpDownRoot();
+    if (x != INT_MAX && &root != this) {
+        // A rotated sub-document's x runs along another axis than the root's.
+        x = GetRotation() == vdrotNone ? x + GetOriginEx().X : INT_MAX;
+    }
+    root.FUpDownMovingX = x;
 }
 
 void TVDEditVDData::ResetUpDownMovingX() {
-    FUpDownMovingX = INT_MAX;
+    UpDownRoot().FUpDownMovingX = INT_MAX;
 }
 
 TVDDragDropCaretInfo *TVDEditVDData::GetDragDropCaretInfo() {

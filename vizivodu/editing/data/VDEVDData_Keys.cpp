@@ -239,16 +239,18 @@ bool TVDEditVDData::OnEndPress(bool shift, bool ctrl) {
     return ctrl;
 }
 
-void TVDEditVDData::MoveVertically(int32_t index, bool up, bool shift, bool ctrl) {
-    if (ctrl || FUpDownMovingX == INT_MAX) {
-        const int32_t x = CharEnds[static_cast<size_t>(CaretOffs)].X;
-        if (ctrl) {
-            FUpDownMovingX = FUpDownMovingX == INT_MAX ? x : FUpDownMovingX;
-        } else {
-            FUpDownMovingX = x;
-        }
+int32_t TVDEditVDData::KeptUpDownX() {
+    int32_t x = GetUpDownMovingX();
+    if (x == INT_MAX) {
+        x = CharEnds[static_cast<size_t>(CaretOffs)].X;
+        SetUpDownMovingX(x);
     }
-    const int32_t aimX = ctrl ? CharEnds[static_cast<size_t>(CaretOffs)].X : FUpDownMovingX;
+    return x;
+}
+
+void TVDEditVDData::MoveVertically(int32_t index, bool up, bool shift, bool ctrl) {
+    const int32_t keptX = KeptUpDownX();
+    const int32_t aimX = ctrl ? CharEnds[static_cast<size_t>(CaretOffs)].X : keptX;
     const TVDDrawLineInfo &target = *DrawItems[index];
     int32_t y = GetTransformedDItemTop(index) + (target.Height >= 2 ? 1 : 0);
     if (!up) {
@@ -368,14 +370,12 @@ int32_t PageKeyBase(int32_t caretTop, int32_t vOffs, int32_t height) {
 
 bool TVDEditVDData::OnPgUpPress(bool shift) {
     const int32_t h = GetHeight();
-    if (FUpDownMovingX == INT_MAX) {
-        FUpDownMovingX = CharEnds[static_cast<size_t>(CaretOffs)].X;
-    }
+    const int32_t keptX = KeptUpDownX();
     const int32_t caretDI = CharEnds[static_cast<size_t>(CaretOffs)].DrawItemNo;
     for (int32_t y = PageKeyBase(DrawItems[caretDI]->Top, GetVOffs(), h) - (3 * h) / 4; y > 0;
          y -= std::max(h / 2, 1)) {
         int32_t no = -1, offs = -1;
-        FindDrawItemForSel(FUpDownMovingX, y, no, offs, false, true, true, false);
+        FindDrawItemForSel(keptX, y, no, offs, false, true, true, false);
         if (no >= 0 && no < caretDI) {
             CaretDrawItemNo = no;
             OnChangeCaretLine(offs - 2);
@@ -390,14 +390,12 @@ bool TVDEditVDData::OnPgUpPress(bool shift) {
 
 bool TVDEditVDData::OnPgDownPress(bool shift) {
     const int32_t h = GetHeight();
-    if (FUpDownMovingX == INT_MAX) {
-        FUpDownMovingX = CharEnds[static_cast<size_t>(CaretOffs)].X;
-    }
+    const int32_t keptX = KeptUpDownX();
     const int32_t caretDI = CharEnds[static_cast<size_t>(CaretOffs)].DrawItemNo;
     for (int32_t y = PageKeyBase(DrawItems[caretDI]->Top, GetVOffs(), h) + (3 * h) / 4;
          y < DocumentHeight; y += std::max(h / 2, 1)) {
         int32_t no = -1, offs = -1;
-        FindDrawItemForSel(FUpDownMovingX, y, no, offs, false, true, true, false);
+        FindDrawItemForSel(keptX, y, no, offs, false, true, true, false);
         if (no > caretDI) {
             CaretDrawItemNo = no;
             OnChangeCaretLine(offs - 2);

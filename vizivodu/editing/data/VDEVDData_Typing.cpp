@@ -189,7 +189,7 @@ void TVDEditVDData::CheckCurrentItemSpelling() {
 // ---- Change reports and reformatting ----
 
 void TVDEditVDData::ChangeEx(bool clearRedo) {
-    FUpDownMovingX = INT_MAX;
+    ResetUpDownMovingX();
     Modified = true;
     if (!State.Contains(vdstDoNotClearCurTag)) {
         ClearCurTag();
