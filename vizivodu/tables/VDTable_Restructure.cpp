@@ -564,9 +564,12 @@ void TVDTableItemInfo::DeleteRows(int32_t index, int32_t count, bool decreaseHei
     }
     Deselect();
     EditOperation(vdutTableDeleteRows, [&] { FRows->DeleteRows(index, count, decreaseHeight); });
-    if (row >= 0) {
-        ReopenEditorNear(*this, row, col);
+    // With no cell open, editing goes on where the rows were.
+    if (row < 0) {
+        row = index;
+        col = 0;
     }
+    ReopenEditorNear(*this, row, col);
 }
 
 void TVDTableItemInfo::DeleteCols(int32_t index, int32_t count, bool decreaseWidth) {
@@ -585,9 +588,11 @@ void TVDTableItemInfo::DeleteCols(int32_t index, int32_t count, bool decreaseWid
     }
     Deselect();
     EditOperation(vdutTableDeleteCols, [&] { FRows->DeleteCols(index, count, decreaseWidth); });
-    if (row >= 0) {
-        ReopenEditorNear(*this, row, col);
+    if (row < 0) {
+        row = 0;
+        col = index;
     }
+    ReopenEditorNear(*this, row, col);
 }
 
 void TVDTableItemInfo::DeleteSelectedRows() {

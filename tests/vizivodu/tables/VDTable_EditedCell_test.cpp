@@ -183,3 +183,68 @@ TEST_F(TEditedCell, ReadingCellsIntoTheTableClosesItsEditorAndLetsGoOfItsDragged
     EXPECT_FALSE(F.Doc().UsingThisXorDrawing(Table));
     EXPECT_EQ(test::DumpGrid(*Table), "00|01|02 / 10|11|12 / 20|21|22");
 }
+
+// With no cell open, deleting rows or columns of a table in an editor opens the cell at the
+// deleted block (the cell covering it when merged, clamped to the last row or column), and only
+// while cells remain and the table allows editing.
+TEST_F(TEditedCell, DeletingWithNoCellOpenOpensTheCellWhereTheBlockWas) {
+    struct TCase {
+        const char *Name;
+        std::function<void(TVDTableItemInfo &)> Prepare;
+        std::function<void(TVDTableItemInfo &)> Run;
+        const char *EditedAfter;
+    };
+    const auto none = [](TVDTableItemInfo &) {};
+    const TCase cases[] = {
+        {"a middle row", none, [](auto &t) { t.DeleteRows(1, 1, false); }, "10"},
+        {"a middle column", none, [](auto &t) { t.DeleteCols(1, 1, true); }, "01"},
+        {"the last row", none, [](auto &t) { t.DeleteRows(2, 1, false); }, "10"},
+        {"the last two columns", none, [](auto &t) { t.DeleteCols(1, 2, false); }, "00"},
+        {"a row under a merged cell", [](auto &t) { t.MergeCells(0, 0, 1, 3, true); },
+         [](auto &t) { t.DeleteRows(1, 1, false); }, "00"},
+        {"every row", none, [](auto &t) { t.DeleteRows(0, 3, false); }, "-"},
+        {"every column", none, [](auto &t) { t.DeleteCols(0, 3, false); }, "-"},
+        {"a row of a table that allows no editing",
+         [](auto &t) {
+             TVDTableOptions options = t.GetTableOptions();
+             options.Exclude(vdtoEditing);
+             t.SetTableOptions(options);
+         },
+         [](auto &t) { t.DeleteRows(1, 1, false); }, "-"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Reset(3, 3);
+        c.Prepare(*Table);
+        F.Editor->Format();
+        ASSERT_EQ(Edited(), "-");
+        c.Run(*Table);
+        Settle();
+        EXPECT_EQ(Edited(), c.EditedAfter);
+    }
+}
+
+// The cell opened after the deletion holds its text in the editor; undoing through the control
+// or straight on the document gives back the bytes before the deletion, and redo those after.
+TEST_F(TEditedCell, ADeletionThatOpensACellIsUndoneAndRedone) {
+    for (const bool throughControl : {true, false}) {
+        SCOPED_TRACE(throughControl ? "through the control" : "on the document");
+        Reset(3, 3);
+        const std::string start = F.VDFBytes();
+        Table->DeleteRows(1, 1, false);
+        Settle();
+        ASSERT_EQ(Edited(), "10");
+        EXPECT_EQ(test::CellText(Editor()->GetEditVDData()), "20");
+        if (throughControl) {
+            F.Editor->Undo();
+        } else {
+            F.Doc().UndoList->Undo(F.Doc());
+        }
+        Settle();
+        EXPECT_EQ(F.VDFBytes(), start);
+        EXPECT_EQ(test::DumpGrid(*Table), "00|01|02 / 10|11|12 / 20|21|22");
+        F.Editor->Redo();
+        Settle();
+        EXPECT_EQ(test::DumpGrid(*Table), "00|01|02 / 20|21|22");
+    }
+}

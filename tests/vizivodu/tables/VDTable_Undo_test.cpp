@@ -187,6 +187,8 @@ TEST_P(TableUndoOperations, UndoGivesBackTheBytesAndRedoTheChange) {
     c.Prepare(d.Table());
     d.Restart();
     c.Change(d.Table());
+    // A deletion goes on editing in a cell; the grid shows its text once the editor has gone.
+    d.Table().CloseInplaceEditor(true);
     EXPECT_TRUE(test::GridRuleHolds(d.Table()));
     EXPECT_EQ(d.UndoTypes(), (std::vector<int>{c.UndoType}));
     const std::string end = d.VDFBytes();
@@ -211,6 +213,7 @@ TEST(TableUndo, UndoingARowDeletionBringsBackTheSameRowAndCells) {
     TVDTableRow *row = d.Table().GetRows().Get(1);
     TVDTableCellData *cell = d.Table().GetCells(1, 2);
     d.Table().DeleteRows(1, 1, false);
+    d.Table().CloseInplaceEditor(true); // the cell opened at the deleted row gets its text back
     EXPECT_EQ(test::DumpGrid(d.Table()), "00|01|02 / 20|21|22");
     d.UndoAll();
     EXPECT_EQ(d.Table().GetRows().Get(1), row);
@@ -299,6 +302,7 @@ TEST(TableUndo, WithTheUndoLimitZeroAChangeIsMadeAndNotRecorded) {
     d.Doc().UndoList->Limit = 0;
     d.Table().DeleteRows(0, 1, false);
     d.Table().SetCellColor(0xFF, 0, 0);
+    d.Table().CloseInplaceEditor(true); // the opened cell's text comes back from its editor
     EXPECT_EQ(test::DumpGrid(d.Table()), "10|11|12 / 20|21|22");
     EXPECT_EQ(d.Table().GetCells(0, 0)->GetOwnColor(), 0xFF);
     EXPECT_EQ(d.Doc().UndoList->Count(), 0);

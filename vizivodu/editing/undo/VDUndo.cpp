@@ -225,7 +225,17 @@ void TVDUndoList::AddUntyping(const TVDRawByteString &c, int32_t caretItemNo, in
     AddInfo(std::move(info));
 }
 
+// An open cell editor goes first, as the control's undo and redo do it: what it holds joins the
+// document's lists before their last group is taken, and its closing cannot drop the group that
+// the undo or redo has just begun.
+void TVDUndoList::CloseCellEditor(TVDEditVDData &vdData) {
+    if (this == vdData.UndoList.get() || this == vdData.RedoList.get()) {
+        vdData.DestroyInplace();
+    }
+}
+
 void TVDUndoList::Undo(TVDEditVDData &vdData) {
+    CloseCellEditor(vdData);
     if (FGroups.empty()) {
         throw EViziVoduError(errmsg::UndoBufferEmpty);
     }
@@ -234,6 +244,7 @@ void TVDUndoList::Undo(TVDEditVDData &vdData) {
 }
 
 void TVDUndoList::Redo(TVDEditVDData &vdData) {
+    CloseCellEditor(vdData);
     if (FGroups.empty()) {
         throw EViziVoduError(errmsg::UndoBufferEmpty);
     }

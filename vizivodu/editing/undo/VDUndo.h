@@ -229,6 +229,7 @@ public:
     void SetUndoGroupMode(bool groupUndo) { GroupModeCount += groupUndo ? 1 : -1; }
     void PopIfEmpty();
     void DropFinishedGroup();
+    void CloseCellEditor(TVDEditVDData &vdData);
 
 private:
     std::vector<std::unique_ptr<TVDUndoInfos>> FGroups;

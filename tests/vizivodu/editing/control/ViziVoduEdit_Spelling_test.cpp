@@ -687,8 +687,11 @@ TEST(EditorSpelling, ARowDeletedWhileTheThreadIsInItsCell) {
             EXPECT_EQ(t.CellMarks(*t.Table, 0, 1), "0:6+2");
         }
         if (c.KeepUndo) {
-            // Back from the undo record, the cell the thread was in is checked again whole.
+            // Back from the undo record, the cell the thread was in is checked again whole. The
+            // deletion left a cell open: the control undoes once its posted message closed it.
             editor->Undo();
+            while (ui::ProcessPostedMessagesForTesting() > 0) {
+            }
             WaitUntilChecked(t.F);
             EXPECT_EQ(t.AllMarks().substr(0, 12), "0:5+3 2:9+3 ");
             EXPECT_EQ(MarksOf(*gate.GetVDData()), gateMarks);
