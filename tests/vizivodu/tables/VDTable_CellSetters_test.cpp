@@ -1,8 +1,8 @@
 // What the table's cell and row setters do besides writing the property: animated pictures
 // forget the backgrounds they keep, and an open editor of the changed cell is laid out anew.
+#include "tests/vizivodu/AnimatorTestSupport.h"
 #include "tests/vizivodu/tables/InplaceEditing.h"
 #include "vizivodu/base/VDGrHandler.h"
-#include "vizivodu/layout/formatting/VDAnimate.h"
 #include "vizivodu/tables/VDTable.h"
 
 #include "platform/gfx/Bitmap.h"
@@ -15,29 +15,10 @@
 using namespace vizivodu;
 using test::TInplaceEditing;
 
-namespace {
-
-// An animator that keeps what lies under it: it counts the times it is told to forget that.
-struct TBackgroundKeeper : TVDAnimator {
-    using TVDAnimator::TVDAnimator;
-    int32_t Forgotten = 0;
-    int32_t GetFrameCount() override { return 1; }
-    void ResetBackground() override { ++Forgotten; }
-    void Reset() override {}
-    void ChangeFrame() override {}
-    void Draw(int32_t, int32_t, gfx::TCanvas &, bool) override {}
-    void DrawForExport(gfx::TCanvas &) override {}
-};
-
-} // namespace
-
 // Content that moves within its cell, or a new background under it, leaves an animated picture
 // over the old background.
 TEST_F(TInplaceEditing, SettersThatMoveACellsContentMakeAnimatorsForgetTheirBackgrounds) {
-    F.Doc().FAnimatorList = std::make_unique<TVDAnimatorList>();
-    std::unique_ptr<TVDAnimator> keeper = std::make_unique<TBackgroundKeeper>(&F.Doc(), nullptr);
-    auto *spy = static_cast<TBackgroundKeeper *>(keeper.get());
-    F.Doc().FAnimatorList->Add(keeper);
+    const auto keeper = test::AddBackgroundKeeper(F.Doc());
     InitializeGraphicHandler(); // pictures are copied through the graphic handler
     gfx::TBitmap picture;
     picture.SetSize(4, 4);
@@ -55,9 +36,9 @@ TEST_F(TInplaceEditing, SettersThatMoveACellsContentMakeAnimatorsForgetTheirBack
         {"table picture style", [&] { Table->SetBackgroundStyle(vdbsCentered); }},
     };
     for (const TCase &c : cases) {
-        const int32_t before = spy->Forgotten;
+        const int32_t before = keeper->Forgotten;
         c.Change();
-        EXPECT_GT(spy->Forgotten, before) << c.Name;
+        EXPECT_GT(keeper->Forgotten, before) << c.Name;
     }
 }
 

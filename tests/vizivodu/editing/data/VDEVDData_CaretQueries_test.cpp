@@ -4,10 +4,10 @@
 // drag-and-drop caret record's reference count.
 #include "vizivodu/editing/data/VDEVDData.h"
 
+#include "tests/vizivodu/AnimatorTestSupport.h"
 #include "tests/vizivodu/editing/EditTestSupport.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "vizivodu/document/VDMarker.h"
-#include "vizivodu/layout/formatting/VDAnimate.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include <gtest/gtest.h>
@@ -25,18 +25,6 @@ struct TThreeLines : test::TEditFixture {
         Doc().AddNL(u"ef", 0, 0);
         Format();
     }
-};
-
-// An animator that keeps what lies under it: it counts the times it is told to forget that.
-struct TSelectionBackgroundKeeper : TVDAnimator {
-    using TVDAnimator::TVDAnimator;
-    int32_t Forgotten = 0;
-    int32_t GetFrameCount() override { return 1; }
-    void ResetBackground() override { ++Forgotten; }
-    void Reset() override {}
-    void ChangeFrame() override {}
-    void Draw(int32_t, int32_t, gfx::TCanvas &, bool) override {}
-    void DrawForExport(gfx::TCanvas &) override {}
 };
 
 } // namespace
@@ -128,11 +116,7 @@ TEST(EditCaretQueries, TheDragDropCaretLivesWhileItIsReferenced) {
 
 TEST(EditCaretQueries, ANewSelectionMakesAnimatedPicturesForgetWhatLayUnderThem) {
     test::TEditorFixture f({u"abc", u"def"});
-    f.Doc().FAnimatorList = std::make_unique<TVDAnimatorList>();
-    std::unique_ptr<TVDAnimator> keeper =
-        std::make_unique<TSelectionBackgroundKeeper>(&f.Doc(), nullptr);
-    auto *spy = static_cast<TSelectionBackgroundKeeper *>(keeper.get());
-    f.Doc().FAnimatorList->Add(keeper);
+    const auto keeper = test::AddBackgroundKeeper(f.Doc());
     f.Doc().SelectAll();
-    EXPECT_GT(spy->Forgotten, 0);
+    EXPECT_GT(keeper->Forgotten, 0);
 }

@@ -2,6 +2,7 @@
 // of the viewer advancing the frames on screen, pictures that get no animator, export frames.
 #include "vizivodu/layout/formatting/VDAnimate.h"
 
+#include "tests/vizivodu/AnimatorTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/viewer/VDVDData.h"
@@ -238,31 +239,11 @@ TEST_F(Animation, APictureScrolledOutOfViewAdvancesWithoutBeingVisible) {
     EXPECT_TRUE(p->GetAnimator()->UpdateVisibility());
 }
 
-namespace {
-
-// An animator that keeps what lies under it, as one drawing a see-through frame over the
-// document would: it counts the times it is told to forget that.
-struct TBackgroundKeeper : TVDAnimator {
-    using TVDAnimator::TVDAnimator;
-    int32_t Forgotten = 0;
-    int32_t GetFrameCount() override { return 1; }
-    void ResetBackground() override { ++Forgotten; }
-    void Reset() override {}
-    void ChangeFrame() override {}
-    void Draw(int32_t, int32_t, gfx::TCanvas &, bool) override {}
-    void DrawForExport(gfx::TCanvas &) override {}
-};
-
-} // namespace
-
 TEST_F(Animation, ABackgroundOrColourChangeMakesTheAnimatorsForgetWhatLayUnderThem) {
     AddPicture(Frames(2, 1), 10);
     View->Format();
     ASSERT_NE(List(), nullptr);
-    std::unique_ptr<TVDAnimator> keeper =
-        std::make_unique<TBackgroundKeeper>(&View->GetVDData(), nullptr);
-    auto *spy = static_cast<TBackgroundKeeper *>(keeper.get());
-    List()->Add(keeper);
+    const auto keeper = test::AddBackgroundKeeper(View->GetVDData());
     const std::function<void()> changes[] = {
         [&] {
             gfx::TBitmap tile(8, 8);
@@ -272,8 +253,8 @@ TEST_F(Animation, ABackgroundOrColourChangeMakesTheAnimatorsForgetWhatLayUnderTh
         [&] { View->SetColor(gfx::clYellow); },
     };
     for (size_t i = 0; i < std::size(changes); ++i) {
-        const int32_t before = spy->Forgotten;
+        const int32_t before = keeper->Forgotten;
         changes[i]();
-        EXPECT_GT(spy->Forgotten, before) << "change " << i;
+        EXPECT_GT(keeper->Forgotten, before) << "change " << i;
     }
 }
