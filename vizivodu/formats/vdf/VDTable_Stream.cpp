@@ -18,13 +18,16 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace vizivodu {
 
 namespace {
 int64_t gStreamTablePositionLimit = MaxStreamTablePositions;
-}
+constexpr int64_t MaxTextTableLine = std::numeric_limits<int32_t>::max();
+int64_t gTextTableLineLimit = MaxTextTableLine;
+} // namespace
 
 int64_t StreamTablePositionLimit() {
     return gStreamTablePositionLimit;
@@ -32,6 +35,14 @@ int64_t StreamTablePositionLimit() {
 
 void SetStreamTablePositionLimitForTesting(int64_t positions) {
     gStreamTablePositionLimit = positions > 0 ? positions : MaxStreamTablePositions;
+}
+
+int64_t TextTableLineLimit() {
+    return gTextTableLineLimit;
+}
+
+void SetTextTableLineLimitForTesting(int64_t bytes) {
+    gTextTableLineLimit = bytes > 0 ? bytes : MaxTextTableLine;
 }
 
 namespace {

@@ -46,5 +46,11 @@ inline constexpr int32_t MaxStreamTableRows = int32_t(1) << 20;
 // (0 restores it).
 int64_t StreamTablePositionLimit();
 void SetStreamTablePositionLimitForTesting(int64_t positions);
+// The longest line the text form may give a table: one stream write. The text form spells each
+// table's stream in hexadecimal inside the stream of the table around it, so what lies n tables
+// deep is written 2^n times over; the writer refuses a table at once when the lines around it
+// would pass this (0 restores the limit).
+int64_t TextTableLineLimit();
+void SetTextTableLineLimitForTesting(int64_t bytes);
 
 } // namespace vizivodu

@@ -16,6 +16,19 @@ namespace vizivodu {
 
 namespace {
 
+// Refused before the hexadecimal line is made: the line of each document around this one holds
+// it spelt out again, twice as long.
+void CheckTextLinesFit(TCustomVDData &vdData, int64_t bodySize) {
+    int64_t size = bodySize;
+    for (TCustomVDData *d = &vdData; d != nullptr && size <= TextTableLineLimit();
+         d = d->GetParentData()) {
+        size *= 2;
+    }
+    if (size > TextTableLineLimit()) {
+        throw rtl::EWriteError(u"The text form of the nested tables is too large");
+    }
+}
+
 // Header, name, extra properties, the optional "colwidths" line, the picture-storage line and
 // the stream.
 void WriteTableRecord(rtl::TStream &stream, TVDTableItemInfo &table, TCustomVDData &vdData,
@@ -23,6 +36,9 @@ void WriteTableRecord(rtl::TStream &stream, TVDTableItemInfo &table, TCustomVDDa
                       TVDMemoryStream &body, const std::string &colWidths) {
     const TVDFOptions options = vdData.GetVDFOptions();
     const bool binary = options.Contains(vdfoSaveBinary);
+    if (!binary) {
+        CheckTextLinesFit(vdData, body.GetSize());
+    }
     const int32_t lines = table.GetVDFExtraPropertyCount() + 3 + (colWidths.empty() ? 0 : 1);
     VDFWriteLine(stream,
                  VDFItemHeader(table, vdData, lines, paraNo, forceSameAsPrev, binary ? 2 : 0));

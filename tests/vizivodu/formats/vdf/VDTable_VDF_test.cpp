@@ -381,6 +381,32 @@ TEST_F(TableVDF, TooManyRowsAreRefusedBeforeAnyIsMade) {
     EXPECT_EQ(table->GetRowCount(), 1);
 }
 
+// The text form of content n tables deep is 2^n times its size: a save whose lines would pass
+// what one stream write can hold is refused from the innermost table, before the gigabytes of the
+// outer levels are made, and binary mode, which spells nothing out, still writes it.
+TEST_F(TableVDF, TheTextFormOfNestedTablesIsRefusedWhenItsLinesCannotFit) {
+    TCustomVDData *at = &Doc;
+    for (int level = 0; level < 6; ++level) {
+        auto table = TVDTableItemInfo::CreateEx(1, 1, at);
+        TVDTableCellData *cell = table->GetCells(0, 0);
+        SetText(*cell, u"deep");
+        at->AddItem(u"", std::move(table));
+        at = cell;
+    }
+    const std::string text = Save(Doc, {});
+    SetTextTableLineLimitForTesting(int64_t(text.size() / 4));
+    TVDMemoryStream stream;
+    Doc.SetVDFOptions({});
+    EXPECT_FALSE(Doc.SaveVDFToStream(stream, false, 0, nullptr, nullptr, true));
+    EXPECT_LT(stream.GetSize(), int64_t(text.size() / 4));
+    const std::string binary = Save(Doc, {vdfoSaveBinary});
+    SetTextTableLineLimitForTesting(0);
+    TTestDocument copy(&Style);
+    copy.SetVDFOptions({vdfoSaveBinary});
+    ASSERT_TRUE(Load(copy, binary));
+    EXPECT_EQ(Save(copy, {}), text);
+}
+
 TEST_F(TableVDF, TablesNestedTooDeepFailCleanly) {
     auto innermost = TVDTableItemInfo::CreateEx(1, 1, &Doc);
     std::unique_ptr<TVDTableItemInfo> current = std::move(innermost);
