@@ -6,7 +6,9 @@
 // (RTF) and 1,000 deep in the native format (refused), and a table stream of 4,194,304 rows
 // (refused). BM_HostileRead times reading and layout and gives the process's peak memory (run
 // one case a process to read it for that case); BM_HostileSave times one writer on the document
-// read, laid out once before. The sizes of a kind grow by two or four: the times grow alike.
+// read, laid out once before, and whether it wrote it (the native format's text form refuses
+// tables nested so deep that their lines cannot be written; its binary form writes them). The sizes
+// of a kind grow by two or four: the times grow alike.
 #include "bench/PeakMemory.h"
 #include "tests/vizivodu/HostileDocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
@@ -73,7 +75,7 @@ void BM_HostileRead(benchmark::State &state, const TCase &c) {
     state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
 }
 
-enum TFormat { FormatRTF, FormatDocX, FormatVDF, FormatHTML };
+enum TFormat { FormatRTF, FormatDocX, FormatVDF, FormatVDFBinary, FormatHTML };
 
 bool Save(TCustomVDData &doc, TFormat format, rtl::TStream &stream) {
     switch (format) {
@@ -89,6 +91,8 @@ bool Save(TCustomVDData &doc, TFormat format, rtl::TStream &stream) {
         return SaveDocXPackage(stream, source);
     }
     case FormatVDF:
+    case FormatVDFBinary:
+        doc.SetVDFOptions(format == FormatVDF ? TVDFOptions{} : TVDFOptions{vdfoSaveBinary});
         return doc.SaveVDFToStream(stream, false, 0, nullptr, nullptr, true);
     case FormatHTML: {
         TVDHTMLSaveParams params;
@@ -101,13 +105,12 @@ bool Save(TCustomVDData &doc, TFormat format, rtl::TStream &stream) {
 void BM_HostileSave(benchmark::State &state, const TCase &c, TFormat format) {
     const std::unique_ptr<TReadDocument> read = ReadHostile(c.Source, c.Make());
     rtl::TMemoryStream stream;
+    bool written = false;
     for (auto _ : state) {
         stream.SetSize(0);
-        if (!Save(read->Doc, format, stream)) {
-            state.SkipWithError("the writer failed");
-            break;
-        }
+        written = Save(read->Doc, format, stream);
     }
+    state.counters["written"] = written ? 1 : 0;
     state.counters["output_bytes"] = double(stream.GetSize());
     state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
 }
@@ -152,8 +155,11 @@ std::vector<TCase> Cases() {
 
 const bool registeredFormats = [] {
     static const std::vector<TCase> cases = Cases();
-    const std::pair<TFormat, const char *> formats[] = {
-        {FormatRTF, "RTF"}, {FormatDocX, "DOCX"}, {FormatVDF, "VDF"}, {FormatHTML, "HTML"}};
+    const std::pair<TFormat, const char *> formats[] = {{FormatRTF, "RTF"},
+                                                        {FormatDocX, "DOCX"},
+                                                        {FormatVDF, "VDF"},
+                                                        {FormatVDFBinary, "VDFBinary"},
+                                                        {FormatHTML, "HTML"}};
     for (const TCase &c : cases) {
         benchmark::RegisterBenchmark(("BM_HostileRead/" + c.Name).c_str(), BM_HostileRead, c)
             ->Unit(benchmark::kMillisecond)

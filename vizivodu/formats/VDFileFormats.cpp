@@ -136,6 +136,10 @@ void NoteRTFFailure(TCustomViziVodu &viewer, TVDFileResult &result, int64_t scal
 
 bool LoadRTF(TCustomViziVodu &viewer, const rtl::UnicodeString &fileName, std::string_view bytes,
              TVDFileResult &result) {
+    // The RTF writer saves an empty document as an empty file: it reads back as one.
+    if (bytes.empty()) {
+        return viewer.LoadTextFromStream(*StreamOf(bytes), 0, 0, false, 0);
+    }
     if (!StartsAsRTF(bytes)) {
         result.Problem = vdrpNotRTF;
         return false;

@@ -118,7 +118,8 @@ TEST(FileFormats, EveryWriterReportsItsProgressOnce) {
 // "?"; UTF-16 cut inside its last character ends with U+FFFD), and every refusal says why and
 // where. A control byte or an odd UTF-16 length made the text an empty document reported as
 // read; random bytes named ".rtf" were read as RTF text; a picture or random bytes without an
-// ending became an empty document or UTF-16 garbage.
+// ending became an empty document or UTF-16 garbage; the empty file the RTF writer saves for an
+// empty document was refused as no RTF.
 TEST(FileFormats, OddFilesAreReadAsTextOrRefusedWithTheReason) {
     std::string random(1000, '\0');
     uint32_t seed = 12345;
@@ -142,6 +143,7 @@ TEST(FileFormats, OddFilesAreReadAsTextOrRefusedWithTheReason) {
         {"nul-even.txt", std::string("abc\0de", 6), true, vdrpNone, -1, "P0:abc?de", 1, false},
         {"odd16.txt", std::string("\xFF\xFEH\0i\0\x41", 7), true, vdrpNone, -1, "P0:Hi*", 0, true},
         {"random.rtf", random, false, vdrpNotRTF, -1, "", 0, false},
+        {"empty.rtf", "", true, vdrpNone, -1, "", 0, false},
         {"cut.rtf", "{\\rtf1 abc", false, vdrpRTF, 10, "P0:abc*", 0, false},
         {"garbage.vdf", "no header\r\nx\r\n", false, vdrpVDF, 0, "", 0, false},
         {"picture", png, false, vdrpNoDocument, 8, "", 0, false},
