@@ -155,7 +155,7 @@ void TFLightECGView::CreateInfoBar() {
     cbScale->SetAlign(ui::alLeft);
     cbScale->SetWidth(100);
     cbScale->SetStyle(ui::csDropDownList);
-    for (const char16_t *item : {u"2 мВ/см", u"1 мВ/см", u"0,5 мВ/см"}) {
+    for (const char16_t *item : {u"2 mV/см", u"1 mV/см", u"0.5 mV/см"}) {
         cbScale->GetItems().Add(item);
     }
     cbScale->SetItemIndex(1);

@@ -205,10 +205,7 @@ void AddMainTable(vizivodu::TCustomViziVodu &report, const TDiaStat &diaStat) {
 // ---- Legend and signatures ------------------------------------------------------------------
 
 void AddLegend(vizivodu::TCustomViziVodu &report, int32_t dbCount) {
-    report.AddNL(u"Всего в базе " + rtl::IntToStr(dbCount) + u" " +
-                     UnicodeString(rtl::RussianCountNoun(dbCount, u"файл", u"файла", u"файлов")) +
-                     u".",
-                 rtsAstNormal, rpsLeft);
+    report.AddNL(u"Всего в базе " + rtl::IntToStr(dbCount) + u" файлов.", rtsAstNormal, rpsLeft);
     const std::u16string_view measures[3][3] = {
         {u"* - ", u"Чувствительность ", u"= ИП / (ИП+ЛО) * 100%"},
         {u"  - ", u"Специфичность ", u"= ИН / (ИН+ЛП) * 100%"},

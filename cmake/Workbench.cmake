@@ -341,3 +341,16 @@ function(wb_add_resources target)
     qt_add_resources(sources ${qrc})
     target_sources(${target} PRIVATE ${sources})
 endfunction()
+
+# wb_stock_glyph_resources(out): in out, the arguments for wb_add_resources that compile in the
+# stock glyphs of the styled glyph buttons' kinds (bitmaps "BVCOMMON_OK" to "BVCOMMON_ALL" of
+# data/controls), for every program that may show such a button.
+function(wb_stock_glyph_resources out)
+    file(RELATIVE_PATH folder ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/data/controls)
+    set(entries "")
+    foreach(kind OK CANCEL HELP YES NO CLOSE ABORT RETRY IGNORE ALL)
+        string(TOLOWER ${kind} file)
+        list(APPEND entries "#2" BVCOMMON_${kind} ${folder}/bvcommon_${file}.bmp)
+    endforeach()
+    set(${out} ${entries} PARENT_SCOPE)
+endfunction()

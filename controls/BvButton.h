@@ -305,8 +305,9 @@ private:
     gfx::TChangeLink FImagesChangeLink;
 };
 
-// The shared stock glyph of a kind (two cells: up and disabled), made on first use; nullptr
-// for bkCustom.
+// The shared stock glyph of a kind (two cells: up and disabled), loaded on first use from the
+// program's bitmap resource "BVCOMMON_<kind>" ("BVCOMMON_OK" ...); nullptr for bkCustom.
+// gfx::EResNotFound when the program lacks the resource.
 const gfx::TBitmap *KindGlyphBitmap(TBitBtnKind kind);
 // The standard caption and modal result of a kind.
 rtl::UnicodeString KindCaption(TBitBtnKind kind);

@@ -2,6 +2,7 @@
 #include "controls/BvButton.h"
 
 #include "controls/BvGrafx.h"
+#include "platform/gfx/Resources.h"
 #include "platform/rtl/Property.h"
 
 #include <array>
@@ -16,56 +17,22 @@ namespace {
 struct TKindInfo {
     const char16_t *caption;
     ui::TModalResult result;
-    char
-        shape; // 'v' check, 'x' cross, '?' question, 'd' door, 'o' loop, '-' dash, 'w' double check
-    TColor color;
+    const char16_t *glyph; // the bitmap resource of its stock glyph
 };
 
 constexpr TKindInfo KindTable[] = {
-    {u"", ui::mrNone, ' ', clBlack},        {u"OK", ui::mrOk, 'v', clGreen},
-    {u"Cancel", ui::mrCancel, 'x', clRed},  {u"&Help", ui::mrNone, '?', clNavy},
-    {u"&Yes", ui::mrYes, 'v', clGreen},     {u"&No", ui::mrNo, 'x', clRed},
-    {u"&Close", ui::mrNone, 'd', clTeal},   {u"Abort", ui::mrAbort, 'x', clMaroon},
-    {u"&Retry", ui::mrRetry, 'o', clGreen}, {u"&Ignore", ui::mrIgnore, '-', clNavy},
-    {u"&All", ui::mrAll, 'w', clGreen},
+    {u"", ui::mrNone, u""},
+    {u"OK", ui::mrOk, u"BVCOMMON_OK"},
+    {u"Cancel", ui::mrCancel, u"BVCOMMON_CANCEL"},
+    {u"&Help", ui::mrNone, u"BVCOMMON_HELP"},
+    {u"&Yes", ui::mrYes, u"BVCOMMON_YES"},
+    {u"&No", ui::mrNo, u"BVCOMMON_NO"},
+    {u"&Close", ui::mrNone, u"BVCOMMON_CLOSE"},
+    {u"Abort", ui::mrAbort, u"BVCOMMON_ABORT"},
+    {u"&Retry", ui::mrRetry, u"BVCOMMON_RETRY"},
+    {u"&Ignore", ui::mrIgnore, u"BVCOMMON_IGNORE"},
+    {u"&All", ui::mrAll, u"BVCOMMON_ALL"},
 };
-
-constexpr TColor GlyphBackground = clOlive; // the bottom-left pixel: transparent
-
-void DrawShape(TCanvas &c, int32_t ox, char shape, TColor color) {
-    c.GetPen().SetColor(color);
-    auto line = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-        for (int32_t d = 0; d < 2; ++d) { // two pixels thick
-            c.MoveTo(ox + x1, y1 + d);
-            c.LineTo(ox + x2, y2 + d);
-        }
-    };
-    switch (shape) {
-    case 'v':
-        line(3, 8, 6, 11), line(6, 11, 13, 4);
-        break;
-    case 'w':
-        line(1, 8, 4, 11), line(4, 11, 10, 5), line(6, 8, 8, 10), line(8, 10, 14, 4);
-        break;
-    case 'x':
-        line(4, 3, 12, 11), line(12, 3, 4, 11);
-        break;
-    case '?':
-        line(5, 3, 11, 3), line(11, 3, 11, 7), line(11, 7, 8, 7), line(8, 7, 8, 10),
-            line(8, 12, 8, 13);
-        break;
-    case 'd':
-        line(4, 2, 12, 2), line(4, 2, 4, 13), line(11, 2, 11, 13), line(9, 7, 10, 7);
-        break;
-    case 'o':
-        line(4, 4, 12, 4), line(12, 4, 12, 11), line(12, 11, 4, 11), line(4, 11, 4, 7),
-            line(2, 7, 6, 7);
-        break;
-    default:
-        line(3, 7, 13, 7);
-        break;
-    }
-}
 
 std::array<std::unique_ptr<TBitmap>, 11> &GlyphCache() {
     static std::array<std::unique_ptr<TBitmap>, 11> cache;
@@ -80,13 +47,9 @@ const TBitmap *KindGlyphBitmap(TBitBtnKind kind) {
     }
     std::unique_ptr<TBitmap> &slot = GlyphCache()[kind];
     if (!slot) {
-        slot = std::make_unique<TBitmap>(32, 16);
-        TCanvas &c = slot->GetCanvas();
-        c.GetBrush().SetColor(GlyphBackground);
-        c.FillRect(Rect(0, 0, 32, 16));
-        DrawShape(c, 0, KindTable[kind].shape, KindTable[kind].color);
-        DrawShape(c, 17, KindTable[kind].shape, clWhite); // disabled: embossed grey
-        DrawShape(c, 16, KindTable[kind].shape, clGray);
+        auto glyph = std::make_unique<TBitmap>();
+        LoadBitmapResource(*glyph, HInstance, KindTable[kind].glyph);
+        slot = std::move(glyph);
     }
     return slot.get();
 }

@@ -304,19 +304,16 @@ UnicodeString NameMismatchMessage(const TNameSample &missing, const TNameSample 
 
 namespace {
 
-// The longest line a result can have: the name field, then the codes 1 to 30 each once (a
-// code a line repeats counts once, W2), two characters each. Longer lines are refused before
-// they are held whole or scored.
-constexpr size_t MaxResultLineChars =
-    size_t(DataStart - 1) + 2 * size_t(MaxDiagCode - MinDiagCode + 1);
-
-// What is kept of a longer line: enough to see the binary data behind a recording's 256-byte
-// text header, so that a recording chosen by mistake is named as such.
-constexpr size_t KeptLineChars = 1024;
+// The longest line held whole: enough to see the binary data behind a recording's 256-byte
+// text header, so that a recording chosen by mistake is named as such, and room for some 500
+// codes. A program may repeat a code on its line (counted once, listed as often), so a line
+// is not limited to the codes 1 to 30 once each; a longer one is refused before it is held
+// whole or scored.
+constexpr size_t MaxResultLineChars = 1024;
 
 UnicodeString LongResultLine() {
     return U("строка длиннее ") + Num(int64_t(MaxResultLineChars)) +
-           U(" знаков: в ней больше кодов, чем их может быть (от 1 до 30, каждый один раз).");
+           U(" знаков: это не строка результатов.");
 }
 
 // Splits a code text into two-character pieces (a last piece of one character stands by
@@ -428,7 +425,7 @@ TResultOutcome TWorkbenchData::ReloadResult(rtl::TStream &result, const UnicodeS
     std::optional<UnicodeString> reason;
     try {
         TTextLineReader lines(result);
-        lines.SetMaxLineUnits(KeptLineChars);
+        lines.SetMaxLineUnits(MaxResultLineChars);
         reason = ParseResultLines(lines, FDBIndex, parsed);
     } catch (const rtl::Exception &) {
         return {TResultStatus::rsUnreadable, UnreadableResultMessage(resultPath), false};

@@ -166,8 +166,8 @@ TEST_F(ViewerTest, IsMadeWithItsDesignedComponents) {
     EXPECT_EQ(View->GetClientWidth(), 1019);
     EXPECT_EQ(View->GetClientHeight(), 588);
     ASSERT_EQ(View->cbScale->GetItems().GetCount(), 3);
-    EXPECT_EQ(View->cbScale->GetItems()[0], u"2 мВ/см");
-    EXPECT_EQ(View->cbScale->GetItems()[2], u"0,5 мВ/см");
+    EXPECT_EQ(View->cbScale->GetItems()[0], u"2 mV/см");
+    EXPECT_EQ(View->cbScale->GetItems()[2], u"0.5 mV/см");
     EXPECT_EQ(View->cbScale->GetItemIndex(), 1);
     EXPECT_EQ(View->lblName->GetCaption(), u"Пациент:");
     EXPECT_EQ(View->lblGender->GetCaption(), u"Пол:");
@@ -214,7 +214,7 @@ TEST_F(ViewerTest, InfoBarFilterButtonsAndGaugeBarHaveTheirDesignedProperties) {
     EXPECT_EQ(View->GetFont().GetSize(), 8);
     EXPECT_EQ(View->pnlInfo->GetHeight(), 25);
     EXPECT_EQ(View->cbScale->GetWidth(), 100);
-    EXPECT_EQ(View->cbScale->GetItems()[1], u"1 мВ/см");
+    EXPECT_EQ(View->cbScale->GetItems()[1], u"1 mV/см");
     EXPECT_EQ(View->cbScale->GetStyle(), ui::csDropDownList);
     struct LabelCase {
         ui::TLabel *label;

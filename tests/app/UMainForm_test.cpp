@@ -522,7 +522,7 @@ TEST_F(MainFormTest, ReportOnTheSampleDatabaseFillsTheReportWindowAndShowsItMaxi
         EXPECT_EQ(form.GetWindowState(), ui::wsMaximized);
         EXPECT_TRUE(report.IsLoaded());
         vizivodu::TCustomVDData &document = report.ZemVDReport->GetVDData();
-        EXPECT_EQ(document.GetItemText(2), u"Всего в базе 31 файл.");
+        EXPECT_EQ(document.GetItemText(2), u"Всего в базе 31 файлов.");
         EXPECT_NE(
             RowDump(*FindTable(document, HeaderTableName), 0).find("программы Кардиотест 2.1"),
             std::string::npos);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <map>
@@ -460,12 +461,10 @@ TEST_F(WorkbenchData, InvalidResultFileResetsWithLineMessage) {
         {"binary data", LineHead(u"E3") + u"01" + UnicodeString(1, u'\0') + u"\x1F",
          U("Строка 4: двоичные данные: это не текстовый файл результатов.")},
         // Mended: a line of millions of codes was held whole, scored and then shown.
-        {"more codes than a line can have", LineHead(u"E3") + UnicodeString(61, u'1'),
-         U("Строка 4: строка длиннее 75 знаков: в ней больше кодов, чем их может быть (от 1 "
-           "до 30, каждый один раз).")},
+        {"one character more than a line holds", LineHead(u"E3") + UnicodeString(1010, u'1'),
+         U("Строка 4: строка длиннее 1024 знаков: это не строка результатов.")},
         {"a line of a million codes", LineHead(u"E3") + UnicodeString(2000000, u'2'),
-         U("Строка 4: строка длиннее 75 знаков: в ней больше кодов, чем их может быть (от 1 "
-           "до 30, каждый один раз).")},
+         U("Строка 4: строка длиннее 1024 знаков: это не строка результатов.")},
     };
     LoadDatabase(SmallDatabase());
     const std::vector<UnicodeString> good = {ResultLine(u"E1", {1}), ResultLine(u"E2", {}),
@@ -521,6 +520,45 @@ TEST_F(WorkbenchData, EveryCodeOnceFitsTheLongestResultLine) {
                       ResultLine(u"E4", {})})
                   .Status,
               TResultStatus::rsScored);
+}
+
+// Mended: a line that repeated codes past the 30 distinct ones was refused as too long, so
+// a program that names a code once per episode could not be scored at all.
+TEST_F(WorkbenchData, LinesRepeatingCodesAreScoredUpToTheLongestLineHeld) {
+    struct Case {
+        const char *title;
+        UnicodeString codeText;
+        UnicodeString codesShown; // the first codes of the row's text
+        int32_t codeCount;        // the codes the row lists, repeats included
+    };
+    UnicodeString everyCodeTwice, sevenTimes32;
+    for (int32_t round = 0; round < 2; ++round) {
+        for (int32_t code = 1; code <= 30; ++code) {
+            everyCodeTwice += (code < 10 ? u"0" : u"") + rtl::IntToStr(code);
+        }
+    }
+    for (int32_t i = 0; i < 32; ++i) {
+        sevenTimes32 += u"07";
+    }
+    const std::vector<Case> cases = {
+        {"every code twice", everyCodeTwice, u"1, 2, 3", 60},
+        {"one code 32 times", sevenTimes32, u"7, 7", 32},
+        {"the longest line held", UnicodeString(1008, u'1') + u"2", u"11, 11", 505},
+    };
+    LoadDatabase(SmallDatabase());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        ASSERT_EQ(Reload({ResultLine(u"E1", {}), ResultLine(u"E2", {}), ResultLine(u"E3", {}),
+                          LineHead(u"E4") + c.codeText})
+                      .Status,
+                  TResultStatus::rsScored);
+        const UnicodeString text = Data.ResultCodesText(u"E4");
+        EXPECT_TRUE(text.starts_with(c.codesShown)) << rtl::Utf16ToUtf8(text);
+        EXPECT_EQ(int32_t(std::count(text.begin(), text.end(), u',')) + 1, c.codeCount);
+    }
+    // Each code of the last line counts once for its ECG (code 11 and code 2).
+    EXPECT_EQ(Data.GetDiaStat()[11][ciComputed], 1);
+    EXPECT_EQ(Data.GetDiaStat()[2][ciComputed], 1);
 }
 
 TEST_F(WorkbenchData, LineErrorsComeBeforeTheNameCheck) {

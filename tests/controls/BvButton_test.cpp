@@ -1,6 +1,7 @@
 // Step-by-step scenarios of the styled buttons (mouse, keys, groups) and their classic faces.
 #include "controls/BvButton.h"
 
+#include "platform/gfx/Resources.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
@@ -482,6 +483,32 @@ TEST_F(ButtonTest, KindsAndTheirRoles) {
     b->SetGlyph(Strip({gfx::clRed}));
     EXPECT_EQ(b->GetKind(), bkCustom) << "a user glyph ends the kind";
     EXPECT_EQ(KindGlyphBitmap(bkYes), KindGlyphBitmap(bkYes)) << "the stock glyphs are shared";
+}
+
+// Each kind's stock glyph is the program's bitmap resource named after it, two cells wide.
+TEST_F(ButtonTest, StockGlyphsAreTheProgramsBitmapResources) {
+    const std::pair<TBitBtnKind, const char16_t *> kinds[] = {
+        {bkOK, u"BVCOMMON_OK"},         {bkCancel, u"BVCOMMON_CANCEL"},
+        {bkHelp, u"BVCOMMON_HELP"},     {bkYes, u"BVCOMMON_YES"},
+        {bkNo, u"BVCOMMON_NO"},         {bkClose, u"BVCOMMON_CLOSE"},
+        {bkAbort, u"BVCOMMON_ABORT"},   {bkRetry, u"BVCOMMON_RETRY"},
+        {bkIgnore, u"BVCOMMON_IGNORE"}, {bkAll, u"BVCOMMON_ALL"}};
+    for (const auto &[kind, name] : kinds) {
+        SCOPED_TRACE(rtl::Utf16ToUtf8(name));
+        ASSERT_NE(gfx::FindResource(gfx::HInstance, name, gfx::RT_BITMAP), 0u);
+        gfx::TBitmap resource;
+        gfx::LoadBitmapResource(resource, gfx::HInstance, name);
+        gfx::TBitmap glyph = *KindGlyphBitmap(kind);
+        ASSERT_EQ(glyph.GetWidth(), 2 * glyph.GetHeight());
+        ASSERT_EQ(glyph.GetWidth(), resource.GetWidth());
+        ASSERT_EQ(glyph.GetHeight(), resource.GetHeight());
+        for (int y = 0; y < glyph.GetHeight(); ++y) {
+            for (int x = 0; x < glyph.GetWidth(); ++x) {
+                ASSERT_EQ(PixelRgb(glyph, x, y), PixelRgb(resource, x, y)) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(KindGlyphBitmap(bkCustom), nullptr);
 }
 
 TEST_F(ButtonTest, GlyphWidthSetsTheCellCount) {
