@@ -3,6 +3,7 @@
 // sub-document chosen inside a cell of a viewer.
 #include "tests/vizivodu/tables/InplaceEditing.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/document/VDItem_Control.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
@@ -155,4 +156,20 @@ TEST(CellChosenDocuments, AClickInANestedTableChoosesItsCellThroughTheOuterCell)
     host.Deselect(nullptr, true);
     EXPECT_EQ(host.GetChosenVDData(), nullptr);
     EXPECT_EQ(viewer.GetVDData().GetChosenVDData(), nullptr);
+}
+
+// The main document places the table (after scrolling, after a change above it): the controls
+// of the cells' items follow it, as those of the items around the table do.
+TEST_F(TInplaceEditing, ControlsInCellsFollowTheTableWhenItIsPlaced) {
+    TVDTableCellData &cell = *Table->GetCells(1, 1);
+    cell.Clear();
+    cell.AddControlEx("button", Button(), -1, vdvaBaseline);
+    F.Editor->Format();
+    auto &item = dynamic_cast<TVDControlItemInfo &>(*cell.GetItem(0));
+    ui::TControl &control = *item.GetControl();
+    const int32_t left = control.GetLeft();
+    const int32_t tag = static_cast<int32_t>(control.GetTag());
+    Table->AdjustInserted(Table->MyClientLeft + 7, Table->MyClientTop + 5, true, &F.Doc());
+    EXPECT_EQ(control.GetLeft(), left + 7);
+    EXPECT_EQ(control.GetTag(), tag + 5);
 }
