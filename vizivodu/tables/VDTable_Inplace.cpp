@@ -254,6 +254,21 @@ void TVDTableItemInfo::CloseInplaceEditor(bool commit) {
     }
 }
 
+namespace {
+
+// A read-only editor follows links without Ctrl: the links of a closed cell, numbered in the
+// cell editor's document until now, take their numbers in the main list again.
+void RenumberLinksWhenReadOnly(TCustomVDFormattedData &main, TCustomVDData *absRoot) {
+    TVDEditorHooks *mainHooks = main.GetEditorHooks();
+    TCustomViziVoduEdit *mainEditor = mainHooks ? mainHooks->EditorControl() : nullptr;
+    if (auto *rootEdit = dynamic_cast<TVDEditVDData *>(absRoot);
+        rootEdit && mainEditor && mainEditor->GetReadOnly()) {
+        rootEdit->BuildJumpsInfo(true);
+    }
+}
+
+} // namespace
+
 void TVDTableItemInfo::InplaceDeleted(bool clearing) {
     TVDTableInplaceEdit *editor = FInplaceEditor;
     if (!editor) {
@@ -292,6 +307,7 @@ void TVDTableItemInfo::InplaceDeleted(bool clearing) {
         if (TVDEditorHooks *rootEditor = absRoot ? absRoot->GetEditorHooks() : nullptr) {
             rootEditor->CaretMoved();
         }
+        RenumberLinksWhenReadOnly(*main, absRoot);
     }
     if (OnCellEndEdit) {
         OnCellEndEdit(*this, row, col, quick);

@@ -173,3 +173,24 @@ TEST_F(TInplaceEditing, ControlsInCellsFollowTheTableWhenItIsPlaced) {
     EXPECT_EQ(control.GetLeft(), left + 7);
     EXPECT_EQ(control.GetTag(), tag + 5);
 }
+
+// In a read-only editor links work without Ctrl: once a cell's editor closes, the links that
+// come back into the cell keep their own numbers, not those they had in the editor.
+TEST_F(TInplaceEditing, AClosedCellsLinksKeepTheirNumbersInAReadOnlyEditor) {
+    const int32_t link = F.Style.GetTextStyles().GetCount();
+    F.Style.GetTextStyles().Add().SetJump(true);
+    F.Style.GetTextStyles().GetItem(link).SetUnicode(true);
+    test::SetCellText(*Table->GetCells(0, 0), u"first", link);
+    test::SetCellText(*Table->GetCells(1, 0), u"second", link);
+    test::SetCellText(*Table->GetCells(1, 1), u"third", link);
+    F.Editor->SetReadOnly(true);
+    F.Editor->Format();
+    Table->EditCell(1, 1);
+    ASSERT_EQ(Edited(), "11");
+    Table->CloseInplaceEditor(true);
+    ASSERT_EQ(Edited(), "-");
+    auto number = [](TCustomVDData &doc) { return doc.FFirstJumpNo + doc.GetItem(0)->JumpID; };
+    EXPECT_EQ(number(*Table->GetCells(0, 0)), 0);
+    EXPECT_EQ(number(*Table->GetCells(1, 0)), 1);
+    EXPECT_EQ(number(*Table->GetCells(1, 1)), 2) << "the closed cell's link";
+}
