@@ -299,6 +299,8 @@ const std::vector<TSequence> &Sequences() {
           "wp:wrapNone|wp:wrapSquare|wp:wrapTight|wp:wrapThrough|wp:wrapTopAndBottom", "wp:docPr",
           "wp:cNvGraphicFramePr", "a:graphic", "wp14:sizeRelH", "wp14:sizeRelV"}},
         {"pic:pic", {"pic:nvPicPr", "pic:blipFill", "pic:spPr"}},
+        // ISO/IEC 29500-3: alternatives first, one fallback last.
+        {"mc:AlternateContent", {"mc:Choice", "mc:Fallback"}},
         {"wps:wsp",
          {"wps:cNvPr", "wps:cNvSpPr|wps:cNvCnPr", "wps:spPr", "wps:style", "wps:extLst",
           "wps:txbx|wps:linkedTxbx", "wps:bodyPr"}},
@@ -342,7 +344,19 @@ struct TOpen {
     const TSequence *Sequence;
     int32_t Place = -1;
     std::string Previous;
+    // Whose sequence the children stand in: the element itself, or for a branch of
+    // mc:AlternateContent the element that holds the wrapper.
+    std::string Owner;
+    // Of mc:AlternateContent: the furthest place one of its branches reached, and how often
+    // mc:Fallback stood in it.
+    int32_t Reached = -1;
+    std::string ReachedBy;
+    int32_t Fallbacks = 0;
 };
+
+bool IsBranch(const std::string &name) {
+    return name == "mc:Choice" || name == "mc:Fallback";
+}
 
 // The index after the markup that begins at at ('<'), or npos when it does not end.
 size_t TagEnd(const std::string &xml, size_t at) {
@@ -373,21 +387,57 @@ std::string TagName(const std::string &xml, size_t from) {
 
 void OpenChild(std::vector<TOpen> &open, const std::string &name, size_t at,
                std::vector<std::string> &faults) {
-    if (!open.empty() && open.back().Sequence) {
+    const std::string where = " at " + std::to_string(at);
+    if (!open.empty() && open.back().Sequence && name != "mc:AlternateContent") {
         TOpen &parent = open.back();
         bool wildcard = false;
         const int32_t place = PlaceOf(*parent.Sequence, name, wildcard);
-        const std::string where = " at " + std::to_string(at);
         if (place < 0) {
-            faults.push_back(parent.Name + ": " + name + " is no child it may have" + where);
+            faults.push_back(parent.Owner + ": " + name + " is no child it may have" + where);
         } else if (place < parent.Place) {
-            faults.push_back(parent.Name + ": " + name + " after " + parent.Previous + where);
+            faults.push_back(parent.Owner + ": " + name + " after " + parent.Previous + where);
         } else {
             parent.Place = place;
             parent.Previous = name;
         }
     }
-    open.push_back({name, SequenceOf(name)});
+    TOpen child{name, SequenceOf(name)};
+    child.Owner = name;
+    // A branch of mc:AlternateContent stands where the wrapper stands (ISO/IEC 29500-3): its
+    // children continue the sequence of the element holding the wrapper, from the wrapper's place.
+    const bool branch =
+        IsBranch(name) && !open.empty() && open.back().Name == "mc:AlternateContent";
+    if (branch && name == "mc:Fallback" && ++open.back().Fallbacks > 1) {
+        faults.push_back("mc:AlternateContent: a second mc:Fallback" + where);
+    }
+    if (branch && open.size() >= 2) {
+        const TOpen &holder = open[open.size() - 2];
+        child.Sequence = holder.Sequence;
+        child.Place = holder.Place;
+        child.Previous = holder.Previous;
+        child.Owner = holder.Owner + " (" + name + ")";
+    }
+    open.push_back(child);
+}
+
+// Ends the innermost element; a branch hands the place it reached to its wrapper, and the wrapper
+// the furthest of them to the element holding it, so what follows must come after every branch.
+void CloseElement(std::vector<TOpen> &open) {
+    const TOpen closed = open.back();
+    open.pop_back();
+    if (open.empty()) {
+        return;
+    }
+    TOpen &parent = open.back();
+    if (IsBranch(closed.Name) && parent.Name == "mc:AlternateContent" &&
+        closed.Place > parent.Reached) {
+        parent.Reached = closed.Place;
+        parent.ReachedBy = closed.Previous;
+    } else if (closed.Name == "mc:AlternateContent" && parent.Sequence &&
+               closed.Reached > parent.Place) {
+        parent.Place = closed.Reached;
+        parent.Previous = closed.ReachedBy;
+    }
 }
 
 } // namespace
@@ -407,11 +457,11 @@ std::vector<std::string> WordprocessingOrderFaults(const std::string &xml) {
                 faults.push_back("end tag without its start at " + std::to_string(at));
                 break;
             }
-            open.pop_back();
+            CloseElement(open);
         } else if (kind != '?' && kind != '!') {
             OpenChild(open, TagName(xml, at + 1), at, faults);
             if (xml[end - 2] == '/') {
-                open.pop_back();
+                CloseElement(open);
             }
         }
         at = end;

@@ -533,6 +533,10 @@ void TVDTableInplaceEdit::MouseDown(ui::TMouseButton button, ui::TShiftState shi
     if (button == ui::mbLeft && FTable &&
         !(absRoot && absRoot->State.Contains(vdstStartingDragDrop))) {
         FTable->StartSelecting(FRow, FCol, false);
+        // A drag from the cell past the main control's edge scrolls it, as one from the table.
+        if (TCustomViziVodu *main = MainViewer()) {
+            main->ActivateScrollTimer(false);
+        }
     }
 }
 

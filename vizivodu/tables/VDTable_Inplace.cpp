@@ -14,6 +14,7 @@
 
 #include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Mouse.h"
+#include "platform/ui/WinControl.h"
 
 #include <algorithm>
 #include <climits>
@@ -253,6 +254,21 @@ void TVDTableItemInfo::CloseInplaceEditor(bool commit) {
     }
 }
 
+namespace {
+
+// A read-only editor follows links without Ctrl: the links of a closed cell, numbered in the
+// cell editor's document until now, take their numbers in the main list again.
+void RenumberLinksWhenReadOnly(TCustomVDFormattedData &main, TCustomVDData *absRoot) {
+    TVDEditorHooks *mainHooks = main.GetEditorHooks();
+    TCustomViziVoduEdit *mainEditor = mainHooks ? mainHooks->EditorControl() : nullptr;
+    if (auto *rootEdit = dynamic_cast<TVDEditVDData *>(absRoot);
+        rootEdit && mainEditor && mainEditor->GetReadOnly()) {
+        rootEdit->BuildJumpsInfo(true);
+    }
+}
+
+} // namespace
+
 void TVDTableItemInfo::InplaceDeleted(bool clearing) {
     TVDTableInplaceEdit *editor = FInplaceEditor;
     if (!editor) {
@@ -291,6 +307,7 @@ void TVDTableItemInfo::InplaceDeleted(bool clearing) {
         if (TVDEditorHooks *rootEditor = absRoot ? absRoot->GetEditorHooks() : nullptr) {
             rootEditor->CaretMoved();
         }
+        RenumberLinksWhenReadOnly(*main, absRoot);
     }
     if (OnCellEndEdit) {
         OnCellEndEdit(*this, row, col, quick);
@@ -556,7 +573,7 @@ void TVDTableItemInfo::SetInplaceBounds(int32_t left, int32_t top, int32_t width
     FState.Exclude(vdtsFormatInplace);
 }
 
-void TVDTableItemInfo::AdjustInserted(int32_t x, int32_t y, bool, TCustomVDData *) {
+void TVDTableItemInfo::AdjustInserted(int32_t x, int32_t y, bool, TCustomVDData *vdData) {
     TVDTableInplaceEdit *editor = FInplaceEditor;
     if (editor && editor->Cell() && !editor->IsDestroying()) {
         TVDTableCellData &cell = *editor->Cell();
@@ -575,6 +592,19 @@ void TVDTableItemInfo::AdjustInserted(int32_t x, int32_t y, bool, TCustomVDData 
     }
     MyClientLeft = x;
     MyClientTop = y;
+    // The cells' offsets follow the table's place: their controls move with it. Without child
+    // controls nothing is to move (and nested tables are not walked again at every level).
+    auto *control = dynamic_cast<ui::TWinControl *>(vdData ? vdData->GetParentControl() : nullptr);
+    if (!control || control->GetControlCount() == 0) {
+        return;
+    }
+    for (int32_t r = 0; r < GetRowCount(); ++r) {
+        for (int32_t c = 0; c < GetColCount(); ++c) {
+            if (TVDTableCellData *cell = GetCells(r, c)) {
+                cell->AdjustChildrenCoords();
+            }
+        }
+    }
 }
 
 // The editor's content changed size: the table is laid out again around it.

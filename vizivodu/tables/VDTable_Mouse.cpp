@@ -313,6 +313,12 @@ bool TVDTableItemInfo::MouseDown(ui::TMouseButton button, ui::TShiftState shift,
         MouseDownOnBorder(*main, button, shift, x, y);
         return false;
     }
+    // A press that opens no editor (another button, or a table not edited in place) leaves the
+    // cell being edited, and the editor control gets the keys again.
+    CloseInplaceEditor(true);
+    if (dynamic_cast<TVDEditVDData *>(main)) {
+        FocusControlOf(*main);
+    }
     TVDTableCellData *cell = GetCells(row, col);
     if (button == ui::mbLeft) {
         main->AssignChosenVDData(cell, this);

@@ -3,6 +3,7 @@
 // sub-document chosen inside a cell of a viewer.
 #include "tests/vizivodu/tables/InplaceEditing.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/document/VDItem_Control.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
@@ -155,4 +156,41 @@ TEST(CellChosenDocuments, AClickInANestedTableChoosesItsCellThroughTheOuterCell)
     host.Deselect(nullptr, true);
     EXPECT_EQ(host.GetChosenVDData(), nullptr);
     EXPECT_EQ(viewer.GetVDData().GetChosenVDData(), nullptr);
+}
+
+// The main document places the table (after scrolling, after a change above it): the controls
+// of the cells' items follow it, as those of the items around the table do.
+TEST_F(TInplaceEditing, ControlsInCellsFollowTheTableWhenItIsPlaced) {
+    TVDTableCellData &cell = *Table->GetCells(1, 1);
+    cell.Clear();
+    cell.AddControlEx("button", Button(), -1, vdvaBaseline);
+    F.Editor->Format();
+    auto &item = dynamic_cast<TVDControlItemInfo &>(*cell.GetItem(0));
+    ui::TControl &control = *item.GetControl();
+    const int32_t left = control.GetLeft();
+    const int32_t tag = static_cast<int32_t>(control.GetTag());
+    Table->AdjustInserted(Table->MyClientLeft + 7, Table->MyClientTop + 5, true, &F.Doc());
+    EXPECT_EQ(control.GetLeft(), left + 7);
+    EXPECT_EQ(control.GetTag(), tag + 5);
+}
+
+// In a read-only editor links work without Ctrl: once a cell's editor closes, the links that
+// come back into the cell keep their own numbers, not those they had in the editor.
+TEST_F(TInplaceEditing, AClosedCellsLinksKeepTheirNumbersInAReadOnlyEditor) {
+    const int32_t link = F.Style.GetTextStyles().GetCount();
+    F.Style.GetTextStyles().Add().SetJump(true);
+    F.Style.GetTextStyles().GetItem(link).SetUnicode(true);
+    test::SetCellText(*Table->GetCells(0, 0), u"first", link);
+    test::SetCellText(*Table->GetCells(1, 0), u"second", link);
+    test::SetCellText(*Table->GetCells(1, 1), u"third", link);
+    F.Editor->SetReadOnly(true);
+    F.Editor->Format();
+    Table->EditCell(1, 1);
+    ASSERT_EQ(Edited(), "11");
+    Table->CloseInplaceEditor(true);
+    ASSERT_EQ(Edited(), "-");
+    auto number = [](TCustomVDData &doc) { return doc.FFirstJumpNo + doc.GetItem(0)->JumpID; };
+    EXPECT_EQ(number(*Table->GetCells(0, 0)), 0);
+    EXPECT_EQ(number(*Table->GetCells(1, 0)), 1);
+    EXPECT_EQ(number(*Table->GetCells(1, 1)), 2) << "the closed cell's link";
 }

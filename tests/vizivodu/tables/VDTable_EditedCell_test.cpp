@@ -248,3 +248,31 @@ TEST_F(TEditedCell, ADeletionThatOpensACellIsUndoneAndRedone) {
         EXPECT_EQ(test::DumpGrid(*Table), "00|01|02 / 20|21|22");
     }
 }
+
+// A press in a cell that opens no editor (the middle button; the left one in a table that is not
+// edited in place) ends the editing of the cell that was open, keeping its text.
+TEST_F(TEditedCell, APressThatOpensNoEditorClosesTheOpenOne) {
+    ClickCell(0, 0);
+    ASSERT_EQ(Edited(), "00");
+    const TVDTableCellData &cell = *Table->GetCells(1, 1);
+    const int32_t x = cell.GetLeft() + cell.GetBoxWidth() / 2;
+    const int32_t y = cell.GetTop() + cell.GetBoxHeight() / 2;
+    Table->MouseDown(ui::mbMiddle, {}, x, y, 1, &F.Doc());
+    Table->MouseUp(ui::mbMiddle, {}, x, y, 1, &F.Doc());
+    Settle();
+    EXPECT_EQ(Edited(), "-");
+    EXPECT_EQ(test::DumpGrid(*Table), "00|01|02 / 10|11|12 / 20|21|22");
+}
+
+// A press inside the open cell editor may start a selection of cells that the mouse drags past
+// the main control's edge: the main control's scrolling timer runs from the press on.
+TEST_F(TEditedCell, APressInTheOpenEditorStartsTheMainControlsScrolling) {
+    ClickCell(0, 0);
+    TVDTableInplaceEdit *editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    F.Editor->DeactivateScrollTimer();
+    Send(*editor, ui::WM_LBUTTONDOWN, 2, 2, ui::MK_LBUTTON);
+    EXPECT_TRUE(F.Editor->ScrollTimerActive);
+    Send(*editor, ui::WM_LBUTTONUP, 2, 2);
+    Settle();
+}

@@ -12,6 +12,7 @@
 #include "vizivodu/formats/html/VDStyle_CSS_p.h"
 #include "vizivodu/layout/formatting/VDBack.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/tables/VDTable_Cells.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -183,6 +184,15 @@ TVDAnsiString TTableHTMLWriter::TableStyle(const TVDAnsiString &picture) const {
                 AppendWithSpaceAnsi(css, text);
             }
         }
+    }
+    // A table is a block: the alignment of its paragraph moves it only through its margins.
+    const TParaInfos &paras = St.GetParaStyles();
+    const TVDAlignment align =
+        paras.GetItem(T.ParaNo >= 0 && T.ParaNo < paras.GetCount() ? T.ParaNo : 0).GetAlignment();
+    if (align == vdaRight) {
+        AppendWithSpaceAnsi(css, "margin: 0px 0px 0px auto;");
+    } else if (align == vdaCenter) {
+        AppendWithSpaceAnsi(css, "margin: 0px auto;");
     }
     return css;
 }

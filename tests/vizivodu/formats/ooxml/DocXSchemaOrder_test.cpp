@@ -34,4 +34,45 @@ TEST(DocXSchemaOrder, FindsElementsOutOfTheirSequence) {
     }
 }
 
+// Markup compatibility (ISO/IEC 29500-3): each branch of mc:AlternateContent stands where the
+// wrapper stands, so its content is held against the sequence of the element around it, and what
+// follows the wrapper must come after what every branch holds.
+TEST(DocXSchemaOrder, HoldsEachBranchOfAlternateContentWhereTheWrapperStands) {
+    const std::string choice = "<mc:Choice Requires=\"wp14\">";
+    const struct {
+        std::string Xml;
+        std::vector<std::string> Faults;
+    } cases[] = {
+        {"<wp:anchor><wp:simplePos/><mc:AlternateContent>" + choice +
+             "<wp:positionH/></mc:Choice><mc:Fallback><wp:positionH/></mc:Fallback>"
+             "</mc:AlternateContent><wp:positionV/><wp:extent/></wp:anchor>",
+         {}},
+        {"<w:r><w:rPr/><mc:AlternateContent>" + choice +
+             "<w:drawing/></mc:Choice><mc:Fallback><w:pict/></mc:Fallback>"
+             "</mc:AlternateContent></w:r>",
+         {}},
+        {"<wp:anchor><wp:positionV/><mc:AlternateContent>" + choice +
+             "<wp:positionH/></mc:Choice></mc:AlternateContent></wp:anchor>",
+         {"wp:anchor (mc:Choice): wp:positionH after wp:positionV at 74"}},
+        {"<wp:anchor><mc:AlternateContent>" + choice +
+             "<wp:positionH/></mc:Choice><mc:Fallback><w:p/></mc:Fallback>"
+             "</mc:AlternateContent></wp:anchor>",
+         {"wp:anchor (mc:Fallback): w:p is no child it may have at 99"}},
+        {"<wp:anchor><mc:AlternateContent>" + choice +
+             "<wp:extent/></mc:Choice><mc:Fallback><wp:positionH/></mc:Fallback>"
+             "</mc:AlternateContent><wp:positionV/></wp:anchor>",
+         {"wp:anchor: wp:positionV after wp:extent at 147"}},
+        {"<wp:anchor><mc:AlternateContent><wp:positionH/></mc:AlternateContent></wp:anchor>",
+         {"mc:AlternateContent: wp:positionH is no child it may have at 32"}},
+        {"<mc:AlternateContent><mc:Fallback/>" + choice + "</mc:Choice></mc:AlternateContent>",
+         {"mc:AlternateContent: mc:Choice after mc:Fallback at 35"}},
+        {"<mc:AlternateContent>" + choice +
+             "</mc:Choice><mc:Fallback/><mc:Fallback/></mc:AlternateContent>",
+         {"mc:AlternateContent: a second mc:Fallback at 74"}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(wbtest::WordprocessingOrderFaults(c.Xml), c.Faults) << c.Xml;
+    }
+}
+
 } // namespace

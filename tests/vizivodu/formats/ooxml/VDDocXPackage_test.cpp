@@ -750,6 +750,39 @@ TEST_F(DocXPackage, ABoxsRelativeSizeIsRoundedToTenthsInVML) {
     }
 }
 
+// A box placed at a percentage of the page is written with Word 2010's percentage inside
+// mc:AlternateContent, an offset of 0 as the fallback for older readers; the package still holds
+// the schema's order (the fixture checks it), the wrapper standing where the position stands.
+TEST_F(DocXPackage, APercentagePositionIsAnAlternativeWithAZeroOffsetFallback) {
+    Doc.AddNL(u"a", 0, 0);
+    test::AddNote<TVDTextBoxItemInfo>(Doc, [](TVDTextBoxItemInfo &n) {
+        n.GetDocument().AddNL(u"boxed", 0, 0);
+        TVDBoxPosition &pos = n.GetBoxPosition();
+        pos.HorizontalAnchor = vdhanPage;
+        pos.HorizontalPositionKind = vdfpkPercentPosition;
+        pos.HorizontalOffset = 25000;
+        pos.VerticalAnchor = vdvanPage;
+        pos.VerticalPositionKind = vdfpkPercentPosition;
+        pos.VerticalOffset = 40000;
+        n.GetBoxProperties().WidthType = vdbwtRelPage;
+        n.GetBoxProperties().Width = 30000;
+    });
+    const std::string body = Body(Save());
+    for (const char *axis : {"H", "V"}) {
+        const std::string a = axis;
+        const std::string from = "<wp:position" + a + " relativeFrom=\"page\">";
+        const std::string percent = a == "H" ? "25000" : "40000";
+        EXPECT_NE(body.find("<mc:AlternateContent><mc:Choice Requires=\"wp14\">" + from +
+                            "<wp14:pctPos" + a + "Offset>" + percent + "</wp14:pctPos" + a +
+                            "Offset></wp:position" + a + "></mc:Choice><mc:Fallback>" + from +
+                            "<wp:posOffset>0</wp:posOffset></wp:position" + a +
+                            "></mc:Fallback></mc:AlternateContent>"),
+                  std::string::npos)
+            << axis << body;
+    }
+    EXPECT_NE(body.find("<wp14:pctWidth>30000</wp14:pctWidth>"), std::string::npos);
+}
+
 TEST_F(DocXPackage, HyperlinkRunsOfOneTargetShareOneHyperlinkAndTheirPartHasRelationships) {
     TFontInfo &link = Style.GetTextStyles().Add();
     link.SetJump(true);
