@@ -126,6 +126,11 @@ uint32_t TCustomViziVoduEdit::InsertDropped(ui::TDataObject &data, uint32_t form
 
 namespace {
 
+bool FileHasUtf8Signature(const rtl::UnicodeString &fileName) {
+    rtl::TFileStream file(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
+    return StreamHasUTF8ByteOrderMark(file);
+}
+
 // Another program's metafile through the bounded metafile reader: nullptr for one that breaks
 // its format, so that the drop tries its next format.
 std::unique_ptr<gfx::TGraphic> DroppedMetafile(const std::vector<uint8_t> &block) {
@@ -215,7 +220,9 @@ bool TCustomViziVoduEdit::InsertDroppedFiles(ui::TDataObject &data, TDropInserti
 }
 
 // A picture file as a picture; ".rtf", ".vdf" and ".txt" files as their content; other files
-// are left out. A file that cannot be read counts as not inserted.
+// are left out. A file that cannot be read counts as not inserted. A text file is UTF-16 when the
+// Unicode test says so (a signature, or a zero byte early in a file of even length), UTF-8 after
+// its signature, else 8-bit text in the system's code page.
 bool TCustomViziVoduEdit::InsertDroppedFile(const rtl::UnicodeString &fileName) {
     try {
         if (GlobalGraphicHandler) {
@@ -235,19 +242,13 @@ bool TCustomViziVoduEdit::InsertDroppedFile(const rtl::UnicodeString &fileName) 
         if (ext != u".txt") {
             return false;
         }
-        rtl::TFileStream file(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
-        std::string bytes(size_t(file.GetSize()), '\0');
-        file.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-        if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-            InsertTextW(rtl::AnsiToUnicode(std::string_view(bytes).substr(3), rtl::CP_UTF8));
-        } else if (bytes.substr(0, 2) == "\xFF\xFE" ||
-                   bytes.substr(0, 500).find('\0') != std::string::npos) {
-            const size_t skip = bytes.substr(0, 2) == "\xFF\xFE" ? 2 : 0;
-            InsertTextW(rtl::TEncoding::Unicode().GetString(std::string_view(bytes).substr(skip)));
-        } else {
-            InsertTextA(bytes, false);
+        if (TestFileForUnicode(fileName) == 1) {
+            return InsertTextFromFileW(fileName);
         }
-        return true;
+        if (FileHasUtf8Signature(fileName)) {
+            return InsertTextFromFileUTF8(fileName);
+        }
+        return InsertTextFromFile(fileName, 0);
     } catch (const rtl::Exception &) {
         return false;
     }

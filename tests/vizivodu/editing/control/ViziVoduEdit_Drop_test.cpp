@@ -2,7 +2,8 @@
 // another program dropped in its order, formats the editor does not admit refused (a Windows
 // metafile among them), a broken metafile not inserted, a drag of the selection moved (one
 // undo group) or copied with Ctrl, a drop onto the selection itself, the drop handler's own
-// effect, the data a drag of the selection offers, and scrolling while a drag is near an edge.
+// effect, the data a drag of the selection offers, dropped text files read in the encoding
+// their bytes show, and scrolling while a drag is near an edge.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
@@ -308,6 +309,35 @@ TEST_F(EditorDrop, DroppedFilesGoThroughTheFilesEvent) {
         EXPECT_EQ(f.Text(), c.Text);
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0], rtl::Utf8ToUtf16(file));
+    }
+    rtl::DeleteFile(rtl::Utf8ToUtf16(file));
+}
+
+// A dropped text file is read by what its bytes say: UTF-16 only when the Unicode test holds
+// (a signature, or a zero byte early in a file of even length), UTF-8 after its signature,
+// else 8-bit text in which a zero byte shows as "?".
+TEST_F(EditorDrop, ADroppedTextFileIsReadInTheEncodingItsBytesShow) {
+    const std::string file = "/dev/shm/dnd_drop_test_enc.txt";
+    const struct {
+        const char *Name;
+        std::string Bytes;
+        std::string Text;
+    } cases[] = {
+        {"UTF-16 after its signature", std::string("\xFF\xFEh\0i\0", 6), "abhi"},
+        {"UTF-16 without a signature", std::string("h\0i\0", 4), "abhi"},
+        {"UTF-8 after its signature", "\xEF\xBB\xBFя", "abя"},
+        {"8-bit text of odd length with a zero byte", std::string("x\0y", 3), "abx?y"},
+        {"8-bit text in the system's code page", "\xEF\xF0\xE8", "abпри"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::ofstream(file, std::ios::binary) << c.Bytes;
+        test::TEditorFixture f({u"ab"});
+        EXPECT_EQ(ui::DragMimeOverControlForTesting(*f.Editor,
+                                                    {{"text/uri-list", "file://" + file + "\r\n"}},
+                                                    At(f, 2), {}, ui::DROPEFFECT_COPY, true),
+                  ui::DROPEFFECT_COPY);
+        EXPECT_EQ(f.Text(), c.Text);
     }
     rtl::DeleteFile(rtl::Utf8ToUtf16(file));
 }
