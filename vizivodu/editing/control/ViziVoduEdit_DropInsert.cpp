@@ -131,6 +131,16 @@ bool FileHasUtf8Signature(const rtl::UnicodeString &fileName) {
     return StreamHasUTF8ByteOrderMark(file);
 }
 
+// The name a dropped URL's link gets from the Internet shortcut offered beside it.
+rtl::UnicodeString DroppedUrlName(ui::TDataObject &data, const rtl::UnicodeString &url) {
+    const uint32_t group = gfx::RegisterClipboardFormat(u"FileGroupDescriptorW");
+    std::optional<std::vector<uint8_t>> block;
+    if (group != 0 && data.QueryFormat(group)) {
+        block = data.GetData(group);
+    }
+    return detail::UrlLinkName(url, block ? &*block : nullptr);
+}
+
 // Another program's metafile through the bounded metafile reader: nullptr for one that breaks
 // its format, so that the drop tries its next format.
 std::unique_ptr<gfx::TGraphic> DroppedMetafile(const std::vector<uint8_t> &block) {
@@ -180,7 +190,7 @@ bool TCustomViziVoduEdit::InsertDroppedFormat(ui::TDataObject &data, uint32_t fo
         InsertRTFFromStreamEd(stream);
     } else if (format == CF_URL) {
         const rtl::UnicodeString url = rtl::AnsiToUnicode(detail::AnsiBlock(*block));
-        InsertLink(url, url);
+        InsertLink(url, DroppedUrlName(data, url));
     } else if (format == gfx::CF_UNICODETEXT) {
         InsertRawUnicode(detail::UnicodeBlock(*block));
     } else if (format == gfx::CF_TEXT) {

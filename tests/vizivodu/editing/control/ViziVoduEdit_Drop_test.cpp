@@ -148,6 +148,49 @@ TEST_F(EditorDrop, AdmittedFormatsDecideWhatIsDropped) {
               ui::DROPEFFECT_NONE);
 }
 
+// A dropped URL is named by the Internet shortcut offered beside it (its file name without the
+// extension), as a pasted one is; the hyperlink handler gets that name.
+TEST_F(EditorDrop, ADroppedUrlIsNamedByTheShortcutBesideIt) {
+    const auto group = [](const std::u16string &name, size_t size) {
+        std::string block(size, '\0');
+        block[0] = 1;
+        for (size_t i = 0; i < name.size() && 77 + 2 * i < size; ++i) {
+            block[76 + 2 * i] = char(uint8_t(name[i]));
+            block[77 + 2 * i] = char(uint8_t(name[i] >> 8));
+        }
+        return block;
+    };
+    const struct {
+        const char *Name;
+        std::string Group;
+        std::string Text;
+    } cases[] = {
+        {"no shortcut", "", "ab|http://example.org/a"},
+        {"named by the shortcut", group(u"Page.url", 600), "ab|Page"},
+        {"a name of 4 characters keeps the URL", group(u".url", 600), "ab|http://example.org/a"},
+        {"a block too short for a name keeps the URL", group(u"", 60), "ab|http://example.org/a"},
+        {"a name cut by the block's end", group(u"Pages.url", 88), "ab|Pa"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TEditorFixture f({u"ab"});
+        f.Editor->AcceptDragDropFormats.Include(vdddURL);
+        rtl::UnicodeString target;
+        f.Editor->OnReadHyperlink = [&](ui::TComponent *, const rtl::UnicodeString &t,
+                                        const rtl::UnicodeString &, TVDLoadFormat, int32_t &,
+                                        TVDTag &, TVDRawByteString &) { target = t; };
+        ui::TMimeItems items{{"text/uri-list", "http://example.org/a\r\n"}};
+        if (!c.Group.empty()) {
+            items.push_back({"application/x-FileGroupDescriptorW", c.Group});
+        }
+        EXPECT_EQ(ui::DragMimeOverControlForTesting(*f.Editor, items, At(f, 2), {},
+                                                    ui::DROPEFFECT_COPY, true),
+                  ui::DROPEFFECT_COPY);
+        EXPECT_EQ(f.Text(), c.Text);
+        EXPECT_EQ(target, u"http://example.org/a");
+    }
+}
+
 TEST_F(EditorDrop, ANativeBlockShorterThanItsLengthFieldIsRefusedWithABeep) {
     test::TEditorFixture f({u"ab"});
     std::string block = VDFBytes(u"vdf");
