@@ -72,9 +72,12 @@ uint32_t TCustomViziVoduEdit::InsertDropped(ui::TDataObject &data, uint32_t form
                                             uint32_t allowedEffects, gfx::TPoint pt,
                                             uint32_t keyState, bool redrawOff) {
     TDropInsertion ins{*this, redrawOff};
-    const uint32_t defaultEffect = move ? ui::DROPEFFECT_MOVE : ui::DROPEFFECT_COPY;
+    constexpr uint32_t numbers[] = {ui::DROPEFFECT_NONE, ui::DROPEFFECT_COPY, ui::DROPEFFECT_MOVE,
+                                    ui::DROPEFFECT_LINK};
+    // The drop handler's effect stands also when it lets the editor insert the data.
+    TVDOleDropEffect effect = vddeNone;
     if (OnOleDrop) {
-        TVDOleDropEffect effect = move ? vddeMove : vddeCopy;
+        effect = move ? vddeMove : vddeCopy;
         bool doDefault = true;
         ins.Begin();
         try {
@@ -101,8 +104,6 @@ uint32_t TCustomViziVoduEdit::InsertDropped(ui::TDataObject &data, uint32_t form
         }
         if (!doDefault) {
             ins.End(true);
-            constexpr uint32_t numbers[] = {0, ui::DROPEFFECT_COPY, ui::DROPEFFECT_MOVE,
-                                            ui::DROPEFFECT_LINK};
             return numbers[effect];
         }
     }
@@ -121,7 +122,13 @@ uint32_t TCustomViziVoduEdit::InsertDropped(ui::TDataObject &data, uint32_t form
         }
     }
     ins.End(false);
-    return inserted ? defaultEffect : ui::DROPEFFECT_NONE;
+    if (!inserted) {
+        return ui::DROPEFFECT_NONE;
+    }
+    if (effect != vddeNone) {
+        return numbers[effect];
+    }
+    return move ? ui::DROPEFFECT_MOVE : ui::DROPEFFECT_COPY;
 }
 
 namespace {

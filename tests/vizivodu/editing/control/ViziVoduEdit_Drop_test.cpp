@@ -322,6 +322,31 @@ TEST_F(EditorDrop, TheDropHandlerCanTakeTheDropItself) {
     EXPECT_EQ(f.Text(), "ab");
 }
 
+// A drop handler that lets the editor insert the data still decides the effect reported;
+// one that leaves the effect none leaves the editor's own (copy for another program's data).
+TEST_F(EditorDrop, TheDropHandlersEffectStandsWhenTheEditorInserts) {
+    const struct {
+        TVDOleDropEffect Set;
+        uint32_t Reported;
+    } cases[] = {
+        {vddeLink, ui::DROPEFFECT_LINK},
+        {vddeCopy, ui::DROPEFFECT_COPY},
+        {vddeNone, ui::DROPEFFECT_COPY},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.Set));
+        test::TEditorFixture f({u"ab"});
+        f.Editor->OnOleDrop = [&](TCustomViziVodu *, ui::TDataObject &, ui::TShiftState, int32_t,
+                                  int32_t, TVDOleDropEffects, TVDOleDropEffect &effect,
+                                  bool &) { effect = c.Set; };
+        EXPECT_EQ(ui::DragMimeOverControlForTesting(*f.Editor, {{"text/plain", "x"}}, At(f, 2), {},
+                                                    ui::DROPEFFECT_COPY | ui::DROPEFFECT_LINK,
+                                                    true),
+                  c.Reported);
+        EXPECT_EQ(f.Text(), "abx");
+    }
+}
+
 TEST_F(EditorDrop, DroppedFilesGoThroughTheFilesEvent) {
     const std::string file = "/dev/shm/dnd_drop_test_ev.txt";
     std::ofstream(file, std::ios::binary) << "text";
