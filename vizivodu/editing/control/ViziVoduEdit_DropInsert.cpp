@@ -50,6 +50,8 @@ struct TCustomViziVoduEdit::TDropInsertion {
         Begun = false;
         if (!RedrawOff) {
             Editor.SetUndoGroupMode(false);
+            // A drop that inserted nothing leaves no empty step to undo.
+            Editor.GetEditVDData().EndUndoSequence();
         }
         if (callChange) {
             Editor.Change();

@@ -320,6 +320,8 @@ TEST_F(EditorDrop, TheDropHandlerCanTakeTheDropItself) {
               ui::DROPEFFECT_LINK);
     EXPECT_EQ(seen, "x");
     EXPECT_EQ(f.Text(), "ab");
+    // The drop's undo group stayed empty: there is nothing to undo.
+    EXPECT_EQ(f.Editor->UndoAction(), vdutNone);
 }
 
 // A drop handler that lets the editor insert the data still decides the effect reported;
