@@ -83,23 +83,7 @@ uint32_t TCustomViziVoduEdit::InsertDropped(ui::TDataObject &data, uint32_t form
         bool doDefault = true;
         ins.Begin();
         try {
-            TCustomViziVoduEdit *root = GetRootEditor() ? GetRootEditor() : this;
-            TVDOleDropEffects possible;
-            for (auto [bit, e] : {std::pair{ui::DROPEFFECT_COPY, vddeCopy},
-                                  std::pair{ui::DROPEFFECT_MOVE, vddeMove},
-                                  std::pair{ui::DROPEFFECT_LINK, vddeLink}}) {
-                if (allowedEffects & bit) {
-                    possible.Include(e);
-                }
-            }
-            ui::TShiftState shift;
-            if (keyState & ui::MK_SHIFT) {
-                shift.Include(ui::ssShift);
-            }
-            if (keyState & ui::MK_CONTROL) {
-                shift.Include(ui::ssCtrl);
-            }
-            OnOleDrop(root, data, shift, pt.X, pt.Y, possible, effect, doDefault);
+            RaiseOleDrop(data, keyState, pt, allowedEffects, effect, doDefault);
         } catch (...) {
             ins.End(false);
             throw;

@@ -2,8 +2,10 @@
 // another program dropped in its order, formats the editor does not admit refused (a Windows
 // metafile among them), a broken metafile not inserted, a drag of the selection moved (one
 // undo group) or copied with Ctrl, a drop onto the selection itself, the drop handler's own
-// effect, the data a drag of the selection offers, dropped text files read in the encoding
-// their bytes show, and scrolling while a drag is near an edge.
+// effect (also when it lets the editor insert), a dropped URL named by its shortcut, dropped
+// text files read in the encoding their bytes show, the events of a drag over a cell in the
+// main editor's terms, the data a drag of the selection offers, and scrolling while a drag is
+// near an edge.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
@@ -455,6 +457,36 @@ TEST_F(EditorDrop, ADragOverAnOpenCellReachesTheMainEditorsHandlers) {
         EXPECT_EQ(calls, expected);
     }
     rtl::DeleteFile(rtl::Utf8ToUtf16(file));
+}
+
+// Over an open cell the drag events give the main editor's client point, and every event the
+// keys and the mouse button held.
+TEST_F(EditorDrop, TheDragEventsOfACellGiveTheMainEditorsPointAndTheKeysHeld) {
+    test::TInplaceFixture t;
+    TCustomViziVoduEdit *main = t.F.Editor;
+    std::vector<std::string> seen;
+    const auto note = [&](const char *name, ui::TShiftState shift, int32_t x, int32_t y) {
+        seen.push_back(std::string(name) + " " + std::to_string(x) + "," + std::to_string(y) +
+                       (shift == ui::TShiftState{ui::ssAlt, ui::ssLeft} ? " alt+left" : " other"));
+    };
+    main->OnOleDragOver = [&](TCustomViziVodu *, ui::TShiftState shift, int32_t x, int32_t y,
+                              TVDOleDropEffects, TVDOleDropEffect &) { note("over", shift, x, y); };
+    main->OnOleDrop = [&](TCustomViziVodu *, ui::TDataObject &, ui::TShiftState shift, int32_t x,
+                          int32_t y, TVDOleDropEffects, TVDOleDropEffect &, bool &doDefault) {
+        note("drop", shift, x, y);
+        doDefault = false;
+    };
+    t.Table->EditCell(0, 0);
+    t.Settle();
+    TVDTableInplaceEdit *cell = t.Editor();
+    ASSERT_NE(cell, nullptr);
+    const gfx::TPoint inMain = main->ScreenToClient(cell->ClientToScreen({3, 3}));
+    ASSERT_NE(inMain.Y, 3);
+    ui::DragMimeOverControlForTesting(*cell, {{"text/plain", "x"}}, {3, 3}, {ui::ssAlt},
+                                      ui::DROPEFFECT_COPY, true);
+    const std::string at = std::to_string(inMain.X) + "," + std::to_string(inMain.Y);
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"over " + at + " alt+left", "drop " + at + " alt+left"}));
 }
 
 TEST_F(EditorDrop, TheDraggedSelectionOffersItsFormats) {
