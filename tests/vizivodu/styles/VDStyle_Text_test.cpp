@@ -1,11 +1,14 @@
 // Text styles: the invalid-index style, sizes, the three comparisons, similarity, modified
-// properties and the searches.
+// properties and the searches, and every property walked through all of them and the stream.
 #include "vizivodu/styles/VDStyle.h"
 
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/vizivodu/StyleTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace vizivodu;
 
@@ -278,4 +281,100 @@ TEST_F(VDTextStyles, AddingStylesWithGivenValues) {
     EXPECT_EQ(added.GetCharset(), gfx::RUSSIAN_CHARSET);
     Styles().SetItem(0, added);
     EXPECT_EQ(Styles().GetItem(0).GetFontName(), u"Tahoma");
+}
+
+// Every property of a text style, changed alone from its default: the comparisons, the modified
+// properties, assignment of selected properties, reset and the component stream each treat it
+// as the property it is.
+TEST(VDTextStyleProperties, EachPropertyIsComparedCopiedResetAndStreamedAsItself) {
+    using TSet = std::function<void(TFontInfo &)>;
+    const struct {
+        TVDFontInfoProperty Prop;
+        TSet Set;
+    } cases[] = {
+        {vdfiFontName, [](TFontInfo &s) { s.SetFontName(u"Tahoma"); }},
+        {vdfiSize, [](TFontInfo &s) { s.SetSizeDouble(21); }},
+        {vdfiCharset, [](TFontInfo &s) { s.SetCharset(gfx::RUSSIAN_CHARSET); }},
+        {vdfiUnicode, [](TFontInfo &s) { s.SetUnicode(!s.GetUnicode()); }},
+        {vdfiBold, [](TFontInfo &s) { s.SetStyle({gfx::fsBold}); }},
+        {vdfiItalic, [](TFontInfo &s) { s.SetStyle({gfx::fsItalic}); }},
+        {vdfiUnderline, [](TFontInfo &s) { s.SetStyle({gfx::fsUnderline}); }},
+        {vdfiStrikeout, [](TFontInfo &s) { s.SetStyle({gfx::fsStrikeOut}); }},
+        {vdfiOverline, [](TFontInfo &s) { s.SetStyleEx({vdfsOverline}); }},
+        {vdfiAllCaps, [](TFontInfo &s) { s.SetStyleEx({vdfsAllCaps}); }},
+        {vdfiSubSuperScriptType, [](TFontInfo &s) { s.SetSubSuperScriptType(vdsssSubscript); }},
+        {vdfiVShift, [](TFontInfo &s) { s.SetVShift(30); }},
+        {vdfiColor, [](TFontInfo &s) { s.SetColor(gfx::clRed); }},
+        {vdfiBackColor, [](TFontInfo &s) { s.SetBackColor(gfx::clYellow); }},
+        {vdfiJump, [](TFontInfo &s) { s.SetJump(true); }},
+        {vdfiHoverBackColor, [](TFontInfo &s) { s.SetHoverBackColor(gfx::clBlue); }},
+        {vdfiHoverColor, [](TFontInfo &s) { s.SetHoverColor(gfx::clBlue); }},
+        {vdfiHoverUnderline, [](TFontInfo &s) { s.SetHoverEffects({vdheUnderline}); }},
+        {vdfiJumpCursor, [](TFontInfo &s) { s.SetJumpCursor(-21); }},
+        {vdfiNextStyleNo, [](TFontInfo &s) { s.SetNextStyleNo(2); }},
+        {vdfiProtection, [](TFontInfo &s) { s.SetProtection({vdprDeleteProtect}); }},
+        {vdfiCharScale, [](TFontInfo &s) { s.SetCharScale(80); }},
+        {vdfiBaseStyleNo, [](TFontInfo &s) { s.SetBaseStyleNo(1); }},
+        {vdfiBiDiMode, [](TFontInfo &s) { s.SetBiDiMode(vdbdRightToLeft); }},
+        {vdfiCharSpacing, [](TFontInfo &s) { s.SetCharSpacing(3); }},
+        {vdfiHTMLCode, [](TFontInfo &s) { s.SetOptions({vdteoHTMLCode}); }},
+        {vdfiRTFCode, [](TFontInfo &s) { s.SetOptions({vdteoRTFCode}); }},
+        {vdfiDocXCode, [](TFontInfo &s) { s.SetOptions({vdteoDocXInRunCode}); }},
+        {vdfiHidden, [](TFontInfo &s) { s.SetOptions({vdteoHidden}); }},
+        {vdfiUnderlineType, [](TFontInfo &s) { s.SetUnderlineType(vdutDouble); }},
+        {vdfiUnderlineColor, [](TFontInfo &s) { s.SetUnderlineColor(gfx::clGreen); }},
+        {vdfiHoverUnderlineColor, [](TFontInfo &s) { s.SetHoverUnderlineColor(gfx::clGreen); }},
+    };
+    // Properties that are not looks: references and the kind of text.
+    const TVDFontInfoProperties notLooks{vdfiUnicode, vdfiNextStyleNo, vdfiBaseStyleNo};
+    // What a merge of styles may ignore, and what similarity does not weigh.
+    const TVDFontInfoProperties notSimilar{
+        vdfiUnicode,        vdfiJump,           vdfiHoverBackColor,     vdfiHoverColor,
+        vdfiHoverUnderline, vdfiJumpCursor,     vdfiNextStyleNo,        vdfiBaseStyleNo,
+        vdfiUnderlineType,  vdfiUnderlineColor, vdfiHoverUnderlineColor};
+    const TVDFontInfoProperties resetKeeps{vdfiUnicode};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(rtl::Utf16ToUtf8(TextPropertiesToString({c.Prop})));
+        TVDStyle sheet(nullptr);
+        TFontInfos &styles = sheet.GetTextStyles();
+        while (styles.GetCount() < 3) {
+            styles.Add();
+        }
+        const TFontInfo plain(nullptr);
+        TFontInfo &changed = styles.GetItem(0);
+        c.Set(changed);
+        const TVDFontInfoProperties one{c.Prop};
+
+        EXPECT_FALSE(plain.IsEqual(changed, {}));
+        EXPECT_TRUE(plain.IsEqual(changed, one));
+        EXPECT_EQ(plain.IsSimpleEqual(changed, {}), c.Prop == vdfiBaseStyleNo);
+        EXPECT_EQ(plain.IsSimpleEqual(changed, {vdseIgnoreReferences}),
+                  c.Prop == vdfiBaseStyleNo || c.Prop == vdfiNextStyleNo);
+        EXPECT_EQ(changed.CalculateModifiedProperties(plain, AllTextStyleProperties),
+                  c.Prop == vdfiUnicode || c.Prop == vdfiNextStyleNo ? TVDFontInfoProperties{}
+                                                                     : one);
+        EXPECT_EQ(changed.CalculateModifiedProperties2(AllTextStyleProperties),
+                  notLooks.Contains(c.Prop) ? TVDFontInfoProperties{} : one);
+        EXPECT_EQ(plain.SimilarityValue(changed) < plain.SimilarityValue(plain),
+                  !notSimilar.Contains(c.Prop));
+
+        TFontInfo selected(nullptr);
+        selected.AssignSelectedProperties(changed, one);
+        const bool copies = !notLooks.Contains(c.Prop) && c.Prop != vdfiJump;
+        EXPECT_EQ(selected.IsEqual(changed, {}), copies);
+
+        TFontInfo copy(nullptr);
+        copy.Assign(changed);
+        EXPECT_TRUE(copy.IsEqual(changed, {}));
+        copy.Reset();
+        EXPECT_EQ(copy.IsEqual(plain, {}), !resetKeeps.Contains(c.Prop));
+
+        rtl::TMemoryStream stream;
+        sheet.SaveToComponentStream(stream);
+        stream.SetPosition(0);
+        TVDStyle back(nullptr);
+        back.LoadFromComponentStream(stream);
+        EXPECT_TRUE(back.GetTextStyles().GetItem(0).IsEqual(changed, {}));
+        EXPECT_TRUE(back.GetTextStyles().GetItem(1).IsEqual(styles.GetItem(1), {}));
+    }
 }

@@ -636,6 +636,10 @@ private:
     bool InsertDroppedFormat(ui::TDataObject &data, uint32_t format, TDropInsertion &ins);
     bool InsertDroppedFiles(ui::TDataObject &data, TDropInsertion &ins);
     bool InsertDroppedFile(const rtl::UnicodeString &fileName);
+    // The drag events speak of the root editor: its client point and the keys and buttons held.
+    gfx::TPoint RootClientPoint(gfx::TPoint pt);
+    void RaiseOleDrop(ui::TDataObject &data, uint32_t keyState, gfx::TPoint pt,
+                      uint32_t allowedEffects, TVDOleDropEffect &effect, bool &doDefault);
     // The auto-scroll timer's step (the viewer's) while a drag is over the editor, ended with the
     // drag-over at the cursor (ViziVoduEdit_Drop.cpp).
     void DragScrollTimerStep(ui::TMessage &message);

@@ -58,6 +58,16 @@ inline bool NativeBlock(const std::vector<uint8_t> &block, rtl::TMemoryStream &s
     return true;
 }
 
+// The first file name of a FILEGROUPDESCRIPTORW block: a 32-bit count, then records whose
+// cFileName (at most 260 UTF-16 units) lies at byte 76 of the block; empty when the block is
+// too short or names no file.
+rtl::UnicodeString FirstGroupFileName(const std::vector<uint8_t> &block);
+
+// The name of a link to url: the Internet shortcut's file name that group (a
+// FILEGROUPDESCRIPTORW block offered beside the URL, nullptr when none) gives, without its
+// extension, when it has 5 or more characters; else url itself.
+rtl::UnicodeString UrlLinkName(const rtl::UnicodeString &url, const std::vector<uint8_t> *group);
+
 // A new picture of the graphic handler's metafile class holding metafile (the handler fixes a
 // Windows metafile's resolution up); nullptr without a handler or such a class.
 std::unique_ptr<gfx::TGraphic> MetafilePicture(const gfx::TMetafile &metafile);

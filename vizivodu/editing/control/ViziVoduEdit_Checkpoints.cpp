@@ -182,6 +182,10 @@ void TCustomViziVoduEdit::RemoveCurrentPageBreak() {
 }
 
 void TCustomViziVoduEdit::ClearTextFlow(bool left, bool right) {
+    if (TCustomViziVoduEdit *e = InplaceEdit()) {
+        e->ClearTextFlow(left, right);
+        return;
+    }
     TVDEditVDData &doc = GetEditVDData();
     if (doc.GetCurItemNo() < 0 || !BeforeChange(false)) {
         return;

@@ -109,14 +109,20 @@ bool TCustomViziVoduEdit::OleDragEnterAt(int32_t x, int32_t y) {
     return true;
 }
 
+gfx::TPoint TCustomViziVoduEdit::RootClientPoint(gfx::TPoint pt) {
+    TCustomViziVoduEdit *root = GetRootEditor();
+    return root && root != this ? root->ScreenToClient(ClientToScreen(pt)) : pt;
+}
+
 void TCustomViziVoduEdit::OleDragEnter(ui::TDataObject &data, uint32_t keyState, uint32_t &effect,
                                        uint32_t allowedEffects, gfx::TPoint pt) {
     if (!OnOleDragEnter) {
         return;
     }
     TCustomViziVoduEdit *root = GetRootEditor() ? GetRootEditor() : this;
+    const gfx::TPoint p = RootClientPoint(pt);
     TVDOleDropEffect e = ToEffect(effect);
-    OnOleDragEnter(root, data, ShiftOfKeys(keyState), pt.X, pt.Y, ToEffects(allowedEffects), e);
+    OnOleDragEnter(root, data, ShiftOfKeys(keyState), p.X, p.Y, ToEffects(allowedEffects), e);
     effect = FromEffect(e);
 }
 
@@ -155,9 +161,19 @@ void TCustomViziVoduEdit::OleDragOver(uint32_t keyState, gfx::TPoint pt, uint32_
         return;
     }
     TCustomViziVoduEdit *root = GetRootEditor() ? GetRootEditor() : this;
+    const gfx::TPoint p = RootClientPoint(pt);
     TVDOleDropEffect e = ToEffect(effect);
-    OnOleDragOver(root, ShiftOfKeys(keyState), pt.X, pt.Y, ToEffects(allowedEffects), e);
+    OnOleDragOver(root, ShiftOfKeys(keyState), p.X, p.Y, ToEffects(allowedEffects), e);
     effect = FromEffect(e);
+}
+
+void TCustomViziVoduEdit::RaiseOleDrop(ui::TDataObject &data, uint32_t keyState, gfx::TPoint pt,
+                                       uint32_t allowedEffects, TVDOleDropEffect &effect,
+                                       bool &doDefault) {
+    TCustomViziVoduEdit *root = GetRootEditor() ? GetRootEditor() : this;
+    const gfx::TPoint p = RootClientPoint(pt);
+    OnOleDrop(root, data, ShiftOfKeys(keyState), p.X, p.Y, ToEffects(allowedEffects), effect,
+              doDefault);
 }
 
 void TCustomViziVoduEdit::OleDragLeave() {

@@ -50,6 +50,8 @@ struct TCustomViziVoduEdit::TDropInsertion {
         Begun = false;
         if (!RedrawOff) {
             Editor.SetUndoGroupMode(false);
+            // A drop that inserted nothing leaves no empty step to undo.
+            Editor.GetEditVDData().EndUndoSequence();
         }
         if (callChange) {
             Editor.Change();
@@ -72,37 +74,22 @@ uint32_t TCustomViziVoduEdit::InsertDropped(ui::TDataObject &data, uint32_t form
                                             uint32_t allowedEffects, gfx::TPoint pt,
                                             uint32_t keyState, bool redrawOff) {
     TDropInsertion ins{*this, redrawOff};
-    const uint32_t defaultEffect = move ? ui::DROPEFFECT_MOVE : ui::DROPEFFECT_COPY;
+    constexpr uint32_t numbers[] = {ui::DROPEFFECT_NONE, ui::DROPEFFECT_COPY, ui::DROPEFFECT_MOVE,
+                                    ui::DROPEFFECT_LINK};
+    // The drop handler's effect stands also when it lets the editor insert the data.
+    TVDOleDropEffect effect = vddeNone;
     if (OnOleDrop) {
-        TVDOleDropEffect effect = move ? vddeMove : vddeCopy;
+        effect = move ? vddeMove : vddeCopy;
         bool doDefault = true;
         ins.Begin();
         try {
-            TCustomViziVoduEdit *root = GetRootEditor() ? GetRootEditor() : this;
-            TVDOleDropEffects possible;
-            for (auto [bit, e] : {std::pair{ui::DROPEFFECT_COPY, vddeCopy},
-                                  std::pair{ui::DROPEFFECT_MOVE, vddeMove},
-                                  std::pair{ui::DROPEFFECT_LINK, vddeLink}}) {
-                if (allowedEffects & bit) {
-                    possible.Include(e);
-                }
-            }
-            ui::TShiftState shift;
-            if (keyState & ui::MK_SHIFT) {
-                shift.Include(ui::ssShift);
-            }
-            if (keyState & ui::MK_CONTROL) {
-                shift.Include(ui::ssCtrl);
-            }
-            OnOleDrop(root, data, shift, pt.X, pt.Y, possible, effect, doDefault);
+            RaiseOleDrop(data, keyState, pt, allowedEffects, effect, doDefault);
         } catch (...) {
             ins.End(false);
             throw;
         }
         if (!doDefault) {
             ins.End(true);
-            constexpr uint32_t numbers[] = {0, ui::DROPEFFECT_COPY, ui::DROPEFFECT_MOVE,
-                                            ui::DROPEFFECT_LINK};
             return numbers[effect];
         }
     }
@@ -121,10 +108,31 @@ uint32_t TCustomViziVoduEdit::InsertDropped(ui::TDataObject &data, uint32_t form
         }
     }
     ins.End(false);
-    return inserted ? defaultEffect : ui::DROPEFFECT_NONE;
+    if (!inserted) {
+        return ui::DROPEFFECT_NONE;
+    }
+    if (effect != vddeNone) {
+        return numbers[effect];
+    }
+    return move ? ui::DROPEFFECT_MOVE : ui::DROPEFFECT_COPY;
 }
 
 namespace {
+
+bool FileHasUtf8Signature(const rtl::UnicodeString &fileName) {
+    rtl::TFileStream file(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
+    return StreamHasUTF8ByteOrderMark(file);
+}
+
+// The name a dropped URL's link gets from the Internet shortcut offered beside it.
+rtl::UnicodeString DroppedUrlName(ui::TDataObject &data, const rtl::UnicodeString &url) {
+    const uint32_t group = gfx::RegisterClipboardFormat(u"FileGroupDescriptorW");
+    std::optional<std::vector<uint8_t>> block;
+    if (group != 0 && data.QueryFormat(group)) {
+        block = data.GetData(group);
+    }
+    return detail::UrlLinkName(url, block ? &*block : nullptr);
+}
 
 // Another program's metafile through the bounded metafile reader: nullptr for one that breaks
 // its format, so that the drop tries its next format.
@@ -175,7 +183,7 @@ bool TCustomViziVoduEdit::InsertDroppedFormat(ui::TDataObject &data, uint32_t fo
         InsertRTFFromStreamEd(stream);
     } else if (format == CF_URL) {
         const rtl::UnicodeString url = rtl::AnsiToUnicode(detail::AnsiBlock(*block));
-        InsertLink(url, url);
+        InsertLink(url, DroppedUrlName(data, url));
     } else if (format == gfx::CF_UNICODETEXT) {
         InsertRawUnicode(detail::UnicodeBlock(*block));
     } else if (format == gfx::CF_TEXT) {
@@ -215,7 +223,9 @@ bool TCustomViziVoduEdit::InsertDroppedFiles(ui::TDataObject &data, TDropInserti
 }
 
 // A picture file as a picture; ".rtf", ".vdf" and ".txt" files as their content; other files
-// are left out. A file that cannot be read counts as not inserted.
+// are left out. A file that cannot be read counts as not inserted. A text file is UTF-16 when the
+// Unicode test says so (a signature, or a zero byte early in a file of even length), UTF-8 after
+// its signature, else 8-bit text in the system's code page.
 bool TCustomViziVoduEdit::InsertDroppedFile(const rtl::UnicodeString &fileName) {
     try {
         if (GlobalGraphicHandler) {
@@ -235,19 +245,13 @@ bool TCustomViziVoduEdit::InsertDroppedFile(const rtl::UnicodeString &fileName) 
         if (ext != u".txt") {
             return false;
         }
-        rtl::TFileStream file(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
-        std::string bytes(size_t(file.GetSize()), '\0');
-        file.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-        if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-            InsertTextW(rtl::AnsiToUnicode(std::string_view(bytes).substr(3), rtl::CP_UTF8));
-        } else if (bytes.substr(0, 2) == "\xFF\xFE" ||
-                   bytes.substr(0, 500).find('\0') != std::string::npos) {
-            const size_t skip = bytes.substr(0, 2) == "\xFF\xFE" ? 2 : 0;
-            InsertTextW(rtl::TEncoding::Unicode().GetString(std::string_view(bytes).substr(skip)));
-        } else {
-            InsertTextA(bytes, false);
+        if (TestFileForUnicode(fileName) == 1) {
+            return InsertTextFromFileW(fileName);
         }
-        return true;
+        if (FileHasUtf8Signature(fileName)) {
+            return InsertTextFromFileUTF8(fileName);
+        }
+        return InsertTextFromFile(fileName, 0);
     } catch (const rtl::Exception &) {
         return false;
     }

@@ -82,6 +82,7 @@ void TCustomViziVoduEdit::SetBreakInfoEd(int32_t itemNo, TVDStyleLength width, T
     ItemOfClass<TVDBreakItemInfo>(doc, itemNo);
     doc.BeginUndoSequence(vdutModifyItem, true);
     auto item = std::make_unique<TVDBreakItemInfo>(&doc, static_cast<uint8_t>(width), style, color);
+    item->LineWidth = width; // the constructor keeps only a byte of it
     item->Tag = tag;
     // A thicker or thinner rule changes the line's height: its paragraph is formatted again.
     int32_t modifyData = 0;

@@ -65,8 +65,11 @@ bool TCustomViziVoduEdit::InsertBreak(TVDStyleLength width, TVDBreakStyle style,
     if (TCustomViziVoduEdit *e = InplaceEdit()) {
         return e->InsertBreak(width, style, color);
     }
-    return InsertItemR({}, std::make_unique<TVDBreakItemInfo>(
-                               &GetEditVDData(), static_cast<uint8_t>(width), style, color));
+    auto item = std::make_unique<TVDBreakItemInfo>(&GetEditVDData(), static_cast<uint8_t>(width),
+                                                   style, color);
+    // The constructor takes the width as a byte: a rule of a twips sheet is wider than that.
+    item->LineWidth = width;
+    return InsertItemR({}, std::move(item));
 }
 
 bool TCustomViziVoduEdit::InsertHotPicture(const TVDAnsiString &name,

@@ -2,6 +2,8 @@
 // picture files pasted as pictures, and the insertion of a link shared with drops.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "vizivodu/editing/control/ViziVoduEdit_Blocks_p.h"
+
 #include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/VDClipboardFormats.h"
 
@@ -13,12 +15,7 @@
 
 namespace vizivodu {
 
-namespace {
-
-// The first file name of a FILEGROUPDESCRIPTORW block: a 32-bit count, then records whose
-// cFileName (at most 260 UTF-16 units) lies at byte 76 of the block; empty when the block is
-// too short or names no file.
-rtl::UnicodeString FirstGroupFileName(const std::vector<uint8_t> &block) {
+rtl::UnicodeString detail::FirstGroupFileName(const std::vector<uint8_t> &block) {
     constexpr size_t NameOffset = 76, MaxUnits = 260;
     rtl::UnicodeString name;
     if (block.size() < 4 || (block[0] | block[1] | block[2] | block[3]) == 0) {
@@ -34,7 +31,11 @@ rtl::UnicodeString FirstGroupFileName(const std::vector<uint8_t> &block) {
     return name;
 }
 
-} // namespace
+rtl::UnicodeString detail::UrlLinkName(const rtl::UnicodeString &url,
+                                       const std::vector<uint8_t> *group) {
+    const rtl::UnicodeString file = group ? FirstGroupFileName(*group) : rtl::UnicodeString();
+    return file.size() >= 5 ? file.substr(0, file.size() - 4) : url;
+}
 
 void TCustomViziVoduEdit::InsertLink(const rtl::UnicodeString &target,
                                      const rtl::UnicodeString &name) {
@@ -75,15 +76,13 @@ bool TCustomViziVoduEdit::PasteURL() {
     if (url.empty()) {
         return false;
     }
-    rtl::UnicodeString name = url;
     const uint32_t group = gfx::RegisterClipboardFormat(u"FileGroupDescriptorW");
     if (gfx::Clipboard().HasFormat(group)) {
-        const rtl::UnicodeString file = FirstGroupFileName(gfx::Clipboard().GetBuffer(group));
-        if (file.size() >= 5) {
-            name = file.substr(0, file.size() - 4);
-        }
+        const std::vector<uint8_t> block = gfx::Clipboard().GetBuffer(group);
+        InsertLink(url, detail::UrlLinkName(url, &block));
+    } else {
+        InsertLink(url, url);
     }
-    InsertLink(url, name);
     return true;
 }
 

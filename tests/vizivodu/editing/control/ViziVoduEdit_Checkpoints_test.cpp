@@ -7,6 +7,7 @@
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/tables/InplaceFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/layout/formatting/DLines.h"
@@ -240,6 +241,19 @@ TEST(EditorTextFlow, ClearingIsSetOnTheFirstParagraphOfTheSelectionAsOneStep) {
     EXPECT_FALSE(f.Doc().GetItem(2)->GetClearLeft());
     EXPECT_EQ(f.Editor->UndoAction(), vdutTextFlow);
     ExpectUndoRedo(f, start, f.VDFBytes());
+}
+
+// With a cell open the caret is in the cell: its paragraph is cleared, not the table's.
+TEST(EditorTextFlow, ClearingWithACellOpenClearsTheCellsParagraph) {
+    test::TInplaceFixture t;
+    t.Table->EditCell(0, 0);
+    t.Settle();
+    ASSERT_NE(t.Editor(), nullptr);
+    t.F.Editor->ClearTextFlow(false, true);
+    TVDEditVDData &cell = t.Editor()->GetEditVDData();
+    EXPECT_TRUE(cell.GetItem(0)->GetClearRight());
+    EXPECT_FALSE(t.F.Doc().GetItem(1)->GetClearRight());
+    EXPECT_EQ(t.F.Editor->UndoAction(), vdutTextFlow);
 }
 
 TEST(EditorSplit, SplittingInsideATextItemKeepsItsStyleAndTagAndFormatsAsAFullFormatting) {

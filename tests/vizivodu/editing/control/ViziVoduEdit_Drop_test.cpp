@@ -2,7 +2,10 @@
 // another program dropped in its order, formats the editor does not admit refused (a Windows
 // metafile among them), a broken metafile not inserted, a drag of the selection moved (one
 // undo group) or copied with Ctrl, a drop onto the selection itself, the drop handler's own
-// effect, the data a drag of the selection offers, and scrolling while a drag is near an edge.
+// effect (also when it lets the editor insert), a dropped URL named by its shortcut, dropped
+// text files read in the encoding their bytes show, the events of a drag over a cell in the
+// main editor's terms, the data a drag of the selection offers, and scrolling while a drag is
+// near an edge.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
@@ -147,6 +150,49 @@ TEST_F(EditorDrop, AdmittedFormatsDecideWhatIsDropped) {
               ui::DROPEFFECT_NONE);
 }
 
+// A dropped URL is named by the Internet shortcut offered beside it (its file name without the
+// extension), as a pasted one is; the hyperlink handler gets that name.
+TEST_F(EditorDrop, ADroppedUrlIsNamedByTheShortcutBesideIt) {
+    const auto group = [](const std::u16string &name, size_t size) {
+        std::string block(size, '\0');
+        block[0] = 1;
+        for (size_t i = 0; i < name.size() && 77 + 2 * i < size; ++i) {
+            block[76 + 2 * i] = char(uint8_t(name[i]));
+            block[77 + 2 * i] = char(uint8_t(name[i] >> 8));
+        }
+        return block;
+    };
+    const struct {
+        const char *Name;
+        std::string Group;
+        std::string Text;
+    } cases[] = {
+        {"no shortcut", "", "ab|http://example.org/a"},
+        {"named by the shortcut", group(u"Page.url", 600), "ab|Page"},
+        {"a name of 4 characters keeps the URL", group(u".url", 600), "ab|http://example.org/a"},
+        {"a block too short for a name keeps the URL", group(u"", 60), "ab|http://example.org/a"},
+        {"a name cut by the block's end", group(u"Pages.url", 88), "ab|Pa"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TEditorFixture f({u"ab"});
+        f.Editor->AcceptDragDropFormats.Include(vdddURL);
+        rtl::UnicodeString target;
+        f.Editor->OnReadHyperlink = [&](ui::TComponent *, const rtl::UnicodeString &t,
+                                        const rtl::UnicodeString &, TVDLoadFormat, int32_t &,
+                                        TVDTag &, TVDRawByteString &) { target = t; };
+        ui::TMimeItems items{{"text/uri-list", "http://example.org/a\r\n"}};
+        if (!c.Group.empty()) {
+            items.push_back({"application/x-FileGroupDescriptorW", c.Group});
+        }
+        EXPECT_EQ(ui::DragMimeOverControlForTesting(*f.Editor, items, At(f, 2), {},
+                                                    ui::DROPEFFECT_COPY, true),
+                  ui::DROPEFFECT_COPY);
+        EXPECT_EQ(f.Text(), c.Text);
+        EXPECT_EQ(target, u"http://example.org/a");
+    }
+}
+
 TEST_F(EditorDrop, ANativeBlockShorterThanItsLengthFieldIsRefusedWithABeep) {
     test::TEditorFixture f({u"ab"});
     std::string block = VDFBytes(u"vdf");
@@ -276,6 +322,33 @@ TEST_F(EditorDrop, TheDropHandlerCanTakeTheDropItself) {
               ui::DROPEFFECT_LINK);
     EXPECT_EQ(seen, "x");
     EXPECT_EQ(f.Text(), "ab");
+    // The drop's undo group stayed empty: there is nothing to undo.
+    EXPECT_EQ(f.Editor->UndoAction(), vdutNone);
+}
+
+// A drop handler that lets the editor insert the data still decides the effect reported;
+// one that leaves the effect none leaves the editor's own (copy for another program's data).
+TEST_F(EditorDrop, TheDropHandlersEffectStandsWhenTheEditorInserts) {
+    const struct {
+        TVDOleDropEffect Set;
+        uint32_t Reported;
+    } cases[] = {
+        {vddeLink, ui::DROPEFFECT_LINK},
+        {vddeCopy, ui::DROPEFFECT_COPY},
+        {vddeNone, ui::DROPEFFECT_COPY},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.Set));
+        test::TEditorFixture f({u"ab"});
+        f.Editor->OnOleDrop = [&](TCustomViziVodu *, ui::TDataObject &, ui::TShiftState, int32_t,
+                                  int32_t, TVDOleDropEffects, TVDOleDropEffect &effect,
+                                  bool &) { effect = c.Set; };
+        EXPECT_EQ(ui::DragMimeOverControlForTesting(*f.Editor, {{"text/plain", "x"}}, At(f, 2), {},
+                                                    ui::DROPEFFECT_COPY | ui::DROPEFFECT_LINK,
+                                                    true),
+                  c.Reported);
+        EXPECT_EQ(f.Text(), "abx");
+    }
 }
 
 TEST_F(EditorDrop, DroppedFilesGoThroughTheFilesEvent) {
@@ -308,6 +381,35 @@ TEST_F(EditorDrop, DroppedFilesGoThroughTheFilesEvent) {
         EXPECT_EQ(f.Text(), c.Text);
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0], rtl::Utf8ToUtf16(file));
+    }
+    rtl::DeleteFile(rtl::Utf8ToUtf16(file));
+}
+
+// A dropped text file is read by what its bytes say: UTF-16 only when the Unicode test holds
+// (a signature, or a zero byte early in a file of even length), UTF-8 after its signature,
+// else 8-bit text in which a zero byte shows as "?".
+TEST_F(EditorDrop, ADroppedTextFileIsReadInTheEncodingItsBytesShow) {
+    const std::string file = "/dev/shm/dnd_drop_test_enc.txt";
+    const struct {
+        const char *Name;
+        std::string Bytes;
+        std::string Text;
+    } cases[] = {
+        {"UTF-16 after its signature", std::string("\xFF\xFEh\0i\0", 6), "abhi"},
+        {"UTF-16 without a signature", std::string("h\0i\0", 4), "abhi"},
+        {"UTF-8 after its signature", "\xEF\xBB\xBFя", "abя"},
+        {"8-bit text of odd length with a zero byte", std::string("x\0y", 3), "abx?y"},
+        {"8-bit text in the system's code page", "\xEF\xF0\xE8", "abпри"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::ofstream(file, std::ios::binary) << c.Bytes;
+        test::TEditorFixture f({u"ab"});
+        EXPECT_EQ(ui::DragMimeOverControlForTesting(*f.Editor,
+                                                    {{"text/uri-list", "file://" + file + "\r\n"}},
+                                                    At(f, 2), {}, ui::DROPEFFECT_COPY, true),
+                  ui::DROPEFFECT_COPY);
+        EXPECT_EQ(f.Text(), c.Text);
     }
     rtl::DeleteFile(rtl::Utf8ToUtf16(file));
 }
@@ -355,6 +457,36 @@ TEST_F(EditorDrop, ADragOverAnOpenCellReachesTheMainEditorsHandlers) {
         EXPECT_EQ(calls, expected);
     }
     rtl::DeleteFile(rtl::Utf8ToUtf16(file));
+}
+
+// Over an open cell the drag events give the main editor's client point, and every event the
+// keys and the mouse button held.
+TEST_F(EditorDrop, TheDragEventsOfACellGiveTheMainEditorsPointAndTheKeysHeld) {
+    test::TInplaceFixture t;
+    TCustomViziVoduEdit *main = t.F.Editor;
+    std::vector<std::string> seen;
+    const auto note = [&](const char *name, ui::TShiftState shift, int32_t x, int32_t y) {
+        seen.push_back(std::string(name) + " " + std::to_string(x) + "," + std::to_string(y) +
+                       (shift == ui::TShiftState{ui::ssAlt, ui::ssLeft} ? " alt+left" : " other"));
+    };
+    main->OnOleDragOver = [&](TCustomViziVodu *, ui::TShiftState shift, int32_t x, int32_t y,
+                              TVDOleDropEffects, TVDOleDropEffect &) { note("over", shift, x, y); };
+    main->OnOleDrop = [&](TCustomViziVodu *, ui::TDataObject &, ui::TShiftState shift, int32_t x,
+                          int32_t y, TVDOleDropEffects, TVDOleDropEffect &, bool &doDefault) {
+        note("drop", shift, x, y);
+        doDefault = false;
+    };
+    t.Table->EditCell(0, 0);
+    t.Settle();
+    TVDTableInplaceEdit *cell = t.Editor();
+    ASSERT_NE(cell, nullptr);
+    const gfx::TPoint inMain = main->ScreenToClient(cell->ClientToScreen({3, 3}));
+    ASSERT_NE(inMain.Y, 3);
+    ui::DragMimeOverControlForTesting(*cell, {{"text/plain", "x"}}, {3, 3}, {ui::ssAlt},
+                                      ui::DROPEFFECT_COPY, true);
+    const std::string at = std::to_string(inMain.X) + "," + std::to_string(inMain.Y);
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"over " + at + " alt+left", "drop " + at + " alt+left"}));
 }
 
 TEST_F(EditorDrop, TheDraggedSelectionOffersItsFormats) {

@@ -1,8 +1,9 @@
 // The editor's item setters: each changes its item as one undo step of the type it is named by,
 // undone and redone to the exact bytes; an item of the wrong kind is an error that changes
 // nothing; bullets keep their image list; pictures become hot pictures and back with their
-// image, tag and checkpoint; controls are resized by the setter and by the item resizer; and a
-// changed item's paragraph is formatted as a full formatting would.
+// image, tag and checkpoint; a break keeps the whole width it is given; controls are resized by the
+// setter and by the item resizer; and a changed item's paragraph is formatted as a full formatting
+// would.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/RandomDocument.h"
@@ -196,6 +197,22 @@ TEST(EditorItemSetters, ABulletKeepsItsImageListWhateverListIsGiven) {
     EXPECT_EQ(t.Item<TVDBulletItemInfo>(2).ImageIndex, 1);
     t.F.Editor->SetHotspotInfoEd(3, "h", 1, 2, t.OtherImages.get(), u"");
     EXPECT_EQ(t.Item<TVDHotspotItemInfo>(3).GetImageList(), t.Images.get());
+}
+
+// A rule keeps the whole width it is given, inserted or set: a twips sheet's rules are wider
+// than a byte (the document's own reading keeps them whole too).
+TEST(EditorItemSetters, ABreakKeepsTheWholeWidthItIsGiven) {
+    for (const TVDStyleLength width : {3, 255, 256, 300, 100000}) {
+        SCOPED_TRACE(width);
+        TItems t;
+        t.F.Editor->SetBreakInfoEd(1, width, vdbsDotted, gfx::clRed, u"set");
+        EXPECT_EQ(t.Item<TVDBreakItemInfo>(1).LineWidth, width);
+        t.F.SetCaret(7, 1);
+        ASSERT_TRUE(t.F.Editor->InsertBreak(width, vdbsLine, gfx::clBlue));
+        const auto *inserted = dynamic_cast<TVDBreakItemInfo *>(t.Doc().GetItem(7));
+        ASSERT_NE(inserted, nullptr);
+        EXPECT_EQ(inserted->LineWidth, width);
+    }
 }
 
 TEST(EditorItemSetters, APictureBecomesAHotPictureAndBackWithItsImageTagAndCheckpoint) {
