@@ -302,6 +302,7 @@ TCustomVDPrint::~TCustomVDPrint() = default;
 
 void TCustomVDPrint::Loaded() {
     ui::TComponent::Loaded();
+    vd->UpdatePaletteInfo();
 }
 
 bool TCustomVDPrint::GetTransparentBackground() const {
