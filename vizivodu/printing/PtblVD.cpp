@@ -44,7 +44,7 @@ public:
     ~TPrinterCanvasLoan() {
         if (FLent) {
             FData.PrinterCanvas = nullptr;
-            FData.FOwnPrinterCanvas.reset();
+            FData.DonePrinterCanvas(FData.FOwnPrinterCanvas);
         }
     }
     TPrinterCanvasLoan(const TPrinterCanvasLoan &) = delete;
