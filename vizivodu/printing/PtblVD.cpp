@@ -80,6 +80,7 @@ private:
 TCustomPrintableVD::TCustomPrintableVD(ui::TComponent *owner, TMakeData makeData)
     : TCustomViziVodu(owner, makeData) {
     SetVisible(false);
+    SetBorderStyle(ui::bsNone);
     LeftMargin = RightMargin = TopMargin = BottomMargin = 0;
     // Items sized for the screen are converted to printer pixels (vdflPrinting); items that
     // print in parts (tables) make draw items of their own.
