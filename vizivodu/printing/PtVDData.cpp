@@ -511,24 +511,35 @@ int32_t TPrintableVDData::GetPrintableAreaLeft(int32_t pageNo) {
     return TCustomMainPtblVDData::GetPrintableAreaLeft(pageNo);
 }
 
-// The current printer's sheet; without a usable printer the pages are those of the built-in
-// PDF printer, so that pagination, the preview and page pictures never come out empty: only
-// printing itself reports the missing printer.
+// The current printer's sheet, through the style sheet's graphic interface; without a usable
+// printer the pages are those of the built-in PDF printer, so that pagination, the preview and
+// page pictures never come out empty: only printing itself reports the missing printer.
 std::unique_ptr<gfx::TCanvas> TPrintableVDData::InitPrinterCanvas() {
     if (!GetVDStyle()) {
         return nullptr;
     }
+    TVDGraphicInterface &gi = GetVDStyle()->GetGraphicInterface();
     std::unique_ptr<gfx::TCanvas> canvas;
     try {
-        canvas = gfx::Printer().CreateInformationCanvas();
+        canvas = gi.CreatePrinterCanvas();
     } catch (const rtl::Exception &) {
         canvas.reset();
     }
-    if (!canvas || canvas->GetDeviceCaps(gfx::HORZRES) <= 0 ||
-        canvas->GetDeviceCaps(gfx::VERTRES) <= 0) {
+    if (canvas &&
+        (canvas->GetDeviceCaps(gfx::HORZRES) <= 0 || canvas->GetDeviceCaps(gfx::VERTRES) <= 0)) {
+        gi.DestroyCompatibleCanvas(canvas);
+    }
+    if (!canvas) {
         canvas = gfx::CreatePdfPrinterInformationCanvas();
     }
     return canvas;
+}
+
+void TPrintableVDData::DonePrinterCanvas(std::unique_ptr<gfx::TCanvas> &canvas) {
+    if (canvas && GetVDStyle()) {
+        GetVDStyle()->GetGraphicInterface().DestroyCompatibleCanvas(canvas);
+    }
+    canvas.reset();
 }
 
 void TPrintableVDData::DoFormatting(int32_t pageCompleted, TVDPrintingStep step) {

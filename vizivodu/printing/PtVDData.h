@@ -527,6 +527,8 @@ public:
     int32_t GetPageHeight() override;
     int32_t GetPrintableAreaLeft(int32_t pageNo) override;
     std::unique_ptr<gfx::TCanvas> InitPrinterCanvas() override;
+    // Gives the canvas back to the graphic interface that made it.
+    void DonePrinterCanvas(std::unique_ptr<gfx::TCanvas> &canvas) override;
     void DoFormatting(int32_t pageCompleted, TVDPrintingStep step) override;
     void DrawBeforeText(gfx::TCanvas &canvas, int32_t globalPageNo, bool preview, bool correction,
                         bool hasContent) override;

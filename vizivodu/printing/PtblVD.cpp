@@ -44,7 +44,7 @@ public:
     ~TPrinterCanvasLoan() {
         if (FLent) {
             FData.PrinterCanvas = nullptr;
-            FData.FOwnPrinterCanvas.reset();
+            FData.DonePrinterCanvas(FData.FOwnPrinterCanvas);
         }
     }
     TPrinterCanvasLoan(const TPrinterCanvasLoan &) = delete;
@@ -80,6 +80,7 @@ private:
 TCustomPrintableVD::TCustomPrintableVD(ui::TComponent *owner, TMakeData makeData)
     : TCustomViziVodu(owner, makeData) {
     SetVisible(false);
+    SetBorderStyle(ui::bsNone);
     LeftMargin = RightMargin = TopMargin = BottomMargin = 0;
     // Items sized for the screen are converted to printer pixels (vdflPrinting); items that
     // print in parts (tables) make draw items of their own.
@@ -302,6 +303,7 @@ TCustomVDPrint::~TCustomVDPrint() = default;
 
 void TCustomVDPrint::Loaded() {
     ui::TComponent::Loaded();
+    vd->UpdatePaletteInfo();
 }
 
 bool TCustomVDPrint::GetTransparentBackground() const {

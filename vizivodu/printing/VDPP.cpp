@@ -16,9 +16,6 @@ namespace vizivodu {
 
 namespace {
 
-// The thickness of the scroll bars the whole-page zoom leaves room for.
-constexpr int32_t ScrollBarMetric = 17;
-
 // A 32 x 32 magnifier: a white lens in a black ring centred on the hot spot (10, 10), a handle
 // to the lower right, a minus in the lens and, for zooming in, a plus.
 void MakeMagnifier(gfx::TBitmap &bmp, bool plus) {
@@ -106,6 +103,18 @@ void TCustomVDPrintPreview::DoVScrolled() {
     TVDScroller::DoVScrolled();
 }
 
+void TCustomVDPrintPreview::SetClickMode(TVDClickMode value) {
+    FClickMode = value;
+    ui::TInteractiveGestures gestures = GetInteractiveGestures();
+    if (value == vdcmSwitchZoom) {
+        gestures.Include(ui::igZoom);
+    } else {
+        gestures.Exclude(ui::igZoom);
+    }
+    SetInteractiveGestures(gestures);
+    UpdateCursor();
+}
+
 void TCustomVDPrintPreview::SetZoomMode(TVDZoomMode value) {
     FZoomMode = value;
     UpdateView();
@@ -173,10 +182,11 @@ void TCustomVDPrintPreview::UpdateView() {
     const int32_t h100 = std::max(1, GetPage100PercentHeight());
     switch (FZoomMode) {
     case vdzmFullPage: {
+        // Room for the scroll bars as the platform draws them, whether shown or not.
+        const int32_t bar = ScrollBarSize();
         const int32_t pageNo = FPageNo;
-        SetZoomPercent(
-            std::min(gfx::MulDiv(GetWidth() - ScrollBarMetric - 2 * BackgroundMargin, 100, w100),
-                     gfx::MulDiv(GetHeight() - ScrollBarMetric - 2 * BackgroundMargin, 100, h100)));
+        SetZoomPercent(std::min(gfx::MulDiv(GetWidth() - bar - 2 * BackgroundMargin, 100, w100),
+                                gfx::MulDiv(GetHeight() - bar - 2 * BackgroundMargin, 100, h100)));
         // A new height changes every slot: the shown page fills the view again.
         SetVPos(SlotTop(pageNo) / GetVSmallStep(), false);
         FPageNo = std::clamp(pageNo, 1, std::max(1, GetPageCount()));
@@ -248,7 +258,7 @@ void TCustomVDPrintPreview::ZoomAtFrom(int32_t x, int32_t y, int32_t oldZoom, rt
 }
 
 void TCustomVDPrintPreview::DoGesture(const ui::TGestureEventInfo &info, bool &handled) {
-    if (info.GestureID != ui::igZoom || ClickMode != vdcmSwitchZoom) {
+    if (info.GestureID != ui::igZoom || FClickMode != vdcmSwitchZoom) {
         TVDScroller::DoGesture(info, handled);
         return;
     }
@@ -272,7 +282,7 @@ void TCustomVDPrintPreview::DoGesture(const ui::TGestureEventInfo &info, bool &h
 }
 
 ui::TCursor TCustomVDPrintPreview::GetZoomCursor() const {
-    if (ClickMode == vdcmNone) {
+    if (FClickMode == vdcmNone) {
         return ui::crDefault;
     }
     const int32_t target = FZoomPercent == 100 ? SavedZoomPercent : 100;
@@ -364,8 +374,20 @@ void TCustomVDPrintPreview::MouseDown(ui::TMouseButton button, ui::TShiftState s
                                       int32_t y) {
     TVDScroller::MouseDown(button, shift, x, y);
     SetFocusSilent();
-    if (ClickMode == vdcmSwitchZoom && button == ui::mbLeft && CanDrawPage()) {
-        ZoomAt(x, y, FZoomPercent == 100 ? SavedZoomPercent : 100);
+}
+
+void TCustomVDPrintPreview::MouseUp(ui::TMouseButton button, ui::TShiftState shift, int32_t x,
+                                    int32_t y) {
+    FClickPoint = rtl::TPoint{x, y};
+    TVDScroller::MouseUp(button, shift, x, y);
+}
+
+// A click is a press and a release of the left button inside the control (the second press of
+// a double click makes none): the zoom switches at the place of the release.
+void TCustomVDPrintPreview::Click() {
+    TVDScroller::Click();
+    if (FClickMode == vdcmSwitchZoom && CanDrawPage()) {
+        ZoomAt(FClickPoint.X, FClickPoint.Y, FZoomPercent == 100 ? SavedZoomPercent : 100);
     }
 }
 

@@ -37,7 +37,6 @@ public:
     ~TCustomVDPrintPreview() override;
 
     int32_t SavedZoomPercent = 50;
-    TVDClickMode ClickMode = vdcmSwitchZoom;
     gfx::TColor PageBorderColor = gfx::clHighlight;
     gfx::TColor ShadowColor = gfx::cl3DDkShadow;
     int32_t ShadowWidth = 4;
@@ -53,6 +52,11 @@ public:
     void SetMarginsPen(const gfx::TPen &pen) { FMarginsPen = pen; }
     gfx::TPen &GetPrintableAreaPen() { return FPrintableAreaPen; }
     void SetPrintableAreaPen(const gfx::TPen &pen) { FPrintableAreaPen = pen; }
+
+    // A click and a pinch zoom only with vdcmSwitchZoom: the control takes pinches (igZoom in
+    // its gestures) and shows the magnifiers then, else the default cursor.
+    TVDClickMode GetClickMode() const { return FClickMode; }
+    void SetClickMode(TVDClickMode value);
 
     int32_t GetPageNo() const { return FPageNo; }
     virtual void SetPageNo(int32_t value);
@@ -80,7 +84,7 @@ public:
     // The cursor a click would show: ZoomInCursor when it zooms in, else ZoomOutCursor;
     // crDefault without click zooming.
     ui::TCursor GetZoomCursor() const;
-    // Shows GetZoomCursor over the control (after a change of ClickMode or the cursor numbers).
+    // Shows GetZoomCursor over the control (after a change of the cursor numbers).
     void UpdateCursor();
     // The sheet's sizes at the current zoom.
     int32_t GetPhysPageWidth() const { return FPhysPageWidth; }
@@ -104,6 +108,8 @@ protected:
     void Resize() override;
     void Loaded() override;
     void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int32_t x, int32_t y) override;
+    void MouseUp(ui::TMouseButton button, ui::TShiftState shift, int32_t x, int32_t y) override;
+    void Click() override;
     // A pinch zooms around the place where it began, in proportion to the fingers' distance,
     // while ClickMode is vdcmSwitchZoom; other gestures go to the scroller.
     void DoGesture(const ui::TGestureEventInfo &info, bool &handled) override;
@@ -119,6 +125,7 @@ private:
     // document point at (x, y) in place.
     void ZoomAtFrom(int32_t x, int32_t y, int32_t oldZoom, rtl::TPoint oldOrigin, int32_t newZoom);
 
+    TVDClickMode FClickMode = vdcmSwitchZoom;
     int32_t FPageNo = 1;
     int32_t FZoomPercent = 100;
     TVDZoomMode FZoomMode = vdzmFullPage;
@@ -129,6 +136,8 @@ private:
     // The state at the beginning of a pinch; FPanDistance 0: no pinch.
     int32_t FPanZoomPercent = 0, FPanDistance = 0;
     rtl::TPoint FPanLocation, FPanPageRectOrigin;
+    // Where the left button was last released: the place of a click.
+    rtl::TPoint FClickPoint;
 };
 
 // The preview of a printing component's pages.

@@ -23,6 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 using namespace vizivodu;
 
@@ -376,6 +378,61 @@ TEST(PrintComponent, WithoutAPrinterPaginationUsesThePdfPrintersPage) {
     EXPECT_TRUE(f.Print.IsDestinationReady());
     EXPECT_EQ(f.Data().GetPageWidth(), 4960);
     EXPECT_EQ(f.Data().GetPageHeight(), 7015);
+}
+
+// A graphic interface that hands out the PDF printer's canvas (or none) and counts the printer
+// canvases it makes and gets back.
+class TPrinterCanvasCounter : public test::TCanvasTextGraphicInterface {
+public:
+    bool Fail = false;
+    int32_t Made = 0, GivenBack = 0;
+    std::unique_ptr<gfx::TCanvas> CreatePrinterCanvas() override {
+        if (Fail) {
+            return nullptr;
+        }
+        auto canvas = gfx::CreatePdfPrinterInformationCanvas();
+        FOut.push_back(canvas.get());
+        ++Made;
+        return canvas;
+    }
+    void DestroyCompatibleCanvas(std::unique_ptr<gfx::TCanvas> &canvas) override {
+        const auto at = std::find(FOut.begin(), FOut.end(), canvas.get());
+        if (at != FOut.end()) {
+            FOut.erase(at);
+            ++GivenBack;
+        }
+        TCanvasTextGraphicInterface::DestroyCompatibleCanvas(canvas);
+    }
+
+private:
+    std::vector<gfx::TCanvas *> FOut;
+};
+
+// The printer canvas of pagination, and of a page drawn outside it, comes from the style
+// sheet's graphic interface and goes back to it; when it makes none, the pages are the PDF
+// printer's.
+TEST(PrintComponent, ThePrinterCanvasComesFromTheGraphicInterfaceAndGoesBack) {
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "no printer canvas" : "printer canvas");
+        test::TPrintFixture f;
+        auto gi = std::make_unique<TPrinterCanvasCounter>();
+        TPrinterCanvasCounter &counter = *gi;
+        gi->DevicePPI = 600;
+        gi->RecordTextOps = false;
+        gi->Fail = fail;
+        f.Style.GI = gi.get();
+        f.GI = gi.get();
+        f.Style.SetGraphicInterfaceForTesting(std::move(gi));
+        f.Source.AddNL(u"Line", 0, 0);
+        ASSERT_EQ(f.Paginate(), 1);
+        EXPECT_EQ(f.Data().GetPageWidth(), 4960);
+        EXPECT_EQ(counter.Made, fail ? 0 : 1) << "paginated";
+        EXPECT_EQ(counter.GivenBack, counter.Made) << "paginated";
+        gfx::TBitmap page;
+        f.Print.MakePreview(1, page);
+        EXPECT_EQ(counter.Made, fail ? 0 : 2) << "drawn";
+        EXPECT_EQ(counter.GivenBack, counter.Made) << "drawn";
+    }
 }
 
 // The control draws nothing outside the component's page range; the document refuses a page

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -38,7 +39,7 @@ protected:
 TEST_F(Preview, ZoomModesAndTheSheetRectangle) {
     EXPECT_EQ(F.Print.GetPreview100PercentWidth(), 794);
     EXPECT_EQ(F.Print.GetPreview100PercentHeight(), 1122);
-    // Whole page: min((437 - 17 - 40) * 100 / 794, (617 - 17 - 40) * 100 / 1122), rounded.
+    // Whole page: min((437 - bar - 40) * 100 / 794, (617 - bar - 40) * 100 / 1122), rounded.
     EXPECT_EQ(View.GetZoomPercent(), 48);
     EXPECT_EQ(View.GetPhysPageWidth(), 381);
     EXPECT_EQ(View.GetPhysPageHeight(), 539);
@@ -50,6 +51,21 @@ TEST_F(Preview, ZoomModesAndTheSheetRectangle) {
     View.SetZoom(200);
     EXPECT_EQ(View.GetZoomMode(), vdzmCustom);
     EXPECT_EQ(View.GetPhysPageWidth(), 1588);
+}
+
+// The whole page leaves room for the platform's scroll bars and the background margins on both
+// axes: the smaller of the two zooms that fit, for controls limited by either side.
+TEST_F(Preview, TheWholePageLeavesRoomForThePlatformsScrollBars) {
+    const int32_t bar = ui::TWinControl::ScrollBarSize();
+    ASSERT_GT(bar, 0);
+    const std::pair<int32_t, int32_t> sizes[] = {{437, 617}, {250, 900}, {260, 900}, {270, 900},
+                                                 {900, 300}, {900, 310}, {900, 320}, {600, 600}};
+    for (const auto &[width, height] : sizes) {
+        View.SetBounds(0, 0, width, height);
+        const int32_t expected = std::min(gfx::MulDiv(width - bar - 40, 100, 794),
+                                          gfx::MulDiv(height - bar - 40, 100, 1122));
+        EXPECT_EQ(View.GetZoomPercent(), expected) << width << " x " << height;
+    }
 }
 
 TEST_F(Preview, AClickSwitchesBetweenHundredPercentAndTheZoomBefore) {
@@ -64,6 +80,33 @@ TEST_F(Preview, AClickSwitchesBetweenHundredPercentAndTheZoomBefore) {
     EXPECT_EQ(View.GetZoomPercent(), 50);
     EXPECT_EQ(View.GetZoomCursor(), View.ZoomInCursor);
     EXPECT_EQ(changes, 2);
+}
+
+// The zoom switches when the left button is released inside the control, at the place of the
+// release; the second press of a double click is no click, so a double click switches once.
+TEST_F(Preview, TheZoomSwitchesOnTheReleaseOfAClick) {
+    ui::TForm form(nullptr); // scroll positions need the control's window
+    form.SetBounds(0, 0, 600, 800);
+    View.SetParent(&form);
+    View.SetZoom(50);
+    const auto send = [this](uint32_t msg, int32_t x, int32_t y) {
+        View.Perform(msg, msg == ui::WM_LBUTTONUP ? 0 : ui::MK_LBUTTON, ui::MakeLParam(x, y));
+    };
+    send(ui::WM_LBUTTONDOWN, 200, 300);
+    EXPECT_EQ(View.GetZoomPercent(), 50) << "pressed";
+    const rtl::TRect before = View.GetPageRect();
+    send(ui::WM_LBUTTONUP, 210, 320);
+    EXPECT_EQ(View.GetZoomPercent(), 100) << "released";
+    // The sheet point under the release stays under it (vertical positions go in steps of 10).
+    const rtl::TRect after = View.GetPageRect();
+    EXPECT_NEAR((210 - after.Left) / 2.0, 210 - before.Left, 1.0);
+    EXPECT_NEAR((320 - after.Top) / 2.0, 320 - before.Top, 5.0);
+    send(ui::WM_LBUTTONDOWN, 200, 300);
+    send(ui::WM_LBUTTONUP, 200, 300);
+    send(ui::WM_LBUTTONDBLCLK, 200, 300);
+    send(ui::WM_LBUTTONUP, 200, 300);
+    EXPECT_EQ(View.GetZoomPercent(), 50) << "double click";
+    View.SetParent(nullptr);
 }
 
 TEST_F(Preview, NavigationStaysWithinThePages) {
@@ -314,7 +357,7 @@ TEST_F(Preview, APinchZoomsAroundWhereItBeganInProportionToTheFingersDistance) {
     }
     EXPECT_TRUE(Send(View, Pinch(0, 0, 100, {ui::gfEnd})));
     EXPECT_EQ(View.GetZoomPercent(), 50);
-    View.ClickMode = vdcmNone;
+    View.SetClickMode(vdcmNone);
     EXPECT_FALSE(Send(View, Pinch(200, 300, 100, {ui::gfBegin})));
     EXPECT_FALSE(Send(View, Pinch(200, 300, 400, {})));
     EXPECT_EQ(View.GetZoomPercent(), 50);
@@ -329,7 +372,20 @@ TEST_F(Preview, TheCursorIsTheMagnifierOfWhatAClickWouldDo) {
     EXPECT_EQ(View.GetCursor(), View.ZoomInCursor);
     View.SetZoom(100);
     EXPECT_EQ(View.GetCursor(), View.ZoomOutCursor);
-    View.ClickMode = vdcmNone;
-    View.UpdateCursor();
+    View.SetClickMode(vdcmNone);
     EXPECT_EQ(View.GetCursor(), ui::crDefault);
+    View.SetClickMode(vdcmSwitchZoom);
+    EXPECT_EQ(View.GetCursor(), View.ZoomOutCursor);
+}
+
+// Without click zooming the control does not take pinches from the platform; the other
+// gestures stay.
+TEST_F(Preview, PinchesAreTakenOnlyWhileAClickSwitchesTheZoom) {
+    const ui::TInteractiveGestures all{ui::igZoom, ui::igPan, ui::igPressAndTap};
+    EXPECT_EQ(View.GetInteractiveGestures(), all);
+    View.SetClickMode(vdcmNone);
+    EXPECT_EQ(View.GetInteractiveGestures(),
+              ui::TInteractiveGestures({ui::igPan, ui::igPressAndTap}));
+    View.SetClickMode(vdcmSwitchZoom);
+    EXPECT_EQ(View.GetInteractiveGestures(), all);
 }
