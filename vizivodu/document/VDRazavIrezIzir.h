@@ -73,6 +73,9 @@ public:
     virtual void ItemPropertyChanged(TCustomVDData *, int32_t, bool) {}
 
     // ---- Asked ----
+    // The component's version. From 1.45 on it draws the last pixel of a line itself, so
+    // tables no longer lengthen their border lines by one pixel.
+    virtual double GetVersion() { return 0; }
     // The canvas on which text is measured; nullptr leaves the control's own.
     virtual gfx::TCanvas *GetCanvas() { return nullptr; }
     // Paints the background of vdData behind r (canvas coordinates) instead of the document.

@@ -8,6 +8,7 @@
 
 #include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/base/VDGrIn.h"
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/layout/formatting/VDBack.h"
 #include "vizivodu/printing/PtblVD.h"
 #include "vizivodu/styles/VDEditorHooks.h"
@@ -363,6 +364,8 @@ TVDTablePaintContext::TVDTablePaintContext(TVDTableItemInfo &table, gfx::TCanvas
     // Grid lines take the editing style in an editor that is not read-only.
     TVDEditorHooks *editor = root ? root->GetEditorHooks() : nullptr;
     Editable = editor && dynamic_cast<TVDEditVDData *>(root) && !editor->IsReadOnly();
+    IVDRazavIrezIzirInterface *pages = main ? main->GetRazavIrezIzirInterface() : nullptr;
+    LineEndExtension = pages && pages->GetVersion() >= 1.45 ? 0 : 1;
 }
 
 void TVDTableItemInfo::PaintTable(gfx::TCanvas &canvas, const TVDTablePaintParams &p) {

@@ -344,6 +344,7 @@ void TVDTableItemInfo::CalculatePrintLayout(int32_t docWidth, TVDTablePrintInfo 
                 }
             }
         }
+        AfterLayout(fmt);
     }
     info.Width = fmt.FWidth;
     info.Height = fmt.FHeight;

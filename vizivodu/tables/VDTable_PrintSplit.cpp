@@ -530,6 +530,8 @@ void TVDTablePrintInfo::UnformatLastPage(TVDFootnoteListPtr &footnoteVDDataList,
         --index;
     }
     if (index < 0) {
+        // A table printed whole: its page takes its cells' footnotes with it.
+        RemoveAllFootnotes(footnoteVDDataList, releasedHeightAfterFootnotes, footnotesChangeHeight);
         return;
     }
     auto &part = static_cast<TVDTablePrintPart &>(*parts[index]);

@@ -1,6 +1,7 @@
 // Table painting to the pixel: the report's collapsed one-pixel cell borders inside a raised
 // frame, border styles and corners, grid lines for invisible borders, cell colours and the
 // selection colour, rules, the border event and where cell content is drawn.
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/tables/VDTable.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
@@ -14,6 +15,23 @@ using namespace vizivodu;
 using namespace vizivodu::test;
 
 namespace {
+
+// A document shown by a page-layout component, when one is given.
+class TPagedDocument : public TTestFormattedDocument {
+public:
+    using TTestFormattedDocument::TTestFormattedDocument;
+    IVDRazavIrezIzirInterface *GetRazavIrezIzirInterface() override { return Pages; }
+    IVDRazavIrezIzirInterface *Pages = nullptr;
+};
+
+class TVersionedPages : public IVDRazavIrezIzirInterface {
+public:
+    explicit TVersionedPages(double version) : FVersion(version) {}
+    double GetVersion() override { return FVersion; }
+
+private:
+    double FVersion;
+};
 
 class TablePaint : public ::testing::Test {
 protected:
@@ -79,7 +97,7 @@ protected:
     static constexpr int32_t Width = 40;
     static constexpr int32_t Height = 30;
     TLayoutStyle Style;
-    TTestFormattedDocument Doc;
+    TPagedDocument Doc;
     TOwnedPixelCanvas Canvas;
 };
 
@@ -349,4 +367,30 @@ TEST_F(TablePaint, PrintSimulationMixesSemiTransparentColoursWithTheDocument) {
     // Blue over white; lime over that.
     EXPECT_EQ(rgb(3, 3), gfx::ColorToRGB(gfx::RGB(127, 127, 255)));
     EXPECT_EQ(rgb(9, 9), gfx::ColorToRGB(gfx::RGB(63, 191, 127)));
+}
+
+// A page-layout component from version 1.45 on draws the last pixel of a line itself: the
+// table's lines then stop at their end points (which this canvas leaves out), so the bottom
+// right corner pixel of every border stays unpainted.
+TEST_F(TablePaint, PageLayoutComponentsFromVersion145GetLinesWithoutTheirLastPixel) {
+    struct TCase {
+        bool Component;
+        double Version;
+        const char *Rows; // rows 11 to 14 of the table's first 15 columns
+    };
+    const TCase cases[] = {
+        {false, 0, "WWKYYYYKYYYKSS./WWKKKKKKKKKKSS./WSSSSSSSSSSSSS./SSSSSSSSSSSSSS."},
+        {true, 1.44, "WWKYYYYKYYYKSS./WWKKKKKKKKKKSS./WSSSSSSSSSSSSS./SSSSSSSSSSSSSS."},
+        {true, 1.45, "WWKYYYYKYYYKSS./WWKKKKKKKKKYSS./WSSSSSSSSSSSYS./SSSSSSSSSSSSSY."},
+        {true, 2, "WWKYYYYKYYYKSS./WWKKKKKKKKKYSS./WSSSSSSSSSSSYS./SSSSSSSSSSSSSY."},
+    };
+    ReportTable();
+    for (const TCase &c : cases) {
+        TVersionedPages pages(c.Version);
+        Doc.Pages = c.Component ? &pages : nullptr;
+        Paint();
+        const std::string map = Map(15, 15);
+        EXPECT_EQ(map.substr(11 * 16), c.Rows) << c.Version;
+    }
+    Doc.Pages = nullptr;
 }

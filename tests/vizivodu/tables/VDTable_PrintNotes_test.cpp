@@ -113,6 +113,28 @@ TEST_F(TablePrinting, AFootnoteInACellReachesThePageOfItsRow) {
     }
 }
 
+// A table printed whole whose page is taken back gives back its cells' footnotes and the room
+// they and their separator took.
+TEST_F(TablePrinting, TakingBackThePageOfAWholeTableTakesItsFootnotesOffThePage) {
+    TVDTableItemInfo &table = AddLabelledTable(F, 3, 2, 0, Rng, 1);
+    table.SetPrintOptions({});
+    AddCellFootnote(table, 1, 1, u"Cell footnote");
+    ASSERT_EQ(F.Paginate(), 1);
+    TVDTablePrintInfo *info = PrintItem(F);
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->GetPartsList().Count(), 0);
+    TVDFootnoteListPtr list;
+    int32_t height = 0;
+    info->AddAllFootnotes(list, height, true);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 1u);
+    ASSERT_LT(height, 0);
+    int32_t released = 0;
+    info->UnformatLastPage(list, released, true);
+    EXPECT_FALSE(list);
+    EXPECT_EQ(released, -height);
+}
+
 // A row that fits its page only without the footnote its cell references is measured again
 // with the footnote's room taken off: it goes to the next page with its footnote. A row higher
 // up keeps its footnote on the first page, which then holds fewer rows, all above the

@@ -80,6 +80,29 @@ TEST_F(TablePrinting, ATableWiderThanThePageIsNarrowedAndItsWordsBreakInsideThei
     EXPECT_GE(info->CellAt(0, 1)->DrawItems.Count(), 2);
 }
 
+// A table that notes the rows each of its layouts has placed when its after-layout call comes.
+class TLayoutWatchingTable : public TVDTableItemInfo {
+public:
+    using TVDTableItemInfo::TVDTableItemInfo;
+    void AfterLayout(TVDTableItemFormattingInfo &fmt) override {
+        PlacedRows[&fmt] = fmt.RowStarts.GetCount();
+    }
+    std::map<const TVDTableItemFormattingInfo *, int32_t> PlacedRows;
+};
+
+// The after-layout call ends the printing layout as it ends the screen's, with the rows placed.
+TEST_F(TablePrinting, ThePrintingLayoutEndsWithTheAfterLayoutCall) {
+    auto made = std::make_unique<TLayoutWatchingTable>(3, 2, &F.Source.GetVDData());
+    TLayoutWatchingTable &table = *made;
+    FillWithPositions(table);
+    F.Source.AddItem(u"", std::move(made));
+    ASSERT_GE(F.Paginate(), 1);
+    TVDTablePrintInfo *info = PrintItem(F);
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(table.PlacedRows.count(&info->Fmt), 1u);
+    EXPECT_EQ(table.PlacedRows[&info->Fmt], 3);
+}
+
 TEST_F(TablePrinting, RowsThatAllFitMakeOnePartAndNothingIsLeftPending) {
     AddLabelledTable(F, 5, 2, 1, Rng, 2);
     ASSERT_EQ(F.Paginate(), 1);
