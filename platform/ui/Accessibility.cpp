@@ -281,7 +281,9 @@ public:
         if (!t || !t->CharacterRect(offset, r)) {
             return QRect();
         }
-        return QRect(widget()->mapToGlobal(QPoint(r.Left, r.Top)),
+        const TControl *c = Control();
+        const gfx::TPoint o = c ? c->GetClientOffset() : gfx::TPoint{0, 0};
+        return QRect(widget()->mapToGlobal(QPoint(r.Left + o.X, r.Top + o.Y)),
                      QSize(r.Right - r.Left, r.Bottom - r.Top));
     }
     int offsetAtPoint(const QPoint &point) const override {
@@ -289,8 +291,10 @@ public:
         if (!t) {
             return -1;
         }
+        const TControl *c = Control();
+        const gfx::TPoint o = c ? c->GetClientOffset() : gfx::TPoint{0, 0};
         const QPoint p = widget()->mapFromGlobal(point);
-        return t->OffsetAtPoint(gfx::TPoint{p.x(), p.y()});
+        return t->OffsetAtPoint(gfx::TPoint{p.x() - o.X, p.y() - o.Y});
     }
     // Attributes are not told.
     void scrollToSubstring(int, int) override {}

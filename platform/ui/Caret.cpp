@@ -42,10 +42,17 @@ TCaret *Live() {
     return c.get();
 }
 
-void Repaint(const TCaret &c) {
+// Repaints r (the owner's client coordinates) on the caret's window.
+void RepaintAt(const TCaret &c, const gfx::TRect &r) {
     if (c.Widget) {
-        c.Widget->update(c.Rect.Left, c.Rect.Top, c.Rect.Width(), c.Rect.Height());
+        const gfx::TPoint o =
+            qt::IsLiveControl(c.Owner) ? c.Owner->GetClientOffset() : gfx::TPoint{0, 0};
+        c.Widget->update(r.Left + o.X, r.Top + o.Y, r.Width(), r.Height());
     }
+}
+
+void Repaint(const TCaret &c) {
+    RepaintAt(c, c.Rect);
 }
 
 void Blink() {
@@ -195,9 +202,9 @@ void CaretAreaScrolled(const TControl &control, const gfx::TRect &area, int32_t 
         r.Top >= area.Bottom) {
         return;
     }
-    c->Widget->update(r.Left, r.Top, r.Width(), r.Height());
-    c->Widget->update(r.Left + dx, r.Top + dy, r.Width(), r.Height());
+    RepaintAt(*c, r);
     c->Rect = gfx::Bounds(r.Left + dx, r.Top + dy, r.Width(), r.Height());
+    Repaint(*c);
 }
 
 void PaintCaret(const TControl &control, QPainter &painter) {
@@ -205,11 +212,12 @@ void PaintCaret(const TControl &control, QPainter &painter) {
     if (!CaretDrawnForTesting(control, r)) {
         return;
     }
+    const gfx::TPoint o = control.GetClientOffset();
     painter.save();
     painter.resetTransform();
     painter.setClipping(false);
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.fillRect(r.Left, r.Top, r.Width(), r.Height(), Qt::white);
+    painter.fillRect(r.Left + o.X, r.Top + o.Y, r.Width(), r.Height(), Qt::white);
     painter.restore();
 }
 

@@ -157,7 +157,9 @@ void TControl::ApplyBoundsToWidget() {
     if (!w) {
         return;
     }
-    w->setGeometry(FBounds.Left, FBounds.Top, std::max(0, FBounds.Width()),
+    // Bounds are in the parent's client coordinates.
+    const gfx::TPoint o = FParent ? FParent->GetClientOffset() : gfx::TPoint{0, 0};
+    w->setGeometry(FBounds.Left + o.X, FBounds.Top + o.Y, std::max(0, FBounds.Width()),
                    std::max(0, FBounds.Height()));
 }
 
@@ -352,14 +354,19 @@ void TControl::SetBiDiMode(TBiDiMode mode) {
 
 gfx::TPoint TControl::ClientToScreen(gfx::TPoint p) const {
     QWidget *w = FImpl->widget;
-    const QPoint g = w ? w->mapToGlobal(QPoint(p.X, p.Y)) : QPoint(p.X, p.Y);
+    const gfx::TPoint o = GetClientOffset();
+    const QPoint g = w ? w->mapToGlobal(QPoint(p.X + o.X, p.Y + o.Y)) : QPoint(p.X, p.Y);
     return {g.x(), g.y()};
 }
 
 gfx::TPoint TControl::ScreenToClient(gfx::TPoint p) const {
     QWidget *w = FImpl->widget;
-    const QPoint l = w ? w->mapFromGlobal(QPoint(p.X, p.Y)) : QPoint(p.X, p.Y);
-    return {l.x(), l.y()};
+    if (!w) {
+        return p;
+    }
+    const gfx::TPoint o = GetClientOffset();
+    const QPoint l = w->mapFromGlobal(QPoint(p.X, p.Y));
+    return {l.x() - o.X, l.y() - o.Y};
 }
 
 void TControl::SetMouseCapture(bool capture) {
@@ -376,7 +383,8 @@ void TControl::Invalidate() {
 
 void TControl::InvalidateRect(const gfx::TRect &r) {
     if (QWidget *w = FImpl->widget; w && !r.IsEmpty()) {
-        w->update(QRect(r.Left, r.Top, r.Width(), r.Height()));
+        const gfx::TPoint o = GetClientOffset();
+        w->update(QRect(r.Left + o.X, r.Top + o.Y, r.Width(), r.Height()));
     }
 }
 

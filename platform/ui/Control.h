@@ -137,6 +137,10 @@ public:
     void SetConstraints(const TSizeConstraints &c);
     // The client area in the control's own coordinates (0, 0, client width, client height).
     virtual gfx::TRect GetClientRect() const;
+    // Where the client area's top-left corner lies in the control's window: (0, 0) unless a
+    // vertical scroll bar stands on the left (TWinControl::SetLeftScrollBar). Client
+    // coordinates are window coordinates less this offset.
+    virtual gfx::TPoint GetClientOffset() const { return {0, 0}; }
     int32_t GetClientWidth() const { return GetClientRect().Width(); }
     int32_t GetClientHeight() const { return GetClientRect().Height(); }
     virtual void SetClientWidth(int32_t w);

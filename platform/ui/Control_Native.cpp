@@ -64,11 +64,18 @@ uint32_t MouseMessage(QEvent::Type type, Qt::MouseButton b) {
     }
 }
 
-// Mouse position in the control's widget, also for events of a scroll area's viewport.
+// A point of the control's widget in client coordinates.
+QPoint ClientPos(const TControl &control, QPoint p) {
+    const gfx::TPoint o = control.GetClientOffset();
+    return p - QPoint(o.X, o.Y);
+}
+
+// Mouse position in the control's client area, also for events of a scroll area's viewport.
 QPoint ControlPos(TControl &control, QObject *receiver, QPointF pos) {
     QWidget *w = WidgetOf(control);
     auto *from = qobject_cast<QWidget *>(receiver);
-    return (from && w && from != w) ? from->mapTo(w, pos.toPoint()) : pos.toPoint();
+    return ClientPos(control,
+                     (from && w && from != w) ? from->mapTo(w, pos.toPoint()) : pos.toPoint());
 }
 
 // Modifiers of the key event being delivered (synthetic events do not change Qt's own state).
@@ -201,7 +208,7 @@ TInteractiveGestureFlags GestureFlags(Qt::GestureState state) {
 bool DeliverPan(TControl &control, QWidget &w, QGestureEvent *e, QPanGesture &pan) {
     TGestureEventInfo info;
     info.GestureID = igPan;
-    const QPoint p = w.mapFromGlobal((pan.hotSpot() + pan.offset()).toPoint());
+    const QPoint p = ClientPos(control, w.mapFromGlobal((pan.hotSpot() + pan.offset()).toPoint()));
     info.Location = {p.x(), p.y()};
     info.Flags = GestureFlags(pan.state());
     const bool handled = control.Perform(CM_GESTURE, 0, LPARAM(&info)) != 0;
@@ -213,7 +220,7 @@ bool DeliverPan(TControl &control, QWidget &w, QGestureEvent *e, QPanGesture &pa
 bool DeliverPinch(TControl &control, QWidget &w, QGestureEvent *e, QPinchGesture &pinch) {
     TGestureEventInfo info;
     info.GestureID = igZoom;
-    const QPoint p = w.mapFromGlobal(pinch.centerPoint().toPoint());
+    const QPoint p = ClientPos(control, w.mapFromGlobal(pinch.centerPoint().toPoint()));
     info.Location = {p.x(), p.y()};
     info.Flags = GestureFlags(pinch.state());
     info.Distance =
@@ -391,7 +398,11 @@ protected:
 
     void paintEvent(QPaintEvent *e) override {
         QPainter p(this);
-        auto canvas = gfx::qt::WindowCanvas(&p, e->region());
+        // The canvas draws in client coordinates (the window's own scroll bars cover what is
+        // painted under them).
+        const gfx::TPoint o = FControl.GetClientOffset();
+        p.translate(o.X, o.Y);
+        auto canvas = gfx::qt::WindowCanvas(&p, e->region().translated(-o.X, -o.Y));
         gfx::TCanvas &state = StateCanvas(FControl);
         canvas->SetPen(state.GetPen());
         canvas->SetBrush(state.GetBrush());

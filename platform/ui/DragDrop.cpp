@@ -233,7 +233,8 @@ bool DeliverDrag(TControl &control, QEvent *event) {
     }
     auto &e = *static_cast<QDropEvent *>(event);
     const QPoint local = e.position().toPoint();
-    const gfx::TPoint pt = control.ClientToScreen({local.x(), local.y()});
+    const gfx::TPoint o = control.GetClientOffset();
+    const gfx::TPoint pt = control.ClientToScreen({local.x() - o.X, local.y() - o.Y});
     const uint32_t keys = KeyStateOf(e.buttons(), e.modifiers());
     uint32_t effect = uint32_t(e.possibleActions()) & AllEffects;
     const auto *ours = dynamic_cast<const TDragMimeData *>(e.mimeData());
@@ -325,7 +326,8 @@ uint32_t SendDrag(TControl &target, const QMimeData &mime, gfx::TPoint client, T
     if (!w) {
         return DROPEFFECT_NONE;
     }
-    const QPoint p(client.X, client.Y);
+    const gfx::TPoint o = target.GetClientOffset();
+    const QPoint p(client.X + o.X, client.Y + o.Y);
     const auto actions = Qt::DropActions(int(okEffects & AllEffects));
     const Qt::MouseButtons buttons = Qt::LeftButton;
     Qt::KeyboardModifiers mods;

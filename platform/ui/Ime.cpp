@@ -322,15 +322,18 @@ QVariant InputMethodQuery(const TControl &control, int query) {
     if (!context) {
         return {};
     }
+    // Qt asks in the widget's coordinates; the control answers in its client coordinates.
     const TCompositionForm &f = context->Form;
+    const gfx::TPoint o = control.GetClientOffset();
     switch (static_cast<Qt::InputMethodQuery>(query)) {
     case Qt::ImEnabled:
         return true;
     case Qt::ImCursorRectangle:
-        return QRect(f.ptCurrentPos.X, f.ptCurrentPos.Y, 1, std::max(f.CaretHeight, 1));
+        return QRect(f.ptCurrentPos.X + o.X, f.ptCurrentPos.Y + o.Y, 1, std::max(f.CaretHeight, 1));
     case Qt::ImInputItemClipRectangle:
         if (f.rcArea.Width() > 0 && f.rcArea.Height() > 0) {
-            return QRect(f.rcArea.Left, f.rcArea.Top, f.rcArea.Width(), f.rcArea.Height());
+            return QRect(f.rcArea.Left + o.X, f.rcArea.Top + o.Y, f.rcArea.Width(),
+                         f.rcArea.Height());
         }
         return {};
     case Qt::ImFont:

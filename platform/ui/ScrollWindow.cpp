@@ -19,7 +19,8 @@ void ScrollControlArea(TControl &control, int32_t dx, int32_t dy, const gfx::TRe
     if (!w || area.IsEmpty() || (dx == 0 && dy == 0)) {
         return;
     }
-    w->scroll(dx, dy, QRect(area.Left, area.Top, area.Width(), area.Height()));
+    const gfx::TPoint o = control.GetClientOffset();
+    w->scroll(dx, dy, QRect(area.Left + o.X, area.Top + o.Y, area.Width(), area.Height()));
     qt::CaretAreaScrolled(control, area, dx, dy);
 }
 

@@ -498,6 +498,7 @@ void TWinControl::SetWindowScrollBar(TScrollBarKind kind, const TWindowScrollBar
     // position goes to the native bar alone.
     const bool shownChanges = bar.Shown != FScrollBars->State[kind].Shown;
     const gfx::TRect oldClient = shownChanges ? GetClientRect() : gfx::TRect{};
+    const gfx::TPoint oldOffset = GetClientOffset();
     FScrollBars->State[kind] = bar;
     QPointer<QScrollBar> &native = FScrollBars->Bars[kind];
     QWidget *w = qt::WidgetOf(*this);
@@ -532,6 +533,7 @@ void TWinControl::SetWindowScrollBar(TScrollBarKind kind, const TWindowScrollBar
         return;
     }
     PlaceWindowScrollBars();
+    ClientOffsetChanged(oldOffset);
     if (shownChanges) {
         const gfx::TRect client = GetClientRect();
         if (client != oldClient) {
@@ -554,13 +556,39 @@ gfx::TRect TWinControl::GetClientRect() const {
     return r;
 }
 
+gfx::TPoint TWinControl::GetClientOffset() const {
+    const bool left = FLeftScrollBar && FScrollBars && FScrollBars->State[sbVertical].Shown;
+    return {left ? ScrollBarSize() : 0, 0};
+}
+
+void TWinControl::SetLeftScrollBar(bool value) {
+    if (value == FLeftScrollBar) {
+        return;
+    }
+    const gfx::TPoint old = GetClientOffset();
+    FLeftScrollBar = value;
+    PlaceWindowScrollBars();
+    ClientOffsetChanged(old);
+}
+
+void TWinControl::ClientOffsetChanged(gfx::TPoint old) {
+    const gfx::TPoint now = GetClientOffset();
+    if (now.X == old.X && now.Y == old.Y) {
+        return;
+    }
+    for (TControl *c : FControls) {
+        c->ApplyBoundsToWidget();
+    }
+    Invalidate();
+}
+
 void TWinControl::ApplyBoundsToWidget() {
     TControl::ApplyBoundsToWidget();
     PlaceWindowScrollBars();
 }
 
-// The bars stand along the right and bottom edges; where both are shown, the square between
-// them has the button face's colour.
+// The bars stand along the right (or left) and bottom edges; where both are shown, the square
+// between them has the button face's colour.
 void TWinControl::PlaceWindowScrollBars() {
     if (!FScrollBars) {
         return;
@@ -570,14 +598,15 @@ void TWinControl::PlaceWindowScrollBars() {
     const TWindowScrollBar &h = FScrollBars->State[sbHorizontal];
     const int32_t width = GetWidth(), height = GetHeight();
     const int32_t barsBottom = height - (h.Shown ? size : 0);
-    const int32_t vLeft = width - size;
+    const int32_t vLeft = FLeftScrollBar ? 0 : width - size;
+    const int32_t hLeft = FLeftScrollBar && v.Shown ? size : 0;
     const int32_t hWidth = width - (v.Shown ? size : 0);
     if (QScrollBar *sb = FScrollBars->Bars[sbVertical]) {
         sb->setGeometry(vLeft, 0, size, barsBottom);
         sb->setVisible(v.Shown);
     }
     if (QScrollBar *sb = FScrollBars->Bars[sbHorizontal]) {
-        sb->setGeometry(0, barsBottom, hWidth, size);
+        sb->setGeometry(hLeft, barsBottom, hWidth, size);
         sb->setVisible(h.Shown);
     }
     QWidget *w = qt::WidgetOf(*this);

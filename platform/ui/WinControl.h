@@ -18,7 +18,8 @@ enum TScrollBarKind : uint8_t { sbHorizontal, sbVertical };
 // One of a window's own scroll bars, as the system keeps it: range Min..Max, a page (the
 // thumb's size) and the position (Min .. Max - Page + 1). A shown bar stands outside the client
 // area, at the bottom (horizontal) or at the right edge (vertical) of the window; the client
-// area keeps the window's top-left corner.
+// area keeps the window's top-left corner unless the vertical bar stands on the left edge
+// (TWinControl::SetLeftScrollBar), which moves the client area right by the bar's width.
 struct TWindowScrollBar {
     int32_t Min = 0;
     int32_t Max = 0;
@@ -95,6 +96,12 @@ public:
     TWindowScrollBar GetWindowScrollBar(TScrollBarKind kind) const;
     // The client area: the control less its shown scroll bars.
     gfx::TRect GetClientRect() const override;
+    gfx::TPoint GetClientOffset() const override;
+    // The vertical scroll bar on the left edge of the window instead of the right (a
+    // right-to-left reading window's). Changing it moves the client area with its children and
+    // repaints the window.
+    bool GetLeftScrollBar() const { return FLeftScrollBar; }
+    void SetLeftScrollBar(bool value);
     // The width of a vertical (height of a horizontal) scroll bar.
     static int32_t ScrollBarSize();
 
@@ -154,7 +161,10 @@ private:
     std::unique_ptr<IDockManager> FDockManager;
     std::vector<TControl *> FDockClients;
     std::unique_ptr<TWindowScrollBars> FScrollBars;
+    bool FLeftScrollBar = false;
     void PlaceWindowScrollBars();
+    // After the client area moved from old: the children's windows follow, all is painted anew.
+    void ClientOffsetChanged(gfx::TPoint old);
 };
 
 } // namespace ui

@@ -68,6 +68,7 @@ void TVDScroller::RecreateWnd() {
 }
 
 void TVDScroller::CreateParams() {
+    SetLeftScrollBar(FBiDiMode == vdbdRightToLeft);
     FVDisableNoScroll = false;
 }
 

@@ -174,8 +174,9 @@ public:
 
 protected:
     virtual void CreateWnd();
-    // The window's settings, made first at every creation of the window: here a vertical bar
-    // with nothing to scroll is hidden (the editor shows it disabled instead).
+    // The window's settings, made first at every creation of the window: here the vertical bar
+    // stands on the left in right-to-left mode, and a vertical bar with nothing to scroll is
+    // hidden (the editor shows it disabled instead).
     virtual void CreateParams();
     virtual void DestroyWnd();
     virtual void OpenTheme() {}

@@ -15,6 +15,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_Items_test.cpp
     editing/control/ViziVoduEdit_Keys_test.cpp
     editing/control/ViziVoduEdit_ListPaste_test.cpp
+    editing/control/ViziVoduEdit_Overlay_test.cpp
     editing/control/ViziVoduEdit_Overrides_test.cpp
     editing/control/ViziVoduEdit_Paragraphs_test.cpp
     editing/control/ViziVoduEdit_PasteLinks_test.cpp

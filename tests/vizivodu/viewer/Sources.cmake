@@ -2,6 +2,7 @@
 # smart popup, the page-layout component's hooks.
 list(APPEND VIZIVODU_TEST_SOURCES
     viewer/VDLinear_test.cpp
+    viewer/VDScroll_LeftBar_test.cpp
     viewer/VDScroll_Repaint_test.cpp
     viewer/VDScroll_test.cpp
     viewer/VDSelectionHandles_test.cpp

@@ -56,12 +56,13 @@ struct TShownViewer {
     TVDStyle Style{nullptr};
     TCountingViewer *View = new TCountingViewer(&Form);
 
-    TShownViewer() {
+    explicit TShownViewer(TVDBiDiMode mode = vdbdUnspecified) {
         Form.SetClientWidth(320);
         Form.SetClientHeight(240);
         View->SetStyle(&Style);
         View->SetBounds(0, 0, 300, 200);
         View->SetParent(&Form);
+        View->SetBiDiMode(mode);
         // A word wider than the window, for the horizontal bar, then short paragraphs.
         View->AddNL(u"Wide" + std::u16string(80, u'w'), 0, 0);
         for (int32_t i = 1; i < 60; ++i) {
@@ -167,6 +168,32 @@ TEST(ViewerScrollRepaint, WithFullRedrawTheWholeWindowIsPaintedAtOnce) {
         ScrollViewer(v, t);
         EXPECT_EQ(v.PaintedPixels(), int64_t(v.GetClientWidth()) * v.GetClientHeight());
         ui::Application->ProcessMessages();
+        EXPECT_EQ(wbtest::FirstDifferentRow(ui::ShownPixelsForTesting(v), v.GrabForTesting()), -1);
+    }
+}
+
+// With the vertical bar on the left (right-to-left mode) the moved pixels are still the client
+// area's, which starts right of the bar.
+TEST(ViewerScrollRepaint, WithTheBarOnTheLeftTheWindowEqualsAFullRepaintAfterScrolling) {
+    const TViewerScrollCase cases[] = {
+        {"Down", vsbKey, ui::VK_DOWN, true, true, TViewerScrollCase::Strip},
+        {"Right", vsbKey, ui::VK_RIGHT, true, false, TViewerScrollCase::Strip},
+        {"wheel up", vsbWheel, 0, false, true, TViewerScrollCase::Strip},
+        {"a page of the bar down", vsbBar, ui::SB_PAGEDOWN, true, true, TViewerScrollCase::Page},
+        {"the thumb dragged down", vsbThumb, 0, true, true, TViewerScrollCase::Strip},
+    };
+    for (const TViewerScrollCase &t : cases) {
+        SCOPED_TRACE(t.name);
+        TShownViewer s(vdbdRightToLeft);
+        TCountingViewer &v = *s.View;
+        ASSERT_GT(v.GetClientOffset().X, 0);
+        const int32_t vpos = v.VPos, hpos = v.HPos;
+        v.StartCounting();
+        ScrollViewer(v, t);
+        ui::Application->ProcessMessages();
+        ASSERT_TRUE(v.VPos != vpos || v.HPos != hpos);
+        const int64_t area = int64_t(v.GetClientWidth()) * v.GetClientHeight();
+        EXPECT_LT(v.PaintedPixels(), t.painted == TViewerScrollCase::Strip ? area / 4 : area);
         EXPECT_EQ(wbtest::FirstDifferentRow(ui::ShownPixelsForTesting(v), v.GrabForTesting()), -1);
     }
 }

@@ -125,6 +125,9 @@ struct TVDDragDropCaretInfo {
     int32_t ItemNo = -1, ItemOffs = 0;
     TCustomVDFormattedData *VDData = nullptr;
     int32_t RefCount = 0;
+    // Whether the caret shows: drawing it outside a paint turns this over and repaints its
+    // place, and a paint draws it while it shows (a window shows nothing drawn outside a paint).
+    bool Shown = false;
 };
 
 // Saved canvas transform (PrepareTransform / RestoreTransform).

@@ -35,6 +35,36 @@ bool ParentControlDestroying(TCustomVDFormattedData &doc) {
     return control && control->IsDestroying();
 }
 
+// The drag-and-drop caret's top in the root's client area: from the document's coordinates by
+// its origin (in the root's coordinates), less the root's offsets (scrolling, and the place of a
+// short document).
+rtl::TPoint DragDropCaretClientPos(TCustomVDFormattedData &doc, const TVDDragDropCaretInfo &caret) {
+    auto *root = dynamic_cast<TCustomVDFormattedData *>(doc.GetRootData());
+    if (!root) {
+        root = &doc;
+    }
+    const rtl::TPoint origin = doc.GetOrigin();
+    return {caret.X + origin.X - root->GetHOffs(), caret.Y + origin.Y - root->GetVOffs()};
+}
+
+// Repaints where the caret stands in the control's window.
+void InvalidateDragDropCaret(TCustomVDFormattedData &doc, ui::TControl &control,
+                             const TVDDragDropCaretInfo &caret) {
+    if (doc.IsRotationUsed()) {
+        control.Invalidate();
+        return;
+    }
+    const rtl::TPoint p = DragDropCaretClientPos(doc, caret);
+    control.InvalidateRect(rtl::Rect(p.X - 1, p.Y - 1, p.X + 2, p.Y + caret.Height + 1));
+}
+
+// The control whose window shows the document when drawing on its canvas would show nothing now
+// (no paint of it is in progress); nullptr when the drawing can go straight to the canvas.
+ui::TControl *ControlOutsidePaint(TCustomVDFormattedData &doc) {
+    ui::TControl *control = doc.GetParentControl();
+    return control && !control->IsPainting() ? control : nullptr;
+}
+
 } // namespace
 
 // ---- Exclusive-or drawing ----
@@ -72,9 +102,16 @@ void TCustomVDFormattedData::XorDrawingEx(int32_t x, int32_t y) {
     XorDrawing();
 }
 
-// The callback draws in document coordinates: a rotated document's canvas turns them.
+// The callback draws in document coordinates: a rotated document's canvas turns them. Outside a
+// paint the image is not drawn: the window is repainted, and its paint draws the image while it
+// shows (the control's paint draws it again over what it painted).
 void TCustomVDFormattedData::XorDrawing() {
     if (!FXORDrawing) {
+        return;
+    }
+    if (ui::TControl *control = ControlOutsidePaint(*this)) {
+        XorImageDrawn = !XorImageDrawn;
+        control->Invalidate();
         return;
     }
     gfx::TCanvas *canvas = GetCanvas();
@@ -138,7 +175,11 @@ void TCustomVDFormattedData::DrawDragDropCaret(gfx::TCanvas &canvas, bool redire
         return;
     }
     if (caret->VDData != this) {
-        if (!redirected) {
+        // A paint of this control leaves a caret shown by another control to that one's paint.
+        ui::TControl *control = GetParentControl();
+        const bool otherWindow =
+            control && control->IsPainting() && caret->VDData->GetParentControl() != control;
+        if (!redirected && !otherWindow) {
             if (gfx::TCanvas *own = caret->VDData->GetCanvas()) {
                 caret->VDData->DrawDragDropCaret(*own, true);
             }
@@ -147,6 +188,20 @@ void TCustomVDFormattedData::DrawDragDropCaret(gfx::TCanvas &canvas, bool redire
     }
     TVDStyle *style = GetVDStyle();
     if (!style) {
+        return;
+    }
+    // Outside a paint of its control, drawing turns the caret on or off and repaints its place; a
+    // paint shows it while it is on, over what the paint drew. Without a control the canvas is
+    // the document's own, where drawing twice removes it.
+    ui::TControl *control = GetParentControl();
+    if (control && !control->IsPainting()) {
+        caret->Shown = !caret->Shown;
+        InvalidateDragDropCaret(*this, *control, *caret);
+        return;
+    }
+    if (!control) {
+        caret->Shown = !caret->Shown;
+    } else if (!caret->Shown) {
         return;
     }
     ResetSubCoords();
@@ -160,16 +215,8 @@ void TCustomVDFormattedData::DrawDragDropCaret(gfx::TCanvas &canvas, bool redire
         pen.SetStyle(gfx::psSolid);
         pen.SetMode(gfx::pmCopy);
     });
-    // From this document's coordinates to the root's client area: the origin (in the root's
-    // coordinates), less the root's offsets (scrolling, and the place of a short document).
-    auto *root = dynamic_cast<TCustomVDFormattedData *>(GetRootData());
-    if (!root) {
-        root = this;
-    }
-    const rtl::TPoint origin = GetOrigin();
-    const int32_t x = caret->X + origin.X - root->GetHOffs();
-    const int32_t y = caret->Y + origin.Y - root->GetVOffs();
-    style->GetGraphicInterface().LineDragDropCaret(canvas, x, y, y + caret->Height);
+    const rtl::TPoint p = DragDropCaretClientPos(*this, *caret);
+    style->GetGraphicInterface().LineDragDropCaret(canvas, p.X, p.Y, p.Y + caret->Height);
 }
 
 } // namespace vizivodu
