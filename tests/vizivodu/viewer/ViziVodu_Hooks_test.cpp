@@ -20,6 +20,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Resources.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Panel.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,36 @@ TEST(PageLayoutHooks, TheSmartPopupButtonTakesTheComponentsSettingsAndWindow) {
         EXPECT_EQ(button->GetSmartPopupProperties(),
                   c.WithInterface ? &own : &f.Editor->GetSmartPopupProperties())
             << c.Name;
+        f.Editor->SetSmartPopupVisible(false);
+    }
+}
+
+// A click on the button raises the event of the document's own control, also when the button
+// stands in the page-layout component's window.
+TEST(PageLayoutHooks, TheSmartPopupButtonInTheComponentsWindowClicksForTheEditor) {
+    TUndoHookRecorder layout;
+    test::TEditorFixture f({u"abc"});
+    auto *window = new ui::TPanel(&f.Form);
+    window->SetParent(&f.Form);
+    window->SetBounds(0, 0, 300, 200);
+    layout.Parent = window;
+    UsePageLayout(f, layout);
+    for (bool withInterface : {true, false}) {
+        if (!withInterface) {
+            f.Editor->OnGetRazavIrezIzirInterface = nullptr;
+        }
+        std::vector<std::pair<TCustomViziVodu *, TVDSmartPopupButton *>> clicks;
+        f.Editor->OnSmartPopupClick = [&clicks](TCustomViziVodu *sender, TVDSmartPopupButton *b) {
+            clicks.emplace_back(sender, b);
+        };
+        f.Editor->SetSmartPopupVisible(true);
+        TVDSmartPopupButton *button = f.Doc().GetSmartPopupButton();
+        ASSERT_NE(button, nullptr) << withInterface;
+        button->Click();
+        ui::ProcessPostedMessagesForTesting();
+        EXPECT_EQ(clicks, (std::vector<std::pair<TCustomViziVodu *, TVDSmartPopupButton *>>{
+                              {f.Editor, button}}))
+            << withInterface;
         f.Editor->SetSmartPopupVisible(false);
     }
 }
