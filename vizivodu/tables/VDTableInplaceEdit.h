@@ -63,8 +63,6 @@ public:
     bool CanLoadLayout() override { return false; }
     // A double click on a word reaches the main control's handler as a posted event.
     void DoVDDblClick(const TVDRawByteString &clickedWord, int32_t styleNo) override;
-    // Never paginated on its own.
-    IVDRazavIrezIzirInterface *GetRazavIrezIzirInterface() override { return nullptr; }
     void SetDocumentAreaSize(int32_t width, int32_t height, bool updateH,
                              bool allowEvents) override;
     // Without its own scrolling the main document shows the rectangle.

@@ -208,6 +208,7 @@ void TVDSelectionHandles::DrawHandle(gfx::TCanvas &canvas, int32_t x, int32_t y,
     canvas.GetPen().SetStyle(gfx::psInsideFrame);
     canvas.GetBrush().SetStyle(gfx::bsClear);
     const int32_t tip = upper ? x - half : x + half;
+    std::vector<gfx::TRect> shape;
     // The shape's rows: a white veil over what lies below it.
     for (int32_t row = 0; row < s; ++row) {
         int32_t from = 0, to = 0;
@@ -224,12 +225,29 @@ void TVDSelectionHandles::DrawHandle(gfx::TCanvas &canvas, int32_t x, int32_t y,
         }
         if (to > from) {
             canvas.FillRectAlpha(gfx::TRect{from, y + row, to, y + row + 1}, gfx::clWhite, 135);
+            const gfx::TPoint a = canvas.LPtoDP({from, y + row});
+            const gfx::TPoint b = canvas.LPtoDP({to, y + row + 1});
+            shape.push_back(gfx::TRect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X),
+                                       std::max(a.Y, b.Y)});
         }
+    }
+    if (VDData && VDData->GetRazavIrezIzirInterface()) {
+        (upper ? Rgn1 : Rgn2) = gfx::TRegion::FromRects(shape);
+        (upper ? RgnValid1 : RgnValid2) = true;
     }
     if (circle) {
         canvas.Ellipse(x - half, y, x - half + s, y + s);
     } else {
         canvas.Polygon({{x, y}, {x, y + s}, {tip, y + s}, {tip, y + half}});
+    }
+}
+
+void TVDSelectionHandles::ExcludeRegions(gfx::TCanvas &canvas) const {
+    if (RgnValid1) {
+        canvas.ExtSelectClipRgn(&Rgn1, gfx::RGN_DIFF);
+    }
+    if (RgnValid2) {
+        canvas.ExtSelectClipRgn(&Rgn2, gfx::RGN_DIFF);
     }
 }
 

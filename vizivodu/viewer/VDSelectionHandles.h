@@ -7,6 +7,7 @@
 
 #include "vizivodu/base/VDStyle_Types.h"
 
+#include "platform/gfx/Region.h"
 #include "platform/gfx/Types.h"
 
 #include <cstdint>
@@ -28,6 +29,10 @@ public:
     // How far each handle is drawn from its caret point (kept inside the view).
     gfx::TSize Offset1{}, Offset2{};
     TCustomVDFormattedData *VDData = nullptr;
+    // The device pixels of each handle as last drawn, kept only while a page-layout component
+    // shows the document: it paints the pages itself and must leave the handles alone.
+    gfx::TRegion Rgn1, Rgn2;
+    bool RgnValid1 = false, RgnValid2 = false;
 
     // The sizes at the screen's resolution: the circle's diameter and the wedge's height
     // (also the hit radius), the handle's extent below its line, the wedge's half width. A
@@ -50,6 +55,9 @@ public:
     // selection changed. Handles that cross swap roles.
     bool MoveTo(int32_t x, int32_t y);
     void EndDrag() { FDragging = false; }
+    // Takes the kept regions out of the canvas's clip (a canvas without a clip starts from its
+    // whole area), so that painting under the handles does not cover them.
+    void ExcludeRegions(gfx::TCanvas &canvas) const;
     bool IsDragging() const { return FDragging; }
     bool IsDraggingUpperBound() const { return FDraggingUpperBound; }
 

@@ -3,6 +3,7 @@
 // OnSmartPopupClick.
 #include "vizivodu/viewer/VDSmartPopup.h"
 
+#include "vizivodu/document/CVDData.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/gfx/ImgList.h"
@@ -197,7 +198,9 @@ void TVDSmartPopupButton::PopupAction() {
         settings->SetButtonState(false);
         return;
     }
-    if (auto *control = dynamic_cast<TCustomViziVodu *>(GetParent());
+    // The button may stand in a page-layout component's window: the event is the document's.
+    TCustomVDData *root = VDData ? VDData->GetAbsoluteRootData() : nullptr;
+    if (auto *control = dynamic_cast<TCustomViziVodu *>(root ? root->GetParentControl() : nullptr);
         control && control->OnSmartPopupClick) {
         control->OnSmartPopupClick(control, this);
     }

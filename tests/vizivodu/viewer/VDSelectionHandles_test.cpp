@@ -176,6 +176,67 @@ TEST(SelectionHandles, DraggingAHandleMovesItsBoundAndCrossingHandlesSwap) {
     EXPECT_EQ(f.Selection(), before);
 }
 
+// Under a page-layout component the handles' pixels, in device coordinates, are kept, so that
+// the component's painting leaves them out; without one nothing is kept or left out.
+TEST(SelectionHandles, UnderAPageLayoutTheDrawnHandlesAreLeftOutOfLaterPainting) {
+    struct TCase {
+        const char *Name;
+        TVDSelectionHandleKind Kind;
+        bool WithLayout;
+        gfx::TPoint ViewportOrigin;
+    };
+    const TCase cases[] = {
+        {"wedges", vdshkWedge, true, {0, 0}},
+        {"circles moved on the device", vdshkCircle, true, {7, 5}},
+        {"wedges moved on the device", vdshkWedge, true, {-20, 3}},
+        {"no page layout", vdshkCircle, false, {0, 0}},
+    };
+    for (const TCase &c : cases) {
+        IVDRazavIrezIzirInterface layout; // outlives the editor
+        THandlesFixture f;
+        if (c.WithLayout) {
+            f.Editor->OnGetRazavIrezIzirInterface =
+                [&layout](ui::TComponent *, IVDRazavIrezIzirInterface *&ifc) { ifc = &layout; };
+        }
+        f.Style.SetSelectionHandleKind(c.Kind);
+        TVDSelectionHandles h;
+        h.VDData = &f.Doc();
+        h.X1 = 100, h.Bottom1 = 20, h.X2 = 200, h.Bottom2 = 40;
+        h.CalculatePositions();
+        gfx::TBitmap drawn(300, 120);
+        drawn.GetCanvas().GetBrush().SetColor(gfx::clGray);
+        drawn.GetCanvas().FillRect(gfx::TRect{0, 0, 300, 120});
+        drawn.GetCanvas().SetViewportOrgEx(c.ViewportOrigin.X, c.ViewportOrigin.Y);
+        h.Draw(drawn.GetCanvas(), 10, 0, f.Style, true, true);
+        EXPECT_EQ(h.RgnValid1 && h.RgnValid2, c.WithLayout) << c.Name;
+        // Painting after the handles, cut by the kept regions.
+        gfx::TBitmap painted(300, 120);
+        painted.GetCanvas().GetBrush().SetColor(gfx::clWhite);
+        painted.GetCanvas().FillRect(gfx::TRect{0, 0, 300, 120});
+        h.ExcludeRegions(painted.GetCanvas());
+        painted.GetCanvas().GetBrush().SetColor(gfx::clBlack);
+        painted.GetCanvas().FillRect(gfx::TRect{0, 0, 300, 120});
+        int32_t kept = 0, keptUndrawn = 0;
+        for (int32_t y = 0; y < 120; ++y) {
+            for (int32_t x = 0; x < 300; ++x) {
+                const bool isDrawn = (drawn.ScanLine(y)[x] & 0xFFFFFFu) != 0x808080u;
+                const bool isKept = (painted.ScanLine(y)[x] & 0xFFFFFFu) != 0;
+                kept += isKept ? 1 : 0;
+                keptUndrawn += isKept && !isDrawn ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(kept > 200, c.WithLayout) << c.Name << " " << kept;
+        EXPECT_EQ(keptUndrawn, 0) << c.Name;
+        // The handles' middles are kept exactly when a page layout shows the document.
+        for (const gfx::TPoint p : {gfx::TPoint{100 - 10 + h.Offset1.cx - 1, 20 + 10},
+                                    gfx::TPoint{200 - 10 + h.Offset2.cx + 1, 40 + 10}}) {
+            const gfx::TPoint d{p.X + c.ViewportOrigin.X, p.Y + c.ViewportOrigin.Y};
+            EXPECT_EQ((painted.ScanLine(d.Y)[d.X] & 0xFFFFFFu) != 0, c.WithLayout)
+                << c.Name << " " << d.X << "," << d.Y;
+        }
+    }
+}
+
 TEST(SelectionHandles, AreDrawnBelowTheSelectionsBounds) {
     THandlesFixture f;
     f.Form.Show();

@@ -7,6 +7,7 @@
 #include "vizivodu/document/VDRazavIrezIzir.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/tables/InplaceFixture.h"
 #include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/VDFieldItems.h"
 #include "vizivodu/document/VDSidenotes.h"
@@ -20,6 +21,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Resources.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Panel.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +224,36 @@ TEST(PageLayoutHooks, TheSmartPopupButtonTakesTheComponentsSettingsAndWindow) {
     }
 }
 
+// A click on the button raises the event of the document's own control, also when the button
+// stands in the page-layout component's window.
+TEST(PageLayoutHooks, TheSmartPopupButtonInTheComponentsWindowClicksForTheEditor) {
+    TUndoHookRecorder layout;
+    test::TEditorFixture f({u"abc"});
+    auto *window = new ui::TPanel(&f.Form);
+    window->SetParent(&f.Form);
+    window->SetBounds(0, 0, 300, 200);
+    layout.Parent = window;
+    UsePageLayout(f, layout);
+    for (bool withInterface : {true, false}) {
+        if (!withInterface) {
+            f.Editor->OnGetRazavIrezIzirInterface = nullptr;
+        }
+        std::vector<std::pair<TCustomViziVodu *, TVDSmartPopupButton *>> clicks;
+        f.Editor->OnSmartPopupClick = [&clicks](TCustomViziVodu *sender, TVDSmartPopupButton *b) {
+            clicks.emplace_back(sender, b);
+        };
+        f.Editor->SetSmartPopupVisible(true);
+        TVDSmartPopupButton *button = f.Doc().GetSmartPopupButton();
+        ASSERT_NE(button, nullptr) << withInterface;
+        button->Click();
+        ui::ProcessPostedMessagesForTesting();
+        EXPECT_EQ(clicks, (std::vector<std::pair<TCustomViziVodu *, TVDSmartPopupButton *>>{
+                              {f.Editor, button}}))
+            << withInterface;
+        f.Editor->SetSmartPopupVisible(false);
+    }
+}
+
 TEST(PageLayoutHooks, TheRTFReadingSettingsAreOfTheComponentsClassWhenItNamesOne) {
     struct TCase {
         const char *Name;
@@ -364,6 +396,30 @@ TEST(PageLayoutHooks, AnItemPropertyShownOnlyOnThePagesIsToldWithItsKind) {
         const TChanges told = c.Told ? TChanges{{&f.Doc(), 1, c.RepaintOnly}} : TChanges{};
         EXPECT_EQ(layout.PropertyChanges, told) << c.Prop << " " << c.AutoReformat;
     }
+}
+
+// Inside a cell edited in place the cell editor's document answers the component of the
+// document that holds the table: an inserted print field and a side note's box colour are told
+// with the cell editor's document and the item's place there.
+TEST(PageLayoutHooks, ChangesInACellEditedInPlaceAreToldToTheComponent) {
+    TUndoHookRecorder layout;
+    test::TInplaceFixture t;
+    UsePageLayout(t.F, layout);
+    t.Table->EditCell(0, 1);
+    t.Settle();
+    TVDTableInplaceEdit *cell = t.Editor();
+    ASSERT_NE(cell, nullptr);
+    TVDEditVDData &cellDoc = cell->GetEditVDData();
+    EXPECT_EQ(cellDoc.GetRazavIrezIzirInterface(), &layout);
+    ASSERT_TRUE(t.F.Editor->InsertItem(u"", std::make_unique<TVDPageNumberItemInfo>(&cellDoc)));
+    const int32_t field = cellDoc.GetCurItemNo();
+    EXPECT_EQ(layout.Inserted,
+              (std::vector<std::pair<TCustomVDData *, int32_t>>{{&cellDoc, field}}));
+    ASSERT_TRUE(t.F.Editor->InsertItem(u"", std::make_unique<TVDSidenoteItemInfo>(&cellDoc)));
+    const int32_t note = cellDoc.GetCurItemNo();
+    t.F.Editor->SetCurrentItemExtraIntPropertyEx(616, 0x123456, true); // box colour
+    EXPECT_EQ(layout.PropertyChanges,
+              (std::vector<std::tuple<TCustomVDData *, int32_t, bool>>{{&cellDoc, note, true}}));
 }
 
 TEST(PageLayoutHooks, AStringPropertyShownOnlyOnThePagesIsTold) {

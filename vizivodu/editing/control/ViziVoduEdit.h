@@ -566,6 +566,10 @@ protected:
     // refused. AfterInserting closes it.
     bool BeforeInserting();
     void AfterInserting();
+    // An item property change in an undo group vdutModifyItem, the item laid out again as the
+    // item's reformat type asks (nothing but the change itself without autoReformat).
+    void ChangeItemProperty(int32_t itemNo, TVDReformatType reformat, bool autoReformat,
+                            const std::function<void()> &change);
 
 private:
     // ---- The hooks its documents and tables ask (ViziVoduEdit_Hooks.cpp) ----

@@ -32,6 +32,31 @@ void TellPageLayout(TVDEditVDData &doc, int32_t itemNo, TVDReformatType reformat
 
 } // namespace
 
+// The item's size may change with the property: the old size is taken before the change, so
+// that a size crossing the document's width lays out every paragraph, not only the item's.
+void TCustomViziVoduEdit::ChangeItemProperty(int32_t itemNo, TVDReformatType reformat,
+                                             bool autoReformat,
+                                             const std::function<void()> &change) {
+    TVDEditVDData &doc = GetEditVDData();
+    doc.BeginUndoSequence(vdutModifyItem, true);
+    int32_t modifyData = 0;
+    if (autoReformat && reformat == vdrfNormal) {
+        doc.BeginItemModify(itemNo, modifyData);
+    }
+    change();
+    if (!autoReformat) {
+        return;
+    }
+    if (reformat == vdrfNormal) {
+        doc.EndItemModify(itemNo, modifyData);
+    } else if (reformat == vdrfFull) {
+        Reformat();
+    } else {
+        TellPageLayout(doc, itemNo, reformat);
+    }
+    Change();
+}
+
 void TCustomViziVoduEdit::SetItemExtraIntPropertyExEd(int32_t itemNo, int32_t prop, int32_t value,
                                                       bool autoReformat) {
     TVDEditVDData &doc = GetEditVDData();
@@ -39,20 +64,8 @@ void TCustomViziVoduEdit::SetItemExtraIntPropertyExEd(int32_t itemNo, int32_t pr
     if (!doc.GetItemExtraIntPropertyEx(itemNo, prop, old) || old == value || !BeforeChange(false)) {
         return;
     }
-    doc.BeginUndoSequence(vdutModifyItem, true);
-    const TVDReformatType reformat = doc.GetItem(itemNo)->GetExtraIntPropertyReformat(prop);
-    doc.Do_ExtraIntProperty(itemNo, prop, value);
-    if (!autoReformat) {
-        return;
-    }
-    if (reformat == vdrfNormal) {
-        doc.Reformat(false, true, false, itemNo, true);
-    } else if (reformat == vdrfFull) {
-        Reformat();
-    } else {
-        TellPageLayout(doc, itemNo, reformat);
-    }
-    Change();
+    ChangeItemProperty(itemNo, doc.GetItem(itemNo)->GetExtraIntPropertyReformat(prop), autoReformat,
+                       [&]() { doc.Do_ExtraIntProperty(itemNo, prop, value); });
 }
 
 void TCustomViziVoduEdit::SetItemExtraStrPropertyExEd(int32_t itemNo, int32_t prop,
@@ -63,20 +76,8 @@ void TCustomViziVoduEdit::SetItemExtraStrPropertyExEd(int32_t itemNo, int32_t pr
     if (!doc.GetItemExtraStrPropertyEx(itemNo, prop, old) || old == value || !BeforeChange(false)) {
         return;
     }
-    doc.BeginUndoSequence(vdutModifyItem, true);
-    const TVDReformatType reformat = doc.GetItem(itemNo)->GetExtraStrPropertyReformat(prop);
-    doc.Do_ExtraStrProperty(itemNo, prop, value);
-    if (!autoReformat) {
-        return;
-    }
-    if (reformat == vdrfNormal) {
-        doc.Reformat(false, true, false, itemNo, true);
-    } else if (reformat == vdrfFull) {
-        Reformat();
-    } else {
-        TellPageLayout(doc, itemNo, reformat);
-    }
-    Change();
+    ChangeItemProperty(itemNo, doc.GetItem(itemNo)->GetExtraStrPropertyReformat(prop), autoReformat,
+                       [&]() { doc.Do_ExtraStrProperty(itemNo, prop, value); });
 }
 
 void TCustomViziVoduEdit::SetCurrentItemExtraIntPropertyEx(int32_t prop, int32_t value,

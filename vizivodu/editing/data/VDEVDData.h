@@ -754,6 +754,11 @@ private:
     // List command steps (VDEVDData_Lists.cpp).
     bool IsVariableWidthList(int32_t listNo);
     void GetCaretOrSelection(TVDItemPos &anchor, TVDItemPos &active);
+    // The list command on the selection, laid out, the selection put back; endNo follows the
+    // range's last item. FinishListCommand closes the command, also after a failure.
+    void ApplyListStyleToSelection(const TVDListRequest &request, TVDListWork &work,
+                                   int32_t &endNo);
+    void FinishListCommand(const TVDListRequest &request, TVDListWork &work, int32_t endNo);
     // The list command on the paragraph starting at itemNo; returns the items added.
     int32_t ApplyListToPara(const TVDListRequest &r, int32_t itemNo, bool firstPara,
                             TVDListWork &work);

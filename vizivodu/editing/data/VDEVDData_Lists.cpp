@@ -69,32 +69,46 @@ void TVDEditVDData::ApplyListStyle(const TVDListRequest &request) {
     BeginUndoSequence(vdutList, true);
     SetUndoGroupMode(true);
     int32_t endNo = 0;
-    {
-        const rtl::TScopeExit groupOff([&]() noexcept { SetUndoGroupMode(false); });
-        GetCaretOrSelection(work.Anchor, work.Active);
-        int32_t startNo = std::min(work.Anchor.ItemNo, work.Active.ItemNo);
-        endNo = std::max(work.Anchor.ItemNo, work.Active.ItemNo);
-        ExpandToPara(startNo, endNo, startNo, endNo);
-        int32_t startDI = 0, endDI = 0;
-        Item2FirstDrawItem(startNo, startDI);
-        Item2FirstDrawItem(endNo, endDI);
-        GetParaBoundsEx(std::max(startDI, 0), std::max(endDI, 0), startDI, endDI, true);
-        const int32_t w0 = CalculateParaSectionsMinWidthDef(startNo, endNo);
-        int32_t itemsAdded = 0;
-        ApplyListStyle_(request, itemsAdded, startNo, endNo, work);
-        const int32_t w1 = CalculateParaSectionsMinWidthDef(startNo, endNo);
-        {
-            const rtl::TFlagScope invalidSelection(State, vdstInvalidSelection);
-            Reformat_(!(w0 == w1 || (w1 <= DocumentWidth && w0 < DocumentWidth)), startDI, endDI,
-                      itemsAdded);
-        }
-        SetCaretToItem(work.Active.ItemNo, work.Active.Offs);
-        if (work.Anchor.ItemNo != work.Active.ItemNo || work.Anchor.Offs != work.Active.Offs) {
-            DoSetSelectionBounds(work.Anchor.ItemNo, work.Anchor.Offs, work.Active.ItemNo,
-                                 work.Active.Offs, false);
-        }
-        ChangeCaret(false, true, false, false);
+    try {
+        ApplyListStyleToSelection(request, work, endNo);
+    } catch (...) {
+        // The markers changed so far stay: the command is still closed and reported.
+        FinishListCommand(request, work, endNo);
+        throw;
     }
+    FinishListCommand(request, work, endNo);
+}
+
+void TVDEditVDData::ApplyListStyleToSelection(const TVDListRequest &request, TVDListWork &work,
+                                              int32_t &endNo) {
+    GetCaretOrSelection(work.Anchor, work.Active);
+    int32_t startNo = std::min(work.Anchor.ItemNo, work.Active.ItemNo);
+    endNo = std::max(work.Anchor.ItemNo, work.Active.ItemNo);
+    ExpandToPara(startNo, endNo, startNo, endNo);
+    int32_t startDI = 0, endDI = 0;
+    Item2FirstDrawItem(startNo, startDI);
+    Item2FirstDrawItem(endNo, endDI);
+    GetParaBoundsEx(std::max(startDI, 0), std::max(endDI, 0), startDI, endDI, true);
+    const int32_t w0 = CalculateParaSectionsMinWidthDef(startNo, endNo);
+    int32_t itemsAdded = 0;
+    ApplyListStyle_(request, itemsAdded, startNo, endNo, work);
+    const int32_t w1 = CalculateParaSectionsMinWidthDef(startNo, endNo);
+    {
+        const rtl::TFlagScope invalidSelection(State, vdstInvalidSelection);
+        Reformat_(!(w0 == w1 || (w1 <= DocumentWidth && w0 < DocumentWidth)), startDI, endDI,
+                  itemsAdded);
+    }
+    SetCaretToItem(work.Active.ItemNo, work.Active.Offs);
+    if (work.Anchor.ItemNo != work.Active.ItemNo || work.Anchor.Offs != work.Active.Offs) {
+        DoSetSelectionBounds(work.Anchor.ItemNo, work.Anchor.Offs, work.Active.ItemNo,
+                             work.Active.Offs, false);
+    }
+    ChangeCaret(false, true, false, false);
+}
+
+void TVDEditVDData::FinishListCommand(const TVDListRequest &request, TVDListWork &work,
+                                      int32_t endNo) {
+    SetUndoGroupMode(false);
     if (request.RefreshNumbering) {
         UpdateAfterMarkersOrSeq(std::min(endNo, ItemCount() - 1), work.LastVWMarkerIndex, -1,
                                 &work.ListNos, nullptr);

@@ -99,4 +99,24 @@ TEST(EditorLists, PastedLinesInAListItemEachGetAMarkerOfTheList) {
     EXPECT_EQ(f.Paragraphs(), "1. oneA | 2. B | 3. C | 4. two");
 }
 
+// A handler that throws in the middle of a list command (the caret placed on the changed
+// paragraphs) does not keep the command from finishing: the items after it are numbered anew,
+// and the change is reported (OnChange, Modified) and is one undo step.
+TEST(EditorLists, AListCommandThatAHandlerInterruptsStillRenumbersAndReportsItself) {
+    TListEditor f({u"abc", u"def", u"ghi", u"jkl"});
+    ASSERT_EQ(f.Paragraphs(), "1. abc | 2. def | 3. ghi | 4. jkl");
+    const std::string start = f.VDFBytes();
+    f.SetCaret(1, 2);
+    f.Editor->SetModified(false);
+    int32_t changes = 0;
+    f.Editor->OnChange = [&changes](ui::TComponent *) { ++changes; };
+    f.Editor->OnCaretMove = [](ui::TComponent *) { throw rtl::Exception(u"refused"); };
+    EXPECT_THROW(f.Editor->RemoveLists(false), rtl::Exception);
+    f.Editor->OnCaretMove = nullptr;
+    EXPECT_EQ(f.Paragraphs(), "- abc | 1. def | 2. ghi | 3. jkl");
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(f.Editor->GetModified());
+    f.ExpectOneUndoStepBackTo(start);
+}
+
 } // namespace

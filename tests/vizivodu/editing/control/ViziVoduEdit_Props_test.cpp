@@ -200,3 +200,39 @@ TEST(EditorPropertyEd, AnItemsExtraPropertiesUndoAsItemChanges) {
     EXPECT_EQ(value, 45);
     EXPECT_EQ(f.Doc().UndoList->Count(), 3);
 }
+
+// A picture whose new size crosses the document's width changes the width every paragraph is
+// laid out in: a right-aligned paragraph elsewhere must follow, as a full formatting places it.
+// The selection stays where it was.
+TEST(EditorPropertyEd, AnItemGrownOrShrunkAcrossTheDocumentWidthLaysOutEveryParagraph) {
+    struct Case {
+        int32_t From, To;
+    };
+    const Case cases[] = {{30, 900}, {900, 30}, {30, 60}, {900, 1200}};
+    for (const Case &c : cases) {
+        test::TEditorFixture f({u"ab"});
+        f.Style.GetParaStyles().Add().SetAlignment(vdaRight);
+        auto picture =
+            std::make_unique<TVDGraphicItemInfo>(&f.Doc(), Bitmap(c.From, 20), vdvaBaseline);
+        picture->StyleNo = StyleNoPicture;
+        picture->SetSameAsPrev(true);
+        f.Doc().AddItem(u"", std::move(picture));
+        f.Doc().AddNL(u"right", 0, 1);
+        f.Editor->Format();
+        f.Select(0, 1, 0, 2);
+        f.Editor->SetItemExtraIntPropertyEd(1, vdepImageWidth, c.To, true);
+        const std::string changed = Lefts(f.Doc());
+        const int32_t documentWidth = f.Doc().DocumentWidth;
+        int32_t s = 0, so = 0, e = 0, eo = 0;
+        f.Doc().GetSelectionBounds(s, so, e, eo, true);
+        EXPECT_EQ(std::vector<int32_t>({s, so, e, eo}), std::vector<int32_t>({0, 1, 0, 2}))
+            << c.From << "->" << c.To;
+        f.Editor->Format();
+        EXPECT_EQ(changed, Lefts(f.Doc())) << c.From << "->" << c.To;
+        EXPECT_EQ(documentWidth, f.Doc().DocumentWidth) << c.From << "->" << c.To;
+        f.Editor->Undo();
+        const std::string undone = Lefts(f.Doc());
+        f.Editor->Format();
+        EXPECT_EQ(undone, Lefts(f.Doc())) << "undo " << c.From << "->" << c.To;
+    }
+}
