@@ -59,7 +59,7 @@ TCustomVDPrintPreview::TCustomVDPrintPreview(ui::TComponent *owner) : TVDScrolle
     FPrintableAreaPen.SetStyle(gfx::psClear);
     FPrintableAreaPen.SetColor(gfx::TColor(0xFF));
     SetInteractiveGestures({ui::igZoom, ui::igPan, ui::igPressAndTap});
-    RegisterZoomCursors(ZoomInCursor, ZoomOutCursor);
+    RegisterZoomCursors(FZoomInCursor, FZoomOutCursor);
     UpdateCursor();
 }
 
@@ -112,6 +112,16 @@ void TCustomVDPrintPreview::SetClickMode(TVDClickMode value) {
         gestures.Exclude(ui::igZoom);
     }
     SetInteractiveGestures(gestures);
+    UpdateCursor();
+}
+
+void TCustomVDPrintPreview::SetZoomInCursor(ui::TCursor value) {
+    FZoomInCursor = value;
+    UpdateCursor();
+}
+
+void TCustomVDPrintPreview::SetZoomOutCursor(ui::TCursor value) {
+    FZoomOutCursor = value;
     UpdateCursor();
 }
 
@@ -286,7 +296,7 @@ ui::TCursor TCustomVDPrintPreview::GetZoomCursor() const {
         return ui::crDefault;
     }
     const int32_t target = FZoomPercent == 100 ? SavedZoomPercent : 100;
-    return FZoomPercent < target ? ZoomInCursor : ZoomOutCursor;
+    return FZoomPercent < target ? FZoomInCursor : FZoomOutCursor;
 }
 
 void TCustomVDPrintPreview::UpdateCursor() {

@@ -42,9 +42,6 @@ public:
     int32_t ShadowWidth = 4;
     int32_t PageBorderWidth = 2;
     int32_t BackgroundMargin = 20;
-    // The screen's cursor numbers of the magnifiers, given their pictures by the constructor.
-    ui::TCursor ZoomInCursor = 102;
-    ui::TCursor ZoomOutCursor = 103;
     ui::TNotifyEvent OnZoomChanged;
 
     // Pens of the margins and printable-area rectangles: clear (not drawn) by default.
@@ -57,6 +54,12 @@ public:
     // its gestures) and shows the magnifiers then, else the default cursor.
     TVDClickMode GetClickMode() const { return FClickMode; }
     void SetClickMode(TVDClickMode value);
+    // The screen's cursor numbers of the magnifiers (102 and 103, given their pictures by the
+    // constructor); a new number shows at once.
+    ui::TCursor GetZoomInCursor() const { return FZoomInCursor; }
+    void SetZoomInCursor(ui::TCursor value);
+    ui::TCursor GetZoomOutCursor() const { return FZoomOutCursor; }
+    void SetZoomOutCursor(ui::TCursor value);
 
     int32_t GetPageNo() const { return FPageNo; }
     virtual void SetPageNo(int32_t value);
@@ -84,7 +87,7 @@ public:
     // The cursor a click would show: ZoomInCursor when it zooms in, else ZoomOutCursor;
     // crDefault without click zooming.
     ui::TCursor GetZoomCursor() const;
-    // Shows GetZoomCursor over the control (after a change of the cursor numbers).
+    // Shows GetZoomCursor over the control.
     void UpdateCursor();
     // The sheet's sizes at the current zoom.
     int32_t GetPhysPageWidth() const { return FPhysPageWidth; }
@@ -126,6 +129,7 @@ private:
     void ZoomAtFrom(int32_t x, int32_t y, int32_t oldZoom, rtl::TPoint oldOrigin, int32_t newZoom);
 
     TVDClickMode FClickMode = vdcmSwitchZoom;
+    ui::TCursor FZoomInCursor = 102, FZoomOutCursor = 103;
     int32_t FPageNo = 1;
     int32_t FZoomPercent = 100;
     TVDZoomMode FZoomMode = vdzmFullPage;

@@ -75,10 +75,10 @@ TEST_F(Preview, AClickSwitchesBetweenHundredPercentAndTheZoomBefore) {
     View.ZoomAt(100, 100, 100);
     EXPECT_EQ(View.GetZoomPercent(), 100);
     EXPECT_EQ(View.SavedZoomPercent, 50);
-    EXPECT_EQ(View.GetZoomCursor(), View.ZoomOutCursor);
+    EXPECT_EQ(View.GetZoomCursor(), View.GetZoomOutCursor());
     View.ZoomAt(100, 100, View.SavedZoomPercent);
     EXPECT_EQ(View.GetZoomPercent(), 50);
-    EXPECT_EQ(View.GetZoomCursor(), View.ZoomInCursor);
+    EXPECT_EQ(View.GetZoomCursor(), View.GetZoomInCursor());
     EXPECT_EQ(changes, 2);
 }
 
@@ -366,16 +366,22 @@ TEST_F(Preview, APinchZoomsAroundWhereItBeganInProportionToTheFingersDistance) {
 
 // The control shows the magnifier a click would use, pictures the screen has for both numbers.
 TEST_F(Preview, TheCursorIsTheMagnifierOfWhatAClickWouldDo) {
-    EXPECT_TRUE(ui::Screen->HasCursorImage(View.ZoomInCursor));
-    EXPECT_TRUE(ui::Screen->HasCursorImage(View.ZoomOutCursor));
+    EXPECT_TRUE(ui::Screen->HasCursorImage(View.GetZoomInCursor()));
+    EXPECT_TRUE(ui::Screen->HasCursorImage(View.GetZoomOutCursor()));
     View.SetZoom(50);
-    EXPECT_EQ(View.GetCursor(), View.ZoomInCursor);
+    EXPECT_EQ(View.GetCursor(), View.GetZoomInCursor());
     View.SetZoom(100);
-    EXPECT_EQ(View.GetCursor(), View.ZoomOutCursor);
+    EXPECT_EQ(View.GetCursor(), View.GetZoomOutCursor());
     View.SetClickMode(vdcmNone);
     EXPECT_EQ(View.GetCursor(), ui::crDefault);
     View.SetClickMode(vdcmSwitchZoom);
-    EXPECT_EQ(View.GetCursor(), View.ZoomOutCursor);
+    EXPECT_EQ(View.GetCursor(), View.GetZoomOutCursor());
+    // Another number for the magnifier in use shows at once.
+    View.SetZoomOutCursor(ui::crHandPoint);
+    EXPECT_EQ(View.GetCursor(), ui::crHandPoint);
+    View.SetZoom(50);
+    View.SetZoomInCursor(ui::crCross);
+    EXPECT_EQ(View.GetCursor(), ui::crCross);
 }
 
 // Without click zooming the control does not take pinches from the platform; the other
