@@ -13,6 +13,7 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/ui/DragDrop.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -72,6 +73,7 @@ void wbfuzz::FuzzOne(TInput input) {
                             static_cast<int32_t>(place / 4) * 12 + 5};
     ui::DragMimeOverControlForTesting(editor, Offered(input[0], bytes), point, {},
                                       ui::DROPEFFECT_COPY, true);
+    std::remove(DroppedFileName().c_str());
     editor.Undo();
     editor.Redo();
 }
