@@ -26,14 +26,30 @@
 
 namespace {
 
-// The application's own character keywords: every unknown one starting with x sets the size.
+// The application's own character field: a number, which groups share until one changes it.
+struct TFuzzMark : vizivodu::TVDRTFCharExtra {
+    int32_t Value = 0;
+    std::unique_ptr<vizivodu::TVDRTFCharExtra> Clone() const override {
+        return std::make_unique<TFuzzMark>(*this);
+    }
+    bool Equals(const vizivodu::TVDRTFCharExtra &other) const override {
+        return Value == static_cast<const TFuzzMark &>(other).Value;
+    }
+};
+
+// The application's own character keywords: every unknown one starting with x sets the size,
+// and one starting with xm the application's own mark.
 struct TFuzzKeywordParser : vizivodu::TVDRTFCharKeywordParser {
     bool CanParseKeyword(const vizivodu::TVDRTFCharProperties &,
                          const vizivodu::TVDAnsiString &keyword) override {
         return !keyword.empty() && keyword[0] == 'x';
     }
-    void ParseKeyword(vizivodu::TVDRTFCharProperties &props, const vizivodu::TVDAnsiString &,
+    void ParseKeyword(vizivodu::TVDRTFCharProperties &props, const vizivodu::TVDAnsiString &keyword,
                       int32_t param, bool) override {
+        if (keyword.size() > 1 && keyword[1] == 'm') {
+            static_cast<TFuzzMark &>(props.FExtra.ForChange(TFuzzMark())).Value = param;
+            return;
+        }
         props.FSizeDouble = param;
     }
 };

@@ -254,6 +254,51 @@ TEST(RTFReader, CharKeywordParserTakesUnknownBodyKeywords) {
     EXPECT_EQ(rec.Log, "TP:a@24|kw:xsize=7|TC:b@7|kw:xsize=3|TC:d@3|TC:ef@7|");
 }
 
+// An application's own character field: \xmark sets a mark, kept in the character properties.
+struct TMark : TVDRTFCharExtra {
+    int32_t Value = 0;
+    std::unique_ptr<TVDRTFCharExtra> Clone() const override {
+        return std::make_unique<TMark>(*this);
+    }
+    bool Equals(const TVDRTFCharExtra &other) const override {
+        return Value == static_cast<const TMark &>(other).Value;
+    }
+};
+
+struct TMarkKeywordParser : TVDRTFCharKeywordParser {
+    bool CanParseKeyword(const TVDRTFCharProperties &, const TVDAnsiString &keyword) override {
+        return keyword == "xmark";
+    }
+    void ParseKeyword(TVDRTFCharProperties &props, const TVDAnsiString &, int32_t param,
+                      bool) override {
+        static_cast<TMark &>(props.FExtra.ForChange(TMark())).Value = param;
+    }
+};
+
+// The application's own field follows the groups: set in a group it is gone after the group, the
+// outer group's value comes back, and \plain clears it, as for the standard fields.
+TEST(RTFReader, AnApplicationsOwnCharacterFieldFollowsTheGroups) {
+    struct TCase {
+        const char *Rtf, *Log;
+    };
+    const TCase cases[] = {
+        {"{\\rtf1 a\\xmark7 b{\\xmark3 c}d\\plain e}", "TP:a@-|TC:b@7|TC:c@3|TC:d@7|TC:e@-|"},
+        {"{\\rtf1 {\\xmark1 a{\\xmark2 b{\\b c}}d}e}", "TP:a@1|TC:b@2|TC:c@2|TC:d@1|TC:e@-|"},
+        {"{\\rtf1 \\xmark5{\\xmark5 a}b}", "TP:a@5|TC:b@5|"},
+    };
+    for (const TCase &c : cases) {
+        TRecorder rec(false);
+        TMarkKeywordParser parser;
+        rec.Reader.CharKeywordParser = &parser;
+        rec.Reader.OnNewText = [&rec](TVDRTFReader &r, const TVDAnsiString &t, TVDRTFPosition p) {
+            const auto *mark = static_cast<const TMark *>(r.CharProps().FExtra.Get());
+            rec.Add("T", PosName(p), t + "@" + (mark ? std::to_string(mark->Value) : "-"));
+        };
+        EXPECT_EQ(rec.Read(c.Rtf), rtf_ec_OK) << c.Rtf;
+        EXPECT_EQ(rec.Log, c.Log) << c.Rtf;
+    }
+}
+
 // ---- Mended: limits on what the input claims ----
 
 TEST(RTFReader, DeepNestingFailsWithStackOverflow) {

@@ -15,6 +15,15 @@ void TVDRTFCharProperties::Reset(uint32_t defLanguage, int32_t defFontIndex) {
     FSkipAnsiCount = skip;
 }
 
+TVDRTFCharExtra &TVDRTFCharExtraSlot::ForChange(const TVDRTFCharExtra &initial) {
+    if (!FExtra) {
+        FExtra = initial.Clone();
+    } else if (FExtra.use_count() > 1) {
+        FExtra = FExtra->Clone();
+    }
+    return *FExtra;
+}
+
 bool TVDRTFParaBorder::HasAny() const {
     return std::any_of(Sides.begin(), Sides.end(),
                        [](const TVDRTFBorderSide &s) { return s.FBorderType != rtf_brdr_None; });

@@ -153,6 +153,32 @@ struct TVDRTFMarkerProperties : TVDRTFCustomMarkerProperties {
     void Assign(const TVDRTFMarkerProperties &source, TVDRTFAssignMode mode);
 };
 
+// Character fields of an application's own, which its keyword parser keeps in the character
+// properties in force: they follow the groups as the standard fields do.
+class TVDRTFCharExtra {
+public:
+    virtual ~TVDRTFCharExtra() = default;
+    virtual std::unique_ptr<TVDRTFCharExtra> Clone() const = 0;
+    virtual bool Equals(const TVDRTFCharExtra &other) const = 0;
+};
+
+// The slot of those fields: the saved states of the groups around share one copy until a group
+// changes it (copy on write), so that entering a group copies no more than a pointer. Two slots
+// are equal when both are empty or their fields are equal.
+class TVDRTFCharExtraSlot {
+public:
+    const TVDRTFCharExtra *Get() const { return FExtra.get(); }
+    // The fields to change: this slot's own copy, made first from the shared one, or from
+    // initial when the slot is empty.
+    TVDRTFCharExtra &ForChange(const TVDRTFCharExtra &initial);
+    friend bool operator==(const TVDRTFCharExtraSlot &a, const TVDRTFCharExtraSlot &b) {
+        return a.FExtra == b.FExtra || (a.FExtra && b.FExtra && a.FExtra->Equals(*b.FExtra));
+    }
+
+private:
+    std::shared_ptr<TVDRTFCharExtra> FExtra;
+};
+
 struct TVDRTFCharProperties {
     bool FHidden = false;
     TVDRTFBiDiMode FBiDiMode = rtf_bidi_Unspecified;
@@ -173,6 +199,8 @@ struct TVDRTFCharProperties {
     int32_t FHighlight = -1;
     int32_t FSkipAnsiCount = 1;
     int32_t FStyleSheetIndex = -1;
+    // The application's own fields; empty after a reset.
+    TVDRTFCharExtraSlot FExtra;
 
     void Reset(uint32_t defLanguage, int32_t defFontIndex);
     bool operator==(const TVDRTFCharProperties &) const = default;
@@ -180,7 +208,8 @@ struct TVDRTFCharProperties {
 
 // Takes character keywords the reader does not know, for an application that writes its own. It
 // is asked only about such keywords met in the body, and acts on the character properties in
-// force, which groups save and restore with the rest of their formatting. This base takes none.
+// force (its own fields in FExtra), which groups save and restore with the rest of their
+// formatting. This base takes none.
 class TVDRTFCharKeywordParser {
 public:
     virtual ~TVDRTFCharKeywordParser() = default;
