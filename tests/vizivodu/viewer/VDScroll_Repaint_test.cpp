@@ -187,6 +187,11 @@ TEST(ViewerScrollRepaint, WithTheBarOnTheLeftTheWindowEqualsAFullRepaintAfterScr
         TShownViewer s(vdbdRightToLeft);
         TCountingViewer &v = *s.View;
         ASSERT_GT(v.GetClientOffset().X, 0);
+        // Text along the right edge, where the client area's pixels end.
+        s.Style.GetParaStyles().GetItem(0).SetAlignment(vdaRight);
+        v.Format();
+        v.Repaint();
+        ui::Application->ProcessMessages();
         const int32_t vpos = v.VPos, hpos = v.HPos;
         v.StartCounting();
         ScrollViewer(v, t);
