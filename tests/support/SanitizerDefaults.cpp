@@ -29,6 +29,15 @@ const char *__asan_default_options() {
 #endif
 }
 
+// Thread-local storage is not scanned for pointers: this compiler's leak checker keeps the
+// address of glibc's dynamic TLS vector, which glibc moves once enough loaded libraries have
+// thread-local data (Qt's image plugins and what they load), and the check at exit then crashed
+// reading the old one. What libraries keep only through thread-local pointers is suppressed
+// below by name.
+const char *__lsan_default_options() {
+    return "use_tls=0";
+}
+
 const char *__ubsan_default_options() {
     return "print_stacktrace=1:halt_on_error=1";
 }
@@ -43,6 +52,10 @@ const char *__lsan_default_suppressions() {
            // when a metafile's text is drawn at some sizes: a few bytes once per glyph, however
            // often it is drawn again (seen by the metafile fuzz target).
            "leak:QFontEngineFT::loadGlyph\n"
+           // Kept through thread-local pointers, which are not scanned: glib's slice magazines
+           // and hash tables made when it is loaded, and CUPS's per-thread globals.
+           "leak:libglib-2.0.so\n"
+           "leak:_cupsGlobals\n"
 #if defined(WB_FUZZ_TARGET)
            // With fast unwinding the same allocations' stacks end inside the library.
            "leak:libfontconfig.so\n"
