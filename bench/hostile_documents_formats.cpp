@@ -5,10 +5,10 @@
 // 1,000 rows of 1,000 cells, tables nested 1,000 deep with a boundary of their own at each level
 // (RTF) and 1,000 deep in the native format (refused), and a table stream of 4,194,304 rows
 // (refused). BM_HostileRead times reading and layout and gives the process's peak memory (run
-// one case a process to read it for that case); BM_HostileSave times one writer on the document
-// read, laid out once before, and whether it wrote it (the native format's text form refuses
-// tables nested so deep that their lines cannot be written; its binary form writes them). The sizes
-// of a kind grow by two or four: the times grow alike.
+// one case a process to read it for that case), per cell for the RTF tables; BM_HostileSave times
+// one writer on the document read, laid out once before, and whether it wrote it (the native
+// format's text form refuses tables nested so deep that their lines cannot be written; its binary
+// form writes them). The sizes of a kind grow by two or four: the times grow alike.
 #include "bench/PeakMemory.h"
 #include "tests/vizivodu/HostileDocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
@@ -36,6 +36,8 @@ struct TCase {
     std::string Name;
     TSource Source;
     std::function<std::string()> Make;
+    // The table cells the document holds, for a figure of memory per cell (0: not a table).
+    int64_t Cells = 0;
 };
 
 // A document read from the case's bytes and laid out; Read says whether the reader took it.
@@ -73,6 +75,9 @@ void BM_HostileRead(benchmark::State &state, const TCase &c) {
     state.counters["input_bytes"] = double(bytes.size());
     state.counters["read"] = read ? 1 : 0;
     state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
+    if (c.Cells > 0) {
+        state.counters["peak_bytes_per_cell"] = wbbench::PeakMemoryMB() * 1024 * 1024 / c.Cells;
+    }
 }
 
 enum TFormat { FormatRTF, FormatDocX, FormatVDF, FormatVDFBinary, FormatHTML };
@@ -143,7 +148,7 @@ std::vector<TCase> Cases() {
     }
     for (int32_t rows : {100, 200, 1000}) {
         cases.push_back({"RTFTableOf1000Columns/" + std::to_string(rows), RTF,
-                         [rows] { return RTFTable(rows, 1000); }});
+                         [rows] { return RTFTable(rows, 1000); }, int64_t(rows) * 1000});
     }
     cases.push_back({"RTFNestedDistinctBoundaries/1000", RTF,
                      [] { return RTFNestedTablesWithDistinctBoundaries(1000); }});

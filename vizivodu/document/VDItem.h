@@ -5,6 +5,7 @@
 // unused styles.
 #pragma once
 
+#include "vizivodu/base/VDCompactString.h"
 #include "vizivodu/base/VDGapVector.h"
 #include "vizivodu/base/VDItemOptions.h"
 #include "vizivodu/base/VDOptions.h"
@@ -323,9 +324,10 @@ public:
     std::unique_ptr<TVDWordPainterList> WordPaintList;
     TVDCPInfo *Checkpoint = nullptr; // owned by the document's checkpoint chain
     int32_t JumpID = 0;
-    TVDTag Tag;
+    // Tag and hint are rare: a pointer each, not a string each, in every item.
+    TVDCompactString Tag;
     int32_t DrawItemNo = -1;
-    rtl::UnicodeString Hint;
+    TVDCompactString Hint;
 
     bool IsText() const { return StyleNo >= 0; }
     // A non-text item hidden by its own flag; text is hidden by its style. (Asked per item in

@@ -2,6 +2,7 @@
 
 #include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
+#include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/formats/vdf/VDFReader_p.h"
 #include "vizivodu/viewer/VDVDData.h"
 #include "vizivodu/viewer/ViziVodu.h"
@@ -14,7 +15,6 @@
 #include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -61,14 +61,10 @@ bool IsMultiByteUtf8(std::string_view bytes) {
     return pending == 0 && multiByte;
 }
 
-// A viewer's stream of bytes held elsewhere.
-std::unique_ptr<rtl::TMemoryStream> StreamOf(std::string_view bytes) {
-    auto stream = std::make_unique<rtl::TMemoryStream>();
-    stream->SetSize(static_cast<int64_t>(bytes.size()));
-    if (!bytes.empty()) {
-        std::memcpy(stream->GetMemory(), bytes.data(), bytes.size());
-    }
-    return stream;
+// A viewer's stream of bytes held elsewhere, read where they lie: a copy would hold the file
+// twice while the document grows beside it.
+std::unique_ptr<rtl::TStream> StreamOf(std::string_view bytes) {
+    return std::make_unique<TVDFByteView>(bytes);
 }
 
 bool StartsAsRTF(std::string_view bytes) {

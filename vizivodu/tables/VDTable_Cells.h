@@ -11,6 +11,7 @@
 // (%d)"); the checked entry points are the table's and the ones documented as checking here.
 #pragma once
 
+#include "vizivodu/base/VDCompactString.h"
 #include "vizivodu/layout/formatting/VDBack.h"
 #include "vizivodu/styles/VDStyle_Borders.h"
 #include "vizivodu/tables/VDDataList.h"
@@ -59,14 +60,14 @@ public:
     void SetVisibleBorders(const TVDBooleanRect &value) { FVisibleBorders.Assign(value); }
     TVDCellVAlign GetVAlign() const { return FVAlign; }
     void SetVAlign(TVDCellVAlign value) { FVAlign = value; }
-    const rtl::UnicodeString &GetHint() const { return FHint; }
+    const rtl::UnicodeString &GetHint() const { return FHint.Str(); }
     void SetHint(const rtl::UnicodeString &value) { FHint = value; }
-    const TVDTag &GetTag() const { return FTag; }
+    const TVDTag &GetTag() const { return FTag.Str(); }
     void SetTag(const TVDTag &value) { FTag = value; }
     TVDTableCellOptions GetCellOptions() const { return FOptions; }
     void SetCellOptions(TVDTableCellOptions value) { FOptions = value; }
     const rtl::UnicodeString &GetBackgroundImageFileName() const {
-        return FBackgroundImageFileName;
+        return FBackgroundImageFileName.Str();
     }
     void SetBackgroundImageFileName(const rtl::UnicodeString &value) {
         FBackgroundImageFileName = value;
@@ -249,10 +250,11 @@ private:
     std::unique_ptr<TVDBackground> FBackground;
     TColor FBorderColor = gfx::clNone;
     TColor FBorderLightColor = gfx::clNone;
-    rtl::UnicodeString FBackgroundImageFileName;
+    // Rarely set: a pointer each in every cell, not a string each.
+    TVDCompactString FBackgroundImageFileName;
     TVDDocRotation FRotation = vdrotNone;
-    rtl::UnicodeString FHint;
-    TVDTag FTag;
+    TVDCompactString FHint;
+    TVDCompactString FTag;
     TVDOpacity FOpacity = 100000;
     TVDTableCellOptions FOptions;
     int32_t FCachedRow = -1;

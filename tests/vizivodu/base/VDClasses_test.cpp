@@ -1,5 +1,7 @@
-// Basic lists, the memory stream, 8-bit conversions and the similarity scores.
+// Basic lists, the memory stream, 8-bit conversions, the similarity scores and the compact string
+// of rarely set properties.
 #include "vizivodu/base/VDClasses.h"
+#include "vizivodu/base/VDCompactString.h"
 
 #include "platform/rtl/Exceptions.h"
 
@@ -281,4 +283,19 @@ TEST(VDSimilarity, ColourScores) {
     EXPECT_EQ(GetColorSimilarity(gfx::clNone, gfx::clBlack, 10, 5), 0);
     // System colours are resolved: window text is black.
     EXPECT_EQ(GetColorSimilarity(gfx::clWindowText, gfx::clBlack, 3333, 3000), 3000);
+}
+
+// An item's tag or hint emptied again must read as never set: code asks empty() (a tag given
+// to typed text only when the item has none) and compares it with an unset one.
+TEST(VDCompactString, EmptiedAgainReadsAsNeverSet) {
+    TVDCompactString tag;
+    tag = rtl::UnicodeString(u"note");
+    TVDCompactString copy(tag);
+    EXPECT_EQ(copy, u"note");
+    tag = rtl::UnicodeString();
+    EXPECT_TRUE(tag.empty());
+    EXPECT_EQ(tag, TVDCompactString());
+    EXPECT_EQ(tag.Str(), u"");
+    copy = tag;
+    EXPECT_TRUE(copy.empty());
 }
