@@ -33,9 +33,9 @@ const char *__asan_default_options() {
 // address of glibc's dynamic TLS vector, which glibc moves once enough loaded libraries have
 // thread-local data (Qt's image plugins and what they load), and the check at exit then crashed
 // reading the old one. What libraries keep only through thread-local pointers is suppressed
-// below by name.
+// below by name. The programs' own error output stays theirs: no list of the suppressions used.
 const char *__lsan_default_options() {
-    return "use_tls=0";
+    return "use_tls=0:print_suppressions=0";
 }
 
 const char *__ubsan_default_options() {

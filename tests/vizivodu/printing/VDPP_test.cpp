@@ -90,7 +90,8 @@ TEST_F(Preview, TheZoomSwitchesOnTheReleaseOfAClick) {
     View.SetParent(&form);
     View.SetZoom(50);
     const auto send = [this](uint32_t msg, int32_t x, int32_t y) {
-        View.Perform(msg, msg == ui::WM_LBUTTONUP ? 0 : ui::MK_LBUTTON, ui::MakeLParam(x, y));
+        View.Perform(msg, msg == ui::WM_LBUTTONUP ? 0u : uint32_t(ui::MK_LBUTTON),
+                     ui::MakeLParam(x, y));
     };
     send(ui::WM_LBUTTONDOWN, 200, 300);
     EXPECT_EQ(View.GetZoomPercent(), 50) << "pressed";
