@@ -153,8 +153,10 @@ void TCustomViziVoduEdit::SetItemVAlignEd(int32_t itemNo, TVDVAlign vAlign) {
         return;
     }
     doc.BeginUndoSequence(vdutModifyItem, true);
+    int32_t modifyData = 0;
+    doc.BeginItemModify(itemNo, modifyData);
     doc.Do_ChangeVAlign(itemNo, vAlign);
-    doc.Reformat(false, true, false, itemNo, true);
+    doc.EndItemModify(itemNo, modifyData);
     Change();
 }
 
