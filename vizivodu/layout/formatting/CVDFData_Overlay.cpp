@@ -193,13 +193,12 @@ void TCustomVDFormattedData::DrawDragDropCaret(gfx::TCanvas &canvas, bool redire
     // Outside a paint of its control, drawing turns the caret on or off and repaints its place; a
     // paint shows it while it is on, over what the paint drew. Without a control the canvas is
     // the document's own, where drawing twice removes it.
-    ui::TControl *control = GetParentControl();
-    if (control && !control->IsPainting()) {
+    if (ui::TControl *control = ControlOutsidePaint(*this)) {
         caret->Shown = !caret->Shown;
         InvalidateDragDropCaret(*this, *control, *caret);
         return;
     }
-    if (!control) {
+    if (!GetParentControl()) {
         caret->Shown = !caret->Shown;
     } else if (!caret->Shown) {
         return;
