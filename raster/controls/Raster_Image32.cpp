@@ -1,6 +1,8 @@
 // The image control: bitmap placement and scaling, paint stages, layers and mouse dispatch.
 #include "raster/controls/Raster_Image.h"
 
+#include "raster/Raster_MicroTiles.h"
+
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/ScopeExit.h"
 
@@ -219,7 +221,7 @@ TRect TCustomImage32::BitmapAreaToControl(const TRect &area) {
     TRect r = area;
     const int32_t w =
         FBitmap->GetResampler() ? int32_t(FBitmap->GetResampler()->GetWidth()) + 1 : 1;
-    GrowRect(r, w, w);
+    GrowArea(r, w, w); // a line's area may be reversed; it grows in its own direction
     const TPoint tl = BitmapToControl(TPoint{r.Left, r.Top});
     const TPoint br = BitmapToControl(TPoint{r.Right, r.Bottom});
     return {tl.X, tl.Y, br.X, br.Y};

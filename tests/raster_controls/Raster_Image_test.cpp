@@ -179,6 +179,27 @@ TEST_F(ImageFixture, OptimizerModeRendersOnlyTheChangedArea) {
     EXPECT_EQ(shot.GetCanvas().GetPixel(50, 50), gfx::clBlack);
 }
 
+// A line reports its end points as the area's corners, so a line drawn up and to the left
+// reports a reversed rectangle; growing it must widen it, not shrink it past the line's ends.
+TEST_F(ImageFixture, OptimizerModeRepaintsTheWholeOfALineDrawnBackwards) {
+    image->GetBitmap().SetSize(120, 80);
+    image->GetBitmap().Clear(0xFF000000u);
+    image->SetRepaintMode(rmOptimizer);
+    image->GrabForTesting();
+    std::vector<TRect> clips;
+    image->OnPaintStage = [&](TCustomImage32 *, TBitmap32 *buffer, uint32_t) {
+        clips.push_back(buffer->GetClipRect());
+    };
+    image->GetBitmap().LineS(40, 30, 10, 10, Color32(0, 255, 0), true);
+    gfx::TBitmap shot = image->GrabForTesting();
+    const TCustomResampler *r = image->GetBitmap().GetResampler();
+    const int32_t w = (r ? int32_t(r->GetWidth()) : 0) + 1;
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0], (TRect{10 - w, 10 - w, 40 + w, 30 + w}));
+    EXPECT_EQ(shot.GetCanvas().GetPixel(40, 30), gfx::clLime);
+    EXPECT_EQ(shot.GetCanvas().GetPixel(10, 10), gfx::clLime);
+}
+
 TEST_F(ImageFixture, DirectModeRepaintsEachChangeAtOnce) {
     image->GetBitmap().SetSize(120, 80);
     image->GetBitmap().Clear(0xFF000000u);
