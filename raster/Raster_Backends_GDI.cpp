@@ -73,7 +73,11 @@ void TGDIBackend::AllocateSurface(int32_t newWidth, int32_t newHeight, bool) {
     FBitmapInfo.bmiHeader.biWidth = newWidth;
     FBitmapInfo.bmiHeader.biHeight = -newHeight;
     FBitmapInfo.bmiHeader.biSizeImage = uint32_t(newWidth) * uint32_t(newHeight) * 4;
-    FBits = AllocatePixels(newWidth, newHeight);
+    try {
+        FBits = AllocatePixels(newWidth, newHeight);
+    } catch (const rtl::EOutOfMemory &) {
+        throw EBitmapException(std::string_view("Can't allocate the DIB handle"));
+    }
     std::memset(FBits, 0, size_t(newWidth) * size_t(newHeight) * 4);
     FSurfaceWidth = newWidth;
     FSurfaceHeight = newHeight;

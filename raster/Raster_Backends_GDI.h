@@ -52,7 +52,8 @@ public:
                  const TRect &viewport) override;
 
 protected:
-    // Fresh memory is zero, as a new device-independent section is.
+    // Fresh memory is zero, as a new device-independent section is. Memory that cannot be had
+    // throws EBitmapException "Can't allocate the DIB handle"; the bitmap is then left empty.
     void AllocateSurface(int32_t newWidth, int32_t newHeight, bool clearBuffer) override;
     void ReleaseSurface() override;
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace raster;
@@ -274,4 +275,28 @@ TEST(RenderText, TransparentColourLeavesTheBitmap) {
     b.Clear(kNavyBack);
     b.RenderText(0, 0, u"I", 2, 0x00FFFFFFu);
     EXPECT_EQ(CountDiffering(b, kNavyBack, b.BoundsRect()), 0);
+}
+
+// Memory that cannot be had leaves the bitmap empty and consistent; the platform bitmap says
+// that its pixel surface could not be made.
+TEST(PlatformBackend, SurfaceThatCannotBeAllocatedLeavesTheBitmapEmpty) {
+    struct Case {
+        bool platform;
+        const char *message;
+    } cases[] = {{true, "Can't allocate the DIB handle"}, {false, "Out of memory"}};
+    for (const Case &c : cases) {
+        std::unique_ptr<TCustomBitmap32> b =
+            c.platform ? std::make_unique<TBitmap32>() : std::make_unique<TCustomBitmap32>();
+        b->SetSize(4, 4);
+        try {
+            b->SetSize(600000, 600000);
+            ADD_FAILURE() << "no error for a surface of 1.4 TB";
+        } catch (const rtl::Exception &e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_TRUE(b->Empty());
+        EXPECT_EQ(b->GetWidth(), 0);
+        EXPECT_EQ(b->GetHeight(), 0);
+        EXPECT_EQ(b->GetBits(), nullptr);
+    }
 }
