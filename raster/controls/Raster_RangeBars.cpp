@@ -762,8 +762,9 @@ TRect TCustomGaugeBar::GetHandleBounds() const {
     const int32_t h = EffectiveHandleSize();
     const bool horz = GetKind() == sbHorizontal;
     const int32_t l = horz ? r.Width() : r.Height();
-    const int32_t start = (horz ? r.Left : r.Top) +
-                          int32_t(rtl::Round(double(l - h) * (FPosition - FMin) / (FMax - FMin)));
+    const int32_t start =
+        (horz ? r.Left : r.Top) +
+        int32_t(rtl::Round(double(l - h) * (double(FPosition) - FMin) / (double(FMax) - FMin)));
     if (horz) {
         r.Left = start;
         r.Right = start + h;
@@ -774,9 +775,15 @@ TRect TCustomGaugeBar::GetHandleBounds() const {
     return r;
 }
 
+// Steps are worked out in 64 bits and clamped, so a range as wide as 32 bits neither overflows
+// nor wraps.
+void TCustomGaugeBar::MovePosition(int64_t delta) {
+    SetPosition(int32_t(std::clamp<int64_t>(int64_t(FPosition) + delta, FMin, FMax)));
+}
+
 void TCustomGaugeBar::StepBy(int32_t delta, bool stopWhenUnchanged) {
     const int32_t before = FPosition;
-    SetPosition(FPosition + delta);
+    MovePosition(delta);
     if (stopWhenUnchanged && FPosition == before) {
         StopRepeat();
     }
@@ -794,12 +801,12 @@ void TCustomGaugeBar::TimerTick() {
         break;
     case zTrackPrev:
         if (under == zBtnPrev || under == zTrackPrev) {
-            SetPosition(FPosition - FLargeChange);
+            MovePosition(-int64_t(FLargeChange));
         }
         break;
     case zTrackNext:
         if (under == zTrackNext || under == zBtnNext) {
-            SetPosition(FPosition + FLargeChange);
+            MovePosition(FLargeChange);
         }
         break;
     case zBtnNext:
@@ -829,16 +836,16 @@ void TCustomGaugeBar::MouseMove(ui::TShiftState shift, int32_t x, int32_t y) {
     const TRect t = TrackBounds();
     const int32_t span = (horz ? t.Width() : t.Height()) - EffectiveHandleSize();
     float d = float(horz ? FMouseX - StoredX : FMouseY - StoredY);
-    d = span != 0 ? float(FMax - FMin) * d / float(span) : 0.0f;
+    d = span != 0 ? float(int64_t(FMax) - FMin) * d / float(span) : 0.0f;
     GenChange = true;
-    SetPosition(int32_t(rtl::Round(double(PosBeforeDrag + d))));
+    SetPosition(rtl::RoundSaturated<int32_t>(double(PosBeforeDrag + d)));
     GenChange = false;
 }
 
 bool TCustomGaugeBar::DoMouseWheel(ui::TShiftState shift, int32_t wheelDelta,
                                    gfx::TPoint mousePos) {
     if (!TArrowBar::DoMouseWheel(shift, wheelDelta, mousePos)) {
-        SetPosition(FPosition + FSmallChange * wheelDelta / 120);
+        MovePosition(int64_t(FSmallChange) * wheelDelta / 120);
     }
     return true;
 }

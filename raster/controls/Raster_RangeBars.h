@@ -180,6 +180,7 @@ protected:
 private:
     void ClampPosition();
     void StepBy(int32_t delta, bool stopWhenUnchanged);
+    void MovePosition(int64_t delta);
 
     int32_t FHandleSize = 0;
     int32_t FLargeChange = 1;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <tuple>
 
@@ -114,6 +115,35 @@ TEST_F(GaugeFixture, TheWheelStepsBySmallChangePerNotch) {
     EXPECT_EQ(bar->GetPosition(), 5);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(userChanges, 0);
+}
+
+// A range as wide as 32 bits holds: the handle, the steps past either end, the wheel and a
+// drag work out their values without overflowing.
+TEST_F(GaugeFixture, TheWholeIntegerRangeNeitherOverflowsNorWraps) {
+    constexpr int32_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int32_t hi = std::numeric_limits<int32_t>::max();
+    bar->SetMax(hi);
+    bar->SetMin(lo);
+    bar->SetPosition(0);
+    EXPECT_EQ(bar->GetHandleBounds(), gfx::Rect(0, 272, 15, 292)); // the middle, 271.5 to even
+    bar->SetPosition(hi);
+    EXPECT_EQ(bar->GetHandleBounds(), gfx::Rect(0, 543, 15, 563));
+    Wheel(120);
+    EXPECT_EQ(bar->GetPosition(), hi);
+    bar->SetLargeChange(hi);
+    Press(7, 100); // above the handle: one page up at once
+    Release(7, 100);
+    EXPECT_EQ(bar->GetPosition(), 0);
+    Press(7, 1);
+    Release(7, 1);
+    EXPECT_EQ(bar->GetPosition(), -hi);
+    bar->SetSmallChange(hi);
+    Wheel(-240);
+    EXPECT_EQ(bar->GetPosition(), lo);
+    Press(7, 5); // the handle at the top; a drag to the bottom reaches the maximum
+    Move(7, 600);
+    EXPECT_EQ(bar->GetPosition(), hi);
+    Release(7, 600);
 }
 
 TEST_F(GaugeFixture, ATrackPressPagesUntilTheHandleReachesTheMouse) {
