@@ -392,8 +392,10 @@ void TControl::Update() {
     // Paints now what is invalidated and nothing more, as the system's UpdateWindow does (a
     // control that repainted its whole client area after every key spent most of the key in
     // painting what had not changed). Qt keeps the invalidated areas with the window and asks
-    // for their paint with a posted update request.
-    if (QWidget *w = FImpl->widget; w && w->isVisible()) {
+    // for their paint with a posted update request. Inside a paint of the same window (a paint
+    // handler asking another control to paint at once) that request waits: Qt cannot paint a
+    // window within its own paint, and the event loop delivers the request right afterwards.
+    if (QWidget *w = FImpl->widget; w && w->isVisible() && !qt::WindowIsPainting(w->window())) {
         QCoreApplication::sendPostedEvents(w->window(), QEvent::UpdateRequest);
     }
 }

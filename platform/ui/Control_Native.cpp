@@ -26,7 +26,9 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ui::qt {
 
@@ -335,6 +337,12 @@ bool DeliverAsMessage(TControl &control, QEvent *e, bool ownDrawn) {
 
 namespace {
 
+// The top-level windows whose own-drawn widgets are inside a paint event, innermost last.
+std::vector<const QWidget *> &PaintingWindows() {
+    static std::vector<const QWidget *> windows;
+    return windows;
+}
+
 // Reports the input of a wrapped standard widget to its control after the widget's own
 // handling decides nothing (messages are notifications here).
 class Observer : public QObject {
@@ -397,6 +405,8 @@ protected:
     }
 
     void paintEvent(QPaintEvent *e) override {
+        PaintingWindows().push_back(window());
+        const rtl::TScopeExit painted([]() noexcept { PaintingWindows().pop_back(); });
         QPainter p(this);
         // The canvas draws in client coordinates (the window's own scroll bars cover what is
         // painted under them).
@@ -442,6 +452,11 @@ private:
 
 std::unique_ptr<QObject> NewObserver(TControl &control, QWidget *widget) {
     return std::make_unique<Observer>(control, widget);
+}
+
+bool WindowIsPainting(const QWidget *window) {
+    const std::vector<const QWidget *> &painting = PaintingWindows();
+    return std::find(painting.begin(), painting.end(), window) != painting.end();
 }
 
 QWidget *NewOwnDrawnWidget(TControl &control, TOwnDrawnKind kind) {

@@ -31,6 +31,8 @@ void ApplyGestures(QWidget &widget, TInteractiveGestures gestures);
 // control (it erases its background and can take the focus) or a graphic one.
 enum class TOwnDrawnKind : uint8_t { Graphic, Windowed };
 QWidget *NewOwnDrawnWidget(TControl &control, TOwnDrawnKind kind);
+// Whether an own-drawn widget of this top-level window is inside its paint event.
+bool WindowIsPainting(const QWidget *window);
 // Screen readers see an own-drawn widget through its control's accessibility hooks (installed
 // once, with the first own-drawn widget). The Changed calls tell them that the control's name
 // or state (pressed, checked, default) changed.

@@ -276,3 +276,36 @@ TEST_F(ProbeFixture, AWindowBarRepaintsOnlyWhenWhatItShowsChanges) {
     }
     bar->removeEventFilter(&paints);
 }
+
+// A paint handler may ask another control to paint at once (the system's UpdateWindow), as the
+// ECG viewer does when its form paints: the window is still being drawn then, so the other
+// control paints right after the handler's paint, never inside it.
+TEST_F(ProbeFixture, AControlAskedToPaintAtOnceDuringAPaintPaintsAfterIt) {
+    struct Inner : TCustomControl {
+        using TCustomControl::TCustomControl;
+        TForm *form = nullptr;
+        int paints = 0;
+        bool nested = false;
+        void Paint() override {
+            ++paints;
+            nested = nested || form->IsPainting();
+        }
+    };
+    auto *inner = new Inner(form.get());
+    inner->form = form.get();
+    inner->SetParent(form.get());
+    inner->SetBounds(60, 10, 20, 20);
+    form->GrabForTesting();
+    int formPaints = 0;
+    form->OnPaint = [&](TComponent *) {
+        ++formPaints;
+        inner->Invalidate();
+        inner->Update();
+    };
+    inner->paints = 0;
+    form->Invalidate();
+    form->GrabForTesting();
+    EXPECT_GT(formPaints, 0);
+    EXPECT_GT(inner->paints, 0);
+    EXPECT_FALSE(inner->nested);
+}
