@@ -201,10 +201,13 @@ void TCustomMap::Resized() {
 
 // ---- Back ends --------------------------------------------------------------------------
 
+// At most as many pixels as the bitmap file reader takes, so that every pixel and byte count
+// of a bitmap (its fills, copies and streams) fits 32 bits.
 TColor32 *AllocatePixels(int32_t width, int32_t height) {
-    const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
-    const uint64_t rounded = (bytes + 63) & ~uint64_t(63);
-    void *p = rounded > (uint64_t(1) << 40) ? nullptr : std::aligned_alloc(64, rounded);
+    constexpr uint64_t kMaxPixels = 0x1FFFFFFF;
+    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    const uint64_t rounded = (pixels * 4 + 63) & ~uint64_t(63);
+    void *p = pixels > kMaxPixels ? nullptr : std::aligned_alloc(64, rounded);
     if (p == nullptr) {
         throw rtl::EOutOfMemory(std::string_view("Out of memory"));
     }

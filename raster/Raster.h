@@ -214,7 +214,8 @@ protected:
     void ReleaseSurface() override;
 };
 
-// Allocates 64-byte aligned pixel memory; throws rtl::EOutOfMemory on failure.
+// Allocates 64-byte aligned pixel memory for at most $1FFFFFFF pixels (so that byte counts fit
+// 32 bits); throws rtl::EOutOfMemory on failure or for more pixels.
 TColor32 *AllocatePixels(int32_t width, int32_t height);
 void FreePixels(TColor32 *bits);
 

@@ -278,19 +278,24 @@ TEST(RenderText, TransparentColourLeavesTheBitmap) {
 }
 
 // Memory that cannot be had leaves the bitmap empty and consistent; the platform bitmap says
-// that its pixel surface could not be made.
+// that its pixel surface could not be made. So does a surface of more pixels than 32-bit
+// counts hold (50000 x 50000), which the bitmap's pixel loops and streams could not count.
 TEST(PlatformBackend, SurfaceThatCannotBeAllocatedLeavesTheBitmapEmpty) {
     struct Case {
         bool platform;
+        int32_t side;
         const char *message;
-    } cases[] = {{true, "Can't allocate the DIB handle"}, {false, "Out of memory"}};
+    } cases[] = {{true, 600000, "Can't allocate the DIB handle"},
+                 {false, 600000, "Out of memory"},
+                 {true, 50000, "Can't allocate the DIB handle"},
+                 {false, 50000, "Out of memory"}};
     for (const Case &c : cases) {
         std::unique_ptr<TCustomBitmap32> b =
             c.platform ? std::make_unique<TBitmap32>() : std::make_unique<TCustomBitmap32>();
         b->SetSize(4, 4);
         try {
-            b->SetSize(600000, 600000);
-            ADD_FAILURE() << "no error for a surface of 1.4 TB";
+            b->SetSize(c.side, c.side);
+            ADD_FAILURE() << "no error for a surface of " << c.side << " x " << c.side;
         } catch (const rtl::Exception &e) {
             EXPECT_STREQ(e.what(), c.message);
         }
