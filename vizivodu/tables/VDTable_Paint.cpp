@@ -683,7 +683,11 @@ void TVDTableItemInfo::PaintCellBackground(TVDTablePaintContext &ctx, TVDTableCe
         ctx.GI.FillRectAlpha(ctx.Canvas, r, color, OpacityToAlpha(cell.GetOpacity()));
     }
     ctx.Canvas.GetBrush().SetStyle(gfx::bsSolid);
-    AfterCellBackground(ctx.Canvas, row, col, r);
+    // Only a whole cell's own background is announced: not the hatching, not a piece of a cell
+    // that a page cuts.
+    if (!scrolledEditor && !ctx.CellCut) {
+        AfterCellBackground(ctx.Canvas, row, col, r);
+    }
 }
 
 namespace {
@@ -803,6 +807,8 @@ void TVDTableItemInfo::PaintPartCells(TVDTablePaintContext &ctx) {
         const rtl::TRect box =
             rtl::Rect(ctx.X0 + printed.DX - q.HPad, top,
                       ctx.X0 + printed.DX + printed.Width + q.HPad, std::max(top, bottom));
+        const rtl::TValueScope cut(ctx.CellCut, (r == part.FirstRow() && part.FTableTopCutLine) ||
+                                                    (!part.FRowFinished && after > part.LastRow()));
         PaintCellBox(ctx, mRow, mCol, &printed, box, part.ShownPage(mRow, mCol));
     };
     ForEachPartCell(*FCurrentPrintFmt, part, paint);
