@@ -757,6 +757,12 @@ void TVDTableItemInfo::PaintPrintedCellContent(TVDTablePaintContext &ctx, int32_
     printed.Left = ctx.X0;
     printed.Top = r.Top + ctx.Q.VPad - printed.DY +
                   (rotated ? 0 : CellVAlignOffset(cell.GetRealVAlign(), height, contentHeight));
+    // Turned content is aligned along its own vertical axis, across the cell for a quarter turn;
+    // what lies under its items is found there.
+    const bool quarter = cell.GetRotation() == vdrot90 || cell.GetRotation() == vdrot270;
+    printed.VOffsInRotatedCell =
+        rotated ? CellVAlignOffset(cell.GetRealVAlign(), quarter ? width : height, contentHeight)
+                : 0;
     if (rotated) {
         // Turned about the content box's corner as the screen turns the cell; the alignment
         // places the content along the turned vertical axis.
