@@ -156,6 +156,17 @@ TEST_F(TablePrinting, TheBackgroundUnderAnItemOfATurnedCellIsTurnedWithIt) {
         EXPECT_EQ(Rgb(bmp, 2, h - 3), c.Corners[2]) << c.Rotation;
         EXPECT_EQ(Rgb(bmp, w - 3, h - 3), c.Corners[3]) << c.Rotation;
     }
+    // The table's colour covers the whole turned content.
+    table.SetColor(vdtcColor, gfx::clAqua);
+    table.SetCellRotation(vdrot90, 0, 0);
+    gfx::TBitmap bmp(20, 40);
+    table.FPrintCellRow = table.FPrintCellCol = 0;
+    table.DrawBackgroundForPrinting(bmp.GetCanvas(), rtl::Rect(0, 0, 40, 20),
+                                    rtl::Rect(0, 0, 40, 20), vdcmColor, 1, gi, true);
+    table.FPrintCellRow = table.FPrintCellCol = -1;
+    for (const auto &[x, y] : {std::pair{1, 1}, {18, 1}, {1, 38}, {18, 38}}) {
+        EXPECT_EQ(Rgb(bmp, x, y), gfx::ColorToRGB(gfx::clAqua)) << x << "," << y;
+    }
 }
 
 namespace {
