@@ -683,7 +683,11 @@ void TVDTableItemInfo::PaintCellBackground(TVDTablePaintContext &ctx, TVDTableCe
         ctx.GI.FillRectAlpha(ctx.Canvas, r, color, OpacityToAlpha(cell.GetOpacity()));
     }
     ctx.Canvas.GetBrush().SetStyle(gfx::bsSolid);
-    AfterCellBackground(ctx.Canvas, row, col, r);
+    // Only a whole cell's own background is announced: not the hatching, not a piece of a cell
+    // that a page cuts.
+    if (!scrolledEditor && !ctx.CellCut) {
+        AfterCellBackground(ctx.Canvas, row, col, r);
+    }
 }
 
 namespace {
@@ -753,6 +757,12 @@ void TVDTableItemInfo::PaintPrintedCellContent(TVDTablePaintContext &ctx, int32_
     printed.Left = ctx.X0;
     printed.Top = r.Top + ctx.Q.VPad - printed.DY +
                   (rotated ? 0 : CellVAlignOffset(cell.GetRealVAlign(), height, contentHeight));
+    // Turned content is aligned along its own vertical axis, across the cell for a quarter turn;
+    // what lies under its items is found there.
+    const bool quarter = cell.GetRotation() == vdrot90 || cell.GetRotation() == vdrot270;
+    printed.VOffsInRotatedCell =
+        rotated ? CellVAlignOffset(cell.GetRealVAlign(), quarter ? width : height, contentHeight)
+                : 0;
     if (rotated) {
         // Turned about the content box's corner as the screen turns the cell; the alignment
         // places the content along the turned vertical axis.
@@ -803,6 +813,8 @@ void TVDTableItemInfo::PaintPartCells(TVDTablePaintContext &ctx) {
         const rtl::TRect box =
             rtl::Rect(ctx.X0 + printed.DX - q.HPad, top,
                       ctx.X0 + printed.DX + printed.Width + q.HPad, std::max(top, bottom));
+        const rtl::TValueScope cut(ctx.CellCut, (r == part.FirstRow() && part.FTableTopCutLine) ||
+                                                    (!part.FRowFinished && after > part.LastRow()));
         PaintCellBox(ctx, mRow, mCol, &printed, box, part.ShownPage(mRow, mCol));
     };
     ForEachPartCell(*FCurrentPrintFmt, part, paint);

@@ -19,6 +19,26 @@ const TVDTableStoreSubVDData *CellLocation(const TVDStoreSubVDData &location) {
     return dynamic_cast<const TVDTableStoreSubVDData *>(&location);
 }
 
+// The world transform from the page's frame to the frame of content turned by rotation inside
+// box (a cell's content box): the content's own turn reversed, 90 and 270 changing places.
+void TurnBack(gfx::TCanvas &canvas, TVDGraphicInterface &gi, TVDDocRotation rotation,
+              const rtl::TRect &box) {
+    const bool quarter = rotation == vdrot90 || rotation == vdrot270;
+    const TVDDocRotation back =
+        rotation == vdrot90 ? vdrot270 : (rotation == vdrot270 ? vdrot90 : rotation);
+    // The turned content's extents: a quarter turn swaps them.
+    const int32_t width = quarter ? box.Height() : box.Width();
+    const int32_t height = quarter ? box.Width() : box.Height();
+    const bool wasAdvanced = gi.SetGraphicsMode(canvas, vdgmAdvanced) == vdgmAdvanced;
+    const gfx::TXForm xf =
+        GetRotationXForm(back, -box.Left, -box.Top, width, height, height, vdveraTop);
+    if (wasAdvanced) {
+        gi.ModifyWorldTransform(canvas, xf);
+    } else {
+        gi.SetWorldTransform(canvas, xf);
+    }
+}
+
 } // namespace
 
 // ---- Soft page breaks of parts ----
@@ -195,6 +215,10 @@ void TVDTableItemInfo::AdjustSubitemsDIWidth(int32_t pageNo, int32_t pageCount, 
     });
 }
 
+// The canvas is the bitmap an item of the cell is printed through, the rectangles in its
+// coordinates. A turned cell's item prints through a bitmap in the frame of the cell's content,
+// so the table's and the cell's backgrounds are drawn turned back the opposite way about the
+// content box, where the page's cell shows them.
 void TVDTableItemInfo::DrawBackgroundForPrinting(gfx::TCanvas &canvas, const rtl::TRect &rect,
                                                  const rtl::TRect &fullRect, TVDColorMode colorMode,
                                                  int32_t itemBackgroundLayer,
@@ -211,14 +235,24 @@ void TVDTableItemInfo::DrawBackgroundForPrinting(gfx::TCanvas &canvas, const rtl
         }
         return GetBackColorForMode(white ? gfx::clWhite : color, colorMode);
     };
-    // Everything relative to rect: the canvas's origin is rect's corner.
-    const rtl::TRect area = rtl::Rect(0, 0, rect.Width(), rect.Height());
-    rtl::TRect full = fullRect;
-    full.Offset(-rect.Left, -rect.Top);
+    rtl::TRect cellRect = FPrintCellRect;
+    cellRect.Offset(fullRect.Left, fullRect.Top);
+    const TVDDocRotation rotation = cell ? cell->GetRotation() : vdrotNone;
+    const TVDCanvasStateScope saved(graphicInterface, canvas);
+    // Turned, the whole table is the area: the bitmap lies inside the cell's turned content.
+    const rtl::TRect area = rotation == vdrotNone ? rect : fullRect;
+    if (rotation != vdrotNone) {
+        const TVDTableMetrics q(*this, *FRows->GetMainVDData()->GetVDStyle(), cursad);
+        const int32_t hPad = cursad ? DeviceToScreenX(q.HPad, *cursad) : q.HPad;
+        const int32_t vPad = cursad ? DeviceToScreenY(q.VPad, *cursad) : q.VPad;
+        TurnBack(canvas, graphicInterface, rotation,
+                 rtl::Rect(cellRect.Left + hPad, cellRect.Top + vPad, cellRect.Right - hPad,
+                           cellRect.Bottom - vPad));
+    }
     const TColor tableColor = printColor(FColors[vdtcColor]);
     if (allowBitmaps && FBackground && FBackground->Visible()) {
-        FBackground->Draw(canvas, area, 0, 0, full.Left, full.Top, full.Width(), full.Height(),
-                          tableColor, FOpacity, true, false, graphicInterface,
+        FBackground->Draw(canvas, area, 0, 0, fullRect.Left, fullRect.Top, fullRect.Width(),
+                          fullRect.Height(), tableColor, FOpacity, true, false, graphicInterface,
                           FRows->GetMainVDData(), this, false);
     } else if (tableColor != gfx::clNone) {
         graphicInterface.FillRectAlpha(canvas, area, tableColor, OpacityToAlpha(FOpacity));
@@ -226,8 +260,6 @@ void TVDTableItemInfo::DrawBackgroundForPrinting(gfx::TCanvas &canvas, const rtl
     if (itemBackgroundLayer == 1 || !cell) {
         return;
     }
-    rtl::TRect cellRect = FPrintCellRect;
-    cellRect.Offset(fullRect.Left - rect.Left, fullRect.Top - rect.Top);
     const TColor cellColor = printColor(GetCellColor(FPrintCellRow, FPrintCellCol, false, false));
     TVDBackground *picture = cell->GetCellBackground();
     if (allowBitmaps && picture && picture->Visible()) {

@@ -73,6 +73,9 @@ struct TVDTablePaintContext {
     int32_t FirstRow = 0;
     int32_t LastRow = -1;
     rtl::TRect TableRect{};
+    // The cell being painted lies in a row that the printed part cuts (continued from the
+    // previous page or on the next): its box shows only a piece of it.
+    bool CellCut = false;
 };
 
 } // namespace vizivodu

@@ -713,7 +713,8 @@ TEST_F(TallRowPrinting, TheLastPartIsTakenBackAndMadeAgain) {
 }
 
 // What lies under an item of the cell being printed: the table's colour for layer 1, the
-// cell's over it for the others, nothing for layer 0; white with vdtoWhiteBackground.
+// cell's over it for the others, nothing for layer 0; white with vdtoWhiteBackground. The
+// rectangles are the canvas's: nothing is drawn outside the one to fill.
 TEST_F(TablePrinting, TheBackgroundUnderAnItemOfThePrintedCell) {
     TVDTableItemInfo &table = AddLabelledTable(F, 2, 2, 0, Rng, 1);
     table.SetColor(vdtcColor, gfx::clRed);
@@ -728,7 +729,8 @@ TEST_F(TablePrinting, TheBackgroundUnderAnItemOfThePrintedCell) {
         table.FPrintCellRect = rtl::Rect(0, 0, 10, 10);
         table.DrawBackgroundForPrinting(bmp.GetCanvas(), rtl::Rect(2, 2, 6, 6),
                                         rtl::Rect(0, 0, 10, 10), vdcmPrinterColor, layer, gi, true);
-        return bmp.ScanLine(1)[1] & 0xFFFFFF;
+        EXPECT_EQ(bmp.ScanLine(1)[1] & 0xFFFFFF, 0x00FF00u);
+        return bmp.ScanLine(3)[3] & 0xFFFFFF;
     };
     EXPECT_EQ(pixel(0, true), 0x00FF00u);
     EXPECT_EQ(pixel(1, true), 0xFF0000u);
