@@ -24,3 +24,17 @@ TEST_F(TInplaceEditing, APageLaidOutWhileACellWasEditedPrintsAfterTheEditorClose
     print.GetVD().DrawPage(1, page.GetCanvas(), false, false);
     EXPECT_EQ(test::CellText(*Table->GetCells(0, 1)), "01");
 }
+
+// The other way round: the cell's own list the layout saw is empty while an editor opened since
+// holds the items.
+TEST_F(TInplaceEditing, APageLaidOutBeforeACellEditorOpenedPrintsWhileItIsOpen) {
+    TVDPrint print(nullptr);
+    print.AssignSource(F.Editor);
+    ASSERT_EQ(print.FormatPages(), 1);
+    ClickCell(0, 1);
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_EQ(Table->GetCells(0, 1)->ItemCount(), 0);
+    gfx::TBitmap page(1000, 1400);
+    print.GetVD().DrawPage(1, page.GetCanvas(), false, false);
+    EXPECT_EQ(Cell(0, 1), "01");
+}
