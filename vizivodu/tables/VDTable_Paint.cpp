@@ -741,6 +741,7 @@ void TVDTableItemInfo::PaintPrintedCellContent(TVDTablePaintContext &ctx, int32_
         return;
     }
     TVDTableCellData &cell = *GetCells(row, col);
+    printed.TakeItemsFromCell();
     const bool rotated = cell.GetRotation() != vdrotNone;
     const int32_t state = ctx.GI.SaveCanvasState(ctx.Canvas);
     TVDStoreDocTransform transform;

@@ -42,6 +42,13 @@ TCellPtblVDData::~TCellPtblVDData() {
     ClearTemporal();
 }
 
+void TCellPtblVDData::TakeItemsFromCell() {
+    if (Cell) {
+        FSourceDataForPrinting = Cell->GetVDData();
+        AssignItemsFrom(*FSourceDataForPrinting);
+    }
+}
+
 TVDOptions TCellPtblVDData::GetOptions() {
     TVDOptions options = TRectPtblVDData::GetOptions();
     if (BreakLongWords) {
@@ -244,6 +251,7 @@ std::unique_ptr<TVDDrawLineInfo> TVDTableItemInfo::CreatePrintingDrawItem(TCusto
                 continue;
             }
             auto printed = std::make_unique<TCellPtblVDData>(control, cell->GetVDData(), parent);
+            printed->Cell = cell;
             printed->FColor = GetCellColor(r, c, true, true);
             printed->ParentDrawsBack = true;
             printed->Transparent = IsCellTransparent(r, c);

@@ -45,6 +45,12 @@ public:
         : TRectPtblVDData(viziVodu, sourceDataForPrinting, parentPrintData) {}
     ~TCellPtblVDData() override;
 
+    // The cell printed. Its items move between the cell and its in-place editor's document,
+    // which goes away when the editor closes, so the pages drawn and asked about take them from
+    // wherever they are now.
+    TVDTableCellData *Cell = nullptr;
+    void TakeItemsFromCell();
+
     // Set when the table was narrowed to fit the page: lines break inside words longer than
     // the cell instead of widening it past its column.
     bool BreakLongWords = false;

@@ -86,6 +86,9 @@ bool TVDTablePrintInfo::GetPartNo(TCustomVDData *vdData, int32_t itemNo, int32_t
             TCellPtblVDData *printed = CellAt(r, c);
             int32_t page = 0;
             int32_t count = 0;
+            if (printed) {
+                printed->TakeItemsFromCell();
+            }
             if (!printed || !printed->GetPageNo(vdData, itemNo, offsInItem,
                                                 printed->GetSourceVDDataForPrinting(), page,
                                                 localPageNo, count, ptVDData)) {

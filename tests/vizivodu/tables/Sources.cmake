@@ -7,6 +7,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTableInplaceEdit_Lists_test.cpp
     tables/VDTableInplaceEdit_Panning_test.cpp
     tables/VDTableInplaceEdit_Place_test.cpp
+    tables/VDTableInplaceEdit_Print_test.cpp
     tables/VDTableInplaceEdit_UpDown_test.cpp
     tables/VDTableInplaceEdit_test.cpp
     tables/VDTable_Background_test.cpp
