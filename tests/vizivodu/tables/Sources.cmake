@@ -4,6 +4,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTableInplaceEdit_Color_test.cpp
     tables/VDTableInplaceEdit_Drag_test.cpp
     tables/VDTableInplaceEdit_Handles_test.cpp
+    tables/VDTableInplaceEdit_Layout_test.cpp
     tables/VDTableInplaceEdit_Lists_test.cpp
     tables/VDTableInplaceEdit_Panning_test.cpp
     tables/VDTableInplaceEdit_Place_test.cpp
