@@ -29,6 +29,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_PrintNested_test.cpp
     tables/VDTable_PrintNotes_test.cpp
     tables/VDTable_Print_test.cpp
+    tables/VDTable_Resize_test.cpp
     tables/VDTable_Restructure_test.cpp
     tables/VDTable_SelectionRect_test.cpp
     tables/VDTable_Selection_test.cpp
