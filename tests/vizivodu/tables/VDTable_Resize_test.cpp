@@ -50,3 +50,21 @@ TEST(TableResize, ADraggedColumnLineGivesTheColumnsTheirNewWidths) {
         EXPECT_EQ(BestWidths(*t.Table), expected) << c.Index << " " << c.Shift;
     }
 }
+
+// A row line dragged: a cell covering rows 2 and 3 takes a height from the line below row 3 (no
+// cell of its own ends there) but not from the line below row 2, which it crosses; a line
+// dragged above its row's top gives its cells the height 0, never a negative one.
+TEST(TableResize, ADraggedRowLineSetsTheHeightsOfTheCellsEndingAtIt) {
+    test::TInplaceFixture t(4, 1);
+    t.Table->MergeCells(2, 0, 1, 2, true);
+    t.F.Editor->Format();
+    TVDTableCellData &merged = *t.Table->GetCells(2, 0);
+    t.Table->ResizeRow(2, 40);
+    EXPECT_EQ(merged.GetBestHeight(), 0);
+    t.Table->ResizeRow(3, 40);
+    EXPECT_GT(merged.GetBestHeight(), 0);
+    t.Table->ResizeRow(0, -20);
+    EXPECT_EQ(t.Table->GetCells(0, 0)->GetBestHeight(), 0);
+    t.Table->ResizeRow(0, 60);
+    EXPECT_GT(t.Table->GetCells(0, 0)->GetBestHeight(), 0);
+}
