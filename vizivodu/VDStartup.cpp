@@ -21,6 +21,7 @@ void InitializeLibrary() {
     Initialized = true;
     // Control items read their controls from component streams by class name.
     ui::RegisterStdControlClasses();
+    startup::InitializeVDFuncs();
     startup::InitializeVDItem();
     startup::InitializeVDGrHandler();
     startup::InitializeVDClipboardFormats();

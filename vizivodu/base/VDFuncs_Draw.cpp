@@ -1,8 +1,12 @@
 // The drawing routines of the shared unit: bitmaps drawn, printed and turned, outline metrics,
-// the screen and device resolutions, patterned lines and the connector of two rectangles.
+// the screen and device resolutions, patterned lines and the connector of two rectangles; and
+// the unit's start-up step, which sets its graphic hooks.
 #include "vizivodu/base/VDFuncs.h"
 
+#include "vizivodu/base/VDFuncs_Hooks.h"
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/base/VDGrIn.h"
+#include "vizivodu/base/VDStartup_p.h"
 
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/ScopeExit.h"
@@ -222,6 +226,27 @@ void DrawLineBetweenNearestCorners(int32_t left1, int32_t top1, int32_t width1, 
     const auto [x1, x2] = nearest(left1, left1 + width1, left2, left2 + width2);
     const auto [y1, y2] = nearest(top1, top1 + height1, top2, top2 + height2);
     gi.Line(canvas, x1, y1, x2, y2);
+}
+
+// ---- Start-up ----
+
+namespace {
+
+std::unique_ptr<gfx::TGraphic> CreateGraphicThroughHandler(const TVDGraphicClass &graphicClass) {
+    return GlobalGraphicHandler ? GlobalGraphicHandler->CreateGraphic(graphicClass) : nullptr;
+}
+
+void AfterImportThroughHandler(gfx::TGraphic &graphic) {
+    if (GlobalGraphicHandler) {
+        GlobalGraphicHandler->AfterImportGraphic(graphic);
+    }
+}
+
+} // namespace
+
+void startup::InitializeVDFuncs() {
+    VDCreateGraphicHook = &CreateGraphicThroughHandler;
+    VDAfterImportGraphicHook = &AfterImportThroughHandler;
 }
 
 } // namespace vizivodu

@@ -5,6 +5,8 @@
 
 namespace vizivodu::startup {
 
+// VDFuncs: the two graphic hooks (an empty graphic of a class, the after-import treatment).
+void InitializeVDFuncs();
 // VDItem: the text item class and the item registry.
 void InitializeVDItem();
 // VDGrHandler: the global graphic handler and the graphic classes by name.

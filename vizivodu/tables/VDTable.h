@@ -920,7 +920,9 @@ private:
                              gfx::TCanvas &canvas, bool noCaching,
                              bool *narrowedToDocWidth = nullptr);
     void PlaceColumnsAndFormatCells(TVDTableItemFormattingInfo &fmt, bool noCaching,
-                                    bool &hasVerticalCells);
+                                    bool &hasVerticalCells, bool reformatting);
+    // An open editor takes its cell's width; reformatting at the same width reformats it.
+    void FitInplaceEditor(TVDTableCellData &cell, bool reformatting);
     // With print, the heights and places are those of the printable cell documents.
     void ComputeRowHeights(TVDTableItemFormattingInfo &fmt,
                            const TVDTablePrintInfo *print = nullptr);

@@ -28,6 +28,16 @@ int32_t SumOf(const TVDIntegerList &list, int32_t first, int32_t count) {
     return sum;
 }
 
+// The editor of a cell with vertical text takes that cell's width once the cell is formatted.
+void FitVerticalInplaceEditor(TVDTableItemInfo &table) {
+    int32_t row = -1, col = -1;
+    TVDTableInplaceEdit *editor = table.GetEditedCell(row, col);
+    TVDTableCellData *cell = editor ? editor->Cell() : nullptr;
+    if (cell && cell->IsVerticalText() && !editor->IsDestroying() && !table.InplaceItemsLent()) {
+        editor->SetWidth(cell->GetBoxWidth());
+    }
+}
+
 } // namespace
 
 void TVDTableItemInfo::OnDocWidthChange(int32_t docWidth, TVDDrawLineInfo &dli, bool printing,
@@ -58,7 +68,7 @@ void TVDTableItemInfo::OnDocWidthChange(int32_t docWidth, TVDDrawLineInfo &dli, 
 }
 
 void TVDTableItemInfo::CalculateLayout(int32_t docWidth, TVDTableItemFormattingInfo &fmt,
-                                       gfx::TCanvas &canvas, bool noCaching, bool) {
+                                       gfx::TCanvas &canvas, bool noCaching, bool reformatting) {
     TVDStyle *style = GetStyle();
     if (!style) {
         return;
@@ -74,11 +84,12 @@ void TVDTableItemInfo::CalculateLayout(int32_t docWidth, TVDTableItemFormattingI
         return; // the width is the same: the previous layout stands
     }
     bool hasVerticalCells = false;
-    PlaceColumnsAndFormatCells(fmt, noCaching, hasVerticalCells);
+    PlaceColumnsAndFormatCells(fmt, noCaching, hasVerticalCells, reformatting);
     ComputeRowHeights(fmt);
     PlaceRows(fmt);
     if (hasVerticalCells) {
         FormatVerticalTextCells(noCaching);
+        FitVerticalInplaceEditor(*this);
     }
     AfterLayout(fmt);
 }
@@ -106,7 +117,7 @@ bool TVDTableItemInfo::UseStoredColWidths(TVDTableItemFormattingInfo &fmt) {
 }
 
 void TVDTableItemInfo::PlaceColumnsAndFormatCells(TVDTableItemFormattingInfo &fmt, bool noCaching,
-                                                  bool &hasVerticalCells) {
+                                                  bool &hasVerticalCells, bool reformatting) {
     const TVDTableMetrics q(*this, *GetStyle(), cursad);
     fmt.ColStarts.SetCount(0);
     int32_t x = q.Bx + q.BH + q.CBx;
@@ -130,9 +141,25 @@ void TVDTableItemInfo::PlaceColumnsAndFormatCells(TVDTableItemFormattingInfo &fm
                 hasVerticalCells = true;
                 continue;
             }
-            const rtl::TFlagScope doNotMove(cell->State, vdstDoNotMoveChildren);
-            cell->Format(noCaching, false);
+            {
+                const rtl::TFlagScope doNotMove(cell->State, vdstDoNotMoveChildren);
+                cell->Format(noCaching, false);
+            }
+            FitInplaceEditor(*cell, reformatting);
         }
+    }
+}
+
+void TVDTableItemInfo::FitInplaceEditor(TVDTableCellData &cell, bool reformatting) {
+    TVDTableInplaceEdit *editor = FInplaceEditor;
+    if (!editor || editor->Cell() != &cell || editor->IsDestroying() || InplaceItemsLent()) {
+        return;
+    }
+    const rtl::TFlagScope inplaceReformatting(FState, vdtsInplaceIsReformatting);
+    const int32_t oldWidth = editor->GetWidth();
+    editor->SetWidth(cell.GetBoxWidth());
+    if (reformatting && editor->GetWidth() == oldWidth) {
+        editor->Reformat();
     }
 }
 

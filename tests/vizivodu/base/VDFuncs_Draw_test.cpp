@@ -5,10 +5,15 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"
+#include "vizivodu/VDStartup.h"
+#include "vizivodu/base/VDFuncs_Hooks.h"
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/base/VDWinGrIn.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace vizivodu;
 
@@ -204,4 +209,29 @@ TEST(VDFuncsDraw, ItemTextWidthIsTheInterfacesTextSize) {
     EXPECT_EQ(GetItemTextWidth(unicode, k.C, {vdioUnicode}, gi, {vdroIgnoreSpecialChars}),
               gi.TextSizeBasic(k.C, {unicode.data(), 7, true}).cx);
     EXPECT_EQ(GetItemTextWidth("", k.C, {}, gi, {}), 0);
+}
+
+// The start-up hooks reach the global handler: an empty graphic of the class asked for, and the
+// handler's after-import treatment of the graphic given. Without a handler they do nothing.
+TEST(VDFuncs, StartUpGraphicHooksGoThroughTheGlobalHandler) {
+    InitializeLibrary();
+    ASSERT_NE(VDCreateGraphicHook, nullptr);
+    ASSERT_NE(VDAfterImportGraphicHook, nullptr);
+    std::unique_ptr<gfx::TGraphic> graphic = VDCreateGraphicHook(*BitmapGraphicClass());
+    ASSERT_NE(dynamic_cast<gfx::TBitmap *>(graphic.get()), nullptr);
+    EXPECT_TRUE(graphic->Empty());
+
+    struct TImportHandler : TVDGraphicHandler {
+        std::vector<const gfx::TGraphic *> Imported;
+        void AfterImportGraphic(gfx::TGraphic &g) override { Imported.push_back(&g); }
+    } handler;
+    TVDGraphicHandler *const global = GlobalGraphicHandler;
+    GlobalGraphicHandler = &handler;
+    VDAfterImportGraphicHook(*graphic);
+    GlobalGraphicHandler = nullptr;
+    VDAfterImportGraphicHook(*graphic);
+    const bool createdWithoutHandler = VDCreateGraphicHook(*BitmapGraphicClass()) != nullptr;
+    GlobalGraphicHandler = global;
+    EXPECT_EQ(handler.Imported, std::vector<const gfx::TGraphic *>{graphic.get()});
+    EXPECT_FALSE(createdWithoutHandler);
 }

@@ -4,6 +4,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTableInplaceEdit_Color_test.cpp
     tables/VDTableInplaceEdit_Drag_test.cpp
     tables/VDTableInplaceEdit_Handles_test.cpp
+    tables/VDTableInplaceEdit_Layout_test.cpp
     tables/VDTableInplaceEdit_Lists_test.cpp
     tables/VDTableInplaceEdit_Panning_test.cpp
     tables/VDTableInplaceEdit_Place_test.cpp
@@ -30,6 +31,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_PrintNested_test.cpp
     tables/VDTable_PrintNotes_test.cpp
     tables/VDTable_Print_test.cpp
+    tables/VDTable_Resize_test.cpp
     tables/VDTable_Restructure_test.cpp
     tables/VDTable_SelectionRect_test.cpp
     tables/VDTable_Selection_test.cpp

@@ -204,3 +204,42 @@ TEST(TableSelection, ASelectionOfCellsShrunkToItsStartReopensTheCellsEditor) {
     EXPECT_EQ(row, 0);
     EXPECT_EQ(col, 0);
 }
+
+// A left press on the table's left border selects the row beside it, one on its top border the
+// column below it; with the option off the press selects nothing.
+TEST(TableSelection, APressOnTheOuterBorderSelectsARowOrAColumn) {
+    struct TCase {
+        bool LeftBorder;
+        int32_t Index;
+        TVDTableOption Option;
+        bool Selects;
+    };
+    for (const TCase &c :
+         {TCase{true, 1, vdtoRowSelect, true}, TCase{false, 2, vdtoColSelect, true},
+          TCase{true, 0, vdtoRowSelect, false}, TCase{false, 1, vdtoColSelect, false}}) {
+        test::TInplaceFixture t(3, 3);
+        t.Table->SetBorderHSpacing(6);
+        t.Table->SetBorderVSpacing(6);
+        if (!c.Selects) {
+            t.Table->SetTableOptions(t.Table->GetTableOptions() - TVDTableOptions{c.Option});
+        }
+        t.F.Editor->Format();
+        const TVDTableCellData &cell =
+            *t.Table->GetCells(c.LeftBorder ? c.Index : 0, c.LeftBorder ? 0 : c.Index);
+        const int32_t x = c.LeftBorder ? 2 : cell.GetLeft() + cell.GetBoxWidth() / 2;
+        const int32_t y = c.LeftBorder ? cell.GetTop() + cell.GetBoxHeight() / 2 : 2;
+        t.Table->MouseDown(ui::mbLeft, {}, x, y, 1, &t.F.Doc());
+        t.Table->MouseUp(ui::mbLeft, {}, x, y, 1, &t.F.Doc());
+        t.Settle();
+        int32_t top = -1, left = -1, cols = 0, rows = 0;
+        const bool selected = t.Table->GetNormalizedSelectionBounds(false, top, left, cols, rows);
+        EXPECT_EQ(selected, c.Selects) << c.LeftBorder << " " << c.Index;
+        if (selected) {
+            const std::string got = std::to_string(top) + std::to_string(left) +
+                                    std::to_string(rows) + std::to_string(cols);
+            EXPECT_EQ(got, c.LeftBorder ? std::to_string(c.Index) + "013"
+                                        : "0" + std::to_string(c.Index) + "31")
+                << c.LeftBorder << " " << c.Index;
+        }
+    }
+}

@@ -1,0 +1,40 @@
+// The open cell's editor during the table's layout: a reformatting of the table lays out the
+// editor's content too, so that the row fits what the editor shows.
+#include "tests/vizivodu/tables/InplaceFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace vizivodu;
+
+namespace {
+
+struct TInplaceLayout : ::testing::Test, test::TInplaceFixture {
+    TInplaceLayout() : TInplaceFixture(1, 1) {}
+    int32_t RowHeight() { return Table->GetFormattingInfo().RowHeights.Get(0); }
+};
+
+} // namespace
+
+// A larger font and a reformatting of the document at the same width: the editor's lines take
+// the new font and the row grows to them, as it does with the cell closed.
+TEST_F(TInplaceLayout, AReformattingAtTheSameWidthLaysOutTheOpenCellAgain) {
+    Table->EditCell(0, 0);
+    ASSERT_NE(Editor(), nullptr);
+    TVDEditVDData &cell = Editor()->GetEditVDData();
+    const int32_t width = Editor()->GetWidth();
+    const int32_t smallHeight = cell.DocumentHeight;
+    const int32_t smallRow = RowHeight();
+
+    F.Style.GetTextStyles().GetItem(0).SetSize(30);
+    F.Editor->Reformat();
+    Settle();
+
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->GetWidth(), width);
+    EXPECT_GT(cell.DocumentHeight, smallHeight);
+    const int32_t openRow = RowHeight();
+    EXPECT_GT(openRow, smallRow);
+    Table->CloseInplaceEditor(true);
+    F.Editor->Format();
+    EXPECT_EQ(RowHeight(), openRow);
+}

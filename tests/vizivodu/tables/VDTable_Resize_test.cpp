@@ -1,0 +1,70 @@
+// Column lines dragged with the mouse: the preferred widths that the release gives the columns.
+#include "tests/vizivodu/tables/InplaceFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace vizivodu;
+
+namespace {
+
+// The preferred width of each column of a one-row table.
+std::vector<int32_t> BestWidths(TVDTableItemInfo &table) {
+    std::vector<int32_t> widths;
+    for (int32_t c = 0; c < table.GetColCount(); ++c) {
+        widths.push_back(table.GetCells(0, c)->GetBestWidth());
+    }
+    return widths;
+}
+
+} // namespace
+
+// A line moved 10 pixels right widens the column on its left by 10 and, without Shift, narrows
+// the next one by as much, so the table keeps its width; with Shift, or at the last column's
+// right border, only the dragged column changes.
+TEST(TableResize, ADraggedColumnLineGivesTheColumnsTheirNewWidths) {
+    struct TCase {
+        int32_t Index;
+        bool Shift;
+        std::vector<int32_t> Grown; // change of each column's width, 0: left without a width
+    };
+    for (const TCase &c : {TCase{1, false, {0, 10, -10, 0}}, TCase{1, true, {0, 10, 0, 0}},
+                           TCase{3, false, {0, 0, 0, 10}}}) {
+        test::TInplaceFixture t(1, 4);
+        const TVDTableItemFormattingInfo &fmt = t.Table->GetFormattingInfo();
+        const std::vector<int32_t> widths = {fmt.ColWidths.Get(0), fmt.ColWidths.Get(1),
+                                             fmt.ColWidths.Get(2), fmt.ColWidths.Get(3)};
+        // The distance from the column's left edge to its right line, as a press there and a
+        // release 10 pixels further right report it.
+        int32_t minX = 0, zeroChangeX = 0;
+        const int32_t right = c.Index == 3 ? fmt.FWidth - 1 : fmt.ColStarts.Get(c.Index + 1) - 2;
+        ASSERT_EQ(t.Table->GetVerticalRuleNo(right, minX, zeroChangeX), c.Index + 1);
+        t.Table->ResizeCol(c.Index, zeroChangeX - minX + 10, c.Shift);
+
+        std::vector<int32_t> expected;
+        for (size_t k = 0; k < widths.size(); ++k) {
+            expected.push_back(c.Grown[k] == 0 ? 0
+                                               : t.F.Style.PixelsToUnits(widths[k] + c.Grown[k]));
+        }
+        EXPECT_EQ(BestWidths(*t.Table), expected) << c.Index << " " << c.Shift;
+    }
+}
+
+// A row line dragged: a cell covering rows 2 and 3 takes a height from the line below row 3 (no
+// cell of its own ends there) but not from the line below row 2, which it crosses; a line
+// dragged above its row's top gives its cells the height 0, never a negative one.
+TEST(TableResize, ADraggedRowLineSetsTheHeightsOfTheCellsEndingAtIt) {
+    test::TInplaceFixture t(4, 1);
+    t.Table->MergeCells(2, 0, 1, 2, true);
+    t.F.Editor->Format();
+    TVDTableCellData &merged = *t.Table->GetCells(2, 0);
+    t.Table->ResizeRow(2, 40);
+    EXPECT_EQ(merged.GetBestHeight(), 0);
+    t.Table->ResizeRow(3, 40);
+    EXPECT_GT(merged.GetBestHeight(), 0);
+    t.Table->ResizeRow(0, -20);
+    EXPECT_EQ(t.Table->GetCells(0, 0)->GetBestHeight(), 0);
+    t.Table->ResizeRow(0, 60);
+    EXPECT_GT(t.Table->GetCells(0, 0)->GetBestHeight(), 0);
+}
