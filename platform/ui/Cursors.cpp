@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <utility>
@@ -114,6 +115,24 @@ void TScreen::SetCursorImage(TCursor cursor, const gfx::TBitmap &image, int32_t 
 bool TScreen::HasCursorImage(TCursor cursor) const {
     const auto it = OwnCursors().find(cursor);
     return it != OwnCursors().end() && it->second.Stock == crDefault;
+}
+
+bool TScreen::GetCursorImage(TCursor cursor, gfx::TBitmap &image, int32_t &hotX,
+                             int32_t &hotY) const {
+    if (!HasCursorImage(cursor)) {
+        return false;
+    }
+    const TCursorImage &own = OwnCursors().at(cursor);
+    const QImage argb = own.Image.convertToFormat(QImage::Format_ARGB32);
+    image.SetPixelFormat(gfx::pf32bit);
+    image.SetSize(argb.width(), argb.height());
+    for (int32_t y = 0; y < argb.height(); ++y) {
+        const auto *from = reinterpret_cast<const uint32_t *>(argb.constScanLine(y));
+        std::copy(from, from + argb.width(), image.ScanLine(y));
+    }
+    hotX = own.HotX;
+    hotY = own.HotY;
+    return true;
 }
 
 // Every stock cursor has a shape of the windowing system's own under Qt.

@@ -54,6 +54,9 @@ public:
     // that cursor.
     void SetCursorImage(TCursor cursor, const gfx::TBitmap &image, int32_t hotX, int32_t hotY);
     bool HasCursorImage(TCursor cursor) const;
+    // The picture and hot spot of cursor number cursor; False, with the arguments unchanged,
+    // when it has none.
+    bool GetCursorImage(TCursor cursor, gfx::TBitmap &image, int32_t &hotX, int32_t &hotY) const;
     // Cursor number cursor (above 0) shows the windowing system's own shape of the stock cursor
     // stock (a system cursor loaded into the table), replacing a picture it had. False, with
     // the table unchanged, when the system has no such shape.

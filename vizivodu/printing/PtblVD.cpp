@@ -492,7 +492,7 @@ void TVDPrint::DefineProperties(rtl::TFiler &filer) {
 
 TVDPrint::~TVDPrint() {
     if (FPrintMe) {
-        FPrintMe->UnregisterClearHandler(this);
+        FPrintMe->UnRegisterClearHandler(this);
         FPrintMe->RemoveFreeNotification(this);
     }
 }
@@ -646,7 +646,7 @@ void TVDPrint::Clear() {
 
 void TVDPrint::DropSource() {
     if (FPrintMe) {
-        FPrintMe->UnregisterClearHandler(this);
+        FPrintMe->UnRegisterClearHandler(this);
         FPrintMe->RemoveFreeNotification(this);
         FPrintMe = nullptr;
     }

@@ -7,40 +7,29 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Metafile.h"
+#include "platform/gfx/Resources.h"
 #include "platform/rtl/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vizivodu {
 
 namespace {
 
-// A 32 x 32 magnifier: a white lens in a black ring centred on the hot spot (10, 10), a handle
-// to the lower right, a minus in the lens and, for zooming in, a plus.
-void MakeMagnifier(gfx::TBitmap &bmp, bool plus) {
-    constexpr uint32_t Black = 0xFF000000, White = 0xFFFFFFFF;
-    bmp.SetPixelFormat(gfx::pf32bit);
-    bmp.SetSize(32, 32);
-    for (int32_t y = 0; y < 32; ++y) {
-        uint32_t *row = bmp.ScanLine(y);
-        for (int32_t x = 0; x < 32; ++x) {
-            const int32_t dx = x - 10, dy = y - 10, d2 = dx * dx + dy * dy;
-            const bool handle = x >= 15 && y >= 15 && x <= 26 && y <= 26 && std::abs(x - y) <= 1;
-            const bool sign = (y >= 9 && y <= 10 && dx >= -4 && dx <= 4) ||
-                              (plus && x >= 9 && x <= 10 && dy >= -4 && dy <= 4);
-            row[x] = d2 <= 36 ? (sign ? Black : White) : d2 <= 64 || handle ? Black : 0;
-        }
-    }
-}
-
-// The pictures of the zoom cursors, given to the screen once.
-void RegisterZoomCursors(ui::TCursor zoomIn, ui::TCursor zoomOut) {
-    for (const auto &[cursor, plus] : {std::pair{zoomIn, true}, {zoomOut, false}}) {
-        if (!ui::Screen->HasCursorImage(cursor)) {
-            gfx::TBitmap bmp;
-            MakeMagnifier(bmp, plus);
-            ui::Screen->SetCursorImage(cursor, bmp, 10, 10);
+// The magnifier cursors from the program's cursor resources, into the screen's cursor table at
+// the preview's default numbers; a missing resource leaves its number as it was.
+void LoadZoomCursors() {
+    // Decoded once: every preview loads them again.
+    static const std::optional<gfx::TCursorImage> zoomIn =
+        gfx::LoadCursorResource(gfx::HInstance, u"VD_ZOOMIN_CURSOR");
+    static const std::optional<gfx::TCursorImage> zoomOut =
+        gfx::LoadCursorResource(gfx::HInstance, u"VD_ZOOMOUT_CURSOR");
+    for (const auto &[cursor, image] :
+         {std::pair{ui::TCursor{102}, &zoomIn}, std::pair{ui::TCursor{103}, &zoomOut}}) {
+        if (*image) {
+            ui::Screen->SetCursorImage(cursor, (*image)->Image, (*image)->HotX, (*image)->HotY);
         }
     }
 }
@@ -59,7 +48,7 @@ TCustomVDPrintPreview::TCustomVDPrintPreview(ui::TComponent *owner) : TVDScrolle
     FPrintableAreaPen.SetStyle(gfx::psClear);
     FPrintableAreaPen.SetColor(gfx::TColor(0xFF));
     SetInteractiveGestures({ui::igZoom, ui::igPan, ui::igPressAndTap});
-    RegisterZoomCursors(FZoomInCursor, FZoomOutCursor);
+    LoadZoomCursors();
     UpdateCursor();
 }
 

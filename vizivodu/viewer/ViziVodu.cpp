@@ -944,7 +944,7 @@ void TCustomViziVodu::RegisterClearHandler(ui::TComponent *c, ui::TNotifyEvent e
     RegisterAtRoot(&TCustomViziVodu::FClearHandlers, c, std::move(e));
 }
 
-void TCustomViziVodu::UnregisterClearHandler(ui::TComponent *c) {
+void TCustomViziVodu::UnRegisterClearHandler(ui::TComponent *c) {
     UnregisterAtRoot(&TCustomViziVodu::FClearHandlers, c);
 }
 
@@ -960,7 +960,7 @@ void TCustomViziVodu::RegisterSaveHandler(ui::TComponent *c, ui::TNotifyEvent e)
     RegisterAtRoot(&TCustomViziVodu::FSaveHandlers, c, std::move(e));
 }
 
-void TCustomViziVodu::UnregisterSaveHandler(ui::TComponent *c) {
+void TCustomViziVodu::UnRegisterSaveHandler(ui::TComponent *c) {
     UnregisterAtRoot(&TCustomViziVodu::FSaveHandlers, c);
 }
 

@@ -467,11 +467,11 @@ public:
     void RegisterHScrollHandler(ui::TComponent *c, ui::TNotifyEvent e);
     void UnregisterHScrollHandler(ui::TComponent *c);
     void RegisterClearHandler(ui::TComponent *c, ui::TNotifyEvent e);
-    void UnregisterClearHandler(ui::TComponent *c);
+    void UnRegisterClearHandler(ui::TComponent *c);
     void RegisterResizeHandler(ui::TComponent *c, ui::TNotifyEvent e);
     void UnregisterResizeHandler(ui::TComponent *c);
     void RegisterSaveHandler(ui::TComponent *c, ui::TNotifyEvent e);
-    void UnregisterSaveHandler(ui::TComponent *c);
+    void UnRegisterSaveHandler(ui::TComponent *c);
     void RegisterStyleTemplatesChangeHandler(ui::TComponent *c, const ui::TNotifyEvent &e) override;
     void UnregisterStyleTemplatesChangeHandler(ui::TComponent *c) override;
     // With vdflRoot: the clear or the save handlers, this control as sender.

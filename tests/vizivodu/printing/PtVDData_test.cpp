@@ -207,6 +207,60 @@ TEST(Pagination, BreakingRules) {
     }
 }
 
+// A paragraph of several lines (each after the first begun by a line break) after one-line
+// paragraphs, the last few of which may keep with the next; page 1 holds 48 lines. Which draw
+// item begins page 2 under the widow, orphan and kept-lines rules and a chain of kept
+// paragraphs.
+TEST(Pagination, WidowsOrphansAndKeptParagraphChains) {
+    struct Case {
+        const char *Name;
+        int Before, KeptWithNext, Lines;
+        TVDParaOptions Options;
+        int32_t Page2Item;
+        bool ParaStart;
+    };
+    const Case cases[] = {
+        {"three lines, room for two: moves whole", 46, 0, 3, {vdpaoWidowOrphanControl}, 46, true},
+        {"four lines, room for three: two go", 45, 0, 4, {vdpaoWidowOrphanControl}, 47, false},
+        {"room for one: moves whole", 47, 0, 4, {vdpaoWidowOrphanControl}, 47, true},
+        {"no rule: the third line goes", 46, 0, 3, {}, 48, false},
+        {"kept lines at the page top break", 0, 0, 60, {vdpaoKeepLinesTogether}, 48, false},
+        {"kept lines move whole", 40, 0, 20, {vdpaoKeepLinesTogether}, 40, true},
+        {"the kept-with-next chain goes along", 43, 3, 20, {vdpaoKeepLinesTogether}, 40, true},
+    };
+    for (const Case &c : cases) {
+        test::TPrintFixture f;
+        f.Style.GetParaStyles().Add().SetOptions(c.Options);           // 2
+        f.Style.GetParaStyles().Add().SetOptions({vdpaoKeepWithNext}); // 3
+        for (int i = 0; i < c.Before; ++i) {
+            f.Source.AddNL(u"Line", 0, i >= c.Before - c.KeptWithNext ? 3 : 0);
+        }
+        for (int l = 0; l < c.Lines; ++l) {
+            f.Source.AddNL(u"Para", 0, l == 0 ? 2 : -1);
+            if (l > 0) {
+                f.Source.GetVDData().GetItem(f.Source.ItemCount() - 1)->SetBR(true);
+            }
+        }
+        ASSERT_EQ(f.Paginate(), 2) << c.Name;
+        TCustomMainPtblVDData &data = f.Data();
+        ExpectSoundPages(data, 2, c.Name);
+        int32_t startNo = 0, endNo = 0, part = 0;
+        data.GetDrawItemsRange(2, startNo, endNo, part);
+        EXPECT_EQ(data.DrawItems[startNo]->ItemNo, c.Page2Item) << c.Name;
+        EXPECT_EQ(data.IsDrawItemParaStart(startNo), c.ParaStart) << c.Name;
+    }
+}
+
+// A page break before the first item makes no empty page.
+TEST(Pagination, APageBreakBeforeTheFirstItemMakesNoEmptyPage) {
+    test::TPrintFixture f;
+    for (int i = 0; i < 2; ++i) {
+        f.Source.AddNL(u"Line", 0, 0);
+        f.Source.GetVDData().GetItem(i)->SetPageBreakBefore(true);
+    }
+    EXPECT_EQ(f.Paginate(), 2);
+}
+
 // A line taller than the page (a picture of 8000 pixels, the page holding 6009) stays whole on a
 // page of its own; the text before and after it keeps its pages.
 TEST(Pagination, ALineTallerThanThePageGetsAPageOfItsOwn) {

@@ -6,6 +6,8 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Metafile.h"
+#include "platform/gfx/Resources.h"
+#include "platform/ui/Cursors.h"
 #include "platform/ui/Forms.h"
 
 #include "tests/support/GoldenImage.h"
@@ -383,6 +385,28 @@ TEST_F(Preview, TheCursorIsTheMagnifierOfWhatAClickWouldDo) {
     View.SetZoom(50);
     View.SetZoomInCursor(ui::crCross);
     EXPECT_EQ(View.GetCursor(), ui::crCross);
+}
+
+// The magnifiers are the program's cursor resources, put at the default numbers as they are.
+TEST_F(Preview, TheMagnifiersAreTheProgramsCursorResources) {
+    for (const auto &[cursor, name] : {std::pair{ui::TCursor{102}, u"VD_ZOOMIN_CURSOR"},
+                                       std::pair{ui::TCursor{103}, u"VD_ZOOMOUT_CURSOR"}}) {
+        const std::optional<gfx::TCursorImage> resource =
+            gfx::LoadCursorResource(gfx::HInstance, name);
+        ASSERT_TRUE(resource.has_value()) << cursor;
+        gfx::TBitmap shown;
+        int32_t hotX = -1, hotY = -1;
+        ASSERT_TRUE(ui::Screen->GetCursorImage(cursor, shown, hotX, hotY)) << cursor;
+        EXPECT_EQ(hotX, resource->HotX) << cursor;
+        EXPECT_EQ(hotY, resource->HotY) << cursor;
+        ASSERT_EQ(shown.GetWidth(), resource->Image.GetWidth()) << cursor;
+        ASSERT_EQ(shown.GetHeight(), resource->Image.GetHeight()) << cursor;
+        for (int32_t y = 0; y < shown.GetHeight(); ++y) {
+            const uint32_t *a = shown.ScanLine(y), *b = resource->Image.ScanLine(y);
+            ASSERT_TRUE(std::equal(a, a + shown.GetWidth(), b)) << cursor << " row " << y;
+        }
+        EXPECT_EQ(shown.ScanLine(hotY)[hotX] >> 24, 0xFFu) << cursor << ": the hot spot is opaque";
+    }
 }
 
 // Without click zooming the control does not take pinches from the platform; the other

@@ -66,10 +66,10 @@ void Unregister(TCustomViziVodu &through, TRegistry registry, ui::TComponent *co
         through.UnregisterResizeHandler(component);
         break;
     case TRegistry::Save:
-        through.UnregisterSaveHandler(component);
+        through.UnRegisterSaveHandler(component);
         break;
     case TRegistry::Clear:
-        through.UnregisterClearHandler(component);
+        through.UnRegisterClearHandler(component);
         break;
     case TRegistry::StyleTemplates:
         through.UnregisterStyleTemplatesChangeHandler(component);

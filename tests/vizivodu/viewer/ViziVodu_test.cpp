@@ -208,7 +208,7 @@ TEST_F(Viewer, ClearAllAndFormatAllReachTheExtraDocuments) {
     EXPECT_EQ(a->ItemCount(), 0);
     EXPECT_EQ(b->ItemCount(), 0);
     EXPECT_EQ(cleared, 1);
-    b->UnregisterClearHandler(&Form);
+    b->UnRegisterClearHandler(&Form);
 }
 
 TEST_F(Viewer, ApplyingALayoutRecordChangesTheDirectionWithoutFormatting) {

@@ -26,15 +26,15 @@ void PutBlock(uint32_t format, const std::string &bytes) {
     gfx::Clipboard().SetBuffer(format, bytes.data(), bytes.size());
 }
 
-void PutTextA(TCustomVDFormattedData &vdData) {
+void PutTextAToClipboard(TCustomVDFormattedData &vdData) {
     PutBlock(gfx::CF_TEXT, vdData.GetSelTextR(false) + '\0');
 }
 
-void PutTextW(TCustomVDFormattedData &vdData) {
+void PutTextWToClipboard(TCustomVDFormattedData &vdData) {
     PutBlock(gfx::CF_UNICODETEXT, vdData.GetSelTextR(true) + std::string(2, '\0'));
 }
 
-void PutImage(TCustomVDFormattedData &vdData) {
+void PutImageToClipboard(TCustomVDFormattedData &vdData) {
     if (gfx::TGraphic *image = vdData.GetSelectedImage()) {
         try {
             gfx::Clipboard().Assign(*image);
@@ -45,7 +45,8 @@ void PutImage(TCustomVDFormattedData &vdData) {
 }
 
 // A 32-bit little-endian length, then the native document of the selection.
-void PutVDF(TCustomVDFormattedData &vdData, gfx::TColor color, TVDBackground *background) {
+void PutVDFToClipboard(TCustomVDFormattedData &vdData, gfx::TColor color,
+                       TVDBackground *background) {
     rtl::TMemoryStream stream;
     const uint32_t placeholder = 0;
     stream.WriteBuffer(&placeholder, 4);
@@ -61,7 +62,8 @@ void PutVDF(TCustomVDFormattedData &vdData, gfx::TColor color, TVDBackground *ba
 }
 
 // The RTF of the selection, as many bytes as written.
-void PutRTF(TCustomVDFormattedData &vdData, gfx::TColor color, TVDBackground *background) {
+void PutRTFToClipboard(TCustomVDFormattedData &vdData, gfx::TColor color,
+                       TVDBackground *background) {
     rtl::TMemoryStream stream;
     TVDRTFSavingData savingData;
     vdData.SaveRTFToStream(stream, true, 0, color, background, savingData, vdrtfdtMain, true, false,
@@ -117,11 +119,11 @@ void TCustomVDFormattedData::Copy(gfx::TColor color, TVDBackground *background) 
     }
     WhileOpen([&] {
         DoCopy();
-        PutVDF(*this, color, background);
-        PutTextA(*this);
-        PutImage(*this);
-        PutTextW(*this);
-        PutRTF(*this, color, background);
+        PutVDFToClipboard(*this, color, background);
+        PutTextAToClipboard(*this);
+        PutImageToClipboard(*this);
+        PutTextWToClipboard(*this);
+        PutRTFToClipboard(*this, color, background);
     });
 }
 
@@ -142,21 +144,21 @@ bool TCustomVDFormattedData::CopyDef(gfx::TColor color, TVDBackground *backgroun
     WhileOpen([&] {
         DoCopy();
         if (options.Contains(vdoAutoCopyVDF)) {
-            PutVDF(*this, color, background);
+            PutVDFToClipboard(*this, color, background);
         }
         if (!image) {
             // The desktop converts between the text forms, so Unicode text alone suffices.
             if (options.Contains(vdoAutoCopyText) && !options.Contains(vdoAutoCopyUnicodeText)) {
-                PutTextA(*this);
+                PutTextAToClipboard(*this);
             }
             if (options.Contains(vdoAutoCopyUnicodeText)) {
-                PutTextW(*this);
+                PutTextWToClipboard(*this);
             }
         } else if (options.Contains(vdoAutoCopyImage)) {
-            PutImage(*this);
+            PutImageToClipboard(*this);
         }
         if (options.Contains(vdoAutoCopyRTF)) {
-            PutRTF(*this, color, background);
+            PutRTFToClipboard(*this, color, background);
         }
     });
     return result;
@@ -166,35 +168,35 @@ void TCustomVDFormattedData::CopyTextA() {
     if (TCustomVDFormattedData *chosen = Chosen(*this)) {
         return chosen->CopyTextA();
     }
-    CopyOne(*this, [this] { PutTextA(*this); });
+    CopyOne(*this, [this] { PutTextAToClipboard(*this); });
 }
 
 void TCustomVDFormattedData::CopyTextW() {
     if (TCustomVDFormattedData *chosen = Chosen(*this)) {
         return chosen->CopyTextW();
     }
-    CopyOne(*this, [this] { PutTextW(*this); });
+    CopyOne(*this, [this] { PutTextWToClipboard(*this); });
 }
 
 void TCustomVDFormattedData::CopyImage() {
     if (TCustomVDFormattedData *chosen = Chosen(*this)) {
         return chosen->CopyImage();
     }
-    CopyOne(*this, [this] { PutImage(*this); });
+    CopyOne(*this, [this] { PutImageToClipboard(*this); });
 }
 
 void TCustomVDFormattedData::CopyVDF(gfx::TColor color, TVDBackground *background) {
     if (TCustomVDFormattedData *chosen = Chosen(*this)) {
         return chosen->CopyVDF(gfx::clNone, nullptr);
     }
-    CopyOne(*this, [&] { PutVDF(*this, color, background); });
+    CopyOne(*this, [&] { PutVDFToClipboard(*this, color, background); });
 }
 
 void TCustomVDFormattedData::CopyRTF(gfx::TColor color, TVDBackground *background) {
     if (TCustomVDFormattedData *chosen = Chosen(*this)) {
         return chosen->CopyRTF(gfx::clNone, nullptr);
     }
-    CopyOne(*this, [&] { PutRTF(*this, color, background); });
+    CopyOne(*this, [&] { PutRTFToClipboard(*this, color, background); });
 }
 
 } // namespace vizivodu

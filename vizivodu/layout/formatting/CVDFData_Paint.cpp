@@ -60,26 +60,26 @@ private:
     int32_t PaintedTop(int32_t i) { return FTops ? (*FTops)[static_cast<size_t>(i)] : D(i).Top; }
     void LineBounds(int32_t i, int32_t &top, int32_t &bottom);
     bool BelowClip(int32_t i) { return FUseClip && PaintedTop(i) > FClip.Bottom; }
-    void ParagraphBackgrounds();
+    void DrawParaBackgrounds();
     void ParagraphBack(int32_t c, int32_t paraNo, int32_t &next, bool &stop);
-    void TextBackgrounds();
-    void SoftPageBreaks();
+    void DrawTextBackgrounds();
+    void DrawSoftPageBreaks();
     void MainPass();
     void Placeholders(int32_t last);
-    void WordPainters();
+    void DrawWordPainters();
     void ItemWordPainters(int32_t i, int32_t paraNo);
     void EndCheckpoint();
     void SelectionHandles();
     void TextDrawItem(int32_t i, int32_t paraNo, bool hover);
-    void DrawText(int32_t i, bool selected, int32_t s, int32_t e, bool hover,
-                  const TVDRawByteString &text);
+    void DrawTextDrawItem(int32_t i, bool selected, int32_t s, int32_t e, bool hover,
+                          const TVDRawByteString &text);
     void SelectedPartBand(int32_t i, int32_t s, int32_t e, const TVDRawByteString &text,
                           const rtl::TRect &band);
-    void NonTextDrawItem(bool anchorLine, int32_t i, int32_t paraNo);
+    void PaintNonTextDrawItem(bool anchorLine, int32_t i, int32_t paraNo);
     void PrintItemThroughBitmap(TCustomVDItemInfo &item, int32_t x, int32_t y,
                                 TVDItemDrawStates state, int32_t i);
     void ApplyDrawStyle(int32_t itemNo, int32_t styleNo, int32_t paraNo);
-    void LineEndSign(int32_t i, int32_t paraNo);
+    void DrawLineEndSymbol(int32_t i, int32_t paraNo);
     void ParagraphOptionSigns(int32_t paraNo, int32_t x, int32_t y, gfx::TSize sign);
     bool IsHovered(int32_t i);
 
@@ -171,22 +171,22 @@ void TVDPainter::Paint(const rtl::TRect &clipRect, bool strictTop, bool strictBo
         }
     }
     FParaNo = FDoc.GetVisibleItemPara(D(FFirst).ItemNo);
-    ParagraphBackgrounds();
+    DrawParaBackgrounds();
     if (FFirst > 0) {
         TVDIntegerList floats;
         FDoc.DrawItems.AssignFloatingAboveDrawItem(FFirst, floats);
         for (int32_t k = 0; k < floats.GetCount(); ++k) {
             const int32_t i = floats[k];
             if (i >= FMinD && i <= FMaxD) {
-                NonTextDrawItem(false, i, -1);
+                PaintNonTextDrawItem(false, i, -1);
             }
         }
     }
     if (FStyle.OnDrawTextBack || FStyle.GetTextBackgroundKind() != vdtbkSimple) {
-        TextBackgrounds();
+        DrawTextBackgrounds();
     }
     if (FDoc.GetSoftPageBreaks() && FDoc.GetOptions().Contains(vdoShowPageBreaks)) {
-        SoftPageBreaks();
+        DrawSoftPageBreaks();
     }
     const int32_t lastBeforeMain = FLast;
     MainPass();
@@ -194,7 +194,7 @@ void TVDPainter::Paint(const rtl::TRect &clipRect, bool strictTop, bool strictBo
         Placeholders(lastBeforeMain);
     }
     if (useWordPainters && !FPrintMode) {
-        WordPainters();
+        DrawWordPainters();
     }
     EndCheckpoint();
     if (useWordPainters && !FPrintMode) {
@@ -221,7 +221,7 @@ void TVDPainter::LineBounds(int32_t i, int32_t &top, int32_t &bottom) {
 
 // ---- Pass 1: paragraph backgrounds and borders ----
 
-void TVDPainter::ParagraphBackgrounds() {
+void TVDPainter::DrawParaBackgrounds() {
     int32_t c = FFirst;
     while (c > 0 && !FDoc.IsDrawItemParaStart(c)) {
         --c;
@@ -315,7 +315,7 @@ bool TVDPainter::IsHovered(int32_t i) {
            i <= FDoc.LastJumpDIMovedAboveLast;
 }
 
-void TVDPainter::TextBackgrounds() {
+void TVDPainter::DrawTextBackgrounds() {
     const bool lines = FStyle.GetTextBackgroundKind() == vdtbkLines;
     int32_t a = FFirst;
     if (lines) {
@@ -357,7 +357,7 @@ void TVDPainter::TextBackgrounds() {
 
 // ---- Pass 4: soft page breaks ----
 
-void TVDPainter::SoftPageBreaks() {
+void TVDPainter::DrawSoftPageBreaks() {
     const TVDSoftPageBreakList &breaks = *FDoc.GetSoftPageBreaks();
     const int32_t firstItem = D(FFirst).ItemNo;
     bool started = false;
@@ -467,10 +467,10 @@ void TVDPainter::MainPass() {
                     (FShowSpecial && VisibleSpecialCharacters.Contains(vdscPlaceholders)) ||
                     item == FDoc.FActiveItem;
             } else {
-                NonTextDrawItem(true, i, paraNo);
+                PaintNonTextDrawItem(true, i, paraNo);
             }
             if (FShowSpecial && VisibleSpecialCharacters.Contains(vdscParagraph)) {
-                LineEndSign(i, paraNo);
+                DrawLineEndSymbol(i, paraNo);
             }
             if (item->GetBoolValue(vdbpDrawingChangesFont)) {
                 FCachedStyle = -1;
@@ -483,7 +483,7 @@ void TVDPainter::MainPass() {
         const bool hover = FStyle.GetTextStyles().GetItem(styleNo).GetJump() && IsHovered(i);
         TextDrawItem(i, paraNo, hover);
         if (FShowSpecial && VisibleSpecialCharacters.Contains(vdscParagraph)) {
-            LineEndSign(i, paraNo);
+            DrawLineEndSymbol(i, paraNo);
         }
     }
 }
@@ -499,17 +499,17 @@ void TVDPainter::TextDrawItem(int32_t i, int32_t, bool hover) {
     const TVDRawByteString raw = FDoc.DrawItems.GetString(i, FDoc.GetItems());
     const bool completely = FDoc.State.Contains(vdstCompletelySelected);
     if (FPrintMode || ((i < FStartNo || i > FEndNo) && !completely)) {
-        DrawText(i, false, 0, -1, hover,
-                 GetTextForDrawing(raw, form, FDoc.IsDrawItemLastOnWrappedLine(i),
-                                   font.IsSymbolCharset(), true, FShowSpecial));
+        DrawTextDrawItem(i, false, 0, -1, hover,
+                         GetTextForDrawing(raw, form, FDoc.IsDrawItemLastOnWrappedLine(i),
+                                           font.IsSymbolCharset(), true, FShowSpecial));
         return;
     }
     const bool whole =
         completely || ((i > FStartNo || FStartOffs <= 1) && (i < FEndNo || FEndOffs > d.Length));
     if (whole) {
-        DrawText(i, true, 0, -1, hover,
-                 GetTextForDrawing(raw, form, FDoc.IsDrawItemLastOnWrappedLine(i),
-                                   font.IsSymbolCharset(), true, FShowSpecial));
+        DrawTextDrawItem(i, true, 0, -1, hover,
+                         GetTextForDrawing(raw, form, FDoc.IsDrawItemLastOnWrappedLine(i),
+                                           font.IsSymbolCharset(), true, FShowSpecial));
         return;
     }
     int32_t s = i == FStartNo && FStartOffs > 1 ? FStartOffs : 1;
@@ -517,14 +517,14 @@ void TVDPainter::TextDrawItem(int32_t i, int32_t, bool hover) {
     const TVDRawByteString text =
         GetTextForDrawingEx(raw, form, FDoc.IsDrawItemLastOnWrappedLine(i), s, e,
                             font.IsSymbolCharset(), true, FShowSpecial);
-    DrawText(i, false, 0, -1, hover, text);
+    DrawTextDrawItem(i, false, 0, -1, hover, text);
     if (e >= s) {
-        DrawText(i, true, s, e, hover, text);
+        DrawTextDrawItem(i, true, s, e, hover, text);
     }
 }
 
-void TVDPainter::DrawText(int32_t i, bool selected, int32_t s, int32_t e, bool hover,
-                          const TVDRawByteString &text) {
+void TVDPainter::DrawTextDrawItem(int32_t i, bool selected, int32_t s, int32_t e, bool hover,
+                                  const TVDRawByteString &text) {
     const TVDDrawLineInfo &d = D(i);
     TCustomVDItemInfo *item = FDoc.GetItem(d.ItemNo);
     TVDTextDrawStates state = FBaseTextState;
@@ -641,7 +641,7 @@ void TVDPainter::SelectedPartBand(int32_t i, int32_t s, int32_t e, const TVDRawB
     }
 }
 
-void TVDPainter::NonTextDrawItem(bool anchorLine, int32_t i, int32_t paraNo) {
+void TVDPainter::PaintNonTextDrawItem(bool anchorLine, int32_t i, int32_t paraNo) {
     TVDDrawLineInfo &d = D(i);
     TCustomVDItemInfo *item = FDoc.GetItem(d.ItemNo);
     TVDItemDrawStates state = FBaseItemState;
@@ -769,7 +769,7 @@ void TVDPainter::PrintItemThroughBitmap(TCustomVDItemInfo &item, int32_t x, int3
                        vdgdPrintBitmap, FGI);
 }
 
-void TVDPainter::LineEndSign(int32_t i, int32_t paraNo) {
+void TVDPainter::DrawLineEndSymbol(int32_t i, int32_t paraNo) {
     const int32_t count = FDoc.DrawItems.Count();
     const bool lastOne = i == count - 1;
     if (!lastOne &&
@@ -877,14 +877,14 @@ void TVDPainter::Placeholders(int32_t last) {
         if (item->GetBoolValue(vdbpPlaceholder) &&
             ((FShowSpecial && VisibleSpecialCharacters.Contains(vdscPlaceholders)) ||
              item == FDoc.FActiveItem)) {
-            NonTextDrawItem(true, i, paraNo);
+            PaintNonTextDrawItem(true, i, paraNo);
         }
     }
 }
 
 // ---- Pass 7: word painters ----
 
-void TVDPainter::WordPainters() {
+void TVDPainter::DrawWordPainters() {
     FCachedStyle = -1;
     int32_t paraNo = FParaNo;
     for (int32_t i = FFirst; i <= FLast; ++i) {
