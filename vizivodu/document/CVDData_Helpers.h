@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rtl {
@@ -162,6 +163,12 @@ public:
     // stream holds, raises EViziVoduError "Invalid VDF format"; a stream that ends early its
     // read error.
     void LoadFromStream(rtl::TStream &stream, bool includeSize);
+    // The block without its size as one upper-case hex line ending in CR LF (formats/vdf/).
+    void SaveTextToStream(rtl::TStream &stream, bool onlyPageInfo) const;
+    // The block without its size from a hex line, or from its bytes; a line that is not hex
+    // raises EViziVoduError "Invalid VDF format".
+    void LoadText(std::string_view s);
+    void LoadBinary(std::string_view s);
 };
 
 } // namespace vizivodu

@@ -190,6 +190,12 @@ public:
     // that does not fit the stream, or a negative one, raises EReadError before anything
     // changes.
     void LoadFromStream(rtl::TStream &stream, TCustomVDData *vdData, bool includeSize);
+    // The state of the first count markers without its size as one hex line (formats/vdf/).
+    void SaveTextToStream(rtl::TStream &stream, int32_t count) const;
+    // The state without its size from a hex line, or from its bytes; a line that is not hex
+    // raises EViziVoduError "Invalid VDF format".
+    void LoadText(std::string_view s, TCustomVDData *vdData);
+    void LoadBinary(std::string_view s, TCustomVDData *vdData);
 
     const TVDMarkerList *PrevMarkerList = nullptr;
 

@@ -108,6 +108,8 @@ public:
     virtual rtl::UnicodeString GetNoteText() const { return GetText(); }
     // Whether the box keeps its own height when laid out (notes grow with their text).
     virtual bool IsFixedHeight() const { return false; }
+    // The kind of document the note's text is written as to RTF.
+    virtual TVDRTFDocType GetSubDocRTFDocType() const { return vdrtfdtNote; }
 
     // The colour of the document that holds the note.
     uint32_t GetSubDocColor() const override;

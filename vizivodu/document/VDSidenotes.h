@@ -34,6 +34,7 @@ public:
     void Assign(const TCustomVDItemInfo &source) override;
     // Unless the height grows with the content.
     bool IsFixedHeight() const override;
+    TVDRTFDocType GetSubDocRTFDocType() const override { return vdrtfdtSidenote; }
     // The box background, or the colour of the document that holds it when that is clNone.
     uint32_t GetSubDocColor() const override;
     // Fills rect with the box background (printing colours).
@@ -88,6 +89,7 @@ public:
     TVDTextBoxItemInfo(TCustomVDData *vdData, int32_t textStyleNo, int32_t startFrom, bool reset);
 
     rtl::UnicodeString GetNoteText() const override { return u"?"; }
+    TVDRTFDocType GetSubDocRTFDocType() const override { return vdrtfdtTextBox; }
     int32_t GetAssociatedTextStyleNo() const override { return -1; }
     void SetAssociatedTextStyleNo(int32_t) override {}
     // vdbpDocXOnlyBeforeAfter and vdbpPlaceholder true; others as the note.

@@ -7,6 +7,8 @@
 #include "vizivodu/formats/rtf/read/VDRTFReader.h"
 #include "vizivodu/styles/VDStyle.h"
 
+#include "tests/support/Fixtures.h"
+
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -65,6 +67,7 @@ TEST(DocParameters, OrientationZoomAndFlagLines) {
 }
 
 TEST(DocParameters, NumbersUseAPointWhateverTheLocale) {
+    const wbtest::TDecimalSeparatorScope comma(u',');
     TVDDocParameters params;
     params.PageWidth = 8.5L;
     const std::string lines = Written([&](rtl::TStream &s) { params.SaveToVDF(s); });

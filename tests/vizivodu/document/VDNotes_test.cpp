@@ -76,6 +76,23 @@ TEST(NoteRegistry, EveryKindHasItsClass) {
     }
 }
 
+TEST(NoteRegistry, EachKindWritesItsTextAsItsOwnKindOfRTFDocument) {
+    TVDStyle style(nullptr);
+    TTestDocument doc(&style);
+    const std::pair<int32_t, TVDRTFDocType> kinds[] = {
+        {StyleNoFootnote, vdrtfdtNote},
+        {StyleNoEndnote, vdrtfdtNote},
+        {StyleNoSidenote, vdrtfdtSidenote},
+        {StyleNoTextBox, vdrtfdtTextBox},
+    };
+    for (const auto &[styleNo, docType] : kinds) {
+        std::unique_ptr<TCustomVDItemInfo> item = CreateItemForStyleNo(styleNo, &doc);
+        auto *note = dynamic_cast<TCustomVDNoteItemInfo *>(item.get());
+        ASSERT_TRUE(note) << styleNo;
+        EXPECT_EQ(note->GetSubDocRTFDocType(), docType) << styleNo;
+    }
+}
+
 TEST_F(Notes, EachKindCountsInItsOwnSequenceInTheSheetsNumbering) {
     TVDFootnoteItemInfo &f1 = Add<TVDFootnoteItemInfo>();
     TVDEndnoteItemInfo &e1 = Add<TVDEndnoteItemInfo>();

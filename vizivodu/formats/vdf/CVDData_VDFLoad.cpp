@@ -156,8 +156,7 @@ bool TVDFReader::DocumentLine(std::string_view line, int32_t lineNo) {
             if (!BlockBytes(line, bytes)) {
                 return false;
             }
-            auto stream = VDFStringToStream(bytes);
-            FSettings.Layout->LoadFromStream(*stream, false);
+            FSettings.Layout->LoadBinary(bytes);
         }
         return true;
     case 6:
@@ -227,8 +226,7 @@ bool TVDFReader::NumberingStateLine(std::string_view line) {
     if (!BlockBytes(line, bytes)) {
         return false;
     }
-    auto stream = VDFStringToStream(bytes);
-    prev->LoadFromStream(*stream, &FData, false);
+    prev->LoadBinary(bytes, &FData);
     for (int32_t i = 0; i < prev->Count(); ++i) {
         MapListNo(prev->Get(i)->ListNo);
     }

@@ -6,7 +6,9 @@
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/CVDData.h"
+#include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDDocParams_p.h"
+#include "vizivodu/document/VDMarker.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/Graphic.h"
@@ -309,6 +311,49 @@ bool VDFReadParaStyleRef(const TVDStyle &vdStyle, const char *&p, int32_t &paraN
     return ReadStyleRef(p, paraNo, nameUsed, utf8, [&](std::u16string_view name) {
         return VDFFindParaStyleByName(vdStyle, name);
     });
+}
+
+// ---- The layout record and the numbering state as one line ----------------------------------
+
+namespace {
+
+std::unique_ptr<rtl::TMemoryStream> HexLineToStream(std::string_view s) {
+    TVDMemoryStream bytes;
+    if (!VDFHexToStream(s, bytes)) {
+        throw EViziVoduError(rtl::UnicodeString(errmsg::InvalidVDF));
+    }
+    return VDFStringToStream(
+        std::string_view(reinterpret_cast<const char *>(bytes.GetMemory()), bytes.GetSize()));
+}
+
+} // namespace
+
+void TVDLayoutInfo::SaveTextToStream(rtl::TStream &stream, bool onlyPageInfo) const {
+    TVDMemoryStream block;
+    SaveToStream(block, false, onlyPageInfo);
+    VDFWriteLine(stream, VDFStreamToHex(block));
+}
+
+void TVDLayoutInfo::LoadText(std::string_view s) {
+    LoadFromStream(*HexLineToStream(s), false);
+}
+
+void TVDLayoutInfo::LoadBinary(std::string_view s) {
+    LoadFromStream(*VDFStringToStream(s), false);
+}
+
+void TVDMarkerList::SaveTextToStream(rtl::TStream &stream, int32_t count) const {
+    TVDMemoryStream block;
+    SaveToStream(block, count, false);
+    VDFWriteLine(stream, VDFStreamToHex(block));
+}
+
+void TVDMarkerList::LoadText(std::string_view s, TCustomVDData *vdData) {
+    LoadFromStream(*HexLineToStream(s), vdData, false);
+}
+
+void TVDMarkerList::LoadBinary(std::string_view s, TCustomVDData *vdData) {
+    LoadFromStream(*VDFStringToStream(s), vdData, false);
 }
 
 } // namespace vizivodu

@@ -85,6 +85,33 @@ std::vector<std::string> Words(const std::string &text) {
 
 } // namespace
 
+TEST(PictureFileNames, TheCounterSkipsTakenAndReadOnlyFiles) {
+    TVDStyle style(nullptr);
+    vizivodu::test::TTestDocument doc(&style);
+    wbtest::TTempFolder folder;
+    const rtl::UnicodeString dir = folder.Name();
+    int32_t no = 0;
+    EXPECT_EQ(doc.GetNextFileName(u"img", dir, u".jpg", no, true), dir + u"img1.jpg");
+    EXPECT_EQ(no, 1);
+    wbtest::WriteFileBytes(folder / "img1.jpg", "x");
+    const struct {
+        bool Override;
+        std::filesystem::perms Perms;
+        const char16_t *Expected;
+    } cases[] = {
+        {false, std::filesystem::perms::owner_all, u"img2.jpg"},
+        {true, std::filesystem::perms::owner_all, u"img1.jpg"},
+        {true, std::filesystem::perms::owner_read, u"img2.jpg"},
+    };
+    for (const auto &c : cases) {
+        std::filesystem::permissions(folder / "img1.jpg", c.Perms);
+        no = 0;
+        EXPECT_EQ(doc.GetNextFileName(u"img", dir, u".jpg", no, c.Override), dir + c.Expected)
+            << c.Override;
+    }
+    std::filesystem::permissions(folder / "img1.jpg", std::filesystem::perms::owner_all);
+}
+
 TEST_F(HTMLExport, AParagraphAndRunsWithFontTagsArePinned) {
     Doc.AddNL(u"a <b> ", 0, 0);
     Doc.AddNL(u" c", 1, -1); // the space ending the run before becomes a non-breaking space

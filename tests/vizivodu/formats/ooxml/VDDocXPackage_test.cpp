@@ -681,6 +681,19 @@ TEST_F(DocXPackage, AFootnoteAndAnEndnoteFillTheirParts) {
     EXPECT_NE(rels.find("Id=\"rIdEn\""), std::string::npos);
 }
 
+TEST_F(DocXPackage, AOneCharacterFormatIsTheFootnotesOwnMark) {
+    Doc.AddNL(u"a", 0, 0);
+    test::AddNote<TVDFootnoteItemInfo>(Doc, [](TVDFootnoteItemInfo &n) {
+        n.FormatString = u"+";
+        n.GetDocument().AddNL(u"foot", 0, 0);
+    });
+    const std::string body = Body(Save());
+    EXPECT_NE(body.find("<w:footnoteReference w:customMarkFollows=\"1\" w:id=\"1\"/>"
+                        "<w:t>+</w:t>"),
+              std::string::npos)
+        << body;
+}
+
 // A sidenote's number stands between its bookmark and a SEQ field, and its box follows as a
 // DrawingML anchor with a VML fallback; a text box writes only the box. A footnote inside a
 // box is left out.

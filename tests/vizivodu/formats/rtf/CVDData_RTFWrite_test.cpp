@@ -534,6 +534,19 @@ TEST_F(RTFWriter, AFootnoteWritesItsDocumentInsideTheNoteGroup) {
     EXPECT_NE(rtf.find("{\\v\\chftn{\\footnote\\ftnalt \r\n\\pard"), std::string::npos) << rtf;
 }
 
+TEST_F(RTFWriter, AOneCharacterFormatIsTheFootnotesOwnSign) {
+    Doc.AddNL(u"a", 0, 0);
+    test::AddNote<TVDFootnoteItemInfo>(Doc, [](TVDFootnoteItemInfo &n) {
+        n.FormatString = u"+";
+        n.GetDocument().AddNL(u"note", 0, 0);
+    });
+    const std::string rtf = test::SaveRTFBytes(Doc);
+    const size_t group = rtf.find("{\\footnote{}");
+    ASSERT_NE(group, std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find("\\chftn{\\footnote"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.rfind('+', group), std::string::npos) << rtf;
+}
+
 TEST_F(RTFWriter, APictureIsAPictGroupOfHexData) {
     auto bitmap = std::make_unique<gfx::TBitmap>();
     bitmap->SetPixelFormat(gfx::pf24bit);

@@ -3,12 +3,16 @@
 #include "vizivodu/formats/vdf/VDFHelpers.h"
 
 #include "vizivodu/base/VDClasses.h"
+#include "vizivodu/base/VDError.h"
+#include "vizivodu/document/CVDData_Helpers.h"
+#include "vizivodu/document/VDMarker.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 
 #include "tests/support/StreamBytes.h"
+#include "tests/vizivodu/DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -156,4 +160,65 @@ TEST(VDFHelpers, BlocksArePatchedAndChecked) {
     negative.WriteBuffer(&minus, 4);
     negative.SetPosition(0);
     EXPECT_THROW(VDFReadBlock(negative), rtl::Exception);
+}
+
+TEST(VDFHelpers, TheLayoutRecordAsOneLine) {
+    TVDLayoutInfo layout;
+    layout.LeftMargin = 5;
+    layout.LastParaAborted = 1;
+    const std::string line = Written([&](rtl::TStream &s) { layout.SaveTextToStream(s, false); });
+    TVDMemoryStream block;
+    layout.SaveToStream(block, false, false);
+    EXPECT_EQ(line, VDFStreamToHex(block) + "\r\n");
+    EXPECT_EQ(line.find_first_of("abcdef"), std::string::npos);
+
+    TVDLayoutInfo fromText;
+    fromText.LoadText(line.substr(0, line.size() - 2));
+    EXPECT_TRUE(fromText.Loaded);
+    EXPECT_EQ(fromText.LeftMargin, 5);
+    EXPECT_EQ(fromText.LastParaAborted, 1);
+    TVDLayoutInfo fromBytes;
+    fromBytes.LoadBinary(wbtest::StreamBytes(block));
+    EXPECT_EQ(fromBytes.LeftMargin, 5);
+    for (const std::string &bad : {line.substr(0, line.size() - 3), "0G" + line.substr(2)}) {
+        TVDLayoutInfo refused;
+        try {
+            refused.LoadText(bad);
+            FAIL() << bad;
+        } catch (const EViziVoduError &e) {
+            EXPECT_EQ(e.Message(), u"Invalid VDF format");
+        }
+        EXPECT_FALSE(refused.Loaded);
+    }
+}
+
+TEST(VDFHelpers, TheNumberingStateAsOneLine) {
+    TVDStyle style(nullptr);
+    TVDListInfo &list = style.GetListStyles().Add();
+    list.GetLevels().Add().SetListType(vdlstDecimal);
+    list.GetLevels().Add().SetListType(vdlstDecimal);
+    vizivodu::test::TTestDocument doc(&style);
+    for (int32_t level : {0, 1}) {
+        doc.SetListMarkerInfo(-1, 0, level, 7, 0, level == 1);
+        doc.AddNL(u"item", 0, -1);
+    }
+    TVDMarkerList &markers = *doc.GetMarkers(false);
+    const std::string line = Written([&](rtl::TStream &s) { markers.SaveTextToStream(s, 2); });
+    TVDMemoryStream block;
+    markers.SaveToStream(block, 2, false);
+    ASSERT_EQ(block.GetSize(), 8 + 2 * 17);
+    EXPECT_EQ(line, VDFStreamToHex(block) + "\r\n");
+
+    TVDMarkerList fromText;
+    fromText.LoadText(line.substr(0, line.size() - 2), &doc);
+    ASSERT_EQ(fromText.Count(), 2);
+    EXPECT_EQ(fromText.Get(1)->Level, 1);
+    EXPECT_TRUE(fromText.Get(1)->Reset);
+    EXPECT_EQ(fromText.Get(1)->StartFrom, 7);
+    EXPECT_EQ(fromText.Get(1)->Counter, markers.Get(1)->Counter);
+    TVDMarkerList fromBytes;
+    fromBytes.LoadBinary(wbtest::StreamBytes(block), &doc);
+    EXPECT_EQ(fromBytes.Count(), 2);
+    EXPECT_THROW(fromBytes.LoadText("zz" + line.substr(2), &doc), EViziVoduError);
+    EXPECT_EQ(fromBytes.Count(), 2);
 }

@@ -39,9 +39,9 @@ void TVDFootOrEndnoteItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdDa
     } else {
         RTFWrite(stream, " ");
     }
-    GetDocument().SaveRTFToStream(stream, false, 0, gfx::clNone, nullptr, savingData, vdrtfdtNote,
-                                  false, hidden, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr);
+    GetDocument().SaveRTFToStream(stream, false, 0, gfx::clNone, nullptr, savingData,
+                                  GetSubDocRTFDocType(), false, hidden, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr);
     RTFWrite(stream, "}");
     if (hidden) {
         RTFWrite(stream, "}");

@@ -187,9 +187,8 @@ void TVDSidenoteItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, i
                          Prop("dyTextBottom", style.GetAsEMU(pad.Bottom)) + SizeProps(box) +
                          PlacementProps(pos) + FillAndLineProps(box, style) + "{\\shptxt");
     GetDocument().SaveRTFToStream(stream, false, 0, gfx::clNone, nullptr, savingData,
-                                  textBox ? vdrtfdtTextBox : vdrtfdtSidenote, false,
-                                  hiddenParent || Hidden, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr, nullptr);
+                                  GetSubDocRTFDocType(), false, hiddenParent || Hidden, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr, nullptr);
     RTFWrite(stream, "\\par}}{\\shprslt}}");
 }
 
