@@ -3,11 +3,11 @@
 // fields, lists and notes included; the application's own character keywords taken), the events
 // checked for what the reader promises: no group state leaks out of a read and table starts never
 // outnumber the levels a paragraph can hold. Then the bytes are read into a document (tables,
-// lists, notes, pictures and fields; styles added or matched), or into a root document with style
-// templates (the style sheet read into them), or inserted into it (the sheet merged, as an editor's
-// paste does); a failed read keeps what it placed and never loses what the document held. Pictures
-// go through the application's own items in one way. Linked pictures are looked for in a folder
-// that does not exist, so that no run reads files.
+// lists, notes, pictures and fields; styles added, with runs joined as read, or matched), or into a
+// root document with style templates (the style sheet read into them), or inserted into it (the
+// sheet merged, as an editor's paste does); a failed read keeps what it placed and never loses what
+// the document held. Pictures go through the application's own items in one way. Linked pictures
+// are looked for in a folder that does not exist, so that no run reads files.
 #include "fuzz/FuzzDocument.h"
 #include "fuzz/FuzzTarget.h"
 
@@ -134,6 +134,8 @@ public:
     vizivodu::TVDStyleTemplateInsertMode StyleTemplateInsertMode() override {
         return FTemplates ? Mode : wbfuzz::TFuzzDocument::StyleTemplateInsertMode();
     }
+    // No item action is heard, so that a plain read may join runs as a document's load does.
+    bool IsAssignedItemAction() override { return false; }
     vizivodu::TVDStyleTemplateInsertMode Mode = vizivodu::vdstimUseTargetFormatting;
 
 private:
@@ -152,6 +154,8 @@ void ReadIntoDocument(wbfuzz::TInput input, bool addStyles, TTarget target) {
     props.ExplicitTableWidth = addStyles;
     props.UseSingleCellPadding = addStyles;
     props.BasePath = u"/nonexistent-rtf-fuzz/";
+    // Runs joined as they are read, as a document's load reads, in one of the plain ways.
+    props.JoinRunsAsRead = target == TTarget::Plain && addStyles;
     if (!addStyles) {
         // The application's picture items: a hot picture in a hyperlink, none for a picture
         // that did not decode, every file name kept.

@@ -367,6 +367,8 @@ public:
     virtual TVDThumbnailCache *GetThumbnailCache();
     virtual void ItemAction(TVDItemAction action, TCustomVDItemInfo &item, TVDRawByteString &text,
                             TCustomVDData &vdData);
+    // Whether ItemAction is heard; a root of its own kind may act on every item, so yes.
+    virtual bool IsAssignedItemAction();
     // The number text that a note reference shows; empty for a document that is its own root.
     virtual rtl::UnicodeString GetNoteText();
     virtual bool IsAssignedOnProgress();

@@ -318,6 +318,10 @@ void TCustomVDData::ItemAction(TVDItemAction action, TCustomVDItemInfo &item,
     }
 }
 
+bool TCustomVDData::IsAssignedItemAction() {
+    VD_ASK_ABSOLUTE_ROOT(IsAssignedItemAction(), true);
+}
+
 rtl::UnicodeString TCustomVDData::GetNoteText() {
     VD_ASK_ABSOLUTE_ROOT(GetNoteText(), rtl::UnicodeString());
 }

@@ -130,6 +130,28 @@ void NoteRTFFailure(TCustomViziVodu &viewer, TVDFileResult &result, int64_t scal
     result.Offset = props.ErrorOffset < 0 ? -1 : props.ErrorOffset * scale;
 }
 
+// An RTF stream into the viewer (utf16: RTF in UTF-16, which the format test reads); the
+// reader's failure in result.
+bool ReadRTFStream(TCustomViziVodu &viewer, const rtl::UnicodeString &fileName,
+                   rtl::TStream &stream, bool utf16, TVDFileResult &result) {
+    TVDRTFReaderProperties &props = *viewer.GetRTFReadProperties();
+    const rtl::TValueScope<rtl::UnicodeString> basePath(props.BasePath,
+                                                        rtl::ExtractFilePath(fileName));
+    bool read = false;
+    if (!utf16) {
+        read = viewer.LoadRTFFromStream(stream);
+    } else {
+        bool unicode = false;
+        TVDLoadFormat format;
+        read = viewer.LoadFromStreamEx(stream, vdynaAuto, TVDLoadFormats{vdlfRTF}, false, unicode,
+                                       format);
+    }
+    if (!read) {
+        NoteRTFFailure(viewer, result, utf16 ? 2 : 1);
+    }
+    return read;
+}
+
 bool LoadRTF(TCustomViziVodu &viewer, const rtl::UnicodeString &fileName, std::string_view bytes,
              TVDFileResult &result) {
     // The RTF writer saves an empty document as an empty file: it reads back as one.
@@ -140,23 +162,7 @@ bool LoadRTF(TCustomViziVodu &viewer, const rtl::UnicodeString &fileName, std::s
         result.Problem = vdrpNotRTF;
         return false;
     }
-    TVDRTFReaderProperties &props = *viewer.GetRTFReadProperties();
-    const rtl::TValueScope<rtl::UnicodeString> basePath(props.BasePath,
-                                                        rtl::ExtractFilePath(fileName));
-    const auto stream = StreamOf(bytes);
-    bool read = false;
-    if (bytes.starts_with("{\\rtf")) {
-        read = viewer.LoadRTFFromStream(*stream);
-    } else {
-        bool unicode = false;
-        TVDLoadFormat format;
-        read = viewer.LoadFromStreamEx(*stream, vdynaAuto, TVDLoadFormats{vdlfRTF}, false, unicode,
-                                       format);
-    }
-    if (!read) {
-        NoteRTFFailure(viewer, result, bytes.starts_with("{\\rtf") ? 1 : 2);
-    }
-    return read;
+    return ReadRTFStream(viewer, fileName, *StreamOf(bytes), !bytes.starts_with("{\\rtf"), result);
 }
 
 bool LoadVDF(TCustomViziVodu &viewer, std::string_view bytes, TVDFileResult &result) {
@@ -233,6 +239,110 @@ void Bracket(TVDFileResult &result, const std::function<bool()> &action) {
     }
 }
 
+// The file opened for reading, its size in result; nullptr with the reason in result when it
+// cannot be (a folder, a device or a FIFO is refused at once).
+std::unique_ptr<rtl::TFileStream> OpenDocumentFile(const rtl::UnicodeString &fileName,
+                                                   TVDFileResult &result) {
+    try {
+        auto file =
+            std::make_unique<rtl::TFileStream>(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
+        result.Size = file->GetSize();
+        return file;
+    } catch (const rtl::EFileOpenError &e) {
+        result.Problem = vdrpCannotOpen;
+        result.SystemError = e.GetErrorCode();
+        result.Error = e.Message();
+    } catch (const rtl::Exception &e) {
+        result.Error = e.Message();
+    }
+    return nullptr;
+}
+
+// An opened file whole into bytes; false (vdrpCutShort) when it gives fewer than its size.
+bool ReadOpenedFile(rtl::TFileStream &file, std::string &bytes, TVDFileResult &result) {
+    bytes.assign(static_cast<size_t>(result.Size), '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const auto part = static_cast<int32_t>(std::min<size_t>(bytes.size() - done, 1 << 30));
+        const int32_t got = file.Read(bytes.data() + done, part);
+        if (got <= 0) {
+            break;
+        }
+        done += static_cast<size_t>(got);
+    }
+    if (done < bytes.size()) {
+        result.Problem = vdrpCutShort;
+        result.Offset = static_cast<int64_t>(done);
+        return false;
+    }
+    return true;
+}
+
+// An opened file as a reader takes it, a part at a time, up to the size the file had when it
+// was opened; the first read that gives less than that notes where the file was cut.
+class TOpenedFileStream : public rtl::TStream {
+public:
+    TOpenedFileStream(rtl::TFileStream &file, int64_t size) : FFile(file), FSize(size) {}
+
+    int32_t Read(void *buffer, int32_t count) override {
+        const auto wanted =
+            static_cast<int32_t>(std::clamp<int64_t>(FSize - FPosition, 0, std::max(count, 0)));
+        const int32_t got = std::max(FFile.Read(buffer, wanted), 0);
+        if (got < wanted && FCutAt < 0) {
+            FCutAt = FPosition + got;
+        }
+        FPosition += got;
+        return got;
+    }
+    int32_t Write(const void *, int32_t) override { return 0; }
+    int64_t Seek(int64_t offset, rtl::TSeekOrigin origin) override {
+        if (origin == rtl::soCurrent && offset == 0) {
+            return FPosition;
+        }
+        const int64_t base =
+            origin == rtl::soBeginning ? 0 : (origin == rtl::soCurrent ? FPosition : FSize);
+        const int64_t at = FFile.Seek(base + offset, rtl::soBeginning);
+        if (at >= 0) {
+            FPosition = at;
+        }
+        return at;
+    }
+    int64_t GetSize() override { return FSize; }
+    // Where the file was found cut, -1 while it was not.
+    int64_t CutAt() const { return FCutAt; }
+
+private:
+    rtl::TFileStream &FFile;
+    int64_t FSize;
+    int64_t FPosition = 0;
+    int64_t FCutAt = -1;
+};
+
+bool StartsAsRTF8(rtl::TFileStream &file) {
+    char head[5] = {};
+    const bool rtf = file.Read(head, 5) == 5 && std::string_view(head, 5) == "{\\rtf";
+    file.Seek(0, rtl::soBeginning);
+    return rtf;
+}
+
+// RTF in 8-bit text read from its file a part at a time: held whole, the file would stand
+// beside the document all through the read. A file cut while it is read is reported as cut;
+// the document keeps what was read before the cut, as it keeps what came before an RTF error.
+TVDFileResult LoadRTFFile(TCustomViziVodu &viewer, const rtl::UnicodeString &fileName,
+                          rtl::TFileStream &file, int64_t size) {
+    TVDFileResult result;
+    result.Size = size;
+    TOpenedFileStream stream(file, size);
+    Bracket(result, [&] { return ReadRTFStream(viewer, fileName, stream, false, result); });
+    if (stream.CutAt() >= 0) {
+        result = TVDFileResult();
+        result.Size = size;
+        result.Problem = vdrpCutShort;
+        result.Offset = stream.CutAt();
+    }
+    return result;
+}
+
 } // namespace
 
 TVDFileFormat FileFormatOfName(const rtl::UnicodeString &fileName) {
@@ -256,41 +366,25 @@ bool IsReadableFileFormat(TVDFileFormat format) {
 
 bool ReadDocumentFile(const rtl::UnicodeString &fileName, std::string &bytes,
                       TVDFileResult &result) {
-    try {
-        rtl::TFileStream file(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
-        result.Size = file.GetSize();
-        bytes.assign(static_cast<size_t>(result.Size), '\0');
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const auto part = static_cast<int32_t>(std::min<size_t>(bytes.size() - done, 1 << 30));
-            const int32_t got = file.Read(bytes.data() + done, part);
-            if (got <= 0) {
-                break;
-            }
-            done += static_cast<size_t>(got);
-        }
-        if (done < bytes.size()) {
-            result.Problem = vdrpCutShort;
-            result.Offset = static_cast<int64_t>(done);
-            return false;
-        }
-    } catch (const rtl::EFileOpenError &e) {
-        result.Problem = vdrpCannotOpen;
-        result.SystemError = e.GetErrorCode();
-        result.Error = e.Message();
-        return false;
-    } catch (const rtl::Exception &e) {
-        result.Error = e.Message();
-        return false;
-    }
-    return true;
+    const std::unique_ptr<rtl::TFileStream> file = OpenDocumentFile(fileName, result);
+    return file && ReadOpenedFile(*file, bytes, result);
 }
 
 TVDFileResult LoadDocumentFile(TCustomViziVodu &viewer, const rtl::UnicodeString &fileName,
                                TVDFileFormat format) {
     TVDFileResult result;
+    if (!IsReadableFileFormat(format)) {
+        return result;
+    }
+    const std::unique_ptr<rtl::TFileStream> file = OpenDocumentFile(fileName, result);
+    if (!file) {
+        return result;
+    }
+    if (format == vdffRTF && StartsAsRTF8(*file)) {
+        return LoadRTFFile(viewer, fileName, *file, result.Size);
+    }
     std::string bytes;
-    if (!IsReadableFileFormat(format) || !ReadDocumentFile(fileName, bytes, result)) {
+    if (!ReadOpenedFile(*file, bytes, result)) {
         return result;
     }
     return LoadDocumentBytes(viewer, fileName, bytes, format);

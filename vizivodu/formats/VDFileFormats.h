@@ -84,7 +84,8 @@ bool ReadDocumentFile(const rtl::UnicodeString &fileName, std::string &bytes,
 // their readers; an RTF file must start as RTF. Text (".txt") is always read as text: UTF-8
 // with multi-byte characters as UTF-8, UTF-16 (with a byte-order mark, or as the probe finds
 // it where zero bytes stand only as high bytes) as UTF-16, anything else in the system's 8-bit
-// code page; see the text fields of the result.
+// code page; see the text fields of the result. RTF in 8-bit text is read from the file a part
+// at a time: cut while it is read (vdrpCutShort), it keeps what was read before the cut.
 TVDFileResult LoadDocumentFile(TCustomViziVodu &viewer, const rtl::UnicodeString &fileName,
                                TVDFileFormat format);
 // The same for the bytes of a file already read (fileName gives the folder that RTF's linked

@@ -211,6 +211,7 @@ public:
     void DoDrawHyperlink(TCustomVDData *vdData, int32_t itemNo, const rtl::TRect &r) override;
     void ItemAction(TVDItemAction action, TCustomVDItemInfo &item, TVDRawByteString &text,
                     TCustomVDData &vdData) override;
+    bool IsAssignedItemAction() override;
     bool IsAssignedOnProgress() override;
     void DoProgress(TVDLongOperation operation, TVDProgressStage stage, int32_t percent) override;
     rtl::UnicodeString GetItemHint(TCustomVDData &vdData, int32_t itemNo,

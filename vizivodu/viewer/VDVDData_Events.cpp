@@ -95,6 +95,11 @@ void TViziVoduVDData::ItemAction(TVDItemAction action, TCustomVDItemInfo &item,
     Raise(Viewer(), &TCustomViziVodu::OnItemAction, action, item, text, vdData);
 }
 
+bool TViziVoduVDData::IsAssignedItemAction() {
+    return IsRoot() ? Assigned(Viewer(), &TCustomViziVodu::OnItemAction)
+                    : TVDControlData::IsAssignedItemAction();
+}
+
 bool TViziVoduVDData::IsAssignedOnProgress() {
     return Assigned(Viewer(), &TCustomViziVodu::OnProgress);
 }

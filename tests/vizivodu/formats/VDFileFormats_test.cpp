@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 namespace vizivodu {
@@ -213,6 +214,42 @@ TEST(FileFormats, AFileShorterThanItsSizeIsReportedAsCut) {
     EXPECT_EQ(result.Problem, vdrpCutShort);
     EXPECT_GT(result.Offset, 0);
     EXPECT_GT(result.Size, result.Offset);
+}
+
+// RTF is read from its file as the reader goes: a file cut while it is read (here when the
+// read begins, by the progress handler) is reported as cut where it ended, with the size it had
+// when it was opened; the document keeps the paragraphs read before the cut.
+TEST(FileFormats, AnRTFFileCutWhileItIsReadIsReportedAsCut) {
+    const wbtest::TTempFolder folder;
+    const rtl::UnicodeString name = folder.File("cut.rtf");
+    const std::string path = rtl::Utf16ToUtf8(name);
+    std::string rtf = "{\\rtf1\\ansi ";
+    while (rtf.size() < 100000) {
+        rtf += "paragraph\\par\n";
+    }
+    rtf += "}";
+    {
+        std::FILE *out = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(rtf.data(), 1, rtf.size(), out);
+        std::fclose(out);
+    }
+    test::TLayoutStyle style;
+    TViziVodu viewer(nullptr);
+    viewer.SetStyle(&style);
+    constexpr off_t kept = 50000;
+    viewer.OnProgress = [&](ui::TComponent *, TVDLongOperation, TVDProgressStage stage, int32_t) {
+        if (stage == vdpstgStarting) {
+            ASSERT_EQ(::truncate(path.c_str(), kept), 0);
+        }
+    };
+    const TVDFileResult result = LoadDocumentFile(viewer, name, vdffRTF);
+    EXPECT_FALSE(result.Done);
+    EXPECT_EQ(result.Problem, vdrpCutShort);
+    EXPECT_EQ(result.Offset, kept);
+    EXPECT_EQ(result.Size, static_cast<int64_t>(rtf.size()));
+    EXPECT_GT(viewer.ItemCount(), 1000);
+    EXPECT_LT(viewer.ItemCount(), 5000);
 }
 
 // A failed save gives the system's error of the write.

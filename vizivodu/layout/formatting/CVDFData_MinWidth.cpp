@@ -67,27 +67,38 @@ int32_t LongestWord(int32_t n, const TWidthOf &widthOf, const std::u16string &un
 
 } // namespace
 
-bool TVDLongestWords::TEntry::Holds(const TSource &source) const {
+bool TVDLongestWords::TEntry::Holds(const TSource &source, uint32_t fontNo) const {
     return Unicode == source.Unicode && BiDi == source.BiDi && TextAlign == source.TextAlign &&
            CharExtra == source.CharExtra && GraphicInterface == source.GraphicInterface &&
-           Font == source.Font && Text == source.Text;
+           FontNo == fontNo && Text == source.Text;
 }
 
-size_t TVDLongestWords::HashOf(const TSource &source) {
+size_t TVDLongestWords::TFontHash::operator()(const gfx::TLogFont &font) const {
+    size_t h = std::hash<std::u16string_view>()(font.lfFaceName);
+    for (const size_t part : {size_t(uint32_t(font.lfHeight)), size_t(uint32_t(font.lfWidth)),
+                              size_t(font.lfWeight) * 2 + font.lfItalic}) {
+        h = h * 31 + part;
+    }
+    return h;
+}
+
+size_t TVDLongestWords::HashOf(const TSource &source, uint32_t fontNo) {
     size_t h = std::hash<std::string_view>()(source.Text);
-    for (const size_t part : {std::hash<std::u16string_view>()(source.Font.lfFaceName),
-                              size_t(uint32_t(source.Font.lfHeight)),
-                              size_t(source.Font.lfWeight) * 2 + source.Font.lfItalic,
-                              size_t(source.TextAlign), size_t(uint32_t(source.CharExtra))}) {
+    for (const size_t part :
+         {size_t(fontNo), size_t(source.TextAlign), size_t(uint32_t(source.CharExtra))}) {
         h = h * 31 + part;
     }
     return h;
 }
 
 int32_t TVDLongestWords::Find(const TSource &source) const {
-    const auto [first, last] = FEntries.equal_range(HashOf(source));
+    const auto font = FFontNos.find(source.Font);
+    if (font == FFontNos.end()) {
+        return -1;
+    }
+    const auto [first, last] = FEntries.equal_range(HashOf(source, font->second));
     for (auto it = first; it != last; ++it) {
-        if (it->second.Holds(source)) {
+        if (it->second.Holds(source, font->second)) {
             return it->second.Width;
         }
     }
@@ -97,15 +108,18 @@ int32_t TVDLongestWords::Find(const TSource &source) const {
 void TVDLongestWords::Store(const TSource &source, int32_t width, int32_t itemCount) {
     if (FEntries.size() >= 2 * static_cast<size_t>(std::max(itemCount, 0)) + 64) {
         FEntries.clear();
+        FFontNos.clear();
     }
-    FEntries.emplace(HashOf(source), TEntry{.Text = source.Text,
-                                            .Font = source.Font,
-                                            .TextAlign = source.TextAlign,
-                                            .CharExtra = source.CharExtra,
-                                            .Unicode = source.Unicode,
-                                            .BiDi = source.BiDi,
-                                            .GraphicInterface = source.GraphicInterface,
-                                            .Width = width});
+    const uint32_t fontNo =
+        FFontNos.try_emplace(source.Font, static_cast<uint32_t>(FFontNos.size())).first->second;
+    FEntries.emplace(HashOf(source, fontNo), TEntry{.Text = source.Text,
+                                                    .FontNo = fontNo,
+                                                    .TextAlign = source.TextAlign,
+                                                    .CharExtra = source.CharExtra,
+                                                    .Unicode = source.Unicode,
+                                                    .BiDi = source.BiDi,
+                                                    .GraphicInterface = source.GraphicInterface,
+                                                    .Width = width});
 }
 
 // The minimum width machinery of one document for one canvas and resolution.

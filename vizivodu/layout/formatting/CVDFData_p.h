@@ -120,19 +120,25 @@ public:
     void Store(const TSource &source, int32_t width, int32_t itemCount);
 
 private:
+    // The fonts are kept once each, numbered, and an entry holds the font's number: a font
+    // (with its face name on the heap) in each entry would hold more than the text does.
+    struct TFontHash {
+        size_t operator()(const gfx::TLogFont &font) const;
+    };
     struct TEntry {
         TVDRawByteString Text;
-        gfx::TLogFont Font;
+        uint32_t FontNo = 0;
         uint32_t TextAlign = 0;
         int32_t CharExtra = 0;
         bool Unicode = false;
         bool BiDi = false;
         const TVDGraphicInterface *GraphicInterface = nullptr;
         int32_t Width = 0;
-        bool Holds(const TSource &source) const;
+        bool Holds(const TSource &source, uint32_t fontNo) const;
     };
-    static size_t HashOf(const TSource &source);
+    static size_t HashOf(const TSource &source, uint32_t fontNo);
     std::unordered_multimap<size_t, TEntry> FEntries;
+    std::unordered_map<gfx::TLogFont, uint32_t, TFontHash> FFontNos;
 };
 
 inline bool IsFloatingItem(const TCustomVDItemInfo &item) {

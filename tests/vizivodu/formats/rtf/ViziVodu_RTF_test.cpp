@@ -42,6 +42,43 @@ TEST(LoadRTF, ViewerReadsIntoItsDocument) {
     EXPECT_EQ(test::Dump(viewer.GetVDData()), "P0:Привет | P0:world | P0:more");
 }
 
+// A viewer joins runs that go on in one style as it reads them; the document is the one the
+// merge after the read gives when every run was an item of its own (as it still is while the
+// viewer's item actions are heard, each run's item reported): bookmarks, links, hidden text,
+// tabs, line breaks, notes and cells keep their places.
+TEST(LoadRTF, RunsJoinedAsReadGiveTheDocumentOfTheMerge) {
+    const char *const cases[] = {
+        "{\\rtf1\\ansi\\ansicpg1251 word \\u1073?\\u1074? \\'e0\\'e1 end\\par next \\u1073?}",
+        "{\\rtf1 one {\\*\\bkmkstart m}\\u1073?two{\\*\\bkmkend m} three\\par}",
+        "{\\rtf1 a {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt li\\u1073?nk}} b\\par}",
+        "{\\rtf1 a{\\v hidden}\\u1073?b{\\b c}\\u1074?d\\par}",
+        "{\\rtf1 a\\tab b\\u1073?c\\line d\\u1074?e\\par}",
+        "{\\rtf1 ab\\u1073?c{\\footnote\\pard no\\u1073?te}d e\\par}",
+        "{\\rtf1 x\\par\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\u1073?b\\cell c d\\cell\\row}",
+    };
+    for (const char *rtf : cases) {
+        int32_t reported = 0;
+        test::TLayoutStyle joinedStyle;
+        TViziVodu joined(nullptr);
+        joined.SetStyle(&joinedStyle);
+        test::TLayoutStyle heardStyle;
+        TViziVodu heard(nullptr);
+        heard.SetStyle(&heardStyle);
+        heard.OnItemAction = [&](ui::TComponent *, TVDItemAction action, TCustomVDItemInfo &,
+                                 TVDRawByteString &,
+                                 TCustomVDData &) { reported += action == vdiaInserting ? 1 : 0; };
+        for (TViziVodu *viewer : {&joined, &heard}) {
+            rtl::TMemoryStream stream;
+            wbtest::FillStream(stream, rtf);
+            EXPECT_TRUE(viewer->LoadRTFFromStream(stream)) << rtf;
+        }
+        EXPECT_EQ(test::Dump(joined.GetVDData()), test::Dump(heard.GetVDData())) << rtf;
+        EXPECT_EQ(test::SaveVDFBytes(joined.GetVDData()), test::SaveVDFBytes(heard.GetVDData()))
+            << rtf;
+        EXPECT_GT(reported, heard.ItemCount()) << rtf;
+    }
+}
+
 TEST(LoadRTF, MissingFileIsAnError) {
     TViziVodu viewer(nullptr);
     test::TLayoutStyle style;

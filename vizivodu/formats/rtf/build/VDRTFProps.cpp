@@ -470,6 +470,10 @@ void TVDRTFReaderProperties::AddTextRun(TVDRawByteString raw, bool unicode,
 // The target, tag and name of the HYPERLINK field around the item, and its tooltip as the
 // item's hint; styleNo becomes the hyperlink handling's style (for text only one of 0 or more).
 void TVDRTFReaderProperties::ApplyHyperlink(TCustomVDItemInfo &item, int32_t &styleNo) {
+    // Asked for every run: outside a field nothing is parsed.
+    if (!InHyperlink()) {
+        return;
+    }
     TVDRTFHyperlink link;
     TVDRTFLinkSettings settings;
     settings.PercentEncoded = FCurrentVDData->GetOptions().Contains(vdoPercentEncodedURL);
@@ -533,6 +537,10 @@ void TVDRTFReaderProperties::InsertRTFItem(TVDRawByteString text,
     }
     const bool special = item->StyleNo < 0;
     MarkTableRowUnfinished(doc);
+    if (JoinLastRun(doc, text, *item)) {
+        FLastNoteRefIndex = -1;
+        return;
+    }
     const bool marker = item->StyleNo == StyleNoListMarker;
     const bool noteReference = item->StyleNo == StyleNoNoteReference;
     doc.AddItemR(std::move(text), std::move(item), true);
@@ -543,6 +551,38 @@ void TVDRTFReaderProperties::InsertRTFItem(TVDRawByteString text,
         FLastMarkerIndex = doc.ItemCount() - 1;
     }
     FLastNoteRefIndex = noteReference ? doc.ItemCount() - 1 : -1;
+}
+
+bool TVDRTFReaderProperties::JoinLastRun(TCustomVDData &doc, TVDRawByteString &text,
+                                         const TCustomVDItemInfo &item) {
+    const int32_t count = doc.ItemCount();
+    if (!JoinRunsAsRead || count == 0) {
+        return false;
+    }
+    TCustomVDItemInfo &last = *doc.GetItem(count - 1);
+    TVDRawByteString &joined = last.ItemText;
+    // The conditions of the document's merge, without its style-template lookups (a document
+    // with templates is left to the merge) and without the item's action events.
+    const bool joins =
+        item.ParaNo == -1 && item.IsText() && item.StyleNo != StyleNoParaDefault && !text.empty() &&
+        !item.Checkpoint && !doc.NotAddedCP && last.IsText() && !joined.empty() &&
+        last.GetClass() == item.GetClass() && last.StyleNo == item.StyleNo &&
+        last.ItemOptions.Contains(vdioUnicode) == item.ItemOptions.Contains(vdioUnicode) &&
+        last.Hint == item.Hint && last.Tag == item.Tag && FVDStyle && !doc.UseStyleTemplates() &&
+        !doc.IsAssignedItemAction();
+    const TVDProtectOptions protection =
+        joins ? FVDStyle->GetTextStyles().GetItem(item.StyleNo).GetProtection()
+              : TVDProtectOptions();
+    if (!joins || protection.Contains(vdprModifyProtect) ||
+        protection.Contains(vdprConcateProtect)) {
+        // A run that grew by joins gives back the room its growth left over.
+        if (joined.capacity() > joined.size() + joined.size() / 4 + 32) {
+            joined.shrink_to_fit();
+        }
+        return false;
+    }
+    joined += text;
+    return true;
 }
 
 void TVDRTFReaderProperties::ReaderHeaderFooter(TVDRTFHeaderFooterType hfType, bool starting,

@@ -125,6 +125,11 @@ public:
     bool AutoHideTableGridLines = false;
     bool UseSingleCellPadding = false;
     bool ExplicitTableWidth = false;
+    // A text run that goes on in the style of the text before it is added to that text instead
+    // of becoming an item of its own. Set by a document's loading, which merges such runs after
+    // the read all the same: a file of many short runs (words and the spaces between them in
+    // turn) then never holds an item for each.
+    bool JoinRunsAsRead = false;
     gfx::TFontCharset CharsetForUnicode = 1;
     rtl::UnicodeString BasePath;
     // Asked before vdrsUseClosest scores an existing style (textStyle false for paragraph
@@ -186,6 +191,9 @@ private:
     static rtl::UnicodeString SymbolSignsAsUnicode(const rtl::UnicodeString &text);
     void InsertRTFItem(TVDRawByteString text, std::unique_ptr<class TCustomVDItemInfo> item,
                        TVDRTFPosition position);
+    // With JoinRunsAsRead: appends the text of item to the last item of doc when the load's
+    // merge would join the two; false leaves the item to be added.
+    bool JoinLastRun(TCustomVDData &doc, TVDRawByteString &text, const TCustomVDItemInfo &item);
     // placing into the editor's document at the insertion point (VDRTFProps_Place.cpp)
     bool PlacingInTarget(const TCustomVDData &doc) const { return FEditFlag && &doc == FVDData; }
     // Where the next item of doc goes: the insertion point in the editor's document, else

@@ -5,6 +5,7 @@
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeExit.h"
 
 namespace vizivodu {
 
@@ -17,7 +18,11 @@ TVDRTFErrorCode LoadRTFWith(TCustomVDData &doc,
         return rtf_ec_Assertion;
     }
     const int32_t oldCount = doc.ItemCount();
-    const TVDRTFErrorCode result = read(*props);
+    TVDRTFErrorCode result;
+    {
+        const rtl::TValueScope<bool> joining(props->JoinRunsAsRead, true);
+        result = read(*props);
+    }
     if (doc.ItemCount() > 0) {
         doc.MassSimpleConcate(oldCount > 0 ? oldCount - 1 : 0, doc.ItemCount() - 1);
     }
