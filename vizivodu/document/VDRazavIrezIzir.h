@@ -71,6 +71,9 @@ public:
     // An editor changed an extra property of item itemNo of vdData that only the pages show;
     // repaintOnly: the pages need painting again, not laying out.
     virtual void ItemPropertyChanged(TCustomVDData *, int32_t, bool) {}
+    // An editor's style templates were changed: told first to update (false), then to reformat
+    // (true); told to update alone when the change is handed on to another editor.
+    virtual void StyleTemplatesChanged(bool) {}
 
     // ---- Asked ----
     // The component's version. From 1.45 on it draws the last pixel of a line itself, so
@@ -78,6 +81,8 @@ public:
     virtual double GetVersion() { return 0; }
     // The canvas on which text is measured; nullptr leaves the control's own.
     virtual gfx::TCanvas *GetCanvas() { return nullptr; }
+    // The editor that style-template changes work on; nullptr: none.
+    virtual ui::TControl *GetActiveEditor() { return nullptr; }
     // Paints the background of vdData behind r (canvas coordinates) instead of the document.
     virtual void DrawBackground(gfx::TCanvas &, TCustomVDData *, bool, const rtl::TRect &) {}
     // Whether the component prints item itself while a document is printed in simulation:

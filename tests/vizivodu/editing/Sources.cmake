@@ -37,4 +37,5 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/data/VDItemResizer_test.cpp
     editing/undo/VDUndo_DocRecords_test.cpp
     editing/undo/VDUndo_PropRecords_test.cpp
+    editing/undo/VDUndo_Primitives_test.cpp
     editing/undo/VDUndo_test.cpp)

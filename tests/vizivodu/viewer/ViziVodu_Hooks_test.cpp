@@ -54,6 +54,10 @@ public:
     void ItemPropertyChanged(TCustomVDData *vdData, int32_t itemNo, bool repaintOnly) override {
         PropertyChanges.push_back({vdData, itemNo, repaintOnly});
     }
+    void StyleTemplatesChanged(bool reformat) override {
+        Calls.emplace_back(reformat ? "templates reformat" : "templates update");
+    }
+    ui::TControl *GetActiveEditor() override { return Active; }
     TVDRTFReaderPropertiesClass GetRTFReadPropertiesClass() override { return RTFClass; }
     TVDSmartPopupProperties *GetSmartPopupProperties() override { return Properties; }
     ui::TWinControl *GetSmartPopupParent() override { return Parent; }
@@ -69,6 +73,7 @@ public:
     TVDSmartPopupProperties *Properties = nullptr;
     ui::TWinControl *Parent = nullptr;
     TVDRTFReaderPropertiesClass RTFClass = nullptr;
+    ui::TControl *Active = nullptr;
 
 private:
     void Record(const char *call, ui::TControl *editor) {
@@ -431,4 +436,59 @@ TEST(PageLayoutHooks, AStringPropertyShownOnlyOnThePagesIsTold) {
     f.Editor->SetItemExtraStrPropertyExEd(1, vdespHint, u"see page", true);
     EXPECT_EQ(layout.PropertyChanges,
               (std::vector<std::tuple<TCustomVDData *, int32_t, bool>>{{&f.Doc(), 1, false}}));
+}
+
+// Style templates are changed in the editor the component names active: there it is told to
+// update and reformat; another editor hands the change on (the component told to update), one
+// sharing the active editor's style sheet beeps, and with no active editor nothing changes.
+TEST(PageLayoutHooks, StyleTemplatesChangeInTheEditorTheComponentNamesActive) {
+    TVDStyleTemplateCollection replacement(nullptr);
+    replacement.Add().SetName(u"Normal");
+    auto templateCalls = [](const TUndoHookRecorder &layout) {
+        std::vector<std::string> out;
+        std::copy_if(layout.Calls.begin(), layout.Calls.end(), std::back_inserter(out),
+                     [](const std::string &c) { return c.rfind("templates", 0) == 0; });
+        return out;
+    };
+    TUndoHookRecorder layout; // outlives the editors, which ask for it while they are freed
+    test::TEditorFixture f;
+    test::TEditorFixture other;
+    UsePageLayout(f, layout);
+    UsePageLayout(other, layout);
+    f.Editor->UseStyleTemplates = true;
+    other.Editor->UseStyleTemplates = true;
+
+    f.Editor->ChangeStyleTemplates(replacement); // no active editor
+    EXPECT_EQ(f.Style.GetStyleTemplates().GetCount(), 0);
+    EXPECT_EQ(templateCalls(layout), (std::vector<std::string>{"templates update"}));
+
+    layout.Calls.clear();
+    layout.Active = other.Editor;
+    f.Editor->ChangeStyleTemplates(replacement);
+    EXPECT_EQ(f.Style.GetStyleTemplates().GetCount(), 0);
+    EXPECT_EQ(other.Style.GetStyleTemplates().GetCount(), 1);
+    EXPECT_EQ(
+        templateCalls(layout),
+        (std::vector<std::string>{"templates update", "templates update", "templates reformat"}));
+
+    layout.Calls.clear();
+    layout.Active = f.Editor;
+    f.Editor->ChangeStyleTemplates(replacement);
+    EXPECT_EQ(f.Style.GetStyleTemplates().GetCount(), 1);
+    EXPECT_EQ(f.Editor->UndoAction(), vdutStyleTemplate);
+    EXPECT_EQ(templateCalls(layout),
+              (std::vector<std::string>{"templates update", "templates reformat"}));
+
+    layout.Calls.clear();
+    auto *sharing = new TViziVoduEdit(&f.Form);
+    sharing->SetStyle(&f.Style);
+    sharing->SetParent(&f.Form);
+    sharing->OnGetRazavIrezIzirInterface = f.Editor->OnGetRazavIrezIzirInterface;
+    sharing->UseStyleTemplates = true;
+    f.Style.SetUseSound(true);
+    test::TBeepCounter beeps;
+    sharing->ChangeStyleTemplates(TVDStyleTemplateCollection(nullptr));
+    EXPECT_EQ(beeps.Count, 1);
+    EXPECT_EQ(f.Style.GetStyleTemplates().GetCount(), 1);
+    EXPECT_TRUE(templateCalls(layout).empty());
 }

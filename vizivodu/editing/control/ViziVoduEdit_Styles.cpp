@@ -2,6 +2,7 @@
 // the document runs to compute each new style number.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/ScopeExit.h"
@@ -282,11 +283,23 @@ void TCustomViziVoduEdit::ApplyStyleTemplate(int32_t templateNo, bool recursive)
 
 void TCustomViziVoduEdit::ChangeStyleTemplates(
     const TVDStyleTemplateCollection &newStyleTemplates) {
-    TCustomViziVoduEdit *active = GetRootEditor();
-    if (active && active != this) {
-        if (active->GetStyle() == GetStyle()) {
+    // A page-layout component names the editor the change belongs to; without one, the root
+    // editor does.
+    IVDRazavIrezIzirInterface *layout = GetEditVDData().GetRazavIrezIzirInterface();
+    TCustomViziVoduEdit *active =
+        layout ? dynamic_cast<TCustomViziVoduEdit *>(layout->GetActiveEditor()) : GetRootEditor();
+    if (!layout && !active) {
+        active = this;
+    }
+    if (active != this) {
+        if (active && active->GetStyle() == GetStyle()) {
             GetEditVDData().Beep();
-        } else {
+            return;
+        }
+        if (layout) {
+            layout->StyleTemplatesChanged(false);
+        }
+        if (active) {
             active->ChangeStyleTemplates(newStyleTemplates);
         }
         return;
@@ -300,6 +313,10 @@ void TCustomViziVoduEdit::ChangeStyleTemplates(
     doc.EndUndoSequence();
     Change();
     ReformatAll();
+    if (layout) {
+        layout->StyleTemplatesChanged(false);
+        layout->StyleTemplatesChanged(true);
+    }
 }
 
 // List commands ask this editor but work in the document that holds the caret.

@@ -772,3 +772,23 @@ TEST(EditorSpelling, DestroyingTheEditorWithAnOpenCellWhileTheThreadChecksEndsIt
     t.reset();
     SUCCEED();
 }
+
+// Links whose text is a web or e-mail address and text in a symbol font are never checked; a
+// link of other text is.
+TEST(EditorSpelling, AddressLinksAndSymbolFontTextAreNeverChecked) {
+    test::TEditorFixture f({u"the cta"});
+    const int32_t jump = f.Style.GetTextStyles().GetCount();
+    f.Style.GetTextStyles().Add().SetJump(true);
+    f.Style.GetTextStyles().GetItem(jump).SetUnicode(true);
+    const int32_t sym = f.Style.GetTextStyles().GetCount();
+    f.Style.GetTextStyles().Add().SetCharset(2);
+    f.Doc().AddNLWTag(u"http://www.xqz.com/cta", jump, 0, {});
+    f.Doc().AddNLWTag(u"xqz@cta.com", jump, -1, {});
+    f.Doc().AddNLATag("qqq zzz", sym, 0, {});
+    f.Doc().AddNLWTag(u"xqz.cta", jump, 0, {});
+    f.Editor->Format();
+    UseWordList(f);
+    f.Editor->StartLiveSpelling();
+    WaitUntilChecked(f);
+    EXPECT_EQ(Marks(f), "0:5+3 4:1+3 4:5+3");
+}

@@ -172,6 +172,45 @@ TEST(EditKeys, CtrlBackspaceRemovesTheWordBeforeTheCaret) {
     d.ExpectUndoRestores();
 }
 
+// Ctrl+Delete takes the word and the space after it; Delete takes a whole combining sequence
+// where Backspace takes one character; Delete at the very end removes an empty last line.
+TEST(EditKeys, DeleteAndBackspaceByWordsSequencesAndAtTheEnd) {
+    struct TCase {
+        std::initializer_list<const char16_t *> Paragraphs;
+        int32_t Item, Offs;
+        bool Delete, Ctrl;
+        const char *Dump;
+    };
+    const TCase cases[] = {
+        {{u"abc def"}, 0, 1, true, true, "def"},
+        {{u"ae\u0301b"}, 0, 2, true, false, "ab"},
+        {{u"ae\u0301b"}, 0, 4, false, false, "aeb"},
+        {{u"ab", u""}, 1, 1, true, false, "ab"},
+    };
+    for (const TCase &c : cases) {
+        TDoc d(c.Paragraphs, c.Item, c.Offs);
+        if (c.Delete) {
+            d.Doc().OnDeletePress_(c.Ctrl, false);
+        } else {
+            d.Doc().OnBackSpacePress_(c.Ctrl, false, false, 0);
+        }
+        EXPECT_EQ(d.Dump(), c.Dump);
+        d.ExpectUndoRestores();
+    }
+}
+
+// At the very start of the document Backspace only takes away a page break there.
+TEST(EditKeys, BackspaceAtTheStartRemovesOnlyAPageBreak) {
+    test::TEditFixture f;
+    f.Doc().AddNL(u"ab", 0, 0);
+    f.Doc().GetItem(0)->SetPageBreakBefore(true);
+    f.Format();
+    f.SetCaret(0, 1);
+    f.Doc().OnBackSpacePress_(false, false, false, 0);
+    EXPECT_FALSE(f.Doc().GetItem(0)->GetPageBreakBefore());
+    EXPECT_EQ(f.Dump(), "ab");
+}
+
 TEST(EditKeys, BackspaceAfterAPictureAloneOnItsLineLeavesAnEmptyLine) {
     test::TEditFixture f;
     f.Doc().AddNL(u"ab", 0, 0);

@@ -81,50 +81,50 @@ void TVDRTFReaderProperties::ConvertBorderType(TVDRTFBorderType type, int32_t wi
         style = vdbNone;
         width = 0;
         break;
-    case 2: // double thickness
+    case rtf_brdr_DoubleThickness:
         width = w(2 * tw);
         break;
-    case 4:  // double
-    case 22: // double wavy
-    case 11: // triple
-    {
+    case rtf_brdr_Double:
+    case rtf_brdr_DoubleWavy:
+    case rtf_brdr_Triple: {
         const TVDStyleLength v = w(tw);
-        withInternal(type == 11 ? vdbTriple : vdbDouble, v, 2 * int64_t(v) - 1);
+        withInternal(type == rtf_brdr_Triple ? vdbTriple : vdbDouble, v, 2 * int64_t(v) - 1);
         break;
     }
-    case 7: // hairline
+    case rtf_brdr_Hairline:
         width = 1;
         break;
-    case 12: // thick-thin small
-    case 13: // thin-thick small
-    {
-        const TVDStyleLength v =
-            type == 12 ? w(RoundTw(tw / 2.0)) : w(int64_t(RoundTw(tw * 3 / 8.0)) + 15);
-        withInternal(type == 12 ? thick : thin, v, int64_t(v) + (int64_t(v) + 1) / 2);
+    case rtf_brdr_ThickThinSmall:
+    case rtf_brdr_ThinThickSmall: {
+        const TVDStyleLength v = type == rtf_brdr_ThickThinSmall
+                                     ? w(RoundTw(tw / 2.0))
+                                     : w(int64_t(RoundTw(tw * 3 / 8.0)) + 15);
+        withInternal(type == rtf_brdr_ThickThinSmall ? thick : thin, v,
+                     int64_t(v) + (int64_t(v) + 1) / 2);
         break;
     }
-    case 14: { // thin-thick-thin small
+    case rtf_brdr_ThinThickThinSmall: {
         const TVDStyleLength v = w(RoundTw(tw / 3.0));
         withInternal(vdbTriple, v, 2 * int64_t(v) - 1);
         break;
     }
-    case 15: // thick-thin medium
-    case 16: // thin-thick medium
-    {
+    case rtf_brdr_ThickThinMed:
+    case rtf_brdr_ThinThickMed: {
         const TVDStyleLength v = w(RoundTw(tw / 2.0));
-        withInternal(type == 15 ? thick : thin, v, 2 * int64_t(v) + (int64_t(v) + 1) / 2);
+        withInternal(type == rtf_brdr_ThickThinMed ? thick : thin, v,
+                     2 * int64_t(v) + (int64_t(v) + 1) / 2);
         break;
     }
-    case 17: { // thin-thick-thin medium
+    case rtf_brdr_ThinThickThinMed: {
         const TVDStyleLength v = w(RoundTw(tw / 2.0));
         withInternal(vdbTriple, v, 3 * int64_t(v) - 1);
         break;
     }
-    case 18: // thick-thin large
-    case 19: // thin-thick large
-        withInternal(type == 18 ? thick : thin, w(15), w(tw + 15));
+    case rtf_brdr_ThickThinLarge:
+    case rtf_brdr_ThinThickLarge:
+        withInternal(type == rtf_brdr_ThickThinLarge ? thick : thin, w(15), w(tw + 15));
         break;
-    case 20: // thin-thick-thin large
+    case rtf_brdr_ThinThickThinLarge:
         withInternal(vdbTriple, w(15), w(tw));
         break;
     default:

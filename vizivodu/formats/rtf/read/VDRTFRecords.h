@@ -49,7 +49,34 @@ enum TVDRTFParaWidowOrphanControl : uint8_t { rtf_woc_Default, rtf_woc_On, rtf_w
 // The border line types, 0 to 27 in the order of the border keywords.
 using TVDRTFBorderType = uint8_t;
 inline constexpr TVDRTFBorderType rtf_brdr_None = 0;
-inline constexpr TVDRTFBorderType rtf_brdr_Last = 27;
+inline constexpr TVDRTFBorderType rtf_brdr_SingleThickness = 1;
+inline constexpr TVDRTFBorderType rtf_brdr_DoubleThickness = 2;
+inline constexpr TVDRTFBorderType rtf_brdr_Shadow = 3;
+inline constexpr TVDRTFBorderType rtf_brdr_Double = 4;
+inline constexpr TVDRTFBorderType rtf_brdr_Dot = 5;
+inline constexpr TVDRTFBorderType rtf_brdr_Dash = 6;
+inline constexpr TVDRTFBorderType rtf_brdr_Hairline = 7;
+inline constexpr TVDRTFBorderType rtf_brdr_DashSmall = 8;
+inline constexpr TVDRTFBorderType rtf_brdr_DotDash = 9;
+inline constexpr TVDRTFBorderType rtf_brdr_DotDotDash = 10;
+inline constexpr TVDRTFBorderType rtf_brdr_Triple = 11;
+inline constexpr TVDRTFBorderType rtf_brdr_ThickThinSmall = 12;
+inline constexpr TVDRTFBorderType rtf_brdr_ThinThickSmall = 13;
+inline constexpr TVDRTFBorderType rtf_brdr_ThinThickThinSmall = 14;
+inline constexpr TVDRTFBorderType rtf_brdr_ThickThinMed = 15;
+inline constexpr TVDRTFBorderType rtf_brdr_ThinThickMed = 16;
+inline constexpr TVDRTFBorderType rtf_brdr_ThinThickThinMed = 17;
+inline constexpr TVDRTFBorderType rtf_brdr_ThickThinLarge = 18;
+inline constexpr TVDRTFBorderType rtf_brdr_ThinThickLarge = 19;
+inline constexpr TVDRTFBorderType rtf_brdr_ThinThickThinLarge = 20;
+inline constexpr TVDRTFBorderType rtf_brdr_Wavy = 21;
+inline constexpr TVDRTFBorderType rtf_brdr_DoubleWavy = 22;
+inline constexpr TVDRTFBorderType rtf_brdr_Striped = 23;
+inline constexpr TVDRTFBorderType rtf_brdr_Emboss = 24;
+inline constexpr TVDRTFBorderType rtf_brdr_Engrave = 25;
+inline constexpr TVDRTFBorderType rtf_brdr_Inset = 26;
+inline constexpr TVDRTFBorderType rtf_brdr_Outset = 27;
+inline constexpr TVDRTFBorderType rtf_brdr_Last = rtf_brdr_Outset;
 enum TVDRTFSide : uint8_t { rtf_side_Left, rtf_side_Top, rtf_side_Right, rtf_side_Bottom };
 enum TVDRTFCurrentBorderType : uint8_t {
     rtf_bt_Char,
@@ -94,7 +121,7 @@ enum TVDRTFFontFamily : uint8_t {
 };
 enum TVDRTFStyleSheetType : uint8_t { rtf_sst_Char, rtf_sst_Par, rtf_sst_Sect, rtf_sst_Table };
 enum TVDRTFCellMerge : uint8_t { rtf_cm_None, rtf_cm_First, rtf_cm_Merged };
-enum TVDRTFVAlign : uint8_t { rtf_ve_Top, rtf_ve_Bottom, rtf_ve_Center };
+enum TVDRTFVAlign : uint8_t { rtf_val_Top, rtf_val_Bottom, rtf_val_Center };
 enum TVDRTFCellTextFlow : uint8_t { rtf_ctf_Normal, rtf_ctf_TopDown, rtf_ctf_BottomUp };
 
 // ---- Numbering: the formatting of a paragraph's number or bullet ----
@@ -319,7 +346,7 @@ struct TVDRTFCellProperties {
     TColor FColor = gfx::clNone;
     TColor ForeColor = 0;
     int32_t Shading = 0;
-    TVDRTFVAlign FVAlign = rtf_ve_Top;
+    TVDRTFVAlign FVAlign = rtf_val_Top;
     int32_t FRightBoundaryTw = 0;
     int32_t FHeightTw = 0;
     TVDRTFParaBorder FBorder;
