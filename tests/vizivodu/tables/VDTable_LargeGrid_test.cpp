@@ -133,11 +133,11 @@ TEST(TableLargeGrid, CellsTakenOutOfARowLeaveTheOthersInPlace) {
     }
     for (const int32_t c : {5, 1, 0, 3}) {
         EXPECT_EQ(row.ReleaseCell(c).get(), cells[size_t(c)]) << c;
+        cells[size_t(c)] = nullptr;
         ASSERT_EQ(row.GetCount(), 6);
         for (int32_t k = 0; k < 6; ++k) {
             EXPECT_EQ(row.Get(k), cells[size_t(k)]) << "after " << c << ", at " << k;
         }
-        cells[size_t(c)] = nullptr;
     }
 }
 
