@@ -2,11 +2,12 @@
 // tests/vizivodu/HostileDocumentTestSupport.h): values at the integer limits, paragraphs of
 // 12,500 to 100,000 tabs, notes and links, tables with a merged cell over 512 x 512, 2,048 x 2,048
 // and 1 x 4,194,304 positions, 5,000 to 20,000 vertically merged RTF rows, RTF tables of 100 to
-// 1,000 rows of 1,000 cells, tables nested 1,000 deep with a boundary of their own at each level
-// (RTF) and 1,000 deep in the native format (refused), and a table stream of 4,194,304 rows
-// (refused). BM_HostileRead times reading and layout and gives the process's peak memory (run
-// one case a process to read it for that case), per cell for the RTF tables; BM_HostileSave times
-// one writer on the document read, laid out once before, and whether it wrote it (the native
+// 1,000 rows of 1,000 cells and of 20,000 rows of one cell, tables nested 1,000 deep with a
+// boundary of their own at each level (RTF) and 1,000 deep in the native format (refused), and a
+// table stream of 4,194,304 rows (refused). BM_HostileRead times reading and layout and gives the
+// process's peak memory (run one case a process to read it for that case), per cell for the RTF
+// tables, both whole and over what the process held before the read; BM_HostileSave times one
+// writer on the document read, laid out once before, and whether it wrote it (the native
 // format's text form refuses tables nested so deep that their lines cannot be written; its binary
 // form writes them). The sizes of a kind grow by two or four: the times grow alike.
 #include "bench/PeakMemory.h"
@@ -68,6 +69,7 @@ std::unique_ptr<TReadDocument> ReadHostile(TSource source, const std::string &by
 
 void BM_HostileRead(benchmark::State &state, const TCase &c) {
     const std::string bytes = c.Make();
+    const double before = wbbench::ResidentMemoryMB();
     bool read = false;
     for (auto _ : state) {
         read = ReadHostile(c.Source, bytes)->Read;
@@ -77,6 +79,10 @@ void BM_HostileRead(benchmark::State &state, const TCase &c) {
     state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
     if (c.Cells > 0) {
         state.counters["peak_bytes_per_cell"] = wbbench::PeakMemoryMB() * 1024 * 1024 / c.Cells;
+        // What the read and layout added at their peak over what the process held before
+        // them (the benchmarks' documents, made at start): the memory a cell costs.
+        state.counters["added_bytes_per_cell"] =
+            (wbbench::PeakMemoryMB() - before) * 1024 * 1024 / c.Cells;
     }
 }
 
@@ -150,6 +156,8 @@ std::vector<TCase> Cases() {
         cases.push_back({"RTFTableOf1000Columns/" + std::to_string(rows), RTF,
                          [rows] { return RTFTable(rows, 1000); }, int64_t(rows) * 1000});
     }
+    // A column of cells: every cell an RTF row of its own.
+    cases.push_back({"RTFTableOf1Column/20000", RTF, [] { return RTFTable(20000, 1); }, 20000});
     cases.push_back({"RTFNestedDistinctBoundaries/1000", RTF,
                      [] { return RTFNestedTablesWithDistinctBoundaries(1000); }});
     cases.push_back({"VDFNestedTables/1000", VDF, [] { return VDFNestedTables(1000); }});

@@ -64,6 +64,8 @@ public:
         FGapStart = FGapLength = 0;
     }
     void reserve(size_t capacity) { FSlots.reserve(capacity + FGapLength); }
+    // The values and free slots the list holds memory for.
+    size_t capacity() const { return FSlots.capacity(); }
 
     // The index of the first value that satisfies pred; size() when none.
     template <class Pred> size_t find_if(Pred pred) const {
@@ -82,8 +84,10 @@ public:
 
 private:
     // Slots a grown gap opens: a share of the length, so that opening them (which moves the
-    // values below) is paid for by the insertions that fill them.
-    static constexpr size_t kMinGap = 64;
+    // values below) is paid for by the insertions that fill them. A short list opens as many
+    // as it holds, up to kShortGap: a table cell's draw items, one line each, are lists of one
+    // in every cell, and a gap of 64 there was most of a cell's memory.
+    static constexpr size_t kShortGap = 64;
     static constexpr size_t kMaxIdleGap = 1 << 16;
 
     size_t Slot(size_t index) const { return index < FGapStart ? index : index + FGapLength; }
@@ -104,7 +108,8 @@ private:
     }
     // Opens a new gap at index (the gap is empty, so it stands anywhere).
     void Grow(size_t index) {
-        const size_t length = std::max(kMinGap, size() / 16);
+        const size_t length =
+            std::max(std::min(kShortGap, std::max<size_t>(size(), 1)), size() / 16);
         const size_t oldSize = FSlots.size();
         FSlots.resize(oldSize + length);
         std::move_backward(FSlots.begin() + static_cast<ptrdiff_t>(index),

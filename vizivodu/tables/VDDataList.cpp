@@ -92,9 +92,14 @@ ui::TCursor TVDItemFormattedData::GetNormalCursor() {
                                 : TCustomVDFormattedData::GetNormalCursor();
 }
 
+// The entry is swapped to the end and taken from there, so that taking every cell of a long
+// row out one by one (the RTF reader does for every row) moves no other entry.
 std::unique_ptr<TVDItemFormattedData> TVDDataList::Release(rtl::Integer index) {
-    std::unique_ptr<TVDItemFormattedData> data = ExtractAt(index);
-    Insert(index, nullptr);
+    const rtl::Integer last = GetCount() - 1;
+    Exchange(index, last);
+    std::unique_ptr<TVDItemFormattedData> data = ExtractAt(last);
+    Add(nullptr);
+    Exchange(index, last);
     return data;
 }
 

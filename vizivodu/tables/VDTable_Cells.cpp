@@ -750,12 +750,19 @@ TVDTableCellData *TVDTableRows::GetMainCell(int32_t aRow, int32_t aCol, int32_t 
 
 TVDTableCellData *TVDTableRows::PlaceNewCell(int32_t row, int32_t col, int32_t colSpan,
                                              int32_t rowSpan) {
+    return PlaceCell(row, col, colSpan, rowSpan, Get(row)->NewCell());
+}
+
+TVDTableCellData *TVDTableRows::PlaceCell(int32_t row, int32_t col, int32_t colSpan,
+                                          int32_t rowSpan, std::unique_ptr<TVDTableCellData> cell) {
     TVDTableRow *list = Get(row);
-    list->Put(col, list->NewCell());
-    TVDTableCellData *cell = list->Get(col);
-    cell->FColSpan = colSpan;
-    cell->FRowSpan = rowSpan;
-    return cell;
+    list->Put(col, std::move(cell));
+    TVDTableCellData *placed = list->Get(col);
+    placed->FColSpan = colSpan;
+    placed->FRowSpan = rowSpan;
+    placed->FCachedRow = row;
+    placed->FCachedCol = col;
+    return placed;
 }
 
 int32_t TVDTableRows::GetColMinWidth(int32_t col, PVDScreenAndDevice sad,

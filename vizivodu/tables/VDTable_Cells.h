@@ -364,6 +364,10 @@ public:
     // again once every position is covered): a new cell of the table's class at (row, col)
     // with the spans given; the positions it covers must be empty and inside the grid.
     TVDTableCellData *PlaceNewCell(int32_t row, int32_t col, int32_t colSpan, int32_t rowSpan);
+    // The same with a cell made beforehand (the RTF reader's cell, which holds its text
+    // already), taken as it is: of the table's cell class, in no grid, with default spans.
+    TVDTableCellData *PlaceCell(int32_t row, int32_t col, int32_t colSpan, int32_t rowSpan,
+                                std::unique_ptr<TVDTableCellData> cell);
 
     TCustomVDData *GetMainVDData() const { return FMainVDData; }
     void SetMainVDData(TCustomVDData *value) { FMainVDData = value; }

@@ -144,3 +144,16 @@ TEST(GapVector, FindsAcrossTheGap) {
 }
 
 } // namespace
+
+// A list of a few values inserted one by one (a table cell's draw items) holds memory for
+// about as many slots as values, not a gap of 64 slots each; a long list still opens gaps of
+// a share of its length.
+TEST(GapVector, AShortListHoldsFewFreeSlots) {
+    for (const size_t count : {size_t(1), size_t(2), size_t(5), size_t(40)}) {
+        TVDGapVector<std::unique_ptr<int>> gap;
+        for (size_t i = 0; i < count; ++i) {
+            gap.insert(i, std::make_unique<int>(int(i)));
+        }
+        EXPECT_LE(gap.capacity(), 2 * count) << count << " values";
+    }
+}

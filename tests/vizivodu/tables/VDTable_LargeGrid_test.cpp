@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace vizivodu;
 using namespace vizivodu::test;
@@ -116,6 +117,27 @@ TEST(TableLargeGrid, OneCellOverALargeGridIsWrittenInEveryFormat) {
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->GetCells(0, 0)->GetColSpan(), c.Cols);
         EXPECT_EQ(read->GetCells(0, 0)->GetRowSpan(), c.Rows);
+    }
+}
+
+// Cells taken out of a row one by one (as the RTF reader moves its cells into the grid) leave
+// their positions empty and every other cell where it was.
+TEST(TableLargeGrid, CellsTakenOutOfARowLeaveTheOthersInPlace) {
+    TLayoutStyle style;
+    TTestFormattedDocument doc(&style);
+    auto table = TVDTableItemInfo::CreateEx(1, 6, &doc);
+    TVDTableRow &row = *table->GetRows().Get(0);
+    std::vector<TVDTableCellData *> cells;
+    for (int32_t c = 0; c < 6; ++c) {
+        cells.push_back(row.Get(c));
+    }
+    for (const int32_t c : {5, 1, 0, 3}) {
+        EXPECT_EQ(row.ReleaseCell(c).get(), cells[size_t(c)]) << c;
+        cells[size_t(c)] = nullptr;
+        ASSERT_EQ(row.GetCount(), 6);
+        for (int32_t k = 0; k < 6; ++k) {
+            EXPECT_EQ(row.Get(k), cells[size_t(k)]) << "after " << c << ", at " << k;
+        }
     }
 }
 

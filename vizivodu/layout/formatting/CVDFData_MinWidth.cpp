@@ -122,6 +122,9 @@ void TVDLongestWords::Store(const TSource &source, int32_t width, int32_t itemCo
                                                     .Width = width});
 }
 
+// Documents of up to this many items keep no longest-word widths.
+constexpr int32_t FewItemsMeasuredAgain = 4;
+
 // The minimum width machinery of one document for one canvas and resolution.
 class TVDMinWidths {
 public:
@@ -181,6 +184,12 @@ int32_t TVDMinWidths::LongestWordOf(int32_t itemNo) {
     Apply(FDoc.GetActualStyle(*item));
     const bool unicode = item->ItemOptions.Contains(vdioUnicode);
     const bool bidi = FDoc.GetItemBiDiMode(itemNo) != vdbdUnspecified;
+    // A document of a few items (most table cells) is measured again rather than keep widths:
+    // the kept widths cost a few hundred bytes a document, and a cell's minimum width is kept
+    // by the cell while it is unchanged.
+    if (FDoc.ItemCount() <= FewItemsMeasuredAgain) {
+        return ScaleFromFormatCanvas(MeasureLongestWord(*item, len, unicode, bidi), FScaled);
+    }
     if (!FDoc.FLongestWords) {
         FDoc.FLongestWords = std::make_unique<TVDLongestWords>();
     }

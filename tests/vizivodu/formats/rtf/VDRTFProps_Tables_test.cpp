@@ -118,6 +118,13 @@ const TTableCase TableCases[] = {
      "\\trowd\\clvmrg\\cellx1000\\clvmgf\\cellx2000\\intbl\\cell f\\cell\\row"
      "\\trowd\\clvmrg\\cellx1000\\clvmrg\\cellx2000\\intbl\\cell\\cell\\row",
      "4x2 [0,0 1x4]a [0,1]b [1,1]c [2,1]e [3,1]f"},
+    // The merged cell is the first row's cell, read once; the text of the cells merged into it
+    // follows its own.
+    {"VerticallyMergedCellsKeepTheTextOfEachRowInOrder",
+     "\\trowd\\clvmgf\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
+     "\\trowd\\clvmrg\\cellx1000\\cellx2000\\intbl x\\cell d\\cell\\row"
+     "\\trowd\\clvmrg\\cellx1000\\cellx2000\\intbl y\\par z\\cell e\\cell\\row",
+     "3x2 [0,0 1x3]a|x|y|z [0,1]b [1,1]d [2,1]e"},
     {"HorizontallyMergedCellsBecomeOneCell",
      "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000\\intbl a\\cell\\cell c\\cell\\row",
      "1x3 [0,0 2x1]a [0,2]c"},
@@ -159,6 +166,9 @@ TEST_F(RTFTableReading, NestedTableHoldsItsOwnCells) {
     auto *inner = dynamic_cast<TVDTableItemInfo *>(cell.GetItem(0));
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(Shape(*inner), "1x2 [0,0]b [0,1]c");
+    // The inner table reaches the cell that holds it (the cell read is the cell kept).
+    EXPECT_EQ(inner->GetRows().GetMainVDData(), &cell);
+    EXPECT_EQ(inner->GetCells(0, 1)->GetParentData(), &cell);
 }
 
 // A table is hidden when no cell and no row of it ends in visible text.

@@ -257,11 +257,22 @@ TEST_F(Finish, ChangingADrawItemWidthKeepsTheLinesAlignment) {
     EXPECT_EQ(Lines(), "0:1+2@350,0 30x20 1:1+2@380,0 20x20");
 }
 
+// Paragraphs of one short word below the section measured: the document has items enough to
+// keep its longest-word widths (a document of a few items measures them again).
+namespace {
+void AddShortParagraphs(TCustomVDData &doc) {
+    for (int32_t i = 0; i < 4; ++i) {
+        doc.AddNL(u"z", 0, 0);
+    }
+}
+} // namespace
+
 // An item's longest word is measured once and kept; a change of its text, its style or the
 // style's font measures it again.
 TEST_F(Finish, MinimumWidthFollowsTheTextAndFontOfAnItem) {
     Doc.AddNL(u"ab cdef g", 0, 0);
     Doc.AddNL(u"xy", 0, -1);
+    AddShortParagraphs(Doc);
     const auto minWidth = [](test::TTestFormattedDocument &doc) {
         int32_t first = -1;
         return doc.CalculateParaSectionMinWidth(0, first, nullptr, *doc.GetCanvas());
@@ -282,6 +293,7 @@ TEST_F(Finish, MinimumWidthFollowsTheTextAndFontOfAnItem) {
     EXPECT_EQ(minWidth(Doc), spaced);
     Doc.Clear();
     Doc.AddNL(u"a bc", 0, 0);
+    AddShortParagraphs(Doc);
     EXPECT_EQ(minWidth(Doc), 20);
 }
 
@@ -293,6 +305,7 @@ TEST_F(Finish, TheLongestWordFollowsTheItemsTextAndFont) {
     big.SetSize(big.GetSize() * 2);
     Doc.AddNL(u"ab cdef", 0, 0);
     Doc.AddNL(u"ab cdef", big.GetIndex(), 0);
+    AddShortParagraphs(Doc);
     gfx::TCanvas &canvas = *Doc.GetCanvas();
     const auto longest = [&](int32_t itemNo) {
         return Doc.CalculateMinItemWidthWrap(itemNo, nullptr, canvas, false, false);

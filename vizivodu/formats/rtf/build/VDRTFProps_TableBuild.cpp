@@ -435,6 +435,29 @@ void FitNestedTables(TVDTableCellData &cell, int64_t room) {
 
 namespace {
 
+// The collected cell that holds an RTF cell's text; nullptr for a cell past the row's text.
+TVDTableCellData *CollectedCell(std::vector<TRTFCollectedRow> &rows, const TVDRTFGridSource &s) {
+    TVDTableItemInfo &collected = *rows[size_t(s.Row)].Cells;
+    return s.Cell < collected.GetColCount() ? collected.GetCells(0, s.Cell) : nullptr;
+}
+
+// The grid cell's cell: the collected cell of its first RTF cell itself, moved with its text
+// (a cell is made once, not made again and its items moved into it); a new empty cell for a
+// filler or a cell without text.
+TVDTableCellData *PlaceGridCell(TVDTableItemInfo &table, const TVDRTFGridCell &gc,
+                                std::vector<TRTFCollectedRow> &rows) {
+    TVDTableRows &grid = table.GetRows();
+    if (!gc.IsFiller() && CollectedCell(rows, gc.Sources.front())) {
+        const TVDRTFGridSource &first = gc.Sources.front();
+        std::unique_ptr<TVDTableCellData> cell =
+            rows[size_t(first.Row)].Cells->GetRows().Get(0)->ReleaseCell(first.Cell);
+        return grid.PlaceCell(gc.Row, gc.Col, gc.ColSpan, gc.RowSpan, std::move(cell));
+    }
+    TVDTableCellData *cell = grid.PlaceNewCell(gc.Row, gc.Col, gc.ColSpan, gc.RowSpan);
+    cell->Clear();
+    return cell;
+}
+
 // A table of rowCount rows whose positions are all empty, to be covered by PlaceNewCell.
 std::unique_ptr<TVDTableItemInfo> EmptyGrid(int32_t rowCount, int32_t colCount,
                                             TCustomVDData *document) {
@@ -453,10 +476,11 @@ std::unique_ptr<TVDTableItemInfo> EmptyGrid(int32_t rowCount, int32_t colCount,
 } // namespace
 
 // The grid's cells are made one per grid cell, not one per position merged afterwards (rows of
-// distinct boundaries made a document for each of a million positions), and each collected row
-// is freed once the grid cells it fills are made (the grid cells come row by row, and a cell's
-// text comes from its own row and those below it): a table read costs about one document per
-// cell, not two.
+// distinct boundaries made a document for each of a million positions). A grid cell is the
+// collected cell of its first RTF cell, moved with the text read into it (each cell was made
+// twice and its items moved from one to the other); each collected row is freed once the grid
+// cells it fills are placed (the grid cells come row by row, and a cell's text comes from its
+// own row and those below it).
 std::unique_ptr<TVDTableItemInfo> TVDRTFReaderProperties::BuildTable(TTableSubDataInfo &entry) {
     std::vector<TRTFCollectedRow> &rows = entry.Rows;
     std::vector<TVDRTFGridRow> shapes;
@@ -487,9 +511,7 @@ std::unique_ptr<TVDTableItemInfo> TVDRTFReaderProperties::BuildTable(TTableSubDa
         for (; freedRows < gc.Row; ++freedRows) {
             rows[size_t(freedRows)].Cells.reset();
         }
-        TVDTableCellData *cell =
-            table->GetRows().PlaceNewCell(gc.Row, gc.Col, gc.ColSpan, gc.RowSpan);
-        cell->Clear();
+        TVDTableCellData *cell = PlaceGridCell(*table, gc, rows);
         if (gc.IsFiller()) {
             cell->SetVisibleBorders(TVDBooleanRect(false));
         } else {
@@ -502,11 +524,9 @@ std::unique_ptr<TVDTableItemInfo> TVDRTFReaderProperties::BuildTable(TTableSubDa
                            *FVDStyle);
             // Merged cells add their text only when they have some (usually they hold the
             // empty paragraph of an empty cell).
-            for (const TVDRTFGridSource &s : gc.Sources) {
-                TVDTableItemInfo &collected = *rows[size_t(s.Row)].Cells;
-                TVDTableCellData *from =
-                    s.Cell < collected.GetColCount() ? collected.GetCells(0, s.Cell) : nullptr;
-                if (from && (&s == &gc.Sources.front() || from->HasData(false))) {
+            for (size_t k = 1; k < gc.Sources.size(); ++k) {
+                if (TVDTableCellData *from = CollectedCell(rows, gc.Sources[k]);
+                    from && from->HasData(false)) {
                     cell->DrainFrom(from);
                 }
             }

@@ -93,7 +93,7 @@ void TVDRTFReaderProperties::TableCellEnd() {
     }
     ++FCurrentCol;
     if (t.lastrow->GetColCount() <= FCurrentCol) {
-        t.lastrow->GetRows().InsertCols(t.lastrow->GetColCount(), 1, -1, false);
+        t.lastrow->GetRows().Get(0)->Add(); // the row's grid of one row needs no checks
     }
     FCurrentVDData = t.lastrow->GetCells(0, FCurrentCol);
     FCurrentVDData->Clear();
