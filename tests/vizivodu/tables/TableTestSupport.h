@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <string>
 #include <vector>
 
@@ -60,6 +62,17 @@ public:
     TBeepCounter &operator=(const TBeepCounter &) = delete;
 
     int Count = 0;
+};
+
+// A table that counts, per cell, the after-cell-background calls it gets.
+class TBackgroundWatchingTable : public TVDTableItemInfo {
+public:
+    using TVDTableItemInfo::TVDTableItemInfo;
+    void AfterCellBackground(gfx::TCanvas &, int32_t row, int32_t col,
+                             const rtl::TRect &) override {
+        ++Calls[{row, col}];
+    }
+    std::map<std::pair<int32_t, int32_t>, int> Calls;
 };
 
 } // namespace vizivodu::test

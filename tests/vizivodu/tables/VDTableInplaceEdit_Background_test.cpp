@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 using namespace vizivodu;
 
@@ -126,11 +126,9 @@ TEST_F(TSeeThroughCell, GoldenAnOpenRotatedSeeThroughCell) {
     wbtest::ExpectMatchesGolden(TableShot(), "vizivodu/tables/cell_editor_rotated_see_through.png");
 }
 
-// An editor that scrolls content taller than its cell leaves the cell hatched: the cell border
-// colour over the cell's colour, the window colour for a cell without one.
-TEST(TableInplaceHatch, TheCellOfAnEditorThatScrollsIsHatched) {
-    test::TInplaceFixture t(2, 2);
-    TVDTableItemInfo &table = *t.Table;
+namespace {
+// Cell (0, 0) of twenty empty lines in a row 20 pixels high, opened in an editor that scrolls.
+void OpenAScrollingEditor(test::TInplaceFixture &t, TVDTableItemInfo &table) {
     table.SetTableOptions(table.GetTableOptions() + TVDTableOptions{vdtoIgnoreContentHeight});
     table.SetCellBestHeight(t.F.Style.PixelsToUnits(20), 0, 0);
     TVDTableCellData &cell = *table.GetCells(0, 0);
@@ -142,6 +140,16 @@ TEST(TableInplaceHatch, TheCellOfAnEditorThatScrollsIsHatched) {
     table.EditCell(0, 0);
     ASSERT_NE(t.Editor(), nullptr);
     ASSERT_TRUE(t.Editor()->NormalScrolling);
+}
+} // namespace
+
+// An editor that scrolls content taller than its cell leaves the cell hatched: the cell border
+// colour over the cell's colour, the window colour for a cell without one.
+TEST(TableInplaceHatch, TheCellOfAnEditorThatScrollsIsHatched) {
+    test::TInplaceFixture t(2, 2);
+    TVDTableItemInfo &table = *t.Table;
+    ASSERT_NO_FATAL_FAILURE(OpenAScrollingEditor(t, table));
+    TVDTableCellData &cell = *table.GetCells(0, 0);
     const TVDTableItemFormattingInfo &fmt = table.GetFormattingInfo();
     gfx::TBitmap shot(fmt.FWidth, fmt.FHeight);
     table.PaintFullWidth(0, 0, 0, shot.GetCanvas(), {}, t.F.Style,
@@ -159,52 +167,30 @@ TEST(TableInplaceHatch, TheCellOfAnEditorThatScrollsIsHatched) {
     EXPECT_GT(ground, lines);
 }
 
-namespace {
-// A table that notes the cells it hears of after their backgrounds.
-class TBackgroundNotingTable : public TVDTableItemInfo {
-public:
-    using TVDTableItemInfo::TVDTableItemInfo;
-    void AfterCellBackground(gfx::TCanvas &, int32_t row, int32_t col,
-                             const rtl::TRect &) override {
-        Noted.push_back(row * 10 + col);
-    }
-    std::vector<int32_t> Noted;
-};
-} // namespace
-
 // The hatching of an editor that scrolls stands instead of the cell's background: the table hears
 // of the other cells' backgrounds only.
 TEST(TableInplaceHatch, AHatchedCellIsNotReportedAsABackgroundDrawn) {
     test::TInplaceFixture t(2, 2);
     t.F.Doc().Clear();
     t.F.Doc().AddNL(u"before", 0, 0);
-    auto made = std::make_unique<TBackgroundNotingTable>(2, 2, &t.F.Doc());
-    TBackgroundNotingTable &table = *made;
+    auto made = std::make_unique<test::TBackgroundWatchingTable>(2, 2, &t.F.Doc());
+    test::TBackgroundWatchingTable &table = *made;
     test::FillWithPositions(table);
     t.F.Doc().AddItem(u"", std::move(made));
     t.F.Doc().AddNL(u"after", 0, 0);
     t.Table = &table;
-    table.SetTableOptions(table.GetTableOptions() + TVDTableOptions{vdtoIgnoreContentHeight});
-    table.SetCellBestHeight(t.F.Style.PixelsToUnits(20), 0, 0);
     for (int32_t r = 0; r < 2; ++r) {
         for (int32_t c = 0; c < 2; ++c) {
             table.SetCellColor(gfx::clYellow, r, c);
         }
     }
-    TVDTableCellData &cell = *table.GetCells(0, 0);
-    cell.Clear();
-    for (int i = 0; i < 20; ++i) {
-        cell.AddNL(u"", 0, 0);
-    }
-    t.F.Editor->Format();
-    table.EditCell(0, 0);
-    ASSERT_NE(t.Editor(), nullptr);
-    ASSERT_TRUE(t.Editor()->NormalScrolling);
+    ASSERT_NO_FATAL_FAILURE(OpenAScrollingEditor(t, table));
     const TVDTableItemFormattingInfo &fmt = table.GetFormattingInfo();
     gfx::TBitmap shot(fmt.FWidth, fmt.FHeight);
-    table.Noted.clear();
+    table.Calls.clear();
     table.PaintFullWidth(0, 0, 0, shot.GetCanvas(), {}, t.F.Style,
                          rtl::Rect(0, 0, fmt.FWidth, fmt.FHeight), &t.F.Doc(), 1, 0, 0, nullptr,
                          false);
-    EXPECT_EQ(table.Noted, (std::vector<int32_t>{1, 10, 11}));
+    using TCalls = std::map<std::pair<int32_t, int32_t>, int>;
+    EXPECT_EQ(table.Calls, (TCalls{{{0, 1}, 1}, {{1, 0}, 1}, {{1, 1}, 1}}));
 }

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <utility>
 
@@ -16,17 +15,6 @@ using namespace vizivodu;
 using namespace vizivodu::test;
 
 namespace {
-
-// A table that counts, per cell, the after-cell-background calls it gets.
-class TBackgroundWatchingTable : public TVDTableItemInfo {
-public:
-    using TVDTableItemInfo::TVDTableItemInfo;
-    void AfterCellBackground(gfx::TCanvas &, int32_t row, int32_t col,
-                             const rtl::TRect &) override {
-        ++Calls[{row, col}];
-    }
-    std::map<std::pair<int32_t, int32_t>, int> Calls;
-};
 
 // A picture that, printed through a bitmap, keeps a copy of what it was given to print over
 // and adds nothing, so the page shows what lies under it.
