@@ -27,6 +27,8 @@ void TVDFootOrEndnoteItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdDa
         RTFWrite(stream, "{\\v");
     }
     if (FormatString.size() == 1) {
+        // A sign of its own is the label's plain text, not the sequence's number field.
+        // NOLINTNEXTLINE(bugprone-parent-virtual-call)
         TVDLabelItemInfo::SaveRTF(stream, vdData, itemNo, level, savingData, docType, hiddenParent);
     } else {
         RTFWrite(stream, "\\chftn");
