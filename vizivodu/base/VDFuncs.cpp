@@ -1,5 +1,6 @@
 // Shared colour, numbering, string, unit and rotation routines.
 #include "vizivodu/base/VDFuncs.h"
+#include "vizivodu/base/VDFuncs_Cursors.h"
 
 #include "platform/gfx/Clipbrd.h"
 #include "platform/gfx/Font.h"
@@ -475,6 +476,23 @@ rtl::TPoint GetCursorPosOrZero() {
         return {p.X, p.Y};
     } catch (const rtl::Exception &) {
         return {0, 0};
+    }
+}
+
+// ---- Cursors from resources ----
+
+TVDResourceCursors::TVDResourceCursors(
+    std::initializer_list<std::pair<ui::TCursor, const char16_t *>> resources) {
+    for (const auto &[cursor, name] : resources) {
+        FCursors.emplace_back(cursor, gfx::LoadCursorResource(gfx::HInstance, name));
+    }
+}
+
+void TVDResourceCursors::Set() const {
+    for (const auto &[cursor, image] : FCursors) {
+        if (image) {
+            ui::Screen->SetCursorImage(cursor, image->Image, image->HotX, image->HotY);
+        }
     }
 }
 

@@ -3,35 +3,26 @@
 // magnifier cursors, the page image cache.
 #include "vizivodu/printing/VDPP.h"
 
+#include "vizivodu/base/VDFuncs_Cursors.h"
 #include "vizivodu/printing/PtblVD.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Metafile.h"
-#include "platform/gfx/Resources.h"
 #include "platform/rtl/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace vizivodu {
 
 namespace {
 
 // The magnifier cursors from the program's cursor resources, into the screen's cursor table at
-// the preview's default numbers; a missing resource leaves its number as it was.
+// the preview's default numbers.
 void LoadZoomCursors() {
-    // Decoded once: every preview loads them again.
-    static const std::optional<gfx::TCursorImage> zoomIn =
-        gfx::LoadCursorResource(gfx::HInstance, u"VD_ZOOMIN_CURSOR");
-    static const std::optional<gfx::TCursorImage> zoomOut =
-        gfx::LoadCursorResource(gfx::HInstance, u"VD_ZOOMOUT_CURSOR");
-    for (const auto &[cursor, image] :
-         {std::pair{ui::TCursor{102}, &zoomIn}, std::pair{ui::TCursor{103}, &zoomOut}}) {
-        if (*image) {
-            ui::Screen->SetCursorImage(cursor, (*image)->Image, (*image)->HotX, (*image)->HotY);
-        }
-    }
+    static const TVDResourceCursors cursors{{102, u"VD_ZOOMIN_CURSOR"},
+                                            {103, u"VD_ZOOMOUT_CURSOR"}};
+    cursors.Set();
 }
 
 } // namespace

@@ -6,12 +6,12 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Resources.h"
 #include "platform/ui/Cursors.h"
+#include "vizivodu/base/VDFuncs_Cursors.h"
 #include "vizivodu/base/VDUniscribe.h"
 #include "vizivodu/base/VDUniscribeGrIn.h"
 #include "vizivodu/base/VDWinGrIn.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,29 +24,13 @@ namespace {
 // (106) and the I-beam laid on its side (107) come from the program's cursor resources. A
 // missing resource leaves its number as it was.
 void SetStyleCursors() {
-    struct TStyleCursor {
-        ui::TCursor Cursor;
-        std::optional<gfx::TCursorImage> Image;
-    };
-    // Decoded once: every sheet, and so every document and every style load, sets them again.
-    static const std::vector<TStyleCursor> cursors = [] {
-        std::vector<TStyleCursor> loaded;
-        for (const auto &[cursor, resource] :
-             {std::pair<ui::TCursor, const char16_t *>{101, u"VD_JUMP_CURSOR"},
-              {106, u"VD_FLIPARROW_CURSOR"},
-              {107, u"VD_LAYINGIBEAM_CURSOR"}}) {
-            loaded.push_back({cursor, gfx::LoadCursorResource(gfx::HInstance, resource)});
-        }
-        return loaded;
-    }();
-    for (const TStyleCursor &c : cursors) {
-        if (c.Cursor == 101 && ui::Screen->SetSystemCursor(c.Cursor, ui::crHandPoint)) {
-            continue;
-        }
-        if (c.Image) {
-            ui::Screen->SetCursorImage(c.Cursor, c.Image->Image, c.Image->HotX, c.Image->HotY);
-        }
+    static const TVDResourceCursors jump{{101, u"VD_JUMP_CURSOR"}};
+    static const TVDResourceCursors others{{106, u"VD_FLIPARROW_CURSOR"},
+                                           {107, u"VD_LAYINGIBEAM_CURSOR"}};
+    if (!ui::Screen->SetSystemCursor(101, ui::crHandPoint)) {
+        jump.Set();
     }
+    others.Set();
 }
 
 } // namespace

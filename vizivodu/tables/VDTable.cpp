@@ -3,17 +3,16 @@
 // registration.
 #include "vizivodu/tables/VDTable.h"
 
+#include "vizivodu/base/VDFuncs_Cursors.h"
 #include "vizivodu/base/VDStartup_p.h"
 #include "vizivodu/editing/undo/VDUndo.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/Bitmap.h"
-#include "platform/gfx/Resources.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Cursors.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 namespace vizivodu {
@@ -29,19 +28,11 @@ void startup::InitializeVDTable() {
 namespace {
 
 // The cursors over the places where a click selects a column (105) or a row (104), from the
-// program's cursor resources; a missing resource leaves its number as it was.
+// program's cursor resources.
 void SetSelectionCursors() {
-    // Decoded once: every table sets them again.
-    static const std::optional<gfx::TCursorImage> colCursor =
-        gfx::LoadCursorResource(gfx::HInstance, u"VD_SELECTCOL_CURSOR");
-    static const std::optional<gfx::TCursorImage> rowCursor =
-        gfx::LoadCursorResource(gfx::HInstance, u"VD_SELECTROW_CURSOR");
-    for (const auto &[cursor, image] :
-         {std::pair{ui::TCursor{105}, &colCursor}, std::pair{ui::TCursor{104}, &rowCursor}}) {
-        if (*image) {
-            ui::Screen->SetCursorImage(cursor, (*image)->Image, (*image)->HotX, (*image)->HotY);
-        }
-    }
+    static const TVDResourceCursors cursors{{105, u"VD_SELECTCOL_CURSOR"},
+                                            {104, u"VD_SELECTROW_CURSOR"}};
+    cursors.Set();
 }
 
 } // namespace
