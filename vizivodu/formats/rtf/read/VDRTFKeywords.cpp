@@ -1,4 +1,4 @@
-// The RTF keyword table (sorted once, searched by bytes) and the dispatch of a control word
+// The RTF keyword table (sorted and hashed by the compiler) and the dispatch of a control word
 // by its kind.
 #include "vizivodu/formats/rtf/read/VDRTFKeywords.h"
 
@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
+#include <iterator>
+#include <string_view>
 
 namespace vizivodu {
 
@@ -19,7 +20,7 @@ constexpr auto C = rtf_kwd_Char, W = rtf_kwd_WideChar, D = rtf_kwd_Dest, P = rtf
 constexpr auto N = rtf_af_None, CP = rtf_af_CharProp, PP = rtf_af_ParaProp;
 
 // keyword, DefValue, UseDef, kind, Idx, AffectTo
-const TVDRTFsymbol KeywordTable[] = {
+constexpr TVDRTFsymbol KeywordTable[] = {
     // characters
     {"par", 0, F, C, 10, N},
     {"sect", 1, F, C, 10, N}, // a paragraph end that also ends a section (DefValue 1)
@@ -460,11 +461,7 @@ const TVDRTFsymbol KeywordTable[] = {
     {"lndscpsxn", 1, T, P, 208, N},
 };
 
-bool KeywordLess(const TVDRTFsymbol &a, const TVDRTFsymbol &b) {
-    return std::strcmp(a.Keyword, b.Keyword) < 0;
-}
-
-uint32_t KeywordHash(std::string_view keyword) {
+constexpr uint32_t KeywordHash(std::string_view keyword) {
     uint32_t h = 2166136261u;
     for (char c : keyword) {
         h = (h ^ uint8_t(c)) * 16777619u;
@@ -472,56 +469,81 @@ uint32_t KeywordHash(std::string_view keyword) {
     return h;
 }
 
-// The sorted table, and an open-addressed hash of it: every control word of a file is looked
-// up, and one hash and one comparison cost less than a binary search's nine comparisons.
-struct TSortedTable {
+// The sorted table with each word's length, and an open-addressed hash of it, all made by the
+// compiler: every control word of a file is looked up, and one hash and one comparison of
+// bytes of a known length cost less than a binary search's nine comparisons.
+struct TKeywordIndex {
+    static constexpr size_t Count = std::size(KeywordTable);
     static constexpr size_t SlotCount = 1024; // a power of two, over twice the table
-    std::vector<TVDRTFsymbol> Entries;
+    static_assert(Count * 2 < SlotCount);
+    std::array<TVDRTFsymbol, Count> Entries{};
+    std::array<uint8_t, Count> Lengths{};
     std::array<int16_t, SlotCount> Slots{};
-    TSortedTable() : Entries(std::begin(KeywordTable), std::end(KeywordTable)) {
-        static_assert(std::size(KeywordTable) * 2 < SlotCount);
-        std::sort(Entries.begin(), Entries.end(), KeywordLess);
-        Slots.fill(-1);
-        for (size_t i = 0; i < Entries.size(); ++i) {
-            size_t slot = KeywordHash(Entries[i].Keyword) & (SlotCount - 1);
-            while (Slots[slot] >= 0) {
-                slot = (slot + 1) & (SlotCount - 1);
-            }
-            Slots[slot] = int16_t(i);
-        }
-    }
+    // The control symbols (\' above all), found by their byte.
+    std::array<int16_t, 128> Symbols{};
+
     const TVDRTFsymbol *Find(std::string_view keyword) const {
+        if (keyword.size() == 1) {
+            const uint8_t c = uint8_t(keyword[0]);
+            return c < Symbols.size() && Symbols[c] >= 0 ? &Entries[size_t(Symbols[c])] : nullptr;
+        }
         for (size_t slot = KeywordHash(keyword) & (SlotCount - 1);;
              slot = (slot + 1) & (SlotCount - 1)) {
             const int16_t i = Slots[slot];
             if (i < 0) {
                 return nullptr;
             }
-            if (std::string_view(Entries[size_t(i)].Keyword) == keyword) {
+            if (Lengths[size_t(i)] == keyword.size() &&
+                SameBytes(Entries[size_t(i)].Keyword, keyword)) {
                 return &Entries[size_t(i)];
             }
         }
     }
+    // Words are a few bytes long: a loop costs less than a call of memcmp.
+    static bool SameBytes(const char *word, std::string_view keyword) {
+        for (size_t i = 0; i < keyword.size(); ++i) {
+            if (word[i] != keyword[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
 };
 
-const TSortedTable &Keywords() {
-    // Built on first use; C++ makes this initialisation thread-safe.
-    static const TSortedTable table;
-    return table;
+constexpr TKeywordIndex MakeKeywordIndex() {
+    TKeywordIndex index;
+    std::copy(std::begin(KeywordTable), std::end(KeywordTable), index.Entries.begin());
+    std::sort(index.Entries.begin(), index.Entries.end(),
+              [](const TVDRTFsymbol &a, const TVDRTFsymbol &b) {
+                  return std::string_view(a.Keyword) < std::string_view(b.Keyword);
+              });
+    index.Slots.fill(-1);
+    index.Symbols.fill(-1);
+    for (size_t i = 0; i < index.Entries.size(); ++i) {
+        const std::string_view word = index.Entries[i].Keyword;
+        index.Lengths[i] = uint8_t(word.size());
+        if (word.size() == 1) {
+            index.Symbols[uint8_t(word[0])] = int16_t(i);
+        }
+        size_t slot = KeywordHash(word) & (TKeywordIndex::SlotCount - 1);
+        while (index.Slots[slot] >= 0) {
+            slot = (slot + 1) & (TKeywordIndex::SlotCount - 1);
+        }
+        index.Slots[slot] = int16_t(i);
+    }
+    return index;
 }
 
-const std::vector<TVDRTFsymbol> &SortedKeywords() {
-    return Keywords().Entries;
-}
+constexpr TKeywordIndex Keywords = MakeKeywordIndex();
 
 } // namespace
 
 std::span<const TVDRTFsymbol> RTFKeywordTable() {
-    return SortedKeywords();
+    return Keywords.Entries;
 }
 
 const TVDRTFsymbol *FindRTFKeyword(std::string_view keyword) {
-    return Keywords().Find(keyword);
+    return Keywords.Find(keyword);
 }
 
 TVDRTFErrorCode TVDRTFReader::UnknownKeyword(const TVDAnsiString &keyword, int32_t param,
