@@ -7,6 +7,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     formats/rtf/VDRTFObjects_test.cpp
     formats/rtf/VDRTFProps_ParaBorders_test.cpp
     formats/rtf/VDRTFProps_test.cpp
+    formats/rtf/VDRTFReader_Buffer_test.cpp
     formats/rtf/VDRTFReader_test.cpp
     formats/rtf/VDStyle_RTF_test.cpp
     formats/rtf/ViziVodu_RTF_test.cpp)

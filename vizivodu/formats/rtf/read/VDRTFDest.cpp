@@ -230,7 +230,7 @@ TVDRTFErrorCode TVDRTFReader::StartHeaderFooter(TVDRTFHeaderFooterType kind) {
     return rtf_ec_OK;
 }
 
-TVDRTFErrorCode TVDRTFReader::ParseChar(uint8_t ch) {
+TVDRTFErrorCode TVDRTFReader::RouteChar(uint8_t ch) {
     TVDRTFErrorCode result = rtf_ec_OK;
     if (FRTFState.rds == rdsPict) {
         return PictureChar(ch);

@@ -546,35 +546,46 @@ const TVDRTFsymbol *FindRTFKeyword(std::string_view keyword) {
     return Keywords.Find(keyword);
 }
 
-TVDRTFErrorCode TVDRTFReader::UnknownKeyword(const TVDAnsiString &keyword, int32_t param,
-                                             bool fParam) {
+TVDRTFErrorCode TVDRTFReader::UnknownKeyword(std::string_view keyword, int32_t param, bool fParam) {
     const bool skipDest = FSkipDestIfUnk;
     FSkipDestIfUnk = false;
-    if (FRTFState.rds == rdsNorm && CharKeywordParser &&
-        CharKeywordParser->CanParseKeyword(FRTFState.FCharProps, keyword)) {
-        if (TVDRTFErrorCode ec = FlushPending(false, true); ec != rtf_ec_OK) {
-            return ec;
+    if (FRTFState.rds == rdsNorm && CharKeywordParser) {
+        FKeyword.assign(keyword);
+        if (CharKeywordParser->CanParseKeyword(FRTFState.FCharProps, FKeyword)) {
+            if (TVDRTFErrorCode ec = FlushPending(false, true); ec != rtf_ec_OK) {
+                return ec;
+            }
+            CharKeywordParser->ParseKeyword(FRTFState.FCharProps, FKeyword, param, fParam);
+            return rtf_ec_OK;
         }
-        CharKeywordParser->ParseKeyword(FRTFState.FCharProps, keyword, param, fParam);
-    } else if (skipDest) {
+    }
+    if (skipDest) {
         FRTFState.rds = rdsSkip;
     }
     return rtf_ec_OK;
 }
 
-TVDRTFErrorCode TVDRTFReader::DispatchKeyword(const TVDAnsiString &keyword, int32_t param,
+TVDRTFErrorCode TVDRTFReader::TranslateKeyword(std::string_view keyword, int32_t param, bool fParam,
+                                               bool &doDefault) {
+    // The handler takes a string: one kept by the reader, so no word allocates.
+    FKeyword.assign(keyword);
+    TVDAnsiString text;
+    OnTranslateKeyword(*this, FKeyword, param, fParam, text, doDefault);
+    for (char c : text) {
+        if (TVDRTFErrorCode ec = ParseChar(uint8_t(c)); ec != rtf_ec_OK) {
+            return ec;
+        }
+    }
+    return rtf_ec_OK;
+}
+
+TVDRTFErrorCode TVDRTFReader::DispatchKeyword(std::string_view keyword, int32_t param,
                                               bool fParam) {
     if (OnTranslateKeyword) {
-        TVDAnsiString text;
         bool doDefault = true;
-        OnTranslateKeyword(*this, keyword, param, fParam, text, doDefault);
-        for (char c : text) {
-            if (TVDRTFErrorCode ec = ParseChar(uint8_t(c)); ec != rtf_ec_OK) {
-                return ec;
-            }
-        }
-        if (!doDefault) {
-            return rtf_ec_OK;
+        if (TVDRTFErrorCode ec = TranslateKeyword(keyword, param, fParam, doDefault);
+            ec != rtf_ec_OK || !doDefault) {
+            return ec;
         }
     }
     const TVDRTFsymbol *sym = FindRTFKeyword(keyword);

@@ -11,6 +11,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/StrUtils.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace vizivodu {
@@ -24,10 +25,22 @@ constexpr int32_t RefillsPerProgressCheck = 500;
 constexpr size_t MaxKeywordLength = 64;
 
 bool IsLetter(uint8_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return uint8_t((c | 0x20) - 'a') < 26;
 }
 bool IsDigit(uint8_t c) {
     return c >= '0' && c <= '9';
+}
+bool IsHexDigit(uint8_t c) {
+    return IsDigit(c) || uint8_t((c | 0x20) - 'a') < 6;
+}
+// Of a hex digit.
+uint8_t HexValue(uint8_t c) {
+    return IsDigit(c) ? uint8_t(c - '0') : uint8_t((c | 0x20) - 'a' + 10);
+}
+// Not one that ParseByte treats apart (line ends, a control word, a group) nor one that PutChar
+// does (a tab, an end of text).
+bool IsRunByte(uint8_t c) {
+    return c > 13 && c != '\\' && c != '{' && c != '}';
 }
 } // namespace
 
@@ -165,8 +178,8 @@ TVDRTFErrorCode TVDRTFReader::ReadFromStream(rtl::TStream &stream) {
     return result;
 }
 
-bool TVDRTFReader::IsEndOfInput() const {
-    return !FUseLastChar && FInputIndex >= FInputLength && FStream->GetPosition() >= FStreamSize;
+bool TVDRTFReader::StreamAtEnd() const {
+    return FStream->GetPosition() >= FStreamSize;
 }
 
 void TVDRTFReader::RefillBuffer() {
@@ -184,7 +197,7 @@ void TVDRTFReader::RefillBuffer() {
     FInputIndex = 0;
 }
 
-uint8_t TVDRTFReader::GetChar() {
+uint8_t TVDRTFReader::GetCharSlow() {
     if (FUseLastChar) {
         FUseLastChar = false;
         return FLastChar;
@@ -198,8 +211,7 @@ uint8_t TVDRTFReader::GetChar() {
             return 0;
         }
     }
-    FLastChar = FInput[FInputIndex++];
-    return FLastChar;
+    return FInput[FInputIndex++];
 }
 
 TVDRTFErrorCode TVDRTFReader::ParseRTF() {
@@ -210,6 +222,10 @@ TVDRTFErrorCode TVDRTFReader::ParseRTF() {
         const uint8_t ch = GetChar();
         if (FGroup < 0) {
             return rtf_ec_StackUnderflow;
+        }
+        if (FRTFState.ris == risNorm && FSkipNext == 0 && IsRunByte(ch) && IsPlainBodyByte(ch)) {
+            AppendBufferedRun();
+            continue;
         }
         if (FRTFState.ris == risBin) {
             if (TVDRTFErrorCode ec = ParseChar(ch); ec != rtf_ec_OK) {
@@ -281,29 +297,116 @@ TVDRTFErrorCode TVDRTFReader::ParseHexDigit(uint8_t ch) {
     return ParseChar(value);
 }
 
+// The byte just taken and the plain bytes after it in the buffer join the pending run: what
+// ParseByte would do with each, since a plain byte changes nothing that makes the next one plain.
+void TVDRTFReader::AppendBufferedRun() {
+    const size_t first = FInputIndex - 1;
+    while (FInputIndex < FInputLength && IsRunByte(FInput[FInputIndex])) {
+        ++FInputIndex;
+    }
+    FText.append(reinterpret_cast<const char *>(FInput.data() + first), FInputIndex - first);
+}
+
+// The digits of a \' in the buffer, taken as the byte loop would take them (in hex state every
+// hex digit goes to ParseHexDigit) without a turn of it for each.
+TVDRTFErrorCode TVDRTFReader::ParseBufferedHexDigits() {
+    while (FRTFState.ris == risHex && !FUseLastChar && FInputIndex < FInputLength &&
+           IsHexDigit(FInput[FInputIndex])) {
+        if (FHexHigh && FInputIndex + 1 < FInputLength && IsHexDigit(FInput[FInputIndex + 1])) {
+            // A whole pair: ParseHexDigit's two turns at once.
+            const uint8_t value =
+                uint8_t(HexValue(FInput[FInputIndex]) << 4 | HexValue(FInput[FInputIndex + 1]));
+            FInputIndex += 2;
+            FHexValue = uint8_t(value & 0xF0);
+            FRTFState.ris = risNorm;
+            if (FSkipNext > 0) {
+                --FSkipNext;
+                return rtf_ec_OK;
+            }
+            return ParseChar(value);
+        }
+        if (TVDRTFErrorCode ec = ParseHexDigit(FInput[FInputIndex++]); ec != rtf_ec_OK) {
+            return ec;
+        }
+    }
+    return rtf_ec_OK;
+}
+
+// A control word whose end lies in the buffer, read from it at once: the same word, parameter
+// and bytes taken as the byte by byte reading below. False (nothing taken) when it may go on
+// past the buffer.
+bool TVDRTFReader::ScanBufferedControlWord(TVDRTFControlWord &word) const {
+    const uint8_t *begin = FInput.data() + FInputIndex;
+    const uint8_t *end = FInput.data() + FInputLength;
+    const uint8_t *p = begin;
+    while (p < end && IsLetter(*p)) {
+        ++p;
+    }
+    if (p == begin || p == end) {
+        return false;
+    }
+    word.Keyword = std::string_view(reinterpret_cast<const char *>(begin),
+                                    std::min(size_t(p - begin), MaxKeywordLength));
+    const bool negative = *p == '-';
+    if (negative && ++p == end) {
+        return false;
+    }
+    int64_t value = 0;
+    bool overflow = false;
+    word.HasParam = false;
+    for (; p < end && IsDigit(*p); ++p) {
+        word.HasParam = true;
+        value = value * 10 + (*p - '0');
+        if (value > std::numeric_limits<int32_t>::max()) {
+            overflow = true;
+            value = 0;
+        }
+    }
+    if (p == end) {
+        return false;
+    }
+    word.Param = overflow ? 0 : int32_t(value);
+    if (negative) {
+        word.Param = -word.Param;
+    }
+    word.Taken = size_t(p - begin) + (*p == ' ' ? 1 : 0);
+    return true;
+}
+
 TVDRTFErrorCode TVDRTFReader::ReadControlWord() {
     if (IsEndOfInput()) {
         return rtf_ec_EndOfFile;
     }
+    if (TVDRTFControlWord word; !FUseLastChar && ScanBufferedControlWord(word)) {
+        FInputIndex += word.Taken;
+        return DispatchKeyword(word.Keyword, word.Param, word.HasParam);
+    }
     uint8_t ch = GetChar();
     if (!IsLetter(ch)) {
-        return DispatchKeyword(TVDAnsiString(1, char(ch)), 0, false);
+        const char symbol = char(ch);
+        if (TVDRTFErrorCode ec = DispatchKeyword(std::string_view(&symbol, 1), 0, false);
+            ec != rtf_ec_OK) {
+            return ec;
+        }
+        return ParseBufferedHexDigits();
     }
-    TVDAnsiString keyword;
+    char keyword[MaxKeywordLength];
+    size_t length = 0;
     while (IsLetter(ch)) {
-        if (keyword.size() < MaxKeywordLength) {
-            keyword.push_back(char(ch));
+        if (length < MaxKeywordLength) {
+            keyword[length++] = char(ch);
         }
         if (IsEndOfInput()) {
-            return DispatchKeyword(keyword, 0, false);
+            return DispatchKeyword(std::string_view(keyword, length), 0, false);
         }
         ch = GetChar();
     }
+    const std::string_view word(keyword, length);
     bool negative = false;
     if (ch == '-') {
         negative = true;
         if (IsEndOfInput()) {
-            return DispatchKeyword(keyword, 0, false);
+            return DispatchKeyword(word, 0, false);
         }
         ch = GetChar();
     }
@@ -329,7 +432,7 @@ TVDRTFErrorCode TVDRTFReader::ReadControlWord() {
     if (!atEnd && ch != ' ') {
         UngetChar();
     }
-    return DispatchKeyword(keyword, param, fParam);
+    return DispatchKeyword(word, param, fParam);
 }
 
 TVDRTFErrorCode TVDRTFReader::EndOfDocument() {

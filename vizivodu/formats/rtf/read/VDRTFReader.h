@@ -272,19 +272,53 @@ public:
                                                    int32_t &len, bool ignorePrefixes);
 
     // ---- Used by the keyword and destination units ----
-    TVDRTFErrorCode DispatchKeyword(const TVDAnsiString &keyword, int32_t param, bool fParam);
-    TVDRTFErrorCode ParseChar(uint8_t ch);
+    TVDRTFErrorCode DispatchKeyword(std::string_view keyword, int32_t param, bool fParam);
+    // A byte of text: most are a body's printable bytes, appended to the pending run here.
+    TVDRTFErrorCode ParseChar(uint8_t ch) {
+        if (IsPlainBodyByte(ch)) [[likely]] {
+            FText.push_back(char(ch));
+            return rtf_ec_OK;
+        }
+        return RouteChar(ch);
+    }
     TVDRTFErrorCode PutWideChar(char16_t wc);
 
 private:
     // tokenizer and input (VDRTFReader.cpp)
-    bool IsEndOfInput() const;
-    uint8_t GetChar();
-    void UngetChar() { FUseLastChar = true; }
+    // The byte loop's calls: inline, with the stream asked only when the buffer is used up.
+    bool IsEndOfInput() const {
+        return FInputIndex >= FInputLength && !FUseLastChar && StreamAtEnd();
+    }
+    uint8_t GetChar() {
+        if (FInputIndex < FInputLength && !FUseLastChar) [[likely]] {
+            return FInput[FInputIndex++];
+        }
+        return GetCharSlow();
+    }
+    // A byte taken from the buffer goes back to it; the end that a shrunk stream gave is
+    // given again.
+    void UngetChar() {
+        if (FInputIndex > 0) {
+            --FInputIndex;
+        } else {
+            FUseLastChar = true;
+        }
+    }
+    bool StreamAtEnd() const;
+    uint8_t GetCharSlow();
     void RefillBuffer();
     TVDRTFErrorCode ParseRTF();
     TVDRTFErrorCode ParseByte(uint8_t ch);
     TVDRTFErrorCode ParseHexDigit(uint8_t ch);
+    TVDRTFErrorCode ParseBufferedHexDigits();
+    void AppendBufferedRun();
+    struct TVDRTFControlWord {
+        std::string_view Keyword; // in the buffer
+        int32_t Param = 0;
+        bool HasParam = false;
+        size_t Taken = 0; // the bytes after the backslash, with a space that ends it
+    };
+    bool ScanBufferedControlWord(TVDRTFControlWord &word) const;
     TVDRTFErrorCode ReadControlWord();
     TVDRTFErrorCode EndOfDocument();
     TVDRTFErrorCode PushState();
@@ -292,13 +326,29 @@ private:
     TVDRTFErrorCode PopStateEndDestination(const TVDRTFReaderState &source, bool leavingNote,
                                            bool hyperlink);
 
+    // A byte that PutChar would only append: body text outside binary data, no break, tab or
+    // end of text, nothing to flush or to hide, and the tables already in step.
+    bool IsPlainBodyByte(uint8_t ch) const {
+        return ch > 13 && FRTFState.rds == rdsNorm && FRTFState.ris != risBin && FTextW.empty() &&
+               !(SkipHiddenText && FRTFState.FCharProps.FHidden) &&
+               FRTFState.Para().TableLevel() == FCurrentNestingLevel;
+    }
+    // ParseChar's other bytes: routed by the destination (VDRTFDest.cpp).
+    TVDRTFErrorCode RouteChar(uint8_t ch);
+
     // text output (VDRTFReader_Text.cpp)
     TVDRTFErrorCode PutChar(uint8_t ch, bool syncEnds, bool sync);
     TVDRTFErrorCode FlushText(TVDRTFPosition &pending);
     TVDRTFErrorCode Flush(TVDRTFPosition pending);
     TVDRTFErrorCode FlushPending(bool syncEnds, bool sync) { return PutChar(0, syncEnds, sync); }
     TVDRTFErrorCode PutBodyWideChar(char16_t wc);
-    void SyncTableNesting(bool syncEnds);
+    // Reports the tables started (and, with syncEnds, ended) since the text before.
+    void SyncTableNesting(bool syncEnds) {
+        if (FRTFState.Para().TableLevel() != FCurrentNestingLevel) {
+            ChangeTableNesting(syncEnds);
+        }
+    }
+    void ChangeTableNesting(bool syncEnds);
     bool FireTableEvent(TVDRTFTableEventKind kind);
     // Ends the tables opened since the header, footer or note began; the levels outside it
     // (remaining) stay open and are synchronised with the text that follows.
@@ -374,7 +424,10 @@ private:
     TVDRTFErrorCode NoteCharacter();
     TVDRTFErrorCode SpecialControl(uint8_t idx, int32_t value);
     // A keyword not in the table: the application's character parser's, or a skipped group.
-    TVDRTFErrorCode UnknownKeyword(const TVDAnsiString &keyword, int32_t param, bool fParam);
+    TVDRTFErrorCode UnknownKeyword(std::string_view keyword, int32_t param, bool fParam);
+    // The translate-keyword handler's turn: its text is read in the word's place.
+    TVDRTFErrorCode TranslateKeyword(std::string_view keyword, int32_t param, bool fParam,
+                                     bool &doDefault);
 
     friend class TVDRTFReaderTestAccess;
 
@@ -388,6 +441,8 @@ private:
     bool FUseLastChar = false;
 
     TVDAnsiString FText;
+    // The control word for a handler that takes a string (its capacity kept between words).
+    TVDAnsiString FKeyword;
     TVDUnicodeString FTextW;
     std::string FTmpString;
     // ByteToUnicode's conversions in FByteCodePage; empty until made.

@@ -179,7 +179,7 @@ TVDRTFErrorCode TVDRTFReader::UnicodeChar(int32_t param) {
     return rtf_ec_OK;
 }
 
-void TVDRTFReader::SyncTableNesting(bool syncEnds) {
+void TVDRTFReader::ChangeTableNesting(bool syncEnds) {
     const TVDRTFParaProperties &pp = FRTFState.Para();
     const int32_t level = pp.TableLevel();
     if (pp.NoTableEv) {
