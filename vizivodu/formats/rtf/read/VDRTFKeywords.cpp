@@ -461,6 +461,9 @@ constexpr TVDRTFsymbol KeywordTable[] = {
     {"lndscpsxn", 1, T, P, 208, N},
 };
 
+// The handler index of \u.
+constexpr uint8_t UnicodeCharIdx = 67;
+
 constexpr uint32_t KeywordHash(std::string_view keyword) {
     uint32_t h = 2166136261u;
     for (char c : keyword) {
@@ -621,6 +624,11 @@ TVDRTFErrorCode TVDRTFReader::DispatchKeyword(std::string_view keyword, int32_t 
             if (TVDRTFErrorCode ec = FlushPending(false, true); ec != rtf_ec_OK) {
                 return ec;
             }
+        }
+        if (sym->Idx == UnicodeCharIdx && FRTFState.rds == rdsNorm) {
+            // Where ApplyProperty sends a \u of the body, without its routing: most files
+            // write one for every character outside their code page.
+            return UnicodeChar(value);
         }
         return ApplyProperty(sym->Idx, value);
     }
