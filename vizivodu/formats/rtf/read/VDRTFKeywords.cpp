@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 namespace vizivodu {
 
@@ -539,6 +540,20 @@ constexpr TKeywordIndex MakeKeywordIndex() {
 
 constexpr TKeywordIndex Keywords = MakeKeywordIndex();
 
+// The table's words as strings, for the translate-keyword handler, which takes one: made once,
+// so that a word of the table is handed over without a copy.
+const TVDAnsiString &KeywordString(const TVDRTFsymbol &symbol) {
+    static const std::vector<TVDAnsiString> strings = [] {
+        std::vector<TVDAnsiString> words;
+        words.reserve(Keywords.Entries.size());
+        for (const TVDRTFsymbol &entry : Keywords.Entries) {
+            words.emplace_back(entry.Keyword);
+        }
+        return words;
+    }();
+    return strings[size_t(&symbol - Keywords.Entries.data())];
+}
+
 } // namespace
 
 std::span<const TVDRTFsymbol> RTFKeywordTable() {
@@ -568,12 +583,10 @@ TVDRTFErrorCode TVDRTFReader::UnknownKeyword(std::string_view keyword, int32_t p
     return rtf_ec_OK;
 }
 
-TVDRTFErrorCode TVDRTFReader::TranslateKeyword(std::string_view keyword, int32_t param, bool fParam,
-                                               bool &doDefault) {
-    // The handler takes a string: one kept by the reader, so no word allocates.
-    FKeyword.assign(keyword);
+TVDRTFErrorCode TVDRTFReader::TranslateKeyword(const TVDAnsiString &keyword, int32_t param,
+                                               bool fParam, bool &doDefault) {
     TVDAnsiString text;
-    OnTranslateKeyword(*this, FKeyword, param, fParam, text, doDefault);
+    OnTranslateKeyword(*this, keyword, param, fParam, text, doDefault);
     for (char c : text) {
         if (TVDRTFErrorCode ec = ParseChar(uint8_t(c)); ec != rtf_ec_OK) {
             return ec;
@@ -584,14 +597,19 @@ TVDRTFErrorCode TVDRTFReader::TranslateKeyword(std::string_view keyword, int32_t
 
 TVDRTFErrorCode TVDRTFReader::DispatchKeyword(std::string_view keyword, int32_t param,
                                               bool fParam) {
+    const TVDRTFsymbol *sym = FindRTFKeyword(keyword);
     if (OnTranslateKeyword) {
+        // A word outside the table goes in a string the reader keeps: no word allocates.
+        if (!sym) {
+            FKeyword.assign(keyword);
+        }
         bool doDefault = true;
-        if (TVDRTFErrorCode ec = TranslateKeyword(keyword, param, fParam, doDefault);
+        if (TVDRTFErrorCode ec =
+                TranslateKeyword(sym ? KeywordString(*sym) : FKeyword, param, fParam, doDefault);
             ec != rtf_ec_OK || !doDefault) {
             return ec;
         }
     }
-    const TVDRTFsymbol *sym = FindRTFKeyword(keyword);
     if (!sym) {
         return UnknownKeyword(keyword, param, fParam);
     }

@@ -426,7 +426,7 @@ private:
     // A keyword not in the table: the application's character parser's, or a skipped group.
     TVDRTFErrorCode UnknownKeyword(std::string_view keyword, int32_t param, bool fParam);
     // The translate-keyword handler's turn: its text is read in the word's place.
-    TVDRTFErrorCode TranslateKeyword(std::string_view keyword, int32_t param, bool fParam,
+    TVDRTFErrorCode TranslateKeyword(const TVDAnsiString &keyword, int32_t param, bool fParam,
                                      bool &doDefault);
 
     friend class TVDRTFReaderTestAccess;
