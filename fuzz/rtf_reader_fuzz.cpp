@@ -1,8 +1,9 @@
 // RTF reader: any bytes parsed with every event assigned (Unicode on or off, hidden text
 // skipped or kept; pictures, embedded objects, linked pictures the application supplies,
 // fields, lists and notes included; the application's own character keywords taken), the events
-// checked for what the reader promises: no group state leaks out of a read and table starts never
-// outnumber the levels a paragraph can hold. Then the bytes are read into a document (tables,
+// checked for what the reader promises: no group state leaks out of a read, table starts never
+// outnumber the levels a paragraph can hold, and a stream that hands over a byte at a time is
+// read as one read whole. Then the bytes are read into a document (tables,
 // lists, notes, pictures and fields; styles added, with runs joined as read, or matched), or into a
 // root document with style templates (the style sheet read into them), or inserted into it (the
 // sheet merged, as an editor's paste does); a failed read keeps what it placed and never loses what
@@ -23,6 +24,7 @@
 #include "platform/rtl/Classes.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -54,8 +56,20 @@ struct TFuzzKeywordParser : vizivodu::TVDRTFCharKeywordParser {
     }
 };
 
-void ReadOnce(wbfuzz::TInput input, bool unicode, bool skipHidden) {
+// A stream that hands over one byte per read: the parser's buffer then holds one byte, so that
+// every byte goes the slow way, which what the parser takes from a full buffer at once must
+// match.
+class TTrickleStream : public rtl::TMemoryStream {
+public:
+    int32_t Read(void *buffer, int32_t count) override {
+        return TMemoryStream::Read(buffer, count > 0 ? 1 : count);
+    }
+};
+
+// The text, table, note and header or footer events, the code and where the read stopped.
+std::string ReadOnce(wbfuzz::TInput input, bool unicode, bool skipHidden, bool trickle) {
     using namespace vizivodu;
+    std::string log;
     TVDRTFReader reader;
     TFuzzKeywordParser keywordParser;
     if (unicode) {
@@ -64,11 +78,21 @@ void ReadOnce(wbfuzz::TInput input, bool unicode, bool skipHidden) {
     reader.SkipHiddenText = skipHidden;
     reader.TabAsSeparateChar = unicode;
     int32_t open = 0;
-    reader.OnNewText = [](TVDRTFReader &, const TVDAnsiString &, TVDRTFPosition) {};
+    reader.OnNewText = [&log](TVDRTFReader &, const TVDAnsiString &t, TVDRTFPosition p) {
+        log.append("T").append(std::to_string(p)).append(t).push_back('|');
+    };
     if (unicode) {
-        reader.OnNewUnicodeText = [](TVDRTFReader &, const TVDUnicodeString &, TVDRTFPosition) {};
+        reader.OnNewUnicodeText = [&log](TVDRTFReader &, const TVDUnicodeString &t,
+                                         TVDRTFPosition p) {
+            log.append("U").append(std::to_string(p));
+            for (char16_t c : t) {
+                log.append(std::to_string(int(c))).push_back(',');
+            }
+            log.push_back('|');
+        };
     }
-    reader.OnTable = [&open](TVDRTFReader &, TVDRTFTableEventKind k, bool &) {
+    reader.OnTable = [&open, &log](TVDRTFReader &, TVDRTFTableEventKind k, bool &) {
+        log.append("t").append(std::to_string(k)).push_back('|');
         if (k == vdf_tbl_TableStart) {
             ++open;
         } else if (k == vdf_tbl_TableEnd || k == vdf_tbl_TableForcedEnd) {
@@ -78,10 +102,14 @@ void ReadOnce(wbfuzz::TInput input, bool unicode, bool skipHidden) {
             std::abort();
         }
     };
-    reader.OnHeaderFooter = [](TVDRTFReader &, TVDRTFHeaderFooterType, bool, bool &supported) {
+    reader.OnHeaderFooter = [&log](TVDRTFReader &, TVDRTFHeaderFooterType t, bool starting,
+                                   bool &supported) {
+        log.append("h").append(std::to_string(t)).append(starting ? "+|" : "-|");
         supported = true;
     };
-    reader.OnNote = [](TVDRTFReader &, TVDRTFNoteEventType, TVDRTFPosition) {};
+    reader.OnNote = [&log](TVDRTFReader &, TVDRTFNoteEventType t, TVDRTFPosition p) {
+        log.append("n").append(std::to_string(t)).append(std::to_string(p)).push_back('|');
+    };
     reader.OnStyleSheet = [](TVDRTFReader &) {};
     reader.OnBookmarkStart = [](TVDRTFReader &, const rtl::UnicodeString &) {};
     reader.OnRequiredPageBreak = [](TVDRTFReader &) {};
@@ -110,13 +138,16 @@ void ReadOnce(wbfuzz::TInput input, bool unicode, bool skipHidden) {
             g = std::move(bitmap);
         }
     };
-    rtl::TMemoryStream stream;
+    rtl::TMemoryStream whole;
+    TTrickleStream trickling;
+    rtl::TMemoryStream &stream = trickle ? trickling : whole;
     stream.Write(input.data(), int32_t(input.size()));
     stream.SetPosition(0);
     const TVDRTFErrorCode code = reader.ReadFromStream(stream);
     if (code > rtf_ec_Aborted) {
         std::abort();
     }
+    return log + "code " + std::to_string(code) + " at " + std::to_string(reader.GetStopOffset());
 }
 
 // A bare document, or a root document that uses style templates.
@@ -197,7 +228,10 @@ void ReadIntoDocument(wbfuzz::TInput input, bool addStyles, TTarget target) {
 }
 
 void ReadOneWay(wbfuzz::TInput input, size_t way) {
-    ReadOnce(input, way % 2 == 0, way < 2);
+    const bool unicode = way % 2 == 0, skipHidden = way < 2;
+    if (ReadOnce(input, unicode, skipHidden, false) != ReadOnce(input, unicode, skipHidden, true)) {
+        std::abort();
+    }
     if (input.size() > (1u << 20)) {
         return;
     }
