@@ -441,7 +441,8 @@ private:
     bool FUseLastChar = false;
 
     TVDAnsiString FText;
-    // The control word for a handler that takes a string (its capacity kept between words).
+    // A control word outside the table, for a handler that takes a string (its capacity kept
+    // between words).
     TVDAnsiString FKeyword;
     TVDUnicodeString FTextW;
     std::string FTmpString;
