@@ -16,6 +16,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/StrUtils.h"
 
 #include <algorithm>
@@ -350,8 +351,12 @@ void TVDRTFReaderProperties::FinishReading() {
     }
 }
 
+const TVDUnicodeString *TVDRTFReaderProperties::HyperlinkCode() const {
+    return FRunLinkCode ? *FRunLinkCode : FindHyperlinkFieldCode(*FReader);
+}
+
 bool TVDRTFReaderProperties::InHyperlink() const {
-    return FindHyperlinkFieldCode(*FReader) != nullptr;
+    return HyperlinkCode() != nullptr;
 }
 
 void TVDRTFReaderProperties::ReaderNewText(const TVDAnsiString &text, TVDRTFPosition position) {
@@ -462,6 +467,8 @@ void TVDRTFReaderProperties::AddTextRun(std::string_view raw, bool unicode,
     if (LineBreaksAsParagraphs && position == rtf_ts_NewLine) {
         position = rtf_ts_NewPara;
     }
+    // The run's field is looked for once, not for its style and for its link apart.
+    const rtl::TValueScope runLink(FRunLinkCode, FindHyperlinkFieldCode(*FReader));
     int32_t paraNo = 0;
     int32_t styleNo = 0;
     if (raw.empty() &&
@@ -517,7 +524,7 @@ std::unique_ptr<TCustomVDItemInfo> TVDRTFReaderProperties::NewRunItem(bool unico
 // item's hint; styleNo becomes the hyperlink handling's style (for text only one of 0 or more).
 void TVDRTFReaderProperties::ApplyHyperlink(TCustomVDItemInfo &item, int32_t &styleNo) {
     // Asked for every run: outside a field nothing is parsed.
-    const TVDUnicodeString *code = FindHyperlinkFieldCode(*FReader);
+    const TVDUnicodeString *code = HyperlinkCode();
     if (!code) {
         return;
     }

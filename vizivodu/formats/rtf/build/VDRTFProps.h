@@ -232,7 +232,11 @@ private:
     void ReaderEndParsing();
     void ApplyHyperlink(TCustomVDItemInfo &item, int32_t &styleNo);
     int32_t GetParaNoForPosition(TVDRTFPosition position);
+    // The instruction of the HYPERLINK field around the reader's position, nullptr when none.
+    const TVDUnicodeString *HyperlinkCode() const;
     bool InHyperlink() const;
+    // During a text run: its HYPERLINK field's instruction, looked for once.
+    std::optional<const TVDUnicodeString *> FRunLinkCode;
 
     // tables (VDRTFProps_Tables.cpp, VDRTFProps_TableBuild.cpp)
     void ReaderTable(TVDRTFTableEventKind kind, bool &processed);
@@ -394,6 +398,7 @@ private:
     };
     std::array<TLastRunStyle, 4> FLastRunStyles;
     size_t FLastRunStyleNext = 0;
+    mutable size_t FLastRunStyleHit = 0;
     // Fills key with what the text style of a run depends on; the remembered run it equals, or
     // nullptr.
     const TLastRunStyle *FindLastRunStyle(TLastRunStyle &key, bool unicode, int32_t paraNo) const;
