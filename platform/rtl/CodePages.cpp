@@ -216,6 +216,15 @@ UnicodeString AnsiToUnicode(std::string_view bytes, uint32_t codePage) {
     return out;
 }
 
+const std::array<char16_t, 256> *SingleByteTable(uint32_t codePage) {
+    const uint32_t resolved = ResolveCodePage(codePage);
+    if (resolved == CP_UTF8) {
+        return nullptr;
+    }
+    const CodePageTable *table = FindTable(resolved);
+    return table && table->singleByte ? &table->toUnicode : nullptr;
+}
+
 AnsiString UnicodeToAnsi(std::u16string_view text, uint32_t codePage) {
     const uint32_t resolved = ResolveCodePage(codePage);
     if (resolved == CP_UTF8) {

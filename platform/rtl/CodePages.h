@@ -4,6 +4,7 @@
 
 #include "platform/rtl/System.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -30,6 +31,11 @@ bool IsValidCodePage(uint32_t codePage);
 // gives U+0098), as Windows does. Malformed multi-byte input gives U+FFFD.
 // Throws EEncodingError "Invalid code page" for a code page without a table.
 UnicodeString AnsiToUnicode(std::string_view bytes, uint32_t codePage = CP_ACP);
+
+// The characters of the 256 bytes of a single-byte code page, as AnsiToUnicode gives them, for
+// a caller that converts many short texts into room of its own; nullptr for a multi-byte code
+// page (UTF-8 included) and for one without a table. The table lives as long as the program.
+const std::array<char16_t, 256> *SingleByteTable(uint32_t codePage);
 
 // UTF-16 to 8-bit text. A character that the code page cannot hold becomes '?' (one per
 // code point, so a surrogate pair gives one '?'); an unpaired surrogate also becomes '?'

@@ -8,6 +8,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -156,6 +157,27 @@ TVDRawByteString AnsiToRawUnicode(TVDCodePage codePage, std::string_view s) {
         text.assign(s.size(), u'?');
     }
     return StringToRawUnicode(text);
+}
+
+void AnsiToRawUnicodeInto(TVDCodePage codePage, std::string_view s, TVDRawByteString &out) {
+    // The table of the code page last asked for: looking it up takes a lock and a search.
+    thread_local TVDCodePage lastCodePage = 0;
+    thread_local const std::array<char16_t, 256> *lastTable = nullptr;
+    if (!lastTable || lastCodePage != codePage) {
+        lastTable = rtl::SingleByteTable(ResolveCodePage(codePage));
+        lastCodePage = codePage;
+    }
+    if (!lastTable) {
+        out = AnsiToRawUnicode(codePage, s);
+        return;
+    }
+    out.resize(s.size() * 2);
+    char *to = out.data();
+    for (const char byte : s) {
+        const char16_t unit = (*lastTable)[static_cast<uint8_t>(byte)];
+        std::memcpy(to, &unit, 2);
+        to += 2;
+    }
 }
 
 TVDRawByteString SymbolAnsiToRawUnicode(std::string_view s) {

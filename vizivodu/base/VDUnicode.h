@@ -66,6 +66,8 @@ TVDRawByteString StringToRawUnicode(std::u16string_view s);
 // 8-bit text in codePage to raw Unicode. A code page the platform does not know is replaced
 // by the system ANSI code page; when that fails too, each byte gives one "?".
 TVDRawByteString AnsiToRawUnicode(TVDCodePage codePage, std::string_view s);
+// The same into out, in the room out already has: a reader converting many short runs.
+void AnsiToRawUnicodeInto(TVDCodePage codePage, std::string_view s, TVDRawByteString &out);
 // Each byte b becomes U+F000 + b, the private-use range that symbol fonts are addressed in.
 TVDRawByteString SymbolAnsiToRawUnicode(std::string_view s);
 // Raw Unicode back to symbol-font bytes: U+F000..U+F0FF give their low byte, units below

@@ -903,6 +903,10 @@ public:
     // ---- Merging text items ----
     bool CanConcateItems(int32_t itemNo, TCustomVDItemInfo *item1, TCustomVDItemInfo *item2,
                          bool ignoreSameAsPrev, bool allowNonText);
+    // The part of CanConcateItems for two texts, neither empty: item2 goes on in item1's
+    // paragraph (continues), in its style, hint and tag, without a checkpoint, and the style
+    // lets texts join. A reader joining runs as it reads asks it before item2 is added.
+    bool CanConcateTexts(TCustomVDItemInfo &item1, TCustomVDItemInfo &item2, bool continues);
     void ConcateItems(int32_t itemNo, TCustomVDItemInfo *item1, TCustomVDItemInfo *item2);
     void MassSimpleConcate(int32_t firstItemNo, int32_t lastItemNo);
     void MassSimpleConcateAll() { MassSimpleConcate(0, ItemCount() - 1); }

@@ -280,17 +280,22 @@ bool TCustomVDData::CanConcateItems(int32_t, TCustomVDItemInfo *item1, TCustomVD
     if (item2->IsText() && item2->ItemText.empty() && item1->StyleNo != StyleNoListMarker) {
         return continues && !item2->Checkpoint;
     }
-    if (!item1->IsText() || !item2->IsText()) {
+    return CanConcateTexts(*item1, *item2, continues);
+}
+
+bool TCustomVDData::CanConcateTexts(TCustomVDItemInfo &item1, TCustomVDItemInfo &item2,
+                                    bool continues) {
+    if (!item1.IsText() || !item2.IsText()) {
         return false;
     }
     TVDStyle *style = GetVDStyle();
-    if (item1->StyleNo != item2->StyleNo || !continues || item1->Hint != item2->Hint ||
-        item1->Tag != item2->Tag || item2->Checkpoint) {
+    if (item1.StyleNo != item2.StyleNo || !continues || item1.Hint != item2.Hint ||
+        item1.Tag != item2.Tag || item2.Checkpoint) {
         return false;
     }
     if (style) {
-        const TFontInfo &s1 = style->GetTextStyles().GetItem(GetActualStyle(*item1));
-        const TFontInfo &s2 = style->GetTextStyles().GetItem(GetActualStyle(*item2));
+        const TFontInfo &s1 = style->GetTextStyles().GetItem(GetActualStyle(item1));
+        const TFontInfo &s2 = style->GetTextStyles().GetItem(GetActualStyle(item2));
         if (s1.GetUnicode() != s2.GetUnicode()) {
             return false;
         }

@@ -55,6 +55,7 @@ TEST(LoadRTF, RunsJoinedAsReadGiveTheDocumentOfTheMerge) {
         "{\\rtf1 a\\tab b\\u1073?c\\line d\\u1074?e\\par}",
         "{\\rtf1 ab\\u1073?c{\\footnote\\pard no\\u1073?te}d e\\par}",
         "{\\rtf1 x\\par\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\u1073?b\\cell c d\\cell\\row}",
+        "{\\rtf1 a\\page b\\u1073?c\\par{\\field{\\*\\fldinst HYPERLINK y}{\\fldrslt e}}f g}",
     };
     for (const char *rtf : cases) {
         int32_t reported = 0;
@@ -76,6 +77,23 @@ TEST(LoadRTF, RunsJoinedAsReadGiveTheDocumentOfTheMerge) {
         EXPECT_EQ(test::SaveVDFBytes(joined.GetVDData()), test::SaveVDFBytes(heard.GetVDData()))
             << rtf;
         EXPECT_GT(reported, heard.ItemCount()) << rtf;
+    }
+}
+
+// A run in a style whose texts must not be joined stays an item of its own as the viewer reads
+// it, as the merge after the read leaves it.
+TEST(LoadRTF, RunsInAStyleThatKeepsTextsApartAreNotJoinedAsRead) {
+    for (const TVDProtectOption protection : {vdprConcateProtect, vdprModifyProtect}) {
+        test::TLayoutStyle style;
+        for (int32_t i = 0; i < style.GetTextStyles().GetCount(); ++i) {
+            style.GetTextStyles().GetItem(i).SetProtection({protection});
+        }
+        TViziVodu viewer(nullptr);
+        viewer.SetStyle(&style);
+        rtl::TMemoryStream stream;
+        wbtest::FillStream(stream, "{\\rtf1 one \\u1073?two\\par}");
+        EXPECT_TRUE(viewer.LoadRTFFromStream(stream));
+        EXPECT_EQ(test::Dump(viewer.GetVDData()), "P0:one  | L0:б | L0:two");
     }
 }
 

@@ -86,8 +86,13 @@ void ScanSwitches(const TVDUnicodeString &extras, TVDUnicodeString &hint,
 } // namespace
 
 const TVDUnicodeString *FindHyperlinkFieldCode(TVDRTFReader &reader) {
+    // Asked for every run: looks past the leading blanks that Trim drops, copying nothing.
     auto isHyperlink = [](const TVDUnicodeString &code) {
-        return rtl::Trim(code).starts_with(u"HYPERLINK");
+        size_t first = 0;
+        while (first < code.size() && code[first] <= u' ') {
+            ++first;
+        }
+        return std::u16string_view(code).substr(first).starts_with(u"HYPERLINK");
     };
     const TVDUnicodeString &own = reader.RTFState().FFieldCode;
     if (isHyperlink(own)) {

@@ -16,9 +16,11 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/StrUtils.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vizivodu {
 
@@ -339,6 +341,9 @@ void TVDRTFReaderProperties::FinishReading() {
     FRTFStyleTemplates.reset();
     FRTFParaStyleTemplate = FParaStyleTemplate = nullptr;
     FReader.reset();
+    FRunItem.reset();
+    FRunItemVDData = nullptr;
+    FRunText = TVDRawByteString();
     FCurrentVDData = nullptr;
     if (FVDData->UseStyleTemplates() &&
         FVDData->StyleTemplateInsertMode() != vdstimIgnoreSourceStyleTemplates) {
@@ -346,14 +351,12 @@ void TVDRTFReaderProperties::FinishReading() {
     }
 }
 
-bool TVDRTFReaderProperties::InHyperlink() const {
-    return FindHyperlinkFieldCode(*FReader) != nullptr;
+const TVDUnicodeString *TVDRTFReaderProperties::HyperlinkCode() const {
+    return FRunLinkCode ? *FRunLinkCode : FindHyperlinkFieldCode(*FReader);
 }
 
-// The instruction of the HYPERLINK field the current run belongs to (empty when none).
-TVDUnicodeString TVDRTFReaderProperties::HyperlinkCode() const {
-    const TVDUnicodeString *code = FindHyperlinkFieldCode(*FReader);
-    return code ? *code : TVDUnicodeString();
+bool TVDRTFReaderProperties::InHyperlink() const {
+    return HyperlinkCode() != nullptr;
 }
 
 void TVDRTFReaderProperties::ReaderNewText(const TVDAnsiString &text, TVDRTFPosition position) {
@@ -374,29 +377,65 @@ void TVDRTFReaderProperties::ReaderNewText(const TVDAnsiString &text, TVDRTFPosi
         font >= 0 && font < r.FontTable().Count() ? r.FontTable()[font].Charset : 1;
     const TVDCodePage cp =
         charset == 254 || charset == 77 ? 1252 : (charset == 1 ? 0 : CharsetToCodePage(charset));
-    const bool unicode = UnicodeMode == vdruOnlyUnicode;
-    AddTextRun(unicode ? AnsiToRawUnicode(cp, text) : text, unicode, position);
+    if (UnicodeMode != vdruOnlyUnicode) {
+        AddTextRun(text, false, position);
+        return;
+    }
+    AnsiToRawUnicodeInto(cp, text, FRunText);
+    AddTextRun(FRunText, true, position);
 }
 
 bool TVDRTFReaderProperties::IsSymbolFontOf(int32_t fontIndex,
                                             const TVDUnicodeString &fontName) const {
-    const TVDRTFFontList &fonts = FReader->FontTable();
     if (!fontName.empty()) {
         return rtl::SameText(fontName, u"Symbol") || rtl::SameText(fontName, u"Wingdings");
     }
-    return fonts.IsSymbolFont(fontIndex) || fonts.IsNamed(fontIndex, u"Wingdings");
+    // The entry's name decides (entry 0 for a negative index, as the font table answers). Asked
+    // for every Unicode run: the answer for the name asked last is kept.
+    const TVDRTFFontList &fonts = FReader->FontTable();
+    const int32_t entry = std::max(fontIndex, 0);
+    if (entry >= fonts.Count()) {
+        return false;
+    }
+    const TVDUnicodeString &name = fonts[entry].Name;
+    if (!FSymbolFontAnswered || name != FSymbolFontName) {
+        FSymbolFontName = name;
+        FSymbolFont = rtl::SameText(name, u"Symbol") || rtl::SameText(name, u"Wingdings");
+        FSymbolFontAnswered = true;
+    }
+    return FSymbolFont;
 }
+
+namespace {
+
+char16_t SymbolSignAsUnicode(char16_t c) {
+    if (c >= 0xF020 && c <= 0xF0FF) {
+        if (const char16_t sign = SymbolCodeToUnicode(uint8_t(c - 0xF000))) {
+            return sign;
+        }
+    }
+    return c;
+}
+
+} // namespace
 
 rtl::UnicodeString TVDRTFReaderProperties::SymbolSignsAsUnicode(const rtl::UnicodeString &text) {
     rtl::UnicodeString result = text;
     for (char16_t &c : result) {
-        if (c >= 0xF020 && c <= 0xF0FF) {
-            if (const char16_t sign = SymbolCodeToUnicode(uint8_t(c - 0xF000))) {
-                c = sign;
-            }
-        }
+        c = SymbolSignAsUnicode(c);
     }
     return result;
+}
+
+void TVDRTFReaderProperties::RunAsRawUnicode(const rtl::UnicodeString &text, bool symbolFont,
+                                             TVDRawByteString &raw) {
+    raw.resize(text.size() * 2);
+    char *to = raw.data();
+    for (const char16_t c : text) {
+        const char16_t unit = symbolFont ? c : SymbolSignAsUnicode(c);
+        std::memcpy(to, &unit, 2);
+        to += 2;
+    }
 }
 
 void TVDRTFReaderProperties::ReaderNewUnicodeText(const TVDUnicodeString &original,
@@ -405,18 +444,14 @@ void TVDRTFReaderProperties::ReaderNewUnicodeText(const TVDUnicodeString &origin
     if (SkipHiddenText && cp.FHidden) {
         return;
     }
-    const TVDUnicodeString text =
-        IsSymbolFontOf(cp.FFontIndex, cp.FFontName) ? original : SymbolSignsAsUnicode(original);
-    if (UnicodeMode == vdruMixed) {
-        // No conversion of Unicode text to a code page counts as lossless here, so the run
-        // stays Unicode.
-        const TVDRawByteString raw = StringToRawUnicode(text);
-        if (CanConvertToCodePage(raw, FReader->GetCurrentCodePage())) {
-            AddTextRun(RawUnicodeToAnsi(FReader->GetCurrentCodePage(), raw), false, position);
-            return;
-        }
+    RunAsRawUnicode(original, IsSymbolFontOf(cp.FFontIndex, cp.FFontName), FRunText);
+    // No conversion of Unicode text to a code page counts as lossless here, so the run stays
+    // Unicode.
+    if (UnicodeMode == vdruMixed && CanConvertToCodePage(FRunText, FReader->GetCurrentCodePage())) {
+        AddTextRun(RawUnicodeToAnsi(FReader->GetCurrentCodePage(), FRunText), false, position);
+        return;
     }
-    AddTextRun(StringToRawUnicode(text), true, position);
+    AddTextRun(FRunText, true, position);
 }
 
 int32_t TVDRTFReaderProperties::GetParaNoForPosition(TVDRTFPosition position) {
@@ -427,11 +462,13 @@ int32_t TVDRTFReaderProperties::GetParaNoForPosition(TVDRTFPosition position) {
     return next > 0 ? FCurrentVDData->GetItem(next - 1)->ParaNo : 0;
 }
 
-void TVDRTFReaderProperties::AddTextRun(TVDRawByteString raw, bool unicode,
+void TVDRTFReaderProperties::AddTextRun(std::string_view raw, bool unicode,
                                         TVDRTFPosition position) {
     if (LineBreaksAsParagraphs && position == rtf_ts_NewLine) {
         position = rtf_ts_NewPara;
     }
+    // The run's field is looked for once, not for its style and for its link apart.
+    const rtl::TValueScope runLink(FRunLinkCode, FindHyperlinkFieldCode(*FReader));
     int32_t paraNo = 0;
     int32_t styleNo = 0;
     if (raw.empty() &&
@@ -444,34 +481,51 @@ void TVDRTFReaderProperties::AddTextRun(TVDRawByteString raw, bool unicode,
         paraNo = GetParaNoForPosition(position);
         styleNo = FindOrAddTextStyle(unicode, paraNo);
     }
-    const bool isTab = unicode ? raw == TVDRawByteString("\t\0", 2) : raw == "\t";
-    std::unique_ptr<TCustomVDItemInfo> item;
+    const bool isTab = unicode ? raw == std::string_view("\t\0", 2) : raw == "\t";
     if (isTab && FVDStyle && FVDStyle->GetSpacesInTab() == 0) {
         auto tab = std::make_unique<TVDTabItemInfo>(FCurrentVDData);
         tab->StyleNo = StyleNoTab;
         tab->SetAssociatedTextStyleNo(styleNo);
-        item = std::move(tab);
-        raw.clear();
+        tab->ParaNo = paraNo;
+        InsertRTFItem({}, std::move(tab), position);
+        return;
+    }
+    std::unique_ptr<TCustomVDItemInfo> item = NewRunItem(unicode);
+    ApplyHyperlink(*item, styleNo);
+    item->StyleNo = styleNo;
+    item->ParaNo = paraNo;
+    if (raw.find('\t') != std::string_view::npos) {
+        InsertTextRun(FCurrentVDData->ReplaceTabs(TVDRawByteString(raw), styleNo, unicode),
+                      std::move(item), position);
+    } else {
+        InsertTextRun(raw, std::move(item), position);
+    }
+}
+
+std::unique_ptr<TCustomVDItemInfo> TVDRTFReaderProperties::NewRunItem(bool unicode) {
+    std::unique_ptr<TCustomVDItemInfo> item = std::move(FRunItem);
+    if (item && FRunItemVDData == FCurrentVDData && item->GetClass() == ViziVoduTextItemClass) {
+        // Back to a new item's values in what a run sets: its text was never set.
+        item->ItemOptions = {};
+        item->Tag = TVDCompactString();
+        item->Hint = TVDCompactString();
+        item->StyleNo = item->ParaNo = 0;
     } else {
         item = ViziVoduTextItemClass->Create(FCurrentVDData);
-        if (unicode) {
-            item->ItemOptions.Include(vdioUnicode);
-        }
-        ApplyHyperlink(*item, styleNo);
-        item->StyleNo = styleNo;
-        if (raw.find('\t') != TVDRawByteString::npos) {
-            raw = FCurrentVDData->ReplaceTabs(raw, styleNo, unicode);
-        }
+        FRunItemVDData = FCurrentVDData;
     }
-    item->ParaNo = paraNo;
-    InsertRTFItem(std::move(raw), std::move(item), position);
+    if (unicode) {
+        item->ItemOptions.Include(vdioUnicode);
+    }
+    return item;
 }
 
 // The target, tag and name of the HYPERLINK field around the item, and its tooltip as the
 // item's hint; styleNo becomes the hyperlink handling's style (for text only one of 0 or more).
 void TVDRTFReaderProperties::ApplyHyperlink(TCustomVDItemInfo &item, int32_t &styleNo) {
     // Asked for every run: outside a field nothing is parsed.
-    if (!InHyperlink()) {
+    const TVDUnicodeString *code = HyperlinkCode();
+    if (!code) {
         return;
     }
     TVDRTFHyperlink link;
@@ -479,7 +533,7 @@ void TVDRTFReaderProperties::ApplyHyperlink(TCustomVDItemInfo &item, int32_t &st
     settings.PercentEncoded = FCurrentVDData->GetOptions().Contains(vdoPercentEncodedURL);
     settings.BasePathLinks = BasePathLinks;
     settings.BasePath = BasePath;
-    if (!ParseHyperlinkCode(HyperlinkCode(), settings, link)) {
+    if (!ParseHyperlinkCode(*code, settings, link)) {
         return;
     }
     int32_t newStyle = styleNo;
@@ -500,24 +554,23 @@ void TVDRTFReaderProperties::ApplyHyperlink(TCustomVDItemInfo &item, int32_t &st
     }
 }
 
-void TVDRTFReaderProperties::InsertRTFItem(TVDRawByteString text,
-                                           std::unique_ptr<TCustomVDItemInfo> item,
-                                           TVDRTFPosition position) {
+TVDRTFPosition TVDRTFReaderProperties::PrepareRTFItem(TCustomVDItemInfo &item,
+                                                      TVDRTFPosition position) {
     TCustomVDData &doc = *FCurrentVDData;
-    if (position == rtf_ts_NewPara && item->StyleNo != StyleNoListMarker &&
-        item->StyleNo != StyleNoTable && InsertListMarker(item->ParaNo)) {
+    if (position == rtf_ts_NewPara && item.StyleNo != StyleNoListMarker &&
+        item.StyleNo != StyleNoTable && InsertListMarker(item.ParaNo)) {
         position = rtf_ts_ContinuePara;
     }
     if (position == rtf_ts_ContinuePara) {
-        item->ParaNo = -1;
+        item.ParaNo = -1;
     } else if (position == rtf_ts_NewLine && NextIndexIn(doc) > 0) {
-        item->SetBR(true);
+        item.SetBR(true);
     }
-    if (item->StyleNo < 0 && item->StyleNo != StyleNoTable && FReader->CharProps().FHidden) {
-        item->SetExtraIntProperty(vdepHidden, 1);
+    if (item.StyleNo < 0 && item.StyleNo != StyleNoTable && FReader->CharProps().FHidden) {
+        item.SetExtraIntProperty(vdepHidden, 1);
     }
     if (FPageBreak && FPageBreakVDData == &doc) {
-        item->SetPageBreakBefore(true);
+        item.SetPageBreakBefore(true);
         FPageBreak = false;
     }
     // A page break asked by the first paragraph of a row's first cell starts the row on a page.
@@ -525,6 +578,36 @@ void TVDRTFReaderProperties::InsertRTFItem(TVDRawByteString text,
         &doc == FTables.back()->lastrow->GetCells(0, 0)) {
         FTables.back()->PageBreakBefore = true;
     }
+    return position;
+}
+
+void TVDRTFReaderProperties::InsertRTFItem(TVDRawByteString text,
+                                           std::unique_ptr<TCustomVDItemInfo> item,
+                                           TVDRTFPosition position) {
+    PrepareRTFItem(*item, position);
+    PlaceRTFItem(std::move(text), std::move(item));
+}
+
+void TVDRTFReaderProperties::InsertTextRun(std::string_view text,
+                                           std::unique_ptr<TCustomVDItemInfo> item,
+                                           TVDRTFPosition position) {
+    PrepareRTFItem(*item, position);
+    TCustomVDData &doc = *FCurrentVDData;
+    if (!PlacingInTarget(doc) && FBookmarkName.empty()) {
+        MarkTableRowUnfinished(doc);
+        if (JoinLastRun(doc, text, *item)) {
+            FLastNoteRefIndex = -1;
+            // No item is left of the run: the next run is made in this one.
+            FRunItem = std::move(item);
+            return;
+        }
+    }
+    PlaceRTFItem(TVDRawByteString(text), std::move(item));
+}
+
+void TVDRTFReaderProperties::PlaceRTFItem(TVDRawByteString text,
+                                          std::unique_ptr<TCustomVDItemInfo> item) {
+    TCustomVDData &doc = *FCurrentVDData;
     if (PlacingInTarget(doc)) {
         rtl::UnicodeString bookmark = std::move(FBookmarkName);
         FBookmarkName.clear();
@@ -537,10 +620,7 @@ void TVDRTFReaderProperties::InsertRTFItem(TVDRawByteString text,
     }
     const bool special = item->StyleNo < 0;
     MarkTableRowUnfinished(doc);
-    if (JoinLastRun(doc, text, *item)) {
-        FLastNoteRefIndex = -1;
-        return;
-    }
+    GiveBackGrownRoom(doc);
     const bool marker = item->StyleNo == StyleNoListMarker;
     const bool noteReference = item->StyleNo == StyleNoNoteReference;
     doc.AddItemR(std::move(text), std::move(item), true);
@@ -553,36 +633,39 @@ void TVDRTFReaderProperties::InsertRTFItem(TVDRawByteString text,
     FLastNoteRefIndex = noteReference ? doc.ItemCount() - 1 : -1;
 }
 
-bool TVDRTFReaderProperties::JoinLastRun(TCustomVDData &doc, TVDRawByteString &text,
-                                         const TCustomVDItemInfo &item) {
+bool TVDRTFReaderProperties::JoinLastRun(TCustomVDData &doc, std::string_view text,
+                                         TCustomVDItemInfo &item) {
     const int32_t count = doc.ItemCount();
-    if (!JoinRunsAsRead || count == 0) {
+    // Left to the merge after the read: empty texts, a checkpoint waiting for the next item, a
+    // style found through the paragraph the run has not got yet, a document whose styles go
+    // through its templates, one whose item actions are heard (each item is reported).
+    if (!JoinRunsAsRead || count == 0 || text.empty() || item.ParaNo != -1 ||
+        item.StyleNo == StyleNoParaDefault || doc.NotAddedCP) {
         return false;
     }
     TCustomVDItemInfo &last = *doc.GetItem(count - 1);
-    TVDRawByteString &joined = last.ItemText;
-    // The conditions of the document's merge, without its style-template lookups (a document
-    // with templates is left to the merge) and without the item's action events.
-    const bool joins =
-        item.ParaNo == -1 && item.IsText() && item.StyleNo != StyleNoParaDefault && !text.empty() &&
-        !item.Checkpoint && !doc.NotAddedCP && last.IsText() && !joined.empty() &&
-        last.GetClass() == item.GetClass() && last.StyleNo == item.StyleNo &&
-        last.ItemOptions.Contains(vdioUnicode) == item.ItemOptions.Contains(vdioUnicode) &&
-        last.Hint == item.Hint && last.Tag == item.Tag && FVDStyle && !doc.UseStyleTemplates() &&
-        !doc.IsAssignedItemAction();
-    const TVDProtectOptions protection =
-        joins ? FVDStyle->GetTextStyles().GetItem(item.StyleNo).GetProtection()
-              : TVDProtectOptions();
-    if (!joins || protection.Contains(vdprModifyProtect) ||
-        protection.Contains(vdprConcateProtect)) {
-        // A run that grew by joins gives back the room its growth left over.
-        if (joined.capacity() > joined.size() + joined.size() / 4 + 32) {
-            joined.shrink_to_fit();
-        }
+    // The run goes on in the paragraph of the last item, a text (ParaNo -1 as adding resolves
+    // it); the merge's own test decides, for texts of one class held in one way. (Templates
+    // are asked first: with them the test would resolve the items' styles through them.)
+    if (!last.IsText() || last.ItemText.empty() || last.GetClass() != item.GetClass() ||
+        last.ItemOptions.Contains(vdioUnicode) != item.ItemOptions.Contains(vdioUnicode) ||
+        doc.UseStyleTemplates() || !doc.CanConcateTexts(last, item, true) ||
+        doc.IsAssignedItemAction()) {
         return false;
     }
-    joined += text;
+    last.ItemText.append(text);
     return true;
+}
+
+void TVDRTFReaderProperties::GiveBackGrownRoom(TCustomVDData &doc) {
+    const int32_t count = doc.ItemCount();
+    if (!JoinRunsAsRead || count == 0) {
+        return;
+    }
+    TVDRawByteString &text = doc.GetItem(count - 1)->ItemText;
+    if (text.capacity() > text.size() + text.size() / 4 + 32) {
+        text.shrink_to_fit();
+    }
 }
 
 void TVDRTFReaderProperties::ReaderHeaderFooter(TVDRTFHeaderFooterType hfType, bool starting,

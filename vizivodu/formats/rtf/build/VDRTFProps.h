@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace vizivodu {
@@ -181,19 +182,38 @@ private:
     void FinishReading();
     void ReaderNewText(const TVDAnsiString &text, TVDRTFPosition position);
     void ReaderNewUnicodeText(const TVDUnicodeString &text, TVDRTFPosition position);
-    void AddTextRun(TVDRawByteString raw, bool unicode, TVDRTFPosition position);
+    // raw: the run's characters as its item holds them (for Unicode two bytes each).
+    void AddTextRun(std::string_view raw, bool unicode, TVDRTFPosition position);
+    // The item of a text run: the one a run joined to the text before it left, or a new one.
+    std::unique_ptr<TCustomVDItemInfo> NewRunItem(bool unicode);
     // A font a symbol font's private-use characters belong to: "Symbol" or "Wingdings" by the
     // explicit name, else by the font table's entry.
     bool IsSymbolFontOf(int32_t fontIndex, const TVDUnicodeString &fontName) const;
+    // The font name it answered for last, and the answer.
+    mutable bool FSymbolFontAnswered = false, FSymbolFont = false;
+    mutable TVDUnicodeString FSymbolFontName;
     // The private-use characters symbol fonts are addressed by (U+F020..U+F0FF) as the Symbol
     // font's signs they stand for, for text outside a symbol font (the bullets Word and
     // LibreOffice take from "Symbol", whose font the file does not name).
     static rtl::UnicodeString SymbolSignsAsUnicode(const rtl::UnicodeString &text);
+    // A Unicode run as raw Unicode into raw (its room kept from run to run), with the symbol
+    // fonts' signs of SymbolSignsAsUnicode outside a symbol font.
+    static void RunAsRawUnicode(const rtl::UnicodeString &text, bool symbolFont,
+                                TVDRawByteString &raw);
     void InsertRTFItem(TVDRawByteString text, std::unique_ptr<class TCustomVDItemInfo> item,
                        TVDRTFPosition position);
-    // With JoinRunsAsRead: appends the text of item to the last item of doc when the load's
-    // merge would join the two; false leaves the item to be added.
-    bool JoinLastRun(TCustomVDData &doc, TVDRawByteString &text, const TCustomVDItemInfo &item);
+    // A text run's item: joined to the last item (and kept for the next run) or placed.
+    void InsertTextRun(std::string_view text, std::unique_ptr<TCustomVDItemInfo> item,
+                       TVDRTFPosition position);
+    // What an item takes before it is placed (a list marker before it, its paragraph, a page
+    // break); the position it is placed at.
+    TVDRTFPosition PrepareRTFItem(TCustomVDItemInfo &item, TVDRTFPosition position);
+    void PlaceRTFItem(TVDRawByteString text, std::unique_ptr<TCustomVDItemInfo> item);
+    // With JoinRunsAsRead: appends text, the run of item, to the last item of doc when the
+    // load's merge would join the two (CanConcateTexts); false leaves the item to be added.
+    bool JoinLastRun(TCustomVDData &doc, std::string_view text, TCustomVDItemInfo &item);
+    // A last item that grew by joins gives back the room its growth left over.
+    void GiveBackGrownRoom(TCustomVDData &doc);
     // placing into the editor's document at the insertion point (VDRTFProps_Place.cpp)
     bool PlacingInTarget(const TCustomVDData &doc) const { return FEditFlag && &doc == FVDData; }
     // Where the next item of doc goes: the insertion point in the editor's document, else
@@ -212,8 +232,11 @@ private:
     void ReaderEndParsing();
     void ApplyHyperlink(TCustomVDItemInfo &item, int32_t &styleNo);
     int32_t GetParaNoForPosition(TVDRTFPosition position);
+    // The instruction of the HYPERLINK field around the reader's position, nullptr when none.
+    const TVDUnicodeString *HyperlinkCode() const;
     bool InHyperlink() const;
-    TVDUnicodeString HyperlinkCode() const;
+    // During a text run: its HYPERLINK field's instruction, looked for once.
+    std::optional<const TVDUnicodeString *> FRunLinkCode;
 
     // tables (VDRTFProps_Tables.cpp, VDRTFProps_TableBuild.cpp)
     void ReaderTable(TVDRTFTableEventKind kind, bool &processed);
@@ -375,6 +398,7 @@ private:
     };
     std::array<TLastRunStyle, 4> FLastRunStyles;
     size_t FLastRunStyleNext = 0;
+    mutable size_t FLastRunStyleHit = 0;
     // Fills key with what the text style of a run depends on; the remembered run it equals, or
     // nullptr.
     const TLastRunStyle *FindLastRunStyle(TLastRunStyle &key, bool unicode, int32_t paraNo) const;
@@ -383,6 +407,11 @@ private:
     int32_t FHeaderYMM = -1, FFooterYMM = -1;
 
     std::unique_ptr<TVDRTFReader> FReader;
+    // The text of the run being placed (its room kept), and the item a joined run left, made
+    // for the document FRunItemVDData.
+    TVDRawByteString FRunText;
+    std::unique_ptr<TCustomVDItemInfo> FRunItem;
+    const TCustomVDData *FRunItemVDData = nullptr;
     TCustomVDData *FVDData = nullptr;
     TCustomVDData *FCurrentVDData = nullptr;
     TVDStyle *FVDStyle = nullptr;

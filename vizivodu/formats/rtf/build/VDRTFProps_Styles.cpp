@@ -218,13 +218,18 @@ TVDRTFReaderProperties::FindLastRunStyle(TLastRunStyle &key, bool unicode, int32
     static const TVDUnicodeString noName;
     const TVDUnicodeString &fontName = inTable ? FReader->FontTable()[cp.FFontIndex].Name : noName;
     key.FontCharset = inTable ? FReader->FontTable()[cp.FFontIndex].Charset : -1;
-    for (const TLastRunStyle &last : FLastRunStyles) {
+    // From the one found last (runs of one formatting follow one another), the font's name
+    // compared last of all.
+    for (size_t n = 0; n < FLastRunStyles.size(); ++n) {
+        const size_t i = (FLastRunStyleHit + n) % FLastRunStyles.size();
+        const TLastRunStyle &last = FLastRunStyles[i];
         if (last.Valid && last.Unicode == key.Unicode && last.Jump == key.Jump &&
             last.ParaNo == key.ParaNo && last.FontCount == key.FontCount &&
             last.TextStyleCount == key.TextStyleCount && last.Sheet == key.Sheet &&
             last.Doc == key.Doc && last.ParaTemplate == key.ParaTemplate &&
             last.RTFParaTemplate == key.RTFParaTemplate && last.FontCharset == key.FontCharset &&
-            last.FontName == fontName && last.Props == cp) {
+            last.Props == cp && last.FontName == fontName) {
+            FLastRunStyleHit = i;
             return &last;
         }
     }
