@@ -94,6 +94,10 @@ struct TVDFormattingState {
     const TVDScreenAndDevice *SaD = nullptr;
     gfx::TCanvas *FormatCanvas = nullptr;
     TVDWordEnds WordEnds;
+    // Buffers of the line wrapper, kept for the run: a text item's drawn form when it differs
+    // from the stored text, and its UTF-16 units.
+    TVDRawByteString DrawText;
+    std::u16string Units;
 };
 
 // The widths of the longest words of text items (format canvas pixels), each kept by all that
