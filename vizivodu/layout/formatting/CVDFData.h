@@ -360,6 +360,7 @@ public:
     void Normalize();
 
     // ---- Hidden items and visible-item navigation (CVDFData_Struct.cpp) ----
+    // Inside a TVDPaginationPass an item's answer is found once and kept for the pass.
     bool IsItemHiddenInView(int32_t itemNo);
     bool IsItemInfoHiddenInView(TCustomVDItemInfo &item);
     bool IsLineHiddenFromItem(int32_t itemNo);
@@ -743,6 +744,11 @@ private:
     std::vector<int32_t> FShownParas;
     uint64_t FShownParasPass = 0;
     void FindShownParas();
+    // IsItemHiddenInView of the items asked in the pagination pass FHiddenPass: 0 not asked
+    // yet, 1 shown, 2 hidden.
+    std::vector<uint8_t> FHiddenInView;
+    uint64_t FHiddenPass = 0;
+    bool FindItemHiddenInView(int32_t itemNo);
 
 protected:
     void ForgetMinDocWidth() { FMinDocWidthPPI = 0; }

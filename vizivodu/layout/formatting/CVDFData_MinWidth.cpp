@@ -3,7 +3,9 @@
 // by itself to the next one.
 #include "vizivodu/layout/formatting/CVDFData.h"
 
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/base/VDGrIn.h"
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
@@ -18,13 +20,12 @@ namespace {
 
 // The widest word of a run of n characters, widthOf(first, count) measuring a word: a word
 // ends where a line may break (a space in 8-bit text; the line-break classes in UTF-16 text);
-// trailing spaces do not count.
+// trailing spaces do not count. text is the item's text in storage form, read in place.
 template <class TWidthOf>
-int32_t LongestWord(int32_t n, const TWidthOf &widthOf, const std::u16string &units, bool unicode,
-                    const std::string &bytes) {
+int32_t LongestWord(int32_t n, const TWidthOf &widthOf, std::string_view text, bool unicode) {
+    const auto unitAt = [&](int32_t i) { return RawUnitAt(text, static_cast<size_t>(i)); };
     const auto isSpace = [&](int32_t i) {
-        return unicode ? units[static_cast<size_t>(i)] == Space
-                       : bytes[static_cast<size_t>(i)] == ' ';
+        return unicode ? unitAt(i) == Space : text[static_cast<size_t>(i)] == ' ';
     };
     int32_t longest = 0;
     int32_t start = 0;
@@ -36,12 +37,12 @@ int32_t LongestWord(int32_t n, const TWidthOf &widthOf, const std::u16string &un
             spaceSeen = true;
             continue;
         }
+        const uint8_t after = unicode ? GetLineBreakClass(unitAt(i)) : 0;
         bool breakHere = false;
         if (lastNonSpace >= 0) {
             if (!unicode) {
                 breakHere = spaceSeen;
             } else {
-                const uint8_t after = GetLineBreakClass(units[static_cast<size_t>(i)]);
                 uint8_t v = GetLineBreakPair(before, after);
                 if (v == 1 && !spaceSeen) {
                     v = 2;
@@ -53,9 +54,7 @@ int32_t LongestWord(int32_t n, const TWidthOf &widthOf, const std::u16string &un
             longest = std::max(longest, widthOf(start, lastNonSpace - start + 1));
             start = i;
         }
-        if (unicode) {
-            before = GetLineBreakClass(units[static_cast<size_t>(i)]);
-        }
+        before = after;
         spaceSeen = false;
         lastNonSpace = i;
     }
@@ -67,10 +66,11 @@ int32_t LongestWord(int32_t n, const TWidthOf &widthOf, const std::u16string &un
 
 } // namespace
 
-bool TVDLongestWords::TEntry::Holds(const TSource &source, uint32_t fontNo) const {
-    return Unicode == source.Unicode && BiDi == source.BiDi && TextAlign == source.TextAlign &&
-           CharExtra == source.CharExtra && GraphicInterface == source.GraphicInterface &&
-           FontNo == fontNo && Text == source.Text;
+bool TVDLongestWords::TEntry::Holds(const TSource &source, const TKey &key) const {
+    return Hash == key.Hash && Unicode == source.Unicode && BiDi == source.BiDi &&
+           TextAlign == source.TextAlign && CharExtra == source.CharExtra &&
+           GraphicInterface == source.GraphicInterface && FontNo == key.FontNo &&
+           std::string_view(Text, Length) == source.Text;
 }
 
 size_t TVDLongestWords::TFontHash::operator()(const gfx::TLogFont &font) const {
@@ -91,35 +91,95 @@ size_t TVDLongestWords::HashOf(const TSource &source, uint32_t fontNo) {
     return h;
 }
 
-int32_t TVDLongestWords::Find(const TSource &source) const {
-    const auto font = FFontNos.find(source.Font);
-    if (font == FFontNos.end()) {
+uint32_t TVDLongestWords::FontNoOf(const gfx::TLogFont &font) {
+    if (FLastFontNo != UINT32_MAX && font == FLastFont) {
+        return FLastFontNo;
+    }
+    FLastFontNo = FFontNos.try_emplace(font, static_cast<uint32_t>(FFontNos.size())).first->second;
+    FLastFont = font;
+    return FLastFontNo;
+}
+
+int32_t TVDLongestWords::Find(const TSource &source, TKey &key) {
+    key.FontNo = FontNoOf(source.Font);
+    key.Hash = HashOf(source, key.FontNo);
+    if (FSlots.empty()) {
         return -1;
     }
-    const auto [first, last] = FEntries.equal_range(HashOf(source, font->second));
-    for (auto it = first; it != last; ++it) {
-        if (it->second.Holds(source, font->second)) {
-            return it->second.Width;
+    const size_t mask = FSlots.size() - 1;
+    for (size_t i = key.Hash & mask; FSlots[i] != 0; i = (i + 1) & mask) {
+        const TEntry &entry = FEntries[FSlots[i] - 1];
+        if (entry.Holds(source, key)) {
+            return entry.Width;
         }
     }
     return -1;
 }
 
-void TVDLongestWords::Store(const TSource &source, int32_t width, int32_t itemCount) {
-    if (FEntries.size() >= 2 * static_cast<size_t>(std::max(itemCount, 0)) + 64) {
-        FEntries.clear();
-        FFontNos.clear();
+void TVDLongestWords::Clear() {
+    FEntries.clear();
+    FSlots.clear();
+    FTexts.clear();
+    FTextEnd = nullptr;
+    FTextRoom = 0;
+    FFontNos.clear();
+    FLastFontNo = UINT32_MAX;
+}
+
+void TVDLongestWords::Grow() {
+    FSlots.assign(std::max<size_t>(64, 2 * FSlots.size()), 0);
+    const size_t mask = FSlots.size() - 1;
+    for (size_t e = 0; e < FEntries.size(); ++e) {
+        size_t i = FEntries[e].Hash & mask;
+        while (FSlots[i] != 0) {
+            i = (i + 1) & mask;
+        }
+        FSlots[i] = static_cast<uint32_t>(e + 1);
     }
-    const uint32_t fontNo =
-        FFontNos.try_emplace(source.Font, static_cast<uint32_t>(FFontNos.size())).first->second;
-    FEntries.emplace(HashOf(source, fontNo), TEntry{.Text = source.Text,
-                                                    .FontNo = fontNo,
-                                                    .TextAlign = source.TextAlign,
-                                                    .CharExtra = source.CharExtra,
-                                                    .Unicode = source.Unicode,
-                                                    .BiDi = source.BiDi,
-                                                    .GraphicInterface = source.GraphicInterface,
-                                                    .Width = width});
+}
+
+// Texts go into blocks of this many bytes (a longer text into one of its own).
+constexpr size_t TextBlockBytes = 64 * 1024;
+
+const char *TVDLongestWords::KeepText(const TVDRawByteString &text) {
+    if (text.size() > FTextRoom) {
+        const size_t bytes = std::max(TextBlockBytes, text.size());
+        FTexts.push_back(std::make_unique_for_overwrite<char[]>(bytes));
+        FTextEnd = FTexts.back().get();
+        FTextRoom = bytes;
+    }
+    char *at = FTextEnd;
+    std::copy(text.begin(), text.end(), at);
+    FTextEnd += text.size();
+    FTextRoom -= text.size();
+    return at;
+}
+
+void TVDLongestWords::Store(const TSource &source, TKey key, int32_t width, int32_t itemCount) {
+    if (FEntries.size() >= 2 * static_cast<size_t>(std::max(itemCount, 0)) + 64) {
+        Clear();
+        key.FontNo = FontNoOf(source.Font);
+        key.Hash = HashOf(source, key.FontNo);
+    }
+    if (2 * (FEntries.size() + 1) > FSlots.size()) {
+        Grow();
+    }
+    FEntries.push_back(TEntry{.Hash = key.Hash,
+                              .Text = KeepText(source.Text),
+                              .GraphicInterface = source.GraphicInterface,
+                              .Length = static_cast<uint32_t>(source.Text.size()),
+                              .FontNo = key.FontNo,
+                              .TextAlign = source.TextAlign,
+                              .CharExtra = source.CharExtra,
+                              .Width = width,
+                              .Unicode = source.Unicode,
+                              .BiDi = source.BiDi});
+    const size_t mask = FSlots.size() - 1;
+    size_t i = key.Hash & mask;
+    while (FSlots[i] != 0) {
+        i = (i + 1) & mask;
+    }
+    FSlots[i] = static_cast<uint32_t>(FEntries.size());
 }
 
 // Documents of up to this many items keep no longest-word widths.
@@ -204,10 +264,11 @@ int32_t TVDMinWidths::LongestWordOf(int32_t itemNo) {
                                           .Unicode = unicode,
                                           .BiDi = bidi,
                                           .GraphicInterface = &FGI};
-    int32_t longest = words.Find(source);
+    TVDLongestWords::TKey key;
+    int32_t longest = words.Find(source, key);
     if (longest < 0) {
         longest = MeasureLongestWord(*item, len, unicode, bidi);
-        words.Store(source, longest, FDoc.ItemCount());
+        words.Store(source, key, longest, FDoc.ItemCount());
     }
     return ScaleFromFormatCanvas(longest, FScaled);
 }
@@ -233,8 +294,10 @@ int32_t TVDMinWidths::MeasureLongestWord(const TCustomVDItemInfo &item, int32_t 
         word.Length = count;
         return FGI.TextSize(FCanvas, word).cx;
     };
-    const std::u16string units = unicode ? RawUnicodeToString(item.ItemText) : std::u16string();
-    return LongestWord(len, widthOf, units, unicode, item.ItemText);
+    if (unicode) {
+        CheckUnicodeByteLength(item.ItemText.size());
+    }
+    return LongestWord(len, widthOf, item.ItemText, unicode);
 }
 
 int32_t TVDMinWidths::MarkerMinWidth(int32_t markerItemNo) {

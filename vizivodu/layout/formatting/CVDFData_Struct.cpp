@@ -23,6 +23,24 @@ bool TCustomVDFormattedData::IsItemInfoHiddenInView(TCustomVDItemInfo &item) {
 }
 
 bool TCustomVDFormattedData::IsItemHiddenInView(int32_t itemNo) {
+    const uint64_t pass = TVDPaginationPass::Current();
+    if (pass == 0 || itemNo < 0 || itemNo >= ItemCount()) {
+        return FindItemHiddenInView(itemNo);
+    }
+    // Layout passes ask this of each item some twenty times (line starts, paragraph styles,
+    // word ends), each time through the item's style.
+    if (FHiddenPass != pass || FHiddenInView.size() != size_t(ItemCount())) {
+        FHiddenInView.assign(size_t(ItemCount()), 0);
+        FHiddenPass = pass;
+    }
+    uint8_t &known = FHiddenInView[size_t(itemNo)];
+    if (known == 0) {
+        known = FindItemHiddenInView(itemNo) ? 2 : 1;
+    }
+    return known == 2;
+}
+
+bool TCustomVDFormattedData::FindItemHiddenInView(int32_t itemNo) {
     if (GetOptions().Contains(vdoShowHiddenText)) {
         return false;
     }

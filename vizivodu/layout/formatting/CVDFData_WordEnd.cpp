@@ -2,24 +2,28 @@
 // one formatting run each stretch of a long word is scanned once.
 #include "vizivodu/layout/formatting/CVDFData.h"
 
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace vizivodu {
 
 namespace {
 
-// The last non-space character of an item's text and whether spaces follow it; lastChar 0
-// when the text is all spaces.
-void LastWordChar(const std::u16string &text, char16_t &lastChar, bool &spacesAfter) {
+// The last non-space character of an item's raw Unicode text and whether spaces follow it;
+// lastChar 0 when the text is all spaces. Read in place: only the end of the text is looked at.
+void LastWordChar(std::string_view raw, char16_t &lastChar, bool &spacesAfter) {
+    CheckUnicodeByteLength(raw.size());
     lastChar = 0;
     spacesAfter = false;
-    for (size_t i = text.size(); i > 0; --i) {
-        if (text[i - 1] != Space) {
-            lastChar = text[i - 1];
+    for (size_t i = raw.size() / 2; i > 0; --i) {
+        const char16_t ch = RawUnitAt(raw, i - 1);
+        if (ch != Space) {
+            lastChar = ch;
             return;
         }
         spacesAfter = true;
@@ -95,7 +99,7 @@ bool TWordEndScan::Start(int32_t start) {
             break;
         }
         bool spaces = false;
-        LastWordChar(RawUnicodeToString(it->ItemText), FPrevChar, spaces);
+        LastWordChar(it->ItemText, FPrevChar, spaces);
         FSpaceBefore = FSpaceBefore || spaces;
         if (FPrevChar != 0 || FDoc.IsVisibleFromNewLine(i)) {
             break;
@@ -154,9 +158,11 @@ TWordEndScan::TStep TWordEndScan::Remember(int32_t i) {
 
 TWordEndScan::TStep TWordEndScan::UnicodeText(int32_t i) {
     TCustomVDItemInfo *it = FDoc.GetItem(i);
-    const std::u16string text = RawUnicodeToString(it->ItemText);
+    const TVDRawByteString &text = it->ItemText;
+    CheckUnicodeByteLength(text.size());
+    const size_t units = text.size() / 2;
     if (FPrevIsAnsi) {
-        if (!text.empty() && text[0] == Space) {
+        if (units > 0 && RawUnitAt(text, 0) == Space) {
             return TStep::Stop;
         }
         FPrevChar = u'a';
@@ -182,7 +188,7 @@ TWordEndScan::TStep TWordEndScan::UnicodeText(int32_t i) {
         FCandOffs = r + 1;
         FHaveCandidate = true;
         FPrevChar = lastChar;
-        FSpaceBefore = r < static_cast<int32_t>(text.size());
+        FSpaceBefore = r < static_cast<int32_t>(units);
         FSpacesSeen = FSpaceBefore;
     }
     FPrevIsAnsi = false;

@@ -2,7 +2,9 @@
 // carried across items, and text draw items.
 #include "vizivodu/layout/formatting/CVDFData_Wrap_p.h"
 
+#include "vizivodu/base/VDError.h"
 #include "vizivodu/base/VDGrIn.h"
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDMarker.h"
 
 #include <unicode/uchar.h>
@@ -14,6 +16,7 @@ namespace vizivodu {
 namespace {
 
 constexpr char16_t SoftHyphen = 0x00AD;
+constexpr char16_t NonBreakingHyphen = 0x2011;
 
 // A code unit that does not start a character: the low half of a surrogate pair, or a
 // combining mark.
@@ -32,7 +35,7 @@ bool IsContinuation(const std::u16string &units, size_t i) {
 TVDWrapper::TVDWrapper(TCustomVDFormattedData &doc, TVDFormattingState &state,
                        const TVDScreenAndDevice &sad, gfx::TCanvas &canvas)
     : FDoc(doc), FState(state), FSaD(sad), FCanvas(canvas), FStyle(*doc.GetVDStyle()),
-      FGI(FStyle.GetGraphicInterface()) {}
+      FGI(FStyle.GetGraphicInterface()), FUnits(state.Units) {}
 
 void TCustomVDFormattedData::FormatItem(const TVDRawByteString *text, int32_t length,
                                         TVDFormattingState &state, const TVDScreenAndDevice &sad,
@@ -127,7 +130,7 @@ void TVDWrapper::SetCurrentTextStyle(int32_t styleNo) {
 gfx::TSize TVDWrapper::MeasureRun(int32_t offs, int32_t count) {
     const int32_t unit = FUnicode ? 2 : 1;
     const bool bidi = FDoc.GetItemBiDiMode(FItemNo) != vdbdUnspecified;
-    gfx::TSize size = FGI.TextSize(*FState.Canvas, {.Str = FDrawText.data() + (offs - 1) * unit,
+    gfx::TSize size = FGI.TextSize(*FState.Canvas, {.Str = FDrawText->data() + (offs - 1) * unit,
                                                     .Length = count,
                                                     .Unicode = FUnicode,
                                                     .BiDi = bidi});
@@ -170,11 +173,11 @@ int32_t TVDWrapper::ExtendToCluster(int32_t offs, int32_t n, int32_t remaining) 
 // for the hyphen it would show.
 int32_t TVDWrapper::OwnFitSearch(int32_t width, int32_t offs, int32_t upper, TFragment &frag) {
     const int32_t remaining = static_cast<int32_t>(
-        (FUnicode ? FDrawText.size() / 2 : FDrawText.size()) - static_cast<size_t>(offs - 1));
+        (FUnicode ? FDrawText->size() / 2 : FDrawText->size()) - static_cast<size_t>(offs - 1));
     const auto widthOf = [&](int32_t k) {
         const int32_t unit = FUnicode ? 2 : 1;
         const bool bidi = FDoc.GetItemBiDiMode(FItemNo) != vdbdUnspecified;
-        int32_t w = FGI.TextSize(*FState.Canvas, {.Str = FDrawText.data() + (offs - 1) * unit,
+        int32_t w = FGI.TextSize(*FState.Canvas, {.Str = FDrawText->data() + (offs - 1) * unit,
                                                   .Length = k,
                                                   .Unicode = FUnicode,
                                                   .BiDi = bidi})
@@ -247,7 +250,7 @@ int32_t TVDWrapper::CountFittingChars(int32_t width, int32_t offs, int32_t remai
         gfx::TSize size;
         const int32_t unit = FUnicode ? 2 : 1;
         FGI.MaxFit(*FState.Canvas,
-                   {.Str = FDrawText.data() + (offs - 1) * unit,
+                   {.Str = FDrawText->data() + (offs - 1) * unit,
                     .Length = upper,
                     .Unicode = FUnicode,
                     .BiDi = bidi},
@@ -390,6 +393,25 @@ bool TVDWrapper::PrepareTextLine(bool newLine, int32_t &offs, int32_t &remaining
     return true;
 }
 
+// The units of a Unicode text into FUnits (a buffer the run keeps, so items do not each
+// allocate one); true when the text has none that its drawn form replaces (GetTextForDrawing
+// would give a copy of it apart from capitals).
+bool TVDWrapper::ReadUnits(const TVDRawByteString &text) {
+    FUnits.clear();
+    if (!FUnicode) {
+        return true;
+    }
+    CheckUnicodeByteLength(text.size());
+    FUnits.resize(text.size() / 2);
+    bool asStored = true;
+    for (size_t i = 0; i < FUnits.size(); ++i) {
+        const char16_t ch = RawUnitAt(text, i);
+        FUnits[i] = ch;
+        asStored = asStored && ch != SoftHyphen && ch != NonBreakingHyphen;
+    }
+    return asStored || FState.IsSymbolFont;
+}
+
 void TVDWrapper::FormatText(const TVDRawByteString &text, int32_t length) {
     FUnicode = FItem->ItemOptions.Contains(vdioUnicode);
     FTextStyleNo = FDoc.GetActualStyle(*FItem);
@@ -399,9 +421,13 @@ void TVDWrapper::FormatText(const TVDRawByteString &text, int32_t length) {
     form.unicode = FUnicode;
     form.allCaps = font.GetStyleEx().Contains(vdfsAllCaps);
     form.showSoftHyphens = VisibleSpecialCharacters.Contains(vdscSoftHyphen);
-    FDrawText = GetTextForDrawing(text, form, false, FState.IsSymbolFont, false,
-                                  FDoc.SpecialCharactersShown());
-    FUnits = FUnicode ? RawUnicodeToString(text) : std::u16string();
+    if (ReadUnits(text) && !form.allCaps) {
+        FDrawText = &text;
+    } else {
+        FState.DrawText = GetTextForDrawing(text, form, false, FState.IsSymbolFont, false,
+                                            FDoc.SpecialCharactersShown());
+        FDrawText = &FState.DrawText;
+    }
     const bool trim = FDoc.GetFlags().Contains(vdflTrim);
     const TVDLineWrapMode mode = FStyle.GetLineWrapMode();
     const bool afterMarker = FollowsListMarker(FItemNo);

@@ -32,6 +32,7 @@ private:
     int32_t CountFittingChars(int32_t width, int32_t offs, int32_t remaining, TFragment &frag);
     int32_t OwnFitSearch(int32_t width, int32_t offs, int32_t upper, TFragment &frag);
     int32_t FitUpperBound(int32_t remaining) const;
+    bool ReadUnits(const TVDRawByteString &text);
     gfx::TSize MeasureRun(int32_t offs, int32_t count);
     void MeasureFragment(int32_t offs, TFragment &frag);
     int32_t ExtendToCluster(int32_t offs, int32_t n, int32_t remaining) const;
@@ -82,9 +83,10 @@ private:
     TVDGraphicInterface &FGI;
     int32_t FItemNo = -1;
     TCustomVDItemInfo *FItem = nullptr;
-    // The run of the current text item: its text as drawn, in storage form, and as UTF-16.
-    TVDRawByteString FDrawText;
-    std::u16string FUnits;
+    // The run of the current text item: its text as drawn, in storage form (the item's text
+    // itself when drawn as stored), and its stored text as UTF-16 (in the run's buffer).
+    const TVDRawByteString *FDrawText = nullptr;
+    std::u16string &FUnits;
     bool FUnicode = false;
     int32_t FTextStyleNo = 0;
 };

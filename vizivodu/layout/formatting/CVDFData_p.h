@@ -10,6 +10,7 @@
 #include <memory>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace vizivodu {
 
@@ -94,6 +95,10 @@ struct TVDFormattingState {
     const TVDScreenAndDevice *SaD = nullptr;
     gfx::TCanvas *FormatCanvas = nullptr;
     TVDWordEnds WordEnds;
+    // Buffers of the line wrapper, kept for the run: a text item's drawn form when it differs
+    // from the stored text, and its UTF-16 units.
+    TVDRawByteString DrawText;
+    std::u16string Units;
 };
 
 // The widths of the longest words of text items (format canvas pixels), each kept by all that
@@ -113,11 +118,18 @@ public:
         bool BiDi;
         const TVDGraphicInterface *GraphicInterface;
     };
+    // What a look-up found out about its source, so that the Store after a failed Find does
+    // not number the font and hash the text again.
+    struct TKey {
+        size_t Hash = 0;
+        uint32_t FontNo = 0;
+    };
     // The width kept for text measured from source; -1 when there is none.
-    int32_t Find(const TSource &source) const;
-    // Keeps the width; when the entries outnumber twice the document's items (and a few),
-    // all go first, so entries of texts no longer there cannot pile up.
-    void Store(const TSource &source, int32_t width, int32_t itemCount);
+    int32_t Find(const TSource &source, TKey &key);
+    // Keeps the width of source, looked up into key by Find; when the entries outnumber twice
+    // the document's items (and a few), all go first, so entries of texts no longer there
+    // cannot pile up.
+    void Store(const TSource &source, TKey key, int32_t width, int32_t itemCount);
 
 private:
     // The fonts are kept once each, numbered, and an entry holds the font's number: a font
@@ -125,20 +137,37 @@ private:
     struct TFontHash {
         size_t operator()(const gfx::TLogFont &font) const;
     };
+    // An entry's text is a copy in FTexts, which lives as long as the entry.
     struct TEntry {
-        TVDRawByteString Text;
+        size_t Hash = 0;
+        const char *Text = nullptr;
+        const TVDGraphicInterface *GraphicInterface = nullptr;
+        uint32_t Length = 0;
         uint32_t FontNo = 0;
         uint32_t TextAlign = 0;
         int32_t CharExtra = 0;
+        int32_t Width = 0;
         bool Unicode = false;
         bool BiDi = false;
-        const TVDGraphicInterface *GraphicInterface = nullptr;
-        int32_t Width = 0;
-        bool Holds(const TSource &source, uint32_t fontNo) const;
+        bool Holds(const TSource &source, const TKey &key) const;
     };
+    uint32_t FontNoOf(const gfx::TLogFont &font);
     static size_t HashOf(const TSource &source, uint32_t fontNo);
-    std::unordered_multimap<size_t, TEntry> FEntries;
+    const char *KeepText(const TVDRawByteString &text);
+    void Clear();
+    void Grow();
+    // Entries in the order they came, found through FSlots: an open-addressed table of entry
+    // numbers plus one (0 is free), at most half full. Texts are copied one after another into
+    // blocks, not each into a string of its own.
+    std::vector<TEntry> FEntries;
+    std::vector<uint32_t> FSlots;
+    std::vector<std::unique_ptr<char[]>> FTexts;
+    char *FTextEnd = nullptr; // where the next text goes in the last block of FTexts
+    size_t FTextRoom = 0;     // bytes left there
     std::unordered_map<gfx::TLogFont, uint32_t, TFontHash> FFontNos;
+    // The font of the last look-up: consecutive items mostly share one.
+    gfx::TLogFont FLastFont;
+    uint32_t FLastFontNo = UINT32_MAX;
 };
 
 inline bool IsFloatingItem(const TCustomVDItemInfo &item) {

@@ -321,6 +321,40 @@ TEST_F(Finish, TheLongestWordFollowsTheItemsTextAndFont) {
     EXPECT_EQ(longest(0), large);
 }
 
+// Kept longest words answer as measuring does: texts of many lengths (one longer than the
+// blocks the kept texts are copied into), changed round after round until the kept widths are
+// dropped for outnumbering the items.
+TEST_F(Finish, KeptLongestWordsAnswerAsMeasuring) {
+    constexpr int32_t Items = 12;
+    const auto longestIn = [](int32_t round, int32_t i) { return 2 + (3 * i + round) % 11; };
+    const auto textOf = [&](int32_t round, int32_t i) {
+        std::u16string text = u"ab " + std::u16string(size_t(longestIn(round, i)), u'c') + u" " +
+                              char16_t(u'd' + round);
+        if (i == 5) {
+            for (int32_t k = 0; k < 20000; ++k) {
+                text += u" ef";
+            }
+        }
+        return text;
+    };
+    for (int32_t i = 0; i < Items; ++i) {
+        Doc.AddNL(textOf(0, i), 0, 0);
+    }
+    gfx::TCanvas &canvas = *Doc.GetCanvas();
+    for (int32_t round = 0; round < 12; ++round) {
+        for (int32_t i = 0; i < Items; ++i) {
+            Doc.SetItemText(i, textOf(round, i));
+        }
+        for (int32_t pass = 0; pass < 2; ++pass) {
+            for (int32_t i = 0; i < Items; ++i) {
+                EXPECT_EQ(Doc.CalculateMinItemWidthWrap(i, nullptr, canvas, false, false),
+                          10 * longestIn(round, i))
+                    << "round " << round << ", item " << i << ", pass " << pass;
+            }
+        }
+    }
+}
+
 TEST_F(Finish, MinimumWidthsOfWrappingAndNonWrappingParagraphs) {
     TParaInfo &wrap = AddPara();
     wrap.SetLeftIndent(5);

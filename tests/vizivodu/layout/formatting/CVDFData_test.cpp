@@ -282,6 +282,28 @@ TEST_F(Formatting, ParagraphOpenedByHiddenTextStartsAtItsFirstShownItem) {
     EXPECT_TRUE(Doc.IsDrawItemParaStart(1));
 }
 
+// Whether an item is hidden is known once per layout pass: text whose style stops hiding it,
+// or that is shown with the hidden text, is laid out by the next pass.
+TEST_F(Formatting, TextNoLongerHiddenIsLaidOutByTheNextPass) {
+    TFontInfo &hidden = Style.GetTextStyles().Add();
+    hidden.Assign(Style.GetTextStyles().GetItem(0));
+    hidden.SetOptions({vdteoHidden});
+    Doc.AddNL(u"a", 0, 0);
+    Doc.AddNL(u"h", hidden.GetIndex(), -1);
+    Doc.AddNL(u"b", 0, -1);
+    Format();
+    EXPECT_EQ(Doc.DrawItems.Count(), 2);
+    hidden.SetOptions({});
+    Format();
+    EXPECT_EQ(Doc.DrawItems.Count(), 3);
+    hidden.SetOptions({vdteoHidden});
+    Format();
+    EXPECT_EQ(Doc.DrawItems.Count(), 2);
+    Doc.SetOptions(Doc.GetOptions() + TVDOptions{vdoShowHiddenText});
+    Format();
+    EXPECT_EQ(Doc.DrawItems.Count(), 3);
+}
+
 // Hidden text takes no width where it is hidden; shown with the hidden text, it needs its
 // longest word like any other text.
 TEST_F(Formatting, HiddenTextShownNeedsItsWidth) {
