@@ -146,6 +146,7 @@ struct TRealizedFont {
     double Scale = 0;      // logical units per font unit
     double WidthScale = 1; // lfWidth against the face's average width
     TTextMetric Metric;
+    TSelectedFont Selected; // the above as GetSelectedFont answers them
 };
 
 // A glyph placed along the baseline: X from the text's start, Y downward from the baseline.

@@ -88,6 +88,7 @@ TCanvasState TCanvas::CaptureState() const {
 TCanvas::TCanvas(std::unique_ptr<TDevice> device) : FDevice(std::move(device)) {
     FFont.OnChange = [this] {
         FFont.GetLogFont(FLogFont);
+        FFontRealized = false;
         FTextColor = FFont.GetColor();
     };
     FBrush.OnChange = [this] { ObjectsChanged(); };
@@ -118,6 +119,7 @@ void TCanvas::ReplaceDevice(std::unique_ptr<TDevice> device) {
 
 void TCanvas::DeviceChanged() {
     FRealized.clear();
+    FFontRealized = false;
     FVisible = FDevice->GetVisibleRegion();
     FHasClip = false;
     FClip = {};
@@ -132,6 +134,7 @@ const TLogFont &TCanvas::GetLogFont() const {
 TLogFont TCanvas::SelectLogFont(const TLogFont &font) {
     TLogFont previous = FLogFont;
     FLogFont = font;
+    FFontRealized = false;
     return previous;
 }
 
@@ -187,6 +190,7 @@ bool TCanvas::RestoreDC(int32_t level) {
     FPen = s.Pen;
     FBrush = s.Brush;
     FLogFont = s.LogFont;
+    FFontRealized = false;
     FPenPos = s.PenPos;
     FTextColor = s.TextColor;
     FBkColor = s.BkColor;

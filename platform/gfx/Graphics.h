@@ -310,7 +310,9 @@ public:
                                 uint32_t flags);
     // The GCP_ abilities of the selected font (GetFontLanguageInfo).
     uint32_t GetFontLanguageInfo();
-    TSelectedFont GetSelectedFont() const;
+    // The selected font as realised; the reference holds until the canvas's font or device
+    // changes.
+    const TSelectedFont &GetSelectedFont() const;
 
     // --- pictures and pixels ---
     // Draws the picture with its top-left corner at (x, y), at its own size.
@@ -422,6 +424,9 @@ private:
     // The fonts realised lately, the selected one first: formatting a document switches
     // between its styles' fonts on one canvas, and each is realised once.
     mutable std::vector<std::unique_ptr<detail::TRealizedFont>> FRealized;
+    // The first of FRealized is the selected font's: set by Realize, cleared by every change of
+    // FLogFont (a text call then need not compare the whole logical font again).
+    mutable bool FFontRealized = false;
 };
 
 // Saves the canvas's state and puts it back when the scope ends, also when an exception passes.

@@ -35,12 +35,13 @@ TAffine Rotation(double radians) {
 } // namespace
 
 const detail::TRealizedFont &TCanvas::Realize() const {
-    if (!FRealized.empty() && FRealized.front()->LogFont == FLogFont) {
+    if (FFontRealized) {
         return *FRealized.front();
     }
     for (auto it = FRealized.begin(); it != FRealized.end(); ++it) {
         if ((*it)->LogFont == FLogFont) {
             std::rotate(FRealized.begin(), it, it + 1);
+            FFontRealized = true;
             return *FRealized.front();
         }
     }
@@ -88,7 +89,9 @@ const detail::TRealizedFont &TCanvas::Realize() const {
     tm.tmCharSet = symbol                                  ? SYMBOL_CHARSET
                    : FLogFont.lfCharSet == DEFAULT_CHARSET ? RUSSIAN_CHARSET
                                                            : FLogFont.lfCharSet;
+    font->Selected = {font->Resolved.Face, font->Em * font->WidthScale, font->Em, font->Metric};
     FRealized.insert(FRealized.begin(), std::move(font));
+    FFontRealized = true;
     return *FRealized.front();
 }
 
@@ -144,9 +147,8 @@ uint32_t TCanvas::GetFontLanguageInfo() {
                                                    : 0;
 }
 
-TSelectedFont TCanvas::GetSelectedFont() const {
-    const detail::TRealizedFont &font = Realize();
-    return {font.Resolved.Face, font.Em * font.WidthScale, font.Em, font.Metric};
+const TSelectedFont &TCanvas::GetSelectedFont() const {
+    return Realize().Selected;
 }
 
 bool TCanvas::ShapeInto(std::u16string_view text, bool rightToLeft, TShapedText &shaped) const {

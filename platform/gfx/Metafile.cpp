@@ -365,6 +365,7 @@ void TCanvas::BeginPlayback(const TAffine &frame) {
     FPen = TPen();
     FBrush = TBrush();
     FFont.GetLogFont(FLogFont);
+    FFontRealized = false;
     FTextColor = FFont.GetColor();
     ObjectsChanged();
     FPenPos = {};

@@ -3,9 +3,10 @@
 // through the canvas's ExtTextOut with the logical widths imposed (the canvas shapes the same
 // text the same way, so every cluster lands where the analysis put it).
 //
-// Speed: text of characters the face places by their advances alone skips the shaper; freed
-// analyses are kept per thread with their buffers, and a text that begins the plain text of the
-// last one freed, in the same font, is cut from it (its running sums are the same).
+// Speed: text of characters the face places by their advances alone skips the shaper, keeps
+// only its right edges (the rest follows from them) and, clipped, stops placing at the clip;
+// freed analyses are kept per thread with their buffers, and a text that begins the plain text
+// of the last one freed, in the same font, is cut from it (its running sums are the same).
 #include "platform/gfx/ScriptString.h"
 
 #include "platform/gfx/Characters.h"
@@ -17,7 +18,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,9 @@ struct TScriptStringAnalysis {
     TCanvas *Canvas = nullptr;
     std::u16string Text; // the characters kept
     bool RightToLeft = false;
+    // A plain analysis (Plain) keeps only Right: each character is its own glyph, in logical
+    // order, left to right, so its box starts where the one before ends, its width is its
+    // box's, its order is its index and no run is right to left.
     std::vector<int32_t> Widths; // logical widths
     std::vector<uint32_t> Order; // output position of the first glyph of each one's cluster
     std::vector<int32_t> Left;   // each character's box
@@ -35,7 +41,7 @@ struct TScriptStringAnalysis {
     TSize Size;
     int32_t OutChars = 0;
     bool Reordered = false;
-    bool Plain = false; // every character its own glyph, in logical order, left to right
+    bool Plain = false;
     // The font a plain analysis was laid out in.
     const TFontFace *Face = nullptr;
     double EmWidth = 0;
@@ -43,6 +49,8 @@ struct TScriptStringAnalysis {
 };
 
 namespace {
+
+constexpr int32_t NoClip = std::numeric_limits<int32_t>::max();
 
 int32_t RoundX(double v) {
     const double shifted = v + 0.5;
@@ -169,57 +177,88 @@ void SplitClusterWidth(std::u16string_view text, const TCluster &c, int32_t widt
     }
 }
 
-// Text of characters the face places by their advances alone, read left to right: widths and
-// boxes from the face's advance cache without shaping. The same sums as ShapeText's advances
-// laid out by LayoutPlain, so the result is the same to the unit. False when the text is not
-// so (the analysis is then laid out anew).
-bool LayoutSimple(const TSelectedFont &font, TScriptStringAnalysis &a) {
-    const TFontFace &face = *font.Face;
-    const std::u16string &text = a.Text;
-    const size_t n = text.size();
-    a.Widths.resize(n);
-    a.Order.resize(n);
-    a.Left.resize(n);
-    a.Right.resize(n);
-    int32_t *widths = a.Widths.data(), *left = a.Left.data(), *right = a.Right.data();
-    uint32_t *order = a.Order.data();
-    const double perUnit = 1.0 / face.GetMetrics().UnitsPerEm;
-    const double em = font.EmWidth;
-    double x = 0;
-    int32_t previous = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const TCharInfo info = face.CharInfo(text[i]);
-        if (!info.Simple) {
-            return false;
-        }
-        x += info.Advance * perUnit;
-        const int32_t edge = RoundX(x * em);
-        widths[i] = edge - previous;
-        left[i] = previous;
-        right[i] = edge;
-        order[i] = uint32_t(i);
-        previous = edge;
-    }
-    a.InRtlRun.assign(n, 0);
-    a.Size = {previous, font.Metric.tmHeight};
-    a.OutChars = int32_t(n);
-    a.Reordered = false;
-    a.Plain = true;
-    a.Face = &face;
-    a.EmWidth = font.EmWidth;
-    return true;
-}
-
 // Keeps the first n characters of an analysis laid out in logical order, their boxes as they
 // are; the caller sets the new width.
 void CutTo(TScriptStringAnalysis &a, size_t n) {
     a.Text.resize(n);
-    a.Widths.resize(n);
-    a.Order.resize(n);
-    a.Left.resize(n);
     a.Right.resize(n);
-    a.InRtlRun.resize(n);
+    if (!a.Plain) {
+        a.Widths.resize(n);
+        a.Order.resize(n);
+        a.Left.resize(n);
+        a.InRtlRun.resize(n);
+    }
     a.OutChars = int32_t(n);
+}
+
+int32_t LeftOf(const TScriptStringAnalysis &a, size_t i) {
+    if (a.Plain) {
+        return i == 0 ? 0 : a.Right[i - 1];
+    }
+    return a.Left[i];
+}
+
+bool InRtlRun(const TScriptStringAnalysis &a, size_t i) {
+    return !a.Plain && a.InRtlRun[i] != 0;
+}
+
+void LogicalWidths(const TScriptStringAnalysis &a, int32_t *dx) {
+    if (!a.Plain) {
+        std::copy(a.Widths.begin(), a.Widths.end(), dx);
+        return;
+    }
+    int32_t previous = 0;
+    for (size_t i = 0; i < a.Right.size(); ++i) {
+        dx[i] = a.Right[i] - previous;
+        previous = a.Right[i];
+    }
+}
+
+// Text of characters the face places by their advances alone, read left to right: a plain
+// analysis, its edges from the face's advance cache without shaping. The same sums as ShapeText's
+// advances laid out by LayoutPlain, so the result is the same to the unit. False when the text is
+// not so (the analysis is then laid out anew). With a clip width (clipWidth below INT32_MAX) the
+// boxes stop at the first character that ends beyond it, as the clip would cut there (the
+// edges only grow); the rest is still read, as one character that is not plain sends the
+// whole text to the shaper.
+bool LayoutSimple(const TSelectedFont &font, int32_t clipWidth, TScriptStringAnalysis &a) {
+    const TFontFace &face = *font.Face;
+    const char16_t *text = a.Text.data();
+    const size_t n = a.Text.size();
+    a.Right.resize(n);
+    int32_t *right = a.Right.data();
+    const double perUnit = 1.0 / face.GetMetrics().UnitsPerEm;
+    const double em = font.EmWidth;
+    double x = 0;
+    int32_t edge = 0;
+    size_t kept = 0;
+    for (; kept < n; ++kept) {
+        const TCharInfo info = face.CharInfo(text[kept]);
+        if (!info.Simple) {
+            return false;
+        }
+        x += info.Advance * perUnit;
+        const int32_t next = RoundX(x * em);
+        if (next > clipWidth) {
+            break;
+        }
+        right[kept] = edge = next;
+    }
+    for (size_t i = kept; i < n; ++i) {
+        if (!face.CharInfo(text[i]).Simple) {
+            return false;
+        }
+    }
+    a.Plain = true;
+    if (kept < n) {
+        CutTo(a, kept);
+    }
+    a.Size = {edge, font.Metric.tmHeight};
+    a.OutChars = int32_t(kept);
+    a.Reordered = false;
+    a.Face = &face;
+    a.EmWidth = font.EmWidth;
+    return true;
 }
 
 // A text that begins the plain text the analysis last held, in the same font, has the same
@@ -266,12 +305,12 @@ bool LayoutPlain(const TShapedText &shaped, const TSelectedFont &font, TScriptSt
 }
 
 // Shapes text and fills the analysis's widths, order and boxes; false when the glyphs do not
-// fit into the buffer.
+// fit into the buffer. clipWidth: see LayoutSimple (INT32_MAX for none).
 bool Layout(const TSelectedFont &font, const int32_t *imposed, int32_t glyphBuffer,
-            TScriptStringAnalysis &a) {
+            int32_t clipWidth, TScriptStringAnalysis &a) {
     a.Plain = false;
     if (!imposed && !a.RightToLeft && size_t(std::max(glyphBuffer, 0)) >= a.Text.size() &&
-        LayoutSimple(font, a)) {
+        LayoutSimple(font, clipWidth, a)) {
         return true;
     }
     const std::u16string &text = a.Text;
@@ -365,12 +404,16 @@ bool Clip(const TSelectedFont &font, const int32_t *imposed, int32_t glyphBuffer
     }
     if (a.Reordered) {
         a.Text.resize(fit);
-        return Layout(font, imposed, glyphBuffer, a);
+        return Layout(font, imposed, glyphBuffer, NoClip, a);
     }
     CutTo(a, fit);
     int32_t width = 0;
-    for (int32_t w : a.Widths) {
-        width += w;
+    if (a.Plain) {
+        width = fit == 0 ? 0 : a.Right[fit - 1];
+    } else {
+        for (int32_t w : a.Widths) {
+            width += w;
+        }
     }
     a.Size.cx = width;
     return true;
@@ -392,19 +435,19 @@ HRESULT ScriptStringAnalyse(TCanvas *canvas, const void *text, int32_t length, i
     std::unique_ptr<TScriptStringAnalysis> a = NewAnalysis();
     a->Canvas = canvas;
     const bool rightToLeft = (flags & SSA_RTL) != 0;
-    const TSelectedFont font = canvas->GetSelectedFont();
+    const TSelectedFont &font = canvas->GetSelectedFont();
     const bool reused = charset == -1 && !dx && !rightToLeft && glyphs >= length &&
                         ReusePrefix(*a, font, text, length);
+    const bool clip = (flags & SSA_CLIP) && reqWidth >= 0;
     if (!reused) {
         WideOf(text, length, charset, a->Text);
         a->RightToLeft = rightToLeft;
-        if (!Layout(font, dx, glyphs, *a)) {
+        if (!Layout(font, dx, glyphs, clip ? reqWidth : NoClip, *a)) {
             RecycleAnalysis(std::move(a));
             return USP_E_GLYPHBUFFER;
         }
     }
-    if ((flags & SSA_CLIP) && reqWidth >= 0 &&
-        !Clip(font, dx, glyphs, FittingCharacters(*a, reqWidth), *a)) {
+    if (clip && !Clip(font, dx, glyphs, FittingCharacters(*a, reqWidth), *a)) {
         RecycleAnalysis(std::move(a));
         return USP_E_GLYPHBUFFER;
     }
@@ -433,7 +476,7 @@ HRESULT ScriptStringGetLogicalWidths(SCRIPT_STRING_ANALYSIS analysis, int32_t *d
     if (!analysis || !dx) {
         return USP_E_INVALIDARG;
     }
-    std::copy(analysis->Widths.begin(), analysis->Widths.end(), dx);
+    LogicalWidths(*analysis, dx);
     return S_OK;
 }
 
@@ -441,7 +484,11 @@ HRESULT ScriptStringGetOrder(SCRIPT_STRING_ANALYSIS analysis, uint32_t *order) {
     if (!analysis || !order) {
         return USP_E_INVALIDARG;
     }
-    std::copy(analysis->Order.begin(), analysis->Order.end(), order);
+    if (analysis->Plain) {
+        std::iota(order, order + analysis->OutChars, 0u);
+    } else {
+        std::copy(analysis->Order.begin(), analysis->Order.end(), order);
+    }
     return S_OK;
 }
 
@@ -450,8 +497,8 @@ HRESULT ScriptStringCPtoX(SCRIPT_STRING_ANALYSIS analysis, int32_t cp, bool trai
         return USP_E_INVALIDARG;
     }
     const size_t i = size_t(cp);
-    const bool leftEdge = (analysis->InRtlRun[i] != 0) == trailing;
-    *x = leftEdge ? analysis->Left[i] : analysis->Right[i];
+    const bool leftEdge = InRtlRun(*analysis, i) == trailing;
+    *x = leftEdge ? LeftOf(*analysis, i) : analysis->Right[i];
     return S_OK;
 }
 
@@ -469,12 +516,12 @@ HRESULT ScriptStringXtoCP(SCRIPT_STRING_ANALYSIS analysis, int32_t x, int32_t *c
         return S_OK;
     }
     for (size_t i = 0; i < a.Text.size(); ++i) {
-        const int32_t left = std::min(a.Left[i], a.Right[i]);
-        const int32_t right = std::max(a.Left[i], a.Right[i]);
+        const int32_t left = std::min(LeftOf(a, i), a.Right[i]);
+        const int32_t right = std::max(LeftOf(a, i), a.Right[i]);
         if (x >= left && x < right) {
             const bool rightHalf = 2 * int64_t(x) >= int64_t(left) + right;
             *cp = int32_t(i);
-            *trailing = rightHalf != (a.InRtlRun[i] != 0) ? 1 : 0;
+            *trailing = rightHalf != InRtlRun(a, i) ? 1 : 0;
             return S_OK;
         }
     }
@@ -497,8 +544,9 @@ HRESULT ScriptStringOut(SCRIPT_STRING_ANALYSIS analysis, int32_t x, int32_t y, u
     const bool clipped = (options & ETO_CLIPPED) && clip;
     const TRect *rect = clipped ? clip : (options & ETO_OPAQUE) ? &box : nullptr;
     const uint32_t used = options & (ETO_OPAQUE | (clipped ? ETO_CLIPPED : 0u));
-    canvas.ExtTextOut(x, y, used, rect, a.Text,
-                      std::vector<int32_t>(a.Widths.begin(), a.Widths.end()));
+    std::vector<int32_t> widths(a.Text.size());
+    LogicalWidths(a, widths.data());
+    canvas.ExtTextOut(x, y, used, rect, a.Text, std::move(widths));
     canvas.SetTextAlign(align);
     return S_OK;
 }

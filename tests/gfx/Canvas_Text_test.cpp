@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace gfx;
@@ -123,6 +124,68 @@ TEST(TextMetrics, SwitchingAmongManyFontsGivesEachItsOwnMetrics) {
         EXPECT_EQ(m.Metric.tmAveCharWidth, alone[size_t(k)].Metric.tmAveCharWidth) << k;
         EXPECT_EQ(m.Metric.tmWeight, alone[size_t(k)].Metric.tmWeight) << k;
         EXPECT_EQ(m.Extent, alone[size_t(k)].Extent) << k;
+    }
+}
+
+// The canvas answers for the font it has realised last until its font changes: every way of
+// changing it is measured in the new font, also right after the old one was measured.
+TEST(TextMetrics, EveryWayOfSelectingAFontIsMeasuredInIt) {
+    const auto bold = [](TCanvas &c) {
+        c.GetFont().SetHeight(-31);
+        c.GetFont().SetStyle({fsBold});
+    };
+    const auto selectBold = [&bold](TCanvas &c) {
+        ArialSurface other(8, 8);
+        bold(other.c);
+        c.SelectLogFont(other.c.GetLogFont());
+    };
+    struct Case {
+        const char *name;
+        std::function<void(TCanvas &)> before; // done before the first measure
+        std::function<void(TCanvas &)> change; // after it: selects the bold font
+    } cases[] = {
+        {"the font's properties", nullptr, bold},
+        {"the whole font assigned", nullptr,
+         [&bold](TCanvas &c) {
+             ArialSurface other(8, 8);
+             bold(other.c);
+             c.SetFont(other.c.GetFont());
+         }},
+        {"a logical font selected", nullptr, selectBold},
+        {"the state restored",
+         [&bold](TCanvas &c) {
+             bold(c);
+             c.SaveDC();
+         },
+         [](TCanvas &c) { c.RestoreDC(-1); }},
+        {"the state restored over a selected font",
+         [&bold](TCanvas &c) {
+             bold(c);
+             c.SaveDC();
+         },
+         [](TCanvas &c) {
+             c.SelectLogFont(TLogFont{});
+             c.GetTextExtentPoint32(Sample);
+             c.RestoreDC(-1);
+         }},
+    };
+    ArialSurface reference(8, 8);
+    bold(reference.c);
+    const TSize expected = reference.c.GetTextExtentPoint32(Sample);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        ArialSurface s(8, 8);
+        if (k.before) {
+            k.before(s.c);
+            s.c.GetFont().SetHeight(-12);
+            s.c.GetFont().SetStyle({});
+        }
+        const TSize regular = s.c.GetTextExtentPoint32(Sample);
+        EXPECT_LT(regular.cx, expected.cx);
+        k.change(s.c);
+        EXPECT_EQ(s.c.GetTextExtentPoint32(Sample), expected);
+        EXPECT_EQ(s.c.GetSelectedFont().EmHeight, 31);
+        EXPECT_EQ(s.c.GetTextMetrics().tmWeight, reference.c.GetTextMetrics().tmWeight);
     }
 }
 

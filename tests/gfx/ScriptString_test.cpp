@@ -172,6 +172,36 @@ TEST(ScriptString, ClippingKeepsWholeCharactersThatFit) {
     }
 }
 
+// A clipped analysis keeps the characters, widths and boxes the whole analysis has for them,
+// whatever follows the cut: plain text, a mark, another direction or a face the font lacks.
+TEST(ScriptString, ClippingKeepsTheWholeAnalysisBoxes) {
+    Canvas k;
+    for (std::u16string text :
+         {u"abcdefgh ijkl", u"abcdefgh ijk\u0301l", u"abcdefgh שלום", u"abcdefgh \u4E2D\u6587"}) {
+        Analysis whole(k.c, text);
+        ASSERT_EQ(whole.result, S_OK);
+        const std::vector<int32_t> w = whole.Widths();
+        int32_t sum = 0;
+        for (int32_t kept = 0; kept <= 5; ++kept) {
+            for (int32_t width : {sum, sum + w[size_t(kept)] - 1}) {
+                Analysis a(k.c, text, SSA_GLYPHS | SSA_FALLBACK | SSA_CLIP, width);
+                ASSERT_EQ(a.result, S_OK);
+                ASSERT_EQ(a.Count(), kept) << width;
+                EXPECT_EQ(ScriptString_pSize(a.ssa)->cx, sum);
+                EXPECT_EQ(a.Widths(), std::vector<int32_t>(w.begin(), w.begin() + kept));
+                for (int32_t i = 0; i < kept; ++i) {
+                    EXPECT_EQ(a.X(i, false), whole.X(i, false));
+                    EXPECT_EQ(a.X(i, true), whole.X(i, true));
+                }
+                // The clipped analysis, kept for the next, answers for the whole text again.
+                Analysis again(k.c, text);
+                EXPECT_EQ(again.Widths(), w);
+            }
+            sum += w[size_t(kept)];
+        }
+    }
+}
+
 // Analyses are made one after another in the same or another font, of the same text, a piece
 // of it or a longer one, after a clipped one: each answers for its own font and text.
 TEST(ScriptString, EachAnalysisAnswersForItsOwnFontAndText) {

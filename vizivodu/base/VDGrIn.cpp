@@ -8,6 +8,7 @@
 #include "vizivodu/base/VDGrIn_p.h"
 #include "vizivodu/base/VDUnicode.h"
 
+#include <bit>
 #include <cstring>
 
 namespace vizivodu {
@@ -25,14 +26,24 @@ struct TOneChar {
 };
 
 // Whether a UTF-16 run holds a character whose width is adjusted (a soft hyphen, a zero-width
-// space or a word joiner). Most runs hold none; this scan without branches is what they pay.
+// space or a word joiner). Most runs hold none; this scan without branches is what they pay,
+// over whole units where the machine's order is the run's (little-endian), so that it runs in
+// vector registers.
 bool HasAdjustedChar(const TVDTextRun &run) {
-    bool found = false;
-    for (int32_t i = 0; i < run.Length; ++i) {
-        const char16_t c = run.CharAt(i);
-        found |= (c == 0x00AD) | (c == 0x200B) | (c == 0x2060);
+    uint32_t found = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (int32_t i = 0; i < run.Length; ++i) {
+            uint16_t c;
+            std::memcpy(&c, run.Str + 2 * size_t(i), sizeof c);
+            found |= uint32_t(c == 0x00AD) | uint32_t(c == 0x200B) | uint32_t(c == 0x2060);
+        }
+    } else {
+        for (int32_t i = 0; i < run.Length; ++i) {
+            const char16_t c = run.CharAt(i);
+            found |= uint32_t(c == 0x00AD) | uint32_t(c == 0x200B) | uint32_t(c == 0x2060);
+        }
     }
-    return found;
+    return found != 0;
 }
 
 } // namespace

@@ -77,27 +77,31 @@ public:
         order.resize(size_t(std::max(length, 0)));
         return order;
     }
-    // Each character's box (left and right edge, length entries, 0 past the characters held),
-    // widths being the logical widths (Widths(length)). When the output order counts up
-    // character by character, every character is a cluster of its own shown in logical order,
-    // so the boxes follow one another by the logical widths.
-    void Boxes(int32_t length, const std::vector<int32_t> &widths, std::vector<int32_t> &left,
-               std::vector<int32_t> &right) const {
+    // Each character's box (left and right edge, length entries, 0 past the characters held).
+    // The logical widths are read into right's room and the output order into left's, which
+    // the edges then take over. When the output order counts up character by character,
+    // every character is a cluster of its own shown in logical order, so the boxes follow one
+    // another by the logical widths.
+    void Boxes(int32_t length, std::vector<int32_t> &left, std::vector<int32_t> &right) const {
         const int32_t n = std::min(length, Count());
-        // The output order is read into left's room, which the boxes then take over.
-        left.assign(size_t(std::max({length, Count(), 0})), 0);
+        const size_t room = size_t(std::max({length, Count(), 0}));
+        right.assign(room, 0);
+        Usp().ScriptStringGetLogicalWidths(FSSA, right.data());
+        left.assign(room, 0);
         Usp().ScriptStringGetOrder(FSSA, reinterpret_cast<uint32_t *>(left.data()));
         bool sequential = true;
         for (int32_t i = 0; i < n && sequential; ++i) {
             sequential = uint32_t(left[size_t(i)]) == uint32_t(i);
         }
-        left.assign(size_t(std::max(length, 0)), 0);
-        right.assign(size_t(std::max(length, 0)), 0);
+        left.resize(size_t(std::max(length, 0)));
+        right.resize(size_t(std::max(length, 0)));
+        std::fill(left.begin() + std::max(n, 0), left.end(), 0);
+        std::fill(right.begin() + std::max(n, 0), right.end(), 0);
         if (sequential) {
             int32_t x = 0;
             for (size_t i = 0; i < size_t(std::max(n, 0)); ++i) {
                 left[i] = x;
-                x += widths[i];
+                x += right[i];
                 right[i] = x;
             }
             return;
@@ -237,9 +241,8 @@ std::unique_ptr<TCustomVDGlyphDXData> TVDUniscribeGraphicInterface::GetGlyphDX(
         TAnalysis analysis;
         if (Analyse(canvas, run, off.Value(), -1, 0, nullptr, analysis)) {
             auto data = std::make_unique<TVDUniscribeGlyphDXData>();
-            std::vector<int32_t> widths = analysis.Widths(run.Length);
             if (needs.Contains(vdgnCoords)) {
-                analysis.Boxes(run.Length, widths, data->PXL, data->PXR);
+                analysis.Boxes(run.Length, data->PXL, data->PXR);
                 if (spaceCount > 0) {
                     ExpandSpacesInCoords(run, data->PXL, data->PXR, {}, spaceCount,
                                          extraSpaceWidth);
@@ -249,7 +252,7 @@ std::unique_ptr<TCustomVDGlyphDXData> TVDUniscribeGraphicInterface::GetGlyphDX(
                 }
             }
             if (needs.Contains(vdgnDX)) {
-                data->PDX = std::move(widths);
+                data->PDX = analysis.Widths(run.Length);
                 if (spaceCount > 0) {
                     ExpandSpacesInDX(run, data->PDX, spaceCount, extraSpaceWidth, {});
                 } else if (spaceCount == vdDistributeSpacing) {

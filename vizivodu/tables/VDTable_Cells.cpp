@@ -13,6 +13,45 @@
 
 namespace vizivodu {
 
+// ---- Resolutions of the cells formatted in one go ----
+
+namespace {
+
+thread_local TVDCellResolutionsScope *InnermostCellResolutions = nullptr;
+
+} // namespace
+
+TVDCellResolutionsScope::TVDCellResolutionsScope() : FOuter(InnermostCellResolutions) {
+    InnermostCellResolutions = this;
+}
+
+TVDCellResolutionsScope::~TVDCellResolutionsScope() {
+    InnermostCellResolutions = FOuter;
+}
+
+TVDCellResolutionsScope *TVDCellResolutionsScope::Current() {
+    return InnermostCellResolutions;
+}
+
+bool TVDCellResolutionsScope::Find(const gfx::TCanvas &canvas, const TVDGraphicInterface &gi,
+                                   TVDScreenAndDevice &sad) const {
+    if (FCanvas != &canvas || FGI != &gi) {
+        return false;
+    }
+    sad.ppixScreen = FSaD.ppixScreen;
+    sad.ppiyScreen = FSaD.ppiyScreen;
+    sad.ppixDevice = FSaD.ppixDevice;
+    sad.ppiyDevice = FSaD.ppiyDevice;
+    return true;
+}
+
+void TVDCellResolutionsScope::Keep(const gfx::TCanvas &canvas, const TVDGraphicInterface &gi,
+                                   const TVDScreenAndDevice &sad) {
+    FCanvas = &canvas;
+    FGI = &gi;
+    FSaD = sad;
+}
+
 // ---- Stored locations and formatting records ----
 
 std::unique_ptr<TVDStoreSubVDData> TVDTableStoreSubVDData::Duplicate() const {
@@ -289,6 +328,19 @@ uint32_t TVDTableCellData::GetColor() {
         return static_cast<uint32_t>(FColor);
     }
     return static_cast<uint32_t>(table->GetCellColor(row, col, true, true));
+}
+
+void TVDTableCellData::GetSaDForCanvas(gfx::TCanvas &canvas, TVDScreenAndDevice &sad) {
+    TVDCellResolutionsScope *held = TVDCellResolutionsScope::Current();
+    if (!held) {
+        TVDItemFormattedData::GetSaDForCanvas(canvas, sad);
+        return;
+    }
+    const TVDGraphicInterface &gi = GetVDStyle()->GetGraphicInterface();
+    if (!held->Find(canvas, gi, sad)) {
+        TVDItemFormattedData::GetSaDForCanvas(canvas, sad);
+        held->Keep(canvas, gi, sad);
+    }
 }
 
 TColor TVDTableCellData::GetCellColor() {

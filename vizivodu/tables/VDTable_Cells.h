@@ -29,6 +29,32 @@ class TVDUndoInfo;
 class TVDUndoMerge;
 struct TVDUndoMergeItem;
 
+// The resolutions (GetSaDForCanvas) of the cells a table formats in one go: asked of the
+// first cell's canvas and graphic interface once, they serve the cells after it formatted on
+// the same, instead of each cell making a screen canvas to ask the screen's. A cell formatted
+// on another canvas asks anew. One scope per table formatting its cells; the innermost
+// (a nested table's) serves.
+class TVDCellResolutionsScope {
+public:
+    TVDCellResolutionsScope();
+    ~TVDCellResolutionsScope();
+    TVDCellResolutionsScope(const TVDCellResolutionsScope &) = delete;
+    TVDCellResolutionsScope &operator=(const TVDCellResolutionsScope &) = delete;
+    // The innermost scope of this thread, nullptr outside any.
+    static TVDCellResolutionsScope *Current();
+    // Fills the resolutions of sad when they are held for canvas and gi.
+    bool Find(const gfx::TCanvas &canvas, const TVDGraphicInterface &gi,
+              TVDScreenAndDevice &sad) const;
+    void Keep(const gfx::TCanvas &canvas, const TVDGraphicInterface &gi,
+              const TVDScreenAndDevice &sad);
+
+private:
+    TVDCellResolutionsScope *FOuter;
+    const gfx::TCanvas *FCanvas = nullptr;
+    const TVDGraphicInterface *FGI = nullptr;
+    TVDScreenAndDevice FSaD;
+};
+
 // One cell: a document with its own background colour, borders, preferred size and spans.
 // Lengths are in style units, except the geometry (Left, Top, box width and height), which
 // layout sets in device pixels relative to the table.
@@ -133,6 +159,8 @@ public:
                                    const rtl::UnicodeString &upperHint) override;
     // The resolved colour: the table's GetCellColor(row, col, true, true).
     uint32_t GetColor() override;
+    // As every document's, held while the table formats its cells (TVDCellResolutionsScope).
+    void GetSaDForCanvas(gfx::TCanvas &canvas, TVDScreenAndDevice &sad) override;
     // The table's GetCellColor(row, col, false, false).
     TColor GetCellColor();
 

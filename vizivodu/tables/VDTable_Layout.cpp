@@ -127,6 +127,7 @@ void TVDTableItemInfo::PlaceColumnsAndFormatCells(TVDTableItemFormattingInfo &fm
     }
     TCustomVDData *root = FRows->GetMainVDData()->GetAbsoluteRootData();
     const rtl::TFlagScope formattingPart(root->State, vdstFormattingPart);
+    const TVDCellResolutionsScope resolutions;
     for (int32_t r = 0; r < q.m; ++r) {
         for (int32_t c = 0; c < q.n; ++c) {
             TVDTableCellData *cell = GetCells(r, c);

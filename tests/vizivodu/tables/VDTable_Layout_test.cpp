@@ -535,3 +535,31 @@ TEST_F(TableLayout, RandomTablesPlaceEveryCellInsideItsColumnsAndRows) {
         }
     }
 }
+
+// While a table formats its cells their resolutions are asked once per canvas: a cell asking
+// for another canvas, or for none held, gets that canvas's own, as outside the table's pass.
+TEST_F(TableLayout, CellsFormattedInOneGoGetTheResolutionsOfTheCanvasTheyAskFor) {
+    Style.GI->DevicePPI = 300;
+    TVDTableItemInfo &table = Add(1, 2);
+    TVDTableCellData &cell = *table.GetCells(0, 0);
+    TScreenCanvas screen;
+    TOwnedPixelCanvas device(1, 1);
+    const auto resolutions = [&cell](gfx::TCanvas &canvas) {
+        TVDScreenAndDevice sad;
+        cell.GetSaDForCanvas(canvas, sad);
+        return V{sad.ppixScreen, sad.ppiyScreen, sad.ppixDevice, sad.ppiyDevice};
+    };
+    const V onScreen = resolutions(screen), onDevice = resolutions(device);
+    EXPECT_EQ(onScreen, (V{96, 96, 96, 96}));
+    EXPECT_EQ(onDevice, (V{96, 96, 300, 300}));
+    const TVDCellResolutionsScope pass;
+    for (int32_t round = 0; round < 2; ++round) {
+        EXPECT_EQ(resolutions(screen), onScreen) << round;
+        EXPECT_EQ(resolutions(device), onDevice) << round;
+    }
+    {
+        const TVDCellResolutionsScope nested;
+        EXPECT_EQ(resolutions(device), onDevice);
+    }
+    EXPECT_EQ(resolutions(screen), onScreen);
+}
