@@ -10,6 +10,7 @@
 #include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace vizivodu {
 
@@ -512,6 +513,9 @@ bool TCustomVDFormattedData::Format_(bool onlyResized, bool forceFormat, bool no
     const bool keepsItems = onlyResized && !forceFormat && !onlyTail &&
                             LastItemFormatted == ItemCount() - 1 && FMinDocWidthPPI != 0 &&
                             FMinDocWidthPPI == sad.ppixDevice;
+    // Measuring and formatting change no item: in one pass the formatting answers each item's
+    // hidden state and paragraph style from the walks the measuring made.
+    std::optional<TVDPaginationPass> pass(std::in_place);
     int32_t minDocWidth = keepsItems ? FMinDocWidth : 0;
     if (!keepsItems) {
         minDocWidth = CalculateMinDocWidthPlus(firstItemNo, &sad, *canvas);
@@ -550,6 +554,7 @@ bool TCustomVDFormattedData::Format_(bool onlyResized, bool forceFormat, bool no
         RunFormatting(state, sad, *canvas, firstItemNo);
         AdjustVScrollUnits();
     }
+    pass.reset();
 
     restoreTransform();
     const int32_t width = GetWidth();
