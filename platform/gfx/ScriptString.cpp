@@ -546,7 +546,7 @@ HRESULT ScriptStringOut(SCRIPT_STRING_ANALYSIS analysis, int32_t x, int32_t y, u
     const uint32_t used = options & (ETO_OPAQUE | (clipped ? ETO_CLIPPED : 0u));
     std::vector<int32_t> widths(a.Text.size());
     LogicalWidths(a, widths.data());
-    canvas.ExtTextOut(x, y, used, rect, a.Text, std::move(widths));
+    canvas.ExtTextOut(x, y, used, rect, a.Text, widths);
     canvas.SetTextAlign(align);
     return S_OK;
 }
