@@ -28,6 +28,14 @@ protected:
 
     void Format() { Doc.Format(false, false); }
 
+    // A copy of text style 0 that hides its text.
+    TFontInfo &AddHiddenStyle() {
+        TFontInfo &hidden = Style.GetTextStyles().Add();
+        hidden.Assign(Style.GetTextStyles().GetItem(0));
+        hidden.SetOptions({vdteoHidden});
+        return hidden;
+    }
+
     test::TLayoutStyle Style;
     test::TTestFormattedDocument Doc;
 };
@@ -269,9 +277,7 @@ TEST_F(Formatting, StructureQueriesOnWrappedLines) {
 }
 
 TEST_F(Formatting, ParagraphOpenedByHiddenTextStartsAtItsFirstShownItem) {
-    TFontInfo &hidden = Style.GetTextStyles().Add();
-    hidden.Assign(Style.GetTextStyles().GetItem(0));
-    hidden.SetOptions({vdteoHidden});
+    TFontInfo &hidden = AddHiddenStyle();
     TParaInfo &para = Style.GetParaStyles().Add();
     Doc.AddNL(u"a", 0, 0);
     Doc.AddNL(u"h", hidden.GetIndex(), para.GetIndex());
@@ -285,9 +291,7 @@ TEST_F(Formatting, ParagraphOpenedByHiddenTextStartsAtItsFirstShownItem) {
 // Whether an item is hidden is known once per layout pass: text whose style stops hiding it,
 // or that is shown with the hidden text, is laid out by the next pass.
 TEST_F(Formatting, TextNoLongerHiddenIsLaidOutByTheNextPass) {
-    TFontInfo &hidden = Style.GetTextStyles().Add();
-    hidden.Assign(Style.GetTextStyles().GetItem(0));
-    hidden.SetOptions({vdteoHidden});
+    TFontInfo &hidden = AddHiddenStyle();
     Doc.AddNL(u"a", 0, 0);
     Doc.AddNL(u"h", hidden.GetIndex(), -1);
     Doc.AddNL(u"b", 0, -1);
@@ -307,9 +311,7 @@ TEST_F(Formatting, TextNoLongerHiddenIsLaidOutByTheNextPass) {
 // Hidden text takes no width where it is hidden; shown with the hidden text, it needs its
 // longest word like any other text.
 TEST_F(Formatting, HiddenTextShownNeedsItsWidth) {
-    TFontInfo &hidden = Style.GetTextStyles().Add();
-    hidden.Assign(Style.GetTextStyles().GetItem(0));
-    hidden.SetOptions({vdteoHidden});
+    TFontInfo &hidden = AddHiddenStyle();
     Doc.AddNL(u"a", 0, 0);
     Doc.AddNL(u"wwwwwwww", hidden.GetIndex(), -1);
     Format();
@@ -326,9 +328,7 @@ TEST_F(Formatting, HiddenTextShownNeedsItsWidth) {
 // before) must find the same. Over documents of shown and hidden runs, paragraph starts and
 // line breaks.
 TEST_F(Formatting, AShownItemsParagraphIsTheSameFoundFromAnyShownItemBefore) {
-    TFontInfo &hidden = Style.GetTextStyles().Add();
-    hidden.Assign(Style.GetTextStyles().GetItem(0));
-    hidden.SetOptions({vdteoHidden});
+    TFontInfo &hidden = AddHiddenStyle();
     const int32_t paras = 5;
     while (Style.GetParaStyles().GetCount() < paras) {
         Style.GetParaStyles().Add();
@@ -390,9 +390,7 @@ TEST_F(Formatting, AShownItemsParagraphIsTheSameFoundFromAnyShownItemBefore) {
 // Each line takes its paragraph's style from the line before it when both are of one paragraph;
 // the next paragraph, and one opened by hidden text, must still get their own.
 TEST_F(Formatting, EveryWrappedLineIsAlignedByItsOwnParagraph) {
-    TFontInfo &hidden = Style.GetTextStyles().Add();
-    hidden.Assign(Style.GetTextStyles().GetItem(0));
-    hidden.SetOptions({vdteoHidden});
+    TFontInfo &hidden = AddHiddenStyle();
     TParaInfo &centred = Style.GetParaStyles().Add();
     centred.SetAlignment(vdaCenter);
     Doc.AddNL(u"aa bb cc dd", 0, 0);
