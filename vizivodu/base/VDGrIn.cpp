@@ -8,8 +8,9 @@
 #include "vizivodu/base/VDGrIn_p.h"
 #include "vizivodu/base/VDUnicode.h"
 
-#include <bit>
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace vizivodu {
 
@@ -27,21 +28,13 @@ struct TOneChar {
 
 // Whether a UTF-16 run holds a character whose width is adjusted (a soft hyphen, a zero-width
 // space or a word joiner). Most runs hold none; this scan without branches is what they pay,
-// over whole units where the machine's order is the run's (little-endian), so that it runs in
-// vector registers.
+// and the compiler runs it in vector registers.
 bool HasAdjustedChar(const TVDTextRun &run) {
+    const std::string_view raw(run.Str, 2 * size_t(std::max(run.Length, 0)));
     uint32_t found = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (int32_t i = 0; i < run.Length; ++i) {
-            uint16_t c;
-            std::memcpy(&c, run.Str + 2 * size_t(i), sizeof c);
-            found |= uint32_t(c == 0x00AD) | uint32_t(c == 0x200B) | uint32_t(c == 0x2060);
-        }
-    } else {
-        for (int32_t i = 0; i < run.Length; ++i) {
-            const char16_t c = run.CharAt(i);
-            found |= uint32_t(c == 0x00AD) | uint32_t(c == 0x200B) | uint32_t(c == 0x2060);
-        }
+    for (int32_t i = 0; i < run.Length; ++i) {
+        const char16_t c = RawUnitAt(raw, size_t(i));
+        found |= uint32_t(c == 0x00AD) | uint32_t(c == 0x200B) | uint32_t(c == 0x2060);
     }
     return found != 0;
 }

@@ -387,23 +387,14 @@ void TVDRTFReaderProperties::ReaderNewText(const TVDAnsiString &text, TVDRTFPosi
 
 bool TVDRTFReaderProperties::IsSymbolFontOf(int32_t fontIndex,
                                             const TVDUnicodeString &fontName) const {
+    // Asked for every Unicode run: names made once (most fonts' names differ in length, which
+    // the comparison looks at first).
+    static const TVDUnicodeString symbol = u"Symbol", wingdings = u"Wingdings";
     if (!fontName.empty()) {
-        return rtl::SameText(fontName, u"Symbol") || rtl::SameText(fontName, u"Wingdings");
+        return rtl::SameText(fontName, symbol) || rtl::SameText(fontName, wingdings);
     }
-    // The entry's name decides (entry 0 for a negative index, as the font table answers). Asked
-    // for every Unicode run: the answer for the name asked last is kept.
     const TVDRTFFontList &fonts = FReader->FontTable();
-    const int32_t entry = std::max(fontIndex, 0);
-    if (entry >= fonts.Count()) {
-        return false;
-    }
-    const TVDUnicodeString &name = fonts[entry].Name;
-    if (!FSymbolFontAnswered || name != FSymbolFontName) {
-        FSymbolFontName = name;
-        FSymbolFont = rtl::SameText(name, u"Symbol") || rtl::SameText(name, u"Wingdings");
-        FSymbolFontAnswered = true;
-    }
-    return FSymbolFont;
+    return fonts.IsNamed(fontIndex, symbol) || fonts.IsNamed(fontIndex, wingdings);
 }
 
 namespace {
@@ -593,14 +584,12 @@ void TVDRTFReaderProperties::InsertTextRun(std::string_view text,
                                            TVDRTFPosition position) {
     PrepareRTFItem(*item, position);
     TCustomVDData &doc = *FCurrentVDData;
-    if (!PlacingInTarget(doc) && FBookmarkName.empty()) {
+    if (!PlacingInTarget(doc) && FBookmarkName.empty() && JoinLastRun(doc, text, *item)) {
         MarkTableRowUnfinished(doc);
-        if (JoinLastRun(doc, text, *item)) {
-            FLastNoteRefIndex = -1;
-            // No item is left of the run: the next run is made in this one.
-            FRunItem = std::move(item);
-            return;
-        }
+        FLastNoteRefIndex = -1;
+        // No item is left of the run: the next run is made in this one.
+        FRunItem = std::move(item);
+        return;
     }
     PlaceRTFItem(TVDRawByteString(text), std::move(item));
 }

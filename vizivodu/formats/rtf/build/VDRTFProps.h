@@ -189,9 +189,6 @@ private:
     // A font a symbol font's private-use characters belong to: "Symbol" or "Wingdings" by the
     // explicit name, else by the font table's entry.
     bool IsSymbolFontOf(int32_t fontIndex, const TVDUnicodeString &fontName) const;
-    // The font name it answered for last, and the answer.
-    mutable bool FSymbolFontAnswered = false, FSymbolFont = false;
-    mutable TVDUnicodeString FSymbolFontName;
     // The private-use characters symbol fonts are addressed by (U+F020..U+F0FF) as the Symbol
     // font's signs they stand for, for text outside a symbol font (the bullets Word and
     // LibreOffice take from "Symbol", whose font the file does not name).
