@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 namespace vizivodu {
 
@@ -255,10 +256,15 @@ void TVDRTFReaderProperties::ConnectEvents() {
         FPageBreakVDData = FCurrentVDData;
     };
     r.OnEndParsing = [this](TVDRTFReader &) { ReaderEndParsing(); };
-    r.OnTranslateKeyword = [this](TVDRTFReader &reader, const TVDAnsiString &keyword, int32_t param,
-                                  bool fParam, TVDAnsiString &text, bool &doDefault) {
-        ReaderTranslateKeyword(reader, keyword, param, fParam, text, doDefault);
-    };
+    // The parser asks its handler about every control word and reads faster without one: this
+    // class's own hook translates nothing, so only a descendant, which may, is asked.
+    if (typeid(*this) != typeid(TVDRTFReaderProperties)) {
+        r.OnTranslateKeyword = [this](TVDRTFReader &reader, const TVDAnsiString &keyword,
+                                      int32_t param, bool fParam, TVDAnsiString &text,
+                                      bool &doDefault) {
+            ReaderTranslateKeyword(reader, keyword, param, fParam, text, doDefault);
+        };
+    }
     r.OnUpdateMarker = [this](TVDRTFReader &) { ReaderUpdateMarker(); };
     if (!IgnoreFields) {
         r.OnNewPageNumber = [this](TVDRTFReader &, TVDRTFPosition p, TVDRTFPageNumberType t) {
