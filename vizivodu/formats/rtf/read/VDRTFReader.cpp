@@ -223,12 +223,19 @@ TVDRTFErrorCode TVDRTFReader::ParseRTF() {
         if (FGroup < 0) {
             return rtf_ec_StackUnderflow;
         }
-        if (FRTFState.ris == risNorm && FSkipNext == 0 && IsRunByte(ch) && IsPlainBodyByte(ch)) {
-            AppendBufferedRun();
+        if (FRTFState.ris == risNorm && FSkipNext == 0 && (IsRunByte(ch) || ch == '\\') &&
+            IsPlainBodyByte(ch) && AppendBufferedText()) {
             continue;
         }
         if (FRTFState.ris == risBin) {
             if (TVDRTFErrorCode ec = ParseChar(ch); ec != rtf_ec_OK) {
+                return ec;
+            }
+            continue;
+        }
+        if (ch == '\\') {
+            // What ParseByte does with it, without its turn.
+            if (TVDRTFErrorCode ec = ReadControlWord(); ec != rtf_ec_OK) {
                 return ec;
             }
             continue;
@@ -297,14 +304,48 @@ TVDRTFErrorCode TVDRTFReader::ParseHexDigit(uint8_t ch) {
     return ParseChar(value);
 }
 
-// The byte just taken and the plain bytes after it in the buffer join the pending run: what
-// ParseByte would do with each, since a plain byte changes nothing that makes the next one plain.
-void TVDRTFReader::AppendBufferedRun() {
-    const size_t first = FInputIndex - 1;
-    while (FInputIndex < FInputLength && IsRunByte(FInput[FInputIndex])) {
-        ++FInputIndex;
+// The byte just taken and the plain text after it in the buffer join the pending run: what
+// ParseByte would do with each plain byte, since a plain byte changes nothing that makes the next
+// one plain, and what the dispatch of \' and the hex state would do with an escaped plain byte
+// when no handler translates control words. False (nothing taken) when the byte taken is the
+// backslash of anything else.
+bool TVDRTFReader::AppendBufferedText() {
+    const uint8_t *const begin = FInput.data() + FInputIndex - 1;
+    const uint8_t *const end = FInput.data() + FInputLength;
+    const bool escapes = !OnTranslateKeyword;
+    // The text is no longer than the bytes it is read from.
+    char text[BufferSize];
+    size_t length = 0;
+    const uint8_t *p = begin;
+    int32_t escaped = -1; // the last escaped byte
+    while (p < end) {
+        if (IsRunByte(*p)) {
+            text[length++] = char(*p++);
+            continue;
+        }
+        if (!escapes || *p != '\\' || end - p < 4 || p[1] != '\'' || !IsHexDigit(p[2]) ||
+            !IsHexDigit(p[3])) {
+            break;
+        }
+        const uint8_t value = uint8_t(HexValue(p[2]) << 4 | HexValue(p[3]));
+        if (value <= 13) {
+            break;
+        }
+        text[length++] = char(value);
+        escaped = value;
+        p += 4;
     }
-    FText.append(reinterpret_cast<const char *>(FInput.data() + first), FInputIndex - first);
+    if (p == begin) {
+        return false;
+    }
+    if (escaped >= 0) {
+        FSkipDestIfUnk = false;
+        FHexHigh = true;
+        FHexValue = uint8_t(escaped & 0xF0);
+    }
+    FText.append(text, length);
+    FInputIndex = size_t(p - FInput.data());
+    return true;
 }
 
 // The digits of a \' in the buffer, taken as the byte loop would take them (in hex state every
@@ -379,6 +420,9 @@ TVDRTFErrorCode TVDRTFReader::ReadControlWord() {
     }
     if (TVDRTFControlWord word; !FUseLastChar && ScanBufferedControlWord(word)) {
         FInputIndex += word.Taken;
+        if (IsBodyUnicodeChar(word)) {
+            return BodyUnicodeChar(word);
+        }
         return DispatchKeyword(word.Keyword, word.Param, word.HasParam);
     }
     uint8_t ch = GetChar();
@@ -433,6 +477,29 @@ TVDRTFErrorCode TVDRTFReader::ReadControlWord() {
         UngetChar();
     }
     return DispatchKeyword(word, param, fParam);
+}
+
+// A \u of body text that no handler translates: most files write one for every character
+// outside their code page.
+bool TVDRTFReader::IsBodyUnicodeChar(const TVDRTFControlWord &word) const {
+    return word.Keyword.size() == 1 && word.Keyword[0] == 'u' && FRTFState.rds == rdsNorm &&
+           !OnTranslateKeyword;
+}
+
+// What the dispatch of the word does (\u affects no properties, so nothing is flushed before
+// it), then the bytes that stand for the character when they are plain ones in the buffer, as
+// the byte loop would skip them.
+TVDRTFErrorCode TVDRTFReader::BodyUnicodeChar(const TVDRTFControlWord &word) {
+    FSkipDestIfUnk = false;
+    if (TVDRTFErrorCode ec = UnicodeChar(word.HasParam ? word.Param : 0); ec != rtf_ec_OK) {
+        return ec;
+    }
+    while (FSkipNext > 0 && FRTFState.ris == risNorm && FInputIndex < FInputLength &&
+           IsRunByte(FInput[FInputIndex])) {
+        ++FInputIndex;
+        --FSkipNext;
+    }
+    return rtf_ec_OK;
 }
 
 TVDRTFErrorCode TVDRTFReader::EndOfDocument() {

@@ -311,7 +311,7 @@ private:
     TVDRTFErrorCode ParseByte(uint8_t ch);
     TVDRTFErrorCode ParseHexDigit(uint8_t ch);
     TVDRTFErrorCode ParseBufferedHexDigits();
-    void AppendBufferedRun();
+    bool AppendBufferedText();
     struct TVDRTFControlWord {
         std::string_view Keyword; // in the buffer
         int32_t Param = 0;
@@ -320,6 +320,8 @@ private:
     };
     bool ScanBufferedControlWord(TVDRTFControlWord &word) const;
     TVDRTFErrorCode ReadControlWord();
+    bool IsBodyUnicodeChar(const TVDRTFControlWord &word) const;
+    TVDRTFErrorCode BodyUnicodeChar(const TVDRTFControlWord &word);
     TVDRTFErrorCode EndOfDocument();
     TVDRTFErrorCode PushState();
     TVDRTFErrorCode PopState();
