@@ -78,8 +78,18 @@ const TBufferCase BufferCases[] = {
     {"HexAfterUnicode", "\\uc2 \\u1071\\'e0\\'e1x\\u1072 ?\\'e2y\\uc1\\u1073\\'e3z}", false},
     {"SplitHex", "a\\'4\r\n1b\\'{\\'41}c\\'\\'42d}", false},
     {"InvalidHex", "ab\\'4z}", false},
+    // Escaped bytes that are line ends, tabs or group and control characters among plain ones.
+    {"HexControlBytes", "a\\'0d\\'0ab\\'09\\'0e\\'7b\\'5c\\'7dc\\'00d\\par}", false},
     {"HexInSkippedGroup", "{\\*\\foo \\'e0abc\\'e}x\\'e1}", false},
     {"UnicodeRuns", "ab\\u1071?cd\\u1072?\\u1073?ef\\uc0\\u1074 gh}", false},
+    // Skipped bytes that are escapes, cross a group or a line end; characters without their
+    // parameter, 0, out of range, with a parameter that overflows or with no bytes to skip.
+    {"UnicodeSkips",
+     "\\uc2\\u1071ab\\u1072\\'e0\\'e1c\\u1073 {x}\\u1074\r\nde\\u0?f\\u70000?g\\u-x h"
+     "\\uc0\\u1075\\u1076 i\\u-3913 ?\\u1078\\u21474836470\\u1079\\u000000065 k"
+     "\\uc3\\u1077\\tab j}",
+     false},
+    {"UnicodeHidden", "a{\\v \\u1071?\\u1072?b}\\u1073?c{\\v\\u1074?\\u1075?}d}", true},
     {"HiddenShown", "a{\\v hidden\\'e0}b \\v c\\v0 d}", false},
     {"HiddenSkipped", "a{\\v hidden\\'e0}b \\v c\\v0 d}", true},
     {"Table",

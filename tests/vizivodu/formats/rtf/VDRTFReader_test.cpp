@@ -227,6 +227,26 @@ TEST(RTFReader, TranslateKeywordInsertsText) {
     EXPECT_EQ(rec.Log, "TP:aZb|");
 }
 
+// The handler is asked about the escaped bytes and \u characters of body text too: what it
+// answers for each holds (a \' left out leaves its digits to be read as text).
+TEST(RTFReader, TranslateKeywordSeesEscapesOfBodyText) {
+    TRecorder rec;
+    std::string words;
+    rec.Reader.OnTranslateKeyword = [&words](TVDRTFReader &, const TVDAnsiString &kw, int32_t param,
+                                             bool, TVDAnsiString &text, bool &doDefault) {
+        words += kw + std::to_string(param) + ",";
+        if (kw == "'") {
+            text = "#";
+            doDefault = false;
+        } else if (kw == "u") {
+            doDefault = false;
+        }
+    };
+    EXPECT_EQ(rec.Read("{\\rtf1 a\\'e0\\'41b\\u1071?c}"), rtf_ec_OK);
+    EXPECT_EQ(rec.Log, "TP:a#e0#41b?c|");
+    EXPECT_EQ(words, "rtf1,'0,'0,u1071,");
+}
+
 // An application's own character keyword: \xsize sets the size; the parser logs what it is given.
 struct TSizeKeywordParser : TVDRTFCharKeywordParser {
     std::string *Log = nullptr;

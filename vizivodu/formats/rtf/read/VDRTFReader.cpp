@@ -12,6 +12,7 @@
 #include "platform/rtl/StrUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace vizivodu {
@@ -24,22 +25,30 @@ constexpr int32_t RefillsPerProgressCheck = 500;
 // that a hostile run of letters cannot grow a string without bound.
 constexpr size_t MaxKeywordLength = 64;
 
-bool IsLetter(uint8_t c) {
+constexpr bool IsLetter(uint8_t c) {
     return uint8_t((c | 0x20) - 'a') < 26;
 }
-bool IsDigit(uint8_t c) {
+constexpr bool IsDigit(uint8_t c) {
     return c >= '0' && c <= '9';
 }
-bool IsHexDigit(uint8_t c) {
+constexpr bool IsHexDigit(uint8_t c) {
     return IsDigit(c) || uint8_t((c | 0x20) - 'a') < 6;
 }
 // Of a hex digit.
-uint8_t HexValue(uint8_t c) {
+constexpr uint8_t HexValue(uint8_t c) {
     return IsDigit(c) ? uint8_t(c - '0') : uint8_t((c | 0x20) - 'a' + 10);
 }
+// Of each byte: its value as a hex digit, 0xFF for none.
+constexpr std::array<uint8_t, 256> HexDigitValues = [] {
+    std::array<uint8_t, 256> values{};
+    for (size_t c = 0; c < values.size(); ++c) {
+        values[c] = IsHexDigit(uint8_t(c)) ? HexValue(uint8_t(c)) : 0xFF;
+    }
+    return values;
+}();
 // Not one that ParseByte treats apart (line ends, a control word, a group) nor one that PutChar
 // does (a tab, an end of text).
-bool IsRunByte(uint8_t c) {
+constexpr bool IsRunByte(uint8_t c) {
     return c > 13 && c != '\\' && c != '{' && c != '}';
 }
 } // namespace
@@ -323,12 +332,12 @@ bool TVDRTFReader::AppendBufferedText() {
             text[length++] = char(*p++);
             continue;
         }
-        if (!escapes || *p != '\\' || end - p < 4 || p[1] != '\'' || !IsHexDigit(p[2]) ||
-            !IsHexDigit(p[3])) {
+        if (!escapes || *p != '\\' || end - p < 4 || p[1] != '\'') {
             break;
         }
-        const uint8_t value = uint8_t(HexValue(p[2]) << 4 | HexValue(p[3]));
-        if (value <= 13) {
+        const uint8_t high = HexDigitValues[p[2]], low = HexDigitValues[p[3]];
+        const uint8_t value = uint8_t(high << 4 | low);
+        if ((high | low) > 15 || value <= 13) {
             break;
         }
         text[length++] = char(value);
@@ -373,12 +382,10 @@ TVDRTFErrorCode TVDRTFReader::ParseBufferedHexDigits() {
     return rtf_ec_OK;
 }
 
-// A control word whose end lies in the buffer, read from it at once: the same word, parameter
-// and bytes taken as the byte by byte reading below. False (nothing taken) when it may go on
-// past the buffer.
-bool TVDRTFReader::ScanBufferedControlWord(TVDRTFControlWord &word) const {
-    const uint8_t *begin = FInput.data() + FInputIndex;
-    const uint8_t *end = FInput.data() + FInputLength;
+// A control word (after its backslash) whose end lies before end, read at once: the same word,
+// parameter and bytes taken as the byte by byte reading below. False when it may go on past end.
+bool TVDRTFReader::ScanControlWord(const uint8_t *begin, const uint8_t *end,
+                                   TVDRTFControlWord &word) {
     const uint8_t *p = begin;
     while (p < end && IsLetter(*p)) {
         ++p;
@@ -392,11 +399,10 @@ bool TVDRTFReader::ScanBufferedControlWord(TVDRTFControlWord &word) const {
     if (negative && ++p == end) {
         return false;
     }
+    const uint8_t *const digits = p;
     int64_t value = 0;
     bool overflow = false;
-    word.HasParam = false;
     for (; p < end && IsDigit(*p); ++p) {
-        word.HasParam = true;
         value = value * 10 + (*p - '0');
         if (value > std::numeric_limits<int32_t>::max()) {
             overflow = true;
@@ -406,10 +412,9 @@ bool TVDRTFReader::ScanBufferedControlWord(TVDRTFControlWord &word) const {
     if (p == end) {
         return false;
     }
-    word.Param = overflow ? 0 : int32_t(value);
-    if (negative) {
-        word.Param = -word.Param;
-    }
+    const int32_t param = overflow ? 0 : int32_t(value);
+    word.HasParam = p != digits;
+    word.Param = negative ? -param : param;
     word.Taken = size_t(p - begin) + (*p == ' ' ? 1 : 0);
     return true;
 }
@@ -418,7 +423,9 @@ TVDRTFErrorCode TVDRTFReader::ReadControlWord() {
     if (IsEndOfInput()) {
         return rtf_ec_EndOfFile;
     }
-    if (TVDRTFControlWord word; !FUseLastChar && ScanBufferedControlWord(word)) {
+    if (TVDRTFControlWord word;
+        !FUseLastChar &&
+        ScanControlWord(FInput.data() + FInputIndex, FInput.data() + FInputLength, word)) {
         FInputIndex += word.Taken;
         if (IsBodyUnicodeChar(word)) {
             return BodyUnicodeChar(word);
@@ -499,7 +506,51 @@ TVDRTFErrorCode TVDRTFReader::BodyUnicodeChar(const TVDRTFControlWord &word) {
         ++FInputIndex;
         --FSkipNext;
     }
+    AppendBufferedUnicodeChars();
     return rtf_ec_OK;
+}
+
+// The \u words that follow in the buffer, each with the plain bytes that stand for it, while
+// each would only add its character to the pending text: what BodyUnicodeChar does with them.
+// A word whose parameter could overflow or whose end is not in the buffer is left to the
+// general reading.
+void TVDRTFReader::AppendBufferedUnicodeChars() {
+    if (FSkipNext != 0 || FRTFState.ris != risNorm || !FText.empty() || !OnNewUnicodeText ||
+        (SkipHiddenText && FRTFState.FCharProps.FHidden) ||
+        FRTFState.Para().TableLevel() != FCurrentNestingLevel) {
+        return;
+    }
+    const int32_t skip = FRTFState.FCharProps.FSkipAnsiCount;
+    const uint8_t *const end = FInput.data() + FInputLength;
+    const uint8_t *p = FInput.data() + FInputIndex;
+    constexpr ptrdiff_t MaxDigits = 9; // no overflow
+    while (end - p > 2 && p[0] == '\\' && p[1] == 'u') {
+        const uint8_t *q = p + 2;
+        const bool negative = *q == '-';
+        q += negative ? 1 : 0;
+        const uint8_t *const digits = q;
+        int32_t value = 0;
+        while (q < end && IsDigit(*q) && q - digits < MaxDigits) {
+            value = value * 10 + (*q++ - '0');
+        }
+        if (q == digits || q == end || IsDigit(*q)) {
+            break;
+        }
+        p = q + (*q == ' ' ? 1 : 0);
+        const int32_t param = negative ? -value : value;
+        if (const char16_t unit = char16_t(param < 0 ? param + 65536 : param); unit != 0) {
+            FTextW.push_back(unit);
+        }
+        FSkipNext = skip;
+        while (FSkipNext > 0 && p < end && IsRunByte(*p)) {
+            ++p;
+            --FSkipNext;
+        }
+        if (FSkipNext != 0) {
+            break;
+        }
+    }
+    FInputIndex = size_t(p - FInput.data());
 }
 
 TVDRTFErrorCode TVDRTFReader::EndOfDocument() {

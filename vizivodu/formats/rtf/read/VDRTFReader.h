@@ -318,10 +318,11 @@ private:
         bool HasParam = false;
         size_t Taken = 0; // the bytes after the backslash, with a space that ends it
     };
-    bool ScanBufferedControlWord(TVDRTFControlWord &word) const;
+    static bool ScanControlWord(const uint8_t *begin, const uint8_t *end, TVDRTFControlWord &word);
     TVDRTFErrorCode ReadControlWord();
     bool IsBodyUnicodeChar(const TVDRTFControlWord &word) const;
     TVDRTFErrorCode BodyUnicodeChar(const TVDRTFControlWord &word);
+    void AppendBufferedUnicodeChars();
     TVDRTFErrorCode EndOfDocument();
     TVDRTFErrorCode PushState();
     TVDRTFErrorCode PopState();
