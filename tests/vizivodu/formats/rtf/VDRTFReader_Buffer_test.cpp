@@ -89,6 +89,11 @@ const TBufferCase BufferCases[] = {
      "\\uc0\\u1075\\u1076 i\\u-3913 ?\\u1078\\u21474836470\\u1079\\u000000065 k"
      "\\uc3\\u1077\\tab j}",
      false},
+    // The bytes for a character written as escapes, as LibreOffice writes them, some not hex.
+    {"UnicodeEscapedSkips",
+     "\\u1054\\'3f\\u1090\\'3f \\u1105\\'3fest\\uc2\\u1071\\'e0x\\'e1\\u1072\\'e0\\'4g"
+     "\\u1073\\'z1\\u1074\\'e0{\\'e1}h\\u1075\\'0d\\'0ai}",
+     false},
     {"UnicodeHidden", "a{\\v \\u1071?\\u1072?b}\\u1073?c{\\v\\u1074?\\u1075?}d}", true},
     {"HiddenShown", "a{\\v hidden\\'e0}b \\v c\\v0 d}", false},
     {"HiddenSkipped", "a{\\v hidden\\'e0}b \\v c\\v0 d}", true},

@@ -227,8 +227,9 @@ TEST(RTFReader, TranslateKeywordInsertsText) {
     EXPECT_EQ(rec.Log, "TP:aZb|");
 }
 
-// The handler is asked about the escaped bytes and \u characters of body text too: what it
-// answers for each holds (a \' left out leaves its digits to be read as text).
+// The handler is asked about the escaped bytes and \u characters of body text too, and about
+// the escapes that stand for a \u character: what it answers for each holds (a \' left out
+// leaves its digits to be read as text, the first one skipped after a \u).
 TEST(RTFReader, TranslateKeywordSeesEscapesOfBodyText) {
     TRecorder rec;
     std::string words;
@@ -238,13 +239,13 @@ TEST(RTFReader, TranslateKeywordSeesEscapesOfBodyText) {
         if (kw == "'") {
             text = "#";
             doDefault = false;
-        } else if (kw == "u") {
+        } else if (kw == "u" && param == 1071) {
             doDefault = false;
         }
     };
-    EXPECT_EQ(rec.Read("{\\rtf1 a\\'e0\\'41b\\u1071?c}"), rtf_ec_OK);
-    EXPECT_EQ(rec.Log, "TP:a#e0#41b?c|");
-    EXPECT_EQ(words, "rtf1,'0,'0,u1071,");
+    EXPECT_EQ(rec.Read("{\\rtf1 a\\'e0\\'41b\\u1071?c\\u1072\\'3f\\u1073\\'3f}"), rtf_ec_OK);
+    EXPECT_EQ(rec.Log, "TP:a#e0#41b?c|UC:а|TC:#f|UC:б|TC:#f|");
+    EXPECT_EQ(words, "rtf1,'0,'0,u1071,u1072,'0,u1073,'0,");
 }
 
 // An application's own character keyword: \xsize sets the size; the parser logs what it is given.

@@ -501,16 +501,43 @@ TVDRTFErrorCode TVDRTFReader::BodyUnicodeChar(const TVDRTFControlWord &word) {
     if (TVDRTFErrorCode ec = UnicodeChar(word.HasParam ? word.Param : 0); ec != rtf_ec_OK) {
         return ec;
     }
-    while (FSkipNext > 0 && FRTFState.ris == risNorm && FInputIndex < FInputLength &&
-           IsRunByte(FInput[FInputIndex])) {
-        ++FInputIndex;
-        --FSkipNext;
+    if (FRTFState.ris == risNorm) {
+        FInputIndex =
+            size_t(SkipBufferedFallback(FInput.data() + FInputIndex, FInput.data() + FInputLength) -
+                   FInput.data());
+        AppendBufferedUnicodeChars();
     }
-    AppendBufferedUnicodeChars();
     return rtf_ec_OK;
 }
 
-// The \u words that follow in the buffer, each with the plain bytes that stand for it, while
+// The bytes that still stand for a \u character (FSkipNext) taken from p on as the byte loop
+// would take them: plain bytes, and \' escapes when no handler translates control words.
+// Returns where it stopped.
+const uint8_t *TVDRTFReader::SkipBufferedFallback(const uint8_t *p, const uint8_t *end) {
+    const bool escapes = !OnTranslateKeyword;
+    while (FSkipNext > 0) {
+        if (p < end && IsRunByte(*p)) {
+            ++p;
+            --FSkipNext;
+            continue;
+        }
+        if (!escapes || end - p < 4 || p[0] != '\\' || p[1] != '\'') {
+            break;
+        }
+        const uint8_t high = HexDigitValues[p[2]], low = HexDigitValues[p[3]];
+        if ((high | low) > 15) {
+            break;
+        }
+        FSkipDestIfUnk = false;
+        FHexHigh = true;
+        FHexValue = uint8_t(high << 4);
+        p += 4;
+        --FSkipNext;
+    }
+    return p;
+}
+
+// The \u words that follow in the buffer, each with the bytes that stand for it, while
 // each would only add its character to the pending text: what BodyUnicodeChar does with them.
 // A word whose parameter could overflow or whose end is not in the buffer is left to the
 // general reading.
@@ -529,8 +556,9 @@ void TVDRTFReader::AppendBufferedUnicodeChars() {
         const bool negative = *q == '-';
         q += negative ? 1 : 0;
         const uint8_t *const digits = q;
+        const uint8_t *const last = end - q > MaxDigits ? q + MaxDigits : end;
         int32_t value = 0;
-        while (q < end && IsDigit(*q) && q - digits < MaxDigits) {
+        while (q < last && IsDigit(*q)) {
             value = value * 10 + (*q++ - '0');
         }
         if (q == digits || q == end || IsDigit(*q)) {
@@ -542,9 +570,13 @@ void TVDRTFReader::AppendBufferedUnicodeChars() {
             FTextW.push_back(unit);
         }
         FSkipNext = skip;
+        // Most files write one plain byte for a character.
         while (FSkipNext > 0 && p < end && IsRunByte(*p)) {
             ++p;
             --FSkipNext;
+        }
+        if (FSkipNext > 0) {
+            p = SkipBufferedFallback(p, end);
         }
         if (FSkipNext != 0) {
             break;

@@ -322,6 +322,7 @@ private:
     TVDRTFErrorCode ReadControlWord();
     bool IsBodyUnicodeChar(const TVDRTFControlWord &word) const;
     TVDRTFErrorCode BodyUnicodeChar(const TVDRTFControlWord &word);
+    const uint8_t *SkipBufferedFallback(const uint8_t *p, const uint8_t *end);
     void AppendBufferedUnicodeChars();
     TVDRTFErrorCode EndOfDocument();
     TVDRTFErrorCode PushState();
