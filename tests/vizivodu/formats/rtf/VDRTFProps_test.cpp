@@ -196,6 +196,18 @@ TEST_F(RTFToDocument, EachRunTakesTheStyleOfItsOwnFormatting) {
     EXPECT_EQ(Doc.GetItem(8)->StyleNo, Doc.GetItem(2)->StyleNo);
 }
 
+// Fonts whose names are as long as each other are still told apart by their names.
+TEST_F(RTFToDocument, RunsInFontsOfNamesOfOneLengthTakeTheirOwnStyles) {
+    Props.TextStyleMode = vdrsAddIfNeeded;
+    ASSERT_EQ(Read("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 a\\par{\\fonttbl{\\f0 Arimo;}}b}"),
+              rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 2);
+    const std::u16string fonts[] = {u"Arial", u"Arimo"};
+    for (int32_t i = 0; i < Doc.ItemCount(); ++i) {
+        EXPECT_EQ(Style.GetTextStyles().GetItem(Doc.GetItem(i)->StyleNo).GetFontName(), fonts[i]);
+    }
+}
+
 // Small capitals, wavy underlines, a boxed paragraph's four rules and a right-to-left paragraph in
 // a document without a direction were lost. The text styles hold no small capitals or wavy
 // underline: the nearest they hold stand for them (capitals, the underline of the weight).

@@ -11,10 +11,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace vizivodu {
 
 namespace {
+
+// Units compared as bytes: the standard comparison of 16-bit strings goes unit by unit.
+bool SameUnits(const TVDUnicodeString &a, const TVDUnicodeString &b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * 2) == 0;
+}
 
 int32_t Sign(int32_t v) {
     return v > 0 ? 1 : (v < 0 ? -1 : 0);
@@ -202,9 +208,9 @@ void TVDRTFReaderProperties::ClearTextStyleCache() {
     }
 }
 
-const TVDRTFReaderProperties::TLastRunStyle *
-TVDRTFReaderProperties::FindLastRunStyle(TLastRunStyle &key, bool unicode, int32_t paraNo) const {
-    const TVDRTFCharProperties &cp = FReader->CharProps();
+TVDRTFReaderProperties::TRunStyleKey TVDRTFReaderProperties::RunStyleKey(bool unicode,
+                                                                         int32_t paraNo) const {
+    TRunStyleKey key;
     key.Unicode = unicode;
     key.Jump = InHyperlink();
     key.ParaNo = paraNo;
@@ -214,21 +220,22 @@ TVDRTFReaderProperties::FindLastRunStyle(TLastRunStyle &key, bool unicode, int32
     key.Doc = FCurrentVDData;
     key.ParaTemplate = FParaStyleTemplate;
     key.RTFParaTemplate = FRTFParaStyleTemplate;
-    const bool inTable = cp.FFontIndex >= 0 && cp.FFontIndex < key.FontCount;
-    static const TVDUnicodeString noName;
-    const TVDUnicodeString &fontName = inTable ? FReader->FontTable()[cp.FFontIndex].Name : noName;
-    key.FontCharset = inTable ? FReader->FontTable()[cp.FFontIndex].Charset : -1;
+    const int32_t font = FReader->CharProps().FFontIndex;
+    key.FontCharset = font >= 0 && font < key.FontCount ? FReader->FontTable()[font].Charset : -1;
+    return key;
+}
+
+const TVDRTFReaderProperties::TLastRunStyle *
+TVDRTFReaderProperties::FindLastRunStyle(const TRunStyleKey &key,
+                                         const TVDUnicodeString &fontName) const {
+    const TVDRTFCharProperties &cp = FReader->CharProps();
     // From the one found last (runs of one formatting follow one another), the font's name
     // compared last of all.
     for (size_t n = 0; n < FLastRunStyles.size(); ++n) {
         const size_t i = (FLastRunStyleHit + n) % FLastRunStyles.size();
         const TLastRunStyle &last = FLastRunStyles[i];
-        if (last.Valid && last.Unicode == key.Unicode && last.Jump == key.Jump &&
-            last.ParaNo == key.ParaNo && last.FontCount == key.FontCount &&
-            last.TextStyleCount == key.TextStyleCount && last.Sheet == key.Sheet &&
-            last.Doc == key.Doc && last.ParaTemplate == key.ParaTemplate &&
-            last.RTFParaTemplate == key.RTFParaTemplate && last.FontCharset == key.FontCharset &&
-            last.Props == cp && last.FontName == fontName) {
+        if (last.Valid && last.Key == key && last.Props == cp &&
+            SameUnits(last.FontName, fontName)) {
             FLastRunStyleHit = i;
             return &last;
         }
@@ -246,21 +253,25 @@ int32_t TVDRTFReaderProperties::FindOrAddTextStyle(bool unicode, int32_t paraNo)
         InitNewTextStyle(run, unicode, paraNo);
         return FindOrAddComparedTextStyle(run);
     }
-    TLastRunStyle key;
-    if (const TLastRunStyle *last = FindLastRunStyle(key, unicode, paraNo)) {
+    TRunStyleKey key = RunStyleKey(unicode, paraNo);
+    const TVDRTFCharProperties &cp = FReader->CharProps();
+    static const TVDUnicodeString noName;
+    const TVDUnicodeString &fontName = cp.FFontIndex >= 0 && cp.FFontIndex < key.FontCount
+                                           ? FReader->FontTable()[cp.FFontIndex].Name
+                                           : noName;
+    if (const TLastRunStyle *last = FindLastRunStyle(key, fontName)) {
         return last->StyleNo;
     }
     const int32_t styleNo = FindOrAddCachedTextStyle(unicode, paraNo);
-    const TVDRTFCharProperties &cp = FReader->CharProps();
-    key.Props = cp;
-    if (cp.FFontIndex >= 0 && cp.FFontIndex < key.FontCount) {
-        key.FontName = FReader->FontTable()[cp.FFontIndex].Name;
-    }
     // A style added for this run is counted in the key.
     key.TextStyleCount = FVDStyle->GetTextStyles().GetCount();
-    key.StyleNo = styleNo;
-    key.Valid = true;
-    FLastRunStyles[FLastRunStyleNext] = std::move(key);
+    // Written over in place: the strings keep their room.
+    TLastRunStyle &entry = FLastRunStyles[FLastRunStyleNext];
+    entry.Key = key;
+    entry.Props = cp;
+    entry.FontName = fontName;
+    entry.StyleNo = styleNo;
+    entry.Valid = true;
     FLastRunStyleNext = (FLastRunStyleNext + 1) % FLastRunStyles.size();
     return styleNo;
 }
