@@ -208,6 +208,29 @@ TEST_F(RTFToDocument, RunsInFontsOfNamesOfOneLengthTakeTheirOwnStyles) {
     }
 }
 
+// A paragraph's formatting starts anew: a plain paragraph after one formatted in many ways
+// gets the style a plain paragraph gets alone.
+TEST_F(RTFToDocument, ParagraphAfterAFormattedOneKeepsNothingOfIt) {
+    Props.ParaStyleMode = vdrsAddIfNeeded;
+    ASSERT_EQ(Read("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\pard\\qj\\li720\\ri360\\fi-200"
+                   "\\sb120\\sa240\\sl-360\\slmult0\\keepn\\keep\\brdrb\\brdrs\\brdrw15\\brsp40"
+                   "\\cbpat1\\tqr\\tx4000\\tx1440 first\\par\\pard plain\\par}"),
+              rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 2);
+    TVDStyle aloneStyle(nullptr);
+    test::TTestDocument alone(&aloneStyle);
+    TVDRTFReaderProperties props;
+    props.ParaStyleMode = vdrsAddIfNeeded;
+    ASSERT_EQ(test::ReadRTFBytes("{\\rtf1 \\pard plain\\par}", alone, props), rtf_ec_OK);
+    const TParaInfo &first = Style.GetParaStyles().GetItem(Doc.GetItemPara(0));
+    const TParaInfo &plain = Style.GetParaStyles().GetItem(Doc.GetItemPara(1));
+    const TParaInfo &expected = aloneStyle.GetParaStyles().GetItem(alone.GetItemPara(0));
+    EXPECT_FALSE(first.IsEqual(expected, {}));
+    EXPECT_TRUE(plain.IsEqual(expected, {}));
+    EXPECT_EQ(plain.GetStyleName(), expected.GetStyleName());
+    EXPECT_EQ(plain.ModifiedProperties, expected.ModifiedProperties);
+}
+
 // Small capitals, wavy underlines, a boxed paragraph's four rules and a right-to-left paragraph in
 // a document without a direction were lost. The text styles hold no small capitals or wavy
 // underline: the nearest they hold stand for them (capitals, the underline of the weight).

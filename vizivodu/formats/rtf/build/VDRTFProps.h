@@ -377,6 +377,10 @@ private:
     // The formatting of the run being placed, and a style as made new to start each run from.
     TFontInfo &NewRunStyle();
     std::unique_ptr<TFontInfo> FRunStyle, FBlankRunStyle;
+    // The same for a paragraph's formatting, put back by resetting: its own assignment asks the
+    // type of the style at every level of its class, which costs more than making a new one.
+    TParaInfo &NewParaStyle();
+    std::unique_ptr<TParaInfo> FParaStyle;
     // What the last runs' text styles were found from, and the styles: a run formatted as one of
     // the few before it (most are: writers alternate between a handful) takes its style without
     // its formatting being made and compared. Its font's entry of the font table and the sheet's

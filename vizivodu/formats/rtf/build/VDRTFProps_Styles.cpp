@@ -200,6 +200,23 @@ TFontInfo &TVDRTFReaderProperties::NewRunStyle() {
     return *FRunStyle;
 }
 
+TParaInfo &TVDRTFReaderProperties::NewParaStyle() {
+    static const UnicodeString name = TParaInfo(nullptr).GetStyleName();
+    if (!FParaStyle) {
+        FParaStyle = std::make_unique<TParaInfo>(nullptr);
+    } else {
+        // What a reset leaves: the template, the properties changed from it, the name.
+        FParaStyle->Reset();
+        FParaStyle->SetStyleTemplateId(-1);
+        FParaStyle->ModifiedProperties = {};
+        if (FParaStyle->GetStyleName() != name) {
+            FParaStyle->SetStyleName(name);
+        }
+    }
+    FParaStyle->SetStandard(false);
+    return *FParaStyle;
+}
+
 void TVDRTFReaderProperties::ClearTextStyleCache() {
     FTextStyleCache.clear();
     FTextStyleCacheNext = 0;
@@ -353,8 +370,7 @@ int32_t TVDRTFReaderProperties::FindOrAddParaStyle() {
     if (ParaStyleMode == vdrsUseSpecified) {
         return FParaStyleNo;
     }
-    TParaInfo run(nullptr);
-    run.SetStandard(false);
+    TParaInfo &run = NewParaStyle();
     AssignRTFParaProps(FReader->Para(), run, FLastMarkerIndex >= 0);
     BindParaStyleToTemplates(run);
     if (ParaStyleMode == vdrsAddIfNeeded) {
