@@ -401,7 +401,7 @@ private:
         TVDUnicodeString FontName;
         int32_t StyleNo = 0;
     };
-    std::array<TLastRunStyle, 4> FLastRunStyles;
+    std::array<TLastRunStyle, 8> FLastRunStyles;
     size_t FLastRunStyleNext = 0;
     mutable size_t FLastRunStyleHit = 0;
     // What the text style of a run depends on besides the character properties in force and
