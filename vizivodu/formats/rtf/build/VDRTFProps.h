@@ -402,8 +402,10 @@ private:
         int32_t StyleNo = 0;
     };
     std::array<TLastRunStyle, 8> FLastRunStyles;
-    size_t FLastRunStyleNext = 0;
-    mutable size_t FLastRunStyleHit = 0;
+    // The entries from the one found last to the one found longest ago.
+    mutable std::array<uint8_t, 8> FLastRunStyleOrder{0, 1, 2, 3, 4, 5, 6, 7};
+    // Moves the entry at place n of the order to its front.
+    void PutLastRunStyleFirst(size_t n) const;
     // What the text style of a run depends on besides the character properties in force and
     // their font's name.
     TRunStyleKey RunStyleKey(bool unicode, int32_t paraNo) const;

@@ -246,18 +246,25 @@ const TVDRTFReaderProperties::TLastRunStyle *
 TVDRTFReaderProperties::FindLastRunStyle(const TRunStyleKey &key,
                                          const TVDUnicodeString &fontName) const {
     const TVDRTFCharProperties &cp = FReader->CharProps();
-    // From the one found last (runs of one formatting follow one another), the font's name
-    // compared last of all.
-    for (size_t n = 0; n < FLastRunStyles.size(); ++n) {
-        const size_t i = (FLastRunStyleHit + n) % FLastRunStyles.size();
-        const TLastRunStyle &last = FLastRunStyles[i];
+    // From the one found last (runs of one formatting follow one another, or alternate between
+    // two), the font's name compared last of all.
+    for (size_t n = 0; n < FLastRunStyleOrder.size(); ++n) {
+        const TLastRunStyle &last = FLastRunStyles[FLastRunStyleOrder[n]];
         if (last.Valid && last.Key == key && last.Props == cp &&
             SameUnits(last.FontName, fontName)) {
-            FLastRunStyleHit = i;
+            PutLastRunStyleFirst(n);
             return &last;
         }
     }
     return nullptr;
+}
+
+void TVDRTFReaderProperties::PutLastRunStyleFirst(size_t n) const {
+    const uint8_t entry = FLastRunStyleOrder[n];
+    for (; n > 0; --n) {
+        FLastRunStyleOrder[n] = FLastRunStyleOrder[n - 1];
+    }
+    FLastRunStyleOrder[0] = entry;
 }
 
 int32_t TVDRTFReaderProperties::FindOrAddTextStyle(bool unicode, int32_t paraNo) {
@@ -282,14 +289,14 @@ int32_t TVDRTFReaderProperties::FindOrAddTextStyle(bool unicode, int32_t paraNo)
     const int32_t styleNo = FindOrAddCachedTextStyle(unicode, paraNo);
     // A style added for this run is counted in the key.
     key.TextStyleCount = FVDStyle->GetTextStyles().GetCount();
-    // Written over in place: the strings keep their room.
-    TLastRunStyle &entry = FLastRunStyles[FLastRunStyleNext];
+    // The one found longest ago written over in place: its strings keep their room.
+    PutLastRunStyleFirst(FLastRunStyleOrder.size() - 1);
+    TLastRunStyle &entry = FLastRunStyles[FLastRunStyleOrder[0]];
     entry.Key = key;
     entry.Props = cp;
     entry.FontName = fontName;
     entry.StyleNo = styleNo;
     entry.Valid = true;
-    FLastRunStyleNext = (FLastRunStyleNext + 1) % FLastRunStyles.size();
     return styleNo;
 }
 
