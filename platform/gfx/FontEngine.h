@@ -73,6 +73,12 @@ public:
         const TBlock *block = FBlocks[c >> 8].load(std::memory_order_acquire);
         return (block ? *block : LoadBlock(c >> 8)).Chars[c & 0xFF];
     }
+    // The cached facts of the 256 code units that share c's high byte, CharInfo of each by its
+    // low byte: a loop over text of one script asks once per change of block.
+    const TCharInfo *CharInfoBlock(char16_t c) const {
+        const TBlock *block = FBlocks[c >> 8].load(std::memory_order_acquire);
+        return (block ? *block : LoadBlock(c >> 8)).Chars;
+    }
 
     // Internal to the engine: the HarfBuzz font (hb_font_t) at design size.
     void *HbFont() const { return FHbFont; }

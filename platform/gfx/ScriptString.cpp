@@ -207,10 +207,12 @@ void LogicalWidths(const TScriptStringAnalysis &a, int32_t *dx) {
         std::copy(a.Widths.begin(), a.Widths.end(), dx);
         return;
     }
-    int32_t previous = 0;
-    for (size_t i = 0; i < a.Right.size(); ++i) {
-        dx[i] = a.Right[i] - previous;
-        previous = a.Right[i];
+    const int32_t *right = a.Right.data();
+    if (!a.Right.empty()) {
+        dx[0] = right[0];
+    }
+    for (size_t i = 1; i < a.Right.size(); ++i) {
+        dx[i] = right[i] - right[i - 1];
     }
 }
 
@@ -232,8 +234,16 @@ bool LayoutSimple(const TSelectedFont &font, int32_t clipWidth, TScriptStringAna
     double x = 0;
     int32_t edge = 0;
     size_t kept = 0;
+    // The block of the character before serves while the high byte stays.
+    uint32_t high = 0x10000;
+    const TCharInfo *block = nullptr;
     for (; kept < n; ++kept) {
-        const TCharInfo info = face.CharInfo(text[kept]);
+        const char16_t c = text[kept];
+        if (uint32_t(c >> 8) != high) {
+            high = c >> 8;
+            block = face.CharInfoBlock(c);
+        }
+        const TCharInfo &info = block[c & 0xFF];
         if (!info.Simple) {
             return false;
         }
