@@ -234,16 +234,9 @@ bool LayoutSimple(const TSelectedFont &font, int32_t clipWidth, TScriptStringAna
     double x = 0;
     int32_t edge = 0;
     size_t kept = 0;
-    // The block of the character before serves while the high byte stays.
-    uint32_t high = 0x10000;
-    const TCharInfo *block = nullptr;
+    TCharInfoReader charInfo(face);
     for (; kept < n; ++kept) {
-        const char16_t c = text[kept];
-        if (uint32_t(c >> 8) != high) {
-            high = c >> 8;
-            block = face.CharInfoBlock(c);
-        }
-        const TCharInfo &info = block[c & 0xFF];
+        const TCharInfo &info = charInfo(text[kept]);
         if (!info.Simple) {
             return false;
         }
