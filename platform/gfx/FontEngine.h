@@ -73,6 +73,12 @@ public:
         const TBlock *block = FBlocks[c >> 8].load(std::memory_order_acquire);
         return (block ? *block : LoadBlock(c >> 8)).Chars[c & 0xFF];
     }
+    // The cached facts of the 256 code units that share c's high byte, CharInfo of each by its
+    // low byte.
+    const TCharInfo *CharInfoBlock(char16_t c) const {
+        const TBlock *block = FBlocks[c >> 8].load(std::memory_order_acquire);
+        return (block ? *block : LoadBlock(c >> 8)).Chars;
+    }
 
     // Internal to the engine: the HarfBuzz font (hb_font_t) at design size.
     void *HbFont() const { return FHbFont; }
@@ -96,6 +102,26 @@ private:
     mutable std::mutex FLock;
     mutable std::atomic<const TBlock *> FBlocks[256] = {};
     mutable std::vector<std::unique_ptr<TBlock>> FOwned;
+};
+
+// CharInfo of the characters of a text read in order: the block of the character before serves
+// while the high byte stays (through a word of one script, through Latin text), so most
+// characters cost no block lookup.
+class TCharInfoReader {
+public:
+    explicit TCharInfoReader(const TFontFace &face) : FFace(face) {}
+    const TCharInfo &operator()(char16_t c) {
+        if ((uint32_t(c) & 0xFF00u) != FHigh) {
+            FHigh = uint32_t(c) & 0xFF00u;
+            FBlock = FFace.CharInfoBlock(c);
+        }
+        return FBlock[c & 0xFF];
+    }
+
+private:
+    const TFontFace &FFace;
+    uint32_t FHigh = 0x10000; // the high byte of the block's characters; none yet
+    const TCharInfo *FBlock = nullptr;
 };
 
 // Registers the fonts the application brings along with fontconfig; done once, before the first

@@ -27,6 +27,23 @@ int32_t Round(double v) {
     return int32_t(std::clamp(std::floor(v + 0.5), -2147483648.0, 2147483647.0));
 }
 
+// The advances (font units) of text summed up to its first character that is not plain, whose
+// index goes into stop (the text's length when all are plain).
+int64_t PlainUnits(const TFontFace &face, std::u16string_view text, size_t &stop) {
+    TCharInfoReader charInfo(face);
+    int64_t units = 0;
+    size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const TCharInfo &info = charInfo(text[i]);
+        if (!info.Simple) {
+            break;
+        }
+        units += info.Advance;
+    }
+    stop = i;
+    return units;
+}
+
 TAffine Rotation(double radians) {
     const double c = std::cos(radians), s = std::sin(radians);
     return {c, -s, s, c, 0, 0};
@@ -170,18 +187,23 @@ int64_t TCanvas::Extents(std::u16string_view text, std::vector<int32_t> *ext,
         ext->resize(text.size());
     }
     // Plain text: one table lookup per character.
-    if (!rtl && !shapedOut) {
+    if (!rtl && !shapedOut && !ext) {
+        size_t stop = 0;
+        const int64_t units = PlainUnits(face, text, stop);
+        if (stop == text.size()) {
+            return text.empty() ? 0 : Round(units * perUnit + double(FCharExtra) * double(stop));
+        }
+    } else if (!rtl && !shapedOut) {
         int64_t units = 0;
         size_t i = 0;
+        TCharInfoReader charInfo(face);
         for (; i < text.size(); ++i) {
-            const TCharInfo info = face.CharInfo(text[i]);
+            const TCharInfo &info = charInfo(text[i]);
             if (!info.Simple) {
                 break;
             }
             units += info.Advance;
-            if (ext) {
-                (*ext)[i] = Round(units * perUnit + double(FCharExtra) * double(i + 1));
-            }
+            (*ext)[i] = Round(units * perUnit + double(FCharExtra) * double(i + 1));
         }
         if (i == text.size()) {
             return text.empty() ? 0 : Round(units * perUnit + double(FCharExtra) * double(i));

@@ -207,10 +207,12 @@ void LogicalWidths(const TScriptStringAnalysis &a, int32_t *dx) {
         std::copy(a.Widths.begin(), a.Widths.end(), dx);
         return;
     }
-    int32_t previous = 0;
-    for (size_t i = 0; i < a.Right.size(); ++i) {
-        dx[i] = a.Right[i] - previous;
-        previous = a.Right[i];
+    const int32_t *right = a.Right.data();
+    if (!a.Right.empty()) {
+        dx[0] = right[0];
+    }
+    for (size_t i = 1; i < a.Right.size(); ++i) {
+        dx[i] = right[i] - right[i - 1];
     }
 }
 
@@ -232,8 +234,9 @@ bool LayoutSimple(const TSelectedFont &font, int32_t clipWidth, TScriptStringAna
     double x = 0;
     int32_t edge = 0;
     size_t kept = 0;
+    TCharInfoReader charInfo(face);
     for (; kept < n; ++kept) {
-        const TCharInfo info = face.CharInfo(text[kept]);
+        const TCharInfo &info = charInfo(text[kept]);
         if (!info.Simple) {
             return false;
         }

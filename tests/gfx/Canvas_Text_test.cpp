@@ -235,6 +235,24 @@ TEST(TextExtents, PlainTextMeasuresAsTheShaperPlacesIt) {
     EXPECT_EQ(shaped.back(), plain.back()) << "the joiner takes no room";
 }
 
+TEST(TextExtents, TextOfSeveralScriptsMeasuresAsTheShaperPlacesIt) {
+    // The advance cache is read block by block (256 characters each); text that goes back and
+    // forth between blocks must measure as the shaper places it, whole and edge by edge.
+    ArialSurface s(4, 4);
+    s.c.GetFont().SetHeight(-2048);
+    for (const std::u16string text :
+         {u"a\u0416 b-\u03A9c.\u042Fd", u"\u0416\u0416a\u0416\u03A9\u03A9 ",
+          u"x\u00E9\u0101\u0416\u0101\u00E9x"}) {
+        const std::u16string joined = text + u"\u200D";
+        EXPECT_EQ(s.c.GetTextExtentPoint32(text).cx, s.c.GetTextExtentPoint32(joined).cx);
+        std::vector<int32_t> plain, shaped;
+        s.c.GetTextExtentExPoint(text, -1, nullptr, &plain);
+        s.c.GetTextExtentExPoint(joined, -1, nullptr, &shaped);
+        ASSERT_EQ(shaped.size(), plain.size() + 1);
+        EXPECT_TRUE(std::equal(plain.begin(), plain.end(), shaped.begin()));
+    }
+}
+
 TEST(TextExtents, CharactersTheFaceLacksComeFromAnotherFace) {
     // Liberation Sans has no Arabic; the text still measures and shows.
     ArialSurface s(200, 40);

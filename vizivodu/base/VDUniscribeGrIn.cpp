@@ -79,37 +79,38 @@ public:
     }
     // Each character's box (left and right edge, length entries, 0 past the characters held).
     // The logical widths are read into right's room and the output order into left's, which
-    // the edges then take over. When the output order counts up character by character,
-    // every character is a cluster of its own shown in logical order, so the boxes follow one
-    // another by the logical widths.
+    // the edges then take over in the same pass. When the output order counts up character by
+    // character, every character is a cluster of its own shown in logical order, so the boxes
+    // follow one another by the logical widths; otherwise they are asked for one by one.
     void Boxes(int32_t length, std::vector<int32_t> &left, std::vector<int32_t> &right) const {
-        const int32_t n = std::min(length, Count());
-        const size_t room = size_t(std::max({length, Count(), 0}));
+        const int32_t count = Count();
+        const size_t n = size_t(std::clamp(count, 0, std::max(length, 0)));
+        const size_t room = size_t(std::max({length, count, 0}));
         right.assign(room, 0);
-        Usp().ScriptStringGetLogicalWidths(FSSA, right.data());
         left.assign(room, 0);
+        Usp().ScriptStringGetLogicalWidths(FSSA, right.data());
         Usp().ScriptStringGetOrder(FSSA, reinterpret_cast<uint32_t *>(left.data()));
-        bool sequential = true;
-        for (int32_t i = 0; i < n && sequential; ++i) {
-            sequential = uint32_t(left[size_t(i)]) == uint32_t(i);
+        int32_t *l = left.data();
+        int32_t *r = right.data();
+        uint32_t outOfOrder = 0;
+        int32_t x = 0;
+        for (size_t i = 0; i < n; ++i) {
+            outOfOrder |= uint32_t(l[i]) ^ uint32_t(i);
+            l[i] = x;
+            x += r[i];
+            r[i] = x;
         }
         left.resize(size_t(std::max(length, 0)));
         right.resize(size_t(std::max(length, 0)));
-        std::fill(left.begin() + std::max(n, 0), left.end(), 0);
-        std::fill(right.begin() + std::max(n, 0), right.end(), 0);
-        if (sequential) {
-            int32_t x = 0;
-            for (size_t i = 0; i < size_t(std::max(n, 0)); ++i) {
-                left[i] = x;
-                x += right[i];
-                right[i] = x;
-            }
+        std::fill(left.begin() + ptrdiff_t(n), left.end(), 0);
+        std::fill(right.begin() + ptrdiff_t(n), right.end(), 0);
+        if (outOfOrder == 0) {
             return;
         }
-        for (int32_t i = 0; i < n; ++i) {
-            const int32_t lead = X(i, false), trail = X(i, true);
-            left[size_t(i)] = std::min(lead, trail);
-            right[size_t(i)] = std::max(lead, trail);
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t lead = X(int32_t(i), false), trail = X(int32_t(i), true);
+            l[i] = std::min(lead, trail);
+            r[i] = std::max(lead, trail);
         }
     }
     int32_t X(int32_t cp, bool trailing) const {

@@ -267,6 +267,15 @@ int32_t TCustomVDData::GetPrevCharPos(const TVDRawByteString &s, int32_t itemNo,
 
 // ---- Merging text items ----
 
+namespace {
+
+// Most items have neither tag nor hint: two such are alike without their strings looked at.
+bool SameCompact(const TVDCompactString &a, const TVDCompactString &b) {
+    return (a.empty() && b.empty()) || a == b;
+}
+
+} // namespace
+
 bool TCustomVDData::CanConcateItems(int32_t, TCustomVDItemInfo *item1, TCustomVDItemInfo *item2,
                                     bool ignoreSameAsPrev, bool allowNonText) {
     if (!item1 || !item2 || (!allowNonText && (!item1->IsText() || !item2->IsText()))) {
@@ -288,12 +297,11 @@ bool TCustomVDData::CanConcateTexts(TCustomVDItemInfo &item1, TCustomVDItemInfo 
     if (!item1.IsText() || !item2.IsText()) {
         return false;
     }
-    TVDStyle *style = GetVDStyle();
-    if (item1.StyleNo != item2.StyleNo || !continues || item1.Hint != item2.Hint ||
-        item1.Tag != item2.Tag || item2.Checkpoint) {
+    if (item1.StyleNo != item2.StyleNo || !continues || !SameCompact(item1.Hint, item2.Hint) ||
+        !SameCompact(item1.Tag, item2.Tag) || item2.Checkpoint) {
         return false;
     }
-    if (style) {
+    if (TVDStyle *style = GetVDStyle()) {
         const TFontInfo &s1 = style->GetTextStyles().GetItem(GetActualStyle(item1));
         const TFontInfo &s2 = style->GetTextStyles().GetItem(GetActualStyle(item2));
         if (s1.GetUnicode() != s2.GetUnicode()) {

@@ -224,6 +224,17 @@ TEST(GraphicInterface, SpecialCharacterWidthsAreMeasuredOncePerRecord) {
     EXPECT_EQ(gi.GetTextWidthAdjustingDelta(k.Canvas(), AnsiRun(ansi)), 0);
 }
 
+TEST(GraphicInterface, ASoftHyphenAnywhereInALongRunIsMeasured) {
+    TFixedWidths gi;
+    TTextCanvas k;
+    for (size_t at = 0; at < 40; ++at) {
+        std::u16string text(40, u'\u0436');
+        text[at] = 0x00AD;
+        TVDStringAdjRecord rec;
+        EXPECT_EQ(gi.GetTextWidthAdjustingDeltaEx(k.Canvas(), TextRun(text), rec), -6) << at;
+    }
+}
+
 TEST(GraphicInterface, AdjustCoordArrayTakesOutSoftHyphensAndWordJoiners) {
     const std::u16string text = u"a\u00ADb\u2060c\u200B";
     std::vector<int32_t> coords = {10, 15, 25, 28, 38, 40};

@@ -361,6 +361,32 @@ TEST_F(Document, MergingTextItems) {
     EXPECT_EQ(Dump(marked), "P0:a | L0:b"); // an item with a checkpoint is not merged
 }
 
+// Texts merge when their tags and their hints are alike, empty or not.
+TEST_F(Document, TextsMergeOnlyWithTheSameTagAndHint) {
+    struct TCase {
+        const char16_t *Tag1, *Tag2, *Hint1, *Hint2;
+        bool Merge;
+    };
+    const TCase cases[] = {
+        {u"", u"", u"", u"", true},    {u"t", u"t", u"", u"", true},
+        {u"t", u"u", u"", u"", false}, {u"", u"t", u"", u"", false},
+        {u"t", u"", u"", u"", false},  {u"", u"", u"h", u"h", true},
+        {u"", u"", u"h", u"", false},  {u"t", u"t", u"h", u"i", false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(rtl::Utf16ToUtf8(std::u16string(c.Tag1) + u"/" + c.Tag2 + u" " + c.Hint1 +
+                                      u"/" + c.Hint2));
+        TTestDocument doc(&Style);
+        doc.AddNL(u"a", 0, 0);
+        doc.AddNL(u"b", 0, -1);
+        doc.GetItem(0)->Tag = c.Tag1;
+        doc.GetItem(1)->Tag = c.Tag2;
+        doc.GetItem(0)->Hint = c.Hint1;
+        doc.GetItem(1)->Hint = c.Hint2;
+        EXPECT_EQ(doc.CanConcateTexts(*doc.GetItem(0), *doc.GetItem(1), true), c.Merge);
+    }
+}
+
 // Merging runs of text items joins each run's text once; the items, texts and checkpoints are
 // those of merging one pair at a time from the last item back, over random runs of texts, empty
 // texts, checkpoints, other tags and paragraph starts.

@@ -4,6 +4,7 @@
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/editing/EditTestSupport.h"
+#include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/base/VDOptions.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
@@ -148,6 +149,31 @@ TEST_F(RTFStyleTemplates, StyleSheetBecomesTheTemplatesOfAnEmptyDocument) {
     EXPECT_EQ(Style.GetParaStyles().GetItem(0).GetStyleTemplateId(), normal.GetId());
     EXPECT_EQ(Style.GetTextStyles().GetItem(0).GetParaStyleTemplateId(), normal.GetId());
     EXPECT_EQ(Doc.Changes, 1);
+}
+
+// A paragraph of no style sheet entry after one of "Quote" is bound to what it is bound to
+// alone.
+TEST_F(RTFStyleTemplates, ParagraphAfterAStyledOneKeepsNothingOfItsTemplate) {
+    const std::string plain = R"({\pard\plain Plain\par}})";
+    TVDStyle aloneStyle(nullptr);
+    TTemplateDocument alone(&aloneStyle);
+    alone.StyleTemplates = true;
+    TVDRTFReaderProperties props;
+    props.TextStyleMode = props.ParaStyleMode = vdrsAddIfNeeded;
+    ASSERT_EQ(test::ReadRTFBytes(SheetRtf + plain, alone, props), rtf_ec_OK);
+    ASSERT_EQ(Read(SheetRtf + R"({\pard\plain\s2 Quoted\par})" + plain), rtf_ec_OK);
+    // Template numbers differ between sheets: the templates are compared by name.
+    auto templateName = [](TVDStyle &sheet, const TParaInfo &para) {
+        const TVDStyleTemplate *t =
+            sheet.GetStyleTemplates().FindItemById(para.GetStyleTemplateId());
+        return t ? t->GetName() : std::u16string(u"(none)");
+    };
+    const TParaInfo &expected = aloneStyle.GetParaStyles().GetItem(alone.GetItemPara(0));
+    const TParaInfo &after = ParaStyleOf(u"Plain");
+    EXPECT_EQ(templateName(Style, ParaStyleOf(u"Quoted")), u"Quote");
+    EXPECT_EQ(templateName(Style, after), templateName(aloneStyle, expected));
+    EXPECT_EQ(after.ModifiedProperties, expected.ModifiedProperties);
+    EXPECT_EQ(after.GetLeftIndent(), expected.GetLeftIndent());
 }
 
 TEST_F(RTFStyleTemplates, InsertionMergesTheStyleSheetIntoTheTargetsTemplates) {

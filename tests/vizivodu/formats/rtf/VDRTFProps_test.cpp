@@ -196,6 +196,41 @@ TEST_F(RTFToDocument, EachRunTakesTheStyleOfItsOwnFormatting) {
     EXPECT_EQ(Doc.GetItem(8)->StyleNo, Doc.GetItem(2)->StyleNo);
 }
 
+// Fonts whose names are as long as each other are still told apart by their names.
+TEST_F(RTFToDocument, RunsInFontsOfNamesOfOneLengthTakeTheirOwnStyles) {
+    Props.TextStyleMode = vdrsAddIfNeeded;
+    ASSERT_EQ(Read("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 a\\par{\\fonttbl{\\f0 Arimo;}}b}"),
+              rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 2);
+    const std::u16string fonts[] = {u"Arial", u"Arimo"};
+    for (int32_t i = 0; i < Doc.ItemCount(); ++i) {
+        EXPECT_EQ(Style.GetTextStyles().GetItem(Doc.GetItem(i)->StyleNo).GetFontName(), fonts[i]);
+    }
+}
+
+// A paragraph's formatting starts anew: a plain paragraph after one formatted in many ways
+// gets the style a plain paragraph gets alone.
+TEST_F(RTFToDocument, ParagraphAfterAFormattedOneKeepsNothingOfIt) {
+    Props.ParaStyleMode = vdrsAddIfNeeded;
+    ASSERT_EQ(Read("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\pard\\qj\\li720\\ri360\\fi-200"
+                   "\\sb120\\sa240\\sl-360\\slmult0\\keepn\\keep\\brdrb\\brdrs\\brdrw15\\brsp40"
+                   "\\cbpat1\\tqr\\tx4000\\tx1440 first\\par\\pard plain\\par}"),
+              rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 2);
+    TVDStyle aloneStyle(nullptr);
+    test::TTestDocument alone(&aloneStyle);
+    TVDRTFReaderProperties props;
+    props.ParaStyleMode = vdrsAddIfNeeded;
+    ASSERT_EQ(test::ReadRTFBytes("{\\rtf1 \\pard plain\\par}", alone, props), rtf_ec_OK);
+    const TParaInfo &first = Style.GetParaStyles().GetItem(Doc.GetItemPara(0));
+    const TParaInfo &plain = Style.GetParaStyles().GetItem(Doc.GetItemPara(1));
+    const TParaInfo &expected = aloneStyle.GetParaStyles().GetItem(alone.GetItemPara(0));
+    EXPECT_FALSE(first.IsEqual(expected, {}));
+    EXPECT_TRUE(plain.IsEqual(expected, {}));
+    EXPECT_EQ(plain.GetStyleName(), expected.GetStyleName());
+    EXPECT_EQ(plain.ModifiedProperties, expected.ModifiedProperties);
+}
+
 // Small capitals, wavy underlines, a boxed paragraph's four rules and a right-to-left paragraph in
 // a document without a direction were lost. The text styles hold no small capitals or wavy
 // underline: the nearest they hold stand for them (capitals, the underline of the weight).

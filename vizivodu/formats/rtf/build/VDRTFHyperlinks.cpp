@@ -88,6 +88,10 @@ void ScanSwitches(const TVDUnicodeString &extras, TVDUnicodeString &hint,
 const TVDUnicodeString *FindHyperlinkFieldCode(TVDRTFReader &reader) {
     // Asked for every run: looks past the leading blanks that Trim drops, copying nothing.
     auto isHyperlink = [](const TVDUnicodeString &code) {
+        // Most groups have no field code: shorter than the keyword, none can start with it.
+        if (code.size() < kKeywordLength) {
+            return false;
+        }
         size_t first = 0;
         while (first < code.size() && code[first] <= u' ') {
             ++first;

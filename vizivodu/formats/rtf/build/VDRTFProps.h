@@ -377,28 +377,42 @@ private:
     // The formatting of the run being placed, and a style as made new to start each run from.
     TFontInfo &NewRunStyle();
     std::unique_ptr<TFontInfo> FRunStyle, FBlankRunStyle;
+    // The same for a paragraph's formatting, put back by resetting: its own assignment asks the
+    // type of the style at every level of its class, which costs more than making a new one.
+    TParaInfo &NewParaStyle();
+    std::unique_ptr<TParaInfo> FParaStyle;
     // What the last runs' text styles were found from, and the styles: a run formatted as one of
     // the few before it (most are: writers alternate between a handful) takes its style without
     // its formatting being made and compared. Its font's entry of the font table and the sheet's
     // size are kept too, so a table or sheet that changed makes the style be found anew; dropped
     // with the cache.
-    struct TLastRunStyle {
-        bool Valid = false;
-        TVDRTFCharProperties Props;
+    struct TRunStyleKey {
         bool Unicode = false, Jump = false;
-        int32_t ParaNo = 0, FontCount = 0, TextStyleCount = 0, StyleNo = 0;
-        TVDUnicodeString FontName;
-        int32_t FontCharset = 0;
+        int32_t ParaNo = 0, FontCount = 0, TextStyleCount = 0, FontCharset = 0;
         const TVDStyle *Sheet = nullptr;
         const TCustomVDData *Doc = nullptr;
         const TVDStyleTemplate *ParaTemplate = nullptr, *RTFParaTemplate = nullptr;
+        bool operator==(const TRunStyleKey &) const = default;
     };
-    std::array<TLastRunStyle, 4> FLastRunStyles;
-    size_t FLastRunStyleNext = 0;
-    mutable size_t FLastRunStyleHit = 0;
-    // Fills key with what the text style of a run depends on; the remembered run it equals, or
-    // nullptr.
-    const TLastRunStyle *FindLastRunStyle(TLastRunStyle &key, bool unicode, int32_t paraNo) const;
+    struct TLastRunStyle {
+        bool Valid = false;
+        TRunStyleKey Key;
+        TVDRTFCharProperties Props;
+        TVDUnicodeString FontName;
+        int32_t StyleNo = 0;
+    };
+    std::array<TLastRunStyle, 8> FLastRunStyles;
+    // The entries from the one found last to the one found longest ago.
+    mutable std::array<uint8_t, 8> FLastRunStyleOrder{0, 1, 2, 3, 4, 5, 6, 7};
+    // Moves the entry at place n of the order to its front.
+    void PutLastRunStyleFirst(size_t n) const;
+    // What the text style of a run depends on besides the character properties in force and
+    // their font's name.
+    TRunStyleKey RunStyleKey(bool unicode, int32_t paraNo) const;
+    // The remembered run that has the key, the character properties in force and the font
+    // name, or nullptr.
+    const TLastRunStyle *FindLastRunStyle(const TRunStyleKey &key,
+                                          const TVDUnicodeString &fontName) const;
     void ClearTextStyleCache();
     std::array<TCustomVDData *, 6> FHFData{}; // Header, Footer, HeaderL, FooterL, HeaderF, FooterF
     int32_t FHeaderYMM = -1, FFooterYMM = -1;

@@ -11,10 +11,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace vizivodu {
 
 namespace {
+
+// Units compared as bytes: the standard comparison of 16-bit strings goes unit by unit.
+bool SameUnits(const TVDUnicodeString &a, const TVDUnicodeString &b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * 2) == 0;
+}
 
 int32_t Sign(int32_t v) {
     return v > 0 ? 1 : (v < 0 ? -1 : 0);
@@ -194,6 +200,23 @@ TFontInfo &TVDRTFReaderProperties::NewRunStyle() {
     return *FRunStyle;
 }
 
+TParaInfo &TVDRTFReaderProperties::NewParaStyle() {
+    static const UnicodeString name = TParaInfo(nullptr).GetStyleName();
+    if (!FParaStyle) {
+        FParaStyle = std::make_unique<TParaInfo>(nullptr);
+    } else {
+        // What a reset leaves: the template, the properties changed from it, the name.
+        FParaStyle->Reset();
+        FParaStyle->SetStyleTemplateId(-1);
+        FParaStyle->ModifiedProperties = {};
+        if (FParaStyle->GetStyleName() != name) {
+            FParaStyle->SetStyleName(name);
+        }
+    }
+    FParaStyle->SetStandard(false);
+    return *FParaStyle;
+}
+
 void TVDRTFReaderProperties::ClearTextStyleCache() {
     FTextStyleCache.clear();
     FTextStyleCacheNext = 0;
@@ -202,9 +225,9 @@ void TVDRTFReaderProperties::ClearTextStyleCache() {
     }
 }
 
-const TVDRTFReaderProperties::TLastRunStyle *
-TVDRTFReaderProperties::FindLastRunStyle(TLastRunStyle &key, bool unicode, int32_t paraNo) const {
-    const TVDRTFCharProperties &cp = FReader->CharProps();
+TVDRTFReaderProperties::TRunStyleKey TVDRTFReaderProperties::RunStyleKey(bool unicode,
+                                                                         int32_t paraNo) const {
+    TRunStyleKey key;
     key.Unicode = unicode;
     key.Jump = InHyperlink();
     key.ParaNo = paraNo;
@@ -214,26 +237,34 @@ TVDRTFReaderProperties::FindLastRunStyle(TLastRunStyle &key, bool unicode, int32
     key.Doc = FCurrentVDData;
     key.ParaTemplate = FParaStyleTemplate;
     key.RTFParaTemplate = FRTFParaStyleTemplate;
-    const bool inTable = cp.FFontIndex >= 0 && cp.FFontIndex < key.FontCount;
-    static const TVDUnicodeString noName;
-    const TVDUnicodeString &fontName = inTable ? FReader->FontTable()[cp.FFontIndex].Name : noName;
-    key.FontCharset = inTable ? FReader->FontTable()[cp.FFontIndex].Charset : -1;
-    // From the one found last (runs of one formatting follow one another), the font's name
-    // compared last of all.
-    for (size_t n = 0; n < FLastRunStyles.size(); ++n) {
-        const size_t i = (FLastRunStyleHit + n) % FLastRunStyles.size();
-        const TLastRunStyle &last = FLastRunStyles[i];
-        if (last.Valid && last.Unicode == key.Unicode && last.Jump == key.Jump &&
-            last.ParaNo == key.ParaNo && last.FontCount == key.FontCount &&
-            last.TextStyleCount == key.TextStyleCount && last.Sheet == key.Sheet &&
-            last.Doc == key.Doc && last.ParaTemplate == key.ParaTemplate &&
-            last.RTFParaTemplate == key.RTFParaTemplate && last.FontCharset == key.FontCharset &&
-            last.Props == cp && last.FontName == fontName) {
-            FLastRunStyleHit = i;
+    const int32_t font = FReader->CharProps().FFontIndex;
+    key.FontCharset = font >= 0 && font < key.FontCount ? FReader->FontTable()[font].Charset : -1;
+    return key;
+}
+
+const TVDRTFReaderProperties::TLastRunStyle *
+TVDRTFReaderProperties::FindLastRunStyle(const TRunStyleKey &key,
+                                         const TVDUnicodeString &fontName) const {
+    const TVDRTFCharProperties &cp = FReader->CharProps();
+    // From the one found last (runs of one formatting follow one another, or alternate between
+    // two), the font's name compared last of all.
+    for (size_t n = 0; n < FLastRunStyleOrder.size(); ++n) {
+        const TLastRunStyle &last = FLastRunStyles[FLastRunStyleOrder[n]];
+        if (last.Valid && last.Key == key && last.Props == cp &&
+            SameUnits(last.FontName, fontName)) {
+            PutLastRunStyleFirst(n);
             return &last;
         }
     }
     return nullptr;
+}
+
+void TVDRTFReaderProperties::PutLastRunStyleFirst(size_t n) const {
+    const uint8_t entry = FLastRunStyleOrder[n];
+    for (; n > 0; --n) {
+        FLastRunStyleOrder[n] = FLastRunStyleOrder[n - 1];
+    }
+    FLastRunStyleOrder[0] = entry;
 }
 
 int32_t TVDRTFReaderProperties::FindOrAddTextStyle(bool unicode, int32_t paraNo) {
@@ -246,22 +277,26 @@ int32_t TVDRTFReaderProperties::FindOrAddTextStyle(bool unicode, int32_t paraNo)
         InitNewTextStyle(run, unicode, paraNo);
         return FindOrAddComparedTextStyle(run);
     }
-    TLastRunStyle key;
-    if (const TLastRunStyle *last = FindLastRunStyle(key, unicode, paraNo)) {
+    TRunStyleKey key = RunStyleKey(unicode, paraNo);
+    const TVDRTFCharProperties &cp = FReader->CharProps();
+    static const TVDUnicodeString noName;
+    const TVDUnicodeString &fontName = cp.FFontIndex >= 0 && cp.FFontIndex < key.FontCount
+                                           ? FReader->FontTable()[cp.FFontIndex].Name
+                                           : noName;
+    if (const TLastRunStyle *last = FindLastRunStyle(key, fontName)) {
         return last->StyleNo;
     }
     const int32_t styleNo = FindOrAddCachedTextStyle(unicode, paraNo);
-    const TVDRTFCharProperties &cp = FReader->CharProps();
-    key.Props = cp;
-    if (cp.FFontIndex >= 0 && cp.FFontIndex < key.FontCount) {
-        key.FontName = FReader->FontTable()[cp.FFontIndex].Name;
-    }
     // A style added for this run is counted in the key.
     key.TextStyleCount = FVDStyle->GetTextStyles().GetCount();
-    key.StyleNo = styleNo;
-    key.Valid = true;
-    FLastRunStyles[FLastRunStyleNext] = std::move(key);
-    FLastRunStyleNext = (FLastRunStyleNext + 1) % FLastRunStyles.size();
+    // The one found longest ago written over in place: its strings keep their room.
+    PutLastRunStyleFirst(FLastRunStyleOrder.size() - 1);
+    TLastRunStyle &entry = FLastRunStyles[FLastRunStyleOrder[0]];
+    entry.Key = key;
+    entry.Props = cp;
+    entry.FontName = fontName;
+    entry.StyleNo = styleNo;
+    entry.Valid = true;
     return styleNo;
 }
 
@@ -342,8 +377,7 @@ int32_t TVDRTFReaderProperties::FindOrAddParaStyle() {
     if (ParaStyleMode == vdrsUseSpecified) {
         return FParaStyleNo;
     }
-    TParaInfo run(nullptr);
-    run.SetStandard(false);
+    TParaInfo &run = NewParaStyle();
     AssignRTFParaProps(FReader->Para(), run, FLastMarkerIndex >= 0);
     BindParaStyleToTemplates(run);
     if (ParaStyleMode == vdrsAddIfNeeded) {
