@@ -16,6 +16,7 @@
 
 #include "platform/rtl/System.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -179,8 +180,15 @@ void GetStrongDirections(std::u16string_view text, TVDBiDiMode &start, TVDBiDiMo
 // when a line may break between the two, 1 only where a space stands between them, 2 never.
 
 constexpr int32_t LineBreakClassCount = 22;
-uint8_t GetLineBreakClass(char16_t ch);
-uint8_t GetLineBreakPair(uint8_t before, uint8_t after);
+// The tables behind the two look-ups, read in place: the word scans ask them for every unit.
+extern const std::array<uint8_t, 0x10000> LineBreakClassTable;
+extern const std::array<uint8_t, LineBreakClassCount * LineBreakClassCount> LineBreakPairTable;
+inline uint8_t GetLineBreakClass(char16_t ch) {
+    return LineBreakClassTable[ch];
+}
+inline uint8_t GetLineBreakPair(uint8_t before, uint8_t after) {
+    return LineBreakPairTable[before * LineBreakClassCount + after];
+}
 // Searches p backwards from the 0-based index for the last place a line may end; the result
 // points at the last unit of the line (its trailing spaces included); nullptr when none.
 const char16_t *FindLastLineBreak(const char16_t *p, int32_t index, bool skipSpaceAtIndex,

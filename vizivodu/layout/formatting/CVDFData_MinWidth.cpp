@@ -23,38 +23,38 @@ namespace {
 // trailing spaces do not count. text is the item's text in storage form, read in place.
 template <class TWidthOf>
 int32_t LongestWord(int32_t n, const TWidthOf &widthOf, std::string_view text, bool unicode) {
-    const auto unitAt = [&](int32_t i) { return RawUnitAt(text, static_cast<size_t>(i)); };
-    const auto isSpace = [&](int32_t i) {
-        return unicode ? unitAt(i) == Space : text[static_cast<size_t>(i)] == ' ';
-    };
     int32_t longest = 0;
     int32_t start = 0;
     uint8_t before = 0;
     bool spaceSeen = false;
     int32_t lastNonSpace = -1;
     for (int32_t i = 0; i < n; ++i) {
-        if (isSpace(i)) {
-            spaceSeen = true;
-            continue;
-        }
-        const uint8_t after = unicode ? GetLineBreakClass(unitAt(i)) : 0;
+        const auto at = static_cast<size_t>(i);
         bool breakHere = false;
-        if (lastNonSpace >= 0) {
-            if (!unicode) {
-                breakHere = spaceSeen;
-            } else {
-                uint8_t v = GetLineBreakPair(before, after);
-                if (v == 1 && !spaceSeen) {
-                    v = 2;
-                }
-                breakHere = v < 2;
+        if (unicode) {
+            const char16_t ch = RawUnitAt(text, at);
+            if (ch == Space) {
+                spaceSeen = true;
+                continue;
             }
+            const uint8_t after = GetLineBreakClass(ch);
+            if (lastNonSpace >= 0) {
+                // 1: a break only where a space stands between the two.
+                const uint8_t v = GetLineBreakPair(before, after);
+                breakHere = v == 0 || (v == 1 && spaceSeen);
+            }
+            before = after;
+        } else {
+            if (text[at] == ' ') {
+                spaceSeen = true;
+                continue;
+            }
+            breakHere = lastNonSpace >= 0 && spaceSeen;
         }
         if (breakHere) {
             longest = std::max(longest, widthOf(start, lastNonSpace - start + 1));
             start = i;
         }
-        before = after;
         spaceSeen = false;
         lastNonSpace = i;
     }

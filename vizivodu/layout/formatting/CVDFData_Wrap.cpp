@@ -10,6 +10,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace vizivodu {
 
@@ -403,11 +404,11 @@ bool TVDWrapper::ReadUnits(const TVDRawByteString &text) {
     }
     CheckUnicodeByteLength(text.size());
     FUnits.resize(text.size() / 2);
+    // Raw Unicode is the host's char16_t (little-endian): the units are its bytes.
+    std::memcpy(FUnits.data(), text.data(), FUnits.size() * 2);
     bool asStored = true;
-    for (size_t i = 0; i < FUnits.size(); ++i) {
-        const char16_t ch = RawUnitAt(text, i);
-        FUnits[i] = ch;
-        asStored = asStored && ch != SoftHyphen && ch != NonBreakingHyphen;
+    for (const char16_t ch : FUnits) {
+        asStored &= ch != SoftHyphen && ch != NonBreakingHyphen;
     }
     return asStored || FState.IsSymbolFont;
 }
