@@ -3,6 +3,7 @@
 // the four alignments and justification, line spacing, the simplified right-to-left order and
 // minimum widths.
 #include "vizivodu/layout/formatting/CVDFData.h"
+#include "vizivodu/layout/formatting/CVDFData_p.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/layout/formatting/DrawItemShapes.h"
@@ -13,6 +14,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImgList.h"
 #include "platform/gfx/Picture.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <gtest/gtest.h>
 
@@ -352,6 +354,39 @@ TEST_F(Finish, KeptLongestWordsAnswerAsMeasuring) {
                     << "round " << round << ", item " << i << ", pass " << pass;
             }
         }
+    }
+}
+
+// A kept width answers only its own text: with every text hashing alike, a text of the same
+// length (the same bytes but one, or the same bytes kept one a unit from another block of
+// UTF-16) is measured, not answered from the entry before it.
+TEST_F(Finish, KeptLongestWordsAnswerOnlyTheirOwnText) {
+    const rtl::TScopeExit restore([]() noexcept { TVDLongestWords::SameHashForTesting = false; });
+    TVDLongestWords::SameHashForTesting = true;
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"ab cdef", u"abcde f"},
+        {u"\u0400\u0400\u0400\u0400", u"\u4E00\u4E00\u4E00\u4E00"},
+        {u"\u0400\u4E00\u0400\u0400\u0400", u"\u0400\u0400\u0400\u0400\u4E00"},
+    };
+    gfx::TCanvas &canvas = *Doc.GetCanvas();
+    const auto measured = [&](const std::u16string &text) {
+        test::TTestFormattedDocument alone(&Style);
+        alone.AddNL(text, 0, 0);
+        return alone.CalculateMinItemWidthWrap(0, nullptr, *alone.GetCanvas(), false, false);
+    };
+    for (const auto &[first, second] : cases) {
+        Doc.Clear();
+        Doc.AddNL(first, 0, 0);
+        Doc.AddNL(second, 0, 0);
+        AddShortParagraphs(Doc);
+        const int32_t widthOfFirst =
+            Doc.CalculateMinItemWidthWrap(0, nullptr, canvas, false, false);
+        const int32_t widthOfSecond =
+            Doc.CalculateMinItemWidthWrap(1, nullptr, canvas, false, false);
+        EXPECT_NE(measured(first), measured(second));
+        EXPECT_EQ(widthOfFirst, measured(first));
+        EXPECT_EQ(widthOfSecond, measured(second));
+        EXPECT_EQ(Doc.CalculateMinItemWidthWrap(0, nullptr, canvas, false, false), widthOfFirst);
     }
 }
 
