@@ -336,6 +336,13 @@ bool TVDWrapper::FollowingItemsFit(int32_t room, int32_t charsOnLine) {
     if (FUnicode && !FUnits.empty() && FUnits.back() == SoftHyphen) {
         room -= FState.FontItem->HyphenWidth;
     }
+    // The next item opening a line of its own (or none) ends the word with this one: the scan
+    // for the word's end would stop there at its first step.
+    const int32_t next = FItemNo + 1;
+    if (next >= FDoc.ItemCount() ||
+        (!FDoc.IsItemHiddenInView(next) && FDoc.IsVisibleFromNewLine(next))) {
+        return room >= 0;
+    }
     int32_t endItem = FItemNo;
     int32_t endOffs = FDoc.GetOffsAfterItem(FItemNo);
     FindWordEndAfterItem(FDoc, endItem, endOffs, &FState.WordEnds);
