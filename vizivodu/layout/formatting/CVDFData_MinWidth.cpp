@@ -132,22 +132,34 @@ size_t TVDLongestWords::TContextHash::operator()(const TContext &context) const 
     return h;
 }
 
+bool TVDLongestWords::TContext::Matches(const TSource &source) const {
+    return TextAlign == source.TextAlign && CharExtra == source.CharExtra &&
+           Unicode == source.Unicode && BiDi == source.BiDi &&
+           GraphicInterface == source.GraphicInterface && Font == source.Font;
+}
+
 uint32_t TVDLongestWords::ContextOf(const TSource &source) {
-    if (FLastContextNo != UINT32_MAX && source.Font == FLastContext.Font &&
-        source.TextAlign == FLastContext.TextAlign && source.CharExtra == FLastContext.CharExtra &&
-        source.Unicode == FLastContext.Unicode && source.BiDi == FLastContext.BiDi &&
-        source.GraphicInterface == FLastContext.GraphicInterface) {
-        return FLastContextNo;
+    for (size_t i = 0; i < FRecent.size() && FRecent[i] != UINT32_MAX; ++i) {
+        if (FContextList[FRecent[i]]->Matches(source)) {
+            std::rotate(FRecent.begin(), FRecent.begin() + ptrdiff_t(i),
+                        FRecent.begin() + ptrdiff_t(i) + 1);
+            return FRecent[0];
+        }
     }
-    FLastContext = TContext{.Font = source.Font,
-                            .TextAlign = source.TextAlign,
-                            .CharExtra = source.CharExtra,
-                            .Unicode = source.Unicode,
-                            .BiDi = source.BiDi,
-                            .GraphicInterface = source.GraphicInterface};
-    FLastContextNo =
-        FContexts.try_emplace(FLastContext, static_cast<uint32_t>(FContexts.size())).first->second;
-    return FLastContextNo;
+    const auto [at, added] =
+        FContexts.try_emplace(TContext{.Font = source.Font,
+                                       .TextAlign = source.TextAlign,
+                                       .CharExtra = source.CharExtra,
+                                       .Unicode = source.Unicode,
+                                       .BiDi = source.BiDi,
+                                       .GraphicInterface = source.GraphicInterface},
+                              static_cast<uint32_t>(FContexts.size()));
+    if (added) {
+        FContextList.push_back(&at->first);
+    }
+    std::copy_backward(FRecent.begin(), FRecent.end() - 1, FRecent.end());
+    FRecent[0] = at->second;
+    return FRecent[0];
 }
 
 uint32_t TVDLongestWords::HashOf(const TSource &source, uint32_t context) {
@@ -187,7 +199,8 @@ void TVDLongestWords::Clear() {
     FTextEnd = nullptr;
     FTextRoom = 0;
     FContexts.clear();
-    FLastContextNo = UINT32_MAX;
+    FContextList.clear();
+    FRecent = NoneRecent;
 }
 
 void TVDLongestWords::Grow() {

@@ -6,6 +6,7 @@
 #include "vizivodu/layout/text/VDFontCache.h"
 #include "vizivodu/styles/VDStyle.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -144,6 +145,7 @@ private:
         bool BiDi = false;
         const TVDGraphicInterface *GraphicInterface = nullptr;
         friend bool operator==(const TContext &, const TContext &) = default;
+        bool Matches(const TSource &source) const;
     };
     struct TContextHash {
         size_t operator()(const TContext &context) const;
@@ -173,9 +175,12 @@ private:
     char *FTextEnd = nullptr; // where the next text goes in the last block of FTexts
     size_t FTextRoom = 0;     // bytes left there
     std::unordered_map<TContext, uint32_t, TContextHash> FContexts;
-    // The context of the last look-up: consecutive items mostly share one.
-    TContext FLastContext;
-    uint32_t FLastContextNo = UINT32_MAX;
+    // The contexts by number (keys of FContexts), and the numbers of the few used last, the
+    // latest first: a document's items mostly take turns among a few fonts.
+    std::vector<const TContext *> FContextList;
+    std::array<uint32_t, 4> FRecent = NoneRecent;
+    static constexpr std::array<uint32_t, 4> NoneRecent{UINT32_MAX, UINT32_MAX, UINT32_MAX,
+                                                        UINT32_MAX};
 };
 
 inline bool IsFloatingItem(const TCustomVDItemInfo &item) {

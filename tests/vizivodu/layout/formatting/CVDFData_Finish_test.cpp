@@ -390,6 +390,36 @@ TEST_F(Finish, KeptLongestWordsAnswerOnlyTheirOwnText) {
     }
 }
 
+// The same text in fonts that take turns (more of them than the kept contexts looked at
+// first) is answered in each item's own font.
+TEST_F(Finish, KeptLongestWordsFollowFontsTakingTurns) {
+    std::vector<int32_t> styles;
+    for (int32_t i = 0; i < 6; ++i) {
+        TFontInfo &font = Style.GetTextStyles().Add();
+        font.Assign(Style.GetTextStyles().GetItem(0));
+        font.SetSize(8 + 4 * i);
+        styles.push_back(font.GetIndex());
+    }
+    const int32_t turns[] = {0, 1, 2, 1, 0, 3, 4, 5, 2, 5, 0, 4, 4, 1, 3};
+    for (const int32_t t : turns) {
+        Doc.AddNL(u"ab cdef", styles[size_t(t)], 0);
+    }
+    gfx::TCanvas &canvas = *Doc.GetCanvas();
+    std::vector<int32_t> alone;
+    for (const int32_t styleNo : styles) {
+        test::TTestFormattedDocument one(&Style);
+        one.AddNL(u"ab cdef", styleNo, 0);
+        alone.push_back(one.CalculateMinItemWidthWrap(0, nullptr, *one.GetCanvas(), false, false));
+    }
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < std::size(turns); ++i) {
+            EXPECT_EQ(Doc.CalculateMinItemWidthWrap(int32_t(i), nullptr, canvas, false, false),
+                      alone[size_t(turns[i])])
+                << "item " << i << ", pass " << pass;
+        }
+    }
+}
+
 TEST_F(Finish, MinimumWidthsOfWrappingAndNonWrappingParagraphs) {
     TParaInfo &wrap = AddPara();
     wrap.SetLeftIndent(5);
