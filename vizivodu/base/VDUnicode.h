@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -121,10 +122,13 @@ int32_t TestStringForUnicode(std::string_view s);
 bool StreamHasUTF8ByteOrderMark(rtl::TStream &stream);
 bool FileHasUTF8ByteOrderMark(const rtl::UnicodeString &fileName);
 
-// The UTF-16 code unit at position i of raw little-endian text (2 * i + 1 < raw.size()).
+// The UTF-16 code unit at position i of raw little-endian text (2 * i + 1 < raw.size()). The
+// host is little-endian (VDUnicode.cpp checks), so the unit is its two bytes as they stand:
+// one load.
 inline char16_t RawUnitAt(std::string_view raw, size_t i) {
-    return static_cast<char16_t>(static_cast<uint8_t>(raw[2 * i]) |
-                                 (static_cast<uint8_t>(raw[2 * i + 1]) << 8));
+    char16_t unit = 0;
+    std::memcpy(&unit, raw.data() + 2 * i, 2);
+    return unit;
 }
 
 // ---- Wide-character search ----

@@ -72,12 +72,6 @@ int32_t LongestWord(int32_t n, const TWidthOf &widthOf, std::string_view text, b
 // block's number, or 0 for a text kept as it is. A text of units below 0x80 only takes block 1.
 constexpr uint16_t KeptAsIs = 0;
 
-char16_t UnitAt(const char *raw, size_t i) {
-    char16_t ch = 0;
-    std::memcpy(&ch, raw + 2 * i, 2);
-    return ch;
-}
-
 // Keeps the units of text one byte each at to and answers their block, or KeptAsIs when they
 // are not of one block (to then holds bytes of no use). The loop has no branches, so that the
 // compiler takes many units a step. Blocks are below 512: a signed 16-bit minimum and maximum
@@ -86,7 +80,7 @@ uint16_t KeepInBlock(std::string_view text, char *to) {
     int16_t lowest = INT16_MAX;
     int16_t highest = 0;
     for (size_t i = 0; i < text.size() / 2; ++i) {
-        const char16_t ch = UnitAt(text.data(), i);
+        const char16_t ch = RawUnitAt(text, i);
         const auto block = static_cast<int16_t>(ch >> 7);
         lowest = std::min<int16_t>(lowest, static_cast<int16_t>(block | ((block == 0) << 14)));
         highest = std::max(highest, block);
@@ -113,7 +107,7 @@ bool SameAsKept(const char *kept, std::string_view text, bool unicode) {
     uint32_t differ = 0;
     for (size_t i = 0; i < text.size() / 2; ++i) {
         const auto b = static_cast<uint8_t>(kept[i]);
-        differ |= UnitAt(text.data(), i) ^ (b < 0x80 ? b : first + b);
+        differ |= RawUnitAt(text, i) ^ (b < 0x80 ? b : first + b);
     }
     return differ == 0;
 }
