@@ -16,7 +16,9 @@
 
 #include "platform/rtl/System.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -120,10 +122,13 @@ int32_t TestStringForUnicode(std::string_view s);
 bool StreamHasUTF8ByteOrderMark(rtl::TStream &stream);
 bool FileHasUTF8ByteOrderMark(const rtl::UnicodeString &fileName);
 
-// The UTF-16 code unit at position i of raw little-endian text (2 * i + 1 < raw.size()).
+// The UTF-16 code unit at position i of raw little-endian text (2 * i + 1 < raw.size()). The
+// host is little-endian (VDUnicode.cpp checks), so the unit is its two bytes as they stand:
+// one load.
 inline char16_t RawUnitAt(std::string_view raw, size_t i) {
-    return static_cast<char16_t>(static_cast<uint8_t>(raw[2 * i]) |
-                                 (static_cast<uint8_t>(raw[2 * i + 1]) << 8));
+    char16_t unit = 0;
+    std::memcpy(&unit, raw.data() + 2 * i, 2);
+    return unit;
 }
 
 // ---- Wide-character search ----
@@ -179,8 +184,15 @@ void GetStrongDirections(std::u16string_view text, TVDBiDiMode &start, TVDBiDiMo
 // when a line may break between the two, 1 only where a space stands between them, 2 never.
 
 constexpr int32_t LineBreakClassCount = 22;
-uint8_t GetLineBreakClass(char16_t ch);
-uint8_t GetLineBreakPair(uint8_t before, uint8_t after);
+// The tables behind the two look-ups, read in place: the word scans ask them for every unit.
+extern const std::array<uint8_t, 0x10000> LineBreakClassTable;
+extern const std::array<uint8_t, LineBreakClassCount * LineBreakClassCount> LineBreakPairTable;
+inline uint8_t GetLineBreakClass(char16_t ch) {
+    return LineBreakClassTable[ch];
+}
+inline uint8_t GetLineBreakPair(uint8_t before, uint8_t after) {
+    return LineBreakPairTable[before * LineBreakClassCount + after];
+}
 // Searches p backwards from the 0-based index for the last place a line may end; the result
 // points at the last unit of the line (its trailing spaces included); nullptr when none.
 const char16_t *FindLastLineBreak(const char16_t *p, int32_t index, bool skipSpaceAtIndex,

@@ -151,10 +151,12 @@ constexpr std::array<uint8_t, 0x10000> MakeClassTable() {
     return table;
 }
 
-constexpr std::array<uint8_t, 0x10000> kClassTable = MakeClassTable();
+} // namespace
+
+constinit const std::array<uint8_t, 0x10000> LineBreakClassTable = MakeClassTable();
 
 // Row: class of the earlier character; column: class of the later one.
-constexpr uint8_t kPairTable[LineBreakClassCount * LineBreakClassCount] = {
+constinit const std::array<uint8_t, LineBreakClassCount *LineBreakClassCount> LineBreakPairTable = {
     2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2,
     2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 0, 0, 2, 1, 1, 2, 2, 2, 2, 0, 1, 0, 0, 2, 0, 0, 1, 1,
     0, 0, 2, 1, 2, 2, 2, 1, 1, 1, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 2, 1, 1,
@@ -172,16 +174,6 @@ constexpr uint8_t kPairTable[LineBreakClassCount * LineBreakClassCount] = {
     1, 1, 0, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 0, 0, 2,
     1, 1, 1, 2, 2, 2, 0, 0, 1, 1, 1, 0, 1, 1, 1, 0, 0, 2, 1,
 };
-
-} // namespace
-
-uint8_t GetLineBreakClass(char16_t ch) {
-    return kClassTable[ch];
-}
-
-uint8_t GetLineBreakPair(uint8_t before, uint8_t after) {
-    return kPairTable[before * LineBreakClassCount + after];
-}
 
 const char16_t *FindLastLineBreak(const char16_t *p, int32_t index, bool skipSpaceAtIndex,
                                   bool fromSpaceRun) {

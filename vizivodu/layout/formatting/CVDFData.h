@@ -749,6 +749,8 @@ private:
     std::vector<uint8_t> FHiddenInView;
     uint64_t FHiddenPass = 0;
     bool FindItemHiddenInView(int32_t itemNo);
+    // IsItemHiddenInView for an item whose answer is not kept yet.
+    bool KeepItemHiddenInView(int32_t itemNo);
 
 protected:
     void ForgetMinDocWidth() { FMinDocWidthPPI = 0; }
@@ -765,7 +767,22 @@ public:
     TVDPaginationPass(const TVDPaginationPass &) = delete;
     TVDPaginationPass &operator=(const TVDPaginationPass &) = delete;
     // The outermost pass running on this thread, 0 when none.
-    static uint64_t Current();
+    static uint64_t Current() { return FCurrent; }
+
+private:
+    static inline thread_local uint64_t FCurrent = 0;
 };
+
+// Inline, with the answer kept for the pass read first: layout passes ask this of each item
+// some twenty times.
+inline bool TCustomVDFormattedData::IsItemHiddenInView(int32_t itemNo) {
+    const uint64_t pass = TVDPaginationPass::Current();
+    const auto at = static_cast<size_t>(itemNo);
+    if (pass != 0 && pass == FHiddenPass && at < FHiddenInView.size() &&
+        FHiddenInView.size() == static_cast<size_t>(ItemCount()) && FHiddenInView[at] != 0) {
+        return FHiddenInView[at] == 2;
+    }
+    return KeepItemHiddenInView(itemNo);
+}
 
 } // namespace vizivodu

@@ -1,6 +1,7 @@
 // Minimum widths: how narrow the document (a paragraph section, a line beside floats) can be
 // before a paragraph no longer fits. A paragraph section runs from an item that starts a line
-// by itself to the next one.
+// by itself to the next one. The widths of items' longest words are kept by text and
+// measuring context.
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "vizivodu/base/VDError.h"
@@ -11,6 +12,7 @@
 #include "vizivodu/layout/formatting/CVDFData_p.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -23,38 +25,38 @@ namespace {
 // trailing spaces do not count. text is the item's text in storage form, read in place.
 template <class TWidthOf>
 int32_t LongestWord(int32_t n, const TWidthOf &widthOf, std::string_view text, bool unicode) {
-    const auto unitAt = [&](int32_t i) { return RawUnitAt(text, static_cast<size_t>(i)); };
-    const auto isSpace = [&](int32_t i) {
-        return unicode ? unitAt(i) == Space : text[static_cast<size_t>(i)] == ' ';
-    };
     int32_t longest = 0;
     int32_t start = 0;
     uint8_t before = 0;
     bool spaceSeen = false;
     int32_t lastNonSpace = -1;
     for (int32_t i = 0; i < n; ++i) {
-        if (isSpace(i)) {
-            spaceSeen = true;
-            continue;
-        }
-        const uint8_t after = unicode ? GetLineBreakClass(unitAt(i)) : 0;
+        const auto at = static_cast<size_t>(i);
         bool breakHere = false;
-        if (lastNonSpace >= 0) {
-            if (!unicode) {
-                breakHere = spaceSeen;
-            } else {
-                uint8_t v = GetLineBreakPair(before, after);
-                if (v == 1 && !spaceSeen) {
-                    v = 2;
-                }
-                breakHere = v < 2;
+        if (unicode) {
+            const char16_t ch = RawUnitAt(text, at);
+            if (ch == Space) {
+                spaceSeen = true;
+                continue;
             }
+            const uint8_t after = GetLineBreakClass(ch);
+            if (lastNonSpace >= 0) {
+                // 1: a break only where a space stands between the two.
+                const uint8_t v = GetLineBreakPair(before, after);
+                breakHere = v == 0 || (v == 1 && spaceSeen);
+            }
+            before = after;
+        } else {
+            if (text[at] == ' ') {
+                spaceSeen = true;
+                continue;
+            }
+            breakHere = lastNonSpace >= 0 && spaceSeen;
         }
         if (breakHere) {
             longest = std::max(longest, widthOf(start, lastNonSpace - start + 1));
             start = i;
         }
-        before = after;
         spaceSeen = false;
         lastNonSpace = i;
     }
@@ -64,52 +66,120 @@ int32_t LongestWord(int32_t n, const TWidthOf &widthOf, std::string_view text, b
     return longest;
 }
 
+// A UTF-16 text whose units all lie below 0x80 or in one block of 128 (most texts of one
+// script: Cyrillic, Greek, Latin with its accents) is kept one byte a unit: units below 0x80
+// as they are, the block's units as 0x80 and up. The kept text starts with two bytes: the
+// block's number, or 0 for a text kept as it is. A text of units below 0x80 only takes block 1.
+constexpr uint16_t KeptAsIs = 0;
+
+// Keeps the units of text one byte each at to and answers their block, or KeptAsIs when they
+// are not of one block (to then holds bytes of no use). The loop has no branches, so that the
+// compiler takes many units a step. Blocks are below 512: a signed 16-bit minimum and maximum
+// find them, units below 0x80 (block 0) taken as a block above every other for the minimum.
+uint16_t KeepInBlock(std::string_view text, char *to) {
+    int16_t lowest = INT16_MAX;
+    int16_t highest = 0;
+    for (size_t i = 0; i < text.size() / 2; ++i) {
+        const char16_t ch = RawUnitAt(text, i);
+        const auto block = static_cast<int16_t>(ch >> 7);
+        lowest = std::min<int16_t>(lowest, static_cast<int16_t>(block | ((block == 0) << 14)));
+        highest = std::max(highest, block);
+        to[i] = static_cast<char>((ch & 0x7F) | (ch < 0x80 ? 0 : 0x80));
+    }
+    if (highest == 0) {
+        return 1;
+    }
+    return lowest == highest ? static_cast<uint16_t>(highest) : KeptAsIs;
+}
+
+bool SameAsKept(const char *kept, std::string_view text, bool unicode) {
+    if (!unicode) {
+        return std::memcmp(kept, text.data(), text.size()) == 0;
+    }
+    uint16_t block = 0;
+    std::memcpy(&block, kept, 2);
+    kept += 2;
+    if (block == KeptAsIs) {
+        return std::memcmp(kept, text.data(), text.size()) == 0;
+    }
+    // No early way out: the loop takes many units a step.
+    const auto first = static_cast<uint32_t>(block << 7) - 0x80;
+    uint32_t differ = 0;
+    for (size_t i = 0; i < text.size() / 2; ++i) {
+        const auto b = static_cast<uint8_t>(kept[i]);
+        differ |= RawUnitAt(text, i) ^ (b < 0x80 ? b : first + b);
+    }
+    return differ == 0;
+}
+
 } // namespace
 
-bool TVDLongestWords::TEntry::Holds(const TSource &source, const TKey &key) const {
-    return Hash == key.Hash && Unicode == source.Unicode && BiDi == source.BiDi &&
-           TextAlign == source.TextAlign && CharExtra == source.CharExtra &&
-           GraphicInterface == source.GraphicInterface && FontNo == key.FontNo &&
-           std::string_view(Text, Length) == source.Text;
-}
-
-size_t TVDLongestWords::TFontHash::operator()(const gfx::TLogFont &font) const {
+size_t TVDLongestWords::TContextHash::operator()(const TContext &context) const {
+    const gfx::TLogFont &font = context.Font;
     size_t h = std::hash<std::u16string_view>()(font.lfFaceName);
-    for (const size_t part : {size_t(uint32_t(font.lfHeight)), size_t(uint32_t(font.lfWidth)),
-                              size_t(font.lfWeight) * 2 + font.lfItalic}) {
-        h = h * 31 + part;
-    }
-    return h;
-}
-
-size_t TVDLongestWords::HashOf(const TSource &source, uint32_t fontNo) {
-    size_t h = std::hash<std::string_view>()(source.Text);
     for (const size_t part :
-         {size_t(fontNo), size_t(source.TextAlign), size_t(uint32_t(source.CharExtra))}) {
+         {size_t(uint32_t(font.lfHeight)), size_t(uint32_t(font.lfWidth)),
+          size_t(font.lfWeight) * 2 + font.lfItalic, size_t(context.TextAlign),
+          size_t(uint32_t(context.CharExtra)), size_t(context.Unicode) * 2 + context.BiDi}) {
         h = h * 31 + part;
     }
     return h;
 }
 
-uint32_t TVDLongestWords::FontNoOf(const gfx::TLogFont &font) {
-    if (FLastFontNo != UINT32_MAX && font == FLastFont) {
-        return FLastFontNo;
+bool TVDLongestWords::TContext::Matches(const TSource &source) const {
+    return TextAlign == source.TextAlign && CharExtra == source.CharExtra &&
+           Unicode == source.Unicode && BiDi == source.BiDi &&
+           GraphicInterface == source.GraphicInterface && Font == source.Font;
+}
+
+uint32_t TVDLongestWords::ContextOf(const TSource &source) {
+    for (size_t i = 0; i < FRecent.size() && FRecent[i] != UINT32_MAX; ++i) {
+        if (FContextList[FRecent[i]]->Matches(source)) {
+            std::rotate(FRecent.begin(), FRecent.begin() + ptrdiff_t(i),
+                        FRecent.begin() + ptrdiff_t(i) + 1);
+            return FRecent[0];
+        }
     }
-    FLastFontNo = FFontNos.try_emplace(font, static_cast<uint32_t>(FFontNos.size())).first->second;
-    FLastFont = font;
-    return FLastFontNo;
+    const auto [at, added] =
+        FContexts.try_emplace(TContext{.Font = source.Font,
+                                       .TextAlign = source.TextAlign,
+                                       .CharExtra = source.CharExtra,
+                                       .Unicode = source.Unicode,
+                                       .BiDi = source.BiDi,
+                                       .GraphicInterface = source.GraphicInterface},
+                              static_cast<uint32_t>(FContexts.size()));
+    if (added) {
+        FContextList.push_back(&at->first);
+    }
+    std::copy_backward(FRecent.begin(), FRecent.end() - 1, FRecent.end());
+    FRecent[0] = at->second;
+    return FRecent[0];
+}
+
+uint32_t TVDLongestWords::HashOf(const TSource &source, uint32_t context) {
+    if (SameHashForTesting) {
+        return 0;
+    }
+    const size_t h = std::hash<std::string_view>()(source.Text) * 31 + context;
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+bool TVDLongestWords::Holds(const TEntry &entry, const TSource &source, const TKey &key) const {
+    return entry.Hash == key.Hash && entry.Context == key.Context &&
+           entry.Length == source.Text.size() &&
+           SameAsKept(entry.Text, source.Text, source.Unicode);
 }
 
 int32_t TVDLongestWords::Find(const TSource &source, TKey &key) {
-    key.FontNo = FontNoOf(source.Font);
-    key.Hash = HashOf(source, key.FontNo);
+    key.Context = ContextOf(source);
+    key.Hash = HashOf(source, key.Context);
     if (FSlots.empty()) {
         return -1;
     }
     const size_t mask = FSlots.size() - 1;
     for (size_t i = key.Hash & mask; FSlots[i] != 0; i = (i + 1) & mask) {
         const TEntry &entry = FEntries[FSlots[i] - 1];
-        if (entry.Holds(source, key)) {
+        if (Holds(entry, source, key)) {
             return entry.Width;
         }
     }
@@ -122,8 +192,9 @@ void TVDLongestWords::Clear() {
     FTexts.clear();
     FTextEnd = nullptr;
     FTextRoom = 0;
-    FFontNos.clear();
-    FLastFontNo = UINT32_MAX;
+    FContexts.clear();
+    FContextList.clear();
+    FRecent = NoneRecent;
 }
 
 void TVDLongestWords::Grow() {
@@ -141,39 +212,62 @@ void TVDLongestWords::Grow() {
 // Texts go into blocks of this many bytes (a longer text into one of its own).
 constexpr size_t TextBlockBytes = 64 * 1024;
 
-const char *TVDLongestWords::KeepText(const TVDRawByteString &text) {
-    if (text.size() > FTextRoom) {
-        const size_t bytes = std::max(TextBlockBytes, text.size());
-        FTexts.push_back(std::make_unique_for_overwrite<char[]>(bytes));
+char *TVDLongestWords::Room(size_t bytes) {
+    if (bytes > FTextRoom) {
+        const size_t size = std::max(TextBlockBytes, bytes);
+        FTexts.push_back(std::make_unique_for_overwrite<char[]>(size));
         FTextEnd = FTexts.back().get();
-        FTextRoom = bytes;
+        FTextRoom = size;
     }
     char *at = FTextEnd;
-    std::copy(text.begin(), text.end(), at);
-    FTextEnd += text.size();
-    FTextRoom -= text.size();
+    FTextEnd += bytes;
+    FTextRoom -= bytes;
+    return at;
+}
+
+const char *TVDLongestWords::KeepText(const TSource &source) {
+    const std::string_view text = source.Text;
+    if (!source.Unicode) {
+        char *at = Room(text.size());
+        std::copy(text.begin(), text.end(), at);
+        return at;
+    }
+    char *at = Room(2 + text.size());
+    const uint16_t block = text.size() % 2 == 0 ? KeepInBlock(text, at + 2) : KeptAsIs;
+    std::memcpy(at, &block, 2);
+    if (block == KeptAsIs) {
+        std::copy(text.begin(), text.end(), at + 2);
+    } else {
+        // The half of the room the bytes did not take goes back.
+        FTextEnd -= text.size() / 2;
+        FTextRoom += text.size() / 2;
+    }
     return at;
 }
 
 void TVDLongestWords::Store(const TSource &source, TKey key, int32_t width, int32_t itemCount) {
-    if (FEntries.size() >= 2 * static_cast<size_t>(std::max(itemCount, 0)) + 64) {
+    if (source.Text.size() > UINT32_MAX) {
+        return;
+    }
+    const size_t most = 2 * static_cast<size_t>(std::max(itemCount, 0)) + 64;
+    if (FEntries.size() >= most) {
         Clear();
-        key.FontNo = FontNoOf(source.Font);
-        key.Hash = HashOf(source, key.FontNo);
+        key.Context = ContextOf(source);
+        key.Hash = HashOf(source, key.Context);
+    }
+    if (FEntries.empty()) {
+        // Room for every item's entry at once: growing by doubling would hold the old and
+        // the new copies together.
+        FEntries.reserve(static_cast<size_t>(std::max(itemCount, 0)) + 64);
     }
     if (2 * (FEntries.size() + 1) > FSlots.size()) {
         Grow();
     }
-    FEntries.push_back(TEntry{.Hash = key.Hash,
-                              .Text = KeepText(source.Text),
-                              .GraphicInterface = source.GraphicInterface,
+    FEntries.push_back(TEntry{.Text = KeepText(source),
+                              .Hash = key.Hash,
                               .Length = static_cast<uint32_t>(source.Text.size()),
-                              .FontNo = key.FontNo,
-                              .TextAlign = source.TextAlign,
-                              .CharExtra = source.CharExtra,
-                              .Width = width,
-                              .Unicode = source.Unicode,
-                              .BiDi = source.BiDi});
+                              .Context = key.Context,
+                              .Width = width});
     const size_t mask = FSlots.size() - 1;
     size_t i = key.Hash & mask;
     while (FSlots[i] != 0) {

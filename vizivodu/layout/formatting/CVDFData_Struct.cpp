@@ -22,7 +22,7 @@ bool TCustomVDFormattedData::IsItemInfoHiddenInView(TCustomVDItemInfo &item) {
     return item.IsHiddenNonText();
 }
 
-bool TCustomVDFormattedData::IsItemHiddenInView(int32_t itemNo) {
+bool TCustomVDFormattedData::KeepItemHiddenInView(int32_t itemNo) {
     const uint64_t pass = TVDPaginationPass::Current();
     if (pass == 0 || itemNo < 0 || itemNo >= ItemCount()) {
         return FindItemHiddenInView(itemNo);
@@ -186,7 +186,6 @@ void TCustomVDFormattedData::ExpandToVisibleLine(int32_t firstItemNo, int32_t la
 
 namespace {
 
-thread_local uint64_t PaginationPass = 0;
 thread_local int32_t PaginationPassDepth = 0;
 thread_local uint64_t PaginationPassesBegun = 0;
 
@@ -194,18 +193,14 @@ thread_local uint64_t PaginationPassesBegun = 0;
 
 TVDPaginationPass::TVDPaginationPass() {
     if (PaginationPassDepth++ == 0) {
-        PaginationPass = ++PaginationPassesBegun;
+        FCurrent = ++PaginationPassesBegun;
     }
 }
 
 TVDPaginationPass::~TVDPaginationPass() {
     if (--PaginationPassDepth == 0) {
-        PaginationPass = 0;
+        FCurrent = 0;
     }
-}
-
-uint64_t TVDPaginationPass::Current() {
-    return PaginationPass;
 }
 
 int32_t TCustomVDFormattedData::GetVisibleItemPara(int32_t itemNo) {

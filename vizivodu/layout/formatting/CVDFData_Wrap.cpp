@@ -10,6 +10,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace vizivodu {
 
@@ -129,11 +130,10 @@ void TVDWrapper::SetCurrentTextStyle(int32_t styleNo) {
 
 gfx::TSize TVDWrapper::MeasureRun(int32_t offs, int32_t count) {
     const int32_t unit = FUnicode ? 2 : 1;
-    const bool bidi = FDoc.GetItemBiDiMode(FItemNo) != vdbdUnspecified;
     gfx::TSize size = FGI.TextSize(*FState.Canvas, {.Str = FDrawText->data() + (offs - 1) * unit,
                                                     .Length = count,
                                                     .Unicode = FUnicode,
-                                                    .BiDi = bidi});
+                                                    .BiDi = FBiDi});
     size.cx = ScaleFromFormatCanvas(size.cx, FState.ScaledFormatCanvas);
     size.cy = ScaleFromFormatCanvas(size.cy, FState.ScaledFormatCanvas);
     return size;
@@ -176,11 +176,10 @@ int32_t TVDWrapper::OwnFitSearch(int32_t width, int32_t offs, int32_t upper, TFr
         (FUnicode ? FDrawText->size() / 2 : FDrawText->size()) - static_cast<size_t>(offs - 1));
     const auto widthOf = [&](int32_t k) {
         const int32_t unit = FUnicode ? 2 : 1;
-        const bool bidi = FDoc.GetItemBiDiMode(FItemNo) != vdbdUnspecified;
         int32_t w = FGI.TextSize(*FState.Canvas, {.Str = FDrawText->data() + (offs - 1) * unit,
                                                   .Length = k,
                                                   .Unicode = FUnicode,
-                                                  .BiDi = bidi})
+                                                  .BiDi = FBiDi})
                         .cx;
         if (FUnicode && k > 0 && k < remaining &&
             FUnits[static_cast<size_t>(offs - 1 + k - 1)] == SoftHyphen) {
@@ -242,10 +241,9 @@ int32_t TVDWrapper::CountFittingChars(int32_t width, int32_t offs, int32_t remai
         return 0;
     }
     const int32_t w = ScaleToFormatCanvas(width, FState.ScaledFormatCanvas);
-    const bool bidi = FDoc.GetItemBiDiMode(FItemNo) != vdbdUnspecified;
     const int32_t estimFit = w / std::max(1, FState.FontItem->AverageCharWidth);
     int32_t n;
-    if (FGI.PreferMaxFit(*FState.Canvas, {.Length = remaining, .BiDi = bidi},
+    if (FGI.PreferMaxFit(*FState.Canvas, {.Length = remaining, .BiDi = FBiDi},
                          FState.ScaledFormatCanvas ? vdmcFormatCanvas : vdmcCanvas, estimFit)) {
         gfx::TSize size;
         const int32_t unit = FUnicode ? 2 : 1;
@@ -253,7 +251,7 @@ int32_t TVDWrapper::CountFittingChars(int32_t width, int32_t offs, int32_t remai
                    {.Str = FDrawText->data() + (offs - 1) * unit,
                     .Length = upper,
                     .Unicode = FUnicode,
-                    .BiDi = bidi},
+                    .BiDi = FBiDi},
                    w, n, size);
         n = std::min(n, upper);
         if (FUnicode && !FState.IsSymbolFont && n > 0 && n < remaining &&
@@ -338,6 +336,13 @@ bool TVDWrapper::FollowingItemsFit(int32_t room, int32_t charsOnLine) {
     if (FUnicode && !FUnits.empty() && FUnits.back() == SoftHyphen) {
         room -= FState.FontItem->HyphenWidth;
     }
+    // The next item opening a line of its own (or none) ends the word with this one: the scan
+    // for the word's end would stop there at its first step.
+    const int32_t next = FItemNo + 1;
+    if (next >= FDoc.ItemCount() ||
+        (!FDoc.IsItemHiddenInView(next) && FDoc.IsVisibleFromNewLine(next))) {
+        return room >= 0;
+    }
     int32_t endItem = FItemNo;
     int32_t endOffs = FDoc.GetOffsAfterItem(FItemNo);
     FindWordEndAfterItem(FDoc, endItem, endOffs, &FState.WordEnds);
@@ -403,17 +408,18 @@ bool TVDWrapper::ReadUnits(const TVDRawByteString &text) {
     }
     CheckUnicodeByteLength(text.size());
     FUnits.resize(text.size() / 2);
+    // Raw Unicode is the host's char16_t (little-endian): the units are its bytes.
+    std::memcpy(FUnits.data(), text.data(), FUnits.size() * 2);
     bool asStored = true;
-    for (size_t i = 0; i < FUnits.size(); ++i) {
-        const char16_t ch = RawUnitAt(text, i);
-        FUnits[i] = ch;
-        asStored = asStored && ch != SoftHyphen && ch != NonBreakingHyphen;
+    for (const char16_t ch : FUnits) {
+        asStored &= ch != SoftHyphen && ch != NonBreakingHyphen;
     }
     return asStored || FState.IsSymbolFont;
 }
 
 void TVDWrapper::FormatText(const TVDRawByteString &text, int32_t length) {
     FUnicode = FItem->ItemOptions.Contains(vdioUnicode);
+    FBiDi = FDoc.GetItemBiDiMode(FItemNo) != vdbdUnspecified;
     FTextStyleNo = FDoc.GetActualStyle(*FItem);
     SetCurrentTextStyle(FTextStyleNo);
     const TFontInfo &font = FStyle.GetTextStyles().GetItem(FTextStyleNo);

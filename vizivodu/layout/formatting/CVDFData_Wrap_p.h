@@ -88,6 +88,8 @@ private:
     const TVDRawByteString *FDrawText = nullptr;
     std::u16string &FUnits;
     bool FUnicode = false;
+    // Whether the text item has a reading order of its own, asked once for its fragments.
+    bool FBiDi = false;
     int32_t FTextStyleNo = 0;
 };
 

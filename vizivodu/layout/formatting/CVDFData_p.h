@@ -6,6 +6,7 @@
 #include "vizivodu/layout/text/VDFontCache.h"
 #include "vizivodu/styles/VDStyle.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -119,10 +120,10 @@ public:
         const TVDGraphicInterface *GraphicInterface;
     };
     // What a look-up found out about its source, so that the Store after a failed Find does
-    // not number the font and hash the text again.
+    // not number the context and hash the text again.
     struct TKey {
-        size_t Hash = 0;
-        uint32_t FontNo = 0;
+        uint32_t Hash = 0;
+        uint32_t Context = 0;
     };
     // The width kept for text measured from source; -1 when there is none.
     int32_t Find(const TSource &source, TKey &key);
@@ -130,30 +131,39 @@ public:
     // the document's items (and a few), all go first, so entries of texts no longer there
     // cannot pile up.
     void Store(const TSource &source, TKey key, int32_t width, int32_t itemCount);
+    // Every text hashes alike while set, so that look-ups rest on the texts' comparison alone.
+    static inline bool SameHashForTesting = false;
 
 private:
-    // The fonts are kept once each, numbered, and an entry holds the font's number: a font
-    // (with its face name on the heap) in each entry would hold more than the text does.
-    struct TFontHash {
-        size_t operator()(const gfx::TLogFont &font) const;
-    };
-    // An entry's text is a copy in FTexts, which lives as long as the entry.
-    struct TEntry {
-        size_t Hash = 0;
-        const char *Text = nullptr;
-        const TVDGraphicInterface *GraphicInterface = nullptr;
-        uint32_t Length = 0;
-        uint32_t FontNo = 0;
+    // All that a width depends on besides the text, kept once each and numbered: a font (with
+    // its face name on the heap) in each entry would hold more than the text does.
+    struct TContext {
+        gfx::TLogFont Font;
         uint32_t TextAlign = 0;
         int32_t CharExtra = 0;
-        int32_t Width = 0;
         bool Unicode = false;
         bool BiDi = false;
-        bool Holds(const TSource &source, const TKey &key) const;
+        const TVDGraphicInterface *GraphicInterface = nullptr;
+        friend bool operator==(const TContext &, const TContext &) = default;
+        bool Matches(const TSource &source) const;
     };
-    uint32_t FontNoOf(const gfx::TLogFont &font);
-    static size_t HashOf(const TSource &source, uint32_t fontNo);
-    const char *KeepText(const TVDRawByteString &text);
+    struct TContextHash {
+        size_t operator()(const TContext &context) const;
+    };
+    // An entry's text is kept in FTexts in its stored form (see KeepText), which lives as long
+    // as the entry; Length is the byte length of the text it was made from.
+    struct TEntry {
+        const char *Text = nullptr;
+        uint32_t Hash = 0;
+        uint32_t Length = 0;
+        uint32_t Context = 0;
+        int32_t Width = 0;
+    };
+    uint32_t ContextOf(const TSource &source);
+    static uint32_t HashOf(const TSource &source, uint32_t context);
+    bool Holds(const TEntry &entry, const TSource &source, const TKey &key) const;
+    const char *KeepText(const TSource &source);
+    char *Room(size_t bytes);
     void Clear();
     void Grow();
     // Entries in the order they came, found through FSlots: an open-addressed table of entry
@@ -164,10 +174,13 @@ private:
     std::vector<std::unique_ptr<char[]>> FTexts;
     char *FTextEnd = nullptr; // where the next text goes in the last block of FTexts
     size_t FTextRoom = 0;     // bytes left there
-    std::unordered_map<gfx::TLogFont, uint32_t, TFontHash> FFontNos;
-    // The font of the last look-up: consecutive items mostly share one.
-    gfx::TLogFont FLastFont;
-    uint32_t FLastFontNo = UINT32_MAX;
+    std::unordered_map<TContext, uint32_t, TContextHash> FContexts;
+    // The contexts by number (keys of FContexts), and the numbers of the few used last, the
+    // latest first: a document's items mostly take turns among a few fonts.
+    std::vector<const TContext *> FContextList;
+    std::array<uint32_t, 4> FRecent = NoneRecent;
+    static constexpr std::array<uint32_t, 4> NoneRecent{UINT32_MAX, UINT32_MAX, UINT32_MAX,
+                                                        UINT32_MAX};
 };
 
 inline bool IsFloatingItem(const TCustomVDItemInfo &item) {

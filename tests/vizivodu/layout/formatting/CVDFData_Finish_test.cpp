@@ -3,6 +3,7 @@
 // the four alignments and justification, line spacing, the simplified right-to-left order and
 // minimum widths.
 #include "vizivodu/layout/formatting/CVDFData.h"
+#include "vizivodu/layout/formatting/CVDFData_p.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/layout/formatting/DrawItemShapes.h"
@@ -13,6 +14,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImgList.h"
 #include "platform/gfx/Picture.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <gtest/gtest.h>
 
@@ -351,6 +353,69 @@ TEST_F(Finish, KeptLongestWordsAnswerAsMeasuring) {
                           10 * longestIn(round, i))
                     << "round " << round << ", item " << i << ", pass " << pass;
             }
+        }
+    }
+}
+
+// A kept width answers only its own text: with every text hashing alike, a text of the same
+// length (the same bytes but one, or the same bytes kept one a unit from another block of
+// UTF-16) is measured, not answered from the entry before it.
+TEST_F(Finish, KeptLongestWordsAnswerOnlyTheirOwnText) {
+    const rtl::TScopeExit restore([]() noexcept { TVDLongestWords::SameHashForTesting = false; });
+    TVDLongestWords::SameHashForTesting = true;
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"ab cdef", u"abcde f"},
+        {u"\u0400\u0400\u0400\u0400", u"\u4E00\u4E00\u4E00\u4E00"},
+        {u"\u0400\u4E00\u0400\u0400\u0400", u"\u0400\u0400\u0400\u0400\u4E00"},
+    };
+    gfx::TCanvas &canvas = *Doc.GetCanvas();
+    const auto measured = [&](const std::u16string &text) {
+        test::TTestFormattedDocument alone(&Style);
+        alone.AddNL(text, 0, 0);
+        return alone.CalculateMinItemWidthWrap(0, nullptr, *alone.GetCanvas(), false, false);
+    };
+    for (const auto &[first, second] : cases) {
+        Doc.Clear();
+        Doc.AddNL(first, 0, 0);
+        Doc.AddNL(second, 0, 0);
+        AddShortParagraphs(Doc);
+        const int32_t widthOfFirst =
+            Doc.CalculateMinItemWidthWrap(0, nullptr, canvas, false, false);
+        const int32_t widthOfSecond =
+            Doc.CalculateMinItemWidthWrap(1, nullptr, canvas, false, false);
+        EXPECT_NE(measured(first), measured(second));
+        EXPECT_EQ(widthOfFirst, measured(first));
+        EXPECT_EQ(widthOfSecond, measured(second));
+        EXPECT_EQ(Doc.CalculateMinItemWidthWrap(0, nullptr, canvas, false, false), widthOfFirst);
+    }
+}
+
+// The same text in fonts that take turns (more of them than the kept contexts looked at
+// first) is answered in each item's own font.
+TEST_F(Finish, KeptLongestWordsFollowFontsTakingTurns) {
+    std::vector<int32_t> styles;
+    for (int32_t i = 0; i < 6; ++i) {
+        TFontInfo &font = Style.GetTextStyles().Add();
+        font.Assign(Style.GetTextStyles().GetItem(0));
+        font.SetSize(8 + 4 * i);
+        styles.push_back(font.GetIndex());
+    }
+    const int32_t turns[] = {0, 1, 2, 1, 0, 3, 4, 5, 2, 5, 0, 4, 4, 1, 3};
+    for (const int32_t t : turns) {
+        Doc.AddNL(u"ab cdef", styles[size_t(t)], 0);
+    }
+    gfx::TCanvas &canvas = *Doc.GetCanvas();
+    std::vector<int32_t> alone;
+    for (const int32_t styleNo : styles) {
+        test::TTestFormattedDocument one(&Style);
+        one.AddNL(u"ab cdef", styleNo, 0);
+        alone.push_back(one.CalculateMinItemWidthWrap(0, nullptr, *one.GetCanvas(), false, false));
+    }
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < std::size(turns); ++i) {
+            EXPECT_EQ(Doc.CalculateMinItemWidthWrap(int32_t(i), nullptr, canvas, false, false),
+                      alone[size_t(turns[i])])
+                << "item " << i << ", pass " << pass;
         }
     }
 }

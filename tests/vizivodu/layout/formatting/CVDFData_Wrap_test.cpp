@@ -117,6 +117,20 @@ TEST_F(Wrap, WordSplitOverTwoItemsBreaksBeforeTheWord) {
     EXPECT_EQ(Doc.DocumentHeight, 60);
 }
 
+// A hidden item between the two parts of a word does not end the word: the line still breaks
+// before it.
+TEST_F(Wrap, WordSplitAroundAHiddenItemBreaksBeforeTheWord) {
+    TFontInfo &hidden = Style.GetTextStyles().Add();
+    hidden.Assign(Style.GetTextStyles().GetItem(0));
+    hidden.SetOptions({vdteoHidden});
+    Doc.Width = 110;
+    Doc.AddNL(u"ab cd", 0, 0);
+    Doc.AddNL(u"zz", hidden.GetIndex(), -1);
+    Doc.AddNL(u"efgh", 1, -1);
+    Format();
+    EXPECT_EQ(Lines(), "0:1+2@0,0 20x20 / 0:4+2@0,36 20x20 2:1+4@20,20 80x40");
+}
+
 TEST_F(Wrap, ItemAfterASpaceMovesToTheNextLineWhole) {
     Doc.Width = 60;
     Doc.AddNL(u"ab ", 0, 0);
