@@ -28,16 +28,13 @@ struct TOneChar {
 
 // Whether a UTF-16 run holds a character whose width is adjusted (a soft hyphen, a zero-width
 // space or a word joiner). Most runs hold none; this scan without branches is what they pay,
-// and the compiler runs it in vector registers. Each unit's low and high bytes (little-endian)
-// are compared with those of the three characters as they stand, so no unit is put together.
+// and the compiler runs it in vector registers.
 bool HasAdjustedChar(const TVDTextRun &run) {
     const std::string_view raw(run.Str, 2 * size_t(std::max(run.Length, 0)));
-    uint8_t found = 0;
-    for (size_t i = 0; i < raw.size() / 2; ++i) {
-        const uint8_t low = uint8_t(raw[2 * i]), high = uint8_t(raw[2 * i + 1]);
-        // U+00AD; U+200B and U+2060.
-        found |= uint8_t((low == 0xAD) & (high == 0x00)) |
-                 uint8_t(((low == 0x0B) | (low == 0x60)) & (high == 0x20));
+    uint32_t found = 0;
+    for (int32_t i = 0; i < run.Length; ++i) {
+        const char16_t c = RawUnitAt(raw, size_t(i));
+        found |= uint32_t(c == 0x00AD) | uint32_t(c == 0x200B) | uint32_t(c == 0x2060);
     }
     return found != 0;
 }
