@@ -46,6 +46,14 @@ constexpr std::array<uint8_t, 256> HexDigitValues = [] {
     }
     return values;
 }();
+// The byte a \'hh escape at p (within end) stands for; -1 when p holds none.
+int32_t EscapedByteAt(const uint8_t *p, const uint8_t *end) {
+    if (end - p < 4 || p[0] != '\\' || p[1] != '\'') {
+        return -1;
+    }
+    const uint8_t high = HexDigitValues[p[2]], low = HexDigitValues[p[3]];
+    return (high | low) > 15 ? -1 : high << 4 | low;
+}
 // Not one that ParseByte treats apart (line ends, a control word, a group) nor one that PutChar
 // does (a tab, an end of text).
 constexpr bool IsRunByte(uint8_t c) {
@@ -332,12 +340,8 @@ bool TVDRTFReader::AppendBufferedText() {
             text[length++] = char(*p++);
             continue;
         }
-        if (!escapes || *p != '\\' || end - p < 4 || p[1] != '\'') {
-            break;
-        }
-        const uint8_t high = HexDigitValues[p[2]], low = HexDigitValues[p[3]];
-        const uint8_t value = uint8_t(high << 4 | low);
-        if ((high | low) > 15 || value <= 13) {
+        const int32_t value = escapes ? EscapedByteAt(p, end) : -1;
+        if (value <= 13) {
             break;
         }
         text[length++] = char(value);
@@ -348,9 +352,7 @@ bool TVDRTFReader::AppendBufferedText() {
         return false;
     }
     if (escaped >= 0) {
-        FSkipDestIfUnk = false;
-        FHexHigh = true;
-        FHexValue = uint8_t(escaped & 0xF0);
+        LeaveEscape(uint8_t(escaped));
     }
     FText.append(text, length);
     FInputIndex = size_t(p - FInput.data());
@@ -521,16 +523,11 @@ const uint8_t *TVDRTFReader::SkipBufferedFallback(const uint8_t *p, const uint8_
             --FSkipNext;
             continue;
         }
-        if (!escapes || end - p < 4 || p[0] != '\\' || p[1] != '\'') {
+        const int32_t value = escapes ? EscapedByteAt(p, end) : -1;
+        if (value < 0) {
             break;
         }
-        const uint8_t high = HexDigitValues[p[2]], low = HexDigitValues[p[3]];
-        if ((high | low) > 15) {
-            break;
-        }
-        FSkipDestIfUnk = false;
-        FHexHigh = true;
-        FHexValue = uint8_t(high << 4);
+        LeaveEscape(uint8_t(value));
         p += 4;
         --FSkipNext;
     }
@@ -550,6 +547,8 @@ void TVDRTFReader::AppendBufferedUnicodeChars() {
     const int32_t skip = FRTFState.FCharProps.FSkipAnsiCount;
     const uint8_t *const end = FInput.data() + FInputLength;
     const uint8_t *p = FInput.data() + FInputIndex;
+    // Its own scan of \uN, not ScanControlWord: this loop takes most characters of a file
+    // written outside its code page.
     constexpr ptrdiff_t MaxDigits = 9; // no overflow
     while (end - p > 2 && p[0] == '\\' && p[1] == 'u') {
         const uint8_t *q = p + 2;
@@ -565,8 +564,7 @@ void TVDRTFReader::AppendBufferedUnicodeChars() {
             break;
         }
         p = q + (*q == ' ' ? 1 : 0);
-        const int32_t param = negative ? -value : value;
-        if (const char16_t unit = char16_t(param < 0 ? param + 65536 : param); unit != 0) {
+        if (const char16_t unit = UnicodeUnit(negative ? -value : value); unit != 0) {
             FTextW.push_back(unit);
         }
         FSkipNext = skip;

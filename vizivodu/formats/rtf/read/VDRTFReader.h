@@ -323,6 +323,16 @@ private:
     bool IsBodyUnicodeChar(const TVDRTFControlWord &word) const;
     TVDRTFErrorCode BodyUnicodeChar(const TVDRTFControlWord &word);
     const uint8_t *SkipBufferedFallback(const uint8_t *p, const uint8_t *end);
+    // The state the byte loop leaves after the \'hh escape of value.
+    void LeaveEscape(uint8_t value) {
+        FSkipDestIfUnk = false;
+        FHexHigh = true;
+        FHexValue = uint8_t(value & 0xF0);
+    }
+    // The UTF-16 unit of a \u parameter (a negative one counts from 65536).
+    static char16_t UnicodeUnit(int32_t param) {
+        return char16_t(param < 0 ? param + 65536 : param);
+    }
     void AppendBufferedUnicodeChars();
     TVDRTFErrorCode EndOfDocument();
     TVDRTFErrorCode PushState();

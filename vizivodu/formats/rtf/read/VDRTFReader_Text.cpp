@@ -135,7 +135,7 @@ TVDRTFErrorCode TVDRTFReader::PutBodyWideChar(char16_t wc) {
 }
 
 TVDRTFErrorCode TVDRTFReader::UnicodeChar(int32_t param) {
-    const char16_t unit = char16_t(param < 0 ? param + 65536 : param);
+    const char16_t unit = UnicodeUnit(param);
     const int32_t skip = FRTFState.FCharProps.FSkipAnsiCount;
     switch (FRTFState.rds) {
     case rdsNorm:
