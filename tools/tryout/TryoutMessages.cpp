@@ -96,7 +96,8 @@ rtl::UnicodeString ReadFailureMessage(const rtl::UnicodeString &fileName,
 }
 
 rtl::UnicodeString TextChangesMessage(const rtl::UnicodeString &fileName,
-                                      const vizivodu::TVDFileResult &result) {
+                                      const vizivodu::TVDFileResult &result,
+                                      const rtl::UnicodeString &more) {
     rtl::UnicodeString changes;
     if (result.ZerosReplaced > 0) {
         changes +=
@@ -106,6 +107,7 @@ rtl::UnicodeString TextChangesMessage(const rtl::UnicodeString &fileName,
         changes += u" Текст UTF-16 обрывается на половине знака: последний байт прочитан как "
                    u"знак «\uFFFD».";
     }
+    changes += more;
     return changes.empty() ? changes
                            : u"Файл " + Quoted(fileName) + u" прочитан как текст." + changes;
 }
