@@ -390,12 +390,22 @@ TEST(Vdconvert, RTFFromOtherProgramsShowsTheSameInLibreOfficeInEveryFormat) {
     }
 }
 
-// The usage line was the one English message of the program.
-TEST(Vdconvert, WithoutTwoFilesTellsItsUsageInRussian) {
-    const std::string text = wbtest::RunCommand(
-        "QT_QPA_PLATFORM=offscreen timeout 60 '" WB_VDCONVERT "' only.rtf 2>&1; echo \"exit=$?\"");
-    EXPECT_EQ(text, "Использование: vdconvert ВХОД.(vdf|rtf|txt) ВЫХОД.(vdf|rtf|txt|html|htm|docx) "
-                    "[ВЫХОД ...]\nexit=2\n");
+// Each try-out program called wrongly tells its usage in the same words (the first was once in
+// English, the others began "вызов:").
+TEST(Vdconvert, EveryTryoutProgramTellsItsUsageInOneWording) {
+    const std::pair<const char *, const char *> programs[] = {
+        {WB_VDCONVERT " only.rtf", "Использование: vdconvert ВХОД.(vdf|rtf|txt) "
+                                   "ВЫХОД.(vdf|rtf|txt|html|htm|docx) [ВЫХОД ...]\n"},
+        {WB_VDEDIT, "Использование: vdedit ФАЙЛ.(vdf|rtf|txt)\n"},
+        {WB_VDVIEW, "Использование: vdview ФАЙЛ.(vdf|rtf)\n"
+                    "               vdview --sample ФАЙЛ.vdf\n"},
+    };
+    for (const auto &[command, usage] : programs) {
+        const std::string text =
+            wbtest::RunCommand(std::string("QT_QPA_PLATFORM=offscreen timeout 60 ") + command +
+                               " 2>&1; echo \"exit=$?\"");
+        EXPECT_EQ(text, std::string(usage) + "exit=2\n");
+    }
 }
 
 } // namespace
