@@ -77,6 +77,8 @@ int32_t TCustomVDData::GetOrAddParaStyle(const TParaInfo &paraStyle) {
 // ---- Deleting unused styles ----
 
 void TCustomVDData::DeleteUnusedStyles(bool textStyles, bool paraStyles, bool listStyles) {
+    // Items take new style numbers, and texts whose styles become one are joined.
+    const TVDItemsChange change(*this, 0);
     TVDDeleteUnusedStylesData data(textStyles, paraStyles, listStyles);
     MarkStylesInUse(data);
     DeleteMarkedStyles(data);
@@ -567,6 +569,7 @@ int32_t TCustomVDData::SetListMarkerInfo(int32_t itemNo, int32_t listNo, int32_t
             return index;
         }
     }
+    const TVDItemsChange change(*this, index);
     auto marker =
         std::make_unique<TVDMarkerItemInfo>(this, listNo, listLevel, startFrom, useStartFrom);
     TVDRawByteString text;

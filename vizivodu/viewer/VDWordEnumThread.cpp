@@ -393,6 +393,29 @@ void TVDWordEnumThread::Finish() {
     WaitFor();
 }
 
+bool TVDWordEnumThread::HoldForChange() {
+    // Working, or idle after the whole document; any other status is a change's hold.
+    if (GetStatus() != wsWorking) {
+        return false;
+    }
+    Stop(false, true);
+    return true;
+}
+
+void TVDWordEnumThread::ContinueAfterChange(TCustomVDData *vdData, int32_t itemNo, bool held) {
+    // Working now, the thread was started or let go during the change: it reads the document
+    // already and must not be touched; a new walk starts at the first item anyway.
+    const int32_t status = GetStatus();
+    if (status == wsFinished || status == wsWorking) {
+        return;
+    }
+    LaterSetBackTo(vdData ? vdData->GetSourceVDData() : nullptr, itemNo, 0);
+    if (held) {
+        ContinueCheckWithoutResuming();
+        DoContinueCheck();
+    }
+}
+
 // ---- Restarts after edits ----
 
 // The path of (vdData, itemNo) from the root document; false when the document is not (or no

@@ -53,6 +53,12 @@ public:
     void ContinueCheckWithoutResuming();
     // Stops, terminates and waits for the thread to end.
     void Finish();
+    // Around a change of the document's items that is not the editor's (the Add family,
+    // deletes, new item texts): HoldForChange stops a working (or idle) thread and answers
+    // whether it did; ContinueAfterChange records the restart at (vdData, itemNo) and lets a
+    // thread held so go on. A thread held by a change in progress stays held.
+    bool HoldForChange();
+    void ContinueAfterChange(TCustomVDData *vdData, int32_t itemNo, bool held);
     // The following four run on the user-interface thread while the thread is stopped (or not
     // yet running); vdData may be any document of the tree, an in-place editor's document
     // standing for its cell.
