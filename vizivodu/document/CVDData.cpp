@@ -9,6 +9,7 @@
 #include "vizivodu/document/VDItem_Bullet.h"
 #include "vizivodu/document/VDItem_Control.h"
 #include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/document/VDItemsChange.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDSeqItem.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -390,16 +391,6 @@ void TCustomVDData::DeleteItems(int32_t firstItemNo, int32_t count) {
         FreeItem(i, false);
     }
     FItems->Delete(firstItemNo, count);
-}
-
-TVDItemsChange::TVDItemsChange(TCustomVDData &doc, int32_t firstItemNo)
-    : FDoc(doc), FRoot(doc.GetAbsoluteRootData()), FFirstItemNo(firstItemNo),
-      FHeld(FRoot && FRoot->ItemsChanging()) {}
-
-TVDItemsChange::~TVDItemsChange() {
-    if (FRoot) {
-        FRoot->ItemsChanged(FDoc, std::max(FFirstItemNo, 0), FHeld);
-    }
 }
 
 void TCustomVDData::DeleteSection(const rtl::UnicodeString &cpName) {

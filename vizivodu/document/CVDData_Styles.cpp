@@ -5,6 +5,7 @@
 
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/base/VDUnicode.h"
+#include "vizivodu/document/VDItemsChange.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDSeqItem.h"
 #include "vizivodu/styles/VDStyle.h"
