@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace vizivodu {
 
@@ -109,8 +110,13 @@ void TVDWordEnumThread::Execute() {
             if (Delaying) {
                 continue;
             }
+            const bool await = std::exchange(FAwaitUserInterface, false);
             lock.unlock();
-            if (FViziVodu && CurVDData) {
+            if (await) {
+                // Returns once the user-interface thread checks for calls: in its loop, or
+                // in a Stop, which the status check above then answers.
+                Synchronize([] {});
+            } else if (FViziVodu && CurVDData) {
                 Step();
             }
         }
@@ -412,6 +418,10 @@ void TVDWordEnumThread::ContinueAfterChange(TCustomVDData *vdData, int32_t itemN
     LaterSetBackTo(vdData ? vdData->GetSourceVDData() : nullptr, itemNo, 0);
     if (held) {
         ContinueCheckWithoutResuming();
+        {
+            std::lock_guard<std::mutex> guard(FStateLock);
+            FAwaitUserInterface = true;
+        }
         DoContinueCheck();
     }
 }
