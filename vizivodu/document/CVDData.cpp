@@ -139,7 +139,7 @@ void TCustomVDData::AddItemR(TVDRawByteString text, std::unique_ptr<TCustomVDIte
 }
 
 void TCustomVDData::AddItemAsIsR(TVDRawByteString text, std::unique_ptr<TCustomVDItemInfo> item) {
-    TVDItemsChange change(*this, ItemCount());
+    const TVDItemsChange change(*this, ItemCount());
     if (item->Checkpoint) {
         // The carried checkpoint stays with the document that owns it; a copy becomes pending.
         const TVDCPInfo &carried = *item->Checkpoint;
@@ -149,7 +149,6 @@ void TCustomVDData::AddItemAsIsR(TVDRawByteString text, std::unique_ptr<TCustomV
     SetCP(*item, LastCP, NotAddedCP);
     item->Inserting(this, text, !State.Contains(vdstClearing));
     TCustomVDItemInfo &added = *item;
-    change.SetFirstItemNo(ItemCount());
     FItems->AddObject(std::move(text), std::move(item));
     added.Inserted(this, ItemCount() - 1);
 }

@@ -16,8 +16,6 @@ public:
     ~TVDItemsChange();
     TVDItemsChange(const TVDItemsChange &) = delete;
     TVDItemsChange &operator=(const TVDItemsChange &) = delete;
-    // The first item changed is known only once the change is made (an append).
-    void SetFirstItemNo(int32_t itemNo) { FFirstItemNo = itemNo; }
 
 private:
     TCustomVDData &FDoc;
