@@ -9,6 +9,7 @@
 #include "vizivodu/document/VDItem_Bullet.h"
 #include "vizivodu/document/VDItem_Control.h"
 #include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/document/VDItemsChange.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDSeqItem.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -138,6 +139,7 @@ void TCustomVDData::AddItemR(TVDRawByteString text, std::unique_ptr<TCustomVDIte
 }
 
 void TCustomVDData::AddItemAsIsR(TVDRawByteString text, std::unique_ptr<TCustomVDItemInfo> item) {
+    const TVDItemsChange change(*this, ItemCount());
     if (item->Checkpoint) {
         // The carried checkpoint stays with the document that owns it; a copy becomes pending.
         const TVDCPInfo &carried = *item->Checkpoint;
@@ -383,6 +385,7 @@ void TCustomVDData::DeleteItems(int32_t firstItemNo, int32_t count) {
         return;
     }
     count = std::min(count, ItemCount() - firstItemNo);
+    const TVDItemsChange change(*this, firstItemNo);
     for (int32_t i = firstItemNo; i < firstItemNo + count; ++i) {
         FreeItem(i, false);
     }
@@ -452,6 +455,7 @@ void TCustomVDData::Clear() {
     // Only a list of its own: while a sharing document is destroyed its SharesItems override
     // no longer answers, and the items it shares are not its to free.
     if (!SharesItems() && FItems && FItems == FOwnItems.get()) {
+        const TVDItemsChange change(*this, 0);
         // The sequence list of a root holds only items of its tree, all of which go now: it
         // goes whole, not item by item from its front (n^2 / 2 moves for n notes).
         if (!GetAbsoluteParentData()) {
@@ -540,13 +544,19 @@ TVDRawByteString TCustomVDData::GetTextInItemFormatW(int32_t itemNo, std::u16str
 }
 
 void TCustomVDData::SetItemTextW(int32_t itemNo, std::u16string_view s) {
-    TVDRawByteString stored = GetTextInItemFormatW(itemNo, s);
-    GetItem(itemNo)->ItemText = std::move(stored);
+    ReplaceItemText(itemNo, GetTextInItemFormatW(itemNo, s));
 }
 
 void TCustomVDData::SetItemTextA(int32_t itemNo, const TVDAnsiString &s) {
-    TVDRawByteString stored = GetTextInItemFormatA(itemNo, s);
-    GetItem(itemNo)->ItemText = std::move(stored);
+    ReplaceItemText(itemNo, GetTextInItemFormatA(itemNo, s));
+}
+
+// Marks of misspelt words no longer fit a new text: the item is checked again.
+void TCustomVDData::ReplaceItemText(int32_t itemNo, TVDRawByteString stored) {
+    TCustomVDItemInfo *item = GetItem(itemNo);
+    const TVDItemsChange change(*this, itemNo);
+    item->ItemText = std::move(stored);
+    item->ClearLiveSpellingResult();
 }
 
 TVDRawByteString TCustomVDData::GetItemTextR(int32_t itemNo) {
@@ -554,11 +564,10 @@ TVDRawByteString TCustomVDData::GetItemTextR(int32_t itemNo) {
 }
 
 void TCustomVDData::SetItemTextR(int32_t itemNo, TVDRawByteString s) {
-    TCustomVDItemInfo *item = GetItem(itemNo);
-    if (item->ItemOptions.Contains(vdioUnicode)) {
+    if (GetItem(itemNo)->ItemOptions.Contains(vdioUnicode)) {
         CheckUnicodeByteLength(s.size());
     }
-    item->ItemText = std::move(s);
+    ReplaceItemText(itemNo, std::move(s));
 }
 
 TVDRawByteString TCustomVDData::ReplaceTabs(const TVDRawByteString &s, int32_t styleNo,
@@ -724,6 +733,8 @@ void TCustomVDData::DrainFrom(TCustomVDData *victim) {
     if (!victim || victim == this) {
         return;
     }
+    // The victim's entries stand empty while its items move.
+    const TVDItemsChange leaving(*victim, 0);
     // Items that leave a victim with lists of its own leave those lists too, so that they keep
     // no references to items they no longer hold.
     const bool ownMarkers =

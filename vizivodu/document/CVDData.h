@@ -391,6 +391,14 @@ public:
     virtual rtl::TStringList *GetDocProperties() { return nullptr; }
     virtual TVDExtraDocuments *GetExtraDocuments() { return nullptr; }
     virtual void DoBeforeSaving() {}
+    // ---- Readers of the tree on other threads (the control's live spelling) ----
+    // Asked of the absolute root before items of a document of its tree change (TVDItemsChange):
+    // such readers stop reading the tree; true when one was stopped here and waits for
+    // ItemsChanged to go on. Nothing here.
+    virtual bool ItemsChanging() { return false; }
+    // The change is over: readers take up vdData's items again from firstItemNo (held: the
+    // answer of ItemsChanging). Nothing here.
+    virtual void ItemsChanged(TCustomVDData & /*vdData*/, int32_t /*firstItemNo*/, bool /*held*/) {}
     // The list markers of the part that precedes this document (a page saved on its own): a
     // new marker list continues into it, and a native-format load with vdfoLoadLayout fills
     // it. nullptr here: such a load then drops the numbering it carries.
@@ -978,6 +986,8 @@ private:
 
     // Sequence numbers after a changed start, reset or name: every sequence from the item on.
     void RecountSequencesFrom(TVDSeqItemInfo &item);
+    // Stores text already in the item's format (SetItemText*).
+    void ReplaceItemText(int32_t itemNo, TVDRawByteString stored);
     bool EnumLevel(const TVDEnumItemsProc &proc, int32_t &userData1,
                    const rtl::UnicodeString &userData2);
     TCustomVDItemInfo *FindPrevItemOfClassInside(TCustomVDData &data, int32_t fromItemNo,

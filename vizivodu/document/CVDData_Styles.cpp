@@ -5,6 +5,7 @@
 
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/base/VDUnicode.h"
+#include "vizivodu/document/VDItemsChange.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDSeqItem.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -77,6 +78,8 @@ int32_t TCustomVDData::GetOrAddParaStyle(const TParaInfo &paraStyle) {
 // ---- Deleting unused styles ----
 
 void TCustomVDData::DeleteUnusedStyles(bool textStyles, bool paraStyles, bool listStyles) {
+    // Items take new style numbers, and texts whose styles become one are joined.
+    const TVDItemsChange change(*this, 0);
     TVDDeleteUnusedStylesData data(textStyles, paraStyles, listStyles);
     MarkStylesInUse(data);
     DeleteMarkedStyles(data);
@@ -567,6 +570,7 @@ int32_t TCustomVDData::SetListMarkerInfo(int32_t itemNo, int32_t listNo, int32_t
             return index;
         }
     }
+    const TVDItemsChange change(*this, index);
     auto marker =
         std::make_unique<TVDMarkerItemInfo>(this, listNo, listLevel, startFrom, useStartFrom);
     TVDRawByteString text;

@@ -3,6 +3,7 @@
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "vizivodu/base/VDGrIn.h"
+#include "vizivodu/document/VDItemsChange.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
 #include "vizivodu/layout/formatting/VDTailPixels.h"
 
@@ -330,6 +331,8 @@ void TCustomVDFormattedData::FormatParasRun(int32_t startDrawItemNo, int32_t end
 
 void TCustomVDFormattedData::DeleteParas(int32_t firstItemNo, int32_t lastItemNo) {
     ExpandToPara(firstItemNo, lastItemNo, firstItemNo, lastItemNo);
+    // The reformatting below renumbers the items' draw items too.
+    const TVDItemsChange change(*this, firstItemNo);
     int32_t f2 = firstItemNo > 0 ? firstItemNo - 1 : firstItemNo;
     int32_t l2 = lastItemNo < ItemCount() - 1 ? lastItemNo + 1 : lastItemNo;
     ExpandToVisiblePara(f2, l2, f2, l2);
