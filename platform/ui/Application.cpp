@@ -124,6 +124,10 @@ void PostMessage(TControl *control, uint32_t msg, WPARAM wParam, LPARAM lParam) 
     SchedulePostedMessages();
 }
 
+void QueueCall(std::function<void()> call) {
+    qt::PostCall(nullptr, std::move(call));
+}
+
 int ProcessPostedMessagesForTesting() {
     return ProcessPostedMessages();
 }
