@@ -84,6 +84,9 @@ void RegisterControl(TControl *control) {
 
 void UnregisterControl(TControl *control) {
     LiveControls().erase(control);
+    // A control made later at the same address must not receive what was left for this one.
+    std::erase_if(PostedQueue(),
+                  [control](const PostedMessage &pm) { return pm.control == control; });
 }
 
 bool IsLiveControl(const TControl *control) {
