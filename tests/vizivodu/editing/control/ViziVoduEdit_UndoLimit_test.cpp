@@ -1,6 +1,7 @@
 // The editor with undo switched off (UndoLimit 0) or limited: a selection of several items
 // deleted through every road that deletes one (keys, cut, typing and pasting over it, moving it
-// by drag and drop, a cell editor that copies the main editor's limit).
+// by drag and drop, a cell editor that copies the main editor's limit), and the undo and redo
+// lists emptied when undo is switched off, also in an open cell editor.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
@@ -141,4 +142,90 @@ TEST(EditorUndoLimit, ASelectionOfSeveralItemsIsDeletedWithUndoOffOrLimited) {
         EXPECT_NO_THROW(text = DeleteAcrossThreeParagraphsOfACell(limit));
         EXPECT_EQ(text, expected);
     }
+}
+
+// Groups kept from before undo was switched off were replayed over a document changed since
+// without records: undo removed a letter nobody typed, or failed with std::out_of_range.
+TEST(EditorUndoLimit, SwitchingUndoOffEmptiesTheUndoAndRedoLists) {
+    struct TCase {
+        const char *Name;
+        std::function<void(test::TEditorFixture &)> Recorded;
+        std::function<void(test::TEditorFixture &)> Unrecorded;
+    } cases[] = {
+        {"typing, then typing before it",
+         [](test::TEditorFixture &f) {
+             f.SetCaret(0, 4);
+             f.Editor->Perform(ui::WM_CHAR, u'a');
+             f.Editor->Perform(ui::WM_CHAR, u'b');
+         },
+         [](test::TEditorFixture &f) {
+             f.SetCaret(0, 1);
+             f.Editor->Perform(ui::WM_CHAR, u'c');
+             f.Editor->Perform(ui::WM_CHAR, u'd');
+         }},
+        {"typing, then deleting all",
+         [](test::TEditorFixture &f) {
+             f.SetCaret(0, 4);
+             f.Editor->Perform(ui::WM_CHAR, u'a');
+         },
+         [](test::TEditorFixture &f) {
+             f.Editor->SelectAll();
+             f.Editor->KeyPressForTesting(ui::VK_DELETE);
+         }},
+        {"typing undone, then typing before it",
+         [](test::TEditorFixture &f) {
+             f.SetCaret(0, 4);
+             f.Editor->Perform(ui::WM_CHAR, u'a');
+             f.Editor->Perform(ui::WM_CHAR, u'b');
+             f.Editor->Undo();
+         },
+         [](test::TEditorFixture &f) {
+             f.SetCaret(0, 1);
+             f.Editor->Perform(ui::WM_CHAR, u'c');
+         }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TEditorFixture f({u"one", u"two"});
+        c.Recorded(f);
+        f.Editor->SetUndoLimit(0);
+        EXPECT_EQ(f.Editor->UndoAction(), vdutNone);
+        EXPECT_EQ(f.Editor->RedoAction(), vdutNone);
+        c.Unrecorded(f);
+        const std::string unrecorded = f.VDFBytes();
+        test::TBeepCounter beeps;
+        EXPECT_NO_THROW(f.Editor->Undo());
+        EXPECT_NO_THROW(f.Editor->Redo());
+        EXPECT_EQ(f.VDFBytes(), unrecorded);
+        EXPECT_EQ(beeps.Count, 2);
+        // Switched on again, it records from there.
+        f.Editor->SetUndoLimit(-1);
+        f.SetCaret(0, 1);
+        f.Editor->Perform(ui::WM_CHAR, u'z');
+        f.Editor->Undo();
+        EXPECT_EQ(f.VDFBytes(), unrecorded);
+        EXPECT_EQ(f.Editor->UndoAction(), vdutNone);
+    }
+}
+
+// A cell editor takes the main editor's limit when it opens; switched off while it is open, it
+// went on recording, and undo in the cell replayed what the main editor no longer kept.
+TEST(EditorUndoLimit, AnOpenCellEditorFollowsTheMainEditorsUndoLimit) {
+    test::TInplaceFixture t;
+    t.Table->EditCell(0, 0);
+    t.Settle();
+    TVDTableInplaceEdit *e = t.Editor();
+    ASSERT_NE(e, nullptr);
+    e->Perform(ui::WM_CHAR, u'a');
+    ASSERT_EQ(t.F.Editor->UndoAction(), vdutTyping);
+    t.F.Editor->SetUndoLimit(0);
+    EXPECT_EQ(e->GetUndoLimit(), 0);
+    EXPECT_EQ(t.F.Editor->UndoAction(), vdutNone);
+    e->Perform(ui::WM_CHAR, u'b');
+    EXPECT_EQ(t.F.Editor->UndoAction(), vdutNone);
+    EXPECT_EQ(e->UndoAction(), vdutNone);
+    t.F.Editor->SetUndoLimit(5);
+    EXPECT_EQ(e->GetUndoLimit(), -1);
+    e->Perform(ui::WM_CHAR, u'c');
+    EXPECT_EQ(t.F.Editor->UndoAction(), vdutTyping);
 }
