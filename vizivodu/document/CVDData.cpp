@@ -691,7 +691,9 @@ void TCustomVDData::AssignItemsFrom(TCustomVDData &source) {
 }
 
 void TCustomVDData::AppendFrom(TCustomVDData &source) {
-    for (int32_t i = 0; i < source.ItemCount(); ++i) {
+    // The count of the start: a document appended to itself grows while it is copied.
+    const int32_t count = source.ItemCount();
+    for (int32_t i = 0; i < count; ++i) {
         TCustomVDItemInfo *original = source.GetItem(i);
         std::unique_ptr<TCustomVDItemInfo> copy = original->CreateCopy(this, true);
         if (!copy->GetBoolValue(vdbpValid)) {

@@ -1,6 +1,6 @@
-// Special items and the lists that number them when items come in raw (AddItemR, AddItemAsIsR)
-// or are drained from another document, and then go (the document destroyed or cleared, the
-// items deleted and the rest saved).
+// Special items and the lists that number them when items come in raw (AddItemR, AddItemAsIsR),
+// are drained from another document or appended from the document itself, and then go (the
+// document destroyed or cleared, the items deleted and the rest saved).
 #include "vizivodu/document/CVDData.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
@@ -156,4 +156,17 @@ TEST_F(DocumentLists, DrainedMarkersJoinTheTargetsListAndAreNumbered) {
     EXPECT_EQ(target.GetSeqList(false)->Count(), 1);
     EXPECT_EQ(victim.GetMarkers(false), nullptr);
     EXPECT_EQ(victim.GetSeqList(false), nullptr);
+}
+
+// Appended to itself the document grew while it was copied, and the copying never ended. Every
+// item of the start is copied once, in order, the special items listed with the rest.
+TEST_F(DocumentLists, ADocumentAppendedToItselfIsCopiedOnce) {
+    TTestDocument doc(&Style);
+    AddListedParagraph(doc, u"a");
+    doc.AddNL(u"b", 0, 0);
+    doc.AppendFrom(doc);
+    EXPECT_EQ(Dump(doc), "P0:#-11 | L0:a | P0:b | P0:#-11 | L0:a | P0:b");
+    ASSERT_EQ(MarkerCount(doc), 2);
+    EXPECT_EQ(doc.GetMarkers(false)->Get(1), doc.GetItem(3));
+    EXPECT_EQ(doc.GetMarkers(false)->Get(1)->Counter, 2);
 }
