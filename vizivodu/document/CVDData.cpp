@@ -46,19 +46,7 @@ void LeaveListsOfNestedItems(TCustomVDItemInfo &item, bool clearing) {
         for (int32_t i = 0; i < sub->ItemCount(); ++i) {
             TCustomVDItemInfo &nested = *sub->GetItem(i);
             LeaveListsOfNestedItems(nested, clearing);
-            const TVDSeqList *seqs = sub->GetSeqList(false);
-            if (seqs && seqs->IndexOf(&nested) >= 0) {
-                sub->DeleteSeqFromList(nested, clearing);
-            }
-            const auto *marker = dynamic_cast<const TVDMarkerItemInfo *>(&nested);
-            const TVDMarkerList *markers = marker ? sub->GetMarkers(false) : nullptr;
-            if (markers && markers->IndexOf(marker) >= 0) {
-                sub->DeleteMarkerFromList(nested, clearing);
-            }
-            const std::vector<TCustomVDItemInfo *> *fields = sub->GetPrintFieldList(false);
-            if (fields && std::find(fields->begin(), fields->end(), &nested) != fields->end()) {
-                sub->DeletePrintFieldFromList(nested);
-            }
+            sub->DoOnDeleteSpecialItem(nested, clearing);
         }
     }
 }
@@ -712,7 +700,9 @@ void TCustomVDData::AssignItemsFrom(TCustomVDData &source) {
 }
 
 void TCustomVDData::AppendFrom(TCustomVDData &source) {
-    for (int32_t i = 0; i < source.ItemCount(); ++i) {
+    // The count of the start: a document appended to itself grows while it is copied.
+    const int32_t count = source.ItemCount();
+    for (int32_t i = 0; i < count; ++i) {
         TCustomVDItemInfo *original = source.GetItem(i);
         std::unique_ptr<TCustomVDItemInfo> copy = original->CreateCopy(this, true);
         if (!copy->GetBoolValue(vdbpValid)) {
@@ -735,24 +725,18 @@ void TCustomVDData::DrainFrom(TCustomVDData *victim) {
     }
     // The victim's entries stand empty while its items move.
     const TVDItemsChange leaving(*victim, 0);
-    // Items that leave a victim with lists of its own leave those lists too, so that they keep
-    // no references to items they no longer hold.
-    const bool ownMarkers =
-        victim->GetMarkers(false) && victim->GetMarkers(false) != GetMarkers(false);
-    const bool ownSeqs =
-        victim->GetSeqList(false) && victim->GetSeqList(false) != GetSeqList(false);
-    const bool ownFields = victim->GetPrintFieldList(false) &&
-                           victim->GetPrintFieldList(false) != GetPrintFieldList(false);
-    for (int32_t i = 0; i < victim->ItemCount(); ++i) {
-        TCustomVDItemInfo &item = *victim->GetItem(i);
-        if (ownMarkers) {
-            victim->DeleteMarkerFromList(item, true);
-        }
-        if (ownSeqs) {
-            victim->DeleteSeqFromList(item, true);
-        }
-        if (ownFields) {
-            victim->DeletePrintFieldFromList(item);
+    // A victim in this document's tree shares its lists, where its items stay. Otherwise they
+    // leave the victim's own lists, which then keep no references to items they no longer
+    // hold, and join this document's, where its markers and sequences are numbered.
+    const auto same = [](const void *victimList, const void *ownList) {
+        return victimList && victimList == ownList;
+    };
+    const bool sharedLists = same(victim->GetMarkers(false), GetMarkers(false)) ||
+                             same(victim->GetSeqList(false), GetSeqList(false)) ||
+                             same(victim->GetPrintFieldList(false), GetPrintFieldList(false));
+    if (!sharedLists) {
+        for (int32_t i = 0; i < victim->ItemCount(); ++i) {
+            victim->DoOnDeleteSpecialItem(*victim->GetItem(i), true);
         }
     }
     // Each item carries its checkpoint along (AddItemR turns it into a pending one here); the
@@ -764,6 +748,9 @@ void TCustomVDData::DrainFrom(TCustomVDData *victim) {
         }
         TVDRawByteString text = std::move(item->ItemText);
         AddItemR(std::move(text), std::move(item), true);
+        if (!sharedLists) {
+            DoOnAddSpecialItem(ItemCount() - 1);
+        }
     }
     if (victim->NotAddedCP) {
         if (!NotAddedCP) {

@@ -428,10 +428,24 @@ void TCustomVDData::DoOnAddSpecialItem(int32_t itemNo) {
     AddPrintFieldInList(itemNo);
 }
 
+// Freeing an item, moving it to an undo list or to another document passes here. An item that
+// never joined a list (appended raw, with AddItemR or AddItemAsIsR) leaves none: the single
+// operations keep their index error for callers that know the item is listed.
 void TCustomVDData::DoOnDeleteSpecialItem(TCustomVDItemInfo &item, bool clearing) {
-    DeleteSeqFromList(item, clearing);
-    DeleteMarkerFromList(item, clearing);
-    DeletePrintFieldFromList(item);
+    const TVDSeqList *seqs = ItemCast<TVDSeqItemInfo>(&item) ? GetSeqList(false) : nullptr;
+    if (seqs && seqs->IndexOf(&item) >= 0) {
+        DeleteSeqFromList(item, clearing);
+    }
+    const auto *marker = ItemCast<TVDMarkerItemInfo>(&item);
+    const TVDMarkerList *markers = marker ? GetMarkers(false) : nullptr;
+    if (markers && markers->IndexOf(marker) >= 0) {
+        DeleteMarkerFromList(item, clearing);
+    }
+    const std::vector<TCustomVDItemInfo *> *fields =
+        item.GetBoolValue(vdbpIsPrintField) ? GetPrintFieldList(false) : nullptr;
+    if (fields && std::find(fields->begin(), fields->end(), &item) != fields->end()) {
+        DeletePrintFieldFromList(item);
+    }
 }
 
 void TCustomVDData::AddMarkerInList(int32_t itemNo) {

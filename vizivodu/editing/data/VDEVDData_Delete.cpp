@@ -18,6 +18,29 @@ TVDTableItemInfo *PartlySelectedTable(TCustomVDItemInfo *item) {
     return ItemCast<TVDTableItemInfo>(item);
 }
 
+// The caret's item joined with the next one where they can be (one item more removed), the caret
+// kept in the joined text.
+void JoinAtCaret(TVDEditVDData &doc, int32_t &caretItemNo, int32_t &caretOffs, int32_t &removed) {
+    caretItemNo = std::clamp(caretItemNo, 0, doc.ItemCount() - 1);
+    if (caretItemNo + 1 < doc.ItemCount() &&
+        doc.CanConcateItems(caretItemNo, doc.GetItem(caretItemNo), doc.GetItem(caretItemNo + 1),
+                            false, false)) {
+        const int32_t len =
+            doc.GetItem(caretItemNo)->IsText() && !doc.GetItem(caretItemNo)->ItemText.empty()
+                ? doc.ItemLength(caretItemNo)
+                : 0;
+        const bool firstEmpty = len == 0 && doc.GetItem(caretItemNo)->IsText();
+        doc.Do_Concate(caretItemNo);
+        ++removed;
+        if (firstEmpty) {
+            caretOffs = doc.GetOffsBeforeItem(caretItemNo);
+        } else {
+            caretOffs = std::min(caretOffs, len + 1);
+        }
+    }
+    caretItemNo = std::clamp(caretItemNo, 0, doc.ItemCount() - 1);
+}
+
 } // namespace
 
 bool TVDEditVDData::CanDelete() {
@@ -267,57 +290,48 @@ bool TVDEditVDData::DeleteSelection_() {
     if (GetItem(e)->IsText() && GetItem(e)->StyleNo == FCurTextStyleNo) {
         lineTag = GetItem(e)->Tag;
     }
-    Deselect(nullptr, false);
-    if (s > 0 && a <= GetOffsBeforeItem(s) && GetItem(s)->GetSameAsPrev() &&
-        GetItem(s - 1)->StyleNo != StyleNoListMarker) {
-        --s;
-        a = GetOffsAfterItem(s);
-    }
-    if (GetItem(s)->StyleNo == StyleNoListMarker && s + 1 < ItemCount()) {
-        ++s;
-        a = GetOffsBeforeItem(s);
-    }
-    if (GetItem(e)->StyleNo == StyleNoListMarker && e + 1 < ItemCount()) {
-        ++e;
-        b = GetOffsBeforeItem(e);
-    }
-    const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(s, e);
-    KeepFirstParaCheckpoint(s, a, e, b);
-    bool fullReformat = false;
-    int32_t caretItemNo = s, caretOffs = a, removed = 0;
-    if (s < e || a < b) {
-        DeleteRange(s, a, e, b, fullReformat, caretItemNo, caretOffs, removed, &lineTag);
-    }
-    caretItemNo = std::clamp(caretItemNo, 0, ItemCount() - 1);
-    if (caretItemNo + 1 < ItemCount() && CanConcateItems(caretItemNo, GetItem(caretItemNo),
-                                                         GetItem(caretItemNo + 1), false, false)) {
-        const int32_t len =
-            GetItem(caretItemNo)->IsText() && !GetItem(caretItemNo)->ItemText.empty()
-                ? ItemLength(caretItemNo)
-                : 0;
-        const bool firstEmpty = len == 0 && GetItem(caretItemNo)->IsText();
-        Do_Concate(caretItemNo);
-        ++removed;
-        if (firstEmpty) {
-            caretOffs = GetOffsBeforeItem(caretItemNo);
-        } else {
-            caretOffs = std::min(caretOffs, len + 1);
+    // Until the range is formatted again the draw items (the caret's among them) name items
+    // that are gone: no resizer is made from them meanwhile, and the old one goes with the
+    // selection it stood for.
+    DestroyResizer();
+    {
+        const rtl::TFlagScope invalidSelection(State, vdstInvalidSelection);
+        Deselect(nullptr, false);
+        if (s > 0 && a <= GetOffsBeforeItem(s) && GetItem(s)->GetSameAsPrev() &&
+            GetItem(s - 1)->StyleNo != StyleNoListMarker) {
+            --s;
+            a = GetOffsAfterItem(s);
         }
-    }
-    caretItemNo = std::clamp(caretItemNo, 0, ItemCount() - 1);
-    int32_t first = 0, last = 0;
-    ExpandToPara(caretItemNo, caretItemNo, first, last);
-    bool fr = false;
-    Do_Para(first, last, GetItem(caretItemNo)->ParaNo, fr);
-    LaterSetBackLiveSpellingTo(caretItemNo, 0, true);
-    Reformat_(fullReformat || fr, startDI, endDI, -removed);
-    caretOffs =
-        std::clamp(caretOffs, GetOffsBeforeItem(caretItemNo), GetOffsAfterItem(caretItemNo));
-    ShowCaretAt(caretItemNo, caretOffs);
-    RenumberAfterDeletion(renumber, first);
-    if (dropItemsFromEnd > 0 && dropItemsFromEnd <= ItemCount()) {
-        drop->ItemNo = ItemCount() - dropItemsFromEnd;
-        drop->ItemOffs = GetOffsAfterItem(drop->ItemNo) - dropOffsFromEnd;
+        if (GetItem(s)->StyleNo == StyleNoListMarker && s + 1 < ItemCount()) {
+            ++s;
+            a = GetOffsBeforeItem(s);
+        }
+        if (GetItem(e)->StyleNo == StyleNoListMarker && e + 1 < ItemCount()) {
+            ++e;
+            b = GetOffsBeforeItem(e);
+        }
+        const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(s, e);
+        KeepFirstParaCheckpoint(s, a, e, b);
+        bool fullReformat = false;
+        int32_t caretItemNo = s, caretOffs = a, removed = 0;
+        if (s < e || a < b) {
+            DeleteRange(s, a, e, b, fullReformat, caretItemNo, caretOffs, removed, &lineTag);
+        }
+        JoinAtCaret(*this, caretItemNo, caretOffs, removed);
+        int32_t first = 0, last = 0;
+        ExpandToPara(caretItemNo, caretItemNo, first, last);
+        bool fr = false;
+        Do_Para(first, last, GetItem(caretItemNo)->ParaNo, fr);
+        LaterSetBackLiveSpellingTo(caretItemNo, 0, true);
+        Reformat_(fullReformat || fr, startDI, endDI, -removed);
+        caretOffs =
+            std::clamp(caretOffs, GetOffsBeforeItem(caretItemNo), GetOffsAfterItem(caretItemNo));
+        ShowCaretAt(caretItemNo, caretOffs);
+        RenumberAfterDeletion(renumber, first);
+        if (dropItemsFromEnd > 0 && dropItemsFromEnd <= ItemCount()) {
+            drop->ItemNo = ItemCount() - dropItemsFromEnd;
+            drop->ItemOffs = GetOffsAfterItem(drop->ItemNo) - dropOffsFromEnd;
+        }
     }
     SetCurTextStyleNo(savedTextStyle);
     Change();

@@ -253,7 +253,13 @@ void TVDEditVDData::Do_DeleteItems(int32_t startItemNo, int32_t endItemNo, bool 
         list->AddInfo(std::move(record));
     }
     if (!info) {
-        DeleteItems(startItemNo, endItemNo - startItemNo + 1);
+        // Freed here as Do_DeleteItem frees one, not through DeleteItems: its deselection
+        // announces a selection, and the caret's draw items still name the items deleted so far
+        // (the caller formats only after the whole deletion).
+        for (int32_t i = endItemNo; i >= startItemNo; --i) {
+            FreeItem(i, false);
+            GetItems().Delete(i);
+        }
         return;
     }
     for (int32_t i = endItemNo; i >= startItemNo; --i) {

@@ -1,5 +1,6 @@
 // List commands in the editable document: applying, changing, re-levelling and removing the
-// markers of the selected paragraphs in one undo group, undone and redone to the exact bytes.
+// markers of the selected paragraphs in one undo group, undone and redone to the exact bytes;
+// markers deleted with their paragraphs, also one that joined no list.
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "tests/vizivodu/editing/EditTestSupport.h"
@@ -167,6 +168,33 @@ TEST(EditLists, BackspaceAtTheStartOfAListItemRemovesItsMarker) {
     EXPECT_EQ(d.Paragraphs(), "-:abc -:def");
     EXPECT_EQ(d.Doc().GetMarkers(false), nullptr);
     d.ExpectUndoRestores(vdutDelete);
+}
+
+// A marker appended raw (AddItemR) joined no list. Deleted into the undo list beside a listed
+// one, it raised the list's index error after its record had gone into the group, leaving the
+// deletion half done; it now leaves no list, and undo brings it back into the list.
+TEST(EditLists, AMarkerAddedRawIsDeletedIntoTheUndoListAndBack) {
+    TListDoc d({u"one"});
+    auto raw = std::make_unique<TVDMarkerItemInfo>(&d.Doc(), 0, 0, 1, false);
+    raw->ParaNo = 0;
+    d.Doc().AddItemR({}, std::move(raw), true);
+    d.Doc().AddNL(u"raw", 0, -1);
+    d.Doc().SetListMarkerInfo(-1, 0, 0, 1, 0, false);
+    d.Doc().AddNL(u"listed", 0, -1);
+    d.Format();
+    ASSERT_EQ(d.Doc().GetMarkers(false)->Count(), 1);
+    d.Select(0, 4, 2, 4);
+    EXPECT_NO_THROW(EXPECT_TRUE(d.Doc().DeleteSelection_()));
+    EXPECT_EQ(d.Paragraphs(), "-:one 0:listed");
+    ASSERT_NE(d.Doc().GetMarkers(false), nullptr);
+    EXPECT_EQ(d.Doc().GetMarkers(false)->Count(), 1);
+    EXPECT_EQ(d.UndoTypes(), (std::vector<int>{vdutDelete}));
+    d.UndoAll();
+    EXPECT_EQ(d.Paragraphs(), "-:one 0:raw 0:listed");
+    EXPECT_EQ(d.Doc().GetMarkers(false)->Count(), 2);
+    d.RedoAll();
+    EXPECT_EQ(d.Paragraphs(), "-:one 0:listed");
+    EXPECT_EQ(d.Doc().GetMarkers(false)->Count(), 1);
 }
 
 TEST(EditLists, EnterInAnEmptyListItemRemovesItsMarkerInsteadOfAddingAnItem) {
