@@ -8,6 +8,7 @@
 #include "vizivodu/document/VDRazavIrezIzir.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/ui/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,8 @@ TEST_F(PrintComponentCellSource, NoClearHandlerOutlivesTheComponent) {
         if (c.EditorClosesFirst) {
             Table->CloseInplaceEditor(true);
             ASSERT_EQ(Editor(), nullptr);
+            // The closed editor is freed from the message loop.
+            ui::ProcessPostedMessagesForTesting();
             EXPECT_EQ(print->GetSourceViziVodu(), nullptr);
         }
         print.reset();
