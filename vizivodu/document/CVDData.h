@@ -54,6 +54,7 @@ class TVDLayoutInfo;
 class TVDBackground;
 struct TVDFReadContext;
 struct TVDHTMLSaveParams;
+class TVDHTMLAnchors;
 class TVDRTFReaderProperties;
 class TCustomVDRTFTables;
 struct TVDRTFSavingData;
@@ -558,13 +559,17 @@ public:
     // The next item exists, continues the line, is a text item and begins with a space.
     bool NextItemFromSpace(int32_t itemNo);
     // The start tag of the hyperlink of itemNo ("" when the document gives no target or
-    // extras); classAttr: the CSS writer's class or style attribute.
+    // extras); classAttr: the CSS writer's class or style attribute. A link to a place in this
+    // file ("#" and a checkpoint's name) leads to the anchor anchors give that checkpoint.
     TVDAnsiString GetHTMLLinkOpenTag(int32_t itemNo, const TVDAnsiString &classAttr,
-                                     TVDSaveOptions options);
-    // The named anchor of a checkpoint (nothing for none); count grows by 1.
+                                     TVDSaveOptions options,
+                                     const TVDHTMLAnchors *anchors = nullptr);
+    // The named anchor of a checkpoint (nothing for none); count grows by 1. The name is the one
+    // anchors give the checkpoint when they know it.
     void WriteHTMLCheckpoint(rtl::TStream &stream, const TVDCPInfo *checkpoint,
                              TVDSaveOptions options, bool lineBefore,
-                             const rtl::UnicodeString &prefix, int32_t &count);
+                             const rtl::UnicodeString &prefix, int32_t &count,
+                             const TVDHTMLAnchors *anchors = nullptr);
     // The HTML text of itemNo in the output encoding.
     TVDRawByteString GetItemTextForHTML(const rtl::UnicodeString &path, int32_t itemNo,
                                         TVDSaveOptions options, bool useCSS);

@@ -404,9 +404,11 @@ TEST_F(Items, PageNumberTexts) {
     EXPECT_EQ(count.GetText(), u"{P}");
     EXPECT_EQ(count.GetTextForPrinting(&Doc, nullptr, 1, 12), u"12");
     EXPECT_EQ(count.GetTextForFormatting(&Doc), u"00");
+    // The result is the count of one page in the count's form (it was "?", which readers that
+    // show a field's result printed).
     EXPECT_EQ(Written([&](rtl::TStream &s) { count.SaveRTF(s, false); }),
               "{\\field\\fldedit{\\*\\fldinst {NUMPAGES  \\\\* ROMAN \\\\* MERGEFORMAT }}"
-              "{\\fldrslt {?}}}");
+              "{\\fldrslt {I}}}");
 }
 
 TEST_F(Items, PageNumberFieldOutput) {

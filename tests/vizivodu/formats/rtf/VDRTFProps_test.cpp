@@ -449,6 +449,54 @@ TEST_F(RTFToDocument, PageBreakAndBookmark) {
     EXPECT_EQ(Doc.GetItem(2)->Checkpoint->Name, u"mark");
 }
 
+// LibreOffice writes every "page break before" as \pagebb: read into the paragraph record, it
+// started only a table row on a new page, and a report whose chapters start on new pages printed
+// them run together. A \page inside a paragraph, before words of the same formatting, was lost
+// and the words on its sides joined: a paragraph starts there, in the same paragraph style. The
+// first paragraph of the document takes no break (other programs would print a blank page), nor
+// does one in a table cell (its row takes it).
+TEST_F(RTFToDocument, PageBreaksBeforeParagraphsAndInsideThem) {
+    const struct {
+        const char *Name;
+        const char *Rtf;
+        const char *Expected; // "|" marks an item with a page break before it
+    } cases[] = {
+        {"BeforeParagraphs",
+         "{\\rtf1 \\pard\\pagebb one\\par\\pard two\\par\\pard\\pagebb three\\par\\pard four\\par}",
+         "one\ntwo\n|three\nfour"},
+        {"InsideAParagraph", "{\\rtf1 one\\par two. Still two.\\page Page three\\par}",
+         "one\ntwo. Still two.\n|Page three"},
+        {"InACell",
+         "{\\rtf1 a\\par\\trowd\\cellx1000\\pard\\intbl\\pagebb c\\cell\\row\\pard b\\par}",
+         "a\n|c\nb"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Doc.Clear();
+        ASSERT_EQ(Read(c.Rtf), rtf_ec_OK);
+        std::string shown;
+        for (int32_t i = 0; i < Doc.ItemCount(); ++i) {
+            TCustomVDItemInfo *item = Doc.GetItem(i);
+            if (i > 0 && !item->GetSameAsPrev()) {
+                shown += "\n";
+            }
+            auto *table = dynamic_cast<TVDTableItemInfo *>(item);
+            const bool breaks =
+                table ? table->GetRows().Get(0)->PageBreakBefore : item->GetPageBreakBefore();
+            const std::string text =
+                table ? Paragraphs(*table->GetCells(0, 0)) : rtl::Utf16ToUtf8(Doc.GetItemText(i));
+            shown += (breaks ? "|" : "") + text;
+            if (table) {
+                EXPECT_FALSE(table->GetCells(0, 0)->GetItem(0)->GetPageBreakBefore());
+            }
+        }
+        EXPECT_EQ(shown, c.Expected);
+        if (std::string(c.Name) == "InsideAParagraph") {
+            EXPECT_EQ(Doc.GetItem(2)->ParaNo, Doc.GetItem(1)->ParaNo);
+        }
+    }
+}
+
 TEST_F(RTFToDocument, HyperlinkUsesAJumpStyleAndTargetTag) {
     ASSERT_EQ(Read("{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"http://example.com/\" \\\\o "
                    "\"tip\"}{\\fldrslt here}}.}"),

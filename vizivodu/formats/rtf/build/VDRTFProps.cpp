@@ -551,12 +551,29 @@ void TVDRTFReaderProperties::ApplyHyperlink(TCustomVDItemInfo &item, int32_t &st
     }
 }
 
+// A paragraph of the document itself (not of a cell, note, header or footer) that asks for a page
+// break before it (\pagebb, what LibreOffice writes for every "page break before") starts on a
+// new page: its first item carries the break. The document's first item takes none (it would
+// be a blank first page in other programs).
+bool TVDRTFReaderProperties::AsksPageBreakBefore(TCustomVDData &doc, const TCustomVDItemInfo &item,
+                                                 TVDRTFPosition position) const {
+    return position == rtf_ts_NewPara && item.StyleNo != StyleNoTable && &doc == FVDData &&
+           FReader->Para().FPageBreakBefore && doc.AllowsPageBreaks() && NextIndexIn(doc) > 0;
+}
+
 TVDRTFPosition TVDRTFReaderProperties::PrepareRTFItem(TCustomVDItemInfo &item,
                                                       TVDRTFPosition position) {
     TCustomVDData &doc = *FCurrentVDData;
     if (position == rtf_ts_NewPara && item.StyleNo != StyleNoListMarker &&
         item.StyleNo != StyleNoTable && InsertListMarker(item.ParaNo)) {
         position = rtf_ts_ContinuePara;
+    }
+    const bool pageBreak = FPageBreak && FPageBreakVDData == &doc;
+    // A page break inside a paragraph starts a new one in the same paragraph style, as a form
+    // feed in text does: on an item that continued the line it was lost and the words on each
+    // side of it were joined.
+    if (pageBreak && position != rtf_ts_NewPara && doc.AllowsPageBreaks() && NextIndexIn(doc) > 0) {
+        position = rtf_ts_NewPara;
     }
     if (position == rtf_ts_ContinuePara) {
         item.ParaNo = -1;
@@ -566,9 +583,11 @@ TVDRTFPosition TVDRTFReaderProperties::PrepareRTFItem(TCustomVDItemInfo &item,
     if (item.StyleNo < 0 && item.StyleNo != StyleNoTable && FReader->CharProps().FHidden) {
         item.SetExtraIntProperty(vdepHidden, 1);
     }
-    if (FPageBreak && FPageBreakVDData == &doc) {
+    if (pageBreak) {
         item.SetPageBreakBefore(true);
         FPageBreak = false;
+    } else if (AsksPageBreakBefore(doc, item, position)) {
+        item.SetPageBreakBefore(true);
     }
     // A page break asked by the first paragraph of a row's first cell starts the row on a page.
     if (!FTables.empty() && doc.ItemCount() == 0 && FReader->Para().FPageBreakBefore &&

@@ -205,6 +205,8 @@ private:
     // What an item takes before it is placed (a list marker before it, its paragraph, a page
     // break); the position it is placed at.
     TVDRTFPosition PrepareRTFItem(TCustomVDItemInfo &item, TVDRTFPosition position);
+    bool AsksPageBreakBefore(TCustomVDData &doc, const TCustomVDItemInfo &item,
+                             TVDRTFPosition position) const;
     void PlaceRTFItem(TVDRawByteString text, std::unique_ptr<TCustomVDItemInfo> item);
     // With JoinRunsAsRead: appends text, the run of item, to the last item of doc when the
     // load's merge would join the two (CanConcateTexts); false leaves the item to be added.
