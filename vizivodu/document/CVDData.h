@@ -392,13 +392,10 @@ public:
     virtual rtl::TStringList *GetDocProperties() { return nullptr; }
     virtual TVDExtraDocuments *GetExtraDocuments() { return nullptr; }
     virtual void DoBeforeSaving() {}
-    // ---- Readers of the tree on other threads (the control's live spelling) ----
-    // Asked of the absolute root before items of a document of its tree change (TVDItemsChange):
-    // such readers stop reading the tree; true when one was stopped here and waits for
-    // ItemsChanged to go on. Nothing here.
+    // Readers of the tree on other threads (live spelling), asked of the absolute root around a
+    // change of items (TVDItemsChange): ItemsChanging stops them (true: one was stopped here);
+    // ItemsChanged lets them take up vdData from firstItemNo (held: that answer). Nothing here.
     virtual bool ItemsChanging() { return false; }
-    // The change is over: readers take up vdData's items again from firstItemNo (held: the
-    // answer of ItemsChanging). Nothing here.
     virtual void ItemsChanged(TCustomVDData & /*vdData*/, int32_t /*firstItemNo*/, bool /*held*/) {}
     // The list markers of the part that precedes this document (a page saved on its own): a
     // new marker list continues into it, and a native-format load with vdfoLoadLayout fills
@@ -564,8 +561,7 @@ public:
     TVDAnsiString GetHTMLLinkOpenTag(int32_t itemNo, const TVDAnsiString &classAttr,
                                      TVDSaveOptions options,
                                      const TVDHTMLAnchors *anchors = nullptr);
-    // The named anchor of a checkpoint (nothing for none); count grows by 1. The name is the one
-    // anchors give the checkpoint when they know it.
+    // The named anchor of a checkpoint (nothing for none; anchors' name when known); count += 1.
     void WriteHTMLCheckpoint(rtl::TStream &stream, const TVDCPInfo *checkpoint,
                              TVDSaveOptions options, bool lineBefore,
                              const rtl::UnicodeString &prefix, int32_t &count,
