@@ -1,7 +1,9 @@
 // The ZIP packer: local headers and deflated data as files come, the central directory and the
 // end record at the close.
 #include "vizivodu/formats/zip/VDZipPacker.h"
+
 #include "vizivodu/base/VDStyle_Types.h"
+#include "vizivodu/base/VDWriteFailure.h"
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
@@ -528,7 +530,8 @@ bool TVDZipPacker::Add(std::string_view fileName, const char *content, uint32_t 
         }
         WriteEntry(fileName, entry);
         return true;
-    } catch (const rtl::Exception &) {
+    } catch (const rtl::Exception &e) {
+        NoteWriteFailure(e.Message());
         Failed = true;
         return false;
     }
@@ -541,7 +544,8 @@ bool TVDZipPacker::AddEntry(std::string_view fileName, TVDZipEntryStream &entry)
     try {
         WriteEntry(fileName, entry);
         return true;
-    } catch (const rtl::Exception &) {
+    } catch (const rtl::Exception &e) {
+        NoteWriteFailure(e.Message());
         Failed = true;
         return false;
     }

@@ -68,6 +68,8 @@ TVDRTFReaderProperties::StandardPictureItem(TVDRTFPicture *picture,
         if (picture && picture->FShpPict) {
             return nullptr;
         }
+        // The reader's caller tells the user that a picture could not be read.
+        FCurrentVDData->SetVDFWarnings(FCurrentVDData->GetVDFWarnings() + vdfwInvalidPicture);
         const gfx::TGraphic *invalid = FVDStyle->GetInvalidPicture().GetGraphic();
         image = GlobalGraphicHandler && invalid ? GlobalGraphicHandler->Clone(invalid) : nullptr;
         if (!image) {
