@@ -324,7 +324,7 @@ TEST(MetafileRead, BrokenFilesAreRefusedAndLeaveTheMetafileAsItWas) {
         }
         mf.LoadFromMemory(k.bytes.data(), k.bytes.size());
         EXPECT_TRUE(mf.GetPlayError().empty());
-        const TBitmap drawn = Played(mf);
+        TBitmap drawn = Played(mf);
         EXPECT_EQ(drawn.GetCanvas().GetPixel(20, 20), clWhite);
         EXPECT_EQ(mf.GetOperationCount(), 0u);
         EXPECT_EQ(mf.GetPlayError().substr(0, 19), u"Метафайл повреждён:");

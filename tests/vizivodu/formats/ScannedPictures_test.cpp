@@ -9,6 +9,7 @@
 #include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/formats/vdf/VDFHelpers.h"
+#include "vizivodu/viewer/VDVDData.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
 #include <gtest/gtest.h>

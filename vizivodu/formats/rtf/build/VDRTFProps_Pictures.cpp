@@ -69,7 +69,9 @@ TVDRTFReaderProperties::StandardPictureItem(TVDRTFPicture *picture,
             return nullptr;
         }
         // The reader's caller tells the user that a picture could not be read.
-        FCurrentVDData->SetVDFWarnings(FCurrentVDData->GetVDFWarnings() + vdfwInvalidPicture);
+        TVDFWarnings warnings = FCurrentVDData->GetVDFWarnings();
+        warnings.Include(vdfwInvalidPicture);
+        FCurrentVDData->SetVDFWarnings(warnings);
         const gfx::TGraphic *invalid = FVDStyle->GetInvalidPicture().GetGraphic();
         image = GlobalGraphicHandler && invalid ? GlobalGraphicHandler->Clone(invalid) : nullptr;
         if (!image) {
