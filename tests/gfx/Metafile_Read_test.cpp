@@ -363,15 +363,16 @@ TEST(MetafileRead, TurnedClipsAreBoundedByThePicture) {
     EXPECT_EQ(turned.GetOperationCount(), 11u);
     EXPECT_LT(saved.size(), size_t(1) << 20);
 
-    // A picture 32,731 rows high under a turned square (a diamond, a band of its own in each
-    // row), and records that each carry it.
+    // A picture of 32,731 x 32,731 pixels under a turned square (a diamond, a band of its own in
+    // each row), and records that each carry it.
     std::vector<std::vector<uint8_t>> records = {
         Rec(35, {0x3F3504F3, 0x3F3504F3, int32_t(0xBF3504F3), 0x3F3504F3, 0, 0}),
         Rec(30, {0, 0, 20000, 20000})};
     records.insert(records.end(), 1300, Rec(15, {5, 5, 0xFF})); // EMR_SETPIXELV
     std::vector<uint8_t> tall = Emf(records);
-    const int32_t frameHeight = 866000; // 0.01 mm
-    std::memcpy(&tall[36], &frameHeight, 4);
+    const int32_t frameSide = 866000; // 0.01 mm: 32,731 pixels, wider than the diamond
+    std::memcpy(&tall[32], &frameSide, 4);
+    std::memcpy(&tall[36], &frameSide, 4);
     TMetafile many = Loaded(tall);
     Played(many, 10, 10);
     EXPECT_EQ(many.GetPlayError(), u"Метафайл повреждён: слишком сложные области отсечения");

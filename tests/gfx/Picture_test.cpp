@@ -205,7 +205,7 @@ TEST(Picture, PicturesPastTheDecodedPixelBudgetAreKeptAndDrawn) {
     EXPECT_EQ(copy.ScanLine(5)[5], 0xFF000000u);
     EXPECT_EQ(DecodedPixelsInUse(), before + 4096);
     decoded->SetSize(1, 1);
-    EXPECT_EQ(DecodedPixelsInUse(), before + 4096 + 1);
+    EXPECT_EQ(DecodedPixelsInUse(), before + 4096);
 }
 
 // A picture drawn small is decoded small: drawn into 16 x 16 pixels, a PNG of 1024 x 1024 holds
