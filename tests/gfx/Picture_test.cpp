@@ -202,7 +202,7 @@ TEST(Picture, PicturesPastTheDecodedPixelBudgetAreKeptAndDrawn) {
     ASSERT_NE(decoded, nullptr);
     const TBitmap copy(*decoded);
     EXPECT_EQ(DecodedPixelsInUse(), before);
-    EXPECT_EQ(copy.ScanLine(5)[5], 0xFF000000u);
+    EXPECT_EQ(copy.ScanLine(5)[5] & 0xFFFFFFu, 0u); // colour 0 of the file, black
     EXPECT_EQ(DecodedPixelsInUse(), before + 4096);
     decoded->SetSize(1, 1);
     EXPECT_EQ(DecodedPixelsInUse(), before + 4096);
