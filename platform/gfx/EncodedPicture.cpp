@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 #include <QImageReader>
 
 #include <algorithm>
@@ -124,7 +125,7 @@ TEncodedPicture::~TEncodedPicture() {
 }
 
 void TEncodedPicture::DropCacheLocked() const {
-    FCached = QImage();
+    FCached.reset();
     FCachedShare = TDecodedPixels();
 }
 
@@ -160,10 +161,10 @@ QImage TEncodedPicture::ForDrawing(int64_t width, int64_t height) const {
         if (FBroken) {
             return {};
         }
-        if (!FCached.isNull() && FCached.width() >= Reduced(FWidth, factor) &&
-            FCached.height() >= Reduced(FHeight, factor)) {
+        if (FCached && FCached->width() >= Reduced(FWidth, factor) &&
+            FCached->height() >= Reduced(FHeight, factor)) {
             cache.Touch(*this);
-            return FCached;
+            return *FCached;
         }
     }
     TDecodedPixels share;
@@ -180,8 +181,8 @@ QImage TEncodedPicture::ForDrawing(int64_t width, int64_t height) const {
         FBroken = true;
         return {};
     }
-    if (share.Held() && (FCached.isNull() || FCached.width() < image.width())) {
-        FCached = image;
+    if (share.Held() && (!FCached || FCached->width() < image.width())) {
+        FCached = std::make_shared<const QImage>(image);
         FCachedShare = std::move(share);
         cache.Touch(*this);
     }

@@ -6,13 +6,13 @@
 #include "platform/gfx/Types.h"
 #include "platform/rtl/System.h"
 
-#include <QImage>
-
 #include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
 #include <vector>
+
+class QImage;
 
 namespace gfx {
 
@@ -60,7 +60,7 @@ private:
     int32_t FWidth = 0, FHeight = 0;
 
     // The drawing cache, guarded by the cache lock of EncodedPicture.cpp.
-    mutable QImage FCached;
+    mutable std::shared_ptr<const QImage> FCached;
     mutable TDecodedPixels FCachedShare;
     mutable bool FBroken = false;
     mutable bool FListed = false;

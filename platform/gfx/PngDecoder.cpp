@@ -4,6 +4,8 @@
 
 #include "platform/gfx/ImageCodecs_p.h"
 
+#include <QImage>
+
 #include <png.h>
 
 #include <algorithm>
