@@ -39,13 +39,13 @@ struct TPictureCache {
     }
 
     // A share of pixels: when the budget has no room, the pictures drawn least recently (other
-    // than keep) give theirs back first. Empty when even that leaves no room.
-    TDecodedPixels Room(int64_t pixels, const TEncodedPicture &keep) {
+    // than keep, which may be null) give theirs back first. Empty when even that leaves no room.
+    TDecodedPixels Room(int64_t pixels, const TEncodedPicture *keep) {
         TDecodedPixels share = TDecodedPixels::Take(pixels);
         const std::lock_guard<std::mutex> guard(Lock);
         for (auto it = Order.begin(); !share.Held() && it != Order.end();) {
             const TEncodedPicture *picture = *it++;
-            if (picture != &keep && picture->FCachedShare.Held()) {
+            if (picture != keep && picture->FCachedShare.Held()) {
                 picture->DropCacheLocked();
                 share = TDecodedPixels::Take(pixels);
             }
@@ -169,7 +169,7 @@ QImage TEncodedPicture::ForDrawing(int64_t width, int64_t height) const {
     }
     TDecodedPixels share;
     for (;; factor *= 2) {
-        share = cache.Room(Reduced(FWidth, factor) * Reduced(FHeight, factor), *this);
+        share = cache.Room(Reduced(FWidth, factor) * Reduced(FHeight, factor), this);
         if (share.Held() || factor >= 256) {
             break;
         }
@@ -246,5 +246,13 @@ void DrawEncoded(TCanvas &canvas, const TRect &dest, const TEncodedPicture &pict
     function.AlphaFormat = AC_SRC_ALPHA;
     canvas.AlphaBlend(dest, pixels, source, function, true);
 }
+
+namespace codecs {
+
+TDecodedPixels TakeDecodedPixels(int64_t pixels) {
+    return TPictureCache::Get().Room(pixels, nullptr);
+}
+
+} // namespace codecs
 
 } // namespace gfx

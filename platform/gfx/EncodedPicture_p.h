@@ -77,6 +77,11 @@ void DrawEncoded(TCanvas &canvas, const TRect &dest, const TEncodedPicture &pict
 
 namespace codecs {
 
+// A share of the decoded-pixel budget, the pictures drawn least recently giving back what they
+// hold for drawing first when there is no room; empty when even that leaves none (the pixels
+// that pictures hold in full, which nothing takes back, fill the budget).
+TDecodedPixels TakeDecodedPixels(int64_t pixels);
+
 // A PNG file decoded by libpng to 8 bits a channel (16-bit files too, without a 16-bit copy),
 // reduced on the fly by factor (a power of two, each output pixel the average of its block,
 // colours weighted by alpha), into 32-bit ARGB with straight alpha. A null image and the

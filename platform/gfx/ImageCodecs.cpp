@@ -23,9 +23,10 @@ namespace {
 // The allocation limit of Qt's readers: a picture of the most pixels allowed, with room.
 constexpr int kAllocationLimitMB = 512;
 
-// The share of the decoded-pixel budget for a picture of size, empty when there is no room.
+// The share of the decoded-pixel budget for a picture of size, empty when there is no room
+// even once the pictures decoded for drawing gave theirs back.
 TDecodedPixels ShareFor(const QSize &size) {
-    return TDecodedPixels::Take(int64_t(size.width()) * size.height());
+    return codecs::TakeDecodedPixels(int64_t(size.width()) * size.height());
 }
 
 // What a decoder refuses, as a reason in the user's words; empty when the image decoded, and
@@ -140,22 +141,6 @@ bool DecodeToBitmap(const std::vector<uint8_t> &data, const char *format, TBitma
     }
     CopyToBitmap(image, bitmap);
     bitmap.HoldDecodedPixels(std::move(share));
-    return true;
-}
-
-bool DecodeToPng(const std::vector<uint8_t> &data, const char *format, TPngImage &png,
-                 std::string *formatName) {
-    std::vector<uint8_t> encoded;
-    {
-        // The pixels and their share go before the PNG decodes them again.
-        QImage image;
-        TDecodedPixels share;
-        if (!Decode(data, format, image, share, formatName).empty()) {
-            return false;
-        }
-        encoded = Encode(image, "PNG", -1);
-    }
-    png.LoadFromMemory(encoded.data(), encoded.size());
     return true;
 }
 

@@ -2,10 +2,12 @@
 // limits, and the picture writers' safe saves.
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DecodedPixels.h"
+#include "platform/gfx/Icon.h"
 #include "platform/gfx/ImageCodecs.h"
 #include "platform/gfx/JPEGImage.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/gfx/Picture.h"
+#include "platform/gfx/WICImage.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeExit.h"
@@ -206,6 +208,58 @@ TEST(Picture, PicturesPastTheDecodedPixelBudgetAreKeptAndDrawn) {
     EXPECT_EQ(DecodedPixelsInUse(), before + 4096);
     decoded->SetSize(1, 1);
     EXPECT_EQ(DecodedPixelsInUse(), before + 4096);
+}
+
+// Mended: with the budget held by pictures decoded for drawing, a TIFF or GIF read next (decoded
+// whole at once) and an icon were refused as invalid, and a document lost them. A TIFF now reads
+// its header only, as the other pictures do, and an icon's decoder takes the room the pictures
+// drawn before give back.
+TEST(Picture, APictureReadWhileDrawnPicturesHoldTheBudgetIsKept) {
+    const int64_t before = DecodedPixelsInUse();
+    SetDecodedPixelBudgetForTesting(before + 4096);
+    const rtl::TScopeExit restore([]() noexcept { SetDecodedPixelBudgetForTesting(0); });
+    const auto encoded = [](const char *format) {
+        QImage black(64, 64, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(black.save(&buffer, format));
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    };
+    const struct {
+        const char *Name;
+        std::function<std::unique_ptr<TGraphic>()> Load;
+    } cases[] = {
+        {"TIFF",
+         [&] {
+             auto image = std::make_unique<TWICImage>();
+             image->LoadFromMemory(encoded("TIFF"));
+             return std::unique_ptr<TGraphic>(std::move(image));
+         }},
+        {"icon",
+         [&] {
+             auto icon = std::make_unique<TIcon>();
+             icon->LoadFromMemory(encoded("ICO"));
+             return std::unique_ptr<TGraphic>(std::move(icon));
+         }},
+    };
+    const std::vector<uint8_t> png = wbtest::PngOfBlackPixels(64, 64);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPngImage drawn;
+        drawn.LoadFromMemory(png.data(), png.size());
+        TBitmap target(64, 64);
+        target.GetCanvas().Draw(0, 0, drawn);
+        ASSERT_EQ(DecodedPixelsInUse(), before + 4096);
+        std::unique_ptr<TGraphic> read;
+        ASSERT_NO_THROW(read = c.Load());
+        EXPECT_EQ(read->GetWidth(), 64);
+        TBitmap shown(64, 64);
+        shown.GetCanvas().Draw(0, 0, *read);
+        EXPECT_EQ(shown.GetCanvas().GetPixel(10, 20), clBlack);
+        EXPECT_LE(DecodedPixelsInUse(), before + 4096);
+    }
 }
 
 // A picture drawn small is decoded small: drawn into 16 x 16 pixels, a PNG of 1024 x 1024 holds
