@@ -117,6 +117,35 @@ TEST(Picture, PngSavesTheBytesItWasLoadedFrom) {
         bytes);
 }
 
+// Mended: a bitmap read from a BMP stream was written back from its decoded pixels, so a 317 KB
+// RLE8 picture became a 403 MB document. It writes the file it was read from; once its pixels
+// change, it writes them.
+TEST(Picture, ABitmapSavesTheBmpFileItWasReadFrom) {
+    const std::vector<uint8_t> rle8 = wbtest::Rle8BmpOfEmptyLines(64, 64, 8);
+    const auto saved = [](const TBitmap &bitmap) {
+        rtl::TMemoryStream stream;
+        SaveBitmapToStream(bitmap, stream);
+        return std::vector<uint8_t>(stream.GetMemory(), stream.GetMemory() + stream.GetSize());
+    };
+    TBitmap bitmap;
+    rtl::TMemoryStream stream;
+    stream.WriteBuffer(rle8.data(), int32_t(rle8.size()));
+    stream.SetPosition(0);
+    LoadBitmapFromStream(bitmap, stream);
+    EXPECT_EQ(saved(bitmap), rle8);
+    EXPECT_EQ(saved(TBitmap(bitmap)), rle8);
+    bitmap.GetCanvas().SetPixel(3, 4, clLime);
+    const std::vector<uint8_t> changed = saved(bitmap);
+    EXPECT_NE(changed, rle8);
+    TBitmap back;
+    stream.SetSize(0);
+    stream.WriteBuffer(changed.data(), int32_t(changed.size()));
+    stream.SetPosition(0);
+    LoadBitmapFromStream(back, stream);
+    EXPECT_EQ(back.GetCanvas().GetPixel(3, 4), clLime);
+    EXPECT_EQ(back.GetCanvas().GetPixel(5, 5), clBlack);
+}
+
 using wbtest::BmpClaimingHugeDimensions;
 using wbtest::GifClaimingHugeDimensions;
 using wbtest::PngClaimingAHugeTextChunk;
