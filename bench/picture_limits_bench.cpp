@@ -15,6 +15,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
+#include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/VDItem_Rect.h"
@@ -196,12 +197,20 @@ std::string ReadBytes(const std::filesystem::path &path) {
 }
 
 // How many of the pages appear byte for byte among the files of the folder (a written document
-// and the pictures beside it) or inside them.
+// and the pictures beside it) or inside them (a DOCX package's entries, inflated).
 int64_t PagesFound(const std::filesystem::path &folder, const std::vector<std::string> &pages) {
     std::string everything;
     for (const auto &file : std::filesystem::recursive_directory_iterator(folder)) {
-        if (file.is_regular_file()) {
-            everything += ReadBytes(file.path());
+        if (!file.is_regular_file()) {
+            continue;
+        }
+        const std::string bytes = ReadBytes(file.path());
+        if (file.path().extension() != ".docx") {
+            everything += bytes;
+            continue;
+        }
+        for (const auto &entry : vizivodu::test::UnpackEntries(bytes)) {
+            everything += entry.second;
         }
     }
     int64_t found = 0;
@@ -248,7 +257,7 @@ void BM_TenScansWritten(benchmark::State &state, vizivodu::TVDFileFormat format,
                 kept += std::find(pages.begin(), pages.end(), bytes) != pages.end() ? 1 : 0;
             }
         } else {
-            kept = PagesFound(folder.Path(), pages); // DOCX media are stored as they are
+            kept = PagesFound(folder.Path(), pages);
         }
         state.ResumeTiming();
     }
