@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
@@ -32,6 +33,7 @@ constexpr uint32_t CentralHeaderSignature = 0x02014B50;
 constexpr uint32_t EndSignature = 0x06054B50;
 constexpr uint64_t ZipLimit = 0xFFFFFFFFull; // sizes and offsets are 32-bit
 constexpr size_t MaxEntries = 0xFFFF;
+std::atomic<size_t> gMaxEntries{MaxEntries};
 
 uint32_t DosDateTimeNow() {
     const std::time_t now = std::time(nullptr);
@@ -484,7 +486,7 @@ void TVDZipPacker::CreateZipInStream(rtl::TStream &stream) {
 }
 
 void TVDZipPacker::WriteEntry(std::string_view fileName, TVDZipEntryStream &entry) {
-    if (!FZipStream || FCentralDirectory.size() >= MaxEntries || fileName.size() > 0xFFFF) {
+    if (!FZipStream || FCentralDirectory.size() >= gMaxEntries || fileName.size() > 0xFFFF) {
         throw EViziVoduError(u"ZIP limits exceeded");
     }
     const int64_t offset = FZipStream->GetPosition();
@@ -591,6 +593,10 @@ bool TVDZipPacker::Close() {
     PutLE(bytes, uint16_t(0));
     WriteBytes(stream, bytes);
     return true;
+}
+
+void SetMaxZipEntriesForTesting(size_t entries) {
+    gMaxEntries = entries > 0 ? entries : MaxEntries;
 }
 
 } // namespace vizivodu
