@@ -56,6 +56,14 @@ const char *__lsan_default_suppressions() {
            // and hash tables made when it is loaded, and CUPS's per-thread globals.
            "leak:libglib-2.0.so\n"
            "leak:_cupsGlobals\n"
+           // Ours, kept the same way: the texts text shaping keeps per thread (64 slots, freed
+           // when the thread ends), and glibc's note of the destructor of any thread-local
+           // object. The fuzzer's check after a new input found them whenever an input first
+           // shaped a text that needs HarfBuzz (seen by the metafile and graphic handler fuzz
+           // targets). What shaping puts into a caller's text is the caller's: a caller that
+           // leaks it is still reported through the object that holds it.
+           "leak:gfx::ShapeText\n"
+           "leak:__cxa_thread_atexit_impl\n"
 #if defined(WB_FUZZ_TARGET)
            // With fast unwinding the same allocations' stacks end inside the library.
            "leak:libfontconfig.so\n"

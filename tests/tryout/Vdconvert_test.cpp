@@ -54,6 +54,28 @@ TEST(Vdconvert, RefusesFormatsTheLibraryDoesNotRead) {
     }
 }
 
+// Mended: pictures that could not be read showed as the invalid picture and vdconvert said
+// nothing of them; it converts the document and says so, naming the file.
+TEST(Vdconvert, PicturesThatCannotBeReadAreTold) {
+    wbtest::TTempFolder folder;
+    const std::string broken = "{\\pict\\pngblip " + std::string(128, '7') + "}";
+    wbtest::WriteFileBytes(folder / "bad.rtf", "{\\rtf1\\ansi a" + broken + "b\\par}");
+    const std::string black =
+        "{\\pict\\pngblip 89504e470d0a1a0a0000000d494844520000000100000001080200"
+        "0000907753de0000000c49444154789c63606060000000040001f61738550000"
+        "000049454e44ae426082}"; // one black pixel
+    wbtest::WriteFileBytes(folder / "good.rtf", "{\\rtf1\\ansi a" + black + "b\\par}");
+    const TRun bad = Convert(folder, "bad.rtf", "bad.vdf");
+    EXPECT_EQ(bad.ExitCode, 0) << bad.Output;
+    EXPECT_NE(bad.Output.find("bad.rtf»"), std::string::npos) << bad.Output;
+    EXPECT_NE(bad.Output.find("рисунки, которые не удалось прочитать"), std::string::npos)
+        << bad.Output;
+    EXPECT_TRUE(std::filesystem::exists(folder / "bad.vdf"));
+    const TRun good = Convert(folder, "good.rtf", "good.vdf");
+    EXPECT_EQ(good.ExitCode, 0) << good.Output;
+    EXPECT_EQ(good.Output.find("рисунки"), std::string::npos) << good.Output;
+}
+
 // The text's UTF-8 check opened the file itself and waited for a FIFO's writer or read a device
 // without end; the file stream refuses both at once.
 TEST(Vdconvert, TextThatIsNoFileIsRefusedAtOnce) {

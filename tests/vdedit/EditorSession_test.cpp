@@ -281,6 +281,20 @@ TEST_F(EditorSessionTest, ATextFileASaveWouldChangeOpensWithAMessageSayingWhat) 
     }
 }
 
+// Mended: an RTF file whose pictures could not be read opened without a word, with the invalid
+// picture in their place; a warning names the file.
+TEST_F(EditorSessionTest, AnRtfFileWithPicturesThatCannotBeReadOpensWithAWarning) {
+    const auto path = Folder.Path() / "pictures.rtf";
+    WriteFileBytes(path, "{\\rtf1\\ansi a{\\pict\\pngblip " + std::string(128, '7') + "}b\\par}");
+    Open(path);
+    EXPECT_TRUE(Opened);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(rtl::Utf16ToUtf8(Messages[0].Text),
+              "В файле «" + path.string() +
+                  "» есть рисунки, которые не удалось прочитать (данные повреждены или формат не "
+                  "поддерживается): вместо них показан знак недопустимого рисунка.");
+}
+
 // Closing with unsaved changes asks: "Да" saves and closes, "Нет" closes, "Отмена" stays.
 TEST_F(EditorSessionTest, ClosingWithUnsavedChangesAsks) {
     const auto path = Folder.Path() / "ask.txt";

@@ -112,10 +112,29 @@ rtl::UnicodeString TextChangesMessage(const rtl::UnicodeString &fileName,
                            : u"Файл " + Quoted(fileName) + u" прочитан как текст." + changes;
 }
 
+rtl::UnicodeString PictureProblemsMessage(const rtl::UnicodeString &fileName,
+                                          const vizivodu::TVDFileResult &result) {
+    if (!result.InvalidPictures) {
+        return {};
+    }
+    return u"В файле " + Quoted(fileName) +
+           u" есть рисунки, которые не удалось прочитать (данные повреждены или формат не "
+           u"поддерживается): вместо них показан знак недопустимого рисунка.";
+}
+
 rtl::UnicodeString SaveFailureMessage(const rtl::UnicodeString &fileName, int systemError) {
     const rtl::UnicodeString reason =
         systemError != 0 ? SystemReason(systemError, fileName) : u"Документ не удалось записать";
     return u"Не удалось сохранить файл " + Quoted(fileName) + u". " + reason + u".";
+}
+
+rtl::UnicodeString SaveFailureMessage(const rtl::UnicodeString &fileName,
+                                      const vizivodu::TVDFileResult &result) {
+    if (result.SystemError != 0 || result.Error.empty()) {
+        return SaveFailureMessage(fileName, result.SystemError);
+    }
+    return u"Не удалось сохранить файл " + Quoted(fileName) + u". Документ не удалось записать: " +
+           result.Error + u".";
 }
 
 } // namespace tryout

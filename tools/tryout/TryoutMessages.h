@@ -21,8 +21,16 @@ rtl::UnicodeString TextChangesMessage(const rtl::UnicodeString &fileName,
                                       const vizivodu::TVDFileResult &result,
                                       const rtl::UnicodeString &more = {});
 
+// That pictures of the file could not be read and show as the invalid picture, naming the
+// file; empty when every picture was read.
+rtl::UnicodeString PictureProblemsMessage(const rtl::UnicodeString &fileName,
+                                          const vizivodu::TVDFileResult &result);
+
 // "Не удалось сохранить файл «PATH». REASON." from the system's error number of the write
 // (a folder in the way, no access, a full disk, ...); 0 when the writer failed without one.
 rtl::UnicodeString SaveFailureMessage(const rtl::UnicodeString &fileName, int systemError);
+// The same for a failed save: the system's error, else the writer's own reason when it gave one.
+rtl::UnicodeString SaveFailureMessage(const rtl::UnicodeString &fileName,
+                                      const vizivodu::TVDFileResult &result);
 
 } // namespace tryout

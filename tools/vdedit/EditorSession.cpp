@@ -31,6 +31,15 @@ rtl::UnicodeString Quoted(const rtl::UnicodeString &fileName) {
     return u"«" + rtl::ExpandFileName(fileName) + u"»";
 }
 
+// What a load changed or could not read, for the user: text kept whole, pictures not read.
+rtl::UnicodeString LoadWarnings(const rtl::UnicodeString &fileName,
+                                const vizivodu::TVDFileResult &result,
+                                const rtl::UnicodeString &textSaveChanges) {
+    const rtl::UnicodeString text = tryout::TextChangesMessage(fileName, result, textSaveChanges);
+    const rtl::UnicodeString pictures = tryout::PictureProblemsMessage(fileName, result);
+    return text.empty() || pictures.empty() ? text + pictures : text + u" " + pictures;
+}
+
 } // namespace
 
 TFileKind FileKindOf(std::u16string_view fileName) {
@@ -90,8 +99,7 @@ bool TEditorSession::Open() {
         ui::MessageDlg(tryout::ReadFailureMessage(FFileName, result) +
                            u" В окне то, что удалось прочитать.",
                        ui::mtError, {ui::mbOK});
-    } else if (const rtl::UnicodeString changes =
-                   tryout::TextChangesMessage(FFileName, result, FTextSaveChanges);
+    } else if (const rtl::UnicodeString changes = LoadWarnings(FFileName, result, FTextSaveChanges);
                !changes.empty()) {
         ui::MessageDlg(changes, ui::mtWarning, {ui::mbOK});
     }
@@ -204,7 +212,7 @@ bool TEditorSession::SaveFile() {
     const vizivodu::TVDFileResult saved = vizivodu::SaveDocumentFile(
         FEditor, FFileName, FKind == TFileKind::fkVDF ? vizivodu::vdffVDF : vizivodu::vdffRTF);
     if (!saved.Done) {
-        throw rtl::Exception(tryout::SaveFailureMessage(FFileName, saved.SystemError));
+        throw rtl::Exception(tryout::SaveFailureMessage(FFileName, saved));
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // background, and the headers and footers read with the document.
 #include "vizivodu/viewer/ViziVodu.h"
 
+#include "vizivodu/base/VDWriteFailure.h"
 #include "vizivodu/formats/common/VDHFSavingData.h"
 #include "vizivodu/formats/ooxml/VDDocXPackage.h"
 #include "vizivodu/viewer/VDVDData.h"
@@ -38,7 +39,8 @@ bool TCustomViziVodu::SaveDocXToStream(rtl::TStream &stream, bool selectionOnly)
         const std::array<TCustomVDData *, 6> written = hf.VDDatas();
         std::copy(written.begin(), written.end(), source.Headers);
         result = SaveDocXPackage(stream, source);
-    } catch (const rtl::Exception &) {
+    } catch (const rtl::Exception &e) {
+        NoteWriteFailure(e.Message());
         result = false;
     }
     hf.RestoreStylesCount(*FStyle);

@@ -68,6 +68,10 @@ TVDRTFReaderProperties::StandardPictureItem(TVDRTFPicture *picture,
         if (picture && picture->FShpPict) {
             return nullptr;
         }
+        // The reader's caller tells the user that a picture could not be read.
+        TVDFWarnings warnings = FCurrentVDData->GetVDFWarnings();
+        warnings.Include(vdfwInvalidPicture);
+        FCurrentVDData->SetVDFWarnings(warnings);
         const gfx::TGraphic *invalid = FVDStyle->GetInvalidPicture().GetGraphic();
         image = GlobalGraphicHandler && invalid ? GlobalGraphicHandler->Clone(invalid) : nullptr;
         if (!image) {
