@@ -52,6 +52,7 @@ private:
     bool Step();
     void Trace(TOp op) const;
     void Do(TOp op);
+    void DoOperation(TOp op);
     void Check(int index, TOp op);
     void CheckUndoRedo();
 
@@ -80,6 +81,7 @@ private:
     void UndoGroup();
     void Build();
     void AddMarker(uint8_t how, int32_t listNo);
+    void DeleteWholeParagraphs(int32_t itemNo, int32_t extra);
     void Stream();
     void PrintOp();
     void Hook();
@@ -357,7 +359,10 @@ void TProgram::Paste() {
     TCustomViziVoduEdit &e = W.Innermost();
     switch (B() % 4) {
     case 0:
-        e.PasteVDF();
+        // Refused with an error when the clipboard holds no native block.
+        if (e.CanPasteVDF()) {
+            e.PasteVDF();
+        }
         break;
     case 1:
         e.PasteRTF();
@@ -634,9 +639,12 @@ void TProgram::Build() {
     const int32_t textStyle = a % W.Style().GetTextStyles().GetCount();
     FUndoExact = false;
     switch (kind % 10) {
-    case 0:
-        e.AddNL(texts[c % std::size(texts)], textStyle, int32_t(b % 3) - 1);
+    case 0: {
+        // An empty item is a paragraph of its own.
+        const char16_t *text = texts[c % std::size(texts)];
+        e.AddNL(text, textStyle, *text ? int32_t(b % 3) - 1 : int32_t(b % 2));
         break;
+    }
     case 1:
         if (b & 1) {
             e.AddBreak();
@@ -655,14 +663,16 @@ void TProgram::Build() {
         break;
     case 4:
         if (count > 0) {
-            const int32_t first = a % count;
-            e.DeleteItems(first, std::min(count - first, 1 + b % 3));
+            DeleteWholeParagraphs(a % count, b % 3);
         }
         break;
     case 5:
+        // An item that is not alone in its paragraph keeps some text.
         if (count > 0 && doc.GetItem(a % count)->StyleNo >= 0) {
-            e.SetItemTextR(a % count,
-                           (b & 1) ? TVDRawByteString("s\0e\0t\0", 6) : TVDRawByteString());
+            const int32_t i = a % count;
+            const bool alone = doc.IsParaStart(i) && (i + 1 == count || doc.IsParaStart(i + 1));
+            e.SetItemTextR(i, (b & 1) || !alone ? TVDRawByteString("s\0e\0t\0", 6)
+                                                : TVDRawByteString());
         }
         break;
     case 6:
@@ -697,6 +707,24 @@ void TProgram::Build() {
     }
     e.ClearUndo();
     e.Format();
+}
+
+// The viewer's DeleteItems leaves the paragraphs around the items as they are: the items from
+// the start of item's paragraph to the end of the paragraph extra paragraphs later go.
+void TProgram::DeleteWholeParagraphs(int32_t itemNo, int32_t extra) {
+    TCustomVDData &doc = W.Main().GetVDData();
+    const int32_t count = doc.ItemCount();
+    int32_t first = itemNo;
+    while (first > 0 && !doc.IsParaStart(first)) {
+        --first;
+    }
+    int32_t last = first;
+    for (int32_t paras = 0; last + 1 < count; ++last) {
+        if (doc.IsParaStart(last + 1) && ++paras > extra) {
+            break;
+        }
+    }
+    W.Main().DeleteItems(first, last - first + 1);
 }
 
 // A list marker through the viewer's AddItemR, the document's AddItemAsIsR, or DrainFrom of a
@@ -862,7 +890,16 @@ void TProgram::Spelling() {
 
 // ---- Dispatch ----
 
+// The class library's silent abort (the editor's refusal of a checkpoint at the document's
+// end, say) ends an operation quietly, as the message loop ends an event handler that raises it.
 void TProgram::Do(TOp op) {
+    try {
+        DoOperation(op);
+    } catch (const rtl::EAbort &) {
+    }
+}
+
+void TProgram::DoOperation(TOp op) {
     static const char16_t typed[] = u"ab ж.1\u00e9,";
     switch (op) {
     case TOp::Type:

@@ -13,6 +13,8 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Clipbrd.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogHandler.h"
+#include "platform/ui/ModalResult.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -248,6 +250,11 @@ std::string TEditorWorld::NativeBytes() {
 
 void TEditorWorld::CheckNativeRoundTrip(const std::string &what) {
     const std::string first = NativeBytes();
+    // Most operations leave the document as it was (caret moves, selections, printing): bytes
+    // already read back need not be read again.
+    if (first == FLastReadBack) {
+        return;
+    }
     TVDMemoryStream in;
     in.WriteBuffer(first.data(), static_cast<int32_t>(first.size()));
     in.SetPosition(0);
@@ -264,12 +271,34 @@ void TEditorWorld::CheckNativeRoundTrip(const std::string &what) {
              std::to_string(first.size()) + " bytes, then " + std::to_string(out.GetSize()) + ")");
     }
     FScratch->Clear();
+    FLastReadBack = first;
 }
+
+namespace {
+
+// An exception that leaves an event handler reaches the application, which would show it in a
+// message box: a finding. Message boxes the library shows are answered as a user would.
+void AnswerForTheUser() {
+    ui::Application->OnException = [](ui::TComponent *, const std::exception &e) {
+        Fail(std::string("an exception reached the application: ") + e.what());
+    };
+    ui::TDialogHandler answers;
+    answers.MessageBox = [](const rtl::UnicodeString &, const rtl::UnicodeString &, uint32_t) {
+        return int32_t(ui::IDOK);
+    };
+    answers.ShowModal = [](ui::TForm &) { return int32_t(ui::mrCancel); };
+    answers.PopupMenu = [](ui::TPopupMenu &, gfx::TPoint) -> ui::TMenuItem * { return nullptr; };
+    ui::SetDialogHandler(std::move(answers));
+}
+
+} // namespace
 
 TEditorWorld &TheEditorWorld() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     vizivodu::InitializeLibrary();
     LimitDecodedSizes();
+    static const bool answering = (AnswerForTheUser(), true);
+    (void)answering;
     static auto *const world = new TEditorWorld;
     return *world;
 }

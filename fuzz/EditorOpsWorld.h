@@ -94,6 +94,7 @@ private:
     ui::TForm FForm;
     vizivodu::TViziVoduEdit *FEditor; // owned by the form
     vizivodu::TViziVodu *FScratch;    // owned by the form
+    std::string FLastReadBack;        // the last native bytes that read back whole
 };
 
 // The process's world, made at the first input with the library started offscreen.

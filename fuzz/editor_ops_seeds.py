@@ -5,6 +5,7 @@ Each seed is a list of operations, (name, argument bytes...), encoded as the tar
 (fuzz/EditorOps.h): the operation's number, then its bytes. Run from the repository's root:
     python3 fuzz/editor_ops_seeds.py            writes every seed
     python3 fuzz/editor_ops_seeds.py --print N  prints seed N's bytes in hexadecimal
+    python3 fuzz/editor_ops_seeds.py --decode F prints the program of input file F
 The starting document (fuzz/EditorOpsWorld.cpp): item 0 "one two" (checkpoint "start"), 1 a
 marker, 2 "one", 3 a marker, 4 "two", 5 a 3 x 3 table (cells (0, 0) to (1, 1) merged; cell
 (2, 2) holds a 2 x 2 table and "после"), 6 "a note", 7 the note, 8 a picture, 9 "link", 10
@@ -39,6 +40,21 @@ BUILD = {"AddNL": 0, "AddBreakOrPicture": 1, "AddMarker": 2, "DeleteParas": 3,
          "DeleteItems": 4, "SetItemTextR": 5, "AppendFrom": 6, "SetListMarkerInfo": 7,
          "Checkpoint": 8, "AddNote": 9}
 MARKER_BY_ADDITEMR, MARKER_BY_ADDITEMASISR, MARKER_BY_DRAINFROM = 0, 1, 2
+
+
+# The number of argument bytes of each operation, in the order of OPS.
+ARG_BYTES = [1, 2, 4, 6, 4, 3, 3, 0, 4, 0, 0, 0, 1, 2, 5, 3, 0, 0, 1, 1, 4, 0, 0, 1, 2, 2, 1]
+
+
+def decode(data):
+    program, pos = [], 0
+    while pos < len(data):
+        op = data[pos] % len(OPS)
+        args = list(data[pos + 1:pos + 1 + ARG_BYTES[op]])
+        args += [0] * (ARG_BYTES[op] - len(args))
+        program.append((OPS[op], *args))
+        pos += 1 + ARG_BYTES[op]
+    return program
 
 
 def cell(table, row, col, place=0):
@@ -79,6 +95,10 @@ def encode(program):
     return bytes(out)
 
 
+# Undo off, then three paragraphs typed in cell (2, 0) and all of them selected.
+NO_UNDO_CELL = [("UndoLimit", 0), table("EditCell", a=2, b=0), ("Type", 0), key("Enter"),
+                ("Type", 0), key("Enter"), ("Type", 1), ("SelectAll",)]
+
 # The editor_ops seeds: the shapes of operations together that once broke the editor, and a few
 # plain programs over every kind of operation.
 EDITOR_OPS = {
@@ -113,18 +133,13 @@ EDITOR_OPS = {
     "mouseup-edit-cell-after-drag-from-open-cell": [
         ("Click", cell(0, 2, 0), 0), hook("MouseUp", INNERMOST),
         ("Drag", cell(0, 2, 0), cell(0, 2, 1)), table("EditCell", a=0, b=2)],
-    # Deleting a selection of three items and more without undo.
-    "no-undo-delete-selection": [
-        ("UndoLimit", 0), ("Select", 0, 2, 4, 2), key("Delete")],
-    "no-undo-backspace-selection": [
-        ("UndoLimit", 0), ("Select", 0, 2, 4, 2), key("Back")],
-    "no-undo-cut-selection": [
-        ("UndoLimit", 0), ("Select", 0, 2, 4, 2), ("Cut",)],
-    "no-undo-type-over-selection": [
-        ("UndoLimit", 0), ("Select", 0, 2, 4, 2), ("Type", 0)],
-    "no-undo-paste-over-selection": [
-        ("Select", 9, 1, 9, 3), ("Copy",), ("UndoLimit", 0), ("Select", 0, 2, 4, 2),
-        ("Paste", 0)],
+    # Deleting a selection of three items and more without undo (in a cell, whose editor takes
+    # the main editor's limit when it opens).
+    "no-undo-delete-selection": NO_UNDO_CELL + [key("Delete")],
+    "no-undo-backspace-selection": NO_UNDO_CELL + [key("Back")],
+    "no-undo-cut-selection": NO_UNDO_CELL + [("Cut",)],
+    "no-undo-type-over-selection": NO_UNDO_CELL + [("Type", 1)],
+    "no-undo-paste-over-selection": NO_UNDO_CELL + [("Copy",), ("Paste", 2)],
     # List markers added through the viewer.
     "marker-by-additemr": [build("AddMarker", 0, MARKER_BY_ADDITEMR)],
     "marker-by-additemasisr": [build("AddMarker", 0, MARKER_BY_ADDITEMASISR)],
@@ -138,6 +153,13 @@ EDITOR_OPS = {
     "print-on-cell-editor-freed-then-clear": [
         table("EditCell", a=2, b=0), ("Print", 1, 0), ("Print", 2, 0),
         table("CloseInplaceEditor", d=1), ("Print", 4, 0), ("Clear",)],
+    # Typing recorded in group mode among other records, undone and redone.
+    "group-mode-paragraph-and-typing-undone": [
+        ("UndoGroup", 1), key("Enter"), ("Type", 1), ("UndoGroup", 2), ("Undo",), ("Redo",)],
+    # The whole document, with its checkpoints, read in at the caret as native bytes and RTF.
+    "checkpoints-inserted-as-native-bytes": [build("Checkpoint", 2, 1), ("Stream", 4)],
+    "checkpoints-inserted-as-rtf": [
+        build("Checkpoint", 2, 1), ("Select", 9, 3, 9, 3), ("Stream", 5)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),
@@ -194,6 +216,11 @@ def write(folder, seeds):
 
 
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--decode":
+        with open(sys.argv[2], "rb") as f:
+            for op in decode(f.read()):
+                print(op)
+        return
     if len(sys.argv) == 3 and sys.argv[1] == "--print":
         seeds = {**EDITOR_OPS, **EDITOR_OPS_SPELLING}
         print(encode(seeds[sys.argv[2]]).hex())

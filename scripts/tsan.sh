@@ -15,8 +15,8 @@ if [[ "${1:-}" == fuzz ]]; then
     seconds=${2:-600}
     corpus=${3:-$(mktemp -d /tmp/editor_ops_spelling.XXXXXX)}
     mkdir -p "$corpus"
-    cmake -S . -B build-tsan-fuzz -G Ninja -DWB_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-          -DWB_TSAN=ON -DWB_FUZZ=ON -DWB_BENCH=OFF -DCMAKE_C_COMPILER=clang \
+    cmake -S . -B build-tsan-fuzz -G Ninja -DWB_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
+          -DWB_TSAN=ON -DWB_FUZZ=ON -DWB_SUITE_PER_PROCESS=ON -DWB_BENCH=OFF -DCMAKE_C_COMPILER=clang \
           -DCMAKE_CXX_COMPILER=clang++
     cmake --build build-tsan-fuzz -j "$jobs" --target editor_ops_spelling_fuzz
     QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
