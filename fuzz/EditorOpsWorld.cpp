@@ -214,7 +214,9 @@ std::vector<TVDTableItemInfo *> TEditorWorld::Tables() {
     for (TCustomViziVoduEdit *e : Chain()) {
         TCustomVDData &doc = e->GetVDData();
         for (int32_t i = 0; i < doc.ItemCount(); ++i) {
-            if (auto *t = dynamic_cast<TVDTableItemInfo *>(doc.GetItem(i))) {
+            // A table left without rows or columns has no cell to name.
+            auto *t = dynamic_cast<TVDTableItemInfo *>(doc.GetItem(i));
+            if (t && t->GetRowCount() > 0 && t->GetColCount() > 0) {
                 tables.push_back(t);
             }
         }

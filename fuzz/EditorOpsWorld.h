@@ -64,7 +64,8 @@ public:
     vizivodu::TCustomViziVoduEdit &Innermost();
     // The main editor, then each open cell editor inside it.
     std::vector<vizivodu::TCustomViziVoduEdit *> Chain();
-    // The tables of the main document and of every open cell editor's document.
+    // The tables of the main document and of every open cell editor's document that have a
+    // row and a column.
     std::vector<vizivodu::TVDTableItemInfo *> Tables();
     // Where the control's client area starts in the main control's client coordinates.
     rtl::TPoint Origin(vizivodu::TCustomViziVoduEdit &editor);
