@@ -195,7 +195,14 @@ rtl::TPoint TProgram::Point() {
 }
 
 ui::WPARAM TProgram::Keys(uint8_t flags) const {
-    return ((flags & 1) ? ui::MK_SHIFT : 0) | ((flags & 2) ? ui::MK_CONTROL : 0);
+    ui::WPARAM keys = 0;
+    if (flags & 1) {
+        keys |= ui::MK_SHIFT;
+    }
+    if (flags & 2) {
+        keys |= ui::MK_CONTROL;
+    }
+    return keys;
 }
 
 // ---- Keys and the mouse ----
