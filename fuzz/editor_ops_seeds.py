@@ -153,6 +153,13 @@ EDITOR_OPS = {
     "print-on-cell-editor-freed-then-clear": [
         table("EditCell", a=2, b=0), ("Print", 1, 0), ("Print", 2, 0),
         table("CloseInplaceEditor", d=1), ("Print", 4, 0), ("Clear",)],
+    # A change in an open cell that formats the main document again, whose formatting closes
+    # the cell's editor under the change (found by the fuzzer, not yet mended).
+    "cell-style-template-reformats-main-document": [
+        ("Drag", (100, 117, 50), (49, 84, 71)), ("Style", 8, 0, 20)],
+    "cell-list-delete-renumbers-main-document": [
+        ("Click", (64, 64, 64), 64), ("Style", 4, 180, 180), ("Select", 97, 69, 9, 2),
+        ("Key", 2, 8)],
     # Typing recorded in group mode among other records, undone and redone.
     "group-mode-paragraph-and-typing-undone": [
         ("UndoGroup", 1), key("Enter"), ("Type", 1), ("UndoGroup", 2), ("Undo",), ("Redo",)],
