@@ -193,6 +193,11 @@ void TVDEditVDData::Do_InsertItems_2(int32_t itemNo, int32_t count, TVDUndoInser
     for (int32_t i = itemNo; i <= last; ++i) {
         if (TVDCPInfo *cp = GetItem(i)->Checkpoint) {
             GetItem(i)->Checkpoint = nullptr;
+            // A reader that placed the items (native format, RTF) linked their checkpoints
+            // already: each leaves the chain, to be linked and counted once, as recorded.
+            if (cp->Prev || cp->Next || FirstCP == cp) {
+                UnlinkCheckpoint(*cp, true);
+            }
             cp->ItemInfo = nullptr;
             Do_AddCP(i, std::unique_ptr<TVDCPInfo>(cp));
         }

@@ -5,6 +5,7 @@
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "tests/vizivodu/editing/EditTestSupport.h"
+#include "vizivodu/VDConsistency.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDSeqItem.h"
@@ -379,4 +380,61 @@ TEST(EditInserting, AnInsertedTableEndsTheLineAndItsCellsAreJoined) {
     ASSERT_NE(table, nullptr) << f.Dump();
     EXPECT_EQ(table->GetCells(0, 0)->ItemCount(), 1);
     EXPECT_TRUE(FormattedAsWhole(f));
+}
+
+namespace {
+
+// A source of two paragraphs, each with a checkpoint, as native bytes and as RTF bookmarks.
+const TRenumberCase CheckpointSources[] = {
+    {"NativeFormat",
+     [](TVDEditVDData &doc) {
+         test::TEditFixture source;
+         source.Doc().AddNL(u"one", 0, 0);
+         source.Doc().AddNL(u"two", 0, 0);
+         source.Doc().SetCheckpointInfo(0, u"", u"first", false);
+         source.Doc().SetCheckpointInfo(1, u"", u"second", false);
+         source.Format();
+         rtl::TMemoryStream stream;
+         source.Doc().SaveVDFToStream(stream, false, 0x1FFFFFFF, nullptr, nullptr, false);
+         stream.Seek(0, rtl::soBeginning);
+         return doc.InsertVDFFromStreamEd_(stream);
+     }},
+    {"RTF",
+     [](TVDEditVDData &doc) {
+         const std::string rtf = "{\\rtf1 {\\*\\bkmkstart first}{\\*\\bkmkend first}one\\par "
+                                 "{\\*\\bkmkstart second}{\\*\\bkmkend second}two\\par}";
+         rtl::TMemoryStream stream;
+         stream.Write(rtf.data(), int32_t(rtf.size()));
+         stream.Seek(0, rtl::soBeginning);
+         return doc.InsertRTFFromStreamEd_(stream);
+     }},
+};
+
+} // namespace
+
+// The reader links the checkpoints of the items it places into the chain; the insertion's
+// record of those items linked each a second time (one checkpoint became its own predecessor
+// and those after it fell out of the chain). Each is in the chain once, and undo and redo
+// give both documents back.
+TEST(EditInserting, RegressionInsertedCheckpointsAreLinkedOnce) {
+    for (const TRenumberCase &c : CheckpointSources) {
+        test::TEditFixture f;
+        f.Doc().AddNL(u"ab", 0, 0);
+        f.Doc().AddNL(u"cd", 0, 0);
+        f.Doc().SetCheckpointInfo(0, u"", u"A", false);
+        f.Doc().SetCheckpointInfo(1, u"", u"C", false);
+        f.Format();
+        f.SetCaret(0, 2);
+        const std::string start = f.VDFBytes();
+        ASSERT_TRUE(c.Insert(f.Doc())) << c.Name;
+        EXPECT_EQ(CheckDocumentConsistency(f.Doc()), "") << c.Name;
+        EXPECT_EQ(f.Doc().CPCount, 4) << c.Name;
+        const std::string end = f.VDFBytes();
+        f.UndoAll();
+        EXPECT_EQ(f.VDFBytes(), start) << c.Name;
+        EXPECT_EQ(CheckDocumentConsistency(f.Doc()), "") << c.Name;
+        f.RedoAll();
+        EXPECT_EQ(f.VDFBytes(), end) << c.Name;
+        EXPECT_EQ(CheckDocumentConsistency(f.Doc()), "") << c.Name;
+    }
 }
