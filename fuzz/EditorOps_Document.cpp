@@ -295,16 +295,19 @@ void TProgram::DeleteWholeParagraphs(int32_t itemNo, int32_t extra) {
 }
 
 // A list marker through the viewer's AddItemR, the document's AddItemAsIsR, or DrainFrom of a
-// document that holds one.
+// document that holds one. The raw additions register nothing: their callers (the readers)
+// put the item in its list, as the program does.
 void TProgram::AddMarker(uint8_t how, int32_t listNo) {
     TViziVoduEdit &e = W.Main();
     TCustomVDData &doc = e.GetVDData();
     switch (how % 3) {
     case 0:
         e.AddItemR("", std::make_unique<TVDMarkerItemInfo>(&doc, listNo, 0, 1, false), true);
+        doc.DoOnAddSpecialItem(doc.ItemCount() - 1);
         break;
     case 1:
         doc.AddItemAsIsR("", std::make_unique<TVDMarkerItemInfo>(&doc, listNo, 0, 1, false));
+        doc.DoOnAddSpecialItem(doc.ItemCount() - 1);
         break;
     default: {
         TCustomVDData &other = W.Scratch().GetVDData();
