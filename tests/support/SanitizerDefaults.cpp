@@ -72,6 +72,11 @@ const char *__lsan_default_suppressions() {
            "leak:RecycleAnalysis\n"
            "leak:std::vector<vizivodu::TCustomVDData const*\n"
            "leak:__cxa_thread_atexit_impl\n"
+           // The names of the style templates one collection holds, counted per thread to name
+           // new templates quickly (kept until the thread ends). Seen when a program of the
+           // editor-program fuzz target first adds a template to a sheet.
+           "leak:CountedNames\n"
+           "leak:UpdateNameCounts<\n"
 #if defined(WB_FUZZ_TARGET)
            // With fast unwinding the same allocations' stacks end inside the library.
            "leak:libfontconfig.so\n"
