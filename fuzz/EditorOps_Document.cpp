@@ -385,9 +385,16 @@ void TProgram::PrintOp() {
     case 2:
         if (print.GetSourceViziVodu()) {
             print.FormatPages();
+            FPaginatedAt = FOperations;
         }
         break;
     case 3:
+        // Pages are cut from the items as they were: an application paginates again after the
+        // document changed (or a cell editor took a cell's items) before it draws a page.
+        if (print.GetReady() && FPaginatedAt != FOperations - 1 && print.GetSourceViziVodu()) {
+            print.FormatPages();
+        }
+        FPaginatedAt = FOperations;
         if (print.GetReady() && print.GetPagesCount() > 0) {
             gfx::TBitmap page(120, 170);
             print.GetVD().DrawPage(1 + a % print.GetPagesCount(), page.GetCanvas(), a & 0x80,

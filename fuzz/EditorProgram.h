@@ -74,6 +74,7 @@ private:
     int FNesting = 0;
     int FGroupMode = 0; // group mode begun and not ended
     int FOperations = 0;
+    int FPaginatedAt = -1; // the operation that last cut the printing component's pages
     std::array<bool, size_t(THook::Count)> FArmed{};
     // The control that the last press went to: it holds the mouse until the release.
     ui::TControl *FCapture = nullptr;
