@@ -47,11 +47,13 @@ std::unordered_set<TControl *> &LiveControls() {
     return live;
 }
 
+// One drain at a time waits in Qt's event queue; only that drain, when it runs, lets another be
+// scheduled. A drain made elsewhere (ProcessMessages, tests) leaves it waiting: programs that
+// never run Qt's loop would otherwise pile up a waiting drain for every drain they make.
 bool DrainScheduled = false;
 
 // Delivers the queued messages (also those posted meanwhile) to the controls still alive.
 int ProcessPostedMessages() {
-    DrainScheduled = false;
     int delivered = 0;
     while (!PostedQueue().empty()) {
         PostedMessage pm = PostedQueue().front();
@@ -111,7 +113,12 @@ void SchedulePostedMessages() {
     if (!DrainScheduled && QCoreApplication::instance()) {
         DrainScheduled = true;
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [] { ProcessPostedMessages(); }, Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [] {
+                DrainScheduled = false;
+                ProcessPostedMessages();
+            },
+            Qt::QueuedConnection);
     }
 }
 
