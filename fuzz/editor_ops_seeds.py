@@ -153,8 +153,8 @@ EDITOR_OPS = {
     "print-on-cell-editor-freed-then-clear": [
         table("EditCell", a=2, b=0), ("Print", 1, 0), ("Print", 2, 0),
         table("CloseInplaceEditor", d=1), ("Print", 4, 0), ("Clear",)],
-    # A change in an open cell that formats the main document again, whose formatting closes
-    # the cell's editor under the change (found by the fuzzer, not yet mended).
+    # A change in an open cell that formats the main document again, whose formatting closed
+    # the cell's editor under the change.
     "cell-style-template-reformats-main-document": [
         ("Drag", (100, 117, 50), (49, 84, 71)), ("Style", 8, 0, 20)],
     "cell-list-delete-renumbers-main-document": [

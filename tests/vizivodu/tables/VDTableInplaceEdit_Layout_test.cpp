@@ -38,3 +38,27 @@ TEST_F(TInplaceLayout, AReformattingAtTheSameWidthLaysOutTheOpenCellAgain) {
     F.Editor->Format();
     EXPECT_EQ(RowHeight(), openRow);
 }
+
+// Text selected in the open cell takes a larger font: the table's document reformats around the
+// grown cell and the editor stays open with the change. The document put back the selection it
+// asked the open cell for as its own, which deselected the table and closed the editor in the
+// middle of its own operation.
+TEST_F(TInplaceLayout, AChangeThatGrowsTheOpenCellKeepsItsEditorOpen) {
+    const int32_t large = F.Style.GetTextStyles().GetCount();
+    F.Style.GetTextStyles().Add().SetUnicode(true);
+    F.Style.GetTextStyles().GetItem(large).SetSize(30);
+    Table->EditCell(0, 0);
+    TVDTableInplaceEdit *editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    const int32_t smallRow = RowHeight();
+    editor->SelectAll();
+
+    editor->ApplyTextStyle(large);
+    Settle();
+
+    ASSERT_EQ(Editor(), editor);
+    EXPECT_EQ(editor->GetEditVDData().GetItemStyle(0), large);
+    EXPECT_GT(RowHeight(), smallRow);
+    Table->CloseInplaceEditor(true);
+    EXPECT_EQ(Table->GetCells(0, 0)->GetItemStyle(0), large);
+}

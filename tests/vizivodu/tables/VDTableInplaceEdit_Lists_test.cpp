@@ -116,6 +116,33 @@ class EditListsOfNestedCells : public ::testing::TestWithParam<TNestedListCase> 
 
 } // namespace
 
+// A new list item and a deleted one in the open cell renumber the list, whose later items stand
+// in the main document after the table: the whole document is formatted again, and the editor
+// stays open with the caret where the edit left it. A plain formatting of the main document put
+// its caret at the start, which deselected the table and closed the editor under the edit.
+TEST(EditListsInTheOpenCell, RenumberTheDocumentAndKeepTheEditorOpen) {
+    TNestedLists d;
+    d.Table->EditCell(0, 0);
+    TVDTableInplaceEdit *editor = d.Editor();
+    ASSERT_NE(editor, nullptr);
+    TVDEditVDData &cell = editor->GetEditVDData();
+    cell.SetCaretToItem(cell.ItemCount() - 1, cell.GetOffsAfterItem(cell.ItemCount() - 1));
+
+    editor->KeyPressForTesting(ui::VK_RETURN);
+    d.Settle();
+    ASSERT_EQ(d.Editor(), editor);
+    editor->TypeTextForTesting(u"z");
+    EXPECT_EQ(test::CellText(cell), "#-1100+#-11z");
+    EXPECT_EQ(d.Numbers(), "0:1 0:2 0:3 0:4");
+
+    editor->SetSelectionBounds(1, 2, cell.ItemCount() - 1, 1);
+    editor->KeyPressForTesting(ui::VK_DELETE);
+    d.Settle();
+    ASSERT_EQ(d.Editor(), editor);
+    EXPECT_EQ(test::CellText(cell), "#-110z");
+    EXPECT_EQ(d.Numbers(), "0:1 0:2 0:3");
+}
+
 // The command reaches the inner cells as one vdutList step of the cell editor; the inner cells'
 // markers are numbered between the outer cell's and "after"; undo and redo in the editor, and
 // after it closed through the main document's cell record, give the same documents back.

@@ -237,7 +237,12 @@ void TVDEditVDData::ReformatEx(bool fullFormat, bool forceFormat, bool noScroll,
         }
     }
     SetCaretToItem(caretItemNo, caretOffs);
-    if (selStartNo >= 0) {
+    if (selStartNo >= 0 && GetChosenVDData()) {
+        // A cell's editor is open (its change may be what reformats here): the selection shown
+        // is the editor's, and this document's own bounds at the table come back as they were.
+        // Setting them would deselect the table and close the editor under its own operation.
+        RestoreSelBounds(selStartNo, selEndNo, selStartOffs, selEndOffs, false);
+    } else if (selStartNo >= 0) {
         DoSetSelectionBounds(selStartNo, selStartOffs, selEndNo, selEndOffs, false);
     }
     ChangeCaret(false, updateView, !updateView, false);
