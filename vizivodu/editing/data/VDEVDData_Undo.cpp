@@ -74,9 +74,9 @@ void TVDEditVDData::FinalizeUndoGroup() {
 TVDUndoList *TVDEditVDData::GetUndoList() {
     switch (UndoDest) {
     case udUndo:
-        return UndoList->Limit == 0 ? nullptr : UndoList.get();
+        return UndoList->Limit == 0 || UndoList->EmptiedDuringRun() ? nullptr : UndoList.get();
     case udRedo:
-        return RedoList.get();
+        return RedoList->EmptiedDuringRun() ? nullptr : RedoList.get();
     case udNone:
         break;
     }

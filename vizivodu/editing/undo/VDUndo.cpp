@@ -93,14 +93,14 @@ ui::TControl *EditorOf(const TVDUndoList &list) {
 
 bool TVDUndoList::BeginItem(TVDUndoType undoType, const rtl::UnicodeString &caption,
                             int32_t caretItemNo, int32_t caretOffs) {
-    if (Limit == 0) {
+    if (Limit == 0 || FEmptiedDuringRun) {
         return false;
     }
     if (GroupModeCount > 0 && !FGroups.empty() && !Last()->IsTypingGroup()) {
         return true;
     }
     if (Limit > 0 && Count() == Limit) {
-        FGroups.erase(FGroups.begin());
+        RemoveGroup(0);
     }
     rtl::UnicodeString groupCaption = caption;
     if (!FGroups.empty() && Last()->Count() == 0) {
@@ -244,11 +244,44 @@ void TVDUndoList::CloseCellEditor(TVDEditVDData &vdData) {
     }
 }
 
+void TVDUndoList::Clear() {
+    FEmptiedDuringRun = FEmptiedDuringRun || FRuns > 0;
+    while (!FGroups.empty()) {
+        RemoveGroup(FGroups.size() - 1);
+    }
+}
+
+void TVDUndoList::RemoveGroup(size_t index) {
+    if (FRuns > 0) {
+        FTakenOutDuringRun.push_back(std::move(FGroups[index]));
+    }
+    FGroups.erase(FGroups.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+TVDUndoList::TRun::TRun(TVDUndoList &list, TVDEditVDData &vdData) {
+    for (TVDUndoList *l : {&list, vdData.UndoList.get(), vdData.RedoList.get()}) {
+        if (l && std::find(FLists.begin(), FLists.end(), l) == FLists.end()) {
+            FLists.push_back(l);
+            ++l->FRuns;
+        }
+    }
+}
+
+TVDUndoList::TRun::~TRun() {
+    for (TVDUndoList *l : FLists) {
+        if (--l->FRuns == 0) {
+            l->FTakenOutDuringRun.clear();
+            l->FEmptiedDuringRun = false;
+        }
+    }
+}
+
 void TVDUndoList::Undo(TVDEditVDData &vdData) {
     CloseCellEditor(vdData);
     if (FGroups.empty()) {
         throw EViziVoduError(errmsg::UndoBufferEmpty);
     }
+    const TRun run(*this, vdData);
     Last()->Undo(vdData, FReformatLock <= 0);
     DropFinishedGroup();
 }
@@ -258,6 +291,7 @@ void TVDUndoList::Redo(TVDEditVDData &vdData) {
     if (FGroups.empty()) {
         throw EViziVoduError(errmsg::UndoBufferEmpty);
     }
+    const TRun run(*this, vdData);
     Last()->Redo(vdData, FReformatLock <= 0);
     DropFinishedGroup();
 }

@@ -210,7 +210,10 @@ public:
     int32_t Count() const { return static_cast<int32_t>(FGroups.size()); }
     TVDUndoInfos *GetItem(int32_t index) const { return FGroups[static_cast<size_t>(index)].get(); }
     TVDUndoInfos *Last() const { return FGroups.empty() ? nullptr : FGroups.back().get(); }
-    void Clear() { FGroups.clear(); }
+    void Clear();
+    // Emptied while an undo or redo run works on it: what the run goes on to record has no group
+    // to join and is not recorded, as a run with undo switched off records nothing.
+    bool EmptiedDuringRun() const { return FEmptiedDuringRun; }
 
     // False only when Limit is 0.
     bool BeginItem(TVDUndoType undoType, const rtl::UnicodeString &caption, int32_t caretItemNo,
@@ -237,9 +240,29 @@ public:
     void DropFinishedGroup();
     void CloseCellEditor(TVDEditVDData &vdData);
 
+    // Held while an undo or redo run works on groups of the document's lists (the group undone
+    // and the one the run fills): an application's handler of an event the run raises may
+    // switch undo off or make the lists drop their oldest group, and the groups taken out
+    // meanwhile are freed when the outermost run ends instead of under it.
+    class TRun {
+    public:
+        TRun(TVDUndoList &list, TVDEditVDData &vdData);
+        ~TRun();
+        TRun(const TRun &) = delete;
+        TRun &operator=(const TRun &) = delete;
+
+    private:
+        std::vector<TVDUndoList *> FLists;
+    };
+
 private:
     std::vector<std::unique_ptr<TVDUndoInfos>> FGroups;
+    int32_t FRuns = 0;
+    std::vector<std::unique_ptr<TVDUndoInfos>> FTakenOutDuringRun;
+    bool FEmptiedDuringRun = false;
 
+    // Removes the group at index, keeping it alive while a run may still work on it.
+    void RemoveGroup(size_t index);
     void DropEmptyLastUnlessFilling();
     void BeginTypingUnlessFilling(int32_t caretItemNo, int32_t caretOffs);
 

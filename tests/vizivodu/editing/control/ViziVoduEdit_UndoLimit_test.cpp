@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 using namespace vizivodu;
 
@@ -228,4 +229,37 @@ TEST(EditorUndoLimit, AnOpenCellEditorFollowsTheMainEditorsUndoLimit) {
     EXPECT_EQ(e->GetUndoLimit(), -1);
     e->Perform(ui::WM_CHAR, u'c');
     EXPECT_EQ(t.F.Editor->UndoAction(), vdutTyping);
+}
+
+// An application's handler of an event that an undo or a redo raises on its way (the selection
+// it drops) switches undo off, which empties both lists while the run still works on their
+// groups: the group being undone and the one filled for redo were freed under the run. The run
+// ends on them, the change is undone (redone), and the lists stay empty.
+TEST(EditorUndoLimit, UndoSwitchedOffByAHandlerOfTheUndosOwnEventEndsTheUndo) {
+    for (const bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        test::TEditorFixture f({u"one", u"two"});
+        f.Select(0, 2, 1, 2);
+        f.Editor->KeyPressForTesting(ui::VK_DELETE);
+        ASSERT_EQ(f.Text(), "owo");
+        if (redo) {
+            f.Editor->Undo();
+            ASSERT_EQ(f.Text(), "one¶two");
+        }
+        f.Select(0, 1, 0, 2);
+        bool switched = false;
+        f.Editor->OnSelect = [&](ui::TComponent *) {
+            if (!std::exchange(switched, true)) {
+                f.Editor->SetUndoLimit(0);
+            }
+        };
+
+        redo ? f.Editor->Redo() : f.Editor->Undo();
+        ui::ProcessPostedMessagesForTesting();
+
+        EXPECT_TRUE(switched);
+        EXPECT_EQ(f.Text(), redo ? "owo" : "one¶two");
+        EXPECT_EQ(f.Doc().UndoList->Count(), 0);
+        EXPECT_EQ(f.Doc().RedoList->Count(), 0);
+    }
 }
