@@ -684,7 +684,12 @@ private:
     // The drag-and-drop caret while something is dragged over this document, else nullptr.
     TVDDragDropCaretInfo *DropCaretHere();
     // The first persistent checkpoint in the deleted part of the selection's first paragraph
-    // moves to the item that survives there (the start item, else the one before it).
+    // (from; -1 when none) and the item that survives there to take it: the start item, else
+    // the one before it, else (the start item going without an empty line in its place, or
+    // that item holding one of its own) the item after the range that joins the paragraph;
+    // -1 when none can take it.
+    int32_t FirstParaCheckpointMove(int32_t s, int32_t a, int32_t e, int32_t b, int32_t &from);
+    // Moves it there (`CanDelete` has refused a deletion that leaves it nowhere to go).
     void KeepFirstParaCheckpoint(int32_t s, int32_t a, int32_t e, int32_t b);
     // Records the items put in after the first (insertPoint) as one run, joins the run with
     // its neighbours, reformats the paragraphs startDI..endDI and places the caret.
