@@ -412,6 +412,9 @@ public:
     // A new text item of the registered class: "like item X" (options cleared but SameAsPrev
     // and Unicode, X's tag, no checkpoint) or empty text in a given style.
     std::unique_ptr<TCustomVDItemInfo> CreateTextItemLike(const TCustomVDItemInfo &x);
+    // A copy of text item x (its style, paragraph style and hint), options cleared but the
+    // encoding of its style; no tag, line start or checkpoint (the caller gives them).
+    std::unique_ptr<TCustomVDItemInfo> CreateTextItemCopy(const TCustomVDItemInfo &x);
     std::unique_ptr<TCustomVDItemInfo> CreateEmptyTextItem(int32_t styleNo, int32_t paraNo);
 
     // ---- Enter, Delete, Backspace (VDEVDData_Enter.cpp) ----
@@ -739,9 +742,11 @@ private:
     bool ConvertWholeItem(int32_t itemNo, const TVDStyleConversionRequest &r);
     // Characters from..to (0-based, end excluded) of a text item, in styleNo's encoding.
     TVDRawByteString TextPiece(int32_t itemNo, int32_t from, int32_t to, int32_t styleNo);
-    // Moves characters from..to of the item into a new item of styleNo before or after it.
+    // Moves characters from..to of the item into a new item before or after it: a new item of
+    // styleNo, or (copy) a copy of the item, which keeps its style and hint.
+    enum class TSplitPiece { InStyle, CopyOfItem };
     void SplitOffPiece(int32_t itemNo, int32_t from, int32_t to, bool before, int32_t styleNo,
-                       bool keepTag, bool takeCheckpoint);
+                       bool keepTag, bool takeCheckpoint, TSplitPiece kind = TSplitPiece::InStyle);
     // Converts characters a..b-1 (1-based) of one item; returns the converted piece's item.
     int32_t ConvertPartOfItem(int32_t itemNo, int32_t a, int32_t b,
                               const TVDStyleConversionRequest &r, int32_t &added);
