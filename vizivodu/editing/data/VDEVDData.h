@@ -711,6 +711,7 @@ private:
     int32_t FItemCountAfterFirst = 0;
     int32_t FInsertStartDI = 0, FInsertEndDI = 0;
     bool JoinLines(int32_t itemNo, int32_t nextNo);
+    bool DeleteEmptyLine(int32_t itemNo, int32_t nextNo);
     void BackspaceInText(int32_t itemNo, int32_t offs, int32_t count);
     bool EnterAtLineBoundary(int32_t itemNo, bool atLineStart, bool shift);
     // Backspace's cases: at the start of an item (joining with what precedes it), and removing
