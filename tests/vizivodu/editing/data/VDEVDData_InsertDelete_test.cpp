@@ -61,6 +61,8 @@ const TDeleteCase DeleteCases[] = {
     {"FromTheFirstParagraphItKeepsIntoTheNext", 1, 0, 2, 2, 2, true, "af P0"},
     {"IntoAParagraphWhoseStartHoldsOne", 2, 1, 2, 2, 2, false, ""},
     {"AWholeItemThatCarriesOne", 1, 1, 1, 1, 3, true, "ab¶ef P0"},
+    {"AWholeParagraphStartWhoseLineGoesOn", 0, 0, 1, 0, 3, true, "cd¶ef P0"},
+    {"AParagraphStartIntoTheTextAfterIt", 0, 0, 1, 1, 2, true, "d¶ef P0"},
 };
 
 } // namespace
@@ -81,6 +83,27 @@ TEST(EditDeleting, PersistentCheckpointsDecideAndSurviveTheDeletion) {
         d.UndoAll();
         EXPECT_EQ(d.VDFBytes(), start) << c.Name;
     }
+}
+
+// The checkpoint of a paragraph's deleted first item goes to the text that takes over its line;
+// when that text holds a persistent checkpoint of its own, the deletion would lose one of them
+// and is refused.
+TEST(EditDeleting, ACheckpointWithNoItemLeftToTakeItRefusesTheDeletion) {
+    test::TEditFixture d;
+    const char16_t *names[] = {u"P", u"Q"};
+    const char16_t *texts[] = {u"ab", u"cd"};
+    for (int32_t i = 0; i < 2; ++i) {
+        d.Doc().AddNamedCheckpointExTag(names[i], false, {});
+        d.Doc().AddNL(texts[i], 0, i == 0 ? 0 : -1);
+        d.Doc().GetItem(i)->Checkpoint->Persistent = true;
+    }
+    d.Doc().AddNL(u"ef", 0, 0);
+    d.Format();
+    const std::string start = d.VDFBytes();
+    d.Doc().SetSelectionBounds(0, 1, 0, 3);
+    EXPECT_FALSE(d.Doc().CanDelete());
+    EXPECT_FALSE(d.Doc().DeleteSelection_());
+    EXPECT_EQ(d.VDFBytes(), start);
 }
 
 namespace {
