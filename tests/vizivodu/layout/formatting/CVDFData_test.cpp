@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <vector>
 
 using namespace vizivodu;
 using vizivodu::test::DumpDrawItems;
@@ -373,11 +374,19 @@ TEST_F(Formatting, AShownItemsParagraphIsTheSameFoundFromAnyShownItemBefore) {
                 }
             }
         }
-        // Within a pagination pass the answers come from one walk over all items, in any order
-        // of asking; a new pass finds them again after the items changed.
-        for (int pass = 0; pass < 2; ++pass) {
+        // Within a pagination pass an answer is kept with those of the shown items its walk
+        // passed over, whatever the order of asking (from the end back, or shuffled); a new pass
+        // finds them again after the items changed.
+        std::vector<int32_t> order(size_t(items), 0);
+        std::iota(order.begin(), order.end(), 0);
+        for (int pass = 0; pass < 3; ++pass) {
             const TVDPaginationPass paginating;
-            for (int32_t i = items - 1; i >= 0; --i) {
+            if (pass == 0) {
+                std::reverse(order.begin(), order.end());
+            } else {
+                std::shuffle(order.begin(), order.end(), random);
+            }
+            for (int32_t i : order) {
                 SCOPED_TRACE(testing::Message() << "round " << round << ", pass item " << i);
                 EXPECT_EQ(Doc.GetVisibleItemPara(i), walk(i));
             }
