@@ -8,7 +8,7 @@
 // page of the scroll bar, down and up in turn, in the middle of each document. Goal: under 1 ms
 // a key and a scroll step everywhere. BM_KeyCostGrowth compares, in one run, a typed key at the
 // end and in the middle, Enter on the window's last line and an undo at 1,000 and at 50,000
-// paragraphs: the smoke run fails when the larger document's key costs more than 3 times the
+// paragraphs: the smoke run fails when the larger document's key costs more than twice the
 // smaller's.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -172,10 +172,11 @@ void BM_EditorScrollToScreen(benchmark::State &state) {
 // typed character at the end.
 enum TGrowthKey { gkEnd, gkMiddle, gkEnterAtBottom, gkUndo };
 
-// The keys are 50,000 paragraphs cheap whenever they cost a thousand's: a key costs its paragraph
-// and the window, not the document.
+// A key costs its paragraph and the window, not the document: as much at 50,000 paragraphs as at
+// 1,000. An undo repaints the window (over a millisecond), so a walk over every item that it
+// makes shows as little more than three times: the limit is twice.
 constexpr int32_t kGrowthSmall = 1000, kGrowthLarge = 50000;
-constexpr double kGrowthLimit = 3;
+constexpr double kGrowthLimit = 2;
 
 double MicrosecondsOf(const std::function<void()> &f) {
     const auto start = std::chrono::steady_clock::now();
