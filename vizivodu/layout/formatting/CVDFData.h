@@ -27,7 +27,6 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Messages.h"
 
-#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -752,7 +751,6 @@ private:
         uint32_t Generation = 0;
         int32_t Para = 0;
     };
-    static constexpr int32_t OwnPara = INT32_MIN; // the item's own paragraph style
     std::vector<TShownPara> FShownParas;
     uint64_t FShownParasPass = 0;
     uint32_t FShownParasGeneration = 0;

@@ -234,17 +234,16 @@ int32_t TCustomVDFormattedData::GetVisibleItemPara(int32_t itemNo) {
         FShownParasPass = pass;
     }
     const TShownPara known = FShownParas[size_t(itemNo)];
-    const int32_t para =
-        known.Generation == FShownParasGeneration ? known.Para : FindShownPara(itemNo);
-    return para == OwnPara ? own : para;
+    return known.Generation == FShownParasGeneration ? known.Para : FindShownPara(itemNo);
 }
 
 // The walk back from a shown item stops at the first shown item that settles its answer: one
 // that starts a paragraph, one followed by a hidden paragraph start, or one whose answer is
-// known. Every shown item it passed over has the same answer, and keeps it for the pass; a walk
-// that runs off the document's start answers each item its own paragraph style (OwnPara).
+// known. Every shown item it passed over has the same answer, and keeps it for the pass. A walk
+// that runs off the document's start answers the paragraph of the document's first shown item,
+// as each line's walk from the line before answers it (GetVisibleItemParaAfter).
 int32_t TCustomVDFormattedData::FindShownPara(int32_t itemNo) {
-    int32_t para = OwnPara;
+    int32_t para = GetItem(itemNo)->ParaNo;
     int32_t stop = -1; // the walk's last item whose answer it did not settle
     for (int32_t j = itemNo; j >= 0; --j) {
         if (IsItemHiddenInView(j)) {
@@ -260,8 +259,8 @@ int32_t TCustomVDFormattedData::FindShownPara(int32_t itemNo) {
             stop = j;
             break;
         }
+        para = GetItem(j)->ParaNo;
         if (IsParaStart(j)) {
-            para = GetItem(j)->ParaNo;
             stop = j - 1;
             break;
         }
