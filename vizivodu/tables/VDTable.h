@@ -611,7 +611,8 @@ public:
     // The table's and its cells' colours, then what the cells' items add.
     void FillRTFTables(TCustomVDRTFTables *rtfTables, TVDIntegerList *listOverrideCountList,
                        TCustomVDData *vdData) override;
-    // A table never laid out is laid out at the document's width (600 pixels when unknown).
+    // A table never laid out, or without a draw item in a formatted document, is laid out at
+    // the document's width (600 pixels when unknown).
     void EnsureLayoutForRTF(TCustomVDData *vdData);
 
     // ---- DOCX (bodies in formats/ooxml/) ----
