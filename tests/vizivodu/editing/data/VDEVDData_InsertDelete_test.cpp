@@ -461,3 +461,24 @@ TEST(EditInserting, RegressionInsertedCheckpointsAreLinkedOnce) {
         EXPECT_EQ(CheckDocumentConsistency(f.Doc()), "") << c.Name;
     }
 }
+
+// Text whose style is protected from insertions of the native format stays out of an editor;
+// what stands around it comes in.
+TEST(EditInserting, TextOfAStyleProtectedFromInsertionIsLeftOut) {
+    test::TEditFixture f;
+    f.Style.GetTextStyles().GetItem(1).SetProtection({vdprVDFInsertProtect});
+    f.Doc().AddNL(u"ab", 0, 0);
+    f.Format();
+    f.SetCaret(0, 3);
+    test::TEditFixture source;
+    source.Doc().AddNL(u"keep ", 0, 0);
+    source.Doc().AddNL(u"secret", 1, -1);
+    source.Doc().AddNL(u"tail", 0, 0);
+    source.Format();
+    rtl::TMemoryStream stream;
+    source.Doc().SaveVDFToStream(stream, false, 0x1FFFFFFF, nullptr, nullptr, false);
+    stream.Seek(0, rtl::soBeginning);
+    ASSERT_TRUE(f.Doc().InsertVDFFromStreamEd_(stream));
+    EXPECT_EQ(f.Dump(), "abkeep ¶tail");
+    EXPECT_TRUE(FormattedAsWhole(f));
+}
