@@ -122,8 +122,8 @@ void ReadAndLayOut(benchmark::State &state, const std::string &rtf, TSheetUse us
         doc.SetFlags(TVDFlags{vdflRoot});
         doc.Templates = use == Templates;
         TVDRTFReaderProperties props;
-        props.TextStyleMode = vdrsAddIfNeeded;
-        props.ParaStyleMode = vdrsAddIfNeeded;
+        props.SetTextStyleMode(vdrsAddIfNeeded);
+        props.SetParaStyleMode(vdrsAddIfNeeded);
         rtl::TMemoryStream stream;
         stream.Write(rtf.data(), int32_t(rtf.size()));
         stream.SetPosition(0);

@@ -58,8 +58,8 @@ std::unique_ptr<TReadDocument> ReadHostile(TSource source, const std::string &by
     stream.SetPosition(0);
     if (source == RTF) {
         TVDRTFReaderProperties props;
-        props.TextStyleMode = vdrsAddIfNeeded;
-        props.ParaStyleMode = vdrsAddIfNeeded;
+        props.SetTextStyleMode(vdrsAddIfNeeded);
+        props.SetParaStyleMode(vdrsAddIfNeeded);
         read->Read = props.ReadFromStream(stream, read->Doc, false) == rtf_ec_OK;
     } else {
         uint32_t color = 0;
