@@ -13,6 +13,7 @@
 // format's text form refuses tables nested so deep that their lines cannot be written; its binary
 // form writes them). The sizes of a kind grow by two or four: the times grow alike.
 #include "bench/PeakMemory.h"
+#include "tests/support/TempFolder.h"
 #include "tests/vizivodu/HostileDocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/document/CVDData_Helpers.h"
@@ -58,8 +59,8 @@ std::unique_ptr<TReadDocument> ReadHostile(TSource source, const std::string &by
     stream.SetPosition(0);
     if (source == RTF) {
         TVDRTFReaderProperties props;
-        props.TextStyleMode = vdrsAddIfNeeded;
-        props.ParaStyleMode = vdrsAddIfNeeded;
+        props.SetTextStyleMode(vdrsAddIfNeeded);
+        props.SetParaStyleMode(vdrsAddIfNeeded);
         read->Read = props.ReadFromStream(stream, read->Doc, false) == rtf_ec_OK;
     } else {
         uint32_t color = 0;
@@ -108,7 +109,10 @@ bool Save(TCustomVDData &doc, TFormat format, rtl::TStream &stream) {
         doc.SetVDFOptions(format == FormatVDF ? TVDFOptions{} : TVDFOptions{vdfoSaveBinary});
         return doc.SaveVDFToStream(stream, false, 0, nullptr, nullptr, true);
     case FormatHTML: {
+        // The writer saves pictures as files beside the page: here in a folder of the run's own.
+        static const wbtest::TTempFolder pictures;
         TVDHTMLSaveParams params;
+        params.Path = pictures.Name();
         return doc.SaveHTMLToStreamEx(stream, params);
     }
     }

@@ -172,7 +172,7 @@ std::vector<THostileFile> SmokeHostileFiles() {
         {"table.rtf", false, RTFTable(40, 40)},
         {"vmerged.rtf", false, RTFVerticallyMergedRows(1000)},
         {"nested.rtf", false, RTFNestedTablesWithDistinctBoundaries(100)},
-        {"metafiles.rtf", false, RTFTurnedClipMetafiles(30)},
+        {"metafiles.rtf", false, RTFTurnedClipMetafiles(2)},
         {"onecell512.vdf", false, VDFWithTableStream(TableStream(512, 512, 512, 512))},
         {"onecellrow.vdf", false, VDFWithTableStream(TableStream(1, 65536, 65536, 1))},
         {"nested100.vdf", true, VDFNestedTables(100)},

@@ -30,6 +30,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_Paint_test.cpp
     tables/VDTable_PartialSelection_test.cpp
     tables/VDTable_PrintBackground_test.cpp
+    tables/VDTable_PrintIndents_test.cpp
     tables/VDTable_PrintNested_test.cpp
     tables/VDTable_PrintNotes_test.cpp
     tables/VDTable_Print_test.cpp

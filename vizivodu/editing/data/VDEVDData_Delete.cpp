@@ -41,6 +41,25 @@ void JoinAtCaret(TVDEditVDData &doc, int32_t &caretItemNo, int32_t &caretOffs, i
     caretItemNo = std::clamp(caretItemNo, 0, doc.ItemCount() - 1);
 }
 
+// The selection's bounds as the deletion takes them: a start at the very beginning of an item
+// that continues a line becomes the end of the item before; a bound on a list marker moves to
+// the following item.
+void AdjustDeletionBounds(TVDEditVDData &doc, int32_t &s, int32_t &a, int32_t &e, int32_t &b) {
+    if (s > 0 && a <= doc.GetOffsBeforeItem(s) && doc.GetItem(s)->GetSameAsPrev() &&
+        doc.GetItem(s - 1)->StyleNo != StyleNoListMarker) {
+        --s;
+        a = doc.GetOffsAfterItem(s);
+    }
+    if (doc.GetItem(s)->StyleNo == StyleNoListMarker && s + 1 < doc.ItemCount()) {
+        ++s;
+        a = doc.GetOffsBeforeItem(s);
+    }
+    if (doc.GetItem(e)->StyleNo == StyleNoListMarker && e + 1 < doc.ItemCount()) {
+        ++e;
+        b = doc.GetOffsBeforeItem(e);
+    }
+}
+
 } // namespace
 
 bool TVDEditVDData::CanDelete() {
@@ -106,12 +125,19 @@ bool TVDEditVDData::CanDelete() {
             }
         }
     }
+    // A persistent checkpoint of the first paragraph's deleted part needs an item to go to.
+    AdjustDeletionBounds(*this, s, a, e, b);
+    int32_t from = -1;
+    if (FirstParaCheckpointMove(s, a, e, b, from) < 0 && from >= 0) {
+        return false;
+    }
     return DoDeleting();
 }
 
-void TVDEditVDData::KeepFirstParaCheckpoint(int32_t s, int32_t a, int32_t e, int32_t b) {
+int32_t TVDEditVDData::FirstParaCheckpointMove(int32_t s, int32_t a, int32_t e, int32_t b,
+                                               int32_t &from) {
     const bool startGoes = a <= GetOffsBeforeItem(s) && (s < e || b >= GetOffsAfterItem(s));
-    int32_t from = startGoes && HasPersistentCheckpoint(s) ? s : -1;
+    from = startGoes && HasPersistentCheckpoint(s) ? s : -1;
     int32_t i = s + 1;
     for (; from < 0 && i < e && !IsParaStart(i); ++i) {
         if (HasPersistentCheckpoint(i)) {
@@ -123,10 +149,34 @@ void TVDEditVDData::KeepFirstParaCheckpoint(int32_t s, int32_t a, int32_t e, int
         from = e;
     }
     if (from < 0) {
-        return;
+        return -1;
     }
-    const int32_t to = !startGoes || s == 0 || IsParaStart(s) ? s : s - 1;
-    if (to != from && !HasPersistentCheckpoint(to)) {
+    // The first item after the deleted range; it stays in the first paragraph when it is what
+    // is left of the end item or continues the line of the last deleted item.
+    const bool tailStays = s < e && b < GetOffsAfterItem(e);
+    const int32_t next = tailStays ? e : e + 1;
+    const bool nextJoins = next < ItemCount() && (tailStays || GetItem(next)->GetSameAsPrev());
+    int32_t to = s;
+    if (startGoes && s > 0 && !IsParaStart(s)) {
+        to = s - 1;
+    } else if (startGoes && nextJoins) {
+        // The start item goes without an empty line in its place: the item after the range
+        // takes over its line, and the checkpoint with it.
+        to = -1;
+    }
+    auto free = [&](int32_t itemNo) {
+        return itemNo >= 0 && (itemNo == from || !HasPersistentCheckpoint(itemNo));
+    };
+    if (!free(to)) {
+        to = nextJoins && free(next) ? next : -1;
+    }
+    return to;
+}
+
+void TVDEditVDData::KeepFirstParaCheckpoint(int32_t s, int32_t a, int32_t e, int32_t b) {
+    int32_t from = -1;
+    const int32_t to = FirstParaCheckpointMove(s, a, e, b, from);
+    if (from >= 0 && to >= 0 && to != from) {
         Do_MoveCP(from, to);
     }
 }
@@ -297,19 +347,7 @@ bool TVDEditVDData::DeleteSelection_() {
     {
         const rtl::TFlagScope invalidSelection(State, vdstInvalidSelection);
         Deselect(nullptr, false);
-        if (s > 0 && a <= GetOffsBeforeItem(s) && GetItem(s)->GetSameAsPrev() &&
-            GetItem(s - 1)->StyleNo != StyleNoListMarker) {
-            --s;
-            a = GetOffsAfterItem(s);
-        }
-        if (GetItem(s)->StyleNo == StyleNoListMarker && s + 1 < ItemCount()) {
-            ++s;
-            a = GetOffsBeforeItem(s);
-        }
-        if (GetItem(e)->StyleNo == StyleNoListMarker && e + 1 < ItemCount()) {
-            ++e;
-            b = GetOffsBeforeItem(e);
-        }
+        AdjustDeletionBounds(*this, s, a, e, b);
         const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(s, e);
         KeepFirstParaCheckpoint(s, a, e, b);
         bool fullReformat = false;

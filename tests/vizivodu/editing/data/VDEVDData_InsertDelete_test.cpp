@@ -61,6 +61,8 @@ const TDeleteCase DeleteCases[] = {
     {"FromTheFirstParagraphItKeepsIntoTheNext", 1, 0, 2, 2, 2, true, "af P0"},
     {"IntoAParagraphWhoseStartHoldsOne", 2, 1, 2, 2, 2, false, ""},
     {"AWholeItemThatCarriesOne", 1, 1, 1, 1, 3, true, "ab¶ef P0"},
+    {"AWholeParagraphStartWhoseLineGoesOn", 0, 0, 1, 0, 3, true, "cd¶ef P0"},
+    {"AParagraphStartIntoTheTextAfterIt", 0, 0, 1, 1, 2, true, "d¶ef P0"},
 };
 
 } // namespace
@@ -81,6 +83,27 @@ TEST(EditDeleting, PersistentCheckpointsDecideAndSurviveTheDeletion) {
         d.UndoAll();
         EXPECT_EQ(d.VDFBytes(), start) << c.Name;
     }
+}
+
+// The checkpoint of a paragraph's deleted first item goes to the text that takes over its line;
+// when that text holds a persistent checkpoint of its own, the deletion would lose one of them
+// and is refused.
+TEST(EditDeleting, ACheckpointWithNoItemLeftToTakeItRefusesTheDeletion) {
+    test::TEditFixture d;
+    const char16_t *names[] = {u"P", u"Q"};
+    const char16_t *texts[] = {u"ab", u"cd"};
+    for (int32_t i = 0; i < 2; ++i) {
+        d.Doc().AddNamedCheckpointExTag(names[i], false, {});
+        d.Doc().AddNL(texts[i], 0, i == 0 ? 0 : -1);
+        d.Doc().GetItem(i)->Checkpoint->Persistent = true;
+    }
+    d.Doc().AddNL(u"ef", 0, 0);
+    d.Format();
+    const std::string start = d.VDFBytes();
+    d.Doc().SetSelectionBounds(0, 1, 0, 3);
+    EXPECT_FALSE(d.Doc().CanDelete());
+    EXPECT_FALSE(d.Doc().DeleteSelection_());
+    EXPECT_EQ(d.VDFBytes(), start);
 }
 
 namespace {
@@ -437,4 +460,25 @@ TEST(EditInserting, RegressionInsertedCheckpointsAreLinkedOnce) {
         EXPECT_EQ(f.VDFBytes(), end) << c.Name;
         EXPECT_EQ(CheckDocumentConsistency(f.Doc()), "") << c.Name;
     }
+}
+
+// Text whose style is protected from insertions of the native format stays out of an editor;
+// what stands around it comes in.
+TEST(EditInserting, TextOfAStyleProtectedFromInsertionIsLeftOut) {
+    test::TEditFixture f;
+    f.Style.GetTextStyles().GetItem(1).SetProtection({vdprVDFInsertProtect});
+    f.Doc().AddNL(u"ab", 0, 0);
+    f.Format();
+    f.SetCaret(0, 3);
+    test::TEditFixture source;
+    source.Doc().AddNL(u"keep ", 0, 0);
+    source.Doc().AddNL(u"secret", 1, -1);
+    source.Doc().AddNL(u"tail", 0, 0);
+    source.Format();
+    rtl::TMemoryStream stream;
+    source.Doc().SaveVDFToStream(stream, false, 0x1FFFFFFF, nullptr, nullptr, false);
+    stream.Seek(0, rtl::soBeginning);
+    ASSERT_TRUE(f.Doc().InsertVDFFromStreamEd_(stream));
+    EXPECT_EQ(f.Dump(), "abkeep ¶tail");
+    EXPECT_TRUE(FormattedAsWhole(f));
 }

@@ -96,8 +96,8 @@ TEST_F(HeaderFooterSaving, RTFKeepsHeaderAndFooterWithTheirStylesAndFreesTheAdde
     footer.SetStyle(&backStyle);
     back.GetRTFReadProperties()->SetHeader(&header.GetVDData(), vdhftNormal);
     back.GetRTFReadProperties()->SetFooter(&footer.GetVDData(), vdhftNormal);
-    back.GetRTFReadProperties()->TextStyleMode = vdrsAddIfNeeded;
-    back.GetRTFReadProperties()->ParaStyleMode = vdrsAddIfNeeded;
+    back.GetRTFReadProperties()->SetTextStyleMode(vdrsAddIfNeeded);
+    back.GetRTFReadProperties()->SetParaStyleMode(vdrsAddIfNeeded);
     rtl::TMemoryStream in;
     in.Write(rtf.data(), int32_t(rtf.size()));
     in.SetPosition(0);

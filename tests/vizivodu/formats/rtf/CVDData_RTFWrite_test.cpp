@@ -131,7 +131,7 @@ TEST(RTFWriterLinks, APlaceInAFileIsTheBookmarkSwitch) {
         TVDStyle backStyle(nullptr);
         test::TTestDocument back(&backStyle);
         TVDRTFReaderProperties props;
-        props.BasePathLinks = false;
+        props.SetBasePathLinks(false);
         ASSERT_EQ(test::ReadRTFBytes(rtf, back, props), rtf_ec_OK);
         ASSERT_EQ(back.ItemCount(), 2) << rtf;
         EXPECT_TRUE(backStyle.GetTextStyles().GetItem(back.GetItem(1)->StyleNo).GetJump());
@@ -448,8 +448,8 @@ TEST(RTFWriterSelection, StartingAfterTheMarkerKeepsTheNumber) {
 
         test::TTestDocument back(&style);
         TVDRTFReaderProperties props;
-        props.ParaStyleMode = vdrsAddIfNeeded;
-        props.TextStyleMode = vdrsAddIfNeeded;
+        props.SetParaStyleMode(vdrsAddIfNeeded);
+        props.SetTextStyleMode(vdrsAddIfNeeded);
         rtl::TMemoryStream in;
         in.Write(rtf.data(), int32_t(rtf.size()));
         in.SetPosition(0);
@@ -632,7 +632,7 @@ TEST_F(RTFWriter, AParagraphThatStartsAPageSaysSoInItsFormatting) {
     TVDStyle backStyle(nullptr);
     test::TTestDocument back(&backStyle);
     TVDRTFReaderProperties props;
-    props.ParaStyleMode = vdrsAddIfNeeded;
+    props.SetParaStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(test::ReadRTFBytes(rtf, back, props), rtf_ec_OK);
     ASSERT_EQ(back.ItemCount(), 5) << rtf;
     EXPECT_FALSE(back.GetItem(1)->GetPageBreakBefore());

@@ -92,7 +92,7 @@ TEST_F(RTFNoteReading, NoteWithoutReferenceTakesTheCharacterBeforeIt) {
 }
 
 TEST_F(RTFNoteReading, IgnoredNotesLeaveNeitherItemNorText) {
-    Props.IgnoreNotes = true;
+    Props.SetIgnoreNotes(true);
     ASSERT_EQ(Read(R"({\rtf1 Text{\chftn}{\footnote\pard{\chftn} Note.}\par})"), rtf_ec_OK);
     EXPECT_TRUE(Notes().empty());
     EXPECT_EQ(Text(Doc), "Text");
@@ -139,8 +139,8 @@ TEST(RTFEndOfReading, FootnoteRestartAndPageGoToADocumentReadWhole) {
             doc.AddNLATag("x", 0, 0, {});
         }
         TVDRTFReaderProperties props;
-        props.IgnoreNotes = c.IgnoreNotes;
-        props.ReadDocParameters = c.ReadDocParameters;
+        props.SetIgnoreNotes(c.IgnoreNotes);
+        props.SetReadDocParameters(c.ReadDocParameters);
         const std::string rtf = std::string("{\\rtf1") + c.Keyword + "\\paperw7200 a\\par}";
         ASSERT_EQ(test::ReadRTFBytes(rtf, doc, props), rtf_ec_OK);
         EXPECT_EQ(style.GetFootnotePageReset(), c.ResetAfter);
@@ -175,7 +175,7 @@ TEST(RTFEndOfReading, TheFirstSectionsOwnPageIsTheDocuments) {
         TVDStyle style(nullptr);
         TRootDocument doc(&style);
         TVDRTFReaderProperties props;
-        props.ReadDocParameters = true;
+        props.SetReadDocParameters(true);
         ASSERT_EQ(test::ReadRTFBytes(c.Rtf, doc, props), rtf_ec_OK);
         ASSERT_NE(doc.Params, nullptr);
         const TVDDocParameters &p = *doc.Params;

@@ -71,8 +71,8 @@ class RTFParagraphStyles : public testing::Test {
 protected:
     RTFParagraphStyles() : Style(nullptr), Doc(&Style) {
         Style.SetUnits(vdstuTwips);
-        Props.TextStyleMode = vdrsAddIfNeeded;
-        Props.ParaStyleMode = vdrsAddIfNeeded;
+        Props.SetTextStyleMode(vdrsAddIfNeeded);
+        Props.SetParaStyleMode(vdrsAddIfNeeded);
     }
 
     TVDRTFErrorCode Read(const std::string &rtf) {

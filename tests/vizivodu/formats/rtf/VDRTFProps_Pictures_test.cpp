@@ -154,7 +154,7 @@ TEST_F(RTFPictureReading, ShapePictureWithoutDecoderGivesWayToItsAlternative) {
 }
 
 TEST_F(RTFPictureReading, IgnoredPicturesAreSkipped) {
-    Props.IgnorePictures = true;
+    Props.SetIgnorePictures(true);
     ASSERT_EQ(Read("{\\rtf1 a{\\pict\\pngblip " + PictDataHex(Png) + "}b\\par}"), rtf_ec_OK);
     EXPECT_TRUE(Pictures().empty());
 }

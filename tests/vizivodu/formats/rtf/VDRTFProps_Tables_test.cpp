@@ -346,14 +346,14 @@ TEST_F(RTFTableReading, ANestedTableFitsItsCell) {
 }
 
 TEST_F(RTFTableReading, AutoHideTableGridLinesHidesThem) {
-    Props.AutoHideTableGridLines = true;
+    Props.SetAutoHideTableGridLines(true);
     ASSERT_EQ(Read("{\\rtf1\\trowd\\cellx1000\\intbl a\\cell\\row}"), rtf_ec_OK);
     ASSERT_NE(Table(0), nullptr);
     EXPECT_TRUE(Table(0)->GetTableOptions().Contains(vdtoHideGridLines));
 }
 
 TEST_F(RTFTableReading, IgnoreTablesReadsCellsAsText) {
-    Props.IgnoreTables = true;
+    Props.SetIgnoreTables(true);
     ASSERT_EQ(Read("{\\rtf1\\trowd\\cellx1000\\intbl a\\cell\\row}"), rtf_ec_OK);
     EXPECT_EQ(Table(0), nullptr);
 }

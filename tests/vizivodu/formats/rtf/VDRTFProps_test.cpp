@@ -129,8 +129,8 @@ TEST_F(RTFToDocument, ClosestStylesOfTheSheet) {
 }
 
 TEST_F(RTFToDocument, AddIfNeededMakesStyles) {
-    Props.TextStyleMode = vdrsAddIfNeeded;
-    Props.ParaStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
     const int32_t before = Style.GetTextStyles().GetCount();
     ASSERT_EQ(Read("{\\rtf1{\\fonttbl{\\f0\\fcharset204 Courier New;}}{\\colortbl;\\red255\\green0"
                    "\\blue0;}\\qc\\f0\\fs40\\cf1\\i x\\par\\pard\\qr y}"),
@@ -148,7 +148,7 @@ TEST_F(RTFToDocument, AddIfNeededMakesStyles) {
 }
 
 TEST_F(RTFToDocument, SameFormattingReadTwiceAddsOneStyle) {
-    Props.TextStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
     for (const char *run : {"\\b", "\\caps", "\\i\\ul\\fs30"}) {
         SCOPED_TRACE(run);
         Doc.Clear();
@@ -164,7 +164,7 @@ TEST_F(RTFToDocument, SameFormattingReadTwiceAddsOneStyle) {
 // runs before takes that run's style, and a run differing only in its font or in standing in a
 // hyperlink takes its own.
 TEST_F(RTFToDocument, EachRunTakesTheStyleOfItsOwnFormatting) {
-    Props.TextStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(Read("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}{\\f2 Times New Roman;}}"
                    "\\f0 a{\\b b}{\\f1 c}{\\i d}{\\f2 e}{\\b f}{\\f1 g}"
                    "{\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt "
@@ -198,7 +198,7 @@ TEST_F(RTFToDocument, EachRunTakesTheStyleOfItsOwnFormatting) {
 
 // Fonts whose names are as long as each other are still told apart by their names.
 TEST_F(RTFToDocument, RunsInFontsOfNamesOfOneLengthTakeTheirOwnStyles) {
-    Props.TextStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(Read("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 a\\par{\\fonttbl{\\f0 Arimo;}}b}"),
               rtf_ec_OK);
     ASSERT_EQ(Doc.ItemCount(), 2);
@@ -211,7 +211,7 @@ TEST_F(RTFToDocument, RunsInFontsOfNamesOfOneLengthTakeTheirOwnStyles) {
 // A paragraph's formatting starts anew: a plain paragraph after one formatted in many ways
 // gets the style a plain paragraph gets alone.
 TEST_F(RTFToDocument, ParagraphAfterAFormattedOneKeepsNothingOfIt) {
-    Props.ParaStyleMode = vdrsAddIfNeeded;
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(Read("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\pard\\qj\\li720\\ri360\\fi-200"
                    "\\sb120\\sa240\\sl-360\\slmult0\\keepn\\keep\\brdrb\\brdrs\\brdrw15\\brsp40"
                    "\\cbpat1\\tqr\\tx4000\\tx1440 first\\par\\pard plain\\par}"),
@@ -220,7 +220,7 @@ TEST_F(RTFToDocument, ParagraphAfterAFormattedOneKeepsNothingOfIt) {
     TVDStyle aloneStyle(nullptr);
     test::TTestDocument alone(&aloneStyle);
     TVDRTFReaderProperties props;
-    props.ParaStyleMode = vdrsAddIfNeeded;
+    props.SetParaStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(test::ReadRTFBytes("{\\rtf1 \\pard plain\\par}", alone, props), rtf_ec_OK);
     const TParaInfo &first = Style.GetParaStyles().GetItem(Doc.GetItemPara(0));
     const TParaInfo &plain = Style.GetParaStyles().GetItem(Doc.GetItemPara(1));
@@ -235,8 +235,8 @@ TEST_F(RTFToDocument, ParagraphAfterAFormattedOneKeepsNothingOfIt) {
 // a document without a direction were lost. The text styles hold no small capitals or wavy
 // underline: the nearest they hold stand for them (capitals, the underline of the weight).
 TEST_F(RTFToDocument, FormattingOtherProgramsWriteReadsAsTheNearestTheStylesHold) {
-    Props.TextStyleMode = vdrsAddIfNeeded;
-    Props.ParaStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(
         Read("{\\rtf1 {\\scaps caps}{\\ulwave wave}{\\ulhwave heavy}{\\ululdbwave double}\\par"
              "\\pard\\box\\brdrs\\brdrw30\\brsp60 boxed\\par"
@@ -277,8 +277,8 @@ public:
 // the paragraph's way none; the closest search gives a style of the run's direction 1000 points.
 TEST_F(RTFToDocument, ARunKeepsItsDirectionInADocumentWithOne) {
     TDirectedDocument doc(&Style);
-    Props.TextStyleMode = vdrsAddIfNeeded;
-    Props.ParaStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(Read("{\\rtf1 \\pard\\ltrpar {\\rtlch against}{\\ltrch along}\\par}", &doc),
               rtf_ec_OK);
     ASSERT_EQ(doc.ItemCount(), 2);
@@ -329,7 +329,7 @@ TEST(RTFReaderDescendant, TranslatesKeywordsMakesTheParserAndHearsOfChanges) {
     TVDStyle style(nullptr);
     test::TTestDocument doc(&style);
     TTranslating props;
-    props.TextStyleMode = vdrsAddIfNeeded;
+    props.SetTextStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(test::ReadRTFBytes("{\\rtf1 a\\mark7 b\\mark c{\\b d}\\par}", doc, props), rtf_ec_OK);
     ASSERT_EQ(doc.ItemCount(), 1);
     EXPECT_EQ(rtl::Utf16ToUtf8(doc.GetItemText(0)), "a<7>b<-1>cd");
@@ -339,7 +339,7 @@ TEST(RTFReaderDescendant, TranslatesKeywordsMakesTheParserAndHearsOfChanges) {
     props.SetTextStyleNo(2);
     props.SetTextStyleNo(2);
     props.SetParaStyleNo(1);
-    EXPECT_EQ(props.Changes, 2);
+    EXPECT_EQ(props.Changes, 3); // the style mode set before the read, then two numbers
 }
 
 TEST_F(RTFToDocument, ClosestStyleTieGoesToTheLowerIndex) {
@@ -375,7 +375,7 @@ protected:
         TParaInfo &locked = paras.Add(); // 5
         locked.SetAlignment(vdaJustify);
         locked.SetOptions(TVDParaOptions{vdpaoReadOnly});
-        Props.ParaStyleMode = vdrsUseClosest;
+        Props.SetParaStyleMode(vdrsUseClosest);
     }
 
     int32_t ParaOf(const std::string &paragraph) {
@@ -534,7 +534,7 @@ TEST_F(RTFToDocument, StyleComparerJoinsTheTextStyleSearches) {
 
     // Adding: an equal style without the red hover colour is passed over once; the style added
     // for the first run has it and serves the second.
-    Props.TextStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
     Style.GetTextStyles().GetItem(0).SetFontName(u"Arial");
     const int32_t count = Style.GetTextStyles().GetCount();
     ASSERT_EQ(Read(rtf), rtf_ec_OK);
@@ -548,7 +548,7 @@ TEST_F(RTFToDocument, StyleComparerJoinsTheTextStyleSearches) {
     // Closest: the comparer's value outweighs every other property.
     Doc.Clear();
     Style.GetTextStyles().AddFont(u"Courier New", 30, gfx::clBlue, gfx::clNone, {});
-    Props.TextStyleMode = vdrsUseClosest;
+    Props.SetTextStyleMode(vdrsUseClosest);
     ASSERT_EQ(Read(rtf), rtf_ec_OK);
     ASSERT_EQ(Doc.ItemCount(), 2);
     EXPECT_EQ(Doc.GetItem(0)->StyleNo, Style.GetTextStyles().GetCount() - 1);
@@ -599,7 +599,7 @@ protected:
 
 TEST_P(RTFReadingSettings, ChangeWhatIsRead) {
     const TSettingCase &c = GetParam();
-    Props.TextStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(Read(c.Rtf), rtf_ec_OK);
     EXPECT_EQ(Describe(), c.Default);
     Doc.Clear();
@@ -618,37 +618,37 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RTFReadingSettings,
     testing::Values(
         TSettingCase{"NoUnicodeReadsTheFallback", "{\\rtf1\\uc1 \\u1071?b}",
-                     [](TVDRTFReaderProperties &p) { p.UnicodeMode = vdruNoUnicode; },
+                     [](TVDRTFReaderProperties &p) { p.SetUnicodeMode(vdruNoUnicode); },
                      "\xD0\xAF"
                      "b unicode charset 1",
                      "?b ansi charset 1"},
         // Unicode runs stay Unicode: no conversion to a code page counts as lossless.
         TSettingCase{"MixedKeeps8BitTextIn8Bits", "{\\rtf1 \\'cf}",
-                     [](TVDRTFReaderProperties &p) { p.UnicodeMode = vdruMixed; },
+                     [](TVDRTFReaderProperties &p) { p.SetUnicodeMode(vdruMixed); },
                      "\xD0\x9F unicode charset 1", "\xD0\x9F ansi charset 1"},
         TSettingCase{"CharsetForUnicode", "{\\rtf1\\uc1 \\u1071?}",
                      [](TVDRTFReaderProperties &p) {
-                         p.UseCharsetForUnicode = true;
-                         p.CharsetForUnicode = 161;
+                         p.SetUseCharsetForUnicode(true);
+                         p.SetCharsetForUnicode(161);
                      },
                      "\xD0\xAF unicode charset 1", "\xD0\xAF unicode charset 161"},
         TSettingCase{"LineBreaksAsParagraphs", "{\\rtf1 a\\line b}",
-                     [](TVDRTFReaderProperties &p) { p.LineBreaksAsParagraphs = true; },
+                     [](TVDRTFReaderProperties &p) { p.SetLineBreaksAsParagraphs(true); },
                      "a/b unicode charset 1", "a\nb unicode charset 1"},
         TSettingCase{"IgnoreBookmarks", "{\\rtf1 {\\*\\bkmkstart m}a}",
-                     [](TVDRTFReaderProperties &p) { p.IgnoreBookmarks = true; },
+                     [](TVDRTFReaderProperties &p) { p.SetIgnoreBookmarks(true); },
                      "a unicode charset 1 cp m", "a unicode charset 1"},
         TSettingCase{"HighlightFixedColours", kHighlight,
-                     [](TVDRTFReaderProperties &p) { p.ConvertHighlight = rtfhlFixedColors; },
+                     [](TVDRTFReaderProperties &p) { p.SetConvertHighlight(rtfhlFixedColors); },
                      "a unicode charset 1 back 0000FF", "a unicode charset 1 back 000000"},
         TSettingCase{"HighlightIgnored", kHighlight,
-                     [](TVDRTFReaderProperties &p) { p.ConvertHighlight = rtfhlIgnore; },
+                     [](TVDRTFReaderProperties &p) { p.SetConvertHighlight(rtfhlIgnore); },
                      "a unicode charset 1 back 0000FF", "a unicode charset 1"},
         TSettingCase{"ExplicitTableWidth", kTable,
                      [](TVDRTFReaderProperties &p) { p.ExplicitTableWidth = true; },
                      "a\nb width 0 padding 7/3", "a\nb width 200 padding 7/3"},
         TSettingCase{"UseSingleCellPadding", kTable,
-                     [](TVDRTFReaderProperties &p) { p.UseSingleCellPadding = true; },
+                     [](TVDRTFReaderProperties &p) { p.SetUseSingleCellPadding(true); },
                      "a\nb width 0 padding 7/3", "a\nb width 0 padding 5/5"}),
     [](const auto &info) { return std::string(info.param.Name); });
 

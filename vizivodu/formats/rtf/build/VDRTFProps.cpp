@@ -26,41 +26,35 @@
 namespace vizivodu {
 
 void TVDRTFReaderProperties::Assign(const TVDRTFReaderProperties &source) {
-    UnicodeMode = source.UnicodeMode;
-    TextStyleMode = source.TextStyleMode;
-    ParaStyleMode = source.ParaStyleMode;
-    IgnorePictures = source.IgnorePictures;
-    IgnoreNotes = source.IgnoreNotes;
-    IgnoreSequences = source.IgnoreSequences;
-    IgnoreTables = source.IgnoreTables;
-    IgnoreFields = source.IgnoreFields;
-    SkipHiddenText = source.SkipHiddenText;
-    FParaStyleNo = source.FParaStyleNo;
-    FTextStyleNo = source.FTextStyleNo;
-    UseHypertextStyles = source.UseHypertextStyles;
-    LineBreaksAsParagraphs = source.LineBreaksAsParagraphs;
-    ExtractMetafileBitmaps = source.ExtractMetafileBitmaps;
-    ConvertHighlight = source.ConvertHighlight;
+    SetUnicodeMode(source.FUnicodeMode);
+    SetTextStyleMode(source.FTextStyleMode);
+    SetParaStyleMode(source.FParaStyleMode);
+    SetIgnorePictures(source.FIgnorePictures);
+    SetIgnoreNotes(source.FIgnoreNotes);
+    SetIgnoreSequences(source.FIgnoreSequences);
+    SetIgnoreTables(source.FIgnoreTables);
+    SetIgnoreFields(source.FIgnoreFields);
+    SetSkipHiddenText(source.FSkipHiddenText);
+    SetParaStyleNo(source.FParaStyleNo);
+    SetTextStyleNo(source.FTextStyleNo);
+    SetUseHypertextStyles(source.FUseHypertextStyles);
+    SetLineBreaksAsParagraphs(source.FLineBreaksAsParagraphs);
+    SetExtractMetafileBitmaps(source.FExtractMetafileBitmaps);
+    SetConvertHighlight(source.FConvertHighlight);
 }
 
 void TVDRTFReaderProperties::SetTextStyleNo(int32_t value) {
     if (value < 0) {
         throw rtl::Exception(u"Value must not be negative");
     }
-    if (value != FTextStyleNo) {
-        FTextStyleNo = value;
-        PropertiesChanged();
-    }
+    ChangeSetting(FTextStyleNo, value);
 }
 
 void TVDRTFReaderProperties::SetParaStyleNo(int32_t value) {
     if (value < 0) {
         throw rtl::Exception(u"Value must not be negative");
     }
-    if (value != FParaStyleNo) {
-        FParaStyleNo = value;
-        PropertiesChanged();
-    }
+    ChangeSetting(FParaStyleNo, value);
 }
 
 namespace {
@@ -202,11 +196,11 @@ void TVDRTFReaderProperties::PrepareReader() {
     FVDStyle = FVDData->GetVDStyle();
     TVDRTFReader &r = *FReader;
     r.ProcessFinalPar = FEditFlag;
-    r.SkipHiddenText = SkipHiddenText;
+    r.SkipHiddenText = FSkipHiddenText;
     r.PixelsPerInch = GetScreenPixelsPerInchY();
-    r.ConvertHighlight = TVDRTFHighlightConvert(ConvertHighlight);
+    r.ConvertHighlight = TVDRTFHighlightConvert(FConvertHighlight);
     r.BasePath = BasePath;
-    r.ExtractMetafileBitmaps = ExtractMetafileBitmaps;
+    r.ExtractMetafileBitmaps = FExtractMetafileBitmaps;
     r.DefCodePage = FVDData->GetDefaultCodePage();
     r.TabAsSeparateChar = FVDStyle && FVDStyle->GetSpacesInTab() == 0;
     FHFType = rtf_hf_MainText;
@@ -246,7 +240,7 @@ void TVDRTFReaderProperties::ConnectEvents() {
     r.OnNewText = [this](TVDRTFReader &, const TVDAnsiString &t, TVDRTFPosition p) {
         ReaderNewText(t, p);
     };
-    if (UnicodeMode != vdruNoUnicode) {
+    if (FUnicodeMode != vdruNoUnicode) {
         r.OnNewUnicodeText = [this](TVDRTFReader &, const TVDUnicodeString &t, TVDRTFPosition p) {
             ReaderNewUnicodeText(t, p);
         };
@@ -266,7 +260,7 @@ void TVDRTFReaderProperties::ConnectEvents() {
         };
     }
     r.OnUpdateMarker = [this](TVDRTFReader &) { ReaderUpdateMarker(); };
-    if (!IgnoreFields) {
+    if (!FIgnoreFields) {
         r.OnNewPageNumber = [this](TVDRTFReader &, TVDRTFPosition p, TVDRTFPageNumberType t) {
             ReaderNewPageField(p, t, false);
         };
@@ -274,12 +268,12 @@ void TVDRTFReaderProperties::ConnectEvents() {
             ReaderNewPageField(p, t, true);
         };
     }
-    if (!IgnoreSequences) {
+    if (!FIgnoreSequences) {
         r.OnNewSeq = [this](TVDRTFReader &, TVDRTFPosition p, const TVDUnicodeString &name,
                             TVDRTFSeqType t, bool reset,
                             int32_t startFrom) { ReaderNewSeq(p, name, t, reset, startFrom); };
     }
-    if (!IgnorePictures) {
+    if (!FIgnorePictures) {
         r.OnNewPicture = [this](TVDRTFReader &, TVDRTFPicture *picture,
                                 std::unique_ptr<gfx::TGraphic> &graphic, TVDRTFPosition p,
                                 const rtl::UnicodeString &fileName, bool &inserted) {
@@ -290,17 +284,17 @@ void TVDRTFReaderProperties::ConnectEvents() {
             graphic = FCurrentVDData->ImportPicture(location, 0, 0, invalid);
         };
     }
-    if (!IgnoreNotes) {
+    if (!FIgnoreNotes) {
         r.OnNote = [this](TVDRTFReader &, TVDRTFNoteEventType what, TVDRTFPosition p) {
             ReaderNote(what, p);
         };
     }
-    if (!IgnoreTables) {
+    if (!FIgnoreTables) {
         r.OnTable = [this](TVDRTFReader &, TVDRTFTableEventKind kind, bool &processed) {
             ReaderTable(kind, processed);
         };
     }
-    if (!IgnoreBookmarks) {
+    if (!FIgnoreBookmarks) {
         r.OnBookmarkStart = [this](TVDRTFReader &, const rtl::UnicodeString &name) {
             FBookmarkName = name;
         };
@@ -311,8 +305,8 @@ void TVDRTFReaderProperties::ConnectEvents() {
         };
     }
     FStyleTemplateMap.reset();
-    if (FVDData->UseStyleTemplates() && TextStyleMode == vdrsAddIfNeeded &&
-        ParaStyleMode == vdrsAddIfNeeded &&
+    if (FVDData->UseStyleTemplates() && FTextStyleMode == vdrsAddIfNeeded &&
+        FParaStyleMode == vdrsAddIfNeeded &&
         FVDData->StyleTemplateInsertMode() != vdstimIgnoreSourceStyleTemplates) {
         FStyleTemplateMap = std::make_unique<std::vector<int32_t>>();
         r.OnStyleSheet = [this](TVDRTFReader &) { ReaderStyleSheet(); };
@@ -367,7 +361,7 @@ bool TVDRTFReaderProperties::InHyperlink() const {
 
 void TVDRTFReaderProperties::ReaderNewText(const TVDAnsiString &text, TVDRTFPosition position) {
     TVDRTFReader &r = *FReader;
-    if (SkipHiddenText && r.CharProps().FHidden) {
+    if (FSkipHiddenText && r.CharProps().FHidden) {
         return;
     }
     // The empty paragraph that ends a cell after a nested table is the one every cell ends with;
@@ -383,7 +377,7 @@ void TVDRTFReaderProperties::ReaderNewText(const TVDAnsiString &text, TVDRTFPosi
         font >= 0 && font < r.FontTable().Count() ? r.FontTable()[font].Charset : 1;
     const TVDCodePage cp =
         charset == 254 || charset == 77 ? 1252 : (charset == 1 ? 0 : CharsetToCodePage(charset));
-    if (UnicodeMode != vdruOnlyUnicode) {
+    if (FUnicodeMode != vdruOnlyUnicode) {
         AddTextRun(text, false, position);
         return;
     }
@@ -438,13 +432,14 @@ void TVDRTFReaderProperties::RunAsRawUnicode(const rtl::UnicodeString &text, boo
 void TVDRTFReaderProperties::ReaderNewUnicodeText(const TVDUnicodeString &original,
                                                   TVDRTFPosition position) {
     const TVDRTFCharProperties &cp = FReader->CharProps();
-    if (SkipHiddenText && cp.FHidden) {
+    if (FSkipHiddenText && cp.FHidden) {
         return;
     }
     RunAsRawUnicode(original, IsSymbolFontOf(cp.FFontIndex, cp.FFontName), FRunText);
     // No conversion of Unicode text to a code page counts as lossless here, so the run stays
     // Unicode.
-    if (UnicodeMode == vdruMixed && CanConvertToCodePage(FRunText, FReader->GetCurrentCodePage())) {
+    if (FUnicodeMode == vdruMixed &&
+        CanConvertToCodePage(FRunText, FReader->GetCurrentCodePage())) {
         AddTextRun(RawUnicodeToAnsi(FReader->GetCurrentCodePage(), FRunText), false, position);
         return;
     }
@@ -461,7 +456,7 @@ int32_t TVDRTFReaderProperties::GetParaNoForPosition(TVDRTFPosition position) {
 
 void TVDRTFReaderProperties::AddTextRun(std::string_view raw, bool unicode,
                                         TVDRTFPosition position) {
-    if (LineBreaksAsParagraphs && position == rtf_ts_NewLine) {
+    if (FLineBreaksAsParagraphs && position == rtf_ts_NewLine) {
         position = rtf_ts_NewPara;
     }
     // The run's field is looked for once, not for its style and for its link apart.
@@ -528,7 +523,7 @@ void TVDRTFReaderProperties::ApplyHyperlink(TCustomVDItemInfo &item, int32_t &st
     TVDRTFHyperlink link;
     TVDRTFLinkSettings settings;
     settings.PercentEncoded = FCurrentVDData->GetOptions().Contains(vdoPercentEncodedURL);
-    settings.BasePathLinks = BasePathLinks;
+    settings.BasePathLinks = FBasePathLinks;
     settings.BasePath = BasePath;
     if (!ParseHyperlinkCode(*code, settings, link)) {
         return;
@@ -709,10 +704,10 @@ void TVDRTFReaderProperties::ReaderEndParsing() {
     if (FEditFlag || FInsertFlag) {
         return;
     }
-    if (!IgnoreNotes && FVDData->GetVDStyle()) {
+    if (!FIgnoreNotes && FVDData->GetVDStyle()) {
         FVDData->GetVDStyle()->SetFootnotePageReset(FReader->DocProps().FFootnotePageRestart);
     }
-    if (!ReadDocParameters) {
+    if (!FReadDocParameters) {
         return;
     }
     TVDDocParameters *dp = FVDData->GetAbsoluteRootData()->GetDocParameters(true);
