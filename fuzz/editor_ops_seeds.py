@@ -167,6 +167,14 @@ EDITOR_OPS = {
     "checkpoints-inserted-as-native-bytes": [build("Checkpoint", 2, 1), ("Stream", 4)],
     "checkpoints-inserted-as-rtf": [
         build("Checkpoint", 2, 1), ("Select", 9, 3, 9, 3), ("Stream", 5)],
+    # Handlers of an undo's own deselection that switch undo off or clear the document.
+    "select-hook-switches-undo-off-during-undo": [
+        hook("Select", INNERMOST), ("Type", 7), ("Undo",), ("UndoLimit", 0)],
+    "select-hook-clears-during-undo": [
+        ("Stream", 3), hook("Select", INNERMOST), ("Undo",), ("Clear",)],
+    # Group mode begun from a key handler: the typing joins the insertion's group.
+    "keypress-hook-group-mode-joins-typing": [
+        hook("KeyPress", INNERMOST), ("Stream", 4), ("Type", 2), ("UndoGroup", 1), ("Type", 0)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

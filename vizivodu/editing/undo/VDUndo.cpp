@@ -184,7 +184,7 @@ void TVDUndoList::BeginTypingUnlessFilling(int32_t caretItemNo, int32_t caretOff
 }
 
 void TVDUndoList::AddTyping(int32_t caretItemNo, int32_t caretOffs, bool unicode) {
-    if (Limit == 0) {
+    if (Limit == 0 || FEmptiedDuringRun) {
         return;
     }
     DropEmptyLastUnlessFilling();
@@ -208,6 +208,9 @@ void TVDUndoList::AddTyping(int32_t caretItemNo, int32_t caretOffs, bool unicode
 }
 
 void TVDUndoList::AddUntyping(const TVDRawByteString &c, int32_t caretItemNo, int32_t caretOffs) {
+    if (FEmptiedDuringRun) {
+        return;
+    }
     const bool unicode = c.size() > 1;
     DropEmptyLastUnlessFilling();
     if (TVDUndoInfos *last = Last(); last && last->Count() > 0) {
@@ -376,6 +379,17 @@ private:
     TVDUndoInfos *FGroup;
 };
 
+// Characters a typing record still holds: undone one at a time while the record is a typing
+// group of its own, all at once in a group of other records too (group mode), whose other
+// records are undone in the same run and must not be undone again by the next one.
+bool HoldsTypedCharacters(const TVDUndoInfo &record) {
+    if (const auto *typing = dynamic_cast<const TVDUndoTypingInfo *>(&record)) {
+        return typing->Length > 0;
+    }
+    const auto *redo = dynamic_cast<const TVDRedoTypingInfo *>(&record);
+    return redo && !redo->s.empty();
+}
+
 } // namespace
 
 // A typing group's run goes on growing the opposite typing group of the runs before it.
@@ -470,6 +484,9 @@ void TVDUndoInfos::RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &ful
             needFormat = false;
         }
         record.Undo(vdData);
+        while (Count() > 1 && HoldsTypedCharacters(record)) {
+            record.Undo(vdData);
+        }
         // Once decided (or with nothing to format), nothing is asked again in this run.
         if (needFormat && !fullReformat) {
             widths.Follow(record.Effect());
@@ -485,6 +502,11 @@ void TVDUndoInfos::Perform(TVDEditVDData &vdData, bool reformat) {
         return;
     }
     vdData.Deselect(nullptr, true);
+    // A handler of the deselection emptied the lists (undo switched off, the document cleared):
+    // the records may no longer describe the document, and nothing is undone.
+    if (vdData.UndoList->EmptiedDuringRun() || vdData.RedoList->EmptiedDuringRun()) {
+        return;
+    }
     bool needFormat = false, needStyleEvents = false, needSuperFormat = false;
     int32_t start = 0, end = 0, added = 0;
     ComputeRange(vdData, start, end, added, needFormat, needStyleEvents, needSuperFormat);

@@ -232,34 +232,52 @@ TEST(EditorUndoLimit, AnOpenCellEditorFollowsTheMainEditorsUndoLimit) {
 }
 
 // An application's handler of an event that an undo or a redo raises on its way (the selection
-// it drops) switches undo off, which empties both lists while the run still works on their
-// groups: the group being undone and the one filled for redo were freed under the run. The run
-// ends on them, the change is undone (redone), and the lists stay empty.
-TEST(EditorUndoLimit, UndoSwitchedOffByAHandlerOfTheUndosOwnEventEndsTheUndo) {
-    for (const bool redo : {false, true}) {
-        SCOPED_TRACE(redo ? "redo" : "undo");
-        test::TEditorFixture f({u"one", u"two"});
-        f.Select(0, 2, 1, 2);
-        f.Editor->KeyPressForTesting(ui::VK_DELETE);
-        ASSERT_EQ(f.Text(), "owo");
-        if (redo) {
-            f.Editor->Undo();
-            ASSERT_EQ(f.Text(), "one¶two");
-        }
-        f.Select(0, 1, 0, 2);
-        bool switched = false;
-        f.Editor->OnSelect = [&](ui::TComponent *) {
-            if (!std::exchange(switched, true)) {
-                f.Editor->SetUndoLimit(0);
+// it drops) switches undo off or clears the document, which empties both lists while the run
+// still works on their groups: the group being undone and the one filled for redo were freed
+// under the run, and the records ran over a document they no longer described. The run stops
+// there: the document is what the handler left and the lists stay empty.
+TEST(EditorUndoLimit, UndoSwitchedOffByAHandlerOfTheUndosOwnEventStopsTheUndo) {
+    struct TCase {
+        const char *name;
+        std::function<void(TViziVoduEdit &)> handler;
+        const char *undone, *redone; // the text after the stopped undo, redo
+    };
+    const TCase cases[] = {
+        {"undo switched off", [](TViziVoduEdit &e) { e.SetUndoLimit(0); }, "owo", "one¶two"},
+        {"document cleared",
+         [](TViziVoduEdit &e) {
+             e.Clear();
+             e.AddNL(u"new", 0, 0);
+             e.Format();
+         },
+         "new", "new"},
+    };
+    for (const TCase &c : cases) {
+        for (const bool redo : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (redo ? ", redo" : ", undo"));
+            test::TEditorFixture f({u"one", u"two"});
+            f.Select(0, 2, 1, 2);
+            f.Editor->KeyPressForTesting(ui::VK_DELETE);
+            ASSERT_EQ(f.Text(), "owo");
+            if (redo) {
+                f.Editor->Undo();
+                ASSERT_EQ(f.Text(), "one¶two");
             }
-        };
+            f.Select(0, 1, 0, 2);
+            bool ran = false;
+            f.Editor->OnSelect = [&](ui::TComponent *) {
+                if (!std::exchange(ran, true)) {
+                    c.handler(*f.Editor);
+                }
+            };
 
-        redo ? f.Editor->Redo() : f.Editor->Undo();
-        ui::ProcessPostedMessagesForTesting();
+            redo ? f.Editor->Redo() : f.Editor->Undo();
+            ui::ProcessPostedMessagesForTesting();
 
-        EXPECT_TRUE(switched);
-        EXPECT_EQ(f.Text(), redo ? "owo" : "one¶two");
-        EXPECT_EQ(f.Doc().UndoList->Count(), 0);
-        EXPECT_EQ(f.Doc().RedoList->Count(), 0);
+            EXPECT_TRUE(ran);
+            EXPECT_EQ(f.Text(), redo ? c.redone : c.undone);
+            EXPECT_EQ(f.Doc().UndoList->Count(), 0);
+            EXPECT_EQ(f.Doc().RedoList->Count(), 0);
+        }
     }
 }

@@ -222,3 +222,29 @@ TEST(UndoSectionWidths, WhatTheyKnowAsNarrowerMeasuresNarrower) {
     }
     EXPECT_GT(known, 1000);
 }
+
+// Group mode turned on after a change joins the typing that follows to that change's group,
+// the typing records after the others. Undoing everything and redoing everything gives each
+// document back.
+TEST(UndoList, RegressionTypingJoinedToAnEarlierGroupUndoesAndRedoesWhole) {
+    test::TEditFixture f;
+    f.Doc().AddNL(u"ab", 0, 0);
+    f.Format();
+    f.SetCaret(0, 3);
+    const std::string start = f.VDFBytes();
+    TVDEditVDData &doc = f.Doc();
+    doc.OnEnterPress_(false, false);
+    doc.SetUndoGroupMode(true);
+    f.Type(u"xy");
+    doc.SetUndoGroupMode(false);
+    ASSERT_EQ(f.Dump(), "ab¶xy");
+    const std::string end = f.VDFBytes();
+    while (doc.UndoList->Count() > 0) {
+        doc.UndoList->Undo(doc);
+    }
+    EXPECT_EQ(f.VDFBytes(), start);
+    while (doc.RedoList->Count() > 0) {
+        doc.RedoList->Redo(doc);
+    }
+    EXPECT_EQ(f.VDFBytes(), end);
+}
