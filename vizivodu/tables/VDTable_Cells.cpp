@@ -280,7 +280,11 @@ TVDTableItemInfo *TVDTableCellData::GetTable() const {
     if (IsDetached()) {
         return nullptr;
     }
-    return GetRow()->GetRows()->GetTable();
+    // The cells a table makes while it builds its rows are in no table yet: their first
+    // paragraphs already tell the live-spelling thread of a change, which asks where they lie.
+    const TVDTableRows *rows = GetRow()->GetRows();
+    TVDTableItemInfo *table = rows->GetTable();
+    return table && table->HoldsRows(rows) ? table : nullptr;
 }
 
 void TVDTableCellData::GetPosition(int32_t &row, int32_t &col) const {

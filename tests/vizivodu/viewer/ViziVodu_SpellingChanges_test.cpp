@@ -8,6 +8,7 @@
 #include "tests/vizivodu/viewer/SpellingTestSupport.h"
 #include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
+#include "vizivodu/tables/VDTable.h"
 
 #include "platform/ui/Application.h"
 
@@ -57,6 +58,9 @@ const TChange Changes[] = {
      [](TCustomViziVodu &v) { v.SetItemTextR(5, StringToRawUnicode(u"dgo cat mmat")); }},
     {"SetItemTextW at", [](TCustomViziVodu &v) { v.SetItemTextW(GateItem, u"the sat cta on"); }},
     {"SetItemTextW after", [](TCustomViziVodu &v) { v.SetItemTextW(Paragraphs, u"a dgo"); }},
+    // Each new cell's first paragraph tells the thread of a change before the table has rows.
+    {"AddItem table",
+     [](TCustomViziVodu &v) { v.AddItem(u"", TVDTableItemInfo::CreateEx(2, 2, &v.GetVDData())); }},
 };
 
 } // namespace
