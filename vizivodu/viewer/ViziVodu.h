@@ -18,6 +18,8 @@
 
 #include "platform/rtl/StringList.h"
 
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -187,6 +189,26 @@ enum TVDFloatProperty : uint8_t {
     vdfpDPFooterY
 };
 
+// A viewer's flags: its live-spelling thread asks whether the document is a root while the
+// control includes and excludes others (a mouse release), so each change is one atomic step.
+class TVDViewerFlags {
+public:
+    TVDViewerFlags() = default;
+    TVDViewerFlags(const TVDViewerFlags &) = delete;
+    TVDViewerFlags &operator=(const TVDViewerFlags &) = delete;
+    TVDViewerFlags &operator=(TVDFlags value) {
+        FBits.store(value.Bits());
+        return *this;
+    }
+    operator TVDFlags() const { return TVDFlags::FromBits(FBits.load()); }
+    bool Contains(TVDFlag flag) const { return TVDFlags(*this).Contains(flag); }
+    void Include(TVDFlag flag) { FBits.fetch_or(TVDFlags{flag}.Bits()); }
+    void Exclude(TVDFlag flag) { FBits.fetch_and(~TVDFlags{flag}.Bits()); }
+
+private:
+    std::atomic<uint64_t> FBits{0};
+};
+
 class TCustomViziVodu : public TVDScroller {
 public:
     explicit TCustomViziVodu(ui::TComponent *owner);
@@ -199,7 +221,7 @@ public:
     void SetAllowSelection(bool value);
     bool GetSingleClick() const { return FOptions.Contains(vdoSingleClick); }
     void SetSingleClick(bool value);
-    TVDFlags Flags;
+    TVDViewerFlags Flags;
     const rtl::UnicodeString &GetDelimiters() const { return FDelimiters; }
     void SetDelimiters(const rtl::UnicodeString &value) { FDelimiters = value; }
     static const rtl::UnicodeString &DefaultDelimiters();
