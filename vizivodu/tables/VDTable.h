@@ -121,7 +121,6 @@ public:
 
     // ---- Grid ----
     TVDTableRows &GetRows() const { return *FRows; }
-    bool HoldsRows(const TVDTableRows *rows) const { return FRows.get() == rows; }
     // The cell at a position, nullptr where a merged cell covers it; list index errors only.
     TVDTableCellData *GetCells(int32_t row, int32_t col) const { return FRows->Cell(row, col); }
     int32_t GetRowCount() const { return FRows->GetRowCount(); }

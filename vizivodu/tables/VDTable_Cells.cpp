@@ -283,8 +283,7 @@ TVDTableItemInfo *TVDTableCellData::GetTable() const {
     // The cells a table makes while it builds its rows are in no table yet: their first
     // paragraphs already tell the live-spelling thread of a change, which asks where they lie.
     const TVDTableRows *rows = GetRow()->GetRows();
-    TVDTableItemInfo *table = rows->GetTable();
-    return table && table->HoldsRows(rows) ? table : nullptr;
+    return rows->IsBuilding() ? nullptr : rows->GetTable();
 }
 
 void TVDTableCellData::GetPosition(int32_t &row, int32_t &col) const {
@@ -730,7 +729,9 @@ bool TVDTableRow::HasCellEndingWithin(int32_t rowIndex, int32_t firstRow, int32_
 TVDTableRows::TVDTableRows(int32_t nRows, int32_t nCols, TCustomVDData *mainVDData,
                            TVDTableItemInfo *table)
     : FMainVDData(mainVDData), FTable(table) {
+    FBuilding = true;
     Reset(nRows, nCols);
+    FBuilding = false;
 }
 
 TVDTableRows::~TVDTableRows() {

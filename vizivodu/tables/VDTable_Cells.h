@@ -406,6 +406,8 @@ public:
     // The reverse: each cell's row reference set again, then MovingFromUndoList.
     void CellsFromUndoList(int32_t row, int32_t col, int32_t rowCount, int32_t colCount);
     TVDTableItemInfo *GetTable() const { return FTable; }
+    // True while the constructor makes the rows: their cells are in no table yet.
+    bool IsBuilding() const { return FBuilding; }
 
     // ---- Column queries (cells of their own with ColSpan 1 only) ----
     // The largest minimum width (device pixels); 0 when none.
@@ -516,6 +518,7 @@ public:
 private:
     TCustomVDData *FMainVDData;
     TVDTableItemInfo *FTable;
+    bool FBuilding = false;
 
     std::unique_ptr<TVDTableRow> NewRow(int32_t nCols);
     bool IsMergeLeavingRowsAndCols(int32_t topRow, int32_t leftCol, int32_t colSpan,
