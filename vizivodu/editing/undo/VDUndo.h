@@ -7,6 +7,7 @@
 
 #include "platform/rtl/System.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -235,7 +236,11 @@ public:
     rtl::UnicodeString CurrentUndoCaption() const;
     void LockRFR() { ++FReformatLock; }
     void UnlockRFR() { --FReformatLock; }
-    void SetUndoGroupMode(bool groupUndo) { GroupModeCount += groupUndo ? 1 : -1; }
+    // Ending a group mode that was never begun changes nothing (else the next one begun would
+    // only bring the count back to 0).
+    void SetUndoGroupMode(bool groupUndo) {
+        GroupModeCount = groupUndo ? GroupModeCount + 1 : std::max(GroupModeCount - 1, 0);
+    }
     void PopIfEmpty();
     void DropFinishedGroup();
     void CloseCellEditor(TVDEditVDData &vdData);

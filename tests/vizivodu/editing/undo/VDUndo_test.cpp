@@ -81,6 +81,20 @@ TEST(UndoList, GroupModeContinuesTheLastGroupUnlessItIsTyping) {
     EXPECT_EQ(list.GroupModeCount, 0);
 }
 
+// An application that ends group mode once more than it began it: the next group mode begun
+// joins its changes into one group.
+TEST(UndoList, RegressionGroupModeEndedNeverBegunLeavesTheNextWhole) {
+    TVDUndoList list(nullptr);
+    list.SetUndoGroupMode(false);
+    EXPECT_EQ(list.GroupModeCount, 0);
+    list.SetUndoGroupMode(true);
+    EXPECT_TRUE(list.BeginItem(vdutDelete, u"", 0, 2));
+    list.AddInfo(Record());
+    EXPECT_TRUE(list.BeginItem(vdutInsert, u"", 0, 1));
+    list.AddInfo(Record());
+    EXPECT_EQ(list.Count(), 1);
+}
+
 // In group mode a new paragraph and the text typed into it are one group, the typing last.
 // Undoing it fills a redo group whose first record is the typing's opposite; the records
 // after it belong there too, though a group of one typing record alone takes no others.
