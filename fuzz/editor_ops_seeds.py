@@ -217,6 +217,10 @@ EDITOR_OPS_SPELLING = {
     "spelling-while-deleteparas": [build("DeleteParas", 0, 2), build("DeleteParas", 3, 1)],
     "spelling-while-deleteitems": [build("DeleteItems", 0, 2), build("DeleteItems", 2, 1)],
     "spelling-while-setitemtextr": [build("SetItemTextR", 0, 1), build("SetItemTextR", 2, 0)],
+    # Rows deleted from a key handler while the thread walks the table's cells.
+    "spelling-while-keyup-deletes-rows": [
+        hook("KeyUp"), table("DeleteRows", a=8, b=2), ("Key", 103, 4), ("Type", 14),
+        ("Type", 14), ("Type", 2), ("Drag", (0, 0, 0), (0, 0, 0))],
     "spelling-typing-and-undo": [
         ("Spelling", 0), ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), ("Type", 1),
         key("Back"), ("Spelling", 2), ("Undo",), ("Spelling", 1), ("Spelling", 0)],

@@ -2,6 +2,7 @@
 // records its operations open and add there, and the reformatting and change report after them.
 #include "vizivodu/tables/VDTable.h"
 
+#include "vizivodu/document/VDItemsChange.h"
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/styles/VDEditorHooks.h"
 #include "vizivodu/tables/VDTable_Undo.h"
@@ -105,7 +106,13 @@ void TVDTableItemInfo::EditOperation(TVDUndoType undoType, const std::function<v
     // The grid is whole only between the records' ends: the group worker measures the table's
     // width outside the pair of terminators alone.
     AddTerminator(true);
-    change();
+    if (TCustomVDData *doc = FRows->GetMainVDData()) {
+        // The change replaces rows and cells the live-spelling thread may be walking.
+        const TVDItemsChange hold(*doc, GetMyItemNo());
+        change();
+    } else {
+        change();
+    }
     AddTerminator(false);
     RestartLiveSpelling();
     NotifyChanged();
