@@ -172,6 +172,10 @@ EDITOR_OPS = {
         hook("Select", INNERMOST), ("Type", 7), ("Undo",), ("UndoLimit", 0)],
     "select-hook-clears-during-undo": [
         ("Stream", 3), hook("Select", INNERMOST), ("Undo",), ("Clear",)],
+    # A selection handler that loads the document again while a column insertion reports.
+    "select-hook-reloads-during-insert-cols": [
+        ("MouseDown", (2, 4, 255), 255), hook("Select"), ("Table", 254, 118, 111, 100, 117),
+        ("Stream", 0)],
     # Group mode begun from a key handler: the typing joins the insertion's group.
     "keypress-hook-group-mode-joins-typing": [
         hook("KeyPress", INNERMOST), ("Stream", 4), ("Type", 2), ("UndoGroup", 1), ("Type", 0)],

@@ -328,9 +328,9 @@ public:
     // waits for the operation's end.
     void NotifyChangedOutsideGroup();
     // A grid operation as one undo group of the kind, then Changed and, in an editable
-    // document, the reformatting and change report (also when change raises, since part of it
-    // may have happened).
-    void EditOperation(TVDUndoType undoType, const std::function<void()> &change);
+    // document, the reformatting and change report (also when change raises); false when the
+    // handlers of the events it raises freed the table, which the caller must leave alone.
+    bool EditOperation(TVDUndoType undoType, const std::function<void()> &change);
     // One end of the pair of records that enclose a grid operation's records.
     void AddTerminator(bool opening);
     // A cell's published property read and written by name, without any record (the undo

@@ -408,6 +408,8 @@ public:
     TVDTableItemInfo *GetTable() const { return FTable; }
     // True while the constructor makes the rows: their cells are in no table yet.
     bool IsBuilding() const { return FBuilding; }
+    // Expires when the rows, and so their table, are freed.
+    std::weak_ptr<const char> LifeToken() const { return FLife; }
 
     // ---- Column queries (cells of their own with ColSpan 1 only) ----
     // The largest minimum width (device pixels); 0 when none.
@@ -519,6 +521,7 @@ private:
     TCustomVDData *FMainVDData;
     TVDTableItemInfo *FTable;
     bool FBuilding = false;
+    std::shared_ptr<const char> FLife = std::make_shared<const char>();
 
     std::unique_ptr<TVDTableRow> NewRow(int32_t nCols);
     bool IsMergeLeavingRowsAndCols(int32_t topRow, int32_t leftCol, int32_t colSpan,

@@ -97,11 +97,19 @@ void TVDTableItemInfo::NotifyChangedOutsideGroup() {
     }
 }
 
-void TVDTableItemInfo::EditOperation(TVDUndoType undoType, const std::function<void()> &change) {
+bool TVDTableItemInfo::EditOperation(TVDUndoType undoType, const std::function<void()> &change) {
+    // The change report raises the editor's events, whose handlers may free the table (a
+    // document loaded from OnSelect): nothing of it is touched after them unless it lives.
+    const std::weak_ptr<const char> alive = FRows->LifeToken();
+    TVDEditVDData *edit = GetEditVDData();
     BeginUndoGroup(undoType);
-    const rtl::TScopeExit finish([this]() noexcept {
-        EndUndoGroup();
-        Changed();
+    const rtl::TScopeExit finish([this, &alive, edit]() noexcept {
+        if (!alive.expired()) {
+            EndUndoGroup();
+            Changed();
+        } else if (edit) {
+            edit->SetUndoGroupMode(false);
+        }
     });
     // The grid is whole only between the records' ends: the group worker measures the table's
     // width outside the pair of terminators alone.
@@ -116,6 +124,7 @@ void TVDTableItemInfo::EditOperation(TVDUndoType undoType, const std::function<v
     AddTerminator(false);
     RestartLiveSpelling();
     NotifyChanged();
+    return !alive.expired();
 }
 
 void TVDTableItemInfo::AddTerminator(bool opening) {

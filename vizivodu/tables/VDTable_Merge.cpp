@@ -528,15 +528,18 @@ void TVDTableItemInfo::UnmergeCells(int32_t topRow, int32_t leftCol, int32_t col
     }
     // Put away while the grid changes under its cell, and opened again on it afterwards.
     SaveInplace();
+    bool alive = false;
     try {
-        EditOperation(vdutTableSplit, [&] {
+        alive = EditOperation(vdutTableSplit, [&] {
             FRows->UnmergeCells(topRow, leftCol, colSpan, rowSpan, unmergeRows, unmergeCols);
         });
     } catch (...) {
         RestoreInplace();
         throw;
     }
-    RestoreInplace();
+    if (alive) {
+        RestoreInplace();
+    }
 }
 
 void TVDTableItemInfo::UnmergeSelectedCells(bool unmergeRows, bool unmergeCols) {
@@ -559,10 +562,12 @@ void TVDTableItemInfo::SplitSelectedCellsVertically(int32_t colCount) {
     }
     CloseInplaceEditor(true);
     int32_t added = 0;
-    EditOperation(vdutTableSplit, [&] {
+    const bool alive = EditOperation(vdutTableSplit, [&] {
         added = FRows->SplitCellsVertically(topRow, leftCol, colSpan, rowSpan, colCount);
     });
-    Select(topRow, leftCol, rowSpan - 1, added + colSpan - 1);
+    if (alive) {
+        Select(topRow, leftCol, rowSpan - 1, added + colSpan - 1);
+    }
 }
 
 void TVDTableItemInfo::SplitSelectedCellsHorizontally(int32_t rowCount) {
@@ -575,10 +580,12 @@ void TVDTableItemInfo::SplitSelectedCellsHorizontally(int32_t rowCount) {
     }
     CloseInplaceEditor(true);
     int32_t added = 0;
-    EditOperation(vdutTableSplit, [&] {
+    const bool alive = EditOperation(vdutTableSplit, [&] {
         added = FRows->SplitCellsHorizontally(topRow, leftCol, colSpan, rowSpan, rowCount);
     });
-    Select(topRow, leftCol, added + rowSpan - 1, colSpan - 1);
+    if (alive) {
+        Select(topRow, leftCol, added + rowSpan - 1, colSpan - 1);
+    }
 }
 
 } // namespace vizivodu

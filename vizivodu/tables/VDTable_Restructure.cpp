@@ -483,8 +483,9 @@ void TVDTableItemInfo::InsertCols(int32_t index, int32_t count, int32_t copyInde
         InvalidIndex();
     }
     CloseInplaceEditor(true);
-    EditOperation(vdutTableInsertCols, [&] { FRows->InsertCols(index, count, copyIndex, false); });
-    if (select) {
+    const bool alive = EditOperation(vdutTableInsertCols,
+                                     [&] { FRows->InsertCols(index, count, copyIndex, false); });
+    if (alive && select) {
         SelectCols(index, count);
     }
 }
@@ -494,8 +495,9 @@ void TVDTableItemInfo::InsertRows(int32_t index, int32_t count, int32_t copyInde
         InvalidIndex();
     }
     CloseInplaceEditor(true);
-    EditOperation(vdutTableInsertRows, [&] { FRows->InsertRows(index, count, copyIndex, false); });
-    if (select) {
+    const bool alive = EditOperation(vdutTableInsertRows,
+                                     [&] { FRows->InsertRows(index, count, copyIndex, false); });
+    if (alive && select) {
         SelectRows(index, count);
     }
 }
@@ -563,7 +565,10 @@ void TVDTableItemInfo::DeleteRows(int32_t index, int32_t count, bool decreaseHei
         row -= count;
     }
     Deselect();
-    EditOperation(vdutTableDeleteRows, [&] { FRows->DeleteRows(index, count, decreaseHeight); });
+    if (!EditOperation(vdutTableDeleteRows,
+                       [&] { FRows->DeleteRows(index, count, decreaseHeight); })) {
+        return;
+    }
     // With no cell open, editing goes on where the rows were.
     if (row < 0) {
         row = index;
@@ -587,7 +592,10 @@ void TVDTableItemInfo::DeleteCols(int32_t index, int32_t count, bool decreaseWid
         col -= count;
     }
     Deselect();
-    EditOperation(vdutTableDeleteCols, [&] { FRows->DeleteCols(index, count, decreaseWidth); });
+    if (!EditOperation(vdutTableDeleteCols,
+                       [&] { FRows->DeleteCols(index, count, decreaseWidth); })) {
+        return;
+    }
     if (row < 0) {
         row = 0;
         col = index;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 using namespace vizivodu;
 
@@ -320,3 +321,37 @@ INSTANTIATE_TEST_SUITE_P(Operations, TOperationFromAnEditorEvent,
                              return std::string(EditorEvents[std::get<0>(info.param)].Name) + "_" +
                                     Operations[std::get<1>(info.param)].Name;
                          });
+
+// The other way round: an application's change handler loads another document while a table
+// operation reports its change, which frees the table under the operation. The operation leaves
+// the table alone afterwards (it ended its undo group on the freed table, or selected in it).
+TEST(TableOperationHandlers, RegressionAHandlerThatReplacesTheDocumentEndsTheOperation) {
+    const std::pair<const char *, std::function<void(TVDTableItemInfo &)>> operations[] = {
+        {"InsertCols selecting", [](TVDTableItemInfo &t) { t.InsertCols(1, 1, -1, true); }},
+        {"InsertRows selecting", [](TVDTableItemInfo &t) { t.InsertRows(1, 1, -1, true); }},
+        {"DeleteRows", [](TVDTableItemInfo &t) { t.DeleteRows(0, 1, true); }},
+        {"DeleteCols", [](TVDTableItemInfo &t) { t.DeleteCols(0, 1, true); }},
+        {"SplitSelectedCellsVertically",
+         [](TVDTableItemInfo &t) {
+             t.Select(0, 0, 0, 0);
+             t.SplitSelectedCellsVertically(2);
+         }},
+    };
+    for (const auto &[name, operation] : operations) {
+        SCOPED_TRACE(name);
+        test::TInplaceFixture t;
+        bool replaced = false;
+        t.F.Editor->OnChange = [&](ui::TComponent *) {
+            if (!std::exchange(replaced, true)) {
+                t.F.Editor->Clear();
+                t.F.Editor->AddNL(u"new", 0, 0);
+                t.F.Editor->Format();
+            }
+        };
+        operation(*t.Table);
+        t.Settle();
+        EXPECT_TRUE(replaced);
+        EXPECT_EQ(t.F.Text(), "new");
+        EXPECT_EQ(t.F.Doc().UndoList->GroupModeCount, 0);
+    }
+}
