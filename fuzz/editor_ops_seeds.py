@@ -170,6 +170,7 @@ EDITOR_OPS = {
     # Handlers of an undo's own deselection that switch undo off or clear the document.
     "select-hook-switches-undo-off-during-undo": [
         hook("Select", INNERMOST), ("Type", 7), ("Undo",), ("UndoLimit", 0)],
+    "select-hook-undoes-during-undo": [key("Enter"), hook("Select"), ("Undo",), ("Undo",)],
     "select-hook-clears-during-undo": [
         ("Stream", 3), hook("Select", INNERMOST), ("Undo",), ("Clear",)],
     # A selection handler that loads the document again while a column insertion reports.

@@ -280,6 +280,9 @@ TVDUndoList::TRun::~TRun() {
 }
 
 void TVDUndoList::Undo(TVDEditVDData &vdData) {
+    if (FRuns > 0) {
+        return; // asked by a handler of the run in progress: its group is the one it would take
+    }
     CloseCellEditor(vdData);
     if (FGroups.empty()) {
         throw EViziVoduError(errmsg::UndoBufferEmpty);
@@ -290,6 +293,9 @@ void TVDUndoList::Undo(TVDEditVDData &vdData) {
 }
 
 void TVDUndoList::Redo(TVDEditVDData &vdData) {
+    if (FRuns > 0) {
+        return; // asked by a handler of the run in progress: its group is the one it would take
+    }
     CloseCellEditor(vdData);
     if (FGroups.empty()) {
         throw EViziVoduError(errmsg::UndoBufferEmpty);

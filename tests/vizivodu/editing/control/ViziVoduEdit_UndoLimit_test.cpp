@@ -281,3 +281,34 @@ TEST(EditorUndoLimit, UndoSwitchedOffByAHandlerOfTheUndosOwnEventStopsTheUndo) {
         }
     }
 }
+
+// A handler of the deselection an undo or redo raises asks for another undo or redo: the group
+// it would take is the one being undone, which it undid as well and freed under the running
+// one. It does nothing; the running one ends as usual.
+TEST(EditorUndoLimit, RegressionAnUndoAskedByTheRunningUndosHandlerDoesNothing) {
+    for (const bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        test::TEditorFixture f({u"one", u"two"});
+        f.Select(0, 2, 1, 2);
+        f.Editor->KeyPressForTesting(ui::VK_DELETE);
+        if (redo) {
+            f.Editor->Undo();
+            ASSERT_EQ(f.Text(), "one¶two");
+        }
+        f.Select(0, 1, 0, 2);
+        bool asked = false;
+        f.Editor->OnSelect = [&](ui::TComponent *) {
+            if (!std::exchange(asked, true)) {
+                redo ? f.Editor->Redo() : f.Editor->Undo();
+            }
+        };
+
+        redo ? f.Editor->Redo() : f.Editor->Undo();
+        ui::ProcessPostedMessagesForTesting();
+
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(f.Text(), redo ? "owo" : "one¶two");
+        EXPECT_EQ(f.Doc().UndoList->Count(), redo ? 1 : 0);
+        EXPECT_EQ(f.Doc().RedoList->Count(), redo ? 0 : 1);
+    }
+}
