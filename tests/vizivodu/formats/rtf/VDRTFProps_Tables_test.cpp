@@ -249,6 +249,30 @@ TEST_F(RTFTableReading, PaddingOfEachSideAndPercentWidthReachTheTable) {
     EXPECT_EQ(table->GetCells(0, 0)->GetBestWidth(), 200 - 20);
 }
 
+// Mended: our writer's own width words carry a percentage as it stands (-50 is 50 %), and the
+// builder took them for fiftieths of a percent like Word's: a table of 50 % came back at 1 %,
+// its cells of 25 % automatic, and the next way made the table automatic too.
+TEST_F(RTFTableReading, PercentageWidthsComeBackFromOurOwnRTF) {
+    auto table = TVDTableItemInfo::CreateEx(1, 3, &Doc);
+    table->SetBestWidth(-50);
+    table->GetCells(0, 0)->SetBestWidth(-25);
+    table->GetCells(0, 1)->SetBestWidth(120);
+    table->GetCells(0, 2)->SetBestWidth(0);
+    Doc.AddItem(u"", std::move(table));
+    for (int32_t way = 1; way <= 2; ++way) {
+        SCOPED_TRACE(way);
+        const std::string rtf = test::SaveRTFBytes(Doc);
+        Doc.Clear();
+        ASSERT_EQ(Read(rtf), rtf_ec_OK);
+        TVDTableItemInfo *read = Table(0);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetBestWidth(), -50);
+        EXPECT_EQ(read->GetCells(0, 0)->GetBestWidth(), -25);
+        EXPECT_EQ(read->GetCells(0, 1)->GetBestWidth(), 120);
+        EXPECT_EQ(read->GetCells(0, 2)->GetBestWidth(), 0);
+    }
+}
+
 // A page break asked by the first paragraph of a row's first cell starts the row on a new page:
 // the reader recorded it and nothing read it, so the break our writer gives a row was lost on the
 // way back. A break in a later cell or a later paragraph of the first one is no row's.
