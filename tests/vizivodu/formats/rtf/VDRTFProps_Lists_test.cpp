@@ -10,6 +10,7 @@
 #include "platform/rtl/Classes.h"
 #include "tests/support/Paths.h"
 #include "tests/vizivodu/formats/rtf/RTFDataFile.h"
+#include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,41 @@ TEST_F(RTFListReading, OnlyTheFirstParagraphOfAnOverriddenLevelRestarts) {
     EXPECT_FALSE(markers[1]->Reset);
     EXPECT_FALSE(markers[2]->Reset);
     EXPECT_EQ(Paragraphs(Doc), "5. a\n6. b\n7. c");
+}
+
+// Mended: a marker that restarts a bullet level wrote an override of its own, which the
+// override numbers of the lists after it did not count, so the next list's paragraphs named an
+// override of the list before: "1) c", "2) d" came back as "6. c", "7. d".
+TEST_F(RTFListReading, ARestartedBulletLevelLeavesTheNextListsOverridesInPlace) {
+    TVDStyle written(nullptr);
+    TVDListInfo &first = written.GetListStyles().Add();
+    const auto numbered = [](TVDListInfo &list, const char16_t *format) {
+        TVDListLevel &level = list.GetLevels().Add();
+        level.SetListType(vdlstDecimal);
+        level.SetFormatString(format);
+    };
+    numbered(first, u"%0:s.");
+    TVDListLevel &bullet = first.GetLevels().Add();
+    bullet.SetListType(vdlstUnicodeBullet);
+    bullet.SetFormatStringW(u"\u2022");
+    numbered(written.GetListStyles().Add(), u"%0:s)");
+    test::TTestDocument doc(&written);
+    const struct {
+        int32_t List, Level, StartFrom;
+        bool Reset;
+        const char16_t *Text;
+    } paragraphs[] = {{0, 0, 5, true, u"a"},
+                      {0, 1, 1, true, u"x"},
+                      {0, 0, 1, false, u"b"},
+                      {1, 0, 1, false, u"c"},
+                      {1, 0, 1, false, u"d"}};
+    for (const auto &p : paragraphs) {
+        doc.AddItem(
+            u"", std::make_unique<TVDMarkerItemInfo>(&doc, p.List, p.Level, p.StartFrom, p.Reset));
+        doc.AddNL(p.Text, 0, -1);
+    }
+    ASSERT_EQ(Read(test::SaveRTFBytes(doc)), rtf_ec_OK);
+    EXPECT_EQ(Paragraphs(Doc), "5. a\n\u2022 x\n6. b\n1) c\n2) d");
 }
 
 TEST_F(RTFListReading, AnExistingListStyleIsTakenByOneRTFListOnly) {
