@@ -5,9 +5,11 @@
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/document/VDDocParams.h"
+#include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTable_Cells.h"
 
 #include "platform/rtl/Classes.h"
 #include "tests/support/Paths.h"
@@ -231,7 +233,7 @@ TEST_F(RTFNoteReading, TableEndsInsideANoteLeaveTheTableAroundTheNoteOpen) {
     auto *table = dynamic_cast<TVDTableItemInfo *>(Doc.GetItem(0));
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetRowCount(), 1);
-    EXPECT_EQ(Text(*table->GetCells(0, 0)), "[:n\n]b"); // "a" became the note's mark
+    EXPECT_EQ(Text(*table->GetCells(0, 0)), "[a:n\n]b"); // "a" became the note's mark
     EXPECT_EQ(rtl::Utf16ToUtf8(Doc.GetItemText(1)), "c");
 
     Doc.Clear();
@@ -255,12 +257,69 @@ TEST_F(RTFNoteReading, NotesInNestedCellsKeepTheTablesAroundThem) {
     auto *inner = dynamic_cast<TVDTableItemInfo *>(outerCell.GetItem(0));
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->GetRowCount(), 1);
-    EXPECT_EQ(Text(*inner->GetCells(0, 0)), "[:n]y"); // "x" became the note's mark
+    EXPECT_EQ(Text(*inner->GetCells(0, 0)), "[x:n]y"); // "x" became the note's mark
     EXPECT_EQ(rtl::Utf16ToUtf8(Doc.GetItemText(1)), "z");
 
     Doc.Clear();
     ASSERT_EQ(Read(R"({\rtf1 A{\itap2\footnote n}B\par C\par})"), rtf_ec_OK);
     EXPECT_EQ(Text(Doc), "[A:n]B\nC");
+}
+
+// The numbers of the notes and list markers of a document in document order, cells included.
+void NumbersInOrder(TCustomVDData &doc, std::string &out) {
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        TCustomVDItemInfo *item = doc.GetItem(i);
+        if (auto *note = dynamic_cast<TCustomVDNoteItemInfo *>(item)) {
+            out += " " + rtl::Utf16ToUtf8(note->GetNoteText());
+        } else if (auto *marker = dynamic_cast<TVDMarkerItemInfo *>(item)) {
+            out += " " + rtl::Utf16ToUtf8(marker->DisplayString);
+        } else if (auto *table = dynamic_cast<TVDTableItemInfo *>(item)) {
+            for (int32_t r = 0; r < table->GetRowCount(); ++r) {
+                for (int32_t c = 0; c < table->GetColCount(); ++c) {
+                    if (TVDTableCellData *cell = table->GetCells(r, c)) {
+                        NumbersInOrder(*cell, out);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Mended: the items of a table's cells joined the document's lists of notes and markers only
+// when the reader placed the table into an editor: read whole, a note in a cell had no number
+// ("?" in text and HTML, and no place in the HTML's list of notes) and the notes after it
+// counted from the start, "2 ? 1" instead of "1 2 3"; so did list numbers.
+TEST_F(RTFNoteReading, NotesAndMarkersInCellsNumberInDocumentOrder) {
+    Props.ParaStyleMode = vdrsAddIfNeeded;
+    const std::string list =
+        R"({\*\listtable{\list\listtemplateid1{\listlevel\levelnfc0\levelstartat1)"
+        R"({\leveltext\'02\'00.;}{\levelnumbers\'01;}}\listid1}})"
+        R"({\*\listoverridetable{\listoverride\listid1\listoverridecount0\ls1}})";
+    const std::string foot = R"({\chftn}{\footnote\pard{\chftn} f})";
+    const std::string end = R"({\chftn}{\footnote\ftnalt\pard{\chftn} e})";
+    ASSERT_EQ(Read(R"({\rtf1)" + list + R"(\pard\ls1 one)" + foot + end + R"(\par)" +
+                   R"(\trowd\cellx2000\cellx4000\pard\intbl\ls1 cell)" + foot + end +
+                   R"(\cell\pard\intbl\itap2\ls1 inner)" + foot +
+                   R"(\nestcell{\*\nesttableprops\trowd\cellx1000\nestrow}{\nonesttables\par})"
+                   R"(\pard\intbl\itap1\cell\row\pard\ls1 two)" +
+                   foot + end + R"(\par})"),
+              rtf_ec_OK);
+    std::string numbers;
+    NumbersInOrder(Doc, numbers);
+    EXPECT_EQ(numbers, " 1. 1 i 2. 2 ii 3. 3 4. 4 iii");
+
+    // A row that never ends leaves its cells' items, a nested table's among them, in the
+    // document: they count there.
+    Doc.Clear();
+    ASSERT_EQ(Read(R"({\rtf1 one)" + foot + R"(\par\trowd\cellx2000\pard\intbl\itap2 inner)" +
+                   foot +
+                   R"(\nestcell{\*\nesttableprops\trowd\cellx1000\nestrow}{\nonesttables\par})"
+                   R"(\pard\intbl\itap1 cell)" +
+                   foot + R"(})"),
+              rtf_ec_OK);
+    numbers.clear();
+    NumbersInOrder(Doc, numbers);
+    EXPECT_EQ(numbers, " 1 2 3");
 }
 
 struct TNoteFileCase {

@@ -618,7 +618,14 @@ void TVDRTFReaderProperties::PlaceRTFItem(TVDRawByteString text,
     GiveBackGrownRoom(doc);
     const bool marker = item->StyleNo == StyleNoListMarker;
     const bool noteReference = item->StyleNo == StyleNoNoteReference;
+    TCustomVDItemInfo &added = *item;
     doc.AddItemR(std::move(text), std::move(item), true);
+    // Outside a row being collected the document reaches its lists: a table placed there
+    // registers the notes, markers and fields of its cells now (a cell being collected cannot,
+    // and its table does it for it when placed).
+    if (!TableOpenHere()) {
+        added.AfterLoading(vdlfRTF);
+    }
     if (special) {
         doc.DoOnAddSpecialItem(doc.ItemCount() - 1);
     }

@@ -183,8 +183,13 @@ void TVDRTFReaderProperties::EndTable(TVDRTFTableEventKind kind) {
         for (int32_t c = 0; c < entry->lastrow->GetColCount(); ++c) {
             FCurrentVDData->DrainFrom(entry->lastrow->GetCells(0, c));
         }
+        const bool reachesLists = !TableOpenHere();
         for (int32_t i = first; i < FCurrentVDData->ItemCount(); ++i) {
-            if (FCurrentVDData->GetItem(i)->StyleNo < 0) {
+            TCustomVDItemInfo &item = *FCurrentVDData->GetItem(i);
+            if (reachesLists) {
+                item.AfterLoading(vdlfRTF); // a nested table's cells register their items
+            }
+            if (item.StyleNo < 0) {
                 FCurrentVDData->DoOnAddSpecialItem(i);
             }
         }
