@@ -3,7 +3,9 @@
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Para.h"
 
 #include "platform/rtl/Classes.h"
 
@@ -174,6 +176,38 @@ TEST_F(RTFParagraphStyles, TabStopOfALaterParagraphJoinsTheStopsBefore) {
     EXPECT_EQ(tabs.GetItem(0).GetAlign(), vdtaLeft);
     EXPECT_EQ(tabs.GetItem(1).GetPosition(), 2880);
     EXPECT_EQ(tabs.GetItem(1).GetAlign(), vdtaRight);
+}
+
+// Mended: the writer takes a bordered side's offset off the paragraph's space there (RTF's
+// space lies outside the border and its spacing), and the reader did not add it back: through
+// our RTF a paragraph of 8 pixels above a border 2 pixels off its text came back with 6, and a
+// document went on losing that much at each way through RTF and the native format until the
+// space was no more than the border needs.
+TEST(RTFParagraphSpaces, ABorderedParagraphKeepsItsSpacesThroughOurRTF) {
+    TVDStyle style(nullptr);
+    TParaInfo &boxed = style.GetParaStyles().Add();
+    boxed.SetSpaceBefore(8);
+    boxed.SetSpaceAfter(20);
+    TVDBorder &border = boxed.GetBorder();
+    border.Style = vdbSingle;
+    border.Width = 1;
+    border.Color = gfx::clBlack;
+    border.VisibleBorders.SetValues(true, true, true, true);
+    border.GetBorderOffsets().SetAll(2);
+    border.GetBorderOffsets().Bottom = 5;
+    test::TTestDocument doc(&style);
+    doc.AddNL(u"boxed", 0, style.GetParaStyles().GetCount() - 1);
+    for (int32_t way = 1; way <= 3; ++way) {
+        SCOPED_TRACE(way);
+        const std::string rtf = test::SaveRTFBytes(doc);
+        TVDRTFReaderProperties props;
+        props.ParaStyleMode = vdrsAddIfNeeded;
+        doc.Clear();
+        ASSERT_EQ(test::ReadRTFBytes(rtf, doc, props), rtf_ec_OK);
+        const TParaInfo &read = style.GetParaStyles().GetItem(doc.GetItem(0)->ParaNo);
+        EXPECT_EQ(read.GetSpaceBefore(), 8);
+        EXPECT_EQ(read.GetSpaceAfter(), 20);
+    }
 }
 
 } // namespace
