@@ -261,6 +261,9 @@ bool TVDFReader::ParseHeader(const char *p) {
     switch (FHeader.StyleNo) {
     case -9:
         ok = VDFReadInteger(p, FHeader.ExtraValue);
+        if (ok) {
+            DocumentHeader();
+        }
         break;
     case -7:
         ok = ParseBackgroundHeader(p);
