@@ -358,6 +358,7 @@ bool TVDFReader::ParseItemHeader(const char *&p) {
     }
     FItem->BeforeLoading(vdlfVDF);
     FItem->ItemOptions = FHeader.Options;
+    FItem->Tag = FHeader.Tag; // a hot picture's or a hotspot's is its link's target
     FHeader.AssociatedTextStyleNameUsed = false;
     return FItem->ReadVDFHeaderTail(p, &FData, FHeader.UTF8Strings,
                                     FHeader.AssociatedTextStyleNameUsed);
