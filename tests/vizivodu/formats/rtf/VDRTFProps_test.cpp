@@ -298,6 +298,25 @@ TEST_F(RTFToDocument, ARunKeepsItsDirectionInADocumentWithOne) {
     EXPECT_EQ(second.GetItem(0)->StyleNo, texts.GetCount() - 1);
 }
 
+// Mended: in a document without a direction a right-to-left run lost its direction, which our
+// writer writes, as paragraphs once did; one in a right-to-left paragraph goes its way, and a
+// run that turns back left to right ("\\rtlch ... \\ltrch", as LibreOffice writes every run)
+// has none.
+TEST_F(RTFToDocument, ARightToLeftRunKeepsItsDirectionInADocumentWithoutOne) {
+    Props.TextStyleMode = vdrsAddIfNeeded;
+    Props.ParaStyleMode = vdrsAddIfNeeded;
+    ASSERT_EQ(Read("{\\rtf1 \\pard {\\rtlch against}{\\rtlch\\ltrch along}\\par"
+                   "\\pard\\rtlpar {\\rtlch with}\\par}"),
+              rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 3);
+    const auto direction = [&](int32_t i) {
+        return Style.GetTextStyles().GetItem(Doc.GetItem(i)->StyleNo).GetBiDiMode();
+    };
+    EXPECT_EQ(direction(0), vdbdRightToLeft);
+    EXPECT_EQ(direction(1), vdbdUnspecified);
+    EXPECT_EQ(direction(2), vdbdUnspecified);
+}
+
 // What a descendant of the reading settings may change: the parser it reads with, the control
 // words it translates (text read in a word's place, the word itself left out or acted on) and
 // being told of a changed setting. The parser's keyword event was not connected, so a descendant
