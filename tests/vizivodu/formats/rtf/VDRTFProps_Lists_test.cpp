@@ -6,6 +6,7 @@
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Para.h"
 
 #include "platform/rtl/Classes.h"
 #include "tests/support/Paths.h"
@@ -188,6 +189,36 @@ TEST_F(RTFListReading, ARestartedBulletLevelLeavesTheNextListsOverridesInPlace) 
     }
     ASSERT_EQ(Read(test::SaveRTFBytes(doc)), rtf_ec_OK);
     EXPECT_EQ(Paragraphs(Doc), "5. a\n\u2022 x\n6. b\n1) c\n2) d");
+}
+
+// Mended: a right-to-left paragraph's list indent lies at its right side (RTF's \\ri there, as
+// our reader and layout take it), but the writer wrote it as \\li: read back, the level took the
+// paragraph's right indent for its own and the numbers stood elsewhere.
+TEST_F(RTFListReading, ARightToLeftListParagraphKeepsItsLevelsIndents) {
+    TVDStyle written(nullptr);
+    TVDListLevel &level = written.GetListStyles().Add().GetLevels().Add();
+    level.SetListType(vdlstDecimal);
+    level.SetFormatString(u"%0:s.");
+    level.SetLeftIndent(40);
+    level.SetMarkerIndent(10);
+    level.SetFirstIndent(20);
+    TParaInfo &rtl = written.GetParaStyles().Add();
+    rtl.SetBiDiMode(vdbdRightToLeft);
+    rtl.SetLeftIndent(7);
+    rtl.SetRightIndent(3);
+    test::TTestDocument doc(&written);
+    doc.AddItem(u"", std::make_unique<TVDMarkerItemInfo>(&doc, 0, 0, 1, false));
+    doc.GetItem(0)->ParaNo = written.GetParaStyles().GetCount() - 1;
+    doc.AddNL(u"one", 0, -1);
+    ASSERT_EQ(Read(test::SaveRTFBytes(doc)), rtf_ec_OK);
+    ASSERT_EQ(Markers(Doc).size(), 1u);
+    const TVDListLevel &read = *Markers(Doc)[0]->GetLevelInfo(&Style);
+    EXPECT_EQ(read.GetLeftIndent(), 40);
+    EXPECT_EQ(read.GetMarkerIndent(), 10);
+    EXPECT_EQ(read.GetFirstIndent(), 20);
+    const TParaInfo &para = Style.GetParaStyles().GetItem(Doc.GetItem(0)->ParaNo);
+    EXPECT_EQ(para.GetBiDiMode(), vdbdRightToLeft);
+    EXPECT_EQ(para.GetLeftIndent(), 7);
 }
 
 TEST_F(RTFListReading, AnExistingListStyleIsTakenByOneRTFListOnly) {

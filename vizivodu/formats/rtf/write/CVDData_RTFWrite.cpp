@@ -99,12 +99,17 @@ void TVDRTFDocWriter::WriteParaFormatting(int32_t index, TCustomVDItemInfo *mark
         FCharsReset = true;
     }
     const int32_t styleIndex = index >= 0 && index < paras.GetCount() ? index : 0;
+    const TParaInfo &para = paras.GetItem(styleIndex);
     AnsiString fili;
     TVDStyleLength minTab = 0;
     const TVDListLevel *level = MarkerLevel(marker, FStyle);
+    // A list's indent lies where its lines start: at the right side of a right-to-left paragraph
+    // (as the layout puts it and readers take it), whose left keeps the paragraph's own.
+    const bool rtl = level && FData.GetParaBiDiMode(styleIndex) == vdbdRightToLeft;
     if (level) {
+        const TVDStyleLength left = rtl ? para.GetLeftIndent() : level->GetLeftIndent();
         fili =
-            "\\li" + std::to_string(FStyle.GetAsTwips(level->GetLeftIndent())) + "\\fi" +
+            "\\li" + std::to_string(FStyle.GetAsTwips(left)) + "\\fi" +
             std::to_string(FStyle.GetAsTwips(level->GetMarkerIndent() - level->GetLeftIndent())) +
             "\\jclisttab\\tx" +
             std::to_string(FStyle.GetAsTwips(level->GetFirstIndent() + level->GetLeftIndent()));
@@ -113,8 +118,14 @@ void TVDRTFDocWriter::WriteParaFormatting(int32_t index, TCustomVDItemInfo *mark
     if (!inStyleSheet) {
         FLastListLevel = level;
     }
-    paras.GetItem(styleIndex)
-        .SaveRTFToStream(FStream, FSaving.RTFTables.get(), minTab, fili, FStyle);
+    if (rtl) {
+        TParaInfo rightToLeft(nullptr);
+        rightToLeft.Assign(para);
+        rightToLeft.SetRightIndent(level->GetLeftIndent());
+        rightToLeft.SaveRTFToStream(FStream, FSaving.RTFTables.get(), minTab, fili, FStyle);
+    } else {
+        para.SaveRTFToStream(FStream, FSaving.RTFTables.get(), minTab, fili, FStyle);
+    }
     if (!inStyleSheet) {
         RTFWrite(FStream, FLevel == 1 ? "\\intbl" : "\\itap" + std::to_string(FLevel));
         if (FSaving.SavePageBreakBeforePara) {
