@@ -6,9 +6,12 @@
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/document/VDDocParams.h"
+#include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/tables/VDTable.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Classes.h"
 #include "tests/support/Paths.h"
 #include "tests/vizivodu/formats/rtf/RTFDataFile.h"
@@ -315,6 +318,32 @@ TEST_F(RTFToDocument, ARightToLeftRunKeepsItsDirectionInADocumentWithoutOne) {
     EXPECT_EQ(direction(0), vdbdRightToLeft);
     EXPECT_EQ(direction(1), vdbdUnspecified);
     EXPECT_EQ(direction(2), vdbdUnspecified);
+}
+
+// Mended: our writer turns a right-to-left paragraph's direction around each item that is no
+// text ("\\ltrpar" before, "\\rtlpar" after), and the text read before such an item took the
+// direction of the item: a right-to-left paragraph with a picture came back left to right.
+TEST_F(RTFToDocument, ARightToLeftParagraphWithAPictureKeepsItsDirection) {
+    InitializeLibrary();
+    Props.TextStyleMode = vdrsAddIfNeeded;
+    Props.ParaStyleMode = vdrsAddIfNeeded;
+    TVDStyle written(nullptr);
+    TParaInfo &rtl = written.GetParaStyles().Add();
+    rtl.SetBiDiMode(vdbdRightToLeft);
+    test::TTestDocument doc(&written);
+    doc.AddNL(u"before", 0, written.GetParaStyles().GetCount() - 1);
+    auto picture = std::make_unique<TVDGraphicItemInfo>(&doc, std::make_unique<gfx::TBitmap>(2, 2),
+                                                        vdvaBaseline);
+    picture->ParaNo = -1;
+    doc.AddItem(u"", std::move(picture));
+    doc.AddNL(u"after", 0, -1);
+    ASSERT_EQ(Read(test::SaveRTFBytes(doc)), rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Style.GetParaStyles().GetItem(Doc.GetItem(i)->ParaNo).GetBiDiMode(),
+                  vdbdRightToLeft)
+            << i;
+    }
 }
 
 // What a descendant of the reading settings may change: the parser it reads with, the control
