@@ -346,6 +346,32 @@ TEST_F(RTFToDocument, ARightToLeftParagraphWithAPictureKeepsItsDirection) {
     }
 }
 
+// Mended: a right-to-left paragraph that begins with a picture came back left to right: our
+// writer turned the paragraph's direction around the picture ("\\ltrpar" before it), and the
+// reader gives a paragraph the direction its first item is read in. An item that begins its
+// paragraph is no more turned around.
+TEST_F(RTFToDocument, ARightToLeftParagraphBeginningWithAPictureKeepsItsDirection) {
+    InitializeLibrary();
+    Props.TextStyleMode = vdrsAddIfNeeded;
+    Props.ParaStyleMode = vdrsAddIfNeeded;
+    TVDStyle written(nullptr);
+    TParaInfo &rtl = written.GetParaStyles().Add();
+    rtl.SetBiDiMode(vdbdRightToLeft);
+    test::TTestDocument doc(&written);
+    auto picture = std::make_unique<TVDGraphicItemInfo>(&doc, std::make_unique<gfx::TBitmap>(2, 2),
+                                                        vdvaBaseline);
+    picture->ParaNo = written.GetParaStyles().GetCount() - 1;
+    doc.AddItem(u"", std::move(picture));
+    doc.AddNL(u"after", 0, -1);
+    ASSERT_EQ(Read(test::SaveRTFBytes(doc)), rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(Style.GetParaStyles().GetItem(Doc.GetItem(i)->ParaNo).GetBiDiMode(),
+                  vdbdRightToLeft)
+            << i;
+    }
+}
+
 // What a descendant of the reading settings may change: the parser it reads with, the control
 // words it translates (text read in a word's place, the word itself left out or acted on) and
 // being told of a changed setting. The parser's keyword event was not connected, so a descendant

@@ -424,8 +424,11 @@ void TVDRTFDocWriter::WriteTextLike(int32_t itemNo, TCustomVDItemInfo &item, int
 }
 
 void TVDRTFDocWriter::WriteOther(int32_t itemNo, TCustomVDItemInfo &item) {
-    const bool rtl =
-        FLastParaStyle >= 0 && FData.GetParaBiDiMode(FLastParaStyle) == vdbdRightToLeft;
+    // An item that begins its paragraph stands where the paragraph's direction was just
+    // written: turned around it, the direction was what readers gave the whole paragraph.
+    const bool rtl = FLastParaStyle >= 0 &&
+                     FData.GetParaBiDiMode(FLastParaStyle) == vdbdRightToLeft &&
+                     !FData.IsParaStart(itemNo);
     if (rtl) {
         RTFWrite(FStream, "\\ltrpar");
     }
