@@ -9,6 +9,7 @@
 #include "tests/vizivodu/formats/RoundTripCheck.h"
 #include "vizivodu/VDStartup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -29,8 +30,13 @@ void wbfuzz::FuzzOne(TInput input) {
     // A document takes a few hundred choices: bytes beyond them would only be read past.
     constexpr size_t kMostChoices = 4096;
     StartOnce();
-    const std::vector<std::string> faults =
-        vizivodu::test::CheckRoundTrip(input.first(std::min(input.size(), kMostChoices)));
+    // While fuzzing, the native text mode and the formats of the document read from RTF each
+    // for half the inputs (by their length), so that an input costs less; seeds replay all.
+    vizivodu::test::TRoundTripParts parts;
+    parts.NativeText = Replaying() || input.size() % 2 == 0;
+    parts.FormatsOfTheRTFRead = Replaying() || input.size() % 2 == 1;
+    const std::vector<std::string> faults = vizivodu::test::CheckRoundTrip(
+        input.first(std::min(input.size(), kMostChoices)), {}, parts);
     for (const std::string &fault : faults) {
         std::fprintf(stderr, "%s\n", fault.c_str());
     }

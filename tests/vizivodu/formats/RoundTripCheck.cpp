@@ -54,6 +54,7 @@ constexpr TRoundTripLimit kLimits[] = {
                      "back; the cells keep theirs"},
     {"border-internal", "RTF gives a double or triple border's line width only: the gaps "
                         "between its lines come back as wide as the reader makes them"},
+    {"border-without-sides", "a paragraph border with no side to draw is not written"},
     {"border-room", "the indents and spaces of a bordered paragraph come back at least as wide "
                     "as its border needs, measured as RTF gives the border"},
     {"table-at-end", "RTF ends a document with a paragraph: a document ending with a table "
@@ -125,7 +126,7 @@ public:
     void RTF();
     // The formats that are written only, of the document made and of the one read from RTF:
     // the numbers of the notes read come from the document as it was read.
-    void WrittenFormats();
+    void WrittenFormats(bool ofTheRTFRead);
 
     std::vector<std::string> Faults;
 
@@ -381,8 +382,8 @@ void TChecker::DocX(TSession &session) {
     Compare("DOCX notes", expected, references);
 }
 
-void TChecker::WrittenFormats() {
-    for (TSession *session : {&FMade, FRead.get()}) {
+void TChecker::WrittenFormats(bool ofTheRTFRead) {
+    for (TSession *session : {&FMade, ofTheRTFRead ? FRead.get() : nullptr}) {
         if (!session) {
             continue;
         }
@@ -404,7 +405,8 @@ std::span<const TRoundTripLimit> RoundTripLimits() {
 }
 
 std::vector<std::string> CheckRoundTrip(std::span<const uint8_t> input,
-                                        const TRoundTripPending &pending) {
+                                        const TRoundTripPending &pending,
+                                        const TRoundTripParts &parts) {
     const std::unique_ptr<gfx::TImageList> images = MakeRoundTripImages();
     TSession made(*images);
     TRoundTripChoices choices(input);
@@ -412,9 +414,11 @@ std::vector<std::string> CheckRoundTrip(std::span<const uint8_t> input,
     BuildRoundTripDocument(made.Doc(), choices, *images, pending);
     TChecker checker(made, *images);
     checker.Native(true);
-    checker.Native(false);
+    if (parts.NativeText) {
+        checker.Native(false);
+    }
     checker.RTF();
-    checker.WrittenFormats();
+    checker.WrittenFormats(parts.FormatsOfTheRTFRead);
     return std::move(checker.Faults);
 }
 

@@ -24,9 +24,19 @@ struct TRoundTripLimit {
 };
 std::span<const TRoundTripLimit> RoundTripLimits();
 
+// What of the check runs: all of it by default; a fuzzer spreads the costlier parts over its
+// inputs.
+struct TRoundTripParts {
+    // The native format's text mode besides its binary mode.
+    bool NativeText = true;
+    // DOCX, HTML and text of the document read from RTF besides those of the one made.
+    bool FormatsOfTheRTFRead = true;
+};
+
 // Builds a document from input and takes it through every format: each fault found is one line
 // naming the format, where and what differs; none when the document came back whole.
 std::vector<std::string> CheckRoundTrip(std::span<const uint8_t> input,
-                                        const TRoundTripPending &pending = {});
+                                        const TRoundTripPending &pending = {},
+                                        const TRoundTripParts &parts = {});
 
 } // namespace vizivodu::test

@@ -66,7 +66,10 @@ int64_t BorderRoomAsRead(const TVDBorder &b) {
 // An indent or space of a bordered paragraph as it comes back: at least the offset of a side
 // with a border and the border's room.
 TVDStyleLength Room(const TVDBorder &b, TVDStyleLength value, TVDStyleLength offset) {
-    if (b.Style == vdbNone || Keeps("border-room")) {
+    // A border without a side to draw is written without one: there is none to read.
+    if (b.Style == vdbNone ||
+        (b.VisibleBorders.IsAllEqual(false) && !Keeps("border-without-sides")) ||
+        Keeps("border-room")) {
         return value;
     }
     return TVDStyleLength(std::max<int64_t>(value, int64_t(offset) + BorderRoomAsRead(b)));
@@ -186,7 +189,8 @@ std::string TDescriber::TextStyle(int32_t styleNo) const {
 
 std::string TDescriber::Border(const TParaInfo &p) const {
     const TVDBorder &b = p.GetBorder();
-    if (b.Style == vdbNone) {
+    if (b.Style == vdbNone ||
+        (b.VisibleBorders.IsAllEqual(false) && !Keeps("border-without-sides"))) {
         return {};
     }
     std::string s;
