@@ -7,7 +7,9 @@
 #include "tests/vizivodu/formats/rtf/RTFDataFile.h"
 #include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTable_Cells.h"
 
 #include "platform/rtl/Classes.h"
 #include "tests/support/Paths.h"
@@ -270,6 +272,34 @@ TEST_F(RTFTableReading, PercentageWidthsComeBackFromOurOwnRTF) {
         EXPECT_EQ(read->GetCells(0, 0)->GetBestWidth(), -25);
         EXPECT_EQ(read->GetCells(0, 1)->GetBestWidth(), 120);
         EXPECT_EQ(read->GetCells(0, 2)->GetBestWidth(), 0);
+    }
+}
+
+// Mended: a nested table's first paragraph that begins with hidden text, in the cell after one
+// merged into the cell above, took the plain style of an empty merged cell: hidden text ends
+// the run before it (an empty one here), and the reader took that for the merged cell's, by
+// the outer row's cell definitions. Only a cell's end is a merged cell's empty run.
+TEST_F(RTFTableReading, HiddenTextOpeningANestedTableAfterAMergedCellKeepsItsParagraph) {
+    Props.ParaStyleMode = vdrsAddIfNeeded;
+    Props.SkipHiddenText = false;
+    ASSERT_EQ(Read("{\\rtf1\\trowd\\clvmgf\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row"
+                   "\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl\\cell"
+                   "\\pard\\plain\\qj\\li450\\itap2 \\v hidden\\plain visible\\nestcell"
+                   "{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}{\\nonesttables\\par}"
+                   "\\pard\\intbl\\itap1\\cell\\row}"),
+              rtf_ec_OK);
+    TVDTableItemInfo *table = Table(0);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->GetRowCount(), 2);
+    TVDTableCellData *cell = table->GetCells(1, 1);
+    ASSERT_NE(cell, nullptr);
+    auto *nested = dynamic_cast<TVDTableItemInfo *>(cell->GetItem(0));
+    ASSERT_NE(nested, nullptr);
+    TCustomVDData &inner = *nested->GetCells(0, 0);
+    for (int32_t i = 0; i < inner.ItemCount(); ++i) {
+        const TParaInfo &para = Style.GetParaStyles().GetItem(inner.GetItem(i)->ParaNo);
+        EXPECT_EQ(para.GetAlignment(), vdaJustify) << i;
+        EXPECT_EQ(para.GetLeftIndent(), Style.TwipsToUnits(450)) << i;
     }
 }
 

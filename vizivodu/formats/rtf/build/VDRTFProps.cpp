@@ -468,7 +468,9 @@ void TVDRTFReaderProperties::AddTextRun(std::string_view raw, bool unicode,
     const rtl::TValueScope runLink(FRunLinkCode, FindHyperlinkFieldCode(*FReader));
     int32_t paraNo = 0;
     int32_t styleNo = 0;
-    if (raw.empty() &&
+    // Only a cell's end gives a merged cell's empty run: hidden text also ends the run before
+    // it, and at a nested table's start the row definitions are still the outer row's.
+    if (raw.empty() && FReader->EndingCell() &&
         CellMergedAway(FTables, *FCurrentVDData, FCurrentCol, FReader->RTFState().RowProps())) {
         // The styles an empty cell gets when the table is built: styles made for a paragraph
         // that is dropped would stay behind unused.
