@@ -9,6 +9,7 @@
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Para.h"
+#include "vizivodu/styles/VDStyle_Text.h"
 #include "vizivodu/tables/VDTable.h"
 
 #include "platform/gfx/Bitmap.h"
@@ -370,6 +371,53 @@ TEST_F(RTFToDocument, ARightToLeftParagraphBeginningWithAPictureKeepsItsDirectio
                   vdbdRightToLeft)
             << i;
     }
+}
+
+// Mended: a picture written after hidden text was read back hidden: the writer left the hidden
+// characters' "\\v" standing for it, after the text, after a hyperlink's group that the hidden
+// text came before, and after a hot picture whose group turned it off for itself only.
+TEST_F(RTFToDocument, APictureAfterHiddenTextStaysVisible) {
+    InitializeLibrary();
+    Props.TextStyleMode = vdrsAddIfNeeded;
+    Props.SkipHiddenText = false;
+    TVDStyle written(nullptr);
+    TFontInfos &texts = written.GetTextStyles();
+    TFontInfo &hidden = texts.Add();
+    hidden.SetOptions({vdteoHidden});
+    const int32_t hiddenNo = texts.GetCount() - 1;
+    int32_t jumpNo = 0;
+    while (!texts.GetItem(jumpNo).GetJump()) {
+        ++jumpNo;
+    }
+    test::TTestDocument doc(&written);
+    const auto picture = [&doc](int32_t paraNo) {
+        auto item = std::make_unique<TVDGraphicItemInfo>(&doc, std::make_unique<gfx::TBitmap>(2, 2),
+                                                         vdvaBaseline);
+        item->ParaNo = paraNo;
+        doc.AddItem(u"", std::move(item));
+    };
+    doc.AddNL(u"hidden", hiddenNo, 0);
+    picture(-1);
+    doc.AddNL(u"hidden", hiddenNo, 0);
+    doc.AddNLTag(u"link", jumpNo, -1, u"target.html");
+    picture(0);
+    doc.AddNL(u"hidden", hiddenNo, 0);
+    auto hot = std::make_unique<TVDHotGraphicItemInfo>(&doc, std::make_unique<gfx::TBitmap>(2, 2),
+                                                       vdvaBaseline);
+    hot->ParaNo = -1;
+    hot->Tag = u"target.html";
+    doc.AddItem(u"", std::move(hot));
+    picture(-1);
+    ASSERT_EQ(Read(test::SaveRTFBytes(doc)), rtf_ec_OK);
+    int32_t pictures = 0;
+    for (int32_t i = 0; i < Doc.ItemCount(); ++i) {
+        const int32_t kind = Doc.GetItem(i)->StyleNo;
+        if (kind == StyleNoPicture || kind == StyleNoHotPicture) {
+            ++pictures;
+            EXPECT_FALSE(Doc.GetItem(i)->IsHiddenNonText()) << i;
+        }
+    }
+    EXPECT_EQ(pictures, 4);
 }
 
 // What a descendant of the reading settings may change: the parser it reads with, the control

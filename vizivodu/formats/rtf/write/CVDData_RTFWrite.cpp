@@ -97,6 +97,7 @@ void TVDRTFDocWriter::WriteParaFormatting(int32_t index, TCustomVDItemInfo *mark
         RTFWrite(FStream, "\\plain");
         FLastTextStyle = -1;
         FCharsReset = true;
+        FCharsHidden = false;
     }
     const int32_t styleIndex = index >= 0 && index < paras.GetCount() ? index : 0;
     const TParaInfo &para = paras.GetItem(styleIndex);
@@ -307,6 +308,7 @@ void TVDRTFDocWriter::WriteItem(int32_t itemNo, int32_t fromOffs, int32_t toOffs
     if (item.GetBoolValueEx(vdbpJump, &FStyle)) {
         WriteHyperlinkStart(itemNo, item, fieldOpen);
     }
+    const bool charsHidden = FCharsHidden; // what the hyperlink's group ends with
     int32_t styleNo = item.IsText() ? item.StyleNo : item.GetAssociatedTextStyleNo();
     bool textLike = false;
     if (styleNo >= 0 || item.IsText()) {
@@ -323,12 +325,14 @@ void TVDRTFDocWriter::WriteItem(int32_t itemNo, int32_t fromOffs, int32_t toOffs
     }
     if (textLike) {
         WriteTextLike(itemNo, item, styleNo, fromOffs, toOffs);
+        FCharsHidden = FStyle.GetTextStyles().GetItem(styleNo).GetOptions().Contains(vdteoHidden);
     } else {
         WriteOther(itemNo, item);
     }
     if (fieldOpen) {
         RTFWrite(FStream, "}}");
         FLastTextStyle = -1;
+        FCharsHidden = charsHidden;
     }
 }
 
@@ -431,6 +435,10 @@ void TVDRTFDocWriter::WriteOther(int32_t itemNo, TCustomVDItemInfo &item) {
                      !FData.IsParaStart(itemNo);
     if (rtl) {
         RTFWrite(FStream, "\\ltrpar");
+    }
+    if (FCharsHidden && !item.IsHiddenNonText() && !FHiddenParent) {
+        RTFWrite(FStream, "\\v0 ");
+        FCharsHidden = false;
     }
     if (!WrittenByApplication(itemNo)) {
         item.SaveRTF(FStream, &FData, itemNo, FLevel, FSaving, FDocType, FHiddenParent);

@@ -121,6 +121,9 @@ private:
     int32_t FLastTextStyle = -1;
     // The paragraph formatting reset the character formatting and nothing was written since.
     bool FCharsReset = false;
+    // The characters outside any group of ours may be hidden ("\\v" of a text style written
+    // there stands until a "\\plain"); what is no text and not hidden turns it off first.
+    bool FCharsHidden = false;
     int32_t FLastDirPara = -1;
     bool FDirectionWritten = false;
     const TVDListLevel *FLastListLevel = nullptr;
