@@ -54,6 +54,7 @@ constexpr TRoundTripLimit kLimits[] = {
                      "back; the cells keep theirs"},
     {"border-internal", "RTF gives a double or triple border's line width only: the gaps "
                         "between its lines come back as wide as the reader makes them"},
+    {"hidden-by-style", "a tab or field in a hidden text style comes back hidden itself"},
     {"border-without-sides", "a paragraph border with no side to draw is not written"},
     {"border-room", "the indents and spaces of a bordered paragraph come back at least as wide "
                     "as its border needs, measured as RTF gives the border"},

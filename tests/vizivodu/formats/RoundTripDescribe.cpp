@@ -129,6 +129,7 @@ private:
     void Text(int32_t styleNo, const std::u16string &text, const TVDTag &tag, std::string &line,
               std::string &lastKey) const;
     std::string Other(TCustomVDItemInfo &item);
+    bool Hidden(TCustomVDItemInfo &item) const;
     std::string Note(TCustomVDNoteItemInfo &note);
     std::string BoxLeftOver(TCustomVDNoteItemInfo &note);
     std::string MarkerPicture(TVDMarkerItemInfo &marker) const;
@@ -402,11 +403,20 @@ void TDescriber::Item(int32_t itemNo, std::string &line, std::string &lastKey) {
         Text(label.GetActualTextStyleNo(&FDoc), label.GetText(), item.Tag, line, lastKey);
         return;
     }
-    const std::string other = Other(item);
+    std::string other = Other(item);
     if (!other.empty()) {
-        line += other;
+        line += other + (Hidden(item) ? "<hidden>" : "");
         lastKey.clear();
     }
+}
+
+// An item that is no text is hidden of its own, or, where that is a limit, by its text style.
+bool TDescriber::Hidden(TCustomVDItemInfo &item) const {
+    const int32_t styleNo = item.GetAssociatedTextStyleNo();
+    return item.IsHiddenNonText() ||
+           (!Keeps("hidden-by-style") && styleNo >= 0 &&
+            styleNo < FStyle.GetTextStyles().GetCount() &&
+            FStyle.GetTextStyles().GetItem(styleNo).GetOptions().Contains(vdteoHidden));
 }
 
 std::string TDescriber::Other(TCustomVDItemInfo &item) {
