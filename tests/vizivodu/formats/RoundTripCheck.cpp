@@ -67,7 +67,8 @@ constexpr TRoundTripLimit kLimits[] = {
     {"direction-of-paragraph", "a run going its paragraph's way comes back without a "
                                "direction of its own"},
     {"nested-table-fit", "the cells of a nested table wider than its cell are narrowed to "
-                         "fit it when read"},
+                         "fit it when read, and may be once more on the next way: the "
+                         "documents made give nested tables no absolute widths"},
     {"picture-marker-numbers", "markers of picture levels are written as pictures: the numbers "
                                "of a list that counts them count them no more"},
     {"table-border-style", "RTF's borders are lines of a colour: raised and lowered borders "

@@ -628,13 +628,16 @@ void TMaker::FillCells(TVDTableItemInfo &table, int32_t nesting) {
 
 // Widths of every kind (automatic, absolute, percentage), backgrounds, borders with and without
 // colour.
+// A nested table has no absolute widths: one wider than its cell is narrowed to it when read
+// from RTF, and once more on the next way (RoundTripLimits).
 void TMaker::TableLook(TVDTableItemInfo &table) {
-    const auto width = [this] {
+    const bool nested = FCellDepth > 0;
+    const auto width = [this, nested] {
         switch (C.Below(3)) {
         case 0:
             return 0;
         case 1:
-            return 60 + 20 * C.Below(10);
+            return nested ? 0 : 60 + 20 * C.Below(10);
         default:
             return -10 * (1 + C.Below(10));
         }
