@@ -420,6 +420,31 @@ TEST_F(RTFToDocument, APictureAfterHiddenTextStaysVisible) {
     EXPECT_EQ(pictures, 4);
 }
 
+// An empty paragraph in a superscript style: the writer ended the superscript after the
+// paragraph's (empty) text and before its end, which readers give the paragraph the properties
+// it has; the paragraph came back in plain text.
+TEST_F(RTFToDocument, AnEmptySuperscriptParagraphStaysSuperscript) {
+    InitializeLibrary();
+    Props.TextStyleMode = vdrsAddIfNeeded;
+    TVDStyle written(nullptr);
+    TFontInfos &texts = written.GetTextStyles();
+    texts.Add().SetSubSuperScriptType(vdsssSuperScript);
+    const int32_t superNo = texts.GetCount() - 1;
+    test::TTestDocument doc(&written);
+    doc.AddNL(u"a", 0, 0);
+    doc.AddNL(u"", superNo, 0);
+    doc.AddNL(u"b", 0, 0);
+    doc.AddNL(u"", superNo, 0);
+    ASSERT_EQ(Read(test::SaveRTFBytes(doc)), rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 4);
+    for (const int32_t i : {1, 3}) {
+        EXPECT_EQ(Doc.GetItemText(i), u"") << i;
+        EXPECT_EQ(Style.GetTextStyles().GetItem(Doc.GetItem(i)->StyleNo).GetSubSuperScriptType(),
+                  vdsssSuperScript)
+            << i;
+    }
+}
+
 // What a descendant of the reading settings may change: the parser it reads with, the control
 // words it translates (text read in a word's place, the word itself left out or acted on) and
 // being told of a changed setting. The parser's keyword event was not connected, so a descendant

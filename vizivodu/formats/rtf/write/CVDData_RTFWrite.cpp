@@ -420,8 +420,10 @@ void TVDRTFDocWriter::WriteTextLike(int32_t itemNo, TCustomVDItemInfo &item, int
         RTFWrite(FStream, EscapeRTFAnsi(text, rtfCode, true, false, false));
     }
     // LibreOffice (7.4) loses the text after a superscript that a "\plain" or "\par" ends: the
-    // run ends it itself.
-    if (FStyle.GetTextStyles().GetItem(styleNo).GetSubSuperScriptType() == vdsssSuperScript) {
+    // run ends it itself. An empty run is an empty paragraph, which takes the properties its end
+    // stands under.
+    if (!text.empty() &&
+        FStyle.GetTextStyles().GetItem(styleNo).GetSubSuperScriptType() == vdsssSuperScript) {
         RTFWrite(FStream, "\\nosupersub ");
         FLastTextStyle = -1;
     }
