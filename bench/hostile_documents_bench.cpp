@@ -13,10 +13,13 @@
 // the same size: a paragraph of 25,000 line breaks, words of 8,000 and 16,000 formatting runs, a
 // word of 300,000 soft hyphens, 25,000 and 100,000 runs each in formatting of its own, 100,000
 // fonts each used once and 24 small pictures that each decode to the largest size a picture may
-// have. 4,000 style-sheet entries of one name are read into style templates and laid out.
+// have. 4,000 style-sheet entries of one name are read into style templates and laid out. Native-
+// format tables of one cell merged over 512 x 512 to 2,048 x 2,048 and 1 x 1,048,576 to
+// 1 x 4,194,304 positions are read, laid out and paginated.
 #include "bench/PeakMemory.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/HostileDocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tools/tryout/TryoutDocument.h"
 #include "vizivodu/VDStartup.h"
@@ -119,8 +122,8 @@ void ReadAndLayOut(benchmark::State &state, const std::string &rtf, TSheetUse us
         doc.SetFlags(TVDFlags{vdflRoot});
         doc.Templates = use == Templates;
         TVDRTFReaderProperties props;
-        props.TextStyleMode = vdrsAddIfNeeded;
-        props.ParaStyleMode = vdrsAddIfNeeded;
+        props.SetTextStyleMode(vdrsAddIfNeeded);
+        props.SetParaStyleMode(vdrsAddIfNeeded);
         rtl::TMemoryStream stream;
         stream.Write(rtf.data(), int32_t(rtf.size()));
         stream.SetPosition(0);
@@ -258,7 +261,8 @@ void StartWithThePdfPrinter() {
 }
 
 // With templates, the sheet is read into the viewer's style templates.
-void ReadLayOutPaginate(benchmark::State &state, const std::string &rtf, TSheetUse use) {
+void ReadLayOutPaginate(benchmark::State &state, const std::string &rtf, TSheetUse use,
+                        TVDLoadFormat format = vdlfRTF) {
     StartWithThePdfPrinter();
     int32_t pages = 0;
     for (auto _ : state) {
@@ -273,7 +277,7 @@ void ReadLayOutPaginate(benchmark::State &state, const std::string &rtf, TSheetU
         stream.SetPosition(0);
         bool unicode = false;
         TVDLoadFormat loaded = vdlfOther;
-        benchmark::DoNotOptimize(viewer.LoadFromStreamEx(stream, vdynaAuto, TVDLoadFormats{vdlfRTF},
+        benchmark::DoNotOptimize(viewer.LoadFromStreamEx(stream, vdynaAuto, TVDLoadFormats{format},
                                                          false, unicode, loaded));
         viewer.Format();
         TVDPrint print(nullptr);
@@ -303,6 +307,26 @@ void RegisterPaginated(const char *name, const std::string &rtf, TSheetUse use =
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
 }
+
+// Native-format tables of 191 bytes, each one cell merged over rows x cols positions, read,
+// laid out and paginated: printing settles the main cell of every position of each part's first
+// row. Goal: under 2 s and 500 MB each.
+void BM_PaginatedMergedTable(benchmark::State &state) {
+    const auto rows = int32_t(state.range(0));
+    const auto cols = int32_t(state.range(1));
+    const std::string vdf = test::VDFWithTableStream(test::TableStream(rows, cols, cols, rows));
+    ReadLayOutPaginate(state, vdf, Styles, vdlfVDF);
+    state.counters["positions"] = double(rows) * cols;
+}
+BENCHMARK(BM_PaginatedMergedTable)
+    ->ArgNames({"rows", "cols"})
+    ->Args({512, 512})
+    ->Args({2048, 2048})
+    ->Args({1, 1048576})
+    ->Args({1, 2097152})
+    ->Args({1, 4194304})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 std::string RepeatedInOneParagraph(const std::string &piece, int32_t count) {
     std::string rtf = "{\\rtf1\\ansi x";

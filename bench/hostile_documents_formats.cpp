@@ -4,13 +4,16 @@
 // and 1 x 4,194,304 positions, 5,000 to 20,000 vertically merged RTF rows, RTF tables of 100 to
 // 1,000 rows of 1,000 cells and of 20,000 rows of one cell, tables nested 1,000 deep with a
 // boundary of their own at each level (RTF) and 1,000 deep in the native format (refused), and a
-// table stream of 4,194,304 rows (refused). BM_HostileRead times reading and layout and gives the
-// process's peak memory (run one case a process to read it for that case), per cell for the RTF
+// table stream of 4,194,304 rows (refused), and 30 copies of a 1.1 KB metafile whose clips,
+// turned by a world transform, claim a million device rows (played only when drawn: by the
+// HTML writer, which flattens metafiles to JPEG). BM_HostileRead times reading and layout and gives
+// the process's peak memory (run one case a process to read it for that case), per cell for the RTF
 // tables, both whole and over what the process held before the read; BM_HostileSave times one
 // writer on the document read, laid out once before, and whether it wrote it (the native
 // format's text form refuses tables nested so deep that their lines cannot be written; its binary
 // form writes them). The sizes of a kind grow by two or four: the times grow alike.
 #include "bench/PeakMemory.h"
+#include "tests/support/TempFolder.h"
 #include "tests/vizivodu/HostileDocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/document/CVDData_Helpers.h"
@@ -56,8 +59,8 @@ std::unique_ptr<TReadDocument> ReadHostile(TSource source, const std::string &by
     stream.SetPosition(0);
     if (source == RTF) {
         TVDRTFReaderProperties props;
-        props.TextStyleMode = vdrsAddIfNeeded;
-        props.ParaStyleMode = vdrsAddIfNeeded;
+        props.SetTextStyleMode(vdrsAddIfNeeded);
+        props.SetParaStyleMode(vdrsAddIfNeeded);
         read->Read = props.ReadFromStream(stream, read->Doc, false) == rtf_ec_OK;
     } else {
         uint32_t color = 0;
@@ -106,7 +109,10 @@ bool Save(TCustomVDData &doc, TFormat format, rtl::TStream &stream) {
         doc.SetVDFOptions(format == FormatVDF ? TVDFOptions{} : TVDFOptions{vdfoSaveBinary});
         return doc.SaveVDFToStream(stream, false, 0, nullptr, nullptr, true);
     case FormatHTML: {
+        // The writer saves pictures as files beside the page: here in a folder of the run's own.
+        static const wbtest::TTempFolder pictures;
         TVDHTMLSaveParams params;
+        params.Path = pictures.Name();
         return doc.SaveHTMLToStreamEx(stream, params);
     }
     }
@@ -161,6 +167,7 @@ std::vector<TCase> Cases() {
     cases.push_back({"RTFNestedDistinctBoundaries/1000", RTF,
                      [] { return RTFNestedTablesWithDistinctBoundaries(1000); }});
     cases.push_back({"VDFNestedTables/1000", VDF, [] { return VDFNestedTables(1000); }});
+    cases.push_back({"TurnedClipMetafiles/30", RTF, [] { return RTFTurnedClipMetafiles(30); }});
     cases.push_back({"TableStreamRows/4194304", VDF,
                      [] { return VDFWithTableStream(TableStream(4194304, 1, 1, 1)); }});
     return cases;

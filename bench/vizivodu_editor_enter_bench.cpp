@@ -6,7 +6,10 @@
 // key that wraps) scrolls the window. Each key is undone by a Backspace outside the timing, so
 // the document stays. Then scrolling itself, to painted screen: a wheel notch, a line and a
 // page of the scroll bar, down and up in turn, in the middle of each document. Goal: under 1 ms
-// a key and a scroll step everywhere.
+// a key and a scroll step everywhere. BM_KeyCostGrowth compares, in one run, a typed key at the
+// end and in the middle, Enter on the window's last line and an undo at 1,000 and at 50,000
+// paragraphs: the smoke run fails when the larger document's key costs more than twice the
+// smaller's.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -23,9 +26,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -158,6 +165,88 @@ void BM_EditorScrollToScreen(benchmark::State &state) {
     state.counters["goal_us"] = 1000;
 }
 
+// ---- How a key's cost grows with the document ----
+
+// The key timed, keystroke to painted screen: a typed character at the end of the last
+// paragraph, one in the middle paragraph, Enter on the window's last line, and the undo of a
+// typed character at the end.
+enum TGrowthKey { gkEnd, gkMiddle, gkEnterAtBottom, gkUndo };
+
+// A key costs its paragraph and the window, not the document: as much at 50,000 paragraphs as at
+// 1,000. An undo repaints the window (over a millisecond), so a walk over every item that it
+// makes shows as little more than three times: the limit is twice.
+constexpr int32_t kGrowthSmall = 1000, kGrowthLarge = 50000;
+constexpr double kGrowthLimit = 2;
+
+double MicrosecondsOf(const std::function<void()> &f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    ui::Application->ProcessMessages();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// One key timed; what it changed is put back untimed, so that every key meets the same document.
+double TimeGrowthKey(TEditorBench &b, int32_t paragraphs, TGrowthKey key) {
+    vizivodu::TViziVoduEdit &editor = *b.Editor;
+    switch (key) {
+    case gkEnd:
+    case gkMiddle: {
+        b.PlaceCaret(ParagraphAt(paragraphs, key == gkEnd ? posEnd : posMiddle),
+                     key == gkEnd ? posEnd : posMiddle);
+        const double us = MicrosecondsOf([&] { editor.TypeTextForTesting(u"ж"); });
+        editor.KeyPressForTesting(ui::VK_BACK);
+        ui::Application->ProcessMessages();
+        return us;
+    }
+    case gkEnterAtBottom: {
+        b.PlaceCaret(ParagraphAt(paragraphs, posEndAtBottom), posEndAtBottom);
+        const double us = MicrosecondsOf([&] { editor.KeyPressForTesting(ui::VK_RETURN); });
+        editor.KeyPressForTesting(ui::VK_BACK);
+        ui::Application->ProcessMessages();
+        return us;
+    }
+    case gkUndo:
+        b.PlaceCaret(ParagraphAt(paragraphs, posEnd), posEnd);
+        editor.TypeTextForTesting(u"ж");
+        ui::Application->ProcessMessages();
+        return MicrosecondsOf([&] { editor.Undo(); });
+    }
+    return 0;
+}
+
+// In one run, so that a busy machine slows both alike: the least of several tries of each key at
+// each size, taken in turn, and how many times the large document's costs the small one's.
+void BM_KeyCostGrowth(benchmark::State &state) {
+    static const std::pair<TGrowthKey, const char *> keys[] = {{gkEnd, "end"},
+                                                               {gkMiddle, "middle"},
+                                                               {gkEnterAtBottom, "enter_at_bottom"},
+                                                               {gkUndo, "undo"}};
+    TEditorBench &small = Editor(kGrowthSmall);
+    TEditorBench &large = Editor(kGrowthLarge);
+    double worst = 0;
+    for (auto _ : state) {
+        for (const auto &[key, name] : keys) {
+            double smallUs = std::numeric_limits<double>::max();
+            double largeUs = smallUs;
+            for (int32_t round = 0; round < 15; ++round) {
+                smallUs = std::min(smallUs, TimeGrowthKey(small, kGrowthSmall, key));
+                largeUs = std::min(largeUs, TimeGrowthKey(large, kGrowthLarge, key));
+            }
+            const double growth = largeUs / std::max(smallUs, 1.0);
+            state.counters[std::string(name) + "_small_us"] = smallUs;
+            state.counters[std::string(name) + "_large_us"] = largeUs;
+            state.counters[std::string(name) + "_growth"] = growth;
+            worst = std::max(worst, growth);
+        }
+    }
+    small.Editor->ClearUndo();
+    large.Editor->ClearUndo();
+    // Read by the smoke run (smoke.sh), which fails when the growth passes its limit.
+    state.counters["growth"] = worst;
+    state.counters["growth_limit"] = kGrowthLimit;
+}
+
 // The platform's application and fonts, made before any Qt widget (run alone, the QTextEdit
 // cases made their widget before the application and stopped).
 int32_t AfterApplication(int32_t paragraphs) {
@@ -244,3 +333,4 @@ BENCHMARK(BM_EditorScrollToScreen)
     ->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QTextEditKeyToScreen)->Apply(Cases);
+BENCHMARK(BM_KeyCostGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -148,8 +148,8 @@ void BM_RTFIntoDocument(benchmark::State &state) {
     for (auto _ : state) {
         test::TTestDocument doc(&style);
         TVDRTFReaderProperties props;
-        props.TextStyleMode = TVDReaderStyleMode(state.range(0));
-        props.ParaStyleMode = TVDReaderStyleMode(state.range(0));
+        props.SetTextStyleMode(TVDReaderStyleMode(state.range(0)));
+        props.SetParaStyleMode(TVDReaderStyleMode(state.range(0)));
         stream.SetPosition(0);
         if (props.ReadFromStream(stream, doc, false) != rtf_ec_OK) {
             state.SkipWithError("read failed");

@@ -32,7 +32,10 @@ endif()
 # at every counter after each input that adds coverage: linking only the functions a target
 # reaches (a quarter fewer) keeps that short. Neither the build tool nor ccache reads the list,
 # so its hash stands in the flags: a change to it compiles everything again.
-if(WB_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+# Under the thread sanitizer the counters, which every thread bumps without a lock, would be
+# reported as races: there the modules are built as for the thread-sanitizer tests, and only
+# the fuzz targets' own code is measured.
+if(WB_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT WB_TSAN)
     set(ignorelist ${CMAKE_SOURCE_DIR}/fuzz/coverage-ignorelist.txt)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ignorelist})
     file(SHA1 ${ignorelist} ignorelistHash)
@@ -49,7 +52,7 @@ endif()
 # nothing and took over a quarter of their time. Called after the target is made, so that the
 # sources keep its precompiled header.
 function(wb_fuzz_untraced_compares)
-    if(WB_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    if(WB_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT WB_TSAN)
         set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS
                                     -fno-sanitize-coverage=trace-cmp)
     endif()

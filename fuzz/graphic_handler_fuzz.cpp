@@ -1,12 +1,14 @@
 // Graphic handler of the document library: any bytes sniffed, loaded through the class of their
-// format (with every format given a class, GIF and metafiles included), read by a plain stream,
-// and taken as an enhanced metafile whose one bitmap is extracted. The seeds also run as an
+// format (with every format given a class, GIF and metafiles included) and drawn (pictures
+// decode, and metafiles play, when drawn), read by a plain stream, and taken as an enhanced
+// metafile whose one bitmap is extracted. The seeds also run as an
 // ordinary test.
 #include "fuzz/FuzzTarget.h"
 #include "platform/gfx/ImageCodecs.h"
 
 #include "vizivodu/base/VDGrHandler.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Classes.h"
 
 #include <algorithm>
@@ -73,6 +75,8 @@ void wbfuzz::FuzzOne(TInput input) {
         handler.IconToPng(*graphic);
         handler.Clone(graphic.get());
         handler.IsEnhancedMetafile(*graphic);
+        gfx::TBitmap canvas(16, 16);
+        graphic->DrawOn(canvas.GetCanvas(), gfx::Rect(0, 0, 16, 16));
     } else if (handler.GetLastLoadError().empty()) {
         __builtin_trap(); // a refusal always says why
     }

@@ -180,17 +180,17 @@ void ReadIntoDocument(wbfuzz::TInput input, bool addStyles, TTarget target) {
     TVDStyle style(nullptr);
     TReadDocument doc(&style, target != TTarget::Plain);
     TVDRTFReaderProperties props;
-    props.TextStyleMode = addStyles ? vdrsAddIfNeeded : vdrsUseClosest;
-    props.ParaStyleMode = props.TextStyleMode;
+    props.SetTextStyleMode(addStyles ? vdrsAddIfNeeded : vdrsUseClosest);
+    props.SetParaStyleMode(props.GetTextStyleMode());
     props.ExplicitTableWidth = addStyles;
-    props.UseSingleCellPadding = addStyles;
+    props.SetUseSingleCellPadding(addStyles);
     props.BasePath = u"/nonexistent-rtf-fuzz/";
     // Runs joined as they are read, as a document's load reads, in one of the plain ways.
     props.JoinRunsAsRead = target == TTarget::Plain && addStyles;
     if (!addStyles) {
         // The application's picture items: a hot picture in a hyperlink, none for a picture
         // that did not decode, every file name kept.
-        props.StoreImagesFileNames = true;
+        props.SetStoreImagesFileNames(true);
         props.OnCustomImageItem = [](TCustomVDData &vdData, std::unique_ptr<gfx::TGraphic> &graphic,
                                      bool hypertext, std::unique_ptr<TCustomVDItemInfo> &item,
                                      TVDRTFPicture *, const rtl::UnicodeString &,

@@ -8,7 +8,7 @@ packages=(
     libclang-rt-14-dev
     qt6-base-dev libgl-dev qt6-image-formats-plugins
     libgtest-dev libgmock-dev libbenchmark-dev
-    zlib1g-dev libjpeg-dev libpcre2-dev libicu-dev
+    zlib1g-dev libjpeg-dev libpng-dev libpcre2-dev libicu-dev
     libpixman-1-dev libcairo2-dev
     libfontconfig-dev libfreetype-dev libharfbuzz-dev
     fonts-liberation2 fonts-wine fonts-dejavu-core

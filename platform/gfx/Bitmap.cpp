@@ -1,6 +1,7 @@
 // TBitmap: 32-bit pixels in our own memory with a canvas drawing straight into them.
 #include "platform/gfx/Bitmap.h"
 
+#include "platform/gfx/EncodedPicture_p.h"
 #include "platform/gfx/ImageCodecs_p.h"
 #include "platform/gfx/QtBridge_p.h"
 #include "platform/rtl/Exceptions.h"
@@ -50,12 +51,18 @@ TBitmap::TBitmap(const TBitmap &other) : TBitmap() {
 
 TBitmap &TBitmap::operator=(const TBitmap &other) {
     if (this != &other) {
-        other.FCanvas->Flush();
         FPixelFormat = other.FPixelFormat;
         FTransparentMode = other.FTransparentMode;
         FTransparentColor = other.FTransparentColor;
+        if (!other.FMaterialized) {
+            // A copy of bytes not yet decoded shares them, and decodes them when it must.
+            SetEncoded(other.FEncoded);
+            return *this;
+        }
+        other.FCanvas->Flush();
         Adopt(other.FPixels, other.FWidth, other.FHeight);
         FDecoded = TDecodedPixels::Force(other.FDecoded.Pixels());
+        FEncoded = other.FEncoded;
         Changed();
     }
     return *this;
@@ -65,15 +72,60 @@ TBitmap::~TBitmap() {
     FCanvas.reset();
 }
 
-void TBitmap::Adopt(std::vector<uint32_t> pixels, int32_t width, int32_t height) {
+void TBitmap::Adopt(std::vector<uint32_t> pixels, int32_t width, int32_t height) const {
     FCanvas->Flush();
     FDecoded = TDecodedPixels();
+    FMaterialized = true;
     // The canvas moves to the new memory before the old memory goes.
     std::vector<uint32_t> old = std::move(FPixels);
     FPixels = std::move(pixels);
     FWidth = FPixels.empty() ? 0 : width;
     FHeight = FPixels.empty() ? 0 : height;
     FCanvas->Retarget(FPixels.empty() ? nullptr : FPixels.data(), FWidth, FHeight, FWidth * 4);
+}
+
+void TBitmap::SetEncoded(std::shared_ptr<const TEncodedPicture> encoded) {
+    Adopt({}, 0, 0);
+    FEncoded = std::move(encoded);
+    if (FEncoded) {
+        FWidth = FEncoded->Width();
+        FHeight = FEncoded->Height();
+        FMaterialized = false;
+    }
+    Changed();
+}
+
+const std::vector<uint8_t> *TBitmap::GetEncodedBytes() const {
+    return FEncoded && FEncoded->Format() == "bmp" ? &FEncoded->Bytes() : nullptr;
+}
+
+// Data that passed its header check and still does not decode leaves a white picture of its
+// size, so that what reads the pixels reads what drawing shows.
+void TBitmap::Materialize() const {
+    if (FMaterialized) {
+        return;
+    }
+    const int32_t width = FWidth, height = FHeight;
+    TDecodedPixels share;
+    QImage image;
+    try {
+        image = FEncoded->DecodeFull(share);
+    } catch (const rtl::Exception &) {
+        Adopt(std::vector<uint32_t>(size_t(width) * size_t(height), 0xFFFFFFFFu), width, height);
+        return;
+    }
+    std::vector<uint32_t> pixels(size_t(image.width()) * size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        std::memcpy(&pixels[size_t(y) * size_t(image.width())], image.constScanLine(y),
+                    size_t(image.width()) * 4);
+    }
+    Adopt(std::move(pixels), image.width(), image.height());
+    FDecoded = std::move(share);
+}
+
+void TBitmap::ForgetEncoded() {
+    Materialize();
+    FEncoded.reset();
 }
 
 int32_t TBitmap::GetWidth() const {
@@ -98,7 +150,14 @@ void TBitmap::SetSize(int32_t width, int32_t height) {
     if (width == FWidth && height == FHeight) {
         return;
     }
+    if (!FMaterialized && (width == 0 || height == 0)) {
+        FEncoded.reset(); // nothing of the picture stays: no need to decode it
+        Adopt({}, 0, 0);
+        Changed();
+        return;
+    }
     // Pixels that still fit stay; new ones are white. The canvas keeps pen, brush and font.
+    ForgetEncoded();
     FCanvas->Flush();
     std::vector<uint32_t> next(size_t(width) * size_t(height), 0xFFFFFFFFu);
     const int32_t w = std::min(width, FWidth), h = std::min(height, FHeight);
@@ -111,6 +170,7 @@ void TBitmap::SetSize(int32_t width, int32_t height) {
 }
 
 TCanvas &TBitmap::GetCanvas() {
+    ForgetEncoded();
     return *FCanvas;
 }
 
@@ -145,6 +205,7 @@ TColor TBitmap::GetTransparentColor() const {
     if (Empty()) {
         return clDefault;
     }
+    Materialize();
     return PixelToColor(ScanLine(FHeight - 1)[0]);
 }
 
@@ -160,6 +221,11 @@ void TBitmap::SetTransparentColor(TColor color) {
 }
 
 void TBitmap::DrawOn(TCanvas &canvas, const TRect &dest) const {
+    if (!FMaterialized && !GetTransparent()) {
+        DrawEncoded(canvas, dest, *FEncoded, false);
+        return;
+    }
+    Materialize();
     FCanvas->Flush();
     const TRect src = Rect(0, 0, FWidth, FHeight);
     if (!GetTransparent() || Empty()) {
@@ -194,6 +260,7 @@ uint32_t *TBitmap::ScanLine(int32_t y) {
     if (y < 0 || y >= FHeight) {
         return nullptr;
     }
+    ForgetEncoded();
     FCanvas->Flush();
     return &FPixels[size_t(y) * size_t(FWidth)];
 }
@@ -202,6 +269,7 @@ const uint32_t *TBitmap::ScanLine(int32_t y) const {
     if (y < 0 || y >= FHeight) {
         return nullptr;
     }
+    Materialize();
     FCanvas->Flush();
     return &FPixels[size_t(y) * size_t(FWidth)];
 }
@@ -211,6 +279,7 @@ int32_t TBitmap::StrideBytes() const {
 }
 
 void TBitmap::LoadFromFile(const rtl::UnicodeString &fileName) {
+    FEncoded.reset();
     codecs::LoadPictureFile(fileName, [this](const std::vector<uint8_t> &bytes) {
         TDecodedPixels share;
         qt::SetImage(

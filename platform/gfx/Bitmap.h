@@ -11,6 +11,8 @@
 
 namespace gfx {
 
+class TEncodedPicture;
+
 enum TPixelFormat : uint8_t {
     pfDevice,
     pf1bit,
@@ -30,6 +32,12 @@ enum TTransparentMode : uint8_t { tmAuto, tmFixed };
 // Pixels are stored as $AARRGGBB words; with pf32bit the alpha byte is kept (and is what
 // ScanLine shows), otherwise the bitmap is opaque. When Transparent is set, drawing leaves out
 // every pixel of the transparent colour, so what lies beneath shows through.
+//
+// A bitmap read from encoded bytes (a BMP file, a JPEG picture's bitmap) keeps them: its size
+// comes from their header, drawing decodes them for the size drawn (a cache the decoded-pixel
+// budget may take back), and its pixels are decoded in full only when something reads them
+// (ScanLine, the canvas). Anything that may change the pixels (the canvas, a writable
+// ScanLine, a new size) forgets the bytes.
 class TBitmap : public TGraphic {
 public:
     TBitmap();
@@ -67,21 +75,35 @@ public:
     // until they are replaced or resized; a copy of the bitmap counts its own.
     void HoldDecodedPixels(TDecodedPixels share) { FDecoded = std::move(share); }
 
+    // The BMP file the pixels are still those of (see above); nullptr when none, also when the
+    // bytes are of another format.
+    const std::vector<uint8_t> *GetEncodedBytes() const;
+    // Makes the bitmap the picture of encoded (its pixels decoded when needed); platform
+    // readers only.
+    void SetEncoded(std::shared_ptr<const TEncodedPicture> encoded);
+
     // Loads a BMP or PNG file; throws EInvalidGraphic-like rtl::Exception on bad data.
     void LoadFromFile(const rtl::UnicodeString &fileName);
     void SaveToFile(const rtl::UnicodeString &fileName) const; // PNG or BMP by extension
 
 private:
     // Moves new pixels in (rows of width words) and points the canvas at them.
-    void Adopt(std::vector<uint32_t> pixels, int32_t width, int32_t height);
+    void Adopt(std::vector<uint32_t> pixels, int32_t width, int32_t height) const;
+    // Decodes the encoded bytes into the pixels when that has not happened yet.
+    void Materialize() const;
+    // Before a change of the pixels: they are decoded, and the bytes no longer describe them.
+    void ForgetEncoded();
 
-    std::vector<uint32_t> FPixels; // our own memory, rows FWidth words apart
-    int32_t FWidth = 0, FHeight = 0;
+    // Our own memory, rows FWidth words apart; made from FEncoded on first need.
+    mutable std::vector<uint32_t> FPixels;
+    mutable int32_t FWidth = 0, FHeight = 0;
     std::unique_ptr<TPixelCanvas> FCanvas;
     TPixelFormat FPixelFormat = pfDevice;
     TTransparentMode FTransparentMode = tmAuto;
     TColor FTransparentColor = clDefault;
-    TDecodedPixels FDecoded;
+    mutable TDecodedPixels FDecoded;
+    std::shared_ptr<const TEncodedPicture> FEncoded;
+    mutable bool FMaterialized = true;
 };
 
 } // namespace gfx

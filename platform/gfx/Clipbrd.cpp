@@ -479,6 +479,22 @@ void TClipboard::AssignTo(TPicture &picture) const {
     picture.SetGraphic(&bitmap);
 }
 
+namespace {
+
+// Another program's metafile, its records played at once: a paste takes only a metafile that
+// draws, and a broken one raises the reader's exception.
+TMetafile PlayedMetafile(const std::vector<uint8_t> &bytes) {
+    TMetafile metafile;
+    metafile.LoadFromMemory(bytes.data(), bytes.size());
+    metafile.GetOperationCount();
+    if (const rtl::UnicodeString error = metafile.GetPlayError(); !error.empty()) {
+        throw rtl::Exception(error);
+    }
+    return metafile;
+}
+
+} // namespace
+
 void TClipboard::AssignTo(TMetafile &metafile) const {
     const QMimeData *data = TClipboardAccess::Current(*this);
     const std::vector<uint8_t> bytes =
@@ -486,7 +502,7 @@ void TClipboard::AssignTo(TMetafile &metafile) const {
     if (bytes.empty()) {
         throw rtl::EConvertError(u"Cannot assign a TClipboard to a TMetafile");
     }
-    metafile.LoadFromMemory(bytes.data(), bytes.size());
+    metafile = PlayedMetafile(bytes);
 }
 
 std::vector<uint8_t> TClipboard::GetBuffer(uint32_t format) const {
@@ -502,8 +518,7 @@ std::vector<uint8_t> TClipboard::GetBuffer(uint32_t format) const {
         return {};
     }
     try {
-        TMetafile metafile;
-        metafile.LoadFromMemory(other.data(), other.size());
+        const TMetafile metafile = PlayedMetafile(other);
         return format == CF_ENHMETAFILE ? metafile.EmfBytes() : metafile.WmfBytes();
     } catch (const rtl::Exception &) {
         return {};

@@ -6,12 +6,15 @@
 
 namespace gfx {
 
-// The pixels that decoded pictures (bitmaps, PNG and JPEG images read from bytes) may hold
-// together: 2^26 by default, as many as the largest single picture may have. Each picture is
-// also limited on its own (SetMaxPicturePixelsForTesting), and each document's pictures come
-// out of the same budget: many small files announcing the largest picture would otherwise
-// fill gigabytes. A picture past the budget is refused as too large, as one past the
-// per-picture limit; the pictures already held stay. 0 restores the default.
+// The pixels that decoded pictures may hold together: 2^26 by default, as many as the largest
+// single picture may have. Each picture is also limited on its own
+// (SetMaxPicturePixelsForTesting), and all pictures share this budget: many small files
+// announcing the largest picture would otherwise fill gigabytes. Pictures read from bytes keep
+// them and decode when drawn; what they decode for drawing is a cache that the budget takes back
+// from the picture drawn least recently, so it never costs a picture. Pixels decoded in full (a
+// bitmap whose pixels are read or changed, an icon) hold their share until they go; a decoder
+// that finds no room even past the caches refuses its picture as too large. 0 restores the
+// default.
 void SetDecodedPixelBudgetForTesting(int64_t pixels);
 // The pixels that decoded pictures hold now.
 int64_t DecodedPixelsInUse();

@@ -2,6 +2,7 @@
 // classes (Qt's image readers, with an allocation limit).
 #include "platform/gfx/ImageCodecs.h"
 
+#include "platform/gfx/EncodedPicture_p.h"
 #include "platform/gfx/ImageCodecs_p.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
@@ -22,9 +23,10 @@ namespace {
 // The allocation limit of Qt's readers: a picture of the most pixels allowed, with room.
 constexpr int kAllocationLimitMB = 512;
 
-// The share of the decoded-pixel budget for a picture of size, empty when there is no room.
+// The share of the decoded-pixel budget for a picture of size, empty when there is no room
+// even once the pictures decoded for drawing gave theirs back.
 TDecodedPixels ShareFor(const QSize &size) {
-    return TDecodedPixels::Take(int64_t(size.width()) * size.height());
+    return codecs::TakeDecodedPixels(int64_t(size.width()) * size.height());
 }
 
 // What a decoder refuses, as a reason in the user's words; empty when the image decoded, and
@@ -142,22 +144,6 @@ bool DecodeToBitmap(const std::vector<uint8_t> &data, const char *format, TBitma
     return true;
 }
 
-bool DecodeToPng(const std::vector<uint8_t> &data, const char *format, TPngImage &png,
-                 std::string *formatName) {
-    std::vector<uint8_t> encoded;
-    {
-        // The pixels and their share go before the PNG decodes them again.
-        QImage image;
-        TDecodedPixels share;
-        if (!Decode(data, format, image, share, formatName).empty()) {
-            return false;
-        }
-        encoded = Encode(image, "PNG", -1);
-    }
-    png.LoadFromMemory(encoded.data(), encoded.size());
-    return true;
-}
-
 std::vector<uint8_t> EncodeBitmap(const TBitmap &bitmap, const char *format, int quality) {
     return Encode(ImageOfPixels(bitmap, false), format, quality);
 }
@@ -165,21 +151,21 @@ std::vector<uint8_t> EncodeBitmap(const TBitmap &bitmap, const char *format, int
 } // namespace codecs
 
 void LoadBitmapFromStream(TBitmap &bitmap, rtl::TStream &stream) {
-    const std::vector<uint8_t> data = codecs::ReadRest(stream);
-    QImage image;
-    TDecodedPixels share;
-    const rtl::UnicodeString reason = Decode(data, "BMP", image, share, nullptr);
-    if (!reason.empty()) {
-        throw rtl::Exception(reason);
-    }
+    std::vector<uint8_t> data = codecs::ReadRest(stream);
     // Byte 28 of a BMP file is the bit count of its info header.
     const bool hasAlpha = data.size() > 29 && data[28] == 32;
-    CopyToBitmap(image, bitmap);
-    bitmap.HoldDecodedPixels(std::move(share));
+    bitmap.SetEncoded(TEncodedPicture::Make(std::move(data), "BMP"));
     bitmap.SetPixelFormat(hasAlpha ? pf32bit : pf24bit);
 }
 
 void SaveBitmapToStream(const TBitmap &bitmap, rtl::TStream &stream) {
+    if (const std::vector<uint8_t> *file = bitmap.GetEncodedBytes()) {
+        if (file->size() > size_t(INT32_MAX)) {
+            throw rtl::EWriteError(std::string_view("Stream write error"));
+        }
+        stream.WriteBuffer(file->data(), int32_t(file->size()));
+        return;
+    }
     const bool alpha = bitmap.GetPixelFormat() == pf32bit;
     const uint32_t w = uint32_t(bitmap.GetWidth());
     const uint32_t h = uint32_t(bitmap.GetHeight());

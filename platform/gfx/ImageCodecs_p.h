@@ -56,9 +56,6 @@ QImage DecodeOrThrow(const std::vector<uint8_t> &data, const char *format, TDeco
 // imageIndex picks an image of a file that holds several (an icon's sizes).
 bool DecodeToBitmap(const std::vector<uint8_t> &data, const char *format, TBitmap &bitmap,
                     std::string *formatName = nullptr, int imageIndex = 0);
-// The same into a PNG image, which draws blended.
-bool DecodeToPng(const std::vector<uint8_t> &data, const char *format, TPngImage &png,
-                 std::string *formatName = nullptr);
 // Encodes the bitmap's pixels (opaque) in a format with a quality 0..100.
 std::vector<uint8_t> EncodeBitmap(const TBitmap &bitmap, const char *format, int quality);
 

@@ -1,6 +1,7 @@
 // TJPEGImage: JPEG bytes decoded and encoded by the JPEG codec (libjpeg behind Qt's reader).
 #include "platform/gfx/JPEGImage.h"
 
+#include "platform/gfx/EncodedPicture_p.h"
 #include "platform/gfx/ImageCodecs_p.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
@@ -17,9 +18,12 @@ void TJPEGImage::LoadFromStream(rtl::TStream &stream) {
     LoadFromMemory(codecs::ReadRest(stream));
 }
 
+// The header is read now; the pixels when the picture is drawn or its bitmap read.
 void TJPEGImage::LoadFromMemory(const std::vector<uint8_t> &data) {
     TBitmap decoded;
-    if (!codecs::DecodeToBitmap(data, "JPEG", decoded)) {
+    try {
+        decoded.SetEncoded(TEncodedPicture::Make(data, "JPEG"));
+    } catch (const rtl::Exception &) {
         throw rtl::Exception(std::string_view("JPEG error"));
     }
     decoded.SetPixelFormat(pf24bit);

@@ -14,8 +14,21 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 namespace gfx {
+
+// A loaded file: its bytes and header, and its records once they were first needed.
+struct TMetafileSource {
+    std::vector<uint8_t> Bytes;
+    detail::TMetaFrame Frame;
+    bool Placeable = false; // a Windows metafile with the placeable header
+
+    std::mutex Lock;
+    bool Played = false;
+    std::shared_ptr<const TMetafileRecords> Records;
+    rtl::UnicodeString Error;
+};
 
 TMetaAttributes AttributesOf(const TCanvasState &s);
 
@@ -203,6 +216,7 @@ TMetafileCanvas::~TMetafileCanvas() {
         FMetafile.FHeight = caps.VertRes;
     }
     FMetafile.FRecords = FRecorder->Records;
+    FMetafile.FSource.reset();
     FMetafile.Changed();
 }
 
@@ -220,6 +234,7 @@ TMetafile &TMetafile::operator=(const TMetafile &other) {
         FPixelsPerInch = other.FPixelsPerInch;
         FEnhanced = other.FEnhanced;
         FRecords = other.FRecords; // records never change once made: shared
+        FSource = other.FSource;
         Changed();
     }
     return *this;
@@ -254,15 +269,17 @@ void TMetafile::SetMMHeight(int32_t hundredthsOfMm) {
 }
 
 bool TMetafile::Empty() const {
-    return !FRecords || FWidth <= 0 || FHeight <= 0;
+    return (!FRecords && !FSource) || FWidth <= 0 || FHeight <= 0;
 }
 
 size_t TMetafile::GetOperationCount() const {
-    return FRecords ? FRecords->Operations : 0;
+    const TMetafileRecords *records = Records();
+    return records ? records->Operations : 0;
 }
 
 void TMetafile::Clear() {
     FRecords.reset();
+    FSource.reset();
     FWidth = FHeight = 0;
     FMMWidth = FMMHeight = -1;
     Changed();
@@ -279,47 +296,116 @@ void TMetafile::Play(TCanvas &canvas, const TRect &dest) const {
                         double(dest.Height()) / FHeight,
                         double(dest.Left),
                         double(dest.Top)};
+    const TMetafileRecords *records = Records();
+    if (!records) {
+        return;
+    }
     const TCanvasStateGuard saved(canvas);
     canvas.BeginPlayback(frame);
-    PlayRecords(canvas, *FRecords);
+    PlayRecords(canvas, *records);
+}
+
+namespace {
+
+// The loaded file's own bytes, when they are what a save of this kind writes: the same kind of
+// file, with the size it was loaded with.
+const std::vector<uint8_t> *SourceBytes(const TMetafileSource *source, bool enhanced,
+                                        const TMetafile &metafile) {
+    if (!source) {
+        return nullptr;
+    }
+    const detail::TMetaFrame &frame = source->Frame;
+    const bool sameKind = enhanced ? frame.Enhanced : (!frame.Enhanced && source->Placeable);
+    const bool sameSize =
+        metafile.GetWidth() == frame.Width && metafile.GetHeight() == frame.Height &&
+        metafile.GetMMWidth() == frame.MMWidth && metafile.GetMMHeight() == frame.MMHeight;
+    return sameKind && sameSize ? &source->Bytes : nullptr;
+}
+
+} // namespace
+
+const TMetafileRecords *TMetafile::Records() const {
+    if (FRecords || !FSource) {
+        return FRecords.get();
+    }
+    TMetafileSource &source = *FSource;
+    const std::lock_guard<std::mutex> guard(source.Lock);
+    if (!source.Played) {
+        source.Played = true;
+        try {
+            // The file's records drawn on a canvas that records them: its device is the file's
+            // reference device, and the frame puts the file's device pixels into the picture's.
+            const detail::TMetaBytes file(source.Bytes.data(), source.Bytes.size());
+            const detail::TMetaFrame &frame = source.Frame;
+            // The recording device is the picture: clips turned by a world transform are cut
+            // to its rows, not to those of the file's device (a million, say a hostile file).
+            TMetafile loaded;
+            loaded.FWidth = frame.Width;
+            loaded.FHeight = frame.Height;
+            {
+                TMetafileCanvas canvas(loaded, frame.Device);
+                canvas.BeginPlayback(frame.FileToPicture);
+                detail::TMetaPlayer player(canvas, size_t(std::max(frame.Handles, 0)));
+                if (frame.Enhanced) {
+                    detail::PlayEmf(file, player);
+                } else {
+                    detail::PlayWmf(file, frame, player);
+                }
+                canvas.GetBrush().SetBitmap(nullptr); // the player's patterns go with it
+                canvas.FRecorder->Records->Reference = ScreenReference();
+            }
+            source.Records = loaded.FRecords;
+        } catch (const rtl::Exception &e) {
+            source.Error = e.Message();
+        }
+    }
+    return source.Records.get();
+}
+
+rtl::UnicodeString TMetafile::GetPlayError() const {
+    if (FRecords || !FSource) {
+        return {};
+    }
+    const std::lock_guard<std::mutex> guard(FSource->Lock);
+    return FSource->Error;
 }
 
 std::vector<uint8_t> TMetafile::EmfBytes() const {
+    if (const std::vector<uint8_t> *bytes =
+            SourceBytes(FRecords ? nullptr : FSource.get(), true, *this)) {
+        return *bytes;
+    }
     static const TMetafileRecords empty;
-    return WriteEmf(FRecords ? *FRecords : empty, FWidth, FHeight, GetMMWidth(), GetMMHeight());
+    const TMetafileRecords *records = Records();
+    return WriteEmf(records ? *records : empty, FWidth, FHeight, GetMMWidth(), GetMMHeight());
 }
 
 std::vector<uint8_t> TMetafile::WmfBytes() const {
+    if (const std::vector<uint8_t> *bytes =
+            SourceBytes(FRecords ? nullptr : FSource.get(), false, *this)) {
+        return *bytes;
+    }
     static const TMetafileRecords empty;
-    return WriteWmf(FRecords ? *FRecords : empty, FWidth, FHeight, FPixelsPerInch);
+    const TMetafileRecords *records = Records();
+    return WriteWmf(records ? *records : empty, FWidth, FHeight, FPixelsPerInch);
 }
 
+// The header is read now; the records when the picture is first drawn or converted.
 void TMetafile::LoadFromMemory(const uint8_t *data, size_t size) {
-    const detail::TMetaBytes file(data, data ? size : 0);
+    auto source = std::make_shared<TMetafileSource>();
+    source->Bytes.assign(data, data + (data ? size : 0));
+    const detail::TMetaBytes file(source->Bytes.data(), source->Bytes.size());
     const bool enhanced = file.Has(0, 44) && file.U32(0) == 1 && file.U32(40) == 0x464D4520u;
-    const detail::TMetaFrame frame =
-        enhanced ? detail::ReadEmfHeader(file) : detail::ReadWmfHeader(file);
+    source->Frame = enhanced ? detail::ReadEmfHeader(file) : detail::ReadWmfHeader(file);
+    source->Placeable = !enhanced && file.U32(0) == 0x9AC6CDD7u;
     TMetafile loaded;
-    {
-        // The file's records drawn on a canvas that records them: its device is the file's
-        // reference device, and the frame puts the file's device pixels into the picture's.
-        TMetafileCanvas canvas(loaded, frame.Device);
-        canvas.BeginPlayback(frame.FileToPicture);
-        detail::TMetaPlayer player(canvas, size_t(std::max(frame.Handles, 0)));
-        if (enhanced) {
-            detail::PlayEmf(file, player);
-        } else {
-            detail::PlayWmf(file, frame, player);
-        }
-        canvas.GetBrush().SetBitmap(nullptr); // the player's patterns go with it
-        canvas.FRecorder->Records->Reference = ScreenReference();
-    }
-    loaded.FWidth = frame.Width;
-    loaded.FHeight = frame.Height;
-    loaded.FMMWidth = frame.MMWidth;
-    loaded.FMMHeight = frame.MMHeight;
+    loaded.FWidth = source->Frame.Width;
+    loaded.FHeight = source->Frame.Height;
+    loaded.FMMWidth = source->Frame.MMWidth;
+    loaded.FMMHeight = source->Frame.MMHeight;
     loaded.FPixelsPerInch = ScreenPixelsPerInch;
-    loaded.FEnhanced = frame.Enhanced;
+    loaded.FEnhanced = source->Frame.Enhanced;
+    loaded.FSource = std::move(source);
     *this = loaded;
 }
 

@@ -14,13 +14,17 @@
 // - Saving writes our own EMF (header with the frame and the reference device, objects,
 //   EMR_EXTTEXTOUTW with advances, clipping, EMR_STRETCHDIBITS) and WMF records; a failed
 //   write raises rtl::EFCreateError / EWriteError and leaves no partial file behind.
-// - Loading reads an EMF, a placeable WMF or a plain WMF (told apart by their signatures) into
-//   records that play as the file draws. Width and Height are then the frame's size at 96
-//   pixels per inch (EMF: the header's frame in 0.01 mm, or its bounds; placeable WMF: the
-//   bounds at the header's units per inch; plain WMF: the window its records set, at 1440
-//   units per inch). Records the reader does not know are skipped. Data that breaks the format
-//   or the reader's limits (records, points, saved states, the pictures' pixels) raises
-//   rtl::Exception with the reason, and the metafile is left as it was.
+// - Loading reads an EMF, a placeable WMF or a plain WMF (told apart by their signatures): the
+//   header at once, the records when the picture is first drawn or converted, into records
+//   that play as the file draws. The file's bytes are kept and saved again as they came when
+//   the kind saved is the file's (EMF, or a placeable WMF). Width and Height are then the frame's
+//   size at 96 pixels per inch (EMF: the header's frame in 0.01 mm, or its bounds; placeable WMF:
+//   the bounds at the header's units per inch; plain WMF: the window its records set, at 1440 units
+//   per inch). Records the reader does not know are skipped. A header that breaks the format raises
+//   rtl::Exception with the reason when loading, and the metafile is left as it was; records that
+//   break the format or the reader's limits (records, points, saved states, clip work, the
+//   pictures' pixels) are found when they are first played: the picture then draws nothing
+//   (GetPlayError says why) and keeps its bytes.
 #pragma once
 
 #include "platform/gfx/Graphic.h"
@@ -37,6 +41,7 @@ class TStream;
 namespace gfx {
 
 struct TMetafileRecords;
+struct TMetafileSource;
 
 class TMetafile : public TGraphic {
 public:
@@ -79,15 +84,22 @@ public:
     void SaveToFile(const rtl::UnicodeString &fileName) const;
     std::vector<uint8_t> EmfBytes() const;
     std::vector<uint8_t> WmfBytes() const;
+    // Why the loaded file's records could not be played; empty when they could (or have not
+    // been needed yet).
+    rtl::UnicodeString GetPlayError() const;
 
 private:
     friend class TMetafileCanvas;
+    // The records: made from the loaded file on first need; nullptr when there are none.
+    const TMetafileRecords *Records() const;
 
     int32_t FWidth = 0, FHeight = 0;
     int32_t FMMWidth = -1, FMMHeight = -1; // -1: from the pixels and the resolution
     int32_t FPixelsPerInch = ScreenPixelsPerInch;
     bool FEnhanced = true;
     std::shared_ptr<const TMetafileRecords> FRecords;
+    // The file the metafile was loaded from, and its records once played; shared by copies.
+    std::shared_ptr<TMetafileSource> FSource;
 };
 
 // A canvas that records into a metafile. Its device is an information device with the

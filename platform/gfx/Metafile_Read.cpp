@@ -109,6 +109,39 @@ void TMetaPlayer::CountRecord() {
     if (++FRecords > kMaxMetaRecords) {
         BadMetafile(u"слишком много записей");
     }
+    CountClipWork(FClipRects);
+}
+
+void TMetaPlayer::CountClipWork(int64_t work) {
+    FClipWork += work;
+    if (FClipWork > kMaxClipWork) {
+        BadMetafile(u"слишком сложные области отсечения");
+    }
+}
+
+void TMetaPlayer::ClipChanged() {
+    TRegion clip;
+    FClipRects = FCanvas.GetClipRgn(clip) == 1 ? int64_t(clip.GetRects().size()) : 0;
+    CountClipWork(FClipRects);
+}
+
+void TMetaPlayer::CountClipRows(const TRect &logical) {
+    const TAffine &m = FCanvas.GetLogicalToDevice();
+    if (m.IsAxisAligned()) {
+        return;
+    }
+    double top = 0, bottom = 0;
+    bool first = true;
+    for (const TPoint corner : {TPoint{logical.Left, logical.Top},
+                                {logical.Right, logical.Top},
+                                {logical.Right, logical.Bottom},
+                                {logical.Left, logical.Bottom}}) {
+        const double y = m.Map(double(corner.X), double(corner.Y)).Y;
+        top = first ? y : std::min(top, y);
+        bottom = first ? y : std::max(bottom, y);
+        first = false;
+    }
+    CountClipWork(int64_t(std::min(bottom - top, double(kMaxPicturePixels))) + 1);
 }
 
 void TMetaPlayer::CheckMapping() const {
@@ -184,13 +217,13 @@ void TMetaPlayer::SelectObject(uint32_t index) {
         // Selecting a region clips to it (WMF): its logical box through the mapping.
         const std::vector<TRect> &rects = region->Region.GetRects();
         FCanvas.SelectClipRgn(nullptr);
-        if (rects.empty()) {
-            return;
+        if (!rects.empty()) {
+            FCanvas.IntersectClipRect(rects[0]);
+            for (size_t i = 1; i < rects.size(); ++i) {
+                FCanvas.UnionClipRect(rects[i]);
+            }
         }
-        FCanvas.IntersectClipRect(rects[0]);
-        for (size_t i = 1; i < rects.size(); ++i) {
-            FCanvas.UnionClipRect(rects[i]);
-        }
+        ClipChanged();
     }
 }
 
@@ -262,6 +295,7 @@ void TMetaPlayer::RestoreDC(int32_t level) {
     }
     FCanvas.RestoreDC(-back);
     FDepth -= back;
+    ClipChanged();
 }
 
 namespace {

@@ -36,6 +36,7 @@ private:
     void Transform(uint32_t type, const TMetaBytes &r);
     void Attribute(uint32_t type, const TMetaBytes &r);
     void Clip(uint32_t type, const TMetaBytes &r);
+    void ClipRegion(uint32_t type, const TMetaBytes &r);
     void Object(uint32_t type, const TMetaBytes &r);
     void Pen(const TMetaBytes &r);
     void PatternBrush(const TMetaBytes &r);
@@ -162,10 +163,19 @@ void TEmfPlay::Attribute(uint32_t type, const TMetaBytes &r) {
 }
 
 void TEmfPlay::Clip(uint32_t type, const TMetaBytes &r) {
-    if (type == EMR_INTERSECTCLIPRECT) {
-        FCanvas.IntersectClipRect(Box(r, 8));
-    } else if (type == EMR_EXCLUDECLIPRECT) {
-        FCanvas.ExcludeClipRect(Box(r, 8));
+    ClipRegion(type, r);
+    FPlayer.ClipChanged();
+}
+
+void TEmfPlay::ClipRegion(uint32_t type, const TMetaBytes &r) {
+    if (type == EMR_INTERSECTCLIPRECT || type == EMR_EXCLUDECLIPRECT) {
+        const TRect box = Box(r, 8);
+        FPlayer.CountClipRows(box);
+        if (type == EMR_INTERSECTCLIPRECT) {
+            FCanvas.IntersectClipRect(box);
+        } else {
+            FCanvas.ExcludeClipRect(box);
+        }
     } else if (type == EMR_OFFSETCLIPRGN) {
         FCanvas.OffsetClipRgn(r.I32(8), r.I32(12));
     } else { // EMR_EXTSELECTCLIPRGN: rectangles in the reference device's pixels
@@ -486,6 +496,9 @@ void TEmfPlay::Text(uint32_t type, const TMetaBytes &r) {
     const bool hasRect = (options & (ETO_OPAQUE | ETO_CLIPPED)) && !(options & 0x100);
     const uint32_t kept = options & (ETO_OPAQUE | ETO_CLIPPED | ETO_GLYPH_INDEX | ETO_RTLREADING);
     FPlayer.CountPoints(text.size());
+    if (hasRect && (kept & ETO_CLIPPED)) {
+        FPlayer.CountClipRows(rect);
+    }
     FCanvas.ExtTextOut(at.X, at.Y, kept, hasRect ? &rect : nullptr, text, dx);
 }
 

@@ -88,9 +88,11 @@ void TWmfPlay::State(uint16_t function, const TMetaBytes &r) {
         break;
     case META_INTERSECTCLIPRECT:
         FCanvas.IntersectClipRect(Box(r, 0));
+        FPlayer.ClipChanged();
         break;
     case META_EXCLUDECLIPRECT:
         FCanvas.ExcludeClipRect(Box(r, 0));
+        FPlayer.ClipChanged();
         break;
     default: // META_OFFSETCLIPRGN
         FCanvas.OffsetClipRgn(P(r, 1), P(r, 0));

@@ -27,6 +27,9 @@ inline constexpr uint32_t kMaxMetaRecords = 1u << 20;
 inline constexpr int32_t kMaxSaveDepth = 1024;
 inline constexpr size_t kMaxMetaPoints = 1u << 22;  // points drawn by one file, curves flattened
 inline constexpr int32_t kMaxPicturePixels = 32767; // a side of the picture at 96 pixels an inch
+// The clip work of one file: the clip's rectangles that every record carries along, and the
+// rows of clip rectangles turned by a world transform (each row a rectangle of its own).
+inline constexpr int64_t kMaxClipWork = int64_t(1) << 25;
 
 // A device coordinate from a computed one, clamped far inside the 32-bit range.
 inline int32_t Coordinate(double v) {
@@ -135,8 +138,13 @@ public:
     // After a mapping record: a map that makes one logical unit more than 10^5 device pixels
     // is refused (curves of such a scale cost the canvas minutes to flatten).
     void CheckMapping() const;
-    // Counts a record against the limit.
+    // Counts a record against the limit, with the clip it carries.
     void CountRecord();
+    // After the clip changed: what records carry from now on.
+    void ClipChanged();
+    // Before logical, a rectangle in the canvas's mapping, becomes part of the clip: under a
+    // turned map, each device row it covers is a rectangle of the region.
+    void CountClipRows(const TRect &logical);
     // Counts points against the limit.
     void CountPoints(size_t points);
     int64_t &PixelBudget() { return FPixelBudget; }
@@ -149,6 +157,7 @@ public:
 
 private:
     void ApplyPen(const TPen &pen);
+    void CountClipWork(int64_t work);
 
     TCanvas &FCanvas;
     // The table holds FHandles slots; only those up to the highest one used are made, since a
@@ -160,6 +169,8 @@ private:
     int32_t FDepth = 0;
     uint32_t FRecords = 0;
     size_t FPoints = 0;
+    int64_t FClipRects = 0;
+    int64_t FClipWork = 0;
     int64_t FPixelBudget = 0;
 };
 

@@ -2,11 +2,13 @@
 #include "platform/gfx/Picture.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/EncodedPicture_p.h"
 #include "platform/gfx/ImageCodecs_p.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/gfx/QtBridge_p.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SafeSave.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -20,20 +22,29 @@
 namespace gfx {
 
 struct TPngImage::Impl {
+    // The PNG file the image was loaded from: drawn by decoding it for the size drawn, and
+    // written back by a save instead of encoding the image again; none once the image was
+    // set otherwise.
+    std::shared_ptr<const TEncodedPicture> source;
+    // The pixels when set from pixels, or when something asked for all of them.
     QImage image;
     // The image's share of the decoded-pixel budget when it was decoded (or copied from one).
     TDecodedPixels share;
-    // The PNG bytes the image was loaded from, written back by a save instead of encoding the
-    // image again; empty once the image was set otherwise.
-    std::vector<uint8_t> encoded;
+
+    const QImage &Pixels() {
+        if (source && image.isNull()) {
+            try {
+                image = source->DecodeFull(share);
+            } catch (const rtl::Exception &) {
+                image = QImage(source->Width(), source->Height(), QImage::Format_ARGB32);
+                image.fill(Qt::white);
+            }
+        }
+        return image;
+    }
 };
 
 namespace {
-
-QImage DecodeOrThrow(const uint8_t *data, size_t size, const char *format, TDecodedPixels &share) {
-    return codecs::DecodeOrThrow(std::vector<uint8_t>(data, data + (data ? size : 0)), format,
-                                 share);
-}
 
 bool IsPng(const uint8_t *data, size_t size) {
     static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -69,10 +80,10 @@ bool HasMetafileExtension(const rtl::UnicodeString &fileName) {
 } // namespace
 
 struct TPngAccess {
-    static const QImage &Image(const TPngImage &png) { return png.FImpl->image; }
+    static const QImage &Image(const TPngImage &png) { return png.FImpl->Pixels(); }
     static void SetImage(TPngImage &png, QImage image) {
         png.FImpl->image = std::move(image);
-        png.FImpl->encoded.clear();
+        png.FImpl->source.reset();
         png.FImpl->share = TDecodedPixels();
     }
 };
@@ -116,7 +127,7 @@ TPngImage::TPngImage(const TPngImage &other) : TPngImage() {
 TPngImage &TPngImage::operator=(const TPngImage &other) {
     if (this != &other) {
         FImpl->image = other.FImpl->image;
-        FImpl->encoded = other.FImpl->encoded;
+        FImpl->source = other.FImpl->source;
         FImpl->share = TDecodedPixels::Force(other.FImpl->share.Pixels());
     }
     Changed();
@@ -125,14 +136,18 @@ TPngImage &TPngImage::operator=(const TPngImage &other) {
 TPngImage::~TPngImage() = default;
 
 int32_t TPngImage::GetWidth() const {
-    return FImpl->image.width();
+    return FImpl->source ? FImpl->source->Width() : FImpl->image.width();
 }
 
 int32_t TPngImage::GetHeight() const {
-    return FImpl->image.height();
+    return FImpl->source ? FImpl->source->Height() : FImpl->image.height();
 }
 
 void TPngImage::DrawOn(TCanvas &canvas, const TRect &dest) const {
+    if (FImpl->source && FImpl->image.isNull()) {
+        DrawEncoded(canvas, dest, *FImpl->source, true);
+        return;
+    }
     if (FImpl->image.isNull() || dest.IsEmpty()) {
         return;
     }
@@ -151,11 +166,12 @@ void TPngImage::LoadFromFile(const rtl::UnicodeString &fileName) {
     });
 }
 
+// The header is read now; the pixels when the image is drawn.
 void TPngImage::LoadFromMemory(const uint8_t *data, size_t size) {
-    TDecodedPixels share;
-    FImpl->image = DecodeOrThrow(data, size, "PNG", share);
-    FImpl->share = std::move(share);
-    FImpl->encoded.assign(data, data + size);
+    FImpl->source =
+        TEncodedPicture::Make(std::vector<uint8_t>(data, data + (data ? size : 0)), "PNG");
+    FImpl->image = QImage();
+    FImpl->share = TDecodedPixels();
     Changed();
 }
 
@@ -165,8 +181,9 @@ void TPngImage::LoadFromStream(rtl::TStream &stream) {
 }
 
 void TPngImage::SaveToStream(rtl::TStream &stream) const {
-    if (!FImpl->encoded.empty() && FImpl->encoded.size() <= size_t(INT32_MAX)) {
-        stream.WriteBuffer(FImpl->encoded.data(), int32_t(FImpl->encoded.size()));
+    if (FImpl->source && FImpl->source->Bytes().size() <= size_t(INT32_MAX)) {
+        const std::vector<uint8_t> &bytes = FImpl->source->Bytes();
+        stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
         return;
     }
     QByteArray bytes;
@@ -179,6 +196,11 @@ void TPngImage::SaveToStream(rtl::TStream &stream) const {
 }
 
 void TPngImage::SaveToFile(const rtl::UnicodeString &fileName) const {
+    if (FImpl->source) {
+        const std::vector<uint8_t> &bytes = FImpl->source->Bytes();
+        rtl::SaveBytesSafely(fileName, bytes.data(), bytes.size());
+        return;
+    }
     codecs::SavePictureFile(FImpl->image, fileName, "PNG");
 }
 
@@ -224,11 +246,9 @@ void TPicture::LoadFromMemory(const uint8_t *data, size_t size) {
         png->LoadFromMemory(data, size);
         FGraphic = std::move(png);
     } else {
-        TDecodedPixels share;
-        const QImage img = DecodeOrThrow(data, size, nullptr, share);
         auto bmp = std::make_unique<TBitmap>();
-        qt::SetImage(*bmp, img);
-        bmp->HoldDecodedPixels(std::move(share));
+        bmp->SetEncoded(
+            TEncodedPicture::Make(std::vector<uint8_t>(data, data + (data ? size : 0)), nullptr));
         FGraphic = std::move(bmp);
     }
     Changed();

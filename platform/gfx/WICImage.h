@@ -5,6 +5,7 @@
 #include "platform/gfx/Picture.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace rtl {
@@ -13,19 +14,23 @@ class TStream;
 
 namespace gfx {
 
+class TEncodedPicture;
+
 enum TWICImageFormat : uint8_t { wifBmp, wifPng, wifJpeg, wifGif, wifTiff, wifOther };
 
-// Keeps the encoded bytes (saving writes them back) and the first frame, drawn blended.
+// Keeps the encoded bytes (saving writes them back); the first frame is decoded when drawn, for
+// the size drawn, and drawn blended.
 class TWICImage : public TGraphic {
 public:
     TWICImage() = default;
 
-    int32_t GetWidth() const override { return FImage.GetWidth(); }
-    int32_t GetHeight() const override { return FImage.GetHeight(); }
+    int32_t GetWidth() const override;
+    int32_t GetHeight() const override;
     void DrawOn(TCanvas &canvas, const TRect &dest) const override;
 
-    // Reads from the stream's position to its end. Throws rtl::Exception "Invalid image" for
-    // data that no decoder takes (the picture is unchanged then).
+    // Reads from the stream's position to its end; the header is read now. Throws
+    // rtl::Exception "Invalid image" for data whose header no decoder takes (the picture is
+    // unchanged then).
     void LoadFromStream(rtl::TStream &stream);
     void LoadFromMemory(const std::vector<uint8_t> &data);
     void SaveToStream(rtl::TStream &stream) const;
@@ -34,8 +39,7 @@ public:
     TWICImageFormat GetImageFormat() const { return FFormat; }
 
 private:
-    std::vector<uint8_t> FData;
-    TPngImage FImage;
+    std::shared_ptr<const TEncodedPicture> FPicture;
     TWICImageFormat FFormat = wifOther;
 };
 

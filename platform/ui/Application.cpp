@@ -84,6 +84,9 @@ void RegisterControl(TControl *control) {
 
 void UnregisterControl(TControl *control) {
     LiveControls().erase(control);
+    // A control made later at the same address must not receive what was left for this one.
+    std::erase_if(PostedQueue(),
+                  [control](const PostedMessage &pm) { return pm.control == control; });
 }
 
 bool IsLiveControl(const TControl *control) {
@@ -122,6 +125,10 @@ void qt::PostCall(TControl *control, std::function<void()> call) {
 void PostMessage(TControl *control, uint32_t msg, WPARAM wParam, LPARAM lParam) {
     PostedQueue().push_back({control, {msg, wParam, lParam, 0}, {}});
     SchedulePostedMessages();
+}
+
+void QueueCall(std::function<void()> call) {
+    qt::PostCall(nullptr, std::move(call));
 }
 
 int ProcessPostedMessagesForTesting() {

@@ -113,6 +113,10 @@ void MessageBeep();
 // Queues a message for the control; it is delivered by the message loop or ProcessMessages,
 // in posting order, unless the control was destroyed meanwhile.
 void PostMessage(TControl *control, uint32_t msg, WPARAM wParam = 0, LPARAM lParam = 0);
+// Queues a call with the posted messages, made in posting order by the message loop or
+// ProcessMessages (the class library's ForceQueue): work that must wait until the handlers
+// running now have returned. The call checks that what it reaches still lives (a weak pointer).
+void QueueCall(std::function<void()> call);
 // Delivers the queued messages now (also those posted meanwhile), as the message loop and
 // ProcessMessages do; returns how many.
 int ProcessPostedMessagesForTesting();

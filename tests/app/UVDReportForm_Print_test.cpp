@@ -423,6 +423,47 @@ TEST_F(ReportPaperTest, NoWordOfAPrintedTableBreaksBetweenTwoLetters) {
     EXPECT_GE(tables, 2);
 }
 
+// The printed statistics table keeps inside each cell the space its paragraph style asks for
+// (the cells have no padding): text begins its left indent after the left rule and ends at the
+// right rule at the latest, right-aligned figures end their right indent before the right rule,
+// all at the printer's resolution.
+TEST_F(ReportPaperTest, PrintedCellsKeepTheirTextInsideByTheIndents) {
+    vizivodu::TCustomMainPtblVDData &page = Form.VDPrint1->GetVD().GetPrintData();
+    const vizivodu::TVDStyle &sheet = *Form.ZemVDReport->GetStyle();
+    int32_t tables = 0;
+    for (int32_t i = 0; i < page.DrawItems.Count(); ++i) {
+        const auto *table = dynamic_cast<vizivodu::TVDTablePrintInfo *>(page.DrawItems[i]);
+        if (!table || ++tables != 2) {
+            continue;
+        }
+        for (int32_t r = 0; r < table->FTable->GetRowCount(); ++r) {
+            for (int32_t c = 0; c < table->FTable->GetColCount(); ++c) {
+                const vizivodu::TCellPtblVDData *cell = table->CellAt(r, c);
+                if (!cell || table->FTable->GetCells(r, c)->GetColSpan() > 1) {
+                    continue;
+                }
+                for (int32_t d = 0; d < cell->DrawItems.Count(); ++d) {
+                    const vizivodu::TVDDrawLineInfo &line = *cell->DrawItems[d];
+                    const vizivodu::TParaInfo &para =
+                        sheet.GetParaStyles().GetItem(cell->GetItem(line.ItemNo)->ParaNo);
+                    const int32_t left =
+                        sheet.GetAsDevicePixelsX(para.GetLeftIndent(), &table->sad);
+                    const int32_t right =
+                        sheet.GetAsDevicePixelsX(para.GetRightIndent(), &table->sad);
+                    SCOPED_TRACE("row " + std::to_string(r) + " column " + std::to_string(c));
+                    if (para.GetAlignment() == vizivodu::vdaRight) {
+                        EXPECT_EQ(line.Left + line.Width, cell->Width - right);
+                    } else if (para.GetAlignment() == vizivodu::vdaLeft) {
+                        EXPECT_EQ(line.Left, left);
+                        EXPECT_LE(line.Left + line.Width, cell->Width - right);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GE(tables, 2);
+}
+
 // The saved page as an outside reader draws it: emf2svg scales neither pens nor fills through
 // the page's mapping, so the file carries the page in its own pixels and the reader draws
 // what the window shows.

@@ -11,10 +11,12 @@
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/Paths.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -275,7 +277,10 @@ TEST(MetafileRead, LibreOfficeMetafilesDrawTheirDrawing) {
     EXPECT_LT(wbtest::DifferingBlockShare(drawn[0], theirs, 48), 0.06) << "see " << folder;
 }
 
-// Broken files are refused with a reason; the metafile keeps the picture it had.
+// Broken files are refused with a reason. A broken header when loading: the metafile keeps the
+// picture it had. Broken records when the picture is first played (mended: loading played
+// every record, so reading a document played its metafiles): the metafile then draws nothing,
+// says why, and keeps the file's bytes, which it saves as they came.
 TEST(MetafileRead, BrokenFilesAreRefusedAndLeaveTheMetafileAsItWas) {
     const std::vector<uint8_t> good = Emf({Rec(43, {10, 10, 110, 60})});
     std::vector<uint8_t> cut(good.begin(), good.begin() + ptrdiff_t(good.size() - 20));
@@ -292,28 +297,85 @@ TEST(MetafileRead, BrokenFilesAreRefusedAndLeaveTheMetafileAsItWas) {
     struct Case {
         const char *name;
         std::vector<uint8_t> bytes;
+        bool header;
     };
     const Case cases[] = {
-        {"not a metafile", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0}},
-        {"cut file", cut},
-        {"record larger than data", longRecord},
-        {"huge bitmap", Emf({hugeDib.B})},
-        {"handle index out of range", Emf({Rec(39, {500, 0, 0xFF, 0})})},
-        {"more points than the record holds", Emf({manyPoints.B})},
-        {"saved states nested too deep", Emf(saves)},
+        {"not a metafile", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0}, true},
+        {"cut file", cut, true},
+        {"record larger than data", longRecord, false},
+        {"huge bitmap", Emf({hugeDib.B}), false},
+        {"handle index out of range", Emf({Rec(39, {500, 0, 0xFF, 0})}), false},
+        {"more points than the record holds", Emf({manyPoints.B}), false},
+        {"saved states nested too deep", Emf(saves), false},
         {"a world transform scaling a unit to 10^22 pixels",
-         Emf({Rec(35, {0x65EA0000, 0, 0, 0x3F800000, 0, 0}), Rec(42, {5, 5, 35, 25})})},
-        {"windows metafile cut in a record", wmfCut},
-        {"windows metafile object table full", Wmf({WRec(0x02FC, {0, 0, 0, 0})}, 0)},
+         Emf({Rec(35, {0x65EA0000, 0, 0, 0x3F800000, 0, 0}), Rec(42, {5, 5, 35, 25})}), false},
+        {"windows metafile cut in a record", wmfCut, false},
+        {"windows metafile object table full", Wmf({WRec(0x02FC, {0, 0, 0, 0})}, 0), false},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         TMetafile mf = Loaded(good);
         ASSERT_EQ(mf.GetOperationCount(), 1u);
-        EXPECT_THROW(mf.LoadFromMemory(k.bytes.data(), k.bytes.size()), rtl::Exception);
-        EXPECT_EQ(mf.GetOperationCount(), 1u);
-        EXPECT_EQ(mf.GetWidth(), PictureW);
+        if (k.header) {
+            EXPECT_THROW(mf.LoadFromMemory(k.bytes.data(), k.bytes.size()), rtl::Exception);
+            EXPECT_EQ(mf.GetOperationCount(), 1u);
+            EXPECT_EQ(mf.GetWidth(), PictureW);
+            continue;
+        }
+        mf.LoadFromMemory(k.bytes.data(), k.bytes.size());
+        EXPECT_TRUE(mf.GetPlayError().empty());
+        TBitmap drawn = Played(mf);
+        EXPECT_EQ(drawn.GetCanvas().GetPixel(20, 20), clWhite);
+        EXPECT_EQ(mf.GetOperationCount(), 0u);
+        EXPECT_EQ(mf.GetPlayError().substr(0, 19), u"Метафайл повреждён:");
+        rtl::TMemoryStream saved;
+        mf.SaveToStream(saved);
+        EXPECT_EQ(std::vector<uint8_t>(saved.GetMemory(), saved.GetMemory() + saved.GetSize()),
+                  k.bytes);
     }
+}
+
+// A file's own bytes are what it saves as, whoever wrote it; a size set anew, or another kind
+// of file, is written from its records.
+TEST(MetafileRead, AMetafileSavesTheBytesItWasLoadedFrom) {
+    std::vector<uint8_t> emf = Emf({Rec(43, {10, 10, 110, 60})});
+    emf.insert(emf.end() - 20, {70, 0, 0, 0, 12, 0, 0, 0, 1, 2, 3, 4}); // EMR_GDICOMMENT
+    std::memcpy(&emf[48], std::array<uint32_t, 1>{uint32_t(emf.size())}.data(), 4);
+    TMetafile mf = Loaded(emf);
+    EXPECT_EQ(mf.EmfBytes(), emf);
+    mf.SetMMWidth(mf.GetMMWidth() + 100);
+    EXPECT_NE(mf.EmfBytes(), emf);
+    EXPECT_EQ(Loaded(mf.EmfBytes()).GetOperationCount(), 1u);
+    const std::vector<uint8_t> wmf = Wmf({WRec(0x041B, {60, 110, 10, 10})});
+    EXPECT_EQ(Loaded(wmf).WmfBytes(), wmf);
+}
+
+// Mended: clips turned by a world transform were cut to the rows of the file's reference device,
+// a million in a 1 KB file, and every record carried such a clip along: a picture of 1,000 rows
+// took seconds and hundreds of megabytes. They are cut to the picture's rows now, and a file
+// whose clips take more work than any real one is refused when played.
+TEST(MetafileRead, TurnedClipsAreBoundedByThePicture) {
+    TMetafile turned = Loaded(wbtest::EmfOfTurnedClips(11));
+    EXPECT_EQ(turned.GetWidth(), 1000);
+    turned.SetMMWidth(turned.GetMMWidth() + 1); // saved from its records
+    const std::vector<uint8_t> saved = turned.EmfBytes();
+    EXPECT_TRUE(turned.GetPlayError().empty());
+    EXPECT_EQ(turned.GetOperationCount(), 11u);
+    EXPECT_LT(saved.size(), size_t(1) << 20);
+
+    // A picture of 32,731 x 32,731 pixels under a turned square (a diamond, a band of its own in
+    // each row), and records that each carry it.
+    std::vector<std::vector<uint8_t>> records = {
+        Rec(35, {0x3F3504F3, 0x3F3504F3, int32_t(0xBF3504F3), 0x3F3504F3, 0, 0}),
+        Rec(30, {0, 0, 20000, 20000})};
+    records.insert(records.end(), 1300, Rec(15, {5, 5, 0xFF})); // EMR_SETPIXELV
+    std::vector<uint8_t> tall = Emf(records);
+    const int32_t frameSide = 866000; // 0.01 mm: 32,731 pixels, wider than the diamond
+    std::memcpy(&tall[32], &frameSide, 4);
+    std::memcpy(&tall[36], &frameSide, 4);
+    TMetafile many = Loaded(tall);
+    Played(many, 10, 10);
+    EXPECT_EQ(many.GetPlayError(), u"Метафайл повреждён: слишком сложные области отсечения");
 }
 
 // Pictures choose the metafile class by the data's signature, and by a file's ".emf" or

@@ -2,16 +2,23 @@
 // limits, and the picture writers' safe saves.
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DecodedPixels.h"
+#include "platform/gfx/Icon.h"
 #include "platform/gfx/ImageCodecs.h"
 #include "platform/gfx/JPEGImage.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/gfx/Picture.h"
+#include "platform/gfx/WICImage.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeExit.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/SaveFaults.h"
 #include "tests/support/TempFolder.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +117,35 @@ TEST(Picture, PngSavesTheBytesItWasLoadedFrom) {
         bytes);
 }
 
+// Mended: a bitmap read from a BMP stream was written back from its decoded pixels, so a 317 KB
+// RLE8 picture became a 403 MB document. It writes the file it was read from; once its pixels
+// change, it writes them.
+TEST(Picture, ABitmapSavesTheBmpFileItWasReadFrom) {
+    const std::vector<uint8_t> rle8 = wbtest::Rle8BmpOfEmptyLines(64, 64, 8);
+    const auto saved = [](const TBitmap &bitmap) {
+        rtl::TMemoryStream stream;
+        SaveBitmapToStream(bitmap, stream);
+        return std::vector<uint8_t>(stream.GetMemory(), stream.GetMemory() + stream.GetSize());
+    };
+    TBitmap bitmap;
+    rtl::TMemoryStream stream;
+    stream.WriteBuffer(rle8.data(), int32_t(rle8.size()));
+    stream.SetPosition(0);
+    LoadBitmapFromStream(bitmap, stream);
+    EXPECT_EQ(saved(bitmap), rle8);
+    EXPECT_EQ(saved(TBitmap(bitmap)), rle8);
+    bitmap.GetCanvas().SetPixel(3, 4, clLime);
+    const std::vector<uint8_t> changed = saved(bitmap);
+    EXPECT_NE(changed, rle8);
+    TBitmap back;
+    stream.SetSize(0);
+    stream.WriteBuffer(changed.data(), int32_t(changed.size()));
+    stream.SetPosition(0);
+    LoadBitmapFromStream(back, stream);
+    EXPECT_EQ(back.GetCanvas().GetPixel(3, 4), clLime);
+    EXPECT_EQ(back.GetCanvas().GetPixel(5, 5), clBlack);
+}
+
 using wbtest::BmpClaimingHugeDimensions;
 using wbtest::GifClaimingHugeDimensions;
 using wbtest::PngClaimingAHugeTextChunk;
@@ -140,11 +176,12 @@ TEST(Picture, SmallInputsClaimingHugePicturesAreRefusedWithAReason) {
     }
 }
 
-// Mended: pictures that each stay within the per-picture limits decoded in full however many
-// there were (thirty of a few kilobytes took gigabytes). They share one budget of decoded
-// pixels: past it a picture is refused as too large, freeing one gives its pixels back, a copy
-// counts as much as its source, and the program's own pictures are never refused.
-TEST(Picture, DecodedPicturesShareOneBudgetOfPixels) {
+// Pictures that each stay within the per-picture limits decoded in full however many there
+// were (thirty of a few kilobytes took gigabytes), so they share one budget of decoded pixels.
+// Mended: past the budget a picture was refused, and documents lost their later pictures.
+// Loading now reads the header only; drawing decodes, and the budget bounds what stays
+// decoded, the picture drawn least recently giving its pixels back to the one drawn now.
+TEST(Picture, PicturesPastTheDecodedPixelBudgetAreKeptAndDrawn) {
     const int64_t before = DecodedPixelsInUse();
     SetDecodedPixelBudgetForTesting(before + 3 * 4096);
     const rtl::TScopeExit restore([]() noexcept { SetDecodedPixelBudgetForTesting(0); });
@@ -159,12 +196,6 @@ TEST(Picture, DecodedPicturesShareOneBudgetOfPixels) {
              png->LoadFromMemory(d.data(), d.size());
              return std::unique_ptr<TGraphic>(std::move(png));
          }},
-        {"JPEG", wbtest::JpegWithATruncatedScan(64, 64, 8),
-         [](const std::vector<uint8_t> &d) {
-             auto jpeg = std::make_unique<TJPEGImage>();
-             jpeg->LoadFromMemory(d);
-             return std::unique_ptr<TGraphic>(std::move(jpeg));
-         }},
         {"RLE8 BMP", wbtest::Rle8BmpOfEmptyLines(64, 64, 8),
          [](const std::vector<uint8_t> &d) {
              auto bitmap = std::make_unique<TBitmap>();
@@ -178,31 +209,149 @@ TEST(Picture, DecodedPicturesShareOneBudgetOfPixels) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         std::vector<std::unique_ptr<TGraphic>> held;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 5; ++i) {
             held.push_back(c.Load(c.Data));
             EXPECT_EQ(held.back()->GetWidth(), 64);
         }
-        EXPECT_EQ(DecodedPixelsInUse(), before + 3 * 4096);
-        EXPECT_THROW(c.Load(c.Data), rtl::Exception);
-        held.pop_back();
-        EXPECT_EQ(DecodedPixelsInUse(), before + 2 * 4096);
-        held.push_back(c.Load(c.Data));
-        {
-            const TProgramPictures own;
-            EXPECT_EQ(c.Load(c.Data)->GetWidth(), 64);
+        EXPECT_EQ(DecodedPixelsInUse(), before);
+        for (int round = 0; round < 2; ++round) {
+            for (const std::unique_ptr<TGraphic> &graphic : held) {
+                TBitmap target(64, 64);
+                target.GetCanvas().Draw(0, 0, *graphic);
+                EXPECT_EQ(target.GetCanvas().GetPixel(10, 20), clBlack);
+                EXPECT_LE(DecodedPixelsInUse(), before + 3 * 4096);
+            }
         }
         held.clear();
         EXPECT_EQ(DecodedPixelsInUse(), before);
     }
+    // A copy shares the bytes; it counts pixels of its own only once something reads them.
     TPicture picture;
     const std::vector<uint8_t> bmp = wbtest::Rle8BmpOfEmptyLines(64, 64, 8);
     picture.LoadFromMemory(bmp.data(), bmp.size());
     auto *decoded = dynamic_cast<TBitmap *>(picture.GetGraphic());
     ASSERT_NE(decoded, nullptr);
     const TBitmap copy(*decoded);
-    EXPECT_EQ(DecodedPixelsInUse(), before + 2 * 4096);
+    EXPECT_EQ(DecodedPixelsInUse(), before);
+    EXPECT_EQ(copy.ScanLine(5)[5] & 0xFFFFFFu, 0u); // colour 0 of the file, black
+    EXPECT_EQ(DecodedPixelsInUse(), before + 4096);
     decoded->SetSize(1, 1);
     EXPECT_EQ(DecodedPixelsInUse(), before + 4096);
+}
+
+// Mended: with the budget held by pictures decoded for drawing, a TIFF or GIF read next (decoded
+// whole at once) and an icon were refused as invalid, and a document lost them. A TIFF now reads
+// its header only, as the other pictures do, and an icon's decoder takes the room the pictures
+// drawn before give back.
+TEST(Picture, APictureReadWhileDrawnPicturesHoldTheBudgetIsKept) {
+    const int64_t before = DecodedPixelsInUse();
+    SetDecodedPixelBudgetForTesting(before + 4096);
+    const rtl::TScopeExit restore([]() noexcept { SetDecodedPixelBudgetForTesting(0); });
+    const auto encoded = [](const char *format) {
+        QImage black(64, 64, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(black.save(&buffer, format));
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    };
+    const struct {
+        const char *Name;
+        std::function<std::unique_ptr<TGraphic>()> Load;
+    } cases[] = {
+        {"TIFF",
+         [&] {
+             auto image = std::make_unique<TWICImage>();
+             image->LoadFromMemory(encoded("TIFF"));
+             return std::unique_ptr<TGraphic>(std::move(image));
+         }},
+        {"icon",
+         [&] {
+             auto icon = std::make_unique<TIcon>();
+             icon->LoadFromMemory(encoded("ICO"));
+             return std::unique_ptr<TGraphic>(std::move(icon));
+         }},
+    };
+    const std::vector<uint8_t> png = wbtest::PngOfBlackPixels(64, 64);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPngImage drawn;
+        drawn.LoadFromMemory(png.data(), png.size());
+        TBitmap target(64, 64);
+        target.GetCanvas().Draw(0, 0, drawn);
+        ASSERT_EQ(DecodedPixelsInUse(), before + 4096);
+        std::unique_ptr<TGraphic> read;
+        ASSERT_NO_THROW(read = c.Load());
+        EXPECT_EQ(read->GetWidth(), 64);
+        TBitmap shown(64, 64);
+        shown.GetCanvas().Draw(0, 0, *read);
+        EXPECT_EQ(shown.GetCanvas().GetPixel(10, 20), clBlack);
+        EXPECT_LE(DecodedPixelsInUse(), before + 4096);
+    }
+}
+
+// A picture drawn small is decoded small: drawn into 16 x 16 pixels, a PNG of 1024 x 1024 holds
+// 16 x 16 decoded pixels, each the average of its block.
+TEST(Picture, APictureDrawnSmallIsDecodedSmall) {
+    QImage stripes(1024, 1024, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y) {
+        auto *row = reinterpret_cast<uint32_t *>(stripes.scanLine(y));
+        for (int x = 0; x < stripes.width(); ++x) {
+            row[x] = x % 2 == 0 ? 0xFF000000u : 0xFFFFFFFFu;
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(stripes.save(&buffer, "PNG"));
+    const int64_t before = DecodedPixelsInUse();
+    TPngImage png;
+    png.LoadFromMemory(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()));
+    TBitmap target(16, 16);
+    target.GetCanvas().StretchDraw(Rect(0, 0, 16, 16), png);
+    EXPECT_EQ(DecodedPixelsInUse() - before, 16 * 16);
+    const TColor grey = target.GetCanvas().GetPixel(8, 8);
+    EXPECT_NEAR(GetRValue(grey), 128, 1);
+    EXPECT_EQ(GetRValue(grey), GetBValue(grey));
+}
+
+// Mended: a 16-bit PNG was decoded to 16 bits a channel, then copied to 8 (the largest one took
+// 800 MB and seconds); it is read to 8 bits as its rows arrive, each value rounded.
+TEST(Picture, SixteenBitPngsAreReadToEightBits) {
+    QImage deep(3, 1, QImage::Format_RGBA64);
+    deep.setPixelColor(0, 0, QColor::fromRgba64(0x1234, 0x8080, 0xFFFF, 0xFFFF));
+    deep.setPixelColor(1, 0, QColor::fromRgba64(0, 0, 0, 0xFFFF));
+    deep.setPixelColor(2, 0, QColor::fromRgba64(0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(deep.save(&buffer, "PNG"));
+    ASSERT_EQ(uint8_t(bytes[24]), 16); // the header's bit depth
+    TPngImage png;
+    png.LoadFromMemory(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()));
+    TBitmap target(3, 1);
+    target.GetCanvas().Draw(0, 0, png);
+    EXPECT_EQ(target.GetCanvas().GetPixel(0, 0), RGB(0x12, 0x80, 0xFF));
+    EXPECT_EQ(target.GetCanvas().GetPixel(1, 0), clBlack);
+    EXPECT_EQ(target.GetCanvas().GetPixel(2, 0), clWhite);
+}
+
+// A picture whose header reads but whose data does not decode loads, keeps its bytes, and
+// draws the mark of a broken picture (a red cross on white) instead of nothing.
+TEST(Picture, APictureWhoseDataDoesNotDecodeDrawsAMark) {
+    std::vector<uint8_t> garbled = wbtest::PngOfBlackPixels(32, 32);
+    garbled[45] ^= 0xFF; // inside the compressed data
+    TPngImage png;
+    png.LoadFromMemory(garbled.data(), garbled.size());
+    TBitmap target(32, 32);
+    target.GetCanvas().Draw(0, 0, png);
+    EXPECT_EQ(target.GetCanvas().GetPixel(0, 0), clRed);
+    EXPECT_EQ(target.GetCanvas().GetPixel(16, 2), clWhite);
+    rtl::TMemoryStream saved;
+    png.SaveToStream(saved);
+    EXPECT_EQ(std::vector<uint8_t>(saved.GetMemory(), saved.GetMemory() + saved.GetSize()),
+              garbled);
 }
 
 TEST(Picture, FileLoadersRefuseFifosDevicesAndNameTheFileOfBrokenData) {

@@ -5,6 +5,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -123,6 +125,48 @@ inline std::vector<uint8_t> EmfClaimingAHugeBitmap() {
     return emf;
 }
 
+// An enhanced metafile of 1,000 x 1,000 pixels whose reference device claims 1,000,000 x
+// 1,000,000 pixels: a world transform turns it by 45 degrees, a clip rectangle two million units
+// wide is intersected under it, and texts clipped to such a rectangle follow (texts of them
+// make some 1.1 KB). Each turned rectangle is a region of one rectangle per device row.
+inline std::vector<uint8_t> EmfOfTurnedClips(int texts) {
+    const auto floatBits = [](float f) {
+        uint32_t bits = 0;
+        static_assert(sizeof bits == sizeof f);
+        __builtin_memcpy(&bits, &f, 4);
+        return bits;
+    };
+    std::vector<uint8_t> emf;
+    const uint32_t size = 88 + 32 + 24 + 88 * uint32_t(texts) + 20;
+    for (uint32_t v : {1u,     88u,    0u,     0u,          999u,     999u,     0u,
+                       0u,     26458u, 26458u, 0x464D4520u, 0x10000u, size,     uint32_t(texts) + 4,
+                       1u,     0u,     0u,     0u,          1000000u, 1000000u, 264583u,
+                       264583u}) {
+        Put(emf, v, 4);
+    }
+    const float c = 0.70710677f;
+    for (uint32_t v : {35u, 32u, floatBits(c), floatBits(c), floatBits(-c), floatBits(c), 0u, 0u}) {
+        Put(emf, v, 4); // EMR_SETWORLDTRANSFORM
+    }
+    const uint32_t far = 1000000;
+    for (uint32_t v : {30u, 24u, 0u - far, 0u - far, far, far}) {
+        Put(emf, v, 4); // EMR_INTERSECTCLIPRECT
+    }
+    for (int i = 0; i < texts; ++i) {
+        // EMR_EXTTEXTOUTW: bounds, graphics mode, scales, then the text: its place, 2 characters
+        // at 76, ETO_CLIPPED, the clip rectangle, advances at 80.
+        for (uint32_t v : {84u, 88u, 0u,  0u, 0u,       0u,       2u,  0u,  0u,  uint32_t(10 * i),
+                           20u, 2u,  76u, 4u, 0u - far, 0u - far, far, far, 80u, 0x00420041u,
+                           10u, 10u}) {
+            Put(emf, v, 4);
+        }
+    }
+    for (uint32_t v : {14u, 20u, 0u, 16u, 20u}) {
+        Put(emf, v, 4); // EMR_EOF
+    }
+    return emf;
+}
+
 // A PNG chunk: length, type, data and the CRC of type and data.
 inline void PutPngChunk(std::vector<uint8_t> &png, const char *type,
                         const std::vector<uint8_t> &data) {
@@ -171,6 +215,65 @@ inline std::vector<uint8_t> JpegWithATruncatedScan(uint16_t width, uint16_t heig
     jpeg.insert(jpeg.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0x00, 0, 63, 0});
     jpeg.insert(jpeg.end(), scanBytes, 0);
     return jpeg;
+}
+
+// A page of A4 scanned at 300 dpi (2480 x 3508 pixels, one bit each): white, with a black line
+// at a row of its own for each page number, so that every page differs. Some 2 KB.
+inline std::vector<uint8_t> PngOfAScannedPage(int page) {
+    constexpr uint32_t width = 2480, height = 3508, rowBytes = 1 + width / 8;
+    std::vector<uint8_t> png = Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
+    std::vector<uint8_t> header;
+    Put(header, width, 4, true);
+    Put(header, height, 4, true);
+    header.insert(header.end(), {1, 0, 0, 0, 0});
+    PutPngChunk(png, "IHDR", header);
+    std::vector<uint8_t> rows(size_t(rowBytes) * height, 0xFF);
+    for (uint32_t y = 0; y < height; ++y) {
+        rows[size_t(y) * rowBytes] = 0; // no filter
+    }
+    const size_t line = size_t(100 + 50 * page) * rowBytes + 1;
+    std::fill(rows.begin() + ptrdiff_t(line), rows.begin() + ptrdiff_t(line + width / 8), 0);
+    uLongf packedSize = compressBound(uLong(rows.size()));
+    std::vector<uint8_t> packed(packedSize);
+    compress2(packed.data(), &packedSize, rows.data(), uLong(rows.size()), 9);
+    packed.resize(packedSize);
+    PutPngChunk(png, "IDAT", packed);
+    PutPngChunk(png, "IEND", {});
+    return png;
+}
+
+// A 16-bit RGBA PNG of width x height opaque black pixels, deflated a row at a time (8192 x 8192
+// packs into some 500 KB, and decodes to 512 MB at 16 bits a channel).
+inline std::vector<uint8_t> PngOfSixteenBitPixels(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> png = Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
+    std::vector<uint8_t> header;
+    Put(header, width, 4, true);
+    Put(header, height, 4, true);
+    header.insert(header.end(), {16, 6, 0, 0, 0});
+    PutPngChunk(png, "IHDR", header);
+    std::vector<uint8_t> row(1 + size_t(width) * 8, 0);
+    for (size_t x = 0; x < width; ++x) {
+        row[1 + x * 8 + 6] = row[1 + x * 8 + 7] = 0xFF; // alpha
+    }
+    z_stream z{};
+    deflateInit(&z, 9);
+    std::vector<uint8_t> packed;
+    std::vector<uint8_t> out(1 << 16);
+    for (uint32_t y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        z.next_in = last ? nullptr : row.data();
+        z.avail_in = last ? 0 : uInt(row.size());
+        do {
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            packed.insert(packed.end(), out.data(), out.data() + (out.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    PutPngChunk(png, "IDAT", packed);
+    PutPngChunk(png, "IEND", {});
+    return png;
 }
 
 // An 8-bit BMP of width x height pixels compressed with RLE8 whose data is only ends of lines

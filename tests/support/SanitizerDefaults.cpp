@@ -56,6 +56,22 @@ const char *__lsan_default_suppressions() {
            // and hash tables made when it is loaded, and CUPS's per-thread globals.
            "leak:libglib-2.0.so\n"
            "leak:_cupsGlobals\n"
+           // Ours, kept the same way: the texts text shaping keeps per thread (64 slots, freed
+           // when the thread ends), and glibc's note of the destructor of any thread-local
+           // object. The fuzzer's check after a new input found them whenever an input first
+           // shaped a text that needs HarfBuzz (seen by the metafile and graphic handler fuzz
+           // targets). What shaping puts into a caller's text is the caller's: a caller that
+           // leaks it is still reported through the object that holds it.
+           "leak:gfx::ShapeText\n"
+           // Kept through our own thread-local pointers, for the same reason: the text analyses
+           // the script-string routines keep for reuse (with what they hold), the stack of
+           // documents a native-format read or write is inside (its storage stays after the
+           // outermost returns), and glibc's list of those thread-locals' destructors. Seen at
+           // the exit of a program that lays out text and reads and writes tables' cells (the
+           // editor-program fuzz target).
+           "leak:RecycleAnalysis\n"
+           "leak:std::vector<vizivodu::TCustomVDData const*\n"
+           "leak:__cxa_thread_atexit_impl\n"
 #if defined(WB_FUZZ_TARGET)
            // With fast unwinding the same allocations' stacks end inside the library.
            "leak:libfontconfig.so\n"

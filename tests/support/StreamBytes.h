@@ -15,6 +15,13 @@ template <class TMemoryBlockStream> std::string StreamBytes(TMemoryBlockStream &
     return p ? std::string(p, static_cast<size_t>(stream.GetSize())) : std::string();
 }
 
+// What a writer puts into a fresh stream of the given kind.
+template <class TMemoryBlockStream, class TWrite> std::string WrittenBy(TWrite &&write) {
+    TMemoryBlockStream stream;
+    write(stream);
+    return StreamBytes(stream);
+}
+
 // Writes bytes at the stream's position and goes back to the start, ready for a reader.
 template <class TStreamType> void FillStream(TStreamType &stream, const std::string &bytes) {
     stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));

@@ -54,6 +54,28 @@ TEST(Vdconvert, RefusesFormatsTheLibraryDoesNotRead) {
     }
 }
 
+// Mended: pictures that could not be read showed as the invalid picture and vdconvert said
+// nothing of them; it converts the document and says so, naming the file.
+TEST(Vdconvert, PicturesThatCannotBeReadAreTold) {
+    wbtest::TTempFolder folder;
+    const std::string broken = "{\\pict\\pngblip " + std::string(128, '7') + "}";
+    wbtest::WriteFileBytes(folder / "bad.rtf", "{\\rtf1\\ansi a" + broken + "b\\par}");
+    const std::string black =
+        "{\\pict\\pngblip 89504e470d0a1a0a0000000d494844520000000100000001080200"
+        "0000907753de0000000c49444154789c63606060000000040001f61738550000"
+        "000049454e44ae426082}"; // one black pixel
+    wbtest::WriteFileBytes(folder / "good.rtf", "{\\rtf1\\ansi a" + black + "b\\par}");
+    const TRun bad = Convert(folder, "bad.rtf", "bad.vdf");
+    EXPECT_EQ(bad.ExitCode, 0) << bad.Output;
+    EXPECT_NE(bad.Output.find("bad.rtf»"), std::string::npos) << bad.Output;
+    EXPECT_NE(bad.Output.find("рисунки, которые не удалось прочитать"), std::string::npos)
+        << bad.Output;
+    EXPECT_TRUE(std::filesystem::exists(folder / "bad.vdf"));
+    const TRun good = Convert(folder, "good.rtf", "good.vdf");
+    EXPECT_EQ(good.ExitCode, 0) << good.Output;
+    EXPECT_EQ(good.Output.find("рисунки"), std::string::npos) << good.Output;
+}
+
 // The text's UTF-8 check opened the file itself and waited for a FIFO's writer or read a device
 // without end; the file stream refuses both at once.
 TEST(Vdconvert, TextThatIsNoFileIsRefusedAtOnce) {
@@ -390,12 +412,22 @@ TEST(Vdconvert, RTFFromOtherProgramsShowsTheSameInLibreOfficeInEveryFormat) {
     }
 }
 
-// The usage line was the one English message of the program.
-TEST(Vdconvert, WithoutTwoFilesTellsItsUsageInRussian) {
-    const std::string text = wbtest::RunCommand(
-        "QT_QPA_PLATFORM=offscreen timeout 60 '" WB_VDCONVERT "' only.rtf 2>&1; echo \"exit=$?\"");
-    EXPECT_EQ(text, "Использование: vdconvert ВХОД.(vdf|rtf|txt) ВЫХОД.(vdf|rtf|txt|html|htm|docx) "
-                    "[ВЫХОД ...]\nexit=2\n");
+// Each try-out program called wrongly tells its usage in the same words (the first was once in
+// English, the others began "вызов:").
+TEST(Vdconvert, EveryTryoutProgramTellsItsUsageInOneWording) {
+    const std::pair<const char *, const char *> programs[] = {
+        {WB_VDCONVERT " only.rtf", "Использование: vdconvert ВХОД.(vdf|rtf|txt) "
+                                   "ВЫХОД.(vdf|rtf|txt|html|htm|docx) [ВЫХОД ...]\n"},
+        {WB_VDEDIT, "Использование: vdedit ФАЙЛ.(vdf|rtf|txt)\n"},
+        {WB_VDVIEW, "Использование: vdview ФАЙЛ.(vdf|rtf)\n"
+                    "               vdview --sample ФАЙЛ.vdf\n"},
+    };
+    for (const auto &[command, usage] : programs) {
+        const std::string text =
+            wbtest::RunCommand(std::string("QT_QPA_PLATFORM=offscreen timeout 60 ") + command +
+                               " 2>&1; echo \"exit=$?\"");
+        EXPECT_EQ(text, std::string(usage) + "exit=2\n");
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <vector>
 
 using namespace ui;
@@ -181,6 +182,19 @@ TEST(PostedMessages, ArriveInOrderAndNeverReachADestroyedControl) {
     EXPECT_EQ(a->got[0].WParam, 7u);
     EXPECT_EQ(a->got[0].LParam, 8);
     EXPECT_EQ(a->got[1].Msg, uint32_t(WM_USER + 3));
+}
+
+// A message left for a freed control is dropped with it: a new control made at the same address
+// must not receive it (a posted close would free it).
+TEST(PostedMessages, AMessageForAFreedControlNeverReachesANewOneAtItsAddress) {
+    alignas(Recorder) unsigned char storage[sizeof(Recorder)];
+    auto *first = new (storage) Recorder(nullptr);
+    PostMessage(first, WM_USER + 1);
+    first->~Recorder();
+    auto *second = new (storage) Recorder(nullptr);
+    EXPECT_EQ(ProcessPostedMessagesForTesting(), 0);
+    EXPECT_TRUE(second->got.empty());
+    second->~Recorder();
 }
 
 TEST(Timer, TicksCallOnTimerAndErrorsGoToTheDisplay) {

@@ -257,6 +257,44 @@ TEST_F(EditorSessionTest, AUTF16FileCutInItsLastCharacterOpensWithAMessage) {
     EXPECT_EQ(ReadFileBytes(path), std::string("\xFF\xFE\x1F\x04\x40\x04\xFD\xFF", 8));
 }
 
+// What a save cannot give back as it was read is said when the file opens, before any edit:
+// zero bytes (a binary file named .txt), page breaks, vertical tabs and mixed line ends.
+TEST_F(EditorSessionTest, ATextFileASaveWouldChangeOpensWithAMessageSayingWhat) {
+    const std::pair<std::string, std::string> files[] = {
+        {std::string("a\0\0b", 4), " Нулевые байты (2) прочитаны как знак «?»."},
+        {"one\fpage two\fthree", " Разрывы страниц (знаки FF: 2) при сохранении станут "
+                                 "переводами строк."},
+        {"a\vb", " Знаки вертикальной табуляции (VT: 1) при сохранении станут переводами строк."},
+        {"a\r\nb\nc\r\n", " Строки файла кончаются по-разному: при сохранении все строки "
+                          "кончатся так, как первая (CR LF)."},
+    };
+    for (const auto &[bytes, said] : files) {
+        SCOPED_TRACE(said);
+        const auto path = Folder.Path() / "odd.txt";
+        WriteFileBytes(path, bytes);
+        Messages.clear();
+        Open(path);
+        EXPECT_TRUE(Opened);
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(rtl::Utf16ToUtf8(Messages[0].Text),
+                  "Файл «" + path.string() + "» прочитан как текст." + said);
+    }
+}
+
+// Mended: an RTF file whose pictures could not be read opened without a word, with the invalid
+// picture in their place; a warning names the file.
+TEST_F(EditorSessionTest, AnRtfFileWithPicturesThatCannotBeReadOpensWithAWarning) {
+    const auto path = Folder.Path() / "pictures.rtf";
+    WriteFileBytes(path, "{\\rtf1\\ansi a{\\pict\\pngblip " + std::string(128, '7') + "}b\\par}");
+    Open(path);
+    EXPECT_TRUE(Opened);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(rtl::Utf16ToUtf8(Messages[0].Text),
+              "В файле «" + path.string() +
+                  "» есть рисунки, которые не удалось прочитать (данные повреждены или формат не "
+                  "поддерживается): вместо них показан знак недопустимого рисунка.");
+}
+
 // Closing with unsaved changes asks: "Да" saves and closes, "Нет" closes, "Отмена" stays.
 TEST_F(EditorSessionTest, ClosingWithUnsavedChangesAsks) {
     const auto path = Folder.Path() / "ask.txt";

@@ -46,6 +46,18 @@ TEST(TextFiles, UTF16CutInsideACharacterKeepsItsText) {
     EXPECT_FALSE(DecodeTextFile(std::string("\xFF\xFEH\0", 4)).CutChar);
 }
 
+// Mixed line ends are told only when a later line ends otherwise than the first: CR LF is one
+// break, not a CR and an LF.
+TEST(TextFiles, MixedLineEndsAreFoundAcrossTheWholeFile) {
+    const std::pair<std::string, bool> cases[] = {
+        {"a\r\nb\r\n", false}, {"a\nb\n", false},   {"a\rb\r", false}, {"a", false},
+        {"a\r\nb\n", true},    {"a\nb\r\nc", true}, {"a\rb\n", true},  {"a\r\r\n", true},
+    };
+    for (const auto &[bytes, mixed] : cases) {
+        EXPECT_EQ(DecodeTextFile(bytes).MixedLineBreaks, mixed) << bytes;
+    }
+}
+
 TEST(TextFiles, EachFileIsReadInItsOwnEncodingAndWrittenBackByteForByte) {
     for (const TFileCase &c : FileCases) {
         SCOPED_TRACE(c.Name);

@@ -1,6 +1,7 @@
 // Hostile documents made to size.
 #include "tests/vizivodu/HostileDocumentTestSupport.h"
 
+#include "tests/support/HostilePictures.h"
 #include "tests/support/StreamBytes.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "vizivodu/base/VDClasses.h"
@@ -150,6 +151,17 @@ std::string VDFNestedTables(int32_t depth) {
     return SaveVDF(doc);
 }
 
+std::string RTFTurnedClipMetafiles(int32_t count) {
+    static const char digits[] = "0123456789abcdef";
+    std::string picture = "{\\pict\\emfblip\\picw26458\\pich26458 ";
+    for (const uint8_t b : wbtest::EmfOfTurnedClips(11)) {
+        picture += digits[b >> 4];
+        picture += digits[b & 15];
+    }
+    picture += "}";
+    return "{\\rtf1\\ansi " + Repeat("text\\par " + picture + "\\par ", count) + "}";
+}
+
 std::vector<THostileFile> SmokeHostileFiles() {
     return {
         {"charscale.rtf", false, RTFCharScaleAtTheLimit()},
@@ -160,6 +172,7 @@ std::vector<THostileFile> SmokeHostileFiles() {
         {"table.rtf", false, RTFTable(40, 40)},
         {"vmerged.rtf", false, RTFVerticallyMergedRows(1000)},
         {"nested.rtf", false, RTFNestedTablesWithDistinctBoundaries(100)},
+        {"metafiles.rtf", false, RTFTurnedClipMetafiles(2)},
         {"onecell512.vdf", false, VDFWithTableStream(TableStream(512, 512, 512, 512))},
         {"onecellrow.vdf", false, VDFWithTableStream(TableStream(1, 65536, 65536, 1))},
         {"nested100.vdf", true, VDFNestedTables(100)},

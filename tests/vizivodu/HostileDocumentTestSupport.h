@@ -24,6 +24,9 @@ std::string RTFTable(int32_t rows, int32_t cols);
 std::string RTFVerticallyMergedRows(int32_t rows);
 // Tables nested depth levels deep, each level's cell ending at a boundary of its own.
 std::string RTFNestedTablesWithDistinctBoundaries(int32_t depth);
+// count copies of a 1.1 KB enhanced metafile whose clips, turned by a world transform, claim a
+// million device rows (tests/support/HostilePictures.h), each in a paragraph of its own.
+std::string RTFTurnedClipMetafiles(int32_t count);
 
 // ---- The native format ----
 // A table stream (the component stream of a table) announcing rows x cols positions, the first

@@ -23,9 +23,9 @@ vizivodu::TCustomVDData &HeaderFooterDocument(vizivodu::TCustomViziVodu &viewer)
 
 void UseWholeDocuments(vizivodu::TCustomViziVodu &viewer) {
     vizivodu::TVDRTFReaderProperties &props = *viewer.GetRTFReadProperties();
-    props.TextStyleMode = vizivodu::vdrsAddIfNeeded;
-    props.ParaStyleMode = vizivodu::vdrsAddIfNeeded;
-    props.ReadDocParameters = true;
+    props.SetTextStyleMode(vizivodu::vdrsAddIfNeeded);
+    props.SetParaStyleMode(vizivodu::vdrsAddIfNeeded);
+    props.SetReadDocParameters(true);
     for (vizivodu::TVDHFType kind :
          {vizivodu::vdhftNormal, vizivodu::vdhftFirstPage, vizivodu::vdhftEvenPages}) {
         props.SetHeader(&HeaderFooterDocument(viewer), kind);

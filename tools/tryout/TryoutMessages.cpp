@@ -96,7 +96,8 @@ rtl::UnicodeString ReadFailureMessage(const rtl::UnicodeString &fileName,
 }
 
 rtl::UnicodeString TextChangesMessage(const rtl::UnicodeString &fileName,
-                                      const vizivodu::TVDFileResult &result) {
+                                      const vizivodu::TVDFileResult &result,
+                                      const rtl::UnicodeString &more) {
     rtl::UnicodeString changes;
     if (result.ZerosReplaced > 0) {
         changes +=
@@ -106,14 +107,34 @@ rtl::UnicodeString TextChangesMessage(const rtl::UnicodeString &fileName,
         changes += u" Текст UTF-16 обрывается на половине знака: последний байт прочитан как "
                    u"знак «\uFFFD».";
     }
+    changes += more;
     return changes.empty() ? changes
                            : u"Файл " + Quoted(fileName) + u" прочитан как текст." + changes;
+}
+
+rtl::UnicodeString PictureProblemsMessage(const rtl::UnicodeString &fileName,
+                                          const vizivodu::TVDFileResult &result) {
+    if (!result.InvalidPictures) {
+        return {};
+    }
+    return u"В файле " + Quoted(fileName) +
+           u" есть рисунки, которые не удалось прочитать (данные повреждены или формат не "
+           u"поддерживается): вместо них показан знак недопустимого рисунка.";
 }
 
 rtl::UnicodeString SaveFailureMessage(const rtl::UnicodeString &fileName, int systemError) {
     const rtl::UnicodeString reason =
         systemError != 0 ? SystemReason(systemError, fileName) : u"Документ не удалось записать";
     return u"Не удалось сохранить файл " + Quoted(fileName) + u". " + reason + u".";
+}
+
+rtl::UnicodeString SaveFailureMessage(const rtl::UnicodeString &fileName,
+                                      const vizivodu::TVDFileResult &result) {
+    if (result.SystemError != 0 || result.Error.empty()) {
+        return SaveFailureMessage(fileName, result.SystemError);
+    }
+    return u"Не удалось сохранить файл " + Quoted(fileName) + u". Документ не удалось записать: " +
+           result.Error + u".";
 }
 
 } // namespace tryout

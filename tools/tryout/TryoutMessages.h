@@ -15,12 +15,22 @@ rtl::UnicodeString ReadFailureMessage(const rtl::UnicodeString &fileName,
                                       const vizivodu::TVDFileResult &result);
 
 // What a text load changed to keep every character (zero bytes made "?", a UTF-16 file cut
-// inside its last character), naming the file; empty when it changed nothing.
+// inside its last character), and the caller's further sentences (more), naming the file; empty
+// when there is nothing to say.
 rtl::UnicodeString TextChangesMessage(const rtl::UnicodeString &fileName,
-                                      const vizivodu::TVDFileResult &result);
+                                      const vizivodu::TVDFileResult &result,
+                                      const rtl::UnicodeString &more = {});
+
+// That pictures of the file could not be read and show as the invalid picture, naming the
+// file; empty when every picture was read.
+rtl::UnicodeString PictureProblemsMessage(const rtl::UnicodeString &fileName,
+                                          const vizivodu::TVDFileResult &result);
 
 // "Не удалось сохранить файл «PATH». REASON." from the system's error number of the write
 // (a folder in the way, no access, a full disk, ...); 0 when the writer failed without one.
 rtl::UnicodeString SaveFailureMessage(const rtl::UnicodeString &fileName, int systemError);
+// The same for a failed save: the system's error, else the writer's own reason when it gave one.
+rtl::UnicodeString SaveFailureMessage(const rtl::UnicodeString &fileName,
+                                      const vizivodu::TVDFileResult &result);
 
 } // namespace tryout

@@ -46,7 +46,7 @@ int Save(vizivodu::TCustomViziVodu &viewer, const char *path) {
     settings.HTMLTitle = tryout::HTMLTitle(viewer, out);
     const vizivodu::TVDFileResult saved = vizivodu::SaveDocumentFile(viewer, out, format, settings);
     if (!saved.Done) {
-        Say(tryout::SaveFailureMessage(out, saved.SystemError));
+        Say(tryout::SaveFailureMessage(out, saved));
         return 1;
     }
     return 0;
@@ -90,6 +90,10 @@ int main(int argc, char **argv) {
     if (const rtl::UnicodeString changes = tryout::TextChangesMessage(in, loaded);
         !changes.empty()) {
         Say(changes);
+    }
+    if (const rtl::UnicodeString pictures = tryout::PictureProblemsMessage(in, loaded);
+        !pictures.empty()) {
+        Say(pictures);
     }
     viewer->Format();
     for (int i = 2; i < argc; ++i) {

@@ -31,6 +31,15 @@ rtl::UnicodeString Quoted(const rtl::UnicodeString &fileName) {
     return u"«" + rtl::ExpandFileName(fileName) + u"»";
 }
 
+// What a load changed or could not read, for the user: text kept whole, pictures not read.
+rtl::UnicodeString LoadWarnings(const rtl::UnicodeString &fileName,
+                                const vizivodu::TVDFileResult &result,
+                                const rtl::UnicodeString &textSaveChanges) {
+    const rtl::UnicodeString text = tryout::TextChangesMessage(fileName, result, textSaveChanges);
+    const rtl::UnicodeString pictures = tryout::PictureProblemsMessage(fileName, result);
+    return text.empty() || pictures.empty() ? text + pictures : text + u" " + pictures;
+}
+
 } // namespace
 
 TFileKind FileKindOf(std::u16string_view fileName) {
@@ -90,7 +99,7 @@ bool TEditorSession::Open() {
         ui::MessageDlg(tryout::ReadFailureMessage(FFileName, result) +
                            u" В окне то, что удалось прочитать.",
                        ui::mtError, {ui::mbOK});
-    } else if (const rtl::UnicodeString changes = tryout::TextChangesMessage(FFileName, result);
+    } else if (const rtl::UnicodeString changes = LoadWarnings(FFileName, result, FTextSaveChanges);
                !changes.empty()) {
         ui::MessageDlg(changes, ui::mtWarning, {ui::mbOK});
     }
@@ -105,6 +114,41 @@ vizivodu::TVDFileResult TEditorSession::LoadFile() {
         FEditor, FFileName, FKind == TFileKind::fkVDF ? vizivodu::vdffVDF : vizivodu::vdffRTF);
 }
 
+namespace {
+
+rtl::UnicodeString LineBreakName(TLineBreak lineBreak) {
+    switch (lineBreak) {
+    case TLineBreak::lbCRLF:
+        return u"CR LF";
+    case TLineBreak::lbCR:
+        return u"CR";
+    default:
+        return u"LF";
+    }
+}
+
+// The editor keeps a page break and a line break inside a paragraph, but a text file has one
+// kind of line end: what the file held otherwise is told before the user edits.
+rtl::UnicodeString SaveChangesNote(const TDecodedText &decoded) {
+    rtl::UnicodeString note;
+    if (decoded.FormFeeds > 0) {
+        note += u" Разрывы страниц (знаки FF: " + rtl::IntToStr(decoded.FormFeeds) +
+                u") при сохранении станут переводами строк.";
+    }
+    if (decoded.VerticalTabs > 0) {
+        note += u" Знаки вертикальной табуляции (VT: " + rtl::IntToStr(decoded.VerticalTabs) +
+                u") при сохранении станут переводами строк.";
+    }
+    if (decoded.MixedLineBreaks) {
+        note += u" Строки файла кончаются по-разному: при сохранении все строки кончатся так, "
+                u"как первая (" +
+                LineBreakName(decoded.Format.LineBreak) + u").";
+    }
+    return note;
+}
+
+} // namespace
+
 vizivodu::TVDFileResult TEditorSession::LoadTextFile() {
     vizivodu::TVDFileResult result;
     std::string bytes;
@@ -113,7 +157,9 @@ vizivodu::TVDFileResult TEditorSession::LoadTextFile() {
     }
     const TDecodedText decoded = DecodeTextFile(bytes);
     FTextFormat = decoded.Format;
+    FTextSaveChanges = SaveChangesNote(decoded);
     result.CutCharReplaced = decoded.CutChar;
+    result.ZerosReplaced = decoded.ZerosReplaced;
     const std::u16string_view units = decoded.Text;
     rtl::TMemoryStream stream;
     stream.WriteBuffer(units.data(), static_cast<int32_t>(units.size() * sizeof(char16_t)));
@@ -166,7 +212,7 @@ bool TEditorSession::SaveFile() {
     const vizivodu::TVDFileResult saved = vizivodu::SaveDocumentFile(
         FEditor, FFileName, FKind == TFileKind::fkVDF ? vizivodu::vdffVDF : vizivodu::vdffRTF);
     if (!saved.Done) {
-        throw rtl::Exception(tryout::SaveFailureMessage(FFileName, saved.SystemError));
+        throw rtl::Exception(tryout::SaveFailureMessage(FFileName, saved));
     }
     return true;
 }

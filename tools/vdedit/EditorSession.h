@@ -67,6 +67,8 @@ private:
     rtl::UnicodeString FFileName;
     TFileKind FKind;
     TTextFormat FTextFormat;
+    // What a save of the text file read would not give back, said when it is opened.
+    rtl::UnicodeString FTextSaveChanges;
     // A double click's word, while its press is held: the drag extends it by whole words.
     bool FWordDrag = false;
     int32_t FWordStartNo = -1, FWordStartOffs = 0, FWordEndNo = -1, FWordEndOffs = 0;

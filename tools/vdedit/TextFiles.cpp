@@ -3,6 +3,8 @@
 
 #include "platform/rtl/CodePages.h"
 
+#include <algorithm>
+
 namespace vdedit {
 
 namespace {
@@ -51,12 +53,46 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
+// The break at text[at] (CR or LF) and its length in units.
+TLineBreak BreakAt(std::u16string_view text, size_t at, size_t &length) {
+    const bool crlf = text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
+    length = crlf ? 2 : 1;
+    return crlf ? TLineBreak::lbCRLF : text[at] == u'\r' ? TLineBreak::lbCR : TLineBreak::lbLF;
+}
+
+bool HasMixedLineBreaks(std::u16string_view text) {
+    size_t at = text.find_first_of(u"\r\n");
+    if (at == std::u16string_view::npos) {
+        return false;
+    }
+    size_t length = 0;
+    const TLineBreak first = BreakAt(text, at, length);
+    for (at = text.find_first_of(u"\r\n", at + length); at != std::u16string_view::npos;
+         at = text.find_first_of(u"\r\n", at + length)) {
+        if (BreakAt(text, at, length) != first) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Counts what a save would not give back (see TDecodedText) and makes zeros "?".
+void NoteWhatASaveChanges(rtl::UnicodeString &text, TDecodedText &result) {
+    for (char16_t &c : text) {
+        if (c == u'\0') {
+            c = u'?';
+            ++result.ZerosReplaced;
+        }
+    }
+    result.FormFeeds = std::count(text.begin(), text.end(), u'\f');
+    result.VerticalTabs = std::count(text.begin(), text.end(), u'\v');
+    result.MixedLineBreaks = HasMixedLineBreaks(text);
+}
+
 TLineBreak FirstLineBreak(std::u16string_view text) {
     const size_t at = text.find_first_of(u"\r\n");
-    if (at == std::u16string_view::npos || text[at] == u'\n') {
-        return TLineBreak::lbLF;
-    }
-    return at + 1 < text.size() && text[at + 1] == u'\n' ? TLineBreak::lbCRLF : TLineBreak::lbCR;
+    size_t length = 0;
+    return at == std::u16string_view::npos ? TLineBreak::lbLF : BreakAt(text, at, length);
 }
 
 // Every CR LF, lone CR and lone LF of text replaced by lineBreak.
@@ -135,6 +171,7 @@ TDecodedText DecodeTextFile(std::string_view bytes) {
         result.Format.Encoding = TTextEncoding::teAnsi;
         text = rtl::AnsiToUnicode(bytes, AnsiCodePage);
     }
+    NoteWhatASaveChanges(text, result);
     result.Format.LineBreak = FirstLineBreak(text);
     result.Text = WithLineBreaks(text, u"\r\n");
     return result;

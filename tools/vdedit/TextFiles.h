@@ -26,6 +26,14 @@ struct TDecodedText {
     TTextFormat Format;
     // UTF-16 that ended inside a code unit: its last byte was read as U+FFFD.
     bool CutChar = false;
+    // What a save cannot give back as it was read, so the user hears of it first: zero
+    // characters (a document holds none) read as "?", form feeds (page breaks) and vertical tabs
+    // (line breaks inside a paragraph) that are written back as line breaks, and lines that end
+    // in more than one way, which are all written back with the first one's break.
+    int64_t ZerosReplaced = 0;
+    int64_t FormFeeds = 0;
+    int64_t VerticalTabs = 0;
+    bool MixedLineBreaks = false;
 };
 
 // A file's bytes as text: a UTF-16 mark (little- or big-endian) reads UTF-16, a UTF-8 mark or

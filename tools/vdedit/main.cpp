@@ -17,7 +17,7 @@
 
 int main(int argc, char **argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "вызов: vdedit ФАЙЛ.vdf|ФАЙЛ.rtf|ФАЙЛ.txt\n");
+        std::fprintf(stderr, "Использование: vdedit ФАЙЛ.(vdf|rtf|txt)\n");
         return 2;
     }
     ui::Application->Initialize();

@@ -101,7 +101,8 @@ bool Open(vizivodu::TViziVodu &viewer, const rtl::UnicodeString &name) {
 int main(int argc, char **argv) {
     const bool sample = argc == 3 && std::string(argv[1]) == "--sample";
     if (argc != 2 && !sample) {
-        std::fprintf(stderr, "вызов: vdview ФАЙЛ.vdf|ФАЙЛ.rtf\n       vdview --sample ФАЙЛ.vdf\n");
+        std::fprintf(stderr, "Использование: vdview ФАЙЛ.(vdf|rtf)\n"
+                             "               vdview --sample ФАЙЛ.vdf\n");
         return 2;
     }
     ui::Application->Initialize();

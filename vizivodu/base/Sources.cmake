@@ -18,5 +18,6 @@ list(APPEND VIZIVODU_SOURCES
     base/VDUnicode_LineBreak.cpp
     base/VDUniscribe.cpp
     base/VDUniscribeGrIn.cpp
+    base/VDWriteFailure.cpp
     base/VDWinGrIn.cpp
     base/VDWinGrIn_Text.cpp)

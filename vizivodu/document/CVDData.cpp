@@ -9,6 +9,7 @@
 #include "vizivodu/document/VDItem_Bullet.h"
 #include "vizivodu/document/VDItem_Control.h"
 #include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/document/VDItemsChange.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDSeqItem.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -45,19 +46,7 @@ void LeaveListsOfNestedItems(TCustomVDItemInfo &item, bool clearing) {
         for (int32_t i = 0; i < sub->ItemCount(); ++i) {
             TCustomVDItemInfo &nested = *sub->GetItem(i);
             LeaveListsOfNestedItems(nested, clearing);
-            const TVDSeqList *seqs = sub->GetSeqList(false);
-            if (seqs && seqs->IndexOf(&nested) >= 0) {
-                sub->DeleteSeqFromList(nested, clearing);
-            }
-            const auto *marker = dynamic_cast<const TVDMarkerItemInfo *>(&nested);
-            const TVDMarkerList *markers = marker ? sub->GetMarkers(false) : nullptr;
-            if (markers && markers->IndexOf(marker) >= 0) {
-                sub->DeleteMarkerFromList(nested, clearing);
-            }
-            const std::vector<TCustomVDItemInfo *> *fields = sub->GetPrintFieldList(false);
-            if (fields && std::find(fields->begin(), fields->end(), &nested) != fields->end()) {
-                sub->DeletePrintFieldFromList(nested);
-            }
+            sub->DoOnDeleteSpecialItem(nested, clearing);
         }
     }
 }
@@ -138,6 +127,7 @@ void TCustomVDData::AddItemR(TVDRawByteString text, std::unique_ptr<TCustomVDIte
 }
 
 void TCustomVDData::AddItemAsIsR(TVDRawByteString text, std::unique_ptr<TCustomVDItemInfo> item) {
+    const TVDItemsChange change(*this, ItemCount());
     if (item->Checkpoint) {
         // The carried checkpoint stays with the document that owns it; a copy becomes pending.
         const TVDCPInfo &carried = *item->Checkpoint;
@@ -383,6 +373,7 @@ void TCustomVDData::DeleteItems(int32_t firstItemNo, int32_t count) {
         return;
     }
     count = std::min(count, ItemCount() - firstItemNo);
+    const TVDItemsChange change(*this, firstItemNo);
     for (int32_t i = firstItemNo; i < firstItemNo + count; ++i) {
         FreeItem(i, false);
     }
@@ -452,6 +443,7 @@ void TCustomVDData::Clear() {
     // Only a list of its own: while a sharing document is destroyed its SharesItems override
     // no longer answers, and the items it shares are not its to free.
     if (!SharesItems() && FItems && FItems == FOwnItems.get()) {
+        const TVDItemsChange change(*this, 0);
         // The sequence list of a root holds only items of its tree, all of which go now: it
         // goes whole, not item by item from its front (n^2 / 2 moves for n notes).
         if (!GetAbsoluteParentData()) {
@@ -540,13 +532,19 @@ TVDRawByteString TCustomVDData::GetTextInItemFormatW(int32_t itemNo, std::u16str
 }
 
 void TCustomVDData::SetItemTextW(int32_t itemNo, std::u16string_view s) {
-    TVDRawByteString stored = GetTextInItemFormatW(itemNo, s);
-    GetItem(itemNo)->ItemText = std::move(stored);
+    ReplaceItemText(itemNo, GetTextInItemFormatW(itemNo, s));
 }
 
 void TCustomVDData::SetItemTextA(int32_t itemNo, const TVDAnsiString &s) {
-    TVDRawByteString stored = GetTextInItemFormatA(itemNo, s);
-    GetItem(itemNo)->ItemText = std::move(stored);
+    ReplaceItemText(itemNo, GetTextInItemFormatA(itemNo, s));
+}
+
+// Marks of misspelt words no longer fit a new text: the item is checked again.
+void TCustomVDData::ReplaceItemText(int32_t itemNo, TVDRawByteString stored) {
+    TCustomVDItemInfo *item = GetItem(itemNo);
+    const TVDItemsChange change(*this, itemNo);
+    item->ItemText = std::move(stored);
+    item->ClearLiveSpellingResult();
 }
 
 TVDRawByteString TCustomVDData::GetItemTextR(int32_t itemNo) {
@@ -554,11 +552,10 @@ TVDRawByteString TCustomVDData::GetItemTextR(int32_t itemNo) {
 }
 
 void TCustomVDData::SetItemTextR(int32_t itemNo, TVDRawByteString s) {
-    TCustomVDItemInfo *item = GetItem(itemNo);
-    if (item->ItemOptions.Contains(vdioUnicode)) {
+    if (GetItem(itemNo)->ItemOptions.Contains(vdioUnicode)) {
         CheckUnicodeByteLength(s.size());
     }
-    item->ItemText = std::move(s);
+    ReplaceItemText(itemNo, std::move(s));
 }
 
 TVDRawByteString TCustomVDData::ReplaceTabs(const TVDRawByteString &s, int32_t styleNo,
@@ -703,7 +700,9 @@ void TCustomVDData::AssignItemsFrom(TCustomVDData &source) {
 }
 
 void TCustomVDData::AppendFrom(TCustomVDData &source) {
-    for (int32_t i = 0; i < source.ItemCount(); ++i) {
+    // The count of the start: a document appended to itself grows while it is copied.
+    const int32_t count = source.ItemCount();
+    for (int32_t i = 0; i < count; ++i) {
         TCustomVDItemInfo *original = source.GetItem(i);
         std::unique_ptr<TCustomVDItemInfo> copy = original->CreateCopy(this, true);
         if (!copy->GetBoolValue(vdbpValid)) {
@@ -724,24 +723,20 @@ void TCustomVDData::DrainFrom(TCustomVDData *victim) {
     if (!victim || victim == this) {
         return;
     }
-    // Items that leave a victim with lists of its own leave those lists too, so that they keep
-    // no references to items they no longer hold.
-    const bool ownMarkers =
-        victim->GetMarkers(false) && victim->GetMarkers(false) != GetMarkers(false);
-    const bool ownSeqs =
-        victim->GetSeqList(false) && victim->GetSeqList(false) != GetSeqList(false);
-    const bool ownFields = victim->GetPrintFieldList(false) &&
-                           victim->GetPrintFieldList(false) != GetPrintFieldList(false);
-    for (int32_t i = 0; i < victim->ItemCount(); ++i) {
-        TCustomVDItemInfo &item = *victim->GetItem(i);
-        if (ownMarkers) {
-            victim->DeleteMarkerFromList(item, true);
-        }
-        if (ownSeqs) {
-            victim->DeleteSeqFromList(item, true);
-        }
-        if (ownFields) {
-            victim->DeletePrintFieldFromList(item);
+    // The victim's entries stand empty while its items move.
+    const TVDItemsChange leaving(*victim, 0);
+    // A victim in this document's tree shares its lists, where its items stay. Otherwise they
+    // leave the victim's own lists, which then keep no references to items they no longer
+    // hold, and join this document's, where its markers and sequences are numbered.
+    const auto same = [](const void *victimList, const void *ownList) {
+        return victimList && victimList == ownList;
+    };
+    const bool sharedLists = same(victim->GetMarkers(false), GetMarkers(false)) ||
+                             same(victim->GetSeqList(false), GetSeqList(false)) ||
+                             same(victim->GetPrintFieldList(false), GetPrintFieldList(false));
+    if (!sharedLists) {
+        for (int32_t i = 0; i < victim->ItemCount(); ++i) {
+            victim->DoOnDeleteSpecialItem(*victim->GetItem(i), true);
         }
     }
     // Each item carries its checkpoint along (AddItemR turns it into a pending one here); the
@@ -753,6 +748,9 @@ void TCustomVDData::DrainFrom(TCustomVDData *victim) {
         }
         TVDRawByteString text = std::move(item->ItemText);
         AddItemR(std::move(text), std::move(item), true);
+        if (!sharedLists) {
+            DoOnAddSpecialItem(ItemCount() - 1);
+        }
     }
     if (victim->NotAddedCP) {
         if (!NotAddedCP) {

@@ -54,6 +54,7 @@ class TVDLayoutInfo;
 class TVDBackground;
 struct TVDFReadContext;
 struct TVDHTMLSaveParams;
+class TVDHTMLAnchors;
 class TVDRTFReaderProperties;
 class TCustomVDRTFTables;
 struct TVDRTFSavingData;
@@ -391,6 +392,11 @@ public:
     virtual rtl::TStringList *GetDocProperties() { return nullptr; }
     virtual TVDExtraDocuments *GetExtraDocuments() { return nullptr; }
     virtual void DoBeforeSaving() {}
+    // Readers of the tree on other threads (live spelling), asked of the absolute root around a
+    // change of items (TVDItemsChange): ItemsChanging stops them (true: one was stopped here);
+    // ItemsChanged lets them take up vdData from firstItemNo (held: that answer). Nothing here.
+    virtual bool ItemsChanging() { return false; }
+    virtual void ItemsChanged(TCustomVDData & /*vdData*/, int32_t /*firstItemNo*/, bool /*held*/) {}
     // The list markers of the part that precedes this document (a page saved on its own): a
     // new marker list continues into it, and a native-format load with vdfoLoadLayout fills
     // it. nullptr here: such a load then drops the numbering it carries.
@@ -550,13 +556,16 @@ public:
     // The next item exists, continues the line, is a text item and begins with a space.
     bool NextItemFromSpace(int32_t itemNo);
     // The start tag of the hyperlink of itemNo ("" when the document gives no target or
-    // extras); classAttr: the CSS writer's class or style attribute.
+    // extras); classAttr: the CSS writer's class or style attribute. A link to a place in this
+    // file ("#" and a checkpoint's name) leads to the anchor anchors give that checkpoint.
     TVDAnsiString GetHTMLLinkOpenTag(int32_t itemNo, const TVDAnsiString &classAttr,
-                                     TVDSaveOptions options);
-    // The named anchor of a checkpoint (nothing for none); count grows by 1.
+                                     TVDSaveOptions options,
+                                     const TVDHTMLAnchors *anchors = nullptr);
+    // The named anchor of a checkpoint (nothing for none; anchors' name when known); count += 1.
     void WriteHTMLCheckpoint(rtl::TStream &stream, const TVDCPInfo *checkpoint,
                              TVDSaveOptions options, bool lineBefore,
-                             const rtl::UnicodeString &prefix, int32_t &count);
+                             const rtl::UnicodeString &prefix, int32_t &count,
+                             const TVDHTMLAnchors *anchors = nullptr);
     // The HTML text of itemNo in the output encoding.
     TVDRawByteString GetItemTextForHTML(const rtl::UnicodeString &path, int32_t itemNo,
                                         TVDSaveOptions options, bool useCSS);
@@ -978,6 +987,8 @@ private:
 
     // Sequence numbers after a changed start, reset or name: every sequence from the item on.
     void RecountSequencesFrom(TVDSeqItemInfo &item);
+    // Stores text already in the item's format (SetItemText*).
+    void ReplaceItemText(int32_t itemNo, TVDRawByteString stored);
     bool EnumLevel(const TVDEnumItemsProc &proc, int32_t &userData1,
                    const rtl::UnicodeString &userData2);
     TCustomVDItemInfo *FindPrevItemOfClassInside(TCustomVDData &data, int32_t fromItemNo,

@@ -5,6 +5,7 @@
 
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/base/VDUnicode.h"
+#include "vizivodu/document/VDItemsChange.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDSeqItem.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -77,6 +78,8 @@ int32_t TCustomVDData::GetOrAddParaStyle(const TParaInfo &paraStyle) {
 // ---- Deleting unused styles ----
 
 void TCustomVDData::DeleteUnusedStyles(bool textStyles, bool paraStyles, bool listStyles) {
+    // Items take new style numbers, and texts whose styles become one are joined.
+    const TVDItemsChange change(*this, 0);
     TVDDeleteUnusedStylesData data(textStyles, paraStyles, listStyles);
     MarkStylesInUse(data);
     DeleteMarkedStyles(data);
@@ -425,10 +428,24 @@ void TCustomVDData::DoOnAddSpecialItem(int32_t itemNo) {
     AddPrintFieldInList(itemNo);
 }
 
+// Freeing an item, moving it to an undo list or to another document passes here. An item that
+// never joined a list (appended raw, with AddItemR or AddItemAsIsR) leaves none: the single
+// operations keep their index error for callers that know the item is listed.
 void TCustomVDData::DoOnDeleteSpecialItem(TCustomVDItemInfo &item, bool clearing) {
-    DeleteSeqFromList(item, clearing);
-    DeleteMarkerFromList(item, clearing);
-    DeletePrintFieldFromList(item);
+    const TVDSeqList *seqs = ItemCast<TVDSeqItemInfo>(&item) ? GetSeqList(false) : nullptr;
+    if (seqs && seqs->IndexOf(&item) >= 0) {
+        DeleteSeqFromList(item, clearing);
+    }
+    const auto *marker = ItemCast<TVDMarkerItemInfo>(&item);
+    const TVDMarkerList *markers = marker ? GetMarkers(false) : nullptr;
+    if (markers && markers->IndexOf(marker) >= 0) {
+        DeleteMarkerFromList(item, clearing);
+    }
+    const std::vector<TCustomVDItemInfo *> *fields =
+        item.GetBoolValue(vdbpIsPrintField) ? GetPrintFieldList(false) : nullptr;
+    if (fields && std::find(fields->begin(), fields->end(), &item) != fields->end()) {
+        DeletePrintFieldFromList(item);
+    }
 }
 
 void TCustomVDData::AddMarkerInList(int32_t itemNo) {
@@ -567,6 +584,7 @@ int32_t TCustomVDData::SetListMarkerInfo(int32_t itemNo, int32_t listNo, int32_t
             return index;
         }
     }
+    const TVDItemsChange change(*this, index);
     auto marker =
         std::make_unique<TVDMarkerItemInfo>(this, listNo, listLevel, startFrom, useStartFrom);
     TVDRawByteString text;

@@ -17,6 +17,7 @@ list(APPEND VIZIVODU_SOURCES
     document/VDItem_Control.cpp
     document/VDItem_Rect.cpp
     document/VDItem_Styles.cpp
+    document/VDItemsChange.cpp
     document/VDLabelItem.cpp
     document/VDMarker.cpp
     document/VDNotes.cpp

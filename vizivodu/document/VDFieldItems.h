@@ -109,7 +109,7 @@ public:
 
 protected:
     std::string FieldName() const override { return "NUMPAGES"; }
-    std::string RTFResult() const override { return "?"; }
+    std::string RTFResult() const override;
 };
 
 } // namespace vizivodu

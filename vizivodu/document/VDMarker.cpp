@@ -345,7 +345,7 @@ void TVDMarkerItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData,
                                          TVDUndoInfo *container) {
     TVDSimpleRectItemInfo::MovingToUndoList(itemNo, vdData, container);
     if (vdData) {
-        vdData->DeleteMarkerFromList(*this, false);
+        vdData->DoOnDeleteSpecialItem(*this, false);
     }
 }
 

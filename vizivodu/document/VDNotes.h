@@ -190,6 +190,9 @@ public:
     void SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int32_t itemNo, int32_t level,
                  TVDRTFSavingData &savingData, TVDRTFDocType docType, bool hiddenParent) override;
 
+    // The note is marked by a sign of its own (its format string, one character), not numbered.
+    bool HasOwnMark() const { return FormatString.size() == 1; }
+
 protected:
     using TCustomVDNoteItemInfo::TCustomVDNoteItemInfo;
 };

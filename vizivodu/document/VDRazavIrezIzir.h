@@ -102,6 +102,9 @@ public:
     // the button (nullptr: the viewer of the absolute root).
     virtual TVDSmartPopupProperties *GetSmartPopupProperties() { return nullptr; }
     virtual ui::TWinControl *GetSmartPopupParent() { return nullptr; }
+    // The smart popup button's top-left in the absolute root control's client coordinates, which
+    // the component may move to where its own view shows that point.
+    virtual void AdjustSmartPopupPoint(rtl::TPoint &) {}
 };
 
 } // namespace vizivodu

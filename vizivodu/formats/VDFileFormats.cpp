@@ -1,6 +1,7 @@
 #include "vizivodu/formats/VDFileFormats.h"
 
 #include "vizivodu/base/VDUnicode.h"
+#include "vizivodu/base/VDWriteFailure.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/formats/vdf/VDFReader_p.h"
@@ -239,6 +240,15 @@ void Bracket(TVDFileResult &result, const std::function<bool()> &action) {
     }
 }
 
+// A load into the viewer: the reader's warnings start empty, and whether a picture could not be
+// read is told.
+void LoadBracket(TCustomViziVodu &viewer, TVDFileResult &result,
+                 const std::function<bool()> &action) {
+    viewer.VDFWarnings = {};
+    Bracket(result, action);
+    result.InvalidPictures = viewer.VDFWarnings.Contains(vdfwInvalidPicture);
+}
+
 // The file opened for reading, its size in result; nullptr with the reason in result when it
 // cannot be (a folder, a device or a FIFO is refused at once).
 std::unique_ptr<rtl::TFileStream> OpenDocumentFile(const rtl::UnicodeString &fileName,
@@ -333,7 +343,8 @@ TVDFileResult LoadRTFFile(TCustomViziVodu &viewer, const rtl::UnicodeString &fil
     TVDFileResult result;
     result.Size = size;
     TOpenedFileStream stream(file, size);
-    Bracket(result, [&] { return ReadRTFStream(viewer, fileName, stream, false, result); });
+    LoadBracket(viewer, result,
+                [&] { return ReadRTFStream(viewer, fileName, stream, false, result); });
     if (stream.CutAt() >= 0) {
         result = TVDFileResult();
         result.Size = size;
@@ -397,7 +408,7 @@ TVDFileResult LoadDocumentBytes(TCustomViziVodu &viewer, const rtl::UnicodeStrin
     if (!IsReadableFileFormat(format)) {
         return result;
     }
-    Bracket(result, [&] {
+    LoadBracket(viewer, result, [&] {
         switch (format) {
         case vdffVDF:
             return LoadVDF(viewer, bytes, result);
@@ -416,6 +427,7 @@ TVDFileResult SaveDocumentFile(TCustomViziVodu &viewer, const rtl::UnicodeString
                                TVDFileFormat format, const TVDFileSaveSettings &settings) {
     TVDFileResult result;
     rtl::ClearLastSaveError();
+    ClearWriteFailure();
     Bracket(result, [&] {
         switch (format) {
         case vdffVDF:
@@ -438,6 +450,9 @@ TVDFileResult SaveDocumentFile(TCustomViziVodu &viewer, const rtl::UnicodeString
     });
     if (!result.Done && format != vdffUnknown) {
         result.SystemError = rtl::LastSaveError();
+        if (result.Error.empty()) {
+            result.Error = LastWriteFailure();
+        }
     }
     return result;
 }

@@ -56,7 +56,8 @@ enum TVDReadProblem : uint8_t {
 };
 
 // What happened to the last load or save: Done, else the reason. Error is the message of the
-// exception that stopped it (the class library's words), empty when none did.
+// exception that stopped it (the class library's words), or the reason a writer gave for a
+// failure of its own; empty when there is none.
 struct TVDFileResult {
     bool Done = false;
     rtl::UnicodeString Error;
@@ -72,6 +73,9 @@ struct TVDFileResult {
     // that ends inside a code unit ends with U+FFFD. How many zeros, whether the last unit.
     int64_t ZerosReplaced = 0;
     bool CutCharReplaced = false;
+    // A picture of the file could not be read (damaged, or of a format without a decoder): the
+    // document shows the style sheet's invalid picture in its place.
+    bool InvalidPictures = false;
 };
 
 // The whole file into bytes, through the file stream (a folder, a device or a FIFO refused at

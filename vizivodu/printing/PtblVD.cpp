@@ -491,10 +491,7 @@ void TVDPrint::DefineProperties(rtl::TFiler &filer) {
 }
 
 TVDPrint::~TVDPrint() {
-    if (FPrintMe) {
-        FPrintMe->UnRegisterClearHandler(this);
-        FPrintMe->RemoveFreeNotification(this);
-    }
+    ForgetSource();
 }
 
 TVDLength TVDPrint::GetHeaderY() const {
@@ -558,18 +555,24 @@ void TVDPrint::SetFooterYMM(int32_t value) {
     SetFooterY(MMToUnits(value));
 }
 
+// Every call takes the source's settings over again, also for the source already linked: its
+// style sheet, background, colour or margins may have changed since.
 void TVDPrint::AssignSource(TCustomViziVodu *printMe) {
-    if (FPrintMe == printMe) {
-        return;
-    }
     DropSource();
     if (!printMe) {
         return;
     }
     FPrintMe = printMe;
     printMe->FreeNotification(this);
-    // Clearing the source frees the items its pages show: the pages go with them.
-    printMe->RegisterClearHandler(this, [this](ui::TComponent *) { TCustomVDPrint::Clear(); });
+    // Clearing the source frees the items its pages show: the pages go with them. The handler
+    // lands in the registry of the source's root control, which is told apart so that it is
+    // taken out there however the two end.
+    FClearHandlerHost = printMe->GetAbsoluteRootControl();
+    if (FClearHandlerHost) {
+        FClearHandlerHost->FreeNotification(this);
+        FClearHandlerHost->RegisterClearHandler(
+            this, [this](ui::TComponent *) { TCustomVDPrint::Clear(); });
+    }
     TPrintableVD &pvd = GetPrintableVD();
     TPrintableVDData &data = pvd.GetPrintableData();
     data.ShareItemsFrom(printMe->GetVDData());
@@ -589,7 +592,9 @@ void TVDPrint::AssignSource(TCustomViziVodu *printMe) {
 // Every pagination gets a new formatting number, so cached page pictures see the change.
 int32_t TVDPrint::FormatPages(TVDDisplayOptions) {
     if (FPrintMe) {
-        FPrintMe->DoBeforeSaving(); // its save handlers finish what they hold before printing
+        // As before a save: the page-layout component is handed the control, then the save
+        // handlers finish what they hold.
+        FPrintMe->GetVDData().DoBeforeSaving();
     }
     Ready = false;
     FormattingID = (FormattingID + 1) % 10000;
@@ -645,12 +650,20 @@ void TVDPrint::Clear() {
 }
 
 void TVDPrint::DropSource() {
+    ForgetSource();
+    TCustomVDPrint::Clear();
+}
+
+void TVDPrint::ForgetSource() {
+    if (FClearHandlerHost) {
+        FClearHandlerHost->UnRegisterClearHandler(this);
+        FClearHandlerHost->RemoveFreeNotification(this);
+        FClearHandlerHost = nullptr;
+    }
     if (FPrintMe) {
-        FPrintMe->UnRegisterClearHandler(this);
         FPrintMe->RemoveFreeNotification(this);
         FPrintMe = nullptr;
     }
-    TCustomVDPrint::Clear();
 }
 
 void TVDPrint::FreeHeaderFooterSidenotes() {
@@ -744,8 +757,15 @@ void TVDPrint::MakeScaledPreview(int32_t pgNo, gfx::TBitmap &bmp) {
 
 void TVDPrint::Notification(rtl::TComponent *component, rtl::TOperation operation) {
     TCustomVDPrint::Notification(component, operation);
-    if (operation == rtl::opRemove && component == FPrintMe) {
-        FPrintMe = nullptr;
+    if (operation != rtl::opRemove) {
+        return;
+    }
+    if (component == FClearHandlerHost) {
+        // Its registry goes with it.
+        FClearHandlerHost = nullptr;
+    }
+    if (component == FPrintMe) {
+        ForgetSource();
         // The source's items are gone already: forget them without a look.
         vd->GetPrintData().StopSharingItems();
         TCustomVDPrint::Clear();

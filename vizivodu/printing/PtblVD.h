@@ -318,9 +318,11 @@ public:
     TCustomViziVodu *GetSourceViziVodu() const override { return FPrintMe; }
     // Links the source viewer: the hidden control shares its items (no copy) and takes its style
     // sheet, palette mode, background, colour, bidirectional mode and left and right margins;
-    // the source's top and bottom margins are added to every page. The link is dropped when
-    // the source is destroyed; the pages are dropped when the source is cleared (a load
-    // clears it too), until the next pagination.
+    // the source's top and bottom margins are added to every page. Every call takes them over
+    // anew and drops the pages, also for the source already linked. The link is dropped when
+    // the source is destroyed; the pages are dropped when the source, or the root control of a
+    // source that is a cell editor, is cleared (a load clears it too), until the next
+    // pagination.
     void AssignSource(TCustomViziVodu *printMe);
     // Paginates and answers the number of pages. options are accepted and not used.
     int32_t FormatPages(TVDDisplayOptions options = {});
@@ -356,6 +358,8 @@ protected:
 private:
     // Forgets the source viewer and drops the pages.
     void DropSource();
+    // Takes the clear handler out of its registry and ends the free notifications.
+    void ForgetSource();
     // The boxes of the headers' and footers' sidenotes, made anew by each pagination.
     void FreeHeaderFooterSidenotes();
     TVDLength MMToUnits(int32_t mm) const;
@@ -364,6 +368,10 @@ private:
     rtl::TRect HeaderOrFooterRect(int32_t pageNo, bool isHeader);
 
     TCustomViziVodu *FPrintMe = nullptr;
+    // The control whose registry holds this component's clear handler: the source's absolute
+    // root's, which is not the source when that is a cell editor. The handler is taken out
+    // there, whichever of the two goes first.
+    TCustomViziVodu *FClearHandlerHost = nullptr;
 };
 
 } // namespace vizivodu

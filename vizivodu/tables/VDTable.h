@@ -611,7 +611,7 @@ public:
     // The table's and its cells' colours, then what the cells' items add.
     void FillRTFTables(TCustomVDRTFTables *rtfTables, TVDIntegerList *listOverrideCountList,
                        TCustomVDData *vdData) override;
-    // A table never laid out is laid out at the document's width (600 pixels when unknown).
+    // Lays out a table never laid out, or without a draw item, at its document's width.
     void EnsureLayoutForRTF(TCustomVDData *vdData);
 
     // ---- DOCX (bodies in formats/ooxml/) ----

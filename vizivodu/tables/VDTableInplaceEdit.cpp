@@ -153,7 +153,8 @@ void TVDTableInplaceVDData::ShowRectangle(int32_t left, int32_t top, int32_t wid
 // ---- The editor ----
 
 TVDTableInplaceEdit::TVDTableInplaceEdit(ui::TComponent *owner)
-    : TCustomViziVoduEdit(owner, &MakeInplaceData) {
+    : TCustomViziVoduEdit(owner, &MakeInplaceData),
+      FLife(std::make_shared<TVDTableInplaceEdit *>(this)) {
     // Not a root: its document asks the cell's table document, as a cell would (the root's
     // selection handles, its gestures).
     Flags.Exclude(vdflRoot);
@@ -164,6 +165,16 @@ TVDTableInplaceEdit::TVDTableInplaceEdit(ui::TComponent *owner)
 }
 
 TVDTableInplaceEdit::~TVDTableInplaceEdit() {
+    Detach();
+}
+
+void TVDTableInplaceEdit::Detach() {
+    if (FClosed) {
+        return;
+    }
+    // Closed from here on: what the giving back below runs (the chosen cell's clean-up, the
+    // application's caret event) finds the editor closing and leaves it alone.
+    FClosed = true;
     auto *parent =
         FMainVDData ? dynamic_cast<ui::TWinControl *>(FMainVDData->GetParentControl()) : nullptr;
     const bool returnFocus = !FClearing && parent && (Focused() || parent->Focused());
@@ -179,6 +190,16 @@ TVDTableInplaceEdit::~TVDTableInplaceEdit() {
     if (FTable) {
         FTable->InplaceDeleted(FClearing);
     }
+    if (FKey) {
+        *FKey = 0;
+    }
+    if (FChar) {
+        *FChar = 0;
+    }
+    FCell = nullptr;
+    FTable = nullptr;
+    FMainVDData = nullptr;
+    FClickTime = 0;
     if (returnFocus && parent->CanFocus()) {
         if (auto *scroller = dynamic_cast<TVDScroller *>(parent)) {
             scroller->SetFocusSilent();
@@ -186,8 +207,36 @@ TVDTableInplaceEdit::~TVDTableInplaceEdit() {
             parent->SetFocus();
         }
     }
-    FCell = nullptr;
-    FTable = nullptr;
+    if (!IsDestroying()) {
+        SetMouseCapture(false);
+        SetVisible(false);
+    }
+}
+
+void TVDTableInplaceEdit::Close() {
+    if (FClosed || IsDestroying()) {
+        return;
+    }
+    Detach();
+    QueueFree();
+}
+
+void TVDTableInplaceEdit::QueueFree() {
+    ui::QueueCall([life = std::weak_ptr<TVDTableInplaceEdit *>(FLife)] {
+        if (const std::shared_ptr<TVDTableInplaceEdit *> editor = life.lock()) {
+            (*editor)->FreeQueued();
+        }
+    });
+}
+
+// A handler that runs the message loop itself (ProcessMessages) delivers the queued free while
+// the editor's code is still below it: the free waits for the last handler to return.
+void TVDTableInplaceEdit::FreeQueued() {
+    if (FHandlerDepth > 0) {
+        FFreeWaits = true;
+        return;
+    }
+    Free();
 }
 
 void TVDTableInplaceEdit::Click() {
@@ -353,7 +402,7 @@ void TVDTableInplaceEdit::SetReadOnly(bool value) {
 
 void TVDTableInplaceEdit::DoChange(bool clearRedo) {
     TCustomViziVoduEdit::DoChange(clearRedo);
-    if (OnChangeEx) {
+    if (OnChangeEx && !FClosed) {
         OnChangeEx(this, clearRedo);
     }
 }
@@ -408,12 +457,51 @@ void TVDTableInplaceEdit::Paint() {
     canvas.GetPen().SetStyle(gfx::psSolid);
 }
 
-void TVDTableInplaceEdit::FreeSelf() {
-    FDestroyingSelf = true;
-    Free();
+namespace {
+
+// Input and the editor's own deferred work, which a closed editor drops: its document holds
+// nothing any more and its cell is the table's again.
+bool IsWorkForAnOpenEditor(uint32_t msg) {
+    switch (msg) {
+    case ui::WM_TIMER:
+    case ui::WM_CONTEXTMENU:
+    case ui::WM_IME_CHAR:
+    case ui::CM_GESTURE:
+    case WM_VDCARETGETOUT:
+    case WM_VDUNDOINPLACE:
+    case WM_VDREDOINPLACE:
+    case WM_VDSTARTCELLSELECTION:
+    case WM_VDCLOSEAFTERSELECTION:
+    case WM_VDUNDOOUTER:
+    case WM_VDREDOOUTER:
+    case EM_UNDO:
+    case EM_CANUNDO:
+    case EM_REDO:
+    case EM_CANREDO:
+        return true;
+    default:
+        return (msg >= ui::WM_KEYDOWN && msg <= ui::WM_IME_COMPOSITION) ||
+               (msg >= ui::WM_MOUSEMOVE && msg <= ui::WM_MOUSEWHEEL) ||
+               (msg >= ui::WM_CUT && msg <= ui::WM_UNDO);
+    }
 }
 
+} // namespace
+
 void TVDTableInplaceEdit::WndProc(ui::TMessage &message) {
+    ++FHandlerDepth;
+    const rtl::TScopeFinally left([this] {
+        if (--FHandlerDepth == 0 && std::exchange(FFreeWaits, false)) {
+            QueueFree();
+        }
+    });
+    if (FClosed && IsWorkForAnOpenEditor(message.Msg)) {
+        return;
+    }
+    HandleMessage(message);
+}
+
+void TVDTableInplaceEdit::HandleMessage(ui::TMessage &message) {
     switch (message.Msg) {
     case WM_VDCARETGETOUT:
         CaretGetOutMessage(static_cast<uint32_t>(message.WParam));
@@ -472,16 +560,25 @@ void TVDTableInplaceEdit::KeyDown(uint16_t &key, ui::TShiftState shift) {
         return;
     }
     // Ctrl+Tab types a tab in the cell, as in any editor.
+    const rtl::TValueScope heard(FKey, &key);
     TCustomViziVoduEdit::KeyDown(key, shift);
 }
 
+// A key whose handler closed the editor is spent: the editor's own handling after the
+// application's handler stops at a key of 0.
 void TVDTableInplaceEdit::KeyPress(char16_t &key) {
     if (key == u'\t' && FSwallowTab) {
         FSwallowTab = false;
         key = 0;
         return;
     }
+    const rtl::TValueScope heard(FChar, &key);
     TCustomViziVoduEdit::KeyPress(key);
+}
+
+void TVDTableInplaceEdit::KeyUp(uint16_t &key, ui::TShiftState shift) {
+    const rtl::TValueScope heard(FKey, &key);
+    TCustomViziVoduEdit::KeyUp(key, shift);
 }
 
 void TVDTableInplaceEdit::CaretGetOutMessage(uint32_t direction) {
@@ -498,7 +595,7 @@ void TVDTableInplaceEdit::StartCellSelectionMessage(uint16_t key) {
         return;
     }
     table->StartSelecting(row, col, true);
-    FreeSelf();
+    Close();
     if (main && main->CanFocus()) {
         main->SetFocus();
     }
@@ -511,7 +608,7 @@ void TVDTableInplaceEdit::CloseAfterSelectionMessage() {
     if (FTable) {
         FTable->UpdateStoredInplaceSelection();
     }
-    FreeSelf();
+    Close();
     if (parent && parent->GetVisible() && parent->CanFocus()) {
         parent->SetFocus();
     }
@@ -526,7 +623,7 @@ void TVDTableInplaceEdit::MouseDown(ui::TMouseButton button, ui::TShiftState shi
         TCustomViziVoduEdit::MouseUp(ui::mbLeft, shift, x, y);
     }
     TCustomViziVoduEdit::MouseDown(button, shift, x, y);
-    if (FDestroyingSelf || IsDestroying()) {
+    if (FClosed) {
         return;
     }
     TCustomVDData *absRoot = doc.GetAbsoluteRootData();
@@ -567,7 +664,7 @@ void TVDTableInplaceEdit::MouseUp(ui::TMouseButton button, ui::TShiftState shift
             main->Perform(ui::WM_LBUTTONUP, 0, ui::MakeLParam(x + GetLeft(), y + GetTop()));
         }
     }
-    if (FDestroyingSelf || IsDestroying()) {
+    if (FClosed) {
         return;
     }
     if (GetEditVDData().State.Contains(vdstCompletelySelected)) {

@@ -13,6 +13,7 @@
 #include "platform/ui/Application.h"
 
 #include <functional>
+#include <memory>
 
 namespace vizivodu {
 
@@ -118,10 +119,16 @@ public:
     void UpdateVerticalAlignment();
     void SetClearingState() { FClearing = true; }
     bool IsClearing() const { return FClearing; }
-    // Inside its release handler, which hands the release to the main control: closing must
-    // wait for the message loop.
+    // Closes the editor now: the cell gets its items back, the table and the main document
+    // forget the editor (as its destruction did), and a key being handled is spent. The control,
+    // hidden and holding nothing, is freed from the message loop once none of its handlers runs
+    // (an application's handler of its events may close it while the editor's own code still
+    // runs below). Input reaching it meanwhile is dropped. Closing twice closes once.
+    void Close();
+    bool IsClosed() const { return FClosed; }
+    // Inside its release handler, which hands the release to the main control: a completed
+    // selection of cells closes the editor through its posted message.
     bool IsHandingReleaseOn() const { return FHandingReleaseOn; }
-    void PostClose() { ui::PostMessage(this, WM_VDCLOSEAFTERSELECTION); }
     // The document's area changed since the last question.
     bool resized();
     // Shows the selection colour while the cell belongs to a selection of cells.
@@ -164,6 +171,7 @@ protected:
     void MouseMove(ui::TShiftState shift, int32_t x, int32_t y) override;
     void MouseUp(ui::TMouseButton button, ui::TShiftState shift, int32_t x, int32_t y) override;
     void DoEndDrag(rtl::TPersistent *target, int32_t x, int32_t y) override;
+    void KeyUp(uint16_t &key, ui::TShiftState shift) override;
 
 private:
     TCustomVDFormattedData *FMainVDData = nullptr;
@@ -173,7 +181,16 @@ private:
     int32_t FCol = -1;
     bool FClearing = false;
     gfx::TColor FColor = gfx::clNone;
-    bool FDestroyingSelf = false;
+    bool FClosed = false;
+    // Messages being handled: the control is freed only when none is.
+    int32_t FHandlerDepth = 0;
+    // The queued free found a handler running: it is queued again when the last one returns.
+    bool FFreeWaits = false;
+    // Queued calls reach the control only while it lives.
+    std::shared_ptr<TVDTableInplaceEdit *> FLife;
+    // The key being handled, spent when a handler closes the editor.
+    uint16_t *FKey = nullptr;
+    char16_t *FChar = nullptr;
     // Tab's character after a Tab that left the cell.
     bool FSwallowTab = false;
     bool FHandingReleaseOn = false;
@@ -185,8 +202,11 @@ private:
     void CaretGetOutMessage(uint32_t direction);
     void StartCellSelectionMessage(uint16_t key);
     void CloseAfterSelectionMessage();
-    // The posted message frees the editor: the rest of the handler must not touch it.
-    void FreeSelf();
+    // What the destructor did: the items back into the cell, the cell and table forgotten.
+    void Detach();
+    void HandleMessage(ui::TMessage &message);
+    void QueueFree();
+    void FreeQueued();
 };
 
 // The cell editor's undo (or redo) groups folded into the main document's list as one record.

@@ -136,11 +136,17 @@ void TVDTableItemInfo::CreateInplace(int32_t itemNo, int32_t row, int32_t col, b
 
         editor = new TVDTableInplaceEdit(control);
         FInplaceEditor = editor;
-        editor->OnChangeEx = [this](TCustomViziVoduEdit *, bool clearRedo) {
-            InplaceEditorChanged(clearRedo);
+        // Through the editor's table, which a closed editor no longer has.
+        editor->OnChangeEx = [](TCustomViziVoduEdit *sender, bool clearRedo) {
+            if (TVDTableItemInfo *table = static_cast<TVDTableInplaceEdit &>(*sender).Table()) {
+                table->InplaceEditorChanged(clearRedo);
+            }
         };
-        editor->OnCaretGetOut = [this](TCustomViziVoduEdit *sender, TVDGetOutDirection d) {
-            InplaceCaretGetOut(static_cast<TVDTableInplaceEdit &>(*sender), d);
+        editor->OnCaretGetOut = [](TCustomViziVoduEdit *sender, TVDGetOutDirection d) {
+            auto &inplace = static_cast<TVDTableInplaceEdit &>(*sender);
+            if (TVDTableItemInfo *table = inplace.Table()) {
+                table->InplaceCaretGetOut(inplace, d);
+            }
         };
         editorDoc = &editor->GetEditVDData();
         if (&control->GetVDData() == main) {
@@ -220,13 +226,12 @@ void TVDTableItemInfo::CreateInplace(int32_t itemNo, int32_t row, int32_t col, b
 
 // ---- Closing ----
 
+// The editor closes at once, also inside one of its own handlers (an application's handler of
+// its keys or of the release it hands on): the operation that follows finds the cell whole and
+// no editor. The control itself is freed after its handlers (TVDTableInplaceEdit::Close).
 void TVDTableItemInfo::CloseInplaceEditor(bool commit) {
     TVDTableInplaceEdit *editor = FInplaceEditor;
-    if (!editor || editor->IsDestroying()) {
-        return;
-    }
-    if (editor->IsHandingReleaseOn()) {
-        editor->PostClose();
+    if (!editor || editor->IsDestroying() || editor->IsClosed()) {
         return;
     }
     TCustomVDFormattedData *main = Formatted(FRows->GetMainVDData());
@@ -243,8 +248,8 @@ void TVDTableItemInfo::CloseInplaceEditor(bool commit) {
     }
     auto *edit = dynamic_cast<TVDEditVDData *>(main);
     const int32_t upDownX = edit ? edit->GetUpDownMovingX() : INT_MAX;
-    editor->Free();
-    // Freeing it forgets it (InplaceDeleted) while the spelling thread is held; written again
+    editor->Close();
+    // Closing forgets it (InplaceDeleted) while the spelling thread is held; written again
     // here, the field would race with the thread, which reads it again by now.
     if (FInplaceEditor) {
         FInplaceEditor = nullptr;
@@ -319,12 +324,15 @@ void TVDTableItemInfo::InplaceDeleted(bool clearing) {
 // coordinates and, for presses and releases, with the table's item number in the root document.
 void TVDTableItemInfo::ForwardInplaceMouseEvents(TVDTableInplaceEdit &editor,
                                                  TCustomViziVodu &control) {
-    const auto post = [this, &editor](TVDEventType event) {
-        return [this, &editor, event](ui::TComponent *, ui::TMouseButton button,
-                                      ui::TShiftState shift, int32_t, int32_t x, int32_t y) {
-            editor.PostEvent(std::make_unique<TVDMouseUpDownMessageData>(
-                event, x + editor.GetLeft(), y + editor.GetTop(), GetTopLevelItemNo(), shift,
-                button));
+    // Through the editor's table: a closed editor has none, and the table may be gone.
+    const auto post = [&editor](TVDEventType event) {
+        return [&editor, event](ui::TComponent *, ui::TMouseButton button, ui::TShiftState shift,
+                                int32_t, int32_t x, int32_t y) {
+            if (TVDTableItemInfo *table = editor.Table()) {
+                editor.PostEvent(std::make_unique<TVDMouseUpDownMessageData>(
+                    event, x + editor.GetLeft(), y + editor.GetTop(), table->GetTopLevelItemNo(),
+                    shift, button));
+            }
         };
     };
     editor.OnVDMouseDown = post(vdetVDMouseDown);

@@ -11,8 +11,8 @@ void TVDTableMainCells::SeekRow(int32_t row) {
     if (row < FRow) {
         FRow = -1;
     }
-    while (FRow < row) {
-        NextRow();
+    if (row > FRow) {
+        MoveTo(row);
     }
 }
 
@@ -30,10 +30,10 @@ bool TVDTableMainCells::Covers(const TPosition &main, int32_t row, int32_t col) 
 }
 
 // Left to right, so that FMain[col - 1] already holds this row's answer and FMain[col] still
-// holds the row above's.
-void TVDTableMainCells::NextRow() {
-    const int32_t row = FRow + 1;
+// holds FRow's.
+void TVDTableMainCells::MoveTo(int32_t row) {
     const int32_t colCount = FRows.Get(row)->GetCount();
+    const auto known = static_cast<int32_t>(FMain.size());
     FMain.resize(size_t(colCount));
     for (int32_t col = 0; col < colCount; ++col) {
         TPosition &here = FMain[size_t(col)];
@@ -41,12 +41,29 @@ void TVDTableMainCells::NextRow() {
             here = {row, col};
         } else if (col > 0 && Covers(FMain[size_t(col - 1)], row, col)) {
             here = FMain[size_t(col - 1)];
-        } else if (row == 0 || !Covers(here, row, col)) {
+        } else if (!FindAbove(row, col, col < known, here)) {
             // Only a grid that breaks the rule gets here: the walk answers as it always did.
             FRows.GetMainCell(row, col, here.Row, here.Col);
         }
     }
     FRow = row;
+}
+
+// A position that its left neighbour's cell does not cover is covered by a cell of its own
+// column that begins above it: the first cell up the column, or FRow's answer (here, when kept)
+// once the walk reaches FRow. So a jump of many rows walks only the columns that need it.
+bool TVDTableMainCells::FindAbove(int32_t row, int32_t col, bool kept, TPosition &here) const {
+    for (int32_t r = row - 1; r > FRow; --r) {
+        if (FRows.Cell(r, col) != nullptr) {
+            const TPosition above{r, col};
+            if (!Covers(above, row, col)) {
+                return false;
+            }
+            here = above;
+            return true;
+        }
+    }
+    return FRow >= 0 && kept && Covers(here, row, col);
 }
 
 } // namespace vizivodu

@@ -10,16 +10,17 @@ class TVDTableCellData;
 class TVDTableRows;
 
 // TVDTableRows::GetMainCell walks left and up from a position: asked at every position, as the
-// writers ask, a wide or tall merged cell made a table cost the square of its size. Here a
-// position is settled from the main cell of its left neighbour or of the position above it (by
-// the grid rule the cell that covers it is one of the two), so a row costs its column count.
-// The rows must outlive the walk and keep their cells meanwhile.
+// writers and printing ask, a wide or tall merged cell made a table cost the square of its size.
+// Here a position is settled from the main cell of its left neighbour or of the position above
+// it (by the grid rule the cell that covers it is one of the two), so a row costs its column
+// count. The rows must outlive the walk and keep their cells meanwhile.
 class TVDTableMainCells {
 public:
     explicit TVDTableMainCells(const TVDTableRows &rows);
 
     // Makes row the current row. Rows are best visited in increasing order: moving back starts
-    // again from the first row, and skipping ahead passes over the rows in between.
+    // again from the top. Skipping ahead walks up only the columns whose position begins no
+    // cell and is not covered by its left neighbour's cell, to the current row at most.
     void SeekRow(int32_t row);
     // The main cell of (current row, col) with its position, as GetMainCell gives it.
     TVDTableCellData *Get(int32_t col, int32_t &mRow, int32_t &mCol) const;
@@ -34,7 +35,8 @@ private:
     std::vector<TPosition> FMain;
     int32_t FRow = -1;
 
-    void NextRow();
+    void MoveTo(int32_t row);
+    bool FindAbove(int32_t row, int32_t col, bool kept, TPosition &here) const;
     bool Covers(const TPosition &main, int32_t row, int32_t col) const;
 };
 

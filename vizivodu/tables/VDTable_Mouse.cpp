@@ -495,8 +495,12 @@ bool TVDTableItemInfo::MouseUp(ui::TMouseButton button, ui::TShiftState shift, i
             if (start && !FInplaceEditor) {
                 Formatted(start->GetVDData())->MouseUp(button, shift, x, y);
             }
+            // The editor handing this release on closes itself through its posted message,
+            // after its own handler.
             TCustomVDData *chosen = main->GetChosenVDData();
-            if (auto *f = Formatted(chosen); f && f->State.Contains(vdstCompletelySelected)) {
+            if (auto *f = Formatted(chosen);
+                f && f->State.Contains(vdstCompletelySelected) &&
+                !(FInplaceEditor && FInplaceEditor->IsHandingReleaseOn())) {
                 main->UnassignChosenVDData(chosen);
             }
         } else if (inContent && !FInplaceEditor) {

@@ -5,6 +5,7 @@
 #include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/printing/PtblVD.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTable_MainCells.h"
 #include "vizivodu/tables/VDTable_p.h"
 
 #include <algorithm>
@@ -172,12 +173,18 @@ int32_t PrintBestHeight(const TVDTablePrintInfo &info, const TVDTableCellData &c
 void ForEachPartCell(const TVDTablePrintInfo &info, const TVDTablePrintPart &part,
                      const TPartCellFunc &f) {
     const TVDTableItemInfo &table = *info.FTable;
+    // The first row's merged cells may begin above the part: each position's main cell, found
+    // for the whole row at once (asked one by one, a wide merged cell cost its width squared).
+    TVDTableMainCells firstRow(table.GetRows());
+    if (part.FirstRow() <= part.LastRow()) {
+        firstRow.SeekRow(part.FirstRow());
+    }
     for (int32_t r = part.FirstRow(); r <= part.LastRow(); ++r) {
         for (int32_t c = 0; c < table.GetColCount(); ++c) {
             int32_t mRow = r;
             int32_t mCol = c;
             if (r == part.FirstRow()) {
-                table.GetRows().GetMainCell(r, c, mRow, mCol);
+                firstRow.Get(c, mRow, mCol);
             }
             TCellPtblVDData *printed = mCol == c ? info.CellAt(mRow, mCol) : nullptr;
             if (printed) {

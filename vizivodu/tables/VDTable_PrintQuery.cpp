@@ -7,6 +7,7 @@
 #include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/layout/formatting/VDBack.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTable_MainCells.h"
 #include "vizivodu/tables/VDTable_p.h"
 
 #include <algorithm>
@@ -61,11 +62,13 @@ void TVDTablePrintPart::AssignSoftPageBreaksToItem(TVDDrawLineInfo *, TCustomVDI
         return;
     }
     TVDTableItemInfo &table = *info->FTable;
+    TVDTableMainCells firstRow(table.GetRows());
+    firstRow.SeekRow(FirstRow());
     for (int32_t c = 0; c < FTableTopCutLine->GetCount() && c < table.GetColCount(); ++c) {
         const int32_t page = FTableTopCutLine->Get(c);
         int32_t mRow = 0;
         int32_t mCol = 0;
-        TVDTableCellData *cell = table.GetRows().GetMainCell(FirstRow(), c, mRow, mCol);
+        TVDTableCellData *cell = firstRow.Get(c, mRow, mCol);
         TCellPtblVDData *printed = info->CellAt(mRow, mCol);
         if (page > 1 && cell && printed && mCol == c) {
             cell->AssignSoftPageBreak(*printed, page);

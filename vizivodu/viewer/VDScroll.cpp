@@ -592,10 +592,18 @@ ui::TWinControl *TVDScroller::InplaceEditor() const {
     return f ? f->GetEditor() : nullptr;
 }
 
+// The item that chose the document closes its editor (CleanUpChosen), which may be inside a
+// handler of its own and is then freed after it; an editor of no item is freed now.
 void TVDScroller::DestroyInplace() {
-    if (ui::TWinControl *editor = InplaceEditor()) {
-        editor->Free();
+    ui::TWinControl *editor = InplaceEditor();
+    if (!editor) {
+        return;
     }
+    if (FChosenItem && FChosenItem->OwnsInplaceEditor(editor)) {
+        UnassignChosenVDData(FChosenVDData);
+        return;
+    }
+    editor->Free();
 }
 
 // ---- Focus ----

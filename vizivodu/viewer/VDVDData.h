@@ -29,6 +29,7 @@ class TCustomViziVodu;
 class TVDDropSource;
 class TVDSelectionHandles;
 class TVDSmartPopupButton;
+class TVDWordEnumThread;
 
 // The style maps that nested VDF readings (sub-documents read inside one stream) share, kept
 // by the root document while a reading runs.
@@ -203,6 +204,11 @@ public:
     // one hides it.
     void SetControlHint(const rtl::UnicodeString &hint) override;
     void DoBeforeSaving() override;
+    // Root: the control's live-spelling thread stops while the items of the tree change, and
+    // goes on from the first item changed afterwards.
+    bool ItemsChanging() override;
+    void ItemsChanged(TCustomVDData &vdData, int32_t firstItemNo, bool held) override;
+    TVDWordEnumThread *LiveSpellingThread();
     // A sub-document's is its absolute parent's; the root's the one its control supplies.
     IVDRazavIrezIzirInterface *GetRazavIrezIzirInterface() override;
     void DoSelect() override;

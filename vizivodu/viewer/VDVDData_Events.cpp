@@ -5,6 +5,7 @@
 #include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/formats/common/VDFuncs_RTF.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/viewer/VDWordEnumThread.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/ui/Application.h"
@@ -404,6 +405,30 @@ void TViziVoduVDData::DoBeforeSaving() {
         ifc->BeforeSaving(viewer);
     }
     viewer->DoBeforeSaving();
+}
+
+// The spelling thread of the control this document roots; none while the control goes.
+TVDWordEnumThread *TViziVoduVDData::LiveSpellingThread() {
+    TCustomViziVodu *viewer = Viewer();
+    return viewer && !viewer->IsDestroying() ? viewer->GetRootWordEnumThread() : nullptr;
+}
+
+bool TViziVoduVDData::ItemsChanging() {
+    TVDWordEnumThread *thread = LiveSpellingThread();
+    return thread && thread->HoldForChange();
+}
+
+void TViziVoduVDData::ItemsChanged(TCustomVDData &vdData, int32_t firstItemNo, bool held) {
+    TVDWordEnumThread *thread = LiveSpellingThread();
+    if (!thread) {
+        return;
+    }
+    // A reformatting during the change may have left draw-item numbers to be renumbered as the
+    // items are reached; the thread's reads would do that beside this thread's.
+    if (held && vdData.ItemCount() > 0) {
+        vdData.GetItem(vdData.ItemCount() - 1);
+    }
+    thread->ContinueAfterChange(&vdData, firstItemNo, held);
 }
 
 IVDRazavIrezIzirInterface *TViziVoduVDData::GetRazavIrezIzirInterface() {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace vizivodu {
 
@@ -109,8 +110,13 @@ void TVDWordEnumThread::Execute() {
             if (Delaying) {
                 continue;
             }
+            const bool await = std::exchange(FAwaitUserInterface, false);
             lock.unlock();
-            if (FViziVodu && CurVDData) {
+            if (await) {
+                // Returns once the user-interface thread checks for calls: in its loop, or
+                // in a Stop, which the status check above then answers.
+                Synchronize([] {});
+            } else if (FViziVodu && CurVDData) {
                 Step();
             }
         }
@@ -391,6 +397,33 @@ void TVDWordEnumThread::Finish() {
     Terminate();
     Resume();
     WaitFor();
+}
+
+bool TVDWordEnumThread::HoldForChange() {
+    // Working, or idle after the whole document; any other status is a change's hold.
+    if (GetStatus() != wsWorking) {
+        return false;
+    }
+    Stop(false, true);
+    return true;
+}
+
+void TVDWordEnumThread::ContinueAfterChange(TCustomVDData *vdData, int32_t itemNo, bool held) {
+    // Working now, the thread was started or let go during the change: it reads the document
+    // already and must not be touched; a new walk starts at the first item anyway.
+    const int32_t status = GetStatus();
+    if (status == wsFinished || status == wsWorking) {
+        return;
+    }
+    LaterSetBackTo(vdData ? vdData->GetSourceVDData() : nullptr, itemNo, 0);
+    if (held) {
+        ContinueCheckWithoutResuming();
+        {
+            std::lock_guard<std::mutex> guard(FStateLock);
+            FAwaitUserInterface = true;
+        }
+        DoContinueCheck();
+    }
 }
 
 // ---- Restarts after edits ----

@@ -53,6 +53,14 @@ public:
     void ContinueCheckWithoutResuming();
     // Stops, terminates and waits for the thread to end.
     void Finish();
+    // Around a change of the document's items that is not the editor's (the Add family,
+    // deletes, new item texts): HoldForChange stops a working (or idle) thread and answers
+    // whether it did; ContinueAfterChange records the restart at (vdData, itemNo) and lets a
+    // thread held so go on once the user-interface thread runs its loop again (an operation
+    // that holds the thread for a part of its work, or relies on its being idle, goes on
+    // after the change). A thread held by a change in progress stays held.
+    bool HoldForChange();
+    void ContinueAfterChange(TCustomVDData *vdData, int32_t itemNo, bool held);
     // The following four run on the user-interface thread while the thread is stopped (or not
     // yet running); vdData may be any document of the tree, an in-place editor's document
     // standing for its cell.
@@ -117,6 +125,9 @@ private:
     int32_t FThreadWorkingStatus = wsWorking;
     bool Delaying = false, EditedWhileDelayed = false;
     bool FIdle = false;
+    // Let go after a change outside the editor: reading waits until the user-interface thread
+    // is back in its loop, as the change may be part of a larger operation.
+    bool FAwaitUserInterface = false;
 
     // Read and written by the thread while working, by the user-interface thread while stopped.
     TCustomViziVodu *FViziVodu = nullptr;

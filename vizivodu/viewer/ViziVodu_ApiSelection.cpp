@@ -135,7 +135,8 @@ void TCustomViziVodu::SetSelectionHandlesVisible(bool value) {
     } else {
         root->DestroySelectionHandles();
     }
-    Invalidate();
+    // The handles of an open cell are drawn by its editor.
+    InvalidateWithInplaceEditors();
 }
 
 } // namespace vizivodu

@@ -503,13 +503,6 @@ bool TCustomViziVodu::PanSelectionHandle(const ui::TGestureEventInfo &info) {
     if (!handles || !(begin || handles->IsDragging())) {
         return false;
     }
-    // The handles of an open cell are drawn by its editor.
-    const auto repaint = [&] {
-        Invalidate();
-        if (ui::TWinControl *editor = data.GetInplaceEditor()) {
-            editor->Invalidate();
-        }
-    };
     if (!info.Flags.Contains(ui::gfInertia)) {
         const rtl::TPoint p = InHandlesDocument(
             *handles, data, ClientToDocument(rtl::TPoint{info.Location.X, info.Location.Y}));
@@ -519,9 +512,9 @@ bool TCustomViziVodu::PanSelectionHandle(const ui::TGestureEventInfo &info) {
                 return false;
             }
             handles->StartDrag(p.X, p.Y, upper);
-            repaint();
+            InvalidateWithInplaceEditors();
         } else if (handles->MoveTo(p.X, p.Y)) {
-            repaint();
+            InvalidateWithInplaceEditors();
         }
     }
     if (info.Flags.Contains(ui::gfEnd)) {
@@ -530,7 +523,7 @@ bool TCustomViziVodu::PanSelectionHandle(const ui::TGestureEventInfo &info) {
             h->EndDrag();
         }
         data.DoSelect();
-        repaint();
+        InvalidateWithInplaceEditors();
     }
     return true;
 }

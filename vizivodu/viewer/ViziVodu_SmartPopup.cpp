@@ -10,6 +10,7 @@
 #include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vizivodu {
 
@@ -133,9 +134,17 @@ void TViziVoduVDData::SetSmartPopupCoords() {
     }
     const TVDDrawLineInfo &d = *doc->DrawItems[dItemNo];
     rtl::TRect r{d.Left, d.Top, d.Left + d.Width, d.Top + d.Height};
+    IVDRazavIrezIzirInterface *ifc = root.GetRazavIrezIzirInterface();
+    int32_t w = button->GetWidth(), h = button->GetHeight();
+    // A component that zooms the view shows the button at its own size: in the document it
+    // covers that size divided by the zoom.
+    if (ifc) {
+        const double zoom = std::max(ifc->GetZoomPercent(), 1) / 100.0;
+        w = static_cast<int32_t>(std::lrint(w / zoom));
+        h = static_cast<int32_t>(std::lrint(h / zoom));
+    }
     doc->ResetSubCoords();
     doc->RotateRectFromDocToScreen(r, vdtrbAbsRoot);
-    const int32_t w = button->GetWidth(), h = button->GetHeight();
     int32_t left = 0, top = 0;
     switch (button->GetSmartPopupProperties()->Position) {
     case vdsppTopLeft:
@@ -162,10 +171,24 @@ void TViziVoduVDData::SetSmartPopupCoords() {
         top = vLimit - h;
     }
     top = std::max(top, 0);
-    const rtl::TPoint p = viewer->DocumentToClient(rtl::TPoint{left, top});
-    button->SetLeft(p.X);
-    button->SetTag(p.Y);
-    TVDScroller::SetControlTopFromTag(*button);
+    rtl::TPoint p = viewer->DocumentToClient(rtl::TPoint{left, top});
+    if (!ifc) {
+        button->SetLeft(p.X);
+        button->SetTag(p.Y);
+        TVDScroller::SetControlTopFromTag(*button);
+        return;
+    }
+    ifc->AdjustSmartPopupPoint(p);
+    ui::TWinControl *parent = button->GetParent();
+    if (parent) {
+        parent->DisableAlign();
+    }
+    const rtl::TScopeFinally enable([parent] {
+        if (parent) {
+            parent->EnableAlign();
+        }
+    });
+    button->SetBounds(p.X, p.Y, button->GetWidth(), button->GetHeight());
 }
 
 // The smart popup's shortcut clicks its button.

@@ -5,6 +5,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Icon.h"
 #include "platform/gfx/JPEGImage.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/WICImage.h"
 #include "platform/rtl/Classes.h"
@@ -201,8 +202,6 @@ TEST_F(GraphicHandler, EveryRefusalSaysWhy) {
         {"unknown format", Padded("garbage", 100),
          u"Данные не являются рисунком известного формата"},
         {"too short", "GIF89a", u"Данных слишком мало для рисунка"},
-        {"metafile", std::string(emf.begin(), emf.end()),
-         u"Метафайл повреждён: рисунок в метафайле слишком велик"},
     };
     rtl::TMemoryStream stream;
     for (const auto &c : cases) {
@@ -211,6 +210,15 @@ TEST_F(GraphicHandler, EveryRefusalSaysWhy) {
         EXPECT_EQ(Handler().LoadFromStream(stream), nullptr);
         EXPECT_EQ(Handler().GetLastLoadError(), c.Reason);
     }
+    // A metafile's records are played when it is first drawn: what is wrong with them is said
+    // then, and the picture draws nothing.
+    Fill(stream, std::string(emf.begin(), emf.end()));
+    const std::unique_ptr<gfx::TGraphic> metafile = Handler().LoadFromStream(stream);
+    ASSERT_NE(metafile, nullptr);
+    gfx::TBitmap target(8, 8);
+    target.GetCanvas().StretchDraw(rtl::Rect(0, 0, 8, 8), *metafile);
+    EXPECT_EQ(dynamic_cast<const gfx::TMetafile &>(*metafile).GetPlayError(),
+              u"Метафайл повреждён: рисунок в метафайле слишком велик");
     Fill(stream, ReadFixture("small.png").substr(0, 60)); // cut short: the decoder's reason
     EXPECT_EQ(Handler().LoadFromStream(stream), nullptr);
     EXPECT_FALSE(Handler().GetLastLoadError().empty());

@@ -1,6 +1,7 @@
 # Tests of the document model: the item tree, items, notes, document parameters.
 list(APPEND VIZIVODU_TEST_SOURCES
     document/CVDData_Helpers_test.cpp
+    document/CVDData_Lists_test.cpp
     document/CVDData_Text_test.cpp
     document/CVDData_Tree_test.cpp
     document/CVDData_test.cpp

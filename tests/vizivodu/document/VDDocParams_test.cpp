@@ -11,42 +11,32 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/support/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 using namespace vizivodu;
-
-namespace {
-
-std::string Written(const std::function<void(rtl::TStream &)> &write) {
-    rtl::TMemoryStream stream;
-    write(stream);
-    return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
-                       static_cast<size_t>(stream.GetSize()));
-}
-
-} // namespace
 
 TEST(DocParameters, DefaultsWriteNothing) {
     TVDDocParameters params;
     EXPECT_TRUE(params.AreAllValuesDefault());
     EXPECT_EQ(params.GetVDFLineCount(), 0);
-    EXPECT_EQ(Written([&](rtl::TStream &s) { params.SaveToRTF(s, true); }),
-              "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440"
-              "\\viewscale100\\viewzk0\r\n");
+    EXPECT_EQ(
+        wbtest::WrittenBy<rtl::TMemoryStream>([&](rtl::TStream &s) { params.SaveToRTF(s, true); }),
+        "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440"
+        "\\viewscale100\\viewzk0\r\n");
 }
 
 TEST(DocParameters, UnitsAloneDoNotConvertLengths) {
     TVDDocParameters params;
     params.Units = vduMillimeters;
-    EXPECT_EQ(Written([&](rtl::TStream &s) { params.SaveToVDF(s); }), "Units=2\r\n");
+    EXPECT_EQ(wbtest::WrittenBy<rtl::TMemoryStream>([&](rtl::TStream &s) { params.SaveToVDF(s); }),
+              "Units=2\r\n");
     EXPECT_NEAR(static_cast<double>(params.PageWidth), 8.2677165354, 1e-12);
     TVDDocParameters converted;
     converted.ConvertToUnits(vduMillimeters);
     EXPECT_NEAR(static_cast<double>(converted.PageWidth), 210.0, 1e-6);
-    EXPECT_NE(Written([&](rtl::TStream &s) {
+    EXPECT_NE(wbtest::WrittenBy<rtl::TMemoryStream>([&](rtl::TStream &s) {
                   converted.SaveToVDF(s);
               }).find("PageWidth=209.99999999916\r\n"),
               std::string::npos);
@@ -57,11 +47,11 @@ TEST(DocParameters, OrientationZoomAndFlagLines) {
     TVDDocParameters params;
     params.Orientation = poLandscape;
     params.ZoomPercent = 75;
-    EXPECT_EQ(Written([&](rtl::TStream &s) { params.SaveToVDF(s); }),
+    EXPECT_EQ(wbtest::WrittenBy<rtl::TMemoryStream>([&](rtl::TStream &s) { params.SaveToVDF(s); }),
               "Orientation=1\r\nZoomPercent=75\r\n");
     params.ZoomMode = vdzmFullPage;
     params.MirrorMargins = true;
-    EXPECT_EQ(Written([&](rtl::TStream &s) { params.SaveToVDF(s); }),
+    EXPECT_EQ(wbtest::WrittenBy<rtl::TMemoryStream>([&](rtl::TStream &s) { params.SaveToVDF(s); }),
               "Orientation=1\r\nZoomMode=0\r\nMirrorMargins=1\r\n");
     EXPECT_EQ(params.GetVDFLineCount(), 3);
 }
@@ -70,7 +60,8 @@ TEST(DocParameters, NumbersUseAPointWhateverTheLocale) {
     const wbtest::TDecimalSeparatorScope comma(u',');
     TVDDocParameters params;
     params.PageWidth = 8.5L;
-    const std::string lines = Written([&](rtl::TStream &s) { params.SaveToVDF(s); });
+    const std::string lines =
+        wbtest::WrittenBy<rtl::TMemoryStream>([&](rtl::TStream &s) { params.SaveToVDF(s); });
     EXPECT_EQ(lines, "PageWidth=8.5\r\n");
     TVDDocParameters read;
     read.ReadProperyFromString("PageWidth=8.5", true);
@@ -105,17 +96,20 @@ TEST(DocParameters, DocxForms) {
     TVDDocParameters params;
     params.Comments = u"a\r\nb_x";
     params.Author = u"<me>";
-    EXPECT_EQ(Written([&](rtl::TStream &s) { params.SaveOOXMLCoreProperties(s); }),
+    EXPECT_EQ(wbtest::WrittenBy<rtl::TMemoryStream>(
+                  [&](rtl::TStream &s) { params.SaveOOXMLCoreProperties(s); }),
               "<dc:creator>&lt;me&gt;</dc:creator><dc:description>a_x000d_b_x005f_x"
               "</dc:description>");
     params.Orientation = poLandscape;
     params.TitlePage = true;
-    EXPECT_EQ(Written([&](rtl::TStream &s) { params.SaveOOXMLSectionProperties(s); }),
+    EXPECT_EQ(wbtest::WrittenBy<rtl::TMemoryStream>(
+                  [&](rtl::TStream &s) { params.SaveOOXMLSectionProperties(s); }),
               "<w:pgSz w:w=\"11906\" w:h=\"16838\" w:orient=\"landscape\"/><w:pgMar "
               "w:top=\"1440\" w:right=\"1800\" w:bottom=\"1440\" w:left=\"1800\" "
               "w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/><w:titlePg/>");
     params.ZoomMode = vdzmPageWidth;
-    EXPECT_EQ(Written([&](rtl::TStream &s) { params.SaveOOXMLDocumentSettings(s); }),
+    EXPECT_EQ(wbtest::WrittenBy<rtl::TMemoryStream>(
+                  [&](rtl::TStream &s) { params.SaveOOXMLDocumentSettings(s); }),
               "<w:zoom w:val=\"bestFit\" w:percent=\"100\"/>");
 }
 
@@ -126,7 +120,8 @@ TEST(DocParameters, AnInformationTextBeyondASCIIIsADestinationInEachForm) {
     TVDDocParameters params;
     params.Title = u"Тест";
     params.Author = u"Me";
-    const std::string rtf = Written([&](rtl::TStream &s) { params.SaveToRTF(s, true); });
+    const std::string rtf =
+        wbtest::WrittenBy<rtl::TMemoryStream>([&](rtl::TStream &s) { params.SaveToRTF(s, true); });
     EXPECT_NE(rtf.find("{\\info{\\author Me}{\\upr{\\title \\'d2\\'e5\\'f1\\'f2}"
                        "{\\*\\ud{\\title \\uc1\\u1058 \\'d2\\u1077 \\'e5\\u1089 \\'f1"
                        "\\u1090 \\'f2\\uc0}}}}\r\n"),
@@ -147,8 +142,12 @@ TEST(FloatingBox, DefaultsWriteNothing) {
     TVDBoxPosition position;
     EXPECT_EQ(box.GetChangedPropertyCount(), 0);
     EXPECT_EQ(position.GetChangedPropertyCount(), 0);
-    EXPECT_EQ(Written([&](rtl::TStream &s) { box.SaveVDFExtraProperties(s); }), "");
-    EXPECT_EQ(Written([&](rtl::TStream &s) { position.SaveVDFExtraProperties(s); }), "");
+    EXPECT_EQ(wbtest::WrittenBy<rtl::TMemoryStream>(
+                  [&](rtl::TStream &s) { box.SaveVDFExtraProperties(s); }),
+              "");
+    EXPECT_EQ(wbtest::WrittenBy<rtl::TMemoryStream>(
+                  [&](rtl::TStream &s) { position.SaveVDFExtraProperties(s); }),
+              "");
     EXPECT_EQ(box.GetBorder().Style, vdbSingle);
     EXPECT_EQ(box.GetBackground().Color, gfx::clWindow);
     EXPECT_EQ(box.HeightType, vdbhtAuto);
@@ -166,7 +165,8 @@ TEST(FloatingBox, KeysSetOneProperty) {
     EXPECT_TRUE(box.GetExtraIntPropertyReformat(600, reformat));
     EXPECT_EQ(reformat, vdrfSVDReformat);
     EXPECT_EQ(box.GetChangedPropertyCount(), 1);
-    EXPECT_EQ(Written([&](rtl::TStream &s) { box.SaveVDFExtraProperties(s); }),
+    EXPECT_EQ(wbtest::WrittenBy<rtl::TMemoryStream>(
+                  [&](rtl::TStream &s) { box.SaveVDFExtraProperties(s); }),
               "boxopacity=50000\r\n");
     EXPECT_FALSE(box.SetExtraCustomProperty("boxopacityx", u"1"));
     EXPECT_FALSE(box.SetExtraCustomProperty("opacity", u"1"));
@@ -178,7 +178,8 @@ TEST(FloatingBox, KeysSetOneProperty) {
     EXPECT_TRUE(position.SetExtraCustomProperty("boxreltocell", u"0"));
     EXPECT_TRUE(position.SetExtraCustomProperty("boxhoffs", u"-20"));
     EXPECT_TRUE(position.SetExtraCustomProperty("boxhalign", u"2"));
-    EXPECT_EQ(Written([&](rtl::TStream &s) { position.SaveVDFExtraProperties(s); }),
+    EXPECT_EQ(wbtest::WrittenBy<rtl::TMemoryStream>(
+                  [&](rtl::TStream &s) { position.SaveVDFExtraProperties(s); }),
               "boxhalign=2\r\nboxhoffs=-20\r\nboxreltocell=0\r\n");
     EXPECT_FALSE(position.SetExtraCustomProperty("boxvanchor", u"6"));
 }
@@ -190,7 +191,8 @@ TEST(FloatingBox, LinesFollowTheirOrder) {
     box.SetExtraIntPropertyEx(600, 7);
     box.SetExtraIntPropertyEx(622, 3);
     box.SetExtraIntPropertyEx(616, 0);
-    EXPECT_EQ(Written([&](rtl::TStream &s) { box.SaveVDFExtraProperties(s); }),
+    EXPECT_EQ(wbtest::WrittenBy<rtl::TMemoryStream>(
+                  [&](rtl::TStream &s) { box.SaveVDFExtraProperties(s); }),
               "boxwidth=7\r\nboxcontentvalign=2\r\nboxcolor=0\r\nboxopacity=3\r\n"
               "boxpadding_bottom=1\r\n");
     EXPECT_EQ(box.GetChangedPropertyCount(), 5);

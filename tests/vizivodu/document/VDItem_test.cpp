@@ -22,6 +22,7 @@
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/Classes.h"
 #include "tests/support/Paths.h"
+#include "tests/support/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +38,6 @@ using namespace vizivodu;
 using vizivodu::test::TTestDocument;
 
 namespace {
-
-std::string Written(const std::function<void(rtl::TStream &)> &write) {
-    rtl::TMemoryStream stream;
-    write(stream);
-    return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
-                       static_cast<size_t>(stream.GetSize()));
-}
 
 std::string Message(const std::function<void()> &call) {
     try {
@@ -242,7 +236,8 @@ TEST_F(Items, ExtraPropertyLines) {
     EXPECT_FALSE(picture.GetExtraIntPropertyEx(23, value));
     EXPECT_FALSE(picture.SetExtraStrPropertyEx(5, u"x"));
     EXPECT_TRUE(picture.SetExtraStrPropertyEx(vdespAlt, u"logo"));
-    EXPECT_EQ(Written([&](rtl::TStream &s) { picture.SaveVDFExtraProperties(s); }),
+    EXPECT_EQ(wbtest::WrittenBy<rtl::TMemoryStream>(
+                  [&](rtl::TStream &s) { picture.SaveVDFExtraProperties(s); }),
               "hint=line\x01\x02two\r\nspacing=0\r\nalt=logo\r\n");
     EXPECT_EQ(picture.GetVDFExtraPropertyCount(), 3);
 }
@@ -404,19 +399,23 @@ TEST_F(Items, PageNumberTexts) {
     EXPECT_EQ(count.GetText(), u"{P}");
     EXPECT_EQ(count.GetTextForPrinting(&Doc, nullptr, 1, 12), u"12");
     EXPECT_EQ(count.GetTextForFormatting(&Doc), u"00");
-    EXPECT_EQ(Written([&](rtl::TStream &s) { count.SaveRTF(s, false); }),
-              "{\\field\\fldedit{\\*\\fldinst {NUMPAGES  \\\\* ROMAN \\\\* MERGEFORMAT }}"
-              "{\\fldrslt {?}}}");
+    // The result is the count of one page in the count's form (it was "?", which readers that
+    // show a field's result printed).
+    EXPECT_EQ(
+        wbtest::WrittenBy<rtl::TMemoryStream>([&](rtl::TStream &s) { count.SaveRTF(s, false); }),
+        "{\\field\\fldedit{\\*\\fldinst {NUMPAGES  \\\\* ROMAN \\\\* MERGEFORMAT }}"
+        "{\\fldrslt {I}}}");
 }
 
 TEST_F(Items, PageNumberFieldOutput) {
     TVDPageNumberItemInfo number(&Doc);
     number.Hidden = true;
-    EXPECT_EQ(Written([&](rtl::TStream &s) { number.SaveRTF(s, false); }),
-              "{\\v{\\field\\fldedit{\\*\\fldinst {PAGE  \\\\* MERGEFORMAT }}{\\fldrslt "
-              "{1}}}}");
+    EXPECT_EQ(
+        wbtest::WrittenBy<rtl::TMemoryStream>([&](rtl::TStream &s) { number.SaveRTF(s, false); }),
+        "{\\v{\\field\\fldedit{\\*\\fldinst {PAGE  \\\\* MERGEFORMAT }}{\\fldrslt "
+        "{1}}}}");
     number.NumberType = vdpntUpperRoman;
-    EXPECT_EQ(Written([&](rtl::TStream &s) {
+    EXPECT_EQ(wbtest::WrittenBy<rtl::TMemoryStream>([&](rtl::TStream &s) {
                   number.SaveOOXMLBeforeRun(s);
                   number.SaveOOXML(s);
                   number.SaveOOXMLAfterRun(s);
@@ -429,7 +428,8 @@ TEST_F(Items, PageNumberTypeTravelsAsAnExtraLine) {
     TVDPageNumberItemInfo number(&Doc);
     EXPECT_EQ(number.GetVDFExtraPropertyCount(), 0);
     number.NumberType = vdpntLowerRoman;
-    EXPECT_EQ(Written([&](rtl::TStream &s) { number.SaveVDFExtraProperties(s); }),
+    EXPECT_EQ(wbtest::WrittenBy<rtl::TMemoryStream>(
+                  [&](rtl::TStream &s) { number.SaveVDFExtraProperties(s); }),
               "pagenumbertype=5\r\n");
     TVDPageNumberItemInfo read(&Doc);
     read.ReadVDFExtraProperty("pagenumbertype=5", true);
@@ -457,7 +457,8 @@ TEST_F(Items, NumberingStateOfThreeMarkers) {
         markers.back()->Counter = 10 + i;
         list.Add(markers.back().get());
     }
-    const std::string state = Written([&](rtl::TStream &s) { list.SaveToStream(s, 3, true); });
+    const std::string state = wbtest::WrittenBy<rtl::TMemoryStream>(
+        [&](rtl::TStream &s) { list.SaveToStream(s, 3, true); });
     ASSERT_EQ(state.size(), 4u + 59u);
     EXPECT_EQ(state.substr(0, 4), std::string("\x3B\0\0\0", 4));
     rtl::TMemoryStream stream;

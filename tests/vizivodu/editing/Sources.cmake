@@ -25,6 +25,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_Search_test.cpp
     editing/control/ViziVoduEdit_Spelling_test.cpp
     editing/control/ViziVoduEdit_Styles_test.cpp
+    editing/control/ViziVoduEdit_UndoLimit_test.cpp
     editing/control/ViziVoduEdit_test.cpp
     editing/data/VDEVDData_CaretQueries_test.cpp
     editing/data/VDEVDData_Caret_test.cpp

@@ -89,9 +89,9 @@ public:
     explicit TSession(gfx::TCustomImageList &images) : Style(nullptr), Viewer(nullptr) {
         Viewer.SetStyle(&Style);
         TVDRTFReaderProperties &props = *Viewer.GetRTFReadProperties();
-        props.TextStyleMode = vdrsAddIfNeeded;
-        props.ParaStyleMode = vdrsAddIfNeeded;
-        props.SkipHiddenText = false;
+        props.SetTextStyleMode(vdrsAddIfNeeded);
+        props.SetParaStyleMode(vdrsAddIfNeeded);
+        props.SetSkipHiddenText(false);
         Viewer.VDFOptions.Include(vdfoSaveTextStyles);
         Viewer.VDFOptions.Include(vdfoSaveParaStyles);
         Viewer.OnVDFImageListNeeded = [&images](ui::TComponent *, int32_t tag,

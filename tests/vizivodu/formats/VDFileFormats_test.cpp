@@ -5,10 +5,12 @@
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
+#include "vizivodu/formats/zip/VDZipPacker.h"
 #include "vizivodu/viewer/VDVDData.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/rtl/SafeSave.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/System.h"
 
 #include <gtest/gtest.h>
@@ -265,6 +267,27 @@ TEST(FileFormats, AFailedSaveGivesTheSystemsError) {
         EXPECT_FALSE(saved.Done) << format;
         EXPECT_EQ(saved.SystemError, ENOSPC) << format;
     }
+}
+
+// Mended: a DOCX save that failed for a reason of its own (here an archive past the entries it
+// may hold) answered only that it failed, and the user read "Документ не удалось записать"; the
+// writer's reason is the answer's Error now.
+TEST(FileFormats, ADocXSaveThatFailsForAReasonOfItsOwnSaysWhy) {
+    test::TLayoutStyle style;
+    TViziVodu viewer(nullptr);
+    viewer.SetStyle(&style);
+    viewer.GetVDData().AddNL(u"x", 0, 0);
+    const wbtest::TTempFolder folder;
+    SetMaxZipEntriesForTesting(2);
+    const rtl::TScopeExit restore([]() noexcept { SetMaxZipEntriesForTesting(0); });
+    const TVDFileResult saved = SaveDocumentFile(viewer, folder.File("out.docx"), vdffDocX);
+    EXPECT_FALSE(saved.Done);
+    EXPECT_EQ(saved.SystemError, 0);
+    EXPECT_EQ(saved.Error, u"ZIP limits exceeded");
+    SetMaxZipEntriesForTesting(0);
+    const TVDFileResult again = SaveDocumentFile(viewer, folder.File("out.docx"), vdffDocX);
+    EXPECT_TRUE(again.Done);
+    EXPECT_TRUE(again.Error.empty());
 }
 
 } // namespace

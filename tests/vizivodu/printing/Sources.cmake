@@ -4,5 +4,6 @@ list(APPEND VIZIVODU_TEST_SOURCES
     printing/PtVDData_Notes_test.cpp
     printing/PtVDData_Sidenotes_test.cpp
     printing/PtVDData_test.cpp
+    printing/PtblVD_Source_test.cpp
     printing/PtblVD_test.cpp
     printing/VDPP_test.cpp)

@@ -1,8 +1,10 @@
 # Tests of tables: the table item, its cells, in-place editing, printing.
 list(APPEND VIZIVODU_TEST_SOURCES
+    tables/VDConsistency_test.cpp
     tables/VDTableInplaceEdit_Background_test.cpp
     tables/VDTableInplaceEdit_Color_test.cpp
     tables/VDTableInplaceEdit_Drag_test.cpp
+    tables/VDTableInplaceEdit_Handlers_test.cpp
     tables/VDTableInplaceEdit_Handles_test.cpp
     tables/VDTableInplaceEdit_Layout_test.cpp
     tables/VDTableInplaceEdit_Lists_test.cpp
@@ -28,6 +30,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_Paint_test.cpp
     tables/VDTable_PartialSelection_test.cpp
     tables/VDTable_PrintBackground_test.cpp
+    tables/VDTable_PrintIndents_test.cpp
     tables/VDTable_PrintNested_test.cpp
     tables/VDTable_PrintNotes_test.cpp
     tables/VDTable_Print_test.cpp

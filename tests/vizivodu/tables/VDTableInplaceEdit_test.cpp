@@ -953,7 +953,7 @@ TEST_F(TInplaceEditing, RTFPastedIntoAnOpenCellIsReadWithTheMainControlsSettings
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->RTFReaderAssigned(), F.Editor->RTFReaderAssigned());
     EXPECT_EQ(e->DocParametersAssigned(), F.Editor->DocParametersAssigned());
-    F.Editor->GetRTFReadProperties()->SkipHiddenText = false;
+    F.Editor->GetRTFReadProperties()->SetSkipHiddenText(false);
     EXPECT_TRUE(e->RTFReaderAssigned());
     EXPECT_EQ(e->GetRTFReadProperties(), F.Editor->GetRTFReadProperties());
     EXPECT_EQ(e->GetDocParameters(), F.Editor->GetDocParameters());

@@ -2,10 +2,13 @@
 // high): column widths from content, percentages and absolute widths, spanning cells, the
 // collapsed borders of the report's tables, row heights with row-spanning cells, vertical
 // alignment, the width cache, stored column widths, the formatting stream, the geometry
-// queries, and random tables whose cells must keep inside their columns, rows and table.
+// queries, random tables whose cells must keep inside their columns, rows and table, and the
+// layout a hidden table is written with.
 #include "vizivodu/tables/VDTable.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
+#include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
+#include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/base/VDError.h"
 
@@ -562,4 +565,31 @@ TEST_F(TableLayout, CellsFormattedInOneGoGetTheResolutionsOfTheCanvasTheyAskFor)
         EXPECT_EQ(resolutions(device), onDevice);
     }
     EXPECT_EQ(resolutions(screen), onScreen);
+}
+
+// A hidden table has no draw item, and the layout it keeps is of the width it was last shown
+// at: the RTF and DOCX writers lay it out at the document's width before they write it.
+TEST_F(TableLayout, AHiddenTableIsLaidOutAtTheDocumentsWidthBeforeItIsWritten) {
+    for (const bool docx : {false, true}) {
+        SCOPED_TRACE(docx ? "DOCX" : "RTF");
+        Doc.Clear();
+        SetWidth(400);
+        TVDTableItemInfo &table = Add(1, 2);
+        SetCellText(*table.GetCells(0, 0), u"ab");
+        Doc.Format(false, false);
+        ASSERT_EQ(table.GetFormattingInfo().FWidth, 400);
+        table.Hidden = true;
+        SetWidth(200);
+        Doc.Format(false, false);
+        ASSERT_EQ(table.DrawItemNo, -1);
+        ASSERT_EQ(Doc.DocumentWidth, 200);
+        const std::string written = docx ? test::SaveDocXBytes(Doc) : test::SaveRTFBytes(Doc);
+        ASSERT_FALSE(written.empty());
+        EXPECT_EQ(table.GetFormattingInfo().FWidth, 200);
+        if (!docx) {
+            // The laid-out width in twips: 200 pixels at 96 dpi, not 400.
+            EXPECT_NE(written.find("\\trwWidth3000\\trftsWidth3"), std::string::npos) << written;
+            EXPECT_EQ(written.find("\\trwWidth6000"), std::string::npos) << written;
+        }
+    }
 }

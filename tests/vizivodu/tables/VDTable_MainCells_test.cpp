@@ -50,6 +50,7 @@ TEST(TableMainCells, EveryPositionAsGetMainCellFindsIt) {
         {"one cell over the grid", 5, 6, {{0, 0, 6, 5}}},
         {"a wide cell", 3, 7, {{1, 1, 6, 1}}},
         {"a tall cell", 6, 2, {{0, 1, 1, 6}}},
+        {"a tall cell beside a wide one", 7, 5, {{0, 0, 2, 1}, {1, 2, 2, 6}, {3, 0, 2, 2}}},
         {"cells side by side and under each other",
          6,
          7,
@@ -63,6 +64,9 @@ TEST(TableMainCells, EveryPositionAsGetMainCellFindsIt) {
             table->GetRows().MergeCells(m.Row, m.Col, m.ColSpan, m.RowSpan, true, false);
         }
         ASSERT_TRUE(GridRuleHolds(*table)) << c.Name;
+        // Printing seeks each part's first row: straight to a row far down, or from the top
+        // to the last row.
+        const std::vector<int32_t> middle{c.Rows / 2}, firstAndLast{0, c.Rows - 1};
         std::vector<int32_t> forward, skipping, back;
         for (int32_t r = 0; r < c.Rows; ++r) {
             forward.push_back(r);
@@ -74,6 +78,8 @@ TEST(TableMainCells, EveryPositionAsGetMainCellFindsIt) {
         EXPECT_TRUE(SameAsGetMainCell(*table, forward)) << c.Name;
         EXPECT_TRUE(SameAsGetMainCell(*table, skipping)) << c.Name;
         EXPECT_TRUE(SameAsGetMainCell(*table, back)) << c.Name;
+        EXPECT_TRUE(SameAsGetMainCell(*table, middle)) << c.Name;
+        EXPECT_TRUE(SameAsGetMainCell(*table, firstAndLast)) << c.Name;
     }
 }
 

@@ -14,6 +14,8 @@ list(APPEND VIZIVODU_TEST_SOURCES
     viewer/ViziVodu_Hooks_test.cpp
     viewer/ViziVodu_Input_test.cpp
     viewer/ViziVodu_Registries_test.cpp
+    viewer/SpellingTestSupport.cpp
+    viewer/ViziVodu_SpellingChanges_test.cpp
     viewer/ViziVodu_SpellingClear_test.cpp
     viewer/ViziVodu_Spelling_test.cpp
     viewer/ViziVodu_test.cpp)

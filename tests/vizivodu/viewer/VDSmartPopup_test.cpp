@@ -128,6 +128,37 @@ TEST(SmartPopup, TheEditorPlacesItBesideTheCaretsItemAsThePositionSays) {
     }
 }
 
+// A page-layout component that shows the document at twice its size and moves the button by
+// (7, 3) in its own view.
+class TZoomingPopupLayout : public IVDRazavIrezIzirInterface {
+public:
+    int32_t GetZoomPercent() override { return 200; }
+    void AdjustSmartPopupPoint(rtl::TPoint &p) override { p.X += 7, p.Y += 3; }
+};
+
+// Under a zooming component the button keeps its size on the screen, so beside the item it
+// takes half its size in the document; the component then has the last word on the point.
+TEST(SmartPopup, AZoomingPageLayoutPlacesItByHalfItsSizeAndAdjustsThePoint) {
+    TZoomingPopupLayout layout; // outlives the editor
+    TPopupFixture f;
+    f.Editor->OnGetRazavIrezIzirInterface =
+        [&layout](ui::TComponent *, IVDRazavIrezIzirInterface *&ifc) { ifc = &layout; };
+    f.Doc().Clear();
+    f.Doc().AddNL(u"abc ", 0, 0);
+    f.Doc().AddNL(u"def", 0, -1);
+    f.Doc().AddNL(u"ghi", 0, 0);
+    f.Editor->Format();
+    f.SetCaret(1, 2);
+    const TVDDrawLineInfo &d = *f.Doc().DrawItems[1];
+    const rtl::TPoint origin = f.Editor->DocumentToClient(rtl::TPoint{0, 0});
+    f.Editor->GetSmartPopupProperties().Position = vdsppBottomLeft;
+    f.Editor->SetSmartPopupVisible(true);
+    ASSERT_NE(f.Button(), nullptr);
+    const int32_t halfWidth = f.Button()->GetWidth() / 2;
+    EXPECT_EQ(f.Button()->GetLeft(), d.Left - halfWidth + origin.X + 7);
+    EXPECT_EQ(f.Button()->GetTop(), d.Top + d.Height + origin.Y + 3);
+}
+
 TEST(SmartPopup, ItsShortcutAndClickRaiseTheEventAfterTheClick) {
     TPopupFixture f;
     f.Editor->SetSmartPopupVisible(true);

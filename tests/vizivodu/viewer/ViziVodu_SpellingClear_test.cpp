@@ -9,6 +9,7 @@
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/RandomDocument.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "tests/vizivodu/viewer/SpellingTestSupport.h"
 #include "vizivodu/document/VDWordPainter.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/tables/VDTable.h"
@@ -31,101 +32,10 @@ using namespace vizivodu;
 
 namespace {
 
-// Words outside this list are misspelt; the spelling thread reads only this constant list.
-bool KnownToTheCheck(const rtl::UnicodeString &word) {
-    static const std::set<rtl::UnicodeString> known = {u"the", u"cat", u"sat", u"on", u"a"};
-    return known.count(word) > 0;
-}
-
-void CheckAgainstTheWordList(TCustomViziVodu &view) {
-    view.OnSpellingCheck = [](ui::TComponent *, const rtl::UnicodeString &word, int32_t,
-                              bool &misspelled) { misspelled = !KnownToTheCheck(word); };
-}
-
-// The marks of an item as "item:start+length" (1-based start), each after a space.
-std::string MarksOfItem(const TCustomVDItemInfo &item, int32_t itemNo) {
-    std::string out;
-    for (int32_t k = 0; item.WordPaintList && k < item.WordPaintList->Count(); ++k) {
-        const TVDWordPainter &p = item.WordPaintList->Get(k);
-        out += " " + std::to_string(itemNo) + ":" + std::to_string(p.StartOffs) + "+" +
-               std::to_string(p.Length);
-    }
-    return out;
-}
-
-// The marks of every item, in document order.
-std::string DocumentMarks(TCustomVDData &doc) {
-    std::string out;
-    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
-        out += MarksOfItem(*doc.GetItem(i), i);
-    }
-    return out.empty() ? out : out.substr(1);
-}
-
-// The marks of every document of the tree, in the order the tree is walked.
-std::string MarksOfTheTree(TCustomVDData &doc) {
-    std::string out;
-    doc.EnumItemsEx([&out](TCustomVDData &vdData, int32_t &itemNo, void *&, bool &,
-                           bool &) { out += MarksOfItem(*vdData.GetItem(itemNo), itemNo); },
-                    nullptr, 0);
-    return out;
-}
-
-void FillStream(rtl::TMemoryStream &stream, const void *data, size_t size) {
-    stream.WriteBuffer(data, static_cast<int64_t>(size));
-    stream.SetPosition(0);
-}
-
-std::string NativeFormatBytes(TCustomVDData &doc) {
-    rtl::TMemoryStream stream;
-    doc.SaveVDFToStream(stream, false, 0x1FFFFFFF, nullptr, nullptr, true);
-    const uint8_t *p = stream.GetMemory();
-    return p ? std::string(reinterpret_cast<const char *>(p), static_cast<size_t>(stream.GetSize()))
-             : std::string();
-}
-
-// Loads bytes of any format the control detects (it clears its document first) and formats.
-bool LoadBytes(TCustomViziVodu &view, const std::string &bytes) {
-    rtl::TMemoryStream stream;
-    FillStream(stream, bytes.data(), bytes.size());
-    const bool loaded = view.LoadFromStream(stream, vdynaAuto);
-    view.Format();
-    return loaded;
-}
+using namespace vizivodu::test;
 
 const std::string NextDocument =
     "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 dgo the cat\\par on a mmat}";
-
-// A viewer or an editor on a form, with the fixed-metrics style sheet of the layout tests.
-struct TSpellingControl {
-    explicit TSpellingControl(bool editor) : Form(nullptr) {
-        Style.GetTextStyles().GetItem(0).SetUnicode(true);
-        if (editor) {
-            View = new TViziVoduEdit(&Form);
-        } else {
-            View = new TViziVodu(&Form);
-        }
-        View->SetStyle(&Style);
-        View->SetBounds(0, 0, 400, 300);
-        View->SetParent(&Form);
-    }
-    TViziVoduEdit *Editor() { return dynamic_cast<TViziVoduEdit *>(View); }
-
-    // Runs the user-interface side until the thread has checked the whole document.
-    void WaitUntilChecked() {
-        TVDWordEnumThread *t = View->GetWordEnumThread();
-        ASSERT_NE(t, nullptr);
-        for (int i = 0; i < 200000 && !t->IdleForTesting(); ++i) {
-            ui::Application->ProcessMessages();
-            std::this_thread::yield();
-        }
-        ASSERT_TRUE(t->IdleForTesting());
-    }
-
-    test::TLayoutStyle Style;
-    ui::TForm Form;
-    TCustomViziVodu *View;
-};
 
 // 200 paragraphs, then "gate" where the test holds the thread: in a paragraph of its own or in
 // a table's cell.

@@ -106,8 +106,18 @@ int32_t TCustomViziVoduEdit::GetUndoLimit() {
     return GetEditVDData().UndoList->Limit;
 }
 
+// Undo switched off: the groups kept would be replayed over a document that changes unrecorded
+// from now on, so both lists are emptied. An open cell editor follows, as it copies the limit
+// when it opens.
 void TCustomViziVoduEdit::SetUndoLimit(int32_t value) {
     GetEditVDData().UndoList->Limit = value;
+    if (auto *inner = dynamic_cast<TCustomViziVoduEdit *>(GetVDData().GetInplaceEditor())) {
+        inner->SetUndoLimit(value != 0 ? -1 : 0);
+    }
+    if (value == 0) {
+        GetEditVDData().UndoList->Clear();
+        GetEditVDData().RedoList->Clear();
+    }
 }
 
 void TCustomViziVoduEdit::SetOnItemTextEdit(TVDItemTextEditEvent value) {

@@ -256,22 +256,17 @@ void TCustomViziVoduEdit::KeyDownMapped(uint16_t &key, ui::TShiftState shift,
     const uint16_t mapped = MapKey(key);
     const bool ctrl = shift.Contains(ui::ssCtrl);
     switch (mapped) {
+    // The document's key operations report each change they make (once, through this control's
+    // DoChange); a key that changed nothing reports nothing.
     case ui::VK_BACK:
         doc.OnBackSpacePress_(ctrl, false, false, 0);
-        if (!GetReadOnly()) {
-            Change();
-        }
         return;
     case ui::VK_DELETE:
         doc.OnDeletePress_(ctrl, false);
-        if (!GetReadOnly()) {
-            Change();
-        }
         return;
     case ui::VK_RETURN:
         if (!(shift.Contains(ui::ssShift) && FEditorOptions.Contains(vdoDoNotWantShiftReturns)) &&
             BeforeChange(false) && doc.OnEnterPress_(shift.Contains(ui::ssShift), false)) {
-            Change();
             // The reformatting has invalidated what Enter changed (its paragraph and what moved
             // below it; the whole window when it scrolled or renumbered a list): painting only
             // that, now, spares the unchanged lines above.

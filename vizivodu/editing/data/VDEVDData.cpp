@@ -184,6 +184,17 @@ std::unique_ptr<TCustomVDItemInfo> TVDEditVDData::CreateTextItemLike(const TCust
     return item;
 }
 
+std::unique_ptr<TCustomVDItemInfo> TVDEditVDData::CreateTextItemCopy(const TCustomVDItemInfo &x) {
+    std::unique_ptr<TCustomVDItemInfo> item = ViziVoduTextItemClass->Create(this);
+    item->Assign(x);
+    item->ItemOptions = {};
+    if (IsUnicodeStyle(GetActualStyleEx(item->StyleNo, item->ParaNo))) {
+        item->ItemOptions.Include(vdioUnicode);
+    }
+    item->Checkpoint = nullptr;
+    return item;
+}
+
 std::unique_ptr<TCustomVDItemInfo> TVDEditVDData::CreateEmptyTextItem(int32_t styleNo,
                                                                       int32_t paraNo) {
     std::unique_ptr<TCustomVDItemInfo> item = ViziVoduTextItemClass->Create(this);

@@ -412,6 +412,9 @@ public:
     // A new text item of the registered class: "like item X" (options cleared but SameAsPrev
     // and Unicode, X's tag, no checkpoint) or empty text in a given style.
     std::unique_ptr<TCustomVDItemInfo> CreateTextItemLike(const TCustomVDItemInfo &x);
+    // A copy of text item x (its style, paragraph style and hint), options cleared but the
+    // encoding of its style; no tag, line start or checkpoint (the caller gives them).
+    std::unique_ptr<TCustomVDItemInfo> CreateTextItemCopy(const TCustomVDItemInfo &x);
     std::unique_ptr<TCustomVDItemInfo> CreateEmptyTextItem(int32_t styleNo, int32_t paraNo);
 
     // ---- Enter, Delete, Backspace (VDEVDData_Enter.cpp) ----
@@ -684,7 +687,12 @@ private:
     // The drag-and-drop caret while something is dragged over this document, else nullptr.
     TVDDragDropCaretInfo *DropCaretHere();
     // The first persistent checkpoint in the deleted part of the selection's first paragraph
-    // moves to the item that survives there (the start item, else the one before it).
+    // (from; -1 when none) and the item that survives there to take it: the start item, else
+    // the one before it, else (the start item going without an empty line in its place, or
+    // that item holding one of its own) the item after the range that joins the paragraph;
+    // -1 when none can take it.
+    int32_t FirstParaCheckpointMove(int32_t s, int32_t a, int32_t e, int32_t b, int32_t &from);
+    // Moves it there (`CanDelete` has refused a deletion that leaves it nowhere to go).
     void KeepFirstParaCheckpoint(int32_t s, int32_t a, int32_t e, int32_t b);
     // Records the items put in after the first (insertPoint) as one run, joins the run with
     // its neighbours, reformats the paragraphs startDI..endDI and places the caret.
@@ -703,6 +711,7 @@ private:
     int32_t FItemCountAfterFirst = 0;
     int32_t FInsertStartDI = 0, FInsertEndDI = 0;
     bool JoinLines(int32_t itemNo, int32_t nextNo);
+    bool DeleteEmptyLine(int32_t itemNo, int32_t nextNo);
     void BackspaceInText(int32_t itemNo, int32_t offs, int32_t count);
     bool EnterAtLineBoundary(int32_t itemNo, bool atLineStart, bool shift);
     // Backspace's cases: at the start of an item (joining with what precedes it), and removing
@@ -734,9 +743,11 @@ private:
     bool ConvertWholeItem(int32_t itemNo, const TVDStyleConversionRequest &r);
     // Characters from..to (0-based, end excluded) of a text item, in styleNo's encoding.
     TVDRawByteString TextPiece(int32_t itemNo, int32_t from, int32_t to, int32_t styleNo);
-    // Moves characters from..to of the item into a new item of styleNo before or after it.
+    // Moves characters from..to of the item into a new item before or after it: a new item of
+    // styleNo, or (copy) a copy of the item, which keeps its style and hint.
+    enum class TSplitPiece { InStyle, CopyOfItem };
     void SplitOffPiece(int32_t itemNo, int32_t from, int32_t to, bool before, int32_t styleNo,
-                       bool keepTag, bool takeCheckpoint);
+                       bool keepTag, bool takeCheckpoint, TSplitPiece kind = TSplitPiece::InStyle);
     // Converts characters a..b-1 (1-based) of one item; returns the converted piece's item.
     int32_t ConvertPartOfItem(int32_t itemNo, int32_t a, int32_t b,
                               const TVDStyleConversionRequest &r, int32_t &added);

@@ -18,6 +18,48 @@ TVDTableItemInfo *PartlySelectedTable(TCustomVDItemInfo *item) {
     return ItemCast<TVDTableItemInfo>(item);
 }
 
+// The caret's item joined with the next one where they can be (one item more removed), the caret
+// kept in the joined text.
+void JoinAtCaret(TVDEditVDData &doc, int32_t &caretItemNo, int32_t &caretOffs, int32_t &removed) {
+    caretItemNo = std::clamp(caretItemNo, 0, doc.ItemCount() - 1);
+    if (caretItemNo + 1 < doc.ItemCount() &&
+        doc.CanConcateItems(caretItemNo, doc.GetItem(caretItemNo), doc.GetItem(caretItemNo + 1),
+                            false, false)) {
+        const int32_t len =
+            doc.GetItem(caretItemNo)->IsText() && !doc.GetItem(caretItemNo)->ItemText.empty()
+                ? doc.ItemLength(caretItemNo)
+                : 0;
+        const bool firstEmpty = len == 0 && doc.GetItem(caretItemNo)->IsText();
+        doc.Do_Concate(caretItemNo);
+        ++removed;
+        if (firstEmpty) {
+            caretOffs = doc.GetOffsBeforeItem(caretItemNo);
+        } else {
+            caretOffs = std::min(caretOffs, len + 1);
+        }
+    }
+    caretItemNo = std::clamp(caretItemNo, 0, doc.ItemCount() - 1);
+}
+
+// The selection's bounds as the deletion takes them: a start at the very beginning of an item
+// that continues a line becomes the end of the item before; a bound on a list marker moves to
+// the following item.
+void AdjustDeletionBounds(TVDEditVDData &doc, int32_t &s, int32_t &a, int32_t &e, int32_t &b) {
+    if (s > 0 && a <= doc.GetOffsBeforeItem(s) && doc.GetItem(s)->GetSameAsPrev() &&
+        doc.GetItem(s - 1)->StyleNo != StyleNoListMarker) {
+        --s;
+        a = doc.GetOffsAfterItem(s);
+    }
+    if (doc.GetItem(s)->StyleNo == StyleNoListMarker && s + 1 < doc.ItemCount()) {
+        ++s;
+        a = doc.GetOffsBeforeItem(s);
+    }
+    if (doc.GetItem(e)->StyleNo == StyleNoListMarker && e + 1 < doc.ItemCount()) {
+        ++e;
+        b = doc.GetOffsBeforeItem(e);
+    }
+}
+
 } // namespace
 
 bool TVDEditVDData::CanDelete() {
@@ -83,12 +125,19 @@ bool TVDEditVDData::CanDelete() {
             }
         }
     }
+    // A persistent checkpoint of the first paragraph's deleted part needs an item to go to.
+    AdjustDeletionBounds(*this, s, a, e, b);
+    int32_t from = -1;
+    if (FirstParaCheckpointMove(s, a, e, b, from) < 0 && from >= 0) {
+        return false;
+    }
     return DoDeleting();
 }
 
-void TVDEditVDData::KeepFirstParaCheckpoint(int32_t s, int32_t a, int32_t e, int32_t b) {
+int32_t TVDEditVDData::FirstParaCheckpointMove(int32_t s, int32_t a, int32_t e, int32_t b,
+                                               int32_t &from) {
     const bool startGoes = a <= GetOffsBeforeItem(s) && (s < e || b >= GetOffsAfterItem(s));
-    int32_t from = startGoes && HasPersistentCheckpoint(s) ? s : -1;
+    from = startGoes && HasPersistentCheckpoint(s) ? s : -1;
     int32_t i = s + 1;
     for (; from < 0 && i < e && !IsParaStart(i); ++i) {
         if (HasPersistentCheckpoint(i)) {
@@ -100,10 +149,34 @@ void TVDEditVDData::KeepFirstParaCheckpoint(int32_t s, int32_t a, int32_t e, int
         from = e;
     }
     if (from < 0) {
-        return;
+        return -1;
     }
-    const int32_t to = !startGoes || s == 0 || IsParaStart(s) ? s : s - 1;
-    if (to != from && !HasPersistentCheckpoint(to)) {
+    // The first item after the deleted range; it stays in the first paragraph when it is what
+    // is left of the end item or continues the line of the last deleted item.
+    const bool tailStays = s < e && b < GetOffsAfterItem(e);
+    const int32_t next = tailStays ? e : e + 1;
+    const bool nextJoins = next < ItemCount() && (tailStays || GetItem(next)->GetSameAsPrev());
+    int32_t to = s;
+    if (startGoes && s > 0 && !IsParaStart(s)) {
+        to = s - 1;
+    } else if (startGoes && nextJoins) {
+        // The start item goes without an empty line in its place: the item after the range
+        // takes over its line, and the checkpoint with it.
+        to = -1;
+    }
+    auto free = [&](int32_t itemNo) {
+        return itemNo >= 0 && (itemNo == from || !HasPersistentCheckpoint(itemNo));
+    };
+    if (!free(to)) {
+        to = nextJoins && free(next) ? next : -1;
+    }
+    return to;
+}
+
+void TVDEditVDData::KeepFirstParaCheckpoint(int32_t s, int32_t a, int32_t e, int32_t b) {
+    int32_t from = -1;
+    const int32_t to = FirstParaCheckpointMove(s, a, e, b, from);
+    if (from >= 0 && to >= 0 && to != from) {
         Do_MoveCP(from, to);
     }
 }
@@ -267,57 +340,36 @@ bool TVDEditVDData::DeleteSelection_() {
     if (GetItem(e)->IsText() && GetItem(e)->StyleNo == FCurTextStyleNo) {
         lineTag = GetItem(e)->Tag;
     }
-    Deselect(nullptr, false);
-    if (s > 0 && a <= GetOffsBeforeItem(s) && GetItem(s)->GetSameAsPrev() &&
-        GetItem(s - 1)->StyleNo != StyleNoListMarker) {
-        --s;
-        a = GetOffsAfterItem(s);
-    }
-    if (GetItem(s)->StyleNo == StyleNoListMarker && s + 1 < ItemCount()) {
-        ++s;
-        a = GetOffsBeforeItem(s);
-    }
-    if (GetItem(e)->StyleNo == StyleNoListMarker && e + 1 < ItemCount()) {
-        ++e;
-        b = GetOffsBeforeItem(e);
-    }
-    const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(s, e);
-    KeepFirstParaCheckpoint(s, a, e, b);
-    bool fullReformat = false;
-    int32_t caretItemNo = s, caretOffs = a, removed = 0;
-    if (s < e || a < b) {
-        DeleteRange(s, a, e, b, fullReformat, caretItemNo, caretOffs, removed, &lineTag);
-    }
-    caretItemNo = std::clamp(caretItemNo, 0, ItemCount() - 1);
-    if (caretItemNo + 1 < ItemCount() && CanConcateItems(caretItemNo, GetItem(caretItemNo),
-                                                         GetItem(caretItemNo + 1), false, false)) {
-        const int32_t len =
-            GetItem(caretItemNo)->IsText() && !GetItem(caretItemNo)->ItemText.empty()
-                ? ItemLength(caretItemNo)
-                : 0;
-        const bool firstEmpty = len == 0 && GetItem(caretItemNo)->IsText();
-        Do_Concate(caretItemNo);
-        ++removed;
-        if (firstEmpty) {
-            caretOffs = GetOffsBeforeItem(caretItemNo);
-        } else {
-            caretOffs = std::min(caretOffs, len + 1);
+    // Until the range is formatted again the draw items (the caret's among them) name items
+    // that are gone: no resizer is made from them meanwhile, and the old one goes with the
+    // selection it stood for.
+    DestroyResizer();
+    {
+        const rtl::TFlagScope invalidSelection(State, vdstInvalidSelection);
+        Deselect(nullptr, false);
+        AdjustDeletionBounds(*this, s, a, e, b);
+        const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(s, e);
+        KeepFirstParaCheckpoint(s, a, e, b);
+        bool fullReformat = false;
+        int32_t caretItemNo = s, caretOffs = a, removed = 0;
+        if (s < e || a < b) {
+            DeleteRange(s, a, e, b, fullReformat, caretItemNo, caretOffs, removed, &lineTag);
         }
-    }
-    caretItemNo = std::clamp(caretItemNo, 0, ItemCount() - 1);
-    int32_t first = 0, last = 0;
-    ExpandToPara(caretItemNo, caretItemNo, first, last);
-    bool fr = false;
-    Do_Para(first, last, GetItem(caretItemNo)->ParaNo, fr);
-    LaterSetBackLiveSpellingTo(caretItemNo, 0, true);
-    Reformat_(fullReformat || fr, startDI, endDI, -removed);
-    caretOffs =
-        std::clamp(caretOffs, GetOffsBeforeItem(caretItemNo), GetOffsAfterItem(caretItemNo));
-    ShowCaretAt(caretItemNo, caretOffs);
-    RenumberAfterDeletion(renumber, first);
-    if (dropItemsFromEnd > 0 && dropItemsFromEnd <= ItemCount()) {
-        drop->ItemNo = ItemCount() - dropItemsFromEnd;
-        drop->ItemOffs = GetOffsAfterItem(drop->ItemNo) - dropOffsFromEnd;
+        JoinAtCaret(*this, caretItemNo, caretOffs, removed);
+        int32_t first = 0, last = 0;
+        ExpandToPara(caretItemNo, caretItemNo, first, last);
+        bool fr = false;
+        Do_Para(first, last, GetItem(caretItemNo)->ParaNo, fr);
+        LaterSetBackLiveSpellingTo(caretItemNo, 0, true);
+        Reformat_(fullReformat || fr, startDI, endDI, -removed);
+        caretOffs =
+            std::clamp(caretOffs, GetOffsBeforeItem(caretItemNo), GetOffsAfterItem(caretItemNo));
+        ShowCaretAt(caretItemNo, caretOffs);
+        RenumberAfterDeletion(renumber, first);
+        if (dropItemsFromEnd > 0 && dropItemsFromEnd <= ItemCount()) {
+            drop->ItemNo = ItemCount() - dropItemsFromEnd;
+            drop->ItemOffs = GetOffsAfterItem(drop->ItemNo) - dropOffsFromEnd;
+        }
     }
     SetCurTextStyleNo(savedTextStyle);
     Change();

@@ -131,12 +131,22 @@ bool TVDEditVDData::EnterInsideLine(int32_t itemNo, int32_t offs, bool shift) {
         Beep();
         return false;
     }
-    Do_NewLine(x, false, -1, fr);
-    if (shift) {
-        Do_BR(x, true, fr);
+    // Outside Shift, X starts the list's next item when the paragraph is in a list: a copy of
+    // the marker goes before it, and X goes on in the copy's line.
+    bool frMarker = false;
+    const bool marker = !shift && InsertParaMarkerCopy(x, x, true, false, frMarker);
+    if (!marker) {
+        Do_NewLine(x, false, -1, fr);
+        if (shift) {
+            Do_BR(x, true, fr);
+        }
     }
-    Reformat_(fr, startDI, endDI, 0);
-    ShowCaretAt(x, GetOffsBeforeItem(x));
+    const int32_t target = marker ? x + 1 : x;
+    Reformat_(fr || frMarker, startDI, endDI, marker ? 1 : 0);
+    ShowCaretAt(target, GetOffsBeforeItem(target));
+    if (marker) {
+        UpdateRangeAfterMarkersOrSeq(x, target);
+    }
     return true;
 }
 
@@ -283,11 +293,47 @@ bool TVDEditVDData::EditorAllowsChange(bool keyPress) {
     return editor->AllowChange(false);
 }
 
+// Delete in an empty line: the line goes (with the list marker before it), the next line keeps
+// its own start and style, and the caret goes to its start.
+bool TVDEditVDData::DeleteEmptyLine(int32_t itemNo, int32_t nextNo) {
+    TCustomVDItemInfo &i = *GetItem(itemNo);
+    const bool afterMarker =
+        itemNo > 0 && i.GetSameAsPrev() && GetItem(itemNo - 1)->StyleNo == StyleNoListMarker;
+    if (IsParaReadOnly(itemNo) || IsProtected(itemNo, vdprDeleteProtect) ||
+        ParaHasPersistentCheckpoint(itemNo) ||
+        (afterMarker && IsProtected(itemNo - 1, vdprDeleteProtect))) {
+        Beep();
+        return false;
+    }
+    const int32_t from = afterMarker ? itemNo - 1 : itemNo;
+    int32_t startDI = 0, endDI = 0;
+    GetParaDrawRange(from, nextNo, startDI, endDI);
+    const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(from, nextNo);
+    bool fr = false;
+    if (!i.GetBR() && GetItem(nextNo)->GetBR()) {
+        Do_BR(nextNo, false, fr);
+    }
+    bool frItems = false;
+    Do_DeleteItems(from, itemNo, frItems);
+    const int32_t removed = itemNo - from + 1;
+    Reformat_(fr || frItems, startDI, endDI, -removed);
+    ShowCaretAt(from, GetOffsBeforeItem(from));
+    RenumberAfterDeletion(renumber, from);
+    return true;
+}
+
 bool TVDEditVDData::JoinLines(int32_t itemNo, int32_t nextNo) {
     TCustomVDItemInfo &i = *GetItem(itemNo);
     TCustomVDItemInfo &n = *GetItem(nextNo);
+    if (i.IsText() && i.ItemText.empty()) {
+        return DeleteEmptyLine(itemNo, nextNo);
+    }
+    const bool nextEmpty = n.IsText() && n.ItemText.empty();
+    // A delete-protected list marker or empty line of the next paragraph must stay.
+    const bool nextGoes = nextEmpty || n.StyleNo == StyleNoListMarker;
     if (IsParaReadOnly(itemNo) || IsParaReadOnly(nextNo) ||
-        IsProtected(nextNo, vdprParaStartProtect) || ParaHasPersistentCheckpoint(nextNo)) {
+        IsProtected(nextNo, vdprParaStartProtect) || ParaHasPersistentCheckpoint(nextNo) ||
+        (nextGoes && IsProtected(nextNo, vdprDeleteProtect))) {
         Beep();
         return false;
     }
@@ -296,37 +342,8 @@ bool TVDEditVDData::JoinLines(int32_t itemNo, int32_t nextNo) {
     const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(itemNo, nextNo);
     bool fr = false;
     int32_t removed = 0;
-    int32_t caretItemNo = itemNo, caretOffs = GetOffsAfterItem(itemNo);
-    // The item whose paragraph style the joined paragraph takes; -1: the caret's.
-    int32_t paraItemNo = -1;
-    // The empty text of a list item: the marker must keep something of its own paragraph.
-    const bool afterMarker =
-        itemNo > 0 && i.GetSameAsPrev() && GetItem(itemNo - 1)->StyleNo == StyleNoListMarker;
-    if (i.IsText() && i.ItemText.empty() && afterMarker && n.GetBoolValue(vdbpFullWidth)) {
-        Beep();
-        return false;
-    }
-    if (i.IsText() && i.ItemText.empty() && afterMarker && n.StyleNo == StyleNoListMarker) {
-        // The next list item's content comes into this one; its marker goes.
-        Do_DeleteItem(nextNo, fr);
-        removed = 1;
-    } else if (i.IsText() && i.ItemText.empty()) {
-        if (IsProtected(itemNo, vdprDeleteProtect)) {
-            Beep();
-            return false;
-        }
-        if (!i.GetBR() && n.GetBR()) {
-            Do_BR(nextNo, false, fr);
-        }
-        Do_DeleteItem(itemNo, fr);
-        removed = 1;
-        caretOffs = GetOffsBeforeItem(itemNo);
-        if (afterMarker) {
-            // The next paragraph goes on after the marker, in the list item's style.
-            Do_NewLine(itemNo, true, -1, fr);
-            paraItemNo = itemNo - 1;
-        }
-    } else if (n.IsText() && n.ItemText.empty()) {
+    const int32_t caretItemNo = itemNo, caretOffs = GetOffsAfterItem(itemNo);
+    if (nextEmpty) {
         Do_DeleteItem(nextNo, fr);
         removed = 1;
     } else if (CanConcateItems(itemNo, &i, &n, true, false)) {
@@ -347,7 +364,7 @@ bool TVDEditVDData::JoinLines(int32_t itemNo, int32_t nextNo) {
     }
     int32_t first = 0, last = 0;
     ExpandToPara(caretItemNo, caretItemNo, first, last);
-    Do_Para(first, last, GetItem(paraItemNo >= 0 ? paraItemNo : caretItemNo)->ParaNo, fr);
+    Do_Para(first, last, GetItem(caretItemNo)->ParaNo, fr);
     Reformat_(fr, startDI, endDI, -removed);
     ShowCaretAt(caretItemNo, caretOffs);
     RenumberAfterDeletion(renumber, first);

@@ -171,10 +171,13 @@ TVDRawByteString TVDEditVDData::TextPiece(int32_t itemNo, int32_t from, int32_t 
 }
 
 void TVDEditVDData::SplitOffPiece(int32_t itemNo, int32_t from, int32_t to, bool before,
-                                  int32_t styleNo, bool keepTag, bool takeCheckpoint) {
+                                  int32_t styleNo, bool keepTag, bool takeCheckpoint,
+                                  TSplitPiece kind) {
     TCustomVDItemInfo &old = *GetItem(itemNo);
     TVDRawByteString text = TextPiece(itemNo, from, to, styleNo);
-    std::unique_ptr<TCustomVDItemInfo> piece = CreateEmptyTextItem(styleNo, old.ParaNo);
+    std::unique_ptr<TCustomVDItemInfo> piece = kind == TSplitPiece::CopyOfItem
+                                                   ? CreateTextItemCopy(old)
+                                                   : CreateEmptyTextItem(styleNo, old.ParaNo);
     if (keepTag) {
         piece->Tag = old.Tag;
     }
@@ -220,8 +223,9 @@ int32_t TVDEditVDData::ConvertPartOfItem(int32_t itemNo, int32_t a, int32_t b,
         return itemNo + 1;
     }
     const int32_t oldStyleNo = item.StyleNo;
-    SplitOffPiece(itemNo, b - 1, len, false, oldStyleNo, true, false);
-    SplitOffPiece(itemNo, 0, a - 1, true, oldStyleNo, true, true);
+    // The head and the tail stay what they were: copies of the item, its hint included.
+    SplitOffPiece(itemNo, b - 1, len, false, oldStyleNo, true, false, TSplitPiece::CopyOfItem);
+    SplitOffPiece(itemNo, 0, a - 1, true, oldStyleNo, true, true, TSplitPiece::CopyOfItem);
     added += 2;
     ConvertTextItem(itemNo + 1, styleNo);
     return itemNo + 1;

@@ -193,6 +193,11 @@ void TVDEditVDData::Do_InsertItems_2(int32_t itemNo, int32_t count, TVDUndoInser
     for (int32_t i = itemNo; i <= last; ++i) {
         if (TVDCPInfo *cp = GetItem(i)->Checkpoint) {
             GetItem(i)->Checkpoint = nullptr;
+            // A reader that placed the items (native format, RTF) linked their checkpoints
+            // already: each leaves the chain, to be linked and counted once, as recorded.
+            if (cp->Prev || cp->Next || FirstCP == cp) {
+                UnlinkCheckpoint(*cp, true);
+            }
             cp->ItemInfo = nullptr;
             Do_AddCP(i, std::unique_ptr<TVDCPInfo>(cp));
         }
@@ -253,7 +258,13 @@ void TVDEditVDData::Do_DeleteItems(int32_t startItemNo, int32_t endItemNo, bool 
         list->AddInfo(std::move(record));
     }
     if (!info) {
-        DeleteItems(startItemNo, endItemNo - startItemNo + 1);
+        // Freed here as Do_DeleteItem frees one, not through DeleteItems: its deselection
+        // announces a selection, and the caret's draw items still name the items deleted so far
+        // (the caller formats only after the whole deletion).
+        for (int32_t i = endItemNo; i >= startItemNo; --i) {
+            FreeItem(i, false);
+            GetItems().Delete(i);
+        }
         return;
     }
     for (int32_t i = endItemNo; i >= startItemNo; --i) {

@@ -169,13 +169,25 @@ std::unique_ptr<TVDUndoInfos> TVDUndoList::TakeFirst() {
     return first;
 }
 
+// A group an undo or redo run fills takes the typing records of the run too: it is neither
+// dropped while still empty nor left for a typing group of their own.
+void TVDUndoList::DropEmptyLastUnlessFilling() {
+    if (!FGroups.empty() && Last()->Count() == 0 && !Last()->Filling) {
+        FGroups.pop_back();
+    }
+}
+
+void TVDUndoList::BeginTypingUnlessFilling(int32_t caretItemNo, int32_t caretOffs) {
+    if (FGroups.empty() || !Last()->Filling) {
+        BeginItem(vdutTyping, {}, caretItemNo, caretOffs);
+    }
+}
+
 void TVDUndoList::AddTyping(int32_t caretItemNo, int32_t caretOffs, bool unicode) {
     if (Limit == 0) {
         return;
     }
-    if (!FGroups.empty() && Last()->Count() == 0) {
-        FGroups.pop_back();
-    }
+    DropEmptyLastUnlessFilling();
     if (TVDUndoInfos *last = Last(); last && last->Count() > 0) {
         auto *typing = dynamic_cast<TVDUndoTypingInfo *>(last->GetItem(0));
         if (typing && typing->ItemNo == caretItemNo &&
@@ -185,7 +197,7 @@ void TVDUndoList::AddTyping(int32_t caretItemNo, int32_t caretOffs, bool unicode
             return;
         }
     }
-    BeginItem(vdutTyping, {}, caretItemNo, caretOffs);
+    BeginTypingUnlessFilling(caretItemNo, caretOffs);
     auto info = std::make_unique<TVDUndoTypingInfo>();
     info->Action = vduTyping;
     info->ItemNo = caretItemNo;
@@ -197,9 +209,7 @@ void TVDUndoList::AddTyping(int32_t caretItemNo, int32_t caretOffs, bool unicode
 
 void TVDUndoList::AddUntyping(const TVDRawByteString &c, int32_t caretItemNo, int32_t caretOffs) {
     const bool unicode = c.size() > 1;
-    if (!FGroups.empty() && Last()->Count() == 0) {
-        FGroups.pop_back();
-    }
+    DropEmptyLastUnlessFilling();
     if (TVDUndoInfos *last = Last(); last && last->Count() > 0) {
         auto *redo = dynamic_cast<TVDRedoTypingInfo *>(last->GetItem(0));
         if (redo && redo->ItemNo == caretItemNo) {
@@ -215,7 +225,7 @@ void TVDUndoList::AddUntyping(const TVDRawByteString &c, int32_t caretItemNo, in
             }
         }
     }
-    BeginItem(vdutTyping, {}, caretItemNo, caretOffs);
+    BeginTypingUnlessFilling(caretItemNo, caretOffs);
     auto info = std::make_unique<TVDRedoTypingInfo>();
     info->Action = vduTyping;
     info->ItemNo = caretItemNo;
@@ -305,13 +315,49 @@ void TVDUndoInfos::ChangeUndoList(TVDUndoList *undoList) {
     }
 }
 
+namespace {
+
+// Marks the group a run fills (TVDUndoInfos::Filling) while the run lasts; a group the run
+// dropped is left alone.
+class TFillingGroup {
+public:
+    explicit TFillingGroup(TVDUndoList *list) : FList(list), FGroup(list ? list->Last() : nullptr) {
+        if (FGroup) {
+            FGroup->Filling = true;
+        }
+    }
+    TFillingGroup(const TFillingGroup &) = delete;
+    TFillingGroup &operator=(const TFillingGroup &) = delete;
+    ~TFillingGroup() {
+        for (int32_t i = FGroup ? FList->Count() - 1 : -1; i >= 0; --i) {
+            if (FList->GetItem(i) == FGroup) {
+                FGroup->Filling = false;
+                return;
+            }
+        }
+    }
+
+private:
+    TVDUndoList *FList;
+    TVDUndoInfos *FGroup;
+};
+
+} // namespace
+
+// A typing group's run goes on growing the opposite typing group of the runs before it.
 void TVDUndoInfos::Undo(TVDEditVDData &vdData, bool reformat) {
+    const bool typing = IsTypingGroup();
     vdData.BeginRedoSequence(UndoType, Caption);
+    const TFillingGroup filling(!typing && vdData.UndoDest == udRedo ? vdData.RedoList.get()
+                                                                     : nullptr);
     Perform(vdData, reformat);
 }
 
 void TVDUndoInfos::Redo(TVDEditVDData &vdData, bool reformat) {
+    const bool typing = IsTypingGroup();
     vdData.BeginNamedUndoSequence(UndoType, Caption, true);
+    const TFillingGroup filling(!typing && vdData.UndoDest == udUndo ? vdData.UndoList.get()
+                                                                     : nullptr);
     Perform(vdData, reformat);
 }
 

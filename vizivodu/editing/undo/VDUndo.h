@@ -166,8 +166,14 @@ public:
     int32_t Count() const { return static_cast<int32_t>(FRecords.size()); }
     TVDUndoInfo *GetItem(int32_t index) const { return FRecords[static_cast<size_t>(index)].get(); }
     void Add(std::unique_ptr<TVDUndoInfo> info) { FRecords.push_back(std::move(info)); }
-    // A typing group: exactly one record, of the action vduTyping.
-    bool IsTypingGroup() const { return Count() == 1 && FRecords[0]->Action == vduTyping; }
+    // While an undo or redo run fills the group it takes every record the run adds, also after
+    // a first one of the action vduTyping (the opposite of typing recorded in group mode among
+    // other records).
+    bool Filling = false;
+    // A typing group: exactly one record, of the action vduTyping, and no run filling it.
+    bool IsTypingGroup() const {
+        return !Filling && Count() == 1 && FRecords[0]->Action == vduTyping;
+    }
     // Undo opens a redo group and runs the records; Redo opens an undo group.
     void Undo(TVDEditVDData &vdData, bool reformat);
     void Redo(TVDEditVDData &vdData, bool reformat);
@@ -233,6 +239,9 @@ public:
 
 private:
     std::vector<std::unique_ptr<TVDUndoInfos>> FGroups;
+
+    void DropEmptyLastUnlessFilling();
+    void BeginTypingUnlessFilling(int32_t caretItemNo, int32_t caretOffs);
 
     bool CanAdd() const;
 };

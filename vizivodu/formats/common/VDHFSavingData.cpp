@@ -1,6 +1,7 @@
 // The header and footer documents of an RTF or DOCX save, copied over the control's style sheet.
 #include "vizivodu/formats/common/VDHFSavingData.h"
 
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/viewer/VDVDData.h"
@@ -8,6 +9,8 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ScopeExit.h"
+
+#include <algorithm>
 
 namespace vizivodu {
 
@@ -33,7 +36,29 @@ void SaveWithStyles(TCustomVDData &vdData, rtl::TStream &stream) {
     }
 }
 
+// Header, footer, first-page header, first-page footer, even-pages header, even-pages footer.
+constexpr std::array<TVDRTFHeaderFooterType, TVDHFSavingData::Count> kHeaderFooterKinds{
+    rtf_hf_Header, rtf_hf_Footer, rtf_hf_HeaderF, rtf_hf_FooterF, rtf_hf_HeaderL, rtf_hf_FooterL};
+
 } // namespace
+
+std::array<TCustomVDData *, TVDHFSavingData::Count>
+HeaderFooterDocumentsToSave(const TCustomViziVodu &control, const TVDRTFReaderProperties *props,
+                            bool selectionOnly) {
+    std::array<TCustomVDData *, TVDHFSavingData::Count> docs{};
+    if (!control.RTFOptions.Contains(vdrtfSaveHeaderFooter) || !props || selectionOnly) {
+        return docs;
+    }
+    for (size_t i = 0; i < docs.size(); ++i) {
+        TCustomVDData *doc = props->GetHFVDData(kHeaderFooterKinds[i]);
+        docs[i] = doc && doc->ItemCount() > 0 ? doc : nullptr;
+    }
+    return docs;
+}
+
+bool HasAnyDocument(const std::array<TCustomVDData *, TVDHFSavingData::Count> &docs) {
+    return std::any_of(docs.begin(), docs.end(), [](TCustomVDData *d) { return d != nullptr; });
+}
 
 TVDHFSavingData::TVDHFSavingData() = default;
 TVDHFSavingData::~TVDHFSavingData() = default;

@@ -11,6 +11,7 @@ namespace vizivodu {
 
 class TCustomVDData;
 class TCustomViziVodu;
+class TVDRTFReaderProperties;
 class TVDStyle;
 
 // Indexes: 0 header, 1 footer, 2 first-page header, 3 first-page footer, 4 even-pages header,
@@ -46,6 +47,15 @@ private:
     int32_t ParaStylesCount = -1;
     int32_t ListStylesCount = -1;
 };
+
+// The header and footer documents that a save of the whole document writes, by the indexes above:
+// none unless the control's RTFOptions ask for them and props hold some, none for a selection,
+// and none of those that are empty (an empty document is no header: written as one, other
+// programs would show an empty header area, or a title page, that the document never had).
+std::array<TCustomVDData *, TVDHFSavingData::Count>
+HeaderFooterDocumentsToSave(const TCustomViziVodu &control, const TVDRTFReaderProperties *props,
+                            bool selectionOnly);
+bool HasAnyDocument(const std::array<TCustomVDData *, TVDHFSavingData::Count> &docs);
 
 // Nothing for nullptr. With the control using style templates, a document whose sheet has other
 // templates raises EViziVoduError "Headers/footers must use StyleTemplates of the main document";

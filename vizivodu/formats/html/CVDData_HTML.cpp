@@ -7,6 +7,7 @@
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/formats/common/VDFuncs_HTML.h"
 #include "vizivodu/formats/common/VDFuncs_Symbol.h"
+#include "vizivodu/formats/html/VDHTMLAnchors_p.h"
 #include "vizivodu/formats/html/VDHTMLSave.h"
 #include "vizivodu/formats/html/VDPictureFiles_p.h"
 #include "vizivodu/formats/html/VDStyle_CSS_p.h"
@@ -90,9 +91,17 @@ bool TCustomVDData::NextItemFromSpace(int32_t itemNo) {
 }
 
 TVDAnsiString TCustomVDData::GetHTMLLinkOpenTag(int32_t itemNo, const TVDAnsiString &classAttr,
-                                                TVDSaveOptions options) {
+                                                TVDSaveOptions options,
+                                                const TVDHTMLAnchors *anchors) {
     rtl::UnicodeString target, extras;
     WriteHyperlink(GetItem(itemNo)->JumpID + FFirstJumpNo, this, itemNo, vdsfHTML, target, extras);
+    // A link to a checkpoint of this file leads to the name its anchor is written under (a
+    // number unless the options keep the checkpoints' names): it led nowhere.
+    if (anchors && target.size() > 1 && target[0] == u'#') {
+        if (const rtl::UnicodeString *anchor = anchors->AnchorOfName(target.substr(1))) {
+            target = u"#" + *anchor;
+        }
+    }
     if (target.empty() && extras.empty()) {
         return {};
     }
@@ -116,7 +125,8 @@ TVDAnsiString TCustomVDData::GetHTMLLinkOpenTag(int32_t itemNo, const TVDAnsiStr
 
 void TCustomVDData::WriteHTMLCheckpoint(rtl::TStream &stream, const TVDCPInfo *checkpoint,
                                         TVDSaveOptions options, bool lineBefore,
-                                        const rtl::UnicodeString &prefix, int32_t &count) {
+                                        const rtl::UnicodeString &prefix, int32_t &count,
+                                        const TVDHTMLAnchors *anchors) {
     if (!checkpoint) {
         return;
     }
@@ -124,7 +134,9 @@ void TCustomVDData::WriteHTMLCheckpoint(rtl::TStream &stream, const TVDCPInfo *c
         WriteAnsiToStream(stream, "\r\n");
     }
     rtl::UnicodeString name;
-    if (options.Contains(vdsoUseCheckpointsNames) && !checkpoint->Name.empty()) {
+    if (const rtl::UnicodeString *anchor = anchors ? anchors->AnchorOf(checkpoint) : nullptr) {
+        name = *anchor;
+    } else if (options.Contains(vdsoUseCheckpointsNames) && !checkpoint->Name.empty()) {
         name = checkpoint->Name;
     } else {
         name = prefix + rtl::IntToStr(count);

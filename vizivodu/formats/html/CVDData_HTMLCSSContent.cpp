@@ -190,10 +190,7 @@ void TVDHTMLCSSWriter::SaveTextItem(int32_t itemNo, TCustomVDItemInfo &item) {
     const TFontInfo &style = FStyle.GetTextStyles().GetItem(styleNo);
     if (StyleCanBeSavedAs(style)) {
         // A link without target or extras has no open tag: the run is written as any other.
-        const TVDAnsiString link =
-            item.GetBoolValueEx(vdbpJump, &FStyle)
-                ? FData.GetHTMLLinkOpenTag(itemNo, TextStyleAttr(styleNo), FParams.Options)
-                : TVDAnsiString();
+        const TVDAnsiString link = LinkOpenTag(itemNo, TextStyleAttr(styleNo));
         const bool jump = !link.empty();
         const bool span = !jump && (styleNo != 0 || !PlainStyle0() || FInline);
         const bool hint = !jump && !item.Hint.empty();
@@ -251,16 +248,12 @@ void TVDHTMLCSSWriter::WriteDirectionMark(int32_t itemNo, TVDBiDiMode own) {
 
 void TVDHTMLCSSWriter::SaveItem(int32_t itemNo) {
     TCustomVDItemInfo *item = FData.GetItem(itemNo);
-    FData.WriteHTMLCheckpoint(FStream, item->Checkpoint, FParams.Options, false,
-                              FParams.CPPrefix.empty() ? u"ViziVoduCheckpoint" : FParams.CPPrefix,
-                              FCPCount);
+    WriteCheckpoint(item->Checkpoint, false);
     if (item->IsText() || item->GetAssociatedTextStyleNo() >= 0) {
         SaveTextItem(itemNo, *item);
         return;
     }
-    const TVDAnsiString link = item->GetBoolValueEx(vdbpJump, &FStyle)
-                                   ? FData.GetHTMLLinkOpenTag(itemNo, {}, FParams.Options)
-                                   : TVDAnsiString();
+    const TVDAnsiString link = LinkOpenTag(itemNo, {});
     const bool jump = !link.empty();
     Write(link);
     SaveNonTextItem(itemNo);
@@ -280,9 +273,7 @@ void TVDHTMLCSSWriter::Content() {
     });
     CloseBlock();
     CloseLists();
-    FData.WriteHTMLCheckpoint(FStream, FData.NotAddedCP, FParams.Options, false,
-                              FParams.CPPrefix.empty() ? u"ViziVoduCheckpoint" : FParams.CPPrefix,
-                              FCPCount);
+    WriteCheckpoint(FData.NotAddedCP, false);
     SaveAllNotes();
 }
 

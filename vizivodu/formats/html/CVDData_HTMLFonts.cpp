@@ -249,13 +249,10 @@ const TFontTagsWriter::TFontTags &TFontTagsWriter::StyleTags(int32_t styleNo) {
 
 void TFontTagsWriter::SaveItem(int32_t itemNo) {
     TCustomVDItemInfo *item = FData.GetItem(itemNo);
-    FData.WriteHTMLCheckpoint(FStream, item->Checkpoint, FParams.Options, true,
-                              u"ViziVoduCheckpoint", FCPCount);
+    WriteCheckpoint(item->Checkpoint, true);
     const int32_t assoc = item->GetAssociatedTextStyleNo();
     // A link without target or extras has no open tag, so it gets no end tag either.
-    const TVDAnsiString link = item->GetBoolValueEx(vdbpJump, &FStyle)
-                                   ? FData.GetHTMLLinkOpenTag(itemNo, {}, FParams.Options)
-                                   : TVDAnsiString();
+    const TVDAnsiString link = LinkOpenTag(itemNo, {});
     const bool jump = !link.empty();
     Write(link);
     if (!item->IsText() && assoc < 0) {
@@ -309,8 +306,7 @@ void TFontTagsWriter::Content() {
     if (style0) {
         WriteLine(Style0Close());
     }
-    FData.WriteHTMLCheckpoint(FStream, FData.NotAddedCP, FParams.Options, true,
-                              u"ViziVoduCheckpoint", FCPCount);
+    WriteCheckpoint(FData.NotAddedCP, true);
     SaveAllNotes();
 }
 

@@ -6,6 +6,7 @@ list(APPEND VIZIVODU_SOURCES
     formats/html/CVDData_HTMLCSSContent.cpp
     formats/html/CVDData_HTMLFonts.cpp
     formats/html/CVDData_PictureFiles.cpp
+    formats/html/VDHTMLAnchors.cpp
     formats/html/VDHTMLWriter.cpp
     formats/html/VDItem_HTML.cpp
     formats/html/VDMarker_HTML.cpp

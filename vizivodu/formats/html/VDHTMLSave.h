@@ -19,6 +19,7 @@ class TGraphic;
 namespace vizivodu {
 
 class TVDBackground;
+class TVDHTMLAnchors;
 class TVDHTMLListCSSList;
 class TCustomVDFontInfo;
 
@@ -43,12 +44,14 @@ struct TVDHTMLSaveArgs {
     bool UseCSS = false;
     TVDHTMLBulletList *Bullets = nullptr;
     TVDHTMLListCSSList *ListBullets = nullptr;
+    const TVDHTMLAnchors *Anchors = nullptr;
 };
 
 // The writers' parameters (SaveHTML, SaveHTMLToStream and their CSS forms); ExtraStyles,
 // ExternalCSS, CPPrefix and ListBullets are read by the CSS writer only. ImgSaveNo and
-// CurrentFileColor are in-out. Bullets and ListBullets: nullptr makes the writer keep its own
-// for the call.
+// CurrentFileColor are in-out. Bullets, ListBullets and Anchors: nullptr makes the writer keep
+// its own for the call (Anchors: the checkpoints' anchor names of the whole file, which a
+// document written inside another takes from it).
 struct TVDHTMLSaveParams {
     rtl::UnicodeString Path;
     rtl::UnicodeString Title;
@@ -67,6 +70,7 @@ struct TVDHTMLSaveParams {
     const TVDBackground *Background = nullptr;
     TVDHTMLBulletList *Bullets = nullptr;
     TVDHTMLListCSSList *ListBullets = nullptr;
+    const TVDHTMLAnchors *Anchors = nullptr;
 };
 
 // A text style is written only when its code options are none, or exactly vdteoHTMLCode.

@@ -54,7 +54,36 @@ void TVDHTMLWriterBase::WriteParaExtra(int32_t itemNo, bool paraStart) {
     Write(FData.GetParaHTMLCode2(&FData, itemNo, paraStart, FUseCSS, FParams.Options, &FStyle));
 }
 
-TVDHTMLSaveArgs TVDHTMLWriterBase::ItemArgs() const {
+const TVDHTMLAnchors *TVDHTMLWriterBase::Anchors() {
+    if (FParams.Anchors) {
+        return FParams.Anchors;
+    }
+    if (!FOwnAnchors) {
+        const rtl::UnicodeString prefix =
+            FUseCSS && !FParams.CPPrefix.empty() ? FParams.CPPrefix : u"ViziVoduCheckpoint";
+        FOwnAnchors = std::make_unique<TVDHTMLAnchors>(
+            FData, prefix, FParams.Options.Contains(vdsoUseCheckpointsNames));
+    }
+    return FOwnAnchors.get();
+}
+
+void TVDHTMLWriterBase::WriteCheckpoint(const TVDCPInfo *checkpoint, bool lineBefore) {
+    if (!checkpoint) {
+        return;
+    }
+    const rtl::UnicodeString prefix =
+        FUseCSS && !FParams.CPPrefix.empty() ? FParams.CPPrefix : u"ViziVoduCheckpoint";
+    FData.WriteHTMLCheckpoint(FStream, checkpoint, FParams.Options, lineBefore, prefix, FCPCount,
+                              Anchors());
+}
+
+TVDAnsiString TVDHTMLWriterBase::LinkOpenTag(int32_t itemNo, const TVDAnsiString &classAttr) {
+    return FData.GetItem(itemNo)->GetBoolValueEx(vdbpJump, &FStyle)
+               ? FData.GetHTMLLinkOpenTag(itemNo, classAttr, FParams.Options, Anchors())
+               : TVDAnsiString();
+}
+
+TVDHTMLSaveArgs TVDHTMLWriterBase::ItemArgs() {
     TVDHTMLSaveArgs args;
     args.Path = FParams.Path;
     args.ImgSavePrefix = FParams.ImagesPrefix;
@@ -64,6 +93,7 @@ TVDHTMLSaveArgs TVDHTMLWriterBase::ItemArgs() const {
     args.UseCSS = FUseCSS;
     args.Bullets = FBullets;
     args.ListBullets = FUseCSS ? FParams.ListBullets : nullptr;
+    args.Anchors = Anchors();
     return args;
 }
 
@@ -133,6 +163,7 @@ void TVDHTMLWriterBase::SaveNotes(TVDItemClass noteClass, int32_t styleFilter) {
     for (; note; note = next(note)) {
         Write("<a name=\"" + Encode(note->GetHTMLAnchorName(&FData)) + "\"></a>");
         TVDHTMLSaveParams sub = FParams;
+        sub.Anchors = Anchors();
         sub.Title.clear();
         sub.LeftMargin = sub.TopMargin = sub.RightMargin = sub.BottomMargin = 0;
         sub.Background = nullptr;

@@ -5,10 +5,12 @@
 
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDSaveProgress.h"
+#include "vizivodu/formats/html/VDHTMLAnchors_p.h"
 #include "vizivodu/formats/html/VDHTMLListCSSList.h"
 #include "vizivodu/formats/html/VDHTMLSave.h"
 #include "vizivodu/formats/html/VDPictureFiles_p.h"
 
+#include <memory>
 #include <string_view>
 
 namespace rtl {
@@ -33,7 +35,15 @@ protected:
     void WriteExtra(TVDHTMLSaveArea area);
     void WriteParaExtra(int32_t itemNo, bool paraStart);
     // What an item's SaveToHTML receives; imgSaveNo returns through SaveItem.
-    TVDHTMLSaveArgs ItemArgs() const;
+    TVDHTMLSaveArgs ItemArgs();
+    // The anchor names of the file's checkpoints: the parameters' for a document written inside
+    // another, else made for this writing on first use (after the document's before-saving
+    // step).
+    const TVDHTMLAnchors *Anchors();
+    // An item's checkpoint, or the one after the last item, as its named anchor.
+    void WriteCheckpoint(const TVDCPInfo *checkpoint, bool lineBefore);
+    // The start tag of itemNo's hyperlink ("" when it has none).
+    TVDAnsiString LinkOpenTag(int32_t itemNo, const TVDAnsiString &classAttr);
     // A non-text item: the application's text, or the item's own HTML.
     void SaveNonTextItem(int32_t itemNo);
     // Footnotes, endnotes and sidenotes after the content of a root document.
@@ -58,6 +68,7 @@ protected:
     TVDHTMLBulletList *FBullets;
     TVDMarkerItemInfo *FPrevMarker = nullptr;
     int32_t FCPCount = 0;
+    std::unique_ptr<TVDHTMLAnchors> FOwnAnchors;
 
 private:
     void SaveNotes(TVDItemClass noteClass, int32_t styleFilter);

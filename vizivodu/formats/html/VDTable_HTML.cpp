@@ -348,6 +348,7 @@ void TTableHTMLWriter::WriteCell(TVDTableCellData &cell, int32_t row, int32_t co
         params.CurrentFileColor = color;
         params.Bullets = A.Bullets;
         params.ListBullets = A.ListBullets;
+        params.Anchors = A.Anchors;
         const bool ok =
             A.UseCSS ? cell.SaveHTMLToStreamEx(S, params) : cell.SaveHTMLToStream(S, params);
         A.ImgSaveNo = params.ImgSaveNo;

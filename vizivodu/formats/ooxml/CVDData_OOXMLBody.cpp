@@ -195,6 +195,11 @@ void TVDOOXMLDocWriter::AppendRunProperties(AnsiString &s, int32_t styleNo, int3
     }
     const TFontInfo &text = texts.GetItem(styleNo);
     AnsiString added = FData.GetExtraDocXCode(vd_docxs_TextStyle, &text, -1, styleNo);
+    // A run without a direction of its own takes its right-to-left paragraph's, as RTF's
+    // "\rtlch" says (LibreOffice printed such runs left to right, in the default script's size).
+    if (text.GetBiDiMode() == vdbdUnspecified && IsRightToLeftPara(itemNo)) {
+        added += "<w:rtl/>";
+    }
     if (FHiddenParent || FData.IsHiddenItem(itemNo)) {
         added += "<w:vanish/>";
     }
@@ -273,6 +278,13 @@ const AnsiString &TVDOOXMLDocWriter::StyleRunProperties(int32_t styleNo, bool sy
     return *cached;
 }
 
+bool TVDOOXMLDocWriter::IsRightToLeftPara(int32_t itemNo) const {
+    const TParaInfos &paras = FStyle.GetParaStyles();
+    const int32_t paraNo = FData.GetItem(itemNo)->ParaNo;
+    return paraNo >= 0 && paraNo < paras.GetCount() &&
+           paras.GetItem(paraNo).GetBiDiMode() == vdbdRightToLeft;
+}
+
 bool TVDOOXMLDocWriter::IsSymbolStyle(int32_t styleNo) {
     std::vector<int8_t> &symbols = FSaving.StyleCache.SymbolStyles;
     if (symbols.size() <= size_t(styleNo)) {
@@ -331,7 +343,10 @@ void TVDOOXMLDocWriter::UpdateHyperlink(int32_t itemNo, TCustomVDItemInfo &item)
     if (!extras.empty()) {
         s += " " + rtl::Utf16ToUtf8(extras);
     }
-    if (!anchor.empty()) {
+    if (!anchor.empty() && target.empty()) {
+        // A place in this document: the name its bookmark is written under.
+        s += " w:anchor=\"" + MakeOOXMLAttrStr(MakeBookmarkName(anchor)) + "\"";
+    } else if (!anchor.empty()) {
         s += " w:anchor=\"" + MakeOOXMLURL(anchor, encoded) + "\"";
     }
     OOXMLWrite(FStream, s + ">");

@@ -226,15 +226,11 @@ AnsiString StorePictureBullet(TVDListLevel &level, TVDDocXSavingData &savingData
     const gfx::TGraphic &image = *level.GetPicture().GetGraphic();
     const std::unique_ptr<gfx::TGraphic> copy = OOXMLPackageCopy(image);
     const gfx::TGraphic &g = copy ? *copy : image;
-    ++savingData.ImageIndex;
-    const AnsiString name = "img" + Num(savingData.ImageIndex) + "." +
-                            rtl::Utf16ToUtf8(GlobalGraphicHandler->GetGraphicExt(g));
-    std::vector<AnsiString> &images = savingData.CurCatalog().Images;
-    images.push_back(name);
-    savingData.AddGraphic(g, name);
+    const AnsiString name =
+        savingData.StoreGraphic(g, rtl::Utf16ToUtf8(GlobalGraphicHandler->GetGraphicExt(g)));
     width = image.GetWidth();
     height = image.GetHeight();
-    return "prId" + Num(static_cast<int64_t>(images.size()));
+    return savingData.PictureRelation(name);
 }
 
 // The pictures of the picture levels, stored as media of the numbering part, each declared as
@@ -470,7 +466,8 @@ void TCustomVDData::SaveOOXMLStylesToStream(rtl::TStream &stream) {
     OOXMLWrite(stream, "<w:styles " + GetOOXMLNamespaceAttrs({"r", "w"}) + ">");
     OOXMLWrite(stream,
                "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" "
-               "w:hAnsi=\"Arial\"/><w:sz w:val=\"20\"/></w:rPr></w:rPrDefault><w:pPrDefault>"
+               "w:hAnsi=\"Arial\" w:cs=\"Arial\"/><w:sz w:val=\"20\"/><w:szCs w:val=\"20\"/>"
+               "</w:rPr></w:rPrDefault><w:pPrDefault>"
                "<w:pPr><w:widowControl w:val=\"0\"/><w:spacing w:after=\"0\" w:before=\"0\" "
                "w:line=\"240\" w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>");
     if (UseStyleTemplates()) {

@@ -3,6 +3,7 @@
 #include "vizivodu/formats/ooxml/VDDocXPackage.h"
 
 #include "vizivodu/base/VDOptions.h"
+#include "vizivodu/base/VDWriteFailure.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDSaveProgress.h"
 #include "vizivodu/formats/common/VDFuncs_OOXML.h"
@@ -323,7 +324,8 @@ bool SaveDocXPackage(rtl::TStream &stream, const TVDDocXPackageSource &source) {
     bool result = false;
     try {
         result = writer.Write();
-    } catch (const rtl::Exception &) {
+    } catch (const rtl::Exception &e) {
+        NoteWriteFailure(e.Message());
         result = false;
     }
     return result;

@@ -15,7 +15,11 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImgList.h"
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 namespace vizivodu {
 
@@ -120,6 +124,43 @@ void TVDDocXSavingData::AddGraphic(const gfx::TGraphic &graphic, const AnsiStrin
     if (!FZip.Add("word/media/" + fileName, bytes.data(), static_cast<uint32_t>(bytes.size()))) {
         throw EViziVoduError(u"Error while saving image to DocX");
     }
+}
+
+AnsiString TVDDocXSavingData::StoreGraphic(const gfx::TGraphic &graphic,
+                                           const AnsiString &extension) {
+    const TVDRawByteString bytes = VDFSavePictureToBinaryString(graphic);
+    TStoredGraphicKey key;
+    key.Extension = extension;
+    key.Size = bytes.size();
+    key.Hash = std::hash<std::string_view>{}(bytes);
+    uLong crc = crc32(0, nullptr, 0);
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t n = std::min<size_t>(bytes.size() - at, 0x40000000);
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(bytes.data() + at), static_cast<uInt>(n));
+        at += n;
+    }
+    key.Crc = static_cast<uint32_t>(crc);
+    const auto found = FStoredGraphics.find(key);
+    if (found != FStoredGraphics.end()) {
+        return found->second;
+    }
+    ++ImageIndex;
+    AnsiString name = "img" + std::to_string(ImageIndex) + "." + extension;
+    if (!FZip.Add("word/media/" + name, bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+        throw EViziVoduError(u"Error while saving image to DocX");
+    }
+    FStoredGraphics.emplace(std::move(key), name);
+    return name;
+}
+
+AnsiString TVDDocXSavingData::PictureRelation(const AnsiString &fileName) {
+    std::vector<AnsiString> &images = CurCatalog().Images;
+    auto at = std::find(images.begin(), images.end(), fileName);
+    if (at == images.end()) {
+        images.push_back(fileName);
+        at = images.end() - 1;
+    }
+    return "prId" + std::to_string(at - images.begin() + 1);
 }
 
 namespace {

@@ -91,6 +91,13 @@ public:
     // Stores the picture's own file format as "word/media/" + fileName; EViziVoduError "Error
     // while saving image to DocX" when the packer refuses it.
     void AddGraphic(const gfx::TGraphic &graphic, const AnsiString &fileName);
+    // A picture's media part, stored once per package: a picture whose bytes (in its own file
+    // format) were stored before answers that file's name; a new one is stored as "img" + the
+    // next ImageIndex + "." + extension. Raises as AddGraphic.
+    AnsiString StoreGraphic(const gfx::TGraphic &graphic, const AnsiString &extension);
+    // The relationship id of the current part to the media file, added to the part's catalog
+    // when the part has none to it yet ("prId" + its position).
+    AnsiString PictureRelation(const AnsiString &fileName);
     TVDZipPacker &Zip() { return FZip; }
 
     // ---- Image-list pictures ----
@@ -134,6 +141,16 @@ public:
     TVDDocXStyleCache StyleCache;
 
 private:
+    // A stored picture is known by its extension, size and two hashes of its bytes (64 and 32
+    // bits), so that the bytes need not be kept.
+    struct TStoredGraphicKey {
+        AnsiString Extension;
+        size_t Size = 0;
+        size_t Hash = 0;
+        uint32_t Crc = 0;
+        auto operator<=>(const TStoredGraphicKey &) const = default;
+    };
+    std::map<TStoredGraphicKey, AnsiString> FStoredGraphics;
     TVDZipPacker &FZip;
     std::array<std::unique_ptr<TVDDocXRelationCatalog>, VDDocXPartCount> FCatalogs;
     std::vector<TVDDocXImageListItem> FImageLists;

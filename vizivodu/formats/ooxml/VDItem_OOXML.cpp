@@ -160,16 +160,13 @@ void TVDGraphicItemInfo::SaveOOXML(rtl::TStream &stream, TCustomVDData *vdData, 
         ImageWidth >= 1 ? ImageWidth : vdStyle.PixelsToUnits(image->GetWidth());
     const TVDStyleLength height =
         ImageHeight >= 1 ? ImageHeight : vdStyle.PixelsToUnits(image->GetHeight());
-    ++savingData.ImageIndex;
     ++savingData.DrawingIndex;
-    const rtl::UnicodeString ext = GlobalGraphicHandler->GetGraphicExt(g);
-    const AnsiString name = "img" + Num(savingData.ImageIndex) + "." + rtl::Utf16ToUtf8(ext);
-    std::vector<AnsiString> &images = savingData.CurCatalog().Images;
-    images.push_back(name);
-    savingData.AddGraphic(g, name);
+    // One picture used again (a logo in every header, a bullet-like icon) is one media part.
+    const AnsiString name =
+        savingData.StoreGraphic(g, rtl::Utf16ToUtf8(GlobalGraphicHandler->GetGraphicExt(g)));
     TVDOOXMLDrawing d;
     d.Name = MakeOOXMLStr(rtl::UnicodeString(name.begin(), name.end()));
-    d.RelId = "prId" + Num(static_cast<int64_t>(images.size()));
+    d.RelId = savingData.PictureRelation(name);
     d.FillColor = BackgroundColor;
     d.BorderColor = BorderColor;
     d.BorderWidth = vdStyle.GetAsEMU(BorderWidth);
@@ -286,8 +283,9 @@ void TCustomVDPageNumberItemInfo::SaveOOXMLBeforeRun(rtl::TStream &stream) const
 }
 
 void TCustomVDPageNumberItemInfo::SaveOOXML(rtl::TStream &stream) const {
-    VDFWrite(stream,
-             "<w:t>" + (FieldName() == "PAGE" ? MakeOOXMLStr(GetNumberText(1)) : "?") + "</w:t>");
+    // A page count shows the count of one page as its last result, as a page number shows
+    // page 1 (readers that show the result showed "?").
+    VDFWrite(stream, "<w:t>" + MakeOOXMLStr(GetNumberText(1)) + "</w:t>");
 }
 
 void TCustomVDPageNumberItemInfo::SaveOOXMLAfterRun(rtl::TStream &stream) const {

@@ -22,7 +22,7 @@ void TVDFootOrEndnoteItemInfo::SaveOOXML(rtl::TStream &stream, TCustomVDData *, 
         notes = std::make_unique<rtl::TMemoryStream>();
     }
     const int32_t id = footnote ? ++savingData.FootnoteIndex : ++savingData.EndnoteIndex;
-    const bool customMark = FormatString.size() == 1;
+    const bool customMark = HasOwnMark();
     OOXMLWrite(stream, std::string("<w:") + kind + "Reference" +
                            (customMark ? " w:customMarkFollows=\"1\"" : "") + " w:id=\"" +
                            std::to_string(id) + "\"/>");

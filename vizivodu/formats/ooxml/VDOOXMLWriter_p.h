@@ -51,6 +51,8 @@ private:
     AnsiString ParaStyleProperties(int32_t paraNo, const TVDListLevel *level);
     const AnsiString &StyleParaProperties(int32_t paraNo);
     bool IsSymbolStyle(int32_t styleNo);
+    // The item's paragraph style is right to left (as its w:bidi says).
+    bool IsRightToLeftPara(int32_t itemNo) const;
 
     TCustomVDData &FData;
     rtl::TStream &FStream;

@@ -40,20 +40,25 @@ AnsiString UnderlineElement(const TCustomVDFontInfo &style, TVDFontInfoPropertie
 
 } // namespace
 
-// In the order of the schema's run properties (ECMA-376 Part 1, CT_RPr).
+// In the order of the schema's run properties (ECMA-376 Part 1, CT_RPr). Complex-script text
+// (Hebrew, Arabic...) takes its font, size, bold and italic from the "Cs" forms in other
+// programs: they say what the others say, as the style has one font for all scripts (without
+// them right-to-left text was printed in the reader's default font and size).
 AnsiString TCustomVDFontInfo::GetOOXMLStr(const TVDStyle &vdStyle,
                                           TVDFontInfoProperties properties) const {
     AnsiString s;
     if (properties.Contains(vdfiFontName)) {
         // An attribute value: a double quote in a face name must not end it.
         const AnsiString name = Quoted(MakeOOXMLAttrStr(GetFontName()));
-        s += "<w:rFonts w:ascii=" + name + " w:hAnsi=" + name + "/>";
+        s += "<w:rFonts w:ascii=" + name + " w:hAnsi=" + name + " w:cs=" + name + "/>";
     }
     if (properties.Contains(vdfiBold)) {
         s += GetOOXMLBoolProp("b", GetStyle().Contains(gfx::fsBold));
+        s += GetOOXMLBoolProp("bCs", GetStyle().Contains(gfx::fsBold));
     }
     if (properties.Contains(vdfiItalic)) {
         s += GetOOXMLBoolProp("i", GetStyle().Contains(gfx::fsItalic));
+        s += GetOOXMLBoolProp("iCs", GetStyle().Contains(gfx::fsItalic));
     }
     if (properties.Contains(vdfiAllCaps)) {
         s += GetOOXMLBoolProp("caps", GetStyleEx().Contains(vdfsAllCaps));
@@ -78,6 +83,7 @@ AnsiString TCustomVDFontInfo::GetOOXMLStr(const TVDStyle &vdStyle,
     }
     if (properties.Contains(vdfiSize)) {
         s += GetOOXMLIntProp("sz", size);
+        s += GetOOXMLIntProp("szCs", size);
     }
     s += UnderlineElement(*this, properties);
     if (properties.Contains(vdfiBackColor)) {

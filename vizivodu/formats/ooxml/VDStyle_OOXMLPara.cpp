@@ -219,9 +219,15 @@ AnsiString TCustomVDParaInfo::GetOOXMLStr(const TVDStyle &vdStyle, TVDStyleLengt
     }
     s += SpacingElement(*this, p, vdStyle);
     s += IndentElement(*this, p, vdStyle);
-    if (p.Contains(vdpiAlignment)) {
+    // In a right-to-left paragraph "left" is the side where lines start (the right one) and
+    // "right" the other: the alignment is the side the text stands at, so they swap there. Such a
+    // paragraph without w:jc stands at its start, so its alignment comes with its direction.
+    const bool mirrored = GetBiDiMode() == vdbdRightToLeft;
+    if (p.Contains(vdpiAlignment) || (mirrored && p.Contains(vdpiBiDiMode))) {
         static constexpr const char *kJc[] = {"left", "right", "center", "both", "distribute"};
-        s += GetOOXMLStrProp("jc", kJc[GetAlignment()]);
+        static constexpr const char *kJcMirrored[] = {"right", "left", "center", "both",
+                                                      "distribute"};
+        s += GetOOXMLStrProp("jc", (mirrored ? kJcMirrored : kJc)[GetAlignment()]);
     }
     if (p.Contains(vdpiOutlineLevel) && IsHeading(9)) {
         s += GetOOXMLIntProp("outlineLvl", GetOutlineLevel() - 1);

@@ -331,6 +331,14 @@ bool TVDFReader::TextLine(std::string_view line) {
         const int32_t styleNo = FData.GetParaDefaultTextStyle(item->ParaNo);
         item->StyleNo = styleNo < 0 ? 0 : styleNo;
     }
+    // Text of a style protected from insertions stays out of an editor.
+    if (FSettings.EditFlag && FData.GetVDStyle()
+                                  ->GetTextStyles()
+                                  .GetItem(item->StyleNo)
+                                  .GetProtection()
+                                  .Contains(vdprVDFInsertProtect)) {
+        return true;
+    }
     ConvertText(*item, text);
     return Insert(std::move(item), std::move(text));
 }
@@ -398,12 +406,8 @@ bool TVDFReader::Insert(std::unique_ptr<TCustomVDItemInfo> item, TVDRawByteStrin
         ++FNonFirstItemsAdded;
     }
     TCustomVDItemInfo &added = *placed;
-    if (FPendingCP) {
-        FData.CreateItemCheckpoint(FIndex, FPendingCP->Tag, FPendingCP->RaiseEvent,
-                                   FPendingCP->Name);
-        added.Checkpoint->Persistent = FPendingCP->Persistent;
-        FPendingCP.reset();
-    }
+    AttachPendingCheckpoint(added);
+    AnnounceNote(added);
     FData.ControlAction(&FData, vdcaAfterVDFLoad, FIndex, added);
     ++FIndex;
     ++FAdded;
@@ -411,6 +415,22 @@ bool TVDFReader::Insert(std::unique_ptr<TCustomVDItemInfo> item, TVDRawByteStrin
         added.AfterLoading(vdlfVDF);
     }
     return true;
+}
+
+void TVDFReader::AttachPendingCheckpoint(TCustomVDItemInfo &item) {
+    if (!FPendingCP || item.Checkpoint != nullptr) {
+        return;
+    }
+    FData.CreateItemCheckpoint(FIndex, FPendingCP->Tag, FPendingCP->RaiseEvent, FPendingCP->Name);
+    item.Checkpoint->Persistent = FPendingCP->Persistent;
+    FPendingCP.reset();
+    FPendingCPIsDocuments = false;
+}
+
+void TVDFReader::AnnounceNote(TCustomVDItemInfo &item) {
+    if (item.GetBoolValue(vdbpIsNote)) {
+        FData.AfterReadNote(&FData, FIndex);
+    }
 }
 
 void TVDFReader::Finish(bool succeeded) {
@@ -431,11 +451,11 @@ void TVDFReader::Finish(bool succeeded) {
         }
     }
     MakeFirstParagraphUniform();
-    if (succeeded && FPendingCP && FIndex == FData.ItemCount() && FData.NotAddedCP == nullptr) {
-        FData.AddNamedCheckpointExTag(FPendingCP->Name, FPendingCP->RaiseEvent, FPendingCP->Tag);
-        if (FData.NotAddedCP) {
-            FData.NotAddedCP->Persistent = FPendingCP->Persistent;
-        }
+    // The document's own checkpoint goes back also after a failed read: it was the document's.
+    if ((succeeded || FPendingCPIsDocuments) && FPendingCP && FIndex == FData.ItemCount() &&
+        FData.NotAddedCP == nullptr) {
+        FData.NotAddedCP = FPendingCP.release();
+        ++FData.CPCount;
     }
     FPendingCP.reset();
     // Templates are read only where they are used, not into a sub-document and unless the

@@ -47,6 +47,14 @@ TVDFReader::TVDFReader(TCustomVDData &data, std::string buffer, const TVDFReadSe
     FPos = 0;
     FEnd = FBuffer.size() - 1;
     InitStyleReading();
+    // Read at the end outside editing, the checkpoint that waits after the document's last
+    // item is the first item's read.
+    if (!settings.EditFlag && settings.Index == data.ItemCount() && data.NotAddedCP != nullptr) {
+        FPendingCP.reset(data.NotAddedCP);
+        data.NotAddedCP = nullptr;
+        --data.CPCount;
+        FPendingCPIsDocuments = true;
+    }
 }
 
 TVDFReader::~TVDFReader() {

@@ -154,6 +154,10 @@ private:
     // its paragraph style.
     void MakeFirstParagraphUniform();
     bool FinishNonTextItem();
+    // The checkpoint waiting for the next item goes to the item placed at FIndex.
+    void AttachPendingCheckpoint(TCustomVDItemInfo &item);
+    // The page layout from outside learns of a note placed at FIndex.
+    void AnnounceNote(TCustomVDItemInfo &item);
     bool Insert(std::unique_ptr<TCustomVDItemInfo> item, TVDRawByteString text);
 
     TCustomVDData &FData;
@@ -170,6 +174,9 @@ private:
     std::unique_ptr<TCustomVDItemInfo> FItem;
     std::unique_ptr<TCustomVDItemInfo> FTextTemplate;
     std::unique_ptr<TVDCPInfo> FPendingCP;
+    // FPendingCP is the document's own checkpoint after its last item, taken for the first
+    // item read at the end: given back when no item took it.
+    bool FPendingCPIsDocuments = false;
     int32_t FIndex = 0;
     int32_t FAdded = 0;
     int32_t FNonFirstItemsAdded = 0;

@@ -1,7 +1,9 @@
 // The ZIP packer: local headers and deflated data as files come, the central directory and the
 // end record at the close.
 #include "vizivodu/formats/zip/VDZipPacker.h"
+
 #include "vizivodu/base/VDStyle_Types.h"
+#include "vizivodu/base/VDWriteFailure.h"
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
@@ -10,6 +12,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
@@ -30,6 +33,7 @@ constexpr uint32_t CentralHeaderSignature = 0x02014B50;
 constexpr uint32_t EndSignature = 0x06054B50;
 constexpr uint64_t ZipLimit = 0xFFFFFFFFull; // sizes and offsets are 32-bit
 constexpr size_t MaxEntries = 0xFFFF;
+std::atomic<size_t> gMaxEntries{MaxEntries};
 
 uint32_t DosDateTimeNow() {
     const std::time_t now = std::time(nullptr);
@@ -482,7 +486,7 @@ void TVDZipPacker::CreateZipInStream(rtl::TStream &stream) {
 }
 
 void TVDZipPacker::WriteEntry(std::string_view fileName, TVDZipEntryStream &entry) {
-    if (!FZipStream || FCentralDirectory.size() >= MaxEntries || fileName.size() > 0xFFFF) {
+    if (!FZipStream || FCentralDirectory.size() >= gMaxEntries || fileName.size() > 0xFFFF) {
         throw EViziVoduError(u"ZIP limits exceeded");
     }
     const int64_t offset = FZipStream->GetPosition();
@@ -528,7 +532,8 @@ bool TVDZipPacker::Add(std::string_view fileName, const char *content, uint32_t 
         }
         WriteEntry(fileName, entry);
         return true;
-    } catch (const rtl::Exception &) {
+    } catch (const rtl::Exception &e) {
+        NoteWriteFailure(e.Message());
         Failed = true;
         return false;
     }
@@ -541,7 +546,8 @@ bool TVDZipPacker::AddEntry(std::string_view fileName, TVDZipEntryStream &entry)
     try {
         WriteEntry(fileName, entry);
         return true;
-    } catch (const rtl::Exception &) {
+    } catch (const rtl::Exception &e) {
+        NoteWriteFailure(e.Message());
         Failed = true;
         return false;
     }
@@ -587,6 +593,10 @@ bool TVDZipPacker::Close() {
     PutLE(bytes, uint16_t(0));
     WriteBytes(stream, bytes);
     return true;
+}
+
+void SetMaxZipEntriesForTesting(size_t entries) {
+    gMaxEntries = entries > 0 ? entries : MaxEntries;
 }
 
 } // namespace vizivodu

@@ -6,6 +6,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/System.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -131,5 +132,9 @@ private:
     std::vector<std::string> FFileNames;
     rtl::UnicodeString FZipFileName;
 };
+
+// Lowers the most entries an archive may have (0 restores 65535), so that a test can make a
+// package fail for a reason of its own.
+void SetMaxZipEntriesForTesting(size_t entries);
 
 } // namespace vizivodu

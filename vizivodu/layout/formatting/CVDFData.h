@@ -27,6 +27,7 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Messages.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -378,8 +379,9 @@ public:
                              int32_t &newLastItemNo);
     void ExpandToVisibleLine(int32_t firstItemNo, int32_t lastItemNo, int32_t &newFirstItemNo,
                              int32_t &newLastItemNo);
-    // The paragraph style an item shows in. Inside a TVDPaginationPass every item's is found in
-    // one walk over the items on the first call and answered from it after.
+    // The paragraph style an item shows in. Inside a TVDPaginationPass an answer, once found, is
+    // kept for the pass with those of the items its walk passed over, so that a pass costs the
+    // items it asks about and their paragraphs, not the document.
     int32_t GetVisibleItemPara(int32_t itemNo);
     // GetVisibleItemPara(itemNo), given that the visible item from, before it, gave fromPara
     // and no item changed since: the walk back stops at from (none: -1).
@@ -740,14 +742,24 @@ private:
     int32_t FMinDocWidthPPI = 0;
     // The widths of the text items' longest words, made on first use (CVDFData_MinWidth.cpp).
     std::unique_ptr<TVDLongestWords> FLongestWords;
-    // GetVisibleItemPara of every item, and the pagination pass it was found in (0: none).
-    std::vector<int32_t> FShownParas;
+    // The answers kept in a pagination pass are stamped with a generation, which each pass (and
+    // any change of the item count) renews: a pass never clears the whole list.
+    static uint32_t NextKeptGeneration(uint32_t generation, uint32_t limit);
+    // GetVisibleItemPara of the shown items asked in the pagination pass FShownParasPass, those
+    // of generation FShownParasGeneration only.
+    struct TShownPara {
+        uint32_t Generation = 0;
+        int32_t Para = 0;
+    };
+    std::vector<TShownPara> FShownParas;
     uint64_t FShownParasPass = 0;
-    void FindShownParas();
-    // IsItemHiddenInView of the items asked in the pagination pass FHiddenPass: 0 not asked
-    // yet, 1 shown, 2 hidden.
-    std::vector<uint8_t> FHiddenInView;
+    uint32_t FShownParasGeneration = 0;
+    int32_t FindShownPara(int32_t itemNo);
+    // IsItemHiddenInView of the items asked in the pagination pass FHiddenPass: the generation
+    // shifted left by two bits, with 1 for shown or 2 for hidden; another generation: not asked.
+    std::vector<uint32_t> FHiddenInView;
     uint64_t FHiddenPass = 0;
+    uint32_t FHiddenGeneration = 0;
     bool FindItemHiddenInView(int32_t itemNo);
     // IsItemHiddenInView for an item whose answer is not kept yet.
     bool KeepItemHiddenInView(int32_t itemNo);
@@ -779,8 +791,9 @@ inline bool TCustomVDFormattedData::IsItemHiddenInView(int32_t itemNo) {
     const uint64_t pass = TVDPaginationPass::Current();
     const auto at = static_cast<size_t>(itemNo);
     if (pass != 0 && pass == FHiddenPass && at < FHiddenInView.size() &&
-        FHiddenInView.size() == static_cast<size_t>(ItemCount()) && FHiddenInView[at] != 0) {
-        return FHiddenInView[at] == 2;
+        FHiddenInView.size() == static_cast<size_t>(ItemCount()) &&
+        FHiddenInView[at] >> 2 == FHiddenGeneration) {
+        return (FHiddenInView[at] & 3) == 2;
     }
     return KeepItemHiddenInView(itemNo);
 }

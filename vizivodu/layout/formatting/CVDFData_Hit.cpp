@@ -253,9 +253,9 @@ std::unique_ptr<std::vector<int32_t>> TCustomVDFormattedData::BuildTransformedYC
 
 // ---- The visible range ----
 
-// A binary search for the first draw item at or below boundLine. Option 1 answers two lines
-// earlier, so that draw items of earlier lines that reach into the area are not missed;
-// option 3 the first draw item whose top is at or below boundLine.
+// A binary search for the first draw item at or below boundLine. Option 1 answers the last
+// draw item of the line two lines earlier, so that draw items of earlier lines that reach into
+// the area are not missed; option 3 the first draw item whose top is at or below boundLine.
 int32_t TCustomVDFormattedData::GetDrawItemNo(int32_t boundLine, int32_t option) {
     const int32_t count = DrawItems.Count();
     if (count == 0) {
@@ -290,9 +290,6 @@ int32_t TCustomVDFormattedData::GetDrawItemNo(int32_t boundLine, int32_t option)
             if (d > 0) {
                 --d;
             }
-        }
-        while (d > 0 && !DrawItems[d]->FromNewLine) {
-            --d;
         }
         return std::max(0, d);
     }

@@ -158,6 +158,10 @@ void TVDPainter::Paint(const rtl::TRect &clipRect, bool strictTop, bool strictBo
         FBaseItemState.Include(vdidsUseWordPainters);
     }
     FFirst = FUseClip ? std::max(0, FDoc.GetFirstVisible(FClip.Top)) : 0;
+    // The search answers a line's last draw item: its line is painted whole.
+    while (FFirst > 0 && !D(FFirst).FromNewLine) {
+        --FFirst;
+    }
     FLast = FDoc.DrawItems.Count() - 1;
     FTops = FDoc.BuildTransformedYCoords();
     if (strictTop && FUseClip) {

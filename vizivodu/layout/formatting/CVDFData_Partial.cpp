@@ -3,6 +3,7 @@
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "vizivodu/base/VDGrIn.h"
+#include "vizivodu/document/VDItemsChange.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
 #include "vizivodu/layout/formatting/VDTailPixels.h"
 
@@ -137,6 +138,26 @@ bool MoveTailOnScreen(TCustomVDFormattedData &doc, int32_t lastItem, int32_t top
     return move && (top >= doc.GetHeight() || move(doc, top, delta));
 }
 
+// A shown paragraph after hidden items is laid out in the style of the first paragraph the
+// hidden run starts (or of its own first item): when the range's items end in hidden ones, what
+// changed there may have changed the next shown paragraph's style, and it joins the range.
+// Returns the range's new last draw item.
+int32_t JoinParaAfterHiddenRun(TCustomVDFormattedData &doc, int32_t endDrawItemNo,
+                               int32_t itemsInserted) {
+    if (doc.GetOptions().Contains(vdoShowHiddenText)) {
+        return endDrawItemNo;
+    }
+    while (endDrawItemNo + 1 < doc.DrawItems.Count()) {
+        const int32_t nextItem = doc.DrawItems[endDrawItemNo + 1]->ItemNo + itemsInserted;
+        if (nextItem <= 0 || !doc.IsItemHiddenInView(nextItem - 1)) {
+            break;
+        }
+        int32_t paraStart = 0;
+        doc.GetParaBoundsEx(endDrawItemNo + 1, endDrawItemNo + 1, paraStart, endDrawItemNo, false);
+    }
+    return endDrawItemNo;
+}
+
 } // namespace
 
 void TCustomVDFormattedData::FormatParasExact(int32_t startDrawItemNo, int32_t endDrawItemNo,
@@ -184,6 +205,7 @@ void TCustomVDFormattedData::FormatParasRun(int32_t startDrawItemNo, int32_t end
     if (joined) {
         AdjustDrawItemsForFormatParas(startDrawItemNo, endDrawItemNo, itemsInserted);
     }
+    endDrawItemNo = JoinParaAfterHiddenRun(*this, endDrawItemNo, itemsInserted);
     firstItem = startDrawItemNo == 0 ? 0 : DrawItems[startDrawItemNo - 1]->ItemNo + 1;
     lastItem = endDrawItemNo >= DrawItems.Count() - 1
                    ? ItemCount() - 1
@@ -330,6 +352,8 @@ void TCustomVDFormattedData::FormatParasRun(int32_t startDrawItemNo, int32_t end
 
 void TCustomVDFormattedData::DeleteParas(int32_t firstItemNo, int32_t lastItemNo) {
     ExpandToPara(firstItemNo, lastItemNo, firstItemNo, lastItemNo);
+    // The reformatting below renumbers the items' draw items too.
+    const TVDItemsChange change(*this, firstItemNo);
     int32_t f2 = firstItemNo > 0 ? firstItemNo - 1 : firstItemNo;
     int32_t l2 = lastItemNo < ItemCount() - 1 ? lastItemNo + 1 : lastItemNo;
     ExpandToVisiblePara(f2, l2, f2, l2);

@@ -4,6 +4,9 @@
 
 #include "vizivodu/layout/formatting/CVDFData_p.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace vizivodu {
 
 // ---- Hidden items ----
@@ -30,14 +33,24 @@ bool TCustomVDFormattedData::KeepItemHiddenInView(int32_t itemNo) {
     // Layout passes ask this of each item some twenty times (line starts, paragraph styles,
     // word ends), each time through the item's style.
     if (FHiddenPass != pass || FHiddenInView.size() != size_t(ItemCount())) {
-        FHiddenInView.assign(size_t(ItemCount()), 0);
+        FHiddenInView.resize(size_t(ItemCount()));
+        FHiddenGeneration = NextKeptGeneration(FHiddenGeneration, UINT32_MAX >> 2);
+        if (FHiddenGeneration == 1) {
+            std::fill(FHiddenInView.begin(), FHiddenInView.end(), 0);
+        }
         FHiddenPass = pass;
     }
-    uint8_t &known = FHiddenInView[size_t(itemNo)];
-    if (known == 0) {
-        known = FindItemHiddenInView(itemNo) ? 2 : 1;
+    uint32_t &known = FHiddenInView[size_t(itemNo)];
+    if (known >> 2 != FHiddenGeneration) {
+        known = FHiddenGeneration << 2 | (FindItemHiddenInView(itemNo) ? 2 : 1);
     }
-    return known == 2;
+    return (known & 3) == 2;
+}
+
+// Generation 0 is never used, so that a new entry is of no generation; after the last one the
+// caller clears its list and starts again at 1.
+uint32_t TCustomVDFormattedData::NextKeptGeneration(uint32_t generation, uint32_t limit) {
+    return generation >= limit ? 1 : generation + 1;
 }
 
 bool TCustomVDFormattedData::FindItemHiddenInView(int32_t itemNo) {
@@ -208,27 +221,56 @@ int32_t TCustomVDFormattedData::GetVisibleItemPara(int32_t itemNo) {
     if (pass == 0 || itemNo < 0 || itemNo >= ItemCount()) {
         return GetVisibleItemParaAfter(itemNo, -1, -1);
     }
+    const int32_t own = GetItem(itemNo)->ParaNo;
+    if (GetOptions().Contains(vdoShowHiddenText) || IsItemHiddenInView(itemNo)) {
+        return own;
+    }
     if (FShownParasPass != pass || FShownParas.size() != size_t(ItemCount())) {
-        FindShownParas();
+        FShownParas.resize(size_t(ItemCount()));
+        FShownParasGeneration = NextKeptGeneration(FShownParasGeneration, UINT32_MAX);
+        if (FShownParasGeneration == 1) {
+            std::fill(FShownParas.begin(), FShownParas.end(), TShownPara{});
+        }
         FShownParasPass = pass;
     }
-    return FShownParas[size_t(itemNo)];
+    const TShownPara known = FShownParas[size_t(itemNo)];
+    return known.Generation == FShownParasGeneration ? known.Para : FindShownPara(itemNo);
 }
 
-// Each shown item's walk stops at the shown item before it, so the items are walked once.
-void TCustomVDFormattedData::FindShownParas() {
-    const int32_t count = ItemCount();
-    FShownParas.resize(size_t(count));
-    const bool showHidden = GetOptions().Contains(vdoShowHiddenText);
-    int32_t from = -1, fromPara = -1;
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t para = GetVisibleItemParaAfter(i, from, fromPara);
-        FShownParas[size_t(i)] = para;
-        if (!showHidden && !IsItemHiddenInView(i)) {
-            from = i;
-            fromPara = para;
+// The walk back from a shown item stops at the first shown item that settles its answer: one
+// that starts a paragraph, one followed by a hidden paragraph start, or one whose answer is
+// known. Every shown item it passed over has the same answer, and keeps it for the pass. A walk
+// that runs off the document's start answers the paragraph of the document's first shown item,
+// as each line's walk from the line before answers it (GetVisibleItemParaAfter).
+int32_t TCustomVDFormattedData::FindShownPara(int32_t itemNo) {
+    int32_t para = GetItem(itemNo)->ParaNo;
+    int32_t stop = -1; // the walk's last item whose answer it did not settle
+    for (int32_t j = itemNo; j >= 0; --j) {
+        if (IsItemHiddenInView(j)) {
+            continue;
+        }
+        if (j < itemNo && IsParaStart(j + 1)) {
+            para = GetItem(j + 1)->ParaNo;
+            stop = j;
+            break;
+        }
+        if (j < itemNo && FShownParas[size_t(j)].Generation == FShownParasGeneration) {
+            para = FShownParas[size_t(j)].Para;
+            stop = j;
+            break;
+        }
+        para = GetItem(j)->ParaNo;
+        if (IsParaStart(j)) {
+            stop = j - 1;
+            break;
         }
     }
+    for (int32_t k = itemNo; k > stop; --k) {
+        if (!IsItemHiddenInView(k)) {
+            FShownParas[size_t(k)] = {FShownParasGeneration, para};
+        }
+    }
+    return para;
 }
 
 int32_t TCustomVDFormattedData::GetVisibleItemParaAfter(int32_t itemNo, int32_t from,

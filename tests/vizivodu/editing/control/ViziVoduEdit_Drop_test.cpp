@@ -22,6 +22,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/DragDrop.h"
+#include "tests/support/TempFolder.h"
 
 #include <QCursor>
 
@@ -33,6 +34,12 @@
 using namespace vizivodu;
 
 namespace {
+
+// A file of this process's own, so that test processes running side by side never share one.
+std::string Scratch(std::string_view name) {
+    static const wbtest::TTempFolder folder;
+    return (folder / name).string();
+}
 
 // The client point at a character boundary of item 0 (characters are 10 pixels wide).
 gfx::TPoint At(test::TEditorFixture &f, int32_t chars) {
@@ -52,7 +59,7 @@ std::string VDFBytes(const char16_t *text) {
 }
 
 std::string PngBytes() {
-    const std::string name = "/dev/shm/dnd_drop_test.png";
+    const std::string name = Scratch("dnd_drop_test.png");
     gfx::TBitmap bitmap(4, 3);
     bitmap.SaveToFile(rtl::Utf8ToUtf16(name));
     std::ifstream in(name, std::ios::binary);
@@ -93,7 +100,7 @@ protected:
 } // namespace
 
 TEST_F(EditorDrop, EachFormatOfAnotherProgramIsDroppedInItsOrder) {
-    const std::string textFile = "/dev/shm/dnd_drop_test.txt";
+    const std::string textFile = Scratch("dnd_drop_test.txt");
     std::ofstream(textFile, std::ios::binary) << "\xEF\xBB\xBFфайл";
     const std::string rtf = "{\\rtf1\\ansi rtf}";
     struct TCase {
@@ -352,7 +359,7 @@ TEST_F(EditorDrop, TheDropHandlersEffectStandsWhenTheEditorInserts) {
 }
 
 TEST_F(EditorDrop, DroppedFilesGoThroughTheFilesEvent) {
-    const std::string file = "/dev/shm/dnd_drop_test_ev.txt";
+    const std::string file = Scratch("dnd_drop_test_ev.txt");
     std::ofstream(file, std::ios::binary) << "text";
     struct TCase {
         bool DoDefault;
@@ -389,7 +396,7 @@ TEST_F(EditorDrop, DroppedFilesGoThroughTheFilesEvent) {
 // (a signature, or a zero byte early in a file of even length), UTF-8 after its signature,
 // else 8-bit text in which a zero byte shows as "?".
 TEST_F(EditorDrop, ADroppedTextFileIsReadInTheEncodingItsBytesShow) {
-    const std::string file = "/dev/shm/dnd_drop_test_enc.txt";
+    const std::string file = Scratch("dnd_drop_test_enc.txt");
     const struct {
         const char *Name;
         std::string Bytes;
@@ -417,7 +424,7 @@ TEST_F(EditorDrop, ADroppedTextFileIsReadInTheEncodingItsBytesShow) {
 // The cell editor takes the main editor's drop events when it opens: a drag over an open cell
 // and a drop of files there reach the application's handlers, the main editor as sender.
 TEST_F(EditorDrop, ADragOverAnOpenCellReachesTheMainEditorsHandlers) {
-    const std::string file = "/dev/shm/dnd_drop_test_cell.txt";
+    const std::string file = Scratch("dnd_drop_test_cell.txt");
     std::ofstream(file, std::ios::binary) << "text";
     for (bool drop : {false, true}) {
         SCOPED_TRACE(drop);
@@ -560,7 +567,7 @@ TEST_F(EditorDrop, AWindowsMetafileOrAnUnadmittedOneIsRefused) {
 TEST_F(EditorDrop, ABrokenMetafileIsNotInserted) {
     const std::string emf = test::Chars(test::SmallDrawing().EmfBytes());
     const std::string cut = emf.substr(0, emf.size() - 20);
-    const std::string file = "/dev/shm/dnd_drop_test_mf.txt";
+    const std::string file = Scratch("dnd_drop_test_mf.txt");
     std::ofstream(file, std::ios::binary) << "file";
     struct TCase {
         const char *Name;

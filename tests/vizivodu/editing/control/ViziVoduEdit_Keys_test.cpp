@@ -87,6 +87,34 @@ TEST(EditorKeys, KeysMoveTheCaretAndEditAsTheirModifiersSay) {
     }
 }
 
+// Enter, Backspace and Delete report the change they make once; at the document's start or
+// end, where they change nothing, they report nothing and leave the editor unmodified.
+TEST(EditorKeys, EnterBackspaceAndDeleteReportTheirChangeOnce) {
+    const struct {
+        const char *Name;
+        uint16_t Key;
+        int32_t Item, Offs;
+        int32_t Changes;
+    } cases[] = {
+        {"Backspace", ui::VK_BACK, 0, 3, 1},
+        {"Delete", ui::VK_DELETE, 0, 3, 1},
+        {"Enter", ui::VK_RETURN, 0, 4, 1},
+        {"Delete at a paragraph's end", ui::VK_DELETE, 0, 8, 1},
+        {"Backspace at the document's start", ui::VK_BACK, 0, 1, 0},
+        {"Delete at the document's end", ui::VK_DELETE, 1, 4, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TEditorFixture f({u"abc def", u"ghi"});
+        f.SetCaret(c.Item, c.Offs);
+        int32_t changes = 0;
+        f.Editor->OnChange = [&](ui::TComponent *) { ++changes; };
+        f.Editor->KeyPressForTesting(c.Key);
+        EXPECT_EQ(changes, c.Changes);
+        EXPECT_EQ(f.Editor->GetModified(), c.Changes > 0);
+    }
+}
+
 TEST(EditorKeys, ShiftWithCaretKeysSelectsAndTypingReplacesTheSelection) {
     test::TEditorFixture f({u"abc def"});
     const std::string start = f.VDFBytes();

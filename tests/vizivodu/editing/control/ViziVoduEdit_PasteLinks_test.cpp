@@ -8,10 +8,9 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Clipbrd.h"
 #include "platform/rtl/Files.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 using namespace vizivodu;
 
@@ -79,10 +78,11 @@ TEST(EditorPasteLinks, AUrlIsPastedAsTextOrAsTheHyperlinkHandlerMakesIt) {
 }
 
 TEST(EditorPasteLinks, PictureFilesArePastedInOneUndoGroup) {
-    const rtl::UnicodeString png = u"/dev/shm/dnd_paste_test.png";
-    const rtl::UnicodeString txt = u"/dev/shm/dnd_paste_test.txt";
+    const wbtest::TTempFolder folder;
+    const rtl::UnicodeString png = folder.File("dnd_paste_test.png");
+    const rtl::UnicodeString txt = folder.File("dnd_paste_test.txt");
     gfx::TBitmap(4, 3).SaveToFile(png);
-    std::ofstream("/dev/shm/dnd_paste_test.txt") << "text";
+    wbtest::WriteFileBytes(folder / "dnd_paste_test.txt", "text");
     test::TEditorFixture f({u"ab"});
     f.SetCaret(0, 3);
     gfx::Clipboard().SetFileNames({png, txt, png});

@@ -5,6 +5,7 @@
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "tests/vizivodu/editing/EditTestSupport.h"
+#include "vizivodu/VDConsistency.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDSeqItem.h"
@@ -60,6 +61,8 @@ const TDeleteCase DeleteCases[] = {
     {"FromTheFirstParagraphItKeepsIntoTheNext", 1, 0, 2, 2, 2, true, "af P0"},
     {"IntoAParagraphWhoseStartHoldsOne", 2, 1, 2, 2, 2, false, ""},
     {"AWholeItemThatCarriesOne", 1, 1, 1, 1, 3, true, "ab¶ef P0"},
+    {"AWholeParagraphStartWhoseLineGoesOn", 0, 0, 1, 0, 3, true, "cd¶ef P0"},
+    {"AParagraphStartIntoTheTextAfterIt", 0, 0, 1, 1, 2, true, "d¶ef P0"},
 };
 
 } // namespace
@@ -80,6 +83,27 @@ TEST(EditDeleting, PersistentCheckpointsDecideAndSurviveTheDeletion) {
         d.UndoAll();
         EXPECT_EQ(d.VDFBytes(), start) << c.Name;
     }
+}
+
+// The checkpoint of a paragraph's deleted first item goes to the text that takes over its line;
+// when that text holds a persistent checkpoint of its own, the deletion would lose one of them
+// and is refused.
+TEST(EditDeleting, ACheckpointWithNoItemLeftToTakeItRefusesTheDeletion) {
+    test::TEditFixture d;
+    const char16_t *names[] = {u"P", u"Q"};
+    const char16_t *texts[] = {u"ab", u"cd"};
+    for (int32_t i = 0; i < 2; ++i) {
+        d.Doc().AddNamedCheckpointExTag(names[i], false, {});
+        d.Doc().AddNL(texts[i], 0, i == 0 ? 0 : -1);
+        d.Doc().GetItem(i)->Checkpoint->Persistent = true;
+    }
+    d.Doc().AddNL(u"ef", 0, 0);
+    d.Format();
+    const std::string start = d.VDFBytes();
+    d.Doc().SetSelectionBounds(0, 1, 0, 3);
+    EXPECT_FALSE(d.Doc().CanDelete());
+    EXPECT_FALSE(d.Doc().DeleteSelection_());
+    EXPECT_EQ(d.VDFBytes(), start);
 }
 
 namespace {
@@ -378,5 +402,83 @@ TEST(EditInserting, AnInsertedTableEndsTheLineAndItsCellsAreJoined) {
     auto *table = dynamic_cast<TVDTableItemInfo *>(f.Doc().GetItem(1));
     ASSERT_NE(table, nullptr) << f.Dump();
     EXPECT_EQ(table->GetCells(0, 0)->ItemCount(), 1);
+    EXPECT_TRUE(FormattedAsWhole(f));
+}
+
+namespace {
+
+// A source of two paragraphs, each with a checkpoint, as native bytes and as RTF bookmarks.
+const TRenumberCase CheckpointSources[] = {
+    {"NativeFormat",
+     [](TVDEditVDData &doc) {
+         test::TEditFixture source;
+         source.Doc().AddNL(u"one", 0, 0);
+         source.Doc().AddNL(u"two", 0, 0);
+         source.Doc().SetCheckpointInfo(0, u"", u"first", false);
+         source.Doc().SetCheckpointInfo(1, u"", u"second", false);
+         source.Format();
+         rtl::TMemoryStream stream;
+         source.Doc().SaveVDFToStream(stream, false, 0x1FFFFFFF, nullptr, nullptr, false);
+         stream.Seek(0, rtl::soBeginning);
+         return doc.InsertVDFFromStreamEd_(stream);
+     }},
+    {"RTF",
+     [](TVDEditVDData &doc) {
+         const std::string rtf = "{\\rtf1 {\\*\\bkmkstart first}{\\*\\bkmkend first}one\\par "
+                                 "{\\*\\bkmkstart second}{\\*\\bkmkend second}two\\par}";
+         rtl::TMemoryStream stream;
+         stream.Write(rtf.data(), int32_t(rtf.size()));
+         stream.Seek(0, rtl::soBeginning);
+         return doc.InsertRTFFromStreamEd_(stream);
+     }},
+};
+
+} // namespace
+
+// The reader links the checkpoints of the items it places into the chain; the insertion's
+// record of those items linked each a second time (one checkpoint became its own predecessor
+// and those after it fell out of the chain). Each is in the chain once, and undo and redo
+// give both documents back.
+TEST(EditInserting, RegressionInsertedCheckpointsAreLinkedOnce) {
+    for (const TRenumberCase &c : CheckpointSources) {
+        test::TEditFixture f;
+        f.Doc().AddNL(u"ab", 0, 0);
+        f.Doc().AddNL(u"cd", 0, 0);
+        f.Doc().SetCheckpointInfo(0, u"", u"A", false);
+        f.Doc().SetCheckpointInfo(1, u"", u"C", false);
+        f.Format();
+        f.SetCaret(0, 2);
+        const std::string start = f.VDFBytes();
+        ASSERT_TRUE(c.Insert(f.Doc())) << c.Name;
+        EXPECT_EQ(CheckDocumentConsistency(f.Doc()), "") << c.Name;
+        EXPECT_EQ(f.Doc().CPCount, 4) << c.Name;
+        const std::string end = f.VDFBytes();
+        f.UndoAll();
+        EXPECT_EQ(f.VDFBytes(), start) << c.Name;
+        EXPECT_EQ(CheckDocumentConsistency(f.Doc()), "") << c.Name;
+        f.RedoAll();
+        EXPECT_EQ(f.VDFBytes(), end) << c.Name;
+        EXPECT_EQ(CheckDocumentConsistency(f.Doc()), "") << c.Name;
+    }
+}
+
+// Text whose style is protected from insertions of the native format stays out of an editor;
+// what stands around it comes in.
+TEST(EditInserting, TextOfAStyleProtectedFromInsertionIsLeftOut) {
+    test::TEditFixture f;
+    f.Style.GetTextStyles().GetItem(1).SetProtection({vdprVDFInsertProtect});
+    f.Doc().AddNL(u"ab", 0, 0);
+    f.Format();
+    f.SetCaret(0, 3);
+    test::TEditFixture source;
+    source.Doc().AddNL(u"keep ", 0, 0);
+    source.Doc().AddNL(u"secret", 1, -1);
+    source.Doc().AddNL(u"tail", 0, 0);
+    source.Format();
+    rtl::TMemoryStream stream;
+    source.Doc().SaveVDFToStream(stream, false, 0x1FFFFFFF, nullptr, nullptr, false);
+    stream.Seek(0, rtl::soBeginning);
+    ASSERT_TRUE(f.Doc().InsertVDFFromStreamEd_(stream));
+    EXPECT_EQ(f.Dump(), "abkeep ¶tail");
     EXPECT_TRUE(FormattedAsWhole(f));
 }

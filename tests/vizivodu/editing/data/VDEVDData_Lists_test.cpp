@@ -1,5 +1,6 @@
 // List commands in the editable document: applying, changing, re-levelling and removing the
-// markers of the selected paragraphs in one undo group, undone and redone to the exact bytes.
+// markers of the selected paragraphs in one undo group, undone and redone to the exact bytes;
+// markers deleted with their paragraphs, also one that joined no list.
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "tests/vizivodu/editing/EditTestSupport.h"
@@ -169,6 +170,33 @@ TEST(EditLists, BackspaceAtTheStartOfAListItemRemovesItsMarker) {
     d.ExpectUndoRestores(vdutDelete);
 }
 
+// A marker appended raw (AddItemR) joined no list. Deleted into the undo list beside a listed
+// one, it raised the list's index error after its record had gone into the group, leaving the
+// deletion half done; it now leaves no list, and undo brings it back into the list.
+TEST(EditLists, AMarkerAddedRawIsDeletedIntoTheUndoListAndBack) {
+    TListDoc d({u"one"});
+    auto raw = std::make_unique<TVDMarkerItemInfo>(&d.Doc(), 0, 0, 1, false);
+    raw->ParaNo = 0;
+    d.Doc().AddItemR({}, std::move(raw), true);
+    d.Doc().AddNL(u"raw", 0, -1);
+    d.Doc().SetListMarkerInfo(-1, 0, 0, 1, 0, false);
+    d.Doc().AddNL(u"listed", 0, -1);
+    d.Format();
+    ASSERT_EQ(d.Doc().GetMarkers(false)->Count(), 1);
+    d.Select(0, 4, 2, 4);
+    EXPECT_NO_THROW(EXPECT_TRUE(d.Doc().DeleteSelection_()));
+    EXPECT_EQ(d.Paragraphs(), "-:one 0:listed");
+    ASSERT_NE(d.Doc().GetMarkers(false), nullptr);
+    EXPECT_EQ(d.Doc().GetMarkers(false)->Count(), 1);
+    EXPECT_EQ(d.UndoTypes(), (std::vector<int>{vdutDelete}));
+    d.UndoAll();
+    EXPECT_EQ(d.Paragraphs(), "-:one 0:raw 0:listed");
+    EXPECT_EQ(d.Doc().GetMarkers(false)->Count(), 2);
+    d.RedoAll();
+    EXPECT_EQ(d.Paragraphs(), "-:one 0:listed");
+    EXPECT_EQ(d.Doc().GetMarkers(false)->Count(), 1);
+}
+
 TEST(EditLists, EnterInAnEmptyListItemRemovesItsMarkerInsteadOfAddingAnItem) {
     TListDoc d({u"abc", u""});
     d.Select(0, 1, 1, 1);
@@ -232,13 +260,20 @@ TEST(EditLists, ADeletedListItemRenumbersTheRest) {
     }
 }
 
-TEST(EditLists, DeleteInAnEmptyListItemKeepsItsMarkerWithTheNextParagraph) {
+// Delete in an empty list item removes the item with its marker, as a word processor removes an
+// empty paragraph: the next paragraph keeps its own start and list, and no empty text is left
+// in a joined line. The numbers are laid out as a whole formatting lays them out.
+TEST(EditLists, DeleteInAnEmptyListItemRemovesItWithItsMarker) {
     struct TCase {
         const char *Name;
         int32_t LastListed; // the last paragraph the list covers
+        const char *After;
+        const char *Items; // the items, a marker shown as "[pic]"
+        int32_t Markers;
     };
     // "abc", an empty list item, "def" (listed too in the second case).
-    for (const TCase &c : {TCase{"PlainNext", 1}, TCase{"ListedNext", 2}}) {
+    for (const TCase &c : {TCase{"PlainNext", 1, "-:abc -:def", "abc¶def", 0},
+                           TCase{"ListedNext", 2, "-:abc 0:def", "abc¶[pic]|def", 1}}) {
         SCOPED_TRACE(c.Name);
         TListDoc d({u"abc", u"", u"def"});
         d.Select(1, 1, c.LastListed, c.LastListed == 1 ? 1 : 2);
@@ -247,12 +282,74 @@ TEST(EditLists, DeleteInAnEmptyListItemKeepsItsMarkerWithTheNextParagraph) {
         d.Doc().UndoList->Clear();
         d.SetCaret(2, 1);
         d.Doc().OnDeletePress_(false, false);
-        // The marker goes on with the next paragraph's text, not alone before it.
-        EXPECT_EQ(d.Paragraphs(), "-:abc 0:def");
-        ASSERT_NE(d.Doc().GetMarkers(false), nullptr);
-        EXPECT_EQ(d.Doc().GetMarkers(false)->Count(), 1);
+        EXPECT_EQ(d.Paragraphs(), c.After);
+        EXPECT_EQ(d.Dump(), c.Items);
+        TVDMarkerList *markers = d.Doc().GetMarkers(false);
+        EXPECT_EQ(markers ? markers->Count() : 0, c.Markers);
+        const std::string partial = test::DumpDrawItems(d.Doc());
         d.Format();
+        EXPECT_EQ(test::DumpDrawItems(d.Doc()), partial);
         d.ExpectUndoRestores(vdutDelete);
+    }
+}
+
+// A delete-protected list marker stays: Delete at the end of the paragraph before its item and
+// Delete in its own empty item are refused with a beep, as Backspace after it is.
+TEST(EditLists, DeleteKeepsADeleteProtectedMarker) {
+    struct TCase {
+        const char *Name;
+        const char16_t *Listed;  // the listed paragraph's text
+        int32_t CaretItem, Offs; // the caret, after the marker was put in as item 1
+        bool Backspace;
+    };
+    const TCase cases[] = {
+        {"DeleteAtTheEndOfTheParagraphBefore", u"def", 0, 4, false},
+        {"BackspaceAfterTheMarker", u"def", 2, 1, true},
+        {"DeleteInTheEmptyItem", u"", 2, 1, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TListDoc d({u"abc", c.Listed, u"ghi"});
+        d.SetCaret(1, 1);
+        d.Doc().ApplyListStyle(0, 0, 1, false, false, vdplopChange);
+        ASSERT_EQ(d.Paragraphs(), std::string("-:abc 0:") + (c.Listed[0] ? "def" : "") + " -:ghi");
+        static_cast<TVDMarkerItemInfo *>(d.Doc().GetItem(1))->DeleteProtect = true;
+        const std::string start = d.VDFBytes();
+        int beeps = 0;
+        SetSystemBeepHandler([&beeps] { ++beeps; });
+        d.SetCaret(c.CaretItem, c.Offs);
+        if (c.Backspace) {
+            d.Doc().OnBackSpacePress_(false, false, false, 0);
+        } else {
+            d.Doc().OnDeletePress_(false, false);
+        }
+        SetSystemBeepHandler(nullptr);
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(d.VDFBytes(), start);
+    }
+}
+
+// Enter between two text items of a list item (the caret at the second's start or at the first's
+// end) makes the second the list's next item, as Enter inside a text item does.
+TEST(EditLists, EnterBetweenTwoTextItemsOfAListItemStartsTheNextItem) {
+    for (const int32_t caretItem : {1, 2}) {
+        SCOPED_TRACE(caretItem);
+        TListDoc d({u"ab"});
+        d.Doc().AddNL(u"cd", 1, -1);
+        d.Format();
+        d.SetCaret(0, 1);
+        d.Doc().ApplyListStyle(0, 0, 1, false, false, vdplopChange);
+        ASSERT_EQ(d.Paragraphs(), "0:abcd");
+        d.Start = d.VDFBytes();
+        d.Doc().UndoList->Clear();
+        d.SetCaret(caretItem, caretItem == 1 ? 3 : 1);
+        ASSERT_TRUE(d.Doc().OnEnterPress_(false, false));
+        EXPECT_EQ(d.Paragraphs(), "0:ab 0:cd");
+        EXPECT_EQ(d.Caret(), "3:1");
+        TVDMarkerList &markers = *d.Doc().GetMarkers(false);
+        ASSERT_EQ(markers.Count(), 2);
+        EXPECT_EQ(markers.Get(1)->Counter, 2);
+        d.ExpectUndoRestores(vdutMiscTyping);
     }
 }
 

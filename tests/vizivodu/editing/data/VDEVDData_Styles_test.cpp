@@ -149,6 +149,25 @@ TEST(EditTextStyles, ClearTagOnStyleAppClearsTheConvertedItemsTag) {
     d.ExpectUndoRestores();
 }
 
+// The text before and after a converted middle is still the item's own text: it keeps the
+// item's hint, so that converting the middle back joins the three again.
+TEST(EditTextStyles, TheUnconvertedHeadAndTailKeepTheItemsHint) {
+    TStyleDoc d({u"abcdef"});
+    d.Doc().GetItem(0)->Hint = u"tip";
+    d.Start = d.VDFBytes();
+    d.Select(0, 2, 0, 5);
+    d.Doc().ApplyStyleConversion_(2, vdscTextStyle, false);
+    ASSERT_EQ(d.Dump(), "a|bcd|ef");
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(d.Doc().GetItem(i)->Hint.Str(), u"tip") << i;
+    }
+    d.Select(1, 1, 1, 4);
+    d.Doc().ApplyStyleConversion_(0, vdscTextStyle, false);
+    EXPECT_EQ(d.Dump(), "abcdef");
+    EXPECT_EQ(d.Doc().GetItem(0)->Hint.Str(), u"tip");
+    d.ExpectUndoRestores();
+}
+
 TEST(EditTextStyles, ASplitProtectedStyleConvertsTheWholeItem) {
     TStyleDoc d({u"abcdef"});
     d.Style.GetTextStyles().GetItem(0).SetProtection({vdprStyleSplitProtect});

@@ -81,6 +81,30 @@ TEST(UndoList, GroupModeContinuesTheLastGroupUnlessItIsTyping) {
     EXPECT_EQ(list.GroupModeCount, 0);
 }
 
+// In group mode a new paragraph and the text typed into it are one group, the typing last.
+// Undoing it fills a redo group whose first record is the typing's opposite; the records
+// after it belong there too, though a group of one typing record alone takes no others.
+TEST(UndoList, RegressionAGroupOfAParagraphAndTypingUndoesAndRedoesWhole) {
+    test::TEditFixture f;
+    f.Doc().AddNL(u"ab", 0, 0);
+    f.Format();
+    f.SetCaret(0, 3);
+    const std::string start = f.VDFBytes();
+    TVDEditVDData &doc = f.Doc();
+    doc.SetUndoGroupMode(true);
+    doc.OnEnterPress_(false, false);
+    f.Type(u"x");
+    doc.SetUndoGroupMode(false);
+    ASSERT_EQ(f.Dump(), "ab¶x");
+    const std::string end = f.VDFBytes();
+    ASSERT_EQ(doc.UndoList->Count(), 1);
+    doc.UndoList->Undo(doc);
+    EXPECT_EQ(f.VDFBytes(), start);
+    ASSERT_EQ(doc.RedoList->Count(), 1);
+    doc.RedoList->Redo(doc);
+    EXPECT_EQ(f.VDFBytes(), end);
+}
+
 TEST(UndoList, TypingFollowingTheRunExtendsOneGroup) {
     TVDUndoList list(nullptr);
     list.AddTyping(3, 5, false);

@@ -5,6 +5,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     formats/common/VDFuncs_RTF_test.cpp
     formats/common/VDFuncs_Symbol_test.cpp)
 list(APPEND VIZIVODU_TEST_SOURCES
+    formats/common/InternalLinks_test.cpp
     formats/common/VDHFSavingData_test.cpp)
 list(APPEND VIZIVODU_TEST_SOURCES
     formats/common/SavingExtraCode_test.cpp)

@@ -17,6 +17,7 @@
 #include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <gtest/gtest.h>
 
@@ -95,8 +96,8 @@ TEST_F(HeaderFooterSaving, RTFKeepsHeaderAndFooterWithTheirStylesAndFreesTheAdde
     footer.SetStyle(&backStyle);
     back.GetRTFReadProperties()->SetHeader(&header.GetVDData(), vdhftNormal);
     back.GetRTFReadProperties()->SetFooter(&footer.GetVDData(), vdhftNormal);
-    back.GetRTFReadProperties()->TextStyleMode = vdrsAddIfNeeded;
-    back.GetRTFReadProperties()->ParaStyleMode = vdrsAddIfNeeded;
+    back.GetRTFReadProperties()->SetTextStyleMode(vdrsAddIfNeeded);
+    back.GetRTFReadProperties()->SetParaStyleMode(vdrsAddIfNeeded);
     rtl::TMemoryStream in;
     in.Write(rtf.data(), int32_t(rtf.size()));
     in.SetPosition(0);
@@ -182,6 +183,54 @@ TEST_F(HeaderFooterSaving, AFirstPageHeaderComesWithATitlePage) {
     }
     props.SetHeader(nullptr, vdhftFirstPage);
     props.SetFooter(nullptr, vdhftFirstPage);
+}
+
+// The try-out programs, as an application reading whole documents would, give the reader a
+// document for each of the six kinds; most stay empty. The DOCX wrote the empty first-page ones
+// as parts and with them a title page, so page 1 lost its running header and footer (and a
+// one-page document lost them altogether). Only the documents with items are written, as in RTF,
+// and LibreOffice prints the header and the footer on page 1.
+TEST_F(HeaderFooterSaving, EmptyFirstPageAndEvenPageDocumentsMakeNoTitlePage) {
+    TViziVodu firstHeader(nullptr), firstFooter(nullptr), evenHeader(nullptr), evenFooter(nullptr);
+    TVDRTFReaderProperties &props = *Main.GetRTFReadProperties();
+    props.SetHeader(&firstHeader.GetVDData(), vdhftFirstPage);
+    props.SetFooter(&firstFooter.GetVDData(), vdhftFirstPage);
+    props.SetHeader(&evenHeader.GetVDData(), vdhftEvenPages);
+    props.SetFooter(&evenFooter.GetVDData(), vdhftEvenPages);
+    const rtl::TScopeExit forget([&]() noexcept {
+        for (const TVDHFType kind : {vdhftFirstPage, vdhftEvenPages}) {
+            props.SetHeader(nullptr, kind);
+            props.SetFooter(nullptr, kind);
+        }
+    });
+    for (TViziVodu *view : {&firstHeader, &firstFooter, &evenHeader, &evenFooter}) {
+        view->SetStyle(&Style);
+    }
+    const std::string docx = SaveDocX();
+    const auto entries = test::UnpackEntries(docx);
+    for (const char *part : {"word/headerFirstPage.xml", "word/footerFirstPage.xml",
+                             "word/headerEvenPages.xml", "word/footerEvenPages.xml"}) {
+        EXPECT_TRUE(test::EntryText(entries, part).empty()) << part;
+    }
+    const std::string document = test::EntryText(entries, "word/document.xml");
+    EXPECT_EQ(document.find("<w:titlePg/>"), std::string::npos) << document;
+    EXPECT_EQ(document.find("w:type=\"first\""), std::string::npos) << document;
+    EXPECT_EQ(document.find("w:type=\"even\""), std::string::npos) << document;
+    EXPECT_NE(test::EntryText(entries, "word/header.xml").find("Header words"), std::string::npos);
+    EXPECT_EQ(SaveRTF().find("\\titlepg"), std::string::npos);
+
+    if (!wbtest::HaveTool("soffice") || !wbtest::HaveTool("pdftotext")) {
+        GTEST_SKIP() << "soffice or pdftotext is missing";
+    }
+    wbtest::TTempFolder folder;
+    const std::string dir = folder.Path().string();
+    wbtest::WriteFileBytes(folder / "onepage.docx", docx);
+    wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
+                       "/profile --headless --convert-to pdf onepage.docx >/dev/null 2>&1");
+    const std::string page1 = wbtest::PdfPageText(dir + "/onepage.pdf", 1);
+    EXPECT_NE(page1.find("Header words"), std::string::npos) << page1;
+    EXPECT_NE(page1.find("Footer words"), std::string::npos) << page1;
+    EXPECT_NE(page1.find("Body words"), std::string::npos) << page1;
 }
 
 // A list in the header adds a list style to the main sheet for the save only.

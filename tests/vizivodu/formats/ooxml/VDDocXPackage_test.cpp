@@ -3,6 +3,7 @@
 // pictures and notes where their markup is fixed, and the viewer's saving to a file.
 #include "vizivodu/formats/ooxml/VDDocXPackage.h"
 
+#include "vizivodu/document/VDFieldItems.h"
 #include "vizivodu/document/VDItem_Bullet.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDMarker.h"
@@ -10,6 +11,7 @@
 #include "vizivodu/document/VDSidenotes.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
+#include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 #include "vizivodu/tables/VDTable.h"
@@ -121,7 +123,8 @@ TEST_F(DocXPackage, StylesWithoutTemplatesAreTheDefaultsAndNormal) {
                   "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
                   "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
                   "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\" "
-                  "w:hAnsi=\"Arial\"/><w:sz w:val=\"20\"/></w:rPr></w:rPrDefault>"
+                  "w:hAnsi=\"Arial\" w:cs=\"Arial\"/><w:sz w:val=\"20\"/><w:szCs "
+                  "w:val=\"20\"/></w:rPr></w:rPrDefault>"
                   "<w:pPrDefault><w:pPr><w:widowControl w:val=\"0\"/><w:spacing w:after=\"0\" "
                   "w:before=\"0\" w:line=\"240\" w:lineRule=\"auto\"/></w:pPr></w:pPrDefault>"
                   "</w:docDefaults><w:style w:type=\"paragraph\" w:default=\"1\" "
@@ -163,7 +166,8 @@ TEST_F(DocXPackage, TemplatesAreNamedStylesThatParagraphsAndRunsReferTo) {
     ASSERT_NE(first, std::string::npos) << styles;
     EXPECT_EQ(styles.substr(first + 16),
               "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"0\"><w:name "
-              "w:val=\"Normal\"/><w:qFormat/><w:rPr><w:sz w:val=\"24\"/></w:rPr></w:style>"
+              "w:val=\"Normal\"/><w:qFormat/><w:rPr><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/>"
+              "</w:rPr></w:style>"
               "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"def\"><w:name "
               "w:val=\"Default Paragraph Font\"/><w:uiPriority w:val=\"1\"/><w:semiHidden/>"
               "<w:unhideWhenUsed/></w:style>"
@@ -173,7 +177,7 @@ TEST_F(DocXPackage, TemplatesAreNamedStylesThatParagraphsAndRunsReferTo) {
               "<w:style w:type=\"character\" w:styleId=\"c1\"><w:name w:val=\"Quote "
               "Text\"/><w:basedOn w:val=\"def\"/><w:link w:val=\"1\"/><w:qFormat/></w:style>"
               "<w:style w:type=\"character\" w:styleId=\"c2\"><w:name w:val=\"Strong &amp; "
-              "bold\"/><w:basedOn w:val=\"def\"/><w:rPr><w:b/></w:rPr></w:style>"
+              "bold\"/><w:basedOn w:val=\"def\"/><w:rPr><w:b/><w:bCs/></w:rPr></w:style>"
               "</w:styles>");
     const std::string body = Body(entries);
     EXPECT_NE(body.find("<w:pPr><w:pStyle w:val=\"1\"/>"), std::string::npos) << body;
@@ -487,6 +491,79 @@ TEST_F(DocXPackage, APictureIsAMediaPartWithItsRelationshipAndContentType) {
     EXPECT_NE(body.find("<wp:wrapSquare wrapText=\"left\"/>"), std::string::npos);
 }
 
+// One picture used again (a logo shown twice) was stored again, a media part per use. Pictures
+// of the same bytes share one part, and a part relates to it once; another picture has its own.
+TEST_F(DocXPackage, APictureUsedAgainIsOneMediaPart) {
+    for (const int32_t width : {4, 4, 5}) {
+        auto picture = std::make_unique<TVDGraphicItemInfo>(
+            &Doc, std::make_unique<gfx::TBitmap>(width, 3), vdvaBaseline);
+        picture->ParaNo = Doc.ItemCount() == 0 ? 0 : -1;
+        Doc.AddItem(u"", std::move(picture));
+    }
+    const TEntries entries = Save();
+    std::vector<std::string> media;
+    for (const std::string &name : Names(entries)) {
+        if (name.starts_with("word/media/")) {
+            media.push_back(name);
+        }
+    }
+    EXPECT_EQ(media, (std::vector<std::string>{"word/media/img1.png", "word/media/img2.png"}));
+    const std::string body = Body(entries);
+    const auto count = [&body](const std::string &word) {
+        size_t n = 0;
+        for (size_t at = body.find(word); at != std::string::npos; at = body.find(word, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count("r:embed=\"prId1\""), 2u) << body;
+    EXPECT_EQ(count("r:embed=\"prId2\""), 1u) << body;
+    const std::string rels = EntryText(entries, "word/_rels/document.xml.rels");
+    EXPECT_NE(rels.find("Id=\"prId2\" Type=\"" + kRel + "image\" Target=\"media/img2.png\""),
+              std::string::npos)
+        << rels;
+    EXPECT_EQ(rels.find("prId3"), std::string::npos) << rels;
+}
+
+// A page count's last result was "?", which readers that show it (pandoc, python-docx) printed:
+// it is the count of one page, as a page number shows page 1.
+TEST_F(DocXPackage, APageCountsResultIsANumber) {
+    Doc.AddNL(u"Page ", 0, 0);
+    auto count = std::make_unique<TVDPageCountItemInfo>(&Doc, vdpntDefault, 0);
+    count->ParaNo = -1;
+    Doc.AddItem(u"", std::move(count));
+    const std::string body = Body(Save());
+    EXPECT_NE(body.find("<w:fldSimple w:instr=\" NUMPAGES  \\* MERGEFORMAT \"><w:r><w:t>1</w:t>"),
+              std::string::npos)
+        << body;
+}
+
+// A right-to-left paragraph aligned to the right printed on the left and small in LibreOffice:
+// in a w:bidi paragraph "left" is the side its lines start from, and runs without a direction of
+// their own had neither w:rtl nor the complex-script size that such text is printed in.
+TEST_F(DocXPackage, ARightToLeftParagraphStandsAtItsSideInItsSize) {
+    TParaInfo &rtl = Style.GetParaStyles().Add();
+    rtl.SetBiDiMode(vdbdRightToLeft);
+    rtl.SetAlignment(vdaRight);
+    TParaInfo &left = Style.GetParaStyles().Add();
+    left.SetBiDiMode(vdbdRightToLeft);
+    left.SetAlignment(vdaLeft);
+    Doc.AddNL(u"\u05E9\u05DC\u05D5\u05DD", 0, rtl.GetIndex());
+    Doc.AddNL(u"\u05E2\u05D5\u05DC\u05DD", 0, left.GetIndex());
+    Doc.AddNL(u"plain", 0, 0);
+    const std::string body = Body(Save());
+    EXPECT_NE(body.find("<w:bidi/>"), std::string::npos) << body;
+    EXPECT_NE(body.find("<w:jc w:val=\"left\"/></w:pPr><w:r><w:rPr><w:rtl/></w:rPr>"
+                        "<w:t>\u05E9"),
+              std::string::npos)
+        << body;
+    EXPECT_NE(body.find("<w:jc w:val=\"right\"/></w:pPr><w:r><w:rPr><w:rtl/></w:rPr>"
+                        "<w:t>\u05E2"),
+              std::string::npos)
+        << body;
+    EXPECT_NE(body.find("<w:r><w:t>plain</w:t></w:r>"), std::string::npos) << body;
+}
+
 // The content types name each picture extension once, sorted, metafiles by their image types.
 TEST_F(DocXPackage, ContentTypesNameEachPictureKindOnce) {
     const auto add = [this](std::unique_ptr<gfx::TGraphic> graphic) {
@@ -539,7 +616,8 @@ TEST_F(DocXPackage, APicturesExtentFollowsTheLibrarysPixelsPerInch) {
 }
 
 // Picture levels declare their pictures as bullets of the numbering part, numbered in list and
-// level order; the levels that repeat a list's last one point at its bullet.
+// level order; the levels that repeat a list's last one point at its bullet. Two lists showing
+// one picture share its media part.
 TEST_F(DocXPackage, PictureLevelsAreNumberingPictureBulletsWithTheirMedia) {
     gfx::TPicture picture;
     auto bitmap = std::make_unique<gfx::TBitmap>();
@@ -566,7 +644,7 @@ TEST_F(DocXPackage, PictureLevelsAreNumberingPictureBulletsWithTheirMedia) {
                   std::string::npos)
             << numbering;
     }
-    EXPECT_NE(numbering.find("o:bullet=\"t\"><v:imagedata r:id=\"prId2\" o:title=\"numpic1\"/>"
+    EXPECT_NE(numbering.find("o:bullet=\"t\"><v:imagedata r:id=\"prId1\" o:title=\"numpic1\"/>"
                              "</v:shape></w:pict></w:numPicBullet><w:abstractNum "),
               std::string::npos)
         << numbering;
@@ -577,15 +655,14 @@ TEST_F(DocXPackage, PictureLevelsAreNumberingPictureBulletsWithTheirMedia) {
     EXPECT_NE(numbering.find("<w:lvl w:ilvl=\"8\"" + picLevel + "0\"/>"), std::string::npos);
     EXPECT_NE(numbering.find("<w:lvl w:ilvl=\"0\"" + picLevel + "1\"/>"), std::string::npos);
     const std::vector<std::string> names = Names(entries);
-    EXPECT_NE(std::find(names.begin(), names.end(), "word/media/img2.png"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "word/media/img2.png"), names.end());
     EXPECT_EQ(EntryText(entries, "word/media/img1.png").substr(1, 3), "PNG");
     EXPECT_EQ(EntryText(entries, "word/_rels/numbering.xml.rels"),
               kDecl +
                   "<Relationships "
                   "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                   "<Relationship Id=\"prId1\" Type=\"" +
-                  kRel + "image\" Target=\"media/img1.png\"/><Relationship Id=\"prId2\" Type=\"" +
-                  kRel + "image\" Target=\"media/img2.png\"/></Relationships>");
+                  kRel + "image\" Target=\"media/img1.png\"/></Relationships>");
 }
 
 // An image list's images are stored once per list and index however many levels, bullets and

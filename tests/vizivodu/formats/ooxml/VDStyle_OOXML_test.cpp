@@ -31,7 +31,7 @@ TEST_F(StyleOOXML, VerticalShiftAsPosition) {
     Style.SetVShift(50);
     Style.SetSizeDouble(24);
     EXPECT_EQ(Style.GetOOXMLStr(Sheet, {vdfiVShift, vdfiSize}),
-              "<w:position w:val=\"12\"/><w:sz w:val=\"24\"/>");
+              "<w:position w:val=\"12\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/>");
 }
 
 // The letter spacing was written as the sheet stores it: in a sheet counting in pixels, 15 times
@@ -96,12 +96,50 @@ TEST_F(StyleOOXML, RunPropertiesInOrder) {
     // The schema's order of run properties (CT_RPr).
     EXPECT_EQ(Style.GetOOXMLStr(Sheet, AllTextStyleProperties),
               "<w:rFonts w:ascii=\"Times &quot;New&quot; &amp; Roman\" w:hAnsi=\"Times "
-              "&quot;New&quot; &amp; Roman\"/><w:b/><w:i w:val=\"0\"/><w:caps/><w:strike "
+              "&quot;New&quot; &amp; Roman\" w:cs=\"Times &quot;New&quot; &amp; Roman\"/><w:b/>"
+              "<w:bCs/><w:i w:val=\"0\"/><w:iCs w:val=\"0\"/><w:caps/><w:strike "
               "w:val=\"0\"/><w:color w:val=\"FF0000\"/><w:spacing w:val=\"-20\"/><w:w "
-              "w:val=\"90\"/><w:position w:val=\"0\"/><w:sz w:val=\"20\"/><w:u "
+              "w:val=\"90\"/><w:position w:val=\"0\"/><w:sz w:val=\"20\"/><w:szCs "
+              "w:val=\"20\"/><w:u "
               "w:val=\"dotDash\"/><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"auto\"/>"
               "<w:vertAlign w:val=\"subscript\"/><w:rtl/>");
     EXPECT_EQ(Style.GetOOXMLStr(Sheet, {}), "");
+}
+
+// Complex-script text (Hebrew, Arabic) is printed in the "Cs" font, size, bold and italic: they
+// say what the others say, or a right-to-left paragraph printed in the reader's default size.
+TEST_F(StyleOOXML, ComplexScriptTextTakesTheRunsFontAndSize) {
+    Style.SetFontName(u"Arial");
+    Style.SetSizeDouble(28);
+    Style.SetStyle({gfx::fsItalic});
+    EXPECT_EQ(Style.GetOOXMLStr(Sheet, {vdfiFontName, vdfiSize, vdfiBold, vdfiItalic}),
+              "<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:cs=\"Arial\"/><w:b w:val=\"0\"/>"
+              "<w:bCs w:val=\"0\"/><w:i/><w:iCs/><w:sz w:val=\"28\"/><w:szCs w:val=\"28\"/>");
+}
+
+// In a right-to-left paragraph "left" names the side its lines start from: the side the text
+// stands at is written mirrored there.
+TEST_F(StyleOOXML, ARightToLeftParagraphsAlignmentIsMirrored) {
+    const struct {
+        TVDBiDiMode Direction;
+        TVDAlignment Alignment;
+        const char *Jc;
+    } cases[] = {
+        {vdbdRightToLeft, vdaRight, "left"},    {vdbdRightToLeft, vdaLeft, "right"},
+        {vdbdRightToLeft, vdaCenter, "center"}, {vdbdRightToLeft, vdaJustify, "both"},
+        {vdbdLeftToRight, vdaRight, "right"},   {vdbdUnspecified, vdaLeft, "left"},
+    };
+    for (const auto &c : cases) {
+        Para.SetBiDiMode(c.Direction);
+        Para.SetAlignment(c.Alignment);
+        EXPECT_EQ(Para.GetOOXMLStr(Sheet, -1, nullptr, {vdpiAlignment}),
+                  std::string("<w:jc w:val=\"") + c.Jc + "\"/>");
+    }
+    // Without w:jc a right-to-left paragraph stands at its start: one at the left says so.
+    Para.SetBiDiMode(vdbdRightToLeft);
+    Para.SetAlignment(vdaLeft);
+    EXPECT_EQ(Para.GetOOXMLStr(Sheet, -1, nullptr, {vdpiBiDiMode}),
+              "<w:bidi/><w:jc w:val=\"right\"/>");
 }
 
 TEST_F(StyleOOXML, PercentLineSpacingAndHangingIndent) {

@@ -39,8 +39,8 @@ std::string Convert(const std::string &bytes, TFormat from, TFormat to) {
     TViziVodu viewer(nullptr);
     viewer.SetStyle(&style);
     TVDRTFReaderProperties &props = *viewer.GetRTFReadProperties();
-    props.TextStyleMode = vdrsAddIfNeeded;
-    props.ParaStyleMode = vdrsAddIfNeeded;
+    props.SetTextStyleMode(vdrsAddIfNeeded);
+    props.SetParaStyleMode(vdrsAddIfNeeded);
     viewer.VDFOptions.Include(vdfoSaveTextStyles);
     viewer.VDFOptions.Include(vdfoSaveParaStyles);
     rtl::TMemoryStream in;

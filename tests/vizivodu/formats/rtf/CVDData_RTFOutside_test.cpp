@@ -58,10 +58,10 @@ std::string PlainText(TCustomVDData &doc) {
 // the first text of a paragraph for the end of "\intbl" (which "\plain" does not reset): such a
 // cell paragraph comes out before its table, or inside a table of its own, so the cells'
 // paragraphs are shown in another order. For pandoc each paragraph of a cell is checked on its
-// own (Loose), not in the order of the rest. And pandoc shows the text of a HYPERLINK field only
+// own (Loose), not in the order of the rest. pandoc shows the text of a HYPERLINK field only
 // when the field's instruction is a group of its own inside "\fldinst" (as Word writes it; it
-// drops LibreOffice's hyperlinks too, which have no such group, as ours), so for pandoc
-// hyperlinks are left out.
+// drops LibreOffice's hyperlinks, which have no such group): ours have it, and pandoc shows
+// their words.
 struct TShownWords {
     std::vector<std::string> Ordered;
     std::vector<std::vector<std::string>> Loose;
@@ -99,9 +99,7 @@ void AddShownWords(TCustomVDData &doc, TShownWords &shown, bool forPandoc = fals
         }
         std::vector<std::string> &words = loose ? shown.Loose.back() : shown.Ordered;
         std::string text;
-        if (forPandoc && item->GetBoolValueEx(vdbpJump, doc.GetVDStyle())) {
-            // Left out (above).
-        } else if (item->IsText()) {
+        if (item->IsText()) {
             text = rtl::Utf16ToUtf8(doc.GetItemText(i));
         } else if (item->StyleNo == StyleNoLabel) {
             text = rtl::Utf16ToUtf8(static_cast<TVDLabelItemInfo *>(item)->GetText());

@@ -286,8 +286,8 @@ protected:
     RTFRoundTrip() : Style(nullptr), Doc(&Style), ReadStyle(nullptr), Read(&ReadStyle) {
         test::AddRandomDocumentStyles(Style);
         Doc.SetRTFOptions({vdrtfDuplicateUnicode});
-        Props.TextStyleMode = vdrsAddIfNeeded;
-        Props.ParaStyleMode = vdrsAddIfNeeded;
+        Props.SetTextStyleMode(vdrsAddIfNeeded);
+        Props.SetParaStyleMode(vdrsAddIfNeeded);
     }
 
     TVDRTFErrorCode ReadBack(const std::string &rtf) {

@@ -102,14 +102,19 @@ TEST_F(RTFWriter, ACheckpointNamedWithSpacesWritesAnUnderscoredBookmark) {
 }
 
 // A link to a place in a file: the file is the field's argument, the place its \l switch
-// (percent-encoded with the rest), and reading the field back joins them again.
+// (percent-encoded with the rest), and reading the field back joins them again. A place in this
+// document is the name its bookmark is written under (a link kept "-" where the bookmark had
+// "_"). The instruction is a group of its own inside \fldinst: pandoc reads no other form, and
+// lost the link and its words.
 TEST(RTFWriterLinks, APlaceInAFileIsTheBookmarkSwitch) {
     const struct {
         std::u16string Target;
         std::string Instruction;
+        std::u16string ReadBack;
     } cases[] = {
-        {u"notes.rtf#part 2", "HYPERLINK \"notes.rtf\" \\\\l \"part%202\""},
-        {u"#top", "HYPERLINK  \\\\l \"top\""},
+        {u"notes.rtf#part 2", "HYPERLINK \"notes.rtf\" \\\\l \"part%202\"", u"notes.rtf#part 2"},
+        {u"#top", "HYPERLINK  \\\\l \"top\"", u"#top"},
+        {u"#part-2 b", "HYPERLINK  \\\\l \"part_2_b\"", u"#part_2_b"},
     };
     for (const auto &c : cases) {
         TVDStyle style(nullptr);
@@ -120,17 +125,17 @@ TEST(RTFWriterLinks, APlaceInAFileIsTheBookmarkSwitch) {
         doc.AddNL(u"see ", 0, 0);
         doc.AddNLTag(u"there", link.GetIndex(), -1, c.Target);
         const std::string rtf = test::SaveRTFBytes(doc);
-        EXPECT_NE(rtf.find("{\\field{\\*\\fldinst " + c.Instruction + "}{\\fldrslt "),
+        EXPECT_NE(rtf.find("{\\field{\\*\\fldinst{" + c.Instruction + "}}{\\fldrslt "),
                   std::string::npos)
             << rtf;
         TVDStyle backStyle(nullptr);
         test::TTestDocument back(&backStyle);
         TVDRTFReaderProperties props;
-        props.BasePathLinks = false;
+        props.SetBasePathLinks(false);
         ASSERT_EQ(test::ReadRTFBytes(rtf, back, props), rtf_ec_OK);
         ASSERT_EQ(back.ItemCount(), 2) << rtf;
         EXPECT_TRUE(backStyle.GetTextStyles().GetItem(back.GetItem(1)->StyleNo).GetJump());
-        EXPECT_EQ(back.GetItem(1)->Tag, c.Target);
+        EXPECT_EQ(back.GetItem(1)->Tag, c.ReadBack);
     }
 }
 
@@ -443,8 +448,8 @@ TEST(RTFWriterSelection, StartingAfterTheMarkerKeepsTheNumber) {
 
         test::TTestDocument back(&style);
         TVDRTFReaderProperties props;
-        props.ParaStyleMode = vdrsAddIfNeeded;
-        props.TextStyleMode = vdrsAddIfNeeded;
+        props.SetParaStyleMode(vdrsAddIfNeeded);
+        props.SetTextStyleMode(vdrsAddIfNeeded);
         rtl::TMemoryStream in;
         in.Write(rtf.data(), int32_t(rtf.size()));
         in.SetPosition(0);
@@ -545,6 +550,95 @@ TEST_F(RTFWriter, AOneCharacterFormatIsTheFootnotesOwnSign) {
     ASSERT_NE(group, std::string::npos) << rtf;
     EXPECT_EQ(rtf.find("\\chftn{\\footnote"), std::string::npos) << rtf;
     EXPECT_NE(rtf.rfind('+', group), std::string::npos) << rtf;
+}
+
+// A note's own mark stood bare before the note, in formatting written outside any group:
+// LibreOffice took the words after the note for the mark, and lost them up to the paragraph's
+// end. The mark, its formatting and the note are one group; the words after it state their
+// formatting again, and our reader reads the note and the words back.
+TEST_F(RTFWriter, AFootnotesOwnMarkAndTheNoteAreAGroupOfTheirOwn) {
+    Doc.AddNL(u"a", 0, 0);
+    test::AddNote<TVDFootnoteItemInfo>(Doc, [](TVDFootnoteItemInfo &n) {
+        n.FormatString = u"*";
+        n.GetDocument().AddNL(u"note", 0, 0);
+    });
+    Doc.AddNL(u" after", 0, -1);
+    const std::string rtf = test::SaveRTFBytes(Doc);
+    const size_t note = rtf.find("*{\\footnote{}");
+    ASSERT_NE(note, std::string::npos) << rtf;
+    const size_t open = rtf.rfind("{\\plain ", note);
+    ASSERT_NE(open, std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find('}', open), rtf.find("{}", open) + 1) << rtf; // nothing closes before
+    const size_t close = rtf.find("note}}", note);
+    ASSERT_NE(close, std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find("\\plain ", close), close + 6) << rtf;
+
+    TVDStyle backStyle(nullptr);
+    test::TTestDocument back(&backStyle);
+    TVDRTFReaderProperties props;
+    ASSERT_EQ(test::ReadRTFBytes(rtf, back, props), rtf_ec_OK);
+    // The mark's run gives its sign to the note and stays empty until the load's merge.
+    std::string shown;
+    for (int32_t i = 0; i < back.ItemCount(); ++i) {
+        const auto *read = ItemCast<TVDFootnoteItemInfo>(back.GetItem(i));
+        shown += read ? "[" + rtl::Utf16ToUtf8(read->FormatString) + "]"
+                      : rtl::Utf16ToUtf8(back.GetItemText(i));
+    }
+    EXPECT_EQ(shown, "a[*] after") << rtf;
+}
+
+// A list paragraph's bookmark was written before its number ("{\listtext ...}\ls"): LibreOffice
+// then applied no list to the paragraph, which printed without its number. The bookmark follows.
+TEST_F(RTFWriter, AListParagraphsBookmarkFollowsItsNumber) {
+    Style.GetListStyles().Add().GetLevels().Add().SetListType(vdlstDecimal);
+    auto marker = std::make_unique<TVDMarkerItemInfo>(&Doc, 0, 0, 1, false);
+    marker->ParaNo = 0;
+    Doc.AddItem(u"", std::move(marker));
+    Doc.SetCheckpointInfo(0, {}, u"item-1", false);
+    Doc.AddNL(u"first", 0, -1);
+    const std::string rtf = test::SaveRTFBytes(Doc);
+    const size_t number = rtf.find("{\\listtext");
+    const size_t bookmark = rtf.find("{\\*\\bkmkstart item_1}");
+    ASSERT_NE(number, std::string::npos) << rtf;
+    ASSERT_NE(bookmark, std::string::npos) << rtf;
+    EXPECT_LT(number, bookmark) << rtf;
+    EXPECT_LT(bookmark, rtf.find("first")) << rtf;
+}
+
+// A paragraph that starts a page wrote "\page" before its own formatting: the break stood in
+// the paragraph before, and LibreOffice gave that paragraph's list to this one (a chapter after
+// a list printed numbered). The break is the paragraph's \pagebb, its formatting stated even
+// where the style is the one before, and our reader reads it back.
+TEST_F(RTFWriter, AParagraphThatStartsAPageSaysSoInItsFormatting) {
+    Style.GetListStyles().Add().GetLevels().Add().SetListType(vdlstDecimal);
+    Doc.AddNL(u"intro", 0, 0);
+    auto marker = std::make_unique<TVDMarkerItemInfo>(&Doc, 0, 0, 1, false);
+    marker->ParaNo = 0;
+    Doc.AddItem(u"", std::move(marker));
+    Doc.AddNL(u"item", 0, -1);
+    Doc.AddNL(u"chapter", 0, 0);
+    Doc.GetItem(3)->SetPageBreakBefore(true);
+    Doc.AddNL(u"same style", 0, 0);
+    Doc.GetItem(4)->SetPageBreakBefore(true);
+    const std::string rtf = test::SaveRTFBytes(Doc);
+    EXPECT_EQ(rtf.find("\\page "), std::string::npos) << rtf;
+    for (const char *words : {"chapter", "same style"}) {
+        const size_t at = rtf.find(words);
+        const size_t pard = rtf.rfind("\\pard", at);
+        ASSERT_NE(pard, std::string::npos) << rtf;
+        EXPECT_NE(rtf.substr(pard, at - pard).find("\\pagebb"), std::string::npos) << rtf;
+        EXPECT_LT(rtf.rfind("\\par ", at), pard) << rtf;
+    }
+    TVDStyle backStyle(nullptr);
+    test::TTestDocument back(&backStyle);
+    TVDRTFReaderProperties props;
+    props.SetParaStyleMode(vdrsAddIfNeeded);
+    ASSERT_EQ(test::ReadRTFBytes(rtf, back, props), rtf_ec_OK);
+    ASSERT_EQ(back.ItemCount(), 5) << rtf;
+    EXPECT_FALSE(back.GetItem(1)->GetPageBreakBefore());
+    EXPECT_TRUE(back.GetItem(3)->GetPageBreakBefore());
+    EXPECT_TRUE(back.GetItem(3)->ParaStart(false));
+    EXPECT_TRUE(back.GetItem(4)->GetPageBreakBefore());
 }
 
 TEST_F(RTFWriter, APictureIsAPictGroupOfHexData) {

@@ -32,3 +32,5 @@ list(APPEND VIZIVODU_TEST_SOURCES
     formats/rtf/VDRTFHostile_test.cpp)
 list(APPEND VIZIVODU_TEST_SOURCES
     formats/rtf/CVDData_FormatCycles_test.cpp)
+list(APPEND VIZIVODU_TEST_SOURCES
+    formats/rtf/VDRTFProps_Settings_test.cpp)

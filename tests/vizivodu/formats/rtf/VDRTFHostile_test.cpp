@@ -39,7 +39,7 @@ protected:
 
 // Mended: comparing the run's scale with each style's overflowed a 32-bit score.
 TEST_F(RTFHostile, CharacterScaleAtTheIntegerLimitFindsAStyle) {
-    Props.TextStyleMode = vdrsUseClosest;
+    Props.SetTextStyleMode(vdrsUseClosest);
     for (const char *scale : {"-2147483647", "2147483647"}) {
         Doc.Clear();
         ASSERT_EQ(Read(std::string("{\\rtf1{\\charscalex") + scale + " x}}"), rtf_ec_OK);
@@ -52,7 +52,7 @@ TEST_F(RTFHostile, CharacterScaleAtTheIntegerLimitFindsAStyle) {
 // Mended: a scale at the integer limit became a style's scale, and selecting the style's font
 // overflowed its width (lfWidth = average * scale / 100); the scale is kept within 1 to 600.
 TEST_F(RTFHostile, CharacterScaleAtTheIntegerLimitIsClampedInAStyleOfItsOwn) {
-    Props.TextStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(Read("{\\rtf1{\\charscalex-2147483647 x}{\\charscalex2147483647 y}\\par}"),
               rtf_ec_OK);
     ASSERT_EQ(Doc.ItemCount(), 2);
@@ -64,7 +64,7 @@ TEST_F(RTFHostile, CharacterScaleAtTheIntegerLimitIsClampedInAStyleOfItsOwn) {
 // Mended: a multiple of line spacing at the integer limit became some 900 million percent, and
 // the line finisher's extra space overflowed; a multiple is kept within 132 lines.
 TEST_F(RTFHostile, LineSpacingAtTheIntegerLimitIsClampedAndLaysOut) {
-    Props.ParaStyleMode = vdrsAddIfNeeded;
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(Read("{\\rtf1\\pard\\sl2147483647\\slmult1 a\\line b\\par}"), rtf_ec_OK);
     const TParaInfo &para = Style.GetParaStyles().GetItem(Doc.GetItem(0)->ParaNo);
     EXPECT_EQ(para.GetLineSpacingType(), vdlsPercent);
@@ -162,8 +162,8 @@ TEST(RTFHostileStyleSheet, LongBasedOnChainBecomesTemplates) {
     THostileTemplateDocument doc(&style);
     doc.StyleTemplates = true;
     TVDRTFReaderProperties props;
-    props.TextStyleMode = vdrsAddIfNeeded;
-    props.ParaStyleMode = vdrsAddIfNeeded;
+    props.SetTextStyleMode(vdrsAddIfNeeded);
+    props.SetParaStyleMode(vdrsAddIfNeeded);
     rtl::TMemoryStream stream;
     stream.Write(rtf.data(), int32_t(rtf.size()));
     stream.SetPosition(0);
@@ -191,8 +191,8 @@ TEST(RTFHostileStyleSheet, EntriesOfOneNameTakeTheNextFreeName) {
     THostileTemplateDocument doc(&style);
     doc.StyleTemplates = true;
     TVDRTFReaderProperties props;
-    props.TextStyleMode = vdrsAddIfNeeded;
-    props.ParaStyleMode = vdrsAddIfNeeded;
+    props.SetTextStyleMode(vdrsAddIfNeeded);
+    props.SetParaStyleMode(vdrsAddIfNeeded);
     rtl::TMemoryStream stream;
     stream.Write(rtf.data(), int32_t(rtf.size()));
     stream.SetPosition(0);

@@ -147,7 +147,7 @@ TEST_F(HyperlinkReading, EveryItemOfTheResultLinks) {
 // A network name as Word writes it (each backslash doubled in the instruction) keeps both of its
 // leading backslashes, and keeps them through our own RTF.
 TEST_F(HyperlinkReading, ANetworkTargetKeepsItsBackslashesThroughOurRTF) {
-    Props.BasePathLinks = false;
+    Props.SetBasePathLinks(false);
     ASSERT_EQ(Read("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK "
                    "\"" +
                    std::string(8, '\\') + "srv" + std::string(4, '\\') + "share" +
@@ -157,7 +157,7 @@ TEST_F(HyperlinkReading, ANetworkTargetKeepsItsBackslashesThroughOurRTF) {
     EXPECT_EQ(rtl::Utf16ToUtf8(Doc.GetItem(0)->Tag), "\\\\srv\\share\\f.txt");
     test::TTestDocument again(&Style);
     TVDRTFReaderProperties props;
-    props.BasePathLinks = false;
+    props.SetBasePathLinks(false);
     ASSERT_EQ(test::ReadRTFBytes(test::SaveRTFBytes(Doc), again, props), rtf_ec_OK);
     ASSERT_EQ(again.ItemCount(), 1);
     EXPECT_EQ(rtl::Utf16ToUtf8(again.GetItem(0)->Tag), "\\\\srv\\share\\f.txt");

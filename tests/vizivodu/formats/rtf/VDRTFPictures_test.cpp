@@ -181,7 +181,7 @@ TEST_F(RTFMetafilePictures, WindowsMetafileOfOneBitmapGivesTheBitmap) {
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         Doc.Clear();
-        Props.ExtractMetafileBitmaps = c.Extract;
+        Props.SetExtractMetafileBitmaps(c.Extract);
         const auto pictures =
             Read("{\\rtf1{\\pict\\wmetafile8\\picw2540\\pich2540 " + Hex(c.Wmf) + "}\\par}");
         ASSERT_EQ(pictures.size(), 1u);

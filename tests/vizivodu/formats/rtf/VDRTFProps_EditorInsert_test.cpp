@@ -209,8 +209,8 @@ TEST(RTFInsertionIntoAnEditor, ListParagraphsComeWithTheirMarkers) {
         SCOPED_TRACE(c.Name);
         test::TEditFixture d;
         TVDRTFReaderProperties &props = *d.Editor->GetRTFReadProperties();
-        props.TextStyleMode = vdrsAddIfNeeded;
-        props.ParaStyleMode = vdrsAddIfNeeded;
+        props.SetTextStyleMode(vdrsAddIfNeeded);
+        props.SetParaStyleMode(vdrsAddIfNeeded);
         d.Doc().AddNL(u"ab", 0, 0);
         d.Doc().AddNL(u"", 0, 0);
         d.Format();

@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.Name); });
 
 TEST_F(RTFFieldReading, IgnoredFieldsShowTheirResults) {
-    Props.IgnoreFields = true;
-    Props.IgnoreSequences = true;
+    Props.SetIgnoreFields(true);
+    Props.SetIgnoreSequences(true);
     ASSERT_EQ(Read(R"({\rtf1 {\field{\*\fldinst PAGE}{\fldrslt 3}})"
                    R"({\field{\*\fldinst SEQ x}{\fldrslt 4}}\par})"),
               rtf_ec_OK);
@@ -139,7 +139,7 @@ TEST_F(RTFFieldReading, IgnoredFieldsShowTheirResults) {
 }
 
 TEST_F(RTFFieldReading, SymbolTakesItsFontAndSize) {
-    Props.TextStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(Read(R"({\rtf1 a{\field{\*\fldinst SYMBOL 183 \\f "Symbol" \\s 10.5}{\fldrslt x}})"
                    R"(b\par})"),
               rtf_ec_OK);
@@ -196,7 +196,7 @@ TEST_F(RTFLinkedPictures, FileBesideTheDocumentIsRead) {
     for (const bool store : {true, false}) {
         for (const char *name : {"pic.png", "sub\\\\pic.png", "sub/pic.png", "/pic.png"}) {
             SCOPED_TRACE(std::string(name) + (store ? " stored" : " not stored"));
-            Props.StoreImagesFileNames = store;
+            Props.SetStoreImagesFileNames(store);
             Doc.Clear();
             ASSERT_EQ(Read(Field(name)), rtf_ec_OK);
             const std::vector<TVDGraphicItemInfo *> pictures = Pictures();
@@ -311,7 +311,7 @@ TEST_F(RTFLinkedPictures, ApplicationSuppliesLinkedPictures) {
 // result when the result brings no picture of its own, and gives way to one that it brings or
 // to a valid picture under the percent-decoded name.
 TEST_F(RTFLinkedPictures, PictureTheApplicationCallsInvalidStandsInForTheField) {
-    Props.StoreImagesFileNames = true;
+    Props.SetStoreImagesFileNames(true);
     std::filesystem::copy_file(Root / "pic.png", Root / "doc" / "my pic.png");
     Doc.Import = [&](const rtl::UnicodeString &location,
                      bool &invalid) -> std::unique_ptr<gfx::TGraphic> {

@@ -23,7 +23,7 @@ namespace {
 
 class RTFListReading : public testing::Test {
 protected:
-    RTFListReading() : Style(nullptr), Doc(&Style) { Props.ParaStyleMode = vdrsAddIfNeeded; }
+    RTFListReading() : Style(nullptr), Doc(&Style) { Props.SetParaStyleMode(vdrsAddIfNeeded); }
 
     TVDRTFErrorCode Read(const std::string &rtf, TCustomVDData &target) {
         rtl::TMemoryStream stream;
@@ -133,7 +133,7 @@ TEST_F(RTFListReading, ALevelWithoutANumberGivesNoMarker) {
 }
 
 TEST_F(RTFListReading, OtherStyleModesReadNumberedParagraphsAsPlainOnes) {
-    Props.ParaStyleMode = vdrsUseClosest;
+    Props.SetParaStyleMode(vdrsUseClosest);
     ASSERT_EQ(Read(ListDoc(R"({\list)" + DecimalList + R"(\listid1})",
                            R"({\listoverride\listid1\ls1})", R"(\pard\ls1 One\par)")),
               rtf_ec_OK);
@@ -396,7 +396,7 @@ TEST_F(RTFListReading, LibreOfficeListsNumberAsLibreOfficeDoes) {
 // keeps its marker in the document's marker list, so that the document can still remove it
 // (a read that failed after it used to end the program while cleaning up).
 TEST_F(RTFListReading, MarkerOfARowThatNeverEndsIsInTheDocumentsList) {
-    Props.TextStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
     for (const std::string &rtf :
          {std::string(R"({\rtf1\trowd\cellx1000\intbl{\*\pn\pnlvlbody\pndec}one\par})"),
           std::string("{{{{\\pn\\pnlvl}\\intbl\nr}\\par}*\\pn\\pnlvl}")}) {

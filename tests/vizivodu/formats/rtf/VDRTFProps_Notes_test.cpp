@@ -94,7 +94,7 @@ TEST_F(RTFNoteReading, NoteWithoutReferenceTakesTheCharacterBeforeIt) {
 }
 
 TEST_F(RTFNoteReading, IgnoredNotesLeaveNeitherItemNorText) {
-    Props.IgnoreNotes = true;
+    Props.SetIgnoreNotes(true);
     ASSERT_EQ(Read(R"({\rtf1 Text{\chftn}{\footnote\pard{\chftn} Note.}\par})"), rtf_ec_OK);
     EXPECT_TRUE(Notes().empty());
     EXPECT_EQ(Text(Doc), "Text");
@@ -141,8 +141,8 @@ TEST(RTFEndOfReading, FootnoteRestartAndPageGoToADocumentReadWhole) {
             doc.AddNLATag("x", 0, 0, {});
         }
         TVDRTFReaderProperties props;
-        props.IgnoreNotes = c.IgnoreNotes;
-        props.ReadDocParameters = c.ReadDocParameters;
+        props.SetIgnoreNotes(c.IgnoreNotes);
+        props.SetReadDocParameters(c.ReadDocParameters);
         const std::string rtf = std::string("{\\rtf1") + c.Keyword + "\\paperw7200 a\\par}";
         ASSERT_EQ(test::ReadRTFBytes(rtf, doc, props), rtf_ec_OK);
         EXPECT_EQ(style.GetFootnotePageReset(), c.ResetAfter);
@@ -177,7 +177,7 @@ TEST(RTFEndOfReading, TheFirstSectionsOwnPageIsTheDocuments) {
         TVDStyle style(nullptr);
         TRootDocument doc(&style);
         TVDRTFReaderProperties props;
-        props.ReadDocParameters = true;
+        props.SetReadDocParameters(true);
         ASSERT_EQ(test::ReadRTFBytes(c.Rtf, doc, props), rtf_ec_OK);
         ASSERT_NE(doc.Params, nullptr);
         const TVDDocParameters &p = *doc.Params;
@@ -290,7 +290,7 @@ void NumbersInOrder(TCustomVDData &doc, std::string &out) {
 // ("?" in text and HTML, and no place in the HTML's list of notes) and the notes after it
 // counted from the start, "2 ? 1" instead of "1 2 3"; so did list numbers.
 TEST_F(RTFNoteReading, NotesAndMarkersInCellsNumberInDocumentOrder) {
-    Props.ParaStyleMode = vdrsAddIfNeeded;
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
     const std::string list =
         R"({\*\listtable{\list\listtemplateid1{\listlevel\levelnfc0\levelstartat1)"
         R"({\leveltext\'02\'00.;}{\levelnumbers\'01;}}\listid1}})"

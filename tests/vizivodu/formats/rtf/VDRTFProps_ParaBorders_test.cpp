@@ -72,8 +72,8 @@ class RTFParagraphStyles : public testing::Test {
 protected:
     RTFParagraphStyles() : Style(nullptr), Doc(&Style) {
         Style.SetUnits(vdstuTwips);
-        Props.TextStyleMode = vdrsAddIfNeeded;
-        Props.ParaStyleMode = vdrsAddIfNeeded;
+        Props.SetTextStyleMode(vdrsAddIfNeeded);
+        Props.SetParaStyleMode(vdrsAddIfNeeded);
     }
 
     TVDRTFErrorCode Read(const std::string &rtf) {
@@ -129,6 +129,29 @@ TEST_F(RTFParagraphStyles, BorderBackgroundOptionsAndTabsReachTheStyle) {
     EXPECT_EQ(tabs.GetItem(1).GetPosition(), 4320);
     EXPECT_EQ(tabs.GetItem(1).GetAlign(), vdtaRight);
     EXPECT_EQ(tabs.GetItem(1).GetLeader(), u".");
+}
+
+// A border without \brdrcf (Word's and most writers' automatic black) was read in no colour: our
+// viewer drew it nowhere and our RTF left it out, though our DOCX and other programs showed it.
+// It is in the automatic colour, as a border naming the colour table's automatic entry is, and
+// our RTF writes it again.
+TEST_F(RTFParagraphStyles, ABorderWithoutAColourIsInTheAutomaticColour) {
+    ASSERT_EQ(Read("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\pard\\box\\brdrs\\brdrw10 a\\par"
+                   "\\pard\\brdrt\\brdrs\\brdrw10\\brdrcf0 b\\par\\pard\\brdrb\\brdrs c\\par}"),
+              rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ParaOf(i).GetBorder().Style, vdbSingle);
+        EXPECT_EQ(ParaOf(i).GetBorder().Color, gfx::clWindowText);
+    }
+    EXPECT_TRUE(ParaOf(0).GetBorder().VisibleBorders.IsEqual2(true, true, true, true));
+    Doc.SetRTFOptions({});
+    const std::string rtf = test::SaveRTFBytes(Doc);
+    EXPECT_NE(rtf.find("\\brdrl\\brsp0\\brdrs\\brdrcf0\\brdrw10\\brdrt"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\brdrbtw\\brdrt\\brsp0\\brdrs\\brdrcf0\\brdrw10"), std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("\\brdrbtw\\brdrb\\brsp0\\brdrs\\brdrcf0"), std::string::npos) << rtf;
 }
 
 TEST_F(RTFParagraphStyles, LineSpacingKinds) {
@@ -201,7 +224,7 @@ TEST(RTFParagraphSpaces, ABorderedParagraphKeepsItsSpacesThroughOurRTF) {
         SCOPED_TRACE(way);
         const std::string rtf = test::SaveRTFBytes(doc);
         TVDRTFReaderProperties props;
-        props.ParaStyleMode = vdrsAddIfNeeded;
+        props.SetParaStyleMode(vdrsAddIfNeeded);
         doc.Clear();
         ASSERT_EQ(test::ReadRTFBytes(rtf, doc, props), rtf_ec_OK);
         const TParaInfo &read = style.GetParaStyles().GetItem(doc.GetItem(0)->ParaNo);

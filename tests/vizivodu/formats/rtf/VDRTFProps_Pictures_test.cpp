@@ -9,6 +9,8 @@
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/styles/VDStyle.h"
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Colors.h"
 #include "platform/gfx/DecodedPixels.h"
 #include "platform/gfx/Graphic.h"
 #include "platform/rtl/Classes.h"
@@ -152,7 +154,7 @@ TEST_F(RTFPictureReading, ShapePictureWithoutDecoderGivesWayToItsAlternative) {
 }
 
 TEST_F(RTFPictureReading, IgnoredPicturesAreSkipped) {
-    Props.IgnorePictures = true;
+    Props.SetIgnorePictures(true);
     ASSERT_EQ(Read("{\\rtf1 a{\\pict\\pngblip " + PictDataHex(Png) + "}b\\par}"), rtf_ec_OK);
     EXPECT_TRUE(Pictures().empty());
 }
@@ -259,11 +261,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.Name); });
 
 // Mended: every picture decoded in full, however many: thirty small files that each announce
-// the largest picture allowed took gigabytes. Past the budget of decoded pixels a picture shows
-// the invalid picture and the rest of the document reads; pictures freed give their pixels back.
-TEST_F(RTFPictureReading, PicturesPastTheDecodedPixelBudgetShowTheInvalidPicture) {
-    Style.GetInvalidPicture();
-    gfx::SetDecodedPixelBudgetForTesting(gfx::DecodedPixelsInUse() + 3 * 4096);
+// the largest picture allowed took gigabytes; then, past the budget of decoded pixels, a valid
+// picture showed the invalid picture. Reading keeps each picture's bytes and decodes none of
+// them; drawing them one after another stays within the budget, and every picture shows.
+TEST_F(RTFPictureReading, PicturesPastTheDecodedPixelBudgetAreKept) {
+    const int64_t before = gfx::DecodedPixelsInUse();
+    gfx::SetDecodedPixelBudgetForTesting(before + 3 * 4096);
     const rtl::TScopeExit restore([]() noexcept { gfx::SetDecodedPixelBudgetForTesting(0); });
     std::vector<uint8_t> dib = wbtest::Rle8BmpOfEmptyLines(64, 64, 8);
     dib.erase(dib.begin(), dib.begin() + 14);
@@ -278,19 +281,22 @@ TEST_F(RTFPictureReading, PicturesPastTheDecodedPixelBudgetShowTheInvalidPicture
         }
     }
     ASSERT_EQ(Read(rtf + "end\\par}"), rtf_ec_OK);
+    EXPECT_EQ(gfx::DecodedPixelsInUse(), before);
     const std::vector<TVDGraphicItemInfo *> pictures = Pictures();
     ASSERT_EQ(pictures.size(), 6u);
-    const gfx::TGraphic *invalid = Style.GetInvalidPicture().GetGraphic();
-    ASSERT_NE(invalid, nullptr);
     for (size_t i = 0; i < pictures.size(); ++i) {
         SCOPED_TRACE(i);
         ASSERT_NE(pictures[i]->GetImage(), nullptr);
-        EXPECT_EQ(pictures[i]->GetImage()->GetWidth(), i < 3 ? 64 : invalid->GetWidth());
+        EXPECT_EQ(pictures[i]->GetImage()->GetWidth(), 64);
+        gfx::TBitmap target(64, 64);
+        target.GetCanvas().Draw(0, 0, *pictures[i]->GetImage());
+        EXPECT_NE(target.GetCanvas().GetPixel(0, 0), gfx::clRed); // no broken picture's mark
+        if (i % 3 != 1) {                                         // the JPEG's blocks are grey
+            EXPECT_EQ(target.GetCanvas().GetPixel(10, 20), gfx::clBlack);
+        }
+        EXPECT_LE(gfx::DecodedPixelsInUse(), before + 3 * 4096);
     }
     EXPECT_EQ(Doc.GetItemText(Doc.ItemCount() - 1), u"end");
-    Doc.Clear();
-    ASSERT_EQ(Read(rtf + "\\par}"), rtf_ec_OK);
-    EXPECT_EQ(Pictures()[2]->GetImage()->GetWidth(), 64);
 }
 
 // LibreOffice writes each picture twice (PNG or JPEG, and a Windows metafile for readers

@@ -280,8 +280,8 @@ TEST_F(RTFTableReading, PercentageWidthsComeBackFromOurOwnRTF) {
 // the run before it (an empty one here), and the reader took that for the merged cell's, by
 // the outer row's cell definitions. Only a cell's end is a merged cell's empty run.
 TEST_F(RTFTableReading, HiddenTextOpeningANestedTableAfterAMergedCellKeepsItsParagraph) {
-    Props.ParaStyleMode = vdrsAddIfNeeded;
-    Props.SkipHiddenText = false;
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
+    Props.SetSkipHiddenText(false);
     ASSERT_EQ(Read("{\\rtf1\\trowd\\clvmgf\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row"
                    "\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl\\cell"
                    "\\pard\\plain\\qj\\li450\\itap2 \\v hidden\\plain visible\\nestcell"
@@ -400,14 +400,14 @@ TEST_F(RTFTableReading, ANestedTableFitsItsCell) {
 }
 
 TEST_F(RTFTableReading, AutoHideTableGridLinesHidesThem) {
-    Props.AutoHideTableGridLines = true;
+    Props.SetAutoHideTableGridLines(true);
     ASSERT_EQ(Read("{\\rtf1\\trowd\\cellx1000\\intbl a\\cell\\row}"), rtf_ec_OK);
     ASSERT_NE(Table(0), nullptr);
     EXPECT_TRUE(Table(0)->GetTableOptions().Contains(vdtoHideGridLines));
 }
 
 TEST_F(RTFTableReading, IgnoreTablesReadsCellsAsText) {
-    Props.IgnoreTables = true;
+    Props.SetIgnoreTables(true);
     ASSERT_EQ(Read("{\\rtf1\\trowd\\cellx1000\\intbl a\\cell\\row}"), rtf_ec_OK);
     EXPECT_EQ(Table(0), nullptr);
 }

@@ -46,8 +46,8 @@ class RTFStyleTemplates : public testing::Test {
 protected:
     RTFStyleTemplates() : Style(nullptr), Doc(&Style) {
         Doc.StyleTemplates = true;
-        Props.TextStyleMode = vdrsAddIfNeeded;
-        Props.ParaStyleMode = vdrsAddIfNeeded;
+        Props.SetTextStyleMode(vdrsAddIfNeeded);
+        Props.SetParaStyleMode(vdrsAddIfNeeded);
     }
 
     TVDRTFErrorCode Read(const std::string &rtf, bool insert = false) {
@@ -159,7 +159,8 @@ TEST_F(RTFStyleTemplates, ParagraphAfterAStyledOneKeepsNothingOfItsTemplate) {
     TTemplateDocument alone(&aloneStyle);
     alone.StyleTemplates = true;
     TVDRTFReaderProperties props;
-    props.TextStyleMode = props.ParaStyleMode = vdrsAddIfNeeded;
+    props.SetTextStyleMode(vdrsAddIfNeeded);
+    props.SetParaStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(test::ReadRTFBytes(SheetRtf + plain, alone, props), rtf_ec_OK);
     ASSERT_EQ(Read(SheetRtf + R"({\pard\plain\s2 Quoted\par})" + plain), rtf_ec_OK);
     // Template numbers differ between sheets: the templates are compared by name.
@@ -239,8 +240,8 @@ TEST_F(RTFStyleTemplates, SettingsThatKeepTheStyleSheetOut) {
         Doc.Clear();
         Doc.StyleTemplates = c.StyleTemplates;
         Doc.InsertMode = c.InsertMode;
-        Props.TextStyleMode = c.TextMode;
-        Props.ParaStyleMode = c.ParaMode;
+        Props.SetTextStyleMode(c.TextMode);
+        Props.SetParaStyleMode(c.ParaMode);
         ASSERT_EQ(Read(SheetRtf + BodyRtf), rtf_ec_OK);
         EXPECT_EQ(Style.GetStyleTemplates().GetCount(), 0);
     }
@@ -369,8 +370,8 @@ TEST(RTFInsertionIntoAnEditor, StylesMapToTheEditorsTemplates) {
     h.GetTextStyle().SetColor(gfx::clRed);
     h.ValidTextProperties = TVDFontInfoProperties{vdfiColor};
     TVDRTFReaderProperties &props = *d.Editor->GetRTFReadProperties();
-    props.TextStyleMode = vdrsAddIfNeeded;
-    props.ParaStyleMode = vdrsAddIfNeeded;
+    props.SetTextStyleMode(vdrsAddIfNeeded);
+    props.SetParaStyleMode(vdrsAddIfNeeded);
     TVDStyle headerStyle(nullptr);
     test::TTestDocument header(&headerStyle);
     header.AddNLATag("header", 0, 0, {});

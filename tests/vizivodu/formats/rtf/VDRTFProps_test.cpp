@@ -133,8 +133,8 @@ TEST_F(RTFToDocument, ClosestStylesOfTheSheet) {
 }
 
 TEST_F(RTFToDocument, AddIfNeededMakesStyles) {
-    Props.TextStyleMode = vdrsAddIfNeeded;
-    Props.ParaStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
     const int32_t before = Style.GetTextStyles().GetCount();
     ASSERT_EQ(Read("{\\rtf1{\\fonttbl{\\f0\\fcharset204 Courier New;}}{\\colortbl;\\red255\\green0"
                    "\\blue0;}\\qc\\f0\\fs40\\cf1\\i x\\par\\pard\\qr y}"),
@@ -152,7 +152,7 @@ TEST_F(RTFToDocument, AddIfNeededMakesStyles) {
 }
 
 TEST_F(RTFToDocument, SameFormattingReadTwiceAddsOneStyle) {
-    Props.TextStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
     for (const char *run : {"\\b", "\\caps", "\\i\\ul\\fs30"}) {
         SCOPED_TRACE(run);
         Doc.Clear();
@@ -168,7 +168,7 @@ TEST_F(RTFToDocument, SameFormattingReadTwiceAddsOneStyle) {
 // runs before takes that run's style, and a run differing only in its font or in standing in a
 // hyperlink takes its own.
 TEST_F(RTFToDocument, EachRunTakesTheStyleOfItsOwnFormatting) {
-    Props.TextStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(Read("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}{\\f2 Times New Roman;}}"
                    "\\f0 a{\\b b}{\\f1 c}{\\i d}{\\f2 e}{\\b f}{\\f1 g}"
                    "{\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt "
@@ -202,7 +202,7 @@ TEST_F(RTFToDocument, EachRunTakesTheStyleOfItsOwnFormatting) {
 
 // Fonts whose names are as long as each other are still told apart by their names.
 TEST_F(RTFToDocument, RunsInFontsOfNamesOfOneLengthTakeTheirOwnStyles) {
-    Props.TextStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(Read("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 a\\par{\\fonttbl{\\f0 Arimo;}}b}"),
               rtf_ec_OK);
     ASSERT_EQ(Doc.ItemCount(), 2);
@@ -215,7 +215,7 @@ TEST_F(RTFToDocument, RunsInFontsOfNamesOfOneLengthTakeTheirOwnStyles) {
 // A paragraph's formatting starts anew: a plain paragraph after one formatted in many ways
 // gets the style a plain paragraph gets alone.
 TEST_F(RTFToDocument, ParagraphAfterAFormattedOneKeepsNothingOfIt) {
-    Props.ParaStyleMode = vdrsAddIfNeeded;
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(Read("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\pard\\qj\\li720\\ri360\\fi-200"
                    "\\sb120\\sa240\\sl-360\\slmult0\\keepn\\keep\\brdrb\\brdrs\\brdrw15\\brsp40"
                    "\\cbpat1\\tqr\\tx4000\\tx1440 first\\par\\pard plain\\par}"),
@@ -224,7 +224,7 @@ TEST_F(RTFToDocument, ParagraphAfterAFormattedOneKeepsNothingOfIt) {
     TVDStyle aloneStyle(nullptr);
     test::TTestDocument alone(&aloneStyle);
     TVDRTFReaderProperties props;
-    props.ParaStyleMode = vdrsAddIfNeeded;
+    props.SetParaStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(test::ReadRTFBytes("{\\rtf1 \\pard plain\\par}", alone, props), rtf_ec_OK);
     const TParaInfo &first = Style.GetParaStyles().GetItem(Doc.GetItemPara(0));
     const TParaInfo &plain = Style.GetParaStyles().GetItem(Doc.GetItemPara(1));
@@ -239,8 +239,8 @@ TEST_F(RTFToDocument, ParagraphAfterAFormattedOneKeepsNothingOfIt) {
 // a document without a direction were lost. The text styles hold no small capitals or wavy
 // underline: the nearest they hold stand for them (capitals, the underline of the weight).
 TEST_F(RTFToDocument, FormattingOtherProgramsWriteReadsAsTheNearestTheStylesHold) {
-    Props.TextStyleMode = vdrsAddIfNeeded;
-    Props.ParaStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(
         Read("{\\rtf1 {\\scaps caps}{\\ulwave wave}{\\ulhwave heavy}{\\ululdbwave double}\\par"
              "\\pard\\box\\brdrs\\brdrw30\\brsp60 boxed\\par"
@@ -281,8 +281,8 @@ public:
 // the paragraph's way none; the closest search gives a style of the run's direction 1000 points.
 TEST_F(RTFToDocument, ARunKeepsItsDirectionInADocumentWithOne) {
     TDirectedDocument doc(&Style);
-    Props.TextStyleMode = vdrsAddIfNeeded;
-    Props.ParaStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(Read("{\\rtf1 \\pard\\ltrpar {\\rtlch against}{\\ltrch along}\\par}", &doc),
               rtf_ec_OK);
     ASSERT_EQ(doc.ItemCount(), 2);
@@ -307,8 +307,8 @@ TEST_F(RTFToDocument, ARunKeepsItsDirectionInADocumentWithOne) {
 // run that turns back left to right ("\\rtlch ... \\ltrch", as LibreOffice writes every run)
 // has none.
 TEST_F(RTFToDocument, ARightToLeftRunKeepsItsDirectionInADocumentWithoutOne) {
-    Props.TextStyleMode = vdrsAddIfNeeded;
-    Props.ParaStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(Read("{\\rtf1 \\pard {\\rtlch against}{\\rtlch\\ltrch along}\\par"
                    "\\pard\\rtlpar {\\rtlch with}\\par}"),
               rtf_ec_OK);
@@ -326,8 +326,8 @@ TEST_F(RTFToDocument, ARightToLeftRunKeepsItsDirectionInADocumentWithoutOne) {
 // direction of the item: a right-to-left paragraph with a picture came back left to right.
 TEST_F(RTFToDocument, ARightToLeftParagraphWithAPictureKeepsItsDirection) {
     InitializeLibrary();
-    Props.TextStyleMode = vdrsAddIfNeeded;
-    Props.ParaStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
     TVDStyle written(nullptr);
     TParaInfo &rtl = written.GetParaStyles().Add();
     rtl.SetBiDiMode(vdbdRightToLeft);
@@ -353,8 +353,8 @@ TEST_F(RTFToDocument, ARightToLeftParagraphWithAPictureKeepsItsDirection) {
 // paragraph is no more turned around.
 TEST_F(RTFToDocument, ARightToLeftParagraphBeginningWithAPictureKeepsItsDirection) {
     InitializeLibrary();
-    Props.TextStyleMode = vdrsAddIfNeeded;
-    Props.ParaStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
     TVDStyle written(nullptr);
     TParaInfo &rtl = written.GetParaStyles().Add();
     rtl.SetBiDiMode(vdbdRightToLeft);
@@ -378,8 +378,8 @@ TEST_F(RTFToDocument, ARightToLeftParagraphBeginningWithAPictureKeepsItsDirectio
 // text came before, and after a hot picture whose group turned it off for itself only.
 TEST_F(RTFToDocument, APictureAfterHiddenTextStaysVisible) {
     InitializeLibrary();
-    Props.TextStyleMode = vdrsAddIfNeeded;
-    Props.SkipHiddenText = false;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
+    Props.SetSkipHiddenText(false);
     TVDStyle written(nullptr);
     TFontInfos &texts = written.GetTextStyles();
     TFontInfo &hidden = texts.Add();
@@ -425,7 +425,7 @@ TEST_F(RTFToDocument, APictureAfterHiddenTextStaysVisible) {
 // it has; the paragraph came back in plain text.
 TEST_F(RTFToDocument, AnEmptySuperscriptParagraphStaysSuperscript) {
     InitializeLibrary();
-    Props.TextStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
     TVDStyle written(nullptr);
     TFontInfos &texts = written.GetTextStyles();
     texts.Add().SetSubSuperScriptType(vdsssSuperScript);
@@ -476,7 +476,7 @@ TEST(RTFReaderDescendant, TranslatesKeywordsMakesTheParserAndHearsOfChanges) {
     TVDStyle style(nullptr);
     test::TTestDocument doc(&style);
     TTranslating props;
-    props.TextStyleMode = vdrsAddIfNeeded;
+    props.SetTextStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(test::ReadRTFBytes("{\\rtf1 a\\mark7 b\\mark c{\\b d}\\par}", doc, props), rtf_ec_OK);
     ASSERT_EQ(doc.ItemCount(), 1);
     EXPECT_EQ(rtl::Utf16ToUtf8(doc.GetItemText(0)), "a<7>b<-1>cd");
@@ -486,7 +486,7 @@ TEST(RTFReaderDescendant, TranslatesKeywordsMakesTheParserAndHearsOfChanges) {
     props.SetTextStyleNo(2);
     props.SetTextStyleNo(2);
     props.SetParaStyleNo(1);
-    EXPECT_EQ(props.Changes, 2);
+    EXPECT_EQ(props.Changes, 3); // the style mode set before the read, then two numbers
 }
 
 TEST_F(RTFToDocument, ClosestStyleTieGoesToTheLowerIndex) {
@@ -522,7 +522,7 @@ protected:
         TParaInfo &locked = paras.Add(); // 5
         locked.SetAlignment(vdaJustify);
         locked.SetOptions(TVDParaOptions{vdpaoReadOnly});
-        Props.ParaStyleMode = vdrsUseClosest;
+        Props.SetParaStyleMode(vdrsUseClosest);
     }
 
     int32_t ParaOf(const std::string &paragraph) {
@@ -596,6 +596,54 @@ TEST_F(RTFToDocument, PageBreakAndBookmark) {
     EXPECT_EQ(Doc.GetItem(2)->Checkpoint->Name, u"mark");
 }
 
+// LibreOffice writes every "page break before" as \pagebb: read into the paragraph record, it
+// started only a table row on a new page, and a report whose chapters start on new pages printed
+// them run together. A \page inside a paragraph, before words of the same formatting, was lost
+// and the words on its sides joined: a paragraph starts there, in the same paragraph style. The
+// first paragraph of the document takes no break (other programs would print a blank page), nor
+// does one in a table cell (its row takes it).
+TEST_F(RTFToDocument, PageBreaksBeforeParagraphsAndInsideThem) {
+    const struct {
+        const char *Name;
+        const char *Rtf;
+        const char *Expected; // "|" marks an item with a page break before it
+    } cases[] = {
+        {"BeforeParagraphs",
+         "{\\rtf1 \\pard\\pagebb one\\par\\pard two\\par\\pard\\pagebb three\\par\\pard four\\par}",
+         "one\ntwo\n|three\nfour"},
+        {"InsideAParagraph", "{\\rtf1 one\\par two. Still two.\\page Page three\\par}",
+         "one\ntwo. Still two.\n|Page three"},
+        {"InACell",
+         "{\\rtf1 a\\par\\trowd\\cellx1000\\pard\\intbl\\pagebb c\\cell\\row\\pard b\\par}",
+         "a\n|c\nb"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Doc.Clear();
+        ASSERT_EQ(Read(c.Rtf), rtf_ec_OK);
+        std::string shown;
+        for (int32_t i = 0; i < Doc.ItemCount(); ++i) {
+            TCustomVDItemInfo *item = Doc.GetItem(i);
+            if (i > 0 && !item->GetSameAsPrev()) {
+                shown += "\n";
+            }
+            auto *table = dynamic_cast<TVDTableItemInfo *>(item);
+            const bool breaks =
+                table ? table->GetRows().Get(0)->PageBreakBefore : item->GetPageBreakBefore();
+            const std::string text =
+                table ? Paragraphs(*table->GetCells(0, 0)) : rtl::Utf16ToUtf8(Doc.GetItemText(i));
+            shown += (breaks ? "|" : "") + text;
+            if (table) {
+                EXPECT_FALSE(table->GetCells(0, 0)->GetItem(0)->GetPageBreakBefore());
+            }
+        }
+        EXPECT_EQ(shown, c.Expected);
+        if (std::string(c.Name) == "InsideAParagraph") {
+            EXPECT_EQ(Doc.GetItem(2)->ParaNo, Doc.GetItem(1)->ParaNo);
+        }
+    }
+}
+
 TEST_F(RTFToDocument, HyperlinkUsesAJumpStyleAndTargetTag) {
     ASSERT_EQ(Read("{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"http://example.com/\" \\\\o "
                    "\"tip\"}{\\fldrslt here}}.}"),
@@ -633,7 +681,7 @@ TEST_F(RTFToDocument, StyleComparerJoinsTheTextStyleSearches) {
 
     // Adding: an equal style without the red hover colour is passed over once; the style added
     // for the first run has it and serves the second.
-    Props.TextStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
     Style.GetTextStyles().GetItem(0).SetFontName(u"Arial");
     const int32_t count = Style.GetTextStyles().GetCount();
     ASSERT_EQ(Read(rtf), rtf_ec_OK);
@@ -647,7 +695,7 @@ TEST_F(RTFToDocument, StyleComparerJoinsTheTextStyleSearches) {
     // Closest: the comparer's value outweighs every other property.
     Doc.Clear();
     Style.GetTextStyles().AddFont(u"Courier New", 30, gfx::clBlue, gfx::clNone, {});
-    Props.TextStyleMode = vdrsUseClosest;
+    Props.SetTextStyleMode(vdrsUseClosest);
     ASSERT_EQ(Read(rtf), rtf_ec_OK);
     ASSERT_EQ(Doc.ItemCount(), 2);
     EXPECT_EQ(Doc.GetItem(0)->StyleNo, Style.GetTextStyles().GetCount() - 1);
@@ -698,7 +746,7 @@ protected:
 
 TEST_P(RTFReadingSettings, ChangeWhatIsRead) {
     const TSettingCase &c = GetParam();
-    Props.TextStyleMode = vdrsAddIfNeeded;
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
     ASSERT_EQ(Read(c.Rtf), rtf_ec_OK);
     EXPECT_EQ(Describe(), c.Default);
     Doc.Clear();
@@ -717,37 +765,37 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RTFReadingSettings,
     testing::Values(
         TSettingCase{"NoUnicodeReadsTheFallback", "{\\rtf1\\uc1 \\u1071?b}",
-                     [](TVDRTFReaderProperties &p) { p.UnicodeMode = vdruNoUnicode; },
+                     [](TVDRTFReaderProperties &p) { p.SetUnicodeMode(vdruNoUnicode); },
                      "\xD0\xAF"
                      "b unicode charset 1",
                      "?b ansi charset 1"},
         // Unicode runs stay Unicode: no conversion to a code page counts as lossless.
         TSettingCase{"MixedKeeps8BitTextIn8Bits", "{\\rtf1 \\'cf}",
-                     [](TVDRTFReaderProperties &p) { p.UnicodeMode = vdruMixed; },
+                     [](TVDRTFReaderProperties &p) { p.SetUnicodeMode(vdruMixed); },
                      "\xD0\x9F unicode charset 1", "\xD0\x9F ansi charset 1"},
         TSettingCase{"CharsetForUnicode", "{\\rtf1\\uc1 \\u1071?}",
                      [](TVDRTFReaderProperties &p) {
-                         p.UseCharsetForUnicode = true;
-                         p.CharsetForUnicode = 161;
+                         p.SetUseCharsetForUnicode(true);
+                         p.SetCharsetForUnicode(161);
                      },
                      "\xD0\xAF unicode charset 1", "\xD0\xAF unicode charset 161"},
         TSettingCase{"LineBreaksAsParagraphs", "{\\rtf1 a\\line b}",
-                     [](TVDRTFReaderProperties &p) { p.LineBreaksAsParagraphs = true; },
+                     [](TVDRTFReaderProperties &p) { p.SetLineBreaksAsParagraphs(true); },
                      "a/b unicode charset 1", "a\nb unicode charset 1"},
         TSettingCase{"IgnoreBookmarks", "{\\rtf1 {\\*\\bkmkstart m}a}",
-                     [](TVDRTFReaderProperties &p) { p.IgnoreBookmarks = true; },
+                     [](TVDRTFReaderProperties &p) { p.SetIgnoreBookmarks(true); },
                      "a unicode charset 1 cp m", "a unicode charset 1"},
         TSettingCase{"HighlightFixedColours", kHighlight,
-                     [](TVDRTFReaderProperties &p) { p.ConvertHighlight = rtfhlFixedColors; },
+                     [](TVDRTFReaderProperties &p) { p.SetConvertHighlight(rtfhlFixedColors); },
                      "a unicode charset 1 back 0000FF", "a unicode charset 1 back 000000"},
         TSettingCase{"HighlightIgnored", kHighlight,
-                     [](TVDRTFReaderProperties &p) { p.ConvertHighlight = rtfhlIgnore; },
+                     [](TVDRTFReaderProperties &p) { p.SetConvertHighlight(rtfhlIgnore); },
                      "a unicode charset 1 back 0000FF", "a unicode charset 1"},
         TSettingCase{"ExplicitTableWidth", kTable,
                      [](TVDRTFReaderProperties &p) { p.ExplicitTableWidth = true; },
                      "a\nb width 0 padding 7/3", "a\nb width 200 padding 7/3"},
         TSettingCase{"UseSingleCellPadding", kTable,
-                     [](TVDRTFReaderProperties &p) { p.UseSingleCellPadding = true; },
+                     [](TVDRTFReaderProperties &p) { p.SetUseSingleCellPadding(true); },
                      "a\nb width 0 padding 7/3", "a\nb width 0 padding 5/5"}),
     [](const auto &info) { return std::string(info.param.Name); });
 

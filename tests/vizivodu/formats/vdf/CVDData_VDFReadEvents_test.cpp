@@ -1,10 +1,13 @@
 // What a native-format read tells the application: progress through a buffer of more than
-// 1,000,000 bytes (start, the percentage each time it grows, end; nothing for a small one), and
-// a change of the style templates when templates were read into a document that uses them.
+// 1,000,000 bytes (start, the percentage each time it grows, end; nothing for a small one), a
+// change of the style templates when templates were read into a document that uses them, and
+// each note read to a page layout from outside.
 #include "vizivodu/document/CVDData.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/formats/vdf/VDFBytes.h"
+#include "vizivodu/document/VDNotes.h"
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
@@ -98,4 +101,44 @@ TEST(VDFReadEvents, ReadTemplatesAreAnnouncedUnlessIgnored) {
         ASSERT_TRUE(test::InsertVDFBytes(target, bytes));
         EXPECT_EQ(target.TemplateChanges, c.Changes);
     }
+}
+
+namespace {
+
+// A page layout from outside that notes the notes it is told were read.
+class TNoteListener : public IVDRazavIrezIzirInterface {
+public:
+    void NoteRead(TCustomVDData *vdData, int32_t itemNo) override {
+        Read.emplace_back(vdData, itemNo);
+    }
+    std::vector<std::pair<TCustomVDData *, int32_t>> Read;
+};
+
+class TLaidOutDocument : public test::TTestDocument {
+public:
+    using TTestDocument::TTestDocument;
+    IVDRazavIrezIzirInterface *GetRazavIrezIzirInterface() override { return &Listener; }
+    TNoteListener Listener;
+};
+
+} // namespace
+
+TEST(VDFReadEvents, EachNoteReadIsToldToTheOutsidePageLayout) {
+    TVDStyle style(nullptr);
+    test::TTestDocument source(&style);
+    source.AddNL(u"text", 0, 0);
+    test::AddNote<TVDFootnoteItemInfo>(
+        source, [](TVDFootnoteItemInfo &n) { n.GetDocument().AddNL(u"foot", 0, 0); });
+    source.AddNL(u"more", 0, -1);
+    test::AddNote<TVDEndnoteItemInfo>(
+        source, [](TVDEndnoteItemInfo &n) { n.GetDocument().AddNL(u"end", 0, 0); });
+    const std::string bytes = test::SaveVDFBytes(source);
+    TLaidOutDocument target(&style);
+    target.AddNL(u"before", 0, 0);
+    ASSERT_TRUE(test::InsertVDFBytes(target, bytes));
+    using TRead = std::vector<std::pair<TCustomVDData *, int32_t>>;
+    EXPECT_EQ(target.Listener.Read, (TRead{{&target, 2}, {&target, 4}}));
+    ASSERT_EQ(target.ItemCount(), 5);
+    EXPECT_EQ(static_cast<TVDFootnoteItemInfo *>(target.GetItem(2))->GetDocument().GetItemText(0),
+              u"foot");
 }

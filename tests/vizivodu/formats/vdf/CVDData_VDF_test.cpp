@@ -12,6 +12,7 @@
 #include "vizivodu/styles/VDStyle.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/formats/vdf/VDFBytes.h"
 
 #include "tests/support/StreamBytes.h"
 
@@ -152,6 +153,44 @@ TEST_F(VDF, CheckpointAfterTheLastItemComesBack) {
     EXPECT_EQ(copy.NotAddedCP->Name, u"end");
     EXPECT_EQ(copy.NotAddedCP->Tag, u"t");
     EXPECT_TRUE(copy.NotAddedCP->RaiseEvent);
+}
+
+// Inserted at the end, the native form continues the document: the checkpoint waiting after
+// its last item is the first new item's. A read that places nothing leaves it where it was.
+TEST_F(VDF, TheCheckpointAfterTheLastItemGoesToTheFirstItemInsertedAtTheEnd) {
+    TTestDocument source(&Style);
+    source.AddNL(u"b", 0, 0);
+    source.AddNL(u"c", 0, 0);
+    const std::string more = Save(source);
+    const struct {
+        const char *Name;
+        std::string Bytes;
+        bool Read;
+        int32_t Carrier; // the item that takes the checkpoint, -1 when it stays after the last
+    } cases[] = {
+        {"two items", more, true, 1},
+        {"nothing", "", true, -1},
+        {"a refused header", "-8 1 3 1\r\n0 -1 0 0 0 0\r\n", false, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestDocument doc(&Style);
+        doc.AddNL(u"a", 0, 0);
+        doc.AddNamedCheckpointExTag(u"end", true, u"t");
+        doc.NotAddedCP->Persistent = true;
+        ASSERT_EQ(test::InsertVDFBytes(doc, c.Bytes), c.Read);
+        EXPECT_EQ(doc.CPCount, 1);
+        const TVDCPInfo *cp = c.Carrier < 0 ? doc.NotAddedCP : doc.GetItem(c.Carrier)->Checkpoint;
+        ASSERT_NE(cp, nullptr);
+        EXPECT_EQ(cp->Name, u"end");
+        EXPECT_EQ(cp->Tag, u"t");
+        EXPECT_TRUE(cp->RaiseEvent);
+        EXPECT_TRUE(cp->Persistent);
+        if (c.Carrier >= 0) {
+            EXPECT_EQ(doc.NotAddedCP, nullptr);
+            EXPECT_EQ(doc.GetCheckpointItemNo(doc.GetFirstCheckpoint()), c.Carrier);
+        }
+    }
 }
 
 TEST_F(VDF, UnknownTextStyleFailsUnlessConvertedToZero) {

@@ -123,6 +123,26 @@ TEST_F(Hit, VisibleRangeByBinarySearch) {
     EXPECT_EQ(Doc.GetFirstItemVisible(), -1);
 }
 
+// Lines of two draw items each: the search stops at the last draw item of the line two lines
+// above, not at that line's start.
+TEST_F(Hit, FirstVisibleIsTheLastDrawItemTwoLinesAbove) {
+    Doc.Width = 100;
+    for (int i = 0; i < 20; ++i) {
+        Doc.AddNL(u"ab", 0, 0);
+        Doc.AddNL(u"cd", 0, -1);
+    }
+    Format();
+    ASSERT_EQ(Doc.DrawItems.Count(), 40);
+    ASSERT_TRUE(Doc.DrawItems[22]->FromNewLine);
+    ASSERT_EQ(Doc.DrawItems[22]->Top, 220);
+    EXPECT_EQ(Doc.GetDrawItemNo(205, 3), 22);
+    EXPECT_EQ(Doc.GetDrawItemNo(205, 1), 19);
+    EXPECT_EQ(Doc.GetDrawItemNo(25, 1), 1);
+    EXPECT_EQ(Doc.GetDrawItemNo(15, 1), 0); // never below the first draw item
+    Doc.VOffs = 205;
+    EXPECT_EQ(Doc.GetFirstItemVisible(), 19);
+}
+
 TEST_F(Hit, LineRangesAndBounds) {
     Doc.AddNL(u"ab", 0, 0);
     Doc.AddNL(u"CD", 1, -1);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <vector>
 
 using namespace vizivodu;
 using vizivodu::test::DumpDrawItems;
@@ -373,13 +374,32 @@ TEST_F(Formatting, AShownItemsParagraphIsTheSameFoundFromAnyShownItemBefore) {
                 }
             }
         }
-        // Within a pagination pass the answers come from one walk over all items, in any order
-        // of asking; a new pass finds them again after the items changed.
-        for (int pass = 0; pass < 2; ++pass) {
+        // Within a pagination pass an answer is kept with those of the shown items its walk
+        // passed over, whatever the order of asking (from the end back, or shuffled), and it is
+        // the one formatting finds line by line, each walk starting from the shown item before
+        // (once the leading items are hidden and the first shown paragraph's items disagree,
+        // that is the first shown item's paragraph, where a walk from the item alone gives the
+        // item's own); a new pass finds them again after the items changed.
+        std::vector<int32_t> order(size_t(items), 0);
+        std::iota(order.begin(), order.end(), 0);
+        for (int pass = 0; pass < 3; ++pass) {
+            std::vector<int32_t> lineByLine;
+            for (int32_t i = 0, from = -1, fromPara = -1; i < items; ++i) {
+                lineByLine.push_back(Doc.GetVisibleItemParaAfter(i, from, fromPara));
+                if (!Doc.IsItemHiddenInView(i)) {
+                    from = i;
+                    fromPara = lineByLine.back();
+                }
+            }
             const TVDPaginationPass paginating;
-            for (int32_t i = items - 1; i >= 0; --i) {
+            if (pass == 0) {
+                std::reverse(order.begin(), order.end());
+            } else {
+                std::shuffle(order.begin(), order.end(), random);
+            }
+            for (int32_t i : order) {
                 SCOPED_TRACE(testing::Message() << "round " << round << ", pass item " << i);
-                EXPECT_EQ(Doc.GetVisibleItemPara(i), walk(i));
+                EXPECT_EQ(Doc.GetVisibleItemPara(i), lineByLine[size_t(i)]);
             }
             Doc.GetItem(items - 1)->ParaNo = int32_t(random() % paras);
             Doc.GetItem(0)->StyleNo = random() % 2 == 0 ? hidden.GetIndex() : 0;

@@ -26,41 +26,35 @@
 namespace vizivodu {
 
 void TVDRTFReaderProperties::Assign(const TVDRTFReaderProperties &source) {
-    UnicodeMode = source.UnicodeMode;
-    TextStyleMode = source.TextStyleMode;
-    ParaStyleMode = source.ParaStyleMode;
-    IgnorePictures = source.IgnorePictures;
-    IgnoreNotes = source.IgnoreNotes;
-    IgnoreSequences = source.IgnoreSequences;
-    IgnoreTables = source.IgnoreTables;
-    IgnoreFields = source.IgnoreFields;
-    SkipHiddenText = source.SkipHiddenText;
-    FParaStyleNo = source.FParaStyleNo;
-    FTextStyleNo = source.FTextStyleNo;
-    UseHypertextStyles = source.UseHypertextStyles;
-    LineBreaksAsParagraphs = source.LineBreaksAsParagraphs;
-    ExtractMetafileBitmaps = source.ExtractMetafileBitmaps;
-    ConvertHighlight = source.ConvertHighlight;
+    SetUnicodeMode(source.FUnicodeMode);
+    SetTextStyleMode(source.FTextStyleMode);
+    SetParaStyleMode(source.FParaStyleMode);
+    SetIgnorePictures(source.FIgnorePictures);
+    SetIgnoreNotes(source.FIgnoreNotes);
+    SetIgnoreSequences(source.FIgnoreSequences);
+    SetIgnoreTables(source.FIgnoreTables);
+    SetIgnoreFields(source.FIgnoreFields);
+    SetSkipHiddenText(source.FSkipHiddenText);
+    SetParaStyleNo(source.FParaStyleNo);
+    SetTextStyleNo(source.FTextStyleNo);
+    SetUseHypertextStyles(source.FUseHypertextStyles);
+    SetLineBreaksAsParagraphs(source.FLineBreaksAsParagraphs);
+    SetExtractMetafileBitmaps(source.FExtractMetafileBitmaps);
+    SetConvertHighlight(source.FConvertHighlight);
 }
 
 void TVDRTFReaderProperties::SetTextStyleNo(int32_t value) {
     if (value < 0) {
         throw rtl::Exception(u"Value must not be negative");
     }
-    if (value != FTextStyleNo) {
-        FTextStyleNo = value;
-        PropertiesChanged();
-    }
+    ChangeSetting(FTextStyleNo, value);
 }
 
 void TVDRTFReaderProperties::SetParaStyleNo(int32_t value) {
     if (value < 0) {
         throw rtl::Exception(u"Value must not be negative");
     }
-    if (value != FParaStyleNo) {
-        FParaStyleNo = value;
-        PropertiesChanged();
-    }
+    ChangeSetting(FParaStyleNo, value);
 }
 
 namespace {
@@ -202,11 +196,11 @@ void TVDRTFReaderProperties::PrepareReader() {
     FVDStyle = FVDData->GetVDStyle();
     TVDRTFReader &r = *FReader;
     r.ProcessFinalPar = FEditFlag;
-    r.SkipHiddenText = SkipHiddenText;
+    r.SkipHiddenText = FSkipHiddenText;
     r.PixelsPerInch = GetScreenPixelsPerInchY();
-    r.ConvertHighlight = TVDRTFHighlightConvert(ConvertHighlight);
+    r.ConvertHighlight = TVDRTFHighlightConvert(FConvertHighlight);
     r.BasePath = BasePath;
-    r.ExtractMetafileBitmaps = ExtractMetafileBitmaps;
+    r.ExtractMetafileBitmaps = FExtractMetafileBitmaps;
     r.DefCodePage = FVDData->GetDefaultCodePage();
     r.TabAsSeparateChar = FVDStyle && FVDStyle->GetSpacesInTab() == 0;
     FHFType = rtf_hf_MainText;
@@ -246,7 +240,7 @@ void TVDRTFReaderProperties::ConnectEvents() {
     r.OnNewText = [this](TVDRTFReader &, const TVDAnsiString &t, TVDRTFPosition p) {
         ReaderNewText(t, p);
     };
-    if (UnicodeMode != vdruNoUnicode) {
+    if (FUnicodeMode != vdruNoUnicode) {
         r.OnNewUnicodeText = [this](TVDRTFReader &, const TVDUnicodeString &t, TVDRTFPosition p) {
             ReaderNewUnicodeText(t, p);
         };
@@ -266,7 +260,7 @@ void TVDRTFReaderProperties::ConnectEvents() {
         };
     }
     r.OnUpdateMarker = [this](TVDRTFReader &) { ReaderUpdateMarker(); };
-    if (!IgnoreFields) {
+    if (!FIgnoreFields) {
         r.OnNewPageNumber = [this](TVDRTFReader &, TVDRTFPosition p, TVDRTFPageNumberType t) {
             ReaderNewPageField(p, t, false);
         };
@@ -274,12 +268,12 @@ void TVDRTFReaderProperties::ConnectEvents() {
             ReaderNewPageField(p, t, true);
         };
     }
-    if (!IgnoreSequences) {
+    if (!FIgnoreSequences) {
         r.OnNewSeq = [this](TVDRTFReader &, TVDRTFPosition p, const TVDUnicodeString &name,
                             TVDRTFSeqType t, bool reset,
                             int32_t startFrom) { ReaderNewSeq(p, name, t, reset, startFrom); };
     }
-    if (!IgnorePictures) {
+    if (!FIgnorePictures) {
         r.OnNewPicture = [this](TVDRTFReader &, TVDRTFPicture *picture,
                                 std::unique_ptr<gfx::TGraphic> &graphic, TVDRTFPosition p,
                                 const rtl::UnicodeString &fileName, bool &inserted) {
@@ -290,17 +284,17 @@ void TVDRTFReaderProperties::ConnectEvents() {
             graphic = FCurrentVDData->ImportPicture(location, 0, 0, invalid);
         };
     }
-    if (!IgnoreNotes) {
+    if (!FIgnoreNotes) {
         r.OnNote = [this](TVDRTFReader &, TVDRTFNoteEventType what, TVDRTFPosition p) {
             ReaderNote(what, p);
         };
     }
-    if (!IgnoreTables) {
+    if (!FIgnoreTables) {
         r.OnTable = [this](TVDRTFReader &, TVDRTFTableEventKind kind, bool &processed) {
             ReaderTable(kind, processed);
         };
     }
-    if (!IgnoreBookmarks) {
+    if (!FIgnoreBookmarks) {
         r.OnBookmarkStart = [this](TVDRTFReader &, const rtl::UnicodeString &name) {
             FBookmarkName = name;
         };
@@ -311,8 +305,8 @@ void TVDRTFReaderProperties::ConnectEvents() {
         };
     }
     FStyleTemplateMap.reset();
-    if (FVDData->UseStyleTemplates() && TextStyleMode == vdrsAddIfNeeded &&
-        ParaStyleMode == vdrsAddIfNeeded &&
+    if (FVDData->UseStyleTemplates() && FTextStyleMode == vdrsAddIfNeeded &&
+        FParaStyleMode == vdrsAddIfNeeded &&
         FVDData->StyleTemplateInsertMode() != vdstimIgnoreSourceStyleTemplates) {
         FStyleTemplateMap = std::make_unique<std::vector<int32_t>>();
         r.OnStyleSheet = [this](TVDRTFReader &) { ReaderStyleSheet(); };
@@ -367,7 +361,7 @@ bool TVDRTFReaderProperties::InHyperlink() const {
 
 void TVDRTFReaderProperties::ReaderNewText(const TVDAnsiString &text, TVDRTFPosition position) {
     TVDRTFReader &r = *FReader;
-    if (SkipHiddenText && r.CharProps().FHidden) {
+    if (FSkipHiddenText && r.CharProps().FHidden) {
         return;
     }
     // The empty paragraph that ends a cell after a nested table is the one every cell ends with;
@@ -383,7 +377,7 @@ void TVDRTFReaderProperties::ReaderNewText(const TVDAnsiString &text, TVDRTFPosi
         font >= 0 && font < r.FontTable().Count() ? r.FontTable()[font].Charset : 1;
     const TVDCodePage cp =
         charset == 254 || charset == 77 ? 1252 : (charset == 1 ? 0 : CharsetToCodePage(charset));
-    if (UnicodeMode != vdruOnlyUnicode) {
+    if (FUnicodeMode != vdruOnlyUnicode) {
         AddTextRun(text, false, position);
         return;
     }
@@ -438,13 +432,14 @@ void TVDRTFReaderProperties::RunAsRawUnicode(const rtl::UnicodeString &text, boo
 void TVDRTFReaderProperties::ReaderNewUnicodeText(const TVDUnicodeString &original,
                                                   TVDRTFPosition position) {
     const TVDRTFCharProperties &cp = FReader->CharProps();
-    if (SkipHiddenText && cp.FHidden) {
+    if (FSkipHiddenText && cp.FHidden) {
         return;
     }
     RunAsRawUnicode(original, IsSymbolFontOf(cp.FFontIndex, cp.FFontName), FRunText);
     // No conversion of Unicode text to a code page counts as lossless here, so the run stays
     // Unicode.
-    if (UnicodeMode == vdruMixed && CanConvertToCodePage(FRunText, FReader->GetCurrentCodePage())) {
+    if (FUnicodeMode == vdruMixed &&
+        CanConvertToCodePage(FRunText, FReader->GetCurrentCodePage())) {
         AddTextRun(RawUnicodeToAnsi(FReader->GetCurrentCodePage(), FRunText), false, position);
         return;
     }
@@ -461,7 +456,7 @@ int32_t TVDRTFReaderProperties::GetParaNoForPosition(TVDRTFPosition position) {
 
 void TVDRTFReaderProperties::AddTextRun(std::string_view raw, bool unicode,
                                         TVDRTFPosition position) {
-    if (LineBreaksAsParagraphs && position == rtf_ts_NewLine) {
+    if (FLineBreaksAsParagraphs && position == rtf_ts_NewLine) {
         position = rtf_ts_NewPara;
     }
     // The run's field is looked for once, not for its style and for its link apart.
@@ -530,7 +525,7 @@ void TVDRTFReaderProperties::ApplyHyperlink(TCustomVDItemInfo &item, int32_t &st
     TVDRTFHyperlink link;
     TVDRTFLinkSettings settings;
     settings.PercentEncoded = FCurrentVDData->GetOptions().Contains(vdoPercentEncodedURL);
-    settings.BasePathLinks = BasePathLinks;
+    settings.BasePathLinks = FBasePathLinks;
     settings.BasePath = BasePath;
     if (!ParseHyperlinkCode(*code, settings, link)) {
         return;
@@ -553,12 +548,29 @@ void TVDRTFReaderProperties::ApplyHyperlink(TCustomVDItemInfo &item, int32_t &st
     }
 }
 
+// A paragraph of the document itself (not of a cell, note, header or footer) that asks for a page
+// break before it (\pagebb, what LibreOffice writes for every "page break before") starts on a
+// new page: its first item carries the break. The document's first item takes none (it would
+// be a blank first page in other programs).
+bool TVDRTFReaderProperties::AsksPageBreakBefore(TCustomVDData &doc, const TCustomVDItemInfo &item,
+                                                 TVDRTFPosition position) const {
+    return position == rtf_ts_NewPara && item.StyleNo != StyleNoTable && &doc == FVDData &&
+           FReader->Para().FPageBreakBefore && doc.AllowsPageBreaks() && NextIndexIn(doc) > 0;
+}
+
 TVDRTFPosition TVDRTFReaderProperties::PrepareRTFItem(TCustomVDItemInfo &item,
                                                       TVDRTFPosition position) {
     TCustomVDData &doc = *FCurrentVDData;
     if (position == rtf_ts_NewPara && item.StyleNo != StyleNoListMarker &&
         item.StyleNo != StyleNoTable && InsertListMarker(item.ParaNo)) {
         position = rtf_ts_ContinuePara;
+    }
+    const bool pageBreak = FPageBreak && FPageBreakVDData == &doc;
+    // A page break inside a paragraph starts a new one in the same paragraph style, as a form
+    // feed in text does: on an item that continued the line it was lost and the words on each
+    // side of it were joined.
+    if (pageBreak && position != rtf_ts_NewPara && doc.AllowsPageBreaks() && NextIndexIn(doc) > 0) {
+        position = rtf_ts_NewPara;
     }
     if (position == rtf_ts_ContinuePara) {
         item.ParaNo = -1;
@@ -568,9 +580,11 @@ TVDRTFPosition TVDRTFReaderProperties::PrepareRTFItem(TCustomVDItemInfo &item,
     if (item.StyleNo < 0 && item.StyleNo != StyleNoTable && FReader->CharProps().FHidden) {
         item.SetExtraIntProperty(vdepHidden, 1);
     }
-    if (FPageBreak && FPageBreakVDData == &doc) {
+    if (pageBreak) {
         item.SetPageBreakBefore(true);
         FPageBreak = false;
+    } else if (AsksPageBreakBefore(doc, item, position)) {
+        item.SetPageBreakBefore(true);
     }
     // A page break asked by the first paragraph of a row's first cell starts the row on a page.
     if (!FTables.empty() && doc.ItemCount() == 0 && FReader->Para().FPageBreakBefore &&
@@ -699,10 +713,10 @@ void TVDRTFReaderProperties::ReaderEndParsing() {
     if (FEditFlag || FInsertFlag) {
         return;
     }
-    if (!IgnoreNotes && FVDData->GetVDStyle()) {
+    if (!FIgnoreNotes && FVDData->GetVDStyle()) {
         FVDData->GetVDStyle()->SetFootnotePageReset(FReader->DocProps().FFootnotePageRestart);
     }
-    if (!ReadDocParameters) {
+    if (!FReadDocParameters) {
         return;
     }
     TVDDocParameters *dp = FVDData->GetAbsoluteRootData()->GetDocParameters(true);

@@ -65,7 +65,9 @@ public:
     TVDRTFReaderProperties(const TVDRTFReaderProperties &) = delete;
     TVDRTFReaderProperties &operator=(const TVDRTFReaderProperties &) = delete;
 
-    // Copies the reading settings (not the header and footer targets).
+    // Copies the main reading settings (not the table, picture, link and charset ones, nor the
+    // header and footer targets) through their setters, so each one that changes is told to
+    // PropertiesChanged.
     void Assign(const TVDRTFReaderProperties &source);
 
     // ---- What a descendant may change, in the original's order ----
@@ -102,36 +104,67 @@ public:
     int64_t ErrorOffset = -1;
 
     // ---- Settings ----
-    TVDReaderUnicode UnicodeMode = vdruOnlyUnicode;
-    TVDReaderStyleMode TextStyleMode = vdrsUseClosest;
-    TVDReaderStyleMode ParaStyleMode = vdrsUseClosest;
-    bool IgnorePictures = false;
-    bool IgnoreNotes = false;
-    bool IgnoreFields = false;
-    bool IgnoreSequences = false;
-    bool IgnoreTables = false;
-    bool IgnoreBookmarks = false;
-    bool UseHypertextStyles = false;
-    bool SkipHiddenText = true;
-    bool LineBreaksAsParagraphs = false;
-    bool ReadDocParameters = false;
-    bool ExtractMetafileBitmaps = true;
-    TVDRTFHighlight ConvertHighlight = rtfhlColorTable;
-    bool BasePathLinks = true;
+    // Each setter stores its value and, when that differs from the value held, calls
+    // PropertiesChanged.
+    TVDReaderUnicode GetUnicodeMode() const { return FUnicodeMode; }
+    void SetUnicodeMode(TVDReaderUnicode value) { ChangeSetting(FUnicodeMode, value); }
+    TVDReaderStyleMode GetTextStyleMode() const { return FTextStyleMode; }
+    void SetTextStyleMode(TVDReaderStyleMode value) { ChangeSetting(FTextStyleMode, value); }
+    TVDReaderStyleMode GetParaStyleMode() const { return FParaStyleMode; }
+    void SetParaStyleMode(TVDReaderStyleMode value) { ChangeSetting(FParaStyleMode, value); }
+    bool GetIgnorePictures() const { return FIgnorePictures; }
+    void SetIgnorePictures(bool value) { ChangeSetting(FIgnorePictures, value); }
+    bool GetIgnoreNotes() const { return FIgnoreNotes; }
+    void SetIgnoreNotes(bool value) { ChangeSetting(FIgnoreNotes, value); }
+    bool GetIgnoreFields() const { return FIgnoreFields; }
+    void SetIgnoreFields(bool value) { ChangeSetting(FIgnoreFields, value); }
+    bool GetIgnoreSequences() const { return FIgnoreSequences; }
+    void SetIgnoreSequences(bool value) { ChangeSetting(FIgnoreSequences, value); }
+    bool GetIgnoreTables() const { return FIgnoreTables; }
+    void SetIgnoreTables(bool value) { ChangeSetting(FIgnoreTables, value); }
+    bool GetIgnoreBookmarks() const { return FIgnoreBookmarks; }
+    void SetIgnoreBookmarks(bool value) { ChangeSetting(FIgnoreBookmarks, value); }
+    bool GetUseHypertextStyles() const { return FUseHypertextStyles; }
+    void SetUseHypertextStyles(bool value) { ChangeSetting(FUseHypertextStyles, value); }
+    // The styles of vdrsUseSpecified; a negative value raises Exception "Value must not be
+    // negative".
+    int32_t GetTextStyleNo() const { return FTextStyleNo; }
+    void SetTextStyleNo(int32_t value);
+    int32_t GetParaStyleNo() const { return FParaStyleNo; }
+    void SetParaStyleNo(int32_t value);
+    bool GetSkipHiddenText() const { return FSkipHiddenText; }
+    void SetSkipHiddenText(bool value) { ChangeSetting(FSkipHiddenText, value); }
+    // Tables read get vdtoHideGridLines.
+    bool GetAutoHideTableGridLines() const { return FAutoHideTableGridLines; }
+    void SetAutoHideTableGridLines(bool value) { ChangeSetting(FAutoHideTableGridLines, value); }
+    bool GetLineBreaksAsParagraphs() const { return FLineBreaksAsParagraphs; }
+    void SetLineBreaksAsParagraphs(bool value) { ChangeSetting(FLineBreaksAsParagraphs, value); }
+    bool GetReadDocParameters() const { return FReadDocParameters; }
+    void SetReadDocParameters(bool value) { ChangeSetting(FReadDocParameters, value); }
+    // Tables read get one averaged cell padding instead of two.
+    bool GetUseSingleCellPadding() const { return FUseSingleCellPadding; }
+    void SetUseSingleCellPadding(bool value) { ChangeSetting(FUseSingleCellPadding, value); }
+    bool GetExtractMetafileBitmaps() const { return FExtractMetafileBitmaps; }
+    void SetExtractMetafileBitmaps(bool value) { ChangeSetting(FExtractMetafileBitmaps, value); }
+    TVDRTFHighlight GetConvertHighlight() const { return FConvertHighlight; }
+    void SetConvertHighlight(TVDRTFHighlight value) { ChangeSetting(FConvertHighlight, value); }
     // A picture read from a file keeps the file's name (vdespImageFileName).
-    bool StoreImagesFileNames = false;
-    bool UseCharsetForUnicode = false;
-    // Tables read get vdtoHideGridLines; one averaged cell padding instead of two; a table
-    // without a stated width gets the width its column boundaries span.
-    bool AutoHideTableGridLines = false;
-    bool UseSingleCellPadding = false;
+    bool GetStoreImagesFileNames() const { return FStoreImagesFileNames; }
+    void SetStoreImagesFileNames(bool value) { ChangeSetting(FStoreImagesFileNames, value); }
+    bool GetBasePathLinks() const { return FBasePathLinks; }
+    void SetBasePathLinks(bool value) { ChangeSetting(FBasePathLinks, value); }
+    bool GetUseCharsetForUnicode() const { return FUseCharsetForUnicode; }
+    void SetUseCharsetForUnicode(bool value) { ChangeSetting(FUseCharsetForUnicode, value); }
+    gfx::TFontCharset GetCharsetForUnicode() const { return FCharsetForUnicode; }
+    void SetCharsetForUnicode(gfx::TFontCharset value) { ChangeSetting(FCharsetForUnicode, value); }
+
+    // A table without a stated width gets the width its column boundaries span.
     bool ExplicitTableWidth = false;
     // A text run that goes on in the style of the text before it is added to that text instead
     // of becoming an item of its own. Set by a document's loading, which merges such runs after
     // the read all the same: a file of many short runs (words and the spaces between them in
     // turn) then never holds an item for each.
     bool JoinRunsAsRead = false;
-    gfx::TFontCharset CharsetForUnicode = 1;
     rtl::UnicodeString BasePath;
     // Asked before vdrsUseClosest scores an existing style (textStyle false for paragraph
     // styles); allow starts true.
@@ -148,12 +181,6 @@ public:
         OnCustomImageItem;
     // Owned; none at first (the searches then ask nothing more).
     std::unique_ptr<TVDRTFStyleComparer> StyleComparer;
-    // The styles of vdrsUseSpecified; a negative value raises Exception "Value must not be
-    // negative". A change calls PropertiesChanged (the other settings are plain fields).
-    int32_t GetTextStyleNo() const { return FTextStyleNo; }
-    void SetTextStyleNo(int32_t value);
-    int32_t GetParaStyleNo() const { return FParaStyleNo; }
-    void SetParaStyleNo(int32_t value);
 
     // ---- Headers and footers ----
     void SetHeader(TCustomVDData *vdData, TVDHFType headerType);
@@ -205,6 +232,8 @@ private:
     // What an item takes before it is placed (a list marker before it, its paragraph, a page
     // break); the position it is placed at.
     TVDRTFPosition PrepareRTFItem(TCustomVDItemInfo &item, TVDRTFPosition position);
+    bool AsksPageBreakBefore(TCustomVDData &doc, const TCustomVDItemInfo &item,
+                             TVDRTFPosition position) const;
     void PlaceRTFItem(TVDRawByteString text, std::unique_ptr<TCustomVDItemInfo> item);
     // With JoinRunsAsRead: appends text, the run of item, to the last item of doc when the
     // load's merge would join the two (CanConcateTexts); false leaves the item to be added.
@@ -362,8 +391,36 @@ private:
     const TVDStyleTemplate *RTFTemplateOf(int32_t entry) const;
     TVDStyleTemplate *TargetTemplateOf(int32_t entry) const;
 
+    // The settings, and their setters' store.
+    template <typename T> void ChangeSetting(T &field, T value) {
+        if (field != value) {
+            field = value;
+            PropertiesChanged();
+        }
+    }
+    TVDReaderUnicode FUnicodeMode = vdruOnlyUnicode;
+    TVDReaderStyleMode FTextStyleMode = vdrsUseClosest;
+    TVDReaderStyleMode FParaStyleMode = vdrsUseClosest;
+    bool FIgnorePictures = false;
+    bool FIgnoreNotes = false;
+    bool FIgnoreFields = false;
+    bool FIgnoreSequences = false;
+    bool FIgnoreTables = false;
+    bool FIgnoreBookmarks = false;
+    bool FUseHypertextStyles = false;
     int32_t FTextStyleNo = 0;
     int32_t FParaStyleNo = 0;
+    bool FSkipHiddenText = true;
+    bool FAutoHideTableGridLines = false;
+    bool FLineBreaksAsParagraphs = false;
+    bool FReadDocParameters = false;
+    bool FUseSingleCellPadding = false;
+    bool FExtractMetafileBitmaps = true;
+    TVDRTFHighlight FConvertHighlight = rtfhlColorTable;
+    bool FStoreImagesFileNames = false;
+    bool FBasePathLinks = true;
+    bool FUseCharsetForUnicode = false;
+    gfx::TFontCharset FCharsetForUnicode = 1;
     // The text styles found for the last runs of distinct formatting (emptied whenever the
     // styles may change otherwise than by additions).
     struct TTextStyleCacheEntry {

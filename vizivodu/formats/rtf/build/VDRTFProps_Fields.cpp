@@ -13,14 +13,14 @@ namespace vizivodu {
 
 void TVDRTFReaderProperties::ReaderNewPageField(TVDRTFPosition position, TVDRTFPageNumberType type,
                                                 bool count) {
-    if (SkipHiddenText && FReader->CharProps().FHidden) {
+    if (FSkipHiddenText && FReader->CharProps().FHidden) {
         return;
     }
-    if (LineBreaksAsParagraphs && position == rtf_ts_NewLine) {
+    if (FLineBreaksAsParagraphs && position == rtf_ts_NewLine) {
         position = rtf_ts_NewPara;
     }
     const int32_t paraNo = GetParaNoForPosition(position);
-    const int32_t styleNo = FindOrAddTextStyle(UnicodeMode == vdruOnlyUnicode, paraNo);
+    const int32_t styleNo = FindOrAddTextStyle(FUnicodeMode == vdruOnlyUnicode, paraNo);
     std::unique_ptr<TCustomVDItemInfo> item;
     if (count) {
         item = std::make_unique<TVDPageCountItemInfo>(FCurrentVDData, TVDPageNumberType(type),
@@ -35,16 +35,16 @@ void TVDRTFReaderProperties::ReaderNewPageField(TVDRTFPosition position, TVDRTFP
 
 void TVDRTFReaderProperties::ReaderNewSeq(TVDRTFPosition position, const TVDUnicodeString &name,
                                           TVDRTFSeqType type, bool reset, int32_t startFrom) {
-    if (SkipHiddenText && FReader->CharProps().FHidden) {
+    if (FSkipHiddenText && FReader->CharProps().FHidden) {
         return;
     }
-    if (LineBreaksAsParagraphs && position == rtf_ts_NewLine) {
+    if (FLineBreaksAsParagraphs && position == rtf_ts_NewLine) {
         position = rtf_ts_NewPara;
     }
     // The names of the note numberings are the notes' own.
     const bool reserved = rtl::SameText(name, u"@footnote@") || rtl::SameText(name, u"@endnote@");
     const int32_t paraNo = GetParaNoForPosition(position);
-    const int32_t styleNo = FindOrAddTextStyle(UnicodeMode == vdruOnlyUnicode, paraNo);
+    const int32_t styleNo = FindOrAddTextStyle(FUnicodeMode == vdruOnlyUnicode, paraNo);
     auto item = std::make_unique<TVDSeqItemInfo>(FCurrentVDData, reserved ? u"_" + name : name,
                                                  TVDSeqType(type), styleNo, startFrom, reset);
     item->ParaNo = paraNo;

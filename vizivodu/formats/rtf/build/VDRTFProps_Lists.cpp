@@ -257,7 +257,7 @@ void TVDRTFReaderProperties::MapWord97Lists() {
 }
 
 bool TVDRTFReaderProperties::InsertListMarker(int32_t paraNo) {
-    if (ParaStyleMode != vdrsAddIfNeeded) {
+    if (FParaStyleMode != vdrsAddIfNeeded) {
         return false;
     }
     const TVDRTFParaProperties &pp = FReader->Para();
@@ -384,7 +384,7 @@ TRTFExpectedLevel TVDRTFReaderProperties::ExpectedLegacyLevel(const TVDRTFMarker
 
 int32_t TVDRTFReaderProperties::GetListForLegacyMarker(const TVDRTFMarkerProperties &mp) {
     const int32_t fonts = FReader->FontTable().Count();
-    if (ParaStyleMode != vdrsAddIfNeeded || mp.FFontIndex < 0 || mp.FFontIndex >= fonts ||
+    if (FParaStyleMode != vdrsAddIfNeeded || mp.FFontIndex < 0 || mp.FFontIndex >= fonts ||
         mp.FLevel <= 0 || mp.FLevel > 11) {
         return -1;
     }
@@ -429,7 +429,7 @@ TVDMarkerItemInfo *TVDRTFReaderProperties::PendingMarker() const {
 }
 
 void TVDRTFReaderProperties::ReaderUpdateMarker() {
-    if (ParaStyleMode != vdrsAddIfNeeded || FLastMarkerIndex < 0) {
+    if (FParaStyleMode != vdrsAddIfNeeded || FLastMarkerIndex < 0) {
         return;
     }
     TVDMarkerItemInfo *marker = PendingMarker();

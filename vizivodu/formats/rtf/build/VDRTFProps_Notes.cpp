@@ -29,14 +29,14 @@ void TVDRTFReaderProperties::ReaderNote(TVDRTFNoteEventType what, TVDRTFPosition
 }
 
 int32_t TVDRTFReaderProperties::NoteTextStyle(int32_t paraNo) {
-    if (TextStyleMode == vdrsUseSpecified) {
+    if (FTextStyleMode == vdrsUseSpecified) {
         return FTextStyleNo;
     }
     TFontInfo run(nullptr);
-    InitNewTextStyle(run, UnicodeMode == vdruOnlyUnicode, paraNo);
+    InitNewTextStyle(run, FUnicodeMode == vdruOnlyUnicode, paraNo);
     // The number of a note reference keeps its style while text is typed after it.
     run.SetProtection({vdprDoNotAutoSwitch});
-    if (TextStyleMode == vdrsUseClosest) {
+    if (FTextStyleMode == vdrsUseClosest) {
         return FindClosestTextStyle(run);
     }
     const int32_t count = FVDStyle->GetTextStyles().GetCount();
@@ -48,7 +48,7 @@ int32_t TVDRTFReaderProperties::NoteTextStyle(int32_t paraNo) {
 }
 
 void TVDRTFReaderProperties::InsertNoteReference(TVDRTFPosition position) {
-    if (LineBreaksAsParagraphs && position == rtf_ts_NewLine) {
+    if (FLineBreaksAsParagraphs && position == rtf_ts_NewLine) {
         position = rtf_ts_NewPara;
     }
     const int32_t paraNo = GetParaNoForPosition(position);

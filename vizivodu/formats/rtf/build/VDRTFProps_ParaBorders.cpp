@@ -157,7 +157,10 @@ TVDRTFReaderProperties::ConvertParaBorder(const TVDRTFParaProperties &pp) const 
     ConvertBorderType(side.FBorderType, side.FWidthTw,
                       source == rtf_side_Right || source == rtf_side_Bottom, *FVDStyle,
                       result.Style, result.InternalWidth, result.Width);
-    result.Color = side.FColor;
+    // A border without \brdrcf is in the automatic colour (black), as one naming the colour
+    // table's automatic entry is: as clNone it was drawn nowhere and left out of our RTF, though
+    // our DOCX and other programs show it.
+    result.Color = side.FColor == gfx::clNone ? gfx::clWindowText : side.FColor;
     return result;
 }
 

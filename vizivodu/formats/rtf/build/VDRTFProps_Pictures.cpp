@@ -34,10 +34,10 @@ void TVDRTFReaderProperties::ReaderNewPicture(TVDRTFPicture *picture,
                                               std::unique_ptr<gfx::TGraphic> &graphic,
                                               TVDRTFPosition position,
                                               const rtl::UnicodeString &fileName, bool &inserted) {
-    if (SkipHiddenText && FReader->CharProps().FHidden) {
+    if (FSkipHiddenText && FReader->CharProps().FHidden) {
         return;
     }
-    if (LineBreaksAsParagraphs && position == rtf_ts_NewLine) {
+    if (FLineBreaksAsParagraphs && position == rtf_ts_NewLine) {
         position = rtf_ts_NewPara;
     }
     std::unique_ptr<TCustomVDItemInfo> item;
@@ -50,7 +50,7 @@ void TVDRTFReaderProperties::ReaderNewPicture(TVDRTFPicture *picture,
         return;
     }
     item->ParaNo = GetParaNoForPosition(position);
-    if (StoreImagesFileNames && !fileName.empty()) {
+    if (FStoreImagesFileNames && !fileName.empty()) {
         item->SetExtraStrProperty(vdespImageFileName, fileName);
     }
     item->BeforeLoading(vdlfRTF);
@@ -68,6 +68,10 @@ TVDRTFReaderProperties::StandardPictureItem(TVDRTFPicture *picture,
         if (picture && picture->FShpPict) {
             return nullptr;
         }
+        // The reader's caller tells the user that a picture could not be read.
+        TVDFWarnings warnings = FCurrentVDData->GetVDFWarnings();
+        warnings.Include(vdfwInvalidPicture);
+        FCurrentVDData->SetVDFWarnings(warnings);
         const gfx::TGraphic *invalid = FVDStyle->GetInvalidPicture().GetGraphic();
         image = GlobalGraphicHandler && invalid ? GlobalGraphicHandler->Clone(invalid) : nullptr;
         if (!image) {

@@ -123,8 +123,8 @@ void TVDRTFReaderProperties::AssignRTFCharProps(const TVDRTFCharProperties &cp,
     } else if (charset == 254 || charset == 77) {
         charset = 0;
     }
-    if (unicode && UseCharsetForUnicode) {
-        charset = CharsetForUnicode;
+    if (unicode && FUseCharsetForUnicode) {
+        charset = FCharsetForUnicode;
     }
     style.SetCharset(charset);
     style.SetCharScale(cp.FCharScaleX);
@@ -174,7 +174,7 @@ int32_t TVDRTFReaderProperties::FindClosestTextStyle(const TFontInfo &run) {
         if (!AllowUseStyle(i, true) || s.GetUnicode() != run.GetUnicode()) {
             continue;
         }
-        if (run.GetJump() ? !s.GetJump() : (s.GetJump() && !UseHypertextStyles)) {
+        if (run.GetJump() ? !s.GetJump() : (s.GetJump() && !FUseHypertextStyles)) {
             continue;
         }
         const int64_t score =
@@ -269,7 +269,7 @@ void TVDRTFReaderProperties::PutLastRunStyleFirst(size_t n) const {
 }
 
 int32_t TVDRTFReaderProperties::FindOrAddTextStyle(bool unicode, int32_t paraNo) {
-    if (TextStyleMode == vdrsUseSpecified) {
+    if (FTextStyleMode == vdrsUseSpecified) {
         return FTextStyleNo;
     }
     if (StyleComparer) {
@@ -315,7 +315,7 @@ int32_t TVDRTFReaderProperties::FindOrAddCachedTextStyle(bool unicode, int32_t p
     auto cached = std::make_unique<TFontInfo>(nullptr);
     cached->Assign(run);
     int32_t styleNo;
-    if (TextStyleMode == vdrsUseClosest) {
+    if (FTextStyleMode == vdrsUseClosest) {
         styleNo = FindClosestTextStyle(*cached);
     } else {
         const int32_t count = FVDStyle->GetTextStyles().GetCount();
@@ -335,7 +335,7 @@ int32_t TVDRTFReaderProperties::FindOrAddCachedTextStyle(bool unicode, int32_t p
 }
 
 int32_t TVDRTFReaderProperties::FindOrAddComparedTextStyle(const TFontInfo &run) {
-    if (TextStyleMode == vdrsUseClosest) {
+    if (FTextStyleMode == vdrsUseClosest) {
         return FindClosestTextStyle(run);
     }
     TFontInfos &styles = FVDStyle->GetTextStyles();
@@ -375,13 +375,13 @@ void TVDRTFReaderProperties::AssignRTFParaProps(const TVDRTFParaProperties &pp,
 }
 
 int32_t TVDRTFReaderProperties::FindOrAddParaStyle() {
-    if (ParaStyleMode == vdrsUseSpecified) {
+    if (FParaStyleMode == vdrsUseSpecified) {
         return FParaStyleNo;
     }
     TParaInfo &run = NewParaStyle();
     AssignRTFParaProps(FReader->Para(), run, FLastMarkerIndex >= 0);
     BindParaStyleToTemplates(run);
-    if (ParaStyleMode == vdrsAddIfNeeded) {
+    if (FParaStyleMode == vdrsAddIfNeeded) {
         const int32_t count = FVDStyle->GetParaStyles().GetCount();
         const int32_t paraNo = FVDStyle->FindParaStyle(run);
         if (FVDStyle->GetParaStyles().GetCount() > count) {

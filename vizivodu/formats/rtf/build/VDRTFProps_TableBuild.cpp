@@ -278,14 +278,14 @@ void SetSpacing(TVDTableItemInfo &table, const TTableTotals &t, int32_t rows,
 } // namespace
 
 int32_t TVDRTFReaderProperties::GetDefaultTextStyleNo() const {
-    return TextStyleMode == vdrsUseSpecified ? FTextStyleNo : 0;
+    return FTextStyleMode == vdrsUseSpecified ? FTextStyleNo : 0;
 }
 
 int32_t TVDRTFReaderProperties::GetSimpleParaNo(TVDRTFAlignment alignment, int32_t leftIndentTw) {
-    if (ParaStyleMode == vdrsUseSpecified) {
+    if (FParaStyleMode == vdrsUseSpecified) {
         return FParaStyleNo;
     }
-    if (ParaStyleMode == vdrsUseClosest || FVDStyle->GetParaStyles().GetCount() == 0) {
+    if (FParaStyleMode == vdrsUseClosest || FVDStyle->GetParaStyles().GetCount() == 0) {
         return 0;
     }
     TParaInfo run(nullptr);
@@ -539,7 +539,7 @@ std::unique_ptr<TVDTableItemInfo> TVDRTFReaderProperties::BuildTable(TTableSubDa
         }
     }
     FinalizeTable(*table, t, grid, rowCount, *FVDStyle,
-                  {UseSingleCellPadding, ExplicitTableWidth, AutoHideTableGridLines});
+                  {FUseSingleCellPadding, ExplicitTableWidth, FAutoHideTableGridLines});
     for (const TVDRTFGridCell &gc : grid.Cells) {
         if (TVDTableCellData *cell = table->GetCells(gc.Row, gc.Col); cell && !gc.IsFiller()) {
             const TVDRTFGridRow &shape = shapes[size_t(gc.Sources.front().Row)];

@@ -83,7 +83,7 @@ void TVDRTFReaderProperties::TableCellEnd() {
     }
     if (FCurrentVDData->ItemCount() == 0) {
         // An empty cell holds an empty paragraph.
-        const bool unicode = UnicodeMode == vdruOnlyUnicode;
+        const bool unicode = FUnicodeMode == vdruOnlyUnicode;
         AddTextRun({}, unicode, rtf_ts_NewPara);
     }
     ++t.CellEnds;

@@ -5,6 +5,7 @@
 
 #include "vizivodu/base/VDFuncs_URL.h"
 #include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDNotes.h"
 #include "vizivodu/document/VDSaveProgress.h"
 #include "vizivodu/formats/common/VDFuncs_RTF.h"
 #include "vizivodu/formats/rtf/write/VDRTFWriter_p.h"
@@ -240,9 +241,11 @@ void TVDRTFDocWriter::WriteLineStart(int32_t itemNo, TCustomVDItemInfo &item, in
             FLastTextStyle = -1;
         }
     }
-    if (!item.GetBoolValue(vdbpFullWidth) && item.GetPageBreakBefore()) {
-        RTFWrite(FStream, "\\page ");
-    }
+    // A paragraph that starts a page says so in its formatting (\pagebb), as LibreOffice writes
+    // it: a "\page" before the formatting broke the page in the paragraph before, whose list
+    // LibreOffice then gave to this one.
+    const bool pageBreak = !item.GetBoolValue(vdbpFullWidth) && item.GetPageBreakBefore();
+    FSaving.SavePageBreakBeforePara = FSaving.SavePageBreakBeforePara || pageBreak;
     TCustomVDItemInfo *marker = ParaMarker(itemNo);
     const TVDListLevel *level = MarkerLevel(marker, FStyle);
     // A paragraph whose marker or first words need their character formatting reset states its
@@ -250,7 +253,7 @@ void TVDRTFDocWriter::WriteLineStart(int32_t itemNo, TCustomVDItemInfo &item, in
     const bool resetChars =
         marker || (item.IsText() && FData.GetActualStyle(item) != FLastTextStyle);
     if (item.ParaNo != FLastParaStyle || (level && level != FLastListLevel) ||
-        (!level && FLastListLevel) || resetChars) {
+        (!level && FLastListLevel) || resetChars || pageBreak) {
         RTFWrite(FStream, "\\pard");
         WriteParaFormatting(item.ParaNo, marker, false);
     }
@@ -261,11 +264,15 @@ void TVDRTFDocWriter::WriteHyperlinkStart(int32_t itemNo, TCustomVDItemInfo &ite
     rtl::UnicodeString target;
     rtl::UnicodeString extras;
     FData.WriteHyperlink(item.JumpID + FData.FFirstJumpNo, &FData, itemNo, vdsfRTF, target, extras);
-    if (!FData.GetOptions().Contains(vdoPercentEncodedURL)) {
-        target = PercentEncodeURL(target);
-    }
     rtl::UnicodeString bookmark;
     SplitHyperlinkTarget(target, bookmark);
+    if (target.empty()) {
+        // A place in this document: the name its bookmark is written under.
+        bookmark = MakeBookmarkName(bookmark);
+    } else if (!FData.GetOptions().Contains(vdoPercentEncodedURL)) {
+        target = PercentEncodeURL(target);
+        bookmark = PercentEncodeURL(bookmark);
+    }
     const TVDCodePage cp = FStyle.GetDefCodePage();
     AnsiString arg;
     if (!target.empty()) {
@@ -280,8 +287,9 @@ void TVDRTFDocWriter::WriteHyperlinkStart(int32_t itemNo, TCustomVDItemInfo &ite
     if (!extras.empty()) {
         arg += " " + UnicodeToRTF(extras, cp, FDuplicateUnicode);
     }
-    RTFWrite(FStream, "{\\field{\\*\\fldinst HYPERLINK " + arg + "}{\\fldrslt ");
-    FLastTextStyle = -1;
+    // The instruction in a group of its own: pandoc reads no other form of the field (and drops
+    // its text); LibreOffice and Word read both.
+    RTFWrite(FStream, "{\\field{\\*\\fldinst{HYPERLINK " + arg + "}}{\\fldrslt ");
     fieldOpen = true;
 }
 
@@ -301,14 +309,13 @@ void TVDRTFDocWriter::WriteItem(int32_t itemNo, int32_t fromOffs, int32_t toOffs
         WriteLineStart(itemNo, item, prevItemNo);
     }
     FFirstWritten = false;
-    if (item.Checkpoint && !item.Checkpoint->Name.empty()) {
+    const bool bookmark = item.Checkpoint && !item.Checkpoint->Name.empty();
+    // A list paragraph's bookmark follows its number: LibreOffice applies no list to a paragraph
+    // whose bookmark stands before "{\\listtext".
+    const bool bookmarkAfter = bookmark && item.StyleNo == StyleNoListMarker;
+    if (bookmark && !bookmarkAfter) {
         WriteBookmark(item.Checkpoint->Name);
     }
-    bool fieldOpen = false;
-    if (item.GetBoolValueEx(vdbpJump, &FStyle)) {
-        WriteHyperlinkStart(itemNo, item, fieldOpen);
-    }
-    const bool charsHidden = FCharsHidden; // what the hyperlink's group ends with
     int32_t styleNo = item.IsText() ? item.StyleNo : item.GetAssociatedTextStyleNo();
     bool textLike = false;
     if (styleNo >= 0 || item.IsText()) {
@@ -323,16 +330,34 @@ void TVDRTFDocWriter::WriteItem(int32_t itemNo, int32_t fromOffs, int32_t toOffs
             textLike = code.Empty() || code == TVDTextOptions{vdteoRTFCode};
         }
     }
-    if (textLike) {
-        WriteTextLike(itemNo, item, styleNo, fromOffs, toOffs);
-        FCharsHidden = FStyle.GetTextStyles().GetItem(styleNo).GetOptions().Contains(vdteoHidden);
+    const bool ownGroup = textLike && InGroupOfItsOwn(item);
+    bool fieldOpen = false;
+    bool styleWritten = false;
+    if (item.GetBoolValueEx(vdbpJump, &FStyle)) {
+        // A link's formatting stands before its field: pandoc ends a link at a "\plain" inside
+        // the field's result, and showed the words as plain text.
+        styleWritten = textLike && !ownGroup && WriteTextStyle(styleNo);
+        WriteHyperlinkStart(itemNo, item, fieldOpen);
+    }
+    const bool charsHidden = FCharsHidden; // what the hyperlink's group ends with
+    if (ownGroup) {
+        WriteTextLikeInGroup(itemNo, item, styleNo);
+    } else if (textLike) {
+        WriteTextLike(itemNo, item, styleNo, fromOffs, toOffs, styleWritten);
     } else {
         WriteOther(itemNo, item);
     }
+    if (bookmarkAfter) {
+        WriteBookmark(item.Checkpoint->Name);
+    }
     if (fieldOpen) {
+        // The formatting before the field stands again; a direction written inside it does not.
         RTFWrite(FStream, "}}");
-        FLastTextStyle = -1;
+        FLastDirPara = -1;
         FCharsHidden = charsHidden;
+        if (styleWritten) {
+            EndSuperscript(styleNo);
+        }
     }
 }
 
@@ -383,16 +408,23 @@ bool TVDRTFDocWriter::WrittenByApplication(int32_t itemNo) {
     return true;
 }
 
-void TVDRTFDocWriter::WriteTextLike(int32_t itemNo, TCustomVDItemInfo &item, int32_t styleNo,
-                                    int32_t fromOffs, int32_t toOffs) {
-    const bool styleChanged = styleNo != FLastTextStyle;
-    if (styleChanged) {
-        if (!FCharsReset) {
-            RTFWrite(FStream, "\\plain ");
-        }
-        WriteCharFormatting(styleNo, false);
-        FLastDirPara = -1;
+bool TVDRTFDocWriter::WriteTextStyle(int32_t styleNo) {
+    if (styleNo == FLastTextStyle) {
+        return false;
     }
+    if (!FCharsReset) {
+        RTFWrite(FStream, "\\plain ");
+    }
+    WriteCharFormatting(styleNo, false);
+    FCharsHidden = FStyle.GetTextStyles().GetItem(styleNo).GetOptions().Contains(vdteoHidden);
+    FLastDirPara = -1;
+    FCharsReset = false;
+    return true;
+}
+
+void TVDRTFDocWriter::WriteTextLike(int32_t itemNo, TCustomVDItemInfo &item, int32_t styleNo,
+                                    int32_t fromOffs, int32_t toOffs, bool styleWritten) {
+    const bool styleChanged = WriteTextStyle(styleNo) || styleWritten;
     FCharsReset = false;
     WriteDirection(itemNo, styleNo, styleChanged);
     if (WrittenByApplication(itemNo)) {
@@ -419,14 +451,40 @@ void TVDRTFDocWriter::WriteTextLike(int32_t itemNo, TCustomVDItemInfo &item, int
     } else {
         RTFWrite(FStream, EscapeRTFAnsi(text, rtfCode, true, false, false));
     }
-    // LibreOffice (7.4) loses the text after a superscript that a "\plain" or "\par" ends: the
-    // run ends it itself. An empty run is an empty paragraph, which takes the properties its end
-    // stands under.
-    if (!text.empty() &&
-        FStyle.GetTextStyles().GetItem(styleNo).GetSubSuperScriptType() == vdsssSuperScript) {
+    // An empty run is an empty paragraph, which takes the properties its end stands under.
+    if (!text.empty()) {
+        EndSuperscript(styleNo);
+    }
+}
+
+// LibreOffice (7.4) loses the text after a superscript that a "\plain" or "\par" ends: the run
+// ends it itself.
+void TVDRTFDocWriter::EndSuperscript(int32_t styleNo) {
+    if (FStyle.GetTextStyles().GetItem(styleNo).GetSubSuperScriptType() == vdsssSuperScript) {
         RTFWrite(FStream, "\\nosupersub ");
         FLastTextStyle = -1;
     }
+}
+
+bool TVDRTFDocWriter::InGroupOfItsOwn(TCustomVDItemInfo &item) const {
+    const auto *note = ItemCast<TVDFootOrEndnoteItemInfo>(&item);
+    return note && note->HasOwnMark() && FDocType == vdrtfdtMain;
+}
+
+// A note's own mark and the note in one group that states the mark's formatting: LibreOffice
+// takes superscript text written before a note outside such a group for its mark, lost the words
+// after the note up to the paragraph's end and showed words of later paragraphs there.
+void TVDRTFDocWriter::WriteTextLikeInGroup(int32_t itemNo, TCustomVDItemInfo &item,
+                                           int32_t styleNo) {
+    const bool charsHidden = FCharsHidden;
+    RTFWrite(FStream, "{");
+    FLastTextStyle = -1;
+    FCharsReset = false;
+    WriteTextLike(itemNo, item, styleNo, 0, 0);
+    RTFWrite(FStream, "}");
+    FCharsHidden = charsHidden;
+    FLastTextStyle = -1;
+    FLastDirPara = -1;
 }
 
 void TVDRTFDocWriter::WriteOther(int32_t itemNo, TCustomVDItemInfo &item) {

@@ -198,4 +198,10 @@ std::string TVDPageNumberItemInfo::RTFResult() const {
     return UnicodeToRTF(GetNumberText(1), 0, true);
 }
 
+// The count of a document of one page, as the page number shows page 1: readers that show a
+// field's last result (pandoc, python-docx) showed "Page 1 of ?".
+std::string TVDPageCountItemInfo::RTFResult() const {
+    return UnicodeToRTF(GetNumberText(1), 0, true);
+}
+
 } // namespace vizivodu

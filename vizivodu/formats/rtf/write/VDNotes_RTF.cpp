@@ -26,7 +26,7 @@ void TVDFootOrEndnoteItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdDa
     if (hidden) {
         RTFWrite(stream, "{\\v");
     }
-    if (FormatString.size() == 1) {
+    if (HasOwnMark()) {
         // A sign of its own is the label's plain text, not the sequence's number field.
         // NOLINTNEXTLINE(bugprone-parent-virtual-call)
         TVDLabelItemInfo::SaveRTF(stream, vdData, itemNo, level, savingData, docType, hiddenParent);

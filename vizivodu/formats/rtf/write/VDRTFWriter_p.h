@@ -98,8 +98,15 @@ private:
     int32_t ActualAssociatedStyle(TCustomVDItemInfo &item);
     void WriteLineStart(int32_t itemNo, TCustomVDItemInfo &item, int32_t prevItemNo);
     void WriteHyperlinkStart(int32_t itemNo, TCustomVDItemInfo &item, bool &fieldOpen);
+    // styleWritten: the text style's formatting was written just before (ahead of a link field).
     void WriteTextLike(int32_t itemNo, TCustomVDItemInfo &item, int32_t styleNo, int32_t fromOffs,
-                       int32_t toOffs);
+                       int32_t toOffs, bool styleWritten = false);
+    // "\plain" and the text style's formatting unless it is the last written; true when written.
+    bool WriteTextStyle(int32_t styleNo);
+    void EndSuperscript(int32_t styleNo);
+    // A note with a mark of its own, which goes in a group with its formatting.
+    bool InGroupOfItsOwn(TCustomVDItemInfo &item) const;
+    void WriteTextLikeInGroup(int32_t itemNo, TCustomVDItemInfo &item, int32_t styleNo);
     void WriteDirection(int32_t itemNo, int32_t styleNo, bool styleChanged);
     // The first item of itemNo's paragraph. The items are written in order, so the paragraph
     // start is carried forward from the last item asked about instead of searched back for

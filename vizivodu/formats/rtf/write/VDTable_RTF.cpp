@@ -358,14 +358,16 @@ void TVDTableItemInfo::FillRTFTables(TCustomVDRTFTables *rtfTables,
 }
 
 void TVDTableItemInfo::EnsureLayoutForRTF(TCustomVDData *vdData) {
-    if (Fmt->FWidth != 0) {
+    auto *formatted = dynamic_cast<TCustomVDFormattedData *>(vdData);
+    // Without a draw item in a document that was formatted (a hidden table), the layout kept
+    // is of the width the table was last shown at.
+    const bool noDrawItem = formatted && formatted->DocumentWidth > 0 && DrawItemNo < 0;
+    if (Fmt->FWidth != 0 && !noDrawItem) {
         return;
     }
     int32_t width = 600;
-    if (auto *formatted = dynamic_cast<TCustomVDFormattedData *>(vdData)) {
-        if (formatted->DocumentWidth > 0) {
-            width = formatted->DocumentWidth;
-        }
+    if (formatted && formatted->DocumentWidth > 0) {
+        width = formatted->DocumentWidth;
     }
     gfx::TBitmap bitmap;
     bitmap.SetSize(1, 1);

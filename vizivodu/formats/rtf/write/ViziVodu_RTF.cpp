@@ -52,32 +52,6 @@ bool TCustomViziVodu::LoadRTFFromStream(rtl::TStream &stream) {
 
 namespace {
 
-// Header, footer, first-page header, first-page footer, even-pages header, even-pages footer.
-constexpr std::array<TVDRTFHeaderFooterType, 6> kHeaderFooterKinds{
-    rtf_hf_Header, rtf_hf_Footer, rtf_hf_HeaderF, rtf_hf_FooterF, rtf_hf_HeaderL, rtf_hf_FooterL};
-
-// The header and footer documents to save with the whole document; none unless asked for, and
-// none of those that are empty.
-std::array<TCustomVDData *, 6> HeaderFooterDocuments(const TCustomViziVodu &control,
-                                                     TVDRTFReaderProperties *props,
-                                                     bool selectionOnly) {
-    std::array<TCustomVDData *, 6> docs{};
-    if (control.RTFOptions.Contains(vdrtfSaveHeaderFooter) && props && !selectionOnly &&
-        props->HasHeaderOrFooterVDData()) {
-        for (size_t i = 0; i < docs.size(); ++i) {
-            // An empty document is no header: written as one, other programs would show an
-            // empty header area that the document never had.
-            TCustomVDData *doc = props->GetHFVDData(kHeaderFooterKinds[i]);
-            docs[i] = doc && doc->ItemCount() > 0 ? doc : nullptr;
-        }
-    }
-    return docs;
-}
-
-bool HasAny(const std::array<TCustomVDData *, 6> &docs) {
-    return std::any_of(docs.begin(), docs.end(), [](TCustomVDData *d) { return d != nullptr; });
-}
-
 // Headers and footers on a style sheet of their own are written from copies over the control's
 // sheet (whose styles added for them are freed afterwards); a header or footer that cannot be
 // written so makes the save fail instead of being left out.
@@ -113,8 +87,8 @@ bool SaveRTFWithHeadersFooters(TCustomViziVodu &control, TViziVoduVDData &root,
 
 bool TCustomViziVodu::SaveRTFToStream(rtl::TStream &stream, bool selectionOnly) {
     const std::array<TCustomVDData *, 6> docs =
-        HeaderFooterDocuments(*this, FRTFReadProperties.get(), selectionOnly);
-    if (HasAny(docs)) {
+        HeaderFooterDocumentsToSave(*this, FRTFReadProperties.get(), selectionOnly);
+    if (HasAnyDocument(docs)) {
         return SaveRTFWithHeadersFooters(*this, *FVDData, docs, stream, rtl::UnicodeString());
     }
     TVDRTFSavingData savingData;
@@ -125,8 +99,8 @@ bool TCustomViziVodu::SaveRTFToStream(rtl::TStream &stream, bool selectionOnly) 
 
 bool TCustomViziVodu::SaveRTF(const rtl::UnicodeString &fileName, bool selectionOnly) {
     const std::array<TCustomVDData *, 6> docs =
-        HeaderFooterDocuments(*this, FRTFReadProperties.get(), selectionOnly);
-    if (HasAny(docs)) {
+        HeaderFooterDocumentsToSave(*this, FRTFReadProperties.get(), selectionOnly);
+    if (HasAnyDocument(docs)) {
         return rtl::TrySaveFileSafely(fileName, [&](rtl::TStream &stream) {
             return SaveRTFWithHeadersFooters(*this, *FVDData, docs, stream,
                                              rtl::ExtractFilePath(fileName));

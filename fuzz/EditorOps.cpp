@@ -1,0 +1,579 @@
+// The editor programs: running and checking them, and their operations of input, selection,
+// insertion, undo and events (fuzz/EditorOps.h, fuzz/EditorProgram.h).
+#include "fuzz/EditorOps.h"
+
+#include "fuzz/EditorOpsWorld.h"
+#include "fuzz/EditorProgram.h"
+
+#include "vizivodu/VDConsistency.h"
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDNotes.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
+#include "vizivodu/tables/VDTable_Cells.h"
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Mouse.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+namespace wbfuzz {
+
+namespace editorops {
+
+using namespace vizivodu;
+
+constexpr int MaxNesting = 4;
+constexpr int MaxOperations = 200;
+
+const char *const OpNames[] = {
+    "Type",      "Key",    "Click",    "Drag",  "MouseDown", "MouseMove", "MouseUp",
+    "SelectAll", "Select", "Deselect", "Copy",  "Cut",       "Paste",     "Insert",
+    "Table",     "Style",  "Undo",     "Redo",  "UndoLimit", "UndoGroup", "Build",
+    "Clear",     "Format", "Stream",   "Print", "Hook",      "Spelling"};
+static_assert(std::size(OpNames) == size_t(TOp::Count));
+
+// ---- Running and checking ----
+
+void TProgram::Run() {
+    W.Start(FLiveSpelling);
+    const std::string start = W.NativeBytes();
+    W.CheckNativeRoundTrip("the starting document");
+    if (std::string f = CheckViewerConsistency(W.Main()); !f.empty()) {
+        Fail("the starting document is broken: " + f);
+    }
+    FStartBytes = start;
+    int index = 0;
+    while (FOperations < MaxOperations && !R.AtEnd()) {
+        const TOp op = TOp(B() % uint8_t(TOp::Count));
+        ++FOperations;
+        Trace(op);
+        Do(op);
+        Settle();
+        Check(index++, op);
+    }
+    FArmed.fill(false);
+    for (; FGroupMode > 0; --FGroupMode) {
+        W.Main().SetUndoGroupMode(false);
+    }
+    if (FUndoExact) {
+        CheckUndoRedo();
+    }
+    W.Finish();
+}
+
+void TProgram::Check(int index, TOp op) {
+    const std::string what =
+        "after operation " + std::to_string(index) + " (" + OpNames[size_t(op)] + ")";
+    if (std::string f = CheckViewerConsistency(W.Main()); !f.empty()) {
+        Fail(what + ": " + f);
+    }
+    W.CheckNativeRoundTrip(what);
+}
+
+// Closes the cell editor (its groups join the main lists) and redoes what the program left
+// undone, then undoes everything and redoes everything.
+void TProgram::CheckUndoRedo() {
+    TViziVoduEdit &e = W.Main();
+    for (TVDTableItemInfo *t : W.Tables()) {
+        int32_t row = -1, col = -1;
+        if (t->GetEditedCell(row, col)) {
+            t->CloseInplaceEditor(true);
+            Settle();
+            break;
+        }
+    }
+    // The program may end with steps undone: the last document is the one at the tip.
+    for (int i = 0; i < 10000 && e.RedoAction() != vdutNone; ++i) {
+        e.Redo();
+        Settle();
+    }
+    const std::string last = W.NativeBytes();
+    for (int i = 0; i < 10000 && e.UndoAction() != vdutNone; ++i) {
+        e.Undo();
+        Settle();
+    }
+    if (W.NativeBytes() != FStartBytes) {
+        Fail("undoing everything does not give the starting document back");
+    }
+    for (int i = 0; i < 10000 && e.RedoAction() != vdutNone; ++i) {
+        e.Redo();
+        Settle();
+    }
+    if (W.NativeBytes() != last) {
+        Fail("redoing everything does not give the last document back");
+    }
+}
+
+bool TProgram::Step() {
+    if (R.AtEnd() || FOperations >= MaxOperations) {
+        return false;
+    }
+    ++FOperations;
+    const TOp op = TOp(B() % uint8_t(TOp::Count));
+    Trace(op);
+    Do(op);
+    return true;
+}
+
+// With EDITOR_OPS_TRACE set, each operation's name as it starts, indented by its nesting.
+void TProgram::Trace(TOp op) const {
+    static const bool tracing = std::getenv("EDITOR_OPS_TRACE") != nullptr;
+    if (tracing) {
+        std::fprintf(stderr, "%*s%s (%zu editors, %d items)\n", 2 * FNesting, "",
+                     OpNames[size_t(op)], W.Chain().size(), W.Main().GetVDData().ItemCount());
+    }
+}
+
+// A hooked event runs the next operation of the program inside it, once per arming.
+void TProgram::Nested(THook hook) {
+    if (!FArmed[size_t(hook)] || FNesting >= MaxNesting) {
+        return;
+    }
+    FArmed[size_t(hook)] = false;
+    ++FNesting;
+    Step();
+    --FNesting;
+}
+
+// ---- Arguments ----
+
+bool TProgram::Position(TCustomVDData &doc, int32_t &itemNo, int32_t &offs) {
+    const uint8_t a = B(), b = B();
+    if (doc.ItemCount() == 0) {
+        return false;
+    }
+    itemNo = a % doc.ItemCount();
+    if (doc.GetItem(itemNo)->StyleNo >= 0) {
+        offs = 1 + b % (doc.ItemLength(itemNo) + 1);
+    } else {
+        offs = (b & 1) ? doc.GetOffsAfterItem(itemNo) : doc.GetOffsBeforeItem(itemNo);
+    }
+    return true;
+}
+
+// mode bit 0 clear: (2a, 2b). Set: a place of cell (a, b) of table mode >> 1 & 3: its centre,
+// just inside its top-left corner, on its left border, or just below it (mode >> 3 & 3).
+rtl::TPoint TProgram::Point() {
+    const uint8_t mode = B(), a = B(), b = B();
+    if ((mode & 1) == 0) {
+        return {a * 2, b * 2};
+    }
+    const std::vector<TVDTableItemInfo *> tables = W.Tables();
+    if (tables.empty()) {
+        return {a, b};
+    }
+    TVDTableItemInfo &t = *tables[size_t((mode >> 1) & 3) % tables.size()];
+    TCustomViziVoduEdit *e = W.EditorOf(t);
+    TVDTableCellData *cell = t.GetCells(a % t.GetRowCount(), b % t.GetColCount());
+    int32_t left = 0, top = 0;
+    if (!e || !cell || !e->GetItemClientCoords(e->GetVDData().GetItemNo(&t), left, top)) {
+        return {a, b};
+    }
+    const rtl::TPoint o = W.Origin(*e);
+    left += o.X + cell->GetLeft();
+    top += o.Y + cell->GetTop();
+    switch ((mode >> 3) & 3) {
+    case 0:
+        return {left + cell->GetBoxWidth() / 2, top + cell->GetBoxHeight() / 2};
+    case 1:
+        return {left + 4, top + 4};
+    case 2:
+        return {left - 1, top + cell->GetBoxHeight() / 2};
+    default:
+        return {left + 4, top + cell->GetBoxHeight() + 2};
+    }
+}
+
+ui::WPARAM TProgram::Keys(uint8_t flags) const {
+    ui::WPARAM keys = 0;
+    if (flags & 1) {
+        keys |= ui::MK_SHIFT;
+    }
+    if (flags & 2) {
+        keys |= ui::MK_CONTROL;
+    }
+    return keys;
+}
+
+// ---- Keys and the mouse ----
+
+void TProgram::Key() {
+    static const uint16_t keys[] = {ui::VK_RETURN, ui::VK_BACK,   ui::VK_DELETE, ui::VK_TAB,
+                                    ui::VK_LEFT,   ui::VK_RIGHT,  ui::VK_UP,     ui::VK_DOWN,
+                                    ui::VK_HOME,   ui::VK_END,    ui::VK_PRIOR,  ui::VK_NEXT,
+                                    ui::VK_INSERT, ui::VK_ESCAPE, 'Z',           'Y',
+                                    'C',           'X',           'V',           'A'};
+    const uint16_t key = keys[B() % std::size(keys)];
+    const uint8_t shift = B();
+    ui::TShiftState state;
+    if (shift & 1) {
+        state.Include(ui::ssShift);
+    }
+    if (shift & 2) {
+        state.Include(ui::ssCtrl);
+    }
+    W.Innermost().KeyPressForTesting(key, state);
+}
+
+// To the control holding the mouse while it is open, else to the innermost editor under the
+// point; a press gives the mouse to the control it opened or went to.
+void TProgram::Mouse(uint32_t message, rtl::TPoint p, ui::WPARAM keys) {
+    const std::vector<TCustomViziVoduEdit *> chain = W.Chain();
+    ui::TControl *target = nullptr;
+    if (FCapture && std::find(chain.begin(), chain.end(), FCapture) != chain.end()) {
+        target = FCapture;
+    } else {
+        target = chain.front();
+        for (TCustomViziVoduEdit *e : chain) {
+            const rtl::TPoint o = W.Origin(*e);
+            if (p.X >= o.X && p.Y >= o.Y && p.X < o.X + e->GetWidth() &&
+                p.Y < o.Y + e->GetHeight()) {
+                target = e;
+            }
+        }
+    }
+    const rtl::TPoint o = W.Origin(static_cast<TCustomViziVoduEdit &>(*target));
+    ui::SetMessageTimeForTesting(W.Time);
+    const bool press = message == ui::WM_LBUTTONDOWN || message == ui::WM_LBUTTONDBLCLK;
+    if (press) {
+        FCapture = target;
+    }
+    target->Perform(message, keys, ui::MakeLParam(p.X - o.X, p.Y - o.Y));
+    if (press) {
+        // A press that opened a cell editor leaves the mouse with it.
+        TCustomViziVoduEdit &inner = W.Innermost();
+        if (&inner != target && W.Chain().size() > chain.size()) {
+            FCapture = &inner;
+        }
+    } else if (message == ui::WM_LBUTTONUP) {
+        FCapture = nullptr;
+    }
+}
+
+void TProgram::Click() {
+    const rtl::TPoint p = Point();
+    const uint8_t flags = B();
+    const ui::WPARAM keys = Keys(flags);
+    W.Time += 10 * ui::GetDoubleClickTime();
+    Mouse(ui::WM_LBUTTONDOWN, p, keys | ui::MK_LBUTTON);
+    W.Time += 10;
+    Mouse(ui::WM_LBUTTONUP, p, keys);
+    if (flags & 4) {
+        W.Time += 10;
+        Mouse(ui::WM_LBUTTONDBLCLK, p, keys | ui::MK_LBUTTON);
+        W.Time += 10;
+        Mouse(ui::WM_LBUTTONUP, p, keys);
+    }
+}
+
+void TProgram::Drag() {
+    const rtl::TPoint from = Point();
+    const rtl::TPoint to = Point();
+    W.Time += 10 * ui::GetDoubleClickTime();
+    Mouse(ui::WM_LBUTTONDOWN, from, ui::MK_LBUTTON);
+    W.Time += 50;
+    Mouse(ui::WM_MOUSEMOVE, {(from.X + to.X) / 2, (from.Y + to.Y) / 2}, ui::MK_LBUTTON);
+    W.Time += 50;
+    Mouse(ui::WM_MOUSEMOVE, to, ui::MK_LBUTTON);
+    W.Time += 50;
+    Mouse(ui::WM_LBUTTONUP, to, 0);
+}
+
+// ---- Selection, clipboard, insertion ----
+
+void TProgram::Select() {
+    TCustomViziVoduEdit &e = W.Innermost();
+    int32_t s = 0, so = 0, f = 0, fo = 0;
+    const bool first = Position(e.GetVDData(), s, so);
+    if (Position(e.GetVDData(), f, fo) && first) {
+        e.SetSelectionBounds(s, so, f, fo);
+        e.Invalidate();
+    }
+}
+
+void TProgram::Paste() {
+    TCustomViziVoduEdit &e = W.Innermost();
+    switch (B() % 4) {
+    case 0:
+        // Refused with an error when the clipboard holds no native block.
+        if (e.CanPasteVDF()) {
+            e.PasteVDF();
+        }
+        break;
+    case 1:
+        e.PasteRTF();
+        break;
+    case 2:
+        e.PasteText();
+        break;
+    default:
+        e.Paste();
+        break;
+    }
+}
+
+void TProgram::Insert() {
+    static const char16_t *const texts[] = {u"x", u"слово", u"a\r\nb", u"\r\n\r\n", u"q\tr"};
+    TCustomViziVoduEdit &e = W.Innermost();
+    TVDEditVDData &doc = e.GetEditVDData();
+    const uint8_t kind = B(), a = B();
+    switch (kind % 10) {
+    case 0:
+        e.InsertText(texts[a % std::size(texts)]);
+        break;
+    case 1:
+        e.InsertPicture("p", std::make_unique<gfx::TBitmap>(8 + a % 40, 8 + a % 20), vdvaBaseline);
+        break;
+    case 2:
+        e.InsertBreak(1 + a % 3, vdbsLine, gfx::clNone);
+        break;
+    case 3:
+        e.InsertTab();
+        break;
+    case 4:
+        e.InsertControl("b", std::make_unique<ui::TButton>(nullptr), vdvaBaseline);
+        break;
+    case 5: {
+        auto note = std::make_unique<TVDFootnoteItemInfo>(&doc);
+        note->GetDocument().AddNL(u"заметка", 0, 0);
+        e.InsertItemR("", std::move(note));
+        break;
+    }
+    case 6: {
+        auto table = TVDTableItemInfo::CreateEx(1 + a % 3, 1 + (a / 3) % 3, &doc);
+        e.InsertItem(u"", std::move(table));
+        break;
+    }
+    case 7:
+        e.InsertCheckpoint(u"t", u"cp" + rtl::Utf8ToUtf16(std::to_string(a)), false);
+        break;
+    case 8:
+        e.InsertPageBreak();
+        break;
+    default:
+        e.InsertHotPicture("h", std::make_unique<gfx::TBitmap>(10, 10), vdvaBaseline);
+        break;
+    }
+}
+
+// ---- Undo ----
+
+void TProgram::UndoLimit() {
+    const uint8_t a = B() % 5;
+    if (a < 4) {
+        FUndoExact = false;
+    }
+    W.Main().SetUndoLimit(a < 4 ? a : -1);
+}
+
+void TProgram::UndoGroup() {
+    switch (B() % 3) {
+    case 0:
+        W.Main().BeginUndoGroup(vdutInsert);
+        break;
+    case 1:
+        ++FGroupMode;
+        W.Main().SetUndoGroupMode(true);
+        break;
+    default:
+        // Group mode counts its calls: an application ends only what it began.
+        if (FGroupMode > 0) {
+            --FGroupMode;
+            W.Main().SetUndoGroupMode(false);
+        }
+        break;
+    }
+}
+
+// ---- Events ----
+
+void TProgram::Hook() {
+    const THook hook = THook(B() % uint8_t(THook::Count));
+    TCustomViziVoduEdit &e =
+        (B() & 1) ? static_cast<TCustomViziVoduEdit &>(W.Main()) : W.Innermost();
+    FArmed[size_t(hook)] = true;
+    switch (hook) {
+    case THook::KeyDown:
+        e.OnKeyDown = [this](ui::TComponent *, uint16_t &, ui::TShiftState) {
+            Nested(THook::KeyDown);
+        };
+        break;
+    case THook::KeyPress:
+        e.OnKeyPress = [this](ui::TComponent *, char16_t &) { Nested(THook::KeyPress); };
+        break;
+    case THook::KeyUp:
+        e.OnKeyUp = [this](ui::TComponent *, uint16_t &, ui::TShiftState) { Nested(THook::KeyUp); };
+        break;
+    case THook::MouseUp:
+        e.OnMouseUp = [this](ui::TComponent *, ui::TMouseButton, ui::TShiftState, int32_t,
+                             int32_t) { Nested(THook::MouseUp); };
+        break;
+    case THook::Change:
+        e.OnChange = [this](ui::TComponent *) { Nested(THook::Change); };
+        break;
+    case THook::CaretMove:
+        e.OnCaretMove = [this](ui::TComponent *) { Nested(THook::CaretMove); };
+        break;
+    case THook::Select:
+        e.OnSelect = [this](ui::TComponent *) { Nested(THook::Select); };
+        break;
+    default:
+        W.Main().UnRegisterClearHandler(&W.Form());
+        W.Main().RegisterClearHandler(&W.Form(),
+                                      [this](ui::TComponent *) { Nested(THook::Clear); });
+        break;
+    }
+}
+
+void TProgram::Spelling() {
+    const uint8_t kind = B();
+    if (!FLiveSpelling) {
+        return;
+    }
+    switch (kind % 3) {
+    case 0:
+        W.Main().StartLiveSpelling();
+        break;
+    case 1:
+        W.Main().ClearLiveSpellingResults();
+        break;
+    default:
+        W.Main().RestartLiveSpellingCheck();
+        break;
+    }
+}
+
+// ---- Dispatch ----
+
+// The class library's silent abort (the editor's refusal of a checkpoint at the document's
+// end, say) ends an operation quietly, as the message loop ends an event handler that raises it.
+void TProgram::Do(TOp op) {
+    try {
+        DoOperation(op);
+    } catch (const rtl::EAbort &) {
+    }
+}
+
+void TProgram::DoOperation(TOp op) {
+    static const char16_t typed[] = u"ab ж.1\u00e9,";
+    switch (op) {
+    case TOp::Type:
+        W.Innermost().TypeTextForTesting(std::u16string(1, typed[B() % 8]));
+        break;
+    case TOp::Key:
+        Key();
+        break;
+    case TOp::Click:
+        Click();
+        break;
+    case TOp::Drag:
+        Drag();
+        break;
+    case TOp::MouseDown: {
+        const rtl::TPoint p = Point();
+        W.Time += 10 * ui::GetDoubleClickTime();
+        Mouse(ui::WM_LBUTTONDOWN, p, Keys(B()) | ui::MK_LBUTTON);
+        break;
+    }
+    case TOp::MouseMove:
+        W.Time += 20;
+        Mouse(ui::WM_MOUSEMOVE, Point(), ui::MK_LBUTTON);
+        break;
+    case TOp::MouseUp:
+        W.Time += 20;
+        Mouse(ui::WM_LBUTTONUP, Point(), 0);
+        break;
+    case TOp::SelectAll:
+        W.Innermost().SelectAll();
+        W.Innermost().Invalidate();
+        break;
+    case TOp::Select:
+        Select();
+        break;
+    case TOp::Deselect:
+        W.Innermost().Deselect();
+        W.Innermost().Invalidate();
+        break;
+    case TOp::Copy:
+        W.Innermost().Copy();
+        break;
+    case TOp::Cut:
+        W.Innermost().CutDef();
+        break;
+    case TOp::Paste:
+        Paste();
+        break;
+    case TOp::Insert:
+        Insert();
+        break;
+    case TOp::Table:
+        TableOp();
+        break;
+    case TOp::Style:
+        StyleOp();
+        break;
+    case TOp::Undo:
+        W.Innermost().Undo();
+        break;
+    case TOp::Redo:
+        W.Innermost().Redo();
+        break;
+    case TOp::UndoLimit:
+        UndoLimit();
+        break;
+    case TOp::UndoGroup:
+        UndoGroup();
+        break;
+    case TOp::Build:
+        Build();
+        break;
+    case TOp::Clear:
+        FUndoExact = false;
+        W.Main().Clear();
+        W.Main().ClearUndo();
+        W.Main().AddNL(u"", 0, 0);
+        W.Main().Format();
+        break;
+    case TOp::Format:
+        W.Main().Format();
+        break;
+    case TOp::Stream:
+        Stream();
+        break;
+    case TOp::Print:
+        PrintOp();
+        break;
+    case TOp::Hook:
+        Hook();
+        break;
+    default:
+        Spelling();
+        break;
+    }
+}
+
+} // namespace editorops
+
+void RunEditorProgram(TInput input, bool liveSpelling) {
+    if (input.size() > 4096) {
+        return;
+    }
+    TEditorWorld &world = TheEditorWorld();
+    try {
+        editorops::TProgram(world, input, liveSpelling).Run();
+    } catch (const std::exception &e) {
+        Fail(std::string("an exception escaped: ") + e.what());
+    }
+}
+
+} // namespace wbfuzz

@@ -1,0 +1,308 @@
+// The editor world of the operation programs: style sheet, starting document, checks.
+#include "fuzz/EditorOpsWorld.h"
+
+#include "fuzz/FuzzDocument.h"
+
+#include "vizivodu/VDStartup.h"
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/document/VDNotes.h"
+#include "vizivodu/styles/VDStyle_Lists.h"
+#include "vizivodu/tables/VDTable_Cells.h"
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Clipbrd.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DialogHandler.h"
+#include "platform/ui/ModalResult.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+namespace wbfuzz {
+
+using namespace vizivodu;
+
+void Fail(const std::string &message) {
+    std::fprintf(stderr, "editor_ops: %s\n", message.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+void Settle() {
+    // A bounded loop: a message that posts itself again would otherwise never let go.
+    for (int i = 0; i < 1000 && ui::ProcessPostedMessagesForTesting() > 0; ++i) {
+    }
+}
+
+namespace {
+
+std::string BytesOf(TVDMemoryStream &stream) {
+    const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
+    return p ? std::string(p, static_cast<size_t>(stream.GetSize())) : std::string();
+}
+
+// Words outside this list are misspelt; the spelling thread reads only this constant list.
+bool IsKnownWord(const rtl::UnicodeString &word) {
+    static const std::set<rtl::UnicodeString> known = {u"one", u"two", u"link", u"a", u"и"};
+    return known.count(word) > 0;
+}
+
+void FillCells(TVDTableItemInfo &table, const char *prefix) {
+    for (int32_t r = 0; r < table.GetRowCount(); ++r) {
+        for (int32_t c = 0; c < table.GetColCount(); ++c) {
+            if (TVDTableCellData *cell = table.GetCells(r, c)) {
+                cell->Clear();
+                cell->AddNL(rtl::Utf8ToUtf16(prefix + std::to_string(r) + std::to_string(c)), 0, 0);
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEditorWorld::TEditorWorld()
+    : FForm(nullptr), FEditor(new TViziVoduEdit(&FForm)), FScratch(new TViziVodu(&FForm)) {
+    FEditor->SetStyle(&FIdle);
+    FEditor->SetBounds(0, 0, 360, 420);
+    FEditor->SetParent(&FForm);
+    FScratch->SetStyle(&FIdle);
+    FScratch->SetBounds(0, 0, 200, 100);
+    FScratch->SetParent(&FForm);
+}
+
+// Text styles: 0 plain, 1 a link, 2 sticking to the bottom, 3 sticking to its neighbours, 4
+// protected, 5 hidden (all Unicode). Paragraph styles: 0, 1 indented. Lists: 0 numbered on two
+// levels, 1 bulleted.
+void TEditorWorld::AddStyles() {
+    TFontInfos &text = FStyle->GetTextStyles();
+    while (text.GetCount() < 6) {
+        text.Add();
+    }
+    for (int32_t i = 0; i < text.GetCount(); ++i) {
+        text.GetItem(i).SetUnicode(true);
+    }
+    text.GetItem(1).SetJump(true);
+    text.GetItem(2).SetProtection({vdprStickToBottom});
+    text.GetItem(3).SetProtection({vdprSticking});
+    text.GetItem(4).SetProtection({vdprModifyProtect, vdprDeleteProtect, vdprConcateProtect});
+    text.GetItem(5).SetOptions({vdteoHidden});
+    if (FStyle->GetParaStyles().GetCount() < 2) {
+        FStyle->GetParaStyles().Add().SetLeftIndent(20);
+    }
+    TVDListInfo &numbered = FStyle->GetListStyles().Add();
+    for (int level = 0; level < 2; ++level) {
+        TVDListLevel &l = numbered.GetLevels().Add();
+        l.SetListType(vdlstDecimal);
+        l.SetFormatString(level == 0 ? u"%0:s." : u"%0:s.%1:s.");
+    }
+    FStyle->GetListStyles().Add().GetLevels().Add().SetListType(vdlstBullet);
+}
+
+// A table of 3 x 3 whose top-left cells are merged (2 x 2), with a nested table of 2 x 2 in its
+// bottom-right cell.
+void TEditorWorld::AddTables() {
+    TVDEditVDData &doc = FEditor->GetEditVDData();
+    auto table = TVDTableItemInfo::CreateEx(3, 3, &doc);
+    FillCells(*table, "c");
+    table->MergeCells(0, 0, 2, 2, true);
+    TVDTableCellData &outer = *table->GetCells(2, 2);
+    auto inner = TVDTableItemInfo::CreateEx(2, 2, &outer);
+    FillCells(*inner, "n");
+    outer.AddItem(u"", std::move(inner));
+    outer.AddNL(u"после", 0, 0);
+    doc.AddItem(u"", std::move(table));
+}
+
+// Paragraphs, a list of two items, the tables, a note, a picture, a link, a checkpoint,
+// protected and hidden text, and sticking paragraphs at the end.
+void TEditorWorld::AddStartingDocument() {
+    TViziVoduEdit &e = *FEditor;
+    e.AddNL(u"one two", 0, 0);
+    const int32_t firstListItem = e.GetEditVDData().ItemCount();
+    e.AddNL(u"one", 0, 0);
+    e.AddNL(u"two", 0, 0);
+    e.SetListMarkerInfo(firstListItem + 1, 0, 0, 1, 0, false);
+    e.SetListMarkerInfo(firstListItem, 0, 0, 1, 0, false);
+    AddTables();
+    e.AddNL(u"a note", 0, 0);
+    auto note = std::make_unique<TVDFootnoteItemInfo>(&e.GetEditVDData());
+    note->GetDocument().AddNL(u"сноска", 0, 0);
+    note->ParaNo = -1;
+    e.AddItem(u"", std::move(note));
+    e.AddPictureEx("pic", std::make_unique<gfx::TBitmap>(16, 12), 0, vdvaBaseline);
+    e.AddNL(u"link", 1, -1);
+    e.AddNL(u"locked", 4, 0);
+    e.AddNL(u"hidden", 5, -1);
+    e.SetCheckpointInfo(0, u"tag", u"start", false);
+    e.AddNL(u"st", 3, 0);
+    e.AddNL(u"", 2, 0);
+}
+
+void TEditorWorld::Start(bool liveSpelling) {
+    gfx::TClipboard &clip = gfx::Clipboard();
+    clip.Open();
+    clip.Clear();
+    clip.Close();
+    FStyle = std::make_unique<TVDStyle>(nullptr);
+    AddStyles();
+    FEditor->SetStyle(FStyle.get());
+    FScratch->SetStyle(FStyle.get());
+    // A new editor holds an empty paragraph: every input starts from the same document.
+    FEditor->Clear();
+    FEditor->OnStyleConversion = [](TCustomViziVoduEdit *sender, int32_t styleNo, int32_t userData,
+                                    bool, int32_t &newStyleNo) {
+        const int32_t count = sender->GetStyle()->GetTextStyles().GetCount();
+        newStyleNo = (styleNo + userData) % count;
+    };
+    FEditor->OnParaStyleConversion = [](TCustomViziVoduEdit *sender, int32_t styleNo,
+                                        int32_t userData, bool, int32_t &newStyleNo) {
+        const int32_t count = sender->GetStyle()->GetParaStyles().GetCount();
+        newStyleNo = (styleNo + userData) % count;
+    };
+    AddStartingDocument();
+    FEditor->Format();
+    FEditor->ClearUndo();
+    Time += 100000;
+    LiveSpelling = liveSpelling;
+    if (liveSpelling) {
+        FEditor->OnSpellingCheck = [](ui::TComponent *, const rtl::UnicodeString &word, int32_t,
+                                      bool &misspelled) { misspelled = !IsKnownWord(word); };
+        FEditor->StartLiveSpelling();
+    }
+}
+
+void TEditorWorld::Finish() {
+    TViziVoduEdit &e = *FEditor;
+    e.OnKeyDown = nullptr;
+    e.OnKeyUp = nullptr;
+    e.OnKeyPress = nullptr;
+    e.OnMouseUp = nullptr;
+    e.OnChange = nullptr;
+    e.OnCaretMove = nullptr;
+    e.OnSelect = nullptr;
+    e.UnRegisterClearHandler(&FForm);
+    Print.reset();
+    e.ClearLiveSpellingResults();
+    e.OnSpellingCheck = nullptr;
+    e.SetReadOnly(false);
+    e.Clear();
+    e.ClearUndo();
+    e.SetUndoLimit(-1);
+    Settle();
+    FScratch->Clear();
+    e.SetStyle(&FIdle);
+    FScratch->SetStyle(&FIdle);
+    FStyle.reset();
+}
+
+std::vector<TCustomViziVoduEdit *> TEditorWorld::Chain() {
+    std::vector<TCustomViziVoduEdit *> chain{FEditor};
+    while (auto *next = dynamic_cast<TCustomViziVoduEdit *>(chain.back()->InplaceEditor())) {
+        chain.push_back(next);
+    }
+    return chain;
+}
+
+TCustomViziVoduEdit &TEditorWorld::Innermost() {
+    return *Chain().back();
+}
+
+std::vector<TVDTableItemInfo *> TEditorWorld::Tables() {
+    std::vector<TVDTableItemInfo *> tables;
+    for (TCustomViziVoduEdit *e : Chain()) {
+        TCustomVDData &doc = e->GetVDData();
+        for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+            // A table left without rows or columns has no cell to name.
+            auto *t = dynamic_cast<TVDTableItemInfo *>(doc.GetItem(i));
+            if (t && t->GetRowCount() > 0 && t->GetColCount() > 0) {
+                tables.push_back(t);
+            }
+        }
+    }
+    return tables;
+}
+
+TCustomViziVoduEdit *TEditorWorld::EditorOf(TVDTableItemInfo &table) {
+    for (TCustomViziVoduEdit *e : Chain()) {
+        if (e->GetVDData().GetItemNo(&table) >= 0) {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+rtl::TPoint TEditorWorld::Origin(TCustomViziVoduEdit &editor) {
+    rtl::TPoint p{0, 0};
+    for (ui::TControl *c = &editor; c && c != FEditor; c = c->GetParent()) {
+        p.X += c->GetLeft();
+        p.Y += c->GetTop();
+    }
+    return p;
+}
+
+std::string TEditorWorld::NativeBytes() {
+    TVDMemoryStream stream;
+    if (!FEditor->SaveVDFToStream(stream, false)) {
+        Fail("the native save of the document failed");
+    }
+    return BytesOf(stream);
+}
+
+void TEditorWorld::CheckNativeRoundTrip(const std::string &what) {
+    const std::string first = NativeBytes();
+    // Most operations leave the document as it was (caret moves, selections, printing): bytes
+    // already read back need not be read again.
+    if (first == FLastReadBack) {
+        return;
+    }
+    TVDMemoryStream in;
+    in.WriteBuffer(first.data(), static_cast<int32_t>(first.size()));
+    in.SetPosition(0);
+    FScratch->Clear();
+    if (!FScratch->LoadVDFFromStream(in)) {
+        Fail(what + ": the document's native bytes do not read back");
+    }
+    TVDMemoryStream out;
+    if (!FScratch->SaveVDFToStream(out, false)) {
+        Fail(what + ": the native bytes read back do not save");
+    }
+    if (BytesOf(out) != first) {
+        Fail(what + ": the native bytes read back save differently (" +
+             std::to_string(first.size()) + " bytes, then " + std::to_string(out.GetSize()) + ")");
+    }
+    FScratch->Clear();
+    FLastReadBack = first;
+}
+
+namespace {
+
+// An exception that leaves an event handler reaches the application, which would show it in a
+// message box: a finding. Message boxes the library shows are answered as a user would.
+void AnswerForTheUser() {
+    ui::Application->OnException = [](ui::TComponent *, const std::exception &e) {
+        Fail(std::string("an exception reached the application: ") + e.what());
+    };
+    ui::TDialogHandler answers;
+    answers.MessageBox = [](const rtl::UnicodeString &, const rtl::UnicodeString &, uint32_t) {
+        return int32_t(ui::IDOK);
+    };
+    answers.ShowModal = [](ui::TForm &) { return int32_t(ui::mrCancel); };
+    answers.PopupMenu = [](ui::TPopupMenu &, gfx::TPoint) -> ui::TMenuItem * { return nullptr; };
+    ui::SetDialogHandler(std::move(answers));
+}
+
+} // namespace
+
+TEditorWorld &TheEditorWorld() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    vizivodu::InitializeLibrary();
+    LimitDecodedSizes();
+    static const bool answering = (AnswerForTheUser(), true);
+    (void)answering;
+    static auto *const world = new TEditorWorld;
+    return *world;
+}
+
+} // namespace wbfuzz

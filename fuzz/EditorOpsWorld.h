@@ -1,0 +1,104 @@
+// The editor, its style sheet, starting document and helpers that the operations of
+// fuzz/EditorOps.cpp work on; one per process (fuzz/EditorOps.h says how programs read).
+#pragma once
+
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+#include "vizivodu/printing/PtblVD.h"
+#include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTable.h"
+#include "vizivodu/viewer/ViziVodu.h"
+
+#include "platform/ui/Forms.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wbfuzz {
+
+// The bytes of a program, read one at a time; zeros once it has ended.
+class TProgramReader {
+public:
+    TProgramReader(const uint8_t *data, size_t size) : FData(data), FSize(size) {}
+    uint8_t Byte() { return FPos < FSize ? FData[FPos++] : 0; }
+    bool AtEnd() const { return FPos >= FSize; }
+
+private:
+    const uint8_t *FData;
+    size_t FSize;
+    size_t FPos = 0;
+};
+
+// Aborts the run with the message: a finding.
+[[noreturn]] void Fail(const std::string &message);
+
+// Runs the posted messages, as the message loop does between two inputs.
+void Settle();
+
+// The events a program may hook (TOp::Hook), in the order of their numbers.
+enum class THook : uint8_t {
+    KeyDown,
+    KeyPress,
+    KeyUp,
+    MouseUp,
+    Change,
+    CaretMove,
+    Select,
+    Clear,
+    Count
+};
+
+class TEditorWorld {
+public:
+    TEditorWorld();
+
+    // A new style sheet and the starting document, formatted, with nothing to undo; the
+    // clipboard emptied; with liveSpelling, the spelling thread started.
+    void Start(bool liveSpelling);
+    // Frees what the input made: hooks, printing component, spelling thread, document, sheet.
+    void Finish();
+
+    vizivodu::TViziVoduEdit &Main() { return *FEditor; }
+    // The editor where typing goes: the innermost open cell editor, else the main one.
+    vizivodu::TCustomViziVoduEdit &Innermost();
+    // The main editor, then each open cell editor inside it.
+    std::vector<vizivodu::TCustomViziVoduEdit *> Chain();
+    // The tables of the main document and of every open cell editor's document that have a
+    // row and a column.
+    std::vector<vizivodu::TVDTableItemInfo *> Tables();
+    // Where the control's client area starts in the main control's client coordinates.
+    rtl::TPoint Origin(vizivodu::TCustomViziVoduEdit &editor);
+    // The editor of the chain that holds the table (nullptr when none does).
+    vizivodu::TCustomViziVoduEdit *EditorOf(vizivodu::TVDTableItemInfo &table);
+
+    // The native bytes of the main document (with a cell editor open, its items are there).
+    std::string NativeBytes();
+    // The native bytes read into a second viewer and written again equal the first.
+    void CheckNativeRoundTrip(const std::string &what);
+
+    vizivodu::TVDStyle &Style() { return *FStyle; }
+    ui::TForm &Form() { return FForm; }
+    vizivodu::TViziVodu &Scratch() { return *FScratch; }
+    std::unique_ptr<vizivodu::TVDPrint> Print;
+    bool LiveSpelling = false;
+    // Message time of the last mouse message (milliseconds).
+    uint32_t Time = 1000;
+
+private:
+    void AddStyles();
+    void AddStartingDocument();
+    void AddTables();
+
+    vizivodu::TVDStyle FIdle{nullptr}; // held between inputs, never changed
+    std::unique_ptr<vizivodu::TVDStyle> FStyle;
+    ui::TForm FForm;
+    vizivodu::TViziVoduEdit *FEditor; // owned by the form
+    vizivodu::TViziVodu *FScratch;    // owned by the form
+    std::string FLastReadBack;        // the last native bytes that read back whole
+};
+
+// The process's world, made at the first input with the library started offscreen.
+TEditorWorld &TheEditorWorld();
+
+} // namespace wbfuzz

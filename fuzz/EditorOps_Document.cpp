@@ -1,0 +1,400 @@
+// The editor programs' operations on the document as a whole: tables, styles, building
+// through the viewer, files and printing (fuzz/EditorProgram.h).
+#include "fuzz/EditorProgram.h"
+
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDNotes.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
+#include "vizivodu/tables/VDTable_Cells.h"
+
+#include "platform/gfx/Bitmap.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+namespace wbfuzz::editorops {
+
+// ---- Tables ----
+
+void TProgram::TableOp() {
+    const uint8_t which = B(), kind = B(), a = B(), b = B(), d = B();
+    const std::vector<TVDTableItemInfo *> tables = W.Tables();
+    if (tables.empty()) {
+        return;
+    }
+    TVDTableItemInfo &t = *tables[which % tables.size()];
+    const int32_t r = a % t.GetRowCount(), c = b % t.GetColCount();
+    if (kind % 24 < 12) {
+        TableSelection(t, kind % 24, r, c, d);
+    } else {
+        TableCells(t, kind % 24 - 12, r, c, d);
+    }
+}
+
+// Operations on the selected cells, the selection and the cell editor.
+void TProgram::TableSelection(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c, uint8_t d) {
+    switch (kind) {
+    case 0:
+        t.InsertRowsAbove(1 + d % 2);
+        break;
+    case 1:
+        t.InsertRowsBelow(1 + d % 2);
+        break;
+    case 2:
+        t.InsertColsLeft(1 + d % 2);
+        break;
+    case 3:
+        t.InsertColsRight(1 + d % 2);
+        break;
+    case 4:
+        t.DeleteSelectedRows();
+        break;
+    case 5:
+        t.DeleteSelectedCols();
+        break;
+    case 6:
+        t.MergeSelectedCells(d & 1);
+        break;
+    case 7:
+        t.UnmergeSelectedCells(d & 1, d & 2);
+        break;
+    case 8:
+        if (d & 1) {
+            t.SplitSelectedCellsVertically(1 + d / 2 % 3);
+        } else {
+            t.SplitSelectedCellsHorizontally(1 + d / 2 % 3);
+        }
+        break;
+    case 9:
+        if (t.GetCells(r, c)) {
+            t.EditCell(r, c);
+        }
+        break;
+    case 10:
+        t.CloseInplaceEditor(d & 1);
+        break;
+    default:
+        if (d & 1) {
+            t.SelectRows(r, 1 + (d / 2) % (t.GetRowCount() - r));
+        } else {
+            t.SelectCols(c, 1 + (d / 2) % (t.GetColCount() - c));
+        }
+        break;
+    }
+}
+
+// Operations on cells by position.
+void TProgram::TableCells(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c, uint8_t d) {
+    const int32_t rows = t.GetRowCount(), cols = t.GetColCount();
+    switch (kind) {
+    case 0:
+        t.Select(r, c, (d % 3) % (rows - r), (d / 3 % 3) % (cols - c));
+        break;
+    case 1:
+        t.Deselect();
+        break;
+    case 2:
+        t.MergeCells(r, c, 1 + (d % 3) % (cols - c), 1 + (d / 3 % 3) % (rows - r), d & 0x80);
+        break;
+    case 3:
+        t.UnmergeCells(r, c, 1 + (d % 3) % (cols - c), 1 + (d / 3 % 3) % (rows - r), d & 1, d & 2);
+        break;
+    case 4:
+        if (t.GetCells(r, c)) {
+            t.SetCellColor((d & 1) ? 0xFF00 : gfx::clNone, r, c);
+        }
+        break;
+    case 5:
+        if (t.GetCells(r, c)) {
+            const gfx::TBitmap picture(6, 6);
+            t.SetCellBackgroundImage((d & 1) ? &picture : nullptr, r, c);
+        }
+        break;
+    case 6:
+        if (t.GetCells(r, c)) {
+            t.SetCellVAlign(static_cast<TVDCellVAlign>(d % 3), r, c);
+            t.SetCellBestWidth((d / 3 % 3) * 30, r, c);
+        }
+        break;
+    case 7:
+        if (rows > 1) {
+            t.DeleteRows(r, 1 + (d % 2) % (rows - r), d & 2);
+        }
+        break;
+    case 8:
+        if (cols > 1) {
+            t.DeleteCols(c, 1 + (d % 2) % (cols - c), d & 2);
+        }
+        break;
+    case 9:
+        t.InsertRows(r + (d & 1), 1, (d & 2) ? r : -1, d & 4);
+        break;
+    case 10:
+        t.InsertCols(c + (d & 1), 1, (d & 2) ? c : -1, d & 4);
+        break;
+    default:
+        t.StartSelecting(r, c, true);
+        t.Select(r, c, (d % 3) % (rows - r), (d / 3 % 3) % (cols - c));
+        break;
+    }
+}
+
+// ---- Styles ----
+
+void TProgram::StyleOp() {
+    const uint8_t kind = B(), a = B(), b = B();
+    TCustomViziVoduEdit &e = W.Innermost();
+    TVDStyle &style = W.Style();
+    switch (kind % 10) {
+    case 0:
+        e.ApplyTextStyle(a % style.GetTextStyles().GetCount());
+        break;
+    case 1:
+        e.ApplyParaStyle(a % style.GetParaStyles().GetCount());
+        break;
+    case 2:
+        e.ApplyStyleConversion(a, b & 1);
+        break;
+    case 3:
+        e.ApplyParaStyleConversion(a, b & 1);
+        break;
+    case 4:
+        e.ApplyListStyle(a % style.GetListStyles().GetCount(), b % 2, 1 + b / 2 % 3, b & 4, b & 8);
+        break;
+    case 5:
+        e.RemoveLists(a & 1);
+        break;
+    case 6:
+        e.ChangeListLevels((a & 1) ? 1 : -1);
+        break;
+    case 7:
+        ChangeTemplates(a);
+        break;
+    case 8:
+        e.ApplyParaStyleTemplate(int32_t(a % 4) - 1, b & 1, b & 2);
+        break;
+    default:
+        e.ApplyStyleTemplate(int32_t(a % 4) - 1, b & 1);
+        break;
+    }
+}
+
+// The sheet's templates with one added or one changed.
+void TProgram::ChangeTemplates(uint8_t a) {
+    TVDStyleTemplateCollection changed(nullptr);
+    changed.AssignStyleTemplates(W.Style().GetStyleTemplates(), true);
+    if ((a & 1) || changed.GetCount() == 0) {
+        changed.Add().SetName(u"T" + rtl::Utf8ToUtf16(std::to_string(changed.GetCount())));
+    } else {
+        changed.GetItem(a / 2 % changed.GetCount()).GetParaStyle().SetLeftIndent(a % 40);
+    }
+    W.Innermost().ChangeStyleTemplates(changed);
+}
+
+// ---- Building through the viewer ----
+
+// Changes made outside the undo lists: the groups recorded before would apply to other items,
+// so an application clears them (and formats) afterwards.
+void TProgram::Build() {
+    static const char16_t *const texts[] = {u"added", u"", u"два слова", u"a b"};
+    const uint8_t kind = B(), a = B(), b = B(), c = B();
+    TViziVoduEdit &e = W.Main();
+    TCustomVDData &doc = e.GetVDData();
+    const int32_t count = doc.ItemCount();
+    const int32_t textStyle = a % W.Style().GetTextStyles().GetCount();
+    FUndoExact = false;
+    switch (kind % 10) {
+    case 0: {
+        // An empty item is a paragraph of its own.
+        const char16_t *text = texts[c % std::size(texts)];
+        e.AddNL(text, textStyle, *text ? int32_t(b % 3) - 1 : int32_t(b % 2));
+        break;
+    }
+    case 1:
+        if (b & 1) {
+            e.AddBreak();
+        } else {
+            e.AddPictureEx("added", std::make_unique<gfx::TBitmap>(9, 9), -1, vdvaBaseline);
+        }
+        break;
+    case 2:
+        AddMarker(b, a % W.Style().GetListStyles().GetCount());
+        break;
+    case 3:
+        if (count > 0) {
+            const int32_t first = a % count;
+            e.DeleteParas(first, std::min(count - 1, first + b % 3));
+        }
+        break;
+    case 4:
+        if (count > 0) {
+            DeleteWholeParagraphs(a % count, b % 3);
+        }
+        break;
+    case 5:
+        // An item that is not alone in its paragraph keeps some text.
+        if (count > 0 && doc.GetItem(a % count)->StyleNo >= 0) {
+            const int32_t i = a % count;
+            const bool alone = doc.IsParaStart(i) && (i + 1 == count || doc.IsParaStart(i + 1));
+            e.SetItemTextR(i, (b & 1) || !alone ? TVDRawByteString("s\0e\0t\0", 6)
+                                                : TVDRawByteString());
+        }
+        break;
+    case 6:
+        if (b & 1) {
+            e.AppendFrom(e);
+        } else {
+            W.Scratch().Clear();
+            W.Scratch().AddNL(u"from elsewhere", 0, 0);
+            e.AppendFrom(W.Scratch());
+            W.Scratch().Clear();
+        }
+        break;
+    case 7:
+        if (count > 0) {
+            e.SetListMarkerInfo(a % count, b % W.Style().GetListStyles().GetCount(), c % 2, 1, -1,
+                                false);
+        }
+        break;
+    case 8:
+        if (count > 0 && (b & 1)) {
+            e.SetCheckpointInfo(a % count, u"b", u"built", false);
+        } else if (count > 0) {
+            e.RemoveCheckpoint(a % count);
+        }
+        break;
+    default: {
+        auto note = std::make_unique<TVDFootnoteItemInfo>(&doc);
+        note->GetDocument().AddNL(u"built", 0, 0);
+        e.AddItem(u"", std::move(note));
+        break;
+    }
+    }
+    e.ClearUndo();
+    e.Format();
+}
+
+// The viewer's DeleteItems leaves the paragraphs around the items as they are: the items from
+// the start of item's paragraph to the end of the paragraph extra paragraphs later go.
+void TProgram::DeleteWholeParagraphs(int32_t itemNo, int32_t extra) {
+    TCustomVDData &doc = W.Main().GetVDData();
+    const int32_t count = doc.ItemCount();
+    int32_t first = itemNo;
+    while (first > 0 && !doc.IsParaStart(first)) {
+        --first;
+    }
+    int32_t last = first;
+    for (int32_t paras = 0; last + 1 < count; ++last) {
+        if (doc.IsParaStart(last + 1) && ++paras > extra) {
+            break;
+        }
+    }
+    W.Main().DeleteItems(first, last - first + 1);
+}
+
+// A list marker through the viewer's AddItemR, the document's AddItemAsIsR, or DrainFrom of a
+// document that holds one.
+void TProgram::AddMarker(uint8_t how, int32_t listNo) {
+    TViziVoduEdit &e = W.Main();
+    TCustomVDData &doc = e.GetVDData();
+    switch (how % 3) {
+    case 0:
+        e.AddItemR("", std::make_unique<TVDMarkerItemInfo>(&doc, listNo, 0, 1, false), true);
+        break;
+    case 1:
+        doc.AddItemAsIsR("", std::make_unique<TVDMarkerItemInfo>(&doc, listNo, 0, 1, false));
+        break;
+    default: {
+        TCustomVDData &other = W.Scratch().GetVDData();
+        W.Scratch().Clear();
+        other.AddItemR("", std::make_unique<TVDMarkerItemInfo>(&other, listNo, 0, 1, false), true);
+        other.AddNL(u"drained", 0, -1);
+        doc.DrainFrom(&other);
+        W.Scratch().Clear();
+        break;
+    }
+    }
+    e.AddNL(u"", 0, -1);
+}
+
+// ---- Files ----
+
+void TProgram::Stream() {
+    const uint8_t kind = B();
+    TViziVoduEdit &e = W.Main();
+    TCustomViziVoduEdit &inner = W.Innermost();
+    TVDMemoryStream stream;
+    switch (kind % 6) {
+    case 0:
+        FUndoExact = false;
+        e.SaveVDFToStream(stream, false);
+        stream.SetPosition(0);
+        e.LoadVDFFromStream(stream);
+        e.Format();
+        break;
+    case 1:
+        FUndoExact = false;
+        e.SaveRTFToStream(stream, false);
+        stream.SetPosition(0);
+        e.LoadRTFFromStream(stream);
+        e.Format();
+        break;
+    case 2:
+        inner.SaveVDFToStream(stream, true);
+        stream.SetPosition(0);
+        inner.InsertVDFFromStreamEd(stream);
+        break;
+    case 3:
+        inner.SaveRTFToStream(stream, true);
+        stream.SetPosition(0);
+        inner.InsertRTFFromStreamEd(stream);
+        break;
+    case 4:
+        e.SaveVDFToStream(stream, false);
+        stream.SetPosition(0);
+        inner.InsertVDFFromStreamEd(stream);
+        break;
+    default:
+        e.SaveRTFToStream(stream, false);
+        stream.SetPosition(0);
+        inner.InsertRTFFromStreamEd(stream);
+        break;
+    }
+}
+
+// ---- Printing ----
+
+void TProgram::PrintOp() {
+    const uint8_t kind = B(), a = B();
+    if (!W.Print) {
+        W.Print = std::make_unique<TVDPrint>(nullptr);
+    }
+    TVDPrint &print = *W.Print;
+    switch (kind % 5) {
+    case 0:
+        print.AssignSource(&W.Main());
+        break;
+    case 1:
+        print.AssignSource(&W.Innermost());
+        break;
+    case 2:
+        if (print.GetSourceViziVodu()) {
+            print.FormatPages();
+        }
+        break;
+    case 3:
+        if (print.GetReady() && print.GetPagesCount() > 0) {
+            gfx::TBitmap page(120, 170);
+            print.GetVD().DrawPage(1 + a % print.GetPagesCount(), page.GetCanvas(), a & 0x80,
+                                   false);
+        }
+        break;
+    default:
+        W.Print.reset();
+        break;
+    }
+}
+
+} // namespace wbfuzz::editorops

@@ -1,0 +1,82 @@
+// The program an editor fuzz input is read as: its state and operations, shared by the units
+// that define them (fuzz/EditorOps.cpp: running, checks, input, undo, events;
+// fuzz/EditorOps_Document.cpp: tables, styles, building, files, printing).
+#pragma once
+
+#include "fuzz/EditorOps.h"
+#include "fuzz/EditorOpsWorld.h"
+
+#include "vizivodu/tables/VDTable.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace wbfuzz::editorops {
+
+using namespace vizivodu;
+
+class TProgram {
+public:
+    TProgram(TEditorWorld &world, TInput input, bool liveSpelling)
+        : W(world), R(input.data(), input.size()), FLiveSpelling(liveSpelling) {}
+
+    void Run();
+
+private:
+    // One operation read from the program; false when the program has ended.
+    bool Step();
+    void Trace(TOp op) const;
+    void Do(TOp op);
+    void DoOperation(TOp op);
+    void Check(int index, TOp op);
+    void CheckUndoRedo();
+
+    // ---- Arguments ----
+    uint8_t B() { return R.Byte(); }
+    // An item and offset of doc: text offsets from 1 to the length + 1.
+    bool Position(TCustomVDData &doc, int32_t &itemNo, int32_t &offs);
+    // A point in the main control's client coordinates: absolute, or at a place of a cell.
+    rtl::TPoint Point();
+    ui::WPARAM Keys(uint8_t flags) const;
+
+    // ---- Operations ----
+    void Key();
+    void Mouse(uint32_t message, rtl::TPoint p, ui::WPARAM keys);
+    void Click();
+    void Drag();
+    void Select();
+    void Paste();
+    void Insert();
+    void TableOp();
+    void TableSelection(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c, uint8_t d);
+    void TableCells(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c, uint8_t d);
+    void StyleOp();
+    void ChangeTemplates(uint8_t a);
+    void UndoLimit();
+    void UndoGroup();
+    void Build();
+    void AddMarker(uint8_t how, int32_t listNo);
+    void DeleteWholeParagraphs(int32_t itemNo, int32_t extra);
+    void Stream();
+    void PrintOp();
+    void Hook();
+    void Spelling();
+    void Nested(THook hook);
+
+    TEditorWorld &W;
+    TProgramReader R;
+    bool FLiveSpelling;
+    // Undo gives back exactly the document of the start while nothing lowered the limit or
+    // changed the document outside the undo lists.
+    bool FUndoExact = true;
+    std::string FStartBytes;
+    int FNesting = 0;
+    int FGroupMode = 0; // group mode begun and not ended
+    int FOperations = 0;
+    std::array<bool, size_t(THook::Count)> FArmed{};
+    // The control that the last press went to: it holds the mouse until the release.
+    ui::TControl *FCapture = nullptr;
+};
+
+} // namespace wbfuzz::editorops

@@ -1,0 +1,240 @@
+#!/usr/bin/env python3
+"""Writes the seeds of the editor_ops and editor_ops_spelling fuzz targets from readable programs.
+
+Each seed is a list of operations, (name, argument bytes...), encoded as the targets read them
+(fuzz/EditorOps.h): the operation's number, then its bytes. Run from the repository's root:
+    python3 fuzz/editor_ops_seeds.py            writes every seed
+    python3 fuzz/editor_ops_seeds.py --print N  prints seed N's bytes in hexadecimal
+    python3 fuzz/editor_ops_seeds.py --decode F prints the program of input file F
+The starting document (fuzz/EditorOpsWorld.cpp): item 0 "one two" (checkpoint "start"), 1 a
+marker, 2 "one", 3 a marker, 4 "two", 5 a 3 x 3 table (cells (0, 0) to (1, 1) merged; cell
+(2, 2) holds a 2 x 2 table and "после"), 6 "a note", 7 the note, 8 a picture, 9 "link", 10
+"locked" (protected), 11 "hidden", 12 "st" (sticking), 13 "" (sticking to the bottom).
+"""
+import os
+import sys
+
+OPS = ["Type", "Key", "Click", "Drag", "MouseDown", "MouseMove", "MouseUp", "SelectAll",
+       "Select", "Deselect", "Copy", "Cut", "Paste", "Insert", "Table", "Style", "Undo", "Redo",
+       "UndoLimit", "UndoGroup", "Build", "Clear", "Format", "Stream", "Print", "Hook",
+       "Spelling"]
+
+# Key numbers (TProgram::Key) and shift bits.
+KEYS = {"Enter": 0, "Back": 1, "Delete": 2, "Tab": 3, "Left": 4, "Right": 5, "Up": 6,
+        "Down": 7, "Home": 8, "End": 9, "PageUp": 10, "PageDown": 11, "Insert": 12, "Esc": 13,
+        "Z": 14, "Y": 15, "C": 16, "X": 17, "V": 18, "A": 19}
+SHIFT, CTRL = 1, 2
+# Table operations (TProgram::TableSelection, then TProgram::TableCells from 12).
+TABLE = {"InsertRowsAbove": 0, "InsertRowsBelow": 1, "InsertColsLeft": 2, "InsertColsRight": 3,
+         "DeleteSelectedRows": 4, "DeleteSelectedCols": 5, "MergeSelectedCells": 6,
+         "UnmergeSelectedCells": 7, "Split": 8, "EditCell": 9, "CloseInplaceEditor": 10,
+         "SelectRowsOrCols": 11, "Select": 12, "Deselect": 13, "MergeCells": 14,
+         "UnmergeCells": 15, "CellColor": 16, "CellBackground": 17, "CellVAlign": 18,
+         "DeleteRows": 19, "DeleteCols": 20, "InsertRows": 21, "InsertCols": 22,
+         "StartSelecting": 23}
+HOOKS = {"KeyDown": 0, "KeyPress": 1, "KeyUp": 2, "MouseUp": 3, "Change": 4, "CaretMove": 5,
+         "Select": 6, "Clear": 7}
+MAIN, INNERMOST = 1, 0
+# Build operations (TProgram::Build).
+BUILD = {"AddNL": 0, "AddBreakOrPicture": 1, "AddMarker": 2, "DeleteParas": 3,
+         "DeleteItems": 4, "SetItemTextR": 5, "AppendFrom": 6, "SetListMarkerInfo": 7,
+         "Checkpoint": 8, "AddNote": 9}
+MARKER_BY_ADDITEMR, MARKER_BY_ADDITEMASISR, MARKER_BY_DRAINFROM = 0, 1, 2
+
+
+# The number of argument bytes of each operation, in the order of OPS.
+ARG_BYTES = [1, 2, 4, 6, 4, 3, 3, 0, 4, 0, 0, 0, 1, 2, 5, 3, 0, 0, 1, 1, 4, 0, 0, 1, 2, 2, 1]
+
+
+def decode(data):
+    program, pos = [], 0
+    while pos < len(data):
+        op = data[pos] % len(OPS)
+        args = list(data[pos + 1:pos + 1 + ARG_BYTES[op]])
+        args += [0] * (ARG_BYTES[op] - len(args))
+        program.append((OPS[op], *args))
+        pos += 1 + ARG_BYTES[op]
+    return program
+
+
+def cell(table, row, col, place=0):
+    """A point at a place of a cell: 0 its centre, 1 inside its top-left corner, 2 on its left
+    border, 3 just below it."""
+    return (1 | (table << 1) | (place << 3), row, col)
+
+
+def at(x, y):
+    return (0, x // 2, y // 2)
+
+
+def table(op, which=0, a=0, b=0, d=0):
+    return ("Table", which, TABLE[op], a, b, d)
+
+
+def hook(event, editor=MAIN):
+    return ("Hook", HOOKS[event], editor)
+
+
+def key(name, shift=0):
+    return ("Key", KEYS[name], shift)
+
+
+def build(op, a=0, b=0, c=0):
+    return ("Build", BUILD[op], a, b, c)
+
+
+def encode(program):
+    out = bytearray()
+    for op in program:
+        out.append(OPS.index(op[0]))
+        for arg in op[1:]:
+            if isinstance(arg, tuple):
+                out.extend(arg)
+            else:
+                out.append(arg & 0xFF)
+    return bytes(out)
+
+
+# Undo off, then three paragraphs typed in cell (2, 0) and all of them selected.
+NO_UNDO_CELL = [("UndoLimit", 0), table("EditCell", a=2, b=0), ("Type", 0), key("Enter"),
+                ("Type", 0), key("Enter"), ("Type", 1), ("SelectAll",)]
+
+# The editor_ops seeds: the shapes of operations together that once broke the editor, and a few
+# plain programs over every kind of operation.
+EDITOR_OPS = {
+    # Table operations from the key events of an open cell editor (the handlers are the main
+    # editor's, which the cell editor takes when it opens).
+    "keydown-insert-rows-below-in-open-cell": [
+        hook("KeyDown"), table("EditCell", a=2, b=0), key("Right"),
+        table("InsertRowsBelow", d=0)],
+    "keypress-delete-selected-rows-in-open-cell": [
+        hook("KeyPress"), table("EditCell", a=2, b=1), ("Type", 0),
+        table("DeleteSelectedRows")],
+    "keyup-merge-cells-in-open-cell": [
+        hook("KeyUp"), table("EditCell", a=0, b=2), key("Left"),
+        table("MergeCells", a=0, b=2, d=3)],
+    "keydown-select-rows-in-open-cell": [
+        hook("KeyDown"), table("EditCell", a=2, b=0), key("End"),
+        table("SelectRowsOrCols", a=0, d=3)],
+    "keydown-close-editor-in-open-cell": [
+        hook("KeyDown"), table("EditCell", a=2, b=1), key("Back"),
+        table("CloseInplaceEditor", d=1)],
+    "keypress-close-editor-in-open-cell": [
+        hook("KeyPress"), table("EditCell", a=2, b=1), ("Type", 1),
+        table("CloseInplaceEditor", d=1)],
+    # Table operations from the release of a drag that started in the open cell (the handler
+    # set on the open cell's editor).
+    "mouseup-merge-after-drag-from-open-cell": [
+        ("Click", cell(0, 2, 0), 0), hook("MouseUp", INNERMOST),
+        ("Drag", cell(0, 2, 0), cell(0, 2, 1)), table("MergeSelectedCells", d=1)],
+    "mouseup-delete-rows-after-drag-from-open-cell": [
+        ("Click", cell(0, 2, 0), 0), hook("MouseUp", INNERMOST),
+        ("Drag", cell(0, 2, 0), cell(0, 1, 2)), table("DeleteSelectedRows")],
+    "mouseup-edit-cell-after-drag-from-open-cell": [
+        ("Click", cell(0, 2, 0), 0), hook("MouseUp", INNERMOST),
+        ("Drag", cell(0, 2, 0), cell(0, 2, 1)), table("EditCell", a=0, b=2)],
+    # Deleting a selection of three items and more without undo (in a cell, whose editor takes
+    # the main editor's limit when it opens).
+    "no-undo-delete-selection": NO_UNDO_CELL + [key("Delete")],
+    "no-undo-backspace-selection": NO_UNDO_CELL + [key("Back")],
+    "no-undo-cut-selection": NO_UNDO_CELL + [("Cut",)],
+    "no-undo-type-over-selection": NO_UNDO_CELL + [("Type", 1)],
+    "no-undo-paste-over-selection": NO_UNDO_CELL + [("Copy",), ("Paste", 2)],
+    # List markers added through the viewer.
+    "marker-by-additemr": [build("AddMarker", 0, MARKER_BY_ADDITEMR)],
+    "marker-by-additemasisr": [build("AddMarker", 0, MARKER_BY_ADDITEMASISR)],
+    "marker-by-drainfrom": [build("AddMarker", 0, MARKER_BY_DRAINFROM)],
+    "append-from-itself": [build("AppendFrom", 0, 1)],
+    # Undo after the limit went to 0.
+    "undo-after-limit-zero": [
+        ("Select", 4, 3, 4, 3), ("Type", 0), key("Enter"), ("UndoLimit", 0),
+        ("Select", 0, 0, 6, 2), key("Delete"), ("Undo",), ("Undo",)],
+    # The printing component on a cell editor, freed, then the main control cleared.
+    "print-on-cell-editor-freed-then-clear": [
+        table("EditCell", a=2, b=0), ("Print", 1, 0), ("Print", 2, 0),
+        table("CloseInplaceEditor", d=1), ("Print", 4, 0), ("Clear",)],
+    # A change in an open cell that formats the main document again, whose formatting closes
+    # the cell's editor under the change (found by the fuzzer, not yet mended).
+    "cell-style-template-reformats-main-document": [
+        ("Drag", (100, 117, 50), (49, 84, 71)), ("Style", 8, 0, 20)],
+    "cell-list-delete-renumbers-main-document": [
+        ("Click", (64, 64, 64), 64), ("Style", 4, 180, 180), ("Select", 97, 69, 9, 2),
+        ("Key", 2, 8)],
+    # Typing recorded in group mode among other records, undone and redone.
+    "group-mode-paragraph-and-typing-undone": [
+        ("UndoGroup", 1), key("Enter"), ("Type", 1), ("UndoGroup", 2), ("Undo",), ("Redo",)],
+    # The whole document, with its checkpoints, read in at the caret as native bytes and RTF.
+    "checkpoints-inserted-as-native-bytes": [build("Checkpoint", 2, 1), ("Stream", 4)],
+    "checkpoints-inserted-as-rtf": [
+        build("Checkpoint", 2, 1), ("Select", 9, 3, 9, 3), ("Stream", 5)],
+    # Plain programs.
+    "typing-and-keys": [
+        ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),
+        key("Left", SHIFT), key("Home", SHIFT | CTRL), key("Back"), key("Z", CTRL),
+        key("Y", CTRL), key("End", CTRL), key("Tab"), key("PageUp"), key("Delete")],
+    "table-editing-with-undo": [
+        table("EditCell", a=2, b=0), ("Type", 0), key("Tab"), ("Type", 1),
+        table("InsertRowsBelow"), table("StartSelecting", a=0, b=2, d=1),
+        table("MergeSelectedCells"), table("Split", d=3), ("Undo",), ("Undo",), ("Redo",)],
+    "cells-inner-table-and-styles": [
+        ("Click", cell(0, 2, 2), 0), ("Click", cell(1, 0, 1), 0), ("Type", 3),
+        ("Style", 4, 0, 0), ("Style", 0, 1, 0), table("Select", which=0, a=0, b=2, d=4),
+        ("Style", 1, 1, 0), ("Undo",), ("Redo",)],
+    "clipboard-and-streams": [
+        ("SelectAll",), ("Copy",), ("Select", 2, 1, 9, 2), ("Paste", 1), ("Paste", 2),
+        ("Stream", 2), ("Stream", 3), ("Cut",), ("Paste", 3), ("Undo",)],
+    "inserts-and-checkpoints": [
+        ("Select", 4, 2, 4, 2), ("Insert", 1, 3), ("Insert", 5, 0), ("Insert", 6, 4),
+        ("Insert", 7, 1), ("Insert", 2, 0), ("Insert", 9, 0), ("Insert", 0, 2),
+        ("Insert", 4, 0), ("Undo",), ("Undo",)],
+    "styles-lists-templates": [
+        ("SelectAll",), ("Style", 5, 1, 0), ("Style", 4, 1, 0), ("Style", 6, 1, 0),
+        ("Style", 7, 1, 0), ("Style", 8, 0, 0), ("Style", 2, 1, 1), ("Style", 3, 1, 1),
+        ("UndoGroup", 0), ("UndoGroup", 1), ("Type", 0), ("Type", 1), ("UndoGroup", 2),
+        ("Undo",)],
+    "viewer-building-and-print": [
+        build("AddNL", 0, 1, 2), build("AddNote"), build("Checkpoint", 2, 1),
+        build("SetListMarkerInfo", 4, 0, 1), build("DeleteItems", 2, 1),
+        build("DeleteParas", 9, 1), build("SetItemTextR", 0, 1), ("Print", 0, 0),
+        ("Print", 2, 0), ("Print", 3, 0), ("Stream", 0), ("Stream", 1), ("Format",)],
+    "hooks-on-change-and-caret": [
+        hook("Change"), hook("CaretMove"), hook("Select"), ("Type", 0), ("Type", 1),
+        key("Right"), ("Type", 2), ("SelectAll",), ("Deselect",), ("Undo",)],
+}
+
+# The editor_ops_spelling seeds: the viewer's building operations while the spelling thread
+# reads the document.
+EDITOR_OPS_SPELLING = {
+    "spelling-while-addnl": [build("AddNL", 0, 1, 2), build("AddNL", 0, 1, 3)],
+    "spelling-while-deleteparas": [build("DeleteParas", 0, 2), build("DeleteParas", 3, 1)],
+    "spelling-while-deleteitems": [build("DeleteItems", 0, 2), build("DeleteItems", 2, 1)],
+    "spelling-while-setitemtextr": [build("SetItemTextR", 0, 1), build("SetItemTextR", 2, 0)],
+    "spelling-typing-and-undo": [
+        ("Spelling", 0), ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), ("Type", 1),
+        key("Back"), ("Spelling", 2), ("Undo",), ("Spelling", 1), ("Spelling", 0)],
+}
+
+
+def write(folder, seeds):
+    os.makedirs(folder, exist_ok=True)
+    for name, program in seeds.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(encode(program))
+
+
+def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--decode":
+        with open(sys.argv[2], "rb") as f:
+            for op in decode(f.read()):
+                print(op)
+        return
+    if len(sys.argv) == 3 and sys.argv[1] == "--print":
+        seeds = {**EDITOR_OPS, **EDITOR_OPS_SPELLING}
+        print(encode(seeds[sys.argv[2]]).hex())
+        return
+    write("fuzz/corpus/editor_ops", EDITOR_OPS)
+    write("fuzz/corpus/editor_ops_spelling", EDITOR_OPS_SPELLING)
+
+
+if __name__ == "__main__":
+    main()

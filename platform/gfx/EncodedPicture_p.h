@@ -1,0 +1,94 @@
+// Internal: a picture's encoded bytes (PNG, JPEG, BMP, GIF ...) with the size their header
+// gives, decoded only when pixels are needed, at the size they are needed.
+#pragma once
+
+#include "platform/gfx/DecodedPixels.h"
+#include "platform/gfx/Types.h"
+#include "platform/rtl/System.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QImage;
+
+namespace gfx {
+
+// Immutable bytes and size; what is decoded of them for drawing is a cache that the
+// decoded-pixel budget takes back, least recently drawn first, when another picture needs the
+// room: it is decoded again from the bytes when drawn again. So a budget bounds the pixels held
+// at once and never costs a picture. Shared by the copies of a picture; safe across threads.
+class TEncodedPicture {
+public:
+    // The header of bytes read and checked: the format named (nullptr: any the decoders read),
+    // a size within the picture limits and, past a million pixels, within what the data can
+    // hold. rtl::Exception with the reason in the user's words when refused.
+    static std::shared_ptr<const TEncodedPicture> Make(std::vector<uint8_t> bytes,
+                                                       const char *format);
+    TEncodedPicture(const TEncodedPicture &) = delete;
+    TEncodedPicture &operator=(const TEncodedPicture &) = delete;
+    ~TEncodedPicture();
+
+    int32_t Width() const { return FWidth; }
+    int32_t Height() const { return FHeight; }
+    const std::vector<uint8_t> &Bytes() const { return FBytes; }
+    // "png", "jpeg", "bmp", "gif" ... as the decoder names it.
+    const std::string &Format() const { return FFormat; }
+
+    // The picture for drawing width x height device pixels: decoded at its own size reduced by
+    // the largest power of two that still gives at least that many (never larger than its own
+    // size), in 32-bit ARGB with straight alpha; kept while the budget lets it. A budget with no
+    // room even after the other pictures gave theirs back gets a picture reduced further, as a
+    // thumbnail. A null image when the data does not decode.
+    QImage ForDrawing(int64_t width, int64_t height) const;
+    // The whole picture, with share counting its pixels (taken whatever the budget holds: the
+    // caller keeps them). rtl::Exception with the reason when the data does not decode.
+    QImage DecodeFull(TDecodedPixels &share) const;
+
+private:
+    TEncodedPicture() = default;
+    // The picture reduced by factor (a power of two) on each side; a null image and the reason
+    // when the data does not decode.
+    QImage DecodeReduced(int32_t factor, rtl::UnicodeString &reason) const;
+    // Gives the cached pixels back; the caller holds the cache lock.
+    void DropCacheLocked() const;
+
+    std::vector<uint8_t> FBytes;
+    std::string FFormat;
+    int32_t FWidth = 0, FHeight = 0;
+
+    // The drawing cache, guarded by the cache lock of EncodedPicture.cpp.
+    mutable std::shared_ptr<const QImage> FCached;
+    mutable TDecodedPixels FCachedShare;
+    mutable bool FBroken = false;
+    mutable bool FListed = false;
+    mutable std::list<const TEncodedPicture *>::iterator FPlace;
+    friend struct TPictureCache;
+};
+
+class TCanvas;
+
+// Draws the picture into dest of canvas, decoded for the device pixels dest covers: blended by
+// its alpha with blend, else opaque (as bitmaps are shown). A picture whose data does not
+// decode draws a red cross on white.
+void DrawEncoded(TCanvas &canvas, const TRect &dest, const TEncodedPicture &picture, bool blend);
+
+namespace codecs {
+
+// A share of the decoded-pixel budget, the pictures drawn least recently giving back what they
+// hold for drawing first when there is no room; empty when even that leaves none (the pixels
+// that pictures hold in full, which nothing takes back, fill the budget).
+TDecodedPixels TakeDecodedPixels(int64_t pixels);
+
+// A PNG file decoded by libpng to 8 bits a channel (16-bit files too, without a 16-bit copy),
+// reduced on the fly by factor (a power of two, each output pixel the average of its block,
+// colours weighted by alpha), into 32-bit ARGB with straight alpha. A null image and the
+// reason when refused. The data must have passed CheckPng.
+QImage DecodePngReduced(const std::vector<uint8_t> &png, int32_t factor,
+                        rtl::UnicodeString &reason);
+
+} // namespace codecs
+
+} // namespace gfx

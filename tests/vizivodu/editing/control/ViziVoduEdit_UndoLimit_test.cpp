@@ -1,0 +1,231 @@
+// The editor with undo switched off (UndoLimit 0) or limited: a selection of several items
+// deleted through every road that deletes one (keys, cut, typing and pasting over it, moving it
+// by drag and drop, a cell editor that copies the main editor's limit), and the undo and redo
+// lists emptied when undo is switched off, also in an open cell editor.
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+
+#include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/tables/InplaceFixture.h"
+#include "vizivodu/tables/VDTable.h"
+
+#include "platform/gfx/Clipbrd.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DragDrop.h"
+#include "platform/ui/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace vizivodu;
+
+namespace {
+
+// The client point at a character boundary of an item (characters are 10 pixels wide).
+gfx::TPoint At(test::TEditorFixture &f, int32_t itemNo, int32_t chars) {
+    int32_t left = 0, top = 0;
+    f.Editor->GetItemClientCoords(itemNo, left, top);
+    return {left + 10 * chars + 1, top + 5};
+}
+
+// The selection dragged from inside its last item (where the press leaves the caret) and dropped
+// before it, in the same editor: a move.
+void MoveSelectionToTheStart(test::TEditorFixture &f) {
+    ui::SetDragLoopForTesting([&f](ui::TControl &, ui::TDataObject &data, uint32_t ok) {
+        return ui::DragOverControlForTesting(*f.Editor, data, At(f, 0, 0), {}, ok, true);
+    });
+    const gfx::TPoint from = At(f, 2, 2);
+    f.Editor->Perform(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, ui::MakeLParam(from.X, from.Y));
+    f.Editor->Perform(ui::WM_MOUSEMOVE, ui::MK_LBUTTON, ui::MakeLParam(from.X + 30, from.Y + 30));
+    ui::ProcessPostedMessagesForTesting();
+    f.Editor->Perform(ui::WM_LBUTTONUP, 0, ui::MakeLParam(from.X + 30, from.Y + 30));
+    ui::SetDragLoopForTesting(nullptr);
+}
+
+// Errors that reach the application, which would show each in a box and wait, are kept instead.
+struct TApplicationErrors {
+    TApplicationErrors() {
+        ui::Application->OnException = [this](ui::TComponent *, const std::exception &e) {
+            Messages += std::string(e.what()) + "\n";
+        };
+    }
+    ~TApplicationErrors() { ui::Application->OnException = nullptr; }
+    TApplicationErrors(const TApplicationErrors &) = delete;
+    TApplicationErrors &operator=(const TApplicationErrors &) = delete;
+    std::string Messages;
+};
+
+struct TDeletingRoad {
+    const char *Name;
+    std::function<void(test::TEditorFixture &)> Run;
+};
+
+const TDeletingRoad DeletingRoads[] = {
+    {"Delete", [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_DELETE); }},
+    {"Backspace", [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_BACK); }},
+    {"Ctrl+X", [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting('X', {ui::ssCtrl}); }},
+    {"a typed character", [](test::TEditorFixture &f) { f.Editor->Perform(ui::WM_CHAR, u'x'); }},
+    {"Ctrl+V",
+     [](test::TEditorFixture &f) {
+         gfx::Clipboard().SetAsText(u"p");
+         f.Editor->KeyPressForTesting('V', {ui::ssCtrl});
+     }},
+    {"a drag moving it", MoveSelectionToTheStart},
+};
+
+// "one", "two", "three" with "e two three" selected: the deletion takes the end item whole, then
+// the items between, then the start item's tail.
+std::string EditAcrossThreeParagraphs(const TDeletingRoad &road, int32_t undoLimit) {
+    test::TEditorFixture f({u"one", u"two", u"three"});
+    f.Editor->SetUndoLimit(undoLimit);
+    f.Select(0, 3, 2, 6);
+    const TApplicationErrors errors;
+    road.Run(f);
+    EXPECT_EQ(errors.Messages, "");
+    f.Editor->Format();
+    return f.Text();
+}
+
+// The same in a cell of a table whose editor copies the main editor's limit.
+std::string DeleteAcrossThreeParagraphsOfACell(int32_t undoLimit) {
+    test::TInplaceFixture t;
+    t.F.Editor->SetUndoLimit(undoLimit);
+    TVDTableCellData &cell = *t.Table->GetCells(0, 0);
+    cell.Clear();
+    for (const char16_t *text : {u"one", u"two", u"three"}) {
+        cell.AddNL(text, 0, 0);
+    }
+    t.F.Editor->Format();
+    t.Table->EditCell(0, 0);
+    t.Settle();
+    TVDTableInplaceEdit *e = t.Editor();
+    if (!e) {
+        ADD_FAILURE() << "no cell editor";
+        return {};
+    }
+    EXPECT_EQ(e->GetUndoLimit(), undoLimit != 0 ? -1 : 0);
+    e->GetEditVDData().SetSelectionBounds(0, 3, 2, 6);
+    const TApplicationErrors errors;
+    e->KeyPressForTesting(ui::VK_DELETE);
+    t.Settle();
+    EXPECT_EQ(errors.Messages, "");
+    TVDEditVDData &doc = e->GetEditVDData();
+    std::string text;
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        text += (i > 0 ? "¶" : "") + rtl::Utf16ToUtf8(doc.GetItemTextW(i));
+    }
+    return text;
+}
+
+} // namespace
+
+// With undo off, the items between the selection's ends were deleted through the document's
+// DeleteItems, whose deselection made a resizer from the caret's draw item, which still named
+// the end item deleted before: "List index out of bounds" left the document half-deleted, and
+// destroying the editor ended the program.
+TEST(EditorUndoLimit, ASelectionOfSeveralItemsIsDeletedWithUndoOffOrLimited) {
+    for (const TDeletingRoad &road : DeletingRoads) {
+        const std::string expected = EditAcrossThreeParagraphs(road, -1);
+        for (const int32_t limit : {0, 1}) {
+            SCOPED_TRACE(std::string(road.Name) + ", undo limit " + std::to_string(limit));
+            std::string text;
+            EXPECT_NO_THROW(text = EditAcrossThreeParagraphs(road, limit));
+            EXPECT_EQ(text, expected);
+        }
+    }
+    const std::string expected = DeleteAcrossThreeParagraphsOfACell(-1);
+    EXPECT_EQ(expected, "on");
+    for (const int32_t limit : {0, 1}) {
+        SCOPED_TRACE("a cell editor, undo limit " + std::to_string(limit));
+        std::string text;
+        EXPECT_NO_THROW(text = DeleteAcrossThreeParagraphsOfACell(limit));
+        EXPECT_EQ(text, expected);
+    }
+}
+
+// Groups kept from before undo was switched off were replayed over a document changed since
+// without records: undo removed a letter nobody typed, or failed with std::out_of_range.
+TEST(EditorUndoLimit, SwitchingUndoOffEmptiesTheUndoAndRedoLists) {
+    struct TCase {
+        const char *Name;
+        std::function<void(test::TEditorFixture &)> Recorded;
+        std::function<void(test::TEditorFixture &)> Unrecorded;
+    } cases[] = {
+        {"typing, then typing before it",
+         [](test::TEditorFixture &f) {
+             f.SetCaret(0, 4);
+             f.Editor->Perform(ui::WM_CHAR, u'a');
+             f.Editor->Perform(ui::WM_CHAR, u'b');
+         },
+         [](test::TEditorFixture &f) {
+             f.SetCaret(0, 1);
+             f.Editor->Perform(ui::WM_CHAR, u'c');
+             f.Editor->Perform(ui::WM_CHAR, u'd');
+         }},
+        {"typing, then deleting all",
+         [](test::TEditorFixture &f) {
+             f.SetCaret(0, 4);
+             f.Editor->Perform(ui::WM_CHAR, u'a');
+         },
+         [](test::TEditorFixture &f) {
+             f.Editor->SelectAll();
+             f.Editor->KeyPressForTesting(ui::VK_DELETE);
+         }},
+        {"typing undone, then typing before it",
+         [](test::TEditorFixture &f) {
+             f.SetCaret(0, 4);
+             f.Editor->Perform(ui::WM_CHAR, u'a');
+             f.Editor->Perform(ui::WM_CHAR, u'b');
+             f.Editor->Undo();
+         },
+         [](test::TEditorFixture &f) {
+             f.SetCaret(0, 1);
+             f.Editor->Perform(ui::WM_CHAR, u'c');
+         }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TEditorFixture f({u"one", u"two"});
+        c.Recorded(f);
+        f.Editor->SetUndoLimit(0);
+        EXPECT_EQ(f.Editor->UndoAction(), vdutNone);
+        EXPECT_EQ(f.Editor->RedoAction(), vdutNone);
+        c.Unrecorded(f);
+        const std::string unrecorded = f.VDFBytes();
+        test::TBeepCounter beeps;
+        EXPECT_NO_THROW(f.Editor->Undo());
+        EXPECT_NO_THROW(f.Editor->Redo());
+        EXPECT_EQ(f.VDFBytes(), unrecorded);
+        EXPECT_EQ(beeps.Count, 2);
+        // Switched on again, it records from there.
+        f.Editor->SetUndoLimit(-1);
+        f.SetCaret(0, 1);
+        f.Editor->Perform(ui::WM_CHAR, u'z');
+        f.Editor->Undo();
+        EXPECT_EQ(f.VDFBytes(), unrecorded);
+        EXPECT_EQ(f.Editor->UndoAction(), vdutNone);
+    }
+}
+
+// A cell editor takes the main editor's limit when it opens; switched off while it is open, it
+// went on recording, and undo in the cell replayed what the main editor no longer kept.
+TEST(EditorUndoLimit, AnOpenCellEditorFollowsTheMainEditorsUndoLimit) {
+    test::TInplaceFixture t;
+    t.Table->EditCell(0, 0);
+    t.Settle();
+    TVDTableInplaceEdit *e = t.Editor();
+    ASSERT_NE(e, nullptr);
+    e->Perform(ui::WM_CHAR, u'a');
+    ASSERT_EQ(t.F.Editor->UndoAction(), vdutTyping);
+    t.F.Editor->SetUndoLimit(0);
+    EXPECT_EQ(e->GetUndoLimit(), 0);
+    EXPECT_EQ(t.F.Editor->UndoAction(), vdutNone);
+    e->Perform(ui::WM_CHAR, u'b');
+    EXPECT_EQ(t.F.Editor->UndoAction(), vdutNone);
+    EXPECT_EQ(e->UndoAction(), vdutNone);
+    t.F.Editor->SetUndoLimit(5);
+    EXPECT_EQ(e->GetUndoLimit(), -1);
+    e->Perform(ui::WM_CHAR, u'c');
+    EXPECT_EQ(t.F.Editor->UndoAction(), vdutTyping);
+}

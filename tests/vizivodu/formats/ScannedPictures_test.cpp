@@ -1,0 +1,131 @@
+// Pictures read and written whole by every format: a document of ten page scans, more pixels
+// than the decoded-pixel budget, keeps every picture, byte for byte where the format carries
+// the picture's own format; a picture that cannot be read is told.
+#include "vizivodu/formats/VDFileFormats.h"
+
+#include "tests/support/HostilePictures.h"
+#include "tests/support/TempFolder.h"
+#include "tests/vizivodu/LayoutTestSupport.h"
+#include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
+#include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/formats/vdf/VDFHelpers.h"
+#include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/ViziVodu.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vizivodu {
+namespace {
+
+// A page of A4 at 300 dpi, as PNG bytes.
+std::string ScannedPage(int page) {
+    const std::vector<uint8_t> png = wbtest::PngOfAScannedPage(page);
+    return {png.begin(), png.end()};
+}
+
+std::string Hex(const std::string &bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const char c : bytes) {
+        hex += digits[uint8_t(c) >> 4];
+        hex += digits[uint8_t(c) & 15];
+    }
+    return hex;
+}
+
+std::string PictureGroup(const std::string &png) {
+    return "{\\pict\\pngblip\\picw2480\\pich3508\\picwgoal11906\\pichgoal16838 " + Hex(png) + "}";
+}
+
+// The encoded bytes of the document's pictures, in order.
+std::vector<std::string> PicturesOf(TCustomViziVodu &viewer) {
+    std::vector<std::string> pictures;
+    TCustomVDData &data = viewer.GetVDData();
+    for (int32_t i = 0; i < data.ItemCount(); ++i) {
+        if (const auto *item = ItemCast<TVDGraphicItemInfo>(data.GetItem(i))) {
+            pictures.push_back(VDFSavePictureToBinaryString(*item->GetImage()));
+        }
+    }
+    return pictures;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> list) {
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+// Mended: ten valid scans (1 MB of PNG) decoded past the budget of decoded pixels of the
+// process, and pictures 8 to 10 were read as the invalid picture, and written so by every
+// writer, while the load answered done. The pictures keep their bytes now.
+TEST(ScannedPictures, TenPageScansKeepEveryPictureInEveryFormat) {
+    std::vector<std::string> pages;
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int page = 0; page < 10; ++page) {
+        pages.push_back(ScannedPage(page));
+        rtf += PictureGroup(pages.back()) + "\\par ";
+    }
+    rtf += "}";
+    test::TLayoutStyle style;
+    TViziVodu viewer(nullptr);
+    viewer.SetStyle(&style);
+    const TVDFileResult loaded = LoadDocumentBytes(viewer, u"scans.rtf", rtf, vdffRTF);
+    ASSERT_TRUE(loaded.Done);
+    EXPECT_FALSE(loaded.InvalidPictures);
+    viewer.Format();
+    ASSERT_EQ(PicturesOf(viewer), pages);
+
+    const wbtest::TTempFolder folder;
+    for (const char *name : {"scans.vdf", "scans.rtf"}) {
+        SCOPED_TRACE(name);
+        const TVDFileFormat format = FileFormatOfName(folder.File(name));
+        ASSERT_TRUE(SaveDocumentFile(viewer, folder.File(name), format).Done);
+        TViziVodu back(nullptr);
+        back.SetStyle(&style);
+        ASSERT_TRUE(LoadDocumentFile(back, folder.File(name), format).Done);
+        EXPECT_EQ(PicturesOf(back), pages);
+    }
+    ASSERT_TRUE(SaveDocumentFile(viewer, folder.File("scans.docx"), vdffDocX).Done);
+    std::vector<std::string> media;
+    for (const auto &[entry, bytes] :
+         test::UnpackEntries(wbtest::ReadFileBytes(folder / "scans.docx"))) {
+        if (entry.rfind("word/media/", 0) == 0) {
+            media.push_back(bytes);
+        }
+    }
+    EXPECT_EQ(Sorted(media), Sorted(pages));
+
+    const wbtest::TTempFolder html;
+    ASSERT_TRUE(SaveDocumentFile(viewer, html.File("scans.html"), vdffHTML).Done);
+    std::vector<std::string> files;
+    for (const auto &file : std::filesystem::directory_iterator(html.Path())) {
+        if (file.path().extension() == ".png") {
+            files.push_back(wbtest::ReadFileBytes(file.path()));
+        }
+    }
+    EXPECT_EQ(Sorted(files), Sorted(pages));
+}
+
+// Only a picture whose data no decoder reads becomes the invalid picture, and the load says so.
+TEST(ScannedPictures, APictureThatCannotBeReadIsTold) {
+    test::TLayoutStyle style;
+    TViziVodu viewer(nullptr);
+    viewer.SetStyle(&style);
+    const std::string rtf = "{\\rtf1\\ansi a" + PictureGroup(std::string(64, 'x')) + "b" +
+                            PictureGroup(ScannedPage(0)) + "\\par}";
+    const TVDFileResult loaded = LoadDocumentBytes(viewer, u"bad.rtf", rtf, vdffRTF);
+    ASSERT_TRUE(loaded.Done);
+    EXPECT_TRUE(loaded.InvalidPictures);
+    EXPECT_EQ(PicturesOf(viewer).size(), 2u);
+    TViziVodu good(nullptr);
+    good.SetStyle(&style);
+    const std::string fine = "{\\rtf1\\ansi " + PictureGroup(ScannedPage(1)) + "\\par}";
+    EXPECT_FALSE(LoadDocumentBytes(good, u"good.rtf", fine, vdffRTF).InvalidPictures);
+}
+
+} // namespace
+} // namespace vizivodu

@@ -1,0 +1,322 @@
+// Table operations run by the application's handlers of the open cell editor's events (its keys,
+// changes, caret, selection, mouse moves and double clicks, and the release that ends a drag of
+// cells): the editor closes at once, so the operation finds the content back in the cell, and
+// the control is freed only after its handlers have returned.
+#include "tests/vizivodu/tables/InplaceEditing.h"
+#include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTableInplaceEdit.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Mouse.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+
+using namespace vizivodu;
+
+namespace {
+
+// What an application's "insert row", "delete row", "merge", "select row" or "leave the cell"
+// command does with the table.
+struct TOperation {
+    const char *Name;
+    std::function<void(TVDTableItemInfo &)> Run;
+    // The grid afterwards, "T" standing for the edited cell's text.
+    const char *Grid;
+    // The cell open after the operation and the message loop ("-": none).
+    const char *Edited;
+};
+
+const TOperation Operations[] = {
+    {"InsertRowsBelow", [](TVDTableItemInfo &t) { t.InsertRowsBelow(1); }, "T|01 / | / 10|11", "-"},
+    {"DeleteSelectedRows", [](TVDTableItemInfo &t) { t.DeleteSelectedRows(); }, "10|11", "00"},
+    {"MergeCells", [](TVDTableItemInfo &t) { t.MergeCells(0, 0, 2, 1, true); },
+     "T+01:2x1|- / 10|11", "-"},
+    {"SelectRows", [](TVDTableItemInfo &t) { t.SelectRows(0, 1); }, "T|01 / 10|11", "-"},
+    {"CloseInplaceEditor", [](TVDTableItemInfo &t) { t.CloseInplaceEditor(true); }, "T|01 / 10|11",
+     "-"},
+    // A handler that runs the message loop itself meets the queued free of the editor.
+    {"CloseInplaceEditorAndProcessMessages",
+     [](TVDTableItemInfo &t) {
+         t.CloseInplaceEditor(true);
+         ui::Application->ProcessMessages();
+     },
+     "T|01 / 10|11", "-"},
+};
+
+std::string WithEditedText(std::string grid, const std::string &text) {
+    if (const size_t at = grid.find('T'); at != std::string::npos) {
+        grid.replace(at, 1, text);
+    }
+    return grid;
+}
+
+enum class TKeyEvent { Down, Press, Up };
+
+// The application's key handler and the key that reaches it in the cell.
+struct TKeyCase {
+    const char *Name;
+    TKeyEvent Event;
+    uint16_t Key;
+    // The edited cell's text when the handler runs: Q's character is typed before the key goes
+    // up, and a handler of the key going down or of the character closes the cell before it.
+    const char *Text;
+};
+
+const TKeyCase KeyCases[] = {
+    {"OnKeyDown", TKeyEvent::Down, 'Q', "00"},
+    // A caret key: the editor's own handling of it, after the handler, moves nothing.
+    {"OnKeyDownOfACaretKey", TKeyEvent::Down, ui::VK_LEFT, "00"},
+    {"OnKeyPress", TKeyEvent::Press, 'Q', "00"},
+    {"OnKeyUp", TKeyEvent::Up, 'Q', "00q"},
+};
+
+struct TInplaceHandlers : test::TInplaceEditing {
+    bool Armed = false;
+    bool Ran = false;
+    // The operation, once and only when armed: opening the cell raises some events too, and the
+    // handler may be heard again on the main control.
+    std::function<void()> Once(std::function<void(TVDTableItemInfo &)> op) {
+        return [this, op] {
+            if (Armed && !Ran) {
+                Ran = true;
+                op(*Table);
+            }
+        };
+    }
+    // Every child of the main control left after the message loop is the open editor.
+    void ExpectNoEditorLeftBehind() {
+        Settle();
+        EXPECT_EQ(F.Editor->GetControlCount(), Editor() ? 1 : 0);
+    }
+    // The grid as the cells hold it once no editor is open.
+    std::string Grid() {
+        Table->CloseInplaceEditor(true);
+        Settle();
+        return test::DumpGrid(*Table);
+    }
+};
+
+struct TOperationFromAKeyHandler : TInplaceHandlers,
+                                   ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+} // namespace
+
+TEST_P(TOperationFromAKeyHandler, FindsTheCellClosedAndNothingFreedUnderTheEditor) {
+    const auto [keyNo, opNo] = GetParam();
+    const TKeyCase &k = KeyCases[keyNo];
+    const TOperation &op = Operations[opNo];
+    const std::function<void()> run = Once(op.Run);
+    switch (k.Event) {
+    case TKeyEvent::Down:
+        F.Editor->OnKeyDown = [run, &k](ui::TComponent *, uint16_t &key, ui::TShiftState) {
+            if (key == k.Key) {
+                run();
+            }
+        };
+        break;
+    case TKeyEvent::Press:
+        F.Editor->OnKeyPress = [run](ui::TComponent *, char16_t &key) {
+            if (key == u'q') {
+                run();
+            }
+        };
+        break;
+    case TKeyEvent::Up:
+        F.Editor->OnKeyUp = [run, &k](ui::TComponent *, uint16_t &key, ui::TShiftState) {
+            if (key == k.Key) {
+                run();
+            }
+        };
+        break;
+    }
+    // The editor takes the main control's handlers as it opens.
+    ClickCell(0, 0);
+    ASSERT_EQ(Edited(), "00");
+    CaretInCell(1);
+    Armed = true;
+    Editor()->KeyPressForTesting(k.Key);
+    EXPECT_TRUE(Ran);
+    ExpectNoEditorLeftBehind();
+    EXPECT_EQ(Edited(), op.Edited);
+    EXPECT_EQ(Grid(), WithEditedText(op.Grid, k.Text));
+    UndoAll();
+    EXPECT_EQ(Grid(), "00|01 / 10|11");
+}
+
+namespace {
+
+std::string KeyCaseName(const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
+    return std::string(KeyCases[std::get<0>(info.param)].Name) + "_" +
+           Operations[std::get<1>(info.param)].Name;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Operations, TOperationFromAKeyHandler,
+                         ::testing::Combine(::testing::Range(0, int(std::size(KeyCases))),
+                                            ::testing::Range(0, int(std::size(Operations)))),
+                         KeyCaseName);
+
+namespace {
+
+// An operation of the application's OnMouseUp at the end of a drag of cells that began in the
+// open cell, with the main editor's undo limit.
+struct TReleaseCase {
+    const char *Name;
+    int32_t UndoLimit;
+    std::function<void(TVDTableItemInfo &)> Run;
+    const char *Grid;
+    const char *Edited;
+    // The grid after one undo ("" where nothing is recorded).
+    const char *Undone;
+};
+
+const TReleaseCase ReleaseCases[] = {
+    {"MergeSelectedCellsWithoutUndo", 0, [](TVDTableItemInfo &t) { t.MergeSelectedCells(true); },
+     "00x+01:2x1|- / 10|11", "-", ""},
+    {"MergeSelectedCellsWithUndoLimit1", 1, [](TVDTableItemInfo &t) { t.MergeSelectedCells(true); },
+     "00x+01:2x1|- / 10|11", "-", "00x|01 / 10|11"},
+    {"DeleteSelectedRowsWithoutUndo", 0, [](TVDTableItemInfo &t) { t.DeleteSelectedRows(); },
+     "10|11", "00", ""},
+    {"EditCellOnAnotherCell", -1, [](TVDTableItemInfo &t) { t.EditCell(1, 1); }, "00x|01 / 10|11",
+     "11", "00|01 / 10|11"},
+};
+
+struct TOperationAtTheEndOfADrag : TInplaceHandlers, ::testing::WithParamInterface<TReleaseCase> {
+    // "x" typed at the end of cell (0, 0), then a drag in its editor, which holds the mouse,
+    // over (0, 1): the release is handed to the main control and reaches its OnMouseUp.
+    void DragFromTheOpenCellOverTheNext() {
+        ClickCell(0, 0);
+        CaretInCell(1);
+        Type(u"x");
+        Armed = true;
+        TVDTableInplaceEdit &e = *Editor();
+        const rtl::TPoint from = CellPoint(0, 0), to = CellPoint(0, 1);
+        Send(e, ui::WM_LBUTTONDOWN, from.X - e.GetLeft(), from.Y - e.GetTop(), Time,
+             ui::MK_LBUTTON);
+        Send(e, ui::WM_MOUSEMOVE, to.X - e.GetLeft(), to.Y - e.GetTop(), Time, ui::MK_LBUTTON);
+        ASSERT_TRUE(e.GetEditVDData().State.Contains(vdstCompletelySelected));
+        Send(e, ui::WM_LBUTTONUP, to.X - e.GetLeft(), to.Y - e.GetTop(), Time);
+    }
+};
+
+} // namespace
+
+TEST_P(TOperationAtTheEndOfADrag, FindsTheEditedTextInTheCell) {
+    const TReleaseCase &c = GetParam();
+    F.Editor->SetUndoLimit(c.UndoLimit);
+    const std::function<void()> run = Once(c.Run);
+    F.Editor->OnMouseUp = [run](ui::TComponent *, ui::TMouseButton button, ui::TShiftState, int32_t,
+                                int32_t) {
+        if (button == ui::mbLeft) {
+            run();
+        }
+    };
+    DragFromTheOpenCellOverTheNext();
+    EXPECT_TRUE(Ran);
+    ExpectNoEditorLeftBehind();
+    EXPECT_EQ(Edited(), c.Edited);
+    EXPECT_EQ(Grid(), c.Grid);
+    if (*c.Undone) {
+        F.Editor->Undo();
+        Settle();
+        EXPECT_EQ(Grid(), c.Undone);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, TOperationAtTheEndOfADrag, ::testing::ValuesIn(ReleaseCases),
+                         [](const ::testing::TestParamInfo<TReleaseCase> &info) {
+                             return std::string(info.param.Name);
+                         });
+
+namespace {
+
+// Other events the application hears while the caret is in the cell, each with what raises it
+// there and the edited cell's text when it is raised.
+struct TEditorEvent {
+    const char *Name;
+    std::function<void(TViziVoduEdit &main, std::function<void()> run)> Assign;
+    std::function<void(test::TInplaceEditing &)> Raise;
+    const char *Text;
+};
+
+const TEditorEvent EditorEvents[] = {
+    {"OnChange",
+     [](TViziVoduEdit &main, std::function<void()> run) {
+         main.OnChange = [run](ui::TComponent *) { run(); };
+     },
+     [](test::TInplaceEditing &t) { t.Type(u"z"); }, "00z"},
+    {"OnCaretMove",
+     [](TViziVoduEdit &main, std::function<void()> run) {
+         main.OnCaretMove = [run](ui::TComponent *) { run(); };
+     },
+     [](test::TInplaceEditing &t) { t.Editor()->KeyPressForTesting(ui::VK_LEFT, {}); }, "00"},
+    {"OnSelect",
+     [](TViziVoduEdit &main, std::function<void()> run) {
+         main.OnSelect = [run](ui::TComponent *) { run(); };
+     },
+     [](test::TInplaceEditing &t) { t.Editor()->KeyPressForTesting(ui::VK_LEFT, {ui::ssShift}); },
+     "00"},
+    // The editor hands its moves to the main control's handler at once.
+    {"OnMouseMove",
+     [](TViziVoduEdit &main, std::function<void()> run) {
+         main.OnMouseMove = [run](ui::TComponent *, ui::TShiftState, int32_t, int32_t) { run(); };
+     },
+     [](test::TInplaceEditing &t) {
+         TVDTableInplaceEdit &e = *t.Editor();
+         const rtl::TPoint p = t.CellPoint(0, 0);
+         t.Send(e, ui::WM_MOUSEMOVE, p.X - e.GetLeft(), p.Y - e.GetTop(), t.Time);
+     },
+     "00"},
+    {"OnDblClick",
+     [](TViziVoduEdit &main, std::function<void()> run) {
+         main.OnDblClick = [run](ui::TComponent *) { run(); };
+     },
+     [](test::TInplaceEditing &t) {
+         TVDTableInplaceEdit &e = *t.Editor();
+         const rtl::TPoint p = t.CellPoint(0, 0);
+         t.Send(e, ui::WM_LBUTTONDBLCLK, p.X - e.GetLeft(), p.Y - e.GetTop(), t.Time,
+                ui::MK_LBUTTON);
+         if (TVDTableInplaceEdit *open = t.Editor()) {
+             t.Send(*open, ui::WM_LBUTTONUP, p.X - open->GetLeft(), p.Y - open->GetTop(), t.Time);
+         }
+     },
+     "00"},
+};
+
+struct TOperationFromAnEditorEvent : TInplaceHandlers,
+                                     ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+} // namespace
+
+TEST_P(TOperationFromAnEditorEvent, FindsTheCellClosedAndNothingFreedUnderTheEditor) {
+    const auto [eventNo, opNo] = GetParam();
+    const TEditorEvent &event = EditorEvents[eventNo];
+    const TOperation &op = Operations[opNo];
+    event.Assign(*F.Editor, Once(op.Run));
+    ClickCell(0, 0);
+    ASSERT_EQ(Edited(), "00");
+    CaretInCell(1);
+    Armed = true;
+    event.Raise(*this);
+    EXPECT_TRUE(Ran);
+    ExpectNoEditorLeftBehind();
+    EXPECT_EQ(Edited(), op.Edited);
+    EXPECT_EQ(Grid(), WithEditedText(op.Grid, event.Text));
+    UndoAll();
+    EXPECT_EQ(Grid(), "00|01 / 10|11");
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, TOperationFromAnEditorEvent,
+                         ::testing::Combine(::testing::Range(0, int(std::size(EditorEvents))),
+                                            ::testing::Range(0, int(std::size(Operations)))),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
+                             return std::string(EditorEvents[std::get<0>(info.param)].Name) + "_" +
+                                    Operations[std::get<1>(info.param)].Name;
+                         });
