@@ -6,8 +6,11 @@
 #include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Para.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/rtl/Classes.h"
+#include "tests/support/StreamBytes.h"
+#include "tests/vizivodu/formats/rtf/RTFDataFile.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +233,42 @@ TEST(RTFParagraphSpaces, ABorderedParagraphKeepsItsSpacesThroughOurRTF) {
         const TParaInfo &read = style.GetParaStyles().GetItem(doc.GetItem(0)->ParaNo);
         EXPECT_EQ(read.GetSpaceBefore(), 8);
         EXPECT_EQ(read.GetSpaceAfter(), 20);
+    }
+}
+
+// Mended: a paragraph LibreOffice boxes with room above and below it, read from RTF, saved
+// natively and opened again through our RTF, lost the border's spacing from that room at each
+// save (283 twips, then 225, 165, 105, 45) until there was none.
+TEST(RTFParagraphSpaces, ALibreOfficeBoxedParagraphKeepsItsSpacesThroughNativeSaves) {
+    std::string rtf = test::RtfDataFile("lo_boxed.rtf");
+    std::string first;
+    for (int32_t save = 1; save <= 4; ++save) {
+        SCOPED_TRACE(save);
+        TVDStyle style(nullptr);
+        TViziVodu viewer(nullptr);
+        viewer.SetStyle(&style);
+        viewer.GetRTFReadProperties()->SetParaStyleMode(vdrsAddIfNeeded);
+        viewer.VDFOptions.Include(vdfoSaveParaStyles);
+        rtl::TMemoryStream in, native, out;
+        in.Write(rtf.data(), int32_t(rtf.size()));
+        in.SetPosition(0);
+        ASSERT_TRUE(viewer.LoadRTFFromStream(in));
+        ASSERT_TRUE(viewer.SaveVDFToStream(native, false));
+        native.SetPosition(0);
+        ASSERT_TRUE(viewer.LoadVDFFromStream(native));
+        ASSERT_TRUE(viewer.SaveRTFToStream(out, false));
+        rtf = wbtest::StreamBytes(out);
+        // The boxed paragraph's spaces as our RTF writes them.
+        const size_t boxed = rtf.find("\\brdrb\\brsp");
+        ASSERT_NE(boxed, std::string::npos);
+        const size_t space = rtf.find("\\sb", boxed);
+        ASSERT_NE(space, std::string::npos);
+        const std::string spaces = rtf.substr(space, rtf.find("\\itap", space) - space);
+        if (first.empty()) {
+            first = spaces;
+            EXPECT_EQ(first, "\\sb285\\sa285");
+        }
+        EXPECT_EQ(spaces, first);
     }
 }
 
