@@ -10,13 +10,16 @@
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Cells.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/rtl/Classes.h"
 #include "tests/support/Paths.h"
+#include "tests/support/StreamBytes.h"
 #include "tests/vizivodu/formats/rtf/RTFDataFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -320,6 +323,62 @@ TEST_F(RTFNoteReading, NotesAndMarkersInCellsNumberInDocumentOrder) {
     numbers.clear();
     NumbersInOrder(Doc, numbers);
     EXPECT_EQ(numbers, " 1 2 3");
+}
+
+// What a viewer writes as plain text and as HTML of the document it read: text and tags as
+// they stand, and the HTML's words with each run of blanks and tags made one blank.
+struct TNotesWritten {
+    std::string Text, Html;
+};
+
+TNotesWritten WriteNotesRead(const std::string &rtf) {
+    TVDStyle style(nullptr);
+    TViziVodu viewer(nullptr);
+    viewer.SetStyle(&style);
+    viewer.GetRTFReadProperties()->SetParaStyleMode(vdrsAddIfNeeded);
+    rtl::TMemoryStream in;
+    in.Write(rtf.data(), int32_t(rtf.size()));
+    in.SetPosition(0);
+    EXPECT_TRUE(viewer.LoadRTFFromStream(in));
+    rtl::TMemoryStream text, html;
+    EXPECT_TRUE(viewer.SaveTextToStream(u"", text, 80, false, false, rtl::CP_UTF8));
+    EXPECT_TRUE(
+        viewer.SaveHTMLToStreamEx(html, u"", u"t", u"", u"", u"", u"", TVDSaveOptions{vdsoUTF8}));
+    TNotesWritten out{wbtest::StreamBytes(text), ""};
+    bool inTag = false;
+    for (const char c : wbtest::StreamBytes(html)) {
+        inTag = c == '<' || (inTag && c != '>');
+        const bool blank = inTag || c == '>' || std::isspace(static_cast<unsigned char>(c));
+        if (!blank) {
+            out.Html += c;
+        } else if (!out.Html.empty() && out.Html.back() != ' ') {
+            out.Html += ' ';
+        }
+    }
+    return out;
+}
+
+// Mended: read from RTF, a note in a table cell had no number and no place in the lists of notes
+// that plain text and HTML end with, and the notes after it counted from the first: the text
+// said "one [2 F1][ii]", "cell [? F2][?]", "two [1 F3][i]" and listed the endnotes "i E3, ii E1".
+TEST(RTFNotesWritten, NotesInACellKeepTheirPlaceInTextAndHTML) {
+    const auto note = [](const char *kind, const char *text) {
+        return std::string(R"({\super\chftn}{\footnote)") + kind + R"(\pard{\super\chftn} )" +
+               text + "}";
+    };
+    const TNotesWritten written =
+        WriteNotesRead(R"({\rtf1\pard one)" + note("", "F1") + note(R"(\ftnalt)", "E1") +
+                       R"(\par\trowd\cellx2000\cellx4000\pard\intbl cell)" + note("", "F2") +
+                       note(R"(\ftnalt)", "E2") + R"(\cell\pard\intbl b\cell\row\pard two)" +
+                       note("", "F3") + note(R"(\ftnalt)", "E3") + R"(\par})");
+    for (const char *line : {"one [1 F1][i]\r\n", "cell [2 F2][ii]\r\n", "two [3 F3][iii]\r\n",
+                             "\r\ni E1\r\nii E2\r\niii E3"}) {
+        EXPECT_NE(written.Text.find(line), std::string::npos) << line << " in\n" << written.Text;
+    }
+    for (const char *words :
+         {"one 1 i cell 2 ii b two 3 iii", "1 F1 2 F2 3 F3 i E1 ii E2 iii E3"}) {
+        EXPECT_NE(written.Html.find(words), std::string::npos) << words << " in\n" << written.Html;
+    }
 }
 
 struct TNoteFileCase {
