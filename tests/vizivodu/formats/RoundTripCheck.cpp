@@ -62,6 +62,8 @@ constexpr TRoundTripLimit kLimits[] = {
                      "comes back with an empty paragraph after it"},
     {"list-tabs", "a list paragraph's tab stops left of the text after its number are left "
                   "out"},
+    {"first-page-break", "the document's first paragraph takes no page break from RTF: it would "
+                         "start the document with a blank page in other programs"},
     {"adjacent-tables", "two tables with nothing between them are one table in RTF: the "
                         "documents made have a paragraph between tables"},
     {"direction-of-paragraph", "a run going its paragraph's way comes back without a "

@@ -328,7 +328,8 @@ bool TDescriber::EndsAfterTable(int32_t first, int32_t last) const {
 void TDescriber::Paragraph(int32_t first, int32_t last) {
     TCustomVDItemInfo &head = *FDoc.GetItem(first);
     std::string line = FIndent;
-    if (head.GetPageBreakBefore()) {
+    // The document's first paragraph takes no page break from RTF (RoundTripLimits).
+    if (head.GetPageBreakBefore() && (first > 0 || !FIndent.empty() || Keeps("first-page-break"))) {
         line += "<page break> ";
     }
     if (auto *table = dynamic_cast<TVDTableItemInfo *>(&head)) {
