@@ -130,6 +130,7 @@ void TVDRTFDocWriter::WriteParaFormatting(int32_t index, TCustomVDItemInfo *mark
     }
     if (!inStyleSheet) {
         RTFWrite(FStream, FLevel == 1 ? "\\intbl" : "\\itap" + std::to_string(FLevel));
+        FPageBreakInForce = FSaving.SavePageBreakBeforePara;
         if (FSaving.SavePageBreakBeforePara) {
             RTFWrite(FStream, "\\pagebb");
             FSaving.SavePageBreakBeforePara = false;
@@ -253,7 +254,7 @@ void TVDRTFDocWriter::WriteLineStart(int32_t itemNo, TCustomVDItemInfo &item, in
     const bool resetChars =
         marker || (item.IsText() && FData.GetActualStyle(item) != FLastTextStyle);
     if (item.ParaNo != FLastParaStyle || (level && level != FLastListLevel) ||
-        (!level && FLastListLevel) || resetChars || pageBreak) {
+        (!level && FLastListLevel) || resetChars || pageBreak || FPageBreakInForce) {
         RTFWrite(FStream, "\\pard");
         WriteParaFormatting(item.ParaNo, marker, false);
     }

@@ -132,6 +132,9 @@ private:
     // there stands until a "\\plain"); what is no text and not hidden turns it off first.
     bool FCharsHidden = false;
     int32_t FLastDirPara = -1;
+    // The paragraph formatting in force asks a page break (\\pagebb), which stands until a
+    // "\\pard": the next paragraph states its own.
+    bool FPageBreakInForce = false;
     bool FDirectionWritten = false;
     const TVDListLevel *FLastListLevel = nullptr;
     int32_t FParaScanItem = -1;
