@@ -184,6 +184,11 @@ void TVDRTFReaderProperties::EndTable(TVDRTFTableEventKind kind) {
             FCurrentVDData->DrainFrom(entry->lastrow->GetCells(0, c));
         }
         const bool reachesLists = !TableOpenHere();
+        // Draining listed each item after the last listed one before it, before a nested table
+        // among them listed its cells' items: they join again in document order.
+        for (int32_t i = first; reachesLists && i < FCurrentVDData->ItemCount(); ++i) {
+            FCurrentVDData->DoOnDeleteSpecialItem(*FCurrentVDData->GetItem(i), false);
+        }
         for (int32_t i = first; i < FCurrentVDData->ItemCount(); ++i) {
             TCustomVDItemInfo &item = *FCurrentVDData->GetItem(i);
             if (reachesLists) {
