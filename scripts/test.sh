@@ -43,7 +43,10 @@ cmake -S . -B build-asan "${common[@]}" -DCMAKE_BUILD_TYPE=Debug -DWB_SANITIZE=O
 cmake --build build-asan -j "$jobs"
 bash scripts/compile-times.sh build-asan
 step "sanitizer build: every suite and the fuzz seeds"
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+# The suites that hand our files to other programs (LibreOffice, pandoc, python-docx, tidy) run in
+# the Release build only: their time is the other programs', and what they check is the same file.
+GTEST_FILTER='-*OutsideReaders.*:HTMLExportReaders.*:VdconvertOutside.*:VdconvertShown.*' \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 step "Release build"
 cmake -S . -B build-release "${common[@]}" -DCMAKE_BUILD_TYPE=Release -DWB_BENCH=ON -DWB_PCH=OFF

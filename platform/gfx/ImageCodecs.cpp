@@ -38,7 +38,7 @@ rtl::UnicodeString Decode(const std::vector<uint8_t> &data, const char *format, 
         return data.empty() ? u"Файл пуст" : u"Файл слишком велик для рисунка";
     }
     std::vector<uint8_t> png;
-    const rtl::UnicodeString unsafe = codecs::CheckPng(data, png);
+    rtl::UnicodeString unsafe = codecs::CheckPng(data, png);
     if (!unsafe.empty()) {
         return unsafe;
     }

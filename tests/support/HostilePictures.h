@@ -178,15 +178,15 @@ inline void PutPngChunk(std::vector<uint8_t> &png, const char *type,
     Put(png, uint32_t(crc), 4, true);
 }
 
-// A 1-bit grey PNG of width x height black pixels (8192 x 8192 packs into some 8 KB).
-inline std::vector<uint8_t> PngOfBlackPixels(uint32_t width, uint32_t height) {
+// A 1-bit grey PNG of width x height from its filtered rows (a filter byte, then the pixels).
+inline std::vector<uint8_t> OneBitPng(uint32_t width, uint32_t height,
+                                      const std::vector<uint8_t> &rows) {
     std::vector<uint8_t> png = Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
     std::vector<uint8_t> header;
     Put(header, width, 4, true);
     Put(header, height, 4, true);
     header.insert(header.end(), {1, 0, 0, 0, 0});
     PutPngChunk(png, "IHDR", header);
-    const std::vector<uint8_t> rows(size_t(height) * (1 + (width + 7) / 8), 0);
     uLongf packedSize = compressBound(uLong(rows.size()));
     std::vector<uint8_t> packed(packedSize);
     compress2(packed.data(), &packedSize, rows.data(), uLong(rows.size()), 9);
@@ -194,6 +194,12 @@ inline std::vector<uint8_t> PngOfBlackPixels(uint32_t width, uint32_t height) {
     PutPngChunk(png, "IDAT", packed);
     PutPngChunk(png, "IEND", {});
     return png;
+}
+
+// A 1-bit grey PNG of width x height black pixels (8192 x 8192 packs into some 8 KB).
+inline std::vector<uint8_t> PngOfBlackPixels(uint32_t width, uint32_t height) {
+    return OneBitPng(width, height,
+                     std::vector<uint8_t>(size_t(height) * (1 + (width + 7) / 8), 0));
 }
 
 // A baseline grey JPEG of width x height whose scan stops after scanBytes bytes (no end
@@ -221,25 +227,13 @@ inline std::vector<uint8_t> JpegWithATruncatedScan(uint16_t width, uint16_t heig
 // at a row of its own for each page number, so that every page differs. Some 2 KB.
 inline std::vector<uint8_t> PngOfAScannedPage(int page) {
     constexpr uint32_t width = 2480, height = 3508, rowBytes = 1 + width / 8;
-    std::vector<uint8_t> png = Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
-    std::vector<uint8_t> header;
-    Put(header, width, 4, true);
-    Put(header, height, 4, true);
-    header.insert(header.end(), {1, 0, 0, 0, 0});
-    PutPngChunk(png, "IHDR", header);
     std::vector<uint8_t> rows(size_t(rowBytes) * height, 0xFF);
     for (uint32_t y = 0; y < height; ++y) {
         rows[size_t(y) * rowBytes] = 0; // no filter
     }
     const size_t line = size_t(100 + 50 * page) * rowBytes + 1;
     std::fill(rows.begin() + ptrdiff_t(line), rows.begin() + ptrdiff_t(line + width / 8), 0);
-    uLongf packedSize = compressBound(uLong(rows.size()));
-    std::vector<uint8_t> packed(packedSize);
-    compress2(packed.data(), &packedSize, rows.data(), uLong(rows.size()), 9);
-    packed.resize(packedSize);
-    PutPngChunk(png, "IDAT", packed);
-    PutPngChunk(png, "IEND", {});
-    return png;
+    return OneBitPng(width, height, rows);
 }
 
 // A 16-bit RGBA PNG of width x height opaque black pixels, deflated a row at a time (8192 x 8192

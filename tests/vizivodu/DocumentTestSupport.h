@@ -4,12 +4,14 @@
 
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/document/CVDData.h"
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vizivodu::test {
@@ -35,6 +37,23 @@ public:
 
 private:
     TVDStyle *FStyle;
+};
+
+// A page layout from outside that notes the notes it is told were read.
+class TNoteListener : public IVDRazavIrezIzirInterface {
+public:
+    void NoteRead(TCustomVDData *vdData, int32_t itemNo) override {
+        Read.emplace_back(vdData, itemNo);
+    }
+    std::vector<std::pair<TCustomVDData *, int32_t>> Read;
+};
+
+// A document laid out by such a page layout.
+class TLaidOutDocument : public TTestDocument {
+public:
+    using TTestDocument::TTestDocument;
+    IVDRazavIrezIzirInterface *GetRazavIrezIzirInterface() override { return &Listener; }
+    TNoteListener Listener;
 };
 
 // A document inside an item of another (as a note's or a cell's text): its parent answers

@@ -213,7 +213,10 @@ void TVDMarkerItemInfo::MakeDisplayString(const TVDStyle *vdStyle, const TVDMark
             break;
         }
         const TVDMarkerItemInfo *parent = parentList->Get(parentIndex);
-        for (int32_t between = parent->Level + 1; between < child->Level; ++between) {
+        // Only the levels the format shows: a level read from a file may be billions away.
+        const int32_t firstBetween = std::max(parent->Level + 1, 0);
+        for (int32_t between = firstBetween; between < std::min(child->Level, argCount);
+             ++between) {
             const TVDListLevel *info = GetListLevelInfo(vdStyle, ListNo, between);
             setArg(between, numberText(between, info ? info->GetStartFrom() : 1));
         }

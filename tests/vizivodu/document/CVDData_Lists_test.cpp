@@ -8,6 +8,8 @@
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDSeqItem.h"
 
+#include "platform/rtl/System.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -169,4 +171,22 @@ TEST_F(DocumentLists, ADocumentAppendedToItselfIsCopiedOnce) {
     ASSERT_EQ(MarkerCount(doc), 2);
     EXPECT_EQ(doc.GetMarkers(false)->Get(1), doc.GetItem(3));
     EXPECT_EQ(doc.GetMarkers(false)->Get(1)->Counter, 2);
+}
+
+// A marker's level comes from the file as it stands: one billions below level 0 before a marker
+// of level 1 made the number of every level between them, a walk of billions of steps for each
+// marker numbered after it (a 10 KB file took minutes to open).
+TEST_F(DocumentLists, AMarkerBillionsOfLevelsBelowAnotherNumbersItAtOnce) {
+    TTestDocument doc(&Style);
+    TVDListLevel &second = Style.GetListStyles().GetItem(0).GetLevels().Add();
+    second.SetListType(vdlstDecimal);
+    second.SetFormatString(u"%0:s.%1:s");
+    for (const int32_t level : {-2'000'000'000, 1}) {
+        doc.AddItem(u"", std::make_unique<TVDMarkerItemInfo>(&doc, 0, level, 1, false));
+        doc.AddNL(u"text", 0, -1);
+    }
+    const TVDMarkerList *markers = doc.GetMarkers(false);
+    ASSERT_NE(markers, nullptr);
+    ASSERT_EQ(markers->Count(), 2);
+    EXPECT_EQ(rtl::Utf16ToUtf8(markers->Get(1)->DisplayString), "1.1");
 }

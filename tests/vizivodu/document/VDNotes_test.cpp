@@ -403,29 +403,9 @@ TEST_F(Notes, ATextBoxHasNoTextStyleAndShowsAQuestionMark) {
     }
 }
 
-namespace {
-
-// A page layout from outside that notes the notes it is told were read.
-class TNoteListener : public IVDRazavIrezIzirInterface {
-public:
-    void NoteRead(TCustomVDData *vdData, int32_t itemNo) override {
-        Read.emplace_back(vdData, itemNo);
-    }
-    std::vector<std::pair<TCustomVDData *, int32_t>> Read;
-};
-
-class TLaidOutDocument : public TTestDocument {
-public:
-    using TTestDocument::TTestDocument;
-    IVDRazavIrezIzirInterface *GetRazavIrezIzirInterface() override { return &Listener; }
-    TNoteListener Listener;
-};
-
-} // namespace
-
 TEST(NoteReplacement, TheOutsidePageLayoutIsToldTheNoteChanged) {
     TVDStyle style(nullptr);
-    TLaidOutDocument doc(&style);
+    test::TLaidOutDocument doc(&style);
     doc.AddNL(u"text", 0, 0);
     auto &note = test::AddNote<TVDFootnoteItemInfo>(
         doc, [](TVDFootnoteItemInfo &n) { n.GetDocument().AddNL(u"old", 0, 0); });

@@ -88,7 +88,11 @@ TViziVoduEdit *TSpellingControl::Editor() {
 }
 
 void TSpellingControl::WaitUntilChecked() {
-    TVDWordEnumThread *t = View->GetWordEnumThread();
+    WaitUntilSpellingChecked(*View);
+}
+
+void WaitUntilSpellingChecked(TCustomViziVodu &view) {
+    TVDWordEnumThread *t = view.GetWordEnumThread();
     ASSERT_NE(t, nullptr);
     for (int i = 0; i < 200000 && !t->IdleForTesting(); ++i) {
         ui::Application->ProcessMessages();

@@ -45,6 +45,9 @@ struct TSpellingControl {
     TCustomViziVodu *View;
 };
 
+// Runs the user-interface side until view's spelling thread has checked the whole document.
+void WaitUntilSpellingChecked(TCustomViziVodu &view);
+
 // The marks a new viewer's check gives for the native-format copy of doc (whose text styles
 // are those of TLayoutStyle).
 std::string MarksOfAFreshCheck(TCustomVDData &doc);

@@ -31,6 +31,15 @@ struct TPopupFixture : test::TEditorFixture {
         };
     }
     TVDSmartPopupButton *Button() { return Doc().GetSmartPopupButton(); }
+    // "abc def" of two items, the second continuing the line, over "ghi"; the caret in "def".
+    void CaretInAContinuedItem() {
+        Doc().Clear();
+        Doc().AddNL(u"abc ", 0, 0);
+        Doc().AddNL(u"def", 0, -1);
+        Doc().AddNL(u"ghi", 0, 0);
+        Editor->Format();
+        SetCaret(1, 2);
+    }
     TCustomViziVodu *Sender = nullptr;
     TVDSmartPopupButton *Clicked = nullptr;
 };
@@ -97,12 +106,7 @@ TEST(SmartPopup, TheHintFollowsTheSettingsWhileShown) {
 
 TEST(SmartPopup, TheEditorPlacesItBesideTheCaretsItemAsThePositionSays) {
     TPopupFixture f;
-    f.Doc().Clear();
-    f.Doc().AddNL(u"abc ", 0, 0);
-    f.Doc().AddNL(u"def", 0, -1);
-    f.Doc().AddNL(u"ghi", 0, 0);
-    f.Editor->Format();
-    f.SetCaret(1, 2);
+    f.CaretInAContinuedItem();
     const TVDDrawLineInfo &d = *f.Doc().DrawItems[1];
     const rtl::TPoint origin = f.Editor->DocumentToClient(rtl::TPoint{0, 0});
     struct TCase {
@@ -143,12 +147,7 @@ TEST(SmartPopup, AZoomingPageLayoutPlacesItByHalfItsSizeAndAdjustsThePoint) {
     TPopupFixture f;
     f.Editor->OnGetRazavIrezIzirInterface =
         [&layout](ui::TComponent *, IVDRazavIrezIzirInterface *&ifc) { ifc = &layout; };
-    f.Doc().Clear();
-    f.Doc().AddNL(u"abc ", 0, 0);
-    f.Doc().AddNL(u"def", 0, -1);
-    f.Doc().AddNL(u"ghi", 0, 0);
-    f.Editor->Format();
-    f.SetCaret(1, 2);
+    f.CaretInAContinuedItem();
     const TVDDrawLineInfo &d = *f.Doc().DrawItems[1];
     const rtl::TPoint origin = f.Editor->DocumentToClient(rtl::TPoint{0, 0});
     f.Editor->GetSmartPopupProperties().Position = vdsppBottomLeft;

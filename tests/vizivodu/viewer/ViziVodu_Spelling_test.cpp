@@ -6,6 +6,7 @@
 #include "vizivodu/viewer/ViziVodu.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
+#include "tests/vizivodu/viewer/SpellingTestSupport.h"
 #include "vizivodu/document/VDWordPainter.h"
 #include "vizivodu/viewer/VDVDData.h"
 
@@ -63,16 +64,7 @@ protected:
                                    bool &misspelled) { misspelled = !IsKnownWord(word); };
     }
 
-    // Runs the user-interface side until the thread has checked the whole document.
-    void WaitUntilChecked() {
-        TVDWordEnumThread *t = View->GetWordEnumThread();
-        ASSERT_NE(t, nullptr);
-        for (int i = 0; i < 200000 && !t->IdleForTesting(); ++i) {
-            ui::Application->ProcessMessages();
-            std::this_thread::yield();
-        }
-        ASSERT_TRUE(t->IdleForTesting());
-    }
+    void WaitUntilChecked() { test::WaitUntilSpellingChecked(*View); }
 
     test::TLayoutStyle Style;
     ui::TForm Form;

@@ -41,14 +41,15 @@ bool IsSymbolStyle(const TFontInfo &style) {
     return style.GetCharset() == 2 || name == u"SYMBOL" || name == u"WINGDINGS";
 }
 
-// The style sheet's collections as they were before a whole-document load, put back when the
-// load fails: the stream may have replaced them before it turned out to be bad.
+// The style sheet's collections and footnote numbering as they were before a whole-document
+// load, put back when the load fails: the stream may have replaced them before it turned out to
+// be bad.
 class TKeptStyles {
 public:
     explicit TKeptStyles(TVDStyle &sheet)
         : FSheet(sheet), FText(sheet.GetTextStyleClass(), &sheet),
           FPara(sheet.GetParaStyleClass(), &sheet), FLists(sheet.GetListStyleClass(), &sheet),
-          FTemplates(&sheet) {
+          FTemplates(&sheet), FFootnotePageReset(sheet.GetFootnotePageReset()) {
         FText.Assign(sheet.GetTextStyles());
         FPara.Assign(sheet.GetParaStyles());
         const rtl::TValueScope<bool> allowIds(FLists.ViziVoduAllowAssignListID, true);
@@ -56,6 +57,7 @@ public:
         FTemplates.AssignLoaded(sheet.GetStyleTemplates());
     }
     void Restore() {
+        FSheet.SetFootnotePageReset(FFootnotePageReset);
         FSheet.GetStyleTemplates().AssignLoaded(FTemplates);
         FSheet.SetTextStyles(FText);
         FSheet.SetParaStyles(FPara);
@@ -70,6 +72,7 @@ private:
     TParaInfos FPara;
     TVDListInfos FLists;
     TVDStyleTemplateCollection FTemplates;
+    bool FFootnotePageReset;
 };
 
 // The document's properties and extra documents as they were before a whole-document load (which
@@ -121,6 +124,14 @@ private:
 
 } // namespace
 
+void TVDFReader::DocumentHeader() {
+    TVDStyle *sheet = FData.GetVDStyle();
+    if (FHeader.ExtraValue == 7 && sheet && FSettings.WholeDocument &&
+        FData.GetVDFOptions().Contains(vdfoLoadDocProperties)) {
+        sheet->SetFootnotePageReset(true);
+    }
+}
+
 bool TVDFReader::DocumentLine(std::string_view line, int32_t lineNo) {
     const bool whole = FSettings.WholeDocument;
     const TVDFOptions options = FData.GetVDFOptions();
@@ -133,6 +144,18 @@ bool TVDFReader::DocumentLine(std::string_view line, int32_t lineNo) {
             return false;
         }
         FFileUnits = units;
+        return true;
+    }
+    case kVDFFootnoteNumberingRecord: {
+        int32_t perPage = 0;
+        std::string text(line);
+        const char *p = text.c_str();
+        if (!VDFReadInteger(p, perPage) || perPage < 0 || perPage > 1) {
+            return false;
+        }
+        if (whole && options.Contains(vdfoLoadDocProperties) && FData.GetVDStyle()) {
+            FData.GetVDStyle()->SetFootnotePageReset(perPage == 1);
+        }
         return true;
     }
     case 5:

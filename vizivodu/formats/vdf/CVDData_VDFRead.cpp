@@ -269,6 +269,9 @@ bool TVDFReader::ParseHeader(const char *p) {
     switch (FHeader.StyleNo) {
     case -9:
         ok = VDFReadInteger(p, FHeader.ExtraValue);
+        if (ok) {
+            DocumentHeader();
+        }
         break;
     case -7:
         ok = ParseBackgroundHeader(p);
@@ -363,6 +366,7 @@ bool TVDFReader::ParseItemHeader(const char *&p) {
     }
     FItem->BeforeLoading(vdlfVDF);
     FItem->ItemOptions = FHeader.Options;
+    FItem->Tag = FHeader.Tag; // a hot picture's or a hotspot's is its link's target
     FHeader.AssociatedTextStyleNameUsed = false;
     return FItem->ReadVDFHeaderTail(p, &FData, FHeader.UTF8Strings,
                                     FHeader.AssociatedTextStyleNameUsed);

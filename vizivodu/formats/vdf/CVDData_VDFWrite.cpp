@@ -303,6 +303,12 @@ void WriteDocProperties(TCustomVDData &data, rtl::TStream &stream) {
     if (params) {
         params->SaveToVDF(stream);
     }
+    // The footnote numbering that RTF gives the style sheet is the document's: continuous
+    // numbers, which a new sheet does not have, are kept (numbers per page write nothing).
+    if (const TVDStyle *sheet = data.GetVDStyle(); sheet && !sheet->GetFootnotePageReset()) {
+        WriteDocRecordHeader(stream, 1, 0, kVDFFootnoteNumberingRecord);
+        VDFWriteLine(stream, "0");
+    }
 }
 
 // The documents whose extra documents are being written, so that two documents listing each

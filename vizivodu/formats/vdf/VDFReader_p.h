@@ -18,6 +18,12 @@ class TVDLayoutInfo;
 class TCustomVDInfos;
 class TVDStyleTemplateCollection;
 
+// The document record (-9) of the footnote numbering: one line, "0" for continuous numbers
+// (the record is written only then). The record of the document parameters (7), written
+// before it whenever document properties are, sets numbers per page first, so that a file
+// without this record numbers as a new style sheet does.
+inline constexpr int32_t kVDFFootnoteNumberingRecord = 12;
+
 // Writes a block of bytes as a record's last data line: binary, or one hex line.
 void VDFWriteDataBlock(rtl::TStream &stream, bool binary, const std::string &bytes);
 // The style records of a root document (style templates or their names, text, paragraph and
@@ -117,6 +123,8 @@ private:
     void AddWarning(TVDFWarning warning);
 
     bool DataLine(std::string_view line);
+    // What a document record does once its header is read, before any of its lines.
+    void DocumentHeader();
     bool DocumentLine(std::string_view line, int32_t lineNo);
     // A record's block line as bytes: the binary block itself, or the hex line decoded (false
     // for a bad one).

@@ -4,6 +4,7 @@
 // native format and RTF renumbering what follows them.
 #include "vizivodu/editing/data/VDEVDData.h"
 
+#include "tests/support/StreamBytes.h"
 #include "tests/vizivodu/editing/EditTestSupport.h"
 #include "vizivodu/VDConsistency.h"
 #include "vizivodu/document/VDItem_Rect.h"
@@ -269,8 +270,7 @@ const TRenumberCase RenumberCases[] = {
      [](TVDEditVDData &doc) {
          const std::string rtf = "{\\rtf1 new {\\field{\\*\\fldinst SEQ fig}{\\fldrslt 1}}}";
          rtl::TMemoryStream stream;
-         stream.Write(rtf.data(), int32_t(rtf.size()));
-         stream.Seek(0, rtl::soBeginning);
+         wbtest::FillStream(stream, rtf);
          return doc.InsertRTFFromStreamEd_(stream);
      }},
 };
@@ -427,8 +427,7 @@ const TRenumberCase CheckpointSources[] = {
          const std::string rtf = "{\\rtf1 {\\*\\bkmkstart first}{\\*\\bkmkend first}one\\par "
                                  "{\\*\\bkmkstart second}{\\*\\bkmkend second}two\\par}";
          rtl::TMemoryStream stream;
-         stream.Write(rtf.data(), int32_t(rtf.size()));
-         stream.Seek(0, rtl::soBeginning);
+         wbtest::FillStream(stream, rtf);
          return doc.InsertRTFFromStreamEd_(stream);
      }},
 };

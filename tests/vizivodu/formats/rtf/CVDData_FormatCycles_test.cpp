@@ -107,6 +107,42 @@ INSTANTIATE_TEST_SUITE_P(ListSamples, FormatCycles,
                          testing::Values("lo_lists.rtf", "abiword_text.rtf", "lo_styles.rtf",
                                          "lo_whole.rtf"));
 
+// Mended: the native format did not hold the footnote numbering that RTF gives the style sheet,
+// so a document read from RTF with continuous numbers and saved natively restarted its
+// footnotes on every page when opened again: every RTF written from it said "\ftnrstpg".
+// Opened into a sheet that another document set to continuous numbers, a native file of
+// numbers per page has them per page again.
+TEST_F(Library, FootnoteNumberingSurvivesTheNativeFormat) {
+    for (const bool perPage : {false, true}) {
+        SCOPED_TRACE(perPage);
+        const std::string rtf = std::string("{\\rtf1") + (perPage ? "\\ftnrstpg" : "") +
+                                " Text{\\chftn}{\\footnote\\pard{\\chftn} Note.}\\par}";
+        const std::string vdf = Convert(rtf, TFormat::RTF, TFormat::VDF);
+        const std::string again = Convert(vdf, TFormat::VDF, TFormat::RTF);
+        EXPECT_EQ(again.find("\\ftnrstpg") != std::string::npos, perPage);
+        EXPECT_EQ(Convert(Convert(vdf, TFormat::VDF, TFormat::VDF), TFormat::VDF, TFormat::VDF),
+                  Convert(vdf, TFormat::VDF, TFormat::VDF));
+
+        TVDStyle style(nullptr);
+        style.SetFootnotePageReset(!perPage);
+        TViziVodu viewer(nullptr);
+        viewer.SetStyle(&style);
+        rtl::TMemoryStream in;
+        in.Write(vdf.data(), int32_t(vdf.size()));
+        in.SetPosition(0);
+        ASSERT_TRUE(viewer.LoadVDFFromStream(in));
+        EXPECT_EQ(style.GetFootnotePageReset(), perPage);
+        // A file that turns out bad after the record leaves the sheet as it was.
+        style.SetFootnotePageReset(!perPage);
+        const std::string bad = vdf + "-9 x\r\n";
+        rtl::TMemoryStream badIn;
+        badIn.Write(bad.data(), int32_t(bad.size()));
+        badIn.SetPosition(0);
+        EXPECT_FALSE(viewer.LoadVDFFromStream(badIn));
+        EXPECT_EQ(style.GetFootnotePageReset(), !perPage);
+    }
+}
+
 // RTF as other programs write it, whose first way through our RTF used to change what the
 // document holds: a list of one level (when a level is given), the body, and a paragraph with
 // a PNG picture of the test data (when one is named).

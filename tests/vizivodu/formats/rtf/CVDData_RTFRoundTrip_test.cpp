@@ -369,5 +369,29 @@ TEST_F(RTFRoundTripCells, ABreakAfterANestedTableEndsItsCell) {
     }
 }
 
+// A nested table alone in its cell, given a paragraph style with a border: the paragraph that
+// ends the cell after it took that style's border and came back as a break after the table.
+TEST_F(RTFRoundTripCells, ANestedTableInABorderedParagraphEndsItsCell) {
+    TParaInfo &bordered = Style.GetParaStyles().Add();
+    bordered.GetBorder().Style = vdbSingle;
+    bordered.GetBorder().Width = 2;
+    bordered.GetBorder().VisibleBorders.SetValues(false, false, false, true);
+    const int32_t paraNo = Style.GetParaStyles().GetCount() - 1;
+    Doc.AddNL(u"before", 0, 0);
+    auto table = TVDTableItemInfo::CreateEx(1, 1, &Doc);
+    TVDTableCellData &cell = *table->GetCells(0, 0);
+    cell.Clear();
+    auto nested = TVDTableItemInfo::CreateEx(1, 1, &cell);
+    nested->GetCells(0, 0)->Clear();
+    nested->GetCells(0, 0)->AddNL(u"inner", 0, 0);
+    nested->ParaNo = paraNo;
+    cell.AddItem(u"", std::move(nested));
+    Doc.AddItem(u"", std::move(table));
+    Doc.AddNL(u"after", 0, 0);
+    const std::string rtf = test::SaveRTFBytes(Doc);
+    ASSERT_EQ(ReadBack(rtf), rtf_ec_OK);
+    EXPECT_EQ(Describe(Read), Describe(Doc)) << rtf;
+}
+
 } // namespace
 } // namespace vizivodu

@@ -641,6 +641,27 @@ TEST_F(RTFWriter, AParagraphThatStartsAPageSaysSoInItsFormatting) {
     EXPECT_TRUE(back.GetItem(4)->GetPageBreakBefore());
 }
 
+// Mended: the paragraph after one that starts a page, in the same styles, went on under the
+// formatting with "\\pagebb" (no "\\pard" of its own): read back, in our reader as in
+// LibreOffice, it started a page too, and so did every paragraph after it up to a new style.
+TEST_F(RTFWriter, TheParagraphAfterOneThatStartsAPageStartsNone) {
+    Doc.AddNL(u"intro", 0, 0);
+    Doc.AddNL(u"chapter", 0, 0);
+    Doc.GetItem(1)->SetPageBreakBefore(true);
+    Doc.AddNL(u"next", 0, 0);
+    Doc.AddNL(u"last", 0, 0);
+    const std::string rtf = test::SaveRTFBytes(Doc);
+    TVDStyle backStyle(nullptr);
+    test::TTestDocument back(&backStyle);
+    TVDRTFReaderProperties props;
+    props.SetParaStyleMode(vdrsAddIfNeeded);
+    ASSERT_EQ(test::ReadRTFBytes(rtf, back, props), rtf_ec_OK);
+    ASSERT_EQ(back.ItemCount(), 4) << rtf;
+    EXPECT_TRUE(back.GetItem(1)->GetPageBreakBefore()) << rtf;
+    EXPECT_FALSE(back.GetItem(2)->GetPageBreakBefore()) << rtf;
+    EXPECT_FALSE(back.GetItem(3)->GetPageBreakBefore()) << rtf;
+}
+
 TEST_F(RTFWriter, APictureIsAPictGroupOfHexData) {
     auto bitmap = std::make_unique<gfx::TBitmap>();
     bitmap->SetPixelFormat(gfx::pf24bit);

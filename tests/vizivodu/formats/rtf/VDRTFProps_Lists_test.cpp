@@ -6,10 +6,12 @@
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Para.h"
 
 #include "platform/rtl/Classes.h"
 #include "tests/support/Paths.h"
 #include "tests/vizivodu/formats/rtf/RTFDataFile.h"
+#include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,71 @@ TEST_F(RTFListReading, OnlyTheFirstParagraphOfAnOverriddenLevelRestarts) {
     EXPECT_FALSE(markers[1]->Reset);
     EXPECT_FALSE(markers[2]->Reset);
     EXPECT_EQ(Paragraphs(Doc), "5. a\n6. b\n7. c");
+}
+
+// Mended: a marker that restarts a bullet level wrote an override of its own, which the
+// override numbers of the lists after it did not count, so the next list's paragraphs named an
+// override of the list before: "1) c", "2) d" came back as "6. c", "7. d".
+TEST_F(RTFListReading, ARestartedBulletLevelLeavesTheNextListsOverridesInPlace) {
+    TVDStyle written(nullptr);
+    TVDListInfo &first = written.GetListStyles().Add();
+    const auto numbered = [](TVDListInfo &list, const char16_t *format) {
+        TVDListLevel &level = list.GetLevels().Add();
+        level.SetListType(vdlstDecimal);
+        level.SetFormatString(format);
+    };
+    numbered(first, u"%0:s.");
+    TVDListLevel &bullet = first.GetLevels().Add();
+    bullet.SetListType(vdlstUnicodeBullet);
+    bullet.SetFormatStringW(u"\u2022");
+    numbered(written.GetListStyles().Add(), u"%0:s)");
+    test::TTestDocument doc(&written);
+    const struct {
+        int32_t List, Level, StartFrom;
+        bool Reset;
+        const char16_t *Text;
+    } paragraphs[] = {{0, 0, 5, true, u"a"},
+                      {0, 1, 1, true, u"x"},
+                      {0, 0, 1, false, u"b"},
+                      {1, 0, 1, false, u"c"},
+                      {1, 0, 1, false, u"d"}};
+    for (const auto &p : paragraphs) {
+        doc.AddItem(
+            u"", std::make_unique<TVDMarkerItemInfo>(&doc, p.List, p.Level, p.StartFrom, p.Reset));
+        doc.AddNL(p.Text, 0, -1);
+    }
+    ASSERT_EQ(Read(test::SaveRTFBytes(doc)), rtf_ec_OK);
+    EXPECT_EQ(Paragraphs(Doc), "5. a\n\u2022 x\n6. b\n1) c\n2) d");
+}
+
+// Mended: a right-to-left paragraph's list indent lies at its right side (RTF's \\ri there, as
+// our reader and layout take it), but the writer wrote it as \\li: read back, the level took the
+// paragraph's right indent for its own and the numbers stood elsewhere.
+TEST_F(RTFListReading, ARightToLeftListParagraphKeepsItsLevelsIndents) {
+    TVDStyle written(nullptr);
+    TVDListLevel &level = written.GetListStyles().Add().GetLevels().Add();
+    level.SetListType(vdlstDecimal);
+    level.SetFormatString(u"%0:s.");
+    level.SetLeftIndent(40);
+    level.SetMarkerIndent(10);
+    level.SetFirstIndent(20);
+    TParaInfo &rtl = written.GetParaStyles().Add();
+    rtl.SetBiDiMode(vdbdRightToLeft);
+    rtl.SetLeftIndent(7);
+    rtl.SetRightIndent(3);
+    test::TTestDocument doc(&written);
+    doc.AddItem(u"", std::make_unique<TVDMarkerItemInfo>(&doc, 0, 0, 1, false));
+    doc.GetItem(0)->ParaNo = written.GetParaStyles().GetCount() - 1;
+    doc.AddNL(u"one", 0, -1);
+    ASSERT_EQ(Read(test::SaveRTFBytes(doc)), rtf_ec_OK);
+    ASSERT_EQ(Markers(Doc).size(), 1u);
+    const TVDListLevel &read = *Markers(Doc)[0]->GetLevelInfo(&Style);
+    EXPECT_EQ(read.GetLeftIndent(), 40);
+    EXPECT_EQ(read.GetMarkerIndent(), 10);
+    EXPECT_EQ(read.GetFirstIndent(), 20);
+    const TParaInfo &para = Style.GetParaStyles().GetItem(Doc.GetItem(0)->ParaNo);
+    EXPECT_EQ(para.GetBiDiMode(), vdbdRightToLeft);
+    EXPECT_EQ(para.GetLeftIndent(), 7);
 }
 
 TEST_F(RTFListReading, AnExistingListStyleIsTakenByOneRTFListOnly) {

@@ -5,16 +5,21 @@
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/document/VDDocParams.h"
+#include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTable_Cells.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/rtl/Classes.h"
 #include "tests/support/Paths.h"
+#include "tests/support/StreamBytes.h"
 #include "tests/vizivodu/formats/rtf/RTFDataFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -231,7 +236,7 @@ TEST_F(RTFNoteReading, TableEndsInsideANoteLeaveTheTableAroundTheNoteOpen) {
     auto *table = dynamic_cast<TVDTableItemInfo *>(Doc.GetItem(0));
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetRowCount(), 1);
-    EXPECT_EQ(Text(*table->GetCells(0, 0)), "[:n\n]b"); // "a" became the note's mark
+    EXPECT_EQ(Text(*table->GetCells(0, 0)), "[a:n\n]b"); // "a" became the note's mark
     EXPECT_EQ(rtl::Utf16ToUtf8(Doc.GetItemText(1)), "c");
 
     Doc.Clear();
@@ -255,12 +260,125 @@ TEST_F(RTFNoteReading, NotesInNestedCellsKeepTheTablesAroundThem) {
     auto *inner = dynamic_cast<TVDTableItemInfo *>(outerCell.GetItem(0));
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->GetRowCount(), 1);
-    EXPECT_EQ(Text(*inner->GetCells(0, 0)), "[:n]y"); // "x" became the note's mark
+    EXPECT_EQ(Text(*inner->GetCells(0, 0)), "[x:n]y"); // "x" became the note's mark
     EXPECT_EQ(rtl::Utf16ToUtf8(Doc.GetItemText(1)), "z");
 
     Doc.Clear();
     ASSERT_EQ(Read(R"({\rtf1 A{\itap2\footnote n}B\par C\par})"), rtf_ec_OK);
     EXPECT_EQ(Text(Doc), "[A:n]B\nC");
+}
+
+// The numbers of the notes and list markers of a document in document order, cells included.
+void NumbersInOrder(TCustomVDData &doc, std::string &out) {
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        TCustomVDItemInfo *item = doc.GetItem(i);
+        if (auto *note = dynamic_cast<TCustomVDNoteItemInfo *>(item)) {
+            out += " " + rtl::Utf16ToUtf8(note->GetNoteText());
+        } else if (auto *marker = dynamic_cast<TVDMarkerItemInfo *>(item)) {
+            out += " " + rtl::Utf16ToUtf8(marker->DisplayString);
+        } else if (auto *table = dynamic_cast<TVDTableItemInfo *>(item)) {
+            for (int32_t r = 0; r < table->GetRowCount(); ++r) {
+                for (int32_t c = 0; c < table->GetColCount(); ++c) {
+                    if (TVDTableCellData *cell = table->GetCells(r, c)) {
+                        NumbersInOrder(*cell, out);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Mended: the items of a table's cells joined the document's lists of notes and markers only
+// when the reader placed the table into an editor: read whole, a note in a cell had no number
+// ("?" in text and HTML, and no place in the HTML's list of notes) and the notes after it
+// counted from the start, "2 ? 1" instead of "1 2 3"; so did list numbers.
+TEST_F(RTFNoteReading, NotesAndMarkersInCellsNumberInDocumentOrder) {
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
+    const std::string list =
+        R"({\*\listtable{\list\listtemplateid1{\listlevel\levelnfc0\levelstartat1)"
+        R"({\leveltext\'02\'00.;}{\levelnumbers\'01;}}\listid1}})"
+        R"({\*\listoverridetable{\listoverride\listid1\listoverridecount0\ls1}})";
+    const std::string foot = R"({\chftn}{\footnote\pard{\chftn} f})";
+    const std::string end = R"({\chftn}{\footnote\ftnalt\pard{\chftn} e})";
+    ASSERT_EQ(Read(R"({\rtf1)" + list + R"(\pard\ls1 one)" + foot + end + R"(\par)" +
+                   R"(\trowd\cellx2000\cellx4000\pard\intbl\ls1 cell)" + foot + end +
+                   R"(\cell\pard\intbl\itap2\ls1 inner)" + foot +
+                   R"(\nestcell{\*\nesttableprops\trowd\cellx1000\nestrow}{\nonesttables\par})"
+                   R"(\pard\intbl\itap1\cell\row\pard\ls1 two)" +
+                   foot + end + R"(\par})"),
+              rtf_ec_OK);
+    std::string numbers;
+    NumbersInOrder(Doc, numbers);
+    EXPECT_EQ(numbers, " 1. 1 i 2. 2 ii 3. 3 4. 4 iii");
+
+    // A row that never ends leaves its cells' items, a nested table's among them, in the
+    // document: they count there.
+    Doc.Clear();
+    ASSERT_EQ(Read(R"({\rtf1 one)" + foot + R"(\par\trowd\cellx2000\pard\intbl\itap2 inner)" +
+                   foot +
+                   R"(\nestcell{\*\nesttableprops\trowd\cellx1000\nestrow}{\nonesttables\par})"
+                   R"(\pard\intbl\itap1 cell)" +
+                   foot + R"(})"),
+              rtf_ec_OK);
+    numbers.clear();
+    NumbersInOrder(Doc, numbers);
+    EXPECT_EQ(numbers, " 1 2 3");
+}
+
+// What a viewer writes as plain text and as HTML of the document it read: text and tags as
+// they stand, and the HTML's words with each run of blanks and tags made one blank.
+struct TNotesWritten {
+    std::string Text, Html;
+};
+
+TNotesWritten WriteNotesRead(const std::string &rtf) {
+    TVDStyle style(nullptr);
+    TViziVodu viewer(nullptr);
+    viewer.SetStyle(&style);
+    viewer.GetRTFReadProperties()->SetParaStyleMode(vdrsAddIfNeeded);
+    rtl::TMemoryStream in;
+    in.Write(rtf.data(), int32_t(rtf.size()));
+    in.SetPosition(0);
+    EXPECT_TRUE(viewer.LoadRTFFromStream(in));
+    rtl::TMemoryStream text, html;
+    EXPECT_TRUE(viewer.SaveTextToStream(u"", text, 80, false, false, rtl::CP_UTF8));
+    EXPECT_TRUE(
+        viewer.SaveHTMLToStreamEx(html, u"", u"t", u"", u"", u"", u"", TVDSaveOptions{vdsoUTF8}));
+    TNotesWritten out{wbtest::StreamBytes(text), ""};
+    bool inTag = false;
+    for (const char c : wbtest::StreamBytes(html)) {
+        inTag = c == '<' || (inTag && c != '>');
+        const bool blank = inTag || c == '>' || std::isspace(static_cast<unsigned char>(c));
+        if (!blank) {
+            out.Html += c;
+        } else if (!out.Html.empty() && out.Html.back() != ' ') {
+            out.Html += ' ';
+        }
+    }
+    return out;
+}
+
+// Mended: read from RTF, a note in a table cell had no number and no place in the lists of notes
+// that plain text and HTML end with, and the notes after it counted from the first: the text
+// said "one [2 F1][ii]", "cell [? F2][?]", "two [1 F3][i]" and listed the endnotes "i E3, ii E1".
+TEST(RTFNotesWritten, NotesInACellKeepTheirPlaceInTextAndHTML) {
+    const auto note = [](const char *kind, const char *text) {
+        return std::string(R"({\super\chftn}{\footnote)") + kind + R"(\pard{\super\chftn} )" +
+               text + "}";
+    };
+    const TNotesWritten written =
+        WriteNotesRead(R"({\rtf1\pard one)" + note("", "F1") + note(R"(\ftnalt)", "E1") +
+                       R"(\par\trowd\cellx2000\cellx4000\pard\intbl cell)" + note("", "F2") +
+                       note(R"(\ftnalt)", "E2") + R"(\cell\pard\intbl b\cell\row\pard two)" +
+                       note("", "F3") + note(R"(\ftnalt)", "E3") + R"(\par})");
+    for (const char *line : {"one [1 F1][i]\r\n", "cell [2 F2][ii]\r\n", "two [3 F3][iii]\r\n",
+                             "\r\ni E1\r\nii E2\r\niii E3"}) {
+        EXPECT_NE(written.Text.find(line), std::string::npos) << line << " in\n" << written.Text;
+    }
+    for (const char *words :
+         {"one 1 i cell 2 ii b two 3 iii", "1 F1 2 F2 3 F3 i E1 ii E2 iii E3"}) {
+        EXPECT_NE(written.Html.find(words), std::string::npos) << words << " in\n" << written.Html;
+    }
 }
 
 struct TNoteFileCase {

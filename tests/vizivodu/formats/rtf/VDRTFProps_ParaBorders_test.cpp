@@ -5,8 +5,12 @@
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Para.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/rtl/Classes.h"
+#include "tests/support/StreamBytes.h"
+#include "tests/vizivodu/formats/rtf/RTFDataFile.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +202,74 @@ TEST_F(RTFParagraphStyles, TabStopOfALaterParagraphJoinsTheStopsBefore) {
     EXPECT_EQ(tabs.GetItem(0).GetAlign(), vdtaLeft);
     EXPECT_EQ(tabs.GetItem(1).GetPosition(), 2880);
     EXPECT_EQ(tabs.GetItem(1).GetAlign(), vdtaRight);
+}
+
+// Mended: the writer takes a bordered side's offset off the paragraph's space there (RTF's
+// space lies outside the border and its spacing), and the reader did not add it back: through
+// our RTF a paragraph of 8 pixels above a border 2 pixels off its text came back with 6, and a
+// document went on losing that much at each way through RTF and the native format until the
+// space was no more than the border needs.
+TEST(RTFParagraphSpaces, ABorderedParagraphKeepsItsSpacesThroughOurRTF) {
+    TVDStyle style(nullptr);
+    TParaInfo &boxed = style.GetParaStyles().Add();
+    boxed.SetSpaceBefore(8);
+    boxed.SetSpaceAfter(20);
+    TVDBorder &border = boxed.GetBorder();
+    border.Style = vdbSingle;
+    border.Width = 1;
+    border.Color = gfx::clBlack;
+    border.VisibleBorders.SetValues(true, true, true, true);
+    border.GetBorderOffsets().SetAll(2);
+    border.GetBorderOffsets().Bottom = 5;
+    test::TTestDocument doc(&style);
+    doc.AddNL(u"boxed", 0, style.GetParaStyles().GetCount() - 1);
+    for (int32_t way = 1; way <= 3; ++way) {
+        SCOPED_TRACE(way);
+        const std::string rtf = test::SaveRTFBytes(doc);
+        TVDRTFReaderProperties props;
+        props.SetParaStyleMode(vdrsAddIfNeeded);
+        doc.Clear();
+        ASSERT_EQ(test::ReadRTFBytes(rtf, doc, props), rtf_ec_OK);
+        const TParaInfo &read = style.GetParaStyles().GetItem(doc.GetItem(0)->ParaNo);
+        EXPECT_EQ(read.GetSpaceBefore(), 8);
+        EXPECT_EQ(read.GetSpaceAfter(), 20);
+    }
+}
+
+// Mended: a paragraph LibreOffice boxes with room above and below it, read from RTF, saved
+// natively and opened again through our RTF, lost the border's spacing from that room at each
+// save (283 twips, then 225, 165, 105, 45) until there was none.
+TEST(RTFParagraphSpaces, ALibreOfficeBoxedParagraphKeepsItsSpacesThroughNativeSaves) {
+    std::string rtf = test::RtfDataFile("lo_boxed.rtf");
+    std::string first;
+    for (int32_t save = 1; save <= 4; ++save) {
+        SCOPED_TRACE(save);
+        TVDStyle style(nullptr);
+        TViziVodu viewer(nullptr);
+        viewer.SetStyle(&style);
+        viewer.GetRTFReadProperties()->SetParaStyleMode(vdrsAddIfNeeded);
+        viewer.VDFOptions.Include(vdfoSaveParaStyles);
+        rtl::TMemoryStream in, native, out;
+        in.Write(rtf.data(), int32_t(rtf.size()));
+        in.SetPosition(0);
+        ASSERT_TRUE(viewer.LoadRTFFromStream(in));
+        ASSERT_TRUE(viewer.SaveVDFToStream(native, false));
+        native.SetPosition(0);
+        ASSERT_TRUE(viewer.LoadVDFFromStream(native));
+        ASSERT_TRUE(viewer.SaveRTFToStream(out, false));
+        rtf = wbtest::StreamBytes(out);
+        // The boxed paragraph's spaces as our RTF writes them.
+        const size_t boxed = rtf.find("\\brdrb\\brsp");
+        ASSERT_NE(boxed, std::string::npos);
+        const size_t space = rtf.find("\\sb", boxed);
+        ASSERT_NE(space, std::string::npos);
+        const std::string spaces = rtf.substr(space, rtf.find("\\itap", space) - space);
+        if (first.empty()) {
+            first = spaces;
+            EXPECT_EQ(first, "\\sb285\\sa285");
+        }
+        EXPECT_EQ(spaces, first);
+    }
 }
 
 } // namespace

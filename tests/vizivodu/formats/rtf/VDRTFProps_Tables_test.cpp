@@ -7,7 +7,9 @@
 #include "tests/vizivodu/formats/rtf/RTFDataFile.h"
 #include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTable_Cells.h"
 
 #include "platform/rtl/Classes.h"
 #include "tests/support/Paths.h"
@@ -247,6 +249,58 @@ TEST_F(RTFTableReading, PaddingOfEachSideAndPercentWidthReachTheTable) {
     EXPECT_EQ(table->GetBestWidth(), -50);
     // The cell's width is its boundaries' distance without the padding on both sides.
     EXPECT_EQ(table->GetCells(0, 0)->GetBestWidth(), 200 - 20);
+}
+
+// Mended: our writer's own width words carry a percentage as it stands (-50 is 50 %), and the
+// builder took them for fiftieths of a percent like Word's: a table of 50 % came back at 1 %,
+// its cells of 25 % automatic, and the next way made the table automatic too.
+TEST_F(RTFTableReading, PercentageWidthsComeBackFromOurOwnRTF) {
+    auto table = TVDTableItemInfo::CreateEx(1, 3, &Doc);
+    table->SetBestWidth(-50);
+    table->GetCells(0, 0)->SetBestWidth(-25);
+    table->GetCells(0, 1)->SetBestWidth(120);
+    table->GetCells(0, 2)->SetBestWidth(0);
+    Doc.AddItem(u"", std::move(table));
+    for (int32_t way = 1; way <= 2; ++way) {
+        SCOPED_TRACE(way);
+        const std::string rtf = test::SaveRTFBytes(Doc);
+        Doc.Clear();
+        ASSERT_EQ(Read(rtf), rtf_ec_OK);
+        TVDTableItemInfo *read = Table(0);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetBestWidth(), -50);
+        EXPECT_EQ(read->GetCells(0, 0)->GetBestWidth(), -25);
+        EXPECT_EQ(read->GetCells(0, 1)->GetBestWidth(), 120);
+        EXPECT_EQ(read->GetCells(0, 2)->GetBestWidth(), 0);
+    }
+}
+
+// Mended: a nested table's first paragraph that begins with hidden text, in the cell after one
+// merged into the cell above, took the plain style of an empty merged cell: hidden text ends
+// the run before it (an empty one here), and the reader took that for the merged cell's, by
+// the outer row's cell definitions. Only a cell's end is a merged cell's empty run.
+TEST_F(RTFTableReading, HiddenTextOpeningANestedTableAfterAMergedCellKeepsItsParagraph) {
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
+    Props.SetSkipHiddenText(false);
+    ASSERT_EQ(Read("{\\rtf1\\trowd\\clvmgf\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row"
+                   "\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl\\cell"
+                   "\\pard\\plain\\qj\\li450\\itap2 \\v hidden\\plain visible\\nestcell"
+                   "{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}{\\nonesttables\\par}"
+                   "\\pard\\intbl\\itap1\\cell\\row}"),
+              rtf_ec_OK);
+    TVDTableItemInfo *table = Table(0);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->GetRowCount(), 2);
+    TVDTableCellData *cell = table->GetCells(1, 1);
+    ASSERT_NE(cell, nullptr);
+    auto *nested = dynamic_cast<TVDTableItemInfo *>(cell->GetItem(0));
+    ASSERT_NE(nested, nullptr);
+    TCustomVDData &inner = *nested->GetCells(0, 0);
+    for (int32_t i = 0; i < inner.ItemCount(); ++i) {
+        const TParaInfo &para = Style.GetParaStyles().GetItem(inner.GetItem(i)->ParaNo);
+        EXPECT_EQ(para.GetAlignment(), vdaJustify) << i;
+        EXPECT_EQ(para.GetLeftIndent(), Style.TwipsToUnits(450)) << i;
+    }
 }
 
 // A page break asked by the first paragraph of a row's first cell starts the row on a new page:

@@ -6,9 +6,13 @@
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/document/VDDocParams.h"
+#include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Para.h"
+#include "vizivodu/styles/VDStyle_Text.h"
 #include "vizivodu/tables/VDTable.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Classes.h"
 #include "tests/support/Paths.h"
 #include "tests/vizivodu/formats/rtf/RTFDataFile.h"
@@ -296,6 +300,149 @@ TEST_F(RTFToDocument, ARunKeepsItsDirectionInADocumentWithOne) {
     ASSERT_EQ(test::ReadRTFBytes("{\\rtf1 \\pard{\\rtlch x}\\par}", second, props), rtf_ec_OK);
     ASSERT_EQ(second.ItemCount(), 1);
     EXPECT_EQ(second.GetItem(0)->StyleNo, texts.GetCount() - 1);
+}
+
+// Mended: in a document without a direction a right-to-left run lost its direction, which our
+// writer writes, as paragraphs once did; one in a right-to-left paragraph goes its way, and a
+// run that turns back left to right ("\\rtlch ... \\ltrch", as LibreOffice writes every run)
+// has none.
+TEST_F(RTFToDocument, ARightToLeftRunKeepsItsDirectionInADocumentWithoutOne) {
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
+    ASSERT_EQ(Read("{\\rtf1 \\pard {\\rtlch against}{\\rtlch\\ltrch along}\\par"
+                   "\\pard\\rtlpar {\\rtlch with}\\par}"),
+              rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 3);
+    const auto direction = [&](int32_t i) {
+        return Style.GetTextStyles().GetItem(Doc.GetItem(i)->StyleNo).GetBiDiMode();
+    };
+    EXPECT_EQ(direction(0), vdbdRightToLeft);
+    EXPECT_EQ(direction(1), vdbdUnspecified);
+    EXPECT_EQ(direction(2), vdbdUnspecified);
+}
+
+// Mended: our writer turns a right-to-left paragraph's direction around each item that is no
+// text ("\\ltrpar" before, "\\rtlpar" after), and the text read before such an item took the
+// direction of the item: a right-to-left paragraph with a picture came back left to right.
+TEST_F(RTFToDocument, ARightToLeftParagraphWithAPictureKeepsItsDirection) {
+    InitializeLibrary();
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
+    TVDStyle written(nullptr);
+    TParaInfo &rtl = written.GetParaStyles().Add();
+    rtl.SetBiDiMode(vdbdRightToLeft);
+    test::TTestDocument doc(&written);
+    doc.AddNL(u"before", 0, written.GetParaStyles().GetCount() - 1);
+    auto picture = std::make_unique<TVDGraphicItemInfo>(&doc, std::make_unique<gfx::TBitmap>(2, 2),
+                                                        vdvaBaseline);
+    picture->ParaNo = -1;
+    doc.AddItem(u"", std::move(picture));
+    doc.AddNL(u"after", 0, -1);
+    ASSERT_EQ(Read(test::SaveRTFBytes(doc)), rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Style.GetParaStyles().GetItem(Doc.GetItem(i)->ParaNo).GetBiDiMode(),
+                  vdbdRightToLeft)
+            << i;
+    }
+}
+
+// Mended: a right-to-left paragraph that begins with a picture came back left to right: our
+// writer turned the paragraph's direction around the picture ("\\ltrpar" before it), and the
+// reader gives a paragraph the direction its first item is read in. An item that begins its
+// paragraph is no more turned around.
+TEST_F(RTFToDocument, ARightToLeftParagraphBeginningWithAPictureKeepsItsDirection) {
+    InitializeLibrary();
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
+    TVDStyle written(nullptr);
+    TParaInfo &rtl = written.GetParaStyles().Add();
+    rtl.SetBiDiMode(vdbdRightToLeft);
+    test::TTestDocument doc(&written);
+    auto picture = std::make_unique<TVDGraphicItemInfo>(&doc, std::make_unique<gfx::TBitmap>(2, 2),
+                                                        vdvaBaseline);
+    picture->ParaNo = written.GetParaStyles().GetCount() - 1;
+    doc.AddItem(u"", std::move(picture));
+    doc.AddNL(u"after", 0, -1);
+    ASSERT_EQ(Read(test::SaveRTFBytes(doc)), rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(Style.GetParaStyles().GetItem(Doc.GetItem(i)->ParaNo).GetBiDiMode(),
+                  vdbdRightToLeft)
+            << i;
+    }
+}
+
+// Mended: a picture written after hidden text was read back hidden: the writer left the hidden
+// characters' "\\v" standing for it, after the text, after a hyperlink's group that the hidden
+// text came before, and after a hot picture whose group turned it off for itself only.
+TEST_F(RTFToDocument, APictureAfterHiddenTextStaysVisible) {
+    InitializeLibrary();
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
+    Props.SetSkipHiddenText(false);
+    TVDStyle written(nullptr);
+    TFontInfos &texts = written.GetTextStyles();
+    TFontInfo &hidden = texts.Add();
+    hidden.SetOptions({vdteoHidden});
+    const int32_t hiddenNo = texts.GetCount() - 1;
+    int32_t jumpNo = 0;
+    while (!texts.GetItem(jumpNo).GetJump()) {
+        ++jumpNo;
+    }
+    test::TTestDocument doc(&written);
+    const auto picture = [&doc](int32_t paraNo) {
+        auto item = std::make_unique<TVDGraphicItemInfo>(&doc, std::make_unique<gfx::TBitmap>(2, 2),
+                                                         vdvaBaseline);
+        item->ParaNo = paraNo;
+        doc.AddItem(u"", std::move(item));
+    };
+    doc.AddNL(u"hidden", hiddenNo, 0);
+    picture(-1);
+    doc.AddNL(u"hidden", hiddenNo, 0);
+    doc.AddNLTag(u"link", jumpNo, -1, u"target.html");
+    picture(0);
+    doc.AddNL(u"hidden", hiddenNo, 0);
+    auto hot = std::make_unique<TVDHotGraphicItemInfo>(&doc, std::make_unique<gfx::TBitmap>(2, 2),
+                                                       vdvaBaseline);
+    hot->ParaNo = -1;
+    hot->Tag = u"target.html";
+    doc.AddItem(u"", std::move(hot));
+    picture(-1);
+    ASSERT_EQ(Read(test::SaveRTFBytes(doc)), rtf_ec_OK);
+    int32_t pictures = 0;
+    for (int32_t i = 0; i < Doc.ItemCount(); ++i) {
+        const int32_t kind = Doc.GetItem(i)->StyleNo;
+        if (kind == StyleNoPicture || kind == StyleNoHotPicture) {
+            ++pictures;
+            EXPECT_FALSE(Doc.GetItem(i)->IsHiddenNonText()) << i;
+        }
+    }
+    EXPECT_EQ(pictures, 4);
+}
+
+// An empty paragraph in a superscript style: the writer ended the superscript after the
+// paragraph's (empty) text and before its end, which readers give the paragraph the properties
+// it has; the paragraph came back in plain text.
+TEST_F(RTFToDocument, AnEmptySuperscriptParagraphStaysSuperscript) {
+    InitializeLibrary();
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
+    TVDStyle written(nullptr);
+    TFontInfos &texts = written.GetTextStyles();
+    texts.Add().SetSubSuperScriptType(vdsssSuperScript);
+    const int32_t superNo = texts.GetCount() - 1;
+    test::TTestDocument doc(&written);
+    doc.AddNL(u"a", 0, 0);
+    doc.AddNL(u"", superNo, 0);
+    doc.AddNL(u"b", 0, 0);
+    doc.AddNL(u"", superNo, 0);
+    ASSERT_EQ(Read(test::SaveRTFBytes(doc)), rtf_ec_OK);
+    ASSERT_EQ(Doc.ItemCount(), 4);
+    for (const int32_t i : {1, 3}) {
+        EXPECT_EQ(Doc.GetItemText(i), u"") << i;
+        EXPECT_EQ(Style.GetTextStyles().GetItem(Doc.GetItem(i)->StyleNo).GetSubSuperScriptType(),
+                  vdsssSuperScript)
+            << i;
+    }
 }
 
 // What a descendant of the reading settings may change: the parser it reads with, the control

@@ -103,26 +103,6 @@ TEST(VDFReadEvents, ReadTemplatesAreAnnouncedUnlessIgnored) {
     }
 }
 
-namespace {
-
-// A page layout from outside that notes the notes it is told were read.
-class TNoteListener : public IVDRazavIrezIzirInterface {
-public:
-    void NoteRead(TCustomVDData *vdData, int32_t itemNo) override {
-        Read.emplace_back(vdData, itemNo);
-    }
-    std::vector<std::pair<TCustomVDData *, int32_t>> Read;
-};
-
-class TLaidOutDocument : public test::TTestDocument {
-public:
-    using TTestDocument::TTestDocument;
-    IVDRazavIrezIzirInterface *GetRazavIrezIzirInterface() override { return &Listener; }
-    TNoteListener Listener;
-};
-
-} // namespace
-
 TEST(VDFReadEvents, EachNoteReadIsToldToTheOutsidePageLayout) {
     TVDStyle style(nullptr);
     test::TTestDocument source(&style);
@@ -133,7 +113,7 @@ TEST(VDFReadEvents, EachNoteReadIsToldToTheOutsidePageLayout) {
     test::AddNote<TVDEndnoteItemInfo>(
         source, [](TVDEndnoteItemInfo &n) { n.GetDocument().AddNL(u"end", 0, 0); });
     const std::string bytes = test::SaveVDFBytes(source);
-    TLaidOutDocument target(&style);
+    test::TLaidOutDocument target(&style);
     target.AddNL(u"before", 0, 0);
     ASSERT_TRUE(test::InsertVDFBytes(target, bytes));
     using TRead = std::vector<std::pair<TCustomVDData *, int32_t>>;

@@ -4,6 +4,7 @@
 
 #include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
+#include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDLabelItem.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
@@ -14,6 +15,8 @@
 #include "tests/vizivodu/formats/vdf/VDFBytes.h"
 
 #include "tests/support/StreamBytes.h"
+
+#include "platform/gfx/Bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,35 @@ TEST_F(VDF, TagsHintsAndStyleNames) {
     EXPECT_EQ(copy.GetItem(1)->Tag, u"");
     EXPECT_EQ(copy.GetItem(1)->Hint, u"h \"1\"");
     EXPECT_EQ(copy.GetItem(1)->StyleNo, 1);
+}
+
+// Mended: the tag of an item that is no text was written and not read back, so a picture's
+// hyperlink (its tag is the link's target) was lost in the native format.
+TEST_F(VDF, ItemsThatAreNoTextKeepTheirTags) {
+    InitializeLibrary(); // the picture classes
+    Doc.AddNL(u"a", 0, 0);
+    auto picture = std::make_unique<TVDHotGraphicItemInfo>(
+        &Doc, std::make_unique<gfx::TBitmap>(2, 2), vdvaBaseline);
+    picture->ParaNo = -1;
+    picture->Tag = u"report.rtf#\"part\"";
+    Doc.AddItem(u"", std::move(picture));
+    Doc.AddBreakTag(u"break tag");
+    auto label = std::make_unique<TVDLabelItemInfo>(&Doc, 0, u"label");
+    label->ParaNo = 0;
+    label->Tag = u"0";
+    Doc.AddItem(u"", std::move(label));
+    for (TVDFOptions options :
+         {TVDFOptions{vdfoSavePicturesBody}, TVDFOptions{vdfoSavePicturesBody, vdfoSaveBinary}}) {
+        const std::string saved = Save(Doc, options);
+        TTestDocument copy(&Style);
+        copy.SetVDFOptions(options);
+        ASSERT_TRUE(Load(copy, saved)) << saved;
+        ASSERT_EQ(copy.ItemCount(), 4) << Text(copy);
+        EXPECT_EQ(copy.GetItem(1)->Tag, u"report.rtf#\"part\"");
+        EXPECT_EQ(copy.GetItem(2)->Tag, u"break tag");
+        EXPECT_EQ(copy.GetItem(3)->Tag, u"0");
+        EXPECT_EQ(Save(copy, options), saved);
+    }
 }
 
 TEST_F(VDF, StreamWithoutVersionLineReadsBareTagsAndNoOptions) {

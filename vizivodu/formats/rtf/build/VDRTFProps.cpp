@@ -463,7 +463,9 @@ void TVDRTFReaderProperties::AddTextRun(std::string_view raw, bool unicode,
     const rtl::TValueScope runLink(FRunLinkCode, FindHyperlinkFieldCode(*FReader));
     int32_t paraNo = 0;
     int32_t styleNo = 0;
-    if (raw.empty() &&
+    // Only a cell's end gives a merged cell's empty run: hidden text also ends the run before
+    // it, and at a nested table's start the row definitions are still the outer row's.
+    if (raw.empty() && FReader->EndingCell() &&
         CellMergedAway(FTables, *FCurrentVDData, FCurrentCol, FReader->RTFState().RowProps())) {
         // The styles an empty cell gets when the table is built: styles made for a paragraph
         // that is dropped would stay behind unused.
@@ -632,7 +634,14 @@ void TVDRTFReaderProperties::PlaceRTFItem(TVDRawByteString text,
     GiveBackGrownRoom(doc);
     const bool marker = item->StyleNo == StyleNoListMarker;
     const bool noteReference = item->StyleNo == StyleNoNoteReference;
+    TCustomVDItemInfo &added = *item;
     doc.AddItemR(std::move(text), std::move(item), true);
+    // Outside a row being collected the document reaches its lists: a table placed there
+    // registers the notes, markers and fields of its cells now (a cell being collected cannot,
+    // and its table does it for it when placed).
+    if (!TableOpenHere()) {
+        added.AfterLoading(vdlfRTF);
+    }
     if (special) {
         doc.DoOnAddSpecialItem(doc.ItemCount() - 1);
     }

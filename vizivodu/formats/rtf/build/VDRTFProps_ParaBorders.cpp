@@ -42,8 +42,8 @@ const char16_t *TabLeader(TVDRTFTabLeader leader) {
     return size_t(leader) < std::size(leaders) ? leaders[leader] : u"";
 }
 
-TVDStyleLength BorderThickness(TVDBorderStyle style, TVDStyleLength width,
-                               TVDStyleLength internal) {
+// In 64 bits: the widths come from the file.
+int64_t BorderThickness(TVDBorderStyle style, int64_t width, int64_t internal) {
     switch (style) {
     case vdbSingle:
         return width;
@@ -168,14 +168,27 @@ void TVDRTFReaderProperties::AssignRTFParaBorder(const TVDRTFParaProperties &pp,
                                                  const TParaBorderValues &border,
                                                  TCustomVDParaInfo &style) const {
     if (border.Offsets) {
+        // Offsets come with a border only.
+        const auto &sides = pp.FBorder->Sides;
         // The border is drawn outside the text: the indents make room for it.
-        const TVDStyleLength t =
-            BorderThickness(border.Style, border.Width, border.InternalWidth) - 1;
+        const int64_t t = BorderThickness(border.Style, border.Width, border.InternalWidth) - 1;
         const TVDRect &r = *border.Offsets;
-        style.SetLeftIndent(std::max(style.GetLeftIndent(), r.Left + t));
-        style.SetSpaceBefore(std::max(style.GetSpaceBefore(), r.Top + t));
-        style.SetRightIndent(std::max(style.GetRightIndent(), r.Right + t));
-        style.SetSpaceAfter(std::max(style.GetSpaceAfter(), r.Bottom + t));
+        const auto indent = [t](TVDStyleLength rtf, TVDStyleLength offset) {
+            return TVDStyleLength(std::max<int64_t>(rtf, std::min<int64_t>(offset + t, INT32_MAX)));
+        };
+        style.SetLeftIndent(indent(style.GetLeftIndent(), r.Left));
+        style.SetRightIndent(indent(style.GetRightIndent(), r.Right));
+        // RTF's space above a bordered side lies outside the border and its spacing (our writer
+        // takes the spacing off), where a paragraph style's holds them.
+        const auto space = [&](TVDStyleLength rtf, TVDStyleLength offset, bool bordered) {
+            return bordered ? TVDStyleLength(std::clamp<int64_t>(offset + std::max<int64_t>(rtf, t),
+                                                                 INT32_MIN, INT32_MAX))
+                            : indent(rtf, offset);
+        };
+        style.SetSpaceBefore(
+            space(style.GetSpaceBefore(), r.Top, sides[rtf_side_Top].FBorderType != rtf_brdr_None));
+        style.SetSpaceAfter(space(style.GetSpaceAfter(), r.Bottom,
+                                  sides[rtf_side_Bottom].FBorderType != rtf_brdr_None));
     }
     if (!pp.HasBorder()) {
         return;

@@ -143,12 +143,13 @@ void TVDRTFReaderProperties::AssignRTFCharProps(const TVDRTFCharProperties &cp,
         options.Include(vdteoHidden);
     }
     style.SetOptions(options);
-    if (DocumentHasDirection()) {
-        // A run going the way of its paragraph has no direction of its own.
-        const TParaInfos &paras = FVDStyle->GetParaStyles();
-        const auto mode = TVDBiDiMode(cp.FBiDiMode);
-        const bool paraMode =
-            paraNo >= 0 && paraNo < paras.GetCount() && paras.GetItem(paraNo).GetBiDiMode() == mode;
+    // A run going the way of its paragraph has no direction of its own. In a document without
+    // one a right-to-left run keeps its direction, as a right-to-left paragraph does there.
+    const TParaInfos &paras = FVDStyle->GetParaStyles();
+    const auto mode = TVDBiDiMode(cp.FBiDiMode);
+    const bool paraMode =
+        paraNo >= 0 && paraNo < paras.GetCount() && paras.GetItem(paraNo).GetBiDiMode() == mode;
+    if (DocumentHasDirection() || mode == vdbdRightToLeft) {
         style.SetBiDiMode(paraMode ? vdbdUnspecified : mode);
     }
     if (StyleComparer) {

@@ -217,8 +217,11 @@ void SetCellFromRTF(TVDTableCellData &cell, const TVDRTFRowProperties &rp,
     const auto own = [](TColor color) { return color == gfx::clWindowText ? gfx::clNone : color; };
     cell.SetBorderColor(own(dark));
     cell.SetBorderLightColor(own(light));
-    if (rp.ViziVoduSpecial || t.Word2000) {
-        const int32_t w = cp.FPreferredWidthTw;
+    const int32_t w = cp.FPreferredWidthTw;
+    if (rp.ViziVoduSpecial) {
+        // Our writer's own words give a percentage as it stands, not in fiftieths.
+        cell.SetBestWidth(w > 0 ? style.TwipsToUnits(Clamp(w)) : w);
+    } else if (t.Word2000) {
         cell.SetBestWidth(w > 0 ? style.TwipsToUnits(Clamp(w)) : w / 50);
     } else {
         cell.SetBestWidth(style.TwipsToUnits(Clamp(spanTw)));
@@ -362,7 +365,7 @@ void FinalizeTable(TVDTableItemInfo &table, const TTableTotals &t, const TVDRTFG
     }
     const int32_t bw = t.BestWidth;
     if (bw < 0) {
-        table.SetBestWidth(bw / 50);
+        table.SetBestWidth(t.ViziVoduSpecial ? bw : bw / 50);
     } else if (bw > 0) {
         const int64_t borders =
             t.ViziVoduSpecial || t.BorderCount == 0 ? 0 : t.BorderWidthTw / t.BorderCount;

@@ -183,8 +183,18 @@ void TVDRTFReaderProperties::EndTable(TVDRTFTableEventKind kind) {
         for (int32_t c = 0; c < entry->lastrow->GetColCount(); ++c) {
             FCurrentVDData->DrainFrom(entry->lastrow->GetCells(0, c));
         }
+        const bool reachesLists = !TableOpenHere();
+        // Draining listed each item after the last listed one before it, before a nested table
+        // among them listed its cells' items: they join again in document order.
+        for (int32_t i = first; reachesLists && i < FCurrentVDData->ItemCount(); ++i) {
+            FCurrentVDData->DoOnDeleteSpecialItem(*FCurrentVDData->GetItem(i), false);
+        }
         for (int32_t i = first; i < FCurrentVDData->ItemCount(); ++i) {
-            if (FCurrentVDData->GetItem(i)->StyleNo < 0) {
+            TCustomVDItemInfo &item = *FCurrentVDData->GetItem(i);
+            if (reachesLists) {
+                item.AfterLoading(vdlfRTF); // a nested table's cells register their items
+            }
+            if (item.StyleNo < 0) {
                 FCurrentVDData->DoOnAddSpecialItem(i);
             }
         }

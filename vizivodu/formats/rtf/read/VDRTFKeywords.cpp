@@ -464,6 +464,8 @@ constexpr TVDRTFsymbol KeywordTable[] = {
 
 // The handler index of \u.
 constexpr uint8_t UnicodeCharIdx = 67;
+// \ltrpar and \rtlpar.
+constexpr uint8_t ParaDirectionIdx = 47;
 
 constexpr uint32_t KeywordHash(std::string_view keyword) {
     uint32_t h = 2166136261u;
@@ -637,8 +639,11 @@ TVDRTFErrorCode TVDRTFReader::DispatchKeyword(std::string_view keyword, int32_t 
         return ChangeDestination(sym->Idx, 0);
     case rtf_kwd_Prop: {
         const int32_t value = (sym->UseDef || !fParam) ? sym->DefValue : param;
+        // The text read so far keeps the properties it was read in; so does a paragraph's
+        // text before its direction turns (our writer turns it around pictures).
         if (FRTFState.rds == rdsNorm &&
-            (sym->AffectTo == rtf_af_CharProp || sym->AffectTo == rtf_af_BothProp)) {
+            (sym->AffectTo == rtf_af_CharProp || sym->AffectTo == rtf_af_BothProp ||
+             sym->Idx == ParaDirectionIdx)) {
             if (TVDRTFErrorCode ec = FlushPending(false, true); ec != rtf_ec_OK) {
                 return ec;
             }

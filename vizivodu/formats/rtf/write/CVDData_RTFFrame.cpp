@@ -330,7 +330,7 @@ void TVDRTFDocWriter::WriteListOverrides(TCustomVDData *const headers[6],
             TVDMarkerList *markers = doc ? doc->GetMarkers(false) : nullptr;
             for (int32_t m = 0; markers && m < markers->Count(); ++m) {
                 const TVDMarkerItemInfo &marker = *markers->Get(m);
-                if (marker.ListNo != i || marker.Level < 0 || !marker.Reset) {
+                if (marker.ListNo != i || !HasOwnRTFOverride(marker, FStyle)) {
                     continue;
                 }
                 AnsiString s =

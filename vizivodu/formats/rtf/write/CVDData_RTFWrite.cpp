@@ -98,14 +98,20 @@ void TVDRTFDocWriter::WriteParaFormatting(int32_t index, TCustomVDItemInfo *mark
         RTFWrite(FStream, "\\plain");
         FLastTextStyle = -1;
         FCharsReset = true;
+        FCharsHidden = false;
     }
     const int32_t styleIndex = index >= 0 && index < paras.GetCount() ? index : 0;
+    const TParaInfo &para = paras.GetItem(styleIndex);
     AnsiString fili;
     TVDStyleLength minTab = 0;
     const TVDListLevel *level = MarkerLevel(marker, FStyle);
+    // A list's indent lies where its lines start: at the right side of a right-to-left paragraph
+    // (as the layout puts it and readers take it), whose left keeps the paragraph's own.
+    const bool rtl = level && FData.GetParaBiDiMode(styleIndex) == vdbdRightToLeft;
     if (level) {
+        const TVDStyleLength left = rtl ? para.GetLeftIndent() : level->GetLeftIndent();
         fili =
-            "\\li" + std::to_string(FStyle.GetAsTwips(level->GetLeftIndent())) + "\\fi" +
+            "\\li" + std::to_string(FStyle.GetAsTwips(left)) + "\\fi" +
             std::to_string(FStyle.GetAsTwips(level->GetMarkerIndent() - level->GetLeftIndent())) +
             "\\jclisttab\\tx" +
             std::to_string(FStyle.GetAsTwips(level->GetFirstIndent() + level->GetLeftIndent()));
@@ -114,10 +120,17 @@ void TVDRTFDocWriter::WriteParaFormatting(int32_t index, TCustomVDItemInfo *mark
     if (!inStyleSheet) {
         FLastListLevel = level;
     }
-    paras.GetItem(styleIndex)
-        .SaveRTFToStream(FStream, FSaving.RTFTables.get(), minTab, fili, FStyle);
+    if (rtl) {
+        TParaInfo rightToLeft(nullptr);
+        rightToLeft.Assign(para);
+        rightToLeft.SetRightIndent(level->GetLeftIndent());
+        rightToLeft.SaveRTFToStream(FStream, FSaving.RTFTables.get(), minTab, fili, FStyle);
+    } else {
+        para.SaveRTFToStream(FStream, FSaving.RTFTables.get(), minTab, fili, FStyle);
+    }
     if (!inStyleSheet) {
         RTFWrite(FStream, FLevel == 1 ? "\\intbl" : "\\itap" + std::to_string(FLevel));
+        FPageBreakInForce = FSaving.SavePageBreakBeforePara;
         if (FSaving.SavePageBreakBeforePara) {
             RTFWrite(FStream, "\\pagebb");
             FSaving.SavePageBreakBeforePara = false;
@@ -241,7 +254,7 @@ void TVDRTFDocWriter::WriteLineStart(int32_t itemNo, TCustomVDItemInfo &item, in
     const bool resetChars =
         marker || (item.IsText() && FData.GetActualStyle(item) != FLastTextStyle);
     if (item.ParaNo != FLastParaStyle || (level && level != FLastListLevel) ||
-        (!level && FLastListLevel) || resetChars || pageBreak) {
+        (!level && FLastListLevel) || resetChars || pageBreak || FPageBreakInForce) {
         RTFWrite(FStream, "\\pard");
         WriteParaFormatting(item.ParaNo, marker, false);
     }
@@ -327,6 +340,7 @@ void TVDRTFDocWriter::WriteItem(int32_t itemNo, int32_t fromOffs, int32_t toOffs
         styleWritten = textLike && !ownGroup && WriteTextStyle(styleNo);
         WriteHyperlinkStart(itemNo, item, fieldOpen);
     }
+    const bool charsHidden = FCharsHidden; // what the hyperlink's group ends with
     if (ownGroup) {
         WriteTextLikeInGroup(itemNo, item, styleNo);
     } else if (textLike) {
@@ -341,6 +355,7 @@ void TVDRTFDocWriter::WriteItem(int32_t itemNo, int32_t fromOffs, int32_t toOffs
         // The formatting before the field stands again; a direction written inside it does not.
         RTFWrite(FStream, "}}");
         FLastDirPara = -1;
+        FCharsHidden = charsHidden;
         if (styleWritten) {
             EndSuperscript(styleNo);
         }
@@ -402,6 +417,7 @@ bool TVDRTFDocWriter::WriteTextStyle(int32_t styleNo) {
         RTFWrite(FStream, "\\plain ");
     }
     WriteCharFormatting(styleNo, false);
+    FCharsHidden = FStyle.GetTextStyles().GetItem(styleNo).GetOptions().Contains(vdteoHidden);
     FLastDirPara = -1;
     FCharsReset = false;
     return true;
@@ -436,7 +452,10 @@ void TVDRTFDocWriter::WriteTextLike(int32_t itemNo, TCustomVDItemInfo &item, int
     } else {
         RTFWrite(FStream, EscapeRTFAnsi(text, rtfCode, true, false, false));
     }
-    EndSuperscript(styleNo);
+    // An empty run is an empty paragraph, which takes the properties its end stands under.
+    if (!text.empty()) {
+        EndSuperscript(styleNo);
+    }
 }
 
 // LibreOffice (7.4) loses the text after a superscript that a "\plain" or "\par" ends: the run
@@ -458,20 +477,29 @@ bool TVDRTFDocWriter::InGroupOfItsOwn(TCustomVDItemInfo &item) const {
 // after the note up to the paragraph's end and showed words of later paragraphs there.
 void TVDRTFDocWriter::WriteTextLikeInGroup(int32_t itemNo, TCustomVDItemInfo &item,
                                            int32_t styleNo) {
+    const bool charsHidden = FCharsHidden;
     RTFWrite(FStream, "{");
     FLastTextStyle = -1;
     FCharsReset = false;
     WriteTextLike(itemNo, item, styleNo, 0, 0);
     RTFWrite(FStream, "}");
+    FCharsHidden = charsHidden;
     FLastTextStyle = -1;
     FLastDirPara = -1;
 }
 
 void TVDRTFDocWriter::WriteOther(int32_t itemNo, TCustomVDItemInfo &item) {
-    const bool rtl =
-        FLastParaStyle >= 0 && FData.GetParaBiDiMode(FLastParaStyle) == vdbdRightToLeft;
+    // An item that begins its paragraph stands where the paragraph's direction was just
+    // written: turned around it, the direction was what readers gave the whole paragraph.
+    const bool rtl = FLastParaStyle >= 0 &&
+                     FData.GetParaBiDiMode(FLastParaStyle) == vdbdRightToLeft &&
+                     !FData.IsParaStart(itemNo);
     if (rtl) {
         RTFWrite(FStream, "\\ltrpar");
+    }
+    if (FCharsHidden && !item.IsHiddenNonText() && !FHiddenParent) {
+        RTFWrite(FStream, "\\v0 ");
+        FCharsHidden = false;
     }
     if (!WrittenByApplication(itemNo)) {
         item.SaveRTF(FStream, &FData, itemNo, FLevel, FSaving, FDocType, FHiddenParent);

@@ -122,11 +122,16 @@ void TVDSeqItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int32_
 
 // ---- List markers ----
 
+bool HasOwnRTFOverride(const TVDMarkerItemInfo &marker, const TVDStyle &vdStyle) {
+    const TVDListLevel *level = marker.GetLevelInfo(&vdStyle);
+    return marker.Reset && marker.Level >= 0 && level && level->HasNumbering() &&
+           level->GetListType() != vdlstImageListCounter;
+}
+
 void TVDMarkerItemInfo::FillRTFTables(TCustomVDRTFTables *, TVDIntegerList *listOverrideCountList,
                                       TCustomVDData *vdData) {
-    const TVDListLevel *level = GetLevelInfo(vdData->GetVDStyle());
-    if (!listOverrideCountList || !Reset || Level < 0 || !level || !level->HasNumbering() ||
-        level->GetListType() == vdlstImageListCounter ||
+    if (!listOverrideCountList || !vdData->GetVDStyle() ||
+        !HasOwnRTFOverride(*this, *vdData->GetVDStyle()) || ListNo < 0 ||
         ListNo >= listOverrideCountList->GetCount()) {
         return;
     }
@@ -167,7 +172,7 @@ void TVDMarkerItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int
     if (lists && ListNo >= 0 && ListNo < savingData.ListOverrideOffsetsList1->GetCount() &&
         ListNo < savingData.ListOverrideOffsetsList2->GetCount()) {
         int32_t ls = savingData.ListOverrideOffsetsList2->Get(ListNo);
-        if (Reset && info->HasNumbering() && info->GetListType() != vdlstImageListCounter) {
+        if (HasOwnRTFOverride(*this, style)) {
             TVDIntegerList &offsets = *savingData.ListOverrideOffsetsList1;
             offsets.Put(ListNo, offsets.Get(ListNo) + 1);
             ls = offsets.Get(ListNo);

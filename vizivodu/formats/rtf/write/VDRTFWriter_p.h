@@ -19,6 +19,7 @@ namespace vizivodu {
 
 class TVDAnimator;
 class TVDListLevel;
+class TVDMarkerItemInfo;
 class TVDSaveProgress;
 class TVDStyle;
 class TVDStyleTemplate;
@@ -31,6 +32,11 @@ void RTFWriteLine(rtl::TStream &stream, std::string_view s);
 // "\f", "\b", "\i", "\ul", "\strike", "\fs", "\lang", "\cf" of a list level's marker font.
 AnsiString RTFMarkerFontWords(const gfx::TFont &font, const TVDStyle &vdStyle,
                               const TCustomVDRTFTables &rtfTables);
+
+// Whether a list marker restarts its list with an override of its own: a restarting marker
+// of a level that shows a number. The override counts, the override table and the markers'
+// "\ls" all ask this, so that the numbers of every list's overrides agree.
+bool HasOwnRTFOverride(const TVDMarkerItemInfo &marker, const TVDStyle &vdStyle);
 
 // One "{\pict ...}" group of a graphic shown at width x height style units (0 or less: its
 // natural size); nothing for nullptr. With an animator the frame it draws for export is
@@ -122,7 +128,13 @@ private:
     int32_t FLastTextStyle = -1;
     // The paragraph formatting reset the character formatting and nothing was written since.
     bool FCharsReset = false;
+    // The characters outside any group of ours may be hidden ("\\v" of a text style written
+    // there stands until a "\\plain"); what is no text and not hidden turns it off first.
+    bool FCharsHidden = false;
     int32_t FLastDirPara = -1;
+    // The paragraph formatting in force asks a page break (\\pagebb), which stands until a
+    // "\\pard": the next paragraph states its own.
+    bool FPageBreakInForce = false;
     bool FDirectionWritten = false;
     const TVDListLevel *FLastListLevel = nullptr;
     int32_t FParaScanItem = -1;

@@ -278,6 +278,13 @@ void TTableRTFWriter::WriteCell(int32_t r, int32_t c) {
         if (pageBreak) {
             FSaving.SavePageBreakBeforePara = false;
         }
+        // A table ending the cell leaves the cell's end a paragraph of its own, under the
+        // paragraph properties the table was written with: a border there would come back as a
+        // break after the table.
+        const int32_t count = cell->ItemCount();
+        if (count > 0 && cell->GetItem(count - 1)->StyleNo == StyleNoTable) {
+            RTFWrite(FStream, "\\pard\\intbl\\itap" + Num(FLevel + 1) + " ");
+        }
     }
     RTFWrite(FStream, nested ? "\\nestcell}" : "\\cell}");
 }

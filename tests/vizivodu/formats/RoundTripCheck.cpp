@@ -1,0 +1,429 @@
+// The round trip of a document through our own formats (see RoundTripCheck.h).
+#include "tests/vizivodu/formats/RoundTripCheck.h"
+
+#include "tests/support/DocXSchemaOrder.h"
+#include "tests/vizivodu/formats/RoundTripDescribe.h"
+#include "tests/vizivodu/formats/RoundTripMarkup.h"
+#include "vizivodu/document/VDNotes.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
+#include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTable_Cells.h"
+#include "vizivodu/viewer/VDVDData.h"
+#include "vizivodu/viewer/ViziVodu.h"
+
+#include "platform/rtl/Classes.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+namespace vizivodu::test {
+
+namespace {
+
+// What RTF cannot carry by design, as the README's list of limits says. Each fact is a name of
+// the comparison's description (RoundTripDescribe.cpp): the comparison leaves it out, or for an
+// item kind compares it as what comes back.
+constexpr TRoundTripLimit kLimits[] = {
+    {"box", "sidenotes and text boxes are written as drawing shapes, which our reader does not "
+            "read: their text is left out"},
+    {"label", "labels are written as their text and come back as text"},
+    {"bullet", "bullets and hotspots of image lists are written as pictures and come back so"},
+    {"style-name", "the names of the styles are written only with a style sheet"},
+    {"para-style-name", "the names of the styles are written only with a style sheet"},
+    {"hover", "RTF has no hover colours or effects"},
+    {"hover-back", "RTF has no hover colours or effects"},
+    {"hover-underline", "RTF has no hover colours or effects"},
+    {"hover-effects", "RTF has no hover colours or effects"},
+    {"list-paragraph-indents", "a list paragraph is indented as its list level says: RTF "
+                               "writes the level's indents for it"},
+    {"picture-marker", "a list level that shows a picture or an image of an image list writes "
+                       "it as a picture at the paragraph's start, with the level's indents"},
+    {"bullet-kind", "a bullet level comes back as a level of a Unicode bullet"},
+    {"break", "a break is written as an empty paragraph with a bottom border and comes back "
+              "so"},
+    {"overline", "RTF has no overline"},
+    {"vshift-percent", "RTF gives a vertical shift in half points: it comes back rounded"},
+    {"left-to-right", "text and paragraphs of left-to-right direction in a document without "
+                      "one come back without one, which is the same"},
+    {"line-spacing-between", "RTF has no space between lines: single spacing comes back"},
+    {"other-options", "RTF has no paragraphs that do not wrap, are read-only or protect their "
+                      "style"},
+    {"protection", "RTF has no protected text but the fields' (\\protect)"},
+    {"table-colour", "a table's own background colour is written (\\trcbpat) but not read "
+                     "back; the cells keep theirs"},
+    {"border-internal", "RTF gives a double or triple border's line width only: the gaps "
+                        "between its lines come back as wide as the reader makes them"},
+    {"hidden-by-style", "a tab or field in a hidden text style comes back hidden itself"},
+    {"border-without-sides", "a paragraph border with no side to draw is not written"},
+    {"border-room", "the indents and spaces of a bordered paragraph come back at least as wide "
+                    "as its border needs, measured as RTF gives the border"},
+    {"table-at-end", "RTF ends a document with a paragraph: a document ending with a table "
+                     "comes back with an empty paragraph after it"},
+    {"list-tabs", "a list paragraph's tab stops left of the text after its number are left "
+                  "out"},
+    {"first-page-break", "the document's first paragraph takes no page break from RTF: it would "
+                         "start the document with a blank page in other programs"},
+    {"adjacent-tables", "two tables with nothing between them are one table in RTF: the "
+                        "documents made have a paragraph between tables"},
+    {"direction-of-paragraph", "a run going its paragraph's way comes back without a "
+                               "direction of its own"},
+    {"nested-table-fit", "the cells of a nested table wider than its cell are narrowed to "
+                         "fit it when read, and may be once more on the next way: the "
+                         "documents made give nested tables no absolute widths"},
+    {"picture-marker-numbers", "markers of picture levels are written as pictures: the numbers "
+                               "of a list that counts them count them no more"},
+    {"table-border-style", "RTF's borders are lines of a colour: raised and lowered borders "
+                           "come back as lines of one or two colours"},
+    {"table-cell-border-style", "RTF's borders are lines of a colour: raised and lowered "
+                                "borders come back as lines of one or two colours"},
+};
+
+std::string Bytes(rtl::TMemoryStream &stream) {
+    const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
+    return p ? std::string(p, size_t(stream.GetSize())) : std::string();
+}
+
+// A viewer over a sheet of its own, set up as the editor's try-out program sets its own: RTF
+// read with styles and lists added as needed, the native format with its styles.
+class TSession {
+public:
+    explicit TSession(gfx::TCustomImageList &images) : Style(nullptr), Viewer(nullptr) {
+        Viewer.SetStyle(&Style);
+        TVDRTFReaderProperties &props = *Viewer.GetRTFReadProperties();
+        props.SetTextStyleMode(vdrsAddIfNeeded);
+        props.SetParaStyleMode(vdrsAddIfNeeded);
+        props.SetSkipHiddenText(false);
+        Viewer.VDFOptions.Include(vdfoSaveTextStyles);
+        Viewer.VDFOptions.Include(vdfoSaveParaStyles);
+        Viewer.OnVDFImageListNeeded = [&images](ui::TComponent *, int32_t tag,
+                                                gfx::TCustomImageList *&list) {
+            list = tag == images.GetTag() ? &images : nullptr;
+        };
+        // Pictures of HTML are named, not written.
+        Viewer.OnSaveImage2 = [](ui::TComponent *, gfx::TGraphic *, TVDSaveFormat,
+                                 const rtl::UnicodeString &, const rtl::UnicodeString &,
+                                 int32_t &imageSaveNo, rtl::UnicodeString &location,
+                                 bool &doDefault) {
+            location = u"picture" + rtl::Utf8ToUtf16(std::to_string(imageSaveNo++)) + u".png";
+            doDefault = false;
+        };
+    }
+    TCustomVDData &Doc() { return Viewer.GetVDData(); }
+
+    TVDStyle Style;
+    TViziVodu Viewer;
+};
+
+// A note's number as it should be: the n-th note of its kind in document order.
+struct TExpectedNote {
+    bool Footnote;
+    std::string Number;
+};
+
+class TChecker {
+public:
+    TChecker(TSession &made, gfx::TCustomImageList &images) : FMade(made), FImages(images) {}
+
+    void Native(bool binary);
+    // The RTF round trip; the document read is kept for the checks of the other formats.
+    void RTF();
+    // The formats that are written only, of the document made and of the one read from RTF:
+    // the numbers of the notes read come from the document as it was read.
+    void WrittenFormats(bool ofTheRTFRead);
+
+    std::vector<std::string> Faults;
+
+private:
+    void Fault(const std::string &format, const std::string &what) {
+        Faults.push_back(FWhose + format + ": " + what);
+    }
+    void Compare(const std::string &format, const std::vector<std::string> &written,
+                 const std::vector<std::string> &read);
+    void Links(const std::string &format, const TRoundTripMarkup &markup);
+    void Notes(TCustomVDData &doc);
+    void Text(TSession &session);
+    void HTML(TSession &session);
+    void DocX(TSession &session);
+
+    TSession &FMade;
+    gfx::TCustomImageList &FImages;
+    std::unique_ptr<TSession> FRead;
+    std::string FWhose;
+    std::vector<TExpectedNote> FNotes;
+    int32_t FFootnotes = 0;
+    int32_t FEndnotes = 0;
+};
+
+// The document's footnotes and endnotes in document order (cells row by row) with the numbers
+// they must show; each shows it already in the document.
+void TChecker::Notes(TCustomVDData &doc) {
+    const TVDStyle &sheet = *doc.GetVDStyle();
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        TCustomVDItemInfo *item = doc.GetItem(i);
+        if (auto *table = dynamic_cast<TVDTableItemInfo *>(item)) {
+            for (int32_t r = 0; r < table->GetRowCount(); ++r) {
+                for (int32_t c = 0; c < table->GetColCount(); ++c) {
+                    if (TVDTableCellData *cell = table->GetCells(r, c)) {
+                        Notes(*cell);
+                    }
+                }
+            }
+            continue;
+        }
+        const bool footnote = item->StyleNo == StyleNoFootnote;
+        if (!footnote && item->StyleNo != StyleNoEndnote) {
+            continue;
+        }
+        const int32_t n = footnote ? ++FFootnotes : ++FEndnotes;
+        const std::string number = rtl::Utf16ToUtf8(FormatSeqNumber(
+            footnote ? sheet.GetFootnoteNumbering() : sheet.GetEndnoteNumbering(), n));
+        FNotes.push_back({footnote, number});
+        const std::string shown =
+            rtl::Utf16ToUtf8(static_cast<TCustomVDNoteItemInfo *>(item)->GetNoteText());
+        if (shown != number) {
+            Fault("document", "note " + std::to_string(FNotes.size()) + " shows " + shown +
+                                  " in place of " + number);
+        }
+    }
+}
+
+void TChecker::Native(bool binary) {
+    const std::string mode = binary ? "native (binary)" : "native (text)";
+    TVDFOptions &options = FMade.Viewer.VDFOptions;
+    options =
+        binary ? options + TVDFOptions{vdfoSaveBinary} : options - TVDFOptions{vdfoSaveBinary};
+    rtl::TMemoryStream stream;
+    if (!FMade.Viewer.SaveVDFToStream(stream, false)) {
+        Fault(mode, "the save failed");
+        return;
+    }
+    const std::string first = Bytes(stream);
+    TSession read(FImages);
+    read.Viewer.VDFOptions = options;
+    stream.SetPosition(0);
+    if (!read.Viewer.LoadVDFFromStream(stream)) {
+        Fault(mode, "the load failed");
+        return;
+    }
+    if (binary) { // the native format keeps all: the document read is the one saved
+        Compare(mode, DescribeForRoundTrip(FMade.Doc(), false),
+                DescribeForRoundTrip(read.Doc(), false));
+    }
+    rtl::TMemoryStream again;
+    read.Viewer.SaveVDFToStream(again, false);
+    const std::string second = Bytes(again);
+    if (second != first) {
+        const size_t at =
+            size_t(std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first -
+                   first.begin());
+        Fault(mode, "saved again, the bytes differ from byte " + std::to_string(at) + " of " +
+                        std::to_string(first.size()));
+        if (const char *dump = std::getenv("ROUND_TRIP_DUMP")) {
+            std::ofstream(std::string(dump) + ".1.vdf", std::ios::binary) << first;
+            std::ofstream(std::string(dump) + ".2.vdf", std::ios::binary) << second;
+        }
+    }
+}
+
+void TChecker::Compare(const std::string &format, const std::vector<std::string> &written,
+                       const std::vector<std::string> &read) {
+    size_t i = 0;
+    while (i < written.size() && i < read.size() && written[i] == read[i]) {
+        ++i;
+    }
+    if (i == written.size() && i == read.size()) {
+        return;
+    }
+    const auto at = [](const std::vector<std::string> &lines, size_t k) {
+        return k < lines.size() ? lines[k] : std::string("(none)");
+    };
+    std::string what;
+    // The first few lines that differ: a difference seldom shifts the lines after it.
+    for (size_t k = i, shown = 0; k < std::max(written.size(), read.size()) && shown < 3; ++k) {
+        if (at(written, k) != at(read, k)) {
+            what += "\n line " + std::to_string(k) + "\n  written: " + at(written, k) +
+                    "\n  read:    " + at(read, k);
+            ++shown;
+        }
+    }
+    Fault(format, "differs from line " + std::to_string(i) + what);
+}
+
+void TChecker::RTF() {
+    rtl::TMemoryStream stream;
+    if (!FMade.Viewer.SaveRTFToStream(stream, false)) {
+        Fault("RTF", "the save failed");
+        return;
+    }
+    if (const char *dump = std::getenv("ROUND_TRIP_DUMP")) {
+        std::ofstream(std::string(dump) + ".rtf", std::ios::binary) << Bytes(stream);
+    }
+    FRead = std::make_unique<TSession>(FImages);
+    TSession &read = *FRead;
+    stream.SetPosition(0);
+    if (!read.Viewer.LoadRTFFromStream(stream)) {
+        Fault("RTF", "the read failed");
+        FRead.reset();
+        return;
+    }
+    Compare("RTF", DescribeForRoundTrip(FMade.Doc(), true), DescribeForRoundTrip(read.Doc(), true));
+    rtl::TMemoryStream second;
+    read.Viewer.SaveRTFToStream(second, false);
+    TSession again(FImages);
+    second.SetPosition(0);
+    again.Viewer.LoadRTFFromStream(second);
+    rtl::TMemoryStream third;
+    again.Viewer.SaveRTFToStream(third, false);
+    if (const char *dump = std::getenv("ROUND_TRIP_DUMP")) {
+        std::ofstream(std::string(dump) + ".2.rtf", std::ios::binary) << Bytes(second);
+        std::ofstream(std::string(dump) + ".3.rtf", std::ios::binary) << Bytes(third);
+    }
+    if (Bytes(second) != Bytes(third)) {
+        Compare("RTF written again", DescribeForRoundTrip(read.Doc(), true),
+                DescribeForRoundTrip(again.Doc(), true));
+        Fault("RTF written again", "the document read writes other RTF than it was read from");
+    }
+}
+
+void TChecker::Text(TSession &session) {
+    rtl::TMemoryStream stream;
+    if (!session.Viewer.SaveTextToStream(u"", stream, 0, false, false, rtl::CP_UTF8)) {
+        Fault("text", "the save failed");
+        return;
+    }
+    const std::string text = Bytes(stream);
+    size_t at = 0;
+    size_t lastEndnote = 0;
+    for (size_t i = 0; i < FNotes.size(); ++i) {
+        const TExpectedNote &n = FNotes[i];
+        const std::string shown = n.Footnote ? " [" + n.Number + " " : "[" + n.Number + "]";
+        const size_t found = text.find(shown, at);
+        if (found == std::string::npos) {
+            Fault("text", "note " + std::to_string(i + 1) + " (\"" + shown +
+                              "\") is not found after byte " + std::to_string(at));
+            return;
+        }
+        at = found + shown.size();
+        lastEndnote = n.Footnote ? lastEndnote : at;
+    }
+    // The endnotes follow the text, each starting with its number.
+    at = lastEndnote;
+    for (const TExpectedNote &n : FNotes) {
+        const size_t found = n.Footnote ? at : text.find("\n" + n.Number + " ", at);
+        if (found == std::string::npos) {
+            Fault("text", "the endnote " + n.Number + " is missing below the text");
+            return;
+        }
+        at = found;
+    }
+}
+
+void TChecker::Links(const std::string &format, const TRoundTripMarkup &markup) {
+    const std::set<std::string> anchors(markup.Anchors.begin(), markup.Anchors.end());
+    for (const std::string &link : markup.Links) {
+        if (!anchors.count(link)) {
+            Fault(format, "the link to \"" + link + "\" has no anchor");
+        }
+    }
+}
+
+void TChecker::HTML(TSession &session) {
+    rtl::TMemoryStream stream;
+    if (!session.Viewer.SaveHTMLToStreamEx(stream, u"", u"Round trip", u"", u"", u"", u"",
+                                           {vdsoUTF8, vdsoXHTML, vdsoUseCheckpointsNames})) {
+        Fault("HTML", "the save failed");
+        return;
+    }
+    const TRoundTripMarkup markup = ReadRoundTripHTML(Bytes(stream));
+    if (!markup.Fault.empty()) {
+        Fault("HTML", "not well formed: " + markup.Fault);
+        return;
+    }
+    Links("HTML", markup);
+    std::vector<std::string> expected;
+    for (const TExpectedNote &n : FNotes) {
+        expected.push_back((n.Footnote ? "footnote " : "endnote ") + n.Number);
+    }
+    Compare("HTML notes", expected, markup.Notes);
+}
+
+void TChecker::DocX(TSession &session) {
+    rtl::TMemoryStream stream;
+    if (!session.Viewer.SaveDocXToStream(stream, false)) {
+        Fault("DOCX", "the save failed");
+        return;
+    }
+    TRoundTripMarkup all;
+    std::vector<std::string> references, notes;
+    for (const auto &[name, part] : wbtest::UnzipEntries(Bytes(stream))) {
+        if (name.size() < 4 ||
+            (name.substr(name.size() - 4) != ".xml" && name.substr(name.size() - 5) != ".rels")) {
+            continue;
+        }
+        const TRoundTripMarkup markup = ReadRoundTripDocX(part);
+        if (!markup.Fault.empty()) {
+            Fault("DOCX", name + " is not well formed: " + markup.Fault);
+        }
+        for (const std::string &f : wbtest::WordprocessingOrderFaults(part)) {
+            Fault("DOCX", name + ": " + f);
+        }
+        all.Links.insert(all.Links.end(), markup.Links.begin(), markup.Links.end());
+        all.Anchors.insert(all.Anchors.end(), markup.Anchors.begin(), markup.Anchors.end());
+        for (const std::string &n : markup.Notes) {
+            (n.rfind("note ", 0) == 0 ? notes : references).push_back(n);
+        }
+    }
+    Links("DOCX", all);
+    // Word numbers notes in the order of their references: each reference names a note of its
+    // own, the ids of each kind rising in document order.
+    std::vector<std::string> expected;
+    int32_t footnotes = 0, endnotes = 0;
+    for (const TExpectedNote &n : FNotes) {
+        expected.push_back(n.Footnote ? "footnote " + std::to_string(++footnotes)
+                                      : "endnote " + std::to_string(++endnotes));
+    }
+    Compare("DOCX notes", expected, references);
+}
+
+void TChecker::WrittenFormats(bool ofTheRTFRead) {
+    for (TSession *session : {&FMade, ofTheRTFRead ? FRead.get() : nullptr}) {
+        if (!session) {
+            continue;
+        }
+        FWhose = session == &FMade ? "" : "read from RTF, ";
+        FNotes.clear();
+        FFootnotes = FEndnotes = 0;
+        Notes(session->Doc());
+        Text(*session);
+        HTML(*session);
+        DocX(*session);
+    }
+    FWhose.clear();
+}
+
+} // namespace
+
+std::span<const TRoundTripLimit> RoundTripLimits() {
+    return kLimits;
+}
+
+std::vector<std::string> CheckRoundTrip(std::span<const uint8_t> input,
+                                        const TRoundTripPending &pending,
+                                        const TRoundTripParts &parts) {
+    const std::unique_ptr<gfx::TImageList> images = MakeRoundTripImages();
+    TSession made(*images);
+    TRoundTripChoices choices(input);
+    BuildRoundTripStyles(made.Style, choices, *images, pending);
+    BuildRoundTripDocument(made.Doc(), choices, *images, pending);
+    TChecker checker(made, *images);
+    checker.Native(true);
+    if (parts.NativeText) {
+        checker.Native(false);
+    }
+    checker.RTF();
+    checker.WrittenFormats(parts.FormatsOfTheRTFRead);
+    return std::move(checker.Faults);
+}
+
+} // namespace vizivodu::test
