@@ -180,6 +180,11 @@ EDITOR_OPS = {
     # Group mode begun from a key handler: the typing joins the insertion's group.
     "keypress-hook-group-mode-joins-typing": [
         hook("KeyPress", INNERMOST), ("Stream", 4), ("Type", 2), ("UndoGroup", 1), ("Type", 0)],
+    # A page break after typing and a list style, its new paragraph recording nothing in group
+    # mode.
+    "page-break-after-typing-in-a-list": [
+        ("SelectAll",), ("Insert", 78, 247), ("Style", 64, 106, 105), ("Type", 54),
+        ("Insert", 78, 247)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),
