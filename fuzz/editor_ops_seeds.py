@@ -180,6 +180,16 @@ EDITOR_OPS = {
     # Group mode begun from a key handler: the typing joins the insertion's group.
     "keypress-hook-group-mode-joins-typing": [
         hook("KeyPress", INNERMOST), ("Stream", 4), ("Type", 2), ("UndoGroup", 1), ("Type", 0)],
+    # A page break after typing and a list style, its new paragraph recording nothing in group
+    # mode.
+    "page-break-after-typing-in-a-list": [
+        ("SelectAll",), ("Insert", 78, 247), ("Style", 64, 106, 105), ("Type", 54),
+        ("Insert", 78, 247)],
+    # A selection from just after the table to the start of the last item of a paragraph,
+    # deleted by Enter.
+    "enter-over-selection-after-table": [
+        ("Drag", 6, 212, 0, 255, 0, 255), ("Type", 0), ("Select", 111, 109, 105, 0),
+        ("Key", 0, 0)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

@@ -300,6 +300,10 @@ void TVDEditVDData::DeleteRange(int32_t s, int32_t a, int32_t e, int32_t b, bool
             } else {
                 Do_NewLine(tail, true, -1, fr);
             }
+        } else if (GetItem(s)->GetBoolValue(vdbpFullWidth) && s + 1 < ItemCount()) {
+            // The item after the range may have continued a line that went with it: it cannot
+            // continue a full-width item (a table), and would start a line when read back.
+            Do_NewLine(s + 1, false, -1, fr);
         }
     }
     fullReformat = fullReformat || fr;

@@ -122,8 +122,11 @@ bool TVDUndoList::BeginItem(TVDUndoType undoType, const rtl::UnicodeString &capt
     return true;
 }
 
+// In group mode the group is shared with the operation around this one, which may record into
+// it after this one ends: it stays, empty or not (dropped, that operation's records would go
+// to the group before, perhaps a typing group, which takes none).
 void TVDUndoList::EndItem() {
-    if (!FGroups.empty() && Last()->Count() == 0) {
+    if (!FGroups.empty() && Last()->Count() == 0 && GroupModeCount <= 0) {
         FGroups.pop_back();
         if (IVDRazavIrezIzirInterface *ifc = PageLayoutOf(FVDData)) {
             ifc->EmptyUndoGroupDropped(EditorOf(*this));

@@ -1,7 +1,8 @@
 // Deleting through the editor control: OnDeleting refusing keeps the text, a read-only current
 // paragraph style refuses, OnCheckStickingItems keeps a pair together, ForceFieldHighlight
 // reaches the documents, and Delete, Backspace and DeleteSelection over cells selected with the
-// mouse empty them as one undo step that gives the bytes back.
+// mouse empty them as one undo step that gives the bytes back; the item left after a table by
+// a deletion starts a line.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
@@ -189,3 +190,32 @@ TEST(EditorDeleting, SelectedCellsOfAReadOnlyEditorStay) {
 }
 
 } // namespace
+
+// A selection from just after a table to the start of a paragraph's last item, its end taken as
+// the end of the item before: the item left after the table went on continuing the line of
+// what was deleted, a line no table can have (read back, it started one: the bytes changed).
+TEST(EditorDeleting, RegressionTheItemLeftAfterATableStartsALine) {
+    for (const TDeleteKeyCase &c : DeleteKeyCases) {
+        test::TEditorFixture f({u"top"});
+        f.Doc().AddItem(u"", TVDTableItemInfo::CreateEx(1, 1, &f.Doc()));
+        f.Doc().AddNL(u"a", 0, 0);
+        f.Doc().AddNL(u"b", 0, -1);
+        f.Doc().AddNL(u"c", 0, -1);
+        f.Editor->Format();
+        const std::string start = f.VDFBytes();
+        f.Select(1, f.Doc().GetOffsAfterItem(1), 4, 1);
+        c.Delete(*f.Editor);
+        ASSERT_GT(f.Doc().ItemCount(), 2) << c.Name;
+        EXPECT_FALSE(f.Doc().GetItem(2)->GetSameAsPrev()) << c.Name << ": " << f.Text();
+        const std::string end = f.VDFBytes();
+        rtl::TMemoryStream in;
+        in.WriteBuffer(end.data(), static_cast<int32_t>(end.size()));
+        in.SetPosition(0);
+        test::TEditorFixture read;
+        ASSERT_TRUE(read.Editor->LoadVDFFromStream(in)) << c.Name;
+        EXPECT_EQ(read.VDFBytes(), end) << c.Name;
+        if (std::string(c.Name) != "a typed character") { // the typing is a step of its own
+            f.ExpectOneUndoStepBackTo(start, c.Name);
+        }
+    }
+}

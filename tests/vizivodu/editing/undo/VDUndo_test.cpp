@@ -95,6 +95,23 @@ TEST(UndoList, RegressionGroupModeEndedNeverBegunLeavesTheNextWhole) {
     EXPECT_EQ(list.Count(), 1);
 }
 
+// A page break after typing: its group, begun before group mode, was still empty when the new
+// paragraph made in group mode recorded nothing and ended, which dropped it; the break's own
+// record then went to the typing group ("Incorrect adding into undo list").
+TEST(UndoList, RegressionAnOperationEndedInGroupModeLeavesTheSharedEmptyGroup) {
+    TVDUndoList list(nullptr);
+    list.AddTyping(0, 1, false);
+    ASSERT_TRUE(list.BeginItem(vdutInsertPageBreak, u"", 0, 2));
+    list.SetUndoGroupMode(true);
+    ASSERT_TRUE(list.BeginItem(vdutMiscTyping, u"", 0, 2));
+    list.EndItem();
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(ErrorOf([&list]() { list.AddInfo(Record()); }), "");
+    list.SetUndoGroupMode(false);
+    EXPECT_EQ(list.CurrentUndoType(), vdutInsertPageBreak);
+    EXPECT_EQ(list.Last()->Count(), 1);
+}
+
 // In group mode a new paragraph and the text typed into it are one group, the typing last.
 // Undoing it fills a redo group whose first record is the typing's opposite; the records
 // after it belong there too, though a group of one typing record alone takes no others.
