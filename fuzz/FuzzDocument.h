@@ -1,13 +1,26 @@
 // A bare document over a style sheet, for the targets that read into documents.
 #pragma once
 
+#include "vizivodu/VDStartup.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/formats/vdf/VDTable_Stream.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/ImageCodecs.h"
 
+#include <cstdlib>
+
 namespace wbfuzz {
+
+// The library started once, offscreen, for the targets that format what they read.
+inline void StartLibraryOnce() {
+    static const bool started = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        vizivodu::InitializeLibrary();
+        return true;
+    }();
+    (void)started;
+}
 
 // Small pictures (65,536 pixels) and table grids (4,096 positions) only: short inputs that
 // announce the largest picture or grid would have every input fill one instead of exploring the

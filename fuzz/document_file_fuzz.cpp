@@ -4,7 +4,7 @@
 // reason; none throws or reads out of bounds.
 #include "fuzz/FuzzTarget.h"
 
-#include "vizivodu/VDStartup.h"
+#include "fuzz/FuzzDocument.h"
 #include "vizivodu/formats/VDFileFormats.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/viewer/ViziVodu.h"
@@ -15,15 +15,6 @@
 #include <string_view>
 
 namespace {
-
-void StartOnce() {
-    static const bool started = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        vizivodu::InitializeLibrary();
-        return true;
-    }();
-    (void)started;
-}
 
 void Load(std::string_view bytes, vizivodu::TVDFileFormat format) {
     using namespace vizivodu;
@@ -44,7 +35,7 @@ void wbfuzz::FuzzOne(TInput input) {
     if (input.empty() || input.size() > (1u << 20)) {
         return;
     }
-    StartOnce();
+    wbfuzz::StartLibraryOnce();
     const std::string_view bytes(reinterpret_cast<const char *>(input.data()) + 1,
                                  input.size() - 1);
     static constexpr TVDFileFormat kFormats[] = {vdffText, vdffUnknown, vdffRTF, vdffVDF};

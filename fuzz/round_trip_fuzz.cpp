@@ -4,32 +4,19 @@
 // written as RTF and read back, and written as DOCX, HTML and plain text
 // (tests/vizivodu/formats/RoundTripCheck.h). Whatever the check finds is printed and ends the
 // run as a finding.
+#include "fuzz/FuzzDocument.h"
 #include "fuzz/FuzzTarget.h"
 
 #include "tests/vizivodu/formats/RoundTripCheck.h"
-#include "vizivodu/VDStartup.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-void StartOnce() {
-    static const bool started = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        vizivodu::InitializeLibrary();
-        return true;
-    }();
-    (void)started;
-}
-
-} // namespace
-
 void wbfuzz::FuzzOne(TInput input) {
     // A document takes a few hundred choices: bytes beyond them would only be read past.
     constexpr size_t kMostChoices = 4096;
-    StartOnce();
+    wbfuzz::StartLibraryOnce();
     // While fuzzing, the native text mode and the formats of the document read from RTF each
     // for half the inputs (by their length), so that an input costs less; seeds replay all.
     vizivodu::test::TRoundTripParts parts;

@@ -321,55 +321,38 @@ TEST_F(RTFToDocument, ARightToLeftRunKeepsItsDirectionInADocumentWithoutOne) {
     EXPECT_EQ(direction(2), vdbdUnspecified);
 }
 
-// Mended: our writer turns a right-to-left paragraph's direction around each item that is no
-// text ("\\ltrpar" before, "\\rtlpar" after), and the text read before such an item took the
-// direction of the item: a right-to-left paragraph with a picture came back left to right.
+// Mended, two faults of one paragraph: our writer turned a right-to-left paragraph's direction
+// around each item that is no text ("\\ltrpar" before, "\\rtlpar" after), and the text read
+// before such an item took the item's direction; and the reader gives a paragraph the direction
+// its first item is read in, so one beginning with a picture came back left to right. An item
+// that begins its paragraph is no more turned around.
 TEST_F(RTFToDocument, ARightToLeftParagraphWithAPictureKeepsItsDirection) {
     InitializeLibrary();
     Props.SetTextStyleMode(vdrsAddIfNeeded);
     Props.SetParaStyleMode(vdrsAddIfNeeded);
-    TVDStyle written(nullptr);
-    TParaInfo &rtl = written.GetParaStyles().Add();
-    rtl.SetBiDiMode(vdbdRightToLeft);
-    test::TTestDocument doc(&written);
-    doc.AddNL(u"before", 0, written.GetParaStyles().GetCount() - 1);
-    auto picture = std::make_unique<TVDGraphicItemInfo>(&doc, std::make_unique<gfx::TBitmap>(2, 2),
-                                                        vdvaBaseline);
-    picture->ParaNo = -1;
-    doc.AddItem(u"", std::move(picture));
-    doc.AddNL(u"after", 0, -1);
-    ASSERT_EQ(Read(test::SaveRTFBytes(doc)), rtf_ec_OK);
-    ASSERT_EQ(Doc.ItemCount(), 3);
-    for (int32_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(Style.GetParaStyles().GetItem(Doc.GetItem(i)->ParaNo).GetBiDiMode(),
-                  vdbdRightToLeft)
-            << i;
-    }
-}
-
-// Mended: a right-to-left paragraph that begins with a picture came back left to right: our
-// writer turned the paragraph's direction around the picture ("\\ltrpar" before it), and the
-// reader gives a paragraph the direction its first item is read in. An item that begins its
-// paragraph is no more turned around.
-TEST_F(RTFToDocument, ARightToLeftParagraphBeginningWithAPictureKeepsItsDirection) {
-    InitializeLibrary();
-    Props.SetTextStyleMode(vdrsAddIfNeeded);
-    Props.SetParaStyleMode(vdrsAddIfNeeded);
-    TVDStyle written(nullptr);
-    TParaInfo &rtl = written.GetParaStyles().Add();
-    rtl.SetBiDiMode(vdbdRightToLeft);
-    test::TTestDocument doc(&written);
-    auto picture = std::make_unique<TVDGraphicItemInfo>(&doc, std::make_unique<gfx::TBitmap>(2, 2),
-                                                        vdvaBaseline);
-    picture->ParaNo = written.GetParaStyles().GetCount() - 1;
-    doc.AddItem(u"", std::move(picture));
-    doc.AddNL(u"after", 0, -1);
-    ASSERT_EQ(Read(test::SaveRTFBytes(doc)), rtf_ec_OK);
-    ASSERT_EQ(Doc.ItemCount(), 2);
-    for (int32_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(Style.GetParaStyles().GetItem(Doc.GetItem(i)->ParaNo).GetBiDiMode(),
-                  vdbdRightToLeft)
-            << i;
+    for (const bool pictureFirst : {false, true}) {
+        SCOPED_TRACE(pictureFirst ? "the picture begins the paragraph" : "text before the picture");
+        Doc.Clear();
+        TVDStyle written(nullptr);
+        TParaInfo &rtl = written.GetParaStyles().Add();
+        rtl.SetBiDiMode(vdbdRightToLeft);
+        const int32_t rtlNo = written.GetParaStyles().GetCount() - 1;
+        test::TTestDocument doc(&written);
+        if (!pictureFirst) {
+            doc.AddNL(u"before", 0, rtlNo);
+        }
+        auto picture = std::make_unique<TVDGraphicItemInfo>(
+            &doc, std::make_unique<gfx::TBitmap>(2, 2), vdvaBaseline);
+        picture->ParaNo = pictureFirst ? rtlNo : -1;
+        doc.AddItem(u"", std::move(picture));
+        doc.AddNL(u"after", 0, -1);
+        ASSERT_EQ(Read(test::SaveRTFBytes(doc)), rtf_ec_OK);
+        ASSERT_EQ(Doc.ItemCount(), pictureFirst ? 2 : 3);
+        for (int32_t i = 0; i < Doc.ItemCount(); ++i) {
+            EXPECT_EQ(Style.GetParaStyles().GetItem(Doc.GetItem(i)->ParaNo).GetBiDiMode(),
+                      vdbdRightToLeft)
+                << i;
+        }
     }
 }
 
