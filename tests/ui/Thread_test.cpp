@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 using namespace ui;
@@ -52,12 +54,24 @@ protected:
 };
 
 // Runs the UI thread's side until pred holds; the bound only keeps a broken build from hanging.
+// It is a time, not a count of rounds: on a loaded machine the thread may not run for
+// thousands of yields.
 template <class Pred> bool PumpUntil(Pred pred) {
-    for (int i = 0; i < 20000 && !pred(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!pred() && std::chrono::steady_clock::now() < deadline) {
         TThread::CheckSynchronize();
         std::this_thread::yield();
     }
     return pred();
+}
+
+// Runs the UI thread's side for a while, giving a thread that should stay parked the chance to
+// show it does not.
+void PumpAWhile() {
+    for (int i = 0; i < 20000; ++i) {
+        TThread::CheckSynchronize();
+        std::this_thread::yield();
+    }
 }
 
 } // namespace
@@ -82,7 +96,8 @@ TEST(Thread, TheEventLoopRunsSynchronizedCalls) {
     Application->ProcessMessages(); // the Qt application exists before the thread asks
     TCountingThread t;
     t.Resume();
-    for (int i = 0; i < 20000 && t.Rounds < 2; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (t.Rounds < 2 && std::chrono::steady_clock::now() < deadline) {
         Application->ProcessMessages();
     }
     EXPECT_GE(t.Rounds, 2);
@@ -94,9 +109,9 @@ TEST(Thread, ASuspendedThreadParksAtItsLoopAndResumes) {
     ASSERT_TRUE(PumpUntil([&] { return t.Rounds >= 1; }));
     t.Suspend();
     // At most the round in progress completes; afterwards nothing asks for the UI thread.
-    PumpUntil([] { return false; });
+    PumpAWhile();
     const int parkedAt = t.Rounds;
-    PumpUntil([] { return false; });
+    PumpAWhile();
     EXPECT_EQ(t.Rounds, parkedAt);
     t.Resume();
     EXPECT_TRUE(PumpUntil([&] { return t.Rounds > parkedAt; }));
