@@ -39,12 +39,14 @@ void TVDEditVDData::ResetCurStyles() {
 void TVDEditVDData::Clear() {
     FPrevTextStyleNo = 0;
     ResetCurStyles();
-    TViziVoduVDData::Clear();
-    Modified = false;
+    // Emptied before the items go: the clear handlers run meanwhile, and an undo one of them
+    // asks for would run the records over the emptied document.
     if (UndoList) {
         UndoList->Clear();
         RedoList->Clear();
     }
+    TViziVoduVDData::Clear();
+    Modified = false;
     ResetCurStyles();
     State.Include(vdstEditorUnformatted);
 }

@@ -312,3 +312,35 @@ TEST(EditorUndoLimit, RegressionAnUndoAskedByTheRunningUndosHandlerDoesNothing) 
         EXPECT_EQ(f.Doc().RedoList->Count(), redo ? 0 : 1);
     }
 }
+
+// An application's clear handler that asks for an undo or a redo (the document is being
+// cleared): the groups recorded before were still in the lists and ran over the emptied
+// document, and an index error escaped from the typing record. The lists are emptied first, so
+// there is nothing to undo.
+TEST(EditorUndoLimit, AnUndoAskedByAClearHandlerFindsNothingToUndo) {
+    for (const bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        test::TEditorFixture f({u"one"});
+        f.SetCaret(0, 3);
+        for (const char16_t c : u"abc") {
+            f.Editor->Perform(ui::WM_CHAR, c);
+        }
+        if (redo) {
+            f.Editor->Undo();
+        }
+        ui::TComponent handlerOwner(nullptr);
+        bool asked = false;
+        f.Editor->RegisterClearHandler(&handlerOwner, [&](ui::TComponent *) {
+            asked = true;
+            redo ? f.Editor->Redo() : f.Editor->Undo();
+        });
+
+        f.Editor->Clear();
+        f.Editor->UnRegisterClearHandler(&handlerOwner);
+
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(f.Doc().ItemCount(), 0);
+        EXPECT_EQ(f.Doc().UndoList->Count(), 0);
+        EXPECT_EQ(f.Doc().RedoList->Count(), 0);
+    }
+}
