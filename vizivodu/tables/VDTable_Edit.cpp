@@ -7,6 +7,8 @@
 #include "vizivodu/styles/VDEditorHooks.h"
 #include "vizivodu/tables/VDTable_Undo.h"
 
+#include <optional>
+
 namespace vizivodu {
 
 bool TVDTableItemInfo::IsInEditor() const {
@@ -114,11 +116,12 @@ bool TVDTableItemInfo::EditOperation(TVDUndoType undoType, const std::function<v
     // The grid is whole only between the records' ends: the group worker measures the table's
     // width outside the pair of terminators alone.
     AddTerminator(true);
-    if (TCustomVDData *doc = FRows->GetMainVDData()) {
+    {
         // The change replaces rows and cells the live-spelling thread may be walking.
-        const TVDItemsChange hold(*doc, GetMyItemNo());
-        change();
-    } else {
+        std::optional<TVDItemsChange> hold;
+        if (TCustomVDData *doc = FRows->GetMainVDData()) {
+            hold.emplace(*doc, GetMyItemNo());
+        }
         change();
     }
     AddTerminator(false);
