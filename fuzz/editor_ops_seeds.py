@@ -190,6 +190,10 @@ EDITOR_OPS = {
     "enter-over-selection-after-table": [
         ("Drag", 6, 212, 0, 255, 0, 255), ("Type", 0), ("Select", 111, 109, 105, 0),
         ("Key", 0, 0)],
+    # A drag from the end into the table, then every text style converted by 77 (to the one
+    # before it: plain text to hidden), the text of every cell hidden.
+    "style-conversion-hides-every-cell": [
+        ("Drag", *at(0, 508), *cell(0, 1, 2, 3)), ("Style", 2, 77, 1)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

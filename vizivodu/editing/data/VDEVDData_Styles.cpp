@@ -11,6 +11,33 @@
 
 namespace vizivodu {
 
+namespace {
+
+// Text converted to hidden styles may leave no item in view, and the caret no place: the
+// formatting would add an empty visible item outside the undo lists, which undoing the
+// conversion would leave behind. The conversion adds it among its own records instead. True
+// when it did.
+bool KeepAVisibleItem(TVDEditVDData &doc) {
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        if (!doc.IsItemHiddenInView(i)) {
+            return false;
+        }
+    }
+    const TFontInfos &fonts = doc.GetVDStyle()->GetTextStyles();
+    for (int32_t styleNo = 0; styleNo < fonts.GetCount(); ++styleNo) {
+        if (!fonts.GetItem(styleNo).GetOptions().Contains(vdteoHidden)) {
+            TVDRawByteString empty;
+            bool fullReformat = false;
+            doc.Do_InsertItem(doc.ItemCount(), empty, doc.CreateEmptyTextItem(styleNo, 0), false,
+                              fullReformat);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 int32_t TVDEditVDData::ConvertedStyle(int32_t styleNo, int32_t paraNo, int32_t userData,
                                       bool appliedToText) {
     int32_t result = styleNo;
@@ -333,7 +360,8 @@ void TVDEditVDData::ConvertAtCaret(const TVDStyleConversionRequest &r, int32_t n
         GetParaDrawRange(itemNo, itemNo, startDI, endDI);
         ConvertWholeItem(itemNo, r);
         LaterSetBackLiveSpellingTo(itemNo, 0, false);
-        Reformat_(false, startDI, endDI, 0);
+        const bool added = KeepAVisibleItem(*this);
+        Reformat_(added, startDI, endDI, added ? 1 : 0);
         SetCurTextStyleNo(newCur);
         SetCaretToItem(itemNo, GetOffsBeforeItem(itemNo));
         ChangeCaret(false, true, true, false);
@@ -362,9 +390,12 @@ void TVDEditVDData::ConvertSelection(const TVDStyleConversionRequest &r, int32_t
     JoinConverted(s, e + added, selStart, selEnd, added);
     const int32_t b1 = CalculateParaSectionsMinWidthDef(std::min(s, ItemCount() - 1),
                                                         std::min(e + added, ItemCount() - 1));
+    // An item added at the end lies outside the paragraphs formatted again.
+    const bool visibleAdded = KeepAVisibleItem(*this);
     {
         const rtl::TFlagScope invalidSelection(State, vdstInvalidSelection);
-        Reformat_(!(b1 == b0 || (b0 < DocumentWidth && b1 < DocumentWidth)), startDI, endDI, added);
+        Reformat_(visibleAdded || !(b1 == b0 || (b0 < DocumentWidth && b1 < DocumentWidth)),
+                  startDI, endDI, added + (visibleAdded ? 1 : 0));
     }
     if (State.Contains(vdstSkipFormatting)) {
         return;

@@ -238,3 +238,30 @@ TEST(EditorStyles, ConversionCommandsAskForAChangeOnlyWhenTheyCanMakeOne) {
         EXPECT_EQ(beeps.Count, c.Beeps) << c.Name;
     }
 }
+
+// Text given a hidden style everywhere leaves the caret no place in view: the editor adds an
+// empty visible paragraph, and undo takes it away again with the style (the formatting added it
+// outside the undo lists, and undo left it: in a table, in every cell).
+TEST(EditorStyles, HidingAllTheTextUndoesWithoutLeavingAnAddedParagraph) {
+    enum TWhere { Caret, Selection, Cells };
+    for (const TWhere where : {Caret, Selection, Cells}) {
+        SCOPED_TRACE(where == Caret ? "at the caret" : where == Selection ? "selection" : "cells");
+        test::TEditorFixture f({where == Caret ? u"" : u"abc"});
+        const int32_t hidden = f.Style.GetTextStyles().GetCount();
+        TFontInfo &style = f.Style.GetTextStyles().Add();
+        style.SetUnicode(true);
+        style.SetOptions({vdteoHidden});
+        if (where == Cells) {
+            f.Doc().Clear();
+            test::AddTableBetweenParagraphs(f.Doc(), 2, 2);
+            f.Editor->Format();
+        }
+        const std::string start = f.VDFBytes();
+        if (where != Caret) {
+            f.Editor->SelectAll();
+        }
+        f.Editor->ApplyTextStyle(hidden);
+        EXPECT_EQ(f.Doc().UndoList->Count(), 1);
+        f.ExpectOneUndoStepBackTo(start);
+    }
+}
