@@ -194,6 +194,11 @@ EDITOR_OPS = {
     # before it: plain text to hidden), the text of every cell hidden.
     "style-conversion-hides-every-cell": [
         ("Drag", *at(0, 508), *cell(0, 1, 2, 3)), ("Style", 2, 77, 1)],
+    # In group mode, typing over a word double-clicked in a cell, in the first paragraph and in
+    # another cell (the merged one): each cell's record opens an undo group of its own.
+    "group-mode-typing-between-two-cells": [
+        ("Click", *at(178, 150), 5), ("UndoGroup", 1), ("Type", 0), ("MouseDown", *at(28, 8), 2),
+        ("Type", 2), ("Click", *at(76, 104), 4), ("Type", 2), ("Click", *at(0, 0), 0)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

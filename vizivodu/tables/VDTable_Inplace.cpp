@@ -403,6 +403,12 @@ void MergeInplaceUndoList(TVDTableItemInfo &table, TVDTableInplaceEdit &editor,
     if (isRedo) {
         main.BeginRedoSequence(vdutModifyItem, {});
     } else {
+        // The record undoes the cell's groups from the message loop, after every record of its
+        // group undone before it: it opens a group, in group mode too (which would add it to
+        // the last group, behind records undone only after it, or beside another cell's).
+        const bool shared = mainList.Last() && mainList.Last()->Count() > 0;
+        const rtl::TValueScope ownGroup(mainList.GroupModeCount,
+                                        shared ? 0 : mainList.GroupModeCount);
         main.BeginUndoSequence(vdutModifyItem, false);
     }
     TVDEditVDData &doc = editor.GetEditVDData();

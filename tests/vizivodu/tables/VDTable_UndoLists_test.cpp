@@ -1,6 +1,7 @@
 // Cells and tables kept by undo records: their markers, sequence items and page fields leave the
 // document's lists while kept and come back with them, so the lists never name an item that a
-// trimmed undo list has freed; the cell under the mouse is forgotten as it leaves.
+// trimmed undo list has freed; the cell under the mouse is forgotten as it leaves; a cell
+// editor's groups, kept in group mode, undo to the start.
 #include "tests/vizivodu/editing/EditTestSupport.h"
 #include "tests/vizivodu/tables/InplaceEditing.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
@@ -171,4 +172,34 @@ TEST_F(THoveredCell, ATableLeavingForAnUndoRecordForgetsTheHoveredCell) {
     EXPECT_EQ(Table->GetCells(0, 1)->GetTable(), Table);
     MoveTo(1, 0);
     EXPECT_EQ(Table->FLastCellMovedAbove, Table->GetCells(1, 0));
+}
+
+using TCellRecordsInGroupMode = test::TInplaceEditing;
+
+// In group mode, typing in a cell, in the text after the table and in another cell. A cell's
+// record is undone from the message loop, after the records of its group undone before it: each
+// cell's record opens a group of its own (the second one in the group of the first and of the
+// typing between them undid that typing twice).
+TEST_F(TCellRecordsInGroupMode, CellEditsInGroupModeUndoToTheStartAroundTheTypingBetweenThem) {
+    const std::string start = F.VDFBytes();
+    F.Editor->SetUndoGroupMode(true);
+    ClickCell(1, 0);
+    CaretInCell(1);
+    Type(u"a");
+    Table->CloseInplaceEditor(true);
+    F.SetCaret(2, 3);
+    F.Editor->TypeTextForTesting(u" ");
+    ClickCell(0, 1);
+    CaretInCell(1);
+    Type(u"b");
+    Table->CloseInplaceEditor(true);
+    F.Editor->SetUndoGroupMode(false);
+    const std::string end = F.VDFBytes();
+    EXPECT_EQ(Cells(), "00|01b/10a|11");
+    UndoAll();
+    Table->CloseInplaceEditor(true);
+    EXPECT_EQ(F.VDFBytes(), start);
+    RedoAll();
+    Table->CloseInplaceEditor(true);
+    EXPECT_EQ(F.VDFBytes(), end);
 }
