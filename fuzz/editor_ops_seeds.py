@@ -199,6 +199,11 @@ EDITOR_OPS = {
     "group-mode-typing-between-two-cells": [
         ("Click", *at(178, 150), 5), ("UndoGroup", 1), ("Type", 0), ("MouseDown", *at(28, 8), 2),
         ("Type", 2), ("Click", *at(76, 104), 4), ("Type", 2), ("Click", *at(0, 0), 0)],
+    # A comma typed, a word selected by a double click with Shift and Ctrl, then typed over in
+    # group mode: the comma's redo keeps a group of its own.
+    "typing-before-a-group-of-deletion-and-typing": [
+        ("Type", 7), ("Click", *at(160, 20), SHIFT | CTRL | 4), ("UndoGroup", 1),
+        ("Key", KEYS["Z"], 0)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

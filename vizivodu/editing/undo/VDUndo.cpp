@@ -84,6 +84,14 @@ IVDRazavIrezIzirInterface *PageLayoutOf(TCustomVDData *vdData) {
     return vdData ? vdData->GetRazavIrezIzirInterface() : nullptr;
 }
 
+// A group whose first typing record a character typed (or untyped) next to it joins: a typing
+// group, or the group a run fills. The first record of a finished group of other records too
+// (typing in group mode) is undone with them, in their order: a character added to it would come
+// back on redo only after them.
+bool GrowsTyping(const TVDUndoInfos &group) {
+    return group.Count() > 0 && (group.IsTypingGroup() || group.Filling);
+}
+
 // The editor whose document the list belongs to.
 ui::TControl *EditorOf(const TVDUndoList &list) {
     return list.FVDData ? list.FVDData->GetParentControl() : nullptr;
@@ -191,7 +199,7 @@ void TVDUndoList::AddTyping(int32_t caretItemNo, int32_t caretOffs, bool unicode
         return;
     }
     DropEmptyLastUnlessFilling();
-    if (TVDUndoInfos *last = Last(); last && last->Count() > 0) {
+    if (TVDUndoInfos *last = Last(); last && GrowsTyping(*last)) {
         auto *typing = dynamic_cast<TVDUndoTypingInfo *>(last->GetItem(0));
         if (typing && typing->ItemNo == caretItemNo &&
             typing->Index + typing->Length == caretOffs) {
@@ -216,7 +224,7 @@ void TVDUndoList::AddUntyping(const TVDRawByteString &c, int32_t caretItemNo, in
     }
     const bool unicode = c.size() > 1;
     DropEmptyLastUnlessFilling();
-    if (TVDUndoInfos *last = Last(); last && last->Count() > 0) {
+    if (TVDUndoInfos *last = Last(); last && GrowsTyping(*last)) {
         auto *redo = dynamic_cast<TVDRedoTypingInfo *>(last->GetItem(0));
         if (redo && redo->ItemNo == caretItemNo) {
             size_t chars = redo->s.size();

@@ -3,6 +3,7 @@
 #include "vizivodu/editing/undo/VDUndo.h"
 
 #include "tests/vizivodu/editing/EditTestSupport.h"
+#include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 
@@ -133,6 +134,30 @@ TEST(UndoList, RegressionAGroupOfAParagraphAndTypingUndoesAndRedoesWhole) {
     EXPECT_EQ(f.VDFBytes(), start);
     ASSERT_EQ(doc.RedoList->Count(), 1);
     doc.RedoList->Redo(doc);
+    EXPECT_EQ(f.VDFBytes(), end);
+}
+
+// A character typed before a selection, then the selection typed over in group mode: one group
+// holds the deletion and the typing. Undoing the character after that group keeps its redo in a
+// group of its own: added to the first redo record of the other group, it came back only after
+// the deletion was redone, in the wrong place.
+TEST(UndoList, RegressionTypingUndoneAfterAGroupOfOtherRecordsKeepsAGroupOfItsOwn) {
+    test::TEditorFixture f({u"abc def"});
+    const std::string start = f.VDFBytes();
+    f.Editor->TypeTextForTesting(u"x");
+    f.Select(0, 2, 0, 5);
+    f.Editor->SetUndoGroupMode(true);
+    f.Editor->TypeTextForTesting(u"z");
+    f.Editor->SetUndoGroupMode(false);
+    ASSERT_EQ(f.Text(), "xz def");
+    const std::string end = f.VDFBytes();
+    ASSERT_EQ(f.Doc().UndoList->Count(), 2);
+    f.Editor->Undo();
+    f.Editor->Undo();
+    EXPECT_EQ(f.VDFBytes(), start);
+    EXPECT_EQ(f.Doc().RedoList->Count(), 2);
+    f.Editor->Redo();
+    f.Editor->Redo();
     EXPECT_EQ(f.VDFBytes(), end);
 }
 
