@@ -190,6 +190,10 @@ EDITOR_OPS = {
     "enter-over-selection-after-table": [
         ("Drag", 6, 212, 0, 255, 0, 255), ("Type", 0), ("Select", 111, 109, 105, 0),
         ("Key", 0, 0)],
+    # Handlers of an insertion's own deselection that clear the document or undo.
+    "select-hook-clears-during-insertion": [hook("Select"), ("Insert", 3, 0), ("Clear",)],
+    "select-hook-undoes-during-insertion": [
+        ("Type", 0), hook("Select"), ("Insert", 3, 0), ("Undo",)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),
