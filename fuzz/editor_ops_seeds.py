@@ -240,6 +240,8 @@ EDITOR_OPS_SPELLING = {
     "spelling-while-keyup-deletes-rows": [
         hook("KeyUp"), table("DeleteRows", a=8, b=2), ("Key", 103, 4), ("Type", 14),
         ("Type", 14), ("Type", 2), ("Drag", (0, 0, 0), (0, 0, 0))],
+    # A clear handler that types while a load goes on, which started the thread mid-load.
+    "spelling-clear-handler-types-during-load": [hook("Clear"), ("Stream", 0), ("Type", 0)],
     "spelling-typing-and-undo": [
         ("Spelling", 0), ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), ("Type", 1),
         key("Back"), ("Spelling", 2), ("Undo",), ("Spelling", 1), ("Spelling", 0)],
