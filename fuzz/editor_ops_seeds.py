@@ -194,6 +194,11 @@ EDITOR_OPS = {
     "select-hook-clears-during-insertion": [hook("Select"), ("Insert", 3, 0), ("Clear",)],
     "select-hook-undoes-during-insertion": [
         ("Type", 0), hook("Select"), ("Insert", 3, 0), ("Undo",)],
+    # Handlers of a press's selection events in the table that clear the document.
+    "select-hook-clears-during-press-on-row-border": [
+        hook("Select"), ("Click", 53, 2, 48, 48), ("Clear",)],
+    "select-hook-clears-during-press-in-cell": [
+        hook("Select", INNERMOST), ("MouseDown", 78, 73, 43, 110), ("Clear",)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),
