@@ -199,6 +199,29 @@ EDITOR_OPS = {
         hook("Select"), ("Click", 53, 2, 48, 48), ("Clear",)],
     "select-hook-clears-during-press-in-cell": [
         hook("Select", INNERMOST), ("MouseDown", 78, 73, 43, 110), ("Clear",)],
+    # Table operations run from a posted caret move or a selection while the mouse is pressed
+    # in an open cell, and every column deleted, also from an open cell.
+    "caret-move-hook-deletes-rows-during-press-in-cell": [
+        table("EditCell", a=2, b=0), ("Type", 0), ("MouseDown", cell(0, 2, 0, 1), 0),
+        hook("CaretMove", INNERMOST), table("DeleteRows", a=2, b=1),
+        ("MouseMove", cell(0, 2, 1)), ("MouseUp", cell(0, 2, 1))],
+    "caret-move-hook-closes-editor-during-press-in-cell": [
+        table("EditCell", a=2, b=0), ("Type", 0), ("MouseDown", cell(0, 2, 0, 1), 0),
+        hook("CaretMove", INNERMOST), table("CloseInplaceEditor", d=1),
+        ("MouseMove", cell(0, 2, 1)), ("MouseUp", cell(0, 2, 1))],
+    "select-hook-merges-during-drag-in-cell": [
+        table("EditCell", a=2, b=0), ("Type", 0), ("MouseDown", cell(0, 2, 0, 1), 0),
+        hook("Select", INNERMOST), ("MouseMove", cell(0, 2, 0)),
+        table("MergeCells", a=1, b=0, d=4), ("MouseMove", cell(0, 2, 1)),
+        ("MouseUp", cell(0, 2, 1))],
+    "delete-every-column": [
+        table("Select", a=0, b=0, d=8), table("DeleteSelectedCols"), ("Undo",), ("Redo",)],
+    "delete-every-column-from-open-cell": [
+        table("EditCell", a=0, b=2), ("Type", 0), table("Select", a=0, b=0, d=8),
+        table("DeleteSelectedCols"), ("Undo",)],
+    "change-hook-during-save-and-load-with-open-cell": [
+        table("EditCell", a=2, b=0), ("Type", 0), hook("Change"), hook("Change", INNERMOST),
+        ("Stream", 0), table("DeleteRows", a=2, b=0)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),
