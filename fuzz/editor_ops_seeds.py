@@ -204,6 +204,38 @@ EDITOR_OPS = {
     "typing-before-a-group-of-deletion-and-typing": [
         ("Type", 7), ("Click", *at(160, 20), SHIFT | CTRL | 4), ("UndoGroup", 1),
         ("Key", KEYS["Z"], 0)],
+    # Handlers of an insertion's own deselection that clear the document or undo.
+    "select-hook-clears-during-insertion": [hook("Select"), ("Insert", 3, 0), ("Clear",)],
+    "select-hook-undoes-during-insertion": [
+        ("Type", 0), hook("Select"), ("Insert", 3, 0), ("Undo",)],
+    # Handlers of a press's selection events in the table that clear the document.
+    "select-hook-clears-during-press-on-row-border": [
+        hook("Select"), ("Click", 53, 2, 48, 48), ("Clear",)],
+    "select-hook-clears-during-press-in-cell": [
+        hook("Select", INNERMOST), ("MouseDown", 78, 73, 43, 110), ("Clear",)],
+    # Table operations run from a posted caret move or a selection while the mouse is pressed
+    # in an open cell, and every column deleted, also from an open cell.
+    "caret-move-hook-deletes-rows-during-press-in-cell": [
+        table("EditCell", a=2, b=0), ("Type", 0), ("MouseDown", cell(0, 2, 0, 1), 0),
+        hook("CaretMove", INNERMOST), table("DeleteRows", a=2, b=1),
+        ("MouseMove", cell(0, 2, 1)), ("MouseUp", cell(0, 2, 1))],
+    "caret-move-hook-closes-editor-during-press-in-cell": [
+        table("EditCell", a=2, b=0), ("Type", 0), ("MouseDown", cell(0, 2, 0, 1), 0),
+        hook("CaretMove", INNERMOST), table("CloseInplaceEditor", d=1),
+        ("MouseMove", cell(0, 2, 1)), ("MouseUp", cell(0, 2, 1))],
+    "select-hook-merges-during-drag-in-cell": [
+        table("EditCell", a=2, b=0), ("Type", 0), ("MouseDown", cell(0, 2, 0, 1), 0),
+        hook("Select", INNERMOST), ("MouseMove", cell(0, 2, 0)),
+        table("MergeCells", a=1, b=0, d=4), ("MouseMove", cell(0, 2, 1)),
+        ("MouseUp", cell(0, 2, 1))],
+    "delete-every-column": [
+        table("Select", a=0, b=0, d=8), table("DeleteSelectedCols"), ("Undo",), ("Redo",)],
+    "delete-every-column-from-open-cell": [
+        table("EditCell", a=0, b=2), ("Type", 0), table("Select", a=0, b=0, d=8),
+        table("DeleteSelectedCols"), ("Undo",)],
+    "change-hook-during-save-and-load-with-open-cell": [
+        table("EditCell", a=2, b=0), ("Type", 0), hook("Change"), hook("Change", INNERMOST),
+        ("Stream", 0), table("DeleteRows", a=2, b=0)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),
@@ -250,6 +282,8 @@ EDITOR_OPS_SPELLING = {
     "spelling-while-keyup-deletes-rows": [
         hook("KeyUp"), table("DeleteRows", a=8, b=2), ("Key", 103, 4), ("Type", 14),
         ("Type", 14), ("Type", 2), ("Drag", (0, 0, 0), (0, 0, 0))],
+    # A clear handler that types while a load goes on, which started the thread mid-load.
+    "spelling-clear-handler-types-during-load": [hook("Clear"), ("Stream", 0), ("Type", 0)],
     "spelling-typing-and-undo": [
         ("Spelling", 0), ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), ("Type", 1),
         key("Back"), ("Spelling", 2), ("Undo",), ("Spelling", 1), ("Spelling", 0)],

@@ -629,7 +629,10 @@ void TVDTableInplaceEdit::MouseDown(ui::TMouseButton button, ui::TShiftState shi
     TCustomVDData *absRoot = doc.GetAbsoluteRootData();
     if (button == ui::mbLeft && FTable &&
         !(absRoot && absRoot->State.Contains(vdstStartingDragDrop))) {
-        FTable->StartSelecting(FRow, FCol, false);
+        // The table, this editor's with it, may be gone (a handler of the selection's events).
+        if (!FTable->StartSelecting(FRow, FCol, false) && FClosed) {
+            return;
+        }
         // A drag from the cell past the main control's edge scrolls it, as one from the table.
         if (TCustomViziVodu *main = MainViewer()) {
             main->ActivateScrollTimer(false);

@@ -188,7 +188,13 @@ bool TVDTableItemInfo::StartSelecting(int32_t row, int32_t col, bool fromKeyboar
     } else {
         FState.Exclude(vdtsSelExists);
     }
+    // Giving up the selection before raises the editor's events, whose handlers may free the
+    // table.
+    const std::weak_ptr<const char> alive = FRows->LifeToken();
     main->SetPartialSelectedItem(this);
+    if (alive.expired()) {
+        return false;
+    }
     if (!fromKeyboard) {
         main->SetMouseCapture(this, MyLeft, MyTop);
     }
@@ -347,8 +353,13 @@ void TVDTableItemInfo::EditingClick(ui::TMouseButton button, ui::TShiftState shi
     int32_t editedRow = -1, editedCol = -1;
     const bool wasEdited =
         GetEditedCell(editedRow, editedCol) && editedRow == row && editedCol == col;
+    // Opening the editor and its press raise events whose handlers may free the table.
+    const std::weak_ptr<const char> alive = FRows->LifeToken();
     CreateInplace(itemNo, row, col, shift.Contains(ui::ssCtrl), false, false, button == ui::mbLeft,
                   false);
+    if (alive.expired()) {
+        return;
+    }
     TVDTableInplaceEdit *editor = GetEditedCell(editedRow, editedCol);
     if (!editor || editedRow != row || editedCol != col) {
         return;
@@ -370,7 +381,7 @@ void TVDTableItemInfo::EditingClick(ui::TMouseButton button, ui::TShiftState shi
     editor->Perform(button == ui::mbLeft ? ui::WM_LBUTTONDOWN : ui::WM_RBUTTONDOWN, keys,
                     ui::MakeLParam(x - cell.GetLeft(), y - cell.GetTop() - cell.GetExtraVOffs()));
     int32_t r = -1, c = -1;
-    if (GetEditedCell(r, c) != editor) {
+    if (alive.expired() || GetEditedCell(r, c) != editor) {
         return;
     }
     editor->FClickTime = clickTime;
@@ -421,15 +432,21 @@ void TVDTableItemInfo::MouseDownOnBorder(TCustomVDFormattedData &main, ui::TMous
         StartDraggingRule(main, m, y, false);
         return;
     }
+    // The selection's events may run a handler that frees the table: it captures no mouse then.
+    const std::weak_ptr<const char> alive = FRows->LifeToken();
     if (m == 0 && FOptions.Contains(vdtoColSelect)) {
         if (const int32_t c = GetColAtX(x); c >= 0) {
             SelectCols(c, 1);
-            main.SetMouseCapture(this, MyLeft, MyTop);
+            if (!alive.expired()) {
+                main.SetMouseCapture(this, MyLeft, MyTop);
+            }
         }
     } else if (n == 0 && FOptions.Contains(vdtoRowSelect)) {
         if (const int32_t r = GetRowAtY(y); r >= 0) {
             SelectRows(r, 1);
-            main.SetMouseCapture(this, MyLeft, MyTop);
+            if (!alive.expired()) {
+                main.SetMouseCapture(this, MyLeft, MyTop);
+            }
         }
     }
 }

@@ -330,8 +330,14 @@ void TVDTableItemInfo::Select(int32_t startRow, int32_t startCol, int32_t rowOff
     }
     auto *formatted = dynamic_cast<TCustomVDFormattedData *>(main);
     // The document's selection is the table's from now on: deleting or copying asks the table.
+    // Giving up the selection before raises the editor's events, whose handlers may free the
+    // table.
+    const std::weak_ptr<const char> alive = FRows->LifeToken();
     if (formatted) {
         formatted->SetPartialSelectedItem(this);
+        if (alive.expired()) {
+            return;
+        }
     }
     FState.Include(vdtsSelExists);
     FSelStartRow = startRow;

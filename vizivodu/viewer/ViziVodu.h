@@ -912,6 +912,9 @@ private:
     bool FPrinting = false;
     bool FCtl3D = true;
     std::unique_ptr<TVDWordEnumThread> FWordEnumThread;
+    // Readings in progress (TVDLiveSpellingLoad): no thread starts or goes on meanwhile.
+    int32_t FReadings = 0;
+    friend class TVDLiveSpellingLoad;
     // Posted events not delivered yet (input).
     std::deque<std::unique_ptr<TVDMessageData>> FPostedEvents;
 };

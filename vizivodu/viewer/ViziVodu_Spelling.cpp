@@ -60,7 +60,10 @@ void AdjustMarks(TVDWordEnumThread *thread, TCustomVDData *vdData, int32_t itemN
 TVDWordEnumThreadClass WordEnumThreadClass = MakeWordEnumThread;
 
 void TCustomViziVodu::StartLiveSpelling() {
-    if (!Flags.Contains(vdflRoot) || !OnSpellingCheck || !FStyle || IsDestroying()) {
+    // A change an application's handler makes during a reading (a clear handler's, say) would
+    // start the thread on the items the reading goes on adding.
+    if (!Flags.Contains(vdflRoot) || !OnSpellingCheck || !FStyle || IsDestroying() ||
+        FReadings > 0) {
         return;
     }
     if (FWordEnumThread) {
@@ -109,7 +112,7 @@ void TCustomViziVodu::LiveSpellingValidateWord(const rtl::UnicodeString &word) {
 }
 
 void TCustomViziVodu::RestartLiveSpellingCheck() {
-    if (FWordEnumThread) {
+    if (FWordEnumThread && FReadings == 0) {
         FWordEnumThread->Stop(false, false);
         FWordEnumThread->ContinueCheck();
     }
@@ -125,6 +128,7 @@ void TCustomViziVodu::FinishLiveSpelling() {
 TVDLiveSpellingLoad::TVDLiveSpellingLoad(TCustomViziVodu &viziVodu, int32_t firstItemNo)
     : FViziVodu(viziVodu), FThread(viziVodu.GetWordEnumThread()),
       FFirstItemNo(std::max(firstItemNo, 0)) {
+    ++FViziVodu.FReadings;
     // Working or idle after the whole document; any other status is a change's hold.
     if (FThread && FThread->GetStatus() == TVDWordEnumThread::wsWorking) {
         FThread->Stop(false, true);
@@ -133,6 +137,7 @@ TVDLiveSpellingLoad::TVDLiveSpellingLoad(TCustomViziVodu &viziVodu, int32_t firs
 }
 
 TVDLiveSpellingLoad::~TVDLiveSpellingLoad() {
+    --FViziVodu.FReadings;
     // A reading that cleared the document ended the thread.
     if (!FThread || FViziVodu.GetWordEnumThread() != FThread ||
         FThread->GetStatus() == TVDWordEnumThread::wsFinished) {

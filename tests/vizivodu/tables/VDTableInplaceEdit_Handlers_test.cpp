@@ -355,3 +355,46 @@ TEST(TableOperationHandlers, RegressionAHandlerThatReplacesTheDocumentEndsTheOpe
         EXPECT_EQ(t.F.Doc().UndoList->GroupModeCount, 0);
     }
 }
+
+namespace {
+
+struct TPressHandlers : test::TInplaceEditing {};
+
+} // namespace
+
+// A press in the table whose selection events run an application's handler that replaces the
+// document: the table went on with the press on its freed self (capturing the mouse, opening
+// the editor, starting a selection of cells from the editor's press).
+TEST_F(TPressHandlers, AHandlerThatReplacesTheDocumentEndsThePress) {
+    const std::pair<const char *, std::function<rtl::TPoint(TPressHandlers &)>> presses[] = {
+        {"in a cell", [](TPressHandlers &t) { return t.CellPoint(1, 1); }},
+        {"on the table's left border, selecting the row",
+         [](TPressHandlers &t) {
+             t.Table->SetBorderHSpacing(6);
+             t.F.Editor->Format();
+             int32_t left = 0, top = 0;
+             t.F.Doc().GetItemClientCoords(1, left, top);
+             return rtl::TPoint{left + 2, t.CellPoint(1, 0).Y};
+         }},
+    };
+    for (const auto &[name, where] : presses) {
+        SCOPED_TRACE(name);
+        Reset();
+        const rtl::TPoint p = where(*this);
+        bool replaced = false;
+        F.Editor->OnSelect = [&](ui::TComponent *) {
+            if (!std::exchange(replaced, true)) {
+                F.Editor->Clear();
+                F.Editor->AddNL(u"new", 0, 0);
+                F.Editor->Format();
+            }
+        };
+        Send(*F.Editor, ui::WM_LBUTTONDOWN, p.X, p.Y, Time, ui::MK_LBUTTON);
+        Send(*F.Editor, ui::WM_LBUTTONUP, p.X, p.Y, Time);
+        Settle();
+        F.Editor->OnSelect = nullptr;
+
+        EXPECT_TRUE(replaced);
+        EXPECT_EQ(F.Text(), "new");
+    }
+}

@@ -1,11 +1,12 @@
 // Changing the document of a viewer or an editor through the public operations (the Add family,
-// deletes, new item texts) while its live-spelling thread checks it: each change holds the
-// thread while the items change, and the thread goes on from the first item changed, so that
-// the marks end as a fresh check of the changed document gives them.
+// deletes, new item texts; an edit from a load's clear handler) while its live-spelling thread
+// checks it: each change holds the thread while the items change, and the thread goes on from the
+// first item changed, so that the marks end as a fresh check of the changed document gives them.
 #include "vizivodu/viewer/VDWordEnumThread.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
 #include "tests/vizivodu/viewer/SpellingTestSupport.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/tables/VDTable.h"
@@ -19,6 +20,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 
 using namespace vizivodu;
 using namespace vizivodu::test;
@@ -201,3 +203,38 @@ TEST_P(SpellingChangesRandom, ChangesWhileTheThreadRunsLeaveTheMarksOfAFreshChec
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SpellingChangesRandom, ::testing::Range(1u, 7u));
+
+// A clear handler of a load that edits the document (the load clears it first) started the
+// thread in the middle of the load, which went on adding items the thread read. No thread starts
+// while a reading goes on.
+TEST(SpellingChanges, AnEditFromAClearHandlerDuringALoadStartsNoThread) {
+    TSpellingControl f(true);
+    TViziVoduEdit &editor = *f.Editor();
+    editor.LiveSpellingMode = vdlspOnChange;
+    editor.AddNL(u"the cta", 0, 0);
+    editor.Format();
+    CheckAgainstTheWordList(editor);
+    TVDMemoryStream stream;
+    editor.SaveVDFToStream(stream, false);
+    stream.SetPosition(0);
+    ui::TComponent owner(nullptr);
+    bool edited = false, threadDuringLoad = false;
+    editor.RegisterClearHandler(&owner, [&](ui::TComponent *) {
+        if (!std::exchange(edited, true)) {
+            editor.InsertTextW(u"dgo ", false);
+            threadDuringLoad = editor.GetWordEnumThread() != nullptr;
+        }
+    });
+
+    EXPECT_TRUE(editor.LoadVDFFromStream(stream));
+    editor.UnRegisterClearHandler(&owner);
+
+    EXPECT_TRUE(edited);
+    EXPECT_FALSE(threadDuringLoad);
+    editor.Format();
+    editor.InsertTextW(u"x", false);
+    ASSERT_NE(editor.GetWordEnumThread(), nullptr);
+    f.WaitUntilChecked();
+    EXPECT_EQ(MarksOfTheTree(editor.GetVDData()), MarksOfAFreshCheck(editor.GetVDData()));
+    editor.FinishLiveSpelling();
+}

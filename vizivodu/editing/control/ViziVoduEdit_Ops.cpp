@@ -47,10 +47,19 @@ bool TCustomViziVoduEdit::BeforeInserting() {
     }
     doc.BeginUndoSequence(vdutInsert, true);
     doc.SetUndoGroupMode(true);
+    const TVDUndoInfos *group = doc.UndoList->Last();
     const int32_t styleNo = GetActualCurTextStyleNo();
     doc.AssignCurTag();
     doc.DeleteSelection_();
     doc.Deselect(nullptr, true);
+    // An application's handler of the deselection that cleared or loaded the document or undid
+    // took the insertion's group away, and what the insertion would record has nowhere to go.
+    // With undo switched off meanwhile nothing is recorded, and the insertion goes on.
+    if (doc.UndoList->Limit != 0 && doc.UndoList->Last() != group) {
+        AfterInserting();
+        doc.State.Exclude(vdstDoNotClearCurTag);
+        return false;
+    }
     SetCurTextStyleNo(styleNo);
     return true;
 }

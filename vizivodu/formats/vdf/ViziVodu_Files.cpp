@@ -14,6 +14,7 @@
 namespace vizivodu {
 
 bool TCustomViziVodu::LoadVDFFromStream(rtl::TStream &stream) {
+    const TVDLiveSpellingLoad spelling(*this, 0);
     TVDLayoutInfo layout;
     uint32_t color = static_cast<uint32_t>(GetColor());
     const bool result = FVDData->LoadVDFFromStream(stream, color, FBackground.get(), &layout);
@@ -25,6 +26,7 @@ bool TCustomViziVodu::LoadVDFFromStream(rtl::TStream &stream) {
 }
 
 bool TCustomViziVodu::LoadVDF(const rtl::UnicodeString &fileName) {
+    const TVDLiveSpellingLoad spelling(*this, 0);
     TVDLayoutInfo layout;
     uint32_t color = static_cast<uint32_t>(GetColor());
     const bool result = FVDData->LoadVDF(fileName, color, FBackground.get(), &layout);

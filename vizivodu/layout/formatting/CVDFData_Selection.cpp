@@ -268,6 +268,10 @@ void TCustomVDFormattedData::SetPartialSelectedItem(TCustomVDItemInfo *item) {
         return;
     }
     Deselect(item, true);
+    // An application's handler of the deselection may have cleared the document, item with it.
+    if (item && GetItemNo(item) < 0) {
+        return;
+    }
     FPartialSelectedItem = item;
     DoSelect();
 }

@@ -1,7 +1,8 @@
 // The editor with undo switched off (UndoLimit 0) or limited: a selection of several items
 // deleted through every road that deletes one (keys, cut, typing and pasting over it, moving it
 // by drag and drop, a cell editor that copies the main editor's limit), and the undo and redo
-// lists emptied when undo is switched off, also in an open cell editor.
+// lists emptied when undo is switched off, also in an open cell editor; handlers of an undo's or an
+// insertion's own events that take their groups away.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
@@ -342,5 +343,58 @@ TEST(EditorUndoLimit, AnUndoAskedByAClearHandlerFindsNothingToUndo) {
         EXPECT_EQ(f.Doc().ItemCount(), 0);
         EXPECT_EQ(f.Doc().UndoList->Count(), 0);
         EXPECT_EQ(f.Doc().RedoList->Count(), 0);
+    }
+}
+
+// An application's handler of the deselection an insertion raises takes the insertion's undo
+// group away (the document cleared and filled again, an undo): the insertion recorded on into
+// the emptied lists and "Can't modify empty undo list" escaped. It stops, leaving what the
+// handler made; with undo switched off by the handler it goes on, recording nothing.
+TEST(EditorUndoLimit, AnInsertionWhoseDeselectionHandlerTakesItsGroupAwayStops) {
+    struct TCase {
+        const char *Name;
+        std::function<void(TViziVoduEdit &)> Handler;
+        const char *Text;
+    };
+    const TCase cases[] = {
+        {"cleared and filled again",
+         [](TViziVoduEdit &e) {
+             e.Clear();
+             e.AddNL(u"new", 0, 0);
+             e.Format();
+         },
+         "new"},
+        {"undo", [](TViziVoduEdit &e) { e.Undo(); }, "oneab"},
+        {"undo switched off", [](TViziVoduEdit &e) { e.SetUndoLimit(0); }, "xneab"},
+    };
+    const std::pair<const char *, std::function<void(TViziVoduEdit &)>> insertions[] = {
+        {"text", [](TViziVoduEdit &e) { e.InsertTextW(u"x", false); }},
+        {"a tab", [](TViziVoduEdit &e) { e.InsertTab(); }},
+    };
+    for (const TCase &c : cases) {
+        for (const auto &[insertion, insert] : insertions) {
+            SCOPED_TRACE(std::string(c.Name) + ", " + insertion);
+            test::TEditorFixture f({u"one"});
+            f.SetCaret(0, 4);
+            f.Editor->Perform(ui::WM_CHAR, u'a');
+            f.Editor->Perform(ui::WM_CHAR, u'b');
+            f.Select(0, 1, 0, 2);
+            bool ran = false;
+            f.Editor->OnSelect = [&](ui::TComponent *) {
+                if (!std::exchange(ran, true)) {
+                    c.Handler(*f.Editor);
+                }
+            };
+            const TApplicationErrors errors;
+
+            EXPECT_NO_THROW(insert(*f.Editor));
+            ui::ProcessPostedMessagesForTesting();
+
+            EXPECT_TRUE(ran);
+            EXPECT_EQ(errors.Messages, "");
+            if (std::string(insertion) == "text") {
+                EXPECT_EQ(f.Text(), c.Text);
+            }
+        }
     }
 }
