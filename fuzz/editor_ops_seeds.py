@@ -190,6 +190,11 @@ EDITOR_OPS = {
     "enter-over-selection-after-table": [
         ("Drag", 6, 212, 0, 255, 0, 255), ("Type", 0), ("Select", 111, 109, 105, 0),
         ("Key", 0, 0)],
+    # Many lines pasted as text over the whole document (a column inserted in the table and the
+    # end restyled first), undone at the end.
+    "paste-text-over-everything-undone": [
+        table("InsertCols", which=105, a=111, b=100, d=117), ("Select", 111, 109, 118, 105),
+        ("Style", 0, 0, 200), ("SelectAll",), ("Copy",), ("Paste", 2)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),
