@@ -80,28 +80,41 @@ void TProgram::Check(int index, TOp op) {
     W.CheckNativeRoundTrip(what);
 }
 
-// Closes the cell editor (its groups join the main lists) and redoes what the program left
-// undone, then undoes everything and redoes everything.
-void TProgram::CheckUndoRedo() {
-    TViziVoduEdit &e = W.Main();
-    for (TVDTableItemInfo *t : W.Tables()) {
+namespace {
+
+// Closes the open cell editor, if any: its groups join the main lists. Undoing or redoing a
+// cell's group opens its editor, and a control in the cell is saved at its place in that
+// editor, so the documents compared are all taken with the editor closed.
+void CloseCellEditor(TEditorWorld &world) {
+    for (TVDTableItemInfo *t : world.Tables()) {
         int32_t row = -1, col = -1;
         if (t->GetEditedCell(row, col)) {
             t->CloseInplaceEditor(true);
             Settle();
-            break;
+            return;
         }
     }
+}
+
+} // namespace
+
+// Closes the cell editor and redoes what the program left undone, then undoes everything and
+// redoes everything.
+void TProgram::CheckUndoRedo() {
+    TViziVoduEdit &e = W.Main();
+    CloseCellEditor(W);
     // The program may end with steps undone: the last document is the one at the tip.
     for (int i = 0; i < 10000 && e.RedoAction() != vdutNone; ++i) {
         e.Redo();
         Settle();
     }
+    CloseCellEditor(W);
     const std::string last = W.NativeBytes();
     for (int i = 0; i < 10000 && e.UndoAction() != vdutNone; ++i) {
         e.Undo();
         Settle();
     }
+    CloseCellEditor(W);
     if (W.NativeBytes() != FStartBytes) {
         Fail("undoing everything does not give the starting document back");
     }
@@ -109,6 +122,7 @@ void TProgram::CheckUndoRedo() {
         e.Redo();
         Settle();
     }
+    CloseCellEditor(W);
     if (W.NativeBytes() != last) {
         Fail("redoing everything does not give the last document back");
     }

@@ -236,6 +236,14 @@ EDITOR_OPS = {
     "change-hook-during-save-and-load-with-open-cell": [
         table("EditCell", a=2, b=0), ("Type", 0), hook("Change"), hook("Change", INNERMOST),
         ("Stream", 0), table("DeleteRows", a=2, b=0)],
+    # Many lines pasted as text over the whole document (a column inserted in the table and the
+    # end restyled first), undone at the end.
+    "paste-text-over-everything-undone": [
+        table("InsertCols", which=105, a=111, b=100, d=117), ("Select", 111, 109, 118, 105),
+        ("Style", 0, 0, 200), ("SelectAll",), ("Copy",), ("Paste", 2)],
+    # A control inserted in the cell whose editor a column deletion opened, undone and redone.
+    "control-in-cell-opened-by-delete-cols-redone": [
+        table("DeleteCols", which=73, a=101, b=109, d=250), ("Insert", 84, 67)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

@@ -407,6 +407,16 @@ bool HoldsTypedCharacters(const TVDUndoInfo &record) {
     return redo && !redo->s.empty();
 }
 
+// The items after those a record changes, which keep their place at the end of the document:
+// counted in the document before the record runs (items long) for a record that removes items,
+// after it for one that adds them, with the item next to the change counted as changed.
+int32_t UnchangedTail(int32_t s, int32_t e, int32_t added, int32_t items) {
+    if (added > 0) {
+        return items + added - 1 - std::max(e, s + added);
+    }
+    return items - 1 - std::max(e, s - added);
+}
+
 } // namespace
 
 // A typing group's run goes on growing the opposite typing group of the runs before it.
@@ -431,6 +441,9 @@ void TVDUndoInfos::ComputeRange(TVDEditVDData &vdData, int32_t &start, int32_t &
     start = vdData.ItemCount() - 1;
     end = 0;
     added = 0;
+    // Each record's range is in the document as the records before it left it: the items that
+    // no record reached at the end of the document are what the run keeps of its tail.
+    int32_t tail = vdData.ItemCount();
     for (int32_t i = Count() - 1; i >= 0; --i) {
         TVDUndoInfo &record = *GetItem(i);
         needFormat = needFormat || record.RequiresFormat();
@@ -438,19 +451,15 @@ void TVDUndoInfos::ComputeRange(TVDEditVDData &vdData, int32_t &start, int32_t &
         needSuperFormat = needSuperFormat || record.RequiresSuperFormat();
         int32_t s = 0, e = 0;
         const bool hasRange = record.SetItemsRange(s, e, vdData);
-        if (hasRange && added > 0) {
-            e += added;
-        }
         const int32_t a = record.ItemsAdded();
-        if (hasRange && a > 0) {
-            e += a;
+        if (hasRange) {
+            tail = std::min(tail, UnchangedTail(s, e, a, vdData.ItemCount() + added));
+            start = std::min(start, s);
+            end = std::max(end, e + std::max(added, 0) + std::max(a, 0));
         }
         added += a;
-        if (hasRange) {
-            start = std::min(start, s);
-            end = std::max(end, e);
-        }
     }
+    end = std::max(end, vdData.ItemCount() - 1 - std::max(tail, 0));
     if (end < start) {
         std::swap(start, end);
     }

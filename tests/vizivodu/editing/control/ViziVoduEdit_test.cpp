@@ -1,11 +1,13 @@
 // The editor control's own protocol: its defaults, read-only mode and OnChanging refusing every
 // change with one beep, Modified and OnChange, undo keeping the redo list while any other
-// change empties it, the undo messages' answers, and tab navigation refused.
+// change empties it, the undo messages' answers, and tab navigation refused; undoing many
+// lines typed over the whole document formats every item it gives back.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/VDConsistency.h"
 #include "vizivodu/base/VDUnicode.h"
 
 #include "platform/rtl/StrUtils.h"
@@ -167,6 +169,28 @@ TEST(EditorControl, UndoKeepsTheRedoListAndAnyOtherChangeEmptiesIt) {
     f.Editor->InsertText(u"x");
     EXPECT_EQ(f.Editor->RedoAction(), vdutNone);
     EXPECT_EQ(f.Text(), "abcdx");
+}
+
+// The undo removes the typed lines and gives back the paragraphs each by its own record, counted
+// in the document the records before it left: the paragraphs given back after the first were
+// left out of the range formatted again, and kept the draw items of the lines removed (the
+// caret at the end found no draw item, an index error escaped).
+TEST(EditorControl, RegressionUndoOfManyLinesTypedOverEverythingFormatsAllItGivesBack) {
+    test::TEditorFixture f({u"a", u"b", u"c", u"d", u"e"});
+    const std::string start = f.VDFBytes();
+    f.Editor->SelectAll();
+    std::u16string lines;
+    for (int i = 0; i < 20; ++i) {
+        lines += u"line\r\n";
+    }
+    f.Editor->InsertText(lines);
+    const std::string typed = f.VDFBytes();
+    f.Editor->Undo();
+    EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+    EXPECT_EQ(f.VDFBytes(), start);
+    f.Editor->Redo();
+    EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+    EXPECT_EQ(f.VDFBytes(), typed);
 }
 
 TEST(EditorControl, TheUndoMessagesAnswerWhetherThereIsSomethingToUndo) {
