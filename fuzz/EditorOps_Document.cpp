@@ -328,6 +328,12 @@ void TProgram::Stream() {
     const uint8_t kind = B();
     TViziVoduEdit &e = W.Main();
     TCustomViziVoduEdit &inner = W.Innermost();
+    // A document read into itself doubles: a few times over, one input would take minutes.
+    constexpr int32_t MaxItems = 1000;
+    if (kind % 6 >= 2 &&
+        std::max(e.GetVDData().ItemCount(), inner.GetVDData().ItemCount()) > MaxItems) {
+        return;
+    }
     TVDMemoryStream stream;
     switch (kind % 6) {
     case 0:
