@@ -190,6 +190,11 @@ EDITOR_OPS = {
     "enter-over-selection-after-table": [
         ("Drag", 6, 212, 0, 255, 0, 255), ("Type", 0), ("Select", 111, 109, 105, 0),
         ("Key", 0, 0)],
+    # Typing in the merged cell, then the whole document read in RTF after the table: the first
+    # item read is a table whose cell's runs join.
+    "rtf-table-first-cell-runs-join": [
+        ("Drag", 105, 63, 255, 255, 255, 255), ("Type", 78), ("Drag", 118, 67, 0, 0, 254, 187),
+        ("Drag", 104, 117, 57, 84, 86, 70), ("Stream", 105)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),
