@@ -244,6 +244,11 @@ EDITOR_OPS = {
     # A control inserted in the cell whose editor a column deletion opened, undone and redone.
     "control-in-cell-opened-by-delete-cols-redone": [
         table("DeleteCols", which=73, a=101, b=109, d=250), ("Insert", 84, 67)],
+    # Typing in the merged cell, then the whole document read in RTF after the table: the first
+    # item read is a table whose cell's runs join.
+    "rtf-table-first-cell-runs-join": [
+        ("Drag", 105, 63, 255, 255, 255, 255), ("Type", 78), ("Drag", 118, 67, 0, 0, 254, 187),
+        ("Drag", 104, 117, 57, 84, 86, 70), ("Stream", 105)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

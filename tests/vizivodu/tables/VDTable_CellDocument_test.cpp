@@ -1,13 +1,17 @@
 // A cell as a document of its own: the cursor it shows, what a cell kept by an undo record asks
-// of the editor that owns the record (options, the ends of its items and controls), and the
-// sub-document chosen inside a cell of a viewer.
+// of the editor that owns the record (options, the ends of its items and controls), the
+// sub-document chosen inside a cell of a viewer, and a cell's record undone in one group with an
+// insertion.
 #include "tests/vizivodu/tables/InplaceEditing.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/VDConsistency.h"
 #include "vizivodu/document/VDItem_Control.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtl/ScopeExit.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Forms.h"
 
@@ -193,4 +197,33 @@ TEST_F(TInplaceEditing, AClosedCellsLinksKeepTheirNumbersInAReadOnlyEditor) {
     EXPECT_EQ(number(*Table->GetCells(0, 0)), 0);
     EXPECT_EQ(number(*Table->GetCells(1, 0)), 1);
     EXPECT_EQ(number(*Table->GetCells(1, 1)), 2) << "the closed cell's link";
+}
+
+// A cell's record that group mode put into the group of an insertion before it: undoing the
+// group laid the document out for the cell's record and then undid the insertion without laying
+// it out again, so the lines named paragraphs that were gone and placing the caret raised an
+// index error.
+TEST_F(TInplaceEditing, ACellsRecordUndoneWithAnInsertionInItsGroupLeavesTheLinesWhole) {
+    F.SetCaret(2, 5);
+    F.Editor->InsertText(u"x\r\ny\r\nz");
+    ClickCell(0, 0);
+    CaretInCell(1);
+    Type(u"q");
+    F.Editor->SetUndoGroupMode(true);
+    Table->CloseInplaceEditor(true);
+    F.Editor->SetUndoGroupMode(false);
+    Settle();
+    ASSERT_EQ(F.Doc().UndoList->Count(), 1) << "the cell's record joined the insertion's group";
+    // The cell editor undoes from the message loop, where an error would show in a box and wait.
+    std::string errors;
+    ui::Application->OnException = [&errors](ui::TComponent *, const std::exception &e) {
+        errors += e.what();
+    };
+    const rtl::TScopeExit restore([]() noexcept { ui::Application->OnException = nullptr; });
+
+    EXPECT_NO_THROW(F.Editor->Undo());
+    Settle();
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
+    EXPECT_EQ(F.Doc().ItemCount(), 3) << "the inserted paragraphs are gone";
 }

@@ -272,6 +272,13 @@ bool TVDEditVDData::InsertFirstVDFItem(int32_t &index, TVDRawByteString &s,
     }
     fullReformat = false;
     newListNo = -1;
+    // Going in lays the item out: the neighbours its cells can join are joined first, as
+    // joining them afterwards would leave the cells' lines naming items that are gone.
+    std::unique_ptr<TVDStoreSubVDData> state;
+    for (TCustomVDData *sub = item->GetSubVDData(state, vddFirst); sub;
+         sub = item->GetSubVDData(state, vddNext)) {
+        sub->MassSimpleConcateAll();
+    }
     TVDRawByteString split;
     // The caret does not tell where the item went: after a list marker it stands on the next
     // item, so the items read next would go behind that one.

@@ -471,7 +471,7 @@ void TVDUndoInfos::ComputeRange(TVDEditVDData &vdData, int32_t &start, int32_t &
     end = std::min(end, vdData.ItemCount() - 1);
 }
 
-void TVDUndoInfos::RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &fullReformat,
+bool TVDUndoInfos::RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &fullReformat,
                               bool &needRepagination) {
     TVDUndoSectionWidths widths(vdData);
     TVDUndoSectionWidths *const outer = vdData.UndoSectionWidths;
@@ -480,6 +480,7 @@ void TVDUndoInfos::RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &ful
         [&vdData, outer]() noexcept { vdData.UndoSectionWidths = outer; });
     int32_t depth = 0;
     int32_t savedWidth = 0;
+    bool formatted = false, whole = false;
     for (int32_t i = Count() - 1; i >= 0; --i) {
         TVDUndoInfo &record = *GetItem(i);
         auto askFull = [&](bool after) {
@@ -508,6 +509,13 @@ void TVDUndoInfos::RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &ful
         if (record.RequiresFormattedDocBefore()) {
             vdData.Format(false, false);
             needFormat = false;
+            formatted = true;
+        } else if (formatted && record.RequiresFormat()) {
+            // Undone after the document was laid out anew (a cell's record in a group of other
+            // changes): the lines measured before the run are gone, the whole document is
+            // laid out again.
+            needFormat = true;
+            whole = true;
         }
         record.Undo(vdData);
         while (Count() > 1 && HoldsTypedCharacters(record)) {
@@ -519,6 +527,7 @@ void TVDUndoInfos::RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &ful
         }
         askFull(true);
     }
+    return whole;
 }
 
 void TVDUndoInfos::Perform(TVDEditVDData &vdData, bool reformat) {
@@ -549,7 +558,7 @@ void TVDUndoInfos::Perform(TVDEditVDData &vdData, bool reformat) {
         vdData.GetParaBoundsEx(startDI, endDI, startDI, endDI, true);
     }
     bool fullReformat = false, needRepagination = false;
-    RunRecords(vdData, needFormat, fullReformat, needRepagination);
+    const bool whole = RunRecords(vdData, needFormat, fullReformat, needRepagination);
     vdData.AdjustInItemsRange(start);
     vdData.AdjustInItemsRange(end);
     if (vdData.ItemCount() > 0) {
@@ -559,8 +568,8 @@ void TVDUndoInfos::Perform(TVDEditVDData &vdData, bool reformat) {
         }
         vdData.LaterSetBackLiveSpellingTo(start, 0, false);
     }
-    FinishPerform(vdData, reformat, start, end, added, needFormat, fullReformat, needSuperFormat,
-                  needStyleEvents, startDI, endDI);
+    FinishPerform(vdData, reformat, added, needFormat, whole, fullReformat, needSuperFormat,
+                  startDI, endDI);
     if (needSuperFormat) {
         if (auto *root = dynamic_cast<TCustomVDFormattedData *>(vdData.GetAbsoluteRootData())) {
             root->Format_(true, true, true, 0, nullptr, false, true, false, false, false);
@@ -576,12 +585,12 @@ void TVDUndoInfos::Perform(TVDEditVDData &vdData, bool reformat) {
 }
 
 // Reformatting, the caret and invalidation; Perform goes on with the whole-document steps.
-void TVDUndoInfos::FinishPerform(TVDEditVDData &vdData, bool reformat, int32_t, int32_t,
-                                 int32_t added, bool needFormat, bool fullReformat,
-                                 bool needSuperFormat, bool, int32_t startDI, int32_t endDI) {
+void TVDUndoInfos::FinishPerform(TVDEditVDData &vdData, bool reformat, int32_t added,
+                                 bool needFormat, bool whole, bool fullReformat,
+                                 bool needSuperFormat, int32_t startDI, int32_t endDI) {
     vdData.GetAbsoluteRootData()->State.Exclude(vdstNoStyleTemplateAdustment);
     if (reformat && needFormat) {
-        if (fullReformat && vdData.GetMinDocWidth() != vdData.DocumentWidth) {
+        if (whole || (fullReformat && vdData.GetMinDocWidth() != vdData.DocumentWidth)) {
             vdData.Format(false, false);
         } else if (vdData.DrawItems.Count() == 0) {
             vdData.Format(false, false);

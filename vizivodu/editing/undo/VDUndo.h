@@ -187,11 +187,13 @@ private:
     void Perform(TVDEditVDData &vdData, bool reformat);
     void ComputeRange(TVDEditVDData &vdData, int32_t &start, int32_t &end, int32_t &added,
                       bool &needFormat, bool &needStyleEvents, bool &needSuperFormat);
-    void RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &fullReformat,
+    // True when the whole document is to be laid out afterwards: a record changed it after
+    // the run laid it out for another record.
+    bool RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &fullReformat,
                     bool &needRepagination);
-    void FinishPerform(TVDEditVDData &vdData, bool reformat, int32_t start, int32_t end,
-                       int32_t added, bool needFormat, bool fullReformat, bool needSuperFormat,
-                       bool needStyleEvents, int32_t startDI, int32_t endDI);
+    void FinishPerform(TVDEditVDData &vdData, bool reformat, int32_t added, bool needFormat,
+                       bool whole, bool fullReformat, bool needSuperFormat, int32_t startDI,
+                       int32_t endDI);
 };
 
 // The undo list of a document (the redo list is of the same class): groups, oldest first.

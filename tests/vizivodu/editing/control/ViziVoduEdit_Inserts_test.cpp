@@ -2,13 +2,15 @@
 // undoes to the bytes, refused with a beep in read-only mode and with selected cells; text files
 // in UTF-16 (either byte order, with and without a signature), a code page and the OEM code
 // page; files that cannot be read; cut RTF files; the caret's item's information; the caret's item
-// of a class with a cell editor open; a control placed again after it changed itself.
+// of a class with a cell editor open; a control placed again after it changed itself; a table
+// read first in a block, laid out with its cells' runs joined.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/RandomDocument.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/VDConsistency.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Bullet.h"
 #include "vizivodu/document/VDItem_Control.h"
@@ -560,4 +562,38 @@ TEST(EditorInserts, AnRTFFileThatCannotBeOpenedReportsTheOpenError) {
         f.Editor->InsertRTFFromFileEd(rtl::Utf8ToUtf16((folder / "missing.rtf").string())));
     EXPECT_EQ(props.ErrorCode, rtf_ec_FileOpenError);
     EXPECT_EQ(f.Text(), "ab");
+}
+
+// A block read at the caret whose first item is a table with a cell of two runs of one style:
+// the table was laid out as it went in and the runs were joined only afterwards, so the cell's
+// lines named an item that was gone.
+TEST(EditorInserts, ATableFirstInAnInsertedBlockIsLaidOutWithItsCellsRunsJoined) {
+    for (const bool rtf : {false, true}) {
+        SCOPED_TRACE(rtf ? "RTF" : "native");
+        test::TEditorFixture source;
+        source.Doc().Clear();
+        auto table = TVDTableItemInfo::CreateEx(1, 2, &source.Doc());
+        TVDTableCellData &cell = *table->GetCells(0, 0);
+        cell.Clear();
+        cell.AddNL(u"é", 0, 0);
+        cell.AddNL(u"cd", 0, -1);
+        source.Doc().AddItem(u"", std::move(table));
+        source.Doc().AddNL(u"after", 0, 0);
+        source.Editor->Format();
+        rtl::TMemoryStream stream;
+        rtf ? source.Editor->SaveRTFToStream(stream, false)
+            : source.Editor->SaveVDFToStream(stream, false);
+        stream.SetPosition(0);
+
+        test::TEditorFixture f({u"one", u"two"});
+        f.SetCaret(1, 0);
+        ASSERT_TRUE(rtf ? f.Editor->InsertRTFFromStreamEd(stream)
+                        : f.Editor->InsertVDFFromStreamEd(stream));
+
+        EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+        auto *read = dynamic_cast<TVDTableItemInfo *>(f.Doc().GetItem(1));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetCells(0, 0)->ItemCount(), 1);
+        EXPECT_EQ(test::CellText(*read->GetCells(0, 0)->GetVDData()), "écd");
+    }
 }
