@@ -328,12 +328,6 @@ void TProgram::Stream() {
     const uint8_t kind = B();
     TViziVoduEdit &e = W.Main();
     TCustomViziVoduEdit &inner = W.Innermost();
-    // A document read into itself doubles: a few times over, one input would take minutes.
-    constexpr int32_t MaxItems = 1000;
-    if (kind % 6 >= 2 &&
-        std::max(e.GetVDData().ItemCount(), inner.GetVDData().ItemCount()) > MaxItems) {
-        return;
-    }
     TVDMemoryStream stream;
     switch (kind % 6) {
     case 0:
@@ -342,34 +336,38 @@ void TProgram::Stream() {
         stream.SetPosition(0);
         e.LoadVDFFromStream(stream);
         e.Format();
-        break;
+        return;
     case 1:
         FUndoExact = false;
         e.SaveRTFToStream(stream, false);
         stream.SetPosition(0);
         e.LoadRTFFromStream(stream);
         e.Format();
-        break;
+        return;
     case 2:
         inner.SaveVDFToStream(stream, true);
-        stream.SetPosition(0);
-        inner.InsertVDFFromStreamEd(stream);
         break;
     case 3:
         inner.SaveRTFToStream(stream, true);
-        stream.SetPosition(0);
-        inner.InsertRTFFromStreamEd(stream);
         break;
     case 4:
         e.SaveVDFToStream(stream, false);
-        stream.SetPosition(0);
-        inner.InsertVDFFromStreamEd(stream);
         break;
     default:
         e.SaveRTFToStream(stream, false);
-        stream.SetPosition(0);
-        inner.InsertRTFFromStreamEd(stream);
         break;
+    }
+    // A document read into itself doubles (into a cell, as a table in a table): a few times
+    // over, one input would take minutes.
+    constexpr int64_t MaxBytes = 64 * 1024;
+    if (stream.GetSize() > MaxBytes) {
+        return;
+    }
+    stream.SetPosition(0);
+    if (kind % 2 == 0) {
+        inner.InsertVDFFromStreamEd(stream);
+    } else {
+        inner.InsertRTFFromStreamEd(stream);
     }
 }
 
