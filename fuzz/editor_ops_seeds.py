@@ -190,6 +190,10 @@ EDITOR_OPS = {
     "enter-over-selection-after-table": [
         ("Drag", 6, 212, 0, 255, 0, 255), ("Type", 0), ("Select", 111, 109, 105, 0),
         ("Key", 0, 0)],
+    # A double click opening a cell, all of it selected and the whole document's RTF read over
+    # it: undoing takes away more paragraphs than it gives back.
+    "undo-rtf-over-whole-cell": [
+        ("Click", cell(3, 76, 105), 4), ("SelectAll",), ("Stream", 101)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

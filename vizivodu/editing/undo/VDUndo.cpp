@@ -423,6 +423,10 @@ void TVDUndoInfos::ComputeRange(TVDEditVDData &vdData, int32_t &start, int32_t &
     start = vdData.ItemCount() - 1;
     end = 0;
     added = 0;
+    // The last item, in the document before the run, that a record reaches: a record names its
+    // items as the records run before it left them, which removed at most `removed` items
+    // before them.
+    int32_t reach = 0, removed = 0;
     for (int32_t i = Count() - 1; i >= 0; --i) {
         TVDUndoInfo &record = *GetItem(i);
         needFormat = needFormat || record.RequiresFormat();
@@ -441,8 +445,11 @@ void TVDUndoInfos::ComputeRange(TVDEditVDData &vdData, int32_t &start, int32_t &
         if (hasRange) {
             start = std::min(start, s);
             end = std::max(end, e);
+            reach = std::max(reach, std::max(e, s - a - 1) + removed);
         }
+        removed += std::max(-a, 0);
     }
+    end = std::max(end, reach);
     if (end < start) {
         std::swap(start, end);
     }
