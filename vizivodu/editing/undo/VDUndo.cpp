@@ -462,7 +462,7 @@ void TVDUndoInfos::ComputeRange(TVDEditVDData &vdData, int32_t &start, int32_t &
 }
 
 void TVDUndoInfos::RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &fullReformat,
-                              bool &needRepagination) {
+                              bool &needRepagination, int32_t &formattedCount) {
     TVDUndoSectionWidths widths(vdData);
     TVDUndoSectionWidths *const outer = vdData.UndoSectionWidths;
     vdData.UndoSectionWidths = &widths;
@@ -470,6 +470,7 @@ void TVDUndoInfos::RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &ful
         [&vdData, outer]() noexcept { vdData.UndoSectionWidths = outer; });
     int32_t depth = 0;
     int32_t savedWidth = 0;
+    formattedCount = -1;
     for (int32_t i = Count() - 1; i >= 0; --i) {
         TVDUndoInfo &record = *GetItem(i);
         auto askFull = [&](bool after) {
@@ -498,10 +499,14 @@ void TVDUndoInfos::RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &ful
         if (record.RequiresFormattedDocBefore()) {
             vdData.Format(false, false);
             needFormat = false;
+            formattedCount = vdData.ItemCount();
         }
         record.Undo(vdData);
         while (Count() > 1 && HoldsTypedCharacters(record)) {
             record.Undo(vdData);
+        }
+        if (formattedCount >= 0 && record.RequiresFormat()) {
+            needFormat = true;
         }
         // Once decided (or with nothing to format), nothing is asked again in this run.
         if (needFormat && !fullReformat) {
@@ -539,7 +544,16 @@ void TVDUndoInfos::Perform(TVDEditVDData &vdData, bool reformat) {
         vdData.GetParaBoundsEx(startDI, endDI, startDI, endDI, true);
     }
     bool fullReformat = false, needRepagination = false;
-    RunRecords(vdData, needFormat, fullReformat, needRepagination);
+    int32_t formattedCount = -1;
+    RunRecords(vdData, needFormat, fullReformat, needRepagination, formattedCount);
+    if (formattedCount >= 0 && needFormat) {
+        // Records changed the document after it was formatted part-way through the run: the
+        // range found before the run no longer names its draw items, and all of them are laid
+        // out again (partially, which leaves an open cell editor open).
+        startDI = 0;
+        endDI = vdData.DrawItems.Count() - 1;
+        added = vdData.ItemCount() - formattedCount;
+    }
     vdData.AdjustInItemsRange(start);
     vdData.AdjustInItemsRange(end);
     if (vdData.ItemCount() > 0) {

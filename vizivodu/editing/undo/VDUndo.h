@@ -187,8 +187,10 @@ private:
     void Perform(TVDEditVDData &vdData, bool reformat);
     void ComputeRange(TVDEditVDData &vdData, int32_t &start, int32_t &end, int32_t &added,
                       bool &needFormat, bool &needStyleEvents, bool &needSuperFormat);
+    // formattedCount: the items of the document when a record had it formatted part-way through
+    // the run, -1 when none did.
     void RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &fullReformat,
-                    bool &needRepagination);
+                    bool &needRepagination, int32_t &formattedCount);
     void FinishPerform(TVDEditVDData &vdData, bool reformat, int32_t start, int32_t end,
                        int32_t added, bool needFormat, bool fullReformat, bool needSuperFormat,
                        bool needStyleEvents, int32_t startDI, int32_t endDI);
