@@ -62,4 +62,34 @@ TEST_F(TInplaceEditing, RegressionUndoingACellRecordGroupedAfterAPasteLaysOutThe
     EXPECT_EQ(F.VDFBytes(), end);
 }
 
+// The same with a paragraph wider than the control: the document is then laid out whole, which
+// closes the reopened cell editor during the run, and the editor folded its groups back into the
+// undo list after the group being undone. The run then dropped that folded group's place instead
+// of its own group, which stayed to be undone a second time over items already given back (a
+// null item).
+TEST_F(TInplaceEditing, RegressionAnUndoRunDropsItsOwnGroupAfterTheCellEditorFoldsItsGroups) {
+    const std::string start = F.VDFBytes();
+    F.SetCaret(2, F.Doc().GetOffsAfterItem(2));
+    F.Editor->InsertText(u"\r\n" + std::u16string(300, u'w') + u"\r\np2");
+    F.Editor->SetUndoGroupMode(true);
+    ClickCell(0, 0);
+    CaretInCell(1);
+    Type(u"x");
+    Table->CloseInplaceEditor(true);
+    F.Editor->SetUndoGroupMode(false);
+    ASSERT_EQ(F.Doc().UndoList->Count(), 1);
+
+    const TApplicationErrors errors;
+    F.Editor->Undo();
+    Settle();
+    ASSERT_EQ(errors.Messages, "");
+    EXPECT_EQ(F.Doc().ItemCount(), 3);
+    ASSERT_EQ(F.Doc().UndoList->Count(), 1) << "only the typing in the cell is left to undo";
+    EXPECT_EQ(F.Doc().UndoList->CurrentUndoType(), vdutModifyItem);
+    UndoAll();
+    ASSERT_EQ(errors.Messages, "");
+    Table->CloseInplaceEditor(true);
+    EXPECT_EQ(F.VDFBytes(), start);
+}
+
 } // namespace

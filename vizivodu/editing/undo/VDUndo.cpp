@@ -291,8 +291,9 @@ void TVDUndoList::Undo(TVDEditVDData &vdData) {
         throw EViziVoduError(errmsg::UndoBufferEmpty);
     }
     const TRun run(*this, vdData);
-    Last()->Undo(vdData, FReformatLock <= 0);
-    DropFinishedGroup();
+    TVDUndoInfos *group = Last();
+    group->Undo(vdData, FReformatLock <= 0);
+    DropFinishedGroup(group);
 }
 
 void TVDUndoList::Redo(TVDEditVDData &vdData) {
@@ -304,21 +305,25 @@ void TVDUndoList::Redo(TVDEditVDData &vdData) {
         throw EViziVoduError(errmsg::UndoBufferEmpty);
     }
     const TRun run(*this, vdData);
-    Last()->Redo(vdData, FReformatLock <= 0);
-    DropFinishedGroup();
+    TVDUndoInfos *group = Last();
+    group->Redo(vdData, FReformatLock <= 0);
+    DropFinishedGroup(group);
 }
 
-void TVDUndoList::DropFinishedGroup() {
-    if (FGroups.empty()) {
+// The group the run took, which a cell editor closed during the run may no longer leave last:
+// it folded its own groups in after it.
+void TVDUndoList::DropFinishedGroup(TVDUndoInfos *group) {
+    const auto it = std::find_if(FGroups.begin(), FGroups.end(),
+                                 [group](const auto &g) { return g.get() == group; });
+    if (it == FGroups.end()) {
         return;
     }
-    TVDUndoInfos *last = Last();
-    if (last->CanDelete()) {
-        FGroups.pop_back();
-    } else if (dynamic_cast<TVDUndoTypingInfo *>(last->GetItem(0))) {
-        --last->CaretOffs;
+    if (group->CanDelete()) {
+        FGroups.erase(it);
+    } else if (dynamic_cast<TVDUndoTypingInfo *>(group->GetItem(0))) {
+        --group->CaretOffs;
     } else {
-        ++last->CaretOffs;
+        ++group->CaretOffs;
     }
 }
 

@@ -244,7 +244,7 @@ public:
         GroupModeCount = groupUndo ? GroupModeCount + 1 : std::max(GroupModeCount - 1, 0);
     }
     void PopIfEmpty();
-    void DropFinishedGroup();
+    void DropFinishedGroup(TVDUndoInfos *group);
     void CloseCellEditor(TVDEditVDData &vdData);
 
     // Held while an undo or redo run works on groups of the document's lists (the group undone
