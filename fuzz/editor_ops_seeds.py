@@ -249,6 +249,15 @@ EDITOR_OPS = {
     "rtf-table-first-cell-runs-join": [
         ("Drag", 105, 63, 255, 255, 255, 255), ("Type", 78), ("Drag", 118, 67, 0, 0, 254, 187),
         ("Drag", 104, 117, 57, 84, 86, 70), ("Stream", 105)],
+    # A double click opening a cell, all of it selected and the whole document's RTF read over
+    # it: undoing takes away more paragraphs than it gives back.
+    "undo-rtf-over-whole-cell": [
+        ("Click", cell(3, 76, 105), 4), ("SelectAll",), ("Stream", 101)],
+    # Paragraphs inserted, then in group mode typing in a cell whose record joins their group,
+    # undone together.
+    "undo-cell-record-grouped-with-insertion": [
+        ("Stream", 4), ("Drag", at(136, 136), at(154, 210)), ("UndoGroup", 1), ("Type", 3),
+        ("Click", cell(0, 0, 2), 1), ("Undo",)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

@@ -202,7 +202,7 @@ TEST_F(TInplaceEditing, AClosedCellsLinksKeepTheirNumbersInAReadOnlyEditor) {
 // A cell's record that group mode put into the group of an insertion before it: undoing the
 // group laid the document out for the cell's record and then undid the insertion without laying
 // it out again, so the lines named paragraphs that were gone and placing the caret raised an
-// index error.
+// index error. The cell's record now opens a group of its own, and both undo cleanly.
 TEST_F(TInplaceEditing, ACellsRecordUndoneWithAnInsertionInItsGroupLeavesTheLinesWhole) {
     F.SetCaret(2, 5);
     F.Editor->InsertText(u"x\r\ny\r\nz");
@@ -213,7 +213,7 @@ TEST_F(TInplaceEditing, ACellsRecordUndoneWithAnInsertionInItsGroupLeavesTheLine
     Table->CloseInplaceEditor(true);
     F.Editor->SetUndoGroupMode(false);
     Settle();
-    ASSERT_EQ(F.Doc().UndoList->Count(), 1) << "the cell's record joined the insertion's group";
+    ASSERT_EQ(F.Doc().UndoList->Count(), 2) << "the cell's record opens a group of its own";
     // The cell editor undoes from the message loop, where an error would show in a box and wait.
     std::string errors;
     ui::Application->OnException = [&errors](ui::TComponent *, const std::exception &e) {
@@ -221,8 +221,7 @@ TEST_F(TInplaceEditing, ACellsRecordUndoneWithAnInsertionInItsGroupLeavesTheLine
     };
     const rtl::TScopeExit restore([]() noexcept { ui::Application->OnException = nullptr; });
 
-    EXPECT_NO_THROW(F.Editor->Undo());
-    Settle();
+    EXPECT_NO_THROW(UndoAll());
     EXPECT_EQ(errors, "");
     EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
     EXPECT_EQ(F.Doc().ItemCount(), 3) << "the inserted paragraphs are gone";

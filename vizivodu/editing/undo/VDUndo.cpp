@@ -299,8 +299,9 @@ void TVDUndoList::Undo(TVDEditVDData &vdData) {
         throw EViziVoduError(errmsg::UndoBufferEmpty);
     }
     const TRun run(*this, vdData);
-    Last()->Undo(vdData, FReformatLock <= 0);
-    DropFinishedGroup();
+    TVDUndoInfos *group = Last();
+    group->Undo(vdData, FReformatLock <= 0);
+    DropFinishedGroup(group);
 }
 
 void TVDUndoList::Redo(TVDEditVDData &vdData) {
@@ -312,21 +313,25 @@ void TVDUndoList::Redo(TVDEditVDData &vdData) {
         throw EViziVoduError(errmsg::UndoBufferEmpty);
     }
     const TRun run(*this, vdData);
-    Last()->Redo(vdData, FReformatLock <= 0);
-    DropFinishedGroup();
+    TVDUndoInfos *group = Last();
+    group->Redo(vdData, FReformatLock <= 0);
+    DropFinishedGroup(group);
 }
 
-void TVDUndoList::DropFinishedGroup() {
-    if (FGroups.empty()) {
+// The group the run took, which a cell editor closed during the run may no longer leave last:
+// it folded its own groups in after it.
+void TVDUndoList::DropFinishedGroup(TVDUndoInfos *group) {
+    const auto it = std::find_if(FGroups.begin(), FGroups.end(),
+                                 [group](const auto &g) { return g.get() == group; });
+    if (it == FGroups.end()) {
         return;
     }
-    TVDUndoInfos *last = Last();
-    if (last->CanDelete()) {
-        FGroups.pop_back();
-    } else if (dynamic_cast<TVDUndoTypingInfo *>(last->GetItem(0))) {
-        --last->CaretOffs;
+    if (group->CanDelete()) {
+        FGroups.erase(it);
+    } else if (dynamic_cast<TVDUndoTypingInfo *>(group->GetItem(0))) {
+        --group->CaretOffs;
     } else {
-        ++last->CaretOffs;
+        ++group->CaretOffs;
     }
 }
 
@@ -471,8 +476,8 @@ void TVDUndoInfos::ComputeRange(TVDEditVDData &vdData, int32_t &start, int32_t &
     end = std::min(end, vdData.ItemCount() - 1);
 }
 
-bool TVDUndoInfos::RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &fullReformat,
-                              bool &needRepagination) {
+void TVDUndoInfos::RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &fullReformat,
+                              bool &needRepagination, int32_t &formattedCount) {
     TVDUndoSectionWidths widths(vdData);
     TVDUndoSectionWidths *const outer = vdData.UndoSectionWidths;
     vdData.UndoSectionWidths = &widths;
@@ -480,7 +485,7 @@ bool TVDUndoInfos::RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &ful
         [&vdData, outer]() noexcept { vdData.UndoSectionWidths = outer; });
     int32_t depth = 0;
     int32_t savedWidth = 0;
-    bool formatted = false, whole = false;
+    formattedCount = -1;
     for (int32_t i = Count() - 1; i >= 0; --i) {
         TVDUndoInfo &record = *GetItem(i);
         auto askFull = [&](bool after) {
@@ -509,17 +514,14 @@ bool TVDUndoInfos::RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &ful
         if (record.RequiresFormattedDocBefore()) {
             vdData.Format(false, false);
             needFormat = false;
-            formatted = true;
-        } else if (formatted && record.RequiresFormat()) {
-            // Undone after the document was laid out anew (a cell's record in a group of other
-            // changes): the lines measured before the run are gone, the whole document is
-            // laid out again.
-            needFormat = true;
-            whole = true;
+            formattedCount = vdData.ItemCount();
         }
         record.Undo(vdData);
         while (Count() > 1 && HoldsTypedCharacters(record)) {
             record.Undo(vdData);
+        }
+        if (formattedCount >= 0 && record.RequiresFormat()) {
+            needFormat = true;
         }
         // Once decided (or with nothing to format), nothing is asked again in this run.
         if (needFormat && !fullReformat) {
@@ -527,7 +529,6 @@ bool TVDUndoInfos::RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &ful
         }
         askFull(true);
     }
-    return whole;
 }
 
 void TVDUndoInfos::Perform(TVDEditVDData &vdData, bool reformat) {
@@ -558,7 +559,16 @@ void TVDUndoInfos::Perform(TVDEditVDData &vdData, bool reformat) {
         vdData.GetParaBoundsEx(startDI, endDI, startDI, endDI, true);
     }
     bool fullReformat = false, needRepagination = false;
-    const bool whole = RunRecords(vdData, needFormat, fullReformat, needRepagination);
+    int32_t formattedCount = -1;
+    RunRecords(vdData, needFormat, fullReformat, needRepagination, formattedCount);
+    if (formattedCount >= 0 && needFormat) {
+        // Records changed the document after it was formatted part-way through the run: the
+        // range found before the run no longer names its draw items, and all of them are laid
+        // out again (partially, which leaves an open cell editor open).
+        startDI = 0;
+        endDI = vdData.DrawItems.Count() - 1;
+        added = vdData.ItemCount() - formattedCount;
+    }
     vdData.AdjustInItemsRange(start);
     vdData.AdjustInItemsRange(end);
     if (vdData.ItemCount() > 0) {
@@ -568,8 +578,8 @@ void TVDUndoInfos::Perform(TVDEditVDData &vdData, bool reformat) {
         }
         vdData.LaterSetBackLiveSpellingTo(start, 0, false);
     }
-    FinishPerform(vdData, reformat, added, needFormat, whole, fullReformat, needSuperFormat,
-                  startDI, endDI);
+    FinishPerform(vdData, reformat, added, needFormat, fullReformat, needSuperFormat, startDI,
+                  endDI);
     if (needSuperFormat) {
         if (auto *root = dynamic_cast<TCustomVDFormattedData *>(vdData.GetAbsoluteRootData())) {
             root->Format_(true, true, true, 0, nullptr, false, true, false, false, false);
@@ -586,11 +596,11 @@ void TVDUndoInfos::Perform(TVDEditVDData &vdData, bool reformat) {
 
 // Reformatting, the caret and invalidation; Perform goes on with the whole-document steps.
 void TVDUndoInfos::FinishPerform(TVDEditVDData &vdData, bool reformat, int32_t added,
-                                 bool needFormat, bool whole, bool fullReformat,
-                                 bool needSuperFormat, int32_t startDI, int32_t endDI) {
+                                 bool needFormat, bool fullReformat, bool needSuperFormat,
+                                 int32_t startDI, int32_t endDI) {
     vdData.GetAbsoluteRootData()->State.Exclude(vdstNoStyleTemplateAdustment);
     if (reformat && needFormat) {
-        if (whole || (fullReformat && vdData.GetMinDocWidth() != vdData.DocumentWidth)) {
+        if (fullReformat && vdData.GetMinDocWidth() != vdData.DocumentWidth) {
             vdData.Format(false, false);
         } else if (vdData.DrawItems.Count() == 0) {
             vdData.Format(false, false);

@@ -187,13 +187,12 @@ private:
     void Perform(TVDEditVDData &vdData, bool reformat);
     void ComputeRange(TVDEditVDData &vdData, int32_t &start, int32_t &end, int32_t &added,
                       bool &needFormat, bool &needStyleEvents, bool &needSuperFormat);
-    // True when the whole document is to be laid out afterwards: a record changed it after
-    // the run laid it out for another record.
-    bool RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &fullReformat,
-                    bool &needRepagination);
+    // formattedCount: the items of the document when a record had it formatted part-way through
+    // the run, -1 when none did.
+    void RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &fullReformat,
+                    bool &needRepagination, int32_t &formattedCount);
     void FinishPerform(TVDEditVDData &vdData, bool reformat, int32_t added, bool needFormat,
-                       bool whole, bool fullReformat, bool needSuperFormat, int32_t startDI,
-                       int32_t endDI);
+                       bool fullReformat, bool needSuperFormat, int32_t startDI, int32_t endDI);
 };
 
 // The undo list of a document (the redo list is of the same class): groups, oldest first.
@@ -244,7 +243,7 @@ public:
         GroupModeCount = groupUndo ? GroupModeCount + 1 : std::max(GroupModeCount - 1, 0);
     }
     void PopIfEmpty();
-    void DropFinishedGroup();
+    void DropFinishedGroup(TVDUndoInfos *group);
     void CloseCellEditor(TVDEditVDData &vdData);
 
     // Held while an undo or redo run works on groups of the document's lists (the group undone

@@ -1,11 +1,13 @@
 // Paragraphs under the editor's keys and commands: a narrower paragraph style on the widest
-// paragraph narrows the document, Enter in an empty list item takes the paragraph out of its list
+// paragraph narrows the document, undoing a paste of more paragraphs than it replaced lays out
+// every paragraph it gives back, Enter in an empty list item takes the paragraph out of its list
 // without adding one, and text of several lines pasted into a list item gives each new paragraph
 // a marker of the list, numbered on.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -13,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 using namespace vizivodu;
 
@@ -39,6 +43,45 @@ TEST(EditorParagraphs, ANarrowerStyleOnTheWidestParagraphNarrowsTheDocument) {
     f.Editor->Format();
     EXPECT_EQ(narrowed, f.Doc().DocumentWidth);
     EXPECT_EQ(partial, test::DumpDrawItems(f.Doc()));
+}
+
+// Twelve paragraphs pasted over four: undoing takes the twelve away and puts the four back in
+// one run, whose range of draw items to lay out again stopped short of the last pasted ones;
+// they stayed in place of the last paragraph put back, and placing the caret there raised
+// "List index out of bounds".
+TEST(EditorParagraphs, RegressionUndoingMoreParagraphsThanItGivesBackLaysOutThemAll) {
+    using TInsert = std::function<void(TViziVoduEdit &, const std::u16string &)>;
+    const std::pair<const char *, TInsert> inserts[] = {
+        {"text", [](TViziVoduEdit &e, const std::u16string &text) { e.InsertText(text); }},
+        {"RTF",
+         [](TViziVoduEdit &e, const std::u16string &text) {
+             test::TEditorFixture source({u""});
+             source.Editor->InsertText(text);
+             TVDMemoryStream stream;
+             source.Editor->SaveRTFToStream(stream, false);
+             stream.SetPosition(0);
+             e.InsertRTFFromStreamEd(stream);
+         }},
+    };
+    std::u16string twelve = u"p1";
+    for (int32_t i = 2; i <= 12; ++i) {
+        twelve += u"\r\np" + rtl::Utf8ToUtf16(std::to_string(i));
+    }
+    for (const auto &[name, insert] : inserts) {
+        test::TEditorFixture f({u"a", u"b", u"c", u"d"});
+        const std::string start = f.VDFBytes();
+        f.Editor->SelectAll();
+        insert(*f.Editor, twelve);
+        ASSERT_GE(f.Doc().ItemCount(), 12) << name;
+        const std::string pasted = f.VDFBytes();
+        ASSERT_NO_THROW(f.Editor->Undo()) << name;
+        EXPECT_EQ(f.VDFBytes(), start) << name;
+        const std::string undone = test::DumpDrawItems(f.Doc());
+        f.Editor->Format();
+        EXPECT_EQ(undone, test::DumpDrawItems(f.Doc())) << name;
+        f.Editor->Redo();
+        EXPECT_EQ(f.VDFBytes(), pasted) << name;
+    }
 }
 
 // The paragraphs given, all in a decimal list ("1.", "2." ...); the caret at the end of the
