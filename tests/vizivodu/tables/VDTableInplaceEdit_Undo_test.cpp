@@ -1,5 +1,6 @@
-// Undoing a group that holds the record of an edited cell among the document's own records, as
-// group mode makes one.
+// Undoing the record of an edited cell made in group mode beside the document's own records,
+// which opens a group of its own.
+#include "tests/support/ApplicationErrors.h"
 #include "tests/vizivodu/tables/InplaceEditing.h"
 #include "vizivodu/VDConsistency.h"
 
@@ -11,22 +12,10 @@
 #include <string>
 
 using namespace vizivodu;
+using wbtest::TApplicationErrors;
 using test::TInplaceEditing;
 
 namespace {
-
-// Errors that reach the application, which would show each in a box and wait, are kept instead.
-struct TApplicationErrors {
-    TApplicationErrors() {
-        ui::Application->OnException = [this](ui::TComponent *, const std::exception &e) {
-            Messages += std::string(e.what()) + "\n";
-        };
-    }
-    ~TApplicationErrors() { ui::Application->OnException = nullptr; }
-    TApplicationErrors(const TApplicationErrors &) = delete;
-    TApplicationErrors &operator=(const TApplicationErrors &) = delete;
-    std::string Messages;
-};
 
 // Paragraphs pasted after the table, then, in group mode, text typed into a cell. Leaving the
 // cell once put its record in the paste's group, and undoing the group laid the document out

@@ -5,6 +5,7 @@
 // insertion's own events that take their groups away.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "tests/support/ApplicationErrors.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "vizivodu/tables/VDTable.h"
@@ -21,6 +22,7 @@
 #include <utility>
 
 using namespace vizivodu;
+using wbtest::TApplicationErrors;
 
 namespace {
 
@@ -44,19 +46,6 @@ void MoveSelectionToTheStart(test::TEditorFixture &f) {
     f.Editor->Perform(ui::WM_LBUTTONUP, 0, ui::MakeLParam(from.X + 30, from.Y + 30));
     ui::SetDragLoopForTesting(nullptr);
 }
-
-// Errors that reach the application, which would show each in a box and wait, are kept instead.
-struct TApplicationErrors {
-    TApplicationErrors() {
-        ui::Application->OnException = [this](ui::TComponent *, const std::exception &e) {
-            Messages += std::string(e.what()) + "\n";
-        };
-    }
-    ~TApplicationErrors() { ui::Application->OnException = nullptr; }
-    TApplicationErrors(const TApplicationErrors &) = delete;
-    TApplicationErrors &operator=(const TApplicationErrors &) = delete;
-    std::string Messages;
-};
 
 struct TDeletingRoad {
     const char *Name;
