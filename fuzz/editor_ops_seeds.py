@@ -258,6 +258,13 @@ EDITOR_OPS = {
     "undo-cell-record-grouped-with-insertion": [
         ("Stream", 4), ("Drag", at(136, 136), at(154, 210)), ("UndoGroup", 1), ("Type", 3),
         ("Click", cell(0, 0, 2), 1), ("Undo",)],
+    # A cell editor undoing: closing it first runs the caret handler, which opens a cell again.
+    "caret-handler-reopens-cell-while-closing": [
+        ("Type", 25), ("Click", cell(3, 76, 105), 4), hook("CaretMove"), ("Undo",),
+        ("Drag", cell(0, 0, 0, 1), at(140, 186)), ("Drag", cell(2, 165, 165), cell(2, 165, 105))],
+    # Enter in a list item of the text typed after a footnote; the caret handler types.
+    "caret-handler-types-during-enter-in-list": [
+        ("Insert", 5, 0), ("Type", 0), hook("CaretMove"), key("Enter"), ("Type", 1)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

@@ -7,6 +7,8 @@
 
 #include "platform/rtl/ScopeExit.h"
 
+#include <utility>
+
 namespace vizivodu {
 
 // ---- A detached cell asks the document of its undo list ----
@@ -111,11 +113,11 @@ void TVDTableCellData::UnassignChosenVDData(TCustomVDData *vdData) {
     if (auto *chosen = dynamic_cast<TCustomVDFormattedData *>(FChosenVDData->GetVDData())) {
         chosen->Deselect(nullptr, false);
     }
+    // Both forgotten before the item cleans up: a handler run by the closing may choose again.
     FChosenVDData = nullptr;
-    if (TCustomVDItemInfo *item = FChosenItem) {
+    if (TCustomVDItemInfo *item = std::exchange(FChosenItem, nullptr)) {
         item->CleanUpChosen();
     }
-    FChosenItem = nullptr;
 }
 
 } // namespace vizivodu

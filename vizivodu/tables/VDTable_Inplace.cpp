@@ -250,8 +250,9 @@ void TVDTableItemInfo::CloseInplaceEditor(bool commit) {
     const int32_t upDownX = edit ? edit->GetUpDownMovingX() : INT_MAX;
     editor->Close();
     // Closing forgets it (InplaceDeleted) while the spelling thread is held; written again
-    // here, the field would race with the thread, which reads it again by now.
-    if (FInplaceEditor) {
+    // here, the field would race with the thread, which reads it again by now. An editor that
+    // the application's caret handler opened meanwhile is another one, and stays.
+    if (FInplaceEditor == editor) {
         FInplaceEditor = nullptr;
     }
     if (edit) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vizivodu {
 
@@ -576,11 +577,12 @@ void TVDScroller::UnassignChosenVDData(TCustomVDData *vdData) {
             f->Deselect(nullptr, false);
         }
     }
+    // Both forgotten before the item cleans up: closing its editor runs the application's caret
+    // handler, and what that handler chooses (a click that opens a cell) stands.
     FChosenVDData = nullptr;
-    if (FChosenItem) {
-        FChosenItem->CleanUpChosen();
+    if (TCustomVDItemInfo *item = std::exchange(FChosenItem, nullptr)) {
+        item->CleanUpChosen();
     }
-    FChosenItem = nullptr;
 }
 
 TCustomVDData *TVDScroller::GetChosenVDData() const {

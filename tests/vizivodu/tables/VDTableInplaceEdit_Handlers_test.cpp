@@ -4,6 +4,7 @@
 // the control is freed only after its handlers have returned.
 #include "tests/vizivodu/tables/InplaceEditing.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/VDConsistency.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTableInplaceEdit.h"
 
@@ -396,5 +397,56 @@ TEST_F(TPressHandlers, AHandlerThatReplacesTheDocumentEndsThePress) {
 
         EXPECT_TRUE(replaced);
         EXPECT_EQ(F.Text(), "new");
+    }
+}
+
+namespace {
+
+struct TReopeningHandlers : test::TInplaceEditing {
+    // A press in the cell and its release, the release to the editor the press opened.
+    void PressAndRelease(int32_t row, int32_t col) {
+        const rtl::TPoint p = CellPoint(row, col);
+        Send(*F.Editor, ui::WM_LBUTTONDOWN, p.X, p.Y, Time, ui::MK_LBUTTON);
+        if (TVDTableInplaceEdit *e = Editor()) {
+            Send(*e, ui::WM_LBUTTONUP, p.X - e->GetLeft(), p.Y - e->GetTop(), Time);
+        }
+    }
+};
+
+} // namespace
+
+// Closing the cell editor tells the application that the caret moved; its handler that opened
+// another cell (a click in it) kept the new editor open, but the closing then forgot the table
+// as chosen, and the table its new editor: a cell editor was left open with no chosen item.
+TEST_F(TReopeningHandlers, RegressionACellOpenedByTheClosingsCaretHandlerStaysChosen) {
+    const std::pair<const char *, std::function<void(TReopeningHandlers &)>> closings[] = {
+        {"the control's DestroyInplace",
+         [](TReopeningHandlers &t) { t.F.Editor->DestroyInplace(); }},
+        {"the table's CloseInplaceEditor",
+         [](TReopeningHandlers &t) { t.Table->CloseInplaceEditor(true); }},
+    };
+    for (const auto &[name, close] : closings) {
+        SCOPED_TRACE(name);
+        Reset();
+        ClickCell(0, 0);
+        ASSERT_EQ(Edited(), "00");
+        bool ran = false;
+        F.Editor->OnCaretMove = [this, &ran](ui::TComponent *) {
+            if (!std::exchange(ran, true)) {
+                PressAndRelease(1, 1);
+            }
+        };
+        close(*this);
+        Settle();
+        F.Editor->OnCaretMove = nullptr;
+
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(Edited(), "11");
+        EXPECT_EQ(F.Editor->GetChosenItem(), Table);
+        EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
+        // A click in the open cell keeps it chosen.
+        ClickCell(1, 1);
+        EXPECT_EQ(F.Editor->GetChosenItem(), Table);
+        EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
     }
 }

@@ -122,8 +122,10 @@ bool TVDEditVDData::EnterInsideLine(int32_t itemNo, int32_t offs, bool shift) {
         Do_InsertItem(at, tail, std::move(item), false, fr);
         DoItemTextEdit(oldText, at);
         Reformat_(fr || frMarker, startDI, endDI, marker ? 2 : 1);
-        ShowCaretAt(at, 1);
+        // Numbered before the caret shows: the application's caret handler may type, and the
+        // typing group it begins takes no record of this operation.
         UpdateRangeAfterMarkersOrSeq(itemNo, at);
+        ShowCaretAt(at, 1);
         return true;
     }
     const int32_t x = offs >= GetOffsAfterItem(itemNo) ? itemNo + 1 : itemNo;
@@ -143,10 +145,10 @@ bool TVDEditVDData::EnterInsideLine(int32_t itemNo, int32_t offs, bool shift) {
     }
     const int32_t target = marker ? x + 1 : x;
     Reformat_(fr || frMarker, startDI, endDI, marker ? 1 : 0);
-    ShowCaretAt(target, GetOffsBeforeItem(target));
     if (marker) {
         UpdateRangeAfterMarkersOrSeq(x, target);
     }
+    ShowCaretAt(target, GetOffsBeforeItem(target));
     return true;
 }
 
@@ -204,13 +206,14 @@ bool TVDEditVDData::EnterAtLineBoundary(int32_t itemNo, bool atLineStart, bool s
     }
     LaterSetBackLiveSpellingTo(at, 0, false);
     Reformat_(fr || frMarker, startDI, endDI, marker ? 2 : 1);
+    // Numbered before the caret shows (see EnterInsideLine).
+    if (marker) {
+        UpdateRangeAfterMarkersOrSeq(at - 1, at);
+    }
     if (atLineStart) {
         ShowCaretAt(at + 1, GetOffsBeforeItem(at + 1));
     } else {
         ShowCaretAt(at, GetOffsBeforeItem(at));
-    }
-    if (marker) {
-        UpdateRangeAfterMarkersOrSeq(at - 1, at);
     }
     return true;
 }

@@ -12,6 +12,8 @@
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/Clipbrd.h"
+#include "platform/rtl/ScopeExit.h"
+#include "platform/ui/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +162,43 @@ TEST(EditorLists, AListCommandThatAHandlerInterruptsStillRenumbersAndReportsItse
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(f.Editor->GetModified());
     f.ExpectOneUndoStepBackTo(start);
+}
+
+// Enter in a list item numbered the items after it anew only after it had shown the caret: the
+// application's caret handler that typed began a typing group, and the numbering's record went
+// to it ("Incorrect adding into undo list", from the key's message).
+TEST(EditorLists, RegressionEnterNumbersTheListBeforeACaretHandlerTypes) {
+    const std::pair<int32_t, const char *> places[] = {
+        {2, "1. a | 2. xbc | 3. def"}, // inside the line
+        {4, "1. abc | 2. x | 3. def"}, // at its end
+    };
+    std::string errors;
+    ui::Application->OnException = [&errors](ui::TComponent *, const std::exception &e) {
+        errors += e.what();
+    };
+    const rtl::TScopeExit restore([]() noexcept { ui::Application->OnException = nullptr; });
+    for (const auto &[offs, paragraphs] : places) {
+        SCOPED_TRACE(offs);
+        errors.clear();
+        TListEditor f({u"abc", u"def"});
+        f.SetCaret(1, offs);
+        const std::string start = f.VDFBytes();
+        bool typed = false;
+        f.Editor->OnCaretMove = [&f, &typed](ui::TComponent *) {
+            if (!std::exchange(typed, true)) {
+                f.Editor->TypeTextForTesting(u"x");
+            }
+        };
+        f.Editor->KeyPressForTesting(ui::VK_RETURN);
+        f.Editor->OnCaretMove = nullptr;
+
+        EXPECT_TRUE(typed);
+        EXPECT_EQ(errors, "");
+        EXPECT_EQ(f.Paragraphs(), paragraphs);
+        f.Editor->Undo();
+        f.Editor->Undo();
+        EXPECT_EQ(f.VDFBytes(), start);
+    }
 }
 
 } // namespace
