@@ -258,6 +258,13 @@ EDITOR_OPS = {
     "undo-cell-record-grouped-with-insertion": [
         ("Stream", 4), ("Drag", at(136, 136), at(154, 210)), ("UndoGroup", 1), ("Type", 3),
         ("Click", cell(0, 0, 2), 1), ("Undo",)],
+    # A cell open and a selection handler that clears the document: the save taking the cell's
+    # items back into its editor raised the event mid-save.
+    "save-cell-open-select-handler-clears": [
+        ("Click", 1, 0, 20, 3), ("Hook", 254, 255), ("Clear",)],
+    # A table's cell open and a caret handler that clears the document: the same, by the caret.
+    "save-cell-open-caret-handler-clears": [
+        ("Table", 97, 116, 97, 76, 105), ("Hook", 101, 102), ("Clear",)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),
