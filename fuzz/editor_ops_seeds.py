@@ -265,6 +265,13 @@ EDITOR_OPS = {
     # Enter in a list item of the text typed after a footnote; the caret handler types.
     "caret-handler-types-during-enter-in-list": [
         ("Insert", 5, 0), ("Type", 0), hook("CaretMove"), key("Enter"), ("Type", 1)],
+    # A cell open and a selection handler that clears the document: the save taking the cell's
+    # items back into its editor raised the event mid-save.
+    "save-cell-open-select-handler-clears": [
+        ("Click", 1, 0, 20, 3), ("Hook", 254, 255), ("Clear",)],
+    # A table's cell open and a caret handler that clears the document: the same, by the caret.
+    "save-cell-open-caret-handler-clears": [
+        ("Table", 97, 116, 97, 76, 105), ("Hook", 101, 102), ("Clear",)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

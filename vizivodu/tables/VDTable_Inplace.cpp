@@ -62,6 +62,26 @@ template <class Storage> void RestoreSelection(TCustomVDFormattedData &doc, cons
     }
 }
 
+// After a writer read the cell, its items are back in the editor: the selection goes back as it
+// was, with no selection event, for a handler run by one would change the document the writer
+// still walks. The caret takes its place again; the current styles stay as they were.
+template <class Storage> void RestoreSelectionQuietly(TVDEditVDData &doc, const Storage &noted) {
+    if (noted.PartialSelected && doc.GetItemNo(noted.PartialSelected) >= 0 &&
+        noted.PartialSelected->PartiallySelected()) {
+        doc.Deselect(noted.PartialSelected, false);
+        doc.FPartialSelectedItem = noted.PartialSelected;
+    } else if (noted.StartNo >= 0 && noted.EndNo >= 0 && noted.StartNo < doc.ItemCount() &&
+               noted.EndNo < doc.ItemCount()) {
+        doc.RestoreSelBounds(noted.StartNo, noted.EndNo, noted.StartOffs, noted.EndOffs, false);
+        doc.AdjustSelectionOffsets();
+        if (doc.FSelEndNo >= 0 && doc.FSelEndNo < doc.DrawItems.Count()) {
+            doc.CaretDrawItemNo = doc.FSelEndNo;
+            doc.OnChangeCaretLine(doc.FSelEndOffs - 2);
+        }
+    }
+    doc.ChangeCaret(false, false, true, false);
+}
+
 // Formats the editor's document for its present width; the caret and selection stay.
 void FormatKeepingSelection(TVDTableInplaceEdit &editor) {
     TVDEditVDData &doc = editor.GetEditVDData();
@@ -533,11 +553,15 @@ void TVDTableItemInfo::TakeBackInplaceItems() {
         return;
     }
     TVDEditVDData &doc = editor->GetEditVDData();
+    // The items coming back are no move of the user's: as while the editor opens, the caret
+    // passes unreported (a caret handler would otherwise run in the middle of the writer).
+    TCustomVDData &absRoot = *FRows->GetMainVDData()->GetAbsoluteRootData();
+    const rtl::TFlagScope quiet(absRoot.State, vdstCreatingInplace);
     MoveItems(*editor->Cell(), doc);
     doc.UndoList = std::move(FLentUndo);
     doc.RedoList = std::move(FLentRedo);
     editor->Format();
-    RestoreSelection(doc, stored);
+    RestoreSelectionQuietly(doc, stored);
 }
 
 void TVDTableItemInfo::UpdateStoredInplaceSelection() {
