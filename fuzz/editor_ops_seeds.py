@@ -258,6 +258,10 @@ EDITOR_OPS = {
     "undo-cell-record-grouped-with-insertion": [
         ("Stream", 4), ("Drag", at(136, 136), at(154, 210)), ("UndoGroup", 1), ("Type", 3),
         ("Click", cell(0, 0, 2), 1), ("Undo",)],
+    # Everything hidden but protected text, then a break over the selection: what the deletion
+    # leaves is all hidden.
+    "hidden-all-then-break-over-selection": [
+        ("SelectAll",), ("Style", 0, 5, 0), ("Insert", 2, 0)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),
