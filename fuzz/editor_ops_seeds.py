@@ -262,6 +262,10 @@ EDITOR_OPS = {
     # leaves is all hidden.
     "hidden-all-then-break-over-selection": [
         ("SelectAll",), ("Style", 0, 5, 0), ("Insert", 2, 0)],
+    # A selection made hidden, then typing over it: the typed hidden text takes the place of the
+    # visible empty line the deletion left.
+    "hidden-selection-then-typing-over-it": [
+        ("Click", at(216, 322), 1), ("Style", 0, 5, 0), ("Type", 0)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),
