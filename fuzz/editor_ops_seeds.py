@@ -266,6 +266,11 @@ EDITOR_OPS = {
     # visible empty line the deletion left.
     "hidden-selection-then-typing-over-it": [
         ("Click", at(216, 322), 1), ("Style", 0, 5, 0), ("Type", 0)],
+    # In group mode after a note, a character typed, then the next character selected with
+    # the mouse and typed over.
+    "group-mode-typing-over-selection-after-typing": [
+        ("Insert", 5, 0), ("UndoGroup", 1), ("Type", 0), ("MouseDown", at(28, 0), 1),
+        ("Type", 0)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),
