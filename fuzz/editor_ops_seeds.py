@@ -272,6 +272,19 @@ EDITOR_OPS = {
     # A table's cell open and a caret handler that clears the document: the same, by the caret.
     "save-cell-open-caret-handler-clears": [
         ("Table", 97, 116, 97, 76, 105), ("Hook", 101, 102), ("Clear",)],
+    # Everything hidden but protected text, then a break over the selection: what the deletion
+    # leaves is all hidden.
+    "hidden-all-then-break-over-selection": [
+        ("SelectAll",), ("Style", 0, 5, 0), ("Insert", 2, 0)],
+    # A selection made hidden, then typing over it: the typed hidden text takes the place of the
+    # visible empty line the deletion left.
+    "hidden-selection-then-typing-over-it": [
+        ("Click", at(216, 322), 1), ("Style", 0, 5, 0), ("Type", 0)],
+    # In group mode after a note, a character typed, then the next character selected with
+    # the mouse and typed over.
+    "group-mode-typing-over-selection-after-typing": [
+        ("Insert", 5, 0), ("UndoGroup", 1), ("Type", 0), ("MouseDown", at(28, 0), 1),
+        ("Type", 0)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

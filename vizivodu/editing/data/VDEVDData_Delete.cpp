@@ -2,6 +2,8 @@
 // last part first, joining what remains and keeping each paragraph that must survive.
 #include "vizivodu/editing/data/VDEVDData.h"
 
+#include "vizivodu/editing/data/VDEVDData_p.h"
+
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
 
@@ -365,7 +367,11 @@ bool TVDEditVDData::DeleteSelection_() {
         bool fr = false;
         Do_Para(first, last, GetItem(caretItemNo)->ParaNo, fr);
         LaterSetBackLiveSpellingTo(caretItemNo, 0, true);
-        Reformat_(fullReformat || fr, startDI, endDI, -removed);
+        // What is left may all be hidden text; an item added at the end lies outside the
+        // paragraphs formatted again.
+        const bool visibleAdded = detail::KeepAVisibleItem(*this);
+        Reformat_(fullReformat || fr || visibleAdded, startDI, endDI,
+                  (visibleAdded ? 1 : 0) - removed);
         caretOffs =
             std::clamp(caretOffs, GetOffsBeforeItem(caretItemNo), GetOffsAfterItem(caretItemNo));
         ShowCaretAt(caretItemNo, caretOffs);

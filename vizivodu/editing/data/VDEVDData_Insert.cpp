@@ -2,6 +2,8 @@
 // selection, both through the undoable primitives, with the reformatting they need.
 #include "vizivodu/editing/data/VDEVDData.h"
 
+#include "vizivodu/editing/data/VDEVDData_p.h"
+
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDSeqItem.h"
 #include "vizivodu/layout/formatting/DLines.h"
@@ -373,7 +375,10 @@ bool TVDEditVDData::InsertSomething(std::unique_ptr<TCustomVDItemInfo> info, TVD
     LaterSetBackLiveSpellingTo(insertAt, 0, false);
     // An item wider than the document widens it: every line is laid out again.
     const bool wide = CalculateMinItemWidthPlusEx(insertAt) > DocumentWidth;
-    if (!Reformat_(fullReformat || fr || wide, startDI, endDI, itemsInserted) &&
+    // A hidden item put in place of the only visible one (an empty line) leaves all hidden.
+    const bool visibleAdded = detail::KeepAVisibleItem(*this);
+    if (!Reformat_(fullReformat || fr || wide || visibleAdded, startDI, endDI,
+                   itemsInserted + (visibleAdded ? 1 : 0)) &&
         ItemCast<TVDSeqItemInfo>(&added)) {
         // The later numbers of the sequence moved on, and "10" is wider than "9".
         UpdateRangeAfterMarkersOrSeq(insertAt, insertAt);

@@ -2,6 +2,8 @@
 // splitting text items at the selection's edges so that exactly the selected characters change.
 #include "vizivodu/editing/data/VDEVDData.h"
 
+#include "vizivodu/editing/data/VDEVDData_p.h"
+
 #include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -11,12 +13,8 @@
 
 namespace vizivodu {
 
-namespace {
+namespace detail {
 
-// Text converted to hidden styles may leave no item in view, and the caret no place: the
-// formatting would add an empty visible item outside the undo lists, which undoing the
-// conversion would leave behind. The conversion adds it among its own records instead. True
-// when it did.
 bool KeepAVisibleItem(TVDEditVDData &doc) {
     for (int32_t i = 0; i < doc.ItemCount(); ++i) {
         if (!doc.IsItemHiddenInView(i)) {
@@ -36,7 +34,7 @@ bool KeepAVisibleItem(TVDEditVDData &doc) {
     return false;
 }
 
-} // namespace
+} // namespace detail
 
 int32_t TVDEditVDData::ConvertedStyle(int32_t styleNo, int32_t paraNo, int32_t userData,
                                       bool appliedToText) {
@@ -360,7 +358,7 @@ void TVDEditVDData::ConvertAtCaret(const TVDStyleConversionRequest &r, int32_t n
         GetParaDrawRange(itemNo, itemNo, startDI, endDI);
         ConvertWholeItem(itemNo, r);
         LaterSetBackLiveSpellingTo(itemNo, 0, false);
-        const bool added = KeepAVisibleItem(*this);
+        const bool added = detail::KeepAVisibleItem(*this);
         Reformat_(added, startDI, endDI, added ? 1 : 0);
         SetCurTextStyleNo(newCur);
         SetCaretToItem(itemNo, GetOffsBeforeItem(itemNo));
@@ -391,7 +389,7 @@ void TVDEditVDData::ConvertSelection(const TVDStyleConversionRequest &r, int32_t
     const int32_t b1 = CalculateParaSectionsMinWidthDef(std::min(s, ItemCount() - 1),
                                                         std::min(e + added, ItemCount() - 1));
     // An item added at the end lies outside the paragraphs formatted again.
-    const bool visibleAdded = KeepAVisibleItem(*this);
+    const bool visibleAdded = detail::KeepAVisibleItem(*this);
     {
         const rtl::TFlagScope invalidSelection(State, vdstInvalidSelection);
         Reformat_(visibleAdded || !(b1 == b0 || (b0 < DocumentWidth && b1 < DocumentWidth)),

@@ -200,7 +200,9 @@ void TVDUndoList::AddTyping(int32_t caretItemNo, int32_t caretOffs, bool unicode
     }
     DropEmptyLastUnlessFilling();
     if (TVDUndoInfos *last = Last(); last && GrowsTyping(*last)) {
-        auto *typing = dynamic_cast<TVDUndoTypingInfo *>(last->GetItem(0));
+        // Only the group's last record grows: a character joined to an earlier one would be
+        // put back before the records that followed it.
+        auto *typing = dynamic_cast<TVDUndoTypingInfo *>(last->GetItem(last->Count() - 1));
         if (typing && typing->ItemNo == caretItemNo &&
             typing->Index + typing->Length == caretOffs) {
             ++typing->Length;
@@ -225,7 +227,7 @@ void TVDUndoList::AddUntyping(const TVDRawByteString &c, int32_t caretItemNo, in
     const bool unicode = c.size() > 1;
     DropEmptyLastUnlessFilling();
     if (TVDUndoInfos *last = Last(); last && GrowsTyping(*last)) {
-        auto *redo = dynamic_cast<TVDRedoTypingInfo *>(last->GetItem(0));
+        auto *redo = dynamic_cast<TVDRedoTypingInfo *>(last->GetItem(last->Count() - 1));
         if (redo && redo->ItemNo == caretItemNo) {
             size_t chars = redo->s.size();
             if (unicode) {

@@ -265,3 +265,42 @@ TEST(EditorStyles, HidingAllTheTextUndoesWithoutLeavingAnAddedParagraph) {
         f.ExpectOneUndoStepBackTo(start);
     }
 }
+
+// A deletion that leaves only hidden text adds the visible empty line among its own undo
+// records: the formatting added it outside the undo lists, and undoing everything left it
+// behind at the document's end.
+TEST(EditorStyles, DeletingAllButHiddenTextUndoesWithoutLeavingAnAddedParagraph) {
+    test::TEditorFixture f({u"abc def"});
+    const int32_t hidden = f.Style.GetTextStyles().GetCount();
+    TFontInfo &style = f.Style.GetTextStyles().Add();
+    style.SetUnicode(true);
+    style.SetOptions({vdteoHidden});
+    const std::string start = f.VDFBytes();
+    f.Select(0, 5, 0, 8);
+    f.Editor->ApplyTextStyle(hidden);
+    const std::string hiddenText = f.VDFBytes();
+    f.Select(0, 1, 0, 5);
+    f.Editor->DeleteSelection();
+    f.ExpectOneUndoStepBackTo(hiddenText);
+    f.Editor->Undo();
+    f.Editor->Undo();
+    EXPECT_EQ(f.VDFBytes(), start);
+}
+
+// Hidden text typed into the only visible line, an empty one, takes its place, and the new
+// visible empty line is added among the typing's undo records: the formatting added it outside
+// the undo lists, and undoing everything left it behind.
+TEST(EditorStyles, HiddenTextTypedIntoTheLastVisibleLineUndoesWithoutLeavingAParagraph) {
+    test::TEditorFixture f({u"abc", u""});
+    const int32_t hidden = f.Style.GetTextStyles().GetCount();
+    TFontInfo &style = f.Style.GetTextStyles().Add();
+    style.SetUnicode(true);
+    style.SetOptions({vdteoHidden});
+    f.Select(0, 1, 0, 4);
+    f.Editor->ApplyTextStyle(hidden);
+    const std::string start = f.VDFBytes();
+    f.SetCaret(1, 0);
+    f.Editor->SetCurTextStyleNo(hidden);
+    f.Editor->TypeTextForTesting(u"x");
+    f.ExpectOneUndoStepBackTo(start);
+}

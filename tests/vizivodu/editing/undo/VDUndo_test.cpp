@@ -5,6 +5,7 @@
 #include "tests/vizivodu/editing/EditTestSupport.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "vizivodu/base/VDUnicode.h"
+#include "vizivodu/document/VDNotes.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -158,6 +159,33 @@ TEST(UndoList, RegressionTypingUndoneAfterAGroupOfOtherRecordsKeepsAGroupOfItsOw
     EXPECT_EQ(f.Doc().RedoList->Count(), 2);
     f.Editor->Redo();
     f.Editor->Redo();
+    EXPECT_EQ(f.VDFBytes(), end);
+}
+
+// In group mode a character typed after a note, then a selection after it typed over: the
+// deletion and the second character share a group. A character typed or untyped grows only the
+// typing record that its group ends with: joined to one with the deletion recorded after it, it was
+// put back before the deletion, which then took away the wrong character.
+TEST(UndoList, RegressionACharacterGrowsOnlyTheTypingRecordItsGroupEndsWith) {
+    test::TEditorFixture f({u"one two"});
+    const std::string start = f.VDFBytes();
+    auto note = std::make_unique<TVDFootnoteItemInfo>(&f.Doc());
+    note->GetDocument().AddNL(u"n", 0, 0);
+    f.Editor->InsertItemR("", std::move(note));
+    f.Editor->SetUndoGroupMode(true);
+    f.Editor->TypeTextForTesting(u"a");
+    f.Select(1, 2, 1, 3);
+    f.Editor->TypeTextForTesting(u"a");
+    f.Editor->SetUndoGroupMode(false);
+    ASSERT_EQ(f.Text(), "[pic]|aane two");
+    const std::string end = f.VDFBytes();
+    while (f.Editor->UndoAction() != vdutNone) {
+        f.Editor->Undo();
+    }
+    EXPECT_EQ(f.VDFBytes(), start);
+    while (f.Editor->RedoAction() != vdutNone) {
+        f.Editor->Redo();
+    }
     EXPECT_EQ(f.VDFBytes(), end);
 }
 
