@@ -19,7 +19,9 @@ if [[ "${1:-}" == fuzz ]]; then
           -DWB_TSAN=ON -DWB_FUZZ=ON -DWB_SUITE_PER_PROCESS=ON -DWB_BENCH=OFF -DCMAKE_C_COMPILER=clang \
           -DCMAKE_CXX_COMPILER=clang++
     cmake --build build-tsan-fuzz -j "$jobs" --target editor_ops_spelling_fuzz
-    QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
+    # A failed check aborts, and the sanitizer's report of the crash handler's allocations would
+    # take a lock the aborted thread holds: the run hung instead of saving the input.
+    QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 report_signal_unsafe=0 ${TSAN_OPTIONS:-}" \
         build-tsan-fuzz/fuzz/editor_ops_spelling_fuzz -max_total_time="$seconds" -timeout=30 \
         "$corpus" fuzz/corpus/editor_ops_spelling fuzz/corpus/editor_ops
     exit 0
