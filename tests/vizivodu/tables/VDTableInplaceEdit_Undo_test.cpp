@@ -1,6 +1,6 @@
 // Undoing the record of an edited cell made in group mode beside the document's own records,
 // which opens a group of its own.
-#include "tests/support/ApplicationErrors.h"
+#include "tests/vizivodu/ApplicationErrors.h"
 #include "tests/vizivodu/tables/InplaceEditing.h"
 #include "vizivodu/VDConsistency.h"
 
@@ -12,8 +12,8 @@
 #include <string>
 
 using namespace vizivodu;
-using wbtest::TApplicationErrors;
 using test::TInplaceEditing;
+using wbtest::TApplicationErrors;
 
 namespace {
 

@@ -5,7 +5,7 @@
 // insertion's own events that take their groups away.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
-#include "tests/support/ApplicationErrors.h"
+#include "tests/vizivodu/ApplicationErrors.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "vizivodu/tables/VDTable.h"
