@@ -285,6 +285,11 @@ EDITOR_OPS = {
     "group-mode-typing-over-selection-after-typing": [
         ("Insert", 5, 0), ("UndoGroup", 1), ("Type", 0), ("MouseDown", at(28, 0), 1),
         ("Type", 0)],
+    # A caret handler of the main editor that clears the document while the open cell's editor
+    # has the document laid out after a column deletion.
+    "caret-hook-clears-while-cell-editor-relays-table": [
+        ("Click", 150, 133, 77, 150), hook("CaretMove"), ("Table", 97, 116, 43, 106, 101),
+        ("Clear",)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

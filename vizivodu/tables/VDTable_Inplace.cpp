@@ -652,7 +652,14 @@ void TVDTableItemInfo::InplaceEditorChanged(bool clearRedo) {
     TVDEditVDData *main = GetEditVDData();
     if (!FState.Contains(vdtsInplaceIsReformatting) && editor && main && editor->resized()) {
         Fmt->FWidth = 0;
-        const rtl::TFlagScope reformatting(FState, vdtsInplaceIsReformatting);
+        // Laying the document out raises events whose handlers may free the table.
+        const std::weak_ptr<const char> alive = FRows->LifeToken();
+        FState.Include(vdtsInplaceIsReformatting);
+        const rtl::TScopeExit reformatted([this, &alive]() noexcept {
+            if (!alive.expired()) {
+                FState.Exclude(vdtsInplaceIsReformatting);
+            }
+        });
         const rtl::TRect before = editor->GetBoundsRect();
         bool fullFormat = false;
         TVDEditVDData &doc = editor->GetEditVDData();
@@ -667,9 +674,15 @@ void TVDTableItemInfo::InplaceEditorChanged(bool clearRedo) {
             }
         }
         main->Reformat(fullFormat, false, true, GetMyItemNo(), false);
+        if (alive.expired()) {
+            return;
+        }
         (void)editor->resized();
         if (editor->GetBoundsRect() != before) {
             main->Refresh();
+        }
+        if (alive.expired()) {
+            return;
         }
     }
     NotifyChangedEx(clearRedo);
