@@ -45,19 +45,25 @@ void MoveItems(TCustomVDFormattedData &from, TCustomVDFormattedData &to,
     to.DrainFrom(&from);
 }
 
+// The noted partly selected item, taken only while it is one of the document's own (it may have
+// gone into an undo record meanwhile) and still holds selected cells: named without them, it
+// would only keep the caret away.
+template <class Storage> bool NotedItemStands(const TCustomVDData &doc, const Storage &noted) {
+    return noted.PartialSelected && doc.GetItemNo(noted.PartialSelected) >= 0 &&
+           noted.PartialSelected->PartiallySelected();
+}
+
+template <class Storage> bool NotedBoundsStand(const TCustomVDData &doc, const Storage &noted) {
+    return noted.StartNo >= 0 && noted.EndNo >= 0 && noted.StartNo < doc.ItemCount() &&
+           noted.EndNo < doc.ItemCount();
+}
+
 // Puts a noted selection into the document that now holds the items: the partly selected item
 // when there was one (a document holding one has no selection of its own), else the bounds.
-// The noted item is taken only while it is one of the document's own (it may have gone into an
-// undo record meanwhile) and still holds selected cells: named without them, it would only
-// keep the caret away.
 template <class Storage> void RestoreSelection(TCustomVDFormattedData &doc, const Storage &noted) {
-    if (noted.PartialSelected && doc.GetItemNo(noted.PartialSelected) >= 0 &&
-        noted.PartialSelected->PartiallySelected()) {
+    if (NotedItemStands(doc, noted)) {
         doc.SetPartialSelectedItem(noted.PartialSelected);
-        return;
-    }
-    if (noted.StartNo >= 0 && noted.EndNo >= 0 && noted.StartNo < doc.ItemCount() &&
-        noted.EndNo < doc.ItemCount()) {
+    } else if (NotedBoundsStand(doc, noted)) {
         doc.SetSelectionBounds(noted.StartNo, noted.StartOffs, noted.EndNo, noted.EndOffs);
     }
 }
@@ -66,12 +72,10 @@ template <class Storage> void RestoreSelection(TCustomVDFormattedData &doc, cons
 // was, with no selection event, for a handler run by one would change the document the writer
 // still walks. The caret takes its place again; the current styles stay as they were.
 template <class Storage> void RestoreSelectionQuietly(TVDEditVDData &doc, const Storage &noted) {
-    if (noted.PartialSelected && doc.GetItemNo(noted.PartialSelected) >= 0 &&
-        noted.PartialSelected->PartiallySelected()) {
+    if (NotedItemStands(doc, noted)) {
         doc.Deselect(noted.PartialSelected, false);
         doc.FPartialSelectedItem = noted.PartialSelected;
-    } else if (noted.StartNo >= 0 && noted.EndNo >= 0 && noted.StartNo < doc.ItemCount() &&
-               noted.EndNo < doc.ItemCount()) {
+    } else if (NotedBoundsStand(doc, noted)) {
         doc.RestoreSelBounds(noted.StartNo, noted.EndNo, noted.StartOffs, noted.EndOffs, false);
         doc.AdjustSelectionOffsets();
         if (doc.FSelEndNo >= 0 && doc.FSelEndNo < doc.DrawItems.Count()) {

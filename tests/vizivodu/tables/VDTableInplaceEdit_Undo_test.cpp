@@ -17,6 +17,16 @@ using wbtest::TApplicationErrors;
 
 namespace {
 
+// In group mode, "x" typed into cell (0, 0) and the cell left.
+void TypeIntoACellInGroupMode(TInplaceEditing &t) {
+    t.F.Editor->SetUndoGroupMode(true);
+    t.ClickCell(0, 0);
+    t.CaretInCell(1);
+    t.Type(u"x");
+    t.Table->CloseInplaceEditor(true);
+    t.F.Editor->SetUndoGroupMode(false);
+}
+
 // Paragraphs pasted after the table, then, in group mode, text typed into a cell. Leaving the
 // cell once put its record in the paste's group, and undoing the group laid the document out
 // before the cell's record (which opens the cell) and then took the pasted paragraphs away
@@ -28,12 +38,7 @@ TEST_F(TInplaceEditing, RegressionUndoingACellRecordGroupedAfterAPasteLaysOutThe
     F.SetCaret(2, F.Doc().GetOffsAfterItem(2));
     F.Editor->InsertText(u"\r\np1\r\np2\r\np3\r\np4");
     ASSERT_EQ(F.Doc().ItemCount(), 7);
-    F.Editor->SetUndoGroupMode(true);
-    ClickCell(0, 0);
-    CaretInCell(1);
-    Type(u"x");
-    Table->CloseInplaceEditor(true);
-    F.Editor->SetUndoGroupMode(false);
+    TypeIntoACellInGroupMode(*this);
     ASSERT_EQ(F.Doc().UndoList->Count(), 2);
     const std::string end = F.VDFBytes();
 
@@ -62,12 +67,7 @@ TEST_F(TInplaceEditing, RegressionAnUndoRunDropsItsOwnGroupAfterTheCellEditorFol
     const std::string start = F.VDFBytes();
     F.SetCaret(2, F.Doc().GetOffsAfterItem(2));
     F.Editor->InsertText(u"\r\n" + std::u16string(300, u'w') + u"\r\np2");
-    F.Editor->SetUndoGroupMode(true);
-    ClickCell(0, 0);
-    CaretInCell(1);
-    Type(u"x");
-    Table->CloseInplaceEditor(true);
-    F.Editor->SetUndoGroupMode(false);
+    TypeIntoACellInGroupMode(*this);
     ASSERT_EQ(F.Doc().UndoList->Count(), 2);
 
     const TApplicationErrors errors;
