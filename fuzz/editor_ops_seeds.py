@@ -290,6 +290,11 @@ EDITOR_OPS = {
     "caret-hook-clears-while-cell-editor-relays-table": [
         ("Click", 150, 133, 77, 150), hook("CaretMove"), ("Table", 97, 116, 43, 106, 101),
         ("Clear",)],
+    # A picture in cell (2, 2), its editor opened by a double click, then a row inserted above
+    # it: the new row's cell copies the picture.
+    "cell-picture-copied-into-inserted-row": [
+        table("CellBackground", a=2, b=2, d=1), ("Click", cell(0, 2, 2), 4),
+        table("InsertRowsAbove")],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

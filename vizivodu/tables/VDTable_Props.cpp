@@ -318,9 +318,12 @@ void TVDTableItemInfo::AssignCellAttributes(int32_t itemNo, int32_t row, int32_t
     }
     const TVDBooleanRect &b = cell.GetVisibleBorders();
     SetCellVisibleBorders(b.Left, b.Top, b.Right, b.Bottom, row, col);
-    // The picture is copied without a record: the grid operations copy attributes only into
-    // cells they make, which their own undo removes.
-    target.SetBackgroundImage(cell.GetBackgroundImage());
+    // The picture is recorded like the other attributes: redoing the grid operation makes the
+    // cells empty again and only its records give them their attributes back.
+    if (cell.GetBackgroundImage() != target.GetBackgroundImage()) {
+        RecordBackgroundImage(vdutTableCell, row, col);
+        target.SetBackgroundImage(cell.GetBackgroundImage());
+    }
     ChangeCellStrProperty(itemNo, u"BackgroundImageFileName", cell.GetBackgroundImageFileName(),
                           row, col);
     ChangeCellStrProperty(itemNo, u"Hint", cell.GetHint(), row, col);
