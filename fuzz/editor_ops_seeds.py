@@ -295,6 +295,10 @@ EDITOR_OPS = {
     "cell-picture-copied-into-inserted-row": [
         table("CellBackground", a=2, b=2, d=1), ("Click", cell(0, 2, 2), 4),
         table("InsertRowsAbove")],
+    # The whole document read into itself as RTF at a double-clicked word, then a button
+    # inserted into the copied text below the window's first lines: the editor scrolls to it.
+    "control-inserted-into-scrolled-editor": [
+        ("Click", at(226, 194), 4), ("Stream", 5), ("Click", at(386, 264), 7), ("Insert", 4, 0)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),
