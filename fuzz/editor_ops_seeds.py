@@ -299,6 +299,15 @@ EDITOR_OPS = {
     # inserted into the copied text below the window's first lines: the editor scrolls to it.
     "control-inserted-into-scrolled-editor": [
         ("Click", at(226, 194), 4), ("Stream", 5), ("Click", at(386, 264), 7), ("Insert", 4, 0)],
+    # A caret handler that loads the document again while a selection saved in the native format
+    # is read back in: it runs as the first item read takes its place.
+    "caret-hook-reloads-during-native-insertion": [
+        hook("CaretMove"), ("Stream", 212), ("Stream", 186)],
+    # A selection across list markers typed over; the caret handler builds and clears the undo
+    # lists while the list is numbered anew.
+    "caret-hook-clears-undo-during-deletion-in-list": [
+        ("Drag", 39, 28, 42, 1, 8, 255), hook("CaretMove"), ("Type", 0),
+        build("AddMarker", 0, 0, 8)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

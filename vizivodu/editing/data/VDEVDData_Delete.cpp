@@ -374,12 +374,15 @@ bool TVDEditVDData::DeleteSelection_() {
                   (visibleAdded ? 1 : 0) - removed);
         caretOffs =
             std::clamp(caretOffs, GetOffsBeforeItem(caretItemNo), GetOffsAfterItem(caretItemNo));
-        ShowCaretAt(caretItemNo, caretOffs);
+        // The caret is placed for the numbering's layout but shown last: the application's caret
+        // handler may clear the undo lists or the document, after which nothing is recorded.
+        SetCaretToItem(caretItemNo, caretOffs);
         RenumberAfterDeletion(renumber, first);
         if (dropItemsFromEnd > 0 && dropItemsFromEnd <= ItemCount()) {
             drop->ItemNo = ItemCount() - dropItemsFromEnd;
             drop->ItemOffs = GetOffsAfterItem(drop->ItemNo) - dropOffsFromEnd;
         }
+        ShowCaretAt(caretItemNo, caretOffs);
     }
     SetCurTextStyleNo(savedTextStyle);
     Change();

@@ -307,12 +307,14 @@ void TVDEditVDData::UpdateAfterMarkersOrSeq(int32_t firstItemNo, int32_t lastMar
 void TVDEditVDData::RefreshNumberedRange(int32_t first, int32_t last, bool full) {
     if (full) {
         if (auto *root = dynamic_cast<TCustomVDFormattedData *>(GetAbsoluteRootData())) {
+            // Recorded first: the formatting shows the caret, and the application's caret
+            // handler may empty the undo lists.
+            Do_ReformateRange(-1, -1, true);
             // Formatted whole as a reformatting does, keeping the caret and the selection: the
             // edit may run in a cell's editor, and a plain formatting puts the root's caret at
             // the start, which deselects the table and closes the editor under the edit.
             root->Format_(true, true, false, 0, root->GetFormatCanvas(), false, true, false, false,
                           false);
-            Do_ReformateRange(-1, -1, true);
             root->Invalidate();
         }
         return;

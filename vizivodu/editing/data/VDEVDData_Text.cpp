@@ -5,6 +5,7 @@
 
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/base/VDUnicode.h"
+#include "vizivodu/editing/undo/VDUndo.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/viewer/ViziVodu.h"
@@ -283,7 +284,14 @@ bool TVDEditVDData::InsertFirstVDFItem(int32_t &index, TVDRawByteString &s,
     // The caret does not tell where the item went: after a list marker it stands on the next
     // item, so the items read next would go behind that one.
     int32_t placedAt = -1;
+    TVDUndoList *list = GetUndoList();
+    const TVDUndoInfos *group = list ? list->Last() : nullptr;
     if (!InsertSomething(std::move(item), s, split, false, false, false, &placedAt)) {
+        return false;
+    }
+    // A caret handler run as the item went in took the insertion's group away (a load, a clear, an
+    // undo): the rest would be recorded nowhere, and the reading stops. Undo off, it goes on.
+    if (list && GetUndoList() == list && list->Last() != group) {
         return false;
     }
     if (placedAt < 0) {

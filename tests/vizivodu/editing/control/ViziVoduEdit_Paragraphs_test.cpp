@@ -5,6 +5,7 @@
 // a marker of the list, numbered on.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "tests/vizivodu/ApplicationErrors.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "vizivodu/base/VDClasses.h"
@@ -22,6 +23,7 @@
 #include <utility>
 
 using namespace vizivodu;
+using wbtest::TApplicationErrors;
 
 namespace {
 
@@ -198,6 +200,61 @@ TEST(EditorLists, RegressionEnterNumbersTheListBeforeACaretHandlerTypes) {
         f.Editor->Undo();
         f.Editor->Undo();
         EXPECT_EQ(f.VDFBytes(), start);
+    }
+}
+
+// A deletion of a selection across list markers numbered the list anew only after it had shown
+// the caret, and the whole document's formatting for the numbering showed it once more before
+// the numbering's record: an application's caret handler that emptied the undo lists (or the
+// document) left that record nowhere to go, and "Can't modify empty undo list" escaped.
+TEST(EditorLists, RegressionADeletionNumbersTheListBeforeACaretHandlerEmptiesTheUndoLists) {
+    using TAction = std::function<void(TViziVoduEdit &)>;
+    const std::pair<const char *, TAction> handlers[] = {
+        {"undo cleared", [](TViziVoduEdit &e) { e.ClearUndo(); }},
+        {"document cleared and filled again",
+         [](TViziVoduEdit &e) {
+             e.Clear();
+             e.AddNL(u"new", 0, 0);
+             e.Format();
+         }},
+    };
+    const std::pair<const char *, TAction> deletions[] = {
+        {"Delete", [](TViziVoduEdit &e) { e.KeyPressForTesting(ui::VK_DELETE); }},
+        {"a typed character", [](TViziVoduEdit &e) { e.TypeTextForTesting(u"x"); }},
+    };
+    // Items: 1. abc (0, 1), 2. def (2, 3), 3. ghi (4, 5); into the middle item and into the last.
+    const int32_t ends[] = {3, 5};
+    for (const auto &[handlerName, handler] : handlers) {
+        for (const auto &[deletionName, deletion] : deletions) {
+            for (const int32_t end : ends) {
+                SCOPED_TRACE(std::string(handlerName) + ", " + deletionName + ", " +
+                             std::to_string(end));
+                TListEditor f({u"abc", u"def", u"ghi"});
+                f.Select(1, 2, end, 2);
+                bool ran = false;
+                const TAction &clear = handler;
+                f.Editor->OnCaretMove = [&](ui::TComponent *) {
+                    if (!std::exchange(ran, true)) {
+                        clear(*f.Editor);
+                    }
+                };
+                const TApplicationErrors errors;
+
+                EXPECT_NO_THROW(deletion(*f.Editor));
+                f.Editor->OnCaretMove = nullptr;
+
+                EXPECT_TRUE(ran);
+                EXPECT_EQ(errors.Messages, "");
+                const bool typed = std::string(deletionName) != "Delete";
+                if (std::string(handlerName) == "undo cleared") {
+                    EXPECT_EQ(f.Paragraphs(), end == 3
+                                                  ? (typed ? "1. axef | 2. ghi" : "1. aef | 2. ghi")
+                                                  : (typed ? "1. axhi" : "1. ahi"));
+                } else {
+                    EXPECT_EQ(f.Paragraphs(), typed ? "- xnew" : "- new");
+                }
+            }
+        }
     }
 }
 

@@ -387,3 +387,52 @@ TEST(EditorUndoLimit, AnInsertionWhoseDeselectionHandlerTakesItsGroupAwayStops) 
         }
     }
 }
+
+// The caret handler of an application, run as a read of the native format places its first item,
+// takes the insertion's undo group away (the document cleared and filled again, the lists
+// emptied): the read went on and recorded the rest into the emptied lists, and "Can't
+// modify empty undo list" escaped. It stops, leaving what the handler made; with undo switched
+// off by the handler it goes on, recording nothing.
+TEST(EditorUndoLimit, AReadWhoseCaretHandlerTakesItsGroupAwayStops) {
+    struct TCase {
+        const char *Name;
+        std::function<void(TViziVoduEdit &)> Handler;
+        const char *Text;
+    };
+    const TCase cases[] = {
+        {"cleared and filled again",
+         [](TViziVoduEdit &e) {
+             e.Clear();
+             e.AddNL(u"new", 0, 0);
+             e.Format();
+         },
+         "new"},
+        {"undo lists emptied", [](TViziVoduEdit &e) { e.ClearUndo(); }, "oneab|two"},
+        {"undo switched off", [](TViziVoduEdit &e) { e.SetUndoLimit(0); }, "oneabtwo¶three"},
+    };
+    test::TEditorFixture source({u"two", u"three"});
+    TVDMemoryStream stream;
+    source.Editor->SaveVDFToStream(stream, false);
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TEditorFixture f({u"one"});
+        f.SetCaret(0, 4);
+        f.Editor->Perform(ui::WM_CHAR, u'a');
+        f.Editor->Perform(ui::WM_CHAR, u'b');
+        bool ran = false;
+        f.Editor->OnCaretMove = [&](ui::TComponent *) {
+            if (!std::exchange(ran, true)) {
+                c.Handler(*f.Editor);
+            }
+        };
+        const TApplicationErrors errors;
+        stream.SetPosition(0);
+
+        EXPECT_NO_THROW(f.Editor->InsertVDFFromStreamEd(stream));
+        f.Editor->OnCaretMove = nullptr;
+
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(errors.Messages, "");
+        EXPECT_EQ(f.Text(), c.Text);
+    }
+}
