@@ -290,6 +290,10 @@ EDITOR_OPS = {
     "caret-hook-clears-while-cell-editor-relays-table": [
         ("Click", 150, 133, 77, 150), hook("CaretMove"), ("Table", 97, 116, 43, 106, 101),
         ("Clear",)],
+    # A press that gives up a selection, whose handler types: the typing lays the document out
+    # again under the press.
+    "select-hook-types-during-press": [
+        ("Click", at(30, 50), 0), hook("Select"), ("Click", at(44, 8), 0), ("Type", 0)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

@@ -450,3 +450,38 @@ TEST_F(TReopeningHandlers, RegressionACellOpenedByTheClosingsCaretHandlerStaysCh
         EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
     }
 }
+
+namespace {
+
+// A selected table whose giving up of the selection runs an application's handler that types.
+struct TDeselectionTypers : test::TInplaceEditing {
+    bool Typed = false;
+    void SetUp() override {
+        Reset();
+        Table->SelectRows(0, 1);
+    }
+    void TypeOnceOnSelect(std::function<void()> type) {
+        F.Editor->OnSelect = [this, type](ui::TComponent *) {
+            if (!std::exchange(Typed, true)) {
+                type();
+            }
+        };
+    }
+    void TearDown() override { F.Editor->OnSelect = nullptr; }
+};
+
+} // namespace
+
+// A press on "after" gives up the table's selection first; the handler's typing laid the document
+// out again, and the press went on with the draw item it had found before the event (none now).
+TEST_F(TDeselectionTypers, APressWhoseHandlerTypesEndsWithoutAnIndexError) {
+    TypeOnceOnSelect([this] { F.Editor->InsertText(u"x"); });
+    int32_t left = 0, top = 0;
+    F.Doc().GetItemClientCoords(2, left, top);
+    EXPECT_NO_THROW(Send(*F.Editor, ui::WM_LBUTTONDOWN, left + 2, top + 3, Time, ui::MK_LBUTTON));
+    EXPECT_NO_THROW(Send(*F.Editor, ui::WM_LBUTTONUP, left + 2, top + 3, Time));
+    Settle();
+
+    EXPECT_TRUE(Typed);
+    EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
+}
