@@ -294,6 +294,10 @@ EDITOR_OPS = {
     # again under the press.
     "select-hook-types-during-press": [
         ("Click", at(30, 50), 0), hook("Select"), ("Click", at(44, 8), 0), ("Type", 0)],
+    # A cell clicked, then a formatting that gives up the table's selection before it places
+    # the caret, whose handler types.
+    "select-hook-types-while-formatting-deselects-table": [
+        ("Click", cell(3, 40, 102), 0), hook("Select"), ("Format",), ("Type", 1)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

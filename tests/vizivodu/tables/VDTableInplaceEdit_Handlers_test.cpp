@@ -2,6 +2,7 @@
 // changes, caret, selection, mouse moves and double clicks, and the release that ends a drag of
 // cells): the editor closes at once, so the operation finds the content back in the cell, and
 // the control is freed only after its handlers have returned.
+#include "tests/vizivodu/ApplicationErrors.h"
 #include "tests/vizivodu/tables/InplaceEditing.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/VDConsistency.h"
@@ -483,5 +484,20 @@ TEST_F(TDeselectionTypers, APressWhoseHandlerTypesEndsWithoutAnIndexError) {
     Settle();
 
     EXPECT_TRUE(Typed);
+    EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
+}
+
+// Formatting the document gives up the table's selection before it places the caret again: the
+// handler typed with no caret to type at, and an index error reached the application.
+TEST_F(TDeselectionTypers, TypingBeforeAFormattingPlacesTheCaretTypesNothing) {
+    wbtest::TApplicationErrors errors;
+    const std::string text = F.Text();
+    TypeOnceOnSelect([this] { F.Editor->TypeTextForTesting(u"x"); });
+    EXPECT_NO_THROW(F.Editor->Format());
+    Settle();
+
+    EXPECT_TRUE(Typed);
+    EXPECT_EQ(errors.Messages, "");
+    EXPECT_EQ(F.Text(), text);
     EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
 }
