@@ -308,6 +308,14 @@ EDITOR_OPS = {
     "caret-hook-clears-undo-during-deletion-in-list": [
         ("Drag", 39, 28, 42, 1, 8, 255), hook("CaretMove"), ("Type", 0),
         build("AddMarker", 0, 0, 8)],
+    # A press that gives up a selection, whose handler types: the typing lays the document out
+    # again under the press.
+    "select-hook-types-during-press": [
+        ("Click", at(30, 50), 0), hook("Select"), ("Click", at(44, 8), 0), ("Type", 0)],
+    # A cell clicked, then a formatting that gives up the table's selection before it places
+    # the caret, whose handler types.
+    "select-hook-types-while-formatting-deselects-table": [
+        ("Click", cell(3, 40, 102), 0), hook("Select"), ("Format",), ("Type", 1)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

@@ -2,6 +2,7 @@
 // changes, caret, selection, mouse moves and double clicks, and the release that ends a drag of
 // cells): the editor closes at once, so the operation finds the content back in the cell, and
 // the control is freed only after its handlers have returned.
+#include "tests/vizivodu/ApplicationErrors.h"
 #include "tests/vizivodu/tables/InplaceEditing.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/VDConsistency.h"
@@ -449,4 +450,54 @@ TEST_F(TReopeningHandlers, RegressionACellOpenedByTheClosingsCaretHandlerStaysCh
         EXPECT_EQ(F.Editor->GetChosenItem(), Table);
         EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
     }
+}
+
+namespace {
+
+// A selected table whose giving up of the selection runs an application's handler that types.
+struct TDeselectionTypers : test::TInplaceEditing {
+    bool Typed = false;
+    void SetUp() override {
+        Reset();
+        Table->SelectRows(0, 1);
+    }
+    void TypeOnceOnSelect(std::function<void()> type) {
+        F.Editor->OnSelect = [this, type](ui::TComponent *) {
+            if (!std::exchange(Typed, true)) {
+                type();
+            }
+        };
+    }
+    void TearDown() override { F.Editor->OnSelect = nullptr; }
+};
+
+} // namespace
+
+// A press on "after" gives up the table's selection first; the handler's typing laid the document
+// out again, and the press went on with the draw item it had found before the event (none now).
+TEST_F(TDeselectionTypers, APressWhoseHandlerTypesEndsWithoutAnIndexError) {
+    TypeOnceOnSelect([this] { F.Editor->InsertText(u"x"); });
+    int32_t left = 0, top = 0;
+    F.Doc().GetItemClientCoords(2, left, top);
+    EXPECT_NO_THROW(Send(*F.Editor, ui::WM_LBUTTONDOWN, left + 2, top + 3, Time, ui::MK_LBUTTON));
+    EXPECT_NO_THROW(Send(*F.Editor, ui::WM_LBUTTONUP, left + 2, top + 3, Time));
+    Settle();
+
+    EXPECT_TRUE(Typed);
+    EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
+}
+
+// Formatting the document gives up the table's selection before it places the caret again: the
+// handler typed with no caret to type at, and an index error reached the application.
+TEST_F(TDeselectionTypers, TypingBeforeAFormattingPlacesTheCaretTypesNothing) {
+    wbtest::TApplicationErrors errors;
+    const std::string text = F.Text();
+    TypeOnceOnSelect([this] { F.Editor->TypeTextForTesting(u"x"); });
+    EXPECT_NO_THROW(F.Editor->Format());
+    Settle();
+
+    EXPECT_TRUE(Typed);
+    EXPECT_EQ(errors.Messages, "");
+    EXPECT_EQ(F.Text(), text);
+    EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
 }

@@ -133,7 +133,10 @@ void TVDEditVDData::InsertTextTyping(const TVDRawByteString &text, char16_t key)
     const int32_t itemNo = GetCurItemNo();
     const int32_t offs = GetOffsetInCurItem();
     int32_t t = -1, pos = 0;
-    if (IsParaReadOnly(itemNo) || !FindTypingTarget(itemNo, offs, unicodeStyle, t, pos)) {
+    // A handler of the events of a formatting types before the caret is placed again: there is
+    // no place to type at.
+    if (itemNo < 0 || itemNo >= ItemCount() || IsParaReadOnly(itemNo) ||
+        !FindTypingTarget(itemNo, offs, unicodeStyle, t, pos)) {
         Beep();
         return;
     }

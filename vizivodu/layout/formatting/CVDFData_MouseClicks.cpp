@@ -41,6 +41,38 @@ bool ValidDrawItem(TCustomVDFormattedData &data, int32_t dItemNo) {
     return dItemNo >= 0 && dItemNo < data.DrawItems.Count();
 }
 
+// The press on the item that draw item LastDIMovedAbove shows, itemNo. False when the events it
+// raised changed the document so that the draw item under the mouse no longer shows the item.
+bool PressItem(TCustomVDFormattedData &data, ui::TMouseButton button, ui::TShiftState shift,
+               int32_t x, int32_t y, int32_t itemNo) {
+    const bool dbl = shift.Contains(ui::ssDouble);
+    TCustomVDItemInfo *item = data.GetItem(itemNo);
+    if (item != data.FPartialSelectedItem && item != data.GetChosenItem()) {
+        data.DeselectPartiallySelectedItem(nullptr);
+        if (!dbl) {
+            FocusParent(data);
+        }
+    }
+    if (ui::TWinControl *editor = data.GetInplaceEditor();
+        editor && !item->OwnsInplaceEditor(editor)) {
+        data.DestroyInplace();
+        if (!dbl) {
+            FocusParent(data);
+        }
+    }
+    // Handlers of the deselection and of the focus may have edited the document (typing lays it
+    // out again).
+    const int32_t d = data.LastDIMovedAbove;
+    if (!ValidDrawItem(data, d) || data.DrawItems[d]->ItemNo != itemNo ||
+        itemNo >= data.ItemCount() || data.GetItem(itemNo) != item) {
+        return false;
+    }
+    int32_t rx = x, ry = y;
+    PointInDrawItem(data, d, rx, ry);
+    item->MouseDown(button, shift, rx, ry, itemNo, &data);
+    return true;
+}
+
 } // namespace
 
 // ---- Events that the root or the absolute root raises ----
@@ -127,23 +159,10 @@ void TCustomVDFormattedData::MouseDown(ui::TMouseButton button, ui::TShiftState 
         }
     } else {
         clickedItemNo = DrawItems[LastDIMovedAbove]->ItemNo;
-        TCustomVDItemInfo *item = GetItem(clickedItemNo);
-        if (item != FPartialSelectedItem && item != GetChosenItem()) {
-            DeselectPartiallySelectedItem(nullptr);
-            if (!dbl) {
-                FocusParent(*this);
-            }
+        if (!PressItem(*this, button, shift, x, y, clickedItemNo)) {
+            FClickedDrawItemNo = -1;
+            return;
         }
-        if (ui::TWinControl *editor = GetInplaceEditor();
-            editor && !item->OwnsInplaceEditor(editor)) {
-            DestroyInplace();
-            if (!dbl) {
-                FocusParent(*this);
-            }
-        }
-        int32_t rx = x, ry = y;
-        PointInDrawItem(*this, LastDIMovedAbove, rx, ry);
-        item->MouseDown(button, shift, rx, ry, clickedItemNo, this);
     }
     if (!GetInplaceEditor() && IsAssignedVDMouseDown()) {
         DoVDMouseDown(button, shift, clickedItemNo, x, y);
