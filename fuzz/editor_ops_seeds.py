@@ -364,6 +364,11 @@ EDITOR_OPS_SPELLING = {
         ("Type", 14), ("Type", 2), ("Drag", (0, 0, 0), (0, 0, 0))],
     # A clear handler that types while a load goes on, which started the thread mid-load.
     "spelling-clear-handler-types-during-load": [hook("Clear"), ("Stream", 0), ("Type", 0)],
+    # A key handler that types: its change let the thread go on (here: started it) while the key
+    # it ran for went on to type.
+    "spelling-keypress-handler-types-before-the-key": [
+        ("Clear",), hook("KeyPress"), ("Type", 0), ("Type", 2),
+        ("Drag", (0, 23, 0), (23, 176, 22))],
     "spelling-typing-and-undo": [
         ("Spelling", 0), ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), ("Type", 1),
         key("Back"), ("Spelling", 2), ("Undo",), ("Spelling", 1), ("Spelling", 0)],

@@ -24,6 +24,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_Resizer_test.cpp
     editing/control/ViziVoduEdit_Search_test.cpp
     editing/control/ViziVoduEdit_Spelling_test.cpp
+    editing/control/ViziVoduEdit_SpellingHeld_test.cpp
     editing/control/ViziVoduEdit_Styles_test.cpp
     editing/control/ViziVoduEdit_UndoLimit_test.cpp
     editing/control/ViziVoduEdit_test.cpp

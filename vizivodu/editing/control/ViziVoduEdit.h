@@ -661,6 +661,12 @@ private:
     // An operation whose changes were all reported inside its undo group (which holds the
     // thread) lets the root editor's thread go on once the group is over.
     void ContinueLiveSpellingAfterGroup();
+    // Runs a key's handler, which comes inside the key's change: a change the handler makes
+    // leaves the thread held (the key goes on changing the document); answers whether one did.
+    bool RunKeyPressHandlerHoldingSpelling(char16_t &key);
+    // Set on the root editor while such a handler runs; noted when a change ends meanwhile.
+    bool FLiveSpellingHeld = false;
+    bool FLiveSpellingHeldChange = false;
 
     bool FModified = false;
     int32_t FLockCount = 0;

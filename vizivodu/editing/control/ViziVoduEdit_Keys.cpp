@@ -340,12 +340,15 @@ void TCustomViziVoduEdit::KeyPress(char16_t &key) {
     if (!allowed) {
         return;
     }
-    TCustomViziVodu::KeyPress(key);
-    if (key == 0) {
-        return;
-    }
-    if (doc.FPartialSelectedItem) {
-        doc.Beep();
+    const bool handlerChanged = RunKeyPressHandlerHoldingSpelling(key);
+    if (key == 0 || doc.FPartialSelectedItem) {
+        if (key != 0) {
+            doc.Beep();
+        }
+        // A handler's change left the thread held for the key's change, which does not come.
+        if (handlerChanged) {
+            ContinueLiveSpellingAfterGroup();
+        }
         return;
     }
     DeleteSelection();

@@ -4,6 +4,10 @@
 
 #include "vizivodu/viewer/VDWordEnumThread.h"
 
+#include "platform/rtl/ScopeExit.h"
+
+#include <utility>
+
 namespace vizivodu {
 
 TVDWordEnumThread *TCustomViziVoduEdit::GetRootWordEnumThread() {
@@ -28,12 +32,17 @@ void TCustomViziVoduEdit::StopLiveSpellingForChange() {
 }
 
 // A cell editor has no thread: its change ends with its main document's (the table reports
-// it), whose editor lets the root's thread go on.
+// it), whose editor lets the root's thread go on. Inside a key's handler the key's own change
+// is still to come: the thread stays held (or not yet started) until that change ends.
 void TCustomViziVoduEdit::ContinueLiveSpellingAfterChange() {
     TVDEditVDData &doc = GetEditVDData();
     TVDEditVDData &top = GetTopLevelEditor()->GetEditVDData();
     TVDWordEnumThread *thread = GetWordEnumThread();
-    if (doc.UndoList->GroupModeCount > 0 || top.UndoList->GroupModeCount > 0) {
+    TCustomViziVoduEdit *root = GetRootEditor();
+    TCustomViziVoduEdit &owner = root ? *root : *this;
+    owner.FLiveSpellingHeldChange = owner.FLiveSpellingHeldChange || owner.FLiveSpellingHeld;
+    if (owner.FLiveSpellingHeld || doc.UndoList->GroupModeCount > 0 ||
+        top.UndoList->GroupModeCount > 0) {
         if (thread) {
             thread->ContinueCheckWithoutResuming();
         }
@@ -42,6 +51,20 @@ void TCustomViziVoduEdit::ContinueLiveSpellingAfterChange() {
     } else if (LiveSpellingMode == vdlspOnChange && !FDestroying) {
         StartLiveSpelling();
     }
+}
+
+bool TCustomViziVoduEdit::RunKeyPressHandlerHoldingSpelling(char16_t &key) {
+    TCustomViziVoduEdit *root = GetRootEditor();
+    TCustomViziVoduEdit &owner = root ? *root : *this;
+    // A key typed by a handler has a handler of its own: what it notes belongs to the outer key.
+    const bool notedBefore = std::exchange(owner.FLiveSpellingHeldChange, false);
+    {
+        const rtl::TValueScope held(owner.FLiveSpellingHeld, true);
+        TCustomViziVodu::KeyPress(key);
+    }
+    const bool changed = owner.FLiveSpellingHeldChange;
+    owner.FLiveSpellingHeldChange = notedBefore || changed;
+    return changed;
 }
 
 void TCustomViziVoduEdit::ContinueLiveSpellingAfterGroup() {

@@ -1,0 +1,133 @@
+// Live spelling while a key's handler changes the document: the handler runs inside the key's
+// change, so the spelling thread stays held until the key's own change is over, whether the
+// handler's change would have started the thread or let it go on; a key the handler swallows
+// lets the thread go on at once.
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+#include "vizivodu/viewer/VDWordEnumThread.h"
+
+#include "tests/vizivodu/editing/control/EditorFixture.h"
+
+#include "platform/ui/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+using namespace vizivodu;
+
+namespace {
+
+bool IsHeldTestWord(const rtl::UnicodeString &word) {
+    return word == u"the" || word == u"cat" || word == u"sat";
+}
+
+void UseHeldTestWords(test::TEditorFixture &f) {
+    f.Editor->OnSpellingCheck = [](ui::TComponent *, const rtl::UnicodeString &word, int32_t,
+                                   bool &misspelled) { misspelled = !IsHeldTestWord(word); };
+}
+
+void WaitUntilHeldTestChecked(test::TEditorFixture &f) {
+    TVDWordEnumThread *t = f.Editor->GetWordEnumThread();
+    ASSERT_NE(t, nullptr);
+    for (int i = 0; i < 200000 && !t->IdleForTesting(); ++i) {
+        ui::Application->ProcessMessages();
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(t->IdleForTesting());
+}
+
+// The first key's handler types text of its own and notes whether the thread was working when
+// that typing was over; it then leaves the thread time to walk the document (as a slow handler
+// would) before the key itself is typed.
+struct THeldTestTyping {
+    rtl::UnicodeString Inner;
+    bool SwallowKey = false;
+    bool Ran = false;
+    bool ThreadWorkingAfterInner = false;
+
+    void Arm(test::TEditorFixture &f) {
+        f.Editor->OnKeyPress = [this, &f](ui::TComponent *, char16_t &key) {
+            if (Ran) {
+                return;
+            }
+            Ran = true;
+            f.Editor->TypeTextForTesting(Inner);
+            const TVDWordEnumThread *t = f.Editor->GetWordEnumThread();
+            ThreadWorkingAfterInner = t && t->GetStatus() == TVDWordEnumThread::wsWorking;
+            std::this_thread::sleep_for(std::chrono::milliseconds(80));
+            if (SwallowKey) {
+                key = 0;
+            }
+        };
+    }
+};
+
+std::string HeldTestText(test::TEditorFixture &f) {
+    std::string out;
+    for (int32_t i = 0; i < f.Doc().ItemCount(); ++i) {
+        for (char16_t ch : f.Doc().GetItemTextW(i)) {
+            out += static_cast<char>(ch);
+        }
+        out += '|';
+    }
+    return out;
+}
+
+} // namespace
+
+// The handler's typing is the first change: it would start the thread.
+TEST(EditorSpellingHeld, AHandlersFirstChangeDoesNotStartTheThreadBeforeTheKey) {
+    test::TEditorFixture f({u"the cat"});
+    for (int i = 0; i < 300; ++i) {
+        f.Doc().AddNL(u"the cta sat dgo the cat", 0, 0);
+    }
+    f.Editor->Format();
+    UseHeldTestWords(f);
+    f.SetCaret(0, 8);
+    THeldTestTyping typing{u" dgo"};
+    typing.Arm(f);
+    f.Editor->TypeTextForTesting(u"x");
+    EXPECT_FALSE(typing.ThreadWorkingAfterInner);
+    WaitUntilHeldTestChecked(f);
+    EXPECT_EQ(HeldTestText(f).substr(0, 13), "the cat dgox|");
+    f.Editor->FinishLiveSpelling();
+}
+
+// The thread runs already: the handler's typing would let it go on.
+TEST(EditorSpellingHeld, AHandlersChangeDoesNotLetARunningThreadGoOnBeforeTheKey) {
+    test::TEditorFixture f({u"the cat"});
+    for (int i = 0; i < 300; ++i) {
+        f.Doc().AddNL(u"the cta sat dgo the cat", 0, 0);
+    }
+    f.Editor->Format();
+    UseHeldTestWords(f);
+    f.Editor->StartLiveSpelling();
+    WaitUntilHeldTestChecked(f);
+    f.SetCaret(0, 8);
+    THeldTestTyping typing{u" sat"};
+    typing.Arm(f);
+    f.Editor->TypeTextForTesting(u"s");
+    EXPECT_FALSE(typing.ThreadWorkingAfterInner);
+    WaitUntilHeldTestChecked(f);
+    EXPECT_EQ(HeldTestText(f).substr(0, 13), "the cat sats|");
+    f.Editor->FinishLiveSpelling();
+}
+
+// The key itself is swallowed after the handler's change: nothing else lets the thread go on.
+TEST(EditorSpellingHeld, AKeySwallowedAfterItsHandlersChangeLetsTheThreadGoOn) {
+    test::TEditorFixture f({u"the cat"});
+    UseHeldTestWords(f);
+    f.Editor->StartLiveSpelling();
+    WaitUntilHeldTestChecked(f);
+    f.SetCaret(0, 8);
+    THeldTestTyping typing{u" dgo"};
+    typing.SwallowKey = true;
+    typing.Arm(f);
+    f.Editor->TypeTextForTesting(u"x");
+    EXPECT_FALSE(typing.ThreadWorkingAfterInner);
+    EXPECT_EQ(HeldTestText(f), "the cat dgo|");
+    WaitUntilHeldTestChecked(f);
+    f.Editor->FinishLiveSpelling();
+}
