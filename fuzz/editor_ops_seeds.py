@@ -290,6 +290,12 @@ EDITOR_OPS = {
     "caret-hook-clears-while-cell-editor-relays-table": [
         ("Click", 150, 133, 77, 150), hook("CaretMove"), ("Table", 97, 116, 43, 106, 101),
         ("Clear",)],
+    # A cell open and a caret handler of its editor that inserts RTF: the editor's RTF insertion
+    # moves the caret while it places the first item, and the handler's insertion reads through
+    # the same reader properties.
+    "cell-caret-hook-inserts-rtf-during-rtf-insertion": [
+        ("Click", cell(3, 76, 105, 12), 85), ("Deselect",), hook("CaretMove", INNERMOST),
+        ("Stream", 185), ("Stream", 255)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),
