@@ -316,6 +316,12 @@ EDITOR_OPS = {
     # the caret, whose handler types.
     "select-hook-types-while-formatting-deselects-table": [
         ("Click", cell(3, 40, 102), 0), hook("Select"), ("Format",), ("Type", 1)],
+    # A cell open and a caret handler of its editor that inserts RTF: the editor's RTF insertion
+    # moves the caret while it places the first item, and the handler's insertion reads through
+    # the same reader properties.
+    "cell-caret-hook-inserts-rtf-during-rtf-insertion": [
+        ("Click", cell(3, 76, 105, 12), 85), ("Deselect",), hook("CaretMove", INNERMOST),
+        ("Stream", 185), ("Stream", 255)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

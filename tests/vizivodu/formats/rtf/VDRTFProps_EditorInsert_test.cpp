@@ -67,7 +67,54 @@ public:
     int Offers = 0;
 };
 
+// A document that, offered the first item of a reading, first has the same reader properties
+// insert another RTF at the same index, as a handler of an editor's caret event may.
+class TReenteringDocument : public test::TTestDocument {
+public:
+    TReenteringDocument(TVDStyle *style, TVDRTFReaderProperties &props)
+        : TTestDocument(style), Props(props) {}
+    bool InsertFirstVDFItem(int32_t &index, TVDRawByteString &s,
+                            std::unique_ptr<TCustomVDItemInfo> &item, bool editFlag,
+                            bool &fullReformat, int32_t &newListNo) override {
+        if (++Offers == 1) {
+            rtl::TMemoryStream inner;
+            wbtest::FillStream(inner, "{\\rtf1\\ansi q\\par r}");
+            InnerIndex = index;
+            InnerCode = Props.InsertFromStreamEd(inner, *this, InnerIndex);
+            InnerNonFirst = Props.GetNonFirstItemsAdded();
+        }
+        return TTestDocument::InsertFirstVDFItem(index, s, item, editFlag, fullReformat, newListNo);
+    }
+    TVDRTFReaderProperties &Props;
+    int Offers = 0;
+    int32_t InnerIndex = -1;
+    int32_t InnerNonFirst = -1;
+    TVDRTFErrorCode InnerCode = rtf_ec_Exception;
+};
+
 } // namespace
+
+// A reading started from inside another one's placing reads with a parser and an insertion
+// point of its own, reports what it did, and leaves the interrupted reading to go on where it
+// was: the inner text goes in first, the outer follows from its own first item.
+TEST(RTFInsertionAtAnIndex, AReadingStartedInsideAnotherKeepsItsOwnParser) {
+    TVDStyle style(nullptr);
+    TVDRTFReaderProperties props;
+    TReenteringDocument doc(&style, props);
+    doc.AddNLATag("a", 0, 0, {});
+    doc.AddNLATag("b", 0, 0, {});
+    rtl::TMemoryStream stream;
+    wbtest::FillStream(stream, "{\\rtf1\\ansi x\\par y\\par z}");
+    int32_t index = 1;
+    EXPECT_EQ(props.InsertFromStreamEd(stream, doc, index), rtf_ec_OK);
+    EXPECT_EQ(doc.InnerCode, rtf_ec_OK);
+    EXPECT_EQ(doc.InnerIndex, 1);
+    EXPECT_EQ(doc.InnerNonFirst, 1);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(props.GetNonFirstItemsAdded(), 2);
+    EXPECT_EQ(props.RTFReader(), nullptr);
+    EXPECT_EQ(Texts(doc), "a¶x¶y¶z¶q¶r¶b");
+}
 
 // An item the document does not keep is not the first one: the next is offered the same way,
 // and its index, the items after it and the document's request for a full reformat are what

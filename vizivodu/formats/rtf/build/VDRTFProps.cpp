@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <typeinfo>
+#include <utility>
 
 namespace vizivodu {
 
@@ -114,12 +115,45 @@ TVDRTFErrorCode TVDRTFReaderProperties::ReadFromStream(rtl::TStream &stream, TCu
 TVDRTFErrorCode TVDRTFReaderProperties::InsertFromStreamEd(rtl::TStream &stream,
                                                            TCustomVDData &vdData, int32_t &index) {
     const TVDRTFErrorCode result = Read(stream, vdData, true, true, index);
-    index = FIndex;
+    index = FOutcome.Index;
     return result;
 }
 
+namespace {
+
+template <typename... T> std::tuple<T...> ValuesOf(std::tuple<T &...>);
+
+} // namespace
+
+// Each reading starts from empty state (PrepareReader sets what it reads by) and leaves the
+// one before it as it was, with what the reading did kept for its caller.
+class TVDRTFReaderProperties::TReadingScope {
+public:
+    explicit TReadingScope(TVDRTFReaderProperties &owner) : FOwner(owner) { Swap(); }
+    ~TReadingScope() {
+        FOwner.FOutcome = {FOwner.FIndex, FOwner.FNonFirstItemsAdded,
+                           FOwner.FFailedBecauseOfProtect, FOwner.FFullReformat};
+        Swap();
+    }
+    TReadingScope(const TReadingScope &) = delete;
+    TReadingScope &operator=(const TReadingScope &) = delete;
+
+private:
+    void Swap() {
+        auto live = FOwner.ReadingState();
+        [&]<size_t... I>(std::index_sequence<I...>) {
+            using std::swap;
+            (swap(std::get<I>(live), std::get<I>(FSaved)), ...);
+        }
+        (std::make_index_sequence<std::tuple_size_v<decltype(FSaved)>>{});
+    }
+    TVDRTFReaderProperties &FOwner;
+    decltype(ValuesOf(std::declval<TVDRTFReaderProperties &>().ReadingState())) FSaved{};
+};
+
 TVDRTFErrorCode TVDRTFReaderProperties::Read(rtl::TStream &stream, TCustomVDData &vdData,
                                              bool insertMode, bool editFlag, int32_t index) {
+    const TReadingScope scope(*this);
     FVDData = &vdData;
     FReader = GetVDRTFReaderClass()();
     ErrorOffset = -1;

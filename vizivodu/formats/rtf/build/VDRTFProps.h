@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace vizivodu {
@@ -93,10 +94,11 @@ public:
     // first placed item's index (-1 when none); items index + 1 .. index +
     // GetNonFirstItemsAdded() are the rest of the insertion.
     TVDRTFErrorCode InsertFromStreamEd(rtl::TStream &stream, TCustomVDData &vdData, int32_t &index);
-    // What the last InsertFromStreamEd reported.
-    bool GetFailedBecauseOfProtect() const { return FFailedBecauseOfProtect; }
-    bool GetFullReformat() const { return FFullReformat; }
-    int32_t GetNonFirstItemsAdded() const { return FNonFirstItemsAdded; }
+    // What the last InsertFromStreamEd reported (of one started from inside another's event,
+    // what the inner one did when it returned).
+    bool GetFailedBecauseOfProtect() const { return FOutcome.FailedBecauseOfProtect; }
+    bool GetFullReformat() const { return FOutcome.FullReformat; }
+    int32_t GetNonFirstItemsAdded() const { return FOutcome.NonFirstItemsAdded; }
 
     // What the last read answered, and the byte of its stream at which it stopped (-1 when
     // unknown): where an error was met.
@@ -525,6 +527,32 @@ private:
     int32_t FLastNoteRefIndex = -1;
     int32_t FNoteCharTextStyleNo = -1;
     rtl::UnicodeString FNoteCustomChar;
+
+    // A reading started from inside an event of another one (a handler inserting at an
+    // editor's caret) reads with state of its own: the interrupted reading's is set aside and
+    // put back when the inner one ends, by an exception too. The header and footer distances
+    // and the settings are not a reading's own.
+    auto ReadingState() {
+        return std::tie(
+            FRunLinkCode, FTextStyleCache, FTextStyleCacheNext, FRunStyle, FBlankRunStyle,
+            FParaStyle, FLastRunStyles, FLastRunStyleOrder, FReader, FRunText, FRunItem,
+            FRunItemVDData, FVDData, FCurrentVDData, FVDStyle, FHFType, FInsertFlag, FEditFlag,
+            FFirstTime, FInsertPoint, FIndex, FFailedBecauseOfProtect, FFullReformat,
+            FNonFirstItemsAdded, FStyleTemplateMap, FRTFStyleTemplates, FStyleTemplateToTemplateMap,
+            FRTFParaStyleTemplate, FParaStyleTemplate, FPageBreak, FPageBreakVDData, FBookmarkName,
+            FTables, FLastRowForNewTable, FCurrentRow, FCurrentCol, FLevelToListNo, FListTableMaps,
+            FLastMarkerIndex, FLastMarkerFirstIndent, FIsLastMarkerWord97, FNotes,
+            FLastNoteRefIndex, FNoteCharTextStyleNo, FNoteCustomChar);
+    }
+    class TReadingScope;
+    // What the last reading to end reported to its caller.
+    struct TOutcome {
+        int32_t Index = -1;
+        int32_t NonFirstItemsAdded = 0;
+        bool FailedBecauseOfProtect = false;
+        bool FullReformat = false;
+    };
+    TOutcome FOutcome;
 };
 
 } // namespace vizivodu

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 
 namespace vizivodu {
 
@@ -224,6 +225,8 @@ void TVDRTFReaderProperties::ClearTextStyleCache() {
     for (TLastRunStyle &last : FLastRunStyles) {
         last.Valid = false;
     }
+    // A reading's own state starts zeroed: the order of a cache of no entries is made anew.
+    std::iota(FLastRunStyleOrder.begin(), FLastRunStyleOrder.end(), uint8_t(0));
 }
 
 TVDRTFReaderProperties::TRunStyleKey TVDRTFReaderProperties::RunStyleKey(bool unicode,
