@@ -290,6 +290,11 @@ EDITOR_OPS = {
     "caret-hook-clears-while-cell-editor-relays-table": [
         ("Click", 150, 133, 77, 150), hook("CaretMove"), ("Table", 97, 116, 43, 106, 101),
         ("Clear",)],
+    # The whole document pasted into a cell, then a style applied across the cells of a
+    # selection: redoing it undoes each cell's groups in a hidden editor that is not laid out.
+    "style-on-cells-redone-after-pasting-document-into-cell": [
+        ("SelectAll",), ("Copy",), ("Click", 3, 150, 255, 255), ("Paste", 0), ("Format",),
+        ("Select", 255, 0, 133, 74), ("Style", 70, 127, 255)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),
