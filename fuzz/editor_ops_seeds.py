@@ -322,6 +322,16 @@ EDITOR_OPS = {
     "cell-caret-hook-inserts-rtf-during-rtf-insertion": [
         ("Click", cell(3, 76, 105, 12), 85), ("Deselect",), hook("CaretMove", INNERMOST),
         ("Stream", 185), ("Stream", 255)],
+    # The whole document pasted into a cell, then a style applied across the cells of a
+    # selection: redoing it undoes each cell's groups in a hidden editor that is not laid out.
+    "style-on-cells-redone-after-pasting-document-into-cell": [
+        ("SelectAll",), ("Copy",), ("Click", 3, 150, 255, 255), ("Paste", 0), ("Format",),
+        ("Select", 255, 0, 133, 74), ("Style", 70, 127, 255)],
+    # Paragraphs deleted through the viewer, the rest selected and given a style, then
+    # Ctrl+Delete at the end of the last visible text, where only hidden text follows.
+    "ctrl-delete-before-hidden-text-at-the-end": [
+        build("DeleteItems", 113, 121, 246), ("Select", 116, 116, 199, 126), ("Style", 0, 113, 0),
+        ("Key", 242, 242)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

@@ -229,6 +229,7 @@ void TVDUndoMultiCellsModify::Undo(TVDEditVDData &vdData) {
     for (size_t k = 0; k < CellUndoLists.size() && k < RowList.size() && k < ColList.size(); ++k) {
         TVDTableCellData *cell = t.GetCells(RowList[k], ColList[k]);
         LoadCell(*editor, *cell);
+        const rtl::TScopeExit giveBack([&]() noexcept { GiveBack(*editor, *cell); });
         // The cell's groups become the editor's; every one of them is undone (or redone, as
         // records undo and redo alike).
         CellUndoLists[k]->FVDData = doc.UndoList->FVDData;
@@ -247,7 +248,6 @@ void TVDUndoMultiCellsModify::Undo(TVDEditVDData &vdData) {
             opposite->CellUndoLists.push_back(TakeList(doc.RedoList));
         }
         doc.RedoList->Clear();
-        GiveBack(*editor, *cell);
     }
     RowList.clear();
     ColList.clear();

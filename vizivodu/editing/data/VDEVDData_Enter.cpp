@@ -397,6 +397,10 @@ void TVDEditVDData::OnDeletePress_(bool ctrl, bool movedFromLineEnd) {
             return;
         }
         if (n.GetSameAsPrev() && !movedFromLineEnd) {
+            // Only hidden items may follow on the line's last draw item: nothing to delete.
+            if (CharEnds.back().DrawItemNo + 1 >= DrawItems.Count()) {
+                return;
+            }
             CaretDrawItemNo = CharEnds.back().DrawItemNo + 1;
             OnChangeCaretLine(GetOffsBeforeDrawItem(CaretDrawItemNo) - 2);
             CaretOffs = 0;

@@ -16,7 +16,8 @@
 namespace vizivodu {
 
 void TVDEditVDData::CreateResizer() {
-    if (State.Contains(vdstInvalidSelection)) {
+    // Without layout the selection's draw items may name items that are gone.
+    if (State.Contains(vdstInvalidSelection) || State.Contains(vdstSkipFormatting)) {
         return;
     }
     DestroyResizer();

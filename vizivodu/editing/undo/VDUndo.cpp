@@ -610,7 +610,10 @@ void TVDUndoInfos::FinishPerform(TVDEditVDData &vdData, bool reformat, int32_t a
             vdData.FormatParas(startDI, endDI, added);
         }
     }
-    if (!vdData.GetInplaceEditor() && vdData.ItemCount() > 0) {
+    if (vdData.State.Contains(vdstSkipFormatting)) {
+        // Not laid out again: the draw items still name the items as they were before the run.
+        vdData.FSelStartNo = vdData.FSelEndNo = -1;
+    } else if (!vdData.GetInplaceEditor() && vdData.ItemCount() > 0) {
         int32_t itemNo = std::clamp(CaretItemNo, 0, vdData.ItemCount() - 1);
         int32_t offs = std::clamp(CaretOffs, vdData.GetOffsBeforeItem(itemNo),
                                   vdData.GetOffsAfterItem(itemNo));

@@ -3,6 +3,7 @@
 // to the bytes; a template of the wrong kind is refused with a beep.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "tests/vizivodu/ApplicationErrors.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/document/VDLabelItem.h"
@@ -303,4 +304,24 @@ TEST(EditorStyles, HiddenTextTypedIntoTheLastVisibleLineUndoesWithoutLeavingAPar
     f.Editor->SetCurTextStyleNo(hidden);
     f.Editor->TypeTextForTesting(u"x");
     f.ExpectOneUndoStepBackTo(start);
+}
+
+// Delete at the end of the last visible text, where only hidden text follows in the paragraph:
+// there is no next line to step onto, and nothing visible to delete.
+TEST(EditorStyles, DeleteBeforeHiddenTextAtTheEndDeletesNothing) {
+    for (const ui::TShiftState shift : {ui::TShiftState{}, ui::TShiftState{ui::ssCtrl}}) {
+        test::TEditorFixture f({u"abc def"});
+        const int32_t hidden = f.Style.GetTextStyles().GetCount();
+        TFontInfo &style = f.Style.GetTextStyles().Add();
+        style.SetUnicode(true);
+        style.SetOptions({vdteoHidden});
+        f.Select(0, 4, 0, 8);
+        f.Editor->ApplyTextStyle(hidden);
+        const std::string hiddenText = f.VDFBytes();
+        f.Editor->SetSelectionBounds(0, 4, 0, 4);
+        const wbtest::TApplicationErrors errors;
+        f.Editor->KeyPressForTesting(ui::VK_DELETE, shift);
+        EXPECT_EQ(errors.Messages, "");
+        EXPECT_EQ(f.VDFBytes(), hiddenText);
+    }
 }
