@@ -332,6 +332,15 @@ EDITOR_OPS = {
     "ctrl-delete-before-hidden-text-at-the-end": [
         build("DeleteItems", 113, 121, 246), ("Select", 116, 116, 199, 126), ("Style", 0, 113, 0),
         ("Key", 242, 242)],
+    # A selection handler of the main editor that inserts a column while the open cell's
+    # editor undoes: the editor closes under its own undo run.
+    "select-hook-closes-cell-editor-during-its-undo": [
+        ("SelectAll",), ("Undo",), ("Copy",), ("Click", 3, 150, 127, 255), ("Paste", 255),
+        ("Paste", 0), ("Hook", 150, 255), ("Paste", 255), ("Type", 0), ("Undo",),
+        ("Table", 69, 2, 1, 2, 2)],
+    # A selection handler that inserts the selection as RTF in the middle of an undo run.
+    "select-hook-inserts-during-undo": [
+        ("Click", 113, 199, 41, 34), ("Type", 50), ("Hook", 150, 68), ("Undo",), ("Stream", 105)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

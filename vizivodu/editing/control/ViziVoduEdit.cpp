@@ -241,7 +241,11 @@ void TCustomViziVoduEdit::DoItemResize(TCustomVDFormattedData &vdData, int32_t i
 
 bool TCustomViziVoduEdit::BeforeChange(bool fromOutside) {
     TVDEditVDData &doc = GetEditVDData();
-    const bool allowed = !GetReadOnly() && GetStyle() &&
+    // An edit that a handler of an undo or redo run's events asks for would come between the
+    // run's records, whose item numbers it moves, and land in the list the run fills: it is
+    // refused, as an undo or redo asked there is.
+    const bool inRun = doc.UndoList->InRun() || doc.RedoList->InRun();
+    const bool allowed = !GetReadOnly() && GetStyle() && !inRun &&
                          (fromOutside || doc.FCaptureMouseItem == nullptr) && DoChanging();
     if (!allowed) {
         doc.Beep();

@@ -288,7 +288,17 @@ TVDUndoList::TRun::~TRun() {
         if (--l->FRuns == 0) {
             l->FTakenOutDuringRun.clear();
             l->FEmptiedDuringRun = false;
+            if (l->FFreedDuringRun) {
+                const std::unique_ptr<TVDUndoList> owned(l);
+            }
         }
+    }
+}
+
+void TVDUndoList::Free(std::unique_ptr<TVDUndoList> list) {
+    if (list && list->FRuns > 0) {
+        list->FFreedDuringRun = true;
+        static_cast<void>(list.release()); // the run's end frees it
     }
 }
 
@@ -302,8 +312,9 @@ void TVDUndoList::Undo(TVDEditVDData &vdData) {
     }
     const TRun run(*this, vdData);
     TVDUndoInfos *group = Last();
-    group->Undo(vdData, FReformatLock <= 0);
-    DropFinishedGroup(group);
+    if (group->Undo(vdData, FReformatLock <= 0)) {
+        DropFinishedGroup(group);
+    }
 }
 
 void TVDUndoList::Redo(TVDEditVDData &vdData) {
@@ -316,8 +327,9 @@ void TVDUndoList::Redo(TVDEditVDData &vdData) {
     }
     const TRun run(*this, vdData);
     TVDUndoInfos *group = Last();
-    group->Redo(vdData, FReformatLock <= 0);
-    DropFinishedGroup(group);
+    if (group->Redo(vdData, FReformatLock <= 0)) {
+        DropFinishedGroup(group);
+    }
 }
 
 // The group the run took, which a cell editor closed during the run may no longer leave last:
@@ -427,20 +439,24 @@ int32_t UnchangedTail(int32_t s, int32_t e, int32_t added, int32_t items) {
 } // namespace
 
 // A typing group's run goes on growing the opposite typing group of the runs before it.
-void TVDUndoInfos::Undo(TVDEditVDData &vdData, bool reformat) {
+bool TVDUndoInfos::Undo(TVDEditVDData &vdData, bool reformat) {
     const bool typing = IsTypingGroup();
     vdData.BeginRedoSequence(UndoType, Caption);
     const TFillingGroup filling(!typing && vdData.UndoDest == udRedo ? vdData.RedoList.get()
                                                                      : nullptr);
-    Perform(vdData, reformat);
+    return Perform(vdData, reformat);
 }
 
-void TVDUndoInfos::Redo(TVDEditVDData &vdData, bool reformat) {
+bool TVDUndoInfos::Redo(TVDEditVDData &vdData, bool reformat) {
     const bool typing = IsTypingGroup();
     vdData.BeginNamedUndoSequence(UndoType, Caption, true);
     const TFillingGroup filling(!typing && vdData.UndoDest == udUndo ? vdData.UndoList.get()
                                                                      : nullptr);
-    Perform(vdData, reformat);
+    return Perform(vdData, reformat);
+}
+
+bool TVDUndoInfos::TRunLists::Replaced(const TVDEditVDData &vdData) const {
+    return vdData.UndoList.get() != Undo || vdData.RedoList.get() != Redo;
 }
 
 void TVDUndoInfos::ComputeRange(TVDEditVDData &vdData, int32_t &start, int32_t &end, int32_t &added,
@@ -478,8 +494,8 @@ void TVDUndoInfos::ComputeRange(TVDEditVDData &vdData, int32_t &start, int32_t &
     end = std::min(end, vdData.ItemCount() - 1);
 }
 
-void TVDUndoInfos::RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &fullReformat,
-                              bool &needRepagination, int32_t &formattedCount) {
+bool TVDUndoInfos::RunRecords(TVDEditVDData &vdData, const TRunLists &lists, bool &needFormat,
+                              bool &fullReformat, bool &needRepagination, int32_t &formattedCount) {
     TVDUndoSectionWidths widths(vdData);
     TVDUndoSectionWidths *const outer = vdData.UndoSectionWidths;
     vdData.UndoSectionWidths = &widths;
@@ -530,20 +546,31 @@ void TVDUndoInfos::RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &ful
             widths.Follow(record.Effect());
         }
         askFull(true);
+        if (lists.Replaced(vdData)) {
+            // The records run went over to the other list; those left are the group's.
+            FRecords.erase(FRecords.begin() + i, FRecords.end());
+            return FRecords.empty();
+        }
     }
+    return true;
 }
 
-void TVDUndoInfos::Perform(TVDEditVDData &vdData, bool reformat) {
+bool TVDUndoInfos::Perform(TVDEditVDData &vdData, bool reformat) {
     TCustomVDData &root = *vdData.GetAbsoluteRootData();
     const rtl::TFlagScope noAdjustment(root.State, vdstNoStyleTemplateAdustment);
     if (FRecords.empty()) {
-        return;
+        return true;
     }
+    const TRunLists lists{vdData.UndoList.get(), vdData.RedoList.get()};
     vdData.Deselect(nullptr, true);
-    // A handler of the deselection emptied the lists (undo switched off, the document cleared):
-    // the records may no longer describe the document, and nothing is undone.
+    // A handler of the deselection emptied the lists (undo switched off, the document cleared)
+    // or closed the cell editor: the records may no longer describe the document, and nothing
+    // is undone.
+    if (lists.Replaced(vdData)) {
+        return false;
+    }
     if (vdData.UndoList->EmptiedDuringRun() || vdData.RedoList->EmptiedDuringRun()) {
-        return;
+        return true;
     }
     bool needFormat = false, needStyleEvents = false, needSuperFormat = false;
     int32_t start = 0, end = 0, added = 0;
@@ -562,7 +589,12 @@ void TVDUndoInfos::Perform(TVDEditVDData &vdData, bool reformat) {
     }
     bool fullReformat = false, needRepagination = false;
     int32_t formattedCount = -1;
-    RunRecords(vdData, needFormat, fullReformat, needRepagination, formattedCount);
+    if (!RunRecords(vdData, lists, needFormat, fullReformat, needRepagination, formattedCount)) {
+        return false;
+    }
+    if (lists.Replaced(vdData)) {
+        return true; // the editor's items went back to the cell: nothing here to lay out
+    }
     if (formattedCount >= 0 && needFormat) {
         // Records changed the document after it was formatted part-way through the run: the
         // range found before the run no longer names its draw items, and all of them are laid
@@ -590,10 +622,14 @@ void TVDUndoInfos::Perform(TVDEditVDData &vdData, bool reformat) {
     if (IVDRazavIrezIzirInterface *ifc = needRepagination ? PageLayoutOf(&vdData) : nullptr) {
         ifc->Repaginate();
     }
+    if (lists.Replaced(vdData)) {
+        return true;
+    }
     vdData.DoAfterFormatAndCaretPositioning(true);
-    if (needStyleEvents) {
+    if (needStyleEvents && !lists.Replaced(vdData)) {
         vdData.CallStyleChangeEvents();
     }
+    return true;
 }
 
 // Reformatting, the caret and invalidation; Perform goes on with the whole-document steps.

@@ -175,22 +175,32 @@ public:
     bool IsTypingGroup() const {
         return !Filling && Count() == 1 && FRecords[0]->Action == vduTyping;
     }
-    // Undo opens a redo group and runs the records; Redo opens an undo group.
-    void Undo(TVDEditVDData &vdData, bool reformat);
-    void Redo(TVDEditVDData &vdData, bool reformat);
+    // Undo opens a redo group and runs the records; Redo opens an undo group. False when a
+    // handler of the run's events closed the cell editor whose document it is (the editor's
+    // lists went into a folded record): the run stops, and the group keeps the records it did
+    // not run, so that it is no finished group.
+    bool Undo(TVDEditVDData &vdData, bool reformat);
+    bool Redo(TVDEditVDData &vdData, bool reformat);
     bool CanDelete() const;
     void ChangeUndoList(TVDUndoList *undoList);
 
 private:
     std::vector<std::unique_ptr<TVDUndoInfo>> FRecords;
 
-    void Perform(TVDEditVDData &vdData, bool reformat);
+    // The document's lists as the run began; a cell editor closed under it has others.
+    struct TRunLists {
+        const TVDUndoList *Undo;
+        const TVDUndoList *Redo;
+        bool Replaced(const TVDEditVDData &vdData) const;
+    };
+
+    bool Perform(TVDEditVDData &vdData, bool reformat);
     void ComputeRange(TVDEditVDData &vdData, int32_t &start, int32_t &end, int32_t &added,
                       bool &needFormat, bool &needStyleEvents, bool &needSuperFormat);
     // formattedCount: the items of the document when a record had it formatted part-way through
     // the run, -1 when none did.
-    void RunRecords(TVDEditVDData &vdData, bool &needFormat, bool &fullReformat,
-                    bool &needRepagination, int32_t &formattedCount);
+    bool RunRecords(TVDEditVDData &vdData, const TRunLists &lists, bool &needFormat,
+                    bool &fullReformat, bool &needRepagination, int32_t &formattedCount);
     void FinishPerform(TVDEditVDData &vdData, bool reformat, int32_t added, bool needFormat,
                        bool fullReformat, bool needSuperFormat, int32_t startDI, int32_t endDI);
 };
@@ -216,6 +226,8 @@ public:
     // Emptied while an undo or redo run works on it: what the run goes on to record has no group
     // to join and is not recorded, as a run with undo switched off records nothing.
     bool EmptiedDuringRun() const { return FEmptiedDuringRun; }
+    // An undo or redo run works on the list.
+    bool InRun() const { return FRuns > 0; }
 
     // False only when Limit is 0.
     bool BeginItem(TVDUndoType undoType, const rtl::UnicodeString &caption, int32_t caretItemNo,
@@ -245,6 +257,9 @@ public:
     void PopIfEmpty();
     void DropFinishedGroup(TVDUndoInfos *group);
     void CloseCellEditor(TVDEditVDData &vdData);
+    // Frees the list, or leaves that to the end of the run that works on it: a cell editor's
+    // list folded into a record, which a handler of the run's events dropped.
+    static void Free(std::unique_ptr<TVDUndoList> list);
 
     // Held while an undo or redo run works on groups of the document's lists (the group undone
     // and the one the run fills): an application's handler of an event the run raises may
@@ -266,6 +281,7 @@ private:
     int32_t FRuns = 0;
     std::vector<std::unique_ptr<TVDUndoInfos>> FTakenOutDuringRun;
     bool FEmptiedDuringRun = false;
+    bool FFreedDuringRun = false;
 
     // Removes the group at index, keeping it alive while a run may still work on it.
     void RemoveGroup(size_t index);

@@ -102,6 +102,10 @@ void TVDUndoModifyItemIntProperties::Undo(TVDEditVDData &vdData) {
 
 TVDCompositeUndo::TVDCompositeUndo() : UndoList(std::make_unique<TVDUndoList>(nullptr)) {}
 
+TVDCompositeUndo::~TVDCompositeUndo() {
+    TVDUndoList::Free(std::move(UndoList));
+}
+
 bool TVDCompositeUndo::SetItemsRange(int32_t &startItem, int32_t &endItem, TVDEditVDData &) {
     startItem = endItem = ItemNo;
     return true;

@@ -146,6 +146,7 @@ public:
 class TVDCompositeUndo : public TVDUndoInfo {
 public:
     TVDCompositeUndo();
+    ~TVDCompositeUndo() override;
     int32_t ItemNo = 0;
     bool IsRedo = false;
     std::unique_ptr<TVDUndoList> UndoList;

@@ -436,3 +436,76 @@ TEST(EditorUndoLimit, AReadWhoseCaretHandlerTakesItsGroupAwayStops) {
         EXPECT_EQ(f.Text(), c.Text);
     }
 }
+
+// A handler of the deselection a cell editor's undo raises closes the editor: its lists went
+// into a record of the main editor (dropped at once when that one keeps nothing) while the run
+// still held them, and the run freed the group it took from the folded list. The run stops;
+// the cell's history stays whole in the record.
+TEST(EditorUndoLimit, RegressionACellEditorClosedByItsOwnUndosHandlerKeepsItsHistory) {
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "record kept" : "record dropped");
+        test::TInplaceFixture t;
+        const std::string start = t.F.VDFBytes();
+        t.Table->EditCell(0, 0);
+        t.Settle();
+        TVDTableInplaceEdit *e = t.Editor();
+        ASSERT_NE(e, nullptr);
+        e->Perform(ui::WM_CHAR, u'a');
+        e->SelectAll();
+        if (!kept) {
+            t.F.Doc().UndoList->Limit = 0;
+        }
+        bool ran = false;
+        t.F.Editor->OnSelect = [&](ui::TComponent *) {
+            if (!std::exchange(ran, true)) {
+                t.Table->CloseInplaceEditor(true);
+            }
+        };
+
+        e->Undo();
+        t.Settle();
+        t.F.Editor->OnSelect = nullptr;
+
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(t.Editor(), nullptr);
+        if (kept) {
+            EXPECT_NE(t.F.VDFBytes(), start);
+            t.UndoAll();
+            EXPECT_EQ(t.F.VDFBytes(), start);
+        }
+    }
+}
+
+// A handler of the deselection an undo or redo raises inserts text: it went into the list the
+// run filled, and undoing everything afterwards no longer gave the start. It is refused; the
+// run ends as usual.
+TEST(EditorUndoLimit, RegressionAnEditAskedByTheRunningUndosHandlerIsRefused) {
+    for (const bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        test::TEditorFixture f({u"one", u"two"});
+        const std::string start = f.VDFBytes();
+        f.Select(0, 2, 1, 2);
+        f.Editor->KeyPressForTesting(ui::VK_DELETE);
+        if (redo) {
+            f.Editor->Undo();
+        }
+        f.Select(0, 1, 0, 2);
+        bool asked = false;
+        f.Editor->OnSelect = [&](ui::TComponent *) {
+            if (!std::exchange(asked, true)) {
+                f.Editor->InsertText(u"zz");
+            }
+        };
+
+        redo ? f.Editor->Redo() : f.Editor->Undo();
+        ui::ProcessPostedMessagesForTesting();
+        f.Editor->OnSelect = nullptr;
+
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(f.Text(), redo ? "owo" : "one¶two");
+        while (f.Editor->UndoAction() != vdutNone) {
+            f.Editor->Undo();
+        }
+        EXPECT_EQ(f.VDFBytes(), start);
+    }
+}
