@@ -119,6 +119,19 @@ TEST(EditorInserts, AnInsertedControlIsTheEditorsChildShownWhereFormattingPutIt)
     EXPECT_TRUE(control->GetVisible());
 }
 
+// The native save keeps a control's place in the document, not where the horizontal scrolling
+// of the window moved it.
+TEST(EditorInserts, AControlIsSavedAtItsPlaceWhateverTheHorizontalScroll) {
+    test::TEditorFixture f({u"abcd"});
+    f.SetCaret(0, 3);
+    ASSERT_TRUE(f.Editor->InsertControl("c", Panel(3000, 12), vdvaMiddle));
+    f.Editor->Format();
+    const std::string atLeft = f.VDFBytes();
+    f.Editor->SetHScrollPos(40);
+    ASSERT_GT(f.Editor->GetHScrollPos(), 0);
+    EXPECT_EQ(f.VDFBytes(), atLeft);
+}
+
 namespace {
 
 struct TRefusedCase {
