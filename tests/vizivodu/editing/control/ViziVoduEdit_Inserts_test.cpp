@@ -22,6 +22,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImgList.h"
 #include "platform/rtl/System.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Panel.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,9 @@ TEST(EditorInserts, AnInsertedControlIsTheEditorsChildShownWhereFormattingPutIt)
 TEST(EditorInserts, AControlIsSavedAtItsPlaceWhateverTheHorizontalScroll) {
     test::TEditorFixture f({u"abcd"});
     f.SetCaret(0, 3);
-    ASSERT_TRUE(f.Editor->InsertControl("c", Panel(3000, 12), vdvaMiddle));
+    auto button = std::make_unique<ui::TButton>(nullptr);
+    button->SetBounds(0, 0, 3000, 12);
+    ASSERT_TRUE(f.Editor->InsertControl("c", std::move(button), vdvaMiddle));
     f.Editor->Format();
     const std::string atLeft = f.VDFBytes();
     f.Editor->SetHScrollPos(40);
