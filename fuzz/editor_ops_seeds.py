@@ -341,6 +341,16 @@ EDITOR_OPS = {
     # A selection handler that inserts the selection as RTF in the middle of an undo run.
     "select-hook-inserts-during-undo": [
         ("Click", 113, 199, 41, 34), ("Type", 50), ("Hook", 150, 68), ("Undo",), ("Stream", 105)],
+    # Drags that scroll the window sideways, then a button inserted into the open cell: the
+    # control is saved at its place in the document whatever the horizontal scroll.
+    "control-saved-in-sideways-scrolled-editor": [
+        ("Drag", 105, 97, 110, 75, 97, 105), ("Drag", 113, 143, 142, 194, 142, 142),
+        ("Insert", 84, 113), ("Select", 142, 194, 142, 255)],
+    # A selection, then a press on a table that gives it up: the selection handler's click
+    # opens another cell's editor before the press opens its own.
+    "select-hook-opens-cell-during-press-on-table": [
+        ("Drag", 150, 149, 68, 74, 9, 0), ("Hook", 22, 43), ("Drag", 150, 149, 68, 74, 77, 105),
+        ("Click", 41, 47, 0, 0)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

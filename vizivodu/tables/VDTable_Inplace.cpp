@@ -148,6 +148,12 @@ void TVDTableItemInfo::CreateInplace(int32_t itemNo, int32_t row, int32_t col, b
         // selected around the editor.
         main->RestoreSelBounds(itemNo, itemNo, 1, 1, true);
         main->DoOnSelection(false);
+        // The selection's handlers may have opened a cell's editor: it gives its cell back before
+        // this one opens, and a table they shrank has no cell to open.
+        CloseInplaceEditor(true);
+        if (row >= GetRowCount() || col >= GetColCount() || !GetCells(row, col)) {
+            return;
+        }
         TVDTableCellData &cell = *GetCells(row, col);
         const int32_t vOffs = cell.GetExtraVOffs();
         // The cell editor takes the main editor's settings.

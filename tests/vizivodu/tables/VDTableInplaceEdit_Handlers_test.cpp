@@ -501,3 +501,30 @@ TEST_F(TDeselectionTypers, TypingBeforeAFormattingPlacesTheCaretTypesNothing) {
     EXPECT_EQ(F.Text(), text);
     EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
 }
+
+// A press in a cell gives up the table's selection before it opens the cell's editor; the
+// handler's own click opened another cell, whose editor the press then replaced without giving
+// that cell its text back.
+TEST_F(TDeselectionTypers, ACellOpenedByTheDeselectionsHandlerKeepsItsText) {
+    const std::string grid = test::DumpGrid(*Table);
+    F.Editor->OnSelect = [this](ui::TComponent *) {
+        if (!std::exchange(Typed, true)) {
+            const rtl::TPoint p = CellPoint(1, 1);
+            Send(*F.Editor, ui::WM_LBUTTONDOWN, p.X, p.Y, Time, ui::MK_LBUTTON);
+            Send(*F.Editor, ui::WM_LBUTTONUP, p.X, p.Y, Time);
+        }
+    };
+    const rtl::TPoint p = CellPoint(0, 0);
+    Send(*F.Editor, ui::WM_LBUTTONDOWN, p.X, p.Y, Time, ui::MK_LBUTTON);
+    if (TVDTableInplaceEdit *e = Editor()) {
+        Send(*e, ui::WM_LBUTTONUP, p.X - e->GetLeft(), p.Y - e->GetTop(), Time);
+    }
+    Settle();
+
+    EXPECT_TRUE(Typed);
+    EXPECT_EQ(Edited(), "00");
+    EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
+    Table->CloseInplaceEditor(true);
+    Settle();
+    EXPECT_EQ(test::DumpGrid(*Table), grid);
+}

@@ -4,7 +4,9 @@
 
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/formats/vdf/VDFHelpers.h"
+#include "vizivodu/viewer/VDScroll.h"
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/WinControl.h"
@@ -42,6 +44,13 @@ void TVDControlItemInfo::SaveVDF(rtl::TStream &stream, TCustomVDData *vdData, in
     VDFWriteLine(stream, FControl->ClassInfo().Name);
     SaveVDFExtraProperties(stream);
     vdData->ControlAction(vdData, vdcaBeforeVDFSave, itemNo, *this);
+    // The control stands where the window's horizontal scrolling moved it; the file keeps its
+    // place in the document, as if the window were scrolled to its left edge.
+    auto *scroller = dynamic_cast<TVDScroller *>(FControl->GetParent());
+    const int32_t shift = scroller ? scroller->GetHScrollPos() : 0;
+    FControl->SetLeft(FControl->GetLeft() + shift);
+    const rtl::TScopeExit unshift(
+        [&]() noexcept { FControl->SetLeft(FControl->GetLeft() - shift); });
     if (binary) {
         VDFSaveControlBinary(stream, *FControl);
     } else {

@@ -22,6 +22,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImgList.h"
 #include "platform/rtl/System.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Panel.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,21 @@ TEST(EditorInserts, AnInsertedControlIsTheEditorsChildShownWhereFormattingPutIt)
     f.Editor->Redo();
     EXPECT_EQ(control->GetParent(), f.Editor);
     EXPECT_TRUE(control->GetVisible());
+}
+
+// The native save keeps a control's place in the document, not where the horizontal scrolling
+// of the window moved it.
+TEST(EditorInserts, AControlIsSavedAtItsPlaceWhateverTheHorizontalScroll) {
+    test::TEditorFixture f({u"abcd"});
+    f.SetCaret(0, 3);
+    auto button = std::make_unique<ui::TButton>(nullptr);
+    button->SetBounds(0, 0, 3000, 12);
+    ASSERT_TRUE(f.Editor->InsertControl("c", std::move(button), vdvaMiddle));
+    f.Editor->Format();
+    const std::string atLeft = f.VDFBytes();
+    f.Editor->SetHScrollPos(40);
+    ASSERT_GT(f.Editor->GetHScrollPos(), 0);
+    EXPECT_EQ(f.VDFBytes(), atLeft);
 }
 
 namespace {
