@@ -341,6 +341,10 @@ EDITOR_OPS = {
     # A selection handler that inserts the selection as RTF in the middle of an undo run.
     "select-hook-inserts-during-undo": [
         ("Click", 113, 199, 41, 34), ("Type", 50), ("Hook", 150, 68), ("Undo",), ("Stream", 105)],
+    # Everything given a hidden style (the editor adds an empty visible line), then undone; the
+    # selection handler converts the style at the caret, on that empty line, inside the undo.
+    "select-hook-converts-empty-line-during-undo": [
+        ("SelectAll",), ("Style", 100, 68, 70), ("Hook", 158, 158), ("Undo",), ("Style", 2, 1, 2)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),
