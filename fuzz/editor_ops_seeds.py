@@ -351,6 +351,10 @@ EDITOR_OPS = {
     "select-hook-opens-cell-during-press-on-table": [
         ("Drag", 150, 149, 68, 74, 9, 0), ("Hook", 22, 43), ("Drag", 150, 149, 68, 74, 77, 105),
         ("Click", 41, 47, 0, 0)],
+    # Everything given a hidden style (the editor adds an empty visible line), then undone; the
+    # selection handler converts the style at the caret, on that empty line, inside the undo.
+    "select-hook-converts-empty-line-during-undo": [
+        ("SelectAll",), ("Style", 100, 68, 70), ("Hook", 158, 158), ("Undo",), ("Style", 2, 1, 2)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

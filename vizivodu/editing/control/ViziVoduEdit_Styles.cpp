@@ -63,7 +63,13 @@ void TCustomViziVoduEdit::ApplyStyleConversion(int32_t userData, bool recursive)
         return;
     }
     TVDEditVDData &doc = GetEditVDData();
-    if ((doc.SelectionExists(false, true) && !BeforeChange(false)) || !OnStyleConversion) {
+    // Without a selection only an empty item at the caret changes; else only the current style.
+    const int32_t itemNo = doc.GetCurItemNo();
+    const bool emptyAtCaret = itemNo >= 0 && itemNo < doc.ItemCount() &&
+                              doc.GetItem(itemNo)->IsText() &&
+                              doc.GetItem(itemNo)->ItemText.empty();
+    const bool changesDocument = doc.SelectionExists(false, true) || emptyAtCaret;
+    if ((changesDocument && !BeforeChange(false)) || !OnStyleConversion) {
         return;
     }
     WithConversion(

@@ -267,6 +267,25 @@ TEST(EditorStyles, HidingAllTheTextUndoesWithoutLeavingAnAddedParagraph) {
     }
 }
 
+// At the caret the text command changes the document only on an empty item, which takes the
+// converted style: a read-only editor refuses that as any change (and an undo's handler may not
+// make it between the undo's records).
+TEST(EditorStyles, ATextConversionOfTheEmptyItemAtTheCaretAsksForAChange) {
+    test::TEditorFixture f({u"abc", u""});
+    f.Style.SetUseSound(true);
+    const int32_t other = f.Style.GetTextStyles().GetCount();
+    f.Style.GetTextStyles().Add().SetUnicode(true);
+    f.Editor->SetSelectionBounds(1, 0, 1, 0);
+    f.Editor->SetReadOnly(true);
+    f.Editor->OnStyleConversion = [other](ui::TComponent *, int32_t, int32_t, bool,
+                                          int32_t &newStyleNo) { newStyleNo = other; };
+    const std::string start = f.VDFBytes();
+    test::TBeepCounter beeps;
+    f.Editor->ApplyStyleConversion(1, true);
+    EXPECT_EQ(beeps.Count, 1);
+    EXPECT_EQ(f.VDFBytes(), start);
+}
+
 // A deletion that leaves only hidden text adds the visible empty line among its own undo
 // records: the formatting added it outside the undo lists, and undoing everything left it
 // behind at the document's end.
