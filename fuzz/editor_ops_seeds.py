@@ -411,6 +411,13 @@ EDITOR_OPS_SPELLING = {
     "spelling-typing-and-undo": [
         ("Spelling", 0), ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), ("Type", 1),
         key("Back"), ("Spelling", 2), ("Undo",), ("Spelling", 1), ("Spelling", 0)],
+    # A selection handler that types while an insertion deselects: the typing dropped the
+    # insertion's empty group for a typing group, which here took the freed group's memory.
+    "spelling-select-hook-types-during-insertion": [hook("Select"), ("Insert", 0, 4), ("Type", 0)],
+    # The same with a control inserted, and a key handler that types again from the typing.
+    "spelling-select-and-key-hooks-type-during-insertion": [
+        ("Undo",), hook("KeyDown", INNERMOST), hook("Select", INNERMOST), ("Insert", 4, 0),
+        ("Type", 0), ("Type", 0)],
 }
 
 

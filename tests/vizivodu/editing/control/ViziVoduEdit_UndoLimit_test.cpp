@@ -509,3 +509,37 @@ TEST(EditorUndoLimit, RegressionAnEditAskedByTheRunningUndosHandlerIsRefused) {
         EXPECT_EQ(f.VDFBytes(), start);
     }
 }
+
+// An application's handler of the deselection an insertion raises types: the typing dropped the
+// insertion's group (still empty) for a typing group of its own, and when that group was given
+// the freed group's memory the insertion took it for its own and recorded into it ("Incorrect
+// adding into undo list" escaped). The insertion stops as when its group is taken away; the
+// typed character stays, with its own undo.
+TEST(EditorUndoLimit, AnInsertionWhoseDeselectionHandlerTypesStops) {
+    const std::pair<const char *, std::function<void(TViziVoduEdit &)>> insertions[] = {
+        {"text", [](TViziVoduEdit &e) { e.InsertTextW(u"x", false); }},
+        {"a tab", [](TViziVoduEdit &e) { e.InsertTab(); }},
+    };
+    for (const auto &[insertion, insert] : insertions) {
+        SCOPED_TRACE(insertion);
+        test::TEditorFixture f({u"one"});
+        f.SetCaret(0, 4);
+        bool ran = false;
+        f.Editor->OnSelect = [&](ui::TComponent *) {
+            if (!std::exchange(ran, true)) {
+                f.Editor->Perform(ui::WM_CHAR, u'a');
+            }
+        };
+        const TApplicationErrors errors;
+
+        EXPECT_NO_THROW(insert(*f.Editor));
+        ui::ProcessPostedMessagesForTesting();
+
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(errors.Messages, "");
+        EXPECT_EQ(f.Text(), "onea");
+        ASSERT_EQ(f.Doc().UndoList->Count(), 1);
+        f.Editor->Undo();
+        EXPECT_EQ(f.Text(), "one");
+    }
+}
