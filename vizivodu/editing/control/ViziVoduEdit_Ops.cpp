@@ -47,8 +47,7 @@ bool TCustomViziVoduEdit::BeforeInserting() {
     }
     doc.BeginUndoSequence(vdutInsert, true);
     doc.SetUndoGroupMode(true);
-    const TVDUndoInfos *group = doc.UndoList->Last();
-    const bool typingGroup = group && group->IsTypingGroup();
+    const uint64_t group = doc.UndoList->LastSerial();
     const int32_t styleNo = GetActualCurTextStyleNo();
     doc.AssignCurTag();
     doc.DeleteSelection_();
@@ -56,11 +55,8 @@ bool TCustomViziVoduEdit::BeforeInserting() {
     // An application's handler of the deselection that cleared or loaded the document or undid
     // took the insertion's group away, and what the insertion would record has nowhere to go.
     // With undo switched off meanwhile nothing is recorded, and the insertion goes on. A handler
-    // that typed dropped the group (still empty) for a typing group, which takes no other
-    // record; that group may be given the freed group's memory, so the address alone is no proof.
-    const TVDUndoInfos *last = doc.UndoList->Last();
-    if (doc.UndoList->Limit != 0 &&
-        (last != group || (last && last->IsTypingGroup() && !typingGroup))) {
+    // that typed dropped the group (still empty) for a typing group, which takes no other record.
+    if (doc.UndoList->Limit != 0 && doc.UndoList->LastSerial() != group) {
         AfterInserting();
         doc.State.Exclude(vdstDoNotClearCurTag);
         return false;

@@ -285,13 +285,13 @@ bool TVDEditVDData::InsertFirstVDFItem(int32_t &index, TVDRawByteString &s,
     // item, so the items read next would go behind that one.
     int32_t placedAt = -1;
     TVDUndoList *list = GetUndoList();
-    const TVDUndoInfos *group = list ? list->Last() : nullptr;
+    const uint64_t group = list ? list->LastSerial() : 0;
     if (!InsertSomething(std::move(item), s, split, false, false, false, &placedAt)) {
         return false;
     }
     // A caret handler run as the item went in took the insertion's group away (a load, a clear, an
     // undo): the rest would be recorded nowhere, and the reading stops. Undo off, it goes on.
-    if (list && GetUndoList() == list && list->Last() != group) {
+    if (list && GetUndoList() == list && list->LastSerial() != group) {
         return false;
     }
     if (placedAt < 0) {

@@ -163,6 +163,9 @@ public:
     TVDUndoType UndoType = vdutNone;
     int32_t CaretItemNo = 0;
     int32_t CaretOffs = 0;
+    // Tells a group from one made later at the same address (operations that note the group
+    // they opened and check after an event that it is still last).
+    const uint64_t Serial = NextSerial();
 
     int32_t Count() const { return static_cast<int32_t>(FRecords.size()); }
     TVDUndoInfo *GetItem(int32_t index) const { return FRecords[static_cast<size_t>(index)].get(); }
@@ -186,6 +189,11 @@ public:
 
 private:
     std::vector<std::unique_ptr<TVDUndoInfo>> FRecords;
+
+    static uint64_t NextSerial() {
+        static uint64_t last = 0;
+        return ++last;
+    }
 
     // The document's lists as the run began; a cell editor closed under it has others.
     struct TRunLists {
@@ -222,6 +230,8 @@ public:
     int32_t Count() const { return static_cast<int32_t>(FGroups.size()); }
     TVDUndoInfos *GetItem(int32_t index) const { return FGroups[static_cast<size_t>(index)].get(); }
     TVDUndoInfos *Last() const { return FGroups.empty() ? nullptr : FGroups.back().get(); }
+    // The last group's serial, 0 without one.
+    uint64_t LastSerial() const { return FGroups.empty() ? 0 : FGroups.back()->Serial; }
     void Clear();
     // Emptied while an undo or redo run works on it: what the run goes on to record has no group
     // to join and is not recorded, as a run with undo switched off records nothing.
