@@ -6,6 +6,7 @@
 #include "vizivodu/viewer/VDWordEnumThread.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/viewer/SpellingTestSupport.h"
 
 #include "platform/ui/Application.h"
 
@@ -18,25 +19,6 @@
 using namespace vizivodu;
 
 namespace {
-
-bool IsHeldTestWord(const rtl::UnicodeString &word) {
-    return word == u"the" || word == u"cat" || word == u"sat";
-}
-
-void UseHeldTestWords(test::TEditorFixture &f) {
-    f.Editor->OnSpellingCheck = [](ui::TComponent *, const rtl::UnicodeString &word, int32_t,
-                                   bool &misspelled) { misspelled = !IsHeldTestWord(word); };
-}
-
-void WaitUntilHeldTestChecked(test::TEditorFixture &f) {
-    TVDWordEnumThread *t = f.Editor->GetWordEnumThread();
-    ASSERT_NE(t, nullptr);
-    for (int i = 0; i < 200000 && !t->IdleForTesting(); ++i) {
-        ui::Application->ProcessMessages();
-        std::this_thread::yield();
-    }
-    ASSERT_TRUE(t->IdleForTesting());
-}
 
 // The first key's handler types text of its own and notes whether the thread was working when
 // that typing was over; it then leaves the thread time to walk the document (as a slow handler
@@ -84,13 +66,13 @@ TEST(EditorSpellingHeld, AHandlersFirstChangeDoesNotStartTheThreadBeforeTheKey) 
         f.Doc().AddNL(u"the cta sat dgo the cat", 0, 0);
     }
     f.Editor->Format();
-    UseHeldTestWords(f);
+    test::CheckAgainstTheWordList(*f.Editor);
     f.SetCaret(0, 8);
     THeldTestTyping typing{u" dgo"};
     typing.Arm(f);
     f.Editor->TypeTextForTesting(u"x");
     EXPECT_FALSE(typing.ThreadWorkingAfterInner);
-    WaitUntilHeldTestChecked(f);
+    test::WaitUntilSpellingChecked(*f.Editor);
     EXPECT_EQ(HeldTestText(f).substr(0, 13), "the cat dgox|");
     f.Editor->FinishLiveSpelling();
 }
@@ -102,15 +84,15 @@ TEST(EditorSpellingHeld, AHandlersChangeDoesNotLetARunningThreadGoOnBeforeTheKey
         f.Doc().AddNL(u"the cta sat dgo the cat", 0, 0);
     }
     f.Editor->Format();
-    UseHeldTestWords(f);
+    test::CheckAgainstTheWordList(*f.Editor);
     f.Editor->StartLiveSpelling();
-    WaitUntilHeldTestChecked(f);
+    test::WaitUntilSpellingChecked(*f.Editor);
     f.SetCaret(0, 8);
     THeldTestTyping typing{u" sat"};
     typing.Arm(f);
     f.Editor->TypeTextForTesting(u"s");
     EXPECT_FALSE(typing.ThreadWorkingAfterInner);
-    WaitUntilHeldTestChecked(f);
+    test::WaitUntilSpellingChecked(*f.Editor);
     EXPECT_EQ(HeldTestText(f).substr(0, 13), "the cat sats|");
     f.Editor->FinishLiveSpelling();
 }
@@ -118,9 +100,9 @@ TEST(EditorSpellingHeld, AHandlersChangeDoesNotLetARunningThreadGoOnBeforeTheKey
 // The key itself is swallowed after the handler's change: nothing else lets the thread go on.
 TEST(EditorSpellingHeld, AKeySwallowedAfterItsHandlersChangeLetsTheThreadGoOn) {
     test::TEditorFixture f({u"the cat"});
-    UseHeldTestWords(f);
+    test::CheckAgainstTheWordList(*f.Editor);
     f.Editor->StartLiveSpelling();
-    WaitUntilHeldTestChecked(f);
+    test::WaitUntilSpellingChecked(*f.Editor);
     f.SetCaret(0, 8);
     THeldTestTyping typing{u" dgo"};
     typing.SwallowKey = true;
@@ -128,6 +110,6 @@ TEST(EditorSpellingHeld, AKeySwallowedAfterItsHandlersChangeLetsTheThreadGoOn) {
     f.Editor->TypeTextForTesting(u"x");
     EXPECT_FALSE(typing.ThreadWorkingAfterInner);
     EXPECT_EQ(HeldTestText(f), "the cat dgo|");
-    WaitUntilHeldTestChecked(f);
+    test::WaitUntilSpellingChecked(*f.Editor);
     f.Editor->FinishLiveSpelling();
 }

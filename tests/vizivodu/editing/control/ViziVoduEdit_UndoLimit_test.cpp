@@ -47,6 +47,19 @@ void MoveSelectionToTheStart(test::TEditorFixture &f) {
     ui::SetDragLoopForTesting(nullptr);
 }
 
+// What an application's handler does in the middle of an operation, and the text it leaves.
+struct THandlerCase {
+    const char *Name;
+    std::function<void(TViziVoduEdit &)> Handler;
+    const char *Text;
+};
+
+void ClearAndFillAgain(TViziVoduEdit &e) {
+    e.Clear();
+    e.AddNL(u"new", 0, 0);
+    e.Format();
+}
+
 struct TDeletingRoad {
     const char *Name;
     std::function<void(test::TEditorFixture &)> Run;
@@ -340,19 +353,8 @@ TEST(EditorUndoLimit, AnUndoAskedByAClearHandlerFindsNothingToUndo) {
 // the emptied lists and "Can't modify empty undo list" escaped. It stops, leaving what the
 // handler made; with undo switched off by the handler it goes on, recording nothing.
 TEST(EditorUndoLimit, AnInsertionWhoseDeselectionHandlerTakesItsGroupAwayStops) {
-    struct TCase {
-        const char *Name;
-        std::function<void(TViziVoduEdit &)> Handler;
-        const char *Text;
-    };
-    const TCase cases[] = {
-        {"cleared and filled again",
-         [](TViziVoduEdit &e) {
-             e.Clear();
-             e.AddNL(u"new", 0, 0);
-             e.Format();
-         },
-         "new"},
+    const THandlerCase cases[] = {
+        {"cleared and filled again", ClearAndFillAgain, "new"},
         {"undo", [](TViziVoduEdit &e) { e.Undo(); }, "oneab"},
         {"undo switched off", [](TViziVoduEdit &e) { e.SetUndoLimit(0); }, "xneab"},
     };
@@ -360,7 +362,7 @@ TEST(EditorUndoLimit, AnInsertionWhoseDeselectionHandlerTakesItsGroupAwayStops) 
         {"text", [](TViziVoduEdit &e) { e.InsertTextW(u"x", false); }},
         {"a tab", [](TViziVoduEdit &e) { e.InsertTab(); }},
     };
-    for (const TCase &c : cases) {
+    for (const THandlerCase &c : cases) {
         for (const auto &[insertion, insert] : insertions) {
             SCOPED_TRACE(std::string(c.Name) + ", " + insertion);
             test::TEditorFixture f({u"one"});
@@ -394,26 +396,15 @@ TEST(EditorUndoLimit, AnInsertionWhoseDeselectionHandlerTakesItsGroupAwayStops) 
 // modify empty undo list" escaped. It stops, leaving what the handler made; with undo switched
 // off by the handler it goes on, recording nothing.
 TEST(EditorUndoLimit, AReadWhoseCaretHandlerTakesItsGroupAwayStops) {
-    struct TCase {
-        const char *Name;
-        std::function<void(TViziVoduEdit &)> Handler;
-        const char *Text;
-    };
-    const TCase cases[] = {
-        {"cleared and filled again",
-         [](TViziVoduEdit &e) {
-             e.Clear();
-             e.AddNL(u"new", 0, 0);
-             e.Format();
-         },
-         "new"},
+    const THandlerCase cases[] = {
+        {"cleared and filled again", ClearAndFillAgain, "new"},
         {"undo lists emptied", [](TViziVoduEdit &e) { e.ClearUndo(); }, "oneab|two"},
         {"undo switched off", [](TViziVoduEdit &e) { e.SetUndoLimit(0); }, "oneabtwo¶three"},
     };
     test::TEditorFixture source({u"two", u"three"});
     TVDMemoryStream stream;
     source.Editor->SaveVDFToStream(stream, false);
-    for (const TCase &c : cases) {
+    for (const THandlerCase &c : cases) {
         SCOPED_TRACE(c.Name);
         test::TEditorFixture f({u"one"});
         f.SetCaret(0, 4);
