@@ -355,6 +355,11 @@ EDITOR_OPS = {
     # selection handler converts the style at the caret, on that empty line, inside the undo.
     "select-hook-converts-empty-line-during-undo": [
         ("SelectAll",), ("Style", 100, 68, 70), ("Hook", 158, 158), ("Undo",), ("Style", 2, 1, 2)],
+    # Pasted blocks fill the first line until it wraps at the leading space of the item after
+    # them: that item's first line starts at its second character.
+    "paste-wraps-at-leading-space-of-next-item": [
+        ("Click", 1, 1, 0, 0), ("Copy",), ("Click", 0, 5, 0, 255), ("Paste", 8), ("Paste", 255),
+        ("Paste", 8), ("Paste", 107), ("Paste", 127), ("Paste", 127), ("Paste", 13)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),
