@@ -355,6 +355,15 @@ EDITOR_OPS = {
     # selection handler converts the style at the caret, on that empty line, inside the undo.
     "select-hook-converts-empty-line-during-undo": [
         ("SelectAll",), ("Style", 100, 68, 70), ("Hook", 158, 158), ("Undo",), ("Style", 2, 1, 2)],
+    # Pasted blocks fill the first line until it wraps at the leading space of the item after
+    # them: that item's first line starts at its second character.
+    "paste-wraps-at-leading-space-of-next-item": [
+        ("Click", 1, 1, 0, 0), ("Copy",), ("Click", 0, 5, 0, 255), ("Paste", 8), ("Paste", 255),
+        ("Paste", 8), ("Paste", 107), ("Paste", 127), ("Paste", 127), ("Paste", 13)],
+    # A drag, a click at the start and an insertion there: redoing everything gives the last
+    # document back.
+    "drag-click-insert-redo": [
+        ("Drag", 113, 179, 2, 113, 97, 180), ("Click", 0, 0, 0, 0), ("Insert", 54, 2)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

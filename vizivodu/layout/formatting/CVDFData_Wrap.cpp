@@ -607,7 +607,11 @@ void TVDWrapper::AddTextDrawItem(int32_t offs, int32_t len, int32_t width, int32
         FState.PendingSpace = FState.FixedDescent;
     }
     d->Left = FState.LineLeft + FState.CurX;
-    InsertDrawItem(std::move(d), offs <= 1);
+    // A line wrapped at the item's leading space starts the item at its second character: the
+    // item's first line is still the first that names it.
+    const bool first = offs <= 1 || FState.DrawItemCount == 0 ||
+                       FDoc.DrawItems[FState.DrawItemCount - 1]->ItemNo != FItemNo;
+    InsertDrawItem(std::move(d), first);
     FState.LineCharCount += len;
     FState.CurX += width;
     FState.LineHasOnlyFloats = false;

@@ -131,6 +131,17 @@ TEST_F(Wrap, WordSplitAroundAHiddenItemBreaksBeforeTheWord) {
     EXPECT_EQ(Lines(), "0:1+2@0,0 20x20 / 0:4+2@0,36 20x20 2:1+4@20,20 80x40");
 }
 
+// The line breaks at the second item's leading space, which belongs to neither line: the
+// item's first line starts at its second character and is still the one it names as its first.
+TEST_F(Wrap, ItemWrappedAtItsLeadingSpaceNamesItsFirstLine) {
+    Doc.Width = 60;
+    Doc.AddNL(u"abcdef", 0, 0);
+    Doc.AddNL(u" gh", 0, -1);
+    Format();
+    EXPECT_EQ(Lines(), "0:1+6@0,0 60x20 / 1:2+2@0,20 20x20");
+    EXPECT_EQ(Doc.GetItem(1)->DrawItemNo, 1);
+}
+
 TEST_F(Wrap, ItemAfterASpaceMovesToTheNextLineWhole) {
     Doc.Width = 60;
     Doc.AddNL(u"ab ", 0, 0);
