@@ -364,6 +364,15 @@ EDITOR_OPS = {
     # document back.
     "drag-click-insert-redo": [
         ("Drag", 113, 179, 2, 113, 97, 180), ("Click", 0, 0, 0, 0), ("Insert", 54, 2)],
+    # A native block read at the caret; the innermost editor's caret handler undoes it, and the
+    # undo's change handler reads an RTF block in: the outer reading stops.
+    "caret-hook-undoes-and-reads-during-native-read": [
+        ("Hook", 84, 255), ("MouseDown", 141, 144, 147, 187), ("Hook", 141, 144), ("Stream", 116),
+        ("Undo",), ("Stream", 105)],
+    # A native block read into a cell; the cell's caret handler lays the main editor out again
+    # while the block's first item goes in.
+    "cell-caret-hook-formats-during-native-read": [
+        ("MouseDown", 97, 161, 161, 161), ("Hook", 101, 102), ("Stream", 110), ("Format",)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

@@ -286,12 +286,17 @@ bool TVDEditVDData::InsertFirstVDFItem(int32_t &index, TVDRawByteString &s,
     int32_t placedAt = -1;
     TVDUndoList *list = GetUndoList();
     const uint64_t group = list ? list->LastSerial() : 0;
+    const TCustomVDItemInfo *placed = item.get();
+    // A handler run as the item went in may have read another block in at the caret; that
+    // reading finished itself, and what it noted of its range is not this reading's.
     if (!InsertSomething(std::move(item), s, split, false, false, false, &placedAt)) {
+        FVDFInserted = false;
         return false;
     }
     // A caret handler run as the item went in took the insertion's group away (a load, a clear, an
     // undo): the rest would be recorded nowhere, and the reading stops. Undo off, it goes on.
     if (list && GetUndoList() == list && list->LastSerial() != group) {
+        FVDFInserted = false;
         return false;
     }
     if (placedAt < 0) {
@@ -299,6 +304,12 @@ bool TVDEditVDData::InsertFirstVDFItem(int32_t &index, TVDRawByteString &s,
         // the same way.
         index = -1;
         return true;
+    }
+    // A caret handler that laid the document out again may have moved or joined the item: the
+    // number noted as it went in names it no more, and the reading stops.
+    if (placedAt >= ItemCount() || GetItem(placedAt) != placed) {
+        FVDFInserted = false;
+        return false;
     }
     index = placedAt;
     FVDFInserted = true;
