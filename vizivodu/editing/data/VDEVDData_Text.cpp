@@ -289,15 +289,17 @@ bool TVDEditVDData::InsertFirstVDFItem(int32_t &index, TVDRawByteString &s,
     const TCustomVDItemInfo *placed = item.get();
     // A handler run as the item went in may have read another block in at the caret; that
     // reading finished itself, and what it noted of its range is not this reading's.
-    if (!InsertSomething(std::move(item), s, split, false, false, false, &placedAt)) {
+    const auto stop = [this] {
         FVDFInserted = false;
         return false;
+    };
+    if (!InsertSomething(std::move(item), s, split, false, false, false, &placedAt)) {
+        return stop();
     }
     // A caret handler run as the item went in took the insertion's group away (a load, a clear, an
     // undo): the rest would be recorded nowhere, and the reading stops. Undo off, it goes on.
     if (list && GetUndoList() == list && list->LastSerial() != group) {
-        FVDFInserted = false;
-        return false;
+        return stop();
     }
     if (placedAt < 0) {
         // A list marker where no marker can go is dropped, and the reader offers its next item
@@ -308,8 +310,7 @@ bool TVDEditVDData::InsertFirstVDFItem(int32_t &index, TVDRawByteString &s,
     // A caret handler that laid the document out again may have moved or joined the item: the
     // number noted as it went in names it no more, and the reading stops.
     if (placedAt >= ItemCount() || GetItem(placedAt) != placed) {
-        FVDFInserted = false;
-        return false;
+        return stop();
     }
     index = placedAt;
     FVDFInserted = true;
