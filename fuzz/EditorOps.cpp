@@ -26,6 +26,8 @@
 #include <exception>
 #include <string>
 
+#include <unistd.h>
+
 namespace wbfuzz {
 
 namespace editorops {
@@ -586,10 +588,26 @@ void TProgram::DoOperation(TOp op) {
 
 } // namespace editorops
 
+// With EDITOR_OPS_KEEP=PREFIX, each input is written to PREFIX.<process id> before it runs: a
+// run that hangs in its own crash report (as a ThreadSanitizer report from two threads can)
+// still leaves the input that caused it.
+static void KeepInput(TInput input) {
+    static const char *const prefix = std::getenv("EDITOR_OPS_KEEP");
+    if (!prefix) {
+        return;
+    }
+    static const std::string path = std::string(prefix) + "." + std::to_string(getpid());
+    if (std::FILE *f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(input.data(), 1, input.size(), f);
+        std::fclose(f);
+    }
+}
+
 void RunEditorProgram(TInput input, bool liveSpelling) {
     if (input.size() > 4096) {
         return;
     }
+    KeepInput(input);
     TEditorWorld &world = TheEditorWorld();
     try {
         editorops::TProgram(world, input, liveSpelling).Run();
