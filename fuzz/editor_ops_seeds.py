@@ -436,6 +436,10 @@ EDITOR_OPS_SPELLING = {
     "spelling-select-and-key-hooks-type-during-insertion": [
         ("Undo",), hook("KeyDown", INNERMOST), hook("Select", INNERMOST), ("Insert", 4, 0),
         ("Type", 0), ("Type", 0)],
+    # A key handler that selects text: the key deleted the selection, a change whose end let the
+    # thread go on, and then typed into the items the thread walked.
+    "spelling-keypress-handler-selects-before-the-key": [
+        hook("KeyPress"), ("Type", 0), ("Select", 0, 0, 0, 3)],
 }
 
 

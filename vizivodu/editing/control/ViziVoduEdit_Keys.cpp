@@ -4,6 +4,7 @@
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/viewer/VDWordEnumThread.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Ime.h"
@@ -352,6 +353,12 @@ void TCustomViziVoduEdit::KeyPress(char16_t &key) {
         return;
     }
     DeleteSelection();
+    // Deleting the selection was a change of its own, whose end let the thread go on: it is held
+    // again for the typing still to come, as the key's BeforeChange held it.
+    if (TVDWordEnumThread *thread = GetRootWordEnumThread();
+        thread && thread->GetStatus() == TVDWordEnumThread::wsWorking) {
+        thread->Stop(false, false);
+    }
     const int32_t spaces = GetStyle()->GetSpacesInTab();
     if (key == u'\t' && spaces > 0) {
         InsertText(rtl::UnicodeString(static_cast<size_t>(spaces), u' '));

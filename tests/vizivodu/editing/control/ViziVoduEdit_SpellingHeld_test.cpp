@@ -113,3 +113,27 @@ TEST(EditorSpellingHeld, AKeySwallowedAfterItsHandlersChangeLetsTheThreadGoOn) {
     test::WaitUntilSpellingChecked(*f.Editor);
     f.Editor->FinishLiveSpelling();
 }
+
+// A key's handler that selects text leaves the key to delete the selection before it types, a
+// change whose end lets the thread go on: the key's typing, still to come, must find it held
+// again.
+TEST(EditorSpellingHeld, AKeyTypingOverItsHandlersSelectionTypesWithTheThreadHeld) {
+    test::TEditorFixture f({u"the cta sat"});
+    test::CheckAgainstTheWordList(*f.Editor);
+    f.Editor->StartLiveSpelling();
+    test::WaitUntilSpellingChecked(*f.Editor);
+    f.SetCaret(0, 1);
+    f.Editor->OnKeyPress = [&f](ui::TComponent *, char16_t &) { f.Select(0, 5, 0, 8); };
+    bool workingWhileTyping = true;
+    f.Editor->SetOnItemTextEdit([&](TCustomViziVoduEdit *, const TVDRawByteString &,
+                                    TCustomVDData &, int32_t, TVDTag &, int32_t &) {
+        const TVDWordEnumThread *t = f.Editor->GetWordEnumThread();
+        workingWhileTyping = t && t->GetStatus() == TVDWordEnumThread::wsWorking;
+    });
+    f.Editor->TypeTextForTesting(u"x");
+    EXPECT_FALSE(workingWhileTyping);
+    EXPECT_EQ(HeldTestText(f), "the x sat|");
+    test::WaitUntilSpellingChecked(*f.Editor);
+    EXPECT_EQ(test::DocumentMarks(f.Doc()), "0:5+1");
+    f.Editor->FinishLiveSpelling();
+}
