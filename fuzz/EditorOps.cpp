@@ -98,14 +98,6 @@ void CloseCellEditor(TEditorWorld &world) {
     }
 }
 
-// A control is saved at its place in the editor's window, which moves with the scrolling: the
-// documents compared are taken scrolled to the top, where that place is the one in the document.
-std::string BytesAtTop(TEditorWorld &world) {
-    world.Main().ScrollTo(0);
-    Settle();
-    return world.NativeBytes();
-}
-
 } // namespace
 
 // Closes the cell editor and redoes what the program left undone, then undoes everything and
@@ -119,13 +111,13 @@ void TProgram::CheckUndoRedo() {
         Settle();
     }
     CloseCellEditor(W);
-    const std::string last = BytesAtTop(W);
+    const std::string last = W.NativeBytes();
     for (int i = 0; i < 10000 && e.UndoAction() != vdutNone; ++i) {
         e.Undo();
         Settle();
     }
     CloseCellEditor(W);
-    if (BytesAtTop(W) != FStartBytes) {
+    if (W.NativeBytes() != FStartBytes) {
         Fail("undoing everything does not give the starting document back");
     }
     for (int i = 0; i < 10000 && e.RedoAction() != vdutNone; ++i) {
@@ -133,7 +125,7 @@ void TProgram::CheckUndoRedo() {
         Settle();
     }
     CloseCellEditor(W);
-    if (BytesAtTop(W) != last) {
+    if (W.NativeBytes() != last) {
         Fail("redoing everything does not give the last document back");
     }
 }

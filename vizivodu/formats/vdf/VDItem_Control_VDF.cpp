@@ -44,13 +44,25 @@ void TVDControlItemInfo::SaveVDF(rtl::TStream &stream, TCustomVDData *vdData, in
     VDFWriteLine(stream, FControl->ClassInfo().Name);
     SaveVDFExtraProperties(stream);
     vdData->ControlAction(vdData, vdcaBeforeVDFSave, itemNo, *this);
-    // The control stands where the window's horizontal scrolling moved it; the file keeps its
-    // place in the document, as if the window were scrolled to its left edge.
+    // The control stands where the window's scrolling moved it (its tag holds its unclamped
+    // top); the file keeps its place in the document, as if the window were scrolled to its top
+    // left corner.
     auto *scroller = dynamic_cast<TVDScroller *>(FControl->GetParent());
-    const int32_t shift = scroller ? scroller->GetHScrollPos() : 0;
-    FControl->SetLeft(FControl->GetLeft() + shift);
-    const rtl::TScopeExit unshift(
-        [&]() noexcept { FControl->SetLeft(FControl->GetLeft() - shift); });
+    const int32_t dx = scroller ? scroller->GetHScrollPos() : 0;
+    const int32_t dy = scroller ? scroller->GetVScrollPos() * scroller->GetVSmallStep() : 0;
+    const int32_t top = FControl->GetTop();
+    FControl->SetLeft(FControl->GetLeft() + dx);
+    if (dy != 0) {
+        FControl->SetTag(FControl->GetTag() + dy);
+        TVDScroller::SetControlTopFromTag(*FControl);
+    }
+    const rtl::TScopeExit unshift([&]() noexcept {
+        FControl->SetLeft(FControl->GetLeft() - dx);
+        if (dy != 0) {
+            FControl->SetTag(FControl->GetTag() - dy);
+            FControl->SetTop(top);
+        }
+    });
     if (binary) {
         VDFSaveControlBinary(stream, *FControl);
     } else {

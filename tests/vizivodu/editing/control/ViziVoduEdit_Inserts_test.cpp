@@ -135,6 +135,23 @@ TEST(EditorInserts, AControlIsSavedAtItsPlaceWhateverTheHorizontalScroll) {
     EXPECT_EQ(f.VDFBytes(), atLeft);
 }
 
+// Nor where the vertical scrolling moved it.
+TEST(EditorInserts, AControlIsSavedAtItsPlaceWhateverTheVerticalScroll) {
+    test::TEditorFixture f({u"abcd"});
+    for (int i = 0; i < 200; ++i) {
+        f.Doc().AddNL(u"line", 0, 0);
+    }
+    f.SetCaret(0, 3);
+    auto button = std::make_unique<ui::TButton>(nullptr);
+    button->SetBounds(0, 0, 30, 12);
+    ASSERT_TRUE(f.Editor->InsertControl("c", std::move(button), vdvaMiddle));
+    f.Editor->Format();
+    const std::string atTop = f.VDFBytes();
+    f.Editor->ScrollTo(400);
+    ASSERT_GT(f.Editor->GetVScrollPos(), 0);
+    EXPECT_EQ(f.VDFBytes(), atTop);
+}
+
 namespace {
 
 struct TRefusedCase {
