@@ -373,6 +373,12 @@ EDITOR_OPS = {
     # while the block's first item goes in.
     "cell-caret-hook-formats-during-native-read": [
         ("MouseDown", 97, 161, 161, 161), ("Hook", 101, 102), ("Stream", 110), ("Format",)],
+    # A press in a cell and the document read into it; the main editor's selection handler,
+    # which the cell's editor raises through its own, presses Enter in the cell during the
+    # cell's undo of the reading.
+    "select-hook-presses-enter-during-cells-undo": [
+        ("MouseDown", 205, 122, 192, 191), ("Stream", 178), ("Hook", 126, 7), ("Undo",),
+        ("Key", 0, 0)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),
