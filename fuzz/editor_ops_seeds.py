@@ -379,6 +379,12 @@ EDITOR_OPS = {
     "select-hook-presses-enter-during-cells-undo": [
         ("MouseDown", 205, 122, 192, 191), ("Stream", 178), ("Hook", 126, 7), ("Undo",),
         ("Key", 0, 0)],
+    # A column inserted, then a click that opens a cell of the table inside cell (2, 2), whose
+    # selection handler types there; the check's save after the click lends the outer cell its
+    # items, which closes the inner cell's editor.
+    "select-hook-types-in-inner-cell-before-a-save": [
+        ("Table", 137, 70, 105, 77, 113), ("Hook", 142, 110), ("Click", 232, 86, 68, 70),
+        ("Type", 49)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),
