@@ -373,6 +373,18 @@ EDITOR_OPS = {
     # while the block's first item goes in.
     "cell-caret-hook-formats-during-native-read": [
         ("MouseDown", 97, 161, 161, 161), ("Hook", 101, 102), ("Stream", 110), ("Format",)],
+    # A press in a cell and the document read into it; the main editor's selection handler,
+    # which the cell's editor raises through its own, presses Enter in the cell during the
+    # cell's undo of the reading.
+    "select-hook-presses-enter-during-cells-undo": [
+        ("MouseDown", 205, 122, 192, 191), ("Stream", 178), ("Hook", 126, 7), ("Undo",),
+        ("Key", 0, 0)],
+    # A column inserted, then a click that opens a cell of the table inside cell (2, 2), whose
+    # selection handler types there; the check's save after the click lends the outer cell its
+    # items, which closes the inner cell's editor.
+    "select-hook-types-in-inner-cell-before-a-save": [
+        ("Table", 137, 70, 105, 77, 113), ("Hook", 142, 110), ("Click", 232, 86, 68, 70),
+        ("Type", 49)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

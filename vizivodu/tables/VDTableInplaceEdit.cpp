@@ -375,6 +375,12 @@ bool TVDTableInplaceEdit::BeforeChange(bool fromOutside) {
     if (!main) {
         return false;
     }
+    // The cell's own undo or redo run refuses as the main editor's does: the main editor, asked
+    // next, looks only at its own lists.
+    if (InUndoRun()) {
+        GetEditVDData().Beep();
+        return false;
+    }
     // The main editor decides (read-only, OnChanging); the cell's own document gets ready.
     if (!main->BeforeChange(true)) {
         return false;

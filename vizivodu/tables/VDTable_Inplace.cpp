@@ -543,6 +543,17 @@ bool TVDTableItemInfo::LendInplaceItems() {
     const TVDLiveSpellingPause spelling(FRows->GetMainVDData());
     StoreInplaceSelection(FInplaceLent);
     TVDEditVDData &doc = editor->GetEditVDData();
+    // Moving the items out lets go of a table of the cell chosen for its own open editor, which
+    // folds its groups into the editor's lists: that happens while they are the editor's, not
+    // the stand-ins set aside below and dropped at the take-back.
+    if (doc.GetChosenItem()) {
+        doc.UnassignChosenVDData(doc.GetChosenVDData());
+        if (FInplaceEditor != editor || editor->IsDestroying() || !editor->Cell()) {
+            FInplaceLent.Stored = false;
+            FInplaceLent.PartialSelected = nullptr;
+            return false;
+        }
+    }
     auto undo = std::make_unique<TVDUndoList>(&doc);
     auto redo = std::make_unique<TVDRedoList>(&doc);
     undo->FVDData = redo->FVDData = doc.UndoList->FVDData;

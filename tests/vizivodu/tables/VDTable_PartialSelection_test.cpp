@@ -1,7 +1,8 @@
 // A table holding a selection of cells (the document's partly selected item) while it leaves
 // its document or moves between a cell and the cell's editor: the document never names a table
 // it no longer holds, and an editor put away and brought back keeps the selected cells of a
-// table inside its cell.
+// table inside its cell; saving, which lends the open cell its items, keeps the undo of an editor
+// open inside it.
 #include "tests/vizivodu/tables/InplaceFixture.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,36 @@ TEST(TablePartialSelection, SavingKeepsTheSelectedCellsOfATableInsideTheOpenCell
     EXPECT_EQ(t.Table->GetCells(0, 1)->FPartialSelectedItem, nullptr);
     EXPECT_EQ(TNestedTable::Selected(inner), "x./x.");
     EXPECT_EQ(t.F.VDFBytes(), saved);
+}
+
+// Saving lends the open editor's items to their cell, which closes the editor open on a cell of
+// the table inside: its groups folded into the lists the outer editor set aside for the lending
+// and were dropped with them, so the text typed there could no longer be undone.
+TEST(TablePartialSelection, RegressionSavingKeepsTheUndoOfTheEditorOpenInsideTheOpenCell) {
+    TNestedTable t;
+    const std::string start = t.F.VDFBytes();
+    t.Table->EditCell(0, 1);
+    ASSERT_NE(t.Editor(), nullptr);
+    TVDTableItemInfo &inner = TNestedTable::TableIn(t.Editor()->GetEditVDData());
+    inner.EditCell(0, 0);
+    t.Settle();
+    TVDTableInplaceEdit *innerEditor = inner.GetInplaceEditor();
+    ASSERT_NE(innerEditor, nullptr);
+    innerEditor->InsertText(u"z");
+    t.Settle();
+
+    const std::string typed = t.F.VDFBytes();
+    if (inner.GetInplaceEditor()) {
+        inner.CloseInplaceEditor(true);
+    }
+    t.Table->CloseInplaceEditor(true);
+    t.Settle();
+
+    EXPECT_EQ(t.F.VDFBytes(), typed);
+    t.UndoAll();
+    EXPECT_EQ(t.F.VDFBytes(), start);
+    t.RedoAll();
+    EXPECT_EQ(t.F.VDFBytes(), typed);
 }
 
 // An editor put away (as dragging a grid line does) closes with commit, which deselects the

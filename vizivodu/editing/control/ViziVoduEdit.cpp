@@ -241,11 +241,7 @@ void TCustomViziVoduEdit::DoItemResize(TCustomVDFormattedData &vdData, int32_t i
 
 bool TCustomViziVoduEdit::BeforeChange(bool fromOutside) {
     TVDEditVDData &doc = GetEditVDData();
-    // An edit that a handler of an undo or redo run's events asks for would come between the
-    // run's records, whose item numbers it moves, and land in the list the run fills: it is
-    // refused, as an undo or redo asked there is.
-    const bool inRun = doc.UndoList->InRun() || doc.RedoList->InRun();
-    const bool allowed = !GetReadOnly() && GetStyle() && !inRun &&
+    const bool allowed = !GetReadOnly() && GetStyle() && !InUndoRun() &&
                          (fromOutside || doc.FCaptureMouseItem == nullptr) && DoChanging();
     if (!allowed) {
         doc.Beep();
@@ -258,6 +254,14 @@ bool TCustomViziVoduEdit::BeforeChange(bool fromOutside) {
         root->ClearSoftPageBreaks();
     }
     return true;
+}
+
+// An edit that a handler of an undo or redo run's events asks for would come between the run's
+// records, whose item numbers it moves, and land in the list the run fills: it is refused, as an
+// undo or redo asked there is.
+bool TCustomViziVoduEdit::InUndoRun() {
+    const TVDEditVDData &doc = GetEditVDData();
+    return doc.UndoList->InRun() || doc.RedoList->InRun();
 }
 
 // A cell editor carries the root editor's handler (AssignEvents), so the root decides.

@@ -180,6 +180,9 @@ public:
     // mouse capture.
     virtual bool BeforeChange(bool fromOutside);
     bool CanChange() { return BeforeChange(true); }
+    // An undo or redo run works on the editor's own lists: a change that a handler of its
+    // events asks for would come between the run's records, and BeforeChange refuses it.
+    bool InUndoRun();
     virtual bool DoChanging();
     virtual void DoChange(bool clearRedo);
     void Change() { DoChange(true); }

@@ -501,6 +501,47 @@ TEST(EditorUndoLimit, RegressionAnEditAskedByTheRunningUndosHandlerIsRefused) {
     }
 }
 
+// A handler of the deselection a cell editor's own undo raises edits in that editor: the cell
+// editor leaves the decision to the main editor, whose lists were not in a run, so the edit went
+// into the cell's list the run filled and undoing everything no longer gave the start. It is
+// refused as in the main editor.
+TEST(EditorUndoLimit, RegressionAnEditAskedInACellByItsRunningUndosHandlerIsRefused) {
+    const std::pair<const char *, std::function<void(TVDTableInplaceEdit &)>> edits[] = {
+        {"Enter", [](TVDTableInplaceEdit &e) { e.KeyPressForTesting(ui::VK_RETURN); }},
+        {"text", [](TVDTableInplaceEdit &e) { e.InsertText(u"zz"); }},
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.first);
+        test::TInplaceFixture t;
+        const std::string start = t.F.VDFBytes();
+        t.Table->EditCell(0, 0);
+        t.Settle();
+        TVDTableInplaceEdit *e = t.Editor();
+        ASSERT_NE(e, nullptr);
+        e->Perform(ui::WM_CHAR, u'a');
+        e->SelectAll();
+        bool asked = false;
+        t.F.Editor->OnSelect = [&](ui::TComponent *) {
+            if (!std::exchange(asked, true)) {
+                edit.second(*e);
+            }
+        };
+
+        e->Undo();
+        t.Settle();
+        t.F.Editor->OnSelect = nullptr;
+
+        EXPECT_TRUE(asked);
+        ASSERT_EQ(t.Editor(), e);
+        EXPECT_EQ(e->UndoAction(), vdutNone);
+        t.Table->CloseInplaceEditor(true);
+        t.Settle();
+        EXPECT_EQ(t.F.VDFBytes(), start);
+        t.UndoAll();
+        EXPECT_EQ(t.F.VDFBytes(), start);
+    }
+}
+
 // An application's handler of the deselection an insertion raises types: the typing dropped the
 // insertion's group (still empty) for a typing group of its own, and when that group was given
 // the freed group's memory the insertion took it for its own and recorded into it ("Incorrect
