@@ -373,6 +373,11 @@ EDITOR_OPS = {
     # while the block's first item goes in.
     "cell-caret-hook-formats-during-native-read": [
         ("MouseDown", 97, 161, 161, 161), ("Hook", 101, 102), ("Stream", 110), ("Format",)],
+    # Cells selected by a drag; the caret handler deletes a column while a split of the selected
+    # cells reports its change, after which the split selected its cells by the old grid's numbers.
+    "caret-hook-deletes-column-during-split": [
+        ("Hook", 190, 105), ("Drag", 100, 117, 50, 54, 117, 84), ("Select", 54, 109, 77, 117),
+        ("Hook", 101, 102), ("Table", 116, 80, 46, 97, 68), ("Table", 96, 68, 255, 0, 0)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

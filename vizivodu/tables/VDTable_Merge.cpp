@@ -562,10 +562,10 @@ void TVDTableItemInfo::SplitSelectedCellsVertically(int32_t colCount) {
     }
     CloseInplaceEditor(true);
     int32_t added = 0;
-    const bool alive = EditOperation(vdutTableSplit, [&] {
+    const bool kept = EditOperationKeepingGrid(vdutTableSplit, [&] {
         added = FRows->SplitCellsVertically(topRow, leftCol, colSpan, rowSpan, colCount);
     });
-    if (alive) {
+    if (kept) {
         Select(topRow, leftCol, rowSpan - 1, added + colSpan - 1);
     }
 }
@@ -580,10 +580,10 @@ void TVDTableItemInfo::SplitSelectedCellsHorizontally(int32_t rowCount) {
     }
     CloseInplaceEditor(true);
     int32_t added = 0;
-    const bool alive = EditOperation(vdutTableSplit, [&] {
+    const bool kept = EditOperationKeepingGrid(vdutTableSplit, [&] {
         added = FRows->SplitCellsHorizontally(topRow, leftCol, colSpan, rowSpan, rowCount);
     });
-    if (alive) {
+    if (kept) {
         Select(topRow, leftCol, added + rowSpan - 1, colSpan - 1);
     }
 }

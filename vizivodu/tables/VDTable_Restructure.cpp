@@ -483,9 +483,9 @@ void TVDTableItemInfo::InsertCols(int32_t index, int32_t count, int32_t copyInde
         InvalidIndex();
     }
     CloseInplaceEditor(true);
-    const bool alive = EditOperation(vdutTableInsertCols,
-                                     [&] { FRows->InsertCols(index, count, copyIndex, false); });
-    if (alive && select) {
+    const bool kept = EditOperationKeepingGrid(
+        vdutTableInsertCols, [&] { FRows->InsertCols(index, count, copyIndex, false); });
+    if (kept && select) {
         SelectCols(index, count);
     }
 }
@@ -495,9 +495,9 @@ void TVDTableItemInfo::InsertRows(int32_t index, int32_t count, int32_t copyInde
         InvalidIndex();
     }
     CloseInplaceEditor(true);
-    const bool alive = EditOperation(vdutTableInsertRows,
-                                     [&] { FRows->InsertRows(index, count, copyIndex, false); });
-    if (alive && select) {
+    const bool kept = EditOperationKeepingGrid(
+        vdutTableInsertRows, [&] { FRows->InsertRows(index, count, copyIndex, false); });
+    if (kept && select) {
         SelectRows(index, count);
     }
 }

@@ -358,6 +358,52 @@ TEST(TableOperationHandlers, RegressionAHandlerThatReplacesTheDocumentEndsTheOpe
     }
 }
 
+// A handler of the change report that restructures the table (deletes all but its first row and
+// column) before the operation selects what it made: the cells reckoned before the report are
+// gone, and selecting them raised an index error.
+TEST(TableOperationHandlers, RegressionAHandlerThatRestructuresTheTableEndsTheOperation) {
+    const std::pair<const char *, std::function<void(TVDTableItemInfo &)>> operations[] = {
+        {"InsertCols selecting", [](TVDTableItemInfo &t) { t.InsertCols(1, 1, -1, true); }},
+        {"InsertRows selecting", [](TVDTableItemInfo &t) { t.InsertRows(1, 1, -1, true); }},
+        {"SplitSelectedCellsVertically",
+         [](TVDTableItemInfo &t) {
+             t.Select(0, 0, 0, 0);
+             t.SplitSelectedCellsVertically(2);
+         }},
+        {"SplitSelectedCellsHorizontally",
+         [](TVDTableItemInfo &t) {
+             t.Select(0, 0, 0, 0);
+             t.SplitSelectedCellsHorizontally(2);
+         }},
+    };
+    for (const auto &[name, operation] : operations) {
+        SCOPED_TRACE(name);
+        wbtest::TApplicationErrors errors;
+        test::TInplaceFixture t;
+        bool restructured = false;
+        t.F.Editor->OnChange = [&](ui::TComponent *) {
+            if (!std::exchange(restructured, true)) {
+                t.Table->DeleteRows(1, t.Table->GetRowCount() - 1, true);
+                t.Table->DeleteCols(1, t.Table->GetColCount() - 1, true);
+            }
+        };
+        EXPECT_NO_THROW(operation(*t.Table));
+        t.Settle();
+        t.F.Editor->OnChange = nullptr;
+        EXPECT_TRUE(restructured);
+        EXPECT_EQ(errors.Messages, "");
+        EXPECT_EQ(t.Table->GetRowCount(), 1);
+        EXPECT_EQ(t.Table->GetColCount(), 1);
+        EXPECT_EQ(t.F.Doc().UndoList->GroupModeCount, 0);
+        EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+        t.Table->CloseInplaceEditor(true);
+        t.UndoAll();
+        t.Table->CloseInplaceEditor(true);
+        t.Settle();
+        EXPECT_EQ(test::DumpGrid(*t.Table), "00|01 / 10|11");
+    }
+}
+
 namespace {
 
 struct TPressHandlers : test::TInplaceEditing {};
