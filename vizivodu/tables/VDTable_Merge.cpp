@@ -4,6 +4,7 @@
 
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/tables/VDTable_Undo.h"
+#include "vizivodu/tables/VDTable_p.h"
 
 #include <algorithm>
 #include <set>
@@ -560,7 +561,9 @@ void TVDTableItemInfo::SplitSelectedCellsVertically(int32_t colCount) {
     if (!GetNormalizedSelectionBounds(true, topRow, leftCol, colSpan, rowSpan)) {
         return;
     }
-    CloseInplaceEditor(true);
+    if (!CloseInplaceEditorKeepingGrid(*this)) {
+        return;
+    }
     int32_t added = 0;
     const bool kept = EditOperationKeepingGrid(vdutTableSplit, [&] {
         added = FRows->SplitCellsVertically(topRow, leftCol, colSpan, rowSpan, colCount);
@@ -578,7 +581,9 @@ void TVDTableItemInfo::SplitSelectedCellsHorizontally(int32_t rowCount) {
     if (!GetNormalizedSelectionBounds(true, topRow, leftCol, colSpan, rowSpan)) {
         return;
     }
-    CloseInplaceEditor(true);
+    if (!CloseInplaceEditorKeepingGrid(*this)) {
+        return;
+    }
     int32_t added = 0;
     const bool kept = EditOperationKeepingGrid(vdutTableSplit, [&] {
         added = FRows->SplitCellsHorizontally(topRow, leftCol, colSpan, rowSpan, rowCount);

@@ -4,6 +4,7 @@
 
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/tables/VDTable_Undo.h"
+#include "vizivodu/tables/VDTable_p.h"
 
 #include "platform/rtl/ScopeExit.h"
 
@@ -482,7 +483,9 @@ void TVDTableItemInfo::InsertCols(int32_t index, int32_t count, int32_t copyInde
     if (index < 0 || index > GetColCount() || copyIndex < -1 || copyIndex >= GetColCount()) {
         InvalidIndex();
     }
-    CloseInplaceEditor(true);
+    if (!CloseInplaceEditorKeepingGrid(*this)) {
+        return;
+    }
     const bool kept = EditOperationKeepingGrid(
         vdutTableInsertCols, [&] { FRows->InsertCols(index, count, copyIndex, false); });
     if (kept && select) {
@@ -494,7 +497,9 @@ void TVDTableItemInfo::InsertRows(int32_t index, int32_t count, int32_t copyInde
     if (index < 0 || index > GetRowCount() || copyIndex < -1 || copyIndex >= GetRowCount()) {
         InvalidIndex();
     }
-    CloseInplaceEditor(true);
+    if (!CloseInplaceEditorKeepingGrid(*this)) {
+        return;
+    }
     const bool kept = EditOperationKeepingGrid(
         vdutTableInsertRows, [&] { FRows->InsertRows(index, count, copyIndex, false); });
     if (kept && select) {

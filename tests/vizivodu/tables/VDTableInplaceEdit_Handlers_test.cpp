@@ -404,6 +404,44 @@ TEST(TableOperationHandlers, RegressionAHandlerThatRestructuresTheTableEndsTheOp
     }
 }
 
+// The same handler run by the caret event that closing the open cell (1, 1) raises, before an
+// operation on that cell begins: the cell it reckoned is gone.
+TEST(TableOperationHandlers,
+     RegressionAHandlerThatRestructuresTheTableAsTheCellClosesEndsTheOperation) {
+    const std::pair<const char *, std::function<void(TVDTableItemInfo &)>> operations[] = {
+        {"SplitSelectedCellsVertically",
+         [](TVDTableItemInfo &t) { t.SplitSelectedCellsVertically(2); }},
+        {"SplitSelectedCellsHorizontally",
+         [](TVDTableItemInfo &t) { t.SplitSelectedCellsHorizontally(2); }},
+        {"InsertRowsBelow", [](TVDTableItemInfo &t) { t.InsertRowsBelow(1); }},
+        {"InsertColsRight", [](TVDTableItemInfo &t) { t.InsertColsRight(1); }},
+    };
+    for (const auto &[name, operation] : operations) {
+        SCOPED_TRACE(name);
+        wbtest::TApplicationErrors errors;
+        test::TInplaceFixture t;
+        t.Table->EditCell(1, 1);
+        t.Settle();
+        ASSERT_NE(t.Editor(), nullptr);
+        bool restructured = false;
+        t.F.Editor->OnCaretMove = [&](ui::TComponent *) {
+            if (!std::exchange(restructured, true)) {
+                t.Table->DeleteRows(1, 1, true);
+                t.Table->DeleteCols(1, 1, true);
+            }
+        };
+        EXPECT_NO_THROW(operation(*t.Table));
+        t.Settle();
+        t.F.Editor->OnCaretMove = nullptr;
+        EXPECT_TRUE(restructured);
+        EXPECT_EQ(errors.Messages, "");
+        t.Table->CloseInplaceEditor(true);
+        t.Settle();
+        EXPECT_EQ(test::DumpGrid(*t.Table), "00");
+        EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+    }
+}
+
 namespace {
 
 struct TPressHandlers : test::TInplaceEditing {};
