@@ -404,6 +404,29 @@ TEST(TableOperationHandlers, RegressionAHandlerThatRestructuresTheTableEndsTheOp
     }
 }
 
+// The same handler run by the selection event that selecting cells raises as the table becomes
+// the document's partly selected item, before the cells are noted: they are gone by then.
+TEST(TableOperationHandlers, RegressionAHandlerThatRestructuresTheTableEndsTheSelection) {
+    wbtest::TApplicationErrors errors;
+    test::TInplaceFixture t;
+    bool restructured = false;
+    t.F.Editor->OnSelect = [&](ui::TComponent *) {
+        if (!std::exchange(restructured, true)) {
+            t.Table->DeleteRows(1, 1, true);
+            t.Table->DeleteCols(1, 1, true);
+        }
+    };
+    EXPECT_NO_THROW(t.Table->Select(1, 1, 0, 0));
+    t.Settle();
+    t.F.Editor->OnSelect = nullptr;
+    EXPECT_TRUE(restructured);
+    EXPECT_EQ(errors.Messages, "");
+    EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+    t.Table->CloseInplaceEditor(true);
+    t.Settle();
+    EXPECT_EQ(test::DumpGrid(*t.Table), "00");
+}
+
 // The same handler run by the caret event that closing the open cell (1, 1) raises, before an
 // operation on that cell begins: the cell it reckoned is gone.
 TEST(TableOperationHandlers,
