@@ -569,6 +569,9 @@ void TVDTableItemInfo::DeleteRows(int32_t index, int32_t count, bool decreaseHei
     if (row >= index + count) {
         row -= count;
     }
+    if (!CloseInplaceEditorKeepingGrid(*this)) {
+        return;
+    }
     Deselect();
     if (!EditOperation(vdutTableDeleteRows,
                        [&] { FRows->DeleteRows(index, count, decreaseHeight); })) {
@@ -595,6 +598,9 @@ void TVDTableItemInfo::DeleteCols(int32_t index, int32_t count, bool decreaseWid
     GetEditedCell(row, col);
     if (col >= index + count) {
         col -= count;
+    }
+    if (!CloseInplaceEditorKeepingGrid(*this)) {
+        return;
     }
     Deselect();
     if (!EditOperation(vdutTableDeleteCols,

@@ -438,6 +438,8 @@ TEST(TableOperationHandlers,
          [](TVDTableItemInfo &t) { t.SplitSelectedCellsHorizontally(2); }},
         {"InsertRowsBelow", [](TVDTableItemInfo &t) { t.InsertRowsBelow(1); }},
         {"InsertColsRight", [](TVDTableItemInfo &t) { t.InsertColsRight(1); }},
+        {"DeleteSelectedRows", [](TVDTableItemInfo &t) { t.DeleteSelectedRows(); }},
+        {"DeleteSelectedCols", [](TVDTableItemInfo &t) { t.DeleteSelectedCols(); }},
     };
     for (const auto &[name, operation] : operations) {
         SCOPED_TRACE(name);
