@@ -385,6 +385,11 @@ EDITOR_OPS = {
     "select-hook-types-in-inner-cell-before-a-save": [
         ("Table", 137, 70, 105, 77, 113), ("Hook", 142, 110), ("Click", 232, 86, 68, 70),
         ("Type", 49)],
+    # Cells selected by a drag; the caret handler deletes a column while a split of the selected
+    # cells reports its change, after which the split selected its cells by the old grid's numbers.
+    "caret-hook-deletes-column-during-split": [
+        ("Hook", 190, 105), ("Drag", 100, 117, 50, 54, 117, 84), ("Select", 54, 109, 77, 117),
+        ("Hook", 101, 102), ("Table", 116, 80, 46, 97, 68), ("Table", 96, 68, 255, 0, 0)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

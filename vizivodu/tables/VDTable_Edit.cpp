@@ -130,6 +130,20 @@ bool TVDTableItemInfo::EditOperation(TVDUndoType undoType, const std::function<v
     return !alive.expired();
 }
 
+bool TVDTableItemInfo::EditOperationKeepingGrid(TVDUndoType undoType,
+                                                const std::function<void()> &change) {
+    int32_t rows = 0;
+    int32_t cols = 0;
+    if (!EditOperation(undoType, [&] {
+            change();
+            rows = GetRowCount();
+            cols = GetColCount();
+        })) {
+        return false;
+    }
+    return GetRowCount() == rows && GetColCount() == cols;
+}
+
 void TVDTableItemInfo::AddTerminator(bool opening) {
     TVDEditVDData *edit = GetEditVDData();
     const int32_t itemNo = UndoPerformingCount > 0 ? -1 : GetUndoItemNo();

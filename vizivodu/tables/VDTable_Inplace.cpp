@@ -305,6 +305,14 @@ void RenumberLinksWhenReadOnly(TCustomVDFormattedData &main, TCustomVDData *absR
 
 } // namespace
 
+bool CloseInplaceEditorKeepingGrid(TVDTableItemInfo &table) {
+    const std::weak_ptr<const char> alive = table.GetRows().LifeToken();
+    const int32_t rows = table.GetRowCount();
+    const int32_t cols = table.GetColCount();
+    table.CloseInplaceEditor(true);
+    return !alive.expired() && table.GetRowCount() == rows && table.GetColCount() == cols;
+}
+
 void TVDTableItemInfo::InplaceDeleted(bool clearing) {
     TVDTableInplaceEdit *editor = FInplaceEditor;
     if (!editor) {

@@ -4,6 +4,7 @@
 
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/tables/VDTable_Undo.h"
+#include "vizivodu/tables/VDTable_p.h"
 
 #include <algorithm>
 #include <set>
@@ -560,12 +561,14 @@ void TVDTableItemInfo::SplitSelectedCellsVertically(int32_t colCount) {
     if (!GetNormalizedSelectionBounds(true, topRow, leftCol, colSpan, rowSpan)) {
         return;
     }
-    CloseInplaceEditor(true);
+    if (!CloseInplaceEditorKeepingGrid(*this)) {
+        return;
+    }
     int32_t added = 0;
-    const bool alive = EditOperation(vdutTableSplit, [&] {
+    const bool kept = EditOperationKeepingGrid(vdutTableSplit, [&] {
         added = FRows->SplitCellsVertically(topRow, leftCol, colSpan, rowSpan, colCount);
     });
-    if (alive) {
+    if (kept) {
         Select(topRow, leftCol, rowSpan - 1, added + colSpan - 1);
     }
 }
@@ -578,12 +581,14 @@ void TVDTableItemInfo::SplitSelectedCellsHorizontally(int32_t rowCount) {
     if (!GetNormalizedSelectionBounds(true, topRow, leftCol, colSpan, rowSpan)) {
         return;
     }
-    CloseInplaceEditor(true);
+    if (!CloseInplaceEditorKeepingGrid(*this)) {
+        return;
+    }
     int32_t added = 0;
-    const bool alive = EditOperation(vdutTableSplit, [&] {
+    const bool kept = EditOperationKeepingGrid(vdutTableSplit, [&] {
         added = FRows->SplitCellsHorizontally(topRow, leftCol, colSpan, rowSpan, rowCount);
     });
-    if (alive) {
+    if (kept) {
         Select(topRow, leftCol, added + rowSpan - 1, colSpan - 1);
     }
 }

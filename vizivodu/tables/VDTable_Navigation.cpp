@@ -334,8 +334,11 @@ void TVDTableItemInfo::Select(int32_t startRow, int32_t startCol, int32_t rowOff
     // table.
     const std::weak_ptr<const char> alive = FRows->LifeToken();
     if (formatted) {
+        const int32_t rows = GetRowCount();
+        const int32_t cols = GetColCount();
         formatted->SetPartialSelectedItem(this);
-        if (alive.expired()) {
+        // A handler that restructured the grid meanwhile leaves no cells the caller meant.
+        if (alive.expired() || GetRowCount() != rows || GetColCount() != cols) {
             return;
         }
     }

@@ -4,6 +4,7 @@
 
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/tables/VDTable_Undo.h"
+#include "vizivodu/tables/VDTable_p.h"
 
 #include "platform/rtl/ScopeExit.h"
 
@@ -482,10 +483,12 @@ void TVDTableItemInfo::InsertCols(int32_t index, int32_t count, int32_t copyInde
     if (index < 0 || index > GetColCount() || copyIndex < -1 || copyIndex >= GetColCount()) {
         InvalidIndex();
     }
-    CloseInplaceEditor(true);
-    const bool alive = EditOperation(vdutTableInsertCols,
-                                     [&] { FRows->InsertCols(index, count, copyIndex, false); });
-    if (alive && select) {
+    if (!CloseInplaceEditorKeepingGrid(*this)) {
+        return;
+    }
+    const bool kept = EditOperationKeepingGrid(
+        vdutTableInsertCols, [&] { FRows->InsertCols(index, count, copyIndex, false); });
+    if (kept && select) {
         SelectCols(index, count);
     }
 }
@@ -494,10 +497,12 @@ void TVDTableItemInfo::InsertRows(int32_t index, int32_t count, int32_t copyInde
     if (index < 0 || index > GetRowCount() || copyIndex < -1 || copyIndex >= GetRowCount()) {
         InvalidIndex();
     }
-    CloseInplaceEditor(true);
-    const bool alive = EditOperation(vdutTableInsertRows,
-                                     [&] { FRows->InsertRows(index, count, copyIndex, false); });
-    if (alive && select) {
+    if (!CloseInplaceEditorKeepingGrid(*this)) {
+        return;
+    }
+    const bool kept = EditOperationKeepingGrid(
+        vdutTableInsertRows, [&] { FRows->InsertRows(index, count, copyIndex, false); });
+    if (kept && select) {
         SelectRows(index, count);
     }
 }
@@ -564,6 +569,9 @@ void TVDTableItemInfo::DeleteRows(int32_t index, int32_t count, bool decreaseHei
     if (row >= index + count) {
         row -= count;
     }
+    if (!CloseInplaceEditorKeepingGrid(*this)) {
+        return;
+    }
     Deselect();
     if (!EditOperation(vdutTableDeleteRows,
                        [&] { FRows->DeleteRows(index, count, decreaseHeight); })) {
@@ -590,6 +598,9 @@ void TVDTableItemInfo::DeleteCols(int32_t index, int32_t count, bool decreaseWid
     GetEditedCell(row, col);
     if (col >= index + count) {
         col -= count;
+    }
+    if (!CloseInplaceEditorKeepingGrid(*this)) {
+        return;
     }
     Deselect();
     if (!EditOperation(vdutTableDeleteCols,

@@ -11,6 +11,10 @@ namespace vizivodu {
 
 class TVDStyle;
 
+// Closes the table's open cell editor before an operation reckoned on the grid as it was: false
+// when the caret handler that closing runs freed the table or changed its rows or columns.
+bool CloseInplaceEditorKeepingGrid(TVDTableItemInfo &table);
+
 // The table's lengths converted to device pixels against sad (screen pixels for nullptr):
 // horizontal ones with GetAsDevicePixelsX, vertical ones with GetAsDevicePixelsY.
 struct TVDTableMetrics {

@@ -358,6 +358,115 @@ TEST(TableOperationHandlers, RegressionAHandlerThatReplacesTheDocumentEndsTheOpe
     }
 }
 
+// A handler of the change report that restructures the table (deletes all but its first row and
+// column) before the operation selects what it made: the cells reckoned before the report are
+// gone, and selecting them raised an index error.
+TEST(TableOperationHandlers, RegressionAHandlerThatRestructuresTheTableEndsTheOperation) {
+    const std::pair<const char *, std::function<void(TVDTableItemInfo &)>> operations[] = {
+        {"InsertCols selecting", [](TVDTableItemInfo &t) { t.InsertCols(1, 1, -1, true); }},
+        {"InsertRows selecting", [](TVDTableItemInfo &t) { t.InsertRows(1, 1, -1, true); }},
+        {"SplitSelectedCellsVertically",
+         [](TVDTableItemInfo &t) {
+             t.Select(0, 0, 0, 0);
+             t.SplitSelectedCellsVertically(2);
+         }},
+        {"SplitSelectedCellsHorizontally",
+         [](TVDTableItemInfo &t) {
+             t.Select(0, 0, 0, 0);
+             t.SplitSelectedCellsHorizontally(2);
+         }},
+    };
+    for (const auto &[name, operation] : operations) {
+        SCOPED_TRACE(name);
+        wbtest::TApplicationErrors errors;
+        test::TInplaceFixture t;
+        bool restructured = false;
+        t.F.Editor->OnChange = [&](ui::TComponent *) {
+            if (!std::exchange(restructured, true)) {
+                t.Table->DeleteRows(1, t.Table->GetRowCount() - 1, true);
+                t.Table->DeleteCols(1, t.Table->GetColCount() - 1, true);
+            }
+        };
+        EXPECT_NO_THROW(operation(*t.Table));
+        t.Settle();
+        t.F.Editor->OnChange = nullptr;
+        EXPECT_TRUE(restructured);
+        EXPECT_EQ(errors.Messages, "");
+        EXPECT_EQ(t.Table->GetRowCount(), 1);
+        EXPECT_EQ(t.Table->GetColCount(), 1);
+        EXPECT_EQ(t.F.Doc().UndoList->GroupModeCount, 0);
+        EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+        t.Table->CloseInplaceEditor(true);
+        t.UndoAll();
+        t.Table->CloseInplaceEditor(true);
+        t.Settle();
+        EXPECT_EQ(test::DumpGrid(*t.Table), "00|01 / 10|11");
+    }
+}
+
+// The same handler run by the selection event that selecting cells raises as the table becomes
+// the document's partly selected item, before the cells are noted: they are gone by then.
+TEST(TableOperationHandlers, RegressionAHandlerThatRestructuresTheTableEndsTheSelection) {
+    wbtest::TApplicationErrors errors;
+    test::TInplaceFixture t;
+    bool restructured = false;
+    t.F.Editor->OnSelect = [&](ui::TComponent *) {
+        if (!std::exchange(restructured, true)) {
+            t.Table->DeleteRows(1, 1, true);
+            t.Table->DeleteCols(1, 1, true);
+        }
+    };
+    EXPECT_NO_THROW(t.Table->Select(1, 1, 0, 0));
+    t.Settle();
+    t.F.Editor->OnSelect = nullptr;
+    EXPECT_TRUE(restructured);
+    EXPECT_EQ(errors.Messages, "");
+    EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+    t.Table->CloseInplaceEditor(true);
+    t.Settle();
+    EXPECT_EQ(test::DumpGrid(*t.Table), "00");
+}
+
+// The same handler run by the caret event that closing the open cell (1, 1) raises, before an
+// operation on that cell begins: the cell it reckoned is gone.
+TEST(TableOperationHandlers,
+     RegressionAHandlerThatRestructuresTheTableAsTheCellClosesEndsTheOperation) {
+    const std::pair<const char *, std::function<void(TVDTableItemInfo &)>> operations[] = {
+        {"SplitSelectedCellsVertically",
+         [](TVDTableItemInfo &t) { t.SplitSelectedCellsVertically(2); }},
+        {"SplitSelectedCellsHorizontally",
+         [](TVDTableItemInfo &t) { t.SplitSelectedCellsHorizontally(2); }},
+        {"InsertRowsBelow", [](TVDTableItemInfo &t) { t.InsertRowsBelow(1); }},
+        {"InsertColsRight", [](TVDTableItemInfo &t) { t.InsertColsRight(1); }},
+        {"DeleteSelectedRows", [](TVDTableItemInfo &t) { t.DeleteSelectedRows(); }},
+        {"DeleteSelectedCols", [](TVDTableItemInfo &t) { t.DeleteSelectedCols(); }},
+    };
+    for (const auto &[name, operation] : operations) {
+        SCOPED_TRACE(name);
+        wbtest::TApplicationErrors errors;
+        test::TInplaceFixture t;
+        t.Table->EditCell(1, 1);
+        t.Settle();
+        ASSERT_NE(t.Editor(), nullptr);
+        bool restructured = false;
+        t.F.Editor->OnCaretMove = [&](ui::TComponent *) {
+            if (!std::exchange(restructured, true)) {
+                t.Table->DeleteRows(1, 1, true);
+                t.Table->DeleteCols(1, 1, true);
+            }
+        };
+        EXPECT_NO_THROW(operation(*t.Table));
+        t.Settle();
+        t.F.Editor->OnCaretMove = nullptr;
+        EXPECT_TRUE(restructured);
+        EXPECT_EQ(errors.Messages, "");
+        t.Table->CloseInplaceEditor(true);
+        t.Settle();
+        EXPECT_EQ(test::DumpGrid(*t.Table), "00");
+        EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+    }
+}
+
 namespace {
 
 struct TPressHandlers : test::TInplaceEditing {};
