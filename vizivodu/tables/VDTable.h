@@ -331,10 +331,6 @@ public:
     // document, the reformatting and change report (also when change raises); false when the
     // handlers of the events it raises freed the table, which the caller must leave alone.
     bool EditOperation(TVDUndoType undoType, const std::function<void()> &change);
-    // EditOperation, true only when the grid still has the rows and columns the change left
-    // too: a handler of the change report may restructure the table, and cells the caller
-    // reckoned before it (to select them) would be others or gone.
-    bool EditOperationKeepingGrid(TVDUndoType undoType, const std::function<void()> &change);
     // One end of the pair of records that enclose a grid operation's records.
     void AddTerminator(bool opening);
     // A cell's published property read and written by name, without any record (the undo

@@ -6,6 +6,7 @@
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/styles/VDEditorHooks.h"
 #include "vizivodu/tables/VDTable_Undo.h"
+#include "vizivodu/tables/VDTable_p.h"
 
 #include <optional>
 
@@ -130,18 +131,18 @@ bool TVDTableItemInfo::EditOperation(TVDUndoType undoType, const std::function<v
     return !alive.expired();
 }
 
-bool TVDTableItemInfo::EditOperationKeepingGrid(TVDUndoType undoType,
-                                                const std::function<void()> &change) {
+bool EditOperationKeepingGrid(TVDTableItemInfo &table, TVDUndoType undoType,
+                              const std::function<void()> &change) {
     int32_t rows = 0;
     int32_t cols = 0;
-    if (!EditOperation(undoType, [&] {
+    if (!table.EditOperation(undoType, [&] {
             change();
-            rows = GetRowCount();
-            cols = GetColCount();
+            rows = table.GetRowCount();
+            cols = table.GetColCount();
         })) {
         return false;
     }
-    return GetRowCount() == rows && GetColCount() == cols;
+    return table.GetRowCount() == rows && table.GetColCount() == cols;
 }
 
 void TVDTableItemInfo::AddTerminator(bool opening) {

@@ -565,7 +565,7 @@ void TVDTableItemInfo::SplitSelectedCellsVertically(int32_t colCount) {
         return;
     }
     int32_t added = 0;
-    const bool kept = EditOperationKeepingGrid(vdutTableSplit, [&] {
+    const bool kept = EditOperationKeepingGrid(*this, vdutTableSplit, [&] {
         added = FRows->SplitCellsVertically(topRow, leftCol, colSpan, rowSpan, colCount);
     });
     if (kept) {
@@ -585,7 +585,7 @@ void TVDTableItemInfo::SplitSelectedCellsHorizontally(int32_t rowCount) {
         return;
     }
     int32_t added = 0;
-    const bool kept = EditOperationKeepingGrid(vdutTableSplit, [&] {
+    const bool kept = EditOperationKeepingGrid(*this, vdutTableSplit, [&] {
         added = FRows->SplitCellsHorizontally(topRow, leftCol, colSpan, rowSpan, rowCount);
     });
     if (kept) {

@@ -487,7 +487,7 @@ void TVDTableItemInfo::InsertCols(int32_t index, int32_t count, int32_t copyInde
         return;
     }
     const bool kept = EditOperationKeepingGrid(
-        vdutTableInsertCols, [&] { FRows->InsertCols(index, count, copyIndex, false); });
+        *this, vdutTableInsertCols, [&] { FRows->InsertCols(index, count, copyIndex, false); });
     if (kept && select) {
         SelectCols(index, count);
     }
@@ -501,7 +501,7 @@ void TVDTableItemInfo::InsertRows(int32_t index, int32_t count, int32_t copyInde
         return;
     }
     const bool kept = EditOperationKeepingGrid(
-        vdutTableInsertRows, [&] { FRows->InsertRows(index, count, copyIndex, false); });
+        *this, vdutTableInsertRows, [&] { FRows->InsertRows(index, count, copyIndex, false); });
     if (kept && select) {
         SelectRows(index, count);
     }

@@ -14,6 +14,11 @@ class TVDStyle;
 // Closes the table's open cell editor before an operation reckoned on the grid as it was: false
 // when the caret handler that closing runs freed the table or changed its rows or columns.
 bool CloseInplaceEditorKeepingGrid(TVDTableItemInfo &table);
+// EditOperation, true only when the grid still has the rows and columns the change left too: a
+// handler of the change report may restructure the table, and cells the caller reckoned before
+// it (to select them) would be others or gone.
+bool EditOperationKeepingGrid(TVDTableItemInfo &table, TVDUndoType undoType,
+                              const std::function<void()> &change);
 
 // The table's lengths converted to device pixels against sad (screen pixels for nullptr):
 // horizontal ones with GetAsDevicePixelsX, vertical ones with GetAsDevicePixelsY.
