@@ -390,6 +390,10 @@ EDITOR_OPS = {
     "caret-hook-deletes-column-during-split": [
         ("Hook", 190, 105), ("Drag", 100, 117, 50, 54, 117, 84), ("Select", 54, 109, 77, 117),
         ("Hook", 101, 102), ("Table", 116, 80, 46, 97, 68), ("Table", 96, 68, 255, 0, 0)],
+    # A change handler that clears the document while a dragged column line's resize reports its
+    # change: the resize, the end of the drag and the release went on with the freed table.
+    "change-hook-clears-during-column-resize": [
+        ("Hook", 68, 70), ("Drag", 245, 248, 67, 255, 21, 21), ("Clear",)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

@@ -476,6 +476,7 @@ void TVDTableItemInfo::EndDraggingRule(TCustomVDFormattedData &main, int32_t x, 
     const int32_t no = DRNo;
     DRNo = -1;
     main.ReleaseMouseCapture(this);
+    const std::weak_ptr<const char> alive = FRows->LifeToken();
     if (no > 0 && CanChange() && (!editor || editor->AllowChange(true))) {
         if (FState.Contains(vdtsVerticalDraggedRule)) {
             if (x != DRCoord) {
@@ -485,7 +486,10 @@ void TVDTableItemInfo::EndDraggingRule(TCustomVDFormattedData &main, int32_t x, 
             ResizeRow(no - 1, y + DRDelta - DRMin);
         }
     }
-    RestoreInplace();
+    // A change handler of the resize may have freed the table.
+    if (!alive.expired()) {
+        RestoreInplace();
+    }
 }
 
 bool TVDTableItemInfo::MouseUp(ui::TMouseButton button, ui::TShiftState shift, int32_t x, int32_t y,

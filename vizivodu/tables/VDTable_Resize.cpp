@@ -64,6 +64,14 @@ void ForEachMergedCellEndingIn(const TVDTableItemInfo &table, bool byRow, int32_
     }
 }
 
+// False when a handler of the change report freed the table (an OnChange that clears the
+// document), which the resize must then leave alone.
+bool NotifyResized(TVDTableItemInfo &table) {
+    const std::weak_ptr<const char> alive = table.GetRows().LifeToken();
+    table.NotifyChanged();
+    return !alive.expired();
+}
+
 } // namespace
 
 // ---- Rows ----
@@ -106,7 +114,9 @@ void TVDTableItemInfo::ResizeRow(int32_t index, int32_t height) {
     }
     Fmt->FWidth = 0;
     Changed();
-    NotifyChanged();
+    if (!NotifyResized(*this)) {
+        return;
+    }
     if (auto *main = dynamic_cast<TCustomVDFormattedData *>(FRows->GetMainVDData())) {
         main->Invalidate();
     }
@@ -206,8 +216,9 @@ void TVDTableItemInfo::ResizeCol(int32_t index, int32_t width, bool shift) {
     }
     Fmt->FWidth = 0;
     Changed();
-    NotifyChanged();
-    ReportResize(1, index);
+    if (NotifyResized(*this)) {
+        ReportResize(1, index);
+    }
 }
 
 // The root editor hears of a row (kind 0) or a column (kind 1) resized by the mouse.

@@ -1,5 +1,5 @@
 // Column lines dragged with the mouse: the preferred widths that the release gives the columns.
-#include "tests/vizivodu/tables/InplaceFixture.h"
+#include "tests/vizivodu/tables/InplaceEditing.h"
 
 #include <gtest/gtest.h>
 
@@ -67,4 +67,34 @@ TEST(TableResize, ADraggedRowLineSetsTheHeightsOfTheCellsEndingAtIt) {
     EXPECT_EQ(t.Table->GetCells(0, 0)->GetBestHeight(), 0);
     t.Table->ResizeRow(0, 60);
     EXPECT_GT(t.Table->GetCells(0, 0)->GetBestHeight(), 0);
+}
+
+// A change handler that clears the document as a dragged line's resize reports its change: the
+// resize, the end of the drag and the release that ended it leave the freed table alone.
+TEST(TableResize, AChangeHandlerThatClearsTheDocumentEndsTheDraggedLinesResize) {
+    for (const bool vertical : {true, false}) {
+        test::TInplaceFixture t(2, 2);
+        int32_t left = 0, top = 0;
+        t.F.Doc().GetItemClientCoords(1, left, top);
+        const TVDTableItemFormattingInfo &fmt = t.Table->GetFormattingInfo();
+        const rtl::TPoint line =
+            vertical ? rtl::TPoint{left + fmt.ColStarts.Get(1) - 2, top + fmt.RowStarts.Get(1) / 2}
+                     : rtl::TPoint{left + fmt.ColStarts.Get(1) / 2, top + fmt.RowStarts.Get(1) - 2};
+        const rtl::TPoint moved =
+            vertical ? rtl::TPoint{line.X + 10, line.Y} : rtl::TPoint{line.X, line.Y + 10};
+        t.F.Editor->OnChange = [&t](ui::TComponent *) {
+            t.F.Editor->OnChange = nullptr;
+            t.F.Editor->Clear();
+        };
+        int64_t time = 1000;
+        test::TInplaceEditing::Send(*t.F.Editor, ui::WM_LBUTTONDOWN, line.X, line.Y, time,
+                                    ui::MK_LBUTTON);
+        test::TInplaceEditing::Send(*t.F.Editor, ui::WM_MOUSEMOVE, moved.X, moved.Y, time,
+                                    ui::MK_LBUTTON);
+        test::TInplaceEditing::Send(*t.F.Editor, ui::WM_LBUTTONUP, moved.X, moved.Y, time);
+        t.Settle();
+        ui::SetMessageTimeForTesting(0);
+        EXPECT_EQ(t.F.Editor->OnChange, nullptr) << vertical; // the resize reported its change
+        EXPECT_EQ(t.F.Doc().ItemCount(), 0) << vertical;
+    }
 }
