@@ -122,6 +122,19 @@ std::string DeleteAcrossThreeParagraphsOfACell(int32_t undoLimit) {
     return text;
 }
 
+// The editor of cell (0, 0), opened, with "a" typed (a group to undo) and its text selected (so
+// that the undo deselects); nullptr when it did not open.
+TVDTableInplaceEdit *TypedAndSelectedInCell(test::TInplaceFixture &t) {
+    t.Table->EditCell(0, 0);
+    t.Settle();
+    TVDTableInplaceEdit *e = t.Editor();
+    if (e) {
+        e->Perform(ui::WM_CHAR, u'a');
+        e->SelectAll();
+    }
+    return e;
+}
+
 } // namespace
 
 // With undo off, the items between the selection's ends were deleted through the document's
@@ -437,12 +450,8 @@ TEST(EditorUndoLimit, RegressionACellEditorClosedByItsOwnUndosHandlerKeepsItsHis
         SCOPED_TRACE(kept ? "record kept" : "record dropped");
         test::TInplaceFixture t;
         const std::string start = t.F.VDFBytes();
-        t.Table->EditCell(0, 0);
-        t.Settle();
-        TVDTableInplaceEdit *e = t.Editor();
+        TVDTableInplaceEdit *e = TypedAndSelectedInCell(t);
         ASSERT_NE(e, nullptr);
-        e->Perform(ui::WM_CHAR, u'a');
-        e->SelectAll();
         if (!kept) {
             t.F.Doc().UndoList->Limit = 0;
         }
@@ -514,12 +523,8 @@ TEST(EditorUndoLimit, RegressionAnEditAskedInACellByItsRunningUndosHandlerIsRefu
         SCOPED_TRACE(edit.first);
         test::TInplaceFixture t;
         const std::string start = t.F.VDFBytes();
-        t.Table->EditCell(0, 0);
-        t.Settle();
-        TVDTableInplaceEdit *e = t.Editor();
+        TVDTableInplaceEdit *e = TypedAndSelectedInCell(t);
         ASSERT_NE(e, nullptr);
-        e->Perform(ui::WM_CHAR, u'a');
-        e->SelectAll();
         bool asked = false;
         t.F.Editor->OnSelect = [&](ui::TComponent *) {
             if (!std::exchange(asked, true)) {
