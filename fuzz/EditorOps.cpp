@@ -117,6 +117,9 @@ void TProgram::CheckUndoRedo() {
         Settle();
     }
     CloseCellEditor(W);
+    if (std::string f = CheckViewerConsistency(W.Main()); !f.empty()) {
+        Fail("after undoing everything: " + f);
+    }
     if (W.NativeBytes() != FStartBytes) {
         Fail("undoing everything does not give the starting document back");
     }
@@ -125,6 +128,9 @@ void TProgram::CheckUndoRedo() {
         Settle();
     }
     CloseCellEditor(W);
+    if (std::string f = CheckViewerConsistency(W.Main()); !f.empty()) {
+        Fail("after redoing everything: " + f);
+    }
     if (W.NativeBytes() != last) {
         Fail("redoing everything does not give the last document back");
     }

@@ -8,8 +8,8 @@
 // row), so a seed written by fuzz/editor_ops_seeds.py keeps its meaning. After each operation
 // the document tree must be whole (CheckViewerConsistency) and its native bytes must read back
 // to the same bytes; at the end, when nothing made undo inexact, undoing everything must give
-// the first document's bytes and redoing everything the last one's. Any failure aborts with
-// the operation's number and name.
+// a whole tree with the first document's bytes and redoing everything a whole tree with the
+// last one's. Any failure aborts with the operation's number and name.
 #pragma once
 
 #include "fuzz/FuzzTarget.h"

@@ -394,6 +394,11 @@ EDITOR_OPS = {
     # change: the resize, the end of the drag and the release went on with the freed table.
     "change-hook-clears-during-column-resize": [
         ("Hook", 68, 70), ("Drag", 245, 248, 67, 255, 21, 21), ("Clear",)],
+    # A cell holding the whole document (its checkpoint among it) merged into the cell beside it:
+    # undoing the merge left the checkpoint in the main cell's chain too, never freed.
+    "merge-of-a-cell-with-a-checkpoint-undone": [
+        ("Click", 50, 133, 63, 68), ("Stream", 40), ("Drag", 100, 117, 49, 53, 149, 149),
+        ("Table", 149, 78, 56, 1, 0)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

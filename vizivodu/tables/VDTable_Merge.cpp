@@ -218,6 +218,12 @@ void TVDTableRows::UndoMergeCells(int32_t row, int32_t col, int32_t oldColSpan, 
             cell->GetItems().Clear();
             for (int32_t i = first; i < end; ++i) {
                 std::unique_ptr<TCustomVDItemInfo> item = items.ReleaseObject(i);
+                // The item's checkpoint goes back with it: the cell takes a copy, and the main
+                // cell's chain lets go of its own, which no item of it would name any more.
+                if (TVDCPInfo *&cp = item->Checkpoint) {
+                    cell->AddNamedCheckpointExTag(cp->Name, cp->RaiseEvent, cp->Tag);
+                    main->FreeCheckpoint(cp, true, true);
+                }
                 TVDRawByteString text = std::move(item->ItemText);
                 cell->AddItemAsIsR(std::move(text), std::move(item));
             }

@@ -5,6 +5,7 @@
 
 #include "tests/vizivodu/editing/EditTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/VDConsistency.h"
 #include "vizivodu/tables/VDTable.h"
 
 #include "platform/gfx/Bitmap.h"
@@ -352,6 +353,30 @@ TEST(TableUndo, UndoingAMergeBringsBackTheSameCellsWithTheirItems) {
         d.RedoAll();
         EXPECT_EQ(d.Table().GetCells(0, 0), main);
         EXPECT_NE(below->ContainerUndoItem, nullptr);
+    }
+}
+
+// An absorbed cell's checkpoint goes back with its item at each undo: the main cell's chain kept
+// it too, naming an item of another cell, until it was dropped and never freed.
+TEST(TableUndo, UndoingAMergeTakesTheAbsorbedCellsCheckpointBack) {
+    TTableDoc d;
+    TVDTableCellData *main = d.Table().GetCells(0, 0);
+    TVDTableCellData *right = d.Table().GetCells(0, 1);
+    right->AddNamedCheckpointExTag(u"mark", false, {});
+    right->AddNL(u"marked", 0, 0);
+    d.Format();
+    d.Restart();
+    d.Table().MergeCells(0, 0, 2, 1, false);
+    for (int round = 0; round < 2; ++round) {
+        d.UndoAll();
+        EXPECT_EQ(CheckDocumentConsistency(*main), "") << round;
+        EXPECT_EQ(main->FirstCP, nullptr) << round;
+        ASSERT_NE(right->GetItem(1)->Checkpoint, nullptr) << round;
+        EXPECT_EQ(right->GetItem(1)->Checkpoint->Name, u"mark") << round;
+        EXPECT_EQ(CheckDocumentConsistency(*right), "") << round;
+        EXPECT_EQ(d.VDFBytes(), d.Start) << round;
+        d.RedoAll();
+        EXPECT_EQ(CheckDocumentConsistency(*main), "") << round;
     }
 }
 
