@@ -281,8 +281,8 @@ void TCustomVDFormattedData::MouseUp(ui::TMouseButton button, ui::TShiftState sh
         clickedItemNo = DrawItems[LastDIMovedAbove]->ItemNo;
         int32_t rx = x, ry = y;
         PointInDrawItem(*this, LastDIMovedAbove, rx, ry);
-        const TCustomVDItemInfo *clicked = GetItem(clickedItemNo);
-        GetItem(clickedItemNo)->MouseUp(button, shift, rx, ry, clickedItemNo, this);
+        TCustomVDItemInfo *clicked = GetItem(clickedItemNo);
+        clicked->MouseUp(button, shift, rx, ry, clickedItemNo, this);
         // A handler of what the item did (a table's resize reports a change) may have cleared
         // the document: the events below name no item then.
         if (clickedItemNo >= ItemCount() || GetItem(clickedItemNo) != clicked) {
