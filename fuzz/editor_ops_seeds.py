@@ -399,6 +399,10 @@ EDITOR_OPS = {
     "merge-of-a-cell-with-a-checkpoint-undone": [
         ("Click", 50, 133, 63, 68), ("Stream", 40), ("Drag", 100, 117, 49, 53, 149, 149),
         ("Table", 149, 78, 56, 1, 0)],
+    # A caret handler that inserts a break as formatting closes the open cell, before the caret
+    # is placed again: the insertion looked for the caret's paragraph at item -1.
+    "caret-hook-inserts-break-during-format": [
+        ("Click", 103, 40, 102, 111), ("Hook", 77, 83), ("Format",), ("Insert", 102, 111)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

@@ -597,18 +597,28 @@ TEST_F(TDeselectionTypers, APressWhoseHandlerTypesEndsWithoutAnIndexError) {
 }
 
 // Formatting the document gives up the table's selection before it places the caret again: the
-// handler typed with no caret to type at, and an index error reached the application.
-TEST_F(TDeselectionTypers, TypingBeforeAFormattingPlacesTheCaretTypesNothing) {
-    wbtest::TApplicationErrors errors;
-    const std::string text = F.Text();
-    TypeOnceOnSelect([this] { F.Editor->TypeTextForTesting(u"x"); });
-    EXPECT_NO_THROW(F.Editor->Format());
-    Settle();
+// handler typed or inserted with no caret to do it at, and an index error reached the
+// application (or left the formatting).
+TEST_F(TDeselectionTypers, AnEditBeforeAFormattingPlacesTheCaretChangesNothing) {
+    const std::pair<const char *, std::function<void(TViziVoduEdit &)>> edits[] = {
+        {"typing", [](TViziVoduEdit &e) { e.TypeTextForTesting(u"x"); }},
+        {"a break", [](TViziVoduEdit &e) { e.InsertBreak(1, vdbsLine, gfx::clRed); }},
+    };
+    for (const auto &[name, edit] : edits) {
+        SCOPED_TRACE(name);
+        SetUp();
+        Typed = false;
+        wbtest::TApplicationErrors errors;
+        const std::string text = F.Text();
+        TypeOnceOnSelect([this, edit = edit] { edit(*F.Editor); });
+        EXPECT_NO_THROW(F.Editor->Format());
+        Settle();
 
-    EXPECT_TRUE(Typed);
-    EXPECT_EQ(errors.Messages, "");
-    EXPECT_EQ(F.Text(), text);
-    EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
+        EXPECT_TRUE(Typed);
+        EXPECT_EQ(errors.Messages, "");
+        EXPECT_EQ(F.Text(), text);
+        EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
+    }
 }
 
 // A press in a cell gives up the table's selection before it opens the cell's editor; the

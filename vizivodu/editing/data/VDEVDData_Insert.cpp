@@ -303,7 +303,10 @@ bool TVDEditVDData::InsertSomething(std::unique_ptr<TCustomVDItemInfo> info, TVD
     if (info->StyleNo != StyleNoBreak && !HasCheckpointPersistent(*info)) {
         info->ParaNo = FCurParaStyleNo;
     }
-    if (FPartialSelectedItem) {
+    // A handler of the events of a formatting inserts before the caret is placed again: there is
+    // no place to insert at.
+    const int32_t curItemNo = FPartialSelectedItem ? -1 : GetCurItemNo();
+    if (curItemNo < 0 || curItemNo >= ItemCount()) {
         Beep();
         return false;
     }
@@ -312,7 +315,6 @@ bool TVDEditVDData::InsertSomething(std::unique_ptr<TCustomVDItemInfo> info, TVD
         !info->GetSameAsPrev() && info->ParaNo >= 0 && info->ParaNo < paras.GetCount()
             ? info->ParaNo
             : -1;
-    const int32_t curItemNo = GetCurItemNo();
     if (DrawItems.Count() == 0 || info->GetBoolValue(vdbpFullWidth) ||
         HasCheckpointPersistent(*info) || info->StyleNo == StyleNoListMarker) {
         info->SetSameAsPrev(false);
