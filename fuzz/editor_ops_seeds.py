@@ -403,6 +403,11 @@ EDITOR_OPS = {
     # is placed again: the insertion looked for the caret's paragraph at item -1.
     "caret-hook-inserts-break-during-format": [
         ("Click", 103, 40, 102, 111), ("Hook", 77, 83), ("Format",), ("Insert", 102, 111)],
+    # A caret handler that clears the document as a press closes the open cell: the closing went
+    # on with the freed table.
+    "caret-hook-clears-as-press-closes-cell": [
+        ("Drag", 150, 140, 60, 191, 199, 196), ("Hook", 205, 185),
+        ("MouseDown", 177, 214, 0, 137), ("Clear",)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

@@ -265,6 +265,9 @@ void TVDTableItemInfo::CloseInplaceEditor(bool commit) {
         return;
     }
     TCustomVDFormattedData *main = Formatted(FRows->GetMainVDData());
+    // The application's caret handler that closing raises may clear the document, the table
+    // with it.
+    const std::weak_ptr<const char> alive = FRows->LifeToken();
     if (commit) {
         if (main) {
             main->UnassignChosenVDData(editor->Cell());
@@ -273,12 +276,15 @@ void TVDTableItemInfo::CloseInplaceEditor(bool commit) {
         editor->SetClearingState();
     }
     // UnassignChosenVDData may have closed it already (the table's CleanUpChosen).
-    if (FInplaceEditor != editor) {
+    if (alive.expired() || FInplaceEditor != editor) {
         return;
     }
     auto *edit = dynamic_cast<TVDEditVDData *>(main);
     const int32_t upDownX = edit ? edit->GetUpDownMovingX() : INT_MAX;
     editor->Close();
+    if (alive.expired()) {
+        return;
+    }
     // Closing forgets it (InplaceDeleted) while the spelling thread is held; written again
     // here, the field would race with the thread, which reads it again by now. An editor that
     // the application's caret handler opened meanwhile is another one, and stays.
@@ -349,7 +355,12 @@ void TVDTableItemInfo::InplaceDeleted(bool clearing) {
         RestoreSelection(*cell, selection);
         main->Invalidate();
         if (TVDEditorHooks *rootEditor = absRoot ? absRoot->GetEditorHooks() : nullptr) {
+            const std::weak_ptr<const char> alive = FRows->LifeToken();
             rootEditor->CaretMoved();
+            // The caret handler may have cleared the document, the table with it.
+            if (alive.expired()) {
+                return;
+            }
         }
         RenumberLinksWhenReadOnly(*main, absRoot);
     }

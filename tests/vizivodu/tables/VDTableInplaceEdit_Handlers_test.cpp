@@ -358,6 +358,44 @@ TEST(TableOperationHandlers, RegressionAHandlerThatReplacesTheDocumentEndsTheOpe
     }
 }
 
+// The caret handler that closing an open cell raises clears the document, the table with it:
+// the closing, and a press that closed the cell to go elsewhere, leave the freed table alone.
+TEST(TableOperationHandlers, RegressionACaretHandlerThatClearsTheDocumentAsTheCellClosesEndsIt) {
+    const std::pair<const char *, std::function<void(test::TInplaceFixture &)>> closings[] = {
+        {"CloseInplaceEditor", [](test::TInplaceFixture &t) { t.Table->CloseInplaceEditor(true); }},
+        {"a press on the paragraph before the table",
+         [](test::TInplaceFixture &t) {
+             int32_t left = 0, top = 0;
+             t.F.Doc().GetItemClientCoords(0, left, top);
+             int64_t time = 1000;
+             test::TInplaceEditing::Send(*t.F.Editor, ui::WM_LBUTTONDOWN, left + 2, top + 3, time,
+                                         ui::MK_LBUTTON);
+             test::TInplaceEditing::Send(*t.F.Editor, ui::WM_LBUTTONUP, left + 2, top + 3, time);
+             ui::SetMessageTimeForTesting(0);
+         }},
+    };
+    for (const auto &[name, closing] : closings) {
+        SCOPED_TRACE(name);
+        wbtest::TApplicationErrors errors;
+        test::TInplaceFixture t;
+        t.Table->EditCell(0, 0);
+        t.Settle();
+        ASSERT_NE(t.Editor(), nullptr);
+        bool cleared = false;
+        t.F.Editor->OnCaretMove = [&](ui::TComponent *) {
+            if (!std::exchange(cleared, true)) {
+                t.F.Editor->Clear();
+            }
+        };
+        closing(t);
+        t.Settle();
+        t.F.Editor->OnCaretMove = nullptr;
+        EXPECT_TRUE(cleared);
+        EXPECT_EQ(errors.Messages, "");
+        EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+    }
+}
+
 // A handler of the change report that restructures the table (deletes all but its first row and
 // column) before the operation selects what it made: the cells reckoned before the report are
 // gone, and selecting them raised an index error.
