@@ -408,6 +408,10 @@ EDITOR_OPS = {
     "caret-hook-clears-as-press-closes-cell": [
         ("Drag", 150, 140, 60, 191, 199, 196), ("Hook", 205, 185),
         ("MouseDown", 177, 214, 0, 137), ("Clear",)],
+    # Backspace at the start of visible text that only hidden text comes before in the first
+    # paragraph: the caret stepped back to draw item -1.
+    "backspace-after-hidden-text-at-the-start": [
+        ("Style", 2, 41, 2), ("Type", 0), ("Key", 1, 255)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

@@ -540,6 +540,11 @@ void TVDEditVDData::BackspaceAtItemStart(int32_t itemNo, int32_t offs, bool ctrl
         return;
     }
     if (i.GetSameAsPrev() && !afterMarker) {
+        // Only hidden text before it in the document's first paragraph: there is no line before
+        // to step back to, and nothing shown to delete.
+        if (CharEnds[0].DrawItemNo == 0) {
+            return;
+        }
         CaretDrawItemNo = CharEnds[0].DrawItemNo - 1;
         OnChangeCaretLine(GetOffsAfterDrawItem(CaretDrawItemNo) - 2);
         OnBackSpacePress_(ctrl, multiDelete, true, forceDeleteCount);

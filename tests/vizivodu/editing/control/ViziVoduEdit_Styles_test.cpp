@@ -344,3 +344,24 @@ TEST(EditorStyles, DeleteBeforeHiddenTextAtTheEndDeletesNothing) {
         EXPECT_EQ(f.VDFBytes(), hiddenText);
     }
 }
+
+// Backspace at the start of the first visible text, where only hidden text comes before it in
+// the document's first paragraph: there is no line before to step back to, and nothing visible
+// to delete.
+TEST(EditorStyles, BackspaceAfterHiddenTextAtTheStartDeletesNothing) {
+    for (const ui::TShiftState shift : {ui::TShiftState{}, ui::TShiftState{ui::ssCtrl}}) {
+        test::TEditorFixture f({u"abc def"});
+        const int32_t hidden = f.Style.GetTextStyles().GetCount();
+        TFontInfo &style = f.Style.GetTextStyles().Add();
+        style.SetUnicode(true);
+        style.SetOptions({vdteoHidden});
+        f.Select(0, 1, 0, 4);
+        f.Editor->ApplyTextStyle(hidden);
+        const std::string hiddenText = f.VDFBytes();
+        f.Editor->SetSelectionBounds(1, 1, 1, 1);
+        const wbtest::TApplicationErrors errors;
+        f.Editor->KeyPressForTesting(ui::VK_BACK, shift);
+        EXPECT_EQ(errors.Messages, "");
+        EXPECT_EQ(f.VDFBytes(), hiddenText);
+    }
+}
