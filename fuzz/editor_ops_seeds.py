@@ -479,6 +479,15 @@ EDITOR_OPS_SPELLING = {
     # thread go on, and then typed into the items the thread walked.
     "spelling-keypress-handler-selects-before-the-key": [
         hook("KeyPress"), ("Type", 0), ("Select", 0, 0, 0, 3)],
+    # A selection handler that starts live spelling while an insertion deselects: the thread
+    # started walking the items the insertion went on changing.
+    "spelling-select-hook-starts-spelling-during-insertion": [
+        ("Hook", 254, 255), ("Insert", 80, 80), ("Spelling", 42)],
+    # A caret handler that clears the document as a press outside the open cell closes it: the
+    # closing, which had paused the spelling thread, let the thread the clearing freed go on.
+    "spelling-caret-hook-clears-as-a-press-closes-the-cell": [
+        ("Drag", (150, 140, 60), (191, 199, 196)), ("Hook", 205, 185),
+        ("MouseDown", (177, 214, 0), 137), ("Clear",)],
 }
 
 

@@ -80,6 +80,9 @@ public:
     int32_t GetStatus() const;
     // The whole document was checked and the thread waits for edits.
     bool IdleForTesting() const;
+    // Expires when the thread is freed: what holds it across an application's handlers, which
+    // may end live spelling, looks here before letting it go on.
+    std::weak_ptr<const char> LifeToken() const { return FLife; }
 
 protected:
     void Execute() override;
@@ -146,6 +149,7 @@ private:
     bool FForceSetBack = false;
     bool HasModifiedWord = false;
     bool CheckUnchecked = false;
+    std::shared_ptr<const char> FLife = std::make_shared<const char>();
 };
 
 // Holds a viewer's spelling thread while a reading adds items to its document, whose item list

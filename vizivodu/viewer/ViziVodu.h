@@ -755,6 +755,9 @@ public:
     void RestartLiveSpellingCheck();
     // Ends the thread; the marks it made stay.
     void FinishLiveSpelling();
+    // True while a change in progress holds the thread (an editor's, which lets it go on when
+    // the change ends): a start or restart asked meanwhile leaves it held.
+    virtual bool LiveSpellingHeldByChange() { return false; }
     TVDWordEnumThread *GetWordEnumThread() const { return FWordEnumThread.get(); }
     // The thread of the absolute root's viewer (a cell editor's is its main viewer's), nullptr
     // when none runs.

@@ -74,7 +74,9 @@ void TCustomViziVodu::StartLiveSpelling() {
     ClearMarksOfTree(*GetVDData().GetSourceVDData());
     FWordEnumThread->Reset(this);
     FWordEnumThread->Priority = ui::tpLowest;
-    FWordEnumThread->DoContinueCheck();
+    if (!LiveSpellingHeldByChange()) {
+        FWordEnumThread->DoContinueCheck();
+    }
 }
 
 void TCustomViziVodu::InvalidateWithInplaceEditors() {
@@ -112,7 +114,7 @@ void TCustomViziVodu::LiveSpellingValidateWord(const rtl::UnicodeString &word) {
 }
 
 void TCustomViziVodu::RestartLiveSpellingCheck() {
-    if (FWordEnumThread && FReadings == 0) {
+    if (FWordEnumThread && FReadings == 0 && !LiveSpellingHeldByChange()) {
         FWordEnumThread->Stop(false, false);
         FWordEnumThread->ContinueCheck();
     }

@@ -660,6 +660,7 @@ private:
     // The spelling thread's part of BeforeChange, DoChange and undo (ViziVoduEdit_Spelling.cpp).
     void StopLiveSpellingForChange();
     void ContinueLiveSpellingAfterChange();
+    bool LiveSpellingHeldByChange() override;
     void StopLiveSpellingForUndo();
     // An operation whose changes were all reported inside its undo group (which holds the
     // thread) lets the root editor's thread go on once the group is over.
@@ -739,6 +740,7 @@ public:
 
 private:
     TVDWordEnumThread *FThread = nullptr;
+    std::weak_ptr<const char> FThreadLife;
 };
 
 } // namespace vizivodu

@@ -35,14 +35,11 @@ void TCustomViziVoduEdit::StopLiveSpellingForChange() {
 // it), whose editor lets the root's thread go on. Inside a key's handler the key's own change
 // is still to come: the thread stays held (or not yet started) until that change ends.
 void TCustomViziVoduEdit::ContinueLiveSpellingAfterChange() {
-    TVDEditVDData &doc = GetEditVDData();
-    TVDEditVDData &top = GetTopLevelEditor()->GetEditVDData();
     TVDWordEnumThread *thread = GetWordEnumThread();
     TCustomViziVoduEdit *root = GetRootEditor();
     TCustomViziVoduEdit &owner = root ? *root : *this;
     owner.FLiveSpellingHeldChange = owner.FLiveSpellingHeldChange || owner.FLiveSpellingHeld;
-    if (owner.FLiveSpellingHeld || doc.UndoList->GroupModeCount > 0 ||
-        top.UndoList->GroupModeCount > 0) {
+    if (LiveSpellingHeldByChange()) {
         if (thread) {
             thread->ContinueCheckWithoutResuming();
         }
@@ -51,6 +48,15 @@ void TCustomViziVoduEdit::ContinueLiveSpellingAfterChange() {
     } else if (LiveSpellingMode == vdlspOnChange && !FDestroying) {
         StartLiveSpelling();
     }
+}
+
+// A key's handler runs inside the key's change, and an operation's undo group holds the thread
+// until the group is over.
+bool TCustomViziVoduEdit::LiveSpellingHeldByChange() {
+    TCustomViziVoduEdit *root = GetRootEditor();
+    const TCustomViziVoduEdit &owner = root ? *root : *this;
+    return owner.FLiveSpellingHeld || GetEditVDData().UndoList->GroupModeCount > 0 ||
+           GetTopLevelEditor()->GetEditVDData().UndoList->GroupModeCount > 0;
 }
 
 bool TCustomViziVoduEdit::RunKeyPressHandlerHoldingSpelling(char16_t &key) {
@@ -92,13 +98,16 @@ TVDLiveSpellingPause::TVDLiveSpellingPause(TCustomVDData *vdData) {
     if (FThread && !FThread->GetSuspended() &&
         FThread->GetStatus() == TVDWordEnumThread::wsWorking) {
         FThread->Stop(false, true);
+        FThreadLife = FThread->LifeToken();
     } else {
         FThread = nullptr;
     }
 }
 
+// A handler of the paused work's events that ended live spelling (clearing the document does)
+// freed the thread.
 TVDLiveSpellingPause::~TVDLiveSpellingPause() {
-    if (FThread) {
+    if (FThread && !FThreadLife.expired()) {
         FThread->DoContinueCheck();
     }
 }

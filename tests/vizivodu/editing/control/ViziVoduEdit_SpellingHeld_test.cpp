@@ -6,6 +6,7 @@
 #include "vizivodu/viewer/VDWordEnumThread.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/tables/InplaceFixture.h"
 #include "tests/vizivodu/viewer/SpellingTestSupport.h"
 
 #include "platform/ui/Application.h"
@@ -13,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 using namespace vizivodu;
 
@@ -136,4 +139,68 @@ TEST(EditorSpellingHeld, AKeyTypingOverItsHandlersSelectionTypesWithTheThreadHel
     test::WaitUntilSpellingChecked(*f.Editor);
     EXPECT_EQ(test::DocumentMarks(f.Doc()), "0:5+1");
     f.Editor->FinishLiveSpelling();
+}
+
+// An application's selection handler that starts or restarts live spelling while an insertion
+// deselects: the insertion's undo group holds the thread, which may go on only once the
+// insertion is over.
+TEST(EditorSpellingHeld, AStartAskedByAHandlerInsideAnInsertionWaitsForItsEnd) {
+    const std::pair<const char *, std::function<void(TViziVoduEdit &)>> asks[] = {
+        {"StartLiveSpelling", [](TViziVoduEdit &e) { e.StartLiveSpelling(); }},
+        {"RestartLiveSpellingCheck", [](TViziVoduEdit &e) { e.RestartLiveSpellingCheck(); }},
+    };
+    for (const auto &[name, ask] : asks) {
+        SCOPED_TRACE(name);
+        test::TEditorFixture f({u"the cta sat"});
+        test::CheckAgainstTheWordList(*f.Editor);
+        f.Editor->StartLiveSpelling();
+        test::WaitUntilSpellingChecked(*f.Editor);
+        f.Select(0, 5, 0, 8);
+        bool asked = false, workingAfterAsk = true;
+        f.Editor->OnSelect = [&, ask = ask](ui::TComponent *) {
+            if (!std::exchange(asked, true)) {
+                ask(*f.Editor);
+                const TVDWordEnumThread *t = f.Editor->GetWordEnumThread();
+                workingAfterAsk = t && t->GetStatus() == TVDWordEnumThread::wsWorking;
+            }
+        };
+        f.Editor->InsertText(u"dgo");
+        f.Editor->OnSelect = nullptr;
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(workingAfterAsk);
+        EXPECT_EQ(HeldTestText(f), "the dgo sat|");
+        test::WaitUntilSpellingChecked(*f.Editor);
+        EXPECT_EQ(test::DocumentMarks(f.Doc()), "0:5+3");
+        f.Editor->FinishLiveSpelling();
+    }
+}
+
+// An application's caret handler that ends live spelling (clearing the document does) as an
+// open cell closes: the closing, which had paused the thread, let the freed thread go on.
+TEST(EditorSpellingHeld, AHandlerThatEndsLiveSpellingAsACellClosesLeavesTheFreedThreadAlone) {
+    const std::pair<const char *, std::function<void(TViziVoduEdit &)>> ends[] = {
+        {"FinishLiveSpelling", [](TViziVoduEdit &e) { e.FinishLiveSpelling(); }},
+        {"Clear", [](TViziVoduEdit &e) { e.Clear(); }},
+    };
+    for (const auto &[name, end] : ends) {
+        SCOPED_TRACE(name);
+        test::TInplaceFixture t;
+        test::CheckAgainstTheWordList(*t.F.Editor);
+        t.F.Editor->StartLiveSpelling();
+        test::WaitUntilSpellingChecked(*t.F.Editor);
+        t.Table->EditCell(0, 0);
+        t.Settle();
+        ASSERT_NE(t.Editor(), nullptr);
+        bool ended = false;
+        t.F.Editor->OnCaretMove = [&, end = end](ui::TComponent *) {
+            if (!std::exchange(ended, true)) {
+                end(*t.F.Editor);
+            }
+        };
+        t.Table->CloseInplaceEditor(true);
+        t.Settle();
+        t.F.Editor->OnCaretMove = nullptr;
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(t.F.Editor->GetWordEnumThread(), nullptr);
+    }
 }
