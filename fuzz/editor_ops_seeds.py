@@ -412,6 +412,12 @@ EDITOR_OPS = {
     # paragraph: the caret stepped back to draw item -1.
     "backspace-after-hidden-text-at-the-start": [
         ("Style", 2, 41, 2), ("Type", 0), ("Key", 1, 255)],
+    # A selection handler that types over a selection holding the table as deleting rows takes
+    # the table's cell selection away: the deletion went on with the table the typing had moved
+    # into its undo record, and undoing everything brought back another table.
+    "select-hook-types-over-the-table-as-delete-rows-deselects": [
+        hook("Select"), ("MouseDown", at(8, 210), 3), table("DeleteRows", a=2, b=1, d=2),
+        ("Type", 100)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

@@ -327,9 +327,9 @@ public:
     // NotifyChanged for a change made by itself; a change inside a table operation's group
     // waits for the operation's end.
     void NotifyChangedOutsideGroup();
-    // A grid operation as one undo group of the kind, then Changed and, in an editable
-    // document, the reformatting and change report (also when change raises); false when the
-    // handlers of the events it raises freed the table, which the caller must leave alone.
+    // A grid operation as one undo group of the kind, then Changed and, in an editable document,
+    // the reformatting and change report (also when change raises); false when the handlers of
+    // its events freed the table (leave it alone), or, changing nothing, when it left its document.
     bool EditOperation(TVDUndoType undoType, const std::function<void()> &change);
     // One end of the pair of records that enclose a grid operation's records.
     void AddTerminator(bool opening);

@@ -104,6 +104,12 @@ bool TVDTableItemInfo::EditOperation(TVDUndoType undoType, const std::function<v
     // The change report raises the editor's events, whose handlers may free the table (a
     // document loaded from OnSelect): nothing of it is touched after them unless it lives.
     const std::weak_ptr<const char> alive = FRows->LifeToken();
+    // A handler of the events the operation raised before (typing over a selection) may have
+    // taken the table out of its document into an undo record: changed there, unrecorded, it
+    // would not be the table that undoing the deletion brings back.
+    if (FState.Contains(vdtsInserted) && GetMyItemNo() < 0) {
+        return false;
+    }
     TVDEditVDData *edit = GetEditVDData();
     BeginUndoGroup(undoType);
     const rtl::TScopeExit finish([this, &alive, edit]() noexcept {

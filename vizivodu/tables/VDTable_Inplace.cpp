@@ -311,11 +311,14 @@ void RenumberLinksWhenReadOnly(TCustomVDFormattedData &main, TCustomVDData *absR
 
 } // namespace
 
-bool CloseInplaceEditorKeepingGrid(TVDTableItemInfo &table) {
+bool CloseInplaceEditorKeepingGrid(TVDTableItemInfo &table, bool deselect) {
     const std::weak_ptr<const char> alive = table.GetRows().LifeToken();
     const int32_t rows = table.GetRowCount();
     const int32_t cols = table.GetColCount();
     table.CloseInplaceEditor(true);
+    if (deselect && !alive.expired()) {
+        table.Deselect();
+    }
     return !alive.expired() && table.GetRowCount() == rows && table.GetColCount() == cols;
 }
 

@@ -569,10 +569,9 @@ void TVDTableItemInfo::DeleteRows(int32_t index, int32_t count, bool decreaseHei
     if (row >= index + count) {
         row -= count;
     }
-    if (!CloseInplaceEditorKeepingGrid(*this)) {
+    if (!CloseInplaceEditorKeepingGrid(*this, true)) {
         return;
     }
-    Deselect();
     if (!EditOperation(vdutTableDeleteRows,
                        [&] { FRows->DeleteRows(index, count, decreaseHeight); })) {
         return;
@@ -599,10 +598,9 @@ void TVDTableItemInfo::DeleteCols(int32_t index, int32_t count, bool decreaseWid
     if (col >= index + count) {
         col -= count;
     }
-    if (!CloseInplaceEditorKeepingGrid(*this)) {
+    if (!CloseInplaceEditorKeepingGrid(*this, true)) {
         return;
     }
-    Deselect();
     if (!EditOperation(vdutTableDeleteCols,
                        [&] { FRows->DeleteCols(index, count, decreaseWidth); })) {
         return;

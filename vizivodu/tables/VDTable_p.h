@@ -11,9 +11,10 @@ namespace vizivodu {
 
 class TVDStyle;
 
-// Closes the table's open cell editor before an operation reckoned on the grid as it was: false
-// when the caret handler that closing runs freed the table or changed its rows or columns.
-bool CloseInplaceEditorKeepingGrid(TVDTableItemInfo &table);
+// Closes the table's open cell editor (and, with deselect, takes its cell selection away) before
+// an operation reckoned on the grid as it was: false when a caret or selection handler that
+// these run freed the table or changed its rows or columns.
+bool CloseInplaceEditorKeepingGrid(TVDTableItemInfo &table, bool deselect = false);
 // EditOperation, true only when the grid still has the rows and columns the change left too: a
 // handler of the change report may restructure the table, and cells the caller reckoned before
 // it (to select them) would be others or gone.

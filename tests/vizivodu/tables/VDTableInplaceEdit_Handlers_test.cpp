@@ -685,3 +685,88 @@ TEST_F(TDeselectionTypers, ACellOpenedByTheDeselectionsHandlerKeepsItsText) {
     Settle();
     EXPECT_EQ(test::DumpGrid(*Table), grid);
 }
+
+// A handler that types over a selection of the whole document as an operation deselects the
+// table or closes its open cell: the table goes with the selection into the undo record, and
+// the operation that went on changed it there, unrecorded, so undoing everything brought back
+// another table.
+TEST(TableOperationHandlers, RegressionAHandlerThatTypesOverTheTableEndsTheOperation) {
+    struct TCase {
+        const char *Name;
+        bool CellOpen;
+        std::function<void(TVDTableItemInfo &)> Run;
+    };
+    const TCase cases[] = {
+        {"DeleteRows", false, [](TVDTableItemInfo &t) { t.DeleteRows(1, 1, true); }},
+        {"DeleteCols", false, [](TVDTableItemInfo &t) { t.DeleteCols(1, 1, true); }},
+        {"MergeCells", true, [](TVDTableItemInfo &t) { t.MergeCells(0, 0, 2, 1, true); }},
+        {"InsertRowsBelow", true, [](TVDTableItemInfo &t) { t.InsertRowsBelow(1); }},
+        {"SplitSelectedCellsVertically", true,
+         [](TVDTableItemInfo &t) { t.SplitSelectedCellsVertically(2); }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        wbtest::TApplicationErrors errors;
+        test::TInplaceFixture t;
+        if (c.CellOpen) {
+            t.Table->EditCell(1, 1);
+        } else {
+            t.Table->Select(0, 0, 1, 1);
+        }
+        t.Settle();
+        bool typed = false;
+        const auto typeOver = [&](ui::TComponent *) {
+            if (!std::exchange(typed, true)) {
+                t.F.Editor->SelectAll();
+                t.F.Editor->TypeTextForTesting(u"d");
+            }
+        };
+        (c.CellOpen ? t.F.Editor->OnCaretMove : t.F.Editor->OnSelect) = typeOver;
+        EXPECT_NO_THROW(c.Run(*t.Table));
+        t.Settle();
+        t.F.Editor->OnCaretMove = nullptr;
+        t.F.Editor->OnSelect = nullptr;
+        EXPECT_TRUE(typed);
+        EXPECT_EQ(errors.Messages, "");
+        EXPECT_EQ(t.F.Text(), "d");
+        EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+        t.UndoAll();
+        EXPECT_EQ(t.F.Text(), "before¶[pic]¶after");
+        auto *table = dynamic_cast<TVDTableItemInfo *>(t.F.Doc().GetItem(1));
+        ASSERT_NE(table, nullptr);
+        table->CloseInplaceEditor(true);
+        t.Settle();
+        EXPECT_EQ(test::DumpGrid(*table), "00|01 / 10|11");
+    }
+}
+
+// The same handler run by the selection event that deleting rows or columns raises as it takes
+// the table's cell selection away: the rows or columns asked for are gone by then.
+TEST(TableOperationHandlers, RegressionASelectionHandlerThatRestructuresTheTableEndsADeletion) {
+    const std::pair<const char *, std::function<void(TVDTableItemInfo &)>> operations[] = {
+        {"DeleteRows", [](TVDTableItemInfo &t) { t.DeleteRows(1, 1, true); }},
+        {"DeleteCols", [](TVDTableItemInfo &t) { t.DeleteCols(1, 1, true); }},
+    };
+    for (const auto &[name, operation] : operations) {
+        SCOPED_TRACE(name);
+        wbtest::TApplicationErrors errors;
+        test::TInplaceFixture t;
+        t.Table->Select(0, 0, 1, 1);
+        bool restructured = false;
+        t.F.Editor->OnSelect = [&](ui::TComponent *) {
+            if (!std::exchange(restructured, true)) {
+                t.Table->DeleteRows(1, 1, true);
+                t.Table->DeleteCols(1, 1, true);
+            }
+        };
+        EXPECT_NO_THROW(operation(*t.Table));
+        t.Settle();
+        t.F.Editor->OnSelect = nullptr;
+        EXPECT_TRUE(restructured);
+        EXPECT_EQ(errors.Messages, "");
+        EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+        t.Table->CloseInplaceEditor(true);
+        t.Settle();
+        EXPECT_EQ(test::DumpGrid(*t.Table), "00");
+    }
+}
