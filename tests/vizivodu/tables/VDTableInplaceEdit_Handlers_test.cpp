@@ -465,37 +465,49 @@ TEST(TableOperationHandlers, RegressionAHandlerThatRestructuresTheTableEndsTheSe
     EXPECT_EQ(test::DumpGrid(*t.Table), "00");
 }
 
-// The same handler run by the caret event that closing the open cell (1, 1) raises, before an
-// operation on that cell begins: the cell it reckoned is gone.
-TEST(TableOperationHandlers,
-     RegressionAHandlerThatRestructuresTheTableAsTheCellClosesEndsTheOperation) {
-    const std::pair<const char *, std::function<void(TVDTableItemInfo &)>> operations[] = {
-        {"SplitSelectedCellsVertically",
-         [](TVDTableItemInfo &t) { t.SplitSelectedCellsVertically(2); }},
-        {"SplitSelectedCellsHorizontally",
-         [](TVDTableItemInfo &t) { t.SplitSelectedCellsHorizontally(2); }},
-        {"InsertRowsBelow", [](TVDTableItemInfo &t) { t.InsertRowsBelow(1); }},
-        {"InsertColsRight", [](TVDTableItemInfo &t) { t.InsertColsRight(1); }},
-        {"DeleteSelectedRows", [](TVDTableItemInfo &t) { t.DeleteSelectedRows(); }},
-        {"DeleteSelectedCols", [](TVDTableItemInfo &t) { t.DeleteSelectedCols(); }},
+// The same handler run by the caret event that closing the open cell (1, 1) raises, or by the
+// selection event that taking the table's cell selection away raises, before an operation on the
+// grid begins: the cells it reckoned are gone.
+TEST(TableOperationHandlers, RegressionAHandlerThatRestructuresTheTableBeforeAnOperationEndsIt) {
+    struct TCase {
+        const char *Name;
+        bool CellOpen;
+        std::function<void(TVDTableItemInfo &)> Run;
     };
-    for (const auto &[name, operation] : operations) {
-        SCOPED_TRACE(name);
+    const TCase cases[] = {
+        {"SplitSelectedCellsVertically", true,
+         [](TVDTableItemInfo &t) { t.SplitSelectedCellsVertically(2); }},
+        {"SplitSelectedCellsHorizontally", true,
+         [](TVDTableItemInfo &t) { t.SplitSelectedCellsHorizontally(2); }},
+        {"InsertRowsBelow", true, [](TVDTableItemInfo &t) { t.InsertRowsBelow(1); }},
+        {"InsertColsRight", true, [](TVDTableItemInfo &t) { t.InsertColsRight(1); }},
+        {"DeleteSelectedRows", true, [](TVDTableItemInfo &t) { t.DeleteSelectedRows(); }},
+        {"DeleteSelectedCols", true, [](TVDTableItemInfo &t) { t.DeleteSelectedCols(); }},
+        {"DeleteRows deselecting", false, [](TVDTableItemInfo &t) { t.DeleteRows(1, 1, true); }},
+        {"DeleteCols deselecting", false, [](TVDTableItemInfo &t) { t.DeleteCols(1, 1, true); }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
         wbtest::TApplicationErrors errors;
         test::TInplaceFixture t;
-        t.Table->EditCell(1, 1);
-        t.Settle();
-        ASSERT_NE(t.Editor(), nullptr);
+        if (c.CellOpen) {
+            t.Table->EditCell(1, 1);
+            t.Settle();
+            ASSERT_NE(t.Editor(), nullptr);
+        } else {
+            t.Table->Select(0, 0, 1, 1);
+        }
         bool restructured = false;
-        t.F.Editor->OnCaretMove = [&](ui::TComponent *) {
+        (c.CellOpen ? t.F.Editor->OnCaretMove : t.F.Editor->OnSelect) = [&](ui::TComponent *) {
             if (!std::exchange(restructured, true)) {
                 t.Table->DeleteRows(1, 1, true);
                 t.Table->DeleteCols(1, 1, true);
             }
         };
-        EXPECT_NO_THROW(operation(*t.Table));
+        EXPECT_NO_THROW(c.Run(*t.Table));
         t.Settle();
         t.F.Editor->OnCaretMove = nullptr;
+        t.F.Editor->OnSelect = nullptr;
         EXPECT_TRUE(restructured);
         EXPECT_EQ(errors.Messages, "");
         t.Table->CloseInplaceEditor(true);
@@ -737,36 +749,5 @@ TEST(TableOperationHandlers, RegressionAHandlerThatTypesOverTheTableEndsTheOpera
         table->CloseInplaceEditor(true);
         t.Settle();
         EXPECT_EQ(test::DumpGrid(*table), "00|01 / 10|11");
-    }
-}
-
-// The same handler run by the selection event that deleting rows or columns raises as it takes
-// the table's cell selection away: the rows or columns asked for are gone by then.
-TEST(TableOperationHandlers, RegressionASelectionHandlerThatRestructuresTheTableEndsADeletion) {
-    const std::pair<const char *, std::function<void(TVDTableItemInfo &)>> operations[] = {
-        {"DeleteRows", [](TVDTableItemInfo &t) { t.DeleteRows(1, 1, true); }},
-        {"DeleteCols", [](TVDTableItemInfo &t) { t.DeleteCols(1, 1, true); }},
-    };
-    for (const auto &[name, operation] : operations) {
-        SCOPED_TRACE(name);
-        wbtest::TApplicationErrors errors;
-        test::TInplaceFixture t;
-        t.Table->Select(0, 0, 1, 1);
-        bool restructured = false;
-        t.F.Editor->OnSelect = [&](ui::TComponent *) {
-            if (!std::exchange(restructured, true)) {
-                t.Table->DeleteRows(1, 1, true);
-                t.Table->DeleteCols(1, 1, true);
-            }
-        };
-        EXPECT_NO_THROW(operation(*t.Table));
-        t.Settle();
-        t.F.Editor->OnSelect = nullptr;
-        EXPECT_TRUE(restructured);
-        EXPECT_EQ(errors.Messages, "");
-        EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
-        t.Table->CloseInplaceEditor(true);
-        t.Settle();
-        EXPECT_EQ(test::DumpGrid(*t.Table), "00");
     }
 }
