@@ -325,43 +325,36 @@ TEST(EditorStyles, HiddenTextTypedIntoTheLastVisibleLineUndoesWithoutLeavingAPar
     f.ExpectOneUndoStepBackTo(start);
 }
 
-// Delete at the end of the last visible text, where only hidden text follows in the paragraph:
-// there is no next line to step onto, and nothing visible to delete.
-TEST(EditorStyles, DeleteBeforeHiddenTextAtTheEndDeletesNothing) {
-    for (const ui::TShiftState shift : {ui::TShiftState{}, ui::TShiftState{ui::ssCtrl}}) {
-        test::TEditorFixture f({u"abc def"});
-        const int32_t hidden = f.Style.GetTextStyles().GetCount();
-        TFontInfo &style = f.Style.GetTextStyles().Add();
-        style.SetUnicode(true);
-        style.SetOptions({vdteoHidden});
-        f.Select(0, 4, 0, 8);
-        f.Editor->ApplyTextStyle(hidden);
-        const std::string hiddenText = f.VDFBytes();
-        f.Editor->SetSelectionBounds(0, 4, 0, 4);
-        const wbtest::TApplicationErrors errors;
-        f.Editor->KeyPressForTesting(ui::VK_DELETE, shift);
-        EXPECT_EQ(errors.Messages, "");
-        EXPECT_EQ(f.VDFBytes(), hiddenText);
-    }
-}
-
-// Backspace at the start of the first visible text, where only hidden text comes before it in
-// the document's first paragraph: there is no line before to step back to, and nothing visible
-// to delete.
-TEST(EditorStyles, BackspaceAfterHiddenTextAtTheStartDeletesNothing) {
-    for (const ui::TShiftState shift : {ui::TShiftState{}, ui::TShiftState{ui::ssCtrl}}) {
-        test::TEditorFixture f({u"abc def"});
-        const int32_t hidden = f.Style.GetTextStyles().GetCount();
-        TFontInfo &style = f.Style.GetTextStyles().Add();
-        style.SetUnicode(true);
-        style.SetOptions({vdteoHidden});
-        f.Select(0, 1, 0, 4);
-        f.Editor->ApplyTextStyle(hidden);
-        const std::string hiddenText = f.VDFBytes();
-        f.Editor->SetSelectionBounds(1, 1, 1, 1);
-        const wbtest::TApplicationErrors errors;
-        f.Editor->KeyPressForTesting(ui::VK_BACK, shift);
-        EXPECT_EQ(errors.Messages, "");
-        EXPECT_EQ(f.VDFBytes(), hiddenText);
+// Delete at the end of the last visible text, where only hidden text follows in the paragraph,
+// and Backspace at the start of the first, where only hidden text comes before it in the
+// document's first paragraph: there is no line to step onto, and nothing visible to delete.
+TEST(EditorStyles, DeleteOrBackspaceNextToHiddenTextAtTheEdgeDeletesNothing) {
+    struct TCase {
+        const char *Name;
+        uint16_t Key;
+        int32_t HiddenFrom, HiddenTo;
+        int32_t CaretItem, CaretOffs;
+    };
+    const TCase cases[] = {
+        {"Delete before hidden text at the end", ui::VK_DELETE, 4, 8, 0, 4},
+        {"Backspace after hidden text at the start", ui::VK_BACK, 1, 4, 1, 1},
+    };
+    for (const TCase &c : cases) {
+        for (const ui::TShiftState shift : {ui::TShiftState{}, ui::TShiftState{ui::ssCtrl}}) {
+            SCOPED_TRACE(c.Name);
+            test::TEditorFixture f({u"abc def"});
+            const int32_t hidden = f.Style.GetTextStyles().GetCount();
+            TFontInfo &style = f.Style.GetTextStyles().Add();
+            style.SetUnicode(true);
+            style.SetOptions({vdteoHidden});
+            f.Select(0, c.HiddenFrom, 0, c.HiddenTo);
+            f.Editor->ApplyTextStyle(hidden);
+            const std::string hiddenText = f.VDFBytes();
+            f.Editor->SetSelectionBounds(c.CaretItem, c.CaretOffs, c.CaretItem, c.CaretOffs);
+            const wbtest::TApplicationErrors errors;
+            f.Editor->KeyPressForTesting(c.Key, shift);
+            EXPECT_EQ(errors.Messages, "");
+            EXPECT_EQ(f.VDFBytes(), hiddenText);
+        }
     }
 }
