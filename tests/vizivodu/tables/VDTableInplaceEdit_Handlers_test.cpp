@@ -465,16 +465,40 @@ TEST(TableOperationHandlers, RegressionAHandlerThatRestructuresTheTableEndsTheSe
     EXPECT_EQ(test::DumpGrid(*t.Table), "00");
 }
 
+namespace {
+
+// A table operation whose first event runs an application's handler: with CellOpen the caret
+// event of closing the open cell (1, 1), else the selection event of taking the table's selected
+// cells (0, 0) to (1, 1) away.
+struct TOperationAfterEvent {
+    const char *Name;
+    bool CellOpen;
+    std::function<void(TVDTableItemInfo &)> Run;
+};
+
+// Opens the cell or selects the cells, as the operation asks, and sets handler on that event.
+void HookFirstEvent(test::TInplaceFixture &t, bool cellOpen, ui::TNotifyEvent handler) {
+    if (cellOpen) {
+        t.Table->EditCell(1, 1);
+    } else {
+        t.Table->Select(0, 0, 1, 1);
+    }
+    t.Settle();
+    (cellOpen ? t.F.Editor->OnCaretMove : t.F.Editor->OnSelect) = std::move(handler);
+}
+
+void UnhookFirstEvents(test::TInplaceFixture &t) {
+    t.F.Editor->OnCaretMove = nullptr;
+    t.F.Editor->OnSelect = nullptr;
+}
+
+} // namespace
+
 // The same handler run by the caret event that closing the open cell (1, 1) raises, or by the
 // selection event that taking the table's cell selection away raises, before an operation on the
 // grid begins: the cells it reckoned are gone.
 TEST(TableOperationHandlers, RegressionAHandlerThatRestructuresTheTableBeforeAnOperationEndsIt) {
-    struct TCase {
-        const char *Name;
-        bool CellOpen;
-        std::function<void(TVDTableItemInfo &)> Run;
-    };
-    const TCase cases[] = {
+    const TOperationAfterEvent cases[] = {
         {"SplitSelectedCellsVertically", true,
          [](TVDTableItemInfo &t) { t.SplitSelectedCellsVertically(2); }},
         {"SplitSelectedCellsHorizontally", true,
@@ -486,28 +510,23 @@ TEST(TableOperationHandlers, RegressionAHandlerThatRestructuresTheTableBeforeAnO
         {"DeleteRows deselecting", false, [](TVDTableItemInfo &t) { t.DeleteRows(1, 1, true); }},
         {"DeleteCols deselecting", false, [](TVDTableItemInfo &t) { t.DeleteCols(1, 1, true); }},
     };
-    for (const TCase &c : cases) {
+    for (const TOperationAfterEvent &c : cases) {
         SCOPED_TRACE(c.Name);
         wbtest::TApplicationErrors errors;
         test::TInplaceFixture t;
-        if (c.CellOpen) {
-            t.Table->EditCell(1, 1);
-            t.Settle();
-            ASSERT_NE(t.Editor(), nullptr);
-        } else {
-            t.Table->Select(0, 0, 1, 1);
-        }
         bool restructured = false;
-        (c.CellOpen ? t.F.Editor->OnCaretMove : t.F.Editor->OnSelect) = [&](ui::TComponent *) {
+        HookFirstEvent(t, c.CellOpen, [&](ui::TComponent *) {
             if (!std::exchange(restructured, true)) {
                 t.Table->DeleteRows(1, 1, true);
                 t.Table->DeleteCols(1, 1, true);
             }
-        };
+        });
+        if (c.CellOpen) {
+            ASSERT_NE(t.Editor(), nullptr);
+        }
         EXPECT_NO_THROW(c.Run(*t.Table));
         t.Settle();
-        t.F.Editor->OnCaretMove = nullptr;
-        t.F.Editor->OnSelect = nullptr;
+        UnhookFirstEvents(t);
         EXPECT_TRUE(restructured);
         EXPECT_EQ(errors.Messages, "");
         t.Table->CloseInplaceEditor(true);
@@ -703,12 +722,7 @@ TEST_F(TDeselectionTypers, ACellOpenedByTheDeselectionsHandlerKeepsItsText) {
 // the operation that went on changed it there, unrecorded, so undoing everything brought back
 // another table.
 TEST(TableOperationHandlers, RegressionAHandlerThatTypesOverTheTableEndsTheOperation) {
-    struct TCase {
-        const char *Name;
-        bool CellOpen;
-        std::function<void(TVDTableItemInfo &)> Run;
-    };
-    const TCase cases[] = {
+    const TOperationAfterEvent cases[] = {
         {"DeleteRows", false, [](TVDTableItemInfo &t) { t.DeleteRows(1, 1, true); }},
         {"DeleteCols", false, [](TVDTableItemInfo &t) { t.DeleteCols(1, 1, true); }},
         {"MergeCells", true, [](TVDTableItemInfo &t) { t.MergeCells(0, 0, 2, 1, true); }},
@@ -716,28 +730,20 @@ TEST(TableOperationHandlers, RegressionAHandlerThatTypesOverTheTableEndsTheOpera
         {"SplitSelectedCellsVertically", true,
          [](TVDTableItemInfo &t) { t.SplitSelectedCellsVertically(2); }},
     };
-    for (const TCase &c : cases) {
+    for (const TOperationAfterEvent &c : cases) {
         SCOPED_TRACE(c.Name);
         wbtest::TApplicationErrors errors;
         test::TInplaceFixture t;
-        if (c.CellOpen) {
-            t.Table->EditCell(1, 1);
-        } else {
-            t.Table->Select(0, 0, 1, 1);
-        }
-        t.Settle();
         bool typed = false;
-        const auto typeOver = [&](ui::TComponent *) {
+        HookFirstEvent(t, c.CellOpen, [&](ui::TComponent *) {
             if (!std::exchange(typed, true)) {
                 t.F.Editor->SelectAll();
                 t.F.Editor->TypeTextForTesting(u"d");
             }
-        };
-        (c.CellOpen ? t.F.Editor->OnCaretMove : t.F.Editor->OnSelect) = typeOver;
+        });
         EXPECT_NO_THROW(c.Run(*t.Table));
         t.Settle();
-        t.F.Editor->OnCaretMove = nullptr;
-        t.F.Editor->OnSelect = nullptr;
+        UnhookFirstEvents(t);
         EXPECT_TRUE(typed);
         EXPECT_EQ(errors.Messages, "");
         EXPECT_EQ(t.F.Text(), "d");
