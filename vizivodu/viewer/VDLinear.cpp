@@ -16,6 +16,9 @@ char16_t LinearObjectChar = u' ';
 
 namespace {
 
+// The documents that hold the sub-documents' items: an open cell's are in its editor's document
+// (the cell lends them), which stands in its place, so that the text and its positions stay
+// where they are while the cell is open.
 std::vector<TCustomVDData *> SubDocuments(TCustomVDItemInfo &item) {
     std::vector<TCustomVDData *> subs;
     if (item.IsText()) {
@@ -24,7 +27,7 @@ std::vector<TCustomVDData *> SubDocuments(TCustomVDItemInfo &item) {
     std::unique_ptr<TVDStoreSubVDData> state;
     for (TCustomVDData *sub = item.GetSubVDData(state, vddFirst); sub;
          sub = item.GetSubVDData(state, vddNext)) {
-        subs.push_back(sub);
+        subs.push_back(sub->GetVDData());
     }
     return subs;
 }

@@ -5,8 +5,10 @@
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTableInplaceEdit.h"
 
 #include "platform/gfx/Clipbrd.h"
 #include "platform/ui/AccessibleText.h"
@@ -495,3 +497,45 @@ TEST_F(EditorAccessibility, WhatListenersHearAfterEditsEqualsTheTextReadWhole) {
     }
 }
 
+// While a cell was open the document's text left the cell out (its items lie in the cell's
+// editor then) while the caret, boxes and hits went another way: characters after the table
+// reported the boxes of others and their points answered no character; the cell's editor had no
+// name. Now the open cell's text stands in its place as when it is closed, the positions follow,
+// and the cell's editor is named by its cell.
+TEST_F(EditorAccessibility, AnOpenCellKeepsItsTextAndPositionsInPlace) {
+    test::TEditorFixture f;
+    f.Doc().Clear();
+    test::AddTableBetweenParagraphs(f.Doc(), 2, 2);
+    f.Editor->Format();
+    f.Form.Show();
+    f.Editor->SetAccessibleName(u"Документ");
+    ui::IAccessibleText *hooks = ui::GetAccessibleText(*f.Editor);
+    ASSERT_NE(hooks, nullptr);
+    const std::string closedText = rtl::Utf16ToUtf8(hooks->Text());
+    const int32_t count = hooks->CharacterCount();
+    const int32_t after = int32_t(hooks->Text().find(u"after"));
+    ASSERT_GT(after, 0);
+    std::vector<gfx::TRect> closed;
+    for (int32_t offset = after; offset < count; ++offset) {
+        closed.push_back(CharRect(f, offset));
+    }
+
+    auto &table = static_cast<TVDTableItemInfo &>(*f.Doc().GetItem(1));
+    table.EditCell(0, 1);
+    TVDTableInplaceEdit *cell = table.GetInplaceEditor();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(rtl::Utf16ToUtf8(hooks->Text()), closedText);
+    EXPECT_EQ(hooks->CharacterCount(), count);
+    for (int32_t offset = after; offset < count; ++offset) {
+        SCOPED_TRACE(offset);
+        const gfx::TRect r = CharRect(f, offset);
+        EXPECT_EQ(r, closed[size_t(offset - after)]);
+        EXPECT_EQ(hooks->OffsetAtPoint({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}), offset);
+    }
+    // The caret stands among the open cell's characters.
+    const int32_t inCell = int32_t(hooks->Text().find(u"01"));
+    EXPECT_GE(hooks->CaretOffset(), inCell);
+    EXPECT_LE(hooks->CaretOffset(), inCell + 2);
+    EXPECT_EQ(rtl::Utf16ToUtf8(cell->GetAccessibleName()),
+              "Документ, ячейка таблицы: строка 1, столбец 2");
+}
