@@ -274,12 +274,18 @@ void BM_KeyCostGrowth(benchmark::State &state) {
     }
     // The key the listener hears costs what it changed, not the document: at most twice the key
     // no one hears.
+    // In blocks taken in turn: the listener's coming reads the whole text, whose memory the
+    // keys right after it would pay for in the allocator.
     double quietUs = std::numeric_limits<double>::max();
     double listenedUs = quietUs;
-    for (int32_t round = 0; round < 15; ++round) {
-        quietUs = std::min(quietUs, TimeGrowthKey(large, kGrowthLarge, gkMiddle));
+    for (int32_t block = 0; block < 4; ++block) {
+        for (int32_t round = 0; round < 6; ++round) {
+            quietUs = std::min(quietUs, TimeGrowthKey(large, kGrowthLarge, gkMiddle));
+        }
         const TListened listened(large);
-        listenedUs = std::min(listenedUs, TimeGrowthKey(large, kGrowthLarge, gkMiddle));
+        for (int32_t round = 0; round < 6; ++round) {
+            listenedUs = std::min(listenedUs, TimeGrowthKey(large, kGrowthLarge, gkMiddle));
+        }
     }
     state.counters["accessibility_off_us"] = quietUs;
     state.counters["accessibility_on_us"] = listenedUs;
