@@ -8,11 +8,13 @@
 // page of the scroll bar, down and up in turn, in the middle of each document. Goal: under 1 ms
 // a key and a scroll step everywhere. BM_KeyCostGrowth compares, in one run, a typed key at the
 // end and in the middle, Enter on the window's last line and an undo at 1,000 and at 50,000
-// paragraphs: the smoke run fails when the larger document's key costs more than twice the
-// smaller's.
+// paragraphs, and a typed key in the middle of 50,000 paragraphs with a screen reader's listener
+// beside the same key without one: the smoke run fails when the larger document's key, or the
+// listened key, costs more than twice the other.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/styles/VDStyle.h"
 
+#include "platform/ui/AccessibleText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
@@ -138,6 +140,36 @@ void BM_EditorKeyToScreen(benchmark::State &state) {
     b.Editor->ClearUndo();
 }
 
+// A screen reader's listener of the editors' text while it lives (it hears and keeps nothing);
+// the editor reads its text whole once, untimed, when the listener comes.
+struct TListened {
+    explicit TListened(TEditorBench &b) {
+        ui::ListenToAccessibleTextForTesting([](const ui::TAccessibleTextEvent &) {});
+        b.Editor->UpdateSystemCaret();
+    }
+    ~TListened() { ui::ListenToAccessibleTextForTesting(nullptr); }
+    TListened(const TListened &) = delete;
+    TListened &operator=(const TListened &) = delete;
+};
+
+// BM_EditorKeyToScreen's typed character with a listener of the accessible text.
+void BM_EditorKeyToScreenListened(benchmark::State &state) {
+    const auto paragraphs = static_cast<int32_t>(state.range(0));
+    TEditorBench &b = Editor(paragraphs);
+    b.PlaceCaret(ParagraphAt(paragraphs, state.range(1)), state.range(1));
+    const TListened listened(b);
+    for (auto _ : state) {
+        b.Editor->TypeTextForTesting(u"ж");
+        ui::Application->ProcessMessages();
+        state.PauseTiming();
+        b.Editor->KeyPressForTesting(ui::VK_BACK);
+        ui::Application->ProcessMessages();
+        state.ResumeTiming();
+    }
+    state.counters["goal_us"] = 1000;
+    b.Editor->ClearUndo();
+}
+
 // range(0) paragraphs, range(1): 0 a wheel notch, 1 a line of the scroll bar, 2 a page of it;
 // down and up in turn, in the middle of the document.
 void BM_EditorScrollToScreen(benchmark::State &state) {
@@ -240,6 +272,25 @@ void BM_KeyCostGrowth(benchmark::State &state) {
             worst = std::max(worst, growth);
         }
     }
+    // The key the listener hears costs what it changed, not the document: at most twice the key
+    // no one hears.
+    // In blocks taken in turn: the listener's coming reads the whole text, whose memory the
+    // keys right after it would pay for in the allocator.
+    double quietUs = std::numeric_limits<double>::max();
+    double listenedUs = quietUs;
+    for (int32_t block = 0; block < 4; ++block) {
+        for (int32_t round = 0; round < 6; ++round) {
+            quietUs = std::min(quietUs, TimeGrowthKey(large, kGrowthLarge, gkMiddle));
+        }
+        const TListened listened(large);
+        for (int32_t round = 0; round < 6; ++round) {
+            listenedUs = std::min(listenedUs, TimeGrowthKey(large, kGrowthLarge, gkMiddle));
+        }
+    }
+    state.counters["accessibility_off_us"] = quietUs;
+    state.counters["accessibility_on_us"] = listenedUs;
+    state.counters["accessibility_growth"] = listenedUs / std::max(quietUs, 1.0);
+    worst = std::max(worst, listenedUs / std::max(quietUs, 1.0));
     small.Editor->ClearUndo();
     large.Editor->ClearUndo();
     // Read by the smoke run (smoke.sh), which fails when the growth passes its limit.
@@ -328,6 +379,10 @@ void Cases(benchmark::internal::Benchmark *b) {
 } // namespace
 
 BENCHMARK(BM_EditorKeyToScreen)->Apply(Cases);
+BENCHMARK(BM_EditorKeyToScreenListened)
+    ->ArgNames({"paragraphs", "top0_mid1_end2"})
+    ->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditorScrollToScreen)
     ->ArgNames({"paragraphs", "wheel0_line1_page2"})
     ->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}})

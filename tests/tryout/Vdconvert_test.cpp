@@ -141,7 +141,7 @@ TEST(Vdconvert, OddInputsAreConvertedOrRefusedWithTheReason) {
         EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Output;
         std::string expected = "«" + (folder / c.In).string() + "»";
         expected = (c.ExitCode != 0 ? "Не удалось прочитать файл " : "Файл ") + expected +
-                   (c.ExitCode != 0 ? ". " : " прочитан как текст.");
+                   (c.ExitCode != 0 ? ". " : " открыт.");
         EXPECT_EQ(run.Output.find("vdconvert: " + expected) != std::string::npos,
                   !c.Said.empty() || c.ExitCode != 0)
             << run.Output;

@@ -250,7 +250,7 @@ TEST_F(EditorSessionTest, AUTF16FileCutInItsLastCharacterOpensWithAMessage) {
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_EQ(rtl::Utf16ToUtf8(Messages[0].Text),
               "Файл «" + path.string() +
-                  "» прочитан как текст. Текст UTF-16 обрывается на половине знака: последний "
+                  "» открыт. Текст UTF-16 обрывается на половине знака: последний "
                   "байт прочитан как знак «\xEF\xBF\xBD».");
     EXPECT_EQ(Text(), "Пр\xEF\xBF\xBD");
     CtrlKey('S');
@@ -258,27 +258,50 @@ TEST_F(EditorSessionTest, AUTF16FileCutInItsLastCharacterOpensWithAMessage) {
 }
 
 // What a save cannot give back as it was read is said when the file opens, before any edit:
-// zero bytes (a binary file named .txt), page breaks, vertical tabs and mixed line ends.
+// zero bytes (a binary file named .txt) and what a save writes for them, page breaks and
+// vertical tabs (in one sentence when the file has both), and mixed line ends. A file named .txt
+// is not said to be read as text; another name is. Mended: the message said "прочитан как текст"
+// of a .txt file, repeated its phrase for page breaks and vertical tabs, and did not say that a
+// save writes "?" where the zero bytes were.
 TEST_F(EditorSessionTest, ATextFileASaveWouldChangeOpensWithAMessageSayingWhat) {
-    const std::pair<std::string, std::string> files[] = {
-        {std::string("a\0\0b", 4), " Нулевые байты (2) прочитаны как знак «?»."},
-        {"one\fpage two\fthree", " Разрывы страниц (знаки FF: 2) при сохранении станут "
-                                 "переводами строк."},
-        {"a\vb", " Знаки вертикальной табуляции (VT: 1) при сохранении станут переводами строк."},
-        {"a\r\nb\nc\r\n", " Строки файла кончаются по-разному: при сохранении все строки "
-                          "кончатся так, как первая (CR LF)."},
+    const std::string zeros =
+        " Нулевые байты (2) прочитаны как знак «?»: при сохранении в файле на "
+        "их месте будет «?».";
+    const struct {
+        const char *Name;
+        std::string Bytes;
+        std::string Said;
+    } files[] = {
+        {"odd.txt", std::string("a\0\0b", 4), " открыт." + zeros},
+        {"odd.log", std::string("a\0\0b", 4), " прочитан как текст." + zeros},
+        {"odd.txt", "one\fpage two\fthree",
+         " открыт. Разрывы страниц (знаки FF: 2) при сохранении станут переводами строк."},
+        {"odd.txt", "a\vb",
+         " открыт. Знаки вертикальной табуляции (VT: 1) при сохранении станут переводами строк."},
+        {"odd.txt", "a\fb\vc\vd",
+         " открыт. Разрывы страниц (знаки FF: 1) и знаки вертикальной табуляции (VT: 2) при "
+         "сохранении станут переводами строк."},
+        {"odd.txt", "a\r\nb\nc\r\n",
+         " открыт. Строки файла кончаются по-разному: при сохранении все строки кончатся так, "
+         "как первая (CR LF)."},
     };
-    for (const auto &[bytes, said] : files) {
+    for (const auto &[name, bytes, said] : files) {
         SCOPED_TRACE(said);
-        const auto path = Folder.Path() / "odd.txt";
+        const auto path = Folder.Path() / name;
         WriteFileBytes(path, bytes);
         Messages.clear();
         Open(path);
         EXPECT_TRUE(Opened);
         ASSERT_EQ(Messages.size(), 1u);
-        EXPECT_EQ(rtl::Utf16ToUtf8(Messages[0].Text),
-                  "Файл «" + path.string() + "» прочитан как текст." + said);
+        EXPECT_EQ(rtl::Utf16ToUtf8(Messages[0].Text), "Файл «" + path.string() + "»" + said);
     }
+    // The save writes what the message said.
+    const auto path = Folder.Path() / "zeros.txt";
+    WriteFileBytes(path, std::string("a\0\0b", 4));
+    Open(path);
+    Type(u"x");
+    CtrlKey('S');
+    EXPECT_EQ(ReadFileBytes(path), "xa??b");
 }
 
 // Mended: an RTF file whose pictures could not be read opened without a word, with the invalid

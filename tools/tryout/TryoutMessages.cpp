@@ -4,6 +4,7 @@
 #include "vizivodu/formats/rtf/read/VDRTFReader.h"
 
 #include "platform/rtl/Files.h"
+#include "platform/rtl/StrUtils.h"
 
 #include <cerrno>
 #include <string>
@@ -95,21 +96,34 @@ rtl::UnicodeString ReadFailureMessage(const rtl::UnicodeString &fileName,
            u".";
 }
 
+namespace {
+
+// A file named as text is not said to be read as text.
+bool NamedAsText(const rtl::UnicodeString &fileName) {
+    return rtl::SameText(rtl::ExtractFileExt(fileName), u".txt");
+}
+
+} // namespace
+
 rtl::UnicodeString TextChangesMessage(const rtl::UnicodeString &fileName,
                                       const vizivodu::TVDFileResult &result,
-                                      const rtl::UnicodeString &more) {
+                                      const rtl::UnicodeString &more, TTextSave save) {
     rtl::UnicodeString changes;
     if (result.ZerosReplaced > 0) {
         changes +=
-            u" Нулевые байты (" + Number(result.ZerosReplaced) + u") прочитаны как знак «?».";
+            u" Нулевые байты (" + Number(result.ZerosReplaced) + u") прочитаны как знак «?»" +
+            (save == TTextSave::tsBack ? u": при сохранении в файле на их месте будет «?»." : u".");
     }
     if (result.CutCharReplaced) {
         changes += u" Текст UTF-16 обрывается на половине знака: последний байт прочитан как "
                    u"знак «\uFFFD».";
     }
     changes += more;
-    return changes.empty() ? changes
-                           : u"Файл " + Quoted(fileName) + u" прочитан как текст." + changes;
+    if (changes.empty()) {
+        return changes;
+    }
+    return u"Файл " + Quoted(fileName) +
+           (NamedAsText(fileName) ? u" открыт." : u" прочитан как текст.") + changes;
 }
 
 rtl::UnicodeString PictureProblemsMessage(const rtl::UnicodeString &fileName,

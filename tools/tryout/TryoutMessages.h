@@ -6,6 +6,8 @@
 
 #include "platform/rtl/System.h"
 
+#include <cstdint>
+
 namespace tryout {
 
 // "Не удалось прочитать файл «PATH». REASON." The reason says what was wrong and where: a
@@ -14,12 +16,18 @@ namespace tryout {
 rtl::UnicodeString ReadFailureMessage(const rtl::UnicodeString &fileName,
                                       const vizivodu::TVDFileResult &result);
 
-// What a text load changed to keep every character (zero bytes made "?", a UTF-16 file cut
-// inside its last character), and the caller's further sentences (more), naming the file; empty
-// when there is nothing to say.
+// Where the text read goes: into other files (a converter), or back into the file read (an
+// editor's save), which then holds "?" where it held zero bytes.
+enum class TTextSave : uint8_t { tsElsewhere, tsBack };
+
+// What a text load changed to keep every character (zero bytes made "?", and with tsBack what a
+// save writes for them; a UTF-16 file cut inside its last character), and the caller's further
+// sentences (more), naming the file: "read as text" unless its name ends in ".txt"; empty when
+// there is nothing to say.
 rtl::UnicodeString TextChangesMessage(const rtl::UnicodeString &fileName,
                                       const vizivodu::TVDFileResult &result,
-                                      const rtl::UnicodeString &more = {});
+                                      const rtl::UnicodeString &more = {},
+                                      TTextSave save = TTextSave::tsElsewhere);
 
 // That pictures of the file could not be read and show as the invalid picture, naming the
 // file; empty when every picture was read.

@@ -35,7 +35,8 @@ rtl::UnicodeString Quoted(const rtl::UnicodeString &fileName) {
 rtl::UnicodeString LoadWarnings(const rtl::UnicodeString &fileName,
                                 const vizivodu::TVDFileResult &result,
                                 const rtl::UnicodeString &textSaveChanges) {
-    const rtl::UnicodeString text = tryout::TextChangesMessage(fileName, result, textSaveChanges);
+    const rtl::UnicodeString text =
+        tryout::TextChangesMessage(fileName, result, textSaveChanges, tryout::TTextSave::tsBack);
     const rtl::UnicodeString pictures = tryout::PictureProblemsMessage(fileName, result);
     return text.empty() || pictures.empty() ? text + pictures : text + u" " + pictures;
 }
@@ -131,13 +132,17 @@ rtl::UnicodeString LineBreakName(TLineBreak lineBreak) {
 // kind of line end: what the file held otherwise is told before the user edits.
 rtl::UnicodeString SaveChangesNote(const TDecodedText &decoded) {
     rtl::UnicodeString note;
+    // Page breaks and vertical tabs share one sentence: both become line breaks.
+    rtl::UnicodeString breaks;
     if (decoded.FormFeeds > 0) {
-        note += u" Разрывы страниц (знаки FF: " + rtl::IntToStr(decoded.FormFeeds) +
-                u") при сохранении станут переводами строк.";
+        breaks = u"Разрывы страниц (знаки FF: " + rtl::IntToStr(decoded.FormFeeds) + u")";
     }
     if (decoded.VerticalTabs > 0) {
-        note += u" Знаки вертикальной табуляции (VT: " + rtl::IntToStr(decoded.VerticalTabs) +
-                u") при сохранении станут переводами строк.";
+        breaks += (breaks.empty() ? u"Знаки" : u" и знаки") +
+                  (u" вертикальной табуляции (VT: " + rtl::IntToStr(decoded.VerticalTabs) + u")");
+    }
+    if (!breaks.empty()) {
+        note += u" " + breaks + u" при сохранении станут переводами строк.";
     }
     if (decoded.MixedLineBreaks) {
         note += u" Строки файла кончаются по-разному: при сохранении все строки кончатся так, "

@@ -75,6 +75,11 @@ public:
     // (true); told to update alone when the change is handed on to another editor.
     virtual void StyleTemplatesChanged(bool) {}
 
+    // The next frame of an animated picture of vdData is due at rect (where the last
+    // AdjustAnimatedPicture left it) at zoomPercent: the component paints it there, as it
+    // paints the pages (the picture item draws its animator's current frame).
+    virtual void AnimationFrameDue(TCustomVDData *, const rtl::TRect &, float) {}
+
     // ---- Asked ----
     // The component's version. From 1.45 on it draws the last pixel of a line itself, so
     // tables no longer lengthen their border lines by one pixel.
@@ -93,6 +98,11 @@ public:
     virtual void PlaceControl(int32_t, int32_t, int32_t, TCustomVDData *, gfx::TCanvas &) {}
     // Whether hyperlink reading and writing events may run.
     virtual bool AllowsHyperlinkEvents() { return true; }
+    // An animated picture of vdData changes its frame; rect is where the viewer's client area
+    // shows it: the component moves rect to where its pages show the picture, sets zoomPercent
+    // (100 given) to their zoom, and says whether the picture is shown now. Untouched, the
+    // picture is shown where the viewer shows it.
+    virtual bool AdjustAnimatedPicture(TCustomVDData *, rtl::TRect &, float &) { return true; }
     // The zoom in percent at which the component shows the document; pictures and backgrounds
     // make their screen copies at that scale.
     virtual int32_t GetZoomPercent() { return 100; }

@@ -54,6 +54,10 @@ public:
     virtual void SpellingForget(TCustomVDData * /*vdData*/) {}
     // Live spelling checks the caret's item now when a word in it was edited.
     virtual void SpellCurrentItem() {}
+    // The items firstItemNo to lastItemNo of vdData were formatted again (changed, inserted or
+    // rewrapped): what the editor keeps of their text (for screen readers) is read again.
+    virtual void ItemsFormatted(TCustomVDData & /*vdData*/, int32_t /*firstItemNo*/,
+                                int32_t /*lastItemNo*/) {}
 };
 
 } // namespace vizivodu

@@ -9,6 +9,7 @@
 #include "vizivodu/tables/VDTable_Undo.h"
 
 #include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/StrUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/PanningWindow.h"
@@ -264,6 +265,17 @@ gfx::TPoint TVDTableInplaceEdit::ToEventControl(int32_t x, int32_t y) {
 TCustomViziVoduEdit *TVDTableInplaceEdit::MainEditor() const {
     auto *main = FMainVDData ? FMainVDData->GetEditorHooks() : nullptr;
     return main ? main->EditorControl() : nullptr;
+}
+
+rtl::UnicodeString TVDTableInplaceEdit::GetAccessibleName() const {
+    if (!GetAssignedAccessibleName().empty()) {
+        return GetAssignedAccessibleName();
+    }
+    const rtl::UnicodeString cell = u"ячейка таблицы: строка " + rtl::IntToStr(FRow + 1) +
+                                    u", столбец " + rtl::IntToStr(FCol + 1);
+    const TCustomViziVoduEdit *main = MainEditor();
+    const rtl::UnicodeString mainName = main ? main->GetAccessibleName() : rtl::UnicodeString();
+    return mainName.empty() ? u"Я" + cell.substr(1) : mainName + u", " + cell;
 }
 
 TCustomViziVodu *TVDTableInplaceEdit::MainViewer() const {

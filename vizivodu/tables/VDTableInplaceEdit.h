@@ -135,6 +135,9 @@ public:
     void SelectCompletely(bool select);
     bool Transparent = false;
     bool IsTransparent() override { return Transparent; }
+    // What a screen reader calls the editor: the cell it edits, after the main editor's name
+    // ("Документ, ячейка таблицы: строка 2, столбец 3"), unless a name was given.
+    rtl::UnicodeString GetAccessibleName() const override;
     // Only a see-through editor needs repainting when the document under it scrolls.
     void RefreshAfterScroll(bool doRefresh) override;
     // The settings of the viewer that shows the table, so a cell reads and pages as it does.

@@ -16,6 +16,9 @@ char16_t LinearObjectChar = u' ';
 
 namespace {
 
+// The documents that hold the sub-documents' items: an open cell's are in its editor's document
+// (the cell lends them), which stands in its place, so that the text and its positions stay
+// where they are while the cell is open.
 std::vector<TCustomVDData *> SubDocuments(TCustomVDItemInfo &item) {
     std::vector<TCustomVDData *> subs;
     if (item.IsText()) {
@@ -24,7 +27,7 @@ std::vector<TCustomVDData *> SubDocuments(TCustomVDItemInfo &item) {
     std::unique_ptr<TVDStoreSubVDData> state;
     for (TCustomVDData *sub = item.GetSubVDData(state, vddFirst); sub;
          sub = item.GetSubVDData(state, vddNext)) {
-        subs.push_back(sub);
+        subs.push_back(sub->GetVDData());
     }
     return subs;
 }
@@ -118,22 +121,29 @@ bool ViziVoduToLinear(TCustomViziVodu &viziVodu, TCustomVDData &vdData, TCustomV
         return true;
     }
     for (int32_t i = 0; i < vdData.ItemCount(); ++i) {
-        TCustomVDItemInfo &item = *vdData.GetItem(i);
-        const std::vector<TCustomVDData *> subs = SubDocuments(item);
-        if (subs.empty()) {
-            pos += GetItemLinearLength(vdData, i);
-            continue;
+        if (ItemToLinear(viziVodu, vdData, i, targetVDData, pos, itemOffs, itemNo)) {
+            return true;
         }
-        if (vdData.IsFromNewLine(i)) {
-            pos += LinearLineBreakLength;
-        }
-        for (TCustomVDData *sub : subs) {
-            if (ViziVoduToLinear(viziVodu, *sub, targetVDData, pos, itemOffs, itemNo)) {
-                return true;
-            }
-        }
+    }
+    return false;
+}
+
+bool ItemToLinear(TCustomViziVodu &viziVodu, TCustomVDData &vdData, int32_t parentItemNo,
+                  TCustomVDData *targetVDData, int32_t &pos, int32_t itemOffs, int32_t itemNo) {
+    const std::vector<TCustomVDData *> subs = SubDocuments(*vdData.GetItem(parentItemNo));
+    if (subs.empty()) {
+        pos += GetItemLinearLength(vdData, parentItemNo);
+        return false;
+    }
+    if (vdData.IsFromNewLine(parentItemNo)) {
         pos += LinearLineBreakLength;
     }
+    for (TCustomVDData *sub : subs) {
+        if (ViziVoduToLinear(viziVodu, *sub, targetVDData, pos, itemOffs, itemNo)) {
+            return true;
+        }
+    }
+    pos += LinearLineBreakLength;
     return false;
 }
 
@@ -244,36 +254,53 @@ void GetLinearRangeText(TCustomViziVodu &viziVodu, int32_t start, int32_t length
 
 namespace {
 
-// Counts as AppendDocText writes.
-void VisitDocObjects(
-    TCustomVDData &vdData, int32_t &pos,
-    const std::function<void(TCustomVDData &vdData, int32_t itemNo, int32_t offset)> &visit) {
-    for (int32_t i = 0; i < vdData.ItemCount(); ++i) {
-        TCustomVDItemInfo &item = *vdData.GetItem(i);
-        if (vdData.IsFromNewLine(i)) {
-            pos += LinearLineBreakLength;
-        }
-        if (item.IsText()) {
-            pos += TextLength(vdData, i);
-            continue;
-        }
-        const std::vector<TCustomVDData *> subs =
-            item.StyleNo == StyleNoTab ? std::vector<TCustomVDData *>{} : SubDocuments(item);
-        if (subs.empty()) {
-            if (item.StyleNo != StyleNoTab) {
-                visit(vdData, i, pos);
-            }
-            ++pos;
-            continue;
-        }
-        for (TCustomVDData *sub : subs) {
-            VisitDocObjects(*sub, pos, visit);
-        }
+using TObjectVisit = std::function<void(TCustomVDData &vdData, int32_t itemNo, int32_t offset)>;
+
+void VisitDocObjects(TCustomVDData &vdData, int32_t &pos, const TObjectVisit &visit);
+
+// Counts as AppendItemText writes.
+void VisitItemObjects(TCustomVDData &vdData, int32_t itemNo, int32_t &pos,
+                      const TObjectVisit &visit) {
+    TCustomVDItemInfo &item = *vdData.GetItem(itemNo);
+    if (vdData.IsFromNewLine(itemNo)) {
         pos += LinearLineBreakLength;
+    }
+    if (item.IsText()) {
+        pos += TextLength(vdData, itemNo);
+        return;
+    }
+    const std::vector<TCustomVDData *> subs =
+        item.StyleNo == StyleNoTab ? std::vector<TCustomVDData *>{} : SubDocuments(item);
+    if (subs.empty()) {
+        if (item.StyleNo != StyleNoTab) {
+            visit(vdData, itemNo, pos);
+        }
+        ++pos;
+        return;
+    }
+    for (TCustomVDData *sub : subs) {
+        VisitDocObjects(*sub, pos, visit);
+    }
+    pos += LinearLineBreakLength;
+}
+
+void VisitDocObjects(TCustomVDData &vdData, int32_t &pos, const TObjectVisit &visit) {
+    for (int32_t i = 0; i < vdData.ItemCount(); ++i) {
+        VisitItemObjects(vdData, i, pos, visit);
     }
 }
 
 } // namespace
+
+void GetItemLinearText(TCustomVDData &vdData, int32_t itemNo, rtl::UnicodeString &text) {
+    text.clear();
+    AppendItemText(vdData, itemNo, text);
+}
+
+void ForEachItemLinearObject(TCustomVDData &vdData, int32_t itemNo, const TObjectVisit &visit) {
+    int32_t pos = 0;
+    VisitItemObjects(vdData, itemNo, pos, visit);
+}
 
 void ForEachLinearObject(
     TCustomViziVodu &viziVodu,

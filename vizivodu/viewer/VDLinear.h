@@ -24,6 +24,11 @@ int32_t GetDocLinearLength(TCustomVDData &vdData);
 // down; false when targetVDData is not in the tree.
 bool ViziVoduToLinear(TCustomViziVodu &viziVodu, TCustomVDData &vdData, TCustomVDData *targetVDData,
                       int32_t &pos, int32_t itemOffs, int32_t itemNo);
+// pos grows by the linear position of (targetVDData, itemNo, itemOffs) inside the sub-documents
+// of vdData's item parentItemNo (its own line break counted), or by the item's whole linear
+// length when the target is not there (false).
+bool ItemToLinear(TCustomViziVodu &viziVodu, TCustomVDData &vdData, int32_t parentItemNo,
+                  TCustomVDData *targetVDData, int32_t &pos, int32_t itemOffs, int32_t itemNo);
 bool LinearToViziVodu(TCustomViziVodu &viziVodu, TCustomVDData &vdData, int32_t &pos,
                       int32_t &itemOffs, int32_t &itemNo, TCustomVDData *&resultVDData);
 // The selection of the innermost chosen document; a moving end before the anchor gives a
@@ -38,6 +43,12 @@ void GetLinearRangeText(TCustomViziVodu &viziVodu, int32_t start, int32_t length
 // in linear order, with the offset of its character in GetLinearRangeText's text.
 void ForEachLinearObject(
     TCustomViziVodu &viziVodu,
+    const std::function<void(TCustomVDData &vdData, int32_t itemNo, int32_t offset)> &visit);
+// The linear text of one item, its leading line break included, as GetLinearRangeText writes it.
+void GetItemLinearText(TCustomVDData &vdData, int32_t itemNo, rtl::UnicodeString &text);
+// ForEachLinearObject over one item: offsets in GetItemLinearText's text.
+void ForEachItemLinearObject(
+    TCustomVDData &vdData, int32_t itemNo,
     const std::function<void(TCustomVDData &vdData, int32_t itemNo, int32_t offset)> &visit);
 int32_t ItemOffsToLinear(TCustomVDData &vdData, int32_t itemNo, int32_t itemOffs);
 int32_t LinearToItemOffs(TCustomVDData &vdData, int32_t itemNo, int32_t count);

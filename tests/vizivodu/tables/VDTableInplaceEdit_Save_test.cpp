@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 using namespace vizivodu;
 using test::TInplaceEditing;
@@ -64,5 +65,62 @@ TEST_F(TInplaceEditing, SaveFailedWhenAHandlerClearedTheDocumentWhileTheCellWasS
         EXPECT_EQ(endOffs, 3);
         Table->CloseInplaceEditor(true);
         Settle();
+    }
+}
+
+namespace {
+
+using TSave = std::function<bool(TCustomViziVoduEdit &, rtl::TStream &)>;
+
+// Every writer of the document, each reading the open cell.
+const struct {
+    const char *Name;
+    TSave Save;
+} Writers[] = {
+    {"VDF", [](TCustomViziVoduEdit &e, rtl::TStream &s) { return e.SaveVDFToStream(s, false); }},
+    {"RTF", [](TCustomViziVoduEdit &e, rtl::TStream &s) { return e.SaveRTFToStream(s, false); }},
+    {"DOCX", [](TCustomViziVoduEdit &e, rtl::TStream &s) { return e.SaveDocXToStream(s, false); }},
+    {"HTML", [](TCustomViziVoduEdit &e,
+                rtl::TStream &s) { return e.SaveHTMLToStream(s, u"", u"", u"", {}); }},
+    {"HTML with CSS",
+     [](TCustomViziVoduEdit &e, rtl::TStream &s) {
+         return e.SaveHTMLToStreamEx(s, u"", u"", u"", u"", u"", u"", {});
+     }},
+    {"text", [](TCustomViziVoduEdit &e,
+                rtl::TStream &s) { return e.SaveTextToStreamW(u"", s, 0, false, false); }},
+};
+
+} // namespace
+
+// Saving RTF, DOCX or HTML raised OnCaretMove once each, with a cell open or not: clearing the
+// hyperlink areas the writer had made showed the caret again and reported it moved. No writer
+// moves the caret, of the cell's editor or of the main one.
+TEST_F(TInplaceEditing, SavingRaisesNoCaretMove) {
+    for (const bool cellOpen : {true, false}) {
+        for (const auto &w : Writers) {
+            SCOPED_TRACE(std::string(w.Name) + (cellOpen ? ", a cell open" : ", no cell open"));
+            SetUp();
+            if (cellOpen) {
+                ClickCell(0, 1);
+                ASSERT_EQ(Edited(), "01");
+                Editor()->GetEditVDData().SetSelectionBounds(0, 2, 0, 3);
+            }
+            int moves = 0;
+            if (cellOpen) {
+                Editor()->OnCaretMove = [&moves](rtl::TComponent *) { ++moves; };
+            }
+            F.Editor->OnCaretMove = [&moves](rtl::TComponent *) { ++moves; };
+            rtl::TMemoryStream stream;
+            EXPECT_TRUE(w.Save(*F.Editor, stream));
+            Settle();
+            EXPECT_EQ(moves, 0);
+            EXPECT_EQ(Edited(), cellOpen ? "01" : "-");
+            F.Editor->OnCaretMove = nullptr;
+            if (cellOpen) {
+                Editor()->OnCaretMove = nullptr;
+                Table->CloseInplaceEditor(true);
+                Settle();
+            }
+        }
     }
 }

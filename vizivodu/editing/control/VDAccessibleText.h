@@ -4,6 +4,8 @@
 // offsets in that text; and what changed since the last look told to listeners.
 #pragma once
 
+#include "vizivodu/base/VDGapVector.h"
+
 #include "platform/ui/AccessibleText.h"
 
 #include <cstdint>
@@ -11,6 +13,9 @@
 
 namespace vizivodu {
 
+class TCustomVDData;
+class TCustomVDFormattedData;
+class TCustomVDItemInfo;
 class TCustomViziVoduEdit;
 
 class TVDAccessibleText : public ui::IAccessibleText {
@@ -33,9 +38,13 @@ public:
     void Register();
     // The document changed: the next Update compares its text.
     void TextChanged() { FTextChanged = true; }
+    // The root document's items firstItemNo to lastItemNo (of itemCount now) were formatted
+    // again: the next Update reads them again and compares only them.
+    void ItemsFormatted(int32_t firstItemNo, int32_t lastItemNo, int32_t itemCount);
     // Tells listeners what changed since the last call: the text (as the part removed and the
     // part inserted between what stayed), the caret and the selection. Nothing is computed
-    // while no one listens.
+    // while no one listens; while someone does, a change reads and compares the items formatted
+    // since (a key costs its paragraph, not the document).
     void Update();
 
 private:
@@ -55,7 +64,37 @@ private:
         // The object at a linear offset; nullptr for a character read as it stands.
         const TObject *ObjectAt(int32_t linear) const;
     };
+    // One item of the root document as read: its text (its line break first) and its objects
+    // read as text (offsets in the item's texts).
+    struct TItemText {
+        const TCustomVDItemInfo *Item = nullptr;
+        rtl::UnicodeString Reader;
+        int32_t LinearLength = 0;
+        // The item holds documents (a table's cells).
+        bool Nested = false;
+        std::vector<TReaderText::TObject> Objects;
+    };
+    struct TItemLengths {
+        int32_t Reader = 0, Linear = 0;
+    };
+    TItemText ReadItem(TCustomVDData &root, int32_t itemNo);
+    // The characters of the root's first line break, which the text leaves out.
+    static int32_t Skipped(TCustomVDData &root);
     TReaderText ReaderText();
+    // The known items: all read again, or those from first on (lastOld of the known ones, last
+    // of the document's) read again in place of the known ones, with the change told.
+    void ReadAllItems();
+    void ReplaceItems(int32_t first, int32_t lastOld, int32_t last);
+    // ReplaceItems without what follows; whether what the items' objects read as changed.
+    bool SpliceItems(int32_t first, int32_t lastOld, int32_t last);
+    // Reads what changed since the last Update.
+    void UpdateItems();
+    // The sums of the known items' lengths before item itemNo.
+    TItemLengths KnownBefore(int32_t itemNo);
+    // The anchor and the caret as offsets of the known text.
+    void KnownAnchorAndCaret(int32_t &anchor, int32_t &caret);
+    int32_t KnownOffset(TCustomVDData &root, TCustomVDFormattedData &data, int32_t itemNo,
+                        int32_t itemOffs);
     // The anchor and the caret (the selection's moving end), as linear offsets.
     void LinearAnchorAndCaret(int32_t &anchor, int32_t &caret);
     // The anchor and the caret as offsets of the text read.
@@ -68,7 +107,17 @@ private:
     TCustomViziVoduEdit &FOwner;
     bool FKnown = false; // the fields below describe what listeners were last told
     bool FTextChanged = false;
-    rtl::UnicodeString FText;
+    // The text told, item by item of the root document (without its first FSkip characters).
+    TVDGapVector<TItemText> FItems;
+    TVDGapVector<TItemLengths> FLengths;
+    int32_t FSkip = 0;
+    int32_t FNestedItems = 0;
+    // KnownBefore(FBeforeAt), kept while no item before it changes.
+    int32_t FBeforeAt = 0;
+    TItemLengths FBefore;
+    // The items formatted since the last Update, in today's numbers (none while FDirtyFirst
+    // passes FDirtyLast), and the document's item count at the last of those formattings.
+    int32_t FDirtyFirst = 0, FDirtyLast = -1, FDirtyCount = 0;
     int32_t FCaret = 0, FSelStart = 0, FSelEnd = 0;
 };
 

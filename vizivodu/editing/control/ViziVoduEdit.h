@@ -604,6 +604,7 @@ private:
     }
     void SpellingForget(TCustomVDData *vdData) override { RemoveVDDataFromLiveSpelling(vdData); }
     void SpellCurrentItem() override;
+    void ItemsFormatted(TCustomVDData &vdData, int32_t firstItemNo, int32_t lastItemNo) override;
 
     // The open in-place editor that operations at the caret go to; nullptr when none.
     TCustomViziVoduEdit *InplaceEdit();

@@ -2,6 +2,7 @@
 // the root editor as sender, and the live spelling of the caret's item.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "vizivodu/editing/control/VDAccessibleText.h"
 #include "vizivodu/viewer/VDWordEnumThread.h"
 
 namespace vizivodu {
@@ -37,6 +38,13 @@ void TCustomViziVoduEdit::SpellCurrentItem() {
     TVDEditVDData &doc = top->GetEditVDData();
     if (doc.ItemCount() > 0 && doc.GetCurItemNo() >= 0) {
         top->LiveSpellingCheckCurrentItem(&doc, doc.GetCurItemNo());
+    }
+}
+
+void TCustomViziVoduEdit::ItemsFormatted(TCustomVDData &vdData, int32_t firstItemNo,
+                                         int32_t lastItemNo) {
+    if (FAccessibleText && &vdData == &GetEditVDData()) {
+        FAccessibleText->ItemsFormatted(firstItemNo, lastItemNo, vdData.ItemCount());
     }
 }
 

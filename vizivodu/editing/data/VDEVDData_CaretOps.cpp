@@ -70,6 +70,9 @@ void TVDEditVDData::ClearJumpsInfo() {
     absRoot->SetFlags(flags);
     State.Exclude(vdstDrawHover);
     if (CaretDrawItemNo >= 0) {
+        // The caret is shown again where it stands: no move of the user's, so no caret event
+        // (a save with jumps, a released Ctrl, a change, each raised one).
+        const rtl::TFlagScope quiet(absRoot->State, vdstCreatingInplace);
         ChangeCaret(false, false, true, false);
     }
     Invalidate();

@@ -3,6 +3,7 @@
 // while they are written.
 #include "vizivodu/editing/data/VDEVDData.h"
 
+#include "vizivodu/styles/VDEditorHooks.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/ScopeExit.h"
@@ -28,6 +29,9 @@ int32_t FirstVisibleTextStyle(TVDStyle &style) {
 
 void TVDEditVDData::AfterFormatting(int32_t firstItemNo, int32_t lastItemNo, bool partial) {
     TViziVoduVDData::AfterFormatting(firstItemNo, lastItemNo, partial);
+    if (TVDEditorHooks *editor = GetEditorHooks()) {
+        editor->ItemsFormatted(*this, firstItemNo, lastItemNo);
+    }
     // A formatting that failed part-way is not finished: adding to it would only hide the
     // failure.
     if (DrawItems.Count() > 0 || !GetVDStyle() || std::uncaught_exceptions() > 0) {

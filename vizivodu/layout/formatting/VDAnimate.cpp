@@ -3,6 +3,7 @@
 
 #include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/layout/formatting/CVDFData.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -84,6 +85,12 @@ bool TVDAnimator::UpdateVisibility() {
     }
     Moved = r != FVDClientRect;
     FVDClientRect = r;
+    // A page-layout component shows the document itself: it places the picture and decides.
+    if (IVDRazavIrezIzirInterface *pages = VDData->GetRazavIrezIzirInterface()) {
+        FSVDClientRect = FVDClientRect;
+        FZoomPercent = 100.0f;
+        return pages->AdjustAnimatedPicture(VDData, FSVDClientRect, FZoomPercent);
+    }
     ui::TControl *control = VDData->GetParentControl();
     const int32_t clientHeight = control ? control->GetClientHeight() : 0;
     return FVDClientRect.Bottom >= 1 && FVDClientRect.Top < clientHeight;
@@ -94,6 +101,10 @@ void TVDAnimator::DrawFrame() {
         return;
     }
     VDData->ResetSubCoords();
+    if (IVDRazavIrezIzirInterface *pages = VDData->GetRazavIrezIzirInterface()) {
+        pages->AnimationFrameDue(VDData, FSVDClientRect, FZoomPercent);
+        return;
+    }
     ui::TControl *control = VDData->GetParentControl();
     TVDStyle *style = StyleOf(VDData);
     if (control && style) {

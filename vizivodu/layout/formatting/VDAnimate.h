@@ -56,10 +56,13 @@ public:
     // Draws what an export writes at (0, 0).
     virtual void DrawForExport(gfx::TCanvas &canvas) = 0;
     virtual bool ExportIgnoresScale() { return false; }
-    // Whether the picture is in the control's client area now; remembers its rectangles.
+    // Whether the picture is in the control's client area now, or, with a page-layout
+    // component, whether the component shows it (which places FSVDClientRect and sets
+    // FZoomPercent); remembers its rectangles.
     bool UpdateVisibility();
     // Shows the current frame: the picture's client rectangle is repainted (the platform draws
-    // only while painting; the item's painting draws the animator's frame).
+    // only while painting; the item's painting draws the animator's frame), or the page-layout
+    // component is told to paint it at FSVDClientRect.
     void DrawFrame();
 };
 

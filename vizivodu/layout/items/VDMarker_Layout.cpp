@@ -89,6 +89,27 @@ rtl::TSize LevelImageSize(const TVDListLevel *level) {
 
 } // namespace
 
+namespace {
+
+// The part of a text marker after its position when that part fills the gap to the text (a
+// number as wide as the indent or wider): the text would touch the marker ("100.Item"), so it
+// moves on to the paragraph's next tab stop after the marker, as in other word processors.
+// Pictures keep their own size.
+int32_t AfterToNextTab(const TVDStyle &style, const TVDListLevel &level, int32_t paraNo,
+                       int32_t after, PVDScreenAndDevice sad) {
+    if (paraNo < 0 || paraNo >= style.GetParaStyles().GetCount()) {
+        return after;
+    }
+    const int32_t markerAt = style.GetAsDevicePixelsX(level.GetMarkerIndent(), sad);
+    const int32_t margin = sad ? sad->LeftMargin : 0;
+    const TVDNextTab tab =
+        style.GetNextTab(paraNo, markerAt + after + margin, sad, vdbdLeftToRight,
+                         style.GetAsDevicePixelsX(level.GetLeftIndent(), sad), 0);
+    return std::max(after, tab.Position - margin - markerAt);
+}
+
+} // namespace
+
 int32_t TVDMarkerItemInfo::GetImageWidth(const TVDStyle *vdStyle) {
     return LevelImageSize(GetLevelInfo(vdStyle)).cx;
 }
@@ -148,11 +169,14 @@ void TVDMarkerItemInfo::CalcSize(gfx::TCanvas &canvas, TCustomVDData *vdData, in
     const int32_t gap = style->GetAsDevicePixelsX(
         level->GetLeftIndent() + level->GetFirstIndent() - level->GetMarkerIndent(), sad);
     height = h;
+    const bool text =
+        type != vdlstPicture && type != vdlstImageList && type != vdlstImageListCounter;
+    after = text && gap > 0 && after >= gap ? AfterToNextTab(*style, *level, ParaNo, after, sad)
+                                            : std::max(after, gap);
     if (minWidthMode) {
-        width = std::max(after, gap);
+        width = after;
         return;
     }
-    after = std::max(after, gap);
     if (!rtl) {
         hShift = -before;
         markerOffset = 0;

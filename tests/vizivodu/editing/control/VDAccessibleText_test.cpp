@@ -5,9 +5,12 @@
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTableInplaceEdit.h"
 
+#include "platform/gfx/Clipbrd.h"
 #include "platform/ui/AccessibleText.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Messages.h"
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -320,4 +324,218 @@ TEST_F(EditorAccessibility, ListNumbersAndNoteMarksReadAsTheirText) {
     const gfx::TRect mark = CharRect(f, 22);
     EXPECT_EQ(mark.Left, CharRect(f, 21).Right);
     EXPECT_EQ(hooks->OffsetAtPoint({mark.Left, mark.Top + 2}), 22);
+}
+
+namespace {
+
+// The text a listener keeps by applying what it hears to the text it started from; the caret
+// where it last heard of it.
+struct TMirror {
+    std::u16string Text;
+    int32_t Caret = -1;
+    bool Valid = true;
+    void Hear(const ui::TAccessibleTextEvent &e) {
+        switch (e.Kind) {
+        case ui::TAccessibleTextEvent::Removed:
+            Valid = Valid && size_t(e.Start) <= Text.size() &&
+                    Text.compare(size_t(e.Start), e.Text.size(), e.Text) == 0;
+            if (Valid) {
+                Text.erase(size_t(e.Start), e.Text.size());
+            }
+            break;
+        case ui::TAccessibleTextEvent::Inserted:
+            Valid = Valid && size_t(e.Start) <= Text.size();
+            if (Valid) {
+                Text.insert(size_t(e.Start), e.Text);
+            }
+            break;
+        case ui::TAccessibleTextEvent::CaretMoved:
+            Caret = e.Start;
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+TMirror *ListeningMirror = nullptr;
+
+// Plain paragraphs around a decimal list of three items, whose numbers follow every paragraph
+// added to or taken from the list.
+struct TEditedEditor : test::TEditorFixture {
+    TEditedEditor()
+        : test::TEditorFixture({u"alpha beta", u"gamma", u"one", u"two", u"three", u"omega"}) {
+        TVDListInfo &list = Style.GetListStyles().Add();
+        TVDListLevel &level = list.GetLevels().Add();
+        level.SetListType(vdlstDecimal);
+        level.SetFormatString(u"%0:s.");
+        Select(2, 1, 4, Doc().GetOffsAfterItem(4));
+        Editor->ApplyListStyle(0, 0, 1, false, false);
+        Editor->Format();
+        Doc().UndoList->Clear();
+    }
+    int32_t ItemOf(const char16_t *text) {
+        for (int32_t i = 0; i < Doc().ItemCount(); ++i) {
+            if (Doc().GetItem(i)->IsText() && Doc().GetItemTextW(i) == text) {
+                return i;
+            }
+        }
+        ADD_FAILURE() << "no item " << rtl::Utf16ToUtf8(text);
+        return 0;
+    }
+};
+
+struct TEditCase {
+    const char *Name;
+    std::function<void(TEditedEditor &)> Edit;
+};
+
+void Key(TEditedEditor &f, uint16_t key, ui::TShiftState shift = {}) {
+    f.Editor->KeyPressForTesting(key, shift);
+}
+
+const TEditCase EditCases[] = {
+    {"typing in a paragraph",
+     [](TEditedEditor &f) {
+         f.SetCaret(f.ItemOf(u"gamma"), 3);
+         f.Editor->TypeTextForTesting(u"жюx");
+     }},
+    {"Enter in a paragraph",
+     [](TEditedEditor &f) {
+         f.SetCaret(f.ItemOf(u"alpha beta"), 6);
+         Key(f, ui::VK_RETURN);
+     }},
+    {"Enter at the document's start",
+     [](TEditedEditor &f) {
+         f.SetCaret(0, 1);
+         Key(f, ui::VK_RETURN);
+     }},
+    {"the first paragraph removed",
+     [](TEditedEditor &f) {
+         f.Select(0, 1, f.ItemOf(u"gamma"), 1);
+         Key(f, ui::VK_DELETE);
+     }},
+    {"Enter in a list renumbers the items after it",
+     [](TEditedEditor &f) {
+         f.SetCaret(f.ItemOf(u"one"), 4);
+         Key(f, ui::VK_RETURN);
+         f.Editor->TypeTextForTesting(u"new");
+     }},
+    {"Backspace at a paragraph's start joins it to the one before",
+     [](TEditedEditor &f) {
+         f.SetCaret(f.ItemOf(u"gamma"), 1);
+         Key(f, ui::VK_BACK);
+     }},
+    {"Delete at a paragraph's end joins the next one",
+     [](TEditedEditor &f) {
+         f.SetCaret(f.ItemOf(u"gamma"), 6);
+         Key(f, ui::VK_DELETE);
+     }},
+    {"Delete of a selection across paragraphs and the list",
+     [](TEditedEditor &f) {
+         f.Select(f.ItemOf(u"gamma"), 3, f.ItemOf(u"two"), 2);
+         Key(f, ui::VK_DELETE);
+     }},
+    {"typing over a selection across paragraphs",
+     [](TEditedEditor &f) {
+         f.Select(f.ItemOf(u"alpha beta"), 7, f.ItemOf(u"omega"), 3);
+         f.Editor->TypeTextForTesting(u"q");
+     }},
+    {"paste of several lines",
+     [](TEditedEditor &f) {
+         f.SetCaret(f.ItemOf(u"two"), 2);
+         gfx::Clipboard().SetAsText(u"A\r\nBB\r\nC");
+         f.Editor->Paste();
+     }},
+    {"the last paragraph removed",
+     [](TEditedEditor &f) {
+         f.Select(f.ItemOf(u"three"), 6, f.ItemOf(u"omega"), 6);
+         Key(f, ui::VK_BACK);
+     }},
+    {"the document formatted again",
+     [](TEditedEditor &f) {
+         f.Doc().AddNL(u"added", 0, 0);
+         f.Editor->Format();
+     }},
+};
+
+} // namespace
+
+// Every key read the whole document again to find what changed: now only the items formatted
+// since are read. What a listener builds from what it hears equals the text read whole, after
+// each edit, its undo and its redo.
+TEST_F(EditorAccessibility, WhatListenersHearAfterEditsEqualsTheTextReadWhole) {
+    for (const TEditCase &c : EditCases) {
+        SCOPED_TRACE(c.Name);
+        TEditedEditor f;
+        ui::IAccessibleText *hooks = ui::GetAccessibleText(*f.Editor);
+        ASSERT_NE(hooks, nullptr);
+        TMirror mirror;
+        mirror.Text = hooks->Text();
+        ListeningMirror = &mirror;
+        ui::ListenToAccessibleTextForTesting(
+            [](const ui::TAccessibleTextEvent &e) { ListeningMirror->Hear(e); });
+        f.Editor->UpdateSystemCaret();
+        const auto expectSame = [&](const char *step) {
+            f.Editor->UpdateSystemCaret();
+            ASSERT_TRUE(mirror.Valid) << step;
+            EXPECT_EQ(rtl::Utf16ToUtf8(mirror.Text), rtl::Utf16ToUtf8(hooks->Text())) << step;
+            if (mirror.Caret >= 0) {
+                EXPECT_EQ(mirror.Caret, hooks->CaretOffset()) << step;
+            }
+        };
+        const std::u16string before = mirror.Text;
+        c.Edit(f);
+        expectSame("edit");
+        EXPECT_NE(rtl::Utf16ToUtf8(mirror.Text), rtl::Utf16ToUtf8(before));
+        f.Editor->Undo();
+        expectSame("undo");
+        f.Editor->Redo();
+        expectSame("redo");
+        ui::ListenToAccessibleTextForTesting(nullptr);
+        ListeningMirror = nullptr;
+    }
+}
+
+// While a cell was open the document's text left the cell out (its items lie in the cell's
+// editor then) while the caret, boxes and hits went another way: characters after the table
+// reported the boxes of others and their points answered no character; the cell's editor had no
+// name. Now the open cell's text stands in its place as when it is closed, the positions follow,
+// and the cell's editor is named by its cell.
+TEST_F(EditorAccessibility, AnOpenCellKeepsItsTextAndPositionsInPlace) {
+    test::TEditorFixture f;
+    f.Doc().Clear();
+    test::AddTableBetweenParagraphs(f.Doc(), 2, 2);
+    f.Editor->Format();
+    f.Form.Show();
+    f.Editor->SetAccessibleName(u"Документ");
+    ui::IAccessibleText *hooks = ui::GetAccessibleText(*f.Editor);
+    ASSERT_NE(hooks, nullptr);
+    const std::string closedText = rtl::Utf16ToUtf8(hooks->Text());
+    const int32_t count = hooks->CharacterCount();
+    const int32_t after = int32_t(hooks->Text().find(u"after"));
+    ASSERT_GT(after, 0);
+    std::vector<gfx::TRect> closed;
+    for (int32_t offset = after; offset < count; ++offset) {
+        closed.push_back(CharRect(f, offset));
+    }
+
+    auto &table = static_cast<TVDTableItemInfo &>(*f.Doc().GetItem(1));
+    table.EditCell(0, 1);
+    TVDTableInplaceEdit *cell = table.GetInplaceEditor();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(rtl::Utf16ToUtf8(hooks->Text()), closedText);
+    EXPECT_EQ(hooks->CharacterCount(), count);
+    for (int32_t offset = after; offset < count; ++offset) {
+        SCOPED_TRACE(offset);
+        const gfx::TRect r = CharRect(f, offset);
+        EXPECT_EQ(r, closed[size_t(offset - after)]);
+        EXPECT_EQ(hooks->OffsetAtPoint({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}), offset);
+    }
+    // The caret stands among the open cell's characters.
+    const int32_t inCell = int32_t(hooks->Text().find(u"01"));
+    EXPECT_GE(hooks->CaretOffset(), inCell);
+    EXPECT_LE(hooks->CaretOffset(), inCell + 2);
+    EXPECT_EQ(rtl::Utf16ToUtf8(cell->GetAccessibleName()),
+              "Документ, ячейка таблицы: строка 1, столбец 2");
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace vizivodu;
 using vizivodu::test::DumpDrawItems;
 
@@ -236,4 +238,29 @@ TEST_F(Wrap, HiddenParagraphGetsNoDrawItems) {
     Doc.SetOptions(Doc.GetOptions() + TVDOptions{vdoShowHiddenText});
     Format();
     EXPECT_EQ(Doc.DrawItems.Count(), 3);
+}
+
+// A list number as wide as the gap to its text, or wider, ran into the text ("100.Пункт"): the
+// text now stands at the next tab stop after the number; a narrower number keeps its indent.
+TEST_F(Wrap, AListNumberAsWideAsItsIndentLeavesTheTextAtTheNextTabStop) {
+    Doc.Width = 400;
+    Style.SetDefTabWidth(48);
+    TVDListLevel &level = Style.GetListStyles().Add().GetLevels().Add();
+    level.SetListType(vdlstDecimal);
+    level.SetFormatString(u"%0:s.");
+    level.GetFont().SetSize(15); // 10 pixels a character
+    level.SetMarkerIndent(0);
+    level.SetLeftIndent(30);
+    level.SetFirstIndent(0);
+    // The number, and where its text starts after the number's position.
+    const std::pair<int32_t, int32_t> cases[] = {
+        {9, 30}, {10, 48}, {98, 48}, {100, 48}, {1000, 96}};
+    for (const auto &[number, textAt] : cases) {
+        Doc.Clear();
+        Doc.SetListMarkerInfo(-1, 0, 0, number, 0, true);
+        Doc.AddNL(u"Пункт", 0, -1);
+        Format();
+        ASSERT_EQ(Doc.DrawItems.Count(), 2) << number;
+        EXPECT_EQ(Doc.DrawItems[1]->Left - Doc.DrawItems[0]->Left, textAt) << number;
+    }
 }

@@ -5,6 +5,7 @@
 #include "tests/vizivodu/AnimatorTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/viewer/VDVDData.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
@@ -16,6 +17,8 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <utility>
+#include <vector>
 
 using namespace vizivodu;
 
@@ -257,4 +260,44 @@ TEST_F(Animation, ABackgroundOrColourChangeMakesTheAnimatorsForgetWhatLayUnderTh
         changes[i]();
         EXPECT_GT(keeper->Forgotten, before) << "change " << i;
     }
+}
+
+// Animation never asked the page-layout component: a picture counted as shown by the viewer's
+// client area, which the component's pages do not use, and its frames were painted there. Now
+// the component places the picture, decides whether it is shown and paints its due frames.
+TEST_F(Animation, APageLayoutComponentPlacesShowsAndPaintsTheFrames) {
+    struct TPages : IVDRazavIrezIzirInterface {
+        bool Shows = true;
+        std::vector<std::pair<rtl::TRect, float>> Due;
+        bool AdjustAnimatedPicture(TCustomVDData *, rtl::TRect &r, float &zoom) override {
+            r = rtl::Rect(r.Left * 2 + 100, r.Top * 2, r.Right * 2 + 100, r.Bottom * 2);
+            zoom = 200.0f;
+            return Shows;
+        }
+        void AnimationFrameDue(TCustomVDData *, const rtl::TRect &r, float zoom) override {
+            Due.emplace_back(r, zoom);
+        }
+    } pages;
+    TVDGraphicItemInfo *p = AddPicture(Frames(2, 2), 10);
+    View->Format();
+    View->OnGetRazavIrezIzirInterface = [&pages](ui::TComponent *,
+                                                 IVDRazavIrezIzirInterface *&ifc) { ifc = &pages; };
+    View->StartAnimation();
+    View->KillTimer(TCustomViziVodu::AnimationTimerId);
+    TVDAnimator &a = *p->GetAnimator();
+    View->AnimationTimer();
+    EXPECT_EQ(a.FrameIndex, 1);
+    const rtl::TRect shown = a.FVDClientRect;
+    ASSERT_EQ(pages.Due.size(), 1u);
+    EXPECT_EQ(pages.Due[0].first, rtl::Rect(shown.Left * 2 + 100, shown.Top * 2,
+                                            shown.Right * 2 + 100, shown.Bottom * 2));
+    EXPECT_EQ(pages.Due[0].second, 200.0f);
+    // Hidden by the pages, though in the viewer's client area: the frame advances unpainted.
+    pages.Shows = false;
+    View->AnimationTimer();
+    EXPECT_EQ(a.FrameIndex, 2);
+    EXPECT_EQ(pages.Due.size(), 1u);
+    EXPECT_FALSE(a.UpdateVisibility());
+    View->StopAnimation();
+    View->OnGetRazavIrezIzirInterface = nullptr;
 }
