@@ -212,11 +212,13 @@ void CheckHeaderFooterTemplates(TCustomVDData &main, TCustomVDData *hf) {
 
 // An empty cell of the table being read that the row's definitions (when they come before its
 // cells) merge into the cell left of it or above it: its text is dropped when the table is
-// built.
+// built. Only an outermost table's definitions come before its cells: a nested row's come after
+// them, and those in force in a nested cell are the outer row's.
 bool CellMergedAway(const std::vector<std::unique_ptr<TTableSubDataInfo>> &tables,
-                    const TCustomVDData &cellData, int32_t col, const TVDRTFRowProperties &row) {
-    if (tables.empty() || !tables.back()->lastrow || cellData.ItemCount() > 0 || col < 0 ||
-        size_t(col) >= row.FCellProps.size() ||
+                    const TCustomVDData &cellData, int32_t col, const TVDRTFRowProperties &row,
+                    int32_t level) {
+    if (level > 1 || tables.empty() || !tables.back()->lastrow || cellData.ItemCount() > 0 ||
+        col < 0 || size_t(col) >= row.FCellProps.size() ||
         tables.back()->lastrow->GetCells(0, col) != &cellData) {
         return false;
     }
@@ -500,7 +502,8 @@ void TVDRTFReaderProperties::AddTextRun(std::string_view raw, bool unicode,
     // Only a cell's end gives a merged cell's empty run: hidden text also ends the run before
     // it, and at a nested table's start the row definitions are still the outer row's.
     if (raw.empty() && FReader->EndingCell() &&
-        CellMergedAway(FTables, *FCurrentVDData, FCurrentCol, FReader->RTFState().RowProps())) {
+        CellMergedAway(FTables, *FCurrentVDData, FCurrentCol, FReader->RTFState().RowProps(),
+                       FReader->Para().TableLevel())) {
         // The styles an empty cell gets when the table is built: styles made for a paragraph
         // that is dropped would stay behind unused.
         paraNo = GetSimpleParaNo(rtf_al_Left, 0);
