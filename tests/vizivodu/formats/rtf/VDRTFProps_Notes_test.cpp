@@ -8,6 +8,8 @@
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Para.h"
+#include "vizivodu/styles/VDStyle_Text.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Cells.h"
 #include "vizivodu/viewer/ViziVodu.h"
@@ -101,6 +103,55 @@ TEST_F(RTFNoteReading, IgnoredNotesLeaveNeitherItemNorText) {
     ASSERT_EQ(Read(R"({\rtf1 Text{\chftn}{\footnote\pard{\chftn} Note.}\par})"), rtf_ec_OK);
     EXPECT_TRUE(Notes().empty());
     EXPECT_EQ(Text(Doc), "Text");
+}
+
+// Mended: a note's first paragraph took its anchor paragraph's formatting (LibreOffice writes
+// "{\*\footnote \chftn\pard\plain ...}": the note's own mark came before the \pard and started
+// the paragraph under the anchor's properties), so a note in a list item was itself numbered and
+// a note in a centred, indented or bold paragraph was so too. A note starts with the default
+// paragraph and character properties.
+TEST_F(RTFNoteReading, ANoteStartsWithoutItsAnchorsFormatting) {
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
+    const std::string list =
+        R"({\*\listtable{\list\listtemplateid1{\listlevel\levelnfc0\leveljc0\levelstartat1)"
+        R"({\leveltext\'02\'00.;}{\levelnumbers\'01;}\fi-360\li720}\listid1}})"
+        R"({\*\listoverridetable{\listoverride\listid1\listoverridecount0\ls1}})";
+    const struct {
+        const char *Name;
+        std::string Anchor;    // the anchor paragraph's formatting
+        std::string NoteStart; // what the note's group holds before its text
+    } cases[] = {
+        {"list item, mark before the pard", list + R"(\pard\ls1\li720\fi-360)",
+         R"(\chftn\pard\plain)"},
+        {"centred and indented, mark before the pard", R"(\pard\qc\li1440\ri720)",
+         R"(\chftn\pard\plain)"},
+        {"centred and indented, no pard", R"(\pard\qc\li1440\ri720)", R"(\chftn )"},
+        {"bold, no plain", R"(\pard\b)", R"(\pard )"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Doc.Clear();
+        ASSERT_EQ(Read(R"({\rtf1)" + c.Anchor + R"( Anchor{\super\chftn{\*\footnote )" +
+                       c.NoteStart + R"( Note.}}\par\pard\plain After.\par})"),
+                  rtf_ec_OK);
+        const std::vector<TCustomVDNoteItemInfo *> notes = Notes();
+        ASSERT_EQ(notes.size(), 1u);
+        TCustomVDData &note = notes[0]->GetDocument();
+        ASSERT_GT(note.ItemCount(), 0);
+        for (int32_t i = 0; i < note.ItemCount(); ++i) {
+            TCustomVDItemInfo &item = *note.GetItem(i);
+            EXPECT_NE(item.StyleNo, StyleNoListMarker) << i;
+            const TParaInfo &para = Style.GetParaStyles().GetItem(item.ParaNo);
+            EXPECT_EQ(para.GetAlignment(), vdaLeft) << i;
+            EXPECT_EQ(para.GetLeftIndent(), 0) << i;
+            EXPECT_EQ(para.GetRightIndent(), 0) << i;
+            if (item.IsText()) {
+                EXPECT_FALSE(
+                    Style.GetTextStyles().GetItem(item.StyleNo).GetStyle().Contains(gfx::fsBold))
+                    << i;
+            }
+        }
+    }
 }
 
 // A document of its own (a root) whose parameters the reader may fill.
