@@ -539,6 +539,72 @@ TEST_F(RTFWriter, AFootnoteWritesItsDocumentInsideTheNoteGroup) {
     EXPECT_NE(rtf.find("{\\v\\chftn{\\footnote\\ftnalt \r\n\\pard"), std::string::npos) << rtf;
 }
 
+// Mended: the text of a hidden note (and of a hidden table's cells) was written after "\v " and
+// the space that ends every character formatting, which reads as text: each save through RTF
+// put one more space before it. Read back, the text is as written, the first time and the next.
+TEST_F(RTFWriter, TextInsideAHiddenItemGainsNoSpace) {
+    const std::vector<std::function<TCustomVDData &(TCustomVDData &)>> hiddenItems = {
+        [](TCustomVDData &doc) -> TCustomVDData & {
+            auto &note = test::AddNote<TVDFootnoteItemInfo>(
+                doc, [](TVDFootnoteItemInfo &n) { n.GetDocument().AddNL(u"inside", 0, 0); });
+            note.Hidden = true;
+            return note.GetDocument();
+        },
+        [](TCustomVDData &doc) -> TCustomVDData & {
+            auto &note = test::AddNote<TVDEndnoteItemInfo>(
+                doc, [](TVDEndnoteItemInfo &n) { n.GetDocument().AddNL(u"inside", 0, 0); });
+            note.Hidden = true;
+            return note.GetDocument();
+        },
+        [](TCustomVDData &doc) -> TCustomVDData & {
+            auto table = TVDTableItemInfo::CreateEx(1, 1, &doc);
+            table->GetCells(0, 0)->Clear();
+            table->GetCells(0, 0)->AddNL(u"inside", 0, 0);
+            table->Hidden = true;
+            TCustomVDData &cell = *table->GetCells(0, 0);
+            doc.AddItem(u"", std::move(table));
+            return cell;
+        },
+    };
+    // The document inside the hidden item, found again in what was read.
+    const auto inside = [](TCustomVDData &doc) -> TCustomVDData * {
+        for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+            if (auto *note = dynamic_cast<TCustomVDNoteItemInfo *>(doc.GetItem(i))) {
+                return &note->GetDocument();
+            }
+            if (auto *table = dynamic_cast<TVDTableItemInfo *>(doc.GetItem(i))) {
+                return table->GetCells(0, 0);
+            }
+        }
+        return nullptr;
+    };
+    for (size_t k = 0; k < hiddenItems.size(); ++k) {
+        SCOPED_TRACE(k);
+        Doc.Clear();
+        Doc.AddNL(u"a", 0, 0);
+        hiddenItems[k](Doc);
+        Doc.AddNL(u"b", 0, 0);
+        std::string rtf = test::SaveRTFBytes(Doc);
+        for (int32_t way = 1; way <= 2; ++way) {
+            SCOPED_TRACE(way);
+            TVDStyle backStyle(nullptr);
+            test::TTestDocument back(&backStyle);
+            back.SetRTFOptions({});
+            TVDRTFReaderProperties props;
+            props.SetSkipHiddenText(false);
+            ASSERT_EQ(test::ReadRTFBytes(rtf, back, props), rtf_ec_OK);
+            TCustomVDData *read = inside(back);
+            ASSERT_NE(read, nullptr) << rtf;
+            std::string text;
+            for (int32_t i = 0; i < read->ItemCount(); ++i) {
+                text += rtl::Utf16ToUtf8(read->GetItemText(i));
+            }
+            EXPECT_EQ(text, "inside") << rtf;
+            rtf = test::SaveRTFBytes(back);
+        }
+    }
+}
+
 TEST_F(RTFWriter, AOneCharacterFormatIsTheFootnotesOwnSign) {
     Doc.AddNL(u"a", 0, 0);
     test::AddNote<TVDFootnoteItemInfo>(Doc, [](TVDFootnoteItemInfo &n) {

@@ -166,8 +166,9 @@ void TVDRTFDocWriter::WriteCharFormatting(int32_t index, bool inStyleSheet) {
     const TFontInfo &style = texts.GetItem(styleIndex);
     style.SaveRTFToStream(FStream, FSaving.StyleToFont.get(), FSaving.RTFTables.get(), FStyle,
                           false);
+    // The blank after the formatting ends it: one more would be text.
     if (FHiddenParent && !style.GetOptions().Contains(vdteoHidden)) {
-        RTFWrite(FStream, "\\v ");
+        RTFWrite(FStream, "\\v");
     }
     WriteExtra(vd_rtfs_TextStyle, &style, index, -1, inStyleSheet);
     RTFWrite(FStream, " ");
