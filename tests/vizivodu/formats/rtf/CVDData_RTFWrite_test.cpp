@@ -47,12 +47,13 @@ protected:
 TEST_F(RTFWriter, OneParagraphWritesTheFrameAndTheText) {
     Doc.AddNL(u"Hi", 0, 0);
     // The default sheet's text styles bring their colours; code page 0 is the system's 1251.
-    EXPECT_EQ(test::SaveRTFBytes(Doc),
-              "{\\rtf1\\fbidis\\ansi\\ansicpg1251\\uc0\\deff0\\deflang0\\deflangfe0\\ftnrstpg"
-              "{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl;\\red0\\green0\\blue255;"
-              "\\red0\\green0\\blue128;\\red128\\green0\\blue0;\\red0\\green128\\blue0;}"
-              "\r\n\r\n\r\n\\pard\\plain\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\f0\\fs20 "
-              "Hi\\par}");
+    EXPECT_EQ(
+        test::SaveRTFBytes(Doc),
+        "{\\rtf1\\fbidis\\ansi\\ansicpg1251\\uc0\\deff0\\deflang0\\deflangfe0\\ftnrstpg"
+        "{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl;\\red0\\green0\\blue255;"
+        "\\red0\\green0\\blue128;\\red128\\green0\\blue0;\\red0\\green128\\blue0;}"
+        "\r\n\r\n\r\n\\pard\\plain\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\f0\\af0\\fs20\\afs20 "
+        "Hi\\par}");
 }
 
 TEST_F(RTFWriter, AnEmptyDocumentWritesNothing) {
@@ -317,7 +318,8 @@ TEST_F(RTFWriter, ALabelIsWrittenInItsTextStyle) {
     label->ParaNo = -1;
     Doc.AddItem(u"", std::move(label));
     const std::string rtf = test::SaveRTFBytes(Doc);
-    EXPECT_NE(rtf.find("a\\plain \\f0\\b\\fs20\\cf1 L\\par}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("a\\plain \\f0\\af0\\b\\ab\\fs20\\afs20\\cf1 L\\par}"), std::string::npos)
+        << rtf;
 }
 
 TEST_F(RTFWriter, AFailingStreamGivesFalse) {

@@ -436,6 +436,8 @@ private:
     // The formatting of the run being placed, and a style as made new to start each run from.
     TFontInfo &NewRunStyle();
     std::unique_ptr<TFontInfo> FRunStyle, FBlankRunStyle;
+    // A right-to-left run's formatting as shown (its associated formatting), made for each run.
+    TVDRTFCharProperties FShownCharProps;
     // The same for a paragraph's formatting, put back by resetting: its own assignment asks the
     // type of the style at every level of its class, which costs more than making a new one.
     TParaInfo &NewParaStyle();

@@ -148,7 +148,19 @@ TVDRTFErrorCode TVDRTFReader::ApplySpecialProperty(uint8_t idx, int32_t value, b
             cp.FFontIndex = FFontTable.GetFontIndex(value, FRTFState.DefFontNumber);
         }
         return rtf_ec_OK;
-    case 52: // \af acts only in list levels
+    case 52: // \af, which list levels read as their own
+        if (body || FRTFState.rds == rdsStyleSheetEntry) {
+            cp.FAssocFontIndex = FFontTable.GetFontIndex(value, FRTFState.DefFontNumber);
+        }
+        return rtf_ec_OK;
+    case 209:
+        cp.FAssocSizeDouble = std::max(value, 0);
+        return rtf_ec_OK;
+    case 210:
+        cp.FAssocBold = int8_t(value != 0);
+        return rtf_ec_OK;
+    case 211:
+        cp.FAssocItalic = int8_t(value != 0);
         return rtf_ec_OK;
     case 53:
         if (body) {

@@ -161,7 +161,8 @@ void TVDRTFDocWriter::WriteCharFormatting(int32_t index, bool inStyleSheet) {
     }
     const int32_t styleIndex = index >= 0 && index < texts.GetCount() ? index : 0;
     if (index >= 0 && FSaving.StyleToFont && styleIndex < FSaving.StyleToFont->GetCount()) {
-        RTFWrite(FStream, "\\f" + std::to_string(FSaving.StyleToFont->Get(styleIndex)));
+        const std::string font = std::to_string(FSaving.StyleToFont->Get(styleIndex));
+        RTFWrite(FStream, "\\f" + font + "\\af" + font);
     }
     const TFontInfo &style = texts.GetItem(styleIndex);
     style.SaveRTFToStream(FStream, FSaving.StyleToFont.get(), FSaving.RTFTables.get(), FStyle,
