@@ -243,6 +243,39 @@ TEST(RTFEndOfReading, TheFirstSectionsOwnPageIsTheDocuments) {
     }
 }
 
+// Mended: \htmautsp (the space between two paragraphs is the larger of the one's space after
+// and the other's space before, as LibreOffice writes for documents that came from DOCX) was
+// dropped: LibreOffice then added both spaces to our RTF, and one page became two. The document's
+// parameters keep it through our RTF and the native format.
+TEST(RTFEndOfReading, AutomaticParagraphSpacingSurvivesOurOwnRTF) {
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic);
+        TVDStyle style(nullptr);
+        TRootDocument doc(&style);
+        TVDRTFReaderProperties props;
+        props.SetReadDocParameters(true);
+        const std::string word = automatic ? "\\htmautsp" : "";
+        ASSERT_EQ(test::ReadRTFBytes("{\\rtf1" + word + "\\paperw7200 a\\par}", doc, props),
+                  rtf_ec_OK);
+        ASSERT_NE(doc.Params, nullptr);
+        doc.SetRTFOptions({vdrtfSaveDocParameters});
+        const std::string rtf = test::SaveRTFBytes(doc);
+        EXPECT_EQ(rtf.find("\\htmautsp") != std::string::npos, automatic) << rtf;
+
+        rtl::TMemoryStream vdf;
+        doc.Params->SaveToVDF(vdf);
+        std::istringstream lines(wbtest::StreamBytes(vdf));
+        TVDDocParameters back;
+        for (std::string line; std::getline(lines, line);) {
+            back.ReadProperyFromString(line.substr(0, line.find_last_not_of("\r") + 1), true);
+        }
+        rtl::TMemoryStream again;
+        back.SaveToRTF(again, false);
+        EXPECT_EQ(wbtest::StreamBytes(again).find("\\htmautsp") != std::string::npos, automatic)
+            << wbtest::StreamBytes(vdf);
+    }
+}
+
 // The sheet's footnote numbering survives our own RTF: written, then read whole into a sheet
 // set the other way.
 TEST(RTFEndOfReading, FootnoteRestartSurvivesOurOwnRTF) {

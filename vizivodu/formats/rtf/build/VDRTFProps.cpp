@@ -779,6 +779,7 @@ void TVDRTFReaderProperties::ReaderEndParsing() {
                        ? vdzmFullPage
                        : (d.FZoomKind == rtf_zk_BestFit ? vdzmPageWidth : vdzmCustom);
     dp->MirrorMargins = d.FMirrorMargins;
+    dp->HTMLAutoSpacing = d.FHTMLAutoSpacing;
     dp->Author = d.FAuthor;
     dp->Title = d.FTitle;
     dp->Comments = d.FComments;

@@ -376,6 +376,7 @@ constexpr TVDRTFsymbol KeywordTable[] = {
     {"ftnrstcont", 0, T, P, 142, N},
     {"ftnrestart", 0, T, P, 142, N},
     {"ftnrstpg", 1, T, P, 142, N},
+    {"htmautsp", 1, T, P, 212, N},
     // tables
     {"row", 0, T, P, 143, N},
     {"nestrow", 1, T, P, 143, N},

@@ -110,7 +110,7 @@ TVDRTFErrorCode TVDRTFReader::ApplyProperty(uint8_t idx, int32_t value) {
     } else if (InRange(idx, 56, 61)) {
         ApplyBorderProperty(idx, value);
     } else if (InRange(idx, 25, 45) || idx == 50 || idx == 66 || idx == 142 ||
-               InRange(idx, 202, 208)) {
+               InRange(idx, 202, 208) || idx == 212) {
         ApplyDocProperty(idx, value);
     } else if (InRange(idx, 78, 80)) {
         ApplyColorTableProperty(idx, value);
@@ -580,6 +580,9 @@ void TVDRTFReader::ApplyDocProperty(uint8_t idx, int32_t value) {
         break;
     case 142:
         dp.FFootnotePageRestart = value != 0;
+        break;
+    case 212:
+        dp.FHTMLAutoSpacing = true;
         break;
     case 208:
         sp.FLandscape = true;

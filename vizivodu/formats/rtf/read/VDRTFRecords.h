@@ -401,6 +401,7 @@ struct TVDRTFDocProperties {
     int32_t FViewScale = 100;
     TVDRTFZoomKind FZoomKind = rtf_zk_None;
     bool FFootnotePageRestart = false;
+    bool FHTMLAutoSpacing = false; // \htmautsp
     TVDUnicodeString FAuthor, FComments, FTitle;
 };
 

@@ -678,6 +678,9 @@ void TVDDocParameters::SaveToRTF(rtl::TStream &stream, bool saveAnsi) const {
     if (MirrorMargins) {
         out += "\\margmirror";
     }
+    if (HTMLAutoSpacing) {
+        out += "\\htmautsp";
+    }
     if (HasOOXMLCoreProperties()) {
         out += "{\\info";
         if (!Author.empty()) {
