@@ -465,6 +465,26 @@ TEST(RTFNotesWritten, NotesInACellKeepTheirPlaceInTextAndHTML) {
     }
 }
 
+// Mended: a note marked by a sign of its own took a number all the same, so the next numbered
+// note was 2 after a first one marked "*" in our text and HTML, where LibreOffice, pandoc and our
+// own DOCX number it 1. Notes with their own mark take no number, wherever they stand.
+TEST(RTFNotesWritten, ANoteWithItsOwnMarkTakesNoNumber) {
+    const auto note = [](const char *text) {
+        return std::string(R"({\super\chftn}{\footnote\pard{\super\chftn} )") + text + "}";
+    };
+    for (const bool ownFirst : {true, false}) {
+        SCOPED_TRACE(ownFirst);
+        const std::string own = R"(*{\footnote\pard Own.})";
+        const TNotesWritten written =
+            WriteNotesRead(R"({\rtf1\pard one)" + (ownFirst ? own : note("F1")) + " two" +
+                           (ownFirst ? note("F1") : own) + " three" + note("F2") + R"(\par})");
+        const std::string first = ownFirst ? "one [Own.] two [1 F1]" : "one [1 F1] two [Own.]";
+        EXPECT_NE(written.Text.find(first + " three [2 F2]"), std::string::npos) << written.Text;
+        const std::string words = ownFirst ? "one * two 1 three 2" : "one 1 two * three 2";
+        EXPECT_NE(written.Html.find(words), std::string::npos) << written.Html;
+    }
+}
+
 struct TNoteFileCase {
     const char *Rtf;
     const char *Text; // the text LibreOffice extracts: note numbers in the text, no note text
