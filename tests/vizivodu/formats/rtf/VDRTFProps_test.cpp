@@ -622,7 +622,9 @@ TEST_F(RTFToDocument, PageBreakAndBookmark) {
 // them run together. A \page inside a paragraph, before words of the same formatting, was lost
 // and the words on its sides joined: a paragraph starts there, in the same paragraph style. The
 // first paragraph of the document takes no break (other programs would print a blank page), nor
-// does one in a table cell (its row takes it).
+// does one in a table cell (its row takes it). Mended: a section that starts a page (\sect, the
+// type after it \sbkpage, \sbkodd, \sbkeven or none, the default) gave no break; one of
+// \sbknone or \sbkcol goes on on the same page.
 TEST_F(RTFToDocument, PageBreaksBeforeParagraphsAndInsideThem) {
     const struct {
         const char *Name;
@@ -637,6 +639,16 @@ TEST_F(RTFToDocument, PageBreaksBeforeParagraphsAndInsideThem) {
         {"InACell",
          "{\\rtf1 a\\par\\trowd\\cellx1000\\pard\\intbl\\pagebb c\\cell\\row\\pard b\\par}",
          "a\n|c\nb"},
+        {"NewSection", "{\\rtf1 one\\sect\\sectd two\\par}", "one\n|two"},
+        {"NewSectionOnAPage", "{\\rtf1 one\\sect\\sectd\\sbkpage two\\par}", "one\n|two"},
+        {"NewSectionOnAnOddPage", "{\\rtf1 one\\sect\\sectd\\sbkodd two\\par}", "one\n|two"},
+        {"ContinuousSection", "{\\rtf1 one\\sect\\sectd\\sbknone two\\par}", "one\ntwo"},
+        {"SectionOfColumns", "{\\rtf1 one\\sect\\sectd\\sbkcol two\\par}", "one\ntwo"},
+        {"NewSectionStartingWithATable",
+         "{\\rtf1 one\\sect\\sectd\\trowd\\cellx1000\\pard\\intbl c\\cell\\row\\pard b\\par}",
+         "one\n|c\nb"},
+        {"NewSectionInANote",
+         "{\\rtf1 one{\\super\\chftn}{\\footnote\\pard note\\sect more} two\\par}", "one two"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);

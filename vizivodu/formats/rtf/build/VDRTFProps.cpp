@@ -595,6 +595,15 @@ bool TVDRTFReaderProperties::AsksPageBreakBefore(TCustomVDData &doc, const TCust
            FReader->Para().FPageBreakBefore && doc.AllowsPageBreaks() && NextIndexIn(doc) > 0;
 }
 
+// A section of the main text that starts a page breaks it before its first content (a later
+// section's page, headers and columns are not kept: the document has one section).
+void TVDRTFReaderProperties::TakeSectionPageBreak(const TCustomVDData &doc) {
+    if (&doc == FVDData && FReader->TakeSectionPageBreak()) {
+        FPageBreak = true;
+        FPageBreakVDData = FVDData;
+    }
+}
+
 TVDRTFPosition TVDRTFReaderProperties::PrepareRTFItem(TCustomVDItemInfo &item,
                                                       TVDRTFPosition position) {
     TCustomVDData &doc = *FCurrentVDData;
@@ -602,6 +611,7 @@ TVDRTFPosition TVDRTFReaderProperties::PrepareRTFItem(TCustomVDItemInfo &item,
         item.StyleNo != StyleNoTable && InsertListMarker(item.ParaNo)) {
         position = rtf_ts_ContinuePara;
     }
+    TakeSectionPageBreak(doc);
     const bool pageBreak = FPageBreak && FPageBreakVDData == &doc;
     // A page break inside a paragraph starts a new one in the same paragraph style, as a form
     // feed in text does: on an item that continued the line it was lost and the words on each

@@ -234,6 +234,7 @@ private:
     // What an item takes before it is placed (a list marker before it, its paragraph, a page
     // break); the position it is placed at.
     TVDRTFPosition PrepareRTFItem(TCustomVDItemInfo &item, TVDRTFPosition position);
+    void TakeSectionPageBreak(const TCustomVDData &doc);
     bool AsksPageBreakBefore(TCustomVDData &doc, const TCustomVDItemInfo &item,
                              TVDRTFPosition position) const;
     void PlaceRTFItem(TVDRawByteString text, std::unique_ptr<TCustomVDItemInfo> item);

@@ -124,6 +124,7 @@ void TVDRTFReader::Clear() {
     FSaveList.clear();
     FRTFState.Reset();
     FFirstSection.reset();
+    FSectionEnded = false;
     FText.clear();
     FTextW.clear();
     FPosition = rtf_ts_NewPara;

@@ -242,6 +242,9 @@ public:
     TVDRTFSectionProperties &SectProps() { return FRTFState.FSectProps; }
     // The first section's properties: as they stood at the first \sect of the main text, the
     // current ones before it.
+    // Once after a section of the main text ended: whether the section that follows starts a
+    // page (\sbkpage, \sbkodd, \sbkeven or none given, the default), for its first content.
+    bool TakeSectionPageBreak();
     const TVDRTFSectionProperties &FirstSectProps() const {
         return FFirstSection ? *FFirstSection : FRTFState.FSectProps;
     }
@@ -468,6 +471,7 @@ private:
     TVDRTFColorList FColorTable;
     TVDRTFDocProperties FDocProps;
     std::optional<TVDRTFSectionProperties> FFirstSection;
+    bool FSectionEnded = false;
     TVDRTFListTable97 FListTable;
     TVDRTFListOverrideTable97 FListOverrideTable;
     std::optional<TVDRTFMarkerProperties> FMarkerProps; // of the \pn group being read

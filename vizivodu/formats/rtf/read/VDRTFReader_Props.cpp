@@ -499,10 +499,24 @@ void TVDRTFReader::ApplyBorderSideProperty(TVDRTFBorderSide &side, uint8_t idx, 
 }
 
 void TVDRTFReader::NoteSectionEnd() {
-    if (!FFirstSection && FRTFState.rds == rdsNorm && FRTFState.FHFType == rtf_hf_MainText &&
-        !FRTFState.FInNote) {
+    if (FRTFState.rds != rdsNorm || FRTFState.FHFType != rtf_hf_MainText || FRTFState.FInNote) {
+        return;
+    }
+    if (!FFirstSection) {
         FFirstSection = FRTFState.FSectProps;
     }
+    FSectionEnded = true;
+}
+
+// The break type is the following section's: it comes after "\sect\sectd", before the section's
+// text.
+bool TVDRTFReader::TakeSectionPageBreak() {
+    if (!FSectionEnded) {
+        return false;
+    }
+    FSectionEnded = false;
+    const TVDRTFSectionBreakType type = FRTFState.FSectProps.FSectionBreakType;
+    return type == rtf_sbk_Page || type == rtf_sbk_Odd || type == rtf_sbk_Even;
 }
 
 void TVDRTFReader::ApplyDocProperty(uint8_t idx, int32_t value) {
