@@ -400,8 +400,8 @@ void TVDRTFReaderProperties::ReaderNewText(const TVDAnsiString &text, TVDRTFPosi
     if (FSkipHiddenText && r.CharProps().FHidden) {
         return;
     }
-    // The empty paragraph that ends a cell after a nested table is the one every cell ends with;
-    // one with a border of its own (a break) is the cell's content.
+    // The empty paragraph that ends a cell (or a note) after a table is the one every cell ends
+    // with; one with a border of its own (a break) is the cell's content.
     if (text.empty() && r.EndingCell() && !r.Para().HasBorder() && FCurrentVDData != FVDData &&
         FCurrentVDData->ItemCount() > 0 &&
         FCurrentVDData->GetItem(FCurrentVDData->ItemCount() - 1)->GetBoolValue(vdbpFullWidth)) {

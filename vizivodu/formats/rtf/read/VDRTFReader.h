@@ -257,6 +257,7 @@ public:
     const std::vector<TVDRTFReaderState> &SaveList() const { return FSaveList; }
     uint32_t CodePage() const { return FCodePage; }
     bool WidowOrphanControl() const { return FWidowOrphanControl; }
+    // The paragraph being reported is ended by a cell's end, or a note's.
     bool EndingCell() const { return FEndingCell; }
     // The handler took the last object read.
     bool ObjectInserted() const { return FObjectInserted; }

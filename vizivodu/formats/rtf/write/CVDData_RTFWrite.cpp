@@ -608,7 +608,15 @@ bool TCustomVDData::SaveRTFToStream(rtl::TStream &stream, bool selectionOnly, in
         if (frame) {
             const bool toEnd = !selectionOnly || (endItemNo == ItemCount() - 1 &&
                                                   endOffs >= GetOffsAfterItem(endItemNo));
-            RTFWrite(stream, toEnd ? "\\par}" : "}");
+            // A table ends its own last paragraph: another paragraph end after it came back as
+            // an empty paragraph in the table's paragraph style.
+            const bool tableLast = GetItem(endItemNo)->StyleNo == StyleNoTable;
+            RTFWrite(stream, toEnd && !tableLast ? "\\par}" : "}");
+        } else if (level == 0 && GetItem(endItemNo)->StyleNo == StyleNoTable) {
+            // A note's document ending with a table: the paragraph end that the note's group
+            // gives reads as the one every note ends with, not in the table's paragraph
+            // formatting (a border there made it a break).
+            RTFWrite(stream, "\\pard");
         }
     } catch (const rtl::Exception &) {
         result = false;
