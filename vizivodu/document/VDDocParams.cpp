@@ -19,7 +19,7 @@ namespace vizivodu {
 using namespace docparams;
 
 int32_t GetDocParameterIndex(std::string_view name) {
-    for (int32_t i = 1; i < 19; ++i) {
+    for (int32_t i = 1; i < 20; ++i) {
         if (kNames[i] == name) {
             return i;
         }
@@ -40,7 +40,7 @@ void TVDDocParameters::Reset() {
     LeftMargin = RightMargin = kSideMargin;
     TopMargin = BottomMargin = kTopMargin;
     HeaderY = FooterY = kHeaderY;
-    MirrorMargins = FacingPages = TitlePage = false;
+    MirrorMargins = FacingPages = TitlePage = HTMLAutoSpacing = false;
 }
 
 void TVDDocParameters::ResetLayout() {

@@ -70,12 +70,15 @@ public:
     bool MirrorMargins;
     bool FacingPages;
     bool TitlePage;
+    // The space between two paragraphs is the larger of the one's space after and the other's
+    // space before (RTF's \htmautsp); kept for other programs, our layout adds both.
+    bool HTMLAutoSpacing;
     rtl::UnicodeString Author;
     rtl::UnicodeString Title;
     rtl::UnicodeString Comments;
 };
 
-// The index of a property name in the table of names ("Units" 1 ... "Comments" 18); 0 for
+// The index of a property name in the table of names ("Units" 1 ... "HTMLAutoSpacing" 19); 0 for
 // none. Exact and case-sensitive.
 int32_t GetDocParameterIndex(std::string_view name);
 

@@ -21,11 +21,11 @@ constexpr TVDLength kSideMargin = 1.25L;
 constexpr TVDLength kTopMargin = 1;
 constexpr TVDLength kHeaderY = 0.5L;
 
-constexpr std::string_view kNames[19] = {
-    "",           "Units",         "Orientation", "ZoomPercent", "ZoomMode",     "PageWidth",
-    "PageHeight", "LeftMargin",    "RightMargin", "TopMargin",   "BottomMargin", "HeaderY",
-    "FooterY",    "MirrorMargins", "FacingPages", "TitlePage",   "Author",       "Title",
-    "Comments"};
+constexpr std::string_view kNames[20] = {
+    "",           "Units",          "Orientation", "ZoomPercent", "ZoomMode",     "PageWidth",
+    "PageHeight", "LeftMargin",     "RightMargin", "TopMargin",   "BottomMargin", "HeaderY",
+    "FooterY",    "MirrorMargins",  "FacingPages", "TitlePage",   "Author",       "Title",
+    "Comments",   "HTMLAutoSpacing"};
 
 // A length counts as stored when it differs from its inch default.
 inline bool Stored(TVDLength value, TVDLength inchDefault) {

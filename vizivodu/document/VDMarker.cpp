@@ -264,49 +264,56 @@ void TVDMarkerItemInfo::UpdateStyles(TVDDeleteUnusedStylesData &data) {
 
 namespace {
 
-// The signs of the "Symbol" font that bullets use, as plain text.
-rtl::UnicodeString SymbolBulletToText(const rtl::UnicodeString &s) {
-    rtl::UnicodeString result;
-    for (char16_t ch : s) {
-        switch (ch) {
-        case 0x00A7:
-        case 0x00A8:
-        case 0x00A9:
-        case 0x00AA:
-        case 0x00B7:
-        case 0x00D7:
-        case 0x00E0:
-            result += u'*';
-            break;
-        case 0x00DB:
-            result += u"<=>";
-            break;
-        case 0x00DC:
-            result += u"<=";
-            break;
-        case 0x00DE:
-            result += u"=>";
-            break;
-        case 0x00AB:
-            result += u"<->";
-            break;
-        case 0x00AC:
-            result += u"<-";
-            break;
-        case 0x00AE:
-            result += u"->";
-            break;
-        default:
-            result += ch;
-        }
+// The signs of the "Symbol" font that bullets use, as plain text; other codes as they stand. The
+// font's codes may stand in the private-use area from U+F000 on, as Word writes them.
+rtl::UnicodeString SymbolBulletToText(char16_t ch) {
+    const char16_t code = ch >= 0xF000 && ch <= 0xF0FF ? char16_t(ch - 0xF000) : ch;
+    switch (code) {
+    case 0x00A7:
+    case 0x00A8:
+    case 0x00A9:
+    case 0x00AA:
+    case 0x00B7:
+    case 0x00D7:
+    case 0x00E0:
+        return u"*";
+    case 0x00DB:
+        return u"<=>";
+    case 0x00DC:
+        return u"<=";
+    case 0x00DE:
+        return u"=>";
+    case 0x00AB:
+        return u"<->";
+    case 0x00AC:
+        return u"<-";
+    case 0x00AE:
+        return u"->";
+    default:
+        return rtl::UnicodeString(1, ch);
     }
-    return result;
 }
 
-bool IsSymbolFont(const TVDListLevel &level) {
+// LibreOffice's "OpenSymbol" keeps its bullet in the private-use area (U+E008).
+rtl::UnicodeString OpenSymbolBulletToText(char16_t ch) {
+    return ch == 0xE008 ? rtl::UnicodeString(u"*") : rtl::UnicodeString(1, ch);
+}
+
+using TBulletToText = rtl::UnicodeString (*)(char16_t);
+
+// How the bullets of the level's font read as plain text; nullptr for a font whose characters
+// are what they show.
+TBulletToText BulletToTextOf(const TVDListLevel &level) {
     // A level that has its font already: asking for it does not change the level.
-    return level.HasFont() &&
-           rtl::AnsiUpperCase(const_cast<TVDListLevel &>(level).GetFont().GetName()) == u"SYMBOL";
+    if (!level.HasFont()) {
+        return nullptr;
+    }
+    const rtl::UnicodeString name =
+        rtl::AnsiUpperCase(const_cast<TVDListLevel &>(level).GetFont().GetName());
+    if (name == u"SYMBOL") {
+        return SymbolBulletToText;
+    }
+    return name == u"OPENSYMBOL" ? OpenSymbolBulletToText : nullptr;
 }
 
 } // namespace
@@ -324,9 +331,13 @@ TVDRawByteString TVDMarkerItemInfo::AsText(int32_t, TCustomVDData *vdData, const
         text = u"* ";
     } else {
         text = type == vdlstUnicodeBullet ? levelInfo->GetFormatStringW() : DisplayString;
-        // Bullets of the "Symbol" font are its own code points, not the characters they show.
-        if (IsSymbolFont(*levelInfo)) {
-            text = SymbolBulletToText(text);
+        // Bullets of the symbol fonts are their own code points, not the characters they show.
+        if (const TBulletToText toText = BulletToTextOf(*levelInfo)) {
+            rtl::UnicodeString shown;
+            for (const char16_t ch : text) {
+                shown += toText(ch);
+            }
+            text = std::move(shown);
         }
         text += u" ";
     }

@@ -4,6 +4,7 @@
 #include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/base/VDStartup_p.h"
 #include "vizivodu/document/CVDData.h"
+#include "vizivodu/document/VDNotes.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -217,6 +218,17 @@ int32_t TVDSeqList::InsertAfter(TVDSeqItemInfo *insertMe, TVDSeqItemInfo *afterM
     return index;
 }
 
+namespace {
+
+// A note marked by a sign of its own takes no number: the notes after it count on from the one
+// before it (they were one ahead of what other programs show).
+bool TakesNoNumber(const TVDSeqItemInfo &item) {
+    const auto *note = dynamic_cast<const TVDFootOrEndnoteItemInfo *>(&item);
+    return note && note->HasOwnMark();
+}
+
+} // namespace
+
 // The counter of an item continues the last item of its sequence before it. The last counter
 // of each name met in this pass is remembered; a name met for the first time is looked up
 // backwards from just before startFrom.
@@ -246,6 +258,11 @@ void TVDSeqList::RecalcCounters(int32_t startFrom, const TVDStyle *, bool forAll
             last = lastCounters.emplace(name, previous).first;
         }
         // Past the largest number the counter wraps, as 32-bit arithmetic does.
+        if (TakesNoNumber(*item)) {
+            item->Counter = last->second;
+            item->CalcDisplayString(this);
+            continue;
+        }
         item->Counter = item->Reset ? item->StartFrom : rtl::WrapToInt32(int64_t(last->second) + 1);
         last->second = item->Counter;
         item->CalcDisplayString(this);

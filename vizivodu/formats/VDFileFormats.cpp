@@ -354,6 +354,28 @@ TVDFileResult LoadRTFFile(TCustomViziVodu &viewer, const rtl::UnicodeString &fil
     return result;
 }
 
+// The pictures of an HTML file are named after it ("report.html": "report_1.png", ...), each
+// character a picture's address could not hold as it stands made "_", and a save writes over
+// those of the file's last save: numbered from the first free name at each save, every save
+// into the same folder added a set, and a plain number shared the names with other documents.
+rtl::UnicodeString HTMLPicturePrefix(const rtl::UnicodeString &fileName) {
+    rtl::UnicodeString prefix = rtl::ChangeFileExt(rtl::ExtractFileName(fileName), u"");
+    for (char16_t &c : prefix) {
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                           (c >= u'0' && c <= u'9') || c == u'-' || c == u'.' || c > 0x7F;
+        if (!plain) {
+            c = u'_';
+        }
+    }
+    return prefix + u"_";
+}
+
+TVDSaveOptions HTMLFileOptions(const TVDFileSaveSettings &settings) {
+    TVDSaveOptions options = settings.HTMLOptions;
+    options.Include(vdsoOverrideImages);
+    return options;
+}
+
 } // namespace
 
 TVDFileFormat FileFormatOfName(const rtl::UnicodeString &fileName) {
@@ -437,10 +459,11 @@ TVDFileResult SaveDocumentFile(TCustomViziVodu &viewer, const rtl::UnicodeString
         case vdffText:
             return viewer.SaveText(fileName, settings.TextLineWidth, settings.TextCodePage);
         case vdffHTML:
-            return viewer.SaveHTMLEx(fileName, settings.HTMLTitle, u"", u"", u"", u"",
-                                     settings.HTMLOptions);
+            return viewer.SaveHTMLEx(fileName, settings.HTMLTitle, HTMLPicturePrefix(fileName), u"",
+                                     u"", u"", HTMLFileOptions(settings));
         case vdffHTMLFontTags:
-            return viewer.SaveHTML(fileName, settings.HTMLTitle, u"", settings.HTMLOptions);
+            return viewer.SaveHTML(fileName, settings.HTMLTitle, HTMLPicturePrefix(fileName),
+                                   HTMLFileOptions(settings));
         case vdffDocX:
             return viewer.SaveDocX(fileName, false);
         case vdffUnknown:

@@ -114,7 +114,14 @@ void TCustomPrintableVD::CalcFootnotesCoords(TVDFootnoteRefList *references, int
         y -= footnote.DocumentHeight;
         footnote.Top = y;
         footnote.Left = left;
-        footnote.IndexOnPage = k + 1;
+    }
+    // A note with a sign of its own takes no number on its page either.
+    int32_t number = 0;
+    for (const auto &footnote : *references) {
+        if (!footnote->Footnote || !footnote->Footnote->HasOwnMark()) {
+            ++number;
+        }
+        footnote->IndexOnPage = number;
     }
 }
 

@@ -58,8 +58,6 @@ constexpr TRoundTripLimit kLimits[] = {
     {"border-without-sides", "a paragraph border with no side to draw is not written"},
     {"border-room", "the indents and spaces of a bordered paragraph come back at least as wide "
                     "as its border needs, measured as RTF gives the border"},
-    {"table-at-end", "RTF ends a document with a paragraph: a document ending with a table "
-                     "comes back with an empty paragraph after it"},
     {"list-tabs", "a list paragraph's tab stops left of the text after its number are left "
                   "out"},
     {"first-page-break", "the document's first paragraph takes no page break from RTF: it would "

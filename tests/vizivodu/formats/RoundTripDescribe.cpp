@@ -121,7 +121,6 @@ private:
     std::string ParaStyle(int32_t paraNo, const TVDListLevel *list) const;
     std::string ParaIndents(int32_t paraNo, const TVDListLevel *list) const;
     bool IsWrittenBreak(int32_t first, int32_t last) const;
-    bool EndsAfterTable(int32_t first, int32_t last) const;
     std::string Border(const TParaInfo &p) const;
     std::string Marker(TVDMarkerItemInfo &marker) const;
     void Paragraph(int32_t first, int32_t last);
@@ -309,20 +308,9 @@ void TDescriber::Document() {
         while (last + 1 < FDoc.ItemCount() && !FDoc.GetItem(last + 1)->ParaStart(false)) {
             ++last;
         }
-        if (!EndsAfterTable(first, last)) {
-            Paragraph(first, last);
-        }
+        Paragraph(first, last);
         first = last + 1;
     }
-}
-
-// RTF ends every document with a paragraph: after a table that ends one, an empty one comes
-// back.
-bool TDescriber::EndsAfterTable(int32_t first, int32_t last) const {
-    TCustomVDItemInfo &item = *FDoc.GetItem(first);
-    return !Keeps("table-at-end") && first > 0 && first == last && last == FDoc.ItemCount() - 1 &&
-           item.IsText() && FDoc.GetItemText(first).empty() &&
-           FDoc.GetItem(first - 1)->StyleNo == StyleNoTable && !IsWrittenBreak(first, last);
 }
 
 void TDescriber::Paragraph(int32_t first, int32_t last) {

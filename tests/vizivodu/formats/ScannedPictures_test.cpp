@@ -99,15 +99,36 @@ TEST(ScannedPictures, TenPageScansKeepEveryPictureInEveryFormat) {
     }
     EXPECT_EQ(Sorted(media), Sorted(pages));
 
+    // Mended: each save of the HTML into the same folder left the pictures of the one before and
+    // wrote new numbered files (30 after three saves of ten scans). A save writes over the
+    // document's own pictures, and those of another document in the folder stay.
     const wbtest::TTempFolder html;
-    ASSERT_TRUE(SaveDocumentFile(viewer, html.File("scans.html"), vdffHTML).Done);
-    std::vector<std::string> files;
-    for (const auto &file : std::filesystem::directory_iterator(html.Path())) {
-        if (file.path().extension() == ".png") {
-            files.push_back(wbtest::ReadFileBytes(file.path()));
+    ASSERT_TRUE(SaveDocumentFile(viewer, html.File("other.html"), vdffHTML).Done);
+    for (int save = 1; save <= 3; ++save) {
+        SCOPED_TRACE(save);
+        ASSERT_TRUE(SaveDocumentFile(viewer, html.File("scans.html"), vdffHTML).Done);
+        std::vector<std::string> files;
+        for (const auto &file : std::filesystem::directory_iterator(html.Path())) {
+            if (file.path().extension() == ".png") {
+                files.push_back(wbtest::ReadFileBytes(file.path()));
+            }
         }
+        std::vector<std::string> twice = pages;
+        twice.insert(twice.end(), pages.begin(), pages.end());
+        EXPECT_EQ(Sorted(files), Sorted(twice));
     }
-    EXPECT_EQ(Sorted(files), Sorted(pages));
+    // Each file shows its own pictures, all of them there.
+    for (const char *name : {"other.html", "scans.html"}) {
+        const std::string page = wbtest::ReadFileBytes(html.Path() / name);
+        size_t shown = 0;
+        for (size_t at = page.find("src=\""); at != std::string::npos;
+             at = page.find("src=\"", at + 1), ++shown) {
+            const size_t end = page.find('"', at + 5);
+            EXPECT_TRUE(std::filesystem::exists(html.Path() / page.substr(at + 5, end - at - 5)))
+                << name;
+        }
+        EXPECT_EQ(shown, pages.size()) << name;
+    }
 }
 
 // Only a picture whose data no decoder reads becomes the invalid picture, and the load says so.

@@ -512,6 +512,9 @@ void TVDDocParameters::ReadProperyFromString(std::string_view s, bool utf8) {
     case 18:
         Comments = VDFDecodeString(value, utf8);
         return;
+    case 19:
+        HTMLAutoSpacing = value != "0";
+        return;
     default:
         break;
     }

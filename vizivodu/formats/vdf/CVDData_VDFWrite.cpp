@@ -570,7 +570,7 @@ void TVDDocParameters::SaveToVDF(rtl::TStream &stream) const {
     }
     for (auto [name, on] :
          {std::pair{"MirrorMargins", MirrorMargins}, std::pair{"FacingPages", FacingPages},
-          std::pair{"TitlePage", TitlePage}}) {
+          std::pair{"TitlePage", TitlePage}, std::pair{"HTMLAutoSpacing", HTMLAutoSpacing}}) {
         if (on) {
             line(name, "1");
         }

@@ -38,8 +38,6 @@ constexpr bool kReaderReadsShapes = false;
 // - a break is written as an empty paragraph with a bottom border; our reader does not read
 //   paragraph borders, so the break comes back as an empty paragraph (random documents have no
 //   empty paragraphs of their own): both are "[empty paragraph]";
-// - a table that ends the document is followed by the paragraph that ends every RTF document,
-//   read back as an empty paragraph;
 // - labels are written as their text and come back as text;
 // - tags, style names and the styles' own numbering are not carried;
 // - pictures come back as pictures, their data not compared here (the picture tests do).
@@ -248,14 +246,6 @@ std::vector<std::string> Describe(TCustomVDData &doc) {
     return out;
 }
 
-std::vector<std::string> DescribeAsReadBack(TCustomVDData &doc) {
-    std::vector<std::string> out = Describe(doc);
-    if (doc.ItemCount() > 0 && doc.GetItem(doc.ItemCount() - 1)->StyleNo == StyleNoTable) {
-        out.push_back("[empty paragraph]");
-    }
-    return out;
-}
-
 // Two tables with nothing between them are one table in RTF (Word and LibreOffice join them
 // too): an empty paragraph goes between them before writing.
 void SeparateAdjacentTables(TCustomVDData &doc) {
@@ -323,7 +313,7 @@ TEST_P(RTFRoundTrip, EveryItemKindComesBackAsWritten) {
     }
     ASSERT_EQ(depth, 0);
     ASSERT_EQ(ReadBack(rtf), rtf_ec_OK);
-    const std::vector<std::string> written = DescribeAsReadBack(Doc);
+    const std::vector<std::string> written = Describe(Doc);
     const std::vector<std::string> read = Describe(Read);
     size_t i = 0;
     while (i < written.size() && i < read.size() && written[i] == read[i]) {
@@ -363,6 +353,45 @@ TEST_F(RTFRoundTripCells, ABreakAfterANestedTableEndsItsCell) {
         table->GetCells(0, 1)->AddNL(u"beside", 0, 0);
         Doc.AddItem(u"", std::move(table));
         Doc.AddNL(u"after", 0, 0);
+        const std::string rtf = test::SaveRTFBytes(Doc);
+        ASSERT_EQ(ReadBack(rtf), rtf_ec_OK);
+        EXPECT_EQ(Describe(Read), Describe(Doc)) << rtf;
+    }
+}
+
+// Mended: a document ending with a table came back with an empty paragraph after it, in the
+// table's paragraph style (a band and a line in other programs where it had a background and a
+// border): RTF's last paragraph end was written after the table's last row. A note's document
+// ending with a table ends with it too.
+TEST_F(RTFRoundTripCells, ADocumentEndingWithATableEndsWithIt) {
+    TParaInfo &bordered = Style.GetParaStyles().Add();
+    bordered.GetBorder().Style = vdbSingle;
+    bordered.GetBorder().Width = 2;
+    bordered.GetBorder().VisibleBorders.SetValues(false, false, false, true);
+    const int32_t paraNo = Style.GetParaStyles().GetCount() - 1;
+    const auto addTable = [paraNo](TCustomVDData &doc) {
+        auto table = TVDTableItemInfo::CreateEx(1, 2, &doc);
+        table->ParaNo = paraNo;
+        for (int32_t c = 0; c < 2; ++c) {
+            table->GetCells(0, c)->Clear();
+            table->GetCells(0, c)->AddNL(c == 0 ? u"cell" : u"beside", 0, 0);
+        }
+        doc.AddItem(u"", std::move(table));
+    };
+    for (const bool inNote : {false, true}) {
+        SCOPED_TRACE(inNote);
+        Doc.Clear();
+        Read.Clear();
+        Doc.AddNL(u"before", 0, 0);
+        if (inNote) {
+            test::AddNote<TVDFootnoteItemInfo>(Doc, [&](TVDFootnoteItemInfo &n) {
+                n.GetDocument().AddNL(u"note", 0, 0);
+                addTable(n.GetDocument());
+            });
+            Doc.AddNL(u"after", 0, -1);
+        } else {
+            addTable(Doc);
+        }
         const std::string rtf = test::SaveRTFBytes(Doc);
         ASSERT_EQ(ReadBack(rtf), rtf_ec_OK);
         EXPECT_EQ(Describe(Read), Describe(Doc)) << rtf;

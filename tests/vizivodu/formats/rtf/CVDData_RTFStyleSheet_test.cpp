@@ -71,10 +71,10 @@ TEST_F(RTFTemplateSheet, TheSheetNamesEveryTemplateWithItsBaseNextAndLink) {
     // 1, 3 its linked character style, 4 Strong, 5 Quote. Only the root names its font and
     // size; the others inherit them. Strong's red is colour 5, after the sheet's own colours.
     EXPECT_EQ(Between(test::SaveRTFBytes(Doc), "{\\stylesheet", "Quote;}}"),
-              "{\\stylesheet{\\s0\\fi0\\li0\\ql\\ri0\\sb0\\sa0 \\f0\\fs20 Normal;}"
+              "{\\stylesheet{\\s0\\fi0\\li0\\ql\\ri0\\sb0\\sa0 \\f0\\fs20\\afs20 Normal;}"
               "{\\*\\cs1 \\additive \\ssemihidden \\sunhideused Default Paragraph Font;}"
-              "{\\s2\\fi0\\li0\\ql\\ri0\\sb150\\sa0 \\sbasedon0\\snext0\\slink3\\b Heading 1;}"
-              "{\\*\\cs3 \\additive\\slink2\\sbasedon1\\b Heading 1 Text;}"
+              "{\\s2\\fi0\\li0\\ql\\ri0\\sb150\\sa0 \\sbasedon0\\snext0\\slink3\\b\\ab Heading 1;}"
+              "{\\*\\cs3 \\additive\\slink2\\sbasedon1\\b\\ab Heading 1 Text;}"
               "{\\*\\cs4 \\additive\\cf5 Strong;}"
               "{\\s5\\fi0\\li0\\ql\\ri0\\sb0\\sa0 \\sbasedon0 Quote;}}");
 }
@@ -91,7 +91,7 @@ TEST_F(RTFTemplateSheet, TheBodyRefersToTheSheetsNumbers) {
 TEST_F(RTFTemplateSheet, ALinkedNameTakenByATemplateIsMadeUnique) {
     Style.GetStyleTemplates().Add().SetName(u"Heading 1 Text");
     Doc.AddNL(u"x", 0, 0);
-    EXPECT_NE(test::SaveRTFBytes(Doc).find("\\b Heading 1 Text_;}"), std::string::npos)
+    EXPECT_NE(test::SaveRTFBytes(Doc).find("\\b\\ab Heading 1 Text_;}"), std::string::npos)
         << test::SaveRTFBytes(Doc);
 }
 

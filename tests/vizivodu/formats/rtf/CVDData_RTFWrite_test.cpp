@@ -47,12 +47,13 @@ protected:
 TEST_F(RTFWriter, OneParagraphWritesTheFrameAndTheText) {
     Doc.AddNL(u"Hi", 0, 0);
     // The default sheet's text styles bring their colours; code page 0 is the system's 1251.
-    EXPECT_EQ(test::SaveRTFBytes(Doc),
-              "{\\rtf1\\fbidis\\ansi\\ansicpg1251\\uc0\\deff0\\deflang0\\deflangfe0\\ftnrstpg"
-              "{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl;\\red0\\green0\\blue255;"
-              "\\red0\\green0\\blue128;\\red128\\green0\\blue0;\\red0\\green128\\blue0;}"
-              "\r\n\r\n\r\n\\pard\\plain\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\f0\\fs20 "
-              "Hi\\par}");
+    EXPECT_EQ(
+        test::SaveRTFBytes(Doc),
+        "{\\rtf1\\fbidis\\ansi\\ansicpg1251\\uc0\\deff0\\deflang0\\deflangfe0\\ftnrstpg"
+        "{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl;\\red0\\green0\\blue255;"
+        "\\red0\\green0\\blue128;\\red128\\green0\\blue0;\\red0\\green128\\blue0;}"
+        "\r\n\r\n\r\n\\pard\\plain\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\f0\\af0\\fs20\\afs20 "
+        "Hi\\par}");
 }
 
 TEST_F(RTFWriter, AnEmptyDocumentWritesNothing) {
@@ -317,7 +318,8 @@ TEST_F(RTFWriter, ALabelIsWrittenInItsTextStyle) {
     label->ParaNo = -1;
     Doc.AddItem(u"", std::move(label));
     const std::string rtf = test::SaveRTFBytes(Doc);
-    EXPECT_NE(rtf.find("a\\plain \\f0\\b\\fs20\\cf1 L\\par}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("a\\plain \\f0\\af0\\b\\ab\\fs20\\afs20\\cf1 L\\par}"), std::string::npos)
+        << rtf;
 }
 
 TEST_F(RTFWriter, AFailingStreamGivesFalse) {
@@ -537,6 +539,72 @@ TEST_F(RTFWriter, AFootnoteWritesItsDocumentInsideTheNoteGroup) {
     EXPECT_NE(rtf.find("\\chftn{\\footnote{}\r\n\\pard"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("note}"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\v\\chftn{\\footnote\\ftnalt \r\n\\pard"), std::string::npos) << rtf;
+}
+
+// Mended: the text of a hidden note (and of a hidden table's cells) was written after "\v " and
+// the space that ends every character formatting, which reads as text: each save through RTF
+// put one more space before it. Read back, the text is as written, the first time and the next.
+TEST_F(RTFWriter, TextInsideAHiddenItemGainsNoSpace) {
+    const std::vector<std::function<TCustomVDData &(TCustomVDData &)>> hiddenItems = {
+        [](TCustomVDData &doc) -> TCustomVDData & {
+            auto &note = test::AddNote<TVDFootnoteItemInfo>(
+                doc, [](TVDFootnoteItemInfo &n) { n.GetDocument().AddNL(u"inside", 0, 0); });
+            note.Hidden = true;
+            return note.GetDocument();
+        },
+        [](TCustomVDData &doc) -> TCustomVDData & {
+            auto &note = test::AddNote<TVDEndnoteItemInfo>(
+                doc, [](TVDEndnoteItemInfo &n) { n.GetDocument().AddNL(u"inside", 0, 0); });
+            note.Hidden = true;
+            return note.GetDocument();
+        },
+        [](TCustomVDData &doc) -> TCustomVDData & {
+            auto table = TVDTableItemInfo::CreateEx(1, 1, &doc);
+            table->GetCells(0, 0)->Clear();
+            table->GetCells(0, 0)->AddNL(u"inside", 0, 0);
+            table->Hidden = true;
+            TCustomVDData &cell = *table->GetCells(0, 0);
+            doc.AddItem(u"", std::move(table));
+            return cell;
+        },
+    };
+    // The document inside the hidden item, found again in what was read.
+    const auto inside = [](TCustomVDData &doc) -> TCustomVDData * {
+        for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+            if (auto *note = dynamic_cast<TCustomVDNoteItemInfo *>(doc.GetItem(i))) {
+                return &note->GetDocument();
+            }
+            if (auto *table = dynamic_cast<TVDTableItemInfo *>(doc.GetItem(i))) {
+                return table->GetCells(0, 0);
+            }
+        }
+        return nullptr;
+    };
+    for (size_t k = 0; k < hiddenItems.size(); ++k) {
+        SCOPED_TRACE(k);
+        Doc.Clear();
+        Doc.AddNL(u"a", 0, 0);
+        hiddenItems[k](Doc);
+        Doc.AddNL(u"b", 0, 0);
+        std::string rtf = test::SaveRTFBytes(Doc);
+        for (int32_t way = 1; way <= 2; ++way) {
+            SCOPED_TRACE(way);
+            TVDStyle backStyle(nullptr);
+            test::TTestDocument back(&backStyle);
+            back.SetRTFOptions({});
+            TVDRTFReaderProperties props;
+            props.SetSkipHiddenText(false);
+            ASSERT_EQ(test::ReadRTFBytes(rtf, back, props), rtf_ec_OK);
+            TCustomVDData *read = inside(back);
+            ASSERT_NE(read, nullptr) << rtf;
+            std::string text;
+            for (int32_t i = 0; i < read->ItemCount(); ++i) {
+                text += rtl::Utf16ToUtf8(read->GetItemText(i));
+            }
+            EXPECT_EQ(text, "inside") << rtf;
+            rtf = test::SaveRTFBytes(back);
+        }
+    }
 }
 
 TEST_F(RTFWriter, AOneCharacterFormatIsTheFootnotesOwnSign) {

@@ -8,6 +8,8 @@
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Para.h"
+#include "vizivodu/styles/VDStyle_Text.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Cells.h"
 #include "vizivodu/viewer/ViziVodu.h"
@@ -103,6 +105,55 @@ TEST_F(RTFNoteReading, IgnoredNotesLeaveNeitherItemNorText) {
     EXPECT_EQ(Text(Doc), "Text");
 }
 
+// Mended: a note's first paragraph took its anchor paragraph's formatting (LibreOffice writes
+// "{\*\footnote \chftn\pard\plain ...}": the note's own mark came before the \pard and started
+// the paragraph under the anchor's properties), so a note in a list item was itself numbered and
+// a note in a centred, indented or bold paragraph was so too. A note starts with the default
+// paragraph and character properties.
+TEST_F(RTFNoteReading, ANoteStartsWithoutItsAnchorsFormatting) {
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
+    const std::string list =
+        R"({\*\listtable{\list\listtemplateid1{\listlevel\levelnfc0\leveljc0\levelstartat1)"
+        R"({\leveltext\'02\'00.;}{\levelnumbers\'01;}\fi-360\li720}\listid1}})"
+        R"({\*\listoverridetable{\listoverride\listid1\listoverridecount0\ls1}})";
+    const struct {
+        const char *Name;
+        std::string Anchor;    // the anchor paragraph's formatting
+        std::string NoteStart; // what the note's group holds before its text
+    } cases[] = {
+        {"list item, mark before the pard", list + R"(\pard\ls1\li720\fi-360)",
+         R"(\chftn\pard\plain)"},
+        {"centred and indented, mark before the pard", R"(\pard\qc\li1440\ri720)",
+         R"(\chftn\pard\plain)"},
+        {"centred and indented, no pard", R"(\pard\qc\li1440\ri720)", R"(\chftn )"},
+        {"bold, no plain", R"(\pard\b)", R"(\pard )"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Doc.Clear();
+        ASSERT_EQ(Read(R"({\rtf1)" + c.Anchor + R"( Anchor{\super\chftn{\*\footnote )" +
+                       c.NoteStart + R"( Note.}}\par\pard\plain After.\par})"),
+                  rtf_ec_OK);
+        const std::vector<TCustomVDNoteItemInfo *> notes = Notes();
+        ASSERT_EQ(notes.size(), 1u);
+        TCustomVDData &note = notes[0]->GetDocument();
+        ASSERT_GT(note.ItemCount(), 0);
+        for (int32_t i = 0; i < note.ItemCount(); ++i) {
+            TCustomVDItemInfo &item = *note.GetItem(i);
+            EXPECT_NE(item.StyleNo, StyleNoListMarker) << i;
+            const TParaInfo &para = Style.GetParaStyles().GetItem(item.ParaNo);
+            EXPECT_EQ(para.GetAlignment(), vdaLeft) << i;
+            EXPECT_EQ(para.GetLeftIndent(), 0) << i;
+            EXPECT_EQ(para.GetRightIndent(), 0) << i;
+            if (item.IsText()) {
+                EXPECT_FALSE(
+                    Style.GetTextStyles().GetItem(item.StyleNo).GetStyle().Contains(gfx::fsBold))
+                    << i;
+            }
+        }
+    }
+}
+
 // A document of its own (a root) whose parameters the reader may fill.
 class TRootDocument : public test::TTestDocument {
 public:
@@ -189,6 +240,39 @@ TEST(RTFEndOfReading, TheFirstSectionsOwnPageIsTheDocuments) {
         EXPECT_EQ(p.BottomMargin, p.FromTwips(c.BottomTw));
         EXPECT_EQ(p.Orientation, poPortrait);
         EXPECT_EQ(p.TitlePage, c.TitlePage);
+    }
+}
+
+// Mended: \htmautsp (the space between two paragraphs is the larger of the one's space after
+// and the other's space before, as LibreOffice writes for documents that came from DOCX) was
+// dropped: LibreOffice then added both spaces to our RTF, and one page became two. The document's
+// parameters keep it through our RTF and the native format.
+TEST(RTFEndOfReading, AutomaticParagraphSpacingSurvivesOurOwnRTF) {
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic);
+        TVDStyle style(nullptr);
+        TRootDocument doc(&style);
+        TVDRTFReaderProperties props;
+        props.SetReadDocParameters(true);
+        const std::string word = automatic ? "\\htmautsp" : "";
+        ASSERT_EQ(test::ReadRTFBytes("{\\rtf1" + word + "\\paperw7200 a\\par}", doc, props),
+                  rtf_ec_OK);
+        ASSERT_NE(doc.Params, nullptr);
+        doc.SetRTFOptions({vdrtfSaveDocParameters});
+        const std::string rtf = test::SaveRTFBytes(doc);
+        EXPECT_EQ(rtf.find("\\htmautsp") != std::string::npos, automatic) << rtf;
+
+        rtl::TMemoryStream vdf;
+        doc.Params->SaveToVDF(vdf);
+        std::istringstream lines(wbtest::StreamBytes(vdf));
+        TVDDocParameters back;
+        for (std::string line; std::getline(lines, line);) {
+            back.ReadProperyFromString(line.substr(0, line.find_last_not_of("\r") + 1), true);
+        }
+        rtl::TMemoryStream again;
+        back.SaveToRTF(again, false);
+        EXPECT_EQ(wbtest::StreamBytes(again).find("\\htmautsp") != std::string::npos, automatic)
+            << wbtest::StreamBytes(vdf);
     }
 }
 
@@ -378,6 +462,26 @@ TEST(RTFNotesWritten, NotesInACellKeepTheirPlaceInTextAndHTML) {
     for (const char *words :
          {"one 1 i cell 2 ii b two 3 iii", "1 F1 2 F2 3 F3 i E1 ii E2 iii E3"}) {
         EXPECT_NE(written.Html.find(words), std::string::npos) << words << " in\n" << written.Html;
+    }
+}
+
+// Mended: a note marked by a sign of its own took a number all the same, so the next numbered
+// note was 2 after a first one marked "*" in our text and HTML, where LibreOffice, pandoc and our
+// own DOCX number it 1. Notes with their own mark take no number, wherever they stand.
+TEST(RTFNotesWritten, ANoteWithItsOwnMarkTakesNoNumber) {
+    const auto note = [](const char *text) {
+        return std::string(R"({\super\chftn}{\footnote\pard{\super\chftn} )") + text + "}";
+    };
+    for (const bool ownFirst : {true, false}) {
+        SCOPED_TRACE(ownFirst);
+        const std::string own = R"(*{\footnote\pard Own.})";
+        const TNotesWritten written =
+            WriteNotesRead(R"({\rtf1\pard one)" + (ownFirst ? own : note("F1")) + " two" +
+                           (ownFirst ? note("F1") : own) + " three" + note("F2") + R"(\par})");
+        const std::string first = ownFirst ? "one [Own.] two [1 F1]" : "one [1 F1] two [Own.]";
+        EXPECT_NE(written.Text.find(first + " three [2 F2]"), std::string::npos) << written.Text;
+        const std::string words = ownFirst ? "one * two 1 three 2" : "one 1 two * three 2";
+        EXPECT_NE(written.Html.find(words), std::string::npos) << written.Html;
     }
 }
 

@@ -303,6 +303,62 @@ TEST_F(RTFTableReading, HiddenTextOpeningANestedTableAfterAMergedCellKeepsItsPar
     }
 }
 
+// Mended: an empty paragraph alone in a nested table's cell (a break, a centred empty line) took
+// the plain style of an empty merged cell when the outer row's cell at the same column was
+// merged into its neighbour: the outer row's definitions, which stand before its cells, were
+// taken for the nested row's, whose own come after its cells. The break lost its line.
+TEST_F(RTFTableReading, AnEmptyNestedCellIsNotJudgedByTheOuterRowsMergedCells) {
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
+    // The outer table's rows up to the cell holding the nested table, the nested cells before
+    // the empty one and the nested row's definitions; where the nested table and its empty cell
+    // stand.
+    struct TCase {
+        const char *Name;
+        const char *OuterRows;
+        const char *NestedBefore;
+        const char *NestedDefs;
+        int32_t OuterCol, NestedCol;
+    };
+    const TCase cases[] = {
+        {"merged into the cell above",
+         "\\trowd\\clvmgf\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row"
+         "\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl\\cell",
+         "", "\\cellx500", 1, 0},
+        {"merged into the cell on the left",
+         "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000\\pard\\intbl a\\cell\\cell",
+         "\\pard\\itap2 x\\nestcell", "\\cellx500\\cellx900", 2, 1},
+    };
+    const struct {
+        const char *Name;
+        const char *Para;
+        bool Bordered;
+    } paragraphs[] = {{"break", "\\plain\\fs6\\brdrb\\brdrs\\brdrw15\\brdrcf0", true},
+                      {"centred", "\\qc", false}};
+    for (const TCase &c : cases) {
+        for (const auto &p : paragraphs) {
+            SCOPED_TRACE(std::string(c.Name) + ", " + p.Name);
+            Doc.Clear();
+            ASSERT_EQ(Read(std::string("{\\rtf1") + c.OuterRows + c.NestedBefore + "\\pard\\itap2" +
+                           p.Para + "\\nestcell{\\*\\nesttableprops\\trowd" + c.NestedDefs +
+                           "\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap1\\cell\\row}"),
+                      rtf_ec_OK);
+            TVDTableItemInfo *table = Table(0);
+            ASSERT_NE(table, nullptr);
+            TVDTableCellData *cell = table->GetCells(table->GetRowCount() - 1, c.OuterCol);
+            ASSERT_NE(cell, nullptr) << Shape(*table);
+            auto *nested = dynamic_cast<TVDTableItemInfo *>(cell->GetItem(0));
+            ASSERT_NE(nested, nullptr) << Shape(*table);
+            TVDTableCellData *inner = nested->GetCells(0, c.NestedCol);
+            ASSERT_NE(inner, nullptr) << Shape(*nested);
+            ASSERT_EQ(inner->ItemCount(), 1) << Shape(*nested);
+            const TParaInfo &para = Style.GetParaStyles().GetItem(inner->GetItem(0)->ParaNo);
+            EXPECT_EQ(para.GetBorder().Style == vdbSingle && para.GetBorder().VisibleBorders.Bottom,
+                      p.Bordered);
+            EXPECT_EQ(para.GetAlignment(), p.Bordered ? vdaLeft : vdaCenter);
+        }
+    }
+}
+
 // A page break asked by the first paragraph of a row's first cell starts the row on a new page:
 // the reader recorded it and nothing read it, so the break our writer gives a row was lost on the
 // way back. A break in a later cell or a later paragraph of the first one is no row's.

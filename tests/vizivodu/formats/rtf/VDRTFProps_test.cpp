@@ -321,6 +321,44 @@ TEST_F(RTFToDocument, ARightToLeftRunKeepsItsDirectionInADocumentWithoutOne) {
     EXPECT_EQ(direction(2), vdbdUnspecified);
 }
 
+// Mended: a right-to-left run took its size from \\fs, its weight and slant from \\b and \\i and
+// its font from \\f, where other programs show it in its associated formatting (\\afs, \\ab,
+// \\ai, \\af): every right-to-left run of LibreOffice's files came in the size and weight of
+// the text around it. A left-to-right run keeps its own formatting; a right-to-left one without
+// associated formatting keeps it too.
+TEST_F(RTFToDocument, ARightToLeftRunShowsItsAssociatedFormatting) {
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
+    const std::string fonts = "{\\fonttbl{\\f0 Arial;}{\\f1 David;}}";
+    const struct {
+        const char *Name;
+        const char *Run;
+        const char16_t *Font;
+        int32_t SizeDouble;
+        bool Bold, Italic;
+    } cases[] = {
+        {"right to left", "\\rtlch\\af1\\afs32\\ab\\ai\\ltrch\\f0\\fs20\\rtlch x", u"David", 32,
+         true, true},
+        {"associated first, as LibreOffice writes", "\\af1\\afs32\\ab\\f0\\fs20\\rtlch x", u"David",
+         32, true, false},
+        {"bold turned off", "\\b\\i\\ab0\\ai0\\afs28\\rtlch x", u"Arial", 28, false, false},
+        {"left to right", "\\rtlch\\af1\\afs32\\ab\\ai\\ltrch\\f0\\fs20 x", u"Arial", 20, false,
+         false},
+        {"without associated formatting", "\\rtlch\\f0\\fs20\\b x", u"Arial", 20, true, false},
+        {"plain resets it", "\\af1\\afs32\\ab\\plain\\rtlch\\fs22 x", u"Arial", 22, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Doc.Clear();
+        ASSERT_EQ(Read("{\\rtf1" + fonts + "\\pard{" + c.Run + "}\\par}"), rtf_ec_OK);
+        ASSERT_EQ(Doc.ItemCount(), 1);
+        const TFontInfo &run = Style.GetTextStyles().GetItem(Doc.GetItem(0)->StyleNo);
+        EXPECT_EQ(run.GetFontName(), c.Font);
+        EXPECT_EQ(run.GetSizeDouble(), c.SizeDouble);
+        EXPECT_EQ(run.GetStyle().Contains(gfx::fsBold), c.Bold);
+        EXPECT_EQ(run.GetStyle().Contains(gfx::fsItalic), c.Italic);
+    }
+}
+
 // Mended, two faults of one paragraph: our writer turned a right-to-left paragraph's direction
 // around each item that is no text ("\\ltrpar" before, "\\rtlpar" after), and the text read
 // before such an item took the item's direction; and the reader gives a paragraph the direction
@@ -584,7 +622,9 @@ TEST_F(RTFToDocument, PageBreakAndBookmark) {
 // them run together. A \page inside a paragraph, before words of the same formatting, was lost
 // and the words on its sides joined: a paragraph starts there, in the same paragraph style. The
 // first paragraph of the document takes no break (other programs would print a blank page), nor
-// does one in a table cell (its row takes it).
+// does one in a table cell (its row takes it). Mended: a section that starts a page (\sect, the
+// type after it \sbkpage, \sbkodd, \sbkeven or none, the default) gave no break; one of
+// \sbknone or \sbkcol goes on on the same page.
 TEST_F(RTFToDocument, PageBreaksBeforeParagraphsAndInsideThem) {
     const struct {
         const char *Name;
@@ -599,6 +639,16 @@ TEST_F(RTFToDocument, PageBreaksBeforeParagraphsAndInsideThem) {
         {"InACell",
          "{\\rtf1 a\\par\\trowd\\cellx1000\\pard\\intbl\\pagebb c\\cell\\row\\pard b\\par}",
          "a\n|c\nb"},
+        {"NewSection", "{\\rtf1 one\\sect\\sectd two\\par}", "one\n|two"},
+        {"NewSectionOnAPage", "{\\rtf1 one\\sect\\sectd\\sbkpage two\\par}", "one\n|two"},
+        {"NewSectionOnAnOddPage", "{\\rtf1 one\\sect\\sectd\\sbkodd two\\par}", "one\n|two"},
+        {"ContinuousSection", "{\\rtf1 one\\sect\\sectd\\sbknone two\\par}", "one\ntwo"},
+        {"SectionOfColumns", "{\\rtf1 one\\sect\\sectd\\sbkcol two\\par}", "one\ntwo"},
+        {"NewSectionStartingWithATable",
+         "{\\rtf1 one\\sect\\sectd\\trowd\\cellx1000\\pard\\intbl c\\cell\\row\\pard b\\par}",
+         "one\n|c\nb"},
+        {"NewSectionInANote",
+         "{\\rtf1 one{\\super\\chftn}{\\footnote\\pard note\\sect more} two\\par}", "one two"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -362,9 +362,10 @@ TEST(RTFReader, LongKeywordIsIgnored) {
 
 TEST(RTFKeywords, TableIsSortedAndComplete) {
     const auto table = RTFKeywordTable();
-    // The 399 keywords of the original table and 20 read for other programs' files (small
-    // capitals, wavy underlines, boxed paragraphs, cells' own padding, a section's own page).
-    EXPECT_EQ(table.size(), 419u);
+    // The 399 keywords of the original table and 24 read for other programs' files (small
+    // capitals, wavy underlines, boxed paragraphs, cells' own padding, a section's own page,
+    // right-to-left runs' associated formatting, automatic paragraph spacing).
+    EXPECT_EQ(table.size(), 423u);
     for (size_t i = 1; i < table.size(); ++i) {
         EXPECT_LT(std::string(table[i - 1].Keyword), std::string(table[i].Keyword));
     }
@@ -372,7 +373,7 @@ TEST(RTFKeywords, TableIsSortedAndComplete) {
     for (const TVDRTFsymbol &s : table) {
         ++kinds[s.Kwd];
     }
-    EXPECT_EQ(kinds[rtf_kwd_Prop], 334);
+    EXPECT_EQ(kinds[rtf_kwd_Prop], 338);
     EXPECT_EQ(kinds[rtf_kwd_Dest], 58);
     EXPECT_EQ(kinds[rtf_kwd_WideChar], 14);
     EXPECT_EQ(kinds[rtf_kwd_Char], 10);

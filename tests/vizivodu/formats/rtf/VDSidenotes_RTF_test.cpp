@@ -61,20 +61,21 @@ const char *const kDefaultBox =
 
 TEST_F(RTFBoxes, ASidenoteWritesItsBookmarkedNumberAndItsBox) {
     AddBox<TVDSidenoteItemInfo>(u"side");
-    EXPECT_EQ(Shape(test::SaveRTFBytes(Doc)),
-              std::string("{\\*\\bkmkstart _sidenote0}{\\field{\\*\\fldinst {SEQ @Sidenote@ "
-                          "\\\\* alphabetic \\\\* MERGEFORMAT }}{\\fldrslt {a}}}"
-                          "{\\*\\bkmkend _sidenote0}{\\shp{\\*\\shpinst") +
-                  kDefaultBox +
-                  "\r\n\\pard\\plain\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\f0\\fs20 side"
-                  "\\par}}{\\shprslt}}");
+    EXPECT_EQ(
+        Shape(test::SaveRTFBytes(Doc)),
+        std::string("{\\*\\bkmkstart _sidenote0}{\\field{\\*\\fldinst {SEQ @Sidenote@ "
+                    "\\\\* alphabetic \\\\* MERGEFORMAT }}{\\fldrslt {a}}}"
+                    "{\\*\\bkmkend _sidenote0}{\\shp{\\*\\shpinst") +
+            kDefaultBox +
+            "\r\n\\pard\\plain\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\f0\\af0\\fs20\\afs20 side"
+            "\\par}}{\\shprslt}}");
 }
 
 TEST_F(RTFBoxes, ATextBoxWritesOnlyItsBox) {
     AddBox<TVDTextBoxItemInfo>(u"box");
     EXPECT_EQ(Shape(test::SaveRTFBytes(Doc)),
               std::string("{\\shp{\\*\\shpinst") + kDefaultBox +
-                  "\r\n\\pard\\plain\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\f0\\fs20 box"
+                  "\r\n\\pard\\plain\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\f0\\af0\\fs20\\afs20 box"
                   "\\par}}{\\shprslt}}");
 }
 

@@ -46,17 +46,17 @@ protected:
 };
 
 TEST_F(StyleRTF, DefaultTextStyle) {
-    EXPECT_EQ(TextRTF(Style), "\\fs20");
+    EXPECT_EQ(TextRTF(Style), "\\fs20\\afs20");
     EXPECT_EQ(TextRTF(Style, true), "");
 }
 
 TEST_F(StyleRTF, VerticalShiftInHalfPoints) {
     Style.SetVShift(50);
     Style.SetSizeDouble(24);
-    EXPECT_EQ(TextRTF(Style), "\\up12\\fs24");
+    EXPECT_EQ(TextRTF(Style), "\\up12\\fs24\\afs24");
     Style.SetVShift(-25);
     Style.SetSizeDouble(-26);
-    EXPECT_EQ(TextRTF(Style), "\\dn6\\fs-26");
+    EXPECT_EQ(TextRTF(Style), "\\dn6\\fs-26\\afs-26");
 }
 
 TEST_F(StyleRTF, EveryTextPropertyInOrder) {
@@ -72,8 +72,9 @@ TEST_F(StyleRTF, EveryTextPropertyInOrder) {
     Style.SetOptions({vdteoHidden});
     Style.SetBackColor(gfx::clYellow);
     Style.SetColor(gfx::clRed);
-    EXPECT_EQ(TextRTF(Style), "\\b\\i\\ulthdashdd\\ulc1\\strike\\super\\charscalex80\\expndtw-30"
-                              "\\caps\\rtlch\\lang1049\\v\\fs20\\chcbpat2\\cf0");
+    EXPECT_EQ(TextRTF(Style),
+              "\\b\\ab\\i\\ai\\ulthdashdd\\ulc1\\strike\\super\\charscalex80\\expndtw-30"
+              "\\caps\\rtlch\\lang1049\\v\\fs20\\afs20\\chcbpat2\\cf0");
 }
 
 TEST_F(StyleRTF, PercentLineSpacingAndHangingIndent) {

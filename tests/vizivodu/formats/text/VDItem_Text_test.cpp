@@ -165,6 +165,35 @@ TEST_F(ItemText, SymbolBulletsBecomePlainSigns) {
         Doc.AddNL(u"a", 0, -1);
         Expect(marker, c.Text);
     }
+    // Mended: LibreOffice's OpenSymbol bullet, a character of the private-use area, reached the
+    // text as it stands; and a Symbol code stored there (as Word writes "\\u-3913") too.
+    const struct {
+        const char16_t *Font;
+        TVDListType Type;
+        const char16_t *Bullet;
+        const char16_t *Text;
+    } privateUse[] = {
+        {u"OpenSymbol", vdlstBullet, u"\uE008", u"* "},
+        {u"OpenSymbol", vdlstUnicodeBullet, u"\uE008", u"* "},
+        {u"opensymbol", vdlstBullet, u"\uE008", u"* "},
+        {u"Symbol", vdlstBullet, u"\uF0B7", u"* "},
+        {u"Symbol", vdlstUnicodeBullet, u"\uF0A7", u"* "},
+        {u"Symbol", vdlstBullet, u"\uF0DE", u"=> "},
+    };
+    for (const auto &c : privateUse) {
+        SCOPED_TRACE(rtl::Utf16ToUtf8(c.Font) + " " + std::to_string(int(c.Bullet[0])));
+        level.GetFont().SetName(c.Font);
+        level.SetListType(c.Type);
+        level.SetFormatString(c.Bullet);
+        level.SetFormatStringW(c.Bullet);
+        Doc.Clear();
+        auto item = std::make_unique<TVDMarkerItemInfo>(&Doc, 0, 0, 1, false);
+        TVDMarkerItemInfo &marker = *item;
+        Doc.AddItem(u"", std::move(item));
+        Doc.AddNL(u"a", 0, -1);
+        Expect(marker, c.Text);
+    }
+    level.SetListType(vdlstBullet);
     // In another font the bullet stays the character it is.
     level.GetFont().SetName(u"Arial");
     level.SetFormatString(u"\u00B7");

@@ -212,11 +212,13 @@ void CheckHeaderFooterTemplates(TCustomVDData &main, TCustomVDData *hf) {
 
 // An empty cell of the table being read that the row's definitions (when they come before its
 // cells) merge into the cell left of it or above it: its text is dropped when the table is
-// built.
+// built. Only an outermost table's definitions come before its cells: a nested row's come after
+// them, and those in force in a nested cell are the outer row's.
 bool CellMergedAway(const std::vector<std::unique_ptr<TTableSubDataInfo>> &tables,
-                    const TCustomVDData &cellData, int32_t col, const TVDRTFRowProperties &row) {
-    if (tables.empty() || !tables.back()->lastrow || cellData.ItemCount() > 0 || col < 0 ||
-        size_t(col) >= row.FCellProps.size() ||
+                    const TCustomVDData &cellData, int32_t col, const TVDRTFRowProperties &row,
+                    int32_t level) {
+    if (level > 1 || tables.empty() || !tables.back()->lastrow || cellData.ItemCount() > 0 ||
+        col < 0 || size_t(col) >= row.FCellProps.size() ||
         tables.back()->lastrow->GetCells(0, col) != &cellData) {
         return false;
     }
@@ -398,8 +400,8 @@ void TVDRTFReaderProperties::ReaderNewText(const TVDAnsiString &text, TVDRTFPosi
     if (FSkipHiddenText && r.CharProps().FHidden) {
         return;
     }
-    // The empty paragraph that ends a cell after a nested table is the one every cell ends with;
-    // one with a border of its own (a break) is the cell's content.
+    // The empty paragraph that ends a cell (or a note) after a table is the one every cell ends
+    // with; one with a border of its own (a break) is the cell's content.
     if (text.empty() && r.EndingCell() && !r.Para().HasBorder() && FCurrentVDData != FVDData &&
         FCurrentVDData->ItemCount() > 0 &&
         FCurrentVDData->GetItem(FCurrentVDData->ItemCount() - 1)->GetBoolValue(vdbpFullWidth)) {
@@ -500,7 +502,8 @@ void TVDRTFReaderProperties::AddTextRun(std::string_view raw, bool unicode,
     // Only a cell's end gives a merged cell's empty run: hidden text also ends the run before
     // it, and at a nested table's start the row definitions are still the outer row's.
     if (raw.empty() && FReader->EndingCell() &&
-        CellMergedAway(FTables, *FCurrentVDData, FCurrentCol, FReader->RTFState().RowProps())) {
+        CellMergedAway(FTables, *FCurrentVDData, FCurrentCol, FReader->RTFState().RowProps(),
+                       FReader->Para().TableLevel())) {
         // The styles an empty cell gets when the table is built: styles made for a paragraph
         // that is dropped would stay behind unused.
         paraNo = GetSimpleParaNo(rtf_al_Left, 0);
@@ -592,6 +595,15 @@ bool TVDRTFReaderProperties::AsksPageBreakBefore(TCustomVDData &doc, const TCust
            FReader->Para().FPageBreakBefore && doc.AllowsPageBreaks() && NextIndexIn(doc) > 0;
 }
 
+// A section of the main text that starts a page breaks it before its first content (a later
+// section's page, headers and columns are not kept: the document has one section).
+void TVDRTFReaderProperties::TakeSectionPageBreak(const TCustomVDData &doc) {
+    if (&doc == FVDData && FReader->TakeSectionPageBreak()) {
+        FPageBreak = true;
+        FPageBreakVDData = FVDData;
+    }
+}
+
 TVDRTFPosition TVDRTFReaderProperties::PrepareRTFItem(TCustomVDItemInfo &item,
                                                       TVDRTFPosition position) {
     TCustomVDData &doc = *FCurrentVDData;
@@ -599,6 +611,7 @@ TVDRTFPosition TVDRTFReaderProperties::PrepareRTFItem(TCustomVDItemInfo &item,
         item.StyleNo != StyleNoTable && InsertListMarker(item.ParaNo)) {
         position = rtf_ts_ContinuePara;
     }
+    TakeSectionPageBreak(doc);
     const bool pageBreak = FPageBreak && FPageBreakVDData == &doc;
     // A page break inside a paragraph starts a new one in the same paragraph style, as a form
     // feed in text does: on an item that continued the line it was lost and the words on each
@@ -776,6 +789,7 @@ void TVDRTFReaderProperties::ReaderEndParsing() {
                        ? vdzmFullPage
                        : (d.FZoomKind == rtf_zk_BestFit ? vdzmPageWidth : vdzmCustom);
     dp->MirrorMargins = d.FMirrorMargins;
+    dp->HTMLAutoSpacing = d.FHTMLAutoSpacing;
     dp->Author = d.FAuthor;
     dp->Title = d.FTitle;
     dp->Comments = d.FComments;

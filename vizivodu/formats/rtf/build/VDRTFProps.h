@@ -234,6 +234,7 @@ private:
     // What an item takes before it is placed (a list marker before it, its paragraph, a page
     // break); the position it is placed at.
     TVDRTFPosition PrepareRTFItem(TCustomVDItemInfo &item, TVDRTFPosition position);
+    void TakeSectionPageBreak(const TCustomVDData &doc);
     bool AsksPageBreakBefore(TCustomVDData &doc, const TCustomVDItemInfo &item,
                              TVDRTFPosition position) const;
     void PlaceRTFItem(TVDRawByteString text, std::unique_ptr<TCustomVDItemInfo> item);
@@ -436,6 +437,8 @@ private:
     // The formatting of the run being placed, and a style as made new to start each run from.
     TFontInfo &NewRunStyle();
     std::unique_ptr<TFontInfo> FRunStyle, FBlankRunStyle;
+    // A right-to-left run's formatting as shown (its associated formatting), made for each run.
+    TVDRTFCharProperties FShownCharProps;
     // The same for a paragraph's formatting, put back by resetting: its own assignment asks the
     // type of the style at every level of its class, which costs more than making a new one.
     TParaInfo &NewParaStyle();

@@ -162,7 +162,13 @@ void TVDRTFReaderProperties::InitNewTextStyle(TFontInfo &style, bool unicode, in
     style.SetStandard(false);
     style.SetJump(InHyperlink());
     style.SetUnicode(unicode);
-    AssignRTFCharProps(FReader->CharProps(), style, paraNo, unicode);
+    const TVDRTFCharProperties &cp = FReader->CharProps();
+    if (cp.ShowsAssociatedFormatting()) {
+        cp.ShownFormatting(FShownCharProps);
+        AssignRTFCharProps(FShownCharProps, style, paraNo, unicode);
+    } else {
+        AssignRTFCharProps(cp, style, paraNo, unicode);
+    }
     BindTextStyleToTemplates(style, paraNo);
 }
 

@@ -57,6 +57,7 @@ void TVDRTFReaderProperties::StartTable() {
     entry->PrevVDData = FCurrentVDData;
     entry->ParentRow = FCurrentRow;
     entry->ParentCol = FCurrentCol;
+    TakeSectionPageBreak(*FCurrentVDData);
     if (FPageBreak && FPageBreakVDData == FCurrentVDData) {
         entry->PageBreakBefore = true;
         FPageBreak = false;

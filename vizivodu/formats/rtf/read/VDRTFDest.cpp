@@ -188,9 +188,15 @@ TVDRTFErrorCode TVDRTFReader::StartNote() {
     FPosition = rtf_ts_NewPara;
     st.rds = rdsNorm;
     st.FFieldCode.clear();
-    TVDRTFParaProperties &pp = st.ParaProps();
-    pp.FInTable = false;
-    pp.FNestingLevel = 0;
+    // A note starts with the default paragraph and character formatting (so out of tables), not
+    // its anchor's: the note's own mark, which LibreOffice writes before the note's
+    // "\pard\plain", started its first paragraph under the anchor's list, alignment and indents.
+    // Hidden text stays hidden.
+    st.ParaProps().Reset();
+    const bool hidden = st.FCharProps.FHidden;
+    bool handled = false;
+    ApplySpecialProperty(49, 0, handled); // \plain
+    st.FCharProps.FHidden = hidden;
     st.FInNote = true;
     // The note's tables nest from the note's own first level; those it lies in are counted apart.
     FNestingOutsideNote = FCurrentNestingLevel;

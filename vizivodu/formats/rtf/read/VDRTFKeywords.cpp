@@ -200,6 +200,9 @@ constexpr TVDRTFsymbol KeywordTable[] = {
     {"sectd", 0, F, P, 50, N},
     {"f", 0, F, P, 51, CP},
     {"af", 0, F, P, 52, CP},
+    {"afs", 24, F, P, 209, CP},
+    {"ab", 1, F, P, 210, CP},
+    {"ai", 1, F, P, 211, CP},
     {"deff", 0, F, P, 53, N},
     {"sb", 0, F, P, 54, PP},
     {"sa", 0, F, P, 55, PP},
@@ -373,6 +376,7 @@ constexpr TVDRTFsymbol KeywordTable[] = {
     {"ftnrstcont", 0, T, P, 142, N},
     {"ftnrestart", 0, T, P, 142, N},
     {"ftnrstpg", 1, T, P, 142, N},
+    {"htmautsp", 1, T, P, 212, N},
     // tables
     {"row", 0, T, P, 143, N},
     {"nestrow", 1, T, P, 143, N},
@@ -623,7 +627,11 @@ TVDRTFErrorCode TVDRTFReader::DispatchKeyword(std::string_view keyword, int32_t 
             return rtf_ec_OK;
         }
         if (sym->DefValue == 1) {
+            // The paragraph the section ends is reported first: the next section's start
+            // falls on what follows.
+            const TVDRTFErrorCode ec = ParseChar(sym->Idx);
             NoteSectionEnd();
+            return ec;
         }
         return ParseChar(sym->Idx);
     case rtf_kwd_WideChar:

@@ -124,6 +124,7 @@ void TVDRTFReader::Clear() {
     FSaveList.clear();
     FRTFState.Reset();
     FFirstSection.reset();
+    FSectionEnded = false;
     FText.clear();
     FTextW.clear();
     FPosition = rtf_ts_NewPara;
@@ -692,7 +693,13 @@ TVDRTFErrorCode TVDRTFReader::PopStateEndDestination(const TVDRTFReaderState &so
     if (FRTFState.rds == rdsNorm) {
         TVDRTFErrorCode ec = rtf_ec_OK;
         if (leavingNote) {
+            // The note's end ends its last paragraph as a cell's end does: after a table that
+            // ends the note (closed first, when the paragraph left it) it is the empty paragraph
+            // every note ends with, none of its own.
+            SyncTableNesting(true);
+            FEndingCell = true;
             ec = PutChar(13, false, false);
+            FEndingCell = false;
             FPosition = rtf_ts_ContinuePara;
         } else if (ProcessFinalPar && FSaveList.empty()) {
             ec = PutChar(13, false, false);

@@ -242,6 +242,9 @@ public:
     TVDRTFSectionProperties &SectProps() { return FRTFState.FSectProps; }
     // The first section's properties: as they stood at the first \sect of the main text, the
     // current ones before it.
+    // Once after a section of the main text ended: whether the section that follows starts a
+    // page (\sbkpage, \sbkodd, \sbkeven or none given, the default), for its first content.
+    bool TakeSectionPageBreak();
     const TVDRTFSectionProperties &FirstSectProps() const {
         return FFirstSection ? *FFirstSection : FRTFState.FSectProps;
     }
@@ -254,6 +257,7 @@ public:
     const std::vector<TVDRTFReaderState> &SaveList() const { return FSaveList; }
     uint32_t CodePage() const { return FCodePage; }
     bool WidowOrphanControl() const { return FWidowOrphanControl; }
+    // The paragraph being reported is ended by a cell's end, or a note's.
     bool EndingCell() const { return FEndingCell; }
     // The handler took the last object read.
     bool ObjectInserted() const { return FObjectInserted; }
@@ -468,6 +472,7 @@ private:
     TVDRTFColorList FColorTable;
     TVDRTFDocProperties FDocProps;
     std::optional<TVDRTFSectionProperties> FFirstSection;
+    bool FSectionEnded = false;
     TVDRTFListTable97 FListTable;
     TVDRTFListOverrideTable97 FListOverrideTable;
     std::optional<TVDRTFMarkerProperties> FMarkerProps; // of the \pn group being read

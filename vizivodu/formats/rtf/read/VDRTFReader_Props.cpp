@@ -110,7 +110,7 @@ TVDRTFErrorCode TVDRTFReader::ApplyProperty(uint8_t idx, int32_t value) {
     } else if (InRange(idx, 56, 61)) {
         ApplyBorderProperty(idx, value);
     } else if (InRange(idx, 25, 45) || idx == 50 || idx == 66 || idx == 142 ||
-               InRange(idx, 202, 208)) {
+               InRange(idx, 202, 208) || idx == 212) {
         ApplyDocProperty(idx, value);
     } else if (InRange(idx, 78, 80)) {
         ApplyColorTableProperty(idx, value);
@@ -148,7 +148,19 @@ TVDRTFErrorCode TVDRTFReader::ApplySpecialProperty(uint8_t idx, int32_t value, b
             cp.FFontIndex = FFontTable.GetFontIndex(value, FRTFState.DefFontNumber);
         }
         return rtf_ec_OK;
-    case 52: // \af acts only in list levels
+    case 52: // \af, which list levels read as their own
+        if (body || FRTFState.rds == rdsStyleSheetEntry) {
+            cp.FAssocFontIndex = FFontTable.GetFontIndex(value, FRTFState.DefFontNumber);
+        }
+        return rtf_ec_OK;
+    case 209:
+        cp.FAssocSizeDouble = std::max(value, 0);
+        return rtf_ec_OK;
+    case 210:
+        cp.FAssocBold = int8_t(value != 0);
+        return rtf_ec_OK;
+    case 211:
+        cp.FAssocItalic = int8_t(value != 0);
         return rtf_ec_OK;
     case 53:
         if (body) {
@@ -487,10 +499,24 @@ void TVDRTFReader::ApplyBorderSideProperty(TVDRTFBorderSide &side, uint8_t idx, 
 }
 
 void TVDRTFReader::NoteSectionEnd() {
-    if (!FFirstSection && FRTFState.rds == rdsNorm && FRTFState.FHFType == rtf_hf_MainText &&
-        !FRTFState.FInNote) {
+    if (FRTFState.rds != rdsNorm || FRTFState.FHFType != rtf_hf_MainText || FRTFState.FInNote) {
+        return;
+    }
+    if (!FFirstSection) {
         FFirstSection = FRTFState.FSectProps;
     }
+    FSectionEnded = true;
+}
+
+// The break type is the following section's: it comes after "\sect\sectd", before the section's
+// text.
+bool TVDRTFReader::TakeSectionPageBreak() {
+    if (!FSectionEnded) {
+        return false;
+    }
+    FSectionEnded = false;
+    const TVDRTFSectionBreakType type = FRTFState.FSectProps.FSectionBreakType;
+    return type == rtf_sbk_Page || type == rtf_sbk_Odd || type == rtf_sbk_Even;
 }
 
 void TVDRTFReader::ApplyDocProperty(uint8_t idx, int32_t value) {
@@ -568,6 +594,9 @@ void TVDRTFReader::ApplyDocProperty(uint8_t idx, int32_t value) {
         break;
     case 142:
         dp.FFootnotePageRestart = value != 0;
+        break;
+    case 212:
+        dp.FHTMLAutoSpacing = true;
         break;
     case 208:
         sp.FLandscape = true;

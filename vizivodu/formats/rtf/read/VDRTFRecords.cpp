@@ -15,6 +15,26 @@ void TVDRTFCharProperties::Reset(uint32_t defLanguage, int32_t defFontIndex) {
     FSkipAnsiCount = skip;
 }
 
+void TVDRTFCharProperties::ShownFormatting(TVDRTFCharProperties &shown) const {
+    shown = *this;
+    if (!ShowsAssociatedFormatting()) {
+        return;
+    }
+    if (FAssocFontIndex >= 0) {
+        shown.FFontIndex = FAssocFontIndex;
+        shown.FFontName.clear();
+    }
+    if (FAssocSizeDouble >= 0) {
+        shown.FSizeDouble = FAssocSizeDouble;
+    }
+    if (FAssocBold >= 0) {
+        shown.FStyle.Set(gfx::fsBold, FAssocBold != 0);
+    }
+    if (FAssocItalic >= 0) {
+        shown.FStyle.Set(gfx::fsItalic, FAssocItalic != 0);
+    }
+}
+
 TVDRTFCharExtra &TVDRTFCharExtraSlot::ForChange(const TVDRTFCharExtra &initial) {
     if (!FExtra) {
         FExtra = initial.Clone();

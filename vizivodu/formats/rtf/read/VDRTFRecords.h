@@ -226,11 +226,22 @@ struct TVDRTFCharProperties {
     int32_t FHighlight = -1;
     int32_t FSkipAnsiCount = 1;
     int32_t FStyleSheetIndex = -1;
+    // The associated formatting (\af, \afs, \ab, \ai) that a right-to-left run shows instead
+    // of its font, size, weight and slant; -1 where the text gives none.
+    int32_t FAssocFontIndex = -1;
+    int32_t FAssocSizeDouble = -1;
+    int8_t FAssocBold = -1, FAssocItalic = -1;
     // The application's own fields; empty after a reset.
     TVDRTFCharExtraSlot FExtra;
 
     void Reset(uint32_t defLanguage, int32_t defFontIndex);
     bool operator==(const TVDRTFCharProperties &) const = default;
+    // The formatting a run shows: for a right-to-left run, its associated formatting where given.
+    void ShownFormatting(TVDRTFCharProperties &shown) const;
+    bool ShowsAssociatedFormatting() const {
+        return FBiDiMode == rtf_bidi_RTL && (FAssocFontIndex >= 0 || FAssocSizeDouble >= 0 ||
+                                             FAssocBold >= 0 || FAssocItalic >= 0);
+    }
 };
 
 // Takes character keywords the reader does not know, for an application that writes its own. It
@@ -390,6 +401,7 @@ struct TVDRTFDocProperties {
     int32_t FViewScale = 100;
     TVDRTFZoomKind FZoomKind = rtf_zk_None;
     bool FFootnotePageRestart = false;
+    bool FHTMLAutoSpacing = false; // \htmautsp
     TVDUnicodeString FAuthor, FComments, FTitle;
 };
 

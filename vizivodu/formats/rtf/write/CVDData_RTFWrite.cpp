@@ -161,13 +161,15 @@ void TVDRTFDocWriter::WriteCharFormatting(int32_t index, bool inStyleSheet) {
     }
     const int32_t styleIndex = index >= 0 && index < texts.GetCount() ? index : 0;
     if (index >= 0 && FSaving.StyleToFont && styleIndex < FSaving.StyleToFont->GetCount()) {
-        RTFWrite(FStream, "\\f" + std::to_string(FSaving.StyleToFont->Get(styleIndex)));
+        const std::string font = std::to_string(FSaving.StyleToFont->Get(styleIndex));
+        RTFWrite(FStream, "\\f" + font + "\\af" + font);
     }
     const TFontInfo &style = texts.GetItem(styleIndex);
     style.SaveRTFToStream(FStream, FSaving.StyleToFont.get(), FSaving.RTFTables.get(), FStyle,
                           false);
+    // The blank after the formatting ends it: one more would be text.
     if (FHiddenParent && !style.GetOptions().Contains(vdteoHidden)) {
-        RTFWrite(FStream, "\\v ");
+        RTFWrite(FStream, "\\v");
     }
     WriteExtra(vd_rtfs_TextStyle, &style, index, -1, inStyleSheet);
     RTFWrite(FStream, " ");
@@ -606,7 +608,15 @@ bool TCustomVDData::SaveRTFToStream(rtl::TStream &stream, bool selectionOnly, in
         if (frame) {
             const bool toEnd = !selectionOnly || (endItemNo == ItemCount() - 1 &&
                                                   endOffs >= GetOffsAfterItem(endItemNo));
-            RTFWrite(stream, toEnd ? "\\par}" : "}");
+            // A table ends its own last paragraph: another paragraph end after it came back as
+            // an empty paragraph in the table's paragraph style.
+            const bool tableLast = GetItem(endItemNo)->StyleNo == StyleNoTable;
+            RTFWrite(stream, toEnd && !tableLast ? "\\par}" : "}");
+        } else if (level == 0 && GetItem(endItemNo)->StyleNo == StyleNoTable) {
+            // A note's document ending with a table: the paragraph end that the note's group
+            // gives reads as the one every note ends with, not in the table's paragraph
+            // formatting (a border there made it a break).
+            RTFWrite(stream, "\\pard");
         }
     } catch (const rtl::Exception &) {
         result = false;
@@ -675,6 +685,9 @@ void TVDDocParameters::SaveToRTF(rtl::TStream &stream, bool saveAnsi) const {
     }
     if (MirrorMargins) {
         out += "\\margmirror";
+    }
+    if (HTMLAutoSpacing) {
+        out += "\\htmautsp";
     }
     if (HasOOXMLCoreProperties()) {
         out += "{\\info";

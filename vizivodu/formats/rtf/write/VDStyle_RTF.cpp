@@ -28,13 +28,16 @@ constexpr const char *kUnderlineWords[] = {
     "ul",      "ulth",      "uldb",    "uld",       "ulthd",    "uldash",    "ulthdash",
     "ulldash", "ulthldash", "uldashd", "ulthdashd", "uldashdd", "ulthdashdd"};
 
+// Weight, slant and size go with their associated forms (\ab, \ai, \afs), which other programs
+// show right-to-left text in: the style has one of each for all scripts. Without them such text
+// was shown in the reader's default size, regular.
 AnsiString TextEffectWords(const TCustomVDFontInfo &style, const TCustomVDRTFTables *rtfTables) {
     AnsiString s;
     if (style.GetStyle().Contains(gfx::fsBold)) {
-        s += "\\b";
+        s += "\\b\\ab";
     }
     if (style.GetStyle().Contains(gfx::fsItalic)) {
-        s += "\\i";
+        s += "\\i\\ai";
     }
     if (style.GetStyle().Contains(gfx::fsUnderline)) {
         s += "\\" + AnsiString(kUnderlineWords[style.GetUnderlineType()]);
@@ -85,7 +88,7 @@ void TCustomVDFontInfo::SaveRTFToStream(rtl::TStream &stream, const TVDIntegerLi
         s += "\\v";
     }
     if (!inheritedStyle || GetSizeDouble() != 20) {
-        s += "\\fs" + std::to_string(GetSizeDouble());
+        s += "\\fs" + std::to_string(GetSizeDouble()) + "\\afs" + std::to_string(GetSizeDouble());
     }
     if (GetBackColor() != gfx::clNone) {
         s += ColorWord("\\chcbpat", GetBackColor(), rtfTables);
