@@ -346,7 +346,7 @@ bool TVDFReader::TextLine(std::string_view line) {
 bool TVDFReader::FinishNonTextItem() {
     std::unique_ptr<TCustomVDItemInfo> item = std::move(FItem);
     if (!item) {
-        FPendingCP.reset(); // its item could not be made
+        DropPendingCheckpointOfStream(); // its item could not be made
         return true;
     }
     if (FFileUnits != static_cast<int32_t>(FData.GetVDStyle()->GetUnits())) {
@@ -356,13 +356,13 @@ bool TVDFReader::FinishNonTextItem() {
     int32_t assStyle = item->GetAssociatedTextStyleNo();
     if (assStyle >= 0 && !FHeader.AssociatedTextStyleNameUsed) {
         if (!CheckTextStyle(assStyle, false)) {
-            FPendingCP.reset();
+            DropPendingCheckpointOfStream();
             return true; // dropped
         }
         item->SetAssociatedTextStyleNo(assStyle);
     }
     if (!item->GetBoolValue(vdbpValid)) {
-        FPendingCP.reset();
+        DropPendingCheckpointOfStream();
         return true;
     }
     if (item->StyleNo == StyleNoListMarker) {
@@ -415,6 +415,12 @@ bool TVDFReader::Insert(std::unique_ptr<TCustomVDItemInfo> item, TVDRawByteStrin
         added.AfterLoading(vdlfVDF);
     }
     return true;
+}
+
+void TVDFReader::DropPendingCheckpointOfStream() {
+    if (!FPendingCPIsDocuments) {
+        FPendingCP.reset();
+    }
 }
 
 void TVDFReader::AttachPendingCheckpoint(TCustomVDItemInfo &item) {
