@@ -159,8 +159,10 @@ bool TVDFReader::DocumentLine(std::string_view line, int32_t lineNo) {
         return true;
     }
     case 5:
+        // Into the list the whole load cleared: a document without properties of its own (a
+        // note's) added the main document's to those it already had.
         if (whole && options.Contains(vdfoLoadDocProperties)) {
-            if (rtl::TStringList *props = FData.GetAbsoluteRootData()->GetDocProperties()) {
+            if (rtl::TStringList *props = FData.GetDocProperties()) {
                 props->Add(VDFDecodeString(line, FHeader.UTF8Strings));
             }
         }
