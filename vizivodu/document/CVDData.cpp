@@ -606,6 +606,7 @@ void TCustomVDData::Inserting(TCustomVDData *vdData, bool safe) {
 }
 
 void TCustomVDData::SetParagraphStyleToAll(int32_t paraNo) {
+    const TVDItemsChange change(*this, 0);
     for (int32_t i = 0; i < ItemCount(); ++i) {
         if (GetItemStyle(i) != StyleNoBreak) {
             GetItem(i)->ParaNo = paraNo;

@@ -5,6 +5,7 @@
 #include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDDocParams.h"
+#include "vizivodu/document/VDItemsChange.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/formats/vdf/VDFReader_p.h"
@@ -495,6 +496,9 @@ bool TCustomVDData::ReadVDFFromStream(rtl::TStream &stream, int32_t &index, bool
                                       bool &failed, int32_t &nonFirstItemsAdded,
                                       bool &fullReformat) {
     index = std::clamp(index, 0, ItemCount());
+    // The document's own readings too: a viewer's control holds its spelling thread around its
+    // own, but the thread reads the item list this one inserts into.
+    const TVDItemsChange change(*this, index);
     failed = false;
     nonFirstItemsAdded = 0;
     fullReformat = false;
