@@ -120,10 +120,19 @@ void TCustomVDData::AddItemR(TVDRawByteString text, std::unique_ptr<TCustomVDIte
     if (item->Checkpoint) {
         TVDCPInfo *carried = item->Checkpoint;
         item->Checkpoint = nullptr;
-        AddNamedCheckpointExTag(carried->Name, carried->RaiseEvent, carried->Tag);
+        AddCarriedCheckpoint(*carried);
         DisposeCheckpoint(carried);
     }
     AddItemAsIsR(std::move(text), std::move(item));
+}
+
+// A copied item's checkpoint stays persistent (a checkpoint already pending wins).
+void TCustomVDData::AddCarriedCheckpoint(const TVDCPInfo &carried) {
+    const bool pending = NotAddedCP != nullptr;
+    AddNamedCheckpointExTag(carried.Name, carried.RaiseEvent, carried.Tag);
+    if (!pending) {
+        NotAddedCP->Persistent = carried.Persistent;
+    }
 }
 
 void TCustomVDData::AddItemAsIsR(TVDRawByteString text, std::unique_ptr<TCustomVDItemInfo> item) {
@@ -132,7 +141,7 @@ void TCustomVDData::AddItemAsIsR(TVDRawByteString text, std::unique_ptr<TCustomV
         // The carried checkpoint stays with the document that owns it; a copy becomes pending.
         const TVDCPInfo &carried = *item->Checkpoint;
         item->Checkpoint = nullptr;
-        AddNamedCheckpointExTag(carried.Name, carried.RaiseEvent, carried.Tag);
+        AddCarriedCheckpoint(carried);
     }
     SetCP(*item, LastCP, NotAddedCP);
     item->Inserting(this, text, !State.Contains(vdstClearing));
@@ -606,6 +615,7 @@ void TCustomVDData::Inserting(TCustomVDData *vdData, bool safe) {
 }
 
 void TCustomVDData::SetParagraphStyleToAll(int32_t paraNo) {
+    const TVDItemsChange change(*this, 0);
     for (int32_t i = 0; i < ItemCount(); ++i) {
         if (GetItemStyle(i) != StyleNoBreak) {
             GetItem(i)->ParaNo = paraNo;

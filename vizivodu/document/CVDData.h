@@ -989,6 +989,7 @@ private:
     void RecountSequencesFrom(TVDSeqItemInfo &item);
     // Stores text already in the item's format (SetItemText*).
     void ReplaceItemText(int32_t itemNo, TVDRawByteString stored);
+    void AddCarriedCheckpoint(const TVDCPInfo &carried);
     bool EnumLevel(const TVDEnumItemsProc &proc, int32_t &userData1,
                    const rtl::UnicodeString &userData2);
     TCustomVDItemInfo *FindPrevItemOfClassInside(TCustomVDData &data, int32_t fromItemNo,

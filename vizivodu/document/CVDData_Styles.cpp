@@ -320,6 +320,7 @@ bool TCustomVDData::CanConcateTexts(TCustomVDItemInfo &item1, TCustomVDItemInfo 
 
 void TCustomVDData::ConcateItems(int32_t itemNo, TCustomVDItemInfo *item1,
                                  TCustomVDItemInfo *item2) {
+    const TVDItemsChange change(*this, itemNo);
     if (item2->IsText() && item2->ItemText.empty()) {
         DestroyItem(FItems->ReleaseObject(itemNo + 1), false);
         FItems->Delete(itemNo + 1);
@@ -378,6 +379,7 @@ struct TMergedTail {
 void TCustomVDData::MassSimpleConcate(int32_t firstItemNo, int32_t lastItemNo) {
     firstItemNo = std::max(firstItemNo, 0);
     lastItemNo = std::min(lastItemNo, ItemCount() - 1);
+    const TVDItemsChange change(*this, firstItemNo);
     TMergedTail tail;
     for (int32_t c = lastItemNo; c >= firstItemNo + 1; --c) {
         if (c >= ItemCount()) {
@@ -900,6 +902,7 @@ void TCustomVDData::GetItemBiDiModeEx(int32_t itemNo, TVDBiDiMode &start, TVDBiD
 void TCustomVDData::ChangeParagraphStyles(const TVDIntegerList *paraMapList,
                                           const TVDIntegerList *newIndices,
                                           TVDIntegerList *oldIndices, int32_t &index) {
+    const TVDItemsChange change(*this, 0);
     for (int32_t i = 0; i < ItemCount(); ++i) {
         GetItem(i)->ChangeParagraphStyles(paraMapList, newIndices, oldIndices, index);
     }
@@ -908,6 +911,7 @@ void TCustomVDData::ChangeParagraphStyles(const TVDIntegerList *paraMapList,
 void TCustomVDData::ChangeTextStyles(const TVDIntegerList *textMapList,
                                      const TVDIntegerList *newIndices, TVDIntegerList *oldIndices,
                                      int32_t &index) {
+    const TVDItemsChange change(*this, 0);
     for (int32_t i = 0; i < ItemCount(); ++i) {
         GetItem(i)->ChangeTextStyles(textMapList, newIndices, oldIndices, index);
     }

@@ -663,6 +663,8 @@ public:
                           bool allowReset);
     // The stream operation under way (nullptr outside one).
     TVDTableStreamSaveInfo *GetStreamSaveInfo() const { return FStreamSaveInfo; }
+    // A copy of a table takes its grid, properties and every cell's items (VDTable_Copy.cpp).
+    void Assign(const TCustomVDItemInfo &source) override;
 
     // ---- Item answers and hooks ----
     bool GetBoolValue(TVDItemBoolProperty prop) const override;
@@ -874,7 +876,6 @@ private:
     TVDTableStreamSaveInfo *FStreamSaveInfo = nullptr;
     // The record being read keeps its pictures outside the stream (picture-storage line "2").
     bool FVDFPicturesOutside = false;
-
     // The open in-place editor, and what SaveInplace keeps of it.
     TVDTableInplaceEdit *FInplaceEditor = nullptr;
     struct TInplaceStorage {
@@ -893,7 +894,6 @@ private:
     int32_t FMinWidthPlus = 0;
     int32_t FInplaceMinWidthPlus = 0;
     void StoreInplaceSelection(TInplaceStorage &storage);
-
     void InitTable(int32_t nRows, int32_t nCols, TCustomVDData *mainVDData);
 
 protected:

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -47,6 +48,32 @@ struct TChange {
     std::function<void(TCustomViziVodu &)> Make;
 };
 
+std::unique_ptr<TVDMemoryStream> StreamOf(const std::string &bytes) {
+    auto stream = std::make_unique<TVDMemoryStream>();
+    stream->WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    stream->SetPosition(0);
+    return stream;
+}
+
+const std::string TwoParagraphsVDF = "-8 1 3 1\r\n0 2 0 0 0 0\r\ndgo the cta\r\na mmat\r\n";
+
+// The document's own operations, without the control's wrappers around them.
+void InsertVDF(TCustomVDData &doc, int32_t index) {
+    uint32_t color = 0;
+    doc.InsertVDFFromStream(*StreamOf(TwoParagraphsVDF), index, color, nullptr, nullptr, false);
+}
+
+void ChangeStyles(TCustomVDData &doc, bool paragraphs) {
+    TVDIntegerList map;
+    map.Add(0);
+    int32_t index = 0;
+    if (paragraphs) {
+        doc.ChangeParagraphStyles(&map, nullptr, nullptr, index);
+    } else {
+        doc.ChangeTextStyles(&map, nullptr, nullptr, index);
+    }
+}
+
 // Before, at and after the item the thread checks; appended items after the whole document.
 const TChange Changes[] = {
     {"AddNL", [](TCustomViziVodu &v) { v.AddNL(u"dgo the cta", 0, 0); }},
@@ -63,6 +90,26 @@ const TChange Changes[] = {
     // Each new cell's first paragraph tells the thread of a change before the table has rows.
     {"AddItem table",
      [](TCustomViziVodu &v) { v.AddItem(u"", TVDTableItemInfo::CreateEx(2, 2, &v.GetVDData())); }},
+    {"document InsertVDFFromStream before",
+     [](TCustomViziVodu &v) { InsertVDF(v.GetVDData(), 5); }},
+    {"document InsertVDFFromStream at end",
+     [](TCustomViziVodu &v) { InsertVDF(v.GetVDData(), v.GetVDData().ItemCount()); }},
+    {"document AppendVDFFromStream",
+     [](TCustomViziVodu &v) {
+         uint32_t color = 0;
+         v.GetVDData().AppendVDFFromStream(*StreamOf(TwoParagraphsVDF), -1, color, nullptr);
+     }},
+    {"document LoadRTFFromStream",
+     [](TCustomViziVodu &v) {
+         v.GetVDData().LoadRTFFromStream(*StreamOf("{\\rtf1 dgo the {\\b cta}\\par a mmat}"));
+     }},
+    {"document MassSimpleConcate",
+     [](TCustomViziVodu &v) { v.GetVDData().MassSimpleConcateAll(); }},
+    {"document SetParagraphStyleToAll",
+     [](TCustomViziVodu &v) { v.GetVDData().SetParagraphStyleToAll(0); }},
+    {"document ChangeTextStyles", [](TCustomViziVodu &v) { ChangeStyles(v.GetVDData(), false); }},
+    {"document ChangeParagraphStyles",
+     [](TCustomViziVodu &v) { ChangeStyles(v.GetVDData(), true); }},
 };
 
 } // namespace

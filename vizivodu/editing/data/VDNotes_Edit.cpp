@@ -26,16 +26,15 @@ void TCustomVDNoteItemInfo::DoReplaceDocument(rtl::TStream *stream, int32_t item
         }
     }
     TVDNoteData &doc = GetDocument();
+    // Only the content: the style sheet, layout, background, properties and parameters stay the
+    // main document's. A note's document has no properties of its own; with the main document's
+    // written into the undo record, every undo and redo read them back into the main document.
+    const TVDFOptions options = doc.GetVDFOptions();
+    const rtl::TScopeFinally restore([&doc, options] { doc.SetVDFOptions(options); });
+    doc.SetVDFOptions(options - TVDFOptions{vdfoSaveBack, vdfoSaveTextStyles, vdfoSaveParaStyles,
+                                            vdfoSaveLayout, vdfoSaveDocProperties,
+                                            vdfoLoadDocProperties});
     if (info) {
-        // Only the content: the style sheet, layout and background stay the editor's.
-        const TVDFOptions options = doc.GetVDFOptions();
-        TVDFOptions contentOnly = options;
-        contentOnly.Exclude(vdfoSaveBack);
-        contentOnly.Exclude(vdfoSaveTextStyles);
-        contentOnly.Exclude(vdfoSaveParaStyles);
-        contentOnly.Exclude(vdfoSaveLayout);
-        doc.SetVDFOptions(contentOnly);
-        const rtl::TScopeFinally restore([&doc, options] { doc.SetVDFOptions(options); });
         doc.SaveVDFToStream(*info->Stream, false, gfx::clNone, nullptr, nullptr, true);
     }
     doc.Clear();

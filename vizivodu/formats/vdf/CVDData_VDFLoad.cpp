@@ -5,6 +5,7 @@
 #include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDDocParams.h"
+#include "vizivodu/document/VDItemsChange.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/formats/vdf/VDFReader_p.h"
@@ -159,8 +160,10 @@ bool TVDFReader::DocumentLine(std::string_view line, int32_t lineNo) {
         return true;
     }
     case 5:
+        // Into the list the whole load cleared: a document without properties of its own (a
+        // note's) added the main document's to those it already had.
         if (whole && options.Contains(vdfoLoadDocProperties)) {
-            if (rtl::TStringList *props = FData.GetAbsoluteRootData()->GetDocProperties()) {
+            if (rtl::TStringList *props = FData.GetDocProperties()) {
                 props->Add(VDFDecodeString(line, FHeader.UTF8Strings));
             }
         }
@@ -346,7 +349,7 @@ bool TVDFReader::TextLine(std::string_view line) {
 bool TVDFReader::FinishNonTextItem() {
     std::unique_ptr<TCustomVDItemInfo> item = std::move(FItem);
     if (!item) {
-        FPendingCP.reset(); // its item could not be made
+        DropPendingCheckpointOfStream(); // its item could not be made
         return true;
     }
     if (FFileUnits != static_cast<int32_t>(FData.GetVDStyle()->GetUnits())) {
@@ -356,13 +359,13 @@ bool TVDFReader::FinishNonTextItem() {
     int32_t assStyle = item->GetAssociatedTextStyleNo();
     if (assStyle >= 0 && !FHeader.AssociatedTextStyleNameUsed) {
         if (!CheckTextStyle(assStyle, false)) {
-            FPendingCP.reset();
+            DropPendingCheckpointOfStream();
             return true; // dropped
         }
         item->SetAssociatedTextStyleNo(assStyle);
     }
     if (!item->GetBoolValue(vdbpValid)) {
-        FPendingCP.reset();
+        DropPendingCheckpointOfStream();
         return true;
     }
     if (item->StyleNo == StyleNoListMarker) {
@@ -415,6 +418,12 @@ bool TVDFReader::Insert(std::unique_ptr<TCustomVDItemInfo> item, TVDRawByteStrin
         added.AfterLoading(vdlfVDF);
     }
     return true;
+}
+
+void TVDFReader::DropPendingCheckpointOfStream() {
+    if (!FPendingCPIsDocuments) {
+        FPendingCP.reset();
+    }
 }
 
 void TVDFReader::AttachPendingCheckpoint(TCustomVDItemInfo &item) {
@@ -487,6 +496,9 @@ bool TCustomVDData::ReadVDFFromStream(rtl::TStream &stream, int32_t &index, bool
                                       bool &failed, int32_t &nonFirstItemsAdded,
                                       bool &fullReformat) {
     index = std::clamp(index, 0, ItemCount());
+    // The document's own readings too: a viewer's control holds its spelling thread around its
+    // own, but the thread reads the item list this one inserts into.
+    const TVDItemsChange change(*this, index);
     failed = false;
     nonFirstItemsAdded = 0;
     fullReformat = false;

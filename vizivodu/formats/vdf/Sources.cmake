@@ -12,6 +12,7 @@ list(APPEND VIZIVODU_SOURCES
     formats/vdf/VDItem_Control_VDF.cpp
     formats/vdf/VDItem_VDF.cpp
     formats/vdf/VDLabelItem_VDF.cpp
+    formats/vdf/VDTable_Copy.cpp
     formats/vdf/VDTable_Stream.cpp
     formats/vdf/VDTable_VDF.cpp
     formats/vdf/ViziVodu_Files.cpp)

@@ -154,6 +154,9 @@ private:
     // its paragraph style.
     void MakeFirstParagraphUniform();
     bool FinishNonTextItem();
+    // An item that is not placed takes the stream's checkpoint before it along; the document's
+    // own checkpoint waits for the next item placed.
+    void DropPendingCheckpointOfStream();
     // The checkpoint waiting for the next item goes to the item placed at FIndex.
     void AttachPendingCheckpoint(TCustomVDItemInfo &item);
     // The page layout from outside learns of a note placed at FIndex.

@@ -273,7 +273,7 @@ void TVDCellProps::DefineProperties(rtl::TFiler &filer) {
     const bool content = !cell.State.Contains(vdstDoNotSaveContent);
     filer.DefineBinaryProperty(
         "Data", [&cell](rtl::TStream &stream) { cell.LoadVDFSubDocument(stream); },
-        DataWriter(content));
+        DataWriter(content && (Info == nullptr || !Info->NoCellDocuments)));
     filer.DefineBinaryProperty(
         "BackgroundImg",
         [&cell](rtl::TStream &stream) {

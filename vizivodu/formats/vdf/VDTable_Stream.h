@@ -25,6 +25,8 @@ struct TVDTableStreamSaveInfo {
     bool SaveHeadingRows = false;
     bool SelectionOnly = false;
     bool SavePictures = false;
+    // Cells are written without their documents (a copy of the table takes their items).
+    bool NoCellDocuments = false;
     // Reading keeps the table's size and fills its cells in place.
     bool NoReset = false;
     bool LoadResult = true;

@@ -6,8 +6,11 @@
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/editing/EditTestSupport.h"
 #include "vizivodu/base/VDClasses.h"
+#include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/styles/VDStyle.h"
+
+#include "platform/rtl/StringList.h"
 
 #include <gtest/gtest.h>
 
@@ -100,4 +103,59 @@ TEST(EditDocRecords, ANotesDocumentReplacedInOneStepComesBackAndGoesAgain) {
     ASSERT_EQ(note.GetDocument().ItemCount(), 1);
     f.RedoAll();
     EXPECT_EQ(f.VDFBytes(), end);
+}
+
+// A note's document has no properties or parameters of its own: they are the main document's.
+// Undoing and redoing a replacement of the note with the options that save and load them on
+// read them back from the undo record into the main document, so its properties grew by a copy
+// each time and its parameters went back to those of the replacement's time.
+TEST(EditDocRecords, UndoingANotesReplacementLeavesTheMainDocumentsPropertiesAlone) {
+    test::TEditFixture f;
+    f.Doc().AddNL(u"text", 0, 0);
+    TVDFootnoteItemInfo &note = test::AddNote<TVDFootnoteItemInfo>(
+        f.Doc(), [](TVDFootnoteItemInfo &n) { n.GetDocument().AddNL(u"old note", 0, 0); });
+    f.Format();
+    f.Doc().SetVDFOptions(f.Doc().GetVDFOptions() +
+                          TVDFOptions{vdfoSaveDocProperties, vdfoLoadDocProperties});
+    rtl::TStringList &properties = f.Editor->GetDocProperties();
+    properties.Add(u"author=Иванов");
+    properties.Add(u"title=ЭКГ");
+    test::TEditFixture scratch;
+    scratch.Doc().AddNL(u"new note", 0, 0);
+    TVDMemoryStream stream;
+    scratch.Doc().SaveVDFToStream(stream, false, gfx::clNone, nullptr, nullptr, true);
+    note.ReplaceDocumentEd(stream);
+    // Set after the replacement, not part of it.
+    f.Doc().GetDocParameters(true)->LeftMargin = 2;
+    const rtl::TStringList kept = properties;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        f.UndoAll();
+        EXPECT_EQ(note.GetDocument().GetItemTextW(0), u"old note");
+        EXPECT_EQ(properties.GetText(), kept.GetText());
+        EXPECT_EQ(f.Doc().GetDocParameters(true)->LeftMargin, 2);
+        f.RedoAll();
+        EXPECT_EQ(note.GetDocument().GetItemTextW(0), u"new note");
+        EXPECT_EQ(properties.GetText(), kept.GetText());
+        EXPECT_EQ(f.Doc().GetDocParameters(true)->LeftMargin, 2);
+    }
+}
+
+// A whole load puts what it reads into the list it cleared: a note's document, which has none,
+// added the stream's properties to the main document's.
+TEST(EditDocRecords, ANoteLoadedWholeLeavesTheMainDocumentsPropertiesAlone) {
+    test::TEditFixture f, source;
+    TVDFootnoteItemInfo &note = test::AddNote<TVDFootnoteItemInfo>(f.Doc());
+    f.Editor->GetDocProperties().Add(u"main=1");
+    source.Doc().AddNL(u"note", 0, 0);
+    source.Editor->GetDocProperties().Add(u"other=2");
+    source.Doc().SetVDFOptions(TVDFOptions{vdfoSaveDocProperties});
+    TVDMemoryStream stream;
+    source.Doc().SaveVDFToStream(stream, false, gfx::clNone, nullptr, nullptr, true);
+    stream.SetPosition(0);
+    f.Doc().SetVDFOptions(TVDFOptions{vdfoLoadDocProperties});
+    uint32_t color = gfx::clNone;
+    ASSERT_TRUE(note.GetDocument().LoadVDFFromStream(stream, color, nullptr, nullptr));
+    EXPECT_EQ(note.GetDocument().GetItemTextW(0), u"note");
+    EXPECT_EQ(f.Editor->GetDocProperties().GetText(), u"main=1\r\n");
 }

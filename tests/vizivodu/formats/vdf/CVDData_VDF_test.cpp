@@ -171,6 +171,15 @@ TEST_F(VDF, TheCheckpointAfterTheLastItemGoesToTheFirstItemInsertedAtTheEnd) {
         {"two items", more, true, 1},
         {"nothing", "", true, -1},
         {"a refused header", "-8 1 3 1\r\n0 -1 0 0 0 0\r\n", false, -1},
+        // Items the reader places nothing for leave it where it was, or for the next item.
+        {"a kind nobody registered", "-8 1 3 1\r\n-150 1 0 0 0 0\r\nx\r\n", true, -1},
+        {"an invalid item (a bullet without images)", "-8 1 3 1\r\n-6 1 0 0 0 0 0 0\r\nb\r\n", true,
+         -1},
+        {"an item of an unknown text style", "-8 1 3 1\r\n-12 0 0 0 0 0 99\r\n", true, -1},
+        {"the stream's own checkpoint before an unknown kind",
+         "-8 1 3 1\r\n-2 1 0 0 0 0 0 0\r\nown\r\n-150 1 0 0 0 0\r\nx\r\n", true, -1},
+        {"an unknown kind, then text", "-8 1 3 1\r\n-150 1 0 0 0 0\r\nx\r\n0 1 0 0 0 0\r\nb\r\n",
+         true, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);

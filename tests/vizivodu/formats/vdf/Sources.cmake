@@ -10,6 +10,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     formats/vdf/VDFHelpers_Blocks_test.cpp
     formats/vdf/VDItem_Control_VDF_test.cpp
     formats/vdf/VDItem_VDFPictures_test.cpp
+    formats/vdf/VDTable_Copy_test.cpp
     formats/vdf/VDTable_VDF_test.cpp
     formats/vdf/VDTable_VDFPage_test.cpp)
 list(APPEND VIZIVODU_TEST_SOURCES

@@ -2,6 +2,8 @@
 // merged with the one before them.
 #include "vizivodu/document/CVDData.h"
 
+#include "vizivodu/document/VDItemsChange.h"
+
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include "platform/rtl/Files.h"
@@ -18,6 +20,7 @@ TVDRTFErrorCode LoadRTFWith(TCustomVDData &doc,
         return rtf_ec_Assertion;
     }
     const int32_t oldCount = doc.ItemCount();
+    const TVDItemsChange change(doc, oldCount - 1);
     TVDRTFErrorCode result;
     {
         const rtl::TValueScope<bool> joining(props->JoinRunsAsRead, true);
