@@ -418,6 +418,16 @@ EDITOR_OPS = {
     "select-hook-types-over-the-table-as-delete-rows-deselects": [
         hook("Select"), ("MouseDown", at(8, 210), 3), table("DeleteRows", a=2, b=1, d=2),
         ("Type", 100)],
+    # List keys that take a marker away, whose caret handler types: the list was numbered only
+    # after the caret showed.
+    "caret-hook-types-during-backspace-in-list": [
+        ("Select", 4, 0, 4, 0), hook("CaretMove"), key("Back"), ("Type", 0)],
+    "caret-hook-types-during-delete-of-marker": [
+        ("Select", 2, 3, 2, 3), hook("CaretMove"), key("Delete"), ("Type", 0)],
+    # A page break inside a paragraph, whose change handler undoes: the paragraph's break
+    # reported its change before the page break was set.
+    "change-hook-undoes-during-page-break": [
+        ("Select", 0, 3, 0, 3), hook("Change"), ("Insert", 8, 0), ("Undo",)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),

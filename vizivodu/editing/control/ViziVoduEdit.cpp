@@ -275,6 +275,9 @@ bool TCustomViziVoduEdit::DoChanging() {
 }
 
 void TCustomViziVoduEdit::DoChange(bool clearRedo) {
+    if (GetEditVDData().ChangeReportsHeld > 0) {
+        return;
+    }
     GetEditVDData().CreateResizer();
     GetEditVDData().UpdateSelectionHandles(false);
     FModified = true;

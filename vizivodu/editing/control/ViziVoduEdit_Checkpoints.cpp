@@ -123,6 +123,8 @@ void TCustomViziVoduEdit::InsertCheckpoint(const TVDTag &tag, const rtl::Unicode
     doc.SetUndoGroupMode(true);
     {
         const rtl::TScopeExit groupOff([&]() noexcept { doc.SetUndoGroupMode(false); });
+        // The split and the checkpoint report their change as one, below.
+        const TVDChangeReportsHeld held(doc);
         SplitAtCaret();
         int32_t itemNo = doc.GetCurItemNo();
         const int32_t splitItemNo = itemNo;

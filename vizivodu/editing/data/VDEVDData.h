@@ -15,6 +15,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace rtl {
@@ -394,6 +395,9 @@ public:
     // ---- Reformatting and change (VDEVDData_Typing.cpp) ----
     void Change() { ChangeEx(true); }
     void ChangeEx(bool clearRedo);
+    // While above 0, changes are not reported: an operation made of steps that report their
+    // own change (a page break that first breaks the paragraph) reports once, when it is whole.
+    int32_t ChangeReportsHeld = 0;
     void Reformat(bool fullFormat, bool forceFormat, bool noScroll, int32_t itemNo,
                   bool updateView);
     void ReformatEx(bool fullFormat, bool forceFormat, bool noScroll, int32_t itemNo,
@@ -469,6 +473,11 @@ public:
     TVDPendingRenumbering PrepareRenumberingForDeletion(int32_t startNo, int32_t endNo);
     // Reformats the paragraphs after itemNo whose numbers the deletion changed.
     void RenumberAfterDeletion(const TVDPendingRenumbering &r, int32_t itemNo);
+    // The caret placed at the deletion's end, the numbering reformatted (and recorded), then
+    // the caret shown: the application's caret handler may type or empty the undo lists, after
+    // which nothing of the deletion is recorded.
+    void RenumberAfterDeletionAndShowCaret(const TVDPendingRenumbering &r, int32_t itemNo,
+                                           int32_t caretItemNo, int32_t caretOffs);
     // Puts a copy of the marker of itemNo's paragraph (not delete-protected, hidden or
     // restarting, so it continues the numbering) at destItemNo; False when the paragraph has
     // no marker (or, with skipHidden, a hidden one).
@@ -686,14 +695,16 @@ private:
                          const TVDTag *lineTag = nullptr);
     // The drag-and-drop caret while something is dragged over this document, else nullptr.
     TVDDragDropCaretInfo *DropCaretHere();
-    // The first persistent checkpoint in the deleted part of the selection's first paragraph
-    // (from; -1 when none) and the item that survives there to take it: the start item, else
-    // the one before it, else (the start item going without an empty line in its place, or
-    // that item holding one of its own) the item after the range that joins the paragraph;
-    // -1 when none can take it.
-    int32_t FirstParaCheckpointMove(int32_t s, int32_t a, int32_t e, int32_t b, int32_t &from);
-    // Moves it there (`CanDelete` has refused a deletion that leaves it nowhere to go).
-    void KeepFirstParaCheckpoint(int32_t s, int32_t a, int32_t e, int32_t b);
+    // The persistent checkpoints in the deleted part of the selection's first paragraph, each
+    // with the item that survives there to take it, in their order: the first goes to the start
+    // item, else the one before it, else (the start item going without an empty line in its
+    // place, or that item holding one of its own) to the item after the range that joins the
+    // paragraph; a second one goes to that item after the range. False when one of them has
+    // no item to go to.
+    bool FirstParaCheckpointMoves(int32_t s, int32_t a, int32_t e, int32_t b,
+                                  std::vector<std::pair<int32_t, int32_t>> &moves);
+    // Moves them there (`CanDelete` has refused a deletion that leaves one nowhere to go).
+    void KeepFirstParaCheckpoints(int32_t s, int32_t a, int32_t e, int32_t b);
     // Records the items put in after the first (insertPoint) as one run, joins the run with
     // its neighbours, reformats the paragraphs startDI..endDI and places the caret.
     // True when the whole document was formatted; otherwise, with renumber, the lists and
@@ -774,6 +785,18 @@ private:
     int32_t ApplyListToPara(const TVDListRequest &r, int32_t itemNo, bool firstPara,
                             TVDListWork &work);
     void RefreshNumberedRange(int32_t first, int32_t last, bool full);
+};
+
+// Holds the document's change reports while it lives (see ChangeReportsHeld).
+class TVDChangeReportsHeld {
+public:
+    explicit TVDChangeReportsHeld(TVDEditVDData &doc) : FDoc(doc) { ++FDoc.ChangeReportsHeld; }
+    ~TVDChangeReportsHeld() { --FDoc.ChangeReportsHeld; }
+    TVDChangeReportsHeld(const TVDChangeReportsHeld &) = delete;
+    TVDChangeReportsHeld &operator=(const TVDChangeReportsHeld &) = delete;
+
+private:
+    TVDEditVDData &FDoc;
 };
 
 } // namespace vizivodu

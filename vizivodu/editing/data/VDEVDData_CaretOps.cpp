@@ -126,8 +126,10 @@ void TVDEditVDData::InsertPageBreak() {
             atItemStart && (GetItem(itemNo)->GetPageBreakBefore() ||
                             (afterMarker && GetItem(itemNo - 1)->GetPageBreakBefore()));
         // The break goes before a paragraph: one starts at the caret first where none does.
+        // Its change is reported with the break's.
         if (!atItemStart || (GetItem(itemNo)->GetSameAsPrev() && !afterMarker) || atDocStart ||
             breakAlreadyThere) {
+            const TVDChangeReportsHeld held(*this);
             OnEnterPress_(false, false);
         }
         itemNo = GetCurItemNo();

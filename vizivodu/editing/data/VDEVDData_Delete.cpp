@@ -10,6 +10,8 @@
 #include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace vizivodu {
 
@@ -127,59 +129,76 @@ bool TVDEditVDData::CanDelete() {
             }
         }
     }
-    // A persistent checkpoint of the first paragraph's deleted part needs an item to go to.
+    // Each persistent checkpoint of the first paragraph's deleted part needs an item to go to.
     AdjustDeletionBounds(*this, s, a, e, b);
-    int32_t from = -1;
-    if (FirstParaCheckpointMove(s, a, e, b, from) < 0 && from >= 0) {
+    std::vector<std::pair<int32_t, int32_t>> moves;
+    if (!FirstParaCheckpointMoves(s, a, e, b, moves)) {
         return false;
     }
     return DoDeleting();
 }
 
-int32_t TVDEditVDData::FirstParaCheckpointMove(int32_t s, int32_t a, int32_t e, int32_t b,
-                                               int32_t &from) {
+bool TVDEditVDData::FirstParaCheckpointMoves(int32_t s, int32_t a, int32_t e, int32_t b,
+                                             std::vector<std::pair<int32_t, int32_t>> &moves) {
+    moves.clear();
     const bool startGoes = a <= GetOffsBeforeItem(s) && (s < e || b >= GetOffsAfterItem(s));
-    from = startGoes && HasPersistentCheckpoint(s) ? s : -1;
+    std::vector<int32_t> froms;
+    if (startGoes && HasPersistentCheckpoint(s)) {
+        froms.push_back(s);
+    }
     int32_t i = s + 1;
-    for (; from < 0 && i < e && !IsParaStart(i); ++i) {
+    for (; i < e && !IsParaStart(i); ++i) {
         if (HasPersistentCheckpoint(i)) {
-            from = i;
+            froms.push_back(i);
         }
     }
-    if (from < 0 && i == e && e > s && !IsParaStart(e) && b >= GetOffsAfterItem(e) &&
+    if (i == e && e > s && !IsParaStart(e) && b >= GetOffsAfterItem(e) &&
         HasPersistentCheckpoint(e)) {
-        from = e;
+        froms.push_back(e);
     }
-    if (from < 0) {
-        return -1;
+    if (froms.empty()) {
+        return true;
     }
     // The first item after the deleted range; it stays in the first paragraph when it is what
     // is left of the end item or continues the line of the last deleted item.
     const bool tailStays = s < e && b < GetOffsAfterItem(e);
     const int32_t next = tailStays ? e : e + 1;
     const bool nextJoins = next < ItemCount() && (tailStays || GetItem(next)->GetSameAsPrev());
-    int32_t to = s;
+    // The item that stays before the range: the start item (or the empty line in its place),
+    // else the one before it; none when the item after the range takes over the start's line.
+    int32_t before = s;
     if (startGoes && s > 0 && !IsParaStart(s)) {
-        to = s - 1;
+        before = s - 1;
     } else if (startGoes && nextJoins) {
-        // The start item goes without an empty line in its place: the item after the range
-        // takes over its line, and the checkpoint with it.
-        to = -1;
+        before = -1;
     }
-    auto free = [&](int32_t itemNo) {
+    const int32_t after = nextJoins ? next : -1;
+    auto free = [&](int32_t itemNo, int32_t from) {
         return itemNo >= 0 && (itemNo == from || !HasPersistentCheckpoint(itemNo));
     };
-    if (!free(to)) {
-        to = nextJoins && free(next) ? next : -1;
+    if (froms.size() == 1) {
+        const int32_t to = free(before, froms[0]) ? before : (free(after, froms[0]) ? after : -1);
+        if (to >= 0) {
+            moves.emplace_back(froms[0], to);
+        }
+        return to >= 0;
     }
-    return to;
+    // Two keep their order on both sides of the range; a third would have no item left.
+    if (froms.size() == 2 && free(before, froms[0]) && free(after, froms[1])) {
+        moves.emplace_back(froms[0], before);
+        moves.emplace_back(froms[1], after);
+        return true;
+    }
+    return false;
 }
 
-void TVDEditVDData::KeepFirstParaCheckpoint(int32_t s, int32_t a, int32_t e, int32_t b) {
-    int32_t from = -1;
-    const int32_t to = FirstParaCheckpointMove(s, a, e, b, from);
-    if (from >= 0 && to >= 0 && to != from) {
-        Do_MoveCP(from, to);
+void TVDEditVDData::KeepFirstParaCheckpoints(int32_t s, int32_t a, int32_t e, int32_t b) {
+    std::vector<std::pair<int32_t, int32_t>> moves;
+    FirstParaCheckpointMoves(s, a, e, b, moves);
+    for (const auto &[from, to] : moves) {
+        if (to != from) {
+            Do_MoveCP(from, to);
+        }
     }
 }
 
@@ -355,7 +374,7 @@ bool TVDEditVDData::DeleteSelection_() {
         Deselect(nullptr, false);
         AdjustDeletionBounds(*this, s, a, e, b);
         const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(s, e);
-        KeepFirstParaCheckpoint(s, a, e, b);
+        KeepFirstParaCheckpoints(s, a, e, b);
         bool fullReformat = false;
         int32_t caretItemNo = s, caretOffs = a, removed = 0;
         if (s < e || a < b) {
@@ -374,15 +393,11 @@ bool TVDEditVDData::DeleteSelection_() {
                   (visibleAdded ? 1 : 0) - removed);
         caretOffs =
             std::clamp(caretOffs, GetOffsBeforeItem(caretItemNo), GetOffsAfterItem(caretItemNo));
-        // The caret is placed for the numbering's layout but shown last: the application's caret
-        // handler may clear the undo lists or the document, after which nothing is recorded.
-        SetCaretToItem(caretItemNo, caretOffs);
-        RenumberAfterDeletion(renumber, first);
         if (dropItemsFromEnd > 0 && dropItemsFromEnd <= ItemCount()) {
             drop->ItemNo = ItemCount() - dropItemsFromEnd;
             drop->ItemOffs = GetOffsAfterItem(drop->ItemNo) - dropOffsFromEnd;
         }
-        ShowCaretAt(caretItemNo, caretOffs);
+        RenumberAfterDeletionAndShowCaret(renumber, first, caretItemNo, caretOffs);
     }
     SetCurTextStyleNo(savedTextStyle);
     Change();

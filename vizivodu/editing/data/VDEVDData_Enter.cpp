@@ -320,8 +320,7 @@ bool TVDEditVDData::DeleteEmptyLine(int32_t itemNo, int32_t nextNo) {
     Do_DeleteItems(from, itemNo, frItems);
     const int32_t removed = itemNo - from + 1;
     Reformat_(fr || frItems, startDI, endDI, -removed);
-    ShowCaretAt(from, GetOffsBeforeItem(from));
-    RenumberAfterDeletion(renumber, from);
+    RenumberAfterDeletionAndShowCaret(renumber, from, from, GetOffsBeforeItem(from));
     return true;
 }
 
@@ -369,8 +368,7 @@ bool TVDEditVDData::JoinLines(int32_t itemNo, int32_t nextNo) {
     ExpandToPara(caretItemNo, caretItemNo, first, last);
     Do_Para(first, last, GetItem(caretItemNo)->ParaNo, fr);
     Reformat_(fr, startDI, endDI, -removed);
-    ShowCaretAt(caretItemNo, caretOffs);
-    RenumberAfterDeletion(renumber, first);
+    RenumberAfterDeletionAndShowCaret(renumber, first, caretItemNo, caretOffs);
     return true;
 }
 
@@ -572,8 +570,7 @@ void TVDEditVDData::BackspaceAtItemStart(int32_t itemNo, int32_t offs, bool ctrl
     ExpandToPara(caretItemNo, caretItemNo, first, last);
     Do_Para(first, last, GetItem(caretItemNo)->ParaNo, fr);
     Reformat_(fr, startDI, endDI, -removed);
-    ShowCaretAt(caretItemNo, caretOffs);
-    RenumberAfterDeletion(renumber, first);
+    RenumberAfterDeletionAndShowCaret(renumber, first, caretItemNo, caretOffs);
     Change();
 }
 
@@ -602,8 +599,7 @@ void TVDEditVDData::BackspaceWholeItem(int32_t itemNo, int32_t offs) {
         ++removed;
     }
     Reformat_(fr, startDI, endDI, -removed);
-    ShowCaretAt(caretItemNo, caretOffs);
-    RenumberAfterDeletion(renumber, caretItemNo);
+    RenumberAfterDeletionAndShowCaret(renumber, caretItemNo, caretItemNo, caretOffs);
     Change();
 }
 

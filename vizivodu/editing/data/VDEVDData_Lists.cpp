@@ -362,4 +362,12 @@ void TVDEditVDData::RenumberAfterDeletion(const TVDPendingRenumbering &r, int32_
                             r.LastSeqIndex, &r.ListNos, r.SeqNames.get());
 }
 
+void TVDEditVDData::RenumberAfterDeletionAndShowCaret(const TVDPendingRenumbering &r,
+                                                      int32_t itemNo, int32_t caretItemNo,
+                                                      int32_t caretOffs) {
+    SetCaretToItem(caretItemNo, caretOffs);
+    RenumberAfterDeletion(r, itemNo);
+    ShowCaretAt(caretItemNo, caretOffs);
+}
+
 } // namespace vizivodu

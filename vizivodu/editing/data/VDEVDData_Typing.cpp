@@ -192,6 +192,9 @@ void TVDEditVDData::CheckCurrentItemSpelling() {
 // ---- Change reports and reformatting ----
 
 void TVDEditVDData::ChangeEx(bool clearRedo) {
+    if (ChangeReportsHeld > 0) {
+        return;
+    }
     ResetUpDownMovingX();
     Modified = true;
     if (!State.Contains(vdstDoNotClearCurTag)) {

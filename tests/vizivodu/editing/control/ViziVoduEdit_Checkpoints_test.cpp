@@ -14,6 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace vizivodu;
 
 namespace {
@@ -281,5 +286,57 @@ TEST(EditorSplit, SplittingInsideATextItemKeepsItsStyleAndTagAndFormatsAsAFullFo
         f.Editor->SplitAtCaret();
         EXPECT_EQ(f.VDFBytes(), before);
         EXPECT_EQ(f.Doc().UndoList->Count(), steps);
+    }
+}
+
+// The operations at the caret that split a paragraph or an item and then set something on it
+// report their change once, whole: a page break inside a paragraph reported the paragraph's
+// break before the page break was set, and a handler that undid there left the page break
+// unrecorded (undoing everything could not take it away), one that emptied the undo lists made
+// the page break's record fail ("Can't modify empty undo list"); a checkpoint inserted inside a
+// word reported the split and the checkpoint each.
+TEST(EditorPageBreaks, RegressionTheOperationsThatSplitFirstReportTheirChangeOnceWhole) {
+    using TAction = std::function<void(TViziVoduEdit &)>;
+    const std::pair<const char *, TAction> operations[] = {
+        {"a page break inside a paragraph", [](TViziVoduEdit &e) { e.InsertPageBreak(); }},
+        {"a checkpoint inside a word",
+         [](TViziVoduEdit &e) { e.InsertCheckpoint(u"", u"P", false); }},
+        {"a split", [](TViziVoduEdit &e) { e.SplitAtCaret(); }},
+        {"a cleared text flow", [](TViziVoduEdit &e) { e.ClearTextFlow(true, true); }},
+    };
+    enum class THandler { Records, Undoes, EmptiesTheUndoLists };
+    for (const auto &[name, operation] : operations) {
+        for (const THandler handler :
+             {THandler::Records, THandler::Undoes, THandler::EmptiesTheUndoLists}) {
+            SCOPED_TRACE(std::string(name) + ", handler " +
+                         std::to_string(static_cast<int>(handler)));
+            test::TEditorFixture f({u"abc def", u"ghi"});
+            f.SetCaret(0, 4);
+            const std::string start = f.VDFBytes();
+            std::vector<std::string> reported;
+            f.Editor->OnChange = [&, handler = handler](ui::TComponent *) {
+                const bool first = reported.empty();
+                reported.push_back(f.VDFBytes());
+                if (first && handler == THandler::Undoes) {
+                    f.Editor->Undo();
+                } else if (first && handler == THandler::EmptiesTheUndoLists) {
+                    f.Editor->ClearUndo();
+                }
+            };
+
+            EXPECT_NO_THROW(operation(*f.Editor));
+            f.Editor->OnChange = nullptr;
+
+            ASSERT_FALSE(reported.empty());
+            if (handler == THandler::Records) {
+                EXPECT_EQ(reported, std::vector<std::string>{f.VDFBytes()});
+            }
+            while (f.Editor->UndoAction() != vdutNone) {
+                f.Editor->Undo();
+            }
+            if (handler != THandler::EmptiesTheUndoLists) {
+                EXPECT_EQ(f.VDFBytes(), start);
+            }
+        }
     }
 }

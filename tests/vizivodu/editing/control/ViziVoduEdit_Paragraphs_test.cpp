@@ -258,4 +258,61 @@ TEST(EditorLists, RegressionADeletionNumbersTheListBeforeACaretHandlerEmptiesThe
     }
 }
 
+// The list keys that take a marker away numbered the list anew only after showing the caret: an
+// application's caret handler that typed began a typing group, which took no numbering record
+// ("Incorrect adding into undo list"), and one that emptied the undo lists left it nowhere to
+// go ("Can't modify empty undo list"). Each key is checked against the paragraphs it gives
+// without a handler, and a typed character is undone with the key back to the start.
+TEST(EditorLists, RegressionListKeysNumberTheListBeforeACaretHandlerRuns) {
+    struct TKeyCase {
+        const char *Name;
+        std::initializer_list<const char16_t *> Paragraphs;
+        int32_t ItemNo, Offs;
+        uint16_t Key;
+    };
+    // Items: marker 0, text 1, marker 2, text 3, marker 4, text 5.
+    const TKeyCase keys[] = {
+        {"Delete taking the next marker", {u"abc", u"def", u"ghi"}, 1, 4, ui::VK_DELETE},
+        {"Backspace at an item's text start", {u"abc", u"def", u"ghi"}, 3, 1, ui::VK_BACK},
+        {"Delete in an empty item", {u"abc", u"", u"ghi"}, 3, 1, ui::VK_DELETE},
+        {"Enter in an empty item", {u"abc", u"", u"ghi"}, 3, 1, ui::VK_RETURN},
+    };
+    using TAction = std::function<void(TViziVoduEdit &)>;
+    const std::pair<const char *, TAction> handlers[] = {
+        {"types", [](TViziVoduEdit &e) { e.TypeTextForTesting(u"x"); }},
+        {"empties the undo lists", [](TViziVoduEdit &e) { e.ClearUndo(); }},
+    };
+    for (const TKeyCase &key : keys) {
+        TListEditor plain(key.Paragraphs);
+        plain.SetCaret(key.ItemNo, key.Offs);
+        plain.Editor->KeyPressForTesting(key.Key);
+        for (const auto &[handlerName, handler] : handlers) {
+            SCOPED_TRACE(std::string(key.Name) + ", a handler that " + handlerName);
+            TListEditor f(key.Paragraphs);
+            f.SetCaret(key.ItemNo, key.Offs);
+            const std::string start = f.VDFBytes();
+            bool ran = false;
+            f.Editor->OnCaretMove = [&, &action = handler](ui::TComponent *) {
+                if (!std::exchange(ran, true)) {
+                    action(*f.Editor);
+                }
+            };
+            const TApplicationErrors errors;
+
+            EXPECT_NO_THROW(f.Editor->KeyPressForTesting(key.Key));
+            f.Editor->OnCaretMove = nullptr;
+
+            EXPECT_TRUE(ran);
+            EXPECT_EQ(errors.Messages, "");
+            if (std::string(handlerName) == "types") {
+                f.Editor->Undo();
+                f.Editor->Undo();
+                EXPECT_EQ(f.VDFBytes(), start);
+            } else {
+                EXPECT_EQ(f.Paragraphs(), plain.Paragraphs());
+            }
+        }
+    }
+}
+
 } // namespace

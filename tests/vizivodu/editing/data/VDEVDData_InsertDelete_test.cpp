@@ -109,6 +109,85 @@ TEST(EditDeleting, ACheckpointWithNoItemLeftToTakeItRefusesTheDeletion) {
 
 namespace {
 
+// One paragraph of the texts given, "P", "Q" and "R" persistent checkpoints on the items
+// named, then "gh" in the next paragraph.
+struct TCheckpointsDoc : test::TEditFixture {
+    TCheckpointsDoc(std::initializer_list<const char16_t *> texts, const char *names) {
+        int32_t i = 0;
+        for (const char16_t *text : texts) {
+            const char name = names[i];
+            if (name != '-') {
+                Doc().AddNamedCheckpointExTag(std::u16string(1, char16_t(name)), false, {});
+            }
+            Doc().AddNL(text, 0, i == 0 ? 0 : -1);
+            if (name != '-') {
+                Doc().GetItem(i)->Checkpoint->Persistent = true;
+            }
+            ++i;
+        }
+        Doc().AddNL(u"gh", 0, 0);
+        Format();
+    }
+    // The checkpoints in the chain's order, each as its name and its item.
+    std::string Checkpoints() {
+        std::string out;
+        for (TCheckpointData cp = Doc().GetFirstCheckpoint(); cp;
+             cp = Doc().GetNextCheckpoint(cp)) {
+            out += rtl::Utf16ToUtf8(cp->Name) + std::to_string(Doc().GetItemNo(cp->ItemInfo));
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+// Two persistent checkpoints in the deleted part of a paragraph's first line: only the first
+// was kept, the other deleted with its item. Each goes to an item that stays, in their order,
+// and a deletion that leaves one of them no item is refused.
+TEST(EditDeleting, RegressionEveryPersistentCheckpointOfTheFirstParagraphsDeletedPartIsKept) {
+    struct TCase {
+        const char *Name;
+        std::initializer_list<const char16_t *> Texts;
+        const char *Names;
+        int32_t S, SO, E, EO;
+        const char *After; // the document and its checkpoints; "" when refused
+    };
+    const TCase cases[] = {
+        {"AfterAnItemThatStays", {u"xy", u"ab", u"cd", u"ef"}, "-PQ-", 1, 1, 2, 3, "xy|ef¶gh P0Q1"},
+        {"FromInsideTheItemBefore",
+         {u"xy", u"ab", u"cd", u"ef"},
+         "-PQ-",
+         0,
+         2,
+         2,
+         3,
+         "x|ef¶gh P0Q1"},
+        {"AtTheParagraphsStart", {u"ab", u"cd", u"ef"}, "PQ-", 0, 1, 1, 3, ""},
+        {"ThreeOfThem", {u"xy", u"ab", u"cd", u"ef", u"ij"}, "-PQR-", 1, 1, 3, 3, ""},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCheckpointsDoc d(c.Texts, c.Names);
+        const std::string start = d.VDFBytes();
+        d.Doc().SetSelectionBounds(c.S, c.SO, c.E, c.EO);
+        const bool deletes = *c.After != '\0';
+        EXPECT_EQ(d.Doc().CanDelete(), deletes);
+        EXPECT_EQ(d.Doc().DeleteSelection_(), deletes);
+        if (!deletes) {
+            EXPECT_EQ(d.VDFBytes(), start);
+            continue;
+        }
+        EXPECT_EQ(d.Dump() + " " + d.Checkpoints(), c.After);
+        const std::string end = d.VDFBytes();
+        d.UndoAll();
+        EXPECT_EQ(d.VDFBytes(), start);
+        d.RedoAll();
+        EXPECT_EQ(d.VDFBytes(), end);
+    }
+}
+
+namespace {
+
 // A list marker of list 0 at the start of a paragraph followed by "text" or a picture.
 struct TMarkerLineDoc : test::TEditFixture {
     explicit TMarkerLineDoc(bool picture) {
