@@ -1,5 +1,6 @@
 // Pictures drawn on the screen, on printed pages, on the preview and in print jobs: a picture of
 // a few bytes whose goal size is the largest integer is drawn as far as each shows it.
+#include "tests/support/HostilePictures.h"
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/HostileDocumentTestSupport.h"
 #include "tests/vizivodu/printing/PrintTestSupport.h"
@@ -72,6 +73,32 @@ TEST(EnormousPicture, EveryDrawingShowsWhatItsViewShowsOfIt) {
             EXPECT_NO_THROW(drawing.Draw(f, folder / "job.pdf"));
         }
     }
+}
+
+// Mended: a metafile its player refuses (it makes more objects than its header counts) drew
+// nothing, not even the mark a picture that does not decode shows: on the screen and on the
+// preview it now shows the red cross.
+TEST(UndrawablePicture, AMetafileItsPlayerRefusesShowsTheBrokenMark) {
+    test::TPrintFixture f;
+    ASSERT_NO_FATAL_FAILURE(LoadAndPaginate(
+        f, "{\\rtf1 a{\\pict\\emfblip\\picwgoal1440\\pichgoal1440 " +
+               test::RTFHex(wbtest::EmfUsingMoreHandlesThanItCounts()) + "}b\\par}"));
+    const auto hasRed = [](gfx::TBitmap &bmp) {
+        for (int32_t y = 0; y < bmp.GetHeight(); y += 1) {
+            for (int32_t x = 0; x < bmp.GetWidth(); ++x) {
+                if (bmp.GetCanvas().GetPixel(x, y) == gfx::clRed) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    gfx::TBitmap screen(400, 300);
+    f.Source.PaintTo_(screen.GetCanvas(), 0, 0);
+    EXPECT_TRUE(hasRed(screen)) << "the screen";
+    gfx::TBitmap preview(SheetWidth, SheetHeight);
+    f.Print.DrawPreview(1, preview.GetCanvas(), rtl::Rect(0, 0, SheetWidth, SheetHeight));
+    EXPECT_TRUE(hasRed(preview)) << "the preview";
 }
 
 } // namespace
