@@ -16,8 +16,13 @@
 // have. 4,000 style-sheet entries of one name are read into style templates and laid out. Native-
 // format tables of one cell merged over 512 x 512 to 2,048 x 2,048 and 1 x 1,048,576 to
 // 1 x 4,194,304 positions are read, laid out and paginated.
+//
+// Drawn (BM_Drawn): the pictures of the integer limits, a metafile declaring a frame of 32,767
+// pixels square, 30 copies of an RLE8 DIB of 8,192 square and the 24 largest pictures, painted
+// screen by screen in a window, previewed page by page and printed to PDF.
 #include "bench/PeakMemory.h"
 #include "tests/support/HostilePictures.h"
+#include "tests/support/TempFolder.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/HostileDocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
@@ -30,6 +35,7 @@
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Printers.h"
 #include "platform/rtl/Classes.h"
 
@@ -260,7 +266,24 @@ void StartWithThePdfPrinter() {
     (void)started;
 }
 
-// With templates, the sheet is read into the viewer's style templates.
+// The bytes read into a window of 600 x 400 as the try-out programs read them, and laid out;
+// with templates, the sheet is read into the viewer's style templates.
+void ReadAsTheTryOutsDo(TViziVodu &viewer, TVDStyle &style, const std::string &bytes, TSheetUse use,
+                        TVDLoadFormat format) {
+    viewer.SetBounds(0, 0, 600, 400);
+    viewer.SetStyle(&style);
+    viewer.UseStyleTemplates = use == Templates;
+    tryout::UseWholeDocuments(viewer);
+    rtl::TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+    stream.SetPosition(0);
+    bool unicode = false;
+    TVDLoadFormat loaded = vdlfOther;
+    benchmark::DoNotOptimize(
+        viewer.LoadFromStreamEx(stream, vdynaAuto, TVDLoadFormats{format}, false, unicode, loaded));
+    viewer.Format();
+}
+
 void ReadLayOutPaginate(benchmark::State &state, const std::string &rtf, TSheetUse use,
                         TVDLoadFormat format = vdlfRTF) {
     StartWithThePdfPrinter();
@@ -268,18 +291,7 @@ void ReadLayOutPaginate(benchmark::State &state, const std::string &rtf, TSheetU
     for (auto _ : state) {
         TVDStyle style(nullptr);
         TViziVodu viewer(nullptr);
-        viewer.SetBounds(0, 0, 600, 400);
-        viewer.SetStyle(&style);
-        viewer.UseStyleTemplates = use == Templates;
-        tryout::UseWholeDocuments(viewer);
-        rtl::TMemoryStream stream;
-        stream.WriteBuffer(rtf.data(), int32_t(rtf.size()));
-        stream.SetPosition(0);
-        bool unicode = false;
-        TVDLoadFormat loaded = vdlfOther;
-        benchmark::DoNotOptimize(viewer.LoadFromStreamEx(stream, vdynaAuto, TVDLoadFormats{format},
-                                                         false, unicode, loaded));
-        viewer.Format();
+        ReadAsTheTryOutsDo(viewer, style, rtf, use, format);
         TVDPrint print(nullptr);
         print.AssignSource(&viewer);
         pages = print.FormatPages();
@@ -397,6 +409,52 @@ std::string LargestPictures() {
     return rtf + "}";
 }
 
+// ---- Drawn: painted in a window, every page previewed and printed to PDF ----
+
+// The document read as the try-out programs read it, every screen of a window of 600 x 400
+// painted while scrolling through it, every page drawn into the preview at 100 % and the whole
+// printed to a PDF file: decoding happens when pictures are drawn, so a hostile picture costs
+// here, not in reading.
+void BM_Drawn(benchmark::State &state, const std::string &rtf) {
+    StartWithThePdfPrinter();
+    static const wbtest::TTempFolder folder;
+    int32_t pages = 0;
+    for (auto _ : state) {
+        TVDStyle style(nullptr);
+        TViziVodu viewer(nullptr);
+        ReadAsTheTryOutsDo(viewer, style, rtf, Styles, vdlfRTF);
+        gfx::TBitmap screen(600, 400);
+        // Screen by screen until the window stops moving (the end of the document).
+        for (int32_t y = 0, before = -1;; y += 400) {
+            viewer.ScrollTo(y);
+            if (viewer.GetVScrollPos() == before) {
+                break;
+            }
+            before = viewer.GetVScrollPos();
+            viewer.PaintTo_(screen.GetCanvas(), 0, 0);
+        }
+        TVDPrint print(nullptr);
+        print.AssignSource(&viewer);
+        pages = print.FormatPages();
+        gfx::TBitmap sheet(794, 1122);
+        for (int32_t page = 1; page <= pages; ++page) {
+            print.DrawPreview(page, sheet.GetCanvas(), rtl::Rect(0, 0, 794, 1122));
+        }
+        gfx::Printer().SetFileName(folder.File("drawn.pdf"));
+        print.Print(u"drawn", 1, false);
+        gfx::Printer().SetFileName(u"");
+    }
+    state.counters["input_bytes"] = double(rtf.size());
+    state.counters["pages"] = double(pages);
+    state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
+}
+
+void RegisterDrawn(const std::string &name, const std::string &rtf) {
+    benchmark::RegisterBenchmark(("BM_Drawn/" + name).c_str(), BM_Drawn, rtf)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+}
+
 const bool registered = [] {
     RegisterRTF("CharScaleAtTheLimit", "{\\rtf1{\\charscalex-2147483647 x}}");
     RegisterRTF("PictureAtTheLimits", PictureAtTheLimits());
@@ -419,6 +477,13 @@ const bool registered = [] {
     RegisterPaginated("Fonts100000", FontsEachUsedOnce(100000));
     RegisterRTF("StylesOfOneName4000IntoTemplates", StylesOfOneName(4000), Templates);
     RegisterPaginated("LargestPictures24", LargestPictures());
+    for (const char *kind : {"png", "emf", "dib"}) {
+        RegisterDrawn(std::string("PictureOfEnormousSize/") + kind,
+                      test::RTFPictureOfEnormousSize(kind));
+    }
+    RegisterDrawn("MetafileFrame/32767", test::RTFMetafileOfAFrame(32767));
+    RegisterDrawn("DibCopies/30", test::RTFCopiesOfADib(30, 8192));
+    RegisterDrawn("LargestPictures24", LargestPictures());
     return true;
 }();
 

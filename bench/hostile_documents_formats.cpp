@@ -6,12 +6,15 @@
 // boundary of their own at each level (RTF) and 1,000 deep in the native format (refused), and a
 // table stream of 4,194,304 rows (refused), and 30 copies of a 1.1 KB metafile whose clips,
 // turned by a world transform, claim a million device rows (played only when drawn: by the
-// HTML writer, which flattens metafiles to JPEG). BM_HostileRead times reading and layout and gives
-// the process's peak memory (run one case a process to read it for that case), per cell for the RTF
-// tables, both whole and over what the process held before the read; BM_HostileSave times one
-// writer on the document read, laid out once before, and whether it wrote it (the native
-// format's text form refuses tables nested so deep that their lines cannot be written; its binary
-// form writes them). The sizes of a kind grow by two or four: the times grow alike.
+// HTML writer, which flattens metafiles to JPEG), pictures whose goal size is the largest
+// integer, a metafile declaring a frame of 32,767 pixels square (flattened by the HTML writer at
+// most to 4,096 square) and 30 copies of one RLE8 DIB of 8,192 square (encoded once a save).
+// BM_HostileRead times reading and layout and gives the process's peak memory (run one case a
+// process to read it for that case), per cell for the RTF tables, both whole and over what the
+// process held before the read; BM_HostileSave times one writer on the document read, laid out once
+// before, and whether it wrote it (the native format's text form refuses tables nested so deep that
+// their lines cannot be written; its binary form writes them). The sizes of a kind grow by two or
+// four: the times grow alike.
 #include "bench/PeakMemory.h"
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/HostileDocumentTestSupport.h"
@@ -168,6 +171,12 @@ std::vector<TCase> Cases() {
                      [] { return RTFNestedTablesWithDistinctBoundaries(1000); }});
     cases.push_back({"VDFNestedTables/1000", VDF, [] { return VDFNestedTables(1000); }});
     cases.push_back({"TurnedClipMetafiles/30", RTF, [] { return RTFTurnedClipMetafiles(30); }});
+    for (const char *kind : {"png", "emf", "dib"}) {
+        cases.push_back({std::string("PictureOfEnormousSize/") + kind, RTF,
+                         [kind] { return RTFPictureOfEnormousSize(kind); }});
+    }
+    cases.push_back({"MetafileFrame/32767", RTF, [] { return RTFMetafileOfAFrame(32767); }});
+    cases.push_back({"DibCopies/30", RTF, [] { return RTFCopiesOfADib(30, 8192); }});
     cases.push_back({"TableStreamRows/4194304", VDF,
                      [] { return VDFWithTableStream(TableStream(4194304, 1, 1, 1)); }});
     return cases;

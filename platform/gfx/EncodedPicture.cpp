@@ -218,6 +218,11 @@ std::vector<uint32_t> BrokenMark() {
 
 } // namespace
 
+void DrawBrokenMark(TCanvas &canvas, const TRect &dest) {
+    static const std::vector<uint32_t> mark = BrokenMark();
+    canvas.DrawPixels32(dest, mark.data(), 32, 32, 32 * 4, Rect(0, 0, 32, 32));
+}
+
 void DrawEncoded(TCanvas &canvas, const TRect &dest, const TEncodedPicture &picture, bool blend) {
     if (dest.IsEmpty()) {
         return;
@@ -230,8 +235,7 @@ void DrawEncoded(TCanvas &canvas, const TRect &dest, const TEncodedPicture &pict
     const QImage image =
         picture.ForDrawing(device(dest.Width() * scaleX), device(dest.Height() * scaleY));
     if (image.isNull()) {
-        static const std::vector<uint32_t> mark = BrokenMark();
-        canvas.DrawPixels32(dest, mark.data(), 32, 32, 32 * 4, Rect(0, 0, 32, 32));
+        DrawBrokenMark(canvas, dest);
         return;
     }
     const TPixels32 pixels{reinterpret_cast<const uint32_t *>(image.constBits()), image.width(),

@@ -74,6 +74,9 @@ class TCanvas;
 // its alpha with blend, else opaque (as bitmaps are shown). A picture whose data does not
 // decode draws a red cross on white.
 void DrawEncoded(TCanvas &canvas, const TRect &dest, const TEncodedPicture &picture, bool blend);
+// The mark of a picture that cannot be drawn (a red frame and cross on white) over dest, so that
+// a broken picture never draws as nothing.
+void DrawBrokenMark(TCanvas &canvas, const TRect &dest);
 
 namespace codecs {
 

@@ -3,6 +3,7 @@
 #include "platform/gfx/Metafile.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/EncodedPicture_p.h"
 #include "platform/gfx/ImageCodecs_p.h"
 #include "platform/gfx/Metafile_Read_p.h"
 #include "platform/gfx/Metafile_p.h"
@@ -298,6 +299,7 @@ void TMetafile::Play(TCanvas &canvas, const TRect &dest) const {
                         double(dest.Top)};
     const TMetafileRecords *records = Records();
     if (!records) {
+        DrawBrokenMark(canvas, dest); // a file its player refused
         return;
     }
     const TCanvasStateGuard saved(canvas);

@@ -167,6 +167,39 @@ inline std::vector<uint8_t> EmfOfTurnedClips(int texts) {
     return emf;
 }
 
+// An enhanced metafile whose frame declares pixels x pixels at 96 dpi, with nothing in it (the
+// header and the end): 108 bytes.
+inline std::vector<uint8_t> EmfDeclaringAFrame(uint32_t pixels) {
+    const uint32_t frame = uint32_t(uint64_t(pixels) * 2540 / 96);
+    std::vector<uint8_t> emf;
+    for (uint32_t v :
+         {1u,       88u,  0u, 0u, pixels - 1, pixels - 1, 0u, 0u,    frame, frame, 0x464D4520u,
+          0x10000u, 108u, 2u, 1u, 0u,         0u,         0u, 1920u, 1080u, 508u,  286u}) {
+        Put(emf, v, 4);
+    }
+    for (uint32_t v : {14u, 20u, 0u, 16u, 20u}) {
+        Put(emf, v, 4); // EMR_EOF
+    }
+    return emf;
+}
+
+// An enhanced metafile of 32 x 32 pixels whose header counts one handle (the table's slot 0,
+// which no object takes) and which then makes a pen in slot 1: its player refuses it.
+inline std::vector<uint8_t> EmfUsingMoreHandlesThanItCounts() {
+    std::vector<uint8_t> emf;
+    for (uint32_t v : {1u,       88u,  0u, 0u, 31u, 31u, 0u, 0u,    846u,  846u, 0x464D4520u,
+                       0x10000u, 136u, 3u, 1u, 0u,  0u,  0u, 1920u, 1080u, 508u, 286u}) {
+        Put(emf, v, 4);
+    }
+    for (uint32_t v : {38u, 28u, 1u, 0u, 1u, 0u, 0u}) {
+        Put(emf, v, 4); // EMR_CREATEPEN in slot 1: a solid black pen
+    }
+    for (uint32_t v : {14u, 20u, 0u, 16u, 20u}) {
+        Put(emf, v, 4); // EMR_EOF
+    }
+    return emf;
+}
+
 // A PNG chunk: length, type, data and the CRC of type and data.
 inline void PutPngChunk(std::vector<uint8_t> &png, const char *type,
                         const std::vector<uint8_t> &data) {

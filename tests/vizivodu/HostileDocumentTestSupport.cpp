@@ -53,6 +53,16 @@ std::string SaveVDF(TCustomVDData &doc) {
 
 } // namespace
 
+std::string RTFHex(const std::vector<uint8_t> &bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (const uint8_t b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
 std::string RTFCharScaleAtTheLimit() {
     return "{\\rtf1{\\charscalex-2147483647 x}{\\charscalex2147483647 y}\\par}";
 }
@@ -152,14 +162,37 @@ std::string VDFNestedTables(int32_t depth) {
 }
 
 std::string RTFTurnedClipMetafiles(int32_t count) {
-    static const char digits[] = "0123456789abcdef";
-    std::string picture = "{\\pict\\emfblip\\picw26458\\pich26458 ";
-    for (const uint8_t b : wbtest::EmfOfTurnedClips(11)) {
-        picture += digits[b >> 4];
-        picture += digits[b & 15];
-    }
-    picture += "}";
+    const std::string picture =
+        "{\\pict\\emfblip\\picw26458\\pich26458 " + RTFHex(wbtest::EmfOfTurnedClips(11)) + "}";
     return "{\\rtf1\\ansi " + Repeat("text\\par " + picture + "\\par ", count) + "}";
+}
+
+std::string RTFPictureOfEnormousSize(const std::string &kind) {
+    std::vector<uint8_t> bytes;
+    std::string group;
+    if (kind == "png") {
+        group = "pngblip";
+        bytes = wbtest::PngOfBlackPixels(2, 2);
+    } else if (kind == "emf") {
+        group = "emfblip";
+        bytes = wbtest::EmfOfTurnedClips(1);
+    } else {
+        group = "dibitmap0";
+        bytes = wbtest::Rle8BmpOfEmptyLines(4, 4, 4);
+        bytes.erase(bytes.begin(), bytes.begin() + 14);
+    }
+    return "{\\rtf1 a{\\pict\\" + group + "\\picwgoal2147483647\\pichgoal2147483647 " +
+           RTFHex(bytes) + "}b\\par}";
+}
+
+std::string RTFMetafileOfAFrame(uint32_t pixels) {
+    return "{\\rtf1 a{\\pict\\emfblip " + RTFHex(wbtest::EmfDeclaringAFrame(pixels)) + "}b\\par}";
+}
+
+std::string RTFCopiesOfADib(int32_t count, uint32_t side) {
+    std::vector<uint8_t> dib = wbtest::Rle8BmpOfEmptyLines(side, side, side / 4);
+    dib.erase(dib.begin(), dib.begin() + 14);
+    return "{\\rtf1\\ansi " + Repeat("{\\pict\\dibitmap0 " + RTFHex(dib) + "}\\par ", count) + "}";
 }
 
 std::vector<THostileFile> SmokeHostileFiles() {
@@ -173,6 +206,11 @@ std::vector<THostileFile> SmokeHostileFiles() {
         {"vmerged.rtf", false, RTFVerticallyMergedRows(1000)},
         {"nested.rtf", false, RTFNestedTablesWithDistinctBoundaries(100)},
         {"metafiles.rtf", false, RTFTurnedClipMetafiles(2)},
+        {"enormouspng.rtf", false, RTFPictureOfEnormousSize("png")},
+        {"enormousemf.rtf", false, RTFPictureOfEnormousSize("emf")},
+        {"enormousdib.rtf", false, RTFPictureOfEnormousSize("dib")},
+        {"emfframe.rtf", false, RTFMetafileOfAFrame(8192)},
+        {"dibcopies.rtf", false, RTFCopiesOfADib(3, 1024)},
         {"onecell512.vdf", false, VDFWithTableStream(TableStream(512, 512, 512, 512))},
         {"onecellrow.vdf", false, VDFWithTableStream(TableStream(1, 65536, 65536, 1))},
         {"nested100.vdf", true, VDFNestedTables(100)},

@@ -11,6 +11,8 @@
 namespace vizivodu::test {
 
 // ---- RTF ----
+// The bytes in hexadecimal digits, as an RTF picture holds them.
+std::string RTFHex(const std::vector<uint8_t> &bytes);
 // A character scale and a line spacing in percent at the integer limits.
 std::string RTFCharScaleAtTheLimit();
 std::string RTFLineSpacingAtTheLimit();
@@ -27,6 +29,13 @@ std::string RTFNestedTablesWithDistinctBoundaries(int32_t depth);
 // count copies of a 1.1 KB enhanced metafile whose clips, turned by a world transform, claim a
 // million device rows (tests/support/HostilePictures.h), each in a paragraph of its own.
 std::string RTFTurnedClipMetafiles(int32_t count);
+// A picture of a few bytes whose goal size is the largest integer, between two letters: kind
+// "png" (a 1-bit PNG of 2 x 2), "emf" (the turned clips) or "dib" (an RLE8 DIB of 4 x 4).
+std::string RTFPictureOfEnormousSize(const std::string &kind);
+// An enhanced metafile of 108 bytes whose frame declares pixels x pixels, between two letters.
+std::string RTFMetafileOfAFrame(uint32_t pixels);
+// count copies of one RLE8 DIB of side x side pixels (some 10 KB at 8,192), each in a paragraph.
+std::string RTFCopiesOfADib(int32_t count, uint32_t side);
 
 // ---- The native format ----
 // A table stream (the component stream of a table) announcing rows x cols positions, the first

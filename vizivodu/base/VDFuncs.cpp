@@ -11,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <random>
 #include <thread>
@@ -360,6 +361,13 @@ int32_t DeviceToScreenX(int32_t value, const TVDScreenAndDevice &sad) {
 
 int32_t DeviceToScreenY(int32_t value, const TVDScreenAndDevice &sad) {
     return gfx::MulDiv(value, sad.ppiyScreen, sad.ppiyDevice);
+}
+
+rtl::TRect ClampedBounds(int64_t left, int64_t top, int64_t width, int64_t height) {
+    const auto edge = [](int64_t v) {
+        return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    return rtl::Rect(edge(left), edge(top), edge(left + width), edge(top + height));
 }
 
 void DeviceRectToScreen(rtl::TRect &rect, const TVDScreenAndDevice &sad) {

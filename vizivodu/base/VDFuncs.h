@@ -118,6 +118,12 @@ int32_t ScreenToDeviceY(int32_t value, const TVDScreenAndDevice &sad);
 int32_t DeviceToScreenX(int32_t value, const TVDScreenAndDevice &sad);
 int32_t DeviceToScreenY(int32_t value, const TVDScreenAndDevice &sad);
 void DeviceRectToScreen(rtl::TRect &rect, const TVDScreenAndDevice &sad);
+// The rectangle at (left, top) of width x height, its edges held within the integers: an item's
+// size may be the largest integer (a picture's goal size read from a file).
+rtl::TRect ClampedBounds(int64_t left, int64_t top, int64_t width, int64_t height);
+// The most pixels of a work bitmap made for a whole item of which only a part is shown, when the
+// item cannot draw a part alone (a 4,096-pixel square, 64 MB); a larger item is drawn directly.
+constexpr int64_t MaxWholeItemBitmap = int64_t(4096) * 4096;
 
 // Units per inch: inches 1, centimetres 2.54, millimetres 25.4, picas 6, pixels the screen's
 // (GetScreenPixelsPerInchY), points 72.

@@ -512,6 +512,14 @@ public:
     // nothing was drawn (here).
     virtual bool PrintToBitmap(gfx::TBitmap &bkgnd, bool preview, TCustomVDData *vdData,
                                int32_t dItemNo, int32_t part, TVDColorMode colorMode);
+    // Whether the item draws a part of itself alone (PrintPartToBitmap): a page that shows only
+    // a part of a large item then needs no bitmap of the whole (false here).
+    virtual bool CanPrintPartToBitmap() const { return false; }
+    // Draws the part of the item's image from origin (screen pixels) into bkgnd, which arrives
+    // filled with what lies behind that part; size: the whole image. False when nothing was drawn.
+    virtual bool PrintPartToBitmap(gfx::TBitmap &bkgnd, rtl::TPoint origin, rtl::TSize size,
+                                   bool preview, TCustomVDData *vdData, int32_t dItemNo,
+                                   int32_t part);
     // Prints the item on a page with its draw item's top-left corner at (x, y), printer
     // pixels of sad; x2: the right limit of a full-width item; part: the page part of a split
     // item (-1: whole); pageNo: the job's page. Here the item prints as it paints, in print

@@ -151,6 +151,10 @@ public:
     // preview a palette copy stands for the picture.
     bool PrintToBitmap(gfx::TBitmap &bkgnd, bool preview, TCustomVDData *vdData, int32_t dItemNo,
                        int32_t part, TVDColorMode colorMode) override;
+    // The picture stretched over the whole image, of which bkgnd receives the part at origin.
+    bool CanPrintPartToBitmap() const override { return true; }
+    bool PrintPartToBitmap(gfx::TBitmap &bkgnd, rtl::TPoint origin, rtl::TSize size, bool preview,
+                           TCustomVDData *vdData, int32_t dItemNo, int32_t part) override;
     // Vector pictures (and every picture in a preview drawn directly) print here: stretched to
     // the content box at the device's resolution and clipped to it.
     void Print(gfx::TCanvas &canvas, int32_t x, int32_t y, int32_t x2, bool preview,
@@ -167,6 +171,8 @@ private:
     std::unique_ptr<TVDAnimator> FAnimator;
     void ReleaseImage();
     void FreeAnimator();
+    // The picture printed: in a preview a palette copy stands for it.
+    const gfx::TGraphic *PrintedGraphic(bool preview) const;
     // The owner leaves the document's thumbnail cache (the thumbnail itself stays).
     void LeaveThumbnailCache(TCustomVDData *vdData);
     // On screen: makes the thumbnail for the picture shown at width x height (content pixels

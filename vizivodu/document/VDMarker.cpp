@@ -3,11 +3,13 @@
 
 #include "vizivodu/styles/VDStyle.h"
 
+#include "platform/gfx/ImgList.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrUtils.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vizivodu {
 
@@ -37,6 +39,14 @@ int32_t ReadInt32(rtl::TStream &stream) {
 } // namespace
 
 // ---- Formatting ----
+
+int32_t MarkerImageIndex(const TVDListLevel &level, int32_t counter) {
+    const gfx::TCustomImageList *images = level.GetImageList();
+    // A counter read from a file may be at either integer limit.
+    const int64_t index = int64_t(level.GetImageIndex()) +
+                          (level.GetListType() == vdlstImageListCounter ? int64_t(counter) - 1 : 0);
+    return images && index >= 0 && index < images->GetCount() ? int32_t(index) : -1;
+}
 
 rtl::UnicodeString FormatMarkerNumber(int32_t listType, int32_t n) {
     switch (listType) {
@@ -416,6 +426,15 @@ bool TVDMarkerList::FindParentMarker(int32_t index, const TVDMarkerItemInfo *mar
     return false;
 }
 
+namespace {
+
+// The counter after value: a start read from a file may stand at the largest integer already.
+int32_t NextCounter(int32_t value) {
+    return value == std::numeric_limits<int32_t>::max() ? value : value + 1;
+}
+
+} // namespace
+
 int32_t TVDMarkerList::CounterOf(int32_t index, const TVDMarkerItemInfo &marker,
                                  const TVDListLevel *level) const {
     if (marker.Reset) {
@@ -431,14 +450,14 @@ int32_t TVDMarkerList::CounterOf(int32_t index, const TVDMarkerItemInfo &marker,
             continue;
         }
         if (before.Level == marker.Level) {
-            return before.Counter + 1;
+            return NextCounter(before.Counter);
         }
         if (before.Level < marker.Level) {
             if (level->GetOptions().Contains(vdloLevelReset)) {
                 return level->GetStartFrom();
             }
         } else {
-            counter = level->GetStartFrom() + 1;
+            counter = NextCounter(level->GetStartFrom());
         }
     }
     return counter;

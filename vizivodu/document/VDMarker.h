@@ -154,6 +154,9 @@ public:
 // The level information of list listNo, level levelNo (clamped to the last); nullptr when
 // listNo is negative or outside the sheet's lists, or the list has no levels.
 const TVDListLevel *GetListLevelInfo(const TVDStyle *vdStyle, int32_t listNo, int32_t levelNo);
+// The image of an image-list level for a marker's counter (counters count from the level's
+// image); -1 when the level has no image list or no image of that index.
+int32_t MarkerImageIndex(const TVDListLevel &level, int32_t counter);
 // The number n in the list type's form: decimal, letters or Roman numerals ("?" below 1 for the
 // last two); empty for the other types.
 rtl::UnicodeString FormatMarkerNumber(int32_t listType, int32_t n);

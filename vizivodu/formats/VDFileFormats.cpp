@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 
 namespace vizivodu {
@@ -237,6 +239,14 @@ void Bracket(TVDFileResult &result, const std::function<bool()> &action) {
     } catch (const rtl::Exception &e) {
         result.Done = false;
         result.Error = e.Message();
+    } catch (const std::bad_alloc &) {
+        // A document can hold more than the memory a writer or a reader needs for it: the file
+        // is not done and says why, as any other failure.
+        result.Done = false;
+        result.Error = u"Out of memory";
+    } catch (const std::length_error &) {
+        result.Done = false;
+        result.Error = u"Out of memory";
     }
 }
 

@@ -55,6 +55,8 @@ private:
     void NonText(int32_t i, int32_t y);
     void BoxFillAndFrame(TCustomVDItemInfo &item, int32_t i, int32_t x, int32_t y);
     void PrintThroughBitmap(TCustomVDItemInfo &item, int32_t i, int32_t x, int32_t part);
+    bool PrintShownPart(TCustomVDItemInfo &item, int32_t i, int32_t part, const rtl::TRect &whole,
+                        const rtl::TRect &shown, rtl::TSize size);
     void ApplyTextStyle(int32_t styleNo, const TFontInfo &font, TVDBiDiMode paraBiDi);
     void Text(int32_t i, int32_t y);
 
@@ -342,6 +344,18 @@ void TVDPagePainter::PrintThroughBitmap(TCustomVDItemInfo &item, int32_t i, int3
     }
     const int32_t bw = FStyle.GetAsDevicePixelsX(item.GetBorderWidth(), &FSaD);
     const int32_t bh = FStyle.GetAsDevicePixelsY(item.GetBorderHeight(), &FSaD);
+    // An item larger than a work bitmap may be (a picture's goal size the largest integer) is
+    // drawn through a bitmap of what the page shows of it, or directly.
+    if (int64_t(w) * h > MaxWholeItemBitmap) {
+        const rtl::TRect whole = ClampedBounds(int64_t(x) + bw, int64_t(FDoc.FItemTop) + bh,
+                                               ScreenToDeviceX(w, FSaD), ScreenToDeviceY(h, FSaD));
+        const rtl::TRect shown = rtl::IntersectRect(whole, FCanvas.GetClipRect());
+        if (!shown.IsEmpty() && !PrintShownPart(item, i, part, whole, shown, {w, h})) {
+            item.Print(FCanvas, x, FDoc.FItemTop, NoRightLimit, FPage.Preview, FPage.Correction,
+                       FSaD, part, FColorMode, &FDoc, i, FPage.GlobalPageNo, FPage.ForMetafile);
+        }
+        return;
+    }
     PrepareWorkBitmap(FWork, w, h);
     FDoc.DrawBackToBitmap(DeviceToScreenX(bw, FSaD), DeviceToScreenY(bh, FSaD), FWork, FSaD, 0,
                           true, true, true, FPage.GlobalPageNo);
@@ -349,6 +363,33 @@ void TVDPagePainter::PrintThroughBitmap(TCustomVDItemInfo &item, int32_t i, int3
         DrawOrPrintGraphic(FCanvas, x + bw, FDoc.FItemTop + bh, w, h, &FSaD, FWork, vdgdPrintBitmap,
                            FGI);
     }
+}
+
+// The part of the item the page shows, through a bitmap of that part; false when the item
+// cannot draw a part alone. size: the item's image in screen pixels.
+bool TVDPagePainter::PrintShownPart(TCustomVDItemInfo &item, int32_t i, int32_t part,
+                                    const rtl::TRect &whole, const rtl::TRect &shown,
+                                    rtl::TSize size) {
+    const rtl::TPoint origin{DeviceToScreenX(shown.Left - whole.Left, FSaD),
+                             DeviceToScreenY(shown.Top - whole.Top, FSaD)};
+    const int32_t w = std::min(DeviceToScreenX(shown.Width(), FSaD) + 1, size.cx - origin.X);
+    const int32_t h = std::min(DeviceToScreenY(shown.Height(), FSaD) + 1, size.cy - origin.Y);
+    if (w <= 0 || h <= 0 || int64_t(w) * h > MaxWholeItemBitmap || !item.CanPrintPartToBitmap()) {
+        return false;
+    }
+    PrepareWorkBitmap(FWork, w, h);
+    const int32_t bw =
+        DeviceToScreenX(FStyle.GetAsDevicePixelsX(item.GetBorderWidth(), &FSaD), FSaD);
+    const int32_t bh =
+        DeviceToScreenY(FStyle.GetAsDevicePixelsY(item.GetBorderHeight(), &FSaD), FSaD);
+    FDoc.DrawBackToBitmap(bw + origin.X, bh + origin.Y, FWork, FSaD, 0, true, true, true,
+                          FPage.GlobalPageNo);
+    if (item.PrintPartToBitmap(FWork, origin, size, FPage.Preview, &FDoc, i, part)) {
+        DrawOrPrintGraphic(FCanvas, whole.Left + ScreenToDeviceX(origin.X, FSaD),
+                           whole.Top + ScreenToDeviceY(origin.Y, FSaD), w, h, &FSaD, FWork,
+                           vdgdPrintBitmap, FGI);
+    }
+    return true;
 }
 
 // The style goes to the canvas when it changes; a paragraph of another direction in the same

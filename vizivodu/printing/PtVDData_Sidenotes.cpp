@@ -505,13 +505,18 @@ namespace {
 // The box background: a translucent one over what lies under it on the page (through a
 // bitmap), an opaque one directly.
 void DrawBoxBackground(TCustomPrintableVDData &backData, const TVDBackgroundRect &background,
-                       const rtl::TRect &rect, int32_t globalPageNo, gfx::TCanvas &canvas) {
+                       const rtl::TRect &box, int32_t globalPageNo, gfx::TCanvas &canvas) {
     TVDStyle &style = *backData.GetVDStyle();
     TVDGraphicInterface &gi = style.GetGraphicInterface();
     const TVDScreenAndDevice sad = backData.GetPrintSaD();
     const TVDColorMode colorMode = backData.GetColorMode();
     if (!background.IsSemitransparent()) {
-        background.Draw(rect, canvas, true, colorMode, gi, false);
+        background.Draw(box, canvas, true, colorMode, gi, false);
+        return;
+    }
+    // The bitmap holds what the page shows of the box: a box's size comes from the file.
+    const rtl::TRect rect = rtl::IntersectRect(box, canvas.GetClipRect());
+    if (rect.IsEmpty()) {
         return;
     }
     const int32_t w = DeviceToScreenX(rect.Width() + 1, sad);

@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace vizivodu;
 using vizivodu::test::Dump;
@@ -189,4 +191,46 @@ TEST_F(DocumentLists, AMarkerBillionsOfLevelsBelowAnotherNumbersItAtOnce) {
     ASSERT_NE(markers, nullptr);
     ASSERT_EQ(markers->Count(), 2);
     EXPECT_EQ(rtl::Utf16ToUtf8(markers->Get(1)->DisplayString), "1.1");
+}
+
+// A list level's start comes from the file as it stands, at the integer limits too: the counters
+// after it stay at the limit (the sanitizers stopped on the sum that overflowed).
+struct TCounterAtTheLimitCase {
+    const char *Name;
+    int32_t Start;
+    std::vector<int32_t> Levels;
+    std::vector<int32_t> Counters;
+};
+
+const TCounterAtTheLimitCase CountersAtTheLimit[] = {
+    {"the next at the largest start", INT32_MAX, {0, 0}, {INT32_MAX, INT32_MAX}},
+    {"after a deeper level", INT32_MAX, {1, 0}, {INT32_MAX, INT32_MAX}},
+    {"the level after a deeper one", INT32_MAX, {0, 1, 0}, {INT32_MAX, INT32_MAX, INT32_MAX}},
+    {"the least start", INT32_MIN, {0, 1, 0}, {INT32_MIN, INT32_MIN, INT32_MIN + 1}},
+    {"the deepest level", INT32_MAX, {INT32_MAX, 0}, {INT32_MAX, INT32_MAX}},
+};
+
+TEST_F(DocumentLists, CountersAtTheIntegerLimitsStayThere) {
+    for (const TCounterAtTheLimitCase &c : CountersAtTheLimit) {
+        SCOPED_TRACE(c.Name);
+        TVDStyle style(nullptr);
+        TVDListInfo &list = style.GetListStyles().Add();
+        for (int level = 0; level < 2; ++level) {
+            TVDListLevel &info = list.GetLevels().Add();
+            info.SetListType(vdlstDecimal);
+            info.SetStartFrom(c.Start);
+        }
+        TTestDocument doc(&style);
+        for (const int32_t level : c.Levels) {
+            doc.AddItem(u"", std::make_unique<TVDMarkerItemInfo>(&doc, 0, level, 1, false));
+            doc.AddNL(u"text", 0, -1);
+        }
+        const TVDMarkerList *markers = doc.GetMarkers(false);
+        ASSERT_NE(markers, nullptr);
+        std::vector<int32_t> counters;
+        for (int32_t i = 0; i < markers->Count(); ++i) {
+            counters.push_back(markers->Get(i)->Counter);
+        }
+        EXPECT_EQ(counters, c.Counters);
+    }
 }

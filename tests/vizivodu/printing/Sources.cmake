@@ -1,5 +1,6 @@
 # Tests of printing: pagination, page drawing, print jobs, the print preview.
 list(APPEND VIZIVODU_TEST_SOURCES
+    printing/PicturePrinting_test.cpp
     printing/PtVDData_Draw_test.cpp
     printing/PtVDData_Notes_test.cpp
     printing/PtVDData_Sidenotes_test.cpp

@@ -16,6 +16,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SafeSave.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/StrUtils.h"
 
 namespace vizivodu {
@@ -40,6 +41,13 @@ bool SaveHTMLFile(TCustomVDData &data, const rtl::UnicodeString &fileName,
     std::vector<rtl::UnicodeString> pictures;
     std::vector<rtl::UnicodeString> *outer = data.SavedPictureFiles;
     data.SavedPictureFiles = &pictures;
+    // Also when memory runs out (the exception goes on to the caller): the list is this frame's.
+    const rtl::TScopeExit restore([&]() noexcept { data.SavedPictureFiles = outer; });
+    const auto removePictures = [&] {
+        for (const rtl::UnicodeString &picture : pictures) {
+            rtl::DeleteFile(picture);
+        }
+    };
     params.Path = rtl::ExtractFilePath(fileName);
     bool ok = false;
     try {
@@ -50,11 +58,11 @@ bool SaveHTMLFile(TCustomVDData &data, const rtl::UnicodeString &fileName,
         });
         ok = true;
     } catch (const rtl::Exception &) {
-        for (const rtl::UnicodeString &picture : pictures) {
-            rtl::DeleteFile(picture);
-        }
+        removePictures();
+    } catch (...) {
+        removePictures();
+        throw;
     }
-    data.SavedPictureFiles = outer;
     if (ok && outer) {
         outer->insert(outer->end(), pictures.begin(), pictures.end());
     }

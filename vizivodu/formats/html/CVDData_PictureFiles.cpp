@@ -14,6 +14,8 @@
 #include "platform/rtl/SafeSave.h"
 #include "platform/rtl/StrUtils.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace vizivodu {
@@ -41,18 +43,29 @@ bool IsAbsolutePrefix(const rtl::UnicodeString &prefix) {
 }
 
 // The picture drawn on its background colour (white for none), for formats without
-// transparency.
+// transparency, at its own size or scaled down to the most pixels a picture is flattened to.
 gfx::TBitmap FlattenPicture(const gfx::TGraphic &gr, TColor background) {
-    gfx::TBitmap bitmap(gr.GetWidth(), gr.GetHeight());
+    const rtl::TSize size = FlattenedPictureSize(gr);
+    gfx::TBitmap bitmap(size.cx, size.cy);
     bitmap.SetPixelFormat(gfx::pf32bit);
     gfx::TCanvas &canvas = bitmap.GetCanvas();
     canvas.GetBrush().SetColor(background == gfx::clNone ? gfx::TColor(0xFFFFFF) : background);
-    canvas.FillRect(rtl::TRect{0, 0, gr.GetWidth(), gr.GetHeight()});
-    canvas.Draw(0, 0, gr);
+    canvas.FillRect(rtl::TRect{0, 0, size.cx, size.cy});
+    canvas.StretchDraw(rtl::TRect{0, 0, size.cx, size.cy}, gr);
     return bitmap;
 }
 
 } // namespace
+
+rtl::TSize FlattenedPictureSize(const gfx::TGraphic &gr) {
+    const int32_t w = std::max(gr.GetWidth(), 0), h = std::max(gr.GetHeight(), 0);
+    const int64_t pixels = int64_t(w) * h;
+    if (pixels <= MaxFlattenedPixels) {
+        return {w, h};
+    }
+    const double k = std::sqrt(double(MaxFlattenedPixels) / double(pixels));
+    return {std::max(1, int32_t(w * k)), std::max(1, int32_t(h * k))};
+}
 
 TVDPictureBatchScope::TVDPictureBatchScope(rtl::TSaveBatch &batch) : FOuter(gPictureBatch) {
     gPictureBatch = &batch;

@@ -3,6 +3,7 @@
 #include "vizivodu/document/VDItem.h"
 
 #include "vizivodu/base/VDFuncs_URL.h"
+#include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
@@ -13,6 +14,7 @@
 #include "vizivodu/formats/common/VDFuncs_RTF.h"
 #include "vizivodu/formats/html/VDHTMLItems_p.h"
 #include "vizivodu/formats/html/VDHTMLSave.h"
+#include "vizivodu/formats/html/VDPictureFiles_p.h"
 #include "vizivodu/formats/html/VDStyle_CSS_p.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -141,6 +143,13 @@ rtl::UnicodeString PictureLocation(TVDGraphicItemInfo &item, TCustomVDData *vdDa
                                  back, *item.GetImage());
 }
 
+// Whether the picture's file holds it scaled down (flattened to the most pixels allowed), so
+// that only the tag's size shows it at its own.
+bool PictureFileScaledDown(const gfx::TGraphic *image) {
+    return image && !GlobalGraphicHandler->IsHTMLGraphic(*image) &&
+           FlattenedPictureSize(*image) != rtl::TSize{image->GetWidth(), image->GetHeight()};
+}
+
 TVDAnsiString PictureAttributes(TVDGraphicItemInfo &item, TCustomVDData *vdData,
                                 const TVDHTMLSaveArgs &args) {
     const TVDStyle &vdStyle = *vdData->GetVDStyle();
@@ -151,7 +160,7 @@ TVDAnsiString PictureAttributes(TVDGraphicItemInfo &item, TCustomVDData *vdData,
             list, "border=" + IntToHTMLAttrValue(vdStyle.GetAsPixels(item.BorderWidth), options));
     }
     if ((options.Contains(vdsoImageSizes) && !item.NoHTMLImageSize) || item.ImageWidth > 0 ||
-        item.ImageHeight > 0) {
+        item.ImageHeight > 0 || PictureFileScaledDown(item.GetImage())) {
         AppendWithSpaceAnsi(
             list, "width=" + IntToHTMLAttrValue(item.GetImageWidth(&vdStyle), options) +
                       " height=" + IntToHTMLAttrValue(item.GetImageHeight(&vdStyle), options));

@@ -43,6 +43,11 @@ void TVDMarkerItemInfo::HTMLOpenOrCloseTags(rtl::TStream &stream, int32_t oldLev
     auto level = [&](int32_t i) -> const TVDListLevel & {
         return levels.GetItem(std::min(i, count - 1));
     };
+    // A level read from a file may be billions deep: nested no deeper than the list's levels
+    // (nine at least, as RTF and Word number them).
+    const int32_t deepest = std::max(count - 1, 8);
+    oldLevelNo = std::min(oldLevelNo, deepest);
+    newLevelNo = std::min(newLevelNo, deepest);
     // A list element holds only list items (HTML 4.01): a nested list goes inside the item of
     // its parent level.
     for (int32_t i = oldLevelNo; i > newLevelNo; --i) {
@@ -97,12 +102,9 @@ rtl::UnicodeString MarkerImageLocation(const TVDMarkerItemInfo &marker, const TV
                                                   vdData, itemNo, args)
                        : rtl::UnicodeString();
     }
-    int32_t index = level.GetImageIndex();
-    if (level.GetListType() == vdlstImageListCounter) {
-        index += marker.Counter - 1;
-    }
+    const int32_t index = MarkerImageIndex(level, marker.Counter);
     gfx::TCustomImageList *list = level.GetImageList();
-    if (!list || index < 0 || index >= list->GetCount()) {
+    if (index < 0) {
         return {};
     }
     return SaveImageListImageToHTML(list, index, nullptr, args.CurrentFileColor, vdData, itemNo,

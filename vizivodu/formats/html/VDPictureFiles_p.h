@@ -1,11 +1,20 @@
 // The save batch that the picture files written beside an exported document join.
 #pragma once
 
+#include "platform/gfx/Graphic.h"
 #include "platform/rtl/SafeSave.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace vizivodu {
+
+// The most pixels a picture is flattened to for a format that does not show it (a 4,096-pixel
+// square): a metafile may declare a frame of 32,767 pixels square, 4 GB of pixels.
+constexpr int64_t MaxFlattenedPixels = int64_t(4096) * 4096;
+// The size a picture is flattened at: its own, or scaled down to MaxFlattenedPixels keeping its
+// proportions.
+rtl::TSize FlattenedPictureSize(const gfx::TGraphic &gr);
 
 // While it lives, the pictures that this thread writes beside a document are looked up and saved
 // through batch (their folder read once, the files made durable at the batch's Commit); the

@@ -224,10 +224,7 @@ AnsiString StorePictureBullet(TVDListLevel &level, TVDDocXSavingData &savingData
         return relId;
     }
     const gfx::TGraphic &image = *level.GetPicture().GetGraphic();
-    const std::unique_ptr<gfx::TGraphic> copy = OOXMLPackageCopy(image);
-    const gfx::TGraphic &g = copy ? *copy : image;
-    const AnsiString name =
-        savingData.StoreGraphic(g, rtl::Utf16ToUtf8(GlobalGraphicHandler->GetGraphicExt(g)));
+    const AnsiString name = savingData.StorePicture(image);
     width = image.GetWidth();
     height = image.GetHeight();
     return savingData.PictureRelation(name);

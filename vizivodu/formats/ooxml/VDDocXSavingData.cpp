@@ -126,9 +126,8 @@ void TVDDocXSavingData::AddGraphic(const gfx::TGraphic &graphic, const AnsiStrin
     }
 }
 
-AnsiString TVDDocXSavingData::StoreGraphic(const gfx::TGraphic &graphic,
-                                           const AnsiString &extension) {
-    const TVDRawByteString bytes = VDFSavePictureToBinaryString(graphic);
+TVDDocXSavingData::TStoredGraphicKey TVDDocXSavingData::KeyOf(const TVDRawByteString &bytes,
+                                                              const AnsiString &extension) {
     TStoredGraphicKey key;
     key.Extension = extension;
     key.Size = bytes.size();
@@ -140,6 +139,27 @@ AnsiString TVDDocXSavingData::StoreGraphic(const gfx::TGraphic &graphic,
         at += n;
     }
     key.Crc = static_cast<uint32_t>(crc);
+    return key;
+}
+
+AnsiString TVDDocXSavingData::StorePicture(const gfx::TGraphic &picture) {
+    TStoredGraphicKey key = KeyOf(VDFSavePictureToBinaryString(picture),
+                                  rtl::Utf16ToUtf8(GlobalGraphicHandler->GetGraphicExt(picture)));
+    const auto found = FStoredPictures.find(key);
+    if (found != FStoredPictures.end()) {
+        return found->second;
+    }
+    const std::unique_ptr<gfx::TGraphic> copy = OOXMLPackageCopy(picture);
+    const gfx::TGraphic &g = copy ? *copy : picture;
+    AnsiString name = StoreGraphic(g, rtl::Utf16ToUtf8(GlobalGraphicHandler->GetGraphicExt(g)));
+    FStoredPictures.emplace(std::move(key), name);
+    return name;
+}
+
+AnsiString TVDDocXSavingData::StoreGraphic(const gfx::TGraphic &graphic,
+                                           const AnsiString &extension) {
+    const TVDRawByteString bytes = VDFSavePictureToBinaryString(graphic);
+    TStoredGraphicKey key = KeyOf(bytes, extension);
     const auto found = FStoredGraphics.find(key);
     if (found != FStoredGraphics.end()) {
         return found->second;

@@ -95,6 +95,10 @@ public:
     // format) were stored before answers that file's name; a new one is stored as "img" + the
     // next ImageIndex + "." + extension. Raises as AddGraphic.
     AnsiString StoreGraphic(const gfx::TGraphic &graphic, const AnsiString &extension);
+    // A picture of the document stored as its package copy (OOXMLPackageCopy: a bitmap as PNG)
+    // once per package: a picture whose own bytes were stored before answers that media's name
+    // without being decoded and encoded again. Raises as AddGraphic.
+    AnsiString StorePicture(const gfx::TGraphic &picture);
     // The relationship id of the current part to the media file, added to the part's catalog
     // when the part has none to it yet ("prId" + its position).
     AnsiString PictureRelation(const AnsiString &fileName);
@@ -150,7 +154,10 @@ private:
         uint32_t Crc = 0;
         auto operator<=>(const TStoredGraphicKey &) const = default;
     };
+    static TStoredGraphicKey KeyOf(const TVDRawByteString &bytes, const AnsiString &extension);
     std::map<TStoredGraphicKey, AnsiString> FStoredGraphics;
+    // The media of each picture stored by StorePicture, by the picture's own bytes.
+    std::map<TStoredGraphicKey, AnsiString> FStoredPictures;
     TVDZipPacker &FZip;
     std::array<std::unique_ptr<TVDDocXRelationCatalog>, VDDocXPartCount> FCatalogs;
     std::vector<TVDDocXImageListItem> FImageLists;

@@ -153,8 +153,6 @@ void TVDGraphicItemInfo::SaveOOXML(rtl::TStream &stream, TCustomVDData *vdData, 
         return;
     }
     GlobalGraphicHandler->PrepareGraphic(*image);
-    const std::unique_ptr<gfx::TGraphic> copy = OOXMLPackageCopy(*image);
-    const gfx::TGraphic &g = copy ? *copy : *image;
     const TVDStyle &vdStyle = *vdData->GetVDStyle();
     const TVDStyleLength width =
         ImageWidth >= 1 ? ImageWidth : vdStyle.PixelsToUnits(image->GetWidth());
@@ -162,8 +160,7 @@ void TVDGraphicItemInfo::SaveOOXML(rtl::TStream &stream, TCustomVDData *vdData, 
         ImageHeight >= 1 ? ImageHeight : vdStyle.PixelsToUnits(image->GetHeight());
     ++savingData.DrawingIndex;
     // One picture used again (a logo in every header, a bullet-like icon) is one media part.
-    const AnsiString name =
-        savingData.StoreGraphic(g, rtl::Utf16ToUtf8(GlobalGraphicHandler->GetGraphicExt(g)));
+    const AnsiString name = savingData.StorePicture(*image);
     TVDOOXMLDrawing d;
     d.Name = MakeOOXMLStr(rtl::UnicodeString(name.begin(), name.end()));
     d.RelId = savingData.PictureRelation(name);

@@ -1,9 +1,8 @@
-// Painting of a formatted document from its draw items: the background behind a rectangle,
-// then paragraph backgrounds and borders, floats beside the first line, text backgrounds, soft
-// page breaks, the text and objects with selection and hover, placeholders and the end
-// checkpoint. With a clip the first draw item comes from a binary search and the paragraph
-// pass ends the range at the first line below the clip, so a long document paints in time
-// proportional to the visible part.
+// Painting of a formatted document from its draw items: paragraph backgrounds and borders, floats
+// beside the first line, text backgrounds, soft page breaks, the text and objects with selection
+// and hover, placeholders and the end checkpoint. With a clip the first draw item comes from a
+// binary search and the paragraph pass ends the range at the first line below the clip, so a long
+// document paints in time proportional to the visible part.
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "vizivodu/document/VDWordPainter.h"
@@ -23,26 +22,6 @@
 #include <climits>
 
 namespace vizivodu {
-
-void TCustomVDFormattedData::DrawBackground(gfx::TCanvas &canvas, const rtl::TRect &r,
-                                            TVDGraphicInterface &graphicInterface,
-                                            bool allowThumbnails, bool printing) {
-    if (IVDRazavIrezIzirInterface *ifc = GetRazavIrezIzirInterface()) {
-        ifc->DrawBackground(canvas, this, printing, r);
-        return;
-    }
-    TVDBackground *background = GetBackground();
-    if (!background) {
-        return;
-    }
-    // The canvas holds only the part r of the area (a paint buffer, a bitmap behind an item):
-    // its origin is r's top-left corner, where the area's own origin is at (-r.Left, -r.Top).
-    const rtl::TPoint origin = GetOrigin();
-    background->Draw(canvas, rtl::Rect(0, 0, r.Width(), r.Height()), GetHOffs() + origin.X,
-                     GetVOffs() + origin.Y, -r.Left, -r.Top, GetWidth(), GetHeight(), GetColor(),
-                     100000, false, false, graphicInterface, this, GetSourceVDData(),
-                     allowThumbnails);
-}
 
 class TVDPainter {
 public:
@@ -76,6 +55,7 @@ private:
     void SelectedPartBand(int32_t i, int32_t s, int32_t e, const TVDRawByteString &text,
                           const rtl::TRect &band);
     void PaintNonTextDrawItem(bool anchorLine, int32_t i, int32_t paraNo);
+    void BackgroundOfItem(gfx::TBitmap &bmp, int32_t i, rtl::TPoint at);
     void PrintItemThroughBitmap(TCustomVDItemInfo &item, int32_t x, int32_t y,
                                 TVDItemDrawStates state, int32_t i);
     void ApplyDrawStyle(int32_t itemNo, int32_t styleNo, int32_t paraNo);
@@ -749,28 +729,54 @@ void TVDPainter::PrintItemThroughBitmap(TCustomVDItemInfo &item, int32_t x, int3
     if (w <= 0 || h <= 0) {
         return;
     }
+    // An item larger than a bitmap may be (a picture's goal size the largest integer) is drawn
+    // through a bitmap of what the canvas shows of it, or directly.
+    const rtl::TRect whole =
+        ClampedBounds(int64_t(x) + FStyle.GetAsPixels(item.GetBorderWidth()),
+                      int64_t(y) + FStyle.GetAsPixels(item.GetBorderHeight()), w, h);
+    const bool large = int64_t(w) * h > MaxWholeItemBitmap;
+    const rtl::TRect shown = large ? rtl::IntersectRect(whole, FCanvas.GetClipRect()) : whole;
+    const bool part = large && int64_t(shown.Width()) * shown.Height() <= MaxWholeItemBitmap &&
+                      FDoc.GetRotation() == vdrotNone && item.CanPrintPartToBitmap();
+    if (shown.IsEmpty() || (large && !part)) {
+        item.Paint(x, y, FCanvas, state, d, &FDoc, FForMetafile);
+        return;
+    }
+    const rtl::TRect r = part ? shown : whole;
+    gfx::TBitmap bmp(r.Width(), r.Height());
+    BackgroundOfItem(bmp, i, {d.Left + r.Left - x, FDoc.GetTransformedDItemTop(i) + r.Top - y});
+    RotateBitmap(bmp, FDoc.GetRotation(), FGI);
+    if (part) {
+        item.PrintPartToBitmap(bmp, {r.Left - whole.Left, r.Top - whole.Top}, {w, h}, false, &FDoc,
+                               i, -1);
+    } else {
+        item.PrintToBitmap(bmp, false, &FDoc, i, -1, vdcmColor);
+    }
+    DrawOrPrintGraphic(FCanvas, r.Left, r.Top, r.Width(), r.Height(), nullptr, bmp, vdgdPrintBitmap,
+                       FGI);
+}
+
+// Fills bmp, whose top-left corner stands at `at` (document coordinates), with what lies behind
+// draw item i's image there: the item's colour, or the document's background picture.
+void TVDPainter::BackgroundOfItem(gfx::TBitmap &bmp, int32_t i, rtl::TPoint at) {
+    const int32_t itemNo = D(i).ItemNo;
+    TCustomVDItemInfo &item = *FDoc.GetItem(itemNo);
     int32_t colorValue = 0;
     gfx::TColor color =
         item.GetExtraIntProperty(vdepColor, colorValue) ? gfx::TColor(colorValue) : gfx::clNone;
     std::unique_ptr<gfx::TBitmap> behind;
     bool useBitmap = false;
     if (color == gfx::clNone) {
-        rtl::TRect r = rtl::Bounds(0, 0, w, h);
-        FDoc.GetItemBackground(d.ItemNo, r, true, color, behind, useBitmap, FGI, false, true);
+        rtl::TRect area = rtl::Bounds(at.X, at.Y, bmp.GetWidth(), bmp.GetHeight());
+        FDoc.GetItemBackground(itemNo, area, false, color, behind, useBitmap, FGI, false, true);
     }
-    gfx::TBitmap bmp(w, h);
     bmp.SetPixelFormat(gfx::pf32bit);
     if (useBitmap && behind) {
         bmp.GetCanvas().Draw(0, 0, *behind);
     } else {
-        FGI.FillColorRect(bmp.GetCanvas(), rtl::Rect(0, 0, w, h),
+        FGI.FillColorRect(bmp.GetCanvas(), rtl::Rect(0, 0, bmp.GetWidth(), bmp.GetHeight()),
                           color == gfx::clNone ? gfx::clWhite : color);
     }
-    RotateBitmap(bmp, FDoc.GetRotation(), FGI);
-    item.PrintToBitmap(bmp, false, &FDoc, i, -1, vdcmColor);
-    DrawOrPrintGraphic(FCanvas, x + FStyle.GetAsPixels(item.GetBorderWidth()),
-                       y + FStyle.GetAsPixels(item.GetBorderHeight()), w, h, nullptr, bmp,
-                       vdgdPrintBitmap, FGI);
 }
 
 void TVDPainter::DrawLineEndSymbol(int32_t i, int32_t paraNo) {

@@ -1,6 +1,7 @@
 // Services of the formatted document around its layout: repainting requests, item
 // coordinates and the canvas transform, checkpoints and hyperlink numbers, keyboard focus among
-// items, soft page breaks, protection tests, printing widths and what lies behind an item.
+// items, soft page breaks, protection tests, printing widths, the background behind a rectangle and
+// what lies behind an item.
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "vizivodu/base/VDGrIn.h"
@@ -719,6 +720,26 @@ void TCustomVDFormattedData::AdjustAllItemsPrintingWidth(int32_t pageNo, int32_t
 }
 
 // ---- What lies behind an item ----
+
+void TCustomVDFormattedData::DrawBackground(gfx::TCanvas &canvas, const rtl::TRect &r,
+                                            TVDGraphicInterface &graphicInterface,
+                                            bool allowThumbnails, bool printing) {
+    if (IVDRazavIrezIzirInterface *ifc = GetRazavIrezIzirInterface()) {
+        ifc->DrawBackground(canvas, this, printing, r);
+        return;
+    }
+    TVDBackground *background = GetBackground();
+    if (!background) {
+        return;
+    }
+    // The canvas holds only the part r of the area (a paint buffer, a bitmap behind an item):
+    // its origin is r's top-left corner, where the area's own origin is at (-r.Left, -r.Top).
+    const rtl::TPoint origin = GetOrigin();
+    background->Draw(canvas, rtl::Rect(0, 0, r.Width(), r.Height()), GetHOffs() + origin.X,
+                     GetVOffs() + origin.Y, -r.Left, -r.Top, GetWidth(), GetHeight(), GetColor(),
+                     100000, false, false, graphicInterface, this, GetSourceVDData(),
+                     allowThumbnails);
+}
 
 void TCustomVDFormattedData::GetItemBackground(int32_t itemNo, rtl::TRect &r, bool makeImageRect,
                                                gfx::TColor &color,

@@ -53,6 +53,11 @@ void TCustomVDItemInfo::PaintFullWidth(int32_t, int32_t, int32_t, gfx::TCanvas &
                                        TVDStyle &, const rtl::TRect &, TCustomVDData *, int32_t,
                                        int32_t, int32_t, TVDPaintItemPart *, bool) {}
 
+bool TCustomVDItemInfo::PrintPartToBitmap(gfx::TBitmap &, rtl::TPoint, rtl::TSize, bool,
+                                          TCustomVDData *, int32_t, int32_t) {
+    return false;
+}
+
 bool TCustomVDItemInfo::PrintToBitmap(gfx::TBitmap &, bool, TCustomVDData *, int32_t, int32_t,
                                       TVDColorMode) {
     return false;
@@ -188,10 +193,11 @@ void DrawShownGraphic(TVDGraphicInterface &gi, gfx::TCanvas &canvas, int32_t x, 
         if (bitmap && bitmap->GetWidth() == w && bitmap->GetHeight() == h) {
             gi.DrawBitmap(canvas, x, y, *bitmap);
         } else if (bitmap) {
-            gi.StretchDrawBitmap(canvas, rtl::Bounds(x, y, w, h), *bitmap);
+            gi.StretchDrawBitmap(canvas, ClampedBounds(x, y, w, h), *bitmap);
         } else if (explicitSize) {
-            gi.IntersectClipRect(canvas, x, y, x + w, y + h);
-            gi.StretchDrawGraphic(canvas, rtl::Bounds(x, y, w, h), graphic);
+            const rtl::TRect r = ClampedBounds(x, y, w, h);
+            gi.IntersectClipRect(canvas, r.Left, r.Top, r.Right, r.Bottom);
+            gi.StretchDrawGraphic(canvas, r, graphic);
         } else {
             gi.IntersectClipRect(canvas, x, y, x + graphic.GetWidth(), y + graphic.GetHeight());
             gi.DrawGraphic(canvas, x, y, graphic);
@@ -279,10 +285,39 @@ void FillBitmap(gfx::TBitmap &bmp, gfx::TColor color) {
 
 } // namespace
 
+const gfx::TGraphic *TVDGraphicItemInfo::PrintedGraphic(bool preview) const {
+    return preview && FImageCopy && !FHasThumbnail ? FImageCopy.get() : FImage.get();
+}
+
+bool TVDGraphicItemInfo::PrintPartToBitmap(gfx::TBitmap &bkgnd, rtl::TPoint origin, rtl::TSize size,
+                                           bool preview, TCustomVDData *vdData, int32_t dItemNo,
+                                           int32_t part) {
+    const gfx::TGraphic *g = PrintedGraphic(preview);
+    if (!g) {
+        return false;
+    }
+    if (BackgroundColor != gfx::clNone) {
+        FillBitmap(bkgnd, BackgroundColor);
+    }
+    // A piece of a split picture shows the rows from its top at the picture's own scale.
+    int64_t top = -int64_t(origin.Y);
+    int64_t height = size.cy;
+    if (const TVDImagePrintPart *piece = TVDMultiImagePrintInfo::SplitPart(vdData, dItemNo, part)) {
+        top -= piece->ImgTop;
+        height = g->GetHeight();
+    }
+    try {
+        StretchGraphic(vdData, bkgnd.GetCanvas(), ClampedBounds(-origin.X, top, size.cx, height),
+                       *g);
+    } catch (const rtl::Exception &) {
+        // A picture that cannot be drawn leaves what lies behind it.
+    }
+    return true;
+}
+
 bool TVDGraphicItemInfo::PrintToBitmap(gfx::TBitmap &bkgnd, bool preview, TCustomVDData *vdData,
                                        int32_t dItemNo, int32_t part, TVDColorMode) {
-    const gfx::TGraphic *g =
-        preview && FImageCopy && !FHasThumbnail ? FImageCopy.get() : FImage.get();
+    const gfx::TGraphic *g = PrintedGraphic(preview);
     if (!g) {
         return false;
     }
@@ -328,9 +363,10 @@ void TVDGraphicItemInfo::Print(gfx::TCanvas &canvas, int32_t x, int32_t y, int32
         return;
     }
     TVDGraphicInterface &gi = style->GetGraphicInterface();
-    const rtl::TRect r = rtl::Bounds(x + style->GetAsDevicePixelsX(GetBorderWidth(), &sad),
-                                     y + style->GetAsDevicePixelsY(GetBorderHeight(), &sad),
-                                     GetImageWidthEx(style, &sad), GetImageHeightEx(style, &sad));
+    const rtl::TRect r =
+        ClampedBounds(int64_t(x) + style->GetAsDevicePixelsX(GetBorderWidth(), &sad),
+                      int64_t(y) + style->GetAsDevicePixelsY(GetBorderHeight(), &sad),
+                      GetImageWidthEx(style, &sad), GetImageHeightEx(style, &sad));
     const TVDCanvasStateScope saved(gi, canvas);
     gi.IntersectClipRect(canvas, r.Left, r.Top, r.Right, r.Bottom);
     gi.StretchDrawGraphic(canvas, r, *FImage);

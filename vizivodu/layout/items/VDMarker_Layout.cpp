@@ -262,17 +262,7 @@ bool TVDMarkerItemInfo::PrintToBitmap(gfx::TBitmap &bkgnd, bool, TCustomVDData *
     return true;
 }
 
-namespace {
-
-// Image index of an image-list level for the marker's counter; -1 when the list has none.
-int32_t MarkerImageIndex(const TVDListLevel &level, int32_t counter) {
-    const gfx::TCustomImageList *images = level.GetImageList();
-    const int32_t index =
-        level.GetImageIndex() + (level.GetListType() == vdlstImageListCounter ? counter - 1 : 0);
-    return images && index >= 0 && index < images->GetCount() ? index : -1;
-}
-
-} // namespace
+namespace {} // namespace
 
 void TVDMarkerItemInfo::DrawMarker(int32_t x, int32_t y, gfx::TCanvas &canvas, TVDDrawLineInfo &dli,
                                    TCustomVDData *vdData, const TVDMarkerDrawing &drawing) {

@@ -333,9 +333,9 @@ void TVDRTFDocWriter::WriteListOverrides(TCustomVDData *const headers[6],
                 if (marker.ListNo != i || !HasOwnRTFOverride(marker, FStyle)) {
                     continue;
                 }
-                AnsiString s =
-                    "{\\listoverride\\listid" + id + "\\listoverridecount" + Num(marker.Level + 1);
-                for (int32_t k = 0; k < marker.Level; ++k) {
+                AnsiString s = "{\\listoverride\\listid" + id + "\\listoverridecount" +
+                               Num(RTFListLevel(marker) + 1);
+                for (int32_t k = 0; k < RTFListLevel(marker); ++k) {
                     s += "{\\lfolevel}";
                 }
                 s += "{\\lfolevel\\listoverridestartat\\levelstartat" + Num(marker.StartFrom) +

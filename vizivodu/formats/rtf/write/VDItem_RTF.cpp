@@ -122,6 +122,10 @@ void TVDSeqItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int32_
 
 // ---- List markers ----
 
+int32_t RTFListLevel(const TVDMarkerItemInfo &marker) {
+    return std::clamp(marker.Level, 0, 8);
+}
+
 bool HasOwnRTFOverride(const TVDMarkerItemInfo &marker, const TVDStyle &vdStyle) {
     const TVDListLevel *level = marker.GetLevelInfo(&vdStyle);
     return marker.Reset && marker.Level >= 0 && level && level->HasNumbering() &&
@@ -155,7 +159,7 @@ void TVDMarkerItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int
                                vdData->GetRTFOptions());
         return;
     case vdlstImageListCounter:
-        WriteRTFImageListImage(stream, info->GetImageList(), info->GetImageIndex() + Counter - 1,
+        WriteRTFImageListImage(stream, info->GetImageList(), MarkerImageIndex(*info, Counter),
                                vdData->GetRTFOptions());
         return;
     default:
@@ -177,7 +181,7 @@ void TVDMarkerItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int
             offsets.Put(ListNo, offsets.Get(ListNo) + 1);
             ls = offsets.Get(ListNo);
         }
-        s += "\\ls" + Num(ls) + "\\ilvl" + Num(Level) + " ";
+        s += "\\ls" + Num(ls) + "\\ilvl" + Num(RTFListLevel(*this)) + " ";
     }
     RTFWrite(stream, s);
 }

@@ -37,6 +37,9 @@ AnsiString RTFMarkerFontWords(const gfx::TFont &font, const TVDStyle &vdStyle,
 // of a level that shows a number. The override counts, the override table and the markers'
 // "\ls" all ask this, so that the numbers of every list's overrides agree.
 bool HasOwnRTFOverride(const TVDMarkerItemInfo &marker, const TVDStyle &vdStyle);
+// The marker's level as RTF holds it: one of its nine. A level read from a file may be billions
+// deep, and the list override writes a group for each level above it.
+int32_t RTFListLevel(const TVDMarkerItemInfo &marker);
 
 // One "{\pict ...}" group of a graphic shown at width x height style units (0 or less: its
 // natural size); nothing for nullptr. With an animator the frame it draws for export is
