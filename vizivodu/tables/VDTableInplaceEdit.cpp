@@ -7,6 +7,7 @@
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Undo.h"
+#include "vizivodu/tables/VDTable_p.h"
 
 #include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Application.h"
@@ -625,12 +626,17 @@ void TVDTableInplaceEdit::StartCellSelectionMessage(uint16_t key) {
     if (!table) {
         return;
     }
+    // The selection and caret events of starting the selection and of closing may free the
+    // table or restructure it.
+    const TVDTableWatch watch(*table);
     table->StartSelecting(row, col, true);
     Close();
     if (main && main->CanFocus()) {
         main->SetFocus();
     }
-    table->KeyDown(key, true);
+    if (watch.KeepsGrid()) {
+        table->KeyDown(key, true);
+    }
 }
 
 void TVDTableInplaceEdit::CloseAfterSelectionMessage() {
