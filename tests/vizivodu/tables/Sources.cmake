@@ -4,6 +4,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTableInplaceEdit_Background_test.cpp
     tables/VDTableInplaceEdit_Color_test.cpp
     tables/VDTableInplaceEdit_Drag_test.cpp
+    tables/VDTableInplaceEdit_DragStart_test.cpp
     tables/VDTableInplaceEdit_Handlers_test.cpp
     tables/VDTableInplaceEdit_Handles_test.cpp
     tables/VDTableInplaceEdit_Layout_test.cpp
