@@ -7,6 +7,7 @@
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Undo.h"
+#include "vizivodu/tables/VDTable_p.h"
 
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/StrUtils.h"
@@ -231,13 +232,38 @@ void TVDTableInplaceEdit::QueueFree() {
 }
 
 // A handler that runs the message loop itself (ProcessMessages) delivers the queued free while
-// the editor's code is still below it: the free waits for the last handler to return.
+// the editor's code is still below it: the free waits for the last handler to return. The
+// editors it owns (those of tables in its cell) go with it, so their handlers count too: the
+// key of an inner cell's editor may close this one and run the message loop.
 void TVDTableInplaceEdit::FreeQueued() {
-    if (FHandlerDepth > 0) {
+    if (HandlerRuns()) {
         FFreeWaits = true;
         return;
     }
     Free();
+}
+
+bool TVDTableInplaceEdit::HandlerRuns() const {
+    if (FHandlerDepth > 0) {
+        return true;
+    }
+    for (int32_t i = 0; i < GetComponentCount(); ++i) {
+        if (const auto *owned = dynamic_cast<const TVDTableInplaceEdit *>(GetComponent(i));
+            owned && owned->HandlerRuns()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The last handler returned: this editor's free, or that of an editor owning it, may wait for it.
+void TVDTableInplaceEdit::HandlersReturned() {
+    for (TVDTableInplaceEdit *editor = this; editor;
+         editor = dynamic_cast<TVDTableInplaceEdit *>(editor->GetOwner())) {
+        if (std::exchange(editor->FFreeWaits, false)) {
+            editor->QueueFree();
+        }
+    }
 }
 
 void TVDTableInplaceEdit::Click() {
@@ -509,8 +535,8 @@ bool IsWorkForAnOpenEditor(uint32_t msg) {
 void TVDTableInplaceEdit::WndProc(ui::TMessage &message) {
     ++FHandlerDepth;
     const rtl::TScopeFinally left([this] {
-        if (--FHandlerDepth == 0 && std::exchange(FFreeWaits, false)) {
-            QueueFree();
+        if (--FHandlerDepth == 0) {
+            HandlersReturned();
         }
     });
     if (FClosed && IsWorkForAnOpenEditor(message.Msg)) {
@@ -612,12 +638,17 @@ void TVDTableInplaceEdit::StartCellSelectionMessage(uint16_t key) {
     if (!table) {
         return;
     }
+    // The selection and caret events of starting the selection and of closing may free the
+    // table or restructure it.
+    const TVDTableWatch watch(*table);
     table->StartSelecting(row, col, true);
     Close();
     if (main && main->CanFocus()) {
         main->SetFocus();
     }
-    table->KeyDown(key, true);
+    if (watch.KeepsGrid()) {
+        table->KeyDown(key, true);
+    }
 }
 
 void TVDTableInplaceEdit::CloseAfterSelectionMessage() {

@@ -137,6 +137,19 @@ bool TVDTableItemInfo::EditOperation(TVDUndoType undoType, const std::function<v
     return !alive.expired();
 }
 
+TVDTableWatch::TVDTableWatch(TVDTableItemInfo &table)
+    : FTable(table), FAlive(table.GetRows().LifeToken()), FRows(table.GetRowCount()),
+      FCols(table.GetColCount()),
+      FInDocument(table.GetState().Contains(vdtsInserted) && table.GetMyItemNo() >= 0) {}
+
+bool TVDTableWatch::Stays() const {
+    return !FAlive.expired() && (!FInDocument || FTable.GetMyItemNo() >= 0);
+}
+
+bool TVDTableWatch::KeepsGrid() const {
+    return Stays() && FTable.GetRowCount() == FRows && FTable.GetColCount() == FCols;
+}
+
 bool EditOperationKeepingGrid(TVDTableItemInfo &table, TVDUndoType undoType,
                               const std::function<void()> &change) {
     int32_t rows = 0;

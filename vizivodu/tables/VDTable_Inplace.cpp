@@ -139,9 +139,15 @@ void TVDTableItemInfo::CreateInplace(int32_t itemNo, int32_t row, int32_t col, b
         if (itemNo < 0) {
             itemNo = GetMyItemNo();
         }
+        // The handlers of closing the open cell and of giving up the selection may free the
+        // table or take it out of its document.
+        const TVDTableWatch watch(*this);
         CloseInplaceEditor(true);
-        if (FState.Contains(vdtsSelExists)) {
+        if (watch.Stays() && FState.Contains(vdtsSelExists)) {
             Deselect();
+        }
+        if (!watch.Stays()) {
+            return;
         }
         main->FPartialSelectedItem = nullptr;
         // Collapsed after the table: a selection of the whole item would paint every cell as
@@ -151,7 +157,7 @@ void TVDTableItemInfo::CreateInplace(int32_t itemNo, int32_t row, int32_t col, b
         // The selection's handlers may have opened a cell's editor: it gives its cell back before
         // this one opens, and a table they shrank has no cell to open.
         CloseInplaceEditor(true);
-        if (row >= GetRowCount() || col >= GetColCount() || !GetCells(row, col)) {
+        if (!watch.Stays() || row >= GetRowCount() || col >= GetColCount() || !GetCells(row, col)) {
             return;
         }
         TVDTableCellData &cell = *GetCells(row, col);
@@ -312,14 +318,12 @@ void RenumberLinksWhenReadOnly(TCustomVDFormattedData &main, TCustomVDData *absR
 } // namespace
 
 bool CloseInplaceEditorKeepingGrid(TVDTableItemInfo &table, bool deselect) {
-    const std::weak_ptr<const char> alive = table.GetRows().LifeToken();
-    const int32_t rows = table.GetRowCount();
-    const int32_t cols = table.GetColCount();
+    const TVDTableWatch watch(table);
     table.CloseInplaceEditor(true);
-    if (deselect && !alive.expired()) {
+    if (deselect && watch.Stays()) {
         table.Deselect();
     }
-    return !alive.expired() && table.GetRowCount() == rows && table.GetColCount() == cols;
+    return watch.KeepsGrid();
 }
 
 void TVDTableItemInfo::InplaceDeleted(bool clearing) {
@@ -794,8 +798,15 @@ void TVDTableItemInfo::InplaceCaretExit(TVDTableInplaceEdit &editor, uint32_t di
         vdcdLeft, vdcdUp, vdcdRight, vdcdDown, vdcdLeft, vdcdRight, vdcdNext, vdcdPrev};
     const int32_t row = editor.Row(), col = editor.Col();
     int32_t newRow = row, newCol = col;
-    if (direction < 8 &&
-        GetCellTo(row, col, cellDirections[direction], newRow, newCol, false, TabAddsTableRow)) {
+    // Tab in the last cell adds a row, and the handlers of that may free the table.
+    const TVDTableWatch watch(*this);
+    const bool inTable = direction < 8 && GetCellTo(row, col, cellDirections[direction], newRow,
+                                                    newCol, false, TabAddsTableRow);
+    // Past the table, the edited cell's place counts only in the grid it was taken from.
+    if (!watch.Stays() || (!inTable && !watch.KeepsGrid())) {
+        return;
+    }
+    if (inTable) {
         const bool vertical = direction == vddUp || direction == vddDown;
         int32_t x = INT_MAX;
         if (vertical) {

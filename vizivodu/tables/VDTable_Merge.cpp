@@ -486,9 +486,16 @@ void TVDTableItemInfo::MergeCells(int32_t topRow, int32_t leftCol, int32_t colSp
                                   bool allowMergeRC) {
     // The edited cell is empty while its items are the editor's: absorbed, it would give nothing
     // and go (freed at once without undo) under the open editor; as the main cell, its items would
-    // come back after the absorbed ones. A viewer's chosen cell may be absorbed as well.
+    // come back after the absorbed ones. A viewer's chosen cell may be absorbed as well. The
+    // caret handler that closing raises may free or restructure the table.
+    const TVDTableWatch watch(*this);
     CloseInplaceEditor(true);
-    UnchooseCell();
+    if (watch.KeepsGrid()) {
+        UnchooseCell();
+    }
+    if (!watch.KeepsGrid()) {
+        return;
+    }
     if (!FRows->CanMergeCells(topRow, leftCol, colSpan, rowSpan, allowMergeRC)) {
         // Nothing to merge, or refused with the beep: no undo group.
         FRows->MergeCells(topRow, leftCol, colSpan, rowSpan, allowMergeRC, true);
@@ -533,8 +540,16 @@ void TVDTableItemInfo::UnmergeCells(int32_t topRow, int32_t leftCol, int32_t col
     if (!any) {
         return;
     }
-    // Put away while the grid changes under its cell, and opened again on it afterwards.
+    // Put away while the grid changes under its cell, and opened again on it afterwards. The
+    // caret handler that putting it away raises may free or restructure the table.
+    const TVDTableWatch watch(*this);
     SaveInplace();
+    if (!watch.KeepsGrid()) {
+        if (watch.Stays()) {
+            RestoreInplace();
+        }
+        return;
+    }
     bool alive = false;
     try {
         alive = EditOperation(vdutTableSplit, [&] {

@@ -111,8 +111,12 @@ bool TVDTableItemInfo::GetCellTo(int32_t row, int32_t col, TVDCellDirection dir,
         const int32_t itemNo = GetMyItemNo();
         if (canAddRow && GetEditVDData() && main && itemNo >= 0 &&
             !main->IsItemParaProtected(itemNo) && CanChange()) {
+            // The handlers of closing the open cell and of the change may free the table or
+            // take the cell away.
+            const TVDTableWatch watch(*this);
             InsertRows(GetRowCount(), 1, GetRowCount() - 1, false);
-            return GetCellTo(row, col, dir, newRow, newCol, quiet, false);
+            return watch.Stays() && row < GetRowCount() && col < GetColCount() &&
+                   GetCellTo(row, col, dir, newRow, newCol, quiet, false);
         }
         break;
     }
@@ -324,21 +328,19 @@ void TVDTableItemInfo::Select(int32_t startRow, int32_t startCol, int32_t rowOff
     if (!FState.Contains(vdtsInserted)) {
         return;
     }
+    // Closing the open cell and giving up the document's selection raise the editor's events,
+    // whose handlers may free the table; one that restructured the grid leaves no cells the
+    // caller meant.
+    const TVDTableWatch watch(*this);
     CloseInplaceEditor(true);
-    if (!main || !main->GetOptions().Contains(vdoAllowSelection)) {
+    if (!watch.KeepsGrid() || !main || !main->GetOptions().Contains(vdoAllowSelection)) {
         return;
     }
     auto *formatted = dynamic_cast<TCustomVDFormattedData *>(main);
     // The document's selection is the table's from now on: deleting or copying asks the table.
-    // Giving up the selection before raises the editor's events, whose handlers may free the
-    // table.
-    const std::weak_ptr<const char> alive = FRows->LifeToken();
     if (formatted) {
-        const int32_t rows = GetRowCount();
-        const int32_t cols = GetColCount();
         formatted->SetPartialSelectedItem(this);
-        // A handler that restructured the grid meanwhile leaves no cells the caller meant.
-        if (alive.expired() || GetRowCount() != rows || GetColCount() != cols) {
+        if (!watch.KeepsGrid()) {
             return;
         }
     }
@@ -363,13 +365,22 @@ void TVDTableItemInfo::SelectCols(int32_t startCol, int32_t count) {
 }
 
 void TVDTableItemInfo::Deselect() {
+    // The caret handler that closing the open cell raises, and the events of letting the chosen
+    // cell go, may free the table.
+    const TVDTableWatch watch(*this);
     CloseInplaceEditor(true);
+    if (!watch.Stays()) {
+        return;
+    }
     FState.Exclude(vdtsSelExists);
     FSelStartRow = FSelStartCol = -1;
     FSelRowOffs = FSelColOffs = 0;
     FMakingSelection = false;
     UpdateCellSelection();
     UnchooseCell();
+    if (!watch.Stays()) {
+        return;
+    }
     if (auto *main = dynamic_cast<TCustomVDFormattedData *>(FRows->GetMainVDData())) {
         main->Invalidate();
         main->DoSelect();

@@ -640,6 +640,9 @@ void TVDTableItemInfo::DeleteEmptyCols() {
     if (FRows->Empty()) {
         return;
     }
+    // Each deletion raises events whose handlers may free or restructure the table: the walk
+    // goes on over the grid as they left it.
+    const TVDTableWatch watch(*this);
     for (int32_t c = GetColCount() - 1; c >= 0; --c) {
         bool empty = true;
         for (int32_t r = 0; r < GetRowCount() && empty; ++r) {
@@ -647,6 +650,10 @@ void TVDTableItemInfo::DeleteEmptyCols() {
         }
         if (empty) {
             DeleteCols(c, 1, false);
+            if (!watch.Stays()) {
+                return;
+            }
+            c = std::min(c, GetColCount());
         }
     }
 }
@@ -657,6 +664,7 @@ void TVDTableItemInfo::DeleteEmptyRows() {
         FRows->DeleteEmptyRowsAtOnce();
         return;
     }
+    const TVDTableWatch watch(*this);
     for (int32_t r = GetRowCount() - 1; r >= 0; --r) {
         const TVDTableRow &row = *FRows->Get(r);
         bool empty = true;
@@ -665,6 +673,10 @@ void TVDTableItemInfo::DeleteEmptyRows() {
         }
         if (empty) {
             DeleteRows(r, 1, false);
+            if (!watch.Stays()) {
+                return;
+            }
+            r = std::min(r, GetRowCount());
         }
     }
 }

@@ -6,14 +6,35 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace vizivodu {
 
 class TVDStyle;
 
+// What an operation reckoned with before the events it raises (the caret event of closing the
+// open cell, a selection or change event): an application's handler of them may free the table
+// (clearing or replacing the document), take it out of its document (typing over it, the table
+// going into the undo record) or restructure it. The operation goes on only while it stands.
+class TVDTableWatch {
+public:
+    explicit TVDTableWatch(TVDTableItemInfo &table);
+    // The table lives and, if it was in its document, is still there.
+    bool Stays() const;
+    // It stays, with the rows and columns it had.
+    bool KeepsGrid() const;
+
+private:
+    TVDTableItemInfo &FTable;
+    std::weak_ptr<const char> FAlive;
+    int32_t FRows;
+    int32_t FCols;
+    bool FInDocument;
+};
+
 // Closes the table's open cell editor (and, with deselect, takes its cell selection away) before
 // an operation reckoned on the grid as it was: false when a caret or selection handler that
-// these run freed the table or changed its rows or columns.
+// these run freed the table, took it out of its document or changed its rows or columns.
 bool CloseInplaceEditorKeepingGrid(TVDTableItemInfo &table, bool deselect = false);
 // EditOperation, true only when the grid still has the rows and columns the change left too: a
 // handler of the change report may restructure the table, and cells the caller reckoned before

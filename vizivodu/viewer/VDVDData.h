@@ -154,7 +154,8 @@ public:
     uint32_t GetDragOKEffects() override;
     uint32_t RunDragLoop(uint32_t okEffects) override;
     bool IsDragging() override;
-    TVDDropSource *GetDropSourceObject() const { return FDropSource.get(); }
+    // The drop source of the drag under way: the root's, which drags for every document in it.
+    TVDDropSource *GetDropSourceObject();
     bool IsAssignedVDMouseUp() override;
     bool IsAssignedVDMouseDown() override;
     bool IsAssignedVDRightClick() override;

@@ -50,6 +50,14 @@ uint32_t TViziVoduVDData::RunDragLoop(uint32_t okEffects) {
     return ui::DoDragDrop(*FViewer, *FDropSource, okEffects);
 }
 
+TVDDropSource *TViziVoduVDData::GetDropSourceObject() {
+    if (IsRoot()) {
+        return FDropSource.get();
+    }
+    auto *root = dynamic_cast<TViziVoduVDData *>(GetAbsoluteRootData());
+    return root && root != this ? root->GetDropSourceObject() : nullptr;
+}
+
 bool TViziVoduVDData::IsDragging() {
     return IsRoot() ? FDropSource != nullptr : TVDControlData::IsDragging();
 }

@@ -4,10 +4,12 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTableInplaceEdit_Background_test.cpp
     tables/VDTableInplaceEdit_Color_test.cpp
     tables/VDTableInplaceEdit_Drag_test.cpp
+    tables/VDTableInplaceEdit_DragStart_test.cpp
     tables/VDTableInplaceEdit_Handlers_test.cpp
     tables/VDTableInplaceEdit_Handles_test.cpp
     tables/VDTableInplaceEdit_Layout_test.cpp
     tables/VDTableInplaceEdit_Lists_test.cpp
+    tables/VDTableInplaceEdit_NestedHandlers_test.cpp
     tables/VDTableInplaceEdit_Panning_test.cpp
     tables/VDTableInplaceEdit_Place_test.cpp
     tables/VDTableInplaceEdit_Print_test.cpp
@@ -20,6 +22,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_CellSetters_test.cpp
     tables/VDTable_CellStyles_test.cpp
     tables/VDTable_EditedCell_test.cpp
+    tables/VDTable_FreeingHandlers_test.cpp
     tables/VDTable_Golden_test.cpp
     tables/VDTable_Init_test.cpp
     tables/VDTable_LargeGrid_test.cpp

@@ -187,6 +187,15 @@ void AddTableBetweenParagraphs(TCustomVDData &doc, int32_t rows, int32_t cols) {
     doc.AddNL(u"after", 0, 0);
 }
 
+TVDTableItemInfo *FirstTableIn(TCustomVDData &doc) {
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        if (auto *table = dynamic_cast<TVDTableItemInfo *>(doc.GetItem(i))) {
+            return table;
+        }
+    }
+    return nullptr;
+}
+
 TTableStylesFixture::TTableStylesFixture() {
     TextStyle = Style.GetTextStyles().GetCount();
     Style.GetTextStyles().Add().SetUnicode(true);

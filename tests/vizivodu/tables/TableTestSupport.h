@@ -42,6 +42,9 @@ void FillWithPositions(TVDTableItemInfo &table);
 // Adds the paragraph "before", a rows x cols table filled with positions, and "after".
 void AddTableBetweenParagraphs(TCustomVDData &doc, int32_t rows, int32_t cols);
 
+// The first table among the document's items; nullptr when it has none.
+TVDTableItemInfo *FirstTableIn(TCustomVDData &doc);
+
 // "before", a 2 x 2 table with the texts "00" .. "11", "after" in an editor; a Unicode text style
 // and an indented paragraph style of their own; the caret in "before"; Start holds the VDF bytes.
 class TTableStylesFixture : public TEditFixture {

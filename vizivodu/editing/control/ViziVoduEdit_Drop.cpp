@@ -306,7 +306,8 @@ uint32_t TCustomViziVoduEdit::DropAt(ui::TDataObject &data, bool move, uint32_t 
     uint32_t format = 0;
     if (doc.IsDragging()) {
         format = PreferredOwnFormat();
-        if (format != 0 && !doc.GetDropSourceObject()->StoreData(format)) {
+        TVDDropSource *source = doc.GetDropSourceObject();
+        if (format != 0 && (!source || !source->StoreData(format))) {
             format = 0;
         }
         if (move) {
@@ -334,10 +335,10 @@ uint32_t TCustomViziVoduEdit::PreferredOwnFormat() {
     }
     if (GetVDData().GetSelectedImage()) {
         TVDDropSource *source = GetEditVDData().GetDropSourceObject();
-        if (f.Contains(vdddBitmap) && source->CanProvideFormat(gfx::CF_BITMAP)) {
+        if (f.Contains(vdddBitmap) && source && source->CanProvideFormat(gfx::CF_BITMAP)) {
             return gfx::CF_BITMAP;
         }
-        if (f.Contains(vdddMetafile) && source->CanProvideFormat(gfx::CF_ENHMETAFILE)) {
+        if (f.Contains(vdddMetafile) && source && source->CanProvideFormat(gfx::CF_ENHMETAFILE)) {
             return gfx::CF_ENHMETAFILE;
         }
     }

@@ -209,7 +209,9 @@ void TCustomVDFormattedData::MouseDownLeft(ui::TShiftState shift, int32_t x, int
     FindDrawItemForSel(dx, dy, no, offs, false, false, false, false);
     const bool shiftHeld = shift.Contains(ui::ssShift);
     const bool inMargin = IsAboveLineSelectMargin(dx, dy);
-    if (no >= 0 && DItem_InsideSelection(no, offs, true)) {
+    // Only a selection that holds something is dragged: a press at the caret (an empty
+    // selection, as in a cell its opening press just opened) selects.
+    if (no >= 0 && DItem_InsideSelection(no, offs, true) && SelectionExists(false, true)) {
         int32_t sNo = -1, sOffs = -1;
         FindDrawItemForSel(dx, dy, sNo, sOffs, true, false, false, false);
         if (sNo >= 0 && !shiftHeld && !inMargin && DItem_InsideSelection(sNo, sOffs, true) &&

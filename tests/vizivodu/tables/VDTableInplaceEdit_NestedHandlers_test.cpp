@@ -1,0 +1,141 @@
+// A table nested in a cell, the caret in the inner cell: the application's key handler runs an
+// operation on the outer table, which closes the outer cell's editor (and the inner one it
+// owns), then runs the message loop, as a message box does. The outer editor's queued free
+// arrives there while the inner editor's key handling is still below the handler: neither is
+// freed before that returns.
+#include "tests/vizivodu/tables/InplaceFixture.h"
+#include "vizivodu/VDConsistency.h"
+#include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTableInplaceEdit.h"
+
+#include "platform/ui/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+
+using namespace vizivodu;
+
+namespace {
+
+enum class TKeyEvent { Down, Press, Up };
+
+const struct {
+    const char *Name;
+    TKeyEvent Event;
+} KeyEvents[] = {
+    {"OnKeyDown", TKeyEvent::Down}, {"OnKeyPress", TKeyEvent::Press}, {"OnKeyUp", TKeyEvent::Up}};
+
+const int32_t UndoLimits[] = {-1, 0, 1};
+
+const struct {
+    const char *Name;
+    std::function<void(TViziVoduEdit &, TVDTableItemInfo &outer)> Run;
+} OuterOperations[] = {
+    {"InsertRowsBelow", [](TViziVoduEdit &, TVDTableItemInfo &t) { t.InsertRowsBelow(1); }},
+    {"DeleteRows", [](TViziVoduEdit &, TVDTableItemInfo &t) { t.DeleteRows(0, 1, true); }},
+    {"MergeCells", [](TViziVoduEdit &, TVDTableItemInfo &t) { t.MergeCells(0, 0, 2, 1, true); }},
+    {"CloseInplaceEditor",
+     [](TViziVoduEdit &, TVDTableItemInfo &t) { t.CloseInplaceEditor(true); }},
+    {"Clear", [](TViziVoduEdit &e, TVDTableItemInfo &) { e.Clear(); }},
+};
+
+// "before", a 2 x 2 outer table whose cell (0, 0) holds "00" and a 2 x 2 inner table, "after".
+struct TNestedCells : test::TInplaceFixture {
+    // The inner table goes into the cell before the outer one goes into the document, which
+    // tells them both that they are inserted.
+    TNestedCells() {
+        F.Doc().Clear();
+        F.Doc().AddNL(u"before", 0, 0);
+        auto outer = TVDTableItemInfo::CreateEx(2, 2, &F.Doc());
+        test::FillWithPositions(*outer);
+        TVDTableCellData &cell = *outer->GetCells(0, 0);
+        auto inner = TVDTableItemInfo::CreateEx(2, 2, &cell);
+        test::FillWithPositions(*inner);
+        cell.AddItem(u"", std::move(inner));
+        Table = outer.get();
+        F.Doc().AddItem(u"", std::move(outer));
+        F.Doc().AddNL(u"after", 0, 0);
+        F.Editor->Format();
+        F.Doc().UndoList->Clear();
+    }
+    // The inner table, in the outer cell's items wherever they are now.
+    TVDTableItemInfo &Inner() {
+        TVDTableItemInfo *inner = test::FirstTableIn(*Table->GetCells(0, 0)->GetVDData());
+        if (!inner) {
+            throw std::logic_error("no inner table");
+        }
+        return *inner;
+    }
+    // The closed cell editors left in the main control and in the editors inside it: each is
+    // freed once the message loop ran.
+    static int32_t ClosedEditorsLeft(ui::TWinControl &control) {
+        int32_t count = 0;
+        for (int32_t i = 0; i < control.GetControlCount(); ++i) {
+            if (auto *e = dynamic_cast<TVDTableInplaceEdit *>(control.GetControl(i))) {
+                count += (e->IsClosed() ? 1 : 0) + ClosedEditorsLeft(*e);
+            }
+        }
+        return count;
+    }
+};
+
+struct TOuterOperationFromAnInnerKey
+    : ::testing::TestWithParam<std::tuple<int32_t, int32_t, int32_t>> {};
+
+} // namespace
+
+TEST_P(TOuterOperationFromAnInnerKey, RunningTheMessageLoopFreesNoEditorUnderTheKey) {
+    const auto [eventNo, limitNo, opNo] = GetParam();
+    TNestedCells t;
+    t.F.Editor->SetUndoLimit(UndoLimits[limitNo]);
+    bool armed = false, ran = false;
+    const std::function<void()> run = [&, opNo = opNo] {
+        if (armed && !std::exchange(ran, true)) {
+            OuterOperations[opNo].Run(*t.F.Editor, *t.Table);
+            ui::Application->ProcessMessages();
+        }
+    };
+    // The cell editors take the main control's handlers as they open.
+    switch (KeyEvents[eventNo].Event) {
+    case TKeyEvent::Down:
+        t.F.Editor->OnKeyDown = [run](ui::TComponent *, uint16_t &, ui::TShiftState) { run(); };
+        break;
+    case TKeyEvent::Press:
+        t.F.Editor->OnKeyPress = [run](ui::TComponent *, char16_t &) { run(); };
+        break;
+    case TKeyEvent::Up:
+        t.F.Editor->OnKeyUp = [run](ui::TComponent *, uint16_t &, ui::TShiftState) { run(); };
+        break;
+    }
+    t.Table->EditCell(0, 0);
+    t.Settle();
+    t.Inner().EditCell(1, 1);
+    t.Settle();
+    int32_t row = -1, col = -1;
+    TVDTableInplaceEdit *inner = t.Inner().GetEditedCell(row, col);
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(row * 10 + col, 11);
+    armed = true;
+    inner->KeyPressForTesting('Q');
+    t.Settle();
+
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(TNestedCells::ClosedEditorsLeft(*t.F.Editor), 0);
+    EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, TOuterOperationFromAnInnerKey,
+    ::testing::Combine(::testing::Range(0, int32_t(std::size(KeyEvents))),
+                       ::testing::Range(0, int32_t(std::size(UndoLimits))),
+                       ::testing::Range(0, int32_t(std::size(OuterOperations)))),
+    [](const ::testing::TestParamInfo<std::tuple<int32_t, int32_t, int32_t>> &info) {
+        const int32_t limit = UndoLimits[std::get<1>(info.param)];
+        return std::string(KeyEvents[std::get<0>(info.param)].Name) + "_UndoLimit" +
+               (limit < 0 ? "Unlimited" : std::to_string(limit)) + "_" +
+               OuterOperations[std::get<2>(info.param)].Name;
+    });
