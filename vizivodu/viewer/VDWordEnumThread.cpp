@@ -368,6 +368,12 @@ void TVDWordEnumThread::DoContinueCheck() {
     if (FThreadWorkingStatus == wsFinished) {
         return;
     }
+    // A partial reformatting during the change left the items' draw-item numbers to be made as
+    // the items are read; the thread's reads would make them beside this thread's. Reading the
+    // last item makes them all.
+    if (FRootVDData && FRootVDData->ItemCount() > 0) {
+        FRootVDData->GetItem(FRootVDData->ItemCount() - 1);
+    }
     FThreadWorkingStatus = wsWorking;
     FIdle = false;
     FStateChanged.notify_all();

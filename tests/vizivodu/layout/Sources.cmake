@@ -4,6 +4,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     layout/formatting/CVDFData_Hit_test.cpp
     layout/formatting/CVDFData_PaintPrint_test.cpp
     layout/formatting/CVDFData_Partial_test.cpp
+    layout/formatting/CVDFData_PartialRandom_test.cpp
     layout/formatting/CVDFData_Paint_test.cpp
     layout/formatting/CVDFData_RealText_test.cpp
     layout/formatting/CVDFData_Search_test.cpp

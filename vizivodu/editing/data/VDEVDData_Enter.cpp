@@ -20,6 +20,19 @@ const TVDStyleTemplate *TemplateOfId(const TVDStyleTemplateCollection &templates
     return id > 0 ? templates.FindItemById(id) : nullptr;
 }
 
+// Delete and Backspace join a shown item to the line of the shown item before it, and the
+// hidden items between go with it: the items from..to that start a line or a paragraph continue
+// the line before instead.
+void JoinLineStarts(TVDEditVDData &doc, int32_t from, int32_t to, bool &fullReformat) {
+    for (int32_t k = from; k <= to; ++k) {
+        if (!doc.GetItem(k)->GetSameAsPrev()) {
+            bool fr = false;
+            doc.Do_NewLine(k, true, -1, fr);
+            fullReformat = fullReformat || fr;
+        }
+    }
+}
+
 } // namespace
 
 int32_t TVDEditVDData::GetNextParaNo(int32_t paraNo) {
@@ -128,8 +141,10 @@ bool TVDEditVDData::EnterInsideLine(int32_t itemNo, int32_t offs, bool shift) {
         ShowCaretAt(at, 1);
         return true;
     }
-    const int32_t x = offs >= GetOffsAfterItem(itemNo) ? itemNo + 1 : itemNo;
-    if (x >= ItemCount() || IsProtected(x, vdprParaStartProtect) || IsSticking(x - 1, false)) {
+    // At the item's end the next shown item starts the new paragraph (or line): hidden text
+    // between stays with the line it ends.
+    const int32_t x = offs >= GetOffsAfterItem(itemNo) ? GetNextVisibleItemNo(itemNo) : itemNo;
+    if (x < 0 || IsProtected(x, vdprParaStartProtect) || IsSticking(x - 1, false)) {
         Beep();
         return false;
     }
@@ -348,16 +363,17 @@ bool TVDEditVDData::JoinLines(int32_t itemNo, int32_t nextNo) {
     if (nextEmpty) {
         Do_DeleteItem(nextNo, fr);
         removed = 1;
-    } else if (CanConcateItems(itemNo, &i, &n, true, false)) {
+    } else if (nextNo == itemNo + 1 && CanConcateItems(itemNo, &i, &n, true, false)) {
         Do_Concate(itemNo);
         LaterSetBackLiveSpellingTo(itemNo, caretOffs, true);
         removed = 1;
     } else {
-        Do_NewLine(nextNo, true, -1, fr);
+        JoinLineStarts(*this, itemNo + 1, nextNo, fr);
         if (n.StyleNo == StyleNoListMarker) {
             Do_DeleteItem(nextNo, fr);
             removed = 1;
-            if (nextNo < ItemCount() && CanConcateItems(itemNo, &i, GetItem(nextNo), true, false)) {
+            if (nextNo == itemNo + 1 && nextNo < ItemCount() &&
+                CanConcateItems(itemNo, &i, GetItem(nextNo), true, false)) {
                 Do_Concate(itemNo);
                 LaterSetBackLiveSpellingTo(itemNo, caretOffs, true);
                 removed = 2;
@@ -383,18 +399,20 @@ void TVDEditVDData::OnDeletePress_(bool ctrl, bool movedFromLineEnd) {
     const bool lastStop = CaretOffs == static_cast<int32_t>(CharEnds.size()) - 1;
     if (lastStop && offs >= GetOffsAfterItem(itemNo)) {
         const bool emptyText = i.IsText() && i.ItemText.empty();
-        if (itemNo + 1 >= ItemCount()) {
+        // What follows is the next shown item: hidden text between is passed over.
+        const int32_t nextNo = GetNextVisibleItemNo(itemNo);
+        if (nextNo < 0) {
             if (emptyText && itemNo > 0) {
                 OnBackSpacePress_(false, false, false, 0);
             }
             return;
         }
-        TCustomVDItemInfo &n = *GetItem(itemNo + 1);
+        TCustomVDItemInfo &n = *GetItem(nextNo);
         if (i.GetBoolValue(vdbpFullWidth) || (n.GetBoolValue(vdbpFullWidth) && !emptyText)) {
             OnRightPress(false, false);
             return;
         }
-        if (n.GetSameAsPrev() && !movedFromLineEnd) {
+        if (!IsVisibleFromNewLine(nextNo) && !movedFromLineEnd) {
             // Only hidden items may follow on the line's last draw item: nothing to delete.
             if (CharEnds.back().DrawItemNo + 1 >= DrawItems.Count()) {
                 return;
@@ -409,7 +427,7 @@ void TVDEditVDData::OnDeletePress_(bool ctrl, bool movedFromLineEnd) {
             return;
         }
         BeginUndoSequence(vdutDelete, true);
-        if (JoinLines(itemNo, itemNo + 1)) {
+        if (JoinLines(itemNo, nextNo)) {
             Change();
         }
         return;
@@ -466,9 +484,11 @@ void TVDEditVDData::BackspaceInText(int32_t itemNo, int32_t offs, int32_t count)
 
 bool TVDEditVDData::JoinWithPrevious(int32_t itemNo, bool afterMarker, int32_t &caretItemNo,
                                      int32_t &caretOffs, bool &fr, int32_t &removed) {
+    const int32_t prevNo = GetPrevVisibleItemNo(itemNo);
     TCustomVDItemInfo &i = *GetItem(itemNo);
-    TCustomVDItemInfo &p = *GetItem(itemNo - 1);
-    if (afterMarker || (p.IsText() && p.ItemText.empty())) {
+    TCustomVDItemInfo &p = *GetItem(prevNo);
+    const bool adjacent = prevNo == itemNo - 1;
+    if (afterMarker || (adjacent && p.IsText() && p.ItemText.empty())) {
         if (IsProtected(itemNo - 1, vdprDeleteProtect) || IsParaReadOnly(itemNo - 1)) {
             return false;
         }
@@ -493,20 +513,20 @@ bool TVDEditVDData::JoinWithPrevious(int32_t itemNo, bool afterMarker, int32_t &
             fr = fr || frItem;
             ++removed;
         }
-        caretItemNo = itemNo - 1;
+        caretItemNo = prevNo;
         caretOffs = GetOffsAfterItem(caretItemNo);
         return true;
     }
-    if (IsParaReadOnly(itemNo - 1) || IsProtected(itemNo, vdprParaStartProtect) ||
+    if (IsParaReadOnly(prevNo) || IsProtected(itemNo, vdprParaStartProtect) ||
         ParaHasPersistentCheckpoint(itemNo)) {
         return false;
     }
-    if (CanConcateItems(itemNo - 1, &p, &i, true, false)) {
-        Do_Concate(itemNo - 1);
-        LaterSetBackLiveSpellingTo(itemNo - 1, caretOffs, true);
+    if (adjacent && CanConcateItems(prevNo, &p, &i, true, false)) {
+        Do_Concate(prevNo);
+        LaterSetBackLiveSpellingTo(prevNo, caretOffs, true);
         removed = 1;
     } else {
-        Do_NewLine(itemNo, true, -1, fr);
+        JoinLineStarts(*this, prevNo + 1, itemNo, fr);
         caretItemNo = itemNo;
         caretOffs = GetOffsBeforeItem(itemNo);
     }
@@ -525,21 +545,22 @@ void TVDEditVDData::BackspaceAtItemStart(int32_t itemNo, int32_t offs, bool ctrl
     TCustomVDItemInfo &i = *GetItem(itemNo);
     const bool emptyText = i.IsText() && i.ItemText.empty();
     const bool afterMarker = itemNo > 0 && GetItem(itemNo - 1)->StyleNo == StyleNoListMarker;
-    if (itemNo == 0) {
+    // What precedes is the previous shown item: hidden text between is passed over.
+    const int32_t prevNo = GetPrevVisibleItemNo(itemNo);
+    if (prevNo < 0) {
         if (i.GetPageBreakBefore() && EditorAllowsChange(false)) {
             BeginUndoSequence(vdutRemovePageBreak, true);
-            RemovePageBreakAt(0, offs);
+            RemovePageBreakAt(itemNo, offs);
         }
         return;
     }
-    TCustomVDItemInfo &p = *GetItem(itemNo - 1);
+    TCustomVDItemInfo &p = *GetItem(prevNo);
     if (i.GetBoolValue(vdbpFullWidth) || (p.GetBoolValue(vdbpFullWidth) && !emptyText)) {
         OnLeftPress(false, false);
         return;
     }
-    if (i.GetSameAsPrev() && !afterMarker) {
-        // Only hidden text before it in the document's first paragraph: there is no line before
-        // to step back to, and nothing shown to delete.
+    if (!IsVisibleFromNewLine(itemNo) && !afterMarker) {
+        // The line wrapped before the item: Backspace goes on at the end of the line before.
         if (CharEnds[0].DrawItemNo == 0) {
             return;
         }
@@ -556,10 +577,10 @@ void TVDEditVDData::BackspaceAtItemStart(int32_t itemNo, int32_t offs, bool ctrl
         RemovePageBreakAt(itemNo, offs);
         return;
     }
-    int32_t caretItemNo = itemNo - 1, caretOffs = GetOffsAfterItem(itemNo - 1);
+    int32_t caretItemNo = prevNo, caretOffs = GetOffsAfterItem(prevNo);
     int32_t startDI = 0, endDI = 0;
-    GetParaDrawRange(itemNo - 1, itemNo, startDI, endDI);
-    const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(itemNo - 1, itemNo);
+    GetParaDrawRange(prevNo, itemNo, startDI, endDI);
+    const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(prevNo, itemNo);
     bool fr = false;
     int32_t removed = 0;
     if (!JoinWithPrevious(itemNo, afterMarker, caretItemNo, caretOffs, fr, removed)) {

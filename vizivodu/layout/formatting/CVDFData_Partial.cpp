@@ -140,8 +140,10 @@ bool MoveTailOnScreen(TCustomVDFormattedData &doc, int32_t lastItem, int32_t top
 
 // A shown paragraph after hidden items is laid out in the style of the first paragraph the
 // hidden run starts (or of its own first item): when the range's items end in hidden ones, what
-// changed there may have changed the next shown paragraph's style, and it joins the range.
-// Returns the range's new last draw item.
+// changed there may have changed the next shown paragraph's style, and it joins the range. So
+// do the lines after the range that go on in its last paragraph as shown (after a soft line end,
+// or after hidden text that no longer starts a paragraph): their style is the range's. Returns
+// the range's new last draw item.
 int32_t JoinParaAfterHiddenRun(TCustomVDFormattedData &doc, int32_t endDrawItemNo,
                                int32_t itemsInserted) {
     if (doc.GetOptions().Contains(vdoShowHiddenText)) {
@@ -149,13 +151,55 @@ int32_t JoinParaAfterHiddenRun(TCustomVDFormattedData &doc, int32_t endDrawItemN
     }
     while (endDrawItemNo + 1 < doc.DrawItems.Count()) {
         const int32_t nextItem = doc.DrawItems[endDrawItemNo + 1]->ItemNo + itemsInserted;
-        if (nextItem <= 0 || !doc.IsItemHiddenInView(nextItem - 1)) {
+        if (nextItem <= 0 ||
+            (!doc.IsItemHiddenInView(nextItem - 1) && doc.IsVisibleParaStart(nextItem))) {
             break;
         }
         int32_t paraStart = 0;
         doc.GetParaBoundsEx(endDrawItemNo + 1, endDrawItemNo + 1, paraStart, endDrawItemNo, false);
     }
     return endDrawItemNo;
+}
+
+// The range starts at a paragraph's first draw item; when its first shown item no longer starts
+// a paragraph as shown (the start of its paragraph became hidden, after a paragraph that ends in
+// hidden text), it continues the paragraph before, which joins the range. Returns the range's new
+// first draw item.
+int32_t JoinParaBeforeRange(TCustomVDFormattedData &doc, int32_t startDrawItemNo,
+                            int32_t lastItem) {
+    while (startDrawItemNo > 0) {
+        const int32_t shown = doc.GetNextVisibleItemNo(doc.DrawItems[startDrawItemNo - 1]->ItemNo);
+        if (shown < 0 || shown > lastItem || doc.IsVisibleParaStart(shown)) {
+            break;
+        }
+        int32_t paraEnd = 0;
+        doc.GetParaBoundsEx(startDrawItemNo - 1, startDrawItemNo - 1, startDrawItemNo, paraEnd,
+                            false);
+    }
+    return startDrawItemNo;
+}
+
+// The space below the run of items up to lastItem and above what follows, as a full formatting
+// adds it: after the paragraph of the last shown item, before the paragraph of the next one.
+int32_t SpaceBelowRun(TCustomVDFormattedData &doc, int32_t lastItem,
+                      const TVDScreenAndDevice &sad) {
+    TVDStyle &style = *doc.GetVDStyle();
+    const TParaInfos &paras = style.GetParaStyles();
+    const int32_t next = doc.GetNextVisibleItemNo(lastItem);
+    if (next >= 0 && !doc.IsVisibleParaStart(next)) {
+        return 0;
+    }
+    const int32_t shown = doc.GetPrevVisibleItemNo(lastItem + 1);
+    int32_t space = 0;
+    if (shown >= 0) {
+        space += style.GetAsDevicePixelsY(
+            paras.GetItem(doc.GetVisibleItemPara(shown)).GetSpaceAfter(), &sad);
+    }
+    if (next >= 0) {
+        space += style.GetAsDevicePixelsY(
+            paras.GetItem(doc.GetVisibleItemPara(next)).GetSpaceBefore(), &sad);
+    }
+    return space;
 }
 
 } // namespace
@@ -206,6 +250,10 @@ void TCustomVDFormattedData::FormatParasRun(int32_t startDrawItemNo, int32_t end
         AdjustDrawItemsForFormatParas(startDrawItemNo, endDrawItemNo, itemsInserted);
     }
     endDrawItemNo = JoinParaAfterHiddenRun(*this, endDrawItemNo, itemsInserted);
+    lastItem = endDrawItemNo >= DrawItems.Count() - 1
+                   ? ItemCount() - 1
+                   : DrawItems[endDrawItemNo + 1]->ItemNo + itemsInserted - 1;
+    startDrawItemNo = JoinParaBeforeRange(*this, startDrawItemNo, lastItem);
     firstItem = startDrawItemNo == 0 ? 0 : DrawItems[startDrawItemNo - 1]->ItemNo + 1;
     lastItem = endDrawItemNo >= DrawItems.Count() - 1
                    ? ItemCount() - 1
@@ -282,16 +330,7 @@ void TCustomVDFormattedData::FormatParasRun(int32_t startDrawItemNo, int32_t end
 
     // Step 12: the space below the run, and where the next line now begins.
     if (lastItem >= 0) {
-        TVDStyle &style = *GetVDStyle();
-        const int32_t next = GetNextVisibleItemNo(lastItem);
-        if (next < 0 || IsVisibleParaStart(next)) {
-            state.PendingSpace += style.GetAsDevicePixelsY(
-                style.GetParaStyles().GetItem(GetVisibleItemPara(lastItem)).GetSpaceAfter(), &sad);
-        }
-        if (next >= 0 && IsVisibleParaStart(next)) {
-            state.PendingSpace += style.GetAsDevicePixelsY(
-                style.GetParaStyles().GetItem(GetVisibleItemPara(next)).GetSpaceBefore(), &sad);
-        }
+        state.PendingSpace += SpaceBelowRun(*this, lastItem, sad);
     }
     const int32_t newNextTop = state.BaseY + state.PendingSpace;
     invalid.Bottom = newNextTop - GetVOffs() + 10;

@@ -279,6 +279,10 @@ int32_t TCustomVDFormattedData::GetVisibleItemParaAfter(int32_t itemNo, int32_t 
     if (GetOptions().Contains(vdoShowHiddenText) || IsItemHiddenInView(itemNo)) {
         return own;
     }
+    // A walk that runs off the document's start answers the paragraph of the document's first
+    // shown item, as the walks kept for a pass (FindShownPara) and those from the line before
+    // do: the shown items of one line are laid out in one paragraph's style.
+    int32_t para = own;
     for (int32_t j = itemNo; j >= 0; --j) {
         if (IsItemHiddenInView(j)) {
             continue;
@@ -290,11 +294,12 @@ int32_t TCustomVDFormattedData::GetVisibleItemParaAfter(int32_t itemNo, int32_t 
         if (j == from) {
             return fromPara;
         }
+        para = GetItem(j)->ParaNo;
         if (IsParaStart(j)) {
-            return GetItem(j)->ParaNo;
+            return para;
         }
     }
-    return own;
+    return para;
 }
 
 int32_t TCustomVDFormattedData::GetVisibleItemParaEx(int32_t itemNo, int32_t defParaNo) {

@@ -23,8 +23,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -791,4 +793,47 @@ TEST(EditorSpelling, AddressLinksAndSymbolFontTextAreNeverChecked) {
     f.Editor->StartLiveSpelling();
     WaitUntilChecked(f);
     EXPECT_EQ(Marks(f), "0:5+3 4:1+3 4:5+3");
+}
+
+namespace {
+
+// Each item's first draw item.
+std::string DrawItemNos(TCustomVDData &doc) {
+    std::string out;
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        out.append(std::to_string(doc.GetItem(i)->DrawItemNo)).append(" ");
+    }
+    return out;
+}
+
+} // namespace
+
+// An Enter near the top of a long document leaves the draw-item numbers of the items below it to
+// be made as the items are read. The thread starts reading those items a pause after the key;
+// this thread then reads them too, with no lock between the two (the thread sanitizer reports
+// both making the numbers), and an item moved by both names the next item's draw item.
+TEST(EditorSpelling, AnEditsPendingDrawItemNumbersAreMadeBeforeTheThreadReads) {
+    test::TEditorFixture f({u"the cat"});
+    for (int32_t i = 0; i < 3000; ++i) {
+        f.Doc().AddNL(u"the cat sat on the mat and the dog sat on a mat", 0, 0);
+    }
+    f.Editor->Format();
+    UseWordList(f);
+    f.Editor->StartLiveSpelling();
+    WaitUntilChecked(f);
+    for (int k = 0; k < 6; ++k) {
+        f.SetCaret(2 + k, 4);
+        f.Editor->KeyPressForTesting(ui::VK_RETURN);
+        std::this_thread::sleep_for(std::chrono::milliseconds(55 + 10 * k));
+        int64_t sum = 0;
+        for (int32_t i = f.Doc().ItemCount() - 1; i >= 0; i -= 100) {
+            sum += f.Doc().GetItem(i)->DrawItemNo;
+        }
+        EXPECT_GT(sum, 0);
+        ui::Application->ProcessMessages();
+    }
+    WaitUntilChecked(f);
+    const std::string afterKeys = DrawItemNos(f.Doc());
+    f.Editor->Format();
+    EXPECT_EQ(DrawItemNos(f.Doc()), afterKeys);
 }

@@ -40,6 +40,33 @@ struct TDoc : test::TEditFixture {
     std::string Start;
 };
 
+// "abc", hidden text and "ghi" (or "def"), each starting a paragraph (paraNo 0) or going on in
+// the line before (-1); the dump shows the hidden text in braces.
+struct THiddenBetween : test::TEditFixture {
+    THiddenBetween(const char16_t *hiddenText, int32_t hiddenPara, const char16_t *last,
+                   int32_t lastPara)
+        : HiddenText(rtl::Utf16ToUtf8(hiddenText)) {
+        TFontInfo &hidden = Style.GetTextStyles().Add();
+        hidden.Assign(Style.GetTextStyles().GetItem(0));
+        hidden.SetOptions({vdteoHidden});
+        Doc().AddNL(u"abc", 0, 0);
+        Doc().AddNL(hiddenText, hidden.GetIndex(), hiddenPara);
+        Doc().AddNL(last, 0, lastPara);
+        Format();
+        Start = VDFBytes();
+    }
+    std::string HiddenDump() {
+        std::string dump = Dump();
+        const size_t at = dump.find(HiddenText);
+        if (at != std::string::npos) {
+            dump.insert(at + HiddenText.size(), "}").insert(at, "{");
+        }
+        return dump;
+    }
+    std::string HiddenText;
+    std::string Start;
+};
+
 } // namespace
 
 TEST(EditTyping, TypingExtendsTheItemAndOneTypingGroup) {
@@ -155,6 +182,83 @@ TEST(EditKeys, DeleteAndBackspaceJoinParagraphs) {
         EXPECT_EQ(d.Caret(), c.Caret) << c.Dump;
         EXPECT_EQ(d.UndoTypes(), (std::vector<int>{vdutDelete}));
         d.ExpectUndoRestores();
+    }
+}
+
+// Delete at a paragraph's end and Backspace at a paragraph's start look past hidden text to the
+// shown item beyond it: "abc" and "ghi" become one paragraph, the hidden text between them goes
+// with it, no shown character goes, and the caret stays where the two meet. Hidden text ends the
+// first paragraph or starts the second; Ctrl changes nothing at a paragraph's edge.
+TEST(EditKeys, DeleteAndBackspaceAtAParagraphsEdgePassOverHiddenText) {
+    struct TCase {
+        bool HiddenEndsFirst;
+        bool Delete, Ctrl;
+        const char *Dump;
+    };
+    const TCase cases[] = {
+        {true, true, false, "abc|{ xyz}|ghi"},   {true, true, true, "abc|{ xyz}|ghi"},
+        {true, false, false, "abc|{ xyz}|ghi"},  {true, false, true, "abc|{ xyz}|ghi"},
+        {false, true, false, "abc|{xyz }|ghi"},  {false, true, true, "abc|{xyz }|ghi"},
+        {false, false, false, "abc|{xyz }|ghi"}, {false, false, true, "abc|{xyz }|ghi"},
+    };
+    for (const TCase &c : cases) {
+        const std::string name = std::string(c.Ctrl ? "Ctrl+" : "") +
+                                 (c.Delete ? "Delete" : "Backspace") +
+                                 (c.HiddenEndsFirst ? ", hidden text ending the first paragraph"
+                                                    : ", hidden text starting the second");
+        THiddenBetween f(c.HiddenEndsFirst ? u" xyz" : u"xyz ", c.HiddenEndsFirst ? -1 : 0, u"ghi",
+                         c.HiddenEndsFirst ? 0 : -1);
+        if (c.Delete) {
+            f.SetCaret(0, 4);
+            f.Doc().OnDeletePress_(c.Ctrl, false);
+        } else {
+            f.SetCaret(2, 1);
+            f.Doc().OnBackSpacePress_(c.Ctrl, false, false, 0);
+        }
+        EXPECT_EQ(f.HiddenDump(), c.Dump) << name;
+        EXPECT_EQ(f.Caret(), "0:4") << name;
+        EXPECT_EQ(f.UndoTypes(), (std::vector<int>{vdutDelete})) << name;
+        f.UndoAll();
+        EXPECT_EQ(f.VDFBytes(), f.Start) << name;
+    }
+}
+
+// Inside a line "abc", hidden " xyz" and "def": the keys at the edges of the hidden text act on
+// the shown characters and items beside it; Enter after "c" starts the new paragraph (or line)
+// with "def", and the hidden text stays behind.
+TEST(EditKeys, KeysInsideALinePassOverHiddenText) {
+    enum TKey { Enter, ShiftEnter, Delete, Backspace };
+    struct TCase {
+        TKey Key;
+        int32_t Item, Offs;
+        const char *Dump;
+        const char *Caret;
+    };
+    const TCase cases[] = {
+        {Enter, 0, 4, "abc|{ xyz}¶def", "2:1"},
+        {ShiftEnter, 0, 4, "abc|{ xyz}↵def", "2:1"},
+        {Delete, 0, 4, "abc|{ xyz}|ef", "0:4"},
+        {Backspace, 2, 1, "ab|{ xyz}|def", "0:3"},
+    };
+    for (const TCase &c : cases) {
+        THiddenBetween f(u" xyz", -1, u"def", -1);
+        f.SetCaret(c.Item, c.Offs);
+        switch (c.Key) {
+        case Enter:
+        case ShiftEnter:
+            f.Doc().OnEnterPress_(c.Key == ShiftEnter, false);
+            break;
+        case Delete:
+            f.Doc().OnDeletePress_(false, false);
+            break;
+        case Backspace:
+            f.Doc().OnBackSpacePress_(false, false, false, 0);
+            break;
+        }
+        EXPECT_EQ(f.HiddenDump(), c.Dump) << c.Key;
+        EXPECT_EQ(f.Caret(), c.Caret) << c.Dump;
+        f.UndoAll();
+        EXPECT_EQ(f.VDFBytes(), f.Start) << c.Dump;
     }
 }
 

@@ -1,0 +1,251 @@
+// Partial reformatting against full formatting, on random documents: paragraphs in four styles
+// (each with its own indent and space before and after) whose runs are hidden at random, edited
+// by random keys (typing, Enter, Backspace, Delete, with Ctrl and Shift now and then), ranges
+// hidden and shown, and undo. After every edit the draw items and the height the editor's own
+// reformatting left equal those of a new document that reads the same items and is formatted
+// whole. The editor is never formatted whole between the edits, so what one edit leaves wrong
+// stays for the next to build on.
+//
+// The test runs a modest number of seeds; VIZIVODU_PARTIAL_SEEDS=N runs N, and
+// VIZIVODU_PARTIAL_FIRST_SEED the first one (to rerun one seed that failed).
+#include "vizivodu/layout/formatting/CVDFData.h"
+
+#include "tests/vizivodu/LayoutTestSupport.h"
+#include "tests/vizivodu/editing/EditTestSupport.h"
+#include "vizivodu/styles/VDStyle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+
+using namespace vizivodu;
+
+namespace {
+
+uint32_t EnvCount(const char *name, uint32_t fallback) {
+    const char *value = std::getenv(name);
+    return value && *value ? static_cast<uint32_t>(std::strtoul(value, nullptr, 10)) : fallback;
+}
+
+// Text style Hidden hides its text; paragraph styles 0 to 3 differ in indent and in the space
+// before and after them; a style conversion applies its user data as the new text style. The
+// editor is wide enough that no word of the edits grows wider than a line.
+struct TFourParaStyles : test::TEditFixture {
+    TFourParaStyles() : test::TEditFixture(500, 20000) {
+        TFontInfo &hidden = Style.GetTextStyles().Add();
+        hidden.Assign(Style.GetTextStyles().GetItem(0));
+        hidden.SetOptions({vdteoHidden});
+        Hidden = hidden.GetIndex();
+        struct TParaCase {
+            int32_t Indent, Before, After;
+        };
+        const TParaCase paras[] = {{0, 2, 4}, {20, 3, 11}, {40, 13, 0}, {10, 0, 7}};
+        for (int32_t i = 0; i < 4; ++i) {
+            TParaInfo &para =
+                i == 0 ? Style.GetParaStyles().GetItem(0) : Style.GetParaStyles().Add();
+            para.SetLeftIndent(paras[i].Indent);
+            para.SetSpaceBefore(paras[i].Before);
+            para.SetSpaceAfter(paras[i].After);
+        }
+        Doc().FCurStyleConversion = [](TVDEditVDData &, int32_t, int32_t, int32_t userData, bool,
+                                       int32_t &newStyleNo) { newStyleNo = userData; };
+    }
+    int32_t Hidden = 0;
+};
+
+// The draw items and the document's height.
+std::string LayoutAndHeight(TVDEditVDData &doc) {
+    return test::DumpDrawItems(doc) + " | height " + std::to_string(doc.DocumentHeight);
+}
+
+// The items with their paragraph styles, hidden text in braces.
+std::string DumpItems(TFourParaStyles &f) {
+    TVDEditVDData &doc = f.Doc();
+    std::string out;
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        const TCustomVDItemInfo &item = *doc.GetItem(i);
+        if (i > 0) {
+            out += item.GetSameAsPrev() ? "|" : (item.GetBR() ? "↵" : "¶");
+        }
+        if (!item.GetSameAsPrev()) {
+            out += "(" + std::to_string(item.ParaNo) + ")";
+        }
+        const std::string text = rtl::Utf16ToUtf8(doc.GetItemTextW(i));
+        out += item.StyleNo == f.Hidden ? "{" + text + "}" : text;
+    }
+    return out;
+}
+
+class TRandomHiddenEdits {
+public:
+    TRandomHiddenEdits(TFourParaStyles &f, uint32_t seed) : F(f), Rng(seed) {}
+
+    void FillDocument() {
+        const int paras = 1 + Pick(5);
+        for (int p = 0; p < paras; ++p) {
+            const int runs = 1 + Pick(3);
+            const int32_t paraNo = Pick(4);
+            for (int r = 0; r < runs; ++r) {
+                F.Doc().AddNL(Text(1 + Pick(18)), Pick(3) == 0 ? F.Hidden : 0,
+                              r == 0 ? paraNo : -1);
+            }
+        }
+    }
+
+    // One random edit; returns its name.
+    std::string Edit() {
+        TVDEditVDData &doc = F.Doc();
+        const int op = Pick(9);
+        if (op < 8 && Pick(3) != 0) {
+            PlaceCaret();
+        }
+        switch (op) {
+        case 0:
+        case 1:
+            F.Type(std::u16string(1, u"ab c"[Pick(4)]));
+            return "type";
+        case 2: {
+            const bool shift = Pick(5) == 0;
+            doc.OnEnterPress_(shift, false);
+            return shift ? "shift+enter" : "enter";
+        }
+        case 3: {
+            const bool ctrl = Pick(4) == 0;
+            doc.OnBackSpacePress_(ctrl, false, false, 0);
+            return ctrl ? "ctrl+backspace" : "backspace";
+        }
+        case 4: {
+            const bool ctrl = Pick(4) == 0;
+            doc.OnDeletePress_(ctrl, false);
+            return ctrl ? "ctrl+delete" : "delete";
+        }
+        case 5:
+        case 6:
+        case 7:
+            return Restyle(op == 5 ? 0 : F.Hidden);
+        default:
+            if (doc.UndoList->Count() > 0) {
+                doc.UndoList->Undo(doc);
+            }
+            return "undo";
+        }
+    }
+
+private:
+    int Pick(int n) { return static_cast<int>(Rng() % static_cast<uint32_t>(n)); }
+
+    std::u16string Text(int length) {
+        std::u16string text;
+        for (int i = 0; i < length; ++i) {
+            text += u"abcd efgh"[Pick(9)];
+        }
+        return text;
+    }
+
+    // A random place among the shown text: an item and an offset in it.
+    void RandomPlace(int32_t &itemNo, int32_t &offs) {
+        TVDEditVDData &doc = F.Doc();
+        const TVDDrawLineInfo &d = *doc.DrawItems[Pick(doc.DrawItems.Count())];
+        itemNo = d.ItemNo;
+        offs = d.Offs + Pick(d.Length + 1);
+    }
+
+    void PlaceCaret() {
+        int32_t itemNo = 0, offs = 0;
+        RandomPlace(itemNo, offs);
+        F.SetCaret(itemNo, offs);
+    }
+
+    std::string Restyle(int32_t styleNo) {
+        TVDEditVDData &doc = F.Doc();
+        int32_t s = 0, so = 0, e = 0, eo = 0;
+        RandomPlace(s, so);
+        RandomPlace(e, eo);
+        if (e < s || (e == s && eo < so)) {
+            std::swap(s, e);
+            std::swap(so, eo);
+        }
+        F.SetCaret(e, eo);
+        doc.SetSelectionBounds(s, so, e, eo);
+        doc.ApplyStyleConversion_(styleNo, vdscTextStyle, false);
+        doc.Deselect(nullptr, false);
+        return styleNo == F.Hidden ? "hide a range" : "show a range";
+    }
+
+    TFourParaStyles &F;
+    std::mt19937 Rng;
+};
+
+// The layout of a new document that reads the items (as native-format bytes): it found nothing
+// before.
+std::string LayoutOfAFreshCopy(const std::string &vdf) {
+    TFourParaStyles fresh;
+    rtl::TMemoryStream stream;
+    stream.Write(vdf.data(), int32_t(vdf.size()));
+    stream.SetPosition(0);
+    uint32_t color = 0;
+    EXPECT_TRUE(fresh.Doc().LoadVDFFromStream(stream, color, nullptr, nullptr));
+    fresh.Format();
+    return LayoutAndHeight(fresh.Doc());
+}
+
+} // namespace
+
+TEST(PartialReformattingRandom, EditsAroundHiddenTextLeaveTheLayoutOfAFullFormatting) {
+    const uint32_t first = EnvCount("VIZIVODU_PARTIAL_FIRST_SEED", 1);
+    const uint32_t count = EnvCount("VIZIVODU_PARTIAL_SEEDS", 100);
+    for (uint32_t seed = first; seed < first + count; ++seed) {
+        TFourParaStyles f;
+        TRandomHiddenEdits edits(f, seed);
+        edits.FillDocument();
+        f.Format();
+        f.SetCaret(0, f.Doc().GetOffsBeforeItem(0));
+        std::string steps;
+        for (int i = 0; i < 25; ++i) {
+            const std::string before = DumpItems(f) + " laid out as " + LayoutAndHeight(f.Doc());
+            const std::string edit = edits.Edit();
+            steps += edit + "; ";
+            ASSERT_EQ(LayoutAndHeight(f.Doc()), LayoutOfAFreshCopy(f.VDFBytes()))
+                << "seed " << seed << ", edit " << i << " (" << edit << ") of " << before
+                << " gave " << DumpItems(f) << "; the edits: " << steps;
+        }
+    }
+}
+
+// The space after a document's last paragraph, and before what is added after it, is that of the
+// last shown paragraph: a hidden last paragraph's own style (here without space after) is not
+// shown. Each way of laying out part of the document again takes it so.
+TEST(PartialReformatting, AHiddenLastParagraphLeavesTheSpaceAfterTheLastShownOne) {
+    struct TCase {
+        const char *Name;
+        std::function<void(TFourParaStyles &)> Change;
+    };
+    const TCase cases[] = {
+        {"a key in the last shown paragraph",
+         [](TFourParaStyles &f) {
+             f.SetCaret(0, 4);
+             f.Type(u"d");
+         }},
+        {"Enter in the last shown paragraph",
+         [](TFourParaStyles &f) {
+             f.SetCaret(0, 2);
+             f.Doc().OnEnterPress_(false, false);
+         }},
+        {"a paragraph added and the tail formatted",
+         [](TFourParaStyles &f) {
+             f.Doc().AddNL(u"def", 0, 3);
+             f.Editor->FormatTail();
+         }},
+    };
+    for (const TCase &c : cases) {
+        TFourParaStyles f;
+        f.Doc().AddNL(u"abc", 0, 1);
+        f.Doc().AddNL(u"xyz", f.Hidden, 2);
+        f.Format();
+        c.Change(f);
+        EXPECT_EQ(LayoutAndHeight(f.Doc()), LayoutOfAFreshCopy(f.VDFBytes())) << c.Name;
+    }
+}
