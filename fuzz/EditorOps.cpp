@@ -15,6 +15,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Mouse.h"
@@ -37,12 +38,12 @@ using namespace vizivodu;
 constexpr int MaxNesting = 4;
 constexpr int MaxOperations = 200;
 
-const char *const OpNames[] = {
-    "Type",      "Key",    "Click",    "Drag",  "MouseDown", "MouseMove", "MouseUp",
-    "SelectAll", "Select", "Deselect", "Copy",  "Cut",       "Paste",     "Insert",
-    "Table",     "Style",  "Undo",     "Redo",  "UndoLimit", "UndoGroup", "Build",
-    "Clear",     "Format", "Stream",   "Print", "Hook",      "Spelling"};
-static_assert(std::size(OpNames) == size_t(TOp::Count));
+const char *const OpNames[size_t(TOp::Count)] = {
+    "Type",      "Key",       "Click",    "Drag",     "MouseDown", "MouseMove",
+    "MouseUp",   "SelectAll", "Select",   "Deselect", "Copy",      "Cut",
+    "Paste",     "Insert",    "Table",    "Style",    "Undo",      "Redo",
+    "UndoLimit", "UndoGroup", "Build",    "Clear",    "Format",    "Stream",
+    "Print",     "Hook",      "Spelling", "HookLoop", "Nest"};
 
 // ---- Running and checking ----
 
@@ -54,6 +55,9 @@ void TProgram::Run() {
         Fail("the starting document is broken: " + f);
     }
     FStartBytes = start;
+    FBytes = start;
+    FSerial = NewestSerial(W);
+    FChain = W.Chain();
     int index = 0;
     while (FOperations < MaxOperations && !R.AtEnd()) {
         const TOp op = TOp(B() % uint8_t(TOp::Count));
@@ -64,6 +68,7 @@ void TProgram::Run() {
         Check(index++, op);
     }
     FArmed.fill(false);
+    FChecking = true;
     for (; FGroupMode > 0; --FGroupMode) {
         W.Main().SetUndoGroupMode(false);
     }
@@ -71,69 +76,6 @@ void TProgram::Run() {
         CheckUndoRedo();
     }
     W.Finish();
-}
-
-void TProgram::Check(int index, TOp op) {
-    const std::string what =
-        "after operation " + std::to_string(index) + " (" + OpNames[size_t(op)] + ")";
-    if (std::string f = CheckViewerConsistency(W.Main()); !f.empty()) {
-        Fail(what + ": " + f);
-    }
-    W.CheckNativeRoundTrip(what);
-}
-
-namespace {
-
-// Closes the open cell editor, if any: its groups join the main lists. Undoing or redoing a
-// cell's group opens its editor, and a control in the cell is saved at its place in that
-// editor, so the documents compared are all taken with the editor closed.
-void CloseCellEditor(TEditorWorld &world) {
-    for (TVDTableItemInfo *t : world.Tables()) {
-        int32_t row = -1, col = -1;
-        if (t->GetEditedCell(row, col)) {
-            t->CloseInplaceEditor(true);
-            Settle();
-            return;
-        }
-    }
-}
-
-} // namespace
-
-// Closes the cell editor and redoes what the program left undone, then undoes everything and
-// redoes everything.
-void TProgram::CheckUndoRedo() {
-    TViziVoduEdit &e = W.Main();
-    CloseCellEditor(W);
-    // The program may end with steps undone: the last document is the one at the tip.
-    for (int i = 0; i < 10000 && e.RedoAction() != vdutNone; ++i) {
-        e.Redo();
-        Settle();
-    }
-    CloseCellEditor(W);
-    const std::string last = W.NativeBytes();
-    for (int i = 0; i < 10000 && e.UndoAction() != vdutNone; ++i) {
-        e.Undo();
-        Settle();
-    }
-    CloseCellEditor(W);
-    if (std::string f = CheckViewerConsistency(W.Main()); !f.empty()) {
-        Fail("after undoing everything: " + f);
-    }
-    if (W.NativeBytes() != FStartBytes) {
-        Fail("undoing everything does not give the starting document back");
-    }
-    for (int i = 0; i < 10000 && e.RedoAction() != vdutNone; ++i) {
-        e.Redo();
-        Settle();
-    }
-    CloseCellEditor(W);
-    if (std::string f = CheckViewerConsistency(W.Main()); !f.empty()) {
-        Fail("after redoing everything: " + f);
-    }
-    if (W.NativeBytes() != last) {
-        Fail("redoing everything does not give the last document back");
-    }
 }
 
 bool TProgram::Step() {
@@ -156,14 +98,24 @@ void TProgram::Trace(TOp op) const {
     }
 }
 
-// A hooked event runs the next operation of the program inside it, once per arming.
-void TProgram::Nested(THook hook) {
+// A hooked event runs the next operation of the program inside it, once per arming, and then
+// the message loop when the hook asked for it.
+void TProgram::Nested(THook hook, bool main) {
+    if (FChecking) {
+        return;
+    }
+    if (EventLog) {
+        EventLog->push_back({FOperations, hook, main});
+    }
     if (!FArmed[size_t(hook)] || FNesting >= MaxNesting) {
         return;
     }
     FArmed[size_t(hook)] = false;
     ++FNesting;
-    Step();
+    const bool ran = Step();
+    if (ran && FLoop[size_t(hook)]) {
+        ui::Application->ProcessMessages();
+    }
     --FNesting;
 }
 
@@ -419,40 +371,45 @@ void TProgram::UndoGroup() {
 
 // ---- Events ----
 
-void TProgram::Hook() {
+void TProgram::Hook(bool loop) {
     const THook hook = THook(B() % uint8_t(THook::Count));
-    TCustomViziVoduEdit &e =
-        (B() & 1) ? static_cast<TCustomViziVoduEdit &>(W.Main()) : W.Innermost();
+    const bool main = B() & 1;
+    TCustomViziVoduEdit &e = main ? static_cast<TCustomViziVoduEdit &>(W.Main()) : W.Innermost();
     FArmed[size_t(hook)] = true;
+    FLoop[size_t(hook)] = loop;
     switch (hook) {
     case THook::KeyDown:
-        e.OnKeyDown = [this](ui::TComponent *, uint16_t &, ui::TShiftState) {
-            Nested(THook::KeyDown);
+        e.OnKeyDown = [this, main](ui::TComponent *, uint16_t &, ui::TShiftState) {
+            Nested(THook::KeyDown, main);
         };
         break;
     case THook::KeyPress:
-        e.OnKeyPress = [this](ui::TComponent *, char16_t &) { Nested(THook::KeyPress); };
+        e.OnKeyPress = [this, main](ui::TComponent *, char16_t &) {
+            Nested(THook::KeyPress, main);
+        };
         break;
     case THook::KeyUp:
-        e.OnKeyUp = [this](ui::TComponent *, uint16_t &, ui::TShiftState) { Nested(THook::KeyUp); };
+        e.OnKeyUp = [this, main](ui::TComponent *, uint16_t &, ui::TShiftState) {
+            Nested(THook::KeyUp, main);
+        };
         break;
     case THook::MouseUp:
-        e.OnMouseUp = [this](ui::TComponent *, ui::TMouseButton, ui::TShiftState, int32_t,
-                             int32_t) { Nested(THook::MouseUp); };
+        e.OnMouseUp = [this, main](ui::TComponent *, ui::TMouseButton, ui::TShiftState, int32_t,
+                                   int32_t) { Nested(THook::MouseUp, main); };
         break;
     case THook::Change:
-        e.OnChange = [this](ui::TComponent *) { Nested(THook::Change); };
+        e.OnChange = [this, main](ui::TComponent *) { Nested(THook::Change, main); };
         break;
     case THook::CaretMove:
-        e.OnCaretMove = [this](ui::TComponent *) { Nested(THook::CaretMove); };
+        e.OnCaretMove = [this, main](ui::TComponent *) { Nested(THook::CaretMove, main); };
         break;
     case THook::Select:
-        e.OnSelect = [this](ui::TComponent *) { Nested(THook::Select); };
+        e.OnSelect = [this, main](ui::TComponent *) { Nested(THook::Select, main); };
         break;
     default:
         W.Main().UnRegisterClearHandler(&W.Form());
         W.Main().RegisterClearHandler(&W.Form(),
-                                      [this](ui::TComponent *) { Nested(THook::Clear); });
+                                      [this](ui::TComponent *) { Nested(THook::Clear, true); });
         break;
     }
 }
@@ -576,10 +533,16 @@ void TProgram::DoOperation(TOp op) {
         PrintOp();
         break;
     case TOp::Hook:
-        Hook();
+        Hook(false);
+        break;
+    case TOp::Spelling:
+        Spelling();
+        break;
+    case TOp::HookLoop:
+        Hook(true);
         break;
     default:
-        Spelling();
+        Nest();
         break;
     }
 }
@@ -601,14 +564,14 @@ static void KeepInput(TInput input) {
     }
 }
 
-void RunEditorProgram(TInput input, bool liveSpelling) {
+void RunEditorProgram(TInput input, bool liveSpelling, const TChecks &checks) {
     if (input.size() > 4096) {
         return;
     }
     KeepInput(input);
     TEditorWorld &world = TheEditorWorld();
     try {
-        editorops::TProgram(world, input, liveSpelling).Run();
+        editorops::TProgram(world, input, liveSpelling, checks).Run();
     } catch (const std::exception &e) {
         Fail(std::string("an exception escaped: ") + e.what());
     }

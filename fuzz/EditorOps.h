@@ -5,14 +5,20 @@
 // number of operations, in the order of TOp), the bytes after it its arguments; a program that
 // ends in the middle of an operation reads zeros. The decoding never changes meaning with the
 // state of the document except through numbers taken modulo what exists (an item, a table, a
-// row), so a seed written by fuzz/editor_ops_seeds.py keeps its meaning. After each operation
-// the document tree must be whole (CheckViewerConsistency) and its native bytes must read back
-// to the same bytes; at the end, when nothing made undo inexact, undoing everything must give
-// a whole tree with the first document's bytes and redoing everything a whole tree with the
-// last one's. Any failure aborts with the operation's number and name.
+// row), so a seed written by fuzz/editor_ops_seeds.py keeps its meaning; new operations are
+// added at the end, whose numbers no older seed holds. After each operation the document tree
+// must be whole (CheckViewerConsistency), its native bytes must read back to the same bytes,
+// the operation's own undo group (when it recorded exactly one) must undo to the bytes before
+// it and redo to the bytes after it, and the editor's layout must equal a full formatting of
+// the same bytes (TChecks says which of these run); at the end, when nothing made undo
+// inexact, undoing everything must give a whole tree with the first document's bytes and
+// redoing everything a whole tree with the last one's. Any failure aborts with the
+// operation's number and name.
 #pragma once
 
 #include "fuzz/FuzzTarget.h"
+
+#include <vector>
 
 namespace wbfuzz {
 
@@ -45,10 +51,48 @@ enum class TOp : uint8_t {
     Print,     // operation, argument
     Hook,      // event, editor (0 the innermost, 1 the main)
     Spelling,  // operation (the spelling target only; nothing otherwise)
+    HookLoop,  // event, editor: as Hook, and the handler runs the message loop after its operation
+    Nest, // table, cell, inner: a table nested in the open cell (opened first) and its cell opened
     Count
 };
 
+// The events a program may hook (TOp::Hook, TOp::HookLoop), in the order of their numbers.
+enum class THook : uint8_t {
+    KeyDown,
+    KeyPress,
+    KeyUp,
+    MouseUp,
+    Change,
+    CaretMove,
+    Select,
+    Clear,
+    Count
+};
+
+// A handler the program hooked that ran: during its operation'th operation (from 1), for the
+// main editor's event or the innermost one's.
+struct TEventSeen {
+    int Operation;
+    THook Hook;
+    bool Main;
+};
+// Where every hooked handler that runs is recorded, armed or not (nullptr: nowhere); the
+// enumerator (fuzz/editor_ops_enum.cpp) learns from it which events an operation raises.
+extern std::vector<TEventSeen> *EventLog;
+
+// The checks run after each operation besides the tree's wholeness and the native round trip.
+struct TChecks {
+    // The operation's own undo group undoes to the bytes before it and redoes to those after.
+    bool UndoEach = true;
+    // The editor's layout equals a full formatting of the same bytes at the same width.
+    bool Layout = true;
+};
+
+// The checks as the environment asks: EDITOR_OPS_CHECKS=none, undo or layout (all by default).
+TChecks ChecksFromEnvironment();
+
 // Runs the program; with liveSpelling the spelling thread checks the document all along.
-void RunEditorProgram(TInput input, bool liveSpelling);
+void RunEditorProgram(TInput input, bool liveSpelling,
+                      const TChecks &checks = ChecksFromEnvironment());
 
 } // namespace wbfuzz

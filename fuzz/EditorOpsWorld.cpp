@@ -7,6 +7,7 @@
 #include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDNotes.h"
+#include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/tables/VDTable_Cells.h"
 
@@ -16,6 +17,7 @@
 #include "platform/ui/DialogHandler.h"
 #include "platform/ui/ModalResult.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -49,6 +51,8 @@ bool IsKnownWord(const rtl::UnicodeString &word) {
     return known.count(word) > 0;
 }
 
+} // namespace
+
 void FillCells(TVDTableItemInfo &table, const char *prefix) {
     for (int32_t r = 0; r < table.GetRowCount(); ++r) {
         for (int32_t c = 0; c < table.GetColCount(); ++c) {
@@ -60,16 +64,18 @@ void FillCells(TVDTableItemInfo &table, const char *prefix) {
     }
 }
 
-} // namespace
-
 TEditorWorld::TEditorWorld()
-    : FForm(nullptr), FEditor(new TViziVoduEdit(&FForm)), FScratch(new TViziVodu(&FForm)) {
+    : FForm(nullptr), FEditor(new TViziVoduEdit(&FForm)), FScratch(new TViziVodu(&FForm)),
+      FFull(new TViziVoduEdit(&FForm)) {
     FEditor->SetStyle(&FIdle);
     FEditor->SetBounds(0, 0, 360, 420);
     FEditor->SetParent(&FForm);
     FScratch->SetStyle(&FIdle);
     FScratch->SetBounds(0, 0, 200, 100);
     FScratch->SetParent(&FForm);
+    FFull->SetStyle(&FIdle);
+    FFull->SetBounds(0, 0, 360, 420);
+    FFull->SetParent(&FForm);
 }
 
 // Text styles: 0 plain, 1 a link, 2 sticking to the bottom, 3 sticking to its neighbours, 4
@@ -149,6 +155,7 @@ void TEditorWorld::Start(bool liveSpelling) {
     AddStyles();
     FEditor->SetStyle(FStyle.get());
     FScratch->SetStyle(FStyle.get());
+    FFull->SetStyle(FStyle.get());
     // A new editor holds an empty paragraph: every input starts from the same document.
     FEditor->Clear();
     FEditor->OnStyleConversion = [](TCustomViziVoduEdit *sender, int32_t styleNo, int32_t userData,
@@ -194,7 +201,18 @@ void TEditorWorld::Finish() {
     FScratch->Clear();
     e.SetStyle(&FIdle);
     FScratch->SetStyle(&FIdle);
+    FFull->Clear();
+    FFull->SetStyle(&FIdle);
+    FLaidOutBytes.clear();
     FStyle.reset();
+}
+
+uint64_t NewestSerial(TEditorWorld &world) {
+    uint64_t newest = 0;
+    for (TCustomViziVoduEdit *e : world.Chain()) {
+        newest = std::max(newest, e->GetEditVDData().UndoList->LastSerial());
+    }
+    return newest;
 }
 
 std::vector<TCustomViziVoduEdit *> TEditorWorld::Chain() {
@@ -250,12 +268,12 @@ std::string TEditorWorld::NativeBytes() {
     return BytesOf(stream);
 }
 
-void TEditorWorld::CheckNativeRoundTrip(const std::string &what) {
-    const std::string first = NativeBytes();
+std::string TEditorWorld::CheckNativeRoundTrip(const std::string &what) {
+    std::string first = NativeBytes();
     // Most operations leave the document as it was (caret moves, selections, printing): bytes
     // already read back need not be read again.
     if (first == FLastReadBack) {
-        return;
+        return first;
     }
     TVDMemoryStream in;
     in.WriteBuffer(first.data(), static_cast<int32_t>(first.size()));
@@ -274,6 +292,7 @@ void TEditorWorld::CheckNativeRoundTrip(const std::string &what) {
     }
     FScratch->Clear();
     FLastReadBack = first;
+    return first;
 }
 
 namespace {

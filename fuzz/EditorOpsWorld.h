@@ -2,6 +2,8 @@
 // fuzz/EditorOps.cpp work on; one per process (fuzz/EditorOps.h says how programs read).
 #pragma once
 
+#include "fuzz/EditorOps.h"
+
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/printing/PtblVD.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -36,18 +38,8 @@ private:
 // Runs the posted messages, as the message loop does between two inputs.
 void Settle();
 
-// The events a program may hook (TOp::Hook), in the order of their numbers.
-enum class THook : uint8_t {
-    KeyDown,
-    KeyPress,
-    KeyUp,
-    MouseUp,
-    Change,
-    CaretMove,
-    Select,
-    Clear,
-    Count
-};
+// Each cell of table holds one paragraph: prefix, its row and its column.
+void FillCells(vizivodu::TVDTableItemInfo &table, const char *prefix);
 
 class TEditorWorld {
 public:
@@ -74,8 +66,13 @@ public:
 
     // The native bytes of the main document (with a cell editor open, its items are there).
     std::string NativeBytes();
-    // The native bytes read into a second viewer and written again equal the first.
-    void CheckNativeRoundTrip(const std::string &what);
+    // The native bytes read into a second viewer and written again equal the first; gives
+    // them back.
+    std::string CheckNativeRoundTrip(const std::string &what);
+    // The main editor's layout (its draw items, their places and sizes, the cells' and the
+    // document's height) equals that of bytes, its native bytes, formatted whole in a second
+    // viewer of its size (fuzz/EditorOpsLayout.cpp). An open cell's own layout is its editor's.
+    void CheckLayout(const std::string &what, const std::string &bytes);
 
     vizivodu::TVDStyle &Style() { return *FStyle; }
     ui::TForm &Form() { return FForm; }
@@ -95,8 +92,14 @@ private:
     ui::TForm FForm;
     vizivodu::TViziVoduEdit *FEditor; // owned by the form
     vizivodu::TViziVodu *FScratch;    // owned by the form
+    vizivodu::TViziVoduEdit *FFull;   // owned by the form: formats whole what the editor holds
     std::string FLastReadBack;        // the last native bytes that read back whole
+    std::string FLaidOutBytes;        // the last bytes formatted whole, and their layout
+    std::vector<std::string> FFullLayout;
 };
+
+// The newest undo group's serial among the undo lists of the world's editors (0: none).
+uint64_t NewestSerial(TEditorWorld &world);
 
 // The process's world, made at the first input with the library started offscreen.
 TEditorWorld &TheEditorWorld();

@@ -141,6 +141,52 @@ void TProgram::TableCells(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t 
     }
 }
 
+// The open cell's table: a new one inserted at the caret (inner bit 0 set, or when the cell
+// holds none), else the first in the cell; then its cell (inner >> 1 & 3, inner >> 3 & 3)
+// opened. With no cell open, cell (at & 15, at >> 4) of a table of the main document opens first.
+void TProgram::Nest() {
+    const uint8_t which = B(), at = B(), inner = B();
+    if (W.Chain().size() == 1) {
+        const std::vector<TVDTableItemInfo *> tables = W.Tables();
+        if (tables.empty()) {
+            return;
+        }
+        TVDTableItemInfo &t = *tables[which % tables.size()];
+        const int32_t r = (at & 15) % t.GetRowCount(), c = (at >> 4) % t.GetColCount();
+        if (!t.GetCells(r, c)) {
+            return;
+        }
+        t.EditCell(r, c);
+        Settle();
+        if (W.Chain().size() == 1) {
+            return;
+        }
+    }
+    TCustomViziVoduEdit &cell = W.Innermost();
+    TCustomVDData &doc = cell.GetVDData();
+    TVDTableItemInfo *nested = nullptr;
+    for (int32_t i = 0; i < doc.ItemCount() && !nested; ++i) {
+        nested = dynamic_cast<TVDTableItemInfo *>(doc.GetItem(i));
+    }
+    if (!nested || (inner & 1)) {
+        auto table = TVDTableItemInfo::CreateEx(2, 2, &cell.GetEditVDData());
+        FillCells(*table, "m");
+        nested = table.get();
+        cell.InsertItem(u"", std::move(table));
+        Settle();
+    }
+    // A handler of the insertion may have closed the cell or freed the table.
+    const std::vector<TVDTableItemInfo *> tables = W.Tables();
+    if (std::find(tables.begin(), tables.end(), nested) == tables.end()) {
+        return;
+    }
+    const int32_t r = (inner >> 1 & 3) % nested->GetRowCount();
+    const int32_t c = (inner >> 3 & 3) % nested->GetColCount();
+    if (nested->GetCells(r, c)) {
+        nested->EditCell(r, c);
+    }
+}
+
 // ---- Styles ----
 
 void TProgram::StyleOp() {

@@ -1,6 +1,7 @@
 // The program an editor fuzz input is read as: its state and operations, shared by the units
 // that define them (fuzz/EditorOps.cpp: running, checks, input, undo, events;
-// fuzz/EditorOps_Document.cpp: tables, styles, building, files, printing).
+// fuzz/EditorOps_Document.cpp: tables, styles, building, files, printing;
+// fuzz/EditorOps_Checks.cpp: the checks).
 #pragma once
 
 #include "fuzz/EditorOps.h"
@@ -16,10 +17,13 @@ namespace wbfuzz::editorops {
 
 using namespace vizivodu;
 
+// The operations' names, in the order of TOp.
+extern const char *const OpNames[size_t(TOp::Count)];
+
 class TProgram {
 public:
-    TProgram(TEditorWorld &world, TInput input, bool liveSpelling)
-        : W(world), R(input.data(), input.size()), FLiveSpelling(liveSpelling) {}
+    TProgram(TEditorWorld &world, TInput input, bool liveSpelling, const TChecks &checks)
+        : W(world), R(input.data(), input.size()), FLiveSpelling(liveSpelling), FChecks(checks) {}
 
     void Run();
 
@@ -30,6 +34,8 @@ private:
     void Do(TOp op);
     void DoOperation(TOp op);
     void Check(int index, TOp op);
+    // The one undo group the operation recorded undone and redone (fuzz/EditorOps_Checks.cpp).
+    void CheckOwnUndo(const std::string &what, const std::string &after);
     void CheckUndoRedo();
 
     // ---- Arguments ----
@@ -60,13 +66,21 @@ private:
     void DeleteWholeParagraphs(int32_t itemNo, int32_t extra);
     void Stream();
     void PrintOp();
-    void Hook();
+    void Hook(bool loop);
     void Spelling();
-    void Nested(THook hook);
+    void Nested(THook hook, bool main);
+    void Nest();
 
     TEditorWorld &W;
     TProgramReader R;
     bool FLiveSpelling;
+    TChecks FChecks;
+    // The checks undo and redo: the handlers run no operation meanwhile.
+    bool FChecking = false;
+    // The native bytes after the last operation, and the newest undo group's serial then.
+    std::string FBytes;
+    uint64_t FSerial = 0;
+    std::vector<TCustomViziVoduEdit *> FChain; // the editors open then
     // Undo gives back exactly the document of the start while nothing lowered the limit or
     // changed the document outside the undo lists.
     bool FUndoExact = true;
@@ -76,6 +90,8 @@ private:
     int FOperations = 0;
     int FPaginatedAt = -1; // the operation that last cut the printing component's pages
     std::array<bool, size_t(THook::Count)> FArmed{};
+    // The hooked handler runs the message loop after its operation, as a message box does.
+    std::array<bool, size_t(THook::Count)> FLoop{};
     // The control that the last press went to: it holds the mouse until the release.
     ui::TControl *FCapture = nullptr;
 };

@@ -6,6 +6,8 @@ Each seed is a list of operations, (name, argument bytes...), encoded as the tar
     python3 fuzz/editor_ops_seeds.py            writes every seed
     python3 fuzz/editor_ops_seeds.py --print N  prints seed N's bytes in hexadecimal
     python3 fuzz/editor_ops_seeds.py --decode F prints the program of input file F
+Seeds of shapes that still find a fault of the library are written to fuzz/findings/editor_ops/,
+which no test replays; each moves to EDITOR_OPS once its mend is in.
 The starting document (fuzz/EditorOpsWorld.cpp): item 0 "one two" (checkpoint "start"), 1 a
 marker, 2 "one", 3 a marker, 4 "two", 5 a 3 x 3 table (cells (0, 0) to (1, 1) merged; cell
 (2, 2) holds a 2 x 2 table and "после"), 6 "a note", 7 the note, 8 a picture, 9 "link", 10
@@ -17,7 +19,7 @@ import sys
 OPS = ["Type", "Key", "Click", "Drag", "MouseDown", "MouseMove", "MouseUp", "SelectAll",
        "Select", "Deselect", "Copy", "Cut", "Paste", "Insert", "Table", "Style", "Undo", "Redo",
        "UndoLimit", "UndoGroup", "Build", "Clear", "Format", "Stream", "Print", "Hook",
-       "Spelling"]
+       "Spelling", "HookLoop", "Nest"]
 
 # Key numbers (TProgram::Key) and shift bits.
 KEYS = {"Enter": 0, "Back": 1, "Delete": 2, "Tab": 3, "Left": 4, "Right": 5, "Up": 6,
@@ -43,7 +45,8 @@ MARKER_BY_ADDITEMR, MARKER_BY_ADDITEMASISR, MARKER_BY_DRAINFROM = 0, 1, 2
 
 
 # The number of argument bytes of each operation, in the order of OPS.
-ARG_BYTES = [1, 2, 4, 6, 4, 3, 3, 0, 4, 0, 0, 0, 1, 2, 5, 3, 0, 0, 1, 1, 4, 0, 0, 1, 2, 2, 1]
+ARG_BYTES = [1, 2, 4, 6, 4, 3, 3, 0, 4, 0, 0, 0, 1, 2, 5, 3, 0, 0, 1, 1, 4, 0, 0, 1, 2, 2, 1,
+             2, 3]
 
 
 def decode(data):
@@ -73,6 +76,17 @@ def table(op, which=0, a=0, b=0, d=0):
 
 def hook(event, editor=MAIN):
     return ("Hook", HOOKS[event], editor)
+
+
+def hook_loop(event, editor=MAIN):
+    """A hook whose handler runs the message loop after its operation, as a message box does."""
+    return ("HookLoop", HOOKS[event], editor)
+
+
+def nest(row=2, col=2, inner_row=0, inner_col=0, new=False, which=0):
+    """Cell (row, col) of table which opened (when no cell is open), a table nested in the open
+    cell (a new one, or the first it holds) and its cell (inner_row, inner_col) opened."""
+    return ("Nest", which, row | (col << 4), int(new) | (inner_row << 1) | (inner_col << 3))
 
 
 def key(name, shift=0):
@@ -463,6 +477,38 @@ EDITOR_OPS = {
         key("Right"), ("Type", 2), ("SelectAll",), ("Deselect",), ("Undo",)],
 }
 
+# Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
+EDITOR_OPS_FINDINGS = {}
+
+# Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that
+# runs an operation on the outer table (table 0) and then the message loop.
+OUTER_TABLE_OPS = {
+    "insert-rows-below": table("InsertRowsBelow"),
+    "delete-rows": table("DeleteRows", a=0, b=0),
+    "merge-cells": table("MergeCells", a=0, b=2, d=3),
+    "close-inplace-editor": table("CloseInplaceEditor", d=1),
+    "clear": ("Clear",),
+}
+KEY_EVENTS = {"KeyDown": key("Right"), "KeyPress": ("Type", 0), "KeyUp": key("Left")}
+for _event, _key in KEY_EVENTS.items():
+    for _name, _op in OUTER_TABLE_OPS.items():
+        EDITOR_OPS["nested-cell-" + _event.lower() + "-loop-" + _name] = [
+            nest(), hook_loop(_event, INNERMOST), _key, _op]
+# An operation that goes on after a caret handler it raised (closing the open cell) cleared the
+# document: EditCell, Hook(CaretMove), the operation, Clear.
+for _name, _op in {"merge-cells": table("MergeCells", a=0, b=1, d=0),
+                   "unmerge-cells": table("UnmergeCells", a=0, b=0, d=4),
+                   "select": table("Select", a=1, b=1, d=4),
+                   "select-rows": table("SelectRowsOrCols", a=0, d=3),
+                   "select-cols": table("SelectRowsOrCols", a=0, b=1, d=2),
+                   "deselect": table("Deselect"),
+                   "edit-cell": table("EditCell", a=0, b=2)}.items():
+    EDITOR_OPS["caret-hook-clears-as-" + _name + "-closes-cell"] = [
+        table("EditCell", a=2, b=0), hook("CaretMove"), _op, ("Clear",)]
+# A table nested in a newly opened cell and its cell opened, typed in, undone and redone.
+EDITOR_OPS["nest-new-table-in-open-cell"] = [
+    nest(2, 0, 1, 1, new=True), ("Type", 0), key("Enter"), ("Type", 1), ("Undo",), ("Redo",)]
+
 # The editor_ops_spelling seeds: the viewer's building operations while the spelling thread
 # reads the document.
 EDITOR_OPS_SPELLING = {
@@ -507,6 +553,14 @@ EDITOR_OPS_SPELLING = {
 }
 
 
+# The seeds above that find a fault of the library on the code as it is now.
+FINDING_NAMES = {"caret-hook-clears-as-" + n + "-closes-cell" for n in
+                 ("merge-cells", "select", "select-rows", "select-cols", "deselect", "edit-cell")}
+# Replayed after other programs in one process, the key-up shapes free the inner cell's editor
+# under its own KeyUp.
+FINDING_NAMES |= {"nested-cell-keyup-loop-" + n for n in OUTER_TABLE_OPS}
+
+
 def write(folder, seeds):
     os.makedirs(folder, exist_ok=True)
     for name, program in seeds.items():
@@ -524,7 +578,10 @@ def main():
         seeds = {**EDITOR_OPS, **EDITOR_OPS_SPELLING}
         print(encode(seeds[sys.argv[2]]).hex())
         return
+    # The shapes found again with their mend missing go with the findings.
+    found = {n: EDITOR_OPS.pop(n) for n in list(EDITOR_OPS) if n in FINDING_NAMES}
     write("fuzz/corpus/editor_ops", EDITOR_OPS)
+    write("fuzz/findings/editor_ops", {**found, **EDITOR_OPS_FINDINGS})
     write("fuzz/corpus/editor_ops_spelling", EDITOR_OPS_SPELLING)
 
 

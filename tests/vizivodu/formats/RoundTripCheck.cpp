@@ -75,6 +75,11 @@ constexpr TRoundTripLimit kLimits[] = {
                            "come back as lines of one or two colours"},
     {"table-cell-border-style", "RTF's borders are lines of a colour: raised and lowered "
                                 "borders come back as lines of one or two colours"},
+    {"checkpoint-event", "a checkpoint is written as a bookmark, which has no event flag"},
+    {"checkpoint-tag", "a checkpoint is written as a bookmark, which has no tag"},
+    {"picture-valign", "an inline picture stands on the baseline in RTF: its vertical "
+                       "alignment is not written"},
+    {"picture-border", "a picture's border and its colour are not written"},
 };
 
 std::string Bytes(rtl::TMemoryStream &stream) {

@@ -44,6 +44,21 @@ template <class T> std::string Num(T v) {
     return std::to_string(int64_t(v));
 }
 
+// A checkpoint's name, with its event flag and tag as far as the format keeps them.
+std::string CheckpointMark(const TCustomVDItemInfo &item) {
+    if (!item.Checkpoint || item.Checkpoint->Name.empty()) {
+        return {};
+    }
+    std::string s = "@" + rtl::Utf16ToUtf8(item.Checkpoint->Name);
+    if (Keeps("checkpoint-event") && item.Checkpoint->RaiseEvent) {
+        s += "!";
+    }
+    if (Keeps("checkpoint-tag") && !item.Checkpoint->Tag.empty()) {
+        s += "[" + rtl::Utf16ToUtf8(item.Checkpoint->Tag) + "]";
+    }
+    return s + " ";
+}
+
 // The thickness of a paragraph border as our reader makes it of what our writer writes (the
 // width of each line, the gaps the reader's own: RTF gives none), less 1.
 int64_t BorderRoomAsRead(const TVDBorder &b) {
@@ -128,6 +143,7 @@ private:
     void Text(int32_t styleNo, const std::u16string &text, const TVDTag &tag, std::string &line,
               std::string &lastKey) const;
     std::string Other(TCustomVDItemInfo &item);
+    std::string Picture(TCustomVDItemInfo &item, const std::string &link) const;
     bool Hidden(TCustomVDItemInfo &item) const;
     std::string Note(TCustomVDNoteItemInfo &note);
     std::string BoxLeftOver(TCustomVDNoteItemInfo &note);
@@ -321,9 +337,7 @@ void TDescriber::Paragraph(int32_t first, int32_t last) {
         line += "<page break> ";
     }
     if (auto *table = dynamic_cast<TVDTableItemInfo *>(&head)) {
-        if (head.Checkpoint && !head.Checkpoint->Name.empty()) {
-            line += "@" + rtl::Utf16ToUtf8(head.Checkpoint->Name) + " ";
-        }
+        line += CheckpointMark(head);
         FOut.push_back(line + "table");
         Table(*table);
         return;
@@ -380,7 +394,7 @@ void TDescriber::Text(int32_t styleNo, const std::u16string &text, const TVDTag 
 void TDescriber::Item(int32_t itemNo, std::string &line, std::string &lastKey) {
     TCustomVDItemInfo &item = *FDoc.GetItem(itemNo);
     if (item.Checkpoint && !item.Checkpoint->Name.empty()) {
-        line += "@" + rtl::Utf16ToUtf8(item.Checkpoint->Name) + " ";
+        line += CheckpointMark(item);
         lastKey.clear();
     }
     if (item.IsText()) {
@@ -415,9 +429,9 @@ std::string TDescriber::Other(TCustomVDItemInfo &item) {
     case StyleNoTab:
         return "\\t";
     case StyleNoPicture:
-        return "<picture>";
+        return Picture(item, "");
     case StyleNoHotPicture:
-        return "<picture link=" + rtl::Utf16ToUtf8(item.Tag) + ">";
+        return Picture(item, rtl::Utf16ToUtf8(item.Tag));
     case StyleNoBullet:
         return Keeps("bullet") ? "<bullet>" : "<picture>";
     case StyleNoHotspot:
@@ -445,6 +459,22 @@ std::string TDescriber::Other(TCustomVDItemInfo &item) {
     default:
         return "<item " + Num(item.StyleNo) + ">";
     }
+}
+
+// A picture with its vertical alignment and border, as far as the format keeps them.
+std::string TDescriber::Picture(TCustomVDItemInfo &item, const std::string &link) const {
+    std::string s = "<picture";
+    if (!link.empty()) {
+        s += " link=" + link;
+    }
+    auto &picture = static_cast<TVDGraphicItemInfo &>(item);
+    if (Keeps("picture-valign")) {
+        s += " valign=" + Num(picture.VAlign);
+    }
+    if (Keeps("picture-border") && picture.BorderWidth > 0) {
+        s += " border=" + Twips(picture.BorderWidth) + " " + Num(picture.BorderColor);
+    }
+    return s + ">";
 }
 
 // What a box leaves in RTF without its shape: a sidenote its number, a bookmark around a SEQ

@@ -1,0 +1,147 @@
+// The editor programs' checks: after each operation, and at the end (fuzz/EditorOps.h).
+#include "fuzz/EditorProgram.h"
+
+#include "vizivodu/VDConsistency.h"
+#include "vizivodu/editing/data/VDEVDData.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+namespace wbfuzz {
+
+std::vector<TEventSeen> *EventLog = nullptr;
+
+TChecks ChecksFromEnvironment() {
+    TChecks checks;
+    if (const char *which = std::getenv("EDITOR_OPS_CHECKS")) {
+        const std::string_view w(which);
+        checks.UndoEach = w == "undo";
+        checks.Layout = w == "layout";
+    }
+    return checks;
+}
+
+namespace editorops {
+
+namespace {
+
+void CheckWhole(TEditorWorld &world, const std::string &what) {
+    if (std::string f = CheckViewerConsistency(world.Main()); !f.empty()) {
+        Fail(what + ": " + f);
+    }
+}
+
+bool InChain(TEditorWorld &world, const TCustomViziVoduEdit *editor) {
+    const std::vector<TCustomViziVoduEdit *> chain = world.Chain();
+    return std::find(chain.begin(), chain.end(), editor) != chain.end();
+}
+
+// Closes the open cell editor, if any: its groups join the main lists. Undoing or redoing a
+// cell's group opens its editor, and a control in the cell is saved at its place in that
+// editor, so the documents compared are all taken with the editor closed.
+void CloseCellEditor(TEditorWorld &world) {
+    for (TVDTableItemInfo *t : world.Tables()) {
+        int32_t row = -1, col = -1;
+        if (t->GetEditedCell(row, col)) {
+            t->CloseInplaceEditor(true);
+            Settle();
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void TProgram::Check(int index, TOp op) {
+    const std::string what =
+        "after operation " + std::to_string(index) + " (" + OpNames[size_t(op)] + ")";
+    CheckWhole(W, what);
+    const std::string after = W.CheckNativeRoundTrip(what);
+    if (FChecks.UndoEach) {
+        CheckOwnUndo(what, after);
+    }
+    if (FChecks.Layout) {
+        W.CheckLayout(what, after);
+    }
+    FBytes = after;
+    FSerial = NewestSerial(W);
+    FChain = W.Chain();
+}
+
+// The undo groups made since the last operation: when exactly one, the last of its editor's
+// list, undoing it gives the bytes before the operation and redoing it those after. Groups
+// the operation joined (group mode) are left alone: undoing them undoes more. So are operations
+// that opened or closed a cell editor: closing one joins the cell's groups into a new group of
+// the editor around it.
+void TProgram::CheckOwnUndo(const std::string &what, const std::string &after) {
+    if (W.Chain() != FChain) {
+        return;
+    }
+    TCustomViziVoduEdit *owner = nullptr;
+    int fresh = 0;
+    for (TCustomViziVoduEdit *e : W.Chain()) {
+        const TVDUndoList &list = *e->GetEditVDData().UndoList;
+        for (int32_t i = list.Count() - 1; i >= 0 && list.GetItem(i)->Serial > FSerial; --i) {
+            ++fresh;
+            owner = e;
+        }
+    }
+    if (fresh != 1) {
+        return;
+    }
+    FChecking = true;
+    owner->Undo();
+    Settle();
+    CheckWhole(W, what + ", undone");
+    if (W.NativeBytes() != FBytes) {
+        Fail(what + ": undoing its group does not give the document before it back");
+    }
+    // Undoing a main group closes the open cell editor.
+    TCustomViziVoduEdit &redoer = InChain(W, owner) ? *owner : W.Main();
+    if (redoer.RedoAction() != vdutNone) {
+        redoer.Redo();
+        Settle();
+    }
+    CheckWhole(W, what + ", undone and redone");
+    if (W.NativeBytes() != after) {
+        Fail(what + ": redoing its group does not give the document after it back");
+    }
+    FChecking = false;
+}
+
+// Closes the cell editor and redoes what the program left undone, then undoes everything and
+// redoes everything.
+void TProgram::CheckUndoRedo() {
+    TViziVoduEdit &e = W.Main();
+    CloseCellEditor(W);
+    // The program may end with steps undone: the last document is the one at the tip.
+    for (int i = 0; i < 10000 && e.RedoAction() != vdutNone; ++i) {
+        e.Redo();
+        Settle();
+    }
+    CloseCellEditor(W);
+    const std::string last = W.NativeBytes();
+    for (int i = 0; i < 10000 && e.UndoAction() != vdutNone; ++i) {
+        e.Undo();
+        Settle();
+    }
+    CloseCellEditor(W);
+    CheckWhole(W, "after undoing everything");
+    if (W.NativeBytes() != FStartBytes) {
+        Fail("undoing everything does not give the starting document back");
+    }
+    for (int i = 0; i < 10000 && e.RedoAction() != vdutNone; ++i) {
+        e.Redo();
+        Settle();
+    }
+    CloseCellEditor(W);
+    CheckWhole(W, "after redoing everything");
+    if (W.NativeBytes() != last) {
+        Fail("redoing everything does not give the last document back");
+    }
+}
+
+} // namespace editorops
+
+} // namespace wbfuzz
