@@ -24,7 +24,7 @@ using vizivodu::test::TTestDocument;
 
 namespace {
 
-void SetText(TVDTableCellData &cell, const char16_t *text) {
+void FillCell(TVDTableCellData &cell, const char16_t *text) {
     cell.Clear();
     cell.AddNL(text, 0, 0);
 }
@@ -38,17 +38,17 @@ TVDTableItemInfo &AddTable(TCustomVDData &doc, int32_t rows, int32_t cols) {
 
 void AddTwoByTwo(TCustomVDData &doc) {
     TVDTableItemInfo &table = AddTable(doc, 2, 2);
-    SetText(*table.GetCells(0, 0), u"00");
-    SetText(*table.GetCells(0, 1), u"01");
-    SetText(*table.GetCells(1, 0), u"10");
-    SetText(*table.GetCells(1, 1), u"Ячейка 11");
+    FillCell(*table.GetCells(0, 0), u"00");
+    FillCell(*table.GetCells(0, 1), u"01");
+    FillCell(*table.GetCells(1, 0), u"10");
+    FillCell(*table.GetCells(1, 1), u"Ячейка 11");
 }
 
 void AddStyledTable(TCustomVDData &doc) {
     doc.AddNL(u"before", 0, 0);
     TVDTableItemInfo &table = AddTable(doc, 3, 3);
     table.MergeCells(0, 0, 2, 2, true);
-    SetText(*table.GetCells(0, 0), u"merged");
+    FillCell(*table.GetCells(0, 0), u"merged");
     TVDTableCellData &cell = *table.GetCells(0, 2);
     cell.SetColor(0x00FF80);
     cell.SetHint(u"hint");
@@ -62,12 +62,12 @@ void AddStyledTable(TCustomVDData &doc) {
 
 void AddNestedTable(TCustomVDData &doc) {
     TVDTableItemInfo &table = AddTable(doc, 1, 2);
-    SetText(*table.GetCells(0, 0), u"outer");
+    FillCell(*table.GetCells(0, 0), u"outer");
     TVDTableCellData &outer = *table.GetCells(0, 1);
     outer.Clear();
     auto nested = TVDTableItemInfo::CreateEx(2, 1, &outer);
-    SetText(*nested->GetCells(0, 0), u"inner");
-    SetText(*nested->GetCells(1, 0), u"inner 2");
+    FillCell(*nested->GetCells(0, 0), u"inner");
+    FillCell(*nested->GetCells(1, 0), u"inner 2");
     outer.AddItem(u"", std::move(nested));
 }
 
