@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t SheetWidth = 794, SheetHeight = 1122;
+constexpr int32_t PreviewWidth = 794, PreviewHeight = 1122;
 
 // The source, a window of 400 x 300, reads the RTF and the component paginates it.
 void LoadAndPaginate(test::TPrintFixture &f, const std::string &rtf) {
@@ -46,13 +46,13 @@ const TPictureDrawing PictureDrawings[] = {
      }},
     {"a page",
      [](test::TPrintFixture &f, const fs::path &) {
-         gfx::TBitmap bmp(SheetWidth, SheetHeight);
+         gfx::TBitmap bmp(PreviewWidth, PreviewHeight);
          f.Print.GetVD().DrawPage(1, bmp.GetCanvas(), true, false);
      }},
     {"the preview",
      [](test::TPrintFixture &f, const fs::path &) {
-         gfx::TBitmap bmp(SheetWidth, SheetHeight);
-         f.Print.DrawPreview(1, bmp.GetCanvas(), rtl::Rect(0, 0, SheetWidth, SheetHeight));
+         gfx::TBitmap bmp(PreviewWidth, PreviewHeight);
+         f.Print.DrawPreview(1, bmp.GetCanvas(), rtl::Rect(0, 0, PreviewWidth, PreviewHeight));
      }},
     {"a print job",
      [](test::TPrintFixture &f, const fs::path &file) {
@@ -96,8 +96,8 @@ TEST(UndrawablePicture, AMetafileItsPlayerRefusesShowsTheBrokenMark) {
     gfx::TBitmap screen(400, 300);
     f.Source.PaintTo_(screen.GetCanvas(), 0, 0);
     EXPECT_TRUE(hasRed(screen)) << "the screen";
-    gfx::TBitmap preview(SheetWidth, SheetHeight);
-    f.Print.DrawPreview(1, preview.GetCanvas(), rtl::Rect(0, 0, SheetWidth, SheetHeight));
+    gfx::TBitmap preview(PreviewWidth, PreviewHeight);
+    f.Print.DrawPreview(1, preview.GetCanvas(), rtl::Rect(0, 0, PreviewWidth, PreviewHeight));
     EXPECT_TRUE(hasRed(preview)) << "the preview";
 }
 

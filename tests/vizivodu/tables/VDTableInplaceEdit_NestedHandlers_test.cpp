@@ -21,13 +21,14 @@ using namespace vizivodu;
 
 namespace {
 
-enum class TKeyEvent { Down, Press, Up };
+enum class TInnerKeyEvent { Down, Press, Up };
 
 const struct {
     const char *Name;
-    TKeyEvent Event;
-} KeyEvents[] = {
-    {"OnKeyDown", TKeyEvent::Down}, {"OnKeyPress", TKeyEvent::Press}, {"OnKeyUp", TKeyEvent::Up}};
+    TInnerKeyEvent Event;
+} KeyEvents[] = {{"OnKeyDown", TInnerKeyEvent::Down},
+                 {"OnKeyPress", TInnerKeyEvent::Press},
+                 {"OnKeyUp", TInnerKeyEvent::Up}};
 
 const int32_t UndoLimits[] = {-1, 0, 1};
 
@@ -101,13 +102,13 @@ TEST_P(TOuterOperationFromAnInnerKey, RunningTheMessageLoopFreesNoEditorUnderThe
     };
     // The cell editors take the main control's handlers as they open.
     switch (KeyEvents[eventNo].Event) {
-    case TKeyEvent::Down:
+    case TInnerKeyEvent::Down:
         t.F.Editor->OnKeyDown = [run](ui::TComponent *, uint16_t &, ui::TShiftState) { run(); };
         break;
-    case TKeyEvent::Press:
+    case TInnerKeyEvent::Press:
         t.F.Editor->OnKeyPress = [run](ui::TComponent *, char16_t &) { run(); };
         break;
-    case TKeyEvent::Up:
+    case TInnerKeyEvent::Up:
         t.F.Editor->OnKeyUp = [run](ui::TComponent *, uint16_t &, ui::TShiftState) { run(); };
         break;
     }
