@@ -553,12 +553,10 @@ EDITOR_OPS_SPELLING = {
 }
 
 
-# The seeds above that find a fault of the library on the code as it is now.
-FINDING_NAMES = {"caret-hook-clears-as-" + n + "-closes-cell" for n in
-                 ("merge-cells", "select", "select-rows", "select-cols", "deselect", "edit-cell")}
-# Replayed after other programs in one process, the key-up shapes free the inner cell's editor
-# under its own KeyUp.
-FINDING_NAMES |= {"nested-cell-keyup-loop-" + n for n in OUTER_TABLE_OPS}
+# The seeds above that find a fault of the library on the code as it is now (none: the shapes
+# of handlers that free the table and of nested cells whose key handler runs the message loop
+# are mended, and their seeds are replayed).
+FINDING_NAMES = set()
 
 
 def write(folder, seeds):
