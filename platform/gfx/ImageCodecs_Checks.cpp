@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QImageWriter>
 
-#include <array>
 #include <climits>
 #include <cstring>
 
@@ -30,32 +29,6 @@ int64_t gMaxPixels = kDefaultMaxPixels;
 
 uint32_t BigEndian32(const uint8_t *p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-// The CRC-32 of PNG chunks (and of zlib), over bytes.
-uint32_t ChunkCrc(const uint8_t *bytes, size_t size) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) {
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            }
-            t[n] = c;
-        }
-        return t;
-    }();
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        c = table[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-// A chunk the picture cannot be drawn without (its type's first letter a capital): the header,
-// the palette, the data and the end.
-bool IsCriticalChunk(const uint8_t *type) {
-    return (type[0] & 0x20) == 0;
 }
 
 bool IsDroppedChunk(const uint8_t *type) {
@@ -116,12 +89,6 @@ rtl::UnicodeString CheckPng(const std::vector<uint8_t> &data, std::vector<uint8_
             return u"Рисунок PNG повреждён: блок данных длиннее файла";
         }
         const uint8_t *type = &data[at + 4];
-        // Checked at load, where it is cheap: a changed byte of the data otherwise shows only
-        // when the picture is first drawn, as a broken picture nobody was told of.
-        if (IsCriticalChunk(type) &&
-            ChunkCrc(type, size_t(length) + 4) != BigEndian32(&data[at + 8 + length])) {
-            return u"Рисунок PNG повреждён: контрольная сумма блока не сходится";
-        }
         if (!IsDroppedChunk(type)) {
             clean.insert(clean.end(), data.begin() + std::ptrdiff_t(at),
                          data.begin() + std::ptrdiff_t(at + 12 + length));

@@ -34,10 +34,9 @@ void SavePictureFile(const QImage &image, const rtl::UnicodeString &fileName, co
 const char *FormatOfFileName(const rtl::UnicodeString &fileName);
 
 // Before the decoder: a PNG file's chunks are walked, each declared length checked against
-// the bytes that follow and each critical chunk's checksum against its bytes; the text and
-// colour-profile chunks (compressed text may inflate a thousandfold) are left out of the copy put
-// in clean. Returns the reason of a refusal, empty when the data may go on (clean stays empty for
-// data that is no PNG file).
+// the bytes that follow; the text and colour-profile chunks (compressed text may inflate a
+// thousandfold) are left out of the copy put in clean. Returns the reason of a refusal, empty
+// when the data may go on (clean stays empty for data that is no PNG file).
 rtl::UnicodeString CheckPng(const std::vector<uint8_t> &data, std::vector<uint8_t> &clean);
 // Whether a picture of width x height pixels may be decoded from dataSize bytes: within the
 // pixel limit and, past a million pixels, no more than 16384 pixels a byte (what the best

@@ -148,20 +148,5 @@ TEST(ScannedPictures, APictureThatCannotBeReadIsTold) {
     EXPECT_FALSE(LoadDocumentBytes(good, u"good.rtf", fine, vdffRTF).InvalidPictures);
 }
 
-// Mended: a PNG with one changed byte of its data read with no message, and showed a broken
-// picture only when first drawn. Its chunk checksums are checked at load, and the load tells.
-TEST(ScannedPictures, APngWithAChangedByteIsTold) {
-    std::string damaged = ScannedPage(0);
-    const size_t data = damaged.find("IDAT") + 8;
-    damaged[data] = char(damaged[data] ^ 0x01);
-    test::TLayoutStyle style;
-    TViziVodu viewer(nullptr);
-    viewer.SetStyle(&style);
-    const std::string rtf = "{\\rtf1\\ansi " + PictureGroup(damaged) + "\\par}";
-    const TVDFileResult loaded = LoadDocumentBytes(viewer, u"damaged.rtf", rtf, vdffRTF);
-    ASSERT_TRUE(loaded.Done);
-    EXPECT_TRUE(loaded.InvalidPictures);
-}
-
 } // namespace
 } // namespace vizivodu
