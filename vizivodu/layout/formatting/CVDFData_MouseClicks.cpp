@@ -8,6 +8,7 @@
 #include "vizivodu/layout/formatting/VDCtrlData.h"
 #include "vizivodu/styles/VDStyle.h"
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/WinControl.h"
@@ -209,9 +210,11 @@ void TCustomVDFormattedData::MouseDownLeft(ui::TShiftState shift, int32_t x, int
     FindDrawItemForSel(dx, dy, no, offs, false, false, false, false);
     const bool shiftHeld = shift.Contains(ui::ssShift);
     const bool inMargin = IsAboveLineSelectMargin(dx, dy);
-    // Only a selection that holds something is dragged: a press at the caret (an empty
-    // selection, as in a cell its opening press just opened) selects.
-    if (no >= 0 && DItem_InsideSelection(no, offs, true) && SelectionExists(false, true)) {
+    // In a cell, the press that opened it stands at its caret (an empty selection): it selects,
+    // a drag of nothing would start otherwise, and the caret it leaves in place is no move.
+    const bool atCellCaret = no >= 0 && GetAbsoluteRootData() != this &&
+                             !SelectionExists(false, true) && DItem_InsideSelection(no, offs, true);
+    if (no >= 0 && !atCellCaret && DItem_InsideSelection(no, offs, true)) {
         int32_t sNo = -1, sOffs = -1;
         FindDrawItemForSel(dx, dy, sNo, sOffs, true, false, false, false);
         if (sNo >= 0 && !shiftHeld && !inMargin && DItem_InsideSelection(sNo, sOffs, true) &&
@@ -230,7 +233,12 @@ void TCustomVDFormattedData::MouseDownLeft(ui::TShiftState shift, int32_t x, int
         FSelStartOffs = offs;
     }
     StartMouseSelection(shiftHeld, inMargin, dx, dy);
-    DoOnSelection(!State.Contains(vdstMakingSelection));
+    {
+        TCustomVDData &root = *GetAbsoluteRootData();
+        const rtl::TFlagScope quiet(root.State, vdstCreatingInplace,
+                                    atCellCaret || root.State.Contains(vdstCreatingInplace));
+        DoOnSelection(!State.Contains(vdstMakingSelection));
+    }
     Invalidate();
 }
 
