@@ -154,7 +154,7 @@ private:
         uint32_t Crc = 0;
         auto operator<=>(const TStoredGraphicKey &) const = default;
     };
-    static TStoredGraphicKey KeyOf(const TVDRawByteString &bytes, const AnsiString &extension);
+    static TStoredGraphicKey KeyOf(const rtl::RawByteString &bytes, const AnsiString &extension);
     std::map<TStoredGraphicKey, AnsiString> FStoredGraphics;
     // The media of each picture stored by StorePicture, by the picture's own bytes.
     std::map<TStoredGraphicKey, AnsiString> FStoredPictures;
