@@ -155,15 +155,19 @@ TEST_F(ItemText, SymbolBulletsBecomePlainSigns) {
         {u"\u00E0", u"* "},   {u"\u00DB", u"<=> "}, {u"\u00DC", u"<= "}, {u"\u00DE", u"=> "},
         {u"\u00AB", u"<-> "}, {u"\u00AC", u"<- "},  {u"\u00AE", u"-> "}, {u"o", u"o "},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(rtl::Utf16ToUtf8(c.Text));
-        level.SetFormatString(c.Bullet);
+    // A marker of the level alone before one paragraph's text reads as text.
+    const auto expectMarkerAlone = [&](const char16_t *text) {
         Doc.Clear();
         auto item = std::make_unique<TVDMarkerItemInfo>(&Doc, 0, 0, 1, false);
         TVDMarkerItemInfo &marker = *item;
         Doc.AddItem(u"", std::move(item));
         Doc.AddNL(u"a", 0, -1);
-        Expect(marker, c.Text);
+        Expect(marker, text);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(rtl::Utf16ToUtf8(c.Text));
+        level.SetFormatString(c.Bullet);
+        expectMarkerAlone(c.Text);
     }
     // Mended: LibreOffice's OpenSymbol bullet, a character of the private-use area, reached the
     // text as it stands; and a Symbol code stored there (as Word writes "\\u-3913") too.
@@ -186,12 +190,7 @@ TEST_F(ItemText, SymbolBulletsBecomePlainSigns) {
         level.SetListType(c.Type);
         level.SetFormatString(c.Bullet);
         level.SetFormatStringW(c.Bullet);
-        Doc.Clear();
-        auto item = std::make_unique<TVDMarkerItemInfo>(&Doc, 0, 0, 1, false);
-        TVDMarkerItemInfo &marker = *item;
-        Doc.AddItem(u"", std::move(item));
-        Doc.AddNL(u"a", 0, -1);
-        Expect(marker, c.Text);
+        expectMarkerAlone(c.Text);
     }
     level.SetListType(vdlstBullet);
     // In another font the bullet stays the character it is.
