@@ -4,12 +4,15 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImageCodecs_p.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <QRect>
+#include <QSize>
 
 #include <algorithm>
 #include <climits>
@@ -57,7 +60,7 @@ struct TPictureCache {
 namespace {
 
 QImage ReadWithQt(const std::vector<uint8_t> &bytes, const char *format, QSize scaled,
-                  std::string *formatName, QSize *size) {
+                  const QRect &clip, std::string *formatName, QSize *size) {
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()),
                                               qsizetype(bytes.size()));
     QBuffer buffer(&data);
@@ -75,11 +78,14 @@ QImage ReadWithQt(const std::vector<uint8_t> &bytes, const char *format, QSize s
     if (scaled.isValid()) {
         reader.setScaledSize(scaled);
     }
+    if (clip.isValid()) {
+        reader.setScaledClipRect(clip);
+    }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         return {};
     }
-    if (scaled.isValid() && image.size() != scaled) {
+    if (scaled.isValid() && !clip.isValid() && image.size() != scaled) {
         image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return std::move(image).convertToFormat(QImage::Format_ARGB32);
@@ -104,7 +110,7 @@ std::shared_ptr<const TEncodedPicture> TEncodedPicture::Make(std::vector<uint8_t
     std::shared_ptr<TEncodedPicture> picture(new TEncodedPicture);
     picture->FBytes = std::move(bytes);
     QSize size;
-    ReadWithQt(clean.empty() ? picture->FBytes : clean, format, {}, &picture->FFormat, &size);
+    ReadWithQt(clean.empty() ? picture->FBytes : clean, format, {}, {}, &picture->FFormat, &size);
     if (!size.isValid() || size.isEmpty() || picture->FFormat.empty()) {
         throw rtl::Exception(codecs::BrokenReason());
     }
@@ -126,28 +132,78 @@ TEncodedPicture::~TEncodedPicture() {
 
 void TEncodedPicture::DropCacheLocked() const {
     FCached.reset();
+    FCachedFactor = 0;
     FCachedShare = TDecodedPixels();
 }
 
-QImage TEncodedPicture::DecodeReduced(int32_t factor, rtl::UnicodeString &reason) const {
+QImage TEncodedPicture::DecodeReduced(int32_t factor, const TRect *part,
+                                      rtl::UnicodeString &reason) const {
     std::vector<uint8_t> clean;
     codecs::CheckPng(FBytes, clean);
     if (!clean.empty()) {
-        return codecs::DecodePngReduced(clean, factor, reason);
+        return codecs::DecodePngReduced(clean, factor, part, reason);
     }
-    const QSize scaled =
-        factor > 1 ? QSize(int(Reduced(FWidth, factor)), int(Reduced(FHeight, factor))) : QSize();
-    QImage image = ReadWithQt(FBytes, FFormat.c_str(), scaled, nullptr, nullptr);
-    if (image.isNull()) {
+    const QSize reduced(int(Reduced(FWidth, factor)), int(Reduced(FHeight, factor)));
+    const QRect clip = part ? QRect(part->Left, part->Top, part->Width(), part->Height()) : QRect();
+    QImage image =
+        ReadWithQt(FBytes, FFormat.c_str(), factor > 1 ? reduced : QSize(), clip, nullptr, nullptr);
+    // A header that says another size than the data gives is broken.
+    if (image.isNull() || image.size() != (part ? clip.size() : reduced)) {
         reason = codecs::BrokenReason();
-    } else if (factor == 1 && (image.width() != FWidth || image.height() != FHeight)) {
-        reason = codecs::BrokenReason(); // a header that says another size than the data
         image = QImage();
     }
     return image;
 }
 
-QImage TEncodedPicture::ForDrawing(int64_t width, int64_t height) const {
+namespace {
+
+struct TSizeOfDrawing {
+    int64_t Width, Height;
+};
+
+// What of a picture of width x height a drawing of drawn (its grid of device pixels) shows
+// (shown), in the picture's own pixels.
+TRect ShownOfOwn(int64_t width, int64_t height, TSizeOfDrawing drawn, const TRect &shown) {
+    const auto at = [](int64_t v, int64_t own, int64_t grid, bool up) {
+        const int64_t scaled = up ? (v * own + grid - 1) / grid : v * own / grid;
+        return int32_t(std::clamp<int64_t>(scaled, 0, own));
+    };
+    return Rect(
+        at(shown.Left, width, drawn.Width, false), at(shown.Top, height, drawn.Height, false),
+        at(shown.Right, width, drawn.Width, true), at(shown.Bottom, height, drawn.Height, true));
+}
+
+// The part of the picture reduced by factor to decode for own (the pixels shown, in its own
+// pixels): all of it, unless what is shown is a small part of a large picture; then that part
+// grown by its size on every side, so that scrolling a little finds it decoded.
+TRect PartToDecode(int64_t width, int64_t height, int32_t factor, const TRect &own) {
+    const auto reduced = [factor](int64_t v) { return int32_t((v + factor - 1) / factor); };
+    const TRect whole = Rect(0, 0, reduced(width), reduced(height));
+    const TRect shown =
+        Rect(own.Left / factor, own.Top / factor, reduced(own.Right), reduced(own.Bottom));
+    const int64_t all = int64_t(whole.Width()) * whole.Height();
+    if (all <= (int64_t(1) << 20) || int64_t(shown.Width()) * shown.Height() * 16 > all) {
+        return whole;
+    }
+    return IntersectRect(Rect(shown.Left - shown.Width(), shown.Top - shown.Height(),
+                              shown.Right + shown.Width(), shown.Bottom + shown.Height()),
+                         whole);
+}
+
+bool Covers(const TRect &outer, const TRect &inner) {
+    return outer.Left <= inner.Left && outer.Top <= inner.Top && outer.Right >= inner.Right &&
+           outer.Bottom >= inner.Bottom;
+}
+
+TRect ReducedFrame(int64_t width, int64_t height, int32_t factor, const TRect &part) {
+    return Rect(-part.Left, -part.Top, int32_t(Reduced(width, factor)) - part.Left,
+                int32_t(Reduced(height, factor)) - part.Top);
+}
+
+} // namespace
+
+QImage TEncodedPicture::ForDrawing(int64_t width, int64_t height, const TRect &shown,
+                                   TRect &frame) const {
     width = std::clamp<int64_t>(width, 1, FWidth);
     height = std::clamp<int64_t>(height, 1, FHeight);
     int32_t factor = 1;
@@ -155,44 +211,56 @@ QImage TEncodedPicture::ForDrawing(int64_t width, int64_t height) const {
            Reduced(FHeight, factor * 2) >= height) {
         factor *= 2;
     }
+    const TRect own = ShownOfOwn(FWidth, FHeight, {width, height}, shown);
     TPictureCache &cache = TPictureCache::Get();
     {
         const std::lock_guard<std::mutex> guard(cache.Lock);
         if (FBroken) {
             return {};
         }
-        if (FCached && FCached->width() >= Reduced(FWidth, factor) &&
-            FCached->height() >= Reduced(FHeight, factor)) {
-            cache.Touch(*this);
-            return *FCached;
+        if (FCached && FCachedFactor <= factor) {
+            const TRect cachedOwn = IntersectRect(
+                Rect(FCachedPart.Left * FCachedFactor, FCachedPart.Top * FCachedFactor,
+                     FCachedPart.Right * FCachedFactor, FCachedPart.Bottom * FCachedFactor),
+                Rect(0, 0, FWidth, FHeight));
+            if (Covers(cachedOwn, own)) {
+                cache.Touch(*this);
+                frame = ReducedFrame(FWidth, FHeight, FCachedFactor, FCachedPart);
+                return *FCached;
+            }
         }
     }
     TDecodedPixels share;
+    TRect part;
     for (;; factor *= 2) {
-        share = cache.Room(Reduced(FWidth, factor) * Reduced(FHeight, factor), this);
+        part = PartToDecode(FWidth, FHeight, factor, own);
+        share = cache.Room(int64_t(part.Width()) * part.Height(), this);
         if (share.Held() || factor >= 256) {
             break;
         }
     }
     rtl::UnicodeString reason;
-    QImage image = DecodeReduced(factor, reason);
+    QImage image = DecodeReduced(factor, &part, reason);
     const std::lock_guard<std::mutex> guard(cache.Lock);
     if (image.isNull()) {
         FBroken = true;
         return {};
     }
-    if (share.Held() && (!FCached || FCached->width() < image.width())) {
+    if (share.Held()) {
         FCached = std::make_shared<const QImage>(image);
+        FCachedFactor = factor;
+        FCachedPart = part;
         FCachedShare = std::move(share);
         cache.Touch(*this);
     }
+    frame = ReducedFrame(FWidth, FHeight, factor, part);
     return image;
 }
 
 QImage TEncodedPicture::DecodeFull(TDecodedPixels &share) const {
     share = TDecodedPixels::Force(int64_t(FWidth) * FHeight);
     rtl::UnicodeString reason;
-    QImage image = DecodeReduced(1, reason);
+    QImage image = DecodeReduced(1, nullptr, reason);
     if (image.isNull()) {
         share = TDecodedPixels();
         throw rtl::Exception(reason);
@@ -232,23 +300,42 @@ void DrawEncoded(TCanvas &canvas, const TRect &dest, const TEncodedPicture &pict
     const auto device = [](double length) {
         return int64_t(std::clamp(std::ceil(std::abs(length)), 1.0, 1e9));
     };
-    const QImage image =
-        picture.ForDrawing(device(dest.Width() * scaleX), device(dest.Height() * scaleY));
+    const int64_t left = dest.Left, top = dest.Top;
+    const int64_t destWidth = int64_t(dest.Right) - left, destHeight = int64_t(dest.Bottom) - top;
+    const int64_t width = device(double(destWidth) * scaleX);
+    const int64_t height = device(double(destHeight) * scaleY);
+    // What the canvas can show of dest, in the grid of the device pixels drawn; a recording
+    // keeps all of it.
+    TRect shown = Rect(0, 0, int32_t(width), int32_t(height));
+    if (!dynamic_cast<const TMetafileCanvas *>(&canvas)) {
+        const TRect visible = IntersectRect(dest, canvas.GetClipRect());
+        if (visible.IsEmpty()) {
+            return;
+        }
+        const auto at = [](int64_t v, int64_t grid, int64_t length) {
+            return int32_t(v * grid / length);
+        };
+        shown = Rect(at(visible.Left - left, width, destWidth),
+                     at(visible.Top - top, height, destHeight),
+                     at(visible.Right - left, width, destWidth) + 1,
+                     at(visible.Bottom - top, height, destHeight) + 1);
+    }
+    TRect frame;
+    const QImage image = picture.ForDrawing(width, height, shown, frame);
     if (image.isNull()) {
         DrawBrokenMark(canvas, dest);
         return;
     }
     const TPixels32 pixels{reinterpret_cast<const uint32_t *>(image.constBits()), image.width(),
                            image.height(), int32_t(image.bytesPerLine())};
-    const TRect source = Rect(0, 0, image.width(), image.height());
     if (!blend) {
         canvas.DrawPixels32(dest, pixels.Bits, pixels.Width, pixels.Height, pixels.StrideBytes,
-                            source);
+                            frame);
         return;
     }
     TBlendFunction function;
     function.AlphaFormat = AC_SRC_ALPHA;
-    canvas.AlphaBlend(dest, pixels, source, function, true);
+    canvas.AlphaBlend(dest, pixels, frame, function, true);
 }
 
 namespace codecs {

@@ -42,7 +42,11 @@ public:
     // size), in 32-bit ARGB with straight alpha; kept while the budget lets it. A budget with no
     // room even after the other pictures gave theirs back gets a picture reduced further, as a
     // thumbnail. A null image when the data does not decode.
-    QImage ForDrawing(int64_t width, int64_t height) const;
+    // shown (in the width x height grid) is what the drawing shows: when that is a small part of
+    // a large picture, only the part and what lies around it is decoded (two pictures shown at
+    // their own size, each as large as the budget, drove each other out of it at every paint).
+    // frame: the whole reduced picture in the image's pixels, the source rectangle to draw.
+    QImage ForDrawing(int64_t width, int64_t height, const TRect &shown, TRect &frame) const;
     // The whole picture, with share counting its pixels (taken whatever the budget holds: the
     // caller keeps them). rtl::Exception with the reason when the data does not decode.
     QImage DecodeFull(TDecodedPixels &share) const;
@@ -51,7 +55,8 @@ private:
     TEncodedPicture() = default;
     // The picture reduced by factor (a power of two) on each side; a null image and the reason
     // when the data does not decode.
-    QImage DecodeReduced(int32_t factor, rtl::UnicodeString &reason) const;
+    // part: the pixels wanted of the reduced picture (nullptr: all).
+    QImage DecodeReduced(int32_t factor, const TRect *part, rtl::UnicodeString &reason) const;
     // Gives the cached pixels back; the caller holds the cache lock.
     void DropCacheLocked() const;
 
@@ -61,6 +66,9 @@ private:
 
     // The drawing cache, guarded by the cache lock of EncodedPicture.cpp.
     mutable std::shared_ptr<const QImage> FCached;
+    // The factor FCached is reduced by, and its part of the reduced picture.
+    mutable int32_t FCachedFactor = 0;
+    mutable TRect FCachedPart;
     mutable TDecodedPixels FCachedShare;
     mutable bool FBroken = false;
     mutable bool FListed = false;
@@ -89,7 +97,8 @@ TDecodedPixels TakeDecodedPixels(int64_t pixels);
 // reduced on the fly by factor (a power of two, each output pixel the average of its block,
 // colours weighted by alpha), into 32-bit ARGB with straight alpha. A null image and the
 // reason when refused. The data must have passed CheckPng.
-QImage DecodePngReduced(const std::vector<uint8_t> &png, int32_t factor,
+// part: the output pixels wanted (nullptr: all); rows below it are not read.
+QImage DecodePngReduced(const std::vector<uint8_t> &png, int32_t factor, const TRect *part,
                         rtl::UnicodeString &reason);
 
 } // namespace codecs

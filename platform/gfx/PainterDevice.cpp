@@ -344,10 +344,13 @@ void TPainterDevice::DrawImage(const TDeviceImage &image, const TRectF &src,
     if (part.isEmpty()) {
         return;
     }
-    const QImage view = image.Alpha == TImageAlpha::Straight
-                            ? QImage(reinterpret_cast<const uchar *>(image.Bits), image.Width,
-                                     image.Height, image.StrideBytes, QImage::Format_ARGB32)
-                            : OpaqueView(image, part);
+    QImage view = image.Alpha == TImageAlpha::Straight
+                      ? QImage(reinterpret_cast<const uchar *>(image.Bits), image.Width,
+                               image.Height, image.StrideBytes, QImage::Format_ARGB32)
+                      : OpaqueView(image, part);
+    if (FKeptImages && part == view.rect()) {
+        view = FKeptImages->Keep(view);
+    }
     const TAffine &a = srcToDevice;
     p->save();
     p->setTransform(QTransform(a.M11, a.M12, a.M21, a.M22, a.Dx, a.Dy), true);

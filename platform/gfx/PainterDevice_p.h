@@ -13,6 +13,25 @@ class QPainter;
 
 namespace gfx {
 
+// The images a device that keeps what it is given (a PDF file) was asked to draw whole: equal
+// pixels drawn again reach the painter as the image kept, whose key the PDF engine knows, so a
+// picture shown many times is written once. Deep copies up to a total of 64 MB, the least
+// recently drawn going first.
+class TKeptImages {
+public:
+    TKeptImages();
+    ~TKeptImages();
+    TKeptImages(const TKeptImages &) = delete;
+    TKeptImages &operator=(const TKeptImages &) = delete;
+    // The image kept with view's pixels, else a copy of view kept now (or view itself when it
+    // is larger than the whole store).
+    QImage Keep(const QImage &view);
+
+private:
+    struct TStore;
+    std::unique_ptr<TStore> FStore;
+};
+
 class TPainterDevice : public TDevice {
 public:
     ~TPainterDevice() override;
@@ -35,6 +54,8 @@ protected:
     // Raster devices take raster operations and draw without antialiasing; vector devices
     // draw every mix as a copy.
     bool FRaster = true;
+    // Set on devices that keep what they draw (files): images drawn again are written once.
+    std::unique_ptr<TKeptImages> FKeptImages;
 
 private:
     TRegion FClip;

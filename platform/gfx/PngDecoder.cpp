@@ -55,10 +55,13 @@ public:
 struct THeader {
     uint32_t Width = 0, Height = 0;
     int Passes = 1;
+    // Grey without transparency comes as it is stored (1, 2, 4 or 8 bits a pixel): expanded to
+    // 32 bits before it is reduced, a large picture cost ten times the time.
+    int GreyBits = 0;
 };
 
-// Reads the header and asks libpng for 8-bit BGRA rows. No C++ object lives in this frame, so
-// leaving it through libpng's jump skips no destructor.
+// Reads the header and asks libpng for 8-bit BGRA rows, or grey rows as stored. No C++ object
+// lives in this frame, so leaving it through libpng's jump skips no destructor.
 bool ReadHeader(TPngRead &read, TPngSource &source, THeader &header) {
     png_structp png = read.FPng;
     png_infop info = read.FInfo;
@@ -67,11 +70,21 @@ bool ReadHeader(TPngRead &read, TPngSource &source, THeader &header) {
     }
     png_set_read_fn(png, &source, ReadFromSource);
     png_set_chunk_malloc_max(png, size_t(64) << 20);
+    // The chunks' own checksums still hold the data; zlib's second one only costs time.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
     const int colorType = png_get_color_type(png, info);
     if (bitDepth == 16) {
         png_set_scale_16(png);
+    }
+    if (colorType == PNG_COLOR_TYPE_GRAY && !png_get_valid(png, info, PNG_INFO_tRNS)) {
+        header.GreyBits = bitDepth == 16 ? 8 : bitDepth;
+        header.Passes = png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        header.Width = png_get_image_width(png, info);
+        header.Height = png_get_image_height(png, info);
+        return png_get_rowbytes(png, info) == (size_t(header.Width) * header.GreyBits + 7) / 8;
     }
     if (colorType == PNG_COLOR_TYPE_PALETTE) {
         png_set_palette_to_rgb(png);
@@ -117,64 +130,158 @@ bool ReadWhole(TPngRead &read, png_bytepp rows) {
     return true;
 }
 
-// Sums blocks of factor x factor source pixels into one output pixel each; colours are weighed
-// by their alpha so that see-through pixels lend no colour.
+// Sums blocks of factor x factor source pixels into one output pixel each, for the part (in
+// output pixels) asked for; colours are weighed by their alpha so that see-through pixels lend
+// no colour.
 class TReducer {
 public:
-    TReducer(uint32_t width, uint32_t height, int32_t factor)
-        : FWidth(width), FHeight(height), FFactor(uint32_t(factor)),
-          FImage(int((width + FFactor - 1) / FFactor), int((height + FFactor - 1) / FFactor),
-                 QImage::Format_ARGB32),
-          FSums(size_t(FImage.width()) * 4, 0) {}
+    TReducer(uint32_t width, uint32_t height, int32_t factor, const TRect &part)
+        : FWidth(width), FHeight(height), FFactor(uint32_t(factor)), FPart(part),
+          FFirst(uint32_t(part.Left) * FFactor),
+          FEnd(std::min(width, uint32_t(part.Right) * FFactor)),
+          FImage(part.Width(), part.Height(), QImage::Format_ARGB32),
+          FSums(size_t(part.Width()) * 4, 0) {
+        while ((1u << FShift) < FFactor) {
+            ++FShift;
+        }
+    }
 
     bool Valid() const { return !FImage.isNull(); }
+    // The source rows the part needs.
+    uint32_t RowsNeeded() const { return std::min(FHeight, uint32_t(FPart.Bottom) * FFactor); }
 
     void operator()(uint32_t y, const uint8_t *bgra) {
-        if (FFactor == 1) {
-            std::memcpy(FImage.scanLine(int(y)), bgra, size_t(FWidth) * 4);
+        if (!Wanted(y)) {
             return;
         }
-        for (uint32_t x = 0; x < FWidth; ++x) {
+        if (FFactor == 1) {
+            std::memcpy(Out(y), bgra + size_t(FFirst) * 4, size_t(FEnd - FFirst) * 4);
+            return;
+        }
+        for (uint32_t x = FFirst; x < FEnd; ++x) {
             const uint8_t *p = bgra + size_t(x) * 4;
-            uint64_t *s = &FSums[size_t(x / FFactor) * 4];
+            uint64_t *s = &FSums[size_t((x >> FShift) - uint32_t(FPart.Left)) * 4];
             s[0] += uint64_t(p[0]) * p[3];
             s[1] += uint64_t(p[1]) * p[3];
             s[2] += uint64_t(p[2]) * p[3];
             s[3] += p[3];
         }
-        if ((y + 1) % FFactor == 0 || y + 1 == FHeight) {
-            Emit(y / FFactor, y % FFactor + 1);
+        if (BlockEnds(y)) {
+            Emit(y, false);
+        }
+    }
+
+    // A row of grey pixels of bits each, as stored (the unused bits of the last byte ignored).
+    void AddGreyRow(uint32_t y, const uint8_t *grey, int bits) {
+        if (!Wanted(y)) {
+            return;
+        }
+        if (FFactor == 1) {
+            auto *out = Out(y);
+            for (uint32_t x = FFirst; x < FEnd; ++x) {
+                const uint32_t g = GreyAt(grey, x, bits);
+                out[x - FFirst] = 0xFF000000u | g << 16 | g << 8 | g;
+            }
+            return;
+        }
+        if (bits == 1 && FFactor >= 8) {
+            AddOneBitRow(grey);
+        } else if (bits == 8) {
+            const auto left = uint32_t(FPart.Left);
+            for (uint32_t x = FFirst; x < FEnd; ++x) {
+                FSums[size_t((x >> FShift) - left) * 4] += grey[x];
+            }
+        } else {
+            for (uint32_t x = FFirst; x < FEnd; ++x) {
+                FSums[size_t((x >> FShift) - uint32_t(FPart.Left)) * 4] += GreyAt(grey, x, bits);
+            }
+        }
+        if (BlockEnds(y)) {
+            Emit(y, true);
         }
     }
 
     QImage Take() { return std::move(FImage); }
 
 private:
-    void Emit(uint32_t outY, uint32_t rows) {
-        auto *out = reinterpret_cast<uint32_t *>(FImage.scanLine(int(outY)));
+    // Blocks start on whole bytes: the white pixels of a block are counted eight bytes at a time.
+    void AddOneBitRow(const uint8_t *grey) {
+        const uint32_t blockBytes = FFactor / 8, rowBytes = (FWidth + 7) / 8;
+        for (int c = 0; c < FImage.width(); ++c) {
+            const uint32_t from = (uint32_t(FPart.Left) + uint32_t(c)) * blockBytes;
+            const uint32_t to = std::min(rowBytes, from + blockBytes);
+            uint64_t white = 0;
+            uint32_t i = from;
+            for (; i + 8 <= to; i += 8) {
+                uint64_t word = 0;
+                std::memcpy(&word, grey + i, 8);
+                white += uint64_t(__builtin_popcountll(word));
+            }
+            for (; i < to; ++i) {
+                white += uint64_t(__builtin_popcount(grey[i]));
+            }
+            if (to == rowBytes && FWidth % 8 != 0) { // the unused bits of the last byte
+                white -= uint64_t(__builtin_popcount(grey[to - 1] & (0xFFu >> (FWidth % 8))));
+            }
+            FSums[size_t(c) * 4] += white * 255;
+        }
+    }
+
+    bool Wanted(uint32_t y) const {
+        const uint32_t outY = y / FFactor;
+        return outY >= uint32_t(FPart.Top) && outY < uint32_t(FPart.Bottom);
+    }
+    bool BlockEnds(uint32_t y) const { return (y + 1) % FFactor == 0 || y + 1 == FHeight; }
+    uint32_t *Out(uint32_t y) {
+        return reinterpret_cast<uint32_t *>(FImage.scanLine(int(y / FFactor) - FPart.Top));
+    }
+
+    static uint32_t GreyAt(const uint8_t *grey, uint32_t x, int bits) {
+        if (bits == 8) {
+            return grey[x];
+        }
+        const uint32_t bit = x * uint32_t(bits);
+        const uint32_t mask = (1u << bits) - 1;
+        const uint32_t value = (grey[bit / 8] >> (8 - uint32_t(bits) - bit % 8)) & mask;
+        return value * (255 / mask);
+    }
+
+    // The output row of the block that ends at source row y; grey sums hold the grey alone.
+    void Emit(uint32_t y, bool grey) {
+        const uint32_t rows = y % FFactor + 1;
+        auto *out = Out(y);
         for (int x = 0; x < FImage.width(); ++x) {
             uint64_t *s = &FSums[size_t(x) * 4];
-            const uint32_t cols = std::min(FFactor, FWidth - uint32_t(x) * FFactor);
+            const uint32_t cols =
+                std::min(FFactor, FWidth - (uint32_t(FPart.Left) + uint32_t(x)) * FFactor);
             const uint64_t count = uint64_t(cols) * rows;
-            uint32_t pixel = uint32_t((s[3] + count / 2) / count) << 24;
-            if (s[3] > 0) {
-                for (int c = 0; c < 3; ++c) {
-                    pixel |= uint32_t((s[c] + s[3] / 2) / s[3]) << (8 * c);
+            if (grey) {
+                const auto g = uint32_t((s[0] + count / 2) / count);
+                out[x] = 0xFF000000u | g << 16 | g << 8 | g;
+            } else {
+                uint32_t pixel = uint32_t((s[3] + count / 2) / count) << 24;
+                if (s[3] > 0) {
+                    for (int c = 0; c < 3; ++c) {
+                        pixel |= uint32_t((s[c] + s[3] / 2) / s[3]) << (8 * c);
+                    }
                 }
+                out[x] = pixel;
             }
-            out[x] = pixel;
             std::fill(s, s + 4, 0);
         }
     }
 
     uint32_t FWidth, FHeight, FFactor;
+    uint32_t FShift = 0; // factor = 1 << FShift: a shift, not a division, for every pixel
+    TRect FPart;
+    uint32_t FFirst, FEnd; // the source columns of the part
     QImage FImage;
     std::vector<uint64_t> FSums;
 };
 
 } // namespace
 
-QImage DecodePngReduced(const std::vector<uint8_t> &png, int32_t factor,
+QImage DecodePngReduced(const std::vector<uint8_t> &png, int32_t factor, const TRect *part,
                         rtl::UnicodeString &reason) {
     TPngRead read;
     TPngSource source{png.data(), png.size(), 0};
@@ -188,24 +295,39 @@ QImage DecodePngReduced(const std::vector<uint8_t> &png, int32_t factor,
         reason = TooLargeReason();
         return {};
     }
-    TReducer reducer(header.Width, header.Height, factor);
-    if (!reducer.Valid()) {
-        reason = TooLargeReason();
+    const auto f = uint32_t(factor);
+    const TRect whole =
+        Rect(0, 0, int32_t((header.Width + f - 1) / f), int32_t((header.Height + f - 1) / f));
+    const TRect wanted = part ? IntersectRect(*part, whole) : whole;
+    TReducer reducer(header.Width, header.Height, factor, wanted);
+    if (wanted.IsEmpty() || !reducer.Valid()) {
+        reason = wanted.IsEmpty() ? BrokenReason() : TooLargeReason();
         return {};
     }
+    const int bits = header.GreyBits;
+    const size_t rowBytes =
+        bits > 0 ? (size_t(header.Width) * size_t(bits) + 7) / 8 : size_t(header.Width) * 4;
+    const auto take = [&reducer, bits](uint32_t y, const uint8_t *row) {
+        if (bits > 0) {
+            reducer.AddGreyRow(y, row, bits);
+        } else {
+            reducer(y, row);
+        }
+    };
     bool done = false;
     if (header.Passes == 1) {
-        std::vector<uint8_t> row(size_t(header.Width) * 4);
-        done = ReadRowByRow(read, row.data(), header.Height, &reducer);
+        // Rows below the part are not read.
+        std::vector<uint8_t> row(rowBytes);
+        done = ReadRowByRow(read, row.data(), reducer.RowsNeeded(), &take);
     } else {
-        std::vector<uint8_t> whole(size_t(header.Width) * 4 * header.Height);
-        std::vector<png_bytep> rows(header.Height);
+        std::vector<uint8_t> rows(rowBytes * header.Height);
+        std::vector<png_bytep> starts(header.Height);
         for (uint32_t y = 0; y < header.Height; ++y) {
-            rows[y] = whole.data() + size_t(y) * header.Width * 4;
+            starts[y] = rows.data() + size_t(y) * rowBytes;
         }
-        done = ReadWhole(read, rows.data());
+        done = ReadWhole(read, starts.data());
         for (uint32_t y = 0; done && y < header.Height; ++y) {
-            reducer(y, rows[y]);
+            take(y, starts[y]);
         }
     }
     if (!done) {

@@ -88,7 +88,10 @@ TDeviceCaps PrinterCaps(QPrinter &printer) {
 // A job's device: a painter on the PDF writer or the printer; sent whole or discarded.
 class TJobDevice : public TPainterDevice {
 public:
-    TJobDevice() { FRaster = false; }
+    TJobDevice() {
+        FRaster = false;
+        FKeptImages = std::make_unique<TKeptImages>();
+    }
     TDeviceCaps GetCaps() const override { return FCaps; }
     virtual bool NewPage() = 0;
     virtual bool Finish() = 0; // false: the job failed and was discarded

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace wbtest {
@@ -211,22 +212,45 @@ inline void PutPngChunk(std::vector<uint8_t> &png, const char *type,
     Put(png, uint32_t(crc), 4, true);
 }
 
-// A 1-bit grey PNG of width x height from its filtered rows (a filter byte, then the pixels).
-inline std::vector<uint8_t> OneBitPng(uint32_t width, uint32_t height,
-                                      const std::vector<uint8_t> &rows) {
+// A PNG of width x height whose header gives bitDepth, colourType and the interlace method, with
+// chunks (type, data) before its data, the deflated filtered rows packed.
+inline std::vector<uint8_t>
+PngOfDeflatedRows(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType,
+                  const std::vector<uint8_t> &packed,
+                  const std::vector<std::pair<const char *, std::vector<uint8_t>>> &chunks = {},
+                  uint8_t interlace = 0) {
     std::vector<uint8_t> png = Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
     std::vector<uint8_t> header;
     Put(header, width, 4, true);
     Put(header, height, 4, true);
-    header.insert(header.end(), {1, 0, 0, 0, 0});
+    header.insert(header.end(), {bitDepth, colourType, 0, 0, interlace});
     PutPngChunk(png, "IHDR", header);
+    for (const auto &[type, data] : chunks) {
+        PutPngChunk(png, type, data);
+    }
+    PutPngChunk(png, "IDAT", packed);
+    PutPngChunk(png, "IEND", {});
+    return png;
+}
+
+// The same from the filtered rows themselves (a filter byte, then the pixels, each row; for an
+// interlaced picture the rows of its passes).
+inline std::vector<uint8_t>
+PngOfRows(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType,
+          const std::vector<uint8_t> &rows,
+          const std::vector<std::pair<const char *, std::vector<uint8_t>>> &chunks = {},
+          uint8_t interlace = 0) {
     uLongf packedSize = compressBound(uLong(rows.size()));
     std::vector<uint8_t> packed(packedSize);
     compress2(packed.data(), &packedSize, rows.data(), uLong(rows.size()), 9);
     packed.resize(packedSize);
-    PutPngChunk(png, "IDAT", packed);
-    PutPngChunk(png, "IEND", {});
-    return png;
+    return PngOfDeflatedRows(width, height, bitDepth, colourType, packed, chunks, interlace);
+}
+
+// A 1-bit grey PNG of width x height from its filtered rows (a filter byte, then the pixels).
+inline std::vector<uint8_t> OneBitPng(uint32_t width, uint32_t height,
+                                      const std::vector<uint8_t> &rows) {
+    return PngOfRows(width, height, 1, 0, rows);
 }
 
 // A 1-bit grey PNG of width x height black pixels (8192 x 8192 packs into some 8 KB).
@@ -269,27 +293,19 @@ inline std::vector<uint8_t> PngOfAScannedPage(int page) {
     return OneBitPng(width, height, rows);
 }
 
-// A 16-bit RGBA PNG of width x height opaque black pixels, deflated a row at a time (8192 x 8192
-// packs into some 500 KB, and decodes to 512 MB at 16 bits a channel).
-inline std::vector<uint8_t> PngOfSixteenBitPixels(uint32_t width, uint32_t height) {
-    std::vector<uint8_t> png = Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
-    std::vector<uint8_t> header;
-    Put(header, width, 4, true);
-    Put(header, height, 4, true);
-    header.insert(header.end(), {16, 6, 0, 0, 0});
-    PutPngChunk(png, "IHDR", header);
-    std::vector<uint8_t> row(1 + size_t(width) * 8, 0);
-    for (size_t x = 0; x < width; ++x) {
-        row[1 + x * 8 + 6] = row[1 + x * 8 + 7] = 0xFF; // alpha
-    }
+// A PNG of height copies of one filtered row (a filter byte, then the pixels) whose header gives
+// width, bitDepth and colourType, deflated a row at a time.
+inline std::vector<uint8_t> PngOfEqualRows(uint32_t width, uint32_t height, uint8_t bitDepth,
+                                           uint8_t colourType, const std::vector<uint8_t> &row) {
     z_stream z{};
     deflateInit(&z, 9);
     std::vector<uint8_t> packed;
     std::vector<uint8_t> out(1 << 16);
+    std::vector<uint8_t> in = row;
     for (uint32_t y = 0; y <= height; ++y) {
         const bool last = y == height;
-        z.next_in = last ? nullptr : row.data();
-        z.avail_in = last ? 0 : uInt(row.size());
+        z.next_in = last ? nullptr : in.data();
+        z.avail_in = last ? 0 : uInt(in.size());
         do {
             z.next_out = out.data();
             z.avail_out = uInt(out.size());
@@ -298,9 +314,26 @@ inline std::vector<uint8_t> PngOfSixteenBitPixels(uint32_t width, uint32_t heigh
         } while (z.avail_out == 0);
     }
     deflateEnd(&z);
-    PutPngChunk(png, "IDAT", packed);
-    PutPngChunk(png, "IEND", {});
-    return png;
+    return PngOfDeflatedRows(width, height, bitDepth, colourType, packed);
+}
+
+// A 16-bit RGBA PNG of width x height opaque black pixels (8192 x 8192 packs into some 500 KB,
+// and decodes to 512 MB at 16 bits a channel).
+inline std::vector<uint8_t> PngOfSixteenBitPixels(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> row(1 + size_t(width) * 8, 0);
+    for (size_t x = 0; x < width; ++x) {
+        row[1 + x * 8 + 6] = row[1 + x * 8 + 7] = 0xFF; // alpha
+    }
+    return PngOfEqualRows(width, height, 16, 6, row);
+}
+
+// An 8-bit grey PNG of width x height whose every row runs from black to white.
+inline std::vector<uint8_t> PngOfGreyRamps(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> row(1 + size_t(width), 0);
+    for (size_t x = 0; x < width; ++x) {
+        row[1 + x] = uint8_t(x * 256 / width);
+    }
+    return PngOfEqualRows(width, height, 8, 0, row);
 }
 
 // An 8-bit BMP of width x height pixels compressed with RLE8 whose data is only ends of lines

@@ -1,0 +1,212 @@
+// Pictures are decoded for what a drawing shows: drawn smaller than their own size, reduced, each
+// pixel the average of its block (for every kind of PNG the reduced pixels agree with the whole
+// picture decoded and then averaged); a small part of a large picture, that part.
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DecodedPixels.h"
+#include "platform/gfx/Picture.h"
+#include "platform/rtl/ScopeExit.h"
+#include "tests/support/HostilePictures.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace gfx;
+
+namespace {
+
+struct TReducedPngKind {
+    const char *Name;
+    uint8_t Depth, Colour;
+    bool Interlaced = false;
+    bool TransparentGrey = false; // a tRNS chunk naming grey value 0
+};
+
+int SamplesOf(uint8_t colour) {
+    switch (colour) {
+    case 0:
+    case 3:
+        return 1;
+    case 4:
+        return 2;
+    case 2:
+        return 3;
+    default:
+        return 4;
+    }
+}
+
+// Samples of the pixels (x, y) for x in xs, packed at depth (big-endian 16-bit samples, bits
+// from the high end of a byte), after a filter byte of none.
+void PackRow(std::vector<uint8_t> &out, const std::vector<uint16_t> &samples, uint8_t depth) {
+    out.push_back(0);
+    if (depth >= 8) {
+        for (const uint16_t s : samples) {
+            if (depth == 16) {
+                out.push_back(uint8_t(s >> 8));
+            }
+            out.push_back(uint8_t(s));
+        }
+        return;
+    }
+    uint32_t bit = 0;
+    for (const uint16_t s : samples) {
+        if (bit % 8 == 0) {
+            out.push_back(0);
+        }
+        out.back() |= uint8_t(s << (8 - depth - bit % 8));
+        bit += depth;
+    }
+}
+
+// A PNG of the kind, width x height of random samples, with the rows of its Adam7 passes when
+// interlaced.
+std::vector<uint8_t> RandomPngOf(const TReducedPngKind &kind, uint32_t width, uint32_t height) {
+    std::mt19937 rng(width * 131 + kind.Depth * 7 + kind.Colour);
+    const int samples = SamplesOf(kind.Colour);
+    const uint32_t top = kind.Colour == 3 ? 15 : (1u << kind.Depth) - 1;
+    std::vector<uint16_t> image(size_t(width) * height * samples);
+    for (uint16_t &s : image) {
+        s = uint16_t(rng() % (top + 1));
+    }
+    struct TPass {
+        uint32_t X, Y, StepX, StepY;
+    };
+    const std::vector<TPass> passes =
+        kind.Interlaced ? std::vector<TPass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                             {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                        : std::vector<TPass>{{0, 0, 1, 1}};
+    std::vector<uint8_t> rows;
+    for (const TPass &pass : passes) {
+        for (uint32_t y = pass.Y; y < height && pass.X < width; y += pass.StepY) {
+            std::vector<uint16_t> row;
+            for (uint32_t x = pass.X; x < width; x += pass.StepX) {
+                const uint16_t *p = &image[(size_t(y) * width + x) * samples];
+                row.insert(row.end(), p, p + samples);
+            }
+            PackRow(rows, row, kind.Depth);
+        }
+    }
+    std::vector<std::pair<const char *, std::vector<uint8_t>>> chunks;
+    if (kind.Colour == 3) {
+        std::vector<uint8_t> palette, alpha;
+        for (int i = 0; i < 16; ++i) {
+            palette.insert(palette.end(), {uint8_t(i * 16), uint8_t(255 - i * 16), uint8_t(i * 5)});
+            alpha.push_back(uint8_t(i * 17));
+        }
+        chunks = {{"PLTE", palette}, {"tRNS", alpha}};
+    } else if (kind.TransparentGrey) {
+        chunks = {{"tRNS", std::vector<uint8_t>{0, 0}}};
+    }
+    return wbtest::PngOfRows(width, height, kind.Depth, kind.Colour, rows, chunks,
+                             kind.Interlaced ? 1 : 0);
+}
+
+// The whole picture (decoded by Qt) averaged over blocks of factor square as the reduced decode
+// averages (colours weighed by alpha), then laid on black as drawing blends it.
+uint32_t AveragedOnBlack(const QImage &whole, int32_t bx, int32_t by, int32_t factor) {
+    uint64_t sums[4] = {};
+    uint64_t count = 0;
+    for (int y = by * factor; y < std::min(whole.height(), (by + 1) * factor); ++y) {
+        for (int x = bx * factor; x < std::min(whole.width(), (bx + 1) * factor); ++x) {
+            const QRgb p = whole.pixel(x, y);
+            sums[0] += uint64_t(qRed(p)) * qAlpha(p);
+            sums[1] += uint64_t(qGreen(p)) * qAlpha(p);
+            sums[2] += uint64_t(qBlue(p)) * qAlpha(p);
+            sums[3] += qAlpha(p);
+            ++count;
+        }
+    }
+    const uint64_t alpha = (sums[3] + count / 2) / count;
+    uint32_t rgb = 0;
+    for (int c = 0; c < 3; ++c) {
+        const uint64_t value = sums[3] > 0 ? (sums[c] + sums[3] / 2) / sums[3] : 0;
+        rgb |= uint32_t((value * alpha + 127) / 255) << (8 * c); // $00BBGGRR
+    }
+    return rgb;
+}
+
+} // namespace
+
+// Grey of each depth is read as it is stored, not expanded to 32 bits first (a page of large
+// grey thumbnails took seconds); every other kind goes through libpng's expansion. Both agree
+// with the whole picture averaged, at odd sizes whose last blocks are partial.
+TEST(PictureReduced, AReducedPngAgreesWithTheWholeOneAveraged) {
+    const TReducedPngKind kinds[] = {
+        {"grey 1", 1, 0},
+        {"grey 2", 2, 0},
+        {"grey 4", 4, 0},
+        {"grey 8", 8, 0},
+        {"grey 16", 16, 0},
+        {"grey 8, a transparent value", 8, 0, false, true},
+        {"grey 1 interlaced", 1, 0, true},
+        {"grey 8 interlaced", 8, 0, true},
+        {"palette 4", 4, 3},
+        {"RGB 8", 8, 2},
+        {"RGBA 16", 16, 6},
+        {"grey and alpha 8", 8, 4},
+    };
+    constexpr uint32_t width = 77, height = 45;
+    for (const TReducedPngKind &kind : kinds) {
+        const std::vector<uint8_t> bytes = RandomPngOf(kind, width, height);
+        QImage whole;
+        ASSERT_TRUE(whole.loadFromData(bytes.data(), int(bytes.size()), "PNG")) << kind.Name;
+        whole = whole.convertToFormat(QImage::Format_ARGB32);
+        for (const int32_t factor : {2, 4, 8, 16}) {
+            SCOPED_TRACE(std::string(kind.Name) + ", reduced by " + std::to_string(factor));
+            const int32_t w = int32_t((width + factor - 1) / factor);
+            const int32_t h = int32_t((height + factor - 1) / factor);
+            TPngImage png;
+            png.LoadFromMemory(bytes.data(), bytes.size());
+            TBitmap target(w, h);
+            target.GetCanvas().GetBrush().SetColor(clBlack);
+            target.GetCanvas().FillRect(Rect(0, 0, w, h));
+            target.GetCanvas().StretchDraw(Rect(0, 0, w, h), png);
+            int32_t worst = 0;
+            for (int32_t y = 0; y < h; ++y) {
+                for (int32_t x = 0; x < w; ++x) {
+                    const uint32_t got = uint32_t(target.GetCanvas().GetPixel(x, y));
+                    const uint32_t want = AveragedOnBlack(whole, x, y, factor);
+                    for (int c = 0; c < 3; ++c) {
+                        worst = std::max(worst, std::abs(int32_t((got >> (8 * c)) & 0xFF) -
+                                                         int32_t((want >> (8 * c)) & 0xFF)));
+                    }
+                }
+            }
+            EXPECT_LE(worst, 2);
+        }
+    }
+}
+
+// Mended: two pictures each as large as the budget, shown at their own size in one window, each
+// needed the whole budget, so drawing one gave back the other and every paint decoded both again.
+// A small part of a large picture is decoded with what lies around it, and both stay.
+TEST(PictureReduced, TwoPicturesAsLargeAsTheBudgetShownInOneWindowBothStay) {
+    constexpr int32_t side = 2048;
+    const int64_t before = DecodedPixelsInUse();
+    SetDecodedPixelBudgetForTesting(before + int64_t(side) * side);
+    const rtl::TScopeExit restore([]() noexcept { SetDecodedPixelBudgetForTesting(0); });
+    const std::vector<uint8_t> bytes = wbtest::PngOfBlackPixels(side, side);
+    TPngImage upper, lower;
+    upper.LoadFromMemory(bytes.data(), bytes.size());
+    lower.LoadFromMemory(bytes.data(), bytes.size());
+    TBitmap window(120, 80);
+    const auto paint = [&] {
+        window.GetCanvas().Draw(0, 40 - side, upper); // its last 40 rows
+        window.GetCanvas().Draw(0, 40, lower);        // its first 40 rows
+    };
+    paint();
+    const int64_t held = DecodedPixelsInUse() - before;
+    EXPECT_LE(held, int64_t(side) * side / 4);
+    paint();
+    EXPECT_EQ(DecodedPixelsInUse() - before, held);
+    EXPECT_EQ(window.GetCanvas().GetPixel(10, 10), clBlack);
+    EXPECT_EQ(window.GetCanvas().GetPixel(10, 70), clBlack);
+}
