@@ -19,7 +19,21 @@
 //
 // Drawn (BM_Drawn): the pictures of the integer limits, a metafile declaring a frame of 32,767
 // pixels square, 30 copies of an RLE8 DIB of 8,192 square and the 24 largest pictures, painted
-// screen by screen in a window, previewed page by page and printed to PDF.
+// screen by screen in a window, previewed page by page and printed to PDF, with the PDF's size;
+// and pictures decoded for the size drawn: 100 one-bit PNGs of 8,192 square as half-inch
+// thumbnails on one page and three as inch thumbnails, twenty grey ones at two inches, thirty
+// JPEGs of 65,500 x 1,024 six inches wide, two at their own size one below the other, a 16-bit
+// RGBA one at six inches, one of 2,048 square at 1,000 sizes and ten A4 scans at 300 dpi shown
+// at the page's width. CPU seconds and peak MB before printing went at the output's resolution
+// (on a machine loaded some threefold; the process then held every case's document, some 236 MB)
+// and after: 100 thumbnails killed past 150 s / 10.3 s, 169 MB, a 6 KB PDF; three inch
+// thumbnails 20.8 s, 671 MB, a 3 MB PDF / 0.75 s, 89 MB, 18 KB; twenty grey killed / 6.6 s,
+// 392 MB; thirty JPEGs killed / 1.2 s, 99 MB; two at their own size 15.8 s, 415 MB / 0.4 s,
+// 97 MB; 16-bit RGBA 9.0 s, 542 MB / 4.1 s, 269 MB; 1,000 sizes killed / 28 s, 628 MB, a
+// 0.44 MB PDF; ten scans 14.7 s, 429 MB / 10.3 s, 419 MB; the 24 largest killed / 3.8 s, 303 MB.
+// What is left is the document's own and linear: decoding every picture once for the screen and
+// once for the printer (about 1.3 billion pixels a second, at most 16,384 pixels a byte of
+// picture data) and the PDF engine compressing pictures at the printer's resolution.
 #include "bench/PeakMemory.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/TempFolder.h"
@@ -42,6 +56,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -409,14 +425,38 @@ std::string LargestPictures() {
     return rtf + "}";
 }
 
+// A 2,048-pixel grey PNG shown at count sizes, from 8 to 607 screen pixels square.
+std::string OnePictureAtManySizes(int32_t count) {
+    const std::vector<uint8_t> png = wbtest::PngOfGreyRamps(2048, 2048);
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t goal = 15 * (8 + (i * 7) % 600);
+        rtf += test::RTFPictureAtAGoalSize("pngblip", png, goal, goal);
+    }
+    return rtf + "\\par}";
+}
+
+// count pages of A4 scanned at 300 dpi, each shown on a page of its own at 680 x 962 screen
+// pixels.
+std::string ScannedPages(int32_t count) {
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int32_t page = 0; page < count; ++page) {
+        rtf +=
+            test::RTFPictureAtAGoalSize("pngblip", wbtest::PngOfAScannedPage(page), 10200, 14430) +
+            "\\par ";
+    }
+    return rtf + "}";
+}
+
 // ---- Drawn: painted in a window, every page previewed and printed to PDF ----
 
 // The document read as the try-out programs read it, every screen of a window of 600 x 400
 // painted while scrolling through it, every page drawn into the preview at 100 % and the whole
 // printed to a PDF file: decoding happens when pictures are drawn, so a hostile picture costs
 // here, not in reading.
-void BM_Drawn(benchmark::State &state, const std::string &rtf) {
+void BM_Drawn(benchmark::State &state, const std::function<std::string()> &make) {
     StartWithThePdfPrinter();
+    const std::string rtf = make();
     static const wbtest::TTempFolder folder;
     int32_t pages = 0;
     for (auto _ : state) {
@@ -444,13 +484,17 @@ void BM_Drawn(benchmark::State &state, const std::string &rtf) {
         print.Print(u"drawn", 1, false);
         gfx::Printer().SetFileName(u"");
     }
+    std::error_code error;
+    const auto pdfBytes = std::filesystem::file_size(folder / "drawn.pdf", error);
+    state.counters["pdf_MB"] = error ? -1.0 : double(pdfBytes) / (1024.0 * 1024.0);
     state.counters["input_bytes"] = double(rtf.size());
     state.counters["pages"] = double(pages);
     state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
 }
 
-void RegisterDrawn(const std::string &name, const std::string &rtf) {
-    benchmark::RegisterBenchmark(("BM_Drawn/" + name).c_str(), BM_Drawn, rtf)
+// The document is made when its case runs: the largest take 80 MB.
+void RegisterDrawn(const std::string &name, std::function<std::string()> make) {
+    benchmark::RegisterBenchmark(("BM_Drawn/" + name).c_str(), BM_Drawn, std::move(make))
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
 }
@@ -479,11 +523,39 @@ const bool registered = [] {
     RegisterPaginated("LargestPictures24", LargestPictures());
     for (const char *kind : {"png", "emf", "dib"}) {
         RegisterDrawn(std::string("PictureOfEnormousSize/") + kind,
-                      test::RTFPictureOfEnormousSize(kind));
+                      [kind] { return test::RTFPictureOfEnormousSize(kind); });
     }
-    RegisterDrawn("MetafileFrame/32767", test::RTFMetafileOfAFrame(32767));
-    RegisterDrawn("DibCopies/30", test::RTFCopiesOfADib(30, 8192));
-    RegisterDrawn("LargestPictures24", LargestPictures());
+    RegisterDrawn("MetafileFrame/32767", [] { return test::RTFMetafileOfAFrame(32767); });
+    RegisterDrawn("DibCopies/30", [] { return test::RTFCopiesOfADib(30, 8192); });
+    RegisterDrawn("LargestPictures24", LargestPictures);
+    // Half an inch square, 100 on a page; an inch, three.
+    RegisterDrawn("Thumbnails/100", [] {
+        return test::RTFPicturesAtAGoalSize("pngblip", wbtest::PngOfBlackPixels(8192, 8192), 100,
+                                            720, 720);
+    });
+    RegisterDrawn("ThumbnailsOfAnInch/3", [] {
+        return test::RTFPicturesAtAGoalSize("pngblip", wbtest::PngOfBlackPixels(8192, 8192), 3,
+                                            1440, 1440);
+    });
+    RegisterDrawn("GreyPictures/20", [] {
+        return test::RTFPicturesAtAGoalSize("pngblip", wbtest::PngOfGreyRamps(8192, 8192), 20, 2880,
+                                            2880);
+    });
+    RegisterDrawn("WideJpegs/30", [] {
+        return test::RTFPicturesAtAGoalSize(
+            "jpegblip", wbtest::JpegWithATruncatedScan(65500, 1024, 5000), 30, 8640, 135);
+    });
+    // At their own size, one below the other.
+    RegisterDrawn("TwoAtTheLimit", [] {
+        return test::RTFPicturesAtAGoalSize("pngblip", wbtest::PngOfBlackPixels(8192, 8192), 2,
+                                            122880, 122880);
+    });
+    RegisterDrawn("SixteenBitRGBA", [] {
+        return test::RTFPicturesAtAGoalSize("pngblip", wbtest::PngOfSixteenBitPixels(8192, 8192), 1,
+                                            8640, 8640);
+    });
+    RegisterDrawn("OnePictureAtManySizes/1000", [] { return OnePictureAtManySizes(1000); });
+    RegisterDrawn("ScannedPages/10", [] { return ScannedPages(10); });
     return true;
 }();
 

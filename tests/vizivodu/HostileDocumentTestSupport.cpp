@@ -195,6 +195,18 @@ std::string RTFCopiesOfADib(int32_t count, uint32_t side) {
     return "{\\rtf1\\ansi " + Repeat("{\\pict\\dibitmap0 " + RTFHex(dib) + "}\\par ", count) + "}";
 }
 
+std::string RTFPictureAtAGoalSize(const char *blip, const std::vector<uint8_t> &bytes,
+                                  int32_t widthTwips, int32_t heightTwips) {
+    return std::string("{\\pict\\") + blip + "\\picwgoal" + std::to_string(widthTwips) +
+           "\\pichgoal" + std::to_string(heightTwips) + " " + RTFHex(bytes) + "}";
+}
+
+std::string RTFPicturesAtAGoalSize(const char *blip, const std::vector<uint8_t> &bytes,
+                                   int32_t count, int32_t widthTwips, int32_t heightTwips) {
+    return "{\\rtf1\\ansi " +
+           Repeat(RTFPictureAtAGoalSize(blip, bytes, widthTwips, heightTwips), count) + "\\par}";
+}
+
 std::vector<THostileFile> SmokeHostileFiles() {
     return {
         {"charscale.rtf", false, RTFCharScaleAtTheLimit()},

@@ -36,6 +36,12 @@ std::string RTFPictureOfEnormousSize(const std::string &kind);
 std::string RTFMetafileOfAFrame(uint32_t pixels);
 // count copies of one RLE8 DIB of side x side pixels (some 10 KB at 8,192), each in a paragraph.
 std::string RTFCopiesOfADib(int32_t count, uint32_t side);
+// A picture group (blip: "pngblip", "jpegblip" ...) shown at a goal size in twips.
+std::string RTFPictureAtAGoalSize(const char *blip, const std::vector<uint8_t> &bytes,
+                                  int32_t widthTwips, int32_t heightTwips);
+// count copies of one such picture one after another in one paragraph.
+std::string RTFPicturesAtAGoalSize(const char *blip, const std::vector<uint8_t> &bytes,
+                                   int32_t count, int32_t widthTwips, int32_t heightTwips);
 
 // ---- The native format ----
 // A table stream (the component stream of a table) announcing rows x cols positions, the first

@@ -184,8 +184,18 @@ std::unique_ptr<gfx::TBitmap> TVDThumbnailMaker::MakeThumbnail(const gfx::TGraph
     }
     AdjustThumbnailSize(width, height);
     try {
+        // A picture much larger than its thumbnail is drawn at twice the thumbnail's size, which
+        // decodes it reduced: assigned whole, a scaled scan or wide JPEG took 256 MB and seconds
+        // at every new size on the screen.
         gfx::TBitmap source;
-        source.Assign(graphic);
+        const int32_t sw = std::min(gw, 2 * width), sh = std::min(gh, 2 * height);
+        if (sw < gw || sh < gh) {
+            source.SetPixelFormat(gfx::pf24bit);
+            source.SetSize(sw, sh);
+            source.GetCanvas().StretchDraw(rtl::Rect(0, 0, sw, sh), graphic);
+        } else {
+            source.Assign(graphic);
+        }
         source.SetPixelFormat(gfx::pf24bit);
         auto result = std::make_unique<gfx::TBitmap>(width, height);
         result->SetPixelFormat(gfx::pf24bit);

@@ -146,9 +146,9 @@ public:
     void Paint(int32_t x, int32_t y, gfx::TCanvas &canvas, TVDItemDrawStates state,
                TVDDrawLineInfo &dli, TCustomVDData *vdData, bool forMetafile) override;
     // Draws the picture into bkgnd (which holds what lies behind it): without a background
-    // colour bkgnd takes the picture's own size, keeping what lay behind under a transparent
-    // picture and white under another; a piece of a split picture shows its own rows. In a
-    // preview a palette copy stands for the picture.
+    // colour a whole bkgnd larger than the picture shrinks to it, a piece takes its width, with
+    // what lay behind under a transparent picture and white under another; a piece shows its own
+    // rows. In a preview a palette copy stands for the picture.
     bool PrintToBitmap(gfx::TBitmap &bkgnd, bool preview, TCustomVDData *vdData, int32_t dItemNo,
                        int32_t part, TVDColorMode colorMode) override;
     // The picture stretched over the whole image, of which bkgnd receives the part at origin.

@@ -6,6 +6,7 @@
 #include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/layout/items/VDItem_PrintBitmap.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 
@@ -359,6 +360,11 @@ void TVDPagePainter::PrintThroughBitmap(TCustomVDItemInfo &item, int32_t i, int3
     PrepareWorkBitmap(FWork, w, h);
     FDoc.DrawBackToBitmap(DeviceToScreenX(bw, FSaD), DeviceToScreenY(bh, FSaD), FWork, FSaD, 0,
                           true, true, true, FPage.GlobalPageNo);
+    if (part < 0) {
+        const rtl::TSize output =
+            DevicePixelsOf(FCanvas, ScreenToDeviceX(w, FSaD), ScreenToDeviceY(h, FSaD));
+        StretchBitmapTo(FWork, PrintBitmapSize(item, {w, h}, output));
+    }
     if (item.PrintToBitmap(FWork, FPage.Preview, &FDoc, i, part, FColorMode)) {
         DrawOrPrintGraphic(FCanvas, x + bw, FDoc.FItemTop + bh, w, h, &FSaD, FWork, vdgdPrintBitmap,
                            FGI);

@@ -1,17 +1,21 @@
 // Pictures drawn on the screen, on printed pages, on the preview and in print jobs: a picture of
 // a few bytes whose goal size is the largest integer is drawn as far as each shows it.
+#include "tests/support/FileBytes.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/HostileDocumentTestSupport.h"
 #include "tests/vizivodu/printing/PrintTestSupport.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DecodedPixels.h"
 #include "platform/rtl/Classes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -99,6 +103,89 @@ TEST(UndrawablePicture, AMetafileItsPlayerRefusesShowsTheBrokenMark) {
     gfx::TBitmap preview(PreviewWidth, PreviewHeight);
     f.Print.DrawPreview(1, preview.GetCanvas(), rtl::Rect(0, 0, PreviewWidth, PreviewHeight));
     EXPECT_TRUE(hasRed(preview)) << "the preview";
+}
+
+// The images a PDF file holds: their count and the largest side among them.
+struct TPdfImages {
+    int32_t Count = 0;
+    int32_t LargestSide = 0;
+};
+
+TPdfImages ImagesOfPdf(const std::string &pdf) {
+    TPdfImages images;
+    static const std::regex image(R"(/Subtype\s*/Image)");
+    images.Count = int32_t(
+        std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), image), std::sregex_iterator()));
+    static const std::regex side(R"(/(Width|Height)\s+(\d+))");
+    for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), side); it != std::sregex_iterator();
+         ++it) {
+        images.LargestSide = std::max(images.LargestSide, std::stoi((*it)[2].str()));
+    }
+    return images;
+}
+
+// The document printed to a PDF file of the folder, and the images the file holds.
+TPdfImages PrintedImages(const std::string &rtf, const wbtest::TTempFolder &folder) {
+    test::TPrintFixture f;
+    LoadAndPaginate(f, rtf);
+    const fs::path file = folder / "pictures.pdf";
+    {
+        const test::TPrintToFile output{file.u16string()};
+        f.Print.Print(u"pictures", 1, false);
+    }
+    return ImagesOfPdf(wbtest::FileBytesOrEmpty(file.string()));
+}
+
+// Mended: a picture printed through a bitmap made the bitmap its own size, so a thumbnail of an
+// inch of a picture of 8,192 pixels square put the whole picture into the PDF (and decoded it
+// whole, 256 MB, for the preview too). The printer's 600 dpi need 600 pixels; the picture goes
+// at its size reduced by the largest power of two that still gives them: 1,024.
+TEST(PrintedPicture, AThumbnailPrintsAtThePrintersResolutionForItsSize) {
+    const wbtest::TTempFolder folder;
+    const TPdfImages images =
+        PrintedImages(test::RTFPicturesAtAGoalSize("pngblip", wbtest::PngOfBlackPixels(8192, 8192),
+                                                   1, 1440, 1440),
+                      folder);
+    EXPECT_EQ(images.Count, 1);
+    EXPECT_EQ(images.LargestSide, 1024);
+}
+
+// Mended: the preview drew a thumbnail through a bitmap of the picture's own size, decoding all
+// of its pixels; it decodes what the preview's scale shows (an inch is 96 pixels at 100 %).
+TEST(PrintedPicture, APreviewDecodesWhatItShows) {
+    test::TPrintFixture f;
+    ASSERT_NO_FATAL_FAILURE(
+        LoadAndPaginate(f, test::RTFPicturesAtAGoalSize(
+                               "pngblip", wbtest::PngOfBlackPixels(8192, 8192), 1, 1440, 1440)));
+    const int64_t before = gfx::DecodedPixelsInUse();
+    gfx::TBitmap preview(PreviewWidth, PreviewHeight);
+    f.Print.DrawPreview(1, preview.GetCanvas(), rtl::Rect(0, 0, PreviewWidth, PreviewHeight));
+    EXPECT_LE(gfx::DecodedPixelsInUse() - before, 256 * 256);
+    EXPECT_EQ(preview.GetCanvas().GetPixel(PreviewWidth / 2, 100), gfx::clWhite);
+}
+
+// Mended: every occurrence of a picture went into the PDF as an image of its own (one picture
+// shown at 1,000 sizes made 923 MB). Equal pixels are written once, and a picture prints through
+// one of its halvings: shown at sizes within one halving it is one image, at sizes of two
+// halvings two.
+TEST(PrintedPicture, APictureShownAgainIsWrittenOnce) {
+    struct TCase {
+        const char *Name;
+        std::vector<int32_t> Twips; // the goal sizes, square
+        int32_t Images;
+    };
+    const std::vector<uint8_t> png = wbtest::PngOfGreyRamps(2048, 2048);
+    const wbtest::TTempFolder folder;
+    for (const TCase &c : {TCase{"twice at one size", {1440, 1440}, 1},
+                           TCase{"at three sizes of one halving", {1440, 1300, 1250}, 1},
+                           TCase{"at sizes of two halvings", {1440, 360}, 2}}) {
+        std::string rtf = "{\\rtf1\\ansi ";
+        for (const int32_t twips : c.Twips) {
+            rtf += test::RTFPictureAtAGoalSize("pngblip", png, twips, twips);
+        }
+        const TPdfImages images = PrintedImages(rtf + "\\par}", folder);
+        EXPECT_EQ(images.Count, c.Images) << c.Name;
+    }
 }
 
 } // namespace

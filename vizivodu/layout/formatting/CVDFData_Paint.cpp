@@ -14,6 +14,7 @@
 #include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
 #include "vizivodu/layout/formatting/VDBack.h"
+#include "vizivodu/layout/items/VDItem_PrintBitmap.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/ScopeExit.h"
@@ -750,6 +751,7 @@ void TVDPainter::PrintItemThroughBitmap(TCustomVDItemInfo &item, int32_t x, int3
         item.PrintPartToBitmap(bmp, {r.Left - whole.Left, r.Top - whole.Top}, {w, h}, false, &FDoc,
                                i, -1);
     } else {
+        FitPrintBitmap(bmp, item, FCanvas, FDoc.GetRotation() != vdrotNone);
         item.PrintToBitmap(bmp, false, &FDoc, i, -1, vdcmColor);
     }
     DrawOrPrintGraphic(FCanvas, r.Left, r.Top, r.Width(), r.Height(), nullptr, bmp, vdgdPrintBitmap,

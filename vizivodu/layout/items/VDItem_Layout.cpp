@@ -11,6 +11,7 @@
 #include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/layout/formatting/CVDFData.h"
 #include "vizivodu/layout/formatting/VDAnimate.h"
+#include "vizivodu/layout/items/VDItem_PrintBitmap.h"
 #include "vizivodu/printing/VDItem_ImagePrint.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -20,6 +21,7 @@
 #include "platform/rtl/Rounding.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vizivodu {
 
@@ -321,14 +323,19 @@ bool TVDGraphicItemInfo::PrintToBitmap(gfx::TBitmap &bkgnd, bool preview, TCusto
     if (!g) {
         return false;
     }
+    // A whole bitmap comes at the printed size (PrintBitmapSize) and only shrinks to the
+    // picture: enlarged to it, a thumbnail of a large picture was decoded and printed whole.
     const bool whole = part < 0;
+    const rtl::TSize size = whole ? rtl::TSize{std::min(bkgnd.GetWidth(), g->GetWidth()),
+                                               std::min(bkgnd.GetHeight(), g->GetHeight())}
+                                  : rtl::TSize{g->GetWidth(), bkgnd.GetHeight()};
     if (BackgroundColor == gfx::clNone &&
-        (bkgnd.GetWidth() != g->GetWidth() || (whole && bkgnd.GetHeight() != g->GetHeight()))) {
+        (bkgnd.GetWidth() != size.cx || bkgnd.GetHeight() != size.cy)) {
         std::unique_ptr<gfx::TBitmap> behind;
         if (g->GetTransparent()) {
             behind = std::make_unique<gfx::TBitmap>(bkgnd);
         }
-        bkgnd.SetSize(g->GetWidth(), whole ? g->GetHeight() : bkgnd.GetHeight());
+        bkgnd.SetSize(size.cx, size.cy);
         if (behind) {
             StretchGraphic(vdData, bkgnd.GetCanvas(),
                            rtl::Rect(0, 0, bkgnd.GetWidth(), bkgnd.GetHeight()), *behind);
@@ -386,6 +393,52 @@ TVDGraphicItemInfo::CreatePrintingDrawItem(TCustomVDData *vdData, int32_t paraNo
     }
     return std::make_unique<TVDMultiImagePrintInfo>(*this, vdData, GetWidthEx(style, sad),
                                                     GetHeightEx(style, sad));
+}
+
+// ---- Bitmaps to print through ----
+
+rtl::TSize DevicePixelsOf(const gfx::TCanvas &canvas, int64_t width, int64_t height) {
+    const gfx::TAffine &m = canvas.GetLogicalToDevice();
+    const auto pixels = [](double length) {
+        return int32_t(std::clamp(std::ceil(std::abs(length) - 1e-6), 1.0, 2147483647.0));
+    };
+    return {pixels(double(width) * std::hypot(m.M11, m.M12)),
+            pixels(double(height) * std::hypot(m.M21, m.M22))};
+}
+
+void StretchBitmapTo(gfx::TBitmap &bmp, rtl::TSize size) {
+    if (bmp.GetWidth() == size.cx && bmp.GetHeight() == size.cy) {
+        return;
+    }
+    const gfx::TBitmap before(bmp);
+    bmp.SetSize(size.cx, size.cy);
+    if (before.GetWidth() > 0 && before.GetHeight() > 0) {
+        bmp.GetCanvas().StretchDraw(rtl::Rect(0, 0, size.cx, size.cy), before);
+    }
+}
+
+rtl::TSize PrintBitmapSize(const TCustomVDItemInfo &item, rtl::TSize screen, rtl::TSize output) {
+    const auto *picture = dynamic_cast<const TVDGraphicItemInfo *>(&item);
+    const gfx::TGraphic *g = picture ? picture->GetImage() : nullptr;
+    if (!g || g->GetWidth() <= 0 || g->GetHeight() <= 0) {
+        return screen;
+    }
+    const auto reduced = [](int64_t side, int64_t factor) { return (side + factor - 1) / factor; };
+    int64_t factor = 1;
+    while (factor < 256 && reduced(g->GetWidth(), factor * 2) >= output.cx &&
+           reduced(g->GetHeight(), factor * 2) >= output.cy) {
+        factor *= 2;
+    }
+    return {int32_t(reduced(g->GetWidth(), factor)), int32_t(reduced(g->GetHeight(), factor))};
+}
+
+void FitPrintBitmap(gfx::TBitmap &bmp, const TCustomVDItemInfo &item, const gfx::TCanvas &canvas,
+                    bool turned) {
+    if (!turned) {
+        const rtl::TSize shown{bmp.GetWidth(), bmp.GetHeight()};
+        StretchBitmapTo(bmp,
+                        PrintBitmapSize(item, shown, DevicePixelsOf(canvas, shown.cx, shown.cy)));
+    }
 }
 
 void TVDHotGraphicItemInfo::Execute(TCustomVDData *vdData) {
