@@ -184,13 +184,12 @@ std::unique_ptr<gfx::TBitmap> TVDThumbnailMaker::MakeThumbnail(const gfx::TGraph
     }
     AdjustThumbnailSize(width, height);
     try {
-        // A picture much larger than its thumbnail is drawn at twice the thumbnail's size, which
-        // decodes it reduced: assigned whole, a scaled scan or wide JPEG took 256 MB and seconds
-        // at every new size on the screen.
+        // A picture of more than a million pixels, much larger than its thumbnail, is drawn at
+        // twice the thumbnail's size, which decodes it reduced: assigned whole, a scaled scan or
+        // wide JPEG took 256 MB and seconds at every new size on the screen.
         gfx::TBitmap source;
         const int32_t sw = std::min(gw, 2 * width), sh = std::min(gh, 2 * height);
-        if (sw < gw || sh < gh) {
-            source.SetPixelFormat(gfx::pf24bit);
+        if (int64_t(gw) * gh > (int64_t(1) << 20) && (sw < gw || sh < gh)) {
             source.SetSize(sw, sh);
             source.GetCanvas().StretchDraw(rtl::Rect(0, 0, sw, sh), graphic);
         } else {
