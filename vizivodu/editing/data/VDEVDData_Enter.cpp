@@ -328,8 +328,10 @@ bool TVDEditVDData::DeleteEmptyLine(int32_t itemNo, int32_t nextNo) {
     GetParaDrawRange(from, nextNo, startDI, endDI);
     const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(from, nextNo);
     bool fr = false;
-    if (!i.GetBR() && GetItem(nextNo)->GetBR()) {
-        Do_BR(nextNo, false, fr);
+    // The line after the empty one takes its paragraph start: the line's first item is the next
+    // item, which may be hidden text before the next shown one.
+    if (!i.GetBR() && GetItem(itemNo + 1)->GetBR()) {
+        Do_BR(itemNo + 1, false, fr);
     }
     bool frItems = false;
     Do_DeleteItems(from, itemNo, frItems);

@@ -34,7 +34,7 @@ uint32_t EnvCount(const char *name, uint32_t fallback) {
 // before and after them; a style conversion applies its user data as the new text style. The
 // editor is wide enough that no word of the edits grows wider than a line.
 struct TFourParaStyles : test::TEditFixture {
-    TFourParaStyles() : test::TEditFixture(500, 20000) {
+    explicit TFourParaStyles(int32_t width = 500) : test::TEditFixture(width, 20000) {
         TFontInfo &hidden = Style.GetTextStyles().Add();
         hidden.Assign(Style.GetTextStyles().GetItem(0));
         hidden.SetOptions({vdteoHidden});
@@ -61,7 +61,8 @@ std::string LayoutAndHeight(TVDEditVDData &doc) {
     return test::DumpDrawItems(doc) + " | height " + std::to_string(doc.DocumentHeight);
 }
 
-// The items with their paragraph styles, hidden text in braces.
+// The items with their paragraph styles (each line's first item's, and an item's that differs
+// from the item before it), hidden text in braces.
 std::string DumpItems(TFourParaStyles &f) {
     TVDEditVDData &doc = f.Doc();
     std::string out;
@@ -70,13 +71,51 @@ std::string DumpItems(TFourParaStyles &f) {
         if (i > 0) {
             out += item.GetSameAsPrev() ? "|" : (item.GetBR() ? "↵" : "¶");
         }
-        if (!item.GetSameAsPrev()) {
+        if (!item.GetSameAsPrev() || item.ParaNo != doc.GetItem(i - 1)->ParaNo) {
             out += "(" + std::to_string(item.ParaNo) + ")";
         }
         const std::string text = rtl::Utf16ToUtf8(doc.GetItemTextW(i));
         out += item.StyleNo == f.Hidden ? "{" + text + "}" : text;
     }
     return out;
+}
+
+// Adds the items of a document written as DumpItems writes it: "(1)abc|{xyz}¶(2)def↵(2)gh".
+void AddItems(TFourParaStyles &f, const std::string &written) {
+    const std::string separators[] = {"|", "¶", "↵"};
+    TVDEditVDData &doc = f.Doc();
+    size_t at = 0;
+    size_t before = 1; // the separator before the item: the first starts a paragraph
+    while (at <= written.size()) {
+        size_t end = written.size(), next = 0;
+        for (const std::string &sep : separators) {
+            const size_t found = written.find(sep, at);
+            if (found < end) {
+                end = found;
+                next = size_t(&sep - separators);
+            }
+        }
+        std::string text = written.substr(at, end - at);
+        int32_t paraNo = -1;
+        if (text.size() > 2 && text[0] == '(') {
+            paraNo = text[1] - '0';
+            text = text.substr(3);
+        }
+        const bool hidden = text.size() >= 2 && text.front() == '{' && text.back() == '}';
+        if (hidden) {
+            text = text.substr(1, text.size() - 2);
+        }
+        doc.AddNL(rtl::Utf8ToUtf16(text), hidden ? f.Hidden : 0, before == 0 ? -1 : paraNo);
+        TCustomVDItemInfo &item = *doc.GetItem(doc.ItemCount() - 1);
+        if (paraNo >= 0) {
+            item.ParaNo = paraNo;
+        }
+        if (before == 2) {
+            item.SetBR(true);
+        }
+        before = next;
+        at = end == written.size() ? end + 1 : end + separators[next].size();
+    }
 }
 
 class TRandomHiddenEdits {
@@ -179,10 +218,10 @@ private:
     std::mt19937 Rng;
 };
 
-// The layout of a new document that reads the items (as native-format bytes): it found nothing
-// before.
-std::string LayoutOfAFreshCopy(const std::string &vdf) {
-    TFourParaStyles fresh;
+// The layout of a new document of the given width that reads the items (as native-format
+// bytes): it found nothing before.
+std::string LayoutOfAFreshCopy(const std::string &vdf, int32_t width = 500) {
+    TFourParaStyles fresh(width);
     rtl::TMemoryStream stream;
     stream.Write(vdf.data(), int32_t(vdf.size()));
     stream.SetPosition(0);
@@ -192,25 +231,37 @@ std::string LayoutOfAFreshCopy(const std::string &vdf) {
     return LayoutAndHeight(fresh.Doc());
 }
 
+// 25 random edits of one seed's document in an editor of the given width, each compared with a
+// full formatting.
+void EditOneSeed(uint32_t seed, int32_t width) {
+    TFourParaStyles f(width);
+    TRandomHiddenEdits edits(f, seed);
+    edits.FillDocument();
+    f.Format();
+    f.SetCaret(0, f.Doc().GetOffsBeforeItem(0));
+    std::string steps;
+    for (int i = 0; i < 25; ++i) {
+        const std::string before = DumpItems(f) + " laid out as " + LayoutAndHeight(f.Doc());
+        const std::string edit = edits.Edit();
+        steps += edit + "; ";
+        ASSERT_EQ(LayoutAndHeight(f.Doc()), LayoutOfAFreshCopy(f.VDFBytes(), width))
+            << "seed " << seed << " at " << width << " px, edit " << i << " (" << edit << ") of "
+            << before << " gave " << DumpItems(f) << "; the edits: " << steps;
+    }
+}
+
 } // namespace
 
+// Each seed runs in a wide editor and in a narrow one, where the lines of a paragraph wrap.
 TEST(PartialReformattingRandom, EditsAroundHiddenTextLeaveTheLayoutOfAFullFormatting) {
     const uint32_t first = EnvCount("VIZIVODU_PARTIAL_FIRST_SEED", 1);
-    const uint32_t count = EnvCount("VIZIVODU_PARTIAL_SEEDS", 100);
+    const uint32_t count = EnvCount("VIZIVODU_PARTIAL_SEEDS", 25);
     for (uint32_t seed = first; seed < first + count; ++seed) {
-        TFourParaStyles f;
-        TRandomHiddenEdits edits(f, seed);
-        edits.FillDocument();
-        f.Format();
-        f.SetCaret(0, f.Doc().GetOffsBeforeItem(0));
-        std::string steps;
-        for (int i = 0; i < 25; ++i) {
-            const std::string before = DumpItems(f) + " laid out as " + LayoutAndHeight(f.Doc());
-            const std::string edit = edits.Edit();
-            steps += edit + "; ";
-            ASSERT_EQ(LayoutAndHeight(f.Doc()), LayoutOfAFreshCopy(f.VDFBytes()))
-                << "seed " << seed << ", edit " << i << " (" << edit << ") of " << before
-                << " gave " << DumpItems(f) << "; the edits: " << steps;
+        for (const int32_t width : {500, 300}) {
+            EditOneSeed(seed, width);
+            if (HasFatalFailure()) {
+                return;
+            }
         }
     }
 }
@@ -247,5 +298,34 @@ TEST(PartialReformatting, AHiddenLastParagraphLeavesTheSpaceAfterTheLastShownOne
         f.Format();
         c.Change(f);
         EXPECT_EQ(LayoutAndHeight(f.Doc()), LayoutOfAFreshCopy(f.VDFBytes())) << c.Name;
+    }
+}
+
+// Delete in an empty paragraph whose next line starts after a line break: the line takes the
+// empty paragraph's start, also when hidden text lies between (the line break is then on a
+// hidden item, and the next shown item starts no line). Found by the seeds 8064 and 9041; the
+// cases without hidden text and with a paragraph start after the empty one are of the family.
+TEST(PartialReformatting, DeleteInAnEmptyParagraphGivesItsStartToTheNextLine) {
+    struct TCase {
+        const char *Document;
+        int32_t EmptyItem;
+    };
+    const TCase cases[] = {
+        {"(0){hid}¶(3)↵(3){ed}|{b}| |{abc}¶(1)xy", 1},
+        {"(1){c }¶(2)↵(2){bg dc}|f ¶(2)af", 1},
+        {"(1)c ¶(2)↵(2)bg dc|f ¶(2)af", 1},
+        {"(1)c ¶(2)¶(3){bg}|f ¶(2)af", 1},
+        {"(2)↵(2){bg dc}|f ¶(1)af", 0},
+    };
+    for (const TCase &c : cases) {
+        for (const int32_t width : {500, 300}) {
+            TFourParaStyles f(width);
+            AddItems(f, c.Document);
+            f.Format();
+            f.SetCaret(c.EmptyItem, f.Doc().GetOffsAfterItem(c.EmptyItem));
+            f.Doc().OnDeletePress_(false, false);
+            EXPECT_EQ(LayoutAndHeight(f.Doc()), LayoutOfAFreshCopy(f.VDFBytes(), width))
+                << c.Document << " at " << width << " px gave " << DumpItems(f);
+        }
     }
 }
