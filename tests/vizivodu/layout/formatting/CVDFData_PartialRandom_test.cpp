@@ -255,7 +255,7 @@ void EditOneSeed(uint32_t seed, int32_t width) {
 // Each seed runs in a wide editor and in a narrow one, where the lines of a paragraph wrap.
 TEST(PartialReformattingRandom, EditsAroundHiddenTextLeaveTheLayoutOfAFullFormatting) {
     const uint32_t first = EnvCount("VIZIVODU_PARTIAL_FIRST_SEED", 1);
-    const uint32_t count = EnvCount("VIZIVODU_PARTIAL_SEEDS", 25);
+    const uint32_t count = EnvCount("VIZIVODU_PARTIAL_SEEDS", 100);
     for (uint32_t seed = first; seed < first + count; ++seed) {
         for (const int32_t width : {500, 300}) {
             EditOneSeed(seed, width);
