@@ -76,6 +76,10 @@ struct TVDFileResult {
     // A picture of the file could not be read (damaged, or of a format without a decoder): the
     // document shows the style sheet's invalid picture in its place.
     bool InvalidPictures = false;
+    // A picture of the file fails a check of its data (a PNG's chunk checksums, a PNG or JPEG
+    // cut short, a metafile making more objects than it counts): it is kept with its bytes, so
+    // a save writes them back, and draws the broken mark where it does not decode.
+    bool DamagedPictures = false;
 };
 
 // The whole file into bytes, through the file stream (a folder, a device or a FIFO refused at
