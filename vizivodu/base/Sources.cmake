@@ -20,5 +20,6 @@ list(APPEND VIZIVODU_SOURCES
     base/VDUniscribe.cpp
     base/VDUniscribeGrIn.cpp
     base/VDWriteFailure.cpp
+    base/VDWriterBudget.cpp
     base/VDWinGrIn.cpp
     base/VDWinGrIn_Text.cpp)

@@ -463,6 +463,7 @@ TVDFileResult SaveDocumentFile(TCustomViziVodu &viewer, const rtl::UnicodeString
     TVDFileResult result;
     rtl::ClearLastSaveError();
     ClearWriteFailure();
+    const TVDWriterPictureBudget budget(settings.PictureDecodePixels);
     Bracket(result, [&] {
         switch (format) {
         case vdffVDF:

@@ -5,6 +5,7 @@
 
 #include "vizivodu/base/VDOptions.h"
 #include "vizivodu/base/VDStyle_Types.h"
+#include "vizivodu/base/VDWriterBudget.h"
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/System.h"
@@ -39,6 +40,9 @@ struct TVDFileSaveSettings {
     TVDSaveOptions HTMLOptions{vdsoUTF8};
     int32_t TextLineWidth = 80;
     TVDCodePage TextCodePage = rtl::CP_UTF8;
+    // The most pixels the writer may decode converting pictures its format cannot hold (a DIB
+    // to PNG for DOCX, a metafile flattened for HTML): past it the save fails with the reason.
+    int64_t PictureDecodePixels = TVDWriterPictureBudget::DefaultPixels;
 };
 
 // Why a load failed, for a caller that words the reason for its user.
