@@ -7,10 +7,11 @@
 // the document stays. Then scrolling itself, to painted screen: a wheel notch, a line and a
 // page of the scroll bar, down and up in turn, in the middle of each document. Goal: under 1 ms
 // a key and a scroll step everywhere. BM_KeyCostGrowth compares, in one run, a typed key at the
-// end and in the middle, Enter on the window's last line and an undo at 1,000 and at 50,000
-// paragraphs, and a typed key in the middle of 50,000 paragraphs with a screen reader's listener
-// beside the same key without one: the smoke run fails when the larger document's key, or the
-// listened key, costs more than twice the other.
+// end and in the middle, Enter on the window's last line (which must scroll) and an undo at 1,004
+// and at 50,000 paragraphs, and a typed key in the middle of 50,000 paragraphs with a screen
+// reader's listener beside the same key without one, each by the median of the processor time
+// of many tries taken in turn: the smoke run fails when the larger document's key, or the
+// listened key, costs more than twice the other, or when Enter did not scroll.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -28,13 +29,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <functional>
-#include <limits>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,17 +53,20 @@ std::u16string Paragraph(int32_t i) {
     return p;
 }
 
-// Position 0 top, 1 middle, 2 end, 3 the end of the last paragraph on the window's last line:
-// the paragraph the caret is put in.
+// Position 0 top, 1 middle, 2 end, 3 the end of the window's last line near the document's end:
+// the paragraph the caret is put in (for 3, where the window's last line is).
 enum TPosition { posTop, posMiddle, posEnd, posEndAtBottom };
 int32_t ParagraphAt(int32_t paragraphs, int64_t position) {
-    return position == posTop ? 0 : position == posMiddle ? paragraphs / 2 : paragraphs - 1;
+    // The middle one a multiple of 12: the words turn with the paragraph's number modulo 12, so
+    // the window around it shows the same text at any size.
+    return position == posTop ? 0 : position == posMiddle ? paragraphs / 24 * 12 : paragraphs - 1;
 }
 
 struct TEditorBench {
     ui::TForm Form{nullptr};
     vizivodu::TVDStyle Style{nullptr};
     vizivodu::TViziVoduEdit *Editor;
+    bool EnterScrolled = false; // whether the last Enter of TimeGrowthKey scrolled the window
 
     explicit TEditorBench(int32_t paragraphs) {
         Form.SetClientWidth(800);
@@ -85,10 +89,7 @@ struct TEditorBench {
         vizivodu::TVDEditVDData &doc = Editor->GetEditVDData();
         doc.Deselect(nullptr, false);
         if (position == posEndAtBottom) {
-            // Typing on at the end: the caret's line is the window's last.
-            doc.SetCaretToItem(paragraph, 300);
-            doc.ChangeCaret(false, true, false, false);
-            Editor->ScrollTo(doc.DocumentHeight);
+            CaretOnTheWindowsLastLine();
         } else {
             // In the paragraph's second line, as when a long paragraph is split.
             doc.SetCaretToItem(paragraph, 120);
@@ -98,6 +99,22 @@ struct TEditorBench {
         }
         Editor->Repaint();
         ui::Application->ProcessMessages();
+    }
+    // Three windows above the document's end, the caret at the end of the window's last whole
+    // line (before its last character, the space it wraps at): Enter there puts the caret's line
+    // below the window, which scrolls. Scrolled to the end instead, the window of a large
+    // document ends below the text (its scroll unit is coarse), and Enter did not scroll.
+    void CaretOnTheWindowsLastLine() {
+        vizivodu::TVDEditVDData &doc = Editor->GetEditVDData();
+        Editor->ScrollTo(std::max(0, doc.DocumentHeight - 3 * Editor->GetClientHeight()));
+        const int32_t bottom = Editor->VPos * Editor->GetVSmallStep() + Editor->GetClientHeight();
+        int32_t d = doc.DrawItems.Count() - 1;
+        while (d > 0 && doc.GetTransformedDItemTop(d) + doc.DrawItems[d]->Height > bottom) {
+            --d;
+        }
+        const vizivodu::TVDDrawLineInfo &last = *doc.DrawItems[d];
+        doc.SetCaretToItem(last.ItemNo, std::max(1, last.Offs + last.Length - 1));
+        doc.ChangeCaret(false, true, false, false);
     }
 };
 
@@ -205,17 +222,36 @@ void BM_EditorScrollToScreen(benchmark::State &state) {
 enum TGrowthKey { gkEnd, gkMiddle, gkEnterAtBottom, gkUndo };
 
 // A key costs its paragraph and the window, not the document: as much at 50,000 paragraphs as at
-// 1,000. An undo repaints the window (over a millisecond), so a walk over every item that it
-// makes shows as little more than three times: the limit is twice.
-constexpr int32_t kGrowthSmall = 1000, kGrowthLarge = 50000;
+// 1,004, which end as 50,000 do (their numbers alike modulo 12), so both windows show the same
+// text. Each cost is the median of the processor time this thread spent (what other programs of
+// a busy machine take is not counted) over tries of the two sizes taken in turn; the least of
+// the tries, in wall time, went from 0.65 to 1.47 times between builds of the same code. Even
+// so the small document's keys cost more (its key at the end 1.2 to 1.5 times the large one's,
+// for reasons not found): the limit stays twice, which a walk of 100 us a key does not pass.
+constexpr int32_t kGrowthSmall = 1004, kGrowthLarge = 50000;
 constexpr double kGrowthLimit = 2;
+constexpr int32_t kGrowthTries = 31;
+// The growth told when Enter on the window's last line did not scroll: the check compares the
+// scrolling key, or fails.
+constexpr double kDidNotScroll = 1e9;
+
+double ThreadMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
 
 double MicrosecondsOf(const std::function<void()> &f) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadMicroseconds();
     f();
     ui::Application->ProcessMessages();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-        .count();
+    return ThreadMicroseconds() - start;
+}
+
+double Median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2),
+                     values.end());
+    return values[values.size() / 2];
 }
 
 // One key timed; what it changed is put back untimed, so that every key meets the same document.
@@ -233,7 +269,9 @@ double TimeGrowthKey(TEditorBench &b, int32_t paragraphs, TGrowthKey key) {
     }
     case gkEnterAtBottom: {
         b.PlaceCaret(ParagraphAt(paragraphs, posEndAtBottom), posEndAtBottom);
+        const int32_t vpos = editor.VPos;
         const double us = MicrosecondsOf([&] { editor.KeyPressForTesting(ui::VK_RETURN); });
+        b.EnterScrolled = editor.VPos != vpos;
         editor.KeyPressForTesting(ui::VK_BACK);
         ui::Application->ProcessMessages();
         return us;
@@ -247,7 +285,7 @@ double TimeGrowthKey(TEditorBench &b, int32_t paragraphs, TGrowthKey key) {
     return 0;
 }
 
-// In one run, so that a busy machine slows both alike: the least of several tries of each key at
+// In one run, so that a busy machine slows both alike: the median of many tries of each key at
 // each size, taken in turn, and how many times the large document's costs the small one's.
 void BM_KeyCostGrowth(benchmark::State &state) {
     static const std::pair<TGrowthKey, const char *> keys[] = {{gkEnd, "end"},
@@ -259,34 +297,41 @@ void BM_KeyCostGrowth(benchmark::State &state) {
     double worst = 0;
     for (auto _ : state) {
         for (const auto &[key, name] : keys) {
-            double smallUs = std::numeric_limits<double>::max();
-            double largeUs = smallUs;
-            for (int32_t round = 0; round < 15; ++round) {
-                smallUs = std::min(smallUs, TimeGrowthKey(small, kGrowthSmall, key));
-                largeUs = std::min(largeUs, TimeGrowthKey(large, kGrowthLarge, key));
+            std::vector<double> smallTries, largeTries;
+            bool scrolled = true;
+            for (int32_t round = 0; round < kGrowthTries; ++round) {
+                smallTries.push_back(TimeGrowthKey(small, kGrowthSmall, key));
+                scrolled = scrolled && small.EnterScrolled;
+                largeTries.push_back(TimeGrowthKey(large, kGrowthLarge, key));
+                scrolled = scrolled && large.EnterScrolled;
             }
+            const double smallUs = Median(smallTries), largeUs = Median(largeTries);
             const double growth = largeUs / std::max(smallUs, 1.0);
             state.counters[std::string(name) + "_small_us"] = smallUs;
             state.counters[std::string(name) + "_large_us"] = largeUs;
             state.counters[std::string(name) + "_growth"] = growth;
             worst = std::max(worst, growth);
+            if (key == gkEnterAtBottom) {
+                state.counters["enter_at_bottom_scrolled"] = scrolled ? 1 : 0;
+                worst = scrolled ? worst : kDidNotScroll;
+            }
         }
     }
     // The key the listener hears costs what it changed, not the document: at most twice the key
     // no one hears.
     // In blocks taken in turn: the listener's coming reads the whole text, whose memory the
     // keys right after it would pay for in the allocator.
-    double quietUs = std::numeric_limits<double>::max();
-    double listenedUs = quietUs;
+    std::vector<double> quietTries, listenedTries;
     for (int32_t block = 0; block < 4; ++block) {
-        for (int32_t round = 0; round < 6; ++round) {
-            quietUs = std::min(quietUs, TimeGrowthKey(large, kGrowthLarge, gkMiddle));
+        for (int32_t round = 0; round < 8; ++round) {
+            quietTries.push_back(TimeGrowthKey(large, kGrowthLarge, gkMiddle));
         }
         const TListened listened(large);
-        for (int32_t round = 0; round < 6; ++round) {
-            listenedUs = std::min(listenedUs, TimeGrowthKey(large, kGrowthLarge, gkMiddle));
+        for (int32_t round = 0; round < 8; ++round) {
+            listenedTries.push_back(TimeGrowthKey(large, kGrowthLarge, gkMiddle));
         }
     }
+    const double quietUs = Median(quietTries), listenedUs = Median(listenedTries);
     state.counters["accessibility_off_us"] = quietUs;
     state.counters["accessibility_on_us"] = listenedUs;
     state.counters["accessibility_growth"] = listenedUs / std::max(quietUs, 1.0);

@@ -2,7 +2,12 @@
 // text (Russian paragraphs in 15 points), A4 pages and 20 mm margins: paginating documents of
 // about 10, 100 and 1,000 pages (QTextDocument: pageCount after a new page size), drawing one
 // page into the preview at screen zoom, and printing 100 pages to PDF (QTextDocument::print to
-// QPdfWriter). Also tables nested 4, 8 and 16 deep over several pages, paginated (ours only).
+// QPdfWriter). Also tables nested 4, 8 and 16 deep over several pages, paginated (ours only), and
+// one paragraph of 12,500 to 50,000 runs (or tabs) printed to PDF, previewed page by page and
+// scrolled through a screen at a time, with BM_LongParagraphGrowth comparing the processor time a
+// run of 50,000 runs against 12,500 (the smoke run fails past twice for printing or the preview:
+// when each drawn run walked back to its paragraph's start, a run cost nearly four times as
+// much; painting every screen is told beside them, still about twice).
 //
 // What each side runs:
 // - ..._ViziVodu: the tests' fixed-metrics graphic interface. It is no lower bound of the
@@ -23,6 +28,11 @@
 #include "platform/gfx/Printers.h"
 #include "platform/rtl/Classes.h"
 #include "platform/ui/Forms.h"
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <limits>
 
 #include <benchmark/benchmark.h>
 
@@ -181,7 +191,136 @@ template <bool Kerning> void BM_Print100Pages_QTextDocument(benchmark::State &st
     std::filesystem::remove(file);
 }
 
+// ---- One long paragraph ----
+
+// One paragraph of runs items: words, or tabs; printed, previewed and scrolled on the screen
+// (a viewer of the same document, 800 x 600, on a form never shown).
+struct TLongParagraph {
+    vizivodu::test::TPrintFixture F;
+    ui::TForm Form{nullptr};
+    vizivodu::TViziVodu *View;
+    TLongParagraph(int32_t runs, bool tabs) {
+        View = new vizivodu::TViziVodu(&Form);
+        View->SetStyle(&F.Style);
+        View->SetBounds(0, 0, 800, 600);
+        View->SetParent(&Form);
+        for (vizivodu::TViziVodu *viewer : {&F.Source, View}) {
+            for (int32_t i = 0; i < runs; ++i) {
+                if (tabs) {
+                    viewer->AddTab(0, i == 0 ? 0 : -1);
+                } else {
+                    viewer->AddNL(i % 2 == 0 ? u"синусовый " : u"ритм ", 0, i == 0 ? 0 : -1);
+                }
+            }
+        }
+        View->Format();
+        F.Print.AssignSource(&F.Source);
+        F.Print.FormatPages();
+    }
+    void PrintToPdf() {
+        const std::filesystem::path file = BenchFile("wb_vizivodu_long_paragraph.pdf");
+        std::filesystem::remove(file);
+        gfx::Printer().SetFileName(file.u16string());
+        F.Print.Print(u"bench", 1, false);
+        std::filesystem::remove(file);
+    }
+    void PreviewEveryPage() {
+        gfx::TBitmap bmp(F.Print.GetPreview100PercentWidth(), F.Print.GetPreview100PercentHeight());
+        const rtl::TRect r = rtl::Rect(0, 0, bmp.GetWidth(), bmp.GetHeight());
+        for (int32_t page = 1; page <= F.Print.GetPagesCount(); ++page) {
+            F.Print.DrawPreview(page, bmp.GetCanvas(), r);
+        }
+    }
+    // Every screen painted, top to bottom.
+    void Scroll() {
+        vizivodu::TViziVoduVDData &data = View->GetVDData();
+        gfx::TBitmap buffer(800, 600);
+        const rtl::TRect r = rtl::Rect(0, 0, 800, 600);
+        for (int32_t y = 0; y < data.DocumentHeight; y += 600) {
+            View->ScrollTo(y);
+            data.PaintTo(buffer.GetCanvas(), r, false, false, false, false, true, 0, 0, 0,
+                         data.DrawItems.Count() - 1, nullptr, nullptr, false);
+        }
+    }
+};
+
+enum TLongParagraphWork { lpPrint, lpPreview, lpScroll };
+
+void DoLongParagraphWork(TLongParagraph &f, int64_t work) {
+    switch (work) {
+    case lpPrint:
+        f.PrintToPdf();
+        break;
+    case lpPreview:
+        f.PreviewEveryPage();
+        break;
+    default:
+        f.Scroll();
+        break;
+    }
+}
+
+// range(0) runs, range(1) 0 words, 1 tabs, range(2) the work (TLongParagraphWork).
+void BM_LongParagraph(benchmark::State &state) {
+    TLongParagraph f(int32_t(state.range(0)), state.range(1) != 0);
+    for (auto _ : state) {
+        DoLongParagraphWork(f, state.range(2));
+    }
+    state.counters["pages"] = f.F.Print.GetPagesCount();
+}
+
+// The processor time this thread spends on the work: what other programs of a busy machine
+// take is not counted.
+double MillisecondsOf(const std::function<void()> &work) {
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    const double start = now();
+    work();
+    return now() - start;
+}
+
+// The least of two tries of each work at 12,500 and at 50,000 runs, taken in turn so that a
+// busy machine slows both alike, and how many times the larger's cost a run is the smaller's.
+void BM_LongParagraphGrowth(benchmark::State &state) {
+    constexpr int32_t small = 12500, large = 50000;
+    static const std::pair<TLongParagraphWork, const char *> works[] = {
+        {lpPrint, "print"}, {lpPreview, "preview"}, {lpScroll, "scroll"}};
+    TLongParagraph smallDoc(small, false), largeDoc(large, false);
+    double worst = 0;
+    for (auto _ : state) {
+        for (const auto &[work, name] : works) {
+            const TLongParagraphWork w = work;
+            double smallMs = std::numeric_limits<double>::max(), largeMs = smallMs;
+            for (int32_t round = 0; round < 2; ++round) {
+                smallMs =
+                    std::min(smallMs, MillisecondsOf([&] { DoLongParagraphWork(smallDoc, w); }));
+                largeMs =
+                    std::min(largeMs, MillisecondsOf([&] { DoLongParagraphWork(largeDoc, w); }));
+            }
+            const double growth = (largeMs / large) / (std::max(smallMs, 0.001) / small);
+            state.counters[std::string(name) + "_small_ms"] = smallMs;
+            state.counters[std::string(name) + "_large_ms"] = largeMs;
+            state.counters[std::string(name) + "_growth"] = growth;
+            // Painting every screen still walks back once a screen to the paragraph's start:
+            // told, not checked.
+            worst = work == lpScroll ? worst : std::max(worst, growth);
+        }
+    }
+    // Read by the smoke run (smoke.sh), which fails when the growth passes its limit.
+    state.counters["growth"] = worst;
+    state.counters["growth_limit"] = 2;
+}
+
 } // namespace
+
+BENCHMARK(BM_LongParagraph)
+    ->ArgNames({"runs", "words0_tabs1", "print0_preview1_scroll2"})
+    ->ArgsProduct({{12500, 25000, 50000}, {0, 1}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongParagraphGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Tables nested depth deep (each level a one-cell table) whose deepest cell holds 150
 // paragraphs, over several pages: each level formats its cell's pages once (twice a level, so

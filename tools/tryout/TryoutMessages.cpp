@@ -128,12 +128,19 @@ rtl::UnicodeString TextChangesMessage(const rtl::UnicodeString &fileName,
 
 rtl::UnicodeString PictureProblemsMessage(const rtl::UnicodeString &fileName,
                                           const vizivodu::TVDFileResult &result) {
-    if (!result.InvalidPictures) {
-        return {};
+    rtl::UnicodeString message;
+    if (result.InvalidPictures) {
+        message = u"В файле " + Quoted(fileName) +
+                  u" есть рисунки, которые не удалось прочитать (данные повреждены или формат не "
+                  u"поддерживается): вместо них показан знак недопустимого рисунка.";
     }
-    return u"В файле " + Quoted(fileName) +
-           u" есть рисунки, которые не удалось прочитать (данные повреждены или формат не "
-           u"поддерживается): вместо них показан знак недопустимого рисунка.";
+    if (result.DamagedPictures) {
+        message += rtl::UnicodeString(message.empty() ? u"" : u" ") + u"В файле " +
+                   Quoted(fileName) +
+                   u" есть повреждённые рисунки: они сохранятся как были прочитаны, но там, где "
+                   u"их не удаётся нарисовать, показан знак повреждённого рисунка.";
+    }
+    return message;
 }
 
 rtl::UnicodeString SaveFailureMessage(const rtl::UnicodeString &fileName, int systemError) {

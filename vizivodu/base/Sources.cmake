@@ -12,6 +12,7 @@ list(APPEND VIZIVODU_SOURCES
     base/VDGrIn_Ranges.cpp
     base/VDGrIn_Spacing.cpp
     base/VDHTMLText.cpp
+    base/VDPictureChecks.cpp
     base/VDThumbMaker.cpp
     base/VDUnicode.cpp
     base/VDUnicode_Html.cpp
@@ -19,5 +20,6 @@ list(APPEND VIZIVODU_SOURCES
     base/VDUniscribe.cpp
     base/VDUniscribeGrIn.cpp
     base/VDWriteFailure.cpp
+    base/VDWriterBudget.cpp
     base/VDWinGrIn.cpp
     base/VDWinGrIn_Text.cpp)

@@ -1,5 +1,6 @@
 #include "vizivodu/formats/VDFileFormats.h"
 
+#include "vizivodu/base/VDPictureChecks.h"
 #include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/base/VDWriteFailure.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
@@ -251,12 +252,14 @@ void Bracket(TVDFileResult &result, const std::function<bool()> &action) {
 }
 
 // A load into the viewer: the reader's warnings start empty, and whether a picture could not be
-// read is told.
+// read, or was read damaged, is told.
 void LoadBracket(TCustomViziVodu &viewer, TVDFileResult &result,
                  const std::function<bool()> &action) {
     viewer.VDFWarnings = {};
+    ClearDamagedPictures();
     Bracket(result, action);
     result.InvalidPictures = viewer.VDFWarnings.Contains(vdfwInvalidPicture);
+    result.DamagedPictures = DamagedPictureNoted();
 }
 
 // The file opened for reading, its size in result; nullptr with the reason in result when it
@@ -460,6 +463,7 @@ TVDFileResult SaveDocumentFile(TCustomViziVodu &viewer, const rtl::UnicodeString
     TVDFileResult result;
     rtl::ClearLastSaveError();
     ClearWriteFailure();
+    const TVDWriterPictureBudget budget(settings.PictureDecodePixels);
     Bracket(result, [&] {
         switch (format) {
         case vdffVDF:

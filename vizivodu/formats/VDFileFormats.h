@@ -5,6 +5,7 @@
 
 #include "vizivodu/base/VDOptions.h"
 #include "vizivodu/base/VDStyle_Types.h"
+#include "vizivodu/base/VDWriterBudget.h"
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/System.h"
@@ -39,6 +40,9 @@ struct TVDFileSaveSettings {
     TVDSaveOptions HTMLOptions{vdsoUTF8};
     int32_t TextLineWidth = 80;
     TVDCodePage TextCodePage = rtl::CP_UTF8;
+    // The most pixels the writer may decode converting pictures its format cannot hold (a DIB
+    // to PNG for DOCX, a metafile flattened for HTML): past it the save fails with the reason.
+    int64_t PictureDecodePixels = TVDWriterPictureBudget::DefaultPixels;
 };
 
 // Why a load failed, for a caller that words the reason for its user.
@@ -76,6 +80,10 @@ struct TVDFileResult {
     // A picture of the file could not be read (damaged, or of a format without a decoder): the
     // document shows the style sheet's invalid picture in its place.
     bool InvalidPictures = false;
+    // A picture of the file fails a check of its data (a PNG's chunk checksums, a PNG or JPEG
+    // cut short, a metafile making more objects than it counts): it is kept with its bytes, so
+    // a save writes them back, and draws the broken mark where it does not decode.
+    bool DamagedPictures = false;
 };
 
 // The whole file into bytes, through the file stream (a folder, a device or a FIFO refused at

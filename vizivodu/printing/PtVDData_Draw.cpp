@@ -91,6 +91,9 @@ void TCustomPrintableVDData::DrawPage(int32_t pageNo, int32_t globalPageNo, gfx:
                         .ForMetafile = print && print->MetafileCompatibility};
     gfx::TCanvasStateGuard canvasGuard(canvas);
     TDrawStateGuard stateGuard(*this);
+    // Drawing changes no item and asks each drawn item's paragraph, which outside a pass walked
+    // back to the paragraph's start: a page of a paragraph of 50,000 runs cost its runs each.
+    const TVDPaginationPass pass;
     FDrawnGlobalPageNo = globalPageNo;
     canvas.GetBrush().SetStyle(gfx::bsClear);
     FBackgroundBmp.reset();

@@ -261,6 +261,8 @@ void TPrintableVD::DrawJobPages(int32_t firstPgNo, int32_t lastPgNo, int32_t cop
                                 gfx::TCanvas &canvas) {
     auto *vdPrint = dynamic_cast<TVDPrint *>(GetVDPrint());
     const int32_t pages = lastPgNo - firstPgNo + 1;
+    // One pass for the job: each paragraph is walked back once, not once a page.
+    const TVDPaginationPass pass;
     bool first = true;
     for (int32_t k = 0; k < pages * copies; ++k) {
         const int32_t pageNo = collate ? firstPgNo + k % pages : firstPgNo + k / copies;
@@ -284,6 +286,7 @@ void TPrintableVD::ContinuousPrint() {
         throw gfx::EPrinter("Printer is not currently printing");
     }
     const rtl::TValueScope canvas(data.PrinterCanvas, &printer.GetCanvas());
+    const TVDPaginationPass pass;
     for (int32_t pageNo = 1; pageNo <= PagesCount(); ++pageNo) {
         if (pageNo > 1) {
             printer.NewPage();

@@ -1,6 +1,6 @@
 // Pictures written by the HTML and DOCX writers: a metafile flattened for HTML at most at the
-// writers' pixel budget and shown at its own size, and a save that runs out of memory failing
-// with its reason.
+// writers' pixel budget and shown at its own size, a save that runs out of memory or past what
+// its writer may decode failing with its reason.
 #include "vizivodu/formats/VDFileFormats.h"
 
 #include "tests/support/HostilePictures.h"
@@ -92,6 +92,41 @@ TEST(HTMLPictures, AWriterOutOfMemoryIsAFailedSaveWithItsReason) {
     EXPECT_EQ(rtl::Utf16ToUtf8(saved.Error), "Out of memory");
     EXPECT_TRUE(FilesEndingIn(folder.Path(), ".png").empty());
     EXPECT_FALSE(std::filesystem::exists(folder / "out.html"));
+}
+
+// Mended: nothing bounded what a writer decodes converting pictures its format cannot hold
+// (thirty 8,192-pixel DIBs took a DOCX save 46 s and 558 MB). Past the save's budget the save
+// fails with its reason and leaves no file; within it, the same document saves. RTF and VDF keep
+// the pictures' bytes and decode nothing.
+TEST(WriterPictureBudget, ASaveThatWouldDecodeMorePixelsThanItMayFailsWithItsReason) {
+    struct TCase {
+        TVDFileFormat Format;
+        const char *File;
+        bool Decodes;
+    };
+    const TCase cases[] = {{vdffDocX, "out.docx", true},
+                           {vdffHTML, "out.html", true},
+                           {vdffHTMLFontTags, "out.htm", true},
+                           {vdffRTF, "out.rtf", false},
+                           {vdffVDF, "out.vdf", false}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.File);
+        TExportFixture f;
+        f.Load(test::RTFCopiesOfADib(3, 64)); // 4,096 pixels each
+        const wbtest::TTempFolder folder;
+        TVDFileSaveSettings small;
+        small.PictureDecodePixels = 1000;
+        const TVDFileResult refused =
+            SaveDocumentFile(f.Viewer, folder.File(c.File), c.Format, small);
+        EXPECT_EQ(refused.Done, !c.Decodes);
+        if (c.Decodes) {
+            EXPECT_NE(rtl::Utf16ToUtf8(refused.Error).find("1000"), std::string::npos)
+                << rtl::Utf16ToUtf8(refused.Error);
+            EXPECT_FALSE(std::filesystem::exists(folder / c.File));
+        }
+        const TVDFileResult saved = SaveDocumentFile(f.Viewer, folder.File(c.File), c.Format);
+        EXPECT_TRUE(saved.Done) << rtl::Utf16ToUtf8(saved.Error);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "vizivodu/document/CVDData.h"
 
 #include "vizivodu/base/VDGrHandler.h"
+#include "vizivodu/base/VDWriterBudget.h"
 #include "vizivodu/formats/html/VDPictureFiles_p.h"
 #include "vizivodu/formats/vdf/VDFHelpers.h"
 
@@ -53,6 +54,15 @@ gfx::TBitmap FlattenPicture(const gfx::TGraphic &gr, TColor background) {
     canvas.FillRect(rtl::TRect{0, 0, size.cx, size.cy});
     canvas.StretchDraw(rtl::TRect{0, 0, size.cx, size.cy}, gr);
     return bitmap;
+}
+
+// Flattening decodes a raster picture whole, and draws any picture into the flattened size.
+void ChargeFlattening(const gfx::TGraphic &gr) {
+    const rtl::TSize flat = FlattenedPictureSize(gr);
+    TVDWriterPictureBudget::Charge(flat.cx, flat.cy);
+    if (GlobalGraphicHandler->GetGraphicType(gr) != vdgtMetafile) {
+        TVDWriterPictureBudget::Charge(gr.GetWidth(), gr.GetHeight());
+    }
 }
 
 } // namespace
@@ -131,6 +141,9 @@ rtl::UnicodeString TCustomVDData::SavePicture(TVDSaveFormat documentSaveFormat,
     const rtl::UnicodeString fileName =
         GetNextFileName(imgSavePrefix, path, ext, imgSaveNo, overrideFiles);
     TVDRawByteString bytes;
+    if (!direct) {
+        ChargeFlattening(gr);
+    }
     if (direct) {
         bytes = VDFSavePictureToBinaryString(gr);
     } else if (jpeg) {

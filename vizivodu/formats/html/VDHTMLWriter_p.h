@@ -3,6 +3,8 @@
 // notes sections written after the content.
 #pragma once
 
+#include "vizivodu/base/VDWriteFailure.h"
+#include "vizivodu/base/VDWriterBudget.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDSaveProgress.h"
 #include "vizivodu/formats/html/VDHTMLAnchors_p.h"
@@ -91,6 +93,7 @@ template <class TSaveItem> void TVDHTMLWriterBase::WriteItemsWithProgress(TSaveI
 // together before it returns.
 template <class TWriter> bool WriteHTMLParts(TWriter &writer, TVDSaveOptions o) {
     TVDOwnPictureBatch pictures;
+    const TVDWriterPictureBudget budget;
     try {
         if (!o.Contains(vdsoMiddleOnly) && !o.Contains(vdsoLastOnly)) {
             writer.Head();
@@ -103,7 +106,8 @@ template <class TWriter> bool WriteHTMLParts(TWriter &writer, TVDSaveOptions o) 
         }
         pictures.Commit();
         return true;
-    } catch (const rtl::Exception &) {
+    } catch (const rtl::Exception &e) {
+        NoteWriteFailure(e.Message());
         return false;
     }
 }

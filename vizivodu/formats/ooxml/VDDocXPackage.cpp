@@ -4,6 +4,7 @@
 
 #include "vizivodu/base/VDOptions.h"
 #include "vizivodu/base/VDWriteFailure.h"
+#include "vizivodu/base/VDWriterBudget.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDSaveProgress.h"
 #include "vizivodu/formats/common/VDFuncs_OOXML.h"
@@ -321,6 +322,7 @@ bool SaveDocXPackage(rtl::TStream &stream, const TVDDocXPackageSource &source) {
         return false;
     }
     TVDDocXPackageWriter writer(stream, source);
+    const TVDWriterPictureBudget budget;
     bool result = false;
     try {
         result = writer.Write();

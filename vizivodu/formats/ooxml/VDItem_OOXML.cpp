@@ -3,6 +3,7 @@
 #include "vizivodu/document/VDItem.h"
 
 #include "vizivodu/base/VDGrHandler.h"
+#include "vizivodu/base/VDWriterBudget.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDFieldItems.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
@@ -127,11 +128,13 @@ std::unique_ptr<gfx::TGraphic> OOXMLPackageCopy(const gfx::TGraphic &image) {
     TVDGraphicHandler &handler = *GlobalGraphicHandler;
     const TVDGraphicType type = handler.GetGraphicType(image);
     if (type == vdgtIcon) {
+        TVDWriterPictureBudget::Charge(image.GetWidth(), image.GetHeight());
         return handler.IconToPng(image);
     }
     if (type != vdgtBitmap || !handler.IsPngClassAssigned()) {
         return nullptr;
     }
+    TVDWriterPictureBudget::Charge(image.GetWidth(), image.GetHeight());
     std::unique_ptr<gfx::TGraphic> png = handler.CreateGraphicByType(vdgtPNG);
     const TVDGraphicClass *pngClass = handler.GetGraphicClassByType(vdgtPNG);
     try {

@@ -4,6 +4,7 @@
 
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/base/VDGrHandler.h"
+#include "vizivodu/base/VDPictureChecks.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDFieldItems.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
@@ -167,11 +168,16 @@ bool TVDGraphicItemInfo::LoadVDFPicture(std::string_view s, TCustomVDData *vdDat
         return false;
     }
     try {
-        VDFLoadPictureFromBinaryString(binary ? std::string(s) : VDFHexToString(s), *FImage);
+        const std::string bytes = binary ? std::string(s) : VDFHexToString(s);
+        VDFLoadPictureFromBinaryString(bytes, *FImage);
         if (GlobalGraphicHandler->GetGraphicType(*FImage) == vdgtMetafile) {
             GlobalGraphicHandler->AfterLoadMetafile(*FImage);
         }
         SetImage(std::move(FImage), vdData);
+        if (!FindPictureDamage(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size())
+                 .empty()) {
+            NoteDamagedPicture(); // kept as read, with its bytes
+        }
     } catch (const std::exception &) {
         // The item stays, showing that its picture could not be read.
         SetImage(InvalidPictureCopy(vdData), vdData);

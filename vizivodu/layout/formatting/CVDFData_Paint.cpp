@@ -41,6 +41,11 @@ private:
     void LineBounds(int32_t i, int32_t &top, int32_t &bottom);
     bool BelowClip(int32_t i) { return FUseClip && PaintedTop(i) > FClip.Bottom; }
     void DrawParaBackgrounds();
+    bool DrawsParaBack(int32_t paraNo) const {
+        const TParaInfo &para = FStyle.GetParaStyles().GetItem(paraNo);
+        return para.GetBorder().Style != vdbNone || para.GetBackground().Color != gfx::clNone ||
+               FStyle.OnDrawParaBack;
+    }
     void ParagraphBack(int32_t c, int32_t paraNo, int32_t &next, bool &stop);
     void DrawTextBackgrounds();
     void DrawSoftPageBreaks();
@@ -97,6 +102,7 @@ void TCustomVDFormattedData::PaintTo(gfx::TCanvas &canvas, const rtl::TRect &cli
     if (!GetVDStyle() || DrawItems.Count() == 0) {
         return;
     }
+    const TVDPaginationPass pass; // painting changes no item: each paragraph is walked back once
     TVDPainter(*this, canvas)
         .Paint(clipRect, strictTop, strictBottom, inplaceOnMainCanvas, printMode, useWordPainters,
                extraXOffs, extraYOffs, minDItemNo, maxDItemNo, minItemPart, maxItemPart,
@@ -208,7 +214,7 @@ void TVDPainter::LineBounds(int32_t i, int32_t &top, int32_t &bottom) {
 
 void TVDPainter::DrawParaBackgrounds() {
     int32_t c = FFirst;
-    while (c > 0 && !FDoc.IsDrawItemParaStart(c)) {
+    while (c > 0 && DrawsParaBack(FParaNo) && !FDoc.IsDrawItemParaStart(c)) {
         --c;
     }
     int32_t paraNo = FParaNo;
@@ -238,10 +244,7 @@ void TVDPainter::DrawParaBackgrounds() {
 void TVDPainter::ParagraphBack(int32_t c, int32_t paraNo, int32_t &next, bool &stop) {
     const TParaInfo &para = FStyle.GetParaStyles().GetItem(paraNo);
     TCustomVDItemInfo *item = FDoc.GetItem(D(c).ItemNo);
-    const bool drawn = c <= FMaxD && item->StyleNo != StyleNoBreak &&
-                       (para.GetBorder().Style != vdbNone ||
-                        para.GetBackground().Color != gfx::clNone || FStyle.OnDrawParaBack);
-    if (!drawn) {
+    if (c > FMaxD || item->StyleNo == StyleNoBreak || !DrawsParaBack(paraNo)) {
         return;
     }
     int32_t left = FDoc.GetLeftMargin() + FStyle.GetAsPixels(para.GetLeftIndent());

@@ -3,6 +3,7 @@
 #include "vizivodu/formats/rtf/build/VDRTFPictures.h"
 
 #include "vizivodu/base/VDGrHandler.h"
+#include "vizivodu/base/VDPictureChecks.h"
 
 #include "platform/gfx/Graphic.h"
 #include "platform/gfx/Metafile.h"
@@ -285,6 +286,10 @@ std::unique_ptr<gfx::TGraphic> ExtractBitmapFromWinMetafile(std::string_view wmf
 
 bool TVDRTFPicture::WriteBitmapFileHeader() {
     return FillBitmapFileHeader(FData);
+}
+
+rtl::UnicodeString TVDRTFPicture::FindDamage() const {
+    return FindPictureDamage(reinterpret_cast<const uint8_t *>(FData.data()), FData.size());
 }
 
 std::unique_ptr<gfx::TGraphic> TVDRTFPicture::MakeGraphic(bool extractBitmap) {

@@ -2,6 +2,8 @@
 // data as read from hexadecimal digits or \bin bytes; and its record of an embedded object.
 #pragma once
 
+#include "platform/rtl/System.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,6 +53,8 @@ struct TVDRTFPicture {
     // that does not decode (a device-dependent bitmap larger than its data) raises
     // rtl::Exception.
     std::unique_ptr<gfx::TGraphic> MakeGraphic(bool extractBitmap);
+    // Why the data is damaged where a cheap check shows it (FindPictureDamage); empty when not.
+    rtl::UnicodeString FindDamage() const;
 };
 
 enum TVDRTFObjectType : uint8_t {

@@ -4,6 +4,7 @@
 
 #include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/base/VDOptions.h"
+#include "vizivodu/base/VDPictureChecks.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -39,6 +40,9 @@ void TVDRTFReaderProperties::ReaderNewPicture(TVDRTFPicture *picture,
     }
     if (FLineBreaksAsParagraphs && position == rtf_ts_NewLine) {
         position = rtf_ts_NewPara;
+    }
+    if (graphic && picture && !picture->FindDamage().empty()) {
+        NoteDamagedPicture(); // kept as read, with its bytes; the reader's caller tells the user
     }
     std::unique_ptr<TCustomVDItemInfo> item;
     if (OnCustomImageItem) {

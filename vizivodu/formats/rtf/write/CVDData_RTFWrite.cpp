@@ -4,6 +4,7 @@
 #include "vizivodu/document/VDDocParams_p.h"
 
 #include "vizivodu/base/VDFuncs_URL.h"
+#include "vizivodu/base/VDWriterBudget.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/document/VDSaveProgress.h"
@@ -556,6 +557,7 @@ bool TCustomVDData::SaveRTFToStream(rtl::TStream &stream, bool selectionOnly, in
                                     TCustomVDData *footer, TCustomVDData *firstPageHeader,
                                     TCustomVDData *firstPageFooter, TCustomVDData *evenPagesHeader,
                                     TCustomVDData *evenPagesFooter) {
+    const TVDWriterPictureBudget budget;
     if (!selectionOnly) {
         DoBeforeSaving();
     }

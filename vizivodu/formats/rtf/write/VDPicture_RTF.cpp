@@ -3,6 +3,7 @@
 #include "vizivodu/document/VDItem_Rect.h"
 
 #include "vizivodu/base/VDGrHandler.h"
+#include "vizivodu/base/VDWriterBudget.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDItem_Bullet.h"
 #include "vizivodu/formats/rtf/write/VDRTFWriter_p.h"
@@ -50,6 +51,7 @@ void WriteDIB(rtl::TStream &stream, const gfx::TGraphic &bitmap, bool binary) {
 // A PNG made from the source; a source that is not a bitmap is tried again as a bitmap.
 void WritePNG(rtl::TStream &stream, const gfx::TGraphic &source, bool binary) {
     TVDGraphicHandler &handler = *GlobalGraphicHandler;
+    TVDWriterPictureBudget::Charge(source.GetWidth(), source.GetHeight());
     std::unique_ptr<gfx::TGraphic> png = handler.CreateGraphicByType(vdgtPNG);
     const TVDGraphicClass *pngClass = handler.GetGraphicClassByType(vdgtPNG);
     try {
@@ -73,6 +75,7 @@ void WriteBitmapData(rtl::TStream &stream, const gfx::TGraphic &graphic, TVDRTFO
     } else if (dynamic_cast<const gfx::TBitmap *>(&graphic)) {
         WriteDIB(stream, graphic, binary);
     } else {
+        TVDWriterPictureBudget::Charge(graphic.GetWidth(), graphic.GetHeight());
         WriteDIB(stream, *handler.ToBitmap(graphic), binary);
     }
 }
@@ -199,6 +202,8 @@ void WriteDrawnMetafile(rtl::TStream &stream, int32_t width, int32_t height,
 void WriteConvertedPicture(rtl::TStream &stream, const TExportedPicture &picture,
                            TVDGraphicType type, TVDRTFOptions options) {
     const bool binary = options.Contains(vdrtfSavePicturesBinary);
+    // Drawn into a metafile or a bitmap, the picture is decoded whole.
+    TVDWriterPictureBudget::Charge(picture.Width, picture.Height);
     if (!options.Contains(vdrtfSaveBitmapDefault) && type != vdgtBitmap) {
         WriteDrawnMetafile(
             stream, picture.Width, picture.Height,

@@ -1,0 +1,33 @@
+// What one save may decode of its document's pictures. A writer converts a picture its format
+// cannot hold (a DIB to PNG for DOCX, a metafile or a DIB flattened for HTML, a GIF drawn for
+// RTF) by decoding it whole: thirty 8,192-pixel DIBs cost a DOCX save 46 s and 558 MB.
+#pragma once
+
+#include <cstdint>
+
+namespace vizivodu {
+
+// While one lives on a thread, the pictures the writers there convert are counted against its
+// pixels; scopes nest and the outermost one decides (a save's, around its writer's own).
+class TVDWriterPictureBudget {
+public:
+    // 2^28 pixels: four pictures at the decoding limit, thirty A4 pages scanned at 300 dpi.
+    static constexpr int64_t DefaultPixels = int64_t(1) << 28;
+
+    explicit TVDWriterPictureBudget(int64_t pixels = DefaultPixels);
+    ~TVDWriterPictureBudget();
+    TVDWriterPictureBudget(const TVDWriterPictureBudget &) = delete;
+    TVDWriterPictureBudget &operator=(const TVDWriterPictureBudget &) = delete;
+
+    // Counts a conversion that decodes width x height pixels against the outermost budget of
+    // this thread (none: nothing is counted). rtl::Exception with the reason past the budget,
+    // before anything is decoded.
+    static void Charge(int64_t width, int64_t height);
+
+private:
+    int64_t FPixels;
+    int64_t FLeft;
+    bool FOutermost;
+};
+
+} // namespace vizivodu
