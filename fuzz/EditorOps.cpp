@@ -63,6 +63,7 @@ void TProgram::Run() {
         const TOp op = TOp(B() % uint8_t(TOp::Count));
         ++FOperations;
         Trace(op);
+        FUnownedBefore = FUnowned;
         Do(op);
         Settle();
         Check(index++, op);
@@ -345,7 +346,7 @@ void TProgram::Insert() {
 void TProgram::UndoLimit() {
     const uint8_t a = B() % 5;
     if (a < 4) {
-        FUndoExact = false;
+        Unrecorded();
     }
     W.Main().SetUndoLimit(a < 4 ? a : -1);
 }
@@ -502,10 +503,14 @@ void TProgram::DoOperation(TOp op) {
         StyleOp();
         break;
     case TOp::Undo:
-        W.Innermost().Undo();
-        break;
     case TOp::Redo:
-        W.Innermost().Redo();
+        // From a handler it takes a group other than the operation's own.
+        FUnowned += FNesting > 0;
+        if (op == TOp::Undo) {
+            W.Innermost().Undo();
+        } else {
+            W.Innermost().Redo();
+        }
         break;
     case TOp::UndoLimit:
         UndoLimit();
@@ -517,7 +522,7 @@ void TProgram::DoOperation(TOp op) {
         Build();
         break;
     case TOp::Clear:
-        FUndoExact = false;
+        Unrecorded();
         W.Main().Clear();
         W.Main().ClearUndo();
         W.Main().AddNL(u"", 0, 0);

@@ -51,6 +51,14 @@ void CloseCellEditor(TEditorWorld &world) {
     }
 }
 
+// An editor inside owner has groups of its own: an undo asked of owner undoes those first.
+bool InnerUndoFirst(TEditorWorld &world, const TCustomViziVoduEdit *owner) {
+    const std::vector<TCustomViziVoduEdit *> chain = world.Chain();
+    auto inner = std::find(chain.begin(), chain.end(), owner);
+    return std::any_of(inner + 1, chain.end(),
+                       [](TCustomViziVoduEdit *e) { return e->UndoAction() != vdutNone; });
+}
+
 } // namespace
 
 void TProgram::Check(int index, TOp op) {
@@ -73,9 +81,10 @@ void TProgram::Check(int index, TOp op) {
 // list, undoing it gives the bytes before the operation and redoing it those after. Groups
 // the operation joined (group mode) are left alone: undoing them undoes more. So are operations
 // that opened or closed a cell editor: closing one joins the cell's groups into a new group of
-// the editor around it.
+// the editor around it; and those whose handlers changed the document outside the lists or
+// undid or redid another group, which their one group does not hold.
 void TProgram::CheckOwnUndo(const std::string &what, const std::string &after) {
-    if (W.Chain() != FChain) {
+    if (W.Chain() != FChain || FUnowned != FUnownedBefore) {
         return;
     }
     TCustomViziVoduEdit *owner = nullptr;
@@ -87,19 +96,18 @@ void TProgram::CheckOwnUndo(const std::string &what, const std::string &after) {
             owner = e;
         }
     }
-    if (fresh != 1) {
+    if (fresh != 1 || InnerUndoFirst(W, owner)) {
         return;
     }
     FChecking = true;
-    owner->Undo();
-    Settle();
+    const int calls = UndoOwnGroup(*owner);
     CheckWhole(W, what + ", undone");
     if (W.NativeBytes() != FBytes) {
         Fail(what + ": undoing its group does not give the document before it back");
     }
     // Undoing a main group closes the open cell editor.
     TCustomViziVoduEdit &redoer = InChain(W, owner) ? *owner : W.Main();
-    if (redoer.RedoAction() != vdutNone) {
+    for (int i = 0; i < calls && redoer.RedoAction() != vdutNone; ++i) {
         redoer.Redo();
         Settle();
     }
@@ -108,6 +116,20 @@ void TProgram::CheckOwnUndo(const std::string &what, const std::string &after) {
         Fail(what + ": redoing its group does not give the document after it back");
     }
     FChecking = false;
+}
+
+// Undoes the last group of owner's list whole; returns the calls that took. A typing group (and
+// a cell's record of one) gives back a character a call, and stays last until its last one.
+int TProgram::UndoOwnGroup(TCustomViziVoduEdit &owner) {
+    const uint64_t serial = owner.GetEditVDData().UndoList->LastSerial();
+    int calls = 0;
+    do {
+        owner.Undo();
+        Settle();
+        ++calls;
+    } while (calls < 1000 && InChain(W, &owner) &&
+             owner.GetEditVDData().UndoList->LastSerial() == serial);
+    return calls;
 }
 
 // Closes the cell editor and redoes what the program left undone, then undoes everything and

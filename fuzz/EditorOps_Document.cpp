@@ -250,7 +250,7 @@ void TProgram::Build() {
     TCustomVDData &doc = e.GetVDData();
     const int32_t count = doc.ItemCount();
     const int32_t textStyle = a % W.Style().GetTextStyles().GetCount();
-    FUndoExact = false;
+    Unrecorded();
     switch (kind % 10) {
     case 0: {
         // An empty item is a paragraph of its own.
@@ -377,14 +377,14 @@ void TProgram::Stream() {
     TVDMemoryStream stream;
     switch (kind % 6) {
     case 0:
-        FUndoExact = false;
+        Unrecorded();
         e.SaveVDFToStream(stream, false);
         stream.SetPosition(0);
         e.LoadVDFFromStream(stream);
         e.Format();
         return;
     case 1:
-        FUndoExact = false;
+        Unrecorded();
         e.SaveRTFToStream(stream, false);
         stream.SetPosition(0);
         e.LoadRTFFromStream(stream);

@@ -36,6 +36,7 @@ private:
     void Check(int index, TOp op);
     // The one undo group the operation recorded undone and redone (fuzz/EditorOps_Checks.cpp).
     void CheckOwnUndo(const std::string &what, const std::string &after);
+    int UndoOwnGroup(TCustomViziVoduEdit &owner);
     void CheckUndoRedo();
 
     // ---- Arguments ----
@@ -67,6 +68,11 @@ private:
     void Stream();
     void PrintOp();
     void Hook(bool loop);
+    // The document changed outside the undo lists.
+    void Unrecorded() {
+        FUndoExact = false;
+        ++FUnowned;
+    }
     void Spelling();
     void Nested(THook hook, bool main);
     void Nest();
@@ -85,6 +91,10 @@ private:
     // changed the document outside the undo lists.
     bool FUndoExact = true;
     std::string FStartBytes;
+    // Changes that no group of the operation holds: made outside the undo lists, or undoing or
+    // redoing from a handler. The operation's own group is checked only when it made none.
+    int FUnowned = 0;
+    int FUnownedBefore = 0;
     int FNesting = 0;
     int FGroupMode = 0; // group mode begun and not ended
     int FOperations = 0;

@@ -442,6 +442,14 @@ EDITOR_OPS = {
     # reported its change before the page break was set.
     "change-hook-undoes-during-page-break": [
         ("Select", 0, 3, 0, 3), hook("Change"), ("Insert", 8, 0), ("Undo",)],
+    # Typing whose handler types on: one typing group, which gives back a character an undo.
+    "caret-hook-types-during-typing-in-a-cell": [
+        table("EditCell", a=2, b=0), hook("CaretMove", INNERMOST), ("Type", 0), ("Type", 1)],
+    # Typing in a cell whose change handler clears the document: no group of the typing holds
+    # that.
+    "change-hook-clears-during-typing-in-a-cell": [
+        ("Click", 150, 140, 60, 191), ("Hook", 196, 25), ("Click", 185, 4, 177, 214),
+        ("Type", 137), ("Clear",)],
     # Plain programs.
     "typing-and-keys": [
         ("Click", at(30, 8), 0), ("Type", 0), ("Type", 2), key("Enter"), ("Type", 3),
