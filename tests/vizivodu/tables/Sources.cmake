@@ -14,6 +14,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTableInplaceEdit_Panning_test.cpp
     tables/VDTableInplaceEdit_Place_test.cpp
     tables/VDTableInplaceEdit_Print_test.cpp
+    tables/VDTableInplaceEdit_TypingOverCells_test.cpp
     tables/VDTableInplaceEdit_Save_test.cpp
     tables/VDTableInplaceEdit_Undo_test.cpp
     tables/VDTableInplaceEdit_UpDown_test.cpp
