@@ -18,6 +18,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTableInplaceEdit_Save_test.cpp
     tables/VDTableInplaceEdit_Undo_test.cpp
     tables/VDTableInplaceEdit_UpDown_test.cpp
+    tables/VDTableInplaceEdit_Wheel_test.cpp
     tables/VDTableInplaceEdit_test.cpp
     tables/VDTable_Background_test.cpp
     tables/VDTable_CellDocument_test.cpp
