@@ -316,6 +316,14 @@ void TVDTableInplaceEdit::RefreshAfterScroll(bool doRefresh) {
     }
 }
 
+void TVDTableInplaceEdit::SetVPos(int32_t p, bool redraw) {
+    if (NormalScrolling) {
+        TCustomViziVoduEdit::SetVPos(p, redraw);
+    }
+}
+
+void TVDTableInplaceEdit::SetHPos(int32_t) {}
+
 TVDDocParameters *TVDTableInplaceEdit::GetDocParameters() {
     TCustomViziVodu *main = MainViewer();
     return main ? main->GetDocParameters() : TCustomViziVoduEdit::GetDocParameters();

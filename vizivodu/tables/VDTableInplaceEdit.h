@@ -145,6 +145,11 @@ public:
     rtl::UnicodeString GetAccessibleName() const override;
     // Only a see-through editor needs repainting when the document under it scrolls.
     void RefreshAfterScroll(bool doRefresh) override;
+    // The editor scrolls its own content only when it is taller than the editor
+    // (NormalScrolling), and never sideways: the wheel over a cell showing all its text moved
+    // the text up inside the cell.
+    void SetVPos(int32_t p, bool redraw) override;
+    void SetHPos(int32_t p) override;
     // The settings of the viewer that shows the table, so a cell reads and pages as it does.
     TVDDocParameters *GetDocParameters() override;
     bool DocParametersAssigned() const override;

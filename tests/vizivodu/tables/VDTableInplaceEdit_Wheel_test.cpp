@@ -62,6 +62,8 @@ TEST_P(TWheelInOpenCell, TheCellShowsItsTextAgainAfterTheWheelTurnsDownAndBack) 
     for (int32_t i = 0; i < c.Notches; ++i) {
         Wheel(target, -ui::WHEEL_DELTA);
     }
+    // A cell that shows all its text never scrolls it.
+    EXPECT_EQ(editor->VPos, 0);
     for (int32_t i = 0; i < c.Notches; ++i) {
         Wheel(target, ui::WHEEL_DELTA);
     }
