@@ -15,6 +15,8 @@
 #include "platform/ui/Mouse.h"
 #include "platform/ui/PanningWindow.h"
 
+#include <utility>
+
 namespace vizivodu {
 
 bool TabAddsTableRow = true;
@@ -314,6 +316,14 @@ void TVDTableInplaceEdit::RefreshAfterScroll(bool doRefresh) {
     }
 }
 
+void TVDTableInplaceEdit::SetVPos(int32_t p, bool redraw) {
+    if (NormalScrolling) {
+        TCustomViziVoduEdit::SetVPos(p, redraw);
+    }
+}
+
+void TVDTableInplaceEdit::SetHPos(int32_t) {}
+
 TVDDocParameters *TVDTableInplaceEdit::GetDocParameters() {
     TCustomViziVodu *main = MainViewer();
     return main ? main->GetDocParameters() : TCustomViziVoduEdit::GetDocParameters();
@@ -598,14 +608,34 @@ void TVDTableInplaceEdit::KeyDown(uint16_t &key, ui::TShiftState shift) {
     FSwallowTab = false;
     if (key == ui::VK_TAB && !shift.Contains(ui::ssCtrl)) {
         FSwallowTab = true;
-        ui::PostMessage(this, WM_VDCARETGETOUT,
-                        shift.Contains(ui::ssShift) ? VDGetOutPrevCell : VDGetOutNextCell);
         key = 0;
+        CaretGetOutMessage(shift.Contains(ui::ssShift) ? VDGetOutPrevCell : VDGetOutNextCell);
         return;
     }
     // Ctrl+Tab types a tab in the cell, as in any editor.
     const rtl::TValueScope heard(FKey, &key);
     TCustomViziVoduEdit::KeyDown(key, shift);
+    RunAskedExit();
+}
+
+// Posted, the exit came after input already queued behind the key: a letter typed just after
+// an arrow that left the cell went into the cell it left.
+void TVDTableInplaceEdit::AskExit(uint32_t msg, uint32_t wParam) {
+    if (FKey) {
+        FExitMsg = msg;
+        FExitParam = wParam;
+        return;
+    }
+    ui::PostMessage(this, msg, wParam);
+}
+
+void TVDTableInplaceEdit::RunAskedExit() {
+    const uint32_t msg = std::exchange(FExitMsg, 0);
+    if (msg == WM_VDCARETGETOUT) {
+        CaretGetOutMessage(FExitParam);
+    } else if (msg == WM_VDSTARTCELLSELECTION) {
+        StartCellSelectionMessage(static_cast<uint16_t>(FExitParam));
+    }
 }
 
 // A key whose handler closed the editor is spent: the editor's own handling after the

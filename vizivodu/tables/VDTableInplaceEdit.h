@@ -129,6 +129,11 @@ public:
     // Inside its release handler, which hands the release to the main control: a completed
     // selection of cells closes the editor through its posted message.
     bool IsHandingReleaseOn() const { return FHandingReleaseOn; }
+    // Leaving the cell (WM_VDCARETGETOUT) or starting a selection of cells
+    // (WM_VDSTARTCELLSELECTION): asked while a key is handled, it runs as soon as the key's
+    // handling ends, so the next key reaches the control the caret went to; asked otherwise, it
+    // is posted.
+    void AskExit(uint32_t msg, uint32_t wParam);
     // The document's area changed since the last question.
     bool resized();
     // Shows the selection colour while the cell belongs to a selection of cells.
@@ -140,6 +145,11 @@ public:
     rtl::UnicodeString GetAccessibleName() const override;
     // Only a see-through editor needs repainting when the document under it scrolls.
     void RefreshAfterScroll(bool doRefresh) override;
+    // The editor scrolls its own content only when it is taller than the editor
+    // (NormalScrolling), and never sideways: the wheel over a cell showing all its text moved
+    // the text up inside the cell.
+    void SetVPos(int32_t p, bool redraw) override;
+    void SetHPos(int32_t p) override;
     // The settings of the viewer that shows the table, so a cell reads and pages as it does.
     TVDDocParameters *GetDocParameters() override;
     bool DocParametersAssigned() const override;
@@ -198,6 +208,9 @@ private:
     // Tab's character after a Tab that left the cell.
     bool FSwallowTab = false;
     bool FHandingReleaseOn = false;
+    // The exit asked while the key was handled (message 0: none).
+    uint32_t FExitMsg = 0;
+    uint32_t FExitParam = 0;
 
     // The viewer control showing the table; nullptr before the editor is placed.
     TCustomViziVodu *MainViewer() const;
@@ -206,6 +219,7 @@ private:
     void CaretGetOutMessage(uint32_t direction);
     void StartCellSelectionMessage(uint16_t key);
     void CloseAfterSelectionMessage();
+    void RunAskedExit();
     // What the destructor did: the items back into the cell, the cell and table forgotten.
     void Detach();
     void HandleMessage(ui::TMessage &message);

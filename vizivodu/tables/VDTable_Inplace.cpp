@@ -759,9 +759,9 @@ void TVDTableItemInfo::InplaceCaretGetOut(TVDTableInplaceEdit &editor,
     const bool shift = ui::GetCurrentShiftState().Contains(ui::ssShift);
     if (shift && direction <= vddDown) {
         static constexpr uint16_t arrows[4] = {ui::VK_LEFT, ui::VK_UP, ui::VK_RIGHT, ui::VK_DOWN};
-        ui::PostMessage(&editor, WM_VDSTARTCELLSELECTION, arrows[direction]);
+        editor.AskExit(WM_VDSTARTCELLSELECTION, arrows[direction]);
     } else {
-        ui::PostMessage(&editor, WM_VDCARETGETOUT, direction);
+        editor.AskExit(WM_VDCARETGETOUT, direction);
     }
 }
 
@@ -863,7 +863,9 @@ void TVDTableItemInfo::EditCellEx(int32_t row, int32_t col, bool unquestioning) 
         return;
     }
     TCustomVDData *main = FRows->GetMainVDData();
-    if (!IsInEditor()) {
+    // A table in a closed cell lies in no editor's document of its own, but in an editor's tree:
+    // its cell opens first, below.
+    if (!IsInEditorRoot()) {
         if (auto *f = Formatted(main); f && GetCells(row, col)) {
             f->AssignChosenVDData(GetCells(row, col), this);
         }

@@ -254,12 +254,24 @@ void TVDScroller::ScrollChildren(int32_t dx, int32_t dy) {
 }
 
 void TVDScroller::ScrollClientArea(int32_t dx, int32_t dy) {
-    if (ScrollMovesPixels()) {
+    const bool movesPixels = ScrollMovesPixels();
+    if (movesPixels) {
         ui::ScrollControlArea(*this, dx, dy, GetClientRect());
     } else {
         Invalidate();
     }
     ScrollChildren(dx, dy);
+    if (!movesPixels) {
+        return;
+    }
+    // The moved pixels held the children as drawn at their old places, which the move left
+    // showing inside them (an open cell was drawn blank or shifted after the wheel went down
+    // and back): they are drawn again where they stand now.
+    for (int32_t i = 0; i < GetControlCount(); ++i) {
+        if (ui::TControl &c = *GetControl(i); c.GetVisible()) {
+            c.Invalidate();
+        }
+    }
 }
 
 void TVDScroller::SetVPos(int32_t p, bool redraw) {

@@ -7,15 +7,18 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTableInplaceEdit_DragStart_test.cpp
     tables/VDTableInplaceEdit_Handlers_test.cpp
     tables/VDTableInplaceEdit_Handles_test.cpp
+    tables/VDTableInplaceEdit_KeyOrder_test.cpp
     tables/VDTableInplaceEdit_Layout_test.cpp
     tables/VDTableInplaceEdit_Lists_test.cpp
     tables/VDTableInplaceEdit_NestedHandlers_test.cpp
     tables/VDTableInplaceEdit_Panning_test.cpp
     tables/VDTableInplaceEdit_Place_test.cpp
     tables/VDTableInplaceEdit_Print_test.cpp
+    tables/VDTableInplaceEdit_TypingOverCells_test.cpp
     tables/VDTableInplaceEdit_Save_test.cpp
     tables/VDTableInplaceEdit_Undo_test.cpp
     tables/VDTableInplaceEdit_UpDown_test.cpp
+    tables/VDTableInplaceEdit_Wheel_test.cpp
     tables/VDTableInplaceEdit_test.cpp
     tables/VDTable_Background_test.cpp
     tables/VDTable_CellDocument_test.cpp

@@ -140,3 +140,37 @@ INSTANTIATE_TEST_SUITE_P(
                (limit < 0 ? "Unlimited" : std::to_string(limit)) + "_" +
                OuterOperations[std::get<2>(info.param)].Name;
     });
+
+namespace {
+
+const struct {
+    const char *Name;
+    std::function<void(TVDTableItemInfo &inner)> Open;
+} InnerOpenings[] = {
+    {"EditCell", [](TVDTableItemInfo &t) { t.EditCell(1, 1); }},
+    {"EditCellExUnquestioning", [](TVDTableItemInfo &t) { t.EditCellEx(1, 1, true); }},
+    {"ChooseCell", [](TVDTableItemInfo &t) { t.ChooseCell(1, 1); }},
+};
+
+} // namespace
+
+// The outer cell was closed: opening a cell of the table inside it opened only the outer cell,
+// as if the inner table lay in no editor, and the keys went to the outer cell's text.
+TEST(TNestedCellOpening, OpensTheOuterCellAndThenTheInnerOne) {
+    for (const auto &opening : InnerOpenings) {
+        SCOPED_TRACE(opening.Name);
+        TNestedCells t;
+        opening.Open(t.Inner());
+        t.Settle();
+        int32_t row = -1, col = -1;
+        EXPECT_NE(t.Table->GetEditedCell(row, col), nullptr);
+        EXPECT_EQ(row * 10 + col, 0);
+        TVDTableInplaceEdit *inner = t.Inner().GetEditedCell(row, col);
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(row * 10 + col, 11);
+        inner->TypeTextForTesting(u"x");
+        t.Settle();
+        EXPECT_EQ(test::CellText(*t.Inner().GetCells(1, 1)->GetVDData()), "x11");
+        EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+    }
+}

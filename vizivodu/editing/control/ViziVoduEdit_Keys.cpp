@@ -266,6 +266,13 @@ void TCustomViziVoduEdit::KeyDownMapped(uint16_t &key, ui::TShiftState shift,
         doc.OnDeletePress_(ctrl, false);
         return;
     case ui::VK_RETURN:
+        // Over selected cells Enter is refused as a typed character is: it added a paragraph
+        // after the table without a sign.
+        if (doc.FPartialSelectedItem) {
+            doc.Beep();
+            key = 0;
+            return;
+        }
         if (!(shift.Contains(ui::ssShift) && FEditorOptions.Contains(vdoDoNotWantShiftReturns)) &&
             BeforeChange(false) && doc.OnEnterPress_(shift.Contains(ui::ssShift), false)) {
             // The reformatting has invalidated what Enter changed (its paragraph and what moved
