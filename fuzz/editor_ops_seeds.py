@@ -195,7 +195,7 @@ EDITOR_OPS = {
     "keypress-hook-group-mode-joins-typing": [
         hook("KeyPress", INNERMOST), ("Stream", 4), ("Type", 2), ("UndoGroup", 1), ("Type", 0)],
     # A page break after typing and a list style, its new paragraph recording nothing in group
-    # mode.
+    # mode; the list style made the break's item continue the marker's line, losing the break.
     "page-break-after-typing-in-a-list": [
         ("SelectAll",), ("Insert", 78, 247), ("Style", 64, 106, 105), ("Type", 54),
         ("Insert", 78, 247)],

@@ -136,6 +136,9 @@ int32_t TVDEditVDData::ApplyListToPara(const TVDListRequest &r, int32_t i, bool 
     if (!item.ParaStart(false) || item.GetBoolValue(vdbpFullWidth) || IsParaReadOnly(i)) {
         return 0;
     }
+    // The paragraph's page break moves to its new start; making an item continue a line drops
+    // its break unrecorded, so undo could not bring it back.
+    const bool pageBreak = item.GetPageBreakBefore();
     TOldMarker old;
     int32_t delta = 0;
     if (item.StyleNo == StyleNoListMarker) {
@@ -168,6 +171,9 @@ int32_t TVDEditVDData::ApplyListToPara(const TVDListRequest &r, int32_t i, bool 
             ShiftBound(*p, i + 1, -1);
         }
     }
+    if (r.Operation == vdplopRemove && old.Present && pageBreak && i < ItemCount()) {
+        Do_PageBreak(i, true);
+    }
     if (r.Operation == vdplopRemove || (r.Operation == vdplopLevel && !old.Present) ||
         (!old.Present && i > 0 && IsSticking(i - 1, true)) || i >= ItemCount()) {
         return delta;
@@ -192,10 +198,16 @@ int32_t TVDEditVDData::ApplyListToPara(const TVDListRequest &r, int32_t i, bool 
     const int32_t paraNo = marker->ParaNo;
     ShiftBound(work.Anchor, i, 1);
     ShiftBound(work.Active, i, 1);
+    if (pageBreak && !old.Present) {
+        Do_PageBreak(i, false);
+    }
     TVDRawByteString text;
     bool fr = false;
     Do_InsertItem(i, text, std::move(marker), false, fr);
     Do_NewLine(i + 1, true, paraNo, fr);
+    if (pageBreak) {
+        Do_PageBreak(i + 1, true);
+    }
     return delta + 1;
 }
 

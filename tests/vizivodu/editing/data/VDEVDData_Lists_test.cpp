@@ -86,6 +86,40 @@ TEST(EditLists, RemovingTheMarkerKeepsTheTextAsAParagraph) {
     d.ExpectUndoRestores();
 }
 
+// A paragraph that starts a page keeps its page break when a list is applied to it, its level
+// changes or its list is removed: the break moves to the paragraph's new first item, and undo
+// brings back the bytes before. Making an item continue a line dropped its break unrecorded.
+TEST(EditLists, AParagraphKeepsItsPageBreakThroughEveryListCommand) {
+    static const struct {
+        const char *Name;
+        bool InList;
+        int32_t Level;
+        TVDParaListOperation Operation;
+        const char *After;
+    } cases[] = {
+        {"Apply", false, 0, vdplopChange, "-:abc 0:def"},
+        {"Change", true, 1, vdplopChange, "-:abc 1:def"},
+        {"Level", true, 1, vdplopLevel, "-:abc 1:def"},
+        {"Remove", true, 0, vdplopRemove, "-:abc -:def"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TListDoc d({u"abc", u"def"});
+        d.SetCaret(1, 1);
+        if (c.InList) {
+            d.Doc().ApplyListStyle(0, 0, 1, false, false, vdplopChange);
+        }
+        d.Doc().GetItem(1)->SetPageBreakBefore(true);
+        d.Start = d.VDFBytes();
+        d.Doc().UndoList->Clear();
+        d.SetCaret(c.InList ? 2 : 1, 1);
+        d.Doc().ApplyListStyle(0, c.Level, 1, false, false, c.Operation);
+        EXPECT_EQ(d.Paragraphs(), c.After);
+        EXPECT_TRUE(d.Doc().GetItem(1)->GetPageBreakBefore());
+        d.ExpectUndoRestores();
+    }
+}
+
 struct TLevelCase {
     const char *Name;
     int32_t Shift;
