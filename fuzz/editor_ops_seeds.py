@@ -478,7 +478,15 @@ EDITOR_OPS = {
 }
 
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
-EDITOR_OPS_FINDINGS = {}
+EDITOR_OPS_FINDINGS = {
+    # Found by editor_ops_enum: a cell open at undo limit 0, a note inserted through the main
+    # editor (which hands it to the cell's editor), whose change handler clears the document and
+    # runs the message loop: the cell's editor is freed under its own insertion (UBSan: invalid
+    # vptr in AfterInserting).
+    "enum-change-hook-loop-clears-during-note-insertion-in-cell": [
+        ("UndoLimit", 0), table("EditCell", a=2, b=0), ("Type", 0), hook_loop("Change"),
+        ("Insert", 5, 0), ("Clear",)],
+}
 
 # Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that
 # runs an operation on the outer table (table 0) and then the message loop.
