@@ -486,6 +486,11 @@ EDITOR_OPS_FINDINGS = {
     "enum-change-hook-loop-clears-during-note-insertion-in-cell": [
         ("UndoLimit", 0), table("EditCell", a=2, b=0), ("Type", 0), hook_loop("Change"),
         ("Insert", 5, 0), ("Clear",)],
+    # Found by editor_ops_enum: a cell open, a note inserted into it, whose caret handler closes
+    # the cell's editor (at any undo limit): "List index out of bounds (1)" escapes.
+    "enum-caret-hook-closes-cell-during-note-insertion": [
+        ("UndoLimit", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("CaretMove"),
+        ("Insert", 5, 0), table("CloseInplaceEditor", d=1)],
 }
 
 # Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that
