@@ -491,6 +491,17 @@ EDITOR_OPS_FINDINGS = {
     "enum-caret-hook-closes-cell-during-note-insertion": [
         ("UndoLimit", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("CaretMove"),
         ("Insert", 5, 0), table("CloseInplaceEditor", d=1)],
+    # Found by editor_ops_enum: a page break at the document's start whose caret handler undoes
+    # (undoing everything no longer gives the start back) or clears the document (as also
+    # building or reloading it does: "Can't modify empty undo list" escapes).
+    "enum-caret-hook-undoes-during-page-break": [
+        hook("CaretMove"), ("Insert", 8, 0), ("Undo",)],
+    "enum-caret-hook-clears-during-page-break": [
+        hook("CaretMove"), ("Insert", 8, 0), ("Clear",)],
+    # Found by editor_ops_enum: paragraphs deleted through the viewer, whose selection handler
+    # presses Enter: the native bytes read back save one byte shorter.
+    "enum-select-hook-enter-during-delete-paras": [
+        hook("Select"), build("DeleteParas", 0, 1, 0), key("Enter")],
 }
 
 # Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that
