@@ -502,6 +502,14 @@ EDITOR_OPS_FINDINGS = {
     # presses Enter: the native bytes read back save one byte shorter.
     "enum-select-hook-enter-during-delete-paras": [
         hook("Select"), build("DeleteParas", 0, 1, 0), key("Enter")],
+    # The same whose handler clears the document: "List index out of bounds (1)" escapes.
+    "enum-select-hook-clears-during-delete-paras": [
+        hook("Select"), build("DeleteParas", 0, 1, 0), ("Clear",)],
+    # Found by editor_ops_enum: a table nested in cell (2, 2), whose opening raises the caret
+    # handler, which double-clicks the text and runs the message loop (UBSan: invalid vptr in
+    # the caret queries); a click into a cell does the same.
+    "enum-caret-hook-loop-clicks-during-nest": [
+        hook_loop("CaretMove"), ("Nest", 0, 0x22, 0), ("Click", 0, 15, 4, 4)],
 }
 
 # Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that
