@@ -1,15 +1,17 @@
 // Every short program of editor operations, run with the checks of the editor_ops fuzz target
 // (fuzz/EditorOps.h): for each state (nothing open, a cell open, a cell of a nested table open;
-// undo limit -1, 0 or 1, and each open state also in group mode and with live spelling), each
-// operation, each event it really raises (learnt once per state by running it with every
-// handler hooked), and each operation run from that event's handler, with and without the
-// message loop after it. Random fuzzing rarely builds these shapes: an operation whose handler
-// frees what the operation goes on to use.
+// undo limit -1, 0 or 1, group mode, live spelling), each operation (the keys and insertions
+// also where they take their other paths: in list items, mid-paragraph, in the last cell), each
+// event it really raises (learnt once per state by running it with every handler hooked), and
+// each operation run from that event's handler, with and without the message loop after it.
+// Random fuzzing rarely builds these shapes: an operation whose handler frees what the
+// operation goes on to use.
 //
 //   editor_ops_enum [--state S] [--shard I --shards N] [--from K] [--sample M] [--keep FILE]
 //                   [--list]
 // runs (of state S only, or of all) program K on of those whose number is I modulo N (all by
-// default), or M programs spread evenly over all of them; with --keep each program's number and
+// default), or of M programs spread evenly over all of them (learning only what those M
+// operations raise, so that a sample is quick); with --keep each program's number and
 // bytes are written to FILE before it runs (a crash leaves them there: fuzz/editor_ops_enum.py
 // restarts after it); --list prints the states and counts only. A finding aborts, as in the fuzz
 // target.
@@ -41,6 +43,10 @@ struct TCase {
     TBytes Bytes;
     bool Inner = false;  // works on the second table: only where a cell is open
     bool Handler = true; // also run from handlers
+    // Operations that put the caret where the operation raises what it does, run before the
+    // handler is hooked (a raiser only).
+    std::vector<TBytes> Setup = {};
+    bool Root = false; // its positions are the main document's: only where nothing is open
 };
 
 // Table operation kind on table which (TProgram::TableOp).
@@ -79,6 +85,38 @@ void AddTableCases(std::vector<TCase> &cases) {
             cases.push_back({std::string(which ? "Inner" : "Outer") + o.Name,
                              Table(which, o.Kind, o.A, o.B, o.D), which == 1});
         }
+    }
+}
+
+// Keys and insertions where they take their other paths: in a list, in an empty list item, in
+// the middle of a paragraph and in the last cell of the innermost table (Tab adds a row there).
+// Their positions are the starting document's (fuzz/editor_ops_seeds.py lists its items).
+void AddPlacedCases(std::vector<TCase> &cases) {
+    const TBytes listItemStart = Op(TOp::Select, {4, 0, 4, 0}); // before "two", a list item
+    const TBytes beforeMarker = Op(TOp::Select, {2, 3, 2, 3});  // after "one", before a marker
+    const TBytes listItemWhole = Op(TOp::Select, {4, 0, 4, 3}); // "two" whole
+    const TBytes midParagraph = Op(TOp::Select, {0, 3, 0, 3});  // "one| two"
+    const TBytes lastCell = Table(1, 9, 5, 5);                  // the innermost table's last cell
+    const TBytes del = Op(TOp::Key, {2, 0});
+    const struct {
+        const char *Name;
+        TBytes Bytes;
+        std::vector<TBytes> Setup;
+    } placed[] = {
+        {"BackAtListItemStart", Op(TOp::Key, {1, 0}), {listItemStart}},
+        {"DeleteBeforeMarker", del, {beforeMarker}},
+        {"EnterInEmptyListItem", Op(TOp::Key, {0, 0}), {listItemWhole, del}},
+        {"DeleteInEmptyListItem", del, {listItemWhole, del}},
+        {"BackInEmptyListItem", Op(TOp::Key, {1, 0}), {listItemWhole, del}},
+        {"EnterMidParagraph", Op(TOp::Key, {0, 0}), {midParagraph}},
+        {"PageBreakMidParagraph", Op(TOp::Insert, {8, 0}), {midParagraph}},
+        {"CheckpointMidParagraph", Op(TOp::Insert, {7, 1}), {midParagraph}},
+        {"TypeOverSelection", Op(TOp::Type, {0}), {listItemWhole}},
+        {"TabInLastCell", Op(TOp::Key, {3, 0}), {lastCell}},
+    };
+    for (const auto &p : placed) {
+        const bool root = p.Setup.front() != lastCell;
+        cases.push_back({p.Name, p.Bytes, false, false, p.Setup, root});
     }
 }
 
@@ -129,6 +167,7 @@ const std::vector<TCase> &Cases() {
             {"NestNew", Op(TOp::Nest, {0, 0x02, 1})},
         };
         AddTableCases(c);
+        AddPlacedCases(c);
         return c;
     }();
     return cases;
@@ -188,6 +227,15 @@ TBytes Join(std::initializer_list<const TBytes *> parts) {
     return all;
 }
 
+// The state's prefix and the case's setup: what runs before the handler is hooked.
+TBytes Before(const TState &s, const TCase &c) {
+    TBytes all = s.Prefix;
+    for (const TBytes &op : c.Setup) {
+        all.insert(all.end(), op.begin(), op.end());
+    }
+    return all;
+}
+
 // The events (hook, main) operation c raises in state s: every handler hooked on the main
 // editor and the innermost one, then the operation alone.
 std::set<std::pair<int, bool>> Raised(const TState &s, const TCase &c) {
@@ -198,12 +246,13 @@ std::set<std::pair<int, bool>> Raised(const TState &s, const TCase &c) {
             hooks.insert(hooks.end(), hook.begin(), hook.end());
         }
     }
-    const int operation = s.PrefixOps + 2 * int(THook::Count) + 1;
+    const int operation = s.PrefixOps + int(c.Setup.size()) + 2 * int(THook::Count) + 1;
     std::vector<TEventSeen> log;
     EventLog = &log;
     TChecks none;
     none.UndoEach = none.Layout = false;
-    const TBytes program = Join({&s.Prefix, &hooks, &c.Bytes});
+    const TBytes before = Before(s, c);
+    const TBytes program = Join({&before, &hooks, &c.Bytes});
     RunEditorProgram(program, s.Spelling, none);
     EventLog = nullptr;
     std::set<std::pair<int, bool>> raised;
@@ -221,26 +270,51 @@ struct TProgramCase {
     TBytes Bytes;
 };
 
-// Calls visit with every program of state s, in order.
-template <class F> void ForEachProgram(const TState &s, int state, F &&visit) {
-    const std::vector<TCase> &cases = Cases();
-    for (const TCase &raiser : cases) {
-        if (raiser.Inner && !s.Open) {
-            continue;
-        }
-        for (const auto &[hook, main] : Raised(s, raiser)) {
-            for (const TCase &handler : cases) {
-                if ((handler.Inner && !s.Open) || !handler.Handler) {
-                    continue;
-                }
-                for (TOp kind : {TOp::Hook, TOp::HookLoop}) {
-                    const TBytes h = Op(kind, {uint8_t(hook), uint8_t(main)});
-                    visit(
-                        TProgramCase{state, Join({&s.Prefix, &h, &raiser.Bytes, &handler.Bytes})});
-                }
+bool RunsIn(const TState &s, const TCase &raiser) {
+    return !(raiser.Inner && !s.Open) && !(raiser.Root && s.Open);
+}
+
+// Calls visit with every program of state s whose operation is raiser, in order.
+template <class F>
+void ForEachProgramOf(const TState &s, int state, const TCase &raiser, F &&visit) {
+    const TBytes before = Before(s, raiser);
+    for (const auto &[hook, main] : Raised(s, raiser)) {
+        for (const TCase &handler : Cases()) {
+            if ((handler.Inner && !s.Open) || !handler.Handler) {
+                continue;
+            }
+            for (TOp kind : {TOp::Hook, TOp::HookLoop}) {
+                const TBytes h = Op(kind, {uint8_t(hook), uint8_t(main)});
+                visit(TProgramCase{state, Join({&before, &h, &raiser.Bytes, &handler.Bytes})});
             }
         }
     }
+}
+
+// M programs spread over all of them without learning what every operation raises: the k-th
+// is one of the programs of the k-th of M (state, operation) pairs spread evenly over all pairs.
+std::vector<TProgramCase> Sample(const std::vector<TState> &states, long only, long m) {
+    std::vector<std::pair<int, const TCase *>> pairs;
+    for (size_t s = 0; s < states.size(); ++s) {
+        for (const TCase &raiser : Cases()) {
+            if ((only < 0 || long(s) == only) && RunsIn(states[s], raiser)) {
+                pairs.push_back({int(s), &raiser});
+            }
+        }
+    }
+    std::vector<TProgramCase> sample;
+    const long count = std::min(m, long(pairs.size()));
+    for (long k = 0; k < count; ++k) {
+        const auto [state, raiser] = pairs[size_t(k * long(pairs.size()) / count)];
+        std::vector<TProgramCase> of;
+        ForEachProgramOf(states[size_t(state)], state, *raiser,
+                         [&](TProgramCase p) { of.push_back(std::move(p)); });
+        if (!of.empty()) {
+            // The event, the handler's operation and the message loop vary with k.
+            sample.push_back(std::move(of[size_t(k) * 7919 % of.size()]));
+        }
+    }
+    return sample;
 }
 
 void Keep(const char *path, long index, const TBytes &bytes) {
@@ -284,13 +358,17 @@ int main(int argc, char **argv) {
     const auto started = std::chrono::steady_clock::now();
     const std::vector<TState> states = States();
     std::vector<TProgramCase> programs;
-    for (size_t s = 0; s < states.size(); ++s) {
-        if (only >= 0 && long(s) != only) {
-            continue;
-        }
+    if (sample > 0) {
+        programs = Sample(states, only, sample);
+    }
+    for (size_t s = 0; s < states.size() && sample <= 0; ++s) {
         const size_t before = programs.size();
-        ForEachProgram(states[s], int(s),
-                       [&](TProgramCase p) { programs.push_back(std::move(p)); });
+        for (const TCase &raiser : Cases()) {
+            if ((only < 0 || long(s) == only) && RunsIn(states[s], raiser)) {
+                ForEachProgramOf(states[s], int(s), raiser,
+                                 [&](TProgramCase p) { programs.push_back(std::move(p)); });
+            }
+        }
         std::fprintf(stderr, "state %zu (%s): %zu programs\n", s, states[s].Name.c_str(),
                      programs.size() - before);
     }
@@ -299,11 +377,8 @@ int main(int argc, char **argv) {
         return 0;
     }
     long ran = 0;
-    const long total = long(programs.size());
-    const long count = sample > 0 ? std::min(sample, total) : total;
-    for (long k = 0; k < count; ++k) {
-        const long index = sample > 0 ? k * total / count : k;
-        if (index < from || index % shards != shard) {
+    for (long index = from; index < long(programs.size()); ++index) {
+        if (index % shards != shard) {
             continue;
         }
         const TProgramCase &p = programs[size_t(index)];

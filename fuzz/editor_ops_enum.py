@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Runs every program of the editor_ops enumerator (fuzz/editor_ops_enum.cpp) on several cores.
 
-    python3 fuzz/editor_ops_enum.py BINARY [--shards N] [--out DIR] [--sample M]
+    python3 fuzz/editor_ops_enum.py BINARY [--shards N] [--out DIR] [--sample M] [--state S]
 
 Each shard runs the programs whose number is its index modulo N; when one finds a fault (the
 process ends badly) its bytes are written to DIR/<number> with the end of its report in
 DIR/<number>.txt, and the shard goes on from the next program. At the end: the count of
-programs, states, findings and the time.
+programs, states, findings and the time. With --state S only the programs of state S run (a
+run too long for one sitting goes state by state).
 """
 import argparse
 import os
@@ -17,7 +18,7 @@ import threading
 import time
 
 
-def run_shard(binary, shard, shards, out, sample, results):
+def run_shard(binary, shard, shards, out, sample, state, results):
     keep = os.path.join(out, ".keep.%d" % shard)
     start, ran, found, counted = 0, 0, [], ""
     while True:
@@ -25,6 +26,8 @@ def run_shard(binary, shard, shards, out, sample, results):
                 "--keep", keep]
         if sample:
             args += ["--sample", str(sample)]
+        if state is not None:
+            args += ["--state", str(state)]
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
         proc = subprocess.run(args, stderr=subprocess.PIPE, env=env)
         err = proc.stderr.decode(errors="replace")
@@ -53,12 +56,14 @@ def main():
     parser.add_argument("--shards", type=int, default=4)
     parser.add_argument("--out", default="fuzz/findings/editor_ops_enum")
     parser.add_argument("--sample", type=int, default=0)
+    parser.add_argument("--state", type=int)
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     started = time.time()
     results = {}
     threads = [threading.Thread(target=run_shard,
-                                args=(args.binary, s, args.shards, args.out, args.sample, results))
+                                args=(args.binary, s, args.shards, args.out, args.sample, args.state,
+                                      results))
                for s in range(args.shards)]
     for t in threads:
         t.start()
