@@ -85,10 +85,8 @@ private:
     TVDTextDrawStates FBaseTextState;
     TVDItemDrawStates FBaseItemState;
     int32_t FCachedStyle = -1;
-    TVDBiDiMode FCachedBiDi = vdbdUnspecified;
-    TVDBiDiMode FLastTextBiDi = vdbdUnspecified;
-    int32_t FFirst = 0, FLast = 0, FMinD = 0, FMaxD = 0;
-    int32_t FParaNo = 0;
+    TVDBiDiMode FCachedBiDi = vdbdUnspecified, FLastTextBiDi = vdbdUnspecified;
+    int32_t FFirst = 0, FLast = 0, FMinD = 0, FMaxD = 0, FParaNo = 0;
     bool FPlaceholdersFound = false;
     TVDPaintItemPart *FMinPart = nullptr, *FMaxPart = nullptr;
 };
