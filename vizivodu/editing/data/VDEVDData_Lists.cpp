@@ -159,6 +159,9 @@ int32_t TVDEditVDData::ApplyListToPara(const TVDListRequest &r, int32_t i, bool 
             old.Checkpoint = marker.Checkpoint->CreateCopy(GetOptions().Contains(vdoTagsArePChars));
         }
         bool fr = false;
+        if (pageBreak) {
+            Do_PageBreak(i, false);
+        }
         if (r.Operation == vdplopRemove && i + 1 < ItemCount()) {
             Do_NewLine(i + 1, false, -1, fr);
         }
