@@ -1,8 +1,9 @@
 // The checks of a picture file's bytes at load.
 #include "vizivodu/base/VDPictureChecks.h"
 
-#include <array>
 #include <cstring>
+
+#include <zlib.h>
 
 namespace vizivodu {
 
@@ -16,26 +17,6 @@ uint32_t PictureLE32(const uint8_t *p) {
     return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
 
-// The CRC-32 of PNG chunks, over bytes.
-uint32_t PngChunkCrc(const uint8_t *bytes, size_t size) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) {
-                c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            }
-            t[n] = c;
-        }
-        return t;
-    }();
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        c = table[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
 // Each chunk against its checksum, up to the end chunk.
 rtl::UnicodeString PngDamage(const uint8_t *data, size_t size) {
     for (size_t at = 8;;) {
@@ -46,7 +27,7 @@ rtl::UnicodeString PngDamage(const uint8_t *data, size_t size) {
         if (length > size - at - 12) {
             return u"Рисунок PNG обрывается раньше своего конца";
         }
-        if (PngChunkCrc(data + at + 4, size_t(length) + 4) != PictureBE32(data + at + 8 + length)) {
+        if (crc32(0, data + at + 4, uInt(length) + 4) != PictureBE32(data + at + 8 + length)) {
             return u"Рисунок PNG повреждён: контрольная сумма блока не сходится";
         }
         if (std::memcmp(data + at + 4, "IEND", 4) == 0) {
