@@ -173,9 +173,9 @@ int32_t TVDEditVDData::ApplyListToPara(const TVDListRequest &r, int32_t i, bool 
             }
             ShiftBound(*p, i + 1, -1);
         }
-    }
-    if (r.Operation == vdplopRemove && old.Present && pageBreak && i < ItemCount()) {
-        Do_PageBreak(i, true);
+        if (r.Operation == vdplopRemove && pageBreak && i < ItemCount()) {
+            Do_PageBreak(i, true);
+        }
     }
     if (r.Operation == vdplopRemove || (r.Operation == vdplopLevel && !old.Present) ||
         (!old.Present && i > 0 && IsSticking(i - 1, true)) || i >= ItemCount()) {
