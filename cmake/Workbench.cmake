@@ -31,7 +31,8 @@ endif()
 # library's templates nor the inline accessors of fuzz/coverage-ignorelist.txt. The fuzzer looks
 # at every counter after each input that adds coverage: linking only the functions a target
 # reaches (a quarter fewer) keeps that short. Neither the build tool nor ccache reads the list,
-# so its hash stands in the flags: a change to it compiles everything again.
+# so its hash stands in the flags: a change to it compiles everything again. Its path is given
+# from the build folder, where every compile runs, so that a second checkout hits the same cache.
 # Under the thread sanitizer the counters, which every thread bumps without a lock, would be
 # reported as races: there the modules are built as for the thread-sanitizer tests, and only
 # the fuzz targets' own code is measured.
@@ -39,8 +40,9 @@ if(WB_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT WB_TSAN)
     set(ignorelist ${CMAKE_SOURCE_DIR}/fuzz/coverage-ignorelist.txt)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ignorelist})
     file(SHA1 ${ignorelist} ignorelistHash)
+    file(RELATIVE_PATH ignorelistFromBuild ${CMAKE_BINARY_DIR} ${ignorelist})
     add_compile_options(
-        -fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=${ignorelist}
+        -fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=${ignorelistFromBuild}
         -DWB_COVERAGE_IGNORELIST_SHA1=${ignorelistHash} -ffunction-sections -fdata-sections)
     add_link_options(-Wl,--gc-sections)
 endif()
