@@ -1,6 +1,7 @@
 // Scope guards: TScopeExit (an action that cannot throw when a scope ends), TScopeFinally (one
 // that may throw), TValueScope and TFlagScope (a state set for a scope and put back),
-// TUpdateScope (a BeginUpdate/EndUpdate bracket).
+// TUpdateScope (a BeginUpdate/EndUpdate bracket), THeldEvent (an event held back and raised
+// once at the end).
 //
 //     const rtl::TScopeExit restore([&]() noexcept { Unlock(); });
 //     const rtl::TScopeFinally changed([&] { Changed(); });
@@ -134,6 +135,33 @@ public:
 private:
     T &FObject;
     int FExceptions;
+};
+
+// Holds an event back while it lives: its raiser, seeing held above 0, only sets due. Release
+// ends the hold and says whether the event came due meanwhile, for the caller to raise it once,
+// when its operation is done. An event due before the hold stays due after it.
+class [[nodiscard]] THeldEvent {
+public:
+    THeldEvent(int &held, bool &due) : FHeld(held), FDue(due), FOldDue(std::exchange(due, false)) {
+        ++FHeld;
+    }
+    ~THeldEvent() { Release(); }
+    THeldEvent(const THeldEvent &) = delete;
+    THeldEvent &operator=(const THeldEvent &) = delete;
+    bool Release() {
+        if (FReleased) {
+            return false;
+        }
+        FReleased = true;
+        --FHeld;
+        return std::exchange(FDue, FOldDue);
+    }
+
+private:
+    int &FHeld;
+    bool &FDue;
+    bool FOldDue;
+    bool FReleased = false;
 };
 
 } // namespace rtl

@@ -169,6 +169,7 @@ TVDTableInplaceEdit::TVDTableInplaceEdit(ui::TComponent *owner)
 }
 
 TVDTableInplaceEdit::~TVDTableInplaceEdit() {
+    WaitingFrees -= FFreeWaits ? 1 : 0;
     Detach();
 }
 
@@ -234,37 +235,22 @@ void TVDTableInplaceEdit::QueueFree() {
 }
 
 // A handler that runs the message loop itself (ProcessMessages) delivers the queued free while
-// the editor's code is still below it: the free waits for the last handler to return. The
-// editors it owns (those of tables in its cell) go with it, so their handlers count too: the
-// key of an inner cell's editor may close this one and run the message loop.
+// the editor's code may still be below it: the free waits for the last handler of the tree to
+// return. Messages count as handlers too: the key of an inner cell's editor may close this one
+// and run the message loop.
 void TVDTableInplaceEdit::FreeQueued() {
-    if (HandlerRuns()) {
+    if (HandlerRunsInTree()) {
+        WaitingFrees += FFreeWaits ? 0 : 1;
         FFreeWaits = true;
         return;
     }
     Free();
 }
 
-bool TVDTableInplaceEdit::HandlerRuns() const {
-    if (FHandlerDepth > 0) {
-        return true;
-    }
-    for (int32_t i = 0; i < GetComponentCount(); ++i) {
-        if (const auto *owned = dynamic_cast<const TVDTableInplaceEdit *>(GetComponent(i));
-            owned && owned->HandlerRuns()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The last handler returned: this editor's free, or that of an editor owning it, may wait for it.
 void TVDTableInplaceEdit::HandlersReturned() {
-    for (TVDTableInplaceEdit *editor = this; editor;
-         editor = dynamic_cast<TVDTableInplaceEdit *>(editor->GetOwner())) {
-        if (std::exchange(editor->FFreeWaits, false)) {
-            editor->QueueFree();
-        }
+    if (std::exchange(FFreeWaits, false)) {
+        --WaitingFrees;
+        QueueFree();
     }
 }
 
@@ -454,7 +440,12 @@ void TVDTableInplaceEdit::SetReadOnly(bool value) {
     SetFReadOnly(value);
 }
 
+// A change held for its operation's one report (a split before a checkpoint) reaches the table,
+// and the main control's handler, with that report: not in the middle of the operation.
 void TVDTableInplaceEdit::DoChange(bool clearRedo) {
+    if (GetEditVDData().ChangeReportsHeld > 0) {
+        return;
+    }
     TCustomViziVoduEdit::DoChange(clearRedo);
     if (OnChangeEx && !FClosed) {
         OnChangeEx(this, clearRedo);
@@ -543,12 +534,7 @@ bool IsWorkForAnOpenEditor(uint32_t msg) {
 } // namespace
 
 void TVDTableInplaceEdit::WndProc(ui::TMessage &message) {
-    ++FHandlerDepth;
-    const rtl::TScopeFinally left([this] {
-        if (--FHandlerDepth == 0) {
-            HandlersReturned();
-        }
-    });
+    const THandlerRun handling(*this);
     if (FClosed && IsWorkForAnOpenEditor(message.Msg)) {
         return;
     }

@@ -195,10 +195,8 @@ private:
     bool FClearing = false;
     gfx::TColor FColor = gfx::clNone;
     bool FClosed = false;
-    // Messages being handled: the control is freed only when none is.
-    int32_t FHandlerDepth = 0;
-    // The queued free found a handler running (its own or an owned editor's): it is queued again
-    // when the last one returns.
+    // The queued free found a handler of its tree running: it is queued again when the last
+    // one returns.
     bool FFreeWaits = false;
     // Queued calls reach the control only while it lives.
     std::shared_ptr<TVDTableInplaceEdit *> FLife;
@@ -225,9 +223,9 @@ private:
     void HandleMessage(ui::TMessage &message);
     void QueueFree();
     void FreeQueued();
-    // A message is being handled by this editor or by one it owns.
-    bool HandlerRuns() const;
-    void HandlersReturned();
+
+protected:
+    void HandlersReturned() override;
 };
 
 // The cell editor's undo (or redo) groups folded into the main document's list as one record.

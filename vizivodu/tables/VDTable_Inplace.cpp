@@ -343,6 +343,9 @@ void TVDTableItemInfo::InplaceDeleted(bool clearing) {
         !(absRoot && absRoot->State.Contains(vdstClearing))) {
         MergeInplaceUndo(true);
     }
+    // A change the table has not laid out yet (its report was held, or a handler of it closed
+    // the editor first) leaves the cell's height to lay out with the table.
+    const bool resizedUnseen = !quick && editor->resized();
     TInplaceStorage selection;
     StoreInplaceSelection(selection);
     TVDTableCellData *cell = editor->Cell();
@@ -358,6 +361,14 @@ void TVDTableItemInfo::InplaceDeleted(bool clearing) {
         {
             const rtl::TFlagScope formattingPart(absRoot->State, vdstFormattingPart);
             cell->Format(false, true);
+        }
+        if (auto *edit = dynamic_cast<TVDEditVDData *>(main); edit && resizedUnseen) {
+            const std::weak_ptr<const char> alive = FRows->LifeToken();
+            Fmt->FWidth = 0;
+            edit->Reformat(false, false, true, GetMyItemNo(), false);
+            if (alive.expired()) {
+                return;
+            }
         }
         RestoreSelection(*cell, selection);
         main->Invalidate();

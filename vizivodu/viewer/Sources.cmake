@@ -17,6 +17,7 @@ list(APPEND VIZIVODU_SOURCES
     viewer/ViziVodu_ApiItems.cpp
     viewer/ViziVodu_ApiProps.cpp
     viewer/ViziVodu_ApiSelection.cpp
+    viewer/ViziVodu_Handlers.cpp
     viewer/ViziVodu_Input.cpp
     viewer/ViziVodu_SmartPopup.cpp
     viewer/ViziVodu_Spelling.cpp)

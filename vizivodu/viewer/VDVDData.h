@@ -12,6 +12,8 @@
 #include "vizivodu/layout/formatting/VDAnimate.h"
 #include "vizivodu/layout/formatting/VDCtrlData.h"
 
+#include "platform/rtl/ScopeExit.h"
+
 #include <memory>
 #include <vector>
 
@@ -212,7 +214,15 @@ public:
     TVDWordEnumThread *LiveSpellingThread();
     // A sub-document's is its absolute parent's; the root's the one its control supplies.
     IVDRazavIrezIzirInterface *GetRazavIrezIzirInterface() override;
+    // Root: the control's selection event, or only a note that it is due while held.
     void DoSelect() override;
+    // The root data of the absolute root's viewer (this one when it is its own).
+    TViziVoduVDData &AbsoluteRootViewerData();
+    // Selection events of an operation whose later steps use item numbers taken before them
+    // (rtl::THeldEvent): the event's handler may change the document, so it runs once, when the
+    // operation ends.
+    int SelectEventsHeld = 0;
+    bool SelectEventDue = false;
     bool IsAssignedCheckpointVisible() override;
     void DoCheckpointVisible(TCheckpointData checkpoint) override;
     void DoDrawHyperlink(TCustomVDData *vdData, int32_t itemNo, const rtl::TRect &r) override;
@@ -289,8 +299,6 @@ private:
     // The hyperlink events run unless a page-layout component forbids them.
     bool HyperlinkEventsAllowed();
     bool IsRoot();
-    // The root data of the absolute root's viewer (this one when it is its own).
-    TViziVoduVDData &AbsoluteRootViewerData();
     // The absolute root's data when this sub-document passes its questions there; nullptr when
     // this one answers itself.
     TViziVoduVDData *RootToAsk();
@@ -306,5 +314,15 @@ private:
     uint32_t FDragOKEffects = 0;
     std::unique_ptr<TVDSelectionHandles> FSelectionHandles;
 };
+
+// Runs operation with the selection events of root (an absolute root's data) held, and raises
+// the one that came due after it.
+template <class F> void RunWithSelectEventHeld(TViziVoduVDData &root, F &&operation) {
+    rtl::THeldEvent held(root.SelectEventsHeld, root.SelectEventDue);
+    operation();
+    if (held.Release()) {
+        root.DoSelect();
+    }
+}
 
 } // namespace vizivodu

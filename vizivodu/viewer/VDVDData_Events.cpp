@@ -19,6 +19,7 @@ namespace {
 template <class TEvent, class... TArgs>
 void Raise(TCustomViziVodu *viewer, TEvent TCustomViziVodu::*event, TArgs &&...args) {
     if (viewer && viewer->*event) {
+        const TCustomViziVodu::THandlerRun run(*viewer);
         (viewer->*event)(viewer, std::forward<TArgs>(args)...);
     }
 }
@@ -58,12 +59,17 @@ void TViziVoduVDData::DoSelect() {
         TVDControlData::DoSelect();
         return;
     }
+    if (SelectEventsHeld > 0) {
+        SelectEventDue = true;
+        return;
+    }
     TCustomViziVodu *viewer = Viewer();
     if (!viewer || viewer->IsDestroying() || !viewer->WindowCreated()) {
         return;
     }
     UpdateSelectionHandles(false);
     if (viewer->OnSelect) {
+        const TCustomViziVodu::THandlerRun run(*viewer);
         viewer->OnSelect(viewer);
     }
 }

@@ -894,6 +894,36 @@ private:
     void SetBiDiModeUnformatted(int32_t value);
     // Tells the page-layout component of a repaint request (ViziVodu.cpp).
     void TellRepainted(int32_t kind);
+
+public:
+    // ---- The application's handlers ----
+    // While an application's handler of an event runs, the library's code that raised it is
+    // below it on the stack; the handler may close a cell and run the message loop, as a
+    // message box does. A closed cell editor is freed only when no handler of the controls of
+    // its tree (the outermost control owning it and the controls it owns) runs
+    // (ViziVodu_Handlers.cpp).
+    class THandlerRun {
+    public:
+        explicit THandlerRun(TCustomViziVodu &control) : FControl(control) {
+            ++control.FHandlersRunning;
+        }
+        ~THandlerRun();
+        THandlerRun(const THandlerRun &) = delete;
+        THandlerRun &operator=(const THandlerRun &) = delete;
+
+    private:
+        TCustomViziVodu &FControl;
+    };
+    bool HandlerRunsInTree();
+
+protected:
+    // The last handler of the tree returned: a control whose free waited may go now.
+    virtual void HandlersReturned() {}
+    // Controls whose free waits for the handlers of their tree (the interface thread's): while
+    // none does, a returning handler looks no further.
+    static inline int32_t WaitingFrees = 0;
+
+private:
     void SetDocParameterIntProperty(TVDIntProperty prop, int32_t value);
 
     using THandlerList = std::unique_ptr<TVDEventHandlerList> TCustomViziVodu::*;
@@ -920,6 +950,8 @@ private:
     friend class TVDLiveSpellingLoad;
     // Posted events not delivered yet (input).
     std::deque<std::unique_ptr<TVDMessageData>> FPostedEvents;
+    // The application's handlers of this control's events running now (THandlerRun).
+    int32_t FHandlersRunning = 0;
 };
 
 // The published form of the viewer.

@@ -95,8 +95,11 @@ void TCustomViziVodu::DeleteSection(const rtl::UnicodeString &cpName) {
 void TCustomViziVodu::DeleteItems(int32_t firstItemNo, int32_t count) {
     FVDData->DeleteItems(firstItemNo, count);
 }
+// The deletion deselects first: the selection event's handler, which may change the document,
+// runs when the items are gone and the rest laid out again. DeleteItems and DeleteSection leave
+// the layout to their caller: their handler runs before them, over a document laid out.
 void TCustomViziVodu::DeleteParas(int32_t firstItemNo, int32_t lastItemNo) {
-    FVDData->DeleteParas(firstItemNo, lastItemNo);
+    RunWithSelectEventHeld(*FVDData, [&] { FVDData->DeleteParas(firstItemNo, lastItemNo); });
 }
 
 // ---- Checkpoints and jump points ----

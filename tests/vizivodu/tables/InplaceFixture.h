@@ -58,6 +58,18 @@ struct TInplaceFixture {
         return part;
     }
 
+    // The closed cell editors left in control and in the editors inside it: each is freed once
+    // the message loop ran.
+    static int32_t ClosedEditorsLeft(ui::TWinControl &control) {
+        int32_t count = 0;
+        for (int32_t i = 0; i < control.GetControlCount(); ++i) {
+            if (auto *e = dynamic_cast<TVDTableInplaceEdit *>(control.GetControl(i))) {
+                count += (e->IsClosed() ? 1 : 0) + ClosedEditorsLeft(*e);
+            }
+        }
+        return count;
+    }
+
     TEditorFixture F;
     TVDTableItemInfo *Table = nullptr;
 };

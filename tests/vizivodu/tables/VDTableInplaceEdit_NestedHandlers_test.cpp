@@ -71,17 +71,6 @@ struct TNestedCells : test::TInplaceFixture {
         }
         return *inner;
     }
-    // The closed cell editors left in the main control and in the editors inside it: each is
-    // freed once the message loop ran.
-    static int32_t ClosedEditorsLeft(ui::TWinControl &control) {
-        int32_t count = 0;
-        for (int32_t i = 0; i < control.GetControlCount(); ++i) {
-            if (auto *e = dynamic_cast<TVDTableInplaceEdit *>(control.GetControl(i))) {
-                count += (e->IsClosed() ? 1 : 0) + ClosedEditorsLeft(*e);
-            }
-        }
-        return count;
-    }
 };
 
 struct TOuterOperationFromAnInnerKey
@@ -125,7 +114,7 @@ TEST_P(TOuterOperationFromAnInnerKey, RunningTheMessageLoopFreesNoEditorUnderThe
     t.Settle();
 
     EXPECT_TRUE(ran);
-    EXPECT_EQ(TNestedCells::ClosedEditorsLeft(*t.F.Editor), 0);
+    EXPECT_EQ(test::TInplaceFixture::ClosedEditorsLeft(*t.F.Editor), 0);
     EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
 }
 

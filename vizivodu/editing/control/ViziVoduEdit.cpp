@@ -269,6 +269,7 @@ bool TCustomViziVoduEdit::DoChanging() {
     bool canEdit = true;
     if (OnChanging) {
         TCustomViziVoduEdit *root = GetRootEditor();
+        const THandlerRun run(*this);
         OnChanging(root ? root : this, canEdit);
     }
     return canEdit;
@@ -292,6 +293,7 @@ void TCustomViziVoduEdit::DoChange(bool clearRedo) {
         }
     }
     if (OnChange) {
+        const THandlerRun run(*this);
         OnChange(this);
     }
     for (TCustomViziVoduEdit *e : {this, GetRootEditor()}) {
@@ -308,6 +310,7 @@ void TCustomViziVoduEdit::CurParaStyleChange() {
     if (!GetStyle() || IsDestroying() || FDestroying) {
         return;
     }
+    const THandlerRun run(*this);
     if (OnCurParaStyleChanged) {
         OnCurParaStyleChanged(root ? root : this);
     }
@@ -321,6 +324,7 @@ void TCustomViziVoduEdit::CurTextStyleChange() {
     if (!GetStyle() || IsDestroying() || FDestroying) {
         return;
     }
+    const THandlerRun run(*this);
     if (OnCurTextStyleChanged) {
         OnCurTextStyleChanged(root ? root : this);
     }
@@ -330,17 +334,56 @@ void TCustomViziVoduEdit::CurTextStyleChange() {
 }
 
 void TCustomViziVoduEdit::AfterCaretMove() {
+    if (FCaretMovesHeld > 0) {
+        FCaretMoveDue = true;
+        return;
+    }
     if (IsDestroying() || FDestroying || FCaretMovesQuiet > 0 ||
         (FCaretMoveOnceFrom >= 0 && FCaretMovesReported != FCaretMoveOnceFrom)) {
         return;
     }
     ++FCaretMovesReported;
     TCustomViziVoduEdit *root = GetRootEditor();
+    const THandlerRun run(*this);
     if (OnCaretMove) {
         OnCaretMove(root ? root : this);
     }
     if (root && root->FCaretMoveHandlers) {
         root->FCaretMoveHandlers->Execute(root);
+    }
+}
+
+namespace {
+
+TCustomViziVoduEdit &RootEditorOf(TCustomViziVoduEdit &editor) {
+    TCustomViziVoduEdit *root = editor.GetRootEditor();
+    return root ? *root : editor;
+}
+
+} // namespace
+
+TCustomViziVoduEdit::TEventsHeld::TEventsHeld(TCustomViziVoduEdit &editor)
+    : FEditor(editor), FRootEditor(RootEditorOf(editor)),
+      FRoot(editor.GetEditVDData().AbsoluteRootViewerData()),
+      FCaretMoves(editor.FCaretMovesHeld, editor.FCaretMoveDue),
+      FSelectEvents(FRoot.SelectEventsHeld, FRoot.SelectEventDue) {
+    if (&FRootEditor != &editor) {
+        FRootCaretMoves.emplace(FRootEditor.FCaretMovesHeld, FRootEditor.FCaretMoveDue);
+    }
+}
+
+void TCustomViziVoduEdit::TEventsHeld::Raise() {
+    const bool caretMoved = FCaretMoves.Release();
+    const bool rootCaretMoved = FRootCaretMoves && FRootCaretMoves->Release();
+    const bool selected = FSelectEvents.Release();
+    if (caretMoved) {
+        FEditor.AfterCaretMove();
+    }
+    if (rootCaretMoved) {
+        FRootEditor.AfterCaretMove();
+    }
+    if (selected) {
+        FRoot.DoSelect();
     }
 }
 

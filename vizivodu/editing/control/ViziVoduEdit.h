@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace rtl {
@@ -696,6 +697,30 @@ private:
     int32_t FCaretMovesReported = 0;
     int32_t FCaretMovesQuiet = 0;
     int32_t FCaretMoveOnceFrom = -1;
+    // Moves of an operation whose later steps record into the undo lists after an earlier step
+    // placed the caret (rtl::THeldEvent): a handler there may undo, clear or empty the lists,
+    // so the move is reported once, when the records are in.
+    int FCaretMovesHeld = 0;
+    bool FCaretMoveDue = false;
+    // Holds the caret moves (of the editor and of its root editor, whose document a cell's
+    // edit may lay out again) and the selection events of an operation while it lives; Raise,
+    // at the operation's end, raises those that came due.
+    class TEventsHeld {
+    public:
+        explicit TEventsHeld(TCustomViziVoduEdit &editor);
+        TEventsHeld(const TEventsHeld &) = delete;
+        TEventsHeld &operator=(const TEventsHeld &) = delete;
+        void Raise();
+
+    private:
+        TCustomViziVoduEdit &FEditor;
+        TCustomViziVoduEdit &FRootEditor;
+        TViziVoduVDData &FRoot;
+        rtl::THeldEvent FCaretMoves;
+        std::optional<rtl::THeldEvent> FRootCaretMoves;
+        rtl::THeldEvent FSelectEvents;
+    };
+    void InsertCheckpointHere(const TVDTag &tag, const rtl::UnicodeString &name, bool raiseEvent);
     struct TCaretMovesUnreported {
         explicit TCaretMovesUnreported(TCustomViziVoduEdit &editor) : Editor(editor) {
             ++Editor.FCaretMovesQuiet;

@@ -118,6 +118,13 @@ void TCustomViziVoduEdit::InsertCheckpoint(const TVDTag &tag, const rtl::Unicode
         e->InsertCheckpoint(tag, name, raiseEvent);
         return;
     }
+    TEventsHeld held(*this);
+    InsertCheckpointHere(tag, name, raiseEvent);
+    held.Raise();
+}
+
+void TCustomViziVoduEdit::InsertCheckpointHere(const TVDTag &tag, const rtl::UnicodeString &name,
+                                               bool raiseEvent) {
     TVDEditVDData &doc = GetEditVDData();
     doc.BeginUndoSequence(vdutAddCheckpoint, true);
     doc.SetUndoGroupMode(true);
@@ -162,7 +169,9 @@ void TCustomViziVoduEdit::InsertPageBreak() {
         return;
     }
     if (BeforeChange(false)) {
+        TEventsHeld held(*this);
         GetEditVDData().InsertPageBreak();
+        held.Raise();
     }
 }
 

@@ -76,6 +76,7 @@ void TCustomViziVoduEdit::InsertTextW(const TVDUnicodeString &text, bool caretBe
         e->InsertTextW(text, caretBefore);
         return;
     }
+    TEventsHeld held(*this);
     if (!BeforeInserting()) {
         return;
     }
@@ -88,6 +89,7 @@ void TCustomViziVoduEdit::InsertTextW(const TVDUnicodeString &text, bool caretBe
     // After the group, as AfterInserting: a change inside a group does not let the spelling
     // thread go on.
     Change();
+    held.Raise();
 }
 
 // The document inserts UTF-16 only: 8-bit text comes in through the system code page.
@@ -96,6 +98,7 @@ void TCustomViziVoduEdit::InsertTextA(const TVDAnsiString &text, bool caretBefor
         e->InsertTextA(text, caretBefore);
         return;
     }
+    TEventsHeld held(*this);
     TVDEditVDData &doc = GetEditVDData();
     doc.State.Include(vdstDoNotClearCurTag);
     if (!BeforeInserting()) {
@@ -109,6 +112,7 @@ void TCustomViziVoduEdit::InsertTextA(const TVDAnsiString &text, bool caretBefor
         doc.InsertTextW_(StringToRawUnicode(rtl::AnsiToUnicode(text)), true, caretBefore);
     }
     Change();
+    held.Raise();
 }
 
 void TCustomViziVoduEdit::InsertRawUnicode(const TVDUnicodeString &text) {
@@ -116,6 +120,7 @@ void TCustomViziVoduEdit::InsertRawUnicode(const TVDUnicodeString &text) {
         e->InsertRawUnicode(text);
         return;
     }
+    TEventsHeld held(*this);
     TVDEditVDData &doc = GetEditVDData();
     doc.State.Include(vdstDoNotClearCurTag);
     if (!BeforeInserting()) {
@@ -130,6 +135,7 @@ void TCustomViziVoduEdit::InsertRawUnicode(const TVDUnicodeString &text) {
         doc.InsertTextW_(StringToRawUnicode(text), false, false);
     }
     Change();
+    held.Raise();
 }
 
 bool TCustomViziVoduEdit::InsertItemR(const TVDRawByteString &name,
@@ -137,6 +143,7 @@ bool TCustomViziVoduEdit::InsertItemR(const TVDRawByteString &name,
     if (TCustomViziVoduEdit *e = InplaceEdit()) {
         return e->InsertItemR(name, std::move(item));
     }
+    TEventsHeld held(*this);
     if (!BeforeInserting()) {
         return false;
     }
@@ -158,6 +165,7 @@ bool TCustomViziVoduEdit::InsertItemR(const TVDRawByteString &name,
             ifc->NoteOrPrintFieldInserted(&doc, doc.GetCurItemNo());
         }
     }
+    held.Raise();
     return inserted;
 }
 
@@ -174,6 +182,7 @@ bool TCustomViziVoduEdit::InsertVDFFromStreamEd(rtl::TStream &stream) {
     if (TCustomViziVoduEdit *e = InplaceEdit()) {
         return e->InsertVDFFromStreamEd(stream);
     }
+    TEventsHeld held(*this);
     if (!BeforeChange(false)) {
         return true;
     }
@@ -191,6 +200,7 @@ bool TCustomViziVoduEdit::InsertVDFFromStreamEd(rtl::TStream &stream) {
         read = doc.InsertVDFFromStreamEd_(stream);
     }
     Change();
+    held.Raise();
     return read;
 }
 
@@ -198,6 +208,7 @@ bool TCustomViziVoduEdit::InsertRTFFromStreamEd(rtl::TStream &stream) {
     if (TCustomViziVoduEdit *e = InplaceEdit()) {
         return e->InsertRTFFromStreamEd(stream);
     }
+    TEventsHeld held(*this);
     if (!BeforeChange(false)) {
         return true;
     }
@@ -218,6 +229,7 @@ bool TCustomViziVoduEdit::InsertRTFFromStreamEd(rtl::TStream &stream) {
     // An RTF that failed before any text leaves no undo step that would undo nothing.
     doc.UndoList->PopIfEmpty();
     Change();
+    held.Raise();
     return read;
 }
 

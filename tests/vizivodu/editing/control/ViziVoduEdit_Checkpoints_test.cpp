@@ -9,6 +9,7 @@
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/VDConsistency.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/layout/formatting/DLines.h"
 
@@ -337,6 +338,93 @@ TEST(EditorPageBreaks, RegressionTheOperationsThatSplitFirstReportTheirChangeOnc
             if (handler != THandler::EmptiesTheUndoLists) {
                 EXPECT_EQ(f.VDFBytes(), start);
             }
+        }
+    }
+}
+
+// A page break or a checkpoint splits a paragraph first, which placed the caret and deselected
+// before the break or checkpoint was recorded: a caret or selection handler that undid there,
+// emptied the undo lists or cleared the document made the next record fail ("Can't modify empty
+// undo list") or set the checkpoint by an item number of the old document. The caret move and the
+// selection event now come once, at the end; at the document's start and inside a paragraph.
+TEST(EditorPageBreaks, RegressionCaretAndSelectionHandlersRunWhenTheBreakOrCheckpointIsIn) {
+    using TAction = std::function<void(TViziVoduEdit &)>;
+    const std::pair<const char *, TAction> operations[] = {
+        {"a page break", [](TViziVoduEdit &e) { e.InsertPageBreak(); }},
+        {"a checkpoint", [](TViziVoduEdit &e) { e.InsertCheckpoint(u"", u"P", false); }},
+    };
+    const std::pair<const char *, TAction> handlers[] = {
+        {"undoes", [](TViziVoduEdit &e) { e.Undo(); }},
+        {"empties the undo lists", [](TViziVoduEdit &e) { e.ClearUndo(); }},
+        {"clears", [](TViziVoduEdit &e) { e.Clear(); }},
+    };
+    for (const auto &[name, operation] : operations) {
+        for (const auto &[handlerName, handler] : handlers) {
+            for (const bool select : {false, true}) {
+                for (const int32_t offs : {1, 4}) {
+                    SCOPED_TRACE(std::string(name) + ", the " + (select ? "selection" : "caret") +
+                                 " handler " + handlerName + ", offset " + std::to_string(offs));
+                    test::TEditorFixture f({u"abc def", u"ghi"});
+                    f.SetCaret(0, offs);
+                    int32_t calls = 0;
+                    const auto run = [&, handler = handler](ui::TComponent *) {
+                        if (calls++ == 0) {
+                            handler(*f.Editor);
+                        }
+                    };
+                    (select ? f.Editor->OnSelect : f.Editor->OnCaretMove) = run;
+
+                    EXPECT_NO_THROW(operation(*f.Editor));
+                    f.Editor->OnSelect = f.Editor->OnCaretMove = nullptr;
+
+                    EXPECT_GE(calls, 1);
+                    EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+                    while (f.Editor->UndoAction() != vdutNone) {
+                        f.Editor->Undo();
+                    }
+                    EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+                }
+            }
+        }
+    }
+}
+
+// Deleting paragraphs through the viewer's operation deselects first: a selection handler that
+// cleared the document or typed there left the deletion's item numbers, taken before, naming
+// other items (invalid reads, index errors). The handler now runs when the items are gone and
+// the rest laid out. Deleting items or a section leaves the layout to the caller, so their
+// handler runs first, over a document laid out, and the deletion keeps to the items there are.
+TEST(EditorPageBreaks, RegressionASelectionHandlerOfADeletionRunsOverADocumentLaidOut) {
+    using TAction = std::function<void(TViziVoduEdit &)>;
+    const std::pair<const char *, TAction> deletions[] = {
+        {"DeleteParas", [](TViziVoduEdit &e) { e.DeleteParas(0, 1); }},
+        {"DeleteItems", [](TViziVoduEdit &e) { e.DeleteItems(0, 2); }},
+        {"DeleteSection", [](TViziVoduEdit &e) { e.DeleteSection(u"start"); }},
+    };
+    const std::pair<const char *, TAction> handlers[] = {
+        {"clears", [](TViziVoduEdit &e) { e.Clear(); }},
+        {"types Enter", [](TViziVoduEdit &e) { e.InsertText(u"\r\nx"); }},
+    };
+    for (const auto &[name, deletion] : deletions) {
+        for (const auto &[handlerName, handler] : handlers) {
+            SCOPED_TRACE(std::string(name) + ", the handler " + handlerName);
+            test::TEditorFixture f({u"abc", u"def", u"ghi", u"jkl"});
+            f.Doc().SetCheckpointInfo(0, {}, u"start", false);
+            f.Doc().SetCheckpointInfo(2, {}, u"end", false);
+            f.Editor->Format();
+            int32_t calls = 0;
+            f.Editor->OnSelect = [&, handler = handler](ui::TComponent *) {
+                if (calls++ == 0) {
+                    handler(*f.Editor);
+                }
+            };
+
+            EXPECT_NO_THROW(deletion(*f.Editor));
+            f.Editor->OnSelect = nullptr;
+            f.Editor->Format();
+
+            EXPECT_GE(calls, 1);
+            EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
         }
     }
 }

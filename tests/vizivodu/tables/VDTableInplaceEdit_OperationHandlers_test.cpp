@@ -1,0 +1,118 @@
+// An insertion into an open cell raises the application's events in its course: the caret move
+// of the cell's editor and of the main editor (a note lays the main document out again), the
+// change, the selection. A handler there closes the cell or clears the document, and may run
+// the message loop, as a message box does. The insertion ends whole, its records in place, and
+// no editor is freed while the insertion is still below the handler.
+#include "tests/vizivodu/tables/InplaceFixture.h"
+#include "vizivodu/VDConsistency.h"
+#include "vizivodu/document/VDNotes.h"
+#include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTableInplaceEdit.h"
+
+#include "platform/ui/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+
+using namespace vizivodu;
+
+namespace {
+
+const struct {
+    const char *Name;
+    std::function<void(TCustomViziVoduEdit &cell)> Run;
+} Insertions[] = {
+    {"InsertText", [](TCustomViziVoduEdit &e) { e.InsertText(u"слово"); }},
+    {"InsertBreak", [](TCustomViziVoduEdit &e) { e.InsertBreak(1, vdbsLine, gfx::clNone); }},
+    {"InsertNote",
+     [](TCustomViziVoduEdit &e) {
+         auto note = std::make_unique<TVDFootnoteItemInfo>(&e.GetEditVDData());
+         note->GetDocument().AddNL(u"заметка", 0, 0);
+         e.InsertItemR("", std::move(note));
+     }},
+    {"InsertTable",
+     [](TCustomViziVoduEdit &e) {
+         e.InsertItem(u"", TVDTableItemInfo::CreateEx(1, 2, &e.GetEditVDData()));
+     }},
+    {"InsertCheckpoint", [](TCustomViziVoduEdit &e) { e.InsertCheckpoint(u"t", u"cp", false); }},
+};
+
+enum class TEvent { CaretMove, Change, Select };
+const struct {
+    const char *Name;
+    TEvent Event;
+} Events[] = {
+    {"OnCaretMove", TEvent::CaretMove}, {"OnChange", TEvent::Change}, {"OnSelect", TEvent::Select}};
+
+const struct {
+    const char *Name;
+    std::function<void(test::TInplaceFixture &)> Run;
+} HandlerOperations[] = {
+    {"CloseInplaceEditor", [](test::TInplaceFixture &t) { t.Table->CloseInplaceEditor(true); }},
+    {"Clear", [](test::TInplaceFixture &t) { t.F.Editor->Clear(); }},
+};
+
+const int32_t UndoLimits[] = {-1, 0, 1};
+
+struct TInsertionInAnOpenCell : ::testing::TestWithParam<std::tuple<int32_t, int32_t>> {};
+
+} // namespace
+
+TEST_P(TInsertionInAnOpenCell, AHandlerThatClosesTheCellOrClearsLeavesTheDocumentWhole) {
+    const auto [insertionNo, eventNo] = GetParam();
+    for (const auto &handlerOperation : HandlerOperations) {
+        for (const int32_t limit : UndoLimits) {
+            for (const bool loop : {false, true}) {
+                SCOPED_TRACE(std::string(handlerOperation.Name) + " undo limit " +
+                             std::to_string(limit) + (loop ? " with the message loop" : ""));
+                test::TInplaceFixture t;
+                t.F.Editor->SetUndoLimit(limit);
+                bool armed = false, ran = false;
+                const std::function<void()> run = [&] {
+                    if (armed && !std::exchange(ran, true)) {
+                        handlerOperation.Run(t);
+                        if (loop) {
+                            ui::Application->ProcessMessages();
+                        }
+                    }
+                };
+                switch (Events[eventNo].Event) {
+                case TEvent::CaretMove:
+                    t.F.Editor->OnCaretMove = [run](ui::TComponent *) { run(); };
+                    break;
+                case TEvent::Change:
+                    t.F.Editor->OnChange = [run](ui::TComponent *) { run(); };
+                    break;
+                case TEvent::Select:
+                    t.F.Editor->OnSelect = [run](ui::TComponent *) { run(); };
+                    break;
+                }
+                t.Table->EditCell(0, 0);
+                t.Settle();
+                TVDTableInplaceEdit *cell = t.Editor();
+                ASSERT_NE(cell, nullptr);
+                cell->TypeTextForTesting(u"x");
+                t.Settle();
+                armed = true;
+                Insertions[insertionNo].Run(*cell);
+                t.Settle();
+
+                EXPECT_EQ(test::TInplaceFixture::ClosedEditorsLeft(*t.F.Editor), 0);
+                EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+                t.UndoAll();
+                EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Insertions, TInsertionInAnOpenCell,
+                         ::testing::Combine(::testing::Range(0, int32_t(std::size(Insertions))),
+                                            ::testing::Range(0, int32_t(std::size(Events)))),
+                         [](const ::testing::TestParamInfo<std::tuple<int32_t, int32_t>> &info) {
+                             return std::string(Insertions[std::get<0>(info.param)].Name) + "_" +
+                                    Events[std::get<1>(info.param)].Name;
+                         });
