@@ -485,40 +485,44 @@ EDITOR_OPS = {
         key("Right"), ("Type", 2), ("SelectAll",), ("Deselect",), ("Undo",)],
 }
 
-# Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
-EDITOR_OPS_FINDINGS = {
-    # Found by editor_ops_enum: a cell open at undo limit 0, a note inserted through the main
-    # editor (which hands it to the cell's editor), whose change handler clears the document and
-    # runs the message loop: the cell's editor is freed under its own insertion (UBSan: invalid
-    # vptr in AfterInserting).
+# Handlers raised in the course of an operation, found by editor_ops_enum.
+EDITOR_OPS.update({
+    # A cell open at undo limit 0, a note inserted through the main editor (which hands it to
+    # the cell's editor), whose change handler clears the document and runs the message loop:
+    # the cell's editor was freed under its own insertion.
     "enum-change-hook-loop-clears-during-note-insertion-in-cell": [
         ("UndoLimit", 0), table("EditCell", a=2, b=0), ("Type", 0), hook_loop("Change"),
         ("Insert", 5, 0), ("Clear",)],
-    # Found by editor_ops_enum: a cell open, a note inserted into it, whose caret handler closes
-    # the cell's editor (at any undo limit): "List index out of bounds (1)" escapes.
+    # A note inserted into an open cell lays the main document out again: the main editor's
+    # caret handler closed the cell in the middle of the insertion.
     "enum-caret-hook-closes-cell-during-note-insertion": [
         ("UndoLimit", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("CaretMove"),
         ("Insert", 5, 0), table("CloseInplaceEditor", d=1)],
-    # Found by editor_ops_enum: a page break at the document's start whose caret handler undoes
-    # (undoing everything no longer gives the start back) or clears the document (as also
-    # building or reloading it does: "Can't modify empty undo list" escapes).
+    # A page break at the document's start whose caret handler undoes or clears the document
+    # before the break is recorded.
     "enum-caret-hook-undoes-during-page-break": [
         hook("CaretMove"), ("Insert", 8, 0), ("Undo",)],
     "enum-caret-hook-clears-during-page-break": [
         hook("CaretMove"), ("Insert", 8, 0), ("Clear",)],
-    # Found by editor_ops_enum: paragraphs deleted through the viewer, whose selection handler
-    # presses Enter: the native bytes read back save one byte shorter.
+    # Paragraphs deleted through the viewer, whose selection handler presses Enter or clears the
+    # document before the deletion's numbers are spent.
     "enum-select-hook-enter-during-delete-paras": [
         hook("Select"), build("DeleteParas", 0, 1, 0), key("Enter")],
-    # The same whose handler clears the document: "List index out of bounds (1)" escapes.
     "enum-select-hook-clears-during-delete-paras": [
         hook("Select"), build("DeleteParas", 0, 1, 0), ("Clear",)],
-    # Found by editor_ops_enum: a table nested in cell (2, 2), whose opening raises the caret
-    # handler, which double-clicks the text and runs the message loop (UBSan: invalid vptr in
-    # the caret queries); a click into a cell does the same.
+    # A table nested in cell (2, 2), whose opening raises the caret handler, which clicks and
+    # runs the message loop.
     "enum-caret-hook-loop-clicks-during-nest": [
         hook_loop("CaretMove"), ("Nest", 0, 0x22, 0), ("Click", 0, 15, 4, 4)],
-}
+    # A page break in a nested cell, whose change handler drags across the document and runs
+    # the message loop: the cell closes before the table has laid out its new height.
+    "enum-change-hook-loop-drags-during-page-break-in-nested-cell": [
+        ("Nest", 0, 0x22, 0), ("Type", 0), hook_loop("Change", INNERMOST), ("Insert", 8, 0),
+        ("Drag", 1, 2, 0, 1, 2, 1)],
+})
+
+# Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
+EDITOR_OPS_FINDINGS = {}
 
 # Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that
 # runs an operation on the outer table (table 0) and then the message loop.
