@@ -17,43 +17,141 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <mutex>
+#include <unordered_map>
 
 namespace gfx {
 
-// The pictures holding decoded pixels for drawing, least recently drawn first.
+// The copies decoded for drawing, least recently drawn first.
 struct TPictureCache {
+    static constexpr size_t CopiesOfAPicture = 4;
+
     std::mutex Lock;
-    std::list<const TEncodedPicture *> Order;
+    std::list<TDecodedCopy> Order;
+    uint64_t Drawings = 0;
 
     static TPictureCache &Get() {
         static TPictureCache *cache = new TPictureCache; // outlives every picture
         return *cache;
     }
 
-    // Marks picture as the one drawn last; the lock is held.
-    void Touch(const TEncodedPicture &picture) {
-        if (picture.FListed) {
-            Order.splice(Order.end(), Order, picture.FPlace);
-        } else {
-            picture.FPlace = Order.insert(Order.end(), &picture);
-            picture.FListed = true;
-        }
+    static bool Covers(const TRect &outer, const TRect &inner) {
+        return outer.Left <= inner.Left && outer.Top <= inner.Top && outer.Right >= inner.Right &&
+               outer.Bottom >= inner.Bottom;
     }
 
-    // A share of pixels: when the budget has no room, the pictures drawn least recently (other
-    // than keep, which may be null) give theirs back first. Empty when even that leaves no room.
-    TDecodedPixels Room(int64_t pixels, const TEncodedPicture *keep) {
-        TDecodedPixels share = TDecodedPixels::Take(pixels);
-        const std::lock_guard<std::mutex> guard(Lock);
-        for (auto it = Order.begin(); !share.Held() && it != Order.end();) {
-            const TEncodedPicture *picture = *it++;
-            if (picture != keep && picture->FCachedShare.Held()) {
-                picture->DropCacheLocked();
-                share = TDecodedPixels::Take(pixels);
+    // A copy of picture reduced by at most factor holding own (in the picture's own pixels),
+    // the most reduced of them, marked as drawn last; nullptr when none. The lock is held.
+    const TDecodedCopy *Find(const TEncodedPicture &picture, int32_t factor, const TRect &own) {
+        std::list<TDecodedCopy>::iterator found = Order.end();
+        for (const auto it : picture.FCopies) {
+            const TRect &p = it->Part;
+            const TRect held = IntersectRect(Rect(p.Left * it->Factor, p.Top * it->Factor,
+                                                  p.Right * it->Factor, p.Bottom * it->Factor),
+                                             Rect(0, 0, picture.FWidth, picture.FHeight));
+            if (it->Factor <= factor && Covers(held, own) &&
+                (found == Order.end() || it->Factor > found->Factor)) {
+                found = it;
             }
         }
+        if (found == Order.end()) {
+            return nullptr;
+        }
+        found->Used = ++Drawings;
+        Order.splice(Order.end(), Order, found);
+        return &*found;
+    }
+
+    // Gives the copy's pixels back. The lock is held.
+    void Drop(std::list<TDecodedCopy>::iterator copy) {
+        auto &copies = copy->Owner->FCopies;
+        copies.erase(std::find(copies.begin(), copies.end(), copy));
+        Order.erase(copy);
+    }
+
+    // Keeps a new copy; past the copies a picture may keep, its least recently drawn one goes,
+    // as does one of the same reduction that the new one holds. The lock is held.
+    void Add(TDecodedCopy copy) {
+        const TEncodedPicture &picture = *copy.Owner;
+        for (size_t i = picture.FCopies.size(); i-- > 0;) {
+            const auto it = picture.FCopies[i];
+            if (it->Factor == copy.Factor && Covers(copy.Part, it->Part)) {
+                Drop(it);
+            }
+        }
+        if (picture.FCopies.size() >= CopiesOfAPicture) {
+            Drop(*std::min_element(picture.FCopies.begin(), picture.FCopies.end(),
+                                   [](auto a, auto b) { return a->Used < b->Used; }));
+        }
+        copy.Used = ++Drawings;
+        picture.FCopies.push_back(Order.insert(Order.end(), std::move(copy)));
+    }
+
+    // A share of pixels: when the budget has no room, the copies drawn least recently give
+    // theirs back first. Empty when even that leaves no room.
+    TDecodedPixels Room(int64_t pixels) {
+        TDecodedPixels share = TDecodedPixels::Take(pixels);
+        const std::lock_guard<std::mutex> guard(Lock);
+        while (!share.Held() && !Order.empty()) {
+            Drop(Order.begin());
+            share = TDecodedPixels::Take(pixels);
+        }
         return share;
+    }
+};
+
+// The pictures made, by the hash of their bytes, so that equal bytes make one picture.
+struct TPictureRegistry {
+    std::mutex Lock;
+    std::unordered_multimap<uint64_t, std::weak_ptr<const TEncodedPicture>> Pictures;
+
+    static TPictureRegistry &Get() {
+        static TPictureRegistry *registry = new TPictureRegistry; // outlives every picture
+        return *registry;
+    }
+
+    static uint64_t HashOf(const std::vector<uint8_t> &bytes) {
+        uint64_t hash = 0xCBF29CE484222325ull ^ bytes.size();
+        size_t at = 0;
+        for (; at + 8 <= bytes.size(); at += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + at, 8);
+            hash = (hash ^ word) * 0x100000001B3ull;
+            hash ^= hash >> 29;
+        }
+        for (; at < bytes.size(); ++at) {
+            hash = (hash ^ bytes[at]) * 0x100000001B3ull;
+        }
+        return hash;
+    }
+
+    // The picture made of equal bytes for the same format asked, if one lives.
+    std::shared_ptr<const TEncodedPicture> Find(uint64_t hash, const std::vector<uint8_t> &bytes,
+                                                const std::string &format) {
+        const std::lock_guard<std::mutex> guard(Lock);
+        const auto [first, last] = Pictures.equal_range(hash);
+        for (auto it = first; it != last; ++it) {
+            std::shared_ptr<const TEncodedPicture> picture = it->second.lock();
+            if (picture && picture->FFormatAsked == format && picture->FBytes == bytes) {
+                return picture;
+            }
+        }
+        return nullptr;
+    }
+
+    void Add(const std::shared_ptr<const TEncodedPicture> &picture) {
+        const std::lock_guard<std::mutex> guard(Lock);
+        Pictures.emplace(picture->FHash, picture);
+    }
+
+    // Called as the picture goes: its entry, and any other whose picture went, is removed.
+    void Remove(uint64_t hash) {
+        const std::lock_guard<std::mutex> guard(Lock);
+        const auto [first, last] = Pictures.equal_range(hash);
+        for (auto it = first; it != last;) {
+            it = it->second.expired() ? Pictures.erase(it) : std::next(it);
+        }
     }
 };
 
@@ -102,6 +200,15 @@ std::shared_ptr<const TEncodedPicture> TEncodedPicture::Make(std::vector<uint8_t
     if (bytes.empty() || bytes.size() > size_t(INT_MAX)) {
         throw rtl::Exception(bytes.empty() ? u"Файл пуст" : u"Файл слишком велик для рисунка");
     }
+    TPictureRegistry &registry = TPictureRegistry::Get();
+    const uint64_t hash = TPictureRegistry::HashOf(bytes);
+    const std::string asked = format ? format : "";
+    if (auto made = registry.Find(hash, bytes, asked)) {
+        if (!codecs::PixelsFitData(made->FWidth, made->FHeight, made->FBytes.size())) {
+            throw rtl::Exception(codecs::TooLargeReason());
+        }
+        return made;
+    }
     std::vector<uint8_t> clean;
     const rtl::UnicodeString unsafe = codecs::CheckPng(bytes, clean);
     if (!unsafe.empty()) {
@@ -109,6 +216,8 @@ std::shared_ptr<const TEncodedPicture> TEncodedPicture::Make(std::vector<uint8_t
     }
     std::shared_ptr<TEncodedPicture> picture(new TEncodedPicture);
     picture->FBytes = std::move(bytes);
+    picture->FFormatAsked = asked;
+    picture->FHash = hash;
     QSize size;
     ReadWithQt(clean.empty() ? picture->FBytes : clean, format, {}, {}, &picture->FFormat, &size);
     if (!size.isValid() || size.isEmpty() || picture->FFormat.empty()) {
@@ -119,21 +228,19 @@ std::shared_ptr<const TEncodedPicture> TEncodedPicture::Make(std::vector<uint8_t
     }
     picture->FWidth = size.width();
     picture->FHeight = size.height();
+    registry.Add(picture);
     return picture;
 }
 
 TEncodedPicture::~TEncodedPicture() {
+    if (FHash != 0) {
+        TPictureRegistry::Get().Remove(FHash);
+    }
     TPictureCache &cache = TPictureCache::Get();
     const std::lock_guard<std::mutex> guard(cache.Lock);
-    if (FListed) {
-        cache.Order.erase(FPlace);
+    while (!FCopies.empty()) {
+        cache.Drop(FCopies.back());
     }
-}
-
-void TEncodedPicture::DropCacheLocked() const {
-    FCached.reset();
-    FCachedFactor = 0;
-    FCachedShare = TDecodedPixels();
 }
 
 QImage TEncodedPicture::DecodeReduced(int32_t factor, const TRect *part,
@@ -190,11 +297,6 @@ TRect PartToDecode(int64_t width, int64_t height, int32_t factor, const TRect &o
                          whole);
 }
 
-bool Covers(const TRect &outer, const TRect &inner) {
-    return outer.Left <= inner.Left && outer.Top <= inner.Top && outer.Right >= inner.Right &&
-           outer.Bottom >= inner.Bottom;
-}
-
 TRect ReducedFrame(int64_t width, int64_t height, int32_t factor, const TRect &part) {
     return Rect(-part.Left, -part.Top, int32_t(Reduced(width, factor)) - part.Left,
                 int32_t(Reduced(height, factor)) - part.Top);
@@ -218,23 +320,16 @@ QImage TEncodedPicture::ForDrawing(int64_t width, int64_t height, const TRect &s
         if (FBroken) {
             return {};
         }
-        if (FCached && FCachedFactor <= factor) {
-            const TRect cachedOwn = IntersectRect(
-                Rect(FCachedPart.Left * FCachedFactor, FCachedPart.Top * FCachedFactor,
-                     FCachedPart.Right * FCachedFactor, FCachedPart.Bottom * FCachedFactor),
-                Rect(0, 0, FWidth, FHeight));
-            if (Covers(cachedOwn, own)) {
-                cache.Touch(*this);
-                frame = ReducedFrame(FWidth, FHeight, FCachedFactor, FCachedPart);
-                return *FCached;
-            }
+        if (const TDecodedCopy *copy = cache.Find(*this, factor, own)) {
+            frame = ReducedFrame(FWidth, FHeight, copy->Factor, copy->Part);
+            return *copy->Image;
         }
     }
     TDecodedPixels share;
     TRect part;
     for (;; factor *= 2) {
         part = PartToDecode(FWidth, FHeight, factor, own);
-        share = cache.Room(int64_t(part.Width()) * part.Height(), this);
+        share = cache.Room(int64_t(part.Width()) * part.Height());
         if (share.Held() || factor >= 256) {
             break;
         }
@@ -247,11 +342,7 @@ QImage TEncodedPicture::ForDrawing(int64_t width, int64_t height, const TRect &s
         return {};
     }
     if (share.Held()) {
-        FCached = std::make_shared<const QImage>(image);
-        FCachedFactor = factor;
-        FCachedPart = part;
-        FCachedShare = std::move(share);
-        cache.Touch(*this);
+        cache.Add({this, std::make_shared<const QImage>(image), factor, part, std::move(share)});
     }
     frame = ReducedFrame(FWidth, FHeight, factor, part);
     return image;
@@ -341,7 +432,7 @@ void DrawEncoded(TCanvas &canvas, const TRect &dest, const TEncodedPicture &pict
 namespace codecs {
 
 TDecodedPixels TakeDecodedPixels(int64_t pixels) {
-    return TPictureCache::Get().Room(pixels, nullptr);
+    return TPictureCache::Get().Room(pixels);
 }
 
 } // namespace codecs

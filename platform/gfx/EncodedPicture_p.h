@@ -16,10 +16,24 @@ class QImage;
 
 namespace gfx {
 
+class TEncodedPicture;
+
+// A copy of a picture decoded for drawing: reduced by Factor, Part of the reduced picture.
+struct TDecodedCopy {
+    const TEncodedPicture *Owner = nullptr;
+    std::shared_ptr<const QImage> Image;
+    int32_t Factor = 0;
+    TRect Part;
+    TDecodedPixels Share;
+    uint64_t Used = 0; // when it was last drawn, in the cache's count of drawings
+};
+
 // Immutable bytes and size; what is decoded of them for drawing is a cache that the
 // decoded-pixel budget takes back, least recently drawn first, when another picture needs the
 // room: it is decoded again from the bytes when drawn again. So a budget bounds the pixels held
-// at once and never costs a picture. Shared by the copies of a picture; safe across threads.
+// at once and never costs a picture. Shared by the copies of a picture, and by every picture
+// made of equal bytes (a picture used again, or at many sizes, is decoded once for each size it
+// needs); a few decoded copies of other sizes or parts are kept. Safe across threads.
 class TEncodedPicture {
 public:
     // The header of bytes read and checked: the format named (nullptr: any the decoders read),
@@ -57,23 +71,19 @@ private:
     // when the data does not decode.
     // part: the pixels wanted of the reduced picture (nullptr: all).
     QImage DecodeReduced(int32_t factor, const TRect *part, rtl::UnicodeString &reason) const;
-    // Gives the cached pixels back; the caller holds the cache lock.
-    void DropCacheLocked() const;
 
     std::vector<uint8_t> FBytes;
     std::string FFormat;
+    std::string FFormatAsked; // the format Make was given ("" for any)
+    uint64_t FHash = 0;       // of the bytes, to find equal ones
     int32_t FWidth = 0, FHeight = 0;
 
-    // The drawing cache, guarded by the cache lock of EncodedPicture.cpp.
-    mutable std::shared_ptr<const QImage> FCached;
-    // The factor FCached is reduced by, and its part of the reduced picture.
-    mutable int32_t FCachedFactor = 0;
-    mutable TRect FCachedPart;
-    mutable TDecodedPixels FCachedShare;
+    // The drawing cache, guarded by the cache lock of EncodedPicture.cpp: this picture's copies
+    // in the cache's list.
+    mutable std::vector<std::list<TDecodedCopy>::iterator> FCopies;
     mutable bool FBroken = false;
-    mutable bool FListed = false;
-    mutable std::list<const TEncodedPicture *>::iterator FPlace;
     friend struct TPictureCache;
+    friend struct TPictureRegistry;
 };
 
 class TCanvas;

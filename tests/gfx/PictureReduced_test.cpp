@@ -3,16 +3,21 @@
 // picture decoded and then averaged); a small part of a large picture, that part.
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DecodedPixels.h"
+#include "platform/gfx/JPEGImage.h"
 #include "platform/gfx/Picture.h"
+#include "platform/gfx/WICImage.h"
 #include "platform/rtl/ScopeExit.h"
 #include "tests/support/HostilePictures.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -209,4 +214,62 @@ TEST(PictureReduced, TwoPicturesAsLargeAsTheBudgetShownInOneWindowBothStay) {
     EXPECT_EQ(DecodedPixelsInUse() - before, held);
     EXPECT_EQ(window.GetCanvas().GetPixel(10, 10), clBlack);
     EXPECT_EQ(window.GetCanvas().GetPixel(10, 70), clBlack);
+}
+
+namespace {
+
+// A JPEG of width x height grey pixels, as Qt encodes it.
+std::vector<uint8_t> GreyJpeg(int32_t width, int32_t height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(qRgb(128, 128, 128));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return {bytes.begin(), bytes.end()};
+}
+
+struct TPictureOfBytes {
+    const char *Name;
+    std::vector<uint8_t> Bytes;
+    std::function<std::unique_ptr<TGraphic>(const std::vector<uint8_t> &)> Load;
+};
+
+} // namespace
+
+// Mended: every picture read from bytes decoded for itself, so one picture shown 1,000 times (or
+// at 1,000 sizes) was decoded 1,000 times for the screen and again for the printer. Pictures of
+// equal bytes share what is decoded of them, whichever class reads them.
+TEST(PictureReduced, PicturesOfEqualBytesAreDecodedOnce) {
+    const auto png = [](const std::vector<uint8_t> &bytes) {
+        auto picture = std::make_unique<TPngImage>();
+        picture->LoadFromMemory(bytes.data(), bytes.size());
+        return std::unique_ptr<TGraphic>(std::move(picture));
+    };
+    const auto jpeg = [](const std::vector<uint8_t> &bytes) {
+        auto picture = std::make_unique<TJPEGImage>();
+        picture->LoadFromMemory(bytes);
+        return std::unique_ptr<TGraphic>(std::move(picture));
+    };
+    const auto wic = [](const std::vector<uint8_t> &bytes) {
+        auto picture = std::make_unique<TWICImage>();
+        picture->LoadFromMemory(bytes);
+        return std::unique_ptr<TGraphic>(std::move(picture));
+    };
+    const TPictureOfBytes cases[] = {
+        {"PNG", wbtest::PngOfGreyRamps(1024, 1024), png},
+        {"JPEG", GreyJpeg(1024, 1024), jpeg},
+        {"any format", wbtest::PngOfGreyRamps(1024, 512), wic},
+    };
+    for (const TPictureOfBytes &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::unique_ptr<TGraphic> first = c.Load(c.Bytes), second = c.Load(c.Bytes);
+        const int64_t before = DecodedPixelsInUse();
+        TBitmap target(100, 100);
+        target.GetCanvas().StretchDraw(Rect(0, 0, 100, 100), *first);
+        const int64_t one = DecodedPixelsInUse() - before;
+        EXPECT_GT(one, 0);
+        target.GetCanvas().StretchDraw(Rect(0, 0, 100, 100), *second);
+        EXPECT_EQ(DecodedPixelsInUse() - before, one);
+    }
 }
