@@ -1,6 +1,9 @@
 // The budget of decoded picture pixels, shared by every thread that decodes.
 #include "platform/gfx/DecodedPixels.h"
 
+#include "platform/gfx/DrawingDecodes.h"
+#include "platform/gfx/EncodedPicture_p.h"
+
 #include <atomic>
 
 namespace gfx {
@@ -78,5 +81,56 @@ void TDecodedPixels::Release() {
         FPixels = 0;
     }
 }
+
+namespace {
+
+constexpr int64_t DefaultDrawingDecodes = int64_t(1) << 28;
+std::atomic<int64_t> gDrawingDecodes{DefaultDrawingDecodes};
+
+// The drawing under way on this thread: how deep its scopes are, what it may still decode.
+struct TDrawingOnThread {
+    int32_t Depth = 0;
+    int64_t Left = 0;
+    bool LeftOut = false;
+};
+
+thread_local TDrawingOnThread gDrawing;
+
+} // namespace
+
+TDrawingDecodes::TDrawingDecodes() {
+    if (gDrawing.Depth++ == 0) {
+        gDrawing.Left = gDrawingDecodes.load();
+        gDrawing.LeftOut = false;
+    }
+}
+
+TDrawingDecodes::~TDrawingDecodes() {
+    --gDrawing.Depth;
+}
+
+bool TDrawingDecodes::PicturesLeftOut() const {
+    return gDrawing.LeftOut;
+}
+
+void SetDrawingDecodesForTesting(int64_t pixels) {
+    gDrawingDecodes = pixels > 0 ? pixels : DefaultDrawingDecodes;
+}
+
+namespace codecs {
+
+bool TakeDrawingDecodes(int64_t pixels) {
+    if (gDrawing.Depth == 0) {
+        return true;
+    }
+    if (pixels > gDrawing.Left) {
+        gDrawing.LeftOut = true;
+        return false;
+    }
+    gDrawing.Left -= pixels;
+    return true;
+}
+
+} // namespace codecs
 
 } // namespace gfx

@@ -304,8 +304,8 @@ TRect ReducedFrame(int64_t width, int64_t height, int32_t factor, const TRect &p
 
 } // namespace
 
-QImage TEncodedPicture::ForDrawing(int64_t width, int64_t height, const TRect &shown,
-                                   TRect &frame) const {
+QImage TEncodedPicture::ForDrawing(int64_t width, int64_t height, const TRect &shown, TRect &frame,
+                                   bool &leftOut) const {
     width = std::clamp<int64_t>(width, 1, FWidth);
     height = std::clamp<int64_t>(height, 1, FHeight);
     int32_t factor = 1;
@@ -334,6 +334,12 @@ QImage TEncodedPicture::ForDrawing(int64_t width, int64_t height, const TRect &s
             break;
         }
     }
+    // Decoding reads the rows down to the part's last, each whole, however reduced.
+    const int64_t rows = std::min<int64_t>(FHeight, int64_t(part.Bottom) * factor);
+    if (!codecs::TakeDrawingDecodes(int64_t(FWidth) * rows)) {
+        leftOut = true;
+        return {};
+    }
     rtl::UnicodeString reason;
     QImage image = DecodeReduced(factor, &part, reason);
     const std::lock_guard<std::mutex> guard(cache.Lock);
@@ -361,15 +367,15 @@ QImage TEncodedPicture::DecodeFull(TDecodedPixels &share) const {
 
 namespace {
 
-// The mark of a picture that does not decode: a red frame and cross on white, 32 x 32.
-std::vector<uint32_t> BrokenMark() {
+// The mark of a picture that is not drawn: a frame and cross of lines on paper, 32 x 32.
+std::vector<uint32_t> MarkOf(uint32_t paper, uint32_t lines) {
     constexpr int32_t n = 32;
-    std::vector<uint32_t> mark(size_t(n) * n, 0xFFFFFFFFu);
+    std::vector<uint32_t> mark(size_t(n) * n, paper);
     for (int32_t i = 0; i < n; ++i) {
         for (const size_t at : {size_t(i), size_t(n - 1) * n + size_t(i), size_t(i) * n,
                                 size_t(i) * n + size_t(n - 1), size_t(i) * n + size_t(i),
                                 size_t(i) * n + size_t(n - 1 - i)}) {
-            mark[at] = 0xFFFF0000u;
+            mark[at] = lines;
         }
     }
     return mark;
@@ -378,7 +384,12 @@ std::vector<uint32_t> BrokenMark() {
 } // namespace
 
 void DrawBrokenMark(TCanvas &canvas, const TRect &dest) {
-    static const std::vector<uint32_t> mark = BrokenMark();
+    static const std::vector<uint32_t> mark = MarkOf(0xFFFFFFFFu, 0xFFFF0000u);
+    canvas.DrawPixels32(dest, mark.data(), 32, 32, 32 * 4, Rect(0, 0, 32, 32));
+}
+
+void DrawLeftOutMark(TCanvas &canvas, const TRect &dest) {
+    static const std::vector<uint32_t> mark = MarkOf(0xFFE0E0E0u, 0xFF808080u);
     canvas.DrawPixels32(dest, mark.data(), 32, 32, 32 * 4, Rect(0, 0, 32, 32));
 }
 
@@ -412,9 +423,10 @@ void DrawEncoded(TCanvas &canvas, const TRect &dest, const TEncodedPicture &pict
                      at(visible.Bottom - top, height, destHeight) + 1);
     }
     TRect frame;
-    const QImage image = picture.ForDrawing(width, height, shown, frame);
+    bool leftOut = false;
+    const QImage image = picture.ForDrawing(width, height, shown, frame, leftOut);
     if (image.isNull()) {
-        DrawBrokenMark(canvas, dest);
+        (leftOut ? DrawLeftOutMark : DrawBrokenMark)(canvas, dest);
         return;
     }
     const TPixels32 pixels{reinterpret_cast<const uint32_t *>(image.constBits()), image.width(),

@@ -60,7 +60,10 @@ public:
     // a large picture, only the part and what lies around it is decoded (two pictures shown at
     // their own size, each as large as the budget, drove each other out of it at every paint).
     // frame: the whole reduced picture in the image's pixels, the source rectangle to draw.
-    QImage ForDrawing(int64_t width, int64_t height, const TRect &shown, TRect &frame) const;
+    // leftOut: set when the picture is not decoded because the drawing under way may decode no
+    // more (TDrawingDecodes); the image is null then.
+    QImage ForDrawing(int64_t width, int64_t height, const TRect &shown, TRect &frame,
+                      bool &leftOut) const;
     // The whole picture, with share counting its pixels (taken whatever the budget holds: the
     // caller keeps them). rtl::Exception with the reason when the data does not decode.
     QImage DecodeFull(TDecodedPixels &share) const;
@@ -95,6 +98,9 @@ void DrawEncoded(TCanvas &canvas, const TRect &dest, const TEncodedPicture &pict
 // The mark of a picture that cannot be drawn (a red frame and cross on white) over dest, so that
 // a broken picture never draws as nothing.
 void DrawBrokenMark(TCanvas &canvas, const TRect &dest);
+// The mark of a picture left out of a drawing that may decode no more (a grey frame and cross on
+// light grey).
+void DrawLeftOutMark(TCanvas &canvas, const TRect &dest);
 
 namespace codecs {
 
@@ -102,6 +108,9 @@ namespace codecs {
 // hold for drawing first when there is no room; empty when even that leaves none (the pixels
 // that pictures hold in full, which nothing takes back, fill the budget).
 TDecodedPixels TakeDecodedPixels(int64_t pixels);
+// Whether the drawing under way on this thread (TDrawingDecodes) may decode pixels of picture
+// data, which it then may not decode again; true outside a drawing.
+bool TakeDrawingDecodes(int64_t pixels);
 
 // A PNG file decoded by libpng to 8 bits a channel (16-bit files too, without a 16-bit copy),
 // reduced on the fly by factor (a power of two, each output pixel the average of its block,

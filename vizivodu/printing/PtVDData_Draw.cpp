@@ -13,6 +13,7 @@
 #include "vizivodu/styles/VDStyle_Para.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DrawingDecodes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -94,6 +95,7 @@ void TCustomPrintableVDData::DrawPage(int32_t pageNo, int32_t globalPageNo, gfx:
     // Drawing changes no item and asks each drawn item's paragraph, which outside a pass walked
     // back to the paragraph's start: a page of a paragraph of 50,000 runs cost its runs each.
     const TVDPaginationPass pass;
+    const gfx::TDrawingDecodes decodes;
     FDrawnGlobalPageNo = globalPageNo;
     canvas.GetBrush().SetStyle(gfx::bsClear);
     FBackgroundBmp.reset();

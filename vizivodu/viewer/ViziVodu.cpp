@@ -13,6 +13,7 @@
 #include "vizivodu/viewer/VDVDData.h"
 #include "vizivodu/viewer/VDWordEnumThread.h"
 
+#include "platform/gfx/DrawingDecodes.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImgList.h"
 #include "platform/rtl/Format.h"
@@ -626,7 +627,10 @@ void TCustomViziVodu::Paint() {
         return; // the page-layout component paints the document
     }
     const bool xorShown = FVDData->ClearXorDrawing();
-    FVDData->PaintBuffered();
+    {
+        const gfx::TDrawingDecodes decodes;
+        FVDData->PaintBuffered();
+    }
     if (OnPaint) {
         OnPaint(this, GetCanvas(), false);
     }

@@ -13,7 +13,9 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DecodedPixels.h"
+#include "platform/gfx/DrawingDecodes.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +196,86 @@ TEST(DamagedPicture, AWholePictureReadsWithNoMessage) {
         ASSERT_TRUE(loaded.Done);
         EXPECT_FALSE(loaded.DamagedPictures);
         EXPECT_FALSE(loaded.InvalidPictures);
+    }
+}
+
+// Whether a pixel of bmp is of the colour.
+bool HasColour(gfx::TBitmap &bmp, gfx::TColor colour) {
+    for (int32_t y = 0; y < bmp.GetHeight(); ++y) {
+        for (int32_t x = 0; x < bmp.GetWidth(); ++x) {
+            if (bmp.GetCanvas().GetPixel(x, y) == colour) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The light grey of the mark of a picture left out; the black of a picture drawn.
+bool HasLeftOutMark(gfx::TBitmap &bmp) {
+    return HasColour(bmp, gfx::TColor(0xE0E0E0));
+}
+
+bool HasBlack(gfx::TBitmap &bmp) {
+    return HasColour(bmp, gfx::clBlack);
+}
+
+// Six inch pictures of 512 pixels square, black, each of other bytes (a white line at a row of
+// its own).
+std::string SixDistinctPictures() {
+    std::string rtf = "{\\rtf1 ";
+    for (uint32_t i = 0; i < 6; ++i) {
+        std::vector<uint8_t> rows(size_t(512) * (1 + 64), 0);
+        for (size_t y = 0; y < 512; ++y) {
+            rows[y * 65] = 0;
+        }
+        std::fill_n(rows.begin() + std::ptrdiff_t((10 + i) * 65 + 1), 64, uint8_t(0xFF));
+        rtf +=
+            test::RTFPictureAtAGoalSize("pngblip", wbtest::OneBitPng(512, 512, rows), 1440, 1440);
+    }
+    return rtf + "\\par}";
+}
+
+// The source, a window of 800 x 600 showing the six pictures on one line, reads the RTF and the
+// component paginates it.
+void LoadWideAndPaginate(test::TPrintFixture &f, const std::string &rtf) {
+    f.Source.SetBounds(0, 0, 800, 600);
+    rtl::TMemoryStream stream;
+    stream.WriteBuffer(rtf.data(), int32_t(rtf.size()));
+    stream.SetPosition(0);
+    ASSERT_TRUE(f.Source.LoadFromStream(stream, vdynaAuto));
+    f.Source.Format();
+    ASSERT_GE(f.Paginate(), 1);
+}
+
+// Mended: nothing bounded what one drawing decoded, so a page of 100 thumbnails of 8,192-pixel
+// pictures took a minute to preview. Past what one drawing may decode (here three of the six
+// pictures), the pictures left draw a grey cross beside those drawn (a later drawing with room
+// decodes them), on the screen and on the preview; a print job draws its page alike.
+TEST(PageDecoding, PicturesPastWhatADrawingMayDecodeAreMarked) {
+    gfx::SetDrawingDecodesForTesting(3 * 512 * 512);
+    const rtl::TScopeExit restore([]() noexcept { gfx::SetDrawingDecodesForTesting(0); });
+    const std::string rtf = SixDistinctPictures();
+    const std::pair<const char *, std::function<bool(test::TPrintFixture &)>> drawings[] = {
+        {"the screen",
+         [](test::TPrintFixture &f) {
+             gfx::TBitmap screen(800, 600);
+             f.Source.PaintTo_(screen.GetCanvas(), 0, 0);
+             return HasLeftOutMark(screen) && HasBlack(screen);
+         }},
+        {"the preview",
+         [](test::TPrintFixture &f) {
+             gfx::TBitmap preview(PreviewWidth, PreviewHeight);
+             f.Print.DrawPreview(1, preview.GetCanvas(),
+                                 rtl::Rect(0, 0, PreviewWidth, PreviewHeight));
+             return HasLeftOutMark(preview) && HasBlack(preview);
+         }},
+    };
+    for (const auto &[name, draw] : drawings) {
+        SCOPED_TRACE(name);
+        test::TPrintFixture f;
+        ASSERT_NO_FATAL_FAILURE(LoadWideAndPaginate(f, rtf));
+        EXPECT_TRUE(draw(f));
     }
 }
 
