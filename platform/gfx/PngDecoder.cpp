@@ -9,6 +9,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstring>
 
@@ -176,25 +177,20 @@ public:
         if (!Wanted(y)) {
             return;
         }
-        if (FFactor == 1) {
-            auto *out = Out(y);
-            for (uint32_t x = FFirst; x < FEnd; ++x) {
-                const uint32_t g = GreyAt(grey, x, bits);
-                out[x - FFirst] = 0xFF000000u | g << 16 | g << 8 | g;
-            }
-            return;
-        }
         if (bits == 1 && FFactor >= 8) {
             AddOneBitRow(grey);
-        } else if (bits == 8) {
-            const auto left = uint32_t(FPart.Left);
-            for (uint32_t x = FFirst; x < FEnd; ++x) {
-                FSums[size_t((x >> FShift) - left) * 4] += grey[x];
-            }
         } else {
-            for (uint32_t x = FFirst; x < FEnd; ++x) {
-                FSums[size_t((x >> FShift) - uint32_t(FPart.Left)) * 4] += GreyAt(grey, x, bits);
+            // Fewer bits are widened to a byte a pixel, eight pixels at a time by a table: one
+            // pixel at a time, a page scanned at 300 dpi took a tenth of a second to decode.
+            const uint8_t *bytes = bits == 8 ? grey : WidenedGrey(grey, bits);
+            if (FFactor == 1) {
+                auto *out = Out(y);
+                for (uint32_t x = FFirst; x < FEnd; ++x) {
+                    out[x - FFirst] = 0xFF000000u | uint32_t(bytes[x]) * 0x010101u;
+                }
+                return;
             }
+            AddByteRow(bytes);
         }
         if (BlockEnds(y)) {
             Emit(y, true);
@@ -204,6 +200,49 @@ public:
     QImage Take() { return std::move(FImage); }
 
 private:
+    // Each block's grey bytes summed, a block at a time.
+    void AddByteRow(const uint8_t *grey) {
+        for (int c = 0; c < FImage.width(); ++c) {
+            const uint32_t from = (uint32_t(FPart.Left) + uint32_t(c)) * FFactor;
+            const uint32_t to = std::min(FWidth, from + FFactor);
+            uint32_t sum = 0;
+            for (uint32_t x = from; x < to; ++x) {
+                sum += grey[x];
+            }
+            FSums[size_t(c) * 4] += sum;
+        }
+    }
+
+    // The row of grey at bits a pixel (1, 2 or 4) as a byte a pixel, scaled to 0..255.
+    const uint8_t *WidenedGrey(const uint8_t *grey, int bits) {
+        const auto &table = WideningTable(bits);
+        const uint32_t perByte = 8 / uint32_t(bits), bytes = (FWidth * uint32_t(bits) + 7) / 8;
+        FWidened.resize(size_t(bytes) * 8);
+        for (uint32_t i = 0; i < bytes; ++i) {
+            std::memcpy(&FWidened[size_t(i) * perByte], &table[grey[i]], 8);
+        }
+        return FWidened.data();
+    }
+
+    // For each byte, its pixels at bits each as bytes (the first pixel in the high bits first).
+    static const std::array<uint64_t, 256> &WideningTable(int bits) {
+        static const auto make = [](int b) {
+            std::array<uint64_t, 256> table{};
+            const uint32_t mask = (1u << b) - 1;
+            for (uint32_t v = 0; v < 256; ++v) {
+                uint8_t pixels[8] = {};
+                for (uint32_t i = 0; i < 8 / uint32_t(b); ++i) {
+                    const uint32_t sample = (v >> (8 - uint32_t(b) * (i + 1))) & mask;
+                    pixels[i] = uint8_t(sample * (255 / mask));
+                }
+                std::memcpy(&table[v], pixels, 8);
+            }
+            return table;
+        };
+        static const std::array<uint64_t, 256> one = make(1), two = make(2), four = make(4);
+        return bits == 1 ? one : bits == 2 ? two : four;
+    }
+
     // Blocks start on whole bytes: the white pixels of a block are counted eight bytes at a time.
     void AddOneBitRow(const uint8_t *grey) {
         const uint32_t blockBytes = FFactor / 8, rowBytes = (FWidth + 7) / 8;
@@ -234,16 +273,6 @@ private:
     bool BlockEnds(uint32_t y) const { return (y + 1) % FFactor == 0 || y + 1 == FHeight; }
     uint32_t *Out(uint32_t y) {
         return reinterpret_cast<uint32_t *>(FImage.scanLine(int(y / FFactor) - FPart.Top));
-    }
-
-    static uint32_t GreyAt(const uint8_t *grey, uint32_t x, int bits) {
-        if (bits == 8) {
-            return grey[x];
-        }
-        const uint32_t bit = x * uint32_t(bits);
-        const uint32_t mask = (1u << bits) - 1;
-        const uint32_t value = (grey[bit / 8] >> (8 - uint32_t(bits) - bit % 8)) & mask;
-        return value * (255 / mask);
     }
 
     // The output row of the block that ends at source row y; grey sums hold the grey alone.
@@ -277,6 +306,7 @@ private:
     uint32_t FFirst, FEnd; // the source columns of the part
     QImage FImage;
     std::vector<uint64_t> FSums;
+    std::vector<uint8_t> FWidened; // a row of fewer bits a pixel, a byte a pixel
 };
 
 } // namespace

@@ -164,7 +164,7 @@ TEST(PictureReduced, AReducedPngAgreesWithTheWholeOneAveraged) {
         QImage whole;
         ASSERT_TRUE(whole.loadFromData(bytes.data(), int(bytes.size()), "PNG")) << kind.Name;
         whole = whole.convertToFormat(QImage::Format_ARGB32);
-        for (const int32_t factor : {2, 4, 8, 16}) {
+        for (const int32_t factor : {1, 2, 4, 8, 16}) {
             SCOPED_TRACE(std::string(kind.Name) + ", reduced by " + std::to_string(factor));
             const int32_t w = int32_t((width + factor - 1) / factor);
             const int32_t h = int32_t((height + factor - 1) / factor);
