@@ -189,6 +189,49 @@ QImage ReadWithQt(const std::vector<uint8_t> &bytes, const char *format, QSize s
     return std::move(image).convertToFormat(QImage::Format_ARGB32);
 }
 
+uint32_t HeaderBE32(const uint8_t *p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// The size a PNG file's header chunk gives when the chunk is whole and its values are a PNG's
+// (its checksum not asked); an invalid size when not.
+QSize PngHeaderSize(const std::vector<uint8_t> &bytes) {
+    static constexpr uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    const uint8_t *p = bytes.data();
+    if (bytes.size() < 33 || std::memcmp(p, signature, 8) != 0 || HeaderBE32(p + 8) != 13 ||
+        std::memcmp(p + 12, "IHDR", 4) != 0) {
+        return {};
+    }
+    const uint32_t width = HeaderBE32(p + 16), height = HeaderBE32(p + 20);
+    const uint8_t depth = p[24], colour = p[25];
+    const bool grey =
+        colour == 0 && (depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16);
+    const bool palette = colour == 3 && (depth == 1 || depth == 2 || depth == 4 || depth == 8);
+    const bool other = (colour == 2 || colour == 4 || colour == 6) && (depth == 8 || depth == 16);
+    if (!(grey || palette || other) || width == 0 || height == 0 || width > INT_MAX ||
+        height > INT_MAX || p[26] != 0 || p[27] != 0 || p[28] > 1) {
+        return {};
+    }
+    return QSize(int(width), int(height));
+}
+
+// Whether the PNG file ends inside its image data: the first chunk that runs past the end of
+// the bytes is an IDAT chunk (a chunk claiming more than any file holds is no cut file).
+bool CutInsideItsData(const std::vector<uint8_t> &bytes) {
+    for (size_t at = 8; bytes.size() - at >= 8;) {
+        const uint32_t length = HeaderBE32(bytes.data() + at);
+        if (length > bytes.size() - at - 8 || bytes.size() - at - 8 - length < 4) {
+            return std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0;
+        }
+        at += size_t(length) + 12;
+    }
+    return false;
+}
+
+bool MayBePng(const std::string &asked) {
+    return asked.empty() || QByteArray::fromStdString(asked).toLower() == "png";
+}
+
 int64_t Reduced(int64_t side, int32_t factor) {
     return (side + factor - 1) / factor;
 }
@@ -211,17 +254,26 @@ std::shared_ptr<const TEncodedPicture> TEncodedPicture::Make(std::vector<uint8_t
     }
     std::vector<uint8_t> clean;
     const rtl::UnicodeString unsafe = codecs::CheckPng(bytes, clean);
-    if (!unsafe.empty()) {
-        throw rtl::Exception(unsafe);
-    }
     std::shared_ptr<TEncodedPicture> picture(new TEncodedPicture);
     picture->FBytes = std::move(bytes);
     picture->FFormatAsked = asked;
     picture->FHash = hash;
     QSize size;
-    ReadWithQt(clean.empty() ? picture->FBytes : clean, format, {}, {}, &picture->FFormat, &size);
+    if (unsafe.empty()) {
+        ReadWithQt(clean.empty() ? picture->FBytes : clean, format, {}, {}, &picture->FFormat,
+                   &size);
+    }
     if (!size.isValid() || size.isEmpty() || picture->FFormat.empty()) {
-        throw rtl::Exception(codecs::BrokenReason());
+        // A PNG whose header gives its size but whose chunks are damaged (a checksum, the file
+        // cut short) is kept with its bytes, so a save loses nothing, and draws the broken
+        // mark; it is never decoded. Refused, the document lost it.
+        const bool damaged = unsafe.empty() || CutInsideItsData(picture->FBytes);
+        size = damaged && MayBePng(asked) ? PngHeaderSize(picture->FBytes) : QSize();
+        if (!size.isValid()) {
+            throw rtl::Exception(unsafe.empty() ? codecs::BrokenReason() : unsafe);
+        }
+        picture->FFormat = "png";
+        picture->FBroken = true;
     }
     if (!codecs::PixelsFitData(size.width(), size.height(), picture->FBytes.size())) {
         throw rtl::Exception(codecs::TooLargeReason());

@@ -123,11 +123,14 @@ std::vector<uint8_t> DamagedPng(const char *chunk, size_t offset) {
     return png;
 }
 
+// A PNG of 64 x 64 grey ramps cut in the middle of its data.
 std::vector<uint8_t> CutPng() {
-    std::vector<uint8_t> png = wbtest::PngOfBlackPixels(16, 16);
+    std::vector<uint8_t> png = wbtest::PngOfGreyRamps(64, 64);
     const std::string idat = "IDAT";
     const auto data = std::search(png.begin(), png.end(), idat.begin(), idat.end());
-    png.erase(data + 6, png.end());
+    const size_t length =
+        size_t(data[-4]) << 24 | size_t(data[-3]) << 16 | size_t(data[-2]) << 8 | data[-1];
+    png.erase(data + 4 + std::ptrdiff_t(length / 2), png.end());
     return png;
 }
 
@@ -140,16 +143,16 @@ struct TDamagedPicture {
 };
 
 // Mended: a PNG with one changed byte of its data read with no message and drew as the broken
-// mark when first drawn; a metafile its player refuses read with no message. A check of the
-// bytes at load tells (TVDFileResult::DamagedPictures); the picture is kept with its bytes, so a
-// save writes them back; every one that does not draw shows the mark, on the screen and on the
-// preview.
+// mark when first drawn; a metafile its player refuses read with no message; a PNG whose header
+// fails its checksum, or cut inside its data, was refused (told unreadable, its bytes lost). A
+// check of the bytes at load tells (TVDFileResult::DamagedPictures); the picture is kept with its
+// bytes, so a save writes them back; every one that does not draw shows the mark, on the screen
+// and on the preview.
 TEST(DamagedPicture, IsToldAtLoadKeptAsReadAndMarkedWhereItDoesNotDraw) {
     const TDamagedPicture cases[] = {
         {"a PNG whose data fails its checksum", "pngblip", DamagedPng("IDAT", 3), true, true},
-        // Its header is read through the decoder, which refuses it: told as unreadable.
-        {"a PNG whose header fails its checksum", "pngblip", DamagedPng("IHDR", 13), false, true},
-        {"a PNG cut inside its data", "pngblip", CutPng(), false, true},
+        {"a PNG whose header fails its checksum", "pngblip", DamagedPng("IHDR", 13), true, true},
+        {"a PNG cut inside its data", "pngblip", CutPng(), true, true},
         {"a metafile making more objects than it counts", "emfblip",
          wbtest::EmfUsingMoreHandlesThanItCounts(), true, true},
         {"a JPEG cut inside its scan", "jpegblip", wbtest::JpegWithATruncatedScan(64, 64, 4), true,
