@@ -34,6 +34,20 @@
 // What is left is the document's own and linear: decoding every picture once for the screen and
 // once for the printer (about 1.3 billion pixels a second, at most 16,384 pixels a byte of
 // picture data) and the PDF engine compressing pictures at the printer's resolution.
+// Then pictures of equal bytes were made one picture keeping a few decoded copies, grey rows of
+// fewer bits were widened by a table, and one drawing (a paint, a page) decodes at most 2^28
+// pixels of picture data (TDrawingDecodes); 100 distinct thumbnails (DistinctThumbnails) show
+// what that bounds. Figures before / after, on a machine loaded some twofold (load 8 to 18 on 8
+// cores; processor seconds grow with the load): 100 thumbnails 10.3 s, 169 MB / 0.26 to 0.33 s,
+// 74 MB; 100 distinct thumbnails 0.58 s, 81 MB (all but a few drawn as the mark of a picture
+// left out on each drawing); twenty grey 6.6 s, 392 MB / 1.1 to 1.5 s, 134 MB; 1,000 sizes
+// 28 s, 628 MB / 9.2 to 14.3 s, 210 MB; ten scans 10.3 s, 419 MB / 8.6 to 12.1 s, 427 MB. The
+// 1,000 sizes print 732 occurrences through a work bitmap of the picture's 2,048 pixels square
+// each (its background stretched onto it, the picture drawn over it, its pixels hashed and
+// compared to find the image the PDF already holds); the scans print each page's whole 2,480 x
+// 3,508 picture (the printer needs 4,250 pixels across): decoding it, the work bitmap and the
+// PDF's copy, some eight passes over 35 MB a page, most of the time spent faulting in fresh
+// memory.
 #include "bench/PeakMemory.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/TempFolder.h"
@@ -55,6 +69,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -436,6 +451,22 @@ std::string OnePictureAtManySizes(int32_t count) {
     return rtf + "\\par}";
 }
 
+// count one-bit PNGs of 8,192 pixels square, each of its own bytes (a white line at a row of its
+// own), as half-inch thumbnails on one page.
+std::string DistinctThumbnails(int32_t count) {
+    constexpr uint32_t side = 8192, rowBytes = 1 + side / 8;
+    std::vector<uint8_t> rows(size_t(rowBytes) * side, 0);
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int32_t i = 0; i < count; ++i) {
+        const auto line = std::ptrdiff_t(size_t(10 + i) * rowBytes + 1);
+        std::fill_n(rows.begin() + line, side / 8, uint8_t(0xFF));
+        rtf +=
+            test::RTFPictureAtAGoalSize("pngblip", wbtest::OneBitPng(side, side, rows), 720, 720);
+        std::fill_n(rows.begin() + line, side / 8, uint8_t(0));
+    }
+    return rtf + "\\par}";
+}
+
 // count pages of A4 scanned at 300 dpi, each shown on a page of its own at 680 x 962 screen
 // pixels.
 std::string ScannedPages(int32_t count) {
@@ -533,6 +564,7 @@ const bool registered = [] {
         return test::RTFPicturesAtAGoalSize("pngblip", wbtest::PngOfBlackPixels(8192, 8192), 100,
                                             720, 720);
     });
+    RegisterDrawn("DistinctThumbnails/100", [] { return DistinctThumbnails(100); });
     RegisterDrawn("ThumbnailsOfAnInch/3", [] {
         return test::RTFPicturesAtAGoalSize("pngblip", wbtest::PngOfBlackPixels(8192, 8192), 3,
                                             1440, 1440);
