@@ -139,7 +139,9 @@ void SaveEndnotes(TCustomVDData &data, TTextOut &out, const rtl::UnicodeString &
                   rtl::TStream &stream, int32_t lineWidth, bool textOnly, bool unicode,
                   TVDCodePage codePage) {
     const TVDItemClass endnoteClass = &TVDEndnoteItemInfo::ClassInfo;
-    TCustomVDNoteItemInfo *note = FindNextNote(&data, nullptr, endnoteClass, false);
+    // Hidden endnotes too: their marks are in the text, as hidden items are but with text only.
+    const bool allowHidden = true;
+    TCustomVDNoteItemInfo *note = FindNextNote(&data, nullptr, endnoteClass, allowHidden);
     if (note == nullptr) {
         return;
     }
@@ -154,7 +156,7 @@ void SaveEndnotes(TCustomVDData &data, TTextOut &out, const rtl::UnicodeString &
         }
         note->GetDocument().SaveTextToStream(path, stream, 0, false, textOnly, unicode, false,
                                              codePage, false);
-        note = FindNextNote(&data, note, endnoteClass, false);
+        note = FindNextNote(&data, note, endnoteClass, allowHidden);
     }
 }
 

@@ -3,9 +3,11 @@
 #include "vizivodu/document/CVDData.h"
 
 #include "vizivodu/base/VDClasses.h"
+#include "vizivodu/document/VDNotes.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/LayoutTestSupport.h"
 
 #include "platform/rtl/CodePages.h"
 
@@ -132,6 +134,38 @@ TEST_F(TextFile, UnicodeSaveWithSignatureBytes) {
     EXPECT_EQ(SaveToStream(Doc, true, true, 0), std::string("\xFF\xFE"
                                                             "a\0\r\0\n\0b\0",
                                                             10));
+}
+
+// Mended: a hidden endnote wrote its mark in the text but not its own text below it: the
+// endnotes below left hidden ones out.
+TEST_F(TextFile, AHiddenEndnotesTextFollowsBelowTheText) {
+    const struct {
+        const char *Name;
+        bool FirstHidden;
+        bool SecondHidden;
+    } cases[] = {{"none", false, false},
+                 {"first", true, false},
+                 {"second", false, true},
+                 {"both", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TTestFormattedDocument doc(&Style); // a root document, which ends with its endnotes
+        doc.AddNL(u"text", 0, 0);
+        const auto fill = [](const char16_t *text) {
+            return [text](TVDEndnoteItemInfo &note) { note.GetDocument().AddNL(text, 0, 0); };
+        };
+        test::AddNote<TVDEndnoteItemInfo>(doc, fill(u"one")).Hidden = c.FirstHidden;
+        test::AddNote<TVDEndnoteItemInfo>(doc, fill(u"two")).Hidden = c.SecondHidden;
+        const std::string text = SaveToStream(doc, false, false, 1251);
+        const size_t marks = text.find("[i][ii]");
+        const size_t one = text.find("one");
+        ASSERT_NE(marks, std::string::npos) << text;
+        EXPECT_NE(one, std::string::npos) << text;
+        EXPECT_GT(one, marks) << text;
+        const size_t two = text.find("two");
+        EXPECT_NE(two, std::string::npos) << text;
+        EXPECT_GT(two, one) << text;
+    }
 }
 
 TEST_F(TextFile, SavedTextReloadsEqual) {
