@@ -225,7 +225,9 @@ TEST_P(RTFPictureOutputKinds, EachKindWritesItsGroupAndReadsBackAlike) {
 }
 
 // 16 x 8 pixels are 240 x 120 twips and, at 96 pixels per inch, 423 x 212 hundredths of a
-// millimetre, or 4 x 2 whole millimetres. A JPEG or PNG has no format of its own in RTF
+// millimetre. A metafile's size is its hundredths of a millimetre in twips: rounded to whole
+// millimetres (4 x 2, 227 x 113 twips) a small picture came back larger or smaller. A JPEG or PNG
+// has no format of its own in RTF
 // unless the options name it, so it is drawn into a metafile of its size in pixels, unless
 // bitmaps are asked for; a bitmap is always a bitmap.
 const TPictureCase PictureCases[] = {
@@ -269,12 +271,12 @@ const TPictureCase PictureCases[] = {
      TKind::PNG,
      {vdrtfSaveBitmapDefault},
      "\\picwgoal240\\pichgoal120\\dibitmap0\\wbmwidthbytes64\\picw16\\pich8 "},
-    {"WmfAsWmf", TKind::WMF, {}, "\\picwgoal227\\pichgoal113\\wmetafile8\\picw423\\pich212 "},
+    {"WmfAsWmf", TKind::WMF, {}, "\\picwgoal240\\pichgoal120\\wmetafile8\\picw423\\pich212 "},
     {"EmfAsEmf", TKind::EMF, {}, "\\picwgoal240\\pichgoal120\\emfblip\\picw423\\pich212 "},
     {"EmfAsWmf",
      TKind::EMF,
      {vdrtfSaveEMFAsWMF},
-     "\\picwgoal227\\pichgoal113\\wmetafile8\\picw423\\pich212 "},
+     "\\picwgoal240\\pichgoal120\\wmetafile8\\picw423\\pich212 "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RTFPictureOutputKinds, testing::ValuesIn(PictureCases),

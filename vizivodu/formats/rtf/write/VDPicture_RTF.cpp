@@ -117,15 +117,15 @@ void WritePictureSize(rtl::TStream &stream, const TVDStyle &vdStyle, const gfx::
     int32_t goalW = 0;
     int32_t goalH = 0;
     if (MetafileSizedInMM(graphic, options)) {
+        // From the hundredths of a millimetre as they are: rounded to whole millimetres, a
+        // small picture came back up to half a millimetre larger or smaller on each side.
         int32_t cx = 0;
         int32_t cy = 0;
         GlobalGraphicHandler->GetMetafileMMSize(graphic, cx, cy);
-        const auto mmW = static_cast<int32_t>(rtl::Round(cx / 100.0));
-        const auto mmH = static_cast<int32_t>(rtl::Round(cy / 100.0));
-        naturalW = vdStyle.VDUnitsToUnits(mmW, vduMillimeters);
-        naturalH = vdStyle.VDUnitsToUnits(mmH, vduMillimeters);
-        goalW = TVDStyle::VDUnitsToUnitsEx(mmW, vduMillimeters, vdstuTwips);
-        goalH = TVDStyle::VDUnitsToUnitsEx(mmH, vduMillimeters, vdstuTwips);
+        goalW = static_cast<int32_t>(rtl::Round(cx * 1440.0 / 2540));
+        goalH = static_cast<int32_t>(rtl::Round(cy * 1440.0 / 2540));
+        naturalW = vdStyle.TwipsToUnits(goalW);
+        naturalH = vdStyle.TwipsToUnits(goalH);
     } else {
         naturalW = vdStyle.PixelsToUnits(graphic.GetWidth());
         naturalH = vdStyle.PixelsToUnits(graphic.GetHeight());
