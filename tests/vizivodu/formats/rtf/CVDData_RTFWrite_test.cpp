@@ -541,11 +541,10 @@ TEST_F(RTFWriter, AFootnoteWritesItsDocumentInsideTheNoteGroup) {
     EXPECT_NE(rtf.find("{\\v\\chftn{\\footnote\\ftnalt \r\n\\pard"), std::string::npos) << rtf;
 }
 
-// Mended: the text of a hidden note (and of a hidden table's cells) was written after "\v " and
-// the space that ends every character formatting, which reads as text: each save through RTF
-// put one more space before it. Read back, the text is as written, the first time and the next.
-TEST_F(RTFWriter, TextInsideAHiddenItemGainsNoSpace) {
-    const std::vector<std::function<TCustomVDData &(TCustomVDData &)>> hiddenItems = {
+// Hidden items that hold text, each added to doc: a footnote, an endnote, a table; each gives
+// the document inside it.
+const std::vector<std::function<TCustomVDData &(TCustomVDData &)>> &HiddenItemMakers() {
+    static const std::vector<std::function<TCustomVDData &(TCustomVDData &)>> makers = {
         [](TCustomVDData &doc) -> TCustomVDData & {
             auto &note = test::AddNote<TVDFootnoteItemInfo>(
                 doc, [](TVDFootnoteItemInfo &n) { n.GetDocument().AddNL(u"inside", 0, 0); });
@@ -568,6 +567,14 @@ TEST_F(RTFWriter, TextInsideAHiddenItemGainsNoSpace) {
             return cell;
         },
     };
+    return makers;
+}
+
+// Mended: the text of a hidden note (and of a hidden table's cells) was written after "\v " and
+// the space that ends every character formatting, which reads as text: each save through RTF
+// put one more space before it. Read back, the text is as written, the first time and the next.
+TEST_F(RTFWriter, TextInsideAHiddenItemGainsNoSpace) {
+    const auto &hiddenItems = HiddenItemMakers();
     // The document inside the hidden item, found again in what was read.
     const auto inside = [](TCustomVDData &doc) -> TCustomVDData * {
         for (int32_t i = 0; i < doc.ItemCount(); ++i) {
@@ -604,6 +611,36 @@ TEST_F(RTFWriter, TextInsideAHiddenItemGainsNoSpace) {
             EXPECT_EQ(text, "inside") << rtf;
             rtf = test::SaveRTFBytes(back);
         }
+    }
+}
+
+// Mended: text inside a hidden item was written with "\v" after its formatting, and read back it
+// is text of a hidden style, which writes "\v" among its formatting: the document read wrote
+// other RTF than it was read from. It is written as text of a hidden style now.
+TEST_F(RTFWriter, TextInsideAHiddenItemWritesAsTextOfAHiddenStyle) {
+    const auto &hiddenItems = HiddenItemMakers();
+    for (size_t k = 0; k < hiddenItems.size(); ++k) {
+        SCOPED_TRACE(k);
+        Doc.Clear();
+        Doc.AddNL(u"a", 0, 0);
+        hiddenItems[k](Doc);
+        const std::string rtf = test::SaveRTFBytes(Doc);
+        TVDStyle backStyle(nullptr);
+        test::TTestDocument back(&backStyle);
+        back.SetRTFOptions({});
+        TVDRTFReaderProperties props;
+        props.SetSkipHiddenText(false);
+        props.SetTextStyleMode(vdrsAddIfNeeded);
+        ASSERT_EQ(test::ReadRTFBytes(rtf, back, props), rtf_ec_OK);
+        // The formatting the text is written in, since the paragraph's start.
+        const auto formatting = [](const std::string &written) {
+            const size_t text = written.find("inside");
+            const size_t start = written.rfind("\\pard", text);
+            return text == std::string::npos || start == std::string::npos
+                       ? written
+                       : written.substr(start, text - start);
+        };
+        EXPECT_EQ(formatting(test::SaveRTFBytes(back)), formatting(rtf)) << rtf;
     }
 }
 

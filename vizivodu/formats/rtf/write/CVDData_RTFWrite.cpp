@@ -19,6 +19,8 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SafeSave.h"
 
+#include <optional>
+
 namespace vizivodu {
 
 using namespace docparams;
@@ -166,13 +168,19 @@ void TVDRTFDocWriter::WriteCharFormatting(int32_t index, bool inStyleSheet) {
         RTFWrite(FStream, "\\f" + font + "\\af" + font);
     }
     const TFontInfo &style = texts.GetItem(styleIndex);
-    style.SaveRTFToStream(FStream, FSaving.StyleToFont.get(), FSaving.RTFTables.get(), FStyle,
-                          false);
-    // The blank after the formatting ends it: one more would be text.
+    // Text inside a hidden item is written as text of a hidden style, "\v" in its place: read
+    // back, the text is hidden itself, and it wrote other RTF on the next way.
+    std::optional<TFontInfo> hidden;
     if (FHiddenParent && !style.GetOptions().Contains(vdteoHidden)) {
-        RTFWrite(FStream, "\\v");
+        hidden.emplace(nullptr);
+        hidden->Assign(style);
+        hidden->SetOptions(style.GetOptions() + TVDTextOptions{vdteoHidden});
     }
+    (hidden ? *hidden : style)
+        .SaveRTFToStream(FStream, FSaving.StyleToFont.get(), FSaving.RTFTables.get(), FStyle,
+                         false);
     WriteExtra(vd_rtfs_TextStyle, &style, index, -1, inStyleSheet);
+    // The blank after the formatting ends it: one more would be text.
     RTFWrite(FStream, " ");
 }
 
