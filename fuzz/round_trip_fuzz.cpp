@@ -22,8 +22,8 @@ void wbfuzz::FuzzOne(TInput input) {
     vizivodu::test::TRoundTripParts parts;
     parts.NativeText = Replaying() || input.size() % 2 == 0;
     parts.FormatsOfTheRTFRead = Replaying() || input.size() % 2 == 1;
-    const std::vector<std::string> faults = vizivodu::test::CheckRoundTrip(
-        input.first(std::min(input.size(), kMostChoices)), {}, parts);
+    const std::vector<std::string> faults =
+        vizivodu::test::CheckRoundTrip(input.first(std::min(input.size(), kMostChoices)), parts);
     for (const std::string &fault : faults) {
         std::fprintf(stderr, "%s\n", fault.c_str());
     }

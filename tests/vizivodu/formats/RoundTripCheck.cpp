@@ -54,8 +54,9 @@ constexpr TRoundTripLimit kLimits[] = {
                      "back; the cells keep theirs"},
     {"border-internal", "RTF gives a double or triple border's line width only: the gaps "
                         "between its lines come back as wide as the reader makes them"},
-    {"hidden-by-style", "a tab or field in a hidden text style comes back hidden itself"},
+    {"hidden-by-style", "a tab, field or note in a hidden text style comes back hidden itself"},
     {"border-without-sides", "a paragraph border with no side to draw is not written"},
+    {"border-without-colour", "a paragraph border without a colour is not written"},
     {"border-room", "the indents and spaces of a bordered paragraph come back at least as wide "
                     "as its border needs, measured as RTF gives the border"},
     {"list-tabs", "a list paragraph's tab stops left of the text after its number are left "
@@ -77,6 +78,9 @@ constexpr TRoundTripLimit kLimits[] = {
                                 "borders come back as lines of one or two colours"},
     {"checkpoint-event", "a checkpoint is written as a bookmark, which has no event flag"},
     {"checkpoint-tag", "a checkpoint is written as a bookmark, which has no tag"},
+    {"checkpoint-name-characters",
+     "a checkpoint's name is written as a bookmark's, in which every character but a letter or "
+     "a digit becomes \"_\"; links to it follow the bookmark's name"},
     {"picture-valign", "an inline picture stands on the baseline in RTF: its vertical "
                        "alignment is not written"},
     {"picture-border", "a picture's border and its colour are not written"},
@@ -178,12 +182,16 @@ void TChecker::Notes(TCustomVDData &doc) {
         if (!footnote && item->StyleNo != StyleNoEndnote) {
             continue;
         }
-        const int32_t n = footnote ? ++FFootnotes : ++FEndnotes;
-        const std::string number = rtl::Utf16ToUtf8(FormatSeqNumber(
-            footnote ? sheet.GetFootnoteNumbering() : sheet.GetEndnoteNumbering(), n));
+        // A note with a mark of its own shows it and takes no number.
+        const auto &note = *static_cast<TVDFootOrEndnoteItemInfo *>(item);
+        const std::string number =
+            note.HasOwnMark()
+                ? rtl::Utf16ToUtf8(note.FormatString)
+                : rtl::Utf16ToUtf8(FormatSeqNumber(footnote ? sheet.GetFootnoteNumbering()
+                                                            : sheet.GetEndnoteNumbering(),
+                                                   footnote ? ++FFootnotes : ++FEndnotes));
         FNotes.push_back({footnote, number});
-        const std::string shown =
-            rtl::Utf16ToUtf8(static_cast<TCustomVDNoteItemInfo *>(item)->GetNoteText());
+        const std::string shown = rtl::Utf16ToUtf8(note.GetNoteText());
         if (shown != number) {
             Fault("document", "note " + std::to_string(FNotes.size()) + " shows " + shown +
                                   " in place of " + number);
@@ -412,13 +420,12 @@ std::span<const TRoundTripLimit> RoundTripLimits() {
 }
 
 std::vector<std::string> CheckRoundTrip(std::span<const uint8_t> input,
-                                        const TRoundTripPending &pending,
                                         const TRoundTripParts &parts) {
     const std::unique_ptr<gfx::TImageList> images = MakeRoundTripImages();
     TSession made(*images);
     TRoundTripChoices choices(input);
-    BuildRoundTripStyles(made.Style, choices, *images, pending);
-    BuildRoundTripDocument(made.Doc(), choices, *images, pending);
+    BuildRoundTripStyles(made.Style, choices, *images);
+    BuildRoundTripDocument(made.Doc(), choices, *images);
     TChecker checker(made, *images);
     checker.Native(true);
     if (parts.NativeText) {

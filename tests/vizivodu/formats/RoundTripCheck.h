@@ -36,7 +36,6 @@ struct TRoundTripParts {
 // Builds a document from input and takes it through every format: each fault found is one line
 // naming the format, where and what differs; none when the document came back whole.
 std::vector<std::string> CheckRoundTrip(std::span<const uint8_t> input,
-                                        const TRoundTripPending &pending = {},
                                         const TRoundTripParts &parts = {});
 
 } // namespace vizivodu::test

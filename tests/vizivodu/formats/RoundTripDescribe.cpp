@@ -18,6 +18,9 @@
 
 #include "platform/rtl/ScopeExit.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -44,12 +47,35 @@ template <class T> std::string Num(T v) {
     return std::to_string(int64_t(v));
 }
 
+// A checkpoint's name as the format keeps it: where that is a limit, every character but a
+// letter or a digit is "_".
+std::string CheckpointName(const std::u16string &name) {
+    if (Keeps("checkpoint-name-characters")) {
+        return rtl::Utf16ToUtf8(name);
+    }
+    std::u16string kept;
+    for (int32_t i = 0, length = int32_t(name.size()); i < length;) {
+        const int32_t start = i;
+        UChar32 c;
+        U16_NEXT(name.data(), i, length, c);
+        kept += u_isalnum(c) ? name.substr(size_t(start), size_t(i - start))
+                             : std::u16string(size_t(i - start), u'_');
+    }
+    return rtl::Utf16ToUtf8(kept);
+}
+
+// A link's target; one to a checkpoint names it as the format keeps it.
+std::string LinkTarget(const std::u16string &target) {
+    return target.starts_with(u"#") ? "#" + CheckpointName(target.substr(1))
+                                    : rtl::Utf16ToUtf8(target);
+}
+
 // A checkpoint's name, with its event flag and tag as far as the format keeps them.
 std::string CheckpointMark(const TCustomVDItemInfo &item) {
     if (!item.Checkpoint || item.Checkpoint->Name.empty()) {
         return {};
     }
-    std::string s = "@" + rtl::Utf16ToUtf8(item.Checkpoint->Name);
+    std::string s = "@" + CheckpointName(item.Checkpoint->Name);
     if (Keeps("checkpoint-event") && item.Checkpoint->RaiseEvent) {
         s += "!";
     }
@@ -78,13 +104,18 @@ int64_t BorderRoomAsRead(const TVDBorder &b) {
     }
 }
 
+// Whether a paragraph has a border as the format keeps it: one without a side to draw or
+// without a colour is written without one, where that is a limit.
+bool HasBorder(const TVDBorder &b) {
+    return b.Style != vdbNone &&
+           !(b.VisibleBorders.IsAllEqual(false) && !Keeps("border-without-sides")) &&
+           !(b.Color == gfx::clNone && !Keeps("border-without-colour"));
+}
+
 // An indent or space of a bordered paragraph as it comes back: at least the offset of a side
 // with a border and the border's room.
 TVDStyleLength Room(const TVDBorder &b, TVDStyleLength value, TVDStyleLength offset) {
-    // A border without a side to draw is written without one: there is none to read.
-    if (b.Style == vdbNone ||
-        (b.VisibleBorders.IsAllEqual(false) && !Keeps("border-without-sides")) ||
-        Keeps("border-room")) {
+    if (!HasBorder(b) || Keeps("border-room")) {
         return value;
     }
     return TVDStyleLength(std::max<int64_t>(value, int64_t(offset) + BorderRoomAsRead(b)));
@@ -143,6 +174,7 @@ private:
     void Text(int32_t styleNo, const std::u16string &text, const TVDTag &tag, std::string &line,
               std::string &lastKey) const;
     std::string Other(TCustomVDItemInfo &item);
+    std::string ShownPicture(TCustomVDItemInfo &item, const std::string &link) const;
     std::string Picture(TCustomVDItemInfo &item, const std::string &link) const;
     bool Hidden(TCustomVDItemInfo &item) const;
     std::string Note(TCustomVDNoteItemInfo &note);
@@ -205,8 +237,7 @@ std::string TDescriber::TextStyle(int32_t styleNo) const {
 
 std::string TDescriber::Border(const TParaInfo &p) const {
     const TVDBorder &b = p.GetBorder();
-    if (b.Style == vdbNone ||
-        (b.VisibleBorders.IsAllEqual(false) && !Keeps("border-without-sides"))) {
+    if (!HasBorder(b)) {
         return {};
     }
     std::string s;
@@ -372,7 +403,7 @@ bool TDescriber::IsWrittenBreak(int32_t first, int32_t last) const {
         return false;
     }
     const TVDBorder &b = FStyle.GetParaStyles().GetItem(item.ParaNo).GetBorder();
-    return b.Style != vdbNone && b.VisibleBorders.IsEqual2(false, false, false, true);
+    return HasBorder(b) && b.VisibleBorders.IsEqual2(false, false, false, true);
 }
 
 void TDescriber::Text(int32_t styleNo, const std::u16string &text, const TVDTag &tag,
@@ -382,7 +413,7 @@ void TDescriber::Text(int32_t styleNo, const std::u16string &text, const TVDTag 
     }
     std::string key = TextStyle(styleNo);
     if (FStyle.GetTextStyles().GetItem(styleNo).GetJump()) {
-        key += "<link " + rtl::Utf16ToUtf8(tag) + ">";
+        key += "<link " + LinkTarget(tag) + ">";
     }
     if (key != lastKey) {
         line += key;
@@ -431,12 +462,12 @@ std::string TDescriber::Other(TCustomVDItemInfo &item) {
     case StyleNoPicture:
         return Picture(item, "");
     case StyleNoHotPicture:
-        return Picture(item, rtl::Utf16ToUtf8(item.Tag));
+        return Picture(item, LinkTarget(item.Tag));
     case StyleNoBullet:
-        return Keeps("bullet") ? "<bullet>" : "<picture>";
+        return Keeps("bullet") ? "<bullet>" : ShownPicture(item, "") + ">";
     case StyleNoHotspot:
-        return Keeps("bullet") ? "<hotspot link=" + rtl::Utf16ToUtf8(item.Tag) + ">"
-                               : "<picture link=" + rtl::Utf16ToUtf8(item.Tag) + ">";
+        return Keeps("bullet") ? "<hotspot link=" + LinkTarget(item.Tag) + ">"
+                               : ShownPicture(item, LinkTarget(item.Tag)) + ">";
     case StyleNoSequence: {
         auto &seq = static_cast<TVDSeqItemInfo &>(item);
         return "<seq " + rtl::Utf16ToUtf8(seq.SeqName) + " " + rtl::Utf16ToUtf8(seq.GetText()) +
@@ -461,12 +492,20 @@ std::string TDescriber::Other(TCustomVDItemInfo &item) {
     }
 }
 
-// A picture with its vertical alignment and border, as far as the format keeps them.
-std::string TDescriber::Picture(TCustomVDItemInfo &item, const std::string &link) const {
+// What an item that shows a picture is written as: a picture of the size it is shown at.
+std::string TDescriber::ShownPicture(TCustomVDItemInfo &item, const std::string &link) const {
     std::string s = "<picture";
     if (!link.empty()) {
         s += " link=" + link;
     }
+    return s + " size=" + Num(item.GetImageWidth(&FStyle)) + "x" +
+           Num(item.GetImageHeight(&FStyle));
+}
+
+// A picture with its size as shown, its vertical alignment and border, as far as the format
+// keeps them.
+std::string TDescriber::Picture(TCustomVDItemInfo &item, const std::string &link) const {
+    std::string s = ShownPicture(item, link);
     auto &picture = static_cast<TVDGraphicItemInfo &>(item);
     if (Keeps("picture-valign")) {
         s += " valign=" + Num(picture.VAlign);
@@ -516,7 +555,7 @@ std::string TDescriber::MarkerPicture(TVDMarkerItemInfo &marker) const {
             return {};
         }
     }
-    return "<picture>";
+    return ShownPicture(marker, "") + ">";
 }
 
 std::string TDescriber::Note(TCustomVDNoteItemInfo &note) {

@@ -82,8 +82,8 @@ constexpr const char16_t *kWords[] = {u"Электрокардиограмма",
                                       u"\U0001D11E",
                                       u"T"};
 
-// Pieces of checkpoint names: letters and digits, and with TRoundTripPending::NamePunctuation
-// any other character a name may hold but "%", which a link's target takes for an escape.
+// Pieces of checkpoint names: letters and digits, and any other character a name may hold but
+// "%", which a link's target takes for an escape.
 constexpr const char16_t *kNameLetters[] = {u"cp", u"Имя", u"7", u"x"};
 constexpr const char16_t *kNamePunctuation[] = {u" ", u"_",  u"-", u"\"", u"#", u"{",
                                                 u"}", u"\\", u"<", u"&",  u"."};
@@ -205,14 +205,12 @@ void FillLineSpacing(TParaInfo &p, TRoundTripChoices &c) {
     }
 }
 
-void FillBorder(TParaInfo &p, TRoundTripChoices &c, const TRoundTripPending &pending) {
+void FillBorder(TParaInfo &p, TRoundTripChoices &c) {
     TVDBorder &b = p.GetBorder();
     b.Style = TVDBorderStyle(1 + c.Below(5));
     b.Width = 1 + c.Below(3);
     b.InternalWidth = 1 + c.Below(2);
-    b.Color = pending.BordersWithoutColour && c.Chance(20) ? gfx::clNone
-              : c.Chance(30)                               ? gfx::clWindowText
-                                                           : Colour(c);
+    b.Color = c.Chance(20) ? gfx::clNone : c.Chance(30) ? gfx::clWindowText : Colour(c);
     b.VisibleBorders.SetValues(c.Chance(70), c.Chance(70), c.Chance(70), c.Chance(70));
     TVDRect &offsets = b.GetBorderOffsets();
     offsets.Left = c.Below(5);
@@ -244,7 +242,7 @@ void FillParaOptions(TParaInfo &p, TRoundTripChoices &c) {
     }
 }
 
-void AddParaStyles(TVDStyle &sheet, TRoundTripChoices &c, const TRoundTripPending &pending) {
+void AddParaStyles(TVDStyle &sheet, TRoundTripChoices &c) {
     TParaInfos &paras = sheet.GetParaStyles();
     for (int32_t n = 1 + c.Below(5); n > 0; --n) {
         TParaInfo &p = paras.Add();
@@ -256,7 +254,7 @@ void AddParaStyles(TVDStyle &sheet, TRoundTripChoices &c, const TRoundTripPendin
         p.SetSpaceAfter(4 * c.Below(4));
         FillLineSpacing(p, c);
         if (c.Chance(25)) {
-            FillBorder(p, c, pending);
+            FillBorder(p, c);
         }
         if (c.Chance(20)) {
             p.GetBackground().Color = Colour(c);
@@ -345,9 +343,9 @@ void AddLists(TVDStyle &sheet, TRoundTripChoices &c, gfx::TCustomImageList &imag
 } // namespace
 
 void BuildRoundTripStyles(TVDStyle &sheet, TRoundTripChoices &choices,
-                          gfx::TCustomImageList &images, const TRoundTripPending &pending) {
+                          gfx::TCustomImageList &images) {
     AddTextStyles(sheet, choices);
-    AddParaStyles(sheet, choices, pending);
+    AddParaStyles(sheet, choices);
     AddLists(sheet, choices, images);
     sheet.SetFootnotePageReset(choices.Chance(50));
 }
@@ -358,8 +356,8 @@ namespace {
 class TMaker {
 public:
     TMaker(TCustomVDData &doc, TRoundTripChoices &c, gfx::TCustomImageList &images,
-           const TRoundTripPending &pending, std::vector<std::u16string> &names)
-        : FDoc(doc), C(c), FImages(images), FPending(pending), FNames(names) {}
+           std::vector<std::u16string> &names)
+        : FDoc(doc), C(c), FImages(images), FNames(names) {}
 
     void Fill(int32_t paragraphs, int32_t nesting);
 
@@ -367,12 +365,11 @@ private:
     TVDStyle &Sheet() { return *FDoc.GetVDStyle(); }
     int32_t TextStyle() { return C.Below(Sheet().GetTextStyles().GetCount()); }
     int32_t ParaStyle() { return C.Below(Sheet().GetParaStyles().GetCount()); }
-    int32_t NoteStyle();
     bool IsJump(int32_t styleNo) { return Sheet().GetTextStyles().GetItem(styleNo).GetJump(); }
     std::u16string Target();
-    void MaybeCheckpoint(bool listParagraph);
+    void MaybeCheckpoint();
     void Add(std::unique_ptr<TCustomVDItemInfo> item, int32_t paraNo, const TVDTag &tag = {});
-    void Run(int32_t paraNo, bool listParagraph);
+    void Run(int32_t paraNo);
     void Paragraph(int32_t nesting, bool top);
     void Extra(int32_t nesting);
     void Note();
@@ -387,7 +384,6 @@ private:
     TCustomVDData &FDoc;
     TRoundTripChoices &C;
     gfx::TCustomImageList &FImages;
-    const TRoundTripPending &FPending;
     std::vector<std::u16string> &FNames;
     bool FPageBreaks = true;
     int32_t FCellDepth = 0; // 1 in a table's cells, 2 in a nested table's
@@ -403,13 +399,13 @@ std::u16string TMaker::Target() {
 }
 
 // A named checkpoint on the next item, now and then, named of any characters.
-void TMaker::MaybeCheckpoint(bool listParagraph) {
-    if (!C.Chance(12) || (listParagraph && !FPending.CheckpointOnListParagraphs)) {
+void TMaker::MaybeCheckpoint() {
+    if (!C.Chance(12)) {
         return;
     }
     std::u16string name;
     for (int32_t n = 1 + C.Below(4); n > 0; --n) {
-        if (FPending.NamePunctuation && C.Chance(50)) {
+        if (C.Chance(50)) {
             name += kNamePunctuation[C.Below(int32_t(std::size(kNamePunctuation)))];
         } else {
             name += kNameLetters[C.Below(int32_t(std::size(kNameLetters)))];
@@ -427,20 +423,14 @@ void TMaker::Add(std::unique_ptr<TCustomVDItemInfo> item, int32_t paraNo, const 
 }
 
 // A run of text in any text style: a hyperlink's carries its target.
-void TMaker::Run(int32_t paraNo, bool listParagraph) {
-    MaybeCheckpoint(listParagraph);
+void TMaker::Run(int32_t paraNo) {
+    MaybeCheckpoint();
     const int32_t styleNo = TextStyle();
     FDoc.AddNLTag(Words(C), styleNo, paraNo, IsJump(styleNo) ? Target() : u"");
 }
 
-int32_t TMaker::NoteStyle() {
-    const int32_t styleNo = TextStyle();
-    const bool hidden = Sheet().GetTextStyles().GetItem(styleNo).GetOptions().Contains(vdteoHidden);
-    return hidden && !FPending.HiddenNotes ? 0 : styleNo;
-}
-
 void TMaker::Note() {
-    const int32_t styleNo = NoteStyle();
+    const int32_t styleNo = TextStyle();
     const std::u16string text = u" " + Words(C);
     auto fill = [&](TCustomVDNoteItemInfo &note) {
         TCustomVDData &doc = note.GetDocument();
@@ -448,7 +438,7 @@ void TMaker::Note() {
         reference->ParaNo = 0;
         doc.AddItem(u"", std::move(reference));
         doc.AddNL(text, 0, -1);
-        if (FPending.NoteMarks && C.Chance(10)) {
+        if (C.Chance(10)) {
             note.FormatString = u"*";
         }
     };
@@ -465,9 +455,9 @@ void TMaker::Note() {
 void TMaker::Box() {
     std::unique_ptr<TCustomVDNoteItemInfo> box;
     if (C.Chance(50)) {
-        box = std::make_unique<TVDSidenoteItemInfo>(&FDoc, NoteStyle(), 0, false);
+        box = std::make_unique<TVDSidenoteItemInfo>(&FDoc, TextStyle(), 0, false);
     } else {
-        box = std::make_unique<TVDTextBoxItemInfo>(&FDoc, NoteStyle(), 0, false);
+        box = std::make_unique<TVDTextBoxItemInfo>(&FDoc, TextStyle(), 0, false);
     }
     box->GetDocument().AddNL(Words(C), 0, 0);
     Add(std::move(box), -1);
@@ -528,18 +518,25 @@ std::unique_ptr<gfx::TGraphic> MakePicture(TRoundTripChoices &c) {
     }
 }
 
+// A picture or a hot picture in any vertical alignment, now and then shown at a size of its own
+// and with a border.
 void TMaker::Picture(bool hot) {
     const TVDVAlign align = TVDVAlign(C.Below(3));
+    std::unique_ptr<TVDGraphicItemInfo> item;
     if (hot) {
-        Add(std::make_unique<TVDHotGraphicItemInfo>(&FDoc, MakePicture(C), align), -1, Target());
-        return;
+        item = std::make_unique<TVDHotGraphicItemInfo>(&FDoc, MakePicture(C), align);
+    } else {
+        item = std::make_unique<TVDGraphicItemInfo>(&FDoc, MakePicture(C), align);
     }
-    auto item = std::make_unique<TVDGraphicItemInfo>(&FDoc, MakePicture(C), align);
+    if (C.Chance(25)) {
+        item->ImageWidth = 4 + C.Below(40);
+        item->ImageHeight = 4 + C.Below(40);
+    }
     if (C.Chance(30)) {
         item->BorderWidth = 1 + C.Below(3);
         item->BorderColor = Colour(C);
     }
-    Add(std::move(item), -1);
+    Add(std::move(item), -1, hot ? Target() : TVDTag());
 }
 
 void TMaker::Bullet() {
@@ -557,11 +554,11 @@ void TMaker::Bullet() {
 void TMaker::Extra(int32_t nesting) {
     const int32_t what = C.Below(100);
     if (what < 20) {
-        Run(-1, false);
+        Run(-1);
     } else if (what < 30) {
         FDoc.AddTab(TextStyle(), -1);
     } else if (what < 40) {
-        Run(-1, false);
+        Run(-1);
         FDoc.GetItem(FDoc.ItemCount() - 1)->SetBR(true);
     } else if (what < 52) {
         Note();
@@ -584,7 +581,7 @@ void TMaker::Paragraph(int32_t nesting, bool top) {
         Table(nesting);
         return;
     }
-    if (kind < 12 && (FCellDepth < 2 || FPending.BreaksInNestedCells)) {
+    if (kind < 12) {
         FDoc.AddBreakEx(1 + C.Below(3), TVDBreakStyle(C.Below(5)),
                         C.Chance(50) ? Colour(C) : gfx::clNone);
         return;
@@ -597,9 +594,9 @@ void TMaker::Paragraph(int32_t nesting, bool top) {
         Add(std::make_unique<TVDMarkerItemInfo>(&FDoc, listNo, C.Below(levels), 1 + C.Below(9),
                                                 C.Chance(20)),
             paraNo);
-        Run(-1, true);
+        Run(-1);
     } else {
-        Run(paraNo, false);
+        Run(paraNo);
     }
     if (top && FPageBreaks && C.Chance(6)) {
         FDoc.GetItem(FDoc.GetFirstParaItem(FDoc.ItemCount() - 1))->SetPageBreakBefore(true);
@@ -618,7 +615,7 @@ void TMaker::FillCells(TVDTableItemInfo &table, int32_t nesting) {
             }
             TVDTableCellData &cell = *table.GetCells(r, col);
             cell.Clear();
-            TMaker maker(cell, C, FImages, FPending, FNames);
+            TMaker maker(cell, C, FImages, FNames);
             maker.FPageBreaks = false;
             maker.FCellDepth = FCellDepth + 1;
             maker.Fill(1 + C.Below(2), nesting - 1);
@@ -677,7 +674,7 @@ void TMaker::Table(int32_t nesting) {
     }
     FillCells(*table, nesting);
     TableLook(*table);
-    MaybeCheckpoint(false);
+    MaybeCheckpoint();
     table->ParaNo = ParaStyle();
     FDoc.AddItem(u"", std::move(table));
 }
@@ -691,10 +688,9 @@ void TMaker::Fill(int32_t paragraphs, int32_t nesting) {
 } // namespace
 
 void BuildRoundTripDocument(TCustomVDData &doc, TRoundTripChoices &choices,
-                            gfx::TCustomImageList &images, const TRoundTripPending &pending,
-                            int32_t maxParagraphs) {
+                            gfx::TCustomImageList &images, int32_t maxParagraphs) {
     std::vector<std::u16string> names;
-    TMaker(doc, choices, images, pending, names).Fill(1 + choices.Below(maxParagraphs), 2);
+    TMaker(doc, choices, images, names).Fill(1 + choices.Below(maxParagraphs), 2);
 }
 
 } // namespace vizivodu::test
