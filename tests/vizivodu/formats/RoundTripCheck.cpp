@@ -78,6 +78,9 @@ constexpr TRoundTripLimit kLimits[] = {
                                 "borders come back as lines of one or two colours"},
     {"checkpoint-event", "a checkpoint is written as a bookmark, which has no event flag"},
     {"checkpoint-tag", "a checkpoint is written as a bookmark, which has no tag"},
+    {"link-without-target", "a field in a hyperlink's text style without a target (a sidenote's "
+                            "number) is written without a link and comes back in a text style "
+                            "of no hyperlink"},
     {"checkpoint-name-characters",
      "a checkpoint's name is written as a bookmark's, in which every character but a letter or "
      "a digit becomes \"_\"; links to it follow the bookmark's name"},

@@ -174,6 +174,7 @@ private:
     void Text(int32_t styleNo, const std::u16string &text, const TVDTag &tag, std::string &line,
               std::string &lastKey) const;
     std::string Other(TCustomVDItemInfo &item);
+    std::string FieldLook(TCustomVDItemInfo &item) const;
     std::string ShownPicture(TCustomVDItemInfo &item, const std::string &link) const;
     std::string Picture(TCustomVDItemInfo &item, const std::string &link) const;
     bool Hidden(TCustomVDItemInfo &item) const;
@@ -471,11 +472,13 @@ std::string TDescriber::Other(TCustomVDItemInfo &item) {
     case StyleNoSequence: {
         auto &seq = static_cast<TVDSeqItemInfo &>(item);
         return "<seq " + rtl::Utf16ToUtf8(seq.SeqName) + " " + rtl::Utf16ToUtf8(seq.GetText()) +
-               ">";
+               FieldLook(item) + ">";
     }
     case StyleNoPageNumber:
     case StyleNoPageCount:
-        return "<field " + Num(item.StyleNo) + ">";
+        return "<field " + Num(item.StyleNo) + " " +
+               Num(static_cast<TCustomVDPageNumberItemInfo &>(item).NumberType) + FieldLook(item) +
+               ">";
     case StyleNoFootnote:
     case StyleNoEndnote:
         return Note(static_cast<TCustomVDNoteItemInfo &>(item));
@@ -490,6 +493,24 @@ std::string TDescriber::Other(TCustomVDItemInfo &item) {
     default:
         return "<item " + Num(item.StyleNo) + ">";
     }
+}
+
+// A field's text style, and its link where the style is a hyperlink's; one without a target
+// is plain text where that is a limit.
+std::string TDescriber::FieldLook(TCustomVDItemInfo &item) const {
+    const int32_t styleNo = item.GetAssociatedTextStyleNo();
+    if (styleNo < 0 || styleNo >= FStyle.GetTextStyles().GetCount()) {
+        return {};
+    }
+    std::string s = " " + TextStyle(styleNo);
+    if (!FStyle.GetTextStyles().GetItem(styleNo).GetJump()) {
+        return s;
+    }
+    if (item.Tag.empty() && !Keeps("link-without-target")) {
+        const size_t jump = s.rfind(" jump=1");
+        return jump == std::string::npos ? s : s.replace(jump, 7, " jump=0");
+    }
+    return s + " link=" + LinkTarget(item.Tag);
 }
 
 // What an item that shows a picture is written as: a picture of the size it is shown at.
@@ -523,7 +544,8 @@ std::string TDescriber::BoxLeftOver(TCustomVDNoteItemInfo &note) {
         return {};
     }
     return "@_sidenote" + Num(note.GetIndexInList(FDoc.GetSeqList(false))) + " <seq " +
-           rtl::Utf16ToUtf8(note.SeqName) + " " + rtl::Utf16ToUtf8(note.GetText()) + ">";
+           rtl::Utf16ToUtf8(note.SeqName) + " " + rtl::Utf16ToUtf8(note.GetText()) +
+           FieldLook(note) + ">";
 }
 
 // Whether the numbers of a list count markers that RTF writes as pictures (which then count
