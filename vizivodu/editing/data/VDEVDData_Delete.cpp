@@ -360,6 +360,8 @@ bool TVDEditVDData::DeleteSelection_() {
     GetSelectionBounds(s, a, e, b, true);
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(s, e, startDI, endDI);
+    // Text cut out of the widest word narrows the document.
+    const int32_t widthBefore = CalculateParaSectionsMinWidthDef(s, e);
     // An empty line left in place of the paragraph keeps the tag of the text that ended it.
     TVDTag lineTag;
     if (GetItem(e)->IsText() && GetItem(e)->StyleNo == FCurTextStyleNo) {
@@ -389,8 +391,10 @@ bool TVDEditVDData::DeleteSelection_() {
         // What is left may all be hidden text; an item added at the end lies outside the
         // paragraphs formatted again.
         const bool visibleAdded = detail::KeepAVisibleItem(*this);
-        Reformat_(fullReformat || fr || visibleAdded, startDI, endDI,
-                  (visibleAdded ? 1 : 0) - removed);
+        const int32_t widthAfter = CalculateParaSectionsMinWidthDef(first, last);
+        Reformat_(fullReformat || fr || visibleAdded ||
+                      detail::WidthChangeNeedsFullFormat(*this, widthBefore, widthAfter),
+                  startDI, endDI, (visibleAdded ? 1 : 0) - removed);
         caretOffs =
             std::clamp(caretOffs, GetOffsBeforeItem(caretItemNo), GetOffsAfterItem(caretItemNo));
         if (dropItemsFromEnd > 0 && dropItemsFromEnd <= ItemCount()) {

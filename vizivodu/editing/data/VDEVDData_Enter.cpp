@@ -3,6 +3,8 @@
 // control first; where live spelling checks again after them.
 #include "vizivodu/editing/data/VDEVDData.h"
 
+#include "vizivodu/editing/data/VDEVDData_p.h"
+
 #include "vizivodu/layout/formatting/DLines.h"
 #include "vizivodu/styles/VDEditorHooks.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -115,6 +117,8 @@ bool TVDEditVDData::EnterInsideLine(int32_t itemNo, int32_t offs, bool shift) {
             Beep();
             return false;
         }
+        // Split, the widest word may narrow the document.
+        const int32_t before = CalculateParaSectionsMinWidthDef(itemNo, itemNo);
         const TVDRawByteString oldText = i.ItemText;
         TVDRawByteString tail = oldText.substr(static_cast<size_t>(offs - 1) *
                                                (i.ItemOptions.Contains(vdioUnicode) ? 2 : 1));
@@ -134,7 +138,9 @@ bool TVDEditVDData::EnterInsideLine(int32_t itemNo, int32_t offs, bool shift) {
         }
         Do_InsertItem(at, tail, std::move(item), false, fr);
         DoItemTextEdit(oldText, at);
-        Reformat_(fr || frMarker, startDI, endDI, marker ? 2 : 1);
+        const int32_t after = CalculateParaSectionsMinWidthDef(itemNo, at);
+        Reformat_(fr || frMarker || detail::WidthChangeNeedsFullFormat(*this, before, after),
+                  startDI, endDI, marker ? 2 : 1);
         // Numbered before the caret shows: the application's caret handler may type, and the
         // typing group it begins takes no record of this operation.
         UpdateRangeAfterMarkersOrSeq(itemNo, at);
@@ -359,6 +365,8 @@ bool TVDEditVDData::JoinLines(int32_t itemNo, int32_t nextNo) {
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(itemNo, nextNo, startDI, endDI);
     const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(itemNo, nextNo);
+    // Joined, the words at the seam become one, which may widen the document.
+    const int32_t before = CalculateParaSectionsMinWidthDef(itemNo, nextNo);
     bool fr = false;
     int32_t removed = 0;
     const int32_t caretItemNo = itemNo, caretOffs = GetOffsAfterItem(itemNo);
@@ -385,7 +393,9 @@ bool TVDEditVDData::JoinLines(int32_t itemNo, int32_t nextNo) {
     int32_t first = 0, last = 0;
     ExpandToPara(caretItemNo, caretItemNo, first, last);
     Do_Para(first, last, GetItem(caretItemNo)->ParaNo, fr);
-    Reformat_(fr, startDI, endDI, -removed);
+    const int32_t after = CalculateParaSectionsMinWidthDef(first, last);
+    Reformat_(fr || detail::WidthChangeNeedsFullFormat(*this, before, after), startDI, endDI,
+              -removed);
     RenumberAfterDeletionAndShowCaret(renumber, first, caretItemNo, caretOffs);
     return true;
 }
@@ -469,6 +479,9 @@ void TVDEditVDData::BackspaceInText(int32_t itemNo, int32_t offs, int32_t count)
     }
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(itemNo, itemNo, startDI, endDI);
+    int32_t first = itemNo, last = itemNo;
+    ExpandToParaSection(itemNo, itemNo, first, last);
+    const int32_t before = CalculateMinItemsWidthPlusEx(first, last);
     const TVDRawByteString oldText = GetItem(itemNo)->ItemText;
     Do_DeleteSubstring(itemNo, offs - count, count);
     DoItemTextEdit(oldText, itemNo);
@@ -477,9 +490,9 @@ void TVDEditVDData::BackspaceInText(int32_t itemNo, int32_t offs, int32_t count)
     } else {
         GetItem(itemNo)->ClearLiveSpellingResult();
     }
-    int32_t first = itemNo, last = itemNo;
-    ExpandToParaSection(itemNo, itemNo, first, last);
-    Reformat_(CalculateMinItemsWidthPlusEx(first, last) >= DocumentWidth, startDI, endDI, 0);
+    Reformat_(detail::WidthChangeNeedsFullFormat(*this, before,
+                                                 CalculateMinItemsWidthPlusEx(first, last)),
+              startDI, endDI, 0);
     ShowCaretAt(itemNo, offs - count);
     Change();
 }
@@ -583,6 +596,8 @@ void TVDEditVDData::BackspaceAtItemStart(int32_t itemNo, int32_t offs, bool ctrl
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(prevNo, itemNo, startDI, endDI);
     const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(prevNo, itemNo);
+    // Joined, the words at the seam become one, which may widen the document.
+    const int32_t before = CalculateParaSectionsMinWidthDef(prevNo, itemNo);
     bool fr = false;
     int32_t removed = 0;
     if (!JoinWithPrevious(itemNo, afterMarker, caretItemNo, caretOffs, fr, removed)) {
@@ -592,7 +607,9 @@ void TVDEditVDData::BackspaceAtItemStart(int32_t itemNo, int32_t offs, bool ctrl
     int32_t first = 0, last = 0;
     ExpandToPara(caretItemNo, caretItemNo, first, last);
     Do_Para(first, last, GetItem(caretItemNo)->ParaNo, fr);
-    Reformat_(fr, startDI, endDI, -removed);
+    const int32_t after = CalculateParaSectionsMinWidthDef(first, last);
+    Reformat_(fr || detail::WidthChangeNeedsFullFormat(*this, before, after), startDI, endDI,
+              -removed);
     RenumberAfterDeletionAndShowCaret(renumber, first, caretItemNo, caretOffs);
     Change();
 }

@@ -34,6 +34,11 @@ bool KeepAVisibleItem(TVDEditVDData &doc) {
     return false;
 }
 
+// Sections as wide as the document gave it its width: narrowed, they may narrow it.
+bool WidthChangeNeedsFullFormat(const TVDEditVDData &doc, int32_t before, int32_t after) {
+    return before != after && (before >= doc.DocumentWidth || after > doc.DocumentWidth);
+}
+
 } // namespace detail
 
 int32_t TVDEditVDData::ConvertedStyle(int32_t styleNo, int32_t paraNo, int32_t userData,
@@ -376,7 +381,10 @@ void TVDEditVDData::ConvertSelection(const TVDStyleConversionRequest &r, int32_t
     const bool forward = IsForwardSelection();
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(s, e, startDI, endDI);
-    const int32_t b0 = CalculateParaSectionsMinWidthDef(s, e);
+    // The item before the selection may take in its first converted item, which then no longer
+    // stands at s: both widths are measured from the item before.
+    const int32_t measureFrom = std::max(s - 1, 0);
+    const int32_t b0 = CalculateParaSectionsMinWidthDef(measureFrom, e);
     int32_t added = 0, convFirst = s, convLast = e;
     ConvertSelectedItems(s, a, e, b, r, added, convFirst, convLast);
     TVDItemPos selStart{convFirst, convFirst == s ? std::max(a, GetOffsBeforeItem(convFirst))
@@ -386,7 +394,7 @@ void TVDEditVDData::ConvertSelection(const TVDStyleConversionRequest &r, int32_t
         selEnd.Offs = GetOffsAfterItem(convLast);
     }
     JoinConverted(s, e + added, selStart, selEnd, added);
-    const int32_t b1 = CalculateParaSectionsMinWidthDef(std::min(s, ItemCount() - 1),
+    const int32_t b1 = CalculateParaSectionsMinWidthDef(std::min(measureFrom, ItemCount() - 1),
                                                         std::min(e + added, ItemCount() - 1));
     // An item added at the end lies outside the paragraphs formatted again.
     const bool visibleAdded = detail::KeepAVisibleItem(*this);

@@ -3,6 +3,8 @@
 // and the check of the item the caret leaves, and change reports.
 #include "vizivodu/editing/data/VDEVDData.h"
 
+#include "vizivodu/editing/data/VDEVDData_p.h"
+
 #include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/styles/VDEditorHooks.h"
@@ -150,11 +152,13 @@ void TVDEditVDData::InsertTextTyping(const TVDRawByteString &text, char16_t key)
     }
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(t, t, startDI, endDI);
-    TypeIntoItem(t, pos, text, unicodeStyle, key);
     int32_t sectionFirst = t, sectionLast = t;
     ExpandToParaSection(t, t, sectionFirst, sectionLast);
-    const bool full = CalculateMinItemsWidthPlusEx(sectionFirst, sectionLast) > DocumentWidth;
-    Reformat_(full, startDI, endDI, 0);
+    // A space typed into the widest word narrows the document.
+    const int32_t before = CalculateMinItemsWidthPlusEx(sectionFirst, sectionLast);
+    TypeIntoItem(t, pos, text, unicodeStyle, key);
+    const int32_t after = CalculateMinItemsWidthPlusEx(sectionFirst, sectionLast);
+    Reformat_(detail::WidthChangeNeedsFullFormat(*this, before, after), startDI, endDI, 0);
     ShowCaretAt(t, pos + n);
     Change();
 }

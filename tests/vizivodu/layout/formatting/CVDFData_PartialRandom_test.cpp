@@ -56,9 +56,10 @@ struct TFourParaStyles : test::TEditFixture {
     int32_t Hidden = 0;
 };
 
-// The draw items and the document's height.
+// The draw items, the document's height and its width.
 std::string LayoutAndHeight(TVDEditVDData &doc) {
-    return test::DumpDrawItems(doc) + " | height " + std::to_string(doc.DocumentHeight);
+    return test::DumpDrawItems(doc) + " | height " + std::to_string(doc.DocumentHeight) +
+           " | width " + std::to_string(doc.DocumentWidth);
 }
 
 // The items with their paragraph styles (each line's first item's, and an item's that differs
@@ -327,5 +328,141 @@ TEST(PartialReformatting, DeleteInAnEmptyParagraphGivesItsStartToTheNextLine) {
             EXPECT_EQ(LayoutAndHeight(f.Doc()), LayoutOfAFreshCopy(f.VDFBytes(), width))
                 << c.Document << " at " << width << " px gave " << DumpItems(f);
         }
+    }
+}
+
+// A word wider than the window makes the document wider; every edit that changes the widest
+// paragraph section's width, narrowing or widening it, leaves the document as wide as a full
+// formatting makes it, and its lines wrapped to that width.
+TEST(PartialReformatting, AnEditOfTheWidestWordGivesTheDocumentTheWidthOfAFullFormatting) {
+    struct TCase {
+        const char *Name;
+        const char *Document;
+        std::function<void(TFourParaStyles &)> Edit;
+    };
+    const auto caret = [](TFourParaStyles &f, int32_t itemNo, int32_t offs) {
+        f.SetCaret(itemNo, offs);
+    };
+    const auto undo = [](TFourParaStyles &f) { f.Doc().UndoList->Undo(f.Doc()); };
+    const auto redo = [](TFourParaStyles &f) { f.Doc().RedoList->Redo(f.Doc()); };
+    const auto restyle = [](TFourParaStyles &f, int32_t s, int32_t so, int32_t e, int32_t eo,
+                            int32_t styleNo) {
+        f.SetCaret(e, eo);
+        f.Doc().SetSelectionBounds(s, so, e, eo);
+        f.Doc().ApplyStyleConversion_(styleNo, vdscTextStyle, false);
+        f.Doc().Deselect(nullptr, false);
+    };
+    const char *wide = "(0)ab abcdefghabcdefghabcdefghabcdefgh¶(1)xyz";
+    const TCase cases[] = {
+        {"a space typed into the word", wide,
+         [&](TFourParaStyles &f) {
+             caret(f, 0, 20);
+             f.Type(u" ");
+         }},
+        {"a letter typed into the word", wide,
+         [&](TFourParaStyles &f) {
+             caret(f, 0, 20);
+             f.Type(u"a");
+         }},
+        {"Enter inside the word", wide,
+         [&](TFourParaStyles &f) {
+             caret(f, 0, 20);
+             f.Doc().OnEnterPress_(false, false);
+         }},
+        {"Shift+Enter inside the word", wide,
+         [&](TFourParaStyles &f) {
+             caret(f, 0, 20);
+             f.Doc().OnEnterPress_(true, false);
+         }},
+        {"Backspace in the word", wide,
+         [&](TFourParaStyles &f) {
+             caret(f, 0, 20);
+             f.Doc().OnBackSpacePress_(false, false, false, 0);
+         }},
+        {"Delete in the word", wide,
+         [&](TFourParaStyles &f) {
+             caret(f, 0, 20);
+             f.Doc().OnDeletePress_(false, false);
+         }},
+        {"Ctrl+Backspace after the word", wide,
+         [&](TFourParaStyles &f) {
+             caret(f, 0, 36);
+             f.Doc().OnBackSpacePress_(true, false, false, 0);
+         }},
+        {"Delete joining a paragraph onto the word",
+         "(0)ab abcdefghabcdefghabcd¶(1)efghabcdefghabcd",
+         [&](TFourParaStyles &f) {
+             caret(f, 0, 24);
+             f.Doc().OnDeletePress_(false, false);
+         }},
+        {"Backspace joining the word onto a paragraph",
+         "(0)ab abcdefghabcdefghabcd¶(1)efghabcdefghabcd",
+         [&](TFourParaStyles &f) {
+             caret(f, 1, 1);
+             f.Doc().OnBackSpacePress_(false, false, false, 0);
+         }},
+        {"a selection inside the word deleted", wide,
+         [&](TFourParaStyles &f) {
+             f.SetCaret(0, 30);
+             f.Doc().SetSelectionBounds(0, 10, 0, 30);
+             f.Doc().DeleteSelection_();
+         }},
+        {"a selection from the word into the next paragraph deleted", wide,
+         [&](TFourParaStyles &f) {
+             f.SetCaret(1, 2);
+             f.Doc().SetSelectionBounds(0, 10, 1, 2);
+             f.Doc().DeleteSelection_();
+         }},
+        {"a part of the word hidden", wide,
+         [&](TFourParaStyles &f) { restyle(f, 0, 10, 0, 30, f.Hidden); }},
+        {"a hidden part of the word shown", "(0)ab abcdefghabcd|{efghabcdefgh}|abcd",
+         [&](TFourParaStyles &f) { restyle(f, 0, 10, 1, 6, 0); }},
+        {"the item after the word's first part shown, joining it",
+         "(2)ab abcdefghabcdefgh|cdefghabcdefgh¶(3)xyz|{a}",
+         [&](TFourParaStyles &f) { restyle(f, 1, 5, 2, 2, 0); }},
+        {"a space typed and undone", wide,
+         [&](TFourParaStyles &f) {
+             caret(f, 0, 20);
+             f.Type(u" ");
+             undo(f);
+         }},
+        {"Enter undone", wide,
+         [&](TFourParaStyles &f) {
+             caret(f, 0, 20);
+             f.Doc().OnEnterPress_(false, false);
+             undo(f);
+         }},
+        {"a letter typed and undone", wide,
+         [&](TFourParaStyles &f) {
+             caret(f, 0, 20);
+             f.Type(u"a");
+             undo(f);
+         }},
+        {"Backspace undone and redone", wide,
+         [&](TFourParaStyles &f) {
+             caret(f, 0, 20);
+             f.Doc().OnBackSpacePress_(false, false, false, 0);
+             undo(f);
+             redo(f);
+         }},
+        {"a hidden part undone", wide,
+         [&](TFourParaStyles &f) {
+             restyle(f, 0, 10, 0, 30, f.Hidden);
+             undo(f);
+         }},
+        {"a hidden part undone and redone", wide,
+         [&](TFourParaStyles &f) {
+             restyle(f, 0, 10, 0, 30, f.Hidden);
+             undo(f);
+             redo(f);
+         }},
+    };
+    for (const TCase &c : cases) {
+        TFourParaStyles f(300);
+        AddItems(f, c.Document);
+        f.Format();
+        c.Edit(f);
+        EXPECT_EQ(LayoutAndHeight(f.Doc()), LayoutOfAFreshCopy(f.VDFBytes(), 300))
+            << c.Name << " gave " << DumpItems(f);
     }
 }
