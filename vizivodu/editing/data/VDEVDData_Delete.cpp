@@ -241,24 +241,26 @@ void TVDEditVDData::DeleteWholeItem(int32_t itemNo, int32_t &caretItemNo, int32_
         caretOffs = 1;
         return;
     }
-    const bool continued = item.GetSameAsPrev();
-    const bool br = item.GetBR();
-    const int32_t paraNo = item.ParaNo;
+    // The next item takes over the item's line start while the item is still there: undone in
+    // turn, the next item goes on in the line of the item brought back, not of the one before.
+    const bool takesLine = itemNo + 1 < ItemCount() && (itemNo == 0 || !item.GetSameAsPrev());
+    if (takesLine) {
+        const bool br = item.GetBR();
+        bool frLine = false;
+        Do_NewLine(itemNo + 1, false, item.ParaNo, frLine);
+        fullReformat = fullReformat || frLine;
+        Do_BR(itemNo + 1, br, frLine);
+        fullReformat = fullReformat || frLine;
+    }
     Do_DeleteItem(itemNo, fr);
     fullReformat = fullReformat || fr;
     ++removed;
-    if (continued || itemNo >= ItemCount() || itemNo == 0) {
-        if (itemNo > 0) {
-            caretItemNo = itemNo - 1;
-            caretOffs = GetOffsAfterItem(itemNo - 1);
-            return;
-        }
-    }
-    if (itemNo < ItemCount()) {
-        Do_NewLine(itemNo, false, paraNo, fr);
-        Do_BR(itemNo, br, fr);
+    if (takesLine) {
         caretItemNo = itemNo;
         caretOffs = GetOffsBeforeItem(itemNo);
+    } else if (itemNo > 0) {
+        caretItemNo = itemNo - 1;
+        caretOffs = GetOffsAfterItem(itemNo - 1);
     }
 }
 

@@ -466,3 +466,31 @@ TEST(PartialReformatting, AnEditOfTheWidestWordGivesTheDocumentTheWidthOfAFullFo
             << c.Name << " gave " << DumpItems(f);
     }
 }
+
+// Backspace after a paragraph's only letter removes the item, and the next item of the line takes
+// over its paragraph start; undone, the next item goes on in the paragraph of the letter brought
+// back, in its style, not in the style of the paragraph before (seed 2431). The items and their
+// layout are those before the key; the same again after a redo and a second undo.
+TEST(PartialReformatting, AnUndoneBackspaceLeavesTheNextItemInTheParagraphOfTheItemBroughtBack) {
+    const char *const documents[] = {
+        "(2)ab¶(1)f|{ }|b g|{ db}|dd¶(3)xyz",
+        "(2)ab¶(1)f|{ }|b g",
+        "(2){ab}¶(1)f|{x}|b g¶(3)xyz",
+    };
+    for (const char *document : documents) {
+        TFourParaStyles f;
+        AddItems(f, document);
+        f.Format();
+        const std::string items = DumpItems(f);
+        const std::string layout = LayoutAndHeight(f.Doc());
+        f.SetCaret(1, 2);
+        f.Doc().OnBackSpacePress_(false, false, false, 0);
+        f.Doc().UndoList->Undo(f.Doc());
+        EXPECT_EQ(DumpItems(f), items) << document;
+        EXPECT_EQ(LayoutAndHeight(f.Doc()), layout) << document;
+        f.Doc().RedoList->Redo(f.Doc());
+        EXPECT_EQ(LayoutAndHeight(f.Doc()), LayoutOfAFreshCopy(f.VDFBytes())) << document;
+        f.Doc().UndoList->Undo(f.Doc());
+        EXPECT_EQ(DumpItems(f), items) << document;
+    }
+}
