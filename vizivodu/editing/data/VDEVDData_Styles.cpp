@@ -394,8 +394,10 @@ void TVDEditVDData::ConvertSelection(const TVDStyleConversionRequest &r, int32_t
         selEnd.Offs = GetOffsAfterItem(convLast);
     }
     JoinConverted(s, e + added, selStart, selEnd, added);
-    const int32_t b1 = CalculateParaSectionsMinWidthDef(std::min(measureFrom, ItemCount() - 1),
-                                                        std::min(e + added, ItemCount() - 1));
+    // Joined at both ends, the selection's items may all have gone into the item before.
+    const int32_t from1 = std::min(measureFrom, ItemCount() - 1);
+    const int32_t b1 =
+        CalculateParaSectionsMinWidthDef(from1, std::clamp(e + added, from1, ItemCount() - 1));
     // An item added at the end lies outside the paragraphs formatted again.
     const bool visibleAdded = detail::KeepAVisibleItem(*this);
     {
