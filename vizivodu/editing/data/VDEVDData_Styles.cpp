@@ -394,10 +394,11 @@ void TVDEditVDData::ConvertSelection(const TVDStyleConversionRequest &r, int32_t
         selEnd.Offs = GetOffsAfterItem(convLast);
     }
     JoinConverted(s, e + added, selStart, selEnd, added);
-    // Joined at both ends, the selection's items may all have gone into the item before.
+    // Joined at both ends, the selection's items may all have gone into the item before; the
+    // selection's end follows the joins to the item that holds it.
     const int32_t from1 = std::min(measureFrom, ItemCount() - 1);
-    const int32_t b1 =
-        CalculateParaSectionsMinWidthDef(from1, std::clamp(e + added, from1, ItemCount() - 1));
+    const int32_t b1 = CalculateParaSectionsMinWidthDef(
+        from1, std::clamp(std::max(e + added, selEnd.ItemNo), from1, ItemCount() - 1));
     // An item added at the end lies outside the paragraphs formatted again.
     const bool visibleAdded = detail::KeepAVisibleItem(*this);
     {
