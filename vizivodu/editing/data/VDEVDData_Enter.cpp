@@ -628,6 +628,8 @@ void TVDEditVDData::BackspaceWholeItem(int32_t itemNo, int32_t offs) {
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(x, x, startDI, endDI);
     const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(x, x);
+    // The items on both sides may join into one word, which may widen the document.
+    const int32_t before = CalculateParaSectionsMinWidthDef(x, x);
     bool fr = false;
     int32_t removed = 0, caretItemNo = x, caretOffs = 0;
     DeleteWholeItem(x, caretItemNo, caretOffs, fr, removed, keepLine);
@@ -638,7 +640,10 @@ void TVDEditVDData::BackspaceWholeItem(int32_t itemNo, int32_t offs) {
         LaterSetBackLiveSpellingTo(caretItemNo, caretOffs, true);
         ++removed;
     }
-    Reformat_(fr, startDI, endDI, -removed);
+    const int32_t after =
+        caretItemNo < ItemCount() ? CalculateParaSectionsMinWidthDef(caretItemNo, caretItemNo) : 0;
+    Reformat_(fr || detail::WidthChangeNeedsFullFormat(*this, before, after), startDI, endDI,
+              -removed);
     RenumberAfterDeletionAndShowCaret(renumber, caretItemNo, caretItemNo, caretOffs);
     Change();
 }

@@ -401,6 +401,12 @@ TEST(PartialReformatting, AnEditOfTheWidestWordGivesTheDocumentTheWidthOfAFullFo
              caret(f, 1, 1);
              f.Doc().OnBackSpacePress_(false, false, false, 0);
          }},
+        {"Backspace removing a letter of its own between two parts of a word",
+         "(0)ab abcdefghabcdefgh|f|abcdefghabcdefgh¶(1)xyz",
+         [&](TFourParaStyles &f) {
+             caret(f, 1, 2);
+             f.Doc().OnBackSpacePress_(false, false, false, 0);
+         }},
         {"a selection inside the word deleted", wide,
          [&](TFourParaStyles &f) {
              f.SetCaret(0, 30);
