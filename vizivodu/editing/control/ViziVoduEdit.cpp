@@ -362,20 +362,27 @@ TCustomViziVoduEdit &RootEditorOf(TCustomViziVoduEdit &editor) {
 
 } // namespace
 
-TCustomViziVoduEdit::TEventsHeld::TEventsHeld(TCustomViziVoduEdit &editor)
+TCustomViziVoduEdit::TEventsHeld::TEventsHeld(TCustomViziVoduEdit &editor, TScope scope)
     : FEditor(editor), FRootEditor(RootEditorOf(editor)),
-      FRoot(editor.GetEditVDData().AbsoluteRootViewerData()),
-      FCaretMoves(editor.FCaretMovesHeld, editor.FCaretMoveDue),
-      FSelectEvents(FRoot.SelectEventsHeld, FRoot.SelectEventDue) {
-    if (&FRootEditor != &editor) {
+      FRoot(editor.GetEditVDData().AbsoluteRootViewerData()) {
+    const bool inACell = &FRootEditor != &editor;
+    if (scope == TScope::InACell && !inACell) {
+        return;
+    }
+    FCaretMoves.emplace(editor.FCaretMovesHeld, editor.FCaretMoveDue);
+    FSelectEvents.emplace(FRoot.SelectEventsHeld, FRoot.SelectEventDue);
+    if (inACell) {
         FRootCaretMoves.emplace(FRootEditor.FCaretMovesHeld, FRootEditor.FCaretMoveDue);
     }
 }
 
 void TCustomViziVoduEdit::TEventsHeld::Raise() {
-    const bool caretMoved = FCaretMoves.Release();
-    const bool rootCaretMoved = FRootCaretMoves && FRootCaretMoves->Release();
-    const bool selected = FSelectEvents.Release();
+    const auto release = [](std::optional<rtl::THeldEvent> &held) {
+        return held && held->Release();
+    };
+    const bool caretMoved = release(FCaretMoves);
+    const bool rootCaretMoved = release(FRootCaretMoves);
+    const bool selected = release(FSelectEvents);
     if (caretMoved) {
         FEditor.AfterCaretMove();
     }

@@ -704,10 +704,14 @@ private:
     bool FCaretMoveDue = false;
     // Holds the caret moves (of the editor and of its root editor, whose document a cell's
     // edit may lay out again) and the selection events of an operation while it lives; Raise,
-    // at the operation's end, raises those that came due.
+    // at the operation's end, raises those that came due. InACell holds them only in a cell's
+    // editor, where a handler may close the cell and take the items from under the operation;
+    // the main editor's insertions raise them where they happen and stop when a handler took
+    // their group away.
     class TEventsHeld {
     public:
-        explicit TEventsHeld(TCustomViziVoduEdit &editor);
+        enum class TScope { Always, InACell };
+        TEventsHeld(TCustomViziVoduEdit &editor, TScope scope);
         TEventsHeld(const TEventsHeld &) = delete;
         TEventsHeld &operator=(const TEventsHeld &) = delete;
         void Raise();
@@ -716,9 +720,7 @@ private:
         TCustomViziVoduEdit &FEditor;
         TCustomViziVoduEdit &FRootEditor;
         TViziVoduVDData &FRoot;
-        rtl::THeldEvent FCaretMoves;
-        std::optional<rtl::THeldEvent> FRootCaretMoves;
-        rtl::THeldEvent FSelectEvents;
+        std::optional<rtl::THeldEvent> FCaretMoves, FRootCaretMoves, FSelectEvents;
     };
     void InsertCheckpointHere(const TVDTag &tag, const rtl::UnicodeString &name, bool raiseEvent);
     struct TCaretMovesUnreported {

@@ -118,7 +118,7 @@ void TCustomViziVoduEdit::InsertCheckpoint(const TVDTag &tag, const rtl::Unicode
         e->InsertCheckpoint(tag, name, raiseEvent);
         return;
     }
-    TEventsHeld held(*this);
+    TEventsHeld held(*this, TEventsHeld::TScope::Always);
     InsertCheckpointHere(tag, name, raiseEvent);
     held.Raise();
 }
@@ -169,7 +169,7 @@ void TCustomViziVoduEdit::InsertPageBreak() {
         return;
     }
     if (BeforeChange(false)) {
-        TEventsHeld held(*this);
+        TEventsHeld held(*this, TEventsHeld::TScope::Always);
         GetEditVDData().InsertPageBreak();
         held.Raise();
     }

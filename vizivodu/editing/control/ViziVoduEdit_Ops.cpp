@@ -76,7 +76,7 @@ void TCustomViziVoduEdit::InsertTextW(const TVDUnicodeString &text, bool caretBe
         e->InsertTextW(text, caretBefore);
         return;
     }
-    TEventsHeld held(*this);
+    TEventsHeld held(*this, TEventsHeld::TScope::InACell);
     if (!BeforeInserting()) {
         return;
     }
@@ -98,7 +98,7 @@ void TCustomViziVoduEdit::InsertTextA(const TVDAnsiString &text, bool caretBefor
         e->InsertTextA(text, caretBefore);
         return;
     }
-    TEventsHeld held(*this);
+    TEventsHeld held(*this, TEventsHeld::TScope::InACell);
     TVDEditVDData &doc = GetEditVDData();
     doc.State.Include(vdstDoNotClearCurTag);
     if (!BeforeInserting()) {
@@ -120,7 +120,7 @@ void TCustomViziVoduEdit::InsertRawUnicode(const TVDUnicodeString &text) {
         e->InsertRawUnicode(text);
         return;
     }
-    TEventsHeld held(*this);
+    TEventsHeld held(*this, TEventsHeld::TScope::InACell);
     TVDEditVDData &doc = GetEditVDData();
     doc.State.Include(vdstDoNotClearCurTag);
     if (!BeforeInserting()) {
@@ -143,7 +143,7 @@ bool TCustomViziVoduEdit::InsertItemR(const TVDRawByteString &name,
     if (TCustomViziVoduEdit *e = InplaceEdit()) {
         return e->InsertItemR(name, std::move(item));
     }
-    TEventsHeld held(*this);
+    TEventsHeld held(*this, TEventsHeld::TScope::InACell);
     if (!BeforeInserting()) {
         return false;
     }
@@ -182,7 +182,7 @@ bool TCustomViziVoduEdit::InsertVDFFromStreamEd(rtl::TStream &stream) {
     if (TCustomViziVoduEdit *e = InplaceEdit()) {
         return e->InsertVDFFromStreamEd(stream);
     }
-    TEventsHeld held(*this);
+    TEventsHeld held(*this, TEventsHeld::TScope::InACell);
     if (!BeforeChange(false)) {
         return true;
     }
@@ -208,7 +208,7 @@ bool TCustomViziVoduEdit::InsertRTFFromStreamEd(rtl::TStream &stream) {
     if (TCustomViziVoduEdit *e = InplaceEdit()) {
         return e->InsertRTFFromStreamEd(stream);
     }
-    TEventsHeld held(*this);
+    TEventsHeld held(*this, TEventsHeld::TScope::InACell);
     if (!BeforeChange(false)) {
         return true;
     }
