@@ -33,9 +33,11 @@ namespace {
 
 constexpr int32_t PreviewWidth = 794, PreviewHeight = 1122;
 
-// The source, a window of 400 x 300, reads the RTF and the component paginates it.
-void LoadAndPaginate(test::TPrintFixture &f, const std::string &rtf) {
-    f.Source.SetBounds(0, 0, 400, 300);
+// The source, a window of width x height (400 x 300 unless said), reads the RTF and the
+// component paginates it.
+void LoadAndPaginate(test::TPrintFixture &f, const std::string &rtf, int32_t width = 400,
+                     int32_t height = 300) {
+    f.Source.SetBounds(0, 0, width, height);
     rtl::TMemoryStream stream;
     stream.WriteBuffer(rtf.data(), int32_t(rtf.size()));
     stream.SetPosition(0);
@@ -239,18 +241,6 @@ std::string SixDistinctPictures() {
     return rtf + "\\par}";
 }
 
-// The source, a window of 800 x 600 showing the six pictures on one line, reads the RTF and the
-// component paginates it.
-void LoadWideAndPaginate(test::TPrintFixture &f, const std::string &rtf) {
-    f.Source.SetBounds(0, 0, 800, 600);
-    rtl::TMemoryStream stream;
-    stream.WriteBuffer(rtf.data(), int32_t(rtf.size()));
-    stream.SetPosition(0);
-    ASSERT_TRUE(f.Source.LoadFromStream(stream, vdynaAuto));
-    f.Source.Format();
-    ASSERT_GE(f.Paginate(), 1);
-}
-
 // Mended: nothing bounded what one drawing decoded, so a page of 100 thumbnails of 8,192-pixel
 // pictures took a minute to preview. Past what one drawing may decode (here three of the six
 // pictures), the pictures left draw a grey cross beside those drawn (a later drawing with room
@@ -277,7 +267,8 @@ TEST(PageDecoding, PicturesPastWhatADrawingMayDecodeAreMarked) {
     for (const auto &[name, draw] : drawings) {
         SCOPED_TRACE(name);
         test::TPrintFixture f;
-        ASSERT_NO_FATAL_FAILURE(LoadWideAndPaginate(f, rtf));
+        // A window of 800 x 600 shows the six pictures on one line.
+        ASSERT_NO_FATAL_FAILURE(LoadAndPaginate(f, rtf, 800, 600));
         EXPECT_TRUE(draw(f));
     }
 }
