@@ -56,8 +56,7 @@ void TProgram::Run() {
     }
     FStartBytes = start;
     FBytes = start;
-    FSerial = NewestSerial(W);
-    FChain = W.Chain();
+    NoteChain();
     int index = 0;
     while (FOperations < MaxOperations && !R.AtEnd()) {
         const TOp op = TOp(B() % uint8_t(TOp::Count));

@@ -73,8 +73,35 @@ void TProgram::Check(int index, TOp op) {
         W.CheckLayout(what, after);
     }
     FBytes = after;
+    NoteChain();
+}
+
+void TProgram::NoteChain() {
     FSerial = NewestSerial(W);
     FChain = W.Chain();
+    FLastGroups.clear();
+    for (TCustomViziVoduEdit *e : FChain) {
+        const TVDUndoInfos *group = e->GetEditVDData().UndoList->Last();
+        FLastGroups.push_back(group ? TLastGroup{group->Serial, group->Count(), group->CaretOffs}
+                                    : TLastGroup{0, 0, 0});
+    }
+}
+
+// A group of the chain noted that is still in its list but holds more than it did.
+bool TProgram::GrewAnEarlierGroup() const {
+    for (size_t i = 0; i < FChain.size(); ++i) {
+        const TVDUndoList &list = *FChain[i]->GetEditVDData().UndoList;
+        for (int32_t g = list.Count() - 1; g >= 0; --g) {
+            const TVDUndoInfos &group = *list.GetItem(g);
+            if (group.Serial == FLastGroups[i].Serial) {
+                if (TLastGroup{group.Serial, group.Count(), group.CaretOffs} != FLastGroups[i]) {
+                    return true;
+                }
+                break;
+            }
+        }
+    }
+    return false;
 }
 
 // The undo groups made since the last operation: when exactly one, the last of its editor's
@@ -82,9 +109,10 @@ void TProgram::Check(int index, TOp op) {
 // the operation joined (group mode) are left alone: undoing them undoes more. So are operations
 // that opened or closed a cell editor: closing one joins the cell's groups into a new group of
 // the editor around it; and those whose handlers changed the document outside the lists or
-// undid or redid another group, which their one group does not hold.
+// undid or redid another group, which their one group does not hold; and those that went on with
+// a group made before them (typing on, whose change handler recorded a group of its own).
 void TProgram::CheckOwnUndo(const std::string &what, const std::string &after) {
-    if (W.Chain() != FChain || FUnowned != FUnownedBefore) {
+    if (W.Chain() != FChain || FUnowned != FUnownedBefore || GrewAnEarlierGroup()) {
         return;
     }
     TCustomViziVoduEdit *owner = nullptr;

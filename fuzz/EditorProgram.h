@@ -38,6 +38,10 @@ private:
     void CheckOwnUndo(const std::string &what, const std::string &after);
     int UndoOwnGroup(TCustomViziVoduEdit &owner);
     void CheckUndoRedo();
+    // Notes the open editors and the last group of each, as the next operation starts.
+    void NoteChain();
+    // The operation added to a group made before it (typing on, group mode).
+    bool GrewAnEarlierGroup() const;
 
     // ---- Arguments ----
     uint8_t B() { return R.Byte(); }
@@ -87,6 +91,15 @@ private:
     std::string FBytes;
     uint64_t FSerial = 0;
     std::vector<TCustomViziVoduEdit *> FChain; // the editors open then
+    // The last group of each editor of FChain then: its serial, records and caret offset, which
+    // typing on and group mode change.
+    struct TLastGroup {
+        uint64_t Serial;
+        int32_t Records;
+        int32_t CaretOffs;
+        bool operator==(const TLastGroup &) const = default;
+    };
+    std::vector<TLastGroup> FLastGroups;
     // Undo gives back exactly the document of the start while nothing lowered the limit or
     // changed the document outside the undo lists.
     bool FUndoExact = true;

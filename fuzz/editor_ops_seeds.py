@@ -519,6 +519,12 @@ EDITOR_OPS.update({
     "enum-change-hook-loop-drags-during-page-break-in-nested-cell": [
         ("Nest", 0, 0x22, 0), ("Type", 0), hook_loop("Change", INNERMOST), ("Insert", 8, 0),
         ("Drag", 1, 2, 0, 1, 2, 1)],
+    # A letter typed on in the cell whose change handler records a group of its own: the typing
+    # goes on in the group before, so undoing the one new group leaves the letter (the own-undo
+    # check took that for a fault).
+    "enum-change-hook-inserts-during-typing-in-cell": [
+        table("EditCell", a=2, b=0), ("Type", 0), hook("Change"), ("Type", 0),
+        ("Insert", 8, 0)],
 })
 
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
@@ -531,14 +537,6 @@ EDITOR_OPS_FINDINGS = {
     "cut-whole-list-item-text-in-cell-leaves-its-line-without-height": [
         ("Click", 1, 2, 2, 0), ("Select", 0, 0, 0, 0), ("Type", 0), ("Select", 1, 0, 0, 35),
         ("Style", 4, 32, 0), ("Cut",)],
-    # Found by editor_ops_enum (state 5, a cell open): a letter typed in the cell whose change,
-    # caret or key handler runs an operation that records (an insertion, a key, a list, a read,
-    # a nested table): the own-undo check finds that undoing the typing's group does not give the
-    # document before it back. Whether the library or the check's count of groups in a cell is
-    # at fault is not known yet.
-    "enum-change-hook-inserts-during-typing-in-cell": [
-        table("EditCell", a=2, b=0), ("Type", 0), hook("Change"), ("Type", 0),
-        ("Insert", 8, 0)],
 }
 
 # Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that
