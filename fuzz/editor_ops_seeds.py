@@ -525,18 +525,17 @@ EDITOR_OPS.update({
     "enum-change-hook-inserts-during-typing-in-cell": [
         table("EditCell", a=2, b=0), ("Type", 0), hook("Change"), ("Type", 0),
         ("Insert", 8, 0)],
+    # Cell (2, 2) opened, a letter typed before its nested table, a list applied to it and its
+    # text cut up to the table: the marker was left alone in its paragraph, the table's layout
+    # took the cell's height without its line, and undoing everything met the empty item a
+    # later formatting added outside the undo list ("Undo error").
+    "cut-whole-list-item-text-in-cell-leaves-its-line": [
+        ("Click", 1, 2, 2, 0), ("Select", 0, 0, 0, 0), ("Type", 0), ("Select", 1, 0, 0, 35),
+        ("Style", 4, 32, 0), ("Cut",)],
 })
 
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
-    # Cell (2, 2) opened, a letter typed before its nested table, a list applied to it and its
-    # text cut whole: the cell's editor keeps the marker's line but takes its height away (57
-    # where its draw items end at 72), so the layout check fails after the Cut, and without the
-    # checks undoing everything meets a list record naming the nested table's old item number
-    # ("Undo error").
-    "cut-whole-list-item-text-in-cell-leaves-its-line-without-height": [
-        ("Click", 1, 2, 2, 0), ("Select", 0, 0, 0, 0), ("Type", 0), ("Select", 1, 0, 0, 35),
-        ("Style", 4, 32, 0), ("Cut",)],
 }
 
 # Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that

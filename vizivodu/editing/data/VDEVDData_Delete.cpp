@@ -308,7 +308,11 @@ void TVDEditVDData::DeleteRange(int32_t s, int32_t a, int32_t e, int32_t b, bool
     }
     const int32_t tail = tailStays ? s + 1 : -1;
     if (a <= GetOffsBeforeItem(s)) {
-        const bool keep = !tailStays && lineKept(s, s + 1);
+        // A full-width tail cannot go on after a list marker: the marker keeps a line to stand in.
+        const bool tailJoins =
+            tailStays && !(s > 0 && GetItem(s - 1)->StyleNo == StyleNoListMarker &&
+                           GetItem(tail)->GetBoolValue(vdbpFullWidth));
+        const bool keep = !tailJoins && lineKept(s, s + 1);
         DeleteWholeItem(s, caretItemNo, caretOffs, fullReformat, removed, keep, lineTag);
         if (tailStays && caretItemNo == s - 1) {
             Do_NewLine(s, true, -1, fr);

@@ -453,3 +453,51 @@ TEST(EditLists, ListParagraphsPastedIntoAnEmptyParagraphAreNumberedWithTheRest) 
         d.ExpectUndoRestores(vdutInsert);
     }
 }
+
+// A list item "abc" before a horizontal line (a full-width item, as a table is), then "def".
+// Every way of taking the item's text away together with its paragraph's end keeps the marker
+// in an empty item: the line cannot go on after the marker. The deletion left the marker alone
+// in its paragraph, and in a cell a later formatting added the empty item outside the undo list
+// ("Undo error" when undoing past it).
+TEST(EditLists, TextTakenFromAListItemBeforeAFullWidthItemLeavesItsMarkerALine) {
+    struct TCase {
+        const char *Name;
+        std::function<void(TListDoc &)> Delete;
+    };
+    const TCase cases[] = {
+        {"selection up to the line",
+         [](TListDoc &d) {
+             d.Select(1, 1, 2, 0);
+             ASSERT_TRUE(d.Doc().DeleteSelection_());
+         }},
+        {"selection from the marker up to the line",
+         [](TListDoc &d) {
+             d.Select(0, 0, 2, 0);
+             ASSERT_TRUE(d.Doc().DeleteSelection_());
+         }},
+        {"selection of the text",
+         [](TListDoc &d) {
+             d.Select(1, 1, 1, 4);
+             ASSERT_TRUE(d.Doc().DeleteSelection_());
+         }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TListDoc d({u"abc"});
+        d.Doc().AddBreak();
+        d.Doc().AddNL(u"def", 0, 0);
+        d.Format();
+        d.SetCaret(0, 1);
+        d.Doc().ApplyListStyle(0, 0, 1, false, false, vdplopChange);
+        ASSERT_EQ(d.Paragraphs(), "0:abc -: -:def");
+        d.Start = d.VDFBytes();
+        d.Doc().UndoList->Clear();
+        c.Delete(d);
+        EXPECT_EQ(d.Paragraphs(), "0: -: -:def");
+        EXPECT_EQ(d.Dump(), "[pic]|¶[br]¶def");
+        const std::string partial = test::DumpDrawItems(d.Doc());
+        d.Format();
+        EXPECT_EQ(test::DumpDrawItems(d.Doc()), partial);
+        d.ExpectUndoRestores(vdutDelete);
+    }
+}
