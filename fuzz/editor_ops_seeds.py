@@ -532,6 +532,14 @@ EDITOR_OPS.update({
     "cut-whole-list-item-text-in-cell-leaves-its-line": [
         ("Click", 1, 2, 2, 0), ("Select", 0, 0, 0, 0), ("Type", 0), ("Select", 1, 0, 0, 35),
         ("Style", 4, 32, 0), ("Cut",)],
+    # A cell closed without commit while its table stays (after columns deleted reopened it, or
+    # during a drag with a selection handler): the cell was left with no lines, height 0.
+    "cell-closed-without-commit-after-deleting-columns": [
+        ("Table", 73, 20, 101, 109, 20), ("Table", 109, 250, 13, 84, 250), ("Insert", 84, 67)],
+    "cell-closed-without-commit-during-a-drag": [
+        ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("MouseDown", 9, 2, 0, 0), ("Hook", 6, 0),
+        ("MouseMove", 1, 2, 0), ("Table", 0, 58, 14, 1, 0), ("MouseDown", 5, 1, 2, 1),
+        ("MouseUp", 1, 2, 1)],
 })
 
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.

@@ -64,7 +64,10 @@ void TVDTableItemInfo::InitTable(int32_t nRows, int32_t nCols, TCustomVDData *ma
 
 TVDTableItemInfo::~TVDTableItemInfo() {
     if (FRows->GetMainVDData()) {
-        CloseInplaceEditor(false);
+        {
+            const rtl::TFlagScope dropping(FState, vdtsDroppingInplace);
+            CloseInplaceEditor(false);
+        }
         // A rule being dragged leaves no drawing or capture behind that would call a freed table.
         if (auto *main = dynamic_cast<TCustomVDFormattedData *>(FRows->GetMainVDData())) {
             main->UnAssignXorDrawing(this);
@@ -550,7 +553,10 @@ bool TVDTableItemInfo::GetBoolValueEx(TVDItemBoolPropertyEx prop, const TVDStyle
 
 void TVDTableItemInfo::Hiding() {
     TVDFullLineItemInfo::Hiding();
-    CloseInplaceEditor(false);
+    {
+        const rtl::TFlagScope dropping(FState, vdtsDroppingInplace);
+        CloseInplaceEditor(false);
+    }
     for (int32_t r = 0; r < GetRowCount(); ++r) {
         for (int32_t c = 0; c < GetColCount(); ++c) {
             if (TVDTableCellData *cell = GetCells(r, c)) {

@@ -265,6 +265,8 @@ void TVDTableItemInfo::CreateInplace(int32_t itemNo, int32_t row, int32_t col, b
 // The editor closes at once, also inside one of its own handlers (an application's handler of
 // its keys or of the release it hands on): the operation that follows finds the cell whole and
 // no editor. The control itself is freed after its handlers (TVDTableInplaceEdit::Close).
+// Without commit the cell is left as it stands, unlaid, only where the editor goes with the
+// table; a table that stays lays its cell out as a committed close does.
 void TVDTableItemInfo::CloseInplaceEditor(bool commit) {
     TVDTableInplaceEdit *editor = FInplaceEditor;
     if (!editor || editor->IsDestroying() || editor->IsClosed()) {
@@ -278,7 +280,7 @@ void TVDTableItemInfo::CloseInplaceEditor(bool commit) {
         if (main) {
             main->UnassignChosenVDData(editor->Cell());
         }
-    } else {
+    } else if (FState.Contains(vdtsDroppingInplace)) {
         editor->SetClearingState();
     }
     // UnassignChosenVDData may have closed it already (the table's CleanUpChosen).
@@ -436,7 +438,10 @@ void TVDTableItemInfo::ForwardInplaceDragEvents(TVDTableInplaceEdit &editor,
 
 void TVDTableItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData,
                                         TVDUndoInfo *container) {
-    CloseInplaceEditor(false);
+    {
+        const rtl::TFlagScope dropping(FState, vdtsDroppingInplace);
+        CloseInplaceEditor(false);
+    }
     // The cells leave with the table: nothing of an editor put away is to come back.
     FStoredInplace.Stored = false;
     FStoredInplace.PartialSelected = nullptr;

@@ -33,9 +33,10 @@ enum TVDTableState : uint8_t {
     vdtsJustCreated,         // made, its cells' items not yet announced as inserted
     vdtsInplaceIsReformatting,
     vdtsSelExists, // a selection of several cells exists
-    vdtsSavingFragment
+    vdtsSavingFragment,
+    vdtsDroppingInplace // the editor goes with the table (freed, hidden, put away, read over)
 };
-using TVDTableStates = rtl::TSet<TVDTableState, 10>;
+using TVDTableStates = rtl::TSet<TVDTableState, 11>;
 
 enum TVDTableOption : uint8_t {
     vdtoEditing,

@@ -62,3 +62,31 @@ TEST_F(TInplaceLayout, AChangeThatGrowsTheOpenCellKeepsItsEditorOpen) {
     Table->CloseInplaceEditor(true);
     EXPECT_EQ(Table->GetCells(0, 0)->GetItemStyle(0), large);
 }
+
+// The editor closed with or without commit while the table stays in the document: the cell is
+// laid out as a full formatting lays it out. Closing without commit took the way of a table
+// being freed, hidden or read over, and left the cell with no lines (drawn blank, height 0).
+TEST_F(TInplaceLayout, AClosedCellIsLaidOutWithOrWithoutCommit) {
+    for (const bool commit : {true, false}) {
+        for (const bool grown : {false, true}) {
+            SCOPED_TRACE(std::string(commit ? "commit" : "no commit") + (grown ? ", grown" : ""));
+            Reset(1, 1);
+            Table->EditCell(0, 0);
+            ASSERT_NE(Editor(), nullptr);
+            if (grown) {
+                Editor()->InsertText(u"more\nlines", false);
+                Settle();
+            }
+            Table->CloseInplaceEditor(commit);
+            Settle();
+            ASSERT_EQ(Editor(), nullptr);
+            TVDTableCellData &cell = *Table->GetCells(0, 0);
+            const std::string closed = test::DumpDrawItems(cell);
+            const int32_t row = RowHeight();
+            F.Editor->Format();
+            EXPECT_EQ(test::DumpDrawItems(cell), closed);
+            EXPECT_EQ(RowHeight(), row);
+            EXPECT_GT(cell.DocumentHeight, 0);
+        }
+    }
+}

@@ -632,7 +632,10 @@ void TVDTableItemInfo::WriteStreamCells(rtl::TWriter &writer) {
 void TVDTableItemInfo::DropScreenStateForReading() {
     // The cells are about to be replaced: nothing may keep one open or call the table back.
     if (FRows->GetMainVDData()) {
-        CloseInplaceEditor(false);
+        {
+            const rtl::TFlagScope dropping(FState, vdtsDroppingInplace);
+            CloseInplaceEditor(false);
+        }
         if (auto *main = dynamic_cast<TCustomVDFormattedData *>(FRows->GetMainVDData())) {
             main->UnAssignXorDrawing(this);
             main->ReleaseMouseCapture(this);
