@@ -99,8 +99,9 @@ const std::vector<uint8_t> *TBitmap::GetEncodedBytes() const {
     return FEncoded && FEncoded->Format() == "bmp" ? &FEncoded->Bytes() : nullptr;
 }
 
-// Data that passed its header check and still does not decode leaves a white picture of its
-// size, so that what reads the pixels reads what drawing shows.
+// Data that passed its header check and still does not decode leaves the broken mark at the
+// picture's size, so that what reads the pixels reads what drawing shows: it left white, so a
+// transparent picture, or a thumbnail made of one, showed nothing where it did not draw.
 void TBitmap::Materialize() const {
     if (FMaterialized) {
         return;
@@ -112,6 +113,7 @@ void TBitmap::Materialize() const {
         image = FEncoded->DecodeFull(share);
     } catch (const rtl::Exception &) {
         Adopt(std::vector<uint32_t>(size_t(width) * size_t(height), 0xFFFFFFFFu), width, height);
+        DrawBrokenMark(*FCanvas, Rect(0, 0, width, height));
         return;
     }
     std::vector<uint32_t> pixels(size_t(image.width()) * size_t(image.height()));

@@ -4,7 +4,9 @@
 #include "platform/gfx/DrawingDecodes.h"
 #include "platform/gfx/EncodedPicture_p.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 
 namespace gfx {
 
@@ -91,7 +93,8 @@ std::atomic<int64_t> gDrawingDecodes{DefaultDrawingDecodes};
 struct TDrawingOnThread {
     int32_t Depth = 0;
     int64_t Left = 0;
-    bool LeftOut = false;
+    // The marks of pictures not drawn on the thread, ever (TPicturesNotDrawn).
+    int64_t LeftOut = 0, Broken = 0;
 };
 
 thread_local TDrawingOnThread gDrawing;
@@ -101,7 +104,6 @@ thread_local TDrawingOnThread gDrawing;
 TDrawingDecodes::TDrawingDecodes() {
     if (gDrawing.Depth++ == 0) {
         gDrawing.Left = gDrawingDecodes.load();
-        gDrawing.LeftOut = false;
     }
 }
 
@@ -109,8 +111,14 @@ TDrawingDecodes::~TDrawingDecodes() {
     --gDrawing.Depth;
 }
 
-bool TDrawingDecodes::PicturesLeftOut() const {
-    return gDrawing.LeftOut;
+TPicturesNotDrawn::TPicturesNotDrawn() : FLeftOut(gDrawing.LeftOut), FBroken(gDrawing.Broken) {}
+
+int32_t TPicturesNotDrawn::LeftOut() const {
+    return int32_t(std::min<int64_t>(gDrawing.LeftOut - FLeftOut, INT32_MAX));
+}
+
+int32_t TPicturesNotDrawn::Broken() const {
+    return int32_t(std::min<int64_t>(gDrawing.Broken - FBroken, INT32_MAX));
 }
 
 void SetDrawingDecodesForTesting(int64_t pixels) {
@@ -119,12 +127,15 @@ void SetDrawingDecodesForTesting(int64_t pixels) {
 
 namespace codecs {
 
+void NoteMarkDrawn(bool leftOut) {
+    ++(leftOut ? gDrawing.LeftOut : gDrawing.Broken);
+}
+
 bool TakeDrawingDecodes(int64_t pixels) {
     if (gDrawing.Depth == 0) {
         return true;
     }
     if (pixels > gDrawing.Left) {
-        gDrawing.LeftOut = true;
         return false;
     }
     gDrawing.Left -= pixels;

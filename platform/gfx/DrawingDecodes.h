@@ -18,9 +18,25 @@ public:
     ~TDrawingDecodes();
     TDrawingDecodes(const TDrawingDecodes &) = delete;
     TDrawingDecodes &operator=(const TDrawingDecodes &) = delete;
-    // Whether a picture was left out in this drawing (the outermost's) so far.
-    bool PicturesLeftOut() const;
 };
+
+// Counts the pictures that did not draw on this thread while it lives, each time one drew its
+// mark instead: left out of a drawing that may decode no more (the grey mark), or broken (the red
+// one: bytes that do not decode, a metafile its player refuses). A window's paint, the pages of a
+// print job, a thumbnail made while drawing: the drawing itself tells nobody, as its caller knows
+// whom to tell and when.
+class TPicturesNotDrawn {
+public:
+    TPicturesNotDrawn();
+    TPicturesNotDrawn(const TPicturesNotDrawn &) = delete;
+    TPicturesNotDrawn &operator=(const TPicturesNotDrawn &) = delete;
+    int32_t LeftOut() const;
+    int32_t Broken() const;
+
+private:
+    int64_t FLeftOut, FBroken;
+};
+
 // The pixels one drawing may decode: 2^28 by default (four of the largest pictures, some 0.3 s).
 // 0 restores the default.
 void SetDrawingDecodesForTesting(int64_t pixels);

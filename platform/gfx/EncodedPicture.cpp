@@ -436,11 +436,13 @@ std::vector<uint32_t> MarkOf(uint32_t paper, uint32_t lines) {
 } // namespace
 
 void DrawBrokenMark(TCanvas &canvas, const TRect &dest) {
+    codecs::NoteMarkDrawn(false);
     static const std::vector<uint32_t> mark = MarkOf(0xFFFFFFFFu, 0xFFFF0000u);
     canvas.DrawPixels32(dest, mark.data(), 32, 32, 32 * 4, Rect(0, 0, 32, 32));
 }
 
 void DrawLeftOutMark(TCanvas &canvas, const TRect &dest) {
+    codecs::NoteMarkDrawn(true);
     static const std::vector<uint32_t> mark = MarkOf(0xFFE0E0E0u, 0xFF808080u);
     canvas.DrawPixels32(dest, mark.data(), 32, 32, 32 * 4, Rect(0, 0, 32, 32));
 }

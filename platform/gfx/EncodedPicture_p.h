@@ -111,6 +111,8 @@ TDecodedPixels TakeDecodedPixels(int64_t pixels);
 // Whether the drawing under way on this thread (TDrawingDecodes) may decode pixels of picture
 // data, which it then may not decode again; true outside a drawing.
 bool TakeDrawingDecodes(int64_t pixels);
+// Counts a mark drawn for a picture not drawn, left out or broken (TPicturesNotDrawn).
+void NoteMarkDrawn(bool leftOut);
 
 // A PNG file decoded by libpng to 8 bits a channel (16-bit files too, without a 16-bit copy),
 // reduced on the fly by factor (a power of two, each output pixel the average of its block,

@@ -354,6 +354,21 @@ TEST(Picture, APictureWhoseDataDoesNotDecodeDrawsAMark) {
               garbled);
 }
 
+// Mended: a bitmap whose header reads and whose pixels do not decode read white, so what reads
+// its pixels (a thumbnail of it, a transparent copy) showed nothing where drawing it shows the
+// broken mark; its pixels are the mark now.
+TEST(Picture, ABitmapWhosePixelsDoNotDecodeReadsAsTheBrokenMark) {
+    const std::vector<uint8_t> jpeg = wbtest::JpegOfAnUndefinedQuantTable();
+    TPicture picture;
+    picture.LoadFromMemory(jpeg.data(), jpeg.size());
+    const auto *bitmap = dynamic_cast<const TBitmap *>(picture.GetGraphic());
+    ASSERT_NE(bitmap, nullptr);
+    TBitmap pixels = *bitmap;
+    ASSERT_EQ(pixels.GetWidth(), 64);
+    EXPECT_EQ(pixels.GetCanvas().GetPixel(0, 0), clRed);
+    EXPECT_EQ(pixels.GetCanvas().GetPixel(16, 32), clWhite);
+}
+
 TEST(Picture, FileLoadersRefuseFifosDevicesAndNameTheFileOfBrokenData) {
     const wbtest::TTempFolder folder;
     ASSERT_EQ(::mkfifo((folder / "fifo.png").c_str(), 0600), 0);

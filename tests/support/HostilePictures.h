@@ -280,6 +280,16 @@ inline std::vector<uint8_t> JpegWithATruncatedScan(uint16_t width, uint16_t heig
     return jpeg;
 }
 
+// A whole JPEG (it ends) of 64 x 64 pixels whose one component takes a quantization table the
+// file does not define: its header reads, its pixels never decode.
+inline std::vector<uint8_t> JpegOfAnUndefinedQuantTable() {
+    std::vector<uint8_t> jpeg = JpegWithATruncatedScan(64, 64, 64);
+    const uint8_t frame[] = {0xFF, 0xC0};
+    std::search(jpeg.begin(), jpeg.end(), frame, frame + 2)[12] = 1;
+    jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+    return jpeg;
+}
+
 // A page of A4 scanned at 300 dpi (2480 x 3508 pixels, one bit each): white, with a black line
 // at a row of its own for each page number, so that every page differs. Some 2 KB.
 inline std::vector<uint8_t> PngOfAScannedPage(int page) {

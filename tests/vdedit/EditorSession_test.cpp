@@ -6,7 +6,10 @@
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/styles/VDStyle.h"
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DrawingDecodes.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogHandler.h"
@@ -316,6 +319,30 @@ TEST_F(EditorSessionTest, AnRtfFileWithPicturesThatCannotBeReadOpensWithAWarning
               "В файле «" + path.string() +
                   "» есть рисунки, которые не удалось прочитать (данные повреждены или формат не "
                   "поддерживается): вместо них показан знак недопустимого рисунка.");
+}
+
+// Mended: pictures left out of the window's paints showed a grey cross without a word; the
+// program says so once, however often the window is painted.
+TEST_F(EditorSessionTest, PicturesLeftOutOfTheWindowAreToldOnce) {
+    gfx::SetDrawingDecodesForTesting(1); // less than the picture's 2 x 2 pixels
+    const rtl::TScopeExit restore([]() noexcept { gfx::SetDrawingDecodesForTesting(0); });
+    const auto path = Folder.Path() / "many.rtf";
+    WriteFileBytes(path,
+                   "{\\rtf1\\ansi a{\\pict\\pngblip\\picwgoal1440\\pichgoal1440 "
+                   "89504E470D0A1A0A0000000D494844520000000200000002080000000057DD52F8000000"
+                   "0C4944415478DA63606060000000040001C8EAEBF90000000049454E44AE426082}b\\par}");
+    Open(path);
+    ASSERT_TRUE(Opened);
+    gfx::TBitmap window(640, 480);
+    for (int32_t paint = 0; paint < 3; ++paint) {
+        Editor->PaintTo_(window.GetCanvas(), 0, 0);
+        ui::ProcessPostedMessagesForTesting();
+    }
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(rtl::Utf16ToUtf8(Messages[0].Text),
+              "Окно не смогло за один раз нарисовать все рисунки файла «" + path.string() +
+                  "»: вместо остальных показан серый крест, пока окно не будет нарисовано снова "
+                  "(например, при прокрутке).");
 }
 
 // Closing with unsaved changes asks: "Да" saves and closes, "Нет" closes, "Отмена" stays.

@@ -143,6 +143,12 @@ rtl::UnicodeString PictureProblemsMessage(const rtl::UnicodeString &fileName,
     return message;
 }
 
+rtl::UnicodeString PicturesLeftOutMessage(const rtl::UnicodeString &fileName) {
+    return u"Окно не смогло за один раз нарисовать все рисунки файла " + Quoted(fileName) +
+           u": вместо остальных показан серый крест, пока окно не будет нарисовано снова "
+           u"(например, при прокрутке).";
+}
+
 rtl::UnicodeString SaveFailureMessage(const rtl::UnicodeString &fileName, int systemError) {
     const rtl::UnicodeString reason =
         systemError != 0 ? SystemReason(systemError, fileName) : u"Документ не удалось записать";

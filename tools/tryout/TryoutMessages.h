@@ -34,6 +34,10 @@ rtl::UnicodeString TextChangesMessage(const rtl::UnicodeString &fileName,
 rtl::UnicodeString PictureProblemsMessage(const rtl::UnicodeString &fileName,
                                           const vizivodu::TVDFileResult &result);
 
+// That pictures of the file were left out of the window, which decodes only so many large
+// pictures at a time, and show a grey cross until the window is drawn again, naming the file.
+rtl::UnicodeString PicturesLeftOutMessage(const rtl::UnicodeString &fileName);
+
 // "Не удалось сохранить файл «PATH». REASON." from the system's error number of the write
 // (a folder in the way, no access, a full disk, ...); 0 when the writer failed without one.
 rtl::UnicodeString SaveFailureMessage(const rtl::UnicodeString &fileName, int systemError);

@@ -61,6 +61,9 @@ TEditorSession::TEditorSession(ui::TForm &form, vizivodu::TViziVoduEdit &editor,
         KeyDown(key, shift);
     };
     FForm.OnCloseQuery = [this](ui::TComponent *, bool &canClose) { canClose = CanClose(); };
+    FEditor.OnPicturesLeftOut = [this](ui::TComponent *) {
+        ui::MessageDlg(tryout::PicturesLeftOutMessage(FFileName), ui::mtInformation, {ui::mbOK});
+    };
     FEditor.OnDblClick = [this](ui::TComponent *) {
         FWordDrag = true;
         FWordStartNo = -1; // the word is read at the first move, once the editor selected it

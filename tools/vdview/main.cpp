@@ -125,6 +125,9 @@ int main(int argc, char **argv) {
     if (!Open(*viewer, name)) {
         return 1;
     }
+    viewer->OnPicturesLeftOut = [name](ui::TComponent *) {
+        ui::MessageDlg(tryout::PicturesLeftOutMessage(name), ui::mtInformation, {ui::mbOK});
+    };
     viewer->Format();
     viewer->StartAnimation();
     ui::Application->Run();

@@ -6,6 +6,7 @@
 #include "vizivodu/base/VDGrHandler.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DrawingDecodes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Rounding.h"
 
@@ -184,6 +185,10 @@ std::unique_ptr<gfx::TBitmap> TVDThumbnailMaker::MakeThumbnail(const gfx::TGraph
     }
     AdjustThumbnailSize(width, height);
     try {
+        // A picture that draws a mark gets no thumbnail: one left out of the drawing under way
+        // would keep its grey mark after a later drawing had room for it, and a broken one its
+        // red mark smeared by the scaling; the picture draws its own mark.
+        const gfx::TPicturesNotDrawn notDrawn;
         // A picture of more than a million pixels, much larger than its thumbnail, is drawn at
         // twice the thumbnail's size, which decodes it reduced: assigned whole, a scaled scan or
         // wide JPEG took 256 MB and seconds at every new size on the screen.
@@ -199,6 +204,9 @@ std::unique_ptr<gfx::TBitmap> TVDThumbnailMaker::MakeThumbnail(const gfx::TGraph
         auto result = std::make_unique<gfx::TBitmap>(width, height);
         result->SetPixelFormat(gfx::pf24bit);
         StretchBitmapCubic(source, *result, 2);
+        if (notDrawn.LeftOut() > 0 || notDrawn.Broken() > 0) {
+            return nullptr;
+        }
         return result;
     } catch (const rtl::Exception &) {
         return nullptr;

@@ -10,6 +10,7 @@
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DrawingDecodes.h"
 #include "platform/gfx/Printers.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/ScopeExit.h"
@@ -206,16 +207,17 @@ TPrintableVDData &TPrintableVD::GetPrintableData() const {
     return static_cast<TPrintableVDData &>(GetVDData());
 }
 
-void TPrintableVD::Print(const rtl::UnicodeString &title, int32_t copies, bool collate) {
-    PrintPages(1, PagesCount(), title, copies, collate);
+TVDPrintResult TPrintableVD::Print(const rtl::UnicodeString &title, int32_t copies, bool collate) {
+    return PrintPages(1, PagesCount(), title, copies, collate);
 }
 
 int32_t TCustomPrintableVD::PagesCount() const {
     return FVDPrint ? FVDPrint->GetPagesCount() : GetPrintData().GetPagesCount();
 }
 
-void TPrintableVD::PrintPages(int32_t firstPgNo, int32_t lastPgNo, const rtl::UnicodeString &title,
-                              int32_t copies, bool collate) {
+TVDPrintResult TPrintableVD::PrintPages(int32_t firstPgNo, int32_t lastPgNo,
+                                        const rtl::UnicodeString &title, int32_t copies,
+                                        bool collate) {
     TCustomVDPrint *print = GetVDPrint();
     if (print) {
         firstPgNo = std::max(firstPgNo, print->GetFirstPageNo());
@@ -224,7 +226,7 @@ void TPrintableVD::PrintPages(int32_t firstPgNo, int32_t lastPgNo, const rtl::Un
     lastPgNo = std::min(lastPgNo, PagesCount());
     firstPgNo = std::max(firstPgNo, 1);
     if (copies < 1 || firstPgNo > lastPgNo) {
-        return;
+        return {};
     }
     auto *vdPrint = dynamic_cast<TVDPrint *>(print);
     auto progress = [&](int32_t page, TVDPrintingStep step) {
@@ -253,8 +255,10 @@ void TPrintableVD::PrintPages(int32_t firstPgNo, int32_t lastPgNo, const rtl::Un
     printer.SetCopies(1); // copies and collation are made by drawing the pages again
     printer.BeginDoc();
     data.PrinterCanvas = &printer.GetCanvas();
+    const gfx::TPicturesNotDrawn notDrawn;
     DrawJobPages(firstPgNo, lastPgNo, copies, collate, printer.GetCanvas());
     printer.EndDoc();
+    return {.PicturesLeftOut = notDrawn.LeftOut()};
 }
 
 void TPrintableVD::DrawJobPages(int32_t firstPgNo, int32_t lastPgNo, int32_t copies, bool collate,
@@ -279,7 +283,7 @@ void TPrintableVD::DrawJobPages(int32_t firstPgNo, int32_t lastPgNo, int32_t cop
     }
 }
 
-void TPrintableVD::ContinuousPrint() {
+TVDPrintResult TPrintableVD::ContinuousPrint() {
     TCustomMainPtblVDData &data = GetPrintData();
     gfx::TPrinter &printer = gfx::Printer();
     if (!printer.GetPrinting()) {
@@ -287,12 +291,14 @@ void TPrintableVD::ContinuousPrint() {
     }
     const rtl::TValueScope canvas(data.PrinterCanvas, &printer.GetCanvas());
     const TVDPaginationPass pass;
+    const gfx::TPicturesNotDrawn notDrawn;
     for (int32_t pageNo = 1; pageNo <= PagesCount(); ++pageNo) {
         if (pageNo > 1) {
             printer.NewPage();
         }
         DrawPage(pageNo, printer.GetCanvas(), false, false);
     }
+    return {.PicturesLeftOut = notDrawn.LeftOut()};
 }
 
 // ---- TCustomVDPrint ----
@@ -414,9 +420,10 @@ void TCustomVDPrint::AssignComplexSoftPageBreakToItem(int32_t pageNo,
 
 // The sheet's printable area (printer pixels) is mapped onto pageRect; the canvas keeps its
 // own mapping and font resolution outside the call.
-void TCustomVDPrint::DrawPreview(int32_t pgNo, gfx::TCanvas &canvas, const rtl::TRect &pageRect) {
+TVDPrintResult TCustomVDPrint::DrawPreview(int32_t pgNo, gfx::TCanvas &canvas,
+                                           const rtl::TRect &pageRect) {
     if (!vd->GetStyle()) {
-        return;
+        return {};
     }
     TCustomMainPtblVDData &data = vd->GetPrintData();
     const gfx::TCanvasStateGuard saved(canvas);
@@ -425,7 +432,7 @@ void TCustomVDPrint::DrawPreview(int32_t pgNo, gfx::TCanvas &canvas, const rtl::
     const int32_t pageHeight = data.GetPageHeight();
     if (pgNo < 1 || pgNo > GetPagesCount() || pageWidth <= 0 || pageHeight <= 0 ||
         pageRect.Width() <= 0 || pageRect.Height() <= 0) {
-        return;
+        return {};
     }
     canvas.IntersectClipRect(pageRect);
     const gfx::TPoint origin = canvas.LPtoDP(gfx::TPoint{pageRect.Left, pageRect.Top});
@@ -435,7 +442,9 @@ void TCustomVDPrint::DrawPreview(int32_t pgNo, gfx::TCanvas &canvas, const rtl::
     canvas.SetWindowExtEx(pageWidth, pageHeight);
     canvas.SetViewportOrgEx(origin.X, origin.Y);
     canvas.SetViewportExtEx(corner.X - origin.X, corner.Y - origin.Y);
+    const gfx::TPicturesNotDrawn notDrawn;
     vd->DrawPage(pgNo, canvas, false, PreviewCorrection);
+    return {.PicturesLeftOut = notDrawn.LeftOut()};
 }
 
 // The sheet's printable area of the page (its margins around the text area) fills pageRect.
@@ -634,17 +643,17 @@ int32_t TVDPrint::FormatPages(TVDDisplayOptions) {
     return count;
 }
 
-void TVDPrint::Print(const rtl::UnicodeString &title, int32_t copies, bool collate) {
-    GetPrintableVD().Print(title, copies, collate);
+TVDPrintResult TVDPrint::Print(const rtl::UnicodeString &title, int32_t copies, bool collate) {
+    return GetPrintableVD().Print(title, copies, collate);
 }
 
-void TVDPrint::PrintPages(int32_t firstPgNo, int32_t lastPgNo, const rtl::UnicodeString &title,
-                          int32_t copies, bool collate) {
-    GetPrintableVD().PrintPages(firstPgNo, lastPgNo, title, copies, collate);
+TVDPrintResult TVDPrint::PrintPages(int32_t firstPgNo, int32_t lastPgNo,
+                                    const rtl::UnicodeString &title, int32_t copies, bool collate) {
+    return GetPrintableVD().PrintPages(firstPgNo, lastPgNo, title, copies, collate);
 }
 
-void TVDPrint::ContinuousPrint() {
-    GetPrintableVD().ContinuousPrint();
+TVDPrintResult TVDPrint::ContinuousPrint() {
+    return GetPrintableVD().ContinuousPrint();
 }
 
 void TVDPrint::Clear() {
@@ -747,15 +756,15 @@ void TVDPrint::ConvertToUnits(TVDUnits units) {
     SetUnits(units);
 }
 
-void TVDPrint::MakePreview(int32_t pgNo, gfx::TBitmap &bmp) {
+TVDPrintResult TVDPrint::MakePreview(int32_t pgNo, gfx::TBitmap &bmp) {
     const int32_t width = GetPreview100PercentWidth();
     const int32_t height = GetPreview100PercentHeight();
     bmp.SetSize(width, height);
-    DrawPreview(pgNo, bmp.GetCanvas(), rtl::Rect(0, 0, width, height));
+    return DrawPreview(pgNo, bmp.GetCanvas(), rtl::Rect(0, 0, width, height));
 }
 
-void TVDPrint::MakeScaledPreview(int32_t pgNo, gfx::TBitmap &bmp) {
-    DrawPreview(pgNo, bmp.GetCanvas(), rtl::Rect(0, 0, bmp.GetWidth(), bmp.GetHeight()));
+TVDPrintResult TVDPrint::MakeScaledPreview(int32_t pgNo, gfx::TBitmap &bmp) {
+    return DrawPreview(pgNo, bmp.GetCanvas(), rtl::Rect(0, 0, bmp.GetWidth(), bmp.GetHeight()));
 }
 
 void TVDPrint::Notification(rtl::TComponent *component, rtl::TOperation operation) {

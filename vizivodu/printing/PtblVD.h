@@ -91,6 +91,12 @@ using TVDPagePrepaintEvent =
 using TVDPrintComponentEvent = std::function<void(TCustomVDPrint *sender, ui::TControl *printMe,
                                                   std::unique_ptr<gfx::TBitmap> &componentImage)>;
 
+// What a print job, or a page drawn as a preview, left out: the pictures past what one page's
+// drawing may decode (gfx::TDrawingDecodes), each time one drew the grey mark instead.
+struct TVDPrintResult {
+    int32_t PicturesLeftOut = 0;
+};
+
 // The hidden paginating control: not shown, no border, formats with the printer's resolution.
 class TCustomPrintableVD : public TCustomViziVodu {
 public:
@@ -177,11 +183,11 @@ public:
     // and raise no events. A job that fails while its pages are drawn is aborted and the
     // error passes on; the printer's number of copies and the printer canvas field are
     // restored and the finishing event is raised in every case.
-    void PrintPages(int32_t firstPgNo, int32_t lastPgNo, const rtl::UnicodeString &title,
-                    int32_t copies, bool collate);
-    void Print(const rtl::UnicodeString &title, int32_t copies, bool collate);
+    TVDPrintResult PrintPages(int32_t firstPgNo, int32_t lastPgNo, const rtl::UnicodeString &title,
+                              int32_t copies, bool collate);
+    TVDPrintResult Print(const rtl::UnicodeString &title, int32_t copies, bool collate);
     // Prints every page into the job the caller has begun on the printer.
-    void ContinuousPrint();
+    TVDPrintResult ContinuousPrint();
 
 protected:
     // A descendant brings its own root document (a descendant of TPrintableVDData).
@@ -251,7 +257,7 @@ public:
     // Draws page pgNo scaled so that the sheet's printable area fills pageRect: a white page,
     // then (for 1 <= pgNo <= PagesCount) the page. The canvas's mapping and font resolution are
     // as before afterwards, also when drawing raises. Nothing without a style sheet.
-    void DrawPreview(int32_t pgNo, gfx::TCanvas &canvas, const rtl::TRect &pageRect);
+    TVDPrintResult DrawPreview(int32_t pgNo, gfx::TCanvas &canvas, const rtl::TRect &pageRect);
     // The text area of the page scaled into pageRect, with the canvas's pen and brush.
     void DrawMarginsRect(gfx::TCanvas &canvas, const rtl::TRect &pageRect, int32_t pageNo);
     // The unprintable border of the sheet, printer or (screenResolution) screen pixels.
@@ -326,10 +332,10 @@ public:
     void AssignSource(TCustomViziVodu *printMe);
     // Paginates and answers the number of pages. options are accepted and not used.
     int32_t FormatPages(TVDDisplayOptions options = {});
-    void Print(const rtl::UnicodeString &title, int32_t copies, bool collate);
-    void PrintPages(int32_t firstPgNo, int32_t lastPgNo, const rtl::UnicodeString &title,
-                    int32_t copies, bool collate);
-    void ContinuousPrint();
+    TVDPrintResult Print(const rtl::UnicodeString &title, int32_t copies, bool collate);
+    TVDPrintResult PrintPages(int32_t firstPgNo, int32_t lastPgNo, const rtl::UnicodeString &title,
+                              int32_t copies, bool collate);
+    TVDPrintResult ContinuousPrint();
     // Drops the pages and forgets the source viewer.
     void Clear();
     // Sets (vdData not null) or removes the header (footer) of a page kind; the old one is
@@ -344,8 +350,8 @@ public:
     void AssignDocParameters(const TVDDocParameters &docParameters);
     void ConvertToUnits(TVDUnits units);
     // Sizes bmp to the 100 % preview and draws the page into it.
-    void MakePreview(int32_t pgNo, gfx::TBitmap &bmp);
-    void MakeScaledPreview(int32_t pgNo, gfx::TBitmap &bmp);
+    TVDPrintResult MakePreview(int32_t pgNo, gfx::TBitmap &bmp);
+    TVDPrintResult MakeScaledPreview(int32_t pgNo, gfx::TBitmap &bmp);
 
 protected:
     // A descendant brings its own hidden control (and with it its own printable documents).

@@ -39,7 +39,8 @@ enum TVDEventType : uint8_t {
     vdetTripleClick,
     vdetMouseMove,
     vdetDragDrop,
-    vdetEndDrag
+    vdetEndDrag,
+    vdetPicturesLeftOut
 };
 
 class TVDMessageData {

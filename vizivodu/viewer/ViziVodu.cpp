@@ -627,9 +627,13 @@ void TCustomViziVodu::Paint() {
         return; // the page-layout component paints the document
     }
     const bool xorShown = FVDData->ClearXorDrawing();
+    const gfx::TPicturesNotDrawn notDrawn;
     {
         const gfx::TDrawingDecodes decodes;
         FVDData->PaintBuffered();
+    }
+    if (notDrawn.LeftOut() > 0) {
+        TellPicturesLeftOut();
     }
     if (OnPaint) {
         OnPaint(this, GetCanvas(), false);
@@ -978,6 +982,7 @@ void TCustomViziVodu::UnregisterStyleTemplatesChangeHandler(ui::TComponent *c) {
 }
 
 void TCustomViziVodu::DoOnClear() {
+    ForgetPicturesLeftOut();
     if (Flags.Contains(vdflRoot) && FClearHandlers) {
         FClearHandlers->Execute(this);
     }

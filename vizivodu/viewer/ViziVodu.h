@@ -541,6 +541,11 @@ public:
     TVDImportPictureEvent OnImportPicture;
     TVDSpellingCheckEvent OnSpellingCheck;
     ui::TNotifyEvent OnStyleTemplatesChange;
+    // Pictures were left out of a paint of the window, which may decode no more of them
+    // (gfx::TDrawingDecodes): they show a grey cross until a later paint has room. Raised once a
+    // document (again after it is cleared or replaced), when the posted event arrives after the
+    // paint, by the control of the absolute root document.
+    ui::TNotifyEvent OnPicturesLeftOut;
 
     // ---- Items and text (ViziVodu_Api.cpp): the root data's operations ----
     TCustomVDItemInfo *GetItem(int32_t itemNo) const;
@@ -952,6 +957,11 @@ private:
     std::deque<std::unique_ptr<TVDMessageData>> FPostedEvents;
     // The application's handlers of this control's events running now (THandlerRun).
     int32_t FHandlersRunning = 0;
+    // A paint of this document left pictures out and OnPicturesLeftOut was posted; cleared with
+    // the document.
+    bool FPicturesLeftOutTold = false;
+    void TellPicturesLeftOut();
+    void ForgetPicturesLeftOut();
 };
 
 // The published form of the viewer.

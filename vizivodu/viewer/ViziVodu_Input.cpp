@@ -281,6 +281,22 @@ void TCustomViziVodu::PostEvent(std::unique_ptr<TVDMessageData> data) {
     ui::PostMessage(target, WM_VDEVENT, 0, reinterpret_cast<ui::LPARAM>(raw));
 }
 
+void TCustomViziVodu::TellPicturesLeftOut() {
+    TCustomViziVodu *root = AbsRootControl(*this);
+    if (!root->FPicturesLeftOutTold) {
+        root->FPicturesLeftOutTold = true;
+        PostEvent(std::make_unique<TVDMessageData>(vdetPicturesLeftOut));
+    }
+}
+
+// A tell still posted was of the document that went.
+void TCustomViziVodu::ForgetPicturesLeftOut() {
+    FPicturesLeftOutTold = false;
+    std::erase_if(FPostedEvents, [](const std::unique_ptr<TVDMessageData> &e) {
+        return e->Event == vdetPicturesLeftOut;
+    });
+}
+
 void TCustomViziVodu::HandlePostedEvent(ui::LPARAM lParam) {
     // Only objects this control queued are taken: a stray LParam is ignored.
     const auto it = std::find_if(FPostedEvents.begin(), FPostedEvents.end(), [&](const auto &e) {
@@ -337,6 +353,12 @@ void TCustomViziVodu::HandlePostedEvent(ui::LPARAM lParam) {
         }
         break;
     }
+    case vdetPicturesLeftOut:
+        if (OnPicturesLeftOut) {
+            const THandlerRun run(*this);
+            OnPicturesLeftOut(this);
+        }
+        break;
     default:
         break;
     }

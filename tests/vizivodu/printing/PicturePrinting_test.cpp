@@ -16,6 +16,7 @@
 #include "platform/gfx/DrawingDecodes.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ScopeExit.h"
+#include "platform/ui/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vizivodu;
@@ -204,6 +206,79 @@ TEST(DamagedPicture, AWholePictureReadsWithNoMessage) {
     }
 }
 
+// Pictures that load and do not draw, one of each way a picture fails, as an RTF picture group's
+// keywords and bytes.
+struct TUndrawable {
+    const char *Name;
+    std::string Keywords; // the format and size keywords after \pict
+    std::vector<uint8_t> Bytes;
+};
+
+// A 16 x 16 1-bit PNG whose data, its checksums right, does not inflate.
+std::vector<uint8_t> PngThatDoesNotInflate() {
+    return wbtest::PngOfDeflatedRows(16, 16, 1, 0, std::vector<uint8_t>(40, 0xA5));
+}
+
+// A 16 x 16 device-independent bitmap compressed as JPEG, which no decoder reads.
+std::vector<uint8_t> DibCompressedAsJpeg() {
+    std::vector<uint8_t> dib;
+    for (const uint32_t v : {40u, 16u, 16u}) {
+        wbtest::Put(dib, v, 4);
+    }
+    wbtest::Put(dib, 1, 2);
+    wbtest::Put(dib, 24, 2);
+    wbtest::Put(dib, 4, 4); // BI_JPEG
+    for (int i = 0; i < 5; ++i) {
+        wbtest::Put(dib, 0, 4);
+    }
+    dib.insert(dib.end(), 48, 0);
+    return dib;
+}
+
+// An enhanced metafile of 16 pixels square whose one drawing record claims more bytes than it
+// has.
+std::vector<uint8_t> EmfOfARecordLargerThanItsData() {
+    std::vector<uint8_t> emf = wbtest::EmfDeclaringAFrame(16);
+    const std::vector<uint8_t> end(emf.end() - 20, emf.end());
+    emf.resize(emf.size() - 20);
+    for (const uint32_t v : {43u, 0xF0u, 1u, 1u, 10u, 10u}) {
+        wbtest::Put(emf, v, 4); // EMR_RECTANGLE of 240 bytes
+    }
+    emf.insert(emf.end(), end.begin(), end.end());
+    const uint32_t size = uint32_t(emf.size());
+    for (size_t i = 0; i < 4; ++i) {
+        emf[48 + i] = uint8_t(size >> (8 * i)); // the file's bytes
+        emf[52 + i] = uint8_t(i == 0 ? 3 : 0);  // its records
+    }
+    return emf;
+}
+
+// A Windows metafile whose header counts no objects and which makes a brush.
+std::vector<uint8_t> WmfUsingMoreObjectsThanItCounts() {
+    std::vector<uint8_t> wmf;
+    for (const uint32_t v : {1u, 9u, 0x300u}) {
+        wbtest::Put(wmf, v, 2);
+    }
+    wbtest::Put(wmf, 9 + 5 + 7 + 3, 4);
+    wbtest::Put(wmf, 0, 2); // objects
+    wbtest::Put(wmf, 7, 4);
+    wbtest::Put(wmf, 0, 2);
+    for (const uint32_t v : {5u, 0x20Cu, 32u, 32u}) { // META_SETWINDOWEXT
+        wbtest::Put(wmf, v, v == 5 ? 4 : 2);
+    }
+    for (const uint32_t v : {7u, 0x2FCu, 0u, 0u, 0u, 0u}) { // META_CREATEBRUSHINDIRECT
+        wbtest::Put(wmf, v, v == 7 ? 4 : 2);
+    }
+    wbtest::Put(wmf, 3, 4);
+    wbtest::Put(wmf, 0, 2);
+    return wmf;
+}
+
+// A PNG whose header gives no pixels, and bytes of no picture format.
+std::vector<uint8_t> PngOfNoPixels() {
+    return wbtest::PngOfDeflatedRows(0, 0, 1, 0, {});
+}
+
 // Whether a pixel of bmp is of the colour.
 bool HasColour(gfx::TBitmap &bmp, gfx::TColor colour) {
     for (int32_t y = 0; y < bmp.GetHeight(); ++y) {
@@ -225,11 +300,17 @@ bool HasBlack(gfx::TBitmap &bmp) {
     return HasColour(bmp, gfx::clBlack);
 }
 
-// Six inch pictures of 512 pixels square, black, each of other bytes (a white line at a row of
-// its own).
-std::string SixDistinctPictures() {
+// Inch pictures of 512 pixels square, black, each of other bytes (a white line at a row of its
+// own): six by default. As JPEGs (jpeg), grey with a scan of its own length each, they are shown
+// through thumbnails on the screen.
+std::string DistinctPictures(uint32_t count = 6, bool jpeg = false) {
     std::string rtf = "{\\rtf1 ";
-    for (uint32_t i = 0; i < 6; ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
+        if (jpeg) {
+            rtf += test::RTFPictureAtAGoalSize(
+                "jpegblip", wbtest::JpegWithATruncatedScan(512, 512, 64 + i), 1440, 1440);
+            continue;
+        }
         std::vector<uint8_t> rows(size_t(512) * (1 + 64), 0);
         for (size_t y = 0; y < 512; ++y) {
             rows[y * 65] = 0;
@@ -241,6 +322,59 @@ std::string SixDistinctPictures() {
     return rtf + "\\par}";
 }
 
+// Every way a picture read from a file can fail to draw shows the broken mark's red, or the
+// style sheet's invalid picture (a red frame) for one refused at load, wherever it is drawn: on
+// the screen (where a picture shown at another size than its own draws a thumbnail), on a page
+// drawn for the printer and on the preview.
+// Mended: a bitmap whose data does not decode drew a white thumbnail on the screen; a metafile
+// its player refuses drew nothing.
+TEST(UndrawablePicture, EveryPictureThatDoesNotDrawShowsAMark) {
+    const char *goal = "\\picwgoal1440\\pichgoal1440";
+    const TUndrawable cases[] = {
+        {"a PNG whose data fails its checksum", std::string("pngblip") + goal,
+         DamagedPng("IDAT", 3)},
+        {"a PNG whose data does not inflate", std::string("pngblip") + goal,
+         PngThatDoesNotInflate()},
+        {"a JPEG whose pixels take a table it does not define", std::string("jpegblip") + goal,
+         wbtest::JpegOfAnUndefinedQuantTable()},
+        {"a bitmap compressed as no decoder reads", std::string("dibitmap0") + goal,
+         DibCompressedAsJpeg()},
+        {"a metafile making more objects than it counts", std::string("emfblip") + goal,
+         wbtest::EmfUsingMoreHandlesThanItCounts()},
+        {"a metafile whose record is larger than its data", std::string("emfblip") + goal,
+         EmfOfARecordLargerThanItsData()},
+        {"a Windows metafile making more objects than it counts",
+         std::string("wmetafile1\\picw32\\pich32") + goal, WmfUsingMoreObjectsThanItCounts()},
+        {"a PNG of no pixels", std::string("pngblip") + goal, PngOfNoPixels()},
+        {"bytes of no picture format", std::string("pngblip") + goal,
+         std::vector<uint8_t>(64, 0x5A)},
+    };
+    using TDraw = std::function<void(test::TPrintFixture &, gfx::TCanvas &)>;
+    const std::pair<const char *, TDraw> drawings[] = {
+        {"the screen",
+         [](test::TPrintFixture &f, gfx::TCanvas &canvas) { f.Source.PaintTo_(canvas, 0, 0); }},
+        {"a page for the printer",
+         [](test::TPrintFixture &f, gfx::TCanvas &canvas) {
+             f.Print.GetVD().DrawPage(1, canvas, false, false);
+         }},
+        {"the preview",
+         [](test::TPrintFixture &f, gfx::TCanvas &canvas) {
+             f.Print.DrawPreview(1, canvas, rtl::Rect(0, 0, PreviewWidth, PreviewHeight));
+         }},
+    };
+    for (const TUndrawable &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TPrintFixture f;
+        ASSERT_NO_FATAL_FAILURE(LoadAndPaginate(f, "{\\rtf1 a{\\pict\\" + c.Keywords + " " +
+                                                       test::RTFHex(c.Bytes) + "}b\\par}"));
+        for (const auto &[name, draw] : drawings) {
+            gfx::TBitmap bmp(PreviewWidth, PreviewHeight);
+            draw(f, bmp.GetCanvas());
+            EXPECT_TRUE(HasRed(bmp)) << name;
+        }
+    }
+}
+
 // Mended: nothing bounded what one drawing decoded, so a page of 100 thumbnails of 8,192-pixel
 // pictures took a minute to preview. Past what one drawing may decode (here three of the six
 // pictures), the pictures left draw a grey cross beside those drawn (a later drawing with room
@@ -248,7 +382,7 @@ std::string SixDistinctPictures() {
 TEST(PageDecoding, PicturesPastWhatADrawingMayDecodeAreMarked) {
     gfx::SetDrawingDecodesForTesting(3 * 512 * 512);
     const rtl::TScopeExit restore([]() noexcept { gfx::SetDrawingDecodesForTesting(0); });
-    const std::string rtf = SixDistinctPictures();
+    const std::string rtf = DistinctPictures();
     const std::pair<const char *, std::function<bool(test::TPrintFixture &)>> drawings[] = {
         {"the screen",
          [](test::TPrintFixture &f) {
@@ -270,6 +404,65 @@ TEST(PageDecoding, PicturesPastWhatADrawingMayDecodeAreMarked) {
         // A window of 800 x 600 shows the six pictures on one line.
         ASSERT_NO_FATAL_FAILURE(LoadAndPaginate(f, rtf, 800, 600));
         EXPECT_TRUE(draw(f));
+    }
+}
+
+// Mended: nobody was told that a paint left pictures out. The viewer raises OnPicturesLeftOut
+// after the paint (the event is posted), once a document however often its paints leave them
+// out (here three of twelve pictures decode at each paint), and again for the document that
+// replaces it; a document whose pictures all fit is never told. Later paints draw them all:
+// a thumbnail made of a picture left out kept its grey mark.
+TEST(PageDecoding, AWindowLeavingPicturesOutTellsOnceADocument) {
+    gfx::SetDrawingDecodesForTesting(3 * 512 * 512);
+    const rtl::TScopeExit restore([]() noexcept { gfx::SetDrawingDecodesForTesting(0); });
+    struct TCase {
+        const char *Name;
+        uint32_t Pictures;
+        bool Jpeg;
+        int32_t Told;
+    };
+    const TCase cases[] = {{"past what a paint may decode", 12, false, 1},
+                           {"past it, shown through thumbnails", 12, true, 1},
+                           {"within it", 3, false, 0}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TPrintFixture f;
+        int32_t told = 0;
+        f.Source.OnPicturesLeftOut = [&](ui::TComponent *) { ++told; };
+        for (int32_t load = 1; load <= 2; ++load) {
+            ASSERT_NO_FATAL_FAILURE(
+                LoadAndPaginate(f, DistinctPictures(c.Pictures, c.Jpeg), 800, 600));
+            gfx::TBitmap screen(800, 600);
+            f.Source.PaintTo_(screen.GetCanvas(), 0, 0);
+            EXPECT_EQ(told, (load - 1) * c.Told) << "raised inside the paint";
+            for (int32_t paint = 0; paint < 3; ++paint) {
+                f.Source.PaintTo_(screen.GetCanvas(), 0, 0);
+                ui::ProcessPostedMessagesForTesting();
+            }
+            EXPECT_EQ(told, load * c.Told) << "load " << load;
+            EXPECT_FALSE(HasLeftOutMark(screen)) << "later paints with room draw them";
+        }
+    }
+}
+
+// A print job and a preview say how many pictures their pages left out.
+TEST(PageDecoding, APrintJobAndAPreviewCountThePicturesLeftOut) {
+    gfx::SetDrawingDecodesForTesting(3 * 512 * 512);
+    const rtl::TScopeExit restore([]() noexcept { gfx::SetDrawingDecodesForTesting(0); });
+    const wbtest::TTempFolder folder;
+    for (const auto &[pictures, leftOut] : {std::pair{6u, 3}, std::pair{3u, 0}}) {
+        SCOPED_TRACE(pictures);
+        test::TPrintFixture f;
+        ASSERT_NO_FATAL_FAILURE(LoadAndPaginate(f, DistinctPictures(pictures)));
+        gfx::TBitmap preview(PreviewWidth, PreviewHeight);
+        EXPECT_EQ(
+            f.Print
+                .DrawPreview(1, preview.GetCanvas(), rtl::Rect(0, 0, PreviewWidth, PreviewHeight))
+                .PicturesLeftOut,
+            leftOut)
+            << "the preview";
+        const test::TPrintToFile output{(folder / "left.pdf").u16string()};
+        EXPECT_EQ(f.Print.Print(u"left out", 1, false).PicturesLeftOut, leftOut) << "the job";
     }
 }
 
