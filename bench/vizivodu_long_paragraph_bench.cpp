@@ -76,10 +76,10 @@ struct TLongParagraphEditor {
     }
 };
 
-enum TCaretWork { cwClick, cwHomeEnd, cwDownUp };
+enum TCaretWork { cwClick, cwHomeEnd, cwDownUp, cwType };
 
 // Twenty of each: clicks at points over the window, Home and End in turn, ten lines down and ten
-// up.
+// up, or ten letters typed each undone by Backspace.
 void DoCaretWork(TLongParagraphEditor &f, int64_t work) {
     switch (work) {
     case cwClick:
@@ -93,9 +93,16 @@ void DoCaretWork(TLongParagraphEditor &f, int64_t work) {
             f.Keys(ui::VK_END, 1);
         }
         break;
-    default:
+    case cwDownUp:
         f.Keys(ui::VK_DOWN, 10);
         f.Keys(ui::VK_UP, 10);
+        break;
+    default:
+        for (int32_t i = 0; i < 10; ++i) {
+            f.Editor->TypeTextForTesting(u"ж");
+            ui::Application->ProcessMessages();
+            f.Keys(ui::VK_BACK, 1);
+        }
         break;
     }
 }
@@ -153,7 +160,7 @@ void BM_LongParagraphCaretGrowth(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(BM_LongParagraphCaret)
-    ->ArgNames({"runs", "words0_tabs1", "click0_homeend1_downup2"})
-    ->ArgsProduct({{12500, 25000, 50000}, {0, 1}, {0, 1, 2}})
+    ->ArgNames({"runs", "words0_tabs1", "click0_homeend1_downup2_type3"})
+    ->ArgsProduct({{12500, 25000, 50000}, {0, 1}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongParagraphCaretGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
