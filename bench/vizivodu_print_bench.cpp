@@ -5,9 +5,9 @@
 // QPdfWriter). Also tables nested 4, 8 and 16 deep over several pages, paginated (ours only), and
 // one paragraph of 12,500 to 50,000 runs (or tabs) printed to PDF, previewed page by page and
 // scrolled through a screen at a time, with BM_LongParagraphGrowth comparing the processor time a
-// run of 50,000 runs against 12,500 (the smoke run fails past twice for printing or the preview:
-// when each drawn run walked back to its paragraph's start, a run cost nearly four times as
-// much; painting every screen is told beside them, still about twice).
+// run of 50,000 runs against 12,500 (the smoke run fails past twice for printing, the preview or
+// painting every screen: when each drawn run walked back to its paragraph's start, a run cost
+// nearly four times as much, and when each screen's paint walked back once, twice).
 //
 // What each side runs:
 // - ..._ViziVodu: the tests' fixed-metrics graphic interface. It is no lower bound of the
@@ -19,6 +19,7 @@
 // - ..._QTextDocument_NoKerning: the same with QFont::setKerning(false), so that both sides place
 //   characters by their advances alone (Qt still shapes every run): the like-with-like ratio is
 //   ViziVoduArial / QTextDocument_NoKerning.
+#include "bench/GrowthCheck.h"
 #include "bench/RussianText.h"
 #include "tests/vizivodu/printing/PrintTestSupport.h"
 #include "vizivodu/VDStartup.h"
@@ -30,8 +31,6 @@
 #include "platform/ui/Forms.h"
 
 #include <algorithm>
-#include <ctime>
-#include <functional>
 #include <limits>
 
 #include <benchmark/benchmark.h>
@@ -269,19 +268,6 @@ void BM_LongParagraph(benchmark::State &state) {
     state.counters["pages"] = f.F.Print.GetPagesCount();
 }
 
-// The processor time this thread spends on the work: what other programs of a busy machine
-// take is not counted.
-double MillisecondsOf(const std::function<void()> &work) {
-    const auto now = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-    };
-    const double start = now();
-    work();
-    return now() - start;
-}
-
 // The least of two tries of each work at 12,500 and at 50,000 runs, taken in turn so that a
 // busy machine slows both alike, and how many times the larger's cost a run is the smaller's.
 void BM_LongParagraphGrowth(benchmark::State &state) {
@@ -295,23 +281,17 @@ void BM_LongParagraphGrowth(benchmark::State &state) {
             const TLongParagraphWork w = work;
             double smallMs = std::numeric_limits<double>::max(), largeMs = smallMs;
             for (int32_t round = 0; round < 2; ++round) {
-                smallMs =
-                    std::min(smallMs, MillisecondsOf([&] { DoLongParagraphWork(smallDoc, w); }));
-                largeMs =
-                    std::min(largeMs, MillisecondsOf([&] { DoLongParagraphWork(largeDoc, w); }));
+                smallMs = std::min(
+                    smallMs, wbbench::MillisecondsOf([&] { DoLongParagraphWork(smallDoc, w); }));
+                largeMs = std::min(
+                    largeMs, wbbench::MillisecondsOf([&] { DoLongParagraphWork(largeDoc, w); }));
             }
             const double growth = (largeMs / large) / (std::max(smallMs, 0.001) / small);
-            state.counters[std::string(name) + "_small_ms"] = smallMs;
-            state.counters[std::string(name) + "_large_ms"] = largeMs;
-            state.counters[std::string(name) + "_growth"] = growth;
-            // Painting every screen still walks back once a screen to the paragraph's start:
-            // told, not checked.
-            worst = work == lpScroll ? worst : std::max(worst, growth);
+            wbbench::TellGrowth(state, name, smallMs, largeMs, growth);
+            worst = std::max(worst, growth);
         }
     }
-    // Read by the smoke run (smoke.sh), which fails when the growth passes its limit.
-    state.counters["growth"] = worst;
-    state.counters["growth_limit"] = 2;
+    wbbench::TellWorstGrowth(state, worst, 2);
 }
 
 } // namespace

@@ -27,6 +27,7 @@ list(APPEND VIZIVODU_SOURCES
     layout/formatting/CVDFData_Selection.cpp
     layout/formatting/CVDFData_SelectionWords.cpp
     layout/formatting/CVDFData_Services.cpp
+    layout/formatting/CVDFData_DrawItemPara.cpp
     layout/formatting/CVDFData_Struct.cpp
     layout/formatting/CVDFData_Wrap.cpp
     layout/formatting/DLines.cpp

@@ -2,6 +2,7 @@
 // and the current styles that follow it, and the caret as an item position.
 #include "vizivodu/editing/data/VDEVDData.h"
 
+#include "vizivodu/layout/formatting/CVDFData_DrawItemPara.h"
 #include "vizivodu/layout/formatting/DLines.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -54,7 +55,7 @@ std::vector<int32_t> TVDEditVDData::GetDrawItemStopXs(int32_t dItemNo) {
 void TVDEditVDData::AppendStopsOf(int32_t d, int32_t first, int32_t dlOffs) {
     const TVDDrawLineInfo &di = *DrawItems[d];
     TCustomVDItemInfo *item = GetItem(di.ItemNo);
-    const bool rtl = GetParaBiDiMode(GetVisibleItemPara(di.ItemNo)) == vdbdRightToLeft;
+    const bool rtl = GetParaBiDiMode(GetDrawItemPara(*this, d)) == vdbdRightToLeft;
     auto add = [&](int32_t x, int32_t offset, bool chosen) {
         CharEnds.push_back({x, d, offset});
         if (chosen) {

@@ -4,6 +4,7 @@
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "vizivodu/base/VDGrIn.h"
+#include "vizivodu/layout/formatting/CVDFData_DrawItemPara.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
 
 #include <algorithm>
@@ -325,7 +326,7 @@ int32_t TextOffsetAt(TCustomVDFormattedData &doc, int32_t dItemNo, int32_t x) {
     const bool scaled = doc.GetFormatCanvasEx(nullptr) != nullptr;
     const int32_t styleNo = doc.GetActualStyle(*item);
     const TFontInfo &font = style.GetTextStyles().GetItem(styleNo);
-    const TVDBiDiMode bidiMode = doc.GetParaBiDiMode(doc.GetVisibleItemPara(d.ItemNo));
+    const TVDBiDiMode bidiMode = doc.GetParaBiDiMode(GetDrawItemPara(doc, dItemNo));
     TVDApplyOptions options{vdaoCanUseCustomPPI, vdaoCanUseFontQuality};
     if (scaled) {
         options.Include(vdaoToFormatCanvas);
@@ -456,7 +457,7 @@ void TCustomVDFormattedData::FindDrawItemForSel(int32_t x, int32_t y, int32_t &n
     for (int32_t i = first; i <= last; ++i) {
         order.push_back(i);
     }
-    const int32_t paraNo = GetVisibleItemPara(DrawItems[first]->ItemNo);
+    const int32_t paraNo = GetDrawItemPara(*this, first);
     const TVDBiDiMode bidi = GetParaBiDiMode(paraNo);
     if (bidi != vdbdUnspecified) {
         std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {

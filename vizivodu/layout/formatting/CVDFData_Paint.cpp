@@ -159,7 +159,7 @@ void TVDPainter::Paint(const rtl::TRect &clipRect, bool strictTop, bool strictBo
             }
         }
     }
-    FParaNo = FDoc.GetVisibleItemPara(D(FFirst).ItemNo);
+    FParaNo = GetDrawItemPara(FDoc, FFirst);
     DrawParaBackgrounds();
     if (FFirst > 0) {
         TVDIntegerList floats;

@@ -7,6 +7,7 @@
 #include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDRazavIrezIzir.h"
+#include "vizivodu/layout/formatting/CVDFData_DrawItemPara.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
 #include "vizivodu/layout/formatting/VDBack.h"
 #include "vizivodu/printing/PtblVD.h"
@@ -184,7 +185,7 @@ std::vector<int32_t> TCustomVDFormattedData::GetDrawItemCaretXs(int32_t dItemNo,
     if (caretOptions.VerticalFonts) {
         options.Include(vdaoUseVerticalFont);
     }
-    style.ApplyStyle(*canvas, styleNo, GetParaBiDiMode(GetVisibleItemPara(d.ItemNo)), options,
+    style.ApplyStyle(*canvas, styleNo, GetParaBiDiMode(GetDrawItemPara(*this, dItemNo)), options,
                      nullptr);
     const bool unicode = item->ItemOptions.Contains(vdioUnicode);
     TVDDrawTextForm form;

@@ -2,6 +2,7 @@
 // paragraph and line starts, the paragraph style as shown, and what a draw item starts or ends.
 #include "vizivodu/layout/formatting/CVDFData.h"
 
+#include "vizivodu/layout/formatting/CVDFData_DrawItemPara.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
 
 #include <algorithm>
@@ -275,8 +276,15 @@ int32_t TCustomVDFormattedData::FindShownPara(int32_t itemNo) {
 
 int32_t TCustomVDFormattedData::GetVisibleItemParaAfter(int32_t itemNo, int32_t from,
                                                         int32_t fromPara) {
-    const int32_t own = GetItem(itemNo)->ParaNo;
-    if (GetOptions().Contains(vdoShowHiddenText) || IsItemHiddenInView(itemNo)) {
+    int32_t start = 0;
+    return WalkToShownPara(*this, itemNo, from, fromPara, start);
+}
+
+int32_t WalkToShownPara(TCustomVDFormattedData &doc, int32_t itemNo, int32_t from, int32_t fromPara,
+                        int32_t &start) {
+    const int32_t own = doc.GetItem(itemNo)->ParaNo;
+    start = itemNo;
+    if (doc.GetOptions().Contains(vdoShowHiddenText) || doc.IsItemHiddenInView(itemNo)) {
         return own;
     }
     // A walk that runs off the document's start answers the paragraph of the document's first
@@ -284,21 +292,24 @@ int32_t TCustomVDFormattedData::GetVisibleItemParaAfter(int32_t itemNo, int32_t 
     // do: the shown items of one line are laid out in one paragraph's style.
     int32_t para = own;
     for (int32_t j = itemNo; j >= 0; --j) {
-        if (IsItemHiddenInView(j)) {
+        if (doc.IsItemHiddenInView(j)) {
             continue;
         }
-        if (j < itemNo && IsParaStart(j + 1)) {
-            return GetItem(j + 1)->ParaNo;
+        if (j < itemNo && doc.IsParaStart(j + 1)) {
+            start = j + 1;
+            return doc.GetItem(j + 1)->ParaNo;
         }
         // From here the walk goes on as the one from `from` went after its first step.
+        start = j;
         if (j == from) {
             return fromPara;
         }
-        para = GetItem(j)->ParaNo;
-        if (IsParaStart(j)) {
+        para = doc.GetItem(j)->ParaNo;
+        if (doc.IsParaStart(j)) {
             return para;
         }
     }
+    start = 0;
     return para;
 }
 

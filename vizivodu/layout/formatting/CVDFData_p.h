@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vizivodu/layout/formatting/CVDFData.h"
+#include "vizivodu/layout/formatting/CVDFData_DrawItemPara.h"
 #include "vizivodu/layout/text/VDFontCache.h"
 #include "vizivodu/styles/VDStyle.h"
 

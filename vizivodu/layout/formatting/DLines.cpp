@@ -3,11 +3,13 @@
 
 #include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/VDItem.h"
+#include "vizivodu/layout/formatting/DLines_Changes.h"
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace vizivodu {
@@ -196,17 +198,33 @@ std::unique_ptr<TVDDrawLineInfo> CreateDrawLineInfo(TVDDrawLineKind kind) {
 
 // ---- TVDDrawLines ----
 
+namespace {
+
+std::atomic<uint64_t> DrawLinesChangeCount{0};
+
+} // namespace
+
+void CountDrawLinesChange() {
+    DrawLinesChangeCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t DrawLinesChanges() {
+    return DrawLinesChangeCount.load(std::memory_order_relaxed);
+}
+
 void TVDDrawLines::RaiseIndexError(int32_t index) {
     throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
 }
 
 void TVDDrawLines::Put(int32_t index, std::unique_ptr<TVDDrawLineInfo> value) {
+    CountDrawLinesChange();
     Get(index);
     ForgetTailRuns(index, index);
     FItems[static_cast<size_t>(index)] = std::move(value);
 }
 
 void TVDDrawLines::Add(std::unique_ptr<TVDDrawLineInfo> item) {
+    CountDrawLinesChange();
     if (FShiftFrom != INT32_MAX) {
         SettleTailTo(Count() - 1);
     }
@@ -214,6 +232,7 @@ void TVDDrawLines::Add(std::unique_ptr<TVDDrawLineInfo> item) {
 }
 
 void TVDDrawLines::Insert(int32_t index, std::unique_ptr<TVDDrawLineInfo> item) {
+    CountDrawLinesChange();
     if (FDeletedCount <= 0) {
         if (index < 0 || index > Count()) {
             RaiseIndexError(index);
@@ -238,6 +257,7 @@ void TVDDrawLines::Insert(int32_t index, std::unique_ptr<TVDDrawLineInfo> item) 
 }
 
 void TVDDrawLines::Delete(int32_t index) {
+    CountDrawLinesChange();
     Get(index);
     if (FDeletedCount <= 0) {
         FItems.erase(static_cast<size_t>(index));
@@ -251,6 +271,7 @@ void TVDDrawLines::Delete(int32_t index) {
 }
 
 void TVDDrawLines::MarkForDelete(int32_t index1, int32_t index2) {
+    CountDrawLinesChange();
     for (int32_t i = index1; i <= index2; ++i) {
         Get(i);
         FItems[static_cast<size_t>(i)].reset();
@@ -261,6 +282,7 @@ void TVDDrawLines::MarkForDelete(int32_t index1, int32_t index2) {
 }
 
 void TVDDrawLines::DeleteMarked() {
+    CountDrawLinesChange();
     if (FDeletedCount > 0) {
         if (FStartDeletedIndex + FDeletedCount > FShiftFrom) {
             SettleTailTo(FStartDeletedIndex + FDeletedCount - 1);
@@ -272,6 +294,7 @@ void TVDDrawLines::DeleteMarked() {
 }
 
 void TVDDrawLines::Clear() {
+    CountDrawLinesChange();
     FItems.clear();
     FStartDeletedIndex = -1;
     FDeletedCount = 0;
@@ -397,6 +420,7 @@ void TVDDrawLines::LoadFromStream(rtl::TStream &stream, TVDItemList &items) {
         lastItem->LoadFormattingFromStream(stream);
         code = ReadInt32(stream);
     }
+    CountDrawLinesChange();
     if (code != EndCode) {
         RaiseAssertion(841);
     }

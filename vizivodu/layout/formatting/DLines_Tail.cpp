@@ -2,6 +2,8 @@
 // it, made as they are reached, and the lowest bottom of such a tail.
 #include "vizivodu/layout/formatting/DLines.h"
 
+#include "vizivodu/layout/formatting/DLines_Changes.h"
+
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -93,6 +95,7 @@ void TVDDrawLines::ShiftTail(int32_t from, int32_t deltaTop, int32_t deltaItemNo
     if (from < 0 || from >= Count() || (deltaTop == 0 && deltaItemNo == 0)) {
         return;
     }
+    CountDrawLinesChange();
     // A run that the move splits no longer knows its bottom.
     std::erase_if(FTailRuns, [&](const TTailRun &r) { return r.Start < from && r.End > from; });
     for (TTailRun &r : FTailRuns) {

@@ -5,6 +5,7 @@
 
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/document/VDItem_Rect.h"
+#include "vizivodu/layout/formatting/CVDFData_DrawItemPara.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
 #include "vizivodu/printing/PtVDData.h"
 
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace vizivodu;
@@ -35,6 +38,45 @@ protected:
         hidden.Assign(Style.GetTextStyles().GetItem(0));
         hidden.SetOptions({vdteoHidden});
         return hidden;
+    }
+
+    // Clears doc and adds 1 to 14 items of text, hidden in a third of them, each opening a
+    // paragraph of one of paras styles in a third, else continuing it, after a line break in a
+    // quarter of those; returns their count.
+    static int32_t AddRandomItems(TCustomVDFormattedData &doc, std::mt19937 &random,
+                                  std::u16string_view text, int32_t hiddenStyle, int32_t paras) {
+        doc.Clear();
+        const int32_t items = 1 + int32_t(random() % 14);
+        for (int32_t i = 0; i < items; ++i) {
+            const bool opens = i == 0 || random() % 3 == 0;
+            const int32_t style = random() % 3 == 0 ? hiddenStyle : 0;
+            doc.AddNL(text, style, opens ? int32_t(random() % paras) : -1);
+            if (!opens && random() % 4 == 0) {
+                doc.GetItem(i)->ItemOptions.Exclude(vdioSameAsPrev);
+                doc.GetItem(i)->ItemOptions.Include(vdioBR);
+            }
+        }
+        return items;
+    }
+
+    // The paragraph a shown item shows in, by the plain walk back to the first shown item that
+    // opens a paragraph or follows a hidden run that does.
+    int32_t WalkedPara(int32_t itemNo) {
+        if (Doc.IsItemHiddenInView(itemNo)) {
+            return Doc.GetItem(itemNo)->ParaNo;
+        }
+        for (int32_t j = itemNo; j >= 0; --j) {
+            if (Doc.IsItemHiddenInView(j)) {
+                continue;
+            }
+            if (j < itemNo && Doc.IsParaStart(j + 1)) {
+                return Doc.GetItem(j + 1)->ParaNo;
+            }
+            if (Doc.IsParaStart(j)) {
+                return Doc.GetItem(j)->ParaNo;
+            }
+        }
+        return Doc.GetItem(itemNo)->ParaNo;
     }
 
     test::TLayoutStyle Style;
@@ -334,36 +376,10 @@ TEST_F(Formatting, AShownItemsParagraphIsTheSameFoundFromAnyShownItemBefore) {
     while (Style.GetParaStyles().GetCount() < paras) {
         Style.GetParaStyles().Add();
     }
-    const auto walk = [this](int32_t itemNo) {
-        if (Doc.IsItemHiddenInView(itemNo)) {
-            return Doc.GetItem(itemNo)->ParaNo;
-        }
-        for (int32_t j = itemNo; j >= 0; --j) {
-            if (Doc.IsItemHiddenInView(j)) {
-                continue;
-            }
-            if (j < itemNo && Doc.IsParaStart(j + 1)) {
-                return Doc.GetItem(j + 1)->ParaNo;
-            }
-            if (Doc.IsParaStart(j)) {
-                return Doc.GetItem(j)->ParaNo;
-            }
-        }
-        return Doc.GetItem(itemNo)->ParaNo;
-    };
+    const auto walk = [this](int32_t itemNo) { return WalkedPara(itemNo); };
     std::mt19937 random(7);
     for (int round = 0; round < 60; ++round) {
-        Doc.Clear();
-        const int32_t items = 1 + int32_t(random() % 14);
-        for (int32_t i = 0; i < items; ++i) {
-            const bool opens = i == 0 || random() % 3 == 0;
-            const int32_t style = random() % 3 == 0 ? hidden.GetIndex() : 0;
-            Doc.AddNL(u"x", style, opens ? int32_t(random() % paras) : -1);
-            if (!opens && random() % 4 == 0) {
-                Doc.GetItem(i)->ItemOptions.Exclude(vdioSameAsPrev);
-                Doc.GetItem(i)->ItemOptions.Include(vdioBR);
-            }
-        }
+        const int32_t items = AddRandomItems(Doc, random, u"x", hidden.GetIndex(), paras);
         for (int32_t i = 0; i < items; ++i) {
             SCOPED_TRACE(testing::Message() << "round " << round << ", item " << i);
             const int32_t expected = walk(i);
@@ -403,6 +419,66 @@ TEST_F(Formatting, AShownItemsParagraphIsTheSameFoundFromAnyShownItemBefore) {
             }
             Doc.GetItem(items - 1)->ParaNo = int32_t(random() % paras);
             Doc.GetItem(0)->StyleNo = random() % 2 == 0 ? hidden.GetIndex() : 0;
+        }
+    }
+}
+
+// Painting, hit tests and the caret ask the paragraphs of draw items one after another, and the
+// answers of their walks are kept until a draw item list changes: in any order of asking, with
+// two documents asked in turn, each answer is the walk's, also after the items changed and were
+// formatted again.
+TEST_F(Formatting, ADrawItemsParagraphKeptBetweenCallsIsTheWalks) {
+    TFontInfo &hidden = AddHiddenStyle();
+    const int32_t paras = 5;
+    while (Style.GetParaStyles().GetCount() < paras) {
+        Style.GetParaStyles().Add();
+    }
+    test::TTestFormattedDocument other(&Style);
+    other.Width = 60;
+    std::mt19937 random(11);
+    for (int round = 0; round < 80; ++round) {
+        for (test::TTestFormattedDocument *doc : {&Doc, &other}) {
+            AddRandomItems(*doc, random, u"ab cd ef", hidden.GetIndex(), paras);
+            doc->Format(false, false);
+        }
+        for (int step = 0; step < 4; ++step) {
+            std::vector<std::pair<test::TTestFormattedDocument *, int32_t>> asks;
+            for (test::TTestFormattedDocument *doc : {&Doc, &other}) {
+                for (int32_t d = 0; d < doc->DrawItems.Count(); ++d) {
+                    asks.emplace_back(doc, d);
+                }
+            }
+            if (step == 1) {
+                std::reverse(asks.begin(), asks.end());
+            } else if (step > 1) {
+                std::shuffle(asks.begin(), asks.end(), random);
+            }
+            for (const auto &[doc, d] : asks) {
+                SCOPED_TRACE(testing::Message()
+                             << "round " << round << ", step " << step << ", draw item " << d);
+                const int32_t itemNo = doc->DrawItems[d]->ItemNo;
+                EXPECT_EQ(GetDrawItemPara(*doc, d), doc->GetVisibleItemPara(itemNo));
+            }
+            // A paragraph of another style laid out again alone, or with the first item hidden
+            // or shown the whole document.
+            const int32_t first = int32_t(random() % uint32_t(Doc.ItemCount()));
+            const int32_t para = int32_t(random() % paras);
+            int32_t start = first, end = first;
+            while (start > 0 && !Doc.IsParaStart(start)) {
+                --start;
+            }
+            for (end = start; end < Doc.ItemCount() && (end == start || !Doc.IsParaStart(end));
+                 ++end) {
+                Doc.GetItem(end)->ParaNo = para;
+            }
+            const int32_t firstD = Doc.GetItem(start)->DrawItemNo;
+            const int32_t lastD = Doc.GetItem(end - 1)->DrawItemNo;
+            if (step % 2 == 0 && firstD >= 0 && lastD >= firstD) {
+                Doc.FormatParas(firstD, lastD, 0);
+            } else {
+                Doc.GetItem(0)->StyleNo = random() % 2 == 0 ? hidden.GetIndex() : 0;
+                Doc.Format(false, false);
+            }
         }
     }
 }
