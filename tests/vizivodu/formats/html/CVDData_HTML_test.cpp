@@ -36,6 +36,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <numeric>
 #include <regex>
 
@@ -680,8 +681,9 @@ TEST_F(HTMLExport, PicturesTakeTheFreeNumbersOfAFullFolder) {
 }
 
 // Pictures take the gaps between the numbered pictures a folder holds, as probing each name
-// would, and a second export goes on past the first one's; an export whose picture cannot be
-// written leaves the folder as it was.
+// would, and a second export of the file writes over the first one's pictures (it went on past
+// them, leaving them behind); an export whose picture cannot be written leaves the folder as it
+// was.
 TEST_F(HTMLExport, PicturesFillTheGapsBetweenNumberedPictures) {
     const wbtest::TTempFolder folder;
     const std::string dir = folder.Path().string() + "/";
@@ -705,13 +707,13 @@ TEST_F(HTMLExport, PicturesFillTheGapsBetweenNumberedPictures) {
     };
     EXPECT_EQ(sources(true), "3.jpg 5.jpg 7.jpg ");
     EXPECT_EQ(wbtest::FileBytesOrEmpty(dir + "4.JPG"), "old");
-    EXPECT_EQ(sources(true), "8.jpg 9.jpg 10.jpg ");
+    EXPECT_EQ(sources(true), "3.jpg 5.jpg 7.jpg ");
     std::vector<std::string> before;
     for (const auto &entry : std::filesystem::directory_iterator(folder.Path())) {
         before.push_back(entry.path().filename().string());
     }
     const rtl::TSaveFailureForTesting failure(rtl::TSaveStepForTesting::Write, ENOSPC);
-    EXPECT_EQ(sources(false), "8.jpg 9.jpg 10.jpg ");
+    EXPECT_EQ(sources(false), "3.jpg 5.jpg 7.jpg ");
     std::vector<std::string> after;
     for (const auto &entry : std::filesystem::directory_iterator(folder.Path())) {
         after.push_back(entry.path().filename().string());
@@ -719,6 +721,77 @@ TEST_F(HTMLExport, PicturesFillTheGapsBetweenNumberedPictures) {
     std::sort(before.begin(), before.end());
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, before);
+}
+
+// The picture files in a folder, by name, with their bytes.
+std::map<std::string, std::string> PictureFiles(const std::filesystem::path &folder) {
+    std::map<std::string, std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".jpg") {
+            files[entry.path().filename().string()] = wbtest::ReadFileBytes(entry.path());
+        }
+    }
+    return files;
+}
+
+// Mended: each save of a file into the same folder wrote its pictures under new numbers and left
+// those of the save before (30 files after three saves of ten pictures). A save writes over the
+// pictures the file it replaces shows, each once, under their names, with the document's bytes;
+// another document's pictures and the folder's other files stay; a failed save leaves the old file
+// with its pictures as they were.
+TEST_F(HTMLExport, SavingAFileAgainWritesOverItsOwnPicturesOnly) {
+    using TSave = bool (TCustomVDData::*)(const rtl::UnicodeString &, TVDHTMLSaveParams &);
+    for (TSave save : {&TCustomVDData::SaveHTML, &TCustomVDData::SaveHTMLEx}) {
+        const wbtest::TTempFolder folder;
+        const std::string dir = folder.Path().string() + "/";
+        TVDHTMLSaveParams params;
+        TVDStyle otherStyle(nullptr);
+        test::TRootTestDocument other(&otherStyle);
+        other.AddPictureEx("o", std::make_unique<gfx::TBitmap>(2, 2), 0, vdvaBaseline);
+        ASSERT_TRUE((other.*save)(rtl::Utf8ToUtf16(dir + "other.htm"), params));
+        std::ofstream(dir + "3.jpg") << "mine";
+        Doc.Clear();
+        for (int i = 1; i <= 10; ++i) {
+            Doc.AddPictureEx("p", std::make_unique<gfx::TBitmap>(i, 3), 0, vdvaBaseline);
+        }
+        const std::map<std::string, std::string> before = PictureFiles(folder.Path());
+        std::map<std::string, std::string> first;
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(round);
+            if (round == 3) { // the document changed: its first picture's bytes change
+                Doc.Clear();
+                Doc.AddPictureEx("p", std::make_unique<gfx::TBitmap>(40, 30), 0, vdvaBaseline);
+                for (int i = 2; i <= 10; ++i) {
+                    Doc.AddPictureEx("p", std::make_unique<gfx::TBitmap>(i, 3), 0, vdvaBaseline);
+                }
+            }
+            ASSERT_TRUE((Doc.*save)(rtl::Utf8ToUtf16(dir + "doc.htm"), params));
+            std::map<std::string, std::string> own = PictureFiles(folder.Path());
+            for (const auto &[name, bytes] : before) {
+                EXPECT_EQ(own[name], bytes) << name;
+                own.erase(name);
+            }
+            ASSERT_EQ(own.size(), 10u);
+            const std::string html = wbtest::FileBytesOrEmpty(dir + "doc.htm");
+            for (const auto &[name, bytes] : own) {
+                EXPECT_NE(html.find("src=\"" + name + "\""), std::string::npos) << name << html;
+            }
+            if (round == 1) {
+                first = own;
+                continue;
+            }
+            for (const auto &[name, bytes] : own) {
+                const bool changed = round == 3 && name == own.begin()->first;
+                EXPECT_EQ(bytes == first[name], !changed) << name;
+            }
+        }
+        const std::map<std::string, std::string> saved = PictureFiles(folder.Path());
+        const std::string html = wbtest::FileBytesOrEmpty(dir + "doc.htm");
+        const rtl::TSaveFailureForTesting failure(rtl::TSaveStepForTesting::Write, ENOSPC);
+        EXPECT_FALSE((Doc.*save)(rtl::Utf8ToUtf16(dir + "doc.htm"), params));
+        EXPECT_EQ(wbtest::FileBytesOrEmpty(dir + "doc.htm"), html);
+        EXPECT_EQ(PictureFiles(folder.Path()), saved);
+    }
 }
 
 // An export into a stream writes its pictures beside the path it is given with the numbers a
