@@ -43,8 +43,8 @@ std::string NameOf(const THeadingCase &c) {
     return rtl::Utf16ToUtf8(name);
 }
 
-// "Normal", and for a heading by name the template of that name; paragraph style 1 is the
-// heading ("Title"), paragraph style 0 the body ("Text").
+// "Normal", and for a heading by name the template of that name; the paragraph style added to
+// the sheet (after its own two) is the heading's ("Title"), paragraph style 0 the body's ("Text").
 class HeadingDocument {
 public:
     explicit HeadingDocument(const THeadingCase &c) : Style(nullptr), Doc(&Style) {
@@ -53,6 +53,7 @@ public:
         TVDStyleTemplate &normal = templates.Add();
         normal.SetName(u"Normal");
         Style.GetParaStyles().GetItem(0).SetStyleTemplateId(normal.GetId());
+        const int32_t headingNo = Style.GetParaStyles().GetCount();
         TParaInfo &heading = Style.GetParaStyles().Add();
         heading.SetStyleTemplateId(normal.GetId());
         if (c.By != THeadingBy::OutlineLevel) {
@@ -64,7 +65,7 @@ public:
         if (c.By != THeadingBy::TemplateName) {
             heading.SetOutlineLevel(c.Level);
         }
-        Doc.AddNL(u"Title", 0, 1);
+        Doc.AddNL(u"Title", 0, headingNo);
         Doc.AddNL(u"Text", 0, 0);
     }
     TVDStyle Style;
@@ -126,6 +127,13 @@ TEST(Headings, DocXParagraphsNameAHeadingStyleWithItsOutlineLevel) {
     }
 }
 
+// The name of the innermost block element (hN, p or div) whose text starts with text, "" when none.
+std::string BlockHolding(const std::string &html, const std::string &text) {
+    std::smatch m;
+    const std::regex block("<(h[1-9]|p|div)[ >](?:[^<]*>)?(?:<(?:span|font)[^>]*>)*" + text);
+    return std::regex_search(html, m, block) ? m[1].str() : std::string();
+}
+
 // Mended: a paragraph whose template is "Heading N" (LibreOffice's RTF gives no outline level)
 // was a div or p in HTML. Both kinds are hN elements up to level 6, paragraphs past it.
 TEST(Headings, HTMLHeadingsAreHElementsToLevelSix) {
@@ -139,11 +147,11 @@ TEST(Headings, HTMLHeadingsAreHElementsToLevelSix) {
             ASSERT_TRUE(css ? d.Doc.SaveHTMLToStreamEx(stream, params)
                             : d.Doc.SaveHTMLToStream(stream, params));
             const std::string html = wbtest::StreamBytes(stream);
-            const std::string start = c.Level <= 6 ? "<h" + std::to_string(c.Level)
-                                      : css        ? std::string("<p")
-                                                   : std::string("<div");
-            EXPECT_EQ(html.find(start), 0u) << html;
-            EXPECT_EQ(html.find("<h", 1), std::string::npos) << html;
+            const std::string body = css ? "p" : "div";
+            EXPECT_EQ(BlockHolding(html, "Title"),
+                      c.Level <= 6 ? "h" + std::to_string(c.Level) : body)
+                << html;
+            EXPECT_EQ(BlockHolding(html, "Text"), body) << html;
         }
     }
 }

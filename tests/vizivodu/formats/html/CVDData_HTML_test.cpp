@@ -744,11 +744,16 @@ TEST_F(HTMLExport, SavingAFileAgainWritesOverItsOwnPicturesOnly) {
     for (TSave save : {&TCustomVDData::SaveHTML, &TCustomVDData::SaveHTMLEx}) {
         const wbtest::TTempFolder folder;
         const std::string dir = folder.Path().string() + "/";
-        TVDHTMLSaveParams params;
+        // Fresh parameters for each save: their picture number is in-out, and one carried over
+        // asks for numbers past it.
+        const auto saveAs = [&](TCustomVDData &doc, const char *name) {
+            TVDHTMLSaveParams params;
+            return (doc.*save)(rtl::Utf8ToUtf16(dir + name), params);
+        };
         TVDStyle otherStyle(nullptr);
         test::TRootTestDocument other(&otherStyle);
         other.AddPictureEx("o", std::make_unique<gfx::TBitmap>(2, 2), 0, vdvaBaseline);
-        ASSERT_TRUE((other.*save)(rtl::Utf8ToUtf16(dir + "other.htm"), params));
+        ASSERT_TRUE(saveAs(other, "other.htm"));
         std::ofstream(dir + "3.jpg") << "mine";
         Doc.Clear();
         for (int i = 1; i <= 10; ++i) {
@@ -765,7 +770,7 @@ TEST_F(HTMLExport, SavingAFileAgainWritesOverItsOwnPicturesOnly) {
                     Doc.AddPictureEx("p", std::make_unique<gfx::TBitmap>(i, 3), 0, vdvaBaseline);
                 }
             }
-            ASSERT_TRUE((Doc.*save)(rtl::Utf8ToUtf16(dir + "doc.htm"), params));
+            ASSERT_TRUE(saveAs(Doc, "doc.htm"));
             std::map<std::string, std::string> own = PictureFiles(folder.Path());
             for (const auto &[name, bytes] : before) {
                 EXPECT_EQ(own[name], bytes) << name;
@@ -780,15 +785,18 @@ TEST_F(HTMLExport, SavingAFileAgainWritesOverItsOwnPicturesOnly) {
                 first = own;
                 continue;
             }
+            // The picture the file shows first (the names sort otherwise: "10.jpg" < "2.jpg").
+            const size_t src = html.find("src=\"") + 5;
+            const std::string firstShown = html.substr(src, html.find('"', src) - src);
             for (const auto &[name, bytes] : own) {
-                const bool changed = round == 3 && name == own.begin()->first;
+                const bool changed = round == 3 && name == firstShown;
                 EXPECT_EQ(bytes == first[name], !changed) << name;
             }
         }
         const std::map<std::string, std::string> saved = PictureFiles(folder.Path());
         const std::string html = wbtest::FileBytesOrEmpty(dir + "doc.htm");
         const rtl::TSaveFailureForTesting failure(rtl::TSaveStepForTesting::Write, ENOSPC);
-        EXPECT_FALSE((Doc.*save)(rtl::Utf8ToUtf16(dir + "doc.htm"), params));
+        EXPECT_FALSE(saveAs(Doc, "doc.htm"));
         EXPECT_EQ(wbtest::FileBytesOrEmpty(dir + "doc.htm"), html);
         EXPECT_EQ(PictureFiles(folder.Path()), saved);
     }
