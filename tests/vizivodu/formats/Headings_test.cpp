@@ -127,6 +127,43 @@ TEST(Headings, DocXParagraphsNameAHeadingStyleWithItsOutlineLevel) {
     }
 }
 
+// Mended: a document that uses style templates none of which is "Normal" (RTF without a style
+// sheet, as vdconvert reads pandoc's) had no default paragraph style in its styles part, so
+// python-docx found no style for its body paragraphs. Every style a paragraph or the added heading
+// style names is written, and a paragraph style is the default.
+TEST(Headings, DocXStylesNamedByParagraphsAreWrittenWithOrWithoutANormalTemplate) {
+    const struct {
+        bool Templates;
+        const char16_t *Template;
+    } cases[] = {{false, nullptr}, {true, nullptr}, {true, u"Normal"}, {true, u"Heading 1"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Templates ? "templates " : "no templates ") +
+                     (c.Template ? rtl::Utf16ToUtf8(c.Template) : ""));
+        TVDStyle style(nullptr);
+        test::TRootTestDocument doc(&style);
+        doc.StyleTemplates = c.Templates;
+        if (c.Template) {
+            style.GetStyleTemplates().Add().SetName(c.Template);
+        }
+        const int32_t headingNo = style.GetParaStyles().GetCount();
+        style.GetParaStyles().Add().SetOutlineLevel(2);
+        doc.AddNL(u"Title", 0, headingNo);
+        doc.AddNL(u"Text", 0, 0);
+        const auto entries = test::UnpackEntries(test::SaveDocXBytes(doc));
+        const std::string body = test::EntryText(entries, "word/document.xml");
+        const std::string styles = test::EntryText(entries, "word/styles.xml");
+        EXPECT_NE(styles.find("<w:style w:type=\"paragraph\" w:default=\"1\""), std::string::npos)
+            << styles;
+        const std::regex named("<w:(?:pStyle|basedOn) w:val=\"([^\"]+)\"/>");
+        for (const std::string *part : {&body, &styles}) {
+            for (auto m = std::sregex_iterator(part->begin(), part->end(), named);
+                 m != std::sregex_iterator(); ++m) {
+                EXPECT_NE(StyleElement(styles, (*m)[1]), "") << (*m)[0] << styles;
+            }
+        }
+    }
+}
+
 // The name of the innermost block element (hN, p or div) whose text starts with text, "" when none.
 std::string BlockHolding(const std::string &html, const std::string &text) {
     std::smatch m;

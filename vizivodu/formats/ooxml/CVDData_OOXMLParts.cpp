@@ -464,6 +464,23 @@ void WriteTemplateStyles(rtl::TStream &stream, TCustomVDData &data,
     }
 }
 
+// The "Normal" template, when the document uses templates and has one.
+const TVDStyleTemplate *NormalTemplate(TCustomVDData &data) {
+    return data.UseStyleTemplates()
+               ? data.GetVDStyle()->GetStyleTemplates().GetNormalStyleTemplate()
+               : nullptr;
+}
+
+// The style of the paragraphs that name none: the "Normal" template's, else one the styles part
+// adds ("0" without templates; "Normal", which no template's number is, where the templates have
+// no "Normal").
+AnsiString DefaultParaStyleId(TCustomVDData &data) {
+    if (const TVDStyleTemplate *normal = NormalTemplate(data)) {
+        return Num(normal->GetIndex());
+    }
+    return data.UseStyleTemplates() ? "Normal" : "0";
+}
+
 // The "heading N" styles of AddedHeadingStyleLevel for the levels the paragraph styles use,
 // on the style the other paragraphs name by default.
 void WriteAddedHeadingStyles(rtl::TStream &stream, TCustomVDData &data) {
@@ -472,17 +489,14 @@ void WriteAddedHeadingStyles(rtl::TStream &stream, TCustomVDData &data) {
     for (int32_t i = 0; i < sheet.GetParaStyles().GetCount(); ++i) {
         used[AddedHeadingStyleLevel(data, sheet.GetParaStyles().GetItem(i))] = true;
     }
-    const TVDStyleTemplate *normal =
-        data.UseStyleTemplates() ? sheet.GetStyleTemplates().GetNormalStyleTemplate() : nullptr;
-    const AnsiString base = !data.UseStyleTemplates() ? "0" : normal ? Num(normal->GetIndex()) : "";
+    const AnsiString base = DefaultParaStyleId(data);
     for (int32_t level = 1; level <= MaxHeadingLevel; ++level) {
         if (!used[level]) {
             continue;
         }
         OOXMLWrite(stream, "<w:style w:type=\"paragraph\" w:styleId=\"" +
                                AddedHeadingStyleId(level) + "\"><w:name w:val=\"heading " +
-                               Num(level) + "\"/>" +
-                               (base.empty() ? "" : "<w:basedOn w:val=\"" + base + "\"/>") +
+                               Num(level) + "\"/><w:basedOn w:val=\"" + base + "\"/>" +
                                "<w:qFormat/><w:pPr>" + GetOOXMLIntProp("outlineLvl", level - 1) +
                                "</w:pPr></w:style>");
     }
@@ -522,10 +536,14 @@ void TCustomVDData::SaveOOXMLStylesToStream(rtl::TStream &stream) {
                "w:line=\"240\" w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>");
     if (UseStyleTemplates()) {
         WriteTemplateStyles(stream, *this, GetVDStyle()->GetStyleTemplates());
-    } else {
-        // Paragraphs carry their formatting directly, so one base style is all a reader needs.
-        OOXMLWrite(stream, "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"0\">"
-                           "<w:name w:val=\"Normal\"/><w:qFormat/></w:style>");
+    }
+    // Paragraphs carry their formatting directly, so one base style is all a reader needs. Also
+    // with templates none of which is "Normal" (RTF without a style sheet): a reader found no
+    // style for the paragraphs that name none (python-docx's was None).
+    if (!NormalTemplate(*this)) {
+        OOXMLWrite(stream, "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"" +
+                               DefaultParaStyleId(*this) +
+                               "\"><w:name w:val=\"Normal\"/><w:qFormat/></w:style>");
     }
     WriteAddedHeadingStyles(stream, *this);
     OOXMLWrite(stream, "</w:styles>");
