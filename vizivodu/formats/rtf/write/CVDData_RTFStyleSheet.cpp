@@ -102,6 +102,11 @@ void TVDRTFDocWriter::WriteTemplateStyleSheet() {
             tables.AddStyleSheetMap(i);
         }
     }
+    // No templates, no sheet: an empty one read into templates again took the document's own
+    // styles away (a document of RTF without a sheet came back without its unused styles).
+    if (templates.GetCount() == 0) {
+        return;
+    }
     RTFWrite(FStream, "{\\stylesheet");
     defaultFontAdded = false;
     for (int32_t i = 0; i < templates.GetCount(); ++i) {
