@@ -43,21 +43,25 @@ protected:
         Folder = std::make_unique<wbtest::TTempFolder>();
         const std::string data = wbtest::TestDataDir() + "/vizivodu/formats/";
         for (const char *fixture :
-             {"export/lo_report.rtf", "rtf/lo_marks.rtf", "rtf/pandoc_whole.rtf"}) {
+             {"export/lo_report.rtf", "rtf/lo_marks.rtf", "rtf/pandoc_whole.rtf",
+              "export/lo_headings.rtf", "export/pandoc_headings.rtf"}) {
             const std::string name = std::filesystem::path(fixture).filename().string();
             wbtest::WriteFileBytes(*Folder / name, wbtest::ReadFileBytes(data + fixture));
         }
         wbtest::WriteFileBytes(*Folder / "page_inside.rtf", kPageInside);
         wbtest::WriteFileBytes(*Folder / "borders.rtf", kBorders);
         std::string files;
-        for (const char *stem :
-             {"lo_report", "lo_marks", "pandoc_whole", "page_inside", "borders"}) {
+        for (const char *stem : {"lo_report", "lo_marks", "pandoc_whole", "page_inside", "borders",
+                                 "lo_headings", "pandoc_headings", "lo_headings_rtf"}) {
             const std::string s = stem;
             const std::string outputs = s + "_rtf.rtf " + s + "_docx.docx " + s + "_html.html";
             Failures += wbtest::RunCommand(
                 "cd '" + Dir() + "' && QT_QPA_PLATFORM=offscreen timeout 60 '" WB_VDCONVERT "' " +
                 s + ".rtf " + outputs + " >/dev/null 2>&1 || echo \"" + s + " failed: $?\"");
-            files += " " + s + ".rtf " + outputs;
+            if (files.find(" " + s + ".rtf ") == std::string::npos) {
+                files += " " + s + ".rtf";
+            }
+            files += " " + outputs;
         }
         if (!wbtest::HaveTool("soffice")) {
             return;
@@ -359,6 +363,103 @@ TEST_F(VdconvertShown, APictureUsedTwiceIsOneMediaPart) {
         }
     }
     EXPECT_EQ(media, std::vector<std::string>{"word/media/img1.png"});
+}
+
+// The headings of a file as "level text" lines, in order, as a program reads them.
+std::string PandocHeadings(const std::string &docx) {
+    return wbtest::RunCommand(
+        "pandoc -t json '" + docx +
+        "' 2>/dev/null | PYTHONIOENCODING=utf-8 python3 -c \"import json, sys\n"
+        "def text(x):\n"
+        "    if isinstance(x, list): return ''.join(text(i) for i in x)\n"
+        "    if not isinstance(x, dict): return ''\n"
+        "    if x['t'] == 'Str': return x['c']\n"
+        "    if x['t'] in ('Space', 'SoftBreak', 'LineBreak'): return ' '\n"
+        "    return text(x.get('c', []))\n"
+        "for b in json.load(sys.stdin)['blocks']:\n"
+        "    if b['t'] == 'Header': print(b['c'][0], text(b['c'][2]))\"");
+}
+
+std::string PythonDocxHeadings(const std::string &python, const std::string &docx) {
+    return wbtest::RunCommand("PYTHONIOENCODING=utf-8 " + python +
+                              " -c \"import sys, docx\n"
+                              "for p in docx.Document(sys.argv[1]).paragraphs:\n"
+                              "    if p.style is not None and p.style.name.startswith('Heading'):\n"
+                              "        print(p.style.name[8:], p.text)\" '" +
+                              docx + "' 2>&1");
+}
+
+std::string HTMLHeadings(const std::string &html) {
+    std::string found;
+    const std::regex heading("<h([1-6])[^>]*>([\\s\\S]*?)</h\\1>");
+    for (auto m = std::sregex_iterator(html.begin(), html.end(), heading);
+         m != std::sregex_iterator(); ++m) {
+        found += (*m)[1].str() + " " +
+                 std::regex_replace((*m)[2].str(), std::regex("<[^>]*>"), "") + "\n";
+    }
+    return found;
+}
+
+std::string LibreOfficeHeadings(const std::string &fodt) {
+    std::string found;
+    const std::regex heading(
+        "<text:h [^>]*text:outline-level=\"([0-9])\"[^>]*>([\\s\\S]*?)</text:h>");
+    for (auto m = std::sregex_iterator(fodt.begin(), fodt.end(), heading);
+         m != std::sregex_iterator(); ++m) {
+        found += (*m)[1].str() + " " +
+                 std::regex_replace((*m)[2].str(), std::regex("<[^>]*>"), "") + "\n";
+    }
+    return found;
+}
+
+const char *const kLOHeadings = "1 Отчёт о суточной записи ЭКГ\n2 Методика\n3 Ритм\n4 Паузы\n"
+                                "1 Заключение\n";
+const char *const kPandocHeadings = "1 Отчёт\n2 Ритм\n3 Паузы\n";
+
+// vdconvert read RTF without its style sheet, so a heading marked by its style alone (as
+// LibreOffice writes documents that came from DOCX) became a bold paragraph, and one with
+// \outlinelevel (pandoc's RTF) a "Normal" DOCX paragraph with w:outlineLvl: pandoc found no
+// heading in our DOCX, python-docx no heading style, our HTML had no hN. pandoc and python-docx
+// read every heading of our DOCX, our HTML has them as hN, and LibreOffice reads the headings of
+// our RTF and DOCX as those of the original.
+TEST_F(VdconvertShown, HeadingsStayHeadings) {
+    const struct {
+        const char *Stem;
+        const char *Headings;
+    } sources[] = {{"lo_headings", kLOHeadings}, {"pandoc_headings", kPandocHeadings}};
+    for (const auto &source : sources) {
+        SCOPED_TRACE(source.Stem);
+        const std::string stem = source.Stem;
+        EXPECT_EQ(HTMLHeadings(Read(stem + "_html.html")), source.Headings);
+        if (wbtest::HaveTool("pandoc")) {
+            EXPECT_EQ(PandocHeadings(Dir() + "/" + stem + "_docx.docx"), source.Headings);
+        }
+        if (const std::string python = tryouttest::PythonWithDocx(); !python.empty()) {
+            EXPECT_EQ(PythonDocxHeadings(python, Dir() + "/" + stem + "_docx.docx"),
+                      source.Headings);
+        }
+        if (wbtest::HaveTool("soffice")) {
+            // LibreOffice reads the headings of its own RTF by style as no outline level.
+            EXPECT_EQ(LibreOfficeHeadings(Read("fodt/" + stem + "_rtf.fodt")),
+                      LibreOfficeHeadings(Read("fodt/" + stem + ".fodt")));
+            EXPECT_EQ(LibreOfficeHeadings(Read("fodt/" + stem + "_docx.fodt")), source.Headings);
+        }
+    }
+}
+
+// Our RTF names the templates of LibreOffice's headings in its style sheet, and read again it
+// gives them back: python-docx finds the same heading styles in the DOCX of our RTF.
+TEST_F(VdconvertShown, HeadingStylesStayThroughOurRTF) {
+    const std::string rtf = Read("lo_headings_rtf.rtf");
+    for (int level = 1; level <= 4; ++level) {
+        EXPECT_NE(rtf.find(" Heading " + std::to_string(level) + ";}"), std::string::npos) << rtf;
+    }
+    EXPECT_EQ(HTMLHeadings(Read("lo_headings_rtf_html.html")), kLOHeadings);
+    const std::string python = tryouttest::PythonWithDocx();
+    if (python.empty()) {
+        GTEST_SKIP() << "python-docx is missing";
+    }
+    EXPECT_EQ(PythonDocxHeadings(python, Dir() + "/lo_headings_rtf_docx.docx"), kLOHeadings);
 }
 
 } // namespace

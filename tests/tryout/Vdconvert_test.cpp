@@ -193,9 +193,31 @@ TEST(Vdconvert, AFailedSaveSaysWhy) {
     }
 }
 
+// The native bytes with each style template's id (drawn at random whenever a file without ids is
+// read, so two reads of one RTF file differ in them) replaced by the template's place.
+std::string WithTemplatesInOrder(std::string vdf) {
+    static const std::string kId = std::string("IDProp") + '\x04';
+    std::vector<std::string> ids;
+    for (size_t at = vdf.find(kId); at != std::string::npos && at + kId.size() + 4 <= vdf.size();
+         at = vdf.find(kId, at + 1)) {
+        ids.push_back(vdf.substr(at + kId.size(), 4));
+    }
+    for (size_t k = 0; k < ids.size(); ++k) {
+        const std::string place = "<template " + std::to_string(k) + ">";
+        for (size_t at = vdf.find(ids[k]); at != std::string::npos;
+             at = vdf.find(ids[k], at + place.size())) {
+            vdf.replace(at, ids[k].size(), place);
+        }
+    }
+    return vdf;
+}
+
 // RTF from other programs saved as VDF, that saved as RTF and read again: the native bytes did
 // not come back (empty header groups, list tab stops, bullet start numbers, merged cells' and
-// borders' colours settled only in the first way through our RTF).
+// borders' colours settled only in the first way through our RTF). Read into style templates,
+// the templates did not: a size, font or charset that a template took from its base or that RTF
+// writers give by habit came back otherwise, and one that stated its base's start value (the
+// first font, 12 points) took its base's.
 TEST(Vdconvert, AWayThroughOurRTFKeepsTheNativeBytes) {
     wbtest::TTempFolder folder;
     for (const std::string sample : {"lo_lists.rtf", "lo_styles.rtf", "lo_whole.rtf",
@@ -209,8 +231,8 @@ TEST(Vdconvert, AWayThroughOurRTFKeepsTheNativeBytes) {
             const TRun run = Convert(folder, in, out);
             ASSERT_EQ(run.ExitCode, 0) << sample << ": " << run.Output;
         }
-        EXPECT_TRUE(wbtest::ReadFileBytes(folder / "again.vdf") ==
-                    wbtest::ReadFileBytes(folder / "first.vdf"))
+        EXPECT_TRUE(WithTemplatesInOrder(wbtest::ReadFileBytes(folder / "again.vdf")) ==
+                    WithTemplatesInOrder(wbtest::ReadFileBytes(folder / "first.vdf")))
             << sample;
     }
 }

@@ -16,12 +16,14 @@ namespace {
 vizivodu::TCustomVDData &HeaderFooterDocument(vizivodu::TCustomViziVodu &viewer) {
     auto *target = new vizivodu::TViziVodu(&viewer); // owned by the viewer
     target->SetStyle(viewer.GetStyle());
+    target->UseStyleTemplates = viewer.UseStyleTemplates;
     return target->GetVDData();
 }
 
 } // namespace
 
 void UseWholeDocuments(vizivodu::TCustomViziVodu &viewer) {
+    viewer.UseStyleTemplates = true;
     vizivodu::TVDRTFReaderProperties &props = *viewer.GetRTFReadProperties();
     props.SetTextStyleMode(vizivodu::vdrsAddIfNeeded);
     props.SetParaStyleMode(vizivodu::vdrsAddIfNeeded);

@@ -10,7 +10,10 @@ class TCustomViziVodu;
 
 namespace tryout {
 
-// Call once the viewer (or editor) has its style sheet. RTF is then read with a style added
+// Call once the viewer (or editor) has its style sheet. The document works with style templates,
+// so the paragraph and character styles a file names ("Heading 1", ...) are kept: RTF's style
+// sheet becomes the templates, and RTF, DOCX and HTML name them again (headings as headings).
+// RTF is then read with a style added
 // where no existing one is the same (the closest existing one made bold text the default sheet's
 // navy and italic its maroon), in a file as in a paste; the page size, margins and title of a
 // file become the document's parameters, and its headers and footers go into documents made here

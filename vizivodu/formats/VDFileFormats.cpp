@@ -368,9 +368,9 @@ TVDFileResult LoadRTFFile(TCustomViziVodu &viewer, const rtl::UnicodeString &fil
 }
 
 // The pictures of an HTML file are named after it ("report.html": "report_1.png", ...), each
-// character a picture's address could not hold as it stands made "_", and a save writes over
-// those of the file's last save: numbered from the first free name at each save, every save
-// into the same folder added a set, and a plain number shared the names with other documents.
+// character a picture's address could not hold as it stands made "_"; a save writes over those
+// the file's last save wrote (the file save's own rule) and over no other file: names free at
+// the first save, and the same names at each save after it.
 rtl::UnicodeString HTMLPicturePrefix(const rtl::UnicodeString &fileName) {
     rtl::UnicodeString prefix = rtl::ChangeFileExt(rtl::ExtractFileName(fileName), u"");
     for (char16_t &c : prefix) {
@@ -381,12 +381,6 @@ rtl::UnicodeString HTMLPicturePrefix(const rtl::UnicodeString &fileName) {
         }
     }
     return prefix + u"_";
-}
-
-TVDSaveOptions HTMLFileOptions(const TVDFileSaveSettings &settings) {
-    TVDSaveOptions options = settings.HTMLOptions;
-    options.Include(vdsoOverrideImages);
-    return options;
 }
 
 } // namespace
@@ -474,10 +468,10 @@ TVDFileResult SaveDocumentFile(TCustomViziVodu &viewer, const rtl::UnicodeString
             return viewer.SaveText(fileName, settings.TextLineWidth, settings.TextCodePage);
         case vdffHTML:
             return viewer.SaveHTMLEx(fileName, settings.HTMLTitle, HTMLPicturePrefix(fileName), u"",
-                                     u"", u"", HTMLFileOptions(settings));
+                                     u"", u"", settings.HTMLOptions);
         case vdffHTMLFontTags:
             return viewer.SaveHTML(fileName, settings.HTMLTitle, HTMLPicturePrefix(fileName),
-                                   HTMLFileOptions(settings));
+                                   settings.HTMLOptions);
         case vdffDocX:
             return viewer.SaveDocX(fileName, false);
         case vdffUnknown:

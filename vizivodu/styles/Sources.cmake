@@ -13,6 +13,7 @@ list(APPEND VIZIVODU_SOURCES
     styles/VDStyle_Lists.cpp
     styles/VDStyle_Para.cpp
     styles/VDStyle_EqualIndex.cpp
+    styles/VDStyle_Headings.cpp
     styles/VDStyle_Records.cpp
     styles/VDStyle_Streaming.cpp
     styles/VDStyle_StreamingPictures.cpp

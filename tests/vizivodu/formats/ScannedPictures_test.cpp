@@ -131,6 +131,49 @@ TEST(ScannedPictures, TenPageScansKeepEveryPictureInEveryFormat) {
     }
 }
 
+// Mended: the files "report.html" and "report.htm" name their pictures alike ("report_1.png"),
+// and each save wrote over the pictures of that name, so the other file showed this one's
+// pictures; a file in the folder that happened to have such a name was lost too. Each file writes
+// over the pictures it shows itself and takes free names for the rest.
+TEST(ScannedPictures, FilesWhosePicturesAreNamedAlikeKeepTheirOwn) {
+    test::TLayoutStyle style;
+    TViziVodu first(nullptr), second(nullptr);
+    for (TViziVodu *viewer : {&first, &second}) {
+        viewer->SetStyle(&style);
+        const int page = viewer == &first ? 0 : 1;
+        const std::string rtf = "{\\rtf1\\ansi " + PictureGroup(ScannedPage(page)) + "\\par }";
+        ASSERT_TRUE(LoadDocumentBytes(*viewer, u"scan.rtf", rtf, vdffRTF).Done);
+        viewer->Format();
+    }
+    const wbtest::TTempFolder html;
+    wbtest::WriteFileBytes(html.Path() / "report_2.png", "mine");
+    // What the pictures beside a file hold, in the order the file shows them.
+    const auto shown = [&](const char *name) {
+        const std::string page = wbtest::ReadFileBytes(html.Path() / name);
+        std::vector<std::string> pictures;
+        for (size_t at = page.find("src=\""); at != std::string::npos;
+             at = page.find("src=\"", at + 1)) {
+            const size_t end = page.find('"', at + 5);
+            pictures.push_back(
+                wbtest::ReadFileBytes(html.Path() / page.substr(at + 5, end - at - 5)));
+        }
+        return pictures;
+    };
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(SaveDocumentFile(first, html.File("report.html"), vdffHTML).Done);
+        ASSERT_TRUE(SaveDocumentFile(second, html.File("report.htm"), vdffHTMLFontTags).Done);
+        EXPECT_EQ(shown("report.html"), PicturesOf(first));
+        EXPECT_EQ(shown("report.htm"), PicturesOf(second));
+        EXPECT_EQ(wbtest::ReadFileBytes(html.Path() / "report_2.png"), "mine");
+        size_t files = 0;
+        for ([[maybe_unused]] const auto &file : std::filesystem::directory_iterator(html.Path())) {
+            ++files;
+        }
+        EXPECT_EQ(files, 5u); // two pages, their two pictures and "mine"
+    }
+}
+
 // Only a picture whose data no decoder reads becomes the invalid picture, and the load says so.
 TEST(ScannedPictures, APictureThatCannotBeReadIsTold) {
     test::TLayoutStyle style;

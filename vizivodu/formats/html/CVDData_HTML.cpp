@@ -19,6 +19,8 @@
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/StrUtils.h"
 
+#include <set>
+
 namespace vizivodu {
 
 bool StyleCanBeSavedAs(const TCustomVDFontInfo &style) {
@@ -33,11 +35,16 @@ using SaveToStreamMethod = bool (TCustomVDData::*)(rtl::TStream &, TVDHTMLSavePa
 
 // The whole file or nothing: a failed save keeps the old file and removes the pictures it
 // wrote, so that no half export stays beside it. The pictures are made durable together with the
-// document's bytes, before the rename that shows the document naming them.
+// document's bytes, before the rename that shows the document naming them. The pictures the old
+// file shows are written over under their names (a save into the same folder again wrote a new
+// numbered set each time: 30 files after three saves of ten scans); a failed save leaves them,
+// since the old file still shows them.
 bool SaveHTMLFile(TCustomVDData &data, const rtl::UnicodeString &fileName,
                   TVDHTMLSaveParams &params, SaveToStreamMethod save) {
     rtl::TSaveBatch batch;
     const TVDPictureBatchScope scope(batch);
+    const std::set<rtl::UnicodeString> replaced = PicturesShownBy(fileName);
+    const TVDReplacedPicturesScope replacing(replaced);
     std::vector<rtl::UnicodeString> pictures;
     std::vector<rtl::UnicodeString> *outer = data.SavedPictureFiles;
     data.SavedPictureFiles = &pictures;
@@ -45,7 +52,9 @@ bool SaveHTMLFile(TCustomVDData &data, const rtl::UnicodeString &fileName,
     const rtl::TScopeExit restore([&]() noexcept { data.SavedPictureFiles = outer; });
     const auto removePictures = [&] {
         for (const rtl::UnicodeString &picture : pictures) {
-            rtl::DeleteFile(picture);
+            if (replaced.count(picture) == 0) {
+                rtl::DeleteFile(picture);
+            }
         }
     };
     params.Path = rtl::ExtractFilePath(fileName);

@@ -17,13 +17,92 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace vizivodu {
 
 namespace {
 
 thread_local rtl::TSaveBatch *gPictureBatch = nullptr;
+thread_local const std::set<rtl::UnicodeString> *gReplacedPictures = nullptr;
+
+// The least number above after and below limit whose base + number + ext names a picture the
+// save may write over; limit when there is none.
+int32_t ReplacedPictureNumber(const rtl::UnicodeString &base, const rtl::UnicodeString &ext,
+                              int32_t after, int32_t limit) {
+    if (gReplacedPictures == nullptr) {
+        return limit;
+    }
+    int32_t best = limit;
+    for (auto it = gReplacedPictures->lower_bound(base);
+         it != gReplacedPictures->end() && it->starts_with(base); ++it) {
+        const rtl::UnicodeString &name = *it;
+        if (!name.ends_with(ext) || name.size() <= base.size() + ext.size()) {
+            continue;
+        }
+        const std::u16string_view digits(name.data() + base.size(),
+                                         name.size() - base.size() - ext.size());
+        if (digits.size() > 9 || digits[0] == u'0' ||
+            !std::all_of(digits.begin(), digits.end(),
+                         [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+            continue;
+        }
+        int32_t number = 0;
+        for (char16_t c : digits) {
+            number = number * 10 + (c - u'0');
+        }
+        if (number > after && number < best) {
+            best = number;
+        }
+    }
+    return best;
+}
+
+// An img source as written (entities of "&", quotes and characters, the rest UTF-8) back to the
+// name it stands for.
+rtl::UnicodeString DecodeSource(std::string_view source) {
+    std::string bytes;
+    for (size_t i = 0; i < source.size(); ++i) {
+        const size_t end = source[i] == '&' ? source.find(';', i) : std::string_view::npos;
+        if (end == std::string_view::npos) {
+            bytes += source[i];
+            continue;
+        }
+        const std::string_view entity = source.substr(i + 1, end - i - 1);
+        uint32_t code = 0;
+        if (entity == "amp") {
+            code = '&';
+        } else if (entity == "quot") {
+            code = '"';
+        } else if (entity.size() > 1 && entity[0] == '#') {
+            const bool hex = entity[1] == 'x' || entity[1] == 'X';
+            const std::string digits(entity.substr(hex ? 2 : 1));
+            code = uint32_t(std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10));
+        }
+        if (code == 0 || code > 0x10FFFF) {
+            bytes += source[i];
+            continue;
+        }
+        bytes +=
+            rtl::Utf16ToUtf8(code <= 0xFFFF ? std::u16string(1, char16_t(code))
+                                            : std::u16string{char16_t(0xD7C0 + (code >> 10)),
+                                                             char16_t(0xDC00 | (code & 0x3FF))});
+        i = end;
+    }
+    return rtl::Utf8ToUtf16(bytes);
+}
+
+// A source that names a file in the page's folder or below it.
+bool IsBesideThePage(const rtl::UnicodeString &name) {
+    return !name.empty() && name[0] != u'/' && name[0] != u'\\' &&
+           name.find(u':') == rtl::UnicodeString::npos &&
+           name.find(u"..") == rtl::UnicodeString::npos &&
+           name.find_first_of(u"?#") == rtl::UnicodeString::npos;
+}
 
 bool PictureFileExists(const rtl::UnicodeString &fileName) {
     return gPictureBatch != nullptr ? gPictureBatch->FileExists(fileName)
@@ -77,6 +156,44 @@ rtl::TSize FlattenedPictureSize(const gfx::TGraphic &gr) {
     return {std::max(1, int32_t(w * k)), std::max(1, int32_t(h * k))};
 }
 
+std::set<rtl::UnicodeString> PicturesShownBy(const rtl::UnicodeString &fileName) {
+    // Far more than the markup of any document of ours whose pictures lie beside it.
+    constexpr uintmax_t kMaxPageBytes = uintmax_t(256) << 20;
+    std::set<rtl::UnicodeString> names;
+    const std::filesystem::path path(rtl::Utf16ToUtf8(fileName));
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) ||
+        std::filesystem::file_size(path, error) > kMaxPageBytes || error) {
+        return names;
+    }
+    std::ifstream file(path, std::ios::binary);
+    const std::string page((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    const rtl::UnicodeString folder = rtl::ExtractFilePath(fileName);
+    for (size_t at = page.find("src=\""); at != std::string::npos;
+         at = page.find("src=\"", at + 5)) {
+        const size_t end = page.find('"', at + 5);
+        if (end == std::string::npos) {
+            break;
+        }
+        const rtl::UnicodeString name =
+            DecodeSource(std::string_view(page).substr(at + 5, end - at - 5));
+        if (IsBesideThePage(name)) {
+            names.insert(folder + name);
+        }
+    }
+    return names;
+}
+
+TVDReplacedPicturesScope::TVDReplacedPicturesScope(const std::set<rtl::UnicodeString> &names)
+    : FOuter(gReplacedPictures) {
+    gReplacedPictures = &names;
+}
+
+TVDReplacedPicturesScope::~TVDReplacedPicturesScope() {
+    gReplacedPictures = FOuter;
+}
+
 TVDPictureBatchScope::TVDPictureBatchScope(rtl::TSaveBatch &batch) : FOuter(gPictureBatch) {
     gPictureBatch = &batch;
 }
@@ -96,8 +213,10 @@ rtl::UnicodeString TCustomVDData::GetNextFileName(const rtl::UnicodeString &imag
     const rtl::UnicodeString base =
         IsAbsolutePrefix(imagesPrefix) ? imagesPrefix : path + imagesPrefix;
     // A folder of thousands of numbered pictures is searched in the batch's memory.
+    // The pictures of the file being replaced are written over, under the same names.
     if (gPictureBatch != nullptr && !overrideFiles) {
-        imgSaveNo = gPictureBatch->NextFreeNumber(base, ext, imgSaveNo);
+        imgSaveNo = ReplacedPictureNumber(base, ext, imgSaveNo,
+                                          gPictureBatch->NextFreeNumber(base, ext, imgSaveNo));
         return base + rtl::IntToStr(imgSaveNo) + ext;
     }
     for (;;) {

@@ -8,6 +8,7 @@
 #include "vizivodu/formats/common/VDFuncs_HTML.h"
 #include "vizivodu/formats/html/VDStyle_CSS_p.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Headings.h"
 
 #include "platform/rtl/Exceptions.h"
 
@@ -128,10 +129,12 @@ bool TVDHTMLWriterBase::NestsInOpenItem(const TCustomVDItemInfo &item) const {
            marker.Level > FPrevMarker->Level;
 }
 
+// A paragraph of a "heading N" template is a heading as one of outline level N is; HTML has
+// six levels.
 bool TVDHTMLWriterBase::IsHeading(int32_t paraNo, int32_t &level) const {
     const TParaInfo &para = FStyle.GetParaStyles().GetItem(paraNo);
-    level = para.GetOutlineLevel();
-    return para.IsHeading(6);
+    level = HeadingLevelOfPara(FStyle, para, FData.UseStyleTemplates());
+    return level >= 1 && level <= 6;
 }
 
 void TVDHTMLWriterBase::SaveAllNotes() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 
 namespace vizivodu {
 
@@ -31,6 +32,27 @@ public:
 
 private:
     rtl::TSaveBatch *FOuter;
+};
+
+// The pictures an HTML file shows from beside it (its img sources that name a file in its folder
+// or below, as full names: the folder of fileName before each): the pictures a save that
+// replaces the file may write over. Empty when the file is missing, is no regular file or is
+// larger than an HTML file of ours gets to be.
+std::set<rtl::UnicodeString> PicturesShownBy(const rtl::UnicodeString &fileName);
+
+// While it lives, the picture files of names (full names) count as free for this thread's
+// picture saves: a numbered name among them is taken before a greater free number, and the file
+// is written over (safely: the old file stays whole until the new one is complete). The scope
+// it replaced comes back at its end.
+class TVDReplacedPicturesScope {
+public:
+    explicit TVDReplacedPicturesScope(const std::set<rtl::UnicodeString> &names);
+    ~TVDReplacedPicturesScope();
+    TVDReplacedPicturesScope(const TVDReplacedPicturesScope &) = delete;
+    TVDReplacedPicturesScope &operator=(const TVDReplacedPicturesScope &) = delete;
+
+private:
+    const std::set<rtl::UnicodeString> *FOuter;
 };
 
 // While it lives, the pictures written beside a document join the current batch, or one of its

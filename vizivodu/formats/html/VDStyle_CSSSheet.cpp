@@ -5,6 +5,7 @@
 #include "vizivodu/formats/html/VDHTMLListCSSList.h"
 #include "vizivodu/formats/html/VDStyle_CSS_p.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Headings.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/styles/VDStyle_Text.h"
@@ -123,7 +124,11 @@ void WriteParaStyles(rtl::TStream &stream, const TVDStyle &sheet, TVDSaveCSSOpti
         } else if (i >= 1 && !noDefault) {
             base = &styles.GetItem(0);
         }
-        if (style.IsHeading(6)) {
+        // A heading's element has the browser's own margins and size: its rule says them all.
+        // The sheet does not know whether the document uses its templates; a rule written in
+        // full for a style that turns out no heading shows the same.
+        const int32_t level = HeadingLevelOfPara(sheet, style, true);
+        if (level >= 1 && level <= 6) {
             base = nullptr;
         }
         WriteAnsiLineToStream(stream, "{");

@@ -257,6 +257,9 @@ AnsiString TVDOOXMLDocWriter::ParaStyleProperties(int32_t paraNo, const TVDListL
     } else {
         props = para.CalculateModifiedProperties2(AllParaStyleProperties);
     }
+    if (const int32_t heading = AddedHeadingStyleLevel(FData, para)) {
+        s = GetOOXMLStrProp("pStyle", AddedHeadingStyleId(heading));
+    }
     TVDStyleLength minTab = 0;
     if (level) {
         props.Exclude(vdpiFirstIndent);

@@ -11,8 +11,10 @@
 #include "vizivodu/formats/common/VDFuncs_OOXML.h"
 #include "vizivodu/formats/ooxml/VDDocXSavingData.h"
 #include "vizivodu/formats/ooxml/VDOOXMLItems_p.h"
+#include "vizivodu/formats/ooxml/VDOOXMLWriter_p.h"
 #include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Headings.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
@@ -372,10 +374,16 @@ AnsiString TemplateProperties(TCustomVDData &data, const TVDStyleTemplate &t, in
     const TVDStyle &vdStyle = *data.GetVDStyle();
     AnsiString s;
     if (paragraph) {
-        const AnsiString para =
+        AnsiString para =
             t.GetParaStyle().GetOOXMLStr(vdStyle, 0, TVDStyleTemplate::GetTabs(t.GetParent()),
                                          t.ValidParaProperties) +
             data.GetExtraDocXCode(vd_docxs_StyleTemplatePara, &t, -1, k);
+        // A "heading N" template without an outline level of its own (as LibreOffice writes
+        // them into RTF) gets its name's, so that a reader that goes by levels sees it too.
+        const int32_t heading = HeadingLevelOfName(t.GetName());
+        if (heading > 0 && para.find("<w:outlineLvl ") == AnsiString::npos) {
+            para += GetOOXMLIntProp("outlineLvl", heading - 1);
+        }
         if (!para.empty()) {
             s += "<w:pPr>" + OrderOOXMLChildren(vdoxsParaProps, para) + "</w:pPr>";
         }
@@ -456,7 +464,66 @@ void WriteTemplateStyles(rtl::TStream &stream, TCustomVDData &data,
     }
 }
 
+// The "Normal" template, when the document uses templates and has one.
+const TVDStyleTemplate *NormalTemplate(TCustomVDData &data) {
+    return data.UseStyleTemplates()
+               ? data.GetVDStyle()->GetStyleTemplates().GetNormalStyleTemplate()
+               : nullptr;
+}
+
+// The style of the paragraphs that name none: the "Normal" template's, else one the styles part
+// adds ("0" without templates; "Normal", which no template's number is, where the templates have
+// no "Normal").
+AnsiString DefaultParaStyleId(TCustomVDData &data) {
+    if (const TVDStyleTemplate *normal = NormalTemplate(data)) {
+        return Num(normal->GetIndex());
+    }
+    return data.UseStyleTemplates() ? "Normal" : "0";
+}
+
+// The "heading N" styles of AddedHeadingStyleLevel for the levels the paragraph styles use,
+// on the style the other paragraphs name by default.
+void WriteAddedHeadingStyles(rtl::TStream &stream, TCustomVDData &data) {
+    const TVDStyle &sheet = *data.GetVDStyle();
+    bool used[MaxHeadingLevel + 1] = {};
+    for (int32_t i = 0; i < sheet.GetParaStyles().GetCount(); ++i) {
+        used[AddedHeadingStyleLevel(data, sheet.GetParaStyles().GetItem(i))] = true;
+    }
+    const AnsiString base = DefaultParaStyleId(data);
+    for (int32_t level = 1; level <= MaxHeadingLevel; ++level) {
+        if (!used[level]) {
+            continue;
+        }
+        OOXMLWrite(stream, "<w:style w:type=\"paragraph\" w:styleId=\"" +
+                               AddedHeadingStyleId(level) + "\"><w:name w:val=\"heading " +
+                               Num(level) + "\"/><w:basedOn w:val=\"" + base + "\"/>" +
+                               "<w:qFormat/><w:pPr>" + GetOOXMLIntProp("outlineLvl", level - 1) +
+                               "</w:pPr></w:style>");
+    }
+}
+
 } // namespace
+
+int32_t AddedHeadingStyleLevel(TCustomVDData &data, const TCustomVDParaInfo &para) {
+    if (!para.IsHeading(MaxHeadingLevel)) {
+        return 0;
+    }
+    const int32_t level = para.GetOutlineLevel();
+    if (!data.UseStyleTemplates()) {
+        return level;
+    }
+    const TVDStyleTemplateCollection &templates = data.GetVDStyle()->GetStyleTemplates();
+    const TVDStyleTemplate *templ = templates.FindItemById(para.GetStyleTemplateId());
+    if ((templ && templ != templates.GetNormalStyleTemplate()) ||
+        FindHeadingTemplate(templates, level)) {
+        return 0;
+    }
+    return level;
+}
+
+AnsiString AddedHeadingStyleId(int32_t level) {
+    return "Heading" + Num(level);
+}
 
 void TCustomVDData::SaveOOXMLStylesToStream(rtl::TStream &stream) {
     OOXMLWrite(stream, OOXMLDeclaration);
@@ -469,11 +536,16 @@ void TCustomVDData::SaveOOXMLStylesToStream(rtl::TStream &stream) {
                "w:line=\"240\" w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>");
     if (UseStyleTemplates()) {
         WriteTemplateStyles(stream, *this, GetVDStyle()->GetStyleTemplates());
-    } else {
-        // Paragraphs carry their formatting directly, so one base style is all a reader needs.
-        OOXMLWrite(stream, "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"0\">"
-                           "<w:name w:val=\"Normal\"/><w:qFormat/></w:style>");
     }
+    // Paragraphs carry their formatting directly, so one base style is all a reader needs. Also
+    // with templates none of which is "Normal" (RTF without a style sheet): a reader found no
+    // style for the paragraphs that name none (python-docx's was None).
+    if (!NormalTemplate(*this)) {
+        OOXMLWrite(stream, "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"" +
+                               DefaultParaStyleId(*this) +
+                               "\"><w:name w:val=\"Normal\"/><w:qFormat/></w:style>");
+    }
+    WriteAddedHeadingStyles(stream, *this);
     OOXMLWrite(stream, "</w:styles>");
 }
 

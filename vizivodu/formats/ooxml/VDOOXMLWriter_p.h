@@ -10,8 +10,16 @@
 
 namespace vizivodu {
 
+class TCustomVDParaInfo;
 class TVDListLevel;
 class TVDSaveProgress;
+
+// The level of the "heading N" paragraph style (styleId "Heading" + N, only an outline level)
+// that the styles part adds for paragraphs of outline level N that name no other style (no
+// template, or "Normal"), where no template is called "heading N"; 0 for any other paragraph.
+// pandoc and python-docx know a heading by its style's name alone.
+int32_t AddedHeadingStyleLevel(TCustomVDData &data, const TCustomVDParaInfo &para);
+AnsiString AddedHeadingStyleId(int32_t level);
 
 class TVDOOXMLDocWriter {
 public:

@@ -680,8 +680,9 @@ TEST_F(HTMLExport, PicturesTakeTheFreeNumbersOfAFullFolder) {
 }
 
 // Pictures take the gaps between the numbered pictures a folder holds, as probing each name
-// would, and a second export goes on past the first one's; an export whose picture cannot be
-// written leaves the folder as it was.
+// would, and a second export of the file writes over the first one's pictures (it went on past
+// them, leaving them behind); an export whose picture cannot be written leaves the folder as it
+// was.
 TEST_F(HTMLExport, PicturesFillTheGapsBetweenNumberedPictures) {
     const wbtest::TTempFolder folder;
     const std::string dir = folder.Path().string() + "/";
@@ -705,13 +706,13 @@ TEST_F(HTMLExport, PicturesFillTheGapsBetweenNumberedPictures) {
     };
     EXPECT_EQ(sources(true), "3.jpg 5.jpg 7.jpg ");
     EXPECT_EQ(wbtest::FileBytesOrEmpty(dir + "4.JPG"), "old");
-    EXPECT_EQ(sources(true), "8.jpg 9.jpg 10.jpg ");
+    EXPECT_EQ(sources(true), "3.jpg 5.jpg 7.jpg ");
     std::vector<std::string> before;
     for (const auto &entry : std::filesystem::directory_iterator(folder.Path())) {
         before.push_back(entry.path().filename().string());
     }
     const rtl::TSaveFailureForTesting failure(rtl::TSaveStepForTesting::Write, ENOSPC);
-    EXPECT_EQ(sources(false), "8.jpg 9.jpg 10.jpg ");
+    EXPECT_EQ(sources(false), "3.jpg 5.jpg 7.jpg ");
     std::vector<std::string> after;
     for (const auto &entry : std::filesystem::directory_iterator(folder.Path())) {
         after.push_back(entry.path().filename().string());

@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace vizivodu {
 namespace {
 
@@ -117,6 +121,172 @@ TEST_F(RTFTemplateSheet, LibreOfficeKeepsTheStyleNames) {
         wbtest::RunCommand("unzip -p '" + dir + "/styles.odt' styles.xml content.xml");
     for (const char *name : {"Heading 1", "Quote", "Strong", "heading text"}) {
         EXPECT_NE(styles.find(name), std::string::npos) << name;
+    }
+}
+
+// A template set apart from its base by one property, through our RTF into templates again.
+// Sheet: the root "Normal" (Arial, in Cyrillic; a size of 12 points it does not set, as RTF
+// writers give by habit), "Base" on it and "Own" on Base, or on Normal.
+struct TOwnPropertyCase {
+    const char *Name;
+    std::function<void(TVDStyleTemplate &base, TVDStyleTemplate &own)> Set;
+    TVDFontInfoProperties Text; // what Own shows and sets, compared after the way
+    TVDParaInfoProperties Para;
+    bool OnNormal = false;
+};
+
+const std::vector<TOwnPropertyCase> &OwnPropertyCases() {
+    using B = TVDStyleTemplate;
+    static const std::vector<TOwnPropertyCase> cases = {
+        {"12 points on a base of 14",
+         [](B &b, B &o) {
+             b.GetTextStyle().SetSizeDouble(28);
+             b.ValidTextProperties.Include(vdfiSize);
+             o.GetTextStyle().SetSizeDouble(24);
+             o.ValidTextProperties.Include(vdfiSize);
+         },
+         {vdfiSize},
+         {}},
+        {"10 points on a root of 12 by habit",
+         [](B &, B &o) {
+             o.GetTextStyle().SetSizeDouble(20);
+             o.ValidTextProperties.Include(vdfiSize);
+         },
+         {vdfiSize},
+         {},
+         true},
+        {"the root's font on a base of another",
+         [](B &b, B &o) {
+             b.GetTextStyle().SetFontName(u"Courier New");
+             b.ValidTextProperties.Include(vdfiFontName);
+             o.GetTextStyle().SetFontName(u"Arial");
+             o.ValidTextProperties.Include(vdfiFontName);
+         },
+         {vdfiFontName},
+         {}},
+        {"a font of its own in the root's charset",
+         [](B &, B &o) {
+             o.GetTextStyle().SetFontName(u"Courier New");
+             o.ValidTextProperties.Include(vdfiFontName);
+         },
+         {vdfiFontName, vdfiCharset},
+         {}},
+        {"regular on a bold and italic base",
+         [](B &b, B &o) {
+             b.GetTextStyle().SetStyle(
+                 {gfx::fsBold, gfx::fsItalic, gfx::fsUnderline, gfx::fsStrikeOut});
+             b.ValidTextProperties =
+                 b.ValidTextProperties +
+                 TVDFontInfoProperties{vdfiBold, vdfiItalic, vdfiUnderline, vdfiStrikeout};
+             o.ValidTextProperties =
+                 o.ValidTextProperties +
+                 TVDFontInfoProperties{vdfiBold, vdfiItalic, vdfiUnderline, vdfiStrikeout};
+         },
+         {vdfiBold, vdfiItalic, vdfiUnderline, vdfiStrikeout},
+         {}},
+        {"plain on a base in capitals, superscript, hidden",
+         [](B &b, B &o) {
+             b.GetTextStyle().SetStyleEx({vdfsAllCaps});
+             b.GetTextStyle().SetSubSuperScriptType(vdsssSuperScript);
+             b.GetTextStyle().SetOptions({vdteoHidden});
+             const TVDFontInfoProperties p{vdfiAllCaps, vdfiSubSuperScriptType, vdfiHidden};
+             b.ValidTextProperties = b.ValidTextProperties + p;
+             o.ValidTextProperties = o.ValidTextProperties + p;
+         },
+         {vdfiAllCaps, vdfiSubSuperScriptType, vdfiHidden},
+         {}},
+        {"the automatic colour on a red base",
+         [](B &b, B &o) {
+             b.GetTextStyle().SetColor(gfx::clRed);
+             b.ValidTextProperties.Include(vdfiColor);
+             o.ValidTextProperties.Include(vdfiColor);
+         },
+         {vdfiColor},
+         {}},
+        {"left, without indents and spaces, on a base with them",
+         [](B &b, B &o) {
+             TVDSTParaInfo &p = b.GetParaStyle();
+             p.SetAlignment(vdaCenter);
+             p.SetLeftIndent(48);
+             p.SetRightIndent(24);
+             p.SetFirstIndent(16);
+             p.SetSpaceBefore(10);
+             p.SetSpaceAfter(20);
+             const TVDParaInfoProperties own{vdpiAlignment,   vdpiLeftIndent,  vdpiRightIndent,
+                                             vdpiFirstIndent, vdpiSpaceBefore, vdpiSpaceAfter};
+             b.ValidParaProperties = b.ValidParaProperties + own;
+             o.ValidParaProperties = o.ValidParaProperties + own;
+         },
+         {},
+         {vdpiAlignment, vdpiLeftIndent, vdpiRightIndent, vdpiFirstIndent, vdpiSpaceBefore,
+          vdpiSpaceAfter}},
+        {"single spacing without widow control on a base with both",
+         [](B &b, B &o) {
+             b.GetParaStyle().SetLineSpacing(150);
+             b.GetParaStyle().SetOptions({vdpaoWidowOrphanControl});
+             const TVDParaInfoProperties own{vdpiLineSpacing, vdpiLineSpacingType,
+                                             vdpiWidowOrphanControl};
+             b.ValidParaProperties = b.ValidParaProperties + own;
+             o.ValidParaProperties = o.ValidParaProperties + own;
+         },
+         {},
+         {vdpiLineSpacing, vdpiWidowOrphanControl}},
+    };
+    return cases;
+}
+
+// Mended: our RTF read into templates again gave a template another value of a property it set
+// (or took from its chain) than the one it had: a value equal to the reader's start (12 points,
+// the first font, left, no indent) was taken as not stated and became its base's; the writer
+// left out a size equal to the default's, the off state of bold and the like, single spacing
+// and the automatic colour; a font the template named went with the default charset, not its
+// chain's.
+TEST(RTFTemplateProperties, ATemplateKeepsWhatSetsItApartThroughOurRTF) {
+    for (const TOwnPropertyCase &c : OwnPropertyCases()) {
+        SCOPED_TRACE(c.Name);
+        TVDStyle style(nullptr);
+        test::TTestDocument doc(&style);
+        doc.SetRTFOptions({});
+        doc.StyleTemplates = true;
+        TVDStyleTemplateCollection &templates = style.GetStyleTemplates();
+        TVDStyleTemplate &normal = templates.Add();
+        normal.SetName(u"Normal");
+        normal.GetTextStyle().SetFontName(u"Arial");
+        normal.GetTextStyle().SetCharset(204);
+        normal.GetTextStyle().SetSizeDouble(24);
+        normal.ValidTextProperties = {vdfiFontName, vdfiCharset};
+        TVDStyleTemplate &base = templates.Add();
+        base.SetName(u"Base");
+        base.SetParentId(normal.GetId());
+        TVDStyleTemplate &own = templates.Add();
+        own.SetName(u"Own");
+        own.SetParentId(c.OnNormal ? normal.GetId() : base.GetId());
+        c.Set(base, own);
+        style.GetParaStyles().GetItem(0).SetStyleTemplateId(own.GetId());
+        doc.AddNL(u"x", 0, 0);
+        const std::string rtf = test::SaveRTFBytes(doc);
+
+        TVDStyle backStyle(nullptr);
+        test::TTestDocument back(&backStyle);
+        back.StyleTemplates = true;
+        TVDRTFReaderProperties props;
+        props.SetTextStyleMode(vdrsAddIfNeeded);
+        props.SetParaStyleMode(vdrsAddIfNeeded);
+        ASSERT_EQ(test::ReadRTFBytes(rtf, back, props), rtf_ec_OK);
+        const TVDStyleTemplate *read = backStyle.GetStyleTemplates().FindItemByName(u"Own");
+        ASSERT_NE(read, nullptr) << rtf;
+        EXPECT_EQ(read->ValidTextProperties * c.Text, own.ValidTextProperties * c.Text) << rtf;
+        EXPECT_EQ(read->ValidParaProperties * c.Para, own.ValidParaProperties * c.Para) << rtf;
+        TFontInfo shown(nullptr), shownBack(nullptr);
+        TVDStyleTemplate::ApplyToTextStyle(&own, shown, nullptr);
+        TVDStyleTemplate::ApplyToTextStyle(read, shownBack, nullptr);
+        EXPECT_EQ(shownBack.CalculateModifiedProperties(shown, c.Text), TVDFontInfoProperties{})
+            << rtf;
+        TParaInfo para(nullptr), paraBack(nullptr);
+        TVDStyleTemplate::ApplyToParaStyle(&own, para);
+        TVDStyleTemplate::ApplyToParaStyle(read, paraBack);
+        EXPECT_EQ(paraBack.CalculateModifiedProperties(para, c.Para), TVDParaInfoProperties{})
+            << rtf;
     }
 }
 

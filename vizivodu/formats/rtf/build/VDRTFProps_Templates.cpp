@@ -8,6 +8,7 @@
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
+#include "vizivodu/styles/VDStyle_Text.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -47,6 +48,19 @@ void CalculateValidProperties(TVDStyleTemplate &templ) {
     if (templ.GetKind() == vdstkText) {
         templ.ValidParaProperties = {};
     }
+}
+
+// A character template holds what its chain gives it beyond its own properties, not what the
+// entry stated or took from the reader's start: a size or font RTF writers give by habit came
+// back otherwise from our RTF, which states only a character template's own.
+void KeepOnlyOwnCharFormatting(TVDStyleTemplate &templ) {
+    if (templ.GetKind() != vdstkText) {
+        return;
+    }
+    TFontInfo shown(nullptr);
+    TVDStyleTemplate::ApplyToTextStyle(&templ, shown, nullptr);
+    templ.GetTextStyle().AssignSelectedProperties(shown, AllTextStyleProperties -
+                                                             templ.ValidTextProperties);
 }
 
 // name with "_" appended until neither a name taken nor the template's own (generated) name
@@ -105,6 +119,9 @@ void TVDRTFReaderProperties::ReadStyleSheetTo(TVDStyleTemplateCollection &templa
     templates.UpdateReferences();
     for (int32_t i = 0; i < templates.GetCount(); ++i) {
         CalculateValidProperties(templates.GetItem(i));
+    }
+    for (int32_t i = 0; i < templates.GetCount(); ++i) {
+        KeepOnlyOwnCharFormatting(templates.GetItem(i));
     }
 }
 

@@ -98,6 +98,9 @@ TVDRTFErrorCode TVDRTFReader::ApplyProperty(uint8_t idx, int32_t value) {
     if (!PropertyActsHere(idx)) {
         return rtf_ec_OK;
     }
+    if (FRTFState.rds == rdsStyleSheetEntry && FStyleSheet.Count() > 0) {
+        FStyleSheet.Last().FStated.set(idx);
+    }
     if (FRTFState.rds == rdsStyleSheetEntry && ApplyStyleEntryProperty(idx, value)) {
         return rtf_ec_OK;
     }

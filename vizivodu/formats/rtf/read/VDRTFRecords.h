@@ -10,6 +10,7 @@
 #include "platform/rtl/Sets.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -477,6 +478,10 @@ struct TVDRTFStyleSheetEntry {
     int32_t FBasedOnNumber = -1, FNextNumber = -1, FLinkNumber = -1;
     TVDUnicodeString FName;
     bool FQuickAccess = false;
+    // The property keywords the entry states (by their index in the keyword table): one that
+    // states its base's value at the start's (12 points, left, no indent under a base with
+    // others) keeps it instead of taking the base's.
+    std::bitset<256> FStated;
 };
 
 class TVDRTFStyleSheet {

@@ -2,13 +2,18 @@
 // given to the paragraphs that name them.
 #include "vizivodu/formats/rtf/read/VDRTFRecords.h"
 
+#include <algorithm>
+#include <bitset>
+#include <initializer_list>
+#include <utility>
+
 namespace vizivodu {
 
 namespace {
 
 // own keeps what its entry stated; what the entry left as the style sheet began is the base's.
-template <typename T> void Inherit(T &own, const T &base, const T &start) {
-    if (own == start) {
+template <typename T> void Inherit(T &own, const T &base, const T &start, bool stated) {
+    if (!stated && own == start) {
         own = base;
     }
 }
@@ -20,50 +25,73 @@ bool SameTabs(const std::vector<TVDRTFTab> &a, const std::vector<TVDRTFTab> &b) 
         });
 }
 
+// Whether the entry states one of the keywords (their indexes in the keyword table), or resets
+// them all (\plain for the characters, \pard for the paragraph).
+class TStatedWords {
+public:
+    TStatedWords(const std::bitset<256> &stated, uint8_t reset) : FStated(stated), FReset(reset) {}
+    bool operator()(std::initializer_list<uint8_t> words) const {
+        return FStated.test(FReset) || std::any_of(words.begin(), words.end(),
+                                                   [this](uint8_t w) { return FStated.test(w); });
+    }
+
+private:
+    const std::bitset<256> &FStated;
+    uint8_t FReset;
+};
+
+constexpr uint8_t kPlain = 49, kPard = 48;
+
 void InheritChars(TVDRTFCharProperties &own, const TVDRTFCharProperties &base,
-                  const TVDRTFCharProperties &start) {
-    Inherit(own.FHidden, base.FHidden, start.FHidden);
-    Inherit(own.FBiDiMode, base.FBiDiMode, start.FBiDiMode);
-    Inherit(own.FSizeDouble, base.FSizeDouble, start.FSizeDouble);
-    Inherit(own.FColor, base.FColor, start.FColor);
-    Inherit(own.FBackColor, base.FBackColor, start.FBackColor);
-    Inherit(own.FUnderlineColor, base.FUnderlineColor, start.FUnderlineColor);
-    Inherit(own.FFontIndex, base.FFontIndex, start.FFontIndex);
-    Inherit(own.FFontName, base.FFontName, start.FFontName);
-    for (gfx::TFontStyle fs : {gfx::fsBold, gfx::fsItalic, gfx::fsUnderline, gfx::fsStrikeOut}) {
-        if (own.FStyle.Contains(fs) == start.FStyle.Contains(fs)) {
+                  const TVDRTFCharProperties &start, const TStatedWords &stated) {
+    Inherit(own.FHidden, base.FHidden, start.FHidden, stated({70}));
+    Inherit(own.FBiDiMode, base.FBiDiMode, start.FBiDiMode, stated({6}));
+    Inherit(own.FSizeDouble, base.FSizeDouble, start.FSizeDouble, stated({13}));
+    Inherit(own.FColor, base.FColor, start.FColor, stated({14}));
+    Inherit(own.FBackColor, base.FBackColor, start.FBackColor, stated({15, 16}));
+    Inherit(own.FUnderlineColor, base.FUnderlineColor, start.FUnderlineColor, stated({5}));
+    Inherit(own.FFontIndex, base.FFontIndex, start.FFontIndex, stated({51}));
+    Inherit(own.FFontName, base.FFontName, start.FFontName, false);
+    const std::pair<gfx::TFontStyle, uint8_t> styles[] = {
+        {gfx::fsBold, 0}, {gfx::fsItalic, 1}, {gfx::fsUnderline, 3}, {gfx::fsStrikeOut, 2}};
+    for (const auto &[fs, word] : styles) {
+        const bool underline = fs == gfx::fsUnderline;
+        if (own.FStyle.Contains(fs) == start.FStyle.Contains(fs) &&
+            !(underline ? stated({3, 4}) : stated({word}))) {
             own.FStyle.Set(fs, base.FStyle.Contains(fs));
         }
     }
-    Inherit(own.FUnderlineType, base.FUnderlineType, start.FUnderlineType);
-    Inherit(own.FAllCaps, base.FAllCaps, start.FAllCaps);
-    Inherit(own.FCharScaleX, base.FCharScaleX, start.FCharScaleX);
-    Inherit(own.FSScriptType, base.FSScriptType, start.FSScriptType);
-    Inherit(own.FVShiftPt, base.FVShiftPt, start.FVShiftPt);
-    Inherit(own.FCharSpacingTw, base.FCharSpacingTw, start.FCharSpacingTw);
-    Inherit(own.FLanguage, base.FLanguage, start.FLanguage);
-    Inherit(own.FHighlight, base.FHighlight, start.FHighlight);
+    Inherit(own.FUnderlineType, base.FUnderlineType, start.FUnderlineType, stated({3, 4}));
+    Inherit(own.FAllCaps, base.FAllCaps, start.FAllCaps, stated({12}));
+    Inherit(own.FCharScaleX, base.FCharScaleX, start.FCharScaleX, stated({7}));
+    Inherit(own.FSScriptType, base.FSScriptType, start.FSScriptType, stated({9}));
+    Inherit(own.FVShiftPt, base.FVShiftPt, start.FVShiftPt, stated({10, 11}));
+    Inherit(own.FCharSpacingTw, base.FCharSpacingTw, start.FCharSpacingTw, stated({8}));
+    Inherit(own.FLanguage, base.FLanguage, start.FLanguage, stated({17}));
+    Inherit(own.FHighlight, base.FHighlight, start.FHighlight, stated({16}));
 }
 
 void InheritPara(TVDRTFParaProperties &own, const TVDRTFParaProperties &base,
-                 const TVDRTFParaProperties &start) {
-    Inherit(own.FLeftIndentTw, base.FLeftIndentTw, start.FLeftIndentTw);
-    Inherit(own.FRightIndentTw, base.FRightIndentTw, start.FRightIndentTw);
-    Inherit(own.FFirstIndentTw, base.FFirstIndentTw, start.FFirstIndentTw);
-    Inherit(own.FOutlineLevel, base.FOutlineLevel, start.FOutlineLevel);
-    Inherit(own.FSpaceBeforeTw, base.FSpaceBeforeTw, start.FSpaceBeforeTw);
-    Inherit(own.FSpaceAfterTw, base.FSpaceAfterTw, start.FSpaceAfterTw);
-    Inherit(own.FAlignment, base.FAlignment, start.FAlignment);
-    Inherit(own.FBiDiMode, base.FBiDiMode, start.FBiDiMode);
+                 const TVDRTFParaProperties &start, const TStatedWords &stated) {
+    Inherit(own.FLeftIndentTw, base.FLeftIndentTw, start.FLeftIndentTw, stated({22}));
+    Inherit(own.FRightIndentTw, base.FRightIndentTw, start.FRightIndentTw, stated({23}));
+    Inherit(own.FFirstIndentTw, base.FFirstIndentTw, start.FFirstIndentTw, stated({24}));
+    Inherit(own.FOutlineLevel, base.FOutlineLevel, start.FOutlineLevel, stated({65}));
+    Inherit(own.FSpaceBeforeTw, base.FSpaceBeforeTw, start.FSpaceBeforeTw, stated({54}));
+    Inherit(own.FSpaceAfterTw, base.FSpaceAfterTw, start.FSpaceAfterTw, stated({55}));
+    Inherit(own.FAlignment, base.FAlignment, start.FAlignment, stated({46}));
+    Inherit(own.FBiDiMode, base.FBiDiMode, start.FBiDiMode, stated({47}));
     if (own.FLineSpacing == start.FLineSpacing &&
-        own.FLineSpacingMulti == start.FLineSpacingMulti) {
+        own.FLineSpacingMulti == start.FLineSpacingMulti && !stated({19, 20})) {
         own.FLineSpacing = base.FLineSpacing;
         own.FLineSpacingMulti = base.FLineSpacingMulti;
     }
-    Inherit(own.FColor, base.FColor, start.FColor);
-    Inherit(own.FKeepLinesTogether, base.FKeepLinesTogether, start.FKeepLinesTogether);
-    Inherit(own.FKeepWithNext, base.FKeepWithNext, start.FKeepWithNext);
-    Inherit(own.FWidowOrphanControl, base.FWidowOrphanControl, start.FWidowOrphanControl);
+    Inherit(own.FColor, base.FColor, start.FColor, stated({62, 63, 64}));
+    Inherit(own.FKeepLinesTogether, base.FKeepLinesTogether, start.FKeepLinesTogether,
+            stated({71}));
+    Inherit(own.FKeepWithNext, base.FKeepWithNext, start.FKeepWithNext, stated({72}));
+    Inherit(own.FWidowOrphanControl, base.FWidowOrphanControl, start.FWidowOrphanControl,
+            stated({73}));
     if (!own.HasBorder() && base.HasBorder()) {
         own.FBorder = base.FBorder;
     }
@@ -95,8 +123,10 @@ void TVDRTFStyleSheet::ResolveBasedOn(const TVDRTFStyleFormatting &start) {
                 if (!e.FFormatting) {
                     e.FFormatting = std::make_unique<TVDRTFStyleFormatting>(start);
                 }
-                InheritChars(e.FFormatting->FCharProps, base->FCharProps, start.FCharProps);
-                InheritPara(e.FFormatting->FParaProps, base->FParaProps, start.FParaProps);
+                InheritChars(e.FFormatting->FCharProps, base->FCharProps, start.FCharProps,
+                             TStatedWords(e.FStated, kPlain));
+                InheritPara(e.FFormatting->FParaProps, base->FParaProps, start.FParaProps,
+                            TStatedWords(e.FStated, kPard));
             }
             state[size_t(*it)] = Done;
         }

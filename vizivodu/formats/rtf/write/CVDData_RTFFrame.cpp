@@ -448,11 +448,17 @@ void TCustomVDData::MakeFontTable(TCustomVDRTFTables &rtfTables, TVDIntegerList 
         for (int32_t i = 0; i < templates.GetCount(); ++i) {
             const TVDStyleTemplate &t = templates.GetItem(i);
             // A root paragraph template always names a font: the one its paragraphs fall
-            // back to.
-            styleTemplateToFont->Add(rtfTables.AddFontFromStyleEx(
-                t.GetTextStyle(), t.ValidTextProperties.Contains(vdfiFontName),
-                t.ValidTextProperties.Contains(vdfiCharset),
-                !t.GetParent() && t.GetKind() != vdstkText));
+            // back to. A font is named with the charset the template shows: one it takes from
+            // its base was written as the default charset, which came back as its own.
+            const bool named = t.ValidTextProperties.Contains(vdfiFontName) ||
+                               t.ValidTextProperties.Contains(vdfiCharset) ||
+                               (!t.GetParent() && t.GetKind() != vdstkText);
+            TFontInfo shown(nullptr);
+            if (named) {
+                TemplateRTFCharFormatting(t, shown);
+            }
+            styleTemplateToFont->Add(
+                named ? rtfTables.AddFont(shown.GetFontName(), shown.GetCharset()) : -1);
         }
     }
     const TVDListInfos &lists = style.GetListStyles();

@@ -15,7 +15,86 @@ namespace {
 // The map's entry for "Default Paragraph Font", which is no template.
 constexpr int32_t kDefaultParagraphFont = -1;
 
+// The root of the template's chain; chain gets the text properties the chain sets. A chain
+// from a damaged file is followed no further than the collection is long.
+const TVDStyleTemplate &TextChainRoot(const TVDStyleTemplate &templ, TVDFontInfoProperties &chain) {
+    const TVDStyleTemplate *t = &templ;
+    chain = t->ValidTextProperties;
+    const TVDStyleTemplateCollection *templates = templ.GetTemplates();
+    for (int32_t left = templates ? templates->GetCount() : 0; t->GetParent() && left > 0; --left) {
+        t = t->GetParent();
+        chain = chain + t->ValidTextProperties;
+    }
+    return *t;
+}
+
+// What a template based on another sets off or back to the default, in words: written as
+// nothing, the reader gave it its base's bold, italic, colour, spacing, ... again.
+AnsiString TemplateCharOffWords(const TVDStyleTemplate &templ, const TFontInfo &text,
+                                const TCustomVDRTFTables &tables) {
+    if (!templ.GetParent()) {
+        return {};
+    }
+    const TVDFontInfoProperties own = templ.ValidTextProperties;
+    const struct {
+        TVDFontInfoProperty Property;
+        bool On;
+        const char *Off;
+    } toggles[] = {
+        {vdfiBold, text.GetStyle().Contains(gfx::fsBold), "\\b0\\ab0"},
+        {vdfiItalic, text.GetStyle().Contains(gfx::fsItalic), "\\i0\\ai0"},
+        {vdfiUnderline, text.GetStyle().Contains(gfx::fsUnderline), "\\ulnone"},
+        {vdfiStrikeout, text.GetStyle().Contains(gfx::fsStrikeOut), "\\strike0"},
+        {vdfiAllCaps, text.GetStyleEx().Contains(vdfsAllCaps), "\\caps0"},
+        {vdfiHidden, text.GetOptions().Contains(vdteoHidden), "\\v0"},
+        {vdfiSubSuperScriptType, text.GetSubSuperScriptType() != vdsssNormal, "\\nosupersub"},
+    };
+    AnsiString s;
+    for (const auto &t : toggles) {
+        if (own.Contains(t.Property) && !t.On) {
+            s += t.Off;
+        }
+    }
+    const int32_t automatic = tables.GetColorIndex(gfx::clWindowText);
+    if (own.Contains(vdfiColor) && text.GetColor() == gfx::clWindowText && automatic >= 0) {
+        s += "\\cf" + std::to_string(automatic);
+    }
+    return s;
+}
+
+// The same for a paragraph template: single spacing and no widow control.
+AnsiString TemplateParaOffWords(const TVDStyleTemplate &templ, const TParaInfo &para) {
+    if (!templ.GetParent()) {
+        return {};
+    }
+    const TVDParaInfoProperties own = templ.ValidParaProperties;
+    AnsiString s;
+    if (own.Contains(vdpiLineSpacing) && para.GetLineSpacingType() == vdlsPercent &&
+        para.GetLineSpacing() == 100) {
+        s += "\\sl240\\slmult1";
+    }
+    if (own.Contains(vdpiWidowOrphanControl) &&
+        !para.GetOptions().Contains(vdpaoWidowOrphanControl)) {
+        s += "\\nowidctlpar";
+    }
+    return s;
+}
+
 } // namespace
+
+// A paragraph template's root keeps what RTF gave it beyond its own properties (the size RTF
+// writers give by habit): written as the defaults, a template based on the root whose size
+// was the default's had come back without a size of its own, and the others with the default
+// where they had the root's.
+void TemplateRTFCharFormatting(const TVDStyleTemplate &templ, TFontInfo &text) {
+    TVDStyleTemplate::ApplyToTextStyle(&templ, text, nullptr);
+    if (templ.GetKind() == vdstkText) {
+        return;
+    }
+    TVDFontInfoProperties chain;
+    const TVDStyleTemplate &root = TextChainRoot(templ, chain);
+    text.AssignSelectedProperties(root.GetTextStyle(), AllTextStyleProperties - chain);
+}
 
 int32_t TVDRTFDocWriter::TemplateStyleSheetIndex(TVDStyleTemplateId id, bool charStyle) const {
     if (id <= 0 || !FSaving.RTFTables) {
@@ -25,11 +104,17 @@ int32_t TVDRTFDocWriter::TemplateStyleSheetIndex(TVDStyleTemplateId id, bool cha
     return index < 0 ? -1 : FSaving.RTFTables->GetStyleSheetIndex(index, charStyle);
 }
 
-void TVDRTFDocWriter::WriteTemplateCharFormatting(const TVDStyleTemplate &templ, bool inherited) {
+void TVDRTFDocWriter::WriteTemplateCharFormatting(const TVDStyleTemplate &templ) {
     TFontInfo text(nullptr);
-    TVDStyleTemplate::ApplyToTextStyle(&templ, text, nullptr);
+    TemplateRTFCharFormatting(templ, text);
+    // The size is stated where the reader would otherwise take another: a root paragraph
+    // template's, and one the template sets (the default's size of a template based on another
+    // came back as its base's, and a character template's as the reader's 12 points).
+    const bool stated = templ.ValidTextProperties.Contains(vdfiSize) ||
+                        (!templ.GetParent() && templ.GetKind() != vdstkText);
     text.SaveRTFToStream(FStream, FSaving.StyleToFont.get(), FSaving.RTFTables.get(), FStyle,
-                         inherited);
+                         !stated);
+    RTFWrite(FStream, TemplateCharOffWords(templ, text, *FSaving.RTFTables));
     WriteExtra(vd_rtfs_TextStyle, &text, -1, -1, true);
     RTFWrite(FStream, " ");
 }
@@ -46,7 +131,7 @@ void TVDRTFDocWriter::WriteStyleTemplate(const TVDStyleTemplate &templ, int32_t 
         TParaInfo para(nullptr);
         TVDStyleTemplate::ApplyToParaStyle(&templ, para);
         para.SaveRTFToStream(FStream, &tables, 0, AnsiString(), FStyle);
-        RTFWrite(FStream, " ");
+        RTFWrite(FStream, TemplateParaOffWords(templ, para) + " ");
     }
     if (const TVDStyleTemplate *parent = templ.GetParent()) {
         RTFWrite(FStream, "\\sbasedon" + Num(tables.GetStyleSheetIndex(parent->GetIndex(), text)));
@@ -60,7 +145,7 @@ void TVDRTFDocWriter::WriteStyleTemplate(const TVDStyleTemplate &templ, int32_t 
     if (defaultFont >= 0) {
         RTFWrite(FStream, "\\f" + Num(defaultFont));
     }
-    WriteTemplateCharFormatting(templ, text || templ.GetParent());
+    WriteTemplateCharFormatting(templ);
     WriteExtra(vd_rtfs_StyleTemplate, &templ, index, -1, true);
     RTFWrite(FStream,
              UnicodeToRTF(templ.GetName(), FStyle.GetDefCodePage(), FDuplicateUnicode) + ";}");
@@ -79,7 +164,7 @@ void TVDRTFDocWriter::WriteLinkedCharStyle(const TVDStyleTemplate &templ, int32_
     if (defaultFont >= 0) {
         RTFWrite(FStream, "\\f" + Num(defaultFont));
     }
-    WriteTemplateCharFormatting(templ, true);
+    WriteTemplateCharFormatting(templ);
     WriteExtra(vd_rtfs_StyleTemplateText, &templ, index, -1, true);
     const rtl::UnicodeString name =
         FStyle.GetStyleTemplates().MakeNameUnique(templ.GetName() + u" Text");
@@ -101,6 +186,11 @@ void TVDRTFDocWriter::WriteTemplateStyleSheet() {
         if (kind == vdstkParaText) {
             tables.AddStyleSheetMap(i);
         }
+    }
+    // No templates, no sheet: an empty one read into templates again took the document's own
+    // styles away (a document of RTF without a sheet came back without its unused styles).
+    if (templates.GetCount() == 0) {
+        return;
     }
     RTFWrite(FStream, "{\\stylesheet");
     defaultFontAdded = false;

@@ -21,6 +21,7 @@ class TVDAnimator;
 class TVDListLevel;
 class TVDMarkerItemInfo;
 class TVDSaveProgress;
+class TFontInfo;
 class TVDStyle;
 class TVDStyleTemplate;
 
@@ -28,6 +29,13 @@ class TVDStyleTemplate;
 void RTFWrite(rtl::TStream &stream, std::string_view s);
 // Bytes followed by CR LF.
 void RTFWriteLine(rtl::TStream &stream, std::string_view s);
+
+// The character formatting a template's style sheet entry states, as the reader makes it into
+// the template again: a paragraph template its chain's properties over what its root holds (a
+// size the root keeps from RTF as not its own comes back so, and a template based on it that
+// sets a size of its own keeps it); a character template its chain's properties over the
+// defaults.
+void TemplateRTFCharFormatting(const TVDStyleTemplate &templ, TFontInfo &text);
 
 // "\f", "\b", "\i", "\ul", "\strike", "\fs", "\lang", "\cf" of a list level's marker font.
 AnsiString RTFMarkerFontWords(const gfx::TFont &font, const TVDStyle &vdStyle,
@@ -87,7 +95,7 @@ private:
     void WriteStyleTemplate(const TVDStyleTemplate &templ, int32_t index, int32_t defaultFont);
     void WriteLinkedCharStyle(const TVDStyleTemplate &templ, int32_t index, int32_t defaultFont);
     // The formatting of a text style that has templ applied.
-    void WriteTemplateCharFormatting(const TVDStyleTemplate &templ, bool inherited);
+    void WriteTemplateCharFormatting(const TVDStyleTemplate &templ);
     // The template's style sheet number (-1 when it has none) from its id.
     int32_t TemplateStyleSheetIndex(TVDStyleTemplateId id, bool charStyle) const;
     void WriteListTable(TCustomVDData *const headers[6]);
