@@ -24,30 +24,40 @@
 // thumbnails on one page and three as inch thumbnails, twenty grey ones at two inches, thirty
 // JPEGs of 65,500 x 1,024 six inches wide, two at their own size one below the other, a 16-bit
 // RGBA one at six inches, one of 2,048 square at 1,000 sizes and ten A4 scans at 300 dpi shown
-// at the page's width. CPU seconds and peak MB before printing went at the output's resolution
-// (on a machine loaded some threefold; the process then held every case's document, some 236 MB)
-// and after: 100 thumbnails killed past 150 s / 10.3 s, 169 MB, a 6 KB PDF; three inch
-// thumbnails 20.8 s, 671 MB, a 3 MB PDF / 0.75 s, 89 MB, 18 KB; twenty grey killed / 6.6 s,
-// 392 MB; thirty JPEGs killed / 1.2 s, 99 MB; two at their own size 15.8 s, 415 MB / 0.4 s,
-// 97 MB; 16-bit RGBA 9.0 s, 542 MB / 4.1 s, 269 MB; 1,000 sizes killed / 28 s, 628 MB, a
-// 0.44 MB PDF; ten scans 14.7 s, 429 MB / 10.3 s, 419 MB; the 24 largest killed / 3.8 s, 303 MB.
-// What is left is the document's own and linear: decoding every picture once for the screen and
-// once for the printer (about 1.3 billion pixels a second, at most 16,384 pixels a byte of
-// picture data) and the PDF engine compressing pictures at the printer's resolution.
-// Then pictures of equal bytes were made one picture keeping a few decoded copies, grey rows of
-// fewer bits were widened by a table, and one drawing (a paint, a page) decodes at most 2^28
-// pixels of picture data (TDrawingDecodes); 100 distinct thumbnails (DistinctThumbnails) show
-// what that bounds. Figures before / after, on a machine loaded some twofold (load 8 to 18 on 8
-// cores; processor seconds grow with the load): 100 thumbnails 10.3 s, 169 MB / 0.26 to 0.33 s,
-// 74 MB; 100 distinct thumbnails 0.58 s, 81 MB (all but a few drawn as the mark of a picture
-// left out on each drawing); twenty grey 6.6 s, 392 MB / 1.1 to 1.5 s, 134 MB; 1,000 sizes
-// 28 s, 628 MB / 9.2 to 14.3 s, 210 MB; ten scans 10.3 s, 419 MB / 8.6 to 12.1 s, 427 MB. The
-// 1,000 sizes print 732 occurrences through a work bitmap of the picture's 2,048 pixels square
-// each (its background stretched onto it, the picture drawn over it, its pixels hashed and
-// compared to find the image the PDF already holds); the scans print each page's whole 2,480 x
-// 3,508 picture (the printer needs 4,250 pixels across): decoding it, the work bitmap and the
-// PDF's copy, some eight passes over 35 MB a page, most of the time spent faulting in fresh
-// memory.
+// at the page's width (and five, to show their cost linear). CPU seconds and peak MB before
+// printing went at the output's resolution (on a machine loaded some threefold; the process then
+// held every case's document, some 236 MB) and after: 100 thumbnails killed past 150 s / 10.3 s,
+// 169 MB, a 6 KB PDF; three inch thumbnails 20.8 s, 671 MB, a 3 MB PDF / 0.75 s, 89 MB, 18 KB;
+// twenty grey killed / 6.6 s, 392 MB; thirty JPEGs killed / 1.2 s, 99 MB; two at their own
+// size 15.8 s, 415 MB / 0.4 s, 97 MB; 16-bit RGBA 9.0 s, 542 MB / 4.1 s, 269 MB; 1,000 sizes killed
+// / 28 s, 628 MB, a 0.44 MB PDF; ten scans 14.7 s, 429 MB / 10.3 s, 419 MB; the 24 largest killed
+// / 3.8 s, 303 MB. What is left is the document's own and linear: decoding every picture once for
+// the screen and once for the printer (about 1.3 billion pixels a second, at most 16,384 pixels a
+// byte of picture data) and the PDF engine compressing pictures at the printer's resolution. Then
+// pictures of equal bytes were made one picture keeping a few decoded copies, grey rows of fewer
+// bits were widened by a table, and one drawing (a paint, a page) decodes at most 2^28 pixels of
+// picture data (TDrawingDecodes); 100 distinct thumbnails (DistinctThumbnails) show what that
+// bounds. Figures before / after, on a machine loaded some twofold (load 8 to 18 on 8 cores;
+// processor seconds grow with the load): 100 thumbnails 10.3 s, 169 MB / 0.26 to 0.33 s, 74 MB; 100
+// distinct thumbnails 0.58 s, 81 MB (all but a few drawn as the mark of a picture left out on each
+// drawing); twenty grey 6.6 s, 392 MB / 1.1 to 1.5 s, 134 MB; 1,000 sizes 28 s, 628 MB / 9.2
+// to 14.3 s, 210 MB; ten scans 10.3 s, 419 MB / 8.6 to 12.1 s, 427 MB. The 1,000 sizes printed 732
+// occurrences through a work bitmap of the picture's 2,048 pixels square each (its background
+// stretched onto it, the picture drawn over it, its pixels hashed and compared to find the image
+// the PDF already held); the scans printed each page through a fresh 2,480 x 3,508 bitmap cleared,
+// stretched, drawn and copied. Then a PNG or JPEG whose header rules out transparency printed with
+// no bitmap (its copy decoded at the printer's reduction drawn straight onto the page), and the PDF
+// device found a decoded copy drawn again by its key and kept it as it is (no hash, compare or
+// copy). Figures before / after, profiled on a machine loaded some twofold (load 15 to 21 on 8
+// cores): 1,000 sizes 11.6 s, 212 MB / 0.9 to 1.2 s, 211 to 255 MB, the same images at the same
+// sizes in a PDF of 0.44 MB; ten scans 11.3 to 12.6 s, 429 MB / 4.2 to 5.1 s, 351 MB (five
+// scans 2.8 to 3.2 s, 276 MB), the same JPEGs in the PDF; 100 thumbnails 0.15 s, twenty grey 0.57
+// s, the 24 largest 1.7 s. What is left of the scans is their own and linear (five scans cost a
+// little over half of ten): each A4 scan is decoded for each resolution it is drawn at (the
+// screen's thumbnail, the preview's half size, the printer's whole 8.7 million pixels), each decode
+// reading all its rows, about 55 million pixels a second in all on this machine, and written to the
+// PDF once. So is the 16-bit RGBA picture (4.9 s, 273 MB): 67 million pixels of 16-bit data read
+// for each resolution it is drawn at.
 #include "bench/PeakMemory.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/TempFolder.h"
@@ -587,6 +597,8 @@ const bool registered = [] {
                                             8640, 8640);
     });
     RegisterDrawn("OnePictureAtManySizes/1000", [] { return OnePictureAtManySizes(1000); });
+    // Half the scans, to show the cost is the scans' own and linear.
+    RegisterDrawn("ScannedPages/5", [] { return ScannedPages(5); });
     RegisterDrawn("ScannedPages/10", [] { return ScannedPages(10); });
     return true;
 }();

@@ -224,7 +224,7 @@ void TBitmap::SetTransparentColor(TColor color) {
 
 void TBitmap::DrawOn(TCanvas &canvas, const TRect &dest) const {
     if (!FMaterialized && !GetTransparent()) {
-        DrawEncoded(canvas, dest, *FEncoded, false);
+        DrawEncodedOpaque(canvas, dest, *FEncoded, false, false);
         return;
     }
     Materialize();

@@ -25,7 +25,7 @@ namespace gfx {
 
 // The copies decoded for drawing, least recently drawn first.
 struct TPictureCache {
-    static constexpr size_t CopiesOfAPicture = 4;
+    static constexpr size_t CopiesOfAPicture = 9; // one of each reduction
 
     std::mutex Lock;
     std::list<TDecodedCopy> Order;
@@ -41,16 +41,18 @@ struct TPictureCache {
                outer.Bottom >= inner.Bottom;
     }
 
-    // A copy of picture reduced by at most factor holding own (in the picture's own pixels),
-    // the most reduced of them, marked as drawn last; nullptr when none. The lock is held.
-    const TDecodedCopy *Find(const TEncodedPicture &picture, int32_t factor, const TRect &own) {
+    // A copy of picture reduced by at most factor (exactly factor when exact is set) holding own
+    // (in the picture's own pixels), the most reduced of them, marked as drawn last; nullptr
+    // when none. The lock is held.
+    const TDecodedCopy *Find(const TEncodedPicture &picture, int32_t factor, const TRect &own,
+                             bool exact) {
         std::list<TDecodedCopy>::iterator found = Order.end();
         for (const auto it : picture.FCopies) {
             const TRect &p = it->Part;
             const TRect held = IntersectRect(Rect(p.Left * it->Factor, p.Top * it->Factor,
                                                   p.Right * it->Factor, p.Bottom * it->Factor),
                                              Rect(0, 0, picture.FWidth, picture.FHeight));
-            if (it->Factor <= factor && Covers(held, own) &&
+            if ((exact ? it->Factor == factor : it->Factor <= factor) && Covers(held, own) &&
                 (found == Order.end() || it->Factor > found->Factor)) {
                 found = it;
             }
@@ -228,6 +230,25 @@ bool CutInsideItsData(const std::vector<uint8_t> &bytes) {
     return false;
 }
 
+// Whether the pixels of a PNG file are all opaque: a colour type without alpha (grey, colour or
+// a palette) and no transparency chunk.
+bool PngPixelsOpaque(const std::vector<uint8_t> &bytes) {
+    if (!PngHeaderSize(bytes).isValid() || bytes[25] == 4 || bytes[25] == 6) {
+        return false;
+    }
+    for (size_t at = 8; bytes.size() - at >= 8;) {
+        if (std::memcmp(bytes.data() + at + 4, "tRNS", 4) == 0) {
+            return false;
+        }
+        const uint32_t length = HeaderBE32(bytes.data() + at);
+        if (length > bytes.size() - at - 8 || bytes.size() - at - 8 - length < 4) {
+            break;
+        }
+        at += size_t(length) + 12;
+    }
+    return true;
+}
+
 bool MayBePng(const std::string &asked) {
     return asked.empty() || QByteArray::fromStdString(asked).toLower() == "png";
 }
@@ -280,6 +301,8 @@ std::shared_ptr<const TEncodedPicture> TEncodedPicture::Make(std::vector<uint8_t
     }
     picture->FWidth = size.width();
     picture->FHeight = size.height();
+    picture->FOpaque = picture->FFormat == "jpeg" ||
+                       (picture->FFormat == "png" && PngPixelsOpaque(picture->FBytes));
     registry.Add(picture);
     return picture;
 }
@@ -357,7 +380,7 @@ TRect ReducedFrame(int64_t width, int64_t height, int32_t factor, const TRect &p
 } // namespace
 
 QImage TEncodedPicture::ForDrawing(int64_t width, int64_t height, const TRect &shown, TRect &frame,
-                                   bool &leftOut) const {
+                                   bool &leftOut, bool exact) const {
     width = std::clamp<int64_t>(width, 1, FWidth);
     height = std::clamp<int64_t>(height, 1, FHeight);
     int32_t factor = 1;
@@ -372,7 +395,7 @@ QImage TEncodedPicture::ForDrawing(int64_t width, int64_t height, const TRect &s
         if (FBroken) {
             return {};
         }
-        if (const TDecodedCopy *copy = cache.Find(*this, factor, own)) {
+        if (const TDecodedCopy *copy = cache.Find(*this, factor, own, exact)) {
             frame = ReducedFrame(FWidth, FHeight, copy->Factor, copy->Part);
             return *copy->Image;
         }
@@ -447,9 +470,15 @@ void DrawLeftOutMark(TCanvas &canvas, const TRect &dest) {
     canvas.DrawPixels32(dest, mark.data(), 32, 32, 32 * 4, Rect(0, 0, 32, 32));
 }
 
-void DrawEncoded(TCanvas &canvas, const TRect &dest, const TEncodedPicture &picture, bool blend) {
+namespace {
+
+// The picture decoded for dest of canvas, frame the whole reduced picture in its pixels; a null
+// image when the canvas shows nothing of dest, or when the mark of a picture not drawn was drawn
+// in its place.
+QImage DecodedFor(TCanvas &canvas, const TRect &dest, const TEncodedPicture &picture, TRect &frame,
+                  bool exact) {
     if (dest.IsEmpty()) {
-        return;
+        return {};
     }
     const TAffine &m = canvas.GetLogicalToDevice();
     const double scaleX = std::hypot(m.M11, m.M12), scaleY = std::hypot(m.M21, m.M22);
@@ -466,7 +495,7 @@ void DrawEncoded(TCanvas &canvas, const TRect &dest, const TEncodedPicture &pict
     if (!dynamic_cast<const TMetafileCanvas *>(&canvas)) {
         const TRect visible = IntersectRect(dest, canvas.GetClipRect());
         if (visible.IsEmpty()) {
-            return;
+            return {};
         }
         const auto at = [](int64_t v, int64_t grid, int64_t length) {
             return int32_t(v * grid / length);
@@ -476,29 +505,61 @@ void DrawEncoded(TCanvas &canvas, const TRect &dest, const TEncodedPicture &pict
                      at(visible.Right - left, width, destWidth) + 1,
                      at(visible.Bottom - top, height, destHeight) + 1);
     }
-    TRect frame;
     bool leftOut = false;
-    const QImage image = picture.ForDrawing(width, height, shown, frame, leftOut);
+    QImage image = picture.ForDrawing(width, height, shown, frame, leftOut, exact);
     if (image.isNull()) {
         (leftOut ? DrawLeftOutMark : DrawBrokenMark)(canvas, dest);
-        return;
     }
-    const TPixels32 pixels{reinterpret_cast<const uint32_t *>(image.constBits()), image.width(),
-                           image.height(), int32_t(image.bytesPerLine())};
+    return image;
+}
+
+TPixels32 PixelsOfCopy(const QImage &image) {
+    return {reinterpret_cast<const uint32_t *>(image.constBits()), image.width(), image.height(),
+            int32_t(image.bytesPerLine())};
+}
+
+} // namespace
+
+void DrawEncoded(TCanvas &canvas, const TRect &dest, const TEncodedPicture &picture, bool blend) {
     if (!blend) {
-        canvas.DrawPixels32(dest, pixels.Bits, pixels.Width, pixels.Height, pixels.StrideBytes,
-                            frame);
+        DrawEncodedOpaque(canvas, dest, picture, false, false);
         return;
     }
-    TBlendFunction function;
-    function.AlphaFormat = AC_SRC_ALPHA;
-    canvas.AlphaBlend(dest, pixels, frame, function, true);
+    TRect frame;
+    const QImage image = DecodedFor(canvas, dest, picture, frame, false);
+    if (!image.isNull()) {
+        TBlendFunction function;
+        function.AlphaFormat = AC_SRC_ALPHA;
+        canvas.AlphaBlend(dest, PixelsOfCopy(image), frame, function, true);
+    }
+}
+
+void DrawEncodedOpaque(TCanvas &canvas, const TRect &dest, const TEncodedPicture &picture,
+                       bool smooth, bool exact) {
+    TRect frame;
+    const QImage image = DecodedFor(canvas, dest, picture, frame, exact);
+    if (!image.isNull()) {
+        canvas.StretchPixels(dest, PixelsOfCopy(image), frame, smooth);
+    }
 }
 
 namespace codecs {
 
 TDecodedPixels TakeDecodedPixels(int64_t pixels) {
     return TPictureCache::Get().Room(pixels);
+}
+
+QImage DecodedCopyAt(const uint32_t *bits, int32_t width, int32_t height, int32_t strideBytes) {
+    TPictureCache &cache = TPictureCache::Get();
+    const std::lock_guard<std::mutex> guard(cache.Lock);
+    for (const TDecodedCopy &copy : cache.Order) {
+        const QImage &image = *copy.Image;
+        if (image.constBits() == reinterpret_cast<const uchar *>(bits) && image.width() == width &&
+            image.height() == height && image.bytesPerLine() == strideBytes) {
+            return image;
+        }
+    }
+    return {};
 }
 
 } // namespace codecs

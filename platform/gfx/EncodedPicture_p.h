@@ -50,6 +50,9 @@ public:
     const std::vector<uint8_t> &Bytes() const { return FBytes; }
     // "png", "jpeg", "bmp", "gif" ... as the decoder names it.
     const std::string &Format() const { return FFormat; }
+    // Whether every pixel the picture decodes to is opaque, as its header tells (a JPEG; a PNG
+    // without an alpha channel or a transparent colour): drawn, it hides what lies behind.
+    bool Opaque() const { return FOpaque; }
 
     // The picture for drawing width x height device pixels: decoded at its own size reduced by
     // the largest power of two that still gives at least that many (never larger than its own
@@ -62,8 +65,9 @@ public:
     // frame: the whole reduced picture in the image's pixels, the source rectangle to draw.
     // leftOut: set when the picture is not decoded because the drawing under way may decode no
     // more (TDrawingDecodes); the image is null then.
+    // exact: a copy of that reduction itself, never a larger one decoded before.
     QImage ForDrawing(int64_t width, int64_t height, const TRect &shown, TRect &frame,
-                      bool &leftOut) const;
+                      bool &leftOut, bool exact) const;
     // The whole picture, with share counting its pixels (taken whatever the budget holds: the
     // caller keeps them). rtl::Exception with the reason when the data does not decode.
     QImage DecodeFull(TDecodedPixels &share) const;
@@ -80,6 +84,7 @@ private:
     std::string FFormatAsked; // the format Make was given ("" for any)
     uint64_t FHash = 0;       // of the bytes, to find equal ones
     int32_t FWidth = 0, FHeight = 0;
+    bool FOpaque = false;
 
     // The drawing cache, guarded by the cache lock of EncodedPicture.cpp: this picture's copies
     // in the cache's list.
@@ -95,6 +100,11 @@ class TCanvas;
 // its alpha with blend, else opaque (as bitmaps are shown). A picture whose data does not
 // decode draws a red cross on white.
 void DrawEncoded(TCanvas &canvas, const TRect &dest, const TEncodedPicture &picture, bool blend);
+// The same opaque, filtered when smooth is set; decoded at the reduction for dest itself when
+// exact is set (a printer writes each reduction once), else drawn from a larger copy decoded
+// before where there is one.
+void DrawEncodedOpaque(TCanvas &canvas, const TRect &dest, const TEncodedPicture &picture,
+                       bool smooth, bool exact);
 // The mark of a picture that cannot be drawn (a red frame and cross on white) over dest, so that
 // a broken picture never draws as nothing.
 void DrawBrokenMark(TCanvas &canvas, const TRect &dest);
@@ -121,6 +131,10 @@ void NoteMarkDrawn(bool leftOut);
 // part: the output pixels wanted (nullptr: all); rows below it are not read.
 QImage DecodePngReduced(const std::vector<uint8_t> &png, int32_t factor, const TRect *part,
                         rtl::UnicodeString &reason);
+// The copy decoded for drawing whose pixels are bits (its own memory: width x height, rows
+// strideBytes apart), while the cache keeps it; a null image for other pixels. A copy never
+// changes, so its cache key names its pixels for as long as anything holds it.
+QImage DecodedCopyAt(const uint32_t *bits, int32_t width, int32_t height, int32_t strideBytes);
 
 } // namespace codecs
 

@@ -14,6 +14,14 @@ void TJPEGImage::DrawOn(TCanvas &canvas, const TRect &dest) const {
     FBitmap.DrawOn(canvas, dest);
 }
 
+bool TJPEGImage::DrawOpaque(TCanvas &canvas, const TRect &dest, bool smooth) const {
+    if (!FPicture) {
+        return false;
+    }
+    DrawEncodedOpaque(canvas, dest, *FPicture, smooth, true);
+    return true;
+}
+
 void TJPEGImage::LoadFromStream(rtl::TStream &stream) {
     LoadFromMemory(codecs::ReadRest(stream));
 }
@@ -21,14 +29,17 @@ void TJPEGImage::LoadFromStream(rtl::TStream &stream) {
 // The header is read now; the pixels when the picture is drawn or its bitmap read.
 void TJPEGImage::LoadFromMemory(const std::vector<uint8_t> &data) {
     TBitmap decoded;
+    std::shared_ptr<const TEncodedPicture> picture;
     try {
-        decoded.SetEncoded(TEncodedPicture::Make(data, "JPEG"));
+        picture = TEncodedPicture::Make(data, "JPEG");
     } catch (const rtl::Exception &) {
         throw rtl::Exception(std::string_view("JPEG error"));
     }
+    decoded.SetEncoded(picture);
     decoded.SetPixelFormat(pf24bit);
     FBitmap = decoded;
     FData = data;
+    FPicture = std::move(picture);
     Changed();
 }
 
@@ -45,6 +56,7 @@ void TJPEGImage::Assign(const TGraphic &source) {
     if (const auto *jpeg = dynamic_cast<const TJPEGImage *>(&source)) {
         FData = jpeg->FData;
         FBitmap = jpeg->FBitmap;
+        FPicture = jpeg->FPicture;
         FPixelFormat = jpeg->FPixelFormat;
         FQuality = jpeg->FQuality;
         Changed();
@@ -56,6 +68,7 @@ void TJPEGImage::Assign(const TGraphic &source) {
     if (data.empty()) {
         FData.clear();
         FBitmap = TBitmap();
+        FPicture.reset();
         Changed();
         return;
     }

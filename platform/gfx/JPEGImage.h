@@ -23,6 +23,8 @@ public:
     int32_t GetWidth() const override { return FBitmap.GetWidth(); }
     int32_t GetHeight() const override { return FBitmap.GetHeight(); }
     void DrawOn(TCanvas &canvas, const TRect &dest) const override;
+    // DrawOpaquePicture (OpaquePicture.h): the picture of its bytes.
+    bool DrawOpaque(TCanvas &canvas, const TRect &dest, bool smooth) const;
 
     // Reads from the stream's position to its end. Throws rtl::Exception "JPEG error" for
     // data that is no JPEG picture (the picture is unchanged then).
@@ -44,6 +46,8 @@ public:
 private:
     std::vector<uint8_t> FData;
     TBitmap FBitmap;
+    std::shared_ptr<const TEncodedPicture> FPicture; // of FData, which FBitmap shows
+
     TJPEGPixelFormat FPixelFormat = jf24Bit;
     int FQuality = 90;
 };

@@ -2,6 +2,7 @@
 // files the font engine measured, so PDF files carry real text.
 #include "platform/gfx/PainterDevice_p.h"
 
+#include "platform/gfx/EncodedPicture_p.h"
 #include "platform/gfx/FontEngine.h"
 #include "platform/gfx/QtBridge_p.h"
 
@@ -344,12 +345,21 @@ void TPainterDevice::DrawImage(const TDeviceImage &image, const TRectF &src,
     if (part.isEmpty()) {
         return;
     }
-    QImage view = image.Alpha == TImageAlpha::Straight
-                      ? QImage(reinterpret_cast<const uchar *>(image.Bits), image.Width,
-                               image.Height, image.StrideBytes, QImage::Format_ARGB32)
-                      : OpaqueView(image, part);
-    if (FKeptImages && part == view.rect()) {
-        view = FKeptImages->Keep(view);
+    const bool straight = image.Alpha == TImageAlpha::Straight;
+    const bool whole = part == QRect(0, 0, image.Width, image.Height);
+    // A picture's decoded copy kept before is neither read nor compared again.
+    const QImage decoded =
+        FKeptImages && whole
+            ? codecs::DecodedCopyAt(image.Bits, image.Width, image.Height, image.StrideBytes)
+            : QImage();
+    QImage view = decoded.isNull() ? QImage() : FKeptImages->Find(decoded, straight);
+    if (view.isNull()) {
+        view = straight ? QImage(reinterpret_cast<const uchar *>(image.Bits), image.Width,
+                                 image.Height, image.StrideBytes, QImage::Format_ARGB32)
+                        : OpaqueView(image, part);
+        if (FKeptImages && whole) {
+            view = FKeptImages->Keep(view, decoded);
+        }
     }
     const TAffine &a = srcToDevice;
     p->save();

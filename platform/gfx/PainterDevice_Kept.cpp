@@ -1,6 +1,8 @@
 // The images a file device keeps, so that equal pixels drawn again are written once.
 #include "platform/gfx/PainterDevice_p.h"
 
+#include "platform/gfx/EncodedPicture_p.h"
+
 #include <QImage>
 
 #include <cstring>
@@ -45,11 +47,24 @@ bool SamePixels(const QImage &a, const QImage &b) {
     return true;
 }
 
+// view kept: over the pixels of decoded when view shows them in place (holding the copy, which
+// never changes), else a deep copy.
+QImage KeptCopyOf(const QImage &view, const QImage &decoded) {
+    if (decoded.isNull() || decoded.constBits() != view.constBits()) {
+        return view.copy();
+    }
+    auto *held = new QImage(decoded);
+    return QImage(
+        held->constBits(), held->width(), held->height(), held->bytesPerLine(), view.format(),
+        [](void *image) { delete static_cast<QImage *>(image); }, held);
+}
+
 } // namespace
 
 struct TKeptImages::TStore {
     struct TKept {
         uint64_t Hash;
+        uint64_t Key; // of the decoded copy drawn last as this image (0: none)
         QImage Image;
     };
     std::list<TKept> Images; // the most recently drawn first
@@ -60,19 +75,34 @@ TKeptImages::TKeptImages() : FStore(std::make_unique<TStore>()) {}
 
 TKeptImages::~TKeptImages() = default;
 
-QImage TKeptImages::Keep(const QImage &view) {
-    if (view.sizeInBytes() > kKeptBytes) {
-        return view;
-    }
-    const uint64_t hash = HashOfPixels(view);
+QImage TKeptImages::Find(const QImage &decoded, bool straight) {
+    const auto key = uint64_t(decoded.cacheKey());
+    const QImage::Format format = straight ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     auto &images = FStore->Images;
     for (auto it = images.begin(); it != images.end(); ++it) {
-        if (it->Hash == hash && SamePixels(it->Image, view)) {
+        if (it->Key == key && it->Image.format() == format) {
             images.splice(images.begin(), images, it);
             return images.front().Image;
         }
     }
-    images.push_front({hash, view.copy()});
+    return {};
+}
+
+QImage TKeptImages::Keep(const QImage &view, const QImage &decoded) {
+    if (view.sizeInBytes() > kKeptBytes) {
+        return view;
+    }
+    const uint64_t key = decoded.isNull() ? 0 : uint64_t(decoded.cacheKey());
+    const uint64_t hash = HashOfPixels(view);
+    auto &images = FStore->Images;
+    for (auto it = images.begin(); it != images.end(); ++it) {
+        if (it->Hash == hash && SamePixels(it->Image, view)) {
+            it->Key = key != 0 ? key : it->Key;
+            images.splice(images.begin(), images, it);
+            return images.front().Image;
+        }
+    }
+    images.push_front({hash, key, KeptCopyOf(view, decoded)});
     FStore->Bytes += images.front().Image.sizeInBytes();
     while (FStore->Bytes > kKeptBytes) {
         FStore->Bytes -= images.back().Image.sizeInBytes();

@@ -15,17 +15,21 @@ namespace gfx {
 
 // The images a device that keeps what it is given (a PDF file) was asked to draw whole: equal
 // pixels drawn again reach the painter as the image kept, whose key the PDF engine knows, so a
-// picture shown many times is written once. Deep copies up to a total of 64 MB, the least
-// recently drawn going first.
+// picture shown many times is written once. Up to a total of 64 MB, the least recently drawn
+// going first. A picture's copy decoded for drawing (codecs::DecodedCopyAt) is found again by
+// its key, neither read nor compared, and kept as it is; other pixels as a deep copy.
 class TKeptImages {
 public:
     TKeptImages();
     ~TKeptImages();
     TKeptImages(const TKeptImages &) = delete;
     TKeptImages &operator=(const TKeptImages &) = delete;
-    // The image kept with view's pixels, else a copy of view kept now (or view itself when it
-    // is larger than the whole store).
-    QImage Keep(const QImage &view);
+    // The image kept for the pixels of decoded, with their alpha (straight) or opaque; null
+    // when none is.
+    QImage Find(const QImage &decoded, bool straight);
+    // The image kept with view's pixels, else view kept now (or view itself when it is larger
+    // than the whole store). decoded: the decoded copy whose pixels view shows, else null.
+    QImage Keep(const QImage &view, const QImage &decoded);
 
 private:
     struct TStore;

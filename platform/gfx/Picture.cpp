@@ -4,7 +4,9 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/EncodedPicture_p.h"
 #include "platform/gfx/ImageCodecs_p.h"
+#include "platform/gfx/JPEGImage.h"
 #include "platform/gfx/Metafile.h"
+#include "platform/gfx/OpaquePicture.h"
 #include "platform/gfx/QtBridge_p.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
@@ -81,6 +83,12 @@ bool HasMetafileExtension(const rtl::UnicodeString &fileName) {
 
 struct TPngAccess {
     static const QImage &Image(const TPngImage &png) { return png.FImpl->Pixels(); }
+    // A picture still its bytes, when they rule out transparency.
+    static const TEncodedPicture *Opaque(const TPngImage &png) {
+        const TPngImage::Impl &impl = *png.FImpl;
+        return impl.source && impl.image.isNull() && impl.source->Opaque() ? impl.source.get()
+                                                                           : nullptr;
+    }
     static void SetImage(TPngImage &png, QImage image) {
         png.FImpl->image = std::move(image);
         png.FImpl->source.reset();
@@ -158,6 +166,18 @@ void TPngImage::DrawOn(TCanvas &canvas, const TRect &dest) const {
                       {reinterpret_cast<const uint32_t *>(img.constBits()), img.width(),
                        img.height(), int32_t(img.bytesPerLine())},
                       Rect(0, 0, img.width(), img.height()), blend, true);
+}
+
+bool DrawOpaquePicture(TCanvas &canvas, const TRect &dest, const TGraphic &graphic, bool smooth) {
+    if (const auto *jpeg = dynamic_cast<const TJPEGImage *>(&graphic)) {
+        return jpeg->DrawOpaque(canvas, dest, smooth);
+    }
+    const auto *png = dynamic_cast<const TPngImage *>(&graphic);
+    const TEncodedPicture *picture = png ? TPngAccess::Opaque(*png) : nullptr;
+    if (picture) {
+        DrawEncodedOpaque(canvas, dest, *picture, smooth, true);
+    }
+    return picture != nullptr;
 }
 
 void TPngImage::LoadFromFile(const rtl::UnicodeString &fileName) {

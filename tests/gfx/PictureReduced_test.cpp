@@ -1,9 +1,11 @@
 // Pictures are decoded for what a drawing shows: drawn smaller than their own size, reduced, each
 // pixel the average of its block (for every kind of PNG the reduced pixels agree with the whole
-// picture decoded and then averaged); a small part of a large picture, that part.
+// picture decoded and then averaged); a small part of a large picture, that part. Only a picture
+// without transparency draws opaque, over nothing a printer made for it.
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DecodedPixels.h"
 #include "platform/gfx/JPEGImage.h"
+#include "platform/gfx/OpaquePicture.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/WICImage.h"
 #include "platform/rtl/ScopeExit.h"
@@ -229,6 +231,24 @@ std::vector<uint8_t> GreyJpeg(int32_t width, int32_t height) {
     return {bytes.begin(), bytes.end()};
 }
 
+std::unique_ptr<TGraphic> LoadPng(const std::vector<uint8_t> &bytes) {
+    auto picture = std::make_unique<TPngImage>();
+    picture->LoadFromMemory(bytes.data(), bytes.size());
+    return picture;
+}
+
+std::unique_ptr<TGraphic> LoadJpeg(const std::vector<uint8_t> &bytes) {
+    auto picture = std::make_unique<TJPEGImage>();
+    picture->LoadFromMemory(bytes);
+    return picture;
+}
+
+std::unique_ptr<TGraphic> LoadAnyFormat(const std::vector<uint8_t> &bytes) {
+    auto picture = std::make_unique<TWICImage>();
+    picture->LoadFromMemory(bytes);
+    return picture;
+}
+
 struct TPictureOfBytes {
     const char *Name;
     std::vector<uint8_t> Bytes;
@@ -241,25 +261,10 @@ struct TPictureOfBytes {
 // at 1,000 sizes) was decoded 1,000 times for the screen and again for the printer. Pictures of
 // equal bytes share what is decoded of them, whichever class reads them.
 TEST(PictureReduced, PicturesOfEqualBytesAreDecodedOnce) {
-    const auto png = [](const std::vector<uint8_t> &bytes) {
-        auto picture = std::make_unique<TPngImage>();
-        picture->LoadFromMemory(bytes.data(), bytes.size());
-        return std::unique_ptr<TGraphic>(std::move(picture));
-    };
-    const auto jpeg = [](const std::vector<uint8_t> &bytes) {
-        auto picture = std::make_unique<TJPEGImage>();
-        picture->LoadFromMemory(bytes);
-        return std::unique_ptr<TGraphic>(std::move(picture));
-    };
-    const auto wic = [](const std::vector<uint8_t> &bytes) {
-        auto picture = std::make_unique<TWICImage>();
-        picture->LoadFromMemory(bytes);
-        return std::unique_ptr<TGraphic>(std::move(picture));
-    };
     const TPictureOfBytes cases[] = {
-        {"PNG", wbtest::PngOfGreyRamps(1024, 1024), png},
-        {"JPEG", GreyJpeg(1024, 1024), jpeg},
-        {"any format", wbtest::PngOfGreyRamps(1024, 512), wic},
+        {"PNG", wbtest::PngOfGreyRamps(1024, 1024), LoadPng},
+        {"JPEG", GreyJpeg(1024, 1024), LoadJpeg},
+        {"any format", wbtest::PngOfGreyRamps(1024, 512), LoadAnyFormat},
     };
     for (const TPictureOfBytes &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -271,5 +276,45 @@ TEST(PictureReduced, PicturesOfEqualBytesAreDecodedOnce) {
         EXPECT_GT(one, 0);
         target.GetCanvas().StretchDraw(Rect(0, 0, 100, 100), *second);
         EXPECT_EQ(DecodedPixelsInUse() - before, one);
+    }
+}
+
+// A picture drawn opaque hides what lies behind it, so a printer draws it with no bitmap of what
+// lies there (a bitmap for each occurrence made a picture shown at 1,000 sizes print in 10 s):
+// only a PNG or JPEG picture whose header rules out transparency may be drawn so, and it then
+// shows what it shows drawn as ever. Another draws nothing and goes through a bitmap.
+TEST(PictureReduced, OnlyAPictureWithoutTransparencyDrawsOpaque) {
+    const auto pngOf = [](const TReducedPngKind &kind) { return RandomPngOf(kind, 37, 29); };
+    const struct {
+        TPictureOfBytes Picture;
+        bool Opaque;
+    } cases[] = {
+        {{"grey 1", pngOf({"", 1, 0}), LoadPng}, true},
+        {{"grey 8 interlaced", pngOf({"", 8, 0, true}), LoadPng}, true},
+        {{"RGB 8", pngOf({"", 8, 2}), LoadPng}, true},
+        {{"grey 8, a transparent value", pngOf({"", 8, 0, false, true}), LoadPng}, false},
+        {{"palette 4 with alpha", pngOf({"", 4, 3}), LoadPng}, false},
+        {{"grey and alpha 8", pngOf({"", 8, 4}), LoadPng}, false},
+        {{"RGBA 16", pngOf({"", 16, 6}), LoadPng}, false},
+        {{"JPEG", GreyJpeg(37, 29), LoadJpeg}, true},
+        {{"any format", pngOf({"", 8, 2}), LoadAnyFormat}, false},
+    };
+    const TRect dest = Rect(0, 0, 37, 29);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Picture.Name);
+        const std::unique_ptr<TGraphic> picture = c.Picture.Load(c.Picture.Bytes);
+        TBitmap drawn(37, 29), opaque(37, 29);
+        drawn.GetCanvas().StretchDraw(dest, *picture);
+        opaque.GetCanvas().GetBrush().SetColor(clFuchsia);
+        opaque.GetCanvas().FillRect(dest);
+        EXPECT_EQ(DrawOpaquePicture(opaque.GetCanvas(), dest, *picture, false), c.Opaque);
+        int32_t differing = 0;
+        for (int32_t y = 0; y < dest.Bottom; ++y) {
+            for (int32_t x = 0; x < dest.Right; ++x) {
+                const TColor want = c.Opaque ? drawn.GetCanvas().GetPixel(x, y) : clFuchsia;
+                differing += opaque.GetCanvas().GetPixel(x, y) != want;
+            }
+        }
+        EXPECT_EQ(differing, 0);
     }
 }

@@ -357,6 +357,13 @@ void TVDPagePainter::PrintThroughBitmap(TCustomVDItemInfo &item, int32_t i, int3
         }
         return;
     }
+    if (part < 0 &&
+        PrintWithoutBitmap(item, FCanvas,
+                           rtl::Bounds(x + bw, FDoc.FItemTop + bh, ScreenToDeviceX(w, FSaD),
+                                       ScreenToDeviceY(h, FSaD)),
+                           FPage.Preview)) {
+        return;
+    }
     PrepareWorkBitmap(FWork, w, h);
     FDoc.DrawBackToBitmap(DeviceToScreenX(bw, FSaD), DeviceToScreenY(bh, FSaD), FWork, FSaD, 0,
                           true, true, true, FPage.GlobalPageNo);

@@ -6,6 +6,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/HostileDocumentTestSupport.h"
 #include "tests/vizivodu/printing/PrintTestSupport.h"
+#include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/formats/VDFileFormats.h"
 #include "vizivodu/formats/vdf/VDFHelpers.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -546,6 +548,67 @@ TEST(PrintedPicture, APictureShownAgainIsWrittenOnce) {
         }
         const TPdfImages images = PrintedImages(rtf + "\\par}", folder);
         EXPECT_EQ(images.Count, c.Images) << c.Name;
+    }
+}
+
+// Grey ramps of width x height (each value over eight pixels, so any reduction to a half, a
+// quarter or an eighth averages exactly), as a grey PNG, whose pixels hide what lies behind
+// them, or with an alpha channel, all opaque, which a printer draws through a bitmap.
+std::vector<uint8_t> GreyRamps(uint32_t width, uint32_t height, bool alpha) {
+    const uint32_t samples = alpha ? 2 : 1;
+    std::vector<uint8_t> row(1 + size_t(width) * samples, 0xFF);
+    row[0] = 0;
+    for (uint32_t x = 0; x < width; ++x) {
+        row[1 + x * samples] = uint8_t(x / 8);
+    }
+    return wbtest::PngOfEqualRows(width, height, 8, alpha ? 4 : 0, row);
+}
+
+// The first page printed onto a bitmap of its first 1,600 printer pixels square.
+std::vector<uint32_t> PrintedCorner(const std::string &rtf) {
+    test::TPrintFixture f;
+    LoadAndPaginate(f, rtf);
+    constexpr int32_t side = 1600;
+    gfx::TBitmap page(side, side);
+    f.Print.GetVD().DrawPage(1, page.GetCanvas(), false, false);
+    std::vector<uint32_t> pixels(size_t(side) * side);
+    for (int32_t y = 0; y < side; ++y) {
+        std::memcpy(&pixels[size_t(y) * side], page.ScanLine(y), size_t(side) * 4);
+    }
+    return pixels;
+}
+
+// A picture whose pixels hide what lies behind it prints with no bitmap of what lies there (a
+// bitmap for every occurrence made one picture shown at 1,000 sizes take 10 s to print), and
+// shows what a picture of the same pixels printed through a bitmap shows: at its own pixels
+// enlarged or reduced to the printer's, plainly or smoothed, in the text and in a cell.
+TEST(PrintedPicture, APictureThatHidesWhatLiesBehindPrintsAsThroughABitmap) {
+    struct TCase {
+        const char *Name;
+        uint32_t Width, Height;
+        bool Halftone, InACell;
+    };
+    const rtl::TScopeExit restore([]() noexcept { PrintBitmapHalftone = false; });
+    for (const TCase &c :
+         {TCase{"enlarged", 304, 200, false, false}, TCase{"reduced", 2048, 1024, false, false},
+          TCase{"enlarged, smoothed", 304, 200, true, false},
+          TCase{"reduced, smoothed", 2048, 1024, true, false},
+          TCase{"in a cell", 2048, 1024, false, true}}) {
+        SCOPED_TRACE(c.Name);
+        PrintBitmapHalftone = c.Halftone;
+        const auto printed = [&c](bool alpha) {
+            // An inch wide: 600 printer pixels.
+            const std::string picture =
+                test::RTFPictureAtAGoalSize("pngblip", GreyRamps(c.Width, c.Height, alpha), 1440,
+                                            int32_t(1440 * c.Height / c.Width));
+            return PrintedCorner(c.InACell
+                                     ? "{\\rtf1\\ansi\\trowd\\cellx6000 " + picture + "\\cell\\row}"
+                                     : "{\\rtf1\\ansi " + picture + "\\par}");
+        };
+        const std::vector<uint32_t> direct = printed(false), throughABitmap = printed(true);
+        EXPECT_TRUE(std::any_of(direct.begin(), direct.end(),
+                                [](uint32_t pixel) { return (pixel & 0xFFFFFF) == 0; }));
+        EXPECT_TRUE(direct == throughABitmap);
     }
 }
 

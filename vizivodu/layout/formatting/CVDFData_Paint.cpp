@@ -717,17 +717,15 @@ void TVDPainter::PaintNonTextDrawItem(bool anchorLine, int32_t i, int32_t paraNo
     }
 }
 
-// The item's box, then its content printed into a bitmap holding what lies behind it, drawn
-// inside the border at the item's content size (the bitmap may come back at the picture's own
-// size, which would print a scaled picture unscaled).
+// The item's box, then its content inside the border at its content size (which a bitmap back at
+// a picture's own size keeps), through a bitmap of what lies behind it unless that cannot show.
 void TVDPainter::PrintItemThroughBitmap(TCustomVDItemInfo &item, int32_t x, int32_t y,
                                         TVDItemDrawStates state, int32_t i) {
     TVDDrawLineInfo &d = D(i);
     if (auto *box = dynamic_cast<TVDRectItemInfo *>(&item)) {
         box->PaintDef(x, y, FCanvas, state, d, &FDoc);
     }
-    const int32_t w = item.GetImageWidth(&FStyle);
-    const int32_t h = item.GetImageHeight(&FStyle);
+    const int32_t w = item.GetImageWidth(&FStyle), h = item.GetImageHeight(&FStyle);
     if (w <= 0 || h <= 0) {
         return;
     }
@@ -745,6 +743,9 @@ void TVDPainter::PrintItemThroughBitmap(TCustomVDItemInfo &item, int32_t x, int3
         return;
     }
     const rtl::TRect r = part ? shown : whole;
+    if (!part && FDoc.GetRotation() == vdrotNone && PrintWithoutBitmap(item, FCanvas, r, false)) {
+        return;
+    }
     gfx::TBitmap bmp(r.Width(), r.Height());
     BackgroundOfItem(bmp, i, {d.Left + r.Left - x, FDoc.GetTransformedDItemTop(i) + r.Top - y});
     RotateBitmap(bmp, FDoc.GetRotation(), FGI);
@@ -755,8 +756,7 @@ void TVDPainter::PrintItemThroughBitmap(TCustomVDItemInfo &item, int32_t x, int3
         FitPrintBitmap(bmp, item, FCanvas, FDoc.GetRotation() != vdrotNone);
         item.PrintToBitmap(bmp, false, &FDoc, i, -1, vdcmColor);
     }
-    DrawOrPrintGraphic(FCanvas, r.Left, r.Top, r.Width(), r.Height(), nullptr, bmp, vdgdPrintBitmap,
-                       FGI);
+    FGI.PrintBitmap(FCanvas, r, bmp);
 }
 
 // Fills bmp, whose top-left corner stands at `at` (document coordinates), with what lies behind

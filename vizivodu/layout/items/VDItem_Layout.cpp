@@ -2,6 +2,7 @@
 // printing themselves (the neutral answers of the base, the rectangle box, pictures).
 #include "vizivodu/document/VDItem.h"
 
+#include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/base/VDGrHandler.h"
 #include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/base/VDThumbMaker.h"
@@ -17,6 +18,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImgList.h"
+#include "platform/gfx/OpaquePicture.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Rounding.h"
 
@@ -439,6 +441,15 @@ void FitPrintBitmap(gfx::TBitmap &bmp, const TCustomVDItemInfo &item, const gfx:
         StretchBitmapTo(bmp,
                         PrintBitmapSize(item, shown, DevicePixelsOf(canvas, shown.cx, shown.cy)));
     }
+}
+
+bool PrintWithoutBitmap(const TCustomVDItemInfo &item, gfx::TCanvas &canvas, const rtl::TRect &r,
+                        bool preview) {
+    const auto *picture = dynamic_cast<const TVDGraphicItemInfo *>(&item);
+    // A copy that stands for the picture in a preview prints through a bitmap.
+    const gfx::TGraphic *g =
+        picture && !(preview && picture->GetImageCopy()) ? picture->GetImage() : nullptr;
+    return g && gfx::DrawOpaquePicture(canvas, r, *g, PrintBitmapHalftone);
 }
 
 void TVDHotGraphicItemInfo::Execute(TCustomVDData *vdData) {

@@ -29,5 +29,13 @@ rtl::TSize PrintBitmapSize(const TCustomVDItemInfo &item, rtl::TSize screen, rtl
 // at the size the item prints through there (nothing for a turned document).
 void FitPrintBitmap(gfx::TBitmap &bmp, const TCustomVDItemInfo &item, const gfx::TCanvas &canvas,
                     bool turned);
+// The whole item printed into r of canvas (device units) with no bitmap, as a bitmap filled by
+// PrintToBitmap would print there (PrintBitmapSize's pixels, smoothed under
+// PrintBitmapHalftone), when it is a picture whose pixels hide what lies behind it
+// (gfx::DrawOpaquePicture): the bitmap would only repeat them, for every occurrence, and a
+// picture printed again draws its decoded copy again. False, printing nothing, when the item
+// prints through a bitmap.
+bool PrintWithoutBitmap(const TCustomVDItemInfo &item, gfx::TCanvas &canvas, const rtl::TRect &r,
+                        bool preview);
 
 } // namespace vizivodu

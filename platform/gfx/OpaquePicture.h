@@ -1,0 +1,19 @@
+// Pictures drawn opaque, with nothing made for them: a picture whose pixels let nothing behind
+// them show needs no bitmap of what lies behind it (a printer made one for every occurrence).
+#pragma once
+
+#include "platform/gfx/Types.h"
+
+namespace gfx {
+
+class TCanvas;
+class TGraphic;
+
+// Draws graphic into dest as a bitmap of the pixels dest covers would be drawn there (opaque,
+// filtered when smooth is set), when it is a PNG or JPEG picture still its bytes whose header
+// rules out transparency; false, drawing nothing, for any other. It is decoded at the reduction
+// for those pixels itself, never drawn from a larger copy decoded before (for the screen), so a
+// printer writes each reduction of a picture once, at the resolution for its printed size.
+bool DrawOpaquePicture(TCanvas &canvas, const TRect &dest, const TGraphic &graphic, bool smooth);
+
+} // namespace gfx
