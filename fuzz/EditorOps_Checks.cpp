@@ -110,7 +110,8 @@ bool TProgram::GrewAnEarlierGroup() const {
 // that opened or closed a cell editor: closing one joins the cell's groups into a new group of
 // the editor around it; and those whose handlers changed the document outside the lists or
 // undid or redid another group, which their one group does not hold; and those that went on with
-// a group made before them (typing on, whose change handler recorded a group of its own).
+// a group made before them (typing on, whose change handler recorded a group of its own); and
+// those that began a group and left it empty (BeginUndoGroup).
 void TProgram::CheckOwnUndo(const std::string &what, const std::string &after) {
     if (W.Chain() != FChain || FUnowned != FUnownedBefore || GrewAnEarlierGroup()) {
         return;
@@ -120,6 +121,10 @@ void TProgram::CheckOwnUndo(const std::string &what, const std::string &after) {
     for (TCustomViziVoduEdit *e : W.Chain()) {
         const TVDUndoList &list = *e->GetEditVDData().UndoList;
         for (int32_t i = list.Count() - 1; i >= 0 && list.GetItem(i)->Serial > FSerial; --i) {
+            // A group begun and still empty: an undo passes it by.
+            if (list.GetItem(i)->Count() == 0) {
+                return;
+            }
             ++fresh;
             owner = e;
         }

@@ -540,6 +540,10 @@ EDITOR_OPS.update({
         ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("MouseDown", 9, 2, 0, 0), ("Hook", 6, 0),
         ("MouseMove", 1, 2, 0), ("Table", 0, 58, 14, 1, 0), ("MouseDown", 5, 1, 2, 1),
         ("MouseUp", 1, 2, 1)],
+    # A group begun by the application with a cell open and left empty: an undo passes it by
+    # and undoes the typing before it (the own-undo check took that for a fault).
+    "undo-group-begun-with-a-cell-open": [
+        ("Type", 0), ("MouseDown", 9, 2, 0, 0), ("UndoGroup", 105)],
 })
 
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.

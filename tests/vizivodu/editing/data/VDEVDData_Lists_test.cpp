@@ -480,6 +480,16 @@ TEST(EditLists, TextTakenFromAListItemBeforeAFullWidthItemLeavesItsMarkerALine) 
              d.Select(1, 1, 1, 4);
              ASSERT_TRUE(d.Doc().DeleteSelection_());
          }},
+        {"Ctrl+Backspace",
+         [](TListDoc &d) {
+             d.SetCaret(1, 4);
+             d.Doc().OnBackSpacePress_(true, false, false, 0);
+         }},
+        {"Ctrl+Delete",
+         [](TListDoc &d) {
+             d.SetCaret(1, 1);
+             d.Doc().OnDeletePress_(true, false);
+         }},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
