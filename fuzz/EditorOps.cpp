@@ -49,14 +49,40 @@ const char *const OpNames[size_t(TOp::Count)] = {
 
 void TProgram::Run() {
     W.Start(FLiveSpelling);
-    const std::string start = W.NativeBytes();
-    W.CheckNativeRoundTrip("the starting document");
-    if (std::string f = CheckViewerConsistency(W.Main()); !f.empty()) {
-        Fail("the starting document is broken: " + f);
+    try {
+        RunChecked();
+    } catch (const TCheckFailed &) {
+        Disarm();
+        W.Finish();
+        throw;
+    }
+    W.Finish();
+}
+
+// A failing check throws while it runs (TChecks::GoOn), and only then: a failure raised inside
+// the library must not unwind through it.
+class TThrowingChecks {
+public:
+    explicit TThrowingChecks(bool on) { ThrowFailures(on); }
+    ~TThrowingChecks() { ThrowFailures(false); }
+    TThrowingChecks(const TThrowingChecks &) = delete;
+    TThrowingChecks &operator=(const TThrowingChecks &) = delete;
+};
+
+void TProgram::RunChecked() {
+    const std::string &start = W.StartingBytes();
+    if (FChecks.From == 0) {
+        const TThrowingChecks throwing(FChecks.GoOn);
+        W.CheckNativeRoundTrip("the starting document");
+        if (std::string f = CheckViewerConsistency(W.Main()); !f.empty()) {
+            Fail("the starting document is broken: " + f);
+        }
+        if (W.NativeBytes() != start) {
+            Fail("the starting document differs from the first one");
+        }
     }
     FStartBytes = start;
-    FBytes = start;
-    NoteChain();
+    Remember(start);
     int index = 0;
     while (FOperations < MaxOperations && !R.AtEnd()) {
         const TOp op = TOp(B() % uint8_t(TOp::Count));
@@ -65,17 +91,34 @@ void TProgram::Run() {
         FUnownedBefore = FUnowned;
         Do(op);
         Settle();
-        Check(index++, op);
+        if (index >= FChecks.From) {
+            const TThrowingChecks throwing(FChecks.GoOn);
+            Check(index, op);
+        } else if (index + 1 == FChecks.From) {
+            Remember(W.BytesAfterSteps(R.Read()));
+        }
+        ++index;
     }
+    Disarm();
+    if (FUndoExact) {
+        const TThrowingChecks throwing(FChecks.GoOn);
+        CheckUndoRedo();
+    }
+}
+
+// What the next operation's checks compare with.
+void TProgram::Remember(const std::string &bytes) {
+    FBytes = bytes;
+    NoteChain();
+}
+
+// No handler runs an operation any more, and group mode is ended.
+void TProgram::Disarm() {
     FArmed.fill(false);
     FChecking = true;
     for (; FGroupMode > 0; --FGroupMode) {
         W.Main().SetUndoGroupMode(false);
     }
-    if (FUndoExact) {
-        CheckUndoRedo();
-    }
-    W.Finish();
 }
 
 bool TProgram::Step() {
@@ -189,6 +232,9 @@ void TProgram::Key() {
                                     'C',           'X',           'V',           'A'};
     const uint16_t key = keys[B() % std::size(keys)];
     const uint8_t shift = B();
+    if (shift & 2) {
+        W.PristineStyles = false; // Ctrl+V pastes
+    }
     ui::TShiftState state;
     if (shift & 1) {
         state.Include(ui::ssShift);
@@ -445,6 +491,11 @@ void TProgram::Do(TOp op) {
 
 void TProgram::DoOperation(TOp op) {
     static const char16_t typed[] = u"ab ж.1\u00e9,";
+    // Styles, reads, pastes, drops and building may add styles to the sheet or change them.
+    if (op == TOp::Style || op == TOp::Stream || op == TOp::Paste || op == TOp::Build ||
+        op == TOp::Drag || op == TOp::MouseUp) {
+        W.PristineStyles = false;
+    }
     switch (op) {
     case TOp::Type:
         W.Innermost().TypeTextForTesting(std::u16string(1, typed[B() % 8]));

@@ -18,6 +18,7 @@
 
 #include "fuzz/FuzzTarget.h"
 
+#include <string>
 #include <vector>
 
 namespace wbfuzz {
@@ -86,6 +87,18 @@ struct TChecks {
     bool UndoEach = true;
     // The editor's layout equals a full formatting of the same bytes at the same width.
     bool Layout = true;
+    // The checks start after the From'th operation (from 0): those before it and the starting
+    // document are checked by another run (the enumerator checks each state's steps once and
+    // then runs its many programs from it).
+    int From = 0;
+    // A failing check throws TCheckFailed, the world reset for the next program, rather than
+    // aborting: the enumerator records it and goes on. Crashes and exceptions still abort.
+    bool GoOn = false;
+};
+
+// A check that failed (TChecks::GoOn).
+struct TCheckFailed {
+    std::string Message;
 };
 
 // The checks as the environment asks: EDITOR_OPS_CHECKS=none, undo or layout (all by default).

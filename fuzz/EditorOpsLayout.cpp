@@ -8,6 +8,8 @@
 #include "vizivodu/layout/formatting/DLines.h"
 #include "vizivodu/tables/VDTable_Cells.h"
 
+#include "platform/rtl/Classes.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -70,33 +72,56 @@ void Describe(TCustomVDFormattedData &doc, const std::string &path, std::vector<
 
 } // namespace
 
-void TEditorWorld::CheckLayout(const std::string &what, const std::string &bytes) {
-    if (bytes != FLaidOutBytes) {
-        TViziVoduEdit &full = *FFull;
-        full.SetBounds(0, 0, FEditor->GetWidth(), FEditor->GetHeight());
-        full.SetOptions(FEditor->GetOptions());
-        full.LeftMargin = FEditor->LeftMargin;
-        full.RightMargin = FEditor->RightMargin;
-        full.TopMargin = FEditor->TopMargin;
-        full.BottomMargin = FEditor->BottomMargin;
-        full.Clear();
-        TVDMemoryStream in;
-        in.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-        in.SetPosition(0);
-        if (!full.LoadVDFFromStream(in)) {
-            Fail(what + ": the document's native bytes do not read back");
+void TEditorWorld::FormatWhole(const std::string &what, const std::string &bytes,
+                               std::vector<std::string> &layout) {
+    TViziVoduEdit &full = *FFull;
+    full.SetBounds(0, 0, FEditor->GetWidth(), FEditor->GetHeight());
+    full.SetOptions(FEditor->GetOptions());
+    full.LeftMargin = FEditor->LeftMargin;
+    full.RightMargin = FEditor->RightMargin;
+    full.TopMargin = FEditor->TopMargin;
+    full.BottomMargin = FEditor->BottomMargin;
+    full.Clear();
+    rtl::TMemoryStream in;
+    in.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    in.SetPosition(0);
+    if (!full.LoadVDFFromStream(in)) {
+        Fail(what + ": the document's native bytes do not read back");
+    }
+    full.Format();
+    layout.clear();
+    std::vector<std::string> none;
+    Describe(full.GetVDData(), "", layout, none);
+}
+
+const std::vector<std::string> &TEditorWorld::FullLayout(const std::string &what,
+                                                         const std::string &bytes) {
+    if (PristineStyles) {
+        auto kept = FPristineLayouts.find(bytes);
+        if (kept != FPristineLayouts.end()) {
+            return kept->second;
         }
-        full.Format();
-        FFullLayout.clear();
-        std::vector<std::string> none;
-        Describe(full.GetVDData(), "", FFullLayout, none);
+        if (FPristineLayouts.size() >= 1024) {
+            FPristineLayouts.clear();
+        }
+        std::vector<std::string> &layout = FPristineLayouts[bytes];
+        FormatWhole(what, bytes, layout);
+        return layout;
+    }
+    if (bytes != FLaidOutBytes) {
+        FormatWhole(what, bytes, FFullLayout);
         FLaidOutBytes = bytes;
     }
+    return FFullLayout;
+}
+
+void TEditorWorld::CheckLayout(const std::string &what, const std::string &bytes) {
+    const std::vector<std::string> &fullLayout = FullLayout(what, bytes);
     std::vector<std::string> partial, open;
     Describe(FEditor->GetVDData(), "", partial, open);
     // The open cells' own layouts are their editors'.
     std::vector<std::string> full;
-    for (const std::string &line : FFullLayout) {
+    for (const std::string &line : fullLayout) {
         if (std::none_of(open.begin(), open.end(),
                          [&line](const std::string &o) { return line.starts_with(o); })) {
             full.push_back(line);

@@ -13,6 +13,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Clipbrd.h"
+#include "platform/rtl/Classes.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogHandler.h"
 #include "platform/ui/ModalResult.h"
@@ -26,7 +27,21 @@ namespace wbfuzz {
 
 using namespace vizivodu;
 
+namespace {
+
+bool FailuresThrow = false;
+
+} // namespace
+
+void ThrowFailures(bool on) {
+    FailuresThrow = on;
+}
+
 void Fail(const std::string &message) {
+    if (FailuresThrow) {
+        FailuresThrow = false;
+        throw TCheckFailed{message};
+    }
     std::fprintf(stderr, "editor_ops: %s\n", message.c_str());
     std::fflush(stderr);
     std::abort();
@@ -40,7 +55,9 @@ void Settle() {
 
 namespace {
 
-std::string BytesOf(TVDMemoryStream &stream) {
+// Plain memory streams: the library's grow in steps of 256 KB, each a mapping under the
+// sanitizer, and the checks save the document many times a program.
+std::string BytesOf(rtl::TMemoryStream &stream) {
     const auto *p = reinterpret_cast<const char *>(stream.GetMemory());
     return p ? std::string(p, static_cast<size_t>(stream.GetSize())) : std::string();
 }
@@ -172,6 +189,7 @@ void TEditorWorld::Start(bool liveSpelling) {
     FEditor->Format();
     FEditor->ClearUndo();
     Time += 100000;
+    PristineStyles = true;
     LiveSpelling = liveSpelling;
     if (liveSpelling) {
         FEditor->OnSpellingCheck = [](ui::TComponent *, const rtl::UnicodeString &word, int32_t,
@@ -205,6 +223,24 @@ void TEditorWorld::Finish() {
     FFull->SetStyle(&FIdle);
     FLaidOutBytes.clear();
     FStyle.reset();
+}
+
+const std::string &TEditorWorld::StartingBytes() {
+    if (FStartingBytes.empty()) {
+        FStartingBytes = NativeBytes();
+    }
+    return FStartingBytes;
+}
+
+std::string TEditorWorld::BytesAfterSteps(const std::string &program) {
+    auto kept = FBytesAfterSteps.find(program);
+    if (kept != FBytesAfterSteps.end()) {
+        return kept->second;
+    }
+    if (FBytesAfterSteps.size() >= 64) {
+        FBytesAfterSteps.clear();
+    }
+    return FBytesAfterSteps[program] = NativeBytes();
 }
 
 uint64_t NewestSerial(TEditorWorld &world) {
@@ -261,7 +297,7 @@ rtl::TPoint TEditorWorld::Origin(TCustomViziVoduEdit &editor) {
 }
 
 std::string TEditorWorld::NativeBytes() {
-    TVDMemoryStream stream;
+    rtl::TMemoryStream stream;
     if (!FEditor->SaveVDFToStream(stream, false)) {
         Fail("the native save of the document failed");
     }
@@ -272,17 +308,17 @@ std::string TEditorWorld::CheckNativeRoundTrip(const std::string &what) {
     std::string first = NativeBytes();
     // Most operations leave the document as it was (caret moves, selections, printing): bytes
     // already read back need not be read again.
-    if (first == FLastReadBack) {
+    if (first == FLastReadBack || (PristineStyles && FPristineReadBack.count(first))) {
         return first;
     }
-    TVDMemoryStream in;
+    rtl::TMemoryStream in;
     in.WriteBuffer(first.data(), static_cast<int32_t>(first.size()));
     in.SetPosition(0);
     FScratch->Clear();
     if (!FScratch->LoadVDFFromStream(in)) {
         Fail(what + ": the document's native bytes do not read back");
     }
-    TVDMemoryStream out;
+    rtl::TMemoryStream out;
     if (!FScratch->SaveVDFToStream(out, false)) {
         Fail(what + ": the native bytes read back do not save");
     }
@@ -292,6 +328,12 @@ std::string TEditorWorld::CheckNativeRoundTrip(const std::string &what) {
     }
     FScratch->Clear();
     FLastReadBack = first;
+    if (PristineStyles) {
+        if (FPristineReadBack.size() >= 4096) {
+            FPristineReadBack.clear();
+        }
+        FPristineReadBack.insert(first);
+    }
     return first;
 }
 
@@ -301,6 +343,8 @@ namespace {
 // message box: a finding. Message boxes the library shows are answered as a user would.
 void AnswerForTheUser() {
     ui::Application->OnException = [](ui::TComponent *, const std::exception &e) {
+        // Raised inside the library's message handling: nothing may unwind through it.
+        ThrowFailures(false);
         Fail(std::string("an exception reached the application: ") + e.what());
     };
     ui::TDialogHandler answers;

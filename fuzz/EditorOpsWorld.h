@@ -13,7 +13,9 @@
 #include "platform/ui/Forms.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ public:
     TProgramReader(const uint8_t *data, size_t size) : FData(data), FSize(size) {}
     uint8_t Byte() { return FPos < FSize ? FData[FPos++] : 0; }
     bool AtEnd() const { return FPos >= FSize; }
+    // The bytes read so far.
+    std::string Read() const { return std::string(FData, FData + FPos); }
 
 private:
     const uint8_t *FData;
@@ -32,8 +36,10 @@ private:
     size_t FPos = 0;
 };
 
-// Aborts the run with the message: a finding.
+// Aborts the run with the message: a finding. While ThrowFailures is on, throws TCheckFailed
+// instead (once: it turns itself off).
 [[noreturn]] void Fail(const std::string &message);
+void ThrowFailures(bool on);
 
 // Runs the posted messages, as the message loop does between two inputs.
 void Settle();
@@ -66,6 +72,12 @@ public:
 
     // The native bytes of the main document (with a cell editor open, its items are there).
     std::string NativeBytes();
+    // The starting document's native bytes, taken when first asked right after a Start: every
+    // Start makes the same document.
+    const std::string &StartingBytes();
+    // The native bytes after the steps of program (the same steps give the same document),
+    // kept for the many programs that begin with the same steps (TChecks::From).
+    std::string BytesAfterSteps(const std::string &program);
     // The native bytes read into a second viewer and written again equal the first; gives
     // them back.
     std::string CheckNativeRoundTrip(const std::string &what);
@@ -79,6 +91,10 @@ public:
     vizivodu::TViziVodu &Scratch() { return *FScratch; }
     std::unique_ptr<vizivodu::TVDPrint> Print;
     bool LiveSpelling = false;
+    // No operation of the program could have changed the style sheet since Start (which makes
+    // the same one each time): the round trip and full formatting of bytes checked in an earlier
+    // program with such a sheet need not be done again.
+    bool PristineStyles = true;
     // Message time of the last mouse message (milliseconds).
     uint32_t Time = 1000;
 
@@ -93,9 +109,17 @@ private:
     vizivodu::TViziVoduEdit *FEditor; // owned by the form
     vizivodu::TViziVodu *FScratch;    // owned by the form
     vizivodu::TViziVoduEdit *FFull;   // owned by the form: formats whole what the editor holds
-    std::string FLastReadBack;        // the last native bytes that read back whole
-    std::string FLaidOutBytes;        // the last bytes formatted whole, and their layout
+    std::string FStartingBytes;
+    std::map<std::string, std::string> FBytesAfterSteps;
+    std::string FLastReadBack; // the last native bytes that read back whole
+    std::string FLaidOutBytes; // the last bytes formatted whole, and their layout
     std::vector<std::string> FFullLayout;
+    // Bytes that read back whole, and full layouts, with the starting style sheet.
+    std::set<std::string> FPristineReadBack;
+    std::map<std::string, std::vector<std::string>> FPristineLayouts;
+    const std::vector<std::string> &FullLayout(const std::string &what, const std::string &bytes);
+    void FormatWhole(const std::string &what, const std::string &bytes,
+                     std::vector<std::string> &layout);
 };
 
 // The newest undo group's serial among the undo lists of the world's editors (0: none).

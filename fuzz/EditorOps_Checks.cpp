@@ -59,6 +59,14 @@ bool InnerUndoFirst(TEditorWorld &world, const TCustomViziVoduEdit *owner) {
                        [](TCustomViziVoduEdit *e) { return e->UndoAction() != vdutNone; });
 }
 
+// The list is at its limit and a group was made after the operation began and before the
+// oldest it keeps: one the operation made may have been dropped to keep the limit.
+bool MayHaveDropped(TCustomViziVoduEdit &owner, uint64_t before) {
+    const TVDUndoList &list = *owner.GetEditVDData().UndoList;
+    return list.Limit >= 0 && list.Count() >= list.Limit && list.Count() > 0 &&
+           list.GetItem(0)->Serial > before + 1;
+}
+
 } // namespace
 
 void TProgram::Check(int index, TOp op) {
@@ -72,8 +80,7 @@ void TProgram::Check(int index, TOp op) {
     if (FChecks.Layout) {
         W.CheckLayout(what, after);
     }
-    FBytes = after;
-    NoteChain();
+    Remember(after);
 }
 
 void TProgram::NoteChain() {
@@ -110,8 +117,9 @@ bool TProgram::GrewAnEarlierGroup() const {
 // that opened or closed a cell editor: closing one joins the cell's groups into a new group of
 // the editor around it; and those whose handlers changed the document outside the lists or
 // undid or redid another group, which their one group does not hold; and those that went on with
-// a group made before them (typing on, whose change handler recorded a group of its own); and
-// those that began a group and left it empty (BeginUndoGroup).
+// a group made before them (typing on, whose change handler recorded a group of its own), or
+// whose list at its limit may have pushed another group of theirs out (a handler's, at limit 1);
+// and those that began a group and left it empty (BeginUndoGroup).
 void TProgram::CheckOwnUndo(const std::string &what, const std::string &after) {
     if (W.Chain() != FChain || FUnowned != FUnownedBefore || GrewAnEarlierGroup()) {
         return;
@@ -129,7 +137,7 @@ void TProgram::CheckOwnUndo(const std::string &what, const std::string &after) {
             owner = e;
         }
     }
-    if (fresh != 1 || InnerUndoFirst(W, owner)) {
+    if (fresh != 1 || InnerUndoFirst(W, owner) || MayHaveDropped(*owner, FSerial)) {
         return;
     }
     FChecking = true;
@@ -169,6 +177,8 @@ int TProgram::UndoOwnGroup(TCustomViziVoduEdit &owner) {
 // redoes everything.
 void TProgram::CheckUndoRedo() {
     TViziVoduEdit &e = W.Main();
+    // Unless a cell is open or steps are undone, the last document is the one checked last.
+    const bool moves = W.Chain().size() > 1 || e.RedoAction() != vdutNone;
     CloseCellEditor(W);
     // The program may end with steps undone: the last document is the one at the tip.
     for (int i = 0; i < 10000 && e.RedoAction() != vdutNone; ++i) {
@@ -176,7 +186,7 @@ void TProgram::CheckUndoRedo() {
         Settle();
     }
     CloseCellEditor(W);
-    const std::string last = W.NativeBytes();
+    const std::string last = moves ? W.NativeBytes() : FBytes;
     for (int i = 0; i < 10000 && e.UndoAction() != vdutNone; ++i) {
         e.Undo();
         Settle();

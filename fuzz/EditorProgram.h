@@ -25,9 +25,13 @@ public:
     TProgram(TEditorWorld &world, TInput input, bool liveSpelling, const TChecks &checks)
         : W(world), R(input.data(), input.size()), FLiveSpelling(liveSpelling), FChecks(checks) {}
 
+    // The world is reset at the end, also when a check throws (TChecks::GoOn).
     void Run();
 
 private:
+    void RunChecked();
+    void Remember(const std::string &bytes);
+    void Disarm();
     // One operation read from the program; false when the program has ended.
     bool Step();
     void Trace(TOp op) const;

@@ -7,13 +7,20 @@
 // Random fuzzing rarely builds these shapes: an operation whose handler frees what the
 // operation goes on to use.
 //
+// Each state's steps are checked once, and what its operations raise learnt once (with --table
+// DIR, read from DIR/state-S when there, else written there); its programs then run with the
+// checks from the raiser on (TChecks::From), many in one process.
+//
 //   editor_ops_enum [--state S] [--shard I --shards N] [--from K] [--sample M] [--keep FILE]
-//                   [--list]
+//                   [--table DIR] [--findings FILE] [--learn] [--list] [--program HEX]
 // runs (of state S only, or of all) program K on of those whose number is I modulo N (all by
 // default), or of M programs spread evenly over all of them (learning only what those M
 // operations raise, so that a sample is quick); with --keep each program's number and
 // bytes are written to FILE before it runs (a crash leaves them there: fuzz/editor_ops_enum.py
-// restarts after it); --list prints the states and counts only. A finding aborts, as in the fuzz
+// restarts after it); --learn learns the states into the table only, --list prints the states
+// and counts only; --program runs the one program given in hexadecimal (in state S, checked from
+// operation K). A failing check is printed (and written to the findings file) and the next
+// program goes on; the exit status is 1 when a check failed. A crash aborts, as in the fuzz
 // target.
 #include "fuzz/EditorOps.h"
 
@@ -236,9 +243,48 @@ TBytes Before(const TState &s, const TCase &c) {
     return all;
 }
 
+// A check that failed: the program's number (-1 for a run that learns or checks a state) and
+// state, its bytes and the message.
+struct TFound {
+    long Index;
+    int State;
+    TBytes Bytes;
+    std::string Message;
+};
+
+struct TRun {
+    const char *FindingsFile = nullptr;
+    std::vector<TFound> Found;
+};
+TRun Run;
+
+// Runs a program; a failing check is recorded (and written to the findings file) and the next
+// program goes on. A crash ends the process.
+void RunOne(long index, int state, const TBytes &bytes, bool spelling, TChecks checks) {
+    checks.GoOn = true;
+    try {
+        RunEditorProgram(bytes, spelling, checks);
+    } catch (const TCheckFailed &f) {
+        std::fprintf(stderr, "finding: program %ld of state %d: %s\n", index, state,
+                     f.Message.c_str());
+        if (std::FILE *out = Run.FindingsFile ? std::fopen(Run.FindingsFile, "a") : nullptr) {
+            std::fprintf(out, "%ld %d ", index, state);
+            for (uint8_t b : bytes) {
+                std::fprintf(out, "%02x", b);
+            }
+            std::fprintf(out, " %s\n", f.Message.c_str());
+            std::fclose(out);
+        }
+        Run.Found.push_back({index, state, bytes, f.Message});
+    }
+}
+
+using TRaised = std::set<std::pair<int, bool>>;
+
 // The events (hook, main) operation c raises in state s: every handler hooked on the main
-// editor and the innermost one, then the operation alone.
-std::set<std::pair<int, bool>> Raised(const TState &s, const TCase &c) {
+// editor and the innermost one, then the operation alone, checked (the steps before it are
+// checked by CheckSteps).
+TRaised Raised(int state, const TState &s, const TCase &c) {
     TBytes hooks;
     for (uint8_t editor : {0, 1}) {
         for (uint8_t h = 0; h < uint8_t(THook::Count); ++h) {
@@ -246,46 +292,90 @@ std::set<std::pair<int, bool>> Raised(const TState &s, const TCase &c) {
             hooks.insert(hooks.end(), hook.begin(), hook.end());
         }
     }
-    const int operation = s.PrefixOps + int(c.Setup.size()) + 2 * int(THook::Count) + 1;
+    TChecks checks = ChecksFromEnvironment();
+    checks.From = s.PrefixOps + int(c.Setup.size()) + 2 * int(THook::Count);
     std::vector<TEventSeen> log;
     EventLog = &log;
-    TChecks none;
-    none.UndoEach = none.Layout = false;
     const TBytes before = Before(s, c);
-    const TBytes program = Join({&before, &hooks, &c.Bytes});
-    RunEditorProgram(program, s.Spelling, none);
+    RunOne(-1, state, Join({&before, &hooks, &c.Bytes}), s.Spelling, checks);
     EventLog = nullptr;
-    std::set<std::pair<int, bool>> raised;
+    TRaised raised;
     for (const TEventSeen &e : log) {
-        if (e.Operation == operation) {
+        if (e.Operation == checks.From + 1) {
             raised.insert({int(e.Hook), e.Main});
         }
     }
     return raised;
 }
 
-// One program: its state, and its bytes.
-struct TProgramCase {
-    int State;
-    TBytes Bytes;
-};
+// The steps every program of the state and case runs before its handler is hooked, checked
+// once here rather than in each program.
+void CheckSteps(int state, const TState &s, const TCase &c, std::set<TBytes> &checked) {
+    const TBytes before = Before(s, c);
+    if (!before.empty() && checked.insert(before).second) {
+        RunOne(-1, state, before, s.Spelling, ChecksFromEnvironment());
+    }
+}
 
 bool RunsIn(const TState &s, const TCase &raiser) {
     return !(raiser.Inner && !s.Open) && !(raiser.Root && s.Open);
 }
 
+// What each case raises in state s (empty where it does not run), learnt and its steps checked;
+// with a folder, read from its file there when one exists, else written there.
+std::vector<TRaised> Learn(int state, const TState &s, const char *folder) {
+    std::vector<TRaised> table(Cases().size());
+    const std::string path =
+        folder ? std::string(folder) + "/state-" + std::to_string(state) : std::string();
+    if (std::FILE *in = folder ? std::fopen(path.c_str(), "r") : nullptr) {
+        int c = 0, hook = 0, main = 0;
+        while (std::fscanf(in, "%d %d %d", &c, &hook, &main) == 3) {
+            table[size_t(c)].insert({hook, main != 0});
+        }
+        std::fclose(in);
+        return table;
+    }
+    std::set<TBytes> checked;
+    for (size_t c = 0; c < Cases().size(); ++c) {
+        if (RunsIn(s, Cases()[c])) {
+            CheckSteps(state, s, Cases()[c], checked);
+            table[c] = Raised(state, s, Cases()[c]);
+        }
+    }
+    if (std::FILE *out = folder ? std::fopen((path + ".part").c_str(), "w") : nullptr) {
+        for (size_t c = 0; c < table.size(); ++c) {
+            for (const auto &[hook, main] : table[c]) {
+                std::fprintf(out, "%zu %d %d\n", c, hook, int(main));
+            }
+        }
+        std::fclose(out);
+        std::rename((path + ".part").c_str(), path.c_str());
+    }
+    return table;
+}
+
+// One program: its state, its bytes, and the operation its checks start at (the raiser's).
+struct TProgramCase {
+    int State;
+    TBytes Bytes;
+    int From;
+};
+
 // Calls visit with every program of state s whose operation is raiser, in order.
 template <class F>
-void ForEachProgramOf(const TState &s, int state, const TCase &raiser, F &&visit) {
+void ForEachProgramOf(const TState &s, int state, const TCase &raiser, const TRaised &raised,
+                      F &&visit) {
     const TBytes before = Before(s, raiser);
-    for (const auto &[hook, main] : Raised(s, raiser)) {
+    const int from = s.PrefixOps + int(raiser.Setup.size()) + 1;
+    for (const auto &[hook, main] : raised) {
         for (const TCase &handler : Cases()) {
             if ((handler.Inner && !s.Open) || !handler.Handler) {
                 continue;
             }
             for (TOp kind : {TOp::Hook, TOp::HookLoop}) {
                 const TBytes h = Op(kind, {uint8_t(hook), uint8_t(main)});
-                visit(TProgramCase{state, Join({&before, &h, &raiser.Bytes, &handler.Bytes})});
+                visit(
+                    TProgramCase{state, Join({&before, &h, &raiser.Bytes, &handler.Bytes}), from});
             }
         }
     }
@@ -293,6 +383,8 @@ void ForEachProgramOf(const TState &s, int state, const TCase &raiser, F &&visit
 
 // M programs spread over all of them without learning what every operation raises: the k-th
 // is one of the programs of the k-th of M (state, operation) pairs spread evenly over all pairs.
+// Each is checked at every step, as the fuzz target checks (so a fault the run finds only
+// where no check undid and redid the steps waits in fuzz/findings, not in the test command).
 std::vector<TProgramCase> Sample(const std::vector<TState> &states, long only, long m) {
     std::vector<std::pair<int, const TCase *>> pairs;
     for (size_t s = 0; s < states.size(); ++s) {
@@ -306,15 +398,49 @@ std::vector<TProgramCase> Sample(const std::vector<TState> &states, long only, l
     const long count = std::min(m, long(pairs.size()));
     for (long k = 0; k < count; ++k) {
         const auto [state, raiser] = pairs[size_t(k * long(pairs.size()) / count)];
+        const TState &s = states[size_t(state)];
         std::vector<TProgramCase> of;
-        ForEachProgramOf(states[size_t(state)], state, *raiser,
+        ForEachProgramOf(s, state, *raiser, Raised(state, s, *raiser),
                          [&](TProgramCase p) { of.push_back(std::move(p)); });
         if (!of.empty()) {
             // The event, the handler's operation and the message loop vary with k.
             sample.push_back(std::move(of[size_t(k) * 7919 % of.size()]));
+            sample.back().From = 0;
         }
     }
     return sample;
+}
+
+// Every program of the states asked for (all when only is negative), in order.
+std::vector<TProgramCase> All(const std::vector<TState> &states, long only, const char *table) {
+    std::vector<TProgramCase> programs;
+    for (size_t s = 0; s < states.size(); ++s) {
+        if (only >= 0 && long(s) != only) {
+            continue;
+        }
+        const size_t before = programs.size();
+        const std::vector<TRaised> raised = Learn(int(s), states[s], table);
+        for (size_t c = 0; c < Cases().size(); ++c) {
+            ForEachProgramOf(states[s], int(s), Cases()[c], raised[c],
+                             [&](TProgramCase p) { programs.push_back(std::move(p)); });
+        }
+        std::fprintf(stderr, "state %zu (%s): %zu programs\n", s, states[s].Name.c_str(),
+                     programs.size() - before);
+    }
+    return programs;
+}
+
+// The program of hexadecimal digits hex in state s (its spelling) with the checks from the
+// from'th operation on: a finding is found again, or a smaller one tried.
+int RunGiven(const char *hex, const TState &s, long from) {
+    TBytes bytes;
+    for (const char *p = hex; p[0] && p[1]; p += 2) {
+        bytes.push_back(uint8_t(std::strtoul(std::string(p, 2).c_str(), nullptr, 16)));
+    }
+    TChecks checks = ChecksFromEnvironment();
+    checks.From = int(from);
+    RunOne(0, 0, bytes, s.Spelling, checks);
+    return Run.Found.empty() ? 0 : 1;
 }
 
 void Keep(const char *path, long index, const TBytes &bytes) {
@@ -335,8 +461,8 @@ void Keep(const char *path, long index, const TBytes &bytes) {
 int main(int argc, char **argv) {
     using namespace wbfuzz;
     long shard = 0, shards = 1, from = 0, sample = 0, only = -1;
-    const char *keep = nullptr;
-    bool list = false;
+    const char *keep = nullptr, *table = nullptr, *program = nullptr;
+    bool list = false, learn = false;
     for (int i = 1; i < argc; ++i) {
         const bool more = i + 1 < argc;
         if (!std::strcmp(argv[i], "--shard") && more) {
@@ -351,43 +477,41 @@ int main(int argc, char **argv) {
             keep = argv[++i];
         } else if (!std::strcmp(argv[i], "--state") && more) {
             only = std::atol(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--table") && more) {
+            table = argv[++i];
+        } else if (!std::strcmp(argv[i], "--findings") && more) {
+            Run.FindingsFile = argv[++i];
+        } else if (!std::strcmp(argv[i], "--program") && more) {
+            program = argv[++i];
         } else if (!std::strcmp(argv[i], "--list")) {
             list = true;
+        } else if (!std::strcmp(argv[i], "--learn")) {
+            learn = true;
         }
     }
     const auto started = std::chrono::steady_clock::now();
     const std::vector<TState> states = States();
-    std::vector<TProgramCase> programs;
-    if (sample > 0) {
-        programs = Sample(states, only, sample);
+    if (program) {
+        return RunGiven(program, states[size_t(std::max(0L, only))], from);
     }
-    for (size_t s = 0; s < states.size() && sample <= 0; ++s) {
-        const size_t before = programs.size();
-        for (const TCase &raiser : Cases()) {
-            if ((only < 0 || long(s) == only) && RunsIn(states[s], raiser)) {
-                ForEachProgramOf(states[s], int(s), raiser,
-                                 [&](TProgramCase p) { programs.push_back(std::move(p)); });
-            }
-        }
-        std::fprintf(stderr, "state %zu (%s): %zu programs\n", s, states[s].Name.c_str(),
-                     programs.size() - before);
-    }
+    const std::vector<TProgramCase> programs =
+        sample > 0 ? Sample(states, only, sample) : All(states, only, table);
     std::fprintf(stderr, "%zu states, %zu programs\n", states.size(), programs.size());
-    if (list) {
-        return 0;
-    }
     long ran = 0;
-    for (long index = from; index < long(programs.size()); ++index) {
+    for (long index = from; index < long(programs.size()) && !list && !learn; ++index) {
         if (index % shards != shard) {
             continue;
         }
         const TProgramCase &p = programs[size_t(index)];
         Keep(keep, index, p.Bytes);
-        RunEditorProgram(p.Bytes, states[size_t(p.State)].Spelling);
+        TChecks checks = ChecksFromEnvironment();
+        checks.From = p.From;
+        RunOne(index, p.State, p.Bytes, states[size_t(p.State)].Spelling, checks);
         ++ran;
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::fprintf(stderr, "ran %ld programs clean in %.0f s\n", ran, seconds);
-    return 0;
+    std::fprintf(stderr, "ran %ld programs in %.0f s, %zu findings\n", ran, seconds,
+                 Run.Found.size());
+    return Run.Found.empty() ? 0 : 1;
 }

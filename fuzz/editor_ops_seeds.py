@@ -548,6 +548,40 @@ EDITOR_OPS.update({
 
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
+    # Found by the first whole run of editor_ops_enum (states 0 to 5). A caret or selection
+    # handler of the main editor that clears the document (or reads it again, Stream 0) while a
+    # cell is being opened: a table nested in a cell and its cell opened, or Tab in the last cell
+    # of the innermost table, which adds a row and opens its first cell. The opening goes on with
+    # the freed table (UBSan: invalid vptr in TVDTableItemInfo::CreateInplace, reached from
+    # EditCellEx and from InplaceCaretExit).
+    "enum-caret-hook-clears-during-nest": [hook("CaretMove"), nest(), ("Clear",)],
+    "enum-select-hook-reloads-during-new-nest": [
+        hook("Select"), nest(2, 0, new=True), ("Stream", 0)],
+    "enum-select-hook-clears-during-tab-in-last-cell": [
+        table("EditCell", which=1, a=5, b=5), hook("Select"), key("Tab"), ("Clear",)],
+    # A new table nested in cell (2, 0) whose change handler drags across the outer table's
+    # cells: undoing the nesting's one group does not give the document before it back.
+    "enum-change-hook-drags-during-new-nest": [
+        hook("Change"), nest(2, 0, new=True), ("Drag", 1, 2, 0, 1, 2, 1)],
+    # Group mode on: the group an operation and its handler's operation fill does not redo to
+    # the document after them (rows inserted into the outer table from the change handler of a
+    # nesting; a nesting from the key handler of Backspace), or does not undo to the one before
+    # (the drag above).
+    "enum-group-mode-change-hook-loop-inserts-rows-during-new-nest": [
+        ("UndoGroup", 1), hook_loop("Change"), nest(2, 0, new=True),
+        table("InsertRows", d=1)],
+    "enum-group-mode-keydown-hook-loop-nests-during-back": [
+        ("UndoGroup", 1), hook_loop("KeyDown"), key("Back"), nest(2, 0, new=True)],
+    # Group mode on, a letter typed in cell (2, 0), then a cell colour set (or an undo group
+    # begun): undoing the one new group does not give the document before it back.
+    "enum-group-mode-cell-color-after-typing-in-cell": [
+        ("UndoGroup", 1), table("EditCell", a=2, b=0), ("Type", 0), table("CellColor", d=1)],
+    # Not kept as a seed, since it fails only where no check undid and redid the steps before
+    # (the fuzz target's checks hide it); the enumerator finds it again with
+    #   editor_ops_enum --program 1c00220000001b05010d08000e010a000001 --state 10 --from 3
+    # A nested cell open and typed in, a caret handler hooked with the message loop (which, as the
+    # hooking settles, inserts a page break), then the inner cell's editor closed: the editor's
+    # layout is 216 high where formatting everything gives 286.
 }
 
 # Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that
