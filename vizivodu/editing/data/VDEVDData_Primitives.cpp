@@ -2,6 +2,8 @@
 // checkpoints: each has a no-change test and records its opposite change first.
 #include "vizivodu/editing/data/VDEVDData.h"
 
+#include "vizivodu/editing/data/VDEVDData_p.h"
+
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -169,13 +171,20 @@ void TVDEditVDData::Do_NewLine(int32_t itemNo, bool sameAsPrev, int32_t paraNo,
     if (lastAffected == -1) {
         lastAffected = itemNo;
     }
+    // Joined or split, the paragraph's sections and those after it whose paragraph it gives
+    // change, not only their paragraph styles.
+    const int32_t before =
+        detail::WidthOfSectionsReached(*this, std::max(itemNo - 1, 0), lastAffected);
     if (sameAsPrev && itemNo > 0) {
         Do_Para(itemNo, lastAffected, GetItem(itemNo - 1)->ParaNo, fr);
     } else if (!sameAsPrev && paraNo != -1) {
         Do_Para(itemNo, lastAffected, paraNo, fr);
     }
-    fullReformat = fr;
     item.SetSameAsPrev(sameAsPrev);
+    fullReformat =
+        fr || detail::WidthChangeNeedsFullFormat(
+                  *this, before,
+                  detail::WidthOfSectionsReached(*this, std::max(itemNo - 1, 0), lastAffected));
 }
 
 void TVDEditVDData::Do_BR(int32_t itemNo, bool br, bool &fullReformat) {

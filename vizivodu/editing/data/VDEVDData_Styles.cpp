@@ -39,6 +39,19 @@ bool WidthChangeNeedsFullFormat(const TVDEditVDData &doc, int32_t before, int32_
     return before != after && (before >= doc.DocumentWidth || after > doc.DocumentWidth);
 }
 
+int32_t WidthOfSectionsReached(TVDEditVDData &doc, int32_t first, int32_t last) {
+    int32_t sectionFirst = 0, end = 0;
+    doc.ExpandToVisibleLine(last, last, sectionFirst, end);
+    for (int32_t next = doc.GetNextVisibleItemNo(end); next >= 0;
+         next = doc.GetNextVisibleItemNo(end)) {
+        doc.ExpandToVisibleLine(next, next, sectionFirst, end);
+        if (doc.IsVisibleParaStart(next)) {
+            break;
+        }
+    }
+    return doc.CalculateParaSectionsMinWidthDef(first, end);
+}
+
 } // namespace detail
 
 int32_t TVDEditVDData::ConvertedStyle(int32_t styleNo, int32_t paraNo, int32_t userData,
@@ -384,7 +397,7 @@ void TVDEditVDData::ConvertSelection(const TVDStyleConversionRequest &r, int32_t
     // The item before the selection may take in its first converted item, which then no longer
     // stands at s: both widths are measured from the item before.
     const int32_t measureFrom = std::max(s - 1, 0);
-    const int32_t b0 = CalculateParaSectionsMinWidthDef(measureFrom, e);
+    const int32_t b0 = detail::WidthOfSectionsReached(*this, measureFrom, e);
     int32_t added = 0, convFirst = s, convLast = e;
     ConvertSelectedItems(s, a, e, b, r, added, convFirst, convLast);
     TVDItemPos selStart{convFirst, convFirst == s ? std::max(a, GetOffsBeforeItem(convFirst))
@@ -397,8 +410,8 @@ void TVDEditVDData::ConvertSelection(const TVDStyleConversionRequest &r, int32_t
     // Joined at both ends, the selection's items may all have gone into the item before; the
     // selection's end follows the joins to the item that holds it.
     const int32_t from1 = std::min(measureFrom, ItemCount() - 1);
-    const int32_t b1 = CalculateParaSectionsMinWidthDef(
-        from1, std::clamp(std::max(e + added, selEnd.ItemNo), from1, ItemCount() - 1));
+    const int32_t b1 = detail::WidthOfSectionsReached(
+        *this, from1, std::clamp(std::max(e + added, selEnd.ItemNo), from1, ItemCount() - 1));
     // An item added at the end lies outside the paragraphs formatted again.
     const bool visibleAdded = detail::KeepAVisibleItem(*this);
     {

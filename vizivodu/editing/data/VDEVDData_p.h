@@ -1,4 +1,5 @@
-// Helpers that the editable document's units share and nothing outside them uses.
+// Helpers that the editable document's units and its undo records share and nothing outside
+// them uses.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,13 @@ bool KeepAVisibleItem(TVDEditVDData &doc);
 // Whether paragraph sections of these minimum widths before and after an edit change the
 // document's width: then the whole document is formatted again.
 bool WidthChangeNeedsFullFormat(const TVDEditVDData &doc, int32_t before, int32_t after);
+
+// The minimum width of the paragraph sections from first's to last's and of those after them
+// whose paragraph they may give, up to the first of a shown paragraph start. A hidden run before
+// a section gives it its paragraph, and the lines after a line break take their first line's:
+// hiding, showing, adding or removing items, or joining or splitting their paragraphs, may move
+// the indents of each of them.
+int32_t WidthOfSectionsReached(TVDEditVDData &doc, int32_t first, int32_t last);
 
 } // namespace detail
 

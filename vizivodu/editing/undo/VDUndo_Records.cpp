@@ -4,6 +4,7 @@
 
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/editing/data/VDEVDData.h"
+#include "vizivodu/editing/data/VDEVDData_p.h"
 
 namespace vizivodu {
 
@@ -119,6 +120,11 @@ void TVDCompositeUndo::Undo(TVDEditVDData &vdData) {
 
 namespace {
 
+// Sections as wide as the document gave it its width: narrowed, they may narrow it.
+bool WidthChangeNeedsFull(int32_t old, int32_t now, int32_t docWidth) {
+    return now != old && (old >= docWidth || now > docWidth);
+}
+
 int32_t SectionWidth(int32_t itemNo, TVDEditVDData &vdData) {
     TVDUndoSectionWidths *widths = vdData.UndoSectionWidths;
     return widths ? widths->Width(itemNo) : vdData.CalculateMinItemWidthPlusEx(itemNo);
@@ -149,8 +155,11 @@ bool TVDUndoWidthInfo::WidthChangeNeedsFullReformat(int32_t itemNo, const TVDUnd
     if (old.Below >= 0) {
         return old.Below != w || SectionReaches(itemNo, w + 1, vdData);
     }
-    const int32_t n = SectionWidth(itemNo, vdData);
-    return n != old.Width && (old.Width >= w || n > w);
+    return WidthChangeNeedsFull(old.Width, SectionWidth(itemNo, vdData), w);
+}
+
+int32_t TVDUndoWidthInfo::SectionsWidthFrom(int32_t itemNo, TVDEditVDData &vdData) {
+    return detail::WidthOfSectionsReached(vdData, itemNo, itemNo);
 }
 
 void TVDUndoInsertItemInfo::Undo(TVDEditVDData &vdData) {
@@ -238,6 +247,11 @@ void TVDRedoTypingInfo::Undo(TVDEditVDData &vdData) {
 
 void TVDUndoStyleNoInfo::Undo(TVDEditVDData &vdData) {
     vdData.Do_StyleNo(ItemNo, WasStyleNo);
+}
+
+bool TVDUndoStyleNoInfo::RequiresFullReformat2(TVDEditVDData &vdData) {
+    return WidthChangeNeedsFull(OldWidth.Width, SectionsWidthFrom(ItemNo, vdData),
+                                vdData.DocumentWidth);
 }
 
 void TVDUndoAssociatedTextStyleNoInfo::Undo(TVDEditVDData &vdData) {

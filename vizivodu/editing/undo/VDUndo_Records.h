@@ -214,6 +214,8 @@ public:
                                              TVDEditVDData &vdData);
     // The section of itemNo is at least limit wide.
     static bool SectionReaches(int32_t itemNo, int32_t limit, TVDEditVDData &vdData);
+    // The width of itemNo's section and of those after it whose paragraph it may give.
+    static int32_t SectionsWidthFrom(int32_t itemNo, TVDEditVDData &vdData);
 };
 
 template <class TRecord> class TVDUndoWidthRecord : public TRecord, public TVDUndoWidthInfo {
@@ -265,10 +267,18 @@ public:
     void Undo(TVDEditVDData &vdData) override;
 };
 
+// A hidden run before a section gives the section its paragraph, and lines after a line break
+// take their first line's: hiding or showing the item changes the runs, so the sections after its
+// own whose paragraph it may give are measured with it.
 class TVDUndoStyleNoInfo : public TVDUndoWidthRecord<TVDUndoItemNoInfo> {
 public:
     int32_t WasStyleNo = 0;
     void Undo(TVDEditVDData &vdData) override;
+    bool RequiresFullReformat1(TVDEditVDData &vdData) override {
+        OldWidth = {.Width = SectionsWidthFrom(ItemNo, vdData), .Below = -1};
+        return false;
+    }
+    bool RequiresFullReformat2(TVDEditVDData &vdData) override;
 };
 
 class TVDUndoAssociatedTextStyleNoInfo : public TVDUndoStyleNoInfo {

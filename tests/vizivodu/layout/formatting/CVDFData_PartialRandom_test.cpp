@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -504,5 +505,80 @@ TEST(PartialReformatting, AnUndoneBackspaceLeavesTheNextItemInTheParagraphOfTheI
         EXPECT_EQ(LayoutAndHeight(f.Doc()), LayoutOfAFreshCopy(f.VDFBytes())) << document;
         f.Doc().UndoList->Undo(f.Doc());
         EXPECT_EQ(DumpItems(f), items) << document;
+    }
+}
+
+// A section after hidden text takes its paragraph from the hidden run: an edit of the items before
+// a word wider than the window moves the word into another paragraph's indent, and so do its undo
+// and redo. Each leaves the document as wide as a full formatting makes it, its lines wrapped to
+// that width. Undoing a hidden range measured only the sections of the items it showed, not the
+// one after them that went back to its own paragraph (seed 16980), undoing a join of paragraphs
+// across hidden text measured none of the sections it split, and hiding a range did not measure
+// the section its end left after it.
+TEST(PartialReformatting,
+     AWideWordAfterHiddenTextKeepsTheWidthOfAFullFormattingThroughUndoAndRedo) {
+    struct TCase {
+        const char *Name;
+        const char *Document;
+        std::function<void(TFourParaStyles &)> Edit;
+    };
+    const auto restyle = [](TFourParaStyles &f, int32_t s, int32_t so, int32_t e, int32_t eo,
+                            int32_t styleNo) {
+        f.SetCaret(e, eo);
+        f.Doc().SetSelectionBounds(s, so, e, eo);
+        f.Doc().ApplyStyleConversion_(styleNo, vdscTextStyle, false);
+        f.Doc().Deselect(nullptr, false);
+    };
+    const auto key = [](int32_t itemNo, int32_t offs, std::function<void(TVDEditVDData &)> press) {
+        return [=](TFourParaStyles &f) {
+            f.SetCaret(itemNo, offs);
+            press(f.Doc());
+        };
+    };
+    const auto del = [](TVDEditVDData &d) { d.OnDeletePress_(false, false); };
+    const auto backspace = [](TVDEditVDData &d) { d.OnBackSpacePress_(false, false, false, 0); };
+    const auto enter = [](TVDEditVDData &d) { d.OnEnterPress_(false, false); };
+    // The word is 280 pixels wide: it fits the window in paragraph 0, not in paragraph 3.
+    const char *inWide = "(0)ab¶(3){cd}¶(0)abcdefghabcdefghabcdefghabcd";
+    const char *inNarrow = "(0)ab¶(0){cd}¶(3)abcdefghabcdefghabcdefghabcd";
+    const TCase cases[] = {
+        {"the start of the word's paragraph hidden with the text before",
+         "(3)ab¶(3)cd¶(0)ef abcdefghabcdefghabcdefghabcd",
+         [&](TFourParaStyles &f) { restyle(f, 0, 3, 2, 3, f.Hidden); }},
+        {"the text before a word across two items hidden, the rest joining them (seed 13950)",
+         "(3)agh ddgcg cfhhhfgf|haadhegdbbfdbhbhdbce¶(3)xyz",
+         [&](TFourParaStyles &f) { restyle(f, 0, 1, 0, 6, f.Hidden); }},
+        {"a paragraph before the word's own hidden", "(0)ab¶(3)cd¶(0)abcdefghabcdefghabcdefghabcd",
+         [&](TFourParaStyles &f) { restyle(f, 1, 1, 1, 3, f.Hidden); }},
+        {"a hidden paragraph start before the word shown",
+         "(3)ab¶(0){cd}|{ef}| abcdefghabcdefghabcdefghabcd",
+         [&](TFourParaStyles &f) { restyle(f, 0, 3, 3, 1, 0); }},
+        {"Delete joining the paragraphs across the hidden text", inNarrow, key(0, 3, del)},
+        {"Delete joining a wide paragraph across the hidden text", inWide, key(0, 3, del)},
+        {"Backspace joining the paragraphs across the hidden text", inNarrow, key(2, 1, backspace)},
+        {"Enter before the hidden text", inNarrow, key(0, 3, enter)},
+        {"Enter before the word", "(0)ab¶(3){cd}|abcdefghabcdefghabcdefghabcd", key(2, 1, enter)},
+        {"a letter typed before the hidden text", inWide,
+         [](TFourParaStyles &f) {
+             f.SetCaret(0, 3);
+             f.Type(u"x");
+         }},
+    };
+    for (const TCase &c : cases) {
+        TFourParaStyles f(300);
+        AddItems(f, c.Document);
+        f.Format();
+        const std::function<void(TFourParaStyles &)> steps[] = {
+            c.Edit,
+            [](TFourParaStyles &g) { g.Doc().UndoList->Undo(g.Doc()); },
+            [](TFourParaStyles &g) { g.Doc().RedoList->Redo(g.Doc()); },
+            [](TFourParaStyles &g) { g.Doc().UndoList->Undo(g.Doc()); },
+        };
+        const char *const names[] = {"", " undone", " redone", " undone again"};
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            steps[i](f);
+            EXPECT_EQ(LayoutAndHeight(f.Doc()), LayoutOfAFreshCopy(f.VDFBytes(), 300))
+                << c.Name << names[i] << " gave " << DumpItems(f);
+        }
     }
 }
