@@ -234,22 +234,33 @@ void TVDTableItemInfo::CreateInplace(int32_t itemNo, int32_t row, int32_t col, b
             FInplaceMinWidthPlus = editorDoc->CalculateMinDocWidthPlus(0, nullptr, *canvas);
         }
     }
+    // The application's handlers of the caret, the styles and the focus may clear the document,
+    // the table with it, or close the editor.
+    const std::weak_ptr<const char> alive = FRows->LifeToken();
+    const auto closed = [&] { return alive.expired() || FInplaceEditor != editor; };
     if (editorDoc->ItemCount() > 0 && (caretAtStart || caretAtEnd)) {
         if (caretAtEnd) {
             const int32_t last = editorDoc->ItemCount() - 1;
             const int32_t offs = editorDoc->GetOffsAfterItem(last);
             editorDoc->SetSelectionBounds(last, offs, last, offs);
         }
-        if (caretAtStart) {
+        if (caretAtStart && !closed()) {
             const int32_t offs = editorDoc->GetOffsBeforeItem(0);
             editorDoc->SetSelectionBounds(0, offs, 0, offs);
         }
-        editor->CurTextStyleChange();
-        editor->CurParaStyleChange();
+        if (!closed()) {
+            editor->CurTextStyleChange();
+        }
+        if (!closed()) {
+            editor->CurParaStyleChange();
+        }
     }
-    if (control->FocusedEx()) {
+    if (!closed() && control->FocusedEx()) {
         const rtl::TFlagScope noKillFocus(absRoot.State, vdstNoKillFocusEvents);
         editor->SetFocusSilent();
+    }
+    if (closed()) {
+        return;
     }
     // The editor's hyperlinks are numbered in the main document's list (the table's BuildJumps
     // numbers the open cell's): the root builds it again.
