@@ -577,7 +577,12 @@ void TVDTableItemInfo::RestoreInplace() {
                                  : nullptr;
     TCustomVDItemInfo *partial =
         cell ? std::exchange(cell->FPartialSelectedItem, nullptr) : nullptr;
+    // Opening raises events whose handlers may free the table.
+    const std::weak_ptr<const char> alive = FRows->LifeToken();
     CreateInplace(-1, stored.Row, stored.Col, true, false, true, false, false);
+    if (alive.expired()) {
+        return;
+    }
     int32_t row = -1, col = -1;
     if (TVDTableInplaceEdit *editor = GetEditedCell(row, col);
         editor && row == stored.Row && col == stored.Col) {
@@ -847,6 +852,9 @@ void TVDTableItemInfo::InplaceCaretExit(TVDTableInplaceEdit &editor, uint32_t di
         const bool atStart =
             direction == vddRight || direction == vddDown || direction == VDGetOutNextCell;
         CreateInplace(-1, newRow, newCol, false, atStart, !atStart, false, false);
+        if (!watch.Stays()) {
+            return;
+        }
         int32_t r = -1, c = -1;
         TVDTableInplaceEdit *opened = GetEditedCell(r, c);
         if (vertical && opened && r == newRow && c == newCol) {
@@ -949,7 +957,11 @@ bool TVDTableItemInfo::EnterItem(TVDEnterDirection from, int32_t coord) {
         }
         int32_t row = from == vdedTop ? 0 : GetRowCount() - 1, col = column;
         FRows->GetMainCell(row, col, row, col);
+        const std::weak_ptr<const char> alive = FRows->LifeToken();
         CreateInplace(-1, row, col, false, from == vdedTop, true, false, false);
+        if (alive.expired()) {
+            return true;
+        }
         int32_t r = -1, c = -1;
         if (TVDTableInplaceEdit *editor = GetEditedCell(r, c); editor && r == row && c == col) {
             TVDEditVDData &doc = editor->GetEditVDData();
