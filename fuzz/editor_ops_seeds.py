@@ -544,21 +544,20 @@ EDITOR_OPS.update({
     # and undoes the typing before it (the own-undo check took that for a fault).
     "undo-group-begun-with-a-cell-open": [
         ("Type", 0), ("MouseDown", 9, 2, 0, 0), ("UndoGroup", 105)],
-})
-
-# Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
-EDITOR_OPS_FINDINGS = {
-    # Found by the first whole run of editor_ops_enum (states 0 to 5). A caret or selection
-    # handler of the main editor that clears the document (or reads it again, Stream 0) while a
-    # cell is being opened: a table nested in a cell and its cell opened, or Tab in the last cell
-    # of the innermost table, which adds a row and opens its first cell. The opening goes on with
-    # the freed table (UBSan: invalid vptr in TVDTableItemInfo::CreateInplace, reached from
-    # EditCellEx and from InplaceCaretExit).
+    # Found by editor_ops_enum (states 0 to 5). A caret or selection handler of the main editor
+    # that clears the document (or reads it again, Stream 0) while a cell is being opened: a
+    # table nested in a cell and its cell opened, or Tab in the last cell of the innermost table,
+    # which adds a row and opens its first cell. The opening went on with the freed table
+    # (UBSan: invalid vptr in TVDTableItemInfo::CreateInplace, and in InplaceCaretExit after it).
     "enum-caret-hook-clears-during-nest": [hook("CaretMove"), nest(), ("Clear",)],
     "enum-select-hook-reloads-during-new-nest": [
         hook("Select"), nest(2, 0, new=True), ("Stream", 0)],
     "enum-select-hook-clears-during-tab-in-last-cell": [
         table("EditCell", which=1, a=5, b=5), hook("Select"), key("Tab"), ("Clear",)],
+})
+
+# Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
+EDITOR_OPS_FINDINGS = {
     # A new table nested in cell (2, 0) whose change handler drags across the outer table's
     # cells: undoing the nesting's one group does not give the document before it back.
     "enum-change-hook-drags-during-new-nest": [
