@@ -315,8 +315,8 @@ QImage OpaqueView(const TDeviceImage &image, const QRect &part) {
             all &= r[x];
         }
     }
-    const QImage view(reinterpret_cast<const uchar *>(image.Bits), image.Width, image.Height,
-                      image.StrideBytes, QImage::Format_RGB32);
+    QImage view(reinterpret_cast<const uchar *>(image.Bits), image.Width, image.Height,
+                image.StrideBytes, QImage::Format_RGB32);
     if ((all & 0xFF000000u) == 0xFF000000u) {
         return view;
     }

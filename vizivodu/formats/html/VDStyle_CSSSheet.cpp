@@ -84,13 +84,15 @@ void WriteTextStyles(rtl::TStream &stream, const TVDStyle &sheet, TVDSaveCSSOpti
         const TFontInfo &style = styles.GetItem(i);
         const AnsiString comment = StyleComment(style, sheet, options);
         const AnsiString n = std::to_string(i);
+        AnsiString selector;
         if (i == 0 && style0IsDefault) {
-            WriteAnsiLineToStream(stream, "body, table, span.vdts0" + comment);
+            selector = "body, table, span.vdts0";
         } else if (style.GetJump()) {
-            WriteAnsiLineToStream(stream, "a.vdts" + n + ", span.vdts" + n + comment);
+            selector.append("a.vdts").append(n).append(", span.vdts").append(n);
         } else {
-            WriteAnsiLineToStream(stream, "span.vdts" + n + comment);
+            selector.append("span.vdts").append(n);
         }
+        WriteAnsiLineToStream(stream, selector.append(comment));
         const TFontInfo *base = nullptr;
         if (options.Contains(vdcssOnlyDifference) &&
             IsValidIndex(style.GetBaseStyleNo(), styles.GetCount())) {
