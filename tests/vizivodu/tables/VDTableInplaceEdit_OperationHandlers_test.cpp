@@ -116,3 +116,76 @@ INSTANTIATE_TEST_SUITE_P(Insertions, TInsertionInAnOpenCell,
                              return std::string(Insertions[std::get<0>(info.param)].Name) + "_" +
                                     Events[std::get<1>(info.param)].Name;
                          });
+
+namespace {
+
+// What an application's caret handler does while the document is laid out anew or changed
+// through the viewer's calls with a cell open: the cell closes first, and the main editor's
+// caret is at no item until the formatting places it.
+const struct {
+    const char *Name;
+    std::function<void(TCustomViziVoduEdit &main)> Run;
+} CaretHandlerOperations[] = {
+    {"InsertCheckpoint", [](TCustomViziVoduEdit &e) { e.InsertCheckpoint(u"t", u"cp", false); }},
+    {"InsertPageBreak", [](TCustomViziVoduEdit &e) { e.InsertPageBreak(); }},
+    {"ApplyListStyle", [](TCustomViziVoduEdit &e) { e.ApplyListStyle(0, 0, 1, false, false); }},
+    {"RemoveLists", [](TCustomViziVoduEdit &e) { e.RemoveLists(false); }},
+    {"InsertText", [](TCustomViziVoduEdit &e) { e.InsertText(u"слово"); }},
+    {"Clear", [](TCustomViziVoduEdit &e) { e.Clear(); }},
+};
+
+// The viewer's calls that change the document outside the undo lists, each followed by the
+// formatting the application asks for.
+const struct {
+    const char *Name;
+    std::function<void(TCustomViziVoduEdit &main)> Run;
+} ViewerChanges[] = {
+    {"AddNL", [](TCustomViziVoduEdit &e) { e.AddNL(u"added", 0, 0); }},
+    {"DeleteParas", [](TCustomViziVoduEdit &e) { e.DeleteParas(0, 0); }},
+    {"DeleteItems", [](TCustomViziVoduEdit &e) { e.DeleteItems(0, 1); }},
+    {"SetItemTextR", [](TCustomViziVoduEdit &e) { e.SetItemTextR(0, TVDRawByteString()); }},
+    {"Format", [](TCustomViziVoduEdit &) {}},
+};
+
+struct TViewerChangeWithACellOpen : ::testing::TestWithParam<int32_t> {};
+
+} // namespace
+
+TEST_P(TViewerChangeWithACellOpen, ACaretHandlerEditingTheMainEditorLeavesTheDocumentWhole) {
+    const auto &change = ViewerChanges[GetParam()];
+    for (const auto &operation : CaretHandlerOperations) {
+        for (const int32_t limit : {-1, 1}) {
+            SCOPED_TRACE(std::string(operation.Name) + " undo limit " + std::to_string(limit));
+            test::TInplaceFixture t;
+            t.F.Editor->SetUndoLimit(limit);
+            t.Table->EditCell(0, 0);
+            t.Settle();
+            ASSERT_NE(t.Editor(), nullptr);
+            t.Editor()->TypeTextForTesting(u"x");
+            t.Settle();
+            bool ran = false;
+            t.F.Editor->OnCaretMove = [&](ui::TComponent *) {
+                if (!std::exchange(ran, true)) {
+                    operation.Run(*t.F.Editor);
+                }
+            };
+            EXPECT_NO_THROW({
+                change.Run(*t.F.Editor);
+                t.F.Editor->ClearUndo();
+                t.F.Editor->Format();
+            });
+            t.Settle();
+            t.F.Editor->OnCaretMove = nullptr;
+            EXPECT_TRUE(ran);
+            EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+            t.UndoAll();
+            EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, TViewerChangeWithACellOpen,
+                         ::testing::Range(0, int32_t(std::size(ViewerChanges))),
+                         [](const ::testing::TestParamInfo<int32_t> &info) {
+                             return std::string(ViewerChanges[info.param].Name);
+                         });

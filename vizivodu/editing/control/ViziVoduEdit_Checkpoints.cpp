@@ -126,6 +126,11 @@ void TCustomViziVoduEdit::InsertCheckpoint(const TVDTag &tag, const rtl::Unicode
 void TCustomViziVoduEdit::InsertCheckpointHere(const TVDTag &tag, const rtl::UnicodeString &name,
                                                bool raiseEvent) {
     TVDEditVDData &doc = GetEditVDData();
+    // As an insertion: a handler of a formatting's events asks before the caret is placed again.
+    if (doc.GetCurItemNo() < 0) {
+        doc.Beep();
+        return;
+    }
     doc.BeginUndoSequence(vdutAddCheckpoint, true);
     doc.SetUndoGroupMode(true);
     {

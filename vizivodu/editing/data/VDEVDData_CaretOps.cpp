@@ -110,6 +110,11 @@ void TVDEditVDData::SplitAtCaret() {
 }
 
 void TVDEditVDData::InsertPageBreak() {
+    // As an insertion: a handler of a formatting's events asks before the caret is placed again.
+    if (GetCurItemNo() < 0) {
+        Beep();
+        return;
+    }
     Deselect(nullptr, true);
     BeginUndoSequence(vdutInsertPageBreak, true);
     SetUndoGroupMode(true);

@@ -65,6 +65,12 @@ void TVDEditVDData::ApplyListStyle(const TVDListRequest &request) {
         FPartialSelectedItem->ApplyListStyleToSelectedSubVDDatas(request);
         return;
     }
+    // A handler of the events of a formatting asks before the caret is placed again: there are
+    // no paragraphs to number.
+    if (GetCurItemNo() < 0) {
+        Beep();
+        return;
+    }
     TVDListWork work;
     BeginUndoSequence(vdutList, true);
     SetUndoGroupMode(true);

@@ -390,6 +390,12 @@ void TCustomVDFormattedData::FormatParasRun(int32_t startDrawItemNo, int32_t end
 }
 
 void TCustomVDFormattedData::DeleteParas(int32_t firstItemNo, int32_t lastItemNo) {
+    // Deselecting closes an open cell, whose caret handler may change the document: it runs
+    // first, over the document as laid out, and the range is taken as it stands after it.
+    Deselect(nullptr, true);
+    if (firstItemNo < 0 || lastItemNo < firstItemNo || lastItemNo >= ItemCount()) {
+        return;
+    }
     ExpandToPara(firstItemNo, lastItemNo, firstItemNo, lastItemNo);
     // The reformatting below renumbers the items' draw items too.
     const TVDItemsChange change(*this, firstItemNo);
