@@ -425,6 +425,7 @@ bool TVDTableInplaceEdit::BeforeChange(bool fromOutside) {
         return false;
     }
     doc.PrepareForEdit();
+    FEditUnreported = true;
     return true;
 }
 
@@ -448,6 +449,7 @@ void TVDTableInplaceEdit::DoChange(bool clearRedo) {
     }
     TCustomViziVoduEdit::DoChange(clearRedo);
     if (OnChangeEx && !FClosed) {
+        FEditUnreported = false;
         OnChangeEx(this, clearRedo);
     }
 }

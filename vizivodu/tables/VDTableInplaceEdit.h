@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace vizivodu {
 
@@ -136,6 +137,9 @@ public:
     void AskExit(uint32_t msg, uint32_t wParam);
     // The document's area changed since the last question.
     bool resized();
+    // An edit began since the table last heard of a change (its report still to come, held, or
+    // never made because a handler closed the editor during the edit); asking forgets it.
+    bool TakeUnreportedEdit() { return std::exchange(FEditUnreported, false); }
     // Shows the selection colour while the cell belongs to a selection of cells.
     void SelectCompletely(bool select);
     bool Transparent = false;
@@ -195,6 +199,7 @@ private:
     bool FClearing = false;
     gfx::TColor FColor = gfx::clNone;
     bool FClosed = false;
+    bool FEditUnreported = false;
     // The queued free found a handler of its tree running: it is queued again when the last
     // one returns.
     bool FFreeWaits = false;

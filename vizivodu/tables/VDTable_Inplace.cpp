@@ -356,9 +356,11 @@ void TVDTableItemInfo::InplaceDeleted(bool clearing) {
         !(absRoot && absRoot->State.Contains(vdstClearing))) {
         MergeInplaceUndo(true);
     }
-    // A change the table has not laid out yet (its report was held, or a handler of it closed
-    // the editor first) leaves the cell's height to lay out with the table.
-    const bool resizedUnseen = !quick && editor->resized();
+    // A change the table has not laid out yet (its report was held, or a handler of it or of
+    // the caret closed the editor first) leaves the cell's size to lay out with the table: an
+    // edit that kept the editor's area is one too, else a save before decided the widths.
+    const bool unreported = editor->TakeUnreportedEdit();
+    const bool resizedUnseen = !quick && (editor->resized() || unreported);
     TInplaceStorage selection;
     StoreInplaceSelection(selection);
     TVDTableCellData *cell = editor->Cell();

@@ -2,6 +2,7 @@
 list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDConsistency_test.cpp
     tables/VDTableInplaceEdit_Background_test.cpp
+    tables/VDTableInplaceEdit_CloseWhileTyping_test.cpp
     tables/VDTableInplaceEdit_Color_test.cpp
     tables/VDTableInplaceEdit_Drag_test.cpp
     tables/VDTableInplaceEdit_DragStart_test.cpp
