@@ -366,8 +366,9 @@ bool TVDEditVDData::DeleteSelection_() {
     GetSelectionBounds(s, a, e, b, true);
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(s, e, startDI, endDI);
-    // Text cut out of the widest word narrows the document.
-    const int32_t widthBefore = CalculateParaSectionsMinWidthDef(s, e);
+    // Text cut out of the widest word narrows the document; the hidden runs on both sides join,
+    // and the lines the second gave their paragraph change.
+    const int32_t widthBefore = detail::WidthOfSectionsReached(*this, s, e);
     // An empty line left in place of the paragraph keeps the tag of the text that ended it.
     TVDTag lineTag;
     if (GetItem(e)->IsText() && GetItem(e)->StyleNo == FCurTextStyleNo) {
@@ -397,7 +398,7 @@ bool TVDEditVDData::DeleteSelection_() {
         // What is left may all be hidden text; an item added at the end lies outside the
         // paragraphs formatted again.
         const bool visibleAdded = detail::KeepAVisibleItem(*this);
-        const int32_t widthAfter = CalculateParaSectionsMinWidthDef(first, last);
+        const int32_t widthAfter = detail::WidthOfSectionsReached(*this, first, last);
         Reformat_(fullReformat || fr || visibleAdded ||
                       detail::WidthChangeNeedsFullFormat(*this, widthBefore, widthAfter),
                   startDI, endDI, (visibleAdded ? 1 : 0) - removed);

@@ -188,6 +188,8 @@ bool TVDEditVDData::EnterAtLineBoundary(int32_t itemNo, bool atLineStart, bool s
     }
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(first, last, startDI, endDI);
+    // The new line may split a hidden run: the lines the run gave their paragraph change.
+    const int32_t before = detail::WidthOfSectionsReached(*this, first, last);
     const bool readOnly = IsParaReadOnly(itemNo);
     // The styles of the new paragraph are reported now: the caret's arrival changes nothing.
     if (!atLineStart) {
@@ -226,7 +228,10 @@ bool TVDEditVDData::EnterAtLineBoundary(int32_t itemNo, bool atLineStart, bool s
         Do_BR(at + 1, true, fr);
     }
     LaterSetBackLiveSpellingTo(at, 0, false);
-    Reformat_(fr || frMarker, startDI, endDI, marker ? 2 : 1);
+    const int32_t after = detail::WidthOfSectionsReached(
+        *this, first, std::min(last + (marker ? 2 : 1), ItemCount() - 1));
+    Reformat_(fr || frMarker || detail::WidthChangeNeedsFullFormat(*this, before, after), startDI,
+              endDI, marker ? 2 : 1);
     // Numbered before the caret shows (see EnterInsideLine).
     if (marker) {
         UpdateRangeAfterMarkersOrSeq(at - 1, at);
@@ -365,8 +370,9 @@ bool TVDEditVDData::JoinLines(int32_t itemNo, int32_t nextNo) {
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(itemNo, nextNo, startDI, endDI);
     const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(itemNo, nextNo);
-    // Joined, the words at the seam become one, which may widen the document.
-    const int32_t before = CalculateParaSectionsMinWidthDef(itemNo, nextNo);
+    // Joined, the words at the seam become one, which may widen the document, and a hidden run
+    // after the seam no longer starts a paragraph: the lines it gave their paragraph change.
+    const int32_t before = detail::WidthOfSectionsReached(*this, itemNo, nextNo);
     bool fr = false;
     int32_t removed = 0;
     const int32_t caretItemNo = itemNo, caretOffs = GetOffsAfterItem(itemNo);
@@ -393,7 +399,7 @@ bool TVDEditVDData::JoinLines(int32_t itemNo, int32_t nextNo) {
     int32_t first = 0, last = 0;
     ExpandToPara(caretItemNo, caretItemNo, first, last);
     Do_Para(first, last, GetItem(caretItemNo)->ParaNo, fr);
-    const int32_t after = CalculateParaSectionsMinWidthDef(first, last);
+    const int32_t after = detail::WidthOfSectionsReached(*this, first, last);
     Reformat_(fr || detail::WidthChangeNeedsFullFormat(*this, before, after), startDI, endDI,
               -removed);
     RenumberAfterDeletionAndShowCaret(renumber, first, caretItemNo, caretOffs);
@@ -596,8 +602,9 @@ void TVDEditVDData::BackspaceAtItemStart(int32_t itemNo, int32_t offs, bool ctrl
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(prevNo, itemNo, startDI, endDI);
     const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(prevNo, itemNo);
-    // Joined, the words at the seam become one, which may widen the document.
-    const int32_t before = CalculateParaSectionsMinWidthDef(prevNo, itemNo);
+    // Joined, the words at the seam become one, which may widen the document, and a hidden run
+    // after the seam no longer starts a paragraph: the lines it gave their paragraph change.
+    const int32_t before = detail::WidthOfSectionsReached(*this, prevNo, itemNo);
     bool fr = false;
     int32_t removed = 0;
     if (!JoinWithPrevious(itemNo, afterMarker, caretItemNo, caretOffs, fr, removed)) {
@@ -607,7 +614,7 @@ void TVDEditVDData::BackspaceAtItemStart(int32_t itemNo, int32_t offs, bool ctrl
     int32_t first = 0, last = 0;
     ExpandToPara(caretItemNo, caretItemNo, first, last);
     Do_Para(first, last, GetItem(caretItemNo)->ParaNo, fr);
-    const int32_t after = CalculateParaSectionsMinWidthDef(first, last);
+    const int32_t after = detail::WidthOfSectionsReached(*this, first, last);
     Reformat_(fr || detail::WidthChangeNeedsFullFormat(*this, before, after), startDI, endDI,
               -removed);
     RenumberAfterDeletionAndShowCaret(renumber, first, caretItemNo, caretOffs);
@@ -628,8 +635,9 @@ void TVDEditVDData::BackspaceWholeItem(int32_t itemNo, int32_t offs) {
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(x, x, startDI, endDI);
     const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(x, x);
-    // The items on both sides may join into one word, which may widen the document.
-    const int32_t before = CalculateParaSectionsMinWidthDef(x, x);
+    // The items on both sides may join into one word, which may widen the document, and hidden
+    // runs on both sides join: the lines the second gave their paragraph change.
+    const int32_t before = detail::WidthOfSectionsReached(*this, x, x);
     bool fr = false;
     int32_t removed = 0, caretItemNo = x, caretOffs = 0;
     DeleteWholeItem(x, caretItemNo, caretOffs, fr, removed, keepLine);
@@ -640,8 +648,9 @@ void TVDEditVDData::BackspaceWholeItem(int32_t itemNo, int32_t offs) {
         LaterSetBackLiveSpellingTo(caretItemNo, caretOffs, true);
         ++removed;
     }
-    const int32_t after =
-        caretItemNo < ItemCount() ? CalculateParaSectionsMinWidthDef(caretItemNo, caretItemNo) : 0;
+    const int32_t after = caretItemNo < ItemCount()
+                              ? detail::WidthOfSectionsReached(*this, caretItemNo, caretItemNo)
+                              : 0;
     Reformat_(fr || detail::WidthChangeNeedsFullFormat(*this, before, after), startDI, endDI,
               -removed);
     RenumberAfterDeletionAndShowCaret(renumber, caretItemNo, caretItemNo, caretOffs);

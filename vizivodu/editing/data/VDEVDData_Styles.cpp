@@ -42,12 +42,20 @@ bool WidthChangeNeedsFullFormat(const TVDEditVDData &doc, int32_t before, int32_
 int32_t WidthOfSectionsReached(TVDEditVDData &doc, int32_t first, int32_t last) {
     int32_t sectionFirst = 0, end = 0;
     doc.ExpandToVisibleLine(last, last, sectionFirst, end);
+    // A shown paragraph start that is not its item's own takes the paragraph of the hidden run
+    // before it, and the lines after its line breaks take it too.
+    bool runsPara = false;
     for (int32_t next = doc.GetNextVisibleItemNo(end); next >= 0;
          next = doc.GetNextVisibleItemNo(end)) {
-        doc.ExpandToVisibleLine(next, next, sectionFirst, end);
-        if (doc.IsVisibleParaStart(next)) {
+        const bool paraStart = doc.IsVisibleParaStart(next);
+        if (paraStart && runsPara) {
             break;
         }
+        doc.ExpandToVisibleLine(next, next, sectionFirst, end);
+        if (paraStart && doc.IsParaStart(next)) {
+            break;
+        }
+        runsPara = runsPara || paraStart;
     }
     return doc.CalculateParaSectionsMinWidthDef(first, end);
 }

@@ -20,10 +20,11 @@ bool KeepAVisibleItem(TVDEditVDData &doc);
 bool WidthChangeNeedsFullFormat(const TVDEditVDData &doc, int32_t before, int32_t after);
 
 // The minimum width of the paragraph sections from first's to last's and of those after them
-// whose paragraph they may give, up to the first of a shown paragraph start. A hidden run before
-// a section gives it its paragraph, and the lines after a line break take their first line's:
-// hiding, showing, adding or removing items, or joining or splitting their paragraphs, may move
-// the indents of each of them.
+// whose paragraph they may give, up to the first of a shown paragraph start, or through its
+// paragraph when a hidden run before it gives it. A hidden run before a section gives it its
+// paragraph, and the lines after a line break take their first line's: hiding, showing, adding
+// or removing items, or joining or splitting their paragraphs, may move the indents of each of
+// them.
 int32_t WidthOfSectionsReached(TVDEditVDData &doc, int32_t first, int32_t last);
 
 } // namespace detail

@@ -162,12 +162,37 @@ int32_t TVDUndoWidthInfo::SectionsWidthFrom(int32_t itemNo, TVDEditVDData &vdDat
     return detail::WidthOfSectionsReached(vdData, itemNo, itemNo);
 }
 
+bool TVDUndoWidthInfo::MovesAHiddenRun(int32_t itemNo, bool itemHidden, TVDEditVDData &vdData) {
+    const int32_t last = std::min(itemNo + 1, vdData.ItemCount() - 1);
+    for (int32_t i = std::max(itemNo - 1, 0); i <= last && !itemHidden; ++i) {
+        itemHidden = vdData.IsItemHiddenInView(i);
+    }
+    return itemHidden;
+}
+
+int32_t TVDUndoWidthInfo::SectionsWidthAt(int32_t itemNo, TVDEditVDData &vdData) {
+    const int32_t last = std::min(itemNo, vdData.ItemCount() - 1);
+    return last < 0 ? 0 : detail::WidthOfSectionsReached(vdData, std::max(itemNo - 1, 0), last);
+}
+
 void TVDUndoInsertItemInfo::Undo(TVDEditVDData &vdData) {
     vdData.Do_DeleteItem(ItemNo);
 }
 
 bool TVDUndoInsertItemInfo::RequiresFullReformat1(TVDEditVDData &vdData) {
-    return TVDUndoWidthInfo::SectionReaches(ItemNo, vdData.DocumentWidth, vdData);
+    if (TVDUndoWidthInfo::SectionReaches(ItemNo, vdData.DocumentWidth, vdData)) {
+        return true;
+    }
+    FRunsWidth = TVDUndoWidthInfo::MovesAHiddenRun(ItemNo, false, vdData)
+                     ? TVDUndoWidthInfo::SectionsWidthAt(ItemNo, vdData)
+                     : -1;
+    return false;
+}
+
+bool TVDUndoInsertItemInfo::RequiresFullReformat2(TVDEditVDData &vdData) {
+    return FRunsWidth >= 0 &&
+           WidthChangeNeedsFull(FRunsWidth, TVDUndoWidthInfo::SectionsWidthAt(ItemNo, vdData),
+                                vdData.DocumentWidth);
 }
 
 void TVDUndoInsertItemsInfo::Undo(TVDEditVDData &vdData) {
@@ -182,8 +207,19 @@ void TVDUndoDeleteItemInfo::Undo(TVDEditVDData &vdData) {
     vdData.Do_InsertItem(ItemNo, s, std::move(Item), true, FR);
 }
 
+bool TVDUndoDeleteItemInfo::RequiresFullReformat1(TVDEditVDData &vdData) {
+    FRunsWidth = Item && TVDUndoWidthInfo::MovesAHiddenRun(
+                             ItemNo, vdData.IsItemInfoHiddenInView(*Item), vdData)
+                     ? TVDUndoWidthInfo::SectionsWidthAt(ItemNo, vdData)
+                     : -1;
+    return false;
+}
+
 bool TVDUndoDeleteItemInfo::RequiresFullReformat2(TVDEditVDData &vdData) {
-    return FR || TVDUndoWidthInfo::SectionReaches(ItemNo, vdData.DocumentWidth + 1, vdData);
+    return FR || TVDUndoWidthInfo::SectionReaches(ItemNo, vdData.DocumentWidth + 1, vdData) ||
+           (FRunsWidth >= 0 &&
+            WidthChangeNeedsFull(FRunsWidth, TVDUndoWidthInfo::SectionsWidthAt(ItemNo, vdData),
+                                 vdData.DocumentWidth));
 }
 
 void TVDUndoDeleteItemsInfo::Undo(TVDEditVDData &vdData) {

@@ -157,14 +157,19 @@ public:
 
 // ---- One item and its text ----
 
-// Whether the deletion needs a full reformat is asked before it only: the item's section was as
-// wide as the document or wider.
+// Whether the deletion needs a full reformat is asked before it: the item's section was as wide as
+// the document or wider. Next to hidden text it moves a hidden run's start, and the sections
+// after it whose paragraph the run gives are measured before and after.
 class TVDUndoInsertItemInfo : public TVDUndoItemNoInfo {
 public:
     void Undo(TVDEditVDData &vdData) override;
     int32_t ItemsAdded() override { return -1; }
     TVDUndoEffect Effect() const override { return {TVDUndoEffect::ItemRemoved, ItemNo}; }
     bool RequiresFullReformat1(TVDEditVDData &vdData) override;
+    bool RequiresFullReformat2(TVDEditVDData &vdData) override;
+
+private:
+    int32_t FRunsWidth = -1; // not measured
 };
 
 class TVDUndoInsertItemsInfo : public TVDUndoItemNoInfo {
@@ -183,7 +188,11 @@ public:
     void Undo(TVDEditVDData &vdData) override;
     int32_t ItemsAdded() override { return 1; }
     TVDUndoEffect Effect() const override { return {TVDUndoEffect::ItemAdded, ItemNo}; }
+    bool RequiresFullReformat1(TVDEditVDData &vdData) override;
     bool RequiresFullReformat2(TVDEditVDData &vdData) override;
+
+private:
+    int32_t FRunsWidth = -1; // not measured
 };
 
 class TVDUndoDeleteItemsInfo : public TVDUndoItemRangeInfo {
@@ -216,6 +225,12 @@ public:
     static bool SectionReaches(int32_t itemNo, int32_t limit, TVDEditVDData &vdData);
     // The width of itemNo's section and of those after it whose paragraph it may give.
     static int32_t SectionsWidthFrom(int32_t itemNo, TVDEditVDData &vdData);
+    // An item removed or added at itemNo moves the start of a hidden run: it is hidden itself
+    // (itemHidden) or an item beside it is.
+    static bool MovesAHiddenRun(int32_t itemNo, bool itemHidden, TVDEditVDData &vdData);
+    // The width of the sections from the item before itemNo to itemNo's and of those after them
+    // whose paragraph they may give.
+    static int32_t SectionsWidthAt(int32_t itemNo, TVDEditVDData &vdData);
 };
 
 template <class TRecord> class TVDUndoWidthRecord : public TRecord, public TVDUndoWidthInfo {

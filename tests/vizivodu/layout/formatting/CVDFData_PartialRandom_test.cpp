@@ -252,6 +252,51 @@ void EditOneSeed(uint32_t seed, int32_t width) {
     }
 }
 
+// A text style applied to a range, as the editor's user applies it to a selection.
+void Restyle(TFourParaStyles &f, int32_t s, int32_t so, int32_t e, int32_t eo, int32_t styleNo) {
+    f.SetCaret(e, eo);
+    f.Doc().SetSelectionBounds(s, so, e, eo);
+    f.Doc().ApplyStyleConversion_(styleNo, vdscTextStyle, false);
+    f.Doc().Deselect(nullptr, false);
+}
+
+// A key pressed with the caret at the place.
+std::function<void(TFourParaStyles &)> KeyAt(int32_t itemNo, int32_t offs,
+                                             std::function<void(TVDEditVDData &)> press) {
+    return [=](TFourParaStyles &f) {
+        f.SetCaret(itemNo, offs);
+        press(f.Doc());
+    };
+}
+
+struct TUndoRedoCase {
+    const char *Name;
+    const char *Document;
+    std::function<void(TFourParaStyles &)> Edit;
+};
+
+// The edit, its undo, redo and a second undo in an editor 300 pixels wide, each laid out as a
+// full formatting lays it out.
+void ExpectFullFormattingThroughUndoAndRedo(const TUndoRedoCase &c) {
+    TFourParaStyles f(300);
+    AddItems(f, c.Document);
+    f.Format();
+    const std::function<void(TFourParaStyles &)> steps[] = {
+        c.Edit,
+        [](TFourParaStyles &g) { g.Doc().UndoList->Undo(g.Doc()); },
+        [](TFourParaStyles &g) { g.Doc().RedoList->Redo(g.Doc()); },
+        [](TFourParaStyles &g) { g.Doc().UndoList->Undo(g.Doc()); },
+    };
+    const char *const names[] = {"", " undone", " redone", " undone again"};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        steps[i](f);
+        EXPECT_EQ(LayoutAndHeight(f.Doc()), LayoutOfAFreshCopy(f.VDFBytes(), 300))
+            << c.Name << names[i] << " gave " << DumpItems(f);
+        ASSERT_GT(f.Doc().UndoList->Count() + f.Doc().RedoList->Count(), 0)
+            << c.Name << names[i] << " left nothing to undo or redo";
+    }
+}
+
 } // namespace
 
 // Each seed runs in a wide editor and in a narrow one, where the lines of a paragraph wrap.
@@ -517,68 +562,100 @@ TEST(PartialReformatting, AnUndoneBackspaceLeavesTheNextItemInTheParagraphOfTheI
 // the section its end left after it.
 TEST(PartialReformatting,
      AWideWordAfterHiddenTextKeepsTheWidthOfAFullFormattingThroughUndoAndRedo) {
-    struct TCase {
-        const char *Name;
-        const char *Document;
-        std::function<void(TFourParaStyles &)> Edit;
-    };
-    const auto restyle = [](TFourParaStyles &f, int32_t s, int32_t so, int32_t e, int32_t eo,
-                            int32_t styleNo) {
-        f.SetCaret(e, eo);
-        f.Doc().SetSelectionBounds(s, so, e, eo);
-        f.Doc().ApplyStyleConversion_(styleNo, vdscTextStyle, false);
-        f.Doc().Deselect(nullptr, false);
-    };
-    const auto key = [](int32_t itemNo, int32_t offs, std::function<void(TVDEditVDData &)> press) {
-        return [=](TFourParaStyles &f) {
-            f.SetCaret(itemNo, offs);
-            press(f.Doc());
-        };
-    };
     const auto del = [](TVDEditVDData &d) { d.OnDeletePress_(false, false); };
     const auto backspace = [](TVDEditVDData &d) { d.OnBackSpacePress_(false, false, false, 0); };
     const auto enter = [](TVDEditVDData &d) { d.OnEnterPress_(false, false); };
     // The word is 280 pixels wide: it fits the window in paragraph 0, not in paragraph 3.
     const char *inWide = "(0)ab¶(3){cd}¶(0)abcdefghabcdefghabcdefghabcd";
     const char *inNarrow = "(0)ab¶(0){cd}¶(3)abcdefghabcdefghabcdefghabcd";
-    const TCase cases[] = {
+    const TUndoRedoCase cases[] = {
         {"the start of the word's paragraph hidden with the text before",
          "(3)ab¶(3)cd¶(0)ef abcdefghabcdefghabcdefghabcd",
-         [&](TFourParaStyles &f) { restyle(f, 0, 3, 2, 3, f.Hidden); }},
+         [](TFourParaStyles &f) { Restyle(f, 0, 3, 2, 3, f.Hidden); }},
         {"the text before a word across two items hidden, the rest joining them (seed 13950)",
          "(3)agh ddgcg cfhhhfgf|haadhegdbbfdbhbhdbce¶(3)xyz",
-         [&](TFourParaStyles &f) { restyle(f, 0, 1, 0, 6, f.Hidden); }},
+         [](TFourParaStyles &f) { Restyle(f, 0, 1, 0, 6, f.Hidden); }},
         {"a paragraph before the word's own hidden", "(0)ab¶(3)cd¶(0)abcdefghabcdefghabcdefghabcd",
-         [&](TFourParaStyles &f) { restyle(f, 1, 1, 1, 3, f.Hidden); }},
+         [](TFourParaStyles &f) { Restyle(f, 1, 1, 1, 3, f.Hidden); }},
         {"a hidden paragraph start before the word shown",
          "(3)ab¶(0){cd}|{ef}| abcdefghabcdefghabcdefghabcd",
-         [&](TFourParaStyles &f) { restyle(f, 0, 3, 3, 1, 0); }},
-        {"Delete joining the paragraphs across the hidden text", inNarrow, key(0, 3, del)},
-        {"Delete joining a wide paragraph across the hidden text", inWide, key(0, 3, del)},
-        {"Backspace joining the paragraphs across the hidden text", inNarrow, key(2, 1, backspace)},
-        {"Enter before the hidden text", inNarrow, key(0, 3, enter)},
-        {"Enter before the word", "(0)ab¶(3){cd}|abcdefghabcdefghabcdefghabcd", key(2, 1, enter)},
+         [](TFourParaStyles &f) { Restyle(f, 0, 3, 3, 1, 0); }},
+        {"Delete joining the paragraphs across the hidden text", inNarrow, KeyAt(0, 3, del)},
+        {"Delete joining a wide paragraph across the hidden text", inWide, KeyAt(0, 3, del)},
+        {"Backspace joining the paragraphs across the hidden text", inNarrow,
+         KeyAt(2, 1, backspace)},
+        {"Enter before the hidden text", inNarrow, KeyAt(0, 3, enter)},
+        {"Enter before the word", "(0)ab¶(3){cd}|abcdefghabcdefghabcdefghabcd", KeyAt(2, 1, enter)},
         {"a letter typed before the hidden text", inWide,
          [](TFourParaStyles &f) {
              f.SetCaret(0, 3);
              f.Type(u"x");
          }},
     };
-    for (const TCase &c : cases) {
-        TFourParaStyles f(300);
-        AddItems(f, c.Document);
-        f.Format();
-        const std::function<void(TFourParaStyles &)> steps[] = {
-            c.Edit,
-            [](TFourParaStyles &g) { g.Doc().UndoList->Undo(g.Doc()); },
-            [](TFourParaStyles &g) { g.Doc().RedoList->Redo(g.Doc()); },
-            [](TFourParaStyles &g) { g.Doc().UndoList->Undo(g.Doc()); },
-        };
-        const char *const names[] = {"", " undone", " redone", " undone again"};
-        for (size_t i = 0; i < std::size(steps); ++i) {
-            steps[i](f);
-            EXPECT_EQ(LayoutAndHeight(f.Doc()), LayoutOfAFreshCopy(f.VDFBytes(), 300))
-                << c.Name << names[i] << " gave " << DumpItems(f);
-        }
+    for (const TUndoRedoCase &c : cases) {
+        ExpectFullFormattingThroughUndoAndRedo(c);
+    }
+}
+
+// Shown text after a hidden run that starts a paragraph goes on in the run's paragraph, and so do
+// the lines after its line breaks. An edit that moves the run's start (hiding or showing text
+// before it, removing the shown text between two runs, joining or splitting paragraphs) moves
+// those lines into another paragraph's indent, and so do its undo and redo: each leaves a wide
+// word on such a line as wide as a full formatting makes the document. The measuring stopped at
+// the run's first shown line, undoing an added hidden item measured no section after it (undoing
+// a hidden range that split a paragraph's first item left the document as wide as the word under
+// the hidden run: seed 23103), and removing shown text between runs, joining paragraphs across
+// one and Enter splitting one (seed 37780) measured only their own sections.
+TEST(PartialReformatting, TheLinesOfAParagraphAHiddenRunGivesKeepTheWidthOfAFullFormatting) {
+    const auto del = [](TVDEditVDData &d) { d.OnDeletePress_(false, false); };
+    const auto backspace = [](TVDEditVDData &d) { d.OnBackSpacePress_(false, false, false, 0); };
+    const auto enter = [](TVDEditVDData &d) { d.OnEnterPress_(false, false); };
+    const auto shiftEnter = [](TVDEditVDData &d) { d.OnEnterPress_(true, false); };
+    // The word, 280 pixels wide, fits the window in paragraph 0, not in paragraph 3.
+    const char *joined = "(0)ab|{cd}¶(3){gh}|xy↵(3)abcdefghabcdefghabcdefghabcd";
+    const char *apart = "(0)ab¶(3){gh}|xy↵(3)abcdefghabcdefghabcdefghabcd";
+    const char *between = "(0)ab|{cd}|e¶(3){gh}|xy↵(3)abcdefghabcdefghabcdefghabcd";
+    const char *twoRuns = "(3)ab¶(0){cd}¶(3){gh}|xy↵(3)abcdefghabcdefghabcdefghabcd";
+    const TUndoRedoCase cases[] = {
+        {"the end of the first line's item hidden (seed 23103)",
+         "(0)abcdef¶(3){gh}|xy↵(3)abcdefghabcdefghabcdefghabcd",
+         [](TFourParaStyles &f) { Restyle(f, 0, 4, 0, 7, f.Hidden); }},
+        {"the end of the first line's item hidden with the run's start",
+         "(0)abcdef¶(3)gh|xy↵(3)abcdefghabcdefghabcdefghabcd",
+         [](TFourParaStyles &f) { Restyle(f, 0, 4, 1, 3, f.Hidden); }},
+        {"the text before the run hidden", apart,
+         [](TFourParaStyles &f) { Restyle(f, 0, 1, 0, 3, f.Hidden); }},
+        {"Backspace removing the shown letter between two runs", between, KeyAt(2, 2, backspace)},
+        {"Delete removing the shown letter between two runs", between, KeyAt(2, 1, del)},
+        {"the shown letter between two runs selected and deleted", between,
+         [](TFourParaStyles &f) {
+             f.SetCaret(2, 2);
+             f.Doc().SetSelectionBounds(2, 1, 2, 2);
+             f.Doc().DeleteSelection_();
+         }},
+
+        {"Delete joining the paragraphs across the run", apart, KeyAt(0, 3, del)},
+        {"Backspace joining the paragraphs across the run", apart, KeyAt(2, 1, backspace)},
+        {"Enter before the hidden text", joined, KeyAt(0, 3, enter)},
+        {"Enter after the run", apart, KeyAt(2, 1, enter)},
+        {"Enter at the end of a paragraph that hidden paragraphs follow", twoRuns,
+         KeyAt(0, 3, enter)},
+        {"Enter before the text after two hidden paragraph starts, splitting their run "
+         "(seed 37780)",
+         twoRuns, KeyAt(3, 1, enter)},
+        {"Shift+Enter after the run", apart, KeyAt(2, 1, shiftEnter)},
+        {"a letter typed before the hidden text", joined,
+         [](TFourParaStyles &f) {
+             f.SetCaret(0, 3);
+             f.Type(u"x");
+         }},
+        {"a letter typed after the run", apart,
+         [](TFourParaStyles &f) {
+             f.SetCaret(2, 1);
+             f.Type(u"x");
+         }},
+    };
+    for (const TUndoRedoCase &c : cases) {
+        ExpectFullFormattingThroughUndoAndRedo(c);
     }
 }
