@@ -57,7 +57,20 @@
 // screen's thumbnail, the preview's half size, the printer's whole 8.7 million pixels), each decode
 // reading all its rows, about 55 million pixels a second in all on this machine, and written to the
 // PDF once. So is the 16-bit RGBA picture (4.9 s, 273 MB): 67 million pixels of 16-bit data read
-// for each resolution it is drawn at.
+// for each resolution it is drawn at. Then 16-bit samples were scaled to 8 bits in the decoder's
+// own pass and a block's sums divided in floating point, an interlaced picture read pass by pass
+// keeping half of it, large pixel memory advised to huge pages (64 MB of fresh memory took half a
+// second to fill here), and a PNG whose copy decoded for the printer is opaque in every pixel
+// printed with no bitmap. Figures before / after on a machine loaded some twofold (load 14 to 18
+// on 8 cores): 16-bit RGBA 3.9 s, 270 MB / 1.8 s, 139 MB (the screen's decode 0.55 s, the
+// printer's at 4,096 square 0.55 s, the preview finding the screen's copy); the other kinds
+// (SixteenBit/*) after: grey 1.0 to 1.3 s, 140 MB; grey and alpha, translucent, 1.8 to 2.1 s,
+// 270 MB; RGB 1.9 to 2.4 s; a palette with a translucent colour 2.1 to 3.4 s; interlaced RGBA
+// 2.5 to 2.9 s, 270 MB. What is left is each decode's inflating (some 0.25 s for the 512 MB of
+// 16-bit RGBA data) done once for the screen and once for the printer, and for a picture that
+// lets what lies behind it show, a bitmap of 4,096 pixels square for the printer: the kernel
+// clearing the fresh pages of the decoded copy, the bitmap and the print job's kept copy took
+// about a third of those seconds under this load.
 #include "bench/PeakMemory.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/TempFolder.h"
@@ -84,6 +97,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -491,6 +505,36 @@ std::string ScannedPages(int32_t count) {
 
 // ---- Drawn: painted in a window, every page previewed and printed to PDF ----
 
+// PNGs of 8,192 pixels square of one pixel each (made when their case runs), by kind.
+std::vector<std::pair<std::string, std::function<std::vector<uint8_t>()>>> SixteenBitKinds() {
+    constexpr uint32_t side = 8192;
+    return {
+        {"Grey",
+         [] {
+             return wbtest::PngOfEqualPixels(side, side, 16, 0, {0x80, 0});
+         }},
+        {"GreyAndAlpha",
+         [] {
+             return wbtest::PngOfEqualPixels(side, side, 16, 4, {0x40, 0, 0x80, 0});
+         }},
+        {"RGB",
+         [] {
+             return wbtest::PngOfEqualPixels(side, side, 16, 2, {0x20, 0, 0x40, 0, 0x60, 0});
+         }},
+        {"PaletteWithATransparentColour",
+         [] {
+             return wbtest::PngOfEqualPixels(
+                 side, side, 8, 3, {1},
+                 {{"PLTE", {0, 0, 0, 0x20, 0x40, 0x60}}, {"tRNS", {0xFF, 0x80}}});
+         }},
+        {"RGBAInterlaced",
+         [] {
+             return wbtest::PngOfEqualPixels(side, side, 16, 6, {0, 0, 0, 0, 0, 0, 0xFF, 0xFF}, {},
+                                             true);
+         }},
+    };
+}
+
 // The document read as the try-out programs read it, every screen of a window of 600 x 400
 // painted while scrolling through it, every page drawn into the preview at 100 % and the whole
 // printed to a PDF file: decoding happens when pictures are drawn, so a hostile picture costs
@@ -596,6 +640,14 @@ const bool registered = [] {
         return test::RTFPicturesAtAGoalSize("pngblip", wbtest::PngOfSixteenBitPixels(8192, 8192), 1,
                                             8640, 8640);
     });
+    // The other kinds of PNG at the limit at six inches: grey, grey and alpha, RGB at 16 bits, a
+    // palette with a transparent colour and an interlaced 16-bit RGBA one; where they have
+    // transparency, translucent (printed through a bitmap), the interlaced one opaque.
+    for (const auto &[name, png] : SixteenBitKinds()) {
+        RegisterDrawn("SixteenBit/" + name, [png = png] {
+            return test::RTFPicturesAtAGoalSize("pngblip", png(), 1, 8640, 8640);
+        });
+    }
     RegisterDrawn("OnePictureAtManySizes/1000", [] { return OnePictureAtManySizes(1000); });
     // Half the scans, to show the cost is the scans' own and linear.
     RegisterDrawn("ScannedPages/5", [] { return ScannedPages(5); });

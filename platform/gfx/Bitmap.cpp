@@ -5,16 +5,39 @@
 #include "platform/gfx/ImageCodecs_p.h"
 #include "platform/gfx/QtBridge_p.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/LargeBlocks.h"
 
 #include <QImage>
 #include <QString>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace gfx {
 
+namespace {
+
+// count pixels of value, in memory the system backs with huge pages when large (see NewImage32).
+std::vector<uint32_t> NewPixels(size_t count, uint32_t value) {
+    std::vector<uint32_t> pixels;
+    pixels.reserve(count);
+    rtl::AdviseLargeBlock(pixels.data(), count * 4);
+    pixels.assign(count, value);
+    return pixels;
+}
+
+} // namespace
+
 namespace qt {
+
+QImage NewImage32(int width, int height, bool alpha) {
+    QImage image(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (!image.isNull()) {
+        rtl::AdviseLargeBlock(image.bits(), size_t(image.sizeInBytes()));
+    }
+    return image;
+}
 
 QImage ImageOf(const TBitmap &bitmap) {
     if (bitmap.Empty()) {
@@ -112,11 +135,11 @@ void TBitmap::Materialize() const {
     try {
         image = FEncoded->DecodeFull(share);
     } catch (const rtl::Exception &) {
-        Adopt(std::vector<uint32_t>(size_t(width) * size_t(height), 0xFFFFFFFFu), width, height);
+        Adopt(NewPixels(size_t(width) * size_t(height), 0xFFFFFFFFu), width, height);
         DrawBrokenMark(*FCanvas, Rect(0, 0, width, height));
         return;
     }
-    std::vector<uint32_t> pixels(size_t(image.width()) * size_t(image.height()));
+    std::vector<uint32_t> pixels = NewPixels(size_t(image.width()) * size_t(image.height()), 0);
     for (int y = 0; y < image.height(); ++y) {
         std::memcpy(&pixels[size_t(y) * size_t(image.width())], image.constScanLine(y),
                     size_t(image.width()) * 4);
@@ -161,7 +184,7 @@ void TBitmap::SetSize(int32_t width, int32_t height) {
     // Pixels that still fit stay; new ones are white. The canvas keeps pen, brush and font.
     ForgetEncoded();
     FCanvas->Flush();
-    std::vector<uint32_t> next(size_t(width) * size_t(height), 0xFFFFFFFFu);
+    std::vector<uint32_t> next = NewPixels(size_t(width) * size_t(height), 0xFFFFFFFFu);
     const int32_t w = std::min(width, FWidth), h = std::min(height, FHeight);
     for (int32_t y = 0; y < h; ++y) {
         std::memcpy(&next[size_t(y) * size_t(width)], &FPixels[size_t(y) * size_t(FWidth)],

@@ -318,12 +318,15 @@ TEncodedPicture::~TEncodedPicture() {
     }
 }
 
-QImage TEncodedPicture::DecodeReduced(int32_t factor, const TRect *part,
-                                      rtl::UnicodeString &reason) const {
+QImage TEncodedPicture::DecodeReduced(int32_t factor, const TRect *part, rtl::UnicodeString &reason,
+                                      bool *opaque) const {
     std::vector<uint8_t> clean;
     codecs::CheckPng(FBytes, clean);
     if (!clean.empty()) {
-        return codecs::DecodePngReduced(clean, factor, part, reason);
+        return codecs::DecodePngReduced(clean, factor, part, reason, opaque);
+    }
+    if (opaque) {
+        *opaque = FOpaque;
     }
     const QSize reduced(int(Reduced(FWidth, factor)), int(Reduced(FHeight, factor)));
     const QRect clip = part ? QRect(part->Left, part->Top, part->Width(), part->Height()) : QRect();
@@ -380,7 +383,7 @@ TRect ReducedFrame(int64_t width, int64_t height, int32_t factor, const TRect &p
 } // namespace
 
 QImage TEncodedPicture::ForDrawing(int64_t width, int64_t height, const TRect &shown, TRect &frame,
-                                   bool &leftOut, bool exact) const {
+                                   bool &leftOut, bool exact, bool *opaque) const {
     width = std::clamp<int64_t>(width, 1, FWidth);
     height = std::clamp<int64_t>(height, 1, FHeight);
     int32_t factor = 1;
@@ -397,6 +400,9 @@ QImage TEncodedPicture::ForDrawing(int64_t width, int64_t height, const TRect &s
         }
         if (const TDecodedCopy *copy = cache.Find(*this, factor, own, exact)) {
             frame = ReducedFrame(FWidth, FHeight, copy->Factor, copy->Part);
+            if (opaque) {
+                *opaque = copy->Opaque;
+            }
             return *copy->Image;
         }
     }
@@ -416,14 +422,19 @@ QImage TEncodedPicture::ForDrawing(int64_t width, int64_t height, const TRect &s
         return {};
     }
     rtl::UnicodeString reason;
-    QImage image = DecodeReduced(factor, &part, reason);
+    bool allOpaque = false;
+    QImage image = DecodeReduced(factor, &part, reason, &allOpaque);
     const std::lock_guard<std::mutex> guard(cache.Lock);
     if (image.isNull()) {
         FBroken = true;
         return {};
     }
+    if (opaque) {
+        *opaque = allOpaque;
+    }
     if (share.Held()) {
-        cache.Add({this, std::make_shared<const QImage>(image), factor, part, std::move(share)});
+        cache.Add({this, std::make_shared<const QImage>(image), factor, part, std::move(share),
+                   allOpaque});
     }
     frame = ReducedFrame(FWidth, FHeight, factor, part);
     return image;
@@ -476,7 +487,7 @@ namespace {
 // image when the canvas shows nothing of dest, or when the mark of a picture not drawn was drawn
 // in its place.
 QImage DecodedFor(TCanvas &canvas, const TRect &dest, const TEncodedPicture &picture, TRect &frame,
-                  bool exact) {
+                  bool exact, bool *opaque = nullptr) {
     if (dest.IsEmpty()) {
         return {};
     }
@@ -506,7 +517,7 @@ QImage DecodedFor(TCanvas &canvas, const TRect &dest, const TEncodedPicture &pic
                      at(visible.Bottom - top, height, destHeight) + 1);
     }
     bool leftOut = false;
-    QImage image = picture.ForDrawing(width, height, shown, frame, leftOut, exact);
+    QImage image = picture.ForDrawing(width, height, shown, frame, leftOut, exact, opaque);
     if (image.isNull()) {
         (leftOut ? DrawLeftOutMark : DrawBrokenMark)(canvas, dest);
     }
@@ -541,6 +552,20 @@ void DrawEncodedOpaque(TCanvas &canvas, const TRect &dest, const TEncodedPicture
     if (!image.isNull()) {
         canvas.StretchPixels(dest, PixelsOfCopy(image), frame, smooth);
     }
+}
+
+bool DrawEncodedIfOpaque(TCanvas &canvas, const TRect &dest, const TEncodedPicture &picture,
+                         bool smooth) {
+    TRect frame;
+    bool opaque = false;
+    const QImage image = DecodedFor(canvas, dest, picture, frame, true, &opaque);
+    if (image.isNull()) {
+        return true;
+    }
+    if (opaque) {
+        canvas.StretchPixels(dest, PixelsOfCopy(image), frame, smooth);
+    }
+    return opaque;
 }
 
 namespace codecs {

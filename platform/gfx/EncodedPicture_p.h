@@ -25,7 +25,8 @@ struct TDecodedCopy {
     int32_t Factor = 0;
     TRect Part;
     TDecodedPixels Share;
-    uint64_t Used = 0; // when it was last drawn, in the cache's count of drawings
+    bool Opaque = false; // every pixel of the copy is opaque
+    uint64_t Used = 0;   // when it was last drawn, in the cache's count of drawings
 };
 
 // Immutable bytes and size; what is decoded of them for drawing is a cache that the
@@ -66,8 +67,9 @@ public:
     // leftOut: set when the picture is not decoded because the drawing under way may decode no
     // more (TDrawingDecodes); the image is null then.
     // exact: a copy of that reduction itself, never a larger one decoded before.
+    // opaque: set to whether every pixel of the copy is opaque (nullptr: not asked).
     QImage ForDrawing(int64_t width, int64_t height, const TRect &shown, TRect &frame,
-                      bool &leftOut, bool exact) const;
+                      bool &leftOut, bool exact, bool *opaque = nullptr) const;
     // The whole picture, with share counting its pixels (taken whatever the budget holds: the
     // caller keeps them). rtl::Exception with the reason when the data does not decode.
     QImage DecodeFull(TDecodedPixels &share) const;
@@ -76,8 +78,10 @@ private:
     TEncodedPicture() = default;
     // The picture reduced by factor (a power of two) on each side; a null image and the reason
     // when the data does not decode.
-    // part: the pixels wanted of the reduced picture (nullptr: all).
-    QImage DecodeReduced(int32_t factor, const TRect *part, rtl::UnicodeString &reason) const;
+    // part: the pixels wanted of the reduced picture (nullptr: all); opaque: set to whether
+    // every pixel decoded is opaque, as far as the decoder tells (nullptr: not asked).
+    QImage DecodeReduced(int32_t factor, const TRect *part, rtl::UnicodeString &reason,
+                         bool *opaque = nullptr) const;
 
     std::vector<uint8_t> FBytes;
     std::string FFormat;
@@ -105,6 +109,12 @@ void DrawEncoded(TCanvas &canvas, const TRect &dest, const TEncodedPicture &pict
 // before where there is one.
 void DrawEncodedOpaque(TCanvas &canvas, const TRect &dest, const TEncodedPicture &picture,
                        bool smooth, bool exact);
+// The same for a picture whose header allows transparency, when the copy decoded for dest at its
+// reduction (the one a printer's bitmap would show) turns out opaque in every pixel; false,
+// drawing nothing, when it does not (the copy stays kept for the bitmap drawn instead). A mark
+// of a picture not drawn counts as drawn.
+bool DrawEncodedIfOpaque(TCanvas &canvas, const TRect &dest, const TEncodedPicture &picture,
+                         bool smooth);
 // The mark of a picture that cannot be drawn (a red frame and cross on white) over dest, so that
 // a broken picture never draws as nothing.
 void DrawBrokenMark(TCanvas &canvas, const TRect &dest);
@@ -129,8 +139,9 @@ void NoteMarkDrawn(bool leftOut);
 // colours weighted by alpha), into 32-bit ARGB with straight alpha. A null image and the
 // reason when refused. The data must have passed CheckPng.
 // part: the output pixels wanted (nullptr: all); rows below it are not read.
+// opaque: set to whether every pixel decoded is opaque (nullptr: not asked).
 QImage DecodePngReduced(const std::vector<uint8_t> &png, int32_t factor, const TRect *part,
-                        rtl::UnicodeString &reason);
+                        rtl::UnicodeString &reason, bool *opaque = nullptr);
 // The copy decoded for drawing whose pixels are bits (its own memory: width x height, rows
 // strideBytes apart), while the cache keeps it; a null image for other pixels. A copy never
 // changes, so its cache key names its pixels for as long as anything holds it.

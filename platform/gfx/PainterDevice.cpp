@@ -320,7 +320,7 @@ QImage OpaqueView(const TDeviceImage &image, const QRect &part) {
     if ((all & 0xFF000000u) == 0xFF000000u) {
         return view;
     }
-    QImage copy(image.Width, image.Height, QImage::Format_RGB32);
+    QImage copy = qt::NewImage32(image.Width, image.Height, false);
     copy.fill(0xFF000000u);
     for (int y = part.top(); y <= part.bottom(); ++y) {
         const uint32_t *r = row(y);

@@ -2,6 +2,7 @@
 #include "platform/gfx/PainterDevice_p.h"
 
 #include "platform/gfx/EncodedPicture_p.h"
+#include "platform/gfx/QtBridge_p.h"
 
 #include <QImage>
 
@@ -51,7 +52,11 @@ bool SamePixels(const QImage &a, const QImage &b) {
 // never changes), else a deep copy.
 QImage KeptCopyOf(const QImage &view, const QImage &decoded) {
     if (decoded.isNull() || decoded.constBits() != view.constBits()) {
-        return view.copy();
+        QImage copy = qt::NewImage32(view.width(), view.height(), view.hasAlphaChannel());
+        for (int y = 0; y < view.height() && !copy.isNull(); ++y) {
+            std::memcpy(copy.scanLine(y), view.constScanLine(y), size_t(view.width()) * 4);
+        }
+        return copy;
     }
     auto *held = new QImage(decoded);
     return QImage(

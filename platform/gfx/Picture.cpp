@@ -89,6 +89,11 @@ struct TPngAccess {
         return impl.source && impl.image.isNull() && impl.source->Opaque() ? impl.source.get()
                                                                            : nullptr;
     }
+    // A picture still its bytes.
+    static const TEncodedPicture *Encoded(const TPngImage &png) {
+        const TPngImage::Impl &impl = *png.FImpl;
+        return impl.source && impl.image.isNull() ? impl.source.get() : nullptr;
+    }
     static void SetImage(TPngImage &png, QImage image) {
         png.FImpl->image = std::move(image);
         png.FImpl->source.reset();
@@ -173,11 +178,12 @@ bool DrawOpaquePicture(TCanvas &canvas, const TRect &dest, const TGraphic &graph
         return jpeg->DrawOpaque(canvas, dest, smooth);
     }
     const auto *png = dynamic_cast<const TPngImage *>(&graphic);
-    const TEncodedPicture *picture = png ? TPngAccess::Opaque(*png) : nullptr;
-    if (picture) {
+    if (const TEncodedPicture *picture = png ? TPngAccess::Opaque(*png) : nullptr) {
         DrawEncodedOpaque(canvas, dest, *picture, smooth, true);
+        return true;
     }
-    return picture != nullptr;
+    const TEncodedPicture *encoded = png ? TPngAccess::Encoded(*png) : nullptr;
+    return encoded && DrawEncodedIfOpaque(canvas, dest, *encoded, smooth);
 }
 
 void TPngImage::LoadFromFile(const rtl::UnicodeString &fileName) {

@@ -3,6 +3,8 @@
 #include "platform/gfx/EncodedPicture_p.h"
 
 #include "platform/gfx/ImageCodecs_p.h"
+#include "platform/gfx/QtBridge_p.h"
+#include "platform/rtl/LargeBlocks.h"
 
 #include <QImage>
 
@@ -12,6 +14,7 @@
 #include <array>
 #include <csetjmp>
 #include <cstring>
+#include <memory>
 
 namespace gfx::codecs {
 
@@ -59,7 +62,42 @@ struct THeader {
     // Grey without transparency comes as it is stored (1, 2, 4 or 8 bits a pixel): expanded to
     // 32 bits before it is reduced, a large picture cost ten times the time.
     int GreyBits = 0;
+    // 16-bit samples without a transparent colour come as stored (Samples a pixel: grey, grey and
+    // alpha, RGB, RGBA) and are scaled to 8 bits with the pixel's other work in one pass:
+    // libpng's scaling, swapping and filling took a pass each over a row of 8 bytes a pixel.
+    int Samples16 = 0;
 };
+
+// The samples of a stored row of 16-bit samples, Samples16 a pixel, scaled to 8 bits as libpng
+// scales them (the nearest of 255 steps), as BGRA or, for grey alone, as grey bytes. Each step
+// is a plain loop the compiler makes vector code of.
+void ScaleRow16(const uint8_t *stored, uint32_t width, int samples, uint8_t *out) {
+    const size_t count = size_t(width) * size_t(samples);
+    uint8_t *scaled = samples == 4 || samples == 1 ? out : out + size_t(width) * 4 - count;
+    for (size_t i = 0; i < count; ++i) {
+        uint16_t sample = 0;
+        std::memcpy(&sample, stored + 2 * i, 2);
+        const uint32_t v = __builtin_bswap16(sample);
+        scaled[i] = uint8_t((v * 255 + 32895) >> 16);
+    }
+    auto *pixels = reinterpret_cast<uint32_t *>(out);
+    if (samples == 4) { // RGBA to BGRA
+        for (size_t x = 0; x < width; ++x) {
+            const uint32_t p = pixels[x];
+            pixels[x] = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+        }
+    } else if (samples == 3) { // RGB, kept at the row's end, to BGRA in front of it
+        for (size_t x = 0; x < width; ++x) {
+            const uint8_t *p = scaled + x * 3;
+            pixels[x] = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        }
+    } else if (samples == 2) { // grey and alpha, likewise
+        for (size_t x = 0; x < width; ++x) {
+            const uint8_t *p = scaled + x * 2;
+            pixels[x] = uint32_t(p[1]) << 24 | uint32_t(p[0]) * 0x010101u;
+        }
+    }
+}
 
 // Reads the header and asks libpng for 8-bit BGRA rows, or grey rows as stored. No C++ object
 // lives in this frame, so leaving it through libpng's jump skips no destructor.
@@ -76,12 +114,25 @@ bool ReadHeader(TPngRead &read, TPngSource &source, THeader &header) {
     png_read_info(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
     const int colorType = png_get_color_type(png, info);
+    const bool transparentColour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
+    header.Passes = interlaced ? 7 : 1;
+    if (bitDepth == 16 && !transparentColour) {
+        header.Samples16 = png_get_channels(png, info);
+        png_read_update_info(png, info);
+        header.Width = png_get_image_width(png, info);
+        header.Height = png_get_image_height(png, info);
+        return png_get_rowbytes(png, info) == size_t(header.Width) * size_t(header.Samples16) * 2;
+    }
     if (bitDepth == 16) {
         png_set_scale_16(png);
     }
-    if (colorType == PNG_COLOR_TYPE_GRAY && !png_get_valid(png, info, PNG_INFO_tRNS)) {
-        header.GreyBits = bitDepth == 16 ? 8 : bitDepth;
-        header.Passes = png_set_interlace_handling(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && !transparentColour) {
+        // The pixels of an interlaced picture's passes are placed a byte each.
+        if (interlaced && bitDepth < 8) {
+            png_set_expand_gray_1_2_4_to_8(png);
+        }
+        header.GreyBits = interlaced ? 8 : bitDepth;
         png_read_update_info(png, info);
         header.Width = png_get_image_width(png, info);
         header.Height = png_get_image_height(png, info);
@@ -93,7 +144,7 @@ bool ReadHeader(TPngRead &read, TPngSource &source, THeader &header) {
     if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) {
         png_set_expand_gray_1_2_4_to_8(png);
     }
-    if (png_get_valid(png, info, PNG_INFO_tRNS)) {
+    if (transparentColour) {
         png_set_tRNS_to_alpha(png);
     }
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
@@ -101,33 +152,105 @@ bool ReadHeader(TPngRead &read, TPngSource &source, THeader &header) {
     }
     png_set_bgr(png);
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    header.Passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     header.Width = png_get_image_width(png, info);
     header.Height = png_get_image_height(png, info);
     return png_get_rowbytes(png, info) == size_t(header.Width) * 4;
 }
 
-// The rows of an image that is not interlaced, one at a time into row, handed to take.
+// A stored row as the reducer takes it: 16-bit samples scaled to 8 bits, other rows as they come.
+class TRowBuffers {
+public:
+    explicit TRowBuffers(const THeader &header)
+        : FWidth(header.Width), FSamples16(header.Samples16),
+          FUnit(header.GreyBits > 0 || header.Samples16 == 1 ? 1 : 4), FStored(StoredBytes(header)),
+          FScaled(FSamples16 > 0 ? size_t(FWidth) * FUnit : 0) {}
+
+    uint8_t *Stored() { return FStored.data(); }
+    // The bytes a pixel of the rows taken (grey at 8 bits or BGRA); grey of fewer bits is taken
+    // as stored.
+    size_t Unit() const { return FUnit; }
+    const uint8_t *Taken(uint32_t pixels) {
+        if (FSamples16 == 0) {
+            return FStored.data();
+        }
+        ScaleRow16(FStored.data(), pixels, FSamples16, FScaled.data());
+        return FScaled.data();
+    }
+
+private:
+    static size_t StoredBytes(const THeader &h) {
+        if (h.Samples16 > 0) {
+            return size_t(h.Width) * size_t(h.Samples16) * 2;
+        }
+        return h.GreyBits > 0 ? (size_t(h.Width) * size_t(h.GreyBits) + 7) / 8
+                              : size_t(h.Width) * 4;
+    }
+
+    uint32_t FWidth;
+    int FSamples16;
+    size_t FUnit;
+    std::vector<uint8_t> FStored, FScaled;
+};
+
+// The rows of an image that is not interlaced, one at a time, handed to take.
 template <class TTake>
-bool ReadRowByRow(TPngRead &read, uint8_t *row, uint32_t height, TTake *take) {
+bool ReadRowByRow(TPngRead &read, TRowBuffers *rows, uint32_t width, uint32_t height, TTake *take) {
     png_structp png = read.FPng;
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
     for (uint32_t y = 0; y < height; ++y) {
-        png_read_row(png, row, nullptr);
-        (*take)(y, row);
+        png_read_row(png, rows->Stored(), nullptr);
+        (*take)(y, rows->Taken(width));
     }
     return true;
 }
 
-// An interlaced image needs all its rows at once.
-bool ReadWhole(TPngRead &read, png_bytepp rows) {
-    if (setjmp(png_jmpbuf(read.FPng))) {
+// The count pixels of a pass's row (unit bytes each) to every step-th pixel of row from first.
+void Scatter(const uint8_t *from, uint32_t count, uint32_t first, uint32_t step, size_t unit,
+             uint8_t *row) {
+    if (unit == 1) {
+        for (uint32_t i = 0; i < count; ++i) {
+            row[first + i * step] = from[i];
+        }
+        return;
+    }
+    auto *pixels = reinterpret_cast<uint32_t *>(row);
+    for (uint32_t i = 0; i < count; ++i) {
+        std::memcpy(&pixels[first + i * step], from + size_t(i) * 4, 4);
+    }
+}
+
+// An interlaced image's passes as they come: the first six hold the even rows, kept (half the
+// picture) until the seventh, which holds the odd rows, hands each pair to take in order. Read
+// whole, the picture was held at its own size, and at 16 bits a sample.
+template <class TTake>
+bool ReadPasses(TPngRead &read, TRowBuffers *rows, uint8_t *even, uint32_t width, uint32_t height,
+                TTake *take) {
+    png_structp png = read.FPng;
+    if (setjmp(png_jmpbuf(png))) {
         return false;
     }
-    png_read_image(read.FPng, rows);
+    const size_t unit = rows->Unit(), evenBytes = size_t(width) * unit;
+    for (int pass = 0; pass < 6; ++pass) {
+        const uint32_t cols = PNG_PASS_COLS(width, pass);
+        for (uint32_t r = 0; cols > 0 && r < PNG_PASS_ROWS(height, pass); ++r) {
+            png_read_row(png, rows->Stored(), nullptr);
+            const uint8_t *from = rows->Taken(cols);
+            uint8_t *to = even + size_t(PNG_ROW_FROM_PASS_ROW(r, pass) / 2) * evenBytes;
+            Scatter(from, cols, PNG_PASS_START_COL(pass), uint32_t(1) << PNG_PASS_COL_SHIFT(pass),
+                    unit, to);
+        }
+    }
+    for (uint32_t y = 1; y < height; y += 2) {
+        (*take)(y - 1, even + size_t(y / 2) * evenBytes);
+        png_read_row(png, rows->Stored(), nullptr);
+        (*take)(y, rows->Taken(width));
+    }
+    if (height % 2 == 1) {
+        (*take)(height - 1, even + size_t(height / 2) * evenBytes);
+    }
     return true;
 }
 
@@ -140,12 +263,8 @@ public:
         : FWidth(width), FHeight(height), FFactor(uint32_t(factor)), FPart(part),
           FFirst(uint32_t(part.Left) * FFactor),
           FEnd(std::min(width, uint32_t(part.Right) * FFactor)),
-          FImage(part.Width(), part.Height(), QImage::Format_ARGB32),
-          FSums(size_t(part.Width()) * 4, 0) {
-        while ((1u << FShift) < FFactor) {
-            ++FShift;
-        }
-    }
+          FImage(qt::NewImage32(part.Width(), part.Height(), true)),
+          FSums(size_t(part.Width()) * 4, 0) {}
 
     bool Valid() const { return !FImage.isNull(); }
     // The source rows the part needs.
@@ -157,15 +276,31 @@ public:
         }
         if (FFactor == 1) {
             std::memcpy(Out(y), bgra + size_t(FFirst) * 4, size_t(FEnd - FFirst) * 4);
+            uint32_t alpha = 0xFF;
+            for (uint32_t x = FFirst; x < FEnd; ++x) {
+                alpha &= bgra[size_t(x) * 4 + 3];
+            }
+            FOpaque = FOpaque && alpha == 0xFF;
             return;
         }
-        for (uint32_t x = FFirst; x < FEnd; ++x) {
-            const uint8_t *p = bgra + size_t(x) * 4;
-            uint64_t *s = &FSums[size_t((x >> FShift) - uint32_t(FPart.Left)) * 4];
-            s[0] += uint64_t(p[0]) * p[3];
-            s[1] += uint64_t(p[1]) * p[3];
-            s[2] += uint64_t(p[2]) * p[3];
-            s[3] += p[3];
+        // A block's row summed in 32 bits (at most 256 pixels of 255 x 255), then added.
+        for (int c = 0; c < FImage.width(); ++c) {
+            const uint32_t from = (uint32_t(FPart.Left) + uint32_t(c)) * FFactor;
+            const uint8_t *p = bgra + size_t(from) * 4;
+            const uint8_t *end = bgra + size_t(std::min(FWidth, from + FFactor)) * 4;
+            uint32_t b = 0, g = 0, r = 0, a = 0;
+            for (; p < end; p += 4) {
+                b += uint32_t(p[0]) * p[3];
+                g += uint32_t(p[1]) * p[3];
+                r += uint32_t(p[2]) * p[3];
+                a += p[3];
+            }
+            FOpaque = FOpaque && a == 255u * uint32_t(end - (bgra + size_t(from) * 4)) / 4;
+            uint64_t *s = &FSums[size_t(c) * 4];
+            s[0] += b;
+            s[1] += g;
+            s[2] += r;
+            s[3] += a;
         }
         if (BlockEnds(y)) {
             Emit(y, false);
@@ -198,6 +333,8 @@ public:
     }
 
     QImage Take() { return std::move(FImage); }
+    // Whether every pixel of the part read is opaque.
+    bool Opaque() const { return FOpaque; }
 
 private:
     // Each block's grey bytes summed, a block at a time.
@@ -285,13 +422,13 @@ private:
                 std::min(FFactor, FWidth - (uint32_t(FPart.Left) + uint32_t(x)) * FFactor);
             const uint64_t count = uint64_t(cols) * rows;
             if (grey) {
-                const auto g = uint32_t((s[0] + count / 2) / count);
+                const uint32_t g = RoundedQuotient(s[0], count);
                 out[x] = 0xFF000000u | g << 16 | g << 8 | g;
             } else {
-                uint32_t pixel = uint32_t((s[3] + count / 2) / count) << 24;
+                uint32_t pixel = RoundedQuotient(s[3], count) << 24;
                 if (s[3] > 0) {
                     for (int c = 0; c < 3; ++c) {
-                        pixel |= uint32_t((s[c] + s[3] / 2) / s[3]) << (8 * c);
+                        pixel |= RoundedQuotient(s[c], s[3]) << (8 * c);
                     }
                 }
                 out[x] = pixel;
@@ -300,19 +437,26 @@ private:
         }
     }
 
+    // (sum + by / 2) / by for a quotient of at most 255: a double's division gives its floor
+    // exactly while sum stays below 2^53 and by below 2^44 (a block's sums are far below), at a
+    // fraction of the cost of a 64-bit integer division, four of which an output pixel took.
+    static uint32_t RoundedQuotient(uint64_t sum, uint64_t by) {
+        return uint32_t(double(int64_t(sum + by / 2)) / double(int64_t(by)));
+    }
+
     uint32_t FWidth, FHeight, FFactor;
-    uint32_t FShift = 0; // factor = 1 << FShift: a shift, not a division, for every pixel
     TRect FPart;
     uint32_t FFirst, FEnd; // the source columns of the part
     QImage FImage;
     std::vector<uint64_t> FSums;
     std::vector<uint8_t> FWidened; // a row of fewer bits a pixel, a byte a pixel
+    bool FOpaque = true;
 };
 
 } // namespace
 
 QImage DecodePngReduced(const std::vector<uint8_t> &png, int32_t factor, const TRect *part,
-                        rtl::UnicodeString &reason) {
+                        rtl::UnicodeString &reason, bool *opaque) {
     TPngRead read;
     TPngSource source{png.data(), png.size(), 0};
     THeader header;
@@ -334,9 +478,7 @@ QImage DecodePngReduced(const std::vector<uint8_t> &png, int32_t factor, const T
         reason = wanted.IsEmpty() ? BrokenReason() : TooLargeReason();
         return {};
     }
-    const int bits = header.GreyBits;
-    const size_t rowBytes =
-        bits > 0 ? (size_t(header.Width) * size_t(bits) + 7) / 8 : size_t(header.Width) * 4;
+    const int bits = header.Samples16 == 1 ? 8 : header.GreyBits;
     const auto take = [&reducer, bits](uint32_t y, const uint8_t *row) {
         if (bits > 0) {
             reducer.AddGreyRow(y, row, bits);
@@ -344,25 +486,25 @@ QImage DecodePngReduced(const std::vector<uint8_t> &png, int32_t factor, const T
             reducer(y, row);
         }
     };
+    TRowBuffers rows(header);
     bool done = false;
     if (header.Passes == 1) {
         // Rows below the part are not read.
-        std::vector<uint8_t> row(rowBytes);
-        done = ReadRowByRow(read, row.data(), reducer.RowsNeeded(), &take);
+        done = ReadRowByRow(read, &rows, header.Width, reducer.RowsNeeded(), &take);
     } else {
-        std::vector<uint8_t> rows(rowBytes * header.Height);
-        std::vector<png_bytep> starts(header.Height);
-        for (uint32_t y = 0; y < header.Height; ++y) {
-            starts[y] = rows.data() + size_t(y) * rowBytes;
-        }
-        done = ReadWhole(read, starts.data());
-        for (uint32_t y = 0; done && y < header.Height; ++y) {
-            take(y, starts[y]);
-        }
+        const size_t evenBytes =
+            size_t(header.Height / 2 + header.Height % 2) * header.Width * rows.Unit();
+        // Not cleared: the passes fill every pixel before it is taken.
+        const std::unique_ptr<uint8_t[]> even(new uint8_t[evenBytes]);
+        rtl::AdviseLargeBlock(even.get(), evenBytes);
+        done = ReadPasses(read, &rows, even.get(), header.Width, header.Height, &take);
     }
     if (!done) {
         reason = BrokenReason();
         return {};
+    }
+    if (opaque) {
+        *opaque = reducer.Opaque();
     }
     return reducer.Take();
 }

@@ -41,6 +41,10 @@ QImage ImageOf(const TBitmap &bitmap);
 void SetImage(TBitmap &bitmap, const QImage &image);
 const QImage &ImageOf(const TPngImage &png);
 void SetImage(TPngImage &png, const QImage &image);
+// An image of width x height pixels of 32 bits (with alpha or opaque) whose memory, when large,
+// the system is asked to back with huge pages before anything touches it: fresh memory filled
+// a 4 KiB page at a time cost half a second for the 64 MB of a picture of 4,096 pixels square.
+QImage NewImage32(int width, int height, bool alpha);
 // A copy of any picture's pixels at its own size: PNG images keep their alpha, bitmaps keep
 // it only when 32-bit (as they draw); an empty picture gives a null image.
 QImage ImageOfGraphic(const TGraphic &graphic);

@@ -7,6 +7,7 @@
 #include "platform/gfx/JPEGImage.h"
 #include "platform/gfx/OpaquePicture.h"
 #include "platform/gfx/Picture.h"
+#include "platform/gfx/QtBridge_p.h"
 #include "platform/gfx/WICImage.h"
 #include "platform/rtl/ScopeExit.h"
 #include "tests/support/HostilePictures.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -34,6 +36,7 @@ struct TReducedPngKind {
     uint8_t Depth, Colour;
     bool Interlaced = false;
     bool TransparentGrey = false; // a tRNS chunk naming grey value 0
+    bool OpaqueAlpha = false;     // an alpha channel whose every sample is opaque
 };
 
 int SamplesOf(uint8_t colour) {
@@ -73,16 +76,11 @@ void PackRow(std::vector<uint8_t> &out, const std::vector<uint16_t> &samples, ui
     }
 }
 
-// A PNG of the kind, width x height of random samples, with the rows of its Adam7 passes when
-// interlaced.
-std::vector<uint8_t> RandomPngOf(const TReducedPngKind &kind, uint32_t width, uint32_t height) {
-    std::mt19937 rng(width * 131 + kind.Depth * 7 + kind.Colour);
+// A PNG of the kind, width x height of the samples of image (row by row, each pixel's samples
+// in the file's order), with the rows of its Adam7 passes when interlaced.
+std::vector<uint8_t> PngOfSamples(const TReducedPngKind &kind, uint32_t width, uint32_t height,
+                                  const std::vector<uint16_t> &image) {
     const int samples = SamplesOf(kind.Colour);
-    const uint32_t top = kind.Colour == 3 ? 15 : (1u << kind.Depth) - 1;
-    std::vector<uint16_t> image(size_t(width) * height * samples);
-    for (uint16_t &s : image) {
-        s = uint16_t(rng() % (top + 1));
-    }
     struct TPass {
         uint32_t X, Y, StepX, StepY;
     };
@@ -114,6 +112,21 @@ std::vector<uint8_t> RandomPngOf(const TReducedPngKind &kind, uint32_t width, ui
     }
     return wbtest::PngOfRows(width, height, kind.Depth, kind.Colour, rows, chunks,
                              kind.Interlaced ? 1 : 0);
+}
+
+// A PNG of the kind, width x height of random samples; with OpaqueAlpha, every alpha sample is
+// opaque.
+std::vector<uint8_t> RandomPngOf(const TReducedPngKind &kind, uint32_t width, uint32_t height) {
+    std::mt19937 rng(width * 131 + kind.Depth * 7 + kind.Colour);
+    const int samples = SamplesOf(kind.Colour);
+    const uint32_t top = kind.Colour == 3 ? 15 : (1u << kind.Depth) - 1;
+    std::vector<uint16_t> image(size_t(width) * height * samples);
+    for (size_t i = 0; i < image.size(); ++i) {
+        const bool alpha =
+            (kind.Colour == 4 || kind.Colour == 6) && i % size_t(samples) == size_t(samples) - 1;
+        image[i] = uint16_t(alpha && kind.OpaqueAlpha ? top : rng() % (top + 1));
+    }
+    return PngOfSamples(kind, width, height, image);
 }
 
 // The whole picture (decoded by Qt) averaged over blocks of factor square as the reduced decode
@@ -153,12 +166,18 @@ TEST(PictureReduced, AReducedPngAgreesWithTheWholeOneAveraged) {
         {"grey 8", 8, 0},
         {"grey 16", 16, 0},
         {"grey 8, a transparent value", 8, 0, false, true},
+        {"grey 16, a transparent value", 16, 0, false, true},
         {"grey 1 interlaced", 1, 0, true},
         {"grey 8 interlaced", 8, 0, true},
+        {"grey 16 interlaced", 16, 0, true},
         {"palette 4", 4, 3},
+        {"palette 4 interlaced", 4, 3, true},
         {"RGB 8", 8, 2},
+        {"RGB 16", 16, 2},
         {"RGBA 16", 16, 6},
+        {"RGBA 16 interlaced", 16, 6, true},
         {"grey and alpha 8", 8, 4},
+        {"grey and alpha 16", 16, 4},
     };
     constexpr uint32_t width = 77, height = 45;
     for (const TReducedPngKind &kind : kinds) {
@@ -189,6 +208,49 @@ TEST(PictureReduced, AReducedPngAgreesWithTheWholeOneAveraged) {
             }
             EXPECT_LE(worst, 2);
         }
+    }
+}
+
+// 16-bit samples are scaled to 8 bits by the decoder's own pass, as libpng scales them (the
+// nearest of 255 steps): at its own size, every sample of every 16-bit kind, interlaced or not,
+// decodes to what libpng gives.
+TEST(PictureReduced, SixteenBitSamplesDecodeAsLibpngScalesThem) {
+    const TReducedPngKind kinds[] = {
+        {"grey 16", 16, 0},
+        {"grey and alpha 16", 16, 4},
+        {"RGB 16", 16, 2},
+        {"RGBA 16", 16, 6},
+        {"RGBA 16 interlaced", 16, 6, true},
+        {"grey 16 interlaced", 16, 0, true},
+    };
+    constexpr uint32_t width = 256, height = 257; // odd, so that the last row is an even one
+    for (const TReducedPngKind &kind : kinds) {
+        SCOPED_TRACE(kind.Name);
+        const int samples = SamplesOf(kind.Colour);
+        // Every 16-bit value, shuffled over the samples.
+        std::vector<uint16_t> image(size_t(width) * height * samples);
+        for (size_t i = 0; i < image.size(); ++i) {
+            image[i] = uint16_t(i * 40503u);
+        }
+        std::shuffle(image.begin(), image.end(), std::mt19937(samples));
+        const std::vector<uint8_t> bytes = PngOfSamples(kind, width, height, image);
+        TPngImage png;
+        png.LoadFromMemory(bytes.data(), bytes.size());
+        const QImage pixels = qt::ImageOf(png); // decoded whole, straight alpha
+        ASSERT_EQ(pixels.width(), int32_t(width));
+        const auto scaled = [](uint16_t v) { return (uint32_t(v) * 255 + 32895) >> 16; };
+        int32_t differing = 0;
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint16_t *p = &image[(size_t(y) * width + x) * samples];
+                const bool colour = samples >= 3, alpha = samples % 2 == 0;
+                const uint32_t r = scaled(p[0]), g = scaled(p[colour ? 1 : 0]);
+                const uint32_t b = scaled(p[colour ? 2 : 0]);
+                const uint32_t a = alpha ? scaled(p[samples - 1]) : 255;
+                differing += pixels.pixel(int(x), int(y)) != (a << 24 | r << 16 | g << 8 | b);
+            }
+        }
+        EXPECT_EQ(differing, 0);
     }
 }
 
@@ -281,8 +343,10 @@ TEST(PictureReduced, PicturesOfEqualBytesAreDecodedOnce) {
 
 // A picture drawn opaque hides what lies behind it, so a printer draws it with no bitmap of what
 // lies there (a bitmap for each occurrence made a picture shown at 1,000 sizes print in 10 s):
-// only a PNG or JPEG picture whose header rules out transparency may be drawn so, and it then
-// shows what it shows drawn as ever. Another draws nothing and goes through a bitmap.
+// only a PNG or JPEG picture whose header rules out transparency, or a PNG whose alpha channel is
+// opaque in every pixel, may be drawn so, and it then shows what it shows drawn as ever. Another
+// draws nothing and goes through a bitmap. Mended cost: a 16-bit RGBA picture of 8,192 pixels
+// square, all opaque, printed through a bitmap of 4,096 pixels square.
 TEST(PictureReduced, OnlyAPictureWithoutTransparencyDrawsOpaque) {
     const auto pngOf = [](const TReducedPngKind &kind) { return RandomPngOf(kind, 37, 29); };
     const struct {
@@ -296,6 +360,9 @@ TEST(PictureReduced, OnlyAPictureWithoutTransparencyDrawsOpaque) {
         {{"palette 4 with alpha", pngOf({"", 4, 3}), LoadPng}, false},
         {{"grey and alpha 8", pngOf({"", 8, 4}), LoadPng}, false},
         {{"RGBA 16", pngOf({"", 16, 6}), LoadPng}, false},
+        {{"RGBA 16 all opaque", pngOf({"", 16, 6, false, false, true}), LoadPng}, true},
+        {{"grey and alpha 8 all opaque", pngOf({"", 8, 4, false, false, true}), LoadPng}, true},
+        {{"RGBA 16 interlaced all opaque", pngOf({"", 16, 6, true, false, true}), LoadPng}, true},
         {{"JPEG", GreyJpeg(37, 29), LoadJpeg}, true},
         {{"any format", pngOf({"", 8, 2}), LoadAnyFormat}, false},
     };

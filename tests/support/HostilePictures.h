@@ -303,28 +303,70 @@ inline std::vector<uint8_t> PngOfAScannedPage(int page) {
     return OneBitPng(width, height, rows);
 }
 
-// A PNG of height copies of one filtered row (a filter byte, then the pixels) whose header gives
-// width, bitDepth and colourType, deflated a row at a time.
-inline std::vector<uint8_t> PngOfEqualRows(uint32_t width, uint32_t height, uint8_t bitDepth,
-                                           uint8_t colourType, const std::vector<uint8_t> &row) {
+// Deflated runs of rows (a filtered row, a filter byte then the pixels, and how many times it
+// comes), a row at a time.
+inline std::vector<uint8_t>
+DeflatedRuns(const std::vector<std::pair<std::vector<uint8_t>, uint32_t>> &runs) {
     z_stream z{};
     deflateInit(&z, 9);
     std::vector<uint8_t> packed;
     std::vector<uint8_t> out(1 << 16);
-    std::vector<uint8_t> in = row;
-    for (uint32_t y = 0; y <= height; ++y) {
-        const bool last = y == height;
-        z.next_in = last ? nullptr : in.data();
-        z.avail_in = last ? 0 : uInt(in.size());
+    const auto put = [&](uint8_t *in, size_t size, int flush) {
+        z.next_in = in;
+        z.avail_in = uInt(size);
         do {
             z.next_out = out.data();
             z.avail_out = uInt(out.size());
-            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            deflate(&z, flush);
             packed.insert(packed.end(), out.data(), out.data() + (out.size() - z.avail_out));
         } while (z.avail_out == 0);
+    };
+    for (const auto &[row, count] : runs) {
+        std::vector<uint8_t> in = row;
+        for (uint32_t i = 0; i < count; ++i) {
+            put(in.data(), in.size(), Z_NO_FLUSH);
+        }
     }
+    put(nullptr, 0, Z_FINISH);
     deflateEnd(&z);
-    return PngOfDeflatedRows(width, height, bitDepth, colourType, packed);
+    return packed;
+}
+
+// A PNG of height copies of one filtered row (a filter byte, then the pixels) whose header gives
+// width, bitDepth and colourType, deflated a row at a time.
+inline std::vector<uint8_t> PngOfEqualRows(uint32_t width, uint32_t height, uint8_t bitDepth,
+                                           uint8_t colourType, const std::vector<uint8_t> &row) {
+    return PngOfDeflatedRows(width, height, bitDepth, colourType, DeflatedRuns({{row, height}}));
+}
+
+// A PNG of width x height pixels each stored as pixel (whole bytes at bitDepth and colourType),
+// with chunks before its data; interlaced, the rows of each of its seven passes.
+inline std::vector<uint8_t>
+PngOfEqualPixels(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType,
+                 const std::vector<uint8_t> &pixel,
+                 const std::vector<std::pair<const char *, std::vector<uint8_t>>> &chunks = {},
+                 bool interlaced = false) {
+    struct TPass {
+        uint32_t X, Y, StepX, StepY;
+    };
+    const std::vector<TPass> passes =
+        interlaced ? std::vector<TPass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                        {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                   : std::vector<TPass>{{0, 0, 1, 1}};
+    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> runs;
+    for (const TPass &pass : passes) {
+        const uint32_t cols = width > pass.X ? (width - pass.X + pass.StepX - 1) / pass.StepX : 0;
+        const uint32_t rows = height > pass.Y ? (height - pass.Y + pass.StepY - 1) / pass.StepY : 0;
+        if (cols > 0 && rows > 0) {
+            std::vector<uint8_t> row(1, 0);
+            for (uint32_t x = 0; x < cols; ++x) {
+                row.insert(row.end(), pixel.begin(), pixel.end());
+            }
+            runs.emplace_back(std::move(row), rows);
+        }
+    }
+    return PngOfDeflatedRows(width, height, bitDepth, colourType, DeflatedRuns(runs), chunks,
+                             interlaced ? 1 : 0);
 }
 
 // A 16-bit RGBA PNG of width x height opaque black pixels (8192 x 8192 packs into some 500 KB,

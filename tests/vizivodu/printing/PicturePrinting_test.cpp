@@ -552,14 +552,19 @@ TEST(PrintedPicture, APictureShownAgainIsWrittenOnce) {
 }
 
 // Grey ramps of width x height (each value over eight pixels, so any reduction to a half, a
-// quarter or an eighth averages exactly), as a grey PNG, whose pixels hide what lies behind
-// them, or with an alpha channel, all opaque, which a printer draws through a bitmap.
+// quarter or an eighth averages exactly) ending in eight white columns, as a grey PNG, whose
+// pixels hide what lies behind them, or with an alpha channel whose last column is transparent
+// (white on the white page, as the grey picture shows it), which a printer draws through a
+// bitmap.
 std::vector<uint8_t> GreyRamps(uint32_t width, uint32_t height, bool alpha) {
     const uint32_t samples = alpha ? 2 : 1;
     std::vector<uint8_t> row(1 + size_t(width) * samples, 0xFF);
     row[0] = 0;
-    for (uint32_t x = 0; x < width; ++x) {
+    for (uint32_t x = 0; x + 8 < width; ++x) {
         row[1 + x * samples] = uint8_t(x / 8);
+    }
+    if (alpha) {
+        row.back() = 0;
     }
     return wbtest::PngOfEqualRows(width, height, 8, alpha ? 4 : 0, row);
 }

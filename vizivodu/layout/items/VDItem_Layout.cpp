@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace vizivodu {
 
@@ -408,8 +410,39 @@ rtl::TSize DevicePixelsOf(const gfx::TCanvas &canvas, int64_t width, int64_t hei
             pixels(double(height) * std::hypot(m.M21, m.M22))};
 }
 
+namespace {
+
+// The colour of every pixel of bmp (alpha left out) when they are all one; false when not.
+bool OneColourOf(const gfx::TBitmap &bmp, uint32_t &colour) {
+    if (bmp.GetWidth() <= 0 || bmp.GetHeight() <= 0) {
+        return false;
+    }
+    colour = bmp.ScanLine(0)[0] & 0xFFFFFFu;
+    for (int32_t y = 0; y < bmp.GetHeight(); ++y) {
+        const uint32_t *row = bmp.ScanLine(y);
+        for (int32_t x = 0; x < bmp.GetWidth(); ++x) {
+            if ((row[x] & 0xFFFFFFu) != colour) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void StretchBitmapTo(gfx::TBitmap &bmp, rtl::TSize size) {
     if (bmp.GetWidth() == size.cx && bmp.GetHeight() == size.cy) {
+        return;
+    }
+    // One colour (a page behind a picture) is filled in, as stretching it draws it opaque:
+    // stretched, it cost a bitmap as large as the picture printed a fifth of a second.
+    uint32_t colour = 0;
+    if (OneColourOf(std::as_const(bmp), colour)) {
+        bmp.SetSize(size.cx, size.cy);
+        for (int32_t y = 0; y < size.cy; ++y) {
+            std::fill_n(bmp.ScanLine(y), size.cx, colour | 0xFF000000u);
+        }
         return;
     }
     const gfx::TBitmap before(bmp);
