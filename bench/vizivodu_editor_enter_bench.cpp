@@ -8,10 +8,11 @@
 // page of the scroll bar, down and up in turn, in the middle of each document. Goal: under 1 ms
 // a key and a scroll step everywhere. BM_KeyCostGrowth compares, in one run, a typed key at the
 // end and in the middle, Enter on the window's last line (which must scroll) and an undo at 1,004
-// and at 50,000 paragraphs, and a typed key in the middle of 50,000 paragraphs with a screen
-// reader's listener beside the same key without one, each by the median of the processor time
-// of many tries taken in turn: the smoke run fails when the larger document's key, or the
-// listened key, costs more than twice the other, or when Enter did not scroll.
+// and at 50,000 paragraphs, each of two editors holding each size in turn, and a typed key in
+// the middle of 50,000 paragraphs with a screen reader's listener beside the same key without
+// one, each by the median of the processor time of many tries taken in turn: the smoke run
+// fails when the larger document's key costs more than 1.2 times the smaller's, the listened
+// key more than twice the other, or when Enter did not scroll.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -29,8 +30,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,21 +71,28 @@ struct TEditorBench {
     vizivodu::TViziVoduEdit *Editor;
     bool EnterScrolled = false; // whether the last Enter of TimeGrowthKey scrolled the window
 
-    explicit TEditorBench(int32_t paragraphs) {
+    explicit TEditorBench(int32_t paragraphs, int32_t height = 600) {
         Form.SetClientWidth(800);
-        Form.SetClientHeight(600);
+        Form.SetClientHeight(height);
         Editor = new vizivodu::TViziVoduEdit(&Form);
         Editor->SetStyle(&Style);
-        Editor->SetBounds(0, 0, 800, 600);
+        Editor->SetBounds(0, 0, 800, height);
         Editor->SetParent(&Form);
+        Fill(paragraphs);
+        Form.Show();
+        Editor->SetFocus();
+        ui::Application->ProcessMessages();
+    }
+    // The document made again of the given number of paragraphs, with the default margins.
+    void Fill(int32_t paragraphs) {
         vizivodu::TVDEditVDData &doc = Editor->GetEditVDData();
         doc.Clear();
+        Editor->ClearUndo();
         for (int32_t i = 0; i < paragraphs; ++i) {
             doc.AddNL(Paragraph(i), 0, 0);
         }
+        Editor->TopMargin = Editor->BottomMargin = 5;
         Editor->Format();
-        Form.Show();
-        Editor->SetFocus();
         ui::Application->ProcessMessages();
     }
     void PlaceCaret(int32_t paragraph, int64_t position) {
@@ -95,18 +105,22 @@ struct TEditorBench {
             doc.SetCaretToItem(paragraph, 120);
             doc.ChangeCaret(false, true, false, false);
             // The caret's line in the middle of the window, as while reading and typing.
-            Editor->ScrollTo(std::max(0, doc.GetTransformedDItemTop(doc.CaretDrawItemNo) - 300));
+            Editor->ScrollTo(std::max(0, doc.GetTransformedDItemTop(doc.CaretDrawItemNo) -
+                                             Editor->GetClientHeight() / 2));
         }
         Editor->Repaint();
         ui::Application->ProcessMessages();
     }
-    // Three windows above the document's end, the caret at the end of the window's last whole
+    // Three windows above the text's end, the caret at the end of the window's last whole
     // line (before its last character, the space it wraps at): Enter there puts the caret's line
     // below the window, which scrolls. Scrolled to the end instead, the window of a large
     // document ends below the text (its scroll unit is coarse), and Enter did not scroll.
+    int32_t TextBottom();
+    int32_t ParagraphTop(int32_t paragraph);
+    void AlignWith(TEditorBench &other, int32_t paragraph, int32_t otherParagraph);
     void CaretOnTheWindowsLastLine() {
         vizivodu::TVDEditVDData &doc = Editor->GetEditVDData();
-        Editor->ScrollTo(std::max(0, doc.DocumentHeight - 3 * Editor->GetClientHeight()));
+        Editor->ScrollTo(std::max(0, TextBottom() - 3 * Editor->GetClientHeight()));
         const int32_t bottom = Editor->VPos * Editor->GetVSmallStep() + Editor->GetClientHeight();
         int32_t d = doc.DrawItems.Count() - 1;
         while (d > 0 && doc.GetTransformedDItemTop(d) + doc.DrawItems[d]->Height > bottom) {
@@ -117,6 +131,38 @@ struct TEditorBench {
         doc.ChangeCaret(false, true, false, false);
     }
 };
+
+// Where the last line ends: a document given the scroll unit of a larger one ends in a margin
+// below it.
+int32_t TEditorBench::TextBottom() {
+    vizivodu::TVDEditVDData &doc = Editor->GetEditVDData();
+    const int32_t last = doc.DrawItems.Count() - 1;
+    return doc.GetTransformedDItemTop(last) + doc.DrawItems[last]->Height;
+}
+
+int32_t TEditorBench::ParagraphTop(int32_t paragraph) {
+    vizivodu::TVDEditVDData &doc = Editor->GetEditVDData();
+    int32_t d = 0;
+    doc.Item2FirstDrawItem(paragraph, d);
+    return doc.GetTransformedDItemTop(d);
+}
+
+// The text moved down by the top margin so that the paragraph lies where the other document's
+// lies modulo the scroll unit, and a bottom margin making the document as high as the other,
+// so that both have the same scroll unit: their windows then show the same lines and scroll by
+// the same steps (a window of 1,004 paragraphs scrolled by 10 pixels, one of 50,000 by 71).
+void TEditorBench::AlignWith(TEditorBench &other, int32_t paragraph, int32_t otherParagraph) {
+    vizivodu::TVDEditVDData &doc = Editor->GetEditVDData();
+    const int32_t otherHeight = other.Editor->GetEditVDData().DocumentHeight;
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        const int32_t step = Editor->GetVSmallStep();
+        const int32_t shift = other.ParagraphTop(otherParagraph) - ParagraphTop(paragraph);
+        Editor->TopMargin += (shift % step + step) % step;
+        Editor->BottomMargin += otherHeight - doc.DocumentHeight;
+        Editor->Format();
+    }
+    ui::Application->ProcessMessages();
+}
 
 // Made once a size and never destroyed: a widget freed at exit, after the application's
 // teardown, crashes in Qt.
@@ -222,15 +268,21 @@ void BM_EditorScrollToScreen(benchmark::State &state) {
 enum TGrowthKey { gkEnd, gkMiddle, gkEnterAtBottom, gkUndo };
 
 // A key costs its paragraph and the window, not the document: as much at 50,000 paragraphs as at
-// 1,004, which end as 50,000 do (their numbers alike modulo 12), so both windows show the same
-// text. Each cost is the median of the processor time this thread spent (what other programs of
-// a busy machine take is not counted) over tries of the two sizes taken in turn; the least of
-// the tries, in wall time, went from 0.65 to 1.47 times between builds of the same code. Even
-// so the small document's keys cost more (its key at the end 1.2 to 1.5 times the large one's,
-// for reasons not found): the limit stays twice, which a walk of 100 us a key does not pass.
+// 1,004, which end as 50,000 do (their numbers alike modulo 12). Each cost is the median of the
+// processor time this thread spent (what other programs of a busy machine take is not counted)
+// over tries of the two sizes taken in turn. Two editors of the same size differed by 0.6 to 1.2
+// times, the same each run (one editor's key at the end dearer, the other's in the middle), which
+// moved with the build and hid a walk of 100 us a key: so each editor holds each size in turn
+// and the growth is the geometric mean of the two ratios, in which what an editor costs of its
+// own cancels. The windows, of 200 pixels, show the same lines at both sizes and scroll by the
+// same steps (AlignWith), and what a key repaints is small beside a walk over the document.
 constexpr int32_t kGrowthSmall = 1004, kGrowthLarge = 50000;
-constexpr double kGrowthLimit = 2;
+constexpr int32_t kGrowthWindowHeight = 200;
+constexpr double kGrowthLimit = 1.2;
 constexpr int32_t kGrowthTries = 31;
+// The listened key beside the unheard one may cost at most twice as much; its ratio is told in
+// the units of the keys' limit.
+constexpr double kListenedLimit = 2;
 // The growth told when Enter on the window's last line did not scroll: the check compares the
 // scrolling key, or fails.
 constexpr double kDidNotScroll = 1e9;
@@ -285,42 +337,71 @@ double TimeGrowthKey(TEditorBench &b, int32_t paragraphs, TGrowthKey key) {
     return 0;
 }
 
-// In one run, so that a busy machine slows both alike: the median of many tries of each key at
-// each size, taken in turn, and how many times the large document's costs the small one's.
-void BM_KeyCostGrowth(benchmark::State &state) {
-    static const std::pair<TGrowthKey, const char *> keys[] = {{gkEnd, "end"},
-                                                               {gkMiddle, "middle"},
-                                                               {gkEnterAtBottom, "enter_at_bottom"},
-                                                               {gkUndo, "undo"}};
-    TEditorBench &small = Editor(kGrowthSmall);
-    TEditorBench &large = Editor(kGrowthLarge);
+struct TPairCost {
+    double SmallUs = 0, LargeUs = 0;
+    bool Scrolled = true; // whether every Enter on the window's last line scrolled
+};
+
+// The median cost of a key in the small and in the large document, tries taken in turn.
+TPairCost TimePair(TEditorBench &small, TEditorBench &large, TGrowthKey key) {
+    const TPosition position = key == gkMiddle ? posMiddle : posEnd;
+    small.AlignWith(large, ParagraphAt(kGrowthSmall, position),
+                    ParagraphAt(kGrowthLarge, position));
+    std::vector<double> smallTries, largeTries;
+    TPairCost cost;
+    for (int32_t round = 0; round < kGrowthTries; ++round) {
+        smallTries.push_back(TimeGrowthKey(small, kGrowthSmall, key));
+        cost.Scrolled = cost.Scrolled && small.EnterScrolled;
+        largeTries.push_back(TimeGrowthKey(large, kGrowthLarge, key));
+        cost.Scrolled = cost.Scrolled && large.EnterScrolled;
+    }
+    cost.SmallUs = Median(smallTries);
+    cost.LargeUs = Median(largeTries);
+    return cost;
+}
+
+constexpr std::pair<TGrowthKey, const char *> kGrowthKeys[] = {
+    {gkEnd, "end"}, {gkMiddle, "middle"}, {gkEnterAtBottom, "enter_at_bottom"}, {gkUndo, "undo"}};
+constexpr size_t kGrowthKeyCount = std::size(kGrowthKeys);
+
+// Each key's growth, each editor holding each size in turn; the worst of them, or kDidNotScroll.
+double KeyGrowth(benchmark::State &state) {
+    static auto *one = new TEditorBench(kGrowthSmall, kGrowthWindowHeight);
+    static auto *two = new TEditorBench(kGrowthLarge, kGrowthWindowHeight);
+    TPairCost first[kGrowthKeyCount], second[kGrowthKeyCount];
+    for (size_t k = 0; k < kGrowthKeyCount; ++k) {
+        first[k] = TimePair(*one, *two, kGrowthKeys[k].first);
+    }
+    one->Fill(kGrowthLarge);
+    two->Fill(kGrowthSmall);
+    for (size_t k = 0; k < kGrowthKeyCount; ++k) {
+        second[k] = TimePair(*two, *one, kGrowthKeys[k].first);
+    }
+    one->Fill(kGrowthSmall);
+    two->Fill(kGrowthLarge);
     double worst = 0;
-    for (auto _ : state) {
-        for (const auto &[key, name] : keys) {
-            std::vector<double> smallTries, largeTries;
-            bool scrolled = true;
-            for (int32_t round = 0; round < kGrowthTries; ++round) {
-                smallTries.push_back(TimeGrowthKey(small, kGrowthSmall, key));
-                scrolled = scrolled && small.EnterScrolled;
-                largeTries.push_back(TimeGrowthKey(large, kGrowthLarge, key));
-                scrolled = scrolled && large.EnterScrolled;
-            }
-            const double smallUs = Median(smallTries), largeUs = Median(largeTries);
-            const double growth = largeUs / std::max(smallUs, 1.0);
-            state.counters[std::string(name) + "_small_us"] = smallUs;
-            state.counters[std::string(name) + "_large_us"] = largeUs;
-            state.counters[std::string(name) + "_growth"] = growth;
-            worst = std::max(worst, growth);
-            if (key == gkEnterAtBottom) {
-                state.counters["enter_at_bottom_scrolled"] = scrolled ? 1 : 0;
-                worst = scrolled ? worst : kDidNotScroll;
-            }
+    for (size_t k = 0; k < kGrowthKeyCount; ++k) {
+        const std::string name = kGrowthKeys[k].second;
+        const double growth = std::sqrt(first[k].LargeUs / std::max(first[k].SmallUs, 1.0) *
+                                        second[k].LargeUs / std::max(second[k].SmallUs, 1.0));
+        state.counters[name + "_small_us"] = (first[k].SmallUs + second[k].SmallUs) / 2;
+        state.counters[name + "_large_us"] = (first[k].LargeUs + second[k].LargeUs) / 2;
+        state.counters[name + "_growth"] = growth;
+        worst = std::max(worst, growth);
+        if (kGrowthKeys[k].first == gkEnterAtBottom) {
+            const bool scrolled = first[k].Scrolled && second[k].Scrolled;
+            state.counters["enter_at_bottom_scrolled"] = scrolled ? 1 : 0;
+            worst = scrolled ? worst : kDidNotScroll;
         }
     }
-    // The key the listener hears costs what it changed, not the document: at most twice the key
-    // no one hears.
-    // In blocks taken in turn: the listener's coming reads the whole text, whose memory the
-    // keys right after it would pay for in the allocator.
+    return worst;
+}
+
+// The key the listener hears costs what it changed, not the document: at most twice the key no
+// one hears. In blocks taken in turn: the listener's coming reads the whole text, whose memory
+// the keys right after it would pay for in the allocator.
+double ListenedGrowth(benchmark::State &state) {
+    TEditorBench &large = Editor(kGrowthLarge);
     std::vector<double> quietTries, listenedTries;
     for (int32_t block = 0; block < 4; ++block) {
         for (int32_t round = 0; round < 8; ++round) {
@@ -331,13 +412,20 @@ void BM_KeyCostGrowth(benchmark::State &state) {
             listenedTries.push_back(TimeGrowthKey(large, kGrowthLarge, gkMiddle));
         }
     }
+    large.Editor->ClearUndo();
     const double quietUs = Median(quietTries), listenedUs = Median(listenedTries);
     state.counters["accessibility_off_us"] = quietUs;
     state.counters["accessibility_on_us"] = listenedUs;
     state.counters["accessibility_growth"] = listenedUs / std::max(quietUs, 1.0);
-    worst = std::max(worst, listenedUs / std::max(quietUs, 1.0));
-    small.Editor->ClearUndo();
-    large.Editor->ClearUndo();
+    return listenedUs / std::max(quietUs, 1.0);
+}
+
+// In one run, so that a busy machine slows both alike.
+void BM_KeyCostGrowth(benchmark::State &state) {
+    double worst = 0;
+    for (auto _ : state) {
+        worst = std::max(KeyGrowth(state), ListenedGrowth(state) * kGrowthLimit / kListenedLimit);
+    }
     // Read by the smoke run (smoke.sh), which fails when the growth passes its limit.
     state.counters["growth"] = worst;
     state.counters["growth_limit"] = kGrowthLimit;
