@@ -11,7 +11,10 @@
 // and at 50,000 paragraphs, and a typed key in the middle of 50,000 paragraphs with a screen
 // reader's listener beside the same key without one, each by the median of the processor time
 // of many tries taken in turn: the smoke run fails when the larger document's key, or the
-// listened key, costs more than twice the other, or when Enter did not scroll.
+// listened key, costs more than twice the other, or when Enter did not scroll. With the listener
+// it also times a screen reader's questions after a key in the middle (the caret's offset, the
+// character, word and line at it, the character count, the text around it, its box and the
+// character at a point) at both sizes: they too must cost at most twice as much at 50,000.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -19,7 +22,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/QtBridge_p.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTextBlock>
@@ -285,6 +290,35 @@ double TimeGrowthKey(TEditorBench &b, int32_t paragraphs, TGrowthKey key) {
     return 0;
 }
 
+// What a screen reader asks after a key in the middle, through Qt's interface as the platform's
+// bridge asks it: the caret's offset, the character, word and line at it, the character count,
+// the text around it, its box and the character at the box's middle. The key is untimed.
+double TimeReaderQuestions(TEditorBench &b, int32_t paragraphs) {
+    b.PlaceCaret(ParagraphAt(paragraphs, posMiddle), posMiddle);
+    b.Editor->TypeTextForTesting(u"ж");
+    ui::Application->ProcessMessages();
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(ui::qt::WidgetOf(*b.Editor));
+    QAccessibleTextInterface *t = a ? a->textInterface() : nullptr;
+    const double us = MicrosecondsOf([t] {
+        if (!t) {
+            return;
+        }
+        const int caret = t->cursorPosition();
+        int start = 0, end = 0;
+        for (const QAccessible::TextBoundaryType type :
+             {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::LineBoundary}) {
+            benchmark::DoNotOptimize(t->textAtOffset(caret, type, &start, &end));
+        }
+        benchmark::DoNotOptimize(t->characterCount());
+        benchmark::DoNotOptimize(t->text(std::max(caret - 40, 0), caret + 40));
+        const QRect box = t->characterRect(caret);
+        benchmark::DoNotOptimize(t->offsetAtPoint(box.center()));
+    });
+    b.Editor->KeyPressForTesting(ui::VK_BACK);
+    ui::Application->ProcessMessages();
+    return us;
+}
+
 // In one run, so that a busy machine slows both alike: the median of many tries of each key at
 // each size, taken in turn, and how many times the large document's costs the small one's.
 void BM_KeyCostGrowth(benchmark::State &state) {
@@ -336,6 +370,20 @@ void BM_KeyCostGrowth(benchmark::State &state) {
     state.counters["accessibility_on_us"] = listenedUs;
     state.counters["accessibility_growth"] = listenedUs / std::max(quietUs, 1.0);
     worst = std::max(worst, listenedUs / std::max(quietUs, 1.0));
+    // A reader's questions cost the paragraphs they touch, not the document.
+    std::vector<double> smallQuestions, largeQuestions;
+    {
+        const TListened listenedSmall(small), listenedLarge(large);
+        for (int32_t round = 0; round < kGrowthTries; ++round) {
+            smallQuestions.push_back(TimeReaderQuestions(small, kGrowthSmall));
+            largeQuestions.push_back(TimeReaderQuestions(large, kGrowthLarge));
+        }
+    }
+    const double smallAsked = Median(smallQuestions), largeAsked = Median(largeQuestions);
+    state.counters["reader_questions_small_us"] = smallAsked;
+    state.counters["reader_questions_large_us"] = largeAsked;
+    state.counters["reader_questions_growth"] = largeAsked / std::max(smallAsked, 1.0);
+    worst = std::max(worst, largeAsked / std::max(smallAsked, 1.0));
     small.Editor->ClearUndo();
     large.Editor->ClearUndo();
     // Read by the smoke run (smoke.sh), which fails when the growth passes its limit.

@@ -148,8 +148,9 @@ bool ItemToLinear(TCustomViziVodu &viziVodu, TCustomVDData &vdData, int32_t pare
 }
 
 bool LinearToViziVodu(TCustomViziVodu &viziVodu, TCustomVDData &vdData, int32_t &pos,
-                      int32_t &itemOffs, int32_t &itemNo, TCustomVDData *&resultVDData) {
-    for (int32_t i = 0; i < vdData.ItemCount(); ++i) {
+                      int32_t &itemOffs, int32_t &itemNo, TCustomVDData *&resultVDData,
+                      int32_t firstItemNo) {
+    for (int32_t i = std::max(firstItemNo, 0); i < vdData.ItemCount(); ++i) {
         TCustomVDItemInfo &item = *vdData.GetItem(i);
         const bool newLine = vdData.IsFromNewLine(i);
         const std::vector<TCustomVDData *> subs = SubDocuments(item);

@@ -29,8 +29,11 @@ bool ViziVoduToLinear(TCustomViziVodu &viziVodu, TCustomVDData &vdData, TCustomV
 // length when the target is not there (false).
 bool ItemToLinear(TCustomViziVodu &viziVodu, TCustomVDData &vdData, int32_t parentItemNo,
                   TCustomVDData *targetVDData, int32_t &pos, int32_t itemOffs, int32_t itemNo);
+// The position pos characters on; with firstItemNo, pos counts from that item's start (its line
+// break included, unless it is the first item), as when the items before it are passed by.
 bool LinearToViziVodu(TCustomViziVodu &viziVodu, TCustomVDData &vdData, int32_t &pos,
-                      int32_t &itemOffs, int32_t &itemNo, TCustomVDData *&resultVDData);
+                      int32_t &itemOffs, int32_t &itemNo, TCustomVDData *&resultVDData,
+                      int32_t firstItemNo = 0);
 // The selection of the innermost chosen document; a moving end before the anchor gives a
 // negative length; 0 and 0 without a selection.
 void GetLinearSelection(TCustomViziVodu &viziVodu, int32_t &selStart, int32_t &selLength);
