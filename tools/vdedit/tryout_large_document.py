@@ -123,6 +123,9 @@ def main():
         n = text.characterCount
         check("typed at the end", wait_for(lambda: "xyz" in text.getText(n - 10, n)) is not None,
               text.getText(n - 10, n))
+        word = text.getTextAtOffset(n, pyatspi.TEXT_BOUNDARY_WORD_START)
+        check("the word at the text's end answers (Qt's own ran for ever there)",
+              word[1] == word[2] == n, word)
         e.key("ctrl+Home")
         time.sleep(0.5)
         head = text.getText(0, 3000)
