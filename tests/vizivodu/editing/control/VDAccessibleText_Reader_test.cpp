@@ -160,6 +160,12 @@ void ExpectAnswersOfTextReadAnew(TReaderEditor &f, ui::IAccessibleText &kept, co
         EXPECT_EQ(rtl::Utf16ToUtf8(kept.Lines(offset, offset + 1, keptFirst)),
                   rtl::Utf16ToUtf8(fresh.Lines(offset, offset + 1, first)));
         EXPECT_EQ(keptFirst, first);
+        // The lines as the whole text has them.
+        int32_t wholeFirst = -1;
+        EXPECT_EQ(
+            rtl::Utf16ToUtf8(fresh.ui::IAccessibleText::Lines(offset, offset + 1, wholeFirst)),
+            rtl::Utf16ToUtf8(fresh.Lines(offset, offset + 1, first)));
+        EXPECT_EQ(wholeFirst, first);
         EXPECT_EQ(Box(kept, offset), Box(fresh, offset));
         gfx::TRect r{};
         if (fresh.CharacterRect(offset, r)) {
