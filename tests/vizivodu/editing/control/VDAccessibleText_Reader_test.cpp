@@ -130,7 +130,7 @@ const TReaderEdit ReaderEdits[] = {
      }},
 };
 
-std::string Box(ui::IAccessibleText &text, int32_t offset) {
+std::string CharacterBox(ui::IAccessibleText &text, int32_t offset) {
     gfx::TRect r{};
     if (!text.CharacterRect(offset, r)) {
         return "none";
@@ -166,7 +166,7 @@ void ExpectAnswersOfTextReadAnew(TReaderEditor &f, ui::IAccessibleText &kept, co
             rtl::Utf16ToUtf8(fresh.ui::IAccessibleText::Lines(offset, offset + 1, wholeFirst)),
             rtl::Utf16ToUtf8(fresh.Lines(offset, offset + 1, first)));
         EXPECT_EQ(wholeFirst, first);
-        EXPECT_EQ(Box(kept, offset), Box(fresh, offset));
+        EXPECT_EQ(CharacterBox(kept, offset), CharacterBox(fresh, offset));
         gfx::TRect r{};
         if (fresh.CharacterRect(offset, r)) {
             const gfx::TPoint middle{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
