@@ -39,6 +39,10 @@ bool LinearToViziVodu(TCustomViziVodu &viziVodu, TCustomVDData &vdData, int32_t 
 void GetLinearSelection(TCustomViziVodu &viziVodu, int32_t &selStart, int32_t &selLength);
 // Nothing when an end cannot be resolved or the ends lie in different documents.
 void SetLinearSelection(TCustomViziVodu &viziVodu, int32_t selStart, int32_t selLength);
+// Selects from (data1, no1, offs1) to (data2, no2, offs2) as SetLinearSelection does with the
+// positions it resolved: nothing when the documents differ.
+void SelectPositions(TCustomVDData *data1, int32_t no1, int32_t offs1, TCustomVDData *data2,
+                     int32_t no2, int32_t offs2);
 // length 0: empty; below 0: up to the end.
 void GetLinearRangeText(TCustomViziVodu &viziVodu, int32_t start, int32_t length,
                         rtl::UnicodeString &text);

@@ -289,11 +289,14 @@ void TVDAccessibleText::SetSelection(int32_t anchor, int32_t caret) {
     if (FItems.empty()) {
         return;
     }
-    int32_t part = 0;
+    // Each end found from the item it lies in.
+    int32_t part = 0, no1 = -1, offs1 = 0, no2 = -1, offs2 = 0;
     const TObject *object = nullptr;
-    const int32_t linearAnchor = ReaderToLinear(anchor, part, object);
-    const int32_t linearCaret = ReaderToLinear(caret, part, object);
-    SetLinearSelection(FOwner, linearAnchor, linearCaret - linearAnchor);
+    TCustomVDData *data1 = nullptr, *data2 = nullptr;
+    if (LinearToPosition(ReaderToLinear(anchor, part, object), data1, no1, offs1) &&
+        LinearToPosition(ReaderToLinear(caret, part, object), data2, no2, offs2)) {
+        SelectPositions(data1, no1, offs1, data2, no2, offs2);
+    }
     FOwner.GetTopLevelEditor()->GetEditVDData().ChangeCaret(false, true, true, false);
     FOwner.Invalidate();
     FOwner.UpdateSystemCaret();
