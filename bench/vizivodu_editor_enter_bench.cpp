@@ -12,7 +12,10 @@
 // the middle of 50,000 paragraphs with a screen reader's listener beside the same key without
 // one, each by the median of the processor time of many tries taken in turn: the smoke run
 // fails when the larger document's key costs more than 1.2 times the smaller's, the listened
-// key more than twice the other, or when Enter did not scroll.
+// key more than twice the other, or when Enter did not scroll. With the listener it also times a
+// screen reader's questions after a key in the middle (the caret's offset, the character, word and
+// line at it, the character count, the text around it, its box and the character at a point) at
+// both sizes: they must cost at most four times as much at 50,000.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -20,7 +23,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/QtBridge_p.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTextBlock>
@@ -279,6 +284,7 @@ enum TGrowthKey { gkEnd, gkMiddle, gkEnterAtBottom, gkUndo };
 constexpr int32_t kGrowthSmall = 1004, kGrowthLarge = 50000;
 constexpr int32_t kGrowthWindowHeight = 200;
 constexpr double kGrowthLimit = 1.2;
+constexpr double kReaderGrowthLimit = 4;
 constexpr int32_t kGrowthTries = 31;
 // The listened key beside the unheard one may cost at most twice as much; its ratio is told in
 // the units of the keys' limit.
@@ -335,6 +341,35 @@ double TimeGrowthKey(TEditorBench &b, int32_t paragraphs, TGrowthKey key) {
         return MicrosecondsOf([&] { editor.Undo(); });
     }
     return 0;
+}
+
+// What a screen reader asks after a key in the middle, through Qt's interface as the platform's
+// bridge asks it: the caret's offset, the character, word and line at it, the character count,
+// the text around it, its box and the character at the box's middle. The key is untimed.
+double TimeReaderQuestions(TEditorBench &b, int32_t paragraphs) {
+    b.PlaceCaret(ParagraphAt(paragraphs, posMiddle), posMiddle);
+    b.Editor->TypeTextForTesting(u"ж");
+    ui::Application->ProcessMessages();
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(ui::qt::WidgetOf(*b.Editor));
+    QAccessibleTextInterface *t = a ? a->textInterface() : nullptr;
+    const double us = MicrosecondsOf([t] {
+        if (!t) {
+            return;
+        }
+        const int caret = t->cursorPosition();
+        int start = 0, end = 0;
+        for (const QAccessible::TextBoundaryType type :
+             {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::LineBoundary}) {
+            benchmark::DoNotOptimize(t->textAtOffset(caret, type, &start, &end));
+        }
+        benchmark::DoNotOptimize(t->characterCount());
+        benchmark::DoNotOptimize(t->text(std::max(caret - 40, 0), caret + 40));
+        const QRect box = t->characterRect(caret);
+        benchmark::DoNotOptimize(t->offsetAtPoint(box.center()));
+    });
+    b.Editor->KeyPressForTesting(ui::VK_BACK);
+    ui::Application->ProcessMessages();
+    return us;
 }
 
 struct TPairCost {
@@ -420,11 +455,35 @@ double ListenedGrowth(benchmark::State &state) {
     return listenedUs / std::max(quietUs, 1.0);
 }
 
+// A reader's questions cost the paragraphs they touch, not the document. Their own limit is
+// twice the keys': they were 1.8 times as dear at 50,000 on a busy machine (760 times before they
+// read only what they touch), for reasons not found.
+double ReaderGrowth(benchmark::State &state) {
+    TEditorBench &small = Editor(kGrowthSmall);
+    TEditorBench &large = Editor(kGrowthLarge);
+    std::vector<double> smallQuestions, largeQuestions;
+    {
+        const TListened listenedSmall(small), listenedLarge(large);
+        for (int32_t round = 0; round < kGrowthTries; ++round) {
+            smallQuestions.push_back(TimeReaderQuestions(small, kGrowthSmall));
+            largeQuestions.push_back(TimeReaderQuestions(large, kGrowthLarge));
+        }
+    }
+    small.Editor->ClearUndo();
+    large.Editor->ClearUndo();
+    const double smallAsked = Median(smallQuestions), largeAsked = Median(largeQuestions);
+    state.counters["reader_questions_small_us"] = smallAsked;
+    state.counters["reader_questions_large_us"] = largeAsked;
+    state.counters["reader_questions_growth"] = largeAsked / std::max(smallAsked, 1.0);
+    return largeAsked / std::max(smallAsked, 1.0);
+}
+
 // In one run, so that a busy machine slows both alike.
 void BM_KeyCostGrowth(benchmark::State &state) {
     double worst = 0;
     for (auto _ : state) {
-        worst = std::max(KeyGrowth(state), ListenedGrowth(state) * kGrowthLimit / kListenedLimit);
+        worst = std::max({KeyGrowth(state), ListenedGrowth(state) * kGrowthLimit / kListenedLimit,
+                          ReaderGrowth(state) * kGrowthLimit / kReaderGrowthLimit});
     }
     // Read by the smoke run (smoke.sh), which fails when the growth passes its limit.
     state.counters["growth"] = worst;

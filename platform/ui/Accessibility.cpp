@@ -2,6 +2,7 @@
 // the control's hooks, so that a screen reader reads a styled button as a push button, and the
 // text, caret and selection of an own-drawn editor that registered them.
 #include "platform/gfx/QtBridge_p.h"
+#include "platform/ui/AccessibleBoundaries_p.h"
 #include "platform/ui/AccessibleText.h"
 #include "platform/ui/QtBridge_p.h"
 
@@ -270,6 +271,19 @@ public:
         }
         return gfx::qt::ToQString(t->TextRange(startOffset, endOffset - startOffset));
     }
+    // Read from the lines around the offset: Qt's own read the whole text.
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *startOffset,
+                             int *endOffset) const override {
+        return AtBoundary(TTextSide::Before, offset, type, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *startOffset,
+                         int *endOffset) const override {
+        return AtBoundary(TTextSide::At, offset, type, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *startOffset,
+                            int *endOffset) const override {
+        return AtBoundary(TTextSide::After, offset, type, startOffset, endOffset);
+    }
     int characterCount() const override {
         IAccessibleText *t = Hooks();
         return t ? t->CharacterCount() : 0;
@@ -307,6 +321,16 @@ private:
     IAccessibleText *Hooks() const {
         const TControl *c = Control();
         return c ? GetAccessibleText(*c) : nullptr;
+    }
+
+    QString AtBoundary(TTextSide side, int offset, QAccessible::TextBoundaryType type, int *start,
+                       int *end) const {
+        IAccessibleText *t = Hooks();
+        if (!t) {
+            *start = *end = -1;
+            return QString();
+        }
+        return TextAtBoundary(*t, side, offset, int(type), start, end);
     }
 
     void Select(int anchor, int caret) {

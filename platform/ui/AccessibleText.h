@@ -21,6 +21,10 @@ public:
     // The units from start, up to the end when count is below 0.
     virtual rtl::UnicodeString TextRange(int32_t start, int32_t count) = 0;
     virtual int32_t CharacterCount() = 0;
+    // The whole lines (each up to and with its "\n") that hold the units from start to end
+    // (at least one), and in first the offset where they start: what a reader's question about
+    // the character, word, sentence or line at an offset reads. This one reads Text().
+    virtual rtl::UnicodeString Lines(int32_t start, int32_t end, int32_t &first);
     virtual int32_t CaretOffset() = 0;
     // The selection as start <= end; equal when nothing is selected.
     virtual void Selection(int32_t &start, int32_t &end) = 0;

@@ -7,7 +7,8 @@ folder:
 It types at the start and the end, moves the caret with Home, End, Down and Ctrl+End, clicks
 into a cell of the first table and types there, and checks what the reader reads after each;
 it prints how long the reader's questions take (the text at an offset, which a screen reader
-asks after every caret move). Every check prints "ok" or "FAILED"; the exit status counts the
+asks after every caret move, the caret's offset, the character count, a range of text, a
+character's box and the character at a point). Every check prints "ok" or "FAILED"; the exit status counts the
 failures.
 """
 import os
@@ -102,6 +103,13 @@ def main():
                                ("line", pyatspi.TEXT_BOUNDARY_LINE_START)):
             timed("the %s at the caret" % name, lambda: text.getTextAtOffset(end - 1, boundary))
         timed("the caret's offset", lambda: text.caretOffset)
+        timed("the character count", lambda: text.characterCount)
+        timed("the text between offsets", lambda: text.getText(end - 200, end))
+        timed("a character's box", lambda: text.getCharacterExtents(end - 1,
+                                                                      pyatspi.DESKTOP_COORDS))
+        bx, by = point_of(text, end - 1)
+        timed("the character at a point",
+              lambda: text.getOffsetAtPoint(bx, by, pyatspi.DESKTOP_COORDS))
         line = text.getTextAtOffset(end - 1, pyatspi.TEXT_BOUNDARY_LINE_START)
         print("End at %d; the line read there: %d to %d" % (end, line[1], line[2]))
         e.key("Home", "Down", "Down", "Down")
@@ -115,6 +123,9 @@ def main():
         n = text.characterCount
         check("typed at the end", wait_for(lambda: "xyz" in text.getText(n - 10, n)) is not None,
               text.getText(n - 10, n))
+        word = text.getTextAtOffset(n, pyatspi.TEXT_BOUNDARY_WORD_START)
+        check("the word at the text's end answers (Qt's own ran for ever there)",
+              word[1] == word[2] == n, word)
         e.key("ctrl+Home")
         time.sleep(0.5)
         head = text.getText(0, 3000)

@@ -34,6 +34,7 @@ list(APPEND VIZIVODU_SOURCES
 # The editor control: keys, clipboard, drag and drop, inserts, search and spelling.
 list(APPEND VIZIVODU_SOURCES
     editing/control/VDAccessibleText.cpp
+    editing/control/VDAccessibleText_Reader.cpp
     editing/control/VDDropTarget.cpp
     editing/control/ViziVoduEdit.cpp
     editing/control/ViziVoduEdit_Checkpoints.cpp

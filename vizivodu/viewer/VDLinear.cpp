@@ -148,8 +148,9 @@ bool ItemToLinear(TCustomViziVodu &viziVodu, TCustomVDData &vdData, int32_t pare
 }
 
 bool LinearToViziVodu(TCustomViziVodu &viziVodu, TCustomVDData &vdData, int32_t &pos,
-                      int32_t &itemOffs, int32_t &itemNo, TCustomVDData *&resultVDData) {
-    for (int32_t i = 0; i < vdData.ItemCount(); ++i) {
+                      int32_t &itemOffs, int32_t &itemNo, TCustomVDData *&resultVDData,
+                      int32_t firstItemNo) {
+    for (int32_t i = std::max(firstItemNo, 0); i < vdData.ItemCount(); ++i) {
         TCustomVDItemInfo &item = *vdData.GetItem(i);
         const bool newLine = vdData.IsFromNewLine(i);
         const std::vector<TCustomVDData *> subs = SubDocuments(item);
@@ -217,9 +218,15 @@ void SetLinearSelection(TCustomViziVodu &viziVodu, int32_t selStart, int32_t sel
     int32_t pos1 = selStart, pos2 = selStart + selLength;
     int32_t offs1 = 0, offs2 = 0, no1 = -1, no2 = -1;
     TCustomVDData *data1 = nullptr, *data2 = nullptr;
-    if (!LinearToViziVodu(viziVodu, viziVodu.GetVDData(), pos1, offs1, no1, data1) ||
-        !LinearToViziVodu(viziVodu, viziVodu.GetVDData(), pos2, offs2, no2, data2) ||
-        data1 != data2) {
+    if (LinearToViziVodu(viziVodu, viziVodu.GetVDData(), pos1, offs1, no1, data1) &&
+        LinearToViziVodu(viziVodu, viziVodu.GetVDData(), pos2, offs2, no2, data2)) {
+        SelectPositions(data1, no1, offs1, data2, no2, offs2);
+    }
+}
+
+void SelectPositions(TCustomVDData *data1, int32_t no1, int32_t offs1, TCustomVDData *data2,
+                     int32_t no2, int32_t offs2) {
+    if (!data1 || data1 != data2) {
         return;
     }
     // A cell opens itself for editing, so that the selection is the chosen one.

@@ -29,13 +29,20 @@ bool ViziVoduToLinear(TCustomViziVodu &viziVodu, TCustomVDData &vdData, TCustomV
 // length when the target is not there (false).
 bool ItemToLinear(TCustomViziVodu &viziVodu, TCustomVDData &vdData, int32_t parentItemNo,
                   TCustomVDData *targetVDData, int32_t &pos, int32_t itemOffs, int32_t itemNo);
+// The position pos characters on; with firstItemNo, pos counts from that item's start (its line
+// break included, unless it is the first item), as when the items before it are passed by.
 bool LinearToViziVodu(TCustomViziVodu &viziVodu, TCustomVDData &vdData, int32_t &pos,
-                      int32_t &itemOffs, int32_t &itemNo, TCustomVDData *&resultVDData);
+                      int32_t &itemOffs, int32_t &itemNo, TCustomVDData *&resultVDData,
+                      int32_t firstItemNo = 0);
 // The selection of the innermost chosen document; a moving end before the anchor gives a
 // negative length; 0 and 0 without a selection.
 void GetLinearSelection(TCustomViziVodu &viziVodu, int32_t &selStart, int32_t &selLength);
 // Nothing when an end cannot be resolved or the ends lie in different documents.
 void SetLinearSelection(TCustomViziVodu &viziVodu, int32_t selStart, int32_t selLength);
+// Selects from (data1, no1, offs1) to (data2, no2, offs2) as SetLinearSelection does with the
+// positions it resolved: nothing when the documents differ.
+void SelectPositions(TCustomVDData *data1, int32_t no1, int32_t offs1, TCustomVDData *data2,
+                     int32_t no2, int32_t offs2);
 // length 0: empty; below 0: up to the end.
 void GetLinearRangeText(TCustomViziVodu &viziVodu, int32_t start, int32_t length,
                         rtl::UnicodeString &text);

@@ -3,6 +3,7 @@
 # control driven through its messages.
 list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/VDAccessibleText_test.cpp
+    editing/control/VDAccessibleText_Reader_test.cpp
     editing/control/ViziVoduEdit_Checkpoints_test.cpp
     editing/control/ViziVoduEdit_Clipboard_test.cpp
     editing/control/ViziVoduEdit_CaretShow_test.cpp

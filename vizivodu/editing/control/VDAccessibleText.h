@@ -27,6 +27,7 @@ public:
     rtl::UnicodeString Text() override;
     rtl::UnicodeString TextRange(int32_t start, int32_t count) override;
     int32_t CharacterCount() override;
+    rtl::UnicodeString Lines(int32_t start, int32_t end, int32_t &first) override;
     int32_t CaretOffset() override;
     void Selection(int32_t &start, int32_t &end) override;
     void SetSelection(int32_t anchor, int32_t caret) override;
@@ -48,21 +49,10 @@ public:
     void Update();
 
 private:
-    // The text as read, and where it differs from the linear text: the objects read as a text
-    // of their own, in order.
-    struct TReaderText {
-        struct TObject {
-            int32_t Linear, Reader, Length;
-        };
-        rtl::UnicodeString Text;
-        int32_t LinearLength = 0;
-        std::vector<TObject> Objects;
-        int32_t ToReader(int32_t linear) const;
-        // An offset inside an object's text gives the object's linear offset and, in part, the
-        // character's index in its text (0 elsewhere).
-        int32_t ToLinear(int32_t reader, int32_t &part) const;
-        // The object at a linear offset; nullptr for a character read as it stands.
-        const TObject *ObjectAt(int32_t linear) const;
+    // An object read as a text of its own (a list number, a note's mark): where it stands in
+    // the linear text and in the text read, and how long its text is.
+    struct TObject {
+        int32_t Linear, Reader, Length;
     };
     // One item of the root document as read: its text (its line break first) and its objects
     // read as text (offsets in the item's texts).
@@ -72,7 +62,12 @@ private:
         int32_t LinearLength = 0;
         // The item holds documents (a table's cells).
         bool Nested = false;
-        std::vector<TReaderText::TObject> Objects;
+        std::vector<TObject> Objects;
+        // Offsets within the item: the reader's of a linear one, and the linear one of a
+        // reader's (and, for one inside an object's text, that object and the character's
+        // index in its text).
+        int32_t ToReader(int32_t linear) const;
+        int32_t ToLinear(int32_t reader, int32_t &part, const TObject *&object) const;
     };
     struct TItemLengths {
         int32_t Reader = 0, Linear = 0;
@@ -80,7 +75,6 @@ private:
     TItemText ReadItem(TCustomVDData &root, int32_t itemNo);
     // The characters of the root's first line break, which the text leaves out.
     static int32_t Skipped(TCustomVDData &root);
-    TReaderText ReaderText();
     // The known items: all read again, or those from first on (lastOld of the known ones, last
     // of the document's) read again in place of the known ones, with the change told.
     void ReadAllItems();
@@ -93,16 +87,34 @@ private:
     TItemLengths KnownBefore(int32_t itemNo);
     // The anchor and the caret as offsets of the known text.
     void KnownAnchorAndCaret(int32_t &anchor, int32_t &caret);
-    int32_t KnownOffset(TCustomVDData &root, TCustomVDFormattedData &data, int32_t itemNo,
-                        int32_t itemOffs);
-    // The anchor and the caret (the selection's moving end), as linear offsets.
-    void LinearAnchorAndCaret(int32_t &anchor, int32_t &caret);
-    // The anchor and the caret as offsets of the text read.
-    void AnchorAndCaret(int32_t &anchor, int32_t &caret);
-    // Where the character at a linear offset (at most linearLength) is drawn.
-    bool LinearCharacterRect(int32_t linear, int32_t linearLength, gfx::TRect &rect);
+    int32_t KnownOffset(TCustomVDFormattedData &data, int32_t itemNo, int32_t itemOffs);
+    // Brings the known items up to date for a reader's question (all read when none are
+    // known), telling listeners what changed.
+    void Refresh();
+    void KnowAll();
+    // The item whose text holds the offset of the known text (its first FSkip characters
+    // counted; field tells which text), the last one for its end; -1 when no item is known.
+    int32_t ItemHolding(int32_t known, int32_t TItemLengths::*field);
+    int32_t LinearLength() const { return FTotal.Linear - FSkip; }
+    // The linear offset of a reader's one, as TItemText::ToLinear; the reader's offset of a
+    // linear one, and the object standing there.
+    int32_t ReaderToLinear(int32_t reader, int32_t &part, const TObject *&object);
+    int32_t LinearToReader(int32_t linear, const TObject **object = nullptr);
+    // The known text from one offset to another (the first FSkip characters counted).
+    rtl::UnicodeString KnownSlice(int64_t from, int64_t to);
+    // Where the line holding the known offset starts (after its "\n"), and where the line
+    // holding it ends (after its "\n", or at the text's end).
+    int32_t LineStart(int32_t known);
+    int32_t LineEnd(int32_t known);
+    // The document position of a linear offset, read from the item it lies in.
+    bool LinearToPosition(int32_t linear, TCustomVDData *&data, int32_t &itemNo, int32_t &itemOffs);
+    // The linear offset of a position in data (the root or a document within one of its
+    // items); false when data is not there.
+    bool PositionToLinear(TCustomVDData &data, int32_t itemNo, int32_t itemOffs, int32_t &linear);
+    // Where the character at a linear offset is drawn.
+    bool LinearCharacterRect(int32_t linear, gfx::TRect &rect);
     // The linear offset of the character whose box holds the client point; -1 for none.
-    int32_t LinearOffsetAtPoint(gfx::TPoint point, int32_t linearLength);
+    int32_t LinearOffsetAtPoint(gfx::TPoint point);
 
     TCustomViziVoduEdit &FOwner;
     bool FKnown = false; // the fields below describe what listeners were last told
@@ -110,6 +122,8 @@ private:
     // The text told, item by item of the root document (without its first FSkip characters).
     TVDGapVector<TItemText> FItems;
     TVDGapVector<TItemLengths> FLengths;
+    // The sums of all known items' lengths.
+    TItemLengths FTotal;
     int32_t FSkip = 0;
     int32_t FNestedItems = 0;
     // KnownBefore(FBeforeAt), kept while no item before it changes.
