@@ -554,8 +554,9 @@ void TProgram::DoOperation(TOp op) {
         break;
     case TOp::Undo:
     case TOp::Redo:
-        // From a handler it takes a group other than the operation's own.
-        FUnowned += FNesting > 0;
+        // It takes a group other than the one a handler it raises may record (and from a
+        // handler, other than the operation's own).
+        ++FUnowned;
         if (op == TOp::Undo) {
             W.Innermost().Undo();
         } else {

@@ -116,7 +116,8 @@ bool TProgram::GrewAnEarlierGroup() const {
 // the operation joined (group mode) are left alone: undoing them undoes more. So are operations
 // that opened or closed a cell editor: closing one joins the cell's groups into a new group of
 // the editor around it; and those whose handlers changed the document outside the lists or
-// undid or redid another group, which their one group does not hold; and those that went on with
+// undid or redid another group, which their one group does not hold (an undo or redo too, whose
+// change handler records a group: the undo or redo is in no new group); and those that went on with
 // a group made before them (typing on, whose change handler recorded a group of its own), or
 // whose list at its limit may have pushed another group of theirs out (a handler's, at limit 1);
 // and those that began a group and left it empty (BeginUndoGroup).

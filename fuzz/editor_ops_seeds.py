@@ -554,6 +554,12 @@ EDITOR_OPS.update({
         hook("Select"), nest(2, 0, new=True), ("Stream", 0)],
     "enum-select-hook-clears-during-tab-in-last-cell": [
         table("EditCell", which=1, a=5, b=5), hook("Select"), key("Tab"), ("Clear",)],
+    # At undo limit 1 a letter typed in cell (2, 0), then an undo whose cell's change handler
+    # presses Enter: the undo is in no new group, the Enter's is the only one (the own-undo
+    # check took undoing it for the whole operation's).
+    "enum-change-hook-enter-during-undo-in-cell": [
+        ("UndoLimit", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("Change", INNERMOST),
+        ("Undo",), key("Enter")],
 })
 
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
