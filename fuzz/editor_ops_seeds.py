@@ -554,9 +554,51 @@ EDITOR_OPS.update({
         hook("Select"), nest(2, 0, new=True), ("Stream", 0)],
     "enum-select-hook-clears-during-tab-in-last-cell": [
         table("EditCell", which=1, a=5, b=5), hook("Select"), key("Tab"), ("Clear",)],
+    # Group mode on and a letter typed in cell (2, 0), then, the cell still open, a change of the
+    # main document (a cell colour, rows inserted, a nesting, an undo group begun), directly or
+    # from a handler of an operation in the cell: the cell's groups folded into a group of their
+    # own, which the change joined, so undoing it took the letter too and one redo gave only the
+    # letter back.
+    "enum-group-mode-cell-color-after-typing-in-cell": [
+        ("UndoGroup", 1), table("EditCell", a=2, b=0), ("Type", 0), table("CellColor", d=1)],
+    "enum-group-mode-change-hook-loop-inserts-rows-during-new-nest": [
+        ("UndoGroup", 1), hook_loop("Change"), nest(2, 0, new=True),
+        table("InsertRows", d=1)],
+    "enum-group-mode-keydown-hook-loop-nests-during-back": [
+        ("UndoGroup", 1), hook_loop("KeyDown"), key("Back"), nest(2, 0, new=True)],
+    "enum-group-mode-keyup-hook-cell-color-after-enter-in-cell": [
+        ("UndoGroup", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("KeyUp", INNERMOST),
+        key("Enter"), table("CellColor", d=1)],
+    "enum-group-mode-mouseup-hook-cell-color-after-click-in-cell": [
+        ("UndoGroup", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("MouseUp", INNERMOST),
+        ("Click", 1, 2, 0, 0), table("CellColor", d=1)],
+    "enum-group-mode-change-hook-cell-color-during-insert-in-cell": [
+        ("UndoGroup", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("Change"),
+        ("Insert", 0, 0), table("CellColor", d=1)],
+    "enum-group-mode-keyup-hook-cell-color-after-typing-in-cell": [
+        ("UndoGroup", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("KeyUp", INNERMOST),
+        ("Type", 0), table("CellColor", d=1)],
+    "enum-group-mode-change-hook-cell-color-during-paste-in-cell": [
+        ("UndoGroup", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("Change"),
+        ("Paste", 2), table("CellColor", d=1)],
+    "enum-group-mode-keydown-hook-begins-group-in-cell": [
+        ("UndoGroup", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("KeyDown", INNERMOST),
+        key("Right"), ("UndoGroup", 0)],
+    "enum-group-mode-caret-hook-cell-color-during-select-in-cell": [
+        ("UndoGroup", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("CaretMove", INNERMOST),
+        ("Select", 0, 0, 0, 3), table("CellColor", d=1)],
     # At undo limit 1 a letter typed in cell (2, 0), then an undo whose cell's change handler
-    # presses Enter: the undo is in no new group, the Enter's is the only one (the own-undo
-    # check took undoing it for the whole operation's).
+    # presses Enter: the undo is in no new group, the Enter's is the only one (the own-undo check took
+    # undoing it for the whole operation's).
+    # A cell open while the application changes the document through the viewer and formats it:
+    # closing the cell raises the caret handler before the caret is placed again (a checkpoint
+    # inserted at item -1), or inside DeleteParas (a Clear under the deletion's draw items).
+    "enum-caret-hook-inserts-checkpoint-during-build-with-cell-open": [
+        ("UndoLimit", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("CaretMove"),
+        build("AddNL", b=1), ("Insert", 7, 1)],
+    "enum-caret-hook-clears-during-delete-paras-with-cell-open": [
+        ("UndoLimit", 0), table("EditCell", a=2, b=0), ("Type", 0), hook("CaretMove"),
+        build("DeleteParas", b=1), ("Clear",)],
     "enum-change-hook-enter-during-undo-in-cell": [
         ("UndoLimit", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("Change", INNERMOST),
         ("Undo",), key("Enter")],
@@ -568,19 +610,6 @@ EDITOR_OPS_FINDINGS = {
     # cells: undoing the nesting's one group does not give the document before it back.
     "enum-change-hook-drags-during-new-nest": [
         hook("Change"), nest(2, 0, new=True), ("Drag", 1, 2, 0, 1, 2, 1)],
-    # Group mode on: the group an operation and its handler's operation fill does not redo to
-    # the document after them (rows inserted into the outer table from the change handler of a
-    # nesting; a nesting from the key handler of Backspace), or does not undo to the one before
-    # (the drag above).
-    "enum-group-mode-change-hook-loop-inserts-rows-during-new-nest": [
-        ("UndoGroup", 1), hook_loop("Change"), nest(2, 0, new=True),
-        table("InsertRows", d=1)],
-    "enum-group-mode-keydown-hook-loop-nests-during-back": [
-        ("UndoGroup", 1), hook_loop("KeyDown"), key("Back"), nest(2, 0, new=True)],
-    # Group mode on, a letter typed in cell (2, 0), then a cell colour set (or an undo group
-    # begun): undoing the one new group does not give the document before it back.
-    "enum-group-mode-cell-color-after-typing-in-cell": [
-        ("UndoGroup", 1), table("EditCell", a=2, b=0), ("Type", 0), table("CellColor", d=1)],
     # Not kept as a seed, since it fails only where no check undid and redid the steps before
     # (the fuzz target's checks hide it); the enumerator finds it again with
     #   editor_ops_enum --program 1c00220000001b05010d08000e010a000001 --state 10 --from 3

@@ -356,9 +356,8 @@ void TVDTableItemInfo::InplaceDeleted(bool clearing) {
         !(absRoot && absRoot->State.Contains(vdstClearing))) {
         MergeInplaceUndo(true);
     }
-    // A change the table has not laid out yet (its report was held, or a handler of it or of
-    // the caret closed the editor first) leaves the cell's size to lay out with the table: an
-    // edit that kept the editor's area is one too, else a save before decided the widths.
+    // A change the table has not laid out yet (its report held, or a change or caret handler
+    // closed the editor first, the area grown or not) leaves the cell to lay out with the table.
     const bool unreported = editor->TakeUnreportedEdit();
     const bool resizedUnseen = !quick && (editor->resized() || unreported);
     TInplaceStorage selection;
@@ -522,6 +521,7 @@ void MergeInplaceUndoList(TVDTableItemInfo &table, TVDTableInplaceEdit &editor,
         return;
     }
     mainList.AddInfo(std::move(record));
+    mainList.Last()->Closed = !isRedo;
     mainList.Last()->CaretItemNo = caretItemNo;
     mainList.Last()->CaretOffs = caretOffs;
 }

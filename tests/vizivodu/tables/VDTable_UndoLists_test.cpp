@@ -203,3 +203,49 @@ TEST_F(TCellRecordsInGroupMode, CellEditsInGroupModeUndoToTheStartAroundTheTypin
     Table->CloseInplaceEditor(true);
     EXPECT_EQ(F.VDFBytes(), end);
 }
+
+// In group mode, "a" typed into cell (1, 0) and, with the cell still open, a change to cell (0, 1)
+// or to the grid. The change folds the cell's groups into a group of their own, and it joined
+// that group: one undo took the letter away with the change, and its redo brought back only the
+// letter, the change a second redo later (the cell's record comes back as a redo group of its
+// own). The change now takes a group after the folded one: undoing it gives the document with
+// the letter back, and redoing it the document after it.
+TEST_F(TCellRecordsInGroupMode, AChangeWithACellOpenUndoesAndRedoesApartFromTheCellsRecord) {
+    static const struct {
+        const char *Name;
+        std::function<void(TVDTableItemInfo &)> Change;
+    } cases[] = {
+        {"colour", [](TVDTableItemInfo &t) { t.SetCellColor(gfx::clRed, 0, 1); }},
+        {"border colour", [](TVDTableItemInfo &t) { t.SetCellBorderColor(gfx::clRed, 0, 1); }},
+        {"vertical alignment", [](TVDTableItemInfo &t) { t.SetCellVAlign(vdcBottom, 0, 1); }},
+        {"best height", [](TVDTableItemInfo &t) { t.SetCellBestHeight(40, 0, 1); }},
+        {"hint", [](TVDTableItemInfo &t) { t.SetCellHint(u"h", 0, 1); }},
+        {"rows inserted", [](TVDTableItemInfo &t) { t.InsertRows(2, 1, 1, false); }},
+        {"cells merged", [](TVDTableItemInfo &t) { t.MergeCells(0, 0, 2, 1, true); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Reset();
+        F.Doc().RedoList->Clear();
+        const std::string start = F.VDFBytes();
+        F.Editor->SetUndoGroupMode(true);
+        ClickCell(1, 0);
+        CaretInCell(1);
+        Type(u"a");
+        const std::string typed = F.VDFBytes();
+        c.Change(*Table);
+        Settle();
+        const std::string changed = F.VDFBytes();
+        ASSERT_NE(changed, typed);
+        F.Editor->Undo();
+        Settle();
+        EXPECT_EQ(F.VDFBytes(), typed);
+        F.Editor->Redo();
+        Settle();
+        EXPECT_EQ(F.VDFBytes(), changed);
+        F.Editor->SetUndoGroupMode(false);
+        UndoAll();
+        Table->CloseInplaceEditor(true);
+        EXPECT_EQ(F.VDFBytes(), start);
+    }
+}

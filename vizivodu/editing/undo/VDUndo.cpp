@@ -104,7 +104,7 @@ bool TVDUndoList::BeginItem(TVDUndoType undoType, const rtl::UnicodeString &capt
     if (Limit == 0 || FEmptiedDuringRun) {
         return false;
     }
-    if (GroupModeCount > 0 && !FGroups.empty() && !Last()->IsTypingGroup()) {
+    if (GroupModeCount > 0 && !FGroups.empty() && !Last()->IsTypingGroup() && !Last()->Closed) {
         return true;
     }
     if (Limit > 0 && Count() == Limit) {

@@ -174,6 +174,10 @@ public:
     // a first one of the action vduTyping (the opposite of typing recorded in group mode among
     // other records).
     bool Filling = false;
+    // A group holding a cell editor's folded groups: group mode adds no later operation to it.
+    // The record is undone from the message loop and what it undid comes back as a redo group
+    // of its own, so records beside it would redo apart from it.
+    bool Closed = false;
     // A typing group: exactly one record, of the action vduTyping, and no run filling it.
     bool IsTypingGroup() const {
         return !Filling && Count() == 1 && FRecords[0]->Action == vduTyping;
