@@ -53,10 +53,6 @@ rtl::UnicodeString FromQt(const QString &s) {
                               static_cast<size_t>(s.size()));
 }
 
-QString ToQt(const rtl::UnicodeString &s) {
-    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 } // namespace
 
 namespace {
@@ -280,8 +276,8 @@ void SendInputMethodEventForTesting(TControl &control, const rtl::UnicodeString 
     if (!w) {
         return;
     }
-    QInputMethodEvent e(ToQt(composedText), {});
-    e.setCommitString(ToQt(finishedText));
+    QInputMethodEvent e(gfx::qt::ToQString(composedText), {});
+    e.setCommitString(gfx::qt::ToQString(finishedText));
     QCoreApplication::sendEvent(w, &e);
 }
 

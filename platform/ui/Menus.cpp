@@ -115,10 +115,6 @@ void TMenuItem::Click() {
 
 namespace {
 
-QString ToQt(const rtl::UnicodeString &s) {
-    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 QKeySequence ToKeySequence(TShortCut shortCut) {
     const int key = qt::ToQtKey(uint16_t(shortCut & 0xFF));
     if (shortCut == scNone || key == 0) {
@@ -150,16 +146,16 @@ void FillMenu(QMenu &menu, const TMenuItem &parent, TActionMap &actions) {
             continue;
         }
         if (item.GetCount() > 0) {
-            QMenu *sub = menu.addMenu(ToQt(item.GetCaption())); // owned by menu
+            QMenu *sub = menu.addMenu(gfx::qt::ToQString(item.GetCaption())); // owned by menu
             sub->setEnabled(item.GetEnabled());
             FillMenu(*sub, item, actions);
             continue;
         }
-        QAction *action = menu.addAction(ToQt(item.GetCaption())); // owned by menu
+        QAction *action = menu.addAction(gfx::qt::ToQString(item.GetCaption())); // owned by menu
         action->setEnabled(item.GetEnabled());
         action->setCheckable(item.GetChecked());
         action->setChecked(item.GetChecked());
-        action->setStatusTip(ToQt(item.GetHint()));
+        action->setStatusTip(gfx::qt::ToQString(item.GetHint()));
         // Only shown: the shortcut works through the control's own keys, not through the menu.
         action->setShortcut(ToKeySequence(item.GetShortCut()));
         action->setShortcutContext(Qt::WidgetShortcut);
