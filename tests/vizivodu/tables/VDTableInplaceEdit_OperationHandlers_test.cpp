@@ -9,6 +9,7 @@
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTableInplaceEdit.h"
 
+#include "platform/rtl/Classes.h"
 #include "platform/ui/Application.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ const struct {
     {"Clear", [](test::TInplaceFixture &t) { t.F.Editor->Clear(); }},
 };
 
-const int32_t UndoLimits[] = {-1, 0, 1};
+const int32_t InsertionUndoLimits[] = {-1, 0, 1};
 
 struct TInsertionInAnOpenCell : ::testing::TestWithParam<std::tuple<int32_t, int32_t>> {};
 
@@ -64,7 +65,7 @@ struct TInsertionInAnOpenCell : ::testing::TestWithParam<std::tuple<int32_t, int
 TEST_P(TInsertionInAnOpenCell, AHandlerThatClosesTheCellOrClearsLeavesTheDocumentWhole) {
     const auto [insertionNo, eventNo] = GetParam();
     for (const auto &handlerOperation : HandlerOperations) {
-        for (const int32_t limit : UndoLimits) {
+        for (const int32_t limit : InsertionUndoLimits) {
             for (const bool loop : {false, true}) {
                 SCOPED_TRACE(std::string(handlerOperation.Name) + " undo limit " +
                              std::to_string(limit) + (loop ? " with the message loop" : ""));
@@ -131,6 +132,14 @@ const struct {
     {"ApplyListStyle", [](TCustomViziVoduEdit &e) { e.ApplyListStyle(0, 0, 1, false, false); }},
     {"RemoveLists", [](TCustomViziVoduEdit &e) { e.RemoveLists(false); }},
     {"InsertText", [](TCustomViziVoduEdit &e) { e.InsertText(u"слово"); }},
+    {"InsertRTFFromStreamEd",
+     [](TCustomViziVoduEdit &e) {
+         rtl::TMemoryStream rtf;
+         const std::string text = "{\\rtf1 read}";
+         rtf.WriteBuffer(text.data(), int32_t(text.size()));
+         rtf.SetPosition(0);
+         e.InsertRTFFromStreamEd(rtf);
+     }},
     {"Clear", [](TCustomViziVoduEdit &e) { e.Clear(); }},
 };
 

@@ -76,9 +76,13 @@ std::vector<TTextPiece> CutIntoPieces(const std::u16string &text, bool tabItems,
 }
 
 // Where a document read at the caret goes: before the caret's item, or after it when the caret
-// stands at its end.
+// stands at its end; -1 while a handler of a formatting's events reads before the caret is
+// placed again.
 int32_t CaretInsertionIndex(TVDEditVDData &doc) {
     const int32_t itemNo = doc.GetCurItemNo();
+    if (itemNo < 0) {
+        return -1;
+    }
     return doc.GetOffsetInCurItem() >= doc.GetOffsAfterItem(itemNo) ? itemNo + 1 : itemNo;
 }
 
@@ -322,6 +326,10 @@ bool TVDEditVDData::InsertFirstVDFItem(int32_t &index, TVDRawByteString &s,
 
 bool TVDEditVDData::InsertVDFFromStreamEd_(rtl::TStream &stream) {
     int32_t index = CaretInsertionIndex(*this);
+    if (index < 0) {
+        Beep();
+        return false;
+    }
     BeginUndoSequence(vdutInsert, true);
     FVDFInserted = false;
     TCustomViziVodu *viewer = Viewer();
@@ -363,6 +371,10 @@ bool TVDEditVDData::InsertRTFFromStreamEd_(rtl::TStream &stream) {
         return false;
     }
     int32_t index = CaretInsertionIndex(*this);
+    if (index < 0) {
+        Beep();
+        return false;
+    }
     BeginUndoSequence(vdutInsert, true);
     FVDFInserted = false;
     const TVDRTFErrorCode code = props->InsertFromStreamEd(stream, *this, index);
