@@ -599,6 +599,11 @@ EDITOR_OPS.update({
     "enum-caret-hook-clears-during-delete-paras-with-cell-open": [
         ("UndoLimit", 0), table("EditCell", a=2, b=0), ("Type", 0), hook("CaretMove"),
         build("DeleteParas", b=1), ("Clear",)],
+    # Rows inserted with a cell open: closing it raises the caret handler, whose click opens
+    # another cell, and the rows went in under that cell's editor.
+    "enum-caret-hook-clicks-during-insert-rows-with-cell-open": [
+        ("UndoLimit", 0), table("EditCell", a=2, b=0), ("Type", 0), hook("CaretMove"),
+        ("Table", 0, 21, 0, 0, 1), ("Click", 1, 2, 0, 0)],
     "enum-change-hook-enter-during-undo-in-cell": [
         ("UndoLimit", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("Change", INNERMOST),
         ("Undo",), key("Enter")],

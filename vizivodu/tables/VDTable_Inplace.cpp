@@ -330,15 +330,6 @@ void RenumberLinksWhenReadOnly(TCustomVDFormattedData &main, TCustomVDData *absR
 
 } // namespace
 
-bool CloseInplaceEditorKeepingGrid(TVDTableItemInfo &table, bool deselect) {
-    const TVDTableWatch watch(table);
-    table.CloseInplaceEditor(true);
-    if (deselect && watch.Stays()) {
-        table.Deselect();
-    }
-    return watch.KeepsGrid();
-}
-
 void TVDTableItemInfo::InplaceDeleted(bool clearing) {
     TVDTableInplaceEdit *editor = FInplaceEditor;
     if (!editor) {

@@ -479,6 +479,18 @@ void TVDTableRows::DeleteCols(int32_t index, int32_t count, bool decreaseWidth) 
 
 // ---- Public operations of the table ----
 
+bool CloseInplaceEditorKeepingGrid(TVDTableItemInfo &table, bool deselect) {
+    const TVDTableWatch watch(table);
+    table.CloseInplaceEditor(true);
+    if (deselect && watch.Stays()) {
+        table.Deselect();
+    }
+    // A handler of the closing may have opened a cell again, which the change would move under
+    // its editor: the change gives up.
+    int32_t row = -1, col = -1;
+    return watch.KeepsGrid() && !table.GetEditedCell(row, col);
+}
+
 void TVDTableItemInfo::InsertCols(int32_t index, int32_t count, int32_t copyIndex, bool select) {
     if (index < 0 || index > GetColCount() || copyIndex < -1 || copyIndex >= GetColCount()) {
         InvalidIndex();

@@ -198,3 +198,41 @@ INSTANTIATE_TEST_SUITE_P(Changes, TViewerChangeWithACellOpen,
                          [](const ::testing::TestParamInfo<int32_t> &info) {
                              return std::string(ViewerChanges[info.param].Name);
                          });
+
+namespace {
+
+// The table's changes of its grid close the open cell first; its closing raises the caret
+// handler, which opens another cell.
+const struct {
+    const char *Name;
+    std::function<void(TVDTableItemInfo &table)> Run;
+} GridChanges[] = {
+    {"InsertRows", [](TVDTableItemInfo &t) { t.InsertRows(0, 1, -1, false); }},
+    {"InsertCols", [](TVDTableItemInfo &t) { t.InsertCols(0, 1, -1, false); }},
+    {"DeleteRows", [](TVDTableItemInfo &t) { t.DeleteRows(0, 1, false); }},
+    {"DeleteCols", [](TVDTableItemInfo &t) { t.DeleteCols(0, 1, false); }},
+    {"MergeCells", [](TVDTableItemInfo &t) { t.MergeCells(0, 0, 2, 1, false); }},
+};
+
+} // namespace
+
+TEST(TGridChangeWithACellOpen, ACellTheCaretHandlerOpensIsTheOneItsEditorEdits) {
+    for (const auto &change : GridChanges) {
+        SCOPED_TRACE(change.Name);
+        test::TInplaceFixture t(3, 3);
+        t.Table->EditCell(2, 2);
+        t.Settle();
+        ASSERT_NE(t.Editor(), nullptr);
+        bool ran = false;
+        t.F.Editor->OnCaretMove = [&](ui::TComponent *) {
+            if (!std::exchange(ran, true)) {
+                t.Table->EditCell(1, 1);
+            }
+        };
+        change.Run(*t.Table);
+        t.Settle();
+        t.F.Editor->OnCaretMove = nullptr;
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+    }
+}
