@@ -604,6 +604,11 @@ EDITOR_OPS.update({
     "enum-caret-hook-clicks-during-insert-rows-with-cell-open": [
         ("UndoLimit", 0), table("EditCell", a=2, b=0), ("Type", 0), hook("CaretMove"),
         ("Table", 0, 21, 0, 0, 1), ("Click", 1, 2, 0, 0)],
+    # An undo in the open cell whose change handler (running the message loop) tabs out of it:
+    # the undo asked no BeforeChange, and the close kept the widths of the undone letter.
+    "enum-change-hook-loop-tabs-out-during-undo-in-cell": [
+        ("UndoLimit", 1), table("EditCell", a=2, b=0), ("Type", 0),
+        hook_loop("Change", INNERMOST), ("Undo",), key("Tab")],
     "enum-change-hook-enter-during-undo-in-cell": [
         ("UndoLimit", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("Change", INNERMOST),
         ("Undo",), key("Enter")],

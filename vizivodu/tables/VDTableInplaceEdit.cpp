@@ -447,6 +447,9 @@ void TVDTableInplaceEdit::DoChange(bool clearRedo) {
     if (GetEditVDData().ChangeReportsHeld > 0) {
         return;
     }
+    // The change handlers below may close the editor before the table hears of it (an undo or
+    // redo in the cell asks no BeforeChange).
+    FEditUnreported = true;
     TCustomViziVoduEdit::DoChange(clearRedo);
     if (OnChangeEx && !FClosed) {
         FEditUnreported = false;

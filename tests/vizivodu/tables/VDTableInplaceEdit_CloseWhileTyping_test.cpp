@@ -137,3 +137,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, TCloseWhileTyping,
                              return std::string(Handlers[std::get<0>(info.param)].Name) + "_" +
                                     Closers[std::get<1>(info.param)].Name;
                          });
+
+namespace {
+
+struct TCloseWhileUndoing : TClosing, ::testing::WithParamInterface<int> {};
+
+} // namespace
+
+// Letters typed into the open cell and laid out, then undone and redone in the cell, the change
+// handler closing it: an undo asks no BeforeChange, so the close kept the widths of the letters.
+TEST_P(TCloseWhileUndoing, LeavesTheColumnsOfAFullFormatting) {
+    const TCloser &closer = Closers[GetParam()];
+    for (const bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        Reset();
+        ClickCell(0, 0);
+        ASSERT_EQ(Edited(), "00");
+        CaretInCell(1);
+        Type(u"wwwwwwww");
+        Settle();
+        TVDTableInplaceEdit &editor = *Editor();
+        if (redo) {
+            editor.Undo();
+            Settle();
+        }
+        bool ran = false;
+        editor.OnChange = [&](ui::TComponent *) {
+            if (!std::exchange(ran, true)) {
+                closer.Run(*this, editor);
+            }
+        };
+        redo ? editor.Redo() : editor.Undo();
+        Settle();
+        EXPECT_TRUE(ran);
+        const std::string partial = CellBoxes(*Table);
+        Table->CloseInplaceEditor(true);
+        Settle();
+        F.Editor->Format();
+        EXPECT_EQ(partial, CellBoxes(*Table));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TCloseWhileUndoing, ::testing::Range(0, int(std::size(Closers))),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(Closers[info.param].Name);
+                         });
