@@ -609,6 +609,12 @@ EDITOR_OPS.update({
     "enum-change-hook-loop-tabs-out-during-undo-in-cell": [
         ("UndoLimit", 1), table("EditCell", a=2, b=0), ("Type", 0),
         hook_loop("Change", INNERMOST), ("Undo",), key("Tab")],
+    # Columns inserted with a cell open: closing it raises the caret handler, whose drag across
+    # two cells opens one and lets it go; letting it go was ignored inside the closing, and the
+    # table stayed chosen with no cell editor.
+    "enum-caret-hook-loop-drags-during-insert-cols-with-cell-open": [
+        ("UndoLimit", 0), table("EditCell", a=2, b=0), ("Type", 0), hook_loop("CaretMove"),
+        table("InsertColsRight"), ("Drag", cell(0, 2, 0), cell(0, 2, 1))],
     "enum-change-hook-enter-during-undo-in-cell": [
         ("UndoLimit", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("Change", INNERMOST),
         ("Undo",), key("Enter")],

@@ -104,18 +104,23 @@ void TVDTableCellData::UnassignChosenVDData(TCustomVDData *vdData) {
     if (State.Contains(vdstUnAssigningChosen)) {
         return;
     }
-    const rtl::TFlagScope unassigning(State, vdstUnAssigningChosen);
-    const auto marked = MarkWhileCurrent(*this, GetVDData(), vdstUnAssigningChosen);
-    if (!FChosenVDData || !vdData ||
-        (vdData != FChosenVDData && vdData != FChosenVDData->GetVDData())) {
-        return;
+    TCustomVDItemInfo *item = nullptr;
+    {
+        const rtl::TFlagScope unassigning(State, vdstUnAssigningChosen);
+        const auto marked = MarkWhileCurrent(*this, GetVDData(), vdstUnAssigningChosen);
+        if (!FChosenVDData || !vdData ||
+            (vdData != FChosenVDData && vdData != FChosenVDData->GetVDData())) {
+            return;
+        }
+        if (auto *chosen = dynamic_cast<TCustomVDFormattedData *>(FChosenVDData->GetVDData())) {
+            chosen->Deselect(nullptr, false);
+        }
+        FChosenVDData = nullptr;
+        item = std::exchange(FChosenItem, nullptr);
     }
-    if (auto *chosen = dynamic_cast<TCustomVDFormattedData *>(FChosenVDData->GetVDData())) {
-        chosen->Deselect(nullptr, false);
-    }
-    // Both forgotten before the item cleans up: a handler run by the closing may choose again.
-    FChosenVDData = nullptr;
-    if (TCustomVDItemInfo *item = std::exchange(FChosenItem, nullptr)) {
+    // Both forgotten, and out of the guards, before the item cleans up: a handler run by the
+    // closing may choose again and let that go.
+    if (item) {
         item->CleanUpChosen();
     }
 }

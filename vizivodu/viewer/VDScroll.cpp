@@ -580,21 +580,25 @@ void TVDScroller::SilentReplaceChosenVDData(TCustomVDData *vdData) {
 }
 
 void TVDScroller::UnassignChosenVDData(TCustomVDData *vdData) {
+    if (TCustomVDItemInfo *item = ForgetChosenVDData(vdData)) {
+        item->CleanUpChosen();
+    }
+}
+
+// Both forgotten before the item cleans up: closing its editor runs the application's caret
+// handler, and what that handler chooses (a click that opens a cell) stands.
+TCustomVDItemInfo *TVDScroller::ForgetChosenVDData(TCustomVDData *vdData) {
     if (!FChosenVDData || !vdData ||
         (vdData != FChosenVDData && vdData != FChosenVDData->GetVDData())) {
-        return;
+        return nullptr;
     }
     if (!IsDestroying()) {
         if (auto *f = dynamic_cast<TCustomVDFormattedData *>(FChosenVDData->GetVDData())) {
             f->Deselect(nullptr, false);
         }
     }
-    // Both forgotten before the item cleans up: closing its editor runs the application's caret
-    // handler, and what that handler chooses (a click that opens a cell) stands.
     FChosenVDData = nullptr;
-    if (TCustomVDItemInfo *item = std::exchange(FChosenItem, nullptr)) {
-        item->CleanUpChosen();
-    }
+    return std::exchange(FChosenItem, nullptr);
 }
 
 TCustomVDData *TVDScroller::GetChosenVDData() const {

@@ -131,6 +131,8 @@ public:
     void AssignChosenVDData(TCustomVDData *vdData, TCustomVDItemInfo *item);
     void SilentReplaceChosenVDData(TCustomVDData *vdData);
     void UnassignChosenVDData(TCustomVDData *vdData);
+    // Forgets the chosen document and item without cleaning the item up; returns the item.
+    TCustomVDItemInfo *ForgetChosenVDData(TCustomVDData *vdData);
     TCustomVDData *GetChosenVDData() const;
     TCustomVDItemInfo *GetChosenItem() const { return FChosenItem; }
     ui::TWinControl *InplaceEditor() const;

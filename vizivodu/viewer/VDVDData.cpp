@@ -520,9 +520,17 @@ void TViziVoduVDData::UnassignChosenVDData(TCustomVDData *vdData) {
     if (State.Contains(vdstUnAssigningChosen)) {
         return;
     }
-    const rtl::TFlagScope unassigning(State, vdstUnAssigningChosen);
-    TVDControlData::UnassignChosenVDData(vdData);
-    FViziVodu->UnassignChosenVDData(vdData);
+    TCustomVDItemInfo *item = nullptr;
+    {
+        const rtl::TFlagScope unassigning(State, vdstUnAssigningChosen);
+        TVDControlData::UnassignChosenVDData(vdData);
+        item = FViziVodu->ForgetChosenVDData(vdData);
+    }
+    // Out of the guard: the handlers that closing the item's editor runs choose and let go
+    // cells of their own (a drag across cells), which the guard would ignore.
+    if (item) {
+        item->CleanUpChosen();
+    }
 }
 
 TCustomVDData *TViziVoduVDData::GetChosenVDData() {

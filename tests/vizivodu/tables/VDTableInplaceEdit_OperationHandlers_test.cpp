@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, TViewerChangeWithACellOpen,
 namespace {
 
 // The table's changes of its grid close the open cell first; its closing raises the caret
-// handler, which opens another cell.
+// handler.
 const struct {
     const char *Name;
     std::function<void(TVDTableItemInfo &table)> Run;
@@ -214,11 +214,29 @@ const struct {
     {"MergeCells", [](TVDTableItemInfo &t) { t.MergeCells(0, 0, 2, 1, false); }},
 };
 
-} // namespace
+// The caret handler that the closing raises opens another cell, and may let it go again, as a
+// drag across cells does: what it leaves stands.
+const struct {
+    const char *Name;
+    std::function<void(TVDTableItemInfo &table)> Run;
+} ChoosingHandlers[] = {
+    {"opens a cell", [](TVDTableItemInfo &t) { t.EditCell(1, 1); }},
+    {"opens a cell and closes it",
+     [](TVDTableItemInfo &t) {
+         t.EditCell(1, 1);
+         t.CloseInplaceEditor(true);
+     }},
+    {"opens a cell and selects a row",
+     [](TVDTableItemInfo &t) {
+         t.EditCell(1, 1);
+         t.SelectRows(0, 1);
+     }},
+};
 
-TEST(TGridChangeWithACellOpen, ACellTheCaretHandlerOpensIsTheOneItsEditorEdits) {
-    for (const auto &change : GridChanges) {
-        SCOPED_TRACE(change.Name);
+void ExpectWhatTheCaretHandlerChoosesStands(
+    const std::function<void(test::TInplaceFixture &)> &change) {
+    for (const auto &handler : ChoosingHandlers) {
+        SCOPED_TRACE(handler.Name);
         test::TInplaceFixture t(3, 3);
         t.Table->EditCell(2, 2);
         t.Settle();
@@ -226,13 +244,33 @@ TEST(TGridChangeWithACellOpen, ACellTheCaretHandlerOpensIsTheOneItsEditorEdits) 
         bool ran = false;
         t.F.Editor->OnCaretMove = [&](ui::TComponent *) {
             if (!std::exchange(ran, true)) {
-                t.Table->EditCell(1, 1);
+                handler.Run(*t.Table);
             }
         };
-        change.Run(*t.Table);
+        change(t);
         t.Settle();
         t.F.Editor->OnCaretMove = nullptr;
         EXPECT_TRUE(ran);
         EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+    }
+}
+
+} // namespace
+
+TEST(TCaretHandlerChoosingCells, WhatItLeavesStandsAfterAGridChange) {
+    for (const auto &change : GridChanges) {
+        SCOPED_TRACE(change.Name);
+        ExpectWhatTheCaretHandlerChoosesStands(
+            [&](test::TInplaceFixture &t) { change.Run(*t.Table); });
+    }
+}
+
+TEST(TCaretHandlerChoosingCells, WhatItLeavesStandsAfterAViewerChange) {
+    for (const auto &change : ViewerChanges) {
+        SCOPED_TRACE(change.Name);
+        ExpectWhatTheCaretHandlerChoosesStands([&](test::TInplaceFixture &t) {
+            change.Run(*t.F.Editor);
+            t.F.Editor->Format();
+        });
     }
 }
