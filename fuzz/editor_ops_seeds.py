@@ -615,6 +615,11 @@ EDITOR_OPS.update({
     "enum-caret-hook-loop-drags-during-insert-cols-with-cell-open": [
         ("UndoLimit", 0), table("EditCell", a=2, b=0), ("Type", 0), hook_loop("CaretMove"),
         table("InsertColsRight"), ("Drag", cell(0, 2, 0), cell(0, 2, 1))],
+    # Paragraphs deleted with a cell open: the selection handler, raised after the deletion,
+    # undid records of items that had moved before the application could clear them.
+    "enum-select-hook-undoes-during-delete-paras-with-cell-open": [
+        ("UndoLimit", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("Select"),
+        build("DeleteParas", b=1), ("Undo",)],
     "enum-change-hook-enter-during-undo-in-cell": [
         ("UndoLimit", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("Change", INNERMOST),
         ("Undo",), key("Enter")],

@@ -100,9 +100,12 @@ enum TVDState : uint8_t {
     vdstNoSpecialCharacters,
     vdstJumpsJustBuilt,
     vdstNoStyleTemplateAdustment,
-    vdstTouchMouseDown
+    vdstTouchMouseDown,
+    // A viewer call changes the document outside the undo lists (DeleteParas): the records no
+    // longer describe it until the application clears them.
+    vdstChangingUnrecorded
 };
-using TVDStates = rtl::TSet<TVDState, 39>;
+using TVDStates = rtl::TSet<TVDState, 40>;
 
 enum TVDOption : uint8_t {
     vdoAllowSelection,

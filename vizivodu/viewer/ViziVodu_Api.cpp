@@ -3,6 +3,8 @@
 
 #include "vizivodu/viewer/VDVDData.h"
 
+#include "platform/rtl/ScopeExit.h"
+
 namespace vizivodu {
 
 // ---- Items and text ----
@@ -98,7 +100,10 @@ void TCustomViziVodu::DeleteItems(int32_t firstItemNo, int32_t count) {
 // The deletion deselects first: the selection event's handler, which may change the document,
 // runs when the items are gone and the rest laid out again. DeleteItems and DeleteSection leave
 // the layout to their caller: their handler runs before them, over a document laid out.
+// The undo lists no longer describe the document until the application clears them: an undo
+// in that handler does nothing.
 void TCustomViziVodu::DeleteParas(int32_t firstItemNo, int32_t lastItemNo) {
+    const rtl::TFlagScope unrecorded(FVDData->State, vdstChangingUnrecorded);
     RunWithSelectEventHeld(*FVDData, [&] { FVDData->DeleteParas(firstItemNo, lastItemNo); });
 }
 

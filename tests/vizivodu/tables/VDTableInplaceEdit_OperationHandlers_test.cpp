@@ -120,13 +120,14 @@ INSTANTIATE_TEST_SUITE_P(Insertions, TInsertionInAnOpenCell,
 
 namespace {
 
-// What an application's caret handler does while the document is laid out anew or changed
-// through the viewer's calls with a cell open: the cell closes first, and the main editor's
-// caret is at no item until the formatting places it.
+// What an application's caret or selection handler does while the document is laid out anew or
+// changed through the viewer's calls with a cell open: the cell closes first, and the main
+// editor's caret is at no item until the formatting places it. The undo lists hold records of
+// items that moved until the application clears them.
 const struct {
     const char *Name;
     std::function<void(TCustomViziVoduEdit &main)> Run;
-} CaretHandlerOperations[] = {
+} MainEditorOperations[] = {
     {"InsertCheckpoint", [](TCustomViziVoduEdit &e) { e.InsertCheckpoint(u"t", u"cp", false); }},
     {"InsertPageBreak", [](TCustomViziVoduEdit &e) { e.InsertPageBreak(); }},
     {"ApplyListStyle", [](TCustomViziVoduEdit &e) { e.ApplyListStyle(0, 0, 1, false, false); }},
@@ -141,6 +142,8 @@ const struct {
          e.InsertRTFFromStreamEd(rtf);
      }},
     {"Clear", [](TCustomViziVoduEdit &e) { e.Clear(); }},
+    {"Undo", [](TCustomViziVoduEdit &e) { e.Undo(); }},
+    {"Redo", [](TCustomViziVoduEdit &e) { e.Redo(); }},
 };
 
 // The viewer's calls that change the document outside the undo lists, each followed by the
@@ -160,35 +163,41 @@ struct TViewerChangeWithACellOpen : ::testing::TestWithParam<int32_t> {};
 
 } // namespace
 
-TEST_P(TViewerChangeWithACellOpen, ACaretHandlerEditingTheMainEditorLeavesTheDocumentWhole) {
+TEST_P(TViewerChangeWithACellOpen, AHandlerEditingTheMainEditorLeavesTheDocumentWhole) {
     const auto &change = ViewerChanges[GetParam()];
-    for (const auto &operation : CaretHandlerOperations) {
-        for (const int32_t limit : {-1, 1}) {
-            SCOPED_TRACE(std::string(operation.Name) + " undo limit " + std::to_string(limit));
-            test::TInplaceFixture t;
-            t.F.Editor->SetUndoLimit(limit);
-            t.Table->EditCell(0, 0);
-            t.Settle();
-            ASSERT_NE(t.Editor(), nullptr);
-            t.Editor()->TypeTextForTesting(u"x");
-            t.Settle();
-            bool ran = false;
-            t.F.Editor->OnCaretMove = [&](ui::TComponent *) {
-                if (!std::exchange(ran, true)) {
-                    operation.Run(*t.F.Editor);
-                }
-            };
-            EXPECT_NO_THROW({
-                change.Run(*t.F.Editor);
-                t.F.Editor->ClearUndo();
-                t.F.Editor->Format();
-            });
-            t.Settle();
-            t.F.Editor->OnCaretMove = nullptr;
-            EXPECT_TRUE(ran);
-            EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
-            t.UndoAll();
-            EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+    for (const auto &operation : MainEditorOperations) {
+        for (const bool select : {false, true}) {
+            for (const int32_t limit : {-1, 1}) {
+                SCOPED_TRACE(std::string(operation.Name) + (select ? " OnSelect" : " OnCaretMove") +
+                             " undo limit " + std::to_string(limit));
+                test::TInplaceFixture t;
+                t.F.Editor->SetUndoLimit(limit);
+                t.Table->EditCell(0, 0);
+                t.Settle();
+                ASSERT_NE(t.Editor(), nullptr);
+                t.Editor()->TypeTextForTesting(u"x");
+                t.Settle();
+                bool ran = false;
+                const auto handler = [&](ui::TComponent *) {
+                    if (!std::exchange(ran, true)) {
+                        operation.Run(*t.F.Editor);
+                    }
+                };
+                (select ? t.F.Editor->OnSelect : t.F.Editor->OnCaretMove) = handler;
+                EXPECT_NO_THROW({
+                    change.Run(*t.F.Editor);
+                    t.F.Editor->ClearUndo();
+                    t.F.Editor->Format();
+                });
+                t.Settle();
+                t.F.Editor->OnCaretMove = nullptr;
+                t.F.Editor->OnSelect = nullptr;
+                // Only the deletions deselect.
+                EXPECT_TRUE(ran || select);
+                EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+                t.UndoAll();
+                EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+            }
         }
     }
 }

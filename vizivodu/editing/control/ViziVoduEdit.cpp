@@ -482,7 +482,7 @@ void TCustomViziVoduEdit::Redo() {
 // The outer document is undone only after the cell editor is gone: the posted message
 // destroys it first.
 bool TCustomViziVoduEdit::DoUndoRedo(bool undo) {
-    if (GetReadOnly()) {
+    if (GetReadOnly() || GetVDData().State.Contains(vdstChangingUnrecorded)) {
         SystemBeep();
         return false;
     }
