@@ -3,6 +3,7 @@
 
 #include "vizivodu/VDConsistency.h"
 #include "vizivodu/editing/data/VDEVDData.h"
+#include "vizivodu/tables/VDTableInplaceEdit.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -67,6 +68,20 @@ bool MayHaveDropped(TCustomViziVoduEdit &owner, uint64_t before) {
            list.GetItem(0)->Serial > before + 1;
 }
 
+// The last group of owner folds the groups of a cell editor that the operation opened and
+// closed again (a handler's drag that resized a table the operation put in the cell): undoing
+// it takes back the cell's last group only.
+bool FoldsSeveralCellGroups(TCustomViziVoduEdit &owner) {
+    const TVDUndoInfos *group = owner.GetEditVDData().UndoList->Last();
+    for (int32_t i = 0; group && i < group->Count(); ++i) {
+        const auto *cell = dynamic_cast<const TVDUndoCellModify *>(group->GetItem(i));
+        if (cell && cell->UndoList && cell->UndoList->Count() > 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void TProgram::Check(int index, TOp op) {
@@ -115,7 +130,8 @@ bool TProgram::GrewAnEarlierGroup() const {
 // list, undoing it gives the bytes before the operation and redoing it those after. Groups
 // the operation joined (group mode) are left alone: undoing them undoes more. So are operations
 // that opened or closed a cell editor: closing one joins the cell's groups into a new group of
-// the editor around it; and those whose handlers changed the document outside the lists or
+// the editor around it (one opened and closed again within the operation is checked while it
+// made one group there); and those whose handlers changed the document outside the lists or
 // undid or redid another group, which their one group does not hold (an undo or redo too, whose
 // change handler records a group: the undo or redo is in no new group); and those that went on with
 // a group made before them (typing on, whose change handler recorded a group of its own), or
@@ -138,7 +154,8 @@ void TProgram::CheckOwnUndo(const std::string &what, const std::string &after) {
             owner = e;
         }
     }
-    if (fresh != 1 || InnerUndoFirst(W, owner) || MayHaveDropped(*owner, FSerial)) {
+    if (fresh != 1 || InnerUndoFirst(W, owner) || MayHaveDropped(*owner, FSerial) ||
+        FoldsSeveralCellGroups(*owner)) {
         return;
     }
     FChecking = true;

@@ -620,6 +620,11 @@ EDITOR_OPS.update({
     "enum-select-hook-undoes-during-delete-paras-with-cell-open": [
         ("UndoLimit", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("Select"),
         build("DeleteParas", b=1), ("Undo",)],
+    # A new table nested in cell (2, 0) whose change handler drags across the outer table's
+    # cells, resizing the new table and closing the cell: its two groups fold into one record,
+    # whose undo takes back the last (the own-undo check took that for lost data).
+    "enum-change-hook-drags-during-new-nest": [
+        hook("Change"), nest(2, 0, new=True), ("Drag", 1, 2, 0, 1, 2, 1)],
     "enum-change-hook-enter-during-undo-in-cell": [
         ("UndoLimit", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("Change", INNERMOST),
         ("Undo",), key("Enter")],
@@ -627,10 +632,6 @@ EDITOR_OPS.update({
 
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
-    # A new table nested in cell (2, 0) whose change handler drags across the outer table's
-    # cells: undoing the nesting's one group does not give the document before it back.
-    "enum-change-hook-drags-during-new-nest": [
-        hook("Change"), nest(2, 0, new=True), ("Drag", 1, 2, 0, 1, 2, 1)],
     # Not kept as a seed, since it fails only where no check undid and redid the steps before
     # (the fuzz target's checks hide it); the enumerator finds it again with
     #   editor_ops_enum --program 1c00220000001b05010d08000e010a000001 --state 10 --from 3
