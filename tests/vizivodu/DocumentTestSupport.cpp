@@ -99,4 +99,14 @@ bool LoadVDFBytes(TCustomVDData &doc, const std::string &bytes) {
     return doc.LoadVDFFromStream(stream, color, nullptr, nullptr);
 }
 
+int32_t ItemWithText(TCustomVDData &doc, const char16_t *text) {
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        if (doc.GetItem(i)->IsText() && doc.GetItemTextW(i) == text) {
+            return i;
+        }
+    }
+    ADD_FAILURE() << "no item " << rtl::Utf16ToUtf8(text);
+    return 0;
+}
+
 } // namespace vizivodu::test

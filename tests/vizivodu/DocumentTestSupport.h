@@ -107,4 +107,7 @@ std::string SaveVDFBytes(TCustomVDData &doc);
 // Loads VDF bytes into the document; the answer of the load.
 bool LoadVDFBytes(TCustomVDData &doc, const std::string &bytes);
 
+// The number of the first text item whose text is text (a failure of the test and 0 if none).
+int32_t ItemWithText(TCustomVDData &doc, const char16_t *text);
+
 } // namespace vizivodu::test

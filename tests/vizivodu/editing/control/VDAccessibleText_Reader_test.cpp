@@ -4,6 +4,7 @@
 #include "vizivodu/editing/control/VDAccessibleText.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -46,15 +47,7 @@ struct TReaderEditor : test::TEditorFixture {
         Form.Show();
         Doc().UndoList->Clear();
     }
-    int32_t ItemOf(const char16_t *text) {
-        for (int32_t i = 0; i < Doc().ItemCount(); ++i) {
-            if (Doc().GetItem(i)->IsText() && Doc().GetItemTextW(i) == text) {
-                return i;
-            }
-        }
-        ADD_FAILURE() << "no item " << rtl::Utf16ToUtf8(text);
-        return 0;
-    }
+    int32_t ItemOf(const char16_t *text) { return test::ItemWithText(Doc(), text); }
     TVDTableItemInfo &Table() { return *test::FirstTableIn(Doc()); }
     void Key(uint16_t key) { Editor->KeyPressForTesting(key, {}); }
     int32_t Hidden = 0;

@@ -374,15 +374,7 @@ struct TEditedEditor : test::TEditorFixture {
         Editor->Format();
         Doc().UndoList->Clear();
     }
-    int32_t ItemOf(const char16_t *text) {
-        for (int32_t i = 0; i < Doc().ItemCount(); ++i) {
-            if (Doc().GetItem(i)->IsText() && Doc().GetItemTextW(i) == text) {
-                return i;
-            }
-        }
-        ADD_FAILURE() << "no item " << rtl::Utf16ToUtf8(text);
-        return 0;
-    }
+    int32_t ItemOf(const char16_t *text) { return test::ItemWithText(Doc(), text); }
 };
 
 struct TEditCase {
