@@ -625,6 +625,11 @@ EDITOR_OPS.update({
     # whose undo takes back the last (the own-undo check took that for lost data).
     "enum-change-hook-drags-during-new-nest": [
         hook("Change"), nest(2, 0, new=True), ("Drag", 1, 2, 0, 1, 2, 1)],
+    # A press in the open cell's table selects it; the document formatted gives the selection up
+    # before it places the caret, and the selection handler's Delete acted at no item.
+    "select-hook-presses-delete-during-format": [
+        table("EditCell", a=2, b=0), ("Type", 0), ("MouseDown", 9, 2, 0, 0), hook("Select"),
+        ("Format",), key("Delete")],
     "enum-change-hook-enter-during-undo-in-cell": [
         ("UndoLimit", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("Change", INNERMOST),
         ("Undo",), key("Enter")],

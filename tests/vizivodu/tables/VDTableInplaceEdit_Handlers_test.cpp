@@ -666,8 +666,28 @@ TEST_F(TDeselectionTypers, APressWhoseHandlerTypesEndsWithoutAnIndexError) {
 }
 
 // Formatting the document gives up the table's selection before it places the caret again: the
-// handler typed or inserted with no caret to do it at, and an index error reached the
-// application (or left the formatting).
+// handler typed, inserted or pressed a key with no caret to do it at, and an index error reached
+// the application (or left the formatting).
+namespace {
+
+void ExpectAnEditBeforeAFormattingPlacesTheCaretChangesNothing(
+    TDeselectionTypers &t, const std::function<void(TViziVoduEdit &)> &edit) {
+    t.SetUp();
+    t.Typed = false;
+    wbtest::TApplicationErrors errors;
+    const std::string text = t.F.Text();
+    t.TypeOnceOnSelect([&t, edit] { edit(*t.F.Editor); });
+    EXPECT_NO_THROW(t.F.Editor->Format());
+    t.Settle();
+
+    EXPECT_TRUE(t.Typed);
+    EXPECT_EQ(errors.Messages, "");
+    EXPECT_EQ(t.F.Text(), text);
+    EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+}
+
+} // namespace
+
 TEST_F(TDeselectionTypers, AnEditBeforeAFormattingPlacesTheCaretChangesNothing) {
     const std::pair<const char *, std::function<void(TViziVoduEdit &)>> edits[] = {
         {"typing", [](TViziVoduEdit &e) { e.TypeTextForTesting(u"x"); }},
@@ -675,18 +695,40 @@ TEST_F(TDeselectionTypers, AnEditBeforeAFormattingPlacesTheCaretChangesNothing) 
     };
     for (const auto &[name, edit] : edits) {
         SCOPED_TRACE(name);
-        SetUp();
-        Typed = false;
-        wbtest::TApplicationErrors errors;
-        const std::string text = F.Text();
-        TypeOnceOnSelect([this, edit = edit] { edit(*F.Editor); });
-        EXPECT_NO_THROW(F.Editor->Format());
-        Settle();
+        ExpectAnEditBeforeAFormattingPlacesTheCaretChangesNothing(*this, edit);
+    }
+}
 
-        EXPECT_TRUE(Typed);
-        EXPECT_EQ(errors.Messages, "");
-        EXPECT_EQ(F.Text(), text);
-        EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
+TEST_F(TDeselectionTypers, AKeyBeforeAFormattingPlacesTheCaretChangesNothing) {
+    const std::pair<uint16_t, ui::TShiftState> keys[] = {
+        {ui::VK_RETURN, {}},
+        {ui::VK_BACK, {}},
+        {ui::VK_DELETE, {}},
+        {ui::VK_TAB, {}},
+        {ui::VK_LEFT, {}},
+        {ui::VK_RIGHT, {}},
+        {ui::VK_UP, {}},
+        {ui::VK_DOWN, {}},
+        {ui::VK_HOME, {}},
+        {ui::VK_END, {}},
+        {ui::VK_PRIOR, {}},
+        {ui::VK_NEXT, {}},
+        {ui::VK_BACK, {ui::ssCtrl}},
+        {ui::VK_DELETE, {ui::ssCtrl}},
+        {ui::VK_RETURN, {ui::ssShift}},
+        {ui::VK_RIGHT, {ui::ssShift}},
+        {ui::VK_END, {ui::ssCtrl, ui::ssShift}},
+        {'A', {ui::ssCtrl}},
+        {'X', {ui::ssCtrl}},
+        {'V', {ui::ssCtrl}},
+        {ui::VK_INSERT, {}},
+    };
+    for (const auto &[key, shift] : keys) {
+        SCOPED_TRACE(std::string(shift.Contains(ui::ssCtrl) ? "Ctrl+" : "") +
+                     (shift.Contains(ui::ssShift) ? "Shift+" : "") + std::to_string(key));
+        ExpectAnEditBeforeAFormattingPlacesTheCaretChangesNothing(
+            *this,
+            [key = key, shift = shift](TViziVoduEdit &e) { e.KeyPressForTesting(key, shift); });
     }
 }
 

@@ -141,6 +141,11 @@ void TCustomViziVoduEdit::KeyDown(uint16_t &key, ui::TShiftState shift) {
         !(vertical && !shift.Contains(ui::ssAlt) && !shift.Contains(ui::ssCtrl))) {
         doc.ResetUpDownMovingX();
     }
+    // A formatting places the caret last: a key pressed from a handler it raised before (the
+    // deselection of a table) has no item to act at.
+    if (doc.GetCurItemNo() < 0 && doc.ItemCount() > 0) {
+        return;
+    }
     bool selectionChanged = false;
     if (KeyDownSelection(key, shift, selectionChanged)) {
         return;
