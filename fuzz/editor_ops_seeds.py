@@ -637,6 +637,12 @@ EDITOR_OPS.update({
 
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
+    # The document pasted into itself at a click, appended to itself, then pasted again: a cell
+    # of an appended table keeps a draw item at 10 px where a full formatting places it at 48
+    # (the layout check; found by a 25-minute run of the fuzz target).
+    "paste-after-appending-itself-leaves-cell-layout": [
+        ("SelectAll",), ("Copy",), ("Click", 3, 150, 255, 255), ("Paste", 0),
+        build("AppendFrom", b=1), ("Paste", 3)],
     # Not kept as a seed, since it fails only where no check undid and redid the steps before
     # (the fuzz target's checks hide it); the enumerator finds it again with
     #   editor_ops_enum --program 1c00220000001b05010d08000e010a000001 --state 10 --from 3
