@@ -12,6 +12,7 @@
 
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/editing/EditTestSupport.h"
+#include "tests/vizivodu/layout/HiddenParaTestSupport.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include <gtest/gtest.h>
@@ -35,89 +36,22 @@ uint32_t EnvCount(const char *name, uint32_t fallback) {
 // before and after them; a style conversion applies its user data as the new text style. The
 // editor is wide enough that no word of the edits grows wider than a line.
 struct TFourParaStyles : test::TEditFixture {
-    explicit TFourParaStyles(int32_t width = 500) : test::TEditFixture(width, 20000) {
-        TFontInfo &hidden = Style.GetTextStyles().Add();
-        hidden.Assign(Style.GetTextStyles().GetItem(0));
-        hidden.SetOptions({vdteoHidden});
-        Hidden = hidden.GetIndex();
-        struct TParaCase {
-            int32_t Indent, Before, After;
-        };
-        const TParaCase paras[] = {{0, 2, 4}, {20, 3, 11}, {40, 13, 0}, {10, 0, 7}};
-        for (int32_t i = 0; i < 4; ++i) {
-            TParaInfo &para =
-                i == 0 ? Style.GetParaStyles().GetItem(0) : Style.GetParaStyles().Add();
-            para.SetLeftIndent(paras[i].Indent);
-            para.SetSpaceBefore(paras[i].Before);
-            para.SetSpaceAfter(paras[i].After);
-        }
+    explicit TFourParaStyles(int32_t width = 500)
+        : test::TEditFixture(width, 20000), Hidden(test::AddFourParaStyles(Style)) {
         Doc().FCurStyleConversion = [](TVDEditVDData &, int32_t, int32_t, int32_t userData, bool,
                                        int32_t &newStyleNo) { newStyleNo = userData; };
     }
     int32_t Hidden = 0;
 };
 
-// The draw items, the document's height and its width.
-std::string LayoutAndHeight(TVDEditVDData &doc) {
-    return test::DumpDrawItems(doc) + " | height " + std::to_string(doc.DocumentHeight) +
-           " | width " + std::to_string(doc.DocumentWidth);
-}
+using test::LayoutAndHeight;
 
-// The items with their paragraph styles (each line's first item's, and an item's that differs
-// from the item before it), hidden text in braces.
 std::string DumpItems(TFourParaStyles &f) {
-    TVDEditVDData &doc = f.Doc();
-    std::string out;
-    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
-        const TCustomVDItemInfo &item = *doc.GetItem(i);
-        if (i > 0) {
-            out += item.GetSameAsPrev() ? "|" : (item.GetBR() ? "↵" : "¶");
-        }
-        if (!item.GetSameAsPrev() || item.ParaNo != doc.GetItem(i - 1)->ParaNo) {
-            out += "(" + std::to_string(item.ParaNo) + ")";
-        }
-        const std::string text = rtl::Utf16ToUtf8(doc.GetItemTextW(i));
-        out += item.StyleNo == f.Hidden ? "{" + text + "}" : text;
-    }
-    return out;
+    return test::DumpParaItems(f.Doc(), f.Hidden);
 }
 
-// Adds the items of a document written as DumpItems writes it: "(1)abc|{xyz}¶(2)def↵(2)gh".
 void AddItems(TFourParaStyles &f, const std::string &written) {
-    const std::string separators[] = {"|", "¶", "↵"};
-    TVDEditVDData &doc = f.Doc();
-    size_t at = 0;
-    size_t before = 1; // the separator before the item: the first starts a paragraph
-    while (at <= written.size()) {
-        size_t end = written.size(), next = 0;
-        for (const std::string &sep : separators) {
-            const size_t found = written.find(sep, at);
-            if (found < end) {
-                end = found;
-                next = size_t(&sep - separators);
-            }
-        }
-        std::string text = written.substr(at, end - at);
-        int32_t paraNo = -1;
-        if (text.size() > 2 && text[0] == '(') {
-            paraNo = text[1] - '0';
-            text = text.substr(3);
-        }
-        const bool hidden = text.size() >= 2 && text.front() == '{' && text.back() == '}';
-        if (hidden) {
-            text = text.substr(1, text.size() - 2);
-        }
-        doc.AddNL(rtl::Utf8ToUtf16(text), hidden ? f.Hidden : 0, before == 0 ? -1 : paraNo);
-        TCustomVDItemInfo &item = *doc.GetItem(doc.ItemCount() - 1);
-        if (paraNo >= 0) {
-            item.ParaNo = paraNo;
-        }
-        if (before == 2) {
-            item.SetBR(true);
-        }
-        before = next;
-        at = end == written.size() ? end + 1 : end + separators[next].size();
-    }
+    test::AddParaItems(f.Doc(), f.Hidden, written);
 }
 
 class TRandomHiddenEdits {
