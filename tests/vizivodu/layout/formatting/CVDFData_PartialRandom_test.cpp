@@ -203,6 +203,39 @@ std::function<void(TFourParaStyles &)> KeyAt(int32_t itemNo, int32_t offs,
     };
 }
 
+// Bytes read in at the place, in the native format (as a paste reads them) or as RTF.
+void ReadInAt(TFourParaStyles &f, const std::string &bytes, bool rtf, int32_t itemNo,
+              int32_t offs) {
+    rtl::TMemoryStream in;
+    in.Write(bytes.data(), int32_t(bytes.size()));
+    in.SetPosition(0);
+    f.SetCaret(itemNo, offs);
+    EXPECT_TRUE(rtf ? f.Doc().InsertRTFFromStreamEd_(in) : f.Doc().InsertVDFFromStreamEd_(in))
+        << bytes;
+}
+
+// The native-format bytes of a document written as AddItems reads it, pasted at the place.
+std::function<void(TFourParaStyles &)> PasteAt(const char *written, int32_t itemNo, int32_t offs) {
+    return [=](TFourParaStyles &f) {
+        TFourParaStyles source;
+        AddItems(source, written);
+        source.Format();
+        ReadInAt(f, source.VDFBytes(), false, itemNo, offs);
+    };
+}
+
+std::function<void(TFourParaStyles &)> InsertRTFAt(const char *rtf, int32_t itemNo, int32_t offs) {
+    return [=](TFourParaStyles &f) { ReadInAt(f, rtf, true, itemNo, offs); };
+}
+
+std::function<void(TFourParaStyles &)> DeleteRange(int32_t s, int32_t so, int32_t e, int32_t eo) {
+    return [=](TFourParaStyles &f) {
+        f.SetCaret(e, eo);
+        f.Doc().SetSelectionBounds(s, so, e, eo);
+        f.Doc().DeleteSelection_();
+    };
+}
+
 struct TUndoRedoCase {
     const char *Name;
     const char *Document;
@@ -539,7 +572,10 @@ TEST(PartialReformatting,
 // the run's first shown line, undoing an added hidden item measured no section after it (undoing
 // a hidden range that split a paragraph's first item left the document as wide as the word under
 // the hidden run: seed 23103), and removing shown text between runs, joining paragraphs across
-// one and Enter splitting one (seed 37780) measured only their own sections.
+// one and Enter splitting one (seed 37780) measured only their own sections. A paste or RTF
+// insertion of several paragraphs did not measure the lines its last paragraph took into its
+// style, nor those a hidden paragraph start in it took over; undoing and redoing several items at
+// once measured only the items.
 TEST(PartialReformatting, TheLinesOfAParagraphAHiddenRunGivesKeepTheWidthOfAFullFormatting) {
     const auto del = [](TVDEditVDData &d) { d.OnDeletePress_(false, false); };
     const auto backspace = [](TVDEditVDData &d) { d.OnBackSpacePress_(false, false, false, 0); };
@@ -550,6 +586,7 @@ TEST(PartialReformatting, TheLinesOfAParagraphAHiddenRunGivesKeepTheWidthOfAFull
     const char *apart = "(0)ab¶(3){gh}|xy↵(3)abcdefghabcdefghabcdefghabcd";
     const char *between = "(0)ab|{cd}|e¶(3){gh}|xy↵(3)abcdefghabcdefghabcdefghabcd";
     const char *twoRuns = "(3)ab¶(0){cd}¶(3){gh}|xy↵(3)abcdefghabcdefghabcdefghabcd";
+    const char *beforeRun = "(0)ab¶(1)cd¶(3){gh}|xy↵(3)abcdefghabcdefghabcdefghabcd";
     const TUndoRedoCase cases[] = {
         {"the end of the first line's item hidden (seed 23103)",
          "(0)abcdef¶(3){gh}|xy↵(3)abcdefghabcdefghabcdefghabcd",
@@ -588,6 +625,26 @@ TEST(PartialReformatting, TheLinesOfAParagraphAHiddenRunGivesKeepTheWidthOfAFull
              f.SetCaret(2, 1);
              f.Type(u"x");
          }},
+        // Several items at once (a paste, an RTF insertion, a deletion across paragraphs) and
+        // their undo and redo, one record for all but the first item.
+        {"two paragraphs pasted after the run", apart, PasteAt("(1)12¶(0)34", 2, 1)},
+        {"two paragraphs pasted after the run, a paragraph after the word",
+         "(0)ab¶(3){gh}|xy↵(3)abcdefghabcdefghabcdefghabcd¶(1)end", PasteAt("(1)12¶(0)34", 2, 1)},
+        {"two paragraphs with a wide word pasted before the hidden text", apart,
+         PasteAt("(1)12¶(3)abcdefghabcdefghabcdefghabcd", 0, 3)},
+        {"two paragraphs with a wide word pasted after the run", apart,
+         PasteAt("(1)12¶(3)abcdefghabcdefghabcdefghabcd", 2, 1)},
+        {"two paragraphs pasted, the second a hidden paragraph start",
+         "(0)ab¶(0)xy↵(0)abcdefghabcdefghabcdefghabcd", PasteAt("(1)12¶(3){34}", 1, 1)},
+        {"RTF of two paragraphs read in after the run", apart,
+         InsertRTFAt("{\\rtf1\\ansi 12\\par 34}", 2, 1)},
+        {"RTF of two paragraphs with a wide word read in before the hidden text", apart,
+         InsertRTFAt("{\\rtf1\\ansi 12\\par\\li400 abcdefghabcdefghabcdefghabcd}", 0, 3)},
+        {"a selection from a paragraph into the text after the run deleted", beforeRun,
+         DeleteRange(0, 2, 3, 2)},
+        {"a selection from a paragraph to the run deleted", beforeRun, DeleteRange(0, 2, 1, 3)},
+        {"a selection from a paragraph into the text after a run of its own paragraph deleted",
+         "(0)ab¶(1)cd¶(0){gh}|xy↵(0)abcdefghabcdefghabcdefghabcd", DeleteRange(0, 2, 2, 2)},
     };
     for (const TUndoRedoCase &c : cases) {
         ExpectFullFormattingThroughUndoAndRedo(c);
