@@ -706,11 +706,16 @@ private:
     // Moves them there (`CanDelete` has refused a deletion that leaves one nowhere to go).
     void KeepFirstParaCheckpoints(int32_t s, int32_t a, int32_t e, int32_t b);
     // Records the items put in after the first (insertPoint) as one run, joins the run with
-    // its neighbours, reformats the paragraphs startDI..endDI and places the caret.
+    // its neighbours, reformats the paragraphs startDI..endDI and places the caret; the whole
+    // document when the sections the run reaches are no longer as wide as widthBefore (those at
+    // the caret before anything went in, -1 unknown) and were or are as wide as the document.
     // True when the whole document was formatted; otherwise, with renumber, the lists and
     // sequences of the inserted range are numbered again.
     bool FinishTextInsert(int32_t insertPoint, int32_t further, bool caretBefore, bool fullReformat,
-                          int32_t startDI, int32_t endDI, bool renumber = false);
+                          int32_t startDI, int32_t endDI, int32_t widthBefore,
+                          bool renumber = false);
+    // The width of the sections at the caret and of those after them whose paragraph they give.
+    int32_t WidthOfSectionsAtCaret();
     std::unique_ptr<TCustomVDItemInfo> MakePieceItem(const std::u16string &text, bool tab);
     // The text insertion's run: cut into pieces, the first inserted at the caret, the others
     // after it. lineSeparators: the vertical tab, U+2028 and U+2029 separate (not in text

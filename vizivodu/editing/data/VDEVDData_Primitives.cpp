@@ -175,8 +175,11 @@ void TVDEditVDData::Do_NewLine(int32_t itemNo, bool sameAsPrev, int32_t paraNo,
     // change, not only their paragraph styles.
     const int32_t before =
         detail::WidthOfSectionsReached(*this, std::max(itemNo - 1, 0), lastAffected);
+    // An undo gives the item back the paragraph it had (paraNo): until the undo brings back what
+    // stood between them (a hidden paragraph start that a deletion took), the item before it may
+    // be of the paragraph the deletion joined it to.
     if (sameAsPrev && itemNo > 0) {
-        Do_Para(itemNo, lastAffected, GetItem(itemNo - 1)->ParaNo, fr);
+        Do_Para(itemNo, lastAffected, paraNo != -1 ? paraNo : GetItem(itemNo - 1)->ParaNo, fr);
     } else if (!sameAsPrev && paraNo != -1) {
         Do_Para(itemNo, lastAffected, paraNo, fr);
     }

@@ -3,6 +3,8 @@
 // with their neighbours.
 #include "vizivodu/editing/data/VDEVDData.h"
 
+#include "vizivodu/editing/data/VDEVDData_p.h"
+
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/editing/undo/VDUndo.h"
@@ -137,6 +139,7 @@ void TVDEditVDData::InsertTextRun(const std::u16string &u, bool autoTag, bool ca
         CutIntoPieces(u, spaces < 1, spaces, AllowsPageBreaks(), lineSeparators);
     std::unique_ptr<TCustomVDItemInfo> first = MakePieceItem(pieces[0].Text, pieces[0].Tab);
     TVDRawByteString s = first->ItemText, split;
+    const int32_t widthBefore = pieces.size() > 1 ? WidthOfSectionsAtCaret() : -1;
     if (!InsertSomething(std::move(first), s, split, autoTag, false, true)) {
         return;
     }
@@ -170,16 +173,22 @@ void TVDEditVDData::InsertTextRun(const std::u16string &u, bool autoTag, bool ca
         DoOnAddSpecialItem(index);
         ++index;
     }
-    FinishTextInsert(insertPoint, index - insertPoint - 1, caretBefore, false, startDI, endDI);
+    FinishTextInsert(insertPoint, index - insertPoint - 1, caretBefore, false, startDI, endDI,
+                     widthBefore);
     if (markers > 0) {
         // The list's later numbers moved on by the new items.
         UpdateRangeAfterMarkersOrSeq(insertPoint, std::min(index, ItemCount() - 1));
     }
 }
 
+int32_t TVDEditVDData::WidthOfSectionsAtCaret() {
+    const int32_t cur = GetCurItemNo();
+    return cur >= 0 && cur < ItemCount() ? detail::WidthOfSectionsReached(*this, cur, cur) : -1;
+}
+
 bool TVDEditVDData::FinishTextInsert(int32_t insertPoint, int32_t further, bool caretBefore,
                                      bool fullReformat, int32_t startDI, int32_t endDI,
-                                     bool renumber) {
+                                     int32_t widthBefore, bool renumber) {
     bool fr = false;
     TVDUndoInsertItemsInfo *ui = Do_InsertItems_1(insertPoint + 1, further);
     Do_InsertItems_2(insertPoint + 1, further, ui, fr);
@@ -191,6 +200,12 @@ bool TVDEditVDData::FinishTextInsert(int32_t insertPoint, int32_t further, bool 
     ConcateAfterAdding(firstItem, lastInserted, offs, itemsAdded);
     if (CalculateMinItemsWidthPlusEx(firstItem, lastInserted) > DocumentWidth) {
         fullReformat = true;
+    }
+    // The run may move a hidden run's start, and with it the paragraph of the sections after it.
+    if (!fullReformat && widthBefore >= 0) {
+        const int32_t reached = std::min(lastInserted + 1, ItemCount() - 1);
+        fullReformat = detail::WidthChangeNeedsFullFormat(
+            *this, widthBefore, detail::WidthOfSectionsReached(*this, firstItem, reached));
     }
     const bool whole = Reformat_(fullReformat, startDI, endDI, itemsAdded);
     if (caretBefore) {
@@ -332,6 +347,7 @@ bool TVDEditVDData::InsertVDFFromStreamEd_(rtl::TStream &stream) {
     }
     BeginUndoSequence(vdutInsert, true);
     FVDFInserted = false;
+    const int32_t widthBefore = WidthOfSectionsAtCaret();
     TCustomViziVodu *viewer = Viewer();
     uint32_t color = static_cast<uint32_t>(viewer ? viewer->GetColor() : gfx::clNone);
     bool failed = false, fullReformat = false;
@@ -352,7 +368,7 @@ bool TVDEditVDData::InsertVDFFromStreamEd_(rtl::TStream &stream) {
             viewer->SetColor(static_cast<gfx::TColor>(color));
         }
         FinishTextInsert(FInsertedFirstIndex, ItemCount() - FItemCountAfterFirst, false,
-                         fullReformat, FInsertStartDI, FInsertEndDI, true);
+                         fullReformat, FInsertStartDI, FInsertEndDI, widthBefore, true);
     }
     if (!ok) {
         Format(false, false);
@@ -377,6 +393,7 @@ bool TVDEditVDData::InsertRTFFromStreamEd_(rtl::TStream &stream) {
     }
     BeginUndoSequence(vdutInsert, true);
     FVDFInserted = false;
+    const int32_t widthBefore = WidthOfSectionsAtCaret();
     const TVDRTFErrorCode code = props->InsertFromStreamEd(stream, *this, index);
     const bool inserted = FVDFInserted && index >= 0;
     if (!inserted) {
@@ -395,7 +412,7 @@ bool TVDEditVDData::InsertRTFFromStreamEd_(rtl::TStream &stream) {
         // tables closed), as one undo step, laid out with the caret after it; the failure is
         // reported all the same.
         FinishTextInsert(index, props->GetNonFirstItemsAdded(), false, props->GetFullReformat(),
-                         FInsertStartDI, FInsertEndDI, true);
+                         FInsertStartDI, FInsertEndDI, widthBefore, true);
     }
     if (code == rtf_ec_OK) {
         return true;

@@ -186,9 +186,10 @@ void TVDEditVDData::Do_InsertItems_2(int32_t itemNo, int32_t count, TVDUndoInser
     if (ui) {
         ui->LastAffectedItemNo = lastAffected;
     }
+    // The items after the run that go on in its last paragraph take its style: the widest of
+    // them may have widened or narrowed the document.
     if (lastAffected != -1) {
-        bool fr = false;
-        Do_Para(last, lastAffected, GetItem(last)->ParaNo, fr);
+        Do_Para(last, lastAffected, GetItem(last)->ParaNo, fullReformat);
     }
     for (int32_t i = itemNo; i <= last; ++i) {
         if (TVDCPInfo *cp = GetItem(i)->Checkpoint) {

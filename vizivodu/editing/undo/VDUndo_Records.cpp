@@ -162,17 +162,18 @@ int32_t TVDUndoWidthInfo::SectionsWidthFrom(int32_t itemNo, TVDEditVDData &vdDat
     return detail::WidthOfSectionsReached(vdData, itemNo, itemNo);
 }
 
-bool TVDUndoWidthInfo::MovesAHiddenRun(int32_t itemNo, bool itemHidden, TVDEditVDData &vdData) {
-    const int32_t last = std::min(itemNo + 1, vdData.ItemCount() - 1);
-    for (int32_t i = std::max(itemNo - 1, 0); i <= last && !itemHidden; ++i) {
+bool TVDUndoWidthInfo::MovesAHiddenRun(int32_t first, int32_t last, bool itemHidden,
+                                       TVDEditVDData &vdData) {
+    const int32_t end = std::min(last + 1, vdData.ItemCount() - 1);
+    for (int32_t i = std::max(first - 1, 0); i <= end && !itemHidden; ++i) {
         itemHidden = vdData.IsItemHiddenInView(i);
     }
     return itemHidden;
 }
 
-int32_t TVDUndoWidthInfo::SectionsWidthAt(int32_t itemNo, TVDEditVDData &vdData) {
-    const int32_t last = std::min(itemNo, vdData.ItemCount() - 1);
-    return last < 0 ? 0 : detail::WidthOfSectionsReached(vdData, std::max(itemNo - 1, 0), last);
+int32_t TVDUndoWidthInfo::SectionsWidthAt(int32_t first, int32_t last, TVDEditVDData &vdData) {
+    last = std::min(last, vdData.ItemCount() - 1);
+    return last < 0 ? 0 : detail::WidthOfSectionsReached(vdData, std::max(first - 1, 0), last);
 }
 
 void TVDUndoInsertItemInfo::Undo(TVDEditVDData &vdData) {
@@ -183,7 +184,7 @@ bool TVDUndoInsertItemInfo::RequiresFullReformat1(TVDEditVDData &vdData) {
     if (TVDUndoWidthInfo::SectionReaches(ItemNo, vdData.DocumentWidth, vdData)) {
         return true;
     }
-    FRunsWidth = TVDUndoWidthInfo::MovesAHiddenRun(ItemNo, false, vdData)
+    FRunsWidth = TVDUndoWidthInfo::MovesAHiddenRun(ItemNo, ItemNo, false, vdData)
                      ? TVDUndoWidthInfo::SectionsWidthAt(ItemNo, vdData)
                      : -1;
     return false;
@@ -200,7 +201,20 @@ void TVDUndoInsertItemsInfo::Undo(TVDEditVDData &vdData) {
 }
 
 bool TVDUndoInsertItemsInfo::RequiresFullReformat1(TVDEditVDData &vdData) {
-    return vdData.CalculateMinItemsWidthPlusEx(ItemNo, ItemNo + Count - 1) >= vdData.DocumentWidth;
+    const int32_t last = ItemNo + Count - 1;
+    if (vdData.CalculateMinItemsWidthPlusEx(ItemNo, last) >= vdData.DocumentWidth) {
+        return true;
+    }
+    // A paragraph start among them gives the lines after them its paragraph until it goes.
+    FRunsWidth = TVDUndoWidthInfo::SectionsWidthAt(ItemNo, last + 1, vdData);
+    return false;
+}
+
+bool TVDUndoInsertItemsInfo::RequiresFullReformat2(TVDEditVDData &vdData) {
+    return FR ||
+           (FRunsWidth >= 0 &&
+            WidthChangeNeedsFull(FRunsWidth, TVDUndoWidthInfo::SectionsWidthAt(ItemNo, vdData),
+                                 vdData.DocumentWidth));
 }
 
 void TVDUndoDeleteItemInfo::Undo(TVDEditVDData &vdData) {
@@ -209,7 +223,7 @@ void TVDUndoDeleteItemInfo::Undo(TVDEditVDData &vdData) {
 
 bool TVDUndoDeleteItemInfo::RequiresFullReformat1(TVDEditVDData &vdData) {
     FRunsWidth = Item && TVDUndoWidthInfo::MovesAHiddenRun(
-                             ItemNo, vdData.IsItemInfoHiddenInView(*Item), vdData)
+                             ItemNo, ItemNo, vdData.IsItemInfoHiddenInView(*Item), vdData)
                      ? TVDUndoWidthInfo::SectionsWidthAt(ItemNo, vdData)
                      : -1;
     return false;
@@ -229,8 +243,18 @@ void TVDUndoDeleteItemsInfo::Undo(TVDEditVDData &vdData) {
     List.clear();
 }
 
+bool TVDUndoDeleteItemsInfo::RequiresFullReformat1(TVDEditVDData &vdData) {
+    FRunsWidth = TVDUndoWidthInfo::SectionsWidthAt(StartItemNo, vdData);
+    return false;
+}
+
 bool TVDUndoDeleteItemsInfo::RequiresFullReformat2(TVDEditVDData &vdData) {
-    return FR || vdData.CalculateMinItemsWidthPlusEx(StartItemNo, EndItemNo) > vdData.DocumentWidth;
+    return FR ||
+           vdData.CalculateMinItemsWidthPlusEx(StartItemNo, EndItemNo) > vdData.DocumentWidth ||
+           (FRunsWidth >= 0 &&
+            WidthChangeNeedsFull(
+                FRunsWidth, TVDUndoWidthInfo::SectionsWidthAt(StartItemNo, EndItemNo + 1, vdData),
+                vdData.DocumentWidth));
 }
 
 void TVDUndoInsertSubstringInfo::Undo(TVDEditVDData &vdData) {

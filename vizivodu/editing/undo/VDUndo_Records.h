@@ -172,6 +172,9 @@ private:
     int32_t FRunsWidth = -1; // not measured
 };
 
+// A full reformat when the items were as wide as the document or wider, or when the sections
+// around them change their width: a paragraph start or a hidden run among them gives the lines
+// after them their paragraph.
 class TVDUndoInsertItemsInfo : public TVDUndoItemNoInfo {
 public:
     bool FR = false;
@@ -179,7 +182,10 @@ public:
     void Undo(TVDEditVDData &vdData) override;
     int32_t ItemsAdded() override { return -Count; }
     bool RequiresFullReformat1(TVDEditVDData &vdData) override;
-    bool RequiresFullReformat2(TVDEditVDData &) override { return FR; }
+    bool RequiresFullReformat2(TVDEditVDData &vdData) override;
+
+private:
+    int32_t FRunsWidth = -1; // not measured
 };
 
 class TVDUndoDeleteItemInfo : public TVDUndoItemInfo {
@@ -201,10 +207,12 @@ public:
     bool FR = false;
     void Undo(TVDEditVDData &vdData) override;
     int32_t ItemsAdded() override { return static_cast<int32_t>(List.size()); }
+    bool RequiresFullReformat1(TVDEditVDData &vdData) override;
     bool RequiresFullReformat2(TVDEditVDData &vdData) override;
 
 private:
     int32_t FInserted = 0;
+    int32_t FRunsWidth = -1; // not measured
 };
 
 // The width of an item's section before a record is undone, taken when the undo run asks: it
@@ -225,12 +233,16 @@ public:
     static bool SectionReaches(int32_t itemNo, int32_t limit, TVDEditVDData &vdData);
     // The width of itemNo's section and of those after it whose paragraph it may give.
     static int32_t SectionsWidthFrom(int32_t itemNo, TVDEditVDData &vdData);
-    // An item removed or added at itemNo moves the start of a hidden run: it is hidden itself
-    // (itemHidden) or an item beside it is.
-    static bool MovesAHiddenRun(int32_t itemNo, bool itemHidden, TVDEditVDData &vdData);
-    // The width of the sections from the item before itemNo to itemNo's and of those after them
+    // Items first .. last removed, or added at first, move the start of a hidden run: one of
+    // them is hidden (itemHidden, of items not in the document) or an item beside them is.
+    static bool MovesAHiddenRun(int32_t first, int32_t last, bool itemHidden,
+                                TVDEditVDData &vdData);
+    // The width of the sections from the item before first to last's and of those after them
     // whose paragraph they may give.
-    static int32_t SectionsWidthAt(int32_t itemNo, TVDEditVDData &vdData);
+    static int32_t SectionsWidthAt(int32_t first, int32_t last, TVDEditVDData &vdData);
+    static int32_t SectionsWidthAt(int32_t itemNo, TVDEditVDData &vdData) {
+        return SectionsWidthAt(itemNo, itemNo, vdData);
+    }
 };
 
 template <class TRecord> class TVDUndoWidthRecord : public TRecord, public TVDUndoWidthInfo {

@@ -6,6 +6,7 @@
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/layout/HiddenParaTestSupport.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -216,6 +217,86 @@ TEST(EditorDeleting, RegressionTheItemLeftAfterATableStartsALine) {
         EXPECT_EQ(read.VDFBytes(), end) << c.Name;
         if (std::string(c.Name) != "a typed character") { // the typing is a step of its own
             f.ExpectOneUndoStepBackTo(start, c.Name);
+        }
+    }
+}
+
+namespace {
+
+// An editor of documents of hidden runs in four paragraph styles, written as
+// test::AddParaItems reads them.
+struct THiddenParaEditor : test::TEditorFixture {
+    explicit THiddenParaEditor(const std::string &written)
+        : test::TEditorFixture({}), Hidden(test::AddFourParaStyles(Style)) {
+        Doc().Clear();
+        test::AddParaItems(Doc(), Hidden, written);
+        Editor->Format();
+    }
+    std::string Items() { return test::DumpParaItems(Doc(), Hidden); }
+    // The layout, against that of a new editor that reads the same bytes and of a full
+    // formatting of this one; the layout returned is this editor's.
+    std::string LayoutAsWhole(const std::string &context) {
+        const std::string layout = test::LayoutAndHeight(Doc());
+        THiddenParaEditor fresh("");
+        rtl::TMemoryStream in;
+        const std::string bytes = VDFBytes();
+        in.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+        in.SetPosition(0);
+        EXPECT_TRUE(fresh.Editor->LoadVDFFromStream(in)) << context;
+        fresh.Editor->Format();
+        EXPECT_EQ(test::LayoutAndHeight(fresh.Doc()), layout) << context << ": " << Items();
+        Editor->Format();
+        EXPECT_EQ(test::LayoutAndHeight(Doc()), layout) << context << ", formatted whole";
+        return layout;
+    }
+    int32_t Hidden;
+};
+
+} // namespace
+
+// A selection from inside one paragraph into the line after a hidden run that starts the next,
+// deleted, undone and redone: the shown text after the run goes back to the run's paragraph and
+// layout, not to the first paragraph's style number. The undo of the line join gave it the
+// paragraph of the item before it, which until the hidden run came back was the first's.
+TEST(EditorDeleting, UndoingASelectionIntoTheTextAfterAHiddenParagraphStartGivesItsParagraphBack) {
+    const TDeleteKeyCase keys[] = {
+        {"Delete", [](TViziVoduEdit &e) { e.KeyPressForTesting(ui::VK_DELETE); }},
+        {"Backspace", [](TViziVoduEdit &e) { e.KeyPressForTesting(ui::VK_BACK); }},
+        {"Cut", [](TViziVoduEdit &e) { e.KeyPressForTesting('X', {ui::ssCtrl}); }},
+        {"a typed character", [](TViziVoduEdit &e) { e.KeyPressForTesting('Q'); }},
+        {"Enter", [](TViziVoduEdit &e) { e.KeyPressForTesting(ui::VK_RETURN); }},
+    };
+    struct TEnd {
+        const char *Name;
+        int32_t ItemNo, Offs;
+    };
+    const TEnd ends[] = {
+        {"in the hidden run", 1, 2}, {"at the run's end", 1, 4}, {"in the text after it", 2, 3}};
+    for (const char *document : {"(1)abc def¶(2){hid}|xyz uvw¶(3)end", "(0)abc¶(2){hid}|xyz↵(2)uvw",
+                                 "(1)abc¶(2){hid}|xyz"}) {
+        for (const TDeleteKeyCase &key : keys) {
+            for (const TEnd &end : ends) {
+                const std::string name =
+                    std::string(key.Name) + ", the selection's end " + end.Name + " of " + document;
+                THiddenParaEditor f(document);
+                const std::string items = f.Items();
+                const std::string layout = test::LayoutAndHeight(f.Doc());
+                const int32_t steps = f.Doc().UndoList->Count();
+                f.Select(0, 3, end.ItemNo, end.Offs);
+                key.Delete(*f.Editor);
+                const std::string edited = f.Items();
+                const std::string editedLayout = f.LayoutAsWhole(name);
+                while (f.Doc().UndoList->Count() > steps) {
+                    f.Editor->Undo();
+                }
+                EXPECT_EQ(f.Items(), items) << name << " undone";
+                EXPECT_EQ(f.LayoutAsWhole(name + " undone"), layout) << name << " undone";
+                while (f.Doc().RedoList->Count() > 0) {
+                    f.Editor->Redo();
+                }
+                EXPECT_EQ(f.Items(), edited) << name << " redone";
+                EXPECT_EQ(f.LayoutAsWhole(name + " redone"), editedLayout) << name << " redone";
+            }
         }
     }
 }

@@ -12,6 +12,7 @@
 
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/editing/EditTestSupport.h"
+#include "tests/vizivodu/layout/HiddenParaTestSupport.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include <gtest/gtest.h>
@@ -35,89 +36,22 @@ uint32_t EnvCount(const char *name, uint32_t fallback) {
 // before and after them; a style conversion applies its user data as the new text style. The
 // editor is wide enough that no word of the edits grows wider than a line.
 struct TFourParaStyles : test::TEditFixture {
-    explicit TFourParaStyles(int32_t width = 500) : test::TEditFixture(width, 20000) {
-        TFontInfo &hidden = Style.GetTextStyles().Add();
-        hidden.Assign(Style.GetTextStyles().GetItem(0));
-        hidden.SetOptions({vdteoHidden});
-        Hidden = hidden.GetIndex();
-        struct TParaCase {
-            int32_t Indent, Before, After;
-        };
-        const TParaCase paras[] = {{0, 2, 4}, {20, 3, 11}, {40, 13, 0}, {10, 0, 7}};
-        for (int32_t i = 0; i < 4; ++i) {
-            TParaInfo &para =
-                i == 0 ? Style.GetParaStyles().GetItem(0) : Style.GetParaStyles().Add();
-            para.SetLeftIndent(paras[i].Indent);
-            para.SetSpaceBefore(paras[i].Before);
-            para.SetSpaceAfter(paras[i].After);
-        }
+    explicit TFourParaStyles(int32_t width = 500)
+        : test::TEditFixture(width, 20000), Hidden(test::AddFourParaStyles(Style)) {
         Doc().FCurStyleConversion = [](TVDEditVDData &, int32_t, int32_t, int32_t userData, bool,
                                        int32_t &newStyleNo) { newStyleNo = userData; };
     }
     int32_t Hidden = 0;
 };
 
-// The draw items, the document's height and its width.
-std::string LayoutAndHeight(TVDEditVDData &doc) {
-    return test::DumpDrawItems(doc) + " | height " + std::to_string(doc.DocumentHeight) +
-           " | width " + std::to_string(doc.DocumentWidth);
-}
+using test::LayoutAndHeight;
 
-// The items with their paragraph styles (each line's first item's, and an item's that differs
-// from the item before it), hidden text in braces.
 std::string DumpItems(TFourParaStyles &f) {
-    TVDEditVDData &doc = f.Doc();
-    std::string out;
-    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
-        const TCustomVDItemInfo &item = *doc.GetItem(i);
-        if (i > 0) {
-            out += item.GetSameAsPrev() ? "|" : (item.GetBR() ? "↵" : "¶");
-        }
-        if (!item.GetSameAsPrev() || item.ParaNo != doc.GetItem(i - 1)->ParaNo) {
-            out += "(" + std::to_string(item.ParaNo) + ")";
-        }
-        const std::string text = rtl::Utf16ToUtf8(doc.GetItemTextW(i));
-        out += item.StyleNo == f.Hidden ? "{" + text + "}" : text;
-    }
-    return out;
+    return test::DumpParaItems(f.Doc(), f.Hidden);
 }
 
-// Adds the items of a document written as DumpItems writes it: "(1)abc|{xyz}¶(2)def↵(2)gh".
 void AddItems(TFourParaStyles &f, const std::string &written) {
-    const std::string separators[] = {"|", "¶", "↵"};
-    TVDEditVDData &doc = f.Doc();
-    size_t at = 0;
-    size_t before = 1; // the separator before the item: the first starts a paragraph
-    while (at <= written.size()) {
-        size_t end = written.size(), next = 0;
-        for (const std::string &sep : separators) {
-            const size_t found = written.find(sep, at);
-            if (found < end) {
-                end = found;
-                next = size_t(&sep - separators);
-            }
-        }
-        std::string text = written.substr(at, end - at);
-        int32_t paraNo = -1;
-        if (text.size() > 2 && text[0] == '(') {
-            paraNo = text[1] - '0';
-            text = text.substr(3);
-        }
-        const bool hidden = text.size() >= 2 && text.front() == '{' && text.back() == '}';
-        if (hidden) {
-            text = text.substr(1, text.size() - 2);
-        }
-        doc.AddNL(rtl::Utf8ToUtf16(text), hidden ? f.Hidden : 0, before == 0 ? -1 : paraNo);
-        TCustomVDItemInfo &item = *doc.GetItem(doc.ItemCount() - 1);
-        if (paraNo >= 0) {
-            item.ParaNo = paraNo;
-        }
-        if (before == 2) {
-            item.SetBR(true);
-        }
-        before = next;
-        at = end == written.size() ? end + 1 : end + separators[next].size();
-    }
+    test::AddParaItems(f.Doc(), f.Hidden, written);
 }
 
 class TRandomHiddenEdits {
@@ -266,6 +200,39 @@ std::function<void(TFourParaStyles &)> KeyAt(int32_t itemNo, int32_t offs,
     return [=](TFourParaStyles &f) {
         f.SetCaret(itemNo, offs);
         press(f.Doc());
+    };
+}
+
+// Bytes read in at the place, in the native format (as a paste reads them) or as RTF.
+void ReadInAt(TFourParaStyles &f, const std::string &bytes, bool rtf, int32_t itemNo,
+              int32_t offs) {
+    rtl::TMemoryStream in;
+    in.Write(bytes.data(), int32_t(bytes.size()));
+    in.SetPosition(0);
+    f.SetCaret(itemNo, offs);
+    EXPECT_TRUE(rtf ? f.Doc().InsertRTFFromStreamEd_(in) : f.Doc().InsertVDFFromStreamEd_(in))
+        << bytes;
+}
+
+// The native-format bytes of a document written as AddItems reads it, pasted at the place.
+std::function<void(TFourParaStyles &)> PasteAt(const char *written, int32_t itemNo, int32_t offs) {
+    return [=](TFourParaStyles &f) {
+        TFourParaStyles source;
+        AddItems(source, written);
+        source.Format();
+        ReadInAt(f, source.VDFBytes(), false, itemNo, offs);
+    };
+}
+
+std::function<void(TFourParaStyles &)> InsertRTFAt(const char *rtf, int32_t itemNo, int32_t offs) {
+    return [=](TFourParaStyles &f) { ReadInAt(f, rtf, true, itemNo, offs); };
+}
+
+std::function<void(TFourParaStyles &)> DeleteRange(int32_t s, int32_t so, int32_t e, int32_t eo) {
+    return [=](TFourParaStyles &f) {
+        f.SetCaret(e, eo);
+        f.Doc().SetSelectionBounds(s, so, e, eo);
+        f.Doc().DeleteSelection_();
     };
 }
 
@@ -605,7 +572,10 @@ TEST(PartialReformatting,
 // the run's first shown line, undoing an added hidden item measured no section after it (undoing
 // a hidden range that split a paragraph's first item left the document as wide as the word under
 // the hidden run: seed 23103), and removing shown text between runs, joining paragraphs across
-// one and Enter splitting one (seed 37780) measured only their own sections.
+// one and Enter splitting one (seed 37780) measured only their own sections. A paste or RTF
+// insertion of several paragraphs did not measure the lines its last paragraph took into its
+// style, nor those a hidden paragraph start in it took over; undoing and redoing several items at
+// once measured only the items.
 TEST(PartialReformatting, TheLinesOfAParagraphAHiddenRunGivesKeepTheWidthOfAFullFormatting) {
     const auto del = [](TVDEditVDData &d) { d.OnDeletePress_(false, false); };
     const auto backspace = [](TVDEditVDData &d) { d.OnBackSpacePress_(false, false, false, 0); };
@@ -616,6 +586,7 @@ TEST(PartialReformatting, TheLinesOfAParagraphAHiddenRunGivesKeepTheWidthOfAFull
     const char *apart = "(0)ab¶(3){gh}|xy↵(3)abcdefghabcdefghabcdefghabcd";
     const char *between = "(0)ab|{cd}|e¶(3){gh}|xy↵(3)abcdefghabcdefghabcdefghabcd";
     const char *twoRuns = "(3)ab¶(0){cd}¶(3){gh}|xy↵(3)abcdefghabcdefghabcdefghabcd";
+    const char *beforeRun = "(0)ab¶(1)cd¶(3){gh}|xy↵(3)abcdefghabcdefghabcdefghabcd";
     const TUndoRedoCase cases[] = {
         {"the end of the first line's item hidden (seed 23103)",
          "(0)abcdef¶(3){gh}|xy↵(3)abcdefghabcdefghabcdefghabcd",
@@ -654,6 +625,26 @@ TEST(PartialReformatting, TheLinesOfAParagraphAHiddenRunGivesKeepTheWidthOfAFull
              f.SetCaret(2, 1);
              f.Type(u"x");
          }},
+        // Several items at once (a paste, an RTF insertion, a deletion across paragraphs) and
+        // their undo and redo, one record for all but the first item.
+        {"two paragraphs pasted after the run", apart, PasteAt("(1)12¶(0)34", 2, 1)},
+        {"two paragraphs pasted after the run, a paragraph after the word",
+         "(0)ab¶(3){gh}|xy↵(3)abcdefghabcdefghabcdefghabcd¶(1)end", PasteAt("(1)12¶(0)34", 2, 1)},
+        {"two paragraphs with a wide word pasted before the hidden text", apart,
+         PasteAt("(1)12¶(3)abcdefghabcdefghabcdefghabcd", 0, 3)},
+        {"two paragraphs with a wide word pasted after the run", apart,
+         PasteAt("(1)12¶(3)abcdefghabcdefghabcdefghabcd", 2, 1)},
+        {"two paragraphs pasted, the second a hidden paragraph start",
+         "(0)ab¶(0)xy↵(0)abcdefghabcdefghabcdefghabcd", PasteAt("(1)12¶(3){34}", 1, 1)},
+        {"RTF of two paragraphs read in after the run", apart,
+         InsertRTFAt("{\\rtf1\\ansi 12\\par 34}", 2, 1)},
+        {"RTF of two paragraphs with a wide word read in before the hidden text", apart,
+         InsertRTFAt("{\\rtf1\\ansi 12\\par\\li400 abcdefghabcdefghabcdefghabcd}", 0, 3)},
+        {"a selection from a paragraph into the text after the run deleted", beforeRun,
+         DeleteRange(0, 2, 3, 2)},
+        {"a selection from a paragraph to the run deleted", beforeRun, DeleteRange(0, 2, 1, 3)},
+        {"a selection from a paragraph into the text after a run of its own paragraph deleted",
+         "(0)ab¶(1)cd¶(0){gh}|xy↵(0)abcdefghabcdefghabcdefghabcd", DeleteRange(0, 2, 2, 2)},
     };
     for (const TUndoRedoCase &c : cases) {
         ExpectFullFormattingThroughUndoAndRedo(c);
