@@ -633,6 +633,16 @@ EDITOR_OPS.update({
     "enum-change-hook-enter-during-undo-in-cell": [
         ("UndoLimit", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("Change", INNERMOST),
         ("Undo",), key("Enter")],
+    # A nested cell open and typed in, then a caret handler hooked (running the message loop):
+    # saving the document for the checks lets go of the inner cell, whose closing raises the
+    # handler, which inserts a page break into the outer cell. The table laid that cell out as
+    # if its items were lent to the writer already, from none, and its row stayed shrunk once
+    # the cell closed. Only the enumerator finds it (editor_ops_enum --program
+    # 1c00220000001b05010d08000e010a000001 --state 10 --from 3): the fuzz target's checks undo
+    # and redo every step first, which closes the inner cell before the handler is hooked.
+    "enum-caret-hook-loop-page-break-while-save-lets-go-of-nested-cell": [
+        ("Nest", 0, 0x22, 0), ("Type", 0), hook_loop("CaretMove"), ("Insert", 8, 0),
+        table("CloseInplaceEditor", d=1)],
 })
 
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
@@ -643,12 +653,6 @@ EDITOR_OPS_FINDINGS = {
     "paste-after-appending-itself-leaves-cell-layout": [
         ("SelectAll",), ("Copy",), ("Click", 3, 150, 255, 255), ("Paste", 0),
         build("AppendFrom", b=1), ("Paste", 3)],
-    # Not kept as a seed, since it fails only where no check undid and redid the steps before
-    # (the fuzz target's checks hide it); the enumerator finds it again with
-    #   editor_ops_enum --program 1c00220000001b05010d08000e010a000001 --state 10 --from 3
-    # A nested cell open and typed in, a caret handler hooked with the message loop (which, as the
-    # hooking settles, inserts a page break), then the inner cell's editor closed: the editor's
-    # layout is 216 high where formatting everything gives 286.
 }
 
 # Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that

@@ -592,19 +592,20 @@ bool TVDTableItemInfo::LendInplaceItems() {
         return false;
     }
     const TVDLiveSpellingPause spelling(FRows->GetMainVDData());
-    StoreInplaceSelection(FInplaceLent);
     TVDEditVDData &doc = editor->GetEditVDData();
     // Moving the items out lets go of a table of the cell chosen for its own open editor, which
     // folds its groups into the editor's lists: that happens while they are the editor's, not
-    // the stand-ins set aside below and dropped at the take-back.
+    // the stand-ins set aside below and dropped at the take-back. The items count as lent only
+    // after it: a handler that closing raises may change the cell, which is laid out from the
+    // editor's items until they move.
     if (doc.GetChosenItem()) {
         doc.UnassignChosenVDData(doc.GetChosenVDData());
-        if (FInplaceEditor != editor || editor->IsDestroying() || !editor->Cell()) {
-            FInplaceLent.Stored = false;
-            FInplaceLent.PartialSelected = nullptr;
+        if (FInplaceEditor != editor || FInplaceLent.Stored || editor->IsDestroying() ||
+            !editor->Cell()) {
             return false;
         }
     }
+    StoreInplaceSelection(FInplaceLent);
     auto undo = std::make_unique<TVDUndoList>(&doc);
     auto redo = std::make_unique<TVDRedoList>(&doc);
     undo->FVDData = redo->FVDData = doc.UndoList->FVDData;

@@ -2,6 +2,7 @@
 // "after", with the posted messages drained and the open cell's editor at hand.
 #pragma once
 
+#include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/tables/VDTable.h"
@@ -9,6 +10,12 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/Application.h"
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace vizivodu::test {
 
@@ -70,8 +77,74 @@ struct TInplaceFixture {
         return count;
     }
 
+    // The main document's draw items and height, and the table's rows: what a reformatting of
+    // the part an edit changed must leave as a full formatting does.
+    std::string Layout() {
+        std::string rows;
+        for (int32_t r = 0; r < Table->GetRowCount(); ++r) {
+            rows += ' ' + std::to_string(Table->GetFormattingInfo().RowHeights.Get(r));
+        }
+        return DumpDrawItems(F.Doc()) + "height " + std::to_string(F.Doc().DocumentHeight) +
+               ", rows" + rows;
+    }
+    std::string FullLayout() {
+        F.Editor->Format();
+        return Layout();
+    }
+
     TEditorFixture F;
     TVDTableItemInfo *Table = nullptr;
+};
+
+// Insertions at the caret of an open cell that make the cell taller.
+struct TGrowingInsertion {
+    const char *Name;
+    std::function<void(TCustomViziVoduEdit &)> Insert;
+};
+inline const std::vector<TGrowingInsertion> &GrowingInsertions() {
+    static const std::vector<TGrowingInsertion> insertions = {
+        {"PageBreak", [](TCustomViziVoduEdit &e) { e.InsertPageBreak(); }},
+        {"Break", [](TCustomViziVoduEdit &e) { e.InsertBreak(4, vdbsLine, gfx::clNone); }},
+        {"Picture",
+         [](TCustomViziVoduEdit &e) {
+             e.InsertPicture("p", std::make_unique<gfx::TBitmap>(20, 60), vdvaBaseline);
+         }},
+        {"Table",
+         [](TCustomViziVoduEdit &e) {
+             e.InsertItem(u"", TVDTableItemInfo::CreateEx(2, 2, &e.GetEditVDData()));
+         }},
+        {"Text", [](TCustomViziVoduEdit &e) { e.InsertText(u"one\r\ntwo\r\nthree"); }},
+    };
+    return insertions;
+}
+
+// "before", a 2 x 2 outer table whose cell (0, 0) holds "00" and a 2 x 2 inner table, "after".
+struct TNestedCells : TInplaceFixture {
+    // The inner table goes into the cell before the outer one goes into the document, which
+    // tells them both that they are inserted.
+    TNestedCells() {
+        F.Doc().Clear();
+        F.Doc().AddNL(u"before", 0, 0);
+        auto outer = TVDTableItemInfo::CreateEx(2, 2, &F.Doc());
+        FillWithPositions(*outer);
+        TVDTableCellData &cell = *outer->GetCells(0, 0);
+        auto inner = TVDTableItemInfo::CreateEx(2, 2, &cell);
+        FillWithPositions(*inner);
+        cell.AddItem(u"", std::move(inner));
+        Table = outer.get();
+        F.Doc().AddItem(u"", std::move(outer));
+        F.Doc().AddNL(u"after", 0, 0);
+        F.Editor->Format();
+        F.Doc().UndoList->Clear();
+    }
+    // The inner table, in the outer cell's items wherever they are now.
+    TVDTableItemInfo &Inner() {
+        TVDTableItemInfo *inner = FirstTableIn(*Table->GetCells(0, 0)->GetVDData());
+        if (!inner) {
+            throw std::logic_error("no inner table");
+        }
+        return *inner;
+    }
 };
 
 } // namespace vizivodu::test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace vizivodu;
 
 namespace {
@@ -87,6 +89,35 @@ TEST_F(TInplaceLayout, AClosedCellIsLaidOutWithOrWithoutCommit) {
             EXPECT_EQ(test::DumpDrawItems(cell), closed);
             EXPECT_EQ(RowHeight(), row);
             EXPECT_GT(cell.DocumentHeight, 0);
+        }
+    }
+}
+
+// An insertion that makes the open cell taller, in a cell of the main table or in a cell of a
+// table nested in one, and then the editors closed with commit: the document is laid out as a
+// full formatting lays it out.
+TEST(TInplaceGrowingLayout, AnInsertionAndACommittedCloseLayOutAsAFullFormatting) {
+    for (const bool nested : {false, true}) {
+        for (const auto &insertion : test::GrowingInsertions()) {
+            SCOPED_TRACE(std::string(insertion.Name) + (nested ? ", nested cell" : ", cell"));
+            test::TNestedCells t;
+            t.Table->EditCell(nested ? 0 : 1, nested ? 0 : 1);
+            t.Settle();
+            if (nested) {
+                t.Inner().EditCell(1, 1);
+                t.Settle();
+            }
+            int32_t row = -1, col = -1;
+            TVDTableInplaceEdit *editor = (nested ? t.Inner() : *t.Table).GetEditedCell(row, col);
+            ASSERT_NE(editor, nullptr);
+            editor->TypeTextForTesting(u"x");
+            insertion.Insert(*editor);
+            t.Settle();
+            t.Table->CloseInplaceEditor(true);
+            t.Settle();
+            ASSERT_EQ(t.Editor(), nullptr);
+            const std::string partial = t.Layout();
+            EXPECT_EQ(partial, t.FullLayout());
         }
     }
 }

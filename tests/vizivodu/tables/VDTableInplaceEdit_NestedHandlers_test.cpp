@@ -44,35 +44,6 @@ const struct {
     {"Clear", [](TViziVoduEdit &e, TVDTableItemInfo &) { e.Clear(); }},
 };
 
-// "before", a 2 x 2 outer table whose cell (0, 0) holds "00" and a 2 x 2 inner table, "after".
-struct TNestedCells : test::TInplaceFixture {
-    // The inner table goes into the cell before the outer one goes into the document, which
-    // tells them both that they are inserted.
-    TNestedCells() {
-        F.Doc().Clear();
-        F.Doc().AddNL(u"before", 0, 0);
-        auto outer = TVDTableItemInfo::CreateEx(2, 2, &F.Doc());
-        test::FillWithPositions(*outer);
-        TVDTableCellData &cell = *outer->GetCells(0, 0);
-        auto inner = TVDTableItemInfo::CreateEx(2, 2, &cell);
-        test::FillWithPositions(*inner);
-        cell.AddItem(u"", std::move(inner));
-        Table = outer.get();
-        F.Doc().AddItem(u"", std::move(outer));
-        F.Doc().AddNL(u"after", 0, 0);
-        F.Editor->Format();
-        F.Doc().UndoList->Clear();
-    }
-    // The inner table, in the outer cell's items wherever they are now.
-    TVDTableItemInfo &Inner() {
-        TVDTableItemInfo *inner = test::FirstTableIn(*Table->GetCells(0, 0)->GetVDData());
-        if (!inner) {
-            throw std::logic_error("no inner table");
-        }
-        return *inner;
-    }
-};
-
 struct TOuterOperationFromAnInnerKey
     : ::testing::TestWithParam<std::tuple<int32_t, int32_t, int32_t>> {};
 
@@ -80,7 +51,7 @@ struct TOuterOperationFromAnInnerKey
 
 TEST_P(TOuterOperationFromAnInnerKey, RunningTheMessageLoopFreesNoEditorUnderTheKey) {
     const auto [eventNo, limitNo, opNo] = GetParam();
-    TNestedCells t;
+    test::TNestedCells t;
     t.F.Editor->SetUndoLimit(UndoLimits[limitNo]);
     bool armed = false, ran = false;
     const std::function<void()> run = [&, opNo = opNo] {
@@ -148,7 +119,7 @@ const struct {
 TEST(TNestedCellOpening, OpensTheOuterCellAndThenTheInnerOne) {
     for (const auto &opening : InnerOpenings) {
         SCOPED_TRACE(opening.Name);
-        TNestedCells t;
+        test::TNestedCells t;
         opening.Open(t.Inner());
         t.Settle();
         int32_t row = -1, col = -1;

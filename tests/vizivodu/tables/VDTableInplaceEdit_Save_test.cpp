@@ -2,15 +2,20 @@
 // events that clears the document: the writer lends the cell its items and takes them back
 // without raising either event, so no handler changes the document in the middle of the save.
 #include "tests/vizivodu/tables/InplaceEditing.h"
+#include "tests/vizivodu/tables/InplaceFixture.h"
+#include "vizivodu/base/VDOptions.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTableInplaceEdit.h"
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/System.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 using namespace vizivodu;
 using test::TInplaceEditing;
@@ -72,6 +77,11 @@ namespace {
 
 using TSave = std::function<bool(TCustomViziVoduEdit &, rtl::TStream &)>;
 
+// The HTML writers' pictures go to the temporary folder, each run over the last run's.
+const rtl::UnicodeString PicturesFolder =
+    rtl::Utf8ToUtf16(std::filesystem::temp_directory_path().string() + "/");
+const TVDSaveOptions PictureOptions{vdsoOverrideImages};
+
 // Every writer of the document, each reading the open cell.
 const struct {
     const char *Name;
@@ -80,11 +90,14 @@ const struct {
     {"VDF", [](TCustomViziVoduEdit &e, rtl::TStream &s) { return e.SaveVDFToStream(s, false); }},
     {"RTF", [](TCustomViziVoduEdit &e, rtl::TStream &s) { return e.SaveRTFToStream(s, false); }},
     {"DOCX", [](TCustomViziVoduEdit &e, rtl::TStream &s) { return e.SaveDocXToStream(s, false); }},
-    {"HTML", [](TCustomViziVoduEdit &e,
-                rtl::TStream &s) { return e.SaveHTMLToStream(s, u"", u"", u"", {}); }},
+    {"HTML",
+     [](TCustomViziVoduEdit &e, rtl::TStream &s) {
+         return e.SaveHTMLToStream(s, PicturesFolder, u"", u"vd_inplace_save_", PictureOptions);
+     }},
     {"HTML with CSS",
      [](TCustomViziVoduEdit &e, rtl::TStream &s) {
-         return e.SaveHTMLToStreamEx(s, u"", u"", u"", u"", u"", u"", {});
+         return e.SaveHTMLToStreamEx(s, PicturesFolder, u"", u"vd_inplace_save_css_", u"", u"", u"",
+                                     PictureOptions);
      }},
     {"text", [](TCustomViziVoduEdit &e,
                 rtl::TStream &s) { return e.SaveTextToStreamW(u"", s, 0, false, false); }},
@@ -121,6 +134,42 @@ TEST_F(TInplaceEditing, SavingRaisesNoCaretMove) {
                 Table->CloseInplaceEditor(true);
                 Settle();
             }
+        }
+    }
+}
+
+// A cell of a nested table open: a writer lets go of the inner cell before it reads the outer
+// one, and the application's caret handler that closing raises inserts into the outer cell. The
+// table laid that cell out as if its items were lent already, from the cell's own items (none
+// while the editor holds them), and its row shrank to one empty line under the open editor.
+TEST(TNestedCellSave, AnInsertionWhileTheWriterLetsGoOfTheInnerCellIsLaidOut) {
+    for (const auto &w : Writers) {
+        for (const auto &insertion : test::GrowingInsertions()) {
+            SCOPED_TRACE(std::string(w.Name) + ", " + insertion.Name);
+            test::TNestedCells t;
+            t.Table->EditCell(0, 0);
+            t.Settle();
+            t.Inner().EditCell(1, 1);
+            t.Settle();
+            t.Editor()->TypeTextForTesting(u"x");
+            t.Settle();
+            bool ran = false;
+            t.F.Editor->OnCaretMove = [&t, &ran, &insertion](rtl::TComponent *) {
+                if (!std::exchange(ran, true) && t.Editor()) {
+                    insertion.Insert(*t.Editor());
+                }
+            };
+            rtl::TMemoryStream stream;
+            EXPECT_TRUE(w.Save(*t.F.Editor, stream));
+            t.Settle();
+            t.F.Editor->OnCaretMove = nullptr;
+            EXPECT_TRUE(ran);
+            const std::string open = t.Layout();
+            EXPECT_EQ(open, t.FullLayout());
+            t.Table->CloseInplaceEditor(true);
+            t.Settle();
+            const std::string closed = t.Layout();
+            EXPECT_EQ(closed, t.FullLayout());
         }
     }
 }
