@@ -101,8 +101,6 @@ enum TVDState : uint8_t {
     vdstJumpsJustBuilt,
     vdstNoStyleTemplateAdustment,
     vdstTouchMouseDown,
-    // A viewer call changes the document outside the undo lists (DeleteParas): the records no
-    // longer describe it until the application clears them.
     vdstChangingUnrecorded
 };
 using TVDStates = rtl::TSet<TVDState, 40>;
@@ -365,8 +363,7 @@ public:
     // a handler may replace or release the control (see TVDControlItemInfo::SwapControl).
     virtual void ControlAction(TCustomVDData *vdData, TVDControlAction action, int32_t itemNo,
                                TCustomVDItemInfo &item);
-    // The application's side of ControlAction (nothing here; the viewer's root raises its
-    // event).
+    // The application's side of ControlAction (nothing here; the viewer's root raises it).
     virtual void ControlAction2(TCustomVDData *, TVDControlAction, int32_t, ui::TControl *&) {}
     virtual TVDThumbnailCache *GetThumbnailCache();
     virtual void ItemAction(TVDItemAction action, TCustomVDItemInfo &item, TVDRawByteString &text,

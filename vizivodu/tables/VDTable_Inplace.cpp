@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <utility>
 
 namespace vizivodu {
@@ -599,6 +600,13 @@ bool TVDTableItemInfo::LendInplaceItems() {
     // after it: a handler that closing raises may change the cell, which is laid out from the
     // editor's items until they move.
     if (doc.GetChosenItem()) {
+        // No move of the user's either: a caret handler would run inside the writer.
+        TVDEditorHooks *hooks = FRows->GetMainVDData()->GetAbsoluteRootData()->GetEditorHooks();
+        TCustomViziVoduEdit *root = hooks ? hooks->EditorControl() : nullptr;
+        std::optional<TCustomViziVoduEdit::TCaretMovesUnreported> quiet;
+        if (root) {
+            quiet.emplace(*root);
+        }
         doc.UnassignChosenVDData(doc.GetChosenVDData());
         if (FInplaceEditor != editor || FInplaceLent.Stored || editor->IsDestroying() ||
             !editor->Cell()) {

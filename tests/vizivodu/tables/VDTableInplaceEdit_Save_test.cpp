@@ -139,10 +139,11 @@ TEST_F(TInplaceEditing, SavingRaisesNoCaretMove) {
 }
 
 // A cell of a nested table open: a writer lets go of the inner cell before it reads the outer
-// one, and the application's caret handler that closing raises inserts into the outer cell. The
-// table laid that cell out as if its items were lent already, from the cell's own items (none
-// while the editor holds them), and its row shrank to one empty line under the open editor.
-TEST(TNestedCellSave, AnInsertionWhileTheWriterLetsGoOfTheInnerCellIsLaidOut) {
+// one. The closing told the application that the caret moved: its handler ran inside the writer,
+// and one that inserted into the outer cell left its row shrunk under the open editor (the cell
+// laid out from its own items, none while the editor holds them), one that cleared the document
+// left the writer with the freed table. Saving raises no caret move.
+TEST(TNestedCellSave, LettingGoOfTheInnerCellRunsNoCaretHandlerInTheWriter) {
     for (const auto &w : Writers) {
         for (const auto &insertion : test::GrowingInsertions()) {
             SCOPED_TRACE(std::string(w.Name) + ", " + insertion.Name);
@@ -157,13 +158,14 @@ TEST(TNestedCellSave, AnInsertionWhileTheWriterLetsGoOfTheInnerCellIsLaidOut) {
             t.F.Editor->OnCaretMove = [&t, &ran, &insertion](rtl::TComponent *) {
                 if (!std::exchange(ran, true) && t.Editor()) {
                     insertion.Insert(*t.Editor());
+                    t.F.Editor->Clear();
                 }
             };
             rtl::TMemoryStream stream;
             EXPECT_TRUE(w.Save(*t.F.Editor, stream));
             t.Settle();
             t.F.Editor->OnCaretMove = nullptr;
-            EXPECT_TRUE(ran);
+            EXPECT_FALSE(ran);
             const std::string open = t.Layout();
             EXPECT_EQ(open, t.FullLayout());
             t.Table->CloseInplaceEditor(true);

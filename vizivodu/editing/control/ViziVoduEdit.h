@@ -116,6 +116,16 @@ using TVDESearchOptions = rtl::TSet<TVDESearchOption, 5>;
 
 class TCustomViziVoduEdit : public TCustomViziVodu, private TVDEditorHooks {
 public:
+    // While it lives, the editor reports no caret move: the caret is only placed again.
+    struct TCaretMovesUnreported {
+        explicit TCaretMovesUnreported(TCustomViziVoduEdit &editor) : Editor(editor) {
+            ++Editor.FCaretMovesQuiet;
+        }
+        ~TCaretMovesUnreported() { --Editor.FCaretMovesQuiet; }
+        TCaretMovesUnreported(const TCaretMovesUnreported &) = delete;
+        TCaretMovesUnreported &operator=(const TCaretMovesUnreported &) = delete;
+        TCustomViziVoduEdit &Editor;
+    };
     explicit TCustomViziVoduEdit(ui::TComponent *owner);
     ~TCustomViziVoduEdit() override;
 
@@ -723,15 +733,6 @@ private:
         std::optional<rtl::THeldEvent> FCaretMoves, FRootCaretMoves, FSelectEvents;
     };
     void InsertCheckpointHere(const TVDTag &tag, const rtl::UnicodeString &name, bool raiseEvent);
-    struct TCaretMovesUnreported {
-        explicit TCaretMovesUnreported(TCustomViziVoduEdit &editor) : Editor(editor) {
-            ++Editor.FCaretMovesQuiet;
-        }
-        ~TCaretMovesUnreported() { --Editor.FCaretMovesQuiet; }
-        TCaretMovesUnreported(const TCaretMovesUnreported &) = delete;
-        TCaretMovesUnreported &operator=(const TCaretMovesUnreported &) = delete;
-        TCustomViziVoduEdit &Editor;
-    };
     struct TCaretMoveOnce {
         explicit TCaretMoveOnce(TCustomViziVoduEdit &editor)
             : Editor(editor), Old(editor.FCaretMoveOnceFrom) {
