@@ -656,6 +656,13 @@ EDITOR_OPS.update({
     "enum-caret-hook-deletes-selected-rows-during-build-with-nested-cell-open": [
         ("UndoLimit", 0), nest(), ("Type", 0), hook("CaretMove"), build("AddNL", b=1),
         table("DeleteSelectedRows")],
+    # Another cell of the inner table opened: closing the open one raises the caret handler,
+    # whose click outside the tables closes the outer cell, and the opening went on in the outer
+    # editor's document with the inner table's old item number ("List index out of bounds";
+    # editor_ops_enum --state 12 --from 100 --program HEX, as above).
+    "enum-caret-hook-clicks-during-inner-edit-cell": [
+        ("UndoLimit", 1), nest(), ("Type", 0), hook("CaretMove"),
+        table("EditCell", which=1, a=1), ("Click", 0, 15, 4, 0)],
 })
 
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.

@@ -140,3 +140,40 @@ INSTANTIATE_TEST_SUITE_P(Changes, TViewerChangeWithANestedCellOpen,
                          [](const ::testing::TestParamInfo<int32_t> &info) {
                              return std::string(NestedViewerChanges[info.param].Name);
                          });
+
+namespace {
+
+// The inner table's operations that close its open cell and open another one in its place.
+const struct {
+    const char *Name;
+    std::function<void(test::TNestedCells &, TVDTableInplaceEdit &inner)> Run;
+} InnerCellChanges[] = {
+    {"EditCell", [](test::TNestedCells &t, TVDTableInplaceEdit &) { t.Inner().EditCell(0, 0); }},
+    {"EditCellExUnquestioning",
+     [](test::TNestedCells &t, TVDTableInplaceEdit &) { t.Inner().EditCellEx(0, 1, true); }},
+    {"TabIntoTheNextCell",
+     [](test::TNestedCells &, TVDTableInplaceEdit &inner) {
+         inner.KeyPressForTesting(ui::VK_TAB, {ui::ssShift});
+     }},
+};
+
+struct TInnerCellChangeWithACaretHandler : ::testing::TestWithParam<int32_t> {};
+
+} // namespace
+
+// Opening the other cell went on in the outer editor's document after the handler had closed
+// that editor, the inner table now in the outer cell: "List index out of bounds" reached the
+// application.
+TEST_P(TInnerCellChangeWithACaretHandler, OpensTheOtherCellOnlyWhereTheTableStillIs) {
+    const auto &change = InnerCellChanges[GetParam()];
+    ForEachNestedCaretHandler([&](test::TNestedCells &t) {
+        int32_t row = -1, col = -1;
+        change.Run(t, *t.Inner().GetEditedCell(row, col));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, TInnerCellChangeWithACaretHandler,
+                         ::testing::Range(0, int32_t(std::size(InnerCellChanges))),
+                         [](const ::testing::TestParamInfo<int32_t> &info) {
+                             return std::string(InnerCellChanges[info.param].Name);
+                         });
