@@ -73,7 +73,12 @@ public:
         EXPECT_TRUE(Ran);
         EXPECT_EQ(test::TInplaceFixture::ClosedEditorsLeft(*T.F.Editor), 0);
         EXPECT_EQ(CheckViewerConsistency(*T.F.Editor), "");
-        T.UndoAll();
+        // Undoing ends: a grid change recorded after the table had moved undid for ever.
+        for (int32_t i = 0; i < 100 && T.F.Editor->UndoAction() != vdutNone; ++i) {
+            T.F.Editor->Undo();
+            T.Settle();
+        }
+        EXPECT_EQ(T.F.Editor->UndoAction(), vdutNone);
         EXPECT_EQ(CheckViewerConsistency(*T.F.Editor), "");
     }
 
@@ -143,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, TViewerChangeWithANestedCellOpen,
 
 namespace {
 
-// The inner table's operations that close its open cell and open another one in its place.
+// The inner table's operations that close its open cell first: those that open another one in
+// its place, and changes of its grid.
 const struct {
     const char *Name;
     std::function<void(test::TNestedCells &, TVDTableInplaceEdit &inner)> Run;
@@ -155,6 +161,12 @@ const struct {
      [](test::TNestedCells &, TVDTableInplaceEdit &inner) {
          inner.KeyPressForTesting(ui::VK_TAB, {ui::ssShift});
      }},
+    {"InsertRowsBelow",
+     [](test::TNestedCells &t, TVDTableInplaceEdit &) { t.Inner().InsertRowsBelow(1); }},
+    {"DeleteRows",
+     [](test::TNestedCells &t, TVDTableInplaceEdit &) { t.Inner().DeleteRows(0, 1, true); }},
+    {"MergeCells",
+     [](test::TNestedCells &t, TVDTableInplaceEdit &) { t.Inner().MergeCells(0, 0, 2, 1, true); }},
 };
 
 struct TInnerCellChangeWithACaretHandler : ::testing::TestWithParam<int32_t> {};
@@ -163,8 +175,9 @@ struct TInnerCellChangeWithACaretHandler : ::testing::TestWithParam<int32_t> {};
 
 // Opening the other cell went on in the outer editor's document after the handler had closed
 // that editor, the inner table now in the outer cell: "List index out of bounds" reached the
-// application.
-TEST_P(TInnerCellChangeWithACaretHandler, OpensTheOtherCellOnlyWhereTheTableStillIs) {
+// application; a row deleted there recorded an undo that undid for ever. The grid changes give
+// up there too.
+TEST_P(TInnerCellChangeWithACaretHandler, GoesOnOnlyWhereTheTableStillIs) {
     const auto &change = InnerCellChanges[GetParam()];
     ForEachNestedCaretHandler([&](test::TNestedCells &t) {
         int32_t row = -1, col = -1;
