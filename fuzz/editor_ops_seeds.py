@@ -643,6 +643,26 @@ EDITOR_OPS.update({
     "enum-caret-hook-loop-page-break-while-save-lets-go-of-nested-cell": [
         ("Nest", 0, 0x22, 0), ("Type", 0), hook_loop("CaretMove"), ("Insert", 8, 0),
         table("CloseInplaceEditor", d=1)],
+    # A nested cell open and typed in, then a caret handler hooked and the document changed
+    # through the viewer and formatted: the formatting lets go of the outer cell, whose document
+    # lets go of the inner one, and the inner cell's closing raised the handler while the viewer
+    # still named the outer cell as chosen. A handler that cleared the document or deleted the
+    # outer row left it naming the freed cell (UBSan: invalid vptr in TVDScroller::InplaceEditor,
+    # GetChosenVDData). Only the enumerator finds these (editor_ops_enum --state 11 --from 100
+    # --program HEX): the checks' save after every step lets go of the inner cell first.
+    "enum-caret-hook-clears-during-build-with-nested-cell-open": [
+        ("UndoLimit", 0), nest(), ("Type", 0), hook("CaretMove"), build("AddNL", b=1),
+        ("Clear",)],
+    "enum-caret-hook-deletes-selected-rows-during-build-with-nested-cell-open": [
+        ("UndoLimit", 0), nest(), ("Type", 0), hook("CaretMove"), build("AddNL", b=1),
+        table("DeleteSelectedRows")],
+    # Another cell of the inner table opened: closing the open one raises the caret handler,
+    # whose click outside the tables closes the outer cell, and the opening went on in the outer
+    # editor's document with the inner table's old item number ("List index out of bounds";
+    # editor_ops_enum --state 12 --from 100 --program HEX, as above).
+    "enum-caret-hook-clicks-during-inner-edit-cell": [
+        ("UndoLimit", 1), nest(), ("Type", 0), hook("CaretMove"),
+        table("EditCell", which=1, a=1), ("Click", 0, 15, 4, 0)],
 })
 
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.

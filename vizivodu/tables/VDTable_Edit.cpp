@@ -139,11 +139,14 @@ bool TVDTableItemInfo::EditOperation(TVDUndoType undoType, const std::function<v
 
 TVDTableWatch::TVDTableWatch(TVDTableItemInfo &table)
     : FTable(table), FAlive(table.GetRows().LifeToken()), FRows(table.GetRowCount()),
-      FCols(table.GetColCount()),
+      FCols(table.GetColCount()), FDocument(table.GetRows().GetMainVDData()),
       FInDocument(table.GetState().Contains(vdtsInserted) && table.GetMyItemNo() >= 0) {}
 
+// A nested table whose outer cell a handler closed moved into that cell: item numbers reckoned
+// in the editor's document no longer hold.
 bool TVDTableWatch::Stays() const {
-    return !FAlive.expired() && (!FInDocument || FTable.GetMyItemNo() >= 0);
+    return !FAlive.expired() && (!FInDocument || (FTable.GetMyItemNo() >= 0 &&
+                                                  FTable.GetRows().GetMainVDData() == FDocument));
 }
 
 bool TVDTableWatch::KeepsGrid() const {

@@ -19,7 +19,7 @@ class TVDStyle;
 class TVDTableWatch {
 public:
     explicit TVDTableWatch(TVDTableItemInfo &table);
-    // The table lives and, if it was in its document, is still there.
+    // The table lives and, if it was in its document, is still there (not moved to another).
     bool Stays() const;
     // It stays, with the rows and columns it had.
     bool KeepsGrid() const;
@@ -29,6 +29,7 @@ private:
     std::weak_ptr<const char> FAlive;
     int32_t FRows;
     int32_t FCols;
+    TCustomVDData *FDocument;
     bool FInDocument;
 };
 

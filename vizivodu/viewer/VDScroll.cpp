@@ -586,13 +586,16 @@ void TVDScroller::UnassignChosenVDData(TCustomVDData *vdData) {
 }
 
 // Both forgotten before the item cleans up: closing its editor runs the application's caret
-// handler, and what that handler chooses (a click that opens a cell) stands.
+// handler, and what that handler chooses (a click that opens a cell) stands. The item deselects
+// the chosen document itself then: deselected here, a cell open in it (a nested table's) closed
+// with the chosen document still named, and a caret handler that cleared the document left it
+// named freed.
 TCustomVDItemInfo *TVDScroller::ForgetChosenVDData(TCustomVDData *vdData) {
     if (!FChosenVDData || !vdData ||
         (vdData != FChosenVDData && vdData != FChosenVDData->GetVDData())) {
         return nullptr;
     }
-    if (!IsDestroying()) {
+    if (!FChosenItem && !IsDestroying()) {
         if (auto *f = dynamic_cast<TCustomVDFormattedData *>(FChosenVDData->GetVDData())) {
             f->Deselect(nullptr, false);
         }
