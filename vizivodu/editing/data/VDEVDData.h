@@ -716,7 +716,8 @@ private:
                           bool renumber = false);
     // The width of the sections at the caret and of those after them whose paragraph they give.
     int32_t WidthOfSectionsAtCaret();
-    std::unique_ptr<TCustomVDItemInfo> MakePieceItem(const std::u16string &text, bool tab);
+    std::unique_ptr<TCustomVDItemInfo> MakePieceItem(const std::u16string &text, bool tab,
+                                                     int32_t textStyleNo, int32_t paraStyleNo);
     // The text insertion's run: cut into pieces, the first inserted at the caret, the others
     // after it. lineSeparators: the vertical tab, U+2028 and U+2029 separate (not in text
     // from a code page).

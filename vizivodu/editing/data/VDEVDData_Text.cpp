@@ -91,18 +91,20 @@ int32_t CaretInsertionIndex(TVDEditVDData &doc) {
 } // namespace
 
 std::unique_ptr<TCustomVDItemInfo> TVDEditVDData::MakePieceItem(const std::u16string &text,
-                                                                bool tab) {
+                                                                bool tab, int32_t textStyleNo,
+                                                                int32_t paraStyleNo) {
     if (tab) {
         std::unique_ptr<TCustomVDItemInfo> item = CreateItemForStyleNo(StyleNoTab, this);
-        item->SetAssociatedTextStyleNo(FCurTextStyleNo);
-        item->ParaNo = FCurParaStyleNo;
+        item->SetAssociatedTextStyleNo(textStyleNo);
+        item->ParaNo = paraStyleNo;
         return item;
     }
-    std::unique_ptr<TCustomVDItemInfo> item = CreateEmptyTextItem(FCurTextStyleNo, FCurParaStyleNo);
+    std::unique_ptr<TCustomVDItemInfo> item = CreateEmptyTextItem(textStyleNo, paraStyleNo);
     const TVDRawByteString raw = StringToRawUnicode(text);
-    item->ItemText = item->ItemOptions.Contains(vdioUnicode)
-                         ? raw
-                         : RawUnicodeToAnsi(GetStyleCodePage(GetActualCurStyleNo()), raw);
+    item->ItemText =
+        item->ItemOptions.Contains(vdioUnicode)
+            ? raw
+            : RawUnicodeToAnsi(GetStyleCodePage(GetActualStyleEx(textStyleNo, paraStyleNo)), raw);
     return item;
 }
 
@@ -137,19 +139,29 @@ void TVDEditVDData::InsertTextRun(const std::u16string &u, bool autoTag, bool ca
     const int32_t spaces = GetVDStyle()->GetSpacesInTab();
     std::vector<TTextPiece> pieces =
         CutIntoPieces(u, spaces < 1, spaces, AllowsPageBreaks(), lineSeparators);
-    std::unique_ptr<TCustomVDItemInfo> first = MakePieceItem(pieces[0].Text, pieces[0].Tab);
+    // A hidden first piece sends the caret to the shown text beside it, and with it the current
+    // style: the pieces go after the first, in the style it was typed in.
+    const int32_t textStyleNo = FCurTextStyleNo, paraStyleNo = FCurParaStyleNo;
+    std::unique_ptr<TCustomVDItemInfo> first =
+        MakePieceItem(pieces[0].Text, pieces[0].Tab, textStyleNo, paraStyleNo);
     TVDRawByteString s = first->ItemText, split;
     const int32_t widthBefore = pieces.size() > 1 ? WidthOfSectionsAtCaret() : -1;
-    if (!InsertSomething(std::move(first), s, split, autoTag, false, true)) {
+    const TCustomVDItemInfo *placed = first.get();
+    int32_t insertPoint = -1;
+    if (!InsertSomething(std::move(first), s, split, autoTag, false, true, &insertPoint)) {
         return;
     }
-    const int32_t insertPoint = GetCurItemNo();
+    // A caret handler that edited the document as the piece went in leaves no place for the rest.
+    if (insertPoint < 0 || insertPoint >= ItemCount() || GetItem(insertPoint) != placed) {
+        return;
+    }
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(insertPoint, insertPoint, startDI, endDI);
     int32_t index = insertPoint + 1;
     int32_t markers = 0;
     for (size_t i = 1; i < pieces.size(); ++i) {
-        std::unique_ptr<TCustomVDItemInfo> item = MakePieceItem(pieces[i].Text, pieces[i].Tab);
+        std::unique_ptr<TCustomVDItemInfo> item =
+            MakePieceItem(pieces[i].Text, pieces[i].Tab, textStyleNo, paraStyleNo);
         item->SetSameAsPrev(!pieces[i].NewPara && !pieces[i].NewLine);
         item->SetBR(pieces[i].NewLine);
         // A new paragraph inside a list item stays in the list: its own copy of the marker.

@@ -180,8 +180,11 @@ void TVDEditVDData::Do_InsertItems_2(int32_t itemNo, int32_t count, TVDUndoInser
     }
     const int32_t last = itemNo + count - 1;
     int32_t lastAffected = -1;
-    if (itemNo + count < ItemCount() && !IsVisibleParaStart(itemNo + count)) {
-        lastAffected = GetParaEndItemNo(last);
+    // Shown text after a run whose last paragraph starts hidden opens a paragraph on screen, yet
+    // goes on in that paragraph.
+    if (itemNo + count < ItemCount() && !IsParaStart(itemNo + count)) {
+        int32_t paraStart = 0;
+        ExpandToPara(itemNo + count, itemNo + count, paraStart, lastAffected);
     }
     if (ui) {
         ui->LastAffectedItemNo = lastAffected;

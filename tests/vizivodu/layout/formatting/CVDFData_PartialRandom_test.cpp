@@ -13,6 +13,7 @@
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/editing/EditTestSupport.h"
 #include "tests/vizivodu/layout/HiddenParaTestSupport.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include <gtest/gtest.h>
@@ -154,9 +155,10 @@ private:
     std::mt19937 Rng;
 };
 
-// The layout of a new document of the given width that reads the items (as native-format
-// bytes): it found nothing before.
-std::string LayoutOfAFreshCopy(const std::string &vdf, int32_t width = 500) {
+// A new document of the given width that reads the items (as native-format bytes), formatted
+// whole: it found nothing before.
+std::string FreshCopy(const std::string &vdf, int32_t width,
+                      const std::function<std::string(TFourParaStyles &)> &show) {
     TFourParaStyles fresh(width);
     rtl::TMemoryStream stream;
     stream.Write(vdf.data(), int32_t(vdf.size()));
@@ -164,7 +166,16 @@ std::string LayoutOfAFreshCopy(const std::string &vdf, int32_t width = 500) {
     uint32_t color = 0;
     EXPECT_TRUE(fresh.Doc().LoadVDFFromStream(stream, color, nullptr, nullptr));
     fresh.Format();
-    return LayoutAndHeight(fresh.Doc());
+    return show(fresh);
+}
+
+std::string LayoutOfAFreshCopy(const std::string &vdf, int32_t width = 500) {
+    return FreshCopy(vdf, width, [](TFourParaStyles &g) { return LayoutAndHeight(g.Doc()); });
+}
+
+// The items with their paragraph style numbers, and their layout.
+std::string ItemsAndLayout(TFourParaStyles &f) {
+    return DumpItems(f) + " laid out as " + LayoutAndHeight(f.Doc());
 }
 
 // 25 random edits of one seed's document in an editor of the given width, each compared with a
@@ -210,6 +221,7 @@ void ReadInAt(TFourParaStyles &f, const std::string &bytes, bool rtf, int32_t it
     in.Write(bytes.data(), int32_t(bytes.size()));
     in.SetPosition(0);
     f.SetCaret(itemNo, offs);
+    f.Doc().GetRTFReadProperties()->SetSkipHiddenText(false);
     EXPECT_TRUE(rtf ? f.Doc().InsertRTFFromStreamEd_(in) : f.Doc().InsertVDFFromStreamEd_(in))
         << bytes;
 }
@@ -226,6 +238,17 @@ std::function<void(TFourParaStyles &)> PasteAt(const char *written, int32_t item
 
 std::function<void(TFourParaStyles &)> InsertRTFAt(const char *rtf, int32_t itemNo, int32_t offs) {
     return [=](TFourParaStyles &f) { ReadInAt(f, rtf, true, itemNo, offs); };
+}
+
+// Text of several lines inserted at the place in hidden text style, as the editor inserts it.
+std::function<void(TFourParaStyles &)> InsertHiddenTextAt(const char16_t *text, int32_t itemNo,
+                                                          int32_t offs) {
+    return [=](TFourParaStyles &f) {
+        f.SetCaret(itemNo, offs);
+        f.Doc().SetCurTextStyleNo(f.Hidden);
+        f.Doc().BeginUndoSequence(vdutInsert, true);
+        f.Doc().InsertTextW_(StringToRawUnicode(text), false, false);
+    };
 }
 
 std::function<void(TFourParaStyles &)> DeleteRange(int32_t s, int32_t so, int32_t e, int32_t eo) {
@@ -257,8 +280,8 @@ void ExpectFullFormattingThroughUndoAndRedo(const TUndoRedoCase &c) {
     const char *const names[] = {"", " undone", " redone", " undone again"};
     for (size_t i = 0; i < std::size(steps); ++i) {
         steps[i](f);
-        EXPECT_EQ(LayoutAndHeight(f.Doc()), LayoutOfAFreshCopy(f.VDFBytes(), 300))
-            << c.Name << names[i] << " gave " << DumpItems(f);
+        EXPECT_EQ(ItemsAndLayout(f), FreshCopy(f.VDFBytes(), 300, ItemsAndLayout))
+            << c.Name << names[i];
         ASSERT_GT(f.Doc().UndoList->Count() + f.Doc().RedoList->Count(), 0)
             << c.Name << names[i] << " left nothing to undo or redo";
     }
@@ -648,5 +671,82 @@ TEST(PartialReformatting, TheLinesOfAParagraphAHiddenRunGivesKeepTheWidthOfAFull
     };
     for (const TUndoRedoCase &c : cases) {
         ExpectFullFormattingThroughUndoAndRedo(c);
+    }
+}
+
+// Shown text after an inserted run whose last paragraph starts with hidden text opens a line of
+// its own, yet goes on in that paragraph: it takes the paragraph's style number, as a new
+// document reading the same items gives it, and keeps it through undo and redo. It kept the
+// number of the paragraph it was cut from (a paste, an RTF insertion, the redo of either, the
+// undo of a deletion of such a run). Text of several lines typed in a hidden text style went in
+// behind the first line, in the shown style the caret took on beside it.
+TEST(PartialReformatting, TheTextAfterAnInsertedRunGoesOnInTheParagraphOfItsHiddenLastStart) {
+    using TInsertion = std::function<std::function<void(TFourParaStyles &)>(int32_t, int32_t)>;
+    struct TInsertionCase {
+        const char *Name;
+        TInsertion At;
+    };
+    const auto paste = [](const char *written) {
+        return [=](int32_t itemNo, int32_t offs) { return PasteAt(written, itemNo, offs); };
+    };
+    const TInsertionCase insertions[] = {
+        {"a hidden paragraph start pasted last", paste("(1)12¶(3){34}")},
+        {"two hidden items starting the last paragraph pasted", paste("(1)12¶(3){34}|{56}")},
+        {"two hidden paragraph starts pasted last", paste("(1)12¶(2){34}¶(3){56}")},
+        {"a last paragraph pasted that starts hidden", paste("(1)12¶(3){34}|56")},
+        {"RTF read in, its last paragraph hidden",
+         [](int32_t itemNo, int32_t offs) {
+             return InsertRTFAt("{\\rtf1\\ansi 12\\par\\li600{\\v 34}}", itemNo, offs);
+         }},
+        {"hidden text of two lines inserted",
+         [](int32_t itemNo, int32_t offs) {
+             return InsertHiddenTextAt(u"12\r\n34", itemNo, offs);
+         }},
+    };
+    struct TPlace {
+        const char *Document;
+        int32_t ItemNo, Offs;
+    };
+    const TPlace places[] = {
+        {"(0)ab cd¶(1)end", 0, 3},
+        {"(0)ab|{xy}|cd¶(1)end", 2, 1},
+        {"(2)ab cd↵(2)ef gh", 0, 3},
+        {"(0)ab cd", 0, 3},
+    };
+    for (const TInsertionCase &insertion : insertions) {
+        for (const TPlace &place : places) {
+            const std::string name = std::string(insertion.Name) + " into " + place.Document;
+            ExpectFullFormattingThroughUndoAndRedo(
+                {name.c_str(), place.Document, insertion.At(place.ItemNo, place.Offs)});
+        }
+    }
+    // The undo of a deletion puts such a run back.
+    for (const char *document : {"(0)ab¶(1)12¶(3){34}|cd¶(1)end", "(0)ab¶(1)12¶(3){34}|cd↵(3)ef"}) {
+        ExpectFullFormattingThroughUndoAndRedo(
+            {"a selection from a paragraph to the text after a hidden paragraph start deleted",
+             document, DeleteRange(0, 3, 3, 1)});
+    }
+}
+
+// Text of several lines inserted in a hidden text style goes in at the caret in that style, its
+// lines in order: the caret leaves the first line's hidden item for the shown text beside it, and
+// the other lines went in after that text, in its shown style.
+TEST(PartialReformatting, HiddenTextOfSeveralLinesGoesInInOrderAndHidden) {
+    struct TCase {
+        const char *Document;
+        int32_t ItemNo, Offs;
+        const char *Expected;
+    };
+    const TCase cases[] = {
+        {"(0)ab cd¶(1)end", 0, 3, "(0)ab|{12}¶(0){34}| cd¶(1)end"},
+        {"(0)ab|{xy}|cd¶(1)end", 2, 1, "(0)ab|{12}¶(0){34xy}|cd¶(1)end"},
+        {"(2)ab cd↵(2)ef gh", 1, 3, "(2)ab cd↵(2)ef|{12}¶(2){34}| gh"},
+    };
+    for (const TCase &c : cases) {
+        TFourParaStyles f;
+        AddItems(f, c.Document);
+        f.Format();
+        InsertHiddenTextAt(u"12\r\n34", c.ItemNo, c.Offs)(f);
+        EXPECT_EQ(DumpItems(f), c.Expected) << c.Document;
     }
 }
