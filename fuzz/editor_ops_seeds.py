@@ -519,6 +519,11 @@ EDITOR_OPS.update({
     "enum-change-hook-loop-drags-during-page-break-in-nested-cell": [
         ("Nest", 0, 0x22, 0), ("Type", 0), hook_loop("Change", INNERMOST), ("Insert", 8, 0),
         ("Drag", 1, 2, 0, 1, 2, 1)],
+    # At undo limit 0 the letter typed in a nested cell taken back with Backspace, whose change
+    # handler tabs to the next inner cell: the outer table kept the column width of the letter.
+    "enum-change-hook-tabs-out-after-back-in-nested-cell": [
+        ("UndoLimit", 0), nest(), ("Type", 0), hook("Change", INNERMOST), key("Back"),
+        key("Tab")],
     # A letter typed on in the cell whose change handler records a group of its own: the typing
     # goes on in the group before, so undoing the one new group leaves the letter (the own-undo
     # check took that for a fault).

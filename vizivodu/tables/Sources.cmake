@@ -13,6 +13,7 @@ list(APPEND VIZIVODU_SOURCES
     tables/VDTable_Columns.cpp
     tables/VDTable_Edit.cpp
     tables/VDTable_Inplace.cpp
+    tables/VDTable_InplaceLayout.cpp
     tables/VDTable_Layout.cpp
     tables/VDTable_MainCells.cpp
     tables/VDTable_Merge.cpp

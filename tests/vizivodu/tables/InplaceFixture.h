@@ -77,15 +77,19 @@ struct TInplaceFixture {
         return count;
     }
 
-    // The main document's draw items and height, and the table's rows: what a reformatting of
-    // the part an edit changed must leave as a full formatting does.
+    // The main document's draw items and height, and the table's rows and columns: what a
+    // reformatting of the part an edit changed must leave as a full formatting does.
     std::string Layout() {
-        std::string rows;
+        const TVDTableItemFormattingInfo &fmt = Table->GetFormattingInfo();
+        std::string rows, cols;
         for (int32_t r = 0; r < Table->GetRowCount(); ++r) {
-            rows += ' ' + std::to_string(Table->GetFormattingInfo().RowHeights.Get(r));
+            rows += ' ' + std::to_string(fmt.RowHeights.Get(r));
+        }
+        for (int32_t c = 0; c < fmt.ColWidths.GetCount(); ++c) {
+            cols += ' ' + std::to_string(fmt.ColWidths.Get(c));
         }
         return DumpDrawItems(F.Doc()) + "height " + std::to_string(F.Doc().DocumentHeight) +
-               ", rows" + rows;
+               ", rows" + rows + ", columns" + cols;
     }
     std::string FullLayout() {
         F.Editor->Format();
@@ -136,6 +140,16 @@ struct TNestedCells : TInplaceFixture {
         F.Doc().AddNL(u"after", 0, 0);
         F.Editor->Format();
         F.Doc().UndoList->Clear();
+    }
+    // The outer cell (0, 0) opened and then the inner cell (row, col): its editor, nullptr when
+    // it did not open.
+    TVDTableInplaceEdit *OpenInner(int32_t row, int32_t col) {
+        Table->EditCell(0, 0);
+        Settle();
+        Inner().EditCell(row, col);
+        Settle();
+        int32_t r = -1, c = -1;
+        return Inner().GetEditedCell(r, c);
     }
     // The inner table, in the outer cell's items wherever they are now.
     TVDTableItemInfo &Inner() {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace vizivodu;
 
@@ -118,6 +121,106 @@ TEST(TInplaceGrowingLayout, AnInsertionAndACommittedCloseLayOutAsAFullFormatting
             ASSERT_EQ(t.Editor(), nullptr);
             const std::string partial = t.Layout();
             EXPECT_EQ(partial, t.FullLayout());
+        }
+    }
+}
+
+namespace {
+
+// What a handler of the inner cell's editor does to leave that cell.
+const struct {
+    const char *Name;
+    std::function<void(test::TNestedCells &, TVDTableInplaceEdit &inner)> Leave;
+} InnerLeavings[] = {
+    {"Tab", [](test::TNestedCells &, TVDTableInplaceEdit &e) { e.KeyPressForTesting(ui::VK_TAB); }},
+    {"CloseInner",
+     [](test::TNestedCells &t, TVDTableInplaceEdit &) { t.Inner().CloseInplaceEditor(true); }},
+    {"EditAnotherInnerCell",
+     [](test::TNestedCells &t, TVDTableInplaceEdit &) { t.Inner().EditCell(1, 0); }},
+    {"CloseOuter",
+     [](test::TNestedCells &t, TVDTableInplaceEdit &) { t.Table->CloseInplaceEditor(true); }},
+};
+
+// An edit of the inner cell that changes its height: growing ones at the caret, shrinking ones
+// over the lines the cell was given first.
+struct TResizingEdit {
+    const char *Name;
+    bool Shrinks;
+    std::function<void(TCustomViziVoduEdit &)> Edit;
+};
+
+std::vector<TResizingEdit> ResizingEdits() {
+    std::vector<TResizingEdit> edits;
+    for (const auto &insertion : test::GrowingInsertions()) {
+        edits.push_back({insertion.Name, false, insertion.Insert});
+    }
+    edits.push_back(
+        {"Enter", false, [](TCustomViziVoduEdit &e) { e.KeyPressForTesting(ui::VK_RETURN); }});
+    edits.push_back({"Typing", false, [](TCustomViziVoduEdit &e) {
+                         e.TypeTextForTesting(u"typed words that wrap in the narrow cell");
+                     }});
+    edits.push_back({"WideWord", false, [](TCustomViziVoduEdit &e) {
+                         e.InsertText(u"widerthananyotherwordintheouterrow");
+                     }});
+    edits.push_back(
+        {"Backspace", false, [](TCustomViziVoduEdit &e) { e.KeyPressForTesting(ui::VK_BACK); }});
+    edits.push_back({"Delete", true, [](TCustomViziVoduEdit &e) { e.DeleteSelection(); }});
+    edits.push_back({"Cut", true, [](TCustomViziVoduEdit &e) { e.CutDef(); }});
+    return edits;
+}
+
+enum class THandler { Change, CaretMove };
+
+// The inner cell (0, 0) open in the outer one, holding several lines all selected when the edit
+// is to shrink it.
+TVDTableInplaceEdit *OpenInnerCell(test::TNestedCells &t, bool filled) {
+    TVDTableInplaceEdit *inner = t.OpenInner(0, 0);
+    if (inner) {
+        inner->TypeTextForTesting(u"x");
+        if (filled) {
+            inner->InsertText(u"one\r\ntwo\r\nthree\r\nfour");
+            t.Settle();
+            inner->SelectAll();
+        }
+        t.Settle();
+    }
+    return inner;
+}
+
+} // namespace
+
+// An edit that makes a nested open cell taller or lower, whose change or caret handler leaves
+// the cell, with or without running the message loop (as a message box does): the inner table,
+// the outer cell and the document are laid out as a full formatting lays them out.
+TEST(TInplaceGrowingLayout, AResizingEditInANestedCellWhoseHandlerLeavesItIsLaidOut) {
+    for (const THandler handler : {THandler::Change, THandler::CaretMove}) {
+        for (const bool loop : {false, true}) {
+            for (const auto &leaving : InnerLeavings) {
+                for (const auto &edit : ResizingEdits()) {
+                    SCOPED_TRACE(std::string(edit.Name) + ", " + leaving.Name +
+                                 (handler == THandler::Change ? ", change" : ", caret") +
+                                 (loop ? ", loop" : ""));
+                    test::TNestedCells t;
+                    TVDTableInplaceEdit *inner = OpenInnerCell(t, edit.Shrinks);
+                    ASSERT_NE(inner, nullptr);
+                    bool ran = false;
+                    const ui::TNotifyEvent leave = [&t, &ran, &leaving, inner,
+                                                    loop](rtl::TComponent *) {
+                        if (!std::exchange(ran, true)) {
+                            leaving.Leave(t, *inner);
+                            if (loop) {
+                                ui::Application->ProcessMessages();
+                            }
+                        }
+                    };
+                    (handler == THandler::Change ? inner->OnChange : inner->OnCaretMove) = leave;
+                    edit.Edit(*inner);
+                    t.Settle();
+                    EXPECT_TRUE(ran);
+                    const std::string partial = t.Layout();
+                    EXPECT_EQ(partial, t.FullLayout());
+                }
+            }
         }
     }
 }

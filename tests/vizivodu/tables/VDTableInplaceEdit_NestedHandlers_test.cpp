@@ -72,14 +72,9 @@ TEST_P(TOuterOperationFromAnInnerKey, RunningTheMessageLoopFreesNoEditorUnderThe
         t.F.Editor->OnKeyUp = [run](ui::TComponent *, uint16_t &, ui::TShiftState) { run(); };
         break;
     }
-    t.Table->EditCell(0, 0);
-    t.Settle();
-    t.Inner().EditCell(1, 1);
-    t.Settle();
-    int32_t row = -1, col = -1;
-    TVDTableInplaceEdit *inner = t.Inner().GetEditedCell(row, col);
+    TVDTableInplaceEdit *inner = t.OpenInner(1, 1);
     ASSERT_NE(inner, nullptr);
-    ASSERT_EQ(row * 10 + col, 11);
+    ASSERT_EQ(inner->Row() * 10 + inner->Col(), 11);
     armed = true;
     inner->KeyPressForTesting('Q');
     t.Settle();

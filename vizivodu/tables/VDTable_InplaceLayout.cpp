@@ -1,0 +1,154 @@
+// The in-place cell editor's place and layout: the editor kept over its cell as the table is
+// placed and formatted, and the table laid out again around the editor's content when that
+// changes size.
+#include "vizivodu/tables/VDTable.h"
+
+#include "vizivodu/editing/data/VDEVDData.h"
+#include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTableInplaceEdit.h"
+#include "vizivodu/tables/VDTable_p.h"
+
+#include "platform/rtl/ScopeExit.h"
+#include "platform/ui/WinControl.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace vizivodu {
+
+namespace {
+
+// Formats the editor's document for its present width; the caret and selection stay.
+void FormatKeepingSelection(TVDTableInplaceEdit &editor) {
+    TVDEditVDData &doc = editor.GetEditVDData();
+    int32_t startNo = -1, startOffs = 0, endNo = -1, endOffs = 0;
+    doc.GetSelectionBounds(startNo, startOffs, endNo, endOffs, false);
+    doc.TextWidth = -1;
+    doc.DocumentWidth = -1;
+    editor.Format();
+    if (startNo >= 0 && endNo >= 0 && startNo < doc.ItemCount() && endNo < doc.ItemCount()) {
+        doc.SetSelectionBounds(startNo, startOffs, endNo, endOffs);
+    }
+}
+
+} // namespace
+
+void TVDTableItemInfo::SetInplaceBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
+    TVDTableInplaceEdit *editor = FInplaceEditor;
+    TCustomVDFormattedData *main = Formatted(FRows->GetMainVDData());
+    if (!editor || !main) {
+        return;
+    }
+    TVDEditVDData &doc = editor->GetEditVDData();
+    const bool rotated = doc.GetRotation() != vdrotNone;
+    // A window cannot be arbitrarily tall: the editor stops at 10000 pixels.
+    if (!rotated) {
+        editor->Cut = height > 10000;
+        height = std::min(height, 10000);
+    }
+    rtl::TRect r = rtl::Bounds(left, top, width, height);
+    main->RotateRectFromDocToScreen(r, vdtrbRoot);
+    editor->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    if (FState.Contains(vdtsFormatInplace)) {
+        FormatKeepingSelection(*editor);
+    }
+    if (!rotated && doc.DocumentHeight > height) {
+        editor->Cut = true;
+    }
+    FState.Exclude(vdtsFormatInplace);
+}
+
+void TVDTableItemInfo::AdjustInserted(int32_t x, int32_t y, bool, TCustomVDData *vdData) {
+    TVDTableInplaceEdit *editor = FInplaceEditor;
+    if (editor && editor->Cell() && !editor->IsDestroying()) {
+        TVDTableCellData &cell = *editor->Cell();
+        const int32_t vOffs = cell.GetExtraVOffs();
+        const bool reformat =
+            FState.Contains(vdtsFormatInplace) || editor->GetWidth() != cell.GetBoxWidth();
+        FState.Exclude(vdtsFormatInplace);
+        SetInplaceBounds(x + cell.GetLeft(), y + cell.GetTop() + vOffs, cell.GetBoxWidth(),
+                         cell.GetBoxHeight() - vOffs);
+        if (reformat) {
+            FormatKeepingSelection(*editor);
+            if (editor->Transparent) {
+                editor->Invalidate();
+            }
+        }
+    }
+    MyClientLeft = x;
+    MyClientTop = y;
+    // The cells' offsets follow the table's place: their controls move with it. Without child
+    // controls nothing is to move (and nested tables are not walked again at every level).
+    auto *control = dynamic_cast<ui::TWinControl *>(vdData ? vdData->GetParentControl() : nullptr);
+    if (!control || control->GetControlCount() == 0) {
+        return;
+    }
+    for (int32_t r = 0; r < GetRowCount(); ++r) {
+        for (int32_t c = 0; c < GetColCount(); ++c) {
+            if (TVDTableCellData *cell = GetCells(r, c)) {
+                cell->AdjustChildrenCoords();
+            }
+        }
+    }
+}
+
+// The editor's content changed size: the table is laid out again around it.
+void TVDTableItemInfo::InplaceEditorChanged(bool clearRedo) {
+    TVDTableInplaceEdit *editor = FInplaceEditor;
+    TVDEditVDData *main = GetEditVDData();
+    if (!FState.Contains(vdtsInplaceIsReformatting) && editor && main && editor->resized()) {
+        Fmt->FWidth = 0;
+        // Laying the document out raises events whose handlers may free the table.
+        const std::weak_ptr<const char> alive = FRows->LifeToken();
+        FState.Include(vdtsInplaceIsReformatting);
+        const rtl::TScopeExit reformatted([this, &alive]() noexcept {
+            if (!alive.expired()) {
+                FState.Exclude(vdtsInplaceIsReformatting);
+            }
+        });
+        const rtl::TRect before = editor->GetBoundsRect();
+        bool fullFormat = false;
+        TVDEditVDData &doc = editor->GetEditVDData();
+        if (gfx::TCanvas *canvas = doc.GetFormatCanvas()) {
+            const int32_t w = doc.CalculateMinDocWidthPlus(0, nullptr, *canvas);
+            if (w != FInplaceMinWidthPlus) {
+                FInplaceMinWidthPlus = w;
+                const int32_t m = main->CalculateMinItemWidthPlusEx(GetMyItemNo());
+                fullFormat = m != FMinWidthPlus &&
+                             (m > main->DocumentWidth || FMinWidthPlus >= main->DocumentWidth);
+                FMinWidthPlus = m;
+            }
+        }
+        main->Reformat(fullFormat, false, true, GetMyItemNo(), false);
+        if (alive.expired()) {
+            return;
+        }
+        (void)editor->resized();
+        if (editor->GetBoundsRect() != before) {
+            main->Refresh();
+        }
+        if (alive.expired()) {
+            return;
+        }
+    }
+    NotifyChangedEx(clearRedo);
+}
+
+void TVDTableItemInfo::UpdateInplacePaddings() {
+    TVDTableInplaceEdit *editor = FInplaceEditor;
+    TVDStyle *style = GetStyle();
+    if (!editor || !style) {
+        return;
+    }
+    editor->SetCellPaddings(style->GetAsPixels(FCellHPadding), style->GetAsPixels(FCellVPadding));
+    FState.Include(vdtsFormatInplace);
+}
+
+void TVDTableItemInfo::UpdateInplaceVAlign() {
+    if (TVDTableInplaceEdit *editor = FInplaceEditor) {
+        editor->UpdateVerticalAlignment();
+        FState.Include(vdtsFormatInplace);
+    }
+}
+
+} // namespace vizivodu
