@@ -670,15 +670,27 @@ EDITOR_OPS.update({
         table("EditCell", which=1, a=1), ("Click", 0, 15, 4, 0)],
 })
 
+# The document pasted into cell (0, 0) of its table, the document appended to itself with the
+# cell open, then pasted again: the search for the marker before each appended one passed over
+# the open cell's items, so the cell's markers were listed after the appended ones; and the
+# paste's renumbering laid out its range again without the cells of the tables in it, whose
+# numbers grew wider ("8." to "10."; the layout check, found by a 25-minute run).
+EDITOR_OPS["paste-after-appending-itself-leaves-cell-layout"] = [
+    ("SelectAll",), ("Copy",), ("Click", 3, 150, 255, 255), ("Paste", 0),
+    build("AppendFrom", b=1), ("Paste", 3)]
+# The whole document read in at the caret as native bytes and undone, with a selection handler
+# on; a paragraph added, then the first two deleted through the viewer, the handler typing at
+# the start before the deletion: the items deleted were those typed, and "one two" was left
+# continuing nothing. Its
+# native bytes said so (paragraph reference -1) and read back as a paragraph start: they saved
+# one byte shorter.
+EDITOR_OPS["native-bytes-of-an-item-left-continuing-nothing"] = [
+    ("MouseDown", 2, 0, 192, 191), ("Stream", 178), ("Hook", 126, 7), ("Undo",),
+    build("AddNL", 0, 1, 2), build("DeleteItems", 0, 4, 0), ("Insert", 20, 4),
+    ("Click", 1, 20, 0, 0), ("Type", 128), ("Type", 3), ("Deselect",), ("Key", 0, 20)]
+
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
-EDITOR_OPS_FINDINGS = {
-    # The document pasted into itself at a click, appended to itself, then pasted again: a cell
-    # of an appended table keeps a draw item at 10 px where a full formatting places it at 48
-    # (the layout check; found by a 25-minute run of the fuzz target).
-    "paste-after-appending-itself-leaves-cell-layout": [
-        ("SelectAll",), ("Copy",), ("Click", 3, 150, 255, 255), ("Paste", 0),
-        build("AppendFrom", b=1), ("Paste", 3)],
-}
+EDITOR_OPS_FINDINGS = {}
 
 # Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that
 # runs an operation on the outer table (table 0) and then the message loop.

@@ -661,9 +661,10 @@ TCustomVDItemInfo *TCustomVDData::FindPrevItemOfClassInside(TCustomVDData &data,
         }
         std::unique_ptr<TVDStoreSubVDData> state;
         std::vector<TCustomVDData *> subs;
+        // An open cell's items are its editor's.
         for (TCustomVDData *sub = item->GetSubVDData(state, vddFirst); sub;
              sub = item->GetSubVDData(state, vddNext)) {
-            subs.push_back(sub);
+            subs.push_back(sub->GetVDData());
         }
         for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
             if (TCustomVDItemInfo *found =
@@ -694,8 +695,9 @@ TCustomVDItemInfo *TCustomVDData::FindPrevItemOfClass(int32_t itemNo, TVDItemCla
         TCustomVDItemInfo &container = *source->GetItem(parentItemNo);
         for (TCustomVDData *sub = container.GetSubVDData(location, vddPrev); sub;
              sub = container.GetSubVDData(location, vddPrev)) {
+            TCustomVDData &items = *sub->GetVDData();
             if (TCustomVDItemInfo *found =
-                    FindPrevItemOfClassInside(*sub, sub->ItemCount() - 1, itemClass)) {
+                    FindPrevItemOfClassInside(items, items.ItemCount() - 1, itemClass)) {
                 return found;
             }
         }

@@ -3,9 +3,11 @@
 // undone and redone in the editor and, once it is closed, through the main document's record.
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDSeqItem.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -291,5 +293,166 @@ TEST(EditListsOfNestedCellsRandom, KeepTheDocumentOrderAndUndoAndRedoWholly) {
         d.RedoAll();
         EXPECT_EQ(d.F.VDFBytes(), end) << steps;
         d.Numbers();
+    }
+}
+
+// Mended: with a cell open, its items are its editor's, and the search for the marker before a
+// new one passed over them: a marker the application added after the open cell, with none
+// between (a document appended, a marker added or set, in the main document or a later cell),
+// was listed before the open cell's, and numbered so.
+TEST(EditListsInTheOpenCell, MarkersAddedAfterTheOpenCellFollowItsMarkersInTheList) {
+    const struct {
+        const char *Name;
+        std::function<void(TNestedLists &)> Add;
+        const char *Numbers;
+    } cases[] = {
+        {"the document appended to itself",
+         [](TNestedLists &d) { d.F.Editor->AppendFrom(*d.F.Editor); }, "0:1 0:2 0:3 0:4"},
+        {"a document with a list item appended",
+         [](TNestedLists &d) {
+             TViziVoduEdit other(nullptr);
+             other.SetStyle(d.F.Editor->GetStyle());
+             other.AddNL(u"more", 0, 0);
+             other.SetListMarkerInfo(0, 0, 0, 1, -1, false);
+             d.F.Editor->AppendFrom(other);
+         },
+         "0:1 0:2 0:3"},
+        {"a marker added raw",
+         [](TNestedLists &d) {
+             TCustomVDData &doc = d.F.Doc();
+             doc.AddItemR("", std::make_unique<TVDMarkerItemInfo>(&doc, 0, 0, 1, false), true);
+             doc.DoOnAddSpecialItem(doc.ItemCount() - 1);
+             doc.AddNL(u"more", 0, -1);
+         },
+         "0:1 0:2 0:3"},
+        {"a marker set on a paragraph added",
+         [](TNestedLists &d) {
+             d.F.Editor->AddNL(u"more", 0, 0);
+             d.F.Editor->SetListMarkerInfo(d.F.Doc().ItemCount() - 1, 0, 0, 1, -1, false);
+         },
+         "0:1 0:2 0:3"},
+        {"a marker set in a later cell",
+         [](TNestedLists &d) {
+             TVDTableCellData &cell = *d.Table->GetCells(0, 1);
+             cell.SetListMarkerInfo(cell.ItemCount() - 1, 0, 0, 1, -1, false);
+         },
+         "0:1 0:2 0:3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TNestedLists d;
+        // "after" out of the list: the open cell holds the last marker.
+        d.F.Doc().RemoveListMarker(4);
+        d.F.Editor->Format();
+        ASSERT_EQ(d.Numbers(), "0:1 0:2");
+        d.Table->EditCell(0, 0);
+        ASSERT_NE(d.Editor(), nullptr);
+        c.Add(d);
+        d.Settle();
+        EXPECT_EQ(d.Numbers(), c.Numbers);
+        d.F.Editor->Format();
+        d.Settle();
+        EXPECT_EQ(d.Numbers(), c.Numbers);
+    }
+}
+
+// The same search places a sequence item among the others.
+TEST(EditListsInTheOpenCell, ASequenceItemAddedAfterTheOpenCellFollowsItsOwn) {
+    TNestedLists d;
+    TVDTableCellData &cell = *d.Table->GetCells(0, 0);
+    auto own = std::make_unique<TVDSeqItemInfo>(&cell, u"fig", vdseqDecimal, 0, 0, false);
+    const TVDSeqItemInfo *inCell = own.get();
+    cell.AddItem(u"", std::move(own));
+    d.F.Editor->Format();
+    d.Table->EditCell(0, 0);
+    ASSERT_NE(d.Editor(), nullptr);
+    TCustomVDData &doc = d.F.Doc();
+    auto added = std::make_unique<TVDSeqItemInfo>(&doc, u"fig", vdseqDecimal, 0, 0, false);
+    const TVDSeqItemInfo *after = added.get();
+    doc.AddItem(u"", std::move(added));
+    const TVDSeqList *list = doc.GetSeqList(false);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->Get(0), inCell);
+    EXPECT_EQ(list->Get(1), after);
+    EXPECT_EQ(after->Counter, 2);
+}
+
+namespace {
+
+// The draw items of every cell of data's tables, nested ones too, in reading order.
+void CellLayouts(TCustomVDData &data, std::string &out) {
+    for (int32_t i = 0; i < data.ItemCount(); ++i) {
+        auto *t = dynamic_cast<TVDTableItemInfo *>(data.GetItem(i));
+        for (int32_t r = 0; t && r < t->GetRowCount(); ++r) {
+            for (int32_t c = 0; c < t->GetColCount(); ++c) {
+                if (TVDTableCellData *cell = t->GetCells(r, c)) {
+                    out += "[" + test::DumpDrawItems(*cell) + "]";
+                    CellLayouts(*cell, out);
+                }
+            }
+        }
+    }
+}
+
+struct TCellNumberCase {
+    const char *Name;
+    int32_t StartFrom; // the number of "before"
+    bool InnerInList;  // the inner table's first column is in the list too
+    std::function<void(TNestedLists &)> Edit;
+    const char *Numbers; // after the edit
+};
+
+} // namespace
+
+// Mended: an edit that renumbered the list formatted the paragraphs up to its last changed number,
+// but a table among them whose width stayed kept its cells' layout: a number in a cell (or a
+// nested cell) that became wider or narrower ("9" and "10") kept its old width.
+TEST(EditListsAroundTables, NumbersInCellsThatChangeWidthAreLaidOutAgain) {
+    const auto enterAfterBefore = [](TNestedLists &d) {
+        d.F.SetCaret(1, d.F.Doc().GetOffsAfterItem(1));
+        d.F.Editor->KeyPressForTesting(ui::VK_RETURN);
+    };
+    const TCellNumberCase cases[] = {
+        {"Enter in the item before the table", 8, false, enterAfterBefore, "0:8 0:9 0:10 0:11"},
+        {"lines inserted in the item before the table", 8, false,
+         [](TNestedLists &d) {
+             d.F.SetCaret(1, d.F.Doc().GetOffsAfterItem(1));
+             d.F.Editor->InsertText(u"x\r\ny");
+         },
+         "0:8 0:9 0:10 0:11"},
+        {"the marker before the table taken away", 9, false,
+         [](TNestedLists &d) {
+             d.F.SetCaret(1, d.F.Doc().GetOffsBeforeItem(1));
+             d.F.Editor->KeyPressForTesting(ui::VK_BACK);
+         },
+         "0:1 0:2"},
+        {"Enter before a nested cell's number", 7, true, enterAfterBefore,
+         "0:7 0:8 0:9 0:10 0:11 0:12"},
+    };
+    for (const TCellNumberCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TNestedLists d;
+        // Numbers without a dot: "9" fits before the text, "10" does not.
+        TVDListLevel &level = d.F.Style.GetListStyles().GetItem(0).GetLevels().GetItem(0);
+        level.SetFormatString(u"%0:s");
+        level.SetFormatStringW(u"%0:s");
+        if (c.InnerInList) {
+            d.SelectInnerColumn();
+            d.F.Editor->ApplyListStyle(0, 0, 1, false, false);
+            d.Table->CloseInplaceEditor(true);
+        }
+        d.F.SetCaret(1, 1);
+        d.F.Editor->ApplyListStyle(0, 0, c.StartFrom, true, false);
+        d.F.Editor->Format();
+        d.Settle();
+        c.Edit(d);
+        d.Settle();
+        ASSERT_EQ(d.Numbers(), c.Numbers);
+        std::string edited, full;
+        CellLayouts(d.F.Doc(), edited);
+        d.F.Editor->Format();
+        CellLayouts(d.F.Doc(), full);
+        EXPECT_EQ(edited, full);
     }
 }

@@ -709,8 +709,8 @@ private:
     // its neighbours, reformats the paragraphs startDI..endDI and places the caret; the whole
     // document when the sections the run reaches are no longer as wide as widthBefore (those at
     // the caret before anything went in, -1 unknown) and were or are as wide as the document.
-    // True when the whole document was formatted; otherwise, with renumber, the lists and
-    // sequences of the inserted range are numbered again.
+    // True when the whole document was formatted; with renumber, the lists and sequences of the
+    // inserted range are numbered again (and the tables among their later items laid out again).
     bool FinishTextInsert(int32_t insertPoint, int32_t further, bool caretBefore, bool fullReformat,
                           int32_t startDI, int32_t endDI, int32_t widthBefore,
                           bool renumber = false);
@@ -791,6 +791,10 @@ private:
     int32_t ApplyListToPara(const TVDListRequest &r, int32_t itemNo, bool firstPara,
                             TVDListWork &work);
     void RefreshNumberedRange(int32_t first, int32_t last, bool full);
+    // The tables among items first .. last of doc, and those in their cells, are laid out whole
+    // when formatted next: the numbers in their cells may have changed width, and a table whose
+    // width stays keeps its cells' layout otherwise.
+    static void RelayTables(TCustomVDData &doc, int32_t first, int32_t last);
 };
 
 // Holds the document's change reports while it lives (see ChangeReportsHeld).

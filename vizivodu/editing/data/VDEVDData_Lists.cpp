@@ -7,12 +7,15 @@
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDSeqItem.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTable.h"
 
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/StringList.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace vizivodu {
 
@@ -325,12 +328,30 @@ void TVDEditVDData::UpdateAfterMarkersOrSeq(int32_t firstItemNo, int32_t lastMar
     RefreshNumberedRange(first, limit, full);
 }
 
+void TVDEditVDData::RelayTables(TCustomVDData &doc, int32_t first, int32_t last) {
+    for (int32_t i = std::max(first, 0); i <= last && i < doc.ItemCount(); ++i) {
+        auto *table = dynamic_cast<TVDTableItemInfo *>(doc.GetItem(i));
+        if (!table) {
+            continue;
+        }
+        table->Changed();
+        // An open cell's items are its editor's.
+        std::unique_ptr<TVDStoreSubVDData> state;
+        for (TCustomVDData *cell = table->GetSubVDData(state, vddFirst); cell;
+             cell = table->GetSubVDData(state, vddNext)) {
+            TCustomVDData &items = *cell->GetVDData();
+            RelayTables(items, 0, items.ItemCount() - 1);
+        }
+    }
+}
+
 void TVDEditVDData::RefreshNumberedRange(int32_t first, int32_t last, bool full) {
     if (full) {
         if (auto *root = dynamic_cast<TCustomVDFormattedData *>(GetAbsoluteRootData())) {
             // Recorded first: the formatting shows the caret, and the application's caret
             // handler may empty the undo lists.
             Do_ReformateRange(-1, -1, true);
+            RelayTables(*root, 0, root->ItemCount() - 1);
             // Formatted whole as a reformatting does, keeping the caret and the selection: the
             // edit may run in a cell's editor, and a plain formatting puts the root's caret at
             // the start, which deselects the table and closes the editor under the edit.
@@ -345,6 +366,7 @@ void TVDEditVDData::RefreshNumberedRange(int32_t first, int32_t last, bool full)
     }
     ExpandToVisiblePara(first, last, first, last);
     Do_ReformateRange(first, last, false);
+    RelayTables(*this, first, last);
     int32_t startDI = -1, endDI = -1;
     Item2FirstDrawItem(first, startDI);
     Item2LastDrawItem(last, endDI);

@@ -185,12 +185,9 @@ void TVDEditVDData::InsertTextRun(const std::u16string &u, bool autoTag, bool ca
         DoOnAddSpecialItem(index);
         ++index;
     }
+    // The list's later numbers move on by the new items.
     FinishTextInsert(insertPoint, index - insertPoint - 1, caretBefore, false, startDI, endDI,
-                     widthBefore);
-    if (markers > 0) {
-        // The list's later numbers moved on by the new items.
-        UpdateRangeAfterMarkersOrSeq(insertPoint, std::min(index, ItemCount() - 1));
-    }
+                     widthBefore, markers > 0);
 }
 
 int32_t TVDEditVDData::WidthOfSectionsAtCaret() {
@@ -225,8 +222,9 @@ bool TVDEditVDData::FinishTextInsert(int32_t insertPoint, int32_t further, bool 
     } else {
         ShowCaretAt(lastInserted, offs);
     }
-    if (renumber && !whole) {
-        // Numbers after the inserted range moved on (and "10" is wider than "9").
+    if (renumber) {
+        // Numbers after the inserted range moved on (and "10" is wider than "9"); a whole
+        // formatting kept the cells of tables whose width stayed.
         UpdateRangeAfterMarkersOrSeq(firstItem, lastInserted);
     }
     Change();

@@ -37,7 +37,7 @@ constexpr uint8_t kHeaderOptionMask = 0x3F;
 enum class TPartParagraph : uint8_t { AsItem, Own, Continue };
 
 // A run of text items written under one header: whole paragraphs of one text item each after
-// the first, in the same styles, options, tag and hint, with no checkpoint.
+// the first, in the same styles, options (as written), tag and hint, with no checkpoint.
 class TTextRun {
 public:
     TTextRun(TCustomVDData &data, rtl::TStream &stream) : FData(data), FStream(stream) {}
@@ -50,10 +50,16 @@ public:
         return !item.GetSameAsPrev() && item.IsText() && item.StyleNo == first.StyleNo &&
                item.ParaNo == first.ParaNo &&
                (item.ItemOptions.Bits() & kHeaderOptionMask) ==
-                   (first.ItemOptions.Bits() & kHeaderOptionMask) &&
+                   (FFirstOptions.Bits() & kHeaderOptionMask) &&
                item.Tag == first.Tag && item.Hint == first.Hint && item.Checkpoint == nullptr;
     }
-    void Start(const TCustomVDItemInfo &item) { FItems.assign(1, &item); }
+    // ownParagraph: the item is written as a paragraph start even when it continues one.
+    void Start(const TCustomVDItemInfo &item, bool ownParagraph) {
+        FItems.assign(1, &item);
+        FOwnParagraph = ownParagraph;
+        FFirstOptions =
+            VDFRecordOptions(item, FData, item.ItemOptions, item.GetSameAsPrev() && !ownParagraph);
+    }
     void Add(const TCustomVDItemInfo &item) { FItems.push_back(&item); }
     // Writes the pending run (nothing when empty).
     void Flush(bool forceSameAsPrev = false) {
@@ -65,7 +71,7 @@ public:
         for (const TCustomVDItemInfo *item : FItems) {
             texts.push_back(item->ItemText);
         }
-        WriteRecord(first, texts, first.ItemOptions, forceSameAsPrev);
+        WriteRecord(first, texts, first.ItemOptions, forceSameAsPrev, FOwnParagraph);
         FItems.clear();
     }
     // One record of the characters [from, to) (1-based, to past the last) of a text item.
@@ -76,15 +82,17 @@ public:
                      TVDItemOptions options, bool forceSameAsPrev, bool ownParagraph = false);
     // An empty text record in the text style a non-text item borrows, in the item's place in
     // its paragraph (a selection that begins after the item or ends before it).
-    void WriteEmpty(const TCustomVDItemInfo &item);
+    void WriteEmpty(const TCustomVDItemInfo &item, bool ownParagraph);
 
 private:
     TCustomVDData &FData;
     rtl::TStream &FStream;
     std::vector<const TCustomVDItemInfo *> FItems;
+    bool FOwnParagraph = false;
+    TVDItemOptions FFirstOptions;
 };
 
-void TTextRun::WriteEmpty(const TCustomVDItemInfo &item) {
+void TTextRun::WriteEmpty(const TCustomVDItemInfo &item, bool ownParagraph) {
     Flush();
     const TVDStyle &style = *FData.GetVDStyle();
     const bool names = FData.GetVDFOptions().Contains(vdfoUseStyleNames);
@@ -92,13 +100,13 @@ void TTextRun::WriteEmpty(const TCustomVDItemInfo &item) {
     const int32_t styleNo = item.GetAssociatedTextStyleNo();
     const TFontInfos &texts = style.GetTextStyles();
     const bool unicode = styleNo < texts.GetCount() && texts.GetItem(styleNo).GetUnicode();
-    TVDItemOptions options = GetVDFItemOptions(item.ItemOptions, false);
+    const bool sameAsPrev = item.GetSameAsPrev() && !ownParagraph;
+    TVDItemOptions options = VDFRecordOptions(item, FData, item.ItemOptions, sameAsPrev);
     options.Set(vdioUnicode, unicode);
-    VDFWriteLine(FStream,
-                 VDFFormatTextStyleRef(style, names, styleNo) + " 1 " +
-                     VDFFormatParaStyleRef(style, names, item.GetSameAsPrev() ? -1 : item.ParaNo) +
-                     " " + Num(options.Bits() & kHeaderOptionMask) + " " +
-                     Num(unicode && !binary ? 3 : 0) + " 0");
+    VDFWriteLine(FStream, VDFFormatTextStyleRef(style, names, styleNo) + " 1 " +
+                              VDFFormatParaStyleRef(style, names, sameAsPrev ? -1 : item.ParaNo) +
+                              " " + Num(options.Bits() & kHeaderOptionMask) + " " +
+                              Num(unicode && !binary ? 3 : 0) + " 0");
     VDFWriteTextLine(FStream, {}, unicode, !binary);
 }
 
@@ -110,10 +118,8 @@ void TTextRun::WriteRecord(const TCustomVDItemInfo &first,
     const bool binary = FData.GetVDFOptions().Contains(vdfoSaveBinary);
     const bool unicode = options.Contains(vdioUnicode);
     const bool sameAsPrev = forceSameAsPrev || (first.GetSameAsPrev() && !ownParagraph);
-    options = GetVDFItemOptions(options, forceSameAsPrev);
-    if (ownParagraph) {
-        options.Exclude(vdioSameAsPrev);
-    }
+    options =
+        VDFRecordOptions(first, FData, GetVDFItemOptions(options, forceSameAsPrev), sameAsPrev);
     std::string header = VDFFormatTextStyleRef(style, names, first.StyleNo) + " " +
                          Num(static_cast<int64_t>(texts.size())) + " " +
                          VDFFormatParaStyleRef(style, names, sameAsPrev ? -1 : first.ParaNo) + " " +
@@ -174,7 +180,13 @@ private:
     bool EndsParagraph(int32_t itemNo) const {
         return itemNo + 1 >= FData.ItemCount() || FData.GetItem(itemNo + 1)->ParaStart(false);
     }
-    void WriteText(TCustomVDItemInfo &item);
+    // The reader continues a paragraph only after an item that is not full-width: an item left
+    // continuing nothing (first in its document, or after a table or a break, as a caller's
+    // DeleteItems may leave it) is written as the paragraph start it is read as, in its style.
+    bool ContinuesNothing(int32_t itemNo) const {
+        return itemNo == 0 || FData.GetItem(itemNo - 1)->GetBoolValue(vdbpFullWidth);
+    }
+    void WriteText(TCustomVDItemInfo &item, int32_t itemNo);
     // continueMarker: the item continues the paragraph of the marker written before it.
     void WriteOther(TCustomVDItemInfo &item, int32_t itemNo, bool first, bool continueMarker,
                     TVDMultiDrawItemPart *part = nullptr);
@@ -203,20 +215,21 @@ void TVDFItemWriter::Write(int32_t itemNo, int32_t startOffs, int32_t endOffs) {
             FRun.Flush();
             WriteCheckpoint(FStream, *item.Checkpoint);
         }
-        const TPartParagraph paragraph = continueMarker         ? TPartParagraph::Continue
-                                         : first && PageRange() ? TPartParagraph::Own
-                                                                : TPartParagraph::AsItem;
+        const TPartParagraph paragraph = continueMarker ? TPartParagraph::Continue
+                                         : (first && PageRange()) || ContinuesNothing(itemNo)
+                                             ? TPartParagraph::Own
+                                             : TPartParagraph::AsItem;
         FRun.WritePart(item, first ? startOffs : 1, last ? endOffs : FData.GetOffsAfterItem(itemNo),
                        paragraph);
     } else if (item.IsText()) {
-        WriteText(item);
+        WriteText(item, itemNo);
     } else if (first && startOffs >= 1 && SwitchesToAssociatedStyle(item) &&
                EndsParagraph(itemNo)) {
-        FRun.WriteEmpty(item);
+        FRun.WriteEmpty(item, ContinuesNothing(itemNo));
     } else if (!(last && endOffs <= 0)) {
         WriteOther(item, itemNo, first, continueMarker);
     } else if (SwitchesToAssociatedStyle(item)) {
-        FRun.WriteEmpty(item);
+        FRun.WriteEmpty(item, ContinuesNothing(itemNo));
     }
 }
 
@@ -232,7 +245,7 @@ bool TVDFItemWriter::WriteMarkerBefore(int32_t itemNo) {
     return true;
 }
 
-void TVDFItemWriter::WriteText(TCustomVDItemInfo &item) {
+void TVDFItemWriter::WriteText(TCustomVDItemInfo &item, int32_t itemNo) {
     if (FRun.CanJoin(item)) {
         FRun.Add(item);
         return;
@@ -241,7 +254,7 @@ void TVDFItemWriter::WriteText(TCustomVDItemInfo &item) {
     if (item.Checkpoint != nullptr) {
         WriteCheckpoint(FStream, *item.Checkpoint);
     }
-    FRun.Start(item);
+    FRun.Start(item, ContinuesNothing(itemNo));
 }
 
 void TVDFItemWriter::WriteOther(TCustomVDItemInfo &item, int32_t itemNo, bool first,
@@ -250,7 +263,7 @@ void TVDFItemWriter::WriteOther(TCustomVDItemInfo &item, int32_t itemNo, bool fi
     if (item.Checkpoint != nullptr) {
         WriteCheckpoint(FStream, *item.Checkpoint);
     }
-    const bool ownParagraph = first && PageRange();
+    const bool ownParagraph = (first && PageRange()) || ContinuesNothing(itemNo);
     const bool sameAsPrev = continueMarker || (item.GetSameAsPrev() && !ownParagraph);
     const int32_t paraNo = sameAsPrev ? -1 : item.ParaNo;
     auto *marker = dynamic_cast<TVDMarkerItemInfo *>(&item);

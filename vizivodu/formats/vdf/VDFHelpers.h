@@ -7,6 +7,7 @@
 // cursor into a NUL-terminated line; each reader moves past what it took and one blank.
 #pragma once
 
+#include "vizivodu/base/VDItemOptions.h"
 #include "vizivodu/base/VDUnicode.h"
 
 #include "platform/rtl/Classes.h"
@@ -74,6 +75,12 @@ class TCustomVDItemInfo;
 // read type, tag and the item's header tail (formats/vdf/VDItem_VDF.cpp).
 std::string VDFItemHeader(const TCustomVDItemInfo &item, TCustomVDData &vdData, int32_t dataCount,
                           int32_t paraNo, bool forceSameAsPrev, int32_t readType);
+
+// The options of an item's record as the reader places the item: it continues the item before it
+// only when written so (continues: the paragraph reference -1), and no line break starts the
+// first item of its document or a full-width item (formats/vdf/VDItem_VDF.cpp).
+TVDItemOptions VDFRecordOptions(const TCustomVDItemInfo &item, TCustomVDData &vdData,
+                                TVDItemOptions options, bool continues);
 
 // One item text as a data line: NUL characters become "?" (NUL code units of Unicode text,
 // NUL bytes otherwise); Unicode text as hex and CR LF (hex) or as UTF-16LE bytes and U+2029;

@@ -25,7 +25,9 @@ namespace vizivodu {
 
 std::string VDFItemHeader(const TCustomVDItemInfo &item, TCustomVDData &vdData, int32_t dataCount,
                           int32_t paraNo, bool forceSameAsPrev, int32_t readType) {
-    const TVDItemOptions options = GetVDFItemOptions(item.ItemOptions, forceSameAsPrev);
+    const TVDItemOptions options =
+        VDFRecordOptions(item, vdData, GetVDFItemOptions(item.ItemOptions, forceSameAsPrev),
+                         forceSameAsPrev || paraNo < 0);
     return std::to_string(item.StyleNo) + " " + std::to_string(dataCount) + " " +
            VDFFormatItemParaRef(paraNo, vdData, forceSameAsPrev) + " " +
            std::to_string(options.Bits() & 0x3F) + " " + std::to_string(readType) + " " +
@@ -355,6 +357,18 @@ TVDItemOptions GetVDFItemOptions(TVDItemOptions options, bool forceSameAsPrev) {
         for (TVDItemOption o : {vdioBR, vdioPageBreakBefore, vdioClearLeft, vdioClearRight}) {
             options.Exclude(o);
         }
+    }
+    return options;
+}
+
+TVDItemOptions VDFRecordOptions(const TCustomVDItemInfo &item, TCustomVDData &vdData,
+                                TVDItemOptions options, bool continues) {
+    if (!continues) {
+        options.Exclude(vdioSameAsPrev);
+    }
+    if (item.GetBoolValue(vdbpFullWidth) ||
+        (vdData.ItemCount() > 0 && vdData.GetItem(0) == &item)) {
+        options.Exclude(vdioBR);
     }
     return options;
 }

@@ -2,6 +2,7 @@
 list(APPEND VIZIVODU_TEST_SOURCES
     formats/vdf/CVDData_VDFExtra_test.cpp
     formats/vdf/CVDData_VDFPage_test.cpp
+    formats/vdf/CVDData_VDFParagraphs_test.cpp
     formats/vdf/CVDData_VDFPartProperty_test.cpp
     formats/vdf/CVDData_VDFProperty_test.cpp
     formats/vdf/CVDData_VDFReadEvents_test.cpp
