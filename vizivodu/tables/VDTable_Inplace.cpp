@@ -338,6 +338,14 @@ void LayOutTablesAround(TVDEditVDData &doc) {
     }
 }
 
+// The cell is still the table's at (row, col): a handler the layout ran may have deleted it with
+// its row or column.
+bool CellStands(const TVDTableItemInfo &table, int32_t row, int32_t col,
+                const TVDTableCellData *cell) {
+    return row < table.GetRowCount() && col < table.GetColCount() &&
+           table.GetCells(row, col) == cell;
+}
+
 } // namespace
 
 void TVDTableItemInfo::InplaceDeleted(bool clearing) {
@@ -389,7 +397,9 @@ void TVDTableItemInfo::InplaceDeleted(bool clearing) {
                 return;
             }
         }
-        RestoreSelection(*cell, selection);
+        if (CellStands(*this, row, col, cell)) {
+            RestoreSelection(*cell, selection);
+        }
         main->Invalidate();
         if (TVDEditorHooks *rootEditor = absRoot ? absRoot->GetEditorHooks() : nullptr) {
             const std::weak_ptr<const char> alive = FRows->LifeToken();

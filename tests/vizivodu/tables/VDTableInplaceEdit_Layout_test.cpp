@@ -225,3 +225,57 @@ TEST(TInplaceGrowingLayout, AResizingEditInANestedCellWhoseHandlerLeavesItIsLaid
         }
     }
 }
+
+// An operation of the inner table closes its open cell first, after typing grew it; the main
+// editor's caret handler, run as the tables around are laid out again, deletes that cell's row
+// or column, with or without running the message loop, with no undo or some. The operation goes on
+// over a table that lives, and the layout is a full one's.
+TEST(TInplaceGrowingLayout, AnInnerTableOperationWhoseCaretHandlerDeletesTheOpenCellGoesOn) {
+    const struct {
+        const char *Name;
+        std::function<void(TVDTableItemInfo &)> Run;
+    } operations[] = {
+        {"InsertRowsBelow", [](TVDTableItemInfo &t) { t.InsertRowsBelow(1); }},
+        {"InsertRowsAbove", [](TVDTableItemInfo &t) { t.InsertRowsAbove(1); }},
+        {"InsertColsRight", [](TVDTableItemInfo &t) { t.InsertColsRight(1); }},
+        {"DeleteRows", [](TVDTableItemInfo &t) { t.DeleteRows(1, 1, false); }},
+        {"DeleteCols", [](TVDTableItemInfo &t) { t.DeleteCols(1, 1, false); }},
+    };
+    const struct {
+        const char *Name;
+        std::function<void(TVDTableItemInfo &)> Delete;
+    } deletions[] = {
+        {"its row", [](TVDTableItemInfo &t) { t.DeleteRows(0, 1, false); }},
+        {"its column", [](TVDTableItemInfo &t) { t.DeleteCols(0, 1, false); }},
+    };
+    for (const auto &operation : operations) {
+        for (const auto &deletion : deletions) {
+            for (const bool loop : {false, true}) {
+                for (const int32_t limit : {-1, 0}) {
+                    SCOPED_TRACE(std::string(operation.Name) + ", the handler deletes " +
+                                 deletion.Name + (loop ? ", loop" : "") + ", undo limit " +
+                                 std::to_string(limit));
+                    test::TNestedCells t;
+                    t.F.Editor->SetUndoLimit(limit);
+                    TVDTableInplaceEdit *inner = t.OpenInner(0, 0);
+                    ASSERT_NE(inner, nullptr);
+                    inner->TypeTextForTesting(u"x");
+                    bool ran = false;
+                    t.F.Editor->OnCaretMove = [&t, &ran, &deletion, loop](rtl::TComponent *) {
+                        if (!std::exchange(ran, true)) {
+                            deletion.Delete(t.Inner());
+                            if (loop) {
+                                ui::Application->ProcessMessages();
+                            }
+                        }
+                    };
+                    operation.Run(t.Inner());
+                    t.Settle();
+                    t.F.Editor->OnCaretMove = nullptr;
+                    const std::string partial = t.Layout();
+                    EXPECT_EQ(partial, t.FullLayout());
+                }
+            }
+        }
+    }
+}
