@@ -169,7 +169,7 @@ std::vector<TResizingEdit> ResizingEdits() {
     return edits;
 }
 
-enum class THandler { Change, CaretMove };
+enum class TLeavingHandler { Change, CaretMove };
 
 // The inner cell (0, 0) open in the outer one, holding several lines all selected when the edit
 // is to shrink it.
@@ -193,12 +193,12 @@ TVDTableInplaceEdit *OpenInnerCell(test::TNestedCells &t, bool filled) {
 // the cell, with or without running the message loop (as a message box does): the inner table,
 // the outer cell and the document are laid out as a full formatting lays them out.
 TEST(TInplaceGrowingLayout, AResizingEditInANestedCellWhoseHandlerLeavesItIsLaidOut) {
-    for (const THandler handler : {THandler::Change, THandler::CaretMove}) {
+    for (const TLeavingHandler handler : {TLeavingHandler::Change, TLeavingHandler::CaretMove}) {
         for (const bool loop : {false, true}) {
             for (const auto &leaving : InnerLeavings) {
                 for (const auto &edit : ResizingEdits()) {
                     SCOPED_TRACE(std::string(edit.Name) + ", " + leaving.Name +
-                                 (handler == THandler::Change ? ", change" : ", caret") +
+                                 (handler == TLeavingHandler::Change ? ", change" : ", caret") +
                                  (loop ? ", loop" : ""));
                     test::TNestedCells t;
                     TVDTableInplaceEdit *inner = OpenInnerCell(t, edit.Shrinks);
@@ -213,7 +213,8 @@ TEST(TInplaceGrowingLayout, AResizingEditInANestedCellWhoseHandlerLeavesItIsLaid
                             }
                         }
                     };
-                    (handler == THandler::Change ? inner->OnChange : inner->OnCaretMove) = leave;
+                    (handler == TLeavingHandler::Change ? inner->OnChange : inner->OnCaretMove) =
+                        leave;
                     edit.Edit(*inner);
                     t.Settle();
                     EXPECT_TRUE(ran);
