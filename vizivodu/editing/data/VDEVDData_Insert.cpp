@@ -335,6 +335,9 @@ bool TVDEditVDData::InsertSomething(std::unique_ptr<TCustomVDItemInfo> info, TVD
     }
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(curItemNo, curItemNo, startDI, endDI);
+    // An item put inside a word splits it (a line may break at the item), which may narrow
+    // the document.
+    const int32_t widthBefore = detail::WidthOfSectionsReached(*this, curItemNo, curItemNo);
     int32_t insertAt = 0, itemsInserted = 0;
     if (!PlaceNewItem(*info, insertAt, paraToApply, autoTag, callTEEvent, splitText,
                       itemsInserted)) {
@@ -376,7 +379,10 @@ bool TVDEditVDData::InsertSomething(std::unique_ptr<TCustomVDItemInfo> info, TVD
     MakeParaStartForPersistentCheckpoint(*this, insertAt, fr);
     LaterSetBackLiveSpellingTo(insertAt, 0, false);
     // An item wider than the document widens it: every line is laid out again.
-    const bool wide = CalculateMinItemWidthPlusEx(insertAt) > DocumentWidth;
+    const int32_t widthAfter = detail::WidthOfSectionsReached(
+        *this, std::max(insertAt - 1, 0), std::min(insertAt + 1, ItemCount() - 1));
+    const bool wide = CalculateMinItemWidthPlusEx(insertAt) > DocumentWidth ||
+                      detail::WidthChangeNeedsFullFormat(*this, widthBefore, widthAfter);
     // A hidden item put in place of the only visible one (an empty line) leaves all hidden.
     const bool visibleAdded = detail::KeepAVisibleItem(*this);
     if (!Reformat_(fullReformat || fr || wide || visibleAdded, startDI, endDI,

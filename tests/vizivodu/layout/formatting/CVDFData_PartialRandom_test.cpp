@@ -65,8 +65,11 @@ public:
             const int runs = 1 + Pick(3);
             const int32_t paraNo = Pick(4);
             for (int r = 0; r < runs; ++r) {
-                F.Doc().AddNL(Text(1 + Pick(18)), Pick(3) == 0 ? F.Hidden : 0,
-                              r == 0 ? paraNo : -1);
+                // One statement a draw: the order of a call's arguments is the compiler's, and
+                // a seed must give the same document in every build.
+                const std::u16string text = Text(1 + Pick(18));
+                const int32_t styleNo = Pick(3) == 0 ? F.Hidden : 0;
+                F.Doc().AddNL(text, styleNo, r == 0 ? paraNo : -1);
             }
         }
     }
@@ -394,6 +397,27 @@ TEST(PartialReformatting, AnEditOfTheWidestWordGivesTheDocumentTheWidthOfAFullFo
          [&](TFourParaStyles &f) {
              caret(f, 0, 20);
              f.Type(u" ");
+         }},
+        {"a hidden space typed into the word", wide,
+         [&](TFourParaStyles &f) {
+             caret(f, 0, 20);
+             f.Doc().SetCurTextStyleNo(f.Hidden);
+             f.Type(u" ");
+         }},
+        {"a hidden space inserted as text into the word", wide,
+         [&](TFourParaStyles &f) {
+             caret(f, 0, 20);
+             f.Doc().SetCurTextStyleNo(f.Hidden);
+             f.Doc().BeginUndoSequence(vdutInsert, true);
+             f.Doc().InsertTextW_(StringToRawUnicode(u" "), false, false);
+         }},
+        {"a hidden space typed into the word, undone and redone", wide,
+         [&](TFourParaStyles &f) {
+             caret(f, 0, 20);
+             f.Doc().SetCurTextStyleNo(f.Hidden);
+             f.Type(u" ");
+             undo(f);
+             redo(f);
          }},
         {"a letter typed into the word", wide,
          [&](TFourParaStyles &f) {
