@@ -14,8 +14,6 @@
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 
-#include "tests/support/StreamBytes.h"
-
 #include "platform/gfx/Bitmap.h"
 
 #include <functional>
@@ -49,16 +47,7 @@ protected:
 
     std::string Save(TCustomVDData &doc) {
         doc.SetVDFOptions({vdfoSavePicturesBody});
-        TVDMemoryStream stream;
-        EXPECT_TRUE(doc.SaveVDFToStream(stream, false, 0, nullptr, nullptr, true));
-        return wbtest::StreamBytes(stream);
-    }
-    bool Load(TCustomVDData &doc, const std::string &bytes) {
-        TVDMemoryStream stream;
-        stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-        stream.SetPosition(0);
-        uint32_t color = 0;
-        return doc.LoadVDFFromStream(stream, color, nullptr, nullptr);
+        return test::SaveVDFBytes(doc);
     }
     // The document that holds the case's item: the first cell of the table, or doc.
     static TCustomVDData &Holder(TCustomVDData &doc, TBefore before) {
@@ -143,7 +132,7 @@ TEST_F(VDFParagraphs, AnItemLeftContinuingNothingKeepsItsParagraphStyle) {
         ASSERT_FALSE(holder.GetItem(ItemNo)->ParaStart(false));
         const std::string saved = Save(Doc);
         TTestDocument copy(&Style);
-        ASSERT_TRUE(Load(copy, saved));
+        ASSERT_TRUE(test::LoadVDFBytes(copy, saved));
         TCustomVDData &read = Holder(copy, c.Before);
         ASSERT_EQ(read.ItemCount(), holder.ItemCount());
         const TCustomVDItemInfo &item = *read.GetItem(ItemNo);
