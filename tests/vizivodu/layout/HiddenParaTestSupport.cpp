@@ -27,10 +27,11 @@ std::string DumpParaItems(TVDEditVDData &doc, int32_t hidden) {
     std::string out;
     for (int32_t i = 0; i < doc.ItemCount(); ++i) {
         const TCustomVDItemInfo &item = *doc.GetItem(i);
-        if (i > 0) {
+        // A first item that goes on in a line shows as such: no item starts its paragraph.
+        if (i > 0 || item.GetSameAsPrev()) {
             out += item.GetSameAsPrev() ? "|" : (item.GetBR() ? "↵" : "¶");
         }
-        if (!item.GetSameAsPrev() || item.ParaNo != doc.GetItem(i - 1)->ParaNo) {
+        if (i == 0 || !item.GetSameAsPrev() || item.ParaNo != doc.GetItem(i - 1)->ParaNo) {
             out += "(" + std::to_string(item.ParaNo) + ")";
         }
         const std::string text = rtl::Utf16ToUtf8(doc.GetItemTextW(i));

@@ -338,16 +338,23 @@ bool TVDEditVDData::DeleteEmptyLine(int32_t itemNo, int32_t nextNo) {
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(from, nextNo, startDI, endDI);
     const TVDPendingRenumbering renumber = PrepareRenumberingForDeletion(from, nextNo);
-    bool fr = false;
-    // The line after the empty one takes its paragraph start: the line's first item is the next
-    // item, which may be hidden text before the next shown one.
-    if (!i.GetBR() && GetItem(itemNo + 1)->GetBR()) {
-        Do_BR(itemNo + 1, false, fr);
+    bool fr = false, frBR = false;
+    const TCustomVDItemInfo &start = *GetItem(from);
+    TCustomVDItemInfo &next = *GetItem(itemNo + 1);
+    if (next.GetSameAsPrev() && (from == 0 || !start.GetSameAsPrev())) {
+        // Hidden text goes on in the empty line: it takes the line's start, or it would be left
+        // continuing the line before (or nothing, first in the document).
+        Do_NewLine(itemNo + 1, false, start.ParaNo, fr);
+        Do_BR(itemNo + 1, start.GetBR(), frBR);
+    } else if (!i.GetBR() && next.GetBR()) {
+        // The line after the empty one takes its paragraph start: the line's first item is the
+        // next item, which may be hidden text before the next shown one.
+        Do_BR(itemNo + 1, false, frBR);
     }
     bool frItems = false;
     Do_DeleteItems(from, itemNo, frItems);
     const int32_t removed = itemNo - from + 1;
-    Reformat_(fr || frItems, startDI, endDI, -removed);
+    Reformat_(fr || frBR || frItems, startDI, endDI, -removed);
     RenumberAfterDeletionAndShowCaret(renumber, from, from, GetOffsBeforeItem(from));
     return true;
 }

@@ -370,6 +370,43 @@ TEST(PartialReformatting, DeleteInAnEmptyParagraphGivesItsStartToTheNextLine) {
     }
 }
 
+// A key that removes a paragraph's first item, hidden text going on after it: the hidden item
+// takes the paragraph start, in the paragraph's style, also when it becomes the document's first
+// item (seed 46277 under another draw order left it first, continuing nothing). Through undo and
+// redo the items and the layout are those of a fresh load.
+TEST(PartialReformatting, ARemovedParagraphStartLeavesItToTheHiddenTextAfterIt) {
+    const auto del = [](bool ctrl) {
+        return [ctrl](TVDEditVDData &d) { d.OnDeletePress_(ctrl, false); };
+    };
+    const auto backspace = [](bool ctrl) {
+        return [ctrl](TVDEditVDData &d) { d.OnBackSpacePress_(ctrl, false, false, 0); };
+    };
+    const char *first = "(3)|{daeg bdhcg}¶(3)¶(3){ dgd}¶(2){aagcaddg}";
+    const char *middle = "(2)ab¶(3)|{hid}¶(1)cd";
+    const char *letter = "(3)a|{hid}¶(1)cd";
+    const char *word = "(3)ab|{hid}¶(1)cd";
+    const TUndoRedoCase cases[] = {
+        {"Ctrl+Delete in an empty first paragraph (seed 46277)", first, KeyAt(0, 1, del(true))},
+        {"Delete in an empty first paragraph", first, KeyAt(0, 1, del(false))},
+        {"Ctrl+Delete in an empty paragraph", middle, KeyAt(1, 1, del(true))},
+        {"Delete in an empty paragraph", middle, KeyAt(1, 1, del(false))},
+        {"Backspace in an empty paragraph", middle, KeyAt(1, 1, backspace(false))},
+        {"Delete in an empty paragraph before a line break", "(3)|{hid}↵(3)ef¶(1)cd",
+         KeyAt(0, 1, del(false))},
+        {"Delete in an empty line after a line break", "(3)ab↵(3)|{hid}¶(1)cd",
+         KeyAt(1, 1, del(false))},
+        {"Delete of a first paragraph's only letter", letter, KeyAt(0, 1, del(false))},
+        {"Backspace after a first paragraph's only letter", letter, KeyAt(0, 2, backspace(false))},
+        {"Ctrl+Delete of a first paragraph's only word", word, KeyAt(0, 1, del(true))},
+        {"Ctrl+Backspace after a first paragraph's only word", word,
+         KeyAt(0, 3, backspace(true))},
+        {"a first paragraph's only word selected and deleted", word, DeleteRange(0, 1, 0, 3)},
+    };
+    for (const TUndoRedoCase &c : cases) {
+        ExpectFullFormattingThroughUndoAndRedo(c);
+    }
+}
+
 // A word wider than the window makes the document wider; every edit that changes the widest
 // paragraph section's width, narrowing or widening it, leaves the document as wide as a full
 // formatting makes it, and its lines wrapped to that width.
