@@ -457,8 +457,11 @@ void TVDTableInplaceEdit::DoChange(bool clearRedo) {
     }
 }
 
+// An undo or redo asks no BeforeChange: a caret handler it raises before its change report may
+// close the editor, which then lays the table out for the change.
 void TVDTableInplaceEdit::Undo() {
     if (TCustomViziVoduEdit::UndoAction() != vdutNone) {
+        FEditUnreported = true;
         TCustomViziVoduEdit::Undo();
     } else if (TCustomViziVoduEdit *main = MainEditor()) {
         main->Undo();
@@ -467,6 +470,7 @@ void TVDTableInplaceEdit::Undo() {
 
 void TVDTableInplaceEdit::Redo() {
     if (TCustomViziVoduEdit::RedoAction() != vdutNone) {
+        FEditUnreported = true;
         TCustomViziVoduEdit::Redo();
     } else if (TCustomViziVoduEdit *main = MainEditor()) {
         main->Redo();

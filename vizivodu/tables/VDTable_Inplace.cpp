@@ -388,7 +388,11 @@ void TVDTableItemInfo::InplaceDeleted(bool clearing) {
         if (auto *edit = dynamic_cast<TVDEditVDData *>(main); edit && resizedUnseen) {
             const std::weak_ptr<const char> alive = FRows->LifeToken();
             Fmt->FWidth = 0;
-            edit->Reformat(false, false, true, GetMyItemNo(), false);
+            // The cell's content may have made the document wider or, gone, narrower again.
+            const bool full = MinWidthCrossesDocWidth(
+                FMinWidthPlus, edit->CalculateMinItemWidthPlusEx(GetMyItemNo()),
+                edit->DocumentWidth);
+            edit->Reformat(full, full, true, GetMyItemNo(), false);
             if (alive.expired()) {
                 return;
             }

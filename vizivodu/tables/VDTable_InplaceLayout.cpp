@@ -113,10 +113,9 @@ void TVDTableItemInfo::InplaceEditorChanged(bool clearRedo) {
             const int32_t w = doc.CalculateMinDocWidthPlus(0, nullptr, *canvas);
             if (w != FInplaceMinWidthPlus) {
                 FInplaceMinWidthPlus = w;
-                const int32_t m = main->CalculateMinItemWidthPlusEx(GetMyItemNo());
-                fullFormat = m != FMinWidthPlus &&
-                             (m > main->DocumentWidth || FMinWidthPlus >= main->DocumentWidth);
-                FMinWidthPlus = m;
+                fullFormat = MinWidthCrossesDocWidth(
+                    FMinWidthPlus, main->CalculateMinItemWidthPlusEx(GetMyItemNo()),
+                    main->DocumentWidth);
             }
         }
         main->Reformat(fullFormat, false, true, GetMyItemNo(), false);

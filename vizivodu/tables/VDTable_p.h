@@ -77,6 +77,14 @@ inline TCustomVDFormattedData *Formatted(TCustomVDData *data) {
     return dynamic_cast<TCustomVDFormattedData *>(data);
 }
 
+// The table's least width with its margins is now now (was minWidthPlus, updated): true when the
+// change crosses the document's width, which then changes, and only a full formatting gives it.
+inline bool MinWidthCrossesDocWidth(int32_t &minWidthPlus, int32_t now, int32_t docWidth) {
+    const bool crosses = now != minWidthPlus && (now > docWidth || minWidthPlus >= docWidth);
+    minWidthPlus = now;
+    return crosses;
+}
+
 // How far a printed cell's content, content high, moves down in its box's inner height room
 // by the cell's vertical alignment. Painting and hit-testing a part both place it so.
 inline int32_t CellVAlignOffset(TVDCellVAlign align, int32_t room, int32_t content) {

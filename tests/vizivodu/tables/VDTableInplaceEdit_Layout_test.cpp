@@ -279,3 +279,81 @@ TEST(TInplaceGrowingLayout, AnInnerTableOperationWhoseCaretHandlerDeletesTheOpen
         }
     }
 }
+
+// Undo or redo in an open cell, of a word that widened its column, whose change or caret handler
+// leaves the cell (found by the enumerator with a caret handler that clicks elsewhere): the
+// tables and the document are laid out as a full formatting lays them out, in a cell of the
+// main table and in a nested one.
+TEST(TInplaceGrowingLayout, AnUndoOrRedoInAnOpenCellWhoseHandlerLeavesItIsLaidOut) {
+    const struct {
+        const char *Name;
+        std::function<void(test::TNestedCells &, TVDTableInplaceEdit &, bool nested)> Leave;
+    } leavings[] = {
+        {"None", [](test::TNestedCells &, TVDTableInplaceEdit &, bool) {}},
+        {"Tab", [](test::TNestedCells &, TVDTableInplaceEdit &e,
+                   bool) { e.KeyPressForTesting(ui::VK_TAB); }},
+        {"Close", [](test::TNestedCells &t, TVDTableInplaceEdit &,
+                     bool nested) { (nested ? t.Inner() : *t.Table).CloseInplaceEditor(true); }},
+        {"EditAnotherCell", [](test::TNestedCells &t, TVDTableInplaceEdit &,
+                               bool nested) { (nested ? t.Inner() : *t.Table).EditCell(1, 0); }},
+        {"CloseOuter", [](test::TNestedCells &t, TVDTableInplaceEdit &,
+                          bool) { t.Table->CloseInplaceEditor(true); }},
+    };
+    for (const bool nested : {false, true}) {
+        for (const bool wide : {false, true}) {
+            for (const bool redo : {false, true}) {
+                for (const TLeavingHandler handler :
+                     {TLeavingHandler::Change, TLeavingHandler::CaretMove}) {
+                    for (const bool loop : {false, true}) {
+                        for (const auto &leaving : leavings) {
+                            SCOPED_TRACE(
+                                std::string(redo ? "Redo, " : "Undo, ") + leaving.Name +
+                                (handler == TLeavingHandler::Change ? ", change" : ", caret") +
+                                (loop ? ", loop" : "") + (nested ? ", nested" : "") +
+                                (wide ? ", wide" : ""));
+                            test::TNestedCells t;
+                            TVDTableInplaceEdit *editor = nullptr;
+                            if (nested) {
+                                editor = t.OpenInner(1, 1);
+                            } else {
+                                t.Table->EditCell(1, 1);
+                                t.Settle();
+                                int32_t row = -1, col = -1;
+                                editor = t.Table->GetEditedCell(row, col);
+                            }
+                            ASSERT_NE(editor, nullptr);
+                            editor->InsertText(wide ? u"widerthananyotherwordintheouterrow"
+                                                    : u"a word");
+                            t.Settle();
+                            if (redo) {
+                                editor->Undo();
+                                t.Settle();
+                            }
+                            bool ran = false;
+                            const ui::TNotifyEvent leave = [&, editor](rtl::TComponent *) {
+                                if (!std::exchange(ran, true)) {
+                                    leaving.Leave(t, *editor, nested);
+                                    if (loop) {
+                                        ui::Application->ProcessMessages();
+                                    }
+                                }
+                            };
+                            (handler == TLeavingHandler::Change ? editor->OnChange
+                                                                : editor->OnCaretMove) = leave;
+                            if (redo) {
+                                editor->Redo();
+                            } else {
+                                editor->Undo();
+                            }
+                            t.Settle();
+                            t.Table->CloseInplaceEditor(true);
+                            t.Settle();
+                            const std::string partial = t.Layout();
+                            EXPECT_EQ(partial, t.FullLayout());
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -398,8 +398,7 @@ TEST(PartialReformatting, ARemovedParagraphStartLeavesItToTheHiddenTextAfterIt) 
         {"Delete of a first paragraph's only letter", letter, KeyAt(0, 1, del(false))},
         {"Backspace after a first paragraph's only letter", letter, KeyAt(0, 2, backspace(false))},
         {"Ctrl+Delete of a first paragraph's only word", word, KeyAt(0, 1, del(true))},
-        {"Ctrl+Backspace after a first paragraph's only word", word,
-         KeyAt(0, 3, backspace(true))},
+        {"Ctrl+Backspace after a first paragraph's only word", word, KeyAt(0, 3, backspace(true))},
         {"a first paragraph's only word selected and deleted", word, DeleteRange(0, 1, 0, 3)},
     };
     for (const TUndoRedoCase &c : cases) {
