@@ -208,6 +208,10 @@ int32_t TVDEditVDData::ApplyListToPara(const TVDListRequest &r, int32_t i, bool 
     marker->DeleteProtect = old.DeleteProtect;
     marker->ParaNo = GetItem(i)->ParaNo;
     const int32_t paraNo = marker->ParaNo;
+    // A new item renumbers the list's later items as a replaced one does.
+    if (IsVariableWidthList(marker->ListNo)) {
+        AddUnique(work.ListNos, marker->ListNo);
+    }
     ShiftBound(work.Anchor, i, 1);
     ShiftBound(work.Active, i, 1);
     if (pageBreak && !old.Present) {
@@ -351,11 +355,11 @@ void TVDEditVDData::RefreshNumberedRange(int32_t first, int32_t last, bool full)
             // Recorded first: the formatting shows the caret, and the application's caret
             // handler may empty the undo lists.
             Do_ReformateRange(-1, -1, true);
-            RelayTables(*root, 0, root->ItemCount() - 1);
             // Formatted whole as a reformatting does, keeping the caret and the selection: the
             // edit may run in a cell's editor, and a plain formatting puts the root's caret at
-            // the start, which deselects the table and closes the editor under the edit.
-            root->Format_(true, true, false, 0, root->GetFormatCanvas(), false, true, false, false,
+            // the start, which deselects the table and closes the editor under the edit. As a
+            // reformatting, it lays the open cells' editors out again too.
+            root->Format_(true, true, false, 0, root->GetFormatCanvas(), false, true, true, false,
                           false);
             root->Invalidate();
         }
@@ -366,7 +370,6 @@ void TVDEditVDData::RefreshNumberedRange(int32_t first, int32_t last, bool full)
     }
     ExpandToVisiblePara(first, last, first, last);
     Do_ReformateRange(first, last, false);
-    RelayTables(*this, first, last);
     int32_t startDI = -1, endDI = -1;
     Item2FirstDrawItem(first, startDI);
     Item2LastDrawItem(last, endDI);
