@@ -494,8 +494,22 @@ std::string ListSource(bool rtf) {
     return text;
 }
 
-void ReadAtCaret(TCustomViziVoduEdit &e, bool rtf) {
-    const std::string bytes = ListSource(rtf);
+// The fixture's table alone, in the native format: its first cell is its only list item.
+std::string TableSource() {
+    TNestedLists source;
+    NumbersWithoutDot(source.F.Style);
+    source.F.Doc().RemoveListMarker(4);
+    source.F.Doc().RemoveListMarker(0);
+    source.F.Editor->Format();
+    source.F.Doc().SetSelectionBounds(1, 0, 1, 1);
+    rtl::TMemoryStream stream;
+    source.F.Doc().SaveVDFToStream(stream, true, gfx::clNone, nullptr, nullptr, true);
+    return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
+                       static_cast<size_t>(stream.GetSize()));
+}
+
+void ReadAtCaret(TCustomViziVoduEdit &e, bool rtf, bool table = false) {
+    const std::string bytes = table ? TableSource() : ListSource(rtf);
     rtl::TMemoryStream stream;
     stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
     stream.SetPosition(0);
@@ -619,6 +633,12 @@ TEST(EditListsAroundTables, NumbersInCellsThatChangeWidthAreLaidOutAgain) {
          [](TCustomViziVoduEdit &e) {
              PutCaret(e, 1, true);
              ReadAtCaret(e, true);
+         }},
+        // The numbering after an insertion looked at the items of the main level only.
+        {"a table with a list item in a cell read at the caret", ncAdded, nullptr,
+         [](TCustomViziVoduEdit &e) {
+             PutCaret(e, 1, true);
+             ReadAtCaret(e, false, true);
          }},
         {"the list applied to the paragraph before the table", ncAdded,
          [](TCustomViziVoduEdit &e) {

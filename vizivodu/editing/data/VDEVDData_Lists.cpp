@@ -36,6 +36,23 @@ struct TOldMarker {
     std::unique_ptr<TVDCPInfo> Checkpoint;
 };
 
+// Calls f with item and, for a table, with every item of its cells, nested ones too.
+template <class F> void VisitWithCellItems(TCustomVDItemInfo *item, const F &f) {
+    f(item);
+    auto *table = dynamic_cast<TVDTableItemInfo *>(item);
+    if (!table) {
+        return;
+    }
+    std::unique_ptr<TVDStoreSubVDData> state;
+    for (TCustomVDData *cell = table->GetSubVDData(state, vddFirst); cell;
+         cell = table->GetSubVDData(state, vddNext)) {
+        TCustomVDData &items = *cell->GetVDData();
+        for (int32_t i = 0; i < items.ItemCount(); ++i) {
+            VisitWithCellItems(items.GetItem(i), f);
+        }
+    }
+}
+
 void ShiftBound(TVDItemPos &p, int32_t itemNo, int32_t by) {
     if (p.ItemNo >= itemNo) {
         p.ItemNo += by;
@@ -276,8 +293,9 @@ void TVDEditVDData::PrepareForUpdateRangeAfterMarkersOrSeq(int32_t startNo, int3
     endNo = std::clamp(endNo, startNo, ItemCount() - 1);
     ExpandToVisiblePara(startNo, endNo, startNo, endNo);
     bool markerFound = false, seqFound = false;
-    for (int32_t i = startNo; i <= endNo; ++i) {
-        TCustomVDItemInfo *item = GetItem(i);
+    // The markers in the cells of a table of the range count too: a table pasted with list
+    // items only in its cells renumbers the items after it.
+    const auto note = [&](TCustomVDItemInfo *item) {
         if (auto *marker = dynamic_cast<TVDMarkerItemInfo *>(item);
             marker && markers && IsVariableWidthList(marker->ListNo)) {
             AddUnique(listNos, marker->ListNo);
@@ -292,6 +310,9 @@ void TVDEditVDData::PrepareForUpdateRangeAfterMarkersOrSeq(int32_t startNo, int3
                 seqFound = true;
             }
         }
+    };
+    for (int32_t i = startNo; i <= endNo; ++i) {
+        VisitWithCellItems(GetItem(i), note);
     }
     firstItemNo = endNo;
 }
