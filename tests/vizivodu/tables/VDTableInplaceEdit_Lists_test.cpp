@@ -4,6 +4,10 @@
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDSeqItem.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
+#include "vizivodu/styles/VDStyle.h"
+
+#include "platform/rtl/Classes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +21,19 @@ using namespace vizivodu;
 
 namespace {
 
+// List style 0 of two decimal levels.
+void AddDecimalList(TVDStyle &style) {
+    TVDListInfo &list = style.GetListStyles().Add();
+    list.GetLevels().Add().SetListType(vdlstDecimal);
+    list.GetLevels().Add().SetListType(vdlstDecimal);
+}
+
 // "before" and "after" in a numbered list (style 0, two decimal levels) around a 1 x 2 table;
 // cell (0, 0) holds "00" in the list, cell (0, 1) holds "01", a 2 x 2 table ("00" .. "11")
 // and "y". The undo lists are empty, the cells closed.
 struct TNestedLists : test::TInplaceFixture {
     TNestedLists() : test::TInplaceFixture(1, 2) {
-        TVDListInfo &list = F.Style.GetListStyles().Add();
-        list.GetLevels().Add().SetListType(vdlstDecimal);
-        list.GetLevels().Add().SetListType(vdlstDecimal);
+        AddDecimalList(F.Style);
         TVDTableCellData &outer = *Table->GetCells(0, 1);
         auto inner = TVDTableItemInfo::CreateEx(2, 2, &outer);
         test::FillWithPositions(*inner);
@@ -380,79 +389,307 @@ TEST(EditListsInTheOpenCell, ASequenceItemAddedAfterTheOpenCellFollowsItsOwn) {
 
 namespace {
 
-// The draw items of every cell of data's tables, nested ones too, in reading order.
+// The draw items of every cell of data's tables, nested ones too, in reading order (an open
+// cell's are its editor's).
 void CellLayouts(TCustomVDData &data, std::string &out) {
     for (int32_t i = 0; i < data.ItemCount(); ++i) {
         auto *t = dynamic_cast<TVDTableItemInfo *>(data.GetItem(i));
         for (int32_t r = 0; t && r < t->GetRowCount(); ++r) {
             for (int32_t c = 0; c < t->GetColCount(); ++c) {
-                if (TVDTableCellData *cell = t->GetCells(r, c)) {
-                    out += "[" + test::DumpDrawItems(*cell) + "]";
-                    CellLayouts(*cell, out);
+                TVDTableCellData *cell = t->GetCells(r, c);
+                auto *items =
+                    cell ? dynamic_cast<TCustomVDFormattedData *>(cell->GetVDData()) : nullptr;
+                if (items) {
+                    out += "[" + test::DumpDrawItems(*items) + "]";
+                    CellLayouts(*items, out);
                 }
             }
         }
     }
 }
 
+// The document's draw items, its height and the draw items of every cell.
+std::string WholeLayout(TVDEditVDData &doc) {
+    std::string out = test::DumpDrawItems(doc) + "height " + std::to_string(doc.DocumentHeight);
+    CellLayouts(doc, out);
+    return out;
+}
+
+// Numbers without a dot: "9" fits before the text, "10" does not.
+void NumbersWithoutDot(TVDStyle &style) {
+    TVDListLevelCollection &levels = style.GetListStyles().GetItem(0).GetLevels();
+    const char16_t *const numbers[] = {u"%0:s", u"%1:s"};
+    for (int32_t i = 0; i < 2; ++i) {
+        levels.GetItem(i).SetFormatString(numbers[i]);
+        levels.GetItem(i).SetFormatStringW(numbers[i]);
+    }
+}
+
+// The layout of a new document of the same styles that reads bytes: it has laid nothing out
+// before. openCell: cell (0, 1) is opened in its editor, which lays its items out from the start.
+std::string FreshLayout(const std::string &bytes, TVDStyle &style, bool openCell) {
+    TNestedLists fresh;
+    fresh.F.Doc().Clear();
+    fresh.F.Style.GetTextStyles().Assign(style.GetTextStyles());
+    fresh.F.Style.GetParaStyles().Assign(style.GetParaStyles());
+    fresh.F.Style.GetListStyles().Assign(style.GetListStyles());
+    rtl::TMemoryStream stream;
+    stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    stream.SetPosition(0);
+    uint32_t color = 0;
+    EXPECT_TRUE(fresh.F.Doc().LoadVDFFromStream(stream, color, nullptr, nullptr));
+    fresh.F.Editor->Format();
+    for (int32_t i = 0; openCell && i < fresh.F.Doc().ItemCount(); ++i) {
+        if (auto *table = dynamic_cast<TVDTableItemInfo *>(fresh.F.Doc().GetItem(i))) {
+            table->EditCell(0, 1);
+            fresh.Settle();
+            break;
+        }
+    }
+    return WholeLayout(fresh.F.Doc());
+}
+
+// The layout the editing left, against that of a new document reading the same bytes and,
+// with no cell open, that of a full formatting.
+void ExpectLaidOutAsWhole(TNestedLists &d, const char *step) {
+    const std::string edited = WholeLayout(d.F.Doc());
+    EXPECT_EQ(FreshLayout(d.F.VDFBytes(), d.F.Style, d.Editor() != nullptr), edited) << step;
+    if (!d.Editor()) {
+        d.F.Editor->Format();
+        EXPECT_EQ(WholeLayout(d.F.Doc()), edited) << step;
+    }
+}
+
+void PutCaret(TCustomViziVoduEdit &e, int32_t itemNo, bool atEnd) {
+    TVDEditVDData &data = e.GetEditVDData();
+    data.Deselect(nullptr, false);
+    data.SetCaretToItem(itemNo,
+                        atEnd ? data.GetOffsAfterItem(itemNo) : data.GetOffsBeforeItem(itemNo));
+    data.ChangeCaret(false, false, false, false);
+}
+
+// "p" and "q" as items of a list like list 0, in the native format or in RTF.
+std::string ListSource(bool rtf) {
+    test::TEditorFixture source({u"p", u"q"});
+    AddDecimalList(source.Style);
+    NumbersWithoutDot(source.Style);
+    source.Select(0, 1, 1, 2);
+    source.Editor->ApplyListStyle(0, 0, 1, false, false);
+    if (!rtf) {
+        return source.VDFBytes();
+    }
+    rtl::TMemoryStream stream;
+    source.Editor->SaveRTFToStream(stream, false);
+    std::string text(reinterpret_cast<const char *>(stream.GetMemory()),
+                     static_cast<size_t>(stream.GetSize()));
+    // The list's two levels only, as a word processor that writes the levels in use does: a
+    // list of more levels than list 0 would be read as a list of its own. The last paragraph
+    // has no end, as in the native copy.
+    size_t third = text.find("{\\listlevel");
+    for (int i = 0; i < 2; ++i) {
+        third = text.find("{\\listlevel", third + 1);
+    }
+    text.erase(third, text.find("\\listid", third) - third);
+    text.erase(text.rfind("\\par"), 4);
+    return text;
+}
+
+// The fixture's table alone, in the native format: its first cell is its only list item.
+std::string TableSource() {
+    TNestedLists source;
+    NumbersWithoutDot(source.F.Style);
+    source.F.Doc().RemoveListMarker(4);
+    source.F.Doc().RemoveListMarker(0);
+    source.F.Editor->Format();
+    source.F.Doc().SetSelectionBounds(1, 0, 1, 1);
+    rtl::TMemoryStream stream;
+    source.F.Doc().SaveVDFToStream(stream, true, gfx::clNone, nullptr, nullptr, true);
+    return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
+                       static_cast<size_t>(stream.GetSize()));
+}
+
+void ReadAtCaret(TCustomViziVoduEdit &e, bool rtf, bool table = false) {
+    const std::string bytes = table ? TableSource() : ListSource(rtf);
+    rtl::TMemoryStream stream;
+    stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    stream.SetPosition(0);
+    // Markers are read from RTF where paragraph styles may be added.
+    e.GetEditVDData().GetRTFReadProperties()->SetParaStyleMode(vdrsAddIfNeeded);
+    ASSERT_TRUE(rtf ? e.InsertRTFFromStreamEd(stream) : e.InsertVDFFromStreamEd(stream));
+}
+
+// Where the edited list item stands: "before" in the main document before the table (whose
+// first cell is in the list), the same with the first column of the table in cell (0, 1) in
+// the list too, or "01" in the open cell (0, 1) before that inner table.
+enum TListPlace { lpMain, lpMainNested, lpOpenCell };
+
+// What the edit does to the list: adds an item before the table, removes one (the second of
+// two items the preparation left before it), or takes the edited item's restart away.
+enum TNumberChange { ncAdded, ncRemoved, ncRestartGone };
+
 struct TCellNumberCase {
     const char *Name;
-    int32_t StartFrom; // the number of "before"
-    bool InnerInList;  // the inner table's first column is in the list too
-    std::function<void(TNestedLists &)> Edit;
-    const char *Numbers; // after the edit
+    TNumberChange Change;
+    // Run on the edited item's editor after the numbering was set, before the edit; may be
+    // empty. The edited item is item 1 (behind its marker), the table item 2 when none is
+    // added.
+    std::function<void(TCustomViziVoduEdit &)> Prepare;
+    std::function<void(TCustomViziVoduEdit &)> Edit;
 };
+
+// The edited item's number, chosen so that the first number in a cell after it is "9" or
+// "10" (the one that changes its width).
+int32_t StartFrom(TListPlace place, TNumberChange change) {
+    const int32_t start = change == ncRestartGone ? 9 : 8;
+    return place == lpMainNested ? start - 1 : start;
+}
+
+// The numbers after the edit: the list's items in reading order.
+std::string NumbersAfter(TListPlace place, TNumberChange change) {
+    static const char *const numbers[3][3] = {
+        {"0:8 0:9 0:10 0:11", "0:8 0:9 0:10", "0:1 0:2"},
+        {"0:7 0:8 0:9 0:10 0:11 0:12", "0:7 0:8 0:9 0:10 0:11", "0:1 0:2 0:3 0:4"},
+        {"0:1 0:2 0:8 0:9 0:10 0:11 0:12", "0:1 0:2 0:8 0:9 0:10 0:11", "0:1 0:2 0:3 0:4 0:5"},
+    };
+    return numbers[place][change];
+}
+
+// The editor of the edited item: the main control's, or that of the cell opened.
+TCustomViziVoduEdit &EditedEditor(TNestedLists &d, TListPlace place) {
+    if (place != lpOpenCell) {
+        return *d.F.Editor;
+    }
+    if (!d.Editor()) {
+        d.Table->EditCell(0, 1);
+    }
+    if (!d.Editor()) {
+        throw std::logic_error("cell (0, 1) does not open");
+    }
+    return *d.Editor();
+}
+
+// The list set up for the case, formatted whole, with nothing to undo.
+void PrepareNumbers(TNestedLists &d, TListPlace place, const TCellNumberCase &c) {
+    NumbersWithoutDot(d.F.Style);
+    if (place != lpMain) {
+        d.SelectInnerColumn();
+        d.F.Editor->ApplyListStyle(0, 0, 1, false, false);
+        d.Table->CloseInplaceEditor(true);
+    }
+    TCustomViziVoduEdit &e = EditedEditor(d, place);
+    PutCaret(e, place == lpOpenCell ? 0 : 1, false);
+    e.ApplyListStyle(0, 0, StartFrom(place, c.Change), true, false);
+    if (c.Prepare) {
+        c.Prepare(e);
+    }
+    d.Table->CloseInplaceEditor(true);
+    d.F.Editor->Format();
+    d.Settle();
+    d.F.Doc().UndoList->Clear();
+}
+
+// The numbers and the layout after undo and redo of the edit, whose numbers were after.
+void ExpectUndoneAndRedone(TNestedLists &d, const std::string &before, const std::string &after,
+                           const char *where) {
+    SCOPED_TRACE(where);
+    d.F.Editor->Undo();
+    d.Settle();
+    EXPECT_EQ(d.Numbers(), before);
+    ExpectLaidOutAsWhole(d, "undone");
+    d.F.Editor->Redo();
+    d.Settle();
+    EXPECT_EQ(d.Numbers(), after);
+    ExpectLaidOutAsWhole(d, "redone");
+}
 
 } // namespace
 
 // Mended: an edit that renumbered the list formatted the paragraphs up to its last changed number,
 // but a table among them whose width stayed kept its cells' layout: a number in a cell (or a
-// nested cell) that became wider or narrower ("9" and "10") kept its old width.
+// nested cell) that became wider or narrower ("9" and "10") kept its old width. Undo and redo
+// of such an edit, which format in their own way, kept it too.
 TEST(EditListsAroundTables, NumbersInCellsThatChangeWidthAreLaidOutAgain) {
-    const auto enterAfterBefore = [](TNestedLists &d) {
-        d.F.SetCaret(1, d.F.Doc().GetOffsAfterItem(1));
-        d.F.Editor->KeyPressForTesting(ui::VK_RETURN);
+    const auto lineAfterTheItem = [](TCustomViziVoduEdit &e) {
+        PutCaret(e, 1, true);
+        e.InsertText(u"\r\nx");
     };
     const TCellNumberCase cases[] = {
-        {"Enter in the item before the table", 8, false, enterAfterBefore, "0:8 0:9 0:10 0:11"},
-        {"lines inserted in the item before the table", 8, false,
-         [](TNestedLists &d) {
-             d.F.SetCaret(1, d.F.Doc().GetOffsAfterItem(1));
-             d.F.Editor->InsertText(u"x\r\ny");
+        {"Enter in the item before the table", ncAdded, nullptr,
+         [](TCustomViziVoduEdit &e) {
+             PutCaret(e, 1, true);
+             e.KeyPressForTesting(ui::VK_RETURN);
+         }},
+        {"lines inserted in the item before the table", ncAdded, nullptr,
+         [](TCustomViziVoduEdit &e) {
+             PutCaret(e, 1, true);
+             e.InsertText(u"x\r\ny");
+         }},
+        {"list items read at the caret in the native format", ncAdded, nullptr,
+         [](TCustomViziVoduEdit &e) {
+             PutCaret(e, 1, true);
+             ReadAtCaret(e, false);
+         }},
+        {"list items read at the caret in RTF", ncAdded, nullptr,
+         [](TCustomViziVoduEdit &e) {
+             PutCaret(e, 1, true);
+             ReadAtCaret(e, true);
+         }},
+        // The numbering after an insertion looked at the items of the main level only.
+        {"a table with a list item in a cell read at the caret", ncAdded, nullptr,
+         [](TCustomViziVoduEdit &e) {
+             PutCaret(e, 1, true);
+             ReadAtCaret(e, false, true);
+         }},
+        {"the list applied to the paragraph before the table", ncAdded,
+         [](TCustomViziVoduEdit &e) {
+             PutCaret(e, 1, true);
+             e.InsertText(u"\r\nx");
+             e.RemoveLists(false);
          },
-         "0:8 0:9 0:10 0:11"},
-        {"the marker before the table taken away", 9, false,
-         [](TNestedLists &d) {
-             d.F.SetCaret(1, d.F.Doc().GetOffsBeforeItem(1));
-             d.F.Editor->KeyPressForTesting(ui::VK_BACK);
-         },
-         "0:1 0:2"},
-        {"Enter before a nested cell's number", 7, true, enterAfterBefore,
-         "0:7 0:8 0:9 0:10 0:11 0:12"},
+         [](TCustomViziVoduEdit &e) {
+             PutCaret(e, 2, true);
+             e.ApplyListStyle(0, 0, 1, false, false);
+         }},
+        {"the marker before the table taken away", ncRestartGone, nullptr,
+         [](TCustomViziVoduEdit &e) {
+             PutCaret(e, 1, false);
+             e.KeyPressForTesting(ui::VK_BACK);
+         }},
+        {"Delete joining the item before the table", ncRemoved, lineAfterTheItem,
+         [](TCustomViziVoduEdit &e) {
+             PutCaret(e, 1, true);
+             e.KeyPressForTesting(ui::VK_DELETE);
+         }},
+        {"a selection deleted across the item before the table", ncRemoved, lineAfterTheItem,
+         [](TCustomViziVoduEdit &e) {
+             TVDEditVDData &data = e.GetEditVDData();
+             data.SetSelectionBounds(1, data.GetOffsAfterItem(1), 3, data.GetOffsBeforeItem(3));
+             e.DeleteSelection();
+         }},
+        {"the list removed from the item before the table", ncRemoved, lineAfterTheItem,
+         [](TCustomViziVoduEdit &e) {
+             PutCaret(e, 3, true);
+             e.RemoveLists(false);
+         }},
     };
+    const char *const placeNames[] = {"in the main document", "nested cell numbers",
+                                      "in the open cell"};
     for (const TCellNumberCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        TNestedLists d;
-        // Numbers without a dot: "9" fits before the text, "10" does not.
-        TVDListLevel &level = d.F.Style.GetListStyles().GetItem(0).GetLevels().GetItem(0);
-        level.SetFormatString(u"%0:s");
-        level.SetFormatStringW(u"%0:s");
-        if (c.InnerInList) {
-            d.SelectInnerColumn();
-            d.F.Editor->ApplyListStyle(0, 0, 1, false, false);
-            d.Table->CloseInplaceEditor(true);
+        for (const TListPlace place : {lpMain, lpMainNested, lpOpenCell}) {
+            SCOPED_TRACE(std::string(c.Name) + ", " + placeNames[place]);
+            TNestedLists d;
+            PrepareNumbers(d, place, c);
+            const std::string before = d.Numbers();
+            c.Edit(EditedEditor(d, place));
+            d.Settle();
+            ASSERT_EQ(d.Numbers(), NumbersAfter(place, c.Change));
+            ExpectLaidOutAsWhole(d, "edited");
+            ExpectUndoneAndRedone(d, before, NumbersAfter(place, c.Change), "in its editor");
+            if (place == lpOpenCell) {
+                d.Table->CloseInplaceEditor(true);
+                ExpectUndoneAndRedone(d, before, NumbersAfter(place, c.Change),
+                                      "through the cell's record");
+            }
         }
-        d.F.SetCaret(1, 1);
-        d.F.Editor->ApplyListStyle(0, 0, c.StartFrom, true, false);
-        d.F.Editor->Format();
-        d.Settle();
-        c.Edit(d);
-        d.Settle();
-        ASSERT_EQ(d.Numbers(), c.Numbers);
-        std::string edited, full;
-        CellLayouts(d.F.Doc(), edited);
-        d.F.Editor->Format();
-        CellLayouts(d.F.Doc(), full);
-        EXPECT_EQ(edited, full);
     }
 }

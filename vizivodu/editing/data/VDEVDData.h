@@ -254,6 +254,8 @@ public:
     void Do_DeleteCP(int32_t itemNo);
     void Do_MoveCP(int32_t srcItemNo, int32_t destItemNo);
     void Do_Concate(int32_t firstItemNo);
+    // The numbers of items startNo .. endNo (of the whole document with superReformat) changed:
+    // the range is recorded, and its tables are laid out whole when formatted next.
     void Do_ReformateRange(int32_t startNo, int32_t endNo, bool superReformat);
     // Every item of subDoc takes its style from the map or, without one, from newIndices in
     // order; the record keeps the old numbers.

@@ -36,6 +36,23 @@ struct TOldMarker {
     std::unique_ptr<TVDCPInfo> Checkpoint;
 };
 
+// Calls f with item and, for a table, with every item of its cells, nested ones too.
+template <class F> void VisitWithCellItems(TCustomVDItemInfo *item, const F &f) {
+    f(item);
+    auto *table = dynamic_cast<TVDTableItemInfo *>(item);
+    if (!table) {
+        return;
+    }
+    std::unique_ptr<TVDStoreSubVDData> state;
+    for (TCustomVDData *cell = table->GetSubVDData(state, vddFirst); cell;
+         cell = table->GetSubVDData(state, vddNext)) {
+        TCustomVDData &items = *cell->GetVDData();
+        for (int32_t i = 0; i < items.ItemCount(); ++i) {
+            VisitWithCellItems(items.GetItem(i), f);
+        }
+    }
+}
+
 void ShiftBound(TVDItemPos &p, int32_t itemNo, int32_t by) {
     if (p.ItemNo >= itemNo) {
         p.ItemNo += by;
@@ -208,6 +225,10 @@ int32_t TVDEditVDData::ApplyListToPara(const TVDListRequest &r, int32_t i, bool 
     marker->DeleteProtect = old.DeleteProtect;
     marker->ParaNo = GetItem(i)->ParaNo;
     const int32_t paraNo = marker->ParaNo;
+    // A new item renumbers the list's later items as a replaced one does.
+    if (IsVariableWidthList(marker->ListNo)) {
+        AddUnique(work.ListNos, marker->ListNo);
+    }
     ShiftBound(work.Anchor, i, 1);
     ShiftBound(work.Active, i, 1);
     if (pageBreak && !old.Present) {
@@ -272,8 +293,9 @@ void TVDEditVDData::PrepareForUpdateRangeAfterMarkersOrSeq(int32_t startNo, int3
     endNo = std::clamp(endNo, startNo, ItemCount() - 1);
     ExpandToVisiblePara(startNo, endNo, startNo, endNo);
     bool markerFound = false, seqFound = false;
-    for (int32_t i = startNo; i <= endNo; ++i) {
-        TCustomVDItemInfo *item = GetItem(i);
+    // The markers in the cells of a table of the range count too: a table pasted with list
+    // items only in its cells renumbers the items after it.
+    const auto note = [&](TCustomVDItemInfo *item) {
         if (auto *marker = dynamic_cast<TVDMarkerItemInfo *>(item);
             marker && markers && IsVariableWidthList(marker->ListNo)) {
             AddUnique(listNos, marker->ListNo);
@@ -288,6 +310,9 @@ void TVDEditVDData::PrepareForUpdateRangeAfterMarkersOrSeq(int32_t startNo, int3
                 seqFound = true;
             }
         }
+    };
+    for (int32_t i = startNo; i <= endNo; ++i) {
+        VisitWithCellItems(GetItem(i), note);
     }
     firstItemNo = endNo;
 }
@@ -351,11 +376,11 @@ void TVDEditVDData::RefreshNumberedRange(int32_t first, int32_t last, bool full)
             // Recorded first: the formatting shows the caret, and the application's caret
             // handler may empty the undo lists.
             Do_ReformateRange(-1, -1, true);
-            RelayTables(*root, 0, root->ItemCount() - 1);
             // Formatted whole as a reformatting does, keeping the caret and the selection: the
             // edit may run in a cell's editor, and a plain formatting puts the root's caret at
-            // the start, which deselects the table and closes the editor under the edit.
-            root->Format_(true, true, false, 0, root->GetFormatCanvas(), false, true, false, false,
+            // the start, which deselects the table and closes the editor under the edit. As a
+            // reformatting, it lays the open cells' editors out again too.
+            root->Format_(true, true, false, 0, root->GetFormatCanvas(), false, true, true, false,
                           false);
             root->Invalidate();
         }
@@ -366,7 +391,6 @@ void TVDEditVDData::RefreshNumberedRange(int32_t first, int32_t last, bool full)
     }
     ExpandToVisiblePara(first, last, first, last);
     Do_ReformateRange(first, last, false);
-    RelayTables(*this, first, last);
     int32_t startDI = -1, endDI = -1;
     Item2FirstDrawItem(first, startDI);
     Item2LastDrawItem(last, endDI);

@@ -345,6 +345,13 @@ void TVDEditVDData::Do_ReformateRange(int32_t startNo, int32_t endNo, bool super
         info->LastAffectedItemNo = endNo;
         info->SuperReformat = superReformat;
     }
+    // Here too when the record is undone or redone: the undo's formatting keeps a table's
+    // layout as the edit's does.
+    if (TCustomVDData *root = GetAbsoluteRootData(); superReformat && root) {
+        RelayTables(*root, 0, root->ItemCount() - 1);
+    } else {
+        RelayTables(*this, startNo, endNo);
+    }
 }
 
 } // namespace vizivodu

@@ -615,8 +615,9 @@ bool TVDUndoInfos::Perform(TVDEditVDData &vdData, bool reformat) {
     FinishPerform(vdData, reformat, added, needFormat, fullReformat, needSuperFormat, startDI,
                   endDI);
     if (needSuperFormat) {
+        // As a reformatting, as after the edit: the open cells' editors are laid out again.
         if (auto *root = dynamic_cast<TCustomVDFormattedData *>(vdData.GetAbsoluteRootData())) {
-            root->Format_(true, true, true, 0, nullptr, false, true, false, false, false);
+            root->Format_(true, true, true, 0, nullptr, false, true, true, false, false);
         }
     }
     if (IVDRazavIrezIzirInterface *ifc = needRepagination ? PageLayoutOf(&vdData) : nullptr) {
