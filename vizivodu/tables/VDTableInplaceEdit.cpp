@@ -450,10 +450,22 @@ void TVDTableInplaceEdit::DoChange(bool clearRedo) {
     // The change handlers below may close the editor before the table hears of it (an undo or
     // redo in the cell asks no BeforeChange).
     FEditUnreported = true;
+    // The control of the document around the table owns this editor and outlives it.
+    auto *owner = dynamic_cast<TCustomViziVoduEdit *>(GetOwner());
     TCustomViziVoduEdit::DoChange(clearRedo);
-    if (OnChangeEx && !FClosed) {
-        FEditUnreported = false;
-        OnChangeEx(this, clearRedo);
+    if (!FClosed) {
+        if (OnChangeEx) {
+            FEditUnreported = false;
+            OnChangeEx(this, clearRedo);
+        }
+        return;
+    }
+    // A handler closed the editor (a caret handler perhaps in the middle of the edit, before
+    // this report): the document around hears of the change as the table would have told it,
+    // the close having laid the cell out; else its editor's Modified would stay false and an
+    // application asking it before closing would drop the edit.
+    if (owner && !owner->IsDestroying()) {
+        owner->GetEditVDData().ChangeEx(clearRedo);
     }
 }
 

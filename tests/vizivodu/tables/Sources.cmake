@@ -11,6 +11,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTableInplaceEdit_KeyOrder_test.cpp
     tables/VDTableInplaceEdit_Layout_test.cpp
     tables/VDTableInplaceEdit_Lists_test.cpp
+    tables/VDTableInplaceEdit_Modified_test.cpp
     tables/VDTableInplaceEdit_NestedHandlers_test.cpp
     tables/VDTableInplaceEdit_NestedCaretHandlers_test.cpp
     tables/VDTableInplaceEdit_OperationHandlers_test.cpp
