@@ -689,6 +689,11 @@ EDITOR_OPS["native-bytes-of-an-item-left-continuing-nothing"] = [
     build("AddNL", 0, 1, 2), build("DeleteItems", 0, 4, 0), ("Insert", 20, 4),
     ("Click", 1, 20, 0, 0), ("Type", 128), ("Type", 3), ("Deselect",), ("Key", 0, 20)]
 
+# Shapes of the round that found faults by hand, so that the fuzz target finds them again on the
+# code before their mends. The document appended to itself: a copy of a table item kept an
+# empty 1 x 1 table (the check of the appended tables).
+EDITOR_OPS["document-appended-to-itself-keeps-its-tables-whole"] = [build("AppendFrom", b=1)]
+
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {}
 
