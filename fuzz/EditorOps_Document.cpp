@@ -300,6 +300,21 @@ void AppendToItself(TEditorWorld &world, TViziVoduEdit &e) {
     }
 }
 
+// The scratch document appended to e: copied, or (native) its native bytes read through the
+// document's own reader, as a program building a document reads a part, with no control around
+// it to hold the live-spelling thread.
+void AppendFromScratch(TViziVodu &scratch, TViziVoduEdit &e, bool native) {
+    if (!native) {
+        e.AppendFrom(scratch);
+        return;
+    }
+    TVDMemoryStream stream;
+    scratch.SaveVDFToStream(stream, false);
+    stream.SetPosition(0);
+    uint32_t color = 0;
+    e.GetVDData().AppendVDFFromStream(stream, -1, color, nullptr);
+}
+
 } // namespace
 
 // Changes made outside the undo lists: the groups recorded before would apply to other items,
@@ -355,7 +370,7 @@ void TProgram::Build() {
         } else {
             W.Scratch().Clear();
             W.Scratch().AddNL(u"from elsewhere", 0, 0);
-            e.AppendFrom(W.Scratch());
+            AppendFromScratch(W.Scratch(), e, c & 1);
             W.Scratch().Clear();
         }
         break;

@@ -689,11 +689,6 @@ EDITOR_OPS["native-bytes-of-an-item-left-continuing-nothing"] = [
     build("AddNL", 0, 1, 2), build("DeleteItems", 0, 4, 0), ("Insert", 20, 4),
     ("Click", 1, 20, 0, 0), ("Type", 128), ("Type", 3), ("Deselect",), ("Key", 0, 20)]
 
-# Shapes of the round that found faults by hand, so that the fuzz target finds them again on the
-# code before their mends. The document appended to itself: a copy of a table item kept an
-# empty 1 x 1 table (the check of the appended tables).
-EDITOR_OPS["document-appended-to-itself-keeps-its-tables-whole"] = [build("AppendFrom", b=1)]
-
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {}
 
@@ -769,6 +764,13 @@ EDITOR_OPS_SPELLING = {
         ("MouseDown", (177, 214, 0), 137), ("Clear",)],
 }
 
+# Shapes of the round that were found by hand, so that the fuzz targets find them again on the
+# code before their mends (the check of a document appended to itself finds a table copied
+# empty from append-from-itself). Native bytes read through the document's own reader while the
+# thread checks the document: the reader did not hold the thread, so the thread read the item
+# list it inserted into (a data race under the thread sanitizer).
+EDITOR_OPS_SPELLING["spelling-while-the-document-reads-native-bytes"] = [
+    build("AppendFrom", c=1), ("Type", 0), build("AppendFrom", c=1)]
 
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop
