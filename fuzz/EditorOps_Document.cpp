@@ -241,6 +241,82 @@ void TProgram::ChangeTemplates(uint8_t a) {
 
 // ---- Building through the viewer ----
 
+namespace {
+
+std::string CellsText(TCustomVDData &doc);
+
+// The tables among items [from, to) of doc, with their sizes and their cells' text and tables.
+std::string TablesText(TCustomVDData &doc, int32_t from, int32_t to) {
+    std::string out;
+    for (int32_t i = from; i < to; ++i) {
+        auto *t = dynamic_cast<TVDTableItemInfo *>(doc.GetItem(i));
+        if (t == nullptr) {
+            continue;
+        }
+        out += "[" + std::to_string(t->GetRowCount()) + "x" + std::to_string(t->GetColCount());
+        for (int32_t r = 0; r < t->GetRowCount(); ++r) {
+            for (int32_t c = 0; c < t->GetColCount(); ++c) {
+                TVDTableCellData *cell = t->GetCells(r, c);
+                out += cell != nullptr ? "|" + CellsText(*cell) : "|-";
+            }
+        }
+        out += "]";
+    }
+    return out;
+}
+
+std::string CellsText(TCustomVDData &doc) {
+    std::string out;
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        if (doc.GetItemStyle(i) >= 0) {
+            // The characters' bytes without the zeros of UTF-16, readable in a message.
+            const TVDRawByteString &text = doc.GetItem(i)->ItemText;
+            std::copy_if(text.begin(), text.end(), std::back_inserter(out),
+                         [](char ch) { return ch != '\0'; });
+            out += ' ';
+        }
+    }
+    return out + TablesText(doc, 0, doc.ItemCount());
+}
+
+// A document appended to itself copies the items it held at the start, tables whole (a copy of
+// a table once kept an empty 1 x 1 table). An open cell lends its items to its editor: no
+// comparison then.
+void AppendToItself(TEditorWorld &world, TViziVoduEdit &e) {
+    TCustomVDData &doc = e.GetVDData();
+    const int32_t count = doc.ItemCount();
+    const std::vector<TVDTableItemInfo *> tables = world.Tables();
+    const bool cellOpen = std::any_of(tables.begin(), tables.end(), [](TVDTableItemInfo *t) {
+        int32_t r = -1, c = -1;
+        return t->GetEditedCell(r, c) != nullptr;
+    });
+    const std::string before = TablesText(doc, 0, count);
+    e.AppendFrom(e);
+    if (!cellOpen && doc.ItemCount() >= 2 * count) {
+        const std::string copied = TablesText(doc, doc.ItemCount() - count, doc.ItemCount());
+        if (copied != before) {
+            Fail("AppendFrom copied the tables " + copied + ", not " + before);
+        }
+    }
+}
+
+// The scratch document appended to e: copied, or (native) its native bytes read through the
+// document's own reader, as a program building a document reads a part, with no control around
+// it to hold the live-spelling thread.
+void AppendFromScratch(TViziVodu &scratch, TViziVoduEdit &e, bool native) {
+    if (!native) {
+        e.AppendFrom(scratch);
+        return;
+    }
+    TVDMemoryStream stream;
+    scratch.SaveVDFToStream(stream, false);
+    stream.SetPosition(0);
+    uint32_t color = 0;
+    e.GetVDData().AppendVDFFromStream(stream, -1, color, nullptr);
+}
+
+} // namespace
+
 // Changes made outside the undo lists: the groups recorded before would apply to other items,
 // so an application clears them (and formats) afterwards.
 void TProgram::Build() {
@@ -290,11 +366,11 @@ void TProgram::Build() {
         break;
     case 6:
         if (b & 1) {
-            e.AppendFrom(e);
+            AppendToItself(W, e);
         } else {
             W.Scratch().Clear();
             W.Scratch().AddNL(u"from elsewhere", 0, 0);
-            e.AppendFrom(W.Scratch());
+            AppendFromScratch(W.Scratch(), e, c & 1);
             W.Scratch().Clear();
         }
         break;

@@ -2,8 +2,10 @@
 // document (RTF or the native format, as the viewer tells them apart) with the try-out programs'
 // settings (a style added where no equal one exists, page settings, headers and footers; half
 // the inputs read their style sheet into style templates), formatted in the viewer, paginated
-// on the PDF printer's page and written as RTF, DOCX and HTML. Pictures and tables may be as
-// large as the library allows: the budget of decoded pixels keeps many large pictures out.
+// on the PDF printer's page, drawn (the window, the first pages and their previews, each
+// small) and written as RTF, DOCX and HTML. Pictures and tables may be as large as the library
+// allows: the budget of decoded pixels keeps many large pictures out, and a drawing makes
+// bitmaps only of what it shows.
 #include "fuzz/FuzzTarget.h"
 
 #include "tools/tryout/TryoutDocument.h"
@@ -13,10 +15,12 @@
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Printers.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/StrUtils.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -56,6 +60,19 @@ void WriteEveryFormat(vizivodu::TViziVodu &viewer) {
                               vizivodu::TVDSaveOptions{vizivodu::vdsoUTF8});
 }
 
+// The window, and the first pages and their previews, each into a small bitmap: an item too
+// tall for the first page starts the second.
+void DrawEveryView(vizivodu::TViziVodu &viewer, vizivodu::TVDPrint &print) {
+    gfx::TBitmap window(200, 150);
+    viewer.PaintTo_(window.GetCanvas(), 0, 0);
+    constexpr int32_t PagesDrawn = 3;
+    gfx::TBitmap page(120, 170);
+    for (int32_t k = 1; k <= std::min(print.GetPagesCount(), PagesDrawn); ++k) {
+        print.GetVD().DrawPage(k, page.GetCanvas(), true, false);
+        print.DrawPreview(k, page.GetCanvas(), rtl::Rect(0, 0, 120, 170));
+    }
+}
+
 } // namespace
 
 void wbfuzz::FuzzOne(TInput input) {
@@ -91,5 +108,6 @@ void wbfuzz::FuzzOne(TInput input) {
     TVDPrint print(nullptr);
     print.AssignSource(&viewer);
     print.FormatPages();
+    DrawEveryView(viewer, print);
     WriteEveryFormat(viewer);
 }

@@ -764,6 +764,13 @@ EDITOR_OPS_SPELLING = {
         ("MouseDown", (177, 214, 0), 137), ("Clear",)],
 }
 
+# Shapes of the round that were found by hand, so that the fuzz targets find them again on the
+# code before their mends (the check of a document appended to itself finds a table copied
+# empty from append-from-itself). Native bytes read through the document's own reader while the
+# thread checks the document: the reader did not hold the thread, so the thread read the item
+# list it inserted into (a data race under the thread sanitizer).
+EDITOR_OPS_SPELLING["spelling-while-the-document-reads-native-bytes"] = [
+    build("AppendFrom", c=1), ("Type", 0), build("AppendFrom", c=1)]
 
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop
