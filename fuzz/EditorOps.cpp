@@ -43,7 +43,7 @@ const char *const OpNames[size_t(TOp::Count)] = {
     "MouseUp",   "SelectAll", "Select",   "Deselect", "Copy",      "Cut",
     "Paste",     "Insert",    "Table",    "Style",    "Undo",      "Redo",
     "UndoLimit", "UndoGroup", "Build",    "Clear",    "Format",    "Stream",
-    "Print",     "Hook",      "Spelling", "HookLoop", "Nest"};
+    "Print",     "Hook",      "Spelling", "HookLoop", "Nest",      "Note"};
 
 // ---- Running and checking ----
 
@@ -253,15 +253,9 @@ void TProgram::Mouse(uint32_t message, rtl::TPoint p, ui::WPARAM keys) {
     if (FCapture && std::find(chain.begin(), chain.end(), FCapture) != chain.end()) {
         target = FCapture;
     } else {
-        target = chain.front();
-        for (TCustomViziVoduEdit *e : chain) {
-            const rtl::TPoint o = W.Origin(*e);
-            if (p.X >= o.X && p.Y >= o.Y && p.X < o.X + e->GetWidth() &&
-                p.Y < o.Y + e->GetHeight()) {
-                target = e;
-            }
-        }
+        target = &W.EditorAt(p);
     }
+    W.MousePoint = p;
     const rtl::TPoint o = W.Origin(static_cast<TCustomViziVoduEdit &>(*target));
     ui::SetMessageTimeForTesting(W.Time);
     const bool press = message == ui::WM_LBUTTONDOWN || message == ui::WM_LBUTTONDBLCLK;
@@ -491,9 +485,10 @@ void TProgram::Do(TOp op) {
 
 void TProgram::DoOperation(TOp op) {
     static const char16_t typed[] = u"ab ж.1\u00e9,";
-    // Styles, reads, pastes, drops and building may add styles to the sheet or change them.
+    // Styles, reads, pastes, drops and building may add styles to the sheet or change them (a
+    // drag started by a move drops as its operation ends).
     if (op == TOp::Style || op == TOp::Stream || op == TOp::Paste || op == TOp::Build ||
-        op == TOp::Drag || op == TOp::MouseUp) {
+        op == TOp::Drag || op == TOp::MouseMove || op == TOp::MouseUp) {
         W.PristineStyles = false;
     }
     switch (op) {
@@ -596,6 +591,9 @@ void TProgram::DoOperation(TOp op) {
         break;
     case TOp::HookLoop:
         Hook(true);
+        break;
+    case TOp::Note:
+        ReplaceNote();
         break;
     default:
         Nest();

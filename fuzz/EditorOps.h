@@ -54,6 +54,7 @@ enum class TOp : uint8_t {
     Spelling,  // operation (the spelling target only; nothing otherwise)
     HookLoop,  // event, editor: as Hook, and the handler runs the message loop after its operation
     Nest, // table, cell, inner: a table nested in the open cell (opened first) and its cell opened
+    Note, // note, content: a note of the innermost editor's document given new content
     Count
 };
 

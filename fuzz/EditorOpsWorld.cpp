@@ -16,6 +16,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogHandler.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/ModalResult.h"
 
 #include <algorithm>
@@ -139,7 +140,7 @@ void TEditorWorld::AddTables() {
 }
 
 // Paragraphs, a list of two items, the tables, a note, a picture, a link, a checkpoint,
-// protected and hidden text, and sticking paragraphs at the end.
+// protected and hidden text, sticking paragraphs at the end, and a document property.
 void TEditorWorld::AddStartingDocument() {
     TViziVoduEdit &e = *FEditor;
     e.AddNL(u"one two", 0, 0);
@@ -161,6 +162,8 @@ void TEditorWorld::AddStartingDocument() {
     e.SetCheckpointInfo(0, u"tag", u"start", false);
     e.AddNL(u"st", 3, 0);
     e.AddNL(u"", 2, 0);
+    // Saved and read with the document (the editor's native options say so).
+    e.GetDocProperties().Add(u"title=ЭКГ");
 }
 
 void TEditorWorld::Start(bool liveSpelling) {
@@ -278,6 +281,18 @@ std::vector<TVDTableItemInfo *> TEditorWorld::Tables() {
     return tables;
 }
 
+TCustomViziVoduEdit &TEditorWorld::EditorAt(rtl::TPoint p) {
+    const std::vector<TCustomViziVoduEdit *> chain = Chain();
+    TCustomViziVoduEdit *target = chain.front();
+    for (TCustomViziVoduEdit *e : chain) {
+        const rtl::TPoint o = Origin(*e);
+        if (p.X >= o.X && p.Y >= o.Y && p.X < o.X + e->GetWidth() && p.Y < o.Y + e->GetHeight()) {
+            target = e;
+        }
+    }
+    return *target;
+}
+
 TCustomViziVoduEdit *TEditorWorld::EditorOf(TVDTableItemInfo &table) {
     for (TCustomViziVoduEdit *e : Chain()) {
         if (e->GetVDData().GetItemNo(&table) >= 0) {
@@ -356,6 +371,17 @@ void AnswerForTheUser() {
     ui::SetDialogHandler(std::move(answers));
 }
 
+// A drag that the editor starts (text or a picture pressed inside the selection and moved)
+// drops where the mouse last went, on the editor there, as the user's release ends the drag.
+void DropWhereTheMouseWent(TEditorWorld &world) {
+    ui::SetDragLoopForTesting([&world](ui::TControl &, ui::TDataObject &data, uint32_t ok) {
+        TCustomViziVoduEdit &target = world.EditorAt(world.MousePoint);
+        const rtl::TPoint o = world.Origin(target);
+        const gfx::TPoint at{world.MousePoint.X - o.X, world.MousePoint.Y - o.Y};
+        return ui::DragOverControlForTesting(target, data, at, {}, ok, true);
+    });
+}
+
 } // namespace
 
 TEditorWorld &TheEditorWorld() {
@@ -365,6 +391,8 @@ TEditorWorld &TheEditorWorld() {
     static const bool answering = (AnswerForTheUser(), true);
     (void)answering;
     static auto *const world = new TEditorWorld;
+    static const bool dropping = (DropWhereTheMouseWent(*world), true);
+    (void)dropping;
     return *world;
 }
 

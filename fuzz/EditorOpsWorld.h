@@ -67,6 +67,8 @@ public:
     std::vector<vizivodu::TVDTableItemInfo *> Tables();
     // Where the control's client area starts in the main control's client coordinates.
     rtl::TPoint Origin(vizivodu::TCustomViziVoduEdit &editor);
+    // The innermost editor of the chain under the point (the main control's client coordinates).
+    vizivodu::TCustomViziVoduEdit &EditorAt(rtl::TPoint p);
     // The editor of the chain that holds the table (nullptr when none does).
     vizivodu::TCustomViziVoduEdit *EditorOf(vizivodu::TVDTableItemInfo &table);
 
@@ -97,6 +99,8 @@ public:
     bool PristineStyles = true;
     // Message time of the last mouse message (milliseconds).
     uint32_t Time = 1000;
+    // Where the last mouse message went: a drag of the editor's own data drops there.
+    rtl::TPoint MousePoint{0, 0};
 
 private:
     void AddStyles();

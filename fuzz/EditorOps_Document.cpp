@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace wbfuzz::editorops {
 
@@ -491,6 +492,32 @@ void TProgram::Stream() {
     } else {
         inner.InsertRTFFromStreamEd(stream);
     }
+}
+
+// A note's document replaced as an editing step (ReplaceDocumentEd), from native bytes that
+// another document wrote.
+void TProgram::ReplaceNote() {
+    const uint8_t which = B(), content = B();
+    TCustomVDData &doc = W.Innermost().GetVDData();
+    std::vector<TCustomVDNoteItemInfo *> notes;
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        if (auto *note = dynamic_cast<TCustomVDNoteItemInfo *>(doc.GetItem(i))) {
+            notes.push_back(note);
+        }
+    }
+    if (notes.empty()) {
+        return;
+    }
+    TViziVodu &source = W.Scratch();
+    source.Clear();
+    source.AddNL(u"новая", 0, 0);
+    if (content & 1) {
+        source.AddNL(u"second", 0, 0);
+    }
+    TVDMemoryStream stream;
+    source.SaveVDFToStream(stream, false);
+    source.Clear();
+    notes[which % notes.size()]->ReplaceDocumentEd(stream);
 }
 
 // ---- Printing ----

@@ -74,6 +74,7 @@ private:
     void AddMarker(uint8_t how, int32_t listNo);
     void DeleteWholeParagraphs(int32_t itemNo, int32_t extra);
     void Stream();
+    void ReplaceNote();
     void PrintOp();
     void Hook(bool loop);
     // The document changed outside the undo lists.

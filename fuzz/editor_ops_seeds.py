@@ -11,7 +11,8 @@ which no test replays; each moves to EDITOR_OPS once its mend is in.
 The starting document (fuzz/EditorOpsWorld.cpp): item 0 "one two" (checkpoint "start"), 1 a
 marker, 2 "one", 3 a marker, 4 "two", 5 a 3 x 3 table (cells (0, 0) to (1, 1) merged; cell
 (2, 2) holds a 2 x 2 table and "после"), 6 "a note", 7 the note, 8 a picture, 9 "link", 10
-"locked" (protected), 11 "hidden", 12 "st" (sticking), 13 "" (sticking to the bottom).
+"locked" (protected), 11 "hidden", 12 "st" (sticking), 13 "" (sticking to the bottom); the
+document has a property, saved with it.
 """
 import os
 import sys
@@ -19,7 +20,7 @@ import sys
 OPS = ["Type", "Key", "Click", "Drag", "MouseDown", "MouseMove", "MouseUp", "SelectAll",
        "Select", "Deselect", "Copy", "Cut", "Paste", "Insert", "Table", "Style", "Undo", "Redo",
        "UndoLimit", "UndoGroup", "Build", "Clear", "Format", "Stream", "Print", "Hook",
-       "Spelling", "HookLoop", "Nest"]
+       "Spelling", "HookLoop", "Nest", "Note"]
 
 # Key numbers (TProgram::Key) and shift bits.
 KEYS = {"Enter": 0, "Back": 1, "Delete": 2, "Tab": 3, "Left": 4, "Right": 5, "Up": 6,
@@ -46,7 +47,7 @@ MARKER_BY_ADDITEMR, MARKER_BY_ADDITEMASISR, MARKER_BY_DRAINFROM = 0, 1, 2
 
 # The number of argument bytes of each operation, in the order of OPS.
 ARG_BYTES = [1, 2, 4, 6, 4, 3, 3, 0, 4, 0, 0, 0, 1, 2, 5, 3, 0, 0, 1, 1, 4, 0, 0, 1, 2, 2, 1,
-             2, 3]
+             2, 3, 2]
 
 
 def decode(data):
@@ -688,6 +689,15 @@ EDITOR_OPS["native-bytes-of-an-item-left-continuing-nothing"] = [
     ("MouseDown", 2, 0, 192, 191), ("Stream", 178), ("Hook", 126, 7), ("Undo",),
     build("AddNL", 0, 1, 2), build("DeleteItems", 0, 4, 0), ("Insert", 20, 4),
     ("Click", 1, 20, 0, 0), ("Type", 128), ("Type", 3), ("Deselect",), ("Key", 0, 20)]
+
+# Shapes of the round of handlers that free the table that no program reached (found95b):
+# a press on the left half of a closed cell's first character, moved right inside the cell,
+# started a drag of nothing whose drop on the opened cell read no drop source (SIGSEGV in
+# StoreData); and undoing or redoing a note's replacement added the main document's properties
+# to it again each time.
+EDITOR_OPS["drag-from-the-start-of-a-closed-cell"] = [
+    ("Drag", cell(0, 2, 0, 1), cell(0, 2, 0, 0))]
+EDITOR_OPS["note-replacement-undone-and-redone"] = [("Note", 0, 0), ("Undo",), ("Redo",)]
 
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {}

@@ -1,7 +1,9 @@
 // The native document format's reader: any bytes loaded into a document with a style sheet
 // that keeps the numbering of a preceding part, document properties and extra documents (one
 // apart, one the document itself), in text and binary mode settings, and inserted into another
-// document; a document read back is saved again. The seeds also run as an ordinary test.
+// document; a document read back is saved again. Inserted at the end of a document whose own
+// checkpoint waits after its last item, the read gives it to the first item it places or leaves
+// it waiting, whatever the bytes. The seeds also run as an ordinary test.
 #include "fuzz/FuzzDocument.h"
 #include "fuzz/FuzzTarget.h"
 
@@ -14,6 +16,8 @@
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/styles/VDStyle.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -36,6 +40,12 @@ private:
     wbfuzz::TFuzzDocument FNotes;
     vizivodu::TVDExtraDocuments FExtra;
 };
+
+// The document's own checkpoint is still there, waiting or given to an item.
+bool HoldsCheckpoint(vizivodu::TCustomVDData &doc, const rtl::UnicodeString &name) {
+    return (doc.NotAddedCP && doc.NotAddedCP->Name == name) ||
+           doc.FindCheckpointByName(name) != nullptr;
+}
 
 } // namespace
 
@@ -65,8 +75,15 @@ void wbfuzz::FuzzOne(TInput input) {
     TVDStyle other(nullptr);
     wbfuzz::TFuzzDocument inserted(&other);
     inserted.AddNL(u"x", 0, 0);
+    const rtl::UnicodeString own = u"own checkpoint after the last item";
+    inserted.AddNamedCheckpointExTag(own, true, u"t");
     stream.SetPosition(0);
-    if (inserted.InsertVDFFromStream(stream, 1, color, nullptr, nullptr, false)) {
+    const bool read = inserted.InsertVDFFromStream(stream, 1, color, nullptr, nullptr, false);
+    if (!HoldsCheckpoint(inserted, own)) {
+        std::fprintf(stderr, "the document's own checkpoint after its last item is gone\n");
+        std::abort();
+    }
+    if (read) {
         TVDMemoryStream again;
         inserted.SetVDFOptions({vdfoSaveTextStyles, vdfoSaveParaStyles});
         inserted.SaveVDFToStream(again, false, color, nullptr, nullptr, true);
