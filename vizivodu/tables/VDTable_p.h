@@ -77,8 +77,8 @@ inline TCustomVDFormattedData *Formatted(TCustomVDData *data) {
     return dynamic_cast<TCustomVDFormattedData *>(data);
 }
 
-// The table's least width with its margins is now now (was minWidthPlus, updated): true when the
-// change crosses the document's width, which then changes, and only a full formatting gives it.
+// The table's least width with its margins went from minWidthPlus (updated) to now: true when
+// that crosses the document's width, which then changes, and only a full formatting gives it.
 inline bool MinWidthCrossesDocWidth(int32_t &minWidthPlus, int32_t now, int32_t docWidth) {
     const bool crosses = now != minWidthPlus && (now > docWidth || minWidthPlus >= docWidth);
     minWidthPlus = now;
