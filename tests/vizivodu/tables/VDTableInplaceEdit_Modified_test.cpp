@@ -79,8 +79,8 @@ const struct {
 
 // The application's handler: the main editor's change or caret handler (the cell editors take
 // the caret handler when they open), or a change handler set on the open cell editors.
-enum class TEvent { MainChange, CaretMove, CellChange };
-const char *const EventNames[] = {"main OnChange", "OnCaretMove", "cell OnChange"};
+enum class TLeavingEvent { MainChange, CaretMove, CellChange };
+const char *const LeavingEventNames[] = {"main OnChange", "OnCaretMove", "cell OnChange"};
 
 struct TEditLeavingTheCell : ::testing::TestWithParam<std::tuple<int, int>> {};
 
@@ -89,17 +89,19 @@ struct TEditLeavingTheCell : ::testing::TestWithParam<std::tuple<int, int>> {};
 TEST_P(TEditLeavingTheCell, LeavesTheMainEditorModifiedWhenTheDocumentChanged) {
     const auto &edit = CellEdits[std::get<0>(GetParam())];
     const auto &leaving = Leavings[std::get<1>(GetParam())];
-    for (const TEvent event : {TEvent::MainChange, TEvent::CaretMove, TEvent::CellChange}) {
+    for (const TLeavingEvent event :
+         {TLeavingEvent::MainChange, TLeavingEvent::CaretMove, TLeavingEvent::CellChange}) {
         for (const bool nested : {false, true}) {
             for (const bool loop : {false, true}) {
                 // The operation of the table whose cell is open closes the cell first: the
                 // caret handler of the close clears the document before anything is changed,
                 // and a clear alone leaves Modified as it was, as in a plain document.
-                if (nested && event == TEvent::CaretMove && std::get<0>(GetParam()) == 4 &&
+                if (nested && event == TLeavingEvent::CaretMove && std::get<0>(GetParam()) == 4 &&
                     std::get<1>(GetParam()) == 2) {
                     continue;
                 }
-                SCOPED_TRACE(std::string(EventNames[int(event)]) + (nested ? ", nested cell" : "") +
+                SCOPED_TRACE(std::string(LeavingEventNames[int(event)]) +
+                             (nested ? ", nested cell" : "") +
                              (loop ? ", with the message loop" : ""));
                 test::TNestedCells t;
                 // Saving lets go of a nested open cell: the bytes are taken before any opens.
@@ -114,13 +116,13 @@ TEST_P(TEditLeavingTheCell, LeavesTheMainEditorModifiedWhenTheDocumentChanged) {
                         }
                     }
                 };
-                if (event != TEvent::CellChange) {
-                    (event == TEvent::MainChange ? t.F.Editor->OnChange : t.F.Editor->OnCaretMove) =
-                        run;
+                if (event != TLeavingEvent::CellChange) {
+                    (event == TLeavingEvent::MainChange ? t.F.Editor->OnChange
+                                                        : t.F.Editor->OnCaretMove) = run;
                 }
                 open = OpenCell(t, nested);
                 ASSERT_NE(open.Editor, nullptr);
-                if (event == TEvent::CellChange) {
+                if (event == TLeavingEvent::CellChange) {
                     open.Editor->OnChange = run;
                     t.Editor()->OnChange = run;
                 }
