@@ -733,6 +733,8 @@ private:
         std::optional<rtl::THeldEvent> FCaretMoves, FRootCaretMoves, FSelectEvents;
     };
     void InsertCheckpointHere(const TVDTag &tag, const rtl::UnicodeString &name, bool raiseEvent);
+    void RunListCommand(int32_t listNo, int32_t listLevel, int32_t startFrom, bool useStartFrom,
+                        bool recursive, TVDParaListOperation operation);
     struct TCaretMoveOnce {
         explicit TCaretMoveOnce(TCustomViziVoduEdit &editor)
             : Editor(editor), Old(editor.FCaretMoveOnceFrom) {

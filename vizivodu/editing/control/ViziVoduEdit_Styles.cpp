@@ -326,26 +326,33 @@ void TCustomViziVoduEdit::ChangeStyleTemplates(
 }
 
 // List commands ask this editor but work in the document that holds the caret.
+// A list command numbers the lists it changed after it placed the caret: its caret moves and
+// selection events wait for the numbering's records, which a handler could leave no group for
+// (emptying the undo lists) or a typing group that takes none.
+void TCustomViziVoduEdit::RunListCommand(int32_t listNo, int32_t listLevel, int32_t startFrom,
+                                         bool useStartFrom, bool recursive,
+                                         TVDParaListOperation operation) {
+    if (!BeforeChange(false)) {
+        return;
+    }
+    TCustomViziVoduEdit &editor = *GetTopLevelEditor();
+    TEventsHeld held(editor, TEventsHeld::TScope::Always);
+    editor.GetEditVDData().ApplyListStyle(listNo, listLevel, startFrom, useStartFrom, recursive,
+                                          operation);
+    held.Raise();
+}
+
 void TCustomViziVoduEdit::ApplyListStyle(int32_t listNo, int32_t listLevel, int32_t startFrom,
                                          bool useStartFrom, bool recursive) {
-    if (BeforeChange(false)) {
-        GetTopLevelEditor()->GetEditVDData().ApplyListStyle(listNo, listLevel, startFrom,
-                                                            useStartFrom, recursive, vdplopChange);
-    }
+    RunListCommand(listNo, listLevel, startFrom, useStartFrom, recursive, vdplopChange);
 }
 
 void TCustomViziVoduEdit::RemoveLists(bool recursive) {
-    if (BeforeChange(false)) {
-        GetTopLevelEditor()->GetEditVDData().ApplyListStyle(-1, -1, -1, false, recursive,
-                                                            vdplopRemove);
-    }
+    RunListCommand(-1, -1, -1, false, recursive, vdplopRemove);
 }
 
 void TCustomViziVoduEdit::ChangeListLevels(int32_t levelDelta) {
-    if (BeforeChange(false)) {
-        GetTopLevelEditor()->GetEditVDData().ApplyListStyle(-1, levelDelta, -1, false, false,
-                                                            vdplopLevel);
-    }
+    RunListCommand(-1, levelDelta, -1, false, false, vdplopLevel);
 }
 
 } // namespace vizivodu

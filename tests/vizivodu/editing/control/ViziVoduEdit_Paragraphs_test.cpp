@@ -315,4 +315,58 @@ TEST(EditorLists, RegressionListKeysNumberTheListBeforeACaretHandlerRuns) {
     }
 }
 
+// The list commands number the lists they changed after placing the caret, a list applied to a
+// paragraph without one too (found by the enumerator once that renumbered): a caret handler that
+// emptied the undo lists left the numbering's record no group ("Can't modify empty undo list"),
+// one that typed a typing group. Each command gives the paragraphs it gives without a handler.
+TEST(EditorLists, ListCommandsNumberTheListBeforeACaretHandlerRuns) {
+    using TAction = std::function<void(TViziVoduEdit &)>;
+    const std::pair<const char *, TAction> commands[] = {
+        {"a list applied", [](TViziVoduEdit &e) { e.ApplyListStyle(0, 0, 1, false, false); }},
+        {"the list removed", [](TViziVoduEdit &e) { e.RemoveLists(false); }},
+        {"a level down", [](TViziVoduEdit &e) { e.ChangeListLevels(1); }},
+    };
+    const std::pair<const char *, TAction> handlers[] = {
+        {"types", [](TViziVoduEdit &e) { e.TypeTextForTesting(u"x"); }},
+        {"empties the undo lists", [](TViziVoduEdit &e) { e.ClearUndo(); }},
+    };
+    // Items: marker 0, text 1, marker 2, text 3, marker 4, text 5; the middle paragraph's list is
+    // taken away first for the list to be applied to it.
+    const auto start = [](TListEditor &f, bool apply) {
+        f.SetCaret(3, 2);
+        if (apply) {
+            f.Editor->RemoveLists(false);
+            f.Doc().UndoList->Clear();
+            f.SetCaret(2, 2);
+        }
+    };
+    for (const auto &[commandName, command] : commands) {
+        const bool apply = std::string(commandName) == "a list applied";
+        TListEditor plain({u"abc", u"def", u"ghi"});
+        start(plain, apply);
+        command(*plain.Editor);
+        for (const auto &[handlerName, handler] : handlers) {
+            SCOPED_TRACE(std::string(commandName) + ", a handler that " + handlerName);
+            TListEditor f({u"abc", u"def", u"ghi"});
+            start(f, apply);
+            bool ran = false;
+            f.Editor->OnCaretMove = [&, &action = handler](ui::TComponent *) {
+                if (!std::exchange(ran, true)) {
+                    action(*f.Editor);
+                }
+            };
+            const TApplicationErrors errors;
+
+            EXPECT_NO_THROW(command(*f.Editor));
+            f.Editor->OnCaretMove = nullptr;
+
+            EXPECT_TRUE(ran);
+            EXPECT_EQ(errors.Messages, "");
+            if (std::string(handlerName) != "types") {
+                EXPECT_EQ(f.Paragraphs(), plain.Paragraphs());
+            }
+        }
+    }
+}
+
 } // namespace
