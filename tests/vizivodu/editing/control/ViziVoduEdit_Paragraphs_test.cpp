@@ -203,12 +203,37 @@ TEST(EditorLists, RegressionEnterNumbersTheListBeforeACaretHandlerTypes) {
     }
 }
 
+using TAction = std::function<void(TViziVoduEdit &)>;
+
+// Runs operation with a caret handler that runs action at the first caret move: the handler
+// ran, and nothing escaped the operation or reached the application.
+void RunWithCaretHandlerOnce(TListEditor &f, const TAction &action, const TAction &operation) {
+    bool ran = false;
+    f.Editor->OnCaretMove = [&](ui::TComponent *) {
+        if (!std::exchange(ran, true)) {
+            action(*f.Editor);
+        }
+    };
+    const TApplicationErrors errors;
+
+    EXPECT_NO_THROW(operation(*f.Editor));
+    f.Editor->OnCaretMove = nullptr;
+
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(errors.Messages, "");
+}
+
+// Caret handlers that leave a list operation's later record no group it can take.
+const std::pair<const char *, TAction> GroupTakingHandlers[] = {
+    {"types", [](TViziVoduEdit &e) { e.TypeTextForTesting(u"x"); }},
+    {"empties the undo lists", [](TViziVoduEdit &e) { e.ClearUndo(); }},
+};
+
 // A deletion of a selection across list markers numbered the list anew only after it had shown
 // the caret, and the whole document's formatting for the numbering showed it once more before
 // the numbering's record: an application's caret handler that emptied the undo lists (or the
 // document) left that record nowhere to go, and "Can't modify empty undo list" escaped.
 TEST(EditorLists, RegressionADeletionNumbersTheListBeforeACaretHandlerEmptiesTheUndoLists) {
-    using TAction = std::function<void(TViziVoduEdit &)>;
     const std::pair<const char *, TAction> handlers[] = {
         {"undo cleared", [](TViziVoduEdit &e) { e.ClearUndo(); }},
         {"document cleared and filled again",
@@ -231,20 +256,7 @@ TEST(EditorLists, RegressionADeletionNumbersTheListBeforeACaretHandlerEmptiesThe
                              std::to_string(end));
                 TListEditor f({u"abc", u"def", u"ghi"});
                 f.Select(1, 2, end, 2);
-                bool ran = false;
-                const TAction &clear = handler;
-                f.Editor->OnCaretMove = [&](ui::TComponent *) {
-                    if (!std::exchange(ran, true)) {
-                        clear(*f.Editor);
-                    }
-                };
-                const TApplicationErrors errors;
-
-                EXPECT_NO_THROW(deletion(*f.Editor));
-                f.Editor->OnCaretMove = nullptr;
-
-                EXPECT_TRUE(ran);
-                EXPECT_EQ(errors.Messages, "");
+                RunWithCaretHandlerOnce(f, handler, deletion);
                 const bool typed = std::string(deletionName) != "Delete";
                 if (std::string(handlerName) == "undo cleared") {
                     EXPECT_EQ(f.Paragraphs(), end == 3
@@ -277,33 +289,17 @@ TEST(EditorLists, RegressionListKeysNumberTheListBeforeACaretHandlerRuns) {
         {"Delete in an empty item", {u"abc", u"", u"ghi"}, 3, 1, ui::VK_DELETE},
         {"Enter in an empty item", {u"abc", u"", u"ghi"}, 3, 1, ui::VK_RETURN},
     };
-    using TAction = std::function<void(TViziVoduEdit &)>;
-    const std::pair<const char *, TAction> handlers[] = {
-        {"types", [](TViziVoduEdit &e) { e.TypeTextForTesting(u"x"); }},
-        {"empties the undo lists", [](TViziVoduEdit &e) { e.ClearUndo(); }},
-    };
     for (const TKeyCase &key : keys) {
         TListEditor plain(key.Paragraphs);
         plain.SetCaret(key.ItemNo, key.Offs);
         plain.Editor->KeyPressForTesting(key.Key);
-        for (const auto &[handlerName, handler] : handlers) {
+        for (const auto &[handlerName, handler] : GroupTakingHandlers) {
             SCOPED_TRACE(std::string(key.Name) + ", a handler that " + handlerName);
             TListEditor f(key.Paragraphs);
             f.SetCaret(key.ItemNo, key.Offs);
             const std::string start = f.VDFBytes();
-            bool ran = false;
-            f.Editor->OnCaretMove = [&, &action = handler](ui::TComponent *) {
-                if (!std::exchange(ran, true)) {
-                    action(*f.Editor);
-                }
-            };
-            const TApplicationErrors errors;
-
-            EXPECT_NO_THROW(f.Editor->KeyPressForTesting(key.Key));
-            f.Editor->OnCaretMove = nullptr;
-
-            EXPECT_TRUE(ran);
-            EXPECT_EQ(errors.Messages, "");
+            RunWithCaretHandlerOnce(f, handler,
+                                    [&key](TViziVoduEdit &e) { e.KeyPressForTesting(key.Key); });
             if (std::string(handlerName) == "types") {
                 f.Editor->Undo();
                 f.Editor->Undo();
@@ -320,15 +316,10 @@ TEST(EditorLists, RegressionListKeysNumberTheListBeforeACaretHandlerRuns) {
 // emptied the undo lists left the numbering's record no group ("Can't modify empty undo list"),
 // one that typed a typing group. Each command gives the paragraphs it gives without a handler.
 TEST(EditorLists, ListCommandsNumberTheListBeforeACaretHandlerRuns) {
-    using TAction = std::function<void(TViziVoduEdit &)>;
     const std::pair<const char *, TAction> commands[] = {
         {"a list applied", [](TViziVoduEdit &e) { e.ApplyListStyle(0, 0, 1, false, false); }},
         {"the list removed", [](TViziVoduEdit &e) { e.RemoveLists(false); }},
         {"a level down", [](TViziVoduEdit &e) { e.ChangeListLevels(1); }},
-    };
-    const std::pair<const char *, TAction> handlers[] = {
-        {"types", [](TViziVoduEdit &e) { e.TypeTextForTesting(u"x"); }},
-        {"empties the undo lists", [](TViziVoduEdit &e) { e.ClearUndo(); }},
     };
     // Items: marker 0, text 1, marker 2, text 3, marker 4, text 5; the middle paragraph's list is
     // taken away first for the list to be applied to it.
@@ -345,23 +336,11 @@ TEST(EditorLists, ListCommandsNumberTheListBeforeACaretHandlerRuns) {
         TListEditor plain({u"abc", u"def", u"ghi"});
         start(plain, apply);
         command(*plain.Editor);
-        for (const auto &[handlerName, handler] : handlers) {
+        for (const auto &[handlerName, handler] : GroupTakingHandlers) {
             SCOPED_TRACE(std::string(commandName) + ", a handler that " + handlerName);
             TListEditor f({u"abc", u"def", u"ghi"});
             start(f, apply);
-            bool ran = false;
-            f.Editor->OnCaretMove = [&, &action = handler](ui::TComponent *) {
-                if (!std::exchange(ran, true)) {
-                    action(*f.Editor);
-                }
-            };
-            const TApplicationErrors errors;
-
-            EXPECT_NO_THROW(command(*f.Editor));
-            f.Editor->OnCaretMove = nullptr;
-
-            EXPECT_TRUE(ran);
-            EXPECT_EQ(errors.Messages, "");
+            RunWithCaretHandlerOnce(f, handler, command);
             if (std::string(handlerName) != "types") {
                 EXPECT_EQ(f.Paragraphs(), plain.Paragraphs());
             }
