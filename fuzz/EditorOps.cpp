@@ -89,6 +89,7 @@ void TProgram::RunChecked() {
         ++FOperations;
         Trace(op);
         FUnownedBefore = FUnowned;
+        FTyped = false;
         Do(op);
         Settle();
         if (index >= FChecks.From) {
@@ -234,6 +235,8 @@ void TProgram::Key() {
     const uint8_t shift = B();
     if (shift & 2) {
         W.PristineStyles = false; // Ctrl+V pastes
+    } else {
+        FTyped = FTyped || key >= 'A' || key == ui::VK_TAB;
     }
     ui::TShiftState state;
     if (shift & 1) {
@@ -491,6 +494,7 @@ void TProgram::DoOperation(TOp op) {
         op == TOp::Drag || op == TOp::MouseMove || op == TOp::MouseUp) {
         W.PristineStyles = false;
     }
+    FTyped = FTyped || op == TOp::Type;
     switch (op) {
     case TOp::Type:
         W.Innermost().TypeTextForTesting(std::u16string(1, typed[B() % 8]));

@@ -104,23 +104,30 @@ void TProgram::NoteChain() {
     FLastGroups.clear();
     for (TCustomViziVoduEdit *e : FChain) {
         const TVDUndoInfos *group = e->GetEditVDData().UndoList->Last();
-        FLastGroups.push_back(group ? TLastGroup{group->Serial, group->Count(), group->CaretOffs}
-                                    : TLastGroup{0, 0, 0});
+        FLastGroups.push_back(group ? TLastGroup{group->Serial, group->Count(), group->CaretOffs,
+                                                 group->IsTypingGroup()}
+                                    : TLastGroup{0, 0, 0, false});
     }
 }
 
-// A group of the chain noted that is still in its list but holds more than it did.
+// A group of the chain noted that is still in its list but holds more than it did, or a typing
+// group gone from a list at its limit after the operation typed: the typing may have gone on in
+// it before a handler's group pushed it out, and the operation's one group does not hold that.
 bool TProgram::GrewAnEarlierGroup() const {
     for (size_t i = 0; i < FChain.size(); ++i) {
+        const TLastGroup &noted = FLastGroups[i];
         const TVDUndoList &list = *FChain[i]->GetEditVDData().UndoList;
-        for (int32_t g = list.Count() - 1; g >= 0; --g) {
+        bool kept = false;
+        for (int32_t g = list.Count() - 1; g >= 0 && !kept; --g) {
             const TVDUndoInfos &group = *list.GetItem(g);
-            if (group.Serial == FLastGroups[i].Serial) {
-                if (TLastGroup{group.Serial, group.Count(), group.CaretOffs} != FLastGroups[i]) {
-                    return true;
-                }
-                break;
+            kept = group.Serial == noted.Serial;
+            if (kept &&
+                TLastGroup{group.Serial, group.Count(), group.CaretOffs, noted.Typing} != noted) {
+                return true;
             }
+        }
+        if (!kept && noted.Typing && FTyped && list.Limit >= 0 && list.Count() >= list.Limit) {
+            return true;
         }
     }
     return false;

@@ -44,7 +44,8 @@ private:
     void CheckUndoRedo();
     // Notes the open editors and the last group of each, as the next operation starts.
     void NoteChain();
-    // The operation added to a group made before it (typing on, group mode).
+    // The operation added to a group made before it (typing on, group mode), or may have done so
+    // before a later group pushed it out of a list at its limit.
     bool GrewAnEarlierGroup() const;
 
     // ---- Arguments ----
@@ -97,11 +98,12 @@ private:
     uint64_t FSerial = 0;
     std::vector<TCustomViziVoduEdit *> FChain; // the editors open then
     // The last group of each editor of FChain then: its serial, records and caret offset, which
-    // typing on and group mode change.
+    // typing on and group mode change, and whether it is a typing group.
     struct TLastGroup {
         uint64_t Serial;
         int32_t Records;
         int32_t CaretOffs;
+        bool Typing;
         bool operator==(const TLastGroup &) const = default;
     };
     std::vector<TLastGroup> FLastGroups;
@@ -113,6 +115,7 @@ private:
     // redoing from a handler. The operation's own group is checked only when it made none.
     int FUnowned = 0;
     int FUnownedBefore = 0;
+    bool FTyped = false; // the operation, or one of its handlers, typed a character
     int FNesting = 0;
     int FGroupMode = 0; // group mode begun and not ended
     int FOperations = 0;

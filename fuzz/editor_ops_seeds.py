@@ -160,6 +160,10 @@ EDITOR_OPS = {
     "marker-by-additemasisr": [build("AddMarker", 0, MARKER_BY_ADDITEMASISR)],
     "marker-by-drainfrom": [build("AddMarker", 0, MARKER_BY_DRAINFROM)],
     "append-from-itself": [build("AppendFrom", 0, 1)],
+    # Typing that goes on in the last group, then a caret handler's Enter at limit 1 pushes that
+    # group out: undoing the key's one group gives back the Enter but not the typing.
+    "typing-on-then-a-caret-handler-pushes-the-typing-group-out": [
+        ("UndoLimit", 1), ("Type", 0), hook("CaretMove"), key("Z", 1), key("Enter")],
     # Undo after the limit went to 0.
     "undo-after-limit-zero": [
         ("Select", 4, 3, 4, 3), ("Type", 0), key("Enter"), ("UndoLimit", 0),
