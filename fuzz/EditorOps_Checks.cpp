@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string_view>
 
 namespace wbfuzz {
@@ -184,17 +185,44 @@ void TProgram::CheckOwnUndo(const std::string &what, const std::string &after) {
     FChecking = false;
 }
 
-// Undoes the last group of owner's list whole; returns the calls that took. A typing group (and
-// a cell's record of one) gives back a character a call, and stays last until its last one.
+namespace {
+
+// The serials of group and of the cell groups its records fold, at any depth.
+void AddSerials(const TVDUndoInfos &group, std::set<uint64_t> &serials) {
+    serials.insert(group.Serial);
+    for (int32_t i = 0; i < group.Count(); ++i) {
+        if (const auto *cell = dynamic_cast<const TVDCompositeUndo *>(group.GetItem(i))) {
+            for (int32_t g = 0; cell->UndoList && g < cell->UndoList->Count(); ++g) {
+                AddSerials(*cell->UndoList->GetItem(g), serials);
+            }
+        }
+    }
+}
+
+// The last group of an editor of the chain, from owner on, is one of serials.
+bool LastGroupIsOneOf(TEditorWorld &world, const TCustomViziVoduEdit &owner,
+                      const std::set<uint64_t> &serials) {
+    const std::vector<TCustomViziVoduEdit *> chain = world.Chain();
+    auto from = std::find(chain.begin(), chain.end(), &owner);
+    return std::any_of(from, chain.end(), [&](TCustomViziVoduEdit *e) {
+        return serials.count(e->GetEditVDData().UndoList->LastSerial()) > 0;
+    });
+}
+
+} // namespace
+
+// Undoes the last group of owner's list whole; returns the calls that took. A typing group gives
+// back a character a call, and stays last until its last one; a cell's record of one gives the
+// cell's groups back to the cell's editor, which it opens, and undoes the first character there.
 int TProgram::UndoOwnGroup(TCustomViziVoduEdit &owner) {
-    const uint64_t serial = owner.GetEditVDData().UndoList->LastSerial();
+    std::set<uint64_t> serials;
+    AddSerials(*owner.GetEditVDData().UndoList->Last(), serials);
     int calls = 0;
     do {
         owner.Undo();
         Settle();
         ++calls;
-    } while (calls < 1000 && InChain(W, &owner) &&
-             owner.GetEditVDData().UndoList->LastSerial() == serial);
+    } while (calls < 1000 && LastGroupIsOneOf(W, owner, serials));
     return calls;
 }
 

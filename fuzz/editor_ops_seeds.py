@@ -164,6 +164,12 @@ EDITOR_OPS = {
     # group out: undoing the key's one group gives back the Enter but not the typing.
     "typing-on-then-a-caret-handler-pushes-the-typing-group-out": [
         ("UndoLimit", 1), ("Type", 0), hook("CaretMove"), key("Z", 1), key("Enter")],
+    # A press that opens a cell whose caret and change handlers type there twice (one typing
+    # group), and whose selection handler closes it again: undoing the folded record in the main
+    # editor gives the cell's group back to the reopened cell, one character a call.
+    "handlers-type-twice-in-a-cell-a-press-opens-and-close-it": [
+        hook("Change"), hook("CaretMove"), hook("Select"), ("MouseDown", (1, 0, 0), 0),
+        ("Type", 0), ("Type", 0), ("Click", (122, 0, 0), 0)],
     # Undo after the limit went to 0.
     "undo-after-limit-zero": [
         ("Select", 4, 3, 4, 3), ("Type", 0), key("Enter"), ("UndoLimit", 0),
