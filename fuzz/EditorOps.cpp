@@ -92,6 +92,9 @@ void TProgram::RunChecked() {
         FTyped = false;
         Do(op);
         Settle();
+        if (FLiveSpelling) {
+            W.PaintAndScroll();
+        }
         if (index >= FChecks.From) {
             const TThrowingChecks throwing(FChecks.GoOn);
             Check(index, op);

@@ -201,6 +201,16 @@ void TEditorWorld::Start(bool liveSpelling) {
     }
 }
 
+void TEditorWorld::PaintAndScroll() {
+    TViziVoduEdit &e = *FEditor;
+    const int32_t pos = e.GetVScrollPos();
+    e.GrabForTesting();
+    e.SetVScrollPos(e.GetVScrollMax());
+    e.GrabForTesting();
+    e.SetVScrollPos(pos);
+    e.GrabForTesting();
+}
+
 void TEditorWorld::Finish() {
     TViziVoduEdit &e = *FEditor;
     e.OnKeyDown = nullptr;
