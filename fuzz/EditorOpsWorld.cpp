@@ -18,6 +18,7 @@
 #include "platform/ui/DialogHandler.h"
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/ModalResult.h"
+#include "platform/ui/Thread.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -201,14 +202,24 @@ void TEditorWorld::Start(bool liveSpelling) {
     }
 }
 
+// The document's own painting, as the window's paint runs it, into a bitmap: grabbing the window
+// would run the message loop and Qt's painting threads, which the thread sanitizer cannot follow.
 void TEditorWorld::PaintAndScroll() {
     TViziVoduEdit &e = *FEditor;
+    const auto paint = [&e] {
+        const int32_t w = std::max(1, e.GetClientWidth()), h = std::max(1, e.GetClientHeight());
+        gfx::TBitmap bitmap(w, h);
+        TViziVoduVDData &doc = e.GetVDData();
+        doc.PaintTo(bitmap.GetCanvas(), rtl::Rect(0, 0, w, h), false, false, false, false, true, 0,
+                    0, 0, doc.DrawItems.Count() - 1, nullptr, nullptr, false);
+    };
+    ui::TThread::CheckSynchronize();
     const int32_t pos = e.GetVScrollPos();
-    e.GrabForTesting();
+    paint();
     e.SetVScrollPos(e.GetVScrollMax());
-    e.GrabForTesting();
+    paint();
     e.SetVScrollPos(pos);
-    e.GrabForTesting();
+    paint();
 }
 
 void TEditorWorld::Finish() {

@@ -83,8 +83,9 @@ public:
     // The native bytes read into a second viewer and written again equal the first; gives
     // them back.
     std::string CheckNativeRoundTrip(const std::string &what);
-    // Paints the main editor, scrolls it to the end, paints it again and scrolls back, as the
-    // screen does while the spelling thread reads the items after a change.
+    // Runs the calls the spelling thread handed over (after a change it waits for one before
+    // it reads the document again), then paints the main editor, scrolls it to the end, paints it
+    // again and scrolls back, as the screen does while the thread reads the items.
     void PaintAndScroll();
     // The main editor's layout (its draw items, their places and sizes, the cells' and the
     // document's height) equals that of bytes, its native bytes, formatted whole in a second

@@ -792,6 +792,14 @@ EDITOR_OPS_SPELLING = {
 EDITOR_OPS_SPELLING["spelling-while-the-document-reads-native-bytes"] = [
     build("AppendFrom", c=1), ("Type", 0), build("AppendFrom", c=1)]
 
+# Enter above paragraphs typed into a cleared document: with no table or control, whose layout
+# reads every item after an edit, the items below keep their draw-item numbers pending, and the
+# thread, let go after the change, makes them while the screen paints (a data race under the
+# thread sanitizer unless they are made before the thread reads).
+EDITOR_OPS_SPELLING["spelling-enter-above-typed-paragraphs-while-the-screen-paints"] = [
+    ("Clear",), ("Type", 0), key("Enter"), ("Type", 1), key("Enter"), ("Type", 0), key("Enter"),
+    ("Type", 1), key("Up"), key("Up"), key("Enter")]
+
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop
 # are mended, and their seeds are replayed).
