@@ -800,6 +800,13 @@ EDITOR_OPS_SPELLING["spelling-enter-above-typed-paragraphs-while-the-screen-pain
     ("Clear",), ("Type", 0), key("Enter"), ("Type", 1), key("Enter"), ("Type", 0), key("Enter"),
     ("Type", 1), key("Up"), key("Up"), key("Enter")]
 
+# A document appended to itself after pastes: the thread, walking the tables' cells, asks a
+# table for its item number while the checks ask it too, and asking stores the answer (a data
+# race under the thread sanitizer while the stored number was a plain field).
+EDITOR_OPS_SPELLING["spelling-thread-and-checks-ask-a-table-its-item-number"] = [
+    ("SelectAll",), ("Copy",), ("Click", (3, 150, 255), 255), ("Paste", 0),
+    build("AppendFrom", 0, 1, 0), ("Paste", 3)]
+
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop
 # are mended, and their seeds are replayed).

@@ -431,12 +431,13 @@ int32_t TVDTableItemInfo::GetMyItemNo() {
     if (!main || FBuildingOutsideDocument) {
         return -1;
     }
-    if (CachedItemNo >= 0 && CachedItemNo < main->ItemCount() &&
-        main->GetItem(CachedItemNo) == this) {
-        return CachedItemNo;
+    const int32_t cached = CachedItemNo.load(std::memory_order_relaxed);
+    if (cached >= 0 && cached < main->ItemCount() && main->GetItem(cached) == this) {
+        return cached;
     }
-    CachedItemNo = main->GetItemNo(this);
-    return CachedItemNo;
+    const int32_t itemNo = main->GetItemNo(this);
+    CachedItemNo.store(itemNo, std::memory_order_relaxed);
+    return itemNo;
 }
 
 int32_t TVDTableItemInfo::GetTopLevelItemNo() {
@@ -498,7 +499,7 @@ void TVDTableItemInfo::Inserted(TCustomVDData *vdData, int32_t itemNo) {
     // The cells' items reach their document's lists through the table's item number: without
     // it each would search the document for the table (reading and freeing a long document
     // took time quadratic in its tables).
-    CachedItemNo = itemNo;
+    CachedItemNo.store(itemNo, std::memory_order_relaxed);
     if (!FState.Contains(vdtsJustCreated) || !vdData) {
         return;
     }

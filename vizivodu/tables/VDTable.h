@@ -17,6 +17,7 @@
 #include "platform/rtl/ScopeExit.h"
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -827,10 +828,8 @@ public:
     // ---- Fields the layout, painting and mouse handling share ----
     int32_t MyClientLeft = 0;
     int32_t MyClientTop = 0;
-    int32_t FocusedCellRow = -1;
-    int32_t FocusedCellCol = -1;
-    int32_t ChosenCellRow = -1;
-    int32_t ChosenCellCol = -1;
+    int32_t FocusedCellRow = -1, FocusedCellCol = -1;
+    int32_t ChosenCellRow = -1, ChosenCellCol = -1;
     // The cell under the mouse at its last move; cleared when that cell leaves.
     TVDTableCellData *FLastCellMovedAbove = nullptr;
 
@@ -842,7 +841,8 @@ private:
     std::unique_ptr<TVDTableStoredColWidths> FStoredColWidths;
     std::unique_ptr<TVDBackground> FBackground;
     TVDTableStates FState;
-    int32_t CachedItemNo = -1;
+    // The spelling thread asks for the item number too, and asking stores the answer.
+    std::atomic<int32_t> CachedItemNo{-1};
     bool FBuildingOutsideDocument = false;
     int32_t FSelStartCol = -1;
     int32_t FSelStartRow = -1;
