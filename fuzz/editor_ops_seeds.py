@@ -807,6 +807,13 @@ EDITOR_OPS_SPELLING["spelling-thread-and-checks-ask-a-table-its-item-number"] = 
     ("SelectAll",), ("Copy",), ("Click", (3, 150, 255), 255), ("Paste", 0),
     build("AppendFrom", 0, 1, 0), ("Paste", 3)]
 
+# A selection handler that clicks while a drag's press opens a cell: the thread, idle when the
+# opening paused it, was let go by the handler's change inside and read the cell the opening
+# moved into its editor.
+EDITOR_OPS_SPELLING["spelling-selection-handler-clicks-while-a-press-opens-a-cell"] = [
+    ("Drag", (150, 149, 68), (74, 9, 0)), ("Hook", 22, 43), ("Drag", (150, 149, 68), (74, 77, 105)),
+    ("Click", (41, 47, 0), 0)]
+
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop
 # are mended, and their seeds are replayed).

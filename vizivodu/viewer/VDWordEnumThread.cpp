@@ -364,6 +364,10 @@ void TVDWordEnumThread::Stop(bool resetNexts, bool ignoreDelayed) {
 }
 
 void TVDWordEnumThread::DoContinueCheck() {
+    if (FHolds > 0) {
+        FContinueAfterHolds = true;
+        return;
+    }
     std::lock_guard<std::mutex> guard(FStateLock);
     if (FThreadWorkingStatus == wsFinished) {
         return;
@@ -378,6 +382,13 @@ void TVDWordEnumThread::DoContinueCheck() {
     FIdle = false;
     FStateChanged.notify_all();
     Resume();
+}
+
+void TVDWordEnumThread::Release(bool stopped) {
+    FContinueAfterHolds = FContinueAfterHolds || stopped;
+    if (--FHolds == 0 && std::exchange(FContinueAfterHolds, false)) {
+        DoContinueCheck();
+    }
 }
 
 void TVDWordEnumThread::ContinueCheck() {

@@ -51,6 +51,10 @@ public:
     void ContinueCheck();
     void DoContinueCheck();
     void ContinueCheckWithoutResuming();
+    // Around a pause (TVDLiveSpellingPause; user-interface thread): while one lasts, a
+    // DoContinueCheck waits for the last to end, and so does one for a thread the pause stopped.
+    void Hold() { ++FHolds; }
+    void Release(bool stopped);
     // Stops, terminates and waits for the thread to end.
     void Finish();
     // Around a change of the document's items that is not the editor's (the Add family,
@@ -150,6 +154,8 @@ private:
     bool HasModifiedWord = false;
     bool CheckUnchecked = false;
     std::shared_ptr<const char> FLife = std::make_shared<const char>();
+    int32_t FHolds = 0;
+    bool FContinueAfterHolds = false;
 };
 
 // Holds a viewer's spelling thread while a reading adds items to its document, whose item list

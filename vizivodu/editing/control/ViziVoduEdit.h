@@ -761,7 +761,8 @@ public:
 // Holds the live-spelling thread of vdData's tree while items move between a table cell and its
 // in-place editor (no change of the content: only the item being checked is checked again): the
 // thread reads a cell's items where the cell's document says they are. A thread that is not working
-// now (idle, or held by a change in progress) is left alone.
+// now (idle, or held by a change in progress) is not stopped, but nothing lets it go on before the
+// pause ends: a handler's change inside would let it read the items the pause moves.
 class TVDLiveSpellingPause {
 public:
     explicit TVDLiveSpellingPause(TCustomVDData *vdData);
@@ -772,6 +773,7 @@ public:
 private:
     TVDWordEnumThread *FThread = nullptr;
     std::weak_ptr<const char> FThreadLife;
+    bool FStopped = false;
 };
 
 } // namespace vizivodu

@@ -93,14 +93,16 @@ TVDLiveSpellingPause::TVDLiveSpellingPause(TCustomVDData *vdData) {
     // During the root editor's destruction its thread is gone and the cast fails.
     auto *editor = root ? dynamic_cast<TCustomViziVoduEdit *>(root->GetParentControl()) : nullptr;
     FThread = editor && !editor->IsDestroying() ? editor->GetRootWordEnumThread() : nullptr;
+    if (!FThread) {
+        return;
+    }
+    FThreadLife = FThread->LifeToken();
+    FThread->Hold();
     // A thread held by a change in progress (stopped, or asked to stop while it waits out a
     // typing pause) stays held: that change lets it go on.
-    if (FThread && !FThread->GetSuspended() &&
-        FThread->GetStatus() == TVDWordEnumThread::wsWorking) {
+    if (!FThread->GetSuspended() && FThread->GetStatus() == TVDWordEnumThread::wsWorking) {
         FThread->Stop(false, true);
-        FThreadLife = FThread->LifeToken();
-    } else {
-        FThread = nullptr;
+        FStopped = true;
     }
 }
 
@@ -108,7 +110,7 @@ TVDLiveSpellingPause::TVDLiveSpellingPause(TCustomVDData *vdData) {
 // freed the thread.
 TVDLiveSpellingPause::~TVDLiveSpellingPause() {
     if (FThread && !FThreadLife.expired()) {
-        FThread->DoContinueCheck();
+        FThread->Release(FStopped);
     }
 }
 
