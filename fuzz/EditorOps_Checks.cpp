@@ -3,6 +3,7 @@
 
 #include "vizivodu/VDConsistency.h"
 #include "vizivodu/editing/data/VDEVDData.h"
+#include "vizivodu/editing/undo/VDUndo_Records.h"
 #include "vizivodu/tables/VDTableInplaceEdit.h"
 
 #include <algorithm>
@@ -99,36 +100,46 @@ void TProgram::Check(int index, TOp op) {
     Remember(after);
 }
 
+TProgram::TGroupThen TProgram::Summary(const TVDUndoInfos &group) {
+    const auto *typing = group.IsTypingGroup()
+                             ? dynamic_cast<const TVDUndoInsertSubstringInfo *>(group.GetItem(0))
+                             : nullptr;
+    return {group.Serial, group.Count(), group.CaretOffs, typing ? typing->Length : -1};
+}
+
 void TProgram::NoteChain() {
     FSerial = NewestSerial(W);
     FChain = W.Chain();
-    FLastGroups.clear();
+    FGroupsThen.clear();
     for (TCustomViziVoduEdit *e : FChain) {
-        const TVDUndoInfos *group = e->GetEditVDData().UndoList->Last();
-        FLastGroups.push_back(group ? TLastGroup{group->Serial, group->Count(), group->CaretOffs,
-                                                 group->IsTypingGroup()}
-                                    : TLastGroup{0, 0, 0, false});
+        const TVDUndoList &list = *e->GetEditVDData().UndoList;
+        std::vector<TGroupThen> &groups = FGroupsThen.emplace_back();
+        for (int32_t g = 0; g < list.Count(); ++g) {
+            groups.push_back(Summary(*list.GetItem(g)));
+        }
     }
 }
 
-// A group of the chain noted that is still in its list but holds more than it did, or a typing
-// group gone from a list at its limit after the operation typed: the typing may have gone on in
-// it before a handler's group pushed it out, and the operation's one group does not hold that.
+// A group of the chain noted that is still in its list but holds more than it did (not only
+// the last one: an empty group begun last is dropped when typing goes on in the one before), or
+// a typing group gone from a list at its limit after the operation typed: the typing may have
+// gone on in it before a handler's group pushed it out, and the operation's one group does not
+// hold that.
 bool TProgram::GrewAnEarlierGroup() const {
     for (size_t i = 0; i < FChain.size(); ++i) {
-        const TLastGroup &noted = FLastGroups[i];
         const TVDUndoList &list = *FChain[i]->GetEditVDData().UndoList;
-        bool kept = false;
-        for (int32_t g = list.Count() - 1; g >= 0 && !kept; --g) {
-            const TVDUndoInfos &group = *list.GetItem(g);
-            kept = group.Serial == noted.Serial;
-            if (kept &&
-                TLastGroup{group.Serial, group.Count(), group.CaretOffs, noted.Typing} != noted) {
+        for (const TGroupThen &then : FGroupsThen[i]) {
+            bool kept = false;
+            for (int32_t g = list.Count() - 1; g >= 0 && !kept; --g) {
+                kept = list.GetItem(g)->Serial == then.Serial;
+                if (kept && Summary(*list.GetItem(g)) != then) {
+                    return true;
+                }
+            }
+            if (!kept && then.Typed >= 0 && FTyped && list.Limit >= 0 &&
+                list.Count() >= list.Limit) {
                 return true;
             }
-        }
-        if (!kept && noted.Typing && FTyped && list.Limit >= 0 && list.Count() >= list.Limit) {
-            return true;
         }
     }
     return false;

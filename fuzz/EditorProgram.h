@@ -97,16 +97,17 @@ private:
     std::string FBytes;
     uint64_t FSerial = 0;
     std::vector<TCustomViziVoduEdit *> FChain; // the editors open then
-    // The last group of each editor of FChain then: its serial, records and caret offset, which
-    // typing on and group mode change, and whether it is a typing group.
-    struct TLastGroup {
-        uint64_t Serial;
-        int32_t Records;
-        int32_t CaretOffs;
-        bool Typing;
-        bool operator==(const TLastGroup &) const = default;
+    // The groups of each editor of FChain then: serial, records, caret offset and the characters
+    // of a typing group's record, which typing on and group mode change.
+    struct TGroupThen {
+        uint64_t Serial = 0;
+        int32_t Records = 0;
+        int32_t CaretOffs = 0;
+        int32_t Typed = -1; // -1: not a typing group
+        bool operator==(const TGroupThen &) const = default;
     };
-    std::vector<TLastGroup> FLastGroups;
+    static TGroupThen Summary(const TVDUndoInfos &group);
+    std::vector<std::vector<TGroupThen>> FGroupsThen;
     // Undo gives back exactly the document of the start while nothing lowered the limit or
     // changed the document outside the undo lists.
     bool FUndoExact = true;

@@ -170,6 +170,10 @@ EDITOR_OPS = {
     "handlers-type-twice-in-a-cell-a-press-opens-and-close-it": [
         hook("Change"), hook("CaretMove"), hook("Select"), ("MouseDown", (1, 0, 0), 0),
         ("Type", 0), ("Type", 0), ("Click", (122, 0, 0), 0)],
+    # Typing, an empty group begun, then typing again: the empty group is dropped and the typing
+    # goes on in the group before it; the change handler's Enter makes the key's only new group.
+    "typing-on-past-an-empty-group-begun-last": [
+        ("Type", 0), ("UndoGroup", 0), hook("Change"), ("Type", 0), key("Enter")],
     # Undo after the limit went to 0.
     "undo-after-limit-zero": [
         ("Select", 4, 3, 4, 3), ("Type", 0), key("Enter"), ("UndoLimit", 0),
