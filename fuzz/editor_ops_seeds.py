@@ -714,7 +714,14 @@ EDITOR_OPS["drag-from-the-start-of-a-closed-cell"] = [
 EDITOR_OPS["note-replacement-undone-and-redone"] = [("Note", 0, 0), ("Undo",), ("Redo",)]
 
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
-EDITOR_OPS_FINDINGS = {}
+EDITOR_OPS_FINDINGS = {
+    # Without undo, after edits in a cell and a table operation, a paragraph style applied leaves
+    # the first line where the style before it placed it (left 150, a full formatting 5).
+    "paragraph-style-after-cell-edits-without-undo-keeps-the-old-line-place": [
+        ("UndoLimit", 0), ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("Undo",), ("Style", 112, 115, 91),
+        ("Type", 149), ("Select", 74, 9, 0, 25), ("Format",), ("Table", 68, 149, 3, 43, 22),
+        ("Redo",), ("Style", 2, 41, 47), ("Type", 255), ("Style", 251, 255, 255)],
+}
 
 # Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that
 # runs an operation on the outer table (table 0) and then the message loop.
