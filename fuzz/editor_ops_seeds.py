@@ -214,6 +214,9 @@ EDITOR_OPS = {
     "page-break-after-typing-in-a-list": [
         ("SelectAll",), ("Insert", 78, 247), ("Style", 64, 106, 105), ("Type", 54),
         ("Insert", 78, 247)],
+    # Enter in an empty list item whose marker holds a page break: the item left lost the break.
+    "enter-in-an-empty-list-item-after-a-page-break": [
+        ("SelectAll",), ("Insert", 78, 247), ("Style", 64, 106, 105), key("Enter")],
     # A selection from just after the table to the start of the last item of a paragraph,
     # deleted by Enter.
     "enter-over-selection-after-table": [

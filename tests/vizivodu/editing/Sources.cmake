@@ -19,6 +19,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_Overlay_test.cpp
     editing/control/ViziVoduEdit_Overrides_test.cpp
     editing/control/ViziVoduEdit_Paragraphs_test.cpp
+    editing/control/ViziVoduEdit_ParaStartOptions_test.cpp
     editing/control/ViziVoduEdit_PasteLinks_test.cpp
     editing/control/ViziVoduEdit_Props_test.cpp
     editing/control/ViziVoduEdit_Repaint_test.cpp

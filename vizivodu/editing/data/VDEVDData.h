@@ -225,8 +225,14 @@ public:
     void Do_AssociatedTextStyleNo(int32_t itemNo, int32_t textStyleNo);
     void Do_NewLine(int32_t itemNo, bool sameAsPrev, int32_t paraNo, bool &fullReformat);
     void Do_BR(int32_t itemNo, bool br, bool &fullReformat);
+    // Of the paragraph's first item: the list marker where itemNo follows one.
     void Do_PageBreak(int32_t itemNo, bool pageBreak);
     void Do_ClearTextFlow(int32_t itemNo, bool left, bool right);
+    // Of itemNo itself, as undo records and moved paragraph starts need.
+    void Do_ItemPageBreak(int32_t itemNo, bool pageBreak);
+    void Do_ItemClearTextFlow(int32_t itemNo, bool left, bool right);
+    // itemNo, now its paragraph's first item, takes source's page break and float clearing.
+    void Do_TakeParaStartOptions(int32_t itemNo, const TCustomVDItemInfo &source);
     void Do_Tag(int32_t itemNo, const TVDTag &tag, bool assignAsIs);
     void Do_ExtraIntProperty(int32_t itemNo, int32_t prop, int32_t value);
     void Do_ExtraStrProperty(int32_t itemNo, int32_t prop, const rtl::UnicodeString &value);

@@ -246,11 +246,17 @@ void TVDEditVDData::DeleteWholeItem(int32_t itemNo, int32_t &caretItemNo, int32_
     const bool takesLine = itemNo + 1 < ItemCount() && (itemNo == 0 || !item.GetSameAsPrev());
     if (takesLine) {
         const bool br = item.GetBR();
+        // A paragraph the next item goes on in keeps its page break and clearing (a list marker's
+        // among them) on the item that starts it now.
+        const bool takesPara = item.ParaStart(false) && !GetItem(itemNo + 1)->ParaStart(false);
         bool frLine = false;
         Do_NewLine(itemNo + 1, false, item.ParaNo, frLine);
         fullReformat = fullReformat || frLine;
         Do_BR(itemNo + 1, br, frLine);
         fullReformat = fullReformat || frLine;
+        if (takesPara) {
+            Do_TakeParaStartOptions(itemNo + 1, item);
+        }
     }
     Do_DeleteItem(itemNo, fr);
     fullReformat = fullReformat || fr;

@@ -163,8 +163,9 @@ int32_t TVDEditVDData::ApplyListToPara(const TVDListRequest &r, int32_t i, bool 
         return 0;
     }
     // The paragraph's page break moves to its new start; making an item continue a line drops
-    // its break unrecorded, so undo could not bring it back.
+    // its break unrecorded, so undo could not bring it back. Its float clearing moves too.
     const bool pageBreak = item.GetPageBreakBefore();
+    const bool clearLeft = item.GetClearLeft(), clearRight = item.GetClearRight();
     TOldMarker old;
     int32_t delta = 0;
     if (item.StyleNo == StyleNoListMarker) {
@@ -202,6 +203,9 @@ int32_t TVDEditVDData::ApplyListToPara(const TVDListRequest &r, int32_t i, bool 
         if (r.Operation == vdplopRemove && pageBreak && i < ItemCount()) {
             Do_PageBreak(i, true);
         }
+        if (r.Operation == vdplopRemove && i < ItemCount()) {
+            Do_ItemClearTextFlow(i, clearLeft, clearRight);
+        }
     }
     if (r.Operation == vdplopRemove || (r.Operation == vdplopLevel && !old.Present) ||
         (!old.Present && i > 0 && IsSticking(i - 1, true)) || i >= ItemCount()) {
@@ -224,6 +228,8 @@ int32_t TVDEditVDData::ApplyListToPara(const TVDListRequest &r, int32_t i, bool 
     marker->Tag = old.Tag;
     marker->DeleteProtect = old.DeleteProtect;
     marker->ParaNo = GetItem(i)->ParaNo;
+    marker->SetClearLeft(clearLeft);
+    marker->SetClearRight(clearRight);
     const int32_t paraNo = marker->ParaNo;
     // A new item renumbers the list's later items as a replaced one does.
     if (IsVariableWidthList(marker->ListNo)) {
@@ -231,8 +237,11 @@ int32_t TVDEditVDData::ApplyListToPara(const TVDListRequest &r, int32_t i, bool 
     }
     ShiftBound(work.Anchor, i, 1);
     ShiftBound(work.Active, i, 1);
-    if (pageBreak && !old.Present) {
-        Do_PageBreak(i, false);
+    if (!old.Present) {
+        if (pageBreak) {
+            Do_PageBreak(i, false);
+        }
+        Do_ItemClearTextFlow(i, false, false);
     }
     TVDRawByteString text;
     bool fr = false;

@@ -157,7 +157,8 @@ void TVDEditVDData::Do_NewLine(int32_t itemNo, bool sameAsPrev, int32_t paraNo,
     bool fr = false;
     if (sameAsPrev) {
         Do_BR(itemNo, false, fr);
-        Do_PageBreak(itemNo, false);
+        // The item's own break: after a list marker the marker's is the paragraph's, and stays.
+        Do_ItemPageBreak(itemNo, false);
     }
     int32_t lastAffected = -1;
     if (itemNo + 1 < ItemCount() && !GetItem(itemNo + 1)->CanBeBorderStart()) {
@@ -209,6 +210,10 @@ void TVDEditVDData::Do_PageBreak(int32_t itemNo, bool pageBreak) {
     if (itemNo > 0 && GetItem(itemNo - 1)->StyleNo == StyleNoListMarker) {
         --itemNo;
     }
+    Do_ItemPageBreak(itemNo, pageBreak);
+}
+
+void TVDEditVDData::Do_ItemPageBreak(int32_t itemNo, bool pageBreak) {
     TCustomVDItemInfo &item = *GetItem(itemNo);
     const bool current = item.GetSameAsPrev() || item.GetPageBreakBefore();
     if (current == pageBreak) {
@@ -224,6 +229,10 @@ void TVDEditVDData::Do_ClearTextFlow(int32_t itemNo, bool left, bool right) {
     if (itemNo > 0 && GetItem(itemNo - 1)->StyleNo == StyleNoListMarker) {
         --itemNo;
     }
+    Do_ItemClearTextFlow(itemNo, left, right);
+}
+
+void TVDEditVDData::Do_ItemClearTextFlow(int32_t itemNo, bool left, bool right) {
     TCustomVDItemInfo &item = *GetItem(itemNo);
     if (item.GetSameAsPrev() || (item.GetClearLeft() == left && item.GetClearRight() == right)) {
         return;
@@ -234,6 +243,11 @@ void TVDEditVDData::Do_ClearTextFlow(int32_t itemNo, bool left, bool right) {
     }
     item.SetClearLeft(left);
     item.SetClearRight(right);
+}
+
+void TVDEditVDData::Do_TakeParaStartOptions(int32_t itemNo, const TCustomVDItemInfo &source) {
+    Do_ItemPageBreak(itemNo, source.GetPageBreakBefore());
+    Do_ItemClearTextFlow(itemNo, source.GetClearLeft(), source.GetClearRight());
 }
 
 void TVDEditVDData::Do_Tag(int32_t itemNo, const TVDTag &tag, bool) {

@@ -397,11 +397,11 @@ void TVDUndoBRInfo::Undo(TVDEditVDData &vdData) {
 }
 
 void TVDUndoPageBreakInfo::Undo(TVDEditVDData &vdData) {
-    vdData.Do_PageBreak(ItemNo, WasPageBreak);
+    vdData.Do_ItemPageBreak(ItemNo, WasPageBreak);
 }
 
 void TVDUndoClearTextFlowInfo::Undo(TVDEditVDData &vdData) {
-    vdData.Do_ClearTextFlow(ItemNo, WasClearLeft, WasClearRight);
+    vdData.Do_ItemClearTextFlow(ItemNo, WasClearLeft, WasClearRight);
 }
 
 void TVDUndoAddCPInfo::Undo(TVDEditVDData &vdData) {
