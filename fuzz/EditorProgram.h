@@ -42,7 +42,7 @@ private:
     void CheckOwnUndo(const std::string &what, const std::string &after);
     int UndoOwnGroup(TCustomViziVoduEdit &owner);
     void CheckUndoRedo();
-    // Notes the open editors and the last group of each, as the next operation starts.
+    // Notes the open editors and the groups of each, as the next operation starts.
     void NoteChain();
     // The operation added to a group made before it (typing on, group mode), or may have done so
     // before a later group pushed it out of a list at its limit.
