@@ -174,6 +174,14 @@ EDITOR_OPS = {
     # goes on in the group before it; the change handler's Enter makes the key's only new group.
     "typing-on-past-an-empty-group-begun-last": [
         ("Type", 0), ("UndoGroup", 0), hook("Change"), ("Type", 0), key("Enter")],
+    # A style applied to selected cells whose change report runs a change handler that clears
+    # the document: the group mode ended through the freed table.
+    "change-handler-clears-as-a-style-applies-to-selected-cells": [
+        ("Click", (1, 66, 255), 255), ("Hook", 3, 0), ("Drag", (1, 2, 78), (56, 118, 96)),
+        ("MouseUp", (96, 96, 96)), ("MouseUp", (96, 105, 122)), ("Style", 118, 111, 100),
+        ("HookLoop", 49, 53), ("Print", 67, 117), ("Hook", 116, 111), ("UndoGroup", 86),
+        ("Style", 122, 105, 86), ("Clear",), ("Copy",), ("HookLoop", 69, 0), ("Key", 0, 21),
+        ("Table", 0, 4, 0, 0, 0)],
     # Undo after the limit went to 0.
     "undo-after-limit-zero": [
         ("Select", 4, 3, 4, 3), ("Type", 0), key("Enter"), ("UndoLimit", 0),

@@ -123,9 +123,12 @@ void TVDTableItemInfo::ApplyStyleConversionToSubVDDatas(int32_t userData, bool s
         }
         BeginUndoGroup(GroupTypeOf(convType));
     }
-    const rtl::TScopeExit endGroup([this, selectedOnly]() noexcept {
-        if (selectedOnly) {
-            EndUndoGroup();
+    // The change report's handlers may free the table (a document cleared from OnChange): the
+    // group mode ends on the document it began on.
+    TVDEditVDData *edit = GetEditVDData();
+    const rtl::TScopeExit endGroup([selectedOnly, edit]() noexcept {
+        if (selectedOnly && edit) {
+            edit->SetUndoGroupMode(false);
         }
     });
     EditCellsInTemporalEditor(selectedOnly, false, [&](TVDTableTemporalEditor &editor) {
@@ -186,7 +189,12 @@ void TVDTableItemInfo::ApplyListStyleToSelectedSubVDDatas(const TVDListRequest &
         return;
     }
     BeginUndoGroup(vdutList);
-    const rtl::TScopeExit endGroup([this]() noexcept { EndUndoGroup(); });
+    TVDEditVDData *edit = GetEditVDData();
+    const rtl::TScopeExit endGroup([edit]() noexcept {
+        if (edit) {
+            edit->SetUndoGroupMode(false);
+        }
+    });
     TVDListRequest inCell = request;
     inCell.RefreshNumbering = false;
     EditCellsInTemporalEditor(true, true, [&](TVDTableTemporalEditor &editor) {
