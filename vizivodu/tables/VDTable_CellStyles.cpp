@@ -85,6 +85,18 @@ void ApplyInEditor(TVDTableTemporalEditor &editor, int32_t userData,
     }
 }
 
+// Ends the group mode a table's BeginUndoGroup began, on the document it began on: the change
+// report inside the group runs handlers that may free the table (a document cleared from
+// OnChange).
+struct TGroupModeEnd {
+    TVDEditVDData *Edit;
+    ~TGroupModeEnd() {
+        if (Edit) {
+            Edit->SetUndoGroupMode(false);
+        }
+    }
+};
+
 } // namespace
 
 std::unique_ptr<TVDTableTemporalEditor> TVDTableItemInfo::CreateTemporalEditor() {
@@ -123,14 +135,7 @@ void TVDTableItemInfo::ApplyStyleConversionToSubVDDatas(int32_t userData, bool s
         }
         BeginUndoGroup(GroupTypeOf(convType));
     }
-    // The change report's handlers may free the table (a document cleared from OnChange): the
-    // group mode ends on the document it began on.
-    TVDEditVDData *edit = GetEditVDData();
-    const rtl::TScopeExit endGroup([selectedOnly, edit]() noexcept {
-        if (selectedOnly && edit) {
-            edit->SetUndoGroupMode(false);
-        }
-    });
+    const TGroupModeEnd endGroup{selectedOnly ? GetEditVDData() : nullptr};
     EditCellsInTemporalEditor(selectedOnly, false, [&](TVDTableTemporalEditor &editor) {
         ApplyInEditor(editor, userData, convType);
     });
@@ -189,12 +194,7 @@ void TVDTableItemInfo::ApplyListStyleToSelectedSubVDDatas(const TVDListRequest &
         return;
     }
     BeginUndoGroup(vdutList);
-    TVDEditVDData *edit = GetEditVDData();
-    const rtl::TScopeExit endGroup([edit]() noexcept {
-        if (edit) {
-            edit->SetUndoGroupMode(false);
-        }
-    });
+    const TGroupModeEnd endGroup{GetEditVDData()};
     TVDListRequest inCell = request;
     inCell.RefreshNumbering = false;
     EditCellsInTemporalEditor(true, true, [&](TVDTableTemporalEditor &editor) {
