@@ -102,7 +102,9 @@ void TVDWordEnumThread::Execute() {
                 FStateChanged.notify_all();
             }
             if (FThreadWorkingStatus != wsWorking) {
-                FStateChanged.wait_for(lock, std::chrono::milliseconds(TypingPauseMs));
+                FStateChanged.wait_for(lock, std::chrono::milliseconds(TypingPauseMs), [this] {
+                    return FThreadWorkingStatus == wsWorking || Terminated();
+                });
                 continue;
             }
             // An edit may have begun its pause since DelayStep looked: a stop then does not wait
@@ -129,17 +131,22 @@ void TVDWordEnumThread::Execute() {
     FStateChanged.notify_all();
 }
 
-// While the user types, the thread waits until 50 ms pass without an edit.
+// While the user types, the thread waits until 50 ms pass without an edit. A stop ends the wait
+// at once: one that waits for the thread's answer (opening a cell, a change made outside the
+// editor, the end of live spelling) would otherwise wait out the pause.
 bool TVDWordEnumThread::DelayStep() {
-    {
-        std::lock_guard<std::mutex> guard(FStateLock);
-        if (!Delaying) {
-            return false;
-        }
-        EditedWhileDelayed = false;
+    std::unique_lock<std::mutex> lock(FStateLock);
+    if (!Delaying) {
+        return false;
     }
-    Sleep(TypingPauseMs);
-    std::lock_guard<std::mutex> guard(FStateLock);
+    EditedWhileDelayed = false;
+    const bool stopped =
+        FStateChanged.wait_for(lock, std::chrono::milliseconds(TypingPauseMs), [this] {
+            return FThreadWorkingStatus == wsStopRequested || Terminated();
+        });
+    if (stopped) {
+        return false;
+    }
     if (!EditedWhileDelayed) {
         Delaying = false;
     }
@@ -345,6 +352,7 @@ void TVDWordEnumThread::Stop(bool resetNexts, bool ignoreDelayed) {
     {
         std::unique_lock<std::mutex> lock(FStateLock);
         FThreadWorkingStatus = wsStopRequested;
+        FStateChanged.notify_all();
         if (ignoreDelayed || !Delaying) {
             Priority = ui::tpNormal;
             while (FThreadWorkingStatus == wsStopRequested && !GetSuspended()) {
@@ -412,6 +420,10 @@ void TVDWordEnumThread::Finish() {
         Stop(false, true);
     }
     Terminate();
+    {
+        std::lock_guard<std::mutex> guard(FStateLock);
+        FStateChanged.notify_all();
+    }
     Resume();
     WaitFor();
 }
