@@ -204,11 +204,12 @@ void TEditorWorld::Start(bool liveSpelling) {
 
 // The document's own painting, as the window's paint runs it, into a bitmap: grabbing the window
 // would run the message loop and Qt's painting threads, which the thread sanitizer cannot follow.
+// One bitmap serves every paint: a new one each time cost the sanitizer build a mapping.
 void TEditorWorld::PaintAndScroll() {
     TViziVoduEdit &e = *FEditor;
-    const auto paint = [&e] {
+    const auto paint = [&e, &bitmap = FScreen] {
         const int32_t w = std::max(1, e.GetClientWidth()), h = std::max(1, e.GetClientHeight());
-        gfx::TBitmap bitmap(w, h);
+        bitmap.SetSize(w, h);
         TViziVoduVDData &doc = e.GetVDData();
         doc.PaintTo(bitmap.GetCanvas(), rtl::Rect(0, 0, w, h), false, false, false, false, true, 0,
                     0, 0, doc.DrawItems.Count() - 1, nullptr, nullptr, false);

@@ -10,6 +10,7 @@
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/ui/Forms.h"
 
 #include <cstdint>
@@ -117,6 +118,7 @@ private:
     vizivodu::TViziVoduEdit *FEditor; // owned by the form
     vizivodu::TViziVodu *FScratch;    // owned by the form
     vizivodu::TViziVoduEdit *FFull;   // owned by the form: formats whole what the editor holds
+    gfx::TBitmap FScreen;             // what PaintAndScroll paints into
     std::string FStartingBytes;
     std::map<std::string, std::string> FBytesAfterSteps;
     std::string FLastReadBack; // the last native bytes that read back whole
