@@ -724,6 +724,16 @@ EDITOR_OPS["drag-from-the-start-of-a-closed-cell"] = [
     ("Drag", cell(0, 2, 0, 1), cell(0, 2, 0, 0))]
 EDITOR_OPS["note-replacement-undone-and-redone"] = [("Note", 0, 0), ("Undo",), ("Redo",)]
 
+# Text styles converted until the current one is hidden, a hidden character typed at the
+# document's start, then a paragraph style (centred) applied with the caret after it: the style
+# reached the shown items only, the hidden one that starts the paragraph kept its style, and the
+# editor laid the line out centred (left 150) while the saved paragraph, whose style its first
+# item gives, read back at the left (5).
+EDITOR_OPS["paragraph-style-on-a-paragraph-that-starts-in-hidden-text"] = [
+    ("UndoLimit", 0), ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("Undo",), ("Style", 112, 115, 91),
+    ("Type", 149), ("Select", 74, 9, 0, 25), ("Format",), ("Table", 68, 149, 3, 43, 22),
+    ("Redo",), ("Style", 2, 41, 47), ("Type", 255), ("Style", 251, 255, 255)]
+
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
     # In group mode, after typing and a click, a cell's best width set (with its vertical
@@ -733,12 +743,6 @@ EDITOR_OPS_FINDINGS = {
         ("UndoGroup", 79), ("UndoGroup", 79), ("UndoGroup", 79), ("UndoGroup", 79),
         ("UndoGroup", 28), ("Type", 34), ("Type", 65), ("Click", (0, 68, 249), 249),
         ("Table", 122, 66, 68, 74, 69)],
-    # Without undo, after edits in a cell and a table operation, a paragraph style applied leaves
-    # the first line where the style before it placed it (left 150, a full formatting 5).
-    "paragraph-style-after-cell-edits-without-undo-keeps-the-old-line-place": [
-        ("UndoLimit", 0), ("Table", 0, 9, 2, 0, 0), ("Type", 0), ("Undo",), ("Style", 112, 115, 91),
-        ("Type", 149), ("Select", 74, 9, 0, 25), ("Format",), ("Table", 68, 149, 3, 43, 22),
-        ("Redo",), ("Style", 2, 41, 47), ("Type", 255), ("Style", 251, 255, 255)],
 }
 
 # Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that

@@ -118,6 +118,10 @@ void TVDEditVDData::ApplyParaStyle(int32_t paraStyleNo, TVDEStyleConversionType 
     int32_t sStart = 0, sEnd = 0, sStartOffs = 0, sEndOffs = 0;
     StoreSelBounds(sStart, sEnd, sStartOffs, sEndOffs, false);
     ExpandToVisiblePara(first, last, first, last);
+    // Whole paragraphs, their hidden items too: a paragraph has one style, its first item's, as
+    // the saved document keeps it. A shown paragraph may begin after hidden text of its own
+    // paragraph, or end in hidden text that begins the next one.
+    ExpandToPara(first, last, first, last);
     const int32_t w0 = recursive ? CalculateParaSectionsMinWidthDef(first, last) : 0;
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(first, last, startDI, endDI);
