@@ -1,10 +1,12 @@
 // Keystroke to painted screen in the editor control: a typed character or a Backspace sent as
 // Qt key events to a shown TViziVoduEdit, then the event loop run once, which paints the area
-// the key invalidated (and runs what the control posted),
-// at the top, the middle and the end of a 50,000-paragraph document; beside it QTextEdit
-// doing the same in the same run. Goal: under 1 ms a key at every position.
+// the key invalidated (and runs what the control posted), at the top, the middle and the end of a
+// 50,000-paragraph document, also with a table after its second paragraph (a document with tables
+// or controls moves them after each edit); beside it QTextEdit doing the same in the same run.
+// Goal: under 1 ms a key at every position.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTable.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
@@ -46,7 +48,7 @@ struct TEditorBench {
     vizivodu::TVDStyle Style{nullptr};
     vizivodu::TViziVoduEdit *Editor;
 
-    TEditorBench() {
+    explicit TEditorBench(bool withTable) {
         Form.SetClientWidth(800);
         Form.SetClientHeight(600);
         Editor = new vizivodu::TViziVoduEdit(&Form);
@@ -57,6 +59,9 @@ struct TEditorBench {
         doc.Clear();
         for (int32_t i = 0; i < kParagraphs; ++i) {
             doc.AddNL(Paragraph(i), 0, 0);
+            if (i == 1 && withTable) {
+                doc.AddItem(u"", vizivodu::TVDTableItemInfo::CreateEx(3, 3, &doc));
+            }
         }
         Editor->Format();
         Form.Show();
@@ -77,14 +82,18 @@ struct TEditorBench {
 
 // Made once and never destroyed: a widget freed at exit, after the application's teardown,
 // crashes in Qt.
-TEditorBench &Editor() {
-    static auto *bench = new TEditorBench;
-    return *bench;
+TEditorBench &Editor(bool withTable = false) {
+    static auto *plain = new TEditorBench(false);
+    if (!withTable) {
+        return *plain;
+    }
+    static auto *table = new TEditorBench(true);
+    return *table;
 }
 
 // One key an iteration: a character, then a Backspace that removes it, so the document stays.
 void BM_EditorKeyToScreen(benchmark::State &state) {
-    TEditorBench &b = Editor();
+    TEditorBench &b = Editor(state.range(1) != 0);
     b.PlaceCaret(ParagraphAt(state.range(0)));
     bool typed = false;
     for (auto _ : state) {
@@ -161,8 +170,8 @@ void BM_QTextEditKeyToScreen(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(BM_EditorKeyToScreen)
-    ->ArgName("top0_mid1_end2")
-    ->DenseRange(0, 2)
+    ->ArgNames({"top0_mid1_end2", "table"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QTextEditKeyToScreen)
     ->ArgName("top0_mid1_end2")

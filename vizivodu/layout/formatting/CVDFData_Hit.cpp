@@ -709,6 +709,11 @@ void TCustomVDFormattedData::AdjustChildrenCoords() {
     }
     for (int32_t i = 0; i < DrawItems.Count(); ++i) {
         const TVDDrawLineInfo &d = *DrawItems[i];
+        // Only a non-text item's draw item has no offset: the text's, nearly all of them, are
+        // passed without reading their items, which cost every edit a walk of the whole document.
+        if (d.Offs != 0) {
+            continue;
+        }
         TCustomVDItemInfo *any = GetItem(d.ItemNo);
         if (auto *item = ItemCast<TVDNonTextItemInfo>(any)) {
             item->AdjustInserted(d.GetObjectLeft() - GetHOffs(),
