@@ -724,15 +724,19 @@ EDITOR_OPS["drag-from-the-start-of-a-closed-cell"] = [
     ("Drag", cell(0, 2, 0, 1), cell(0, 2, 0, 0))]
 EDITOR_OPS["note-replacement-undone-and-redone"] = [("Note", 0, 0), ("Undo",), ("Redo",)]
 
+# A cell's best width set (with its vertical alignment) in the application's group mode: the
+# table took any group mode for that of one of its own operations, which formats the document
+# at its end, and laid nothing out; the cell's box kept its old width (198 px, a full formatting
+# 268). The group mode joins the group of the lists removed first: the setter makes no group
+# of its own, whose undo and redo by the check would have formatted the document.
+EDITOR_OPS["cell-best-width-in-the-applications-group-mode"] = [
+    ("Select", 70, 74, 97, 227), ("Style", 45, 83, 83), ("MouseUp", (14, 0, 9)),
+    ("UndoGroup", 79), ("UndoGroup", 79), ("UndoGroup", 79), ("UndoGroup", 79),
+    ("UndoGroup", 28), ("Type", 34), ("Type", 65), ("Click", (0, 68, 249), 249),
+    ("Table", 122, 66, 68, 74, 69)]
+
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {
-    # In group mode, after typing and a click, a cell's best width set (with its vertical
-    # alignment) leaves the cell's box at its old width (198 px, a full formatting 268).
-    "cell-best-width-in-group-mode-keeps-the-old-cell-width": [
-        ("Select", 70, 74, 97, 227), ("Style", 45, 83, 83), ("MouseUp", (14, 0, 9)),
-        ("UndoGroup", 79), ("UndoGroup", 79), ("UndoGroup", 79), ("UndoGroup", 79),
-        ("UndoGroup", 28), ("Type", 34), ("Type", 65), ("Click", (0, 68, 249), 249),
-        ("Table", 122, 66, 68, 74, 69)],
     # Without undo, after edits in a cell and a table operation, a paragraph style applied leaves
     # the first line where the style before it placed it (left 150, a full formatting 5).
     "paragraph-style-after-cell-edits-without-undo-keeps-the-old-line-place": [
