@@ -1,6 +1,6 @@
 // The table's property setters in an editor lay the document out again at once: what they leave
-// is what a full formatting gives, with the application's undo group mode on or off and with a
-// cell open or not.
+// is what a full formatting gives, with the application's undo group mode on or off, with a
+// cell open or not and with undo recorded or not.
 #include "tests/vizivodu/tables/InplaceFixture.h"
 
 #include <gtest/gtest.h>
@@ -68,34 +68,34 @@ const TSetter Setters[] = {
 
 // A setter called in the application's group mode laid nothing out: it took the group mode for
 // that of a table operation, whose end formats the document, and the cell kept its old width.
-TEST_F(TSetterLayout, SettersLayTheTableOutAsAFullFormattingInGroupModeOrNot) {
+// With the undo limit 0 the table-wide setters laid nothing out either: only a recorded change
+// was formatted.
+TEST_F(TSetterLayout, SettersLayTheTableOutAsAFullFormattingDoesInGroupModeOrWithoutUndo) {
     for (const TSetter &setter : Setters) {
-        for (const bool groupMode : {false, true}) {
-            for (const bool cellOpen : {false, true}) {
-                SCOPED_TRACE(std::string(setter.Name) + (groupMode ? ", group mode" : "") +
-                             (cellOpen ? ", a cell open" : ""));
-                Reset();
-                if (cellOpen) {
-                    Open();
-                }
-                const std::string before = CellBoxes();
-                if (groupMode) {
-                    F.Editor->SetUndoGroupMode(true);
-                }
-                setter.Set(*Table);
-                Settle();
-                const std::string partial = CellBoxes();
-                if (groupMode) {
-                    F.Editor->SetUndoGroupMode(false);
-                }
-                EXPECT_NE(partial, before) << "the setter changes nothing";
-                if (cellOpen) {
-                    EXPECT_NE(Editor(), nullptr);
-                }
-                Table->CloseInplaceEditor(true);
-                F.Editor->Format();
-                EXPECT_EQ(partial, CellBoxes());
+        for (int32_t mode = 0; mode < 8; ++mode) {
+            const bool groupMode = mode & 1, cellOpen = mode & 2, undo = !(mode & 4);
+            SCOPED_TRACE(std::string(setter.Name) + (groupMode ? ", group mode" : "") +
+                         (cellOpen ? ", a cell open" : "") + (undo ? "" : ", undo off"));
+            Reset();
+            F.Editor->SetUndoLimit(undo ? -1 : 0);
+            if (cellOpen) {
+                Open();
             }
+            const std::string before = CellBoxes();
+            if (groupMode) {
+                F.Editor->SetUndoGroupMode(true);
+            }
+            setter.Set(*Table);
+            Settle();
+            const std::string partial = CellBoxes();
+            if (groupMode) {
+                F.Editor->SetUndoGroupMode(false);
+            }
+            EXPECT_NE(partial, before) << "the setter changes nothing";
+            EXPECT_EQ(Editor() != nullptr, cellOpen);
+            Table->CloseInplaceEditor(true);
+            F.Editor->Format();
+            EXPECT_EQ(partial, CellBoxes());
         }
     }
 }
