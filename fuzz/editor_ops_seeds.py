@@ -734,16 +734,19 @@ EDITOR_OPS["paragraph-style-on-a-paragraph-that-starts-in-hidden-text"] = [
     ("Type", 149), ("Select", 74, 9, 0, 25), ("Format",), ("Table", 68, 149, 3, 43, 22),
     ("Redo",), ("Style", 2, 41, 47), ("Type", 255), ("Style", 251, 255, 255)]
 
+# A cell's best width set (with its vertical alignment) in the application's group mode: the
+# table took any group mode for that of one of its own operations, which formats the document
+# at its end, and laid nothing out; the cell's box kept its old width (198 px, a full formatting
+# 268). The group mode joins the group of the lists removed first: the setter makes no group
+# of its own, whose undo and redo by the check would have formatted the document.
+EDITOR_OPS["cell-best-width-in-the-applications-group-mode"] = [
+    ("Select", 70, 74, 97, 227), ("Style", 45, 83, 83), ("MouseUp", (14, 0, 9)),
+    ("UndoGroup", 79), ("UndoGroup", 79), ("UndoGroup", 79), ("UndoGroup", 79),
+    ("UndoGroup", 28), ("Type", 34), ("Type", 65), ("Click", (0, 68, 249), 249),
+    ("Table", 122, 66, 68, 74, 69)]
+
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
-EDITOR_OPS_FINDINGS = {
-    # In group mode, after typing and a click, a cell's best width set (with its vertical
-    # alignment) leaves the cell's box at its old width (198 px, a full formatting 268).
-    "cell-best-width-in-group-mode-keeps-the-old-cell-width": [
-        ("Select", 70, 74, 97, 227), ("Style", 45, 83, 83), ("MouseUp", (14, 0, 9)),
-        ("UndoGroup", 79), ("UndoGroup", 79), ("UndoGroup", 79), ("UndoGroup", 79),
-        ("UndoGroup", 28), ("Type", 34), ("Type", 65), ("Click", (0, 68, 249), 249),
-        ("Table", 122, 66, 68, 74, 69)],
-}
+EDITOR_OPS_FINDINGS = {}
 
 # Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that
 # runs an operation on the outer table (table 0) and then the message loop.

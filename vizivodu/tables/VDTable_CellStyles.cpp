@@ -6,6 +6,7 @@
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/tables/VDTableTemporalEditor.h"
 #include "vizivodu/tables/VDTable_Undo.h"
+#include "vizivodu/tables/VDTable_p.h"
 
 #include "platform/rtl/ScopeExit.h"
 
@@ -92,7 +93,7 @@ struct TGroupModeEnd {
     TVDEditVDData *Edit;
     ~TGroupModeEnd() {
         if (Edit) {
-            Edit->SetUndoGroupMode(false);
+            EndTableUndoGroup(*Edit);
         }
     }
 };

@@ -8,6 +8,7 @@
 #include "vizivodu/tables/VDTable_Undo.h"
 #include "vizivodu/tables/VDTable_p.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace vizivodu {
@@ -54,13 +55,20 @@ void TVDTableItemInfo::BeginUndoGroup(TVDUndoType undoType) {
     if (TVDEditVDData *edit = GetEditVDData()) {
         edit->BeginUndoSequence(undoType, true);
         edit->SetUndoGroupMode(true);
+        ++edit->UndoList->TableGroupModeCount;
     }
 }
 
 void TVDTableItemInfo::EndUndoGroup() {
     if (TVDEditVDData *edit = GetEditVDData()) {
-        edit->SetUndoGroupMode(false);
+        EndTableUndoGroup(*edit);
     }
+}
+
+void EndTableUndoGroup(TVDEditVDData &edit) {
+    edit.SetUndoGroupMode(false);
+    TVDUndoList &list = *edit.UndoList;
+    list.TableGroupModeCount = std::max(list.TableGroupModeCount - 1, 0);
 }
 
 void TVDTableItemInfo::NotifyChangedEx(bool clearRedo) {
@@ -93,9 +101,11 @@ void TVDTableItemInfo::RemoveCellFromLiveSpelling(TVDTableCellData *cell) {
     }
 }
 
+// Only a table operation's group mode formats the document at its end: the application's (or an
+// editor command's) leaves the table's change to the table.
 void TVDTableItemInfo::NotifyChangedOutsideGroup() {
     TVDEditVDData *edit = GetEditVDData();
-    if (edit && edit->UndoList->GroupModeCount == 0 && edit->UndoDest != udRedo) {
+    if (edit && edit->UndoList->TableGroupModeCount == 0 && edit->UndoDest != udRedo) {
         NotifyChanged();
     }
 }
@@ -117,7 +127,7 @@ bool TVDTableItemInfo::EditOperation(TVDUndoType undoType, const std::function<v
             EndUndoGroup();
             Changed();
         } else if (edit) {
-            edit->SetUndoGroupMode(false);
+            EndTableUndoGroup(*edit);
         }
     });
     // The grid is whole only between the records' ends: the group worker measures the table's

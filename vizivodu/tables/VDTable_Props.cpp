@@ -219,7 +219,8 @@ void TVDTableItemInfo::ChangeIntProperty(const rtl::UnicodeString &propName, int
                                          bool affectSize, bool affectWidth) {
     const auto &property = FindProperty(TableProperties, propName);
     TVDEditVDData *edit = GetEditVDData();
-    const int32_t itemNo = edit && UndoPerformingCount == 0 ? GetUndoItemNo() : -1;
+    const bool ownChange = edit && UndoPerformingCount == 0;
+    const int32_t itemNo = ownChange ? GetUndoItemNo() : -1;
     if (itemNo >= 0) {
         // In the editor the change is an undo step of its own, written back by name.
         edit->BeginUndoSequence(vdutTable, true);
@@ -229,7 +230,9 @@ void TVDTableItemInfo::ChangeIntProperty(const rtl::UnicodeString &propName, int
         WithoutInserted([&] { property.Set(*this, value); });
     }
     Changed();
-    if (itemNo >= 0) {
+    // Unrecorded too (the undo limit 0) the change is laid out; a record's write is the undo
+    // run's to lay out.
+    if (ownChange) {
         NotifyChangedOutsideGroup();
     }
 }

@@ -43,6 +43,9 @@ bool CloseInplaceEditorKeepingGrid(TVDTableItemInfo &table, bool deselect = fals
 bool EditOperationKeepingGrid(TVDTableItemInfo &table, TVDUndoType undoType,
                               const std::function<void()> &change);
 
+// Ends the group mode a table's BeginUndoGroup began on edit, also when the table is gone.
+void EndTableUndoGroup(TVDEditVDData &edit);
+
 // The table's lengths converted to device pixels against sad (screen pixels for nullptr):
 // horizontal ones with GetAsDevicePixelsX, vertical ones with GetAsDevicePixelsY.
 struct TVDTableMetrics {

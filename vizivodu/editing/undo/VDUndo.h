@@ -230,6 +230,9 @@ public:
     // The most groups kept: -1 unlimited, 0 nothing recorded.
     int32_t Limit = -1;
     int32_t GroupModeCount = 0;
+    // Of GroupModeCount, those a table's operation holds: the operation formats the document at
+    // its end, and the table's own changes inside it leave that to it.
+    int32_t TableGroupModeCount = 0;
 
     int32_t Count() const { return static_cast<int32_t>(FGroups.size()); }
     TVDUndoInfos *GetItem(int32_t index) const { return FGroups[static_cast<size_t>(index)].get(); }
