@@ -5,6 +5,7 @@
 
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "vizivodu/editing/control/ViziVoduEdit.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
 
 #include "platform/gfx/Metafile.h"
 #include "platform/rtl/Classes.h"
@@ -83,6 +84,20 @@ public:
         EXPECT_EQ(VDFBytes(), start) << context;
         Editor->Redo();
         EXPECT_EQ(VDFBytes(), end) << context;
+    }
+
+    // Style templates on, and a paragraph template "Indented" indenting by leftIndent; returns
+    // its number.
+    int32_t AddIndentedTemplate(int32_t leftIndent) {
+        Editor->UseStyleTemplates = true;
+        TVDStyleTemplateCollection &templates = Style.GetStyleTemplates();
+        const int32_t no = templates.GetCount();
+        TVDStyleTemplate &t = templates.Add();
+        t.SetName(u"Indented");
+        t.SetKind(vdstkPara);
+        t.GetParaStyle().SetLeftIndent(leftIndent);
+        t.ValidParaProperties.Include(vdpiLeftIndent);
+        return no;
     }
 
     TLayoutStyle Style;

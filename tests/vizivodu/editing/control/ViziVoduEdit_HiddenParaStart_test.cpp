@@ -34,14 +34,7 @@ struct THiddenStartDoc {
         hidden.SetOptions({vdteoHidden});
         Indented = F.Style.GetParaStyles().GetCount();
         F.Style.GetParaStyles().Add().SetLeftIndent(20);
-        F.Editor->UseStyleTemplates = true;
-        TVDStyleTemplateCollection &templates = F.Style.GetStyleTemplates();
-        Template = templates.GetCount();
-        TVDStyleTemplate &t = templates.Add();
-        t.SetName(u"Indented");
-        t.SetKind(vdstkPara);
-        t.GetParaStyle().SetLeftIndent(40);
-        t.ValidParaProperties.Include(vdpiLeftIndent);
+        Template = F.AddIndentedTemplate(40);
         F.Editor->OnParaStyleConversion = [](TCustomViziVoduEdit *, int32_t, int32_t userData, bool,
                                              int32_t &newStyleNo) { newStyleNo = userData; };
     }

@@ -66,14 +66,8 @@ struct TTemplatesOnCells {
     std::string Start;
 
     TTemplatesOnCells() {
-        F.Editor->UseStyleTemplates = true;
+        ParaTemplate = F.AddIndentedTemplate(20);
         TVDStyleTemplateCollection &templates = F.Style.GetStyleTemplates();
-        ParaTemplate = templates.GetCount();
-        TVDStyleTemplate &para = templates.Add();
-        para.SetName(u"Indented");
-        para.SetKind(vdstkPara);
-        para.GetParaStyle().SetLeftIndent(20);
-        para.ValidParaProperties.Include(vdpiLeftIndent);
         TextTemplate = templates.GetCount();
         TVDStyleTemplate &text = templates.Add();
         text.SetName(u"Strong");
