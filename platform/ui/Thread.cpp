@@ -162,11 +162,6 @@ void TThread::ParkWhileSuspended() {
     FWake.wait(lock, [this] { return !FSuspended || FTerminated; });
 }
 
-void TThread::Sleep(uint32_t ms) {
-    std::unique_lock<std::mutex> lock(FLock);
-    FWake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return FTerminated; });
-}
-
 void TThread::Synchronize(const std::function<void()> &call) {
     if (IsMainThread()) {
         call();

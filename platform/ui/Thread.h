@@ -61,8 +61,6 @@ protected:
     void Synchronize(const std::function<void()> &call);
     // Blocks while the thread is suspended and not terminated.
     void ParkWhileSuspended();
-    // Sleeps up to ms milliseconds; Resume, Terminate or destruction wake it early.
-    void Sleep(uint32_t ms);
 
 private:
     void Run();
