@@ -84,6 +84,15 @@ bool FoldsSeveralCellGroups(TCustomViziVoduEdit &owner) {
     return false;
 }
 
+// The persistent checkpoints of doc's own chain (not those of its cells).
+int PersistentCheckpoints(TCustomVDData &doc) {
+    int count = 0;
+    for (TCheckpointData cp = doc.GetFirstCheckpoint(); cp; cp = doc.GetNextCheckpoint(cp)) {
+        count += cp->Persistent ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace
 
 void TProgram::Check(int index, TOp op) {
@@ -92,7 +101,7 @@ void TProgram::Check(int index, TOp op) {
     CheckWhole(W, what);
     const std::string after = W.CheckNativeRoundTrip(what);
     if (FChecks.UndoEach) {
-        CheckOwnUndo(what, after);
+        CheckOwnUndo(what, after, op);
     }
     if (FChecks.Layout) {
         W.CheckLayout(what, after);
@@ -111,6 +120,7 @@ void TProgram::NoteChain() {
     FSerial = NewestSerial(W);
     FChain = W.Chain();
     FGroupsThen.clear();
+    FPersistentThen = PersistentCheckpoints(W.Innermost().GetVDData());
     for (TCustomViziVoduEdit *e : FChain) {
         const TVDUndoList &list = *e->GetEditVDData().UndoList;
         std::vector<TGroupThen> &groups = FGroupsThen.emplace_back();
@@ -155,8 +165,10 @@ bool TProgram::GrewAnEarlierGroup() const {
 // change handler records a group: the undo or redo is in no new group); and those that went on with
 // a group made before them (typing on, whose change handler recorded a group of its own), or
 // whose list at its limit may have pushed another group of theirs out (a handler's, at limit 1);
-// and those that began a group and left it empty (BeginUndoGroup).
-void TProgram::CheckOwnUndo(const std::string &what, const std::string &after) {
+// and those that began a group and left it empty (BeginUndoGroup). Such a deletion (a key, a cut,
+// typing over a selection) also keeps every persistent checkpoint of the document it edits: each
+// goes to an item that stays, or the deletion is refused.
+void TProgram::CheckOwnUndo(const std::string &what, const std::string &after, TOp op) {
     if (W.Chain() != FChain || FUnowned != FUnownedBefore || GrewAnEarlierGroup()) {
         return;
     }
@@ -176,6 +188,10 @@ void TProgram::CheckOwnUndo(const std::string &what, const std::string &after) {
     if (fresh != 1 || InnerUndoFirst(W, owner) || MayHaveDropped(*owner, FSerial) ||
         FoldsSeveralCellGroups(*owner)) {
         return;
+    }
+    if ((op == TOp::Key || op == TOp::Cut || op == TOp::Type) &&
+        PersistentCheckpoints(W.Innermost().GetVDData()) < FPersistentThen) {
+        Fail(what + ": a persistent checkpoint was lost");
     }
     FChecking = true;
     const int calls = UndoOwnGroup(*owner);

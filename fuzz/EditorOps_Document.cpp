@@ -384,6 +384,8 @@ void TProgram::Build() {
     case 8:
         if (count > 0 && (b & 1)) {
             e.SetCheckpointInfo(a % count, u"b", u"built", false);
+            // Persistent: a deletion gives it to an item that stays.
+            doc.GetItem(a % count)->Checkpoint->Persistent = (b & 2) != 0;
         } else if (count > 0) {
             e.RemoveCheckpoint(a % count);
         }

@@ -39,7 +39,7 @@ private:
     void DoOperation(TOp op);
     void Check(int index, TOp op);
     // The one undo group the operation recorded undone and redone (fuzz/EditorOps_Checks.cpp).
-    void CheckOwnUndo(const std::string &what, const std::string &after);
+    void CheckOwnUndo(const std::string &what, const std::string &after, TOp op);
     int UndoOwnGroup(TCustomViziVoduEdit &owner);
     void CheckUndoRedo();
     // Notes the open editors and the groups of each, as the next operation starts.
@@ -108,6 +108,7 @@ private:
     };
     static TGroupThen Summary(const TVDUndoInfos &group);
     std::vector<std::vector<TGroupThen>> FGroupsThen;
+    int FPersistentThen = 0; // persistent checkpoints of the innermost editor's document then
     // Undo gives back exactly the document of the start while nothing lowered the limit or
     // changed the document outside the undo lists.
     bool FUndoExact = true;

@@ -204,6 +204,12 @@ EDITOR_OPS = {
     "checkpoints-inserted-as-native-bytes": [build("Checkpoint", 2, 1), ("Stream", 4)],
     "checkpoints-inserted-as-rtf": [
         build("Checkpoint", 2, 1), ("Select", 9, 3, 9, 3), ("Stream", 5)],
+    # A line "added два слова a b added" built, persistent checkpoints on its middle two items,
+    # which are deleted: only the first checkpoint was kept, the second went with its item.
+    "two-persistent-checkpoints-in-a-deleted-line-start": [
+        build("AddNL", 0, 1, 0), build("AddNL", 0, 0, 2), build("AddNL", 0, 0, 3),
+        build("AddNL", 0, 0, 0), build("Checkpoint", 15, 3), build("Checkpoint", 16, 3),
+        ("Select", 15, 0, 16, 3), key("Delete")],
     # Handlers of an undo's own deselection that switch undo off or clear the document.
     "select-hook-switches-undo-off-during-undo": [
         hook("Select", INNERMOST), ("Type", 7), ("Undo",), ("UndoLimit", 0)],
