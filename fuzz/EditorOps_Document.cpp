@@ -94,7 +94,14 @@ void TProgram::TableCells(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t 
         t.Select(r, c, (d % 3) % (rows - r), (d / 3 % 3) % (cols - c));
         break;
     case 1:
-        t.Deselect();
+        // The table's clean-ups; older programs all deselect.
+        if (d % 3 == 0) {
+            t.Deselect();
+        } else if (d % 3 == 1) {
+            t.DeleteEmptyRows();
+        } else {
+            t.DeleteEmptyCols();
+        }
         break;
     case 2:
         t.MergeCells(r, c, 1 + (d % 3) % (cols - c), 1 + (d / 3 % 3) % (rows - r), d & 0x80);

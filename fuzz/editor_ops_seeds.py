@@ -35,6 +35,8 @@ TABLE = {"InsertRowsAbove": 0, "InsertRowsBelow": 1, "InsertColsLeft": 2, "Inser
          "UnmergeCells": 15, "CellColor": 16, "CellBackground": 17, "CellVAlign": 18,
          "DeleteRows": 19, "DeleteCols": 20, "InsertRows": 21, "InsertCols": 22,
          "StartSelecting": 23}
+# Deselect's d modulo 3: 0 deselects, 1 deletes the rows, 2 the columns, that hold no cell.
+DESELECT, DELETE_EMPTY_ROWS, DELETE_EMPTY_COLS = 0, 1, 2
 HOOKS = {"KeyDown": 0, "KeyPress": 1, "KeyUp": 2, "MouseUp": 3, "Change": 4, "CaretMove": 5,
          "Select": 6, "Clear": 7}
 MAIN, INNERMOST = 1, 0
@@ -729,6 +731,18 @@ EDITOR_OPS["native-bytes-of-an-item-left-continuing-nothing"] = [
 EDITOR_OPS["drag-from-the-start-of-a-closed-cell"] = [
     ("Drag", cell(0, 2, 0, 1), cell(0, 2, 0, 0))]
 EDITOR_OPS["note-replacement-undone-and-redone"] = [("Note", 0, 0), ("Undo",), ("Redo",)]
+# A merge (rows and columns allowed) leaves a column (a row) with no cell of its own; deleting
+# such columns (rows) closes the open cell, whose caret handler clears the document: the
+# deletion went on with the freed table.
+EDITOR_OPS["caret-hook-clears-as-empty-columns-go"] = [
+    table("MergeCells", a=2, b=0, d=0x82), table("EditCell", a=0, b=2), hook("CaretMove"),
+    table("Deselect", d=DELETE_EMPTY_COLS), ("Clear",)]
+# The same handler as the starting document's merged cell is unmerged.
+EDITOR_OPS["caret-hook-clears-as-cells-unmerge"] = [
+    table("EditCell", a=0, b=2), hook("CaretMove"), table("UnmergeCells", d=7), ("Clear",)]
+EDITOR_OPS["caret-hook-clears-as-empty-rows-go"] = [
+    table("MergeCells", a=0, b=2, d=0x83), table("EditCell", a=2, b=0), hook("CaretMove"),
+    table("Deselect", d=DELETE_EMPTY_ROWS), ("Clear",)]
 
 # Text styles converted until the current one is hidden, a hidden character typed at the
 # document's start, then a paragraph style (centred) applied with the caret after it: the style
