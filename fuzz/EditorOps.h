@@ -9,9 +9,9 @@
 // added at the end, whose numbers no older seed holds. After each operation the document tree
 // must be whole (CheckViewerConsistency), its native bytes must read back to the same bytes,
 // the operation's own undo group (when it recorded exactly one) must undo to the bytes before
-// it and redo to the bytes after it (and such a deletion keep every persistent checkpoint of
-// its document), and the editor's layout must equal a full formatting of
-// the same bytes (TChecks says which of these run); at the end, when nothing made undo
+// it and redo to the bytes after it (a key, cut or typing among them must also keep every
+// persistent checkpoint of its document), and the editor's layout must equal a full formatting
+// of the same bytes (TChecks says which of these run); at the end, when nothing made undo
 // inexact, undoing everything must give a whole tree with the first document's bytes and
 // redoing everything a whole tree with the last one's. Any failure aborts with the
 // operation's number and name.

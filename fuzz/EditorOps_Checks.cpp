@@ -165,9 +165,9 @@ bool TProgram::GrewAnEarlierGroup() const {
 // change handler records a group: the undo or redo is in no new group); and those that went on with
 // a group made before them (typing on, whose change handler recorded a group of its own), or
 // whose list at its limit may have pushed another group of theirs out (a handler's, at limit 1);
-// and those that began a group and left it empty (BeginUndoGroup). Such a deletion (a key, a cut,
-// typing over a selection) also keeps every persistent checkpoint of the document it edits: each
-// goes to an item that stays, or the deletion is refused.
+// and those that began a group and left it empty (BeginUndoGroup). A key, a cut or typing so
+// checked also keeps every persistent checkpoint of the document it edits: a deletion gives each
+// to an item that stays, or is refused.
 void TProgram::CheckOwnUndo(const std::string &what, const std::string &after, TOp op) {
     if (W.Chain() != FChain || FUnowned != FUnownedBefore || GrewAnEarlierGroup()) {
         return;
