@@ -20,9 +20,10 @@ if [[ "${1:-}" == fuzz ]]; then
           -DCMAKE_CXX_COMPILER=clang++
     cmake --build build-tsan-fuzz -j "$jobs" --target editor_ops_spelling_fuzz
     # A failed check aborts, and the sanitizer's report of the crash handler's allocations would
-    # take a lock the aborted thread holds: the run hung instead of saving the input.
+    # take a lock the aborted thread holds: the run hung instead of saving the input. A document
+    # read into itself until the size limit takes 9 s of CPU a program, 45 s on a loaded machine.
     QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 report_signal_unsafe=0 ${TSAN_OPTIONS:-}" \
-        build-tsan-fuzz/fuzz/editor_ops_spelling_fuzz -max_total_time="$seconds" -timeout=30 \
+        build-tsan-fuzz/fuzz/editor_ops_spelling_fuzz -max_total_time="$seconds" -timeout=120 \
         "$corpus" fuzz/corpus/editor_ops_spelling fuzz/corpus/editor_ops
     exit 0
 fi
