@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -169,7 +170,9 @@ QImage ReadWithQt(const std::vector<uint8_t> &bytes, const char *format, QSize s
     reader.setAllocationLimit(512);
     reader.setAutoTransform(false);
     if (size) {
+        // Qt gives a bitmap whose rows run top first a negative height.
         *size = reader.size();
+        size->setHeight(std::abs(size->height()));
         if (formatName) {
             *formatName = reader.format().toLower().toStdString();
         }
@@ -330,8 +333,10 @@ QImage TEncodedPicture::DecodeReduced(int32_t factor, const TRect *part, rtl::Un
     }
     const QSize reduced(int(Reduced(FWidth, factor)), int(Reduced(FHeight, factor)));
     const QRect clip = part ? QRect(part->Left, part->Top, part->Width(), part->Height()) : QRect();
-    QImage image =
-        ReadWithQt(FBytes, FFormat.c_str(), factor > 1 ? reduced : QSize(), clip, nullptr, nullptr);
+    std::vector<uint8_t> whole;
+    codecs::MakeBmpWhole(FBytes, whole);
+    QImage image = ReadWithQt(whole.empty() ? FBytes : whole, FFormat.c_str(),
+                              factor > 1 ? reduced : QSize(), clip, nullptr, nullptr);
     // A header that says another size than the data gives is broken.
     if (image.isNull() || image.size() != (part ? clip.size() : reduced)) {
         reason = codecs::BrokenReason();

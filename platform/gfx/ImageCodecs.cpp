@@ -42,7 +42,9 @@ rtl::UnicodeString Decode(const std::vector<uint8_t> &data, const char *format, 
     if (!unsafe.empty()) {
         return unsafe;
     }
-    const std::vector<uint8_t> &checked = png.empty() ? data : png;
+    std::vector<uint8_t> bmp;
+    codecs::MakeBmpWhole(data, bmp);
+    const std::vector<uint8_t> &checked = !png.empty() ? png : !bmp.empty() ? bmp : data;
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(checked.data()),
                                                qsizetype(checked.size()));
     QBuffer buffer(&bytes);

@@ -38,6 +38,12 @@ const char *FormatOfFileName(const rtl::UnicodeString &fileName);
 // thousandfold) are left out of the copy put in clean. Returns the reason of a refusal, empty
 // when the data may go on (clean stays empty for data that is no PNG file).
 rtl::UnicodeString CheckPng(const std::vector<uint8_t> &data, std::vector<uint8_t> &clean);
+// Before the decoder, which leaves the pixels it reads nothing for as they were in memory: a BMP
+// file compressed with RLE8 or RLE4 is expanded into whole (the same headers and colours,
+// uncompressed), and one whose uncompressed pixel data is cut short is filled up with zero
+// bytes; a pixel no run reaches, or the file lacks, is of colour 0, as Windows leaves it in a
+// new bitmap. whole stays empty for data that needs neither (no BMP file among them).
+void MakeBmpWhole(const std::vector<uint8_t> &data, std::vector<uint8_t> &whole);
 // Whether a picture of width x height pixels may be decoded from dataSize bytes: within the
 // pixel limit and, past a million pixels, no more than 16384 pixels a byte (what the best
 // compression of a real picture gives, a blank 1-bit PNG being some 8000).
