@@ -419,23 +419,6 @@ void TCustomMainPtblVDData::InitFormatPages() {
     Format_(false, true, false, 0, PrinterCanvas, false, true, false, false, false);
 }
 
-int32_t TCustomMainPtblVDData::FormatPages() {
-    Pages->Clear();
-    if (DrawItems.Count() == 0) {
-        return 0;
-    }
-    DoFormatting(0, vdpsProceeding);
-    const TVDPaginationPass pass;
-    int32_t i = 0, startAt = 0, startY = 0, y = 0, maxHeight = 0;
-    bool splitting = false;
-    while (i < DrawItems.Count()) {
-        TVDFootnoteListPtr footnotes;
-        maxHeight = GetContentHeightForPage(std::max(Pages->Count(), 1)) - TmpTMPix - TmpBMPix;
-        FormatNextPage(i, startAt, startY, y, splitting, maxHeight, footnotes, true);
-    }
-    return Pages->Count();
-}
-
 // Page-dependent widths: the text's, then those of each page's boxes and footnotes (page-relative
 // footnote numbers, page fields).
 void TCustomMainPtblVDData::FinalizeFormatPages() {
@@ -447,9 +430,14 @@ void TCustomMainPtblVDData::FinalizeFormatPages() {
                 page.Sidenotes->Get(k)->PostFormat(p);
             }
         }
-        if (page.FootnoteVDDataList) {
-            for (TVDFootnotePtblVDData *footnote : *page.FootnoteVDDataList) {
-                footnote->PostFormat(p);
+        // A note that runs on gets each page's fields on each of its pages.
+        for (const TVDFootnotePart &part : page.FootnoteParts) {
+            if (part.PageNo == 0) {
+                part.Note->PostFormat(p);
+            } else {
+                TCustomVDPrint *print = GetVDPrint();
+                part.Note->PostFormatPage(part.PageNo, print ? print->GetDispPageNo(p) : p,
+                                          print ? print->GetPagesCount() : GetPagesCount());
             }
         }
     }
@@ -624,7 +612,10 @@ void TPrintableVDData::FitMargins() {
 }
 
 // Each kind's header sits HeaderY below the sheet's top edge and its footer FooterY above the
-// bottom edge; the text area keeps clear of both.
+// bottom edge; the text area keeps clear of both. A header reaches at most a third down the
+// sheet and a footer a third up (or to the margin, when that lies further in): what lies beyond
+// is cut off at a line, so that the text keeps room on every page (pushed below a header
+// taller than the sheet, it printed nowhere).
 void TPrintableVDData::PlaceHeadersAndFooters() {
     auto &control = static_cast<TPrintableVD &>(GetPrintableControl());
     const int32_t logY = PrnSad.ppiyDevice;
@@ -640,7 +631,8 @@ void TPrintableVDData::PlaceHeadersAndFooters() {
             header->Top = std::max(0, headerY - PhysM.Top);
             header->Height = 1;
             header->Format(true, false);
-            m.Top = std::max(m.Top, header->Top + header->DocumentHeight);
+            header->CutTo(std::max(m.Top, pageHeight / 3) - header->Top);
+            m.Top = std::max(m.Top, header->Top + header->ShownHeight());
         }
         if (TVDHeaderFooterVDData *footer = GetHeaderOrFooter(kind, false)) {
             footer->Left = m.Left;
@@ -648,7 +640,9 @@ void TPrintableVDData::PlaceHeadersAndFooters() {
             footer->Top = 0;
             footer->Height = 1;
             footer->Format(true, false);
-            const int32_t h = footer->DocumentHeight + footerY - PhysM.Bottom;
+            const int32_t below = footerY - PhysM.Bottom;
+            footer->CutTo(std::max(m.Bottom, pageHeight / 3) - below);
+            const int32_t h = footer->ShownHeight() + below;
             footer->Top = std::max(0, pageHeight - h);
             m.Bottom = std::max(m.Bottom, h);
         }

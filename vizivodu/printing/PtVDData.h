@@ -146,6 +146,17 @@ private:
     TVDMultiDrawItemPartsList FPartsList;
 };
 
+// A footnote's piece on a page: the whole note (PageNo 0), or a page of the note's own
+// pagination when it runs on over pages. Top and Height in page coordinates.
+struct TVDFootnotePart {
+    TVDFootnotePtblVDData *Note = nullptr;
+    int32_t PageNo = 0;
+    int32_t Top = 0, Height = 0;
+    bool Carried = false; // the note's reference lies on an earlier page
+    // The note's first piece, on the page of its reference: the note's Top is its Top.
+    bool OnReferencePage() const { return !Carried && PageNo <= 1; }
+};
+
 // One page of a paginated document.
 struct TVDPageInfo {
     int32_t StartY = 0;          // document Y at which the page's content begins
@@ -158,6 +169,10 @@ struct TVDPageInfo {
     int32_t DocumentHeight = 0; // height of the content placed on the page
     // The footnotes referenced on the page; null without any.
     TVDFootnoteListPtr FootnoteVDDataList;
+    // The footnote pieces the page shows, top to bottom under one separator: the notes carried
+    // over from earlier pages, then its own (whole, or the first part of one that runs on; a
+    // note that finds no room here begins on a later page).
+    std::vector<TVDFootnotePart> FootnoteParts;
     // The sidenote and text-box boxes drawn on the page; null without any.
     std::unique_ptr<TVDSidenoteList> Sidenotes;
 
@@ -406,6 +421,11 @@ protected:
     // The space before and after the paragraph of draw item i, printer pixels.
     int32_t ParaSpaceBefore(int32_t i);
     int32_t ParaSpaceAfter(int32_t i);
+
+public:
+    // The room the line that begins at draw item i takes on a page (with its paragraph's space
+    // before at a paragraph's start, and after); 0 past the draw items.
+    int32_t LineRoomAt(int32_t i);
 };
 
 // The root document of the printing component's hidden control.
@@ -481,9 +501,18 @@ public:
     // request; a native-format load of a page fills it).
     TVDMarkerList *GetPrevMarkers() override;
     std::unique_ptr<TVDMarkerList> FPrevMarkers;
-    // The footnotes of page globalPageNo whose references are printed, with the separator above
-    // the first when that one is printed.
+    // The footnote pieces of page globalPageNo whose references are printed, with the separator
+    // above the first when that one is printed (the whole text width above a note carried over).
     void DrawFootnotes(int32_t globalPageNo, gfx::TCanvas &canvas, bool preview);
+    // The page Y where the text of page pageNo begins and where it ends.
+    int32_t TextTopOnPage(int32_t pageNo);
+    int32_t TextBottomOnPage(int32_t pageNo);
+    // The top of the footnote pieces of page pageNo; none: the bottom margin.
+    int32_t FootnotesTopOnPage(int32_t pageNo);
+    // How many parts of page pageNo its drawing cuts off: its text (a line or an object taller
+    // than the page), footnote pieces and boxes that run past the sheet, and boxes whose content
+    // runs past them.
+    virtual int32_t PartsCutOffOnPage(int32_t pageNo);
 };
 
 // The root document of TPrintableVD: page metrics from the printer, headers and footers.
@@ -536,6 +565,8 @@ public:
                        bool hasContent) override;
     TCustomVDData *GetSourceVDDataForPrintingEx() override;
     TVDMarkerList *GetMarkers(bool allowCreate) override;
+    // Also the header and the footer of the page's kind when they are cut off.
+    int32_t PartsCutOffOnPage(int32_t pageNo) override;
 
 private:
     void FitMargins();
@@ -649,6 +680,14 @@ public:
     int32_t GetBottomMargin() override { return FBottomMargin; }
     bool IgnoreFootnotes() override { return true; }
     TVDSidenoteList *GetSidenoteList(int32_t pageNo) override;
+    // Keeps the lines that fit into room (printer pixels) as the one page drawn, the rest cut
+    // off; nothing when the whole fits. At least one line stays.
+    void CutTo(int32_t room);
+    bool IsCut() const { return GetPagesCount() > 1; }
+    // The height of what is drawn.
+    int32_t ShownHeight() const;
+    // Page fields for its one page drawn.
+    void PostFormat(int32_t globalPageNo) override;
     // A cache of its own, made for the canvas it is formatted on.
     void CreateFontInfoCache(gfx::TCanvas &canvas, gfx::TCanvas &formatCanvas) override;
     TVDFontInfoCache *GetFontInfoCache(gfx::TCanvas &canvas, gfx::TCanvas &formatCanvas,

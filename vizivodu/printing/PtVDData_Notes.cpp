@@ -160,30 +160,33 @@ int32_t TVDFootnotePtblVDData::GetReferenceRootItemNo() const {
 
 // ---- Footnotes on a page ----
 
-// Each footnote whose reference is printed, at its place; the short separator above the first
-// when that one is printed.
+// Each footnote piece whose note's reference is printed, at its place; the separator above the
+// first when that one is printed, across the text's width above a note carried over.
 void TCustomMainPtblVDData::DrawFootnotes(int32_t globalPageNo, gfx::TCanvas &canvas,
                                           bool preview) {
     if (globalPageNo < 1 || globalPageNo > GetPagesCount()) {
         return;
     }
-    TVDFootnoteRefList *list = Pages->Items(globalPageNo - 1).FootnoteVDDataList.get();
-    if (!list || list->empty()) {
-        return;
-    }
+    const std::vector<TVDFootnotePart> &parts = Pages->Items(globalPageNo - 1).FootnoteParts;
     int32_t minItemNo = 0, maxItemNo = -1;
     GetPrintableItemsRange(minItemNo, maxItemNo);
     TCustomVDPrint *print = GetVDPrint();
     const bool correction = print && print->PreviewCorrection;
-    for (size_t k = 0; k < list->size(); ++k) {
-        TVDFootnotePtblVDData &footnote = *(*list)[k];
+    TCustomPrintableVD &control = GetPrintableControl();
+    const int32_t left =
+        GetPrintableAreaLeft(globalPageNo) + ScreenToDeviceX(control.LeftMargin, PrnSad);
+    for (size_t k = 0; k < parts.size(); ++k) {
+        TVDFootnotePtblVDData &footnote = *parts[k].Note;
         const int32_t itemNo = footnote.GetReferenceRootItemNo();
         if (itemNo < minItemNo || itemNo > maxItemNo) {
             continue;
         }
-        footnote.DrawPage(1, globalPageNo, canvas, preview, correction);
+        // A note shown on several pages stands at each page's place in turn.
+        footnote.Left = left;
+        footnote.Top = parts[k].Top;
+        footnote.DrawPage(std::max(parts[k].PageNo, 1), globalPageNo, canvas, preview, correction);
         if (k == 0) {
-            GetPrintableControl().DrawNoteSeparatorAbove(globalPageNo, footnote.Top, canvas, false);
+            control.DrawNoteSeparatorAbove(globalPageNo, parts[k].Top, canvas, parts[k].Carried);
         }
     }
 }

@@ -66,6 +66,7 @@ private:
     int32_t FinishedHeight(const TVDPageInfo &page, int32_t nextFirst) const;
     bool ContinueSplit();
     bool PlaceMultiPageItem(int32_t j, TVDMultiDrawItemInfo &item, bool forced);
+    bool NotesRunOnFrom(int32_t j, size_t notesBefore, int32_t maxHeightBefore);
     void Close();
 
     TCustomMultiPagePtblVDData &FDoc;
@@ -385,6 +386,31 @@ bool TVDPaginator::PlaceMultiPageItem(int32_t j, TVDMultiDrawItemInfo &item, boo
     return true;
 }
 
+// The notes that draw item j's references brought are taller than any page leaves them beside
+// their line: the line stays when the first note's first line fits below it, the page ends with
+// it, and the notes run on from there (TCustomMainPtblVDData::FormatPages). Moved to the next
+// page, the line began a page of its own with them.
+bool TVDPaginator::NotesRunOnFrom(int32_t j, size_t notesBefore, int32_t maxHeightBefore) {
+    auto *main = dynamic_cast<TCustomMainPtblVDData *>(&FDoc);
+    if (!main || !FFootnotesChangeHeight || !FFootnotes || FFootnotes->size() <= notesBefore) {
+        return false;
+    }
+    const int32_t separator = notesBefore == 0 ? FDoc.GetNoteSeparatorHeight() : 0;
+    const int32_t pageRoom = main->GetContentHeightForPage(PageCount()) - main->TmpTMPix -
+                             main->TmpBMPix - separator - FDoc.LineRoomAt(LineStartOf(j));
+    int32_t notes = 0;
+    for (size_t k = notesBefore; k < FFootnotes->size(); ++k) {
+        notes += (*FFootnotes)[k]->DocumentHeight;
+    }
+    TVDFootnotePtblVDData &first = *(*FFootnotes)[notesBefore];
+    const int32_t limitBefore = FStartY + maxHeightBefore - FStartAt;
+    if (notes <= pageRoom || FY + separator + first.LineRoomAt(0) > limitBefore) {
+        return false;
+    }
+    FMaxHeight = FY - FStartY + FStartAt;
+    return true;
+}
+
 void TVDPaginator::Close() {
     FI = Count();
     if (BreakSearch(sfClosing, false)) {
@@ -431,8 +457,10 @@ void TVDPaginator::Run() {
         FY = d.Top + d.Height + d.GetExtraSpaceBelow() + (forced ? 0 : FDoc.ParaSpaceAfter(j));
         bool full = FY > Limit() || forced;
         if (!full && FCollect) {
+            const size_t notesBefore = FFootnotes ? FFootnotes->size() : 0;
+            const int32_t maxHeightBefore = FMaxHeight;
             FDoc.AddFootnotesOfDrawItems(j, j, FFootnotes, FMaxHeight, FFootnotesChangeHeight);
-            full = FY > Limit();
+            full = FY > Limit() && !NotesRunOnFrom(j, notesBefore, maxHeightBefore);
         }
         if (full) {
             FI = j;
@@ -454,6 +482,23 @@ void TCustomMultiPagePtblVDData::FormatNextPage(int32_t &i, int32_t &startAt, in
     TVDPaginator(*this, i, startAt, startY, y, splitting, maxHeight, footnoteVDDataList,
                  footnotesChangeHeight)
         .Run();
+}
+
+int32_t TCustomMultiPagePtblVDData::LineRoomAt(int32_t i) {
+    if (i < 0 || i >= DrawItems.Count()) {
+        return 0;
+    }
+    const TVDPaginationPass pass;
+    int32_t top = INT_MAX, bottom = INT_MIN, k = i;
+    do {
+        const TVDDrawLineInfo &d = *DrawItems[k];
+        top = std::min(top, d.Top - d.GetExtraSpaceAbove());
+        bottom = std::max(bottom, d.Top + d.Height + d.GetExtraSpaceBelow());
+    } while (++k < DrawItems.Count() && !DrawItems[k]->FromNewLine);
+    if (IsDrawItemParaStart(i)) {
+        top -= ParaSpaceBefore(i);
+    }
+    return bottom + ParaSpaceAfter(k - 1) - top;
 }
 
 // ---- Whether the beginning fits ----

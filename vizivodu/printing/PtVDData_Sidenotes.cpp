@@ -204,7 +204,10 @@ void TVDSidenotePlacer::Run() {
             continue;
         }
         if (FHeaderFooter) {
-            PlaceBox(*sidenote, ptVDData, itemNo, FHeaderFooterPage, 1);
+            // A box goes with its item when a header or footer taller than its room is cut.
+            if (pageNo == 1) {
+                PlaceBox(*sidenote, ptVDData, itemNo, FHeaderFooterPage, 1);
+            }
             continue;
         }
         for (int32_t k = 0; k < std::max(localPageCount, 1); ++k) {

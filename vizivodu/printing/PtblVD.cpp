@@ -17,6 +17,7 @@
 #include "platform/rtl/Streaming.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace vizivodu {
@@ -74,6 +75,22 @@ private:
     int32_t FOld;
 };
 
+// What the pages drawn during its life left out: pictures not drawn, parts cut off.
+class TLeftOut {
+public:
+    explicit TLeftOut(const TCustomPrintableVD &vd) : FVD(vd), FCutOff(vd.PartsCutOffDrawn()) {}
+    TVDPrintResult Result() const {
+        const int64_t cut = FVD.PartsCutOffDrawn() - FCutOff;
+        return {.PicturesLeftOut = FPictures.LeftOut(),
+                .PartsCutOff = int32_t(std::min<int64_t>(cut, INT32_MAX))};
+    }
+
+private:
+    const TCustomPrintableVD &FVD;
+    const gfx::TPicturesNotDrawn FPictures;
+    const int64_t FCutOff;
+};
+
 } // namespace
 
 // ---- TCustomPrintableVD ----
@@ -129,6 +146,7 @@ void TCustomPrintableVD::DrawPage(int32_t pageNo, gfx::TCanvas &canvas, bool pre
     TPrinterCanvasLoan loan(data);
     TFontResolution resolution(canvas, data.PrnSad.ppiyDevice);
     data.DrawPage(pageNo, pageNo, canvas, preview, correction);
+    FPartsCutOff += data.PartsCutOffOnPage(pageNo);
     if (!FEndnotes || !FVDPrint || pageNo < mainPages) {
         return;
     }
@@ -137,6 +155,7 @@ void TCustomPrintableVD::DrawPage(int32_t pageNo, gfx::TCanvas &canvas, bool pre
         (FVDPrint->MaxPrintedItemNo < 0 || FVDPrint->MaxPrintedItemNo >= lastItem)) {
         FEndnotes->DrawPage(pageNo, FVDPrint->GetPagesCount(), FVDPrint->PageNoFromNumber,
                             pageNo - mainPages, canvas, preview, correction);
+        FPartsCutOff += FEndnotes->PartsCutOff(pageNo, pageNo - mainPages);
     }
 }
 
@@ -255,10 +274,10 @@ TVDPrintResult TPrintableVD::PrintPages(int32_t firstPgNo, int32_t lastPgNo,
     printer.SetCopies(1); // copies and collation are made by drawing the pages again
     printer.BeginDoc();
     data.PrinterCanvas = &printer.GetCanvas();
-    const gfx::TPicturesNotDrawn notDrawn;
+    const TLeftOut leftOut(*this);
     DrawJobPages(firstPgNo, lastPgNo, copies, collate, printer.GetCanvas());
     printer.EndDoc();
-    return {.PicturesLeftOut = notDrawn.LeftOut()};
+    return leftOut.Result();
 }
 
 void TPrintableVD::DrawJobPages(int32_t firstPgNo, int32_t lastPgNo, int32_t copies, bool collate,
@@ -291,14 +310,14 @@ TVDPrintResult TPrintableVD::ContinuousPrint() {
     }
     const rtl::TValueScope canvas(data.PrinterCanvas, &printer.GetCanvas());
     const TVDPaginationPass pass;
-    const gfx::TPicturesNotDrawn notDrawn;
+    const TLeftOut leftOut(*this);
     for (int32_t pageNo = 1; pageNo <= PagesCount(); ++pageNo) {
         if (pageNo > 1) {
             printer.NewPage();
         }
         DrawPage(pageNo, printer.GetCanvas(), false, false);
     }
-    return {.PicturesLeftOut = notDrawn.LeftOut()};
+    return leftOut.Result();
 }
 
 // ---- TCustomVDPrint ----
@@ -442,9 +461,9 @@ TVDPrintResult TCustomVDPrint::DrawPreview(int32_t pgNo, gfx::TCanvas &canvas,
     canvas.SetWindowExtEx(pageWidth, pageHeight);
     canvas.SetViewportOrgEx(origin.X, origin.Y);
     canvas.SetViewportExtEx(corner.X - origin.X, corner.Y - origin.Y);
-    const gfx::TPicturesNotDrawn notDrawn;
+    const TLeftOut leftOut(*vd);
     vd->DrawPage(pgNo, canvas, false, PreviewCorrection);
-    return {.PicturesLeftOut = notDrawn.LeftOut()};
+    return leftOut.Result();
 }
 
 // The sheet's printable area of the page (its margins around the text area) fills pageRect.
@@ -726,7 +745,7 @@ rtl::TRect TVDPrint::HeaderOrFooterRect(int32_t pageNo, bool isHeader) {
         return {};
     }
     const int32_t left = hf->Left + hf->DX, top = hf->Top + hf->DY;
-    return rtl::Rect(left, top, left + hf->Width, top + hf->DocumentHeight);
+    return rtl::Rect(left, top, left + hf->Width, top + hf->ShownHeight());
 }
 
 // The lengths keep the component's units: they are converted from the parameters' ones.

@@ -72,6 +72,8 @@ public:
     // globalFirstPageNumber are accepted and not used.
     void DrawPage(int32_t globalPageNo, int32_t globalPageCount, int32_t globalFirstPageNumber,
                   int32_t pageNo, gfx::TCanvas &canvas, bool preview, bool correction);
+    // The parts that drawing entry pageNo as global page globalPageNo cuts off (0 or 1).
+    int32_t PartsCutOff(int32_t globalPageNo, int32_t pageNo);
 
 private:
     TCustomVDPrint *FOwner;
@@ -92,9 +94,14 @@ using TVDPrintComponentEvent = std::function<void(TCustomVDPrint *sender, ui::TC
                                                   std::unique_ptr<gfx::TBitmap> &componentImage)>;
 
 // What a print job, or a page drawn as a preview, left out: the pictures past what one page's
-// drawing may decode (gfx::TDrawingDecodes), each time one drew the grey mark instead.
+// drawing may decode (gfx::TDrawingDecodes), each time one drew the grey mark instead; and the
+// parts of pages cut off, each time a page was drawn without them (a header or footer taller
+// than its third of the page, a sidenote or text box whose content runs past its box or the
+// sheet, a line or object taller than the page). Notes that do not fit run on instead.
 struct TVDPrintResult {
     int32_t PicturesLeftOut = 0;
+    int32_t PartsCutOff = 0;
+    bool LeftSomethingOut() const { return PicturesLeftOut > 0 || PartsCutOff > 0; }
 };
 
 // The hidden paginating control: not shown, no border, formats with the printer's resolution.
@@ -132,9 +139,12 @@ public:
     // The sheets of endnotes after the last page of text (their first is that page).
     int32_t EndnoteSheets() const;
     TVDFootnotePtblVDData *GetFootnoteVDData(const TVDFootnoteItemInfo *footnote) const;
-    // Places the footnotes of page pageNo against its bottom margin, in reference order, and
-    // numbers them on the page; nothing for null.
+    // Places the footnotes of page pageNo against its bottom margin, in reference order, below
+    // the notes carried over to the page, and numbers them on the page; nothing for null.
     void CalcFootnotesCoords(TVDFootnoteRefList *references, int32_t pageNo);
+    // Stacks the footnote pieces of page pageNo against its bottom margin, the last lowest; an
+    // own note's Top is that of its first piece.
+    void PlaceFootnoteParts(int32_t pageNo);
     void FreeNotesLists();
     // Measures the note separator and makes a formatted document for every footnote.
     void PrepareFootnotes();
@@ -144,6 +154,9 @@ public:
     // Lays the endnotes out after the text; answers the number of sheets beyond the last page
     // of text.
     int32_t FormatEndnotes();
+    // The parts that the pages drawn so far cut off (TVDPrintResult::PartsCutOff), counted by
+    // DrawPage.
+    int64_t PartsCutOffDrawn() const { return FPartsCutOff; }
 
 protected:
     TCustomPrintableVD(ui::TComponent *owner, TMakeData makeData);
@@ -163,6 +176,7 @@ private:
     int32_t FNoteLineWidth = 0;
     std::unique_ptr<TVDEndnoteList> FEndnotes;
     std::unique_ptr<TVDFootnoteList> FFootnotes;
+    int64_t FPartsCutOff = 0;
 };
 
 // The hidden control of TVDPrint: margins of the sheet, mirrored margins, facing pages and a

@@ -62,6 +62,7 @@ void TCustomPrintableVD::FreeNotesLists() {
     TCustomMainPtblVDData &data = GetPrintData();
     for (int32_t p = 1; p <= data.GetPagesCount(); ++p) {
         data.Pages->Items(p - 1).FootnoteVDDataList.reset();
+        data.Pages->Items(p - 1).FootnoteParts.clear();
     }
     FEndnotes.reset();
     FFootnotes.reset();
@@ -106,40 +107,56 @@ void TCustomPrintableVD::CalcFootnotesCoords(TVDFootnoteRefList *references, int
     }
     references->Sort();
     TCustomMainPtblVDData &data = GetPrintData();
-    int32_t y = data.GetPageHeight() - data.GetTmpMForPage(pageNo).Bottom;
     const int32_t left =
         data.GetPrintableAreaLeft(pageNo) + ScreenToDeviceX(LeftMargin, data.PrnSad);
-    for (int32_t k = static_cast<int32_t>(references->size()) - 1; k >= 0; --k) {
-        TVDFootnotePtblVDData &footnote = *(*references)[static_cast<size_t>(k)];
-        y -= footnote.DocumentHeight;
-        footnote.Top = y;
-        footnote.Left = left;
-    }
     // A note with a sign of its own takes no number on its page either.
     int32_t number = 0;
-    for (const auto &footnote : *references) {
+    for (TVDFootnotePtblVDData *footnote : *references) {
+        footnote->Left = left;
         if (!footnote->Footnote || !footnote->Footnote->HasOwnMark()) {
             ++number;
         }
         footnote->IndexOnPage = number;
+    }
+    if (pageNo < 1 || pageNo > data.GetPagesCount()) {
+        return;
+    }
+    std::vector<TVDFootnotePart> &parts = data.Pages->Items(pageNo - 1).FootnoteParts;
+    std::erase_if(parts, [](const TVDFootnotePart &part) { return !part.Carried; });
+    for (TVDFootnotePtblVDData *footnote : *references) {
+        parts.push_back({.Note = footnote, .Height = footnote->DocumentHeight});
+    }
+    PlaceFootnoteParts(pageNo);
+}
+
+void TCustomPrintableVD::PlaceFootnoteParts(int32_t pageNo) {
+    TCustomMainPtblVDData &data = GetPrintData();
+    std::vector<TVDFootnotePart> &parts = data.Pages->Items(pageNo - 1).FootnoteParts;
+    int32_t y = data.GetPageHeight() - data.GetTmpMForPage(pageNo).Bottom;
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        y -= part->Height;
+        part->Top = y;
+        if (part->OnReferencePage()) {
+            part->Note->Top = y;
+        }
     }
 }
 
 void TCustomPrintableVD::MoveFootnotesBelowText() {
     TCustomMainPtblVDData &data = GetPrintData();
     for (int32_t p = 1; p <= data.GetPagesCount(); ++p) {
-        const TVDPageInfo &page = data.Pages->Items(p - 1);
-        TVDFootnoteRefList *list = page.FootnoteVDDataList.get();
-        if (!list || list->empty()) {
+        std::vector<TVDFootnotePart> &parts = data.Pages->Items(p - 1).FootnoteParts;
+        if (parts.empty()) {
             continue;
         }
-        const int32_t textEnd = data.GetTmpMForPage(p).Top + data.TmpTMPix +
-                                (p == 1 ? data.GetStartAt() : 0) + page.DocumentHeight +
-                                FNoteSeparatorHeight;
-        const int32_t shift = textEnd - list->front()->Top;
-        if (shift > 0) {
-            for (TVDFootnotePtblVDData *footnote : *list) {
-                footnote->Top += shift;
+        const int32_t shift = data.TextBottomOnPage(p) + FNoteSeparatorHeight - parts.front().Top;
+        if (shift <= 0) {
+            continue;
+        }
+        for (TVDFootnotePart &part : parts) {
+            part.Top += shift;
+            if (part.OnReferencePage()) {
+                part.Note->Top = part.Top;
             }
         }
     }
@@ -152,11 +169,8 @@ int32_t TCustomPrintableVD::EndnoteLimit(int32_t pageNo, int32_t &available) {
     const rtl::TRect &m = data.GetTmpMForPage(pageNo);
     const int32_t margins = data.TmpTMPix + data.TmpBMPix;
     available = data.GetPageHeight() - (margins + m.Top + m.Bottom);
-    if (pageNo <= data.GetPagesCount()) {
-        const TVDFootnoteRefList *list = data.Pages->Items(pageNo - 1).FootnoteVDDataList.get();
-        if (list && !list->empty()) {
-            return list->front()->Top - FNoteSeparatorHeight - m.Top - margins;
-        }
+    if (pageNo <= data.GetPagesCount() && !data.Pages->Items(pageNo - 1).FootnoteParts.empty()) {
+        return data.FootnotesTopOnPage(pageNo) - FNoteSeparatorHeight - m.Top - margins;
     }
     return available;
 }
@@ -174,7 +188,7 @@ int32_t TCustomPrintableVD::FormatEndnotes() {
     int32_t limit = EndnoteLimit(last, available);
     TCustomVDData *source = data.GetSourceVDDataForPrinting();
     if (FVDPrint->IgnoreEndnotes() || !source || !NextEndnote(source, nullptr)) {
-        if (data.Pages->Items(last - 1).FootnoteVDDataList) {
+        if (!data.Pages->Items(last - 1).FootnoteParts.empty()) {
             FVDPrint->EndAt = available;
         }
         return 0;
@@ -286,6 +300,24 @@ void TVDEndnoteList::DrawPage(int32_t globalPageNo, int32_t, int32_t, int32_t pa
             break;
         }
     }
+}
+
+// An endnote line or object taller than the sheet runs past it.
+int32_t TVDEndnoteList::PartsCutOff(int32_t globalPageNo, int32_t pageNo) {
+    if (pageNo < 0 || pageNo >= Pages.GetCount()) {
+        return 0;
+    }
+    const TVDEndnotePage &page = *Pages.Get(pageNo);
+    if (page.Index < 0 || page.Index >= GetCount()) {
+        return 0;
+    }
+    TVDEndnotePtblVDData &endnote = *Get(page.Index);
+    if (page.Page < 1 || page.Page > endnote.GetPagesCount()) {
+        return 0;
+    }
+    const int32_t bottom = endnote.TextTop(page.Page, globalPageNo) +
+                           endnote.Pages->Items(page.Page - 1).DocumentHeight;
+    return bottom > FOwner->GetVD().GetPrintData().GetPageHeight() ? 1 : 0;
 }
 
 } // namespace vizivodu

@@ -233,6 +233,48 @@ TEST(Footnotes, AFootnoteOfAReferenceOutsideThePrintedRangeIsNotDrawn) {
     }
 }
 
+// A note that does not fit below its reference's line begins there and runs on at the bottom of
+// the following pages, under a separator across the text, above those pages' own notes: the
+// text goes on above it (a line or more a page), and a note referenced meanwhile follows once the
+// first has ended.
+TEST(Footnotes, ANoteTallerThanThePageRunsOnBeforeTheNotesAfterIt) {
+    TNotesFixture f;
+    f.Lines(1);
+    std::vector<std::u16string> expected = {u"A"};
+    TVDFootnoteItemInfo &first = f.Footnote({u"A"});
+    for (int i = 0; i < 120; ++i) {
+        expected.push_back(u"A " + rtl::Utf8ToUtf16(std::to_string(i)));
+        first.GetDocument().AddNL(expected.back(), 0, 0);
+    }
+    f.Lines(2);
+    f.Footnote({u"B"});
+    expected.push_back(u"B");
+    f.Lines(1);
+    const int32_t pages = f.Paginate();
+    ASSERT_EQ(pages, 3);
+    std::vector<std::u16string> notes;
+    for (int32_t p = 1; p <= pages; ++p) {
+        gfx::TBitmap bmp;
+        int lines = 0;
+        for (const std::u16string &text : f.PreviewTexts(p, bmp)) {
+            lines += text.starts_with(u"Line") ? 1 : 0;
+            if (text.starts_with(u"A") || text.starts_with(u"B")) {
+                notes.push_back(text);
+            }
+        }
+        EXPECT_GE(lines, 1) << "page " << p;
+        const std::vector<TVDFootnotePart> &parts = f.Data().Pages->Items(p - 1).FootnoteParts;
+        ASSERT_FALSE(parts.empty()) << "page " << p;
+        EXPECT_EQ(parts.front().Note, &f.Printed(first)) << "page " << p;
+        EXPECT_EQ(parts.front().Carried, p > 1) << "page " << p;
+        // The separator runs across the text above a note carried over.
+        const int32_t y = parts.front().Top - f.Separator() / 2;
+        EXPECT_EQ(Inked(bmp, y, 503 + 2000, 503 + 3000), p > 1) << "page " << p;
+        EXPECT_GE(parts.front().Top, f.Data().TextBottomOnPage(p)) << "page " << p;
+    }
+    EXPECT_EQ(notes, expected);
+}
+
 // ---- Endnotes ----
 
 // Endnotes follow the text of the last page below a short separator, one after another; the

@@ -14,6 +14,8 @@
 
 #include <map>
 #include <random>
+#include <utility>
+#include <vector>
 
 using namespace vizivodu;
 
@@ -45,13 +47,18 @@ std::u16string Words(std::mt19937 &rng, int count) {
 }
 
 // Pages cover the draw items in order, each page at least one whole line (or an object), each
-// page starting at a line start.
+// page starting at a line start; after the text only pages of footnotes that run on.
 void ExpectSoundPages(TCustomMainPtblVDData &data, int32_t pages, const std::string &where) {
     int32_t expected = 0;
     for (int32_t p = 1; p <= pages; ++p) {
         int32_t startNo = 0, endNo = -1, part = -1;
         data.GetDrawItemsRange(p, startNo, endNo, part);
         ASSERT_EQ(startNo, expected) << where << " page " << p;
+        if (startNo == data.DrawItems.Count() && p > 1) {
+            EXPECT_FALSE(data.Pages->Items(p - 1).FootnoteParts.empty())
+                << where << " page " << p << " is empty";
+            continue;
+        }
         ASSERT_GE(endNo, startNo) << where << " page " << p << " is empty";
         ASSERT_TRUE(startNo == 0 || data.DrawItems[startNo]->FromNewLine)
             << where << " page " << p << " begins inside a line";
@@ -60,18 +67,27 @@ void ExpectSoundPages(TCustomMainPtblVDData &data, int32_t pages, const std::str
     EXPECT_EQ(expected, data.DrawItems.Count()) << where;
 }
 
-// Each footnote is on exactly one page, the page of its reference, below the text there.
+// Each footnote is referenced on exactly one page, the page of its reference. It is shown once:
+// whole, or in pieces that show its own pages in order on the following pages (a page whose
+// text leaves no room, a picture taller than the page, shows none); it begins on the page of its
+// reference or, with no room there, a later one; below the text everywhere.
 void ExpectFootnotesOnTheirPages(test::TPrintFixture &f, const std::string &where) {
     TCustomMainPtblVDData &data = f.Data();
     std::map<const TVDFootnotePtblVDData *, int32_t> pageOf;
+    std::map<const TVDFootnotePtblVDData *, std::vector<std::pair<int32_t, int32_t>>> pieces;
     for (int32_t p = 1; p <= data.GetPagesCount(); ++p) {
         const TVDPageInfo &page = data.Pages->Items(p - 1);
+        if (!page.FootnoteParts.empty()) {
+            EXPECT_GE(page.FootnoteParts.front().Top, data.TextBottomOnPage(p))
+                << where << " page " << p;
+        }
+        for (const TVDFootnotePart &part : page.FootnoteParts) {
+            pieces[part.Note].emplace_back(p, part.PageNo);
+        }
         if (!page.FootnoteVDDataList) {
             continue;
         }
         EXPECT_FALSE(page.FootnoteVDDataList->empty()) << where << " page " << p;
-        const int32_t textEnd = data.GetTmpMForPage(p).Top + page.DocumentHeight;
-        EXPECT_GE(page.FootnoteVDDataList->front()->Top, textEnd) << where << " page " << p;
         for (const TVDFootnotePtblVDData *footnote : *page.FootnoteVDDataList) {
             EXPECT_TRUE(pageOf.emplace(footnote, p).second) << where << " repeated on " << p;
         }
@@ -89,9 +105,26 @@ void ExpectFootnotesOnTheirPages(test::TPrintFixture &f, const std::string &wher
         data.GetDrawItemsRange(at->second, startNo, endNo, part);
         EXPECT_TRUE(i >= startNo && i <= endNo)
             << where << ": draw item " << i << " has its footnote on page " << at->second;
+        const std::vector<std::pair<int32_t, int32_t>> shown = pieces[printed];
+        ASSERT_FALSE(shown.empty())
+            << where << ": the footnote of draw item " << i << " is not shown";
+        EXPECT_GE(shown.front().first, at->second) << where << ": draw item " << i;
+        if (shown.front().second == 0) {
+            EXPECT_EQ(shown.size(), 1u) << where << ": draw item " << i;
+        } else {
+            EXPECT_EQ(int32_t(shown.size()), printed->GetPagesCount()) << where << ": " << i;
+            for (size_t k = 0; k < shown.size(); ++k) {
+                EXPECT_EQ(shown[k].second, int32_t(k) + 1)
+                    << where << ": piece " << k << " of the footnote of draw item " << i;
+                EXPECT_TRUE(k == 0 || shown[k].first > shown[k - 1].first)
+                    << where << ": piece " << k << " of the footnote of draw item " << i;
+            }
+        }
+        pieces.erase(printed);
         pageOf.erase(at);
     }
     EXPECT_TRUE(pageOf.empty()) << where << ": footnotes without references";
+    EXPECT_TRUE(pieces.empty()) << where << ": footnotes shown without references";
 }
 
 TEST(Pagination, RandomDocumentsArePaginatedWithNothingLostOrRepeated) {
