@@ -11,6 +11,7 @@
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/SafeSave.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/PrintDialogs.h"
 
 #include <algorithm>
@@ -104,6 +105,36 @@ int32_t MMToPixels(int32_t mm, int32_t dpi) {
     return int32_t(rtl::Round(double(mm) * dpi * 5 / 127));
 }
 
+UnicodeString LeftOutMessage(TReportOutput output, const vizivodu::TVDPrintResult &leftOut,
+                             const UnicodeString &fileName) {
+    if (!leftOut.LeftSomethingOut()) {
+        return {};
+    }
+    UnicodeString text;
+    UnicodeString drawn;
+    switch (output) {
+    case TReportOutput::Printed:
+        text = u"Отчет напечатан не полностью.";
+        drawn = u"напечатан";
+        break;
+    case TReportOutput::Previewed:
+        text = u"Отчет показан не полностью.";
+        drawn = u"показан";
+        break;
+    case TReportOutput::SavedPicture:
+        text = u"Рисунок отчета в файле " + fileName + u" неполный.";
+        drawn = u"нарисован";
+        break;
+    }
+    if (leftOut.PicturesLeftOut > 0) {
+        text += u"\rНе все рисунки удалось нарисовать: вместо них " + drawn + u" серый крест.";
+    }
+    if (leftOut.PartsCutOff > 0) {
+        text += u"\rЧасть содержимого не поместилась на страницу и обрезана.";
+    }
+    return text;
+}
+
 TVDReportForm::TVDReportForm(ui::TComponent *owner) : ui::TForm(owner) {
     SetName(u"VDReportForm");
     SetCaption(u"Просмотр с отчета");
@@ -191,6 +222,27 @@ void TVDReportForm::CreateViewers() {
     VDPrintPreview1->SetWheelStep(20);
     // The pages are what the window shows; a screen reader reads them under its caption.
     VDPrintPreview1->SetAccessibleName(GetCaption());
+    VDPrintPreview1->OnLeftOut = [this](vizivodu::TVDPrintPreview *,
+                                        const vizivodu::TVDPrintResult &leftOut) {
+        PreviewLeftOut(leftOut);
+    };
+}
+
+void TVDReportForm::TellLeftOut(TReportOutput output, const vizivodu::TVDPrintResult &leftOut,
+                                const UnicodeString &fileName) {
+    const UnicodeString message = LeftOutMessage(output, leftOut, fileName);
+    if (!message.empty()) {
+        ui::MessageDlg(message, ui::mtWarning, {ui::mbOK});
+    }
+}
+
+// The preview is told once for each pagination, however often its pages are painted.
+void TVDReportForm::PreviewLeftOut(const vizivodu::TVDPrintResult &leftOut) {
+    if (FPreviewToldFor == VDPrint1->GetFormattingID()) {
+        return;
+    }
+    FPreviewToldFor = VDPrint1->GetFormattingID();
+    TellLeftOut(TReportOutput::Previewed, leftOut);
 }
 
 const gfx::TMetafile *TVDReportForm::GetPagePicture() const {
@@ -264,12 +316,12 @@ void TVDReportForm::FilePrintReportExecute(ui::TComponent *sender) {
         return;
     }
     FollowPrinterPage();
-    if (dialog.GetPrintRange() == ui::prPageNums) {
-        VDPrint1->PrintPages(dialog.GetFromPage(), dialog.GetToPage(), ReportJobTitle,
-                             dialog.GetCopies(), dialog.GetCollate());
-    } else {
-        VDPrint1->Print(ReportJobTitle, dialog.GetCopies(), dialog.GetCollate());
-    }
+    const vizivodu::TVDPrintResult leftOut =
+        dialog.GetPrintRange() == ui::prPageNums
+            ? VDPrint1->PrintPages(dialog.GetFromPage(), dialog.GetToPage(), ReportJobTitle,
+                                   dialog.GetCopies(), dialog.GetCollate())
+            : VDPrint1->Print(ReportJobTitle, dialog.GetCopies(), dialog.GetCollate());
+    TellLeftOut(TReportOutput::Printed, leftOut);
 }
 
 // An A4 sheet at the screen's resolution, drawn on a canvas whose reference device is the
@@ -298,10 +350,12 @@ void TVDReportForm::MeasurePage() {
     FillPageInfo(canvas, PageInfo);
 }
 
-void TVDReportForm::DrawPage(gfx::TCanvas &canvas, int32_t pgNo, const TPageInfo &pageInfo) {
-    if (pgNo >= 1 && pgNo <= VDPrint1->GetPagesCount()) {
-        VDPrint1->DrawPreview(pgNo, canvas, pageInfo.Doc);
+vizivodu::TVDPrintResult TVDReportForm::DrawPage(gfx::TCanvas &canvas, int32_t pgNo,
+                                                 const TPageInfo &pageInfo) {
+    if (pgNo < 1 || pgNo > VDPrint1->GetPagesCount()) {
+        return {};
     }
+    return VDPrint1->DrawPreview(pgNo, canvas, pageInfo.Doc);
 }
 
 // A white sheet with a black one-pixel frame, the page inside the margins.
@@ -313,7 +367,7 @@ void TVDReportForm::RenderPagePicture(int32_t pgNo) {
         canvas.GetBrush().SetColor(gfx::clWhite);
         canvas.Rectangle(0, 0, PageInfo.PageSize.cx, PageInfo.PageSize.cy);
         canvas.GetBrush().SetStyle(gfx::bsClear);
-        DrawPage(canvas, pgNo, PageInfo);
+        FPagePictureLeftOut = DrawPage(canvas, pgNo, PageInfo);
     }
     Image1->GetPicture().SetGraphic(metafile.get());
 }
@@ -327,7 +381,9 @@ void TVDReportForm::FileSaveAs1Accept(ui::TComponent *sender) {
     // Written beside the chosen file and renamed over it whole; a failure keeps the old file
     // and names the file and the reason.
     const std::vector<uint8_t> bytes = GetPagePicture()->EmfBytes();
-    rtl::SaveBytesSafely(FileSaveAs1->GetDialog().GetFileName(), bytes.data(), bytes.size());
+    const UnicodeString fileName = FileSaveAs1->GetDialog().GetFileName();
+    rtl::SaveBytesSafely(fileName, bytes.data(), bytes.size());
+    TellLeftOut(TReportOutput::SavedPicture, FPagePictureLeftOut, fileName);
 }
 
 } // namespace workbench

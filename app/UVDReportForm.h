@@ -37,11 +37,21 @@ void SetReportStyles(vizivodu::TVDStyle &sheet);
 // Millimetres to pixels at dpi pixels per inch: mm * dpi * 5 / 127, rounded half to even.
 int32_t MMToPixels(int32_t mm, int32_t dpi);
 
+// Where the report's pages went: a print job, the preview, the picture of page 1 saved to a file.
+enum class TReportOutput : uint8_t { Printed, Previewed, SavedPicture };
+
+// The message that tells the user what an output of the report left out (pictures not drawn,
+// parts cut off); empty when it left nothing out. fileName: the saved picture's.
+UnicodeString LeftOutMessage(TReportOutput output, const vizivodu::TVDPrintResult &leftOut,
+                             const UnicodeString &fileName = {});
+
 // Made by the first report and then kept (owned by the main window). The report builder fills
 // ZemVDReport and has VDPrint1 paginate it; the preview shows those pages. Showing the window
 // measures an A4 sheet and renders page 1 into Image1; hiding it drops the pages and the
 // document. The actions report failures through exceptions, which reach the application's
-// error display.
+// error display. What the pages leave out (pictures not drawn, parts cut off) is told once for a
+// print job, once for the preview of a pagination, and with each save of a picture that lacks
+// it.
 class TVDReportForm : public ui::TForm {
 public:
     explicit TVDReportForm(ui::TComponent *owner);
@@ -94,8 +104,13 @@ private:
     void MeasurePage();
     // Page pgNo (from 1) of VDPrint1 scaled into pageInfo.Doc; nothing when there is no such
     // page.
-    void DrawPage(gfx::TCanvas &canvas, int32_t pgNo, const TPageInfo &pageInfo);
+    vizivodu::TVDPrintResult DrawPage(gfx::TCanvas &canvas, int32_t pgNo,
+                                      const TPageInfo &pageInfo);
     void RenderPagePicture(int32_t pgNo);
+    // Shows LeftOutMessage when the output left something out.
+    static void TellLeftOut(TReportOutput output, const vizivodu::TVDPrintResult &leftOut,
+                            const UnicodeString &fileName = {});
+    void PreviewLeftOut(const vizivodu::TVDPrintResult &leftOut);
 
     // The printer's sheet as pagination saw it.
     struct TPrinterPage {
@@ -112,6 +127,9 @@ private:
     bool Loaded = false;
     TPageInfo PageInfo;
     TPrinterPage FPaginatedFor;
+    // What the picture of page 1 left out; the pagination whose preview was told.
+    vizivodu::TVDPrintResult FPagePictureLeftOut;
+    int32_t FPreviewToldFor = -1;
 };
 
 } // namespace workbench

@@ -7,8 +7,12 @@
 #include "tests/app_core/WorkbenchFixture.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DrawingDecodes.h"
 #include "platform/gfx/Printers.h"
+#include "platform/rtl/ScopeExit.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DialogHandler.h"
+#include "platform/ui/ModalResult.h"
 #include "platform/ui/PrintDialogs.h"
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/document/VDDocParams.h"
@@ -29,6 +33,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace workbench::testing {
 namespace {
@@ -180,6 +185,54 @@ TEST_F(ReportPagesTest, PrintGoesThroughThePrintDialogToThePdfPrinterWithEveryPa
         std::string::npos)
         << info;
     EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
+}
+
+// Mended: the report window said nothing of what its pages left out. A print job, the preview of
+// a pagination (however often painted) and each save of the page's picture tell it once: here
+// the logo, which no page may decode.
+TEST_F(ReportPagesTest, WhatThePagesLeaveOutIsToldOnceAJob) {
+    gfx::SetDrawingDecodesForTesting(1);
+    const rtl::TScopeExit restore([]() noexcept { gfx::SetDrawingDecodesForTesting(0); });
+    std::vector<UnicodeString> told;
+    ui::TDialogHandler handler;
+    handler.MessageBox = [&](const UnicodeString &text, const UnicodeString &, uint32_t) {
+        told.push_back(text);
+        return ui::IDOK;
+    };
+    handler.PrintDialog = [&](ui::TPrintDialog &dialog) {
+        dialog.SetFileName((Folder.Path() / "left.pdf").u16string());
+        return true;
+    };
+    const fs::path picture = Folder.Path() / "left.wmf";
+    handler.FileDialog = [&](ui::TFileDialog &dialog) {
+        dialog.SetFileName(picture.u16string());
+        return true;
+    };
+    ui::TDialogHandlerScope scope{handler};
+    const vizivodu::TVDPrintResult logo{.PicturesLeftOut = 1};
+    Form.FormShow(&Form);
+    gfx::TBitmap screen(Form.VDPrintPreview1->GetClientWidth(),
+                        Form.VDPrintPreview1->GetClientHeight());
+    for (const char *pagination : {"first", "again"}) {
+        SCOPED_TRACE(pagination);
+        told.clear();
+        for (int paint = 0; paint < 3; ++paint) {
+            Form.VDPrintPreview1->PaintTo(screen.GetCanvas());
+            ui::ProcessPostedMessagesForTesting();
+        }
+        EXPECT_EQ(told, std::vector<UnicodeString>{LeftOutMessage(TReportOutput::Previewed, logo)});
+        Form.PaginateReport();
+    }
+    told.clear();
+    Form.BtnPrintRep->Click();
+    Form.FileSaveAs1->Execute();
+    EXPECT_EQ(told, (std::vector<UnicodeString>{
+                        LeftOutMessage(TReportOutput::Printed, logo),
+                        LeftOutMessage(TReportOutput::SavedPicture, logo, picture.u16string())}));
+    EXPECT_EQ(LeftOutMessage(TReportOutput::Printed, logo),
+              u"Отчет напечатан не полностью.\rНе все рисунки удалось нарисовать: вместо них "
+              u"напечатан серый крест.");
+    EXPECT_EQ(LeftOutMessage(TReportOutput::Printed, {}), u"");
 }
 
 TEST_F(ReportPagesTest, CancellingThePrintDialogPrintsNothing) {

@@ -5,10 +5,12 @@
 
 #include "vizivodu/base/VDFuncs_Cursors.h"
 #include "vizivodu/printing/PtblVD.h"
+#include "vizivodu/viewer/VDMessages.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/ui/Application.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,9 @@
 namespace vizivodu {
 
 namespace {
+
+// Posted to itself after a paint whose pages left something out.
+constexpr uint32_t WM_VDPREVIEWLEFTOUT = WM_VDEVENT;
 
 // The magnifier cursors from the program's cursor resources, into the screen's cursor table at
 // the preview's default numbers.
@@ -412,7 +417,7 @@ void TVDPrintPreview::DrawPageImage(gfx::TCanvas &canvas, const rtl::TRect &rect
         return;
     }
     if (!CachePageImage) {
-        FVDPrint->DrawPreview(GetPageNo(), canvas, rect);
+        NoteLeftOut(FVDPrint->DrawPreview(GetPageNo(), canvas, rect));
         return;
     }
     UpdateCachedPage(GetPageNo(), rect);
@@ -442,7 +447,7 @@ void TVDPrintPreview::UpdateCachedPage(int32_t pageNo, const rtl::TRect &rect) {
     metafile->SetHeight(r.Height());
     {
         gfx::TMetafileCanvas canvas(*metafile);
-        FVDPrint->DrawPreview(pageNo, canvas, r);
+        NoteLeftOut(FVDPrint->DrawPreview(pageNo, canvas, r));
     }
     FMetafile = std::move(metafile);
     FStoredPageNo = pageNo;
@@ -469,6 +474,32 @@ int32_t TVDPrintPreview::GetPageCount() {
 void TVDPrintPreview::DrawMargins(gfx::TCanvas &canvas, const rtl::TRect &rect, int32_t pageNo) {
     TCustomVDPrintPreview::DrawMargins(canvas, rect, pageNo);
     FVDPrint->DrawMarginsRect(canvas, rect, pageNo);
+}
+
+// Told after the paint: a handler that shows a message must not run inside it.
+void TVDPrintPreview::NoteLeftOut(const TVDPrintResult &leftOut) {
+    if (!leftOut.LeftSomethingOut()) {
+        return;
+    }
+    FLeftOut.PicturesLeftOut += leftOut.PicturesLeftOut;
+    FLeftOut.PartsCutOff += leftOut.PartsCutOff;
+    if (!FLeftOutPosted) {
+        FLeftOutPosted = true;
+        ui::PostMessage(this, WM_VDPREVIEWLEFTOUT);
+    }
+}
+
+void TVDPrintPreview::WndProc(ui::TMessage &message) {
+    if (message.Msg != WM_VDPREVIEWLEFTOUT) {
+        TCustomVDPrintPreview::WndProc(message);
+        return;
+    }
+    const TVDPrintResult leftOut = FLeftOut;
+    FLeftOut = {};
+    FLeftOutPosted = false;
+    if (OnLeftOut) {
+        OnLeftOut(this, leftOut);
+    }
 }
 
 void TVDPrintPreview::Notification(rtl::TComponent *component, rtl::TOperation operation) {

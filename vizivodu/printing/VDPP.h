@@ -14,6 +14,7 @@
 #pragma once
 
 #include "vizivodu/document/VDDocParams.h" // the zoom modes a document stores for its preview
+#include "vizivodu/printing/PtblVD.h"
 #include "vizivodu/viewer/VDScroll.h"
 
 #include "platform/gfx/Pen.h"
@@ -144,11 +145,21 @@ private:
     rtl::TPoint FClickPoint;
 };
 
+class TVDPrintPreview;
+using TVDPreviewLeftOutEvent =
+    std::function<void(TVDPrintPreview *sender, const TVDPrintResult &leftOut)>;
+
 // The preview of a printing component's pages.
 class TVDPrintPreview : public TCustomVDPrintPreview {
 public:
     explicit TVDPrintPreview(ui::TComponent *owner);
     ~TVDPrintPreview() override;
+
+    // Raised after a paint whose pages left something out (pictures past what a page may
+    // decode, parts cut off), once the paint has ended (the event is posted), with what the
+    // pages drawn since it was last raised left out. Every such paint raises it again (a page
+    // drawn again may draw all its pictures): the application decides how often to tell.
+    TVDPreviewLeftOutEvent OnLeftOut;
 
     TCustomVDPrint *GetVDPrint() const { return FVDPrint; }
     void SetVDPrint(TCustomVDPrint *value);
@@ -165,9 +176,15 @@ protected:
     int32_t GetPageCount() override;
     void DrawMargins(gfx::TCanvas &canvas, const rtl::TRect &rect, int32_t pageNo) override;
     void Notification(rtl::TComponent *component, rtl::TOperation operation) override;
+    void WndProc(ui::TMessage &message) override;
 
 private:
     void UpdateCachedPage(int32_t pageNo, const rtl::TRect &rect);
+    // Adds what a drawn page left out to what the next OnLeftOut tells, and posts it.
+    void NoteLeftOut(const TVDPrintResult &leftOut);
+
+    TVDPrintResult FLeftOut;
+    bool FLeftOutPosted = false;
 
     TCustomVDPrint *FVDPrint = nullptr;
     int32_t FStoredPageNo = -1;

@@ -5,18 +5,27 @@
 #include "tests/vizivodu/printing/PrintTestSupport.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DrawingDecodes.h"
 #include "platform/gfx/Metafile.h"
+#include "platform/gfx/Picture.h"
 #include "platform/gfx/Resources.h"
+#include "platform/rtl/ScopeExit.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Forms.h"
 
 #include "tests/support/GoldenImage.h"
+#include "tests/support/HostilePictures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace vizivodu;
 
@@ -419,4 +428,61 @@ TEST_F(Preview, PinchesAreTakenOnlyWhileAClickSwitchesTheZoom) {
               ui::TInteractiveGestures({ui::igPan, ui::igPressAndTap}));
     View.SetClickMode(vdcmSwitchZoom);
     EXPECT_EQ(View.GetInteractiveGestures(), all);
+}
+
+// Mended: the preview drew pages that left pictures out or cut parts off, and its application
+// could not learn it. After a paint whose pages left something out, OnLeftOut tells what (the
+// event is posted: a message box must not run inside the paint), with pages drawn directly or
+// kept as pictures; pages that leave nothing out never tell.
+TEST(PreviewLeftOut, APaintLeavingSomethingOutTellsItsApplicationAfterThePaint) {
+    gfx::SetDrawingDecodesForTesting(1);
+    const rtl::TScopeExit restore([]() noexcept { gfx::SetDrawingDecodesForTesting(0); });
+    struct TCase {
+        const char *Name;
+        std::function<std::unique_ptr<gfx::TGraphic>()> Picture;
+        bool PicturesLeftOut, PartsCutOff;
+    };
+    const TCase cases[] = {
+        {"a picture no page may decode",
+         [] {
+             const std::vector<uint8_t> bytes = wbtest::PngOfBlackPixels(64, 64);
+             auto png = std::make_unique<gfx::TPngImage>();
+             png->LoadFromMemory(bytes.data(), bytes.size());
+             return std::unique_ptr<gfx::TGraphic>(std::move(png));
+         },
+         true, false},
+        {"a picture taller than the page",
+         [] { return std::unique_ptr<gfx::TGraphic>(std::make_unique<gfx::TBitmap>(8, 15000)); },
+         false, true},
+        {"nothing left out",
+         [] { return std::unique_ptr<gfx::TGraphic>(std::make_unique<gfx::TBitmap>(8, 8)); }, false,
+         false},
+    };
+    for (const TCase &c : cases) {
+        for (const bool cached : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (cached ? ", kept as a picture" : ""));
+            test::TPrintFixture f;
+            f.Source.AddPictureEx("", c.Picture(), 0, vdvaBaseline);
+            f.Source.AddNL(u"After the picture", 0, 0);
+            ASSERT_GE(f.Paginate(), 1);
+            TVDPrintPreview view(nullptr);
+            view.SetBounds(0, 0, 437, 617);
+            view.CachePageImage = cached;
+            view.SetVDPrint(&f.Print);
+            int told = 0;
+            TVDPrintResult leftOut;
+            view.OnLeftOut = [&](TVDPrintPreview *sender, const TVDPrintResult &result) {
+                EXPECT_EQ(sender, &view);
+                ++told;
+                leftOut = result;
+            };
+            gfx::TBitmap screen(437, 617);
+            view.PaintTo(screen.GetCanvas());
+            EXPECT_EQ(told, 0) << "inside the paint";
+            ui::ProcessPostedMessagesForTesting();
+            EXPECT_EQ(told, c.PicturesLeftOut || c.PartsCutOff ? 1 : 0);
+            EXPECT_EQ(leftOut.PicturesLeftOut > 0, c.PicturesLeftOut);
+            EXPECT_EQ(leftOut.PartsCutOff > 0, c.PartsCutOff);
+        }
+    }
 }
