@@ -216,6 +216,35 @@ TEST(MetafileRead, EnhancedRecordsPlayAsTheyDraw) {
     }
 }
 
+// A bitmap record draws no pixel its bits do not give: one compressed with RLE8 (its rows all
+// ending at once) is left out, one whose bits are cut short makes the metafile damaged.
+TEST(MetafileRead, ABitmapRecordDrawsNoPixelItsBitsDoNotGive) {
+    const struct {
+        const char *Name;
+        uint32_t Compression;
+        std::vector<uint8_t> Bits;
+        TColor Drawn;
+        bool Damaged;
+    } cases[] = {
+        {"whole", 0, {0, 1, 0, 0, 1, 0, 0, 0}, clLime, false},
+        {"RLE8 whose rows all end at once", 1, {0, 0, 0, 0, 0, 1, 0, 0}, clWhite, false},
+        {"bits cut short", 0, {0, 1, 0, 0}, clWhite, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int32_t bits = int32_t(c.Bits.size());
+        TBytes dib;
+        dib.I32s({81, 128 + bits, 0,  0,  0,   0,    20, 100,        0,  0,
+                  2,  2,          80, 48, 128, bits, 0,  0x00CC0020, 40, 40});
+        dib.I32s({40, 2, 2}).U16(1).U16(8).I32s({int32_t(c.Compression), bits, 0, 0, 2, 0});
+        dib.U32(0x000000FF).U32(0x0000FF00).Raw(c.Bits);
+        const TMetafile mf = Loaded(Emf({dib.B}));
+        TBitmap b = Played(mf);
+        EXPECT_EQ(b.GetCanvas().GetPixel(25, 105), c.Drawn);
+        EXPECT_EQ(!mf.GetPlayError().empty(), c.Damaged);
+    }
+}
+
 // A file may declare the largest handle table and use a slot or two of it, anywhere in it.
 TEST(MetafileRead, AnObjectAtTheEndOfALargeHandleTableIsUsed) {
     const TMetafile mf = Loaded(Emf(

@@ -1,9 +1,11 @@
 // Every pixel a decoder hands on is defined by the file: run-length bitmaps whose runs leave
-// pixels out, bitmaps whose pixel data is cut short, interlaced PNGs, a JPEG cut short; read
-// as pixels, drawn onto a canvas filled with a colour first, and loaded from a file.
+// pixels out, bitmaps whose pixel data is cut short, interlaced PNGs, a JPEG cut short, icons;
+// read as pixels, drawn onto a canvas filled with a colour first, and loaded from a file.
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Icon.h"
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Exceptions.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/TempFolder.h"
 
@@ -56,6 +58,36 @@ std::vector<uint8_t> Bmp(int32_t width, int32_t height, uint16_t bits, uint32_t 
     }
     bmp.insert(bmp.end(), data.begin(), data.end());
     return bmp;
+}
+
+// An icon of one 4 x 3 image of 8 bits a pixel with the compression and the pixel data (colour
+// rows, then the mask's) as given.
+std::vector<uint8_t> Ico(uint32_t compression, const std::vector<uint8_t> &data) {
+    std::vector<uint8_t> ico;
+    Put(ico, 0, 2);
+    Put(ico, 1, 2);
+    Put(ico, 1, 2);
+    for (uint32_t value : {4u, 3u, 3u, 0u}) {
+        Put(ico, value, 1);
+    }
+    Put(ico, 1, 2);
+    Put(ico, 8, 2);
+    Put(ico, 40 + 4 * uint32_t(Table.size()) + uint32_t(data.size()), 4);
+    Put(ico, 22, 4);
+    // The header of the image gives the height of the colours and the mask together.
+    for (uint32_t value : {40u, 4u, 6u}) {
+        Put(ico, value, 4);
+    }
+    Put(ico, 1, 2);
+    Put(ico, 8, 2);
+    for (uint32_t value : {compression, uint32_t(data.size()), 0u, 0u, 3u, 0u}) {
+        Put(ico, value, 4);
+    }
+    for (uint32_t colour : Table) {
+        Put(ico, colour, 4);
+    }
+    ico.insert(ico.end(), data.begin(), data.end());
+    return ico;
 }
 
 struct TDecoderCase {
@@ -161,6 +193,31 @@ TEST(PictureDecoders, EveryPixelHandedOnIsDefinedByTheFile) {
         loaded.LoadFromFile(path.u16string());
         EXPECT_EQ(Dump(PixelsOf(loaded.GetCanvas(), c.Width, height)), Dump(c.Pixels))
             << "loaded from a file";
+    }
+}
+
+// An icon's image whose pixels the file does not give whole is refused, never drawn from
+// memory: colours cut short, the mask missing, pixels compressed (which icons do not use).
+TEST(PictureDecoders, AnIconWhosePixelsAreNotAllGivenIsRefused) {
+    const std::vector<uint8_t> colours = {1, 2, 1, 2, 2, 1, 2, 1, 1, 1, 1, 1};
+    std::vector<uint8_t> whole = colours;
+    whole.resize(colours.size() + 3 * 4, 0);
+    TIcon icon;
+    icon.LoadFromMemory(Ico(0, whole));
+    EXPECT_EQ(icon.GetWidth(), 4);
+    EXPECT_EQ(icon.GetHeight(), 3);
+    const struct {
+        const char *Name;
+        std::vector<uint8_t> File;
+    } refused[] = {
+        {"colours cut short", Ico(0, {1, 2, 1, 2})},
+        {"no mask", Ico(0, colours)},
+        {"RLE8 whose rows all end at once", Ico(1, {0, 0, 0, 0, 0, 0, 0, 1})},
+        {"RLE8 of whole rows", Ico(1, {4, 1, 0, 0, 4, 1, 0, 0, 4, 1, 0, 1})},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_THROW(TIcon().LoadFromMemory(c.File), rtl::Exception);
     }
 }
 
