@@ -106,6 +106,16 @@ void AddTallPicture(test::TRecordingPrintFixture &f, int32_t minHeightOnPage) {
     picture.FMinHeightOnPage = minHeightOnPage;
 }
 
+// A table of one cell that fill fills.
+void AddOneCellTable(test::TRecordingPrintFixture &f,
+                     const std::function<void(TVDTableCellData &)> &fill) {
+    auto table = TVDTableItemInfo::CreateEx(1, 1, &f.Source.GetVDData());
+    TVDTableCellData &cell = *table->GetCells(0, 0);
+    cell.Clear();
+    fill(cell);
+    f.Source.AddItem(u"", std::move(table));
+}
+
 template <class TNote> void AddTallNote(test::TRecordingPrintFixture &f, const char16_t *name) {
     AddParagraphs(test::AddNote<TNote>(f.Source).GetDocument(), name);
 }
@@ -139,20 +149,14 @@ TEST(TallParts, EachKindRunsOnOverPagesOrIsCutOffAndCounted) {
          u"Footer", false},
         {"a table row",
          [](auto &f, auto &) {
-             auto table = TVDTableItemInfo::CreateEx(1, 1, &f.Source.GetVDData());
-             TVDTableCellData &cell = *table->GetCells(0, 0);
-             cell.Clear();
-             AddParagraphs(cell, u"Cell");
-             f.Source.AddItem(u"", std::move(table));
+             AddOneCellTable(f, [](TVDTableCellData &cell) { AddParagraphs(cell, u"Cell"); });
          },
          u"Cell", true},
         {"a picture in a table cell",
          [](auto &f, auto &) {
-             auto table = TVDTableItemInfo::CreateEx(1, 1, &f.Source.GetVDData());
-             TVDTableCellData &cell = *table->GetCells(0, 0);
-             cell.Clear();
-             cell.AddPictureEx("", std::make_unique<gfx::TBitmap>(40, 2500), 0, vdvaBaseline);
-             f.Source.AddItem(u"", std::move(table));
+             AddOneCellTable(f, [](TVDTableCellData &cell) {
+                 cell.AddPictureEx("", std::make_unique<gfx::TBitmap>(40, 2500), 0, vdvaBaseline);
+             });
          },
          u"", false},
         {"a picture", [](auto &f, auto &) { AddTallPicture(f, 0); }, u"", false},
