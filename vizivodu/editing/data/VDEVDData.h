@@ -348,7 +348,9 @@ public:
     // ---- Inserting and deleting (VDEVDData_Insert.cpp) ----
     // Puts info at the caret. False when the insertion is refused (info freed). True also when
     // info was dropped, freed, without a change: a list marker where no marker can go. placedAt,
-    // when given, receives the new item's index, -1 when nothing was placed.
+    // when given, receives the new item's index, -1 when nothing was placed; the caller goes on
+    // with a run of items and shows the caret at the run's end, so the caret is only placed here
+    // (no handler of its events runs before the run is whole).
     bool InsertSomething(std::unique_ptr<TCustomVDItemInfo> info, TVDRawByteString &s,
                          TVDRawByteString &splitText, bool autoTag, bool caretBefore,
                          bool callTEEvent, int32_t *placedAt = nullptr);
