@@ -445,6 +445,7 @@ void TVDTableInplaceEdit::SetReadOnly(bool value) {
 // and the main control's handler, with that report: not in the middle of the operation.
 void TVDTableInplaceEdit::DoChange(bool clearRedo) {
     if (GetEditVDData().ChangeReportsHeld > 0) {
+        GetEditVDData().ChangeReportDue = true;
         return;
     }
     // The change handlers below may close the editor before the table hears of it (an undo or

@@ -7,11 +7,13 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_Checkpoints_test.cpp
     editing/control/ViziVoduEdit_Clipboard_test.cpp
     editing/control/ViziVoduEdit_CaretShow_test.cpp
+    editing/control/ViziVoduEdit_ChangeReports_test.cpp
     editing/control/ViziVoduEdit_CustomCaret_test.cpp
     editing/control/ViziVoduEdit_Deleting_test.cpp
     editing/control/ViziVoduEdit_Drop_test.cpp
     editing/control/ViziVoduEdit_Events_test.cpp
     editing/control/ViziVoduEdit_HiddenParaStart_test.cpp
+    editing/control/ViziVoduEdit_HiddenSeams_test.cpp
     editing/control/ViziVoduEdit_Inserts_test.cpp
     editing/control/ViziVoduEdit_ItemSetters_test.cpp
     editing/control/ViziVoduEdit_Items_test.cpp

@@ -3,6 +3,9 @@
 #include "tests/vizivodu/layout/HiddenParaTestSupport.h"
 
 #include "tests/vizivodu/LayoutTestSupport.h"
+#include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/document/VDMarker.h"
+#include "vizivodu/tables/VDTable.h"
 
 namespace vizivodu::test {
 
@@ -20,6 +23,7 @@ int32_t AddFourParaStyles(TVDStyle &style) {
         para.SetSpaceBefore(paras[i].Before);
         para.SetSpaceAfter(paras[i].After);
     }
+    style.GetListStyles().Add().GetLevels().Add().SetListType(vdlstDecimal);
     return hidden.GetIndex();
 }
 
@@ -34,8 +38,17 @@ std::string DumpParaItems(TVDEditVDData &doc, int32_t hidden) {
         if (i == 0 || !item.GetSameAsPrev() || item.ParaNo != doc.GetItem(i - 1)->ParaNo) {
             out += "(" + std::to_string(item.ParaNo) + ")";
         }
-        const std::string text = rtl::Utf16ToUtf8(doc.GetItemTextW(i));
-        out += item.StyleNo == hidden ? "{" + text + "}" : text;
+        const bool hiddenItem = item.IsHiddenNonText();
+        if (item.StyleNo == StyleNoListMarker) {
+            out += hiddenItem ? "{#}" : "#";
+        } else if (item.StyleNo == StyleNoBreak) {
+            out += hiddenItem ? "{[br]}" : "[br]";
+        } else if (dynamic_cast<const TVDTableItemInfo *>(&item)) {
+            out += hiddenItem ? "{[table]}" : "[table]";
+        } else {
+            const std::string text = rtl::Utf16ToUtf8(doc.GetItemTextW(i));
+            out += item.StyleNo == hidden ? "{" + text + "}" : text;
+        }
     }
     return out;
 }
@@ -63,8 +76,23 @@ void AddParaItems(TVDEditVDData &doc, int32_t hidden, const std::string &written
         if (isHidden) {
             text = text.substr(1, text.size() - 2);
         }
-        doc.AddNL(rtl::Utf8ToUtf16(text), isHidden ? hidden : 0, before == 0 ? -1 : paraNo);
+        const bool nonText = text == "#" || text == "[br]" || text == "[table]";
+        if (text == "#") {
+            doc.AddItem(u"", std::make_unique<TVDMarkerItemInfo>(&doc, 0, 0, 1, false));
+        } else if (text == "[br]") {
+            doc.AddBreak();
+        } else if (text == "[table]") {
+            auto table = TVDTableItemInfo::CreateEx(1, 2, &doc);
+            FillWithPositions(*table);
+            doc.AddItem(u"", std::move(table));
+        } else {
+            doc.AddNL(rtl::Utf8ToUtf16(text), isHidden ? hidden : 0, before == 0 ? -1 : paraNo);
+        }
         TCustomVDItemInfo &item = *doc.GetItem(doc.ItemCount() - 1);
+        if (nonText && isHidden) {
+            static_cast<TVDNonTextItemInfo &>(item).Hidden = true;
+        }
+        item.SetSameAsPrev(before == 0);
         if (paraNo >= 0) {
             item.ParaNo = paraNo;
         }

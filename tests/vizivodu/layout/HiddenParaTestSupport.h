@@ -2,7 +2,8 @@
 // edit leaves with a full formatting: the style sheet's additions, the items written as text
 // ("(1)abc|{xyz}¶(2)def↵(2)gh": a paragraph style in parentheses, hidden text in braces, "|"
 // before an item that goes on in the line, "¶" before a paragraph start, "↵" before a line
-// break) and the layout as text.
+// break; "#" a marker of the numbered list, "[br]" a break, "[table]" a table of one row and two
+// cells, each hidden by its own flag in braces) and the layout as text.
 #pragma once
 
 #include "vizivodu/editing/data/VDEVDData.h"
@@ -13,8 +14,8 @@
 
 namespace vizivodu::test {
 
-// Adds text style Hidden (returned), which hides its text, and gives paragraph styles 0 to 3 an
-// indent and a space before and after of their own.
+// Adds text style Hidden (returned), which hides its text, gives paragraph styles 0 to 3 an
+// indent and a space before and after of their own, and adds list style 0, numbered.
 int32_t AddFourParaStyles(TVDStyle &style);
 
 // The items with their paragraph styles (each line's first item's, and an item's that differs

@@ -277,6 +277,7 @@ bool TCustomViziVoduEdit::DoChanging() {
 
 void TCustomViziVoduEdit::DoChange(bool clearRedo) {
     if (GetEditVDData().ChangeReportsHeld > 0) {
+        GetEditVDData().ChangeReportDue = true;
         return;
     }
     GetEditVDData().CreateResizer();

@@ -580,6 +580,9 @@ protected:
     // refused. AfterInserting closes it.
     bool BeforeInserting();
     void AfterInserting();
+    // Ends the hold of an insertion's change reports and reports once (the insertion's steps
+    // report as they go): when it inserted, or when a step changed something before a refusal.
+    void ReportInsertion(TVDChangeReportsHeld &reports, bool inserted);
     // An item property change in an undo group vdutModifyItem, the item laid out again as the
     // item's reformat type asks (nothing but the change itself without autoReformat).
     void ChangeItemProperty(int32_t itemNo, TVDReformatType reformat, bool autoReformat,

@@ -192,29 +192,38 @@ void TCustomViziVoduEdit::OleDragLeave() {
 uint32_t TCustomViziVoduEdit::OleDrop(ui::TDataObject &data, bool move, uint32_t allowedEffects,
                                       gfx::TPoint pt, uint32_t keyState) {
     TVDEditVDData &doc = GetEditVDData();
-    bool redrawOff = false;
-    const rtl::TScopeFinally finish([&] {
-        TVDEditVDData &d = GetEditVDData();
-        d.ReleaseDragDropCaretInfo();
-        if (redrawOff) {
-            d.SetUndoGroupMode(false);
-            EndUpdate();
-            RefreshAll();
+    // The drop's steps (a move's deletion, the insertion and its own steps) report as they go;
+    // the drop reports once, after its group.
+    TVDChangeReportsHeld reports(doc);
+    uint32_t effect = ui::DROPEFFECT_NONE;
+    {
+        bool redrawOff = false;
+        const rtl::TScopeFinally finish([&] {
+            TVDEditVDData &d = GetEditVDData();
+            d.ReleaseDragDropCaretInfo();
+            if (redrawOff) {
+                d.SetUndoGroupMode(false);
+                EndUpdate();
+                RefreshAll();
+            }
+            GetTopLevelEditor()->GetEditVDData().ChangeCaret(false, false, true, true);
+            // A drop comes as no input message, after which the caret would be placed.
+            UpdateSystemCaret();
+        });
+        DeactivateScrollTimer();
+        doc.RemoveDragDropCaret();
+        // Data that cannot be read (a native block shorter than its length says) ends the drop
+        // with a beep, as a paste does, instead of leaving through the platform's drag loop.
+        try {
+            effect = DropAt(data, move, allowedEffects, pt, keyState, redrawOff);
+        } catch (const rtl::Exception &) {
+            doc.Beep();
         }
-        GetTopLevelEditor()->GetEditVDData().ChangeCaret(false, false, true, true);
-        // A drop comes as no input message, after which the caret would be placed.
-        UpdateSystemCaret();
-    });
-    DeactivateScrollTimer();
-    doc.RemoveDragDropCaret();
-    // Data that cannot be read (a native block shorter than its length says) ends the drop
-    // with a beep, as a paste does, instead of leaving through the platform's drag loop.
-    try {
-        return DropAt(data, move, allowedEffects, pt, keyState, redrawOff);
-    } catch (const rtl::Exception &) {
-        doc.Beep();
-        return ui::DROPEFFECT_NONE;
     }
+    if (reports.Release()) {
+        Change();
+    }
+    return effect;
 }
 
 namespace {

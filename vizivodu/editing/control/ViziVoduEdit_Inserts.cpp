@@ -74,7 +74,9 @@ bool TCustomViziVoduEdit::InsertTextFileWith(const rtl::UnicodeString &fileName,
     if (keepTag) {
         doc.State.Include(vdstDoNotClearCurTag);
     }
+    TVDChangeReportsHeld reports(doc);
     if (!BeforeInserting()) {
+        ReportInsertion(reports, false);
         return true;
     }
     bool read = false;
@@ -91,7 +93,7 @@ bool TCustomViziVoduEdit::InsertTextFileWith(const rtl::UnicodeString &fileName,
         read = insert(doc);
     }
     // After the group: the change lets the spelling thread go on.
-    Change();
+    ReportInsertion(reports, true);
     return read;
 }
 

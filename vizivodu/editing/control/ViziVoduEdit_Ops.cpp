@@ -71,16 +71,27 @@ void TCustomViziVoduEdit::AfterInserting() {
     GetEditVDData().Refresh();
 }
 
+// The steps of an insertion (the selection's deletion, the pieces' insertion) report their
+// changes as they go; the insertion holds those reports and reports once, after its group, when
+// it is whole. A refused insertion reports only what a step changed before the refusal.
+void TCustomViziVoduEdit::ReportInsertion(TVDChangeReportsHeld &reports, bool inserted) {
+    if (reports.Release() || inserted) {
+        Change();
+    }
+}
+
 void TCustomViziVoduEdit::InsertTextW(const TVDUnicodeString &text, bool caretBefore) {
     if (TCustomViziVoduEdit *e = InplaceEdit()) {
         e->InsertTextW(text, caretBefore);
         return;
     }
     TEventsHeld held(*this, TEventsHeld::TScope::InACell);
+    TVDEditVDData &doc = GetEditVDData();
+    TVDChangeReportsHeld reports(doc);
     if (!BeforeInserting()) {
+        ReportInsertion(reports, false);
         return;
     }
-    TVDEditVDData &doc = GetEditVDData();
     {
         const rtl::TScopeExit done([&]() noexcept { doc.SetUndoGroupMode(false); });
         BeforeUnicode();
@@ -88,7 +99,7 @@ void TCustomViziVoduEdit::InsertTextW(const TVDUnicodeString &text, bool caretBe
     }
     // After the group, as AfterInserting: a change inside a group does not let the spelling
     // thread go on.
-    Change();
+    ReportInsertion(reports, true);
     held.Raise();
 }
 
@@ -101,7 +112,9 @@ void TCustomViziVoduEdit::InsertTextA(const TVDAnsiString &text, bool caretBefor
     TEventsHeld held(*this, TEventsHeld::TScope::InACell);
     TVDEditVDData &doc = GetEditVDData();
     doc.State.Include(vdstDoNotClearCurTag);
+    TVDChangeReportsHeld reports(doc);
     if (!BeforeInserting()) {
+        ReportInsertion(reports, false);
         return;
     }
     {
@@ -111,7 +124,7 @@ void TCustomViziVoduEdit::InsertTextA(const TVDAnsiString &text, bool caretBefor
         });
         doc.InsertTextW_(StringToRawUnicode(rtl::AnsiToUnicode(text)), true, caretBefore);
     }
-    Change();
+    ReportInsertion(reports, true);
     held.Raise();
 }
 
@@ -123,7 +136,9 @@ void TCustomViziVoduEdit::InsertRawUnicode(const TVDUnicodeString &text) {
     TEventsHeld held(*this, TEventsHeld::TScope::InACell);
     TVDEditVDData &doc = GetEditVDData();
     doc.State.Include(vdstDoNotClearCurTag);
+    TVDChangeReportsHeld reports(doc);
     if (!BeforeInserting()) {
+        ReportInsertion(reports, false);
         return;
     }
     {
@@ -134,7 +149,7 @@ void TCustomViziVoduEdit::InsertRawUnicode(const TVDUnicodeString &text) {
         BeforeUnicode();
         doc.InsertTextW_(StringToRawUnicode(text), false, false);
     }
-    Change();
+    ReportInsertion(reports, true);
     held.Raise();
 }
 
@@ -144,10 +159,12 @@ bool TCustomViziVoduEdit::InsertItemR(const TVDRawByteString &name,
         return e->InsertItemR(name, std::move(item));
     }
     TEventsHeld held(*this, TEventsHeld::TScope::InACell);
+    TVDEditVDData &doc = GetEditVDData();
+    TVDChangeReportsHeld reports(doc);
     if (!BeforeInserting()) {
+        ReportInsertion(reports, false);
         return false;
     }
-    TVDEditVDData &doc = GetEditVDData();
     const bool noteOrField =
         item && (item->GetBoolValue(vdbpIsNote) || item->GetBoolValue(vdbpIsPrintField));
     bool inserted = false;
@@ -155,9 +172,11 @@ bool TCustomViziVoduEdit::InsertItemR(const TVDRawByteString &name,
         TVDRawByteString s = name, split;
         inserted = doc.InsertSomething(std::move(item), s, split, false, false, true);
     } catch (...) {
+        reports.Release();
         AfterInserting();
         throw;
     }
+    reports.Release();
     AfterInserting();
     // The page layout numbers notes and fills print fields on its pages.
     if (inserted && noteOrField) {
@@ -193,13 +212,14 @@ bool TCustomViziVoduEdit::InsertVDFFromStreamEd(rtl::TStream &stream) {
     }
     doc.BeginUndoSequence(vdutInsert, true);
     doc.SetUndoGroupMode(true);
+    TVDChangeReportsHeld reports(doc);
     bool read = false;
     {
         const rtl::TScopeExit done([&]() noexcept { doc.SetUndoGroupMode(false); });
         doc.DeleteSelection_();
         read = doc.InsertVDFFromStreamEd_(stream);
     }
-    Change();
+    ReportInsertion(reports, true);
     held.Raise();
     return read;
 }
@@ -220,6 +240,7 @@ bool TCustomViziVoduEdit::InsertRTFFromStreamEd(rtl::TStream &stream) {
     GetRTFReadProperties();
     doc.BeginUndoSequence(vdutInsert, true);
     doc.SetUndoGroupMode(true);
+    TVDChangeReportsHeld reports(doc);
     bool read = false;
     {
         const rtl::TScopeExit done([&]() noexcept { doc.SetUndoGroupMode(false); });
@@ -228,7 +249,7 @@ bool TCustomViziVoduEdit::InsertRTFFromStreamEd(rtl::TStream &stream) {
     }
     // An RTF that failed before any text leaves no undo step that would undo nothing.
     doc.UndoList->PopIfEmpty();
-    Change();
+    ReportInsertion(reports, true);
     held.Raise();
     return read;
 }

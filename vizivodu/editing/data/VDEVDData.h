@@ -9,6 +9,7 @@
 #include "vizivodu/editing/undo/VDUndo.h"
 #include "vizivodu/viewer/VDVDData.h"
 
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/Sets.h"
 #include "platform/rtl/Types.h"
 
@@ -347,7 +348,9 @@ public:
     // ---- Inserting and deleting (VDEVDData_Insert.cpp) ----
     // Puts info at the caret. False when the insertion is refused (info freed). True also when
     // info was dropped, freed, without a change: a list marker where no marker can go. placedAt,
-    // when given, receives the new item's index, -1 when nothing was placed.
+    // when given, receives the new item's index, -1 when nothing was placed; the caller goes on
+    // with a run of items and shows the caret at the run's end, so the caret is only placed here
+    // (no handler of its events runs before the run is whole).
     bool InsertSomething(std::unique_ptr<TCustomVDItemInfo> info, TVDRawByteString &s,
                          TVDRawByteString &splitText, bool autoTag, bool caretBefore,
                          bool callTEEvent, int32_t *placedAt = nullptr);
@@ -403,9 +406,12 @@ public:
     // ---- Reformatting and change (VDEVDData_Typing.cpp) ----
     void Change() { ChangeEx(true); }
     void ChangeEx(bool clearRedo);
-    // While above 0, changes are not reported: an operation made of steps that report their
-    // own change (a page break that first breaks the paragraph) reports once, when it is whole.
+    // While above 0, changes are not reported (the document still takes note of them): an
+    // operation made of steps that report their own change (a page break that first breaks the
+    // paragraph, an insertion that replaces the selection) reports once, when it is whole.
+    // ChangeReportDue: a change came while they were held.
     int32_t ChangeReportsHeld = 0;
+    bool ChangeReportDue = false;
     void Reformat(bool fullFormat, bool forceFormat, bool noScroll, int32_t itemNo,
                   bool updateView);
     void ReformatEx(bool fullFormat, bool forceFormat, bool noScroll, int32_t itemNo,
@@ -805,16 +811,16 @@ private:
     static void RelayTables(TCustomVDData &doc, int32_t first, int32_t last);
 };
 
-// Holds the document's change reports while it lives (see ChangeReportsHeld).
+// Holds the document's change reports while it lives (see ChangeReportsHeld); Release ends the
+// hold and says whether a change came meanwhile, for the operation to report it once.
 class TVDChangeReportsHeld {
 public:
-    explicit TVDChangeReportsHeld(TVDEditVDData &doc) : FDoc(doc) { ++FDoc.ChangeReportsHeld; }
-    ~TVDChangeReportsHeld() { --FDoc.ChangeReportsHeld; }
-    TVDChangeReportsHeld(const TVDChangeReportsHeld &) = delete;
-    TVDChangeReportsHeld &operator=(const TVDChangeReportsHeld &) = delete;
+    explicit TVDChangeReportsHeld(TVDEditVDData &doc)
+        : FHeld(doc.ChangeReportsHeld, doc.ChangeReportDue) {}
+    bool Release() { return FHeld.Release(); }
 
 private:
-    TVDEditVDData &FDoc;
+    rtl::THeldEvent FHeld;
 };
 
 } // namespace vizivodu

@@ -24,15 +24,51 @@ const TVDStyleTemplate *TemplateOfId(const TVDStyleTemplateCollection &templates
 
 // Delete and Backspace join a shown item to the line of the shown item before it, and the
 // hidden items between go with it: the items from..to that start a line or a paragraph continue
-// the line before instead.
-void JoinLineStarts(TVDEditVDData &doc, int32_t from, int32_t to, bool &fullReformat) {
+// the line before instead, and the list markers among them go, as a marker starts its paragraph
+// (the paragraphs of hidden list items join the line too). Returns the markers removed.
+int32_t JoinLineStarts(TVDEditVDData &doc, int32_t from, int32_t to, bool &fullReformat) {
+    int32_t removed = 0;
+    for (int32_t k = from; k <= to - removed;) {
+        bool fr = false;
+        if (doc.GetItem(k)->StyleNo == StyleNoListMarker) {
+            doc.Do_DeleteItem(k, fr);
+            ++removed;
+        } else {
+            if (!doc.GetItem(k)->GetSameAsPrev()) {
+                doc.Do_NewLine(k, true, -1, fr);
+            }
+            ++k;
+        }
+        fullReformat = fullReformat || fr;
+    }
+    return removed;
+}
+
+// The hidden items from..to that a join makes go on in the line allow it: no paragraph among
+// them is read-only, protects its start or holds a persistent checkpoint, no marker among them
+// is protected from deletion.
+bool HiddenItemsAllowJoin(TVDEditVDData &doc, int32_t from, int32_t to) {
     for (int32_t k = from; k <= to; ++k) {
-        if (!doc.GetItem(k)->GetSameAsPrev()) {
-            bool fr = false;
-            doc.Do_NewLine(k, true, -1, fr);
-            fullReformat = fullReformat || fr;
+        if (doc.GetItem(k)->StyleNo == StyleNoListMarker
+                ? doc.IsProtected(k, vdprDeleteProtect)
+                : doc.IsParaStart(k) &&
+                      (doc.IsParaReadOnly(k) || doc.IsProtected(k, vdprParaStartProtect) ||
+                       doc.ParaHasPersistentCheckpoint(k))) {
+            return false;
         }
     }
+    return true;
+}
+
+// A full-width item (shown, or hidden between shown items) among first..last: no line goes on
+// across it, so no key joins the shown items on its sides.
+bool FullWidthAmong(TVDEditVDData &doc, int32_t first, int32_t last) {
+    for (int32_t k = first; k <= last; ++k) {
+        if (doc.GetItem(k)->GetBoolValue(vdbpFullWidth)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -216,6 +252,13 @@ bool TVDEditVDData::EnterAtLineBoundary(int32_t itemNo, bool atLineStart, bool s
     bool fr = false, frMarker = false;
     TVDRawByteString none;
     int32_t at = atLineStart ? first : last + 1;
+    // Shift+Enter at the start of a list item breaks the line after the marker, which starts its
+    // paragraph: the empty line goes on after it.
+    if (atLineStart && shift && GetItem(first)->StyleNo == StyleNoListMarker) {
+        ++at;
+        item->SetSameAsPrev(true);
+        item->SetBR(false);
+    }
     // A new paragraph after a list item in the same paragraph style continues the list.
     const bool marker = !atLineStart && !shift && FCurParaStyleNo == i.ParaNo &&
                         InsertParaMarkerCopy(itemNo, at, true, false, frMarker);
@@ -225,7 +268,10 @@ bool TVDEditVDData::EnterAtLineBoundary(int32_t itemNo, bool atLineStart, bool s
     }
     Do_InsertItem(at, none, std::move(item), false, fr);
     if (atLineStart && shift && at + 1 < ItemCount()) {
+        bool frLine = false;
+        Do_NewLine(at + 1, false, -1, frLine);
         Do_BR(at + 1, true, fr);
+        fr = fr || frLine;
     }
     LaterSetBackLiveSpellingTo(at, 0, false);
     const int32_t after = detail::WidthOfSectionsReached(
@@ -370,7 +416,8 @@ bool TVDEditVDData::JoinLines(int32_t itemNo, int32_t nextNo) {
     const bool nextGoes = nextEmpty || n.StyleNo == StyleNoListMarker;
     if (IsParaReadOnly(itemNo) || IsParaReadOnly(nextNo) ||
         IsProtected(nextNo, vdprParaStartProtect) || ParaHasPersistentCheckpoint(nextNo) ||
-        (nextGoes && IsProtected(nextNo, vdprDeleteProtect))) {
+        (nextGoes && IsProtected(nextNo, vdprDeleteProtect)) ||
+        !HiddenItemsAllowJoin(*this, itemNo + 1, nextNo - 1)) {
         Beep();
         return false;
     }
@@ -391,16 +438,18 @@ bool TVDEditVDData::JoinLines(int32_t itemNo, int32_t nextNo) {
         LaterSetBackLiveSpellingTo(itemNo, caretOffs, true);
         removed = 1;
     } else {
-        JoinLineStarts(*this, itemNo + 1, nextNo, fr);
-        if (n.StyleNo == StyleNoListMarker) {
-            Do_DeleteItem(nextNo, fr);
-            removed = 1;
-            if (nextNo == itemNo + 1 && nextNo < ItemCount() &&
-                CanConcateItems(itemNo, &i, GetItem(nextNo), true, false)) {
-                Do_Concate(itemNo);
-                LaterSetBackLiveSpellingTo(itemNo, caretOffs, true);
-                removed = 2;
-            }
+        // The next paragraph's marker goes with those of hidden list items before it; the text
+        // after it may join the caret's item.
+        const bool nextIsMarker = n.StyleNo == StyleNoListMarker;
+        const TCustomVDItemInfo *afterNext =
+            nextNo + 1 < ItemCount() ? GetItem(nextNo + 1) : nullptr;
+        removed = JoinLineStarts(*this, itemNo + 1, nextNo, fr);
+        if (nextIsMarker && afterNext && itemNo + 1 < ItemCount() &&
+            GetItem(itemNo + 1) == afterNext &&
+            CanConcateItems(itemNo, &i, GetItem(itemNo + 1), true, false)) {
+            Do_Concate(itemNo);
+            LaterSetBackLiveSpellingTo(itemNo, caretOffs, true);
+            ++removed;
         }
     }
     int32_t first = 0, last = 0;
@@ -432,8 +481,8 @@ void TVDEditVDData::OnDeletePress_(bool ctrl, bool movedFromLineEnd) {
             }
             return;
         }
-        TCustomVDItemInfo &n = *GetItem(nextNo);
-        if (i.GetBoolValue(vdbpFullWidth) || (n.GetBoolValue(vdbpFullWidth) && !emptyText)) {
+        if (i.GetBoolValue(vdbpFullWidth) ||
+            (FullWidthAmong(*this, itemNo + 1, nextNo) && !emptyText)) {
             OnRightPress(false, false);
             return;
         }
@@ -517,13 +566,15 @@ bool TVDEditVDData::JoinWithPrevious(int32_t itemNo, bool afterMarker, int32_t &
     TCustomVDItemInfo &p = *GetItem(prevNo);
     const bool adjacent = prevNo == itemNo - 1;
     if (afterMarker || (adjacent && p.IsText() && p.ItemText.empty())) {
-        if (IsProtected(itemNo - 1, vdprDeleteProtect) || IsParaReadOnly(itemNo - 1)) {
+        // The marker goes (the hidden text after it, if any, takes the paragraph's start), or the
+        // empty line before.
+        if (IsProtected(prevNo, vdprDeleteProtect) || IsParaReadOnly(prevNo)) {
             return false;
         }
         if (!afterMarker && !p.GetBR() && i.GetBR()) {
             Do_BR(itemNo, false, fr);
         }
-        DeleteWholeItem(itemNo - 1, caretItemNo, caretOffs, fr, removed, false);
+        DeleteWholeItem(prevNo, caretItemNo, caretOffs, fr, removed, false);
         caretItemNo = itemNo - 1;
         caretOffs = GetOffsBeforeItem(caretItemNo);
         return true;
@@ -546,7 +597,8 @@ bool TVDEditVDData::JoinWithPrevious(int32_t itemNo, bool afterMarker, int32_t &
         return true;
     }
     if (IsParaReadOnly(prevNo) || IsProtected(itemNo, vdprParaStartProtect) ||
-        ParaHasPersistentCheckpoint(itemNo)) {
+        ParaHasPersistentCheckpoint(itemNo) ||
+        !HiddenItemsAllowJoin(*this, prevNo + 1, itemNo - 1)) {
         return false;
     }
     if (adjacent && CanConcateItems(prevNo, &p, &i, true, false)) {
@@ -554,9 +606,10 @@ bool TVDEditVDData::JoinWithPrevious(int32_t itemNo, bool afterMarker, int32_t &
         LaterSetBackLiveSpellingTo(prevNo, caretOffs, true);
         removed = 1;
     } else {
-        JoinLineStarts(*this, prevNo + 1, itemNo, fr);
-        caretItemNo = itemNo;
-        caretOffs = GetOffsBeforeItem(itemNo);
+        const int32_t markers = JoinLineStarts(*this, prevNo + 1, itemNo, fr);
+        removed += markers;
+        caretItemNo = itemNo - markers;
+        caretOffs = GetOffsBeforeItem(caretItemNo);
     }
     return true;
 }
@@ -572,9 +625,10 @@ void TVDEditVDData::BackspaceAtItemStart(int32_t itemNo, int32_t offs, bool ctrl
                                          int32_t forceDeleteCount) {
     TCustomVDItemInfo &i = *GetItem(itemNo);
     const bool emptyText = i.IsText() && i.ItemText.empty();
-    const bool afterMarker = itemNo > 0 && GetItem(itemNo - 1)->StyleNo == StyleNoListMarker;
-    // What precedes is the previous shown item: hidden text between is passed over.
+    // What precedes is the previous shown item: hidden text between is passed over. A list marker
+    // there is that of the item's own paragraph, also when hidden text starts the list item.
     const int32_t prevNo = GetPrevVisibleItemNo(itemNo);
+    const bool afterMarker = prevNo >= 0 && GetItem(prevNo)->StyleNo == StyleNoListMarker;
     if (prevNo < 0) {
         if (i.GetPageBreakBefore() && EditorAllowsChange(false)) {
             BeginUndoSequence(vdutRemovePageBreak, true);
@@ -582,8 +636,8 @@ void TVDEditVDData::BackspaceAtItemStart(int32_t itemNo, int32_t offs, bool ctrl
         }
         return;
     }
-    TCustomVDItemInfo &p = *GetItem(prevNo);
-    if (i.GetBoolValue(vdbpFullWidth) || (p.GetBoolValue(vdbpFullWidth) && !emptyText)) {
+    if (i.GetBoolValue(vdbpFullWidth) ||
+        (FullWidthAmong(*this, prevNo, itemNo - 1) && !emptyText)) {
         OnLeftPress(false, false);
         return;
     }
@@ -618,9 +672,11 @@ void TVDEditVDData::BackspaceAtItemStart(int32_t itemNo, int32_t offs, bool ctrl
         Beep();
         return;
     }
+    // The joined paragraph is in the style of its first item, as it is saved: hidden text of a
+    // list item whose marker went came in with the marker's style.
     int32_t first = 0, last = 0;
     ExpandToPara(caretItemNo, caretItemNo, first, last);
-    Do_Para(first, last, GetItem(caretItemNo)->ParaNo, fr);
+    Do_Para(first, last, GetItem(first)->ParaNo, fr);
     const int32_t after = detail::WidthOfSectionsReached(*this, first, last);
     Reformat_(fr || detail::WidthChangeNeedsFullFormat(*this, before, after), startDI, endDI,
               -removed);

@@ -393,7 +393,13 @@ bool TVDEditVDData::InsertSomething(std::unique_ptr<TCustomVDItemInfo> info, TVD
     }
     const int32_t caretOffs =
         caretBefore ? GetOffsBeforeItem(insertAt) : GetOffsAfterItem(insertAt);
-    ShowCaretAt(insertAt, caretOffs);
+    if (placedAt) {
+        // The run goes on and shows the caret at its end: a caret handler run here would find
+        // the run half in place and its undo group half recorded.
+        SetCaretToItem(insertAt, caretOffs);
+    } else {
+        ShowCaretAt(insertAt, caretOffs);
+    }
     return true;
 }
 

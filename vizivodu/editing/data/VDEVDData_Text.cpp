@@ -151,7 +151,8 @@ void TVDEditVDData::InsertTextRun(const std::u16string &u, bool autoTag, bool ca
     if (!InsertSomething(std::move(first), s, split, autoTag, false, true, &insertPoint)) {
         return;
     }
-    // A caret handler that edited the document as the piece went in leaves no place for the rest.
+    // A handler run as the piece went in (of its text edit) that edited the document leaves no
+    // place for the rest.
     if (insertPoint < 0 || insertPoint >= ItemCount() || GetItem(insertPoint) != placed) {
         return;
     }
@@ -217,15 +218,16 @@ bool TVDEditVDData::FinishTextInsert(int32_t insertPoint, int32_t further, bool 
             *this, widthBefore, detail::WidthOfSectionsReached(*this, firstItem, reached));
     }
     const bool whole = Reformat_(fullReformat, startDI, endDI, itemsAdded);
+    if (renumber) {
+        // Numbers after the inserted range moved on (and "10" is wider than "9"); a whole
+        // formatting kept the cells of tables whose width stayed. Numbered before the caret
+        // shows: its handlers see the run whole.
+        UpdateRangeAfterMarkersOrSeq(firstItem, lastInserted);
+    }
     if (caretBefore) {
         ShowCaretAt(firstItem, GetOffsBeforeItem(firstItem));
     } else {
         ShowCaretAt(lastInserted, offs);
-    }
-    if (renumber) {
-        // Numbers after the inserted range moved on (and "10" is wider than "9"); a whole
-        // formatting kept the cells of tables whose width stayed.
-        UpdateRangeAfterMarkersOrSeq(firstItem, lastInserted);
     }
     Change();
     return whole;
@@ -325,8 +327,9 @@ bool TVDEditVDData::InsertFirstVDFItem(int32_t &index, TVDRawByteString &s,
     if (!InsertSomething(std::move(item), s, split, false, false, false, &placedAt)) {
         return stop();
     }
-    // A caret handler run as the item went in took the insertion's group away (a load, a clear, an
+    // A handler run as the item went in took the insertion's group away (a load, a clear, an
     // undo): the rest would be recorded nowhere, and the reading stops. Undo off, it goes on.
+    // (The caret's handlers run only once the reading is whole.)
     if (list && GetUndoList() == list && list->LastSerial() != group) {
         return stop();
     }
@@ -336,8 +339,8 @@ bool TVDEditVDData::InsertFirstVDFItem(int32_t &index, TVDRawByteString &s,
         index = -1;
         return true;
     }
-    // A caret handler that laid the document out again may have moved or joined the item: the
-    // number noted as it went in names it no more, and the reading stops.
+    // A handler that laid the document out again may have moved or joined the item: the number
+    // noted as it went in names it no more, and the reading stops.
     if (placedAt >= ItemCount() || GetItem(placedAt) != placed) {
         return stop();
     }

@@ -196,9 +196,6 @@ void TVDEditVDData::CheckCurrentItemSpelling() {
 // ---- Change reports and reformatting ----
 
 void TVDEditVDData::ChangeEx(bool clearRedo) {
-    if (ChangeReportsHeld > 0) {
-        return;
-    }
     ResetUpDownMovingX();
     Modified = true;
     if (!State.Contains(vdstDoNotClearCurTag)) {
@@ -209,6 +206,10 @@ void TVDEditVDData::ChangeEx(bool clearRedo) {
     }
     if (clearRedo) {
         RedoList->Clear();
+    }
+    if (ChangeReportsHeld > 0) {
+        ChangeReportDue = true;
+        return;
     }
     if (OnDoChange) {
         OnDoChange(clearRedo);

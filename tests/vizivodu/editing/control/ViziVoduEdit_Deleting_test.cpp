@@ -6,7 +6,7 @@
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
-#include "tests/vizivodu/layout/HiddenParaTestSupport.h"
+#include "tests/vizivodu/editing/control/HiddenParaEditor.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -221,38 +221,7 @@ TEST(EditorDeleting, RegressionTheItemLeftAfterATableStartsALine) {
     }
 }
 
-namespace {
-
-// An editor of documents of hidden runs in four paragraph styles, written as
-// test::AddParaItems reads them.
-struct THiddenParaEditor : test::TEditorFixture {
-    explicit THiddenParaEditor(const std::string &written)
-        : test::TEditorFixture({}), Hidden(test::AddFourParaStyles(Style)) {
-        Doc().Clear();
-        test::AddParaItems(Doc(), Hidden, written);
-        Editor->Format();
-    }
-    std::string Items() { return test::DumpParaItems(Doc(), Hidden); }
-    // The layout, against that of a new editor that reads the same bytes and of a full
-    // formatting of this one; the layout returned is this editor's.
-    std::string LayoutAsWhole(const std::string &context) {
-        const std::string layout = test::LayoutAndHeight(Doc());
-        THiddenParaEditor fresh("");
-        rtl::TMemoryStream in;
-        const std::string bytes = VDFBytes();
-        in.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-        in.SetPosition(0);
-        EXPECT_TRUE(fresh.Editor->LoadVDFFromStream(in)) << context;
-        fresh.Editor->Format();
-        EXPECT_EQ(test::LayoutAndHeight(fresh.Doc()), layout) << context << ": " << Items();
-        Editor->Format();
-        EXPECT_EQ(test::LayoutAndHeight(Doc()), layout) << context << ", formatted whole";
-        return layout;
-    }
-    int32_t Hidden;
-};
-
-} // namespace
+using test::THiddenParaEditor;
 
 // A selection from inside one paragraph into the line after a hidden run that starts the next,
 // deleted, undone and redone: the shown text after the run goes back to the run's paragraph and

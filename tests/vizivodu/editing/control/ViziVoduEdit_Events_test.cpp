@@ -322,9 +322,9 @@ TEST(EditorEvents, InsertingIntoStyleTemplatesReportsTheCurrentTextStyleAgain) {
         ASSERT_TRUE(f.Editor->InsertVDFFromStreamEd(stream)) << c.Name;
         EXPECT_EQ(f.Text(), "a¶bb") << c.Name;
         ASSERT_EQ(f.Editor->GetCurTextStyleNo(), textStyle) << c.Name;
-        // The first item's insertion shows the caret, then the inserted run's end.
+        // The caret shows once, at the inserted run's end, when the run is whole.
         const std::string text = "text=" + std::to_string(textStyle);
-        EXPECT_EQ(log.Take(), c.Reported ? "move " + text + " move" : "move move") << c.Name;
+        EXPECT_EQ(log.Take(), c.Reported ? text + " move" : "move") << c.Name;
         EXPECT_FALSE(f.Doc().State.Contains(vdstForceStyleChangeEvent)) << c.Name;
     }
 }

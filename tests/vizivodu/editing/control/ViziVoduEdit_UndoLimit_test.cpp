@@ -8,6 +8,7 @@
 #include "tests/vizivodu/ApplicationErrors.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
+#include "vizivodu/VDConsistency.h"
 #include "vizivodu/tables/VDTable.h"
 
 #include "platform/gfx/Clipbrd.h"
@@ -403,41 +404,100 @@ TEST(EditorUndoLimit, AnInsertionWhoseDeselectionHandlerTakesItsGroupAwayStops) 
     }
 }
 
-// The caret handler of an application, run as a read of the native format places its first item,
-// takes the insertion's undo group away (the document cleared and filled again, the lists
-// emptied): the read went on and recorded the rest into the emptied lists, and "Can't
-// modify empty undo list" escaped. It stops, leaving what the handler made; with undo switched
-// off by the handler it goes on, recording nothing.
-TEST(EditorUndoLimit, AReadWhoseCaretHandlerTakesItsGroupAwayStops) {
-    const THandlerCase cases[] = {
-        {"cleared and filled again", ClearAndFillAgain, "new"},
-        {"undo lists emptied", [](TViziVoduEdit &e) { e.ClearUndo(); }, "oneab|two"},
-        {"undo switched off", [](TViziVoduEdit &e) { e.SetUndoLimit(0); }, "oneabtwo¶three"},
-    };
+namespace {
+
+// "one" and "end", both items of a numbered list.
+void TwoListItems(test::TEditorFixture &f) {
+    f.Style.GetListStyles().Add().GetLevels().Add().SetListType(vdlstDecimal);
+    f.Select(0, 1, 1, 4);
+    f.Editor->ApplyListStyle(0, 0, 1, false, false);
+    f.Doc().UndoList->Clear();
+}
+
+// The native bytes of two list items, "two" and "three".
+std::string ListItemsBytes() {
     test::TEditorFixture source({u"two", u"three"});
-    TVDMemoryStream stream;
-    source.Editor->SaveVDFToStream(stream, false);
-    for (const THandlerCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        test::TEditorFixture f({u"one"});
-        f.SetCaret(0, 4);
-        f.Editor->Perform(ui::WM_CHAR, u'a');
-        f.Editor->Perform(ui::WM_CHAR, u'b');
-        bool ran = false;
-        f.Editor->OnCaretMove = [&](ui::TComponent *) {
-            if (!std::exchange(ran, true)) {
-                c.Handler(*f.Editor);
+    TwoListItems(source);
+    return source.VDFBytes();
+}
+
+struct TInsertionCase {
+    const char *Name;
+    std::function<void(TViziVoduEdit &)> Insert;
+};
+
+void InsertBytes(TViziVoduEdit &e, const std::string &bytes, bool rtf) {
+    rtl::TMemoryStream in;
+    in.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    in.SetPosition(0);
+    rtf ? e.InsertRTFFromStreamEd(in) : e.InsertVDFFromStreamEd(in);
+}
+
+} // namespace
+
+// The caret handler of an application takes the undo group away from an insertion of several
+// items (the document cleared and filled again, the lists emptied, undo switched off). It ran as
+// the first item went in: a read recorded the rest into the emptied lists ("Can't modify empty
+// undo list" escaped) or stopped there, text of several lines lost its pieces' draw items, and
+// the handler saw the caret before the list after it was numbered again. It runs once the
+// insertion is whole: it sees the layout of the finished insertion, and what it does comes after.
+TEST(EditorUndoLimit, ACaretHandlerOfAnInsertionOfSeveralItemsRunsWhenItIsWhole) {
+    const THandlerCase handlers[] = {
+        {"cleared and filled again", ClearAndFillAgain, "new"},
+        {"undo lists emptied", [](TViziVoduEdit &e) { e.ClearUndo(); }, nullptr},
+        {"undo switched off", [](TViziVoduEdit &e) { e.SetUndoLimit(0); }, nullptr},
+        {"undo", [](TViziVoduEdit &e) { e.Undo(); }, nullptr},
+    };
+    const std::string listItems = ListItemsBytes();
+    const TInsertionCase insertions[] = {
+        {"native bytes", [&](TViziVoduEdit &e) { InsertBytes(e, listItems, false); }},
+        {"RTF", [](TViziVoduEdit &e) { InsertBytes(e, "{\\rtf1\\ansi two\\par three}", true); }},
+        {"text of several lines", [](TViziVoduEdit &e) { e.InsertText(u"two\r\nthree\r\nfour"); }},
+        {"text of several lines pasted",
+         [](TViziVoduEdit &e) {
+             gfx::Clipboard().SetAsText(u"two\r\nthree");
+             e.PasteTextW();
+         }},
+    };
+    for (const TInsertionCase &insertion : insertions) {
+        // The insertion without a handler.
+        test::TEditorFixture plain({u"one", u"end"});
+        TwoListItems(plain);
+        plain.SetCaret(1, 4);
+        insertion.Insert(*plain.Editor);
+        const std::string whole = test::DumpDrawItems(plain.Doc());
+        for (const THandlerCase &c : handlers) {
+            SCOPED_TRACE(std::string(insertion.Name) + ", " + c.Name);
+            test::TEditorFixture f({u"one", u"end"});
+            TwoListItems(f);
+            f.SetCaret(1, 4);
+            bool ran = false;
+            std::string seen;
+            f.Editor->OnCaretMove = [&](ui::TComponent *) {
+                if (!std::exchange(ran, true)) {
+                    seen = test::DumpDrawItems(f.Doc());
+                    c.Handler(*f.Editor);
+                }
+            };
+            const TApplicationErrors errors;
+
+            EXPECT_NO_THROW(insertion.Insert(*f.Editor));
+            f.Editor->OnCaretMove = nullptr;
+
+            EXPECT_TRUE(ran);
+            EXPECT_EQ(errors.Messages, "");
+            EXPECT_EQ(seen, whole) << "the caret shown before the insertion was whole";
+            EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+            if (c.Text) {
+                EXPECT_EQ(f.Text(), c.Text);
+            } else if (std::string(c.Name) != "undo") {
+                EXPECT_EQ(f.Text(), plain.Text());
             }
-        };
-        const TApplicationErrors errors;
-        stream.SetPosition(0);
-
-        EXPECT_NO_THROW(f.Editor->InsertVDFFromStreamEd(stream));
-        f.Editor->OnCaretMove = nullptr;
-
-        EXPECT_TRUE(ran);
-        EXPECT_EQ(errors.Messages, "");
-        EXPECT_EQ(f.Text(), c.Text);
+            // The layout left is that of a full formatting.
+            const std::string layout = test::DumpDrawItems(f.Doc());
+            f.Editor->Format();
+            EXPECT_EQ(test::DumpDrawItems(f.Doc()), layout);
+        }
     }
 }
 

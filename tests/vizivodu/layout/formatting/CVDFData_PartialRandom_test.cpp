@@ -1,10 +1,11 @@
 // Partial reformatting against full formatting, on random documents: paragraphs in four styles
-// (each with its own indent and space before and after) whose runs are hidden at random, edited
-// by random keys (typing, Enter, Backspace, Delete, with Ctrl and Shift now and then), ranges
-// hidden and shown, and undo. After every edit the draw items and the height the editor's own
-// reformatting left equal those of a new document that reads the same items and is formatted
-// whole. The editor is never formatted whole between the edits, so what one edit leaves wrong
-// stays for the next to build on.
+// (each with its own indent and space before and after) whose runs are hidden at random, some of
+// them list items, edited by random keys (typing, Enter, Backspace, Delete, with Ctrl and Shift
+// now and then; at list items' edges too), ranges hidden and shown, and undo. After every edit
+// the document is whole, and the draw items and the height the editor's own reformatting left
+// equal those of a new document that reads the same items and is formatted whole. The editor is
+// never formatted whole between the edits, so what one edit leaves wrong stays for the next to
+// build on.
 //
 // The test runs a modest number of seeds; VIZIVODU_PARTIAL_SEEDS=N runs N, and
 // VIZIVODU_PARTIAL_FIRST_SEED the first one (to rerun one seed that failed).
@@ -13,6 +14,8 @@
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/editing/EditTestSupport.h"
 #include "tests/vizivodu/layout/HiddenParaTestSupport.h"
+#include "vizivodu/VDConsistency.h"
+#include "vizivodu/document/VDMarker.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -23,6 +26,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace vizivodu;
 
@@ -59,17 +63,26 @@ class TRandomHiddenEdits {
 public:
     TRandomHiddenEdits(TFourParaStyles &f, uint32_t seed) : F(f), Rng(seed) {}
 
+    // With lists, paragraphs may be list items, and the keys that join paragraphs are pressed
+    // where list items start and end (draws of their own: the seeds without lists keep theirs).
+    bool Lists = false;
+
     void FillDocument() {
         const int paras = 1 + Pick(5);
         for (int p = 0; p < paras; ++p) {
             const int runs = 1 + Pick(3);
             const int32_t paraNo = Pick(4);
+            const bool listItem = Lists && Pick(2) == 0;
+            if (listItem) {
+                F.Doc().AddItem(u"", std::make_unique<TVDMarkerItemInfo>(&F.Doc(), 0, 0, 1, false));
+                F.Doc().GetItem(F.Doc().ItemCount() - 1)->ParaNo = paraNo;
+            }
             for (int r = 0; r < runs; ++r) {
                 // One statement a draw: the order of a call's arguments is the compiler's, and
                 // a seed must give the same document in every build.
                 const std::u16string text = Text(1 + Pick(18));
                 const int32_t styleNo = Pick(3) == 0 ? F.Hidden : 0;
-                F.Doc().AddNL(text, styleNo, r == 0 ? paraNo : -1);
+                F.Doc().AddNL(text, styleNo, r == 0 && !listItem ? paraNo : -1);
             }
         }
     }
@@ -77,7 +90,10 @@ public:
     // One random edit; returns its name.
     std::string Edit() {
         TVDEditVDData &doc = F.Doc();
-        const int op = Pick(9);
+        const int op = Pick(Lists ? 10 : 9);
+        if (op == 9) {
+            return KeyAtAListItemEdge();
+        }
         if (op < 8 && Pick(3) != 0) {
             PlaceCaret();
         }
@@ -115,6 +131,39 @@ public:
 
 private:
     int Pick(int n) { return static_cast<int>(Rng() % static_cast<uint32_t>(n)); }
+
+    // Backspace (or Ctrl+Backspace) before a list item's first shown text, or Delete (or
+    // Ctrl+Delete) after the shown text before a list item: where hidden text may start or end
+    // the item.
+    std::string KeyAtAListItemEdge() {
+        TVDEditVDData &doc = F.Doc();
+        std::vector<int32_t> markers;
+        for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+            if (doc.GetItem(i)->StyleNo == StyleNoListMarker) {
+                markers.push_back(i);
+            }
+        }
+        const bool backspace = Pick(2) == 0;
+        const bool ctrl = Pick(4) == 0;
+        if (markers.empty()) {
+            return "no list item";
+        }
+        const int32_t marker = markers[size_t(Pick(int(markers.size())))];
+        const int32_t shown =
+            backspace ? doc.GetNextVisibleItemNo(marker) : doc.GetPrevVisibleItemNo(marker);
+        if (shown < 0 || doc.GetItem(shown)->StyleNo == StyleNoListMarker) {
+            return "no shown text beside a list item";
+        }
+        if (backspace) {
+            F.SetCaret(shown, doc.GetOffsBeforeItem(shown));
+            doc.OnBackSpacePress_(ctrl, false, false, 0);
+            return ctrl ? "ctrl+backspace at a list item's start"
+                        : "backspace at a list item's start";
+        }
+        F.SetCaret(shown, doc.GetOffsAfterItem(shown));
+        doc.OnDeletePress_(ctrl, false);
+        return ctrl ? "ctrl+delete before a list item" : "delete before a list item";
+    }
 
     std::u16string Text(int length) {
         std::u16string text;
@@ -183,9 +232,10 @@ std::string ItemsAndLayout(TFourParaStyles &f) {
 
 // 25 random edits of one seed's document in an editor of the given width, each compared with a
 // full formatting.
-void EditOneSeed(uint32_t seed, int32_t width) {
+void EditOneSeed(uint32_t seed, int32_t width, bool lists = false) {
     TFourParaStyles f(width);
     TRandomHiddenEdits edits(f, seed);
+    edits.Lists = lists;
     edits.FillDocument();
     f.Format();
     f.SetCaret(0, f.Doc().GetOffsBeforeItem(0));
@@ -194,6 +244,9 @@ void EditOneSeed(uint32_t seed, int32_t width) {
         const std::string before = DumpItems(f) + " laid out as " + LayoutAndHeight(f.Doc());
         const std::string edit = edits.Edit();
         steps += edit + "; ";
+        ASSERT_EQ(CheckDocumentConsistency(f.Doc()), "")
+            << "seed " << seed << " at " << width << " px, edit " << i << " (" << edit << ") of "
+            << before << " gave " << DumpItems(f) << "; the edits: " << steps;
         ASSERT_EQ(LayoutAndHeight(f.Doc()), LayoutOfAFreshCopy(f.VDFBytes(), width))
             << "seed " << seed << " at " << width << " px, edit " << i << " (" << edit << ") of "
             << before << " gave " << DumpItems(f) << "; the edits: " << steps;
@@ -299,6 +352,23 @@ TEST(PartialReformattingRandom, EditsAroundHiddenTextLeaveTheLayoutOfAFullFormat
     for (uint32_t seed = first; seed < first + count; ++seed) {
         for (const int32_t width : {500, 300}) {
             EditOneSeed(seed, width);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+// The same with list items among the paragraphs, hidden text starting or ending some of them, and
+// the keys that join paragraphs pressed where list items start and end. Backspace before the
+// shown text of an item that starts hidden went on at the end of its own line for ever, and
+// Delete before one left its marker in the middle of the joined paragraph.
+TEST(PartialReformattingRandom, EditsAroundHiddenListItemEdgesLeaveTheLayoutOfAFullFormatting) {
+    const uint32_t first = EnvCount("VIZIVODU_PARTIAL_FIRST_SEED", 1);
+    const uint32_t count = EnvCount("VIZIVODU_PARTIAL_SEEDS", 100);
+    for (uint32_t seed = first; seed < first + count; ++seed) {
+        for (const int32_t width : {500, 300}) {
+            EditOneSeed(seed, width, true);
             if (HasFatalFailure()) {
                 return;
             }
