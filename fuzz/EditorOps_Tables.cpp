@@ -12,6 +12,16 @@
 
 namespace wbfuzz::editorops {
 
+namespace {
+
+// A handler of the table's first call may have freed it: the second goes only to a table still
+// alive.
+bool Alive(const std::weak_ptr<const char> &life) {
+    return !life.expired();
+}
+
+} // namespace
+
 void TProgram::TableOp() {
     const uint8_t which = B(), kind = B(), a = B(), b = B(), d = B();
     const std::vector<TVDTableItemInfo *> tables = Tables();
@@ -116,9 +126,12 @@ void TProgram::TableCells(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t 
         break;
     case 6:
         if (t.GetCells(r, c)) {
-            FEdits = 2;
+            const std::weak_ptr<const char> life = t.GetRows().LifeToken();
             t.SetCellVAlign(static_cast<TVDCellVAlign>(d % 3), r, c);
-            t.SetCellBestWidth((d / 3 % 3) * 30, r, c);
+            if (Alive(life) && r < t.GetRowCount() && c < t.GetColCount() && t.GetCells(r, c)) {
+                FEdits = 2;
+                t.SetCellBestWidth((d / 3 % 3) * 30, r, c);
+            }
         }
         break;
     case 7:
@@ -137,10 +150,14 @@ void TProgram::TableCells(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t 
     case 10:
         t.InsertCols(c + (d & 1), 1, (d & 2) ? c : -1, d & 4);
         break;
-    default:
-        t.StartSelecting(r, c, true);
-        t.Select(r, c, (d % 3) % (rows - r), (d / 3 % 3) % (cols - c));
+    default: {
+        const std::weak_ptr<const char> life = t.GetRows().LifeToken();
+        if (t.StartSelecting(r, c, true) && Alive(life) && r < t.GetRowCount() &&
+            c < t.GetColCount()) {
+            t.Select(r, c, (d % 3) % (t.GetRowCount() - r), (d / 3 % 3) % (t.GetColCount() - c));
+        }
         break;
+    }
     }
 }
 

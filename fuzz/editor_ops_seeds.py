@@ -803,6 +803,14 @@ EDITOR_OPS["clear-hook-undoes-typing"] = [
     ("Key", 255, 9), ("Type", 0), ("Type", 241), ("Style", 2, 255, 68), ("Copy",),
     ("Style", 97, 105, 45), ("Stream", 66), ("Click", 3, 0, 0, 0)]
 
+# The programs' own second call on a table after a first whose handler cleared the document:
+# the cell's best width set after its alignment, the cells selected after StartSelecting said
+# the table went. Each second call went to the freed table (UndefinedBehaviorSanitizer).
+EDITOR_OPS["change-handler-clears-before-the-programs-best-width"] = [
+    hook("Change"), table("CellVAlign", a=2, b=0, d=4), ("Clear",)]
+EDITOR_OPS["select-handler-clears-before-the-programs-cell-selection"] = [
+    hook("Select"), table("StartSelecting", a=2, b=0, d=4), ("Clear",)]
+
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {}
 
