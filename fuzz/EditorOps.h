@@ -142,9 +142,10 @@ struct TChecks {
     bool Layout = true;
     // An editing operation that ran no handler's operation reports its change once (the main
     // editor's OnChange), after its undo group is whole; one that changed nothing, once at most.
-    // A load that failed left the document as it was. Off in the fuzz targets until the library
-    // reports every insertion once (EDITOR_OPS_CHANGES=1 turns it on; the enumerator has it on
-    // unless EDITOR_OPS_CHANGES=0).
+    // A load that failed left the document as it was; an operation of the editor's own (not the
+    // table's setters) left a read-only editor's document as it was. Off in the fuzz targets until
+    // the library reports every insertion once (EDITOR_OPS_CHANGES=1 turns it on; the enumerator
+    // has it on unless EDITOR_OPS_CHANGES=0).
     bool Changes = false;
     // The checks start after the From'th operation (from 0): those before it and the starting
     // document are checked by another run (the enumerator checks each state's steps once and

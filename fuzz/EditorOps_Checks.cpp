@@ -92,6 +92,22 @@ bool FoldsSeveralCellGroups(TCustomViziVoduEdit &owner) {
     return false;
 }
 
+// The main editor made writable while the checks undo and redo (a read-only editor refuses
+// them), and read-only again after.
+class TWritable {
+public:
+    explicit TWritable(TViziVoduEdit &editor) : FEditor(editor), FReadOnly(editor.GetReadOnly()) {
+        FEditor.SetReadOnly(false);
+    }
+    ~TWritable() { FEditor.SetReadOnly(FReadOnly); }
+    TWritable(const TWritable &) = delete;
+    TWritable &operator=(const TWritable &) = delete;
+
+private:
+    TViziVoduEdit &FEditor;
+    bool FReadOnly;
+};
+
 // The persistent checkpoints of doc's own chain (not those of its cells).
 int PersistentCheckpoints(TCustomVDData &doc) {
     int count = 0;
@@ -122,9 +138,10 @@ void TProgram::Check(int index, TOp op) {
 }
 
 // An editing operation reports its change once, when its undo group is whole: an application
-// that saves or counts on OnChange sees the document as the operation left it. A load that
-// failed leaves the document as it was. A handler's operation inside makes reports of its own,
-// and one that opened or closed a cell editor folds the cell's groups: not checked then.
+// that saves or counts on OnChange sees the document as the operation left it; a read-only
+// editor's document it leaves as it was. A load that failed leaves the document as it was. A
+// handler's operation inside makes reports of its own, and one that opened or closed a cell editor
+// folds the cell's groups: not checked then.
 void TProgram::CheckReports(const std::string &what, const std::string &after) {
     if (FHandlerSteps > 0) {
         return;
@@ -135,6 +152,9 @@ void TProgram::CheckReports(const std::string &what, const std::string &after) {
     }
     if (!FEdit) {
         return;
+    }
+    if (changed && FReadOnly && W.Main().GetReadOnly()) {
+        Fail(what + ": it changed the document of a read-only editor");
     }
     if (FReports > FEdits || (changed && FReports == 0)) {
         Fail(what + ": its change was reported " + std::to_string(FReports) + " times");
@@ -279,6 +299,7 @@ void TProgram::CheckOwnUndo(const std::string &what, const std::string &after, T
         Fail(what + ": a persistent checkpoint was lost");
     }
     FChecking = true;
+    const TWritable writable(W.Main());
     const int calls = UndoOwnGroup(*owner);
     CheckWhole(W, what + ", undone");
     if (W.NativeBytes() != FBytes) {
@@ -342,6 +363,7 @@ int TProgram::UndoOwnGroup(TCustomViziVoduEdit &owner) {
 // redoes everything.
 void TProgram::CheckUndoRedo() {
     TViziVoduEdit &e = W.Main();
+    const TWritable writable(e);
     // Unless a cell is open or steps are undone, the last document is the one checked last.
     const bool moves = W.Chain().size() > 1 || e.RedoAction() != vdutNone;
     CloseCellEditor(W);

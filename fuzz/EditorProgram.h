@@ -177,6 +177,8 @@ private:
     TGroupThen FReportedGroup;
     // A load of native bytes or text failed.
     bool FLoadFailed = false;
+    // The main editor was read-only as the operation, one of its own, began.
+    bool FReadOnly = false;
     // The control that the last press went to: it holds the mouse until the release.
     ui::TControl *FCapture = nullptr;
 };
