@@ -300,7 +300,7 @@ void TProgram::CellOp() {
     }
 }
 
-// A table-wide property (kind) given value, each as one undoable step.
+// A table-wide property (kind) given value, each as one undoable step (the cell padding as two).
 void TProgram::TableWide(TVDTableItemInfo &t, uint8_t kind, uint8_t value) {
     switch (kind % 12) {
     case 0:
@@ -323,6 +323,8 @@ void TProgram::TableWide(TVDTableItemInfo &t, uint8_t kind, uint8_t value) {
         }
         break;
     case 5:
+        // Two changes, the horizontal padding's and the vertical one's: a report each.
+        FEdits = 2;
         t.SetCellPadding(value % 12);
         break;
     case 6:
