@@ -22,15 +22,27 @@ bool Alive(const std::weak_ptr<const char> &life) {
 
 } // namespace
 
-void TProgram::TableOp() {
-    const uint8_t which = B(), kind = B(), a = B(), b = B(), d = B();
+TVDTableItemInfo *TProgram::ChosenCell(uint8_t which, uint8_t a, uint8_t b, int32_t &r,
+                                       int32_t &c) {
     const std::vector<TVDTableItemInfo *> tables = Tables();
     if (tables.empty()) {
-        return;
+        return nullptr;
     }
     TVDTableItemInfo &t = *tables[which % tables.size()];
-    const int32_t r = a % t.GetRowCount(), c = b % t.GetColCount();
+    r = a % t.GetRowCount();
+    c = b % t.GetColCount();
     NoteCellInUse(t, r, c);
+    return &t;
+}
+
+void TProgram::TableOp() {
+    const uint8_t which = B(), kind = B(), a = B(), b = B(), d = B();
+    int32_t r = 0, c = 0;
+    TVDTableItemInfo *chosen = ChosenCell(which, a, b, r, c);
+    if (!chosen) {
+        return;
+    }
+    TVDTableItemInfo &t = *chosen;
     if (kind % 24 < 12) {
         TableSelection(t, kind % 24, r, c, d);
     } else {
@@ -212,13 +224,12 @@ void TProgram::Nest() {
 // away and brought back: on table which's cell (a, b) (its row), as kind says, with argument d.
 void TProgram::CellOp() {
     const uint8_t which = B(), kind = B(), a = B(), b = B(), d = B();
-    const std::vector<TVDTableItemInfo *> tables = Tables();
-    if (tables.empty()) {
+    int32_t r = 0, c = 0;
+    TVDTableItemInfo *chosen = ChosenCell(which, a, b, r, c);
+    if (!chosen) {
         return;
     }
-    TVDTableItemInfo &t = *tables[which % tables.size()];
-    const int32_t r = a % t.GetRowCount(), c = b % t.GetColCount();
-    NoteCellInUse(t, r, c);
+    TVDTableItemInfo &t = *chosen;
     const bool cell = t.GetCells(r, c) != nullptr;
     switch (kind % 12) {
     case 0:

@@ -75,6 +75,9 @@ private:
     std::vector<TVDTableItemInfo *> Tables() { return W.Tables(FDeepTables); }
     // The cell a table operation is about to use: a handler of the TShape::Cell shape opens it.
     void NoteCellInUse(TVDTableItemInfo &t, int32_t r, int32_t c);
+    // Table which and its cell (a, b), taken modulo what exists and noted as the cell in use;
+    // nullptr when there is no table.
+    TVDTableItemInfo *ChosenCell(uint8_t which, uint8_t a, uint8_t b, int32_t &r, int32_t &c);
 
     // ---- Operations ----
     void Key();
