@@ -1,5 +1,5 @@
-// The editor programs: running and checking them, and their operations of input, selection,
-// insertion, undo and events (fuzz/EditorOps.h, fuzz/EditorProgram.h).
+// The editor programs: running them, and their operations of input, selection, insertion, undo
+// and spelling (fuzz/EditorOps.h, fuzz/EditorProgram.h).
 #include "fuzz/EditorOps.h"
 
 #include "fuzz/EditorOpsWorld.h"
@@ -35,15 +35,14 @@ namespace editorops {
 
 using namespace vizivodu;
 
-constexpr int MaxNesting = 4;
 constexpr int MaxOperations = 200;
 
 const char *const OpNames[size_t(TOp::Count)] = {
-    "Type",      "Key",       "Click",    "Drag",     "MouseDown", "MouseMove",
-    "MouseUp",   "SelectAll", "Select",   "Deselect", "Copy",      "Cut",
-    "Paste",     "Insert",    "Table",    "Style",    "Undo",      "Redo",
-    "UndoLimit", "UndoGroup", "Build",    "Clear",    "Format",    "Stream",
-    "Print",     "Hook",      "Spelling", "HookLoop", "Nest",      "Note"};
+    "Type",      "Key",    "Click",    "Drag",  "MouseDown", "MouseMove", "MouseUp",
+    "SelectAll", "Select", "Deselect", "Copy",  "Cut",       "Paste",     "Insert",
+    "Table",     "Style",  "Undo",     "Redo",  "UndoLimit", "UndoGroup", "Build",
+    "Clear",     "Format", "Stream",   "Print", "Hook",      "Spelling",  "HookLoop",
+    "Nest",      "Note",   "Cell",     "Load",  "HookOn",    "Editor",    "Preview"};
 
 // ---- Running and checking ----
 
@@ -83,6 +82,7 @@ void TProgram::RunChecked() {
     }
     FStartBytes = start;
     Remember(start);
+    W.Main().OnChange = [this](ui::TComponent *) { NoteReport(); };
     int index = 0;
     while (FOperations < MaxOperations && !R.AtEnd()) {
         const TOp op = TOp(B() % uint8_t(TOp::Count));
@@ -90,10 +90,22 @@ void TProgram::RunChecked() {
         Trace(op);
         FUnownedBefore = FUnowned;
         FTyped = false;
+        FCellInUse = {};
+        FHandlerSteps = FReports = 0;
+        FEdits = 1;
+        FLoadFailed = false;
+        // The editor's own operations only: whether the table's setters, which an application
+        // calls on the table item, refuse in a read-only editor is not settled for each.
+        FReadOnly = W.Main().GetReadOnly() && op != TOp::Table && op != TOp::Cell;
+        const bool watched = ChangeWatch && ChangeWatch->Operation == FOperations;
+        const std::string before = watched ? Seen() : std::string();
         Do(op);
         Settle();
         if (FLiveSpelling) {
             W.PaintAndScroll();
+        }
+        if (watched) {
+            ChangeWatch->Changed = Seen() != before;
         }
         if (index >= FChecks.From) {
             const TThrowingChecks throwing(FChecks.GoOn);
@@ -130,6 +142,7 @@ bool TProgram::Step() {
         return false;
     }
     ++FOperations;
+    ++FHandlerSteps;
     const TOp op = TOp(B() % uint8_t(TOp::Count));
     Trace(op);
     Do(op);
@@ -143,27 +156,6 @@ void TProgram::Trace(TOp op) const {
         std::fprintf(stderr, "%*s%s (%zu editors, %d items)\n", 2 * FNesting, "",
                      OpNames[size_t(op)], W.Chain().size(), W.Main().GetVDData().ItemCount());
     }
-}
-
-// A hooked event runs the next operation of the program inside it, once per arming, and then
-// the message loop when the hook asked for it.
-void TProgram::Nested(THook hook, bool main) {
-    if (FChecking) {
-        return;
-    }
-    if (EventLog) {
-        EventLog->push_back({FOperations, hook, main});
-    }
-    if (!FArmed[size_t(hook)] || FNesting >= MaxNesting) {
-        return;
-    }
-    FArmed[size_t(hook)] = false;
-    ++FNesting;
-    const bool ran = Step();
-    if (ran && FLoop[size_t(hook)]) {
-        ui::Application->ProcessMessages();
-    }
-    --FNesting;
 }
 
 // ---- Arguments ----
@@ -415,66 +407,37 @@ void TProgram::UndoGroup() {
     }
 }
 
-// ---- Events ----
+// ---- Spelling ----
 
-void TProgram::Hook(bool loop) {
-    const THook hook = THook(B() % uint8_t(THook::Count));
-    const bool main = B() & 1;
-    TCustomViziVoduEdit &e = main ? static_cast<TCustomViziVoduEdit &>(W.Main()) : W.Innermost();
-    FArmed[size_t(hook)] = true;
-    FLoop[size_t(hook)] = loop;
-    switch (hook) {
-    case THook::KeyDown:
-        e.OnKeyDown = [this, main](ui::TComponent *, uint16_t &, ui::TShiftState) {
-            Nested(THook::KeyDown, main);
-        };
-        break;
-    case THook::KeyPress:
-        e.OnKeyPress = [this, main](ui::TComponent *, char16_t &) {
-            Nested(THook::KeyPress, main);
-        };
-        break;
-    case THook::KeyUp:
-        e.OnKeyUp = [this, main](ui::TComponent *, uint16_t &, ui::TShiftState) {
-            Nested(THook::KeyUp, main);
-        };
-        break;
-    case THook::MouseUp:
-        e.OnMouseUp = [this, main](ui::TComponent *, ui::TMouseButton, ui::TShiftState, int32_t,
-                                   int32_t) { Nested(THook::MouseUp, main); };
-        break;
-    case THook::Change:
-        e.OnChange = [this, main](ui::TComponent *) { Nested(THook::Change, main); };
-        break;
-    case THook::CaretMove:
-        e.OnCaretMove = [this, main](ui::TComponent *) { Nested(THook::CaretMove, main); };
-        break;
-    case THook::Select:
-        e.OnSelect = [this, main](ui::TComponent *) { Nested(THook::Select, main); };
-        break;
-    default:
-        W.Main().UnRegisterClearHandler(&W.Form());
-        W.Main().RegisterClearHandler(&W.Form(),
-                                      [this](ui::TComponent *) { Nested(THook::Clear, true); });
-        break;
-    }
-}
-
+// The spelling operations (the spelling thread's programs only): starting, clearing the marks,
+// checking again, a word made known, the thread finished, the misspelling at the caret selected.
 void TProgram::Spelling() {
     const uint8_t kind = B();
     if (!FLiveSpelling) {
         return;
     }
-    switch (kind % 3) {
+    switch (kind % 6) {
     case 0:
         W.Main().StartLiveSpelling();
         break;
     case 1:
         W.Main().ClearLiveSpellingResults();
         break;
-    default:
+    case 2:
         W.Main().RestartLiveSpellingCheck();
         break;
+    case 3:
+        W.Main().LiveSpellingValidateWord(u"ab");
+        break;
+    case 4:
+        W.Main().FinishLiveSpelling();
+        break;
+    default: {
+        rtl::UnicodeString word;
+        int32_t styleNo = 0;
+        W.Innermost().GetCurrentMisspelling(true, word, styleNo);
+        break;
+    }
     }
 }
 
@@ -498,6 +461,12 @@ void TProgram::DoOperation(TOp op) {
         W.PristineStyles = false;
     }
     FTyped = FTyped || op == TOp::Type;
+    // Stream and Load say so for their insertions.
+    FEdit = op == TOp::Type || op == TOp::Key || op == TOp::Click || op == TOp::Drag ||
+            op == TOp::MouseDown || op == TOp::MouseMove || op == TOp::MouseUp || op == TOp::Cut ||
+            op == TOp::Paste || op == TOp::Insert || op == TOp::Table || op == TOp::Cell ||
+            op == TOp::Style || op == TOp::Undo || op == TOp::Redo || op == TOp::Note ||
+            op == TOp::Nest;
     switch (op) {
     case TOp::Type:
         W.Innermost().TypeTextForTesting(std::u16string(1, typed[B() % 8]));
@@ -602,8 +571,23 @@ void TProgram::DoOperation(TOp op) {
     case TOp::Note:
         ReplaceNote();
         break;
-    default:
+    case TOp::Nest:
         Nest();
+        break;
+    case TOp::Cell:
+        CellOp();
+        break;
+    case TOp::Load:
+        LoadOp();
+        break;
+    case TOp::HookOn:
+        HookOn();
+        break;
+    case TOp::Editor:
+        EditorOp();
+        break;
+    default:
+        PreviewOp();
         break;
     }
 }

@@ -10,11 +10,12 @@
 // must be whole (CheckViewerConsistency), its native bytes must read back to the same bytes,
 // the operation's own undo group (when it recorded exactly one) must undo to the bytes before
 // it and redo to the bytes after it (a key, cut or typing among them must also keep every
-// persistent checkpoint of its document), and the editor's layout must equal a full formatting
-// of the same bytes (TChecks says which of these run); at the end, when nothing made undo
-// inexact, undoing everything must give a whole tree with the first document's bytes and
-// redoing everything a whole tree with the last one's. Any failure aborts with the
-// operation's number and name.
+// persistent checkpoint of its document), an editing operation must report its change once,
+// when it is whole, and a load that failed must leave the document as it was, and the editor's
+// layout must equal a full formatting of the same bytes (TChecks says which of these run); at
+// the end, when nothing made undo inexact, undoing everything must give a whole tree with the
+// first document's bytes and redoing everything a whole tree with the last one's. Any failure
+// aborts with the operation's number and name.
 #pragma once
 
 #include "fuzz/FuzzTarget.h"
@@ -56,10 +57,19 @@ enum class TOp : uint8_t {
     HookLoop,  // event, editor: as Hook, and the handler runs the message loop after its operation
     Nest, // table, cell, inner: a table nested in the open cell (opened first) and its cell opened
     Note, // note, content: a note of the innermost editor's document given new content
+    Cell, // table, operation, a, b, d: the cell, row and table setters and the cell editor's upkeep
+    Load, // kind, cut, options: a load or insertion of a document's bytes, cut short or whole
+    HookOn,  // event, editor, shape: as Hook, over every event, with the handler's shape
+    Editor,  // kind, argument: the editor's modes (read-only, tables in closed cells), scrolling,
+             // painting, checkpoints that raise their event, pictures decoded when drawn, a
+             // click with Ctrl on an item, a note's own mark, style templates used
+    Preview, // kind, argument: the print preview control, printing and the pages' pictures
     Count
 };
 
-// The events a program may hook (TOp::Hook, TOp::HookLoop), in the order of their numbers.
+// The events a program may hook, in the order of their numbers: TOp::Hook and TOp::HookLoop
+// hook the first OldHooks, TOp::HookOn every one. The table's events are hooked on every table
+// of the editor's document, those in closed cells too, when the hook is made.
 enum class THook : uint8_t {
     KeyDown,
     KeyPress,
@@ -69,8 +79,39 @@ enum class THook : uint8_t {
     CaretMove,
     Select,
     Clear,
+    CellEditing,
+    CellEndEdit,
+    StyleConversion,
+    ParaStyleConversion,
+    Changing,
+    CurTextStyleChanged,
+    CurParaStyleChanged,
+    ItemAction,
+    ItemResize,
+    Paste,
+    Copy,
+    Deleting,
+    Jump,
+    MouseDown,
+    MouseMove,
+    Click,
+    DblClick,
+    VDMouseDown,
+    VDMouseUp,
+    VDMouseMove,
+    VDDblClick,
+    CheckpointVisible,
+    PicturesLeftOut,
     Count
 };
+constexpr uint8_t OldHooks = 8;
+
+// What a hooked handler does when its event comes (TOp::HookOn's shape, modulo Count): runs the
+// program's next operation; two of them; the next one and then hooks itself again, so that the
+// event's next coming runs the one after; or opens the cell the operation that raised the event
+// was about to use (a table operation's, the cell an event of the table names) and then runs
+// the next operation there. Bit 2 of the shape byte: the message loop runs after it.
+enum class TShape : uint8_t { One, Two, Rearm, Cell, Count };
 
 // A handler the program hooked that ran: during its operation'th operation (from 1), for the
 // main editor's event or the innermost one's.
@@ -79,9 +120,19 @@ struct TEventSeen {
     THook Hook;
     bool Main;
 };
-// Where every hooked handler that runs is recorded, armed or not (nullptr: nowhere); the
-// enumerator (fuzz/editor_ops_enum.cpp) learns from it which events an operation raises.
+// Where every hooked handler that runs is recorded, armed or not (nullptr: nowhere; else the
+// handlers run no operation); the enumerator (fuzz/editor_ops_enum.cpp) learns from it which
+// events an operation raises.
 extern std::vector<TEventSeen> *EventLog;
+
+// Where a learning run notes whether its Operation'th operation (from 1, as TEventSeen counts)
+// changed anything a program can see: the document, the open editors and their selections and
+// undo lists, the tables' selections, the modes, the clipboard, printing and the preview.
+struct TChangeWatch {
+    int Operation = 0;
+    bool Changed = false;
+};
+extern TChangeWatch *ChangeWatch;
 
 // The checks run after each operation besides the tree's wholeness and the native round trip.
 struct TChecks {
@@ -89,6 +140,13 @@ struct TChecks {
     bool UndoEach = true;
     // The editor's layout equals a full formatting of the same bytes at the same width.
     bool Layout = true;
+    // An editing operation that ran no handler's operation reports its change once (the main
+    // editor's OnChange), after its undo group is whole; one that changed nothing, once at most.
+    // A load that failed left the document as it was; an operation of the editor's own (not the
+    // table's setters) left a read-only editor's document as it was. Off in the fuzz targets until
+    // the library reports every insertion once (EDITOR_OPS_CHANGES=1 turns it on; the enumerator
+    // has it on unless EDITOR_OPS_CHANGES=0).
+    bool Changes = false;
     // The checks start after the From'th operation (from 0): those before it and the starting
     // document are checked by another run (the enumerator checks each state's steps once and
     // then runs its many programs from it).
@@ -103,7 +161,8 @@ struct TCheckFailed {
     std::string Message;
 };
 
-// The checks as the environment asks: EDITOR_OPS_CHECKS=none, undo or layout (all by default).
+// The checks as the environment asks: EDITOR_OPS_CHECKS=none, undo or layout (all by default),
+// and EDITOR_OPS_CHANGES=1 or 0 for the change reports.
 TChecks ChecksFromEnvironment();
 
 // Runs the program; with liveSpelling the spelling thread checks the document all along.

@@ -77,6 +77,7 @@ void TEditorWorld::FormatWhole(const std::string &what, const std::string &bytes
     TViziVoduEdit &full = *FFull;
     full.SetBounds(0, 0, FEditor->GetWidth(), FEditor->GetHeight());
     full.SetOptions(FEditor->GetOptions());
+    full.UseStyleTemplates = FEditor->UseStyleTemplates;
     full.LeftMargin = FEditor->LeftMargin;
     full.RightMargin = FEditor->RightMargin;
     full.TopMargin = FEditor->TopMargin;

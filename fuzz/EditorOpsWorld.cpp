@@ -13,6 +13,8 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Clipbrd.h"
+#include "platform/gfx/DrawingDecodes.h"
+#include "platform/gfx/Printers.h"
 #include "platform/rtl/Classes.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogHandler.h"
@@ -232,11 +234,34 @@ void TEditorWorld::Finish() {
     e.OnChange = nullptr;
     e.OnCaretMove = nullptr;
     e.OnSelect = nullptr;
+    e.OnChanging = nullptr;
+    e.OnDeleting = nullptr;
+    e.OnPaste = nullptr;
+    e.OnCopy = nullptr;
+    e.OnCurTextStyleChanged = nullptr;
+    e.OnCurParaStyleChanged = nullptr;
+    e.OnItemAction = nullptr;
+    e.OnItemResize = nullptr;
+    e.OnJump = nullptr;
+    e.OnMouseDown = nullptr;
+    e.OnMouseMove = nullptr;
+    e.OnClick = nullptr;
+    e.OnDblClick = nullptr;
+    e.OnVDMouseDown = nullptr;
+    e.OnVDMouseUp = nullptr;
+    e.OnVDMouseMove = nullptr;
+    e.OnVDDblClick = nullptr;
+    e.OnCheckpointVisible = nullptr;
+    e.OnPicturesLeftOut = nullptr;
+    e.CPEventKind = cpeNone;
     e.UnRegisterClearHandler(&FForm);
+    gfx::SetDrawingDecodesForTesting(0);
+    Preview.reset();
     Print.reset();
     e.ClearLiveSpellingResults();
     e.OnSpellingCheck = nullptr;
     e.SetReadOnly(false);
+    e.UseStyleTemplates = false;
     e.Clear();
     e.ClearUndo();
     e.SetUndoLimit(-1);
@@ -288,19 +313,41 @@ TCustomViziVoduEdit &TEditorWorld::Innermost() {
     return *Chain().back();
 }
 
-std::vector<TVDTableItemInfo *> TEditorWorld::Tables() {
-    std::vector<TVDTableItemInfo *> tables;
-    for (TCustomViziVoduEdit *e : Chain()) {
-        TCustomVDData &doc = e->GetVDData();
-        for (int32_t i = 0; i < doc.ItemCount(); ++i) {
-            // A table left without rows or columns has no cell to name.
-            auto *t = dynamic_cast<TVDTableItemInfo *>(doc.GetItem(i));
-            if (t && t->GetRowCount() > 0 && t->GetColCount() > 0) {
-                tables.push_back(t);
+void CollectTables(TCustomVDData &doc, bool deep, std::vector<TVDTableItemInfo *> &tables) {
+    const size_t first = tables.size();
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        // A table left without rows or columns has no cell to name.
+        auto *t = dynamic_cast<TVDTableItemInfo *>(doc.GetItem(i));
+        if (t && t->GetRowCount() > 0 && t->GetColCount() > 0) {
+            tables.push_back(t);
+        }
+    }
+    const size_t last = tables.size();
+    for (size_t k = first; deep && k < last; ++k) {
+        TVDTableItemInfo &t = *tables[k];
+        for (int32_t r = 0; r < t.GetRowCount(); ++r) {
+            for (int32_t c = 0; c < t.GetColCount(); ++c) {
+                if (TVDTableCellData *cell = t.GetCells(r, c)) {
+                    CollectTables(*cell, true, tables);
+                }
             }
         }
     }
-    return tables;
+}
+
+std::vector<TVDTableItemInfo *> TEditorWorld::Tables(bool deep) {
+    std::vector<TVDTableItemInfo *> tables;
+    for (TCustomViziVoduEdit *e : Chain()) {
+        CollectTables(e->GetVDData(), deep, tables);
+    }
+    // An open cell's table is in its editor's document and in the cell around it.
+    std::vector<TVDTableItemInfo *> once;
+    for (TVDTableItemInfo *t : tables) {
+        if (std::find(once.begin(), once.end(), t) == once.end()) {
+            once.push_back(t);
+        }
+    }
+    return once;
 }
 
 TCustomViziVoduEdit &TEditorWorld::EditorAt(rtl::TPoint p) {
@@ -313,6 +360,11 @@ TCustomViziVoduEdit &TEditorWorld::EditorAt(rtl::TPoint p) {
         }
     }
     return *target;
+}
+
+bool TEditorWorld::Holds(TCustomViziVoduEdit &editor) {
+    const std::vector<TCustomViziVoduEdit *> chain = Chain();
+    return std::find(chain.begin(), chain.end(), &editor) != chain.end();
 }
 
 TCustomViziVoduEdit *TEditorWorld::EditorOf(TVDTableItemInfo &table) {
@@ -412,6 +464,19 @@ TEditorWorld &TheEditorWorld() {
     LimitDecodedSizes();
     static const bool answering = (AnswerForTheUser(), true);
     (void)answering;
+    // Printing goes to the PDF printer, whatever queues the machine has.
+    static const bool printing = [] {
+        gfx::TPrinter &printer = gfx::Printer();
+        printer.SetSystemPrintersForTesting({});
+        const std::vector<rtl::UnicodeString> &names = printer.GetPrinters();
+        for (size_t k = 0; k < names.size(); ++k) {
+            if (names[k] == gfx::PdfPrinterName) {
+                printer.SetPrinterIndex(int32_t(k));
+            }
+        }
+        return true;
+    }();
+    (void)printing;
     static auto *const world = new TEditorWorld;
     static const bool dropping = (DropWhereTheMouseWent(*world), true);
     (void)dropping;

@@ -6,6 +6,7 @@
 
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/printing/PtblVD.h"
+#include "vizivodu/printing/VDPP.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/viewer/ViziVodu.h"
@@ -45,6 +46,11 @@ void ThrowFailures(bool on);
 // Runs the posted messages, as the message loop does between two inputs.
 void Settle();
 
+// Adds the tables of doc that have a row and a column; deep: then those of their cells, at
+// every depth.
+void CollectTables(vizivodu::TCustomVDData &doc, bool deep,
+                   std::vector<vizivodu::TVDTableItemInfo *> &tables);
+
 // Each cell of table holds one paragraph: prefix, its row and its column.
 void FillCells(vizivodu::TVDTableItemInfo &table, const char *prefix);
 
@@ -64,12 +70,15 @@ public:
     // The main editor, then each open cell editor inside it.
     std::vector<vizivodu::TCustomViziVoduEdit *> Chain();
     // The tables of the main document and of every open cell editor's document that have a
-    // row and a column.
-    std::vector<vizivodu::TVDTableItemInfo *> Tables();
+    // row and a column; deep: those in their cells too, at every depth (after each document's
+    // own, in the order of the documents).
+    std::vector<vizivodu::TVDTableItemInfo *> Tables(bool deep = false);
     // Where the control's client area starts in the main control's client coordinates.
     rtl::TPoint Origin(vizivodu::TCustomViziVoduEdit &editor);
     // The innermost editor of the chain under the point (the main control's client coordinates).
     vizivodu::TCustomViziVoduEdit &EditorAt(rtl::TPoint p);
+    // The editor is one of the chain (a handler may have closed it).
+    bool Holds(vizivodu::TCustomViziVoduEdit &editor);
     // The editor of the chain that holds the table (nullptr when none does).
     vizivodu::TCustomViziVoduEdit *EditorOf(vizivodu::TVDTableItemInfo &table);
 
@@ -97,6 +106,7 @@ public:
     ui::TForm &Form() { return FForm; }
     vizivodu::TViziVodu &Scratch() { return *FScratch; }
     std::unique_ptr<vizivodu::TVDPrint> Print;
+    std::unique_ptr<vizivodu::TVDPrintPreview> Preview;
     bool LiveSpelling = false;
     // No operation of the program could have changed the style sheet since Start (which makes
     // the same one each time): the round trip and full formatting of bytes checked in an earlier

@@ -2,9 +2,13 @@
 #include "fuzz/EditorProgram.h"
 
 #include "vizivodu/VDConsistency.h"
+#include "vizivodu/document/VDClipboardFormats.h"
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 #include "vizivodu/tables/VDTableInplaceEdit.h"
+
+#include "platform/gfx/Clipbrd.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +18,7 @@
 namespace wbfuzz {
 
 std::vector<TEventSeen> *EventLog = nullptr;
+TChangeWatch *ChangeWatch = nullptr;
 
 TChecks ChecksFromEnvironment() {
     TChecks checks;
@@ -21,6 +26,9 @@ TChecks ChecksFromEnvironment() {
         const std::string_view w(which);
         checks.UndoEach = w == "undo";
         checks.Layout = w == "layout";
+    }
+    if (const char *changes = std::getenv("EDITOR_OPS_CHANGES")) {
+        checks.Changes = std::string_view(changes) == "1";
     }
     return checks;
 }
@@ -84,6 +92,22 @@ bool FoldsSeveralCellGroups(TCustomViziVoduEdit &owner) {
     return false;
 }
 
+// The main editor made writable while the checks undo and redo (a read-only editor refuses
+// them), and read-only again after.
+class TWritable {
+public:
+    explicit TWritable(TViziVoduEdit &editor) : FEditor(editor), FReadOnly(editor.GetReadOnly()) {
+        FEditor.SetReadOnly(false);
+    }
+    ~TWritable() { FEditor.SetReadOnly(FReadOnly); }
+    TWritable(const TWritable &) = delete;
+    TWritable &operator=(const TWritable &) = delete;
+
+private:
+    TViziVoduEdit &FEditor;
+    bool FReadOnly;
+};
+
 // The persistent checkpoints of doc's own chain (not those of its cells).
 int PersistentCheckpoints(TCustomVDData &doc) {
     int count = 0;
@@ -98,8 +122,12 @@ int PersistentCheckpoints(TCustomVDData &doc) {
 void TProgram::Check(int index, TOp op) {
     const std::string what =
         "after operation " + std::to_string(index) + " (" + OpNames[size_t(op)] + ")";
+    const rtl::TValueScope checking(FInCheck, true);
     CheckWhole(W, what);
     const std::string after = W.CheckNativeRoundTrip(what);
+    if (FChecks.Changes) {
+        CheckReports(what, after);
+    }
     if (FChecks.UndoEach) {
         CheckOwnUndo(what, after, op);
     }
@@ -107,6 +135,83 @@ void TProgram::Check(int index, TOp op) {
         W.CheckLayout(what, after);
     }
     Remember(after);
+}
+
+// An editing operation reports its change once, when its undo group is whole: an application
+// that saves or counts on OnChange sees the document as the operation left it; a read-only
+// editor's document it leaves as it was. A load that failed leaves the document as it was. A
+// handler's operation inside makes reports of its own, and one that opened or closed a cell editor
+// folds the cell's groups: not checked then.
+void TProgram::CheckReports(const std::string &what, const std::string &after) {
+    if (FHandlerSteps > 0) {
+        return;
+    }
+    const bool changed = after != FBytes;
+    if (FLoadFailed && changed) {
+        Fail(what + ": a load that failed changed the document");
+    }
+    if (!FEdit) {
+        return;
+    }
+    if (changed && FReadOnly && W.Main().GetReadOnly()) {
+        Fail(what + ": it changed the document of a read-only editor");
+    }
+    if (FReports > FEdits || (changed && FReports == 0)) {
+        Fail(what + ": its change was reported " + std::to_string(FReports) + " times");
+    }
+    if (FReports == 1 && FEdits == 1 && changed && W.Chain() == FChain) {
+        TGroupThen newest;
+        for (TCustomViziVoduEdit *e : W.Chain()) {
+            if (const TVDUndoInfos *last = e->GetEditVDData().UndoList->Last();
+                last && last->Serial > newest.Serial) {
+                newest = Summary(*last);
+            }
+        }
+        if (newest != FReportedGroup) {
+            Fail(what + ": its change was reported before its undo group was whole");
+        }
+    }
+}
+
+// The document, the open editors (selection, undo and redo lists, limit, modes), the tables'
+// selections and open cells, the misspelling marks, the clipboard, printing and the preview.
+std::string TProgram::Seen() {
+    // The save may close a cell editor, whose events the handlers must not take.
+    const rtl::TValueScope checking(FChecking, true);
+    std::string seen = W.NativeBytes();
+    const auto add = [&seen](std::initializer_list<int64_t> numbers) {
+        for (int64_t n : numbers) {
+            seen += ' ' + std::to_string(n);
+        }
+    };
+    for (TCustomViziVoduEdit *e : W.Chain()) {
+        int32_t s = 0, so = 0, f = 0, fo = 0;
+        e->GetSelectionBounds(s, so, f, fo, false);
+        TVDEditVDData &doc = e->GetEditVDData();
+        add({s, so, f, fo, doc.UndoList->Count(), doc.RedoList->Count(),
+             int64_t(doc.UndoList->LastSerial()), e->GetUndoLimit(), e->GetReadOnly(),
+             e->GetModified(), e->GetVScrollPos(), e->GetCurTextStyleNo(), e->GetCurParaStyleNo()});
+    }
+    for (TVDTableItemInfo *t : W.Tables(true)) {
+        int32_t r = -1, c = -1, ro = 0, co = 0;
+        const bool selected = t->GetSelectionBounds(r, c, ro, co);
+        int32_t er = -1, ec = -1;
+        add({selected, r, c, ro, co, t->GetEditedCell(er, ec) != nullptr, er, ec});
+    }
+    // Misspelling marks: the spelling operations change those only.
+    TCustomVDData &doc = W.Main().GetVDData();
+    int32_t marked = 0;
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        marked += doc.GetItem(i)->WordPaintList != nullptr;
+    }
+    add({marked, W.Main().GetRootWordEnumThread() != nullptr});
+    const gfx::TClipboard &clip = gfx::Clipboard();
+    const std::vector<uint8_t> block = clip.GetBuffer(CF_VDF);
+    seen += rtl::Utf16ToUtf8(clip.GetAsText()) + std::string(block.begin(), block.end());
+    add({FGroupMode, FDeepTables, W.Main().UseStyleTemplates, W.Print != nullptr,
+         W.Print && W.Print->GetReady() ? W.Print->GetPagesCount() : -1,
+         W.Preview ? W.Preview->GetPageNo() : -1, W.Preview ? W.Preview->GetZoomPercent() : -1});
+    return seen;
 }
 
 TProgram::TGroupThen TProgram::Summary(const TVDUndoInfos &group) {
@@ -194,6 +299,7 @@ void TProgram::CheckOwnUndo(const std::string &what, const std::string &after, T
         Fail(what + ": a persistent checkpoint was lost");
     }
     FChecking = true;
+    const TWritable writable(W.Main());
     const int calls = UndoOwnGroup(*owner);
     CheckWhole(W, what + ", undone");
     if (W.NativeBytes() != FBytes) {
@@ -257,6 +363,7 @@ int TProgram::UndoOwnGroup(TCustomViziVoduEdit &owner) {
 // redoes everything.
 void TProgram::CheckUndoRedo() {
     TViziVoduEdit &e = W.Main();
+    const TWritable writable(e);
     // Unless a cell is open or steps are undone, the last document is the one checked last.
     const bool moves = W.Chain().size() > 1 || e.RedoAction() != vdutNone;
     CloseCellEditor(W);

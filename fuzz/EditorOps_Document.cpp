@@ -1,5 +1,5 @@
-// The editor programs' operations on the document as a whole: tables, styles, building
-// through the viewer, files and printing (fuzz/EditorProgram.h).
+// The editor programs' operations on the document as a whole: styles, building through the
+// viewer, files and printing (fuzz/EditorProgram.h).
 #include "fuzz/EditorProgram.h"
 
 #include "vizivodu/base/VDClasses.h"
@@ -16,184 +16,6 @@
 #include <vector>
 
 namespace wbfuzz::editorops {
-
-// ---- Tables ----
-
-void TProgram::TableOp() {
-    const uint8_t which = B(), kind = B(), a = B(), b = B(), d = B();
-    const std::vector<TVDTableItemInfo *> tables = W.Tables();
-    if (tables.empty()) {
-        return;
-    }
-    TVDTableItemInfo &t = *tables[which % tables.size()];
-    const int32_t r = a % t.GetRowCount(), c = b % t.GetColCount();
-    if (kind % 24 < 12) {
-        TableSelection(t, kind % 24, r, c, d);
-    } else {
-        TableCells(t, kind % 24 - 12, r, c, d);
-    }
-}
-
-// Operations on the selected cells, the selection and the cell editor.
-void TProgram::TableSelection(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c, uint8_t d) {
-    switch (kind) {
-    case 0:
-        t.InsertRowsAbove(1 + d % 2);
-        break;
-    case 1:
-        t.InsertRowsBelow(1 + d % 2);
-        break;
-    case 2:
-        t.InsertColsLeft(1 + d % 2);
-        break;
-    case 3:
-        t.InsertColsRight(1 + d % 2);
-        break;
-    case 4:
-        t.DeleteSelectedRows();
-        break;
-    case 5:
-        t.DeleteSelectedCols();
-        break;
-    case 6:
-        t.MergeSelectedCells(d & 1);
-        break;
-    case 7:
-        t.UnmergeSelectedCells(d & 1, d & 2);
-        break;
-    case 8:
-        if (d & 1) {
-            t.SplitSelectedCellsVertically(1 + d / 2 % 3);
-        } else {
-            t.SplitSelectedCellsHorizontally(1 + d / 2 % 3);
-        }
-        break;
-    case 9:
-        if (t.GetCells(r, c)) {
-            t.EditCell(r, c);
-        }
-        break;
-    case 10:
-        t.CloseInplaceEditor(d & 1);
-        break;
-    default:
-        if (d & 1) {
-            t.SelectRows(r, 1 + (d / 2) % (t.GetRowCount() - r));
-        } else {
-            t.SelectCols(c, 1 + (d / 2) % (t.GetColCount() - c));
-        }
-        break;
-    }
-}
-
-// Operations on cells by position.
-void TProgram::TableCells(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c, uint8_t d) {
-    const int32_t rows = t.GetRowCount(), cols = t.GetColCount();
-    switch (kind) {
-    case 0:
-        t.Select(r, c, (d % 3) % (rows - r), (d / 3 % 3) % (cols - c));
-        break;
-    case 1:
-        // The table's clean-ups; older programs all deselect.
-        if (d % 3 == 0) {
-            t.Deselect();
-        } else if (d % 3 == 1) {
-            t.DeleteEmptyRows();
-        } else {
-            t.DeleteEmptyCols();
-        }
-        break;
-    case 2:
-        t.MergeCells(r, c, 1 + (d % 3) % (cols - c), 1 + (d / 3 % 3) % (rows - r), d & 0x80);
-        break;
-    case 3:
-        t.UnmergeCells(r, c, 1 + (d % 3) % (cols - c), 1 + (d / 3 % 3) % (rows - r), d & 1, d & 2);
-        break;
-    case 4:
-        if (t.GetCells(r, c)) {
-            t.SetCellColor((d & 1) ? 0xFF00 : gfx::clNone, r, c);
-        }
-        break;
-    case 5:
-        if (t.GetCells(r, c)) {
-            const gfx::TBitmap picture(6, 6);
-            t.SetCellBackgroundImage((d & 1) ? &picture : nullptr, r, c);
-        }
-        break;
-    case 6:
-        if (t.GetCells(r, c)) {
-            t.SetCellVAlign(static_cast<TVDCellVAlign>(d % 3), r, c);
-            t.SetCellBestWidth((d / 3 % 3) * 30, r, c);
-        }
-        break;
-    case 7:
-        if (rows > 1) {
-            t.DeleteRows(r, 1 + (d % 2) % (rows - r), d & 2);
-        }
-        break;
-    case 8:
-        if (cols > 1) {
-            t.DeleteCols(c, 1 + (d % 2) % (cols - c), d & 2);
-        }
-        break;
-    case 9:
-        t.InsertRows(r + (d & 1), 1, (d & 2) ? r : -1, d & 4);
-        break;
-    case 10:
-        t.InsertCols(c + (d & 1), 1, (d & 2) ? c : -1, d & 4);
-        break;
-    default:
-        t.StartSelecting(r, c, true);
-        t.Select(r, c, (d % 3) % (rows - r), (d / 3 % 3) % (cols - c));
-        break;
-    }
-}
-
-// The open cell's table: a new one inserted at the caret (inner bit 0 set, or when the cell
-// holds none), else the first in the cell; then its cell (inner >> 1 & 3, inner >> 3 & 3)
-// opened. With no cell open, cell (at & 15, at >> 4) of a table of the main document opens first.
-void TProgram::Nest() {
-    const uint8_t which = B(), at = B(), inner = B();
-    if (W.Chain().size() == 1) {
-        const std::vector<TVDTableItemInfo *> tables = W.Tables();
-        if (tables.empty()) {
-            return;
-        }
-        TVDTableItemInfo &t = *tables[which % tables.size()];
-        const int32_t r = (at & 15) % t.GetRowCount(), c = (at >> 4) % t.GetColCount();
-        if (!t.GetCells(r, c)) {
-            return;
-        }
-        t.EditCell(r, c);
-        Settle();
-        if (W.Chain().size() == 1) {
-            return;
-        }
-    }
-    TCustomViziVoduEdit &cell = W.Innermost();
-    TCustomVDData &doc = cell.GetVDData();
-    TVDTableItemInfo *nested = nullptr;
-    for (int32_t i = 0; i < doc.ItemCount() && !nested; ++i) {
-        nested = dynamic_cast<TVDTableItemInfo *>(doc.GetItem(i));
-    }
-    if (!nested || (inner & 1)) {
-        auto table = TVDTableItemInfo::CreateEx(2, 2, &cell.GetEditVDData());
-        FillCells(*table, "m");
-        nested = table.get();
-        cell.InsertItem(u"", std::move(table));
-        Settle();
-    }
-    // A handler of the insertion may have closed the cell or freed the table.
-    const std::vector<TVDTableItemInfo *> tables = W.Tables();
-    if (std::find(tables.begin(), tables.end(), nested) == tables.end()) {
-        return;
-    }
-    const int32_t r = (inner >> 1 & 3) % nested->GetRowCount();
-    const int32_t c = (inner >> 3 & 3) % nested->GetColCount();
-    if (nested->GetCells(r, c)) {
-        nested->EditCell(r, c);
-    }
-}
 
 // ---- Styles ----
 
@@ -373,11 +195,19 @@ void TProgram::Build() {
         }
         break;
     case 6:
+        // Of a built document (b >> 1: BuildRichDocument's kind), appended (natively with c
+        // bit 0) or drained (c bit 1: its items and lists taken).
         if (b & 1) {
             AppendToItself(W, e);
+        } else if (c & 2) {
+            // A document of its own, gone with the operation: what its lists keep of the items
+            // it gave away is not read again.
+            TViziVodu victim(nullptr);
+            victim.SetStyle(&W.Style());
+            BuildRichDocument(victim, b >> 1 & 3);
+            doc.DrainFrom(&victim.GetVDData());
         } else {
-            W.Scratch().Clear();
-            W.Scratch().AddNL(u"from elsewhere", 0, 0);
+            BuildRichDocument(W.Scratch(), b >> 1 & 3);
             AppendFromScratch(W.Scratch(), e, c & 1);
             W.Scratch().Clear();
         }
@@ -458,6 +288,8 @@ void TProgram::AddMarker(uint8_t how, int32_t listNo) {
 
 void TProgram::Stream() {
     const uint8_t kind = B();
+    // The insertions are edits; the loads replace the document.
+    FEdit = kind % 6 >= 2;
     TViziVoduEdit &e = W.Main();
     TCustomViziVoduEdit &inner = W.Innermost();
     TVDMemoryStream stream;

@@ -1,6 +1,8 @@
 // The program an editor fuzz input is read as: its state and operations, shared by the units
-// that define them (fuzz/EditorOps.cpp: running, checks, input, undo, events;
-// fuzz/EditorOps_Document.cpp: tables, styles, building, files, printing;
+// that define them (fuzz/EditorOps.cpp: running, input, undo; fuzz/EditorOps_Events.cpp: the
+// events' handlers; fuzz/EditorOps_Tables.cpp: tables; fuzz/EditorOps_Document.cpp: styles,
+// building, files, printing; fuzz/EditorOps_Loads.cpp: loads and the documents built to be
+// appended or read; fuzz/EditorOps_View.cpp: the editor's modes, painting, the preview;
 // fuzz/EditorOps_Checks.cpp: the checks).
 #pragma once
 
@@ -16,6 +18,14 @@
 namespace wbfuzz::editorops {
 
 using namespace vizivodu;
+
+// Builds in viewer a document to append, drain or read: kind 0 a paragraph; 1 list items around
+// a table whose cells hold list items and a note; 2 the same with a table nested in it; 3 both
+// tables (fuzz/EditorOps_Loads.cpp).
+void BuildRichDocument(TViziVodu &viewer, int kind);
+
+// Handlers run operations inside handlers' operations this deep at most.
+constexpr int MaxNesting = 4;
 
 // The operations' names, in the order of TOp.
 extern const char *const OpNames[size_t(TOp::Count)];
@@ -38,6 +48,10 @@ private:
     void Do(TOp op);
     void DoOperation(TOp op);
     void Check(int index, TOp op);
+    // The operation's change reports (TChecks::Changes), and a failed load's document.
+    void CheckReports(const std::string &what, const std::string &after);
+    // What a learning run compares before and after an operation (TChangeWatch).
+    std::string Seen();
     // The one undo group the operation recorded undone and redone (fuzz/EditorOps_Checks.cpp).
     void CheckOwnUndo(const std::string &what, const std::string &after, TOp op);
     int UndoOwnGroup(TCustomViziVoduEdit &owner);
@@ -55,6 +69,15 @@ private:
     // A point in the main control's client coordinates: absolute, or at a place of a cell.
     rtl::TPoint Point();
     ui::WPARAM Keys(uint8_t flags) const;
+
+    // The tables the table operations choose from (TEditorWorld::Tables; those in closed cells
+    // too once the program asked for them).
+    std::vector<TVDTableItemInfo *> Tables() { return W.Tables(FDeepTables); }
+    // The cell a table operation is about to use: a handler of the TShape::Cell shape opens it.
+    void NoteCellInUse(TVDTableItemInfo &t, int32_t r, int32_t c);
+    // Table which and its cell (a, b), taken modulo what exists and noted as the cell in use;
+    // nullptr when there is no table.
+    TVDTableItemInfo *ChosenCell(uint8_t which, uint8_t a, uint8_t b, int32_t &r, int32_t &c);
 
     // ---- Operations ----
     void Key();
@@ -78,6 +101,16 @@ private:
     void ReplaceNote();
     void PrintOp();
     void Hook(bool loop);
+    void HookOn();
+    void Arm(THook hook, bool main, uint8_t shape);
+    void HookTables(THook hook, bool main);
+    // The main editor's change reports are counted, also while its OnChange is hooked.
+    void NoteReport();
+    void CellOp();
+    void TableWide(TVDTableItemInfo &t, uint8_t kind, uint8_t value);
+    void LoadOp();
+    void EditorOp();
+    void PreviewOp();
     // The document changed outside the undo lists.
     void Unrecorded() {
         FUndoExact = false;
@@ -85,6 +118,8 @@ private:
     }
     void Spelling();
     void Nested(THook hook, bool main);
+    // The handler's operations, as its shape says; false when it ran none.
+    bool RunHandler(THook hook);
     void Nest();
 
     TEditorWorld &W;
@@ -93,6 +128,8 @@ private:
     TChecks FChecks;
     // The checks undo and redo: the handlers run no operation meanwhile.
     bool FChecking = false;
+    // The checks after an operation run (TChecks): what they raise is not the operation's.
+    bool FInCheck = false;
     // The native bytes after the last operation, and the newest undo group's serial then.
     std::string FBytes;
     uint64_t FSerial = 0;
@@ -125,6 +162,26 @@ private:
     std::array<bool, size_t(THook::Count)> FArmed{};
     // The hooked handler runs the message loop after its operation, as a message box does.
     std::array<bool, size_t(THook::Count)> FLoop{};
+    std::array<TShape, size_t(THook::Count)> FShape{};
+    // The cell the running operation is about to use (TShape::Cell); Table nullptr: none.
+    struct TCellInUse {
+        TVDTableItemInfo *Table = nullptr;
+        int32_t Row = 0, Col = 0;
+    } FCellInUse;
+    bool FDeepTables = false;
+    // The operation edits through the editor (its change is reported), and the handlers'
+    // operations run inside it.
+    bool FEdit = false;
+    int FEdits = 1; // the edits it asks the library for (a report each)
+    int FHandlerSteps = 0;
+    // The main editor's change reports during the operation, and the newest undo group of the
+    // chain at the last one.
+    int FReports = 0;
+    TGroupThen FReportedGroup;
+    // A load of native bytes or text failed.
+    bool FLoadFailed = false;
+    // The main editor was read-only as the operation, one of its own, began.
+    bool FReadOnly = false;
     // The control that the last press went to: it holds the mouse until the release.
     ui::TControl *FCapture = nullptr;
 };

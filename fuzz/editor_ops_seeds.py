@@ -20,7 +20,7 @@ import sys
 OPS = ["Type", "Key", "Click", "Drag", "MouseDown", "MouseMove", "MouseUp", "SelectAll",
        "Select", "Deselect", "Copy", "Cut", "Paste", "Insert", "Table", "Style", "Undo", "Redo",
        "UndoLimit", "UndoGroup", "Build", "Clear", "Format", "Stream", "Print", "Hook",
-       "Spelling", "HookLoop", "Nest", "Note"]
+       "Spelling", "HookLoop", "Nest", "Note", "Cell", "Load", "HookOn", "Editor", "Preview"]
 
 # Key numbers (TProgram::Key) and shift bits.
 KEYS = {"Enter": 0, "Back": 1, "Delete": 2, "Tab": 3, "Left": 4, "Right": 5, "Up": 6,
@@ -37,8 +37,30 @@ TABLE = {"InsertRowsAbove": 0, "InsertRowsBelow": 1, "InsertColsLeft": 2, "Inser
          "StartSelecting": 23}
 # Deselect's d modulo 3: 0 deselects, 1 deletes the rows, 2 the columns, that hold no cell.
 DESELECT, DELETE_EMPTY_ROWS, DELETE_EMPTY_COLS = 0, 1, 2
+# Events: Hook and HookLoop take the first eight, HookOn every one.
 HOOKS = {"KeyDown": 0, "KeyPress": 1, "KeyUp": 2, "MouseUp": 3, "Change": 4, "CaretMove": 5,
-         "Select": 6, "Clear": 7}
+         "Select": 6, "Clear": 7, "CellEditing": 8, "CellEndEdit": 9, "StyleConversion": 10,
+         "ParaStyleConversion": 11, "Changing": 12, "CurTextStyleChanged": 13,
+         "CurParaStyleChanged": 14, "ItemAction": 15, "ItemResize": 16, "Paste": 17, "Copy": 18,
+         "Deleting": 19, "Jump": 20, "MouseDown": 21, "MouseMove": 22, "Click": 23,
+         "DblClick": 24, "VDMouseDown": 25, "VDMouseUp": 26, "VDMouseMove": 27, "VDDblClick": 28,
+         "CheckpointVisible": 29, "PicturesLeftOut": 30}
+# A HookOn handler's shape (TShape): the next operation; two; the next and hooked again; the
+# cell of the raising operation opened first. LOOP: the message loop runs after it.
+SHAPES = {"One": 0, "Two": 1, "Rearm": 2, "Cell": 3}
+LOOP = 4
+# Cell operations (TProgram::CellOp); TABLE_WIDE's value is the column byte b.
+CELL = {"BestHeight": 0, "Rotation": 1, "Options": 2, "Borders": 3, "BorderColor": 4,
+        "OpacityOrBackgroundStyle": 5, "Row": 6, "TableWide": 7, "DeletePartiallySelected": 8,
+        "SaveOrRestoreInplace": 9, "HintOrTag": 10, "BestWidth": 11}
+# Loads (TProgram::LoadOp): kind, then the cut (of 256, 0 whole) and the options.
+LOAD = {"LoadVDF": 0, "LoadRTF": 1, "LoadFromStreamEx": 2, "LoadText": 3, "LoadTextW": 4,
+        "AppendOrInsertVDF": 5, "InsertVDFEd": 6, "InsertRTFEd": 7, "InsertFileEd": 8,
+        "InsertTextFile": 9, "LoadFile": 10, "LoadTextFile": 11}
+# The editor's modes and view (TProgram::EditorOp).
+EDITOR = {"ReadOnly": 0, "TablesInClosedCells": 1, "Scroll": 2, "RaisingCheckpoint": 3,
+          "Paint": 4, "PictureDecodedWhenDrawn": 5, "CtrlClickItem": 6, "NoteMark": 7,
+          "StyleTemplates": 8}
 MAIN, INNERMOST = 1, 0
 # Build operations (TProgram::Build).
 BUILD = {"AddNL": 0, "AddBreakOrPicture": 1, "AddMarker": 2, "DeleteParas": 3,
@@ -49,7 +71,7 @@ MARKER_BY_ADDITEMR, MARKER_BY_ADDITEMASISR, MARKER_BY_DRAINFROM = 0, 1, 2
 
 # The number of argument bytes of each operation, in the order of OPS.
 ARG_BYTES = [1, 2, 4, 6, 4, 3, 3, 0, 4, 0, 0, 0, 1, 2, 5, 3, 0, 0, 1, 1, 4, 0, 0, 1, 2, 2, 1,
-             2, 3, 2]
+             2, 3, 2, 5, 3, 3, 2, 2]
 
 
 def decode(data):
@@ -84,6 +106,15 @@ def hook(event, editor=MAIN):
 def hook_loop(event, editor=MAIN):
     """A hook whose handler runs the message loop after its operation, as a message box does."""
     return ("HookLoop", HOOKS[event], editor)
+
+
+def hook_on(event, editor=MAIN, shape="One", loop=False):
+    """A hook of any event, whose handler has the shape (SHAPES)."""
+    return ("HookOn", HOOKS[event], editor, SHAPES[shape] | (LOOP if loop else 0))
+
+
+def cell_op(op, which=0, a=0, b=0, d=0):
+    return ("Cell", which, CELL[op], a, b, d)
 
 
 def nest(row=2, col=2, inner_row=0, inner_col=0, new=False, which=0):
@@ -764,6 +795,21 @@ EDITOR_OPS["cell-best-width-in-the-applications-group-mode"] = [
     ("UndoGroup", 79), ("UndoGroup", 79), ("UndoGroup", 79), ("UndoGroup", 79),
     ("UndoGroup", 28), ("Type", 34), ("Type", 65), ("Click", (0, 68, 249), 249),
     ("Table", 122, 66, 68, 74, 69)]
+
+# A fuzz input kept as it was found (a clear handler that undid the typing), written from its
+# program so that its operations keep their numbers now that there are more of them.
+EDITOR_OPS["clear-hook-undoes-typing"] = [
+    ("Hook", 68, 70), ("Key", 255, 9), ("Type", 0), ("Type", 241), ("Hook", 68, 70),
+    ("Key", 255, 9), ("Type", 0), ("Type", 241), ("Style", 2, 255, 68), ("Copy",),
+    ("Style", 97, 105, 45), ("Stream", 66), ("Click", 3, 0, 0, 0)]
+
+# The programs' own second call on a table after a first whose handler cleared the document:
+# the cell's best width set after its alignment, the cells selected after StartSelecting said
+# the table went. Each second call went to the freed table (UndefinedBehaviorSanitizer).
+EDITOR_OPS["change-handler-clears-before-the-programs-best-width"] = [
+    hook("Change"), table("CellVAlign", a=2, b=0, d=4), ("Clear",)]
+EDITOR_OPS["select-handler-clears-before-the-programs-cell-selection"] = [
+    hook("Select"), table("StartSelecting", a=2, b=0, d=4), ("Clear",)]
 
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
 EDITOR_OPS_FINDINGS = {}

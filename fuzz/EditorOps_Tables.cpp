@@ -1,0 +1,384 @@
+// The editor programs' table operations: the selection, the cell editor, rows and columns, and
+// the cell, row and table setters (fuzz/EditorProgram.h).
+#include "fuzz/EditorProgram.h"
+
+#include "vizivodu/tables/VDTable_Cells.h"
+
+#include "platform/gfx/Bitmap.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace wbfuzz::editorops {
+
+namespace {
+
+// A handler of the table's first call may have freed it: the second goes only to a table still
+// alive.
+bool Alive(const std::weak_ptr<const char> &life) {
+    return !life.expired();
+}
+
+} // namespace
+
+TVDTableItemInfo *TProgram::ChosenCell(uint8_t which, uint8_t a, uint8_t b, int32_t &r,
+                                       int32_t &c) {
+    const std::vector<TVDTableItemInfo *> tables = Tables();
+    if (tables.empty()) {
+        return nullptr;
+    }
+    TVDTableItemInfo &t = *tables[which % tables.size()];
+    r = a % t.GetRowCount();
+    c = b % t.GetColCount();
+    NoteCellInUse(t, r, c);
+    return &t;
+}
+
+void TProgram::TableOp() {
+    const uint8_t which = B(), kind = B(), a = B(), b = B(), d = B();
+    int32_t r = 0, c = 0;
+    TVDTableItemInfo *chosen = ChosenCell(which, a, b, r, c);
+    if (!chosen) {
+        return;
+    }
+    TVDTableItemInfo &t = *chosen;
+    if (kind % 24 < 12) {
+        TableSelection(t, kind % 24, r, c, d);
+    } else {
+        TableCells(t, kind % 24 - 12, r, c, d);
+    }
+}
+
+// Operations on the selected cells, the selection and the cell editor.
+void TProgram::TableSelection(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c, uint8_t d) {
+    switch (kind) {
+    case 0:
+        t.InsertRowsAbove(1 + d % 2);
+        break;
+    case 1:
+        t.InsertRowsBelow(1 + d % 2);
+        break;
+    case 2:
+        t.InsertColsLeft(1 + d % 2);
+        break;
+    case 3:
+        t.InsertColsRight(1 + d % 2);
+        break;
+    case 4:
+        t.DeleteSelectedRows();
+        break;
+    case 5:
+        t.DeleteSelectedCols();
+        break;
+    case 6:
+        t.MergeSelectedCells(d & 1);
+        break;
+    case 7:
+        t.UnmergeSelectedCells(d & 1, d & 2);
+        break;
+    case 8:
+        if (d & 1) {
+            t.SplitSelectedCellsVertically(1 + d / 2 % 3);
+        } else {
+            t.SplitSelectedCellsHorizontally(1 + d / 2 % 3);
+        }
+        break;
+    case 9:
+        if (t.GetCells(r, c)) {
+            t.EditCell(r, c);
+        }
+        break;
+    case 10:
+        t.CloseInplaceEditor(d & 1);
+        break;
+    default:
+        if (d & 1) {
+            t.SelectRows(r, 1 + (d / 2) % (t.GetRowCount() - r));
+        } else {
+            t.SelectCols(c, 1 + (d / 2) % (t.GetColCount() - c));
+        }
+        break;
+    }
+}
+
+// Operations on cells by position.
+void TProgram::TableCells(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c, uint8_t d) {
+    const int32_t rows = t.GetRowCount(), cols = t.GetColCount();
+    switch (kind) {
+    case 0:
+        t.Select(r, c, (d % 3) % (rows - r), (d / 3 % 3) % (cols - c));
+        break;
+    case 1:
+        // The table's clean-ups; older programs all deselect.
+        if (d % 3 == 0) {
+            t.Deselect();
+        } else if (d % 3 == 1) {
+            t.DeleteEmptyRows();
+        } else {
+            t.DeleteEmptyCols();
+        }
+        break;
+    case 2:
+        t.MergeCells(r, c, 1 + (d % 3) % (cols - c), 1 + (d / 3 % 3) % (rows - r), d & 0x80);
+        break;
+    case 3:
+        t.UnmergeCells(r, c, 1 + (d % 3) % (cols - c), 1 + (d / 3 % 3) % (rows - r), d & 1, d & 2);
+        break;
+    case 4:
+        if (t.GetCells(r, c)) {
+            t.SetCellColor((d & 1) ? 0xFF00 : gfx::clNone, r, c);
+        }
+        break;
+    case 5:
+        if (t.GetCells(r, c)) {
+            const gfx::TBitmap picture(6, 6);
+            t.SetCellBackgroundImage((d & 1) ? &picture : nullptr, r, c);
+        }
+        break;
+    case 6:
+        if (t.GetCells(r, c)) {
+            const std::weak_ptr<const char> life = t.GetRows().LifeToken();
+            t.SetCellVAlign(static_cast<TVDCellVAlign>(d % 3), r, c);
+            if (Alive(life) && r < t.GetRowCount() && c < t.GetColCount() && t.GetCells(r, c)) {
+                FEdits = 2;
+                t.SetCellBestWidth((d / 3 % 3) * 30, r, c);
+            }
+        }
+        break;
+    case 7:
+        if (rows > 1) {
+            t.DeleteRows(r, 1 + (d % 2) % (rows - r), d & 2);
+        }
+        break;
+    case 8:
+        if (cols > 1) {
+            t.DeleteCols(c, 1 + (d % 2) % (cols - c), d & 2);
+        }
+        break;
+    case 9:
+        t.InsertRows(r + (d & 1), 1, (d & 2) ? r : -1, d & 4);
+        break;
+    case 10:
+        t.InsertCols(c + (d & 1), 1, (d & 2) ? c : -1, d & 4);
+        break;
+    default: {
+        const std::weak_ptr<const char> life = t.GetRows().LifeToken();
+        if (t.StartSelecting(r, c, true) && Alive(life) && r < t.GetRowCount() &&
+            c < t.GetColCount()) {
+            t.Select(r, c, (d % 3) % (t.GetRowCount() - r), (d / 3 % 3) % (t.GetColCount() - c));
+        }
+        break;
+    }
+    }
+}
+
+// The open cell's table: a new one inserted at the caret (inner bit 0 set, or when the cell
+// holds none), else the first in the cell; then its cell (inner >> 1 & 3, inner >> 3 & 3)
+// opened. With no cell open, cell (at & 15, at >> 4) of a table of the main document opens first.
+void TProgram::Nest() {
+    const uint8_t which = B(), at = B(), inner = B();
+    if (W.Chain().size() == 1) {
+        const std::vector<TVDTableItemInfo *> tables = Tables();
+        if (tables.empty()) {
+            return;
+        }
+        TVDTableItemInfo &t = *tables[which % tables.size()];
+        const int32_t r = (at & 15) % t.GetRowCount(), c = (at >> 4) % t.GetColCount();
+        if (!t.GetCells(r, c)) {
+            return;
+        }
+        NoteCellInUse(t, r, c);
+        t.EditCell(r, c);
+        Settle();
+        if (W.Chain().size() == 1) {
+            return;
+        }
+    }
+    TCustomViziVoduEdit &cell = W.Innermost();
+    TCustomVDData &doc = cell.GetVDData();
+    TVDTableItemInfo *nested = nullptr;
+    for (int32_t i = 0; i < doc.ItemCount() && !nested; ++i) {
+        nested = dynamic_cast<TVDTableItemInfo *>(doc.GetItem(i));
+    }
+    if (!nested || (inner & 1)) {
+        auto table = TVDTableItemInfo::CreateEx(2, 2, &cell.GetEditVDData());
+        FillCells(*table, "m");
+        nested = table.get();
+        cell.InsertItem(u"", std::move(table));
+        Settle();
+    }
+    // A handler of the insertion may have closed the cell or freed the table.
+    const std::vector<TVDTableItemInfo *> tables = W.Tables();
+    if (std::find(tables.begin(), tables.end(), nested) == tables.end()) {
+        return;
+    }
+    const int32_t r = (inner >> 1 & 3) % nested->GetRowCount();
+    const int32_t c = (inner >> 3 & 3) % nested->GetColCount();
+    if (nested->GetCells(r, c)) {
+        nested->EditCell(r, c);
+    }
+}
+
+// Cell, row and table setters, the deletion of partly selected cells, and the cell editor put
+// away and brought back: on table which's cell (a, b) (its row), as kind says, with argument d.
+void TProgram::CellOp() {
+    const uint8_t which = B(), kind = B(), a = B(), b = B(), d = B();
+    int32_t r = 0, c = 0;
+    TVDTableItemInfo *chosen = ChosenCell(which, a, b, r, c);
+    if (!chosen) {
+        return;
+    }
+    TVDTableItemInfo &t = *chosen;
+    const bool cell = t.GetCells(r, c) != nullptr;
+    switch (kind % 12) {
+    case 0:
+        if (cell) {
+            t.SetCellBestHeight((d % 4) * 15, r, c);
+        }
+        break;
+    case 1:
+        if (cell) {
+            t.SetCellRotation(TVDDocRotation(d % 4), r, c);
+        }
+        break;
+    case 2:
+        if (cell) {
+            TVDTableCellOptions options;
+            if (d & 1) {
+                options.Include(vdtcoReverseLineOrder);
+            }
+            if (d & 2) {
+                options.Include(vdtcoUseVerticalFonts);
+            }
+            t.SetCellOptions(options, r, c);
+        }
+        break;
+    case 3:
+        if (cell) {
+            t.SetCellVisibleBorders(d & 1, d & 2, d & 4, d & 8, r, c);
+        }
+        break;
+    case 4:
+        if (cell && (d & 1)) {
+            t.SetCellBorderColor((d & 2) ? 0xFF : gfx::clNone, r, c);
+        } else if (cell) {
+            t.SetCellBorderLightColor((d & 2) ? 0xFF0000 : gfx::clNone, r, c);
+        }
+        break;
+    case 5:
+        if (cell && (d & 1)) {
+            t.SetCellOpacity((d & 2) ? 40000 : 100000, r, c);
+        } else if (cell) {
+            t.SetCellBackgroundStyle(TVDItemBackgroundStyle(d / 2 % 4), r, c);
+        }
+        break;
+    case 6:
+        if (d % 3 == 0) {
+            t.SetRowVAlign(TVDCellVAlign(d / 3 % 4), r);
+        } else if (d % 3 == 1) {
+            t.SetRowPageBreakBefore(d & 8, r);
+        } else {
+            t.SetRowKeepTogether(d & 8, r);
+        }
+        break;
+    case 7:
+        TableWide(t, d, b);
+        break;
+    case 8:
+        t.DeletePartiallySelected();
+        break;
+    case 9:
+        if (d & 1) {
+            t.RestoreInplace();
+        } else {
+            t.SaveInplace();
+        }
+        break;
+    case 10:
+        if (cell && (d & 1)) {
+            t.SetCellHint((d & 2) ? u"hint" : u"", r, c);
+        } else if (cell) {
+            t.SetCellTag((d & 2) ? u"tag" : u"", r, c);
+        }
+        break;
+    default:
+        if (cell) {
+            // Negative: a percentage of the table's width.
+            t.SetCellBestWidth(int32_t(d % 5) * 25 - 50, r, c);
+        }
+        break;
+    }
+}
+
+// A table-wide property (kind) given value, each as one undoable step (the cell padding as two).
+void TProgram::TableWide(TVDTableItemInfo &t, uint8_t kind, uint8_t value) {
+    switch (kind % 12) {
+    case 0:
+        t.SetColor(TVDTableColorProperty(value % 15), (value & 16) ? gfx::clNone : 0xC0C0C0);
+        break;
+    case 1:
+        t.SetBorderWidth(value % 4);
+        break;
+    case 2:
+        t.SetBorderStyle(TVDTableBorderStyle(value % 5));
+        break;
+    case 3:
+        t.SetCellBorderWidth(value % 4);
+        break;
+    case 4:
+        if (value & 1) {
+            t.SetCellHSpacing(int32_t(value % 5) - 1);
+        } else {
+            t.SetCellVSpacing(int32_t(value % 5) - 1);
+        }
+        break;
+    case 5:
+        // Two changes, the horizontal padding's and the vertical one's: a report each.
+        FEdits = 2;
+        t.SetCellPadding(value % 12);
+        break;
+    case 6:
+        if (value & 1) {
+            t.SetHRuleWidth(value % 3);
+        } else {
+            t.SetVRuleWidth(value % 3);
+        }
+        break;
+    case 7:
+        if (value & 1) {
+            t.SetHOutermostRule(value & 2);
+        } else {
+            t.SetVOutermostRule(value & 2);
+        }
+        break;
+    case 8:
+        t.SetBestWidth(int32_t(value % 5) * 60 - 60);
+        break;
+    case 9:
+        if (value % 3 == 0) {
+            t.SetHeadingRowCount(value / 3 % 3);
+        } else if (value % 3 == 1) {
+            t.SetRowBandSize(value / 3 % 3);
+        } else {
+            t.SetColBandSize(value / 3 % 3);
+        }
+        break;
+    case 10:
+        if (value & 1) {
+            t.SetOpacity((value & 2) ? 50000 : 100000);
+        } else {
+            t.SetTableVisibleBorders(value & 2, value & 4, value & 8, value & 16);
+        }
+        break;
+    default:
+        if (value & 1) {
+            t.SetBorderVSpacing(value % 6);
+        } else {
+            t.SetBorderHSpacing(value % 6);
+        }
+        break;
+    }
+}
+
+} // namespace wbfuzz::editorops

@@ -1,0 +1,204 @@
+// The editor programs' operations on the editor's modes and view, and on the print preview and
+// printing (fuzz/EditorProgram.h).
+#include "fuzz/EditorProgram.h"
+
+#include "vizivodu/document/VDNotes.h"
+#include "vizivodu/document/VDSeqItem.h"
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DrawingDecodes.h"
+#include "platform/gfx/Printers.h"
+#include "platform/rtl/Classes.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Mouse.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include <unistd.h>
+
+namespace wbfuzz::editorops {
+
+namespace {
+
+// A grey picture of 16 x 16 pixels in RTF, which the reader keeps as its PNG bytes: it is
+// decoded when first drawn, as pictures of files are.
+const char PictureRTF[] =
+    "{\\rtf1{\\pict\\pngblip\\picw16\\pich16 "
+    "89504e470d0a1a0a0000000d49484452000000100000001008000000003a98a0bd0000001d4944415478da63601050"
+    "30700848286898b060c3810b0f3e308c6c010070b278017910e77b0000000049454e44ae426082}}";
+
+} // namespace
+
+// kind 0 the main editor read-only (a & 1) or not; 1 the table operations' tables also those in
+// closed cells (a & 1); 2 the main editor scrolled to a / 255 of its range; 3 a checkpoint that
+// raises its event inserted at the caret; 4 the main editor painted as its window is, a paint
+// that may decode one pixel of pictures (a & 1) or the usual amount; 5 a picture decoded when
+// drawn inserted at the caret; 6 a click with Ctrl on the main document's item a (a jump on a
+// link), as the user makes it; 7 the first note of the innermost editor's document given its
+// own mark (a & 1; else its number back) through the editor, or (a & 2) through the document;
+// 8 the editor's style templates used (a & 1) or not.
+void TProgram::EditorOp() {
+    const uint8_t kind = B() % 9, a = B();
+    TViziVoduEdit &e = W.Main();
+    switch (kind) {
+    case 0:
+        e.SetReadOnly(a & 1);
+        break;
+    case 1:
+        FDeepTables = a & 1;
+        break;
+    case 2:
+        e.SetVScrollPos(int32_t(int64_t(e.GetVScrollMax()) * a / 255));
+        break;
+    case 3:
+        FEdit = true;
+        W.Innermost().InsertCheckpoint(u"r", u"raise" + rtl::Utf8ToUtf16(std::to_string(a)), true);
+        break;
+    case 4: {
+        gfx::SetDrawingDecodesForTesting((a & 1) ? 1 : 0);
+        gfx::TBitmap screen(std::max(1, e.GetClientWidth()), std::max(1, e.GetClientHeight()));
+        e.PaintTo_(screen.GetCanvas(), 0, 0);
+        gfx::SetDrawingDecodesForTesting(0);
+        break;
+    }
+    case 6: {
+        FEdit = true;
+        TCustomVDData &doc = e.GetVDData();
+        int32_t left = 0, top = 0;
+        if (doc.ItemCount() > 0 && e.GetItemClientCoords(a % doc.ItemCount(), left, top)) {
+            const rtl::TPoint p{left + 2, top + 2};
+            W.Time += 10 * ui::GetDoubleClickTime();
+            Mouse(ui::WM_LBUTTONDOWN, p, ui::MK_CONTROL | ui::MK_LBUTTON);
+            W.Time += 10;
+            Mouse(ui::WM_LBUTTONUP, p, ui::MK_CONTROL);
+        }
+        break;
+    }
+    case 8:
+        e.UseStyleTemplates = a & 1;
+        break;
+    case 7: {
+        TCustomViziVoduEdit &inner = W.Innermost();
+        TCustomVDData &doc = inner.GetVDData();
+        const rtl::UnicodeString mark = (a & 1) ? u"*" : u"";
+        for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+            if (dynamic_cast<TCustomVDNoteItemInfo *>(doc.GetItem(i))) {
+                if (a & 2) {
+                    Unrecorded();
+                    doc.SetItemExtraStrPropertyEx(i, TVDSeqItemInfo::StrPropFormatString, mark);
+                    W.Main().Format();
+                } else {
+                    FEdit = true;
+                    inner.SetItemExtraStrPropertyExEd(i, TVDSeqItemInfo::StrPropFormatString, mark,
+                                                      true);
+                }
+                break;
+            }
+        }
+        break;
+    }
+    default: {
+        FEdit = true;
+        W.PristineStyles = false;
+        TVDMemoryStream stream;
+        stream.WriteBuffer(PictureRTF, int32_t(sizeof(PictureRTF) - 1));
+        stream.SetPosition(0);
+        W.Innermost().InsertRTFFromStreamEd(stream);
+        break;
+    }
+    }
+}
+
+// The printing component (made for the main editor when there is none), paginated, and the
+// preview: kind 0 the preview made and shown the component's pages (a & 1: the preview freed
+// instead); 1 its page; 2 its zoom; 3 its first, last, next or previous page; 4 it painted; 5
+// the component's picture of a page; 6 a page's native bytes read into another viewer; 7 the
+// first page printed to the PDF printer.
+void TProgram::PreviewOp() {
+    const uint8_t kind = B() % 8, a = B();
+    if (!W.Print) {
+        W.Print = std::make_unique<TVDPrint>(nullptr);
+        W.Print->AssignSource(&W.Main());
+    }
+    TVDPrint &print = *W.Print;
+    // Pages are cut from the items as they were: paginated again unless the operation before
+    // did it (see PrintOp).
+    if (print.GetSourceViziVodu() && FPaginatedAt != FOperations - 1) {
+        print.FormatPages();
+    }
+    FPaginatedAt = FOperations;
+    const int32_t pages = print.GetReady() ? print.GetPagesCount() : 0;
+    const int32_t page = pages > 0 ? 1 + a % pages : 0;
+    if (kind == 0) {
+        if (a & 1) {
+            W.Preview.reset();
+            return;
+        }
+        if (!W.Preview) {
+            W.Preview = std::make_unique<TVDPrintPreview>(nullptr);
+            W.Preview->SetBounds(0, 0, 240, 320);
+        }
+        W.Preview->SetVDPrint(&print);
+        return;
+    }
+    TVDPrintPreview *preview = W.Preview.get();
+    switch (kind) {
+    case 1:
+        if (preview && page > 0) {
+            preview->SetPageNo(page);
+        }
+        break;
+    case 2:
+        if (preview && (a & 1)) {
+            preview->SetZoom(25 + a % 200);
+        } else if (preview) {
+            preview->SetZoomMode(TVDZoomMode(a / 2 % 3));
+        }
+        break;
+    case 3:
+        if (preview) {
+            const int which = a % 4;
+            which == 0   ? preview->First()
+            : which == 1 ? preview->Last()
+            : which == 2 ? preview->Next()
+                         : preview->Prev();
+        }
+        break;
+    case 4:
+        if (preview) {
+            gfx::TBitmap picture(240, 320);
+            preview->PaintTo(picture.GetCanvas());
+        }
+        break;
+    case 5:
+        if (page > 0) {
+            gfx::TBitmap picture(120, 170);
+            print.DrawPreview(page, picture.GetCanvas(), rtl::Rect(0, 0, 120, 170));
+        }
+        break;
+    case 6:
+        if (page > 0) {
+            TVDMemoryStream stream;
+            if (print.SavePageAsVDF(stream, page)) {
+                stream.SetPosition(0);
+                W.Scratch().Clear();
+                W.Scratch().LoadVDFFromStream(stream);
+                W.Scratch().Clear();
+            }
+        }
+        break;
+    default:
+        if (page > 0) {
+            const std::string file = "/dev/shm/editor_ops_print." + std::to_string(getpid());
+            gfx::Printer().SetFileName(rtl::Utf8ToUtf16(file));
+            print.PrintPages(page, page, u"editor_ops", 1, false);
+            gfx::Printer().SetFileName(u"");
+            std::remove(file.c_str());
+        }
+        break;
+    }
+}
+
+} // namespace wbfuzz::editorops
