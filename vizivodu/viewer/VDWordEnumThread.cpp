@@ -18,8 +18,6 @@ bool ApostropheInWords = true;
 
 namespace {
 
-constexpr uint32_t TypingPauseMs = 50;
-
 bool IsApostrophe(char16_t ch) {
     return ch == u'\'' || ch == 0x2019;
 }
@@ -48,7 +46,8 @@ TCustomVDData *FirstSubDocument(TCustomVDItemInfo &item,
 
 } // namespace
 
-TVDWordEnumThread::TVDWordEnumThread() : ui::TThread(true) {
+TVDWordEnumThread::TVDWordEnumThread(std::chrono::milliseconds typingPause)
+    : ui::TThread(true), FTypingPause(typingPause) {
     Priority = ui::tpLowest;
 }
 
@@ -102,8 +101,9 @@ void TVDWordEnumThread::Execute() {
                 FStateChanged.notify_all();
             }
             if (FThreadWorkingStatus != wsWorking) {
-                FStateChanged.wait_for(lock, std::chrono::milliseconds(TypingPauseMs), [this] {
-                    return FThreadWorkingStatus == wsWorking || Terminated();
+                // A stop asked meanwhile wakes it too: the asker waits for the answer.
+                FStateChanged.wait_for(lock, FTypingPause, [this] {
+                    return FThreadWorkingStatus != wsStopped || Terminated();
                 });
                 continue;
             }
@@ -131,19 +131,18 @@ void TVDWordEnumThread::Execute() {
     FStateChanged.notify_all();
 }
 
-// While the user types, the thread waits until 50 ms pass without an edit. A stop ends the wait
-// at once: one that waits for the thread's answer (opening a cell, a change made outside the
-// editor, the end of live spelling) would otherwise wait out the pause.
+// While the user types, the thread waits until the typing pause passes without an edit. A stop
+// ends the wait at once: one that waits for the thread's answer (opening a cell, a change made
+// outside the editor, the end of live spelling) would otherwise wait out the pause.
 bool TVDWordEnumThread::DelayStep() {
     std::unique_lock<std::mutex> lock(FStateLock);
     if (!Delaying) {
         return false;
     }
     EditedWhileDelayed = false;
-    const bool stopped =
-        FStateChanged.wait_for(lock, std::chrono::milliseconds(TypingPauseMs), [this] {
-            return FThreadWorkingStatus == wsStopRequested || Terminated();
-        });
+    const bool stopped = FStateChanged.wait_for(lock, FTypingPause, [this] {
+        return FThreadWorkingStatus == wsStopRequested || Terminated();
+    });
     if (stopped) {
         return false;
     }

@@ -7,6 +7,7 @@
 #include "platform/rtl/System.h"
 #include "platform/ui/Thread.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -36,7 +37,9 @@ class TVDWordEnumThread : public ui::TThread {
 public:
     enum TStatus : int32_t { wsWorking = 0, wsStopRequested = 1, wsStopped = 2, wsFinished = 3 };
 
-    TVDWordEnumThread();
+    // typingPause: the quiet time after an edit before checking goes on.
+    explicit TVDWordEnumThread(
+        std::chrono::milliseconds typingPause = std::chrono::milliseconds(50));
     ~TVDWordEnumThread() override;
 
     // Binds the viewer (an editor, say) and starts at its document's first item (user-interface
@@ -47,7 +50,8 @@ public:
     // pending restart and clears the current item's marks. A thread idle after the whole
     // document counts as stopped from then on, so that the status tells a change in progress.
     void Stop(bool resetNexts, bool ignoreDelayed);
-    // After an edit: the pending restart applies and checking resumes after 50 ms without edits.
+    // After an edit: the pending restart applies and checking resumes after the typing pause
+    // passes without edits.
     void ContinueCheck();
     void DoContinueCheck();
     void ContinueCheckWithoutResuming();
@@ -127,6 +131,7 @@ private:
     void ResumeAtWordOf(int32_t offs);
     void EndOfDocument();
 
+    const std::chrono::milliseconds FTypingPause;
     mutable std::mutex FStateLock;
     std::condition_variable FStateChanged;
     int32_t FThreadWorkingStatus = wsWorking;
