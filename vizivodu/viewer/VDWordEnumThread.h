@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -123,6 +124,8 @@ private:
     // One step of the walk: an item entered or passed, or one word checked.
     void Step();
     void StartItem(int32_t itemNo);
+    // The item's text and what its check needs (user-interface thread).
+    void ReadItem(int32_t itemNo);
     rtl::UnicodeString GetNextWord();
     bool IsSeparator(char16_t ch) const;
     void MarkMisspelling();
@@ -150,7 +153,11 @@ private:
     bool HasNext = false;
     TPath NextPath;
     int32_t NextOffs = 0;
+    // Read with the item on the user-interface thread, used for its words.
     rtl::UnicodeString CurText;
+    int32_t CurStyleNo = 0;
+    std::function<void(ui::TComponent *, const rtl::UnicodeString &, int32_t, bool &)> FCheck;
+    bool FApostropheInWords = true;
     size_t CurTextPos = 0;
     int32_t CurItemNo = 0;
     int32_t WordOffs = 0, WordLen = 0;
