@@ -18,8 +18,6 @@ bool ApostropheInWords = true;
 
 namespace {
 
-constexpr uint32_t TypingPauseMs = 50;
-
 bool IsApostrophe(char16_t ch) {
     return ch == u'\'' || ch == 0x2019;
 }
@@ -48,7 +46,8 @@ TCustomVDData *FirstSubDocument(TCustomVDItemInfo &item,
 
 } // namespace
 
-TVDWordEnumThread::TVDWordEnumThread() : ui::TThread(true) {
+TVDWordEnumThread::TVDWordEnumThread(std::chrono::milliseconds typingPause)
+    : ui::TThread(true), FTypingPause(typingPause) {
     Priority = ui::tpLowest;
 }
 
@@ -102,8 +101,9 @@ void TVDWordEnumThread::Execute() {
                 FStateChanged.notify_all();
             }
             if (FThreadWorkingStatus != wsWorking) {
-                FStateChanged.wait_for(lock, std::chrono::milliseconds(TypingPauseMs), [this] {
-                    return FThreadWorkingStatus == wsWorking || Terminated();
+                // A stop asked meanwhile wakes it too: the asker waits for the answer.
+                FStateChanged.wait_for(lock, FTypingPause, [this] {
+                    return FThreadWorkingStatus != wsStopped || Terminated();
                 });
                 continue;
             }
@@ -131,19 +131,18 @@ void TVDWordEnumThread::Execute() {
     FStateChanged.notify_all();
 }
 
-// While the user types, the thread waits until 50 ms pass without an edit. A stop ends the wait
-// at once: one that waits for the thread's answer (opening a cell, a change made outside the
-// editor, the end of live spelling) would otherwise wait out the pause.
+// While the user types, the thread waits until the typing pause passes without an edit. A stop
+// ends the wait at once: one that waits for the thread's answer (opening a cell, a change made
+// outside the editor, the end of live spelling) would otherwise wait out the pause.
 bool TVDWordEnumThread::DelayStep() {
     std::unique_lock<std::mutex> lock(FStateLock);
     if (!Delaying) {
         return false;
     }
     EditedWhileDelayed = false;
-    const bool stopped =
-        FStateChanged.wait_for(lock, std::chrono::milliseconds(TypingPauseMs), [this] {
-            return FThreadWorkingStatus == wsStopRequested || Terminated();
-        });
+    const bool stopped = FStateChanged.wait_for(lock, FTypingPause, [this] {
+        return FThreadWorkingStatus == wsStopRequested || Terminated();
+    });
     if (stopped) {
         return false;
     }
@@ -175,8 +174,8 @@ void TVDWordEnumThread::Step() {
         return;
     }
     bool misspelled = false;
-    if (FViziVodu->OnSpellingCheck) {
-        FViziVodu->OnSpellingCheck(FViziVodu, word, item.StyleNo, misspelled);
+    if (FCheck) {
+        FCheck(FViziVodu, word, CurStyleNo, misspelled);
     }
     if (misspelled) {
         Synchronize([this] { MarkMisspelling(); });
@@ -240,7 +239,21 @@ void TVDWordEnumThread::StartItem(int32_t itemNo) {
         }
         return;
     }
+    // What the item's words depend on besides the items changes on the user-interface thread
+    // without a stop (the style sheet, by any viewer sharing it; the viewer's settings and
+    // check), and the painters may be painted there now: all of it is read there.
+    Synchronize([this, itemNo] { ReadItem(itemNo); });
+    CurTextPos = 0;
+    CurItemCheckStarted = true;
+}
+
+void TVDWordEnumThread::ReadItem(int32_t itemNo) {
+    TCustomVDData &doc = CurDoc();
+    TCustomVDItemInfo &item = *doc.GetItem(itemNo);
     CurText = doc.GetItemTextW(itemNo);
+    CurStyleNo = item.StyleNo;
+    FCheck = FViziVodu->OnSpellingCheck;
+    FApostropheInWords = ApostropheInWords;
     TVDStyle *style = doc.GetVDStyle();
     const int32_t styleNo = doc.GetActualStyle(item);
     const bool jump = style && styleNo >= 0 && styleNo < style->GetTextStyles().GetCount() &&
@@ -250,12 +263,9 @@ void TVDWordEnumThread::StartItem(int32_t itemNo) {
     if (skipped) {
         CurText.clear();
     }
-    // Painters change only on the user-interface thread, which may be painting them now.
     if ((skipped || !CheckUnchecked) && item.WordPaintList) {
-        Synchronize([this, itemNo] { ClearResults(itemNo); });
+        item.ClearLiveSpellingResult();
     }
-    CurTextPos = 0;
-    CurItemCheckStarted = true;
 }
 
 bool TVDWordEnumThread::IsSeparator(char16_t ch) const {
@@ -268,7 +278,7 @@ rtl::UnicodeString TVDWordEnumThread::GetNextWord() {
     size_t &pos = CurTextPos;
     for (;;) {
         while (pos < n &&
-               (IsSeparator(CurText[pos]) || (ApostropheInWords && IsApostrophe(CurText[pos])))) {
+               (IsSeparator(CurText[pos]) || (FApostropheInWords && IsApostrophe(CurText[pos])))) {
             ++pos;
         }
         if (pos >= n || !CheckUnchecked || !item.IsMisspelled(static_cast<int32_t>(pos) + 1)) {
@@ -285,7 +295,7 @@ rtl::UnicodeString TVDWordEnumThread::GetNextWord() {
     const size_t start = pos;
     // An apostrophe between letters belongs to the word even when it is a delimiter.
     while (pos < n) {
-        if (ApostropheInWords && IsApostrophe(CurText[pos])) {
+        if (FApostropheInWords && IsApostrophe(CurText[pos])) {
             if (pos + 1 == n || IsSeparator(CurText[pos + 1]) || IsApostrophe(CurText[pos + 1])) {
                 break;
             }

@@ -7,7 +7,9 @@
 #include "platform/rtl/System.h"
 #include "platform/ui/Thread.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -36,7 +38,9 @@ class TVDWordEnumThread : public ui::TThread {
 public:
     enum TStatus : int32_t { wsWorking = 0, wsStopRequested = 1, wsStopped = 2, wsFinished = 3 };
 
-    TVDWordEnumThread();
+    // typingPause: the quiet time after an edit before checking goes on.
+    explicit TVDWordEnumThread(
+        std::chrono::milliseconds typingPause = std::chrono::milliseconds(50));
     ~TVDWordEnumThread() override;
 
     // Binds the viewer (an editor, say) and starts at its document's first item (user-interface
@@ -47,7 +51,8 @@ public:
     // pending restart and clears the current item's marks. A thread idle after the whole
     // document counts as stopped from then on, so that the status tells a change in progress.
     void Stop(bool resetNexts, bool ignoreDelayed);
-    // After an edit: the pending restart applies and checking resumes after 50 ms without edits.
+    // After an edit: the pending restart applies and checking resumes after the typing pause
+    // passes without edits.
     void ContinueCheck();
     void DoContinueCheck();
     void ContinueCheckWithoutResuming();
@@ -119,6 +124,8 @@ private:
     // One step of the walk: an item entered or passed, or one word checked.
     void Step();
     void StartItem(int32_t itemNo);
+    // The item's text and what its check needs (user-interface thread).
+    void ReadItem(int32_t itemNo);
     rtl::UnicodeString GetNextWord();
     bool IsSeparator(char16_t ch) const;
     void MarkMisspelling();
@@ -127,6 +134,7 @@ private:
     void ResumeAtWordOf(int32_t offs);
     void EndOfDocument();
 
+    const std::chrono::milliseconds FTypingPause;
     mutable std::mutex FStateLock;
     std::condition_variable FStateChanged;
     int32_t FThreadWorkingStatus = wsWorking;
@@ -145,7 +153,11 @@ private:
     bool HasNext = false;
     TPath NextPath;
     int32_t NextOffs = 0;
+    // Read with the item on the user-interface thread, used for its words.
     rtl::UnicodeString CurText;
+    int32_t CurStyleNo = 0;
+    std::function<void(ui::TComponent *, const rtl::UnicodeString &, int32_t, bool &)> FCheck;
+    bool FApostropheInWords = true;
     size_t CurTextPos = 0;
     int32_t CurItemNo = 0;
     int32_t WordOffs = 0, WordLen = 0;

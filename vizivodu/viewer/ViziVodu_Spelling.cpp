@@ -100,7 +100,10 @@ void TCustomViziVodu::ClearLiveSpellingResults() {
     InvalidateWithInplaceEditors();
 }
 
+// The thread reads the marks of an item it checks again in its unmarked words only.
 void TCustomViziVodu::LiveSpellingValidateWord(const rtl::UnicodeString &word) {
+    TVDWordEnumThread *thread = GetRootWordEnumThread();
+    const bool held = thread && thread->HoldForChange();
     bool removed = false;
     ForEachItemOfTree(
         *GetVDData().GetSourceVDData(), [&word, &removed](TCustomVDData &vdData, int32_t itemNo) {
@@ -108,6 +111,9 @@ void TCustomViziVodu::LiveSpellingValidateWord(const rtl::UnicodeString &word) {
                 vdData.GetItem(itemNo)->ValidateMisspelledWord(vdData.GetItemTextW(itemNo), word) ||
                 removed;
         });
+    if (held) {
+        thread->DoContinueCheck();
+    }
     if (removed) {
         InvalidateWithInplaceEditors();
     }

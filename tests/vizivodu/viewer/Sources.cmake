@@ -17,5 +17,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     viewer/SpellingTestSupport.cpp
     viewer/ViziVodu_SpellingChanges_test.cpp
     viewer/ViziVodu_SpellingClear_test.cpp
+    viewer/ViziVodu_SpellingHolds_test.cpp
+    viewer/ViziVodu_SpellingRaces_test.cpp
     viewer/ViziVodu_Spelling_test.cpp
     viewer/ViziVodu_test.cpp)
