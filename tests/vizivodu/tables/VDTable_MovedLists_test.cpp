@@ -16,6 +16,8 @@
 #include "platform/ui/DragDrop.h"
 #include "platform/ui/Messages.h"
 
+#include "tests/support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -304,15 +306,8 @@ TEST_P(EditorListsFollowMovedItems, InDocumentOrderThroughUndoAndRedo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditorListsFollowMovedItems,
-                         ::testing::ValuesIn(EditorListMoveCases), [](const auto &info) {
-                             std::string name = info.param.Name;
-                             for (char &c : name) {
-                                 if (!isalnum(static_cast<unsigned char>(c))) {
-                                     c = '_';
-                                 }
-                             }
-                             return name;
-                         });
+                         ::testing::ValuesIn(EditorListMoveCases),
+                         [](const auto &info) { return wbtest::CaseName(info.param.Name); });
 
 TEST_P(ListsFollowMovedItems, InDocumentOrder) {
     TListsFixture f;
@@ -323,12 +318,4 @@ TEST_P(ListsFollowMovedItems, InDocumentOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListsFollowMovedItems, ::testing::ValuesIn(ListMoveCases),
-                         [](const auto &info) {
-                             std::string name = info.param.Name;
-                             for (char &c : name) {
-                                 if (!isalnum(static_cast<unsigned char>(c))) {
-                                     c = '_';
-                                 }
-                             }
-                             return name;
-                         });
+                         [](const auto &info) { return wbtest::CaseName(info.param.Name); });

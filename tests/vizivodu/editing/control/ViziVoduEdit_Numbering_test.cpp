@@ -11,6 +11,8 @@
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/document/VDSeqItem.h"
 
+#include "tests/support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -218,12 +220,4 @@ TEST_P(NumberingSetters, RenumberWhatFollows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NumberingSetters, ::testing::ValuesIn(NumberingSetterCases),
-                         [](const auto &info) {
-                             std::string name = info.param.Name;
-                             for (char &ch : name) {
-                                 if (!isalnum(static_cast<unsigned char>(ch))) {
-                                     ch = '_';
-                                 }
-                             }
-                             return name;
-                         });
+                         [](const auto &info) { return wbtest::CaseName(info.param.Name); });
