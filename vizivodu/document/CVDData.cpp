@@ -11,6 +11,7 @@
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDItemsChange.h"
 #include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDMovedItems.h"
 #include "vizivodu/document/VDSeqItem.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -31,24 +32,6 @@ namespace {
 void DisposeCheckpoint(TVDCPInfo *&cp) {
     std::unique_ptr<TVDCPInfo> owner(cp);
     cp = nullptr;
-}
-
-// The special items of the documents inside item, at any depth, leave the lists they joined.
-// Those documents reach the lists only while the item lies in a document, so this runs before
-// the item leaves it; an item that never joined a list is passed over.
-void LeaveListsOfNestedItems(TCustomVDItemInfo &item, bool clearing) {
-    if (!item.GetBoolValue(vdbpHasSubVDData)) {
-        return;
-    }
-    std::unique_ptr<TVDStoreSubVDData> state;
-    for (TCustomVDData *sub = item.GetSubVDData(state, vddFirst); sub;
-         sub = item.GetSubVDData(state, vddNext)) {
-        for (int32_t i = 0; i < sub->ItemCount(); ++i) {
-            TCustomVDItemInfo &nested = *sub->GetItem(i);
-            LeaveListsOfNestedItems(nested, clearing);
-            sub->DoOnDeleteSpecialItem(nested, clearing);
-        }
-    }
 }
 
 std::function<void()> &SystemBeepHandler() {
@@ -413,7 +396,7 @@ void TCustomVDData::DeleteSection(const rtl::UnicodeString &cpName) {
 
 void TCustomVDData::FreeItem(int32_t itemNo, bool clearing) {
     if (TCustomVDItemInfo *inside = GetItem(itemNo)) {
-        LeaveListsOfNestedItems(*inside, clearing);
+        LeaveListsInside(*inside, clearing);
     }
     std::unique_ptr<TCustomVDItemInfo> item = FItems->ReleaseObject(itemNo);
     if (!item) {
@@ -735,20 +718,29 @@ void TCustomVDData::DrainFrom(TCustomVDData *victim) {
     }
     // The victim's entries stand empty while its items move.
     const TVDItemsChange leaving(*victim, 0);
-    // A victim in this document's tree shares its lists, where its items stay. Otherwise they
-    // leave the victim's own lists, which then keep no references to items they no longer
-    // hold, and join this document's, where its markers and sequences are numbered.
-    const auto same = [](const void *victimList, const void *ownList) {
-        return victimList && victimList == ownList;
-    };
-    const bool sharedLists = same(victim->GetMarkers(false), GetMarkers(false)) ||
-                             same(victim->GetSeqList(false), GetSeqList(false)) ||
-                             same(victim->GetPrintFieldList(false), GetPrintFieldList(false));
-    if (!sharedLists) {
-        for (int32_t i = 0; i < victim->ItemCount(); ++i) {
-            victim->DoOnDeleteSpecialItem(*victim->GetItem(i), true);
+    // Items that keep their place in document order (a cell's items moving into the editor that
+    // stands for the cell, and back) keep their list entries. Any other move takes them, with
+    // the special items in their tables' cells, out of the lists where they stood and into those
+    // where they come to stand, in document order. Lists this document does not share are left
+    // without counting at each item; what remains in them (a cell of another document drained
+    // leaves that document's items) is counted once afterwards.
+    const bool relist = !StandAtOnePlace(*this, *victim);
+    // From another tree, the items inside the moved ones (in tables' cells) take this tree for
+    // theirs, as the moved items themselves do when they are added.
+    const bool otherTree = victim->GetAbsoluteRootData() != GetAbsoluteRootData();
+    if (relist) {
+        const auto same = [](const void *victimList, const void *ownList) {
+            return victimList && victimList == ownList;
+        };
+        const bool sharedLists = same(victim->GetMarkers(false), GetMarkers(false)) ||
+                                 same(victim->GetSeqList(false), GetSeqList(false)) ||
+                                 same(victim->GetPrintFieldList(false), GetPrintFieldList(false));
+        LeaveLists(*victim, 0, victim->ItemCount() - 1, !sharedLists);
+        if (!sharedLists) {
+            RecountWhatRemains(*victim);
         }
     }
+    const int32_t first = ItemCount();
     // Each item carries its checkpoint along (AddItemR turns it into a pending one here); the
     // victim's chain is dropped whole afterwards.
     for (int32_t i = 0; i < victim->ItemCount(); ++i) {
@@ -758,9 +750,12 @@ void TCustomVDData::DrainFrom(TCustomVDData *victim) {
         }
         TVDRawByteString text = std::move(item->ItemText);
         AddItemR(std::move(text), std::move(item), true);
-        if (!sharedLists) {
-            DoOnAddSpecialItem(ItemCount() - 1);
-        }
+    }
+    if (otherTree) {
+        TellItemsInsideWhereTheyStand(*this, first, ItemCount() - 1);
+    }
+    if (relist) {
+        JoinLists(*this, first, ItemCount() - 1);
     }
     if (victim->NotAddedCP) {
         if (!NotAddedCP) {
@@ -775,6 +770,9 @@ void TCustomVDData::DrainFrom(TCustomVDData *victim) {
     victim->FirstCP = victim->LastCP = nullptr;
     victim->CPCount = 0;
     const rtl::TFlagScope preserve(victim->State, vdstPreserveSoftPageBreaks);
+    // A formatted victim's draw items (its caret's among them) name the items that left: its
+    // clearing must not read a selection from them.
+    const rtl::TFlagScope invalidSelection(victim->State, vdstInvalidSelection);
     victim->Clear();
 }
 

@@ -244,7 +244,9 @@ bool TCustomVDData::SetItemExtraStrPropertyEx(int32_t itemNo, int32_t prop,
     TCustomVDItemInfo *item = GetItem(itemNo);
     const bool accepted = item->SetExtraStrPropertyEx(prop, value);
     if (auto *seq = dynamic_cast<TVDSeqItemInfo *>(item)) {
-        if (prop == TVDSeqItemInfo::StrPropSeqName) {
+        // A property that lays out the whole document again renumbers: a new name, a note's own
+        // mark given or taken.
+        if (seq->GetExtraStrPropertyReformat(prop) == vdrfFull) {
             RecountSequencesFrom(*seq);
         } else if (prop == TVDSeqItemInfo::StrPropFormatString) {
             seq->CalcDisplayString(GetSeqList(false));

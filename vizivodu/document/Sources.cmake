@@ -20,6 +20,7 @@ list(APPEND VIZIVODU_SOURCES
     document/VDItemsChange.cpp
     document/VDLabelItem.cpp
     document/VDMarker.cpp
+    document/VDMovedItems.cpp
     document/VDNotes.cpp
     document/VDSeqItem.cpp
     document/VDSidenotes.cpp

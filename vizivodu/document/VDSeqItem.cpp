@@ -184,7 +184,9 @@ TVDReformatType TVDSeqItemInfo::GetExtraStrPropertyReformat(int32_t prop) const 
         return vdrfFull;
     }
     if (prop == StrPropFormatString) {
-        return vdrfNormal;
+        // A note's format string is its own mark, which takes it out of the numbering or puts
+        // it back: the notes after it number anew.
+        return dynamic_cast<const TVDFootOrEndnoteItemInfo *>(this) ? vdrfFull : vdrfNormal;
     }
     return TVDLabelItemInfo::GetExtraStrPropertyReformat(prop);
 }

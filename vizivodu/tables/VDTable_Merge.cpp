@@ -3,6 +3,7 @@
 #include "vizivodu/tables/VDTable.h"
 
 #include "vizivodu/base/VDError.h"
+#include "vizivodu/document/VDMovedItems.h"
 #include "vizivodu/tables/VDTable_Undo.h"
 #include "vizivodu/tables/VDTable_p.h"
 
@@ -112,31 +113,6 @@ void TVDTableRows::MergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan, 
     DoMergeCells(topRow, leftCol, colSpan, rowSpan, changeBestWidth, record);
 }
 
-namespace {
-
-// The lists of markers, sequences and page fields are in document order: items that change their
-// place leave them and join them again where they stand now.
-void LeaveLists(TCustomVDData &cell, int32_t first, int32_t last) {
-    for (int32_t i = first; i <= last; ++i) {
-        cell.DoOnDeleteSpecialItem(*cell.GetItem(i), false);
-    }
-}
-
-void JoinLists(TCustomVDData &cell, int32_t first, int32_t last) {
-    for (int32_t i = first; i <= last; ++i) {
-        cell.DoOnAddSpecialItem(i);
-    }
-}
-
-void MoveItemsToMainCell(TVDTableCellData &main, TVDTableCellData &victim) {
-    LeaveLists(victim, 0, victim.ItemCount() - 1);
-    const int32_t first = main.ItemCount();
-    main.DrainFrom(&victim);
-    JoinLists(main, first, main.ItemCount() - 1);
-}
-
-} // namespace
-
 void TVDTableRows::DoMergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan, int32_t rowSpan,
                                 bool changeBestWidth, TVDUndoMerge *record) {
     TVDTableCellData *main = Cell(topRow, leftCol);
@@ -153,7 +129,9 @@ void TVDTableRows::DoMergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan
             const bool hasData = victim->HasData(false);
             const int32_t itemCount = hasData ? victim->ItemCount() : 0;
             if (hasData) {
-                MoveItemsToMainCell(*main, *victim);
+                // Another place in the document: the items, those in nested tables too, take
+                // their places in the lists anew.
+                main->DrainFrom(victim);
             }
             if (!record) {
                 row->Put(c, nullptr);
@@ -214,7 +192,7 @@ void TVDTableRows::UndoMergeCells(int32_t row, int32_t col, int32_t oldColSpan, 
         const int32_t first = std::max(0, end - it->ItemCount);
         if (first < end) {
             // The cell was emptied by the merge: its items come back as they are.
-            LeaveLists(*main, first, end - 1);
+            LeaveLists(*main, first, end - 1, false);
             cell->GetItems().Clear();
             for (int32_t i = first; i < end; ++i) {
                 std::unique_ptr<TCustomVDItemInfo> item = items.ReleaseObject(i);

@@ -3,9 +3,12 @@
 #include "tests/vizivodu/tables/TableTestSupport.h"
 
 #include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDNotes.h"
 #include "vizivodu/document/VDSeqItem.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 namespace vizivodu::test {
 
@@ -16,6 +19,7 @@ struct TSpecialItems {
     std::vector<TCustomVDItemInfo *> Markers;
     std::vector<TCustomVDItemInfo *> Seqs;
     std::vector<TCustomVDItemInfo *> Fields;
+    std::vector<TCustomVDNoteItemInfo *> Notes;
 
     void Collect(TCustomVDData &data) {
         for (int32_t i = 0; i < data.ItemCount(); ++i) {
@@ -28,6 +32,9 @@ struct TSpecialItems {
             }
             if (item->GetBoolValue(vdbpIsPrintField)) {
                 Fields.push_back(item);
+            }
+            if (auto *note = dynamic_cast<TCustomVDNoteItemInfo *>(item)) {
+                Notes.push_back(note);
             }
             auto *table = dynamic_cast<TVDTableItemInfo *>(item);
             for (int32_t r = 0; table && r < table->GetRowCount(); ++r) {
@@ -47,6 +54,42 @@ template <class TList> std::vector<TCustomVDItemInfo *> Listed(TList *list) {
         out.push_back(list->Get(i));
     }
     return out;
+}
+
+// What a list shows for each of its items: the number and its text.
+template <class TList> std::vector<std::pair<int32_t, rtl::UnicodeString>> Shown(TList *list) {
+    std::vector<std::pair<int32_t, rtl::UnicodeString>> out;
+    for (int32_t i = 0; list && i < list->Count(); ++i) {
+        const auto *item = list->Get(i);
+        if constexpr (std::is_same_v<TList, TVDMarkerList>) {
+            out.emplace_back(item->Counter, item->DisplayString);
+        } else {
+            out.emplace_back(item->Counter, item->GetText());
+        }
+    }
+    return out;
+}
+
+// The first item whose number a count of the whole list from its start changes, -1 when none;
+// the numbers shown are put back afterwards.
+template <class TList> int32_t FirstStaleNumber(TList *list, const TVDStyle *style) {
+    const auto shown = Shown(list);
+    if (!list || list->Count() == 0) {
+        return -1;
+    }
+    list->RecalcCounters(0, style, true);
+    const auto counted = Shown(list);
+    for (int32_t i = 0; i < list->Count(); ++i) {
+        auto *item = list->Get(i);
+        item->Counter = shown[size_t(i)].first;
+        if constexpr (std::is_same_v<TList, TVDMarkerList>) {
+            item->DisplayString = shown[size_t(i)].second;
+        } else {
+            item->SetText(shown[size_t(i)].second);
+        }
+    }
+    const auto stale = std::mismatch(shown.begin(), shown.end(), counted.begin());
+    return stale.first == shown.end() ? -1 : int32_t(stale.first - shown.begin());
 }
 
 } // namespace
@@ -73,6 +116,18 @@ template <class TList> std::vector<TCustomVDItemInfo *> Listed(TList *list) {
     if (fields != present.Fields) {
         return ::testing::AssertionFailure() << "print fields: " << fields.size() << " listed, "
                                              << present.Fields.size() << " in the document";
+    }
+    // A note's text keeps lists of its own.
+    for (TCustomVDNoteItemInfo *note : present.Notes) {
+        if (::testing::AssertionResult own = ListsMatchDocument(note->GetDocument()); !own) {
+            return ::testing::AssertionFailure() << "in a note: " << own.message();
+        }
+    }
+    if (const int32_t i = FirstStaleNumber(doc.GetMarkers(false), doc.GetVDStyle()); i >= 0) {
+        return ::testing::AssertionFailure() << "list marker " << i << " shows a stale number";
+    }
+    if (const int32_t i = FirstStaleNumber(doc.GetSeqList(false), doc.GetVDStyle()); i >= 0) {
+        return ::testing::AssertionFailure() << "sequence item " << i << " shows a stale number";
     }
     return ::testing::AssertionSuccess();
 }

@@ -28,8 +28,9 @@ std::string DumpGrid(const TVDTableItemInfo &table);
 ::testing::AssertionResult GridRuleHolds(const TVDTableItemInfo &table);
 
 // The document's marker and sequence lists hold exactly its markers and sequence items (its
-// tables' cells' too, an open cell's in its editor) in reading order; its print-field list holds
-// exactly its page fields.
+// tables' cells' too, an open cell's in its editor) in reading order, each showing the number a
+// count from the start gives; its print-field list holds exactly its page fields; the same for
+// the text of each note, which keeps lists of its own.
 ::testing::AssertionResult ListsMatchDocument(TCustomVDData &doc);
 
 // Replaces a cell's content by one paragraph of text.

@@ -283,6 +283,7 @@ void TVDEditVDData::Do_ExtraStrProperty(int32_t itemNo, int32_t prop,
     if (auto *info = Record<TVDUndoExtraStrProperty>(*this, vduModifyItem, itemNo)) {
         info->Prop = prop;
         info->OldValue = old;
+        info->Reformat = GetItem(itemNo)->GetExtraStrPropertyReformat(prop);
     }
     SetItemExtraStrPropertyEx(itemNo, prop, value);
 }

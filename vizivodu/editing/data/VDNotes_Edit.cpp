@@ -37,11 +37,14 @@ void TCustomVDNoteItemInfo::DoReplaceDocument(rtl::TStream *stream, int32_t item
     if (info) {
         doc.SaveVDFToStream(*info->Stream, false, gfx::clNone, nullptr, nullptr, true);
     }
-    doc.Clear();
+    // The load empties the document itself, and only when the stream reads: a bad one leaves
+    // the note's text as it was.
     if (stream) {
         stream->Seek(0, rtl::soBeginning);
         uint32_t color = gfx::clNone;
         doc.LoadVDFFromStream(*stream, color, nullptr, nullptr);
+    } else {
+        doc.Clear();
     }
     // An outside page layout learns of the new content as of a note read.
     if (TCustomVDData *parent = GetParentVDData()) {

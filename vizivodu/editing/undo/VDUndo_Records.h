@@ -320,12 +320,18 @@ public:
     void Undo(TVDEditVDData &vdData) override;
 };
 
-class TVDUndoExtraStrProperty : public TVDUndoItemNoInfo {
+class TVDUndoExtraStrProperty : public TVDUndoWidthRecord<TVDUndoItemNoInfo> {
 public:
     rtl::UnicodeString OldValue;
     int32_t Prop = 0;
+    // What the property asks of the layout (a sequence's name or format, a note's own mark
+    // change numbers and their widths; a picture's file name nothing).
+    TVDReformatType Reformat = vdrfNone;
     void Undo(TVDEditVDData &vdData) override;
-    bool RequiresFormat() override { return false; }
+    bool RequiresFormat() override { return Reformat == vdrfNormal || Reformat == vdrfFull; }
+    bool RequiresFullReformat1(TVDEditVDData &vdData) override {
+        return TVDUndoWidthRecord::RequiresFullReformat1(vdData) || Reformat == vdrfFull;
+    }
 };
 
 class TVDUndoChangeVAlignInfo : public TVDUndoItemNoInfo {

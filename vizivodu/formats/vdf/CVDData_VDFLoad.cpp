@@ -9,6 +9,7 @@
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/formats/vdf/VDFReader_p.h"
+#include "vizivodu/layout/formatting/VDBack.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -35,6 +36,16 @@ thread_local std::vector<const TCustomVDData *> VDFDocumentsReading;
 bool BeingRead(const TCustomVDData *data) {
     return std::find(VDFDocumentsReading.begin(), VDFDocumentsReading.end(), data) !=
            VDFDocumentsReading.end();
+}
+
+// The options a document's own content is kept with while a load that may fail replaces it:
+// binary, pictures and controls whole (the file's own options may keep them outside the stream),
+// styles by their numbers (the sheet is put back before the content).
+TVDFOptions KeptContentOptions(TVDFOptions options) {
+    return options -
+           TVDFOptions{vdfoUseStyleNames, vdfoSaveTextStyles, vdfoSaveParaStyles,
+                       vdfoSaveStyleTemplatesOnlyNames} +
+           TVDFOptions{vdfoSaveBinary, vdfoSavePicturesBody, vdfoSaveControlsBody};
 }
 
 bool IsSymbolStyle(const TFontInfo &style) {
@@ -76,13 +87,20 @@ private:
     bool FFootnotePageReset;
 };
 
-// The document's properties and extra documents as they were before a whole-document load (which
-// clears them first), put back when the load fails.
+// The document's properties, page parameters, numbering state of the pages before it and extra
+// documents as they were before a whole-document load (which clears them first), put back when
+// the load fails.
 class TKeptDocumentData {
 public:
     explicit TKeptDocumentData(TCustomVDData &data) : FData(data) {
         if (rtl::TStringList *props = data.GetDocProperties()) {
             FProperties = *props;
+        }
+        if (const TVDDocParameters *params = data.GetDocParameters(false)) {
+            FParameters = std::make_unique<TVDDocParameters>(*params);
+        }
+        if (const TVDMarkerList *prev = data.GetPrevMarkers()) {
+            prev->SaveToStream(FPrevMarkers, prev->Count(), false);
         }
         if (TVDExtraDocuments *extra = data.GetExtraDocuments()) {
             for (const TVDExtraDocument &d : *extra) {
@@ -92,7 +110,8 @@ public:
                 }
                 auto saved = std::make_unique<rtl::TMemoryStream>();
                 const TVDFOptions options = d.Data->GetVDFOptions();
-                d.Data->SetVDFOptions(options + TVDFOptions{vdfoSaveBinary});
+                d.Data->SetVDFOptions(options + TVDFOptions{vdfoSaveBinary, vdfoSavePicturesBody,
+                                                            vdfoSaveControlsBody});
                 const bool ok =
                     d.Data->SaveVDFToStream(*saved, false, 0x1FFFFFFF, nullptr, nullptr, true);
                 d.Data->SetVDFOptions(options);
@@ -105,6 +124,13 @@ public:
     void Restore() {
         if (rtl::TStringList *props = FData.GetDocProperties()) {
             *props = FProperties;
+        }
+        if (TVDDocParameters *params = FData.GetDocParameters(FParameters != nullptr)) {
+            params->Assign(FParameters ? *FParameters : TVDDocParameters());
+        }
+        if (TVDMarkerList *prev = FData.GetPrevMarkers()) {
+            FPrevMarkers.SetPosition(0);
+            prev->LoadFromStream(FPrevMarkers, &FData, false);
         }
         // An extra document's form may hold this document as its own extra document: that
         // record is passed over, this document being put back by its own content.
@@ -120,7 +146,48 @@ public:
 private:
     TCustomVDData &FData;
     rtl::TStringList FProperties;
+    std::unique_ptr<TVDDocParameters> FParameters;
+    rtl::TMemoryStream FPrevMarkers;
     std::vector<std::pair<TCustomVDData *, std::unique_ptr<rtl::TMemoryStream>>> FExtra;
+};
+
+// What a whole load reads into its caller's objects (the colour, the background, the layout
+// record), put back when it fails.
+class TKeptLoadTargets {
+public:
+    TKeptLoadTargets(TCustomVDData &data, uint32_t &color, TVDBackground *background,
+                     TVDLayoutInfo *layout)
+        : FData(data), FColor(color), FOldColor(color), FBackground(background), FLayout(layout),
+          FKeptBackground(false) {
+        if (layout) {
+            FOldLayout = *layout;
+        }
+        if (background) {
+            FKeptBackground.Style = background->Style;
+            if (background->GetImage()) {
+                FKeptBackground.AssignImage(background->GetImage(), &data, true, nullptr);
+            }
+        }
+    }
+    void Restore() {
+        FColor = FOldColor;
+        if (FLayout) {
+            *FLayout = FOldLayout;
+        }
+        if (FBackground) {
+            FBackground->Style = FKeptBackground.Style;
+            FBackground->AssignImage(FKeptBackground.TakeImage(&FData, nullptr), &FData, nullptr);
+        }
+    }
+
+private:
+    TCustomVDData &FData;
+    uint32_t &FColor;
+    uint32_t FOldColor;
+    TVDBackground *FBackground;
+    TVDLayoutInfo *FLayout;
+    TVDLayoutInfo FOldLayout;
+    TVDBackground FKeptBackground;
 };
 
 } // namespace
@@ -449,6 +516,11 @@ void TVDFReader::Finish(bool succeeded) {
             FIndex == FData.ItemCount() || FData.GetItem(FIndex)->ParaStart(false);
         if (last->StyleNo == StyleNoListMarker && endsParagraph) {
             auto text = CreateItemForStyleNo(0, &FData);
+            // Stored as its style stores text, as every text item read is: an 8-bit empty item in
+            // a Unicode style was read back converted, and the second save differed.
+            if (FData.GetVDStyle()->GetTextStyles().GetItem(0).GetUnicode()) {
+                text->ItemOptions.Include(vdioUnicode);
+            }
             text->SetSameAsPrev(true);
             text->ParaNo = last->ParaNo;
             TCustomVDItemInfo &added = *text;
@@ -581,7 +653,7 @@ bool TCustomVDData::LoadVDFFromStream(rtl::TStream &stream, uint32_t &color,
     // through here.
     rtl::TMemoryStream before;
     const TVDFOptions options = GetVDFOptions();
-    SetVDFOptions(options + TVDFOptions{vdfoSaveBinary});
+    SetVDFOptions(KeptContentOptions(options));
     const bool saved = SaveVDFToStream(before, false, color, nullptr, nullptr, false);
     SetVDFOptions(options);
     if (!saved) {
@@ -592,6 +664,7 @@ bool TCustomVDData::LoadVDFFromStream(rtl::TStream &stream, uint32_t &color,
         styles = std::make_unique<TKeptStyles>(*GetVDStyle());
     }
     TKeptDocumentData kept(*this);
+    TKeptLoadTargets targets(*this, color, background, layout);
     Clear();
     if (InsertVDFFromStream(stream, 0, color, background, layout, true)) {
         return true;
@@ -602,10 +675,11 @@ bool TCustomVDData::LoadVDFFromStream(rtl::TStream &stream, uint32_t &color,
         styles->Restore();
     }
     kept.Restore();
+    targets.Restore();
     before.SetPosition(0);
     uint32_t scratchColor = color;
     const TVDFWarnings warnings = GetVDFWarnings();
-    SetVDFOptions(options + TVDFOptions{vdfoSaveBinary});
+    SetVDFOptions(KeptContentOptions(options));
     const auto sheetUnits = static_cast<int32_t>(GetVDStyle()->GetUnits());
     {
         const rtl::TValueScope<const int32_t *> units(VDFEnclosingUnits, &sheetUnits);

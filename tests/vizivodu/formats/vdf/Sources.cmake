@@ -15,4 +15,5 @@ list(APPEND VIZIVODU_TEST_SOURCES
     formats/vdf/VDTable_VDF_test.cpp
     formats/vdf/VDTable_VDFPage_test.cpp)
 list(APPEND VIZIVODU_TEST_SOURCES
+    formats/vdf/ViziVodu_FailedLoad_test.cpp
     formats/vdf/ViziVodu_Files_test.cpp)

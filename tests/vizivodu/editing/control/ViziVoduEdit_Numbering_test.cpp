@@ -1,0 +1,223 @@
+// Setters that change numbering (notes given their own mark, sequences renamed, restarted or
+// numbered otherwise, list items restarted or moved a level), through the document, the editor
+// and undo and redo: every number after the changed item follows at once, is laid out as a full
+// formatting lays it out, and reads back from the saved document the same.
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+
+#include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDNotes.h"
+#include "vizivodu/document/VDSeqItem.h"
+
+#include "tests/support/CaseName.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace vizivodu;
+
+namespace {
+
+// What the document holds before the change.
+enum TSetup : uint8_t { sPlain, sMarkedFootnote, sRestartedSequence };
+
+// "tab" numbered from 99 (a sequence of its own); three list items, each "<letter>" followed by
+// a footnote, an endnote and an item of the sequence "fig". With sMarkedFootnote the second
+// footnote is marked "*", with sRestartedSequence the second "fig" restarts at 1.
+struct TNumbered : test::TEditorFixture {
+    explicit TNumbered(TSetup setup = sPlain) {
+        ListNo = Style.GetListStyles().GetCount();
+        TVDListInfo &list = Style.GetListStyles().Add();
+        for (const TVDListType type : {vdlstDecimal, vdlstLowerAlpha}) {
+            TVDListLevel &level = list.GetLevels().Add();
+            level.SetListType(type);
+            level.SetFormatString(type == vdlstDecimal ? u"%0:s." : u"%1:s)");
+        }
+        Doc().Clear();
+        Doc().AddNL(u"tab", 0, 0);
+        Doc().AddItem(u"",
+                      std::make_unique<TVDSeqItemInfo>(&Doc(), u"tab", vdseqDecimal, 0, 99, true));
+        for (const char16_t *letter : {u"a", u"b", u"c"}) {
+            const bool second = letter[0] == u'b';
+            Editor->SetListMarkerInfo(-1, ListNo, 0, 1, 0, false);
+            Doc().AddNL(letter, 0, -1);
+            test::AddNote<TVDFootnoteItemInfo>(*Editor, [&](TVDFootnoteItemInfo &note) {
+                if (setup == sMarkedFootnote && second) {
+                    note.FormatString = u"*";
+                }
+            });
+            test::AddNote<TVDEndnoteItemInfo>(*Editor);
+            auto seq = std::make_unique<TVDSeqItemInfo>(&Doc(), u"fig", vdseqDecimal, 0, 1,
+                                                        setup == sRestartedSequence && second);
+            seq->ParaNo = -1;
+            Doc().AddItem(u"", std::move(seq));
+        }
+        Editor->Format();
+        SetCaret(0, 0);
+    }
+    int32_t ListNo = 0;
+    // The item of class T in the paragraph of letter "b".
+    template <class T> int32_t Second() {
+        for (int32_t i = test::ItemWithText(Doc(), u"b"); i < Doc().ItemCount(); ++i) {
+            if (dynamic_cast<T *>(Doc().GetItem(i))) {
+                return i;
+            }
+        }
+        ADD_FAILURE() << "no such item after b";
+        return 0;
+    }
+    // The numbers shown, in document order: list markers, notes and sequence items.
+    std::string Numbers() {
+        std::string out;
+        for (int32_t i = 0; i < Doc().ItemCount(); ++i) {
+            const TCustomVDItemInfo *item = Doc().GetItem(i);
+            if (const auto *m = dynamic_cast<const TVDMarkerItemInfo *>(item)) {
+                out += "[" + rtl::Utf16ToUtf8(m->DisplayString) + "]";
+            } else if (const auto *s = dynamic_cast<const TVDSeqItemInfo *>(item)) {
+                out += " " + rtl::Utf16ToUtf8(s->GetText());
+            }
+        }
+        return out;
+    }
+};
+
+struct TNumberingSetterCase {
+    const char *Name;
+    TSetup Setup;
+    // The item changed and the change, through the document (false) or the editor (true).
+    std::function<void(TNumbered &, bool)> Set;
+};
+
+std::function<void(TNumbered &, bool)> SetStringOf(std::function<int32_t(TNumbered &)> item,
+                                                   int32_t prop, const char16_t *value) {
+    return [=](TNumbered &f, bool editor) {
+        if (editor) {
+            f.Editor->SetItemExtraStrPropertyExEd(item(f), prop, value, true);
+        } else {
+            ASSERT_TRUE(f.Editor->SetItemExtraStrPropertyEx(item(f), prop, value));
+            f.Editor->Format();
+        }
+    };
+}
+
+std::function<void(TNumbered &, bool)> SetIntOf(std::function<int32_t(TNumbered &)> item,
+                                                int32_t prop, int32_t value) {
+    return [=](TNumbered &f, bool editor) {
+        if (editor) {
+            f.Editor->SetItemExtraIntPropertyExEd(item(f), prop, value, true);
+        } else {
+            ASSERT_TRUE(f.Editor->SetItemExtraIntPropertyEx(item(f), prop, value));
+            f.Editor->Format();
+        }
+    };
+}
+
+const auto SecondFootnote = [](TNumbered &f) { return f.Second<TVDFootnoteItemInfo>(); };
+const auto SecondEndnote = [](TNumbered &f) { return f.Second<TVDEndnoteItemInfo>(); };
+const auto SecondSequence = [](TNumbered &f) {
+    for (int32_t i = f.Second<TVDEndnoteItemInfo>() + 1; i < f.Doc().ItemCount(); ++i) {
+        if (dynamic_cast<TVDSeqItemInfo *>(f.Doc().GetItem(i))) {
+            return i;
+        }
+    }
+    return 0;
+};
+
+const TNumberingSetterCase NumberingSetterCases[] = {
+    {"a footnote given its own mark", sPlain,
+     SetStringOf(SecondFootnote, TVDSeqItemInfo::StrPropFormatString, u"*")},
+    {"an endnote given its own mark", sPlain,
+     SetStringOf(SecondEndnote, TVDSeqItemInfo::StrPropFormatString, u"*")},
+    {"a footnote's own mark taken away", sMarkedFootnote,
+     SetStringOf(SecondFootnote, TVDSeqItemInfo::StrPropFormatString, u"")},
+    {"a sequence renamed", sPlain,
+     SetStringOf(SecondSequence, TVDSeqItemInfo::StrPropSeqName, u"tab")},
+    {"a sequence's format", sPlain,
+     SetStringOf(SecondSequence, TVDSeqItemInfo::StrPropFormatString, u"(%s)")},
+    {"a sequence restarted", sPlain, SetIntOf(SecondSequence, TVDSeqItemInfo::PropReset, 1)},
+    {"a restarted sequence's start", sRestartedSequence,
+     SetIntOf(SecondSequence, TVDSeqItemInfo::PropStartFrom, 70)},
+    {"a sequence's number type", sPlain,
+     SetIntOf(SecondSequence, TVDSeqItemInfo::PropNumberType, vdseqUpperRoman)},
+    {"a list item restarted", sPlain,
+     [](TNumbered &f, bool editor) {
+         const int32_t b = test::ItemWithText(f.Doc(), u"b");
+         if (editor) {
+             f.SetCaret(b, 0);
+             f.Editor->ApplyListStyle(f.ListNo, 0, 50, true, false);
+         } else {
+             f.Editor->SetListMarkerInfo(b, f.ListNo, 0, 50, 0, true);
+             f.Editor->Format();
+         }
+     }},
+    {"a list item a level down", sPlain,
+     [](TNumbered &f, bool editor) {
+         const int32_t b = test::ItemWithText(f.Doc(), u"b");
+         if (editor) {
+             f.SetCaret(b, 0);
+             f.Editor->ChangeListLevels(1);
+         } else {
+             f.Editor->SetListMarkerInfo(b, f.ListNo, 1, 1, 0, false);
+             f.Editor->Format();
+         }
+     }},
+};
+
+// The partial formatting after an edit lays out as a full formatting would.
+::testing::AssertionResult NumbersLaidOutAsWhole(TNumbered &f) {
+    const std::string partial = test::DumpDrawItems(f.Doc());
+    f.Editor->Format();
+    const std::string whole = test::DumpDrawItems(f.Doc());
+    if (partial == whole) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "partial:\n" << partial << "whole:\n" << whole;
+}
+
+// The numbers a document saved and read again shows.
+std::string NumbersReadBack(TNumbered &f) {
+    TNumbered copy;
+    EXPECT_TRUE(test::LoadVDFBytes(copy.Doc(), f.VDFBytes()));
+    copy.Editor->Format();
+    return copy.Numbers();
+}
+
+void ExpectNumbersFollow(TNumbered &f, const std::string &step) {
+    EXPECT_TRUE(test::ListsMatchDocument(f.Doc())) << step;
+    EXPECT_TRUE(NumbersLaidOutAsWhole(f)) << step;
+    EXPECT_EQ(NumbersReadBack(f), f.Numbers()) << step;
+}
+
+class NumberingSetters : public ::testing::TestWithParam<TNumberingSetterCase> {};
+
+} // namespace
+
+TEST_P(NumberingSetters, RenumberWhatFollows) {
+    const TNumberingSetterCase &c = GetParam();
+    {
+        TNumbered f(c.Setup);
+        const std::string start = f.Numbers();
+        c.Set(f, false);
+        EXPECT_NE(f.Numbers(), start);
+        ExpectNumbersFollow(f, "through the document: " + f.Numbers());
+    }
+    TNumbered f(c.Setup);
+    const std::string start = f.Numbers();
+    c.Set(f, true);
+    const std::string changed = f.Numbers();
+    EXPECT_NE(changed, start);
+    ExpectNumbersFollow(f, "through the editor: " + changed);
+    f.Editor->Undo();
+    EXPECT_EQ(f.Numbers(), start);
+    ExpectNumbersFollow(f, "undone");
+    f.Editor->Redo();
+    EXPECT_EQ(f.Numbers(), changed);
+    ExpectNumbersFollow(f, "redone");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NumberingSetters, ::testing::ValuesIn(NumberingSetterCases),
+                         [](const auto &info) { return wbtest::CaseName(info.param.Name); });
