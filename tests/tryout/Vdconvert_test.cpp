@@ -453,3 +453,24 @@ TEST(Vdconvert, EveryTryoutProgramTellsItsUsageInOneWording) {
 }
 
 } // namespace
+
+// Mended: a font of the Johab character set (130), whose code page ICU has no table for, threw
+// "Invalid code page" out of the layout's measuring, and vdconvert aborted for every output; its
+// text is Korean now, kept through every format.
+TEST(Vdconvert, AJohabDocumentIsConvertedToEveryFormatWithItsText) {
+    wbtest::TTempFolder folder;
+    wbtest::WriteFileBytes(folder / "johab.rtf",
+                           "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset130 F;}}\\f0 \\'b0\\'a1\\par}");
+    for (const char *out : {"out.txt", "out.rtf", "out.html", "out.htm", "out.docx", "out.vdf"}) {
+        const TRun run = Convert(folder, "johab.rtf", out);
+        EXPECT_EQ(run.ExitCode, 0) << out << ": " << run.Output;
+    }
+    const std::string syllable = "\xEC\x8C\xB0"; // U+C330 in UTF-8
+    EXPECT_NE(wbtest::ReadFileBytes(folder / "out.txt").find(syllable), std::string::npos);
+    for (const char *written : {"out.rtf", "out.vdf"}) {
+        const TRun again = Convert(folder, written, "again.txt");
+        EXPECT_EQ(again.ExitCode, 0) << written << ": " << again.Output;
+        EXPECT_NE(wbtest::ReadFileBytes(folder / "again.txt").find(syllable), std::string::npos)
+            << written;
+    }
+}
