@@ -8,7 +8,9 @@
 
 namespace gfx {
 
-uint32_t CodePageOfCharset(int32_t charset) {
+namespace {
+
+uint32_t NamedCodePageOfCharset(int32_t charset) {
     switch (charset) {
     case SYMBOL_CHARSET:
         return 0;
@@ -47,6 +49,13 @@ uint32_t CodePageOfCharset(int32_t charset) {
     default:
         return rtl::GetACP();
     }
+}
+
+} // namespace
+
+uint32_t CodePageOfCharset(int32_t charset) {
+    const uint32_t codePage = NamedCodePageOfCharset(charset);
+    return codePage == 0 || rtl::IsValidCodePage(codePage) ? codePage : rtl::GetACP();
 }
 
 int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator) {

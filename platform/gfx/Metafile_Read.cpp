@@ -98,8 +98,7 @@ rtl::UnicodeString TextInCharSet(std::string_view bytes, uint8_t charSet) {
         }
         return text;
     }
-    const uint32_t codePage = CodePageOfCharset(charSet);
-    return rtl::AnsiToUnicode(bytes, rtl::IsValidCodePage(codePage) ? codePage : rtl::GetACP());
+    return rtl::AnsiToUnicode(bytes, CodePageOfCharset(charSet));
 }
 
 TMetaPlayer::TMetaPlayer(TCanvas &canvas, size_t handles)

@@ -2,6 +2,7 @@
 // lookup tables once, so converting a file of a few megabytes is a plain table walk.
 #include "platform/rtl/CodePages.h"
 
+#include "platform/rtl/CodePages_p.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <unicode/ucnv.h>
@@ -64,9 +65,11 @@ ConverterPtr OpenConverter(uint32_t codePage) {
 }
 
 // One code page's conversion state. Single-byte pages use the tables only and are safe to
-// share between threads; multi-byte pages convert through the ICU converter under a lock.
+// share between threads; multi-byte pages convert through the ICU converter under a lock, or
+// through the platform's own conversion (Johab), which needs none.
 struct CodePageTable {
     bool singleByte = false;
+    bool johab = false;
     std::array<char16_t, 256> toUnicode{};
     std::vector<uint16_t> fromUnicode;
     std::mutex lock;
@@ -94,6 +97,11 @@ void BuildSingleByteTables(CodePageTable &table) {
 }
 
 std::unique_ptr<CodePageTable> BuildTable(uint32_t codePage) {
+    if (codePage == detail::JohabCodePage) {
+        auto table = std::make_unique<CodePageTable>();
+        table->johab = true;
+        return table;
+    }
     ConverterPtr converter = OpenConverter(codePage);
     if (!converter) {
         return nullptr;
@@ -131,6 +139,9 @@ CodePageTable &RequireTable(uint32_t codePage) {
 }
 
 UnicodeString MultiByteToUnicode(CodePageTable &table, std::string_view bytes) {
+    if (table.johab) {
+        return detail::JohabToUnicode(bytes);
+    }
     std::lock_guard<std::mutex> guard(table.lock);
     UnicodeString out(bytes.size() * 2 + 2, u'\0');
     UErrorCode error = U_ZERO_ERROR;
@@ -147,6 +158,9 @@ UnicodeString MultiByteToUnicode(CodePageTable &table, std::string_view bytes) {
 }
 
 AnsiString UnicodeToMultiByte(CodePageTable &table, std::u16string_view text) {
+    if (table.johab) {
+        return detail::UnicodeToJohab(text);
+    }
     std::lock_guard<std::mutex> guard(table.lock);
     UConverter *converter = table.converter.get();
     AnsiString out(UCNV_GET_MAX_BYTES_FOR_STRING(text.size(), ucnv_getMaxCharSize(converter)),

@@ -23,7 +23,8 @@ uint32_t GetACP();
 uint32_t GetOEMCP();
 
 // True when text can be converted in this code page (CP_ACP, CP_OEMCP and the numbered code
-// pages that have a table; not the UTF-16 and UTF-32 numbers 1200, 1201, 12000, 12001).
+// pages that ICU has a table for, and Korean Johab, 1361, which the platform converts itself;
+// not the UTF-16 and UTF-32 numbers 1200, 1201, 12000, 12001).
 bool IsValidCodePage(uint32_t codePage);
 
 // 8-bit text to UTF-16. In a single-byte code page every byte gives one character; a byte

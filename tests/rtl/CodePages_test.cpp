@@ -84,6 +84,47 @@ TEST(CodePages, MultiByteCodePagesConvertBothWays) {
     EXPECT_EQ(UnicodeToAnsi(u"你好", 936), "\xC4\xE3\xBA\xC3");
 }
 
+// Johab, which ICU has under no name: the syllables and letters by their letters' bits, the
+// symbols and Hanja by KS X 1001's rows; malformed input as the other multi-byte pages give it.
+TEST(CodePages, JohabConvertsHangulSymbolsAndHanja) {
+    ASSERT_TRUE(IsValidCodePage(1361));
+    EXPECT_EQ(SingleByteTable(1361), nullptr);
+    struct Case {
+        std::string bytes;
+        UnicodeString text;
+    } cases[] = {
+        {"\x88\x61\xD0\x65\x8B\x69", u"가한글"},
+        {"\xB0\xA1", u"쌰"},                     // what code page 949 reads as another syllable
+        {"\xD9\x31\xDE\xA8", u"\u3000Ж"},        // KS X 1001's rows 1 and 12, two to a lead byte
+        {"\xE0\x31\xF9\xFE", u"伽詰"},           // the first and the last Hanja
+        {"a\\z", u"a\\z"},                       // ASCII, the backslash as it stands
+        {"\x88\x41\x84\x44\x84\x61", u"ㄱㄳㅏ"}, // a letter alone: initial, final, vowel
+        {"\xDA\xA1", u"ㄱ"},     // the letters of row 4 (written in the letters' own form)
+        {"\x84\x41", u"\u3164"}, // every field "fill": the Hangul filler
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(AnsiToUnicode(c.bytes, 1361), c.text) << c.bytes;
+    }
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(UnicodeToAnsi(cases[i].text, 1361), cases[i].bytes) << cases[i].bytes;
+    }
+    EXPECT_EQ(UnicodeToAnsi(u"ㄱㄳㅏ\u3164", 1361), "\x88\x41\x84\x44\x84\x61\x84\x41");
+    EXPECT_EQ(UnicodeToAnsi(u"a\U0001F600b", 1361), "a?b");
+    const Case bad[] = {
+        {"\x88", u"\uFFFD"},                     // a lead byte at the end
+        {"\x88!", u"\uFFFD!"},                   // a byte that cannot trail is read on its own
+        {"\x80\xDF\xFF", u"\uFFFD\uFFFD\uFFFD"}, // no lead bytes
+        {"\x80\x41", u"\uFFFDA"},
+        {"\x8B\xC1\x88\x60", u"\uFFFD\uFFFD"}, // a vowel's, a final's field without a code
+        {"\x88\x42", u"\uFFFD"},               // an initial and a final without a vowel
+        {"\xDF\xA1", u"\uFFFD\uFFFD"},
+        {"\xDE\xFE", u"\uFFFD"}, // a place of KS X 1001 without a character
+    };
+    for (const Case &c : bad) {
+        EXPECT_EQ(AnsiToUnicode(c.bytes, 1361), c.text) << c.bytes;
+    }
+}
+
 TEST(CodePages, UnknownCodePagesAreRefused) {
     for (const uint32_t codePage : {1200u, 1201u, 12000u, 4242u}) {
         EXPECT_FALSE(IsValidCodePage(codePage)) << codePage;

@@ -453,3 +453,65 @@ TEST(Vdconvert, EveryTryoutProgramTellsItsUsageInOneWording) {
 }
 
 } // namespace
+
+// Mended: a font of the Johab character set (130), whose code page ICU has no table for, threw
+// "Invalid code page" out of the layout's measuring, and vdconvert aborted for every output; its
+// text is Korean now, kept through every format.
+TEST(Vdconvert, AJohabDocumentIsConvertedToEveryFormatWithItsText) {
+    wbtest::TTempFolder folder;
+    wbtest::WriteFileBytes(folder / "johab.rtf",
+                           "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset130 F;}}\\f0 \\'b0\\'a1\\par}");
+    for (const char *out : {"out.txt", "out.rtf", "out.html", "out.htm", "out.docx", "out.vdf"}) {
+        const TRun run = Convert(folder, "johab.rtf", out);
+        EXPECT_EQ(run.ExitCode, 0) << out << ": " << run.Output;
+    }
+    const std::string syllable = "\xEC\x8C\xB0"; // U+C330 in UTF-8
+    EXPECT_NE(wbtest::ReadFileBytes(folder / "out.txt").find(syllable), std::string::npos);
+    for (const char *written : {"out.rtf", "out.vdf"}) {
+        const TRun again = Convert(folder, written, "again.txt");
+        EXPECT_EQ(again.ExitCode, 0) << written << ": " << again.Output;
+        EXPECT_NE(wbtest::ReadFileBytes(folder / "again.txt").find(syllable), std::string::npos)
+            << written;
+    }
+}
+
+// Mended: RTF was read with hidden text skipped, without a word, and every output lost it. It is
+// kept hidden; an output that cannot hide it, or holds no headers and footers, is written and
+// says so on the standard error.
+TEST(Vdconvert, HiddenTextIsKeptAndWhatAFormatCannotKeepIsSaid) {
+    wbtest::TTempFolder folder;
+    wbtest::WriteFileBytes(folder / "hidden.rtf",
+                           "{\\rtf1\\ansi{\\header\\pard head\\par}\\pard a{\\v secret}b\\par}");
+    const std::string headers = "Колонтитулы документа в файл «";
+    const std::string shown = "Скрытый текст записан в файл «";
+    const struct {
+        const char *Out;
+        bool Headers, Shown;
+    } cases[] = {
+        {"out.rtf", false, false}, {"out.docx", false, false}, {"out.html", true, false},
+        {"out.htm", true, true},   {"out.txt", true, true},    {"out.vdf", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Out);
+        const TRun run = Convert(folder, "hidden.rtf", c.Out);
+        EXPECT_EQ(run.ExitCode, 0) << run.Output;
+        const std::string out = (folder / c.Out).string();
+        EXPECT_EQ(run.Output.find(headers + out + "» не записаны: этот формат их не хранит.") !=
+                      std::string::npos,
+                  c.Headers)
+            << run.Output;
+        EXPECT_EQ(run.Output.find(shown + out + "» как обычный: этот формат не скрывает текст.") !=
+                      std::string::npos,
+                  c.Shown)
+            << run.Output;
+    }
+    const std::string rtf = wbtest::ReadFileBytes(folder / "out.rtf");
+    const size_t at = rtf.find("secret");
+    ASSERT_NE(at, std::string::npos) << rtf;
+    EXPECT_NE(rtf.rfind("\\v", at), std::string::npos) << rtf;
+    for (const char *written : {"out.rtf", "out.vdf"}) {
+        const TRun again = Convert(folder, written, "again.txt");
+        EXPECT_NE(wbtest::ReadFileBytes(folder / "again.txt").find("asecretb"), std::string::npos)
+            << written;
+    }
+}

@@ -3,8 +3,10 @@
 // closing them, text files kept as they were, and the keys and wheel the program adds.
 #include "tools/vdedit/EditorSession.h"
 
+#include "tools/tryout/TryoutDocument.h"
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DrawingDecodes.h"
@@ -33,7 +35,7 @@ struct TShown {
 };
 
 // A window as the program makes it: the default style sheet, Unicode text styles, the editor
-// filling the window.
+// filling the window, the try-out programs' reading and saving settings.
 class EditorSessionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { vizivodu::InitializeLibrary(); }
@@ -49,6 +51,7 @@ protected:
         Editor->SetParent(Form.get());
         Editor->SetAlign(ui::alClient);
         Editor->SetStyle(style);
+        tryout::UseWholeDocuments(*Editor);
         Session = std::make_unique<TEditorSession>(*Form, *Editor, Name(path));
         Form->Show();
         Opened = Session->Open();
@@ -65,6 +68,17 @@ protected:
     }
     void Type(const rtl::UnicodeString &text) { Editor->TypeTextForTesting(text); }
     void CtrlKey(uint16_t key) { Editor->KeyPressForTesting(key, {ui::ssCtrl}); }
+    // Whether an item with this text is laid out in the window.
+    bool Shown(const std::u16string &text) {
+        vizivodu::TCustomVDFormattedData &doc = Editor->GetVDData();
+        for (int32_t d = 0; d < doc.DrawItems.Count(); ++d) {
+            const int32_t itemNo = doc.DrawItems[d]->ItemNo;
+            if (doc.GetItem(itemNo)->IsText() && doc.GetItemTextW(itemNo) == text) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     wbtest::TTempFolder Folder;
     std::vector<TShown> Messages;
@@ -439,6 +453,87 @@ TEST_F(EditorSessionTest, TheEditorIsNamedForScreenReaders) {
     const auto path = Folder.Path() / "named.txt";
     Open(path);
     EXPECT_EQ(Editor->GetAccessibleName(), u"Документ named.txt");
+}
+
+// Mended: the program read RTF with hidden text skipped, said nothing, and a save lost it. It is
+// read and kept hidden, Ctrl+Shift+8 shows it and hides it again, and a save gives it back.
+TEST_F(EditorSessionTest, HiddenTextIsKeptThroughASaveAndCtrlShift8ShowsIt) {
+    const auto path = Folder.Path() / "hidden.rtf";
+    WriteFileBytes(path, "{\\rtf1\\ansi a{\\v secret}b\\par}");
+    Open(path);
+    ASSERT_TRUE(Opened);
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_TRUE(Shown(u"a"));
+    EXPECT_FALSE(Shown(u"secret"));
+    Editor->KeyPressForTesting('8', {ui::ssCtrl, ui::ssShift});
+    EXPECT_TRUE(Session->HiddenTextShown());
+    EXPECT_TRUE(Shown(u"secret"));
+    Editor->KeyPressForTesting('8', {ui::ssCtrl, ui::ssShift});
+    EXPECT_FALSE(Shown(u"secret"));
+    Type(u"x");
+    CtrlKey('S');
+    EXPECT_TRUE(Messages.empty());
+    const std::string saved = ReadFileBytes(path);
+    const size_t at = saved.find("secret");
+    ASSERT_NE(at, std::string::npos) << saved;
+    EXPECT_NE(saved.rfind("\\v", at), std::string::npos) << saved;
+    Open(path);
+    EXPECT_FALSE(Shown(u"secret"));
+    vizivodu::TCustomVDData &doc = Editor->GetVDData();
+    bool hidden = false;
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        hidden = hidden || (doc.GetItemTextW(i) == u"secret" && doc.IsHiddenItem(i));
+    }
+    EXPECT_TRUE(hidden);
+}
+
+// What a text file cannot keep of an insertion (its hidden text, written as ordinary text) is
+// told after the save.
+TEST_F(EditorSessionTest, HiddenTextSavedIntoATextFileIsTold) {
+    const auto path = Folder.Path() / "plain.txt";
+    WriteFileBytes(path, "ab\n");
+    Open(path);
+    const std::string rtf = "{\\rtf1 {\\v hid}}";
+    rtl::TMemoryStream stream;
+    stream.WriteBuffer(rtf.data(), int32_t(rtf.size()));
+    stream.SetPosition(0);
+    ASSERT_TRUE(Editor->InsertRTFFromStreamEd(stream));
+    CtrlKey('S');
+    EXPECT_NE(ReadFileBytes(path).find("hid"), std::string::npos);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(rtl::Utf16ToUtf8(Messages[0].Text),
+              "Скрытый текст записан в файл «" + path.string() +
+                  "» как обычный: этот формат не скрывает текст.");
+}
+
+// Mended: the program read the native format without its background and layout, so a save
+// dropped the file's colour and its right-to-left direction.
+TEST_F(EditorSessionTest, ANativeFilesBackgroundAndDirectionAreKeptThroughASave) {
+    const auto path = Folder.Path() / "rtl.vdf";
+    {
+        vizivodu::TVDStyle style(nullptr);
+        vizivodu::TViziVodu writer(nullptr);
+        writer.SetStyle(&style);
+        writer.VDFOptions +=
+            vizivodu::TVDFOptions{vizivodu::vdfoSaveBack, vizivodu::vdfoSaveLayout};
+        writer.SetColor(gfx::clYellow);
+        writer.SetBiDiMode(vizivodu::vdbdRightToLeft);
+        writer.AddNL(u"abc", 0, 0);
+        ASSERT_TRUE(writer.SaveVDF(Name(path), false));
+    }
+    Open(path);
+    ASSERT_TRUE(Opened);
+    Type(u"x");
+    CtrlKey('S');
+    EXPECT_TRUE(Messages.empty());
+    vizivodu::TVDStyle style(nullptr);
+    vizivodu::TViziVodu reader(nullptr);
+    reader.SetStyle(&style);
+    reader.VDFOptions += vizivodu::TVDFOptions{vizivodu::vdfoLoadBack, vizivodu::vdfoLoadLayout};
+    ASSERT_TRUE(reader.LoadVDF(Name(path)));
+    EXPECT_EQ(reader.GetColor(), gfx::clYellow);
+    EXPECT_EQ(reader.GetBiDiMode(), vizivodu::vdbdRightToLeft);
+    EXPECT_NE(reader.GetVDData().GetItemTextW(0).find(u"x"), std::u16string::npos);
 }
 
 } // namespace

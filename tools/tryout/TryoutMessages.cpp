@@ -149,6 +149,21 @@ rtl::UnicodeString PicturesLeftOutMessage(const rtl::UnicodeString &fileName) {
            u"(например, при прокрутке).";
 }
 
+rtl::UnicodeString SaveLossesMessage(const rtl::UnicodeString &fileName,
+                                     const TSaveLosses &losses) {
+    rtl::UnicodeString message;
+    if (losses.HeadersAndFooters) {
+        message = u"Колонтитулы документа в файл " + Quoted(fileName) +
+                  u" не записаны: этот формат их не хранит.";
+    }
+    if (losses.HiddenTextShown) {
+        message += rtl::UnicodeString(message.empty() ? u"" : u" ") +
+                   u"Скрытый текст записан в файл " + Quoted(fileName) +
+                   u" как обычный: этот формат не скрывает текст.";
+    }
+    return message;
+}
+
 rtl::UnicodeString SaveFailureMessage(const rtl::UnicodeString &fileName, int systemError) {
     const rtl::UnicodeString reason =
         systemError != 0 ? SystemReason(systemError, fileName) : u"Документ не удалось записать";

@@ -2,6 +2,7 @@
 // message names the file (its full path in «») and says why, from what the library found.
 #pragma once
 
+#include "tools/tryout/TryoutDocument.h"
 #include "vizivodu/formats/VDFileFormats.h"
 
 #include "platform/rtl/System.h"
@@ -37,6 +38,10 @@ rtl::UnicodeString PictureProblemsMessage(const rtl::UnicodeString &fileName,
 // That pictures of the file were left out of the window, which decodes only so many large
 // pictures at a time, and show a grey cross until the window is drawn again, naming the file.
 rtl::UnicodeString PicturesLeftOutMessage(const rtl::UnicodeString &fileName);
+
+// What a save into the file left out or wrote otherwise (the headers and footers, hidden text
+// written as ordinary text) and why, naming the file; empty when it kept all.
+rtl::UnicodeString SaveLossesMessage(const rtl::UnicodeString &fileName, const TSaveLosses &losses);
 
 // "Не удалось сохранить файл «PATH». REASON." from the system's error number of the write
 // (a folder in the way, no access, a full disk, ...); 0 when the writer failed without one.

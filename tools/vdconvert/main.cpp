@@ -3,7 +3,10 @@
 // writes it as .vdf, .rtf, .txt, .html (CSS), .htm (font tags) or .docx (text in UTF-8), choosing
 // each format by the file's ending; several outputs are written from one reading. DOCX and HTML,
 // which the library writes but does not read, are refused as input (exit code 2); a file that
-// cannot be read or written gives exit code 1 and a message in Russian naming it and the reason.
+// cannot be read or written gives exit code 1 and a message in Russian naming it and the reason;
+// an output that leaves something of the document out (headers and footers, which the native
+// format, text and HTML do not hold; hidden text, which text and HTML with font tags show) is
+// written and the loss told on the standard error.
 // Without a display it runs on the offscreen platform.
 #include "tools/tryout/TryoutDocument.h"
 #include "tools/tryout/TryoutMessages.h"
@@ -48,6 +51,11 @@ int Save(vizivodu::TCustomViziVodu &viewer, const char *path) {
     if (!saved.Done) {
         Say(tryout::SaveFailureMessage(out, saved));
         return 1;
+    }
+    if (const rtl::UnicodeString losses =
+            tryout::SaveLossesMessage(out, tryout::SaveLosses(viewer, format));
+        !losses.empty()) {
+        Say(losses);
     }
     return 0;
 }

@@ -236,6 +236,14 @@ bool TEditorSession::Save() {
     }
     FEditor.SetModified(false);
     ShowCaption();
+    const vizivodu::TVDFileFormat format = FKind == TFileKind::fkVDF   ? vizivodu::vdffVDF
+                                           : FKind == TFileKind::fkRTF ? vizivodu::vdffRTF
+                                                                       : vizivodu::vdffText;
+    if (const rtl::UnicodeString losses =
+            tryout::SaveLossesMessage(FFileName, tryout::SaveLosses(FEditor, format));
+        !losses.empty()) {
+        ui::MessageDlg(losses, ui::mtWarning, {ui::mbOK});
+    }
     return true;
 }
 
@@ -249,7 +257,15 @@ void TEditorSession::ShowCaption() {
 }
 
 void TEditorSession::KeyDown(uint16_t &key, ui::TShiftState shift) {
-    if (!shift.Contains(ui::ssCtrl) || shift.Contains(ui::ssAlt) || shift.Contains(ui::ssShift)) {
+    if (!shift.Contains(ui::ssCtrl) || shift.Contains(ui::ssAlt)) {
+        return;
+    }
+    if (shift.Contains(ui::ssShift)) {
+        // Ctrl+Shift+8 ("Ctrl+*"), a word processor's key for the signs that do not print.
+        if (key == '8') {
+            key = 0;
+            ShowHiddenText(!HiddenTextShown());
+        }
         return;
     }
     switch (key) {
@@ -269,6 +285,22 @@ void TEditorSession::KeyDown(uint16_t &key, ui::TShiftState shift) {
     default:
         break;
     }
+}
+
+bool TEditorSession::HiddenTextShown() const {
+    return FEditor.GetOptions().Contains(vizivodu::vdoShowHiddenText);
+}
+
+void TEditorSession::ShowHiddenText(bool show) {
+    vizivodu::TVDOptions options = FEditor.GetOptions();
+    if (show) {
+        options.Include(vizivodu::vdoShowHiddenText);
+    } else {
+        options.Exclude(vizivodu::vdoShowHiddenText);
+    }
+    FEditor.SetOptions(options);
+    FEditor.Format();
+    FEditor.Invalidate();
 }
 
 bool TEditorSession::CanClose() {

@@ -3,7 +3,7 @@
 // unsaved changes, a question before unsaved changes are closed, text files kept in their own
 // encoding and line ends, and the keys and wheel a word-processor user expects where the
 // library leaves them to the application (Ctrl+A, Ctrl+Y, three lines a wheel notch, a double
-// click and drag selecting whole words).
+// click and drag selecting whole words, Ctrl+Shift+8 showing hidden text).
 #pragma once
 
 #include "tools/vdedit/TextFiles.h"
@@ -39,7 +39,8 @@ public:
     bool Open();
     // Writes the file; a failure is shown in a message naming the file and the reason, and
     // the changes stay unsaved. A text file whose new characters its code page 1251 cannot
-    // hold is written as UTF-8 only when the user agrees. True when written.
+    // hold is written as UTF-8 only when the user agrees. What the file's format cannot keep
+    // (hidden text in a text file) is told after the save. True when written.
     bool Save();
 
     const rtl::UnicodeString &GetFileName() const { return FFileName; }
@@ -49,6 +50,10 @@ public:
     const TTextFormat &GetTextFormat() const { return FTextFormat; }
     // "name — Редактор vdedit", with "*" before the name while there are unsaved changes.
     rtl::UnicodeString Caption() const;
+    // Hidden text is read, kept hidden and saved; shown (Ctrl+Shift+8 turns it on and off), it
+    // is laid out and edited as other text and stays hidden in the file.
+    bool HiddenTextShown() const;
+    void ShowHiddenText(bool show);
 
 private:
     vizivodu::TVDFileResult LoadFile();

@@ -3,7 +3,6 @@
 #include "vizivodu/base/VDGrIn.h"
 
 #include "platform/gfx/Characters.h"
-#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "vizivodu/base/VDGrIn_p.h"
 #include "vizivodu/base/VDUnicode.h"
@@ -73,17 +72,8 @@ std::u16string CanvasText(gfx::TCanvas &canvas, const TVDTextRun &run) {
         }
         return wide;
     }
-    const TVDCodePage codePage = CharsetToCodePage(charset);
-    std::u16string wide = rtl::AnsiToUnicode(bytes, codePage);
-    if (wide.size() != bytes.size()) {
-        // A multi-byte code page: one unit per byte keeps the positions of the run.
-        wide.clear();
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            const std::u16string one = rtl::AnsiToUnicode(bytes.substr(i, 1), codePage);
-            wide.push_back(one.size() == 1 ? one[0] : u'?');
-        }
-    }
-    return wide;
+    // One unit per byte keeps the positions of the run.
+    return AnsiToUnitPerByte(CharsetToCodePage(charset), bytes);
 }
 
 std::vector<uint8_t> CharacterStarts(const TVDTextRun &run) {

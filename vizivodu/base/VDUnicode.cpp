@@ -180,6 +180,19 @@ void AnsiToRawUnicodeInto(TVDCodePage codePage, std::string_view s, TVDRawByteSt
     }
 }
 
+rtl::UnicodeString AnsiToUnitPerByte(TVDCodePage codePage, std::string_view s) {
+    rtl::UnicodeString text = RawUnicodeToString(AnsiToRawUnicode(codePage, s));
+    if (text.size() != s.size()) {
+        text.clear();
+        for (size_t i = 0; i < s.size(); ++i) {
+            const rtl::UnicodeString one =
+                RawUnicodeToString(AnsiToRawUnicode(codePage, s.substr(i, 1)));
+            text.push_back(one.size() == 1 ? one[0] : u'?');
+        }
+    }
+    return text;
+}
+
 TVDRawByteString SymbolAnsiToRawUnicode(std::string_view s) {
     TVDRawByteString raw(s.size() * 2, '\0');
     for (size_t i = 0; i < s.size(); ++i) {

@@ -80,6 +80,10 @@ std::string AnsiToUTF8(TVDCodePage codePage, std::string_view s);
 // page the platform does not know is replaced by the ANSI code page; when that fails too, each
 // code unit gives one "?".
 TVDAnsiString RawUnicodeToAnsi(TVDCodePage codePage, std::string_view raw);
+// 8-bit text in codePage as the text engines measure and place it: one UTF-16 unit for each
+// byte, a byte that is no character of its own (of a multi-byte code page) giving the one
+// unit it converts to alone, else "?". Code pages fall back as in AnsiToRawUnicode.
+rtl::UnicodeString AnsiToUnitPerByte(TVDCodePage codePage, std::string_view s);
 // Always false: no conversion of Unicode text to a code page is reported as lossless.
 bool CanConvertToCodePage(std::string_view raw, TVDCodePage codePage);
 // 8-bit text typed on the keyboard (in the keyboard's code page) to raw Unicode.

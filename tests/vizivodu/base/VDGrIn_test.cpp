@@ -1,11 +1,13 @@
 // The graphic interface's shared algorithms: spreading justification over advances and over
 // coordinates, the character extra, special characters, text ranges and their clip regions,
-// output at a reference canvas's positions, the canvas font copy, transform scaling and the
-// dotted guide lines.
+// output at a reference canvas's positions, the canvas font copy, transform scaling, the
+// dotted guide lines, and 8-bit text of every character set in both engines.
 #include "vizivodu/base/VDGrIn.h"
 
 #include "tests/vizivodu/base/GrInTestSupport.h"
 #include "vizivodu/VDStartup.h"
+
+#include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -404,4 +406,37 @@ TEST(GraphicInterface, DottedGuideLines) {
                                             {8, 6, 9, 6},
                                             {10, 6, 11, 6},
                                             {12, 6, 13, 6}}));
+}
+
+// Mended: 8-bit text in a font of a character set whose code page the platform could not
+// convert (Mac, 77, to code page 2 in the GDI engine; Johab, 130, in the complex-script engine)
+// threw out of measuring, so a document in such a font aborted the program that laid it out.
+// Every character set's 8-bit text is measured and drawn by both engines, each byte one
+// character.
+TEST(GraphicInterface, EightBitTextOfEveryCharsetIsMeasuredAndDrawn) {
+    InitializeLibrary();
+    TVDWinGraphicInterface gdi;
+    TVDUniscribeGraphicInterface uniscribe;
+    const std::string bytes = "\xB0\xA1 a\xE0";
+    const TVDTextRun run = AnsiRun(bytes);
+    for (TVDGraphicInterface *gi : {static_cast<TVDGraphicInterface *>(&gdi),
+                                    static_cast<TVDGraphicInterface *>(&uniscribe)}) {
+        const char *engine = gi == &gdi ? "GDI" : "complex-script";
+        for (int charset = 0; charset < 256; ++charset) {
+            TTextCanvas k;
+            gfx::TCanvas &c = k.Canvas();
+            c.GetFont().SetCharset(gfx::TFontCharset(charset));
+            try {
+                EXPECT_GT(gi->TextSizeBasic(c, run).cx, 0) << engine << " " << charset;
+                int32_t fit = 0;
+                rtl::TSize size;
+                gi->GetTextExtentExPoint(c, run, 1000, nullptr, fit, size);
+                EXPECT_EQ(fit, int32_t(bytes.size())) << engine << " " << charset;
+                EXPECT_NE(gi->GetGlyphDX(c, run, 0, 0, {vdgnDX}, -1, -1), nullptr);
+                gi->TextOut(c, 0, 0, run, vdtoDevice);
+            } catch (const rtl::Exception &e) {
+                ADD_FAILURE() << engine << " " << charset << ": " << rtl::Utf16ToUtf8(e.Message());
+            }
+        }
+    }
 }

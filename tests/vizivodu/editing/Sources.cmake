@@ -6,6 +6,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/VDAccessibleText_Reader_test.cpp
     editing/control/ViziVoduEdit_Checkpoints_test.cpp
     editing/control/ViziVoduEdit_Clipboard_test.cpp
+    editing/control/ViziVoduEdit_CodePages_test.cpp
     editing/control/ViziVoduEdit_CaretShow_test.cpp
     editing/control/ViziVoduEdit_ChangeReports_test.cpp
     editing/control/ViziVoduEdit_CustomCaret_test.cpp

@@ -129,6 +129,9 @@ public:
 struct TExpectedNote {
     bool Footnote;
     std::string Number;
+    // The note's text begins with its mark, as ours always do; another program's note may have
+    // none.
+    bool MarkInText;
 };
 
 class TChecker {
@@ -193,7 +196,10 @@ void TChecker::Notes(TCustomVDData &doc) {
                 : rtl::Utf16ToUtf8(FormatSeqNumber(footnote ? sheet.GetFootnoteNumbering()
                                                             : sheet.GetEndnoteNumbering(),
                                                    footnote ? ++FFootnotes : ++FEndnotes));
-        FNotes.push_back({footnote, number});
+        const TVDNoteData &text = note.GetDocument();
+        FNotes.push_back({footnote, number,
+                          text.ItemCount() > 0 && dynamic_cast<TVDNoteReferenceItemInfo *>(
+                                                      text.GetItem(0)) != nullptr});
         const std::string shown = rtl::Utf16ToUtf8(note.GetNoteText());
         if (shown != number) {
             Fault("document", "note " + std::to_string(FNotes.size()) + " shows " + shown +
@@ -311,8 +317,16 @@ void TChecker::Text(TSession &session) {
     size_t lastEndnote = 0;
     for (size_t i = 0; i < FNotes.size(); ++i) {
         const TExpectedNote &n = FNotes[i];
-        const std::string shown = n.Footnote ? " [" + n.Number + " " : "[" + n.Number + "]";
-        const size_t found = text.find(shown, at);
+        // A footnote's mark ends its number: its text follows, or the note ends there.
+        const std::string shown = !n.Footnote    ? "[" + n.Number + "]"
+                                  : n.MarkInText ? " [" + n.Number
+                                                 : " [";
+        size_t found = text.find(shown, at);
+        while (n.Footnote && n.MarkInText && found != std::string::npos &&
+               found + shown.size() < text.size() && text[found + shown.size()] != ' ' &&
+               text[found + shown.size()] != ']') {
+            found = text.find(shown, found + 1);
+        }
         if (found == std::string::npos) {
             Fault("text", "note " + std::to_string(i + 1) + " (\"" + shown +
                               "\") is not found after byte " + std::to_string(at));
@@ -324,7 +338,8 @@ void TChecker::Text(TSession &session) {
     // The endnotes follow the text, each starting with its number.
     at = lastEndnote;
     for (const TExpectedNote &n : FNotes) {
-        const size_t found = n.Footnote ? at : text.find("\n" + n.Number + " ", at);
+        const size_t found =
+            n.Footnote || !n.MarkInText ? at : text.find("\n" + n.Number + " ", at);
         if (found == std::string::npos) {
             Fault("text", "the endnote " + n.Number + " is missing below the text");
             return;
@@ -416,6 +431,19 @@ void TChecker::WrittenFormats(bool ofTheRTFRead) {
     FWhose.clear();
 }
 
+// The document of the session through every format.
+std::vector<std::string> CheckSession(TSession &session, gfx::TCustomImageList &images,
+                                      const TRoundTripParts &parts) {
+    TChecker checker(session, images);
+    checker.Native(true);
+    if (parts.NativeText) {
+        checker.Native(false);
+    }
+    checker.RTF();
+    checker.WrittenFormats(parts.FormatsOfTheRTFRead);
+    return std::move(checker.Faults);
+}
+
 } // namespace
 
 std::span<const TRoundTripLimit> RoundTripLimits() {
@@ -429,14 +457,19 @@ std::vector<std::string> CheckRoundTrip(std::span<const uint8_t> input,
     TRoundTripChoices choices(input);
     BuildRoundTripStyles(made.Style, choices, *images);
     BuildRoundTripDocument(made.Doc(), choices, *images);
-    TChecker checker(made, *images);
-    checker.Native(true);
-    if (parts.NativeText) {
-        checker.Native(false);
+    return CheckSession(made, *images, parts);
+}
+
+std::vector<std::string> CheckRoundTripOfRTF(std::string_view rtf, const TRoundTripParts &parts) {
+    const std::unique_ptr<gfx::TImageList> images = MakeRoundTripImages();
+    TSession read(*images);
+    rtl::TMemoryStream stream;
+    stream.WriteBuffer(rtf.data(), int32_t(rtf.size()));
+    stream.SetPosition(0);
+    if (!read.Viewer.LoadRTFFromStream(stream) && read.Doc().ItemCount() == 0) {
+        return {};
     }
-    checker.RTF();
-    checker.WrittenFormats(parts.FormatsOfTheRTFRead);
-    return std::move(checker.Faults);
+    return CheckSession(read, *images, parts);
 }
 
 } // namespace vizivodu::test

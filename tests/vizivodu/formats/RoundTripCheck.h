@@ -11,6 +11,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vizivodu::test {
@@ -37,5 +38,12 @@ struct TRoundTripParts {
 // naming the format, where and what differs; none when the document came back whole.
 std::vector<std::string> CheckRoundTrip(std::span<const uint8_t> input,
                                         const TRoundTripParts &parts = {});
+
+// The same check of what our reader makes of rtf (read as the document made is read back, with
+// styles and lists added as needed and hidden text kept) in place of a document made: any RTF,
+// another program's too, read once goes through our own formats whole. No faults when the RTF
+// does not read at all.
+std::vector<std::string> CheckRoundTripOfRTF(std::string_view rtf,
+                                             const TRoundTripParts &parts = {});
 
 } // namespace vizivodu::test

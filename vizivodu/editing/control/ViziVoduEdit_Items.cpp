@@ -10,7 +10,6 @@
 
 #include "platform/gfx/Graphic.h"
 #include "platform/rtl/Classes.h"
-#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/System.h"
 
@@ -46,9 +45,8 @@ bool TCustomViziVoduEdit::InsertItem(const rtl::UnicodeString &name,
         return e->InsertItem(name, std::move(item));
     }
     TVDRawByteString text =
-        item->ItemOptions.Contains(vdioUnicode)
-            ? StringToRawUnicode(name)
-            : rtl::UnicodeToAnsi(name, GetEditVDData().GetStyleCodePage(GetActualCurTextStyleNo()));
+        StringToItemText(name, item->ItemOptions.Contains(vdioUnicode),
+                         GetEditVDData().GetStyleCodePage(GetActualCurTextStyleNo()));
     return InsertItemR(text, std::move(item));
 }
 
@@ -99,7 +97,8 @@ bool TCustomViziVoduEdit::InsertStringWTag(const TVDUnicodeString &s, const TVDT
         return InsertItemR(StringToRawUnicode(text), std::move(item));
     }
     item->ItemOptions.Exclude(vdioUnicode);
-    return InsertItemR(rtl::UnicodeToAnsi(text, doc.GetStyleCodePage(actual)), std::move(item));
+    return InsertItemR(StringToItemText(text, false, doc.GetStyleCodePage(actual)),
+                       std::move(item));
 }
 
 bool TCustomViziVoduEdit::InsertStringATag(const TVDAnsiString &s, const TVDTag &tag) {
@@ -118,9 +117,7 @@ bool TCustomViziVoduEdit::InsertStringATag(const TVDAnsiString &s, const TVDTag 
     const int32_t actual = doc.GetActualStyleEx(styleNo, GetCurParaStyleNo());
     if (doc.IsUnicodeStyle(actual)) {
         item->ItemOptions.Include(vdioUnicode);
-        return InsertItemR(
-            StringToRawUnicode(rtl::AnsiToUnicode(text, doc.GetStyleCodePage(actual))),
-            std::move(item));
+        return InsertItemR(AnsiToRawUnicode(doc.GetStyleCodePage(actual), text), std::move(item));
     }
     item->ItemOptions.Exclude(vdioUnicode);
     return InsertItemR(text, std::move(item));

@@ -13,7 +13,6 @@
 #include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/rtl/Classes.h"
-#include "platform/rtl/CodePages.h"
 #include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
@@ -127,7 +126,7 @@ void TVDEditVDData::InsertTextA_(const TVDAnsiString &text, bool autoTag, bool c
     if (codePage == 0) {
         codePage = GetStyleCodePage(GetActualCurStyleNo());
     }
-    InsertTextRun(rtl::AnsiToUnicode(text, codePage), autoTag, caretBefore, false);
+    InsertTextRun(ItemTextToString(text, false, codePage), autoTag, caretBefore, false);
 }
 
 void TVDEditVDData::InsertTextRun(const std::u16string &u, bool autoTag, bool caretBefore,

@@ -10,7 +10,6 @@
 #include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDItem.h"
 
-#include "platform/rtl/CodePages.h"
 #include "platform/rtl/StrUtils.h"
 
 #include <algorithm>
@@ -120,8 +119,7 @@ std::u16string TVDSearcher::ItemText(int32_t itemNo, int32_t first, int32_t coun
     } else {
         const size_t from = std::min(raw.size(), size_t(std::max(first, 0)));
         const size_t n = count < 0 ? std::string::npos : size_t(count);
-        return SearchForm(
-            rtl::AnsiToUnicode(std::string_view(raw).substr(from, n), D.GetItemCodePage(itemNo)));
+        return SearchForm(ItemTextToString(raw.substr(from, n), false, D.GetItemCodePage(itemNo)));
     }
     const size_t from = std::min(text.size(), size_t(std::max(first, 0)));
     return SearchForm(text.substr(from, count < 0 ? std::u16string::npos : size_t(count)));
@@ -136,7 +134,7 @@ int32_t TVDSearcher::ItemChars(const TSearchPiece &piece, size_t units) {
     }
     // Upper-casing keeps the length, so the prefix of the search form stands for the item's.
     const std::u16string prefix = ItemText(piece.ItemNo, piece.StartOffs - 1, -1).substr(0, units);
-    return int32_t(rtl::UnicodeToAnsi(prefix, D.GetItemCodePage(piece.ItemNo)).size());
+    return int32_t(StringToItemText(prefix, false, D.GetItemCodePage(piece.ItemNo)).size());
 }
 
 bool TVDSearcher::IsWholeWord(const std::u16string &text, size_t pos) const {
@@ -298,7 +296,7 @@ std::u16string SearchString(TCustomVDFormattedData &d, bool unicode, const TVDRa
     if (unicode) {
         return RawUnicodeToString(s.substr(0, s.size() & ~size_t(1)));
     }
-    return rtl::AnsiToUnicode(s, d.GetDefaultCodePage());
+    return ItemTextToString(s, false, d.GetDefaultCodePage());
 }
 
 } // namespace

@@ -73,6 +73,30 @@ TEST_F(RTFHostile, LineSpacingAtTheIntegerLimitIsClampedAndLaysOut) {
     EXPECT_GT(Doc.DrawItems[1]->Top, Doc.DrawItems[0]->Top);
 }
 
+// Mended: a font size at the integer limit (some billion points) became the style's, and the
+// layout's line heights overflowed; every keyword that sizes a font keeps it within 16383.5
+// points, as a form field's size is kept.
+TEST_F(RTFHostile, FontSizeAtTheIntegerLimitIsClampedAndLaysOut) {
+    Props.SetTextStyleMode(vdrsAddIfNeeded);
+    Props.SetParaStyleMode(vdrsAddIfNeeded);
+    const std::string list = "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0"
+                             "\\fs2147483647{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}"
+                             "\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7"
+                             "\\listoverridecount0\\ls1}}";
+    for (const std::string &body :
+         {std::string("\\fs2147483647 a\\line b\\par"), std::string("\\fs-2147483648 a\\par"),
+          std::string("\\afs2147483647\\hich\\af0 a\\line b\\par"), list + "\\pard\\ls1 a\\par",
+          std::string("{\\*\\pn\\pnlvlbody\\pndec\\pnfs2147483647}a\\line b\\par")}) {
+        SCOPED_TRACE(body);
+        Doc.Clear();
+        ASSERT_EQ(Read("{\\rtf1" + body + "}"), rtf_ec_OK);
+        for (int32_t i = 0; i < Style.GetTextStyles().GetCount(); ++i) {
+            EXPECT_LE(Style.GetTextStyles().GetItem(i).GetSizeDouble(), 32767) << i;
+        }
+        Doc.Format(false, false);
+    }
+}
+
 // Mended: a picture's goal size and scale at the integer limit overflowed its outer size in
 // layout's width measuring; the box now stays within half the integer range.
 TEST_F(RTFHostile, PictureScaledToTheIntegerLimitLaysOut) {

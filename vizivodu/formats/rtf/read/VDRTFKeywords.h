@@ -1,5 +1,6 @@
 // The RTF keyword table: what each control word and control symbol is (a character, a wide
-// character, a destination, a property or a special control) and its handler index.
+// character, a destination, a property or a special control) and its handler index; the range
+// of a font size's value.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,14 @@ struct TVDRTFsymbol {
     uint8_t Idx; // the handler index within the kind; a wide character's fallback byte
     TVDRTFKeywordAffect AffectTo;
 };
+
+// The largest size a file may give a font, in half-points: a larger one overflowed the layout's
+// coordinates.
+constexpr int32_t RTFMaxFontSizeDouble = 32767;
+// A font size as a file gives it, in half-points, within what the document takes.
+constexpr int32_t RTFFontSizeDouble(int32_t value) {
+    return value < 0 ? 0 : value > RTFMaxFontSizeDouble ? RTFMaxFontSizeDouble : value;
+}
 
 // The table sorted by keyword bytes.
 std::span<const TVDRTFsymbol> RTFKeywordTable();

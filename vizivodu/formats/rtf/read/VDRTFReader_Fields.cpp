@@ -2,6 +2,7 @@
 // sequence, page-number and page-count fields, SYMBOL as a character in its font (their
 // results then skipped), INCLUDEPICTURE and IMPORT as a picture read from a file beside the
 // document.
+#include "vizivodu/formats/rtf/read/VDRTFKeywords.h"
 #include "vizivodu/formats/rtf/read/VDRTFReader.h"
 
 #include "vizivodu/base/VDFuncs_URL.h"
@@ -265,7 +266,8 @@ bool TVDRTFReader::SymbolSwitches(const TVDUnicodeString &rest, TVDRTFCharProper
             ec = rtf_ec_Exception;
             return false;
         }
-        cp.FSizeDouble = int32_t(rtl::Round(std::clamp(points * 2, 0.0, 32767.0)));
+        cp.FSizeDouble =
+            int32_t(rtl::Round(std::clamp(points * 2, 0.0, double(RTFMaxFontSizeDouble))));
     }
     return true;
 }

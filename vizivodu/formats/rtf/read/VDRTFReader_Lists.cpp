@@ -1,5 +1,6 @@
 // The RTF parser's list table, list override table and old-style paragraph numbering: their
 // destinations, the keywords inside them and the characters of names and level texts.
+#include "vizivodu/formats/rtf/read/VDRTFKeywords.h"
 #include "vizivodu/formats/rtf/read/VDRTFReader.h"
 
 #include "platform/rtl/Rounding.h"
@@ -169,7 +170,7 @@ void TVDRTFReader::ApplyListLevelProperty(TVDRTFListLevel97 &level, uint8_t idx,
         break;
     }
     case 13:
-        level.FFontSize = HalfRounded(value);
+        level.FFontSize = HalfRounded(RTFFontSizeDouble(value));
         level.FFontSizeDefined = true;
         break;
     case 14:
@@ -286,7 +287,7 @@ void TVDRTFReader::ApplyMarkerProperty(TVDRTFMarkerProperties &marker, uint8_t i
         marker.FFixedProperties.Include(rtfmp_FontIndex);
         break;
     case 117:
-        marker.FFontSize = HalfRounded(value);
+        marker.FFontSize = HalfRounded(RTFFontSizeDouble(value));
         marker.FFixedProperties.Include(rtfmp_Size);
         break;
     case 118:

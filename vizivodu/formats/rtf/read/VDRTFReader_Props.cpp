@@ -1,6 +1,7 @@
 // The RTF parser's property keywords: where each acts, and their effect on the character,
 // paragraph, border, section, document, row and cell properties, the font and colour tables
 // and the style sheet entries.
+#include "vizivodu/formats/rtf/read/VDRTFKeywords.h"
 #include "vizivodu/formats/rtf/read/VDRTFReader.h"
 
 #include "vizivodu/styles/VDStyle_Text.h"
@@ -157,7 +158,7 @@ TVDRTFErrorCode TVDRTFReader::ApplySpecialProperty(uint8_t idx, int32_t value, b
         }
         return rtf_ec_OK;
     case 209:
-        cp.FAssocSizeDouble = std::max(value, 0);
+        cp.FAssocSizeDouble = RTFFontSizeDouble(value);
         return rtf_ec_OK;
     case 210:
         cp.FAssocBold = int8_t(value != 0);
@@ -255,7 +256,7 @@ void TVDRTFReader::ApplyCharProperty(uint8_t idx, int32_t value) {
         cp.FAllCaps = value != 0;
         break;
     case 13:
-        cp.FSizeDouble = value;
+        cp.FSizeDouble = RTFFontSizeDouble(value);
         break;
     case 14:
         if (FColorTable.IsValid(value)) {

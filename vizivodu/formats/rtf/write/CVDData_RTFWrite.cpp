@@ -36,6 +36,15 @@ void RTFWriteLine(rtl::TStream &stream, std::string_view s) {
     RTFWrite(stream, "\r\n");
 }
 
+std::string RTFHiddenGroup(std::string_view code) {
+    const char c = code.empty() ? '}' : code.front();
+    const bool continuesWord = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                               (c >= '0' && c <= '9') || c == '-' || c == ' ';
+    std::string group = continuesWord ? "{\\v " : "{\\v";
+    group += code;
+    return group + "}";
+}
+
 TVDRTFDocWriter::TVDRTFDocWriter(TCustomVDData &data, rtl::TStream &stream,
                                  TVDRTFSavingData &savingData, int32_t level, TVDRTFDocType docType,
                                  bool hiddenParent)
@@ -506,7 +515,8 @@ void TVDRTFDocWriter::WriteOther(int32_t itemNo, TCustomVDItemInfo &item) {
                      FData.GetParaBiDiMode(FLastParaStyle) == vdbdRightToLeft &&
                      !FData.IsParaStart(itemNo);
     if (rtl) {
-        RTFWrite(FStream, "\\ltrpar");
+        // The item's code follows: what the application writes for a control may be a word.
+        RTFWrite(FStream, "\\ltrpar ");
     }
     if (FCharsHidden && !item.IsHiddenNonText() && !FHiddenParent) {
         RTFWrite(FStream, "\\v0 ");

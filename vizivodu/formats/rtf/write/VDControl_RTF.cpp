@@ -21,14 +21,8 @@ void TVDControlItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, in
     if (text.empty()) {
         return;
     }
-    const bool hidden = hiddenParent || Hidden;
-    if (hidden) {
-        RTFWrite(stream, "{\\v");
-    }
-    RTFWrite(stream, rtl::UnicodeToAnsi(text));
-    if (hidden) {
-        RTFWrite(stream, "}");
-    }
+    const AnsiString code = rtl::UnicodeToAnsi(text);
+    RTFWrite(stream, hiddenParent || Hidden ? RTFHiddenGroup(code) : code);
 }
 
 } // namespace vizivodu

@@ -25,14 +25,12 @@ bool IsHidden(const TCustomVDItemInfo &item, bool hiddenParent) {
     return hiddenParent || static_cast<const TVDNonTextItemInfo &>(item).Hidden;
 }
 
-// "{\v" ... "}" around what body writes when the item is hidden.
-template <class Body> void WriteMaybeHidden(rtl::TStream &stream, bool hidden, Body body) {
+// The item's code, in a hidden group when the item is hidden.
+void WriteMaybeHidden(rtl::TStream &stream, bool hidden, std::string_view code) {
     if (hidden) {
-        RTFWrite(stream, "{\\v");
-    }
-    body();
-    if (hidden) {
-        RTFWrite(stream, "}");
+        RTFWrite(stream, RTFHiddenGroup(code));
+    } else {
+        RTFWrite(stream, code);
     }
 }
 
@@ -70,11 +68,10 @@ void TVDBreakItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int3
     // A break ending its document leaves its paragraph to what ends the document (the cell's
     // "\cell", the note's group, the last "\par"): its own end would add an empty paragraph.
     const bool last = !hidden && itemNo == vdData->ItemCount() - 1;
-    WriteMaybeHidden(stream, hidden, [&] {
-        RTFWrite(stream, "\\pard" + cell + "\\plain\\fs6\\brdrb\\brdrs\\brdrw" + Num(width) +
-                             "\\brdrcf" + Num(colorIndex) +
-                             (last ? std::string() : "\\par\\pard" + cell));
-    });
+    WriteMaybeHidden(stream, hidden,
+                     "\\pard" + cell + "\\plain\\fs6\\brdrb\\brdrs\\brdrw" + Num(width) +
+                         "\\brdrcf" + Num(colorIndex) +
+                         (last ? std::string() : "\\par\\pard" + cell));
     if (!hidden && !last) {
         // The break has ended its own paragraph: another paragraph end after it would leave an
         // empty paragraph behind every break.
@@ -92,10 +89,9 @@ void TVDTabItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *, int32_t, int
 void TVDLabelItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int32_t, int32_t,
                                TVDRTFSavingData &, TVDRTFDocType, bool hiddenParent) {
     const int32_t styleNo = GetActualTextStyleNo(vdData);
-    WriteMaybeHidden(stream, IsHidden(*this, hiddenParent), [&] {
-        RTFWrite(stream, UnicodeToRTFEx(GetText(), vdData->GetStyleCodePage(styleNo),
-                                        DuplicateUnicode(vdData), false, false, false));
-    });
+    WriteMaybeHidden(stream, IsHidden(*this, hiddenParent),
+                     UnicodeToRTFEx(GetText(), vdData->GetStyleCodePage(styleNo),
+                                    DuplicateUnicode(vdData), false, false, false));
 }
 
 void TCustomVDPageNumberItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *, int32_t, int32_t,
@@ -113,11 +109,10 @@ void TVDSeqItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int32_
     const std::string numberSwitch =
         type == 0 || type > 4 ? std::string() : " \\\\* " + std::string(kNumberSwitch[type]);
     const std::string resetSwitch = Reset ? " \\\\r " + Num(StartFrom) : std::string();
-    WriteMaybeHidden(stream, IsHidden(*this, hiddenParent), [&] {
-        RTFWrite(stream, "{\\field{\\*\\fldinst {SEQ " + UnicodeToRTF(SeqName, cp, fallback) +
-                             numberSwitch + resetSwitch + " \\\\* MERGEFORMAT }}{\\fldrslt {" +
-                             UnicodeToRTF(GetText(), cp, fallback) + "}}}");
-    });
+    WriteMaybeHidden(stream, IsHidden(*this, hiddenParent),
+                     "{\\field{\\*\\fldinst {SEQ " + UnicodeToRTF(SeqName, cp, fallback) +
+                         numberSwitch + resetSwitch + " \\\\* MERGEFORMAT }}{\\fldrslt {" +
+                         UnicodeToRTF(GetText(), cp, fallback) + "}}}");
 }
 
 // ---- List markers ----
@@ -191,10 +186,7 @@ void TCustomVDPageNumberItemInfo::SaveRTF(rtl::TStream &stream, bool hiddenParen
     const std::string switchText = GetFieldSwitch().empty() ? "" : " \\\\* " + GetFieldSwitch();
     std::string field = "{\\field\\fldedit{\\*\\fldinst {" + FieldName() + " " + switchText +
                         " \\\\* MERGEFORMAT }}{\\fldrslt {" + RTFResult() + "}}}";
-    if (hidden) {
-        field = "{\\v" + field + "}";
-    }
-    VDFWrite(stream, field);
+    VDFWrite(stream, hidden ? RTFHiddenGroup(field) : field);
 }
 
 std::string TVDPageNumberItemInfo::RTFResult() const {

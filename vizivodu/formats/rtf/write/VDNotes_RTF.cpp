@@ -69,7 +69,7 @@ void TVDNoteReferenceItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdDa
                         UnicodeToRTF(owner->GetNoteText(), vdData->GetVDStyle()->GetDefCodePage(),
                                      vdData->GetRTFOptions().Contains(vdrtfDuplicateUnicode)) +
                         "}}";
-    RTFWrite(stream, hidden ? "{\\v" + field + "}" : field);
+    RTFWrite(stream, hidden ? RTFHiddenGroup(field) : field);
 }
 
 } // namespace vizivodu

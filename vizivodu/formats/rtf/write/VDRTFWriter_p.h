@@ -29,6 +29,11 @@ class TVDStyleTemplate;
 void RTFWrite(rtl::TStream &stream, std::string_view s);
 // Bytes followed by CR LF.
 void RTFWriteLine(rtl::TStream &stream, std::string_view s);
+// RTF code in a group of hidden characters: "{\\v" and the code, with a blank between them
+// when the code begins with what would continue the word (a letter, a digit, a hyphen) or with
+// a blank, which the word would take as its own end ("{\\va}" reads as the word "\\va"); then
+// "}".
+std::string RTFHiddenGroup(std::string_view code);
 
 // The character formatting a template's style sheet entry states, as the reader makes it into
 // the template again: a paragraph template its chain's properties over what its root holds (a
