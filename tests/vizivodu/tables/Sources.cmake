@@ -37,6 +37,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_MainCells_test.cpp
     tables/VDTable_Merge_test.cpp
     tables/VDTable_Nested_test.cpp
+    tables/VDTable_OperationEvents_test.cpp
     tables/VDTable_OpenEditor_test.cpp
     tables/VDTable_OpenEditorProperty_test.cpp
     tables/VDTable_Paint_test.cpp

@@ -639,6 +639,9 @@ private:
     void UpdateCompositionWindow();
     // Style application with a conversion routine of the control installed in the document.
     void WithConversion(TVDStyleConversionEvent_ routine, const std::function<void()> &call);
+    // The routine that asks the application's handler of a conversion, as a handler run of
+    // this control; it ends the command when the handler cleared the document.
+    TVDStyleConversionEvent_ HandlerConversion(TVDStyleConversionEvent &handler);
     // Paste's formats after the documents: text, then pictures; false when none was pasted
     // (ViziVoduEdit_Clipboard.cpp).
     bool PasteFallback();
