@@ -431,6 +431,8 @@ public:
     void GetCellPosition(const TVDTableCellData *cell, int32_t &row, int32_t &col);
     void EditCell(int32_t row, int32_t col) { EditCellEx(row, col, false); }
     void EditCellEx(int32_t row, int32_t col, bool unquestioning);
+    // Whether EditCell(row, col) would open the cell; false also when a handler freed the table.
+    bool CanEditCell(int32_t row, int32_t col);
     TCustomVDData *GetSubVDData(std::unique_ptr<TVDStoreSubVDData> &storeState,
                                 TVDSubVDDataPos position) override;
     // The table item lies wholly inside its document's selection.

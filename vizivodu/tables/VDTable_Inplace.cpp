@@ -848,6 +848,30 @@ void TVDTableItemInfo::EditCellEx(int32_t row, int32_t col, bool unquestioning) 
     }
 }
 
+bool TVDTableItemInfo::CanEditCell(int32_t row, int32_t col) {
+    const auto cellStands = [this, row, col] {
+        return row >= 0 && col >= 0 && row < GetRowCount() && col < GetColCount() &&
+               GetCells(row, col);
+    };
+    if (!FState.Contains(vdtsInserted) || !IsInEditorRoot() || !FOptions.Contains(vdtoEditing) ||
+        !cellStands()) {
+        return false;
+    }
+    // The application's handlers may free the table.
+    const std::weak_ptr<const char> alive = FRows->LifeToken();
+    if (auto *outerCell = dynamic_cast<TVDTableCellData *>(FRows->GetMainVDData())) {
+        TVDTableItemInfo *outer = outerCell->GetTable();
+        int32_t r = -1, c = -1;
+        if (outer) {
+            outer->GetCellPosition(outerCell, r, c);
+        }
+        if (r < 0 || !outer->CanEditCell(r, c) || alive.expired()) {
+            return false;
+        }
+    }
+    return DoCellEditing(row, col, false) && !alive.expired() && cellStands();
+}
+
 bool TVDTableItemInfo::EnterItem(TVDEnterDirection from, int32_t coord) {
     if (FRows->Empty() || GetRowCount() == 0 || GetColCount() == 0 ||
         !FOptions.Contains(vdtoEditing)) {

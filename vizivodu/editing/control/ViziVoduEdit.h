@@ -648,10 +648,12 @@ private:
     void ClipboardMessage(ui::TMessage &message);
     // Drops (ViziVoduEdit_Drop.cpp, ViziVoduEdit_DropInsert.cpp).
     struct TDropInsertion;
+    // moveDoc: the document a move took its selection from (the undo group's).
     uint32_t DropAt(ui::TDataObject &data, bool move, uint32_t allowedEffects, gfx::TPoint pt,
-                    uint32_t keyState, bool &redrawOff);
+                    uint32_t keyState, TVDEditVDData *&moveDoc);
     uint32_t PreferredOwnFormat();
-    void MoveSelectionAway(TCustomVDFormattedData *&target, int32_t &itemNo, int32_t &offs);
+    TVDEditVDData &MoveSelectionAway(TCustomVDFormattedData *&target, int32_t &itemNo,
+                                     int32_t &offs);
     uint32_t InsertDropped(ui::TDataObject &data, uint32_t format, bool move,
                            uint32_t allowedEffects, gfx::TPoint pt, uint32_t keyState,
                            bool redrawOff);
