@@ -812,7 +812,12 @@ EDITOR_OPS["select-handler-clears-before-the-programs-cell-selection"] = [
     hook("Select"), table("StartSelecting", a=2, b=0, d=4), ("Clear",)]
 
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
-EDITOR_OPS_FINDINGS = {}
+EDITOR_OPS_FINDINGS = {
+    "native-bytes-inserted-in-a-nested-cell": [
+        ("Drag", 105, 97, 41, 142, 194, 142), ("UndoLimit", 13), ("Spelling", 110),
+        ("Style", 97, 105, 3), ("Stream", 143), ("Drag", 142, 194, 142, 142, 13, 84),
+        ("Stream", 8), ("Format",), ("Table", 142, 255, 0, 0, 0)],
+}
 
 # Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that
 # runs an operation on the outer table (table 0) and then the message loop.

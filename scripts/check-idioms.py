@@ -1,11 +1,14 @@
-"""Keeps three idioms in every source below the module folders (check-idioms.sh runs it):
+"""Keeps four idioms in every source below the module folders (check-idioms.sh runs it):
 
 (a) no local restore struct: a class declared inside a function (or a lambda) that has a
     destructor. platform/rtl/ScopeExit.h has the helpers: TValueScope or TFlagScope for a value
     put back, TScopeExit for a cleanup that cannot throw, TScopeFinally for one that may (it runs
     users' handlers) and TUpdateScope for a BeginUpdate/EndUpdate bracket;
 (b) no `catch (...)` that swallows (its block has no `throw;`) outside the named places below;
-(c) no source file over MAX_LINES lines.
+(c) no source file over MAX_LINES lines;
+(d) no cast to the editor control class (TCustomViziVoduEdit, TViziVoduEdit) in the folders of
+    EDITOR_HOOK_FOLDERS: the tables reach the editor through its hooks (styles/VDEditorHooks.h),
+    which the editor control answers, so that they build and run against any editor.
 
 Prints "file:line: reason" for each offence and exits 1 on any. The sources are read as text:
 comments, string and character literals and preprocessor lines are blanked first, then braces
@@ -47,6 +50,12 @@ SWALLOWING_CATCHES = {
         "the user's caret-drawing handler runs at every paint: failing, it shows no custom "
         "caret rather than an error box at each paint",
 }
+
+# Folders whose code reaches the editor control only through the editor's hooks.
+EDITOR_HOOK_FOLDERS = ("vizivodu/tables/",)
+EDITOR_CAST = re.compile(r'\b(?:(?:dynamic|static|reinterpret|const)_cast|'
+                         r'(?:dynamic|static|reinterpret|const)_pointer_cast)\s*<\s*(?:const\s+)?'
+                         r'(?:\w+\s*::\s*)*T(?:Custom)?ViziVoduEdit\b')
 
 LEXEME = re.compile(r'//[^\n]*|/\*.*?\*/|R"([^(\s]*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"|'
                     r"'(?:\\.|[^'\\\n])*'", re.S)
@@ -198,6 +207,10 @@ def check_file(path, problems, seen_catches):
         problems.append(f"{path}:{line_of(match.start())}: catch (...) in {function} swallows "
                         "the error (no throw;): rethrow it, or name the place with its reason "
                         "in scripts/check-idioms.py")
+    if path.startswith(EDITOR_HOOK_FOLDERS):
+        for match in EDITOR_CAST.finditer(text):
+            problems.append(f"{path}:{line_of(match.start())}: cast to the editor control: reach "
+                            "the editor through its hooks (GetEditorHooks(), EditorControl())")
     problems[first:] = sorted(problems[first:], key=lambda p: int(p.split(':')[1]))
 
 

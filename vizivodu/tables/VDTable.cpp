@@ -7,12 +7,15 @@
 #include "vizivodu/base/VDStartup_p.h"
 #include "vizivodu/editing/undo/VDUndo.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTable_p.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Cursors.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace vizivodu {
@@ -465,9 +468,19 @@ void TVDTableItemInfo::Beep() {
 bool TVDTableItemInfo::DoCellEditing(int32_t row, int32_t col, bool automatic) {
     bool allowEdit = true;
     if (OnCellEditing) {
-        OnCellEditing(*this, row, col, automatic, allowEdit);
+        RaiseTableEvent(*this, [&] { OnCellEditing(*this, row, col, automatic, allowEdit); });
     }
     return allowEdit;
+}
+
+void RaiseTableEvent(TVDTableItemInfo &table, const std::function<void()> &raise) {
+    TCustomVDData *main = table.GetRows().GetMainVDData();
+    auto *viewer = main ? dynamic_cast<TCustomViziVodu *>(main->GetParentControl()) : nullptr;
+    std::optional<TCustomViziVodu::THandlerRun> run;
+    if (viewer && !viewer->IsDestroying()) {
+        run.emplace(*viewer);
+    }
+    raise();
 }
 
 // ---- Insertion hooks ----

@@ -359,16 +359,14 @@ public:
     // vdtoEditing.
     void ApplyStyleConversionToSubVDDatas(int32_t userData, bool selectedOnly,
                                           TVDEStyleConversionType convType) override;
-    // The list command applied to the paragraphs of the selected cells through a temporal
-    // editor that stands where each cell stands, so their markers are numbered in document
-    // order; one record keeps the cells' undo groups in a vdutList group. Only with
-    // vdtoEditing.
+    // The list command applied to the paragraphs of the selected cells through a temporal editor
+    // that stands where each cell stands, so their markers are numbered in document order; one
+    // record keeps the cells' undo groups in a vdutList group. Only with vdtoEditing.
     void ApplyListStyleToSelectedSubVDDatas(const TVDListRequest &request) override;
-    // Runs edit on the content of every cell (or of the selected cells) that the application
-    // lets be edited, in a temporal editor holding that cell's items; one record added to the
-    // main document's undo list keeps the groups each cell recorded (renumbers: they changed
-    // list markers).
-    void EditCellsInTemporalEditor(bool selectedOnly, bool renumbers,
+    // Runs edit on every cell (or the selected cells) the application lets be edited, in a
+    // temporal editor holding the cell's items; one record in the main undo list keeps the cells'
+    // groups (renumbers: list markers changed). False when a handler freed the table or its grid.
+    bool EditCellsInTemporalEditor(bool selectedOnly, bool renumbers,
                                    const std::function<void(TVDTableTemporalEditor &)> &edit);
 
     // ---- Merging, unmerging and splitting ----
@@ -433,6 +431,8 @@ public:
     void GetCellPosition(const TVDTableCellData *cell, int32_t &row, int32_t &col);
     void EditCell(int32_t row, int32_t col) { EditCellEx(row, col, false); }
     void EditCellEx(int32_t row, int32_t col, bool unquestioning);
+    // Whether EditCell(row, col) would open the cell; false also when a handler freed the table.
+    bool CanEditCell(int32_t row, int32_t col);
     TCustomVDData *GetSubVDData(std::unique_ptr<TVDStoreSubVDData> &storeState,
                                 TVDSubVDDataPos position) override;
     // The table item lies wholly inside its document's selection.

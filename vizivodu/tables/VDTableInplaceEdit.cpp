@@ -451,8 +451,9 @@ void TVDTableInplaceEdit::DoChange(bool clearRedo) {
     // The change handlers below may close the editor before the table hears of it (an undo or
     // redo in the cell asks no BeforeChange).
     FEditUnreported = true;
-    // The control of the document around the table owns this editor and outlives it.
-    auto *owner = dynamic_cast<TCustomViziVoduEdit *>(GetOwner());
+    // The editor of the document around the table owns this one and outlives it; a close
+    // forgets that document, so it is asked for now.
+    TCustomViziVoduEdit *owner = MainEditor();
     TCustomViziVoduEdit::DoChange(clearRedo);
     if (!FClosed) {
         if (OnChangeEx) {

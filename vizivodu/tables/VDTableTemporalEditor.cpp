@@ -13,9 +13,19 @@ std::unique_ptr<TViziVoduVDData> MakeTemporalData(TCustomViziVodu &control) {
 
 } // namespace
 
+void TVDTableTemporalEditorData::StandFor(TVDTableCellData *cell) {
+    FStandsFor = cell;
+    FStandsForAlive = cell && cell->GetRow() ? cell->GetRow()->GetRows()->LifeToken()
+                                             : std::weak_ptr<const char>();
+}
+
+TVDTableCellData *TVDTableTemporalEditorData::StandsFor() const {
+    return FStandsForAlive.expired() ? nullptr : FStandsFor;
+}
+
 TCustomVDData *TVDTableTemporalEditorData::GetAbsoluteParentData() {
-    if (StandsFor) {
-        if (TCustomVDData *parent = StandsFor->GetAbsoluteParentData()) {
+    if (TVDTableCellData *cell = StandsFor()) {
+        if (TCustomVDData *parent = cell->GetAbsoluteParentData()) {
             return parent;
         }
     }
@@ -32,8 +42,8 @@ TCustomVDData *TVDTableTemporalEditorData::GetAbsoluteRootData() {
 
 void TVDTableTemporalEditorData::GetParentInfo(int32_t &parentItemNo,
                                                std::unique_ptr<TVDStoreSubVDData> &location) {
-    if (StandsFor) {
-        StandsFor->GetParentInfo(parentItemNo, location);
+    if (TVDTableCellData *cell = StandsFor()) {
+        cell->GetParentInfo(parentItemNo, location);
         return;
     }
     TVDEditVDData::GetParentInfo(parentItemNo, location);

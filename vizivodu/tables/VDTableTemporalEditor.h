@@ -6,6 +6,8 @@
 
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
+#include <memory>
+
 namespace vizivodu {
 
 class TVDTableCellData;
@@ -14,8 +16,11 @@ class TVDTableTemporalEditorData : public TVDEditVDData {
 public:
     using TVDEditVDData::TVDEditVDData;
     // While it holds a cell's items, the document stands where the cell stands: its parent and
-    // its position there are the cell's, so markers it gains are listed in document order.
-    TVDTableCellData *StandsFor = nullptr;
+    // its position there are the cell's, so markers it gains are listed in document order. A
+    // handler that frees the cell's table meanwhile (a document cleared) leaves it standing
+    // nowhere.
+    void StandFor(TVDTableCellData *cell);
+    TVDTableCellData *StandsFor() const;
     // The cell's parent, else the document of the control the editor is placed on (nullptr
     // without one), and its root.
     TCustomVDData *GetAbsoluteParentData() override;
@@ -24,6 +29,10 @@ public:
                        std::unique_ptr<TVDStoreSubVDData> &location) override;
     // The editor is never paginated.
     IVDRazavIrezIzirInterface *GetRazavIrezIzirInterface() override { return nullptr; }
+
+private:
+    TVDTableCellData *FStandsFor = nullptr;
+    std::weak_ptr<const char> FStandsForAlive;
 };
 
 class TVDTableTemporalEditor : public TCustomViziVoduEdit {

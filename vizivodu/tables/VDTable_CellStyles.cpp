@@ -26,7 +26,7 @@ std::unique_ptr<TVDUndoList> TakeList(std::unique_ptr<TVDUndoList> &list) {
 void LoadCell(TVDTableTemporalEditor &editor, TVDTableCellData &cell) {
     TVDEditVDData &doc = editor.GetEditVDData();
     doc.Clear();
-    editor.GetTemporalData().StandsFor = &cell;
+    editor.GetTemporalData().StandFor(&cell);
     doc.DrainFrom(&cell);
     editor.Format();
     doc.SelectAll();
@@ -34,13 +34,28 @@ void LoadCell(TVDTableTemporalEditor &editor, TVDTableCellData &cell) {
 
 // The cell takes its items back. The editor's selection goes first, as it names them; the
 // document's clearing after the drain then must not deselect again, which would read the caret
-// from draw items whose items are gone.
-void GiveBack(TVDTableTemporalEditor &editor, TVDTableCellData &cell) {
+// from draw items whose items are gone. A cell a handler freed (with its table or its row) takes
+// nothing: the items stay in the editor, which frees them.
+void GiveBack(TVDTableTemporalEditor &editor, TVDTableCellData *cell) {
     TVDEditVDData &doc = editor.GetEditVDData();
     doc.Deselect(nullptr, false);
+    editor.GetTemporalData().StandFor(nullptr);
     const rtl::TFlagScope deselected(doc.State, vdstDeselecting);
-    cell.DrainFrom(&doc);
-    editor.GetTemporalData().StandsFor = nullptr;
+    if (cell) {
+        cell->DrainFrom(&doc);
+    } else {
+        doc.Clear();
+    }
+}
+
+// The cell still stands at (row, col) of its table: a handler may have freed the table or
+// deleted the cell's row or column.
+TVDTableCellData *Standing(const std::weak_ptr<const char> &alive, TVDTableItemInfo &table,
+                           int32_t row, int32_t col, TVDTableCellData *cell) {
+    return !alive.expired() && row < table.GetRowCount() && col < table.GetColCount() &&
+                   table.GetCells(row, col) == cell
+               ? cell
+               : nullptr;
 }
 
 TVDUndoType GroupTypeOf(TVDEStyleConversionType convType) {
@@ -137,9 +152,11 @@ void TVDTableItemInfo::ApplyStyleConversionToSubVDDatas(int32_t userData, bool s
         BeginUndoGroup(GroupTypeOf(convType));
     }
     const TGroupModeEnd endGroup{selectedOnly ? GetEditVDData() : nullptr};
-    EditCellsInTemporalEditor(selectedOnly, false, [&](TVDTableTemporalEditor &editor) {
-        ApplyInEditor(editor, userData, convType);
-    });
+    if (!EditCellsInTemporalEditor(selectedOnly, false, [&](TVDTableTemporalEditor &editor) {
+            ApplyInEditor(editor, userData, convType);
+        })) {
+        return;
+    }
     // Paragraph styles do not change what is checked.
     if (convType != vdscParaStyle && convType != vdscParaStyleConversion) {
         RestartLiveSpelling();
@@ -149,7 +166,7 @@ void TVDTableItemInfo::ApplyStyleConversionToSubVDDatas(int32_t userData, bool s
     }
 }
 
-void TVDTableItemInfo::EditCellsInTemporalEditor(
+bool TVDTableItemInfo::EditCellsInTemporalEditor(
     bool selectedOnly, bool renumbers, const std::function<void(TVDTableTemporalEditor &)> &edit) {
     std::unique_ptr<TVDTableTemporalEditor> editor = CreateTemporalEditor();
     TVDEditVDData &doc = editor->GetEditVDData();
@@ -165,16 +182,32 @@ void TVDTableItemInfo::EditCellsInTemporalEditor(
                 static_cast<TVDUndoMultiCellsModify *>(list->AddInfoIfPossible(std::move(made)));
         }
     }
+    // The application's handlers run below (OnCellEditing, the editor's conversion and caret
+    // events): one that clears the document frees the table, the record with the undo list.
+    const TVDTableWatch watch(*this);
+    const std::weak_ptr<const char> alive = FRows->LifeToken();
     for (int32_t r = 0; r < GetRowCount(); ++r) {
         for (int32_t c = 0; c < GetColCount(); ++c) {
             TVDTableCellData *cell = GetCells(r, c);
-            if (!cell || (selectedOnly && !IsCellSelected(r, c)) || !DoCellEditing(r, c, true)) {
+            if (!cell || (selectedOnly && !IsCellSelected(r, c))) {
+                continue;
+            }
+            const bool allowed = DoCellEditing(r, c, true);
+            if (!watch.KeepsGrid()) {
+                return false;
+            }
+            if (!allowed || GetCells(r, c) != cell) {
                 continue;
             }
             LoadCell(*editor, *cell);
-            // The cell takes its items back also when the command fails.
-            const rtl::TScopeExit giveBack([&]() noexcept { GiveBack(*editor, *cell); });
+            // The cell takes its items back also when the command fails, after its groups were
+            // taken (giving back empties the editor's lists).
+            const rtl::TScopeExit giveBack(
+                [&]() noexcept { GiveBack(*editor, Standing(alive, *this, r, c, cell)); });
             edit(*editor);
+            if (!watch.KeepsGrid()) {
+                return false;
+            }
             if (record && doc.UndoList->Count() > 0) {
                 record->RowList.push_back(r);
                 record->ColList.push_back(c);
@@ -186,6 +219,7 @@ void TVDTableItemInfo::EditCellsInTemporalEditor(
             Changed();
         }
     }
+    return true;
 }
 
 void TVDTableItemInfo::ApplyListStyleToSelectedSubVDDatas(const TVDListRequest &request) {
@@ -198,11 +232,13 @@ void TVDTableItemInfo::ApplyListStyleToSelectedSubVDDatas(const TVDListRequest &
     const TGroupModeEnd endGroup{GetEditVDData()};
     TVDListRequest inCell = request;
     inCell.RefreshNumbering = false;
-    EditCellsInTemporalEditor(true, true, [&](TVDTableTemporalEditor &editor) {
-        editor.GetEditVDData().ApplyListStyle(inCell);
-        // Numbering restarts at the first selected paragraph only.
-        inCell.UseStartFrom = false;
-    });
+    if (!EditCellsInTemporalEditor(true, true, [&](TVDTableTemporalEditor &editor) {
+            editor.GetEditVDData().ApplyListStyle(inCell);
+            // Numbering restarts at the first selected paragraph only.
+            inCell.UseStartFrom = false;
+        })) {
+        return;
+    }
     // The numbers after the table may have changed width: the whole document is formatted.
     NotifyChanged();
 }
@@ -238,7 +274,7 @@ void TVDUndoMultiCellsModify::Undo(TVDEditVDData &vdData) {
     for (size_t k = 0; k < CellUndoLists.size() && k < RowList.size() && k < ColList.size(); ++k) {
         TVDTableCellData *cell = t.GetCells(RowList[k], ColList[k]);
         LoadCell(*editor, *cell);
-        const rtl::TScopeExit giveBack([&]() noexcept { GiveBack(*editor, *cell); });
+        const rtl::TScopeExit giveBack([&]() noexcept { GiveBack(*editor, cell); });
         // The cell's groups become the editor's; every one of them is undone (or redone, as
         // records undo and redo alike).
         CellUndoLists[k]->FVDData = doc.UndoList->FVDData;

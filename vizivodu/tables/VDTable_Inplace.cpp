@@ -114,9 +114,16 @@ void TVDTableItemInfo::CreateInplace(int32_t itemNo, int32_t row, int32_t col, b
     auto *main = dynamic_cast<TVDEditVDData *>(FRows->GetMainVDData());
     auto *control = main ? dynamic_cast<TCustomViziVodu *>(main->GetParentControl()) : nullptr;
     if (!FState.Contains(vdtsInserted) || !main || !control || row < 0 || col < 0 ||
-        row >= GetRowCount() || col >= GetColCount() || !GetCells(row, col) ||
-        (!unquestioning && !DoCellEditing(row, col, false))) {
+        row >= GetRowCount() || col >= GetColCount() || !GetCells(row, col)) {
         return;
+    }
+    if (!unquestioning) {
+        // The handler may clear the document, the table with it, or take the cell away.
+        const TVDTableWatch watch(*this);
+        if (!DoCellEditing(row, col, false) || !watch.Stays() || row >= GetRowCount() ||
+            col >= GetColCount() || !GetCells(row, col)) {
+            return;
+        }
     }
     TCustomVDData &absRoot = *main->GetAbsoluteRootData();
     TVDEditVDData *editorDoc = nullptr;
@@ -416,7 +423,7 @@ void TVDTableItemInfo::InplaceDeleted(bool clearing) {
         RenumberLinksWhenReadOnly(*main, absRoot);
     }
     if (OnCellEndEdit) {
-        OnCellEndEdit(*this, row, col, quick);
+        RaiseTableEvent(*this, [&] { OnCellEndEdit(*this, row, col, quick); });
     }
 }
 
@@ -827,13 +834,42 @@ void TVDTableItemInfo::EditCellEx(int32_t row, int32_t col, bool unquestioning) 
         if (!outer || r < 0) {
             throw EViziVoduError(u"Internal error");
         }
+        // The handlers of the outer cell's opening may clear the document, this table with it.
+        const std::weak_ptr<const char> alive = FRows->LifeToken();
         outer->EditCellEx(r, c, unquestioning);
+        if (alive.expired()) {
+            return;
+        }
         // The outer editor now holds this table; its document is this table's main one.
         main = FRows->GetMainVDData();
     }
     if (!dynamic_cast<TVDTableCellData *>(main)) {
         CreateInplace(-1, row, col, false, true, false, false, unquestioning);
     }
+}
+
+bool TVDTableItemInfo::CanEditCell(int32_t row, int32_t col) {
+    const auto cellStands = [this, row, col] {
+        return row >= 0 && col >= 0 && row < GetRowCount() && col < GetColCount() &&
+               GetCells(row, col);
+    };
+    if (!FState.Contains(vdtsInserted) || !IsInEditorRoot() || !FOptions.Contains(vdtoEditing) ||
+        !cellStands()) {
+        return false;
+    }
+    // The application's handlers may free the table.
+    const std::weak_ptr<const char> alive = FRows->LifeToken();
+    if (auto *outerCell = dynamic_cast<TVDTableCellData *>(FRows->GetMainVDData())) {
+        TVDTableItemInfo *outer = outerCell->GetTable();
+        int32_t r = -1, c = -1;
+        if (outer) {
+            outer->GetCellPosition(outerCell, r, c);
+        }
+        if (r < 0 || !outer->CanEditCell(r, c) || alive.expired()) {
+            return false;
+        }
+    }
+    return DoCellEditing(row, col, false) && !alive.expired() && cellStands();
 }
 
 bool TVDTableItemInfo::EnterItem(TVDEnterDirection from, int32_t coord) {

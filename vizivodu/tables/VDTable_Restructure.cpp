@@ -723,10 +723,20 @@ void TVDTableItemInfo::DeletePartiallySelected() {
     if (!GetNormalizedSelectionBounds(false, topRow, leftCol, colSpan, rowSpan) || !CanChange()) {
         return;
     }
+    // The application's OnCellEditing may free the table (a document cleared) or change its
+    // grid: the positions reckoned would name other cells or none.
+    const TVDTableWatch watch(*this);
     std::vector<std::pair<int32_t, int32_t>> positions;
     for (int32_t r = topRow; r < topRow + rowSpan; ++r) {
         for (int32_t c = leftCol; c < leftCol + colSpan; ++c) {
-            if (GetCells(r, c) && IsCellSelected(r, c) && DoCellEditing(r, c, true)) {
+            if (!GetCells(r, c) || !IsCellSelected(r, c)) {
+                continue;
+            }
+            const bool allowed = DoCellEditing(r, c, true);
+            if (!watch.KeepsGrid()) {
+                return;
+            }
+            if (allowed) {
                 positions.emplace_back(r, c);
             }
         }
@@ -737,9 +747,11 @@ void TVDTableItemInfo::DeletePartiallySelected() {
     // A cell to clear goes into the undo record (freed with it): no editor may stay on it.
     int32_t row = -1;
     int32_t col = -1;
-    if (GetEditedCell(row, col) && std::find(positions.begin(), positions.end(),
-                                             std::make_pair(row, col)) != positions.end()) {
-        CloseInplaceEditor(true);
+    if (GetEditedCell(row, col) &&
+        std::find(positions.begin(), positions.end(), std::make_pair(row, col)) !=
+            positions.end() &&
+        !CloseInplaceEditorKeepingGrid(*this)) {
+        return;
     }
     EditOperation(vdutDelete, [&] { FRows->ClearCells(positions); });
 }

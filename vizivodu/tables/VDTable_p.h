@@ -43,6 +43,11 @@ bool CloseInplaceEditorKeepingGrid(TVDTableItemInfo &table, bool deselect = fals
 bool EditOperationKeepingGrid(TVDTableItemInfo &table, TVDUndoType undoType,
                               const std::function<void()> &change);
 
+// Runs raise, which calls an application's handler of one of the table's events, as a handler of
+// the control showing the table's document (TCustomViziVodu::THandlerRun): a cell editor that
+// the handler closes is freed only after it, also when it runs the message loop.
+void RaiseTableEvent(TVDTableItemInfo &table, const std::function<void()> &raise);
+
 // Ends the group mode a table's BeginUndoGroup began on edit, also when the table is gone.
 void EndTableUndoGroup(TVDEditVDData &edit);
 

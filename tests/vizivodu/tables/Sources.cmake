@@ -26,6 +26,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTableInplaceEdit_test.cpp
     tables/VDTable_Background_test.cpp
     tables/VDTable_CellDocument_test.cpp
+    tables/VDTable_CellDrop_test.cpp
     tables/VDTable_CellSetters_test.cpp
     tables/VDTable_CellStyles_test.cpp
     tables/VDTable_EditedCell_test.cpp
@@ -38,6 +39,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_Merge_test.cpp
     tables/VDTable_MovedLists_test.cpp
     tables/VDTable_Nested_test.cpp
+    tables/VDTable_OperationEvents_test.cpp
     tables/VDTable_OpenEditor_test.cpp
     tables/VDTable_OpenEditorProperty_test.cpp
     tables/VDTable_Paint_test.cpp

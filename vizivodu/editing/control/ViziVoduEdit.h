@@ -642,16 +642,21 @@ private:
     void UpdateCompositionWindow();
     // Style application with a conversion routine of the control installed in the document.
     void WithConversion(TVDStyleConversionEvent_ routine, const std::function<void()> &call);
+    // The routine that asks the application's handler of a conversion, as a handler run of
+    // this control; it ends the command when the handler cleared the document.
+    TVDStyleConversionEvent_ HandlerConversion(TVDStyleConversionEvent &handler);
     // Paste's formats after the documents: text, then pictures; false when none was pasted
     // (ViziVoduEdit_Clipboard.cpp).
     bool PasteFallback();
     void ClipboardMessage(ui::TMessage &message);
     // Drops (ViziVoduEdit_Drop.cpp, ViziVoduEdit_DropInsert.cpp).
     struct TDropInsertion;
+    // moveDoc: the document a move took its selection from (the undo group's).
     uint32_t DropAt(ui::TDataObject &data, bool move, uint32_t allowedEffects, gfx::TPoint pt,
-                    uint32_t keyState, bool &redrawOff);
+                    uint32_t keyState, TVDEditVDData *&moveDoc);
     uint32_t PreferredOwnFormat();
-    void MoveSelectionAway(TCustomVDFormattedData *&target, int32_t &itemNo, int32_t &offs);
+    TVDEditVDData &MoveSelectionAway(TCustomVDFormattedData *&target, int32_t &itemNo,
+                                     int32_t &offs);
     uint32_t InsertDropped(ui::TDataObject &data, uint32_t format, bool move,
                            uint32_t allowedEffects, gfx::TPoint pt, uint32_t keyState,
                            bool redrawOff);

@@ -5,6 +5,7 @@
 
 #include "vizivodu/document/VDClipboardFormats.h"
 #include "vizivodu/editing/control/VDDropTarget.h"
+#include "vizivodu/tables/VDTable.h"
 #include "vizivodu/viewer/VDDropSource.h"
 #include "vizivodu/viewer/VDLinear.h"
 
@@ -197,12 +198,13 @@ uint32_t TCustomViziVoduEdit::OleDrop(ui::TDataObject &data, bool move, uint32_t
     TVDChangeReportsHeld reports(doc);
     uint32_t effect = ui::DROPEFFECT_NONE;
     {
-        bool redrawOff = false;
+        // The document a move took its selection from, in group mode since.
+        TVDEditVDData *moveDoc = nullptr;
         const rtl::TScopeFinally finish([&] {
             TVDEditVDData &d = GetEditVDData();
             d.ReleaseDragDropCaretInfo();
-            if (redrawOff) {
-                d.SetUndoGroupMode(false);
+            if (moveDoc) {
+                moveDoc->SetUndoGroupMode(false);
                 EndUpdate();
                 RefreshAll();
             }
@@ -215,7 +217,7 @@ uint32_t TCustomViziVoduEdit::OleDrop(ui::TDataObject &data, bool move, uint32_t
         // Data that cannot be read (a native block shorter than its length says) ends the drop
         // with a beep, as a paste does, instead of leaving through the platform's drag loop.
         try {
-            effect = DropAt(data, move, allowedEffects, pt, keyState, redrawOff);
+            effect = DropAt(data, move, allowedEffects, pt, keyState, moveDoc);
         } catch (const rtl::Exception &) {
             doc.Beep();
         }
@@ -266,8 +268,8 @@ void ItemAtLinear(TCustomViziVodu &viewer, TCustomVDData &doc, int32_t pos, int3
 // shift as the selection goes, so the drop position is kept as a character count from the
 // document's start, less what was deleted before it. A drop into a sub-document keeps its
 // position (the selection being moved lies in another document).
-void TCustomViziVoduEdit::MoveSelectionAway(TCustomVDFormattedData *&target, int32_t &itemNo,
-                                            int32_t &offs) {
+TVDEditVDData &TCustomViziVoduEdit::MoveSelectionAway(TCustomVDFormattedData *&target,
+                                                      int32_t &itemNo, int32_t &offs) {
     TVDEditVDData &doc = GetEditVDData();
     const bool sameDoc = target == &doc;
     int32_t dropPos = 0, startNo = 0, startOffs = 0, endNo = 0, endOffs = 0;
@@ -287,16 +289,47 @@ void TCustomViziVoduEdit::MoveSelectionAway(TCustomVDFormattedData *&target, int
     if (sameDoc && doc.ItemCount() > 0) {
         ItemAtLinear(*this, doc, dropPos > first ? dropPos - length : dropPos, itemNo, offs);
     }
+    return doc;
 }
 
-// The caret's document takes the caret at the drop position.
-static void CollapseAt(TCustomVDFormattedData &target, int32_t itemNo, int32_t offs) {
+namespace {
+
+// The closed cell a drop position lies in, whose editor takes the drop; nullptr for an editor's
+// document (the main one, an open cell's).
+TVDTableCellData *ClosedCell(TCustomVDFormattedData &target, int32_t &row, int32_t &col) {
+    auto *cell = dynamic_cast<TVDTableCellData *>(&target);
+    row = col = -1;
+    if (cell && cell->GetTable()) {
+        cell->GetTable()->GetCellPosition(cell, row, col);
+    }
+    return row >= 0 ? cell : nullptr;
+}
+
+// The drop position's document becomes the editing document: a closed cell opens its editor,
+// whose document holds the cell's items at the same numbers (the application allowed it before,
+// CanEditCell). nullptr when no editor's document takes the drop (a handler of the opening freed
+// the table).
+TVDEditVDData *EditingDocument(TCustomVDFormattedData &target, TVDTableCellData *cell, int32_t row,
+                               int32_t col) {
+    if (!cell) {
+        return dynamic_cast<TVDEditVDData *>(&target);
+    }
+    TVDTableItemInfo &table = *cell->GetTable();
+    const std::weak_ptr<const char> alive = table.GetRows().LifeToken();
+    table.EditCellEx(row, col, true);
+    return alive.expired() ? nullptr : dynamic_cast<TVDEditVDData *>(cell->GetVDData());
+}
+
+// The editing document takes the caret at the drop position.
+void CollapseAt(TCustomVDFormattedData &target, int32_t itemNo, int32_t offs) {
     target.ChooseMe();
     target.SetSelectionBounds(itemNo, offs, itemNo, offs);
 }
 
+} // namespace
+
 uint32_t TCustomViziVoduEdit::DropAt(ui::TDataObject &data, bool move, uint32_t allowedEffects,
-                                     gfx::TPoint pt, uint32_t keyState, bool &redrawOff) {
+                                     gfx::TPoint pt, uint32_t keyState, TVDEditVDData *&moveDoc) {
     TVDEditVDData &doc = GetEditVDData();
     const TVDDragDropCaretInfo *caret = doc.GetDragDropCaretInfo();
     if (!caret || !caret->VDData) {
@@ -312,6 +345,27 @@ uint32_t TCustomViziVoduEdit::DropAt(ui::TDataObject &data, bool move, uint32_t 
     if (!target->CanInsertHere(itemNo, offs)) {
         return ui::DROPEFFECT_NONE;
     }
+    // A refused drop changes nothing: whether the document there takes it is settled before a
+    // move deletes its selection (a closed cell opens only after that, as its opening would put
+    // the main document's selection after the table).
+    int32_t row = -1, col = -1;
+    TVDTableCellData *cell = ClosedCell(*target, row, col);
+    if (!target->AllowChanging()) {
+        doc.Beep();
+        return ui::DROPEFFECT_NONE;
+    }
+    // The application's OnChanging (which beeps on a refusal) and OnCellEditing are asked now;
+    // a handler that cleared the document took the drop position with it.
+    const uint32_t clears = doc.ClearCount();
+    if (!BeforeChange(false) || doc.ClearCount() != clears) {
+        return ui::DROPEFFECT_NONE;
+    }
+    if (cell && !cell->GetTable()->CanEditCell(row, col)) {
+        if (doc.ClearCount() == clears) {
+            doc.Beep();
+        }
+        return ui::DROPEFFECT_NONE;
+    }
     uint32_t format = 0;
     if (doc.IsDragging()) {
         format = PreferredOwnFormat();
@@ -320,17 +374,16 @@ uint32_t TCustomViziVoduEdit::DropAt(ui::TDataObject &data, bool move, uint32_t 
             format = 0;
         }
         if (move) {
-            redrawOff = true;
-            MoveSelectionAway(target, itemNo, offs);
+            moveDoc = &MoveSelectionAway(target, itemNo, offs);
         }
     }
-    CollapseAt(*target, itemNo, offs);
-    if (!target->AllowChanging()) {
-        doc.Beep();
+    TVDEditVDData *editing = EditingDocument(*target, cell, row, col);
+    if (!editing) {
         return ui::DROPEFFECT_NONE;
     }
+    CollapseAt(*editing, itemNo, offs);
     doc.ReleaseDragDropCaretInfo();
-    return InsertDropped(data, format, move, allowedEffects, pt, keyState, redrawOff);
+    return InsertDropped(data, format, move, allowedEffects, pt, keyState, moveDoc != nullptr);
 }
 
 // The format the editor's own drag is inserted from: the richest it admits.

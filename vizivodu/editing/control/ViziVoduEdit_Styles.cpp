@@ -9,18 +9,31 @@
 
 namespace vizivodu {
 
-// The routine lives in the document only for the duration of the command.
+// The routine lives in the document only for the duration of the command. An application's
+// handler that the command raises (a conversion, a table's OnCellEditing) may clear the document
+// or close the cell whose items it holds: the command ends there (the document stays alive
+// meanwhile, a closed cell editor being freed only after the handlers).
 void TCustomViziVoduEdit::WithConversion(TVDStyleConversionEvent_ routine,
                                          const std::function<void()> &call) {
     TVDEditVDData &doc = GetEditVDData();
     doc.FCurStyleConversion = std::move(routine);
+    const rtl::TScopeExit forget([&doc]() noexcept { doc.FCurStyleConversion = nullptr; });
     try {
         call();
-    } catch (...) {
-        doc.FCurStyleConversion = nullptr;
-        throw;
+    } catch (const EVDDocumentCleared &) {
     }
-    doc.FCurStyleConversion = nullptr;
+}
+
+TVDStyleConversionEvent_ TCustomViziVoduEdit::HandlerConversion(TVDStyleConversionEvent &handler) {
+    return [this, &handler, clears = GetEditVDData().ClearCount()](
+               TVDEditVDData &, int32_t styleNo, int32_t, int32_t data, bool appliedToText,
+               int32_t &newStyleNo) {
+        {
+            const THandlerRun run(*this);
+            handler(this, styleNo, data, appliedToText, newStyleNo);
+        }
+        GetEditVDData().StopIfClearedSince(clears);
+    };
 }
 
 void TCustomViziVoduEdit::ApplyParaStyle(int32_t paraStyleNo) {
@@ -32,7 +45,8 @@ void TCustomViziVoduEdit::ApplyParaStyle(int32_t paraStyleNo) {
         return;
     }
     GetEditVDData().BeginUndoSequence(vdutPara, true);
-    GetEditVDData().ApplyParaStyle(paraStyleNo, vdscParaStyle, true, true);
+    WithConversion(nullptr,
+                   [&] { GetEditVDData().ApplyParaStyle(paraStyleNo, vdscParaStyle, true, true); });
 }
 
 void TCustomViziVoduEdit::ApplyTextStyle(int32_t textStyleNo) {
@@ -72,12 +86,9 @@ void TCustomViziVoduEdit::ApplyStyleConversion(int32_t userData, bool recursive)
     if ((changesDocument && !BeforeChange(false)) || !OnStyleConversion) {
         return;
     }
-    WithConversion(
-        [this](TVDEditVDData &, int32_t styleNo, int32_t, int32_t data, bool appliedToText,
-               int32_t &newStyleNo) {
-            OnStyleConversion(this, styleNo, data, appliedToText, newStyleNo);
-        },
-        [&] { doc.ApplyStyleConversion_(userData, vdscTextStyleConversion, recursive); });
+    WithConversion(HandlerConversion(OnStyleConversion), [&] {
+        doc.ApplyStyleConversion_(userData, vdscTextStyleConversion, recursive);
+    });
 }
 
 void TCustomViziVoduEdit::ApplyParaStyleConversion(int32_t userData, bool recursive) {
@@ -91,12 +102,8 @@ void TCustomViziVoduEdit::ApplyParaStyleConversion(int32_t userData, bool recurs
     }
     TVDEditVDData &doc = GetEditVDData();
     doc.BeginUndoSequence(vdutPara, true);
-    WithConversion(
-        [this](TVDEditVDData &, int32_t styleNo, int32_t, int32_t data, bool appliedToText,
-               int32_t &newStyleNo) {
-            OnParaStyleConversion(this, styleNo, data, appliedToText, newStyleNo);
-        },
-        [&] { doc.ApplyParaStyle(userData, vdscParaStyleConversion, recursive, true); });
+    WithConversion(HandlerConversion(OnParaStyleConversion),
+                   [&] { doc.ApplyParaStyle(userData, vdscParaStyleConversion, recursive, true); });
 }
 
 // ---- Style templates ----

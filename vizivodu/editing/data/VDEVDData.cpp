@@ -37,6 +37,7 @@ void TVDEditVDData::ResetCurStyles() {
 }
 
 void TVDEditVDData::Clear() {
+    ++FClearCount;
     FPrevTextStyleNo = 0;
     ResetCurStyles();
     // Emptied before the items go: the clear handlers run meanwhile, and an undo one of them
@@ -49,6 +50,12 @@ void TVDEditVDData::Clear() {
     Modified = false;
     ResetCurStyles();
     State.Include(vdstEditorUnformatted);
+}
+
+void TVDEditVDData::StopIfClearedSince(uint32_t clears) const {
+    if (FClearCount != clears) {
+        throw EVDDocumentCleared();
+    }
 }
 
 void TVDEditVDData::ClearTemporal() {

@@ -9,6 +9,7 @@
 #include "vizivodu/editing/undo/VDUndo.h"
 #include "vizivodu/viewer/VDVDData.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/Sets.h"
 #include "platform/rtl/Types.h"
@@ -42,6 +43,14 @@ enum TVDStrProperty : uint8_t;
 enum TVDFloatProperty : uint8_t;
 
 enum TVDUndoDest : uint8_t { udNone, udUndo, udRedo };
+
+// Ends an operation whose document an application's handler cleared while the operation ran (or
+// emptied, closing the cell whose items the document held): the items it reckoned on are gone.
+// The editor's command that began the operation ends quietly on it.
+class EVDDocumentCleared : public rtl::EAbort {
+public:
+    EVDDocumentCleared() : rtl::EAbort(rtl::UnicodeString()) {}
+};
 
 // The editor control's options that the document reads (the control keeps the set).
 enum TVDEditorOption : uint8_t {
@@ -452,6 +461,11 @@ public:
     TVDEditorOptions EditorOptions{vdoCtrlJumps, vdoWantTabs};
     // The editor control's conversion of the style operation in progress.
     TVDStyleConversionEvent_ FCurStyleConversion;
+    // How many times the document was cleared (its items dropped, or drained into a cell).
+    uint32_t ClearCount() const { return FClearCount; }
+    // Raises EVDDocumentCleared when the document was cleared since ClearCount() answered
+    // clears: an application's handler that the operation raised did it.
+    void StopIfClearedSince(uint32_t clears) const;
     // A text style as FCurStyleConversion converts it (not applied to text); unchanged when none.
     int32_t ConvertedTextStyle(int32_t styleNo, int32_t paraNo, int32_t userData) override;
     // The paragraphs of the selection (or of the caret) take paraStyleNo (vdscParaStyle) or the
@@ -645,6 +659,7 @@ public:
 
 private:
     std::unique_ptr<TVDDragDropCaretInfo> FDragDropCaretInfo;
+    uint32_t FClearCount = 0;
     // The document that keeps the up/down x: the absolute root when it is an editor's.
     TVDEditVDData &UpDownRoot();
     // The kept up/down x, the caret's own when none is kept yet (it is then kept).

@@ -88,10 +88,13 @@ bool TVDEditVDData::ParaStyleToSubDocuments(int32_t first, int32_t firstOffs, in
         --last;
     }
     bool reached = false;
+    const uint32_t clears = ClearCount();
     for (int32_t i = first; i <= last; ++i) {
         TCustomVDItemInfo &item = *GetItem(i);
         reached = reached || item.GetBoolValue(vdbpHasSubVDData);
+        // A table asks the application before it changes a cell (OnCellEditing).
         item.ApplyStyleConversionToSubVDDatas(paraStyleNo, false, convType);
+        StopIfClearedSince(clears);
     }
     return reached;
 }
@@ -192,7 +195,10 @@ bool TVDEditVDData::ConvertWholeItem(int32_t itemNo, const TVDStyleConversionReq
         // Its own style and, with Recursive, its sub-documents (a table: every cell). The item
         // converts its text style itself; the change is recorded so that undo brings it back.
         const int32_t before = item.GetAssociatedTextStyleNo();
+        const uint32_t clears = ClearCount();
+        // A table asks the application before it changes a cell (OnCellEditing).
         item.ApplyStyleConversion(this, itemNo, r.UserData, r.ConvType, r.Recursive);
+        StopIfClearedSince(clears);
         const int32_t after = item.GetAssociatedTextStyleNo();
         if (after != before) {
             item.SetAssociatedTextStyleNo(before);
