@@ -65,10 +65,12 @@ protected:
             stems += stem + "\n";
         }
         wbtest::WriteFileBytes(*Folder / "stems.txt", stems);
-        // A conversion that fails or hangs (60 s) leaves its name and exit code in failed.txt.
+        // A conversion that fails or hangs leaves its name and exit code in failed.txt. The bound
+        // is for a hang: the largest fixtures took over 60 s in the sanitizer build with every
+        // core busy.
         wbtest::RunCommand("cd '" + Dir() +
                            "' && xargs -P 4 -I '{}' sh -c 'for e in docx html htm; do "
-                           "QT_QPA_PLATFORM=offscreen timeout 60 \"$0\" \"$1.rtf\" "
+                           "QT_QPA_PLATFORM=offscreen timeout 300 \"$0\" \"$1.rtf\" "
                            "\"$1.$e\" >/dev/null 2>&1 || echo \"$1.$e $?\" >>failed.txt; done' "
                            "'" WB_VDCONVERT "' '{}' <stems.txt");
         if (wbtest::HaveTool("soffice")) {
