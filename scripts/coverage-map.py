@@ -198,6 +198,23 @@ def ranges(lines):
     return ", ".join(parts)
 
 
+# The standard library's long names, as the code writes them.
+SHORT_NAMES = [
+    (re.compile(r"std::__cxx11::basic_string<(char16_t|char), std::char_traits<\1>, "
+                r"std::allocator<\1> >"), lambda m: "std::u16string" if m[1] == "char16_t"
+     else "std::string"),
+    (re.compile(r"std::basic_string_view<(char16_t|char), std::char_traits<\1> >"),
+     lambda m: "std::u16string_view" if m[1] == "char16_t" else "std::string_view"),
+    (re.compile(r", std::default_delete<[^<>]*> >"), lambda m: ">"),
+]
+
+
+def shortened(label):
+    for pattern, replace in SHORT_NAMES:
+        label = pattern.sub(replace, label)
+    return label
+
+
 def module_of(rel):
     parts = rel.split("/")
     return "/".join(parts[:2]) if len(parts) > 2 else parts[0]
@@ -233,7 +250,7 @@ def main():
         else:
             names = [n for n in mangled if n in functions]
         records = [r for n in names for r in functions[n]]
-        label = demangled.get(names[0], qualified) if names else qualified
+        label = shortened(demangled.get(names[0], qualified)) if names else qualified
         if not any(r[3] > 0 for r in records):
             place_ = f"{records[0][0]}:{records[0][1]}" if records else f"{header}:{line}"
             report[module_of(records[0][0] if records else header)][0].append((label, place_))
