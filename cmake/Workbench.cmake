@@ -9,13 +9,21 @@ if(WB_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Line coverage (scripts/coverage.sh): GCC's instrumentation; the counts land beside each object.
+# Coverage (scripts/coverage.sh). With GCC its line counts, which land beside each object; with
+# clang its source-based counts, per function and region, which each run writes where
+# LLVM_PROFILE_FILE says. Clang's names the sources from the build folder, so that an object
+# taken from the compiler cache of another checkout still points at this one's sources.
 if(WB_COVERAGE)
-    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        message(FATAL_ERROR "WB_COVERAGE needs GCC (gcov)")
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        add_compile_options(--coverage)
+        add_link_options(--coverage)
+    elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        add_compile_options(-fprofile-instr-generate -fcoverage-mapping
+                            -fcoverage-compilation-dir=.)
+        add_link_options(-fprofile-instr-generate)
+    else()
+        message(FATAL_ERROR "WB_COVERAGE needs GCC or clang")
     endif()
-    add_compile_options(--coverage)
-    add_link_options(--coverage)
 endif()
 
 # ThreadSanitizer (scripts/tsan.sh), apart from the other sanitizers, which it cannot join.

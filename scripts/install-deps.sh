@@ -26,6 +26,8 @@ packages=(
     chromium
     # the EDF reading benchmark's peer (the benchmark builds without it)
     libedf-dev
+    # the counts of scripts/coverage.sh generators (llvm-profdata, llvm-cov)
+    llvm
 )
 
 missing=()

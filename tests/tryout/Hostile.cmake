@@ -17,7 +17,7 @@ foreach(entry ${entries})
         list(APPEND outputs out-${name}.${format})
     endforeach()
     execute_process(COMMAND ${VDCONVERT} ${name} ${outputs} WORKING_DIRECTORY ${DIR}
-                    RESULT_VARIABLE result ERROR_VARIABLE errors TIMEOUT 60)
+                    RESULT_VARIABLE result ERROR_VARIABLE errors TIMEOUT 300)
     if(errors MATCHES "Sanitizer|runtime error")
         message(FATAL_ERROR "${name}: ${errors}")
     endif()

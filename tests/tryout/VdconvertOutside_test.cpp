@@ -17,6 +17,8 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,8 +42,15 @@ std::string Stem(const std::string &fixture) {
     return std::filesystem::path(fixture).stem().string();
 }
 
+// The files whose underlines and letter spacing LibreOffice reads, and the one whose list levels
+// it prints.
+const char *const UnderlinedStems[] = {"lo_links", "lo_whole", "lo_cyrillic", "pandoc_mixed",
+                                       "pandoc_whole"};
+const char *const ListEndings[] = {".docx", ".html", ".htm"};
+
 // Every fixture converted once for the suite into one folder as STEM.docx, STEM.html (CSS) and
 // STEM.htm (font tags), four conversions at a time: each takes seconds in the sanitizer build.
+// What LibreOffice makes of them is made once too, in one run per format: it starts slowly.
 class VdconvertOutside : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -56,12 +65,41 @@ protected:
             stems += stem + "\n";
         }
         wbtest::WriteFileBytes(*Folder / "stems.txt", stems);
-        // A conversion that fails or hangs (60 s) leaves its name and exit code in failed.txt.
+        // A conversion that fails or hangs leaves its name and exit code in failed.txt. The bound
+        // is for a hang: the largest fixtures took over 60 s in the sanitizer build with every
+        // core busy.
         wbtest::RunCommand("cd '" + Dir() +
                            "' && xargs -P 4 -I '{}' sh -c 'for e in docx html htm; do "
-                           "QT_QPA_PLATFORM=offscreen timeout 60 \"$0\" \"$1.rtf\" "
+                           "QT_QPA_PLATFORM=offscreen timeout 300 \"$0\" \"$1.rtf\" "
                            "\"$1.$e\" >/dev/null 2>&1 || echo \"$1.$e $?\" >>failed.txt; done' "
                            "'" WB_VDCONVERT "' '{}' <stems.txt");
+        if (wbtest::HaveTool("soffice")) {
+            ConvertWithLibreOffice();
+        }
+    }
+    // Flat ODF of our DOCX (ours_STEM) and of the original RTF (theirs_STEM), and PDF of the
+    // list levels' file in each form (levels_FORM), under names of their own so that one run
+    // writes each.
+    static void ConvertWithLibreOffice() {
+        std::error_code missing; // a conversion that failed shows in SetUp
+        std::vector<std::string> flat;
+        for (const char *stem : UnderlinedStems) {
+            for (const auto &[whose, ending] : {std::pair{"ours_", ".docx"}, {"theirs_", ".rtf"}}) {
+                const std::string name = whose + std::string(stem) + ending;
+                std::filesystem::copy_file(*Folder / (stem + std::string(ending)), *Folder / name,
+                                           missing);
+                flat.push_back(name);
+            }
+        }
+        wbtest::ConvertWithLibreOffice(Folder->Path(), "fodt", flat, "fodt");
+        std::vector<std::string> printed;
+        for (const char *ending : ListEndings) {
+            const std::string name = "levels_" + std::string(ending + 1) + ending;
+            std::filesystem::copy_file(*Folder / ("lo_links" + std::string(ending)), *Folder / name,
+                                       missing);
+            printed.push_back(name);
+        }
+        wbtest::ConvertWithLibreOffice(Folder->Path(), "pdf", printed, "pdf");
     }
     static void TearDownTestSuite() {
         Folder.reset();
@@ -297,29 +335,18 @@ TEST_F(VdconvertOutside, LibreOfficeShowsTheUnderlinesAndLetterSpacing) {
     if (!wbtest::HaveTool("soffice")) {
         GTEST_SKIP() << "soffice is missing";
     }
-    const char *const stems[] = {"lo_links", "lo_whole", "lo_cyrillic", "pandoc_mixed",
-                                 "pandoc_whole"};
-    std::string docx;
-    std::string rtf;
-    for (const char *stem : stems) {
-        docx += " '" + std::string(stem) + ".docx'";
-        rtf += " '" + std::string(stem) + ".rtf'";
-    }
-    const std::string soffice = "cd '" + Dir() + "' && soffice -env:UserInstallation=file://" +
-                                Dir() + "/profile --headless --convert-to fodt --outdir ";
-    wbtest::RunCommand(soffice + "ours" + docx + " >/dev/null 2>&1");
-    wbtest::RunCommand(soffice + "theirs" + rtf + " >/dev/null 2>&1");
-    for (const char *stem : stems) {
+    for (const char *stem : UnderlinedStems) {
         const std::string name = std::string(stem) + ".fodt";
         const std::vector<std::string> theirs =
-            UnderlinesAndSpacings(wbtest::ReadFileBytes(*Folder / "theirs" / name));
+            UnderlinesAndSpacings(wbtest::ReadFileBytes(*Folder / ("fodt/theirs_" + name)));
         ASSERT_FALSE(theirs.empty()) << stem;
-        EXPECT_EQ(UnderlinesAndSpacings(wbtest::ReadFileBytes(*Folder / "ours" / name)), theirs)
+        EXPECT_EQ(UnderlinesAndSpacings(wbtest::ReadFileBytes(*Folder / ("fodt/ours_" + name))),
+                  theirs)
             << stem;
     }
     // The letter spacing of 3 points is among them.
     const std::vector<std::string> links =
-        UnderlinesAndSpacings(wbtest::ReadFileBytes(*Folder / "ours/lo_links.fodt"));
+        UnderlinesAndSpacings(wbtest::ReadFileBytes(*Folder / "fodt/ours_lo_links.fodt"));
     EXPECT_TRUE(std::any_of(links.begin(), links.end(),
                             [](const std::string &v) { return v.starts_with("letter-spacing"); }));
 }
@@ -340,13 +367,10 @@ TEST_F(VdconvertOutside, LibreOfficePrintsTheListLevelsIndented) {
     if (!wbtest::HaveTool("soffice") || !wbtest::HaveTool("pdftotext")) {
         GTEST_SKIP() << "soffice or pdftotext is missing";
     }
-    for (const char *ending : {".docx", ".html", ".htm"}) {
-        const std::string out = "pdf" + std::string(ending + 1);
-        wbtest::RunCommand("cd '" + Dir() + "' && soffice -env:UserInstallation=file://" + Dir() +
-                           "/profile --headless --convert-to pdf --outdir " + out + " lo_links" +
-                           ending + " >/dev/null 2>&1");
-        const std::string bbox = wbtest::RunCommand("pdftotext -bbox '" + Dir() + "/" + out +
-                                                    "/lo_links.pdf' - 2>/dev/null");
+    for (const char *ending : ListEndings) {
+        const std::string bbox =
+            wbtest::RunCommand("pdftotext -bbox '" + Dir() + "/pdf/levels_" +
+                               std::string(ending + 1) + ".pdf' - 2>/dev/null");
         const double first = LeftOf(bbox, "Первый");
         const double second = LeftOf(bbox, "Вложенный");
         const double third = LeftOf(bbox, "Третий");

@@ -14,12 +14,14 @@ struct TRun {
     std::string Output; // standard output and error
 };
 
-// vdconvert on in and out (inside folder), stopped after 60 s (exit code 124: it hung).
+// vdconvert on in and out (inside folder), stopped after 300 s (exit code 124: it hung); the
+// bound is for a hang, and the largest fixtures took over 60 s in the sanitizer build with every
+// core busy.
 inline TRun Convert(const wbtest::TTempFolder &folder, const std::string &in,
                     const std::string &out) {
     const std::string dir = folder.Path().string();
     const std::string text = wbtest::RunCommand(
-        "cd '" + dir + "' && QT_QPA_PLATFORM=offscreen timeout 60 '" WB_VDCONVERT "' '" + in +
+        "cd '" + dir + "' && QT_QPA_PLATFORM=offscreen timeout 300 '" WB_VDCONVERT "' '" + in +
         "' '" + out + "' 2>&1; echo \"exit=$?\"");
     TRun run;
     const size_t at = text.rfind("exit=");

@@ -56,7 +56,7 @@ protected:
             const std::string s = stem;
             const std::string outputs = s + "_rtf.rtf " + s + "_docx.docx " + s + "_html.html";
             Failures += wbtest::RunCommand(
-                "cd '" + Dir() + "' && QT_QPA_PLATFORM=offscreen timeout 60 '" WB_VDCONVERT "' " +
+                "cd '" + Dir() + "' && QT_QPA_PLATFORM=offscreen timeout 300 '" WB_VDCONVERT "' " +
                 s + ".rtf " + outputs + " >/dev/null 2>&1 || echo \"" + s + " failed: $?\"");
             if (files.find(" " + s + ".rtf ") == std::string::npos) {
                 files += " " + s + ".rtf";

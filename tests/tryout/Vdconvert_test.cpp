@@ -446,7 +446,7 @@ TEST(Vdconvert, EveryTryoutProgramTellsItsUsageInOneWording) {
     };
     for (const auto &[command, usage] : programs) {
         const std::string text =
-            wbtest::RunCommand(std::string("QT_QPA_PLATFORM=offscreen timeout 60 ") + command +
+            wbtest::RunCommand(std::string("QT_QPA_PLATFORM=offscreen timeout 300 ") + command +
                                " 2>&1; echo \"exit=$?\"");
         EXPECT_EQ(text, std::string(usage) + "exit=2\n");
     }

@@ -85,22 +85,25 @@ TEST_F(CaretFixture, ASetBlinkTimeReachesTheCurrentCaret) {
     const uint32_t desktop = GetCaretBlinkTime();
     ASSERT_TRUE(CreateCaret(*control, 2, 10));
     ShowCaret(control);
-    const auto drawnAfter = [&](int milliseconds) {
+    // Whether the event loop hides the caret before the time is up. The blinking is waited for,
+    // not looked for in a window of time: a loaded machine may run the loop once in 150 ms.
+    const auto hiddenWithin = [&](int milliseconds) {
         QElapsedTimer clock;
         clock.start();
-        bool shown = true;
         while (clock.elapsed() < milliseconds) {
             QApplication::processEvents(QEventLoop::AllEvents, 10);
-            shown = shown && Drawn() != gfx::TRect{};
+            if (Drawn() == gfx::TRect{}) {
+                return true;
+            }
         }
-        return shown;
+        return false;
     };
     EXPECT_TRUE(SetCaretBlinkTime(0));
     EXPECT_EQ(GetCaretBlinkTime(), 0u);
-    EXPECT_TRUE(drawnAfter(150));
+    EXPECT_FALSE(hiddenWithin(150));
     EXPECT_TRUE(SetCaretBlinkTime(20));
     EXPECT_EQ(GetCaretBlinkTime(), 20u);
-    EXPECT_FALSE(drawnAfter(150)); // hidden at least once
+    EXPECT_TRUE(hiddenWithin(30000));
     EXPECT_FALSE(SetCaretBlinkTime(0x80000000u));
     EXPECT_TRUE(SetCaretBlinkTime(desktop));
 }

@@ -170,9 +170,11 @@ TDetailView DetailViewOfTheOpenDialogThenClose(const QString &folder) {
         return seen;
     }
     const QModelIndex root = model->index(folder);
+    // The folder is read on the model's own thread; the bound only keeps a broken build from
+    // hanging, and a loaded machine may leave that thread waiting for seconds.
     QElapsedTimer clock;
     clock.start();
-    while (model->rowCount(root) < 2 && clock.elapsed() < 5000) {
+    while (model->rowCount(root) < 2 && clock.elapsed() < 60000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     QCoreApplication::processEvents();

@@ -187,7 +187,9 @@ TEST_F(KeyboardForm, CharacterAcceleratorClicksANativeButton) {
     // is not offered again.
     Focus(edit);
     edit->KeyPressForTesting('C', {ssAlt});
-    for (int i = 0; i < 200 && closeClicks < 2; ++i) {
+    // The click comes from a timer; the bound is a time a loaded machine meets.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (closeClicks < 2 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         Application->ProcessMessages();
     }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -94,7 +95,10 @@ void TSpellingControl::WaitUntilChecked() {
 void WaitUntilSpellingChecked(TCustomViziVodu &view) {
     TVDWordEnumThread *t = view.GetWordEnumThread();
     ASSERT_NE(t, nullptr);
-    for (int i = 0; i < 200000 && !t->IdleForTesting(); ++i) {
+    // The bound is a time, not a count of rounds, and only keeps a broken build from hanging: on
+    // a loaded machine the thread may not run for thousands of rounds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!t->IdleForTesting() && std::chrono::steady_clock::now() < deadline) {
         ui::Application->ProcessMessages();
         std::this_thread::yield();
     }

@@ -151,8 +151,10 @@ TEST_F(ViewerSpelling, AViewerFreedWhileCheckingEndsItsThread) {
                                 bool &misspelled) {
         askedWhenFreed = askedWhenFreed || freed;
         if (word == u"gate" && !reached.exchange(true)) {
-            // Bounded, so that a viewer that never asks fails instead of hanging.
-            for (int i = 0; i < 5000 && !stopAsked; ++i) {
+            // Bounded, so that a viewer that never asks fails instead of hanging; by a time
+            // that a loaded machine meets, not by a count of naps.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!stopAsked && std::chrono::steady_clock::now() < deadline) {
                 stopAsked =
                     CurrentWatchedThread.load()->GetStatus() == TVDWordEnumThread::wsStopRequested;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -11,6 +11,7 @@
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
+#include "tests/vizivodu/viewer/SpellingTestSupport.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/document/VDSidenotes.h"
 #include "vizivodu/document/VDWordPainter.h"
@@ -50,13 +51,7 @@ void UseWordList(test::TEditorFixture &f) {
 
 // Runs the user-interface side until the thread has checked the whole document.
 void WaitUntilChecked(test::TEditorFixture &f) {
-    TVDWordEnumThread *t = f.Editor->GetWordEnumThread();
-    ASSERT_NE(t, nullptr);
-    for (int i = 0; i < 200000 && !t->IdleForTesting(); ++i) {
-        ui::Application->ProcessMessages();
-        std::this_thread::yield();
-    }
-    ASSERT_TRUE(t->IdleForTesting());
+    test::WaitUntilSpellingChecked(*f.Editor);
 }
 
 // The marks of every item as "item:start+length" (1-based start), in document order.

@@ -2,7 +2,7 @@
 // sample and of a long document (its body deflated in blocks) passes unzip's and Python's archive
 // tests, every XML part is well-formed for xmllint, python-docx reads the document's words and
 // table shapes, and LibreOffice converts it to the same words. Skipped where a tool is missing;
-// LibreOffice converts every file in one run.
+// LibreOffice converts every file of the suite in one run per format.
 #include "vizivodu/formats/ooxml/VDDocXPackage.h"
 #include "vizivodu/formats/zip/VDZipPacker.h"
 
@@ -30,6 +30,7 @@
 #include <cctype>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 
 namespace vizivodu {
 namespace {
@@ -103,49 +104,160 @@ struct TExpected {
     std::vector<std::string> Shapes;
 };
 
+// Writes doc as folder/NAME.docx; answers its words and table shapes.
+TExpected WriteDocX(TCustomVDData &doc, const wbtest::TTempFolder &folder,
+                    const std::string &name) {
+    bool ok = false;
+    wbtest::WriteFileBytes(folder / (name + ".docx"), test::SaveDocXBytes(doc, &ok));
+    EXPECT_TRUE(ok) << name;
+    TExpected expected{name, test::DocumentWords(doc), {}};
+    CollectShapes(doc, expected.Shapes);
+    return expected;
+}
+
+// The random documents of every seed, the fixed sample and a long document, written with style's
+// styles. nesting: how deep tables nest (1: tables hold no tables).
+std::vector<TExpected> WriteRandomDocuments(TVDStyle &style, const wbtest::TTempFolder &folder,
+                                            const test::TRandomDocumentKinds &kinds,
+                                            int32_t nesting = 2) {
+    std::vector<TExpected> expected;
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+        test::TTestDocument doc(&style);
+        test::FillRandomDocument(doc, seed, kinds, nesting);
+        expected.push_back(WriteDocX(doc, folder, "doc" + std::to_string(seed)));
+    }
+    test::TTestDocument sample(&style);
+    sample.AddNL(u"Протокол испытаний", 1, 0);
+    sample.AddNL(u" и  <результаты> & итог ", 0, 0);
+    test::FillRandomDocument(sample, 7, kinds, nesting);
+    expected.push_back(WriteDocX(sample, folder, "sample"));
+    // Long enough that its body is deflated in blocks on worker threads.
+    test::TTestDocument long_(&style);
+    for (int32_t i = 0; i < 6000; ++i) {
+        long_.AddNL(u"Строка " + rtl::Utf8ToUtf16(std::to_string(i)) + u" отчёта", i % 2, 0);
+    }
+    expected.push_back(WriteDocX(long_, folder, "long"));
+    EXPECT_GT(test::EntryText(test::UnpackEntries(wbtest::ReadFileBytes(folder / "long.docx")),
+                              "word/document.xml")
+                  .size(),
+              TVDZipEntryStream::ParallelFrom);
+    return expected;
+}
+
+// A document written with style templates and a picture bullet, as folder/templates.docx.
+TExpected WriteTemplatesDocument(const wbtest::TTempFolder &folder) {
+    TVDStyle sheet(nullptr);
+    TVDStyleTemplateCollection &templates = sheet.GetStyleTemplates();
+    TVDStyleTemplate &normal = templates.Add();
+    normal.SetName(u"Normal");
+    TVDStyleTemplate &quote = templates.Add();
+    quote.SetName(u"Цитата");
+    quote.SetParentId(normal.GetId());
+    quote.ValidParaProperties = {vdpiAlignment};
+    quote.GetParaStyle().SetAlignment(vdaCenter);
+    TVDStyleTemplate &strong = templates.Add();
+    strong.SetName(u"Strong");
+    strong.SetKind(vdstkText);
+    strong.ValidTextProperties = {vdfiBold};
+    strong.GetTextStyle().SetStyle({gfx::fsBold});
+    sheet.GetParaStyles().Add().SetStyleTemplateId(quote.GetId());
+    sheet.GetTextStyles().Add().SetStyleTemplateId(strong.GetId());
+    TVDStyleTemplate::ApplyToParaStyle(&quote, sheet.GetParaStyles().GetItem(1));
+    TVDStyleTemplate::ApplyToTextStyle(&strong, sheet.GetTextStyles().GetItem(1), nullptr);
+    gfx::TPicture picture;
+    gfx::TBitmap bitmap;
+    bitmap.SetPixelFormat(gfx::pf24bit);
+    bitmap.SetSize(8, 8);
+    picture.SetGraphic(&bitmap);
+    TVDListLevel &bullet = sheet.GetListStyles().Add().GetLevels().Add();
+    bullet.SetListType(vdlstPicture);
+    bullet.SetPicture(&picture);
+    test::TTestDocument doc(&sheet);
+    doc.StyleTemplates = true;
+    doc.AddNL(u"plain words", 0, 0);
+    doc.AddNL(u"quoted", 0, 1);
+    doc.AddNL(u"strong", 1, -1);
+    doc.AddItem(u"", std::make_unique<TVDMarkerItemInfo>(&doc, 0, 0, 1, false));
+    doc.AddNL(u"bulleted", 0, -1);
+    return WriteDocX(doc, folder, "templates");
+}
+
+// A document with a sidenote and a text box at the page's right, as folder/boxes.docx.
+void WriteBoxesDocument(TVDStyle &style, const wbtest::TTempFolder &folder) {
+    test::TTestDocument doc(&style);
+    doc.AddNL(u"Протокол", 0, 0);
+    test::AddNote<TVDSidenoteItemInfo>(
+        doc, [](TVDSidenoteItemInfo &n) { n.GetDocument().AddNL(u"боковая сноска", 0, 0); });
+    test::AddNote<TVDTextBoxItemInfo>(doc, [](TVDTextBoxItemInfo &n) {
+        n.GetDocument().AddNL(u"надпись", 0, 0);
+        n.GetBoxPosition().HorizontalAnchor = vdhanPage;
+        n.GetBoxPosition().HorizontalPositionKind = vdfpkAlignment;
+        n.GetBoxPosition().HorizontalAlignment = vdfphalRight;
+    });
+    WriteDocX(doc, folder, "boxes");
+}
+
+// LibreOffice's text without a byte-order mark.
+std::string OfficeText(const std::filesystem::path &file) {
+    std::string text = wbtest::ReadFileBytes(file);
+    return text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text;
+}
+
 class DocXOutsideReaders : public testing::Test {
 protected:
     DocXOutsideReaders() : Style(nullptr) { test::AddRandomDocumentStyles(Style); }
 
-    // nesting: how deep tables nest (1: tables hold no tables).
-    void WriteCorpus(const test::TRandomDocumentKinds &kinds, int32_t nesting = 2) {
-        for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
-            test::TTestDocument doc(&Style);
-            test::FillRandomDocument(doc, seed, kinds, nesting);
-            Write(doc, "doc" + std::to_string(seed));
+    // Every file LibreOffice reads, written and converted once for the suite: the corpus
+    // without lists and notes (list numbers and note marks are text in LibreOffice's plain
+    // text, not in ours), the template document (both to text) and the boxes (with the corpus,
+    // to PDF).
+    static void SetUpTestSuite() {
+        Office = std::make_unique<wbtest::TTempFolder>();
+        if (!wbtest::HaveTool("soffice")) {
+            return;
         }
-        test::TTestDocument sample(&Style);
-        sample.AddNL(u"Протокол испытаний", 1, 0);
-        sample.AddNL(u" и  <результаты> & итог ", 0, 0);
-        test::FillRandomDocument(sample, 7, kinds, nesting);
-        Write(sample, "sample");
-        // Long enough that its body is deflated in blocks on worker threads.
-        test::TTestDocument long_(&Style);
-        for (int32_t i = 0; i < 6000; ++i) {
-            long_.AddNL(u"Строка " + rtl::Utf8ToUtf16(std::to_string(i)) + u" отчёта", i % 2, 0);
+        TVDStyle style(nullptr);
+        test::AddRandomDocumentStyles(style);
+        test::TRandomDocumentKinds kinds;
+        kinds.Lists = kinds.Notes = false;
+        OfficeCorpus = WriteRandomDocuments(style, *Office, kinds);
+        Templates = WriteTemplatesDocument(*Office);
+        WriteBoxesDocument(style, *Office);
+        std::vector<std::string> corpus;
+        for (const TExpected &e : OfficeCorpus) {
+            corpus.push_back(e.Name + ".docx");
         }
-        Write(long_, "long");
-        ASSERT_GT(test::EntryText(test::UnpackEntries(wbtest::ReadFileBytes(Folder / "long.docx")),
-                                  "word/document.xml")
-                      .size(),
-                  TVDZipEntryStream::ParallelFrom);
+        std::vector<std::string> toText = corpus;
+        toText.push_back("templates.docx");
+        wbtest::ConvertWithLibreOffice(Office->Path(), "txt:Text (encoded):UTF8", toText, "out");
+        std::vector<std::string> toPDF = corpus;
+        toPDF.push_back("boxes.docx");
+        wbtest::ConvertWithLibreOffice(Office->Path(), "pdf", toPDF, "pdf");
+    }
+    static void TearDownTestSuite() {
+        Office.reset();
+        OfficeCorpus.clear();
     }
 
-    void Write(TCustomVDData &doc, const std::string &name) {
-        bool ok = false;
-        wbtest::WriteFileBytes(Folder / (name + ".docx"), test::SaveDocXBytes(doc, &ok));
-        EXPECT_TRUE(ok) << name;
-        TExpected expected{name, test::DocumentWords(doc), {}};
-        CollectShapes(doc, expected.Shapes);
-        Expected.push_back(expected);
+    void WriteCorpus(const test::TRandomDocumentKinds &kinds) {
+        Expected = WriteRandomDocuments(Style, Folder, kinds);
     }
 
     std::string Dir() const { return Folder.Path().string(); }
+    static std::string OfficeDir() { return Office->Path().string(); }
 
     TVDStyle Style;
     wbtest::TTempFolder Folder;
     std::vector<TExpected> Expected;
+
+    static std::unique_ptr<wbtest::TTempFolder> Office;
+    static std::vector<TExpected> OfficeCorpus;
+    static TExpected Templates;
 };
+
+std::unique_ptr<wbtest::TTempFolder> DocXOutsideReaders::Office;
+std::vector<TExpected> DocXOutsideReaders::OfficeCorpus;
+TExpected DocXOutsideReaders::Templates;
 
 TEST_F(DocXOutsideReaders, ArchivesPassUnzipAndPythonTests) {
     if (!wbtest::HaveTool("unzip") || !wbtest::HaveTool("python3")) {
@@ -205,20 +317,11 @@ TEST_F(DocXOutsideReaders, LibreOfficeReadsTheSameWords) {
     if (!wbtest::HaveTool("soffice")) {
         GTEST_SKIP() << "soffice is missing";
     }
-    // List numbers and note marks are text in LibreOffice's plain text, not in ours.
-    test::TRandomDocumentKinds kinds;
-    kinds.Lists = kinds.Notes = false;
-    WriteCorpus(kinds);
-    const std::string dir = Dir();
-    wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
-                       "/profile --headless --convert-to 'txt:Text (encoded):UTF8' --outdir '" +
-                       dir + "/out' *.docx >/dev/null 2>&1");
-    for (const TExpected &e : Expected) {
-        std::string text = wbtest::ReadFileBytes(Folder / ("out/" + e.Name + ".txt"));
-        if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
-            text = text.substr(3);
-        }
-        EXPECT_EQ(Join(test::SplitWords(text)), Join(e.Words)) << e.Name;
+    ASSERT_FALSE(OfficeCorpus.empty());
+    for (const TExpected &e : OfficeCorpus) {
+        EXPECT_EQ(Join(test::SplitWords(OfficeText(*Office / ("out/" + e.Name + ".txt")))),
+                  Join(e.Words))
+            << e.Name;
     }
 }
 
@@ -230,47 +333,13 @@ TEST_F(DocXOutsideReaders, TemplateStylesAndPictureBulletsOpen) {
         !wbtest::HaveTool("soffice")) {
         GTEST_SKIP() << "python3-docx or soffice is missing";
     }
-    TVDStyle sheet(nullptr);
-    TVDStyleTemplateCollection &templates = sheet.GetStyleTemplates();
-    TVDStyleTemplate &normal = templates.Add();
-    normal.SetName(u"Normal");
-    TVDStyleTemplate &quote = templates.Add();
-    quote.SetName(u"Цитата");
-    quote.SetParentId(normal.GetId());
-    quote.ValidParaProperties = {vdpiAlignment};
-    quote.GetParaStyle().SetAlignment(vdaCenter);
-    TVDStyleTemplate &strong = templates.Add();
-    strong.SetName(u"Strong");
-    strong.SetKind(vdstkText);
-    strong.ValidTextProperties = {vdfiBold};
-    strong.GetTextStyle().SetStyle({gfx::fsBold});
-    sheet.GetParaStyles().Add().SetStyleTemplateId(quote.GetId());
-    sheet.GetTextStyles().Add().SetStyleTemplateId(strong.GetId());
-    TVDStyleTemplate::ApplyToParaStyle(&quote, sheet.GetParaStyles().GetItem(1));
-    TVDStyleTemplate::ApplyToTextStyle(&strong, sheet.GetTextStyles().GetItem(1), nullptr);
-    gfx::TPicture picture;
-    gfx::TBitmap bitmap;
-    bitmap.SetPixelFormat(gfx::pf24bit);
-    bitmap.SetSize(8, 8);
-    picture.SetGraphic(&bitmap);
-    TVDListLevel &bullet = sheet.GetListStyles().Add().GetLevels().Add();
-    bullet.SetListType(vdlstPicture);
-    bullet.SetPicture(&picture);
-    test::TTestDocument doc(&sheet);
-    doc.StyleTemplates = true;
-    doc.AddNL(u"plain words", 0, 0);
-    doc.AddNL(u"quoted", 0, 1);
-    doc.AddNL(u"strong", 1, -1);
-    doc.AddItem(u"", std::make_unique<TVDMarkerItemInfo>(&doc, 0, 0, 1, false));
-    doc.AddNL(u"bulleted", 0, -1);
-    Write(doc, "templates");
-    const std::string dir = Dir();
+    const std::string dir = OfficeDir();
     if (wbtest::HaveTool("xmllint")) {
         wbtest::WriteFileBytes(
             Folder / "numbering.xml",
-            test::EntryText(test::UnpackEntries(wbtest::ReadFileBytes(Folder / "templates.docx")),
+            test::EntryText(test::UnpackEntries(wbtest::ReadFileBytes(*Office / "templates.docx")),
                             "word/numbering.xml"));
-        EXPECT_EQ(wbtest::RunCommand("xmllint --noout '" + dir + "/numbering.xml' 2>&1; echo $?"),
+        EXPECT_EQ(wbtest::RunCommand("xmllint --noout '" + Dir() + "/numbering.xml' 2>&1; echo $?"),
                   "0\n");
     }
     EXPECT_EQ(wbtest::RunCommand(
@@ -281,19 +350,13 @@ TEST_F(DocXOutsideReaders, TemplateStylesAndPictureBulletsOpen) {
               "Normal | Default Paragraph Font\nЦитата | Default Paragraph Font Strong\n"
               // the list paragraph's marker run, then its text
               "Normal | Default Paragraph Font Default Paragraph Font\n");
-    wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
-                       "/profile --headless --convert-to 'txt:Text (encoded):UTF8' --outdir '" +
-                       dir + "/out' templates.docx >/dev/null 2>&1");
-    std::string text = wbtest::ReadFileBytes(Folder / "out/templates.txt");
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
-        text = text.substr(3);
-    }
+    std::string text = OfficeText(*Office / "out/templates.txt");
     // Plain text shows a picture bullet as "•".
     const std::string bulletSign = "\xE2\x80\xA2 ";
     const size_t sign = text.find(bulletSign);
     ASSERT_NE(sign, std::string::npos) << text;
     text.erase(sign, bulletSign.size());
-    EXPECT_EQ(Join(test::SplitWords(text)), Join(Expected.back().Words));
+    EXPECT_EQ(Join(test::SplitWords(text)), Join(Templates.Words));
 }
 
 // Sidenotes and text boxes: the main part stays well-formed, python-docx opens the package, and
@@ -303,23 +366,12 @@ TEST_F(DocXOutsideReaders, SidenotesAndTextBoxesAreShownByLibreOffice) {
         !wbtest::HaveTool("xmllint")) {
         GTEST_SKIP() << "soffice, pdftotext or xmllint is missing";
     }
-    test::TTestDocument doc(&Style);
-    doc.AddNL(u"Протокол", 0, 0);
-    test::AddNote<TVDSidenoteItemInfo>(
-        doc, [](TVDSidenoteItemInfo &n) { n.GetDocument().AddNL(u"боковая сноска", 0, 0); });
-    test::AddNote<TVDTextBoxItemInfo>(doc, [](TVDTextBoxItemInfo &n) {
-        n.GetDocument().AddNL(u"надпись", 0, 0);
-        n.GetBoxPosition().HorizontalAnchor = vdhanPage;
-        n.GetBoxPosition().HorizontalPositionKind = vdfpkAlignment;
-        n.GetBoxPosition().HorizontalAlignment = vdfphalRight;
-    });
-    Write(doc, "boxes");
-    const std::string dir = Dir();
+    const std::string dir = OfficeDir();
     wbtest::WriteFileBytes(
         Folder / "document.xml",
-        test::EntryText(test::UnpackEntries(wbtest::ReadFileBytes(Folder / "boxes.docx")),
+        test::EntryText(test::UnpackEntries(wbtest::ReadFileBytes(*Office / "boxes.docx")),
                         "word/document.xml"));
-    EXPECT_EQ(wbtest::RunCommand("xmllint --noout '" + dir + "/document.xml' 2>&1; echo $?"),
+    EXPECT_EQ(wbtest::RunCommand("xmllint --noout '" + Dir() + "/document.xml' 2>&1; echo $?"),
               "0\n");
     if (wbtest::RunCommand("/usr/bin/python3 -c 'import docx; print(1)' 2>/dev/null") == "1\n") {
         EXPECT_EQ(wbtest::RunCommand("/usr/bin/python3 -c \"import sys, docx; "
@@ -327,9 +379,6 @@ TEST_F(DocXOutsideReaders, SidenotesAndTextBoxesAreShownByLibreOffice) {
                                      dir + "/boxes.docx' 2>&1"),
                   "1\n");
     }
-    wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
-                       "/profile --headless --convert-to pdf --outdir '" + dir +
-                       "/pdf' boxes.docx >/dev/null 2>&1");
     const std::string text =
         wbtest::RunCommand("pdftotext -enc UTF-8 '" + dir + "/pdf/boxes.pdf' - 2>&1");
     for (const char *words : {"Протокол", "боковая", "сноска", "надпись"}) {
@@ -358,16 +407,10 @@ TEST_F(DocXOutsideReaders, LibreOfficePrintsAllOurTextToPDF) {
     if (!wbtest::HaveTool("soffice") || !wbtest::HaveTool("pdftotext")) {
         GTEST_SKIP() << "soffice or pdftotext is missing";
     }
-    test::TRandomDocumentKinds kinds;
-    kinds.Lists = kinds.Notes = false;
-    WriteCorpus(kinds);
-    const std::string dir = Dir();
-    wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
-                       "/profile --headless --convert-to pdf --outdir '" + dir +
-                       "/pdf' *.docx >/dev/null 2>&1");
-    for (const TExpected &e : Expected) {
-        const std::string text = wbtest::RunCommand("pdftotext -raw -enc UTF-8 '" + dir + "/pdf/" +
-                                                    e.Name + ".pdf' - 2>&1");
+    ASSERT_FALSE(OfficeCorpus.empty());
+    for (const TExpected &e : OfficeCorpus) {
+        const std::string text = wbtest::RunCommand("pdftotext -raw -enc UTF-8 '" + OfficeDir() +
+                                                    "/pdf/" + e.Name + ".pdf' - 2>&1");
         const std::u16string printed = Letters(text);
         const std::u16string ours = Letters(Join(e.Words));
         ASSERT_FALSE(ours.empty()) << e.Name;

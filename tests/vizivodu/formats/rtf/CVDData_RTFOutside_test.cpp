@@ -1,6 +1,7 @@
 // RTF we write, read by other programs: LibreOffice and pandoc open the random documents and
 // give back their words in order (LibreOffice also those with every item kind). Skipped where the
-// tools are missing; LibreOffice converts every file in one run, as it starts slowly.
+// tools are missing; LibreOffice converts every file of the suite in one run per format, as it
+// starts slowly.
 #include "vizivodu/document/CVDData.h"
 
 #include "tests/support/Commands.h"
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <sstream>
 
 namespace vizivodu {
@@ -143,114 +146,53 @@ testing::AssertionResult ShowsInOrder(const std::string &theirs,
     return testing::AssertionSuccess();
 }
 
-class RTFOutsideReaders : public testing::Test {
-protected:
-    RTFOutsideReaders() : Style(nullptr) { test::AddRandomDocumentStyles(Style); }
-
-    // Writes the documents of every seed; text-only ones are kept for the word comparison.
-    void WriteCorpus(bool everyKind) {
-        for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
-            test::TTestDocument doc(&Style);
-            doc.SetRTFOptions({vdrtfDuplicateUnicode});
-            test::TRandomDocumentKinds kinds;
-            if (!everyKind) {
-                kinds.Breaks = kinds.Pictures = kinds.Lists = kinds.Notes = kinds.Tables = false;
-            }
-            test::FillRandomDocument(doc, seed, kinds);
-            const std::string name = "doc" + std::to_string(seed);
-            wbtest::WriteFileBytes(Folder / (name + ".rtf"), test::SaveRTFBytes(doc));
-            Expected.push_back(Words(PlainText(doc)));
-        }
-    }
-
-    // Documents with every item kind, checkpoints, labels, sequences and hyperlinks among them;
-    // answers the words each shows.
-    std::vector<TShownWords> WriteEveryKindCorpus(bool forPandoc = false) {
-        std::vector<TShownWords> expected;
-        for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
-            test::TTestDocument doc(&Style);
-            doc.SetRTFOptions({vdrtfDuplicateUnicode});
-            test::TRandomDocumentKinds allKinds;
-            allKinds.Fields = true;
-            test::FillRandomDocument(doc, seed, allKinds);
-            wbtest::WriteFileBytes(Folder / ("doc" + std::to_string(seed) + ".rtf"),
-                                   test::SaveRTFBytes(doc));
-            expected.emplace_back();
-            AddShownWords(doc, expected.back(), forPandoc);
-        }
-        return expected;
-    }
-
-    // LibreOffice converts the files in runs of a hundred (one run of a few hundred files stopped
-    // part-way without a word).
-    void ConvertWithLibreOffice(const std::string &to, uint32_t count = kSeeds) {
-        const std::string dir = Folder.Path().string();
-        for (uint32_t first = 1; first <= count; first += 100) {
-            std::string files;
-            for (uint32_t seed = first; seed <= std::min(count, first + 99); ++seed) {
-                files += " doc" + std::to_string(seed) + ".rtf";
-            }
-            wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
-                               "/profile --headless --convert-to '" + to + "' --outdir '" + dir +
-                               "/out'" + files + " >/dev/null 2>&1");
-        }
-    }
-
-    TVDStyle Style;
-    wbtest::TTempFolder Folder;
-    std::vector<std::vector<std::string>> Expected;
-};
-
-TEST_F(RTFOutsideReaders, LibreOfficeReadsTheSameWords) {
-    if (!wbtest::HaveTool("soffice")) {
-        GTEST_SKIP() << "soffice is missing";
-    }
-    WriteCorpus(false);
-    ConvertWithLibreOffice("txt:Text (encoded):UTF8");
+// The documents of every seed as folder/PREFIXSEED.rtf, text only unless everyKind; answers the
+// words of each.
+std::vector<std::vector<std::string>> WriteCorpus(TVDStyle &style,
+                                                  const wbtest::TTempFolder &folder,
+                                                  const std::string &prefix, bool everyKind) {
+    std::vector<std::vector<std::string>> expected;
     for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
-        const std::string text =
-            wbtest::ReadFileBytes(Folder / ("out/doc" + std::to_string(seed) + ".txt"));
-        const std::string bom = "\xEF\xBB\xBF";
-        EXPECT_EQ(Words(text.rfind(bom, 0) == 0 ? text.substr(3) : text), Expected[seed - 1])
-            << seed;
+        test::TTestDocument doc(&style);
+        doc.SetRTFOptions({vdrtfDuplicateUnicode});
+        test::TRandomDocumentKinds kinds;
+        if (!everyKind) {
+            kinds.Breaks = kinds.Pictures = kinds.Lists = kinds.Notes = kinds.Tables = false;
+        }
+        test::FillRandomDocument(doc, seed, kinds);
+        wbtest::WriteFileBytes(folder / (prefix + std::to_string(seed) + ".rtf"),
+                               test::SaveRTFBytes(doc));
+        expected.push_back(Words(PlainText(doc)));
     }
+    return expected;
 }
 
-TEST_F(RTFOutsideReaders, LibreOfficeOpensEveryItemKind) {
-    if (!wbtest::HaveTool("soffice")) {
-        GTEST_SKIP() << "soffice is missing";
-    }
-    WriteCorpus(true);
-    ConvertWithLibreOffice("odt");
+// Documents with every item kind, checkpoints, labels, sequences and hyperlinks among them, as
+// folder/PREFIXSEED.rtf; answers the words each shows.
+std::vector<TShownWords> WriteEveryKindCorpus(TVDStyle &style, const wbtest::TTempFolder &folder,
+                                              const std::string &prefix, bool forPandoc = false) {
+    std::vector<TShownWords> expected;
     for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
-        EXPECT_TRUE(std::filesystem::exists(Folder / ("out/doc" + std::to_string(seed) + ".odt")))
-            << seed;
+        test::TTestDocument doc(&style);
+        doc.SetRTFOptions({vdrtfDuplicateUnicode});
+        test::TRandomDocumentKinds allKinds;
+        allKinds.Fields = true;
+        test::FillRandomDocument(doc, seed, allKinds);
+        wbtest::WriteFileBytes(folder / (prefix + std::to_string(seed) + ".rtf"),
+                               test::SaveRTFBytes(doc));
+        expected.emplace_back();
+        AddShownWords(doc, expected.back(), forPandoc);
     }
-}
-
-TEST_F(RTFOutsideReaders, LibreOfficeShowsTheWordsOfEveryItemKind) {
-    if (!wbtest::HaveTool("soffice")) {
-        GTEST_SKIP() << "soffice is missing";
-    }
-    const std::vector<TShownWords> expected = WriteEveryKindCorpus();
-    ConvertWithLibreOffice("txt:Text (encoded):UTF8");
-    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
-        const std::string text =
-            wbtest::ReadFileBytes(Folder / ("out/doc" + std::to_string(seed) + ".txt"));
-        EXPECT_TRUE(ShowsInOrder(text, expected[seed - 1].Ordered)) << seed;
-    }
+    return expected;
 }
 
 // A checkpoint's bookmark in the first paragraph of a cell, of a top-level table and of a nested
-// table that opens its cell. LibreOffice (7.4) leaves out the words before such a bookmark when
-// that paragraph is the document's very first and the row's definition ("\trowd" ...) comes
-// before the row's cells, as RTF allows and Word writes it (LibreOffice writes it only after the
-// cells): so the tables here follow a paragraph.
-TEST_F(RTFOutsideReaders, LibreOfficeShowsTheWordsBeforeACheckpointInACell) {
-    if (!wbtest::HaveTool("soffice")) {
-        GTEST_SKIP() << "soffice is missing";
-    }
-    test::TTestDocument doc(&Style);
+// table that opens its cell, as folder/checkpoint.rtf. LibreOffice (7.4) leaves out the words
+// before such a bookmark when that paragraph is the document's very first and the row's
+// definition ("\trowd" ...) comes before the row's cells, as RTF allows and Word writes it
+// (LibreOffice writes it only after the cells): so the tables here follow a paragraph.
+void WriteCheckpointDocument(TVDStyle &style, const wbtest::TTempFolder &folder) {
+    test::TTestDocument doc(&style);
     doc.AddNL(u"ритм", 0, 0);
     const auto fillCell = [](TVDTableCellData &cell, const std::u16string &before,
                              const char16_t *name, const std::u16string &after) {
@@ -271,32 +213,149 @@ TEST_F(RTFOutsideReaders, LibreOfficeShowsTheWordsBeforeACheckpointInACell) {
     second.AddItem(u"", std::move(inner));
     second.AddNL(u"after", 0, 0);
     doc.AddItem(u"", std::move(table));
-    wbtest::WriteFileBytes(Folder / "doc1.rtf", test::SaveRTFBytes(doc));
-    ConvertWithLibreOffice("txt:Text (encoded):UTF8", 1);
-    const std::string text = wbtest::ReadFileBytes(Folder / "out/doc1.txt");
-    EXPECT_TRUE(ShowsInOrder(
-        text, {"ритм", "alpha", "beta", "gamma", "синусовый", "частота", "delta", "after"}));
+    wbtest::WriteFileBytes(folder / "checkpoint.rtf", test::SaveRTFBytes(doc));
+}
+
+// Bullet signs in text, as folder/bullet.rtf.
+const std::string BulletText = "\u2022Tools \u2022 ритм";
+void WriteBulletDocument(TVDStyle &style, const wbtest::TTempFolder &folder) {
+    test::TTestDocument doc(&style);
+    doc.SetRTFOptions({vdrtfDuplicateUnicode});
+    doc.AddNL(u"\u2022Tools \u2022 ритм", 0, 0);
+    wbtest::WriteFileBytes(folder / "bullet.rtf", test::SaveRTFBytes(doc));
+}
+
+// Superscripts ended by "\plain" and by "\par", as folder/superscript.rtf (style gets a
+// superscript text style).
+void WriteSuperscriptDocument(TVDStyle &style, const wbtest::TTempFolder &folder) {
+    const int32_t super = style.GetTextStyles().GetCount();
+    style.GetTextStyles().Add().SetSubSuperScriptType(vdsssSuperScript);
+    test::TTestDocument doc(&style);
+    doc.AddNL(u"x", 0, 0);
+    doc.AddNL(u"2", super, -1);
+    doc.AddNL(u" y.", 0, -1);
+    doc.AddNL(u"a", 0, 0);
+    doc.AddNL(u"3", super, -1);
+    doc.AddNL(u"next", 0, 0);
+    wbtest::WriteFileBytes(folder / "superscript.rtf", test::SaveRTFBytes(doc));
+}
+
+std::vector<std::string> Numbered(const std::string &prefix) {
+    std::vector<std::string> names;
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+        names.push_back(prefix + std::to_string(seed) + ".rtf");
+    }
+    return names;
+}
+
+class RTFOutsideReaders : public testing::Test {
+protected:
+    RTFOutsideReaders() : Style(nullptr) { test::AddRandomDocumentStyles(Style); }
+
+    // Every file LibreOffice reads, written once for the suite and converted in one run per
+    // format: the text-only documents (words), those of every item kind (opened, to ODF) and
+    // those with fields too (shown words), and the small documents of single cases (to text).
+    static void SetUpTestSuite() {
+        Office = std::make_unique<wbtest::TTempFolder>();
+        if (!wbtest::HaveTool("soffice")) {
+            return;
+        }
+        TVDStyle style(nullptr);
+        test::AddRandomDocumentStyles(style);
+        OfficeWords = WriteCorpus(style, *Office, "plain", false);
+        WriteCorpus(style, *Office, "kinds", true);
+        OfficeShown = WriteEveryKindCorpus(style, *Office, "fields");
+        WriteCheckpointDocument(style, *Office);
+        WriteBulletDocument(style, *Office);
+        WriteSuperscriptDocument(style, *Office);
+        std::vector<std::string> toText = Numbered("plain");
+        for (const std::string &name : Numbered("fields")) {
+            toText.push_back(name);
+        }
+        for (const char *name : {"checkpoint.rtf", "bullet.rtf", "superscript.rtf"}) {
+            toText.push_back(name);
+        }
+        wbtest::ConvertWithLibreOffice(Office->Path(), "txt:Text (encoded):UTF8", toText, "out");
+        wbtest::ConvertWithLibreOffice(Office->Path(), "odt", Numbered("kinds"), "out");
+    }
+    static void TearDownTestSuite() {
+        Office.reset();
+        OfficeWords.clear();
+        OfficeShown.clear();
+    }
+
+    // LibreOffice's text of NAME.rtf, without a byte-order mark.
+    static std::string OfficeText(const std::string &name) {
+        const std::string text = wbtest::ReadFileBytes(*Office / ("out/" + name + ".txt"));
+        const std::string bom = "\xEF\xBB\xBF";
+        return text.rfind(bom, 0) == 0 ? text.substr(3) : text;
+    }
+
+    TVDStyle Style;
+    wbtest::TTempFolder Folder;
+
+    static std::unique_ptr<wbtest::TTempFolder> Office;
+    static std::vector<std::vector<std::string>> OfficeWords;
+    static std::vector<TShownWords> OfficeShown;
+};
+
+std::unique_ptr<wbtest::TTempFolder> RTFOutsideReaders::Office;
+std::vector<std::vector<std::string>> RTFOutsideReaders::OfficeWords;
+std::vector<TShownWords> RTFOutsideReaders::OfficeShown;
+
+TEST_F(RTFOutsideReaders, LibreOfficeReadsTheSameWords) {
+    if (!wbtest::HaveTool("soffice")) {
+        GTEST_SKIP() << "soffice is missing";
+    }
+    ASSERT_EQ(OfficeWords.size(), kSeeds);
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+        EXPECT_EQ(Words(OfficeText("plain" + std::to_string(seed))), OfficeWords[seed - 1]) << seed;
+    }
+}
+
+TEST_F(RTFOutsideReaders, LibreOfficeOpensEveryItemKind) {
+    if (!wbtest::HaveTool("soffice")) {
+        GTEST_SKIP() << "soffice is missing";
+    }
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+        EXPECT_TRUE(
+            std::filesystem::exists(*Office / ("out/kinds" + std::to_string(seed) + ".odt")))
+            << seed;
+    }
+}
+
+TEST_F(RTFOutsideReaders, LibreOfficeShowsTheWordsOfEveryItemKind) {
+    if (!wbtest::HaveTool("soffice")) {
+        GTEST_SKIP() << "soffice is missing";
+    }
+    ASSERT_EQ(OfficeShown.size(), kSeeds);
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+        EXPECT_TRUE(ShowsInOrder(OfficeText("fields" + std::to_string(seed)),
+                                 OfficeShown[seed - 1].Ordered))
+            << seed;
+    }
+}
+
+TEST_F(RTFOutsideReaders, LibreOfficeShowsTheWordsBeforeACheckpointInACell) {
+    if (!wbtest::HaveTool("soffice")) {
+        GTEST_SKIP() << "soffice is missing";
+    }
+    EXPECT_TRUE(ShowsInOrder(OfficeText("checkpoint"), {"ритм", "alpha", "beta", "gamma",
+                                                        "синусовый", "частота", "delta", "after"}));
 }
 
 // A bullet written as "\u8226 \bullet": LibreOffice showed two bullets and dropped the letter
 // after them, pandoc showed two.
 TEST_F(RTFOutsideReaders, BulletSignShowsOnceAndKeepsTheNextLetter) {
-    test::TTestDocument doc(&Style);
-    doc.SetRTFOptions({vdrtfDuplicateUnicode});
-    doc.AddNL(u"\u2022Tools \u2022 ритм", 0, 0);
-    wbtest::WriteFileBytes(Folder / "doc1.rtf", test::SaveRTFBytes(doc));
-    const std::string expected = "\u2022Tools \u2022 ритм";
     if (wbtest::HaveTool("pandoc")) {
-        const std::string file = (Folder / "doc1.rtf").string();
+        WriteBulletDocument(Style, Folder);
+        const std::string file = (Folder / "bullet.rtf").string();
         const std::string text = wbtest::RunCommand("pandoc -f rtf -t plain '" + file + "'");
-        EXPECT_EQ(text.substr(0, text.find_last_not_of('\n') + 1), expected);
+        EXPECT_EQ(text.substr(0, text.find_last_not_of('\n') + 1), BulletText);
     }
     if (wbtest::HaveTool("soffice")) {
-        ConvertWithLibreOffice("txt:Text (encoded):UTF8", 1);
-        std::string text = wbtest::ReadFileBytes(Folder / "out/doc1.txt");
-        const std::string bom = "\xEF\xBB\xBF";
-        text = text.rfind(bom, 0) == 0 ? text.substr(3) : text;
-        EXPECT_EQ(text.substr(0, text.find_last_not_of("\r\n") + 1), expected);
+        const std::string text = OfficeText("bullet");
+        EXPECT_EQ(text.substr(0, text.find_last_not_of("\r\n") + 1), BulletText);
     }
 }
 
@@ -306,20 +365,7 @@ TEST_F(RTFOutsideReaders, LibreOfficeKeepsTheTextAfterASuperscript) {
     if (!wbtest::HaveTool("soffice")) {
         GTEST_SKIP() << "soffice is missing";
     }
-    const int32_t super = Style.GetTextStyles().GetCount();
-    Style.GetTextStyles().Add().SetSubSuperScriptType(vdsssSuperScript);
-    test::TTestDocument doc(&Style);
-    doc.AddNL(u"x", 0, 0);
-    doc.AddNL(u"2", super, -1);
-    doc.AddNL(u" y.", 0, -1);
-    doc.AddNL(u"a", 0, 0);
-    doc.AddNL(u"3", super, -1);
-    doc.AddNL(u"next", 0, 0);
-    wbtest::WriteFileBytes(Folder / "doc1.rtf", test::SaveRTFBytes(doc));
-    ConvertWithLibreOffice("txt:Text (encoded):UTF8", 1);
-    std::string text = wbtest::ReadFileBytes(Folder / "out/doc1.txt");
-    const std::string bom = "\xEF\xBB\xBF";
-    text = text.rfind(bom, 0) == 0 ? text.substr(3) : text;
+    std::string text = OfficeText("superscript");
     std::erase(text, '\r');
     EXPECT_EQ(text, "x2 y.\na3\nnext\n");
 }
@@ -328,12 +374,12 @@ TEST_F(RTFOutsideReaders, PandocReadsTheSameWords) {
     if (!wbtest::HaveTool("pandoc")) {
         GTEST_SKIP() << "pandoc is missing";
     }
-    WriteCorpus(false);
+    const std::vector<std::vector<std::string>> expected = WriteCorpus(Style, Folder, "doc", false);
     for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
         const std::string file = (Folder / ("doc" + std::to_string(seed) + ".rtf")).string();
         const std::string text =
             wbtest::RunCommand("pandoc -f rtf -t plain --wrap=none '" + file + "'");
-        EXPECT_EQ(Words(text), Expected[seed - 1]) << seed;
+        EXPECT_EQ(Words(text), expected[seed - 1]) << seed;
     }
 }
 
@@ -341,7 +387,7 @@ TEST_F(RTFOutsideReaders, PandocShowsTheWordsOfEveryItemKind) {
     if (!wbtest::HaveTool("pandoc")) {
         GTEST_SKIP() << "pandoc is missing";
     }
-    const std::vector<TShownWords> expected = WriteEveryKindCorpus(true);
+    const std::vector<TShownWords> expected = WriteEveryKindCorpus(Style, Folder, "doc", true);
     for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
         const std::string file = (Folder / ("doc" + std::to_string(seed) + ".rtf")).string();
         // Wide enough that no table cell wraps its words onto lines shared with other cells.
