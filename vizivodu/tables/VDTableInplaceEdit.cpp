@@ -451,9 +451,11 @@ void TVDTableInplaceEdit::DoChange(bool clearRedo) {
     // The change handlers below may close the editor before the table hears of it (an undo or
     // redo in the cell asks no BeforeChange).
     FEditUnreported = true;
-    // The editor of the document around the table owns this one and outlives it; a close
-    // forgets that document, so it is asked for now.
-    TCustomViziVoduEdit *owner = MainEditor();
+    // The editor of the document around the table owns this one and outlives it; it is asked
+    // of the owner, as a close (perhaps by a handler before this report) forgets that document.
+    auto *viewer = dynamic_cast<TCustomViziVodu *>(GetOwner());
+    auto *hooks = viewer ? viewer->EditorHooks() : nullptr;
+    TCustomViziVoduEdit *owner = hooks ? hooks->EditorControl() : nullptr;
     TCustomViziVoduEdit::DoChange(clearRedo);
     if (!FClosed) {
         if (OnChangeEx) {
