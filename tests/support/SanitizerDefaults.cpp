@@ -77,6 +77,9 @@ const char *__lsan_default_suppressions() {
            // editor-program fuzz target first adds a template to a sheet.
            "leak:CountedNames\n"
            "leak:UpdateNameCounts<\n"
+           // The deflate state a ZIP archive's writer keeps per thread (freed when the thread
+           // ends). Seen when an input of the layout fuzz target first wrote a DOCX.
+           "leak:TThreadDeflater\n"
 #if defined(WB_FUZZ_TARGET)
            // With fast unwinding the same allocations' stacks end inside the library.
            "leak:libfontconfig.so\n"

@@ -451,25 +451,39 @@ void TVDTableInplaceEdit::DoChange(bool clearRedo) {
     // The change handlers below may close the editor before the table hears of it (an undo or
     // redo in the cell asks no BeforeChange).
     FEditUnreported = true;
-    // The editor of the document around the table owns this one and outlives it; it is asked
-    // of the owner, as a close (perhaps by a handler before this report) forgets that document.
-    auto *viewer = dynamic_cast<TCustomViziVodu *>(GetOwner());
-    auto *hooks = viewer ? viewer->EditorHooks() : nullptr;
-    TCustomViziVoduEdit *owner = hooks ? hooks->EditorControl() : nullptr;
     TCustomViziVoduEdit::DoChange(clearRedo);
     if (!FClosed) {
-        if (OnChangeEx) {
-            FEditUnreported = false;
-            OnChangeEx(this, clearRedo);
+        if (!OnChangeEx) {
+            return;
         }
-        return;
+        FEditUnreported = false;
+        FToldAround = false;
+        OnChangeEx(this, clearRedo);
+        // A handler the table's layout raised (a caret handler) may close the editor before the
+        // table tells the document around.
+        if (!FClosed || FToldAround) {
+            return;
+        }
     }
     // A handler closed the editor (a caret handler perhaps in the middle of the edit, before
     // this report): the document around hears of the change as the table would have told it,
     // the close having laid the cell out; else its editor's Modified would stay false and an
-    // application asking it before closing would drop the edit.
-    if (owner && !owner->IsDestroying()) {
-        owner->GetEditVDData().ChangeEx(clearRedo);
+    // application asking it before closing would drop the edit. Each editor around owns the one
+    // inside, so the chain lives while this does; it is asked of the owners, as a close forgets
+    // the main document, and the cells around may have closed too (a cleared document).
+    ui::TComponent *around = GetOwner();
+    while (auto *viewer = dynamic_cast<TCustomViziVodu *>(around)) {
+        auto *hooks = viewer->EditorHooks();
+        TCustomViziVoduEdit *editor = hooks ? hooks->EditorControl() : nullptr;
+        if (!editor) {
+            return;
+        }
+        auto *cell = dynamic_cast<TVDTableInplaceEdit *>(editor);
+        if (!editor->IsDestroying() && !(cell && cell->FClosed)) {
+            editor->GetEditVDData().ChangeEx(clearRedo);
+            return;
+        }
+        around = editor->GetOwner();
     }
 }
 

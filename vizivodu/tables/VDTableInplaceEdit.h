@@ -140,6 +140,8 @@ public:
     // An edit began since the table last heard of a change (its report still to come, held, or
     // never made because a handler closed the editor during the edit); asking forgets it.
     bool TakeUnreportedEdit() { return std::exchange(FEditUnreported, false); }
+    // The table told the document around of this editor's change.
+    void ChangeToldAround() { FToldAround = true; }
     // Shows the selection colour while the cell belongs to a selection of cells.
     void SelectCompletely(bool select);
     bool Transparent = false;
@@ -200,6 +202,7 @@ private:
     gfx::TColor FColor = gfx::clNone;
     bool FClosed = false;
     bool FEditUnreported = false;
+    bool FToldAround = false;
     // The queued free found a handler of its tree running: it is queued again when the last
     // one returns.
     bool FFreeWaits = false;

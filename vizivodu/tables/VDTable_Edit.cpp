@@ -5,6 +5,7 @@
 #include "vizivodu/document/VDItemsChange.h"
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/styles/VDEditorHooks.h"
+#include "vizivodu/tables/VDTableInplaceEdit.h"
 #include "vizivodu/tables/VDTable_Undo.h"
 #include "vizivodu/tables/VDTable_p.h"
 
@@ -79,6 +80,10 @@ void TVDTableItemInfo::NotifyChangedEx(bool clearRedo) {
     }
     // The grid may have changed its minimum width as well as its height: the whole document
     // is formatted again, as the group worker does for such records.
+    // The document hears of the change even where its layout's handlers free the table.
+    if (FInplaceEditor) {
+        FInplaceEditor->ChangeToldAround();
+    }
     edit->Reformat(true, true, false, itemNo, true);
     edit->ChangeEx(clearRedo);
 }
