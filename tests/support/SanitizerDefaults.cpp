@@ -83,6 +83,7 @@ const char *__lsan_default_suppressions() {
 #if defined(WB_FUZZ_TARGET)
            // With fast unwinding the same allocations' stacks end inside the library.
            "leak:libfontconfig.so\n"
+           "leak:deflateInit2_\n"
 #endif
         ;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/rtl/System.h"
+#include "platform/ui/Component.h"
 #include "platform/ui/Thread.h"
 
 #include <chrono>
