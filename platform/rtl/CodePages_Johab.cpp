@@ -27,15 +27,15 @@ constexpr int8_t Fill = -1;
 constexpr int8_t Bad = -2;
 
 // The number in the Unicode syllable formula of each 5-bit code.
-constexpr std::array<int8_t, 32> InitialOfCode = {
+constexpr std::array<int16_t, 32> InitialOfCode = {
     Bad, Fill, 0,  1,  2,  3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,
     14,  15,   16, 17, 18, Bad, Bad, Bad, Bad, Bad, Bad, Bad, Bad, Bad, Bad, Bad};
-constexpr std::array<int8_t, 32> VowelOfCode = {Bad, Bad, Fill, 0,   1,  2,   3,   4,  Bad, Bad, 5,
-                                                6,   7,   8,    9,   10, Bad, Bad, 11, 12,  13,  14,
-                                                15,  16,  Bad,  Bad, 17, 18,  19,  20, Bad, Bad};
-constexpr std::array<int8_t, 32> FinalOfCode = {Bad, 0,  1,  2,  3,  4,  5,  6,   7,   8,  9,
-                                                10,  11, 12, 13, 14, 15, 16, Bad, 17,  18, 19,
-                                                20,  21, 22, 23, 24, 25, 26, 27,  Bad, Bad};
+constexpr std::array<int16_t, 32> VowelOfCode = {
+    Bad, Bad, Fill, 0,  1,  2,  3,  4,  Bad, Bad, 5,  6,  7,  8,  9,   10,
+    Bad, Bad, 11,   12, 13, 14, 15, 16, Bad, Bad, 17, 18, 19, 20, Bad, Bad};
+constexpr std::array<int16_t, 32> FinalOfCode = {Bad, 0,  1,  2,  3,  4,  5,  6,   7,   8,  9,
+                                                 10,  11, 12, 13, 14, 15, 16, Bad, 17,  18, 19,
+                                                 20,  21, 22, 23, 24, 25, 26, 27,  Bad, Bad};
 
 // The compatibility letters (U+3131 ...) of the consonants as initials and as finals.
 constexpr std::array<char16_t, 19> InitialLetters = {
@@ -51,7 +51,7 @@ constexpr uint16_t CodeOf(int initialCode, int vowelCode, int finalCode) {
 }
 
 // The 5-bit code of a field's number (the inverse of the tables above).
-template <size_t N> constexpr int CodeOfNumber(const std::array<int8_t, N> &codes, int number) {
+template <size_t N> constexpr int CodeOfNumber(const std::array<int16_t, N> &codes, int number) {
     for (size_t code = 0; code < N; ++code) {
         if (codes[code] == number) {
             return int(code);
