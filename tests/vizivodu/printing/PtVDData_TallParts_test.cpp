@@ -26,7 +26,7 @@ using namespace vizivodu;
 namespace {
 
 // A line of the fixed metrics at 600 dpi; the text area holds 48 of them.
-constexpr int32_t LineHeight = 125;
+constexpr int32_t TallLineHeight = 125;
 // Paragraphs of a tall part: some six pages of lines.
 constexpr int TallParagraphs = 300;
 
@@ -62,7 +62,7 @@ TDrawn DrawEveryPage(test::TRecordingPrintFixture &f) {
         Add(drawn.Preview,
             f.Print.DrawPreview(p, bmp.GetCanvas(), rtl::Rect(0, 0, f.SheetWidth, f.SheetHeight)));
         for (const auto &op : f.GI->TextOps) {
-            if (op.Y >= 0 && op.Y + LineHeight <= sheet) {
+            if (op.Y >= 0 && op.Y + TallLineHeight <= sheet) {
                 ++drawn.OnSheet[op.Text];
             }
         }

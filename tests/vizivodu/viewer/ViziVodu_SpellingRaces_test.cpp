@@ -65,7 +65,7 @@ private:
     }
 };
 
-void AddDocument(TCustomViziVodu &view) {
+void AddRacedDocument(TCustomViziVodu &view) {
     for (int32_t i = 0; i < 40; ++i) {
         view.AddNL(i == 20 ? u"the cta on a mmat sat" : u"a dgo the cta on", 0, 0);
     }
@@ -76,7 +76,7 @@ struct TWorld {
     explicit TWorld(bool editor) : Main(editor), Other(false) {
         Other.View->SetStyle(&Main.Style);
         Main.View->Clear(); // an editor starts with an empty paragraph
-        AddDocument(*Main.View);
+        AddRacedDocument(*Main.View);
         Main.View->Format();
         Main.View->OnSpellingCheck = Gate.Check();
     }
@@ -86,23 +86,23 @@ struct TWorld {
     TSpellingControl Other;
 };
 
-std::unique_ptr<rtl::TMemoryStream> StreamOf(const std::string &bytes) {
+std::unique_ptr<rtl::TMemoryStream> RacedStreamOf(const std::string &bytes) {
     auto stream = std::make_unique<rtl::TMemoryStream>();
     FillStream(*stream, bytes.data(), bytes.size());
     return stream;
 }
 
-struct TChange {
+struct TRacedChange {
     const char *Name;
     std::function<void(TWorld &)> Make;
 };
 
 // Each leaves the marks a fresh check gives.
-const TChange Changes[] = {
+const TRacedChange RacedChanges[] = {
     {"another viewer reads RTF that adds text styles",
      [](TWorld &w) {
          w.Other.View->GetRTFReadProperties()->SetTextStyleMode(vdrsAddIfNeeded);
-         const auto rtf = StreamOf("{\\rtf1 {\\b dgo} {\\i\\fs40 the} {\\ul cat}\\par}");
+         const auto rtf = RacedStreamOf("{\\rtf1 {\\b dgo} {\\i\\fs40 the} {\\ul cat}\\par}");
          EXPECT_TRUE(w.Other.View->LoadRTFFromStream(*rtf));
      }},
     {"the application adds a text style", [](TWorld &w) { w.Main.Style.AddTextStyle(); }},
@@ -123,7 +123,7 @@ const TChange Changes[] = {
 
 TEST(SpellingRaces, RegressionChangingTheStyleSheetOrTheViewersSettingsWhileTheThreadChecks) {
     for (const bool editor : {false, true}) {
-        for (const TChange &change : Changes) {
+        for (const TRacedChange &change : RacedChanges) {
             SCOPED_TRACE(std::string(change.Name) + (editor ? ", editor" : ", viewer"));
             TWorld w(editor);
             w.Gate.Armed.store(true, Relaxed);

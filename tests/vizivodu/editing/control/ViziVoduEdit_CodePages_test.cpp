@@ -54,7 +54,7 @@ struct TCodePageEditor : test::TEditorFixture {
     TVDCodePage CodePage() { return Doc().GetStyleCodePage(1); }
 };
 
-struct TOperation {
+struct TCodePageOperation {
     const char *Name;
     std::function<void(TCodePageEditor &f, const TCodePageCase &c)> Run;
 };
@@ -65,7 +65,7 @@ struct TOperation {
 // editor threw out of typing 8-bit text, inserting an item or text with tabs, and a search;
 // text read from a stream in the code page was refused as unreadable.
 TEST(EditorCodePages, TextInACodePageWithoutAPlatformTableIsConvertedAndKept) {
-    const TOperation operations[] = {
+    const TCodePageOperation operations[] = {
         {"8-bit text inserted in a Unicode style",
          [](TCodePageEditor &f, const TCodePageCase &c) {
              f.Editor->ApplyTextStyle(0);
@@ -106,7 +106,7 @@ TEST(EditorCodePages, TextInACodePageWithoutAPlatformTableIsConvertedAndKept) {
          }},
     };
     for (const TCodePageCase &c : kCodePages) {
-        for (const TOperation &op : operations) {
+        for (const TCodePageOperation &op : operations) {
             SCOPED_TRACE(std::string(c.Name) + ": " + op.Name);
             TCodePageEditor f(c);
             EXPECT_EQ(f.Doc().GetItemTextW(0), c.Text);
