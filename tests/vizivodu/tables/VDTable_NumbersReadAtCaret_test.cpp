@@ -1,12 +1,17 @@
-// Tables read in at an editor's caret whose cells hold footnotes, and notes that renumber those
-// in closed cells: the cells are laid out with the numbers the notes end with, in the main
-// editor, in an open cell and in a cell of a table nested in one, as a full formatting does.
+// Tables read in at an editor's caret whose cells hold footnotes, sequence numbers or list
+// items, and notes that renumber those in closed cells: the cells are laid out with the numbers the
+// notes end with, in the main editor, in an open cell and in a cell of a table nested in one, as a
+// full formatting does.
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/editing/control/ClipboardTestSupport.h"
+#include "tests/vizivodu/tables/CellLayoutTestSupport.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "vizivodu/document/VDClipboardFormats.h"
+#include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
+#include "vizivodu/document/VDSeqItem.h"
+#include "vizivodu/styles/VDStyle.h"
 
-#include "platform/gfx/Clipbrd.h"
 #include "platform/rtl/Classes.h"
 #include "platform/ui/DragDrop.h"
 
@@ -25,18 +30,40 @@ void AddFootnote(TCustomVDData &doc) {
         doc, [](TVDFootnoteItemInfo &n) { n.GetDocument().AddNL(u"n", 0, 0); });
 }
 
-// What is read in: a 1 x 2 table ("00", "01") whose cell (0, 1) ends in a footnote, or "p" and
-// a footnote.
-enum TContent { cTable, cNote };
+// What is read in: a 1 x 2 table ("00", "01") whose cell (0, 1) ends in a footnote, in a
+// sequence number or in a list item numbered from 10; or "p" and a footnote.
+enum TContent { cTableNote, cTableSequence, cTableList, cNote };
+
+// List style 0, decimal.
+void AddDecimalList(TVDStyle &style) {
+    style.GetListStyles().Add().GetLevels().Add().SetListType(vdlstDecimal);
+}
+
+// The cell's numbered item of the content.
+void AddNumbered(TCustomVDData &cell, TContent content) {
+    if (content == cTableNote) {
+        AddFootnote(cell);
+    } else if (content == cTableSequence) {
+        auto seq = std::make_unique<TVDSeqItemInfo>(&cell, u"fig", vdseqDecimal, 0, 0, false);
+        seq->ParaNo = -1;
+        cell.AddItem(u"", std::move(seq));
+    } else {
+        auto marker = std::make_unique<TVDMarkerItemInfo>(&cell, 0, 0, 10, true);
+        marker->ParaNo = 0;
+        cell.AddItem(u"", std::move(marker));
+        cell.AddNL(u"l", 0, -1);
+    }
+}
 
 // The content alone, as native bytes (rtf: as RTF).
 std::string Source(TContent content, bool rtf) {
     test::TEditorFixture source;
+    AddDecimalList(source.Style);
     source.Doc().Clear();
-    if (content == cTable) {
+    if (content != cNote) {
         auto table = TVDTableItemInfo::CreateEx(1, 2, &source.Doc());
         test::FillWithPositions(*table);
-        AddFootnote(*table->GetCells(0, 1));
+        AddNumbered(*table->GetCells(0, 1), content);
         table->ParaNo = 0;
         source.Doc().AddItem(u"", std::move(table));
     } else {
@@ -45,7 +72,7 @@ std::string Source(TContent content, bool rtf) {
     }
     source.Doc().AddNL(u"z", 0, 0);
     source.Editor->Format();
-    source.Select(0, 0, content == cTable ? 0 : 1, 1);
+    source.Select(0, 0, content == cNote ? 1 : 0, 1);
     rtl::TMemoryStream stream;
     if (rtf) {
         source.Editor->SaveRTFToStream(stream, true);
@@ -54,23 +81,6 @@ std::string Source(TContent content, bool rtf) {
     }
     return std::string(reinterpret_cast<const char *>(stream.GetMemory()),
                        static_cast<size_t>(stream.GetSize()));
-}
-
-void PutOnClipboard(uint32_t format, const std::string &bytes) {
-    gfx::TClipboard &clip = gfx::Clipboard();
-    clip.Open();
-    clip.Clear();
-    clip.SetBuffer(format, bytes.data(), bytes.size());
-    clip.Close();
-}
-
-// A native block as the clipboard and a drag carry it: its length, then its bytes.
-std::string NativeBlock(const std::string &bytes) {
-    std::string block(4, '\0');
-    for (size_t i = 0; i < 4; ++i) {
-        block[i] = char(uint8_t(bytes.size() >> (8 * i)));
-    }
-    return block + bytes;
 }
 
 // The content read in at the caret.
@@ -82,29 +92,10 @@ void Read(TCustomViziVoduEdit &e, TContent content, bool rtf) {
     ASSERT_TRUE(rtf ? e.InsertRTFFromStreamEd(stream) : e.InsertVDFFromStreamEd(stream));
 }
 
-// The draw items of every cell of data's tables, nested ones too, in reading order (an open
-// cell's are its editor's).
-void CellLayouts(TCustomVDData &data, std::string &out) {
-    for (int32_t i = 0; i < data.ItemCount(); ++i) {
-        auto *t = dynamic_cast<TVDTableItemInfo *>(data.GetItem(i));
-        for (int32_t r = 0; t && r < t->GetRowCount(); ++r) {
-            for (int32_t c = 0; c < t->GetColCount(); ++c) {
-                TVDTableCellData *cell = t->GetCells(r, c);
-                auto *items =
-                    cell ? dynamic_cast<TCustomVDFormattedData *>(cell->GetVDData()) : nullptr;
-                if (items) {
-                    out += "[" + test::DumpDrawItems(*items) + "]";
-                    CellLayouts(*items, out);
-                }
-            }
-        }
-    }
-}
-
 // The editor's draw items and those of every cell in it.
 std::string Layout(TCustomViziVoduEdit &e) {
     std::string out = test::DumpDrawItems(e.GetEditVDData());
-    CellLayouts(e.GetEditVDData(), out);
+    test::CellLayouts(e.GetEditVDData(), out);
     return out;
 }
 
@@ -161,12 +152,12 @@ const TReadCase ReadCases[] = {
     {"RTF", [](TCustomViziVoduEdit &e, TContent c) { Read(e, c, true); }},
     {"native bytes pasted",
      [](TCustomViziVoduEdit &e, TContent c) {
-         PutOnClipboard(CF_VDF, NativeBlock(Source(c, false)));
+         test::PutOnClipboard(CF_VDF, test::NativeBlock(Source(c, false)));
          e.PasteVDF();
      }},
     {"RTF pasted",
      [](TCustomViziVoduEdit &e, TContent c) {
-         PutOnClipboard(CF_RTF, Source(c, true));
+         test::PutOnClipboard(CF_RTF, Source(c, true));
          EXPECT_TRUE(e.PasteRTF());
      }},
     {"native bytes dropped",
@@ -174,8 +165,8 @@ const TReadCase ReadCases[] = {
          int32_t left = 0, top = 0;
          e.GetItemClientCoords(0, left, top);
          ui::DragMimeOverControlForTesting(
-             e, {{"application/x-vizivodu", NativeBlock(Source(c, false))}}, {left + 11, top + 5},
-             {}, ui::DROPEFFECT_COPY, true);
+             e, {{"application/x-vizivodu", test::NativeBlock(Source(c, false))}},
+             {left + 11, top + 5}, {}, ui::DROPEFFECT_COPY, true);
      }},
 };
 
@@ -204,17 +195,22 @@ void ExpectLaidOutAsWhole(test::TNestedCells &d, TCustomViziVoduEdit &e, TCustom
 // reformatting after the reading kept the table's layout, its width being the same, and the
 // note's mark kept the width of no number.
 TEST(NumbersReadAtCaret, ATableReadInLaysItsCellsOutWithTheirNotesNumbered) {
-    for (const TReadCase &c : ReadCases) {
-        for (const TPlace place : {pMain, pOuterCell, pInnerCell}) {
-            SCOPED_TRACE(std::string(c.Name) + ", " + PlaceNames[place]);
-            test::TNestedCells d;
-            TCustomViziVoduEdit *e = Open(d, place);
-            ASSERT_NE(e, nullptr);
-            CaretAtEndOfFirstItem(*e);
-            c.Insert(*e, cTable);
-            d.Settle();
-            ASSERT_NE(test::FirstTableIn(e->GetEditVDData()), nullptr);
-            ExpectLaidOutAsWhole(d, *e, *e, [e] { return Layout(*e); });
+    const char *const contentNames[] = {"a note", "a sequence number", "a list item"};
+    for (const TContent content : {cTableNote, cTableSequence, cTableList}) {
+        for (const TReadCase &c : ReadCases) {
+            for (const TPlace place : {pMain, pOuterCell, pInnerCell}) {
+                SCOPED_TRACE(std::string(contentNames[content]) + " in a cell, " + c.Name + ", " +
+                             PlaceNames[place]);
+                test::TNestedCells d;
+                AddDecimalList(d.F.Style);
+                TCustomViziVoduEdit *e = Open(d, place);
+                ASSERT_NE(e, nullptr);
+                CaretAtEndOfFirstItem(*e);
+                c.Insert(*e, content);
+                d.Settle();
+                ASSERT_NE(test::FirstTableIn(e->GetEditVDData()), nullptr);
+                ExpectLaidOutAsWhole(d, *e, *e, [e] { return Layout(*e); });
+            }
         }
     }
 }
