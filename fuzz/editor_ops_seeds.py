@@ -811,13 +811,18 @@ EDITOR_OPS["change-handler-clears-before-the-programs-best-width"] = [
 EDITOR_OPS["select-handler-clears-before-the-programs-cell-selection"] = [
     hook("Select"), table("StartSelecting", a=2, b=0, d=4), ("Clear",)]
 
+# The editor's own selection, a table whose cell holds a footnote first, read back in over it
+# as native bytes (no cell open: the innermost editor is the main one): the table, read first,
+# was laid out as it went in, before its cells' notes were numbered, and the reformatting after
+# the reading kept its layout, its width being the same; the note's mark in cell (1, 2) kept the
+# width of no number (0, a full formatting 7).
+EDITOR_OPS["native-bytes-inserted-in-a-nested-cell"] = [
+    ("Drag", 105, 97, 41, 142, 194, 142), ("UndoLimit", 13), ("Spelling", 110),
+    ("Style", 97, 105, 3), ("Stream", 143), ("Drag", 142, 194, 142, 142, 13, 84),
+    ("Stream", 8), ("Format",), ("Table", 142, 255, 0, 0, 0)]
+
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
-EDITOR_OPS_FINDINGS = {
-    "native-bytes-inserted-in-a-nested-cell": [
-        ("Drag", 105, 97, 41, 142, 194, 142), ("UndoLimit", 13), ("Spelling", 110),
-        ("Style", 97, 105, 3), ("Stream", 143), ("Drag", 142, 194, 142, 142, 13, 84),
-        ("Stream", 8), ("Format",), ("Table", 142, 255, 0, 0, 0)],
-}
+EDITOR_OPS_FINDINGS = {}
 
 # Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that
 # runs an operation on the outer table (table 0) and then the message loop.

@@ -1,6 +1,7 @@
 // List commands on selected cells of a table that lies in a cell open in the in-place editor:
 // one step in the cell editor, numbers in document order across the outer and the inner cells,
 // undone and redone in the editor and, once it is closed, through the main document's record.
+#include "tests/vizivodu/tables/CellLayoutTestSupport.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDSeqItem.h"
@@ -389,29 +390,10 @@ TEST(EditListsInTheOpenCell, ASequenceItemAddedAfterTheOpenCellFollowsItsOwn) {
 
 namespace {
 
-// The draw items of every cell of data's tables, nested ones too, in reading order (an open
-// cell's are its editor's).
-void CellLayouts(TCustomVDData &data, std::string &out) {
-    for (int32_t i = 0; i < data.ItemCount(); ++i) {
-        auto *t = dynamic_cast<TVDTableItemInfo *>(data.GetItem(i));
-        for (int32_t r = 0; t && r < t->GetRowCount(); ++r) {
-            for (int32_t c = 0; c < t->GetColCount(); ++c) {
-                TVDTableCellData *cell = t->GetCells(r, c);
-                auto *items =
-                    cell ? dynamic_cast<TCustomVDFormattedData *>(cell->GetVDData()) : nullptr;
-                if (items) {
-                    out += "[" + test::DumpDrawItems(*items) + "]";
-                    CellLayouts(*items, out);
-                }
-            }
-        }
-    }
-}
-
 // The document's draw items, its height and the draw items of every cell.
 std::string WholeLayout(TVDEditVDData &doc) {
     std::string out = test::DumpDrawItems(doc) + "height " + std::to_string(doc.DocumentHeight);
-    CellLayouts(doc, out);
+    test::CellLayouts(doc, out);
     return out;
 }
 

@@ -216,6 +216,12 @@ bool TVDEditVDData::FinishTextInsert(int32_t insertPoint, int32_t further, bool 
         fullReformat = detail::WidthChangeNeedsFullFormat(
             *this, widthBefore, detail::WidthOfSectionsReached(*this, firstItem, reached));
     }
+    // A table read in first was laid out as it went in, before its cells' notes and list items
+    // joined the lists and took their numbers; kept as it was, its width being the same, it
+    // kept marks of no number. Recorded, so that undo and redo lay it out again too.
+    if (GetItem(firstItem)->StyleNo == StyleNoTable) {
+        Do_ReformateRange(firstItem, firstItem, false);
+    }
     const bool whole = Reformat_(fullReformat, startDI, endDI, itemsAdded);
     if (renumber) {
         // Numbers after the inserted range moved on (and "10" is wider than "9"); a whole

@@ -3,6 +3,7 @@
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/support/TempFolder.h"
+#include "tests/vizivodu/editing/control/ClipboardTestSupport.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "vizivodu/VDConsistency.h"
 #include "vizivodu/document/VDClipboardFormats.h"
@@ -38,22 +39,8 @@ void ReadInto(const std::string &bytes, rtl::TMemoryStream &stream) {
     stream.SetPosition(0);
 }
 
-void PutOnClipboard(uint32_t format, const std::string &bytes) {
-    gfx::TClipboard &clip = gfx::Clipboard();
-    clip.Open();
-    clip.Clear();
-    clip.SetBuffer(format, bytes.data(), bytes.size());
-    clip.Close();
-}
-
-// A native block as the clipboard carries it: its length, then its bytes.
-std::string NativeBlock(const std::string &bytes) {
-    std::string block(4, '\0');
-    for (size_t i = 0; i < 4; ++i) {
-        block[i] = char(uint8_t(bytes.size() >> (8 * i)));
-    }
-    return block + bytes;
-}
+using test::NativeBlock;
+using test::PutOnClipboard;
 
 gfx::TPoint StartOfText(test::TEditorFixture &f) {
     int32_t left = 0, top = 0;
