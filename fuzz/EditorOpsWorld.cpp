@@ -11,10 +11,11 @@
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/tables/VDTable_Cells.h"
 
+#include "tests/vizivodu/printing/PrintTestSupport.h"
+
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Clipbrd.h"
 #include "platform/gfx/DrawingDecodes.h"
-#include "platform/gfx/Printers.h"
 #include "platform/rtl/Classes.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogHandler.h"
@@ -465,17 +466,7 @@ TEditorWorld &TheEditorWorld() {
     static const bool answering = (AnswerForTheUser(), true);
     (void)answering;
     // Printing goes to the PDF printer, whatever queues the machine has.
-    static const bool printing = [] {
-        gfx::TPrinter &printer = gfx::Printer();
-        printer.SetSystemPrintersForTesting({});
-        const std::vector<rtl::UnicodeString> &names = printer.GetPrinters();
-        for (size_t k = 0; k < names.size(); ++k) {
-            if (names[k] == gfx::PdfPrinterName) {
-                printer.SetPrinterIndex(int32_t(k));
-            }
-        }
-        return true;
-    }();
+    static const bool printing = (vizivodu::test::ChoosePdfPrinter(), true);
     (void)printing;
     static auto *const world = new TEditorWorld;
     static const bool dropping = (DropWhereTheMouseWent(*world), true);
