@@ -483,6 +483,13 @@ int main(int argc, char **argv) {
             }
             std::fprintf(stderr, "%zu states\n", States().size());
             return 0;
+        } else {
+            // Anything else (--help too) would otherwise start the whole run, days long.
+            std::fprintf(stderr,
+                         "usage: editor_ops_enum [--state S] [--shard I --shards N] [--from K]\n"
+                         "       [--sample M] [--keep FILE] [--table DIR] [--findings FILE]\n"
+                         "       [--learn] [--list] [--states] [--cases] [--program HEX]\n");
+            return 2;
         }
     }
     const auto started = std::chrono::steady_clock::now();

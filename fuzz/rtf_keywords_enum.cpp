@@ -272,6 +272,12 @@ int main(int argc, char **argv) {
             run.MaxMegabytes = std::atol(argv[++i]);
         } else if (!std::strcmp(argv[i], "--list")) {
             list = true;
+        } else {
+            // Anything else (--help too) would otherwise start the whole run.
+            std::fprintf(stderr, "usage: rtf_keywords_enum [--sample N] [--shard I --shards N]\n"
+                                 "       [--from K] [--case K] [--list] [--max-seconds S]\n"
+                                 "       [--max-mb M]\n");
+            return 2;
         }
     }
     const std::vector<TCase> cases = Cases();
