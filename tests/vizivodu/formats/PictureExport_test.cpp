@@ -4,16 +4,23 @@
 #include "vizivodu/formats/VDFileFormats.h"
 
 #include "tests/support/HostilePictures.h"
+#include "tests/support/Paths.h"
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/HostileDocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
+#include "vizivodu/base/VDGrHandler.h"
+#include "vizivodu/document/VDClipboardFormats.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Clipbrd.h"
 #include "platform/gfx/JPEGImage.h"
+#include "platform/gfx/Metafile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -97,21 +104,24 @@ TEST(HTMLPictures, AWriterOutOfMemoryIsAFailedSaveWithItsReason) {
 // Mended: nothing bounded what a writer decodes converting pictures its format cannot hold
 // (thirty 8,192-pixel DIBs took a DOCX save 46 s and 558 MB). Past the save's budget the save
 // fails with its reason and leaves no file; within it, the same document saves. RTF and VDF keep
-// the pictures' bytes and decode nothing.
+// the pictures' bytes and decode nothing, unless RTF is asked to write bitmaps as PNG (its
+// refusal said nothing of the reason).
 TEST(WriterPictureBudget, ASaveThatWouldDecodeMorePixelsThanItMayFailsWithItsReason) {
     struct TCase {
         TVDFileFormat Format;
         const char *File;
         bool Decodes;
+        bool PngInsteadOfBitmap = false;
     };
-    const TCase cases[] = {{vdffDocX, "out.docx", true},
-                           {vdffHTML, "out.html", true},
-                           {vdffHTMLFontTags, "out.htm", true},
-                           {vdffRTF, "out.rtf", false},
-                           {vdffVDF, "out.vdf", false}};
+    const TCase cases[] = {{vdffDocX, "out.docx", true},        {vdffHTML, "out.html", true},
+                           {vdffHTMLFontTags, "out.htm", true}, {vdffRTF, "out.rtf", false},
+                           {vdffRTF, "png.rtf", true, true},    {vdffVDF, "out.vdf", false}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.File);
         TExportFixture f;
+        if (c.PngInsteadOfBitmap) {
+            f.Viewer.RTFOptions.Include(vdrtfPNGInsteadOfBitmap);
+        }
         f.Load(test::RTFCopiesOfADib(3, 64)); // 4,096 pixels each
         const wbtest::TTempFolder folder;
         TVDFileSaveSettings small;
@@ -127,6 +137,123 @@ TEST(WriterPictureBudget, ASaveThatWouldDecodeMorePixelsThanItMayFailsWithItsRea
         const TVDFileResult saved = SaveDocumentFile(f.Viewer, folder.File(c.File), c.Format);
         EXPECT_TRUE(saved.Done) << rtl::Utf16ToUtf8(saved.Error);
     }
+}
+
+// The number of picture groups in RTF.
+size_t PictureGroups(std::string_view rtf) {
+    size_t count = 0;
+    for (size_t at = rtf.find("{\\pict"); at != std::string_view::npos;
+         at = rtf.find("{\\pict", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A picture of a file of the test data, added at the end of the document count times.
+void AddPictureFiles(TViziVodu &viewer, const char *file, int count) {
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<gfx::TGraphic> picture = GlobalGraphicHandler->LoadFromFile(
+            rtl::Utf8ToUtf16(wbtest::TestDataDir() + "/vizivodu/pictures/" + file));
+        ASSERT_TRUE(picture) << file;
+        viewer.AddPictureEx("", std::move(picture), -1, vdvaBaseline);
+    }
+}
+
+// Mended: the RTF writer charged each PNG's whole pixel count against the save's budget though
+// it writes the PNG's bytes as they are, so five PNGs at the size limit could not be saved as RTF
+// (nor copied), and the refusal said nothing. Every writer and the clipboard take a document of
+// each kind of picture, as many as the writers keep without decoding or convert within the
+// budget.
+TEST(PictureSaves, AValidDocumentOfEachPictureKindSavesInEveryFormat) {
+    struct TKind {
+        const char *Name;
+        std::function<void(TExportFixture &)> Fill;
+        size_t Pictures;
+    };
+    const auto rtf = [](std::string bytes) {
+        return [bytes = std::move(bytes)](TExportFixture &f) { f.Load(bytes); };
+    };
+    const TKind kinds[] = {
+        {"PNGs at the size limit",
+         rtf(test::RTFPicturesAtAGoalSize("pngblip", wbtest::PngOfBlackPixels(8192, 8192), 5, 720,
+                                          720)),
+         5},
+        {"JPEGs at the size limit",
+         rtf(test::RTFPicturesAtAGoalSize(
+             "jpegblip", wbtest::JpegWithATruncatedScan(65500, 1024, 5000), 5, 720, 72)),
+         5},
+        {"DIBs", rtf(test::RTFCopiesOfADib(5, 1024)), 5},
+        {"EMFs",
+         rtf(test::RTFPicturesAtAGoalSize("emfblip", wbtest::EmfDeclaringAFrame(1024), 5, 720,
+                                          720)),
+         5},
+        {"WMF",
+         [](TExportFixture &f) {
+             auto wmf = std::make_unique<gfx::TMetafile>();
+             wmf->SetWidth(16);
+             wmf->SetHeight(8);
+             {
+                 gfx::TMetafileCanvas canvas(*wmf);
+                 canvas.Draw(0, 0, gfx::TBitmap(16, 8));
+             }
+             wmf->SetEnhanced(false);
+             f.Viewer.AddPictureEx("", std::move(wmf), -1, vdvaBaseline);
+             f.Viewer.Format();
+         },
+         1},
+        {"icons",
+         [](TExportFixture &f) {
+             AddPictureFiles(f.Viewer, "icon32.ico", 2);
+             f.Viewer.Format();
+         },
+         2},
+        {"GIF and TIFF",
+         [](TExportFixture &f) {
+             AddPictureFiles(f.Viewer, "small.gif", 1);
+             AddPictureFiles(f.Viewer, "small.tif", 1);
+             f.Viewer.Format();
+         },
+         2},
+    };
+    const std::pair<TVDFileFormat, const char *> formats[] = {
+        {vdffVDF, "out.vdf"},   {vdffRTF, "out.rtf"},          {vdffDocX, "out.docx"},
+        {vdffHTML, "out.html"}, {vdffHTMLFontTags, "out.htm"}, {vdffText, "out.txt"}};
+    for (const TKind &kind : kinds) {
+        SCOPED_TRACE(kind.Name);
+        TExportFixture f;
+        kind.Fill(f);
+        const wbtest::TTempFolder folder;
+        for (const auto &[format, file] : formats) {
+            SCOPED_TRACE(file);
+            const TVDFileResult saved = SaveDocumentFile(f.Viewer, folder.File(file), format);
+            EXPECT_TRUE(saved.Done) << rtl::Utf16ToUtf8(saved.Error);
+            EXPECT_TRUE(saved.Error.empty()) << rtl::Utf16ToUtf8(saved.Error);
+        }
+        EXPECT_EQ(PictureGroups(wbtest::ReadFileBytes(folder / "out.rtf")), kind.Pictures);
+        f.Viewer.SelectAll();
+        f.Viewer.Copy();
+        const std::vector<uint8_t> copied = gfx::Clipboard().GetBuffer(CF_RTF);
+        EXPECT_EQ(PictureGroups(std::string_view(reinterpret_cast<const char *>(copied.data()),
+                                                 copied.size())),
+                  kind.Pictures);
+        EXPECT_FALSE(gfx::Clipboard().GetBuffer(CF_VDF).empty());
+    }
+}
+
+// Mended: a copy whose RTF writer failed (here past an outer budget, asked to write a bitmap as
+// PNG) put the RTF cut where the writer stopped on the clipboard, which pasted as less than was
+// copied. The copy has no RTF then; the native format still holds the selection.
+TEST(PictureSaves, ACopyWhoseRTFWriterFailsPutsNoRTF) {
+    TExportFixture f;
+    f.Viewer.RTFOptions.Include(vdrtfPNGInsteadOfBitmap);
+    f.Load(test::RTFCopiesOfADib(3, 64));
+    f.Viewer.SelectAll();
+    {
+        const TVDWriterPictureBudget budget(1000);
+        f.Viewer.Copy();
+    }
+    EXPECT_FALSE(gfx::Clipboard().HasFormat(CF_RTF));
+    EXPECT_FALSE(gfx::Clipboard().GetBuffer(CF_VDF).empty());
 }
 
 } // namespace

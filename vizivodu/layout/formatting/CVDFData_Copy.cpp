@@ -61,13 +61,16 @@ void PutVDFToClipboard(TCustomVDFormattedData &vdData, gfx::TColor color,
     PutBlock(CF_VDF, bytes);
 }
 
-// The RTF of the selection, as many bytes as written.
+// The RTF of the selection, as many bytes as written; none when the writer failed (a document cut
+// where it failed would paste as less than was copied).
 void PutRTFToClipboard(TCustomVDFormattedData &vdData, gfx::TColor color,
                        TVDBackground *background) {
     rtl::TMemoryStream stream;
     TVDRTFSavingData savingData;
-    vdData.SaveRTFToStream(stream, true, 0, color, background, savingData, vdrtfdtMain, true, false,
-                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!vdData.SaveRTFToStream(stream, true, 0, color, background, savingData, vdrtfdtMain, true,
+                                false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)) {
+        return;
+    }
     std::string bytes(size_t(stream.GetSize()), '\0');
     stream.SetPosition(0);
     stream.ReadBuffer(bytes.data(), int32_t(bytes.size()));

@@ -4,6 +4,7 @@
 #include "vizivodu/document/VDDocParams_p.h"
 
 #include "vizivodu/base/VDFuncs_URL.h"
+#include "vizivodu/base/VDWriteFailure.h"
 #include "vizivodu/base/VDWriterBudget.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
@@ -638,7 +639,8 @@ bool TCustomVDData::SaveRTFToStream(rtl::TStream &stream, bool selectionOnly, in
             // formatting (a border there made it a break).
             RTFWrite(stream, "\\pard");
         }
-    } catch (const rtl::Exception &) {
+    } catch (const rtl::Exception &e) {
+        NoteWriteFailure(e.Message());
         result = false;
     }
     if (frame) {

@@ -14,6 +14,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImgList.h"
 #include "platform/gfx/Metafile.h"
+#include "platform/gfx/Picture.h"
 #include "platform/rtl/Rounding.h"
 
 #include <functional>
@@ -51,7 +52,10 @@ void WriteDIB(rtl::TStream &stream, const gfx::TGraphic &bitmap, bool binary) {
 // A PNG made from the source; a source that is not a bitmap is tried again as a bitmap.
 void WritePNG(rtl::TStream &stream, const gfx::TGraphic &source, bool binary) {
     TVDGraphicHandler &handler = *GlobalGraphicHandler;
-    TVDWriterPictureBudget::Charge(source.GetWidth(), source.GetHeight());
+    // A PNG is copied with its bytes as they are; only another picture is decoded to make one.
+    if (!dynamic_cast<const gfx::TPngImage *>(&source)) {
+        TVDWriterPictureBudget::Charge(source.GetWidth(), source.GetHeight());
+    }
     std::unique_ptr<gfx::TGraphic> png = handler.CreateGraphicByType(vdgtPNG);
     const TVDGraphicClass *pngClass = handler.GetGraphicClassByType(vdgtPNG);
     try {
