@@ -1,9 +1,14 @@
 // What one save may decode of its document's pictures. A writer converts a picture its format
 // cannot hold (a DIB to PNG for DOCX, a metafile or a DIB flattened for HTML, a GIF drawn for
-// RTF) by decoding it whole: thirty 8,192-pixel DIBs cost a DOCX save 46 s and 558 MB.
+// RTF) by decoding it whole: thirty 8,192-pixel DIBs cost a DOCX save 46 s and 558 MB. A picture
+// used again (thirty copies of one DIB) is converted once a save: the save keeps what its
+// conversions made.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
 
 namespace vizivodu {
 
@@ -24,10 +29,24 @@ public:
     // before anything is decoded.
     static void Charge(int64_t width, int64_t height);
 
+    // The key of a conversion (what it makes and of what settings, in the caller's words) of a
+    // picture whose own bytes are given: equal bytes, equal key.
+    static std::string ConversionKey(std::string_view conversion, std::string_view pictureBytes);
+    // What the outermost budget of this thread kept under key; nullptr when nothing is (or
+    // there is no budget).
+    static const std::string *Kept(const std::string &key);
+    // Keeps what a conversion made for the rest of the outermost budget's life, while what it
+    // keeps stays within MostKeptBytes (none: nothing is kept): past them a picture is converted
+    // (and charged) again.
+    static void Keep(const std::string &key, std::string made);
+    static constexpr size_t MostKeptBytes = size_t(64) << 20;
+
 private:
     int64_t FPixels;
     int64_t FLeft;
     bool FOutermost;
+    std::map<std::string, std::string> FKept;
+    size_t FKeptBytes = 0;
 };
 
 } // namespace vizivodu

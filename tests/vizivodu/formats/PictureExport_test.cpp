@@ -139,6 +139,48 @@ TEST(WriterPictureBudget, ASaveThatWouldDecodeMorePixelsThanItMayFailsWithItsRea
     }
 }
 
+// Mended: each copy of a picture was converted (and charged) again, so thirty copies of one DIB
+// could not be saved as HTML, nor as RTF writing bitmaps as PNG, within a budget that one
+// conversion fits (at 8,192 pixels square the default budget refused them after 6 to 8 s and
+// 480 MB), and a metafile was flattened for HTML once for every copy. A save converts each
+// distinct picture once, and writes each copy's file from what it made.
+TEST(WriterPictureBudget, CopiesOfAPictureAreConvertedOnceASave) {
+    struct TPictures {
+        const char *Name;
+        std::string Rtf;
+    };
+    const TPictures documents[] = {
+        {"thirty copies of a DIB", test::RTFCopiesOfADib(30, 256)},
+        {"ten copies of a metafile",
+         test::RTFPicturesAtAGoalSize("emfblip", wbtest::EmfDeclaringAFrame(256), 10, 3840, 3840)}};
+    struct TFormat {
+        TVDFileFormat Format;
+        const char *File;
+        bool PngInsteadOfBitmap = false;
+    };
+    const TFormat formats[] = {{vdffDocX, "out.docx"},        {vdffHTML, "out.html"},
+                               {vdffHTMLFontTags, "out.htm"}, {vdffRTF, "out.rtf"},
+                               {vdffRTF, "png.rtf", true},    {vdffVDF, "out.vdf"},
+                               {vdffText, "out.txt"}};
+    TVDFileSaveSettings settings;
+    settings.PictureDecodePixels = 3 * 256 * 256; // one conversion, flattening included
+    for (const TPictures &pictures : documents) {
+        SCOPED_TRACE(pictures.Name);
+        for (const TFormat &format : formats) {
+            SCOPED_TRACE(format.File);
+            TExportFixture f;
+            if (format.PngInsteadOfBitmap) {
+                f.Viewer.RTFOptions.Include(vdrtfPNGInsteadOfBitmap);
+            }
+            f.Load(pictures.Rtf);
+            const wbtest::TTempFolder folder;
+            const TVDFileResult saved =
+                SaveDocumentFile(f.Viewer, folder.File(format.File), format.Format, settings);
+            EXPECT_TRUE(saved.Done) << rtl::Utf16ToUtf8(saved.Error);
+        }
+    }
+}
+
 // The number of picture groups in RTF.
 size_t PictureGroups(std::string_view rtf) {
     size_t count = 0;

@@ -257,22 +257,31 @@ rtl::UnicodeString TCustomVDData::SavePicture(TVDSaveFormat documentSaveFormat,
     const bool jpeg = html && !direct && GlobalGraphicHandler->IsJpegClassAssigned();
     const rtl::UnicodeString ext =
         direct ? u"." + GlobalGraphicHandler->GetGraphicExt(gr) : (jpeg ? u".jpg" : u".bmp");
+    TVDRawByteString bytes = VDFSavePictureToBinaryString(gr);
+    if (!direct) {
+        // A picture flattened before in this save on the same background is written from the
+        // bytes made then: thirty copies of a DIB are decoded and flattened once.
+        const std::string flattening = TVDWriterPictureBudget::ConversionKey(
+            rtl::Utf16ToUtf8(u"html" + ext + u"|" + rtl::IntToStr(int32_t(currentFileColor))),
+            bytes);
+        if (const std::string *kept = TVDWriterPictureBudget::Kept(flattening)) {
+            bytes = *kept;
+        } else {
+            ChargeFlattening(gr);
+            if (jpeg) {
+                // Encoded straight to bytes: a JPEG picture made of them would decode them again.
+                const std::vector<uint8_t> encoded =
+                    gfx::TJPEGImage::Encode(FlattenPicture(gr, currentFileColor),
+                                            gfx::TJPEGImage().GetCompressionQuality());
+                bytes.assign(encoded.begin(), encoded.end());
+            } else {
+                bytes = VDFSavePictureToBinaryString(FlattenPicture(gr, currentFileColor));
+            }
+            TVDWriterPictureBudget::Keep(flattening, bytes);
+        }
+    }
     const rtl::UnicodeString fileName =
         GetNextFileName(imgSavePrefix, path, ext, imgSaveNo, overrideFiles);
-    TVDRawByteString bytes;
-    if (!direct) {
-        ChargeFlattening(gr);
-    }
-    if (direct) {
-        bytes = VDFSavePictureToBinaryString(gr);
-    } else if (jpeg) {
-        // Encoded straight to bytes: a JPEG picture made of them would decode them again.
-        const std::vector<uint8_t> encoded = gfx::TJPEGImage::Encode(
-            FlattenPicture(gr, currentFileColor), gfx::TJPEGImage().GetCompressionQuality());
-        bytes.assign(encoded.begin(), encoded.end());
-    } else {
-        bytes = VDFSavePictureToBinaryString(FlattenPicture(gr, currentFileColor));
-    }
     if (gPictureBatch != nullptr) {
         gPictureBatch->SaveBytes(fileName, bytes.data(), bytes.size());
     } else {

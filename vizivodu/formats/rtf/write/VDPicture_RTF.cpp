@@ -15,6 +15,7 @@
 #include "platform/gfx/ImgList.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/gfx/Picture.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Rounding.h"
 
 #include <functional>
@@ -49,38 +50,70 @@ void WriteDIB(rtl::TStream &stream, const gfx::TGraphic &bitmap, bool binary) {
     WritePictureData(stream, bitmap, 14, binary);
 }
 
-// A PNG made from the source; a source that is not a bitmap is tried again as a bitmap.
-void WritePNG(rtl::TStream &stream, const gfx::TGraphic &source, bool binary) {
-    TVDGraphicHandler &handler = *GlobalGraphicHandler;
-    // A PNG is copied with its bytes as they are; only another picture is decoded to make one.
-    if (!dynamic_cast<const gfx::TPngImage *>(&source)) {
+// Writes what write writes of a picture converted for RTF. A picture of the same bytes converted
+// the same way before in this save is written from what that conversion made: thirty copies of
+// one picture are decoded (and charged) once.
+void WriteConvertedOnce(rtl::TStream &stream, const gfx::TGraphic &graphic,
+                        std::string_view conversion, TVDRTFOptions options,
+                        const std::function<void(rtl::TStream &)> &write) {
+    const std::string key = TVDWriterPictureBudget::ConversionKey(
+        "rtf " + std::string(conversion) + " " + std::to_string(options.Bits()),
+        VDFSavePictureToBinaryString(graphic));
+    if (const std::string *kept = TVDWriterPictureBudget::Kept(key)) {
+        RTFWrite(stream, *kept);
+        return;
+    }
+    rtl::TMemoryStream converted;
+    write(converted);
+    const std::string_view made(reinterpret_cast<const char *>(converted.GetMemory()),
+                                size_t(converted.GetSize()));
+    RTFWrite(stream, made);
+    if (made.size() <= TVDWriterPictureBudget::MostKeptBytes) {
+        TVDWriterPictureBudget::Keep(key, std::string(made));
+    }
+}
+
+// A PNG made from the source (a PNG is written with its own bytes); a source that is not a
+// bitmap is tried again as a bitmap.
+void WritePNG(rtl::TStream &stream, const gfx::TGraphic &source, TVDRTFOptions options) {
+    const bool binary = options.Contains(vdrtfSavePicturesBinary);
+    if (dynamic_cast<const gfx::TPngImage *>(&source)) {
+        RTFWrite(stream, "\\pngblip\\picw" + Num(source.GetWidth()) + "\\pich" +
+                             Num(source.GetHeight()) + " ");
+        WritePictureData(stream, source, 0, binary);
+        return;
+    }
+    WriteConvertedOnce(stream, source, "png", options, [&](rtl::TStream &out) {
+        TVDGraphicHandler &handler = *GlobalGraphicHandler;
         TVDWriterPictureBudget::Charge(source.GetWidth(), source.GetHeight());
-    }
-    std::unique_ptr<gfx::TGraphic> png = handler.CreateGraphicByType(vdgtPNG);
-    const TVDGraphicClass *pngClass = handler.GetGraphicClassByType(vdgtPNG);
-    try {
-        pngClass->Assign(*png, source);
-    } catch (const rtl::Exception &) {
-        if (dynamic_cast<const gfx::TBitmap *>(&source)) {
-            throw;
+        std::unique_ptr<gfx::TGraphic> png = handler.CreateGraphicByType(vdgtPNG);
+        const TVDGraphicClass *pngClass = handler.GetGraphicClassByType(vdgtPNG);
+        try {
+            pngClass->Assign(*png, source);
+        } catch (const rtl::Exception &) {
+            if (dynamic_cast<const gfx::TBitmap *>(&source)) {
+                throw;
+            }
+            pngClass->Assign(*png, *handler.ToBitmap(source));
         }
-        pngClass->Assign(*png, *handler.ToBitmap(source));
-    }
-    RTFWrite(stream,
-             "\\pngblip\\picw" + Num(png->GetWidth()) + "\\pich" + Num(png->GetHeight()) + " ");
-    WritePictureData(stream, *png, 0, binary);
+        RTFWrite(out,
+                 "\\pngblip\\picw" + Num(png->GetWidth()) + "\\pich" + Num(png->GetHeight()) + " ");
+        WritePictureData(out, *png, 0, binary);
+    });
 }
 
 void WriteBitmapData(rtl::TStream &stream, const gfx::TGraphic &graphic, TVDRTFOptions options) {
     TVDGraphicHandler &handler = *GlobalGraphicHandler;
     const bool binary = options.Contains(vdrtfSavePicturesBinary);
     if (options.Contains(vdrtfPNGInsteadOfBitmap) && handler.IsPngClassAssigned()) {
-        WritePNG(stream, graphic, binary);
+        WritePNG(stream, graphic, options);
     } else if (dynamic_cast<const gfx::TBitmap *>(&graphic)) {
         WriteDIB(stream, graphic, binary);
     } else {
-        TVDWriterPictureBudget::Charge(graphic.GetWidth(), graphic.GetHeight());
-        WriteDIB(stream, *handler.ToBitmap(graphic), binary);
+        WriteConvertedOnce(stream, graphic, "dib", options, [&](rtl::TStream &out) {
+            TVDWriterPictureBudget::Charge(graphic.GetWidth(), graphic.GetHeight());
+            WriteDIB(out, *handler.ToBitmap(graphic), binary);
+        });
     }
 }
 
@@ -205,27 +238,35 @@ void WriteDrawnMetafile(rtl::TStream &stream, int32_t width, int32_t height,
 // bitmaps (or it is a bitmap's animated frame), otherwise as a bitmap.
 void WriteConvertedPicture(rtl::TStream &stream, const TExportedPicture &picture,
                            TVDGraphicType type, TVDRTFOptions options) {
-    const bool binary = options.Contains(vdrtfSavePicturesBinary);
-    // Drawn into a metafile or a bitmap, the picture is decoded whole.
-    TVDWriterPictureBudget::Charge(picture.Width, picture.Height);
-    if (!options.Contains(vdrtfSaveBitmapDefault) && type != vdgtBitmap) {
-        WriteDrawnMetafile(
-            stream, picture.Width, picture.Height,
-            [&picture](gfx::TCanvas &canvas) { picture.Draw(canvas); },
-            options.Contains(vdrtfSaveEMFDefault), binary);
-        return;
+    const auto convert = [&](rtl::TStream &out) {
+        const bool binary = options.Contains(vdrtfSavePicturesBinary);
+        // Drawn into a metafile or a bitmap, the picture is decoded whole.
+        TVDWriterPictureBudget::Charge(picture.Width, picture.Height);
+        if (!options.Contains(vdrtfSaveBitmapDefault) && type != vdgtBitmap) {
+            WriteDrawnMetafile(
+                out, picture.Width, picture.Height,
+                [&picture](gfx::TCanvas &canvas) { picture.Draw(canvas); },
+                options.Contains(vdrtfSaveEMFDefault), binary);
+            return;
+        }
+        if (!picture.Animator) {
+            WriteBitmapData(out, *GlobalGraphicHandler->ToBitmap(picture.Graphic), options);
+            return;
+        }
+        gfx::TBitmap frame;
+        frame.SetPixelFormat(gfx::pf24bit);
+        frame.SetSize(picture.Width, picture.Height);
+        frame.GetCanvas().GetBrush().SetColor(gfx::clWhite);
+        frame.GetCanvas().FillRect(rtl::Rect(0, 0, picture.Width, picture.Height));
+        picture.Draw(frame.GetCanvas());
+        WriteBitmapData(out, frame, options);
+    };
+    // An animator's frame is its own picture, drawn each time.
+    if (picture.Animator) {
+        convert(stream);
+    } else {
+        WriteConvertedOnce(stream, picture.Graphic, "drawn", options, convert);
     }
-    if (!picture.Animator) {
-        WriteBitmapData(stream, *GlobalGraphicHandler->ToBitmap(picture.Graphic), options);
-        return;
-    }
-    gfx::TBitmap frame;
-    frame.SetPixelFormat(gfx::pf24bit);
-    frame.SetSize(picture.Width, picture.Height);
-    frame.GetCanvas().GetBrush().SetColor(gfx::clWhite);
-    frame.GetCanvas().FillRect(rtl::Rect(0, 0, picture.Width, picture.Height));
-    picture.Draw(frame.GetCanvas());
-    WriteBitmapData(stream, frame, options);
 }
 
 // The picture's data group after its size: its own format where RTF has one and the options
@@ -244,7 +285,7 @@ void WritePictureBody(rtl::TStream &stream, const TExportedPicture &picture,
                              Num(graphic.GetHeight()) + " ");
         WritePictureData(stream, graphic, 0, binary);
     } else if (!picture.Animator && type == vdgtPNG && options.Contains(vdrtfSavePngAsPng)) {
-        WritePNG(stream, graphic, binary);
+        WritePNG(stream, graphic, options);
     } else {
         WriteConvertedPicture(stream, picture, type, options);
     }
