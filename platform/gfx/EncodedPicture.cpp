@@ -380,6 +380,16 @@ TRect PartToDecode(int64_t width, int64_t height, int32_t factor, const TRect &o
                          whole);
 }
 
+// A quarter of the decoded-pixel budget's default.
+constexpr int64_t MostPixelsOfABand = int64_t(1) << 24;
+
+// Decoding reads the rows above the part whole anyway: the part's columns from the top to the
+// bottom, kept, let a picture scrolled through be decoded once rather than every other screen,
+// each time from its top. The part itself when it is whole.
+TRect BandToDecode(int64_t height, int32_t factor, const TRect &part) {
+    return Rect(part.Left, 0, part.Right, int32_t((height + factor - 1) / factor));
+}
+
 TRect ReducedFrame(int64_t width, int64_t height, int32_t factor, const TRect &part) {
     return Rect(-part.Left, -part.Top, int32_t(Reduced(width, factor)) - part.Left,
                 int32_t(Reduced(height, factor)) - part.Top);
@@ -415,6 +425,16 @@ QImage TEncodedPicture::ForDrawing(int64_t width, int64_t height, const TRect &s
     TRect part;
     for (;; factor *= 2) {
         part = PartToDecode(FWidth, FHeight, factor, own);
+        // The band only where it leaves most of the default budget to other pictures.
+        const TRect band = BandToDecode(FHeight, factor, part);
+        const int64_t bandPixels = int64_t(band.Width()) * band.Height();
+        if (band != part && bandPixels <= MostPixelsOfABand) {
+            share = cache.Room(bandPixels);
+            if (share.Held()) {
+                part = band;
+                break;
+            }
+        }
         share = cache.Room(int64_t(part.Width()) * part.Height());
         if (share.Held() || factor >= 256) {
             break;

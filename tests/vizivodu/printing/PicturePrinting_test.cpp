@@ -18,6 +18,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
 
 #include <gtest/gtest.h>
 
@@ -502,15 +503,68 @@ TPdfImages PrintedImages(const std::string &rtf, const wbtest::TTempFolder &fold
 // Mended: a picture printed through a bitmap made the bitmap its own size, so a thumbnail of an
 // inch of a picture of 8,192 pixels square put the whole picture into the PDF (and decoded it
 // whole, 256 MB, for the preview too). The printer's 600 dpi need 600 pixels; the picture goes
-// at its size reduced by the largest power of two that still gives them: 1,024.
-TEST(PrintedPicture, AThumbnailPrintsAtThePrintersResolutionForItsSize) {
+// at its size reduced by the largest power of two that still gives them: 1,024. A page scanned
+// at 300 dpi (2,480 x 3,508 pixels) goes at its own pixels six inches wide, where the printer
+// needs more, and halved two inches wide (1,200 needed).
+TEST(PrintedPicture, APicturePrintsAtThePrintersResolutionForItsSize) {
+    struct TCase {
+        const char *Name;
+        std::vector<uint8_t> Png;
+        int32_t WidthTwips, HeightTwips;
+        int32_t LargestSide;
+    };
+    const std::vector<uint8_t> scan = wbtest::PngOfAScannedPage(0);
+    const TCase cases[] = {
+        {"an inch thumbnail", wbtest::PngOfBlackPixels(8192, 8192), 1440, 1440, 1024},
+        {"a scan six inches wide", scan, 8640, 12221, 3508},
+        {"a scan two inches wide", scan, 2880, 4074, 1754},
+    };
     const wbtest::TTempFolder folder;
-    const TPdfImages images =
-        PrintedImages(test::RTFPicturesAtAGoalSize("pngblip", wbtest::PngOfBlackPixels(8192, 8192),
-                                                   1, 1440, 1440),
-                      folder);
-    EXPECT_EQ(images.Count, 1);
-    EXPECT_EQ(images.LargestSide, 1024);
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TPdfImages images = PrintedImages(
+            test::RTFPicturesAtAGoalSize("pngblip", c.Png, 1, c.WidthTwips, c.HeightTwips), folder);
+        EXPECT_EQ(images.Count, 1);
+        EXPECT_EQ(images.LargestSide, c.LargestSide);
+    }
+}
+
+// Mended: a colour picture shown at its own size decoded the part a screen shows, reading every
+// row above it, again every other screen scrolling down (16 screens of one of 8,192 pixels square
+// took 3.1 s, 4 screens 0.25 s). Scrolled down screen by screen, it is decoded a few times in
+// all: the paints together read less than twice its pixels, and leave nothing out.
+TEST(ScrolledPicture, ScrollingDownAPictureAtItsOwnSizeDecodesItAFewTimesInAll) {
+    const rtl::TScopeExit restore([]() noexcept { gfx::SetDrawingDecodesForTesting(0); });
+    constexpr int32_t side = 4096;
+    test::TPrintFixture f;
+    ui::TForm form(nullptr);
+    form.SetClientWidth(600);
+    form.SetClientHeight(400);
+    f.Source.SetParent(&form);
+    ASSERT_NO_FATAL_FAILURE(LoadAndPaginate(
+        f,
+        test::RTFPicturesAtAGoalSize("pngblip",
+                                     wbtest::PngOfEqualPixels(side, side, 8, 2, {0x20, 0x40, 0x60}),
+                                     1, side * 15, side * 15),
+        600, 400));
+    gfx::SetDrawingDecodesForTesting(2 * int64_t(side) * side);
+    const gfx::TDrawingDecodes paints; // the paints inside share its allowance
+    const gfx::TPicturesNotDrawn notDrawn;
+    gfx::TBitmap screen(600, 400);
+    int32_t screens = 0;
+    // Screen by screen until the window stops moving (the end of the document).
+    for (int32_t y = 0, before = -1;; y += 400) {
+        f.Source.ScrollTo(y);
+        if (f.Source.GetVScrollPos() == before) {
+            break;
+        }
+        before = f.Source.GetVScrollPos();
+        f.Source.PaintTo_(screen.GetCanvas(), 0, 0);
+        ++screens;
+    }
+    EXPECT_GE(screens, side / 400);
+    EXPECT_EQ(notDrawn.LeftOut(), 0);
+    EXPECT_EQ(screen.GetCanvas().GetPixel(300, 200), gfx::TColor(0x604020));
 }
 
 // Mended: the preview drew a thumbnail through a bitmap of the picture's own size, decoding all
