@@ -71,6 +71,13 @@
 // lets what lies behind it show, a bitmap of 4,096 pixels square for the printer: the kernel
 // clearing the fresh pages of the decoded copy, the bitmap and the print job's kept copy took
 // about a third of those seconds under this load.
+//
+// The viewer draws in a window of its own (without one it did not scroll, and only the first
+// screen was painted). Drawn besides: ten metafiles each holding an RLE8 DIB of 8,192 square and
+// three 16-bit RGBA pictures of 8,192 square as inch thumbnails. BM_ScrolledPicture paints the
+// first 4 and 16 screens of one picture of 8,192 square at its own size (RGB, grey, 16-bit
+// RGBA), reading and layout not timed: a screen should cost the same however far down it lies.
+// WB_BENCH_PDF names a file that keeps the last PDF printed (pdfimages shows its pictures).
 #include "bench/PeakMemory.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/TempFolder.h"
@@ -89,11 +96,13 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Printers.h"
 #include "platform/rtl/Classes.h"
+#include "platform/ui/Forms.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -535,6 +544,20 @@ std::vector<std::pair<std::string, std::function<std::vector<uint8_t>()>>> Sixte
     };
 }
 
+// A viewer in a window of 600 x 400 (a viewer without one does not scroll) holding the RTF read
+// as the try-out programs read it.
+struct TViewerInAWindow {
+    explicit TViewerInAWindow(const std::string &rtf) {
+        Form.SetClientWidth(600);
+        Form.SetClientHeight(400);
+        Viewer.SetParent(&Form);
+        ReadAsTheTryOutsDo(Viewer, Style, rtf, Styles, vdlfRTF);
+    }
+    TVDStyle Style{nullptr};
+    ui::TForm Form{nullptr};
+    TViziVodu Viewer{nullptr};
+};
+
 // The document read as the try-out programs read it, every screen of a window of 600 x 400
 // painted while scrolling through it, every page drawn into the preview at 100 % and the whole
 // printed to a PDF file: decoding happens when pictures are drawn, so a hostile picture costs
@@ -545,9 +568,8 @@ void BM_Drawn(benchmark::State &state, const std::function<std::string()> &make)
     static const wbtest::TTempFolder folder;
     int32_t pages = 0;
     for (auto _ : state) {
-        TVDStyle style(nullptr);
-        TViziVodu viewer(nullptr);
-        ReadAsTheTryOutsDo(viewer, style, rtf, Styles, vdlfRTF);
+        TViewerInAWindow window(rtf);
+        TViziVodu &viewer = window.Viewer;
         gfx::TBitmap screen(600, 400);
         // Screen by screen until the window stops moving (the end of the document).
         for (int32_t y = 0, before = -1;; y += 400) {
@@ -571,6 +593,11 @@ void BM_Drawn(benchmark::State &state, const std::function<std::string()> &make)
     }
     std::error_code error;
     const auto pdfBytes = std::filesystem::file_size(folder / "drawn.pdf", error);
+    if (const char *keep = std::getenv("WB_BENCH_PDF")) {
+        std::error_code notKept;
+        std::filesystem::copy_file(folder / "drawn.pdf", keep,
+                                   std::filesystem::copy_options::overwrite_existing, notKept);
+    }
     state.counters["pdf_MB"] = error ? -1.0 : double(pdfBytes) / (1024.0 * 1024.0);
     state.counters["input_bytes"] = double(rtf.size());
     state.counters["pages"] = double(pages);
@@ -582,6 +609,32 @@ void RegisterDrawn(const std::string &name, std::function<std::string()> make) {
     benchmark::RegisterBenchmark(("BM_Drawn/" + name).c_str(), BM_Drawn, std::move(make))
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
+}
+
+// One picture of 8,192 pixels square shown at its own size, the first screens screens of a
+// window of 600 x 400 painted scrolling down through it (reading and layout not timed): each
+// screen should cost what it shows, not more the further down it lies.
+void BM_ScrolledPicture(benchmark::State &state,
+                        const std::function<std::vector<uint8_t>()> &make) {
+    StartWithThePdfPrinter();
+    const auto screens = int32_t(state.range(0));
+    const std::string rtf = test::RTFPicturesAtAGoalSize("pngblip", make(), 1, 122880, 122880);
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            TViewerInAWindow window(rtf);
+            gfx::TBitmap screen(600, 400);
+            state.ResumeTiming();
+            for (int32_t i = 0; i < screens; ++i) {
+                window.Viewer.ScrollTo(i * 400);
+                window.Viewer.PaintTo_(screen.GetCanvas(), 0, 0);
+            }
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["screens"] = double(screens);
+    state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
 }
 
 const bool registered = [] {
@@ -649,6 +702,29 @@ const bool registered = [] {
         });
     }
     RegisterDrawn("OnePictureAtManySizes/1000", [] { return OnePictureAtManySizes(1000); });
+    // A page of ten metafiles each holding an RLE8 DIB of 8,192 square; three 16-bit RGBA
+    // pictures of 8,192 square as inch thumbnails.
+    RegisterDrawn("EmfsHoldingADib/10", [] { return test::RTFCopiesOfAnEmfHoldingADib(10, 8192); });
+    RegisterDrawn("SixteenBitThumbnails/3", [] {
+        return test::RTFPicturesAtAGoalSize("pngblip", wbtest::PngOfSixteenBitPixels(8192, 8192), 3,
+                                            1440, 1440);
+    });
+    const std::pair<const char *, std::function<std::vector<uint8_t>()>> scrolled[] = {
+        {"RGB",
+         [] {
+             return wbtest::PngOfEqualPixels(8192, 8192, 8, 2, {0x20, 0x40, 0x60});
+         }},
+        {"Grey", [] { return wbtest::PngOfEqualPixels(8192, 8192, 8, 0, {0x80}); }},
+        {"SixteenBitRGBA", [] { return wbtest::PngOfSixteenBitPixels(8192, 8192); }},
+    };
+    for (const auto &[name, png] : scrolled) {
+        benchmark::RegisterBenchmark((std::string("BM_ScrolledPicture/") + name).c_str(),
+                                     BM_ScrolledPicture, png)
+            ->Arg(4)
+            ->Arg(16)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
     // Half the scans, to show the cost is the scans' own and linear.
     RegisterDrawn("ScannedPages/5", [] { return ScannedPages(5); });
     RegisterDrawn("ScannedPages/10", [] { return ScannedPages(10); });

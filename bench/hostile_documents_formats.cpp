@@ -8,7 +8,9 @@
 // turned by a world transform, claim a million device rows (played only when drawn: by the
 // HTML writer, which flattens metafiles to JPEG), pictures whose goal size is the largest
 // integer, a metafile declaring a frame of 32,767 pixels square (flattened by the HTML writer at
-// most to 4,096 square) and 30 copies of one RLE8 DIB of 8,192 square (encoded once a save).
+// most to 4,096 square), 30 copies of one RLE8 DIB of 8,192 square (encoded once a save), ten
+// copies of a metafile holding such a DIB, five PNGs at the size limit and 31 A4 pages scanned
+// at 300 dpi (each writer converts a picture once a save, and charges only what it decodes).
 // BM_HostileRead times reading and layout and gives the process's peak memory (run one case a
 // process to read it for that case), per cell for the RTF tables, both whole and over what the
 // process held before the read; BM_HostileSave times one writer on the document read, laid out once
@@ -16,6 +18,7 @@
 // their lines cannot be written; its binary form writes them). The sizes of a kind grow by two or
 // four: the times grow alike.
 #include "bench/PeakMemory.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/HostileDocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
@@ -97,6 +100,9 @@ enum TFormat { FormatRTF, FormatDocX, FormatVDF, FormatVDFBinary, FormatHTML };
 bool Save(TCustomVDData &doc, TFormat format, rtl::TStream &stream) {
     switch (format) {
     case FormatRTF: {
+        // The viewer's options: JPEG and PNG pictures written with their own bytes.
+        doc.SetRTFOptions(
+            {vdrtfDuplicateUnicode, vdrtfSaveEMFAsWMF, vdrtfSaveJpegAsJpeg, vdrtfSavePngAsPng});
         TVDRTFSavingData saving;
         return doc.SaveRTFToStream(stream, false, 0, gfx::clWindow, nullptr, saving, vdrtfdtMain,
                                    true, false, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -177,6 +183,23 @@ std::vector<TCase> Cases() {
     }
     cases.push_back({"MetafileFrame/32767", RTF, [] { return RTFMetafileOfAFrame(32767); }});
     cases.push_back({"DibCopies/30", RTF, [] { return RTFCopiesOfADib(30, 8192); }});
+    // Pictures the writers keep as they are or convert once: ten copies of a metafile holding such
+    // a DIB, five PNGs at the size limit and 31 A4 pages scanned at 300 dpi.
+    cases.push_back(
+        {"EmfsHoldingADib/10", RTF, [] { return RTFCopiesOfAnEmfHoldingADib(10, 8192); }});
+    cases.push_back({"PngsAtTheLimit/5", RTF, [] {
+                         return RTFPicturesAtAGoalSize(
+                             "pngblip", wbtest::PngOfBlackPixels(8192, 8192), 5, 720, 720);
+                     }});
+    cases.push_back({"ScannedPages/31", RTF, [] {
+                         std::string rtf = "{\\rtf1\\ansi ";
+                         for (int page = 0; page < 31; ++page) {
+                             rtf += RTFPictureAtAGoalSize(
+                                        "pngblip", wbtest::PngOfAScannedPage(page), 10200, 14430) +
+                                    "\\par ";
+                         }
+                         return rtf + "}";
+                     }});
     cases.push_back({"TableStreamRows/4194304", VDF,
                      [] { return VDFWithTableStream(TableStream(4194304, 1, 1, 1)); }});
     return cases;

@@ -195,6 +195,44 @@ std::string RTFCopiesOfADib(int32_t count, uint32_t side) {
     return "{\\rtf1\\ansi " + Repeat("{\\pict\\dibitmap0 " + RTFHex(dib) + "}\\par ", count) + "}";
 }
 
+std::vector<uint8_t> EmfHoldingADib(uint32_t side) {
+    const std::vector<uint8_t> bmp = wbtest::Rle8BmpOfEmptyLines(side, side, side / 4);
+    const uint32_t bmi = 40 + 8; // the header and two colours
+    const uint32_t bits = uint32_t(bmp.size()) - 14 - bmi;
+    const uint32_t stretch = (80 + bmi + bits + 3) & ~3u;
+    const uint32_t total = 88 + stretch + 20;
+    const uint32_t hundredths = side * 2540 / 96;
+    std::vector<uint8_t> emf;
+    wbtest::Put(emf, 1, 4); // EMR_HEADER
+    wbtest::Put(emf, 88, 4);
+    for (const uint32_t v : {0u, 0u, side - 1, side - 1, 0u, 0u, hundredths, hundredths}) {
+        wbtest::Put(emf, v, 4); // bounds and frame
+    }
+    for (const uint32_t v :
+         {0x464D4520u, 0x10000u, total, 3u, 0u, 0u, 0u, 0u, 1920u, 1080u, 508u, 286u}) {
+        wbtest::Put(emf, v, 4);
+    }
+    wbtest::Put(emf, 81, 4); // EMR_STRETCHDIBITS
+    wbtest::Put(emf, stretch, 4);
+    for (const uint32_t v : {0u, 0u, side - 1, side - 1, 0u, 0u, 0u, 0u, side, side}) {
+        wbtest::Put(emf, v, 4); // bounds, destination and source
+    }
+    for (const uint32_t v : {80u, bmi, 80 + bmi, bits, 0u, 0x00CC0020u, side, side}) {
+        wbtest::Put(emf, v, 4);
+    }
+    emf.insert(emf.end(), bmp.begin() + 14, bmp.end());
+    emf.resize(88 + stretch, 0);
+    for (const uint32_t v : {14u, 20u, 0u, 0u, 20u}) { // EMR_EOF
+        wbtest::Put(emf, v, 4);
+    }
+    return emf;
+}
+
+std::string RTFCopiesOfAnEmfHoldingADib(int32_t count, uint32_t side) {
+    return "{\\rtf1\\ansi " +
+           Repeat("{\\pict\\emfblip " + RTFHex(EmfHoldingADib(side)) + "}\\par ", count) + "}";
+}
+
 std::string RTFPictureAtAGoalSize(const char *blip, const std::vector<uint8_t> &bytes,
                                   int32_t widthTwips, int32_t heightTwips) {
     return std::string("{\\pict\\") + blip + "\\picwgoal" + std::to_string(widthTwips) +

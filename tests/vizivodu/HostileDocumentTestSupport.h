@@ -36,6 +36,11 @@ std::string RTFPictureOfEnormousSize(const std::string &kind);
 std::string RTFMetafileOfAFrame(uint32_t pixels);
 // count copies of one RLE8 DIB of side x side pixels (some 10 KB at 8,192), each in a paragraph.
 std::string RTFCopiesOfADib(int32_t count, uint32_t side);
+// An enhanced metafile of side x side pixels that draws an RLE8 DIB of that size (some 10 KB at
+// 8,192) and nothing else: the RTF reader takes the DIB out of it.
+std::vector<uint8_t> EmfHoldingADib(uint32_t side);
+// count copies of one such metafile, each in a paragraph.
+std::string RTFCopiesOfAnEmfHoldingADib(int32_t count, uint32_t side);
 // A picture group (blip: "pngblip", "jpegblip" ...) shown at a goal size in twips.
 std::string RTFPictureAtAGoalSize(const char *blip, const std::vector<uint8_t> &bytes,
                                   int32_t widthTwips, int32_t heightTwips);
