@@ -372,7 +372,9 @@ void AddViewCases(std::vector<TCase> &c) {
     c.push_back(leftOut);
     c.push_back(Handled("PictureDecodedWhenDrawn", Op(TOp::Editor, {5, 0})));
     c.push_back(Handled("NoteMarked", Op(TOp::Editor, {7, 1})));
-    c.push_back(Raiser("NoteMarkedInTheDocument", Op(TOp::Editor, {7, 3})));
+    // Through the document, on a note put before the document's own: that one counts anew.
+    c.push_back(
+        Raiser("NoteMarkedInTheDocument", Op(TOp::Editor, {7, 3}), {Op(TOp::Insert, {5, 0})}));
     c.push_back(Handled("Nest", Op(TOp::Nest, {0, 0x22, 0}), true));
     c.push_back(Handled("NestNew", Op(TOp::Nest, {0, 0x02, 1})));
     c.push_back(Raiser("PrintMain", Op(TOp::Print, {0, 0})));

@@ -762,6 +762,11 @@ EDITOR_OPS["native-bytes-of-an-item-left-continuing-nothing"] = [
 EDITOR_OPS["drag-from-the-start-of-a-closed-cell"] = [
     ("Drag", cell(0, 2, 0, 1), cell(0, 2, 0, 0))]
 EDITOR_OPS["note-replacement-undone-and-redone"] = [("Note", 0, 0), ("Undo",), ("Redo",)]
+
+# Numbers shown against a fresh reading's (the layout check): a note put before the document's
+# note and given its own mark, after which that note counts from 1 again.
+EDITOR_OPS["note-given-its-own-mark-before-another"] = [
+    ("Insert", 5, 0), ("Editor", EDITOR["NoteMark"], 1)]
 # A merge (rows and columns allowed) leaves a column (a row) with no cell of its own; deleting
 # such columns (rows) closes the open cell, whose caret handler clears the document: the
 # deletion went on with the freed table.
