@@ -767,6 +767,11 @@ EDITOR_OPS["note-replacement-undone-and-redone"] = [("Note", 0, 0), ("Undo",), (
 # note and given its own mark, after which that note counts from 1 again.
 EDITOR_OPS["note-given-its-own-mark-before-another"] = [
     ("Insert", 5, 0), ("Editor", EDITOR["NoteMark"], 1)]
+# A column of a built table merged over the table nested in its lower cell, whose list items
+# then stand before the list item of the cell beside them: the merge took the lists' entries
+# of the moved cell's own items only, so the nested ones kept their numbers.
+EDITOR_OPS["column-merged-over-a-nested-table-of-list-items"] = [
+    build("AppendFrom", 0, 4), table("MergeCells", which=1, a=0, b=1, d=3)]
 # A merge (rows and columns allowed) leaves a column (a row) with no cell of its own; deleting
 # such columns (rows) closes the open cell, whose caret handler clears the document: the
 # deletion went on with the freed table.
