@@ -379,7 +379,9 @@ void AddViewCases(std::vector<TCase> &c) {
     c.push_back(Handled("NestNew", Op(TOp::Nest, {0, 0x02, 1})));
     c.push_back(Raiser("PrintMain", Op(TOp::Print, {0, 0})));
     c.push_back(Raiser("PrintInnermost", Op(TOp::Print, {1, 0})));
-    c.push_back(Raiser("PrintPaginated", Op(TOp::Print, {2, 0}), {Op(TOp::Print, {0, 0})}));
+    // The document's note made taller than a page first: it runs on over the pages.
+    c.push_back(Raiser("PrintPaginated", Op(TOp::Print, {2, 0}),
+                       {Op(TOp::Note, {0, 2}), Op(TOp::Print, {0, 0})}));
     c.push_back(Raiser("PrintFreed", Op(TOp::Print, {4, 0}), {Op(TOp::Print, {0, 0})}));
     c.push_back(Handled("PreviewShown", Op(TOp::Preview, {0, 0})));
     // The document of two pages, shown in the preview.

@@ -767,6 +767,10 @@ EDITOR_OPS["note-replacement-undone-and-redone"] = [("Note", 0, 0), ("Undo",), (
 # note and given its own mark, after which that note counts from 1 again.
 EDITOR_OPS["note-given-its-own-mark-before-another"] = [
     ("Insert", 5, 0), ("Editor", EDITOR["NoteMark"], 1)]
+# The document's note made taller than a page and the document paginated: the note printed its
+# first lines and the rest nowhere, and nothing said so.
+EDITOR_OPS["footnote-taller-than-a-page-paginated"] = [
+    ("Note", 0, 2), ("Print", 0, 0), ("Print", 2, 0)]
 # A column of a built table merged over the table nested in its lower cell, whose list items
 # then stand before the list item of the cell beside them: the merge took the lists' entries
 # of the moved cell's own items only, so the nested ones kept their numbers.
