@@ -940,6 +940,12 @@ EDITOR_OPS_SPELLING["spelling-selection-handler-clicks-while-a-press-opens-a-cel
     ("Drag", (150, 149, 68), (74, 9, 0)), ("Hook", 22, 43), ("Drag", (150, 149, 68), (74, 77, 105)),
     ("Click", (41, 47, 0), 0)]
 
+# Typing, then the document appended to itself through the viewer: the change holds the thread,
+# paused after the typing. A hold of a thread waiting for work waited out the whole pause (hangs
+# with EDITOR_OPS_DAY_PAUSE=1, where the pause is a day).
+EDITOR_OPS_SPELLING["spelling-change-outside-the-editor-while-paused-after-typing"] = [
+    ("Type", 0), build("AppendFrom", 0, 1)]
+
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop
 # are mended, and their seeds are replayed).
