@@ -59,7 +59,7 @@ enum class TOp : uint8_t {
     HookLoop,  // event, editor: as Hook, and the handler runs the message loop after its operation
     Nest, // table, cell, inner: a table nested in the open cell (opened first) and its cell opened
     Note, // note, content: a note of the innermost editor's document given new content (bit 1:
-          // taller than a printed page)
+          // taller than a printed page; bit 2: read from RTF into the sheet the editor shares)
     Cell, // table, operation, a, b, d: the cell, row and table setters and the cell editor's upkeep
     Load, // kind, cut, options: a load or insertion of a document's bytes, cut short or whole
     HookOn,  // event, editor, shape: as Hook, over every event, with the handler's shape

@@ -354,7 +354,20 @@ void TProgram::ReplaceNote() {
     }
     TViziVodu &source = W.Scratch();
     source.Clear();
-    source.AddNL(u"новая", 0, 0);
+    if (content & 4) {
+        // Read as RTF by the scratch viewer, which shares the style sheet: its text styles join
+        // the sheet while the main editor's spelling thread reads it.
+        static const char rtf[] = "{\\rtf1\\ansi{\\fonttbl{\\f0 Serif;}{\\f1 Mono;}}"
+                                  "\\f1\\fs30\\b\\i neu\\par}";
+        W.PristineStyles = false;
+        Unrecorded();
+        TVDMemoryStream in;
+        in.WriteBuffer(rtf, int32_t(sizeof(rtf) - 1));
+        in.SetPosition(0);
+        source.LoadRTFFromStream(in);
+    } else {
+        source.AddNL(u"новая", 0, 0);
+    }
     if (content & 1) {
         source.AddNL(u"second", 0, 0);
     }

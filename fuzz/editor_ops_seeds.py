@@ -946,6 +946,13 @@ EDITOR_OPS_SPELLING["spelling-selection-handler-clicks-while-a-press-opens-a-cel
 EDITOR_OPS_SPELLING["spelling-change-outside-the-editor-while-paused-after-typing"] = [
     ("Type", 0), build("AppendFrom", 0, 1)]
 
+# Typing, then a note's text read from RTF by another viewer sharing the style sheet, whose
+# styles join the sheet while the thread reads it (a data race under the thread sanitizer while
+# the thread read the sheet itself); then a word typed, marked and made known, whose marks the
+# interface thread removes while the thread may read them.
+EDITOR_OPS_SPELLING["spelling-another-viewer-reads-rtf-into-the-shared-sheet"] = [
+    ("Type", 0), ("Note", 0, 4), ("Type", 1), ("Type", 2), ("Spelling", 3)]
+
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop
 # are mended, and their seeds are replayed).
