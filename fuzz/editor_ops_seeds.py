@@ -776,6 +776,20 @@ EDITOR_OPS["footnote-taller-than-a-page-paginated"] = [
 # of the moved cell's own items only, so the nested ones kept their numbers.
 EDITOR_OPS["column-merged-over-a-nested-table-of-list-items"] = [
     build("AppendFrom", 0, 4), table("MergeCells", which=1, a=0, b=1, d=3)]
+# A table in a closed cell opened while the outer cell's opening handler clears the document:
+# the opening went on with the freed outer table.
+EDITOR_OPS["edit-cell-in-a-closed-cell-whose-outer-opening-clears"] = [
+    ("Editor", EDITOR["TablesInClosedCells"], 1), hook_on("CellEditing"),
+    table("EditCell", which=1, a=2), ("Clear",)]
+# A conversion in an open cell whose handler closes the cell and runs the message loop: the cell
+# editor was freed under its own conversion.
+EDITOR_OPS["conversion-handler-closes-the-cell-and-runs-the-message-loop"] = [
+    table("EditCell", a=2, b=0), ("Type", 0), hook_on("StyleConversion", INNERMOST, loop=True),
+    ("Style", 2, 1, 0), table("CloseInplaceEditor", d=1)]
+# Lines inserted at the caret whose caret handler builds (and empties the undo lists): it ran
+# as the first line went in, and the rest met "Can't modify empty undo list".
+EDITOR_OPS["caret-handler-empties-the-undo-lists-during-lines-inserted"] = [
+    hook_on("CaretMove"), ("Insert", 0, 2), build("AddNL", 0, 1)]
 # A merge (rows and columns allowed) leaves a column (a row) with no cell of its own; deleting
 # such columns (rows) closes the open cell, whose caret handler clears the document: the
 # deletion went on with the freed table.
