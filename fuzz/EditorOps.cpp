@@ -94,6 +94,7 @@ void TProgram::RunChecked() {
         FHandlerSteps = FReports = 0;
         FEdits = 1;
         FLoadFailed = false;
+        FPaginated = false;
         // The editor's own operations only: whether the table's setters, which an application
         // calls on the table item, refuse in a read-only editor is not settled for each.
         FReadOnly = W.Main().GetReadOnly() && op != TOp::Table && op != TOp::Cell;

@@ -12,7 +12,9 @@
 // it and redo to the bytes after it (a key, cut or typing among them must also keep every
 // persistent checkpoint of its document), an editing operation must report its change once,
 // when it is whole, and a load that failed must leave the document as it was, and the editor's
-// layout must equal a full formatting of the same bytes (TChecks says which of these run); at
+// layout must equal a full formatting of the same bytes, the numbers notes and list items show
+// among it (TChecks says which of these run); after a pagination every footnote the pages
+// reference must lie whole on the sheets unless a page counts a part cut off; at
 // the end, when nothing made undo inexact, undoing everything must give a whole tree with the
 // first document's bytes and redoing everything a whole tree with the last one's. Any failure
 // aborts with the operation's number and name.
@@ -56,7 +58,8 @@ enum class TOp : uint8_t {
     Spelling,  // operation (the spelling target only; nothing otherwise)
     HookLoop,  // event, editor: as Hook, and the handler runs the message loop after its operation
     Nest, // table, cell, inner: a table nested in the open cell (opened first) and its cell opened
-    Note, // note, content: a note of the innermost editor's document given new content
+    Note, // note, content: a note of the innermost editor's document given new content (bit 1:
+          // taller than a printed page; bit 2: read from RTF into the sheet the editor shares)
     Cell, // table, operation, a, b, d: the cell, row and table setters and the cell editor's upkeep
     Load, // kind, cut, options: a load or insertion of a document's bytes, cut short or whole
     HookOn,  // event, editor, shape: as Hook, over every event, with the handler's shape

@@ -372,12 +372,16 @@ void AddViewCases(std::vector<TCase> &c) {
     c.push_back(leftOut);
     c.push_back(Handled("PictureDecodedWhenDrawn", Op(TOp::Editor, {5, 0})));
     c.push_back(Handled("NoteMarked", Op(TOp::Editor, {7, 1})));
-    c.push_back(Raiser("NoteMarkedInTheDocument", Op(TOp::Editor, {7, 3})));
+    // Through the document, on a note put before the document's own: that one counts anew.
+    c.push_back(
+        Raiser("NoteMarkedInTheDocument", Op(TOp::Editor, {7, 3}), {Op(TOp::Insert, {5, 0})}));
     c.push_back(Handled("Nest", Op(TOp::Nest, {0, 0x22, 0}), true));
     c.push_back(Handled("NestNew", Op(TOp::Nest, {0, 0x02, 1})));
     c.push_back(Raiser("PrintMain", Op(TOp::Print, {0, 0})));
     c.push_back(Raiser("PrintInnermost", Op(TOp::Print, {1, 0})));
-    c.push_back(Raiser("PrintPaginated", Op(TOp::Print, {2, 0}), {Op(TOp::Print, {0, 0})}));
+    // The document's note made taller than a page first: it runs on over the pages.
+    c.push_back(Raiser("PrintPaginated", Op(TOp::Print, {2, 0}),
+                       {Op(TOp::Note, {0, 2}), Op(TOp::Print, {0, 0})}));
     c.push_back(Raiser("PrintFreed", Op(TOp::Print, {4, 0}), {Op(TOp::Print, {0, 0})}));
     c.push_back(Handled("PreviewShown", Op(TOp::Preview, {0, 0})));
     // The document of two pages, shown in the preview.

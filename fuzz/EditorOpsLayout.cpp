@@ -4,6 +4,8 @@
 #include "fuzz/EditorOpsWorld.h"
 
 #include "vizivodu/base/VDClasses.h"
+#include "vizivodu/document/VDLabelItem.h"
+#include "vizivodu/document/VDMarker.h"
 #include "vizivodu/layout/formatting/CVDFData.h"
 #include "vizivodu/layout/formatting/DLines.h"
 #include "vizivodu/tables/VDTable_Cells.h"
@@ -28,8 +30,9 @@ std::string Numbers(std::initializer_list<int32_t> numbers) {
     return s;
 }
 
-// One line per draw item (its item, text, place, size and line starts), per cell (its place
-// and size) and per document (its height), each behind its path; tables' cells in row order,
+// One line per draw item (its item, text, place, size and line starts), per number shown (a
+// label's text, a list marker's), per cell (its place and size) and per document (its height),
+// each behind its path; tables' cells in row order,
 // but for the cell an editor has open, whose items that editor holds (its path goes to open).
 void Describe(TCustomVDFormattedData &doc, const std::string &path, std::vector<std::string> &out,
               std::vector<std::string> &open) {
@@ -41,7 +44,16 @@ void Describe(TCustomVDFormattedData &doc, const std::string &path, std::vector<
                                line.Height, line.FromNewLine, line.FromNewPara}));
     }
     for (int32_t i = 0; i < doc.ItemCount(); ++i) {
-        auto *table = dynamic_cast<TVDTableItemInfo *>(doc.GetItem(i));
+        TCustomVDItemInfo *item = doc.GetItem(i);
+        // A number kept out of document order may take the width of the right one.
+        if (auto *label = dynamic_cast<TVDLabelItemInfo *>(item)) {
+            out.push_back(path + "item " + std::to_string(i) + " text " +
+                          rtl::Utf16ToUtf8(label->GetText()));
+        } else if (auto *marker = dynamic_cast<TVDMarkerItemInfo *>(item)) {
+            out.push_back(path + "item " + std::to_string(i) + " marker " +
+                          rtl::Utf16ToUtf8(marker->DisplayString));
+        }
+        auto *table = dynamic_cast<TVDTableItemInfo *>(item);
         if (!table) {
             continue;
         }

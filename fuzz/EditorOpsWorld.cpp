@@ -10,6 +10,8 @@
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/tables/VDTable_Cells.h"
+#include "vizivodu/viewer/VDWordEnumThread.h"
+#include "vizivodu/viewer/ViziVodu.h"
 
 #include "tests/vizivodu/printing/PrintTestSupport.h"
 
@@ -24,6 +26,7 @@
 #include "platform/ui/Thread.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -201,6 +204,16 @@ void TEditorWorld::Start(bool liveSpelling) {
     if (liveSpelling) {
         FEditor->OnSpellingCheck = [](ui::TComponent *, const rtl::UnicodeString &word, int32_t,
                                       bool &misspelled) { misspelled = !IsKnownWord(word); };
+        // EDITOR_OPS_DAY_PAUSE=1: the thread pauses a day after an edit, so that a hold that
+        // waits out the pause instead of the thread's answer hangs the program rather than
+        // costing it 50 ms a change, unseen (the thread then checks the document only until
+        // the first edit).
+        static const bool dayPause = std::getenv("EDITOR_OPS_DAY_PAUSE") != nullptr;
+        if (dayPause) {
+            WordEnumThreadClass = [] {
+                return std::make_unique<TVDWordEnumThread>(std::chrono::hours(24));
+            };
+        }
         FEditor->StartLiveSpelling();
     }
 }

@@ -134,6 +134,7 @@ void TProgram::Check(int index, TOp op) {
     if (FChecks.Layout) {
         W.CheckLayout(what, after);
     }
+    CheckNotesPrinted(what);
     Remember(after);
 }
 

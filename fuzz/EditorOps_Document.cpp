@@ -5,6 +5,8 @@
 #include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
+#include "vizivodu/printing/PtVDData.h"
+#include "vizivodu/printing/PtblVD.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/tables/VDTable_Cells.h"
 
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -351,9 +354,26 @@ void TProgram::ReplaceNote() {
     }
     TViziVodu &source = W.Scratch();
     source.Clear();
-    source.AddNL(u"новая", 0, 0);
+    if (content & 4) {
+        // Read as RTF by the scratch viewer, which shares the style sheet: its text styles join
+        // the sheet while the main editor's spelling thread reads it.
+        static const char rtf[] = "{\\rtf1\\ansi{\\fonttbl{\\f0 Serif;}{\\f1 Mono;}}"
+                                  "\\f1\\fs30\\b\\i neu\\par}";
+        W.PristineStyles = false;
+        Unrecorded();
+        TVDMemoryStream in;
+        in.WriteBuffer(rtf, int32_t(sizeof(rtf) - 1));
+        in.SetPosition(0);
+        source.LoadRTFFromStream(in);
+    } else {
+        source.AddNL(u"новая", 0, 0);
+    }
     if (content & 1) {
         source.AddNL(u"second", 0, 0);
+    }
+    // A note taller than a printed page.
+    for (int n = 0; (content & 2) && n < 600; ++n) {
+        source.AddNL(u"tall", 0, 0);
     }
     TVDMemoryStream stream;
     source.SaveVDFToStream(stream, false);
@@ -362,6 +382,39 @@ void TProgram::ReplaceNote() {
 }
 
 // ---- Printing ----
+
+// Every footnote the pages reference lies on the sheets whole, over as many pieces as it takes,
+// unless the pages count a part cut off: a note printed in part without a word loses its text.
+void TProgram::CheckNotesPrinted(const std::string &what) {
+    if (!FPaginated || !W.Print) {
+        return;
+    }
+    TVDPrint &print = *W.Print;
+    auto *main = dynamic_cast<TCustomMainPtblVDData *>(&print.GetVD().GetVDData());
+    if (!main || !main->Pages) {
+        return;
+    }
+    const int32_t sheet = main->GetPageHeight();
+    std::map<TVDFootnotePtblVDData *, int32_t> shown;
+    int32_t cutOff = 0;
+    for (int32_t p = 0; p < main->GetPagesCount(); ++p) {
+        const TVDPageInfo &page = main->Pages->Items(p);
+        for (size_t n = 0; page.FootnoteVDDataList && n < page.FootnoteVDDataList->size(); ++n) {
+            shown.emplace((*page.FootnoteVDDataList)[n], 0);
+        }
+        for (const TVDFootnotePart &part : page.FootnoteParts) {
+            shown[part.Note] += std::max(0, std::min(part.Top + part.Height, sheet) -
+                                                std::max(part.Top, int32_t(0)));
+        }
+        cutOff += main->PartsCutOffOnPage(p + 1);
+    }
+    for (const auto &[note, height] : shown) {
+        if (height < note->DocumentHeight && cutOff == 0) {
+            Fail(what + ": a footnote " + std::to_string(note->DocumentHeight) + " high shows " +
+                 std::to_string(height) + " of it on the sheets, and no page counts a cut");
+        }
+    }
+}
 
 void TProgram::PrintOp() {
     const uint8_t kind = B(), a = B();
@@ -380,6 +433,7 @@ void TProgram::PrintOp() {
         if (print.GetSourceViziVodu()) {
             print.FormatPages();
             FPaginatedAt = FOperations;
+            FPaginated = true;
         }
         break;
     case 3:

@@ -56,6 +56,9 @@ private:
     void CheckOwnUndo(const std::string &what, const std::string &after, TOp op);
     int UndoOwnGroup(TCustomViziVoduEdit &owner);
     void CheckUndoRedo();
+    // After a pagination: every footnote the pages reference is printed whole, or a page counts
+    // a part cut off (fuzz/EditorOps_Document.cpp).
+    void CheckNotesPrinted(const std::string &what);
     // Notes the open editors and the groups of each, as the next operation starts.
     void NoteChain();
     // The operation added to a group made before it (typing on, group mode), or may have done so
@@ -158,7 +161,8 @@ private:
     int FNesting = 0;
     int FGroupMode = 0; // group mode begun and not ended
     int FOperations = 0;
-    int FPaginatedAt = -1; // the operation that last cut the printing component's pages
+    int FPaginatedAt = -1;   // the operation that last cut the printing component's pages
+    bool FPaginated = false; // the operation paginated (TOp::Print)
     std::array<bool, size_t(THook::Count)> FArmed{};
     // The hooked handler runs the message loop after its operation, as a message box does.
     std::array<bool, size_t(THook::Count)> FLoop{};

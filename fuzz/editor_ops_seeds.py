@@ -762,6 +762,34 @@ EDITOR_OPS["native-bytes-of-an-item-left-continuing-nothing"] = [
 EDITOR_OPS["drag-from-the-start-of-a-closed-cell"] = [
     ("Drag", cell(0, 2, 0, 1), cell(0, 2, 0, 0))]
 EDITOR_OPS["note-replacement-undone-and-redone"] = [("Note", 0, 0), ("Undo",), ("Redo",)]
+
+# Numbers shown against a fresh reading's (the layout check): a note put before the document's
+# note and given its own mark, after which that note counts from 1 again.
+EDITOR_OPS["note-given-its-own-mark-before-another"] = [
+    ("Insert", 5, 0), ("Editor", EDITOR["NoteMark"], 1)]
+# The document's note made taller than a page and the document paginated: the note printed its
+# first lines and the rest nowhere, and nothing said so.
+EDITOR_OPS["footnote-taller-than-a-page-paginated"] = [
+    ("Note", 0, 2), ("Print", 0, 0), ("Print", 2, 0)]
+# A column of a built table merged over the table nested in its lower cell, whose list items
+# then stand before the list item of the cell beside them: the merge took the lists' entries
+# of the moved cell's own items only, so the nested ones kept their numbers.
+EDITOR_OPS["column-merged-over-a-nested-table-of-list-items"] = [
+    build("AppendFrom", 0, 4), table("MergeCells", which=1, a=0, b=1, d=3)]
+# A table in a closed cell opened while the outer cell's opening handler clears the document:
+# the opening went on with the freed outer table.
+EDITOR_OPS["edit-cell-in-a-closed-cell-whose-outer-opening-clears"] = [
+    ("Editor", EDITOR["TablesInClosedCells"], 1), hook_on("CellEditing"),
+    table("EditCell", which=1, a=2), ("Clear",)]
+# A conversion in an open cell whose handler closes the cell and runs the message loop: the cell
+# editor was freed under its own conversion.
+EDITOR_OPS["conversion-handler-closes-the-cell-and-runs-the-message-loop"] = [
+    table("EditCell", a=2, b=0), ("Type", 0), hook_on("StyleConversion", INNERMOST, loop=True),
+    ("Style", 2, 1, 0), table("CloseInplaceEditor", d=1)]
+# Lines inserted at the caret whose caret handler builds (and empties the undo lists): it ran
+# as the first line went in, and the rest met "Can't modify empty undo list".
+EDITOR_OPS["caret-handler-empties-the-undo-lists-during-lines-inserted"] = [
+    hook_on("CaretMove"), ("Insert", 0, 2), build("AddNL", 0, 1)]
 # A merge (rows and columns allowed) leaves a column (a row) with no cell of its own; deleting
 # such columns (rows) closes the open cell, whose caret handler clears the document: the
 # deletion went on with the freed table.
@@ -925,6 +953,19 @@ EDITOR_OPS_SPELLING["spelling-thread-and-checks-ask-a-table-its-item-number"] = 
 EDITOR_OPS_SPELLING["spelling-selection-handler-clicks-while-a-press-opens-a-cell"] = [
     ("Drag", (150, 149, 68), (74, 9, 0)), ("Hook", 22, 43), ("Drag", (150, 149, 68), (74, 77, 105)),
     ("Click", (41, 47, 0), 0)]
+
+# Typing, then the document appended to itself through the viewer: the change holds the thread,
+# paused after the typing. A hold of a thread waiting for work waited out the whole pause (hangs
+# with EDITOR_OPS_DAY_PAUSE=1, where the pause is a day).
+EDITOR_OPS_SPELLING["spelling-change-outside-the-editor-while-paused-after-typing"] = [
+    ("Type", 0), build("AppendFrom", 0, 1)]
+
+# Typing, then a note's text read from RTF by another viewer sharing the style sheet, whose
+# styles join the sheet while the thread reads it (a data race under the thread sanitizer while
+# the thread read the sheet itself); then a word typed, marked and made known, whose marks the
+# interface thread removes while the thread may read them.
+EDITOR_OPS_SPELLING["spelling-another-viewer-reads-rtf-into-the-shared-sheet"] = [
+    ("Type", 0), ("Note", 0, 4), ("Type", 1), ("Type", 2), ("Spelling", 3)]
 
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop
