@@ -129,8 +129,9 @@ bool ReadHeaders(const std::vector<uint8_t> &data, TBmpHeaders &h) {
         (h.Compression == BI_RLE8 && h.Bits == 8) || (h.Compression == BI_RLE4 && h.Bits == 4);
     // Bit fields (3 and 6) keep the layout of uncompressed pixels.
     const bool plain = h.Compression == BI_RGB || h.Compression == 3 || h.Compression == 6;
+    // A file may end inside its colour table (at most 256 colours of four bytes).
     return known && (rle || plain) && h.Width > 0 && h.Height != 0 &&
-           h.PixelsAt >= 14 + h.InfoSize && h.PixelsAt <= data.size() &&
+           h.PixelsAt >= 14 + h.InfoSize && h.PixelsAt <= data.size() + 1024 &&
            PixelsFitData(h.Width, h.Height < 0 ? -h.Height : h.Height, data.size());
 }
 
@@ -146,16 +147,19 @@ void MakeBmpWhole(const std::vector<uint8_t> &data, std::vector<uint8_t> &whole)
     const size_t pixelBytes = stride * size_t(h.Height < 0 ? -h.Height : h.Height);
     const bool rle = h.Compression == BI_RLE8 || h.Compression == BI_RLE4;
     if (!rle) {
-        // Rows the file lacks are of colour 0, as rows of runs that never reach them.
-        if (data.size() - h.PixelsAt < pixelBytes) {
+        // Rows the file lacks are of colour 0, as rows of runs that never reach them; colours
+        // of the table it lacks are black.
+        if (data.size() < h.PixelsAt + pixelBytes) {
             whole = data;
             whole.resize(h.PixelsAt + pixelBytes, 0);
         }
         return;
     }
     TRleRows rows(h, stride);
-    rows.Expand(data.data() + h.PixelsAt, data.size() - h.PixelsAt);
-    whole.assign(data.begin(), data.begin() + std::ptrdiff_t(h.PixelsAt));
+    const size_t given = std::min(data.size(), h.PixelsAt);
+    rows.Expand(data.data() + given, data.size() - given);
+    whole.assign(data.begin(), data.begin() + std::ptrdiff_t(given));
+    whole.resize(h.PixelsAt, 0);
     whole.insert(whole.end(), rows.Pixels().begin(), rows.Pixels().end());
     // At most 2^26 pixels of a byte (PixelsFitData): the sizes fit the header's fields.
     PutLe32(whole, 2, uint32_t(whole.size()));

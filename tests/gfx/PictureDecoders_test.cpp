@@ -104,6 +104,12 @@ std::vector<uint8_t> Twice(const std::vector<uint8_t> &bytes) {
     return twice;
 }
 
+// The file without the last colour of its table and what follows.
+std::vector<uint8_t> CutInTable(std::vector<uint8_t> bmp) {
+    bmp.resize(14 + 40 + 4 * (Table.size() - 1));
+    return bmp;
+}
+
 std::vector<TDecoderCase> Cases() {
     const std::vector<uint8_t> rgb24 = {0xFF, 0, 0, 0, 0xFF, 0, 0, 0}; // blue, lime, padding
     return {
@@ -117,6 +123,10 @@ std::vector<TDecoderCase> Cases() {
          {R, R, L, R, R, R, R, R, L, L, B, R}},
         {"RLE8 cut short", Bmp(4, 2, 8, 1, Table, {4, 1}), 4, {R, R, R, R, L, L, L, L}},
         {"RLE8 run past the row's end", Bmp(2, 2, 8, 1, Table, {5, 2, 0, 1}), 2, {R, R, B, B}},
+        {"RLE8 that ends inside its colour table", CutInTable(Bmp(4, 2, 8, 1, Table, {})), 4,
+         std::vector<TColor>(8, R)},
+        {"8-bit that ends inside its colour table", CutInTable(Bmp(4, 2, 8, 0, Table, {})), 4,
+         std::vector<TColor>(8, R)},
         {"RLE4 with a run and an odd absolute run",
          Bmp(5, 2, 4, 2, Table, {5, 0x12, 0, 0, 0, 3, 0x21, 0x00, 0, 1}),
          5,
