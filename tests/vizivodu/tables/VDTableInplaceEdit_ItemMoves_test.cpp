@@ -1,0 +1,161 @@
+// An application's item-action handler that edits the document, met while the open cell's items
+// move between the cell and its editor (the cell opened or closed, its items lent to a writer,
+// the document cleared around it): the items stand in neither place meanwhile.
+#include "tests/vizivodu/tables/InplaceEditing.h"
+#include "tests/vizivodu/tables/TableTestSupport.h"
+#include "vizivodu/VDConsistency.h"
+#include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTableInplaceEdit.h"
+
+#include "platform/rtl/Classes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <utility>
+
+using namespace vizivodu;
+
+namespace {
+
+// What the application's handler does, once, on the first item action it hears.
+struct TItemMoveEdit {
+    const char *Name;
+    std::function<void(test::TInplaceEditing &)> Run;
+};
+
+const TItemMoveEdit ItemMoveEdits[] = {
+    {"TypesInTheOpenCell",
+     [](test::TInplaceEditing &t) {
+         if (TVDTableInplaceEdit *e = t.Editor()) {
+             e->TypeTextForTesting(u"w");
+         }
+     }},
+    {"InsertsATableInTheOpenCell",
+     [](test::TInplaceEditing &t) {
+         if (TVDTableInplaceEdit *e = t.Editor()) {
+             e->InsertItem(u"", TVDTableItemInfo::CreateEx(1, 1, &e->GetEditVDData()));
+         }
+     }},
+    {"DeletesTheCellsRow", [](test::TInplaceEditing &t) { t.Table->DeleteRows(0, 1, false); }},
+    {"FormatsTheEditor", [](test::TInplaceEditing &t) { t.F.Editor->Format(); }},
+    {"AppendsToTheDocument",
+     [](test::TInplaceEditing &t) {
+         t.F.Doc().AddNL(u"added", 0, 0);
+         t.F.Editor->Format();
+     }},
+};
+
+// An operation that moves the open cell's items while the handler is armed.
+struct TItemMove {
+    const char *Name;
+    std::function<void(test::TInplaceEditing &)> Run;
+};
+
+const TItemMove ItemMoves[] = {
+    {"Save",
+     [](test::TInplaceEditing &t) {
+         rtl::TMemoryStream stream;
+         t.F.Editor->SaveVDFToStream(stream, false);
+     }},
+    {"Close", [](test::TInplaceEditing &t) { t.Table->CloseInplaceEditor(true); }},
+    {"OpenAnother", [](test::TInplaceEditing &t) { t.Table->EditCell(1, 1); }},
+    {"Clear", [](test::TInplaceEditing &t) { t.F.Editor->Clear(); }},
+};
+
+struct TItemMoveHandlers : test::TInplaceEditing,
+                           ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+} // namespace
+
+// The handler ran (under the sanitizers) with the cell editor's document empty or half drained:
+// typing found no current item, the drain went on over items the handler's edit had moved. The
+// items move unheard; the edits a handler makes on the other item actions leave a consistent
+// document.
+TEST_P(TItemMoveHandlers, RegressionAnItemActionHandlerFindsTheCellsItemsInPlace) {
+    const TItemMoveEdit &edit = ItemMoveEdits[std::get<0>(GetParam())];
+    const TItemMove &move = ItemMoves[std::get<1>(GetParam())];
+    ClickCell(0, 0);
+    ASSERT_EQ(Edited(), "00");
+    bool ran = false;
+    F.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction, TCustomVDItemInfo &,
+                                 TVDRawByteString &, TCustomVDData &) {
+        if (!std::exchange(ran, true)) {
+            edit.Run(*this);
+        }
+    };
+    move.Run(*this);
+    Settle();
+    F.Editor->OnItemAction = nullptr;
+    // A clear took the table away.
+    Table =
+        F.Doc().ItemCount() > 1 ? dynamic_cast<TVDTableItemInfo *>(F.Doc().GetItem(1)) : nullptr;
+    if (Table && Editor()) {
+        Table->CloseInplaceEditor(true);
+        Settle();
+    }
+    F.Editor->Format();
+    EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TItemMoveHandlers,
+                         ::testing::Combine(::testing::Range(0, int(std::size(ItemMoveEdits))),
+                                            ::testing::Range(0, int(std::size(ItemMoves)))),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
+                             return std::string(ItemMoveEdits[std::get<0>(info.param)].Name) + "_" +
+                                    ItemMoves[std::get<1>(info.param)].Name;
+                         });
+
+namespace {
+
+// What a handler of the first item's end does.
+const TItemMoveEdit ItemEndEdits[] = {
+    {"Clears", [](test::TInplaceEditing &t) { t.F.Editor->Clear(); }},
+    {"AppendsAndFormats",
+     [](test::TInplaceEditing &t) {
+         t.F.Doc().AddNL(u"added", 0, 0);
+         t.F.Editor->Format();
+     }},
+};
+
+// An operation that frees items of the document, telling the application of each one's end.
+const TItemMove ItemFreers[] = {
+    {"Clear", [](test::TInplaceEditing &t) { t.F.Editor->Clear(); }},
+    {"DeleteItems", [](test::TInplaceEditing &t) { t.F.Editor->DeleteItems(0, 2); }},
+};
+
+struct TItemEndHandlers : test::TInplaceEditing,
+                          ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+} // namespace
+
+// The items were freed one by one with the freed ones' places left empty in the document: a
+// handler that laid the document out read the holes, and one that cleared it made the deletion
+// fail with "List index out of bounds" afterwards. The items leave the document first.
+TEST_P(TItemEndHandlers, RegressionAHandlerOfAnItemsEndMeetsADocumentWithoutHoles) {
+    const TItemMoveEdit &edit = ItemEndEdits[std::get<0>(GetParam())];
+    const TItemMove &freer = ItemFreers[std::get<1>(GetParam())];
+    bool ran = false;
+    F.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction action, TCustomVDItemInfo &,
+                                 TVDRawByteString &, TCustomVDData &) {
+        if (action == vdiaDestroying && !std::exchange(ran, true)) {
+            edit.Run(*this);
+        }
+    };
+    EXPECT_NO_THROW(freer.Run(*this));
+    Settle();
+    F.Editor->OnItemAction = nullptr;
+    EXPECT_TRUE(ran);
+    F.Editor->Format();
+    EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TItemEndHandlers,
+                         ::testing::Combine(::testing::Range(0, int(std::size(ItemEndEdits))),
+                                            ::testing::Range(0, int(std::size(ItemFreers)))),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
+                             return std::string(ItemEndEdits[std::get<0>(info.param)].Name) + "_" +
+                                    ItemFreers[std::get<1>(info.param)].Name;
+                         });
