@@ -110,6 +110,70 @@ INSTANTIATE_TEST_SUITE_P(Cases, TItemMoveHandlers,
 
 namespace {
 
+// What a handler of the first item action that a table operation raises while it fills its undo
+// group (cells going into the record, or their items into the merged cell) does with the
+// editor's lists.
+const TItemMoveEdit RecordEdits[] = {
+    {"TypesAndUndoes",
+     [](test::TInplaceEditing &t) {
+         t.F.Editor->TypeTextForTesting(u"w");
+         t.F.Editor->Undo();
+     }},
+    {"Undoes", [](test::TInplaceEditing &t) { t.F.Editor->Undo(); }},
+    {"EmptiesTheUndoLists", [](test::TInplaceEditing &t) { t.F.Editor->SetUndoLimit(0); }},
+};
+
+// A table operation that puts selected or deleted cells into its undo record.
+const TItemMove RecordFillers[] = {
+    {"DeletePartiallySelected",
+     [](test::TInplaceEditing &t) {
+         t.Table->SelectRows(1, 1);
+         t.Table->DeletePartiallySelected();
+     }},
+    {"DeleteRows", [](test::TInplaceEditing &t) { t.Table->DeleteRows(1, 1, false); }},
+    {"DeleteCols", [](test::TInplaceEditing &t) { t.Table->DeleteCols(1, 1, false); }},
+    {"MergeCells", [](test::TInplaceEditing &t) { t.Table->MergeCells(0, 0, 2, 1, true); }},
+};
+
+struct TRecordFillingHandlers : test::TInplaceEditing,
+                                ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+} // namespace
+
+// The handler's undo freed the group the operation was filling, which then went on writing
+// into the freed record (the sanitizers report it): the undo, and an edit, asked while the
+// group fills are refused, and the operation's group undoes whole.
+TEST_P(TRecordFillingHandlers, RegressionAHandlerLeavesTheOperationsRecordWhole) {
+    const TItemMoveEdit &edit = RecordEdits[std::get<0>(GetParam())];
+    const TItemMove &filler = RecordFillers[std::get<1>(GetParam())];
+    bool ran = false;
+    F.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction, TCustomVDItemInfo &,
+                                 TVDRawByteString &, TCustomVDData &) {
+        if (!std::exchange(ran, true)) {
+            edit.Run(*this);
+        }
+    };
+    filler.Run(*this);
+    Settle();
+    F.Editor->OnItemAction = nullptr;
+    EXPECT_TRUE(ran);
+    F.Editor->Format();
+    EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
+    UndoAll();
+    F.Editor->Format();
+    EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TRecordFillingHandlers,
+                         ::testing::Combine(::testing::Range(0, int(std::size(RecordEdits))),
+                                            ::testing::Range(0, int(std::size(RecordFillers)))),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
+                             return std::string(RecordEdits[std::get<0>(info.param)].Name) + "_" +
+                                    RecordFillers[std::get<1>(info.param)].Name;
+                         });
+
+namespace {
+
 // What a handler of the first item's end does.
 const TItemMoveEdit ItemEndEdits[] = {
     {"Clears", [](test::TInplaceEditing &t) { t.F.Editor->Clear(); }},
