@@ -321,9 +321,6 @@ const std::vector<TLeftOut> SampleLeftOut = {
     {"InnerTableBorderWidth", "a cell open, undo limit 1",
      "a caret handler that closes the cell during a nested table's border width leaves the "
      "layout stale"},
-    {"PageDown", "the caret after a list item's hidden end, undo limit 0",
-     "a current-style handler that clears the document during a caret move: the move goes on "
-     "with the freed item"},
 };
 
 bool LeftOutOfSample(const TCase &raiser, const TState &s) {
