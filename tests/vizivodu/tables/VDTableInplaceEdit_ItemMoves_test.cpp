@@ -111,8 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TItemMoveHandlers,
 namespace {
 
 // What a handler of the first item action that a table operation raises while it fills its undo
-// group (cells going into the record, or their items into the merged cell) does with the
-// editor's lists.
+// group (cells going into the record) does with the editor's lists.
 const TItemMoveEdit RecordEdits[] = {
     {"TypesAndUndoes",
      [](test::TInplaceEditing &t) {
@@ -132,7 +131,6 @@ const TItemMove RecordFillers[] = {
      }},
     {"DeleteRows", [](test::TInplaceEditing &t) { t.Table->DeleteRows(1, 1, false); }},
     {"DeleteCols", [](test::TInplaceEditing &t) { t.Table->DeleteCols(1, 1, false); }},
-    {"MergeCells", [](test::TInplaceEditing &t) { t.Table->MergeCells(0, 0, 2, 1, true); }},
 };
 
 struct TRecordFillingHandlers : test::TInplaceEditing,
@@ -223,3 +221,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, TItemEndHandlers,
                              return std::string(ItemEndEdits[std::get<0>(info.param)].Name) + "_" +
                                     ItemFreers[std::get<1>(info.param)].Name;
                          });
+
+namespace {
+
+struct TMergedItemMoves : test::TInplaceEditing {};
+
+} // namespace
+
+// A merge moves the items of the cells it covers into its main cell: a handler that merged the
+// selected cells again met the grid half merged and read a covered cell's emptied items (the
+// sanitizers report it). The items move unheard, as into a cell's editor.
+TEST_F(TMergedItemMoves, RegressionAMergesItemMovesRunNoHandler) {
+    Table->SelectRows(0, 1);
+    bool ran = false;
+    F.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction, TCustomVDItemInfo &,
+                                 TVDRawByteString &, TCustomVDData &) {
+        if (!std::exchange(ran, true)) {
+            Table->MergeSelectedCells(true);
+        }
+    };
+    Table->MergeSelectedCells(true);
+    Settle();
+    F.Editor->OnItemAction = nullptr;
+    EXPECT_FALSE(ran);
+    F.Editor->Format();
+    EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
+}
