@@ -9,6 +9,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_CodePages_test.cpp
     editing/control/ViziVoduEdit_CaretShow_test.cpp
     editing/control/ViziVoduEdit_ChangeReports_test.cpp
+    editing/control/ViziVoduEdit_ChangingHandlers_test.cpp
     editing/control/ViziVoduEdit_CustomCaret_test.cpp
     editing/control/ViziVoduEdit_Deleting_test.cpp
     editing/control/ViziVoduEdit_Drop_test.cpp
