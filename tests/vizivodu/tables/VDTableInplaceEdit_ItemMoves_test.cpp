@@ -247,3 +247,51 @@ TEST_F(TMergedItemMoves, RegressionAMergesItemMovesRunNoHandler) {
     F.Editor->Format();
     EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
 }
+
+namespace {
+
+// What a handler of the typed letter's item action does to the open cell's document.
+const TItemMoveEdit TypingTakers[] = {
+    {"DeletesTheCellsRow", [](test::TInplaceEditing &t) { t.Table->DeleteRows(0, 1, false); }},
+    {"ClearsTheDocument", [](test::TInplaceEditing &t) { t.F.Editor->Clear(); }},
+    {"ClosesTheCell", [](test::TInplaceEditing &t) { t.Table->CloseInplaceEditor(true); }},
+};
+
+struct TTypingItemHandlers : test::TInplaceEditing, ::testing::WithParamInterface<int> {};
+
+} // namespace
+
+// A letter typed in the open cell tells of the item's new text; a handler that took the item
+// away left the typing writing the text into it and laying out the emptied editor ("List index
+// out of bounds" reached the application). The letter is dropped.
+TEST_P(TTypingItemHandlers, RegressionTypingWhoseItemActionHandlerTakesTheItemAwayStops) {
+    const TItemMoveEdit &edit = TypingTakers[GetParam()];
+    ClickCell(0, 0);
+    ASSERT_EQ(Edited(), "00");
+    CaretInCell(1);
+    bool ran = false;
+    F.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction action, TCustomVDItemInfo &,
+                                 TVDRawByteString &, TCustomVDData &) {
+        if (action == vdiaTextModifying && !std::exchange(ran, true)) {
+            edit.Run(*this);
+        }
+    };
+    EXPECT_NO_THROW(Type(u"w"));
+    Settle();
+    F.Editor->OnItemAction = nullptr;
+    EXPECT_TRUE(ran);
+    Table =
+        F.Doc().ItemCount() > 1 ? dynamic_cast<TVDTableItemInfo *>(F.Doc().GetItem(1)) : nullptr;
+    if (Table && Editor()) {
+        Table->CloseInplaceEditor(true);
+        Settle();
+    }
+    F.Editor->Format();
+    EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TTypingItemHandlers,
+                         ::testing::Range(0, int(std::size(TypingTakers))),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(TypingTakers[info.param].Name);
+                         });
