@@ -318,24 +318,9 @@ const std::vector<TLeftOut> SampleLeftOut = {
      "a text file of several lines inserted reports its change twice"},
     {"InsertInnerNative", "the caret in hidden text, undo limit -1",
      "native bytes inserted in the innermost editor report their change twice"},
-    {"Type", "a cell open, undo limit 0",
-     "typing in an open cell whose item-action handler deletes the cell's row goes on with no "
-     "item"},
     {"InnerTableBorderWidth", "a cell open, undo limit 1",
      "a caret handler that closes the cell during a nested table's border width leaves the "
      "layout stale"},
-    {"Clear", "a nested cell open, live spelling",
-     "an item-action handler that appends to the document during Clear: the closing cell drains "
-     "a null item"},
-    {"CtrlBack", "cells selected, undo limit -1",
-     "an item-action handler that types and undoes inside DeletePartiallySelected frees its "
-     "undo record"},
-    {"BuildMarkerAsIs", "the merged cell open, undo limit 0",
-     "an item-action handler that selects cells while a marker is added leaves the open cell's "
-     "editor formatting with no item"},
-    {"PageDown", "the caret after a list item's hidden end, undo limit 0",
-     "a current-style handler that clears the document during a caret move: the move goes on "
-     "with the freed item"},
 };
 
 bool LeftOutOfSample(const TCase &raiser, const TState &s) {

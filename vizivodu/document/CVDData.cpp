@@ -23,6 +23,8 @@
 #include "platform/ui/WinControl.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace vizivodu {
 
@@ -37,6 +39,33 @@ void DisposeCheckpoint(TVDCPInfo *&cp) {
 std::function<void()> &SystemBeepHandler() {
     static std::function<void()> handler;
     return handler;
+}
+
+// Items first .. first + count - 1 leave doc whole before any item's end is told, then each is
+// told of and freed: a handler of the item actions meets the document without them, not with
+// holes where they stood, and may read, lay out, add to or clear it.
+void RemoveThenTell(TCustomVDData &doc, int32_t first, int32_t count, bool clearing) {
+    if (count <= 0) {
+        return;
+    }
+    for (int32_t i = first; i < first + count; ++i) {
+        if (TCustomVDItemInfo *inside = doc.GetItem(i)) {
+            LeaveListsInside(*inside, clearing);
+        }
+    }
+    std::vector<std::unique_ptr<TCustomVDItemInfo>> items;
+    for (int32_t i = first; i < first + count; ++i) {
+        items.push_back(doc.GetItems().ReleaseObject(i));
+    }
+    doc.GetItems().Delete(first, count);
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (std::unique_ptr<TCustomVDItemInfo> &item = items[k]) {
+            TVDRawByteString text = item->ItemText;
+            doc.ItemAction(vdiaDestroying, *item, text, doc);
+            doc.ControlAction(&doc, vdcaDestroy, first + static_cast<int32_t>(k), *item);
+            doc.DestroyItem(std::move(item), clearing);
+        }
+    }
 }
 
 } // namespace
@@ -366,10 +395,7 @@ void TCustomVDData::DeleteItems(int32_t firstItemNo, int32_t count) {
     }
     count = std::min(count, ItemCount() - firstItemNo);
     const TVDItemsChange change(*this, firstItemNo);
-    for (int32_t i = firstItemNo; i < firstItemNo + count; ++i) {
-        FreeItem(i, false);
-    }
-    FItems->Delete(firstItemNo, count);
+    RemoveThenTell(*this, firstItemNo, count, false);
 }
 
 void TCustomVDData::DeleteSection(const rtl::UnicodeString &cpName) {
@@ -441,10 +467,7 @@ void TCustomVDData::Clear() {
         if (!GetAbsoluteParentData()) {
             FSeqList.reset();
         }
-        for (int32_t i = 0; i < ItemCount(); ++i) {
-            FreeItem(i, true);
-        }
-        FItems->Clear();
+        RemoveThenTell(*this, 0, ItemCount(), true);
     }
     FreeCheckpoint(NotAddedCP, false, true);
     FirstCP = LastCP = nullptr;

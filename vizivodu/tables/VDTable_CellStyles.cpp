@@ -7,6 +7,7 @@
 #include "vizivodu/tables/VDTableTemporalEditor.h"
 #include "vizivodu/tables/VDTable_Undo.h"
 #include "vizivodu/tables/VDTable_p.h"
+#include "vizivodu/viewer/VDQuietItemMoves.h"
 
 #include "platform/rtl/ScopeExit.h"
 
@@ -27,7 +28,10 @@ void LoadCell(TVDTableTemporalEditor &editor, TVDTableCellData &cell) {
     TVDEditVDData &doc = editor.GetEditVDData();
     doc.Clear();
     editor.GetTemporalData().StandFor(&cell);
-    doc.DrainFrom(&cell);
+    {
+        const TVDQuietItemMoves quiet(cell, doc);
+        doc.DrainFrom(&cell);
+    }
     editor.Format();
     doc.SelectAll();
 }
@@ -42,6 +46,7 @@ void GiveBack(TVDTableTemporalEditor &editor, TVDTableCellData *cell) {
     editor.GetTemporalData().StandFor(nullptr);
     const rtl::TFlagScope deselected(doc.State, vdstDeselecting);
     if (cell) {
+        const TVDQuietItemMoves quiet(doc, *cell);
         cell->DrainFrom(&doc);
     } else {
         doc.Clear();

@@ -144,6 +144,13 @@ bool TVDTableItemInfo::EditOperation(TVDUndoType undoType, const std::function<v
         if (TCustomVDData *doc = FRows->GetMainVDData()) {
             hold.emplace(*doc, GetMyItemNo());
         }
+        // The change raises item actions (cells going into the record) while it fills its group:
+        // an edit, undo or redo a handler asks for there would land in that group or free it, and
+        // is refused as during an undo run; a group the handler takes out lives until the end.
+        std::optional<TVDUndoList::TRun> filling;
+        if (edit && edit->UndoList) {
+            filling.emplace(*edit->UndoList, *edit);
+        }
         change();
     }
     AddTerminator(false);

@@ -11,6 +11,7 @@
 #include "vizivodu/tables/VDTableInplaceEdit.h"
 #include "vizivodu/tables/VDTable_Undo.h"
 #include "vizivodu/tables/VDTable_p.h"
+#include "vizivodu/viewer/VDQuietItemMoves.h"
 
 #include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Mouse.h"
@@ -43,6 +44,7 @@ void MoveItems(TCustomVDFormattedData &from, TCustomVDFormattedData &to,
         from.Deselect(nullptr, false);
     }
     const rtl::TFlagScope deselected(from.State, vdstDeselecting);
+    const TVDQuietItemMoves quiet(from, to);
     to.DrainFrom(&from);
 }
 

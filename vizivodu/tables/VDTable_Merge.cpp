@@ -6,6 +6,7 @@
 #include "vizivodu/document/VDMovedItems.h"
 #include "vizivodu/tables/VDTable_Undo.h"
 #include "vizivodu/tables/VDTable_p.h"
+#include "vizivodu/viewer/VDQuietItemMoves.h"
 
 #include <algorithm>
 #include <set>
@@ -130,7 +131,9 @@ void TVDTableRows::DoMergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan
             const int32_t itemCount = hasData ? victim->ItemCount() : 0;
             if (hasData) {
                 // Another place in the document: the items, those in nested tables too, take
-                // their places in the lists anew.
+                // their places in the lists anew, unheard, as a cell's items moving into its
+                // editor are: a handler would meet the merge half done.
+                const TVDQuietItemMoves quiet(*victim, *main);
                 main->DrainFrom(victim);
             }
             if (!record) {

@@ -477,7 +477,10 @@ void TVDTableItemInfo::EndDraggingRule(TCustomVDFormattedData &main, int32_t x, 
     DRNo = -1;
     main.ReleaseMouseCapture(this);
     const std::weak_ptr<const char> alive = FRows->LifeToken();
-    if (no > 0 && CanChange() && (!editor || editor->AllowChange(true))) {
+    // The editor's OnChanging handler may free the table (the document cleared or loaded) or
+    // change its rows and columns: the dragged rule then is none of them.
+    const TVDTableWatch watch(*this);
+    if (no > 0 && CanChange() && (!editor || editor->AllowChange(true)) && watch.KeepsGrid()) {
         if (FState.Contains(vdtsVerticalDraggedRule)) {
             if (x != DRCoord) {
                 ResizeCol(no - 1, x + DRDelta - DRMin, FState.Contains(vdtsDRChangeTableWidth));

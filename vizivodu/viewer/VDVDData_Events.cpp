@@ -5,11 +5,16 @@
 #include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/formats/common/VDFuncs_RTF.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/viewer/VDQuietItemMoves.h"
 #include "vizivodu/viewer/VDWordEnumThread.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Cursors.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace vizivodu {
 
@@ -99,7 +104,9 @@ void TViziVoduVDData::ItemAction(TVDItemAction action, TCustomVDItemInfo &item,
         TVDControlData::ItemAction(action, item, text, vdData);
         return;
     }
-    Raise(Viewer(), &TCustomViziVodu::OnItemAction, action, item, text, vdData);
+    if (!TVDQuietItemMoves::Underway(*this)) {
+        Raise(Viewer(), &TCustomViziVodu::OnItemAction, action, item, text, vdData);
+    }
 }
 
 bool TViziVoduVDData::IsAssignedItemAction() {
@@ -443,6 +450,35 @@ IVDRazavIrezIzirInterface *TViziVoduVDData::GetRazavIrezIzirInterface() {
     }
     TCustomViziVodu *viewer = Viewer();
     return viewer ? viewer->GetRazavIrezIzirInterface() : nullptr;
+}
+
+// ---- Quiet moves ----
+
+namespace {
+
+// The absolute roots of the trees whose items are moving, once per move under way.
+std::vector<const TCustomVDData *> &QuietRoots() {
+    static std::vector<const TCustomVDData *> roots;
+    return roots;
+}
+
+} // namespace
+
+TVDQuietItemMoves::TVDQuietItemMoves(TCustomVDData &from, TCustomVDData &to)
+    : FRoots{from.GetAbsoluteRootData(), to.GetAbsoluteRootData()} {
+    QuietRoots().insert(QuietRoots().end(), std::begin(FRoots), std::end(FRoots));
+}
+
+TVDQuietItemMoves::~TVDQuietItemMoves() {
+    for (const TCustomVDData *root : FRoots) {
+        std::vector<const TCustomVDData *> &roots = QuietRoots();
+        roots.erase(std::find(roots.begin(), roots.end(), root));
+    }
+}
+
+bool TVDQuietItemMoves::Underway(const TCustomVDData &root) {
+    const std::vector<const TCustomVDData *> &roots = QuietRoots();
+    return !roots.empty() && std::find(roots.begin(), roots.end(), &root) != roots.end();
 }
 
 } // namespace vizivodu

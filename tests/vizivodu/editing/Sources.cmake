@@ -9,10 +9,12 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_CodePages_test.cpp
     editing/control/ViziVoduEdit_CaretShow_test.cpp
     editing/control/ViziVoduEdit_ChangeReports_test.cpp
+    editing/control/ViziVoduEdit_ChangingHandlers_test.cpp
     editing/control/ViziVoduEdit_CustomCaret_test.cpp
     editing/control/ViziVoduEdit_Deleting_test.cpp
     editing/control/ViziVoduEdit_Drop_test.cpp
     editing/control/ViziVoduEdit_Events_test.cpp
+    editing/control/ViziVoduEdit_StyleHandlers_test.cpp
     editing/control/ViziVoduEdit_HiddenParaStart_test.cpp
     editing/control/ViziVoduEdit_HiddenSeams_test.cpp
     editing/control/ViziVoduEdit_Inserts_test.cpp

@@ -7,6 +7,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTableInplaceEdit_Drag_test.cpp
     tables/VDTableInplaceEdit_DragStart_test.cpp
     tables/VDTableInplaceEdit_Handlers_test.cpp
+    tables/VDTableInplaceEdit_ItemMoves_test.cpp
     tables/VDTableInplaceEdit_Handles_test.cpp
     tables/VDTableInplaceEdit_KeyOrder_test.cpp
     tables/VDTableInplaceEdit_Layout_test.cpp

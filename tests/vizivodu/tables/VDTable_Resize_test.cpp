@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace vizivodu;
@@ -96,5 +99,64 @@ TEST(TableResize, AChangeHandlerThatClearsTheDocumentEndsTheDraggedLinesResize) 
         ui::SetMessageTimeForTesting(0);
         EXPECT_EQ(t.F.Editor->OnChange, nullptr) << vertical; // the resize reported its change
         EXPECT_EQ(t.F.Doc().ItemCount(), 0) << vertical;
+    }
+}
+
+// The editor's OnChanging handler, asked as the release ends a dragged line, that clears the
+// document (the table freed) or deletes the table's last row and column (the dragged line is
+// none of its lines): the resize gives up and the document stays as the handler left it. The
+// drag went on with the freed table or its old line number (the sanitizers report it).
+TEST(TableResize, RegressionAChangingHandlerThatTakesTheLineAwayEndsTheDrag) {
+    struct THandlerCase {
+        const char *Name;
+        std::function<void(test::TInplaceFixture &)> Run;
+        const char *Cells; // the table's rows and columns afterwards, "-" for no table
+    };
+    const THandlerCase cases[] = {
+        {"Clears", [](test::TInplaceFixture &t) { t.F.Editor->Clear(); }, "-"},
+        {"DeletesTheLastRowAndColumn",
+         [](test::TInplaceFixture &t) {
+             t.Table->DeleteRows(1, 1, false);
+             t.Table->DeleteCols(1, 1, false);
+         },
+         "1x1"},
+    };
+    for (const THandlerCase &c : cases) {
+        for (const bool vertical : {true, false}) {
+            SCOPED_TRACE(std::string(c.Name) + (vertical ? " vertical" : " horizontal"));
+            test::TInplaceFixture t(2, 2);
+            int32_t left = 0, top = 0;
+            t.F.Doc().GetItemClientCoords(1, left, top);
+            const TVDTableItemFormattingInfo &fmt = t.Table->GetFormattingInfo();
+            const rtl::TPoint line =
+                vertical
+                    ? rtl::TPoint{left + fmt.ColStarts.Get(1) - 2, top + fmt.RowStarts.Get(1) / 2}
+                    : rtl::TPoint{left + fmt.ColStarts.Get(1) / 2, top + fmt.RowStarts.Get(1) - 2};
+            const rtl::TPoint moved =
+                vertical ? rtl::TPoint{line.X + 10, line.Y} : rtl::TPoint{line.X, line.Y + 10};
+            bool ran = false;
+            int64_t time = 1000;
+            test::TInplaceEditing::Send(*t.F.Editor, ui::WM_LBUTTONDOWN, line.X, line.Y, time,
+                                        ui::MK_LBUTTON);
+            test::TInplaceEditing::Send(*t.F.Editor, ui::WM_MOUSEMOVE, moved.X, moved.Y, time,
+                                        ui::MK_LBUTTON);
+            t.F.Editor->OnChanging = [&](ui::TComponent *, bool &) {
+                if (!std::exchange(ran, true)) {
+                    c.Run(t);
+                }
+            };
+            test::TInplaceEditing::Send(*t.F.Editor, ui::WM_LBUTTONUP, moved.X, moved.Y, time);
+            t.Settle();
+            ui::SetMessageTimeForTesting(0);
+            t.F.Editor->OnChanging = nullptr;
+            EXPECT_TRUE(ran);
+            auto *table = t.F.Doc().ItemCount() > 1
+                              ? dynamic_cast<TVDTableItemInfo *>(t.F.Doc().GetItem(1))
+                              : nullptr;
+            EXPECT_EQ(table ? std::to_string(table->GetRowCount()) + "x" +
+                                  std::to_string(table->GetColCount())
+                            : "-",
+                      c.Cells);
+        }
     }
 }

@@ -272,10 +272,13 @@ void TVDEditVDData::ChangeCaret(bool, bool scrollToCaret, bool dontChangeStyle,
     } else {
         ShowCaretAtStop(x, y);
     }
+    const uint32_t clears = FClearCount;
     if (CaretDrawItemNo != -1) {
         FollowCurrentStyles(dontChangeStyle);
     }
-    if (!resizing && scrollToCaret && CaretHeight > 0 && !FCaptureMouseItem) {
+    // A style event's handler that cleared the document left no caret to show.
+    if (!resizing && scrollToCaret && CaretHeight > 0 && !FCaptureMouseItem &&
+        FClearCount == clears) {
         ShowRectangle(x, y, 5, CaretHeight);
     }
     AfterCaretMove();
@@ -325,6 +328,10 @@ void TVDEditVDData::FollowCurrentStyles(bool dontChangeStyle) {
     } else if (item.GetBoolValue(vdbpSwitchToAssStyleNo)) {
         followed = item.GetAssociatedTextStyleNo();
     }
+    // The caret's item is done with before the style events: their handlers may clear or load
+    // the document, and the item with it.
+    HighlightJumpAtCaret(*this, item);
+    const uint32_t clears = FClearCount;
     if (followed >= 0) {
         const TFontInfos &fonts = GetVDStyle()->GetTextStyles();
         auto noSwitch = [&](int32_t styleNo) {
@@ -338,11 +345,10 @@ void TVDEditVDData::FollowCurrentStyles(bool dontChangeStyle) {
             SetCurTextStyleNo(FPrevTextStyleNo);
         }
     }
-    if (oldParaNo != FCurParaStyleNo) {
+    if (oldParaNo != FCurParaStyleNo && FClearCount == clears) {
         const rtl::TFlagScope forced(State, vdstForceStyleChangeEvent);
         SetCurParaStyleNo(FCurParaStyleNo);
     }
-    HighlightJumpAtCaret(*this, item);
 }
 
 } // namespace vizivodu

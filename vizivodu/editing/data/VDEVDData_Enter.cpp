@@ -365,7 +365,11 @@ bool TVDEditVDData::EditorAllowsChange(bool keyPress) {
             State.Exclude(vdstKeyPress);
         }
     });
-    return editor->AllowChange(false);
+    // The key reckoned its items before asking: an OnChanging handler that cleared the document
+    // (or closed the cell whose items it held) or added or removed items refuses it.
+    const uint32_t clears = FClearCount;
+    const int32_t items = ItemCount();
+    return editor->AllowChange(false) && FClearCount == clears && ItemCount() == items;
 }
 
 // Delete in an empty line: the line goes (with the list marker before it), the next line keeps

@@ -81,8 +81,13 @@ void TVDEditVDData::TypeIntoItem(int32_t t, int32_t pos, const TVDRawByteString 
         } else {
             target.ClearLiveSpellingResult();
         }
+        const uint32_t clears = FClearCount;
         ItemAction(vdiaTextModifying, target, newText, *this);
-        target.ItemText = std::move(newText);
+        // A handler that cleared the document, or closed the cell whose items it held, took
+        // the item away.
+        if (FClearCount == clears) {
+            target.ItemText = std::move(newText);
+        }
         return;
     }
     BeginUndoSequence(vdutMiscTyping, true);
@@ -156,7 +161,11 @@ void TVDEditVDData::InsertTextTyping(const TVDRawByteString &text, char16_t key)
     ExpandToParaSection(t, t, sectionFirst, sectionLast);
     // A space typed into the widest word narrows the document.
     const int32_t before = CalculateMinItemsWidthPlusEx(sectionFirst, sectionLast);
+    const uint32_t clears = FClearCount;
     TypeIntoItem(t, pos, text, unicodeStyle, key);
+    if (FClearCount != clears) {
+        return;
+    }
     const int32_t after = CalculateMinItemsWidthPlusEx(sectionFirst, sectionLast);
     Reformat_(detail::WidthChangeNeedsFullFormat(*this, before, after), startDI, endDI, 0);
     ShowCaretAt(t, pos + n);

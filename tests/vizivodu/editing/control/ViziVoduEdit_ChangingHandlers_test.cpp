@@ -1,0 +1,89 @@
+// Keys that join or delete paragraphs whose OnChanging handler clears, refills or extends the
+// document: the key gives up with the items it reckoned gone or moved.
+#include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "vizivodu/VDConsistency.h"
+
+#include "platform/ui/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <utility>
+
+using namespace vizivodu;
+
+namespace {
+
+// What the handler does to the document, once.
+struct TChangingEdit {
+    const char *Name;
+    std::function<void(test::TEditorFixture &)> Run;
+    const char *Text; // the document afterwards
+};
+
+const TChangingEdit ChangingEdits[] = {
+    {"Clears", [](test::TEditorFixture &f) { f.Editor->Clear(); }, ""},
+    {"Refills",
+     [](test::TEditorFixture &f) {
+         f.Editor->Clear();
+         f.Doc().AddNL(u"x", 0, 0);
+         f.Editor->Format();
+     },
+     "x"},
+    {"AddsAParagraph",
+     [](test::TEditorFixture &f) {
+         f.Doc().AddNL(u"x", 0, 0);
+         f.Editor->Format();
+     },
+     "abc¶def¶x"},
+};
+
+// A key that asks OnChanging after it found the items it joins or deletes.
+struct TJoiningKey {
+    const char *Name;
+    int32_t ItemNo, Offs;
+    uint16_t Key;
+    ui::TShiftState Shift;
+};
+
+const TJoiningKey JoiningKeys[] = {
+    {"BackspaceAtAParagraphStart", 1, 1, ui::VK_BACK, {}},
+    {"BackspaceInText", 1, 3, ui::VK_BACK, {}},
+    {"CtrlBackspaceInText", 1, 4, ui::VK_BACK, {ui::ssCtrl}},
+    {"DeleteAtAParagraphEnd", 0, 4, ui::VK_DELETE, {}},
+};
+
+struct TChangingHandlers : ::testing::TestWithParam<std::tuple<int, int>> {};
+
+} // namespace
+
+// The key went on with the item numbers it took before the handler: "List index out of bounds"
+// reached the application, or a freed item was read (the sanitizers report it).
+TEST_P(TChangingHandlers, RegressionAKeyWhoseChangingHandlerMovesItsItemsGivesUp) {
+    const TChangingEdit &edit = ChangingEdits[std::get<0>(GetParam())];
+    const TJoiningKey &key = JoiningKeys[std::get<1>(GetParam())];
+    test::TEditorFixture f({u"abc", u"def"});
+    f.SetCaret(key.ItemNo, key.Offs);
+    bool ran = false;
+    f.Editor->OnChanging = [&](ui::TComponent *, bool &) {
+        if (!std::exchange(ran, true)) {
+            edit.Run(f);
+        }
+    };
+    EXPECT_NO_THROW(f.Editor->KeyPressForTesting(key.Key, key.Shift));
+    f.Editor->OnChanging = nullptr;
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(f.Text(), edit.Text);
+    f.Editor->Format();
+    EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TChangingHandlers,
+                         ::testing::Combine(::testing::Range(0, int(std::size(ChangingEdits))),
+                                            ::testing::Range(0, int(std::size(JoiningKeys)))),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
+                             return std::string(ChangingEdits[std::get<0>(info.param)].Name) + "_" +
+                                    JoiningKeys[std::get<1>(info.param)].Name;
+                         });

@@ -1,0 +1,104 @@
+// Caret moves whose current-style events run an application's handler that clears or refills
+// the document: the move stops with the item it followed, not after it.
+#include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "vizivodu/VDConsistency.h"
+
+#include "platform/ui/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <utility>
+
+using namespace vizivodu;
+
+namespace {
+
+// What the handler does to the document, once.
+struct TStyleHandlerEdit {
+    const char *Name;
+    std::function<void(test::TEditorFixture &)> Run;
+};
+
+const TStyleHandlerEdit StyleHandlerEdits[] = {
+    {"Clears", [](test::TEditorFixture &f) { f.Editor->Clear(); }},
+    {"Refills",
+     [](test::TEditorFixture &f) {
+         f.Editor->Clear();
+         f.Doc().AddNL(u"x", 0, 0);
+         f.Editor->Format();
+     }},
+};
+
+// A caret move from "abc" (text style 0, paragraph style 0) into "def" (1 and 1).
+struct TStyleFollowingMove {
+    const char *Name;
+    std::function<void(test::TEditorFixture &)> Run;
+};
+
+const TStyleFollowingMove StyleFollowingMoves[] = {
+    {"PageDown", [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_NEXT, {}); }},
+    {"CtrlEnd",
+     [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_END, {ui::ssCtrl}); }},
+    {"Down", [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_DOWN, {}); }},
+    {"RightOverTheParagraphEnd",
+     [](test::TEditorFixture &f) {
+         f.SetCaret(0, 4);
+         f.Editor->KeyPressForTesting(ui::VK_RIGHT, {});
+     }},
+    {"Click",
+     [](test::TEditorFixture &f) {
+         f.Editor->Perform(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, ui::MakeLParam(25, 30));
+         f.Editor->Perform(ui::WM_LBUTTONUP, 0, ui::MakeLParam(25, 30));
+     }},
+    {"SetSelection",
+     [](test::TEditorFixture &f) {
+         f.Doc().SetSelectionBounds(1, 2, 1, 2);
+         f.Doc().ChangeCaret(false, true, false, false);
+     }},
+};
+
+struct TStyleHandlers : ::testing::TestWithParam<std::tuple<int, int, bool>> {};
+
+} // namespace
+
+// OnCurTextStyleChanged (or OnCurParaStyleChanged) cleared the document while the move followed
+// the styles of the caret's item, which went on with the freed item (the sanitizers report it).
+TEST_P(TStyleHandlers, RegressionACaretMoveWhoseStyleHandlerClearsTheDocumentStops) {
+    const TStyleHandlerEdit &edit = StyleHandlerEdits[std::get<0>(GetParam())];
+    const TStyleFollowingMove &move = StyleFollowingMoves[std::get<1>(GetParam())];
+    const bool para = std::get<2>(GetParam());
+    test::TEditorFixture f;
+    f.Doc().Clear();
+    f.Doc().AddNL(u"abc", 0, 0);
+    f.Doc().AddNL(u"def", 1, 1);
+    f.Editor->Format();
+    f.SetCaret(0, 2);
+    bool ran = false;
+    const auto handler = [&](ui::TComponent *) {
+        if (!std::exchange(ran, true)) {
+            edit.Run(f);
+        }
+    };
+    if (para) {
+        f.Editor->OnCurParaStyleChanged = handler;
+    } else {
+        f.Editor->OnCurTextStyleChanged = handler;
+    }
+    move.Run(f);
+    EXPECT_TRUE(ran);
+    f.Editor->Format();
+    EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TStyleHandlers,
+    ::testing::Combine(::testing::Range(0, int(std::size(StyleHandlerEdits))),
+                       ::testing::Range(0, int(std::size(StyleFollowingMoves))), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<int, int, bool>> &info) {
+        return std::string(StyleHandlerEdits[std::get<0>(info.param)].Name) + "_" +
+               StyleFollowingMoves[std::get<1>(info.param)].Name +
+               (std::get<2>(info.param) ? "_Para" : "_Text");
+    });
