@@ -310,8 +310,6 @@ const std::vector<TLeftOut> SampleLeftOut = {
      "native bytes cut short and inserted at an item change the document"},
     {"BuildDrainBoth", "the merged cell open, undo limit -1",
      "a note in a drained table's cell keeps the freed scratch document as its root"},
-    {"Redo", "a cell of a table nested twice open, undo limit -1",
-     "a redo in a cell of a table nested twice reports its change three times"},
     {"InnerUnmergeCells", "the tables in closed cells named, undo limit -1",
      "cells of a table in a closed cell unmerged without a change report"},
     {"InsertTextFileUTF8", "the tables in closed cells named, undo limit 0",

@@ -10,6 +10,7 @@
 #include "vizivodu/viewer/VDWordEnumThread.h"
 
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTableInplaceEdit.h"
 
 #include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Application.h"
@@ -21,6 +22,20 @@
 namespace vizivodu {
 
 namespace {
+
+// The group's records only hand a cell's groups over to the cell's editor, whose own undo or
+// redo, posted, makes the change and reports it.
+bool OnlyHandsOverToCells(const TVDUndoInfos *group) {
+    if (!group || group->Count() == 0) {
+        return false;
+    }
+    for (int32_t i = 0; i < group->Count(); ++i) {
+        if (!dynamic_cast<const TVDUndoCellModify *>(group->GetItem(i))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::unique_ptr<TViziVoduVDData> MakeEditData(TCustomViziVodu &control) {
     return std::make_unique<TVDEditVDData>(&control);
@@ -503,6 +518,8 @@ bool TCustomViziVoduEdit::DoUndoRedo(bool undo) {
         return false;
     }
     StopLiveSpellingForUndo();
+    // One report, by the editor that makes the change.
+    const bool handsOver = OnlyHandsOverToCells(list.Last());
     if (undo) {
         if (TCustomViziVoduEdit *root = GetRootEditor()) {
             root->ClearSoftPageBreaks();
@@ -511,7 +528,9 @@ bool TCustomViziVoduEdit::DoUndoRedo(bool undo) {
     } else {
         list.Redo(doc);
     }
-    DoChange(false);
+    if (!handsOver) {
+        DoChange(false);
+    }
     return true;
 }
 
