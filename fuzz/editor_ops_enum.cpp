@@ -331,6 +331,12 @@ const std::vector<TLeftOut> SampleLeftOut = {
     {"BuildMarkerAsIs", "the merged cell open, undo limit 0",
      "an item-action handler that selects cells while a marker is added leaves the open cell's "
      "editor formatting with no item"},
+    {"TabInLastCell", "the merged cell open, undo limit -1",
+     "an item-action handler that runs the message loop while Tab appends a row: the closing "
+     "cell editor stores its selection with no item"},
+    {"Redo", "a cell of a table nested twice open, undo limit -1",
+     "an item-action handler, hooked again, that clicks and clears during a redo handed down to "
+     "the cell: the redo goes on with no item"},
     {"PageDown", "the caret after a list item's hidden end, undo limit 0",
      "a current-style handler that clears the document during a caret move: the move goes on "
      "with the freed item"},

@@ -302,7 +302,8 @@ public:
     bool UndoRecording() const;
     // The table's item number when undo is recorded, else -1 (free removed cells at once).
     int32_t GetUndoItemNo();
-    bool CanChange() const { return IsInEditor(); }
+    // In an editable document whose editor control allows a change (read-only mode, OnChanging).
+    bool CanChange() const;
     // The refusal beep of the table's document.
     void Beep();
 

@@ -471,13 +471,11 @@ void TVDTableItemInfo::StartDraggingRule(TCustomVDFormattedData &main, int32_t n
 
 void TVDTableItemInfo::EndDraggingRule(TCustomVDFormattedData &main, int32_t x, int32_t y) {
     main.UnAssignXorDrawing(this);
-    auto *edit = dynamic_cast<TVDEditVDData *>(&main);
-    TVDEditorHooks *editor = edit ? edit->GetEditorHooks() : nullptr;
     const int32_t no = DRNo;
     DRNo = -1;
     main.ReleaseMouseCapture(this);
     const std::weak_ptr<const char> alive = FRows->LifeToken();
-    if (no > 0 && CanChange() && (!editor || editor->AllowChange(true))) {
+    if (no > 0 && CanChange()) {
         if (FState.Contains(vdtsVerticalDraggedRule)) {
             if (x != DRCoord) {
                 ResizeCol(no - 1, x + DRDelta - DRMin, FState.Contains(vdtsDRChangeTableWidth));
