@@ -300,8 +300,6 @@ struct TLeftOut {
     const char *Fault;
 };
 const std::vector<TLeftOut> SampleLeftOut = {
-    {"InsertTextFileUTF8", "nothing open, undo limit 0",
-     "a text file of several lines inserted reports its change twice"},
     {"InsertNativeEdCut", "a nested cell open, undo limit 1",
      "native bytes cut short and inserted at the caret change the document"},
     {"LoadNativeNoPictureBodies", "a nested cell open, group mode",
@@ -312,8 +310,6 @@ const std::vector<TLeftOut> SampleLeftOut = {
      "a note in a drained table's cell keeps the freed scratch document as its root"},
     {"InnerUnmergeCells", "the tables in closed cells named, undo limit -1",
      "cells of a table in a closed cell unmerged without a change report"},
-    {"InsertTextFileUTF8", "the tables in closed cells named, undo limit 0",
-     "a text file of several lines inserted reports its change twice"},
     {"InsertInnerNative", "the caret in hidden text, undo limit -1",
      "native bytes inserted in the innermost editor report their change twice"},
     {"Type", "a cell open, undo limit 0",
