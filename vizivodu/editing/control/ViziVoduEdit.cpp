@@ -9,8 +9,8 @@
 #include "vizivodu/viewer/VDSmartPopup.h"
 #include "vizivodu/viewer/VDWordEnumThread.h"
 
+#include "vizivodu/editing/undo/VDUndo_Records.h"
 #include "vizivodu/styles/VDStyle.h"
-#include "vizivodu/tables/VDTableInplaceEdit.h"
 
 #include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Application.h"
@@ -24,13 +24,15 @@ namespace vizivodu {
 namespace {
 
 // The group's records only hand a cell's groups over to the cell's editor, whose own undo or
-// redo, posted, makes the change and reports it.
+// redo, posted, makes the change and reports it: the composite records of an open cell, which
+// alone need the document formatted before them.
 bool OnlyHandsOverToCells(const TVDUndoInfos *group) {
     if (!group || group->Count() == 0) {
         return false;
     }
     for (int32_t i = 0; i < group->Count(); ++i) {
-        if (!dynamic_cast<const TVDUndoCellModify *>(group->GetItem(i))) {
+        TVDUndoInfo *record = group->GetItem(i);
+        if (!dynamic_cast<TVDCompositeUndo *>(record) || !record->RequiresFormattedDocBefore()) {
             return false;
         }
     }
