@@ -92,6 +92,16 @@ bool FoldsSeveralCellGroups(TCustomViziVoduEdit &owner) {
     return false;
 }
 
+// The group only folds the groups of cells whose editors closed.
+bool OnlyFoldsCells(const TVDUndoInfos &group) {
+    for (int32_t i = 0; i < group.Count(); ++i) {
+        if (!dynamic_cast<const TVDUndoCellModify *>(group.GetItem(i))) {
+            return false;
+        }
+    }
+    return group.Count() > 0;
+}
+
 // The main editor made writable while the checks undo and redo (a read-only editor refuses
 // them), and read-only again after.
 class TWritable {
@@ -162,11 +172,18 @@ void TProgram::CheckReports(const std::string &what, const std::string &after) {
     }
     if (FReports == 1 && FEdits == 1 && changed && W.Chain() == FChain) {
         TGroupThen newest;
+        const TVDUndoInfos *newestGroup = nullptr;
         for (TCustomViziVoduEdit *e : W.Chain()) {
             if (const TVDUndoInfos *last = e->GetEditVDData().UndoList->Last();
                 last && last->Serial > newest.Serial) {
                 newest = Summary(*last);
+                newestGroup = last;
             }
+        }
+        // An undo or redo handed down to a nested cell closes and opens the editors around it
+        // after the report, folding the cell's groups: the report's group is inside the fold.
+        if (newestGroup && OnlyFoldsCells(*newestGroup)) {
+            return;
         }
         if (newest != FReportedGroup) {
             Fail(what + ": its change was reported before its undo group was whole");

@@ -286,6 +286,8 @@ void TProgram::CellOp() {
         TableWide(t, d, b);
         break;
     case 8:
+        // It asks the editor's leave (CanChange), as the editor's own deletions do.
+        FReadOnly = W.Main().GetReadOnly();
         t.DeletePartiallySelected();
         break;
     case 9:

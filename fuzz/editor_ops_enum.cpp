@@ -300,8 +300,6 @@ struct TLeftOut {
     const char *Fault;
 };
 const std::vector<TLeftOut> SampleLeftOut = {
-    {"InsertTextFileUTF8", "nothing open, undo limit 0",
-     "a text file of several lines inserted reports its change twice"},
     {"InsertNativeEdCut", "a nested cell open, undo limit 1",
      "native bytes cut short and inserted at the caret change the document"},
     {"LoadNativeNoPictureBodies", "a nested cell open, group mode",
@@ -310,12 +308,8 @@ const std::vector<TLeftOut> SampleLeftOut = {
      "native bytes cut short and inserted at an item change the document"},
     {"BuildDrainBoth", "the merged cell open, undo limit -1",
      "a note in a drained table's cell keeps the freed scratch document as its root"},
-    {"Redo", "a cell of a table nested twice open, undo limit -1",
-     "a redo in a cell of a table nested twice reports its change three times"},
     {"InnerUnmergeCells", "the tables in closed cells named, undo limit -1",
      "cells of a table in a closed cell unmerged without a change report"},
-    {"InsertTextFileUTF8", "the tables in closed cells named, undo limit 0",
-     "a text file of several lines inserted reports its change twice"},
     {"InsertInnerNative", "the caret in hidden text, undo limit -1",
      "native bytes inserted in the innermost editor report their change twice"},
     {"InnerTableBorderWidth", "a cell open, undo limit 1",

@@ -302,7 +302,7 @@ public:
     bool UndoRecording() const;
     // The table's item number when undo is recorded, else -1 (free removed cells at once).
     int32_t GetUndoItemNo();
-    bool CanChange() const { return IsInEditor(); }
+    bool CanChange() const; // its editor control allows a change too (read-only, OnChanging)
     // The refusal beep of the table's document.
     void Beep();
 

@@ -18,6 +18,12 @@ bool TVDTableItemInfo::IsInEditor() const {
     return dynamic_cast<TVDEditVDData *>(FRows->GetMainVDData()) != nullptr;
 }
 
+bool TVDTableItemInfo::CanChange() const {
+    auto *edit = dynamic_cast<TVDEditVDData *>(FRows->GetMainVDData());
+    TVDEditorHooks *editor = edit ? edit->GetEditorHooks() : nullptr;
+    return edit && (!editor || editor->AllowChange(true));
+}
+
 bool TVDTableItemInfo::IsInEditorRoot() const {
     TCustomVDData *main = FRows->GetMainVDData();
     return main && dynamic_cast<TVDEditVDData *>(main->GetAbsoluteRootData()) != nullptr;

@@ -471,8 +471,6 @@ void TVDTableItemInfo::StartDraggingRule(TCustomVDFormattedData &main, int32_t n
 
 void TVDTableItemInfo::EndDraggingRule(TCustomVDFormattedData &main, int32_t x, int32_t y) {
     main.UnAssignXorDrawing(this);
-    auto *edit = dynamic_cast<TVDEditVDData *>(&main);
-    TVDEditorHooks *editor = edit ? edit->GetEditorHooks() : nullptr;
     const int32_t no = DRNo;
     DRNo = -1;
     main.ReleaseMouseCapture(this);
@@ -480,7 +478,7 @@ void TVDTableItemInfo::EndDraggingRule(TCustomVDFormattedData &main, int32_t x, 
     // The editor's OnChanging handler may free the table (the document cleared or loaded) or
     // change its rows and columns: the dragged rule then is none of them.
     const TVDTableWatch watch(*this);
-    if (no > 0 && CanChange() && (!editor || editor->AllowChange(true)) && watch.KeepsGrid()) {
+    if (no > 0 && CanChange() && watch.KeepsGrid()) {
         if (FState.Contains(vdtsVerticalDraggedRule)) {
             if (x != DRCoord) {
                 ResizeCol(no - 1, x + DRDelta - DRMin, FState.Contains(vdtsDRChangeTableWidth));

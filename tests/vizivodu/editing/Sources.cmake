@@ -36,6 +36,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_SpellingHeld_test.cpp
     editing/control/ViziVoduEdit_Styles_test.cpp
     editing/control/ViziVoduEdit_UndoLimit_test.cpp
+    editing/control/ViziVoduEdit_ZeroCharacters_test.cpp
     editing/control/ViziVoduEdit_test.cpp
     editing/data/VDEVDData_CaretQueries_test.cpp
     editing/data/VDEVDData_Caret_test.cpp

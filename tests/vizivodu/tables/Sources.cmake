@@ -51,6 +51,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_PrintNested_test.cpp
     tables/VDTable_PrintNotes_test.cpp
     tables/VDTable_Print_test.cpp
+    tables/VDTable_ReadOnlyEditor_test.cpp
     tables/VDTable_Resize_test.cpp
     tables/VDTable_Restructure_test.cpp
     tables/VDTable_SelectionRect_test.cpp

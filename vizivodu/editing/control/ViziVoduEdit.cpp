@@ -9,6 +9,7 @@
 #include "vizivodu/viewer/VDSmartPopup.h"
 #include "vizivodu/viewer/VDWordEnumThread.h"
 
+#include "vizivodu/editing/undo/VDUndo_Records.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/rtl/ScopeExit.h"
@@ -21,6 +22,22 @@
 namespace vizivodu {
 
 namespace {
+
+// The group's records only hand a cell's groups over to the cell's editor, whose own undo or
+// redo, posted, makes the change and reports it: the composite records of an open cell, which
+// alone need the document formatted before them.
+bool OnlyHandsOverToCells(const TVDUndoInfos *group) {
+    if (!group || group->Count() == 0) {
+        return false;
+    }
+    for (int32_t i = 0; i < group->Count(); ++i) {
+        TVDUndoInfo *record = group->GetItem(i);
+        if (!dynamic_cast<TVDCompositeUndo *>(record) || !record->RequiresFormattedDocBefore()) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::unique_ptr<TViziVoduVDData> MakeEditData(TCustomViziVodu &control) {
     return std::make_unique<TVDEditVDData>(&control);
@@ -503,6 +520,8 @@ bool TCustomViziVoduEdit::DoUndoRedo(bool undo) {
         return false;
     }
     StopLiveSpellingForUndo();
+    // One report, by the editor that makes the change.
+    const bool handsOver = OnlyHandsOverToCells(list.Last());
     if (undo) {
         if (TCustomViziVoduEdit *root = GetRootEditor()) {
             root->ClearSoftPageBreaks();
@@ -511,7 +530,9 @@ bool TCustomViziVoduEdit::DoUndoRedo(bool undo) {
     } else {
         list.Redo(doc);
     }
-    DoChange(false);
+    if (!handsOver) {
+        DoChange(false);
+    }
     return true;
 }
 

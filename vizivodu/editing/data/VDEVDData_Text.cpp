@@ -129,8 +129,12 @@ void TVDEditVDData::InsertTextA_(const TVDAnsiString &text, bool autoTag, bool c
     InsertTextRun(ItemTextToString(text, false, codePage), autoTag, caretBefore, false);
 }
 
-void TVDEditVDData::InsertTextRun(const std::u16string &u, bool autoTag, bool caretBefore,
+void TVDEditVDData::InsertTextRun(const std::u16string &text, bool autoTag, bool caretBefore,
                                   bool lineSeparators) {
+    // A zero character goes in as "?", as a text file read in 8 bits has it: an item holding one
+    // kept a layout that a full formatting does not give.
+    std::u16string u = text;
+    std::replace(u.begin(), u.end(), u'\0', u'?');
     if (u.empty()) {
         Invalidate();
         return;

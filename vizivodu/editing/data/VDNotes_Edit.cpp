@@ -5,6 +5,7 @@
 #include "vizivodu/base/VDClasses.h"
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
+#include "vizivodu/styles/VDEditorHooks.h"
 
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/ScopeExit.h"
@@ -55,6 +56,11 @@ void TCustomVDNoteItemInfo::DoReplaceDocument(rtl::TStream *stream, int32_t item
 void TCustomVDNoteItemInfo::ReplaceDocumentEd(rtl::TStream &stream) {
     auto *edit = dynamic_cast<TVDEditVDData *>(GetParentVDData());
     if (edit) {
+        // An editing step: a read-only editor, or its OnChanging, refuses it.
+        TVDEditorHooks *editor = edit->GetEditorHooks();
+        if (editor && !editor->AllowChange(true)) {
+            return;
+        }
         edit->BeginUndoSequence(vdutModifyItem, true);
     }
     DoReplaceDocument(&stream, -1);
