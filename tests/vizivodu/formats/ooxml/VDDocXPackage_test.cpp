@@ -783,17 +783,24 @@ TEST_F(DocXPackage, AFootnoteAndAnEndnoteFillTheirParts) {
     EXPECT_NE(rels.find("Id=\"rIdEn\""), std::string::npos);
 }
 
+// A character outside the basic plane is one character as well (it was a number).
 TEST_F(DocXPackage, AOneCharacterFormatIsTheFootnotesOwnMark) {
     Doc.AddNL(u"a", 0, 0);
     test::AddNote<TVDFootnoteItemInfo>(Doc, [](TVDFootnoteItemInfo &n) {
         n.FormatString = u"+";
         n.GetDocument().AddNL(u"foot", 0, 0);
     });
+    test::AddNote<TVDFootnoteItemInfo>(Doc, [](TVDFootnoteItemInfo &n) {
+        n.FormatString = u"\U0001D504";
+        n.GetDocument().AddNL(u"foot", 0, 0);
+    });
     const std::string body = Body(Save());
-    EXPECT_NE(body.find("<w:footnoteReference w:customMarkFollows=\"1\" w:id=\"1\"/>"
-                        "<w:t>+</w:t>"),
-              std::string::npos)
-        << body;
+    for (const char *mark : {"1\"/><w:t>+</w:t>", "2\"/><w:t>\xF0\x9D\x94\x84</w:t>"}) {
+        EXPECT_NE(
+            body.find(std::string("<w:footnoteReference w:customMarkFollows=\"1\" w:id=\"") + mark),
+            std::string::npos)
+            << mark << " in " << body;
+    }
 }
 
 // A sidenote's number stands between its bookmark and a SEQ field, and its box follows as a
