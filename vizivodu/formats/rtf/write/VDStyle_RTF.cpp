@@ -120,7 +120,8 @@ AnsiString LineSpacingWords(const TCustomVDParaInfo &para, const TVDStyle &vdSty
     switch (para.GetLineSpacingType()) {
     case vdlsPercent:
         if (para.GetLineSpacing() != 100) {
-            return "\\sl" + std::to_string(para.GetLineSpacing() * 240 / 100) + "\\slmult1";
+            return "\\sl" + std::to_string(LineSpacingIn240ths(para.GetLineSpacing())) +
+                   "\\slmult1";
         }
         return {};
     case vdlsLineHeightAtLeast:
