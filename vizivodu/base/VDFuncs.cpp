@@ -35,6 +35,10 @@ int32_t GetScreenPixelsPerInchY() {
     return PixelsPerInchOverride > 0 ? PixelsPerInchOverride : gfx::ScreenPixelsPerInch;
 }
 
+int32_t LineSpacingIn240ths(int32_t percent) {
+    return int32_t(RoundQuotient(int64_t(percent) * 240, 100));
+}
+
 int64_t RoundQuotient(int64_t numerator, int64_t denominator) {
     if (denominator < 0) {
         numerator = -numerator;

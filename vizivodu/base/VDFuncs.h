@@ -37,6 +37,9 @@ int32_t GetScreenPixelsPerInchY();
 // numerator / denominator rounded to the nearest integer, halves to even, decided on the exact
 // quotient. denominator must not be 0.
 int64_t RoundQuotient(int64_t numerator, int64_t denominator);
+// A line spacing in percent as 240ths of single spacing (RTF's "\sl" with "\slmult1", DOCX's
+// "auto" w:line), rounded: read back rounded to percent, it stays.
+int32_t LineSpacingIn240ths(int32_t percent);
 
 // A random number in 0 .. range - 1 (range > 0) from the library's generator, which is seeded
 // from the system's entropy, so that list and template identifiers of different sessions

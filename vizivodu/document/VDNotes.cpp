@@ -14,6 +14,12 @@ namespace vizivodu {
 
 const TVDItemClassInfo TCustomVDNoteItemInfo::ClassInfo("TCustomVDNoteItemInfo",
                                                         &TVDSeqItemInfo::ClassInfo, nullptr);
+bool TVDFootOrEndnoteItemInfo::HasOwnMark() const {
+    return FormatString.size() == 1 ||
+           (FormatString.size() == 2 && FormatString[0] >= 0xD800 && FormatString[0] <= 0xDBFF &&
+            FormatString[1] >= 0xDC00 && FormatString[1] <= 0xDFFF);
+}
+
 const TVDItemClassInfo TVDFootOrEndnoteItemInfo::ClassInfo("TVDFootOrEndnoteItemInfo",
                                                            &TCustomVDNoteItemInfo::ClassInfo,
                                                            nullptr);

@@ -191,7 +191,8 @@ public:
                  TVDRTFSavingData &savingData, TVDRTFDocType docType, bool hiddenParent) override;
 
     // The note is marked by a sign of its own (its format string, one character), not numbered.
-    bool HasOwnMark() const { return FormatString.size() == 1; }
+    // A character outside the basic plane is two units, a surrogate pair.
+    bool HasOwnMark() const;
 
 protected:
     using TCustomVDNoteItemInfo::TCustomVDNoteItemInfo;

@@ -52,6 +52,8 @@ constexpr TRoundTripLimit kLimits[] = {
     {"protection", "RTF has no protected text but the fields' (\\protect)"},
     {"table-colour", "a table's own background colour is written (\\trcbpat) but not read "
                      "back; the cells keep theirs"},
+    {"table-para-background", "the background of a table's paragraph style does not come back "
+                              "from RTF; the cells keep theirs"},
     {"border-internal", "RTF gives a double or triple border's line width only: the gaps "
                         "between its lines come back as wide as the reader makes them"},
     {"hidden-by-style", "a tab, field or note in a hidden text style comes back hidden itself"},

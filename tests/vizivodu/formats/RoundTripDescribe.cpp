@@ -652,6 +652,10 @@ void TDescriber::Table(TVDTableItemInfo &table) {
     const TVDHTMLLength w = table.GetBestWidth();
     Put(s, "width", w > 0 ? Twips(w) : Num(w));
     Put(s, "table-colour", Num(table.GetColor(vdtcColor)));
+    const TParaInfos &paras = FStyle.GetParaStyles();
+    if (table.ParaNo >= 0 && table.ParaNo < paras.GetCount()) {
+        Put(s, "table-para-background", Num(paras.GetItem(table.ParaNo).GetBackground().Color));
+    }
     Put(s, "table-border", Twips(table.GetBorderWidth()));
     Put(s, "table-cell-border", Twips(AnyCellBorder(table) ? table.GetCellBorderWidth() : 0));
     Put(s, "table-border-style", Num(table.GetBorderStyle()));

@@ -2,7 +2,16 @@
 // the round-trip check finds (RoundTripCheck.h) fails the test.
 #include "tests/vizivodu/formats/RoundTripCheck.h"
 
+#include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/formats/RoundTripDescribe.h"
+#include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/VDStartup.h"
+#include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Para.h"
+#include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTable_Cells.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +31,43 @@ TEST_P(FormatRoundTrip, EveryFormatKeepsTheDocument) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FormatRoundTrip, testing::Range(1u, 41u));
+
+// The background of a table's paragraph style does not come back from RTF (the cells keep
+// theirs). Mended: the check did not describe it, so neither its table of limits nor the
+// README's named the loss; the check describes it now, and it is a limit of RTF.
+TEST(FormatRoundTripLimits, ATablesParagraphBackgroundIsNamedAndLostThroughRTF) {
+    TVDStyle style(nullptr);
+    style.GetParaStyles().Add().GetBackground().Color = gfx::clYellow;
+    test::TTestDocument doc(&style);
+    doc.AddNL(u"before", 0, 0);
+    auto table = TVDTableItemInfo::CreateEx(1, 1, &doc);
+    table->GetCells(0, 0)->Clear();
+    table->GetCells(0, 0)->AddNL(u"cell", 0, 0);
+    table->ParaNo = style.GetParaStyles().GetCount() - 1;
+    doc.AddItem(u"", std::move(table));
+    doc.AddNL(u"after", 0, 0);
+    TVDStyle readStyle(nullptr);
+    test::TTestDocument read(&readStyle);
+    TVDRTFReaderProperties props;
+    props.SetTextStyleMode(vdrsAddIfNeeded);
+    props.SetParaStyleMode(vdrsAddIfNeeded);
+    ASSERT_EQ(test::ReadRTFBytes(test::SaveRTFBytes(doc), read, props), rtf_ec_OK);
+    const auto tableLine = [](const std::vector<std::string> &lines) {
+        const auto at = std::find_if(lines.begin(), lines.end(), [](const std::string &l) {
+            return l.starts_with("table rows");
+        });
+        return at == lines.end() ? std::string() : *at;
+    };
+    const std::string background =
+        " table-para-background=" + std::to_string(int64_t(gfx::clYellow));
+    EXPECT_NE(tableLine(test::DescribeForRoundTrip(doc, false)).find(background),
+              std::string::npos);
+    EXPECT_EQ(tableLine(test::DescribeForRoundTrip(read, false)).find(background),
+              std::string::npos);
+    // Named a limit, the comparison through RTF leaves it out.
+    EXPECT_EQ(tableLine(test::DescribeForRoundTrip(doc, true)).find("table-para-background"),
+              std::string::npos);
+}
 
 } // namespace
 } // namespace vizivodu

@@ -90,9 +90,11 @@ void TVDOOXMLDocWriter::CloseParagraph() {
 
 void TVDOOXMLDocWriter::WriteItem(int32_t itemNo, int32_t fromOffs, int32_t toOffs) {
     TCustomVDItemInfo &item = *FData.GetItem(itemNo);
+    // A page break goes with the paragraph or table it comes before (w:pageBreakBefore; an item
+    // after one always starts its paragraph), as LibreOffice writes it: as a paragraph of its
+    // own it cost LibreOffice a blank page where the page before was nearly full.
     if (item.GetPageBreakBefore()) {
-        CloseParagraph();
-        OOXMLWrite(FStream, "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>");
+        FSaving.SavePageBreakBeforePara = true;
     }
     if (!item.GetBoolValue(vdbpDocXInRun)) {
         CloseParagraph();

@@ -1,5 +1,6 @@
 // The WordprocessingML paragraph properties of a paragraph style: alignment, outline level,
 // options, indents, spacing, shading, borders and tab stops.
+#include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/formats/common/VDFuncs_OOXML.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Para.h"
@@ -70,7 +71,7 @@ AnsiString SpacingElement(const TCustomVDParaInfo &para, TVDParaInfoProperties p
     if (line) {
         switch (para.GetLineSpacingType()) {
         case vdlsPercent:
-            s += " w:lineRule=\"auto\"" + Attr("line", para.GetLineSpacing() * 240 / 100);
+            s += " w:lineRule=\"auto\"" + Attr("line", LineSpacingIn240ths(para.GetLineSpacing()));
             break;
         case vdlsLineHeightAtLeast:
             s +=

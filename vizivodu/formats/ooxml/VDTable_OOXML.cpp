@@ -15,6 +15,8 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Rounding.h"
 
+#include <utility>
+
 namespace vizivodu {
 
 namespace {
@@ -29,7 +31,8 @@ public:
     TTableOOXMLWriter(TVDTableItemInfo &table, rtl::TStream &stream, TCustomVDData &data,
                       TVDDocXSavingData &saving, bool hidden)
         : FTable(table), FStream(stream), FData(data), FStyle(*data.GetVDStyle()), FSaving(saving),
-          FHidden(hidden), FColCount(table.GetColCount()), FMainCells(table.GetRows()) {}
+          FHidden(hidden), FColCount(table.GetColCount()), FMainCells(table.GetRows()),
+          FBreakBefore(std::exchange(saving.SavePageBreakBeforePara, false)) {}
 
     // Writes only the columns left .. left + count - 1 (a selection's rectangle, which holds
     // its merged cells whole); the table's width becomes theirs.
@@ -66,6 +69,8 @@ private:
     bool FChosen = false;
     // The rows are written in order; the row being written is the walk's current row.
     TVDTableMainCells FMainCells;
+    // The table starts a page: its first cell's paragraph says so.
+    bool FBreakBefore;
     int32_t GridColumnTwips(int32_t c) const;
 };
 
@@ -330,7 +335,9 @@ void TTableOOXMLWriter::WriteRow(int32_t r) {
         if (mr != r) {
             OOXMLWrite(FStream, "<w:p/>");
         } else {
-            const bool pageBreak = c == 0 && row.PageBreakBefore;
+            // The table's own page break goes with its first cell, as a row's does.
+            const bool pageBreak =
+                (c == 0 && row.PageBreakBefore) || std::exchange(FBreakBefore, false);
             FSaving.SavePageBreakBeforePara = pageBreak;
             cell->SaveOOXMLDocumentToStream(FStream, {}, false, false, true, FHidden, gfx::clNone,
                                             nullptr, FSaving);

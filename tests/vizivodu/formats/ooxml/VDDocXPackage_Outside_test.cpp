@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <memory>
@@ -197,6 +198,24 @@ void WriteBoxesDocument(TVDStyle &style, const wbtest::TTempFolder &folder) {
     WriteDocX(doc, folder, "boxes");
 }
 
+// Documents of lines of text, from well short of a page to more than one, then a paragraph that
+// starts a page, as folder/pagebreakN.docx (N lines); answers the names.
+std::vector<std::string> WritePageBreakDocuments(TVDStyle &style,
+                                                 const wbtest::TTempFolder &folder) {
+    std::vector<std::string> names;
+    for (int32_t lines = 50; lines <= 72; ++lines) {
+        test::TTestDocument doc(&style);
+        for (int32_t i = 0; i < lines; ++i) {
+            doc.AddNL(u"line " + rtl::Utf8ToUtf16(std::to_string(i)), 0, 0);
+        }
+        doc.AddNL(u"Next", 0, 0);
+        doc.GetItem(doc.ItemCount() - 1)->SetPageBreakBefore(true);
+        names.push_back("pagebreak" + std::to_string(lines));
+        WriteDocX(doc, folder, names.back());
+    }
+    return names;
+}
+
 // LibreOffice's text without a byte-order mark.
 std::string OfficeText(const std::filesystem::path &file) {
     std::string text = wbtest::ReadFileBytes(file);
@@ -223,6 +242,7 @@ protected:
         OfficeCorpus = WriteRandomDocuments(style, *Office, kinds);
         Templates = WriteTemplatesDocument(*Office);
         WriteBoxesDocument(style, *Office);
+        PageBreaks = WritePageBreakDocuments(style, *Office);
         std::vector<std::string> corpus;
         for (const TExpected &e : OfficeCorpus) {
             corpus.push_back(e.Name + ".docx");
@@ -232,11 +252,15 @@ protected:
         wbtest::ConvertWithLibreOffice(Office->Path(), "txt:Text (encoded):UTF8", toText, "out");
         std::vector<std::string> toPDF = corpus;
         toPDF.push_back("boxes.docx");
+        for (const std::string &name : PageBreaks) {
+            toPDF.push_back(name + ".docx");
+        }
         wbtest::ConvertWithLibreOffice(Office->Path(), "pdf", toPDF, "pdf");
     }
     static void TearDownTestSuite() {
         Office.reset();
         OfficeCorpus.clear();
+        PageBreaks.clear();
     }
 
     void WriteCorpus(const test::TRandomDocumentKinds &kinds) {
@@ -253,11 +277,13 @@ protected:
     static std::unique_ptr<wbtest::TTempFolder> Office;
     static std::vector<TExpected> OfficeCorpus;
     static TExpected Templates;
+    static std::vector<std::string> PageBreaks;
 };
 
 std::unique_ptr<wbtest::TTempFolder> DocXOutsideReaders::Office;
 std::vector<TExpected> DocXOutsideReaders::OfficeCorpus;
 TExpected DocXOutsideReaders::Templates;
+std::vector<std::string> DocXOutsideReaders::PageBreaks;
 
 TEST_F(DocXOutsideReaders, ArchivesPassUnzipAndPythonTests) {
     if (!wbtest::HaveTool("unzip") || !wbtest::HaveTool("python3")) {
@@ -424,6 +450,43 @@ TEST_F(DocXOutsideReaders, LibreOfficePrintsAllOurTextToPDF) {
         }
         for (const std::string &word : e.Words) {
             EXPECT_NE(joined.find(word), std::string::npos) << e.Name << ": " << word;
+        }
+    }
+}
+
+// Mended: a page break was a paragraph of its own holding the break, which LibreOffice put on
+// a page of its own after a full page: a blank page before the paragraph that starts a page.
+// Every page LibreOffice prints holds text, and the paragraph after the break starts the last
+// page; python-docx reads the break as the paragraph's own, with no empty paragraph before it.
+TEST_F(DocXOutsideReaders, APageBreakCostsNoBlankPage) {
+    if (!wbtest::HaveTool("soffice") || !wbtest::HaveTool("pdftotext") ||
+        !wbtest::HaveTool("pdfinfo")) {
+        GTEST_SKIP() << "soffice, pdftotext or pdfinfo is missing";
+    }
+    ASSERT_FALSE(PageBreaks.empty());
+    const bool pythonDocx =
+        wbtest::RunCommand("/usr/bin/python3 -c 'import docx; print(1)' 2>/dev/null") == "1\n";
+    for (const std::string &name : PageBreaks) {
+        SCOPED_TRACE(name);
+        const std::string pdf = OfficeDir() + "/pdf/" + name + ".pdf";
+        const std::string info = wbtest::RunCommand("pdfinfo '" + pdf + "' 2>&1");
+        const size_t at = info.find("Pages:");
+        ASSERT_NE(at, std::string::npos) << info;
+        const int pages = std::atoi(info.c_str() + at + 6);
+        ASSERT_GE(pages, 2);
+        for (int page = 1; page <= pages; ++page) {
+            EXPECT_FALSE(test::SplitWords(wbtest::PdfPageText(pdf, page)).empty())
+                << "page " << page << " of " << pages;
+        }
+        const std::vector<std::string> last = test::SplitWords(wbtest::PdfPageText(pdf, pages));
+        EXPECT_TRUE(!last.empty() && last.front() == "Next") << Join(last);
+        if (pythonDocx) {
+            const std::string read =
+                wbtest::RunCommand("/usr/bin/python3 -c 'import docx, sys; print([(p.text, "
+                                   "p.paragraph_format.page_break_before) for p in "
+                                   "docx.Document(sys.argv[1]).paragraphs][-2:])' '" +
+                                   OfficeDir() + "/" + name + ".docx' 2>&1");
+            EXPECT_NE(read.find("None), (\'Next\', True)]"), std::string::npos) << read;
         }
     }
 }

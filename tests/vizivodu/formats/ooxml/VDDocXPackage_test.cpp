@@ -221,18 +221,43 @@ TEST_F(DocXPackage, CodeStylesWriteTheirMarkupOrNothing) {
     EXPECT_EQ(body.find("<b>"), std::string::npos) << body;
 }
 
-TEST_F(DocXPackage, ALineBreakAndAPageBreakAreRunsAndParagraphs) {
+// Mended: a page break was a paragraph of its own holding the break, which cost LibreOffice a
+// blank page where the page before was nearly full. It goes with the paragraph it comes before
+// (w:pageBreakBefore), as LibreOffice writes it; a table's with its first cell, as a row's does.
+TEST_F(DocXPackage, ALineBreakIsARunAndAPageBreakGoesWithItsParagraph) {
     Doc.AddNL(u"a", 0, 0);
     Doc.AddNL(u"b", 0, 0);
     Doc.GetItem(1)->SetBR(true);
     Doc.AddNL(u"c", 0, 0);
     Doc.GetItem(2)->SetPageBreakBefore(true);
     const std::string p = "<w:p><w:pPr><w:spacing w:lineRule=\"auto\" w:line=\"240\"/></w:pPr>";
-    EXPECT_EQ(Body(Save()), p +
-                                "<w:r><w:t>a</w:t></w:r><w:r><w:br/></w:r>"
+    EXPECT_EQ(Body(Save()), p + "<w:r><w:t>a</w:t></w:r><w:r><w:br/></w:r>"
                                 "<w:r><w:t>b</w:t></w:r></w:p>"
-                                "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>" +
-                                p + "<w:r><w:t>c</w:t></w:r></w:p>");
+                                "<w:p><w:pPr><w:pageBreakBefore/><w:spacing w:lineRule=\"auto\" "
+                                "w:line=\"240\"/></w:pPr><w:r><w:t>c</w:t></w:r></w:p>");
+}
+
+TEST_F(DocXPackage, ATablesPageBreakGoesWithItsFirstCell) {
+    for (const bool rowBreak : {false, true}) {
+        SCOPED_TRACE(rowBreak);
+        Doc.Clear();
+        Doc.AddNL(u"a", 0, 0);
+        auto table = TVDTableItemInfo::CreateEx(1, 2, &Doc);
+        for (int32_t c = 0; c < 2; ++c) {
+            table->GetCells(0, c)->Clear();
+            table->GetCells(0, c)->AddNL(c == 0 ? u"first" : u"second", 0, 0);
+        }
+        table->GetRows().Get(0)->PageBreakBefore = rowBreak;
+        Doc.AddItem(u"", std::move(table));
+        Doc.GetItem(1)->SetPageBreakBefore(!rowBreak);
+        const std::string body = Body(Save());
+        EXPECT_EQ(body.find("w:type=\"page\""), std::string::npos) << body;
+        const size_t first = body.find("<w:t>first</w:t>");
+        const size_t pageBreak = body.find("<w:pageBreakBefore/>");
+        EXPECT_LT(pageBreak, first) << body;
+        EXPECT_GT(pageBreak, body.find("<w:tc>")) << body;
+        EXPECT_EQ(body.find("<w:pageBreakBefore/>", pageBreak + 1), std::string::npos) << body;
+    }
 }
 
 TEST_F(DocXPackage, ACheckpointWithASpaceIsABookmarkWithAnUnderscore) {
@@ -758,17 +783,24 @@ TEST_F(DocXPackage, AFootnoteAndAnEndnoteFillTheirParts) {
     EXPECT_NE(rels.find("Id=\"rIdEn\""), std::string::npos);
 }
 
+// A character outside the basic plane is one character as well (it was a number).
 TEST_F(DocXPackage, AOneCharacterFormatIsTheFootnotesOwnMark) {
     Doc.AddNL(u"a", 0, 0);
     test::AddNote<TVDFootnoteItemInfo>(Doc, [](TVDFootnoteItemInfo &n) {
         n.FormatString = u"+";
         n.GetDocument().AddNL(u"foot", 0, 0);
     });
+    test::AddNote<TVDFootnoteItemInfo>(Doc, [](TVDFootnoteItemInfo &n) {
+        n.FormatString = u"\U0001D504";
+        n.GetDocument().AddNL(u"foot", 0, 0);
+    });
     const std::string body = Body(Save());
-    EXPECT_NE(body.find("<w:footnoteReference w:customMarkFollows=\"1\" w:id=\"1\"/>"
-                        "<w:t>+</w:t>"),
-              std::string::npos)
-        << body;
+    for (const char *mark : {"1\"/><w:t>+</w:t>", "2\"/><w:t>\xF0\x9D\x94\x84</w:t>"}) {
+        EXPECT_NE(
+            body.find(std::string("<w:footnoteReference w:customMarkFollows=\"1\" w:id=\"") + mark),
+            std::string::npos)
+            << mark << " in " << body;
+    }
 }
 
 // A sidenote's number stands between its bookmark and a SEQ field, and its box follows as a

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace vizivodu {
 namespace {
@@ -148,6 +149,12 @@ TEST_F(StyleOOXML, PercentLineSpacingAndHangingIndent) {
     EXPECT_EQ(Para.GetOOXMLStr(Sheet, -1, nullptr, {vdpiLineSpacing, vdpiFirstIndent}),
               "<w:spacing w:lineRule=\"auto\" w:line=\"360\"/><w:ind w:hanging=\"720\"/>");
     EXPECT_EQ(Para.GetOOXMLStr(Sheet, -1, nullptr, {}), "");
+    // Rounded, as RTF's "\\sl" is: 107 % is 256.8 240ths (it was written 256, read 106.7 %).
+    for (const auto &[percent, line] : {std::pair{107, "257"}, std::pair{108, "259"}}) {
+        Para.SetLineSpacing(percent);
+        EXPECT_EQ(Para.GetOOXMLStr(Sheet, -1, nullptr, {vdpiLineSpacing}),
+                  std::string("<w:spacing w:lineRule=\"auto\" w:line=\"") + line + "\"/>");
+    }
 }
 
 TEST_F(StyleOOXML, NoBorderAskedForEverythingWritesFourNoneSides) {

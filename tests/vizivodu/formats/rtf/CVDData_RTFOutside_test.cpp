@@ -11,6 +11,9 @@
 #include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDLabelItem.h"
+#include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Para.h"
+#include "vizivodu/styles/VDStyle_Text.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Cells.h"
 
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -240,6 +244,40 @@ void WriteSuperscriptDocument(TVDStyle &style, const wbtest::TTempFolder &folder
     wbtest::WriteFileBytes(folder / "superscript.rtf", test::SaveRTFBytes(doc));
 }
 
+// Right-to-left words at 18 pt, bold and italic, beside left-to-right ones at 10 pt, regular:
+// the style's own direction, the paragraph's, and the paragraph's with the style going on from
+// the paragraph before (folder/rtl.rtf; folder/rtlweight.rtf has only the first two, and no other
+// bold text). The words as written and as a PDF's text gives them (in visual order).
+struct TRightToLeftWord {
+    const char *Written, *Shown;
+};
+const TRightToLeftWord RightToLeftWords[] = {
+    {"\u05E9\u05DC\u05D5\u05DD", "\u05DD\u05D5\u05DC\u05E9"},
+    {"\u05E2\u05D5\u05DC\u05DD", "\u05DD\u05DC\u05D5\u05E2"},
+    {"\u05E1\u05E4\u05E8", "\u05E8\u05E4\u05E1"}};
+
+void WriteRightToLeftDocument(TVDStyle &style, const wbtest::TTempFolder &folder) {
+    const auto textStyle = [&style](TVDBiDiMode direction) {
+        TFontInfo &text = style.GetTextStyles().Add();
+        text.SetStyle({gfx::fsBold, gfx::fsItalic});
+        text.SetSizeDouble(36);
+        text.SetBiDiMode(direction);
+        return style.GetTextStyles().GetCount() - 1;
+    };
+    const int32_t own = textStyle(vdbdRightToLeft), unspecified = textStyle(vdbdUnspecified);
+    style.GetParaStyles().Add().SetBiDiMode(vdbdRightToLeft);
+    const int32_t rightToLeft = style.GetParaStyles().GetCount() - 1;
+    const auto word = [](int32_t i) { return rtl::Utf8ToUtf16(RightToLeftWords[i].Written); };
+    test::TTestDocument doc(&style);
+    doc.AddNL(u"latin ", 0, 0);
+    doc.AddNL(word(0), own, -1);
+    doc.AddNL(word(1), unspecified, rightToLeft);
+    wbtest::WriteFileBytes(folder / "rtlweight.rtf", test::SaveRTFBytes(doc));
+    doc.AddNL(u"before", unspecified, 0);
+    doc.AddNL(word(2), unspecified, rightToLeft);
+    wbtest::WriteFileBytes(folder / "rtl.rtf", test::SaveRTFBytes(doc));
+}
+
 std::vector<std::string> Numbered(const std::string &prefix) {
     std::vector<std::string> names;
     for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
@@ -268,6 +306,7 @@ protected:
         WriteCheckpointDocument(style, *Office);
         WriteBulletDocument(style, *Office);
         WriteSuperscriptDocument(style, *Office);
+        WriteRightToLeftDocument(style, *Office);
         std::vector<std::string> toText = Numbered("plain");
         for (const std::string &name : Numbered("fields")) {
             toText.push_back(name);
@@ -277,6 +316,7 @@ protected:
         }
         wbtest::ConvertWithLibreOffice(Office->Path(), "txt:Text (encoded):UTF8", toText, "out");
         wbtest::ConvertWithLibreOffice(Office->Path(), "odt", Numbered("kinds"), "out");
+        wbtest::ConvertWithLibreOffice(Office->Path(), "pdf", {"rtl.rtf", "rtlweight.rtf"}, "out");
     }
     static void TearDownTestSuite() {
         Office.reset();
@@ -368,6 +408,35 @@ TEST_F(RTFOutsideReaders, LibreOfficeKeepsTheTextAfterASuperscript) {
     std::string text = OfficeText("superscript");
     std::erase(text, '\r');
     EXPECT_EQ(text, "x2 y.\na3\nnext\n");
+}
+
+// Mended: LibreOffice printed every right-to-left run of our RTF at 12 pt, regular: the run's
+// associated size, weight and slant were written before "\\rtlch", where it takes them for the
+// run's other script. Each right-to-left word is as tall as 18 pt text (12 pt text is some 16
+// points high in the PDF's word boxes, 18 pt some 23), and bold italic.
+TEST_F(RTFOutsideReaders, LibreOfficePrintsRightToLeftRunsInTheirSizeAndWeight) {
+    if (!wbtest::HaveTool("soffice") || !wbtest::HaveTool("pdftotext") ||
+        !wbtest::HaveTool("pdffonts")) {
+        GTEST_SKIP() << "soffice, pdftotext or pdffonts is missing";
+    }
+    const std::string pdf = (*Office / "out/rtl.pdf").string();
+    const std::string boxes = wbtest::RunCommand("pdftotext -bbox '" + pdf + "' - 2>&1");
+    for (const TRightToLeftWord &word : RightToLeftWords) {
+        SCOPED_TRACE(word.Written);
+        const size_t text = boxes.find(std::string(">") + word.Shown + "</word>");
+        ASSERT_NE(text, std::string::npos) << boxes;
+        const size_t box = boxes.rfind("<word ", text);
+        double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+        ASSERT_EQ(std::sscanf(boxes.c_str() + box,
+                              "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &xMin,
+                              &yMin, &xMax, &yMax),
+                  4)
+            << boxes;
+        EXPECT_GT(yMax - yMin, 20.0) << boxes;
+    }
+    const std::string fonts =
+        wbtest::RunCommand("pdffonts '" + (*Office / "out/rtlweight.pdf").string() + "' 2>&1");
+    EXPECT_NE(fonts.find("Bold"), std::string::npos) << fonts;
 }
 
 TEST_F(RTFOutsideReaders, PandocReadsTheSameWords) {

@@ -362,7 +362,8 @@ TEST_F(RTFRoundTripCells, ABreakAfterANestedTableEndsItsCell) {
 // Mended: a document ending with a table came back with an empty paragraph after it, in the
 // table's paragraph style (a band and a line in other programs where it had a background and a
 // border): RTF's last paragraph end was written after the table's last row. A note's document
-// ending with a table ends with it too.
+// ending with a table ends with it too, and so does every header and footer (they gained the
+// empty paragraph their group's "\par" gave after the table).
 TEST_F(RTFRoundTripCells, ADocumentEndingWithATableEndsWithIt) {
     TParaInfo &bordered = Style.GetParaStyles().Add();
     bordered.GetBorder().Style = vdbSingle;
@@ -378,23 +379,56 @@ TEST_F(RTFRoundTripCells, ADocumentEndingWithATableEndsWithIt) {
         }
         doc.AddItem(u"", std::move(table));
     };
-    for (const bool inNote : {false, true}) {
-        SCOPED_TRACE(inNote);
+    enum TPlace { Main, Note, Header, Footer };
+    const struct {
+        const char *Name;
+        TPlace Place;
+        TVDHFType Kind;
+    } places[] = {{"document", Main, vdhftNormal},
+                  {"note", Note, vdhftNormal},
+                  {"header", Header, vdhftNormal},
+                  {"footer", Footer, vdhftNormal},
+                  {"first page's header", Header, vdhftFirstPage},
+                  {"first page's footer", Footer, vdhftFirstPage},
+                  {"even pages' header", Header, vdhftEvenPages},
+                  {"even pages' footer", Footer, vdhftEvenPages}};
+    for (const auto &place : places) {
+        SCOPED_TRACE(place.Name);
         Doc.Clear();
         Read.Clear();
         Doc.AddNL(u"before", 0, 0);
-        if (inNote) {
+        test::TTestDocument part(&Style), partRead(&ReadStyle);
+        TCustomVDData *parts[6] = {};
+        if (place.Place == Note) {
             test::AddNote<TVDFootnoteItemInfo>(Doc, [&](TVDFootnoteItemInfo &n) {
                 n.GetDocument().AddNL(u"note", 0, 0);
                 addTable(n.GetDocument());
             });
             Doc.AddNL(u"after", 0, -1);
-        } else {
+        } else if (place.Place == Main) {
             addTable(Doc);
+        } else {
+            part.AddNL(u"running", 0, 0);
+            addTable(part);
+            parts[2 * int32_t(place.Kind) + (place.Place == Footer ? 1 : 0)] = &part;
+            if (place.Place == Header) {
+                Props.SetHeader(&partRead, place.Kind);
+            } else {
+                Props.SetFooter(&partRead, place.Kind);
+            }
         }
-        const std::string rtf = test::SaveRTFBytes(Doc);
+        rtl::TMemoryStream stream;
+        TVDRTFSavingData saving;
+        ASSERT_TRUE(Doc.SaveRTFToStream(stream, false, 0, gfx::clWindow, nullptr, saving,
+                                        vdrtfdtMain, true, false, parts[0], parts[1], parts[2],
+                                        parts[3], parts[4], parts[5]));
+        const std::string rtf(reinterpret_cast<const char *>(stream.GetMemory()),
+                              size_t(stream.GetSize()));
         ASSERT_EQ(ReadBack(rtf), rtf_ec_OK);
         EXPECT_EQ(Describe(Read), Describe(Doc)) << rtf;
+        EXPECT_EQ(Describe(partRead), Describe(part)) << rtf;
+        Props.SetHeader(nullptr, place.Kind);
+        Props.SetFooter(nullptr, place.Kind);
     }
 }
 

@@ -660,36 +660,42 @@ TEST_F(RTFWriter, AOneCharacterFormatIsTheFootnotesOwnSign) {
 // A note's own mark stood bare before the note, in formatting written outside any group:
 // LibreOffice took the words after the note for the mark, and lost them up to the paragraph's
 // end. The mark, its formatting and the note are one group; the words after it state their
-// formatting again, and our reader reads the note and the words back.
+// formatting again, and our reader reads the note and the words back. A mark outside the basic
+// plane comes back whole (it came back "?", the note numbered).
 TEST_F(RTFWriter, AFootnotesOwnMarkAndTheNoteAreAGroupOfTheirOwn) {
-    Doc.AddNL(u"a", 0, 0);
-    test::AddNote<TVDFootnoteItemInfo>(Doc, [](TVDFootnoteItemInfo &n) {
-        n.FormatString = u"*";
-        n.GetDocument().AddNL(u"note", 0, 0);
-    });
-    Doc.AddNL(u" after", 0, -1);
-    const std::string rtf = test::SaveRTFBytes(Doc);
-    const size_t note = rtf.find("*{\\footnote{}");
-    ASSERT_NE(note, std::string::npos) << rtf;
-    const size_t open = rtf.rfind("{\\plain ", note);
-    ASSERT_NE(open, std::string::npos) << rtf;
-    EXPECT_EQ(rtf.find('}', open), rtf.find("{}", open) + 1) << rtf; // nothing closes before
-    const size_t close = rtf.find("note}}", note);
-    ASSERT_NE(close, std::string::npos) << rtf;
-    EXPECT_EQ(rtf.find("\\plain ", close), close + 6) << rtf;
+    for (const std::u16string mark : {u"*", u"\U0001D504"}) {
+        SCOPED_TRACE(rtl::Utf16ToUtf8(mark));
+        TVDStyle style(nullptr);
+        test::TTestDocument doc(&style);
+        doc.AddNL(u"a", 0, 0);
+        test::AddNote<TVDFootnoteItemInfo>(doc, [&mark](TVDFootnoteItemInfo &n) {
+            n.FormatString = mark;
+            n.GetDocument().AddNL(u"note", 0, 0);
+        });
+        doc.AddNL(u" after", 0, -1);
+        const std::string rtf = test::SaveRTFBytes(doc);
+        const size_t note = rtf.find("{\\footnote{}");
+        ASSERT_NE(note, std::string::npos) << rtf;
+        const size_t open = rtf.rfind("{\\plain ", note);
+        ASSERT_NE(open, std::string::npos) << rtf;
+        EXPECT_EQ(rtf.find('}', open), rtf.find("{}", open) + 1) << rtf; // nothing closes before
+        const size_t close = rtf.find("note}}", note);
+        ASSERT_NE(close, std::string::npos) << rtf;
+        EXPECT_EQ(rtf.find("\\plain ", close), close + 6) << rtf;
 
-    TVDStyle backStyle(nullptr);
-    test::TTestDocument back(&backStyle);
-    TVDRTFReaderProperties props;
-    ASSERT_EQ(test::ReadRTFBytes(rtf, back, props), rtf_ec_OK);
-    // The mark's run gives its sign to the note and stays empty until the load's merge.
-    std::string shown;
-    for (int32_t i = 0; i < back.ItemCount(); ++i) {
-        const auto *read = ItemCast<TVDFootnoteItemInfo>(back.GetItem(i));
-        shown += read ? "[" + rtl::Utf16ToUtf8(read->FormatString) + "]"
-                      : rtl::Utf16ToUtf8(back.GetItemText(i));
+        TVDStyle backStyle(nullptr);
+        test::TTestDocument back(&backStyle);
+        TVDRTFReaderProperties props;
+        ASSERT_EQ(test::ReadRTFBytes(rtf, back, props), rtf_ec_OK);
+        // The mark's run gives its sign to the note and stays empty until the load's merge.
+        std::string shown;
+        for (int32_t i = 0; i < back.ItemCount(); ++i) {
+            const auto *read = ItemCast<TVDFootnoteItemInfo>(back.GetItem(i));
+            shown += read ? "[" + rtl::Utf16ToUtf8(read->FormatString) + "]"
+                          : rtl::Utf16ToUtf8(back.GetItemText(i));
+        }
+        EXPECT_EQ(shown, "a[" + rtl::Utf16ToUtf8(mark) + "] after") << rtf;
     }
-    EXPECT_EQ(shown, "a[*] after") << rtf;
 }
 
 // A list paragraph's bookmark was written before its number ("{\listtext ...}\ls"): LibreOffice

@@ -89,14 +89,41 @@ TEST_F(RTFNoteReading, FtnaltMakesAnEndnote) {
     EXPECT_EQ(Text(endnote->GetDocument()), "# End.");
 }
 
-TEST_F(RTFNoteReading, NoteWithoutReferenceTakesTheCharacterBeforeIt) {
-    ASSERT_EQ(Read(R"({\rtf1 Text*{\footnote\pard Note.}\par})"), rtf_ec_OK);
+// A note without a reference takes the whole character before it for its mark. Mended: a
+// character outside the basic plane came out half, then "?", and a mark of two units was no
+// mark of its own (the note was numbered).
+struct TNoteCharacterCase {
+    const char *Name;
+    const char *Rtf; // the mark as RTF
+    std::u16string Mark;
+};
+
+class RTFNoteCharacter : public RTFNoteReading,
+                         public testing::WithParamInterface<TNoteCharacterCase> {};
+
+TEST_P(RTFNoteCharacter, NoteWithoutReferenceTakesTheCharacterBeforeIt) {
+    ASSERT_EQ(
+        Read(std::string(R"({\rtf1\uc1 Text)") + GetParam().Rtf + R"({\footnote\pard Note.}\par})"),
+        rtf_ec_OK);
     const std::vector<TCustomVDNoteItemInfo *> notes = Notes();
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0]->FormatString, u"*");
+    EXPECT_EQ(notes[0]->FormatString, GetParam().Mark);
+    auto *note = dynamic_cast<TVDFootOrEndnoteItemInfo *>(notes[0]);
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->HasOwnMark());
     EXPECT_EQ(rtl::Utf16ToUtf8(Doc.GetItemText(0)), "Text");
     EXPECT_EQ(Text(notes[0]->GetDocument()), "Note.");
 }
+
+INSTANTIATE_TEST_SUITE_P(Marks, RTFNoteCharacter,
+                         testing::Values(TNoteCharacterCase{"Ascii", "*", u"*"},
+                                         TNoteCharacterCase{"BasicPlane", R"(\u8224?)", u"\u2020"},
+                                         TNoteCharacterCase{"OutsideTheBasicPlane",
+                                                            R"(\u-10187?\u-8956?)", u"\U0001D504"},
+                                         TNoteCharacterCase{"AfterAnotherPair",
+                                                            R"(\u-10187?\u-8956?\u-10187?\u-8955?)",
+                                                            u"\U0001D505"}),
+                         [](const auto &info) { return std::string(info.param.Name); });
 
 TEST_F(RTFNoteReading, IgnoredNotesLeaveNeitherItemNorText) {
     Props.SetIgnoreNotes(true);
@@ -472,16 +499,24 @@ TEST(RTFNotesWritten, ANoteWithItsOwnMarkTakesNoNumber) {
     const auto note = [](const char *text) {
         return std::string(R"({\super\chftn}{\footnote\pard{\super\chftn} )") + text + "}";
     };
-    for (const bool ownFirst : {true, false}) {
-        SCOPED_TRACE(ownFirst);
-        const std::string own = R"(*{\footnote\pard Own.})";
-        const TNotesWritten written =
-            WriteNotesRead(R"({\rtf1\pard one)" + (ownFirst ? own : note("F1")) + " two" +
-                           (ownFirst ? note("F1") : own) + " three" + note("F2") + R"(\par})");
-        const std::string first = ownFirst ? "one [Own.] two [1 F1]" : "one [1 F1] two [Own.]";
-        EXPECT_NE(written.Text.find(first + " three [2 F2]"), std::string::npos) << written.Text;
-        const std::string words = ownFirst ? "one * two 1 three 2" : "one 1 two * three 2";
-        EXPECT_NE(written.Html.find(words), std::string::npos) << written.Html;
+    // A mark outside the basic plane is one character as well (mended: it was numbered).
+    const struct {
+        const char *Rtf, *Utf8;
+    } marks[] = {{"*", "*"}, {R"(\uc1\u-10187?\u-8956?)", "\xF0\x9D\x94\x84"}};
+    for (const auto &mark : marks) {
+        for (const bool ownFirst : {true, false}) {
+            SCOPED_TRACE(std::string(mark.Utf8) + (ownFirst ? " first" : " second"));
+            const std::string own = std::string(mark.Rtf) + R"({\footnote\pard Own.})";
+            const TNotesWritten written =
+                WriteNotesRead(R"({\rtf1\pard one)" + (ownFirst ? own : note("F1")) + " two" +
+                               (ownFirst ? note("F1") : own) + " three" + note("F2") + R"(\par})");
+            const std::string first = ownFirst ? "one [Own.] two [1 F1]" : "one [1 F1] two [Own.]";
+            EXPECT_NE(written.Text.find(first + " three [2 F2]"), std::string::npos)
+                << written.Text;
+            const std::string words = ownFirst ? "one " + std::string(mark.Utf8) + " two 1 three 2"
+                                               : "one 1 two " + std::string(mark.Utf8) + " three 2";
+            EXPECT_NE(written.Html.find(words), std::string::npos) << written.Html;
+        }
     }
 }
 

@@ -181,6 +181,31 @@ TEST_F(RTFParagraphStyles, LineSpacingKinds) {
     EXPECT_EQ(Doc.GetItem(1)->ParaNo, Doc.GetItem(2)->ParaNo);
 }
 
+// Mended: a multiple was truncated to percent when read and to 240ths when written, and lost a
+// little at every save ("\\sl259\\slmult1" came back 256, 254, 252). Rounded both ways, the
+// value read is the value written, and the percentage stays at every later save.
+TEST(RTFLineSpacingSaves, AMultipleReadAndWrittenAgainStays) {
+    const struct {
+        int32_t Sl, Percent;
+    } cases[] = {{250, 104}, {259, 108}, {262, 109}, {276, 115}, {300, 125}, {2880, 1200}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Sl);
+        const std::string words = "\\sl" + std::to_string(c.Sl) + "\\slmult1";
+        std::string rtf = "{\\rtf1\\pard" + words + " a\\par}";
+        for (int32_t save = 0; save < 3; ++save) {
+            TVDStyle style(nullptr);
+            test::TTestDocument doc(&style);
+            TVDRTFReaderProperties props;
+            props.SetParaStyleMode(vdrsAddIfNeeded);
+            ASSERT_EQ(test::ReadRTFBytes(rtf, doc, props), rtf_ec_OK);
+            EXPECT_EQ(style.GetParaStyles().GetItem(doc.GetItem(0)->ParaNo).GetLineSpacing(),
+                      c.Percent);
+            rtf = test::SaveRTFBytes(doc);
+            EXPECT_NE(rtf.find(words), std::string::npos) << rtf;
+        }
+    }
+}
+
 TEST_F(RTFParagraphStyles, TabStopsBeyondSixtyFourAreIgnored) {
     std::string rtf = "{\\rtf1\\pard";
     for (int32_t i = 1; i <= 100; ++i) {

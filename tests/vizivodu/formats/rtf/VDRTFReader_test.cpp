@@ -138,6 +138,30 @@ const TTokenCase TokenCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, RTFTokenizer, testing::ValuesIn(TokenCases),
                          [](const auto &info) { return std::string(info.param.Name); });
 
+// Every way a section and a paragraph end meet. Mended: "\\par\\sect", as LibreOffice ends its
+// sections, read as two paragraph ends: an empty paragraph at each section's end (an empty
+// heading where a heading ended it, at the end of the document too).
+const TTokenCase SectionEndCases[] = {
+    {"SectionEndsItsParagraph", "{\\rtf1 A\\sect\\sectd B\\par}", true, rtf_ec_OK, "TP:A|TP:B|"},
+    {"ParagraphThenSection", "{\\rtf1 A\\par\\sect\\sectd B\\par}", true, rtf_ec_OK, "TP:A|TP:B|"},
+    {"ParagraphThenSectionWithBlanks", "{\\rtf1 A\\par \\sect \\sectd\\sbkpage B\\par}", true,
+     rtf_ec_OK, "TP:A|TP:B|"},
+    {"FormattingBetween", "{\\rtf1 A\\par\\pard\\plain\\b\\sect\\sectd\\pard B\\par}", true,
+     rtf_ec_OK, "TP:A|TP:B|"},
+    {"HeadingEndsASection", "{\\rtf1\\pard\\outlinelevel0 Head\\par\\sect\\sectd\\pard B\\par}",
+     true, rtf_ec_OK, "TP:Head|TP:B|"},
+    {"SectionsOneAfterAnother", "{\\rtf1 A\\par\\sect\\sectd B\\par\\sect\\sectd C\\par}", true,
+     rtf_ec_OK, "TP:A|TP:B|TP:C|"},
+    {"SectionEndsTheDocument", "{\\rtf1 A\\par\\sect}", true, rtf_ec_OK, "TP:A|"},
+    {"EmptyParagraphBeforeSection", "{\\rtf1 A\\par\\par\\sect\\sectd B\\par}", true, rtf_ec_OK,
+     "TP:A|TP:|TP:B|"},
+    {"TextBetween", "{\\rtf1 A\\par B\\sect\\sectd C\\par}", true, rtf_ec_OK, "TP:A|TP:B|TP:C|"},
+    {"LineBreakBefore", "{\\rtf1 A\\line\\sect\\sectd B\\par}", true, rtf_ec_OK, "TP:A|TL:|TP:B|"},
+};
+
+INSTANTIATE_TEST_SUITE_P(SectionEnds, RTFTokenizer, testing::ValuesIn(SectionEndCases),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
 TEST(RTFReader, FinalParagraphReportedOnlyWhenAsked) {
     TRecorder rec;
     rec.Reader.ProcessFinalPar = true;

@@ -4,7 +4,9 @@
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 
+#include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/StyleTestSupport.h"
+#include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 
 #include "platform/rtl/Classes.h"
 
@@ -74,7 +76,7 @@ TEST_F(StyleRTF, EveryTextPropertyInOrder) {
     Style.SetColor(gfx::clRed);
     EXPECT_EQ(TextRTF(Style),
               "\\b\\ab\\i\\ai\\ulthdashdd\\ulc1\\strike\\super\\charscalex80\\expndtw-30"
-              "\\caps\\rtlch\\lang1049\\v\\fs20\\afs20\\chcbpat2\\cf0");
+              "\\caps\\lang1049\\v\\fs20\\afs20\\chcbpat2\\cf0\\rtlch\\ab\\ai\\afs20");
 }
 
 TEST_F(StyleRTF, PercentLineSpacingAndHangingIndent) {
@@ -126,6 +128,53 @@ TEST_F(StyleRTF, TabsOptionsHeadingAndBackground) {
               "\\ltrpar\\sl-300\\slmult0\\keep\\keepn\\widctlpar\\fi0\\li0\\tx200\\tqr\\tlhyph"
               "\\tx300\\tqc\\tleq\\tx400\\tlul\\tx500\\tlmdot\\tx600\\tldot\\tx700\\qd\\ri0"
               "\\outlinelevel1\\cbpat2\\sb0\\sa0");
+}
+
+// Mended: a right-to-left run wrote its associated words (\\ab, \\ai, \\afs, \\af) only before
+// "\\rtlch", where LibreOffice takes them for the run's other script: it printed the run in its
+// default size, regular. They follow "\\rtlch" wherever the run's direction comes from.
+TEST(StyleRTFDirection, ARightToLeftRunHasItsAssociatedWordsAfterRtlch) {
+    const struct {
+        const char *Name;
+        bool OwnDirection, RightToLeftParagraph, AfterAnotherParagraph, StyleSheet;
+    } cases[] = {
+        {"the style's own direction", true, false, false, false},
+        {"the paragraph's direction", false, true, false, false},
+        {"the paragraph's direction, the style going on from the paragraph before", false, true,
+         true, false},
+        {"the style's own direction in a style sheet's entry", true, false, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TVDStyle style(nullptr);
+        TFontInfo &text = style.GetTextStyles().Add();
+        text.SetStyle({gfx::fsBold, gfx::fsItalic});
+        text.SetSizeDouble(36);
+        text.SetStyleName(u"Hebrew");
+        text.SetStandard(true);
+        if (c.OwnDirection) {
+            text.SetBiDiMode(vdbdRightToLeft);
+        }
+        const int32_t textNo = style.GetTextStyles().GetCount() - 1;
+        style.GetParaStyles().Add().SetBiDiMode(c.RightToLeftParagraph ? vdbdRightToLeft
+                                                                       : vdbdUnspecified);
+        const int32_t paraNo = style.GetParaStyles().GetCount() - 1;
+        test::TTestDocument doc(&style);
+        doc.SetRTFOptions(c.StyleSheet ? TVDRTFOptions{vdrtfSaveStyleSheet} : TVDRTFOptions{});
+        if (c.AfterAnotherParagraph) {
+            doc.AddNL(u"before", textNo, 0);
+        }
+        doc.AddNL(u"run", textNo, paraNo);
+        const std::string rtf = test::SaveRTFBytes(doc);
+        const size_t at = rtf.find(c.StyleSheet ? " Hebrew;" : " run");
+        ASSERT_NE(at, std::string::npos) << rtf;
+        const size_t rtlch = rtf.rfind("\\rtlch", at);
+        ASSERT_NE(rtlch, std::string::npos) << rtf;
+        const std::string after = rtf.substr(rtlch, at - rtlch) + "\\";
+        for (const char *word : {"\\ab\\", "\\ai\\", "\\afs36\\", "\\af0\\"}) {
+            EXPECT_NE(after.find(word), std::string::npos) << word << " in " << rtf;
+        }
+    }
 }
 
 } // namespace

@@ -62,7 +62,7 @@ void TVDRTFReaderProperties::InsertNoteReference(TVDRTFPosition position) {
 }
 
 // A note without a reference character has its mark in the text before it: the last
-// character of that text becomes the note's own mark.
+// character of that text becomes the note's own mark, a surrogate pair whole.
 void TVDRTFReaderProperties::TakeNoteCharacter() {
     FNoteCustomChar.clear();
     TCustomVDData &doc = *FCurrentVDData;
@@ -77,13 +77,11 @@ void TVDRTFReaderProperties::TakeNoteCharacter() {
         return;
     }
     const char16_t c = text.back();
-    text.pop_back();
-    const bool pair = c >= 0xDC00 && c <= 0xDFFF && !text.empty() && text.back() >= 0xD800 &&
-                      text.back() <= 0xDBFF;
-    if (pair) {
-        text.pop_back();
-    }
-    FNoteCustomChar = pair ? rtl::UnicodeString(u"?") : rtl::UnicodeString(1, c);
+    const bool pair = c >= 0xDC00 && c <= 0xDFFF && text.size() > 1 &&
+                      text[text.size() - 2] >= 0xD800 && text[text.size() - 2] <= 0xDBFF;
+    const size_t cut = text.size() - (pair ? 2 : 1);
+    FNoteCustomChar = text.substr(cut);
+    text.resize(cut);
     doc.SetItemText(last, text);
     FNoteCharTextStyleNo = doc.GetItem(last)->StyleNo;
 }

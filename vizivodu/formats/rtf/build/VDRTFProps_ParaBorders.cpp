@@ -3,6 +3,7 @@
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 
 #include "vizivodu/base/VDClasses.h"
+#include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/styles/VDStyle.h"
 
@@ -209,8 +210,10 @@ void TVDRTFReaderProperties::AssignRTFParaBorder(const TVDRTFParaProperties &pp,
     }
 }
 
+// Rounded, as the writers round the percentage back: truncated both ways, "\sl259\slmult1"
+// lost a little at every save (256, 254, 252).
 int32_t RTFLineSpacingPercent(int32_t sl) {
-    return int32_t(std::min<int64_t>(int64_t(sl) * 100 / 240, MaxLineSpacingPercent));
+    return int32_t(std::min<int64_t>(RoundQuotient(int64_t(sl) * 100, 240), MaxLineSpacingPercent));
 }
 
 void TVDRTFReaderProperties::AssignRTFParaLineSpacing(const TVDRTFParaProperties &pp,

@@ -626,12 +626,8 @@ TVDRTFErrorCode TVDRTFReader::DispatchKeyword(std::string_view keyword, int32_t 
             --FSkipNext;
             return rtf_ec_OK;
         }
-        if (sym->DefValue == 1) {
-            // The paragraph the section ends is reported first: the next section's start
-            // falls on what follows.
-            const TVDRTFErrorCode ec = ParseChar(sym->Idx);
-            NoteSectionEnd();
-            return ec;
+        if (sym->Idx == 10) {
+            return ParagraphEnd(sym->DefValue == 1);
         }
         return ParseChar(sym->Idx);
     case rtf_kwd_WideChar:

@@ -125,6 +125,7 @@ void TVDRTFReader::Clear() {
     FRTFState.Reset();
     FFirstSection.reset();
     FSectionEnded = false;
+    FParagraphJustEnded = false;
     FText.clear();
     FTextW.clear();
     FPosition = rtf_ts_NewPara;

@@ -396,6 +396,8 @@ private:
     void ApplyBorderSideProperty(TVDRTFBorderSide &side, uint8_t idx, int32_t value);
     // A \sect: the first one of the main text keeps the section's properties.
     void NoteSectionEnd();
+    // A \sect or \par of the main text: the paragraph end and the section's.
+    TVDRTFErrorCode ParagraphEnd(bool endsSection);
     void CompleteFontName();
 
     // lists and old-style numbering (VDRTFReader_Lists.cpp)
@@ -473,6 +475,9 @@ private:
     TVDRTFDocProperties FDocProps;
     std::optional<TVDRTFSectionProperties> FFirstSection;
     bool FSectionEnded = false;
+    // A \par was the last thing read that reached the text: a \sect right after it ends no
+    // paragraph of its own.
+    bool FParagraphJustEnded = false;
     TVDRTFListTable97 FListTable;
     TVDRTFListOverrideTable97 FListOverrideTable;
     std::optional<TVDRTFMarkerProperties> FMarkerProps; // of the \pn group being read

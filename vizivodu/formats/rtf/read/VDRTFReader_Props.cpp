@@ -512,6 +512,24 @@ void TVDRTFReader::NoteSectionEnd() {
     FSectionEnded = true;
 }
 
+// "\par\sect", as LibreOffice ends every section, is one paragraph end: read as two, each
+// section gained an empty paragraph, and a heading that ended one an empty heading. The
+// paragraph a section ends is reported first: the next section's start falls on what follows.
+TVDRTFErrorCode TVDRTFReader::ParagraphEnd(bool endsSection) {
+    const bool mainText =
+        FRTFState.rds == rdsNorm && FRTFState.FHFType == rtf_hf_MainText && !FRTFState.FInNote;
+    TVDRTFErrorCode ec = rtf_ec_OK;
+    if (!endsSection || !mainText || !FParagraphJustEnded || FPosition != rtf_ts_NewPara ||
+        !FText.empty() || !FTextW.empty()) {
+        ec = ParseChar(10);
+    }
+    if (endsSection) {
+        NoteSectionEnd();
+    }
+    FParagraphJustEnded = mainText && ec == rtf_ec_OK;
+    return ec;
+}
+
 // The break type is the following section's: it comes after "\sect\sectd", before the section's
 // text.
 bool TVDRTFReader::TakeSectionPageBreak() {

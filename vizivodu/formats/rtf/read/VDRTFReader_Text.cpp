@@ -91,6 +91,7 @@ TVDRTFErrorCode TVDRTFReader::FlushText(TVDRTFPosition &pending) {
             return rtf_ec_OK;
         }
     }
+    FParagraphJustEnded = false;
     FRTFState.FinalizePara();
     TVDRTFErrorCode result = rtf_ec_OK;
     try {

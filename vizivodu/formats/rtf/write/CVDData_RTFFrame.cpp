@@ -424,7 +424,12 @@ void TVDRTFDocWriter::WriteFrame(TCustomVDData *const headers[6], gfx::TColor co
             headers[i]->SaveRTFToStream(FStream, false, FLevel, gfx::clNone, nullptr, FSaving,
                                         vdrtfdtHeaderFooter, false, false, nullptr, nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
-            RTFWrite(FStream, "\\par}");
+            // A table ends its own last paragraph, as at the document's end: a paragraph end
+            // after it came back as an empty paragraph.
+            const int32_t count = headers[i]->ItemCount();
+            const bool tableLast =
+                count > 0 && headers[i]->GetItem(count - 1)->StyleNo == StyleNoTable;
+            RTFWrite(FStream, tableLast ? "}" : "\\par}");
         }
     }
     WriteExtra(vd_rtfs_Doc, nullptr, -1, -1, false);

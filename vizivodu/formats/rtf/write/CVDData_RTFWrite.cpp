@@ -155,7 +155,8 @@ void TVDRTFDocWriter::WriteParaFormatting(int32_t index, TCustomVDItemInfo *mark
     RTFWrite(FStream, " ");
 }
 
-void TVDRTFDocWriter::WriteCharFormatting(int32_t index, bool inStyleSheet) {
+void TVDRTFDocWriter::WriteCharFormatting(int32_t index, bool inStyleSheet,
+                                          TVDBiDiMode paraDirection) {
     const TFontInfos &texts = FStyle.GetTextStyles();
     if (!inStyleSheet) {
         if (FData.UseStyleTemplates()) {
@@ -173,11 +174,11 @@ void TVDRTFDocWriter::WriteCharFormatting(int32_t index, bool inStyleSheet) {
         FLastTextStyle = index;
     }
     const int32_t styleIndex = index >= 0 && index < texts.GetCount() ? index : 0;
+    const TFontInfo &style = texts.GetItem(styleIndex);
     if (index >= 0 && FSaving.StyleToFont && styleIndex < FSaving.StyleToFont->GetCount()) {
         const std::string font = std::to_string(FSaving.StyleToFont->Get(styleIndex));
         RTFWrite(FStream, "\\f" + font + "\\af" + font);
     }
-    const TFontInfo &style = texts.GetItem(styleIndex);
     // Text inside a hidden item is written as text of a hidden style, "\v" in its place: read
     // back, the text is hidden itself, and it wrote other RTF on the next way.
     std::optional<TFontInfo> hidden;
@@ -189,9 +190,34 @@ void TVDRTFDocWriter::WriteCharFormatting(int32_t index, bool inStyleSheet) {
     (hidden ? *hidden : style)
         .SaveRTFToStream(FStream, FSaving.StyleToFont.get(), FSaving.RTFTables.get(), FStyle,
                          false);
+    // A run without a direction of its own takes its paragraph's.
+    const bool own = style.GetBiDiMode() != vdbdUnspecified;
+    const TVDBiDiMode direction = own ? style.GetBiDiMode() : paraDirection;
+    if (direction == vdbdRightToLeft) {
+        // The style's own "\\rtlch" came with its associated words, but for the font.
+        RTFWrite(FStream, own ? AssociatedFontWord(index) : RightToLeftWords(index));
+    } else if (!own && direction == vdbdLeftToRight) {
+        RTFWrite(FStream, "\\ltrch");
+    }
+    if (direction != vdbdUnspecified && !inStyleSheet) {
+        FDirectionWritten = true;
+    }
     WriteExtra(vd_rtfs_TextStyle, &style, index, -1, inStyleSheet);
     // The blank after the formatting ends it: one more would be text.
     RTFWrite(FStream, " ");
+}
+
+std::string TVDRTFDocWriter::AssociatedFontWord(int32_t styleNo) const {
+    if (styleNo < 0 || !FSaving.StyleToFont || styleNo >= FSaving.StyleToFont->GetCount()) {
+        return {};
+    }
+    return "\\af" + std::to_string(FSaving.StyleToFont->Get(styleNo));
+}
+
+std::string TVDRTFDocWriter::RightToLeftWords(int32_t styleNo) const {
+    const TFontInfos &texts = FStyle.GetTextStyles();
+    const int32_t styleIndex = styleNo >= 0 && styleNo < texts.GetCount() ? styleNo : 0;
+    return "\\rtlch" + RTFAssociatedWords(texts.GetItem(styleIndex)) + AssociatedFontWord(styleNo);
 }
 
 // ---- The item loop ----
@@ -358,7 +384,7 @@ void TVDRTFDocWriter::WriteItem(int32_t itemNo, int32_t fromOffs, int32_t toOffs
     if (item.GetBoolValueEx(vdbpJump, &FStyle)) {
         // A link's formatting stands before its field: pandoc ends a link at a "\plain" inside
         // the field's result, and showed the words as plain text.
-        styleWritten = textLike && !ownGroup && WriteTextStyle(styleNo);
+        styleWritten = textLike && !ownGroup && WriteTextStyle(styleNo, itemNo);
         WriteHyperlinkStart(itemNo, item, fieldOpen);
     }
     const bool charsHidden = FCharsHidden; // what the hyperlink's group ends with
@@ -399,22 +425,23 @@ int32_t TVDRTFDocWriter::FirstParaItem(int32_t itemNo) {
 
 void TVDRTFDocWriter::WriteDirection(int32_t itemNo, int32_t styleNo, bool styleChanged) {
     const int32_t para = FirstParaItem(itemNo);
-    if (!styleChanged && para == FLastDirPara) {
+    // A style just written wrote the direction with it.
+    if (styleChanged || para == FLastDirPara) {
+        FLastDirPara = para;
         return;
     }
     const TVDBiDiMode paraMode = FData.GetParaBiDiMode(FData.GetItem(itemNo)->ParaNo);
-    if (!styleChanged && FLastDirPara >= 0 &&
+    if (FLastDirPara >= 0 &&
         FData.GetParaBiDiMode(FData.GetItem(FLastDirPara)->ParaNo) == paraMode) {
         FLastDirPara = para;
         return;
     }
     if (FStyle.GetTextStyles().GetItem(styleNo).GetBiDiMode() == vdbdUnspecified) {
-        if (paraMode == vdbdLeftToRight ||
-            (paraMode == vdbdUnspecified && FDirectionWritten && !styleChanged)) {
+        if (paraMode == vdbdLeftToRight || (paraMode == vdbdUnspecified && FDirectionWritten)) {
             RTFWrite(FStream, "\\ltrch ");
             FDirectionWritten = true;
         } else if (paraMode == vdbdRightToLeft) {
-            RTFWrite(FStream, "\\rtlch ");
+            RTFWrite(FStream, RightToLeftWords(styleNo) + " ");
             FDirectionWritten = true;
         }
     }
@@ -430,23 +457,23 @@ bool TVDRTFDocWriter::WrittenByApplication(int32_t itemNo) {
     return true;
 }
 
-bool TVDRTFDocWriter::WriteTextStyle(int32_t styleNo) {
+bool TVDRTFDocWriter::WriteTextStyle(int32_t styleNo, int32_t itemNo) {
     if (styleNo == FLastTextStyle) {
         return false;
     }
     if (!FCharsReset) {
         RTFWrite(FStream, "\\plain ");
     }
-    WriteCharFormatting(styleNo, false);
+    WriteCharFormatting(styleNo, false, FData.GetParaBiDiMode(FData.GetItem(itemNo)->ParaNo));
     FCharsHidden = FStyle.GetTextStyles().GetItem(styleNo).GetOptions().Contains(vdteoHidden);
-    FLastDirPara = -1;
+    FLastDirPara = FirstParaItem(itemNo);
     FCharsReset = false;
     return true;
 }
 
 void TVDRTFDocWriter::WriteTextLike(int32_t itemNo, TCustomVDItemInfo &item, int32_t styleNo,
                                     int32_t fromOffs, int32_t toOffs, bool styleWritten) {
-    const bool styleChanged = WriteTextStyle(styleNo) || styleWritten;
+    const bool styleChanged = WriteTextStyle(styleNo, itemNo) || styleWritten;
     FCharsReset = false;
     WriteDirection(itemNo, styleNo, styleChanged);
     if (WrittenByApplication(itemNo)) {

@@ -21,6 +21,7 @@ class TVDAnimator;
 class TVDListLevel;
 class TVDMarkerItemInfo;
 class TVDSaveProgress;
+class TCustomVDFontInfo;
 class TFontInfo;
 class TVDStyle;
 class TVDStyleTemplate;
@@ -67,6 +68,9 @@ void WriteRTFImageListImage(rtl::TStream &stream, gfx::TCustomImageList *imageLi
                             int32_t imageIndex, TVDRTFOptions options);
 
 // The writer of one SaveRTFToStream call: the styles last written and the counters.
+// "\\ab", "\\ai" and "\\afs" of the style, the words that go after "\\rtlch".
+AnsiString RTFAssociatedWords(const TCustomVDFontInfo &style);
+
 class TVDRTFDocWriter {
 public:
     TVDRTFDocWriter(TCustomVDData &data, rtl::TStream &stream, TVDRTFSavingData &savingData,
@@ -84,7 +88,10 @@ public:
     // The paragraph formatting of paragraph style index, with the list marker that begins
     // the paragraph (nullptr when none).
     void WriteParaFormatting(int32_t index, TCustomVDItemInfo *marker, bool inStyleSheet);
-    void WriteCharFormatting(int32_t index, bool inStyleSheet);
+    // paraDirection: the direction of the paragraph a run stands in, written for a style
+    // without one of its own.
+    void WriteCharFormatting(int32_t index, bool inStyleSheet,
+                             TVDBiDiMode paraDirection = vdbdUnspecified);
     void WriteBookmark(const rtl::UnicodeString &name);
     // The bookmark of a checkpoint after the last item; an empty name gets a made-up one.
     void WriteEndBookmark(const rtl::UnicodeString &name);
@@ -118,12 +125,16 @@ private:
     void WriteTextLike(int32_t itemNo, TCustomVDItemInfo &item, int32_t styleNo, int32_t fromOffs,
                        int32_t toOffs, bool styleWritten = false);
     // "\plain" and the text style's formatting unless it is the last written; true when written.
-    bool WriteTextStyle(int32_t styleNo);
+    bool WriteTextStyle(int32_t styleNo, int32_t itemNo);
     void EndSuperscript(int32_t styleNo);
     // A note with a mark of its own, which goes in a group with its formatting.
     bool InGroupOfItsOwn(TCustomVDItemInfo &item) const;
     void WriteTextLikeInGroup(int32_t itemNo, TCustomVDItemInfo &item, int32_t styleNo);
     void WriteDirection(int32_t itemNo, int32_t styleNo, bool styleChanged);
+    // "\\af" and the font of text style styleNo; empty when the save has no font table.
+    std::string AssociatedFontWord(int32_t styleNo) const;
+    // "\\rtlch" for a run of text style styleNo, with its associated words after it.
+    std::string RightToLeftWords(int32_t styleNo) const;
     // The first item of itemNo's paragraph. The items are written in order, so the paragraph
     // start is carried forward from the last item asked about instead of searched back for
     // from each: that made a long paragraph quadratic to write.

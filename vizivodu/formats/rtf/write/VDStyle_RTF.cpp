@@ -2,6 +2,7 @@
 #include "vizivodu/base/VDFuncs.h"
 #include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/CVDData_Helpers.h"
+#include "vizivodu/formats/rtf/write/VDRTFWriter_p.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/styles/VDStyle_Text.h"
@@ -63,6 +64,20 @@ AnsiString TextEffectWords(const TCustomVDFontInfo &style, const TCustomVDRTFTab
 
 } // namespace
 
+// Other readers give right-to-left text the associated words only after "\rtlch" (before it,
+// LibreOffice took them for the text's other script, and printed right-to-left runs in its
+// default size, regular); the words before it stand for the rest of the run.
+AnsiString RTFAssociatedWords(const TCustomVDFontInfo &style) {
+    AnsiString s;
+    if (style.GetStyle().Contains(gfx::fsBold)) {
+        s += "\\ab";
+    }
+    if (style.GetStyle().Contains(gfx::fsItalic)) {
+        s += "\\ai";
+    }
+    return s + "\\afs" + std::to_string(style.GetSizeDouble());
+}
+
 void TCustomVDFontInfo::SaveRTFToStream(rtl::TStream &stream, const TVDIntegerList *,
                                         TCustomVDRTFTables *rtfTables, const TVDStyle &vdStyle,
                                         bool inheritedStyle) const {
@@ -75,11 +90,6 @@ void TCustomVDFontInfo::SaveRTFToStream(rtl::TStream &stream, const TVDIntegerLi
     }
     if (GetStyleEx().Contains(vdfsAllCaps)) {
         s += "\\caps";
-    }
-    if (GetBiDiMode() == vdbdLeftToRight) {
-        s += "\\ltrch";
-    } else if (GetBiDiMode() == vdbdRightToLeft) {
-        s += "\\rtlch";
     }
     if (GetCharset() != 1 && CharsetToLanguage(GetCharset()) != 0) {
         s += "\\lang" + std::to_string(CharsetToLanguage(GetCharset()));
@@ -96,6 +106,11 @@ void TCustomVDFontInfo::SaveRTFToStream(rtl::TStream &stream, const TVDIntegerLi
     if (GetColor() != gfx::clWindowText) {
         s += ColorWord("\\cf", GetColor(), rtfTables);
     }
+    if (GetBiDiMode() == vdbdLeftToRight) {
+        s += "\\ltrch";
+    } else if (GetBiDiMode() == vdbdRightToLeft) {
+        s += "\\rtlch" + RTFAssociatedWords(*this);
+    }
     WriteText(stream, s);
 }
 
@@ -105,7 +120,8 @@ AnsiString LineSpacingWords(const TCustomVDParaInfo &para, const TVDStyle &vdSty
     switch (para.GetLineSpacingType()) {
     case vdlsPercent:
         if (para.GetLineSpacing() != 100) {
-            return "\\sl" + std::to_string(para.GetLineSpacing() * 240 / 100) + "\\slmult1";
+            return "\\sl" + std::to_string(LineSpacingIn240ths(para.GetLineSpacing())) +
+                   "\\slmult1";
         }
         return {};
     case vdlsLineHeightAtLeast:
