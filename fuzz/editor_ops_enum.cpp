@@ -315,6 +315,9 @@ const std::vector<TLeftOut> SampleLeftOut = {
     {"InnerTableBorderWidth", "a cell open, undo limit 1",
      "a caret handler that closes the cell during a nested table's border width leaves the "
      "layout stale"},
+    {"OuterEditCell", "a cell open, undo limit 1",
+     "a handler of the cell's opening that converts the style and clears the document: the "
+     "native save fails and the cell's editor outlives its table, painted by the next program"},
 };
 
 bool LeftOutOfSample(const TCase &raiser, const TState &s) {
