@@ -424,7 +424,11 @@ void TVDRTFDocWriter::WriteFrame(TCustomVDData *const headers[6], gfx::TColor co
             headers[i]->SaveRTFToStream(FStream, false, FLevel, gfx::clNone, nullptr, FSaving,
                                         vdrtfdtHeaderFooter, false, false, nullptr, nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
-            RTFWrite(FStream, "\\par}");
+            // As in the main text, a table ends its own last paragraph: a paragraph end after it
+            // came back as an empty paragraph at the header's end.
+            const int32_t last = headers[i]->ItemCount() - 1;
+            const bool tableLast = last >= 0 && headers[i]->GetItem(last)->StyleNo == StyleNoTable;
+            RTFWrite(FStream, tableLast ? "}" : "\\par}");
         }
     }
     WriteExtra(vd_rtfs_Doc, nullptr, -1, -1, false);
