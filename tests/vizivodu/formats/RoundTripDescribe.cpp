@@ -497,6 +497,7 @@ void TDescriber::Item(int32_t itemNo, std::string &line, std::string &lastKey) {
     }
     if (item.StyleNo == StyleNoLabel && !Keeps("label")) {
         auto &label = static_cast<TVDLabelItemInfo &>(item);
+        const rtl::TValueScope<bool> hidden(DescribingInsideHidden, HidesContent(item));
         Text(label.GetActualTextStyleNo(&FDoc), label.GetText(), item.Tag, line, lastKey);
         return;
     }
@@ -566,6 +567,7 @@ std::string TDescriber::Other(TCustomVDItemInfo &item) {
 // A field's text style, and its link where the style is a hyperlink's; one without a target
 // is plain text where that is a limit.
 std::string TDescriber::FieldLook(TCustomVDItemInfo &item) const {
+    const rtl::TValueScope<bool> hidden(DescribingInsideHidden, HidesContent(item));
     const int32_t styleNo = item.GetAssociatedTextStyleNo();
     if (styleNo < 0 || styleNo >= FStyle.GetTextStyles().GetCount()) {
         return {};

@@ -201,7 +201,8 @@ void WriteBoxesDocument(TVDStyle &style, const wbtest::TTempFolder &folder) {
 }
 
 // A sheet of the round-trip check's with style templates, written as NAME.docx: each template as
-// "name|kind|base" (kind "paragraph" or "character", base empty for none or a missing one).
+// "name|kind|base" (kind "paragraph" or "character", base empty for a paragraph template of
+// none or of a missing one).
 struct TTemplateSheet {
     std::string Name;
     std::vector<std::string> Templates;
@@ -231,10 +232,15 @@ std::vector<TTemplateSheet> WriteTemplateSheets(const wbtest::TTempFolder &folde
         TTemplateSheet written{"sheet" + std::to_string(seed), {}};
         for (int32_t i = 0; i < templates.GetCount(); ++i) {
             const TVDStyleTemplate &t = templates.GetItem(i);
+            // A character style of no base is based on "Default Paragraph Font", as Word writes
+            // it.
             const TVDStyleTemplate *base = t.GetParent();
+            const bool character = t.GetKind() == vdstkText;
             written.Templates.push_back(rtl::Utf16ToUtf8(t.GetName()) + "|" +
-                                        (t.GetKind() == vdstkText ? "character" : "paragraph") +
-                                        "|" + (base ? rtl::Utf16ToUtf8(base->GetName()) : ""));
+                                        (character ? "character" : "paragraph") + "|" +
+                                        (base        ? rtl::Utf16ToUtf8(base->GetName())
+                                         : character ? "Default Paragraph Font"
+                                                     : ""));
         }
         bool ok = false;
         wbtest::WriteFileBytes(folder / (written.Name + ".docx"), test::SaveDocXBytes(doc, &ok));
