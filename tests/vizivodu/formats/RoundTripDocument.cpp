@@ -243,7 +243,7 @@ void FillParaOptions(TParaInfo &p, TRoundTripChoices &c) {
     }
 }
 
-void FillParaStyle(TParaInfo &p, TRoundTripChoices &c) {
+void FillParaStyleOfChoices(TParaInfo &p, TRoundTripChoices &c) {
     p.SetAlignment(TVDAlignment(c.Below(5)));
     p.SetLeftIndent(10 * c.Below(5));
     p.SetRightIndent(8 * c.Below(3));
@@ -264,7 +264,7 @@ void AddParaStyles(TVDStyle &sheet, TRoundTripChoices &c) {
     TParaInfos &paras = sheet.GetParaStyles();
     for (int32_t n = 1 + c.Below(5); n > 0; --n) {
         TParaInfo &p = paras.Add();
-        FillParaStyle(p, c);
+        FillParaStyleOfChoices(p, c);
         p.SetStyleName(StyleName(c, u"Paragraph ", paras.GetCount()));
     }
 }
@@ -399,7 +399,7 @@ void FillTemplate(TVDStyleTemplate &t, TRoundTripChoices &c) {
         return;
     }
     TParaInfo ownPara(nullptr), freshPara(nullptr);
-    FillParaStyle(ownPara, c);
+    FillParaStyleOfChoices(ownPara, c);
     for (TVDParaInfoProperty p : kTemplatePara) {
         const int32_t roll = c.Below(100);
         if (roll < 45) {
