@@ -1,5 +1,6 @@
 // Our own formats read back as we wrote them: any bytes are the choices a document is made of
-// (every item kind, style property, list, table, note, checkpoint and link; see
+// (every item kind, style property, style template, list, table, note, checkpoint, link, header
+// and footer; see
 // tests/vizivodu/formats/RoundTripDocument.h), which is then saved natively and loaded again,
 // written as RTF and read back, and written as DOCX, HTML and plain text
 // (tests/vizivodu/formats/RoundTripCheck.h). Whatever the check finds is printed and ends the

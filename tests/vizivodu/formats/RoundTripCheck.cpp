@@ -14,7 +14,9 @@
 #include "platform/rtl/Classes.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
+#include <map>
 #include <set>
 
 namespace vizivodu::test {
@@ -89,6 +91,14 @@ constexpr TRoundTripLimit kLimits[] = {
     {"picture-valign", "an inline picture stands on the baseline in RTF: its vertical "
                        "alignment is not written"},
     {"picture-border", "a picture's border and its colour are not written"},
+    {"hidden-item-content", "a hidden field or label, and the text and items inside a hidden "
+                            "item (a note's text, a sidenote's number, a table's cells), are "
+                            "written as hidden text and come back in hidden text styles"},
+    {"header-note", "notes are written in the main text only: a note in a header or footer is "
+                    "left out"},
+    {"table-paragraph-style", "a table's paragraph style is written as its rows' left indent "
+                              "and alignment (right, centred or left): the table comes back in "
+                              "the first paragraph style with these"},
 };
 
 std::string Bytes(rtl::TMemoryStream &stream) {
@@ -97,11 +107,15 @@ std::string Bytes(rtl::TMemoryStream &stream) {
 }
 
 // A viewer over a sheet of its own, set up as the editor's try-out program sets its own: RTF
-// read with styles and lists added as needed, the native format with its styles.
+// read with styles and lists added as needed, the native format with its styles, style
+// templates used when the document has them; headers and footers are viewers over the same
+// sheet that RTF is read into and written from.
 class TSession {
 public:
-    explicit TSession(gfx::TCustomImageList &images) : Style(nullptr), Viewer(nullptr) {
+    TSession(gfx::TCustomImageList &images, bool templates) : Style(nullptr), Viewer(nullptr) {
         Viewer.SetStyle(&Style);
+        Viewer.UseStyleTemplates = templates;
+        Viewer.RTFOptions.Include(vdrtfSaveHeaderFooter);
         TVDRTFReaderProperties &props = *Viewer.GetRTFReadProperties();
         props.SetTextStyleMode(vdrsAddIfNeeded);
         props.SetParaStyleMode(vdrsAddIfNeeded);
@@ -123,8 +137,52 @@ public:
     }
     TCustomVDData &Doc() { return Viewer.GetVDData(); }
 
+    // The header (k even) or footer (k odd) of the kind k / 2, made on first use.
+    TCustomVDData &HeaderFooter(size_t k) {
+        if (!FHeadersFooters[k]) {
+            auto &view = *(FHeadersFooters[k] = std::make_unique<TViziVodu>(nullptr));
+            view.SetStyle(&Style);
+            view.UseStyleTemplates = Viewer.UseStyleTemplates;
+            TVDRTFReaderProperties &props = *Viewer.GetRTFReadProperties();
+            if (k % 2 == 0) {
+                props.SetHeader(&view.GetVDData(), TVDHFType(k / 2));
+            } else {
+                props.SetFooter(&view.GetVDData(), TVDHFType(k / 2));
+            }
+        }
+        return FHeadersFooters[k]->GetVDData();
+    }
+    // Every header and footer, for a document to be read.
+    void AllHeadersFooters() {
+        for (size_t k = 0; k < FHeadersFooters.size(); ++k) {
+            HeaderFooter(k);
+        }
+    }
+    // The description of the style templates and the main text, and with headers of each
+    // header and footer that holds anything.
+    std::vector<std::string> Describe(bool rtf, bool headers) {
+        std::vector<std::string> lines = DescribeTemplatesForRoundTrip(Doc(), rtf);
+        const std::vector<std::string> main = DescribeForRoundTrip(Doc(), rtf);
+        lines.insert(lines.end(), main.begin(), main.end());
+        static constexpr const char *names[] = {
+            "header",           "footer",          "first-page header", "first-page footer",
+            "even-page header", "even-page footer"};
+        for (size_t k = 0; headers && k < FHeadersFooters.size(); ++k) {
+            if (FHeadersFooters[k] && FHeadersFooters[k]->GetVDData().ItemCount() > 0) {
+                lines.push_back(names[k]);
+                for (const std::string &l : DescribeForRoundTrip(HeaderFooter(k), rtf, true)) {
+                    lines.push_back("  " + l);
+                }
+            }
+        }
+        return lines;
+    }
+
     TVDStyle Style;
     TViziVodu Viewer;
+
+private:
+    std::array<std::unique_ptr<TViziVodu>, 6> FHeadersFooters;
 };
 
 // A note's number as it should be: the n-th note of its kind in document order.
@@ -221,7 +279,7 @@ void TChecker::Native(bool binary) {
         return;
     }
     const std::string first = Bytes(stream);
-    TSession read(FImages);
+    TSession read(FImages, FMade.Viewer.UseStyleTemplates);
     read.Viewer.VDFOptions = options;
     stream.SetPosition(0);
     if (!read.Viewer.LoadVDFFromStream(stream)) {
@@ -229,8 +287,7 @@ void TChecker::Native(bool binary) {
         return;
     }
     if (binary) { // the native format keeps all: the document read is the one saved
-        Compare(mode, DescribeForRoundTrip(FMade.Doc(), false),
-                DescribeForRoundTrip(read.Doc(), false));
+        Compare(mode, FMade.Describe(false, false), read.Describe(false, false));
     }
     rtl::TMemoryStream again;
     read.Viewer.SaveVDFToStream(again, false);
@@ -281,18 +338,20 @@ void TChecker::RTF() {
     if (const char *dump = std::getenv("ROUND_TRIP_DUMP")) {
         std::ofstream(std::string(dump) + ".rtf", std::ios::binary) << Bytes(stream);
     }
-    FRead = std::make_unique<TSession>(FImages);
+    FRead = std::make_unique<TSession>(FImages, FMade.Viewer.UseStyleTemplates);
     TSession &read = *FRead;
+    read.AllHeadersFooters();
     stream.SetPosition(0);
     if (!read.Viewer.LoadRTFFromStream(stream)) {
         Fault("RTF", "the read failed");
         FRead.reset();
         return;
     }
-    Compare("RTF", DescribeForRoundTrip(FMade.Doc(), true), DescribeForRoundTrip(read.Doc(), true));
+    Compare("RTF", FMade.Describe(true, true), read.Describe(true, true));
     rtl::TMemoryStream second;
     read.Viewer.SaveRTFToStream(second, false);
-    TSession again(FImages);
+    TSession again(FImages, FMade.Viewer.UseStyleTemplates);
+    again.AllHeadersFooters();
     second.SetPosition(0);
     again.Viewer.LoadRTFFromStream(second);
     rtl::TMemoryStream third;
@@ -302,8 +361,7 @@ void TChecker::RTF() {
         std::ofstream(std::string(dump) + ".3.rtf", std::ios::binary) << Bytes(third);
     }
     if (Bytes(second) != Bytes(third)) {
-        Compare("RTF written again", DescribeForRoundTrip(read.Doc(), true),
-                DescribeForRoundTrip(again.Doc(), true));
+        Compare("RTF written again", read.Describe(true, true), again.Describe(true, true));
         Fault("RTF written again", "the document read writes other RTF than it was read from");
     }
 }
@@ -402,17 +460,29 @@ void TChecker::DocX(TSession &session) {
         all.Links.insert(all.Links.end(), markup.Links.begin(), markup.Links.end());
         all.Anchors.insert(all.Anchors.end(), markup.Anchors.begin(), markup.Anchors.end());
         for (const std::string &n : markup.Notes) {
-            (n.rfind("note ", 0) == 0 ? notes : references).push_back(n);
+            if (n.rfind("note ", 0) == 0) {
+                notes.push_back(n);
+            } else if (name == "word/document.xml") { // the headers' notes are numbered apart
+                references.push_back(n);
+            }
         }
     }
     Links("DOCX", all);
     // Word numbers notes in the order of their references: each reference names a note of its
-    // own, the ids of each kind rising in document order.
+    // own, the ids of each kind rising in document order (after those of the headers' notes).
     std::vector<std::string> expected;
     int32_t footnotes = 0, endnotes = 0;
     for (const TExpectedNote &n : FNotes) {
         expected.push_back(n.Footnote ? "footnote " + std::to_string(++footnotes)
                                       : "endnote " + std::to_string(++endnotes));
+    }
+    std::map<std::string, std::pair<int32_t, int32_t>> lastAndCount; // by kind
+    for (std::string &r : references) {
+        const size_t space = r.find(' ');
+        auto &[last, count] = lastAndCount[r.substr(0, space)];
+        const int32_t id = std::atoi(r.c_str() + space + 1);
+        r = id > last ? r.substr(0, space) + " " + std::to_string(++count) : r + " (not rising)";
+        last = std::max(last, id);
     }
     Compare("DOCX notes", expected, references);
 }
@@ -455,16 +525,24 @@ std::span<const TRoundTripLimit> RoundTripLimits() {
 std::vector<std::string> CheckRoundTrip(std::span<const uint8_t> input,
                                         const TRoundTripParts &parts) {
     const std::unique_ptr<gfx::TImageList> images = MakeRoundTripImages();
-    TSession made(*images);
-    TRoundTripChoices choices(input);
+    TSession made(*images, false);
+    TRoundTripChoices choices(input, parts.Constructs);
     BuildRoundTripStyles(made.Style, choices, *images);
+    made.Viewer.UseStyleTemplates = made.Style.GetStyleTemplates().GetCount() > 0;
     BuildRoundTripDocument(made.Doc(), choices, *images);
+    // A header or footer of each kind now and then (none once the choices run out).
+    for (size_t k = 0; k < 6; ++k) {
+        if (choices.Below(100) >= 75) {
+            BuildRoundTripHeader(made.HeaderFooter(k), choices, *images);
+        }
+    }
     return CheckSession(made, *images, parts);
 }
 
 std::vector<std::string> CheckRoundTripOfRTF(std::string_view rtf, const TRoundTripParts &parts) {
     const std::unique_ptr<gfx::TImageList> images = MakeRoundTripImages();
-    TSession read(*images);
+    TSession read(*images, false);
+    read.AllHeadersFooters();
     rtl::TMemoryStream stream;
     stream.WriteBuffer(rtf.data(), int32_t(rtf.size()));
     stream.SetPosition(0);

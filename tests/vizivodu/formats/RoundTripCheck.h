@@ -32,6 +32,8 @@ struct TRoundTripParts {
     bool NativeText = true;
     // DOCX, HTML and text of the document read from RTF besides those of the one made.
     bool FormatsOfTheRTFRead = true;
+    // What the documents made may hold.
+    TRoundTripConstructs Constructs;
 };
 
 // Builds a document from input and takes it through every format: each fault found is one line

@@ -12,6 +12,7 @@
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Para.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Cells.h"
@@ -33,6 +34,11 @@ namespace {
 
 // Whether the description being made leaves out what RTF cannot carry.
 thread_local bool DescribingForRTF = false;
+// Whether what is being described lies in a hidden item (a note, a box, a table) where that is
+// a limit: written hidden, it comes back hidden itself.
+thread_local bool DescribingInsideHidden = false;
+// Whether a header or footer is being described.
+thread_local bool DescribingHeader = false;
 
 bool Keeps(std::string_view fact) {
     if (!DescribingForRTF) {
@@ -160,12 +166,16 @@ public:
         : FOut(out), FDoc(doc), FStyle(*doc.GetVDStyle()), FIndent(std::move(indent)) {}
 
     void Document();
+    void Templates();
 
 private:
     std::string Twips(TVDStyleLength v) const { return Num(FStyle.GetAsTwips(v)); }
+    std::string TemplateName(TVDStyleTemplateId id) const;
     std::string TextStyle(int32_t styleNo) const;
+    std::string TextLook(const TFontInfo &t) const;
     std::string ParaStyle(int32_t paraNo, const TVDListLevel *list) const;
-    std::string ParaIndents(int32_t paraNo, const TVDListLevel *list) const;
+    std::string ParaLook(const TParaInfo &p, bool rtl, const TVDListLevel *list) const;
+    std::string ParaIndents(const TParaInfo &p, bool rtl, const TVDListLevel *list) const;
     bool IsWrittenBreak(int32_t first, int32_t last) const;
     std::string Border(const TParaInfo &p) const;
     std::string Marker(TVDMarkerItemInfo &marker) const;
@@ -178,10 +188,12 @@ private:
     std::string ShownPicture(TCustomVDItemInfo &item, const std::string &link) const;
     std::string Picture(TCustomVDItemInfo &item, const std::string &link) const;
     bool Hidden(TCustomVDItemInfo &item) const;
+    bool HidesContent(TCustomVDItemInfo &item) const;
     std::string Note(TCustomVDNoteItemInfo &note);
     std::string BoxLeftOver(TCustomVDNoteItemInfo &note);
     std::string MarkerPicture(TVDMarkerItemInfo &marker) const;
     bool CountsPictureMarkers(int32_t listNo) const;
+    std::string TableParaStyle(int32_t paraNo) const;
     void Table(TVDTableItemInfo &table);
     std::string Cell(TVDTableItemInfo &table, TVDTableCellData &cell) const;
 
@@ -192,8 +204,22 @@ private:
     TVDBiDiMode FParaDirection = vdbdUnspecified;
 };
 
+// The name of a style's template; none for a style of no template, and of one missing.
+std::string TDescriber::TemplateName(TVDStyleTemplateId id) const {
+    const TVDStyleTemplate *t = FStyle.GetStyleTemplates().FindItemById(id);
+    return t ? rtl::Utf16ToUtf8(t->GetName()) : std::string();
+}
+
 std::string TDescriber::TextStyle(int32_t styleNo) const {
     const TFontInfo &t = FStyle.GetTextStyles().GetItem(styleNo);
+    std::string s = TextLook(t);
+    if (FStyle.GetStyleTemplates().GetCount() > 0) {
+        s.insert(s.size() - 1, " template=" + TemplateName(t.GetStyleTemplateId()));
+    }
+    return s;
+}
+
+std::string TDescriber::TextLook(const TFontInfo &t) const {
     std::string s;
     Put(s, "font", rtl::Utf16ToUtf8(t.GetFontName()));
     Put(s, "size", Num(t.GetSizeDouble()));
@@ -219,7 +245,7 @@ std::string TDescriber::TextStyle(int32_t styleNo) const {
     Put(s, "spacing", Twips(t.GetCharSpacing()));
     Put(s, "script", Num(t.GetSubSuperScriptType()));
     Put(s, "protection", Num(t.GetProtection().Bits()));
-    Put(s, "hidden", Num(t.GetOptions().Contains(vdteoHidden)));
+    Put(s, "hidden", Num(t.GetOptions().Contains(vdteoHidden) || DescribingInsideHidden));
     // A run going its paragraph's way has no direction of its own.
     const TVDBiDiMode direction =
         t.GetBiDiMode() == FParaDirection && !Keeps("direction-of-paragraph") ? vdbdUnspecified
@@ -262,9 +288,17 @@ std::string TDescriber::Border(const TParaInfo &p) const {
 // list: the level of the paragraph's marker, whose indents RTF gives the paragraph.
 std::string TDescriber::ParaStyle(int32_t paraNo, const TVDListLevel *list) const {
     const TParaInfo &p = FStyle.GetParaStyles().GetItem(paraNo);
+    std::string s = ParaLook(p, FDoc.GetParaBiDiMode(paraNo) == vdbdRightToLeft, list);
+    if (FStyle.GetStyleTemplates().GetCount() > 0) {
+        s.insert(s.size() - 1, " template=" + TemplateName(p.GetStyleTemplateId()));
+    }
+    return s;
+}
+
+std::string TDescriber::ParaLook(const TParaInfo &p, bool rtl, const TVDListLevel *list) const {
     std::string s;
     Put(s, "align", Num(p.GetAlignment()));
-    s += ParaIndents(paraNo, list);
+    s += ParaIndents(p, rtl, list);
     if (p.GetLineSpacingType() == vdlsSpaceBetween && !Keeps("line-spacing-between")) {
         Put(s, "line-spacing-type", Num(vdlsPercent));
         Put(s, "line-spacing", "100");
@@ -298,10 +332,8 @@ std::string TDescriber::ParaStyle(int32_t paraNo, const TVDListLevel *list) cons
 }
 
 // The indents and spaces: a list paragraph's lines start where its level says.
-std::string TDescriber::ParaIndents(int32_t paraNo, const TVDListLevel *list) const {
-    const TParaInfo &p = FStyle.GetParaStyles().GetItem(paraNo);
+std::string TDescriber::ParaIndents(const TParaInfo &p, bool rtl, const TVDListLevel *list) const {
     const bool picture = PictureMarker(list);
-    const bool rtl = FDoc.GetParaBiDiMode(paraNo) == vdbdRightToLeft;
     std::optional<TVDStyleLength> left = p.GetLeftIndent(), right = p.GetRightIndent();
     std::optional<TVDStyleLength> first = p.GetFirstIndent();
     if (picture) { // written as a plain paragraph with the level's indents
@@ -361,6 +393,31 @@ void TDescriber::Document() {
     }
 }
 
+// Each template with its kind, its base and what its chain gives the styles of its kind, in the
+// order of their names (a base missing is none).
+void TDescriber::Templates() {
+    const TVDStyleTemplateCollection &templates = FStyle.GetStyleTemplates();
+    std::vector<std::string> lines;
+    for (int32_t i = 0; i < templates.GetCount(); ++i) {
+        const TVDStyleTemplate &t = templates.GetItem(i);
+        std::string s = "template " + rtl::Utf16ToUtf8(t.GetName()) + " kind=" + Num(t.GetKind()) +
+                        " base=" + TemplateName(t.GetParentId());
+        if (t.GetKind() != vdstkPara) {
+            TFontInfo text(nullptr);
+            TVDStyleTemplate::ApplyToTextStyle(&t, text, nullptr);
+            s += " " + TextLook(text);
+        }
+        if (t.GetKind() != vdstkText) {
+            TParaInfo para(nullptr);
+            TVDStyleTemplate::ApplyToParaStyle(&t, para);
+            s += " " + ParaLook(para, para.GetBiDiMode() == vdbdRightToLeft, nullptr);
+        }
+        lines.push_back(s);
+    }
+    std::sort(lines.begin(), lines.end());
+    FOut.insert(FOut.end(), lines.begin(), lines.end());
+}
+
 void TDescriber::Paragraph(int32_t first, int32_t last) {
     TCustomVDItemInfo &head = *FDoc.GetItem(first);
     std::string line = FIndent;
@@ -370,7 +427,8 @@ void TDescriber::Paragraph(int32_t first, int32_t last) {
     }
     if (auto *table = dynamic_cast<TVDTableItemInfo *>(&head)) {
         line += CheckpointMark(head);
-        FOut.push_back(line + "table");
+        FOut.push_back(line + "table " + TableParaStyle(head.ParaNo) +
+                       (head.IsHiddenNonText() ? "<hidden>" : ""));
         Table(*table);
         return;
     }
@@ -425,6 +483,10 @@ void TDescriber::Text(int32_t styleNo, const std::u16string &text, const TVDTag 
 
 void TDescriber::Item(int32_t itemNo, std::string &line, std::string &lastKey) {
     TCustomVDItemInfo &item = *FDoc.GetItem(itemNo);
+    if ((item.StyleNo == StyleNoFootnote || item.StyleNo == StyleNoEndnote) && DescribingHeader &&
+        !Keeps("header-note")) {
+        return;
+    }
     if (item.Checkpoint && !item.Checkpoint->Name.empty()) {
         line += CheckpointMark(item);
         lastKey.clear();
@@ -435,6 +497,7 @@ void TDescriber::Item(int32_t itemNo, std::string &line, std::string &lastKey) {
     }
     if (item.StyleNo == StyleNoLabel && !Keeps("label")) {
         auto &label = static_cast<TVDLabelItemInfo &>(item);
+        const rtl::TValueScope<bool> hidden(DescribingInsideHidden, HidesContent(item));
         Text(label.GetActualTextStyleNo(&FDoc), label.GetText(), item.Tag, line, lastKey);
         return;
     }
@@ -448,10 +511,16 @@ void TDescriber::Item(int32_t itemNo, std::string &line, std::string &lastKey) {
 // An item that is no text is hidden of its own, or, where that is a limit, by its text style.
 bool TDescriber::Hidden(TCustomVDItemInfo &item) const {
     const int32_t styleNo = item.GetAssociatedTextStyleNo();
-    return item.IsHiddenNonText() ||
+    return item.IsHiddenNonText() || DescribingInsideHidden ||
            (!Keeps("hidden-by-style") && styleNo >= 0 &&
             styleNo < FStyle.GetTextStyles().GetCount() &&
             FStyle.GetTextStyles().GetItem(styleNo).GetOptions().Contains(vdteoHidden));
+}
+
+// Whether the content of an item comes back hidden with it: the item is hidden, or comes back
+// hidden (RoundTripLimits).
+bool TDescriber::HidesContent(TCustomVDItemInfo &item) const {
+    return DescribingInsideHidden || (Hidden(item) && !Keeps("hidden-item-content"));
 }
 
 std::string TDescriber::Other(TCustomVDItemInfo &item) {
@@ -498,6 +567,7 @@ std::string TDescriber::Other(TCustomVDItemInfo &item) {
 // A field's text style, and its link where the style is a hyperlink's; one without a target
 // is plain text where that is a limit.
 std::string TDescriber::FieldLook(TCustomVDItemInfo &item) const {
+    const rtl::TValueScope<bool> hidden(DescribingInsideHidden, HidesContent(item));
     const int32_t styleNo = item.GetAssociatedTextStyleNo();
     if (styleNo < 0 || styleNo >= FStyle.GetTextStyles().GetCount()) {
         return {};
@@ -543,6 +613,7 @@ std::string TDescriber::BoxLeftOver(TCustomVDNoteItemInfo &note) {
     if (note.StyleNo != StyleNoSidenote) {
         return {};
     }
+    const rtl::TValueScope<bool> hidden(DescribingInsideHidden, HidesContent(note));
     return "@_sidenote" + Num(note.GetIndexInList(FDoc.GetSeqList(false))) + " <seq " +
            rtl::Utf16ToUtf8(note.SeqName) + " " + rtl::Utf16ToUtf8(note.GetText()) +
            FieldLook(note) + ">";
@@ -582,7 +653,10 @@ std::string TDescriber::MarkerPicture(TVDMarkerItemInfo &marker) const {
 
 std::string TDescriber::Note(TCustomVDNoteItemInfo &note) {
     std::vector<std::string> lines;
-    TDescriber(lines, note.GetDocument(), "").Document();
+    {
+        const rtl::TValueScope<bool> hidden(DescribingInsideHidden, HidesContent(note));
+        TDescriber(lines, note.GetDocument(), "").Document();
+    }
     std::string s = "<note " + Num(note.StyleNo) + " " + rtl::Utf16ToUtf8(note.GetNoteText());
     for (const std::string &l : lines) {
         s += " | " + l;
@@ -645,6 +719,18 @@ std::string TDescriber::Cell(TVDTableItemInfo &table, TVDTableCellData &cell) co
     return s;
 }
 
+// A table's paragraph style; where that is a limit only what the rows say of it: their left
+// indent and whether they stand right, centred or left.
+std::string TDescriber::TableParaStyle(int32_t paraNo) const {
+    if (Keeps("table-paragraph-style")) {
+        return ParaStyle(paraNo, nullptr);
+    }
+    const TParaInfo &p = FStyle.GetParaStyles().GetItem(paraNo);
+    const TVDAlignment a = p.GetAlignment();
+    return "[align=" + Num(a == vdaRight || a == vdaCenter ? a : vdaLeft) +
+           " left=" + Twips(p.GetLeftIndent()) + "]";
+}
+
 void TDescriber::Table(TVDTableItemInfo &table) {
     std::string s = FIndent + "table";
     Put(s, "rows", Num(table.GetRowCount()));
@@ -665,6 +751,7 @@ void TDescriber::Table(TVDTableItemInfo &table) {
         for (int32_t c = 0; c < table.GetColCount(); ++c) {
             if (TVDTableCellData *cell = table.GetCells(r, c)) {
                 FOut.push_back(FIndent + "cell " + Num(r) + "," + Num(c) + Cell(table, *cell));
+                const rtl::TValueScope<bool> hidden(DescribingInsideHidden, HidesContent(table));
                 TDescriber(FOut, *cell, FIndent + "  ").Document();
             }
         }
@@ -673,11 +760,19 @@ void TDescriber::Table(TVDTableItemInfo &table) {
 
 } // namespace
 
-std::vector<std::string> DescribeForRoundTrip(TCustomVDData &doc, bool rtf) {
+std::vector<std::string> DescribeForRoundTrip(TCustomVDData &doc, bool rtf, bool header) {
     const rtl::TValueScope<bool> limits(DescribingForRTF, rtf);
+    const rtl::TValueScope<bool> inHeader(DescribingHeader, header);
     std::vector<std::string> out{"footnotes per page " +
                                  Num(doc.GetVDStyle()->GetFootnotePageReset())};
     TDescriber(out, doc, "").Document();
+    return out;
+}
+
+std::vector<std::string> DescribeTemplatesForRoundTrip(TCustomVDData &doc, bool rtf) {
+    const rtl::TValueScope<bool> limits(DescribingForRTF, rtf);
+    std::vector<std::string> out;
+    TDescriber(out, doc, "").Templates();
     return out;
 }
 

@@ -12,6 +12,7 @@
 #include "vizivodu/document/VDSidenotes.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Para.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Cells.h"
@@ -242,24 +243,28 @@ void FillParaOptions(TParaInfo &p, TRoundTripChoices &c) {
     }
 }
 
+void FillParaStyleOfChoices(TParaInfo &p, TRoundTripChoices &c) {
+    p.SetAlignment(TVDAlignment(c.Below(5)));
+    p.SetLeftIndent(10 * c.Below(5));
+    p.SetRightIndent(8 * c.Below(3));
+    p.SetFirstIndent(8 * (c.Below(5) - 2));
+    p.SetSpaceBefore(4 * c.Below(4));
+    p.SetSpaceAfter(4 * c.Below(4));
+    FillLineSpacing(p, c);
+    if (c.Chance(25)) {
+        FillBorder(p, c);
+    }
+    if (c.Chance(20)) {
+        p.GetBackground().Color = Colour(c);
+    }
+    FillParaOptions(p, c);
+}
+
 void AddParaStyles(TVDStyle &sheet, TRoundTripChoices &c) {
     TParaInfos &paras = sheet.GetParaStyles();
     for (int32_t n = 1 + c.Below(5); n > 0; --n) {
         TParaInfo &p = paras.Add();
-        p.SetAlignment(TVDAlignment(c.Below(5)));
-        p.SetLeftIndent(10 * c.Below(5));
-        p.SetRightIndent(8 * c.Below(3));
-        p.SetFirstIndent(8 * (c.Below(5) - 2));
-        p.SetSpaceBefore(4 * c.Below(4));
-        p.SetSpaceAfter(4 * c.Below(4));
-        FillLineSpacing(p, c);
-        if (c.Chance(25)) {
-            FillBorder(p, c);
-        }
-        if (c.Chance(20)) {
-            p.GetBackground().Color = Colour(c);
-        }
-        FillParaOptions(p, c);
+        FillParaStyleOfChoices(p, c);
         p.SetStyleName(StyleName(c, u"Paragraph ", paras.GetCount()));
     }
 }
@@ -340,6 +345,148 @@ void AddLists(TVDStyle &sheet, TRoundTripChoices &c, gfx::TCustomImageList &imag
     }
 }
 
+// The properties a template sets now and then, each to a value of its own or to the value a new
+// style has (bold off, no indent, the automatic colour), which its base may set otherwise.
+constexpr TVDFontInfoProperty kTemplateText[] = {
+    vdfiFontName,       vdfiSize,          vdfiCharset,       vdfiBold,     vdfiItalic,
+    vdfiUnderline,      vdfiStrikeout,     vdfiOverline,      vdfiAllCaps,  vdfiSubSuperScriptType,
+    vdfiVShift,         vdfiColor,         vdfiBackColor,     vdfiJump,     vdfiHoverColor,
+    vdfiHoverBackColor, vdfiProtection,    vdfiCharScale,     vdfiBiDiMode, vdfiCharSpacing,
+    vdfiHidden,         vdfiUnderlineType, vdfiUnderlineColor};
+constexpr TVDParaInfoProperty kTemplatePara[] = {vdpiFirstIndent,
+                                                 vdpiLeftIndent,
+                                                 vdpiRightIndent,
+                                                 vdpiSpaceBefore,
+                                                 vdpiSpaceAfter,
+                                                 vdpiAlignment,
+                                                 vdpiLineSpacing,
+                                                 vdpiLineSpacingType,
+                                                 vdpiBackground_Color,
+                                                 vdpiBorder_Color,
+                                                 vdpiBorder_Style,
+                                                 vdpiBorder_Width,
+                                                 vdpiBorder_InternalWidth,
+                                                 vdpiBorder_BO_Left,
+                                                 vdpiBorder_BO_Top,
+                                                 vdpiBorder_BO_Right,
+                                                 vdpiBorder_BO_Bottom,
+                                                 vdpiBorder_Vis_Left,
+                                                 vdpiBorder_Vis_Top,
+                                                 vdpiBorder_Vis_Right,
+                                                 vdpiBorder_Vis_Bottom,
+                                                 vdpiNoWrap,
+                                                 vdpiKeepLinesTogether,
+                                                 vdpiKeepWithNext,
+                                                 vdpiWidowOrphanControl,
+                                                 vdpiTabs,
+                                                 vdpiBiDiMode,
+                                                 vdpiOutlineLevel};
+
+// Sets the chosen properties of the template from own (its values) or fresh (a new style's).
+void FillTemplate(TVDStyleTemplate &t, TRoundTripChoices &c) {
+    TFontInfo own(nullptr), fresh(nullptr);
+    FillTextStyleLook(own, c);
+    FillTextStyleLayout(own, c);
+    FillTextStyleBehaviour(own, c);
+    for (TVDFontInfoProperty p : kTemplateText) {
+        const int32_t roll = c.Below(100);
+        if (roll < 45) {
+            t.GetTextStyle().AssignSelectedProperties(roll < 30 ? own : fresh, {p});
+            t.ValidTextProperties.Include(p);
+        }
+    }
+    if (t.GetKind() == vdstkText) {
+        return;
+    }
+    TParaInfo ownPara(nullptr), freshPara(nullptr);
+    FillParaStyleOfChoices(ownPara, c);
+    for (TVDParaInfoProperty p : kTemplatePara) {
+        const int32_t roll = c.Below(100);
+        if (roll < 45) {
+            t.GetParaStyle().AssignSelectedProperties(roll < 30 ? ownPara : freshPara, {p});
+            t.ValidParaProperties.Include(p);
+        }
+    }
+}
+
+// How many templates a chain from t holds (t among them).
+int32_t ChainLength(const TVDStyleTemplateCollection &templates, const TVDStyleTemplate &t) {
+    int32_t length = 1;
+    for (TVDStyleTemplateId id = t.GetParentId(); id > 0 && length < 10; ++length) {
+        const TVDStyleTemplate *parent = templates.FindItemById(id);
+        if (!parent || parent == &t) {
+            break;
+        }
+        id = parent->GetParentId();
+    }
+    return length;
+}
+
+// Templates as a file gives them: "Normal" now and then, templates of every kind in chains up
+// to three deep, a base that is missing or the template itself; then the sheet's styles refer
+// to them and differ from them here and there.
+void AddTemplates(TVDStyle &sheet, TRoundTripChoices &input) {
+    // Templates take a thousand choices or so: they come from a sequence of their own that one
+    // choice seeds, so that the document after them still has the input's.
+    const std::vector<uint8_t> bytes = RoundTripSeedBytes(uint32_t(input.Below(65536)), 4096);
+    TRoundTripChoices c(bytes);
+    TVDStyleTemplateCollection made(nullptr);
+    if (c.Chance(50)) {
+        TVDStyleTemplate &normal = made.Add();
+        normal.SetIdForLoading(1);
+        normal.SetName(u"Normal");
+        FillTemplate(normal, c);
+    }
+    for (int32_t n = 1 + c.Below(6); n > 0; --n) {
+        const int32_t index = made.GetCount();
+        TVDStyleTemplate &t = made.Add();
+        t.SetIdForLoading(index + 1);
+        t.SetName(StyleName(c, u"Template ", index));
+        t.SetKind(TVDStyleTemplateKind(c.Below(3)));
+        FillTemplate(t, c);
+        std::vector<TVDStyleTemplateId> bases;
+        for (int32_t i = 0; i < index; ++i) {
+            const TVDStyleTemplate &b = made.GetItem(i);
+            if ((b.GetKind() == vdstkText) == (t.GetKind() == vdstkText) &&
+                ChainLength(made, b) < 3) {
+                bases.push_back(b.GetId());
+            }
+        }
+        const int32_t roll = c.Below(100);
+        if (roll < 5) {
+            t.SetParentId(100); // missing
+        } else if (roll < 10) {
+            t.SetParentId(t.GetId());
+        } else if (roll < 80 && !bases.empty()) {
+            t.SetParentId(bases[size_t(c.Below(int32_t(bases.size())))]);
+        }
+    }
+    TVDStyleTemplateCollection &templates = sheet.GetStyleTemplates();
+    templates.AssignLoaded(made);
+    const auto pick = [&](bool text) -> TVDStyleTemplate * {
+        std::vector<TVDStyleTemplate *> fit;
+        for (int32_t i = 0; i < templates.GetCount(); ++i) {
+            TVDStyleTemplate &t = templates.GetItem(i);
+            if (text ? t.GetKind() != vdstkPara : t.GetKind() != vdstkText) {
+                fit.push_back(&t);
+            }
+        }
+        return fit.empty() || c.Chance(25) ? nullptr : fit[size_t(c.Below(int32_t(fit.size())))];
+    };
+    for (int32_t i = 0; i < sheet.GetTextStyles().GetCount(); ++i) {
+        TFontInfo &t = sheet.GetTextStyles().GetItem(i);
+        TVDStyleTemplate *templ = pick(true);
+        t.SetStyleTemplateId(templ ? templ->GetId() : -1);
+        TVDStyleTemplate::UpdateModifiedTextStyleProperties(templ, t, nullptr);
+    }
+    for (int32_t i = 0; i < sheet.GetParaStyles().GetCount(); ++i) {
+        TParaInfo &p = sheet.GetParaStyles().GetItem(i);
+        TVDStyleTemplate *templ = pick(false);
+        p.SetStyleTemplateId(templ ? templ->GetId() : -1);
+        TVDStyleTemplate::UpdateModifiedParaStyleProperties(templ, p);
+    }
+}
+
 } // namespace
 
 void BuildRoundTripStyles(TVDStyle &sheet, TRoundTripChoices &choices,
@@ -348,6 +495,9 @@ void BuildRoundTripStyles(TVDStyle &sheet, TRoundTripChoices &choices,
     AddParaStyles(sheet, choices);
     AddLists(sheet, choices, images);
     sheet.SetFootnotePageReset(choices.Chance(50));
+    if (choices.Chance(30) && choices.Constructs.Templates) {
+        AddTemplates(sheet, choices);
+    }
 }
 
 namespace {
@@ -360,6 +510,8 @@ public:
         : FDoc(doc), C(c), FImages(images), FNames(names) {}
 
     void Fill(int32_t paragraphs, int32_t nesting);
+    // No paragraph asks for a page break (cells, headers and footers).
+    void LeaveOutPageBreaks() { FPageBreaks = false; }
 
 private:
     TVDStyle &Sheet() { return *FDoc.GetVDStyle(); }
@@ -369,10 +521,11 @@ private:
     std::u16string Target();
     void MaybeCheckpoint();
     void Add(std::unique_ptr<TCustomVDItemInfo> item, int32_t paraNo, const TVDTag &tag = {});
+    void MaybeHide(TCustomVDItemInfo &item);
     void Run(int32_t paraNo);
     void Paragraph(int32_t nesting, bool top);
     void Extra(int32_t nesting);
-    void Note();
+    void Note(int32_t paraNo = -1);
     void Box();
     void Field();
     void Picture(bool hot);
@@ -419,7 +572,16 @@ void TMaker::MaybeCheckpoint() {
 void TMaker::Add(std::unique_ptr<TCustomVDItemInfo> item, int32_t paraNo, const TVDTag &tag) {
     item->ParaNo = paraNo;
     item->Tag = tag;
+    MaybeHide(*item);
     FDoc.AddItem(u"", std::move(item));
+}
+
+// Now and then an item that is no text is hidden by its own flag, whatever its text style.
+void TMaker::MaybeHide(TCustomVDItemInfo &item) {
+    if (auto *other = ItemCast<TVDNonTextItemInfo>(&item);
+        other && C.Chance(6) && C.Constructs.HiddenItems) {
+        other->Hidden = true;
+    }
 }
 
 // A run of text in any text style: a hyperlink's carries its target.
@@ -429,17 +591,31 @@ void TMaker::Run(int32_t paraNo) {
     FDoc.AddNLTag(Words(C), styleNo, paraNo, IsJump(styleNo) ? Target() : u"");
 }
 
-void TMaker::Note() {
+// A note's mark of its own: signs, letters and digits that could go on a control word before
+// them, RTF's own characters, a character beyond the basic plane. RTF writes it as text before
+// the note, which the reader takes the mark from.
+constexpr const char16_t *kNoteMarks[] = {u"*", u"\u2020", u"a", u"7",         u"Ж",
+                                          u"{", u"\\",     u"-", u"\U0001F4A1"};
+
+// A note numbered or with a mark of its own, whose text begins with its mark or (as another
+// program's may) without it; paraNo >= 0 starts a paragraph with it, no text before its mark.
+void TMaker::Note(int32_t paraNo) {
     const int32_t styleNo = TextStyle();
     const std::u16string text = u" " + Words(C);
     auto fill = [&](TCustomVDNoteItemInfo &note) {
         TCustomVDData &doc = note.GetDocument();
-        auto reference = std::make_unique<TVDNoteReferenceItemInfo>(&doc, 0);
-        reference->ParaNo = 0;
-        doc.AddItem(u"", std::move(reference));
-        doc.AddNL(text, 0, -1);
-        if (C.Chance(10)) {
-            note.FormatString = u"*";
+        if (C.Chance(90)) {
+            auto reference = std::make_unique<TVDNoteReferenceItemInfo>(&doc, 0);
+            reference->ParaNo = 0;
+            doc.AddItem(u"", std::move(reference));
+            doc.AddNL(text, 0, -1);
+        } else {
+            doc.AddNL(text, 0, 0);
+        }
+        const int32_t marks =
+            int32_t(std::size(kNoteMarks)) - (C.Constructs.MarksBeyondBMP ? 0 : 1);
+        if (C.Chance(15)) {
+            note.FormatString = kNoteMarks[C.Below(marks)];
         }
     };
     std::unique_ptr<TCustomVDNoteItemInfo> note;
@@ -449,7 +625,7 @@ void TMaker::Note() {
         note = std::make_unique<TVDEndnoteItemInfo>(&FDoc, styleNo, 0, false);
     }
     fill(*note);
-    Add(std::move(note), -1);
+    Add(std::move(note), paraNo);
 }
 
 void TMaker::Box() {
@@ -557,6 +733,7 @@ void TMaker::Extra(int32_t nesting) {
         Run(-1);
     } else if (what < 30) {
         FDoc.AddTab(TextStyle(), -1);
+        MaybeHide(*FDoc.GetItem(FDoc.ItemCount() - 1));
     } else if (what < 40) {
         Run(-1);
         FDoc.GetItem(FDoc.ItemCount() - 1)->SetBR(true);
@@ -584,6 +761,7 @@ void TMaker::Paragraph(int32_t nesting, bool top) {
     if (kind < 12) {
         FDoc.AddBreakEx(1 + C.Below(3), TVDBreakStyle(C.Below(5)),
                         C.Chance(50) ? Colour(C) : gfx::clNone);
+        MaybeHide(*FDoc.GetItem(FDoc.ItemCount() - 1));
         return;
     }
     const int32_t paraNo = ParaStyle();
@@ -594,6 +772,9 @@ void TMaker::Paragraph(int32_t nesting, bool top) {
         Add(std::make_unique<TVDMarkerItemInfo>(&FDoc, listNo, C.Below(levels), 1 + C.Below(9),
                                                 C.Chance(20)),
             paraNo);
+        Run(-1);
+    } else if (C.Chance(5) && C.Constructs.NotesStartingParagraphs) {
+        Note(paraNo);
         Run(-1);
     } else {
         Run(paraNo);
@@ -616,7 +797,7 @@ void TMaker::FillCells(TVDTableItemInfo &table, int32_t nesting) {
             TVDTableCellData &cell = *table.GetCells(r, col);
             cell.Clear();
             TMaker maker(cell, C, FImages, FNames);
-            maker.FPageBreaks = false;
+            maker.LeaveOutPageBreaks();
             maker.FCellDepth = FCellDepth + 1;
             maker.Fill(1 + C.Below(2), nesting - 1);
         }
@@ -676,6 +857,7 @@ void TMaker::Table(int32_t nesting) {
     TableLook(*table);
     MaybeCheckpoint();
     table->ParaNo = ParaStyle();
+    MaybeHide(*table);
     FDoc.AddItem(u"", std::move(table));
 }
 
@@ -691,6 +873,14 @@ void BuildRoundTripDocument(TCustomVDData &doc, TRoundTripChoices &choices,
                             gfx::TCustomImageList &images, int32_t maxParagraphs) {
     std::vector<std::u16string> names;
     TMaker(doc, choices, images, names).Fill(1 + choices.Below(maxParagraphs), 2);
+}
+
+void BuildRoundTripHeader(TCustomVDData &doc, TRoundTripChoices &choices,
+                          gfx::TCustomImageList &images) {
+    std::vector<std::u16string> names;
+    TMaker maker(doc, choices, images, names);
+    maker.LeaveOutPageBreaks();
+    maker.Fill(1 + choices.Below(4), 2);
 }
 
 } // namespace vizivodu::test

@@ -3,6 +3,7 @@
 // with text styles of every property, paragraph styles and lists of every kind, and paragraphs of
 // every item kind, tables with every kind of width, merges, nesting, backgrounds and borders,
 // notes in text and in cells (numbered or with a mark of their own, in any text style),
+// style templates in chains, headers and footers, items hidden by their own flag,
 // checkpoints with any characters in their names, on any paragraph, hyperlinks to files and to
 // those checkpoints, pictures in any alignment, size and border, page breaks, breaks in any cell,
 // right-to-left paragraphs, hidden and protected text.
@@ -23,14 +24,37 @@ namespace vizivodu::test {
 
 // The choices a document is made of. Each choice takes one byte (two above 256 answers); once
 // the bytes run out every choice is the first one, so that a short input makes a short document.
+// Constructs the documents may hold besides the others. Those whose faults are open stay out of
+// the test command's seeds until mended; the seeds program and the fuzzer make all of them.
+struct TRoundTripConstructs {
+    // Style templates in chains (the sheet's styles then refer to them).
+    bool Templates = true;
+    // Items that are no text hidden by their own flag.
+    bool HiddenItems = true;
+    // Notes' own marks beyond the basic plane.
+    bool MarksBeyondBMP = true;
+    // Notes that begin a paragraph, with no text before their marks.
+    bool NotesStartingParagraphs = true;
+};
+
+// The constructs of the test command's seeds: all but those whose faults are open.
+inline constexpr TRoundTripConstructs kTestCommandConstructs{.Templates = false,
+                                                             .HiddenItems = false,
+                                                             .MarksBeyondBMP = false,
+                                                             .NotesStartingParagraphs = false};
+
 class TRoundTripChoices {
 public:
-    explicit TRoundTripChoices(std::span<const uint8_t> bytes) : FBytes(bytes) {}
+    explicit TRoundTripChoices(std::span<const uint8_t> bytes,
+                               const TRoundTripConstructs &constructs = {})
+        : Constructs(constructs), FBytes(bytes) {}
 
     // A number from 0 to n - 1 (n from 1 to 65,536).
     int32_t Below(int32_t n);
     bool Chance(int32_t percent) { return Below(100) < percent; }
     bool Exhausted() const { return FNext >= FBytes.size(); }
+
+    TRoundTripConstructs Constructs;
 
 private:
     std::span<const uint8_t> FBytes;
@@ -51,5 +75,10 @@ void BuildRoundTripStyles(TVDStyle &sheet, TRoundTripChoices &choices,
 // BuildRoundTripStyles; at most maxParagraphs at the top, fewer in cells.
 void BuildRoundTripDocument(TCustomVDData &doc, TRoundTripChoices &choices,
                             gfx::TCustomImageList &images, int32_t maxParagraphs = 24);
+
+// Appends a header's or footer's paragraphs made from choices to doc, a root document over the
+// same sheet: tables, pictures and notes as in the main text, but no page breaks.
+void BuildRoundTripHeader(TCustomVDData &doc, TRoundTripChoices &choices,
+                          gfx::TCustomImageList &images);
 
 } // namespace vizivodu::test

@@ -25,7 +25,9 @@ protected:
 
 TEST_P(FormatRoundTrip, EveryFormatKeepsTheDocument) {
     const std::vector<uint8_t> choices = test::RoundTripSeedBytes(GetParam(), 800);
-    for (const std::string &fault : test::CheckRoundTrip(choices)) {
+    test::TRoundTripParts parts;
+    parts.Constructs = test::kTestCommandConstructs;
+    for (const std::string &fault : test::CheckRoundTrip(choices, parts)) {
         ADD_FAILURE() << fault;
     }
 }

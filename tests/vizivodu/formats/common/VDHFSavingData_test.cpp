@@ -13,6 +13,7 @@
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
+#include "vizivodu/tables/VDTable.h"
 #include "vizivodu/viewer/VDVDData.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
@@ -130,6 +131,33 @@ TEST_F(HeaderFooterSaving, DocXKeepsHeaderAndFooterAndFreesTheAddedStyles) {
               std::string::npos);
     EXPECT_NE(document.find("<w:footerReference w:type=\"default\" r:id=\"rIdHF1\"/>"),
               std::string::npos);
+}
+
+// Mended: a header or footer ending with a table was written with a paragraph end after the
+// table's last row, which came back as an empty paragraph at its end (one more with each save
+// through RTF of a header that ended with one).
+TEST_F(HeaderFooterSaving, AHeaderEndingWithATableComesBackWithoutAnEmptyParagraph) {
+    for (THFView *view : {&Header, &Footer}) {
+        view->View.GetVDData().AddItem(u"",
+                                       TVDTableItemInfo::CreateEx(1, 2, &view->View.GetVDData()));
+    }
+    const std::string rtf = SaveRTF();
+    test::TLayoutStyle backStyle;
+    TViziVodu back(nullptr), header(nullptr), footer(nullptr);
+    for (TViziVodu *v : {&back, &header, &footer}) {
+        v->SetStyle(&backStyle);
+    }
+    back.GetRTFReadProperties()->SetHeader(&header.GetVDData(), vdhftNormal);
+    back.GetRTFReadProperties()->SetFooter(&footer.GetVDData(), vdhftNormal);
+    rtl::TMemoryStream in;
+    in.Write(rtf.data(), int32_t(rtf.size()));
+    in.SetPosition(0);
+    ASSERT_TRUE(back.LoadRTFFromStream(in));
+    for (TViziVodu *v : {&header, &footer}) {
+        TCustomVDData &doc = v->GetVDData();
+        ASSERT_EQ(doc.ItemCount(), 2) << rtf;
+        EXPECT_EQ(doc.GetItem(1)->StyleNo, StyleNoTable) << rtf;
+    }
 }
 
 // An empty header document holds no header: written as one, it would give other programs an

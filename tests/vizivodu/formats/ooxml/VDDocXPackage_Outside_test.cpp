@@ -1,7 +1,9 @@
 // DOCX we write, read by other programs: every package of the random documents, of a fixed
 // sample and of a long document (its body deflated in blocks) passes unzip's and Python's archive
 // tests, every XML part is well-formed for xmllint, python-docx reads the document's words and
-// table shapes, and LibreOffice converts it to the same words. Skipped where a tool is missing;
+// table shapes, and LibreOffice converts it to the same words; the round-trip check's style
+// templates keep their names, kinds and bases for python-docx and their names for LibreOffice.
+// Skipped where a tool is missing;
 // LibreOffice converts every file of the suite in one run per format.
 #include "vizivodu/formats/ooxml/VDDocXPackage.h"
 #include "vizivodu/formats/zip/VDZipPacker.h"
@@ -22,6 +24,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/RandomDocument.h"
+#include "tests/vizivodu/formats/RoundTripDocument.h"
 #include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +219,80 @@ std::vector<std::string> WritePageBreakDocuments(TVDStyle &style,
     return names;
 }
 
+// A sheet of the round-trip check's with style templates, written as NAME.docx: each template as
+// "name|kind|base" (kind "paragraph" or "character", base empty for a paragraph template of
+// none or of a missing one).
+struct TTemplateSheet {
+    std::string Name;
+    std::vector<std::string> Templates;
+};
+
+// The sheets of a spread sample of the round-trip check's seeds that make style templates, each
+// written with a paragraph in every paragraph style holding a run in every text style.
+std::vector<TTemplateSheet> WriteTemplateSheets(const wbtest::TTempFolder &folder) {
+    std::vector<TTemplateSheet> sheets;
+    const std::unique_ptr<gfx::TImageList> images = test::MakeRoundTripImages();
+    for (uint32_t seed = 1; sheets.size() < 8 && seed < 5000; seed += 97) {
+        TVDStyle sheet(nullptr);
+        const std::vector<uint8_t> bytes = test::RoundTripSeedBytes(seed, 800);
+        test::TRoundTripChoices choices(bytes);
+        test::BuildRoundTripStyles(sheet, choices, *images);
+        const TVDStyleTemplateCollection &templates = sheet.GetStyleTemplates();
+        if (templates.GetCount() == 0) {
+            continue;
+        }
+        test::TTestDocument doc(&sheet);
+        doc.StyleTemplates = true;
+        for (int32_t p = 0; p < sheet.GetParaStyles().GetCount(); ++p) {
+            for (int32_t t = 0; t < sheet.GetTextStyles().GetCount(); ++t) {
+                doc.AddNL(u"слово" + rtl::Utf8ToUtf16(std::to_string(t)), t, t == 0 ? p : -1);
+            }
+        }
+        TTemplateSheet written{"sheet" + std::to_string(seed), {}};
+        for (int32_t i = 0; i < templates.GetCount(); ++i) {
+            const TVDStyleTemplate &t = templates.GetItem(i);
+            // A character style of no base is based on "Default Paragraph Font", as Word writes
+            // it.
+            const TVDStyleTemplate *base = t.GetParent();
+            const bool character = t.GetKind() == vdstkText;
+            written.Templates.push_back(rtl::Utf16ToUtf8(t.GetName()) + "|" +
+                                        (character ? "character" : "paragraph") + "|" +
+                                        (base        ? rtl::Utf16ToUtf8(base->GetName())
+                                         : character ? "Default Paragraph Font"
+                                                     : ""));
+        }
+        bool ok = false;
+        wbtest::WriteFileBytes(folder / (written.Name + ".docx"), test::SaveDocXBytes(doc, &ok));
+        EXPECT_TRUE(ok) << written.Name;
+        sheets.push_back(written);
+    }
+    return sheets;
+}
+
+// A name as it stands in an attribute of XML.
+std::string XMLAttribute(const std::string &text) {
+    std::string s;
+    for (const char ch : text) {
+        switch (ch) {
+        case '&':
+            s += "&amp;";
+            break;
+        case '<':
+            s += "&lt;";
+            break;
+        case '>':
+            s += "&gt;";
+            break;
+        case '"':
+            s += "&quot;";
+            break;
+        default:
+            s += ch;
+        }
+    }
+    return s;
+}
+
 // LibreOffice's text without a byte-order mark.
 std::string OfficeText(const std::filesystem::path &file) {
     std::string text = wbtest::ReadFileBytes(file);
@@ -256,11 +333,18 @@ protected:
             toPDF.push_back(name + ".docx");
         }
         wbtest::ConvertWithLibreOffice(Office->Path(), "pdf", toPDF, "pdf");
+        TemplateSheets = WriteTemplateSheets(*Office);
+        std::vector<std::string> toODT;
+        for (const TTemplateSheet &s : TemplateSheets) {
+            toODT.push_back(s.Name + ".docx");
+        }
+        wbtest::ConvertWithLibreOffice(Office->Path(), "odt", toODT, "odt");
     }
     static void TearDownTestSuite() {
         Office.reset();
         OfficeCorpus.clear();
         PageBreaks.clear();
+        TemplateSheets.clear();
     }
 
     void WriteCorpus(const test::TRandomDocumentKinds &kinds) {
@@ -278,12 +362,14 @@ protected:
     static std::vector<TExpected> OfficeCorpus;
     static TExpected Templates;
     static std::vector<std::string> PageBreaks;
+    static std::vector<TTemplateSheet> TemplateSheets;
 };
 
 std::unique_ptr<wbtest::TTempFolder> DocXOutsideReaders::Office;
 std::vector<TExpected> DocXOutsideReaders::OfficeCorpus;
 TExpected DocXOutsideReaders::Templates;
 std::vector<std::string> DocXOutsideReaders::PageBreaks;
+std::vector<TTemplateSheet> DocXOutsideReaders::TemplateSheets;
 
 TEST_F(DocXOutsideReaders, ArchivesPassUnzipAndPythonTests) {
     if (!wbtest::HaveTool("unzip") || !wbtest::HaveTool("python3")) {
@@ -383,6 +469,47 @@ TEST_F(DocXOutsideReaders, TemplateStylesAndPictureBulletsOpen) {
     ASSERT_NE(sign, std::string::npos) << text;
     text.erase(sign, bulletSign.size());
     EXPECT_EQ(Join(test::SplitWords(text)), Join(Templates.Words));
+}
+
+// What python-docx reads of a package's styles: one line "name|kind|base" for each.
+constexpr const char *kStylesScript = R"(import sys
+
+import docx
+from docx.enum.style import WD_STYLE_TYPE
+
+KINDS = {WD_STYLE_TYPE.PARAGRAPH: "paragraph", WD_STYLE_TYPE.CHARACTER: "character"}
+for style in docx.Document(sys.argv[1]).styles:
+    base = style.base_style.name if style.base_style is not None else ""
+    print("%s|%s|%s" % (style.name, KINDS.get(style.type, "other"), base))
+)";
+
+// The round-trip check's random sheets of style templates (chains three deep, "off" values, a
+// base missing or the template itself): python-docx finds every template with its kind and
+// base, and LibreOffice names a style after every template but "Normal", which is its own
+// default style.
+TEST_F(DocXOutsideReaders, RandomTemplateSheetsKeepTheirNamesKindsAndBases) {
+    if (wbtest::RunCommand("/usr/bin/python3 -c 'import docx; print(1)' 2>/dev/null") != "1\n" ||
+        !wbtest::HaveTool("soffice") || !wbtest::HaveTool("unzip")) {
+        GTEST_SKIP() << "python3-docx, soffice or unzip is missing";
+    }
+    ASSERT_GE(TemplateSheets.size(), 4u);
+    wbtest::WriteFileBytes(Folder / "styles.py", kStylesScript);
+    for (const TTemplateSheet &sheet : TemplateSheets) {
+        const std::string file = OfficeDir() + "/" + sheet.Name + ".docx";
+        const std::string read = "\n" + wbtest::RunCommand("/usr/bin/python3 '" + Dir() +
+                                                           "/styles.py' '" + file + "' 2>&1");
+        const std::string odt = wbtest::RunCommand("unzip -p '" + OfficeDir() + "/odt/" +
+                                                   sheet.Name + ".odt' styles.xml 2>&1");
+        for (const std::string &t : sheet.Templates) {
+            EXPECT_NE(read.find("\n" + t + "\n"), std::string::npos)
+                << sheet.Name << ": " << t << read;
+            const std::string name = t.substr(0, t.find('|'));
+            if (name != "Normal") {
+                EXPECT_NE(odt.find("\"" + XMLAttribute(name) + "\""), std::string::npos)
+                    << sheet.Name << ": " << name;
+            }
+        }
+    }
 }
 
 // Sidenotes and text boxes: the main part stays well-formed, python-docx opens the package, and
