@@ -107,10 +107,9 @@ void TVDRTFReaderProperties::ReadStyleSheetTo(TVDStyleTemplateCollection &templa
         t.SetQuickAccess(e.FQuickAccess);
         t.SetKind(e.FStyleType == rtf_sst_Char ? vdstkText
                                                : (e.FLinkIndex >= 0 ? vdstkParaText : vdstkPara));
-        // Taken, not copied: the templates reuse the sheet's memory.
-        const std::unique_ptr<TVDRTFStyleFormatting> formatting = std::move(e.FFormatting);
+        // Read, not taken: the paragraphs that name the entry take its formatting from it.
         static const TVDRTFStyleFormatting defaults;
-        const TVDRTFStyleFormatting &f = formatting ? *formatting : defaults;
+        const TVDRTFStyleFormatting &f = e.FFormatting ? *e.FFormatting : defaults;
         AssignRTFCharProps(f.FCharProps, t.GetTextStyle(), -1, false);
         AssignRTFParaProps(f.FParaProps, t.GetParaStyle(), false);
         map[size_t(i)] = templates.GetCount() - 1;
