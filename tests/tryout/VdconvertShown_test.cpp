@@ -34,6 +34,14 @@ constexpr const char *kBorders =
     "\\pard\\box\\brdrs\\brdrw10\\brsp40 Boxed.\\par\r\n\\pard Between.\\par\r\n"
     "\\pard\\brdrt\\brdrs\\brdrw10 Topped.\\par\r\n\\pard After.\\par}";
 
+// Paragraphs that take their size and alignment from their style alone, as LibreOffice writes
+// them: "Text Body" on a "Normal" of 11 points, "Centred" on Text Body.
+constexpr const char *kStyleGiven =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
+    "{\\stylesheet{\\s0\\snext0\\f0\\fs22 Normal;}{\\s21\\sbasedon0\\snext21\\sa140 Text Body;}"
+    "{\\s22\\sbasedon21\\snext22\\qc Centred;}}\r\n"
+    "\\pard\\plain\\s21 Bodyword\\par\r\n\\pard\\plain\\s22 Centreword\\par}";
+
 // Each source converted once for the suite: STEM_rtf.rtf, STEM_docx.docx and STEM_html.html
 // beside STEM.rtf; then every file, the sources too, printed by LibreOffice into pdf/ and saved as
 // flat ODF into fodt/, each in one run.
@@ -50,9 +58,11 @@ protected:
         }
         wbtest::WriteFileBytes(*Folder / "page_inside.rtf", kPageInside);
         wbtest::WriteFileBytes(*Folder / "borders.rtf", kBorders);
+        wbtest::WriteFileBytes(*Folder / "style_given.rtf", kStyleGiven);
         std::string files;
-        for (const char *stem : {"lo_report", "lo_marks", "pandoc_whole", "page_inside", "borders",
-                                 "lo_headings", "pandoc_headings", "lo_headings_rtf"}) {
+        for (const char *stem :
+             {"lo_report", "lo_marks", "pandoc_whole", "page_inside", "borders", "lo_headings",
+              "pandoc_headings", "lo_headings_rtf", "style_given"}) {
             const std::string s = stem;
             const std::string outputs = s + "_rtf.rtf " + s + "_docx.docx " + s + "_html.html";
             Failures += wbtest::RunCommand(
@@ -299,6 +309,37 @@ TEST_F(VdconvertShown, RightToLeftWordsStandAtTheRightInTheirSize) {
             for (const TWordBox &w : words) {
                 EXPECT_NEAR(w.Height, plain[0].Height, 0.1);
             }
+        }
+    }
+}
+
+// Mended: read into style templates, text that took its size and alignment from its paragraph
+// style alone lost them, and our RTF, DOCX and HTML wrote 12 points and left. LibreOffice prints
+// the words of each as tall as in the original, and the centred one centred where the page is as
+// wide.
+TEST_F(VdconvertShown, WordsKeepTheSizeAndAlignmentTheirStyleGives) {
+    if (!HaveLibreOffice()) {
+        GTEST_SKIP() << "soffice or poppler is missing";
+    }
+    const auto word = [](const std::string &pdf, const char *text) {
+        const std::vector<TWordBox> words = WordsOf(Dir() + "/pdf/" + pdf + ".pdf", text);
+        EXPECT_EQ(words.size(), 1u) << pdf << " " << text;
+        return words.empty() ? TWordBox{0, 0, 0} : words[0];
+    };
+    const TWordBox body = word("style_given", "Bodyword");
+    const TWordBox centred = word("style_given", "Centreword");
+    ASSERT_GT(body.Height, 0);
+    for (const char *pdf : {"style_given_rtf", "style_given_docx", "style_given_html"}) {
+        SCOPED_TRACE(pdf);
+        const TWordBox b = word(pdf, "Bodyword");
+        const TWordBox c = word(pdf, "Centreword");
+        EXPECT_NEAR(b.Height, body.Height, 0.1);
+        EXPECT_NEAR(c.Height, centred.Height, 0.1);
+        // The HTML page has margins of its own; the others are as wide as the original's.
+        if (std::string(pdf) == "style_given_html") {
+            EXPECT_GT(c.Left, b.Right);
+        } else {
+            EXPECT_NEAR(c.Left + c.Right, centred.Left + centred.Right, 2);
         }
     }
 }

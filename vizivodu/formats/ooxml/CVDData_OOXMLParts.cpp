@@ -388,7 +388,25 @@ AnsiString TemplateProperties(TCustomVDData &data, const TVDStyleTemplate &t, in
             s += "<w:pPr>" + OrderOOXMLChildren(vdoxsParaProps, para) + "</w:pPr>";
         }
     }
-    const AnsiString run = t.GetTextStyle().GetOOXMLStr(vdStyle, t.ValidTextProperties) +
+    // As the template shows its own properties, with what its chain gives beside them: an
+    // underline's kind of its own goes with the underline its base sets. The automatic underline
+    // colour against a base's colour is the text's, black for the automatic one: "auto"
+    // LibreOffice shows as no line, and nothing as the base's colour.
+    TFontInfo shown(nullptr);
+    if (t.GetKind() == vdstkText) {
+        TVDStyleTemplate::ApplyToTextStyle(&t, shown, nullptr);
+    } else {
+        TVDStyleTemplate::ApplyToTextStyle(nullptr, shown, &t);
+    }
+    TVDFontInfoProperties own = t.ValidTextProperties;
+    if (own.Contains(vdfiUnderlineColor)) {
+        if (shown.GetUnderlineColor() == gfx::clNone) {
+            shown.SetUnderlineColor(shown.GetColor() == gfx::clWindowText ? gfx::clBlack
+                                                                          : shown.GetColor());
+        }
+        own.Include(vdfiUnderlineType);
+    }
+    const AnsiString run = shown.GetOOXMLStr(vdStyle, own) +
                            data.GetExtraDocXCode(vd_docxs_StyleTemplateText, &t, -1, k);
     if (!run.empty()) {
         s += "<w:rPr>" + OrderOOXMLChildren(vdoxsRunProps, run) + "</w:rPr>";

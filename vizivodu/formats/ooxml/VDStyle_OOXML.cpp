@@ -22,14 +22,18 @@ AnsiString Quoted(const AnsiString &s) {
 }
 
 // An underline colour of "auto" is the text's colour, as no colour attribute is; LibreOffice
-// takes the attribute for a transparent line and shows no underline, so it is left out.
+// takes the attribute for a transparent line and shows no underline, so it is left out. A kind of
+// underline set without the underline flag goes with the underline the style shows (a double
+// underline on a base's came out single).
 AnsiString UnderlineElement(const TCustomVDFontInfo &style, TVDFontInfoProperties properties) {
     const AnsiString color = ColorToOOXMLStr(style.GetUnderlineColor(), true);
     const AnsiString colorAttr = properties.Contains(vdfiUnderlineColor) && color != "auto"
                                      ? " w:color=" + Quoted(color)
                                      : AnsiString();
-    if (properties.Contains(vdfiUnderline)) {
-        if (!style.GetStyle().Contains(gfx::fsUnderline)) {
+    const bool underline = style.GetStyle().Contains(gfx::fsUnderline);
+    if (properties.Contains(vdfiUnderline) ||
+        (underline && properties.Contains(vdfiUnderlineType))) {
+        if (!underline) {
             return "<w:u w:val=\"none\"/>";
         }
         return "<w:u w:val=" + Quoted(kUnderlineShapes[style.GetUnderlineType()]) + colorAttr +

@@ -230,8 +230,9 @@ AnsiString TCustomVDParaInfo::GetOOXMLStr(const TVDStyle &vdStyle, TVDStyleLengt
                                                       "distribute"};
         s += GetOOXMLStrProp("jc", (mirrored ? kJcMirrored : kJc)[GetAlignment()]);
     }
-    if (p.Contains(vdpiOutlineLevel) && IsHeading(9)) {
-        s += GetOOXMLIntProp("outlineLvl", GetOutlineLevel() - 1);
+    // Level 9 is body text: a style without the outline level of its base says so.
+    if (p.Contains(vdpiOutlineLevel)) {
+        s += GetOOXMLIntProp("outlineLvl", IsHeading(9) ? GetOutlineLevel() - 1 : 9);
     }
     return s;
 }

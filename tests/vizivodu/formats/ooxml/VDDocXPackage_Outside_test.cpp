@@ -33,6 +33,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -614,6 +615,92 @@ TEST_F(DocXOutsideReaders, APageBreakCostsNoBlankPage) {
                                    "docx.Document(sys.argv[1]).paragraphs][-2:])' '" +
                                    OfficeDir() + "/" + name + ".docx' 2>&1");
             EXPECT_NE(read.find("None), (\'Next\', True)]"), std::string::npos) << read;
+        }
+    }
+}
+
+// A template of what its base sets off or otherwise: its style, as LibreOffice and python-docx
+// read it from our DOCX.
+struct TDocXTemplateCase {
+    const char16_t *Name;
+    std::function<void(TVDStyleTemplate &own)> Set;
+    const char *Office; // in LibreOffice's flat ODF of the style
+    const char *Python; // python-docx's underline of the style, or nothing
+};
+
+// Mended: a template without its base's outline level (body text under a heading), with the
+// automatic underline colour under a red underline, or with a kind of underline of its own and
+// its base's underline flag wrote nothing of it: LibreOffice showed the body paragraph as a
+// heading and the underline red, and a double underline came out single.
+TEST(DocXTemplateStyles, WhatATemplateSetsAgainstItsBaseIsWritten) {
+    if (wbtest::RunCommand("/usr/bin/python3 -c 'import docx; print(1)' 2>/dev/null") != "1\n" ||
+        !wbtest::HaveTool("soffice")) {
+        GTEST_SKIP() << "python3-docx or soffice is missing";
+    }
+    const std::vector<TDocXTemplateCase> cases = {
+        {u"OwnBody",
+         [](TVDStyleTemplate &t) {
+             t.GetParaStyle().SetOutlineLevel(0);
+             t.ValidParaProperties.Include(vdpiOutlineLevel);
+         },
+         "style:default-outline-level=\"\"", ""},
+        {u"OwnAuto",
+         [](TVDStyleTemplate &t) {
+             t.GetTextStyle().SetUnderlineColor(gfx::clNone);
+             t.ValidTextProperties.Include(vdfiUnderlineColor);
+         },
+         "style:text-underline-color=\"#000000\"", "True"},
+        {u"OwnDouble",
+         [](TVDStyleTemplate &t) {
+             t.GetTextStyle().SetUnderlineType(vdutDouble);
+             t.ValidTextProperties.Include(vdfiUnderlineType);
+         },
+         "style:text-underline-type=\"double\"", "DOUBLE"},
+    };
+    TVDStyle style(nullptr);
+    test::TTestDocument doc(&style);
+    doc.StyleTemplates = true;
+    TVDStyleTemplateCollection &templates = style.GetStyleTemplates();
+    TVDStyleTemplate &normal = templates.Add();
+    normal.SetName(u"Normal");
+    TVDStyleTemplate &base = templates.Add();
+    base.SetName(u"Base");
+    base.SetParentId(normal.GetId());
+    base.GetParaStyle().SetOutlineLevel(1);
+    base.GetTextStyle().SetStyle({gfx::fsUnderline});
+    base.GetTextStyle().SetUnderlineColor(gfx::clRed);
+    base.ValidParaProperties = {vdpiOutlineLevel};
+    base.ValidTextProperties = {vdfiUnderline, vdfiUnderlineType, vdfiUnderlineColor};
+    for (const TDocXTemplateCase &c : cases) {
+        TVDStyleTemplate &own = templates.Add();
+        own.SetName(c.Name);
+        own.SetParentId(base.GetId());
+        c.Set(own);
+        TParaInfo &para = style.GetParaStyles().Add();
+        para.SetStyleTemplateId(own.GetId());
+        TVDStyleTemplate::ApplyToParaStyle(&own, para);
+        doc.AddNL(c.Name, 0, style.GetParaStyles().GetCount() - 1);
+    }
+    wbtest::TTempFolder folder;
+    const std::string dir = folder.Path().string();
+    WriteDocX(doc, folder, "own");
+    wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
+                       "/profile --headless --convert-to fodt own.docx >/dev/null 2>&1");
+    const std::string fodt = wbtest::ReadFileBytes(folder / "own.fodt");
+    const std::string python = wbtest::RunCommand("/usr/bin/python3 -c \"import sys, docx\n"
+                                                  "d = docx.Document(sys.argv[1])\n"
+                                                  "for n in ('OwnAuto', 'OwnDouble'):\n"
+                                                  "    print(n, d.styles[n].font.underline)\" '" +
+                                                  dir + "/own.docx' 2>&1");
+    for (const TDocXTemplateCase &c : cases) {
+        const std::string name = rtl::Utf16ToUtf8(c.Name);
+        SCOPED_TRACE(name);
+        const size_t at = fodt.find("<style:style style:name=\"" + name + "\"");
+        ASSERT_NE(at, std::string::npos) << fodt;
+        const std::string element = fodt.substr(at, fodt.find("</style:style>", at) - at);
+        EXPECT_NE(element.find(c.Office), std::string::npos) << element;
+        if (*c.Python) {
+            EXPECT_NE(python.find(name + " " + c.Python), std::string::npos) << python;
         }
     }
 }

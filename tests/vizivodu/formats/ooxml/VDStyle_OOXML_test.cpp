@@ -157,6 +157,7 @@ TEST_F(StyleOOXML, PercentLineSpacingAndHangingIndent) {
     }
 }
 
+// Asked for everything, no outline level is body text (9): nothing leaves a base's heading level.
 TEST_F(StyleOOXML, NoBorderAskedForEverythingWritesFourNoneSides) {
     const AnsiString s = Para.GetOOXMLStr(Sheet, -1, nullptr, AllParaStyleProperties);
     // The schema's order of paragraph properties (CT_PPrBase).
@@ -168,7 +169,8 @@ TEST_F(StyleOOXML, NoBorderAskedForEverythingWritesFourNoneSides) {
                  "w:color=\"auto\"/></w:pBdr><w:shd w:val=\"clear\" w:color=\"auto\" "
                  "w:fill=\"auto\"/><w:wordWrap/><w:bidi w:val=\"0\"/><w:spacing w:before=\"0\" "
                  "w:after=\"0\" w:lineRule=\"auto\" w:line=\"240\"/><w:ind w:left=\"0\" "
-                 "w:right=\"0\" w:firstLine=\"0\"/><w:jc w:val=\"left\"/>");
+                 "w:right=\"0\" w:firstLine=\"0\"/><w:jc w:val=\"left\"/>"
+                 "<w:outlineLvl w:val=\"9\"/>");
 }
 
 TEST_F(StyleOOXML, ThickBordersAndTabsMergedWithTheTemplate) {

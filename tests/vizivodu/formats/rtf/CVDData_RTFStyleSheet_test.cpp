@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -133,6 +136,7 @@ struct TOwnPropertyCase {
     TVDFontInfoProperties Text; // what Own shows and sets, compared after the way
     TVDParaInfoProperties Para;
     bool OnNormal = false;
+    bool Characters = false; // Base and Own are character templates, Base a root
 };
 
 const std::vector<TOwnPropertyCase> &OwnPropertyCases() {
@@ -231,6 +235,59 @@ const std::vector<TOwnPropertyCase> &OwnPropertyCases() {
          },
          {},
          {vdpiLineSpacing, vdpiWidowOrphanControl}},
+        {"no background, scale, spacing or shift on a base with them",
+         [](B &b, B &o) {
+             TVDSTFontInfo &t = b.GetTextStyle();
+             t.SetBackColor(gfx::clYellow);
+             t.SetCharScale(150);
+             t.SetCharSpacing(2);
+             t.SetVShift(30);
+             const TVDFontInfoProperties p{vdfiBackColor, vdfiCharScale, vdfiCharSpacing,
+                                           vdfiVShift};
+             b.ValidTextProperties = b.ValidTextProperties + p;
+             o.ValidTextProperties = o.ValidTextProperties + p;
+         },
+         {vdfiBackColor, vdfiCharScale, vdfiCharSpacing, vdfiVShift},
+         {}},
+        {"the automatic underline colour on a base underlined in red",
+         [](B &b, B &o) {
+             b.GetTextStyle().SetStyle({gfx::fsUnderline});
+             b.GetTextStyle().SetUnderlineColor(gfx::clRed);
+             b.ValidTextProperties =
+                 b.ValidTextProperties + TVDFontInfoProperties{vdfiUnderline, vdfiUnderlineColor};
+             o.ValidTextProperties.Include(vdfiUnderlineColor);
+         },
+         {vdfiUnderline, vdfiUnderlineColor},
+         {}},
+        {"no background or border on a boxed and shaded base",
+         [](B &b, B &o) {
+             TVDSTParaInfo &p = b.GetParaStyle();
+             p.GetBackground().Color = gfx::clYellow;
+             p.GetBorder().Style = vdbSingle;
+             const TVDParaInfoProperties own{vdpiBackground_Color, vdpiBorder_Style};
+             b.ValidParaProperties = b.ValidParaProperties + own;
+             o.ValidParaProperties = o.ValidParaProperties + own;
+         },
+         {},
+         {vdpiBackground_Color, vdpiBorder_Style}},
+        {"12 points on a character base without a size",
+         [](B &, B &o) {
+             o.GetTextStyle().SetSizeDouble(24);
+             o.ValidTextProperties.Include(vdfiSize);
+         },
+         {vdfiSize},
+         {},
+         false,
+         true},
+        {"raised on a character base without a size",
+         [](B &, B &o) {
+             o.GetTextStyle().SetVShift(30);
+             o.ValidTextProperties.Include(vdfiVShift);
+         },
+         {vdfiVShift},
+         {},
+         false,
+         true},
     };
     return cases;
 }
@@ -257,9 +314,14 @@ TEST(RTFTemplateProperties, ATemplateKeepsWhatSetsItApartThroughOurRTF) {
         normal.ValidTextProperties = {vdfiFontName, vdfiCharset};
         TVDStyleTemplate &base = templates.Add();
         base.SetName(u"Base");
-        base.SetParentId(normal.GetId());
         TVDStyleTemplate &own = templates.Add();
         own.SetName(u"Own");
+        if (c.Characters) {
+            base.SetKind(vdstkText);
+            own.SetKind(vdstkText);
+        } else {
+            base.SetParentId(normal.GetId());
+        }
         own.SetParentId(c.OnNormal ? normal.GetId() : base.GetId());
         c.Set(base, own);
         style.GetParaStyles().GetItem(0).SetStyleTemplateId(own.GetId());
@@ -288,6 +350,258 @@ TEST(RTFTemplateProperties, ATemplateKeepsWhatSetsItApartThroughOurRTF) {
         EXPECT_EQ(paraBack.CalculateModifiedProperties(para, c.Para), TVDParaInfoProperties{})
             << rtf;
     }
+}
+
+} // namespace
+} // namespace vizivodu
+
+namespace vizivodu {
+namespace {
+
+// Random template sheets of what RTF says, through our RTF into templates again: a root
+// "Normal" and up to seven templates on it, on each other (chains of three and more) or on
+// none, each setting a random few properties to a value or to its "off" (the default) where
+// its chain may have another. Left out: what RTF cannot say (tab stops, keeping lines together or
+// with the next, an outline level taken away, a root paragraph template's own 12 points;
+// docs/vizivodu_rtf_writer.md).
+class TRandomTemplateSheet {
+public:
+    explicit TRandomTemplateSheet(uint32_t seed) : FRandom(seed) {}
+
+    void Fill(TVDStyleTemplateCollection &templates) {
+        TVDStyleTemplate &normal = templates.Add();
+        normal.SetName(u"Normal");
+        SetPara(normal);
+        SetText(normal);
+        for (int i = Int(2, 7); i > 0; --i) {
+            TVDStyleTemplate &t = templates.Add();
+            t.SetName(u"T" + rtl::UnicodeString(1, char16_t(u'0' + templates.GetCount())));
+            t.SetKind(TVDStyleTemplateKind(Int(0, 2)));
+            std::vector<const TVDStyleTemplate *> bases;
+            for (int32_t k = 0; k + 1 < templates.GetCount(); ++k) {
+                const TVDStyleTemplate &b = templates.GetItem(k);
+                if ((b.GetKind() == vdstkText) == (t.GetKind() == vdstkText)) {
+                    bases.push_back(&b);
+                }
+            }
+            if (!bases.empty() && Int(0, 3) > 0) {
+                t.SetParentId(bases[size_t(Int(0, int(bases.size()) - 1))]->GetId());
+            }
+            if (t.GetKind() != vdstkText) {
+                SetPara(t);
+            }
+            if (t.GetKind() != vdstkPara) {
+                SetText(t);
+            }
+        }
+    }
+
+private:
+    int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(FRandom); }
+    bool Sets() { return Int(0, 2) == 0; }
+    template <typename T> T Pick(std::initializer_list<T> values) {
+        return values.begin()[Int(0, int(values.size()) - 1)];
+    }
+
+    void SetText(TVDStyleTemplate &t) {
+        TVDSTFontInfo &f = t.GetTextStyle();
+        TVDFontInfoProperties &valid = t.ValidTextProperties;
+        auto set = [&](TVDFontInfoProperty p, auto apply) {
+            if (Sets()) {
+                apply();
+                valid.Include(p);
+            }
+        };
+        set(vdfiFontName, [&] { f.SetFontName(Pick({u"Arial", u"Courier New"})); });
+        // A root paragraph template's 12 points read as the size RTF writers give by habit.
+        const bool habit = t.GetKind() != vdstkText && !t.GetParent();
+        set(vdfiSize, [&] { f.SetSizeDouble(habit ? Pick({20, 28}) : Pick({20, 24, 28})); });
+        for (const auto &[p, fs] : {std::pair{vdfiBold, gfx::fsBold},
+                                    {vdfiItalic, gfx::fsItalic},
+                                    {vdfiStrikeout, gfx::fsStrikeOut}}) {
+            set(p, [&, fs = fs] {
+                gfx::TFontStyles style = f.GetStyle();
+                style.Set(fs, Int(0, 1) == 1);
+                f.SetStyle(style);
+            });
+        }
+        set(vdfiUnderline, [&] {
+            gfx::TFontStyles style = f.GetStyle();
+            style.Set(gfx::fsUnderline, Int(0, 1) == 1);
+            f.SetStyle(style);
+            f.SetUnderlineType(Pick({vdutNormal, vdutDouble}));
+            f.SetUnderlineColor(Pick({gfx::clNone, gfx::clRed}));
+            valid = valid + TVDFontInfoProperties{vdfiUnderlineType, vdfiUnderlineColor};
+        });
+        set(vdfiAllCaps,
+            [&] { f.SetStyleEx(Int(0, 1) ? TVDFontStyles{vdfsAllCaps} : TVDFontStyles{}); });
+        set(vdfiSubSuperScriptType, [&] {
+            f.SetSubSuperScriptType(Pick({vdsssNormal, vdsssSubscript, vdsssSuperScript}));
+        });
+        // Shares of every size above that are whole half points.
+        set(vdfiVShift, [&] { f.SetVShift(Pick({0, 50, -25})); });
+        set(vdfiColor, [&] { f.SetColor(Pick({gfx::clWindowText, gfx::clBlue})); });
+        set(vdfiBackColor, [&] { f.SetBackColor(Pick({gfx::clNone, gfx::clYellow})); });
+        set(vdfiCharScale, [&] { f.SetCharScale(Pick({100, 150})); });
+        set(vdfiCharSpacing, [&] { f.SetCharSpacing(Pick({0, 2})); });
+        set(vdfiHidden,
+            [&] { f.SetOptions(Int(0, 1) ? TVDTextOptions{vdteoHidden} : TVDTextOptions{}); });
+    }
+
+    void SetPara(TVDStyleTemplate &t) {
+        TVDSTParaInfo &p = t.GetParaStyle();
+        TVDParaInfoProperties &valid = t.ValidParaProperties;
+        auto set = [&](TVDParaInfoProperty property, auto apply) {
+            if (Sets()) {
+                apply();
+                valid.Include(property);
+            }
+        };
+        set(vdpiAlignment, [&] {
+            p.SetAlignment(Pick({vdaLeft, vdaRight, vdaCenter, vdaJustify}));
+        });
+        set(vdpiLeftIndent, [&] { p.SetLeftIndent(Pick({0, 24, 48})); });
+        set(vdpiRightIndent, [&] { p.SetRightIndent(Pick({0, 24})); });
+        set(vdpiFirstIndent, [&] { p.SetFirstIndent(Pick({0, 16, -16})); });
+        set(vdpiSpaceBefore, [&] { p.SetSpaceBefore(Pick({0, 10})); });
+        set(vdpiSpaceAfter, [&] { p.SetSpaceAfter(Pick({0, 20})); });
+        set(vdpiLineSpacing, [&] {
+            p.SetLineSpacing(Pick({100, 150}));
+            valid.Include(vdpiLineSpacingType);
+        });
+        set(vdpiWidowOrphanControl, [&] {
+            p.SetOptions(Int(0, 1) ? TVDParaOptions{vdpaoWidowOrphanControl} : TVDParaOptions{});
+        });
+        set(vdpiBackground_Color, [&] {
+            p.GetBackground().Color = Pick({gfx::clNone, gfx::clYellow});
+        });
+        set(vdpiBorder_Style, [&] { p.GetBorder().Style = Pick({vdbNone, vdbSingle}); });
+    }
+
+    std::mt19937 FRandom;
+};
+
+// What a template shows of what the sheets above set, as text.
+std::string ShownTemplate(const TVDStyleTemplate &t) {
+    TFontInfo f(nullptr);
+    TVDStyleTemplate::ApplyToTextStyle(&t, f, nullptr);
+    TParaInfo p(nullptr);
+    TVDStyleTemplate::ApplyToParaStyle(&t, p);
+    std::ostringstream s;
+    s << rtl::Utf16ToUtf8(t.GetName()) << ":";
+    if (t.GetKind() != vdstkPara) {
+        s << " font " << rtl::Utf16ToUtf8(f.GetFontName()) << " size " << f.GetSizeDouble()
+          << " style " << f.GetStyle().Contains(gfx::fsBold) << f.GetStyle().Contains(gfx::fsItalic)
+          << f.GetStyle().Contains(gfx::fsUnderline) << f.GetStyle().Contains(gfx::fsStrikeOut)
+          << " caps " << int(f.GetStyleEx().Bits()) << " script " << int(f.GetSubSuperScriptType())
+          << " shift " << f.GetVShift() << " colour " << f.GetColor() << " back "
+          << f.GetBackColor() << " scale " << f.GetCharScale() << " spacing " << f.GetCharSpacing()
+          << " hidden " << int(f.GetOptions().Bits());
+    }
+    // An underline's kind and colour show only with the underline (RTF says them only so).
+    if (t.GetKind() != vdstkPara && f.GetStyle().Contains(gfx::fsUnderline)) {
+        s << " underline " << int(f.GetUnderlineType()) << "/" << f.GetUnderlineColor();
+    }
+    if (t.GetKind() != vdstkText) {
+        s << " align " << int(p.GetAlignment()) << " indents " << p.GetLeftIndent() << ","
+          << p.GetRightIndent() << "," << p.GetFirstIndent() << " spaces " << p.GetSpaceBefore()
+          << "," << p.GetSpaceAfter() << " lines " << p.GetLineSpacing() << "/"
+          << int(p.GetLineSpacingType()) << " widows " << int(p.GetOptions().Bits()) << " back "
+          << p.GetBackground().Color << " border " << int(p.GetBorder().Style);
+    }
+    return s.str();
+}
+
+// Mended: of 2,000 such sheets, hundreds came back changed: a template that set off what its
+// base sets (background, scale, spacing, shift, the automatic underline colour, a paragraph's
+// background and border) came back with the base's; a character template of 12 points on one
+// without a size came back 10, and a character template's shift scaled by 20/24.
+TEST(RTFTemplateProperties, RandomTemplateSheetsComeBackAsTheyWere) {
+    int changed = 0;
+    for (uint32_t seed = 1; seed <= 2000; ++seed) {
+        TVDStyle style(nullptr);
+        test::TTestDocument doc(&style);
+        doc.SetRTFOptions({});
+        doc.StyleTemplates = true;
+        TRandomTemplateSheet(seed).Fill(style.GetStyleTemplates());
+        style.GetParaStyles().GetItem(0).SetStyleTemplateId(
+            style.GetStyleTemplates().GetItem(0).GetId());
+        doc.AddNL(u"x", 0, 0);
+        const std::string rtf = test::SaveRTFBytes(doc);
+
+        TVDStyle backStyle(nullptr);
+        test::TTestDocument back(&backStyle);
+        back.StyleTemplates = true;
+        TVDRTFReaderProperties props;
+        props.SetTextStyleMode(vdrsAddIfNeeded);
+        props.SetParaStyleMode(vdrsAddIfNeeded);
+        ASSERT_EQ(test::ReadRTFBytes(rtf, back, props), rtf_ec_OK);
+        const TVDStyleTemplateCollection &templates = style.GetStyleTemplates();
+        for (int32_t i = 0; i < templates.GetCount(); ++i) {
+            const TVDStyleTemplate &t = templates.GetItem(i);
+            const TVDStyleTemplate *read =
+                backStyle.GetStyleTemplates().FindItemByName(t.GetName());
+            const std::string was = ShownTemplate(t);
+            const std::string is = read ? ShownTemplate(*read) : "missing";
+            if (was != is && ++changed <= 3) {
+                ADD_FAILURE() << "seed " << seed << "\n"
+                              << was << "\n"
+                              << is << "\n"
+                              << Between(rtf, "{\\stylesheet", "}}");
+            }
+            if (was != is) {
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(changed, 0);
+}
+
+} // namespace
+} // namespace vizivodu
+
+namespace vizivodu {
+namespace {
+
+// Mended: a template without the border and the character background of its base wrote nothing
+// of either, and LibreOffice showed its text boxed and shaded as the base's. LibreOffice reads
+// the style as having neither; a paragraph background taken away it does not read (our reader
+// does).
+TEST(RTFTemplateProperties, LibreOfficeReadsABorderAndBackgroundTakenAway) {
+    if (!wbtest::HaveTool("soffice")) {
+        GTEST_SKIP() << "soffice is missing";
+    }
+    TVDStyle style(nullptr);
+    test::TTestDocument doc(&style);
+    doc.SetRTFOptions({});
+    doc.StyleTemplates = true;
+    TVDStyleTemplateCollection &templates = style.GetStyleTemplates();
+    TVDStyleTemplate &normal = templates.Add();
+    normal.SetName(u"Normal");
+    TVDStyleTemplate &boxed = templates.Add();
+    boxed.SetName(u"Boxed");
+    boxed.SetParentId(normal.GetId());
+    boxed.GetParaStyle().GetBorder().Style = vdbSingle;
+    boxed.GetTextStyle().SetBackColor(gfx::clYellow);
+    boxed.ValidParaProperties = {vdpiBorder_Style};
+    boxed.ValidTextProperties = {vdfiBackColor};
+    TVDStyleTemplate &plain = templates.Add();
+    plain.SetName(u"Plain");
+    plain.SetParentId(boxed.GetId());
+    plain.ValidParaProperties = {vdpiBorder_Style};
+    plain.ValidTextProperties = {vdfiBackColor};
+    style.GetParaStyles().GetItem(0).SetStyleTemplateId(plain.GetId());
+    doc.AddNL(u"plain text", 0, 0);
+    wbtest::TTempFolder folder;
+    const std::string dir = folder.Path().string();
+    wbtest::WriteFileBytes(folder / "off.rtf", test::SaveRTFBytes(doc));
+    wbtest::RunCommand("cd '" + dir + "' && soffice -env:UserInstallation=file://" + dir +
+                       "/profile --headless --convert-to fodt off.rtf >/dev/null 2>&1");
+    const std::string fodt = wbtest::ReadFileBytes(folder / "off.fodt");
+    const std::string own = Between(fodt, "<style:style style:name=\"Plain\"", "</style:style>");
+    ASSERT_FALSE(own.empty()) << fodt;
+    EXPECT_NE(own.find("fo:border=\"none\""), std::string::npos) << own;
+    EXPECT_NE(own.find("fo:background-color=\"transparent\""), std::string::npos) << own;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,64 @@ TEST_F(RTFStyleTemplates, BordersAndTabsOfAParagraphStyleReachItsTemplate) {
     EXPECT_TRUE(boxed.ValidParaProperties.Contains(vdpiTabs));
     EXPECT_TRUE(boxed.ValidParaProperties.Contains(vdpiBackground_Color));
     EXPECT_EQ(ParaStyleOf(u"x").GetStyleTemplateId(), boxed.GetId());
+}
+
+// A chain of three styles as LibreOffice writes it, the text naming its style and stating nothing
+// of its own: "Normal" gives the font, the size and the alignment, "Text Body" on it the space
+// after and bold, "Quote Body" on that italic and an indent.
+const std::string ChainSheetRtf =
+    R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman Times New Roman;}{\f1\fswiss Arial;}})"
+    R"({\stylesheet{\s0\snext0\f1\fs22\qc Normal;}{\s21\sbasedon0\snext21\sa140\b Text Body;})"
+    R"({\s22\sbasedon21\snext22\i\li720 Quote Body;}})"
+    R"(\pard\plain\s22 Deep\par\pard\plain\s21 Body\par\pard\plain\s0 Root\par})";
+
+struct TStyleGivenCase {
+    const char16_t *Text;
+    const char *Property;
+    std::function<bool(const TFontInfo &, const TParaInfo &)> Shows;
+};
+
+// Mended: read into templates, the text lost what its style gives: the sheet's entries gave
+// their formatting to the templates and kept none, so a paragraph naming its style took the
+// reader's start (12 points, the first font, left) and our RTF, HTML and DOCX wrote that.
+TEST(RTFStyleGivenFormatting, TextTakesWhatItsStyleChainGivesWithAndWithoutTemplates) {
+    const std::vector<TStyleGivenCase> cases = {
+        {u"Deep", "font", [](auto &t, auto &) { return t.GetFontName() == u"Arial"; }},
+        {u"Deep", "size", [](auto &t, auto &) { return t.GetSizeDouble() == 22; }},
+        {u"Deep", "bold", [](auto &t, auto &) { return t.GetStyle().Contains(gfx::fsBold); }},
+        {u"Deep", "italic", [](auto &t, auto &) { return t.GetStyle().Contains(gfx::fsItalic); }},
+        {u"Deep", "alignment", [](auto &, auto &p) { return p.GetAlignment() == vdaCenter; }},
+        {u"Deep", "space after", [](auto &, auto &p) { return p.GetSpaceAfter() == 140; }},
+        {u"Deep", "indent", [](auto &, auto &p) { return p.GetLeftIndent() == 720; }},
+        {u"Body", "size", [](auto &t, auto &) { return t.GetSizeDouble() == 22; }},
+        {u"Body", "alignment", [](auto &, auto &p) { return p.GetAlignment() == vdaCenter; }},
+        {u"Body", "no italic",
+         [](auto &t, auto &) { return !t.GetStyle().Contains(gfx::fsItalic); }},
+        {u"Root", "font", [](auto &t, auto &) { return t.GetFontName() == u"Arial"; }},
+        {u"Root", "no bold", [](auto &t, auto &) { return !t.GetStyle().Contains(gfx::fsBold); }},
+        {u"Root", "space after", [](auto &, auto &p) { return p.GetSpaceAfter() == 0; }},
+    };
+    for (const bool templates : {false, true}) {
+        TVDStyle style(nullptr);
+        style.SetUnits(vdstuTwips);
+        test::TTestDocument doc(&style);
+        doc.StyleTemplates = templates;
+        TVDRTFReaderProperties props;
+        props.SetTextStyleMode(vdrsAddIfNeeded);
+        props.SetParaStyleMode(vdrsAddIfNeeded);
+        ASSERT_EQ(test::ReadRTFBytes(ChainSheetRtf, doc, props), rtf_ec_OK);
+        for (const TStyleGivenCase &c : cases) {
+            SCOPED_TRACE(std::string(templates ? "templates, " : "no templates, ") +
+                         rtl::Utf16ToUtf8(c.Text) + ": " + c.Property);
+            int32_t item = 0;
+            while (item < doc.ItemCount() && doc.GetItemText(item) != c.Text) {
+                ++item;
+            }
+            ASSERT_LT(item, doc.ItemCount());
+            EXPECT_TRUE(c.Shows(style.GetTextStyles().GetItem(doc.GetItem(item)->StyleNo),
+                                style.GetParaStyles().GetItem(doc.GetItemPara(item))));
+        }
+    }
 }
 
 TEST_F(RTFStyleTemplates, StyleSheetAfterTextKeepsTheTextsStyles) {

@@ -10,6 +10,9 @@
 #include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 
+#include "platform/rtl/Rounding.h"
+
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -24,24 +27,44 @@ bool MakesTemplate(const TVDRTFStyleSheetEntry &e) {
     return e.FStyleType == rtf_sst_Char && e.FLinkIndex < 0 && e.FName != u"Default Paragraph Font";
 }
 
-// Keeps the properties of templ that differ from its parent's, or from the defaults.
-void CalculateValidProperties(TVDStyleTemplate &templ) {
+// Keeps the properties of templ that differ from its parent's, or from the defaults. A character
+// template also keeps a size or font its entry states where its parent shows another: a parent
+// that states none holds the reader's start (12 points, the first font) but shows the defaults.
+void CalculateValidProperties(TVDStyleTemplate &templ, const TVDRTFStyleSheetEntry &entry) {
     const TVDStyleTemplate *parent = templ.GetTemplates()->FindItemById(templ.GetParentId());
     if (parent) {
         templ.ValidParaProperties = templ.GetParaStyle().CalculateModifiedProperties(
             parent->GetParaStyle(), AllParaStyleProperties);
         templ.ValidTextProperties = templ.GetTextStyle().CalculateModifiedProperties(
             parent->GetTextStyle(), AllTextStyleProperties);
+        if (templ.GetKind() == vdstkText) {
+            TFontInfo shown(nullptr);
+            TVDStyleTemplate::ApplyToTextStyle(parent, shown, nullptr);
+            const TVDFontInfoProperties differs = templ.GetTextStyle().CalculateModifiedProperties(
+                shown, {vdfiSize, vdfiFontName, vdfiCharset});
+            if (entry.StatesCharWord(kRTFWordSize) && differs.Contains(vdfiSize)) {
+                templ.ValidTextProperties.Include(vdfiSize);
+            }
+            if (entry.StatesCharWord(kRTFWordFont)) {
+                templ.ValidTextProperties =
+                    templ.ValidTextProperties +
+                    differs * TVDFontInfoProperties{vdfiFontName, vdfiCharset};
+            }
+        }
     } else {
         templ.ValidParaProperties =
             templ.GetParaStyle().CalculateModifiedProperties2(AllParaStyleProperties);
         templ.ValidTextProperties =
             templ.GetTextStyle().CalculateModifiedProperties2(AllTextStyleProperties);
-        // What RTF writers put in a root style by habit, not as a choice of its author.
-        if (templ.GetTextStyle().GetSizeDouble() == 24) {
+        // What RTF writers put in a root style by habit, not as a choice of its author; a
+        // character template has what its entry states (12 points stated came back as 10).
+        const bool text = templ.GetKind() == vdstkText;
+        if (text ? !entry.StatesCharWord(kRTFWordSize)
+                 : templ.GetTextStyle().GetSizeDouble() == 24) {
             templ.ValidTextProperties.Exclude(vdfiSize);
         }
-        if (templ.GetTextStyle().GetFontName() == u"Times New Roman") {
+        if (text ? !entry.StatesCharWord(kRTFWordFont)
+                 : templ.GetTextStyle().GetFontName() == u"Times New Roman") {
             templ.ValidTextProperties.Exclude(vdfiFontName);
         }
     }
@@ -61,6 +84,19 @@ void KeepOnlyOwnCharFormatting(TVDStyleTemplate &templ) {
     TVDStyleTemplate::ApplyToTextStyle(&templ, shown, nullptr);
     templ.GetTextStyle().AssignSelectedProperties(shown, AllTextStyleProperties -
                                                              templ.ValidTextProperties);
+}
+
+// A character template's vertical shift is a share of the size it shows: its entry's shift
+// (half points) taken as a share of the reader's start of 12 points came back scaled by 20/24
+// where the chain gives no size.
+void ShiftBySizeShown(TVDStyleTemplate &templ, int32_t shiftHalfPoints) {
+    if (templ.GetKind() != vdstkText || !templ.ValidTextProperties.Contains(vdfiVShift)) {
+        return;
+    }
+    TFontInfo shown(nullptr);
+    TVDStyleTemplate::ApplyToTextStyle(&templ, shown, nullptr);
+    const int32_t size = std::max(shown.GetSizeDouble(), 1);
+    templ.GetTextStyle().SetVShift(int32_t(rtl::Round(double(shiftHalfPoints) * 100 / size)));
 }
 
 // name with "_" appended until neither a name taken nor the template's own (generated) name
@@ -93,11 +129,14 @@ void TVDRTFReaderProperties::ReadStyleSheetTo(TVDStyleTemplateCollection &templa
     // Per entry name, how many "_" its candidates that are all taken have: each candidate of
     // many entries of one name was otherwise built and hashed again for every entry.
     std::unordered_map<rtl::UnicodeString, size_t> underscoresTaken;
+    // Per template, the entry it was made of.
+    std::vector<int32_t> entries;
     for (int32_t i = 0; i < sheet.Count(); ++i) {
         TVDRTFStyleSheetEntry &e = sheet[i];
         if (!MakesTemplate(e)) {
             continue;
         }
+        entries.push_back(i);
         TVDStyleTemplate &t = templates.Add();
         // Two entries of one name would make the second unreachable by name.
         if (!e.FName.empty()) {
@@ -107,18 +146,32 @@ void TVDRTFReaderProperties::ReadStyleSheetTo(TVDStyleTemplateCollection &templa
         t.SetQuickAccess(e.FQuickAccess);
         t.SetKind(e.FStyleType == rtf_sst_Char ? vdstkText
                                                : (e.FLinkIndex >= 0 ? vdstkParaText : vdstkPara));
-        // Taken, not copied: the templates reuse the sheet's memory.
-        const std::unique_ptr<TVDRTFStyleFormatting> formatting = std::move(e.FFormatting);
+        // Read, not taken: the paragraphs that name the entry take its formatting from it.
         static const TVDRTFStyleFormatting defaults;
-        const TVDRTFStyleFormatting &f = formatting ? *formatting : defaults;
+        const TVDRTFStyleFormatting &f = e.FFormatting ? *e.FFormatting : defaults;
         AssignRTFCharProps(f.FCharProps, t.GetTextStyle(), -1, false);
         AssignRTFParaProps(f.FParaProps, t.GetParaStyle(), false);
         map[size_t(i)] = templates.GetCount() - 1;
     }
     LinkStyleSheetTemplates(templates, map);
     templates.UpdateReferences();
+    // Parents first: a character template is compared with what its parent shows.
+    std::vector<bool> done(size_t(templates.GetCount()), false);
+    std::vector<TVDStyleTemplate *> chain;
     for (int32_t i = 0; i < templates.GetCount(); ++i) {
-        CalculateValidProperties(templates.GetItem(i));
+        chain.clear();
+        for (TVDStyleTemplate *t = &templates.GetItem(i); t && !done[size_t(t->GetIndex())];
+             t = t->GetParent()) {
+            done[size_t(t->GetIndex())] = true;
+            chain.push_back(t);
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            CalculateValidProperties(**it, sheet[entries[size_t((*it)->GetIndex())]]);
+        }
+    }
+    for (int32_t i = 0; i < templates.GetCount(); ++i) {
+        const TVDRTFStyleFormatting *f = sheet[entries[size_t(i)]].FFormatting.get();
+        ShiftBySizeShown(templates.GetItem(i), f ? f->FCharProps.FVShiftPt : 0);
     }
     for (int32_t i = 0; i < templates.GetCount(); ++i) {
         KeepOnlyOwnCharFormatting(templates.GetItem(i));

@@ -230,8 +230,12 @@ void TVDRTFReader::ApplyCharProperty(uint8_t idx, int32_t value) {
         }
         break;
     case 5:
+        // The automatic entry is the automatic underline colour, the text's own.
         if (FColorTable.IsValid(value)) {
             cp.FUnderlineColor = FColorTable.Get(value);
+            if (cp.FUnderlineColor == gfx::clWindowText) {
+                cp.FUnderlineColor = gfx::clNone;
+            }
         }
         break;
     case 6:

@@ -466,10 +466,12 @@ struct TVDRTFStyleFormatting {
     TVDRTFCharProperties FCharProps;
 };
 
+// The keyword indexes of the size (\fs), the font (\f) and \plain, which states them all.
+inline constexpr uint8_t kRTFWordSize = 13, kRTFWordFont = 51, kRTFWordPlain = 49;
+
 struct TVDRTFStyleSheetEntry {
-    // Set when the entry's group ends (null: the defaults). It is most of an entry's memory:
-    // whoever makes styles of the entry may take it, so that a sheet of a hundred thousand entries
-    // is not held twice.
+    // Set when the entry's group ends (null: the defaults). The paragraphs that name the entry
+    // take it, so it stays after templates are made of it.
     std::unique_ptr<TVDRTFStyleFormatting> FFormatting;
     bool FAdditive = false, FHidden = false;
     int32_t FNumber = 0;
@@ -482,6 +484,9 @@ struct TVDRTFStyleSheetEntry {
     // states its base's value at the start's (12 points, left, no indent under a base with
     // others) keeps it instead of taking the base's.
     std::bitset<256> FStated;
+    bool StatesCharWord(uint8_t word) const {
+        return FStated.test(word) || FStated.test(kRTFWordPlain);
+    }
 };
 
 class TVDRTFStyleSheet {

@@ -40,17 +40,17 @@ private:
     uint8_t FReset;
 };
 
-constexpr uint8_t kPlain = 49, kPard = 48;
+constexpr uint8_t kPard = 48;
 
 void InheritChars(TVDRTFCharProperties &own, const TVDRTFCharProperties &base,
                   const TVDRTFCharProperties &start, const TStatedWords &stated) {
     Inherit(own.FHidden, base.FHidden, start.FHidden, stated({70}));
     Inherit(own.FBiDiMode, base.FBiDiMode, start.FBiDiMode, stated({6}));
-    Inherit(own.FSizeDouble, base.FSizeDouble, start.FSizeDouble, stated({13}));
+    Inherit(own.FSizeDouble, base.FSizeDouble, start.FSizeDouble, stated({kRTFWordSize}));
     Inherit(own.FColor, base.FColor, start.FColor, stated({14}));
     Inherit(own.FBackColor, base.FBackColor, start.FBackColor, stated({15, 16}));
     Inherit(own.FUnderlineColor, base.FUnderlineColor, start.FUnderlineColor, stated({5}));
-    Inherit(own.FFontIndex, base.FFontIndex, start.FFontIndex, stated({51}));
+    Inherit(own.FFontIndex, base.FFontIndex, start.FFontIndex, stated({kRTFWordFont}));
     Inherit(own.FFontName, base.FFontName, start.FFontName, false);
     const std::pair<gfx::TFontStyle, uint8_t> styles[] = {
         {gfx::fsBold, 0}, {gfx::fsItalic, 1}, {gfx::fsUnderline, 3}, {gfx::fsStrikeOut, 2}};
@@ -92,7 +92,7 @@ void InheritPara(TVDRTFParaProperties &own, const TVDRTFParaProperties &base,
     Inherit(own.FKeepWithNext, base.FKeepWithNext, start.FKeepWithNext, stated({72}));
     Inherit(own.FWidowOrphanControl, base.FWidowOrphanControl, start.FWidowOrphanControl,
             stated({73}));
-    if (!own.HasBorder() && base.HasBorder()) {
+    if (!own.HasBorder() && base.HasBorder() && !stated({58})) {
         own.FBorder = base.FBorder;
     }
     if (SameTabs(own.FTabs, start.FTabs)) {
@@ -124,7 +124,7 @@ void TVDRTFStyleSheet::ResolveBasedOn(const TVDRTFStyleFormatting &start) {
                     e.FFormatting = std::make_unique<TVDRTFStyleFormatting>(start);
                 }
                 InheritChars(e.FFormatting->FCharProps, base->FCharProps, start.FCharProps,
-                             TStatedWords(e.FStated, kPlain));
+                             TStatedWords(e.FStated, kRTFWordPlain));
                 InheritPara(e.FFormatting->FParaProps, base->FParaProps, start.FParaProps,
                             TStatedWords(e.FStated, kPard));
             }

@@ -49,21 +49,48 @@ AnsiString TemplateCharOffWords(const TVDStyleTemplate &templ, const TFontInfo &
         {vdfiHidden, text.GetOptions().Contains(vdteoHidden), "\\v0"},
         {vdfiSubSuperScriptType, text.GetSubSuperScriptType() != vdsssNormal, "\\nosupersub"},
     };
+    const struct {
+        TVDFontInfoProperty Property;
+        bool Default;
+        const char *Word;
+    } resets[] = {
+        {vdfiCharScale, text.GetCharScale() == 100, "\\charscalex100"},
+        {vdfiCharSpacing, text.GetCharSpacing() == 0, "\\expndtw0"},
+        {vdfiVShift, text.GetVShift() == 0, "\\up0"},
+    };
     AnsiString s;
     for (const auto &t : toggles) {
         if (own.Contains(t.Property) && !t.On) {
             s += t.Off;
         }
     }
+    for (const auto &r : resets) {
+        if (own.Contains(r.Property) && r.Default) {
+            s += r.Word;
+        }
+    }
+    // The automatic colour, no background and the automatic underline colour are the colour
+    // table's automatic entry.
     const int32_t automatic = tables.GetColorIndex(gfx::clWindowText);
-    if (own.Contains(vdfiColor) && text.GetColor() == gfx::clWindowText && automatic >= 0) {
-        s += "\\cf" + std::to_string(automatic);
+    if (automatic >= 0) {
+        const std::string index = std::to_string(automatic);
+        if (own.Contains(vdfiColor) && text.GetColor() == gfx::clWindowText) {
+            s += "\\cf" + index;
+        }
+        if (own.Contains(vdfiBackColor) && text.GetBackColor() == gfx::clNone) {
+            s += "\\chcbpat" + index;
+        }
+        if (own.Contains(vdfiUnderlineColor) && text.GetUnderlineColor() == gfx::clNone) {
+            s += "\\ulc" + index;
+        }
     }
     return s;
 }
 
-// The same for a paragraph template: single spacing and no widow control.
-AnsiString TemplateParaOffWords(const TVDStyleTemplate &templ, const TParaInfo &para) {
+// The same for a paragraph template: single spacing, no widow control, no background, no
+// border. No word takes a base's tab stops away (docs: what our RTF cannot say).
+AnsiString TemplateParaOffWords(const TVDStyleTemplate &templ, const TParaInfo &para,
+                                const TCustomVDRTFTables &tables) {
     if (!templ.GetParent()) {
         return {};
     }
@@ -76,6 +103,14 @@ AnsiString TemplateParaOffWords(const TVDStyleTemplate &templ, const TParaInfo &
     if (own.Contains(vdpiWidowOrphanControl) &&
         !para.GetOptions().Contains(vdpaoWidowOrphanControl)) {
         s += "\\nowidctlpar";
+    }
+    const int32_t automatic = tables.GetColorIndex(gfx::clWindowText);
+    if (own.Contains(vdpiBackground_Color) && para.GetBackground().Color == gfx::clNone &&
+        automatic >= 0) {
+        s += "\\cbpat" + std::to_string(automatic);
+    }
+    if (own.Contains(vdpiBorder_Style) && para.GetBorder().Style == vdbNone) {
+        s += "\\box\\brdrnone";
     }
     return s;
 }
@@ -131,7 +166,7 @@ void TVDRTFDocWriter::WriteStyleTemplate(const TVDStyleTemplate &templ, int32_t 
         TParaInfo para(nullptr);
         TVDStyleTemplate::ApplyToParaStyle(&templ, para);
         para.SaveRTFToStream(FStream, &tables, 0, AnsiString(), FStyle);
-        RTFWrite(FStream, TemplateParaOffWords(templ, para) + " ");
+        RTFWrite(FStream, TemplateParaOffWords(templ, para, tables) + " ");
     }
     if (const TVDStyleTemplate *parent = templ.GetParent()) {
         RTFWrite(FStream, "\\sbasedon" + Num(tables.GetStyleSheetIndex(parent->GetIndex(), text)));
