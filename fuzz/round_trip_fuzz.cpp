@@ -23,6 +23,9 @@ void wbfuzz::FuzzOne(TInput input) {
     vizivodu::test::TRoundTripParts parts;
     parts.NativeText = Replaying() || input.size() % 2 == 0;
     parts.FormatsOfTheRTFRead = Replaying() || input.size() % 2 == 1;
+    // The constructs whose faults are open would end every run at once (round_trip_seeds makes
+    // them).
+    parts.Constructs = vizivodu::test::kTestCommandConstructs;
     const std::vector<std::string> faults =
         vizivodu::test::CheckRoundTrip(input.first(std::min(input.size(), kMostChoices)), parts);
     for (const std::string &fault : faults) {

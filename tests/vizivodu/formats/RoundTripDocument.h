@@ -25,7 +25,7 @@ namespace vizivodu::test {
 // The choices a document is made of. Each choice takes one byte (two above 256 answers); once
 // the bytes run out every choice is the first one, so that a short input makes a short document.
 // Constructs the documents may hold besides the others. Those whose faults are open stay out of
-// the test command's seeds until mended; the seeds program and the fuzzer make all of them.
+// the test command's seeds and the fuzzer until mended; the seeds program makes all of them.
 struct TRoundTripConstructs {
     // Style templates in chains (the sheet's styles then refer to them).
     bool Templates = true;
