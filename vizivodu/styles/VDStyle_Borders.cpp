@@ -8,6 +8,8 @@
 
 #include "platform/rtl/ScopeExit.h"
 
+#include <algorithm>
+
 namespace vizivodu {
 
 namespace {
@@ -311,8 +313,18 @@ void TVDBorder::DrawSaD(const rtl::TRect &rect, gfx::TCanvas &canvas, const TVDS
     DoDraw(r, canvas, widths, BorderColorForMode(Color, colorMode), graphicInterface);
 }
 
-void TVDBorder::DoDraw(rtl::TRect r, gfx::TCanvas &canvas, const TLineWidths &widths, TColor color,
+void TVDBorder::DoDraw(rtl::TRect r, gfx::TCanvas &canvas, const TLineWidths &given, TColor color,
                        TVDGraphicInterface &graphicInterface) const {
+    // A width or offset read from a file may be any 32-bit length: no canvas is this large, and
+    // within these bounds the lines' rectangles stay within 32 bits.
+    constexpr int32_t kFarthest = 1 << 29, kWidest = 1 << 20;
+    const auto within = [](int32_t value, int32_t bound) {
+        return std::clamp(value, -bound, bound);
+    };
+    r = rtl::Rect(within(r.Left, kFarthest), within(r.Top, kFarthest), within(r.Right, kFarthest),
+                  within(r.Bottom, kFarthest));
+    const TLineWidths widths{within(given.WX, kWidest), within(given.WY, kWidest),
+                             within(given.IX, kWidest), within(given.IY, kWidest)};
     r.Inflate(1, 1);
     canvas::PrepareSolidFill(canvas, color);
     const int lines = Style == vdbSingle ? 1 : Style == vdbTriple ? 3 : 2;

@@ -219,7 +219,7 @@ private:
     struct TLineWidths {
         int32_t WX, WY, IX, IY;
     };
-    void DoDraw(rtl::TRect rect, gfx::TCanvas &canvas, const TLineWidths &widths, TColor color,
+    void DoDraw(rtl::TRect rect, gfx::TCanvas &canvas, const TLineWidths &given, TColor color,
                 TVDGraphicInterface &graphicInterface) const;
 
     std::unique_ptr<TVDRect> FBorderOffsets;

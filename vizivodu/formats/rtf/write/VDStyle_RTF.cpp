@@ -9,6 +9,8 @@
 
 #include "platform/rtl/Classes.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace vizivodu {
@@ -242,11 +244,15 @@ void TCustomVDParaInfo::SaveRTFToStream(rtl::TStream &stream, TCustomVDRTFTables
     if (HasVisibleBorder(GetBorder())) {
         s += BorderWords(GetBorder(), rtfTables, vdStyle);
         const TVDRect &offsets = GetBorder().GetBorderOffsets();
+        // Both lengths may be any 32-bit value read from a file.
+        const auto less = [](int32_t space, int32_t offset) {
+            return int32_t(std::clamp<int64_t>(int64_t(space) - offset, 0, INT32_MAX));
+        };
         if (GetBorder().VisibleBorders.Top) {
-            spaceBefore = ClampToNonNegative(spaceBefore - vdStyle.GetAsTwips(offsets.Top));
+            spaceBefore = less(spaceBefore, vdStyle.GetAsTwips(offsets.Top));
         }
         if (GetBorder().VisibleBorders.Bottom) {
-            spaceAfter = ClampToNonNegative(spaceAfter - vdStyle.GetAsTwips(offsets.Bottom));
+            spaceAfter = less(spaceAfter, vdStyle.GetAsTwips(offsets.Bottom));
         }
     }
     s += "\\sb" + std::to_string(spaceBefore) + "\\sa" + std::to_string(spaceAfter);
