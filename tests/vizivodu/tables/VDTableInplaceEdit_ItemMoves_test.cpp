@@ -20,13 +20,27 @@ using namespace vizivodu;
 
 namespace {
 
-// What the application's handler does, once, on the first item action it hears.
-struct TItemMoveEdit {
+// A named step of a case: what a handler does, or the operation it is armed for.
+struct TItemMoveStep {
     const char *Name;
     std::function<void(test::TInplaceEditing &)> Run;
 };
 
-const TItemMoveEdit ItemMoveEdits[] = {
+// Every pair of a handler's step and an operation, named after both.
+using TStepPair = std::tuple<int, int>;
+template <size_t N, size_t M> auto PairsOf(const TItemMoveStep (&)[N], const TItemMoveStep (&)[M]) {
+    return ::testing::Combine(::testing::Range(0, int(N)), ::testing::Range(0, int(M)));
+}
+template <size_t N, size_t M>
+auto PairName(const TItemMoveStep (&handlers)[N], const TItemMoveStep (&operations)[M]) {
+    return [&](const ::testing::TestParamInfo<TStepPair> &info) {
+        return std::string(handlers[std::get<0>(info.param)].Name) + "_" +
+               operations[std::get<1>(info.param)].Name;
+    };
+}
+
+// What the application's handler does, once, on the first item action it hears.
+const TItemMoveStep ItemMoveEdits[] = {
     {"TypesInTheOpenCell",
      [](test::TInplaceEditing &t) {
          if (TVDTableInplaceEdit *e = t.Editor()) {
@@ -49,12 +63,7 @@ const TItemMoveEdit ItemMoveEdits[] = {
 };
 
 // An operation that moves the open cell's items while the handler is armed.
-struct TItemMove {
-    const char *Name;
-    std::function<void(test::TInplaceEditing &)> Run;
-};
-
-const TItemMove ItemMoves[] = {
+const TItemMoveStep ItemMoves[] = {
     {"Save",
      [](test::TInplaceEditing &t) {
          rtl::TMemoryStream stream;
@@ -65,8 +74,7 @@ const TItemMove ItemMoves[] = {
     {"Clear", [](test::TInplaceEditing &t) { t.F.Editor->Clear(); }},
 };
 
-struct TItemMoveHandlers : test::TInplaceEditing,
-                           ::testing::WithParamInterface<std::tuple<int, int>> {};
+struct TItemMoveHandlers : test::TInplaceEditing, ::testing::WithParamInterface<TStepPair> {};
 
 } // namespace
 
@@ -75,8 +83,8 @@ struct TItemMoveHandlers : test::TInplaceEditing,
 // items move unheard; the edits a handler makes on the other item actions leave a consistent
 // document.
 TEST_P(TItemMoveHandlers, RegressionAnItemActionHandlerFindsTheCellsItemsInPlace) {
-    const TItemMoveEdit &edit = ItemMoveEdits[std::get<0>(GetParam())];
-    const TItemMove &move = ItemMoves[std::get<1>(GetParam())];
+    const TItemMoveStep &edit = ItemMoveEdits[std::get<0>(GetParam())];
+    const TItemMoveStep &move = ItemMoves[std::get<1>(GetParam())];
     ClickCell(0, 0);
     ASSERT_EQ(Edited(), "00");
     bool ran = false;
@@ -100,19 +108,14 @@ TEST_P(TItemMoveHandlers, RegressionAnItemActionHandlerFindsTheCellsItemsInPlace
     EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TItemMoveHandlers,
-                         ::testing::Combine(::testing::Range(0, int(std::size(ItemMoveEdits))),
-                                            ::testing::Range(0, int(std::size(ItemMoves)))),
-                         [](const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
-                             return std::string(ItemMoveEdits[std::get<0>(info.param)].Name) + "_" +
-                                    ItemMoves[std::get<1>(info.param)].Name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, TItemMoveHandlers, PairsOf(ItemMoveEdits, ItemMoves),
+                         PairName(ItemMoveEdits, ItemMoves));
 
 namespace {
 
 // What a handler of the first item action that a table operation raises while it fills its undo
 // group (cells going into the record) does with the editor's lists.
-const TItemMoveEdit RecordEdits[] = {
+const TItemMoveStep RecordEdits[] = {
     {"TypesAndUndoes",
      [](test::TInplaceEditing &t) {
          t.F.Editor->TypeTextForTesting(u"w");
@@ -123,7 +126,7 @@ const TItemMoveEdit RecordEdits[] = {
 };
 
 // A table operation that puts selected or deleted cells into its undo record.
-const TItemMove RecordFillers[] = {
+const TItemMoveStep RecordFillers[] = {
     {"DeletePartiallySelected",
      [](test::TInplaceEditing &t) {
          t.Table->SelectRows(1, 1);
@@ -133,8 +136,7 @@ const TItemMove RecordFillers[] = {
     {"DeleteCols", [](test::TInplaceEditing &t) { t.Table->DeleteCols(1, 1, false); }},
 };
 
-struct TRecordFillingHandlers : test::TInplaceEditing,
-                                ::testing::WithParamInterface<std::tuple<int, int>> {};
+struct TRecordFillingHandlers : test::TInplaceEditing, ::testing::WithParamInterface<TStepPair> {};
 
 } // namespace
 
@@ -142,8 +144,8 @@ struct TRecordFillingHandlers : test::TInplaceEditing,
 // into the freed record (the sanitizers report it): the undo, and an edit, asked while the
 // group fills are refused, and the operation's group undoes whole.
 TEST_P(TRecordFillingHandlers, RegressionAHandlerLeavesTheOperationsRecordWhole) {
-    const TItemMoveEdit &edit = RecordEdits[std::get<0>(GetParam())];
-    const TItemMove &filler = RecordFillers[std::get<1>(GetParam())];
+    const TItemMoveStep &edit = RecordEdits[std::get<0>(GetParam())];
+    const TItemMoveStep &filler = RecordFillers[std::get<1>(GetParam())];
     bool ran = false;
     F.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction, TCustomVDItemInfo &,
                                  TVDRawByteString &, TCustomVDData &) {
@@ -162,18 +164,13 @@ TEST_P(TRecordFillingHandlers, RegressionAHandlerLeavesTheOperationsRecordWhole)
     EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TRecordFillingHandlers,
-                         ::testing::Combine(::testing::Range(0, int(std::size(RecordEdits))),
-                                            ::testing::Range(0, int(std::size(RecordFillers)))),
-                         [](const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
-                             return std::string(RecordEdits[std::get<0>(info.param)].Name) + "_" +
-                                    RecordFillers[std::get<1>(info.param)].Name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, TRecordFillingHandlers, PairsOf(RecordEdits, RecordFillers),
+                         PairName(RecordEdits, RecordFillers));
 
 namespace {
 
 // What a handler of the first item's end does.
-const TItemMoveEdit ItemEndEdits[] = {
+const TItemMoveStep ItemEndEdits[] = {
     {"Clears", [](test::TInplaceEditing &t) { t.F.Editor->Clear(); }},
     {"AppendsAndFormats",
      [](test::TInplaceEditing &t) {
@@ -183,13 +180,12 @@ const TItemMoveEdit ItemEndEdits[] = {
 };
 
 // An operation that frees items of the document, telling the application of each one's end.
-const TItemMove ItemFreers[] = {
+const TItemMoveStep ItemFreers[] = {
     {"Clear", [](test::TInplaceEditing &t) { t.F.Editor->Clear(); }},
     {"DeleteItems", [](test::TInplaceEditing &t) { t.F.Editor->DeleteItems(0, 2); }},
 };
 
-struct TItemEndHandlers : test::TInplaceEditing,
-                          ::testing::WithParamInterface<std::tuple<int, int>> {};
+struct TItemEndHandlers : test::TInplaceEditing, ::testing::WithParamInterface<TStepPair> {};
 
 } // namespace
 
@@ -197,8 +193,8 @@ struct TItemEndHandlers : test::TInplaceEditing,
 // handler that laid the document out read the holes, and one that cleared it made the deletion
 // fail with "List index out of bounds" afterwards. The items leave the document first.
 TEST_P(TItemEndHandlers, RegressionAHandlerOfAnItemsEndMeetsADocumentWithoutHoles) {
-    const TItemMoveEdit &edit = ItemEndEdits[std::get<0>(GetParam())];
-    const TItemMove &freer = ItemFreers[std::get<1>(GetParam())];
+    const TItemMoveStep &edit = ItemEndEdits[std::get<0>(GetParam())];
+    const TItemMoveStep &freer = ItemFreers[std::get<1>(GetParam())];
     bool ran = false;
     F.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction action, TCustomVDItemInfo &,
                                  TVDRawByteString &, TCustomVDData &) {
@@ -214,13 +210,8 @@ TEST_P(TItemEndHandlers, RegressionAHandlerOfAnItemsEndMeetsADocumentWithoutHole
     EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TItemEndHandlers,
-                         ::testing::Combine(::testing::Range(0, int(std::size(ItemEndEdits))),
-                                            ::testing::Range(0, int(std::size(ItemFreers)))),
-                         [](const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
-                             return std::string(ItemEndEdits[std::get<0>(info.param)].Name) + "_" +
-                                    ItemFreers[std::get<1>(info.param)].Name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, TItemEndHandlers, PairsOf(ItemEndEdits, ItemFreers),
+                         PairName(ItemEndEdits, ItemFreers));
 
 namespace {
 
@@ -251,7 +242,7 @@ TEST_F(TMergedItemMoves, RegressionAMergesItemMovesRunNoHandler) {
 namespace {
 
 // What a handler of the typed letter's item action does to the open cell's document.
-const TItemMoveEdit TypingTakers[] = {
+const TItemMoveStep TypingTakers[] = {
     {"DeletesTheCellsRow", [](test::TInplaceEditing &t) { t.Table->DeleteRows(0, 1, false); }},
     {"ClearsTheDocument", [](test::TInplaceEditing &t) { t.F.Editor->Clear(); }},
     {"ClosesTheCell", [](test::TInplaceEditing &t) { t.Table->CloseInplaceEditor(true); }},
@@ -265,7 +256,7 @@ struct TTypingItemHandlers : test::TInplaceEditing, ::testing::WithParamInterfac
 // away left the typing writing the text into it and laying out the emptied editor ("List index
 // out of bounds" reached the application). The letter is dropped.
 TEST_P(TTypingItemHandlers, RegressionTypingWhoseItemActionHandlerTakesTheItemAwayStops) {
-    const TItemMoveEdit &edit = TypingTakers[GetParam()];
+    const TItemMoveStep &edit = TypingTakers[GetParam()];
     ClickCell(0, 0);
     ASSERT_EQ(Edited(), "00");
     CaretInCell(1);
