@@ -86,7 +86,14 @@
 // letter each. BM_BasedOnChainSaveGrowth saves RTF of 5,000 and 40,000 styles each based on the
 // one before (each style walked its chain and searched the sheet for its base). Drawn for their
 // costs: a metafile of 20,000 records that each fill its frame, 200 tables nested 50 deep, 5,000
-// footnotes of a letter each and 20,000 font names no system has.
+// footnotes of a letter each and 20,000 font names no system has. Figures after, processor
+// seconds on a machine loaded some twofold: a style sheet of 40,000 saved in 0.13 s; pages of one
+// letter printed in 1.4 s for 1,000 and 18.4 s for 10,000, most of a page's 1.4 to 1.8 ms in the
+// PDF engine's new page (a fresh zlib stream for each page's content, its 270 KB of state given
+// back to the system after each page and faulted in again), not in ours; the metafile 1.0 s for
+// its screens and 0.6 s for its preview (each drawing plays its 20,000 fills); nested tables 2.4 s
+// in all (0.8 s screens, 0.9 s printing); footnotes 0.7 s; missing fonts 2.2 s, most of it
+// measuring the items after each one of a word of 20,000 runs each in a font of its own.
 #include "bench/GrowthCheck.h"
 #include "bench/PeakMemory.h"
 #include "tests/support/HostilePictures.h"
