@@ -1,6 +1,6 @@
-// Edits in an open cell whose item actions (a text changed, an item put in or taken out) run an
-// application's handler that clears the document, closes the cell or deletes its row: the edit
-// stops, what it reckoned on being gone.
+// Edits in an open cell whose item actions (a text changed, an item put in or taken out), and
+// table operations whose OnChanging, run an application's handler that clears the document,
+// closes the cell or deletes its row: the operation stops, what it reckoned on being gone.
 #include "tests/vizivodu/tables/InplaceEditing.h"
 #include "vizivodu/VDConsistency.h"
 #include "vizivodu/tables/VDTable.h"
@@ -126,3 +126,63 @@ INSTANTIATE_TEST_SUITE_P(Cases, TEditItemActionHandlers,
                              return std::string(ItemActionTakers[std::get<0>(info.param)].Name) +
                                     "_" + ItemActionEdits[std::get<1>(info.param)].Name;
                          });
+
+namespace {
+
+// A table operation that asks OnChanging once it has found its cells.
+const TItemActionStep ChangingTableOperations[] = {
+    {"TabInTheLastCell",
+     [](test::TInplaceEditing &t) {
+         t.ClickCell(1, 1);
+         t.Key(ui::VK_TAB);
+     }},
+    {"StyleOverSelectedCells",
+     [](test::TInplaceEditing &t) {
+         t.Table->Select(0, 0, 1, 1);
+         t.F.Editor->ApplyTextStyle(1);
+     }},
+    {"DeletePartiallySelected",
+     [](test::TInplaceEditing &t) {
+         t.Table->Select(0, 0, 1, 1);
+         t.Table->DeletePartiallySelected();
+     }},
+};
+
+struct TTableChangingHandlers : test::TInplaceEditing,
+                                ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+} // namespace
+
+// The table asked OnChanging and went on with itself freed or its grid changed under the cells it
+// had found (the sanitizers report it).
+TEST_P(TTableChangingHandlers, RegressionATableOperationWhoseChangingHandlerFreesTheTableGivesUp) {
+    const TItemActionStep &handler = ItemActionTakers[std::get<0>(GetParam())];
+    const TItemActionStep &operation = ChangingTableOperations[std::get<1>(GetParam())];
+    bool ran = false;
+    F.Editor->OnChanging = [&](ui::TComponent *, bool &) {
+        if (!std::exchange(ran, true)) {
+            handler.Run(*this);
+        }
+    };
+    EXPECT_NO_THROW(operation.Run(*this));
+    Settle();
+    F.Editor->OnChanging = nullptr;
+    EXPECT_TRUE(ran);
+    Table =
+        F.Doc().ItemCount() > 1 ? dynamic_cast<TVDTableItemInfo *>(F.Doc().GetItem(1)) : nullptr;
+    if (Table && Editor()) {
+        Table->CloseInplaceEditor(true);
+        Settle();
+    }
+    F.Editor->Format();
+    EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TTableChangingHandlers,
+    ::testing::Combine(::testing::Range(0, int(std::size(ItemActionTakers))),
+                       ::testing::Range(0, int(std::size(ChangingTableOperations)))),
+    [](const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
+        return std::string(ItemActionTakers[std::get<0>(info.param)].Name) + "_" +
+               ChangingTableOperations[std::get<1>(info.param)].Name;
+    });
