@@ -31,6 +31,18 @@ const TItemActionStep ItemActionTakers[] = {
     {"DeletesTheCellsRow", [](test::TInplaceEditing &t) { t.Table->DeleteRows(0, 1, false); }},
 };
 
+// The document's faults once the table (if it stands) has its cell closed and all is laid out.
+std::string WholeOnceClosed(test::TInplaceEditing &t) {
+    TCustomVDData &doc = t.F.Doc();
+    t.Table = doc.ItemCount() > 1 ? dynamic_cast<TVDTableItemInfo *>(doc.GetItem(1)) : nullptr;
+    if (t.Table && t.Editor()) {
+        t.Table->CloseInplaceEditor(true);
+        t.Settle();
+    }
+    t.F.Editor->Format();
+    return CheckViewerConsistency(*t.F.Editor);
+}
+
 // The caret in the cell's "00": at offset 1 (start), 2 (middle) or 3 (end).
 void CaretInCellAt(test::TInplaceEditing &t, int32_t offs) {
     t.Editor()->GetEditVDData().SetSelectionBounds(0, offs, 0, offs);
@@ -109,14 +121,7 @@ TEST_P(TEditItemActionHandlers, RegressionAnEditWhoseItemActionHandlerTakesTheIt
     Settle();
     F.Editor->OnItemAction = nullptr;
     EXPECT_TRUE(ran);
-    Table =
-        F.Doc().ItemCount() > 1 ? dynamic_cast<TVDTableItemInfo *>(F.Doc().GetItem(1)) : nullptr;
-    if (Table && Editor()) {
-        Table->CloseInplaceEditor(true);
-        Settle();
-    }
-    F.Editor->Format();
-    EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
+    EXPECT_EQ(WholeOnceClosed(*this), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TEditItemActionHandlers,
@@ -125,6 +130,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, TEditItemActionHandlers,
                          [](const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
                              return std::string(ItemActionTakers[std::get<0>(info.param)].Name) +
                                     "_" + ItemActionEdits[std::get<1>(info.param)].Name;
+                         });
+
+namespace {
+
+struct TUndoItemActionHandlers : test::TInplaceEditing,
+                                 ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+} // namespace
+
+// An undo or redo run raises the item actions of its records (here of Enter in the cell's text); a
+// handler there that took the cell's items away ended the run with the document cleared, and the
+// run's end reached the application as an exception.
+TEST_P(TUndoItemActionHandlers, RegressionAnUndoWhoseItemActionHandlerTakesTheItemsAwayStops) {
+    const TItemActionStep &handler = ItemActionTakers[std::get<0>(GetParam())];
+    const bool redo = std::get<1>(GetParam()) == 1;
+    ClickCell(0, 0);
+    ASSERT_EQ(Edited(), "00");
+    CaretInCellAt(*this, 2);
+    Key(ui::VK_RETURN);
+    if (redo) {
+        Editor()->Undo();
+    }
+    bool ran = false;
+    F.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction, TCustomVDItemInfo &,
+                                 TVDRawByteString &, TCustomVDData &) {
+        if (!std::exchange(ran, true)) {
+            handler.Run(*this);
+        }
+    };
+    EXPECT_NO_THROW(redo ? Editor()->Redo() : Editor()->Undo());
+    Settle();
+    F.Editor->OnItemAction = nullptr;
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(WholeOnceClosed(*this), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TUndoItemActionHandlers,
+                         ::testing::Combine(::testing::Range(0, int(std::size(ItemActionTakers))),
+                                            ::testing::Range(0, 2)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
+                             return std::string(ItemActionTakers[std::get<0>(info.param)].Name) +
+                                    (std::get<1>(info.param) ? "_Redo" : "_Undo");
                          });
 
 namespace {
@@ -168,14 +215,7 @@ TEST_P(TTableChangingHandlers, RegressionATableOperationWhoseChangingHandlerFree
     Settle();
     F.Editor->OnChanging = nullptr;
     EXPECT_TRUE(ran);
-    Table =
-        F.Doc().ItemCount() > 1 ? dynamic_cast<TVDTableItemInfo *>(F.Doc().GetItem(1)) : nullptr;
-    if (Table && Editor()) {
-        Table->CloseInplaceEditor(true);
-        Settle();
-    }
-    F.Editor->Format();
-    EXPECT_EQ(CheckViewerConsistency(*F.Editor), "");
+    EXPECT_EQ(WholeOnceClosed(*this), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
