@@ -52,7 +52,9 @@ LOOP = 4
 # Cell operations (TProgram::CellOp); TABLE_WIDE's value is the column byte b.
 CELL = {"BestHeight": 0, "Rotation": 1, "Options": 2, "Borders": 3, "BorderColor": 4,
         "OpacityOrBackgroundStyle": 5, "Row": 6, "TableWide": 7, "DeletePartiallySelected": 8,
-        "SaveOrRestoreInplace": 9, "HintOrTag": 10, "BestWidth": 11}
+        "SaveOrRestoreInplace": 9, "HintOrTag": 10, "BestWidth": 11, "TableFields": 12,
+        "BackgroundStyleOrFile": 13, "CellStringWritten": 14, "RowResized": 15,
+        "SelectionKeyOrFormatting": 16}
 # Loads (TProgram::LoadOp): kind, then the cut (of 256, 0 whole) and the options.
 LOAD = {"LoadVDF": 0, "LoadRTF": 1, "LoadFromStreamEx": 2, "LoadText": 3, "LoadTextW": 4,
         "AppendOrInsertVDF": 5, "InsertVDFEd": 6, "InsertRTFEd": 7, "InsertFileEd": 8,
@@ -60,7 +62,13 @@ LOAD = {"LoadVDF": 0, "LoadRTF": 1, "LoadFromStreamEx": 2, "LoadText": 3, "LoadT
 # The editor's modes and view (TProgram::EditorOp).
 EDITOR = {"ReadOnly": 0, "TablesInClosedCells": 1, "Scroll": 2, "RaisingCheckpoint": 3,
           "Paint": 4, "PictureDecodedWhenDrawn": 5, "CtrlClickItem": 6, "NoteMark": 7,
-          "StyleTemplates": 8}
+          "StyleTemplates": 8, "CurrentItemText": 9, "Tag": 10, "Property": 11, "ItemInfo": 12,
+          "Checkpoints": 13, "Search": 14, "InsertString": 15, "PasteFormat": 16, "Modes": 17,
+          "InsertFile": 18}
+# The printing component and preview (TProgram::PreviewOp, then TProgram::PrintMore from 8).
+PREVIEW = {"Shown": 0, "Page": 1, "Zoom": 2, "Turn": 3, "Paint": 4, "PagePicture": 5,
+           "PageNative": 6, "PrintPage": 7, "Setting": 8, "HeaderFooter": 9, "PreviewSetting": 10,
+           "Component": 11, "PageQueries": 12}
 MAIN, INNERMOST = 1, 0
 # Build operations (TProgram::Build).
 BUILD = {"AddNL": 0, "AddBreakOrPicture": 1, "AddMarker": 2, "DeleteParas": 3,
