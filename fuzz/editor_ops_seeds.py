@@ -858,6 +858,31 @@ EDITOR_OPS["native-bytes-inserted-in-a-nested-cell"] = [
     ("Stream", 8), ("Format",), ("Table", 142, 255, 0, 0, 0)]
 
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
+# The caret's item set through the editor: a control inserted and given a new name, alignment and
+# tag (reported once, where the tag's own setter reported a second change), resized; a picture
+# made hot and given its own picture back; a checkpoint renamed; a search; a file inserted.
+EDITOR_OPS["caret-item-setters-control-picture-checkpoint-search-file"] = [
+    ("Insert", 4, 0), ("Editor", EDITOR["ItemInfo"], 0), ("Editor", EDITOR["ItemInfo"], 1),
+    ("Select", 8, 1, 8, 1), ("Editor", EDITOR["ItemInfo"], 0), ("Editor", EDITOR["ItemInfo"], 4),
+    ("Select", 0, 1, 0, 1), ("Editor", EDITOR["Checkpoints"], 0), ("Editor", EDITOR["Search"], 8),
+    ("Editor", EDITOR["InsertFile"], 1), ("Undo",), ("Redo",)]
+
+# The table's fields outside the undo lists, its background style, a row resized, cells selected
+# and an arrow key on them, the nested table's properties taken by the outer one.
+EDITOR_OPS["table-fields-background-row-and-selection-keys"] = [
+    cell_op("TableFields", 0, 0, 0, 4), cell_op("BackgroundStyleOrFile", 0, 0, 0, 3),
+    cell_op("RowResized", 0, 2, 0, 60), table("Select", 0, 2, 0, 3),
+    cell_op("SelectionKeyOrFormatting", 0, 0, 0, 2), ("Editor", EDITOR["TablesInClosedCells"], 1),
+    cell_op("SelectionKeyOrFormatting", 0, 0, 0, 12), ("Undo",)]
+
+# Two pages shown in the preview; margins, facing pages and a header set, paginated again; the
+# preview zoomed at a point; the second page's first item found and asked back.
+EDITOR_OPS["print-settings-header-preview-zoom-and-page-queries"] = [
+    ("Insert", 8, 0), ("Preview", PREVIEW["Shown"], 0), ("Preview", PREVIEW["Setting"], 0),
+    ("Preview", PREVIEW["Setting"], 6), ("Preview", PREVIEW["HeaderFooter"], 0),
+    ("Preview", PREVIEW["PreviewSetting"], 0), ("Preview", PREVIEW["PageQueries"], 1),
+    ("Preview", PREVIEW["Component"], 3)]
+
 EDITOR_OPS_FINDINGS = {}
 
 # Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that
