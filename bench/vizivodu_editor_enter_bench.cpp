@@ -9,15 +9,17 @@
 // a key and a scroll step everywhere. BM_KeyCostGrowth compares, in one run, a typed key at the
 // end and in the middle, Enter on the window's last line (which must scroll) and an undo at 1,004
 // and at 50,000 paragraphs, each of two editors holding each size in turn, and a typed key in
-// the middle of 50,000 paragraphs with a screen reader's listener beside the same key without
-// one, each by the median of the processor time of many tries taken in turn: the smoke run
-// fails when the larger document's key costs more than 1.2 times the smaller's, the listened
-// key more than twice the other, or when Enter did not scroll. With the listener it also times a
-// screen reader's questions after a key in the middle (the caret's offset, the character, word and
-// line at it, the character count, the text around it, its box and the character at a point) at
-// both sizes: they must cost at most four times as much at 50,000.
+// the middle of 50,000 paragraphs (and of 50,000 with a small table after every 12th) with a
+// screen reader's listener beside the same key without one, each by the median of the
+// processor time of many tries taken in turn: the smoke run fails when the larger document's
+// key costs more than 1.2 times the smaller's, the listened key more than twice the other, or
+// when Enter did not scroll. With the listener it also times a screen reader's questions after a
+// key in the middle (the caret's offset, the character, word and line at it, the character
+// count, the text around it, its box and the character at a point; the word and sentence at
+// the text's end) at both sizes: they must cost at most four times as much at 50,000.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTable.h"
 
 #include "platform/ui/AccessibleText.h"
 #include "platform/ui/Application.h"
@@ -76,25 +78,36 @@ struct TEditorBench {
     vizivodu::TViziVoduEdit *Editor;
     bool EnterScrolled = false; // whether the last Enter of TimeGrowthKey scrolled the window
 
-    explicit TEditorBench(int32_t paragraphs, int32_t height = 600) {
+    explicit TEditorBench(int32_t paragraphs, int32_t height = 600, bool tables = false) {
         Form.SetClientWidth(800);
         Form.SetClientHeight(height);
         Editor = new vizivodu::TViziVoduEdit(&Form);
         Editor->SetStyle(&Style);
         Editor->SetBounds(0, 0, 800, height);
         Editor->SetParent(&Form);
-        Fill(paragraphs);
+        Fill(paragraphs, tables);
         Form.Show();
         Editor->SetFocus();
         ui::Application->ProcessMessages();
     }
-    // The document made again of the given number of paragraphs, with the default margins.
-    void Fill(int32_t paragraphs) {
+    // The document made again of the given number of paragraphs, with the default margins;
+    // with tables, a table of two by two cells of a word each after every 12th paragraph (the
+    // items ParagraphAt names are paragraphs then too, of other words).
+    void Fill(int32_t paragraphs, bool tables = false) {
         vizivodu::TVDEditVDData &doc = Editor->GetEditVDData();
         doc.Clear();
         Editor->ClearUndo();
         for (int32_t i = 0; i < paragraphs; ++i) {
             doc.AddNL(Paragraph(i), 0, 0);
+            if (tables && i % 12 == 5) {
+                auto table = vizivodu::TVDTableItemInfo::CreateEx(2, 2, &doc);
+                for (int32_t cell = 0; cell < 4; ++cell) {
+                    vizivodu::TVDTableCellData &data = *table->GetCells(cell / 2, cell % 2);
+                    data.Clear();
+                    data.AddNL(u"ячейка", 0, 0);
+                }
+                doc.AddItem(u"", std::move(table));
+            }
         }
         Editor->TopMargin = Editor->BottomMargin = 5;
         Editor->Format();
@@ -171,11 +184,11 @@ void TEditorBench::AlignWith(TEditorBench &other, int32_t paragraph, int32_t oth
 
 // Made once a size and never destroyed: a widget freed at exit, after the application's
 // teardown, crashes in Qt.
-TEditorBench &Editor(int32_t paragraphs) {
-    static std::map<int32_t, TEditorBench *> benches;
-    TEditorBench *&bench = benches[paragraphs];
+TEditorBench &Editor(int32_t paragraphs, bool tables = false) {
+    static std::map<std::pair<int32_t, bool>, TEditorBench *> benches;
+    TEditorBench *&bench = benches[{paragraphs, tables}];
     if (!bench) {
-        bench = new TEditorBench(paragraphs);
+        bench = new TEditorBench(paragraphs, 600, tables);
     }
     return *bench;
 }
@@ -345,7 +358,8 @@ double TimeGrowthKey(TEditorBench &b, int32_t paragraphs, TGrowthKey key) {
 
 // What a screen reader asks after a key in the middle, through Qt's interface as the platform's
 // bridge asks it: the caret's offset, the character, word and line at it, the character count,
-// the text around it, its box and the character at the box's middle. The key is untimed.
+// the text around it, its box and the character at the box's middle; and the word and sentence
+// at and before the text's end. The key is untimed.
 double TimeReaderQuestions(TEditorBench &b, int32_t paragraphs) {
     b.PlaceCaret(ParagraphAt(paragraphs, posMiddle), posMiddle);
     b.Editor->TypeTextForTesting(u"ж");
@@ -366,6 +380,13 @@ double TimeReaderQuestions(TEditorBench &b, int32_t paragraphs) {
         benchmark::DoNotOptimize(t->text(std::max(caret - 40, 0), caret + 40));
         const QRect box = t->characterRect(caret);
         benchmark::DoNotOptimize(t->offsetAtPoint(box.center()));
+        // At the text's end, where a reader asks after the last character.
+        const int count = t->characterCount();
+        for (const QAccessible::TextBoundaryType type :
+             {QAccessible::WordBoundary, QAccessible::SentenceBoundary}) {
+            benchmark::DoNotOptimize(t->textAtOffset(count, type, &start, &end));
+            benchmark::DoNotOptimize(t->textBeforeOffset(count, type, &start, &end));
+        }
     });
     b.Editor->KeyPressForTesting(ui::VK_BACK);
     ui::Application->ProcessMessages();
@@ -432,11 +453,12 @@ double KeyGrowth(benchmark::State &state) {
     return worst;
 }
 
-// The key the listener hears costs what it changed, not the document: at most twice the key no
-// one hears. In blocks taken in turn: the listener's coming reads the whole text, whose memory
-// the keys right after it would pay for in the allocator.
-double ListenedGrowth(benchmark::State &state) {
-    TEditorBench &large = Editor(kGrowthLarge);
+// The key the listener hears costs what it changed, not the document (nor its tables): at most
+// twice the key no one hears, in the document of paragraphs and in one with a table after every
+// 12th paragraph. In blocks taken in turn: the listener's coming reads the whole text, whose
+// memory the keys right after it would pay for in the allocator.
+double ListenedGrowth(benchmark::State &state, bool tables) {
+    TEditorBench &large = Editor(kGrowthLarge, tables);
     std::vector<double> quietTries, listenedTries;
     for (int32_t block = 0; block < 4; ++block) {
         for (int32_t round = 0; round < 8; ++round) {
@@ -449,9 +471,10 @@ double ListenedGrowth(benchmark::State &state) {
     }
     large.Editor->ClearUndo();
     const double quietUs = Median(quietTries), listenedUs = Median(listenedTries);
-    state.counters["accessibility_off_us"] = quietUs;
-    state.counters["accessibility_on_us"] = listenedUs;
-    state.counters["accessibility_growth"] = listenedUs / std::max(quietUs, 1.0);
+    const std::string name = tables ? "accessibility_tables" : "accessibility";
+    state.counters[name + "_off_us"] = quietUs;
+    state.counters[name + "_on_us"] = listenedUs;
+    state.counters[name + "_growth"] = listenedUs / std::max(quietUs, 1.0);
     return listenedUs / std::max(quietUs, 1.0);
 }
 
@@ -482,7 +505,9 @@ double ReaderGrowth(benchmark::State &state) {
 void BM_KeyCostGrowth(benchmark::State &state) {
     double worst = 0;
     for (auto _ : state) {
-        worst = std::max({KeyGrowth(state), ListenedGrowth(state) * kGrowthLimit / kListenedLimit,
+        worst = std::max({KeyGrowth(state),
+                          ListenedGrowth(state, false) * kGrowthLimit / kListenedLimit,
+                          ListenedGrowth(state, true) * kGrowthLimit / kListenedLimit,
                           ReaderGrowth(state) * kGrowthLimit / kReaderGrowthLimit});
     }
     // Read by the smoke run (smoke.sh), which fails when the growth passes its limit.

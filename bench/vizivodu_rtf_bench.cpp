@@ -341,6 +341,49 @@ BENCHMARK(BM_RTFFileReadAndLaidOut)
     ->ArgsProduct({{0, 1}, {1, 10, 50}})
     ->Unit(benchmark::kMillisecond);
 
+// range(0): 1 with style templates; range(1) megabytes. The generated file read into a viewer
+// with the try-out programs' settings (tryout::UseWholeDocuments, which reads the style sheet
+// into style templates), beside the same reading settings without templates and without
+// header and footer documents, not laid out: what the templates add, per megabyte at each size
+// (bytes_per_second stays flat when reading is linear). The viewer is made and freed untimed.
+void BM_RTFIntoStyleTemplates(benchmark::State &state) {
+    const bool templates = state.range(0) != 0;
+    const std::string &rtf = Rtf(size_t(state.range(1)));
+    ui::Application->Initialize();
+    vizivodu::InitializeLibrary();
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            ui::TForm form(nullptr);
+            auto *style = new TVDStyle(&form);
+            auto *viewer = new TViziVodu(&form);
+            viewer->SetStyle(style);
+            if (templates) {
+                tryout::UseWholeDocuments(*viewer);
+            } else {
+                TVDRTFReaderProperties &props = *viewer->GetRTFReadProperties();
+                props.SetTextStyleMode(vdrsAddIfNeeded);
+                props.SetParaStyleMode(vdrsAddIfNeeded);
+                props.SetReadDocParameters(true);
+                props.SetSkipHiddenText(false);
+            }
+            state.ResumeTiming();
+            if (!LoadDocumentBytes(*viewer, u"bench.rtf", rtf, vdffRTF).Done) {
+                state.SkipWithError("read failed");
+            }
+            state.PauseTiming();
+            state.counters["items"] = viewer->ItemCount();
+            state.counters["text_styles"] = style->GetTextStyles().GetCount();
+        }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(rtf.size()));
+}
+BENCHMARK(BM_RTFIntoStyleTemplates)
+    ->ArgNames({"templates", "MB"})
+    ->ArgsProduct({{0, 1}, {1, 10, 50}})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -185,8 +185,9 @@ void ReadIntoDocument(wbfuzz::TInput input, bool addStyles, TTarget target) {
     props.ExplicitTableWidth = addStyles;
     props.SetUseSingleCellPadding(addStyles);
     props.BasePath = u"/nonexistent-rtf-fuzz/";
-    // Runs joined as they are read, as a document's load reads, in one of the plain ways.
-    props.JoinRunsAsRead = target == TTarget::Plain && addStyles;
+    // Runs joined as they are read, as a document's load reads, in one of the plain ways and
+    // into style templates.
+    props.JoinRunsAsRead = (target == TTarget::Plain && addStyles) || target == TTarget::Templates;
     if (!addStyles) {
         // The application's picture items: a hot picture in a hyperlink, none for a picture
         // that did not decode, every file name kept.

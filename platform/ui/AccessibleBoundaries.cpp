@@ -105,13 +105,19 @@ public:
         FFinder.setPosition(offset - FWindow.First());
         Check();
     }
-    int Previous() { return Move(FFinder.toPreviousBoundary()); }
-    int Next() { return Move(FFinder.toNextBoundary()); }
+    int Previous() { return Move(FFinder.toPreviousBoundary(), FWindow.AtStart()); }
+    int Next() { return Move(FFinder.toNextBoundary(), FWindow.AtEnd()); }
 
 private:
-    int Move(qsizetype local) {
+    // A move that finds no boundary leaves the finder off its text: past the window's edge
+    // when that is not the text's own (where the whole text's finder stays off it too).
+    int Move(qsizetype local, bool edgeOfText) {
+        if (local < 0) {
+            FLeft = FLeft || !edgeOfText;
+            return -1;
+        }
         Check();
-        return FLeft ? -1 : local < 0 ? -1 : int(local) + FWindow.First();
+        return FLeft ? -1 : int(local) + FWindow.First();
     }
     void Check() {
         const auto p = int(FFinder.position());

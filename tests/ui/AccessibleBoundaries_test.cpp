@@ -41,10 +41,14 @@ private:
 class TLinesOnly : public ui::IAccessibleText {
 public:
     explicit TLinesOnly(std::u16string text) : FText(std::move(text)) {}
-    rtl::UnicodeString Text() override { return FText; }
+    rtl::UnicodeString Text() override {
+        Read += int32_t(FText.size());
+        return FText;
+    }
     rtl::UnicodeString Lines(int32_t start, int32_t end, int32_t &first) override {
+        const int32_t before = Read; // the default reads Text(): only its lines count
         rtl::UnicodeString lines = IAccessibleText::Lines(start, end, first);
-        Read += int32_t(lines.size());
+        Read = before + int32_t(lines.size());
         return lines;
     }
     rtl::UnicodeString TextRange(int32_t start, int32_t count) override {
@@ -164,6 +168,46 @@ TEST(AccessibleBoundaries, AQuestionReadsTheLinesAroundItsOffset) {
             ui::qt::TextAtBoundary(lines, side, offset, int(type), &start, &end);
             EXPECT_GE(start, 0);
             EXPECT_LT(lines.Read, 500) << "type " << int(type) << " side " << int(side);
+        }
+    }
+}
+
+// A word or sentence asked for at the end of a long text (a screen reader at the caret after the
+// last character) read the whole text: the finder's failed step off the text's end counted as
+// leaving the window at its start, which grew to the whole text. Each edge reads its lines.
+TEST(AccessibleBoundaries, AQuestionAtAnEdgeOfALongTextReadsTheLinesThere) {
+    struct TCase {
+        const char *Name;
+        std::u16string Last; // the last line
+    };
+    const TCase cases[] = {
+        {"a sentence ends the text", u"The last sentence."},
+        {"a word ends the text", u"last words"},
+        {"a line break ends the text", u"The last line.\n"},
+        {"spaces end the text", u"last words.  "},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::u16string text;
+        for (int i = 0; i < 2000; ++i) {
+            text += u"Line of words number " + rtl::Utf8ToUtf16(std::to_string(i)) + u". More.\n";
+        }
+        text += c.Last;
+        TLinesOnly lines(text);
+        const int size = int(text.size());
+        for (const int offset : {0, 1, size - 1, size, -1}) {
+            for (const QAccessible::TextBoundaryType type :
+                 {QAccessible::CharBoundary, QAccessible::WordBoundary,
+                  QAccessible::SentenceBoundary, QAccessible::LineBoundary}) {
+                for (const ui::qt::TTextSide side :
+                     {ui::qt::TTextSide::Before, ui::qt::TTextSide::At, ui::qt::TTextSide::After}) {
+                    lines.Read = 0;
+                    int start = -1, end = -1;
+                    ui::qt::TextAtBoundary(lines, side, offset, int(type), &start, &end);
+                    EXPECT_LT(lines.Read, 500)
+                        << "offset " << offset << " type " << int(type) << " side " << int(side);
+                }
+            }
         }
     }
 }

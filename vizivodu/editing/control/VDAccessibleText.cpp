@@ -50,7 +50,13 @@ void TVDAccessibleText::Register() {
     FKnown = false;
 }
 
+void TVDAccessibleText::TextChanged() {
+    FTextChanged = true;
+    FUnexplained = FUnexplained || !FFormattingRead;
+}
+
 TVDAccessibleText::TItemText TVDAccessibleText::ReadItem(TCustomVDData &root, int32_t itemNo) {
+    ++FItemsRead;
     TItemText item;
     TCustomVDItemInfo *held = root.GetItem(itemNo);
     item.Item = held;
@@ -254,9 +260,9 @@ void TVDAccessibleText::UpdateItems() {
         last = std::max(last, itemNo);
     }
     if (first > last && count == known) {
-        // A change reported after its formatting was read (or one inside a closed cell): only
-        // the documents within items may have changed unformatted here.
-        for (int32_t i = 0; FNestedItems > 0 && i < known; ++i) {
+        // A change reported after its formatting was read is known already; another (one inside
+        // a closed cell) may have changed only the documents within items, unformatted.
+        for (int32_t i = 0; FUnexplained && FNestedItems > 0 && i < known; ++i) {
             if (FItems[size_t(i)].Nested) {
                 ReplaceItems(i, i, i);
             }
@@ -305,7 +311,7 @@ void TVDAccessibleText::KnownAnchorAndCaret(int32_t &anchor, int32_t &caret) {
 void TVDAccessibleText::KnowAll() {
     ReadAllItems();
     FKnown = true;
-    FTextChanged = false;
+    FTextChanged = FFormattingRead = FUnexplained = false;
     FDirtyFirst = 0;
     FDirtyLast = -1;
     int32_t anchor = 0;
@@ -315,15 +321,19 @@ void TVDAccessibleText::KnowAll() {
 }
 
 void TVDAccessibleText::Refresh() {
+    const bool reported = FTextChanged, formatted = FDirtyFirst <= FDirtyLast;
     if (!FOwner.GetStyle()) {
         FKnown = false;
         ReadAllItems();
     } else if (!FKnown) {
         KnowAll();
-    } else if (FTextChanged || FDirtyFirst <= FDirtyLast) {
+    } else if (reported || formatted) {
         FTextChanged = false;
         UpdateItems();
     }
+    // A look that finds nothing to read ends what an edit read before it reported its change.
+    FFormattingRead = formatted && !reported;
+    FUnexplained = false;
 }
 
 void TVDAccessibleText::Update() {

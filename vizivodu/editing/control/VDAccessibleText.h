@@ -38,7 +38,7 @@ public:
     // Registers this text for the owner's window (again for a new window).
     void Register();
     // The document changed: the next Update compares its text.
-    void TextChanged() { FTextChanged = true; }
+    void TextChanged();
     // The root document's items firstItemNo to lastItemNo (of itemCount now) were formatted
     // again: the next Update reads them again and compares only them.
     void ItemsFormatted(int32_t firstItemNo, int32_t lastItemNo, int32_t itemCount);
@@ -47,6 +47,8 @@ public:
     // while no one listens; while someone does, a change reads and compares the items formatted
     // since (a key costs its paragraph, not the document).
     void Update();
+    // How many root items were read since this object was made: what a change costs.
+    int64_t ItemsRead() const { return FItemsRead; }
 
 private:
     // An object read as a text of its own (a list number, a note's mark): where it stands in
@@ -119,6 +121,14 @@ private:
     TCustomViziVoduEdit &FOwner;
     bool FKnown = false; // the fields below describe what listeners were last told
     bool FTextChanged = false;
+    // The last look read a formatting but no reported change: a change reported next is that
+    // formatting's (an edit places its items and moves the caret, which reads them, before it
+    // reports the change).
+    bool FFormattingRead = false;
+    // A change was reported that no formatting read explains: documents within items may have
+    // changed unformatted.
+    bool FUnexplained = false;
+    int64_t FItemsRead = 0;
     // The text told, item by item of the root document (without its first FSkip characters).
     TVDGapVector<TItemText> FItems;
     TVDGapVector<TItemLengths> FLengths;

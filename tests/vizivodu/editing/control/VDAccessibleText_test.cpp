@@ -7,7 +7,9 @@
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/document/VDNotes.h"
+#include "vizivodu/editing/control/VDAccessibleText.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTableInplaceEdit.h"
 
 #include "platform/gfx/Clipbrd.h"
@@ -530,4 +532,93 @@ TEST_F(EditorAccessibility, AnOpenCellKeepsItsTextAndPositionsInPlace) {
     EXPECT_LE(hooks->CaretOffset(), inCell + 2);
     EXPECT_EQ(rtl::Utf16ToUtf8(cell->GetAccessibleName()),
               "Документ, ячейка таблицы: строка 1, столбец 2");
+}
+
+namespace {
+
+// A hundred small tables, each between two paragraphs ("before" and "after").
+struct TTablesEditor : test::TEditorFixture {
+    static constexpr int32_t Tables = 100;
+    TTablesEditor() {
+        Doc().Clear();
+        for (int32_t i = 0; i < Tables; ++i) {
+            test::AddTableBetweenParagraphs(Doc(), 2, 2);
+        }
+        Editor->Format();
+        Doc().UndoList->Clear();
+    }
+    // The paragraph before the table in the middle.
+    int32_t Middle() const { return Tables / 2 * 3; }
+};
+
+struct TTablesEditCase {
+    const char *Name;
+    std::function<void(TTablesEditor &)> Edit;
+    int32_t MostItemsRead; // of the root document's 300
+};
+
+std::function<void(TTablesEditor &)> PressAmongTables(uint16_t key) {
+    return [key](TTablesEditor &f) { f.Editor->KeyPressForTesting(key); };
+}
+
+// Each edit with the caret in the paragraph before the middle table.
+const TTablesEditCase TablesEditCases[] = {
+    {"typing in a paragraph", [](TTablesEditor &f) { f.Editor->TypeTextForTesting(u"жx"); }, 10},
+    {"Enter", PressAmongTables(ui::VK_RETURN), 10},
+    {"Backspace in a paragraph", PressAmongTables(ui::VK_BACK), 10},
+    {"Delete in a paragraph", PressAmongTables(ui::VK_DELETE), 10},
+    {"paste of several lines",
+     [](TTablesEditor &f) {
+         gfx::Clipboard().SetAsText(u"A\r\nBB\r\nC");
+         f.Editor->Paste();
+     },
+     10},
+    {"undo of typing",
+     [](TTablesEditor &f) {
+         f.Editor->TypeTextForTesting(u"ж");
+         f.Editor->UpdateSystemCaret();
+         f.Editor->Undo();
+     },
+     10},
+    // Told without a formatting: every table is read again, as it may be the one changed.
+    {"a closed cell's text changed",
+     [](TTablesEditor &f) {
+         auto &table = static_cast<TVDTableItemInfo &>(*f.Doc().GetItem(f.Middle() + 1));
+         test::SetCellText(*table.GetCells(1, 0), u"changed");
+         f.Editor->Change();
+     },
+     TTablesEditor::Tables * 3},
+};
+
+} // namespace
+
+// With a listener, every edit in a document of tables read each table again: the edit read its
+// formatted items while moving the caret, then reported its change, which its items no longer
+// explained. A change is now read from its formatting alone, and what the listener heard stays
+// the text read whole.
+TEST_F(EditorAccessibility, AnEditAmongTablesReadsWhatItFormatted) {
+    for (const TTablesEditCase &c : TablesEditCases) {
+        SCOPED_TRACE(c.Name);
+        TTablesEditor f;
+        f.Form.Show();
+        f.Editor->SetFocus();
+        f.SetCaret(f.Middle(), 3);
+        ui::IAccessibleText *hooks = ui::GetAccessibleText(*f.Editor);
+        auto *text = dynamic_cast<TVDAccessibleText *>(hooks);
+        ASSERT_NE(text, nullptr);
+        TMirror mirror;
+        mirror.Text = hooks->Text();
+        ListeningMirror = &mirror;
+        ui::ListenToAccessibleTextForTesting(
+            [](const ui::TAccessibleTextEvent &e) { ListeningMirror->Hear(e); });
+        f.Editor->UpdateSystemCaret();
+        const int64_t before = text->ItemsRead();
+        c.Edit(f);
+        f.Editor->UpdateSystemCaret();
+        EXPECT_LE(text->ItemsRead() - before, c.MostItemsRead);
+        ASSERT_TRUE(mirror.Valid);
+        EXPECT_EQ(rtl::Utf16ToUtf8(mirror.Text), rtl::Utf16ToUtf8(hooks->Text()));
+        ui::ListenToAccessibleTextForTesting(nullptr);
+        ListeningMirror = nullptr;
+    }
 }

@@ -702,20 +702,22 @@ bool TVDRTFReaderProperties::JoinLastRun(TCustomVDData &doc, std::string_view te
                                          TCustomVDItemInfo &item) {
     const int32_t count = doc.ItemCount();
     // Left to the merge after the read: empty texts, a checkpoint waiting for the next item, a
-    // style found through the paragraph the run has not got yet, a document whose styles go
-    // through its templates, one whose item actions are heard (each item is reported).
+    // style found through the paragraph the run has not got yet, a document whose item actions
+    // are heard (each item is reported).
     if (!JoinRunsAsRead || count == 0 || text.empty() || item.ParaNo != -1 ||
-        item.StyleNo == StyleNoParaDefault || doc.NotAddedCP) {
+        item.StyleNo == StyleNoParaDefault || doc.NotAddedCP || doc.IsAssignedItemAction()) {
         return false;
     }
     TCustomVDItemInfo &last = *doc.GetItem(count - 1);
-    // The run goes on in the paragraph of the last item, a text (ParaNo -1 as adding resolves
-    // it); the merge's own test decides, for texts of one class held in one way. (Templates
-    // are asked first: with them the test would resolve the items' styles through them.)
     if (!last.IsText() || last.ItemText.empty() || last.GetClass() != item.GetClass() ||
-        last.ItemOptions.Contains(vdioUnicode) != item.ItemOptions.Contains(vdioUnicode) ||
-        doc.UseStyleTemplates() || !doc.CanConcateTexts(last, item, true) ||
-        doc.IsAssignedItemAction()) {
+        last.ItemOptions.Contains(vdioUnicode) != item.ItemOptions.Contains(vdioUnicode)) {
+        return false;
+    }
+    // The run goes on in the paragraph of the last item, a text (ParaNo -1 as adding resolves
+    // it), through whose paragraph style templates resolve the run's style: the merge's own test
+    // decides, for texts of one class held in one way, as it would after the read.
+    const rtl::TValueScope<int32_t> paragraph(item.ParaNo, last.ParaNo);
+    if (!doc.CanConcateTexts(last, item, true)) {
         return false;
     }
     last.ItemText.append(text);
