@@ -26,6 +26,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImgList.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -109,6 +110,17 @@ private:
     TProgramReader &FReader;
     std::unique_ptr<vizivodu::TViziVodu> FSource;
 };
+
+// The viewer the calls work on.
+inline vizivodu::TViziVoduEdit &V(TArgs &a) {
+    return a.Viewer();
+}
+
+// An answer of a question, kept from the optimizer's reach.
+template <typename T> void Use(const T &value) {
+    static volatile size_t sink = 0;
+    sink = sink + sizeof(value);
+}
 
 // The tables of calls, in the order their numbers are counted.
 const std::vector<TApiCall> &DocumentCalls();

@@ -20,12 +20,6 @@ using namespace vizivodu;
 
 namespace {
 
-// The answers of the questions are kept from the optimizer's reach.
-template <typename T> void Use(const T &value) {
-    static volatile size_t sink = 0;
-    sink = sink + sizeof(value);
-}
-
 TVDBreakStyle BreakStyle(TArgs &a) {
     return TVDBreakStyle(a.Byte() % 5);
 }

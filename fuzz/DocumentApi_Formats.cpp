@@ -25,15 +25,6 @@ using namespace vizivodu;
 
 namespace {
 
-template <typename T> void Use(const T &value) {
-    static volatile size_t sink = 0;
-    sink = sink + sizeof(value);
-}
-
-TViziVoduEdit &V(TArgs &a) {
-    return a.Viewer();
-}
-
 // The file's bytes in a memory stream (empty when there is none).
 void ReadInto(const rtl::UnicodeString &file, rtl::TMemoryStream &stream) {
     std::ifstream in(rtl::Utf16ToUtf8(file), std::ios::binary);

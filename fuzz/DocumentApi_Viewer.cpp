@@ -24,19 +24,10 @@ using namespace vizivodu;
 
 namespace {
 
-template <typename T> void Use(const T &value) {
-    static volatile size_t sink = 0;
-    sink = sink + sizeof(value);
-}
-
 // A point in the viewer's client area, or a little outside it.
 rtl::TPoint Point(TArgs &a) {
     const int32_t x = int32_t(a.Byte()) * 2 - 20, y = int32_t(a.Byte()) * 2 - 20;
     return rtl::TPoint{x, y};
-}
-
-TViziVoduEdit &V(TArgs &a) {
-    return a.Viewer();
 }
 
 // UTF-16LE bytes: the storage form of the sheet's (Unicode) styles.
