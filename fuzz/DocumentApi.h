@@ -78,8 +78,8 @@ public:
     std::u16string Text();
     // The same as 8-bit text (UTF-8 bytes, cut anywhere).
     std::string Ansi();
-    // An item's name: 8-bit text without line breaks unless Open() (the native format writes a
-    // name on a line of its own as it is: open).
+    // An item's name: 8-bit text without line breaks and zero characters unless Open() (the
+    // native format writes a name on a line of its own as it is: open).
     std::string Name();
     // Text in the storage form of the sheet's styles (all Unicode: UTF-16LE bytes), which the
     // raw calls trust their caller to give; lineless: without line breaks unless Open() (the
@@ -89,6 +89,7 @@ public:
     // item that keeps it as its name is written as a line of its own: open).
     std::u16string Line();
     static std::u16string WithoutLineBreaks(std::u16string s);
+    // A tag: a few fixed ones, or text (without zero characters unless Open(): open).
     vizivodu::TVDTag Tag();
     // The viewer's root document or the document of a table's cell, at any depth.
     vizivodu::TCustomVDData &Doc();
@@ -103,6 +104,9 @@ public:
     rtl::UnicodeString File();
     // A run of the program's bytes, as a file's content.
     std::string Bytes();
+    // Items first to first + count - 1 of doc made whole paragraphs (when they lie in it), unless
+    // Open(): DeleteItems leaves the paragraphs' structure to its caller.
+    static void WholeParagraphs(vizivodu::TCustomVDData &doc, int32_t &first, int32_t &count);
     // A second document with a little of everything, for the calls that take one.
     vizivodu::TViziVodu &Source();
 

@@ -159,8 +159,9 @@ const std::vector<TApiCall> &DocumentCalls() {
         {"doc.DeleteItems", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
-             const int32_t first = a.Item(d);
+             int32_t first = a.Item(d);
              int32_t count = a.Int();
+             TArgs::WholeParagraphs(d, first, count);
              // A cell emptied whole lays out 0 pixels high, read back 15: open.
              if (&d != &a.W.Main().GetVDData() && !TArgs::Open() && first <= 0 &&
                  count >= d.ItemCount()) {

@@ -15,6 +15,7 @@
 
 #include "platform/rtl/Classes.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ namespace {
 
 // The file's bytes in a memory stream (empty when there is none).
 void ReadInto(const rtl::UnicodeString &file, rtl::TMemoryStream &stream) {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(rtl::Utf16ToUtf8(file), ignored)) {
+        return;
+    }
     std::ifstream in(rtl::Utf16ToUtf8(file), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!bytes.empty()) {

@@ -547,8 +547,9 @@ const std::vector<TApiCall> &ViewerCalls() {
          }},
         {"viewer.DeleteItems", TReach::Any,
          [](TArgs &a) {
-             const int32_t i = RootItem(a);
-             V(a).DeleteItems(i, a.Int());
+             int32_t first = RootItem(a), count = a.Int();
+             TArgs::WholeParagraphs(V(a).GetVDData(), first, count);
+             V(a).DeleteItems(first, count);
          }},
         {"viewer.DeleteSection", TReach::Any,
          [](TArgs &a) { V(a).DeleteSection(a.Bool() ? u"start" : a.Text()); }},

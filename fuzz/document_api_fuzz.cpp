@@ -7,10 +7,12 @@
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Cells.h"
+#include "vizivodu/viewer/VDVDData.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdio>
@@ -103,6 +105,11 @@ std::u16string TArgs::Text() {
     for (int i = 1; i < (repeat == 15 ? 2000 : repeat); ++i) {
         s += piece;
     }
+    // The native format stores a zero character of item text as "?", by design: read back, the
+    // text is another one (and lays out otherwise).
+    if (!Open()) {
+        std::erase(s, u'\0');
+    }
     return s;
 }
 
@@ -116,19 +123,28 @@ std::string TArgs::Ansi() {
 
 std::string TArgs::Name() {
     std::string s = Ansi();
-    // The native writer still writes a name with a line break as two lines, which no reader
-    // takes back.
+    // The native writer still writes a name with a line break as two lines, and its zero
+    // characters as they are: no reader takes either back.
     if (Open()) {
         return s;
     }
-    std::erase_if(s, [](char c) { return c == '\r' || c == '\n'; });
+    std::erase_if(s, [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
     return s;
 }
 
 TVDTag TArgs::Tag() {
     const uint8_t b = Byte();
     static const std::array<TVDTag, 4> tags = {u"", u"tag", u"start", u"link"};
-    return b < 200 ? tags[b % tags.size()] : Text();
+    if (b < 200) {
+        return tags[b % tags.size()];
+    }
+    // The native writer still writes a tag's zero characters as they are, on a line no reader
+    // takes back.
+    TVDTag tag = Text();
+    if (!Open()) {
+        std::erase(tag, u'\0');
+    }
+    return tag;
 }
 
 TCustomVDData &TArgs::Doc() {
@@ -243,6 +259,17 @@ std::string TArgs::Bytes() {
     return bytes;
 }
 
+void TArgs::WholeParagraphs(TCustomVDData &doc, int32_t &first, int32_t &count) {
+    if (Open() || first < 0 || first >= doc.ItemCount() || count <= 0) {
+        return;
+    }
+    const int32_t last = int32_t(std::min<int64_t>(int64_t(first) + count, doc.ItemCount()) - 1);
+    int32_t from = first, to = last;
+    doc.ExpandToPara(first, last, from, to);
+    first = from;
+    count = to - from + 1;
+}
+
 TViziVodu &TArgs::Source() {
     if (!FSource) {
         FSource = std::make_unique<TViziVodu>(nullptr);
@@ -319,9 +346,16 @@ void Run(TEditorWorld &world, TInput input) {
         }
         // Formatting the tail lays out new paragraphs after the old ones untouched: for items
         // that continue the last paragraph the application formats everything.
+        // New paragraphs wider than the document widen it, which only a full formatting gives
+        // the items before them.
+        TViziVoduVDData &root = world.Main().GetVDData();
+        const int32_t width = root.DocumentWidth;
         if (call.Reach == TReach::Tail && itemCount < world.Main().ItemCount() &&
             world.Main().IsParaStart(itemCount)) {
             world.Main().FormatTail();
+            if (root.DocumentWidth != width) {
+                world.Main().Format();
+            }
         } else if (call.Reach != TReach::Read) {
             world.Main().Format();
         }

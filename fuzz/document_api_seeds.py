@@ -6,7 +6,8 @@ that save a file in every format and read it back, and read a few hostile files.
 
 Programs that still find an open fault of the library go to fuzz/findings/document_api/, which
 no test replays; they find it with DOCUMENT_API_OPEN=1 (the target leaves their arguments out
-otherwise). Each name says the fault; docs/vizivodu_generators.md lists them.
+otherwise). Each name says the fault; docs/vizivodu_generators.md lists them. A program the
+fuzzer found is kept there as it was found, beside these.
 
 The calls are read from the tables in fuzz/DocumentApi_*.cpp, in the order the target counts
 them: a seed keeps its meaning while calls are only added at the end of the last table."""
@@ -90,6 +91,8 @@ def main():
     findings = {
         # An item's name holding a line break is written as two lines: the bytes do not read back.
         "picture-name-with-a-line-break": [number["doc.AddPictureEx"], 0, 0x05, 0, 0x31, 0, 0],
+        # A tag holding zero characters is written with them, on a line no reader takes back.
+        "tag-with-zero-characters": [number["doc.AddBreakTag"], 0, 0xF7, 0x07],
         # A table's text (its name) set to a line break: the same.
         "table-text-with-a-line-break": [number["viewer.SetItemText"], 5, 0x05, 0],
         # Text style -1 stored as MaxInt is written so; read back it is the paragraph's default
