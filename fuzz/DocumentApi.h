@@ -67,19 +67,19 @@ public:
     int32_t Int();
     // An item of doc: mostly one that exists, else -1, the count or a limit of the type.
     int32_t Item(vizivodu::TCustomVDData &doc);
-    // Styles of the sheet and -1 (with Open(), for text, MaxInt and -1: the paragraph's
-    // default).
+    // Styles of the sheet; -1 for a paragraph, and for text -1 and MaxInt (the paragraph's
+    // default) with Open().
     int32_t TextStyle();
     int32_t ParaStyle();
     int32_t ListNo();
     vizivodu::TVDVAlign VAlign() { return vizivodu::TVDVAlign(Byte() % 7); }
-    // Text: empty, words, several lines, tabs, long, zero characters, lone surrogates,
-    // characters beyond the basic plane.
+    // Text: empty, words, several lines, tabs, long, lone surrogates, characters beyond the
+    // basic plane, and zero characters with Open().
     std::u16string Text();
     // The same as 8-bit text (UTF-8 bytes, cut anywhere).
     std::string Ansi();
-    // An item's name: 8-bit text without line breaks and zero characters unless Open() (the
-    // native format writes a name on a line of its own as it is: open).
+    // An item's name: 8-bit text without line breaks unless Open() (the native format writes a
+    // name on a line of its own as it is: open).
     std::string Name();
     // Text in the storage form of the sheet's styles (all Unicode: UTF-16LE bytes), which the
     // raw calls trust their caller to give; lineless: without line breaks unless Open() (the
@@ -89,7 +89,7 @@ public:
     // item that keeps it as its name is written as a line of its own: open).
     std::u16string Line();
     static std::u16string WithoutLineBreaks(std::u16string s);
-    // A tag: a few fixed ones, or text (without zero characters unless Open(): open).
+    // A tag: a few fixed ones, or text.
     vizivodu::TVDTag Tag();
     // The viewer's root document or the document of a table's cell, at any depth.
     vizivodu::TCustomVDData &Doc();

@@ -51,13 +51,13 @@ int32_t TArgs::Item(TCustomVDData &doc) {
     return Among(Byte(), doc.ItemCount());
 }
 
-// A stored style beyond the sheet makes a document the native reader refuses (by design): styles
-// are those of the sheet, -1 and, for text, MaxInt (the paragraph's default text style).
 bool TArgs::Open() {
     static const bool open = std::getenv("DOCUMENT_API_OPEN") != nullptr;
     return open;
 }
 
+// A stored style beyond the sheet makes a document the native reader refuses (by design): the
+// styles are the sheet's, and -1 or MaxInt (the paragraph's default text style) when open.
 int32_t TArgs::TextStyle() {
     const uint8_t b = Byte();
     const int32_t count = W.Style().GetTextStyles().GetCount();
@@ -105,8 +105,9 @@ std::u16string TArgs::Text() {
     for (int i = 1; i < (repeat == 15 ? 2000 : repeat); ++i) {
         s += piece;
     }
-    // The native format stores a zero character of item text as "?", by design: read back, the
-    // text is another one (and lays out otherwise).
+    // The native format stores a zero character of item text as "?", by design (read back, the
+    // text is another one and lays out otherwise), and those of a tag or a name as they are, on
+    // a line no reader takes back (open).
     if (!Open()) {
         std::erase(s, u'\0');
     }
@@ -123,28 +124,19 @@ std::string TArgs::Ansi() {
 
 std::string TArgs::Name() {
     std::string s = Ansi();
-    // The native writer still writes a name with a line break as two lines, and its zero
-    // characters as they are: no reader takes either back.
+    // The native writer still writes a name with a line break as two lines, which no reader
+    // takes back.
     if (Open()) {
         return s;
     }
-    std::erase_if(s, [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+    std::erase_if(s, [](char c) { return c == '\r' || c == '\n'; });
     return s;
 }
 
 TVDTag TArgs::Tag() {
     const uint8_t b = Byte();
     static const std::array<TVDTag, 4> tags = {u"", u"tag", u"start", u"link"};
-    if (b < 200) {
-        return tags[b % tags.size()];
-    }
-    // The native writer still writes a tag's zero characters as they are, on a line no reader
-    // takes back.
-    TVDTag tag = Text();
-    if (!Open()) {
-        std::erase(tag, u'\0');
-    }
-    return tag;
+    return b < 200 ? tags[b % tags.size()] : Text();
 }
 
 TCustomVDData &TArgs::Doc() {
