@@ -1,0 +1,650 @@
+// The document's calls of the document_api programs (fuzz/DocumentApi.h): building, item
+// information and properties, checkpoints, list markers, styles, text and its conversions,
+// on the root document or a cell's.
+#include "fuzz/DocumentApi.h"
+
+#include "vizivodu/document/VDItem.h"
+#include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Para.h"
+#include "vizivodu/styles/VDStyle_Text.h"
+#include "vizivodu/viewer/ViziVodu.h"
+
+#include "platform/ui/Button.h"
+
+#include <string>
+#include <vector>
+
+namespace wbfuzz::documentapi {
+
+using namespace vizivodu;
+
+namespace {
+
+TVDBreakStyle BreakStyle(TArgs &a) {
+    return TVDBreakStyle(a.Byte() % 5);
+}
+
+TCustomVDItemInfo *ItemOrNull(TCustomVDData &doc, int32_t itemNo) {
+    return itemNo >= 0 && itemNo < doc.ItemCount() ? doc.GetItem(itemNo) : nullptr;
+}
+
+} // namespace
+
+const std::vector<TApiCall> &DocumentCalls() {
+    static const std::vector<TApiCall> calls = {
+        // ---- Building ----
+        {"doc.AddNLRTag", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.AddNLRTag(a.Stored(), a.TextStyle(), a.ParaStyle(), a.Tag());
+         }},
+        {"doc.AddNLATag", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.AddNLATag(a.Ansi(), a.TextStyle(), a.ParaStyle(), a.Tag());
+         }},
+        {"doc.AddNLWTagRaw", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.AddNLWTagRaw(a.Stored(), a.TextStyle(), a.ParaStyle(), a.Tag());
+         }},
+        {"doc.AddNLTag", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.AddNLTag(a.Text(), a.TextStyle(), a.ParaStyle(), a.Tag());
+         }},
+        {"doc.AddFmt", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             static const std::u16string formats[] = {u"%d and %s", u"%s", u"%", u"%5.2f", u""};
+             const std::u16string &f = formats[a.Byte() % 5];
+             d.AddFmt(f, {a.Int(), a.Text()}, a.TextStyle(), a.ParaStyle());
+         }},
+        {"doc.AddTab", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.AddTab(a.TextStyle(), a.ParaStyle());
+         }},
+        {"doc.AddBreak", TReach::Any, [](TArgs &a) { a.Doc().AddBreak(); }},
+        {"doc.AddBreakTag", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.AddBreakTag(a.Tag());
+         }},
+        {"doc.AddBreakExTag", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.AddBreakExTag(a.Int(), BreakStyle(a), a.Int(), a.Tag());
+         }},
+        {"doc.AddPictureEx", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.AddPictureEx(a.Name(), a.Picture(), a.ParaStyle(), a.VAlign());
+         }},
+        {"doc.AddHotPictureTag", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.AddHotPictureTag(a.Name(), a.Picture(), a.ParaStyle(), a.VAlign(), a.Tag());
+         }},
+        {"doc.AddControlExTag", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             auto button = std::make_unique<ui::TButton>(nullptr);
+             button->SetBounds(0, 0, 1 + a.Byte() % 60, 1 + a.Byte() % 30);
+             d.AddControlExTag(a.Name(), std::move(button), a.ParaStyle(), a.VAlign(), a.Tag());
+         }},
+        {"doc.AddBulletExTag", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.AddBulletExTag(a.Name(), a.ImageIndex(), a.Images(), a.ParaStyle(), a.Tag());
+         }},
+        {"doc.AddHotspotExTag", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.AddHotspotExTag(a.Name(), a.ImageIndex(), a.ImageIndex(), a.Images(), a.ParaStyle(),
+                               a.Tag());
+         }},
+        {"doc.AddNamedCheckpointExTag", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             Use(d.AddNamedCheckpointExTag(a.Text(), a.Bool(), a.Tag()));
+         }},
+        {"doc.AddTextNLARaw", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             static const TVDCodePage pages[] = {1251, 1252, 65001, 932, 0, 42};
+             Use(d.AddTextNLARaw(a.Ansi(), a.TextStyle(), a.ParaStyle(), a.ParaStyle(), a.Bool(),
+                                 a.Bool(), pages[a.Byte() % 6], a.Tag()));
+         }},
+        {"doc.AddTextNLR", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.AddTextNLR(a.Stored(true), a.TextStyle(), a.ParaStyle(), a.ParaStyle(), a.Tag());
+         }},
+        {"doc.AddTextNLA", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.AddTextNLA(a.Ansi(), a.TextStyle(), a.ParaStyle(), a.ParaStyle(), a.Tag());
+         }},
+        {"doc.AddTextBlockNLA", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.AddTextBlockNLA(a.Ansi(), a.TextStyle(), a.ParaStyle(), a.Tag());
+         }},
+        {"doc.AddTextNLW", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.AddTextNLW(a.Text(), a.TextStyle(), a.ParaStyle(), a.ParaStyle(), a.Bool());
+         }},
+        {"doc.AddTextNLWRaw", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.AddTextNLWRaw(a.Stored(), a.TextStyle(), a.ParaStyle(), a.ParaStyle(), a.Bool());
+         }},
+        {"doc.SetAddParagraphMode", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.SetAddParagraphMode(a.Bool());
+         }},
+        {"doc.AppendFrom", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.AppendFrom(a.Source().GetVDData());
+         }},
+        {"doc.DrainFrom", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.DrainFrom(&a.Source().GetVDData());
+         }},
+        {"doc.DeleteItems", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             int32_t first = a.Item(d);
+             int32_t count = a.Int();
+             TArgs::WholeParagraphs(d, first, count);
+             // A cell emptied whole lays out 0 pixels high, read back 15: open.
+             if (&d != &a.W.Main().GetVDData() && !TArgs::Open() && first <= 0 &&
+                 count >= d.ItemCount()) {
+                 count = d.ItemCount() - 1;
+             }
+             d.DeleteItems(first, count);
+         }},
+        {"doc.DeleteSection", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             static const std::u16string names[] = {u"start", u"from", u"", u"none"};
+             d.DeleteSection(names[a.Byte() % 4]);
+         }},
+        {"doc.SetParagraphStyleToAll", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.SetParagraphStyleToAll(a.ParaStyle());
+         }},
+        {"doc.MassSimpleConcate", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t first = a.Item(d);
+             d.MassSimpleConcate(first, a.Item(d));
+         }},
+        // ---- Text ----
+        {"doc.SetItemTextW", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             d.SetItemTextW(i, a.Line());
+         }},
+        {"doc.SetItemTextA", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             d.SetItemTextA(i, rtl::Utf16ToUtf8(a.Line()));
+         }},
+        {"doc.SetItemTextR", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             const std::u16string s = a.Line();
+             d.SetItemTextR(i, std::string(reinterpret_cast<const char *>(s.data()), s.size() * 2));
+         }},
+        {"doc.GetItemText", TReach::Read,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             switch (a.Byte() % 7) {
+             case 0:
+                 Use(d.GetItemTextW(i));
+                 break;
+             case 1:
+                 Use(d.GetItemTextA(i));
+                 break;
+             case 2:
+                 Use(d.GetItemTextR(i));
+                 break;
+             case 3:
+                 Use(d.GetItemTextEx(i, a.Bool() ? 1251 : 65001));
+                 break;
+             case 4:
+                 Use(d.GetItemTextExA(i, a.Bool() ? 1252 : 932));
+                 break;
+             case 5:
+                 Use(d.GetItemTextExW(i, a.Ansi()));
+                 break;
+             default:
+                 Use(d.ItemLength(i));
+                 break;
+             }
+         }},
+        {"doc.GetTextInItemFormat", TReach::Read,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             Use(a.Bool() ? d.GetTextInItemFormatA(i, a.Ansi())
+                          : d.GetTextInItemFormatW(i, a.Text()));
+         }},
+        {"doc.CharPositions", TReach::Read,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             const std::string s = i >= 0 && i < d.ItemCount() ? d.GetItemTextR(i) : a.Ansi();
+             const int32_t pos = a.Int();
+             Use(a.Bool() ? d.GetNextCharPos(s, i, pos) : d.GetPrevCharPos(s, i, pos));
+         }},
+        {"doc.Delimiters", TReach::Read,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const std::string s = a.Ansi();
+             Use(d.GetDelimiters());
+             Use(d.IsDelimiterW(char16_t(a.Byte())));
+             Use(d.IsDelimiterA(char(a.Byte()), a.Bool() ? 1251 : 65001));
+             Use(d.IsDelimiter(s, a.Int(), TVDItemOptions::FromBits(a.Byte()), 1252));
+         }},
+        {"doc.ReplaceTabs", TReach::Read,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             Use(d.ReplaceTabs(a.Ansi(), a.TextStyle(), a.Bool()));
+         }},
+        {"doc.CodePages", TReach::Read,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t style = a.TextStyle();
+             if (style >= 0 && style < a.W.Style().GetTextStyles().GetCount()) {
+                 Use(d.GetStyleCodePage(style));
+                 Use(d.GetStyleLocale(style));
+             }
+             const int32_t i = a.Item(d);
+             Use(d.IsSymbolCharset(i));
+             Use(d.GetDefaultCodePage());
+             if (ItemOrNull(d, i)) {
+                 Use(d.GetItemCodePage(i));
+             }
+         }},
+        // ---- Items ----
+        {"doc.ItemQuestions", TReach::Read,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             Use(d.GetItemCount());
+             Use(d.GetItemTag(i));
+             Use(d.GetItemVAlign(i));
+             Use(d.GetItemOptions(i));
+             Use(d.IsFromNewLine(i));
+             Use(d.IsParaStart(i));
+             Use(d.GetItemPara(i));
+             Use(d.GetItemStyle(i));
+             Use(d.IsHiddenItem(i));
+             Use(d.GetOffsBeforeItem(i));
+             Use(d.GetOffsAfterItem(i));
+         }},
+        {"doc.ParagraphQuestions", TReach::Read,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d), j = a.Item(d);
+             int32_t first = 0, last = 0;
+             Use(d.GetFirstParaItem(i));
+             Use(d.GetFirstParaSectionItem(i));
+             d.ExpandToPara(i, j, first, last);
+             d.ExpandToParaSection(i, j, first, last);
+             Use(d.IsHiddenParaEnd(i));
+             Use(d.GetPageBreaksBeforeItems(i));
+             Use(d.GetClearLeft(i));
+             Use(d.GetClearRight(i));
+             Use(d.GetAbsoluteRootItemNo(i));
+             if (ItemOrNull(d, i)) {
+                 TVDBiDiMode start{}, ending{};
+                 d.GetItemBiDiModeEx(i, start, ending);
+                 Use(d.GetItemBiDiMode(i));
+             }
+             Use(d.GetParaBiDiMode(a.ParaStyle()));
+         }},
+        {"doc.StyleQuestions", TReach::Read,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t style = a.TextStyle(), para = a.ParaStyle();
+             Use(d.GetActualStyleEx(style, para));
+             Use(d.GetStyleFromStyleTemplate(style, para));
+             Use(d.GetFirstTextStyleNo(a.Bool()));
+             Use(d.GetFirstParaStyleNo());
+             Use(d.GetParaDefaultTextStyle(para));
+             if (TCustomVDItemInfo *item = ItemOrNull(d, a.Item(d))) {
+                 Use(d.GetActualStyle(*item));
+                 Use(d.GetActualTextStyle(*item));
+             }
+         }},
+        {"doc.SetItemTag", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             d.SetItemTag(i, a.Tag());
+         }},
+        {"doc.SetItemVAlign", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             d.SetItemVAlign(i, a.VAlign());
+         }},
+        {"doc.SetGrouped", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             d.SetGrouped(i, a.Bool());
+         }},
+        {"doc.ExtraIntProperty", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             const int32_t prop = a.Byte() % (VDExtraItemPropertyLast + 3);
+             int32_t value = 0;
+             switch (a.Byte() % 4) {
+             case 0:
+                 Use(d.GetItemExtraIntProperty(i, TVDExtraItemProperty(prop), value));
+                 break;
+             case 1:
+                 Use(d.GetItemExtraIntPropertyEx(i, prop, value));
+                 break;
+             case 2:
+                 Use(d.SetItemExtraIntProperty(i, TVDExtraItemProperty(prop), a.Int()));
+                 break;
+             default:
+                 Use(d.SetItemExtraIntPropertyEx(i, prop, a.Int()));
+                 break;
+             }
+         }},
+        {"doc.ExtraStrProperty", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             const int32_t prop = a.Byte() % (VDExtraItemStrPropertyLast + 3);
+             rtl::UnicodeString value;
+             switch (a.Byte() % 4) {
+             case 0:
+                 Use(d.GetItemExtraStrProperty(i, TVDExtraItemStrProperty(prop), value));
+                 break;
+             case 1:
+                 Use(d.GetItemExtraStrPropertyEx(i, prop, value));
+                 break;
+             case 2:
+                 Use(d.SetItemExtraStrProperty(i, TVDExtraItemStrProperty(prop), a.Text()));
+                 break;
+             default:
+                 Use(d.SetItemExtraStrPropertyEx(i, prop, a.Text()));
+                 break;
+             }
+         }},
+        {"doc.SetPageBreaksBeforeItems", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             d.SetPageBreaksBeforeItems(i, a.Bool());
+         }},
+        {"doc.SetClearLeft", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             d.SetClearLeft(i, a.Bool());
+         }},
+        {"doc.SetClearRight", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             d.SetClearRight(i, a.Bool());
+         }},
+        {"doc.SpreadParaNoInPara", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.SpreadParaNoInPara(a.Item(d));
+         }},
+        {"doc.ItemInfo", TReach::Read,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             std::string name;
+             TVDTag tag;
+             TVDVAlign vAlign{};
+             int32_t index = 0, hot = 0;
+             gfx::TCustomImageList *images = nullptr;
+             switch (a.Byte() % 7) {
+             case 0: {
+                 gfx::TGraphic *gr = nullptr;
+                 d.GetPictureInfo(i, name, gr, vAlign, tag);
+                 break;
+             }
+             case 1: {
+                 ui::TControl *ctrl = nullptr;
+                 d.GetControlInfo(i, name, ctrl, vAlign, tag);
+                 Use(d.FindControlItemNo(ctrl));
+                 break;
+             }
+             case 2:
+                 d.GetBulletInfo(i, name, index, images, tag);
+                 break;
+             case 3:
+                 d.GetHotspotInfo(i, name, index, hot, images, tag);
+                 break;
+             case 4: {
+                 TVDStyleLength width = 0;
+                 TVDBreakStyle style{};
+                 TColor color = 0;
+                 d.GetBreakInfo(i, width, style, color, tag);
+                 break;
+             }
+             case 5: {
+                 TVDUnicodeString text;
+                 d.GetTextInfo(i, text, tag);
+                 break;
+             }
+             default:
+                 Use(d.FindControlItemNo(nullptr));
+                 break;
+             }
+         }},
+        {"doc.SetPictureInfo", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             Use(d.SetPictureInfo(i, a.Name(), a.Picture(), a.VAlign(), a.Tag()));
+         }},
+        {"doc.SetControlInfo", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             Use(d.SetControlInfo(i, a.Name(), a.VAlign(), a.Tag()));
+         }},
+        {"doc.SetBulletInfo", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             d.SetBulletInfo(i, a.Name(), a.ImageIndex(), a.Images(), a.Tag());
+         }},
+        {"doc.SetHotspotInfo", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             d.SetHotspotInfo(i, a.Name(), a.ImageIndex(), a.ImageIndex(), a.Images(), a.Tag());
+         }},
+        {"doc.SetBreakInfo", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             d.SetBreakInfo(i, a.Int(), BreakStyle(a), a.Int(), a.Tag());
+         }},
+        // ---- Checkpoints ----
+        {"doc.CheckpointQuestions", TReach::Read,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             TCheckpointData cp = a.Checkpoint(d);
+             Use(d.GetLastCheckpoint());
+             Use(d.GetItemCheckpoint(a.Item(d)));
+             Use(d.FindCheckpointByName(a.Bool() ? u"start" : a.Text()));
+             Use(d.FindCheckpointByTag(a.Tag()));
+             Use(d.GetCheckpointByNo(a.Int()));
+             Use(d.FindCheckpointBeforeItem(a.Item(d)));
+             if (cp) {
+                 Use(d.GetNextCheckpoint(cp));
+                 Use(d.GetPrevCheckpoint(cp));
+                 Use(d.GetCheckpointItemNo(cp));
+                 Use(d.GetCheckpointNo(cp));
+                 TVDTag tag;
+                 rtl::UnicodeString name;
+                 bool raise = false;
+                 d.GetCheckpointInfo(cp, tag, name, raise);
+             }
+         }},
+        {"doc.SetCheckpointInfo", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             d.SetCheckpointInfo(i, a.Tag(), a.Text(), a.Bool());
+         }},
+        {"doc.RemoveCheckpoint", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             Use(d.RemoveCheckpoint(a.Item(d)));
+         }},
+        {"doc.CreateItemCheckpoint", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             d.CreateItemCheckpoint(i, a.Tag(), a.Bool(), a.Text());
+         }},
+        // ---- List markers ----
+        {"doc.SetListMarkerInfo", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d), list = a.ListNo();
+             const int32_t level = TArgs::Open() ? a.Int() : 0;
+             Use(d.SetListMarkerInfo(i, list, level, a.Int(), a.ParaStyle(), a.Bool()));
+         }},
+        {"doc.GetListMarkerInfo", TReach::Read,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             int32_t list = 0, level = 0, start = 0;
+             bool useStart = false;
+             const int32_t i = a.Item(d);
+             Use(d.GetListMarkerInfo(i, list, level, start, useStart));
+             TVDIntegerList lists = TVDIntegerList::CreateEx(1, a.ListNo());
+             Use(d.GetLastMarkerIndexOfLists(a.Item(d), lists));
+         }},
+        {"doc.RemoveListMarker", TReach::Any,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             d.RemoveListMarker(a.Item(d));
+         }},
+        // ---- Styles ----
+        {"doc.DeleteUnusedStyles", TReach::Styles,
+         [](TArgs &a) {
+             TCustomVDData &d = a.W.Main().GetVDData();
+             d.DeleteUnusedStyles(a.Bool(), a.Bool(), a.Bool());
+         }},
+        {"doc.MarkAndDeleteStyles", TReach::Styles,
+         [](TArgs &a) {
+             TCustomVDData &d = a.W.Main().GetVDData();
+             TVDDeleteUnusedStylesData data(a.Bool(), a.Bool(), a.Bool());
+             d.MarkStylesInUse(data);
+             d.DeleteMarkedStyles(data);
+         }},
+        {"doc.GetOrAddTextStyle", TReach::Styles,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             TFontInfos &styles = a.W.Style().GetTextStyles();
+             TFontInfo style(nullptr);
+             style.Assign(styles.GetItem(a.Byte() % styles.GetCount()));
+             style.SetSizeDouble(1 + a.Byte() % 80);
+             Use(d.GetOrAddTextStyle(style));
+         }},
+        {"doc.GetOrAddParaStyle", TReach::Styles,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             TParaInfos &styles = a.W.Style().GetParaStyles();
+             TParaInfo style(nullptr);
+             style.Assign(styles.GetItem(a.Byte() % styles.GetCount()));
+             style.SetLeftIndent(a.Int());
+             Use(d.GetOrAddParaStyle(style));
+         }},
+        // ---- The tree and its settings ----
+        {"doc.TreeQuestions", TReach::Read,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             Use(d.GetTopLevelChosenVDData());
+             Use(d.GetChosenVDData());
+             Use(d.GetChosenItem());
+             Use(d.Edit());
+             Use(d.GetColor());
+             Use(d.CanLoadLayout());
+             Use(d.GetEditorHooks());
+             Use(d.GetRTFReadProperties());
+             Use(d.GetRealRotation(a.Bool()));
+             Use(d.GetExtraHTMLCode(TVDHTMLSaveArea(a.Byte() % 4), a.Bool()));
+             Use(d.GetURL(a.Int()));
+             const int32_t i = a.Item(d);
+             if (ItemOrNull(d, i)) {
+                 Use(d.GetItemHint(d, i, a.Text()));
+                 Use(d.FindItemContaining(i, d.GetItem(i)));
+             }
+         }},
+        {"doc.EnumItems", TReach::Read,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t stop = a.Int();
+             int32_t count = 0;
+             Use(d.EnumItems([stop](TCustomVDData &, int32_t, int32_t &n,
+                                    const rtl::UnicodeString &, bool &cont) { cont = ++n != stop; },
+                             count, a.Text()));
+             Use(d.EnumItemsEx(
+                 [stop, &count](TCustomVDData &, int32_t &, void *&, bool &goInside, bool &cont) {
+                     goInside = count % 2 == 0;
+                     cont = ++count != stop;
+                 },
+                 nullptr, a.Item(d)));
+         }},
+        {"doc.CompareItemPositions", TReach::Read,
+         [](TArgs &a) {
+             TCustomVDData &d = a.Doc();
+             const int32_t i = a.Item(d);
+             TCustomVDData &other = a.Doc();
+             const int32_t j = a.Item(other);
+             if (ItemOrNull(d, i) && ItemOrNull(other, j)) {
+                 Use(d.CompareItemPositions(i, other, j));
+             }
+         }},
+        {"doc.SetOptions", TReach::Styles,
+         [](TArgs &a) {
+             TCustomVDData &d = a.W.Main().GetVDData();
+             TVDOptions options = d.GetOptions();
+             const auto option = TVDOption(a.Byte() % 22);
+             if (a.Bool()) {
+                 options.Include(option);
+             } else {
+                 options.Exclude(option);
+             }
+             d.SetOptions(options);
+         }},
+        {"doc.SetRTFOptions", TReach::Read,
+         [](TArgs &a) {
+             TCustomVDData &d = a.W.Main().GetVDData();
+             d.SetRTFOptions(TVDRTFOptions::FromBits(a.Byte() | (uint64_t(a.Byte() & 7) << 8)));
+         }},
+    };
+    return calls;
+}
+
+} // namespace wbfuzz::documentapi

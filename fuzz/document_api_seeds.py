@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Writes the seeds of the document_api fuzz target (fuzz/DocumentApi.h) into
+fuzz/corpus/document_api/: every call three times, with arguments that name things that exist,
+with other ones, and with the numbers beyond them (-1, the count, the limits); and short programs
+that save a file in every format and read it back, and read a few hostile files.
+
+Programs that still find an open fault of the library go to fuzz/findings/document_api/, which
+no test replays; they find it with DOCUMENT_API_OPEN=1 (the target leaves their arguments out
+otherwise). Each name says the fault; docs/vizivodu_generators.md lists them. A program the
+fuzzer found is kept there as it was found, beside these.
+
+The calls are read from the tables in fuzz/DocumentApi_*.cpp, in the order the target counts
+them: a seed keeps its meaning while calls are only added at the end of the last table."""
+
+import os
+import re
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TABLES = ["DocumentApi_Document.cpp", "DocumentApi_Viewer.cpp", "DocumentApi_Formats.cpp"]
+
+# Argument bytes: small numbers naming existing things, other ones, and those beyond them
+# (bytes 248-255 name -1, the count and the limits; 240-247 the limits of plain numbers).
+ARGUMENTS = {
+    "valid": [1, 2, 1, 0, 3, 1, 2, 1, 0, 2, 1, 1, 0, 1, 2, 3],
+    "other": [5, 17, 3, 0x31, 0x12, 4, 9, 130, 7, 6, 0x25, 2, 11, 3, 1, 0],
+    "beyond": [0xF8, 0xFB, 0xF1, 0xFF, 0xF9, 0xF2, 0xFA, 0xF0, 0xFC, 0xFD, 0xF3, 0xFE, 0xF4,
+               0xF5, 0xF6, 0xF7],
+}
+
+# Files of the program's folder by their argument byte (TArgs::File).
+RTF, VDF, TXT, HTML, HTM, DOCX, MISSING, FOLDER = range(8)
+
+
+def calls():
+    names = []
+    for table in TABLES:
+        with open(os.path.join(HERE, table), encoding="utf-8") as f:
+            names += re.findall(r'\{"([\w.]+)", TReach::', f.read())
+    return names
+
+
+def write_file(number, which, content):
+    n = len(content)
+    return [number["file.Write"], which, n & 0xFF, (n >> 8) & 0xFF] + list(content)
+
+
+def write(folder, programs):
+    os.makedirs(folder, exist_ok=True)
+    for name, program in programs.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(bytes(b & 0xFF for b in program))
+
+
+def main():
+    names = calls()
+    number = {name: i for i, name in enumerate(names)}
+    out = os.path.join(HERE, "corpus", "document_api")
+    os.makedirs(out, exist_ok=True)
+    for old in os.listdir(out):
+        if old.startswith(("call-", "program-")):
+            os.remove(os.path.join(out, old))
+    seeds = {}
+    for name, i in number.items():
+        # The call with each kind of arguments, then a question of every item and a save, so
+        # that what the call left is read and written.
+        for kind, args in ARGUMENTS.items():
+            seeds["call-%s-%s" % (name, kind)] = [i] + args
+    rtf = b"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 one {\\b two}\\par\\trowd\\cellx1000" \
+          b"\\cellx2000 a\\cell b\\cell\\row\\pard{\\footnote\\pard note}\\par}"
+    for fmt, save in [(RTF, 0), (VDF, 1), (DOCX, 2), (TXT, 3), (HTML, 5)]:
+        # Save through the file-name entry point, then read what was saved back.
+        program = [number["viewer.SaveFile"], fmt, 0, save, 3, 0, 0]
+        for load in range(5):
+            program += [number["viewer.LoadFile"], fmt, 0, 0, 0, load, 2]
+        program += [number["doc.LoadFile"], 0, fmt, 0, 0, 0, 1]
+        program += [number["viewer.LoadStream"], fmt, 2, 1, 0x3F, 1]
+        seeds["program-save-load-%d" % fmt] = program
+    hostile = [rtf, rtf[:40], b"{\\rtf1 {\\*\\shppict{\\pict\\pngblip 89504e47}}}",
+               b"\xff\xfeh\x00i\x00", b"\x01\x02\x03", b"-8 1 0\r\n"]
+    for n, content in enumerate(hostile):
+        for fmt in (RTF, VDF, TXT):
+            program = write_file(number, fmt, content)
+            program += [number["viewer.LoadFile"], fmt, 1, 0, 1, 0]
+            program += [number["viewer.LoadFile"], fmt, 1, 0, 1, 4, fmt]
+            program += [number["doc.LoadStream"], 130, 0x11, fmt, 0, 0, 0, 1]
+            program += [number["rtf.Reader"], fmt, number["file.Questions"], fmt]
+            program += [number["viewer.LoadBytes"], fmt] + write_file(number, fmt, content)[2:]
+            seeds["program-hostile-%d-%d" % (n, fmt)] = program
+    write(out, seeds)
+    findings = {
+        # An item's name holding a line break is written as two lines: the bytes do not read back.
+        "picture-name-with-a-line-break": [number["doc.AddPictureEx"], 0, 0x05, 0, 0x31, 0, 0],
+        # A tag holding zero characters is written with them, on a line no reader takes back.
+        "tag-with-zero-characters": [number["doc.AddBreakTag"], 0, 0xF7, 0x07],
+        # A table's text (its name) set to a line break: the same.
+        "table-text-with-a-line-break": [number["viewer.SetItemText"], 5, 0x05, 0],
+        # Text style -1 stored as MaxInt is written so; read back it is the paragraph's default
+        # style, written as a number of its own: the second save differs.
+        "default-text-style-saved-as-maxint": [number["viewer.AddNL"], 0x01, 0xF9, 0, 0],
+        # AddTextNLR splits UTF-16 text at a line feed's first byte: an odd length.
+        "raw-multiline-text-split-inside-a-character": [number["doc.AddTextNLR"], 0, 0x05, 0,
+                                                         0, 0, 0],
+        # A cell emptied whole lays out 0 pixels high; read back, 15.
+        "cell-emptied-whole": [number["doc.DeleteItems"], 0xF8, 0x00, 0, 0xF2],
+        # A marker of list -2 at level INT_MIN is saved, and refused when read back.
+        "list-marker-of-no-list-at-no-level": [number["doc.SetListMarkerInfo"], 0, 1, 0xFF, 0xF9, 1, 0,
+                                         0],
+    }
+    write(os.path.join(HERE, "findings", "document_api"), findings)
+    print("%d calls, %d seeds" % (len(names), len(seeds)), file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
