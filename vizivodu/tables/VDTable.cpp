@@ -138,25 +138,31 @@ TColor TVDTableItemInfo::GetDefaultColorValue(TVDTableColorProperty colorType) {
     }
 }
 
+// The setters below tell the open cell after their change report, whose handler may free the
+// table or type it over into an undo record.
 void TVDTableItemInfo::SetColor(TVDTableColorProperty colorType, TColor value) {
+    const TVDTableWatch watch(*this);
     if (FState.Contains(vdtsInserted)) {
         ChangeIntProperty(ColorPropertyNames[colorType], value, false, false);
     } else {
         FColors[colorType] = value;
     }
-    if (colorType == vdtcColor ||
-        (colorType >= vdtcHeadingRowColor && colorType <= vdtcEvenColumnsColor)) {
+    if (watch.Stays() && (colorType == vdtcColor || (colorType >= vdtcHeadingRowColor &&
+                                                     colorType <= vdtcEvenColumnsColor))) {
         UpdateInplaceColor();
     }
 }
 
 void TVDTableItemInfo::SetIntegerProperty(TVDTableIntegerProperty index, int32_t value) {
+    const TVDTableWatch watch(*this);
     if (FState.Contains(vdtsInserted)) {
         ChangeIntProperty(IntegerPropertyNames[index], value, false, false);
     } else {
         FIntegerProperties[index] = value;
     }
-    UpdateInplaceColor();
+    if (watch.Stays()) {
+        UpdateInplaceColor();
+    }
 }
 
 // ---- Table-wide setters ----
@@ -228,8 +234,12 @@ TVDStyleLength TVDTableItemInfo::GetCellPadding() const {
 
 void TVDTableItemInfo::SetCellPadding(TVDStyleLength value) {
     if (FState.Contains(vdtsInserted)) {
+        // Two changes, each reported: a handler of the first may take the table away.
+        const TVDTableWatch watch(*this);
         ChangeIntProperty(u"CellHPadding", value, true, true);
-        ChangeIntProperty(u"CellVPadding", value, true, true);
+        if (watch.Stays()) {
+            ChangeIntProperty(u"CellVPadding", value, true, true);
+        }
     } else {
         FCellHPadding = value;
         FCellVPadding = value;
@@ -254,8 +264,11 @@ void TVDTableItemInfo::SetVOutermostRule(bool value) {
 }
 
 void TVDTableItemInfo::SetOpacity(TVDOpacity value) {
+    const TVDTableWatch watch(*this);
     SetTableProperty(u"Opacity", value, false, false, [&] { FOpacity = value; });
-    UpdateInplaceColor();
+    if (watch.Stays()) {
+        UpdateInplaceColor();
+    }
 }
 
 void TVDTableItemInfo::AfterUndoChangeProperty() {

@@ -6,6 +6,7 @@
 #include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/viewer/VDQuietItemMoves.h"
 
 #include "platform/ui/WinControl.h"
 
@@ -81,7 +82,16 @@ void TVDTableItemFormattingInfo::QuickClear() {
 
 TVDTableCellData::TVDTableCellData(TVDTableRow *row) : TVDItemFormattedData(row) {
     TVDTableCellData::ResetProperties();
+    // Made before it takes its place in the grid (an operation splitting or inserting cells is
+    // half done meanwhile): its first paragraph goes in unheard, as the items a merge moves do.
+    const TVDQuietItemMoves quiet(*this, *this);
     AddNL(u"", 0, 0);
+}
+
+void TVDTableCellData::ResetToEmptyParagraph(int32_t styleNo, int32_t paraNo) {
+    const TVDQuietItemMoves quiet(*this, *this);
+    Clear();
+    AddNL(u"", styleNo, paraNo);
 }
 
 TVDTableCellData::~TVDTableCellData() {

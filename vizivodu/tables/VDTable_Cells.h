@@ -131,6 +131,9 @@ public:
                                       int32_t divColSpan, int32_t divRowSpan);
     // Every property to its default; spans, geometry and content stay.
     virtual void ResetProperties();
+    // The cell's content becomes one empty paragraph of the styles given, unheard: an operation
+    // furnishing a cell it just made is half done meanwhile.
+    void ResetToEmptyParagraph(int32_t styleNo, int32_t paraNo);
     virtual bool HasExtraBackground() const { return false; }
     // A background of a descendant's own drawn over the cell's colour or picture in r
     // (convertSizeToScreen: r is in device pixels of psad, to be drawn at screen size);

@@ -56,8 +56,7 @@ void TVDTableRows::ChangeEmptyCellStyles(int32_t row, int32_t col, int32_t style
         ui->StyleNo = cell->ItemCount() > 0 ? cell->GetItemStyle(0) : 0;
         ui->ParaNo = cell->ItemCount() > 0 ? cell->GetItem(0)->ParaNo : 0;
     }
-    cell->Clear();
-    cell->AddNL(u"", styleNo, paraNo);
+    cell->ResetToEmptyParagraph(styleNo, paraNo);
 }
 
 void TVDTableRows::InsertEmptyRows(int32_t index, int32_t count) {

@@ -141,8 +141,7 @@ void TVDUndoChangeEmptyCellStyles::Undo(TVDEditVDData &vdData) {
         opposite->StyleNo = cell.ItemCount() > 0 ? cell.GetItemStyle(0) : 0;
         opposite->ParaNo = cell.ItemCount() > 0 ? cell.GetItem(0)->ParaNo : 0;
     }
-    cell.Clear();
-    cell.AddNL(u"", StyleNo, ParaNo);
+    cell.ResetToEmptyParagraph(StyleNo, ParaNo);
     t.Changed();
 }
 

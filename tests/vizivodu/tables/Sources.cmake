@@ -32,6 +32,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_CellStyles_test.cpp
     tables/VDTable_EditedCell_test.cpp
     tables/VDTable_FreeingHandlers_test.cpp
+    tables/VDTable_GridChangeItemActions_test.cpp
     tables/VDTable_Golden_test.cpp
     tables/VDTable_Init_test.cpp
     tables/VDTable_LargeGrid_test.cpp
@@ -55,6 +56,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_Resize_test.cpp
     tables/VDTable_Restructure_test.cpp
     tables/VDTable_SelectionRect_test.cpp
+    tables/VDTable_SetterHandlers_test.cpp
     tables/VDTable_Selection_test.cpp
     tables/VDTable_SetterLayout_test.cpp
     tables/VDTable_UndoLists_test.cpp
