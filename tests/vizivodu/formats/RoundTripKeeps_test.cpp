@@ -1,6 +1,7 @@
 // What the round trip through our own formats lost until mended: the base of every kind of
 // style template (loaded and inserted) and the hidden flag of every item kind in the native
-// format.
+// format; through RTF, the cell of an item that starts a paragraph after a nested table.
+#include "vizivodu/VDStartup.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDFieldItems.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
@@ -17,6 +18,7 @@
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/formats/RoundTripDocument.h"
+#include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 #include "tests/vizivodu/formats/vdf/VDFBytes.h"
 
 #include "platform/gfx/Bitmap.h"
@@ -30,6 +32,11 @@
 namespace vizivodu {
 namespace {
 
+class RoundTripKeeps : public testing::Test {
+protected:
+    static void SetUpTestSuite() { InitializeLibrary(); }
+};
+
 const char *KindName(TVDStyleTemplateKind kind) {
     return kind == vdstkText ? "text" : kind == vdstkPara ? "para" : "para-text";
 }
@@ -37,7 +44,7 @@ const char *KindName(TVDStyleTemplateKind kind) {
 // A template based on another of a kind it may be based on keeps its base in the native
 // format, binary and text. Mended: the reader checked each parent id against the template's
 // kind before it had read that kind, so a character template lost its character base.
-TEST(RoundTripKeeps, EveryTemplateKindKeepsItsBaseInTheNativeFormat) {
+TEST_F(RoundTripKeeps, EveryTemplateKindKeepsItsBaseInTheNativeFormat) {
     struct TCase {
         TVDStyleTemplateKind Child;
         TVDStyleTemplateKind Base;
@@ -99,7 +106,7 @@ private:
 // Templates inserted from the native format into a sheet whose template of their base's name
 // is of the other kind go without that base. Mended: the merge asked the sheet to link them
 // anyway, which refused it and failed the whole insert.
-TEST(RoundTripKeeps, InsertedTemplatesTakeNoBaseOfTheOtherKind) {
+TEST_F(RoundTripKeeps, InsertedTemplatesTakeNoBaseOfTheOtherKind) {
     TVDStyle source(nullptr);
     TVDStyleTemplate &base = source.GetStyleTemplates().Add();
     base.SetName(u"Base");
@@ -134,7 +141,7 @@ std::unique_ptr<gfx::TGraphic> SmallBitmap() {
 
 // Every item that is no text keeps its own hidden flag in the native format, binary and text.
 // Mended: a tab wrote none of its extra properties, so a hidden tab came back shown.
-TEST(RoundTripKeeps, EveryItemKindKeepsItsHiddenFlagInTheNativeFormat) {
+TEST_F(RoundTripKeeps, EveryItemKindKeepsItsHiddenFlagInTheNativeFormat) {
     using TMake =
         std::function<std::unique_ptr<TCustomVDItemInfo>(TCustomVDData &, gfx::TCustomImageList &)>;
     struct TCase {
@@ -234,6 +241,51 @@ TEST(RoundTripKeeps, EveryItemKindKeepsItsHiddenFlagInTheNativeFormat) {
             ASSERT_EQ(read.ItemCount(), 3) << name;
             EXPECT_TRUE(read.GetItem(1)->IsHiddenNonText()) << name;
         }
+    }
+}
+
+// An item that starts a paragraph of an outer cell right after a nested table stays in the
+// outer cell, after the nested table, whatever its kind. Mended: a note there (with its mark
+// or without) did not end the nested table first, so it and the text after it went into the
+// nested table's row and the tables came back merged.
+TEST_F(RoundTripKeeps, AnItemStartingAParagraphAfterANestedTableStaysInTheOuterCell) {
+    struct TCase {
+        const char *Item;
+        int32_t StyleNo; // of the item, or 0 for text
+    };
+    constexpr TCase kCases[] = {
+        {R"(\chftn{\footnote\pard\plain\itap0 \chftn  note})", StyleNoFootnote},
+        {R"({\footnote\pard\plain\itap0 note})", StyleNoFootnote},
+        {R"({\field{\*\fldinst {PAGE}}{\fldrslt {1}}})", StyleNoPageNumber},
+        {R"({\field{\*\fldinst {NUMPAGES}}{\fldrslt {1}}})", StyleNoPageCount},
+        {R"({\field{\*\fldinst {SEQ fig}}{\fldrslt {1}}})", StyleNoSequence},
+        {R"({\v\tab})", StyleNoTab},
+        {R"({\*\bkmkstart b}{\*\bkmkend b}text)", 0},
+    };
+    for (const TCase &c : kCases) {
+        const std::string rtf =
+            std::string(R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\pard\plain before\par)"
+                        R"(\pard\intbl\itap1 {\pard\intbl\itap2 nested\nestcell)"
+                        R"({\*\nesttableprops\trowd\cellx1000\nestrow}}\pard\intbl\itap1 )") +
+            c.Item + R"( after\cell\trowd\cellx3000\row\pard\plain after\par})";
+        TVDStyle style(nullptr);
+        test::TTestDocument read(&style);
+        TVDRTFReaderProperties props;
+        props.SetTextStyleMode(vdrsAddIfNeeded);
+        props.SetParaStyleMode(vdrsAddIfNeeded);
+        props.SetSkipHiddenText(false);
+        ASSERT_EQ(test::ReadRTFBytes(rtf, read, props), rtf_ec_OK) << c.Item;
+        ASSERT_EQ(read.ItemCount(), 3) << c.Item << "\n" << test::Dump(read);
+        const auto *table = dynamic_cast<TVDTableItemInfo *>(read.GetItem(1));
+        ASSERT_NE(table, nullptr) << c.Item;
+        ASSERT_EQ(table->GetRowCount() * 10 + table->GetColCount(), 11) << c.Item;
+        TVDTableCellData &cell = *table->GetCells(0, 0);
+        ASSERT_GE(cell.ItemCount(), 2) << c.Item << "\n" << test::Dump(cell);
+        const auto *nested = dynamic_cast<TVDTableItemInfo *>(cell.GetItem(0));
+        ASSERT_NE(nested, nullptr) << c.Item;
+        EXPECT_EQ(nested->GetRowCount() * 10 + nested->GetColCount(), 11) << c.Item;
+        EXPECT_TRUE(cell.GetItem(1)->ParaStart(false)) << c.Item;
+        EXPECT_EQ(cell.GetItem(1)->StyleNo < 0 ? cell.GetItem(1)->StyleNo : 0, c.StyleNo) << c.Item;
     }
 }
 
