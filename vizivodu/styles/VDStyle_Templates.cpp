@@ -887,8 +887,11 @@ void TVDStyleTemplateCollection::MergeWith(const TVDStyleTemplateCollection &val
         if (!s) {
             continue;
         }
+        // The base of the same name here may be of the other kind (text or not): the template
+        // then goes without it, as the link checks would refuse it.
         if (s->GetParent()) {
-            if (TVDStyleTemplate *parent = FindIndexed(*this, own, s->GetParent()->GetName())) {
+            TVDStyleTemplate *parent = FindIndexed(*this, own, s->GetParent()->GetName());
+            if (parent && (parent->GetKind() == vdstkText) == (t.GetKind() == vdstkText)) {
                 t.SetParentId(parent->GetId());
             }
         }

@@ -235,9 +235,21 @@ bool TVDFReader::ReadStyleTemplates(const std::string &bytes) {
         return false; // templates are given once
     }
     TVDStyle &sheet = *FData.GetVDStyle();
-    FStyles.Templates = std::make_unique<TVDStyleTemplateCollection>(&sheet);
+    // Read as a loader reads, without the sheet: its link checks would judge each parent id
+    // before the kind stored after it, and drop a text template's text base. The links are
+    // checked and made once all is read.
+    FStyles.Templates = std::make_unique<TVDStyleTemplateCollection>(nullptr);
     ReadCollectionBytes(bytes, *FStyles.Templates,
                         [this] { AddWarning(vdfwUnknownStyleProperties); });
+    // A base of the other kind (text or not) is dropped, as the sheet's link checks drop it.
+    for (Integer i = 0; i < FStyles.Templates->GetCount(); ++i) {
+        TVDStyleTemplate &t = FStyles.Templates->GetItem(i);
+        const TVDStyleTemplate *parent =
+            t.GetParentId() > 0 ? FStyles.Templates->FindItemById(t.GetParentId()) : nullptr;
+        if (parent && (parent->GetKind() == vdstkText) != (t.GetKind() == vdstkText)) {
+            t.SetParentId(-1);
+        }
+    }
     if (FFileUnits != static_cast<int32_t>(sheet.GetUnits())) {
         FStyles.Templates->ConvertToDifferentUnits(sheet.GetUnits());
     }

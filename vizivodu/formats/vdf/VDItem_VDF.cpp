@@ -214,7 +214,9 @@ bool TVDTabItemInfo::ReadVDFHeaderTail(const char *&p, TCustomVDData *vdData, bo
 void TVDTabItemInfo::SaveVDF(rtl::TStream &stream, TCustomVDData *vdData, int32_t, int32_t paraNo,
                              const TVDRawByteString &, TVDMultiDrawItemPart *, bool,
                              PVDScreenAndDevice) {
-    VDFWriteLine(stream, VDFItemHeader(*this, *vdData, 0, paraNo, false, 0));
+    VDFWriteLine(stream,
+                 VDFItemHeader(*this, *vdData, GetVDFExtraPropertyCount(), paraNo, false, 0));
+    SaveVDFExtraProperties(stream);
 }
 
 // ---- Bullets and hotspots ----

@@ -197,8 +197,9 @@ TEST(RTFReader, TablesAroundANoteEndOnceEach) {
     const TCase cases[] = {
         {"GroupOpensTables", "{\\rtf1 {\\itap2\\footnote n}a}",
          "tbl:start|tbl:start|note1|TP:n|note3|tbl:end|tbl:end|TC:a|"},
+        // The note lies in the paragraph that left the tables: they end before it.
         {"ParagraphLeftTables", "{\\rtf1 \\itap2 a\\nestcell\\pard{\\footnote n}b}",
-         "tbl:start|tbl:start|TP:a|tbl:cell|note1|TP:n|note3|tbl:end|tbl:end|TC:b|"},
+         "tbl:start|tbl:start|TP:a|tbl:cell|tbl:end|tbl:end|note1|TP:n|note3|TC:b|"},
         {"NoteInNestedCell", "{\\rtf1 \\itap2 a{\\footnote\\itap1 n\\cell}b\\nestcell}",
          "tbl:start|tbl:start|TP:a|note1|tbl:start|TP:n|tbl:cell|TP:|tbl:end|note3|TC:b|"
          "tbl:cell|tbl:forced|tbl:forced|"},

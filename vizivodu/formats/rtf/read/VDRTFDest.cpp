@@ -184,6 +184,9 @@ TVDRTFErrorCode TVDRTFReader::StartNote() {
     if (TVDRTFErrorCode ec = FlushPending(false, true); ec != rtf_ec_OK) {
         return ec;
     }
+    // A note is body content, as a picture is: one starting a paragraph after a nested table
+    // ends that table first, or it and the text after it went into the table's row.
+    SyncTableNesting(true);
     OnNote(*this, rtf_ne_Start, FPosition);
     FPosition = rtf_ts_NewPara;
     st.rds = rdsNorm;
@@ -211,6 +214,7 @@ TVDRTFErrorCode TVDRTFReader::NoteCharacter() {
     if (TVDRTFErrorCode ec = FlushPending(false, true); ec != rtf_ec_OK) {
         return ec;
     }
+    SyncTableNesting(true); // as at a note's start
     FRTFState.FinalizePara();
     OnNote(*this, rtf_ne_Character, FPosition);
     FPosition = rtf_ts_ContinuePara;
