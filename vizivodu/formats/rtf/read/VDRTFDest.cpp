@@ -301,9 +301,13 @@ TVDRTFErrorCode TVDRTFReader::PutWideChar(char16_t wc) {
 }
 
 TVDRTFErrorCode TVDRTFReader::AddDestWideChar(char16_t wc) {
+    // A name, a document property or a field instruction takes no U+0000 (\u0), as the body
+    // takes none: nothing shows it, and the markup formats cannot hold it.
     auto take = [&](TVDUnicodeString &target) {
         target += AnsiToUnicode(FTmpString, GetCurrentCodePage());
-        target.push_back(wc);
+        if (wc != 0) {
+            target.push_back(wc);
+        }
         FTmpString.clear();
     };
     switch (FRTFState.rds) {
@@ -330,7 +334,9 @@ TVDRTFErrorCode TVDRTFReader::AddDestWideChar(char16_t wc) {
         take(FDocProps.FComments);
         break;
     case rdsFldInst:
-        FRTFState.FFieldCode.push_back(wc);
+        if (wc != 0) {
+            FRTFState.FFieldCode.push_back(wc);
+        }
         break;
     default:
         ListWideChar(wc);
