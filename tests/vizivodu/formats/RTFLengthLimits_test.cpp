@@ -14,17 +14,17 @@ namespace {
 // Each value a control word is checked with, one paragraph (or row) apiece.
 const char *const LengthValues[] = {"0", "1", "-1", "-2147483648", "2147483647"};
 
-// Words long enough that their characters' widths add up.
-const std::string Words = "a abcdefghijklmnopqrstuvwxyz ";
+// LongWords long enough that their characters' widths add up.
+const std::string LongWords = "a abcdefghijklmnopqrstuvwxyz ";
 
 // A paragraph for each value, word applying to it; inside a table's cells when cells.
 std::string LengthParagraphs(const std::string &word, bool cells) {
     std::string rtf;
     for (const char *value : LengthValues) {
         const std::string w = "\\" + word + value + " ";
-        rtf += cells ? "\\trowd" + w + "\\cellx2000\\cellx4000\\pard\\intbl" + w + Words + "{" + w +
-                           Words + "}\\cell" + w + Words + "\\cell\\row"
-                     : "{\\pard" + w + Words + "{" + w + Words + "}\\par}";
+        rtf += cells ? "\\trowd" + w + "\\cellx2000\\cellx4000\\pard\\intbl" + w + LongWords + "{" +
+                           w + LongWords + "}\\cell" + w + LongWords + "\\cell\\row"
+                     : "{\\pard" + w + LongWords + "{" + w + LongWords + "}\\par}";
     }
     return rtf;
 }
@@ -53,9 +53,10 @@ std::string LengthDocument(const std::string &word, TLengthPlace place) {
 }
 
 // Mended: an indent or character spacing at the 32-bit limits was taken as it came, and
-// layout's measures of a note's words, the pages' and the RTF writer's sum of a cell's right
-// edge and the table's indent overflowed. Lengths that are summed, scaled or negated afterwards
-// now stay within what a page can hold; none of them may overflow in any place.
+// layout's sums (a table's least width over its cells, a word's width over its characters) and
+// the RTF writer's sum of a cell's right edge and the table's indent overflowed. Lengths that are
+// summed, scaled or negated afterwards now stay within what a page can hold; none of them may
+// overflow in any place.
 TEST(RTFLengthLimits, LengthsAtTheIntegerLimitsGoEveryWayInEveryPlace) {
     const char *const words[] = {
         "li",     "ri",    "fi",       "expndtw",  "tx",          "sb",       "sa",   "brsp",
