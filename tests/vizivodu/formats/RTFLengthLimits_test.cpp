@@ -1,6 +1,7 @@
 // Lengths of every size an RTF file may give (0, 1, -1 and the 32-bit limits) in each place a
-// document holds text, taken down every path.
+// document holds text, taken down every path; list paragraphs indented so come back from our RTF.
 #include "tests/vizivodu/formats/DocumentPathsTestSupport.h"
+#include "tests/vizivodu/formats/RoundTripCheck.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/viewer/ViziVodu.h"
 
@@ -76,6 +77,27 @@ TEST(RTFLengthLimits, LengthsAtTheIntegerLimitsGoEveryWayInEveryPlace) {
             for (const std::string &fault : test::TakeDocumentEverywhere(rtf, paths)) {
                 ADD_FAILURE() << fault;
             }
+        }
+    }
+}
+
+// Mended: a list paragraph of a style indented to the bound has its number's tab beyond the
+// bound, written so by our RTF writer; read back, the tab was bounded as an indent is and the
+// level's first-line indent changed. A tab may stand as far as an indent and a first-line indent
+// together.
+TEST(RTFLengthLimits, ListParagraphsIndentedToTheBoundComeBackFromOurRTF) {
+    for (const char *word : {"\\li2147483647", "\\fi2147483647", "\\li-2147483648",
+                             "\\fi-2147483648", "\\ri2147483647", "\\tx2147483647"}) {
+        const std::string rtf =
+            std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}{\\s2") +
+            word +
+            " Other;}}{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
+            "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}"
+            "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+            "\\pard\\s2\\ls1 a\\par\\pard b\\par}";
+        SCOPED_TRACE(rtf);
+        for (const std::string &fault : test::CheckRoundTripOfRTF(rtf)) {
+            ADD_FAILURE() << fault;
         }
     }
 }

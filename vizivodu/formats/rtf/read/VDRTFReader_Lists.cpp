@@ -193,7 +193,7 @@ void TVDRTFReader::ApplyListLevelProperty(TVDRTFListLevel97 &level, uint8_t idx,
         }
         break;
     case 74:
-        level.FTabPosTw = RTFBoundedTw(value, RTFMaxIndentTw);
+        level.FTabPosTw = RTFBoundedTw(value, RTFMaxTabTw);
         break;
     case 127:
         level.FStart = value;

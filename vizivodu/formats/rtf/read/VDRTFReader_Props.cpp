@@ -386,7 +386,7 @@ void TVDRTFReader::ApplyParaProperty(uint8_t idx, int32_t value) {
         break;
     case 74:
         if (pp.FTabs.size() <= TVDRTFParaProperties::MaxTabs) {
-            pp.OpenTab().FPositionTW = RTFBoundedTw(value, RTFMaxIndentTw);
+            pp.OpenTab().FPositionTW = RTFBoundedTw(value, RTFMaxTabTw);
             pp.FTabs.emplace_back();
         }
         break;
