@@ -78,6 +78,23 @@
 // first 4 and 16 screens of one picture of 8,192 square at its own size (RGB, grey, 16-bit
 // RGBA), reading and layout not timed: a screen should cost the same however far down it lies.
 // WB_BENCH_PDF names a file that keeps the last PDF printed (pdfimages shows its pictures).
+//
+// BM_Drawn gives each step's processor milliseconds. Drawn besides, with BM_DrawnGrowth giving
+// how many times a unit of the larger costs that of the smaller, step by step: a text file of one
+// word of 128 KB and 1 MB (each line of the word searched back to the word's start for a break:
+// pagination 114 ms and 4.7 s before, 2 ms and 17 ms after), 1,000 and 10,000 pages of one
+// letter each. BM_BasedOnChainSaveGrowth saves RTF of 5,000 and 40,000 styles each based on the
+// one before (each style walked its chain and searched the sheet for its base). Drawn for their
+// costs: a metafile of 20,000 records that each fill its frame, 200 tables nested 50 deep, 5,000
+// footnotes of a letter each and 20,000 font names no system has. Figures after, processor
+// seconds on a machine loaded some twofold: a style sheet of 40,000 saved in 0.13 s; pages of one
+// letter printed in 1.4 s for 1,000 and 18.4 s for 10,000, most of a page's 1.4 to 1.8 ms in the
+// PDF engine's new page (a fresh zlib stream for each page's content, its 270 KB of state given
+// back to the system after each page and faulted in again), not in ours; the metafile 1.0 s for
+// its screens and 0.6 s for its preview (each drawing plays its 20,000 fills); nested tables 2.4 s
+// in all (0.8 s screens, 0.9 s printing); footnotes 0.7 s; missing fonts 2.2 s, most of it
+// measuring the items after each one of a word of 20,000 runs each in a font of its own.
+#include "bench/GrowthCheck.h"
 #include "bench/PeakMemory.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/TempFolder.h"
@@ -87,6 +104,7 @@
 #include "tools/tryout/TryoutDocument.h"
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/base/VDClasses.h"
+#include "vizivodu/formats/VDFileFormats.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/printing/PtblVD.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -105,6 +123,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,16 +141,22 @@ public:
     bool Templates = false;
 };
 
-std::string NestedTables(int32_t depth) {
-    std::string rtf = "{\\rtf1 ";
+// count tables nested depth deep, one after another.
+std::string NestedTables(int32_t depth, int32_t count = 1) {
+    std::string one;
     for (int32_t level = 1; level <= depth; ++level) {
-        rtf += "\\pard\\intbl\\itap" + std::to_string(level) + " a\\par";
+        one += "\\pard\\intbl\\itap" + std::to_string(level) + " a\\par";
     }
     for (int32_t level = depth; level > 1; --level) {
-        rtf += "\\pard\\intbl\\itap" + std::to_string(level) +
+        one += "\\pard\\intbl\\itap" + std::to_string(level) +
                " z\\nestcell{\\*\\nesttableprops\\trowd\\cellx5000\\nestrow}{\\nonesttables\\par}";
     }
-    return rtf + "\\pard\\intbl z\\cell\\trowd\\cellx5000\\row\\pard end\\par}";
+    one += "\\pard\\intbl z\\cell\\trowd\\cellx5000\\row";
+    std::string rtf = "{\\rtf1 ";
+    for (int32_t i = 0; i < count; ++i) {
+        rtf += one;
+    }
+    return rtf + "\\pard end\\par}";
 }
 
 std::string BasedOnChain(int32_t count) {
@@ -331,13 +357,19 @@ void StartWithThePdfPrinter() {
 }
 
 // The bytes read into a window of 600 x 400 as the try-out programs read them, and laid out;
-// with templates, the sheet is read into the viewer's style templates.
+// with templates, the sheet is read into the viewer's style templates. Text is read as the
+// try-out programs read a text file.
 void ReadAsTheTryOutsDo(TViziVodu &viewer, TVDStyle &style, const std::string &bytes, TSheetUse use,
                         TVDLoadFormat format) {
     viewer.SetBounds(0, 0, 600, 400);
     viewer.SetStyle(&style);
     viewer.UseStyleTemplates = use == Templates;
     tryout::UseWholeDocuments(viewer);
+    if (format == vdlfText) {
+        benchmark::DoNotOptimize(LoadDocumentBytes(viewer, u"", bytes, vdffText).Done);
+        viewer.Format();
+        return;
+    }
     rtl::TMemoryStream stream;
     stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
     stream.SetPosition(0);
@@ -544,33 +576,41 @@ std::vector<std::pair<std::string, std::function<std::vector<uint8_t>()>>> Sixte
     };
 }
 
-// A viewer in a window of 600 x 400 (a viewer without one does not scroll) holding the RTF read
-// as the try-out programs read it.
+// A viewer in a window of 600 x 400 (a viewer without one does not scroll) holding the bytes read
+// as the try-out programs read them.
 struct TViewerInAWindow {
-    explicit TViewerInAWindow(const std::string &rtf) {
+    explicit TViewerInAWindow(const std::string &bytes, TSheetUse use = Styles,
+                              TVDLoadFormat format = vdlfRTF) {
         Form.SetClientWidth(600);
         Form.SetClientHeight(400);
         Viewer.SetParent(&Form);
-        ReadAsTheTryOutsDo(Viewer, Style, rtf, Styles, vdlfRTF);
+        ReadAsTheTryOutsDo(Viewer, Style, bytes, use, format);
     }
     TVDStyle Style{nullptr};
     ui::TForm Form{nullptr};
     TViziVodu Viewer{nullptr};
 };
 
+// What a document costs the thread in processor milliseconds, step by step, as BM_Drawn shows
+// it.
+struct TDrawnCosts {
+    double Read = 0, Screens = 0, Pagination = 0, Preview = 0, Print = 0;
+    int32_t Pages = 0;
+    double Total() const { return Read + Screens + Pagination + Preview + Print; }
+};
+
 // The document read as the try-out programs read it, every screen of a window of 600 x 400
 // painted while scrolling through it, every page drawn into the preview at 100 % and the whole
-// printed to a PDF file: decoding happens when pictures are drawn, so a hostile picture costs
-// here, not in reading.
-void BM_Drawn(benchmark::State &state, const std::function<std::string()> &make) {
-    StartWithThePdfPrinter();
-    const std::string rtf = make();
-    static const wbtest::TTempFolder folder;
-    int32_t pages = 0;
-    for (auto _ : state) {
-        TViewerInAWindow window(rtf);
-        TViziVodu &viewer = window.Viewer;
-        gfx::TBitmap screen(600, 400);
+// printed to the PDF file pdf.
+TDrawnCosts DrawEverything(const std::string &bytes, TSheetUse use, TVDLoadFormat format,
+                           const rtl::UnicodeString &pdf) {
+    TDrawnCosts costs;
+    std::unique_ptr<TViewerInAWindow> window;
+    costs.Read = wbbench::MillisecondsOf(
+        [&] { window = std::make_unique<TViewerInAWindow>(bytes, use, format); });
+    TViziVodu &viewer = window->Viewer;
+    gfx::TBitmap screen(600, 400);
+    costs.Screens = wbbench::MillisecondsOf([&] {
         // Screen by screen until the window stops moving (the end of the document).
         for (int32_t y = 0, before = -1;; y += 400) {
             viewer.ScrollTo(y);
@@ -580,16 +620,37 @@ void BM_Drawn(benchmark::State &state, const std::function<std::string()> &make)
             before = viewer.GetVScrollPos();
             viewer.PaintTo_(screen.GetCanvas(), 0, 0);
         }
-        TVDPrint print(nullptr);
-        print.AssignSource(&viewer);
-        pages = print.FormatPages();
-        gfx::TBitmap sheet(794, 1122);
-        for (int32_t page = 1; page <= pages; ++page) {
+    });
+    TVDPrint print(nullptr);
+    print.AssignSource(&viewer);
+    costs.Pagination = wbbench::MillisecondsOf([&] { costs.Pages = print.FormatPages(); });
+    gfx::TBitmap sheet(794, 1122);
+    costs.Preview = wbbench::MillisecondsOf([&] {
+        for (int32_t page = 1; page <= costs.Pages; ++page) {
             print.DrawPreview(page, sheet.GetCanvas(), rtl::Rect(0, 0, 794, 1122));
         }
-        gfx::Printer().SetFileName(folder.File("drawn.pdf"));
-        print.Print(u"drawn", 1, false);
-        gfx::Printer().SetFileName(u"");
+    });
+    gfx::Printer().SetFileName(pdf);
+    costs.Print = wbbench::MillisecondsOf([&] { print.Print(u"drawn", 1, false); });
+    gfx::Printer().SetFileName(u"");
+    return costs;
+}
+
+const wbtest::TTempFolder &DrawnFolder() {
+    static const wbtest::TTempFolder folder;
+    return folder;
+}
+
+// Decoding happens when pictures are drawn, so a hostile picture costs here, not in reading.
+// The counters give each step's processor milliseconds.
+void BM_Drawn(benchmark::State &state, const std::function<std::string()> &make, TSheetUse use,
+              TVDLoadFormat format) {
+    StartWithThePdfPrinter();
+    const std::string bytes = make();
+    const wbtest::TTempFolder &folder = DrawnFolder();
+    TDrawnCosts costs;
+    for (auto _ : state) {
+        costs = DrawEverything(bytes, use, format, folder.File("drawn.pdf"));
     }
     std::error_code error;
     const auto pdfBytes = std::filesystem::file_size(folder / "drawn.pdf", error);
@@ -599,14 +660,21 @@ void BM_Drawn(benchmark::State &state, const std::function<std::string()> &make)
                                    std::filesystem::copy_options::overwrite_existing, notKept);
     }
     state.counters["pdf_MB"] = error ? -1.0 : double(pdfBytes) / (1024.0 * 1024.0);
-    state.counters["input_bytes"] = double(rtf.size());
-    state.counters["pages"] = double(pages);
+    state.counters["input_bytes"] = double(bytes.size());
+    state.counters["pages"] = double(costs.Pages);
+    state.counters["read_ms"] = costs.Read;
+    state.counters["screens_ms"] = costs.Screens;
+    state.counters["pagination_ms"] = costs.Pagination;
+    state.counters["preview_ms"] = costs.Preview;
+    state.counters["print_ms"] = costs.Print;
     state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
 }
 
 // The document is made when its case runs: the largest take 80 MB.
-void RegisterDrawn(const std::string &name, std::function<std::string()> make) {
-    benchmark::RegisterBenchmark(("BM_Drawn/" + name).c_str(), BM_Drawn, std::move(make))
+void RegisterDrawn(const std::string &name, std::function<std::string()> make,
+                   TSheetUse use = Styles, TVDLoadFormat format = vdlfRTF) {
+    benchmark::RegisterBenchmark(("BM_Drawn/" + name).c_str(), BM_Drawn, std::move(make), use,
+                                 format)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
 }
@@ -636,6 +704,145 @@ void BM_ScrolledPicture(benchmark::State &state,
     state.counters["screens"] = double(screens);
     state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
 }
+
+// ---- Quadratic corners and costs a page or a record ----
+
+// A text file of one word of the given bytes (no break anywhere in it).
+std::string OneWord(size_t bytes) {
+    std::string word(bytes, 'x');
+    for (size_t i = 0; i < bytes; ++i) {
+        word[i] = char('a' + i % 26);
+    }
+    return word;
+}
+
+// count pages of one letter each.
+std::string PagesOfOneLetter(int32_t count) {
+    std::string rtf = "{\\rtf1 x";
+    for (int32_t i = 1; i < count; ++i) {
+        rtf += "\\page x";
+    }
+    return rtf + "\\par}";
+}
+
+// An enhanced metafile of 600 x 400 pixels of count rectangles, each filling the frame.
+std::string MetafileOfFullFrameRecords(int32_t count) {
+    std::vector<uint8_t> emf;
+    const auto put = [&emf](uint32_t v) {
+        for (int b = 0; b < 4; ++b) {
+            emf.push_back(uint8_t(v >> (8 * b)));
+        }
+    };
+    const uint32_t w = 600, h = 400, bytes = 88 + 24 * uint32_t(count) + 20;
+    for (uint32_t v : {1u,
+                       88u,
+                       0u,
+                       0u,
+                       w - 1,
+                       h - 1,
+                       0u,
+                       0u,
+                       w * 2540 / 96,
+                       h * 2540 / 96,
+                       0x464D4520u,
+                       0x10000u,
+                       bytes,
+                       uint32_t(count) + 2,
+                       1u,
+                       0u,
+                       0u,
+                       0u,
+                       1920u,
+                       1080u,
+                       508u,
+                       286u}) {
+        put(v);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        for (uint32_t v : {43u, 24u, 0u, 0u, w - 1, h - 1}) { // EMR_RECTANGLE
+            put(v);
+        }
+    }
+    for (uint32_t v : {14u, 20u, 0u, 16u, 20u}) { // EMR_EOF
+        put(v);
+    }
+    return "{\\rtf1 a{\\pict\\emfblip " + test::RTFHex(emf) + "}b\\par}";
+}
+
+// The least of two tries of each step at the small and the large size, taken in turn so that
+// a busy machine slows both alike; a step's growth is how many times a unit of the large one
+// costs that of the small one. Steps of under 50 ms at the large size are too short to judge.
+void BM_DrawnGrowth(benchmark::State &state, const std::string &small, const std::string &large,
+                    double ratio, TSheetUse use, TVDLoadFormat format) {
+    StartWithThePdfPrinter();
+    const rtl::UnicodeString pdf = DrawnFolder().File("growth.pdf");
+    const auto least = [](TDrawnCosts &a, const TDrawnCosts &b) {
+        for (auto step : {&TDrawnCosts::Read, &TDrawnCosts::Screens, &TDrawnCosts::Pagination,
+                          &TDrawnCosts::Preview, &TDrawnCosts::Print}) {
+            a.*step = std::min(a.*step, b.*step);
+        }
+    };
+    const double most = std::numeric_limits<double>::max();
+    TDrawnCosts smallCosts{most, most, most, most, most}, largeCosts = smallCosts;
+    for (auto _ : state) {
+        for (int round = 0; round < 2; ++round) {
+            least(smallCosts, DrawEverything(small, use, format, pdf));
+            least(largeCosts, DrawEverything(large, use, format, pdf));
+        }
+    }
+    double worst = 0;
+    const std::pair<double TDrawnCosts::*, const char *> steps[] = {
+        {&TDrawnCosts::Read, "read"},
+        {&TDrawnCosts::Screens, "screens"},
+        {&TDrawnCosts::Pagination, "pagination"},
+        {&TDrawnCosts::Preview, "preview"},
+        {&TDrawnCosts::Print, "print"}};
+    for (const auto &[step, name] : steps) {
+        const double growth = largeCosts.*step / std::max(smallCosts.*step, 0.001) / ratio;
+        wbbench::TellGrowth(state, name, smallCosts.*step, largeCosts.*step, growth);
+        if (largeCosts.*step >= 50) {
+            worst = std::max(worst, growth);
+        }
+    }
+    wbbench::TellWorstGrowth(state, worst, 2);
+    state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
+}
+
+void RegisterDrawnGrowth(const std::string &name, const std::string &small,
+                         const std::string &large, double ratio, TSheetUse use = Styles,
+                         TVDLoadFormat format = vdlfRTF) {
+    benchmark::RegisterBenchmark(("BM_DrawnGrowth/" + name).c_str(), BM_DrawnGrowth, small, large,
+                                 ratio, use, format)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+}
+
+// Saving RTF of a sheet whose styles are each based on the one before, read into templates:
+// 5,000 against 40,000 styles, the least of two saves each, and how many times a style of the
+// larger costs that of the smaller.
+void BM_BasedOnChainSaveGrowth(benchmark::State &state) {
+    StartWithThePdfPrinter();
+    constexpr int32_t small = 5000, large = 40000;
+    TViewerInAWindow smallDoc(BasedOnChain(small), Templates);
+    TViewerInAWindow largeDoc(BasedOnChain(large), Templates);
+    double smallMs = std::numeric_limits<double>::max(), largeMs = smallMs;
+    for (auto _ : state) {
+        for (int round = 0; round < 2; ++round) {
+            for (TViewerInAWindow *doc : {&smallDoc, &largeDoc}) {
+                rtl::TMemoryStream stream;
+                const double ms = wbbench::MillisecondsOf(
+                    [&] { benchmark::DoNotOptimize(doc->Viewer.SaveRTFToStream(stream, false)); });
+                double &least = doc == &smallDoc ? smallMs : largeMs;
+                least = std::min(least, ms);
+            }
+        }
+    }
+    const double growth = (largeMs / large) / (std::max(smallMs, 0.001) / small);
+    wbbench::TellGrowth(state, "save", smallMs, largeMs, growth);
+    wbbench::TellWorstGrowth(state, growth, 2);
+    state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
+}
+BENCHMARK(BM_BasedOnChainSaveGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 const bool registered = [] {
     RegisterRTF("CharScaleAtTheLimit", "{\\rtf1{\\charscalex-2147483647 x}}");
@@ -725,6 +932,22 @@ const bool registered = [] {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     }
+    // A word wider than the page, of 128 KB and 1 MB (a text file); pages of one letter each;
+    // a sheet of styles each based on the one before; a metafile of 20,000 records that each
+    // fill its frame; 200 tables nested 50 deep; 5,000 footnotes of a letter each; 20,000
+    // font names no system has.
+    RegisterDrawn(
+        "OneWord/1048576", [] { return OneWord(1 << 20); }, Styles, vdlfText);
+    RegisterDrawnGrowth("OneWord", OneWord(1 << 17), OneWord(1 << 20), 8, Styles, vdlfText);
+    RegisterDrawn("PagesOfOneLetter/10000", [] { return PagesOfOneLetter(10000); });
+    RegisterDrawnGrowth("PagesOfOneLetter", PagesOfOneLetter(1000), PagesOfOneLetter(10000), 10);
+    RegisterDrawn(
+        "BasedOnChain/40000", [] { return BasedOnChain(40000); }, Templates);
+    RegisterDrawn("MetafileOfFullFrameRecords/20000",
+                  [] { return MetafileOfFullFrameRecords(20000); });
+    RegisterDrawn("NestedTables/200x50", [] { return NestedTables(50, 200); });
+    RegisterDrawn("Footnotes/5000", [] { return test::RTFNotesInOneParagraph(5000); });
+    RegisterDrawn("MissingFonts/20000", [] { return FontsEachUsedOnce(20000); });
     // Half the scans, to show the cost is the scans' own and linear.
     RegisterDrawn("ScannedPages/5", [] { return ScannedPages(5); });
     RegisterDrawn("ScannedPages/10", [] { return ScannedPages(10); });

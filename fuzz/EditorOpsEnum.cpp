@@ -2,6 +2,7 @@
 // the starting document's (fuzz/editor_ops_seeds.py lists its items).
 #include "fuzz/EditorOpsEnum.h"
 
+#include <string>
 #include <utility>
 
 namespace wbfuzz {
@@ -106,6 +107,16 @@ const TTableOp TableOps[] = {
     {"CellHint", true, 10, 2, 0, 3, false, false, 0},
     {"CellTag", true, 10, 2, 0, 2, false, false, 0},
     {"CellBestWidthPercent", true, 11, 2, 0, 0, false, false, 0},
+    {"TableOptions", true, 12, 0, 0, 0 | 4, false, false, 0},
+    {"TablePrintOptions", true, 12, 0, 0, 1 | 4, false, false, 0},
+    {"TableTextSeparators", true, 12, 0, 0, 2 | 4 | 8, false, false, 0},
+    {"TableBackgroundFile", true, 12, 0, 0, 3 | 4, false, false, 0},
+    {"TableBackgroundStyle", true, 13, 0, 0, 1 | 2, false, false, 0},
+    {"CellBackgroundFile", true, 13, 2, 0, 2, false, false, 0},
+    {"CellStringWritten", true, 14, 2, 0, 4, false, false, 0},
+    {"RowResized", true, 15, 2, 0, 60, false, false, 0},
+    {"SelectedCellsArrowKey", true, 16, 0, 0, 2, false, false, 1},
+    {"PropertiesOfAnother", true, 16, 0, 0, 4 | 8, false, false, 0},
 };
 
 std::vector<TBytes> TableSetup(const TTableOp &o, uint8_t which) {
@@ -394,6 +405,31 @@ void AddViewCases(std::vector<TCase> &c) {
     c.push_back(Handled("PagePicture", Op(TOp::Preview, {5, 0})));
     c.push_back(Raiser("PageNativeBytes", Op(TOp::Preview, {6, 0})));
     c.push_back(Handled("PrintedToPDF", Op(TOp::Preview, {7, 0})));
+    const struct {
+        const char *Name;
+        uint8_t Kind, A;
+    } printing[] = {
+        {"PrintLeftMargin", 8, 0},      {"PrintRightMargin", 8, 1},
+        {"PrintTopMargin", 8, 2},       {"PrintBottomMargin", 8, 3},
+        {"PrintHeaderFooterMM", 8, 4},  {"PrintHeaderFooterY", 8, 5},
+        {"PrintFacingPages", 8, 6},     {"PrintMirrorMargins", 8, 7},
+        {"PrintTitlePage", 8, 8},       {"PrintUnits", 8, 9},
+        {"PrintColorMode", 8, 10},      {"PrintTransparent", 8, 11},
+        {"PrintHeader", 9, 0},          {"PrintFooter", 9, 1},
+        {"PrintHeaderRemoved", 9, 2},   {"PreviewZoomAt", 10, 0},
+        {"PreviewClickMode", 10, 1},    {"PreviewPens", 10, 2},
+        {"PreviewCursors", 10, 3},      {"PrintCleared", 11, 0},
+        {"PrintContinuous", 11, 1},     {"PrintWhole", 11, 2},
+        {"PrintDocParameters", 11, 3},  {"PrintUnitsConverted", 11, 4 + 5},
+        {"PageQueriedAndShown", 12, 1},
+    };
+    for (const auto &p : printing) {
+        std::vector<TBytes> setup = shown;
+        if (std::string(p.Name) == "PrintHeaderRemoved") {
+            setup.push_back(Op(TOp::Preview, {9, 0}));
+        }
+        c.push_back(Raiser(p.Name, Op(TOp::Preview, {p.Kind, p.A}), setup));
+    }
     c.push_back(Handled("SpellingStarted", Op(TOp::Spelling, {0})));
     c.push_back(Raiser("SpellingCleared", Op(TOp::Spelling, {1})));
     // "ab" typed and marked misspelt, then made known.
@@ -402,6 +438,90 @@ void AddViewCases(std::vector<TCase> &c) {
     c.push_back(validated);
     c.push_back(Raiser("SpellingFinished", Op(TOp::Spelling, {4})));
     c.push_back(Raiser("MisspellingSelected", Op(TOp::Spelling, {5})));
+}
+
+// The caret's item and the editor's own setters (TProgram::ItemOp), where the caret stands
+// before the item they are about (the main document's positions: where nothing is open).
+void AddItemCases(std::vector<TCase> &c) {
+    const TBytes atPicture = Op(TOp::Select, {8, 1, 8, 1});
+    const auto after = [](TBytes inserted) { return std::vector<TBytes>{std::move(inserted)}; };
+    const auto editor = [](uint8_t kind, uint8_t a) { return Op(TOp::Editor, {kind, a}); };
+    const std::vector<TBytes> templated = {Op(TOp::Editor, {8, 1}), Op(TOp::Style, {7, 1, 0})};
+    const struct {
+        const char *Name;
+        uint8_t Kind, A;
+        std::vector<TBytes> Setup;
+    } items[] = {
+        {"CurrentItemText", 9, 0, {}},
+        {"CurrentItemTextA", 9, 1, {}},
+        {"CurrentItemTextR", 9, 2, {}},
+        {"CurrentItemTextEmptied", 9, 3, {}},
+        {"ItemTextA", 9, 4 | (11 << 2), {}},
+        {"ItemText", 9, 6 | (9 << 2), {}},
+        {"CurrentTag", 10, 1, {}},
+        {"ItemTag", 10, 0 | (2 << 2), {}},
+        {"CurrentIntProperty", 11, 0 | (2 << 3), {atPicture}},
+        {"CurrentStrProperty", 11, 1, {atPicture}},
+        {"ItemIntProperty", 11, 2 | (8 << 3), {}},
+        {"DocumentIntProperty", 11, 3, {}},
+        {"DocumentStrProperty", 11, 4, {}},
+        {"DocumentFloatProperty", 11, 5 | (1 << 3), {}},
+        {"CurrentVAlign", 12, 2 | (1 << 3), {atPicture}},
+        {"ItemVAlignModified", 12, 128 | 3 | (22 << 3), {atPicture}},
+        {"CurrentPictureInfo", 12, 0, {atPicture}},
+        {"PictureInfo", 12, 1, {atPicture}},
+        {"PictureMadeHot", 12, 4, {atPicture}},
+        {"HotPictureMadePlain", 12, 4, after(Op(TOp::Insert, {9, 0}))},
+        {"CurrentBreakInfo", 12, 0, after(Op(TOp::Insert, {2, 0}))},
+        {"BreakInfo", 12, 1 | (2 << 3), after(Op(TOp::Insert, {2, 0}))},
+        {"CurrentControlInfo", 12, 0, after(Op(TOp::Insert, {4, 0}))},
+        {"ControlResized", 12, 1, after(Op(TOp::Insert, {4, 0}))},
+        {"CurrentBulletInfo", 12, 0, after(editor(15, 2))},
+        {"CurrentHotspotInfo", 12, 0, after(editor(15, 3))},
+        {"CheckpointRenamed", 13, 0, {}},
+        {"CurrentCheckpointRemoved", 13, 1, {}},
+        {"CheckpointAtCaretRemoved", 13, 2, {}},
+        {"ItemCheckpointRemoved", 13, 3, {}},
+        {"ItemCheckpointSet", 13, 4 | (2 << 3), {}},
+        {"PageBreakRemoved", 13, 5, after(Op(TOp::Insert, {8, 0}))},
+        {"TextFlowCleared", 13, 6 | 8 | 16, after(Op(TOp::Insert, {2, 0}))},
+        {"SearchText", 14, 8, {}},
+        {"SearchTextA", 14, 1 | 8, {}},
+        {"SelectCurrentWord", 14, 2, {}},
+        {"SelectCurrentLine", 14, 3, {}},
+        {"InsertStringTag", 15, 0, {}},
+        {"InsertStringATag", 15, 8, {}},
+        {"InsertTextA", 15, 1, {}},
+        {"InsertTextACaretBefore", 15, 9, {}},
+        {"InsertBullet", 15, 2, {}},
+        {"InsertHotspot", 15, 3, {}},
+        {"CurTextStyleSet", 15, 4 | (1 << 3), {}},
+        {"InsertRawString", 15, 5, {}},
+        {"PasteBitmap", 16, 0, {}},
+        {"PasteMetafile", 16, 1, {}},
+        {"PasteTextA", 16, 2, {}},
+        {"PasteURL", 16, 3, {}},
+        {"PasteGraphicFiles", 16, 4, {}},
+        {"Modified", 17, 8, {}},
+        {"Disabled", 17, 1, {}},
+        {"CustomUndoGroup", 17, 2, {}},
+        {"BackgroundPicture", 17, 3 | 8, {}},
+        {"StyleTemplateApplied", 17, 4 | (1 << 4), templated},
+        {"TextTemplateApplied", 17, 12 | (1 << 4), templated},
+        {"TabNavigation", 17, 5 | (1 << 3), {}},
+        {"ChangeHandlers", 17, 6, {}},
+        {"InsertNativeFile", 18, 0, {}},
+        {"InsertRTFFile", 18, 1, {}},
+        {"InsertOEMTextFile", 18, 2, {}},
+        {"InsertUTF16TextFile", 18, 3, {}},
+        {"InsertUTF8TextFile", 18, 4, {}},
+        {"InsertCodePageTextFile", 18, 5, {}},
+    };
+    for (const auto &i : items) {
+        TCase k = Raiser(i.Name, editor(i.Kind, i.A), i.Setup);
+        k.Root = !i.Setup.empty() && i.Setup.front() == atPicture;
+        c.push_back(std::move(k));
+    }
 }
 
 } // namespace
@@ -415,6 +535,7 @@ const std::vector<TCase> &Cases() {
         AddViewCases(c);
         AddTableCases(c);
         AddPlacedCases(c);
+        AddItemCases(c);
         return c;
     }();
     return cases;

@@ -101,6 +101,28 @@ TEditorWorld::TEditorWorld()
     FFull->SetStyle(&FIdle);
     FFull->SetBounds(0, 0, 360, 420);
     FFull->SetParent(&FForm);
+    for (int32_t p = 0; p < int32_t(std::size(FFirstProperties)); ++p) {
+        FFirstProperties[size_t(p)] = FEditor->GetIntProperty(TVDIntProperty(p));
+    }
+    for (TCustomViziVodu *viewer :
+         std::initializer_list<TCustomViziVodu *>{FEditor, FScratch, FFull}) {
+        viewer->OnVDFImageListNeeded = [](ui::TComponent *, int32_t, gfx::TCustomImageList *&il) {
+            il = &BulletImages();
+        };
+    }
+}
+
+gfx::TCustomImageList &BulletImages() {
+    static gfx::TImageList *images = [] {
+        auto *list = new gfx::TImageList(nullptr);
+        list->SetWidth(8);
+        list->SetHeight(8);
+        const gfx::TBitmap picture(8, 8);
+        list->Add(picture, nullptr);
+        list->Add(picture, nullptr);
+        return list;
+    }();
+    return *images;
 }
 
 // Text styles: 0 plain, 1 a link, 2 sticking to the bottom, 3 sticking to its neighbours, 4
@@ -200,6 +222,7 @@ void TEditorWorld::Start(bool liveSpelling) {
     FEditor->ClearUndo();
     Time += 100000;
     PristineStyles = true;
+    PrintJobs = 0;
     LiveSpelling = liveSpelling;
     if (liveSpelling) {
         FEditor->OnSpellingCheck = [](ui::TComponent *, const rtl::UnicodeString &word, int32_t,
@@ -276,6 +299,17 @@ void TEditorWorld::Finish() {
     e.OnSpellingCheck = nullptr;
     e.SetReadOnly(false);
     e.UseStyleTemplates = false;
+    // What the programs set on the editor itself, which its Clear keeps.
+    e.SetEnabled(true);
+    e.SetModified(false);
+    e.SetBackgroundBitmap(nullptr);
+    for (TCustomViziVodu *viewer :
+         std::initializer_list<TCustomViziVodu *>{FEditor, FScratch, FFull}) {
+        viewer->SetDocParameters(nullptr);
+    }
+    for (int32_t p = 0; p < int32_t(std::size(FFirstProperties)); ++p) {
+        e.SetIntProperty(TVDIntProperty(p), FFirstProperties[size_t(p)]);
+    }
     e.Clear();
     e.ClearUndo();
     e.SetUndoLimit(-1);
@@ -418,6 +452,8 @@ std::string TEditorWorld::CheckNativeRoundTrip(const std::string &what) {
     in.WriteBuffer(first.data(), static_cast<int32_t>(first.size()));
     in.SetPosition(0);
     FScratch->Clear();
+    // The viewer keeps its document parameters over a clearing: those the bytes hold only.
+    FScratch->SetDocParameters(nullptr);
     if (!FScratch->LoadVDFFromStream(in)) {
         Fail(what + ": the document's native bytes do not read back");
     }

@@ -12,8 +12,10 @@
 #include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImgList.h"
 #include "platform/ui/Forms.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -112,6 +114,8 @@ public:
     // the same one each time): the round trip and full formatting of bytes checked in an earlier
     // program with such a sheet need not be done again.
     bool PristineStyles = true;
+    // The print jobs the program's operations sent that left a file behind.
+    int PrintJobs = 0;
     // Message time of the last mouse message (milliseconds).
     uint32_t Time = 1000;
     // Where the last mouse message went: a drag of the editor's own data drops there.
@@ -124,6 +128,9 @@ private:
 
     vizivodu::TVDStyle FIdle{nullptr}; // held between inputs, never changed
     std::unique_ptr<vizivodu::TVDStyle> FStyle;
+    // The editor's own properties as it was made (margins, widths, background, colour, BiDi
+    // mode: those before the document parameters'), given back at the end of each program.
+    std::array<int32_t, vizivodu::vdipDPUnits> FFirstProperties{};
     ui::TForm FForm;
     vizivodu::TViziVoduEdit *FEditor; // owned by the form
     vizivodu::TViziVodu *FScratch;    // owned by the form
@@ -147,5 +154,9 @@ uint64_t NewestSerial(TEditorWorld &world);
 
 // The process's world, made at the first input with the library started offscreen.
 TEditorWorld &TheEditorWorld();
+
+// The pictures bullets and hotspots show: every document of the world reads its bullets with
+// them; the list outlives every document.
+gfx::TCustomImageList &BulletImages();
 
 } // namespace wbfuzz

@@ -208,7 +208,8 @@ std::string TProgram::Seen() {
         TVDEditVDData &doc = e->GetEditVDData();
         add({s, so, f, fo, doc.UndoList->Count(), doc.RedoList->Count(),
              int64_t(doc.UndoList->LastSerial()), e->GetUndoLimit(), e->GetReadOnly(),
-             e->GetModified(), e->GetVScrollPos(), e->GetCurTextStyleNo(), e->GetCurParaStyleNo()});
+             e->GetModified(), e->GetVScrollPos(), e->GetCurTextStyleNo(), e->GetCurParaStyleNo(),
+             e->GetEnabled()});
     }
     for (TVDTableItemInfo *t : W.Tables(true)) {
         int32_t r = -1, c = -1, ro = 0, co = 0;
@@ -226,9 +227,24 @@ std::string TProgram::Seen() {
     const gfx::TClipboard &clip = gfx::Clipboard();
     const std::vector<uint8_t> block = clip.GetBuffer(CF_VDF);
     seen += rtl::Utf16ToUtf8(clip.GetAsText()) + std::string(block.begin(), block.end());
-    add({FGroupMode, FDeepTables, W.Main().UseStyleTemplates, W.Print != nullptr,
+    add({FGroupMode, FDeepTables, W.PrintJobs, W.Main().UseStyleTemplates, W.Print != nullptr,
          W.Print && W.Print->GetReady() ? W.Print->GetPagesCount() : -1,
          W.Preview ? W.Preview->GetPageNo() : -1, W.Preview ? W.Preview->GetZoomPercent() : -1});
+    if (W.Print) {
+        TVDPrint &p = *W.Print;
+        const bool paged = p.GetReady() && p.GetPagesCount() > 0;
+        add({paged ? p.GetHeaderRect(1).Bottom : -1, paged ? p.GetFooterRect(1).Top : -1});
+        add({p.GetLeftMarginMM(), p.GetRightMarginMM(), p.GetTopMarginMM(), p.GetBottomMarginMM(),
+             p.GetHeaderYMM(), p.GetFooterYMM(), int64_t(p.GetHeaderY() * 100),
+             int64_t(p.GetFooterY() * 100), p.GetFacingPages(), p.GetMirrorMargins(),
+             p.GetTitlePage(), p.GetUnits(), p.GetColorMode(), p.GetTransparentBackground(),
+             p.GetSourceViziVodu() != nullptr});
+    }
+    if (W.Preview) {
+        TVDPrintPreview &v = *W.Preview;
+        add({v.GetClickMode(), v.GetZoomInCursor(), v.GetZoomOutCursor(),
+             v.GetMarginsPen().GetWidth()});
+    }
     return seen;
 }
 

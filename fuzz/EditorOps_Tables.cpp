@@ -5,6 +5,7 @@
 #include "vizivodu/tables/VDTable_Cells.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/ui/Messages.h"
 
 #include <algorithm>
 #include <memory>
@@ -221,7 +222,8 @@ void TProgram::Nest() {
 }
 
 // Cell, row and table setters, the deletion of partly selected cells, and the cell editor put
-// away and brought back: on table which's cell (a, b) (its row), as kind says, with argument d.
+// away and brought back: on table which's cell (a, b) (its row), as kind says, with argument d;
+// from 12 on, TProgram::TableMore.
 void TProgram::CellOp() {
     const uint8_t which = B(), kind = B(), a = B(), b = B(), d = B();
     int32_t r = 0, c = 0;
@@ -231,6 +233,10 @@ void TProgram::CellOp() {
     }
     TVDTableItemInfo &t = *chosen;
     const bool cell = t.GetCells(r, c) != nullptr;
+    if (kind % 17 >= 12) {
+        TableMore(t, kind % 17, r, c, d);
+        return;
+    }
     switch (kind % 12) {
     case 0:
         if (cell) {
@@ -309,6 +315,114 @@ void TProgram::CellOp() {
             // Negative: a percentage of the table's width.
             t.SetCellBestWidth(int32_t(d % 5) * 25 - 50, r, c);
         }
+        break;
+    }
+}
+
+// kind 12 a field the table keeps outside the undo lists (d % 4: its options, its printing
+// options, the separators its text is written with, its background picture's file), the
+// document formatted again; 13 its background style, or the cell's background picture's file;
+// 14 a string property of the cell written outside the undo lists; 15 the row resized to d
+// pixels; 16 with cells selected, an arrow key on the table (d % 4), the selection's queries
+// read; d & 4 instead: the formatting of another table of the same grid (else its own) read
+// into it through a stream, or (d & 8) the first other table's properties taken.
+void TProgram::TableMore(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c, uint8_t d) {
+    switch (kind) {
+    case 12:
+        // Fields set outside the editor: no change is reported.
+        FEdit = false;
+        Unrecorded();
+        switch (d % 4) {
+        case 0: {
+            TVDTableOptions options = VDTableDefaultOptions;
+            for (int bit = 0; bit < 4; ++bit) {
+                if (d & (4 << bit)) {
+                    options.Set(TVDTableOption(3 * bit + 2),
+                                !options.Contains(TVDTableOption(3 * bit + 2)));
+                }
+            }
+            t.SetTableOptions(options);
+            break;
+        }
+        case 1: {
+            TVDTablePrintOptions options;
+            for (int bit = 0; bit < 4; ++bit) {
+                if (d & (4 << bit)) {
+                    options.Include(TVDTablePrintOption(bit));
+                }
+            }
+            t.SetPrintOptions(options);
+            break;
+        }
+        case 2:
+            t.SetTextRowSeparator((d & 4) ? u"\r\n--\r\n" : u"");
+            t.SetTextColSeparator((d & 8) ? u" | " : u"\t");
+            break;
+        default:
+            t.SetBackgroundImageFileName((d & 4) ? u"table-background.png" : u"");
+            break;
+        }
+        W.Main().Format();
+        break;
+    case 13:
+        if (d & 1) {
+            t.SetBackgroundStyle(TVDItemBackgroundStyle(d / 2 % 4));
+        } else if (t.GetCells(r, c)) {
+            t.SetCellBackgroundImageFileName((d & 2) ? u"cell-background.png" : u"", r, c);
+        }
+        break;
+    case 14:
+        if (t.GetCells(r, c)) {
+            FEdit = false;
+            Unrecorded();
+            static const char16_t *const names[] = {u"Hint", u"Tag", u"BackgroundImageFileName"};
+            t.WriteCellStrProperty(r, c, names[d % 3], (d & 4) ? u"written" : u"");
+            W.Main().Format();
+        }
+        break;
+    case 15:
+        t.ResizeRow(r, d);
+        break;
+    default:
+        if (d & 4) {
+            FEdit = false;
+            Unrecorded();
+            W.PristineStyles = false;
+            // Formatting describes one grid: another table's is read only when its grid is the
+            // same (else the table's own is read back), its properties from the first other.
+            TVDTableItemInfo *source = &t;
+            for (TVDTableItemInfo *other : Tables()) {
+                if (other == &t) {
+                    continue;
+                }
+                if (d & 8) {
+                    t.AssignProperties(*other);
+                    break;
+                }
+                if (other->GetRowCount() == t.GetRowCount() &&
+                    other->GetColCount() == t.GetColCount()) {
+                    source = other;
+                    break;
+                }
+            }
+            if ((d & 8) == 0) {
+                TVDMemoryStream stream;
+                source->SaveFormattingToStream(stream);
+                stream.SetPosition(0);
+                t.LoadFormattingFromStream(stream);
+            }
+            W.Main().Format();
+            break;
+        }
+        (void)t.CanEditCell(r, c);
+        (void)t.CanMergeSelectedCells(true);
+        (void)t.CanDeletePartiallySelected();
+        (void)t.HasChosenSelection();
+        (void)t.IsInsideSelection();
+        (void)t.GetIntegerProperty(vdtiRowBandSize);
+        static const uint16_t arrows[] = {ui::VK_LEFT, ui::VK_UP, ui::VK_RIGHT, ui::VK_DOWN};
+        t.KeyDown(arrows[d % 4], d & 8);
+        W.Innermost().Invalidate();
         break;
     }
 }

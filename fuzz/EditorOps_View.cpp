@@ -38,10 +38,15 @@ const char PictureRTF[] =
 // drawn inserted at the caret; 6 a click with Ctrl on the main document's item a (a jump on a
 // link), as the user makes it; 7 the first note of the innermost editor's document given its
 // own mark (a & 1; else its number back) through the editor, or (a & 2) through the document;
-// 8 the editor's style templates used (a & 1) or not.
+// 8 the editor's style templates used (a & 1) or not; 9 to 18 the caret's item and the editor's
+// own setters (TProgram::ItemOp).
 void TProgram::EditorOp() {
-    const uint8_t kind = B() % 9, a = B();
+    const uint8_t kind = B() % 19, a = B();
     TViziVoduEdit &e = W.Main();
+    if (kind >= 9) {
+        ItemOp(kind, a);
+        return;
+    }
     switch (kind) {
     case 0:
         e.SetReadOnly(a & 1);
@@ -115,9 +120,9 @@ void TProgram::EditorOp() {
 // preview: kind 0 the preview made and shown the component's pages (a & 1: the preview freed
 // instead); 1 its page; 2 its zoom; 3 its first, last, next or previous page; 4 it painted; 5
 // the component's picture of a page; 6 a page's native bytes read into another viewer; 7 the
-// first page printed to the PDF printer.
+// first page printed to the PDF printer; 8 to 12 TProgram::PrintMore.
 void TProgram::PreviewOp() {
-    const uint8_t kind = B() % 8, a = B();
+    const uint8_t kind = B() % 13, a = B();
     if (!W.Print) {
         W.Print = std::make_unique<TVDPrint>(nullptr);
         W.Print->AssignSource(&W.Main());
@@ -141,6 +146,10 @@ void TProgram::PreviewOp() {
             W.Preview->SetBounds(0, 0, 240, 320);
         }
         W.Preview->SetVDPrint(&print);
+        return;
+    }
+    if (kind >= 8) {
+        PrintMore(kind, a, page);
         return;
     }
     TVDPrintPreview *preview = W.Preview.get();
@@ -196,6 +205,192 @@ void TProgram::PreviewOp() {
             print.PrintPages(page, page, u"editor_ops", 1, false);
             gfx::Printer().SetFileName(u"");
             std::remove(file.c_str());
+        }
+        break;
+    }
+}
+
+// kind 8 a setting of the printing component (a % 12: a margin, the header's or footer's place
+// in millimetres or in its units, facing pages, mirrored margins, the title page, the units,
+// the colour mode, a transparent background), paginated again; 9 a header or footer of a page
+// kind (a >> 2 % 3) set from a document of its own (a & 1: a footer; a & 2: removed); 10 the
+// preview's other settings (a % 5: a zoom kept at a point, the click mode, the margins' pens,
+// the magnifiers' cursors); 11 the component cleared, its continuous pagination, the whole
+// document printed to the PDF printer, the main document's parameters taken, its units
+// converted; 12 a page's first item found, its page asked back, the page's rectangles and
+// pictures made, and the preview shown that page.
+void TProgram::PrintMore(uint8_t kind, uint8_t a, int32_t page) {
+    TVDPrint &print = *W.Print;
+    TVDPrintPreview *preview = W.Preview.get();
+    switch (kind) {
+    case 8: {
+        const int32_t mm = 5 + a / 12 % 30;
+        switch (a % 12) {
+        case 0:
+            print.SetLeftMarginMM(mm + print.GetLeftMarginMM() % 2);
+            break;
+        case 1:
+            print.SetRightMarginMM(mm + print.GetRightMarginMM() % 2);
+            break;
+        case 2:
+            print.SetTopMarginMM(mm + print.GetTopMarginMM() % 2);
+            break;
+        case 3:
+            print.SetBottomMarginMM(mm + print.GetBottomMarginMM() % 2);
+            break;
+        case 4:
+            print.SetHeaderYMM(mm + print.GetHeaderYMM() % 2);
+            print.SetFooterYMM(mm + print.GetFooterYMM() % 2);
+            break;
+        case 5:
+            print.SetHeaderY(print.GetHeaderY() + 1);
+            print.SetFooterY(print.GetFooterY() + 1);
+            break;
+        case 6:
+            print.SetFacingPages(!print.GetFacingPages());
+            break;
+        case 7:
+            print.SetMirrorMargins(!print.GetMirrorMargins());
+            break;
+        case 8:
+            print.SetTitlePage(!print.GetTitlePage());
+            break;
+        case 9:
+            print.SetUnits(TVDUnits((int(print.GetUnits()) + 1 + a / 12) % 6));
+            (void)print.GetMargins();
+            break;
+        case 10:
+            print.SetColorMode(TVDColorMode((int(print.GetColorMode()) + 1) % 4));
+            break;
+        default:
+            print.SetTransparentBackground(!print.GetTransparentBackground());
+            break;
+        }
+        if (print.GetSourceViziVodu()) {
+            print.FormatPages();
+        }
+        break;
+    }
+    case 9: {
+        const auto type = TVDHFType((a >> 2) % 3);
+        TViziVodu &text = W.Scratch();
+        {
+            const rtl::TValueScope checking(FChecking, true);
+            text.Clear();
+            text.AddNL((a & 1) ? u"footer" : u"header", 0, 0);
+            text.Format();
+        }
+        TCustomVDFormattedData *data = (a & 2) ? nullptr : &text.GetVDData();
+        if (a & 1) {
+            print.SetFooter(data, type);
+        } else {
+            print.SetHeader(data, type);
+        }
+        text.Clear();
+        if (print.GetSourceViziVodu()) {
+            print.FormatPages();
+        }
+        if (page > 0) {
+            (void)print.GetHeaderRect(page);
+            (void)print.GetFooterRect(page);
+        }
+        break;
+    }
+    case 10:
+        if (!preview) {
+            break;
+        }
+        switch (a % 5) {
+        case 0:
+            preview->ZoomAt(a, 2 * a, 30 + a % 150);
+            break;
+        case 1:
+            preview->SetClickMode(preview->GetClickMode() == vdcmNone ? vdcmSwitchZoom : vdcmNone);
+            break;
+        case 2: {
+            gfx::TPen pen;
+            pen.SetColor(gfx::clRed);
+            pen.SetWidth(a % 3);
+            preview->SetMarginsPen(pen);
+            preview->SetPrintableAreaPen(pen);
+            (void)preview->GetMarginsPen();
+            (void)preview->GetPrintableAreaPen();
+            break;
+        }
+        default:
+            preview->SetZoomInCursor(ui::TCursor(preview->GetZoomOutCursor()));
+            preview->SetZoomOutCursor(ui::TCursor(102 + a % 2));
+            break;
+        }
+        if (preview) {
+            gfx::TBitmap picture(240, 320);
+            preview->PaintTo(picture.GetCanvas());
+            (void)preview->GetPageRect();
+            (void)preview->PageRectOf(std::max(1, page));
+            (void)preview->GetPhysPageWidth();
+            (void)preview->GetPhysPageHeight();
+            (void)preview->GetZoomMode();
+            (void)preview->GetVDPrint();
+        }
+        break;
+    case 11: {
+        const std::string file = "/dev/shm/editor_ops_print." + std::to_string(getpid());
+        switch (a % 5) {
+        case 0:
+            print.Clear();
+            break;
+        case 1:
+        case 2:
+            gfx::Printer().SetFileName(rtl::Utf8ToUtf16(file));
+            if (a % 5 == 1) {
+                // It prints into the job its caller began.
+                gfx::Printer().BeginDoc();
+                print.ContinuousPrint();
+                gfx::Printer().EndDoc();
+            } else {
+                print.Print(u"editor_ops", 1, false);
+            }
+            gfx::Printer().SetFileName(u"");
+            if (std::FILE *printed = std::fopen(file.c_str(), "rb")) {
+                ++W.PrintJobs;
+                std::fclose(printed);
+            }
+            std::remove(file.c_str());
+            break;
+        case 3:
+            print.AssignDocParameters(*W.Main().GetDocParameters());
+            if (print.GetSourceViziVodu()) {
+                print.FormatPages();
+            }
+            break;
+        default:
+            print.ConvertToUnits(TVDUnits(a / 5 % 6));
+            break;
+        }
+        break;
+    }
+    default:
+        if (page > 0) {
+            int32_t itemNo = -1, offs = 0, extra = 0;
+            print.GetFirstItemOnPage(page, itemNo, offs);
+            print.GetFirstItemOnPageEx(page, itemNo, offs, extra);
+            TCustomViziVodu *source = print.GetSourceViziVodu();
+            if (source && itemNo >= 0 && itemNo < source->GetVDData().ItemCount()) {
+                const int32_t back = print.GetPageNo(&source->GetVDData(), itemNo, offs);
+                if (back != page) {
+                    Fail("the first item of page " + std::to_string(page) + " lies on page " +
+                         std::to_string(back));
+                }
+            }
+            (void)print.IsComplexSoftPageBreak(page);
+            (void)print.GetFormattingID();
+            gfx::TBitmap full(1, 1), scaled(1, 1);
+            print.MakePreview(page, full);
+            print.MakeScaledPreview(page, scaled);
+            print.DrawMarginsRect(full.GetCanvas(), rtl::Rect(0, 0, 50, 70), page);
+            if (preview) {
+                preview->SetPageNo(page);
+            }
         }
         break;
     }

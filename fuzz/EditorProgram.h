@@ -3,7 +3,8 @@
 // events' handlers; fuzz/EditorOps_Tables.cpp: tables; fuzz/EditorOps_Document.cpp: styles,
 // building, files, printing; fuzz/EditorOps_Loads.cpp: loads and the documents built to be
 // appended or read; fuzz/EditorOps_View.cpp: the editor's modes, painting, the preview;
-// fuzz/EditorOps_Checks.cpp: the checks).
+// fuzz/EditorOps_Items.cpp: the caret's item and the editor's setters; fuzz/EditorOps_Checks.cpp:
+// the checks).
 #pragma once
 
 #include "fuzz/EditorOps.h"
@@ -111,9 +112,22 @@ private:
     void NoteReport();
     void CellOp();
     void TableWide(TVDTableItemInfo &t, uint8_t kind, uint8_t value);
+    void TableMore(TVDTableItemInfo &t, uint8_t kind, int32_t r, int32_t c, uint8_t d);
     void LoadOp();
     void EditorOp();
+    // The caret's item and the editor's own setters (fuzz/EditorOps_Items.cpp).
+    void ItemOp(uint8_t kind, uint8_t a);
+    void CheckCaretItem(TCustomViziVoduEdit &e);
+    void ExtraProperty(TCustomViziVoduEdit &e, uint8_t a);
+    void ItemInfo(TCustomViziVoduEdit &e, uint8_t a);
+    void CheckpointOp(TCustomViziVoduEdit &e, uint8_t a);
+    void SearchOp(TCustomViziVoduEdit &e, uint8_t a);
+    void InsertString(TCustomViziVoduEdit &e, uint8_t a);
+    void PasteFormat(TCustomViziVoduEdit &e, uint8_t a);
+    void ModeOp(TCustomViziVoduEdit &e, uint8_t a);
+    void InsertFile(TCustomViziVoduEdit &e, uint8_t a);
     void PreviewOp();
+    void PrintMore(uint8_t kind, uint8_t a, int32_t page);
     // The document changed outside the undo lists.
     void Unrecorded() {
         FUndoExact = false;

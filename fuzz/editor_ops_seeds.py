@@ -52,7 +52,9 @@ LOOP = 4
 # Cell operations (TProgram::CellOp); TABLE_WIDE's value is the column byte b.
 CELL = {"BestHeight": 0, "Rotation": 1, "Options": 2, "Borders": 3, "BorderColor": 4,
         "OpacityOrBackgroundStyle": 5, "Row": 6, "TableWide": 7, "DeletePartiallySelected": 8,
-        "SaveOrRestoreInplace": 9, "HintOrTag": 10, "BestWidth": 11}
+        "SaveOrRestoreInplace": 9, "HintOrTag": 10, "BestWidth": 11, "TableFields": 12,
+        "BackgroundStyleOrFile": 13, "CellStringWritten": 14, "RowResized": 15,
+        "SelectionKeyOrFormatting": 16}
 # Loads (TProgram::LoadOp): kind, then the cut (of 256, 0 whole) and the options.
 LOAD = {"LoadVDF": 0, "LoadRTF": 1, "LoadFromStreamEx": 2, "LoadText": 3, "LoadTextW": 4,
         "AppendOrInsertVDF": 5, "InsertVDFEd": 6, "InsertRTFEd": 7, "InsertFileEd": 8,
@@ -60,7 +62,13 @@ LOAD = {"LoadVDF": 0, "LoadRTF": 1, "LoadFromStreamEx": 2, "LoadText": 3, "LoadT
 # The editor's modes and view (TProgram::EditorOp).
 EDITOR = {"ReadOnly": 0, "TablesInClosedCells": 1, "Scroll": 2, "RaisingCheckpoint": 3,
           "Paint": 4, "PictureDecodedWhenDrawn": 5, "CtrlClickItem": 6, "NoteMark": 7,
-          "StyleTemplates": 8}
+          "StyleTemplates": 8, "CurrentItemText": 9, "Tag": 10, "Property": 11, "ItemInfo": 12,
+          "Checkpoints": 13, "Search": 14, "InsertString": 15, "PasteFormat": 16, "Modes": 17,
+          "InsertFile": 18}
+# The printing component and preview (TProgram::PreviewOp, then TProgram::PrintMore from 8).
+PREVIEW = {"Shown": 0, "Page": 1, "Zoom": 2, "Turn": 3, "Paint": 4, "PagePicture": 5,
+           "PageNative": 6, "PrintPage": 7, "Setting": 8, "HeaderFooter": 9, "PreviewSetting": 10,
+           "Component": 11, "PageQueries": 12}
 MAIN, INNERMOST = 1, 0
 # Build operations (TProgram::Build).
 BUILD = {"AddNL": 0, "AddBreakOrPicture": 1, "AddMarker": 2, "DeleteParas": 3,
@@ -850,6 +858,31 @@ EDITOR_OPS["native-bytes-inserted-in-a-nested-cell"] = [
     ("Stream", 8), ("Format",), ("Table", 142, 255, 0, 0, 0)]
 
 # Shapes that find a fault of the library not yet mended: fuzz/findings/editor_ops/.
+# The caret's item set through the editor: a control inserted and given a new name, alignment and
+# tag (reported once, where the tag's own setter reported a second change), resized; a picture
+# made hot and given its own picture back; a checkpoint renamed; a search; a file inserted.
+EDITOR_OPS["caret-item-setters-control-picture-checkpoint-search-file"] = [
+    ("Insert", 4, 0), ("Editor", EDITOR["ItemInfo"], 0), ("Editor", EDITOR["ItemInfo"], 1),
+    ("Select", 8, 1, 8, 1), ("Editor", EDITOR["ItemInfo"], 0), ("Editor", EDITOR["ItemInfo"], 4),
+    ("Select", 0, 1, 0, 1), ("Editor", EDITOR["Checkpoints"], 0), ("Editor", EDITOR["Search"], 8),
+    ("Editor", EDITOR["InsertFile"], 1), ("Undo",), ("Redo",)]
+
+# The table's fields outside the undo lists, its background style, a row resized, cells selected
+# and an arrow key on them, the nested table's properties taken by the outer one.
+EDITOR_OPS["table-fields-background-row-and-selection-keys"] = [
+    cell_op("TableFields", 0, 0, 0, 4), cell_op("BackgroundStyleOrFile", 0, 0, 0, 3),
+    cell_op("RowResized", 0, 2, 0, 60), table("Select", 0, 2, 0, 3),
+    cell_op("SelectionKeyOrFormatting", 0, 0, 0, 2), ("Editor", EDITOR["TablesInClosedCells"], 1),
+    cell_op("SelectionKeyOrFormatting", 0, 0, 0, 12), ("Undo",)]
+
+# Two pages shown in the preview; margins, facing pages and a header set, paginated again; the
+# preview zoomed at a point; the second page's first item found and asked back.
+EDITOR_OPS["print-settings-header-preview-zoom-and-page-queries"] = [
+    ("Insert", 8, 0), ("Preview", PREVIEW["Shown"], 0), ("Preview", PREVIEW["Setting"], 0),
+    ("Preview", PREVIEW["Setting"], 6), ("Preview", PREVIEW["HeaderFooter"], 0),
+    ("Preview", PREVIEW["PreviewSetting"], 0), ("Preview", PREVIEW["PageQueries"], 1),
+    ("Preview", PREVIEW["Component"], 3)]
+
 EDITOR_OPS_FINDINGS = {}
 
 # Nested cells, the caret in the inner cell of the table in cell (2, 2), and a key handler that

@@ -144,11 +144,22 @@ int32_t TVDRTFTables::GetFontIndex(const rtl::UnicodeString &fontName, uint8_t c
     return FFontTable.Find(fontName, charset);
 }
 
+void TVDRTFTables::ClearStyleSheetMap() {
+    FStyleSheetMap.Clear();
+    FStyleSheetFirst.clear();
+}
+
+void TVDRTFTables::AddStyleSheetMap(int32_t styleTemplateNo) {
+    FStyleSheetFirst.try_emplace(styleTemplateNo, FStyleSheetMap.GetCount());
+    FStyleSheetMap.Add(styleTemplateNo);
+}
+
 int32_t TVDRTFTables::GetStyleSheetIndex(int32_t styleTemplateNo, bool charStyle) const {
-    const int32_t index = FStyleSheetMap.IndexOf(styleTemplateNo);
-    if (index < 0) {
+    const auto found = FStyleSheetFirst.find(styleTemplateNo);
+    if (found == FStyleSheetFirst.end()) {
         return -1;
     }
+    const int32_t index = found->second;
     if (charStyle && index + 1 < FStyleSheetMap.GetCount() &&
         FStyleSheetMap.Get(index + 1) == styleTemplateNo) {
         return index + 1;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace rtl {
@@ -111,8 +112,8 @@ public:
     int32_t GetColorIndex(TColor color) const override;
     int32_t GetFontStyleIndex(const TCustomVDFontInfo &textStyle) const override;
     int32_t GetFontIndex(const rtl::UnicodeString &fontName, uint8_t charset) const override;
-    void ClearStyleSheetMap() override { FStyleSheetMap.Clear(); }
-    void AddStyleSheetMap(int32_t styleTemplateNo) override { FStyleSheetMap.Add(styleTemplateNo); }
+    void ClearStyleSheetMap() override;
+    void AddStyleSheetMap(int32_t styleTemplateNo) override;
     int32_t GetStyleSheetIndex(int32_t styleTemplateNo, bool charStyle) const override;
 
     const TVDRTFFontTable &GetFontTable() const { return FFontTable; }
@@ -122,6 +123,9 @@ private:
     TVDRTFFontTable FFontTable;
     TVDColorList FColorList;
     TVDIntegerList FStyleSheetMap;
+    // Each template's first position in the map: the sheet asks for every template's base and
+    // next, which a search along the map made the square of the sheet's length.
+    std::unordered_map<int32_t, int32_t> FStyleSheetFirst;
 };
 
 // What one RTF save shares with every nested call (cells, notes, headers and footers).

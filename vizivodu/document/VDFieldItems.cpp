@@ -101,10 +101,10 @@ bool TCustomVDPageNumberItemInfo::SetExtraCustomProperty(std::string_view name,
 
 void TCustomVDPageNumberItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData,
                                                    TVDUndoInfo *container) {
-    TCustomVDFieldItemInfo::MovingToUndoList(itemNo, vdData, container);
     if (vdData) {
         vdData->DoOnDeleteSpecialItem(*this, false);
     }
+    TCustomVDFieldItemInfo::MovingToUndoList(itemNo, vdData, container);
 }
 
 void TCustomVDPageNumberItemInfo::MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) {

@@ -241,12 +241,14 @@ void TCustomVDItemInfo::Inserted(TCustomVDData *vdData, int32_t) {
     }
 }
 
+// The notice comes last, in every override too: a handler there may clear the document, and the
+// item with it.
 void TCustomVDItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData, TVDUndoInfo *) {
+    ClearWordPainters(0);
     if (vdData) {
         TVDRawByteString text = vdData->GetItemTextR(itemNo);
         vdData->ItemAction(vdiaMovingToUndoList, *this, text, *vdData);
     }
-    ClearWordPainters(0);
 }
 
 void TCustomVDItemInfo::ApplyStyleConversion(TCustomVDData *, int32_t, int32_t userData,

@@ -104,10 +104,10 @@ void TVDLabelItemInfo::Inserted(TCustomVDData *vdData, int32_t itemNo) {
 
 void TVDLabelItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData,
                                         TVDUndoInfo *container) {
-    TVDRectItemInfo::MovingToUndoList(itemNo, vdData, container);
     if (TCustomVDData *owner = vdData ? vdData->GetUndoListOwnerVDData() : nullptr) {
         SetParentVDData(owner);
     }
+    TVDRectItemInfo::MovingToUndoList(itemNo, vdData, container);
 }
 
 void TVDLabelItemInfo::MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) {

@@ -367,10 +367,10 @@ TVDRawByteString TVDMarkerItemInfo::AsText(int32_t, TCustomVDData *vdData, const
 
 void TVDMarkerItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData,
                                          TVDUndoInfo *container) {
-    TVDSimpleRectItemInfo::MovingToUndoList(itemNo, vdData, container);
     if (vdData) {
         vdData->DoOnDeleteSpecialItem(*this, false);
     }
+    TVDSimpleRectItemInfo::MovingToUndoList(itemNo, vdData, container);
 }
 
 void TVDMarkerItemInfo::MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) {

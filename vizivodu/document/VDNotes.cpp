@@ -143,8 +143,8 @@ bool TCustomVDNoteItemInfo::GetBoolValue(TVDItemBoolProperty prop) const {
 
 void TCustomVDNoteItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData,
                                              TVDUndoInfo *container) {
-    TVDSeqItemInfo::MovingToUndoList(itemNo, vdData, container);
     FDocument->MovingToUndoList(container);
+    TVDSeqItemInfo::MovingToUndoList(itemNo, vdData, container);
 }
 
 void TCustomVDNoteItemInfo::MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) {

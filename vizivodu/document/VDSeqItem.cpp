@@ -99,10 +99,10 @@ void TVDSeqItemInfo::Assign(const TCustomVDItemInfo &source) {
 
 void TVDSeqItemInfo::MovingToUndoList(int32_t itemNo, TCustomVDData *vdData,
                                       TVDUndoInfo *container) {
-    TVDLabelItemInfo::MovingToUndoList(itemNo, vdData, container);
     if (vdData) {
         vdData->DoOnDeleteSpecialItem(*this, false);
     }
+    TVDLabelItemInfo::MovingToUndoList(itemNo, vdData, container);
 }
 
 void TVDSeqItemInfo::MovingFromUndoList(int32_t itemNo, TCustomVDData *vdData) {

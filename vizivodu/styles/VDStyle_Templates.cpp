@@ -723,9 +723,13 @@ void TVDStyleTemplateCollection::AssignUniqueName(TVDStyleTemplate &templ) {
     templ.SetName(name);
 }
 
+// The counted names, not a search along the collection: the RTF writer asks for each linked
+// template.
 UnicodeString TVDStyleTemplateCollection::MakeNameUnique(const UnicodeString &name) const {
+    const auto &names = CountedNames(*this).Names;
     UnicodeString result = name;
-    while (FindByName(result) >= 0) {
+    for (auto found = names.find(result); found != names.end() && found->second > 0;
+         found = names.find(result)) {
         result += u"_";
     }
     return result;

@@ -18,10 +18,16 @@ bool TVDTableItemInfo::IsInEditor() const {
     return dynamic_cast<TVDEditVDData *>(FRows->GetMainVDData()) != nullptr;
 }
 
+// OnChanging's handler may free the table or change its rows and columns, which the callers
+// reckoned on before they asked: an answer over a table so changed is a refusal.
 bool TVDTableItemInfo::CanChange() const {
     auto *edit = dynamic_cast<TVDEditVDData *>(FRows->GetMainVDData());
     TVDEditorHooks *editor = edit ? edit->GetEditorHooks() : nullptr;
-    return edit && (!editor || editor->AllowChange(true));
+    if (!edit || !editor) {
+        return edit != nullptr;
+    }
+    const TVDTableWatch watch(const_cast<TVDTableItemInfo &>(*this));
+    return editor->AllowChange(true) && watch.KeepsGrid();
 }
 
 bool TVDTableItemInfo::IsInEditorRoot() const {

@@ -8,6 +8,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_Clipboard_test.cpp
     editing/control/ViziVoduEdit_CodePages_test.cpp
     editing/control/ViziVoduEdit_CaretShow_test.cpp
+    editing/control/ViziVoduEdit_CellHandlers_test.cpp
     editing/control/ViziVoduEdit_ChangeReports_test.cpp
     editing/control/ViziVoduEdit_ChangingHandlers_test.cpp
     editing/control/ViziVoduEdit_CustomCaret_test.cpp

@@ -526,9 +526,12 @@ bool TCustomViziVoduEdit::DoUndoRedo(bool undo) {
         if (TCustomViziVoduEdit *root = GetRootEditor()) {
             root->ClearSoftPageBreaks();
         }
-        list.Undo(doc);
-    } else {
-        list.Redo(doc);
+    }
+    // An item-action handler that cleared the document (or closed the cell) ends the run.
+    try {
+        undo ? list.Undo(doc) : list.Redo(doc);
+    } catch (const EVDDocumentCleared &) {
+        return true;
     }
     if (!handsOver) {
         DoChange(false);

@@ -201,7 +201,10 @@ void TCustomViziVoduEdit::SetControlInfoEd(int32_t itemNo, const TVDAnsiString &
         const rtl::TScopeExit groupEnd([&]() noexcept { doc.SetUndoGroupMode(false); });
         doc.Do_ChangeTextR(itemNo, name);
         doc.Do_ChangeVAlign(itemNo, vAlign);
-        SetItemTagEd(itemNo, tag);
+        // Not through SetItemTagEd, which would report a change of its own.
+        if (doc.GetItem(itemNo)->Tag != tag) {
+            doc.Do_Tag(itemNo, tag, true);
+        }
     }
     if (vAlign != oldVAlign) {
         doc.Reformat(false, true, false, itemNo, true);

@@ -147,10 +147,15 @@ void TCustomViziVoduEdit::KeyDown(uint16_t &key, ui::TShiftState shift) {
         return;
     }
     bool selectionChanged = false;
-    if (KeyDownSelection(key, shift, selectionChanged)) {
-        return;
+    // An item-action handler that cleared the document (or closed the cell) ends the key there.
+    try {
+        if (KeyDownSelection(key, shift, selectionChanged)) {
+            return;
+        }
+        KeyDownMapped(key, shift, selectionChanged);
+    } catch (const EVDDocumentCleared &) {
+        key = 0;
     }
-    KeyDownMapped(key, shift, selectionChanged);
 }
 
 // Key-down's first switch: a selection that the key deletes, cuts or leaves; true: stop.
@@ -372,12 +377,16 @@ void TCustomViziVoduEdit::KeyPress(char16_t &key) {
         thread->Stop(false, false);
     }
     const int32_t spaces = GetStyle()->GetSpacesInTab();
-    if (key == u'\t' && spaces > 0) {
-        InsertText(rtl::UnicodeString(static_cast<size_t>(spaces), u' '));
-    } else if (key == u'\t') {
-        InsertText(u"\t");
-    } else {
-        doc.KeyPress(key);
+    try {
+        if (key == u'\t' && spaces > 0) {
+            InsertText(rtl::UnicodeString(static_cast<size_t>(spaces), u' '));
+        } else if (key == u'\t') {
+            InsertText(u"\t");
+        } else {
+            doc.KeyPress(key);
+        }
+    } catch (const EVDDocumentCleared &) {
+        key = 0;
     }
 }
 
@@ -449,7 +458,10 @@ void TCustomViziVoduEdit::UniCharMessage(ui::TMessage &message) {
     TVDRawByteString raw;
     raw += static_cast<char>(unit & 0xFF);
     raw += static_cast<char>(unit >> 8);
-    doc.InsertTextTyping(raw, unit);
+    try {
+        doc.InsertTextTyping(raw, unit);
+    } catch (const EVDDocumentCleared &) {
+    }
 }
 
 void TCustomViziVoduEdit::InputLangChangeMessage(ui::TMessage &message) {

@@ -17,6 +17,21 @@
 
 namespace vizivodu {
 
+namespace {
+
+// False when an item-action handler cleared the document (or closed the cell) under the
+// insertion: it ends there, reporting only what it changed before.
+bool InsertedUnlessCleared(const std::function<void()> &insert) {
+    try {
+        insert();
+    } catch (const EVDDocumentCleared &) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 TCustomViziVoduEdit *TCustomViziVoduEdit::InplaceEdit() {
     return dynamic_cast<TCustomViziVoduEdit *>(GetVDData().GetInplaceEditor());
 }
@@ -92,15 +107,19 @@ void TCustomViziVoduEdit::InsertTextW(const TVDUnicodeString &text, bool caretBe
         ReportInsertion(reports, false);
         return;
     }
+    bool whole = false;
     {
         const rtl::TScopeExit done([&]() noexcept { doc.SetUndoGroupMode(false); });
         BeforeUnicode();
-        doc.InsertTextW_(StringToRawUnicode(text), true, caretBefore);
+        whole = InsertedUnlessCleared(
+            [&] { doc.InsertTextW_(StringToRawUnicode(text), true, caretBefore); });
     }
     // After the group, as AfterInserting: a change inside a group does not let the spelling
     // thread go on.
-    ReportInsertion(reports, true);
-    held.Raise();
+    ReportInsertion(reports, whole);
+    if (whole) {
+        held.Raise();
+    }
 }
 
 // The document inserts UTF-16 only: 8-bit text comes in through the system code page.
@@ -117,15 +136,20 @@ void TCustomViziVoduEdit::InsertTextA(const TVDAnsiString &text, bool caretBefor
         ReportInsertion(reports, false);
         return;
     }
+    bool whole = false;
     {
         const rtl::TScopeExit done([&]() noexcept {
             doc.SetUndoGroupMode(false);
             doc.State.Exclude(vdstDoNotClearCurTag);
         });
-        doc.InsertTextW_(StringToRawUnicode(rtl::AnsiToUnicode(text)), true, caretBefore);
+        whole = InsertedUnlessCleared([&] {
+            doc.InsertTextW_(StringToRawUnicode(rtl::AnsiToUnicode(text)), true, caretBefore);
+        });
     }
-    ReportInsertion(reports, true);
-    held.Raise();
+    ReportInsertion(reports, whole);
+    if (whole) {
+        held.Raise();
+    }
 }
 
 void TCustomViziVoduEdit::InsertRawUnicode(const TVDUnicodeString &text) {
@@ -141,16 +165,20 @@ void TCustomViziVoduEdit::InsertRawUnicode(const TVDUnicodeString &text) {
         ReportInsertion(reports, false);
         return;
     }
+    bool whole = false;
     {
         const rtl::TScopeExit done([&]() noexcept {
             doc.SetUndoGroupMode(false);
             doc.State.Exclude(vdstDoNotClearCurTag);
         });
         BeforeUnicode();
-        doc.InsertTextW_(StringToRawUnicode(text), false, false);
+        whole = InsertedUnlessCleared(
+            [&] { doc.InsertTextW_(StringToRawUnicode(text), false, false); });
     }
-    ReportInsertion(reports, true);
-    held.Raise();
+    ReportInsertion(reports, whole);
+    if (whole) {
+        held.Raise();
+    }
 }
 
 bool TCustomViziVoduEdit::InsertItemR(const TVDRawByteString &name,
@@ -213,14 +241,18 @@ bool TCustomViziVoduEdit::InsertVDFFromStreamEd(rtl::TStream &stream) {
     doc.BeginUndoSequence(vdutInsert, true);
     doc.SetUndoGroupMode(true);
     TVDChangeReportsHeld reports(doc);
-    bool read = false;
+    bool read = false, whole = false;
     {
         const rtl::TScopeExit done([&]() noexcept { doc.SetUndoGroupMode(false); });
-        doc.DeleteSelection_();
-        read = doc.InsertVDFFromStreamEd_(stream);
+        whole = InsertedUnlessCleared([&] {
+            doc.DeleteSelection_();
+            read = doc.InsertVDFFromStreamEd_(stream);
+        });
     }
-    ReportInsertion(reports, true);
-    held.Raise();
+    ReportInsertion(reports, whole);
+    if (whole) {
+        held.Raise();
+    }
     return read;
 }
 
@@ -241,16 +273,20 @@ bool TCustomViziVoduEdit::InsertRTFFromStreamEd(rtl::TStream &stream) {
     doc.BeginUndoSequence(vdutInsert, true);
     doc.SetUndoGroupMode(true);
     TVDChangeReportsHeld reports(doc);
-    bool read = false;
+    bool read = false, whole = false;
     {
         const rtl::TScopeExit done([&]() noexcept { doc.SetUndoGroupMode(false); });
-        doc.DeleteSelection_();
-        read = doc.InsertRTFFromStreamEd_(stream);
+        whole = InsertedUnlessCleared([&] {
+            doc.DeleteSelection_();
+            read = doc.InsertRTFFromStreamEd_(stream);
+        });
     }
     // An RTF that failed before any text leaves no undo step that would undo nothing.
     doc.UndoList->PopIfEmpty();
-    ReportInsertion(reports, true);
-    held.Raise();
+    ReportInsertion(reports, whole);
+    if (whole) {
+        held.Raise();
+    }
     return read;
 }
 

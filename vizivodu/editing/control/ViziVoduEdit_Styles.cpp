@@ -344,8 +344,12 @@ void TCustomViziVoduEdit::RunListCommand(int32_t listNo, int32_t listLevel, int3
     }
     TCustomViziVoduEdit &editor = *GetTopLevelEditor();
     TEventsHeld held(editor, TEventsHeld::TScope::Always);
-    editor.GetEditVDData().ApplyListStyle(listNo, listLevel, startFrom, useStartFrom, recursive,
-                                          operation);
+    try {
+        editor.GetEditVDData().ApplyListStyle(listNo, listLevel, startFrom, useStartFrom, recursive,
+                                              operation);
+    } catch (const EVDDocumentCleared &) {
+        return;
+    }
     held.Raise();
 }
 

@@ -227,21 +227,22 @@ bool TVDEditVDData::EnterAtLineBoundary(int32_t itemNo, bool atLineStart, bool s
     // The new line may split a hidden run: the lines the run gave their paragraph change.
     const int32_t before = detail::WidthOfSectionsReached(*this, first, last);
     const bool readOnly = IsParaReadOnly(itemNo);
-    // The styles of the new paragraph are reported now: the caret's arrival changes nothing.
+    // The styles of the new paragraph, reported once it is in: their handlers may change the
+    // document, which the insertion still reckons on.
+    int32_t textStyleNo = FCurTextStyleNo, paraStyleNo = FCurParaStyleNo;
+    const bool newPara = !shift && (!atLineStart || readOnly);
     if (!atLineStart) {
-        SetCurTextStyleNo(GetNextStyleNo(GetActualStyle(i), i.ParaNo, true));
-        if (!shift) {
-            SetCurParaStyleNo(GetNextParaNo(i.ParaNo));
-        }
-    } else if (readOnly && !shift) {
-        SetCurParaStyleNo(0);
+        textStyleNo = GetNextStyleNo(GetActualStyle(i), i.ParaNo, true);
+    }
+    if (newPara) {
+        paraStyleNo = atLineStart ? 0 : GetNextParaNo(i.ParaNo);
     }
     const int32_t styleNo = IsProtected(itemNo, vdprModifyProtect) && i.IsText() &&
-                                    GetActualCurStyleNo() == GetActualStyle(i)
+                                    GetActualStyleEx(textStyleNo, paraStyleNo) == GetActualStyle(i)
                                 ? 0
-                                : FCurTextStyleNo;
+                                : textStyleNo;
     std::unique_ptr<TCustomVDItemInfo> item =
-        CreateEmptyTextItem(styleNo, shift ? i.ParaNo : FCurParaStyleNo);
+        CreateEmptyTextItem(styleNo, shift ? i.ParaNo : paraStyleNo);
     if (shift) {
         item->SetBR(atLineStart ? i.GetBR() : !i.GetBoolValue(vdbpFullWidth));
     }
@@ -260,7 +261,7 @@ bool TVDEditVDData::EnterAtLineBoundary(int32_t itemNo, bool atLineStart, bool s
         item->SetBR(false);
     }
     // A new paragraph after a list item in the same paragraph style continues the list.
-    const bool marker = !atLineStart && !shift && FCurParaStyleNo == i.ParaNo &&
+    const bool marker = !atLineStart && !shift && paraStyleNo == i.ParaNo &&
                         InsertParaMarkerCopy(itemNo, at, true, false, frMarker);
     if (marker) {
         item->SetSameAsPrev(true);
@@ -281,6 +282,19 @@ bool TVDEditVDData::EnterAtLineBoundary(int32_t itemNo, bool atLineStart, bool s
     // Numbered before the caret shows (see EnterInsideLine).
     if (marker) {
         UpdateRangeAfterMarkersOrSeq(at - 1, at);
+    }
+    // Reported before the caret arrives, which then changes nothing; a handler that cleared
+    // the document or changed its items leaves the caret where its change put it.
+    const uint32_t clears = FClearCount;
+    const int32_t items = ItemCount();
+    if (!atLineStart) {
+        SetCurTextStyleNo(textStyleNo);
+    }
+    if (newPara) {
+        SetCurParaStyleNo(paraStyleNo);
+    }
+    if (FClearCount != clears || ItemCount() != items) {
+        return true;
     }
     if (atLineStart) {
         ShowCaretAt(at + 1, GetOffsBeforeItem(at + 1));

@@ -97,6 +97,10 @@ void TVDEditVDData::ApplyListStyle(const TVDListRequest &request) {
     int32_t endNo = 0;
     try {
         ApplyListStyleToSelection(request, work, endNo);
+    } catch (const EVDDocumentCleared &) {
+        // A handler cleared the document under the command: nothing of it is left to finish.
+        SetUndoGroupMode(false);
+        throw;
     } catch (...) {
         // The markers changed so far stay: the command is still closed and reported.
         FinishListCommand(request, work, endNo);

@@ -224,7 +224,9 @@ void TVDEditVDData::ResizeItem(int32_t itemNo, int32_t width, int32_t height) {
     }
     TVDEditorHooks *editor = GetEditorHooks();
     TVDStyle *style = GetVDStyle();
-    if (!editor || !style || !editor->AllowChange(false)) {
+    // OnChanging's handler may clear the document or replace its items: the item is looked at
+    // again after it.
+    if (!editor || !style || !EditorAllowsChange(false) || GetItem(itemNo) != item) {
         return;
     }
     BeginUndoSequence(vdutResize, true);

@@ -81,13 +81,14 @@ void TVDEditVDData::TypeIntoItem(int32_t t, int32_t pos, const TVDRawByteString 
         } else {
             target.ClearLiveSpellingResult();
         }
-        const uint32_t clears = FClearCount;
-        ItemAction(vdiaTextModifying, target, newText, *this);
         // A handler that cleared the document, or closed the cell whose items it held, took
-        // the item away.
-        if (FClearCount == clears) {
-            target.ItemText = std::move(newText);
+        // the item away: the letter is dropped.
+        try {
+            detail::TextModifyingMidEdit(*this, target, newText);
+        } catch (const EVDDocumentCleared &) {
+            return;
         }
+        target.ItemText = std::move(newText);
         return;
     }
     BeginUndoSequence(vdutMiscTyping, true);

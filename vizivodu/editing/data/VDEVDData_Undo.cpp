@@ -2,6 +2,8 @@
 // text: each records its opposite change into the current group before it changes anything.
 #include "vizivodu/editing/data/VDEVDData.h"
 
+#include "vizivodu/editing/data/VDEVDData_p.h"
+
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 
@@ -118,9 +120,9 @@ void TVDEditVDData::Do_InsertItem(int32_t itemNo, TVDRawByteString &s,
         list->AddInfo(std::move(info));
     }
     TCustomVDItemInfo &added = *item;
-    added.Inserting(this, s, true);
+    detail::NotifyMidEdit(*this, [&] { added.Inserting(this, s, true); });
     GetItems().InsertObject(itemNo, s, std::move(item));
-    added.Inserted(this, itemNo);
+    detail::NotifyMidEdit(*this, [&] { added.Inserted(this, itemNo); });
     DoOnAddSpecialItem(itemNo);
     if (fromUndo) {
         added.MovingFromUndoList(itemNo, this);
@@ -146,9 +148,9 @@ void TVDEditVDData::Do_InsertItems(int32_t itemNo,
     for (auto &entry : items) {
         TCustomVDItemInfo &added = *entry;
         TVDRawByteString s = added.ItemText;
-        added.Inserting(this, s, true);
+        detail::NotifyMidEdit(*this, [&] { added.Inserting(this, s, true); });
         GetItems().InsertObject(itemNo, s, std::move(entry));
-        added.Inserted(this, itemNo);
+        detail::NotifyMidEdit(*this, [&] { added.Inserted(this, itemNo); });
         DoOnAddSpecialItem(itemNo);
         if (fromUndo) {
             added.MovingFromUndoList(itemNo, this);
@@ -229,13 +231,13 @@ void TVDEditVDData::Do_DeleteItem(int32_t itemNo) {
         list->AddInfo(std::move(record));
     }
     if (!info) {
-        FreeItem(itemNo, false);
+        detail::NotifyMidEdit(*this, [&] { FreeItem(itemNo, false); });
         GetItems().Delete(itemNo);
         return;
     }
     // Markers, sequence items and print fields leave their lists themselves as they move to
     // the undo list; unregistering them again here failed on the missing entry.
-    GetItem(itemNo)->MovingToUndoList(itemNo, this, info);
+    detail::NotifyMidEdit(*this, [&] { GetItem(itemNo)->MovingToUndoList(itemNo, this, info); });
     info->Item = GetItems().ReleaseObject(itemNo);
     GetItems().Delete(itemNo);
 }
@@ -266,19 +268,33 @@ void TVDEditVDData::Do_DeleteItems(int32_t startItemNo, int32_t endItemNo, bool 
         // announces a selection, and the caret's draw items still name the items deleted so far
         // (the caller formats only after the whole deletion).
         for (int32_t i = endItemNo; i >= startItemNo; --i) {
-            FreeItem(i, false);
+            detail::NotifyMidEdit(*this, [&] { FreeItem(i, false); });
             GetItems().Delete(i);
         }
         return;
     }
     for (int32_t i = endItemNo; i >= startItemNo; --i) {
-        GetItem(i)->MovingToUndoList(i, this, info);
+        detail::NotifyMidEdit(*this, [&] { GetItem(i)->MovingToUndoList(i, this, info); });
         info->List.push_back(GetItems().ReleaseObject(i));
     }
     GetItems().Delete(startItemNo, endItemNo - startItemNo + 1);
 }
 
 // ---- Text ----
+
+void detail::NotifyMidEdit(TVDEditVDData &doc, const std::function<void()> &notify) {
+    const uint32_t clears = doc.ClearCount();
+    {
+        const TVDUndoList::TRun run(*doc.UndoList, doc);
+        notify();
+    }
+    doc.StopIfClearedSince(clears);
+}
+
+void detail::TextModifyingMidEdit(TVDEditVDData &doc, TCustomVDItemInfo &item,
+                                  TVDRawByteString &text) {
+    NotifyMidEdit(doc, [&] { doc.ItemAction(vdiaTextModifying, item, text, doc); });
+}
 
 void TVDEditVDData::StoreTypedText(int32_t itemNo, TVDRawByteString s) {
     GetItems().SetItem(itemNo, std::move(s));
@@ -304,7 +320,7 @@ void TVDEditVDData::Do_InsertSubstring(int32_t itemNo, int32_t index, const TVDR
     TVDRawByteString text = item.ItemText;
     const size_t at = std::min(text.size(), static_cast<size_t>(index - 1) * bytes);
     text.insert(at, s);
-    ItemAction(vdiaTextModifying, item, text, *this);
+    detail::TextModifyingMidEdit(*this, item, text);
     item.ItemText = std::move(text);
 }
 
@@ -327,7 +343,7 @@ void TVDEditVDData::Do_DeleteSubstring(int32_t itemNo, int32_t index, int32_t aL
         list->AddInfo(std::move(info));
     }
     text.erase(at, n);
-    ItemAction(vdiaTextModifying, item, text, *this);
+    detail::TextModifyingMidEdit(*this, item, text);
     item.ItemText = std::move(text);
 }
 
@@ -344,7 +360,7 @@ void TVDEditVDData::Do_ChangeTextR(int32_t itemNo, const TVDRawByteString &s) {
         list->AddInfo(std::move(info));
     }
     TVDRawByteString text = s;
-    ItemAction(vdiaTextModifying, item, text, *this);
+    detail::TextModifyingMidEdit(*this, item, text);
     item.ItemText = std::move(text);
 }
 

@@ -2,7 +2,10 @@
 // them uses.
 #pragma once
 
+#include "vizivodu/document/CVDData.h"
+
 #include <cstdint>
+#include <functional>
 
 namespace vizivodu {
 
@@ -26,6 +29,15 @@ bool WidthChangeNeedsFullFormat(const TVDEditVDData &doc, int32_t before, int32_
 // or removing items, or joining or splitting their paragraphs, may move the indents of each of
 // them.
 int32_t WidthOfSectionsReached(TVDEditVDData &doc, int32_t first, int32_t last);
+
+// Runs notify, which raises item actions of an edit under way (the text's change, an item
+// going in, out or to the undo list). An edit, undo or redo the application's handler asks for
+// there would come between the edit's steps, whose item numbers it moves, and into its group:
+// it is refused, as during an undo run. Raises EVDDocumentCleared when the handler cleared the
+// document (or closed the cell whose items it held): the items the edit reckoned on are gone.
+void NotifyMidEdit(TVDEditVDData &doc, const std::function<void()> &notify);
+// The notice of an item's new text, as NotifyMidEdit runs it.
+void TextModifyingMidEdit(TVDEditVDData &doc, TCustomVDItemInfo &item, TVDRawByteString &text);
 
 } // namespace detail
 

@@ -56,9 +56,13 @@ void TCustomVDNoteItemInfo::DoReplaceDocument(rtl::TStream *stream, int32_t item
 void TCustomVDNoteItemInfo::ReplaceDocumentEd(rtl::TStream &stream) {
     auto *edit = dynamic_cast<TVDEditVDData *>(GetParentVDData());
     if (edit) {
-        // An editing step: a read-only editor, or its OnChanging, refuses it.
+        // An editing step: a read-only editor, or its OnChanging, refuses it; so does a handler
+        // there that cleared the document or took the note out of it.
+        const int32_t itemNo = edit->GetItemNo(this);
         TVDEditorHooks *editor = edit->GetEditorHooks();
-        if (editor && !editor->AllowChange(true)) {
+        const uint32_t clears = edit->ClearCount();
+        if (editor && (!editor->AllowChange(true) || edit->ClearCount() != clears || itemNo < 0 ||
+                       itemNo >= edit->ItemCount() || edit->GetItem(itemNo) != this)) {
             return;
         }
         edit->BeginUndoSequence(vdutModifyItem, true);

@@ -33,6 +33,7 @@ list(APPEND VIZIVODU_SOURCES
     formats/rtf/write/CVDData_RTFFrame.cpp
     formats/rtf/write/CVDData_RTFStyleSheet.cpp
     formats/rtf/write/CVDData_RTFWrite.cpp
+    formats/rtf/write/VDRTFTemplateChains.cpp
     formats/rtf/write/VDControl_RTF.cpp
     formats/rtf/write/VDItem_RTF.cpp
     formats/rtf/write/VDNotes_RTF.cpp

@@ -299,8 +299,16 @@ int32_t TVDWrapper::FindBreak(int32_t offs, int32_t n, int32_t remaining) const 
     if (remaining - n != 1 && FUnits[base + static_cast<size_t>(n)] == Space) {
         return n;
     }
+    // The search starts at the last character before the line that is no space: a break
+    // further back cannot reach the line through spaces. From the text's start, each line of a
+    // long word searched the whole word before it.
+    size_t from = base == 0 ? 0 : base - 1;
+    while (from > 0 && FUnits[from] == Space) {
+        --from;
+    }
     const char16_t *p = FUnits.data();
-    const char16_t *at = FindLastLineBreak(p, static_cast<int32_t>(base) + n, true, false);
+    const char16_t *at =
+        FindLastLineBreak(p + from, static_cast<int32_t>(base - from) + n, true, false);
     if (!at || at < p + base) {
         return -1;
     }

@@ -1,7 +1,11 @@
-// Keys that join or delete paragraphs whose OnChanging handler clears, refills or extends the
-// document: the key gives up with the items it reckoned gone or moved.
+// Keys that join or delete paragraphs, and operations on an item, whose OnChanging handler
+// clears, refills or extends the document: the operation gives up with the items it reckoned gone
+// or moved.
+#include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/editing/control/EditorFixture.h"
 #include "vizivodu/VDConsistency.h"
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/document/VDNotes.h"
 
 #include "platform/ui/Messages.h"
 
@@ -86,4 +90,63 @@ INSTANTIATE_TEST_SUITE_P(Cases, TChangingHandlers,
                          [](const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
                              return std::string(ChangingEdits[std::get<0>(info.param)].Name) + "_" +
                                     JoiningKeys[std::get<1>(info.param)].Name;
+                         });
+
+namespace {
+
+// An operation on an item it found before asking OnChanging: "abc", "def" and the item after.
+struct TItemChange {
+    const char *Name;
+    std::function<void(test::TEditorFixture &)> AddItem;
+    std::function<void(test::TEditorFixture &)> Run;
+};
+
+const TItemChange ItemChanges[] = {
+    {"ResizingAPicture",
+     [](test::TEditorFixture &f) {
+         f.Editor->AddPictureEx("", std::make_unique<gfx::TBitmap>(8, 8), -1, vdvaBaseline);
+     },
+     [](test::TEditorFixture &f) { f.Doc().ResizeItem(2, 20, 10); }},
+    {"ReplacingANotesDocument",
+     [](test::TEditorFixture &f) {
+         test::AddNote<TVDFootnoteItemInfo>(
+             f.Doc(), [](TVDFootnoteItemInfo &n) { n.GetDocument().AddNL(u"n", 0, 0); });
+     },
+     [](test::TEditorFixture &f) {
+         TVDMemoryStream empty;
+         dynamic_cast<TCustomVDNoteItemInfo &>(*f.Doc().GetItem(2)).ReplaceDocumentEd(empty);
+     }},
+};
+
+struct TItemChangingHandlers : ::testing::TestWithParam<std::tuple<int, int>> {};
+
+} // namespace
+
+// The operation asked OnChanging without noticing what its handler did, and went on with the
+// item the handler freed (the sanitizers report it) or whose number names another now.
+TEST_P(TItemChangingHandlers, RegressionAnItemsChangeWhoseChangingHandlerMovesItGivesUp) {
+    const TChangingEdit &edit = ChangingEdits[std::get<0>(GetParam())];
+    const TItemChange &change = ItemChanges[std::get<1>(GetParam())];
+    test::TEditorFixture f({u"abc", u"def"});
+    change.AddItem(f);
+    f.Editor->Format();
+    bool ran = false;
+    f.Editor->OnChanging = [&](ui::TComponent *, bool &) {
+        if (!std::exchange(ran, true)) {
+            edit.Run(f);
+        }
+    };
+    EXPECT_NO_THROW(change.Run(f));
+    f.Editor->OnChanging = nullptr;
+    EXPECT_TRUE(ran);
+    f.Editor->Format();
+    EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TItemChangingHandlers,
+                         ::testing::Combine(::testing::Range(0, int(std::size(ChangingEdits))),
+                                            ::testing::Range(0, int(std::size(ItemChanges)))),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
+                             return std::string(ChangingEdits[std::get<0>(info.param)].Name) + "_" +
+                                    ItemChanges[std::get<1>(info.param)].Name;
                          });

@@ -3,7 +3,7 @@
 // nothing; bullets keep their image list; pictures become hot pictures and back with their
 // image, tag and checkpoint; a break keeps the whole width it is given; controls are resized by the
 // setter and by the item resizer; and a changed item's paragraph is formatted as a full formatting
-// would.
+// would; each reports its change once.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/RandomDocument.h"
@@ -139,6 +139,18 @@ TEST(EditorItemSetters, EachChangesItsItemAsOneStepThatUndoesAndRedoesToTheBytes
         const std::string partial = test::DumpDrawItems(t.Doc());
         t.F.Editor->Format();
         EXPECT_EQ(test::DumpDrawItems(t.Doc()), partial) << c.Name;
+    }
+}
+
+// An application that saves or counts on OnChange sees one change: a setter that also sets the
+// tag through the editor's own tag setter reported twice.
+TEST(EditorItemSetters, EachReportsItsChangeOnce) {
+    for (const TSetterCase &c : SetterCases) {
+        TItems t;
+        int reports = 0;
+        t.F.Editor->OnChange = [&reports](ui::TComponent *) { ++reports; };
+        c.Op(t);
+        EXPECT_EQ(reports, 1) << c.Name;
     }
 }
 

@@ -102,3 +102,66 @@ INSTANTIATE_TEST_SUITE_P(
                StyleFollowingMoves[std::get<1>(info.param)].Name +
                (std::get<2>(info.param) ? "_Para" : "_Text");
     });
+
+namespace {
+
+// Enter at the end of "abc", whose styles name the next ones (text 1, paragraph 1): the new
+// paragraph's styles are reported.
+const TStyleFollowingMove EnterKeys[] = {
+    {"Enter", [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_RETURN, {}); }},
+    {"ShiftEnter",
+     [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_RETURN, {ui::ssShift}); }},
+};
+
+struct TEnterStyleHandlers : ::testing::TestWithParam<std::tuple<int, int, bool>> {};
+
+} // namespace
+
+// Enter reported the new paragraph's styles before it put the paragraph in: a handler that
+// cleared or refilled the document left it inserting after an item freed (the sanitizers report
+// it). The styles are reported once the paragraph is in; the caret stays where the handler's
+// change left it.
+TEST_P(TEnterStyleHandlers, RegressionEnterWhoseStyleHandlerChangesTheDocumentStops) {
+    const TStyleHandlerEdit &edit = StyleHandlerEdits[std::get<0>(GetParam())];
+    const TStyleFollowingMove &key = EnterKeys[std::get<1>(GetParam())];
+    const bool para = std::get<2>(GetParam());
+    test::TEditorFixture f;
+    f.Doc().Clear();
+    f.Doc().AddNL(u"abc", 0, 0);
+    f.Doc().AddNL(u"def", 1, 1);
+    f.Editor->GetStyle()->GetTextStyles().GetItem(0).SetNextStyleNo(1);
+    f.Editor->GetStyle()->GetParaStyles().GetItem(0).SetNextParaNo(1);
+    f.Editor->Format();
+    f.SetCaret(0, 4);
+    bool ran = false;
+    int32_t itemsSeen = -1;
+    const auto handler = [&](ui::TComponent *) {
+        if (!std::exchange(ran, true)) {
+            itemsSeen = f.Doc().ItemCount();
+            edit.Run(f);
+        }
+    };
+    if (para) {
+        f.Editor->OnCurParaStyleChanged = handler;
+    } else {
+        f.Editor->OnCurTextStyleChanged = handler;
+    }
+    EXPECT_NO_THROW(key.Run(f));
+    const bool reported = ran || (para && std::get<1>(GetParam()) == 1);
+    EXPECT_TRUE(reported);
+    if (ran) {
+        EXPECT_EQ(itemsSeen, 3) << "the handler ran before the paragraph was in";
+    }
+    f.Editor->Format();
+    EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TEnterStyleHandlers,
+                         ::testing::Combine(::testing::Range(0, int(std::size(StyleHandlerEdits))),
+                                            ::testing::Range(0, int(std::size(EnterKeys))),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int, bool>> &info) {
+                             return std::string(StyleHandlerEdits[std::get<0>(info.param)].Name) +
+                                    "_" + EnterKeys[std::get<1>(info.param)].Name +
+                                    (std::get<2>(info.param) ? "_Para" : "_Text");
+                         });

@@ -4,6 +4,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     formats/rtf/CVDData_RTFRoundTrip_test.cpp
     formats/rtf/CVDData_RTFWrite_test.cpp
     formats/rtf/CVDData_RTFWordEnds_test.cpp
+    formats/rtf/VDRTFTemplateChains_test.cpp
     formats/rtf/VDRTFHyperlinks_test.cpp
     formats/rtf/VDRTFObjects_test.cpp
     formats/rtf/VDRTFProps_ParaBorders_test.cpp

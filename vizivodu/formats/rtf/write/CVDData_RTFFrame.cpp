@@ -450,6 +450,7 @@ void TCustomVDData::MakeFontTable(TCustomVDRTFTables &rtfTables, TVDIntegerList 
     if (styleTemplateToFont && UseStyleTemplates()) {
         styleTemplateToFont->Clear();
         const TVDStyleTemplateCollection &templates = style.GetStyleTemplates();
+        const TVDTemplateChains chains(templates);
         for (int32_t i = 0; i < templates.GetCount(); ++i) {
             const TVDStyleTemplate &t = templates.GetItem(i);
             // A root paragraph template always names a font: the one its paragraphs fall
@@ -460,7 +461,7 @@ void TCustomVDData::MakeFontTable(TCustomVDRTFTables &rtfTables, TVDIntegerList 
                                (!t.GetParent() && t.GetKind() != vdstkText);
             TFontInfo shown(nullptr);
             if (named) {
-                TemplateRTFCharFormatting(t, shown);
+                chains.CharFormatting(i, shown);
             }
             styleTemplateToFont->Add(
                 named ? rtfTables.AddFont(shown.GetFontName(), shown.GetCharset()) : -1);

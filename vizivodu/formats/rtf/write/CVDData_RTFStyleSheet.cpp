@@ -139,9 +139,10 @@ int32_t TVDRTFDocWriter::TemplateStyleSheetIndex(TVDStyleTemplateId id, bool cha
     return index < 0 ? -1 : FSaving.RTFTables->GetStyleSheetIndex(index, charStyle);
 }
 
-void TVDRTFDocWriter::WriteTemplateCharFormatting(const TVDStyleTemplate &templ) {
+void TVDRTFDocWriter::WriteTemplateCharFormatting(const TVDTemplateChains &chains, int32_t index) {
+    const TVDStyleTemplate &templ = FStyle.GetStyleTemplates().GetItem(index);
     TFontInfo text(nullptr);
-    TemplateRTFCharFormatting(templ, text);
+    chains.CharFormatting(index, text);
     // The size is stated where the reader would otherwise take another: a root paragraph
     // template's, and one the template sets (the default's size of a template based on another
     // came back as its base's, and a character template's as the reader's 12 points).
@@ -154,8 +155,9 @@ void TVDRTFDocWriter::WriteTemplateCharFormatting(const TVDStyleTemplate &templ)
     RTFWrite(FStream, " ");
 }
 
-void TVDRTFDocWriter::WriteStyleTemplate(const TVDStyleTemplate &templ, int32_t index,
+void TVDRTFDocWriter::WriteStyleTemplate(const TVDTemplateChains &chains, int32_t index,
                                          int32_t defaultFont) {
+    const TVDStyleTemplate &templ = FStyle.GetStyleTemplates().GetItem(index);
     TCustomVDRTFTables &tables = *FSaving.RTFTables;
     const bool text = templ.GetKind() == vdstkText;
     const int32_t number = tables.GetStyleSheetIndex(index, text);
@@ -164,15 +166,16 @@ void TVDRTFDocWriter::WriteStyleTemplate(const TVDStyleTemplate &templ, int32_t 
     } else {
         RTFWrite(FStream, "{\\s" + Num(number));
         TParaInfo para(nullptr);
-        TVDStyleTemplate::ApplyToParaStyle(&templ, para);
+        chains.ParaFormatting(index, para);
         para.SaveRTFToStream(FStream, &tables, 0, AnsiString(), FStyle);
         RTFWrite(FStream, TemplateParaOffWords(templ, para, tables) + " ");
     }
     if (const TVDStyleTemplate *parent = templ.GetParent()) {
-        RTFWrite(FStream, "\\sbasedon" + Num(tables.GetStyleSheetIndex(parent->GetIndex(), text)));
+        RTFWrite(FStream,
+                 "\\sbasedon" + Num(tables.GetStyleSheetIndex(chains.IndexOf(parent), text)));
     }
     if (const TVDStyleTemplate *next = templ.GetNext(); next && next != &templ) {
-        RTFWrite(FStream, "\\snext" + Num(tables.GetStyleSheetIndex(next->GetIndex(), text)));
+        RTFWrite(FStream, "\\snext" + Num(tables.GetStyleSheetIndex(chains.IndexOf(next), text)));
     }
     if (templ.GetKind() == vdstkParaText) {
         RTFWrite(FStream, "\\slink" + Num(number + 1));
@@ -180,26 +183,27 @@ void TVDRTFDocWriter::WriteStyleTemplate(const TVDStyleTemplate &templ, int32_t 
     if (defaultFont >= 0) {
         RTFWrite(FStream, "\\f" + Num(defaultFont));
     }
-    WriteTemplateCharFormatting(templ);
+    WriteTemplateCharFormatting(chains, index);
     WriteExtra(vd_rtfs_StyleTemplate, &templ, index, -1, true);
     RTFWrite(FStream,
              UnicodeToRTF(templ.GetName(), FStyle.GetDefCodePage(), FDuplicateUnicode) + ";}");
 }
 
-void TVDRTFDocWriter::WriteLinkedCharStyle(const TVDStyleTemplate &templ, int32_t index,
+void TVDRTFDocWriter::WriteLinkedCharStyle(const TVDTemplateChains &chains, int32_t index,
                                            int32_t defaultFont) {
+    const TVDStyleTemplate &templ = FStyle.GetStyleTemplates().GetItem(index);
     TCustomVDRTFTables &tables = *FSaving.RTFTables;
     const int32_t number = tables.GetStyleSheetIndex(index, true);
     const TVDStyleTemplate *parent = templ.GetParent();
     const int32_t base = !parent || parent == FStyle.GetStyleTemplates().GetNormalStyleTemplate()
                              ? tables.GetStyleSheetIndex(kDefaultParagraphFont, true)
-                             : tables.GetStyleSheetIndex(parent->GetIndex(), true);
+                             : tables.GetStyleSheetIndex(chains.IndexOf(parent), true);
     RTFWrite(FStream, "{\\*\\cs" + Num(number) + " \\additive\\slink" + Num(number - 1) +
                           "\\sbasedon" + Num(base));
     if (defaultFont >= 0) {
         RTFWrite(FStream, "\\f" + Num(defaultFont));
     }
-    WriteTemplateCharFormatting(templ);
+    WriteTemplateCharFormatting(chains, index);
     WriteExtra(vd_rtfs_StyleTemplateText, &templ, index, -1, true);
     const rtl::UnicodeString name =
         FStyle.GetStyleTemplates().MakeNameUnique(templ.GetName() + u" Text");
@@ -228,6 +232,7 @@ void TVDRTFDocWriter::WriteTemplateStyleSheet() {
         return;
     }
     RTFWrite(FStream, "{\\stylesheet");
+    const TVDTemplateChains chains(templates);
     defaultFontAdded = false;
     for (int32_t i = 0; i < templates.GetCount(); ++i) {
         const TVDStyleTemplate &templ = templates.GetItem(i);
@@ -238,9 +243,9 @@ void TVDRTFDocWriter::WriteTemplateStyleSheet() {
             defaultFontAdded = true;
         }
         const int32_t font = i < FStyleTemplateToFont.GetCount() ? FStyleTemplateToFont.Get(i) : -1;
-        WriteStyleTemplate(templ, i, font);
+        WriteStyleTemplate(chains, i, font);
         if (templ.GetKind() == vdstkParaText) {
-            WriteLinkedCharStyle(templ, i, font);
+            WriteLinkedCharStyle(chains, i, font);
         }
     }
     RTFWrite(FStream, "}");

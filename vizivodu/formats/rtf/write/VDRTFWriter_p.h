@@ -5,8 +5,12 @@
 
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/CVDData_Helpers.h"
+#include "vizivodu/styles/VDStyle_Borders.h"
+#include "vizivodu/styles/VDStyle_Text.h"
 
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace gfx {
@@ -23,8 +27,10 @@ class TVDMarkerItemInfo;
 class TVDSaveProgress;
 class TCustomVDFontInfo;
 class TFontInfo;
+class TParaInfo;
 class TVDStyle;
 class TVDStyleTemplate;
+class TVDStyleTemplateCollection;
 
 // Bytes as they stand.
 void RTFWrite(rtl::TStream &stream, std::string_view s);
@@ -42,6 +48,37 @@ std::string RTFHiddenGroup(std::string_view code);
 // sets a size of its own keeps it); a character template its chain's properties over the
 // defaults.
 void TemplateRTFCharFormatting(const TVDStyleTemplate &templ, TFontInfo &text);
+
+// The formatting every template of a sheet shows through its chain of bases, each template's
+// chain made from its base's once a save: walked for each template, a sheet whose templates are
+// each based on the one before cost the square of its length. A chain that ends in a circle or
+// leaves the sheet (a damaged file) is walked as the templates walk it.
+class TVDTemplateChains {
+public:
+    explicit TVDTemplateChains(const TVDStyleTemplateCollection &templates);
+    // The position of a template of the sheet; -1 for another.
+    int32_t IndexOf(const TVDStyleTemplate *templ) const;
+    // TemplateRTFCharFormatting of the template at index.
+    void CharFormatting(int32_t index, TFontInfo &text) const;
+    // TVDStyleTemplate::ApplyToParaStyle of the template at index.
+    void ParaFormatting(int32_t index, TParaInfo &para) const;
+
+private:
+    // Each template of the chain with the properties it is the nearest to set, nearest first.
+    struct TChain {
+        const TVDStyleTemplate *Templ = nullptr;
+        const TVDStyleTemplate *Root = nullptr;
+        bool Walk = false;
+        bool ParaStops = false;
+        TVDFontInfoProperties TextSet;
+        std::vector<std::pair<const TVDStyleTemplate *, TVDFontInfoProperties>> Text;
+        std::vector<std::pair<const TVDStyleTemplate *, TVDParaInfoProperties>> Para;
+    };
+    static void Link(const TVDStyleTemplate &templ, const TChain *base, bool walk, TChain &chain);
+
+    std::vector<TChain> FChains;
+    std::unordered_map<const TVDStyleTemplate *, int32_t> FIndexes;
+};
 
 // "\f", "\b", "\i", "\ul", "\strike", "\fs", "\lang", "\cf" of a list level's marker font.
 AnsiString RTFMarkerFontWords(const gfx::TFont &font, const TVDStyle &vdStyle,
@@ -104,10 +141,10 @@ private:
     void WriteStyleSheet();
     // The style sheet of a document whose styles are templates (CVDData_RTFStyleSheet.cpp).
     void WriteTemplateStyleSheet();
-    void WriteStyleTemplate(const TVDStyleTemplate &templ, int32_t index, int32_t defaultFont);
-    void WriteLinkedCharStyle(const TVDStyleTemplate &templ, int32_t index, int32_t defaultFont);
-    // The formatting of a text style that has templ applied.
-    void WriteTemplateCharFormatting(const TVDStyleTemplate &templ);
+    void WriteStyleTemplate(const TVDTemplateChains &chains, int32_t index, int32_t defaultFont);
+    void WriteLinkedCharStyle(const TVDTemplateChains &chains, int32_t index, int32_t defaultFont);
+    // The formatting of a text style that has the template at index applied.
+    void WriteTemplateCharFormatting(const TVDTemplateChains &chains, int32_t index);
     // The template's style sheet number (-1 when it has none) from its id.
     int32_t TemplateStyleSheetIndex(TVDStyleTemplateId id, bool charStyle) const;
     void WriteListTable(TCustomVDData *const headers[6]);
