@@ -301,11 +301,13 @@ TVDRTFErrorCode TVDRTFReader::PutWideChar(char16_t wc) {
 }
 
 TVDRTFErrorCode TVDRTFReader::AddDestWideChar(char16_t wc) {
-    // A name, a document property or a field instruction takes no U+0000 (\u0), as the body
-    // takes none: nothing shows it, and the markup formats cannot hold it.
+    // A name, a document property or a field instruction takes no control character but the tab
+    // and neither U+FFFE nor U+FFFF (\u0, \u1, \u-1): nothing shows them, and the markup formats
+    // cannot hold them.
+    const bool held = wc == u'\t' || (wc >= 0x20 && wc != 0xFFFE && wc != 0xFFFF);
     auto take = [&](TVDUnicodeString &target) {
         target += AnsiToUnicode(FTmpString, GetCurrentCodePage());
-        if (wc != 0) {
+        if (held) {
             target.push_back(wc);
         }
         FTmpString.clear();
@@ -334,7 +336,7 @@ TVDRTFErrorCode TVDRTFReader::AddDestWideChar(char16_t wc) {
         take(FDocProps.FComments);
         break;
     case rdsFldInst:
-        if (wc != 0) {
+        if (held) {
             FRTFState.FFieldCode.push_back(wc);
         }
         break;
