@@ -42,6 +42,8 @@ constexpr TRoundTripLimit kLimits[] = {
     {"picture-marker", "a list level that shows a picture or an image of an image list writes "
                        "it as a picture at the paragraph's start, with the level's indents"},
     {"bullet-kind", "a bullet level comes back as a level of a Unicode bullet"},
+    {"marker-without-list", "a list marker of no list (one an override of no list gave) shows "
+                            "nothing and is written as a plain paragraph's start"},
     {"break", "a break is written as an empty paragraph with a bottom border and comes back "
               "so"},
     {"overline", "RTF has no overline"},

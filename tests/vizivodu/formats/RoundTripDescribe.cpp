@@ -366,7 +366,7 @@ std::string TDescriber::Marker(TVDMarkerItemInfo &marker) const {
     }
     std::string s = " list";
     if (!level) {
-        return s + " none";
+        return Keeps("marker-without-list") ? s + " none" : std::string();
     }
     const TVDListType type = level->GetListType();
     const bool bullet = type == vdlstBullet || type == vdlstUnicodeBullet;

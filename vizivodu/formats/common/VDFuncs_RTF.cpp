@@ -22,8 +22,6 @@ bool IsRTFSpecial(char ch) {
 // The control word of a typographic character; null for others.
 const char *TypographicControlWord(char16_t unit) {
     switch (unit) {
-    case 149:
-        return "\\bullet ";
     case 160:
         return "\\~";
     case 173:
@@ -35,9 +33,9 @@ const char *TypographicControlWord(char16_t unit) {
     case 0x2005:
         return "{\\qmspace }";
     case 0x200C:
-        return "\\zwnj";
+        return "\\zwnj ";
     case 0x200D:
-        return "\\zwj";
+        return "\\zwj ";
     case 0x2013:
         return "\\endash ";
     case 0x2014:

@@ -441,7 +441,9 @@ bool TVDFReader::FinishNonTextItem() {
         if (!FHeader.AssociatedTextStyleNameUsed) {
             MapListNo(marker.ListNo);
         }
-        if (marker.ListNo < 0 || marker.ListNo >= lists) {
+        // -1 is a marker of no list (one an RTF override of no list gave), written as such;
+        // another number no list of the sheet has is taken as the first list.
+        if (marker.ListNo < -1 || marker.ListNo >= lists) {
             AddWarning(vdfwConvUnknownStyles);
             marker.ListNo = lists > 0 ? 0 : -1;
         }

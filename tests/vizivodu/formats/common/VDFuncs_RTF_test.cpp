@@ -62,7 +62,7 @@ TEST(UnicodeToRTF, TypographicCharactersAsControlWords) {
                            u"\u200c\u200d",
                            1251, true),
               "\\endash \\emdash \\lquote \\rquote \\ldblquote \\rdblquote \\~\\-{\\enspace }"
-              "{\\emspace }{\\qmspace }\\zwnj\\zwj");
+              "{\\emspace }{\\qmspace }\\zwnj \\zwj ");
     EXPECT_EQ(UnicodeToRTFEx(u"\u2013", 1251, false, false, true, false), "\\u8211 ");
 }
 

@@ -114,9 +114,14 @@ void TVDRTFReaderProperties::AssignRTFCharProps(const TVDRTFCharProperties &cp,
     style.SetBackColor(cp.FBackColor);
     const bool inTable = cp.FFontIndex >= 0 && cp.FFontIndex < rr.FontTable().Count();
     const TFontInfo &normal = FVDStyle->GetTextStyles().GetItem(0);
-    style.SetFontName(!cp.FFontName.empty()
-                          ? cp.FFontName
-                          : (inTable ? rr.FontTable()[cp.FFontIndex].Name : normal.GetFontName()));
+    // A font the file left without a name (a destination in its entry took the name) is the
+    // Normal style's: a style without a face name reads back from the native format as the
+    // default face.
+    rtl::UnicodeString fontName = cp.FFontName;
+    if (fontName.empty() && inTable) {
+        fontName = rr.FontTable()[cp.FFontIndex].Name;
+    }
+    style.SetFontName(!fontName.empty() ? fontName : normal.GetFontName());
     gfx::TFontCharset charset =
         inTable ? rr.FontTable()[cp.FFontIndex].Charset : normal.GetCharset();
     if (cp.FFontName == u"Symbol" || cp.FFontName == u"Wingdings") {

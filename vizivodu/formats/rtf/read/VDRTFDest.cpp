@@ -305,9 +305,15 @@ TVDRTFErrorCode TVDRTFReader::PutWideChar(char16_t wc) {
 }
 
 TVDRTFErrorCode TVDRTFReader::AddDestWideChar(char16_t wc) {
+    // A name, a document property or a field instruction takes no control character but the tab
+    // and neither U+FFFE nor U+FFFF (\u0, \u1, \u-1): nothing shows them, and the markup formats
+    // cannot hold them.
+    const bool held = wc == u'\t' || (wc >= 0x20 && wc != 0xFFFE && wc != 0xFFFF);
     auto take = [&](TVDUnicodeString &target) {
         target += AnsiToUnicode(FTmpString, GetCurrentCodePage());
-        target.push_back(wc);
+        if (held) {
+            target.push_back(wc);
+        }
         FTmpString.clear();
     };
     switch (FRTFState.rds) {
@@ -334,7 +340,9 @@ TVDRTFErrorCode TVDRTFReader::AddDestWideChar(char16_t wc) {
         take(FDocProps.FComments);
         break;
     case rdsFldInst:
-        FRTFState.FFieldCode.push_back(wc);
+        if (held) {
+            FRTFState.FFieldCode.push_back(wc);
+        }
         break;
     default:
         ListWideChar(wc);

@@ -42,6 +42,22 @@ constexpr int32_t RTFFontSizeDouble(int32_t value) {
     return value < 0 ? 0 : value > RTFMaxFontSizeDouble ? RTFMaxFontSizeDouble : value;
 }
 
+// The farthest a file may indent a paragraph, a list level or its number, either way, in twips
+// (some 1.7 m, beyond any page): the reader, layout and the writers add indents to one another and
+// to widths, and values at the integer limits overflowed their 32-bit sums.
+constexpr int32_t RTFMaxIndentTw = 1000000;
+// The farthest a file may set a tab, either way, in twips: a list paragraph's number tab stands
+// past its indent and first-line indent, each up to RTFMaxIndentTw, and comes back from our own
+// RTF where it was.
+constexpr int32_t RTFMaxTabTw = 3 * RTFMaxIndentTw;
+// The widest a file may space characters apart or together, in twips (1584 points, what word
+// processors offer): a line's width is a sum over its characters.
+constexpr int32_t RTFMaxCharSpacingTw = 31680;
+// value kept within +-bound.
+constexpr int32_t RTFBoundedTw(int32_t value, int32_t bound) {
+    return value < -bound ? -bound : value > bound ? bound : value;
+}
+
 // The table sorted by keyword bytes.
 std::span<const TVDRTFsymbol> RTFKeywordTable();
 // nullptr when the keyword is not in the table.

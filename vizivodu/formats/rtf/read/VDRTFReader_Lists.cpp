@@ -179,10 +179,10 @@ void TVDRTFReader::ApplyListLevelProperty(TVDRTFListLevel97 &level, uint8_t idx,
         }
         break;
     case 22:
-        level.FLeftIndentTw = value;
+        level.FLeftIndentTw = RTFBoundedTw(value, RTFMaxIndentTw);
         break;
     case 24:
-        level.FFirstIndentTw = value;
+        level.FFirstIndentTw = RTFBoundedTw(value, RTFMaxIndentTw);
         break;
     case 51:
         level.FFontIndex = FFontTable.GetFontIndex(value, FRTFState.DefFontNumber);
@@ -193,7 +193,7 @@ void TVDRTFReader::ApplyListLevelProperty(TVDRTFListLevel97 &level, uint8_t idx,
         }
         break;
     case 74:
-        level.FTabPosTw = value;
+        level.FTabPosTw = RTFBoundedTw(value, RTFMaxTabTw);
         break;
     case 127:
         level.FStart = value;
@@ -213,10 +213,10 @@ void TVDRTFReader::ApplyListLevelProperty(TVDRTFListLevel97 &level, uint8_t idx,
         level.FOldStyle = value != 0;
         break;
     case 131:
-        level.FIndentTw = value;
+        level.FIndentTw = RTFBoundedTw(value, RTFMaxIndentTw);
         break;
     case 132:
-        level.FSpaceTw = value;
+        level.FSpaceTw = RTFBoundedTw(value, RTFMaxIndentTw);
         break;
     case 133:
         if (value >= rtf_lf_Tab && value <= rtf_lf_None) {
@@ -291,10 +291,10 @@ void TVDRTFReader::ApplyMarkerProperty(TVDRTFMarkerProperties &marker, uint8_t i
         marker.FFixedProperties.Include(rtfmp_Size);
         break;
     case 118:
-        marker.FIndentTw = value;
+        marker.FIndentTw = RTFBoundedTw(value, RTFMaxIndentTw);
         break;
     case 119:
-        marker.FSpaceTw = value;
+        marker.FSpaceTw = RTFBoundedTw(value, RTFMaxIndentTw);
         break;
     case 120:
         marker.FAlignment = TVDRTFAlignment(value);

@@ -245,7 +245,7 @@ void TVDRTFReader::ApplyCharProperty(uint8_t idx, int32_t value) {
         cp.FCharScaleX = std::clamp(value, MinCharScale, MaxCharScale);
         break;
     case 8:
-        cp.FCharSpacingTw = value;
+        cp.FCharSpacingTw = RTFBoundedTw(value, RTFMaxCharSpacingTw);
         break;
     case 9:
         cp.FSScriptType = TVDRTFSScriptType(value);
@@ -333,13 +333,13 @@ void TVDRTFReader::ApplyParaProperty(uint8_t idx, int32_t value) {
         pp.FPageBreakBefore = true;
         break;
     case 22:
-        pp.FLeftIndentTw = value;
+        pp.FLeftIndentTw = RTFBoundedTw(value, RTFMaxIndentTw);
         break;
     case 23:
-        pp.FRightIndentTw = value;
+        pp.FRightIndentTw = RTFBoundedTw(value, RTFMaxIndentTw);
         break;
     case 24:
-        pp.FFirstIndentTw = value;
+        pp.FFirstIndentTw = RTFBoundedTw(value, RTFMaxIndentTw);
         break;
     case 46:
         pp.FAlignment = TVDRTFAlignment(value);
@@ -386,7 +386,7 @@ void TVDRTFReader::ApplyParaProperty(uint8_t idx, int32_t value) {
         break;
     case 74:
         if (pp.FTabs.size() <= TVDRTFParaProperties::MaxTabs) {
-            pp.OpenTab().FPositionTW = value;
+            pp.OpenTab().FPositionTW = RTFBoundedTw(value, RTFMaxTabTw);
             pp.FTabs.emplace_back();
         }
         break;
