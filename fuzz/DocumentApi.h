@@ -8,9 +8,7 @@
 // checkpoints are taken modulo what exists plus a few beyond it (-1, the count, the type's
 // limits), so that every call also meets the numbers a careless caller passes. New calls are
 // added at the end of their table; fuzz/document_api_seeds.py reads the tables to write seeds.
-// A call's arguments are often read inside one call expression, so in the order the compiler
-// evaluates them: the seeds are written for clang's (left to right), the compiler of the fuzzing
-// and sanitizer builds; another compiler replays them as other programs of the same calls.
+// A call reads its arguments in the order it names them.
 //
 // After each call the document is formatted as an application would (the tail alone after a
 // call that only appended), then it must be whole (CheckViewerConsistency), its native bytes

@@ -36,34 +36,46 @@ const std::vector<TApiCall> &DocumentCalls() {
         {"doc.AddNLRTag", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
-             d.AddNLRTag(a.Stored(), a.TextStyle(), a.ParaStyle(), a.Tag());
+             const std::string s = a.Stored();
+             const int32_t style = a.TextStyle(), para = a.ParaStyle();
+             d.AddNLRTag(s, style, para, a.Tag());
          }},
         {"doc.AddNLATag", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
-             d.AddNLATag(a.Ansi(), a.TextStyle(), a.ParaStyle(), a.Tag());
+             const std::string s = a.Ansi();
+             const int32_t style = a.TextStyle(), para = a.ParaStyle();
+             d.AddNLATag(s, style, para, a.Tag());
          }},
         {"doc.AddNLWTagRaw", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
-             d.AddNLWTagRaw(a.Stored(), a.TextStyle(), a.ParaStyle(), a.Tag());
+             const std::string s = a.Stored();
+             const int32_t style = a.TextStyle(), para = a.ParaStyle();
+             d.AddNLWTagRaw(s, style, para, a.Tag());
          }},
         {"doc.AddNLTag", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
-             d.AddNLTag(a.Text(), a.TextStyle(), a.ParaStyle(), a.Tag());
+             const std::u16string s = a.Text();
+             const int32_t style = a.TextStyle(), para = a.ParaStyle();
+             d.AddNLTag(s, style, para, a.Tag());
          }},
         {"doc.AddFmt", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
              static const std::u16string formats[] = {u"%d and %s", u"%s", u"%", u"%5.2f", u""};
              const std::u16string &f = formats[a.Byte() % 5];
-             d.AddFmt(f, {a.Int(), a.Text()}, a.TextStyle(), a.ParaStyle());
+             const int32_t n = a.Int();
+             const std::u16string s = a.Text();
+             const int32_t style = a.TextStyle(), para = a.ParaStyle();
+             d.AddFmt(f, {n, s}, style, para);
          }},
         {"doc.AddTab", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
-             d.AddTab(a.TextStyle(), a.ParaStyle());
+             const int32_t style = a.TextStyle();
+             d.AddTab(style, a.ParaStyle());
          }},
         {"doc.AddBreak", TReach::Any, [](TArgs &a) { a.Doc().AddBreak(); }},
         {"doc.AddBreakTag", TReach::Any,
@@ -74,72 +86,104 @@ const std::vector<TApiCall> &DocumentCalls() {
         {"doc.AddBreakExTag", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
-             d.AddBreakExTag(a.Int(), BreakStyle(a), a.Int(), a.Tag());
+             const int32_t width = a.Int();
+             const TVDBreakStyle style = BreakStyle(a);
+             const int32_t color = a.Int();
+             d.AddBreakExTag(width, style, color, a.Tag());
          }},
         {"doc.AddPictureEx", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
-             d.AddPictureEx(a.Name(), a.Picture(), a.ParaStyle(), a.VAlign());
+             const std::string name = a.Name();
+             auto gr = a.Picture();
+             const int32_t para = a.ParaStyle();
+             d.AddPictureEx(name, std::move(gr), para, a.VAlign());
          }},
         {"doc.AddHotPictureTag", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
-             d.AddHotPictureTag(a.Name(), a.Picture(), a.ParaStyle(), a.VAlign(), a.Tag());
+             const std::string name = a.Name();
+             auto gr = a.Picture();
+             const int32_t para = a.ParaStyle();
+             const TVDVAlign align = a.VAlign();
+             d.AddHotPictureTag(name, std::move(gr), para, align, a.Tag());
          }},
         {"doc.AddControlExTag", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
              auto button = std::make_unique<ui::TButton>(nullptr);
-             button->SetBounds(0, 0, 1 + a.Byte() % 60, 1 + a.Byte() % 30);
-             d.AddControlExTag(a.Name(), std::move(button), a.ParaStyle(), a.VAlign(), a.Tag());
+             const int32_t width = 1 + a.Byte() % 60, height = 1 + a.Byte() % 30;
+             button->SetBounds(0, 0, width, height);
+             const std::string name = a.Name();
+             const int32_t para = a.ParaStyle();
+             const TVDVAlign align = a.VAlign();
+             d.AddControlExTag(name, std::move(button), para, align, a.Tag());
          }},
         {"doc.AddBulletExTag", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
-             d.AddBulletExTag(a.Name(), a.ImageIndex(), a.Images(), a.ParaStyle(), a.Tag());
+             const std::string name = a.Name();
+             const int32_t index = a.ImageIndex(), para = a.ParaStyle();
+             d.AddBulletExTag(name, index, a.Images(), para, a.Tag());
          }},
         {"doc.AddHotspotExTag", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
-             d.AddHotspotExTag(a.Name(), a.ImageIndex(), a.ImageIndex(), a.Images(), a.ParaStyle(),
-                               a.Tag());
+             const std::string name = a.Name();
+             const int32_t index = a.ImageIndex(), hot = a.ImageIndex(), para = a.ParaStyle();
+             d.AddHotspotExTag(name, index, hot, a.Images(), para, a.Tag());
          }},
         {"doc.AddNamedCheckpointExTag", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
-             Use(d.AddNamedCheckpointExTag(a.Text(), a.Bool(), a.Tag()));
+             const std::u16string name = a.Text();
+             const bool raise = a.Bool();
+             Use(d.AddNamedCheckpointExTag(name, raise, a.Tag()));
          }},
         {"doc.AddTextNLARaw", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
              static const TVDCodePage pages[] = {1251, 1252, 65001, 932, 0, 42};
-             Use(d.AddTextNLARaw(a.Ansi(), a.TextStyle(), a.ParaStyle(), a.ParaStyle(), a.Bool(),
-                                 a.Bool(), pages[a.Byte() % 6], a.Tag()));
+             const std::string s = a.Ansi();
+             const int32_t style = a.TextStyle(), first = a.ParaStyle(), other = a.ParaStyle();
+             const bool single = a.Bool(), fromAnsi = a.Bool();
+             const TVDCodePage page = pages[a.Byte() % 6];
+             Use(d.AddTextNLARaw(s, style, first, other, single, fromAnsi, page, a.Tag()));
          }},
         {"doc.AddTextNLR", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
-             d.AddTextNLR(a.Stored(true), a.TextStyle(), a.ParaStyle(), a.ParaStyle(), a.Tag());
+             const std::string s = a.Stored(true);
+             const int32_t style = a.TextStyle(), first = a.ParaStyle(), other = a.ParaStyle();
+             d.AddTextNLR(s, style, first, other, a.Tag());
          }},
         {"doc.AddTextNLA", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
-             d.AddTextNLA(a.Ansi(), a.TextStyle(), a.ParaStyle(), a.ParaStyle(), a.Tag());
+             const std::string s = a.Ansi();
+             const int32_t style = a.TextStyle(), first = a.ParaStyle(), other = a.ParaStyle();
+             d.AddTextNLA(s, style, first, other, a.Tag());
          }},
         {"doc.AddTextBlockNLA", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
-             d.AddTextBlockNLA(a.Ansi(), a.TextStyle(), a.ParaStyle(), a.Tag());
+             const std::string s = a.Ansi();
+             const int32_t style = a.TextStyle(), para = a.ParaStyle();
+             d.AddTextBlockNLA(s, style, para, a.Tag());
          }},
         {"doc.AddTextNLW", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
-             d.AddTextNLW(a.Text(), a.TextStyle(), a.ParaStyle(), a.ParaStyle(), a.Bool());
+             const std::u16string s = a.Text();
+             const int32_t style = a.TextStyle(), first = a.ParaStyle(), other = a.ParaStyle();
+             d.AddTextNLW(s, style, first, other, a.Bool());
          }},
         {"doc.AddTextNLWRaw", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
-             d.AddTextNLWRaw(a.Stored(), a.TextStyle(), a.ParaStyle(), a.ParaStyle(), a.Bool());
+             const std::string s = a.Stored();
+             const int32_t style = a.TextStyle(), first = a.ParaStyle(), other = a.ParaStyle();
+             d.AddTextNLWRaw(s, style, first, other, a.Bool());
          }},
         {"doc.SetAddParagraphMode", TReach::Any,
          [](TArgs &a) {
@@ -255,13 +299,17 @@ const std::vector<TApiCall> &DocumentCalls() {
              const std::string s = a.Ansi();
              Use(d.GetDelimiters());
              Use(d.IsDelimiterW(char16_t(a.Byte())));
-             Use(d.IsDelimiterA(char(a.Byte()), a.Bool() ? 1251 : 65001));
-             Use(d.IsDelimiter(s, a.Int(), TVDItemOptions::FromBits(a.Byte()), 1252));
+             const char c = char(a.Byte());
+             Use(d.IsDelimiterA(c, a.Bool() ? 1251 : 65001));
+             const int32_t pos = a.Int();
+             Use(d.IsDelimiter(s, pos, TVDItemOptions::FromBits(a.Byte()), 1252));
          }},
         {"doc.ReplaceTabs", TReach::Read,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
-             Use(d.ReplaceTabs(a.Ansi(), a.TextStyle(), a.Bool()));
+             const std::string s = a.Ansi();
+             const int32_t style = a.TextStyle();
+             Use(d.ReplaceTabs(s, style, a.Bool()));
          }},
         {"doc.CodePages", TReach::Read,
          [](TArgs &a) {
@@ -461,31 +509,43 @@ const std::vector<TApiCall> &DocumentCalls() {
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
              const int32_t i = a.Item(d);
-             Use(d.SetPictureInfo(i, a.Name(), a.Picture(), a.VAlign(), a.Tag()));
+             const std::string name = a.Name();
+             auto gr = a.Picture();
+             const TVDVAlign align = a.VAlign();
+             Use(d.SetPictureInfo(i, name, std::move(gr), align, a.Tag()));
          }},
         {"doc.SetControlInfo", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
              const int32_t i = a.Item(d);
-             Use(d.SetControlInfo(i, a.Name(), a.VAlign(), a.Tag()));
+             const std::string name = a.Name();
+             const TVDVAlign align = a.VAlign();
+             Use(d.SetControlInfo(i, name, align, a.Tag()));
          }},
         {"doc.SetBulletInfo", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
              const int32_t i = a.Item(d);
-             d.SetBulletInfo(i, a.Name(), a.ImageIndex(), a.Images(), a.Tag());
+             const std::string name = a.Name();
+             const int32_t index = a.ImageIndex();
+             d.SetBulletInfo(i, name, index, a.Images(), a.Tag());
          }},
         {"doc.SetHotspotInfo", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
              const int32_t i = a.Item(d);
-             d.SetHotspotInfo(i, a.Name(), a.ImageIndex(), a.ImageIndex(), a.Images(), a.Tag());
+             const std::string name = a.Name();
+             const int32_t index = a.ImageIndex(), hot = a.ImageIndex();
+             d.SetHotspotInfo(i, name, index, hot, a.Images(), a.Tag());
          }},
         {"doc.SetBreakInfo", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
              const int32_t i = a.Item(d);
-             d.SetBreakInfo(i, a.Int(), BreakStyle(a), a.Int(), a.Tag());
+             const int32_t width = a.Int();
+             const TVDBreakStyle style = BreakStyle(a);
+             const int32_t color = a.Int();
+             d.SetBreakInfo(i, width, style, color, a.Tag());
          }},
         // ---- Checkpoints ----
         {"doc.CheckpointQuestions", TReach::Read,
@@ -513,7 +573,9 @@ const std::vector<TApiCall> &DocumentCalls() {
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
              const int32_t i = a.Item(d);
-             d.SetCheckpointInfo(i, a.Tag(), a.Text(), a.Bool());
+             const TVDTag tag = a.Tag();
+             const std::u16string name = a.Text();
+             d.SetCheckpointInfo(i, tag, name, a.Bool());
          }},
         {"doc.RemoveCheckpoint", TReach::Any,
          [](TArgs &a) {
@@ -524,7 +586,9 @@ const std::vector<TApiCall> &DocumentCalls() {
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
              const int32_t i = a.Item(d);
-             d.CreateItemCheckpoint(i, a.Tag(), a.Bool(), a.Text());
+             const TVDTag tag = a.Tag();
+             const bool raise = a.Bool();
+             d.CreateItemCheckpoint(i, tag, raise, a.Text());
          }},
         // ---- List markers ----
         {"doc.SetListMarkerInfo", TReach::Any,
@@ -532,7 +596,8 @@ const std::vector<TApiCall> &DocumentCalls() {
              TCustomVDData &d = a.Doc();
              const int32_t i = a.Item(d), list = a.ListNo();
              const int32_t level = TArgs::Open() ? a.Int() : 0;
-             Use(d.SetListMarkerInfo(i, list, level, a.Int(), a.ParaStyle(), a.Bool()));
+             const int32_t start = a.Int(), para = a.ParaStyle();
+             Use(d.SetListMarkerInfo(i, list, level, start, para, a.Bool()));
          }},
         {"doc.GetListMarkerInfo", TReach::Read,
          [](TArgs &a) {
@@ -553,12 +618,14 @@ const std::vector<TApiCall> &DocumentCalls() {
         {"doc.DeleteUnusedStyles", TReach::Styles,
          [](TArgs &a) {
              TCustomVDData &d = a.W.Main().GetVDData();
-             d.DeleteUnusedStyles(a.Bool(), a.Bool(), a.Bool());
+             const bool text = a.Bool(), para = a.Bool(), lists = a.Bool();
+             d.DeleteUnusedStyles(text, para, lists);
          }},
         {"doc.MarkAndDeleteStyles", TReach::Styles,
          [](TArgs &a) {
              TCustomVDData &d = a.W.Main().GetVDData();
-             TVDDeleteUnusedStylesData data(a.Bool(), a.Bool(), a.Bool());
+             const bool text = a.Bool(), para = a.Bool(), lists = a.Bool();
+             TVDDeleteUnusedStylesData data(text, para, lists);
              d.MarkStylesInUse(data);
              d.DeleteMarkedStyles(data);
          }},
@@ -593,7 +660,8 @@ const std::vector<TApiCall> &DocumentCalls() {
              Use(d.GetEditorHooks());
              Use(d.GetRTFReadProperties());
              Use(d.GetRealRotation(a.Bool()));
-             Use(d.GetExtraHTMLCode(TVDHTMLSaveArea(a.Byte() % 4), a.Bool()));
+             const auto area = TVDHTMLSaveArea(a.Byte() % 4);
+             Use(d.GetExtraHTMLCode(area, a.Bool()));
              Use(d.GetURL(a.Int()));
              const int32_t i = a.Item(d);
              if (ItemOrNull(d, i)) {
@@ -641,7 +709,8 @@ const std::vector<TApiCall> &DocumentCalls() {
         {"doc.SetRTFOptions", TReach::Read,
          [](TArgs &a) {
              TCustomVDData &d = a.W.Main().GetVDData();
-             d.SetRTFOptions(TVDRTFOptions::FromBits(a.Byte() | (uint64_t(a.Byte() & 7) << 8)));
+             const uint64_t low = a.Byte(), high = a.Byte() & 7;
+             d.SetRTFOptions(TVDRTFOptions::FromBits(low | (high << 8)));
          }},
     };
     return calls;

@@ -41,7 +41,8 @@ void ReadInto(const rtl::UnicodeString &file, rtl::TMemoryStream &stream) {
 }
 
 TVDSaveOptions SaveOptions(TArgs &a) {
-    return TVDSaveOptions::FromBits(a.Byte() | (uint64_t(a.Byte()) << 8));
+    const uint64_t low = a.Byte(), high = a.Byte();
+    return TVDSaveOptions::FromBits(low | (high << 8));
 }
 
 TVDCodePage CodePage(TArgs &a) {
@@ -83,19 +84,25 @@ const std::vector<TApiCall> &FormatCalls() {
              case 2:
                  Use(V(a).SaveDocX(file, selection));
                  break;
-             case 3:
-                 Use(V(a).SaveText(file, a.Int(), CodePage(a)));
+             case 3: {
+                 const int32_t width = a.Int();
+                 Use(V(a).SaveText(file, width, CodePage(a)));
                  break;
+             }
              case 4:
                  Use(V(a).SaveTextW(file, a.Int()));
                  break;
-             case 5:
-                 Use(V(a).SaveHTML(file, a.Text(), u"img", SaveOptions(a)));
+             case 5: {
+                 const std::u16string title = a.Text();
+                 Use(V(a).SaveHTML(file, title, u"img", SaveOptions(a)));
                  break;
-             case 6:
-                 Use(V(a).SaveHTMLEx(file, a.Text(), u"img", u"p {}", a.Bool() ? u"" : u"s.css",
-                                     u"cp", SaveOptions(a)));
+             }
+             case 6: {
+                 const std::u16string title = a.Text();
+                 const char16_t *css = a.Bool() ? u"" : u"s.css";
+                 Use(V(a).SaveHTMLEx(file, title, u"img", u"p {}", css, u"cp", SaveOptions(a)));
                  break;
+             }
              default: {
                  TVDFileSaveSettings settings;
                  settings.HTMLOptions = SaveOptions(a);
@@ -181,20 +188,28 @@ const std::vector<TApiCall> &FormatCalls() {
              const rtl::UnicodeString path = a.File();
              const bool selection = a.Bool();
              switch (a.Byte() % 7) {
-             case 0:
-                 Use(V(a).SaveHTMLToStream(stream, path, a.Text(), u"i", SaveOptions(a)));
+             case 0: {
+                 const std::u16string title = a.Text();
+                 Use(V(a).SaveHTMLToStream(stream, path, title, u"i", SaveOptions(a)));
                  break;
-             case 1:
-                 Use(V(a).SaveHTMLToStreamEx(stream, path, a.Text(), u"i", u"", u"", u"",
+             }
+             case 1: {
+                 const std::u16string title = a.Text();
+                 Use(V(a).SaveHTMLToStreamEx(stream, path, title, u"i", u"", u"", u"",
                                              SaveOptions(a)));
                  break;
-             case 2:
-                 Use(V(a).SaveTextToStream(path, stream, a.Int(), selection, a.Bool(),
-                                           CodePage(a)));
+             }
+             case 2: {
+                 const int32_t width = a.Int();
+                 const bool textOnly = a.Bool();
+                 Use(V(a).SaveTextToStream(path, stream, width, selection, textOnly, CodePage(a)));
                  break;
-             case 3:
-                 Use(V(a).SaveTextToStreamW(path, stream, a.Int(), selection, a.Bool()));
+             }
+             case 3: {
+                 const int32_t width = a.Int();
+                 Use(V(a).SaveTextToStreamW(path, stream, width, selection, a.Bool()));
                  break;
+             }
              case 4:
                  Use(V(a).SaveRTFToStream(stream, selection));
                  break;
@@ -213,9 +228,12 @@ const std::vector<TApiCall> &FormatCalls() {
              const rtl::UnicodeString file = a.File();
              const bool selection = a.Bool();
              switch (a.Byte() % 5) {
-             case 0:
-                 Use(d.SaveText(file, a.Int(), a.Bool(), CodePage(a)));
+             case 0: {
+                 const int32_t width = a.Int();
+                 const bool unicode = a.Bool();
+                 Use(d.SaveText(file, width, unicode, CodePage(a)));
                  break;
+             }
              case 1:
                  Use(d.SaveRTF(file, selection, gfx::clNone, nullptr));
                  break;
@@ -231,8 +249,11 @@ const std::vector<TApiCall> &FormatCalls() {
              }
              default: {
                  rtl::TMemoryStream stream;
-                 Use(d.SaveTextToStream(file, stream, a.Int(), selection, a.Bool(), a.Bool(),
-                                        a.Bool(), CodePage(a), a.Bool()));
+                 const int32_t width = a.Int();
+                 const bool textOnly = a.Bool(), unicode = a.Bool(), signature = a.Bool();
+                 const TVDCodePage page = CodePage(a);
+                 Use(d.SaveTextToStream(file, stream, width, selection, textOnly, unicode,
+                                        signature, page, a.Bool()));
                  break;
              }
              }
@@ -268,9 +289,11 @@ const std::vector<TApiCall> &FormatCalls() {
              ReadInto(a.File(), stream);
              const int32_t style = a.TextStyle(), para = a.ParaStyle();
              switch (a.Byte() % 4) {
-             case 0:
-                 Use(d.LoadTextFromStream(stream, style, para, a.Bool(), CodePage(a)));
+             case 0: {
+                 const bool single = a.Bool();
+                 Use(d.LoadTextFromStream(stream, style, para, single, CodePage(a)));
                  break;
+             }
              case 1:
                  Use(d.LoadTextFromStreamW(stream, style, para, a.Bool()));
                  break;

@@ -238,7 +238,8 @@ const std::vector<TApiCall> &ViewerCalls() {
         {"viewer.AddControl", TReach::Tail,
          [](TArgs &a) {
              auto button = std::make_unique<ui::TButton>(nullptr);
-             button->SetBounds(0, 0, 1 + a.Byte() % 80, 1 + a.Byte() % 40);
+             const int32_t width = 1 + a.Byte() % 80, height = 1 + a.Byte() % 40;
+             button->SetBounds(0, 0, width, height);
              const std::string name = a.Name();
              const int32_t para = a.ParaStyle();
              const TVDVAlign align = a.VAlign();
@@ -528,9 +529,11 @@ const std::vector<TApiCall> &ViewerCalls() {
              const TVDTag tag = a.Tag();
              const int32_t index = a.ImageIndex(), hot = a.ImageIndex();
              switch (a.Byte() % 5) {
-             case 0:
-                 Use(V(a).SetPictureInfo(i, name, a.Picture(), a.VAlign(), tag));
+             case 0: {
+                 auto gr = a.Picture();
+                 Use(V(a).SetPictureInfo(i, name, std::move(gr), a.VAlign(), tag));
                  break;
+             }
              case 1:
                  Use(V(a).SetControlInfo(i, name, a.VAlign(), tag));
                  break;
@@ -638,7 +641,8 @@ const std::vector<TApiCall> &ViewerCalls() {
                  Use(V(a).RemoveCheckpoint(i));
              } else {
                  const TVDTag tag = a.Tag();
-                 V(a).SetCheckpointInfo(i, tag, a.Text(), a.Bool());
+                 const std::u16string name = a.Text();
+                 V(a).SetCheckpointInfo(i, tag, name, a.Bool());
              }
          }},
         // ---- Hit tests and coordinates ----
@@ -654,7 +658,8 @@ const std::vector<TApiCall> &ViewerCalls() {
              Use(V(a).GetItemClientCoords(i, left, top));
              rtl::TRect r;
              if (a.Bool()) {
-                 Use(V(a).GetItemCoordsEx(&V(a).GetVDData(), i, a.Int(), a.Bool(), r));
+                 const int32_t offset = a.Int();
+                 Use(V(a).GetItemCoordsEx(&V(a).GetVDData(), i, offset, a.Bool(), r));
              }
              Use(V(a).ClientToDocument(p));
              Use(V(a).DocumentToClient(p));

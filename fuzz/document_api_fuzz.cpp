@@ -243,7 +243,8 @@ rtl::UnicodeString TArgs::File() {
 }
 
 std::string TArgs::Bytes() {
-    const size_t n = Byte() + (size_t(Byte()) << 8) % 1024;
+    const size_t low = Byte(), high = Byte();
+    const size_t n = low + (high << 8) % 1024;
     std::string bytes;
     for (size_t i = 0; i < n && !FReader.AtEnd(); ++i) {
         bytes += char(Byte());
