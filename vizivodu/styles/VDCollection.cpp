@@ -91,6 +91,7 @@ TVDCollectionItem *TVDCollection::Insert(rtl::Integer index) {
     std::unique_ptr<TVDCollectionItem> item = FItemFactory(this);
     item->FCollection = this;
     TVDCollectionItem *result = item.get();
+    result->FIndexHint.store(size_t(index), std::memory_order_relaxed);
     const bool appended = index == GetCount();
     FItems.insert(FItems.begin() + index, std::move(item));
     ItemsChanged(appended ? result : nullptr);
@@ -98,8 +99,15 @@ TVDCollectionItem *TVDCollection::Insert(rtl::Integer index) {
 }
 
 rtl::Integer TVDCollection::IndexOf(const TVDCollectionItem *item) const {
+    if (item) {
+        const size_t hint = item->FIndexHint.load(std::memory_order_relaxed);
+        if (hint < FItems.size() && FItems[hint].get() == item) {
+            return static_cast<rtl::Integer>(hint);
+        }
+    }
     for (size_t i = 0; i < FItems.size(); ++i) {
         if (FItems[i].get() == item) {
+            item->FIndexHint.store(i, std::memory_order_relaxed);
             return static_cast<rtl::Integer>(i);
         }
     }

@@ -9,6 +9,7 @@
 #include "platform/rtl/System.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,6 +48,9 @@ public:
 private:
     friend class TVDCollection;
     TVDCollection *FCollection;
+    // Where the collection last found the item, tried first: asking each item of a large
+    // collection its place in turn cost the square of its length.
+    mutable std::atomic<size_t> FIndexHint{0};
 };
 
 // Owns its items and frees them when they are deleted and when it is cleared or destroyed.
