@@ -124,6 +124,50 @@ template <typename T> void Use(const T &value) {
     sink = sink + sizeof(value);
 }
 
+// Asks owner (a document or the viewer, which answer alike) item i's information of one kind:
+// 0 picture, 1 control, 2 bullet, 3 hotspot, 4 break, 5 text, beyond it the control of no item.
+template <typename TOwner> void AskItemInfo(TOwner &owner, int32_t i, uint8_t kind) {
+    std::string name;
+    vizivodu::TVDTag tag;
+    vizivodu::TVDVAlign vAlign{};
+    int32_t index = 0, hot = 0;
+    gfx::TCustomImageList *images = nullptr;
+    switch (kind) {
+    case 0: {
+        gfx::TGraphic *gr = nullptr;
+        owner.GetPictureInfo(i, name, gr, vAlign, tag);
+        break;
+    }
+    case 1: {
+        ui::TControl *ctrl = nullptr;
+        owner.GetControlInfo(i, name, ctrl, vAlign, tag);
+        Use(owner.FindControlItemNo(ctrl));
+        break;
+    }
+    case 2:
+        owner.GetBulletInfo(i, name, index, images, tag);
+        break;
+    case 3:
+        owner.GetHotspotInfo(i, name, index, hot, images, tag);
+        break;
+    case 4: {
+        vizivodu::TVDStyleLength width = 0;
+        vizivodu::TVDBreakStyle style{};
+        gfx::TColor color = 0;
+        owner.GetBreakInfo(i, width, style, color, tag);
+        break;
+    }
+    case 5: {
+        vizivodu::TVDUnicodeString text;
+        owner.GetTextInfo(i, text, tag);
+        break;
+    }
+    default:
+        Use(owner.FindControlItemNo(nullptr));
+        break;
+    }
+}
+
 // The tables of calls, in the order their numbers are counted.
 const std::vector<TApiCall> &DocumentCalls();
 const std::vector<TApiCall> &ViewerCalls();

@@ -465,45 +465,7 @@ const std::vector<TApiCall> &DocumentCalls() {
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
              const int32_t i = a.Item(d);
-             std::string name;
-             TVDTag tag;
-             TVDVAlign vAlign{};
-             int32_t index = 0, hot = 0;
-             gfx::TCustomImageList *images = nullptr;
-             switch (a.Byte() % 7) {
-             case 0: {
-                 gfx::TGraphic *gr = nullptr;
-                 d.GetPictureInfo(i, name, gr, vAlign, tag);
-                 break;
-             }
-             case 1: {
-                 ui::TControl *ctrl = nullptr;
-                 d.GetControlInfo(i, name, ctrl, vAlign, tag);
-                 Use(d.FindControlItemNo(ctrl));
-                 break;
-             }
-             case 2:
-                 d.GetBulletInfo(i, name, index, images, tag);
-                 break;
-             case 3:
-                 d.GetHotspotInfo(i, name, index, hot, images, tag);
-                 break;
-             case 4: {
-                 TVDStyleLength width = 0;
-                 TVDBreakStyle style{};
-                 TColor color = 0;
-                 d.GetBreakInfo(i, width, style, color, tag);
-                 break;
-             }
-             case 5: {
-                 TVDUnicodeString text;
-                 d.GetTextInfo(i, text, tag);
-                 break;
-             }
-             default:
-                 Use(d.FindControlItemNo(nullptr));
-                 break;
-             }
+             AskItemInfo(d, i, a.Byte() % 7);
          }},
         {"doc.SetPictureInfo", TReach::Any,
          [](TArgs &a) {

@@ -407,42 +407,7 @@ const std::vector<TApiCall> &ViewerCalls() {
         {"viewer.ItemInfo", TReach::Read,
          [](TArgs &a) {
              const int32_t i = RootItem(a);
-             std::string name;
-             TVDTag tag;
-             TVDVAlign align{};
-             int32_t index = 0, hot = 0;
-             gfx::TCustomImageList *images = nullptr;
-             switch (a.Byte() % 6) {
-             case 0: {
-                 gfx::TGraphic *gr = nullptr;
-                 V(a).GetPictureInfo(i, name, gr, align, tag);
-                 break;
-             }
-             case 1: {
-                 ui::TControl *ctrl = nullptr;
-                 V(a).GetControlInfo(i, name, ctrl, align, tag);
-                 Use(V(a).FindControlItemNo(ctrl));
-                 break;
-             }
-             case 2:
-                 V(a).GetBulletInfo(i, name, index, images, tag);
-                 break;
-             case 3:
-                 V(a).GetHotspotInfo(i, name, index, hot, images, tag);
-                 break;
-             case 4: {
-                 TVDStyleLength width = 0;
-                 TVDBreakStyle style{};
-                 TColor color = 0;
-                 V(a).GetBreakInfo(i, width, style, color, tag);
-                 break;
-             }
-             default: {
-                 TVDUnicodeString text;
-                 V(a).GetTextInfo(i, text, tag);
-                 break;
-             }
-             }
+             AskItemInfo(V(a), i, a.Byte() % 6);
          }},
         {"viewer.SetItemText", TReach::Any,
          [](TArgs &a) {
