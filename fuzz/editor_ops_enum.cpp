@@ -300,12 +300,6 @@ struct TLeftOut {
     const char *Fault;
 };
 const std::vector<TLeftOut> SampleLeftOut = {
-    {"InsertNativeEdCut", "a nested cell open, undo limit 1",
-     "native bytes cut short and inserted at the caret change the document"},
-    {"LoadNativeNoPictureBodies", "a nested cell open, group mode",
-     "a failed load with picture bodies kept outside the stream changes the document"},
-    {"InsertNativeAtCut", "a nested cell open, undo limit 2",
-     "native bytes cut short and inserted at an item change the document"},
     {"BuildDrainBoth", "the merged cell open, undo limit -1",
      "a note in a drained table's cell keeps the freed scratch document as its root"},
     {"InnerUnmergeCells", "the tables in closed cells named, undo limit -1",
@@ -325,15 +319,11 @@ const std::vector<TLeftOut> SampleLeftOut = {
     {"CtrlBack", "a cell of a table nested twice open, undo limit 0",
      "an item-action handler that deletes the outer table's rows and undoes during Ctrl+Back in "
      "the innermost cell: an exception reaches the application"},
-    {"InsertNativeAtCut", "cells selected, undo limit 0",
-     "native bytes cut short and inserted at an item change the document"},
     {"TypeOverSelection", "the caret in hidden text, undo limit 0",
      "a character typed over a selected list item reports its change twice"},
     {"LoadRTFCut", "the caret after a list item's hidden end, undo limit -1",
      "an item-action handler that clicks and then clears the document during a load of RTF cut "
      "short: the reader places an item the clearing freed"},
-    {"InsertNativeFileCut", "nothing open, undo limit -1",
-     "a native file cut short and inserted at the caret changes the document"},
     {"DoubleClickText", "a cell of a table nested twice open, undo limit -1",
      "a re-arming handler of a cell's end of editing that presses Enter and then types: the "
      "character typed reports its change twice"},

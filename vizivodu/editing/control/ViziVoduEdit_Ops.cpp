@@ -7,6 +7,7 @@
 #include "vizivodu/document/VDItem_Rect.h"
 #include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
+#include "vizivodu/formats/vdf/VDFInsertionTrial.h"
 #include "vizivodu/styles/VDStyle.h"
 
 #include "platform/gfx/Graphic.h"
@@ -237,6 +238,11 @@ bool TCustomViziVoduEdit::InsertVDFFromStreamEd(rtl::TStream &stream) {
     if (doc.FPartialSelectedItem || !doc.CanDelete()) {
         doc.Beep();
         return true;
+    }
+    // Bytes that fail to read leave the selection and the undo lists alone.
+    if (!VDFInsertionReads(doc, stream)) {
+        doc.Beep();
+        return false;
     }
     doc.BeginUndoSequence(vdutInsert, true);
     doc.SetUndoGroupMode(true);

@@ -8,6 +8,7 @@
 #include "vizivodu/document/VDItemsChange.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/formats/vdf/VDFHelpers.h"
+#include "vizivodu/formats/vdf/VDFInsertionTrial.h"
 #include "vizivodu/formats/vdf/VDFReader_p.h"
 #include "vizivodu/layout/formatting/VDBack.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -18,6 +19,7 @@
 #include "platform/rtl/StringList.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace vizivodu {
@@ -32,6 +34,10 @@ thread_local int32_t VDFSubDocumentDepth = 0;
 // The documents being read, outermost first: an extra document's record may name one of them,
 // which is then not cleared or read again under its reader.
 thread_local std::vector<const TCustomVDData *> VDFDocumentsReading;
+
+// A trial read runs on this thread: the sub-documents it reads belong to items it drops, so
+// nothing of them is told outside.
+thread_local bool VDFTrialRunning = false;
 
 bool BeingRead(const TCustomVDData *data) {
     return std::find(VDFDocumentsReading.begin(), VDFDocumentsReading.end(), data) !=
@@ -455,6 +461,11 @@ bool TVDFReader::FinishNonTextItem() {
 }
 
 bool TVDFReader::Insert(std::unique_ptr<TCustomVDItemInfo> item, TVDRawByteString text) {
+    if (FSettings.Trial) {
+        DropPendingCheckpointOfStream();
+        ++FAdded;
+        return true;
+    }
     TCustomVDItemInfo *placed = item.get();
     if (FAdded == 0) {
         int32_t newListNo = -1;
@@ -479,8 +490,10 @@ bool TVDFReader::Insert(std::unique_ptr<TCustomVDItemInfo> item, TVDRawByteStrin
     }
     TCustomVDItemInfo &added = *placed;
     AttachPendingCheckpoint(added);
-    AnnounceNote(added);
-    FData.ControlAction(&FData, vdcaAfterVDFLoad, FIndex, added);
+    if (!VDFTrialRunning) {
+        AnnounceNote(added);
+        FData.ControlAction(&FData, vdcaAfterVDFLoad, FIndex, added);
+    }
     ++FIndex;
     ++FAdded;
     if (!FData.State.Contains(vdstLoadingAsPartOfItem)) {
@@ -512,6 +525,9 @@ void TVDFReader::AnnounceNote(TCustomVDItemInfo &item) {
 }
 
 void TVDFReader::Finish(bool succeeded) {
+    if (FSettings.Trial) {
+        return;
+    }
     if (succeeded && FAdded > 0) {
         TCustomVDItemInfo *last = FData.GetItem(FIndex - 1);
         const bool endsParagraph =
@@ -628,9 +644,61 @@ bool TCustomVDData::ReadVDFFromStream(rtl::TStream &stream, int32_t &index, bool
     return ok;
 }
 
+bool VDFInsertionReads(TCustomVDData &doc, rtl::TStream &stream) {
+    const int64_t start = stream.GetPosition();
+    std::string bytes;
+    try {
+        bytes = ReadRestOfStream(stream, u"Invalid VDF format");
+    } catch (const rtl::Exception &) {
+        return false;
+    }
+    stream.SetPosition(start);
+    // The style records merge into the sheet as they are read, which only appends to its
+    // collections: what they appended goes, so that the insertion after the trial merges them as
+    // the only reading, and the references into the sheet stay good.
+    TVDStyle &sheet = *doc.GetVDStyle();
+    const std::array<TVDCollection *, 4> collections{&sheet.GetTextStyles(), &sheet.GetParaStyles(),
+                                                     &sheet.GetListStyles(),
+                                                     &sheet.GetStyleTemplates()};
+    std::array<rtl::Integer, 4> counts{};
+    for (size_t i = 0; i < collections.size(); ++i) {
+        counts[i] = collections[i]->GetCount();
+    }
+    const TVDItemsChange change(doc, doc.ItemCount());
+    const TVDFWarnings warnings = doc.GetVDFWarnings();
+    TVDFReadSettings settings;
+    uint32_t color = 0;
+    settings.Color = &color;
+    settings.Trial = true;
+    bool ok = false;
+    {
+        const rtl::TValueScope<bool> trial(VDFTrialRunning, true);
+        try {
+            TVDFReader reader(doc, std::move(bytes), settings);
+            ok = reader.Run();
+        } catch (const rtl::Exception &) {
+            ok = false;
+        }
+    }
+    for (size_t i = 0; i < collections.size(); ++i) {
+        while (collections[i]->GetCount() > counts[i]) {
+            collections[i]->Delete(collections[i]->GetCount() - 1);
+        }
+    }
+    // The insertion that follows a trial that passed gathers the warnings anew.
+    if (ok) {
+        doc.SetVDFWarnings(warnings);
+    }
+    return ok;
+}
+
 bool TCustomVDData::InsertVDFFromStream(rtl::TStream &stream, int32_t index, uint32_t &color,
                                         TVDBackground *background, TVDLayoutInfo *layout,
                                         bool allowReplaceStyles) {
+    // A whole load keeps the document's own form instead (LoadVDFFromStream).
+    if (!allowReplaceStyles && !VDFInsertionReads(*this, stream)) {
+        return false;
+    }
     bool failed = false;
     bool fullReformat = false;
     int32_t added = 0;
@@ -640,6 +708,9 @@ bool TCustomVDData::InsertVDFFromStream(rtl::TStream &stream, int32_t index, uin
 
 bool TCustomVDData::AppendVDFFromStream(rtl::TStream &stream, int32_t paraNo, uint32_t &color,
                                         TVDBackground *background) {
+    if (!VDFInsertionReads(*this, stream)) {
+        return false;
+    }
     int32_t index = ItemCount();
     bool failed = false;
     bool fullReformat = false;

@@ -49,7 +49,8 @@ TVDFReader::TVDFReader(TCustomVDData &data, std::string buffer, const TVDFReadSe
     InitStyleReading();
     // Read at the end outside editing, the checkpoint that waits after the document's last
     // item is the first item's read.
-    if (!settings.EditFlag && settings.Index == data.ItemCount() && data.NotAddedCP != nullptr) {
+    if (!settings.Trial && !settings.EditFlag && settings.Index == data.ItemCount() &&
+        data.NotAddedCP != nullptr) {
         FPendingCP.reset(data.NotAddedCP);
         data.NotAddedCP = nullptr;
         --data.CPCount;
@@ -155,7 +156,7 @@ bool TVDFReader::Run() {
     const rtl::TValueScope<const int32_t *> units(VDFEnclosingUnits, &FFileUnits);
     // A sub-document's read is part of its document's.
     TVDReadProgress progress(FData, vdloVDFRead, FEnd, 0,
-                             !FData.State.Contains(vdstLoadingAsSubDoc));
+                             !FData.State.Contains(vdstLoadingAsSubDoc) && !FSettings.Trial);
     const rtl::TScopeFinally ending([&] { progress.End(); });
     std::string_view line;
     while (true) {

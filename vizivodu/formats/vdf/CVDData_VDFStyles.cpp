@@ -219,7 +219,8 @@ bool TVDFReader::ReadStyleCollection(const std::string &bytes) {
                               : static_cast<TCustomVDInfos &>(sheet.GetListStyles());
     target.MergeWith(
         *read, mode == vdf_sInsertMap ? vds_merge_Map : vds_merge_SmartMerge, map,
-        kind == kParaStyles && FStyles.TextMap->GetCount() > 0 ? FStyles.TextMap : nullptr, &FData);
+        kind == kParaStyles && FStyles.TextMap->GetCount() > 0 ? FStyles.TextMap : nullptr,
+        FSettings.Trial ? nullptr : &FData); // a trial's styles go again: no one is told
     return true;
 }
 

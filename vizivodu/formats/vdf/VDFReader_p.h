@@ -74,6 +74,8 @@ struct TVDFReadSettings {
     uint32_t *Color = nullptr;
     TVDBackground *Background = nullptr;
     TVDLayoutInfo *Layout = nullptr;
+    // A trial: the items read are dropped, not placed (VDFInsertionReads).
+    bool Trial = false;
 };
 
 // The units of a stream that has no units record, when it is not the format's default
