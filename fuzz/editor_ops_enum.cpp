@@ -321,9 +321,6 @@ const std::vector<TLeftOut> SampleLeftOut = {
      "the innermost cell: an exception reaches the application"},
     {"TypeOverSelection", "the caret in hidden text, undo limit 0",
      "a character typed over a selected list item reports its change twice"},
-    {"LoadRTFCut", "the caret after a list item's hidden end, undo limit -1",
-     "an item-action handler that clicks and then clears the document during a load of RTF cut "
-     "short: the reader places an item the clearing freed"},
     {"DoubleClickText", "a cell of a table nested twice open, undo limit -1",
      "a re-arming handler of a cell's end of editing that presses Enter and then types: the "
      "character typed reports its change twice"},

@@ -682,7 +682,9 @@ void TVDRTFReaderProperties::PlaceRTFItem(TVDRawByteString text,
     const bool marker = item->StyleNo == StyleNoListMarker;
     const bool noteReference = item->StyleNo == StyleNoNoteReference;
     TCustomVDItemInfo &added = *item;
+    const int32_t at = doc.ItemCount();
     doc.AddItemR(std::move(text), std::move(item), true);
+    StopUnlessStillPlaced(doc, at, &added, FLastMarkerIndex, FLastNoteRefIndex, FTables);
     // Outside a row being collected the document reaches its lists: a table placed there
     // registers the notes, markers and fields of its cells now (a cell being collected cannot,
     // and its table does it for it when placed).

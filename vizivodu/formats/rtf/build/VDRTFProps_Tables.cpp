@@ -9,6 +9,8 @@
 #include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 
+#include "platform/rtl/Exceptions.h"
+
 namespace vizivodu {
 
 TVDRTFReaderProperties::TVDRTFReaderProperties() = default;
@@ -208,6 +210,19 @@ void TVDRTFReaderProperties::EndTable(TVDRTFTableEventKind kind) {
 
 bool TVDRTFReaderProperties::TableOpenHere() const {
     return int32_t(FTables.size()) > (FNotes.empty() ? 0 : FNotes.back().TablesAtStart);
+}
+
+void StopUnlessStillPlaced(TCustomVDData &doc, int32_t index, const TCustomVDItemInfo *item,
+                           int32_t &lastMarkerIndex, int32_t &lastNoteRefIndex,
+                           std::vector<std::unique_ptr<TTableSubDataInfo>> &tables) {
+    if (index < doc.ItemCount() && doc.GetItem(index) == item) {
+        return;
+    }
+    lastMarkerIndex = lastNoteRefIndex = -1;
+    while (!tables.empty()) {
+        tables.pop_back();
+    }
+    throw rtl::Exception(u"The document was changed while it was read");
 }
 
 void TVDRTFReaderProperties::CloseOpenTables() {

@@ -34,4 +34,11 @@ struct TTableSubDataInfo {
     bool Hidden = true;
 };
 
+// Unless item is still at index of doc, stops the reading: an item-action handler that cleared
+// the document freed it. The places the reading noted in the document are forgotten and the
+// tables it collects dropped (innermost first), so that nothing after it touches the document.
+void StopUnlessStillPlaced(TCustomVDData &doc, int32_t index, const TCustomVDItemInfo *item,
+                           int32_t &lastMarkerIndex, int32_t &lastNoteRefIndex,
+                           std::vector<std::unique_ptr<TTableSubDataInfo>> &tables);
+
 } // namespace vizivodu
