@@ -17,6 +17,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_Events_test.cpp
     editing/control/ViziVoduEdit_FailedInsertions_test.cpp
     editing/control/ViziVoduEdit_LoadClearedByHandler_test.cpp
+    editing/control/ViziVoduEdit_TemplatesGroupUndo_test.cpp
     editing/control/ViziVoduEdit_StyleHandlers_test.cpp
     editing/control/ViziVoduEdit_HiddenParaStart_test.cpp
     editing/control/ViziVoduEdit_HiddenSeams_test.cpp

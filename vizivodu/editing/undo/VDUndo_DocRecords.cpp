@@ -5,6 +5,7 @@
 
 #include "vizivodu/base/VDClasses.h"
 #include "vizivodu/base/VDError.h"
+#include "vizivodu/document/VDItem.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/editing/data/VDEVDData.h"
@@ -12,6 +13,9 @@
 #include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/gfx/Graphic.h"
+#include "platform/rtl/ScopeExit.h"
+
+#include <memory>
 
 namespace vizivodu {
 
@@ -52,9 +56,35 @@ void TVDUndoTextParaStyles::Undo(TVDEditVDData &vdData) {
     }
 }
 
+namespace {
+
+// Every item of doc and its sub-documents takes the text style its paragraph's template gives
+// it now, as laying it out would. Undone in one group with what changed the paragraphs since
+// (group mode), the templates and then the styles put back would otherwise leave items
+// numbering a style derived from the newer templates, which the sheet no longer has.
+void TakeTemplateStyles(TCustomVDData &doc) {
+    for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+        TCustomVDItemInfo &item = *doc.GetItem(i);
+        doc.GetActualTextStyle(item);
+        std::unique_ptr<TVDStoreSubVDData> state;
+        for (TCustomVDData *sub = item.GetSubVDData(state, vddFirst); sub;
+             sub = item.GetSubVDData(state, vddNext)) {
+            TakeTemplateStyles(*sub);
+        }
+    }
+}
+
+} // namespace
+
 TVDUndoStyleTemplate::~TVDUndoStyleTemplate() = default;
 
 void TVDUndoStyleTemplate::Undo(TVDEditVDData &vdData) {
+    {
+        // The run of records holds the adjustment back; this is where it is due.
+        TCustomVDData &root = *vdData.GetAbsoluteRootData();
+        const rtl::TFlagScope adjusting(root.State, vdstNoStyleTemplateAdustment, false);
+        TakeTemplateStyles(vdData);
+    }
     vdData.Do_ChangeStyleTemplates(*OldStyleTemplates);
 }
 
