@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -164,23 +163,6 @@ std::string InsertionState(test::TEditorFixture &f) {
            CheckViewerConsistency(*f.Editor);
 }
 
-// Where two states part: the bytes around the first difference, as text.
-std::string WhereInsertionStatesPart(const std::string &a, const std::string &b) {
-    size_t at = 0;
-    while (at < a.size() && at < b.size() && a[at] == b[at]) {
-        ++at;
-    }
-    const size_t from = at > 40 ? at - 40 : 0;
-    const auto shown = [from](const std::string &s) {
-        std::string out;
-        for (const char c : s.substr(std::min(from, s.size()), 100)) {
-            out += c >= ' ' && c < 127 ? std::string(1, c) : "\\x" + std::to_string(uint8_t(c));
-        }
-        return out;
-    };
-    return "at byte " + std::to_string(at) + ":\n  was " + shown(a) + "\n  now " + shown(b);
-}
-
 } // namespace
 
 TEST(FailedNativeInsertions, LeaveTheDocumentAndItsUndoListsAsTheyWere) {
@@ -215,8 +197,7 @@ TEST(FailedNativeInsertions, LeaveTheDocumentAndItsUndoListsAsTheyWere) {
                     }
                     ++failures;
                     if (after != before) {
-                        ADD_FAILURE() << "refused after " << bytes.size() << " bytes, "
-                                      << WhereInsertionStatesPart(before, after);
+                        EXPECT_EQ(after, before) << "refused after " << bytes.size() << " bytes";
                         break;
                     }
                 }
