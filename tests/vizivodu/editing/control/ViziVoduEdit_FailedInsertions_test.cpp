@@ -73,7 +73,7 @@ std::vector<std::string> FailingCopies(const std::string &bytes) {
 class TInsertedFile {
 public:
     explicit TInsertedFile(const std::string &bytes)
-        : FName("/tmp/failed_insertion." + std::to_string(getpid()) + ".vdf") {
+        : FName(testing::TempDir() + "failed_insertion." + std::to_string(getpid()) + ".vdf") {
         if (std::FILE *f = std::fopen(FName.c_str(), "wb")) {
             std::fwrite(bytes.data(), 1, bytes.size(), f);
             std::fclose(f);
