@@ -73,7 +73,12 @@
 // about a third of those seconds under this load.
 //
 // The viewer draws in a window of its own (without one it did not scroll, and only the first
-// screen was painted). Drawn besides: ten metafiles each holding an RLE8 DIB of 8,192 square and
+// screen was painted). The screens step paints rows from the top and each row from the left, at
+// most 1,000 screens, and tells how many it painted and how many the document has: a word or a
+// picture wider than the window widens the document, which then scrolls across and not down (the
+// word of 1 MB is one line 6.7 million pixels wide), and a tall document's scroll unit grows past
+// a screen (4,474 pixels at the integer limits), so stepping down by 400 pixels painted one
+// screen of each. Drawn besides: ten metafiles each holding an RLE8 DIB of 8,192 square and
 // three 16-bit RGBA pictures of 8,192 square as inch thumbnails. BM_ScrolledPicture paints the
 // first 4 and 16 screens of one picture of 8,192 square at its own size (RGB, grey, 16-bit
 // RGBA), reading and layout not timed: a screen should cost the same however far down it lies.
@@ -591,17 +596,51 @@ struct TViewerInAWindow {
     TViziVodu Viewer{nullptr};
 };
 
+// The most screens a screens step paints: a document may be millions of pixels wide or tall
+// (a picture at the integer limits, one word of 1 MB on one line).
+constexpr int64_t MostScreens = 1000;
+
+// The screens painted and the screens the document has in the window.
+struct TScreens {
+    int64_t Painted = 0, OfTheDocument = 0;
+};
+
+// Paints the window's screens in reading order, rows from the top and each row from the left
+// (a word or a picture wider than the window widens the document, which then scrolls across
+// rather than down), the first most of them. Positions step by whole screens, at least by one
+// scroll unit: the vertical unit grows past the window's height in a tall enough document.
+TScreens PaintScreens(TViziVodu &viewer, gfx::TBitmap &screen, int64_t most) {
+    const int32_t lastRow = std::max(viewer.GetVScrollMax(), 0);
+    const int32_t lastColumn = std::max(viewer.GetHScrollMax(), 0);
+    const int32_t down = std::max(viewer.GetClientHeight() / viewer.GetVSmallStep(), 1);
+    const int32_t across = std::max(viewer.GetClientWidth(), 1);
+    const auto count = [](int64_t last, int64_t by) { return 1 + (last + by - 1) / by; };
+    TScreens screens;
+    screens.OfTheDocument = count(lastRow, down) * count(lastColumn, across);
+    for (int64_t row = 0; row <= lastRow + down - 1 && screens.Painted < most; row += down) {
+        viewer.SetVPos(int32_t(std::min<int64_t>(row, lastRow)), true);
+        for (int64_t column = 0; column <= lastColumn + across - 1 && screens.Painted < most;
+             column += across) {
+            viewer.SetHScrollPos(int32_t(std::min<int64_t>(column, lastColumn)));
+            viewer.PaintTo_(screen.GetCanvas(), 0, 0);
+            ++screens.Painted;
+        }
+    }
+    return screens;
+}
+
 // What a document costs the thread in processor milliseconds, step by step, as BM_Drawn shows
-// it.
+// it, and the screens its screens step painted.
 struct TDrawnCosts {
     double Read = 0, Screens = 0, Pagination = 0, Preview = 0, Print = 0;
     int32_t Pages = 0;
+    TScreens Painted;
     double Total() const { return Read + Screens + Pagination + Preview + Print; }
 };
 
 // The document read as the try-out programs read it, every screen of a window of 600 x 400
-// painted while scrolling through it, every page drawn into the preview at 100 % and the whole
-// printed to the PDF file pdf.
+// painted while scrolling through it (at most MostScreens), every page drawn into the preview at
+// 100 % and the whole printed to the PDF file pdf.
 TDrawnCosts DrawEverything(const std::string &bytes, TSheetUse use, TVDLoadFormat format,
                            const rtl::UnicodeString &pdf) {
     TDrawnCosts costs;
@@ -610,17 +649,8 @@ TDrawnCosts DrawEverything(const std::string &bytes, TSheetUse use, TVDLoadForma
         [&] { window = std::make_unique<TViewerInAWindow>(bytes, use, format); });
     TViziVodu &viewer = window->Viewer;
     gfx::TBitmap screen(600, 400);
-    costs.Screens = wbbench::MillisecondsOf([&] {
-        // Screen by screen until the window stops moving (the end of the document).
-        for (int32_t y = 0, before = -1;; y += 400) {
-            viewer.ScrollTo(y);
-            if (viewer.GetVScrollPos() == before) {
-                break;
-            }
-            before = viewer.GetVScrollPos();
-            viewer.PaintTo_(screen.GetCanvas(), 0, 0);
-        }
-    });
+    costs.Screens =
+        wbbench::MillisecondsOf([&] { costs.Painted = PaintScreens(viewer, screen, MostScreens); });
     TVDPrint print(nullptr);
     print.AssignSource(&viewer);
     costs.Pagination = wbbench::MillisecondsOf([&] { costs.Pages = print.FormatPages(); });
@@ -664,6 +694,8 @@ void BM_Drawn(benchmark::State &state, const std::function<std::string()> &make,
     state.counters["pages"] = double(costs.Pages);
     state.counters["read_ms"] = costs.Read;
     state.counters["screens_ms"] = costs.Screens;
+    state.counters["screens"] = double(costs.Painted.Painted);
+    state.counters["screens_of_document"] = double(costs.Painted.OfTheDocument);
     state.counters["pagination_ms"] = costs.Pagination;
     state.counters["preview_ms"] = costs.Preview;
     state.counters["print_ms"] = costs.Print;
@@ -687,21 +719,19 @@ void BM_ScrolledPicture(benchmark::State &state,
     StartWithThePdfPrinter();
     const auto screens = int32_t(state.range(0));
     const std::string rtf = test::RTFPicturesAtAGoalSize("pngblip", make(), 1, 122880, 122880);
+    TScreens painted;
     for (auto _ : state) {
         state.PauseTiming();
         {
             TViewerInAWindow window(rtf);
             gfx::TBitmap screen(600, 400);
             state.ResumeTiming();
-            for (int32_t i = 0; i < screens; ++i) {
-                window.Viewer.ScrollTo(i * 400);
-                window.Viewer.PaintTo_(screen.GetCanvas(), 0, 0);
-            }
+            painted = PaintScreens(window.Viewer, screen, screens);
             state.PauseTiming();
         }
         state.ResumeTiming();
     }
-    state.counters["screens"] = double(screens);
+    state.counters["screens"] = double(painted.Painted);
     state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
 }
 
@@ -771,9 +801,9 @@ std::string MetafileOfFullFrameRecords(int32_t count) {
 
 // The least of two tries of each step at the small and the large size, taken in turn so that
 // a busy machine slows both alike; a step's growth is how many times a unit of the large one
-// costs that of the small one. Steps of under 50 ms at the large size are too short to judge, and
-// the steps named unjudged are told but not judged (growths still open). A drawing before them,
-// not counted, gives both sizes the same start.
+// costs that of the small one (the screens step's unit is a screen painted). Steps of under 50 ms
+// at the large size are too short to judge, and the steps named unjudged are told but not judged
+// (growths still open). A drawing before them, not counted, gives both sizes the same start.
 void BM_DrawnGrowth(benchmark::State &state, const std::string &small, const std::string &large,
                     double ratio, TSheetUse use, TVDLoadFormat format,
                     const std::vector<std::string> &unjudged) {
@@ -784,6 +814,7 @@ void BM_DrawnGrowth(benchmark::State &state, const std::string &small, const std
                           &TDrawnCosts::Preview, &TDrawnCosts::Print}) {
             a.*step = std::min(a.*step, b.*step);
         }
+        a.Painted = b.Painted;
     };
     const double most = std::numeric_limits<double>::max();
     TDrawnCosts smallCosts{most, most, most, most, most}, largeCosts = smallCosts;
@@ -802,7 +833,12 @@ void BM_DrawnGrowth(benchmark::State &state, const std::string &small, const std
         {&TDrawnCosts::Preview, "preview"},
         {&TDrawnCosts::Print, "print"}};
     for (const auto &[step, name] : steps) {
-        const double growth = largeCosts.*step / std::max(smallCosts.*step, 0.001) / ratio;
+        // A screen is the screens step's unit: both sizes may paint the most screens.
+        const double units = step == &TDrawnCosts::Screens
+                                 ? double(largeCosts.Painted.Painted) /
+                                       double(std::max<int64_t>(smallCosts.Painted.Painted, 1))
+                                 : ratio;
+        const double growth = largeCosts.*step / std::max(smallCosts.*step, 0.001) / units;
         wbbench::TellGrowth(state, name, smallCosts.*step, largeCosts.*step, growth);
         if (largeCosts.*step >= 50 &&
             std::find(unjudged.begin(), unjudged.end(), name) == unjudged.end()) {
@@ -810,6 +846,8 @@ void BM_DrawnGrowth(benchmark::State &state, const std::string &small, const std
         }
     }
     wbbench::TellWorstGrowth(state, worst, 2);
+    state.counters["screens_small"] = double(smallCosts.Painted.Painted);
+    state.counters["screens_large"] = double(largeCosts.Painted.Painted);
     state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
 }
 
