@@ -73,15 +73,21 @@
 // about a third of those seconds under this load.
 //
 // The viewer draws in a window of its own (without one it did not scroll, and only the first
-// screen was painted). The screens step paints rows from the top and each row from the left, at
-// most 1,000 screens, and tells how many it painted and how many the document has: a word or a
-// picture wider than the window widens the document, which then scrolls across and not down (the
-// word of 1 MB is one line 6.7 million pixels wide), and a tall document's scroll unit grows past
-// a screen (4,474 pixels at the integer limits), so stepping down by 400 pixels painted one
-// screen of each. Drawn besides: ten metafiles each holding an RLE8 DIB of 8,192 square and
-// three 16-bit RGBA pictures of 8,192 square as inch thumbnails. BM_ScrolledPicture paints the
+// screen was painted). The screens step paints strips of the window's width from the top down,
+// from the left, at most 1,000 screens, and tells how many it painted and how many the document
+// has: a word or a picture wider than the window widens the document, which then scrolls across,
+// not down (the word of 1 MB is one line 6.7 million pixels wide), and a tall document's scroll
+// unit grows past a screen (4,474 pixels at the integer limits), so stepping down by 400 pixels
+// painted one screen of each. Drawn besides: ten metafiles each holding an RLE8 DIB of 8,192 square
+// and three 16-bit RGBA pictures of 8,192 square as inch thumbnails. BM_ScrolledPicture paints the
 // first 4 and 16 screens of one picture of 8,192 square at its own size (RGB, grey, 16-bit
 // RGBA), reading and layout not timed: a screen should cost the same however far down it lies.
+// Scrolled for real, the first screen decodes the columns it shows from the top to the bottom
+// once (0.18 to 0.5 s) and every screen below costs 1 to 4 ms, so 16 screens cost what 4 do
+// (processor seconds on a machine loaded some twofold, 4 / 16 screens): RGB 0.50 / 0.30, grey 0.26
+// / 0.19, 16-bit RGBA 0.38 / 0.53, at most 106 MB. Walked across first, a band of two screens'
+// width from the top to the bottom was decoded for every other screen of a row (0.3 to 0.75 s
+// each, 290 MB), and again for the next row once the budget had given the first bands back.
 // WB_BENCH_PDF names a file that keeps the last PDF printed (pdfimages shows its pictures).
 //
 // BM_Drawn gives each step's processor milliseconds. Drawn besides, with BM_DrawnGrowth giving
@@ -605,9 +611,10 @@ struct TScreens {
     int64_t Painted = 0, OfTheDocument = 0;
 };
 
-// Paints the window's screens in reading order, rows from the top and each row from the left
-// (a word or a picture wider than the window widens the document, which then scrolls across
-// rather than down), the first most of them. Positions step by whole screens, at least by one
+// Paints the window's screens a strip of the window's width at a time, each strip from the top
+// down, the first most of them: a word or a picture wider than the window widens the document,
+// which then scrolls across as well as down (down first, as one scrolls through a picture, whose
+// decoded strip serves every screen below). Positions step by whole screens, at least by one
 // scroll unit: the vertical unit grows past the window's height in a tall enough document.
 TScreens PaintScreens(TViziVodu &viewer, gfx::TBitmap &screen, int64_t most) {
     const int32_t lastRow = std::max(viewer.GetVScrollMax(), 0);
@@ -617,11 +624,11 @@ TScreens PaintScreens(TViziVodu &viewer, gfx::TBitmap &screen, int64_t most) {
     const auto count = [](int64_t last, int64_t by) { return 1 + (last + by - 1) / by; };
     TScreens screens;
     screens.OfTheDocument = count(lastRow, down) * count(lastColumn, across);
-    for (int64_t row = 0; row <= lastRow + down - 1 && screens.Painted < most; row += down) {
-        viewer.SetVPos(int32_t(std::min<int64_t>(row, lastRow)), true);
-        for (int64_t column = 0; column <= lastColumn + across - 1 && screens.Painted < most;
-             column += across) {
-            viewer.SetHScrollPos(int32_t(std::min<int64_t>(column, lastColumn)));
+    for (int64_t column = 0; column < lastColumn + across && screens.Painted < most;
+         column += across) {
+        viewer.SetHScrollPos(int32_t(std::min<int64_t>(column, lastColumn)));
+        for (int64_t row = 0; row < lastRow + down && screens.Painted < most; row += down) {
+            viewer.SetVPos(int32_t(std::min<int64_t>(row, lastRow)), true);
             viewer.PaintTo_(screen.GetCanvas(), 0, 0);
             ++screens.Painted;
         }
