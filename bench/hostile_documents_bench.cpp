@@ -107,6 +107,7 @@
 // measuring the items after each one of a word of 20,000 runs each in a font of its own.
 #include "bench/GrowthCheck.h"
 #include "bench/PeakMemory.h"
+#include "bench/ScreenWalk.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
@@ -143,6 +144,13 @@
 namespace {
 
 using namespace vizivodu;
+using wbbench::MostScreens;
+using wbbench::PaintScreens;
+using wbbench::TScreens;
+
+// The screens painted of one line as wide as a word of 1 MB, each of which now lays out the
+// whole line.
+constexpr int64_t ScreensOfALine = 4;
 
 // A document that reads the style sheet into style templates when Templates is set.
 class TTemplateDocument : public test::TTestFormattedDocument {
@@ -602,40 +610,6 @@ struct TViewerInAWindow {
     TViziVodu Viewer{nullptr};
 };
 
-// The most screens a screens step paints: a document may be millions of pixels wide or tall
-// (a picture at the integer limits, one word of 1 MB on one line).
-constexpr int64_t MostScreens = 1000;
-
-// The screens painted and the screens the document has in the window.
-struct TScreens {
-    int64_t Painted = 0, OfTheDocument = 0;
-};
-
-// Paints the window's screens a strip of the window's width at a time, each strip from the top
-// down, the first most of them: a word or a picture wider than the window widens the document,
-// which then scrolls across as well as down (down first, as one scrolls through a picture, whose
-// decoded strip serves every screen below). Positions step by whole screens, at least by one
-// scroll unit: the vertical unit grows past the window's height in a tall enough document.
-TScreens PaintScreens(TViziVodu &viewer, gfx::TBitmap &screen, int64_t most) {
-    const int32_t lastRow = std::max(viewer.GetVScrollMax(), 0);
-    const int32_t lastColumn = std::max(viewer.GetHScrollMax(), 0);
-    const int32_t down = std::max(viewer.GetClientHeight() / viewer.GetVSmallStep(), 1);
-    const int32_t across = std::max(viewer.GetClientWidth(), 1);
-    const auto count = [](int64_t last, int64_t by) { return 1 + (last + by - 1) / by; };
-    TScreens screens;
-    screens.OfTheDocument = count(lastRow, down) * count(lastColumn, across);
-    for (int64_t column = 0; column < lastColumn + across && screens.Painted < most;
-         column += across) {
-        viewer.SetHScrollPos(int32_t(std::min<int64_t>(column, lastColumn)));
-        for (int64_t row = 0; row < lastRow + down && screens.Painted < most; row += down) {
-            viewer.SetVPos(int32_t(std::min<int64_t>(row, lastRow)), true);
-            viewer.PaintTo_(screen.GetCanvas(), 0, 0);
-            ++screens.Painted;
-        }
-    }
-    return screens;
-}
-
 // What a document costs the thread in processor milliseconds, step by step, as BM_Drawn shows
 // it, and the screens its screens step painted.
 struct TDrawnCosts {
@@ -646,10 +620,10 @@ struct TDrawnCosts {
 };
 
 // The document read as the try-out programs read it, every screen of a window of 600 x 400
-// painted while scrolling through it (at most MostScreens), every page drawn into the preview at
+// painted while scrolling through it (at most mostScreens), every page drawn into the preview at
 // 100 % and the whole printed to the PDF file pdf.
 TDrawnCosts DrawEverything(const std::string &bytes, TSheetUse use, TVDLoadFormat format,
-                           const rtl::UnicodeString &pdf) {
+                           const rtl::UnicodeString &pdf, int64_t mostScreens) {
     TDrawnCosts costs;
     std::unique_ptr<TViewerInAWindow> window;
     costs.Read = wbbench::MillisecondsOf(
@@ -657,7 +631,7 @@ TDrawnCosts DrawEverything(const std::string &bytes, TSheetUse use, TVDLoadForma
     TViziVodu &viewer = window->Viewer;
     gfx::TBitmap screen(600, 400);
     costs.Screens =
-        wbbench::MillisecondsOf([&] { costs.Painted = PaintScreens(viewer, screen, MostScreens); });
+        wbbench::MillisecondsOf([&] { costs.Painted = PaintScreens(viewer, screen, mostScreens); });
     TVDPrint print(nullptr);
     print.AssignSource(&viewer);
     costs.Pagination = wbbench::MillisecondsOf([&] { costs.Pages = print.FormatPages(); });
@@ -681,13 +655,13 @@ const wbtest::TTempFolder &DrawnFolder() {
 // Decoding happens when pictures are drawn, so a hostile picture costs here, not in reading.
 // The counters give each step's processor milliseconds.
 void BM_Drawn(benchmark::State &state, const std::function<std::string()> &make, TSheetUse use,
-              TVDLoadFormat format) {
+              TVDLoadFormat format, int64_t mostScreens) {
     StartWithThePdfPrinter();
     const std::string bytes = make();
     const wbtest::TTempFolder &folder = DrawnFolder();
     TDrawnCosts costs;
     for (auto _ : state) {
-        costs = DrawEverything(bytes, use, format, folder.File("drawn.pdf"));
+        costs = DrawEverything(bytes, use, format, folder.File("drawn.pdf"), mostScreens);
     }
     std::error_code error;
     const auto pdfBytes = std::filesystem::file_size(folder / "drawn.pdf", error);
@@ -711,9 +685,10 @@ void BM_Drawn(benchmark::State &state, const std::function<std::string()> &make,
 
 // The document is made when its case runs: the largest take 80 MB.
 void RegisterDrawn(const std::string &name, std::function<std::string()> make,
-                   TSheetUse use = Styles, TVDLoadFormat format = vdlfRTF) {
+                   TSheetUse use = Styles, TVDLoadFormat format = vdlfRTF,
+                   int64_t mostScreens = MostScreens) {
     benchmark::RegisterBenchmark(("BM_Drawn/" + name).c_str(), BM_Drawn, std::move(make), use,
-                                 format)
+                                 format, mostScreens)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
 }
@@ -813,7 +788,7 @@ std::string MetafileOfFullFrameRecords(int32_t count) {
 // (growths still open). A drawing before them, not counted, gives both sizes the same start.
 void BM_DrawnGrowth(benchmark::State &state, const std::string &small, const std::string &large,
                     double ratio, TSheetUse use, TVDLoadFormat format,
-                    const std::vector<std::string> &unjudged) {
+                    const std::vector<std::string> &unjudged, int64_t mostScreens) {
     StartWithThePdfPrinter();
     const rtl::UnicodeString pdf = DrawnFolder().File("growth.pdf");
     const auto least = [](TDrawnCosts &a, const TDrawnCosts &b) {
@@ -825,11 +800,11 @@ void BM_DrawnGrowth(benchmark::State &state, const std::string &small, const std
     };
     const double most = std::numeric_limits<double>::max();
     TDrawnCosts smallCosts{most, most, most, most, most}, largeCosts = smallCosts;
-    DrawEverything(small, use, format, pdf);
+    DrawEverything(small, use, format, pdf, mostScreens);
     for (auto _ : state) {
         for (int round = 0; round < 2; ++round) {
-            least(smallCosts, DrawEverything(small, use, format, pdf));
-            least(largeCosts, DrawEverything(large, use, format, pdf));
+            least(smallCosts, DrawEverything(small, use, format, pdf, mostScreens));
+            least(largeCosts, DrawEverything(large, use, format, pdf, mostScreens));
         }
     }
     double worst = 0;
@@ -861,9 +836,10 @@ void BM_DrawnGrowth(benchmark::State &state, const std::string &small, const std
 void RegisterDrawnGrowth(const std::string &name, const std::string &small,
                          const std::string &large, double ratio, TSheetUse use = Styles,
                          TVDLoadFormat format = vdlfRTF,
-                         const std::vector<std::string> &unjudged = {}) {
+                         const std::vector<std::string> &unjudged = {},
+                         int64_t mostScreens = MostScreens) {
     benchmark::RegisterBenchmark(("BM_DrawnGrowth/" + name).c_str(), BM_DrawnGrowth, small, large,
-                                 ratio, use, format, unjudged)
+                                 ratio, use, format, unjudged, mostScreens)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
 }
@@ -987,13 +963,14 @@ const bool registered = [] {
     // a sheet of styles each based on the one before; a metafile of 20,000 records that each
     // fill its frame; 200 tables nested 50 deep; 5,000 footnotes of a letter each; 20,000
     // font names no system has.
+    // The word is one line on screen: its first 4 screens across. A screen is not yet linear:
+    // each paint shapes and places the whole line, some 25 ms a screen for 128 KB and 0.8 s for
+    // 1 MB (fresh pages for its glyphs on every paint). Printing is judged again: 80 to 100 ms
+    // against 540 to 690 ms, after other documents were drawn in the process.
     RegisterDrawn(
-        "OneWord/1048576", [] { return OneWord(1 << 20); }, Styles, vdlfText);
-    // Its first screen and its printing are not yet linear once other documents were drawn
-    // before in the process: 128 KB paint in about 3 ms and 1 MB in 400 ms, and print in 35
-    // against 580 ms.
+        "OneWord/1048576", [] { return OneWord(1 << 20); }, Styles, vdlfText, ScreensOfALine);
     RegisterDrawnGrowth("OneWord", OneWord(1 << 17), OneWord(1 << 20), 8, Styles, vdlfText,
-                        {"screens", "print"});
+                        {"screens"}, ScreensOfALine);
     RegisterDrawn("PagesOfOneLetter/10000", [] { return PagesOfOneLetter(10000); });
     RegisterDrawnGrowth("PagesOfOneLetter", PagesOfOneLetter(1000), PagesOfOneLetter(10000), 10);
     RegisterDrawn(
