@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -115,6 +116,10 @@ bool ShownUnits(const detail::TRealizedFont &font, int32_t extra, const TRect &c
             return false;
         }
         at += advance(i);
+    }
+    // Advances from a file may sum past where a logical unit can lie.
+    if (int64_t(x) + at > std::numeric_limits<int32_t>::max()) {
+        return false;
     }
     shown.First = i;
     shown.Skipped = int32_t(at);
