@@ -73,10 +73,21 @@
 // about a third of those seconds under this load.
 //
 // The viewer draws in a window of its own (without one it did not scroll, and only the first
-// screen was painted). Drawn besides: ten metafiles each holding an RLE8 DIB of 8,192 square and
-// three 16-bit RGBA pictures of 8,192 square as inch thumbnails. BM_ScrolledPicture paints the
+// screen was painted). The screens step paints strips of the window's width from the top down,
+// from the left, at most 1,000 screens, and tells how many it painted and how many the document
+// has: a word or a picture wider than the window widens the document, which then scrolls across,
+// not down (the word of 1 MB is one line 6.7 million pixels wide), and a tall document's scroll
+// unit grows past a screen (4,474 pixels at the integer limits), so stepping down by 400 pixels
+// painted one screen of each. Drawn besides: ten metafiles each holding an RLE8 DIB of 8,192 square
+// and three 16-bit RGBA pictures of 8,192 square as inch thumbnails. BM_ScrolledPicture paints the
 // first 4 and 16 screens of one picture of 8,192 square at its own size (RGB, grey, 16-bit
 // RGBA), reading and layout not timed: a screen should cost the same however far down it lies.
+// Scrolled for real, the first screen decodes the columns it shows from the top to the bottom
+// once (0.18 to 0.5 s) and every screen below costs 1 to 4 ms, so 16 screens cost what 4 do
+// (processor seconds on a machine loaded some twofold, 4 / 16 screens): RGB 0.50 / 0.30, grey 0.26
+// / 0.19, 16-bit RGBA 0.38 / 0.53, at most 106 MB. Walked across first, a band of two screens'
+// width from the top to the bottom was decoded for every other screen of a row (0.3 to 0.75 s
+// each, 290 MB), and again for the next row once the budget had given the first bands back.
 // WB_BENCH_PDF names a file that keeps the last PDF printed (pdfimages shows its pictures).
 //
 // BM_Drawn gives each step's processor milliseconds. Drawn besides, with BM_DrawnGrowth giving
@@ -96,6 +107,7 @@
 // measuring the items after each one of a word of 20,000 runs each in a font of its own.
 #include "bench/GrowthCheck.h"
 #include "bench/PeakMemory.h"
+#include "bench/ScreenWalk.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
@@ -132,6 +144,13 @@
 namespace {
 
 using namespace vizivodu;
+using wbbench::MostScreens;
+using wbbench::PaintScreens;
+using wbbench::TScreens;
+
+// The screens painted of one line as wide as a word of 1 MB, each of which still analyses the
+// whole line.
+constexpr int64_t ScreensOfALine = 16;
 
 // A document that reads the style sheet into style templates when Templates is set.
 class TTemplateDocument : public test::TTestFormattedDocument {
@@ -592,35 +611,27 @@ struct TViewerInAWindow {
 };
 
 // What a document costs the thread in processor milliseconds, step by step, as BM_Drawn shows
-// it.
+// it, and the screens its screens step painted.
 struct TDrawnCosts {
     double Read = 0, Screens = 0, Pagination = 0, Preview = 0, Print = 0;
     int32_t Pages = 0;
+    TScreens Painted;
     double Total() const { return Read + Screens + Pagination + Preview + Print; }
 };
 
 // The document read as the try-out programs read it, every screen of a window of 600 x 400
-// painted while scrolling through it, every page drawn into the preview at 100 % and the whole
-// printed to the PDF file pdf.
+// painted while scrolling through it (at most mostScreens), every page drawn into the preview at
+// 100 % and the whole printed to the PDF file pdf.
 TDrawnCosts DrawEverything(const std::string &bytes, TSheetUse use, TVDLoadFormat format,
-                           const rtl::UnicodeString &pdf) {
+                           const rtl::UnicodeString &pdf, int64_t mostScreens) {
     TDrawnCosts costs;
     std::unique_ptr<TViewerInAWindow> window;
     costs.Read = wbbench::MillisecondsOf(
         [&] { window = std::make_unique<TViewerInAWindow>(bytes, use, format); });
     TViziVodu &viewer = window->Viewer;
     gfx::TBitmap screen(600, 400);
-    costs.Screens = wbbench::MillisecondsOf([&] {
-        // Screen by screen until the window stops moving (the end of the document).
-        for (int32_t y = 0, before = -1;; y += 400) {
-            viewer.ScrollTo(y);
-            if (viewer.GetVScrollPos() == before) {
-                break;
-            }
-            before = viewer.GetVScrollPos();
-            viewer.PaintTo_(screen.GetCanvas(), 0, 0);
-        }
-    });
+    costs.Screens =
+        wbbench::MillisecondsOf([&] { costs.Painted = PaintScreens(viewer, screen, mostScreens); });
     TVDPrint print(nullptr);
     print.AssignSource(&viewer);
     costs.Pagination = wbbench::MillisecondsOf([&] { costs.Pages = print.FormatPages(); });
@@ -644,13 +655,13 @@ const wbtest::TTempFolder &DrawnFolder() {
 // Decoding happens when pictures are drawn, so a hostile picture costs here, not in reading.
 // The counters give each step's processor milliseconds.
 void BM_Drawn(benchmark::State &state, const std::function<std::string()> &make, TSheetUse use,
-              TVDLoadFormat format) {
+              TVDLoadFormat format, int64_t mostScreens) {
     StartWithThePdfPrinter();
     const std::string bytes = make();
     const wbtest::TTempFolder &folder = DrawnFolder();
     TDrawnCosts costs;
     for (auto _ : state) {
-        costs = DrawEverything(bytes, use, format, folder.File("drawn.pdf"));
+        costs = DrawEverything(bytes, use, format, folder.File("drawn.pdf"), mostScreens);
     }
     std::error_code error;
     const auto pdfBytes = std::filesystem::file_size(folder / "drawn.pdf", error);
@@ -664,6 +675,8 @@ void BM_Drawn(benchmark::State &state, const std::function<std::string()> &make,
     state.counters["pages"] = double(costs.Pages);
     state.counters["read_ms"] = costs.Read;
     state.counters["screens_ms"] = costs.Screens;
+    state.counters["screens"] = double(costs.Painted.Painted);
+    state.counters["screens_of_document"] = double(costs.Painted.OfTheDocument);
     state.counters["pagination_ms"] = costs.Pagination;
     state.counters["preview_ms"] = costs.Preview;
     state.counters["print_ms"] = costs.Print;
@@ -672,9 +685,10 @@ void BM_Drawn(benchmark::State &state, const std::function<std::string()> &make,
 
 // The document is made when its case runs: the largest take 80 MB.
 void RegisterDrawn(const std::string &name, std::function<std::string()> make,
-                   TSheetUse use = Styles, TVDLoadFormat format = vdlfRTF) {
+                   TSheetUse use = Styles, TVDLoadFormat format = vdlfRTF,
+                   int64_t mostScreens = MostScreens) {
     benchmark::RegisterBenchmark(("BM_Drawn/" + name).c_str(), BM_Drawn, std::move(make), use,
-                                 format)
+                                 format, mostScreens)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
 }
@@ -687,21 +701,19 @@ void BM_ScrolledPicture(benchmark::State &state,
     StartWithThePdfPrinter();
     const auto screens = int32_t(state.range(0));
     const std::string rtf = test::RTFPicturesAtAGoalSize("pngblip", make(), 1, 122880, 122880);
+    TScreens painted;
     for (auto _ : state) {
         state.PauseTiming();
         {
             TViewerInAWindow window(rtf);
             gfx::TBitmap screen(600, 400);
             state.ResumeTiming();
-            for (int32_t i = 0; i < screens; ++i) {
-                window.Viewer.ScrollTo(i * 400);
-                window.Viewer.PaintTo_(screen.GetCanvas(), 0, 0);
-            }
+            painted = PaintScreens(window.Viewer, screen, screens);
             state.PauseTiming();
         }
         state.ResumeTiming();
     }
-    state.counters["screens"] = double(screens);
+    state.counters["screens"] = double(painted.Painted);
     state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
 }
 
@@ -771,12 +783,12 @@ std::string MetafileOfFullFrameRecords(int32_t count) {
 
 // The least of two tries of each step at the small and the large size, taken in turn so that
 // a busy machine slows both alike; a step's growth is how many times a unit of the large one
-// costs that of the small one. Steps of under 50 ms at the large size are too short to judge, and
-// the steps named unjudged are told but not judged (growths still open). A drawing before them,
-// not counted, gives both sizes the same start.
+// costs that of the small one (the screens step's unit is a screen painted). Steps of under 50 ms
+// at the large size are too short to judge, and the steps named unjudged are told but not judged
+// (growths still open). A drawing before them, not counted, gives both sizes the same start.
 void BM_DrawnGrowth(benchmark::State &state, const std::string &small, const std::string &large,
                     double ratio, TSheetUse use, TVDLoadFormat format,
-                    const std::vector<std::string> &unjudged) {
+                    const std::vector<std::string> &unjudged, int64_t mostScreens) {
     StartWithThePdfPrinter();
     const rtl::UnicodeString pdf = DrawnFolder().File("growth.pdf");
     const auto least = [](TDrawnCosts &a, const TDrawnCosts &b) {
@@ -784,14 +796,15 @@ void BM_DrawnGrowth(benchmark::State &state, const std::string &small, const std
                           &TDrawnCosts::Preview, &TDrawnCosts::Print}) {
             a.*step = std::min(a.*step, b.*step);
         }
+        a.Painted = b.Painted;
     };
     const double most = std::numeric_limits<double>::max();
     TDrawnCosts smallCosts{most, most, most, most, most}, largeCosts = smallCosts;
-    DrawEverything(small, use, format, pdf);
+    DrawEverything(small, use, format, pdf, mostScreens);
     for (auto _ : state) {
         for (int round = 0; round < 2; ++round) {
-            least(smallCosts, DrawEverything(small, use, format, pdf));
-            least(largeCosts, DrawEverything(large, use, format, pdf));
+            least(smallCosts, DrawEverything(small, use, format, pdf, mostScreens));
+            least(largeCosts, DrawEverything(large, use, format, pdf, mostScreens));
         }
     }
     double worst = 0;
@@ -802,7 +815,12 @@ void BM_DrawnGrowth(benchmark::State &state, const std::string &small, const std
         {&TDrawnCosts::Preview, "preview"},
         {&TDrawnCosts::Print, "print"}};
     for (const auto &[step, name] : steps) {
-        const double growth = largeCosts.*step / std::max(smallCosts.*step, 0.001) / ratio;
+        // A screen is the screens step's unit: both sizes may paint the most screens.
+        const double units = step == &TDrawnCosts::Screens
+                                 ? double(largeCosts.Painted.Painted) /
+                                       double(std::max<int64_t>(smallCosts.Painted.Painted, 1))
+                                 : ratio;
+        const double growth = largeCosts.*step / std::max(smallCosts.*step, 0.001) / units;
         wbbench::TellGrowth(state, name, smallCosts.*step, largeCosts.*step, growth);
         if (largeCosts.*step >= 50 &&
             std::find(unjudged.begin(), unjudged.end(), name) == unjudged.end()) {
@@ -810,15 +828,18 @@ void BM_DrawnGrowth(benchmark::State &state, const std::string &small, const std
         }
     }
     wbbench::TellWorstGrowth(state, worst, 2);
+    state.counters["screens_small"] = double(smallCosts.Painted.Painted);
+    state.counters["screens_large"] = double(largeCosts.Painted.Painted);
     state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
 }
 
 void RegisterDrawnGrowth(const std::string &name, const std::string &small,
                          const std::string &large, double ratio, TSheetUse use = Styles,
                          TVDLoadFormat format = vdlfRTF,
-                         const std::vector<std::string> &unjudged = {}) {
+                         const std::vector<std::string> &unjudged = {},
+                         int64_t mostScreens = MostScreens) {
     benchmark::RegisterBenchmark(("BM_DrawnGrowth/" + name).c_str(), BM_DrawnGrowth, small, large,
-                                 ratio, use, format, unjudged)
+                                 ratio, use, format, unjudged, mostScreens)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
 }
@@ -942,13 +963,16 @@ const bool registered = [] {
     // a sheet of styles each based on the one before; a metafile of 20,000 records that each
     // fill its frame; 200 tables nested 50 deep; 5,000 footnotes of a letter each; 20,000
     // font names no system has.
+    // The word is one line on screen: its first 16 screens across. Each paint shaped and placed
+    // the whole line, some 25 ms a screen for 128 KB and 0.8 s for 1 MB (fresh pages for a
+    // million glyphs every time); now the canvas places what the clip shows, 4 and 22 to 35
+    // ms, the rest of it the analysis of the whole line that a paint still makes, so a screen is
+    // not yet judged. Printing is judged again: 80 to 125 ms against 540 to 920 ms, after other
+    // documents were drawn in the process.
     RegisterDrawn(
-        "OneWord/1048576", [] { return OneWord(1 << 20); }, Styles, vdlfText);
-    // Its first screen and its printing are not yet linear once other documents were drawn
-    // before in the process: 128 KB paint in about 3 ms and 1 MB in 400 ms, and print in 35
-    // against 580 ms.
+        "OneWord/1048576", [] { return OneWord(1 << 20); }, Styles, vdlfText, ScreensOfALine);
     RegisterDrawnGrowth("OneWord", OneWord(1 << 17), OneWord(1 << 20), 8, Styles, vdlfText,
-                        {"screens", "print"});
+                        {"screens"}, ScreensOfALine);
     RegisterDrawn("PagesOfOneLetter/10000", [] { return PagesOfOneLetter(10000); });
     RegisterDrawnGrowth("PagesOfOneLetter", PagesOfOneLetter(1000), PagesOfOneLetter(10000), 10);
     RegisterDrawn(

@@ -15,7 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace gfx {
 
@@ -42,6 +45,93 @@ int64_t PlainUnits(const TFontFace &face, std::u16string_view text, size_t &stop
     }
     stop = i;
     return units;
+}
+
+// Texts shorter than this are placed whole however little of them the clip shows.
+constexpr size_t LongestPlacedWhole = 4096;
+
+// The running extents of text as Extents gives them, when each unit is a plain character of face
+// (one glyph, left to right), kept for the last such long text on the thread: a window painted
+// screen by screen draws the same line of a million characters on every screen. Null when a unit
+// is not plain.
+const std::vector<int32_t> *KeptPlainExtents(const TFontFace &face, double perUnit, int32_t extra,
+                                             std::u16string_view text) {
+    struct TKept {
+        const TFontFace *Face = nullptr;
+        double PerUnit = 0;
+        int32_t Extra = 0;
+        bool Plain = false;
+        std::u16string Text;
+        std::vector<int32_t> Ext;
+    };
+    thread_local TKept kept;
+    if (kept.Face != &face || kept.PerUnit != perUnit || kept.Extra != extra || kept.Text != text) {
+        kept.Face = nullptr; // empty until filled
+        kept.Ext.resize(text.size());
+        TCharInfoReader charInfo(face);
+        int64_t units = 0;
+        kept.Plain = true;
+        for (size_t i = 0; i < text.size() && kept.Plain; ++i) {
+            const TCharInfo &info = charInfo(text[i]);
+            kept.Plain = info.Simple;
+            units += info.Advance;
+            kept.Ext[i] = Round(double(units) * perUnit + double(extra) * double(i + 1));
+        }
+        kept.Text.assign(text);
+        kept.PerUnit = perUnit;
+        kept.Extra = extra;
+        kept.Face = &face;
+    }
+    return kept.Plain ? &kept.Ext : nullptr;
+}
+
+// The units of a long plain text drawn at x from the left that the clip can show, with their
+// advances (dx when given, else the font's) and the distance from the text's start to the first:
+// a glyph may reach past its advance, so units within a few line heights of the clip count as
+// shown. False when the text is not plain.
+struct TShownUnits {
+    size_t First = 0;
+    int32_t Skipped = 0;
+    std::vector<int32_t> Dx;
+};
+
+bool ShownUnits(const detail::TRealizedFont &font, int32_t extra, const TRect &clip,
+                std::u16string_view text, const std::vector<int32_t> *dx, int32_t x,
+                TShownUnits &shown) {
+    const std::vector<int32_t> *ext =
+        KeptPlainExtents(*font.Resolved.Face, font.Scale * font.WidthScale, extra, text);
+    if (!ext) {
+        return false;
+    }
+    const int64_t margin = 4 * int64_t(std::max(font.Metric.tmHeight, 1));
+    const int64_t from = int64_t(clip.Left) - x - margin, to = int64_t(clip.Right) - x + margin;
+    const auto advance = [&](size_t i) {
+        return dx ? (*dx)[i] : (*ext)[i] - (i == 0 ? 0 : (*ext)[i - 1]);
+    };
+    // Unit i spans from the sum of the advances before it to that sum and its own.
+    size_t i = 0;
+    int64_t at = 0;
+    for (; i < text.size() && at + advance(i) <= from; ++i) {
+        if (advance(i) < 0) {
+            return false;
+        }
+        at += advance(i);
+    }
+    // Advances from a file may sum past where a logical unit can lie.
+    if (int64_t(x) + at > std::numeric_limits<int32_t>::max()) {
+        return false;
+    }
+    shown.First = i;
+    shown.Skipped = int32_t(at);
+    shown.Dx.clear();
+    for (; i < text.size() && at < to; ++i) {
+        if (advance(i) < 0) {
+            return false;
+        }
+        at += advance(i);
+        shown.Dx.push_back(advance(i));
+    }
+    return true;
 }
 
 TAffine Rotation(double radians) {
@@ -373,8 +463,21 @@ bool TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect *re
     }
     const TPoint origin = (FTextAlign & TA_UPDATECP) ? FPenPos : TPoint{x, y};
     detail::TTextPlacement placement;
+    TPoint placedAt = origin;
     if (options & ETO_GLYPH_INDEX) {
         PlaceGlyphs(text, useDx ? &dx : nullptr, placement);
+    } else if (TShownUnits shown; text.size() >= LongestPlacedWhole &&
+                                  (options & ETO_RTLREADING) == 0 &&
+                                  (FTextAlign & (TA_CENTER | TA_UPDATECP | TA_RTLREADING)) == 0 &&
+                                  FLogFont.lfEscapement == 0 && FCharExtra >= 0 &&
+                                  FToDevice.IsAxisAligned() && FToDevice.M11 > 0 && Visible() &&
+                                  ShownUnits(Realize(), FCharExtra, GetClipRect(), text,
+                                             useDx ? &dx : nullptr, origin.X, shown)) {
+        // A long line of which the clip shows a little (a word wider than the window) is
+        // placed from the units it can show, each where it lies in the whole line: placing all
+        // of it cost every paint the whole line.
+        placedAt.X += shown.Skipped;
+        PlaceText(text.substr(shown.First, shown.Dx.size()), &shown.Dx, false, placement);
     } else {
         PlaceText(text, useDx ? &dx : nullptr, (options & ETO_RTLREADING) != 0, placement);
     }
@@ -402,7 +505,7 @@ bool TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect *re
         savedClip = FClip;
         IntersectClipRect(*rect);
     }
-    DrawPlacedText(origin, placement);
+    DrawPlacedText(placedAt, placement);
     if (clipped) {
         FHasClip = hadClip;
         FClip = std::move(savedClip);

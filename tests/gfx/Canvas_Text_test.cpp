@@ -419,3 +419,67 @@ TEST(TextOut, GlyphIndicesFromCharacterPlacementDrawAsTheCharactersDo) {
     own.c.ExtTextOut(5, 5, ETO_GLYPH_INDEX, nullptr, ids);
     EXPECT_EQ(chars.mem, own.mem);
 }
+
+// A line too long to place whole on every paint (a word wider than the window) shows through a
+// small surface what the same line drawn in short pieces at the same places shows: the start,
+// the middle and the end, with the font's advances and with advances given, underlined, and
+// with character extra.
+TEST(TextOut, ALongLineShowsWhatItsPiecesShow) {
+    std::u16string line(20000, u'a');
+    for (size_t i = 0; i < line.size(); ++i) {
+        line[i] = char16_t(u'a' + (i * 7 + i / 26) % 26);
+    }
+    struct TCase {
+        const char *Name;
+        double Shown; // the part of the line's width left of the surface
+        bool GivenAdvances, Underlined;
+        int32_t Extra;
+    };
+    const TCase cases[] = {
+        {"start", 0, false, false, 0},
+        {"middle", 0.5, false, false, 0},
+        {"end", 0.9995, false, false, 0},
+        {"middle, advances given", 0.5, true, false, 0},
+        {"middle, underlined", 0.6, false, true, 0},
+        {"middle, character extra", 0.7, false, false, 3},
+        {"beyond the end", 1.5, true, true, 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ArialSurface whole(300, 40), pieces(300, 40);
+        for (ArialSurface *s : {&whole, &pieces}) {
+            s->c.GetFont().SetHeight(-20);
+            s->c.SetTextCharacterExtra(c.Extra);
+            if (c.Underlined) {
+                s->c.GetFont().SetStyle({fsUnderline});
+            }
+        }
+        std::vector<int32_t> ext;
+        pieces.c.GetTextExtentExPoint(line, -1, nullptr, &ext);
+        std::vector<int32_t> advances(line.size());
+        for (size_t i = 0; i < line.size(); ++i) {
+            advances[i] =
+                c.GivenAdvances ? 11 + int32_t(i % 3) : ext[i] - (i == 0 ? 0 : ext[i - 1]);
+        }
+        int64_t width = 0;
+        for (int32_t d : advances) {
+            width += d;
+        }
+        const int32_t shift = -int32_t(double(width) * c.Shown) - 3;
+        whole.c.ExtTextOut(shift, 5, 0, nullptr, line,
+                           c.GivenAdvances ? advances : std::vector<int32_t>());
+        pieces.c.SetTextCharacterExtra(0);
+        int32_t at = shift;
+        for (size_t from = 0; from < line.size(); from += 1000) {
+            const std::vector<int32_t> dx(advances.begin() + ptrdiff_t(from),
+                                          advances.begin() + ptrdiff_t(from + 1000));
+            pieces.c.ExtTextOut(at, 5, 0, nullptr, std::u16string_view(line).substr(from, 1000),
+                                dx);
+            for (int32_t d : dx) {
+                at += d;
+            }
+        }
+        EXPECT_EQ(whole.mem, pieces.mem);
+        EXPECT_EQ(whole.Ink().Empty(), c.Shown > 1);
+    }
+}
