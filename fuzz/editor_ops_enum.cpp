@@ -312,13 +312,6 @@ const std::vector<TLeftOut> SampleLeftOut = {
     {"OuterEditCell", "a cell open, undo limit 1",
      "a handler of the cell's opening that converts the style and clears the document: the "
      "native save fails and the cell's editor outlives its table, painted by the next program"},
-    {"HotPictureMadePlain", "a cell open, undo limit 2",
-     "a handler of the change's leave that formats the main document while a cell is open: the "
-     "conversion goes on with an item number the formatting made stale, and an exception "
-     "escapes"},
-    {"CtrlBack", "a cell of a table nested twice open, undo limit 0",
-     "an item-action handler that deletes the outer table's rows and undoes during Ctrl+Back in "
-     "the innermost cell: an exception reaches the application"},
     {"TypeOverSelection", "the caret in hidden text, undo limit 0",
      "a character typed over a selected list item reports its change twice"},
     {"DoubleClickText", "a cell of a table nested twice open, undo limit -1",

@@ -138,6 +138,13 @@ bool TVDTableItemInfo::EditOperation(TVDUndoType undoType, const std::function<v
         return false;
     }
     TVDEditVDData *edit = GetEditVDData();
+    // Asked by a handler while an operation or an undo run fills its group (a cell going into
+    // the record raises its item actions): it would land in that group and change the grid under
+    // it, and is refused as an edit asked there is.
+    if (edit && (edit->UndoList->InRun() || edit->RedoList->InRun())) {
+        Beep();
+        return false;
+    }
     BeginUndoGroup(undoType);
     const rtl::TScopeExit finish([this, &alive, edit]() noexcept {
         if (!alive.expired()) {

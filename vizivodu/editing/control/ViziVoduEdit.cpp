@@ -2,6 +2,7 @@
 // document's lists, update locking, the style and caret notifications, and the window messages
 // that are not input.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
+#include "vizivodu/editing/control/ViziVoduEdit_ItemChange_p.h"
 
 #include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/editing/control/VDAccessibleText.h"
@@ -271,6 +272,17 @@ bool TCustomViziVoduEdit::BeforeChange(bool fromOutside) {
         root->ClearSoftPageBreaks();
     }
     return true;
+}
+
+// The operation took the item by its number before asking: an OnChanging handler that changed
+// the document leaves it going on with a number that no longer names it.
+bool detail::BeforeChangeOfItem(TCustomViziVoduEdit &editor, int32_t itemNo) {
+    TVDEditVDData &doc = editor.GetEditVDData();
+    const uint32_t clears = doc.ClearCount();
+    const int32_t items = doc.ItemCount();
+    const TCustomVDItemInfo *item = itemNo >= 0 && itemNo < items ? doc.GetItem(itemNo) : nullptr;
+    return editor.BeforeChange(false) && doc.ClearCount() == clears && doc.ItemCount() == items &&
+           (!item || doc.GetItem(itemNo) == item);
 }
 
 // An edit that a handler of an undo or redo run's events asks for would come between the run's

@@ -2,6 +2,7 @@
 // inserted at the caret, page breaks put before and taken from the caret's paragraph, floats
 // cleared, and the caret's text item split. Each asks BeforeChange and is one undo step.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
+#include "vizivodu/editing/control/ViziVoduEdit_ItemChange_p.h"
 
 #include "vizivodu/layout/formatting/DLines.h"
 
@@ -13,7 +14,7 @@ namespace vizivodu {
 
 void TCustomViziVoduEdit::SetCheckpointInfoEd(int32_t itemNo, const TVDTag &tag,
                                               const rtl::UnicodeString &name, bool raiseEvent) {
-    if (!BeforeChange(false)) {
+    if (!detail::BeforeChangeOfItem(*this, itemNo)) {
         return;
     }
     TVDEditVDData &doc = GetEditVDData();
@@ -33,7 +34,7 @@ void TCustomViziVoduEdit::SetCheckpointInfoEd(int32_t itemNo, const TVDTag &tag,
 
 void TCustomViziVoduEdit::RemoveCheckpointEd(int32_t itemNo) {
     TVDEditVDData &doc = GetEditVDData();
-    if (!doc.GetItem(itemNo)->Checkpoint || !BeforeChange(false)) {
+    if (!doc.GetItem(itemNo)->Checkpoint || !detail::BeforeChangeOfItem(*this, itemNo)) {
         return;
     }
     doc.BeginUndoSequence(vdutRemoveCheckpoint, true);
@@ -187,7 +188,7 @@ void TCustomViziVoduEdit::RemoveCurrentPageBreak() {
     }
     TVDEditVDData &doc = GetEditVDData();
     const int32_t itemNo = doc.GetCurItemNo();
-    if (itemNo < 0 || !BeforeChange(false)) {
+    if (itemNo < 0 || !detail::BeforeChangeOfItem(*this, itemNo)) {
         return;
     }
     doc.BeginUndoSequence(vdutRemovePageBreak, true);

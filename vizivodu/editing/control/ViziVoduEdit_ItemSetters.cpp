@@ -2,6 +2,7 @@
 // replaced by a new item with the given properties, a control item's name, alignment, tag and
 // size, pictures turned into hot pictures and back, and the same at the caret.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
+#include "vizivodu/editing/control/ViziVoduEdit_ItemChange_p.h"
 
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/base/VDGrHandler.h"
@@ -40,7 +41,7 @@ TVDBulletItemInfo &PlainBullet(TVDEditVDData &doc, int32_t itemNo) {
 // ---- Text ----
 
 void TCustomViziVoduEdit::SetItemTextEdR(int32_t itemNo, const TVDRawByteString &s) {
-    if (!BeforeChange(false)) {
+    if (!detail::BeforeChangeOfItem(*this, itemNo)) {
         return;
     }
     TVDEditVDData &doc = GetEditVDData();
@@ -75,7 +76,7 @@ void TCustomViziVoduEdit::SetItemTextEdA(int32_t itemNo, const TVDAnsiString &s)
 
 void TCustomViziVoduEdit::SetBreakInfoEd(int32_t itemNo, TVDStyleLength width, TVDBreakStyle style,
                                          TColor color, const TVDTag &tag) {
-    if (!BeforeChange(false)) {
+    if (!detail::BeforeChangeOfItem(*this, itemNo)) {
         return;
     }
     TVDEditVDData &doc = GetEditVDData();
@@ -96,7 +97,7 @@ void TCustomViziVoduEdit::SetBreakInfoEd(int32_t itemNo, TVDStyleLength width, T
 void TCustomViziVoduEdit::SetBulletInfoEd(int32_t itemNo, const TVDAnsiString &name,
                                           int32_t imageIndex, gfx::TCustomImageList *,
                                           const TVDTag &tag) {
-    if (!BeforeChange(false)) {
+    if (!detail::BeforeChangeOfItem(*this, itemNo)) {
         return;
     }
     TVDEditVDData &doc = GetEditVDData();
@@ -113,7 +114,7 @@ void TCustomViziVoduEdit::SetBulletInfoEd(int32_t itemNo, const TVDAnsiString &n
 void TCustomViziVoduEdit::SetHotspotInfoEd(int32_t itemNo, const TVDAnsiString &name,
                                            int32_t imageIndex, int32_t hotImageIndex,
                                            gfx::TCustomImageList *, const TVDTag &tag) {
-    if (!BeforeChange(false)) {
+    if (!detail::BeforeChangeOfItem(*this, itemNo)) {
         return;
     }
     TVDEditVDData &doc = GetEditVDData();
@@ -137,7 +138,7 @@ void TCustomViziVoduEdit::SetPictureInfoEd(int32_t itemNo, const TVDAnsiString &
     if (own) {
         (void)gr.release();
     }
-    if (!BeforeChange(false)) {
+    if (!detail::BeforeChangeOfItem(*this, itemNo)) {
         return;
     }
     TVDGraphicItemInfo &old = ItemOfClass<TVDGraphicItemInfo>(doc, itemNo);
@@ -190,7 +191,7 @@ void TCustomViziVoduEdit::SetPictureInfoEd(int32_t itemNo, const TVDAnsiString &
 
 void TCustomViziVoduEdit::SetControlInfoEd(int32_t itemNo, const TVDAnsiString &name,
                                            TVDVAlign vAlign, const TVDTag &tag) {
-    if (!BeforeChange(false)) {
+    if (!detail::BeforeChangeOfItem(*this, itemNo)) {
         return;
     }
     TVDEditVDData &doc = GetEditVDData();
@@ -228,7 +229,7 @@ void ConvertPicture(TCustomViziVoduEdit &editor, int32_t itemNo, int32_t fromSty
                     TVDUndoType undoType) {
     TVDEditVDData &doc = editor.GetEditVDData();
     if (itemNo < 0 || itemNo >= doc.ItemCount() || doc.GetItem(itemNo)->StyleNo != fromStyleNo ||
-        !editor.BeforeChange(false)) {
+        !detail::BeforeChangeOfItem(editor, itemNo)) {
         return;
     }
     doc.BeginUndoSequence(undoType, true);

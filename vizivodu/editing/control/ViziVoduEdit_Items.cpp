@@ -2,6 +2,7 @@
 // text as items, a UTF-8 file's text, an item's vertical alignment with undo, the caret's item
 // and its text, tag and alignment, and the misspelt word at the caret.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
+#include "vizivodu/editing/control/ViziVoduEdit_ItemChange_p.h"
 
 #include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
@@ -146,7 +147,7 @@ void TCustomViziVoduEdit::SetItemVAlignEd(int32_t itemNo, TVDVAlign vAlign) {
     if (!item) {
         throw EViziVoduError(WrongItemClass);
     }
-    if (item->VAlign == vAlign || !BeforeChange(false)) {
+    if (item->VAlign == vAlign || !detail::BeforeChangeOfItem(*this, itemNo)) {
         return;
     }
     doc.BeginUndoSequence(vdutModifyItem, true);

@@ -2,6 +2,7 @@
 // caret, deleting the selection, item setters, and the caret's line and column. Each forwards
 // to an open cell editor, asks BeforeChange, opens its undo group and reports the change.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
+#include "vizivodu/editing/control/ViziVoduEdit_ItemChange_p.h"
 
 #include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/document/VDItem_Rect.h"
@@ -338,7 +339,7 @@ bool TCustomViziVoduEdit::CanDelete() {
 
 void TCustomViziVoduEdit::SetItemTagEd(int32_t itemNo, const TVDTag &tag) {
     TVDEditVDData &doc = GetEditVDData();
-    if (doc.GetItem(itemNo)->Tag == tag || !BeforeChange(false)) {
+    if (doc.GetItem(itemNo)->Tag == tag || !detail::BeforeChangeOfItem(*this, itemNo)) {
         return;
     }
     doc.BeginUndoSequence(vdutTag, true);

@@ -1,6 +1,7 @@
 // The editor's property setters with undo: an item's extra properties by number (at an item or
 // at the caret), the editor's own document properties and its background picture.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
+#include "vizivodu/editing/control/ViziVoduEdit_ItemChange_p.h"
 
 #include "vizivodu/document/VDRazavIrezIzir.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
@@ -61,7 +62,8 @@ void TCustomViziVoduEdit::SetItemExtraIntPropertyExEd(int32_t itemNo, int32_t pr
                                                       bool autoReformat) {
     TVDEditVDData &doc = GetEditVDData();
     int32_t old = 0;
-    if (!doc.GetItemExtraIntPropertyEx(itemNo, prop, old) || old == value || !BeforeChange(false)) {
+    if (!doc.GetItemExtraIntPropertyEx(itemNo, prop, old) || old == value ||
+        !detail::BeforeChangeOfItem(*this, itemNo)) {
         return;
     }
     ChangeItemProperty(itemNo, doc.GetItem(itemNo)->GetExtraIntPropertyReformat(prop), autoReformat,
@@ -73,7 +75,8 @@ void TCustomViziVoduEdit::SetItemExtraStrPropertyExEd(int32_t itemNo, int32_t pr
                                                       bool autoReformat) {
     TVDEditVDData &doc = GetEditVDData();
     rtl::UnicodeString old;
-    if (!doc.GetItemExtraStrPropertyEx(itemNo, prop, old) || old == value || !BeforeChange(false)) {
+    if (!doc.GetItemExtraStrPropertyEx(itemNo, prop, old) || old == value ||
+        !detail::BeforeChangeOfItem(*this, itemNo)) {
         return;
     }
     ChangeItemProperty(itemNo, doc.GetItem(itemNo)->GetExtraStrPropertyReformat(prop), autoReformat,

@@ -28,11 +28,20 @@ TVDStyleConversionEvent_ TCustomViziVoduEdit::HandlerConversion(TVDStyleConversi
     return [this, &handler, clears = GetEditVDData().ClearCount()](
                TVDEditVDData &, int32_t styleNo, int32_t, int32_t data, bool appliedToText,
                int32_t &newStyleNo) {
+        const int32_t items = GetEditVDData().ItemCount();
+        const uint64_t group = GetEditVDData().UndoList->LastSerial();
         {
             const THandlerRun run(*this);
             handler(this, styleNo, data, appliedToText, newStyleNo);
         }
-        GetEditVDData().StopIfClearedSince(clears);
+        TVDEditVDData &doc = GetEditVDData();
+        doc.StopIfClearedSince(clears);
+        // Items added or taken away, or the command's group dropped with the undo lists, by an
+        // application building the document outside them: the command's item numbers and its
+        // group no longer hold, and it ends there as after a clear.
+        if (doc.ItemCount() != items || doc.UndoList->LastSerial() != group) {
+            throw EVDDocumentCleared();
+        }
     };
 }
 

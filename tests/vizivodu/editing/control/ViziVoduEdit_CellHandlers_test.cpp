@@ -226,3 +226,58 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(ItemActionTakers[std::get<0>(info.param)].Name) + "_" +
                ChangingTableOperations[std::get<1>(info.param)].Name;
     });
+
+namespace {
+
+// A table operation whose change puts cells into its record, which raises their item actions.
+const TItemActionStep CellRecordingOperations[] = {
+    {"DeletePartiallySelected",
+     [](test::TInplaceEditing &t) {
+         t.Table->Select(0, 0, 1, 1);
+         t.Table->DeletePartiallySelected();
+     }},
+    {"DeleteRows", [](test::TInplaceEditing &t) { t.Table->DeleteRows(0, 1, false); }},
+    {"DeleteCols", [](test::TInplaceEditing &t) { t.Table->DeleteCols(0, 1, false); }},
+};
+
+// What an item-action handler asks of the same table meanwhile.
+const TItemActionStep TableRestructurers[] = {
+    {"DeletesTheSelectedColumns", [](test::TInplaceEditing &t) { t.Table->DeleteSelectedCols(); }},
+    {"DeletesARow", [](test::TInplaceEditing &t) { t.Table->DeleteRows(0, 1, false); }},
+    {"InsertsARow", [](test::TInplaceEditing &t) { t.Table->InsertRows(0, 1, -1, false); }},
+};
+
+struct TTableRecordHandlers : test::TInplaceEditing,
+                              ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+} // namespace
+
+// The operation went on over the grid as it had found it: "List index out of bounds" reached the
+// application, or a cell the handler had freed was put into the record. A table operation asked
+// while another one fills its group would land in that group, and is refused.
+TEST_P(TTableRecordHandlers, RegressionATableOperationAskedWhileAnotherOneRecordsIsRefused) {
+    const TItemActionStep &handler = TableRestructurers[std::get<0>(GetParam())];
+    const TItemActionStep &operation = CellRecordingOperations[std::get<1>(GetParam())];
+    ClickCell(0, 0);
+    bool ran = false;
+    F.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction, TCustomVDItemInfo &,
+                                 TVDRawByteString &, TCustomVDData &) {
+        if (!std::exchange(ran, true)) {
+            handler.Run(*this);
+        }
+    };
+    EXPECT_NO_THROW(operation.Run(*this));
+    Settle();
+    F.Editor->OnItemAction = nullptr;
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(WholeOnceClosed(*this), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TTableRecordHandlers,
+    ::testing::Combine(::testing::Range(0, int(std::size(TableRestructurers))),
+                       ::testing::Range(0, int(std::size(CellRecordingOperations)))),
+    [](const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
+        return std::string(TableRestructurers[std::get<0>(info.param)].Name) + "_" +
+               CellRecordingOperations[std::get<1>(info.param)].Name;
+    });

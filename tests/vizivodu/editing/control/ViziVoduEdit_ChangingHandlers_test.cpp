@@ -94,6 +94,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, TChangingHandlers,
 
 namespace {
 
+void AddAPicture(test::TEditorFixture &f) {
+    f.Editor->AddPictureEx("", std::make_unique<gfx::TBitmap>(8, 8), -1, vdvaBaseline);
+}
+
 // An operation on an item it found before asking OnChanging: "abc", "def" and the item after.
 struct TItemChange {
     const char *Name;
@@ -102,10 +106,7 @@ struct TItemChange {
 };
 
 const TItemChange ItemChanges[] = {
-    {"ResizingAPicture",
-     [](test::TEditorFixture &f) {
-         f.Editor->AddPictureEx("", std::make_unique<gfx::TBitmap>(8, 8), -1, vdvaBaseline);
-     },
+    {"ResizingAPicture", AddAPicture,
      [](test::TEditorFixture &f) { f.Doc().ResizeItem(2, 20, 10); }},
     {"ReplacingANotesDocument",
      [](test::TEditorFixture &f) {
@@ -116,6 +117,23 @@ const TItemChange ItemChanges[] = {
          TVDMemoryStream empty;
          dynamic_cast<TCustomVDNoteItemInfo &>(*f.Doc().GetItem(2)).ReplaceDocumentEd(empty);
      }},
+    {"MakingAHotPicturePlain",
+     [](test::TEditorFixture &f) {
+         f.Editor->AddHotPicture("", std::make_unique<gfx::TBitmap>(8, 8), -1, vdvaBaseline);
+     },
+     [](test::TEditorFixture &f) { f.Editor->ConvertToPicture(2); }},
+    {"MakingAPictureHot", AddAPicture,
+     [](test::TEditorFixture &f) { f.Editor->ConvertToHotPicture(2); }},
+    {"SettingAPicturesInfo", AddAPicture,
+     [](test::TEditorFixture &f) {
+         f.Editor->SetPictureInfoEd(2, "p", std::make_unique<gfx::TBitmap>(9, 9), vdvaBaseline, {});
+     }},
+    {"SettingABreaksInfo", [](test::TEditorFixture &f) { f.Editor->AddBreak(); },
+     [](test::TEditorFixture &f) { f.Editor->SetBreakInfoEd(2, 3, vdbsDotted, gfx::clRed, {}); }},
+    {"SettingAnItemsAlignment", AddAPicture,
+     [](test::TEditorFixture &f) { f.Editor->SetItemVAlignEd(2, vdvaAbsMiddle); }},
+    {"SettingAnItemsText", AddAPicture,
+     [](test::TEditorFixture &f) { f.Editor->SetItemTextEdW(1, u"set"); }},
 };
 
 struct TItemChangingHandlers : ::testing::TestWithParam<std::tuple<int, int>> {};

@@ -165,3 +165,65 @@ INSTANTIATE_TEST_SUITE_P(Cases, TEnterStyleHandlers,
                                     "_" + EnterKeys[std::get<1>(info.param)].Name +
                                     (std::get<2>(info.param) ? "_Para" : "_Text");
                          });
+
+namespace {
+
+// What a conversion handler does outside the undo lists, as an application that builds the
+// document and then drops the groups that no longer fit it.
+const TStyleHandlerEdit ConversionHandlerEdits[] = {
+    {"AppendsAndEmptiesTheUndoLists",
+     [](test::TEditorFixture &f) {
+         f.Doc().AddNL(u"added", 0, 0);
+         f.Editor->ClearUndo();
+         f.Editor->Format();
+     }},
+    {"EmptiesTheUndoLists", [](test::TEditorFixture &f) { f.Editor->ClearUndo(); }},
+    {"DeletesTheFirstParagraph",
+     [](test::TEditorFixture &f) {
+         f.Editor->DeleteParas(0, 0);
+         f.Editor->ClearUndo();
+         f.Editor->Format();
+     }},
+};
+
+// A conversion command over "bc" of "abcd" and "ef" whole, whose handler is asked per item.
+const TStyleFollowingMove ConversionCommands[] = {
+    {"TextStyleConversion", [](test::TEditorFixture &f) { f.Editor->ApplyStyleConversion(1); }},
+    {"ParaStyleConversion", [](test::TEditorFixture &f) { f.Editor->ApplyParaStyleConversion(1); }},
+};
+
+struct TConversionHandlers : ::testing::TestWithParam<std::tuple<int, int>> {};
+
+} // namespace
+
+// The command went on recording into the group the handler dropped ("Can't modify empty undo
+// list" reached the application) or converting items by the numbers they had before the handler.
+TEST_P(TConversionHandlers, RegressionAConversionWhoseHandlerChangesTheDocumentStops) {
+    const TStyleHandlerEdit &edit = ConversionHandlerEdits[std::get<0>(GetParam())];
+    const TStyleFollowingMove &command = ConversionCommands[std::get<1>(GetParam())];
+    test::TEditorFixture f({u"abcd", u"ef", u"gh"});
+    f.Select(0, 2, 1, 3);
+    // The second call: the text conversion asks the caret's style first.
+    int calls = 0;
+    const auto handler = [&](TCustomViziVoduEdit *, int32_t, int32_t, bool, int32_t &newStyleNo) {
+        newStyleNo = 1;
+        if (++calls == 2) {
+            edit.Run(f);
+        }
+    };
+    f.Editor->OnStyleConversion = handler;
+    f.Editor->OnParaStyleConversion = handler;
+    EXPECT_NO_THROW(command.Run(f));
+    EXPECT_GE(calls, 2);
+    f.Editor->Format();
+    EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TConversionHandlers,
+    ::testing::Combine(::testing::Range(0, int(std::size(ConversionHandlerEdits))),
+                       ::testing::Range(0, int(std::size(ConversionCommands)))),
+    [](const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
+        return std::string(ConversionHandlerEdits[std::get<0>(info.param)].Name) + "_" +
+               ConversionCommands[std::get<1>(info.param)].Name;
+    });
