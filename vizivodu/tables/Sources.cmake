@@ -12,6 +12,7 @@ list(APPEND VIZIVODU_SOURCES
     tables/VDTable_Cells.cpp
     tables/VDTable_Columns.cpp
     tables/VDTable_Edit.cpp
+    tables/VDTable_Leaving.cpp
     tables/VDTable_Inplace.cpp
     tables/VDTable_InplaceLayout.cpp
     tables/VDTable_Layout.cpp

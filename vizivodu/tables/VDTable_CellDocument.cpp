@@ -4,6 +4,7 @@
 
 #include "vizivodu/editing/undo/VDUndo.h"
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTable_Leaving.h"
 
 #include "platform/rtl/ScopeExit.h"
 
@@ -27,6 +28,9 @@ TVDOptions TVDTableCellData::GetOptions() {
 // A cell freed with a trimmed record has no parent: its items' ends would reach nobody.
 void TVDTableCellData::ItemAction(TVDItemAction action, TCustomVDItemInfo &item,
                                   TVDRawByteString &text, TCustomVDData &vdData) {
+    if (TVDLeavingCells::Held(*this, action, item, text, vdData)) {
+        return;
+    }
     if (TCustomVDFormattedData *owner = UndoListOwner()) {
         owner->ItemAction(action, item, text, vdData);
         return;

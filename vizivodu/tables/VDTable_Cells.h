@@ -25,6 +25,7 @@ namespace vizivodu {
 class TVDTableItemInfo;
 class TVDTableRow;
 class TVDTableRows;
+class TVDLeavingCells;
 class TVDUndoInfo;
 class TVDUndoMerge;
 struct TVDUndoMergeItem;
@@ -402,6 +403,9 @@ public:
 
     TCustomVDData *GetMainVDData() const { return FMainVDData; }
     void SetMainVDData(TCustomVDData *value) { FMainVDData = value; }
+    // The hold of a grid change half done (nullptr when none): the cells it drops and the
+    // notices of the items leaving wait for it (TVDLeavingCells).
+    TVDLeavingCells *FLeaving = nullptr;
     // Every cell of its own in the rectangle detached into undoInfo (MovingToUndoList), its
     // row reference cleared; the cells stay at their positions.
     void CellsToUndoList(int32_t row, int32_t col, TVDUndoInfo *undoInfo, int32_t rowCount,

@@ -170,7 +170,12 @@ bool TVDTableItemInfo::EditOperation(TVDUndoType undoType, const std::function<v
         if (edit && edit->UndoList) {
             filling.emplace(*edit->UndoList, *edit);
         }
+        // The items leaving the grid are told of once it is whole again.
+        TVDLeavingCells leaving(*this);
         change();
+        if (!leaving.LetGo()) {
+            return false;
+        }
     }
     AddTerminator(false);
     RestartLiveSpelling();
@@ -221,12 +226,21 @@ void TVDTableItemInfo::AddTerminator(bool opening) {
     list->AddInfoIfPossible(std::move(terminator));
 }
 
-TVDTableUndoScope::TVDTableUndoScope(TVDTableItemInfo &table) : FTable(table) {
+TVDTableUndoScope::TVDTableUndoScope(TVDTableItemInfo &table)
+    : FTable(table), FAlive(table.GetRows().LifeToken()), FLeaving(table) {
     ++FTable.UndoPerformingCount;
 }
 
 TVDTableUndoScope::~TVDTableUndoScope() {
-    --FTable.UndoPerformingCount;
+    if (!FAlive.expired()) {
+        --FTable.UndoPerformingCount;
+    }
+}
+
+void TVDTableUndoScope::LetGo() {
+    if (!FLeaving.LetGo()) {
+        throw EVDDocumentCleared();
+    }
 }
 
 TVDUndoModifyItemProps *AddTableUndoInfo(TVDEditVDData &vdData,

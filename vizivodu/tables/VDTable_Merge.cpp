@@ -1,6 +1,7 @@
 // Merging a rectangle of cells into one, unmerging merged cells and splitting cells into
 // several columns or rows; the public table operations built on them.
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTable_Leaving.h"
 
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/document/VDMovedItems.h"
@@ -137,7 +138,9 @@ void TVDTableRows::DoMergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan
                 main->DrainFrom(victim);
             }
             if (!record) {
-                row->Put(c, nullptr);
+                if (!TVDLeavingCells::KeepCell(*this, *row, c)) {
+                    row->Put(c, nullptr);
+                }
                 continue;
             }
             victim->MovingToUndoList(record);
@@ -265,13 +268,17 @@ void TVDTableRows::UndoUnmergeCell(int32_t row, int32_t col, int32_t colSpan, in
     if (rowSpan != cell->GetRowSpan()) {
         for (int32_t r = row + 1; r < row + rowSpan; ++r) {
             for (int32_t c = col; c < col + colSpan; ++c) {
-                Get(r)->Put(c, nullptr);
+                if (!TVDLeavingCells::KeepCell(*this, *Get(r), c)) {
+                    Get(r)->Put(c, nullptr);
+                }
             }
         }
     }
     if (colSpan != cell->GetColSpan()) {
         for (int32_t c = col + 1; c < col + colSpan; ++c) {
-            Get(row)->Put(c, nullptr);
+            if (!TVDLeavingCells::KeepCell(*this, *Get(row), c)) {
+                Get(row)->Put(c, nullptr);
+            }
         }
     }
     cell->FColSpan = colSpan;

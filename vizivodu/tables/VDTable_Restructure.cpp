@@ -1,6 +1,7 @@
 // Inserting and deleting rows and columns while keeping the grid rule, the small primitives
 // they are made of, and clearing cells; the public table operations built on them.
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTable_Leaving.h"
 
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/tables/VDTable_Undo.h"
@@ -79,7 +80,9 @@ void TVDTableRows::SpreadOverEmptyCells(int32_t row, int32_t col, int32_t count)
     TVDTableRow *r = Get(row);
     r->Get(col)->FColSpan = count;
     for (int32_t c = col + 1; c < col + count; ++c) {
-        r->Put(c, nullptr);
+        if (!TVDLeavingCells::KeepCell(*this, *r, c)) {
+            r->Put(c, nullptr);
+        }
     }
 }
 
@@ -92,7 +95,9 @@ void TVDTableRows::FreeCells(int32_t row, int32_t col, int32_t rowCount, int32_t
     }
     for (int32_t r = row; r < row + rowCount; ++r) {
         for (int32_t c = col; c < col + colCount; ++c) {
-            Get(r)->Put(c, nullptr);
+            if (!TVDLeavingCells::KeepCell(*this, *Get(r), c)) {
+                Get(r)->Put(c, nullptr);
+            }
         }
     }
 }
@@ -170,6 +175,9 @@ void TVDTableRows::DeleteRowsEx(int32_t index, int32_t count) {
         ui->Rows = DetachRows(index, count, ui);
         return;
     }
+    if (TVDLeavingCells::KeepRows(*this, index, count)) {
+        return;
+    }
     for (int32_t i = 0; i < count; ++i) {
         for (int32_t c = 0; c < Get(index)->GetCount(); ++c) {
             FTable->RemoveCellFromLiveSpelling(Get(index)->Get(c));
@@ -188,7 +196,9 @@ void TVDTableRows::DeleteColsEx(int32_t index, int32_t count) {
     for (int32_t r = 0; r < GetRowCount(); ++r) {
         TVDTableRow *row = Get(r);
         for (int32_t i = 0; i < count; ++i) {
-            FTable->RemoveCellFromLiveSpelling(row->Get(index));
+            if (!TVDLeavingCells::KeepCell(*this, *row, index)) {
+                FTable->RemoveCellFromLiveSpelling(row->Get(index));
+            }
             row->Delete(index);
         }
     }
@@ -201,6 +211,9 @@ void TVDTableRows::ClearCells(const std::vector<std::pair<int32_t, int32_t>> &po
             ui->ColList.push_back(c);
         }
         ClearCellsDetaching(positions, ui->CellsList, ui);
+        return;
+    }
+    if (TVDLeavingCells::KeepCleared(*this, positions)) {
         return;
     }
     for (const auto &[r, c] : positions) {

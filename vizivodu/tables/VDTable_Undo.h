@@ -7,6 +7,7 @@
 #pragma once
 
 #include "vizivodu/editing/undo/VDUndo_Records.h"
+#include "vizivodu/tables/VDTable_Leaving.h"
 #include "vizivodu/tables/VDTable_Types.h"
 
 #include "platform/gfx/Graphic.h"
@@ -301,7 +302,8 @@ T *AddTableUndoInfo(TVDEditVDData &vdData, int32_t itemNo, bool affectSize, bool
 }
 
 // While a record performs a change on its table, the table's primitives add no records of
-// their own (the record makes its opposite itself).
+// their own (the record makes its opposite itself), and the items leaving the grid are told of
+// once the record's change is done (LetGo).
 class TVDTableUndoScope {
 public:
     explicit TVDTableUndoScope(TVDTableItemInfo &table);
@@ -309,8 +311,14 @@ public:
     TVDTableUndoScope(const TVDTableUndoScope &) = delete;
     TVDTableUndoScope &operator=(const TVDTableUndoScope &) = delete;
 
+    // Tells of the items that left the grid; raises EVDDocumentCleared, which ends the undo or
+    // redo run, when a handler took the table away.
+    void LetGo();
+
 private:
     TVDTableItemInfo &FTable;
+    std::weak_ptr<const char> FAlive;
+    TVDLeavingCells FLeaving;
 };
 
 // A record of a table's grid or property change, when the table records undo; nullptr

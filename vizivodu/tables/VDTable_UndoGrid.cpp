@@ -4,6 +4,7 @@
 
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTable_Leaving.h"
 
 #include <algorithm>
 
@@ -28,7 +29,7 @@ TCustomVDUndoWithCells::~TCustomVDUndoWithCells() = default;
 
 void TVDUndoSpan::Undo(TVDEditVDData &vdData) {
     TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
-    const TVDTableUndoScope performing(t);
+    TVDTableUndoScope performing(t);
     TVDTableCellData *cell = t.GetCells(Row, Col);
     if (auto *opposite = AddTableUndoInfo<TVDUndoSpan>(vdData, ItemNo, true, true)) {
         opposite->IsColSpan = IsColSpan;
@@ -37,12 +38,13 @@ void TVDUndoSpan::Undo(TVDEditVDData &vdData) {
         opposite->OldSpan = IsColSpan ? cell->GetColSpan() : cell->GetRowSpan();
     }
     t.GetRows().ChangeSpan(Row, Col, IsColSpan, OldSpan);
+    performing.LetGo();
     t.Changed();
 }
 
 void TVDUndoInsertTableRows::Undo(TVDEditVDData &vdData) {
     TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
-    const TVDTableUndoScope performing(t);
+    TVDTableUndoScope performing(t);
     if (auto *opposite = Opposite(vdData, *this)) {
         opposite->Row = Row;
         opposite->Count = Count;
@@ -52,12 +54,13 @@ void TVDUndoInsertTableRows::Undo(TVDEditVDData &vdData) {
     } else {
         t.GetRows().FreeRows(Row, Count);
     }
+    performing.LetGo();
     t.Changed();
 }
 
 void TVDUndoInsertTableCell::Undo(TVDEditVDData &vdData) {
     TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
-    const TVDTableUndoScope performing(t);
+    TVDTableUndoScope performing(t);
     if (auto *opposite = Opposite(vdData, *this)) {
         opposite->Row = Row;
         opposite->Col = Col;
@@ -65,14 +68,16 @@ void TVDUndoInsertTableCell::Undo(TVDEditVDData &vdData) {
     if (Flag) {
         t.GetRows().Get(Row)->Insert(Col);
     } else {
+        TVDLeavingCells::KeepCell(t.GetRows(), *t.GetRows().Get(Row), Col);
         t.GetRows().Get(Row)->Delete(Col);
     }
+    performing.LetGo();
     t.Changed();
 }
 
 void TVDUndoSpreadOverEmptyCells::Undo(TVDEditVDData &vdData) {
     TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
-    const TVDTableUndoScope performing(t);
+    TVDTableUndoScope performing(t);
     if (auto *opposite = Opposite(vdData, *this)) {
         opposite->Row = Row;
         opposite->Col = Col;
@@ -83,12 +88,13 @@ void TVDUndoSpreadOverEmptyCells::Undo(TVDEditVDData &vdData) {
     } else {
         t.GetRows().UnspreadCell(Row, Col, ColSpan);
     }
+    performing.LetGo();
     t.Changed();
 }
 
 void TVDUndoFreeEmptyCell::Undo(TVDEditVDData &vdData) {
     TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
-    const TVDTableUndoScope performing(t);
+    TVDTableUndoScope performing(t);
     if (auto *opposite = Opposite(vdData, *this)) {
         opposite->Row = Row;
         opposite->Col = Col;
@@ -100,12 +106,13 @@ void TVDUndoFreeEmptyCell::Undo(TVDEditVDData &vdData) {
     } else {
         t.GetRows().CreateCells(Row, Col, RowSpan, ColSpan);
     }
+    performing.LetGo();
     t.Changed();
 }
 
 void TVDUndoInsertEmptyCell::Undo(TVDEditVDData &vdData) {
     TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
-    const TVDTableUndoScope performing(t);
+    TVDTableUndoScope performing(t);
     if (auto *opposite = Opposite(vdData, *this)) {
         opposite->Row = Row;
         opposite->Col = Col;
@@ -117,12 +124,13 @@ void TVDUndoInsertEmptyCell::Undo(TVDEditVDData &vdData) {
     } else {
         t.GetRows().DeleteCellPositions(Row, Col, RowCount, ColCount);
     }
+    performing.LetGo();
     t.Changed();
 }
 
 void TVDUndoCellSpitHorz::Undo(TVDEditVDData &vdData) {
     TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
-    const TVDTableUndoScope performing(t);
+    TVDTableUndoScope performing(t);
     if (auto *opposite = AddTableUndoInfo<TVDUndoCellSpitHorz>(vdData, ItemNo, true, false)) {
         opposite->Flag = !Flag;
         opposite->DecreaseHeight = DecreaseHeight;
@@ -136,12 +144,13 @@ void TVDUndoCellSpitHorz::Undo(TVDEditVDData &vdData) {
     } else {
         t.GetRows().JoinRowSpan(Row, Col, OldBestHeight, Row2);
     }
+    performing.LetGo();
     t.Changed();
 }
 
 void TVDUndoCellSpitVert::Undo(TVDEditVDData &vdData) {
     TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
-    const TVDTableUndoScope performing(t);
+    TVDTableUndoScope performing(t);
     if (auto *opposite = Opposite(vdData, *this)) {
         opposite->DecreaseWidth = DecreaseWidth;
         opposite->Row = Row;
@@ -154,12 +163,13 @@ void TVDUndoCellSpitVert::Undo(TVDEditVDData &vdData) {
     } else {
         t.GetRows().JoinColSpan(Row, Col, OldBestWidth, Col2);
     }
+    performing.LetGo();
     t.Changed();
 }
 
 void TVDUndoDeleteRows::Undo(TVDEditVDData &vdData) {
     TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
-    const TVDTableUndoScope performing(t);
+    TVDTableUndoScope performing(t);
     TVDUndoDeleteRows *opposite = Opposite(vdData, *this);
     if (opposite) {
         opposite->Row = Row;
@@ -172,12 +182,13 @@ void TVDUndoDeleteRows::Undo(TVDEditVDData &vdData) {
     } else {
         t.GetRows().FreeRows(Row, Count);
     }
+    performing.LetGo();
     t.Changed();
 }
 
 void TVDUndoDeleteCols::Undo(TVDEditVDData &vdData) {
     TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
-    const TVDTableUndoScope performing(t);
+    TVDTableUndoScope performing(t);
     TVDUndoDeleteCols *opposite = Opposite(vdData, *this);
     if (opposite) {
         opposite->Col = Col;
@@ -191,12 +202,13 @@ void TVDUndoDeleteCols::Undo(TVDEditVDData &vdData) {
             opposite->CellsList = std::move(cells);
         }
     }
+    performing.LetGo();
     t.Changed();
 }
 
 void TVDUndoCellsClear::Undo(TVDEditVDData &vdData) {
     TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
-    const TVDTableUndoScope performing(t);
+    TVDTableUndoScope performing(t);
     TVDUndoCellsClear *opposite = Opposite(vdData, *this);
     if (opposite) {
         opposite->RowList = RowList;
@@ -215,6 +227,7 @@ void TVDUndoCellsClear::Undo(TVDEditVDData &vdData) {
             t.GetRows().ClearCells(positions);
         }
     }
+    performing.LetGo();
     t.Changed();
 }
 
@@ -222,7 +235,7 @@ TVDUndoMerge::~TVDUndoMerge() = default;
 
 void TVDUndoMerge::Undo(TVDEditVDData &vdData) {
     TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
-    const TVDTableUndoScope performing(t);
+    TVDTableUndoScope performing(t);
     TVDUndoMerge *opposite = Opposite(vdData, *this);
     if (opposite) {
         opposite->Row = Row;
@@ -238,12 +251,13 @@ void TVDUndoMerge::Undo(TVDEditVDData &vdData) {
     } else {
         t.GetRows().UndoMergeCells(Row, Col, OldColSpan, OldRowSpan, MergedItemsList, OldBestWidth);
     }
+    performing.LetGo();
     t.Changed();
 }
 
 void TVDUndoUnmerge::Undo(TVDEditVDData &vdData) {
     TVDTableItemInfo &t = UndoTable(vdData, ItemNo);
-    const TVDTableUndoScope performing(t);
+    TVDTableUndoScope performing(t);
     if (auto *opposite = Opposite(vdData, *this)) {
         opposite->UnmergeCols = UnmergeCols;
         opposite->UnmergeRows = UnmergeRows;
@@ -259,12 +273,16 @@ void TVDUndoUnmerge::Undo(TVDEditVDData &vdData) {
     } else {
         t.GetRows().UndoUnmergeCell(Row, Col, OldColSpan, OldRowSpan, OldBestWidth, OldBestHeight);
     }
+    performing.LetGo();
     t.Changed();
 }
 
 // ---- The inverse primitives ----
 
 void TVDTableRows::FreeRows(int32_t index, int32_t count) {
+    if (TVDLeavingCells::KeepRows(*this, index, count)) {
+        return;
+    }
     for (int32_t i = 0; i < count; ++i) {
         Delete(index);
     }
@@ -353,6 +371,7 @@ void TVDTableRows::DeleteCellPositions(int32_t row, int32_t col, int32_t rowCoun
                                        int32_t colCount) {
     for (int32_t r = row; r < row + rowCount; ++r) {
         for (int32_t i = 0; i < colCount; ++i) {
+            TVDLeavingCells::KeepCell(*this, *Get(r), col);
             Get(r)->Delete(col);
         }
     }
@@ -380,14 +399,18 @@ void TVDTableRows::JoinRowSpan(int32_t row, int32_t col, TVDStyleLength oldBestH
     TVDTableCellData *cell = Cell(row, col);
     cell->FRowSpan += Cell(row2, col)->GetRowSpan();
     cell->FBestHeight = oldBestHeight;
-    Get(row2)->Put(col, nullptr);
+    if (!TVDLeavingCells::KeepCell(*this, *Get(row2), col)) {
+        Get(row2)->Put(col, nullptr);
+    }
 }
 
 void TVDTableRows::JoinColSpan(int32_t row, int32_t col, TVDHTMLLength oldBestWidth, int32_t col2) {
     TVDTableCellData *cell = Cell(row, col);
     cell->FColSpan += Cell(row, col2)->GetColSpan();
     cell->FBestWidth = oldBestWidth;
-    Get(row)->Put(col2, nullptr);
+    if (!TVDLeavingCells::KeepCell(*this, *Get(row), col2)) {
+        Get(row)->Put(col2, nullptr);
+    }
 }
 
 void TVDTableRows::ClearCellsDetaching(const std::vector<std::pair<int32_t, int32_t>> &positions,
@@ -409,8 +432,7 @@ void TVDTableRows::ClearCellsDetaching(const std::vector<std::pair<int32_t, int3
         fresh->CopyBounds(old);
         const int32_t styleNo = old.GetFirstTextStyleNo(true);
         const int32_t paraNo = old.GetFirstParaStyleNo();
-        fresh->Clear();
-        fresh->AddNL(u"", styleNo, paraNo);
+        fresh->ResetToEmptyParagraph(styleNo, paraNo);
         // Told while it still stands in the grid, so that its items can leave their lists.
         old.MovingToUndoList(record);
         TVDTableCellData *replacement = fresh.get();

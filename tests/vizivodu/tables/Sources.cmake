@@ -37,6 +37,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_Init_test.cpp
     tables/VDTable_LargeGrid_test.cpp
     tables/VDTable_Layout_test.cpp
+    tables/VDTable_LeavingItemActions_test.cpp
     tables/VDTable_MainCells_test.cpp
     tables/VDTable_Merge_test.cpp
     tables/VDTable_MovedLists_test.cpp
