@@ -270,6 +270,14 @@ void TBitmap::DrawOn(TCanvas &canvas, const TRect &dest) const {
     canvas.AlphaBlend(dest, {masked.data(), FWidth, FHeight, FWidth * 4}, src, blend, false);
 }
 
+bool TBitmap::DrawOpaque(TCanvas &canvas, const TRect &dest, bool smooth) const {
+    if (FMaterialized || GetTransparent()) {
+        return false;
+    }
+    DrawEncodedOpaque(canvas, dest, *FEncoded, smooth, true);
+    return true;
+}
+
 void TBitmap::Assign(const TGraphic &source) {
     if (auto *b = dynamic_cast<const TBitmap *>(&source)) {
         *this = *b;

@@ -64,6 +64,9 @@ public:
 
     TCanvas &GetCanvas();
     void DrawOn(TCanvas &canvas, const TRect &dest) const override;
+    // DrawOpaquePicture (OpaquePicture.h): a bitmap still the picture of its bytes and not
+    // transparent, which DrawOn shows opaque.
+    bool DrawOpaque(TCanvas &canvas, const TRect &dest, bool smooth) const;
     void Assign(const TGraphic &source); // copies any picture, drawn at its own size
 
     // The pixel row y ($AARRGGBB words), valid until the next resize; nullptr outside.

@@ -328,13 +328,22 @@ QImage TEncodedPicture::DecodeReduced(int32_t factor, const TRect *part, rtl::Un
     if (!clean.empty()) {
         return codecs::DecodePngReduced(clean, factor, part, reason, opaque);
     }
+    if (codecs::IsRunLengthBmp(FBytes)) {
+        if (opaque) {
+            *opaque = true;
+        }
+        return codecs::DecodeBmpRleReduced(FBytes, factor, part, reason);
+    }
     if (opaque) {
         *opaque = FOpaque;
     }
     const QSize reduced(int(Reduced(FWidth, factor)), int(Reduced(FHeight, factor)));
     const QRect clip = part ? QRect(part->Left, part->Top, part->Width(), part->Height()) : QRect();
     std::vector<uint8_t> whole;
-    codecs::MakeBmpWhole(FBytes, whole);
+    if (!codecs::MakeBmpWhole(FBytes, whole)) {
+        reason = codecs::BrokenReason();
+        return {};
+    }
     QImage image = ReadWithQt(whole.empty() ? FBytes : whole, FFormat.c_str(),
                               factor > 1 ? reduced : QSize(), clip, nullptr, nullptr);
     // A header that says another size than the data gives is broken.

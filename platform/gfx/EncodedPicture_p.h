@@ -142,6 +142,16 @@ void NoteMarkDrawn(bool leftOut);
 // opaque: set to whether every pixel decoded is opaque (nullptr: not asked).
 QImage DecodePngReduced(const std::vector<uint8_t> &png, int32_t factor, const TRect *part,
                         rtl::UnicodeString &reason, bool *opaque = nullptr);
+// Whether data is a BMP file whose pixels are compressed with RLE8 or RLE4: such a file is
+// decoded by DecodeBmpRleReduced alone, never by Qt's reader.
+bool IsRunLengthBmp(const std::vector<uint8_t> &data);
+// A BMP file compressed with RLE8 or RLE4 decoded from its runs straight into the picture
+// reduced by factor (each output pixel the average of its block, as DecodePngReduced gives),
+// opaque 32-bit ARGB; a pixel no run gives (a move, a line ended early, the stream's end) is of
+// colour 0. Memory is the output's, time the stream's. A null image and the reason when refused.
+// part: the output pixels wanted (nullptr: all); the stream is read only as far as its rows.
+QImage DecodeBmpRleReduced(const std::vector<uint8_t> &bmp, int32_t factor, const TRect *part,
+                           rtl::UnicodeString &reason);
 // The copy decoded for drawing whose pixels are bits (its own memory: width x height, rows
 // strideBytes apart), while the cache keeps it; a null image for other pixels. A copy never
 // changes, so its cache key names its pixels for as long as anything holds it.

@@ -43,7 +43,9 @@ rtl::UnicodeString Decode(const std::vector<uint8_t> &data, const char *format, 
         return unsafe;
     }
     std::vector<uint8_t> bmp;
-    codecs::MakeBmpWhole(data, bmp);
+    if (!codecs::MakeBmpWhole(data, bmp) || (bmp.empty() && codecs::IsRunLengthBmp(data))) {
+        return codecs::BrokenReason();
+    }
     const std::vector<uint8_t> &checked = !png.empty() ? png : !bmp.empty() ? bmp : data;
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(checked.data()),
                                                qsizetype(checked.size()));

@@ -42,8 +42,10 @@ rtl::UnicodeString CheckPng(const std::vector<uint8_t> &data, std::vector<uint8_
 // file compressed with RLE8 or RLE4 is expanded into whole (the same headers and colours,
 // uncompressed), and one whose uncompressed pixel data is cut short is filled up with zero
 // bytes; a pixel no run reaches, or the file lacks, is of colour 0, as Windows leaves it in a
-// new bitmap. whole stays empty for data that needs neither (no BMP file among them).
-void MakeBmpWhole(const std::vector<uint8_t> &data, std::vector<uint8_t> &whole);
+// new bitmap. whole stays empty for data that needs neither (no BMP file among them). False for
+// a BMP file whose pixel data is said to begin outside it (inside its headers or past its end):
+// it is damaged, and no decoder may read it.
+bool MakeBmpWhole(const std::vector<uint8_t> &data, std::vector<uint8_t> &whole);
 // Whether a picture of width x height pixels may be decoded from dataSize bytes: within the
 // pixel limit and, past a million pixels, no more than 16384 pixels a byte (what the best
 // compression of a real picture gives, a blank 1-bit PNG being some 8000).

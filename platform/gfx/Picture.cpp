@@ -177,6 +177,9 @@ bool DrawOpaquePicture(TCanvas &canvas, const TRect &dest, const TGraphic &graph
     if (const auto *jpeg = dynamic_cast<const TJPEGImage *>(&graphic)) {
         return jpeg->DrawOpaque(canvas, dest, smooth);
     }
+    if (const auto *bitmap = dynamic_cast<const TBitmap *>(&graphic)) {
+        return bitmap->DrawOpaque(canvas, dest, smooth);
+    }
     const auto *png = dynamic_cast<const TPngImage *>(&graphic);
     if (const TEncodedPicture *picture = png ? TPngAccess::Opaque(*png) : nullptr) {
         DrawEncodedOpaque(canvas, dest, *picture, smooth, true);

@@ -231,4 +231,53 @@ TEST(PictureDecoders, AnIconWhosePixelsAreNotAllGivenIsRefused) {
     }
 }
 
+// The file with its pixel data said to begin at offset.
+std::vector<uint8_t> PixelsAt(std::vector<uint8_t> bmp, uint32_t offset) {
+    for (int i = 0; i < 4; ++i) {
+        bmp[size_t(10 + i)] = uint8_t(offset >> (8 * i));
+    }
+    return bmp;
+}
+
+// Mended: a bitmap whose pixel data was said to begin outside the file (past its end, or inside
+// its headers) went to Qt's reader unchecked, which handed on colour indices it never wrote (a
+// run-length bitmap) or rows it never read. Such a file is damaged: it draws the broken mark,
+// read as pixels as well as drawn, whatever its compression.
+TEST(PictureDecoders, ABitmapWhosePixelsLieOutsideTheFileIsBroken) {
+    // As large as the mark, which a copy read as pixels shows at the picture's own size.
+    const std::vector<uint8_t> rle8 = Bmp(32, 32, 8, 1, Table, {32, 1, 0, 0, 32, 2, 0, 1});
+    const std::vector<uint8_t> rle4 = Bmp(32, 32, 4, 2, Table, {32, 0x12, 0, 0, 32, 0x21, 0, 1});
+    const std::vector<uint8_t> plain8 = Bmp(32, 32, 8, 0, Table, std::vector<uint8_t>(1024, 1));
+    const std::vector<uint8_t> plain24 = Bmp(32, 32, 24, 0, {}, std::vector<uint8_t>(3072, 0x40));
+    const struct {
+        const char *Name;
+        std::vector<uint8_t> File;
+    } cases[] = {
+        {"RLE8, past the end", PixelsAt(rle8, 0x420005)},
+        {"RLE8, inside the headers", PixelsAt(rle8, 20)},
+        {"RLE4, past the end", PixelsAt(rle4, 0x420005)},
+        {"RLE4, inside the headers", PixelsAt(rle4, 30)},
+        {"8-bit, past the end", PixelsAt(plain8, 0x420005)},
+        {"8-bit, inside the headers", PixelsAt(plain8, 20)},
+        {"24-bit, past the end", PixelsAt(plain24, 0x420005)},
+        {"24-bit, inside the headers", PixelsAt(plain24, 30)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPicture picture;
+        picture.LoadFromMemory(c.File.data(), c.File.size());
+        const auto *graphic = picture.GetGraphic();
+        ASSERT_NE(graphic, nullptr);
+        TBitmap drawn(32, 32);
+        drawn.GetCanvas().StretchDraw(rtl::Rect(0, 0, 32, 32), *graphic);
+        EXPECT_EQ(drawn.GetCanvas().GetPixel(0, 0), clRed) << "drawn";
+        EXPECT_EQ(drawn.GetCanvas().GetPixel(16, 2), clWhite) << "drawn";
+        if (const auto *bitmap = dynamic_cast<const TBitmap *>(graphic)) {
+            TBitmap pixels = *bitmap;
+            EXPECT_EQ(pixels.GetCanvas().GetPixel(0, 0), clRed) << "read as pixels";
+            EXPECT_EQ(pixels.GetCanvas().GetPixel(16, 2), clWhite) << "read as pixels";
+        }
+    }
+}
+
 } // namespace

@@ -4,11 +4,13 @@
 // without transparency draws opaque, over nothing a printer made for it.
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DecodedPixels.h"
+#include "platform/gfx/ImageCodecs.h"
 #include "platform/gfx/JPEGImage.h"
 #include "platform/gfx/OpaquePicture.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/QtBridge_p.h"
 #include "platform/gfx/WICImage.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/ScopeExit.h"
 #include "tests/support/HostilePictures.h"
 
@@ -305,6 +307,21 @@ std::unique_ptr<TGraphic> LoadJpeg(const std::vector<uint8_t> &bytes) {
     return picture;
 }
 
+std::unique_ptr<TGraphic> LoadBmp(const std::vector<uint8_t> &bytes) {
+    rtl::TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+    stream.SetPosition(0);
+    auto picture = std::make_unique<TBitmap>();
+    LoadBitmapFromStream(*picture, stream);
+    return picture;
+}
+
+std::unique_ptr<TGraphic> LoadTransparentBmp(const std::vector<uint8_t> &bytes) {
+    std::unique_ptr<TGraphic> picture = LoadBmp(bytes);
+    picture->SetTransparent(true);
+    return picture;
+}
+
 std::unique_ptr<TGraphic> LoadAnyFormat(const std::vector<uint8_t> &bytes) {
     auto picture = std::make_unique<TWICImage>();
     picture->LoadFromMemory(bytes);
@@ -343,10 +360,12 @@ TEST(PictureReduced, PicturesOfEqualBytesAreDecodedOnce) {
 
 // A picture drawn opaque hides what lies behind it, so a printer draws it with no bitmap of what
 // lies there (a bitmap for each occurrence made a picture shown at 1,000 sizes print in 10 s):
-// only a PNG or JPEG picture whose header rules out transparency, or a PNG whose alpha channel is
-// opaque in every pixel, may be drawn so, and it then shows what it shows drawn as ever. Another
+// only a PNG or JPEG picture whose header rules out transparency, a PNG whose alpha channel is
+// opaque in every pixel, or a bitmap still its BMP file and not transparent (drawn opaque), may
+// be drawn so, and it then shows what it shows drawn as ever. Another
 // draws nothing and goes through a bitmap. Mended cost: a 16-bit RGBA picture of 8,192 pixels
-// square, all opaque, printed through a bitmap of 4,096 pixels square.
+// square, all opaque, printed through a bitmap of 4,096 pixels square; 30 copies of an RLE8
+// bitmap, which draws opaque, printed through a fresh bitmap of each page's picture.
 TEST(PictureReduced, OnlyAPictureWithoutTransparencyDrawsOpaque) {
     const auto pngOf = [](const TReducedPngKind &kind) { return RandomPngOf(kind, 37, 29); };
     const struct {
@@ -365,6 +384,9 @@ TEST(PictureReduced, OnlyAPictureWithoutTransparencyDrawsOpaque) {
         {{"RGBA 16 interlaced all opaque", pngOf({"", 16, 6, true, false, true}), LoadPng}, true},
         {{"JPEG", GreyJpeg(37, 29), LoadJpeg}, true},
         {{"any format", pngOf({"", 8, 2}), LoadAnyFormat}, false},
+        {{"RLE8 bitmap", wbtest::Rle8BmpOfEmptyLines(37, 29, 8), LoadBmp}, true},
+        {{"transparent RLE8 bitmap", wbtest::Rle8BmpOfEmptyLines(37, 29, 8), LoadTransparentBmp},
+         false},
     };
     const TRect dest = Rect(0, 0, 37, 29);
     for (const auto &c : cases) {
