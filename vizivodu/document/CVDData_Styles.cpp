@@ -567,6 +567,12 @@ void TCustomVDData::DeletePrintFieldFromList(TCustomVDItemInfo &item) {
 
 int32_t TCustomVDData::SetListMarkerInfo(int32_t itemNo, int32_t listNo, int32_t listLevel,
                                          int32_t startFrom, int32_t paraNo, bool useStartFrom) {
+    // A marker stands in a list of the sheet (or in none, -1) at a level from 0: any other no
+    // reader takes back as it was written.
+    const TVDStyle *style = GetVDStyle();
+    if (listNo < -1 || (style && listNo >= style->GetListStyles().GetCount()) || listLevel < 0) {
+        return -1;
+    }
     int32_t index = ItemCount();
     if (itemNo >= 0 && itemNo < ItemCount()) {
         index = GetFirstParaItem(itemNo);

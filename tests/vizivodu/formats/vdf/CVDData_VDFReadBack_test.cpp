@@ -71,3 +71,53 @@ TEST_F(VDFReadBack, DefaultTextStyleIsWrittenAsTheStyleItStandsFor) {
     EXPECT_EQ(again.GetItemStyle(0), DefStyle);
     EXPECT_EQ(again.GetItemStyle(4), 0);
 }
+
+namespace {
+
+struct TMarkerArgs {
+    const char *Name;
+    int32_t List;
+    int32_t Level;
+    bool Taken;
+};
+
+const TMarkerArgs MarkerArgs[] = {
+    {"FirstList", 0, 0, true},
+    {"NoList", -1, 0, true},
+    {"LevelBeyondTheListsLevels", 0, 8, true},
+    {"ListBelowNone", -2, 0, false},
+    {"ListBeyondTheSheet", 1, 0, false},
+    {"SmallestList", INT_MIN, 0, false},
+    {"LevelBelowZero", 0, -1, false},
+    {"SmallestLevel", -2, INT_MIN, false},
+};
+
+class ListMarkerArguments : public VDFReadBack,
+                            public ::testing::WithParamInterface<TMarkerArgs> {};
+
+} // namespace
+
+// A marker is set only of a list of the sheet (or none) at a level from 0: anything else is
+// refused with -1, before anything changes, as the reader would not take it back.
+TEST_P(ListMarkerArguments, AreTakenOnlyWhereTheReaderTakesThemBack) {
+    const TMarkerArgs &args = GetParam();
+    Doc.AddNL(u"item", 0, 0);
+    const int32_t answer = Doc.SetListMarkerInfo(0, args.List, args.Level, 1, 0, false);
+    EXPECT_EQ(answer, args.Taken ? 0 : -1);
+    EXPECT_EQ(Doc.ItemCount(), args.Taken ? 2 : 1);
+    ExpectReadBackSame(Doc);
+    // Over a marker already there, too.
+    Doc.Clear();
+    Doc.SetListMarkerInfo(-1, 0, 0, 1, 0, false);
+    Doc.AddNL(u"item", 0, -1);
+    EXPECT_EQ(Doc.SetListMarkerInfo(1, args.List, args.Level, 1, 0, false), args.Taken ? 0 : -1);
+    int32_t list = 0, level = 0, start = 0;
+    bool useStart = false;
+    Doc.GetListMarkerInfo(1, list, level, start, useStart);
+    EXPECT_EQ(list, args.Taken ? args.List : 0);
+    EXPECT_EQ(level, args.Taken ? args.Level : 0);
+    ExpectReadBackSame(Doc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Markers, ListMarkerArguments, ::testing::ValuesIn(MarkerArgs),
+                         [](const auto &info) { return std::string(info.param.Name); });
