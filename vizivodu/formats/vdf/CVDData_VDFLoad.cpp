@@ -449,7 +449,7 @@ bool TVDFReader::FinishNonTextItem() {
         }
     }
     PlaceInParagraph(*item, FHeader.ParaNo);
-    TVDRawByteString name = FHeader.Name;
+    TVDRawByteString name = VDFUnescapeLineBreaks(FHeader.Name);
     FHeader.Name.clear();
     return Insert(std::move(item), std::move(name));
 }

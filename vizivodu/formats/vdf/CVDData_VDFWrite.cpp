@@ -274,15 +274,17 @@ void TVDFItemWriter::WriteOther(TCustomVDItemInfo &item, int32_t itemNo, bool fi
     const bool ownParagraph = (first && PageRange()) || ContinuesNothing(itemNo);
     const bool sameAsPrev = continueMarker || (item.GetSameAsPrev() && !ownParagraph);
     const int32_t paraNo = sameAsPrev ? -1 : item.ParaNo;
+    // The item's name (a table's text) is a line of its own: its line breaks are escaped.
+    const std::string name = VDFEscapeLineBreaks(item.ItemText);
     auto *marker = dynamic_cast<TVDMarkerItemInfo *>(&item);
     if (marker == nullptr || FScope == vdfss_Full || FScope == vdfss_Selection) {
-        item.SaveVDF(FStream, &FData, itemNo, paraNo, item.ItemText, part, continueMarker, FSad);
+        item.SaveVDF(FStream, &FData, itemNo, paraNo, name, part, continueMarker, FSad);
         return;
     }
     // A part of a printed document numbers on from where the whole document stood.
     const rtl::TValueScope<int32_t> startFrom(marker->StartFrom, marker->Counter);
     const rtl::TValueScope<bool> reset(marker->Reset, true);
-    item.SaveVDF(FStream, &FData, itemNo, paraNo, item.ItemText, nullptr, false, FSad);
+    item.SaveVDF(FStream, &FData, itemNo, paraNo, name, nullptr, false, FSad);
 }
 
 void WriteDocRecordHeader(rtl::TStream &stream, int32_t lines, int32_t readType, int32_t kind) {

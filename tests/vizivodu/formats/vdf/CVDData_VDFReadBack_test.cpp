@@ -121,3 +121,71 @@ TEST_P(ListMarkerArguments, AreTakenOnlyWhereTheReaderTakesThemBack) {
 
 INSTANTIATE_TEST_SUITE_P(Markers, ListMarkerArguments, ::testing::ValuesIn(MarkerArgs),
                          [](const auto &info) { return std::string(info.param.Name); });
+
+namespace {
+
+std::unique_ptr<gfx::TGraphic> Picture() {
+    return std::make_unique<gfx::TBitmap>(4, 4);
+}
+
+struct TNamedItem {
+    const char *Name;
+    // Adds an item named name to doc.
+    std::function<void(TCustomVDData &, const std::string &)> Add;
+};
+
+const TNamedItem NamedItems[] = {
+    {"Picture", [](TCustomVDData &d,
+                   const std::string &name) { d.AddPictureEx(name, Picture(), 0, vdvaBaseline); }},
+    {"HotPicture",
+     [](TCustomVDData &d, const std::string &name) {
+         d.AddHotPictureTag(name, Picture(), 0, vdvaBaseline, u"");
+     }},
+    {"TableByItsText",
+     [](TCustomVDData &d, const std::string &name) {
+         d.AddItem(u"", TVDTableItemInfo::CreateEx(1, 1, &d));
+         d.SetItemTextA(d.ItemCount() - 1, name);
+     }},
+};
+
+class ItemNameWithALineBreak : public VDFReadBack,
+                               public ::testing::WithParamInterface<TNamedItem> {};
+
+} // namespace
+
+TEST_P(ItemNameWithALineBreak, ReadsBackAsItWasWritten) {
+    for (const std::string name : {"one\r\ntwo", "lf\nonly", "cr\ronly"}) {
+        SCOPED_TRACE(name);
+        Doc.Clear();
+        Doc.AddNL(u"before", 0, 0);
+        GetParam().Add(Doc, name);
+        Doc.AddNL(u"after", 0, 0);
+        const std::string bytes = test::SaveVDFBytes(Doc);
+        TTestDocument again(&Style);
+        again.SetVDFOptions(Doc.GetVDFOptions());
+        ASSERT_TRUE(test::LoadVDFBytes(again, bytes));
+        ASSERT_EQ(again.ItemCount(), 3);
+        EXPECT_EQ(again.GetItemTextR(1), name);
+        EXPECT_EQ(test::SaveVDFBytes(again), bytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, ItemNameWithALineBreak, ::testing::ValuesIn(NamedItems),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+// Zero characters of a tag, a name or a checkpoint's name are written as "?" (as those of item
+// text are), not as bytes that end the line.
+TEST_F(VDFReadBack, ZeroCharactersOfTagsAndNamesReadBackAsQuestionMarks) {
+    const std::u16string zero(u"t\0g", 3);
+    Doc.AddNLTag(u"text", 0, 0, zero);
+    Doc.AddPictureExTag(std::string("p\0c", 3), Picture(), 0, vdvaBaseline, zero);
+    Doc.AddNamedCheckpointExTag(zero, false, zero);
+    Doc.AddNL(u"end", 0, 0);
+    ExpectReadBackSame(Doc);
+    TTestDocument again(&Style);
+    again.SetVDFOptions(Doc.GetVDFOptions());
+    ASSERT_TRUE(test::LoadVDFBytes(again, test::SaveVDFBytes(Doc)));
+    ASSERT_EQ(again.ItemCount(), 3);
+    EXPECT_EQ(again.GetItemTag(0), u"t?g");
+    EXPECT_EQ(again.GetItemTextR(1), "p?c");
+}
