@@ -1,6 +1,6 @@
 // Native bytes that read back to the same document: item names and tags holding line breaks
-// or zero characters, text of the paragraph's default style, and list markers only of lists
-// and levels the reader takes.
+// or zero characters, text of the paragraph's default style, list markers only of lists and
+// levels the reader takes, and lines of another paragraph style than their paragraph's.
 #include "vizivodu/document/CVDData.h"
 
 #include "vizivodu/document/VDItem.h"
@@ -188,4 +188,27 @@ TEST_F(VDFReadBack, ZeroCharactersOfTagsAndNamesReadBackAsQuestionMarks) {
     ASSERT_EQ(again.ItemCount(), 3);
     EXPECT_EQ(again.GetItemTag(0), u"t?g");
     EXPECT_EQ(again.GetItemTextR(1), "p?c");
+}
+
+// With the add-paragraph mode off, an item added in another paragraph style starts a line of
+// the paragraph and keeps its style (text or not); read back, it keeps it too.
+TEST_F(VDFReadBack, ALineOfAnotherParagraphStyleKeepsItReadBack) {
+    const std::function<void(TCustomVDData &)> adds[] = {
+        [this](TCustomVDData &d) { d.AddNL(u"line", 0, DefPara); },
+        [this](TCustomVDData &d) { d.AddPictureEx("pic", Picture(), DefPara, vdvaBaseline); },
+    };
+    for (const auto &add : adds) {
+        Doc.Clear();
+        Doc.SetAddParagraphMode(false);
+        Doc.AddNL(u"first", 0, 0);
+        add(Doc);
+        Doc.SetAddParagraphMode(true);
+        ASSERT_TRUE(Doc.GetItem(1)->GetBR());
+        ExpectReadBackSame(Doc);
+        TTestDocument again(&Style);
+        again.SetVDFOptions(Doc.GetVDFOptions());
+        ASSERT_TRUE(test::LoadVDFBytes(again, test::SaveVDFBytes(Doc)));
+        ASSERT_EQ(again.ItemCount(), 2);
+        EXPECT_EQ(again.GetItem(1)->ParaNo, DefPara);
+    }
 }
