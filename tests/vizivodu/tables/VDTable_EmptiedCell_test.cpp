@@ -1,5 +1,6 @@
-// A cell that the document's deletions empty whole keeps one empty line, as a cell read or
-// inserted without items gets one: it lays out as its native bytes read back do.
+// Cells laid out as their native bytes read back lay out: a cell that the document's deletions
+// empty whole keeps one empty line, as a cell read or inserted without items gets one, and a
+// hidden table's cells keep no layout.
 #include "tests/vizivodu/tables/CellLayoutTestSupport.h"
 #include "tests/vizivodu/tables/TableTestSupport.h"
 #include "vizivodu/tables/VDTable.h"
@@ -90,4 +91,32 @@ TEST(CellEmptiedWholeByClear, TakesTheBuildersParagraphsAlone) {
     cell.Clear();
     cell.AddNL(u"title", 0, 0);
     EXPECT_EQ(test::CellText(cell), "title");
+}
+
+// A table hidden after it was laid out keeps no layout of its cells, as a table never laid out
+// has none; shown again, it lays out as its bytes read back do.
+TEST(HiddenTable, KeepsNoLayoutOfItsCellsAndLaysOutAgainWhenShown) {
+    test::TEditFixture f;
+    f.Doc().Clear();
+    test::AddTableBetweenParagraphs(f.Doc(), 2, 2);
+    f.Format();
+    TVDTableItemInfo &table = *test::FirstTableIn(f.Doc());
+    const int32_t itemNo = f.Doc().GetItemNo(&table);
+    const std::string shown = CellLayoutsReadBack(f.VDFBytes());
+    for (const int32_t hidden : {1, 0}) {
+        SCOPED_TRACE(hidden);
+        ASSERT_TRUE(f.Editor->SetItemExtraIntProperty(itemNo, vdepHidden, hidden));
+        f.Format();
+        std::string laidOut;
+        test::CellLayouts(f.Doc(), laidOut);
+        EXPECT_EQ(laidOut, CellLayoutsReadBack(f.VDFBytes()));
+        for (int32_t r = 0; r < table.GetRowCount(); ++r) {
+            for (int32_t c = 0; c < table.GetColCount(); ++c) {
+                EXPECT_EQ(table.GetCells(r, c)->GetBoxWidth() == 0, hidden == 1) << r << c;
+            }
+        }
+    }
+    std::string again;
+    test::CellLayouts(f.Doc(), again);
+    EXPECT_EQ(again, shown);
 }
