@@ -71,9 +71,16 @@ int32_t TArgs::ParaStyle() {
     return b >= 248 ? -1 : Among(b, W.Style().GetParaStyles().GetCount());
 }
 
+// A marker of a list beyond the sheet reads back as its first list (by design, as a style beyond
+// it is refused): the lists are the sheet's, and -1 (none), -2 and INT_MIN, which are refused.
 int32_t TArgs::ListNo() {
     const uint8_t b = Byte();
-    return Among(b, W.Style().GetListStyles().GetCount());
+    const int32_t count = W.Style().GetListStyles().GetCount();
+    if (b >= 248) {
+        static constexpr std::array<int32_t, 4> below = {-1, INT_MIN, -1, -2};
+        return b < 252 ? b % count : below[b % below.size()];
+    }
+    return Among(b, count);
 }
 
 std::string TArgs::Stored() {

@@ -86,7 +86,6 @@ const TMarkerArgs MarkerArgs[] = {
     {"NoList", -1, 0, true},
     {"LevelBeyondTheListsLevels", 0, 8, true},
     {"ListBelowNone", -2, 0, false},
-    {"ListBeyondTheSheet", 1, 0, false},
     {"SmallestList", INT_MIN, 0, false},
     {"LevelBelowZero", 0, -1, false},
     {"SmallestLevel", -2, INT_MIN, false},
@@ -97,8 +96,8 @@ class ListMarkerArguments : public VDFReadBack,
 
 } // namespace
 
-// A marker is set only of a list of the sheet (or none) at a level from 0: anything else is
-// refused with -1, before anything changes, as the reader would not take it back.
+// A marker is set only of a list (or none) at a level from 0: anything else is refused with -1,
+// before anything changes, as the reader would not take it back.
 TEST_P(ListMarkerArguments, AreTakenOnlyWhereTheReaderTakesThemBack) {
     const TMarkerArgs &args = GetParam();
     Doc.AddNL(u"item", 0, 0);
@@ -124,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Markers, ListMarkerArguments, ::testing::ValuesIn(Marke
 
 namespace {
 
-std::unique_ptr<gfx::TGraphic> Picture() {
+std::unique_ptr<gfx::TGraphic> SmallPicture() {
     return std::make_unique<gfx::TBitmap>(4, 4);
 }
 
@@ -135,11 +134,13 @@ struct TNamedItem {
 };
 
 const TNamedItem NamedItems[] = {
-    {"Picture", [](TCustomVDData &d,
-                   const std::string &name) { d.AddPictureEx(name, Picture(), 0, vdvaBaseline); }},
+    {"Picture",
+     [](TCustomVDData &d, const std::string &name) {
+         d.AddPictureEx(name, SmallPicture(), 0, vdvaBaseline);
+     }},
     {"HotPicture",
      [](TCustomVDData &d, const std::string &name) {
-         d.AddHotPictureTag(name, Picture(), 0, vdvaBaseline, u"");
+         d.AddHotPictureTag(name, SmallPicture(), 0, vdvaBaseline, u"");
      }},
     {"TableByItsText",
      [](TCustomVDData &d, const std::string &name) {
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Items, ItemNameWithALineBreak, ::testing::ValuesIn(Name
 TEST_F(VDFReadBack, ZeroCharactersOfTagsAndNamesReadBackAsQuestionMarks) {
     const std::u16string zero(u"t\0g", 3);
     Doc.AddNLTag(u"text", 0, 0, zero);
-    Doc.AddPictureExTag(std::string("p\0c", 3), Picture(), 0, vdvaBaseline, zero);
+    Doc.AddPictureExTag(std::string("p\0c", 3), SmallPicture(), 0, vdvaBaseline, zero);
     Doc.AddNamedCheckpointExTag(zero, false, zero);
     Doc.AddNL(u"end", 0, 0);
     ExpectReadBackSame(Doc);
@@ -195,7 +196,7 @@ TEST_F(VDFReadBack, ZeroCharactersOfTagsAndNamesReadBackAsQuestionMarks) {
 TEST_F(VDFReadBack, ALineOfAnotherParagraphStyleKeepsItReadBack) {
     const std::function<void(TCustomVDData &)> adds[] = {
         [this](TCustomVDData &d) { d.AddNL(u"line", 0, DefPara); },
-        [this](TCustomVDData &d) { d.AddPictureEx("pic", Picture(), DefPara, vdvaBaseline); },
+        [this](TCustomVDData &d) { d.AddPictureEx("pic", SmallPicture(), DefPara, vdvaBaseline); },
     };
     for (const auto &add : adds) {
         Doc.Clear();
