@@ -55,16 +55,21 @@ std::string CellLayoutsReadBack(const std::string &bytes) {
     return out;
 }
 
+// "before", a 2 x 2 table and "after", laid out in f's editor; the table.
+TVDTableItemInfo &LaidOutTable(test::TEditFixture &f) {
+    f.Doc().Clear();
+    test::AddTableBetweenParagraphs(f.Doc(), 2, 2);
+    f.Format();
+    return *test::FirstTableIn(f.Doc());
+}
+
 class CellEmptiedWhole : public ::testing::TestWithParam<TCellEmptying> {};
 
 } // namespace
 
 TEST_P(CellEmptiedWhole, KeepsAnEmptyLineLaidOutAsItsBytesReadBack) {
     test::TEditFixture f;
-    f.Doc().Clear();
-    test::AddTableBetweenParagraphs(f.Doc(), 2, 2);
-    f.Format();
-    TVDTableItemInfo &table = *test::FirstTableIn(f.Doc());
+    TVDTableItemInfo &table = LaidOutTable(f);
     TVDTableCellData &cell = *table.GetCells(0, 0);
     GetParam().Empty(cell);
     f.Format();
@@ -97,10 +102,7 @@ TEST(CellEmptiedWholeByClear, TakesTheBuildersParagraphsAlone) {
 // has none; shown again, it lays out as its bytes read back do.
 TEST(HiddenTable, KeepsNoLayoutOfItsCellsAndLaysOutAgainWhenShown) {
     test::TEditFixture f;
-    f.Doc().Clear();
-    test::AddTableBetweenParagraphs(f.Doc(), 2, 2);
-    f.Format();
-    TVDTableItemInfo &table = *test::FirstTableIn(f.Doc());
+    TVDTableItemInfo &table = LaidOutTable(f);
     const int32_t itemNo = f.Doc().GetItemNo(&table);
     const std::string shown = CellLayoutsReadBack(f.VDFBytes());
     for (const int32_t hidden : {1, 0}) {
