@@ -2,9 +2,10 @@
 // strings, the header tokenizer, and hexadecimal text.
 //
 // Encoded string: UTF-8 with every CR byte replaced by 0x01, every LF byte by 0x02 and every
-// NUL byte by "?", so it never breaks a line. Optional string: the bare token "0" for an empty value, otherwise the
-// value in double quotes with inner quotes doubled, then encoded. Header lines are read with a
-// cursor into a NUL-terminated line; each reader moves past what it took and one blank.
+// NUL byte by "?", so it never breaks a line. Optional string: the bare token "0" for an
+// empty value, otherwise the value in double quotes with inner quotes doubled, then encoded.
+// Header lines are read with a cursor into a NUL-terminated line; each reader moves past what
+// it took and one blank.
 #pragma once
 
 #include "vizivodu/base/VDItemOptions.h"
