@@ -66,28 +66,24 @@ public:
     // An item of doc: mostly one that exists, else -1, the count or a limit of the type.
     int32_t Item(vizivodu::TCustomVDData &doc);
     // Styles of the sheet; -1 for a paragraph, and for text -1 and MaxInt (the paragraph's
-    // default) with Open().
+    // default).
     int32_t TextStyle();
     int32_t ParaStyle();
     int32_t ListNo();
     vizivodu::TVDVAlign VAlign() { return vizivodu::TVDVAlign(Byte() % 7); }
-    // Text: empty, words, several lines, tabs, long, lone surrogates, characters beyond the
-    // basic plane, and zero characters with Open().
+    // Item text: empty, words, several lines, tabs, long, lone surrogates, characters beyond
+    // the basic plane, and zero characters with Open().
     std::u16string Text();
-    // The same as 8-bit text (UTF-8 bytes, cut anywhere).
+    // The same with zero characters always (those of a tag or a name are written as "?").
+    std::u16string RawText();
+    // Item text as 8-bit text (UTF-8 bytes, cut anywhere).
     std::string Ansi();
-    // An item's name: 8-bit text without line breaks unless Open() (the native format writes a
-    // name on a line of its own as it is: open).
+    // An item's name: raw text as 8-bit text, line breaks and zero characters included.
     std::string Name();
     // Text in the storage form of the sheet's styles (all Unicode: UTF-16LE bytes), which the
-    // raw calls trust their caller to give; lineless: without line breaks unless Open() (the
-    // 8-bit line splitter of AddTextNLR cuts UTF-16 at a line feed's first byte: open).
-    std::string Stored(bool lineless = false);
-    // An item's new text: without line breaks unless Open() (the text of a table or another
-    // item that keeps it as its name is written as a line of its own: open).
-    std::u16string Line();
-    static std::u16string WithoutLineBreaks(std::u16string s);
-    // A tag: a few fixed ones, or text.
+    // raw calls trust their caller to give.
+    std::string Stored();
+    // A tag: a few fixed ones, or raw text.
     vizivodu::TVDTag Tag();
     // The viewer's root document or the document of a table's cell, at any depth.
     vizivodu::TCustomVDData &Doc();
@@ -109,6 +105,9 @@ public:
     vizivodu::TViziVodu &Source();
 
 private:
+    // s as UTF-8 bytes, cut where the next byte says (0: whole).
+    std::string CutUtf8(const std::u16string &s);
+
     TProgramReader &FReader;
     std::unique_ptr<vizivodu::TViziVodu> FSource;
 };

@@ -153,7 +153,7 @@ const std::vector<TApiCall> &DocumentCalls() {
         {"doc.AddTextNLR", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
-             const std::string s = a.Stored(true);
+             const std::string s = a.Stored();
              const int32_t style = a.TextStyle(), first = a.ParaStyle(), other = a.ParaStyle();
              d.AddTextNLR(s, style, first, other, a.Tag());
          }},
@@ -206,11 +206,6 @@ const std::vector<TApiCall> &DocumentCalls() {
              int32_t first = a.Item(d);
              int32_t count = a.Int();
              TArgs::WholeParagraphs(d, first, count);
-             // A cell emptied whole lays out 0 pixels high, read back 15: open.
-             if (&d != &a.W.Main().GetVDData() && !TArgs::Open() && first <= 0 &&
-                 count >= d.ItemCount()) {
-                 count = d.ItemCount() - 1;
-             }
              d.DeleteItems(first, count);
          }},
         {"doc.DeleteSection", TReach::Any,
@@ -235,19 +230,19 @@ const std::vector<TApiCall> &DocumentCalls() {
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
              const int32_t i = a.Item(d);
-             d.SetItemTextW(i, a.Line());
+             d.SetItemTextW(i, a.Text());
          }},
         {"doc.SetItemTextA", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
              const int32_t i = a.Item(d);
-             d.SetItemTextA(i, rtl::Utf16ToUtf8(a.Line()));
+             d.SetItemTextA(i, rtl::Utf16ToUtf8(a.Text()));
          }},
         {"doc.SetItemTextR", TReach::Any,
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
              const int32_t i = a.Item(d);
-             const std::u16string s = a.Line();
+             const std::u16string s = a.Text();
              d.SetItemTextR(i, std::string(reinterpret_cast<const char *>(s.data()), s.size() * 2));
          }},
         {"doc.GetItemText", TReach::Read,
@@ -557,7 +552,7 @@ const std::vector<TApiCall> &DocumentCalls() {
          [](TArgs &a) {
              TCustomVDData &d = a.Doc();
              const int32_t i = a.Item(d), list = a.ListNo();
-             const int32_t level = TArgs::Open() ? a.Int() : 0;
+             const int32_t level = a.Int();
              const int32_t start = a.Int(), para = a.ParaStyle();
              Use(d.SetListMarkerInfo(i, list, level, start, para, a.Bool()));
          }},

@@ -126,8 +126,7 @@ const std::vector<TApiCall> &ViewerCalls() {
                  V(a).AddTextNLW(s, style, first, other, a.Bool());
                  break;
              case 2:
-                 V(a).AddTextNLR(Stored(TArgs::Open() ? s : TArgs::WithoutLineBreaks(s)), style,
-                                 first, other);
+                 V(a).AddTextNLR(Stored(s), style, first, other);
                  break;
              case 3:
                  V(a).AddTextNLA(rtl::Utf16ToUtf8(s), style, first, other);
@@ -412,7 +411,7 @@ const std::vector<TApiCall> &ViewerCalls() {
         {"viewer.SetItemText", TReach::Any,
          [](TArgs &a) {
              const int32_t i = RootItem(a);
-             const std::u16string s = a.Line();
+             const std::u16string s = a.Text();
              switch (a.Byte() % 4) {
              case 0:
                  V(a).SetItemText(i, s);
@@ -528,7 +527,7 @@ const std::vector<TApiCall> &ViewerCalls() {
              bool useStart = false;
              switch (a.Byte() % 5) {
              case 0: {
-                 const int32_t l = a.ListNo(), lv = TArgs::Open() ? a.Int() : 0;
+                 const int32_t l = a.ListNo(), lv = a.Int();
                  const int32_t from = a.Int(), para = a.ParaStyle();
                  Use(V(a).SetListMarkerInfo(i, l, lv, from, para, a.Bool()));
                  break;

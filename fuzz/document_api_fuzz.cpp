@@ -57,14 +57,13 @@ bool TArgs::Open() {
 }
 
 // A stored style beyond the sheet makes a document the native reader refuses (by design): the
-// styles are the sheet's, and -1 or MaxInt (the paragraph's default text style) when open.
+// styles are the sheet's, and -1 or MaxInt (the paragraph's default text style).
 int32_t TArgs::TextStyle() {
     const uint8_t b = Byte();
-    const int32_t count = W.Style().GetTextStyles().GetCount();
     if (b >= 248) {
-        return Open() ? (b & 1 ? -1 : INT_MAX) : b % count;
+        return b & 1 ? -1 : INT_MAX;
     }
-    return Among(b, count);
+    return Among(b, W.Style().GetTextStyles().GetCount());
 }
 
 int32_t TArgs::ParaStyle() {
@@ -72,27 +71,34 @@ int32_t TArgs::ParaStyle() {
     return b >= 248 ? -1 : Among(b, W.Style().GetParaStyles().GetCount());
 }
 
+// A marker of a list beyond the sheet reads back as its first list (by design, as a style beyond
+// it is refused): the lists are the sheet's, and -1 (none), -2 and INT_MIN, which are refused.
 int32_t TArgs::ListNo() {
     const uint8_t b = Byte();
     const int32_t count = W.Style().GetListStyles().GetCount();
-    return b >= 248 && !Open() ? b % count : Among(b, count);
+    if (b >= 248) {
+        static constexpr std::array<int32_t, 4> below = {-1, INT_MIN, -1, -2};
+        return b < 252 ? b % count : below[b % below.size()];
+    }
+    return Among(b, count);
 }
 
-std::u16string TArgs::WithoutLineBreaks(std::u16string s) {
-    std::erase_if(s, [](char16_t c) { return c == u'\r' || c == u'\n'; });
-    return s;
-}
-
-std::u16string TArgs::Line() {
-    return Open() ? Text() : WithoutLineBreaks(Text());
-}
-
-std::string TArgs::Stored(bool lineless) {
-    const std::u16string s = lineless ? Line() : Text();
+std::string TArgs::Stored() {
+    const std::u16string s = Text();
     return std::string(reinterpret_cast<const char *>(s.data()), s.size() * 2);
 }
 
 std::u16string TArgs::Text() {
+    std::u16string s = RawText();
+    // The native format stores a zero character of item text as "?", by design (read back, the
+    // text is another one and lays out otherwise).
+    if (!Open()) {
+        std::erase(s, u'\0');
+    }
+    return s;
+}
+
+std::u16string TArgs::RawText() {
     static const std::array<std::u16string, 12> pieces = {
         u"",       u"word",    u"one two",      u"line\r\nnext",
         u"a\tb",   u"\n",      u"и ЭКГ",        std::u16string(u"z\0z", 3),
@@ -105,38 +111,29 @@ std::u16string TArgs::Text() {
     for (int i = 1; i < (repeat == 15 ? 2000 : repeat); ++i) {
         s += piece;
     }
-    // The native format stores a zero character of item text as "?", by design (read back, the
-    // text is another one and lays out otherwise), and those of a tag or a name as they are, on
-    // a line no reader takes back (open).
-    if (!Open()) {
-        std::erase(s, u'\0');
-    }
     return s;
+}
+
+std::string TArgs::CutUtf8(const std::u16string &s) {
+    std::string bytes = rtl::Utf16ToUtf8(s);
+    if (const uint8_t cut = Byte(); cut > 0 && cut < bytes.size()) {
+        bytes.resize(cut);
+    }
+    return bytes;
 }
 
 std::string TArgs::Ansi() {
-    std::string s = rtl::Utf16ToUtf8(Text());
-    if (const uint8_t cut = Byte(); cut > 0 && cut < s.size()) {
-        s.resize(cut);
-    }
-    return s;
+    return CutUtf8(Text());
 }
 
 std::string TArgs::Name() {
-    std::string s = Ansi();
-    // The native writer still writes a name with a line break as two lines, which no reader
-    // takes back.
-    if (Open()) {
-        return s;
-    }
-    std::erase_if(s, [](char c) { return c == '\r' || c == '\n'; });
-    return s;
+    return CutUtf8(RawText());
 }
 
 TVDTag TArgs::Tag() {
     const uint8_t b = Byte();
     static const std::array<TVDTag, 4> tags = {u"", u"tag", u"start", u"link"};
-    return b < 200 ? tags[b % tags.size()] : Text();
+    return b < 200 ? tags[b % tags.size()] : RawText();
 }
 
 TCustomVDData &TArgs::Doc() {

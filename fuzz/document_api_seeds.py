@@ -4,10 +4,9 @@ fuzz/corpus/document_api/: every call three times, with arguments that name thin
 with other ones, and with the numbers beyond them (-1, the count, the limits); and short programs
 that save a file in every format and read it back, and read a few hostile files.
 
-Programs that still find an open fault of the library go to fuzz/findings/document_api/, which
-no test replays; they find it with DOCUMENT_API_OPEN=1 (the target leaves their arguments out
-otherwise). Each name says the fault; docs/vizivodu_generators.md lists them. A program the
-fuzzer found is kept there as it was found, beside these.
+Programs that found a fault of the library since mended are seeds too, named after the fault.
+Programs that still find an open fault are kept in fuzz/findings/document_api/ as the fuzzer
+found them, which no test replays; docs/vizivodu_generators.md lists them.
 
 The calls are read from the tables in fuzz/DocumentApi_*.cpp, in the order the target counts
 them: a seed keeps its meaning while calls are only added at the end of the last table."""
@@ -87,8 +86,8 @@ def main():
             program += [number["rtf.Reader"], fmt, number["file.Questions"], fmt]
             program += [number["viewer.LoadBytes"], fmt] + write_file(number, fmt, content)[2:]
             seeds["program-hostile-%d-%d" % (n, fmt)] = program
-    write(out, seeds)
-    findings = {
+    # Programs that found faults since mended: seeds now, under the names of their faults.
+    mended = {
         # An item's name holding a line break is written as two lines: the bytes do not read back.
         "picture-name-with-a-line-break": [number["doc.AddPictureEx"], 0, 0x05, 0, 0x31, 0, 0],
         # A tag holding zero characters is written with them, on a line no reader takes back.
@@ -107,7 +106,8 @@ def main():
         "list-marker-of-no-list-at-no-level": [number["doc.SetListMarkerInfo"], 0, 1, 0xFF, 0xF9, 1, 0,
                                          0],
     }
-    write(os.path.join(HERE, "findings", "document_api"), findings)
+    seeds.update(mended)
+    write(out, seeds)
     print("%d calls, %d seeds" % (len(names), len(seeds)), file=sys.stderr)
 
 

@@ -68,6 +68,19 @@ void RemoveThenTell(TCustomVDData &doc, int32_t first, int32_t count, bool clear
     }
 }
 
+// Whether doc is a cell of a table (a document inside a table item).
+bool IsTableCell(TCustomVDData &doc) {
+    TCustomVDData *parent = doc.GetParentData();
+    if (!parent) {
+        return false;
+    }
+    int32_t itemNo = -1;
+    std::unique_ptr<TVDStoreSubVDData> location;
+    doc.GetParentInfo(itemNo, location);
+    return itemNo >= 0 && itemNo < parent->ItemCount() &&
+           parent->GetItem(itemNo)->StyleNo == StyleNoTable;
+}
+
 } // namespace
 
 void SystemBeep() {
@@ -396,6 +409,12 @@ void TCustomVDData::DeleteItems(int32_t firstItemNo, int32_t count) {
     count = std::min(count, ItemCount() - firstItemNo);
     const TVDItemsChange change(*this, firstItemNo);
     RemoveThenTell(*this, firstItemNo, count, false);
+    // A cell emptied whole keeps an empty line, as a cell read or inserted without items gets
+    // one: else it lays out 0 pixels high and reads back otherwise. Clear still empties a cell
+    // for a builder that furnishes it anew.
+    if (ItemCount() == 0 && IsTableCell(*this)) {
+        AddNL(u"", 0, 0);
+    }
 }
 
 void TCustomVDData::DeleteSection(const rtl::UnicodeString &cpName) {

@@ -567,6 +567,11 @@ void TCustomVDData::DeletePrintFieldFromList(TCustomVDItemInfo &item) {
 
 int32_t TCustomVDData::SetListMarkerInfo(int32_t itemNo, int32_t listNo, int32_t listLevel,
                                          int32_t startFrom, int32_t paraNo, bool useStartFrom) {
+    // A marker stands in a list (or in none, -1) at a level from 0: the native reader refuses any
+    // other. A list the sheet has not (yet) is kept, read back as its first list.
+    if (listNo < -1 || listLevel < 0) {
+        return -1;
+    }
     int32_t index = ItemCount();
     if (itemNo >= 0 && itemNo < ItemCount()) {
         index = GetFirstParaItem(itemNo);

@@ -49,6 +49,21 @@ bool TabsAsItems(TVDStyle *style) {
     return style && style->GetSpacesInTab() <= 0;
 }
 
+// Whether text of styleNo added to doc in paragraph paraNo (-1: the last item's) is stored as
+// UTF-16: the text style it resolves to is a Unicode one.
+bool StoresUnicode(TCustomVDData &doc, int32_t styleNo, int32_t paraNo) {
+    TVDStyle *style = doc.GetVDStyle();
+    if (!style) {
+        return false;
+    }
+    if (paraNo < 0) {
+        paraNo = doc.ItemCount() > 0 ? doc.GetItem(doc.ItemCount() - 1)->ParaNo : 0;
+    }
+    const int32_t actual = doc.GetActualStyleEx(styleNo < 0 ? StyleNoParaDefault : styleNo, paraNo);
+    return actual >= 0 && actual < style->GetTextStyles().GetCount() &&
+           style->GetTextStyles().GetItem(actual).GetUnicode();
+}
+
 } // namespace
 
 bool TCustomVDData::AddTextNLARaw(const TVDAnsiString &s, int32_t styleNo, int32_t firstParaNo,
@@ -62,6 +77,9 @@ bool TCustomVDData::AddTextNLARaw(const TVDAnsiString &s, int32_t styleNo, int32
     const bool unicodeStyle = style && styleNo >= 0 && styleNo != StyleNoParaDefault &&
                               styleNo < style->GetTextStyles().GetCount() &&
                               style->GetTextStyles().GetItem(styleNo).GetUnicode();
+    // Stored bytes of a Unicode style are UTF-16LE: they split between code units only (a
+    // character's byte 0x0A is no line feed).
+    const size_t unit = !fromAnsi && StoresUnicode(*this, styleNo, firstParaNo) ? 2 : 1;
     TSplitState state{firstParaNo, firstParaNo >= 0};
     const auto addPiece = [&](size_t from, size_t to) {
         if (to == from && !state.NewPara) {
@@ -84,13 +102,18 @@ bool TCustomVDData::AddTextNLARaw(const TVDAnsiString &s, int32_t styleNo, int32
         progress.At(to);
     };
     try {
+        // Stored UTF-16 of odd length is refused before anything is added.
+        if (unit == 2) {
+            CheckUnicodeByteLength(s.size());
+        }
         size_t start = 0;
-        char partner = 0; // the half of a CR LF (LF CR) pair expected next
-        for (size_t i = 0; i < s.size(); ++i) {
-            const char ch = s[i];
+        char16_t partner = 0; // the half of a CR LF (LF CR) pair expected next
+        for (size_t i = 0; i + unit <= s.size(); i += unit) {
+            const char16_t ch =
+                unit == 2 ? char16_t(uint8_t(s[i]) | uint8_t(s[i + 1]) << 8) : uint8_t(s[i]);
             if (partner != 0 && ch == partner) {
                 partner = 0;
-                start = i + 1;
+                start = i + unit;
                 continue;
             }
             partner = 0;
@@ -98,7 +121,7 @@ bool TCustomVDData::AddTextNLARaw(const TVDAnsiString &s, int32_t styleNo, int32
                 continue;
             }
             addPiece(start, i);
-            start = i + 1;
+            start = i + unit;
             if (ch == '\t') {
                 AddTab(styleNo, state.NewPara ? state.CurParaNo : -1);
                 state.NewPara = false;

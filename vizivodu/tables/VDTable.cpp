@@ -587,7 +587,13 @@ void TVDTableItemInfo::Hiding() {
     for (int32_t r = 0; r < GetRowCount(); ++r) {
         for (int32_t c = 0; c < GetColCount(); ++c) {
             if (TVDTableCellData *cell = GetCells(r, c)) {
-                static_cast<TCustomVDFormattedData *>(cell->GetVDData())->Hiding();
+                auto *data = static_cast<TCustomVDFormattedData *>(cell->GetVDData());
+                data->Hiding();
+                // A hidden table is not laid out: its cells keep no box and no lines of an
+                // earlier layout, as those of a table never laid out have none.
+                data->Deselect(nullptr, false);
+                data->ClearTemporal();
+                cell->FLeft = cell->FTop = cell->FWidth = cell->FHeight = 0;
             }
         }
     }

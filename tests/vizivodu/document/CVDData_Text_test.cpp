@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 using namespace vizivodu;
 using vizivodu::test::Dump;
 
@@ -139,3 +142,49 @@ TEST_F(MultiLineText, AnOddUnicodeByteCountIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// UTF-16LE bytes: the stored form of a Unicode style.
+std::string StoredUnicode(std::u16string_view s) {
+    return std::string(reinterpret_cast<const char *>(s.data()), s.size() * 2);
+}
+
+} // namespace
+
+// Multi-line text of a Unicode style splits between characters whatever entry point adds it:
+// U+010A and U+0A0D hold the bytes of a line feed and a carriage return, and a line break's
+// code unit is two bytes.
+TEST_F(MultiLineText, RawMultiLineTextSplitsBetweenCharactersOfAUnicodeStyle) {
+    const std::u16string text = u"one\r\ntwo\n\u010A\u0A0D";
+    struct TEntry {
+        const char *Name;
+        std::function<void(test::TTestDocument &)> Add;
+    };
+    const TEntry entries[] = {
+        {"AddTextNLR", [&](auto &d) { d.AddTextNLR(StoredUnicode(text), 0, 0, 0, u""); }},
+        {"AddTextNLRDefaultStyle",
+         [&](auto &d) { d.AddTextNLR(StoredUnicode(text), -1, 0, 0, u""); }},
+        {"AddTextNLARawStored",
+         [&](auto &d) { d.AddTextNLARaw(StoredUnicode(text), 0, 0, 0, false, false, 0, u""); }},
+        {"AddTextNLW", [&](auto &d) { d.AddTextNLW(text, 0, 0, 0, false); }},
+        {"AddTextNLWRaw", [&](auto &d) { d.AddTextNLWRaw(StoredUnicode(text), 0, 0, 0, false); }},
+    };
+    for (const TEntry &entry : entries) {
+        SCOPED_TRACE(entry.Name);
+        test::TTestDocument doc(&Style);
+        entry.Add(doc);
+        ASSERT_EQ(doc.ItemCount(), 3);
+        for (int32_t i = 0; i < doc.ItemCount(); ++i) {
+            EXPECT_EQ(doc.GetItemTextR(i).size() % 2, 0u) << i;
+        }
+        EXPECT_EQ(doc.GetItemTextW(0), u"one");
+        EXPECT_EQ(doc.GetItemTextW(1), u"two");
+        EXPECT_EQ(doc.GetItemTextW(2), u"\u010A\u0A0D");
+        EXPECT_TRUE(doc.IsParaStart(1) && doc.IsParaStart(2));
+    }
+    // Stored text of odd length is no UTF-16: refused, nothing added.
+    test::TTestDocument odd(&Style);
+    EXPECT_FALSE(odd.AddTextNLARaw(std::string("a\0\n", 3), 0, 0, 0, false, false, 0, u""));
+    EXPECT_EQ(odd.ItemCount(), 0);
+}

@@ -351,7 +351,8 @@ void TVDFReader::PlaceInParagraph(TCustomVDItemInfo &item, int32_t recordParaNo)
 }
 
 // A stream that starts a paragraph inside one splits it: the document's items that continue
-// the new paragraph keep their old style unless they follow its first item's.
+// the new paragraph keep their old style unless they follow its first item's. The stream's own
+// items keep what it says (a line of another style stays so, as it was written).
 void TVDFReader::MakeFirstParagraphUniform() {
     if (FSettings.EditFlag || FAdded == 0 || FData.ItemCount() == 0) {
         return;
@@ -359,6 +360,9 @@ void TVDFReader::MakeFirstParagraphUniform() {
     const int32_t first = FData.GetFirstParaItem(std::min(FSettings.Index, FData.ItemCount() - 1));
     const int32_t paraNo = FData.GetItem(first)->ParaNo;
     for (int32_t i = first + 1; i < FData.ItemCount() && !FData.IsParaStart(i); ++i) {
+        if (i >= FSettings.Index && i < FIndex) {
+            continue;
+        }
         TCustomVDItemInfo &item = *FData.GetItem(i);
         if (item.StyleNo != StyleNoBreak) {
             item.ParaNo = paraNo;
@@ -455,7 +459,7 @@ bool TVDFReader::FinishNonTextItem() {
         }
     }
     PlaceInParagraph(*item, FHeader.ParaNo);
-    TVDRawByteString name = FHeader.Name;
+    TVDRawByteString name = VDFUnescapeLineBreaks(FHeader.Name);
     FHeader.Name.clear();
     return Insert(std::move(item), std::move(name));
 }

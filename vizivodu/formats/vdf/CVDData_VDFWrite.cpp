@@ -36,6 +36,12 @@ constexpr uint8_t kHeaderOptionMask = 0x3F;
 // it); continuing the record before it (a selection's first text after its paragraph's marker).
 enum class TPartParagraph : uint8_t { AsItem, Own, Continue };
 
+// The text style a text record names: the paragraph's default written as the style it stands
+// for, since the reader takes it so (a second save would write that style).
+int32_t WrittenTextStyle(TCustomVDData &data, int32_t styleNo, int32_t paraNo) {
+    return styleNo == StyleNoParaDefault ? data.GetParaDefaultTextStyle(paraNo) : styleNo;
+}
+
 // A run of text items written under one header: whole paragraphs of one text item each after
 // the first, in the same styles, options (as written), tag and hint, with no checkpoint.
 class TTextRun {
@@ -47,7 +53,9 @@ public:
             return false;
         }
         const TCustomVDItemInfo &first = *FItems.front();
-        return !item.GetSameAsPrev() && item.IsText() && item.StyleNo == first.StyleNo &&
+        return !item.GetSameAsPrev() && item.IsText() &&
+               WrittenTextStyle(FData, item.StyleNo, item.ParaNo) ==
+                   WrittenTextStyle(FData, first.StyleNo, first.ParaNo) &&
                item.ParaNo == first.ParaNo &&
                (item.ItemOptions.Bits() & kHeaderOptionMask) ==
                    (FFirstOptions.Bits() & kHeaderOptionMask) &&
@@ -97,7 +105,7 @@ void TTextRun::WriteEmpty(const TCustomVDItemInfo &item, bool ownParagraph) {
     const TVDStyle &style = *FData.GetVDStyle();
     const bool names = FData.GetVDFOptions().Contains(vdfoUseStyleNames);
     const bool binary = FData.GetVDFOptions().Contains(vdfoSaveBinary);
-    const int32_t styleNo = item.GetAssociatedTextStyleNo();
+    const int32_t styleNo = WrittenTextStyle(FData, item.GetAssociatedTextStyleNo(), item.ParaNo);
     const TFontInfos &texts = style.GetTextStyles();
     const bool unicode = styleNo < texts.GetCount() && texts.GetItem(styleNo).GetUnicode();
     const bool sameAsPrev = item.GetSameAsPrev() && !ownParagraph;
@@ -120,12 +128,12 @@ void TTextRun::WriteRecord(const TCustomVDItemInfo &first,
     const bool sameAsPrev = forceSameAsPrev || (first.GetSameAsPrev() && !ownParagraph);
     options =
         VDFRecordOptions(first, FData, GetVDFItemOptions(options, forceSameAsPrev), sameAsPrev);
-    std::string header = VDFFormatTextStyleRef(style, names, first.StyleNo) + " " +
-                         Num(static_cast<int64_t>(texts.size())) + " " +
-                         VDFFormatParaStyleRef(style, names, sameAsPrev ? -1 : first.ParaNo) + " " +
-                         Num(options.Bits() & kHeaderOptionMask) + " " +
-                         Num(unicode && !binary ? 3 : 0) + " " +
-                         VDFFormatOptionalString(false, first.Tag);
+    std::string header =
+        VDFFormatTextStyleRef(style, names, WrittenTextStyle(FData, first.StyleNo, first.ParaNo)) +
+        " " + Num(static_cast<int64_t>(texts.size())) + " " +
+        VDFFormatParaStyleRef(style, names, sameAsPrev ? -1 : first.ParaNo) + " " +
+        Num(options.Bits() & kHeaderOptionMask) + " " + Num(unicode && !binary ? 3 : 0) + " " +
+        VDFFormatOptionalString(false, first.Tag);
     if (!first.Hint.empty()) {
         header += " " + VDFFormatOptionalString(false, first.Hint);
     }
@@ -266,15 +274,17 @@ void TVDFItemWriter::WriteOther(TCustomVDItemInfo &item, int32_t itemNo, bool fi
     const bool ownParagraph = (first && PageRange()) || ContinuesNothing(itemNo);
     const bool sameAsPrev = continueMarker || (item.GetSameAsPrev() && !ownParagraph);
     const int32_t paraNo = sameAsPrev ? -1 : item.ParaNo;
+    // The item's name (a table's text) is a line of its own: its line breaks are escaped.
+    const std::string name = VDFEscapeLineBreaks(item.ItemText);
     auto *marker = dynamic_cast<TVDMarkerItemInfo *>(&item);
     if (marker == nullptr || FScope == vdfss_Full || FScope == vdfss_Selection) {
-        item.SaveVDF(FStream, &FData, itemNo, paraNo, item.ItemText, part, continueMarker, FSad);
+        item.SaveVDF(FStream, &FData, itemNo, paraNo, name, part, continueMarker, FSad);
         return;
     }
     // A part of a printed document numbers on from where the whole document stood.
     const rtl::TValueScope<int32_t> startFrom(marker->StartFrom, marker->Counter);
     const rtl::TValueScope<bool> reset(marker->Reset, true);
-    item.SaveVDF(FStream, &FData, itemNo, paraNo, item.ItemText, nullptr, false, FSad);
+    item.SaveVDF(FStream, &FData, itemNo, paraNo, name, nullptr, false, FSad);
 }
 
 void WriteDocRecordHeader(rtl::TStream &stream, int32_t lines, int32_t readType, int32_t kind) {

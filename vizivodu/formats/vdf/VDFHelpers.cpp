@@ -35,7 +35,8 @@ void VDFWriteLine(rtl::TStream &stream, std::string_view s) {
 std::string VDFEscapeLineBreaks(std::string_view s) {
     std::string out(s);
     for (char &c : out) {
-        c = c == '\r' ? '\x01' : c == '\n' ? '\x02' : c;
+        // A NUL would end the line where the reader looks: it goes as "?", as in item text.
+        c = c == '\r' ? '\x01' : c == '\n' ? '\x02' : c == '\0' ? '?' : c;
     }
     return out;
 }

@@ -1,10 +1,11 @@
 // Values on the lines of the native document format: line writing, encoded and optional
 // strings, the header tokenizer, and hexadecimal text.
 //
-// Encoded string: UTF-8 with every CR byte replaced by 0x01 and every LF byte by 0x02, so it
-// never breaks a line. Optional string: the bare token "0" for an empty value, otherwise the
-// value in double quotes with inner quotes doubled, then encoded. Header lines are read with a
-// cursor into a NUL-terminated line; each reader moves past what it took and one blank.
+// Encoded string: UTF-8 with every CR byte replaced by 0x01, every LF byte by 0x02 and every
+// NUL byte by "?", so it never breaks a line. Optional string: the bare token "0" for an
+// empty value, otherwise the value in double quotes with inner quotes doubled, then encoded.
+// Header lines are read with a cursor into a NUL-terminated line; each reader moves past what
+// it took and one blank.
 #pragma once
 
 #include "vizivodu/base/VDItemOptions.h"
@@ -38,6 +39,8 @@ void VDFWrite(rtl::TStream &stream, std::string_view s);
 // s and CR LF.
 void VDFWriteLine(rtl::TStream &stream, std::string_view s);
 
+// CR to 0x01, LF to 0x02 and NUL to "?" (an item's name line is written so too); back, 0x01
+// to CR and 0x02 to LF.
 std::string VDFEscapeLineBreaks(std::string_view s);
 std::string VDFUnescapeLineBreaks(std::string_view s);
 std::string VDFEncodeString(std::u16string_view s);

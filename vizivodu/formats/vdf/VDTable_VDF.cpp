@@ -209,7 +209,8 @@ bool TVDTableItemInfo::ReadVDFLine(std::string_view s, TCustomVDData *vdData, in
 
 // Each answer, nil included, becomes the picture.
 void TVDTableItemInfo::AskVDFPictures(TCustomVDData &vdData, const TVDRawByteString &name) {
-    const rtl::UnicodeString itemName(name.begin(), name.end());
+    const std::string unescaped = VDFUnescapeLineBreaks(name);
+    const rtl::UnicodeString itemName(unescaped.begin(), unescaped.end());
     SetBackgroundImage(vdData.VDFPictureNeeded(itemName, this, -1, -1).get());
     for (int32_t r = 0; r < GetRowCount(); ++r) {
         for (int32_t c = 0; c < GetColCount(); ++c) {

@@ -1,6 +1,7 @@
 # Tests of the native document format.
 list(APPEND VIZIVODU_TEST_SOURCES
     formats/vdf/CVDData_VDFExtra_test.cpp
+    formats/vdf/CVDData_VDFReadBack_test.cpp
     formats/vdf/CVDData_VDFPage_test.cpp
     formats/vdf/CVDData_VDFParagraphs_test.cpp
     formats/vdf/CVDData_VDFPartProperty_test.cpp
