@@ -491,6 +491,10 @@ bool CloseInplaceEditorKeepingGrid(TVDTableItemInfo &table, bool deselect) {
 }
 
 void TVDTableItemInfo::InsertCols(int32_t index, int32_t count, int32_t copyIndex, bool select) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     if (index < 0 || index > GetColCount() || copyIndex < -1 || copyIndex >= GetColCount()) {
         InvalidIndex();
     }
@@ -505,6 +509,10 @@ void TVDTableItemInfo::InsertCols(int32_t index, int32_t count, int32_t copyInde
 }
 
 void TVDTableItemInfo::InsertRows(int32_t index, int32_t count, int32_t copyIndex, bool select) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     if (index < 0 || index > GetRowCount() || copyIndex < -1 || copyIndex >= GetRowCount()) {
         InvalidIndex();
     }
@@ -519,6 +527,10 @@ void TVDTableItemInfo::InsertRows(int32_t index, int32_t count, int32_t copyInde
 }
 
 void TVDTableItemInfo::InsertColsLeft(int32_t count) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     int32_t topRow = 0;
     int32_t leftCol = 0;
     int32_t colSpan = 0;
@@ -531,6 +543,10 @@ void TVDTableItemInfo::InsertColsLeft(int32_t count) {
 }
 
 void TVDTableItemInfo::InsertColsRight(int32_t count) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     int32_t topRow = 0;
     int32_t leftCol = 0;
     int32_t colSpan = 0;
@@ -543,6 +559,10 @@ void TVDTableItemInfo::InsertColsRight(int32_t count) {
 }
 
 void TVDTableItemInfo::InsertRowsAbove(int32_t count) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     int32_t topRow = 0;
     int32_t leftCol = 0;
     int32_t colSpan = 0;
@@ -555,6 +575,10 @@ void TVDTableItemInfo::InsertRowsAbove(int32_t count) {
 }
 
 void TVDTableItemInfo::InsertRowsBelow(int32_t count) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     int32_t topRow = 0;
     int32_t leftCol = 0;
     int32_t colSpan = 0;
@@ -567,6 +591,10 @@ void TVDTableItemInfo::InsertRowsBelow(int32_t count) {
 }
 
 void TVDTableItemInfo::DeleteRows(int32_t index, int32_t count, bool decreaseHeight) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     if (FRows->Empty()) {
         return;
     }
@@ -596,6 +624,10 @@ void TVDTableItemInfo::DeleteRows(int32_t index, int32_t count, bool decreaseHei
 }
 
 void TVDTableItemInfo::DeleteCols(int32_t index, int32_t count, bool decreaseWidth) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     if (FRows->Empty()) {
         return;
     }
@@ -624,6 +656,10 @@ void TVDTableItemInfo::DeleteCols(int32_t index, int32_t count, bool decreaseWid
 }
 
 void TVDTableItemInfo::DeleteSelectedRows() {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     int32_t topRow = 0;
     int32_t leftCol = 0;
     int32_t colSpan = 0;
@@ -636,6 +672,10 @@ void TVDTableItemInfo::DeleteSelectedRows() {
 }
 
 void TVDTableItemInfo::DeleteSelectedCols() {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     int32_t topRow = 0;
     int32_t leftCol = 0;
     int32_t colSpan = 0;
@@ -648,6 +688,10 @@ void TVDTableItemInfo::DeleteSelectedCols() {
 }
 
 void TVDTableItemInfo::DeleteEmptyCols() {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     if (FRows->Empty()) {
         return;
     }
@@ -670,6 +714,10 @@ void TVDTableItemInfo::DeleteEmptyCols() {
 }
 
 void TVDTableItemInfo::DeleteEmptyRows() {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     // A table a reader builds has no editor, undo or selection that deleting row by row tells.
     if (FBuildingOutsideDocument) {
         FRows->DeleteEmptyRowsAtOnce();
@@ -758,6 +806,10 @@ void TVDTableItemInfo::DeletePartiallySelected() {
 // The rows were filled without undo: the record's undo empties them (as a redone clear would),
 // and its redo, the opposite record, puts the same cells back with their content.
 void TVDTableItemInfo::DoAfterFillingRows(int32_t row, int32_t count) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     if (count <= 0 || row < 0 || row >= GetRowCount()) {
         return;
     }
