@@ -302,8 +302,6 @@ struct TLeftOut {
 const std::vector<TLeftOut> SampleLeftOut = {
     {"BuildDrainBoth", "the merged cell open, undo limit -1",
      "a note in a drained table's cell keeps the freed scratch document as its root"},
-    {"InnerUnmergeCells", "the tables in closed cells named, undo limit -1",
-     "cells of a table in a closed cell unmerged without a change report"},
     {"InsertInnerNative", "the caret in hidden text, undo limit -1",
      "native bytes inserted in the innermost editor report their change twice"},
     {"InnerTableBorderWidth", "a cell open, undo limit 1",

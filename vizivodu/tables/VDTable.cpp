@@ -141,6 +141,10 @@ TColor TVDTableItemInfo::GetDefaultColorValue(TVDTableColorProperty colorType) {
 // The setters below tell the open cell after their change report, whose handler may free the
 // table or type it over into an undo record.
 void TVDTableItemInfo::SetColor(TVDTableColorProperty colorType, TColor value) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     const TVDTableWatch watch(*this);
     if (FState.Contains(vdtsInserted)) {
         ChangeIntProperty(ColorPropertyNames[colorType], value, false, false);
@@ -154,6 +158,10 @@ void TVDTableItemInfo::SetColor(TVDTableColorProperty colorType, TColor value) {
 }
 
 void TVDTableItemInfo::SetIntegerProperty(TVDTableIntegerProperty index, int32_t value) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     const TVDTableWatch watch(*this);
     if (FState.Contains(vdtsInserted)) {
         ChangeIntProperty(IntegerPropertyNames[index], value, false, false);
@@ -233,6 +241,10 @@ TVDStyleLength TVDTableItemInfo::GetCellPadding() const {
 }
 
 void TVDTableItemInfo::SetCellPadding(TVDStyleLength value) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     if (FState.Contains(vdtsInserted)) {
         // Two changes, each reported: a handler of the first may take the table away.
         const TVDTableWatch watch(*this);
@@ -264,6 +276,10 @@ void TVDTableItemInfo::SetVOutermostRule(bool value) {
 }
 
 void TVDTableItemInfo::SetOpacity(TVDOpacity value) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     const TVDTableWatch watch(*this);
     SetTableProperty(u"Opacity", value, false, false, [&] { FOpacity = value; });
     if (watch.Stays()) {
@@ -277,6 +293,10 @@ void TVDTableItemInfo::AfterUndoChangeProperty() {
 }
 
 void TVDTableItemInfo::AssignProperties(const TVDTableItemInfo &source) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     FOptions = source.FOptions;
     FPrintOptions = source.FPrintOptions;
     SetBestWidth(source.FBestWidth);

@@ -325,8 +325,7 @@ public:
     void RestartLiveSpelling();
     // A cell leaves the grid (freed, or kept by an undo record): live spelling forgets it.
     void RemoveCellFromLiveSpelling(TVDTableCellData *cell);
-    // NotifyChanged for a change made by itself; a change inside a table operation's group
-    // waits for the operation's end.
+    // NotifyChanged for its own change; one inside a table operation's group waits for its end.
     void NotifyChangedOutsideGroup();
     // A grid operation as one undo group of the kind, then Changed and, in an editable document,
     // the reformatting and change report (also when change raises); false when the handlers of
@@ -345,6 +344,7 @@ public:
                               const rtl::UnicodeString &value);
     // Above 0 while an undo record changes the table: its primitives record nothing then.
     int32_t UndoPerformingCount = 0;
+    TVDTableCallDepths Calls; // its public changes and operations in a closed cell in progress
     // Several cell properties in one record (the attribute copy of the grid operations).
     void ChangeCellIntProperties(int32_t row, int32_t col,
                                  const std::vector<std::pair<std::u16string_view, int32_t>> &values,

@@ -30,6 +30,28 @@ bool TVDTableItemInfo::CanChange() const {
     return editor->AllowChange(true) && watch.KeepsGrid();
 }
 
+bool InReadOnlyEditor(const TVDTableItemInfo &table) {
+    TCustomVDData *main = table.GetRows().GetMainVDData();
+    if (!table.GetState().Contains(vdtsInserted) || table.UndoPerformingCount > 0 || !main) {
+        return false;
+    }
+    TCustomVDData *root = main->GetAbsoluteRootData();
+    TVDEditorHooks *editor = dynamic_cast<TVDEditVDData *>(root) ? root->GetEditorHooks() : nullptr;
+    return editor && editor->IsReadOnly();
+}
+
+TVDTablePublicChange::TVDTablePublicChange(TVDTableItemInfo &table, bool ask)
+    : FTable(table), FAlive(table.GetRows().LifeToken()),
+      FRefused(ask && table.Calls.PublicChanges == 0 && InReadOnlyEditor(table)) {
+    ++FTable.Calls.PublicChanges;
+}
+
+TVDTablePublicChange::~TVDTablePublicChange() {
+    if (!FAlive.expired()) {
+        --FTable.Calls.PublicChanges;
+    }
+}
+
 bool TVDTableItemInfo::IsInEditorRoot() const {
     TCustomVDData *main = FRows->GetMainVDData();
     return main && dynamic_cast<TVDEditVDData *>(main->GetAbsoluteRootData()) != nullptr;
@@ -69,11 +91,15 @@ void TVDTableItemInfo::BeginUndoGroup(TVDUndoType undoType) {
         edit->BeginUndoSequence(undoType, true);
         edit->SetUndoGroupMode(true);
         ++edit->UndoList->TableGroupModeCount;
+    } else {
+        ++Calls.ClosedCellGroups;
     }
 }
 
 void TVDTableItemInfo::EndUndoGroup() {
-    if (TVDEditVDData *edit = GetEditVDData()) {
+    if (Calls.ClosedCellGroups > 0) {
+        --Calls.ClosedCellGroups;
+    } else if (TVDEditVDData *edit = GetEditVDData()) {
         EndTableUndoGroup(*edit);
     }
 }
@@ -84,10 +110,36 @@ void EndTableUndoGroup(TVDEditVDData &edit) {
     list.TableGroupModeCount = std::max(list.TableGroupModeCount - 1, 0);
 }
 
+TVDTableItemInfo *TableAroundClosedCell(const TVDTableItemInfo &table) {
+    auto *cell = dynamic_cast<TVDTableCellData *>(table.GetRows().GetMainVDData());
+    return cell && table.GetState().Contains(vdtsInserted) ? cell->GetTable() : nullptr;
+}
+
+TVDTableItemInfo *ReportingTable(TVDTableItemInfo &table) {
+    TVDTableItemInfo *reporting = &table;
+    while (reporting && !reporting->GetEditVDData()) {
+        reporting = TableAroundClosedCell(*reporting);
+    }
+    return reporting;
+}
+
 void TVDTableItemInfo::NotifyChangedEx(bool clearRedo) {
     TVDEditVDData *edit = GetEditVDData();
+    if (!edit) {
+        // A table in a closed cell changed the cell: the tables around it are laid out anew and
+        // the nearest in an editable document reports the change.
+        for (TVDTableItemInfo *around = TableAroundClosedCell(*this); around;
+             around = TableAroundClosedCell(*around)) {
+            around->Changed();
+            if (around->GetEditVDData()) {
+                around->NotifyChangedEx(clearRedo);
+                return;
+            }
+        }
+        return;
+    }
     const int32_t itemNo = GetMyItemNo();
-    if (!edit || itemNo < 0) {
+    if (itemNo < 0) {
         return;
     }
     // The grid may have changed its minimum width as well as its height: the whole document
@@ -121,8 +173,10 @@ void TVDTableItemInfo::RemoveCellFromLiveSpelling(TVDTableCellData *cell) {
 // Only a table operation's group mode formats the document at its end: the application's (or an
 // editor command's) leaves the table's change to the table.
 void TVDTableItemInfo::NotifyChangedOutsideGroup() {
-    TVDEditVDData *edit = GetEditVDData();
-    if (edit && edit->UndoList->TableGroupModeCount == 0 && edit->UndoDest != udRedo) {
+    TVDTableItemInfo *reporting = ReportingTable(*this);
+    TVDEditVDData *edit = reporting ? reporting->GetEditVDData() : nullptr;
+    if (edit && edit->UndoList->TableGroupModeCount == 0 && Calls.ClosedCellGroups == 0 &&
+        edit->UndoDest != udRedo) {
         NotifyChanged();
     }
 }

@@ -472,6 +472,10 @@ bool TVDTableItemInfo::CanMergeCells(int32_t topRow, int32_t leftCol, int32_t co
 
 void TVDTableItemInfo::MergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan, int32_t rowSpan,
                                   bool allowMergeRC) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     // The edited cell is empty while its items are the editor's: absorbed, it would give nothing
     // and go (freed at once without undo) under the open editor; as the main cell, its items would
     // come back after the absorbed ones. A viewer's chosen cell may be absorbed as well. The
@@ -505,6 +509,10 @@ bool TVDTableItemInfo::CanMergeSelectedCells(bool allowMergeRC) {
 }
 
 void TVDTableItemInfo::MergeSelectedCells(bool allowMergeRC) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     int32_t topRow = 0;
     int32_t leftCol = 0;
     int32_t colSpan = 0;
@@ -517,6 +525,10 @@ void TVDTableItemInfo::MergeSelectedCells(bool allowMergeRC) {
 
 void TVDTableItemInfo::UnmergeCells(int32_t topRow, int32_t leftCol, int32_t colSpan,
                                     int32_t rowSpan, bool unmergeRows, bool unmergeCols) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     bool any = false;
     for (int32_t r = topRow; r < topRow + rowSpan; ++r) {
         for (int32_t c = leftCol; c < leftCol + colSpan; ++c) {
@@ -553,6 +565,10 @@ void TVDTableItemInfo::UnmergeCells(int32_t topRow, int32_t leftCol, int32_t col
 }
 
 void TVDTableItemInfo::UnmergeSelectedCells(bool unmergeRows, bool unmergeCols) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     int32_t topRow = 0;
     int32_t leftCol = 0;
     int32_t colSpan = 0;
@@ -563,6 +579,10 @@ void TVDTableItemInfo::UnmergeSelectedCells(bool unmergeRows, bool unmergeCols) 
 }
 
 void TVDTableItemInfo::SplitSelectedCellsVertically(int32_t colCount) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     int32_t topRow = 0;
     int32_t leftCol = 0;
     int32_t colSpan = 0;
@@ -583,6 +603,10 @@ void TVDTableItemInfo::SplitSelectedCellsVertically(int32_t colCount) {
 }
 
 void TVDTableItemInfo::SplitSelectedCellsHorizontally(int32_t rowCount) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     int32_t topRow = 0;
     int32_t leftCol = 0;
     int32_t colSpan = 0;

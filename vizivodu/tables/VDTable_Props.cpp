@@ -217,10 +217,14 @@ const auto &FindProperty(const Table &table, const rtl::UnicodeString &name) {
 
 void TVDTableItemInfo::ChangeIntProperty(const rtl::UnicodeString &propName, int32_t value,
                                          bool affectSize, bool affectWidth) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     const auto &property = FindProperty(TableProperties, propName);
     TVDEditVDData *edit = GetEditVDData();
-    const bool ownChange = edit && UndoPerformingCount == 0;
-    const int32_t itemNo = ownChange ? GetUndoItemNo() : -1;
+    const bool ownChange = UndoPerformingCount == 0;
+    const int32_t itemNo = edit && ownChange ? GetUndoItemNo() : -1;
     if (itemNo >= 0) {
         // In the editor the change is an undo step of its own, written back by name.
         edit->BeginUndoSequence(vdutTable, true);
@@ -230,8 +234,8 @@ void TVDTableItemInfo::ChangeIntProperty(const rtl::UnicodeString &propName, int
         WithoutInserted([&] { property.Set(*this, value); });
     }
     Changed();
-    // Unrecorded too (the undo limit 0) the change is laid out; a record's write is the undo
-    // run's to lay out.
+    // Unrecorded too (the undo limit 0, a closed cell) the change is laid out and reported; a
+    // record's write is the undo run's to lay out.
     if (ownChange) {
         NotifyChangedOutsideGroup();
     }
@@ -262,6 +266,10 @@ bool TVDTableItemInfo::SetIntPropertyByName(const rtl::UnicodeString &name, int3
 void TVDTableItemInfo::ChangeCellIntProperty(int32_t, const rtl::UnicodeString &propName,
                                              int32_t value, int32_t row, int32_t col,
                                              bool affectSize, bool affectWidth) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     const auto &property = FindProperty(CellProperties, propName);
     TVDTableCellData &cell = *GetCells(row, col);
     if (TVDEditVDData *edit = GetEditVDData()) {
@@ -288,6 +296,10 @@ void TVDTableItemInfo::ChangeCellIntProperty(int32_t, const rtl::UnicodeString &
 void TVDTableItemInfo::ChangeCellStrProperty(int32_t, const rtl::UnicodeString &propName,
                                              const rtl::UnicodeString &value, int32_t row,
                                              int32_t col) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     const auto &property = FindProperty(CellStrProperties, propName);
     TVDTableCellData &cell = *GetCells(row, col);
     if (TVDEditVDData *edit = GetEditVDData()) {
@@ -313,6 +325,10 @@ void TVDTableItemInfo::ChangeCellStrProperty(int32_t, const rtl::UnicodeString &
 void TVDTableItemInfo::AssignCellAttributes(int32_t itemNo, int32_t row, int32_t col,
                                             const TVDTableCellData &cell, bool includeSize,
                                             int32_t divColSpan, int32_t divRowSpan) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     TVDTableCellData &target = *GetCells(row, col);
     if (!GetEditVDData()) {
         target.AssignAttributesFrom(cell, includeSize, divColSpan, divRowSpan);
@@ -350,6 +366,10 @@ void TVDTableItemInfo::AssignCellAttributes(int32_t itemNo, int32_t row, int32_t
 void TVDTableItemInfo::ChangeCellIntProperties(
     int32_t row, int32_t col, const std::vector<std::pair<std::u16string_view, int32_t>> &values,
     bool affectSize) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     GetEditVDData()->BeginUndoSequence(vdutTableCell, true);
     auto *ui = static_cast<TVDUndoModifyCellIntProperties *>(
         AddGridUndo(std::make_unique<TVDUndoModifyCellIntProperties>(), affectSize, affectSize));
@@ -419,13 +439,17 @@ void TVDTableItemInfo::SetCellBackgroundImageFileName(const rtl::UnicodeString &
 
 void TVDTableItemInfo::SetCellBackgroundImage(const gfx::TGraphic *value, int32_t row,
                                               int32_t col) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     TVDTableCellData &cell = *GetCells(row, col);
     if (value == cell.GetBackgroundImage()) {
         return;
     }
-    const bool recorded = RecordBackgroundImage(vdutTableCell, row, col);
+    RecordBackgroundImage(vdutTableCell, row, col);
     cell.SetBackgroundImage(value);
-    if (recorded) {
+    if (ReportingTable(*this)) {
         Changed();
         NotifyChangedOutsideGroup();
     }
@@ -438,6 +462,10 @@ void TVDTableItemInfo::SetCellBackgroundStyle(TVDItemBackgroundStyle value, int3
 
 void TVDTableItemInfo::SetCellVisibleBorders(bool left, bool top, bool right, bool bottom,
                                              int32_t row, int32_t col) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     TVDTableCellData &cell = *GetCells(row, col);
     if (cell.FVisibleBorders.IsEqual2(left, top, right, bottom)) {
         return;
@@ -449,6 +477,10 @@ void TVDTableItemInfo::SetCellVisibleBorders(bool left, bool top, bool right, bo
 }
 
 void TVDTableItemInfo::SetTableVisibleBorders(bool left, bool top, bool right, bool bottom) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     if (FVisibleBorders.IsEqual2(left, top, right, bottom)) {
         return;
     }
@@ -543,6 +575,10 @@ void TVDTableItemInfo::WriteCellStrProperty(int32_t row, int32_t col,
 template <class Record, class V>
 void TVDTableItemInfo::SetRowProperty(int32_t row, V TVDTableRow::*field, V value,
                                       bool affectSize) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     TVDTableRow &r = *FRows->Get(row);
     if (r.*field == value) {
         return;
@@ -562,7 +598,7 @@ void TVDTableItemInfo::SetRowProperty(int32_t row, V TVDTableRow::*field, V valu
             main->ResetAniBackground();
         }
     }
-    if (GetEditVDData()) {
+    if (ReportingTable(*this)) {
         Changed();
         NotifyChangedOutsideGroup();
     }

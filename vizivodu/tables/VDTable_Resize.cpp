@@ -1,6 +1,7 @@
 // Rows and columns resized by dragging a grid line: the line drawn while it moves, and the
 // preferred heights and widths the release gives the cells, as one undo group.
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTable_p.h"
 
 #include "vizivodu/base/VDGrIn.h"
 #include "vizivodu/editing/data/VDEVDData.h"
@@ -104,6 +105,10 @@ void TVDTableItemInfo::SetRowHeightFromDrag(int32_t index, int32_t height, int32
 }
 
 void TVDTableItemInfo::ResizeRow(int32_t index, int32_t height) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     if (index < 0 || index >= GetRowCount() || !GetStyle()) {
         return;
     }
@@ -197,6 +202,10 @@ void TVDTableItemInfo::SetColPercentWidthFromDrag(int32_t col, int32_t w, int32_
 }
 
 void TVDTableItemInfo::ResizeCol(int32_t index, int32_t width, bool shift) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     if (index < 0 || index >= GetColCount() || !GetStyle()) {
         return;
     }

@@ -504,6 +504,10 @@ bool CloseInplaceEditorKeepingGrid(TVDTableItemInfo &table, bool deselect) {
 }
 
 void TVDTableItemInfo::InsertCols(int32_t index, int32_t count, int32_t copyIndex, bool select) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     if (index < 0 || index > GetColCount() || copyIndex < -1 || copyIndex >= GetColCount()) {
         InvalidIndex();
     }
@@ -518,6 +522,10 @@ void TVDTableItemInfo::InsertCols(int32_t index, int32_t count, int32_t copyInde
 }
 
 void TVDTableItemInfo::InsertRows(int32_t index, int32_t count, int32_t copyIndex, bool select) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     if (index < 0 || index > GetRowCount() || copyIndex < -1 || copyIndex >= GetRowCount()) {
         InvalidIndex();
     }
@@ -532,6 +540,10 @@ void TVDTableItemInfo::InsertRows(int32_t index, int32_t count, int32_t copyInde
 }
 
 void TVDTableItemInfo::InsertColsLeft(int32_t count) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     int32_t topRow = 0;
     int32_t leftCol = 0;
     int32_t colSpan = 0;
@@ -544,6 +556,10 @@ void TVDTableItemInfo::InsertColsLeft(int32_t count) {
 }
 
 void TVDTableItemInfo::InsertColsRight(int32_t count) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     int32_t topRow = 0;
     int32_t leftCol = 0;
     int32_t colSpan = 0;
@@ -556,6 +572,10 @@ void TVDTableItemInfo::InsertColsRight(int32_t count) {
 }
 
 void TVDTableItemInfo::InsertRowsAbove(int32_t count) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     int32_t topRow = 0;
     int32_t leftCol = 0;
     int32_t colSpan = 0;
@@ -568,6 +588,10 @@ void TVDTableItemInfo::InsertRowsAbove(int32_t count) {
 }
 
 void TVDTableItemInfo::InsertRowsBelow(int32_t count) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     int32_t topRow = 0;
     int32_t leftCol = 0;
     int32_t colSpan = 0;
@@ -580,6 +604,10 @@ void TVDTableItemInfo::InsertRowsBelow(int32_t count) {
 }
 
 void TVDTableItemInfo::DeleteRows(int32_t index, int32_t count, bool decreaseHeight) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     if (FRows->Empty()) {
         return;
     }
@@ -609,6 +637,10 @@ void TVDTableItemInfo::DeleteRows(int32_t index, int32_t count, bool decreaseHei
 }
 
 void TVDTableItemInfo::DeleteCols(int32_t index, int32_t count, bool decreaseWidth) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     if (FRows->Empty()) {
         return;
     }
@@ -637,6 +669,10 @@ void TVDTableItemInfo::DeleteCols(int32_t index, int32_t count, bool decreaseWid
 }
 
 void TVDTableItemInfo::DeleteSelectedRows() {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     int32_t topRow = 0;
     int32_t leftCol = 0;
     int32_t colSpan = 0;
@@ -649,6 +685,10 @@ void TVDTableItemInfo::DeleteSelectedRows() {
 }
 
 void TVDTableItemInfo::DeleteSelectedCols() {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     int32_t topRow = 0;
     int32_t leftCol = 0;
     int32_t colSpan = 0;
@@ -661,6 +701,10 @@ void TVDTableItemInfo::DeleteSelectedCols() {
 }
 
 void TVDTableItemInfo::DeleteEmptyCols() {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     if (FRows->Empty()) {
         return;
     }
@@ -683,6 +727,10 @@ void TVDTableItemInfo::DeleteEmptyCols() {
 }
 
 void TVDTableItemInfo::DeleteEmptyRows() {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     // A table a reader builds has no editor, undo or selection that deleting row by row tells.
     if (FBuildingOutsideDocument) {
         FRows->DeleteEmptyRowsAtOnce();
@@ -771,6 +819,10 @@ void TVDTableItemInfo::DeletePartiallySelected() {
 // The rows were filled without undo: the record's undo empties them (as a redone clear would),
 // and its redo, the opposite record, puts the same cells back with their content.
 void TVDTableItemInfo::DoAfterFillingRows(int32_t row, int32_t count) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     if (count <= 0 || row < 0 || row >= GetRowCount()) {
         return;
     }

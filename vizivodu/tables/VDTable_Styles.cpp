@@ -1,6 +1,7 @@
 // What a table does for its cells as a whole: style bookkeeping and renumbering, unit
 // conversion, and the table's extra properties in the native format.
 #include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTable_p.h"
 
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/document/CVDData_Helpers.h"
@@ -106,12 +107,16 @@ TVDItemBackgroundStyle TVDTableItemInfo::GetBackgroundStyle() const {
 }
 
 void TVDTableItemInfo::SetBackgroundImage(const gfx::TGraphic *value) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     if (value == GetBackgroundImage()) {
         return;
     }
-    const bool recorded = RecordBackgroundImage(vdutTable, -1, -1);
+    RecordBackgroundImage(vdutTable, -1, -1);
     SetBackgroundImageCopy(value);
-    if (recorded) {
+    if (ReportingTable(*this)) {
         Changed();
         NotifyChangedOutsideGroup();
     }
@@ -148,6 +153,10 @@ void TVDTableItemInfo::SetBackgroundImageCopy(const gfx::TGraphic *value) {
 }
 
 void TVDTableItemInfo::SetBackgroundStyle(TVDItemBackgroundStyle value) {
+    const TVDTablePublicChange call(*this);
+    if (call.Refused()) {
+        return;
+    }
     if (value == GetBackgroundStyle()) {
         return;
     }

@@ -145,6 +145,14 @@ public:
     int32_t FHeight = 0;
 };
 
+// A table's calls in progress: its public changes (only the outermost asks whether the editor is
+// read-only) and its operations while it lies in a closed cell, in no editable document (their
+// steps leave the change report to their end).
+struct TVDTableCallDepths {
+    int32_t PublicChanges = 0;
+    int32_t ClosedCellGroups = 0;
+};
+
 // Column widths read with a document: at ppxDevice pixels per inch.
 class TVDTableStoredColWidths {
 public:

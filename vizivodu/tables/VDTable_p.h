@@ -33,6 +33,34 @@ private:
     bool FInDocument;
 };
 
+// The table's public change that the application calls first asks whether the editor around
+// the table is read-only and, if so, changes nothing; the public changes it makes in turn take
+// its answer and do not ask again. An undo record's write is not such a call, nor a reading of the
+// table's stream (ask false: the setters it calls are its own steps).
+class TVDTablePublicChange {
+public:
+    explicit TVDTablePublicChange(TVDTableItemInfo &table, bool ask = true);
+    ~TVDTablePublicChange();
+    TVDTablePublicChange(const TVDTablePublicChange &) = delete;
+    TVDTablePublicChange &operator=(const TVDTablePublicChange &) = delete;
+    bool Refused() const { return FRefused; }
+
+private:
+    TVDTableItemInfo &FTable;
+    // A handler of the change may free the table.
+    std::weak_ptr<const char> FAlive;
+    bool FRefused;
+};
+
+// Inserted, outside an undo record's write, in a document whose editor is read-only (the
+// absolute root's: a table in a closed or an open cell lies in the editor's tree).
+bool InReadOnlyEditor(const TVDTableItemInfo &table);
+// The table whose cell, closed, holds this one (nullptr: none).
+TVDTableItemInfo *TableAroundClosedCell(const TVDTableItemInfo &table);
+// The table or the nearest around it through closed cells that lies in an editable document,
+// which reports their changes (nullptr: none does).
+TVDTableItemInfo *ReportingTable(TVDTableItemInfo &table);
+
 // Closes the table's open cell editor (and, with deselect, takes its cell selection away) before
 // an operation reckoned on the grid as it was: false when a caret or selection handler that
 // these run freed the table, took it out of its document or changed its rows or columns.

@@ -122,17 +122,18 @@ inline const std::vector<TGrowingInsertion> &GrowingInsertions() {
     return insertions;
 }
 
-// "before", a 2 x 2 outer table whose cell (0, 0) holds "00" and a 2 x 2 inner table, "after".
+// "before", a 2 x 2 outer table whose cell (0, 0) holds "00" and an inner table (2 x 2 unless
+// asked otherwise), "after".
 struct TNestedCells : TInplaceFixture {
     // The inner table goes into the cell before the outer one goes into the document, which
     // tells them both that they are inserted.
-    TNestedCells() {
+    explicit TNestedCells(int32_t innerRows = 2, int32_t innerCols = 2) {
         F.Doc().Clear();
         F.Doc().AddNL(u"before", 0, 0);
         auto outer = TVDTableItemInfo::CreateEx(2, 2, &F.Doc());
         FillWithPositions(*outer);
         TVDTableCellData &cell = *outer->GetCells(0, 0);
-        auto inner = TVDTableItemInfo::CreateEx(2, 2, &cell);
+        auto inner = TVDTableItemInfo::CreateEx(innerRows, innerCols, &cell);
         FillWithPositions(*inner);
         cell.AddItem(u"", std::move(inner));
         Table = outer.get();

@@ -29,6 +29,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_Background_test.cpp
     tables/VDTable_CellDocument_test.cpp
     tables/VDTable_CellDrop_test.cpp
+    tables/VDTable_ChangeReports_test.cpp
     tables/VDTable_CellSetters_test.cpp
     tables/VDTable_CellStyles_test.cpp
     tables/VDTable_EditedCell_test.cpp

@@ -1,7 +1,9 @@
 // A read-only editor's document stays as it was through the table's operations that ask the
-// editor's leave (CanChange) and through a note's document replaced as an editing step.
+// editor's leave (CanChange), through every public change of a table wherever it lies, and
+// through a note's document replaced as an editing step.
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
+#include "tests/vizivodu/tables/TableChangeCases.h"
 #include "vizivodu/document/VDNotes.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +49,26 @@ TEST(TableReadOnlyEditor, TheTablesEditingStepsChangeNothingInAReadOnlyEditor) {
         EXPECT_EQ(t.Table->GetRowCount(), 2) << c.Name;
         EXPECT_EQ(t.F.VDFBytes(), before) << c.Name;
         EXPECT_EQ(t.F.Editor->UndoAction(), vdutNone) << c.Name;
+    }
+}
+
+TEST(TableReadOnlyEditor, RegressionEveryPublicTableChangeLeavesAReadOnlyEditorsDocumentAlone) {
+    for (const test::TTablePlaceName &place : test::TablePlaces()) {
+        for (const test::TTableChangeCase &c : test::TableChangeCases()) {
+            test::TPlacedTable t(place.Place);
+            c.Prepare(*t.Placed);
+            t.Settle();
+            t.F.Editor->SetReadOnly(true);
+            t.Settle();
+            const std::string before = t.F.VDFBytes();
+            int32_t reports = 0;
+            t.F.Editor->OnChange = [&reports](ui::TComponent *) { ++reports; };
+            c.Change(*t.Placed);
+            t.Settle();
+            t.F.Editor->OnChange = nullptr;
+            EXPECT_EQ(t.F.VDFBytes(), before) << c.Name << ", the table " << place.Name;
+            EXPECT_EQ(reports, 0) << c.Name << ", the table " << place.Name;
+        }
     }
 }
 

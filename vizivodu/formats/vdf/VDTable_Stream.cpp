@@ -8,6 +8,7 @@
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_MainCells.h"
 #include "vizivodu/tables/VDTable_Print.h"
+#include "vizivodu/tables/VDTable_p.h"
 
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphic.h"
@@ -837,6 +838,7 @@ void TVDTableItemInfo::ReadStreamComponent(rtl::TStream &stream, TVDTableStreamS
     if (FStreamSaveInfo != nullptr) {
         throw EViziVoduError(u"ViziVodu Error");
     }
+    const TVDTablePublicChange reading(*this, false);
     TVDTableSW wrapper(*this);
     info.CellWrapper = &wrapper.Cells;
     FStreamSaveInfo = &info;
