@@ -64,17 +64,17 @@ void TVDBreakItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int3
                              : level == 1 ? std::string("\\intbl\\itap1")
                                           : "\\itap" + Num(level);
     const int32_t width = vdData->GetVDStyle()->GetAsTwips(LineWidth);
-    const bool hidden = IsHidden(*this, hiddenParent);
     // A break ending its document leaves its paragraph to what ends the document (the cell's
     // "\cell", the note's group, the last "\par"): its own end would add an empty paragraph.
-    const bool last = !hidden && itemNo == vdData->ItemCount() - 1;
-    WriteMaybeHidden(stream, hidden,
-                     "\\pard" + cell + "\\plain\\fs6\\brdrb\\brdrs\\brdrw" + Num(width) +
+    const bool last = itemNo == vdData->ItemCount() - 1;
+    // A hidden break hides its paragraph after the border: a "\v" before the "\pard" stood
+    // under the paragraph before (or outside the cell), which read an empty paragraph of its own
+    // there. The "\plain" of the next paragraph ends it.
+    RTFWrite(stream, "\\pard" + cell + "\\plain\\fs6\\brdrb\\brdrs\\brdrw" + Num(width) +
                          "\\brdrcf" + Num(colorIndex) +
+                         (IsHidden(*this, hiddenParent) ? "\\v" : "") +
                          (last ? std::string() : "\\par\\pard" + cell));
-    if (!hidden && !last) {
-        // The break has ended its own paragraph: another paragraph end after it would leave an
-        // empty paragraph behind every break.
+    if (!last) {
         vdData->State.Include(vdstRTFSkipPar);
     }
 }
