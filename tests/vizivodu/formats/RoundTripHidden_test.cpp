@@ -1,15 +1,17 @@
-// Items hidden by their own flag through RTF: a hidden table or break comes back where it
-// stood, hidden, with no paragraph of its own before it.
+// Hidden items and text through RTF: a hidden table or break comes back where it stood, hidden,
+// with no paragraph of its own before it; an empty paragraph of hidden text keeps its style.
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Text.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Cells.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 
+#include "platform/gfx/Colors.h"
 #include "platform/rtl/System.h"
 
 #include <functional>
@@ -172,6 +174,49 @@ TEST_F(RoundTripHidden, AHiddenTableOrBreakComesBackWithoutAParagraphBeforeIt) {
         props.SetSkipHiddenText(false);
         ASSERT_EQ(test::ReadRTFBytes(rtf, read, props), rtf_ec_OK) << c.Name;
         EXPECT_EQ(HiddenShape(read), written) << c.Name << "\n" << rtf;
+    }
+}
+
+// An empty paragraph of hidden text keeps its text style through RTF, whatever the style sets.
+// Mended: "\v" stood among the style's words, and a reader reports a paragraph that begins
+// hidden at "\v", in the formatting read so far: the paragraph came back in the default size
+// and colours, and the next way through RTF wrote other RTF.
+TEST_F(RoundTripHidden, AnEmptyHiddenParagraphKeepsItsTextStyle) {
+    struct TCase {
+        const char *Name;
+        std::function<void(TFontInfo &)> Set;
+    };
+    const TCase kCases[] = {
+        {"size", [](TFontInfo &t) { t.SetSizeDouble(6); }},
+        {"colour", [](TFontInfo &t) { t.SetColor(gfx::clRed); }},
+        {"background", [](TFontInfo &t) { t.SetBackColor(gfx::clYellow); }},
+        {"right to left", [](TFontInfo &t) { t.SetBiDiMode(vdbdRightToLeft); }},
+    };
+    for (const TCase &c : kCases) {
+        TVDStyle style(nullptr);
+        TFontInfo &hidden = style.GetTextStyles().Add();
+        hidden.SetOptions({vdteoHidden});
+        c.Set(hidden);
+        test::TTestDocument doc(&style);
+        doc.AddNL(u"before", 0, 0);
+        doc.AddNL(u"", style.GetTextStyles().GetCount() - 1, 0);
+        doc.AddNL(u"after", 0, 0);
+        const std::string rtf = test::SaveRTFBytes(doc);
+
+        TVDStyle readStyle(nullptr);
+        test::TTestDocument read(&readStyle);
+        TVDRTFReaderProperties props;
+        props.SetTextStyleMode(vdrsAddIfNeeded);
+        props.SetParaStyleMode(vdrsAddIfNeeded);
+        props.SetSkipHiddenText(false);
+        ASSERT_EQ(test::ReadRTFBytes(rtf, read, props), rtf_ec_OK) << c.Name;
+        ASSERT_EQ(read.ItemCount(), 3) << c.Name << "\n" << test::Dump(read);
+        const TFontInfo &back = readStyle.GetTextStyles().GetItem(read.GetItem(1)->StyleNo);
+        EXPECT_TRUE(back.GetOptions().Contains(vdteoHidden)) << c.Name;
+        EXPECT_EQ(back.GetSizeDouble(), hidden.GetSizeDouble()) << c.Name;
+        EXPECT_EQ(back.GetColor(), hidden.GetColor()) << c.Name;
+        EXPECT_EQ(back.GetBackColor(), hidden.GetBackColor()) << c.Name;
+        EXPECT_EQ(back.GetBiDiMode(), hidden.GetBiDiMode()) << c.Name;
     }
 }
 
