@@ -138,27 +138,39 @@ void TVDMarkerItemInfo::FillRTFTables(TCustomVDRTFTables *, TVDIntegerList *list
 }
 
 void TVDMarkerItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int32_t, int32_t,
-                                TVDRTFSavingData &savingData, TVDRTFDocType, bool) {
+                                TVDRTFSavingData &savingData, TVDRTFDocType, bool hiddenParent) {
     TVDStyle &style = *vdData->GetVDStyle();
     auto *info = const_cast<TVDListLevel *>(GetLevelInfo(&style));
     if (!info) {
         return;
     }
-    switch (info->GetListType()) {
+    // A marker written as a picture is hidden as a picture is: it came back shown.
+    const TVDListType type = info->GetListType();
+    const bool picture =
+        type == vdlstPicture || type == vdlstImageList || type == vdlstImageListCounter;
+    const bool hidden = picture && IsHidden(*this, hiddenParent);
+    if (hidden) {
+        RTFWrite(stream, "{\\v");
+    }
+    switch (type) {
     case vdlstPicture:
         WriteRTFPicture(stream, style, info->GetPicture().GetGraphic(), nullptr,
                         vdData->GetRTFOptions(), 0, 0);
-        return;
+        break;
     case vdlstImageList:
         WriteRTFImageListImage(stream, info->GetImageList(), info->GetImageIndex(),
                                vdData->GetRTFOptions());
-        return;
+        break;
     case vdlstImageListCounter:
         WriteRTFImageListImage(stream, info->GetImageList(), MarkerImageIndex(*info, Counter),
                                vdData->GetRTFOptions());
-        return;
+        break;
     default:
         break;
+    }
+    if (picture) {
+        RTFWrite(stream, hidden ? "}" : "");
+        return;
     }
     const bool lists = savingData.ListOverrideOffsetsList1 && savingData.ListOverrideOffsetsList2;
     AnsiString s = lists ? "{\\listtext\\pard\\plain" : "{\\pard\\plain";
