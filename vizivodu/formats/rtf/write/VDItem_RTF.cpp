@@ -75,6 +75,8 @@ void TVDBreakItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int3
                          (IsHidden(*this, hiddenParent) ? "\\v" : "") +
                          (last ? std::string() : "\\par\\pard" + cell));
     if (!last) {
+        // The break has ended its own paragraph: another paragraph end after it would leave an
+        // empty paragraph behind every break.
         vdData->State.Include(vdstRTFSkipPar);
     }
 }
@@ -169,7 +171,9 @@ void TVDMarkerItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int
         break;
     }
     if (picture) {
-        RTFWrite(stream, hidden ? "}" : "");
+        if (hidden) {
+            RTFWrite(stream, "}");
+        }
         return;
     }
     const bool lists = savingData.ListOverrideOffsetsList1 && savingData.ListOverrideOffsetsList2;
