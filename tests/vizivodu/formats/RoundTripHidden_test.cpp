@@ -81,7 +81,7 @@ std::unique_ptr<TVDTableItemInfo> OneCellTable(TCustomVDData &doc, const char16_
     return table;
 }
 
-std::unique_ptr<TCustomVDItemInfo> Hidden(std::unique_ptr<TCustomVDItemInfo> item) {
+std::unique_ptr<TCustomVDItemInfo> MadeHidden(std::unique_ptr<TCustomVDItemInfo> item) {
     EXPECT_TRUE(item->SetExtraIntProperty(vdepHidden, 1));
     return item;
 }
@@ -89,7 +89,7 @@ std::unique_ptr<TCustomVDItemInfo> Hidden(std::unique_ptr<TCustomVDItemInfo> ite
 // Text in a hidden table comes back hidden itself: it is hidden already (the sheet's last
 // text style is).
 std::unique_ptr<TCustomVDItemInfo> HiddenTable(TCustomVDData &doc) {
-    return Hidden(OneCellTable(doc, u"hid", doc.GetVDStyle()->GetTextStyles().GetCount() - 1));
+    return MadeHidden(OneCellTable(doc, u"hid", doc.GetVDStyle()->GetTextStyles().GetCount() - 1));
 }
 
 // A hidden table whose cell holds a table alone (hidden with it).
@@ -104,7 +104,7 @@ std::unique_ptr<TCustomVDItemInfo> HiddenTableHoldingATable(TCustomVDData &doc) 
 std::unique_ptr<TCustomVDItemInfo> HiddenBreak(TCustomVDData &doc) {
     auto item = std::make_unique<TVDBreakItemInfo>(&doc);
     item->ParaNo = 0;
-    return Hidden(std::move(item));
+    return MadeHidden(std::move(item));
 }
 
 // A hidden table or break, where it stands, comes back there: in the main text after a
