@@ -95,7 +95,8 @@ constexpr TRoundTripLimit kLimits[] = {
     {"picture-border", "a picture's border and its colour are not written"},
     {"hidden-item-content", "a hidden field or label, and the text and items inside a hidden "
                             "item (a note's text, a sidenote's number, a table's cells), are "
-                            "written as hidden text and come back in hidden text styles"},
+                            "written as hidden text and come back in hidden text styles (a "
+                            "table there comes back hidden itself)"},
     {"header-note", "notes are written in the main text only: a note in a header or footer is "
                     "left out"},
     {"table-paragraph-style", "a table's paragraph style is written as its rows' left indent "

@@ -428,7 +428,7 @@ void TDescriber::Paragraph(int32_t first, int32_t last) {
     if (auto *table = dynamic_cast<TVDTableItemInfo *>(&head)) {
         line += CheckpointMark(head);
         FOut.push_back(line + "table " + TableParaStyle(head.ParaNo) +
-                       (head.IsHiddenNonText() ? "<hidden>" : ""));
+                       (Hidden(head) ? "<hidden>" : ""));
         Table(*table);
         return;
     }

@@ -38,8 +38,8 @@ struct TRoundTripConstructs {
 };
 
 // The constructs of the test command's seeds: all but those whose faults are open.
-inline constexpr TRoundTripConstructs kTestCommandConstructs{
-    .Templates = false, .HiddenItems = false, .NotesStartingParagraphs = false};
+inline constexpr TRoundTripConstructs kTestCommandConstructs{.Templates = false,
+                                                             .NotesStartingParagraphs = false};
 
 class TRoundTripChoices {
 public:

@@ -76,7 +76,7 @@ TEST_F(StyleRTF, EveryTextPropertyInOrder) {
     Style.SetColor(gfx::clRed);
     EXPECT_EQ(TextRTF(Style),
               "\\b\\ab\\i\\ai\\ulthdashdd\\ulc1\\strike\\super\\charscalex80\\expndtw-30"
-              "\\caps\\lang1049\\v\\fs20\\afs20\\chcbpat2\\cf0\\rtlch\\ab\\ai\\afs20");
+              "\\caps\\lang1049\\fs20\\afs20\\chcbpat2\\cf0\\rtlch\\ab\\ai\\afs20\\v");
 }
 
 TEST_F(StyleRTF, PercentLineSpacingAndHangingIndent) {

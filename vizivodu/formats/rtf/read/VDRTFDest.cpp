@@ -403,7 +403,7 @@ TVDRTFErrorCode TVDRTFReader::EndDestination(TRTFrds rds, const TVDRTFReaderStat
     case rdsField: {
         const TVDRTFErrorCode ec = ReportInvalidFieldPicture(source.FFieldCode);
         FRTFState.FFieldCode.clear();
-        FAfterTableRow = false;
+        FAfterTableEvent = false;
         if (ec != rtf_ec_OK) {
             FTmpString.clear();
             return ec;

@@ -141,7 +141,7 @@ void TVDRTFReader::Clear() {
     }
     FShpPictInserted = false;
     FObjectInserted = false;
-    FAfterTableRow = false;
+    FAfterTableEvent = false;
     FWidowOrphanControl = false;
     FSkipDestIfUnk = false;
     FEndingCell = false;

@@ -504,7 +504,9 @@ private:
     bool FShpPictInserted = false;
     std::array<bool, 6> FHFRead{};
     bool FForceEvenEmptyNewLine = false;
-    bool FAfterTableRow = false;
+    // Nothing was reported since a table, row or cell began or ended: hidden text starts
+    // no empty paragraph there.
+    bool FAfterTableEvent = false;
     TVDRTFPosition FPosition = rtf_ts_NewPara;
     int32_t FGroup = 0;
     int32_t FcbBin = 0;

@@ -347,7 +347,7 @@ TVDRTFErrorCode TVDRTFReader::RunFieldInstruction() {
 }
 
 TVDRTFErrorCode TVDRTFReader::SeqField(const TVDUnicodeString &s) {
-    FAfterTableRow = false;
+    FAfterTableEvent = false;
     int32_t start = 0, len = 0;
     const TVDUnicodeString name = GetFieldCommandValueEx(s, start, len, true);
     const TVDUnicodeString rest = start > 0 ? s.substr(size_t(start - 1 + len)) : s.substr(3);

@@ -106,7 +106,7 @@ TVDRTFErrorCode TVDRTFReader::EndObjectData() {
     if (TVDRTFErrorCode ec = FlushPending(false, true); ec != rtf_ec_OK) {
         return ec;
     }
-    FAfterTableRow = false;
+    FAfterTableEvent = false;
     if (!OnNewObject || !FObject) {
         return rtf_ec_OK;
     }
@@ -220,7 +220,7 @@ TVDRTFErrorCode TVDRTFReader::EndPicture() {
         return ec;
     }
     std::unique_ptr<TVDRTFPicture> picture = std::move(FPicture);
-    FAfterTableRow = false;
+    FAfterTableEvent = false;
     if (FRTFState.FFieldPictureIncluded) {
         FInvalidFieldPicture.reset();
         return rtf_ec_OK;

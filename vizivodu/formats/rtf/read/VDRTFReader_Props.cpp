@@ -311,7 +311,7 @@ void TVDRTFReader::SetHidden(bool hidden) {
         if (hidden && FText.empty() && FTextW.empty()) {
             cp.FHidden = true;
         }
-        if (!FAfterTableRow) {
+        if (!FAfterTableEvent) {
             FlushPending(false, false);
         }
         FForceEvenEmptyNewLine = false;

@@ -115,7 +115,7 @@ TVDRTFErrorCode TVDRTFReader::FlushText(TVDRTFPosition &pending) {
     }
     FText.clear();
     FTextW.clear();
-    FAfterTableRow = false;
+    FAfterTableEvent = false;
     return result;
 }
 
@@ -208,8 +208,10 @@ bool TVDRTFReader::FireTableEvent(TVDRTFTableEventKind kind) {
     if (OnTable) {
         OnTable(*this, kind, processed);
     }
-    FAfterTableRow =
-        kind == vdf_tbl_TableEnd || kind == vdf_tbl_TableForcedEnd || kind == vdf_tbl_RowEnd;
+    // A cell's start (a table's, or the cell after an end) is one too: hidden text there is
+    // the cell's first, and an empty run forced before it was a paragraph of its own before a
+    // nested table or break that starts the cell.
+    FAfterTableEvent = kind != vdf_tbl_TableLastRowEnd;
     return processed;
 }
 

@@ -64,15 +64,17 @@ void TVDBreakItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int3
                              : level == 1 ? std::string("\\intbl\\itap1")
                                           : "\\itap" + Num(level);
     const int32_t width = vdData->GetVDStyle()->GetAsTwips(LineWidth);
-    const bool hidden = IsHidden(*this, hiddenParent);
     // A break ending its document leaves its paragraph to what ends the document (the cell's
     // "\cell", the note's group, the last "\par"): its own end would add an empty paragraph.
-    const bool last = !hidden && itemNo == vdData->ItemCount() - 1;
-    WriteMaybeHidden(stream, hidden,
-                     "\\pard" + cell + "\\plain\\fs6\\brdrb\\brdrs\\brdrw" + Num(width) +
+    const bool last = itemNo == vdData->ItemCount() - 1;
+    // A hidden break hides its paragraph after the border: a "\v" before the "\pard" stood
+    // under the paragraph before (or outside the cell), which read an empty paragraph of its own
+    // there. The "\plain" of the next paragraph ends it.
+    RTFWrite(stream, "\\pard" + cell + "\\plain\\fs6\\brdrb\\brdrs\\brdrw" + Num(width) +
                          "\\brdrcf" + Num(colorIndex) +
+                         (IsHidden(*this, hiddenParent) ? "\\v" : "") +
                          (last ? std::string() : "\\par\\pard" + cell));
-    if (!hidden && !last) {
+    if (!last) {
         // The break has ended its own paragraph: another paragraph end after it would leave an
         // empty paragraph behind every break.
         vdData->State.Include(vdstRTFSkipPar);
@@ -138,27 +140,41 @@ void TVDMarkerItemInfo::FillRTFTables(TCustomVDRTFTables *, TVDIntegerList *list
 }
 
 void TVDMarkerItemInfo::SaveRTF(rtl::TStream &stream, TCustomVDData *vdData, int32_t, int32_t,
-                                TVDRTFSavingData &savingData, TVDRTFDocType, bool) {
+                                TVDRTFSavingData &savingData, TVDRTFDocType, bool hiddenParent) {
     TVDStyle &style = *vdData->GetVDStyle();
     auto *info = const_cast<TVDListLevel *>(GetLevelInfo(&style));
     if (!info) {
         return;
     }
-    switch (info->GetListType()) {
+    // A marker written as a picture is hidden as a picture is: it came back shown.
+    const TVDListType type = info->GetListType();
+    const bool picture =
+        type == vdlstPicture || type == vdlstImageList || type == vdlstImageListCounter;
+    const bool hidden = picture && IsHidden(*this, hiddenParent);
+    if (hidden) {
+        RTFWrite(stream, "{\\v");
+    }
+    switch (type) {
     case vdlstPicture:
         WriteRTFPicture(stream, style, info->GetPicture().GetGraphic(), nullptr,
                         vdData->GetRTFOptions(), 0, 0);
-        return;
+        break;
     case vdlstImageList:
         WriteRTFImageListImage(stream, info->GetImageList(), info->GetImageIndex(),
                                vdData->GetRTFOptions());
-        return;
+        break;
     case vdlstImageListCounter:
         WriteRTFImageListImage(stream, info->GetImageList(), MarkerImageIndex(*info, Counter),
                                vdData->GetRTFOptions());
-        return;
+        break;
     default:
         break;
+    }
+    if (picture) {
+        if (hidden) {
+            RTFWrite(stream, "}");
+        }
+        return;
     }
     const bool lists = savingData.ListOverrideOffsetsList1 && savingData.ListOverrideOffsetsList2;
     AnsiString s = lists ? "{\\listtext\\pard\\plain" : "{\\pard\\plain";

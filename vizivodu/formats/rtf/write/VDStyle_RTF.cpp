@@ -96,9 +96,6 @@ void TCustomVDFontInfo::SaveRTFToStream(rtl::TStream &stream, const TVDIntegerLi
     if (GetCharset() != 1 && CharsetToLanguage(GetCharset()) != 0) {
         s += "\\lang" + std::to_string(CharsetToLanguage(GetCharset()));
     }
-    if (GetOptions().Contains(vdteoHidden)) {
-        s += "\\v";
-    }
     if (!inheritedStyle || GetSizeDouble() != 20) {
         s += "\\fs" + std::to_string(GetSizeDouble()) + "\\afs" + std::to_string(GetSizeDouble());
     }
@@ -112,6 +109,11 @@ void TCustomVDFontInfo::SaveRTFToStream(rtl::TStream &stream, const TVDIntegerLi
         s += "\\ltrch";
     } else if (GetBiDiMode() == vdbdRightToLeft) {
         s += "\\rtlch" + RTFAssociatedWords(*this);
+    }
+    // Hidden last: a reader reports a paragraph that begins hidden at "\\v", in the formatting
+    // read so far (an empty hidden paragraph came back in the default size).
+    if (GetOptions().Contains(vdteoHidden)) {
+        s += "\\v";
     }
     WriteText(stream, s);
 }

@@ -286,20 +286,25 @@ void TTableRTFWriter::WriteCell(int32_t r, int32_t c) {
             RTFWrite(FStream, "\\pard\\intbl\\itap" + Num(FLevel + 1) + " ");
         }
     }
-    RTFWrite(FStream, nested ? "\\nestcell}" : "\\cell}");
+    // A hidden table's cell ends in hidden text, as its row does (the reader hides a table whose
+    // every cell and row end is hidden): a paragraph of the cell holding only items of their own
+    // groups (a nested table) reset the characters to shown.
+    RTFWrite(FStream, std::string(FHidden ? "\\v" : "") + (nested ? "\\nestcell}" : "\\cell}"));
 }
 
 void TTableRTFWriter::WriteRow(int32_t r) {
     const bool nested = FLevel > 0;
     FMainCells.SeekRow(r);
-    RTFWrite(FStream, "{");
+    RTFWrite(FStream, "{\\pard\\intbl");
+    if (nested) {
+        RTFWrite(FStream, "\\itap" + Num(FLevel + 1));
+    }
+    // Hidden among the row's own paragraph properties: a "\\v" before them stood under the
+    // paragraph before the table, which then read an empty hidden paragraph of its own there.
     if (FHidden) {
         RTFWrite(FStream, "\\v");
     }
-    RTFWrite(FStream, "\\pard\\intbl");
-    if (nested) {
-        RTFWrite(FStream, "\\itap" + Num(FLevel + 1));
-    } else {
+    if (!nested) {
         WriteRowProperties(r);
     }
     for (int32_t c = 0; c < FTable.GetColCount(); ++c) {
