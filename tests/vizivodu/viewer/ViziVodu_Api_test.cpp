@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 using namespace vizivodu;
 
 namespace {
@@ -196,4 +198,24 @@ TEST_F(ViewerApi, WordsUnderThePointComeInTheFormAskedFor) {
     View->Deselect();
     EXPECT_FALSE(View->SelectionExists());
     EXPECT_EQ(selects, 1);
+}
+
+// Offsets and parts at the limits of their type name nothing, and finding them overflows
+// nothing: an application may pass what it read or computed without checking.
+TEST_F(ViewerApi, OffsetsAndPartsAtTheLimitsOfTheirTypeNameNothing) {
+    View->AddNL(u"one two", 0, 0);
+    View->AddNL(u"three", 0, 0);
+    View->Format();
+    for (const int32_t part : {INT32_MIN, -1, 1, INT32_MAX}) {
+        rtl::TRect r;
+        EXPECT_FALSE(View->GetItemCoordsEx(&View->GetVDData(), 1, part, false, r)) << part;
+    }
+    rtl::TRect first;
+    EXPECT_TRUE(View->GetItemCoordsEx(&View->GetVDData(), 1, 0, false, first));
+    for (const int32_t offs : {INT32_MIN, INT32_MAX}) {
+        View->SetSelectionBounds(0, offs, 1, offs);
+        int32_t startNo = -1, startOffs = -1, endNo = -1, endOffs = -1;
+        View->GetSelectionBounds(startNo, startOffs, endNo, endOffs, true);
+        EXPECT_TRUE(startNo >= 0 && startNo <= endNo && endNo <= 1) << offs;
+    }
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 namespace vizivodu {
@@ -34,6 +35,16 @@ void TCustomVDFormattedData::DrawItem2Item(int32_t dItemNo, int32_t dItemOffs, i
     itemNo = d.ItemNo;
     itemOffs = GetItem(itemNo)->IsText() ? dItemOffs + d.Offs - 1 : dItemOffs;
 }
+
+namespace {
+
+// An application may pass an offset at the limits of its type: it names no place in the item,
+// and finding the draw item must not overflow.
+int32_t SaturatedOffset(int64_t offs) {
+    return int32_t(std::clamp<int64_t>(offs, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
 
 void TCustomVDFormattedData::Item2DrawItem(int32_t itemNo, int32_t itemOffs, int32_t &dItemNo,
                                            int32_t &dItemOffs, TVDDrawItemPosition posIfHidden) {
@@ -64,7 +75,7 @@ void TCustomVDFormattedData::Item2DrawItem(int32_t itemNo, int32_t itemOffs, int
     }
     if (!GetItem(itemNo)->IsText()) {
         dItemNo = first;
-        dItemOffs = itemOffs - DrawItems[first]->Offs;
+        dItemOffs = SaturatedOffset(int64_t(itemOffs) - DrawItems[first]->Offs);
         return;
     }
     int32_t d = first;
@@ -81,7 +92,7 @@ void TCustomVDFormattedData::Item2DrawItem(int32_t itemNo, int32_t itemOffs, int
     }
     dItemNo = d;
     const TVDDrawLineInfo &cur = *DrawItems[d];
-    dItemOffs = std::max(1, itemOffs - cur.Offs + 1);
+    dItemOffs = std::max(1, SaturatedOffset(int64_t(itemOffs) - cur.Offs + 1));
     if (dItemOffs > cur.Length + 1) {
         if (d + 1 < DrawItems.Count() && DrawItems[d + 1]->Offs <= GetOffsBeforeDrawItem(d + 1)) {
             dItemNo = d + 1;

@@ -92,10 +92,11 @@ bool TCustomVDFormattedData::GetItemClientCoords(int32_t itemNo, int32_t &left, 
 bool TCustomVDFormattedData::GetItemCoordsAbsRoot(int32_t itemNo, int32_t part, bool allowFloating,
                                                   rtl::TRect &r) {
     const int32_t first = GetItem(itemNo)->DrawItemNo;
-    const int32_t d = first + part;
-    if (first < 0 || d < 0 || d >= DrawItems.Count() || DrawItems[d]->ItemNo != itemNo) {
+    if (first < 0 || part < 0 || part >= DrawItems.Count() - first ||
+        DrawItems[first + part]->ItemNo != itemNo) {
         return false;
     }
+    const int32_t d = first + part;
     const TVDDrawLineInfo &di = *DrawItems[d];
     r = allowFloating ? rtl::Bounds(di.GetObjectLeft(), GetTransformedDItemObjectTop(d),
                                     di.GetObjectWidth(), di.GetObjectHeight())
