@@ -10,55 +10,7 @@
 #include "platform/gfx/OpaquePicture.h"
 #include "platform/gfx/Picture.h"
 
-#include <QImage>
-
 #include <algorithm>
-
-namespace {
-
-// The run-length BMP reduced by a factor, in a part, against its whole decode averaged.
-void CheckRunLengthReduced(const std::vector<uint8_t> &bytes) {
-    rtl::UnicodeString reason;
-    const QImage whole = gfx::codecs::DecodeBmpRleReduced(bytes, 1, nullptr, reason);
-    if (whole.isNull() || bytes.size() < 3) {
-        return;
-    }
-    const uint8_t *last = bytes.data() + bytes.size() - 3;
-    const int32_t factor = 1 << (last[0] % 5);
-    const int32_t w = (whole.width() + factor - 1) / factor;
-    const int32_t h = (whole.height() + factor - 1) / factor;
-    const int32_t left = last[1] % w, top = last[2] % h;
-    const gfx::TRect part = gfx::Rect(left, top, left + 1 + (last[1] >> 4) % (w - left),
-                                      top + 1 + (last[2] >> 4) % (h - top));
-    const QImage image = gfx::codecs::DecodeBmpRleReduced(bytes, factor, &part, reason);
-    if (image.width() != part.Width() || image.height() != part.Height()) {
-        __builtin_trap();
-    }
-    for (int32_t y = part.Top; y < part.Bottom; ++y) {
-        for (int32_t x = part.Left; x < part.Right; ++x) {
-            uint32_t sums[3] = {}, count = 0;
-            for (int32_t wy = y * factor; wy < std::min(whole.height(), (y + 1) * factor); ++wy) {
-                for (int32_t wx = x * factor; wx < std::min(whole.width(), (x + 1) * factor);
-                     ++wx) {
-                    const QRgb p = whole.pixel(wx, wy);
-                    sums[0] += uint32_t(qBlue(p));
-                    sums[1] += uint32_t(qGreen(p));
-                    sums[2] += uint32_t(qRed(p));
-                    ++count;
-                }
-            }
-            uint32_t want = 0xFF000000u;
-            for (int c = 0; c < 3; ++c) {
-                want |= (sums[c] + count / 2) / count << (8 * c);
-            }
-            if (image.pixel(x - part.Left, y - part.Top) != want) {
-                __builtin_trap();
-            }
-        }
-    }
-}
-
-} // namespace
 
 void wbfuzz::FuzzOne(TInput input) {
     // Small pictures only: tiny inputs that claim the largest picture would fill memory
@@ -77,7 +29,18 @@ void wbfuzz::FuzzOne(TInput input) {
         gfx::DrawOpaquePicture(whole.GetCanvas(), own, *graphic, true);
     }
     const std::vector<uint8_t> bytes(input.data(), input.data() + input.size());
-    if (gfx::codecs::IsRunLengthBmp(bytes)) {
-        CheckRunLengthReduced(bytes);
+    // A run-length BMP reduced by a factor and for a part chosen by its last bytes.
+    if (gfx::codecs::IsRunLengthBmp(bytes) && bytes.size() >= 3 && picture.GetWidth() > 0 &&
+        picture.GetHeight() > 0) {
+        const uint8_t *last = bytes.data() + bytes.size() - 3;
+        const int32_t factor = 1 << (last[0] % 5);
+        const int32_t w = (picture.GetWidth() + factor - 1) / factor;
+        const int32_t h = (picture.GetHeight() + factor - 1) / factor;
+        const int32_t left = last[1] % w, top = last[2] % h;
+        const gfx::TRect part = gfx::Rect(left, top, left + 1 + (last[1] >> 4) % (w - left),
+                                          top + 1 + (last[2] >> 4) % (h - top));
+        if (!gfx::codecs::RunLengthReducedAgreesWithWhole(bytes, factor, part)) {
+            __builtin_trap();
+        }
     }
 }

@@ -152,6 +152,14 @@ bool IsRunLengthBmp(const std::vector<uint8_t> &data);
 // part: the output pixels wanted (nullptr: all); the stream is read only as far as its rows.
 QImage DecodeBmpRleReduced(const std::vector<uint8_t> &bmp, int32_t factor, const TRect *part,
                            rtl::UnicodeString &reason);
+// Output pixel (bx, by) of whole reduced by factor: its block's rounded average, opaque, as the
+// reduced decoders give it (the decoders' checks compare with it).
+uint32_t BlockAverage(const QImage &whole, int32_t bx, int32_t by, int32_t factor);
+// The fuzz target's check of DecodeBmpRleReduced: whether bmp reduced by factor, for part
+// clipped to the reduced picture, has the part's size and each pixel its block of the whole
+// decode averaged. True for a file whose whole decode is refused.
+bool RunLengthReducedAgreesWithWhole(const std::vector<uint8_t> &bmp, int32_t factor,
+                                     const TRect &part);
 // The copy decoded for drawing whose pixels are bits (its own memory: width x height, rows
 // strideBytes apart), while the cache keeps it; a null image for other pixels. A copy never
 // changes, so its cache key names its pixels for as long as anything holds it.

@@ -322,6 +322,52 @@ QImage DecodeBmpRleReduced(const std::vector<uint8_t> &bmp, int32_t factor, cons
     return image;
 }
 
+uint32_t BlockAverage(const QImage &whole, int32_t bx, int32_t by, int32_t factor) {
+    uint32_t sums[3] = {};
+    uint32_t count = 0;
+    for (int32_t y = by * factor; y < std::min(whole.height(), (by + 1) * factor); ++y) {
+        for (int32_t x = bx * factor; x < std::min(whole.width(), (bx + 1) * factor); ++x) {
+            const QRgb p = whole.pixel(x, y);
+            sums[0] += uint32_t(qBlue(p));
+            sums[1] += uint32_t(qGreen(p));
+            sums[2] += uint32_t(qRed(p));
+            ++count;
+        }
+    }
+    uint32_t pixel = 0xFF000000u;
+    for (int c = 0; c < 3; ++c) {
+        pixel |= (sums[c] + count / 2) / count << (8 * c);
+    }
+    return pixel;
+}
+
+bool RunLengthReducedAgreesWithWhole(const std::vector<uint8_t> &bmp, int32_t factor,
+                                     const TRect &asked) {
+    rtl::UnicodeString reason;
+    const QImage whole = DecodeBmpRleReduced(bmp, 1, nullptr, reason);
+    if (whole.isNull()) {
+        return true;
+    }
+    const int32_t w = (whole.width() + factor - 1) / factor;
+    const int32_t h = (whole.height() + factor - 1) / factor;
+    const TRect part = IntersectRect(asked, Rect(0, 0, w, h));
+    if (part.Width() <= 0 || part.Height() <= 0) {
+        return true;
+    }
+    const QImage image = DecodeBmpRleReduced(bmp, factor, &part, reason);
+    if (image.width() != part.Width() || image.height() != part.Height()) {
+        return false;
+    }
+    for (int32_t y = part.Top; y < part.Bottom; ++y) {
+        for (int32_t x = part.Left; x < part.Right; ++x) {
+            if (image.pixel(x - part.Left, y - part.Top) != BlockAverage(whole, x, y, factor)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool MakeBmpWhole(const std::vector<uint8_t> &data, std::vector<uint8_t> &whole) {
     whole.clear();
     TBmpHeaders h;

@@ -128,26 +128,6 @@ QImage RunLengthDecodedWhole(const std::vector<uint8_t> &bmp) {
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-// Output pixel (bx, by) of the picture reduced by factor: the rounded average of its block.
-uint32_t RunLengthBlockAverage(const QImage &whole, int32_t bx, int32_t by, int32_t factor) {
-    uint32_t sums[3] = {};
-    uint32_t count = 0;
-    for (int y = by * factor; y < std::min(whole.height(), (by + 1) * factor); ++y) {
-        for (int x = bx * factor; x < std::min(whole.width(), (bx + 1) * factor); ++x) {
-            const QRgb p = whole.pixel(x, y);
-            sums[0] += uint32_t(qBlue(p));
-            sums[1] += uint32_t(qGreen(p));
-            sums[2] += uint32_t(qRed(p));
-            ++count;
-        }
-    }
-    uint32_t pixel = 0xFF000000u;
-    for (int c = 0; c < 3; ++c) {
-        pixel |= (sums[c] + count / 2) / count << (8 * c);
-    }
-    return pixel;
-}
-
 // The pixels of part of the picture reduced, as the whole one averaged gives them, and as the
 // image holds them, where they differ ("x,y: want got").
 std::string RunLengthDifferences(const QImage &whole, int32_t factor, const TRect &part,
@@ -155,7 +135,7 @@ std::string RunLengthDifferences(const QImage &whole, int32_t factor, const TRec
     std::string out;
     for (int32_t y = part.Top; y < part.Bottom; ++y) {
         for (int32_t x = part.Left; x < part.Right; ++x) {
-            const uint32_t want = RunLengthBlockAverage(whole, x, y, factor);
+            const uint32_t want = codecs::BlockAverage(whole, x, y, factor);
             const uint32_t got = image.pixel(x - part.Left, y - part.Top);
             if (want != got) {
                 out += std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(want) +
