@@ -323,6 +323,37 @@ int32_t TCustomVDFormattedData::GetLastItemVisible() {
 
 // ---- Hit tests ----
 
+TVDRawByteString TextForDrawingReaching(TCustomVDFormattedData &doc, int32_t dItemNo,
+                                        gfx::TCanvas &canvas, int32_t width,
+                                        const TVDDrawTextForm &form, bool symbol,
+                                        bool removeInvisible, bool showSpecial) {
+    // Shorter items are taken whole: their measuring costs little next to the rest of a paint.
+    constexpr int32_t FirstPrefix = 4096;
+    const TVDDrawLineInfo &d = *doc.DrawItems[dItemNo];
+    const auto textOf = [&](int32_t n) {
+        return GetTextForDrawing(doc.DrawItems.GetSubString(dItemNo, doc.GetItems(), 1, n), form,
+                                 n == d.Length && doc.IsDrawItemLastOnWrappedLine(dItemNo), symbol,
+                                 removeInvisible, showSpecial);
+    };
+    const int64_t reach = int64_t(width) + 4 * int64_t(d.Height);
+    if (d.Length <= FirstPrefix || reach >= d.Width || d.GetSpaceCount() != 0 ||
+        doc.GetItemBiDiMode(d.ItemNo) != vdbdUnspecified) {
+        return textOf(d.Length);
+    }
+    TVDGraphicInterface &gi = doc.GetVDStyle()->GetGraphicInterface();
+    // Each prefix costs its length: the doubling costs at most twice the one that reaches.
+    for (int32_t n = FirstPrefix;; n = int32_t(std::min<int64_t>(2 * int64_t(n), d.Length))) {
+        TVDRawByteString text = textOf(n);
+        const TVDTextRun run{.Str = text.data(),
+                             .Length = int32_t(text.size() / (form.unicode ? 2 : 1)),
+                             .Unicode = form.unicode,
+                             .IgnoreSpecialChars = symbol};
+        if (n == d.Length || gi.TextSize(canvas, run).cx >= reach) {
+            return text;
+        }
+    }
+}
+
 namespace {
 
 // The caret offset (1 .. Length + 1) nearest to x in a text draw item.
@@ -347,14 +378,15 @@ int32_t TextOffsetAt(TCustomVDFormattedData &doc, int32_t dItemNo, int32_t x) {
     TVDDrawTextForm form;
     form.unicode = unicode;
     form.allCaps = font.GetStyleEx().Contains(vdfsAllCaps);
-    const TVDRawByteString text =
-        GetTextForDrawing(doc.DrawItems.GetString(dItemNo, doc.GetItems()), form,
-                          doc.IsDrawItemLastOnWrappedLine(dItemNo), font.IsSymbolCharset(), false,
-                          doc.SpecialCharactersShown());
+    // Up to x only: a prefix of a long line keeps its characters' places.
+    const TVDRawByteString text = TextForDrawingReaching(
+        doc, dItemNo, *canvas, scaled ? INT32_MAX : x - d.Left - d.GetSpaceAtLeft(), form,
+        font.IsSymbolCharset(), false, doc.SpecialCharactersShown());
+    const int32_t length = int32_t(text.size() / (unicode ? 2 : 1));
     const bool rtl = doc.GetItemBiDiMode(d.ItemNo) == vdbdRightToLeft;
-    std::vector<int32_t> pos(static_cast<size_t>(d.Length) + 1);
+    std::vector<int32_t> pos(static_cast<size_t>(length) + 1);
     const TVDTextRun run{.Str = text.data(),
-                         .Length = d.Length,
+                         .Length = length,
                          .Unicode = unicode,
                          .BiDi = doc.GetItemBiDiMode(d.ItemNo) != vdbdUnspecified,
                          .IgnoreSpecialChars = font.IsSymbolCharset()};
@@ -364,7 +396,7 @@ int32_t TextOffsetAt(TCustomVDFormattedData &doc, int32_t dItemNo, int32_t x) {
         d.GetLeftNoExpandIndex() - 1, d.GetRightNoExpandIndex() - 1);
     int32_t best = 0;
     int32_t bestDist = INT_MAX;
-    for (int32_t i = 0; i <= d.Length; ++i) {
+    for (int32_t i = 0; i <= length; ++i) {
         const int32_t px = d.Left + d.GetSpaceAtLeft() +
                            ScaleFromFormatCanvas(pos[static_cast<size_t>(i)], scaled);
         const int32_t dist = std::abs(x - px);
