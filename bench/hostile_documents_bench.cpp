@@ -971,7 +971,12 @@ const bool registered = [] {
     // 16 screens 43 ms for 128 KB and 314 ms for 1 MB (7.4 times a screen). Now a screen
     // measures and draws the line up to its right edge, and the point under the mouse up to the
     // point: 16 screens 15 and 13 to 15 ms. Printing is judged again: 80 to 125 ms against 540
-    // to 920 ms, after other documents were drawn in the process.
+    // to 920 ms, after other documents were drawn in the process. The read (the first layout
+    // of the line) placed the word for its minimum width twice, the second time when the
+    // horizontal scroll bar came, each time into 8 MB of fresh edge arrays: 52 to 74 ms
+    // against 2.4 to 2.7 ms (growth 2.7 to 3.5 on a machine loaded some twofold); now once,
+    // into arrays kept from the last placement: 21 to 25 ms against 1.9 to 2.9 ms (0.9 to 1.6),
+    // too short to be judged.
     RegisterDrawn(
         "OneWord/1048576", [] { return OneWord(1 << 20); }, Styles, vdlfText, ScreensOfALine);
     RegisterDrawnGrowth("OneWord", OneWord(1 << 17), OneWord(1 << 20), 8, Styles, vdlfText, {},
