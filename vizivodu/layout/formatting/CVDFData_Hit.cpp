@@ -4,8 +4,12 @@
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "vizivodu/base/VDGrIn.h"
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/layout/formatting/CVDFData_DrawItemPara.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <climits>
@@ -323,6 +327,42 @@ int32_t TCustomVDFormattedData::GetLastItemVisible() {
 
 // ---- Hit tests ----
 
+namespace {
+
+// A text with no character that reads right to left or opens or closes an embedding: its
+// characters lie where they lie in any longer text that begins with it (a run read right to
+// left that the cut shortens would be laid out again from its other end).
+bool KeepsItsPlacesWhenLonger(const TVDRawByteString &text) {
+    const size_t units = text.size() / 2;
+    for (size_t i = 0; i < units; ++i) {
+        UChar32 c = RawUnitAt(text, i);
+        if (U16_IS_LEAD(c) && i + 1 < units && U16_IS_TRAIL(RawUnitAt(text, i + 1))) {
+            c = U16_GET_SUPPLEMENTARY(c, RawUnitAt(text, i + 1));
+            ++i;
+        }
+        switch (u_charDirection(c)) {
+        case U_RIGHT_TO_LEFT:
+        case U_RIGHT_TO_LEFT_ARABIC:
+        case U_ARABIC_NUMBER:
+        case U_LEFT_TO_RIGHT_EMBEDDING:
+        case U_LEFT_TO_RIGHT_OVERRIDE:
+        case U_RIGHT_TO_LEFT_EMBEDDING:
+        case U_RIGHT_TO_LEFT_OVERRIDE:
+        case U_POP_DIRECTIONAL_FORMAT:
+        case U_LEFT_TO_RIGHT_ISOLATE:
+        case U_RIGHT_TO_LEFT_ISOLATE:
+        case U_FIRST_STRONG_ISOLATE:
+        case U_POP_DIRECTIONAL_ISOLATE:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 TVDRawByteString TextForDrawingReaching(TCustomVDFormattedData &doc, int32_t dItemNo,
                                         gfx::TCanvas &canvas, int32_t width,
                                         const TVDDrawTextForm &form, bool symbol,
@@ -337,7 +377,7 @@ TVDRawByteString TextForDrawingReaching(TCustomVDFormattedData &doc, int32_t dIt
     };
     const int64_t reach = int64_t(width) + 4 * int64_t(d.Height);
     if (d.Length <= FirstPrefix || reach >= d.Width || d.GetSpaceCount() != 0 ||
-        doc.GetItemBiDiMode(d.ItemNo) != vdbdUnspecified) {
+        doc.GetItemBiDiMode(d.ItemNo) != vdbdUnspecified || !form.unicode) {
         return textOf(d.Length);
     }
     TVDGraphicInterface &gi = doc.GetVDStyle()->GetGraphicInterface();
@@ -348,7 +388,13 @@ TVDRawByteString TextForDrawingReaching(TCustomVDFormattedData &doc, int32_t dIt
                              .Length = int32_t(text.size() / (form.unicode ? 2 : 1)),
                              .Unicode = form.unicode,
                              .IgnoreSpecialChars = symbol};
-        if (n == d.Length || gi.TextSize(canvas, run).cx >= reach) {
+        if (n == d.Length) {
+            return text;
+        }
+        if (!KeepsItsPlacesWhenLonger(text)) {
+            return textOf(d.Length);
+        }
+        if (gi.TextSize(canvas, run).cx >= reach) {
             return text;
         }
     }

@@ -164,21 +164,28 @@ TEST_F(Painting, ThePaintedLinesDoNotDependOnWhereTheDocumentIsScrolled) {
 
 // A word wider than the window is one draw item; on screen it is drawn from its start as far
 // as the clip reaches (its characters where they lie in the whole line), not to its end, and
-// whole once the clip reaches the end.
+// whole once the clip reaches the end, or when a letter read right to left (whose run a cut
+// would lay out again from its other end) comes before.
 TEST_F(Painting, RegressionALineWiderThanTheWindowIsDrawnAsFarAsTheClipReaches) {
-    std::u16string word(20000, u'a');
-    for (size_t i = 0; i < word.size(); ++i) {
-        word[i] = char16_t(u'a' + i % 26);
-    }
-    Doc.AddNL(word, 0, 0);
-    Format();
-    ASSERT_EQ(test::DumpDrawItems(Doc), "0:1+20000@0,0 200000x20");
     const struct {
         int32_t HOffs;
+        int32_t HebrewAt; // -1: none
         bool Whole;
-    } cases[] = {{0, false}, {45000, false}, {199800, true}};
+    } cases[] = {{0, -1, false}, {45000, -1, false}, {199800, -1, true}, {0, 100, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.HOffs);
+        SCOPED_TRACE(c.HebrewAt);
+        std::u16string word(20000, u'a');
+        for (size_t i = 0; i < word.size(); ++i) {
+            word[i] = char16_t(u'a' + i % 26);
+        }
+        if (c.HebrewAt >= 0) {
+            word[size_t(c.HebrewAt)] = u'\u05D0';
+        }
+        Doc.Clear();
+        Doc.AddNL(word, 0, 0);
+        Format();
+        ASSERT_EQ(test::DumpDrawItems(Doc), "0:1+20000@0,0 200000x20");
         Doc.HOffs = c.HOffs;
         Paint();
         ASSERT_EQ(Style.GI->TextOps.size(), 1u);
