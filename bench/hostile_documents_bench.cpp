@@ -148,9 +148,9 @@ using wbbench::MostScreens;
 using wbbench::PaintScreens;
 using wbbench::TScreens;
 
-// The screens painted of one line as wide as a word of 1 MB, each of which still analyses the
-// whole line.
-constexpr int64_t ScreensOfALine = 16;
+// The screens painted of one line as wide as a word of 1 MB, from its start across: a screen
+// measures and draws the line as far as its right edge only.
+constexpr int64_t ScreensOfALine = 100;
 
 // A document that reads the style sheet into style templates when Templates is set.
 class TTemplateDocument : public test::TTestFormattedDocument {
@@ -963,16 +963,24 @@ const bool registered = [] {
     // a sheet of styles each based on the one before; a metafile of 20,000 records that each
     // fill its frame; 200 tables nested 50 deep; 5,000 footnotes of a letter each; 20,000
     // font names no system has.
-    // The word is one line on screen: its first 16 screens across. Each paint shaped and placed
+    // The word is one line on screen: its first 100 screens across. Each paint shaped and placed
     // the whole line, some 25 ms a screen for 128 KB and 0.8 s for 1 MB (fresh pages for a
-    // million glyphs every time); now the canvas places what the clip shows, 4 and 22 to 35
-    // ms, the rest of it the analysis of the whole line that a paint still makes, so a screen is
-    // not yet judged. Printing is judged again: 80 to 125 ms against 540 to 920 ms, after other
-    // documents were drawn in the process.
+    // million glyphs every time); then the canvas placed what the clip shows, 4 and 22 to 35
+    // ms. Each scroll still measured the caret positions of the whole line for the item under
+    // the resting mouse (70 % of a screen) and analysed and placed the whole line to draw it:
+    // 16 screens 43 ms for 128 KB and 314 ms for 1 MB (7.4 times a screen). Now a screen
+    // measures and draws the line up to its right edge, and the point under the mouse up to the
+    // point: 16 screens 15 and 13 to 15 ms. Printing is judged again: 80 to 125 ms against 540
+    // to 920 ms, after other documents were drawn in the process. The read (the first layout
+    // of the line) placed the word for its minimum width twice, the second time when the
+    // horizontal scroll bar came, each time into 8 MB of fresh edge arrays: 52 to 74 ms
+    // against 2.4 to 2.7 ms (growth 2.7 to 3.5 on a machine loaded some twofold); now once,
+    // into arrays kept from the last placement: 21 to 25 ms against 1.9 to 2.9 ms (0.9 to 1.6),
+    // too short to be judged.
     RegisterDrawn(
         "OneWord/1048576", [] { return OneWord(1 << 20); }, Styles, vdlfText, ScreensOfALine);
-    RegisterDrawnGrowth("OneWord", OneWord(1 << 17), OneWord(1 << 20), 8, Styles, vdlfText,
-                        {"screens"}, ScreensOfALine);
+    RegisterDrawnGrowth("OneWord", OneWord(1 << 17), OneWord(1 << 20), 8, Styles, vdlfText, {},
+                        ScreensOfALine);
     RegisterDrawn("PagesOfOneLetter/10000", [] { return PagesOfOneLetter(10000); });
     RegisterDrawnGrowth("PagesOfOneLetter", PagesOfOneLetter(1000), PagesOfOneLetter(10000), 10);
     RegisterDrawn(

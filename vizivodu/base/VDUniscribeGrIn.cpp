@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace vizivodu {
 
@@ -28,7 +29,56 @@ bool IsRightToLeftType(UCharDirection d) {
     return d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC;
 }
 
+// Edge arrays given back, for the next placement on the thread: only arrays large enough for
+// their memory to matter, and not so large that keeping them would.
+constexpr size_t SmallestEdgesKept = size_t{1} << 14;
+constexpr size_t LargestEdgesKept = size_t{1} << 21;
+constexpr size_t EdgeArraysKept = 2;
+
+std::vector<std::vector<int32_t>> &SpareEdges() {
+    thread_local std::vector<std::vector<int32_t>> spare;
+    return spare;
+}
+
+// An empty array, with room for size entries when a kept one has it.
+std::vector<int32_t> EdgesFor(size_t size) {
+    std::vector<std::vector<int32_t>> &spare = SpareEdges();
+    for (auto it = spare.begin(); it != spare.end(); ++it) {
+        if (it->capacity() >= size) {
+            std::vector<int32_t> edges = std::move(*it);
+            spare.erase(it);
+            edges.clear();
+            return edges;
+        }
+    }
+    return {};
+}
+
+void KeepEdges(std::vector<int32_t> &edges) {
+    std::vector<std::vector<int32_t>> &spare = SpareEdges();
+    const size_t room = edges.capacity();
+    if (room < SmallestEdgesKept || room > LargestEdgesKept) {
+        return;
+    }
+    if (spare.size() == EdgeArraysKept) {
+        // The smaller goes: the larger serves both sizes.
+        auto smallest = std::min_element(spare.begin(), spare.end(), [](auto &a, auto &b) {
+            return a.capacity() < b.capacity();
+        });
+        if (smallest->capacity() >= room) {
+            return;
+        }
+        spare.erase(smallest);
+    }
+    spare.push_back(std::move(edges));
+}
+
 } // namespace
+
+TVDUniscribeGlyphDXData::~TVDUniscribeGlyphDXData() {
+    KeepEdges(PXL);
+    KeepEdges(PXR);
+}
 
 // One analysis of a run, freed with the object.
 class TVDUniscribeGraphicInterface::TAnalysis {
@@ -86,6 +136,12 @@ public:
         const int32_t count = Count();
         const size_t n = size_t(std::clamp(count, 0, std::max(length, 0)));
         const size_t room = size_t(std::max({length, count, 0}));
+        if (right.capacity() < room) {
+            right = EdgesFor(room);
+        }
+        if (left.capacity() < room) {
+            left = EdgesFor(room);
+        }
         right.assign(room, 0);
         left.assign(room, 0);
         Usp().ScriptStringGetLogicalWidths(FSSA, right.data());

@@ -5,7 +5,8 @@
 // Every text operation makes its own analysis of the run (two with a character extra: the
 // logical widths of the first, widened by the extra, are imposed on the second), with the
 // canvas's character extra off; a run of length 0, or a run that cannot be analysed, goes to
-// the GDI operation of the same name. Nothing is kept between calls.
+// the GDI operation of the same name. Nothing is kept between calls but the memory of the
+// largest edge arrays given back.
 #pragma once
 
 #include "vizivodu/base/VDWinGrIn.h"
@@ -13,8 +14,16 @@
 namespace vizivodu {
 
 // The glyph placement of this engine: PDX holds the logical widths (one per character), PXL
-// and PXR the edges of each character; there is no order.
-class TVDUniscribeGlyphDXData : public TCustomVDGlyphDXData {};
+// and PXR the edges of each character; there is no order. Large edge arrays, freed, are kept
+// for the next placement on the thread (a few, of a few MB at most): a line of a million
+// characters takes 8 MB of them, and fresh memory costs a page fault each 4 KB it is touched.
+class TVDUniscribeGlyphDXData : public TCustomVDGlyphDXData {
+public:
+    TVDUniscribeGlyphDXData() = default;
+    ~TVDUniscribeGlyphDXData() override;
+    TVDUniscribeGlyphDXData(const TVDUniscribeGlyphDXData &) = delete;
+    TVDUniscribeGlyphDXData &operator=(const TVDUniscribeGlyphDXData &) = delete;
+};
 
 class TVDUniscribeGraphicInterface : public TVDWinGraphicInterface {
 public:

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <numeric>
+#include <vector>
 
 using namespace vizivodu;
 using namespace vizivodu::test;
@@ -59,6 +62,26 @@ TEST_F(UniscribeGraphicInterface, PlainRunsMeasureAsTheGDIEngine) {
         EXPECT_EQ(uni->PDX, gdi->PDX);
         EXPECT_EQ(uni->PXL, gdi->PXL);
         EXPECT_EQ(uni->PXR, gdi->PXR);
+    }
+}
+
+// Long runs placed one after another, some placements alive while the next is made, give the
+// edges a placement of their own run gives, whatever arrays an earlier one gave back.
+TEST_F(UniscribeGraphicInterface, EdgesOfLongRunsPlacedInTurnAreTheirOwn) {
+    const std::u16string texts[] = {std::u16string(30000, u'W'), std::u16string(20000, u'i'),
+                                    std::u16string(25000, u'm'), std::u16string(40000, u'.'),
+                                    std::u16string(20000, u'W')};
+    std::vector<std::unique_ptr<TCustomVDGlyphDXData>> alive;
+    for (size_t k = 0; k < std::size(texts); ++k) {
+        SCOPED_TRACE(k);
+        const TVDTextRun run = TextRun(texts[k]);
+        auto uni = GI.GetGlyphDX(C, run, 0, 0, {vdgnCoords}, -1, -1);
+        const auto gdi = GDI.GetGlyphDX(C, run, 0, 0, {vdgnCoords}, -1, -1);
+        EXPECT_EQ(uni->PXL, gdi->PXL);
+        EXPECT_EQ(uni->PXR, gdi->PXR);
+        if (k % 2 == 0) {
+            alive.push_back(std::move(uni));
+        }
     }
 }
 

@@ -4,8 +4,12 @@
 #include "vizivodu/layout/formatting/CVDFData.h"
 
 #include "vizivodu/base/VDGrIn.h"
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/layout/formatting/CVDFData_DrawItemPara.h"
 #include "vizivodu/layout/formatting/CVDFData_p.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <climits>
@@ -325,6 +329,79 @@ int32_t TCustomVDFormattedData::GetLastItemVisible() {
 
 namespace {
 
+// A text with no character that reads right to left or opens or closes an embedding: its
+// characters lie where they lie in any longer text that begins with it (a run read right to
+// left that the cut shortens would be laid out again from its other end).
+bool KeepsItsPlacesWhenLonger(const TVDRawByteString &text) {
+    const size_t units = text.size() / 2;
+    for (size_t i = 0; i < units; ++i) {
+        UChar32 c = RawUnitAt(text, i);
+        if (U16_IS_LEAD(c) && i + 1 < units && U16_IS_TRAIL(RawUnitAt(text, i + 1))) {
+            c = U16_GET_SUPPLEMENTARY(c, RawUnitAt(text, i + 1));
+            ++i;
+        }
+        switch (u_charDirection(c)) {
+        case U_RIGHT_TO_LEFT:
+        case U_RIGHT_TO_LEFT_ARABIC:
+        case U_ARABIC_NUMBER:
+        case U_LEFT_TO_RIGHT_EMBEDDING:
+        case U_LEFT_TO_RIGHT_OVERRIDE:
+        case U_RIGHT_TO_LEFT_EMBEDDING:
+        case U_RIGHT_TO_LEFT_OVERRIDE:
+        case U_POP_DIRECTIONAL_FORMAT:
+        case U_LEFT_TO_RIGHT_ISOLATE:
+        case U_RIGHT_TO_LEFT_ISOLATE:
+        case U_FIRST_STRONG_ISOLATE:
+        case U_POP_DIRECTIONAL_ISOLATE:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TVDRawByteString TextForDrawingReaching(TCustomVDFormattedData &doc, int32_t dItemNo,
+                                        gfx::TCanvas &canvas, int32_t width,
+                                        const TVDDrawTextForm &form, bool symbol,
+                                        bool removeInvisible, bool showSpecial) {
+    // Shorter items are taken whole: their measuring costs little next to the rest of a paint.
+    constexpr int32_t FirstPrefix = 4096;
+    const TVDDrawLineInfo &d = *doc.DrawItems[dItemNo];
+    const auto textOf = [&](int32_t n) {
+        return GetTextForDrawing(doc.DrawItems.GetSubString(dItemNo, doc.GetItems(), 1, n), form,
+                                 n == d.Length && doc.IsDrawItemLastOnWrappedLine(dItemNo), symbol,
+                                 removeInvisible, showSpecial);
+    };
+    const int64_t reach = int64_t(width) + 4 * int64_t(d.Height);
+    if (d.Length <= FirstPrefix || reach >= d.Width || d.GetSpaceCount() != 0 ||
+        doc.GetItemBiDiMode(d.ItemNo) != vdbdUnspecified || !form.unicode) {
+        return textOf(d.Length);
+    }
+    TVDGraphicInterface &gi = doc.GetVDStyle()->GetGraphicInterface();
+    // Each prefix costs its length: the doubling costs at most twice the one that reaches.
+    for (int32_t n = FirstPrefix;; n = int32_t(std::min<int64_t>(2 * int64_t(n), d.Length))) {
+        TVDRawByteString text = textOf(n);
+        const TVDTextRun run{.Str = text.data(),
+                             .Length = int32_t(text.size() / (form.unicode ? 2 : 1)),
+                             .Unicode = form.unicode,
+                             .IgnoreSpecialChars = symbol};
+        if (n == d.Length) {
+            return text;
+        }
+        if (!KeepsItsPlacesWhenLonger(text)) {
+            return textOf(d.Length);
+        }
+        if (gi.TextSize(canvas, run).cx >= reach) {
+            return text;
+        }
+    }
+}
+
+namespace {
+
 // The caret offset (1 .. Length + 1) nearest to x in a text draw item.
 int32_t TextOffsetAt(TCustomVDFormattedData &doc, int32_t dItemNo, int32_t x) {
     const TVDDrawLineInfo &d = *doc.DrawItems[dItemNo];
@@ -347,14 +424,15 @@ int32_t TextOffsetAt(TCustomVDFormattedData &doc, int32_t dItemNo, int32_t x) {
     TVDDrawTextForm form;
     form.unicode = unicode;
     form.allCaps = font.GetStyleEx().Contains(vdfsAllCaps);
-    const TVDRawByteString text =
-        GetTextForDrawing(doc.DrawItems.GetString(dItemNo, doc.GetItems()), form,
-                          doc.IsDrawItemLastOnWrappedLine(dItemNo), font.IsSymbolCharset(), false,
-                          doc.SpecialCharactersShown());
+    // Up to x only: a prefix of a long line keeps its characters' places.
+    const TVDRawByteString text = TextForDrawingReaching(
+        doc, dItemNo, *canvas, scaled ? INT32_MAX : x - d.Left - d.GetSpaceAtLeft(), form,
+        font.IsSymbolCharset(), false, doc.SpecialCharactersShown());
+    const int32_t length = int32_t(text.size() / (unicode ? 2 : 1));
     const bool rtl = doc.GetItemBiDiMode(d.ItemNo) == vdbdRightToLeft;
-    std::vector<int32_t> pos(static_cast<size_t>(d.Length) + 1);
+    std::vector<int32_t> pos(static_cast<size_t>(length) + 1);
     const TVDTextRun run{.Str = text.data(),
-                         .Length = d.Length,
+                         .Length = length,
                          .Unicode = unicode,
                          .BiDi = doc.GetItemBiDiMode(d.ItemNo) != vdbdUnspecified,
                          .IgnoreSpecialChars = font.IsSymbolCharset()};
@@ -364,7 +442,7 @@ int32_t TextOffsetAt(TCustomVDFormattedData &doc, int32_t dItemNo, int32_t x) {
         d.GetLeftNoExpandIndex() - 1, d.GetRightNoExpandIndex() - 1);
     int32_t best = 0;
     int32_t bestDist = INT_MAX;
-    for (int32_t i = 0; i <= d.Length; ++i) {
+    for (int32_t i = 0; i <= length; ++i) {
         const int32_t px = d.Left + d.GetSpaceAtLeft() +
                            ScaleFromFormatCanvas(pos[static_cast<size_t>(i)], scaled);
         const int32_t dist = std::abs(x - px);

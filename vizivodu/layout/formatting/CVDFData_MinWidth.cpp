@@ -276,8 +276,10 @@ void TVDLongestWords::Store(const TSource &source, TKey key, int32_t width, int3
     FSlots[i] = static_cast<uint32_t>(FEntries.size());
 }
 
-// Documents of up to this many items keep no longest-word widths.
+// Documents of up to this many items keep no longest-word widths, unless an item is longer
+// than LongestMeasuredAgain characters.
 constexpr int32_t FewItemsMeasuredAgain = 4;
+constexpr int32_t LongestMeasuredAgain = 4096;
 
 // The minimum width machinery of one document for one canvas and resolution.
 class TVDMinWidths {
@@ -340,8 +342,10 @@ int32_t TVDMinWidths::LongestWordOf(int32_t itemNo) {
     const bool bidi = FDoc.GetItemBiDiMode(itemNo) != vdbdUnspecified;
     // A document of a few items (most table cells) is measured again rather than keep widths:
     // the kept widths cost a few hundred bytes a document, and a cell's minimum width is kept
-    // by the cell while it is unchanged.
-    if (FDoc.ItemCount() <= FewItemsMeasuredAgain) {
+    // by the cell while it is unchanged. A long item is kept all the same: a formatting run
+    // that formats again (a scroll bar come or gone) measured a text file of one long line
+    // twice, each time placing all its characters in fresh memory.
+    if (FDoc.ItemCount() <= FewItemsMeasuredAgain && len <= LongestMeasuredAgain) {
         return ScaleFromFormatCanvas(MeasureLongestWord(*item, len, unicode, bidi), FScaled);
     }
     if (!FDoc.FLongestWords) {

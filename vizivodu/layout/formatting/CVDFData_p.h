@@ -2,6 +2,7 @@
 // and small helpers shared by its units.
 #pragma once
 
+#include "vizivodu/base/VDUnicode.h"
 #include "vizivodu/layout/formatting/CVDFData.h"
 #include "vizivodu/layout/formatting/CVDFData_DrawItemPara.h"
 #include "vizivodu/layout/text/VDFontCache.h"
@@ -212,5 +213,17 @@ inline void PointInDrawItem(TCustomVDFormattedData &data, int32_t dItemNo, int32
     x -= data.DrawItems[dItemNo]->Left;
     y -= data.GetTransformedDItemTop(dItemNo);
 }
+
+// A word wider than the window is one draw item of up to millions of characters: measured or
+// drawn whole, each paint and each point the mouse rests on cost all of them. The text of draw
+// item dItemNo as GetTextForDrawing gives it, cut after the characters that reach width pixels
+// (and a few line heights more, for a glyph that reaches back) from the left of its text on
+// canvas, whose font is the item's. Only a long item placed by its characters' own advances
+// (neither justified nor bidirectional) is cut, after the first prefix as wide, of a length
+// doubled from a few thousand; characters keep their places in a prefix.
+TVDRawByteString TextForDrawingReaching(TCustomVDFormattedData &doc, int32_t dItemNo,
+                                        gfx::TCanvas &canvas, int32_t width,
+                                        const TVDDrawTextForm &form, bool symbol,
+                                        bool removeInvisible, bool showSpecial);
 
 } // namespace vizivodu

@@ -271,6 +271,24 @@ void AddShortParagraphs(TCustomVDData &doc) {
 
 // An item's longest word is measured once and kept; a change of its text, its style or the
 // style's font measures it again.
+// A document of one item measures a short item's longest word each time it is asked (a cell
+// keeps its width itself) but keeps a long one's: a formatting run that formats again (a scroll
+// bar come) measured a text file of one long word twice.
+TEST_F(Finish, RegressionALongItemOfAOneItemDocumentIsMeasuredOnce) {
+    const std::pair<int32_t, int32_t> cases[] = {{10, 3}, {5000, 1}}; // characters, measurings
+    for (const auto &[length, measurings] : cases) {
+        SCOPED_TRACE(length);
+        test::TTestFormattedDocument doc(&Style);
+        doc.AddNL(std::u16string(size_t(length), u'c'), 0, 0);
+        Style.GI->MeasureCalls = 0;
+        for (int pass = 0; pass < 3; ++pass) {
+            EXPECT_EQ(doc.CalculateMinItemWidthWrap(0, nullptr, *doc.GetCanvas(), false, false),
+                      10 * length);
+        }
+        EXPECT_EQ(Style.GI->MeasureCalls, measurings);
+    }
+}
+
 TEST_F(Finish, MinimumWidthFollowsTheTextAndFontOfAnItem) {
     Doc.AddNL(u"ab cdef g", 0, 0);
     Doc.AddNL(u"xy", 0, -1);

@@ -83,6 +83,26 @@ TEST_F(Hit, ClicksLeftRightAndInsideALine) {
     EXPECT_EQ(At(500, 25, true).first, -1);
 }
 
+// A word wider than the window is one draw item of 20,000 characters: a point finds the
+// character it lies on whether the characters measured up to it are a few or all of them.
+TEST_F(Hit, PointsAlongALineWiderThanTheWindowFindTheirPositions) {
+    std::u16string word(20000, u'a');
+    for (size_t i = 0; i < word.size(); ++i) {
+        word[i] = char16_t(u'a' + i % 26);
+    }
+    Doc.AddNL(word, 0, 0);
+    Format();
+    ASSERT_EQ(DumpDrawItems(Doc), "0:1+20000@0,0 200000x20");
+    const std::pair<int32_t, int32_t> cases[] = {
+        {3, 1},        {26, 4},         {40963, 4097},   {40966, 4098},
+        {81925, 8193}, {150004, 15001}, {199996, 20001}, {250000, 20001},
+    };
+    for (const auto &[x, offs] : cases) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(At(x, 5), TPos(0, offs));
+    }
+}
+
 TEST_F(Hit, ClickOnAPictureChoosesItsNearerSide) {
     Doc.Width = 400;
     Doc.AddNL(u"ab", 0, 0);

@@ -162,6 +162,43 @@ TEST_F(Painting, ThePaintedLinesDoNotDependOnWhereTheDocumentIsScrolled) {
     EXPECT_EQ(counts, (std::vector<size_t>{8, 10, 7}));
 }
 
+// A word wider than the window is one draw item; on screen it is drawn from its start as far
+// as the clip reaches (its characters where they lie in the whole line), not to its end, and
+// whole once the clip reaches the end, or when a letter read right to left (whose run a cut
+// would lay out again from its other end) comes before.
+TEST_F(Painting, RegressionALineWiderThanTheWindowIsDrawnAsFarAsTheClipReaches) {
+    const struct {
+        int32_t HOffs;
+        int32_t HebrewAt; // -1: none
+        bool Whole;
+    } cases[] = {{0, -1, false}, {45000, -1, false}, {199800, -1, true}, {0, 100, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.HOffs);
+        SCOPED_TRACE(c.HebrewAt);
+        std::u16string word(20000, u'a');
+        for (size_t i = 0; i < word.size(); ++i) {
+            word[i] = char16_t(u'a' + i % 26);
+        }
+        if (c.HebrewAt >= 0) {
+            word[size_t(c.HebrewAt)] = u'\u05D0';
+        }
+        Doc.Clear();
+        Doc.AddNL(word, 0, 0);
+        Format();
+        ASSERT_EQ(test::DumpDrawItems(Doc), "0:1+20000@0,0 200000x20");
+        Doc.HOffs = c.HOffs;
+        Paint();
+        ASSERT_EQ(Style.GI->TextOps.size(), 1u);
+        const auto &op = Style.GI->TextOps[0];
+        EXPECT_EQ(op.X, -c.HOffs);
+        EXPECT_EQ(op.Text, word.substr(0, op.Text.size()));
+        EXPECT_GE(int64_t(op.Text.size()) * 10, c.HOffs + 200); // every character shown
+        EXPECT_EQ(op.Text.size() == word.size(), c.Whole);
+        EXPECT_NE(At(5, 10), gfx::clWhite); // the boxes of the characters shown
+        EXPECT_NE(At(195, 10), gfx::clWhite);
+    }
+}
+
 TEST_F(Painting, WithSpecialCharactersShownEachParagraphEndsInAPilcrow) {
     Doc.SetOptions({vdoFastFormatting, vdoShowSpecialCharacters});
     Doc.Width = 60;
