@@ -99,11 +99,10 @@
 // costs: a metafile of 20,000 records that each fill its frame, 200 tables nested 50 deep, 5,000
 // footnotes of a letter each and 20,000 font names no system has. Figures after, processor
 // seconds on a machine loaded some twofold: a style sheet of 40,000 saved in 0.13 s; pages of one
-// letter printed in 1.4 s for 1,000 and 18.4 s for 10,000, most of a page's 1.4 to 1.8 ms in the
-// PDF engine's new page (a fresh zlib stream for each page's content, its 270 KB of state given
-// back to the system after each page and faulted in again), not in ours; the metafile 1.0 s for
-// its screens and 0.6 s for its preview (each drawing plays its 20,000 fills); nested tables 2.4 s
-// in all (0.8 s screens, 0.9 s printing); footnotes 0.7 s; missing fonts 2.2 s, most of it
+// letter printed in 1.1 and 14 to 19.7 s for 1,000 and 10,000, previewed in 0.19 and 2.1 s; now
+// (page buffers of the PDF engine kept) 30 and 250 ms, 0.14 and 1.0 s, 69 MB. The metafile 1.0 s
+// for its screens and 0.6 s for its preview (each drawing plays its 20,000 fills); nested tables
+// 2.4 s in all (0.8 s screens, 0.9 s printing); footnotes 0.7 s; missing fonts 2.2 s, most of it
 // measuring the items after each one of a word of 20,000 runs each in a font of its own.
 #include "bench/GrowthCheck.h"
 #include "bench/PeakMemory.h"
@@ -785,10 +784,10 @@ std::string MetafileOfFullFrameRecords(int32_t count) {
 // a busy machine slows both alike; a step's growth is how many times a unit of the large one
 // costs that of the small one (the screens step's unit is a screen painted). Steps of under 50 ms
 // at the large size are too short to judge, and the steps named unjudged are told but not judged
-// (growths still open). A drawing before them, not counted, gives both sizes the same start.
+// (growths still open); the worst judged is held to limit. A drawing before them starts both alike.
 void BM_DrawnGrowth(benchmark::State &state, const std::string &small, const std::string &large,
                     double ratio, TSheetUse use, TVDLoadFormat format,
-                    const std::vector<std::string> &unjudged, int64_t mostScreens) {
+                    const std::vector<std::string> &unjudged, int64_t mostScreens, double limit) {
     StartWithThePdfPrinter();
     const rtl::UnicodeString pdf = DrawnFolder().File("growth.pdf");
     const auto least = [](TDrawnCosts &a, const TDrawnCosts &b) {
@@ -827,7 +826,7 @@ void BM_DrawnGrowth(benchmark::State &state, const std::string &small, const std
             worst = std::max(worst, growth);
         }
     }
-    wbbench::TellWorstGrowth(state, worst, 2);
+    wbbench::TellWorstGrowth(state, worst, limit);
     state.counters["screens_small"] = double(smallCosts.Painted.Painted);
     state.counters["screens_large"] = double(largeCosts.Painted.Painted);
     state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
@@ -837,9 +836,9 @@ void RegisterDrawnGrowth(const std::string &name, const std::string &small,
                          const std::string &large, double ratio, TSheetUse use = Styles,
                          TVDLoadFormat format = vdlfRTF,
                          const std::vector<std::string> &unjudged = {},
-                         int64_t mostScreens = MostScreens) {
+                         int64_t mostScreens = MostScreens, double limit = 2) {
     benchmark::RegisterBenchmark(("BM_DrawnGrowth/" + name).c_str(), BM_DrawnGrowth, small, large,
-                                 ratio, use, format, unjudged, mostScreens)
+                                 ratio, use, format, unjudged, mostScreens, limit)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
 }
@@ -982,7 +981,8 @@ const bool registered = [] {
     RegisterDrawnGrowth("OneWord", OneWord(1 << 17), OneWord(1 << 20), 8, Styles, vdlfText, {},
                         ScreensOfALine);
     RegisterDrawn("PagesOfOneLetter/10000", [] { return PagesOfOneLetter(10000); });
-    RegisterDrawnGrowth("PagesOfOneLetter", PagesOfOneLetter(1000), PagesOfOneLetter(10000), 10);
+    RegisterDrawnGrowth("PagesOfOneLetter", PagesOfOneLetter(1000), PagesOfOneLetter(10000), 10,
+                        Styles, vdlfRTF, {}, MostScreens, 1.25);
     RegisterDrawn(
         "BasedOnChain/40000", [] { return BasedOnChain(40000); }, Templates);
     RegisterDrawn("MetafileOfFullFrameRecords/20000",

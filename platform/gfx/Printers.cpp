@@ -19,6 +19,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include <malloc.h>
+
 namespace gfx {
 
 const char16_t *const PdfPrinterName = u"Печать в файл PDF";
@@ -85,6 +87,26 @@ TDeviceCaps PrinterCaps(QPrinter &printer) {
     return caps;
 }
 
+// The PDF engine (behind the PDF writer and the system's printers alike) compresses each page
+// through two work buffers of over 16 MB that it takes and frees again page by page. Under the
+// allocator's thresholds as they stood after the first page, the heap's top gave them back to the
+// system after every page and took them again on the next (the page tables built and torn down,
+// the pages faulted in and cleared): some 2 ms a page whatever it held, 19 s for 10,000 pages of a
+// letter each. A job fixes the thresholds at the highest the allocator's own rule reaches (blocks
+// up to 32 MB from the heap, up to 64 MB free at its top kept; they stay so, as that rule leaves
+// them once a block of 32 MB has been freed), so each page reuses the last one's buffers; what
+// the job kept is given back when it ends.
+class TPageBuffersKept {
+public:
+    TPageBuffersKept() {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    }
+    ~TPageBuffersKept() { malloc_trim(0); }
+    TPageBuffersKept(const TPageBuffersKept &) = delete;
+    TPageBuffersKept &operator=(const TPageBuffersKept &) = delete;
+};
+
 // A job's device: a painter on the PDF writer or the printer; sent whole or discarded.
 class TJobDevice : public TPainterDevice {
 public:
@@ -104,6 +126,8 @@ public:
 
 protected:
     QPainter *ActivePainter() override { return FPainter.isActive() ? &FPainter : nullptr; }
+    // Before the painter: the engine's buffers are given back after it has ended.
+    TPageBuffersKept FPageBuffers;
     QPainter FPainter;
     TDeviceCaps FCaps;
 };

@@ -17,6 +17,9 @@
 //   a job whose device failed raises EPrinter and discards the job; a PDF file that could not
 //   be written or opened keeps the old file of that name, and EPrinter carries the save's
 //   message naming the file and the reason in Russian.
+// - A job's pages cost what they hold: the memory the PDF engine takes and frees for each page
+//   is kept for the next page (the allocator's thresholds are fixed at the highest its own rule
+//   reaches) and given back to the system when the job ends.
 // - Outside a job the canvas measures and reports the current printer's capabilities but
 //   draws nothing.
 // - Errors raise EPrinter with the class library's messages ("Printing in progress",

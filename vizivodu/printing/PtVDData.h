@@ -216,6 +216,9 @@ public:
     int32_t FDrawnGlobalPageNo = 0;
     // The parent paints this document's background.
     bool ParentDrawsBack = false;
+    // The page is drawn on a sheet still white (a job's fresh sheet, a preview's sheet): a white
+    // page colour is not filled over it again.
+    bool OnWhitePaper = false;
 
     bool SharesItems() const override { return true; }
     TVDBackground *GetBackground() override { return nullptr; }

@@ -13,6 +13,7 @@
 #include "vizivodu/styles/VDStyle_Para.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Colors.h"
 #include "platform/gfx/DrawingDecodes.h"
 
 #include <algorithm>
@@ -170,8 +171,13 @@ void TCustomPrintableVDData::DrawPageBackground(gfx::TCanvas &canvas, int32_t pa
     if (ParentDrawsBack || color == gfx::clNone) {
         return;
     }
-    gi.FillColorRect(canvas, rtl::Rect(left, top, left + width, top + height),
-                     PageFillColor(color, GetColorMode()));
+    const gfx::TColor fill = PageFillColor(color, GetColorMode());
+    // Filling white over the white sheet took a page of a letter an eighth of its printing and
+    // nearly half of its preview.
+    if (OnWhitePaper && gfx::ColorToRGB(fill) == gfx::ColorToRGB(gfx::clWhite)) {
+        return;
+    }
+    gi.FillColorRect(canvas, rtl::Rect(left, top, left + width, top + height), fill);
 }
 
 // ---- What lies under a piece printed through a bitmap ----

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace vizivodu {
 
@@ -600,19 +601,36 @@ bool TCustomMultiPagePtblVDData::GetPageNo(TCustomVDData *vdData, int32_t itemNo
             pageNo = localPageNo = 1;
             return true;
         }
-        for (int32_t p = Pages->Count(); p >= 1; --p) {
+        // Pages begin at draw items in document order, so the last one beginning at or before
+        // the position is found by halving: printing a range of items asks for its first and
+        // last page on every page drawn, and a walk back from the last page made that quadratic.
+        int32_t high = Pages->Count();
+        while (high >= 1 && Pages->Items(high - 1).StartDrawItemNo >= DrawItems.Count()) {
+            --high;
+        }
+        // A page's first position in its item: a page that goes on with a paragraph begins
+        // within it (the offset before its draw item counts from that draw item's start).
+        const auto beginsAtOrBefore = [&](int32_t p) {
             const int32_t first = Pages->Items(p - 1).StartDrawItemNo;
-            if (first >= DrawItems.Count()) {
-                continue;
-            }
-            const TVDDrawLineInfo &d = *DrawItems[first];
-            if (d.ItemNo < itemNo ||
-                (d.ItemNo == itemNo && offsetInItem >= GetOffsBeforeDrawItem(first))) {
-                pageNo = localPageNo = p;
-                return true;
+            int32_t firstItem = -1, firstOffset = -1;
+            DrawItem2Item(first, GetOffsBeforeDrawItem(first), firstItem, firstOffset);
+            return std::pair{firstItem, firstOffset} <= std::pair{itemNo, offsetInItem};
+        };
+        int32_t low = 1, found = 0;
+        while (low <= high) {
+            const int32_t middle = low + (high - low) / 2;
+            if (beginsAtOrBefore(middle)) {
+                found = middle;
+                low = middle + 1;
+            } else {
+                high = middle - 1;
             }
         }
-        return false;
+        if (found == 0) {
+            return false;
+        }
+        pageNo = localPageNo = found;
+        return true;
     }
     for (int32_t k = 0; k < DrawItems.Count(); ++k) {
         auto *multi = dynamic_cast<TVDMultiDrawItemInfo *>(DrawItems[k]);

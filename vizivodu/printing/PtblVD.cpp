@@ -286,6 +286,8 @@ void TPrintableVD::DrawJobPages(int32_t firstPgNo, int32_t lastPgNo, int32_t cop
     const int32_t pages = lastPgNo - firstPgNo + 1;
     // One pass for the job: each paragraph is walked back once, not once a page.
     const TVDPaginationPass pass;
+    // Each page is drawn first thing on a sheet of its own.
+    const rtl::TValueScope whitePaper(GetPrintData().OnWhitePaper, true);
     bool first = true;
     for (int32_t k = 0; k < pages * copies; ++k) {
         const int32_t pageNo = collate ? firstPgNo + k % pages : firstPgNo + k / copies;
@@ -462,6 +464,7 @@ TVDPrintResult TCustomVDPrint::DrawPreview(int32_t pgNo, gfx::TCanvas &canvas,
     canvas.SetViewportOrgEx(origin.X, origin.Y);
     canvas.SetViewportExtEx(corner.X - origin.X, corner.Y - origin.Y);
     const TLeftOut leftOut(*vd);
+    const rtl::TValueScope whitePaper(data.OnWhitePaper, true);
     vd->DrawPage(pgNo, canvas, false, PreviewCorrection);
     return leftOut.Result();
 }

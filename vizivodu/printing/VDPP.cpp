@@ -308,8 +308,23 @@ void TCustomVDPrintPreview::PaintTo(gfx::TCanvas &canvas) {
         return;
     }
     const int32_t shown = FPageNo;
-    for (int32_t pageNo = 1; pageNo <= std::max(1, GetPageCount()); ++pageNo) {
+    const int32_t pages = std::max(1, GetPageCount());
+    // Sheets stand a slot apart, so the first in view follows from the scroll position: a paint
+    // costs the sheets it shows, not a look at every page before them (scrolling through 10,000
+    // pages looked at 10,000 on every screen).
+    const int32_t slot = SlotHeight();
+    int32_t pageNo = 1;
+    if (slot > 0) {
+        const int64_t above = -(int64_t(PageRectOf(1).Top) + FPhysPageHeight + ShadowWidth);
+        if (above >= 0) {
+            pageNo = int32_t(std::min<int64_t>(pages, above / slot + 1));
+        }
+    }
+    for (; pageNo <= pages; ++pageNo) {
         const rtl::TRect sheet = PageRectOf(pageNo);
+        if (slot > 0 && sheet.Top >= GetClientHeight()) {
+            break;
+        }
         if (sheet.Bottom + ShadowWidth > 0 && sheet.Top < GetClientHeight()) {
             // The page source draws the shown page.
             FPageNo = pageNo;

@@ -13,11 +13,13 @@
 #include "platform/gfx/Bitmap.h"
 
 #include "tests/support/GoldenImage.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <set>
 
 using namespace vizivodu;
@@ -43,6 +45,17 @@ struct TDrawFixture : test::TPrintFixture {
         GI->CanvasText = false;
         Style.GI->RecordTextOps = true;
         Style.GI->DrawGlyphBoxes = true;
+    }
+    // Draws through a graphic interface of the test's own (with the text recorded as the
+    // fixture's records it) and answers it.
+    template <class TInterface> TInterface &UseInterface() {
+        auto gi = std::make_unique<TInterface>();
+        gi->DevicePPI = 600;
+        gi->CanvasText = false;
+        TInterface &used = *gi;
+        Style.GI = GI = gi.get();
+        Style.SetGraphicInterfaceForTesting(std::move(gi));
+        return used;
     }
     void Lines(int count) {
         for (int i = 0; i < count; ++i) {
@@ -180,6 +193,65 @@ TEST(PageDrawing, ColourModesOfThePageAndTheText) {
     }
 }
 
+// Records the colours filled through the graphic interface, in order.
+class TColourFillRecorder : public test::TCanvasTextGraphicInterface {
+public:
+    std::vector<gfx::TColor> Fills;
+    void FillColorRect(gfx::TCanvas &canvas, const rtl::TRect &r, gfx::TColor color) override {
+        Fills.push_back(color);
+        TCanvasTextGraphicInterface::FillColorRect(canvas, r, color);
+    }
+};
+
+// A preview lays a white sheet and a job draws each page first thing on a fresh sheet: a page
+// colour that comes out white is not filled over that white again; any other colour is, and so
+// is any page colour on a canvas the caller hands over (what lies on it is not known).
+TEST(PageDrawing, AWhitePageColourIsNotFilledAgainOverTheWhiteSheet) {
+    const gfx::TColor tan = gfx::RGB(200, 120, 40);
+    enum TWay { Preview, Job, CallersCanvas };
+    struct Case {
+        TWay Way;
+        gfx::TColor Page;
+        TVDColorMode Mode;
+        std::vector<gfx::TColor> Fills;
+    };
+    const Case cases[] = {
+        {Preview, gfx::clWhite, vdcmColor, {gfx::clWhite}},
+        {Preview, tan, vdcmColor, {gfx::clWhite, tan}},
+        {Preview, tan, vdcmBlackAndWhite, {gfx::clWhite}},
+        {Job, gfx::clWhite, vdcmColor, {}},
+        {Job, tan, vdcmColor, {tan}},
+        {Job, tan, vdcmBlackOnWhite, {}},
+        {CallersCanvas, gfx::clWhite, vdcmColor, {gfx::clWhite}},
+        {CallersCanvas, tan, vdcmColor, {tan}},
+    };
+    const wbtest::TTempFolder folder;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "way " << int(c.Way) << ", mode " << int(c.Mode) << ", page " << c.Page);
+        TDrawFixture f;
+        TColourFillRecorder &recorder = f.UseInterface<TColourFillRecorder>();
+        f.Lines(1);
+        f.Source.SetColor(c.Page);
+        f.Print.SetColorMode(c.Mode);
+        ASSERT_EQ(f.Paginate(), 1);
+        recorder.Fills.clear();
+        gfx::TBitmap bmp(SheetWidth, SheetHeight);
+        if (c.Way == Preview) {
+            f.Print.DrawPreview(1, bmp.GetCanvas(), rtl::Rect(0, 0, SheetWidth, SheetHeight));
+        } else if (c.Way == Job) {
+            const test::TPrintToFile output{folder.File("page.pdf")};
+            f.Print.Print(u"page", 1, false);
+        } else {
+            f.Print.GetVD().DrawPage(1, bmp.GetCanvas(), false, false);
+        }
+        EXPECT_EQ(recorder.Fills, c.Fills);
+        if (c.Way != Job) { // within the text area at either scale, right of the line
+            EXPECT_EQ(Pixel(bmp, 600, 700), c.Fills.back());
+        }
+    }
+}
+
 // Records the text alignment (the reading direction) each text output is made with.
 class TDirectionRecorder : public test::TCanvasTextGraphicInterface {
 public:
@@ -201,12 +273,7 @@ public:
 // was printed in the direction of the one before.
 TEST(PageDrawing, AParagraphInTheStyleOfTheOneBeforeIsPrintedInItsOwnDirection) {
     TDrawFixture f;
-    auto gi = std::make_unique<TDirectionRecorder>();
-    gi->DevicePPI = 600;
-    gi->CanvasText = false;
-    TDirectionRecorder &recorder = *gi;
-    f.Style.GI = f.GI = gi.get();
-    f.Style.SetGraphicInterfaceForTesting(std::move(gi));
+    TDirectionRecorder &recorder = f.UseInterface<TDirectionRecorder>();
     const int32_t ltr = f.Style.GetParaStyles().GetCount();
     f.Style.GetParaStyles().Add().SetBiDiMode(vdbdLeftToRight);
     f.Style.GetParaStyles().Add().SetBiDiMode(vdbdRightToLeft);

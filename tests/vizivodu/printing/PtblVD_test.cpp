@@ -622,6 +622,47 @@ TEST(PrintComponent, LastPageNoIsThePageWhereTheLastPrintedItemEnds) {
     EXPECT_EQ(f.Print.GetLastPageNo(), 1);
 }
 
+// Regression: a page that goes on with a paragraph was taken to begin at the paragraph's start
+// (the offset of its first draw item counted from that draw item, not from the paragraph), so
+// every position of a paragraph running on over a page break was on its last page, and
+// printing from that paragraph left its first part out. The page of a position is the last page
+// beginning at or before it: every position of 300 one-line paragraphs and of such a paragraph
+// between them, against the first position of each page.
+TEST(PrintComponent, RegressionAPositionInAParagraphRunningOnIsOnThePageThatShowsIt) {
+    test::TPrintFixture f;
+    std::u16string words;
+    for (int i = 0; i < 20 * 9; ++i) {
+        words += u"word ";
+    }
+    for (int i = 0; i < 300; ++i) {
+        f.Source.AddNL(i == 40 ? words : u"Line", 0, 0);
+    }
+    const int32_t pages = f.Paginate();
+    ASSERT_GE(pages, 5);
+    std::vector<std::pair<int32_t, int32_t>> starts;
+    for (int32_t p = 1; p <= pages; ++p) {
+        int32_t item = -1, offset = -1;
+        f.Print.GetFirstItemOnPage(p, item, offset);
+        starts.emplace_back(item, offset);
+    }
+    ASSERT_TRUE(std::is_sorted(starts.begin(), starts.end()));
+    TCustomMainPtblVDData &data = f.Data();
+    bool splitParagraph = false;
+    for (int32_t item = 0; item < data.ItemCount(); ++item) {
+        for (int32_t offset = data.GetOffsBeforeItem(item); offset <= data.GetOffsAfterItem(item);
+             ++offset) {
+            const auto after =
+                std::upper_bound(starts.begin(), starts.end(), std::pair{item, offset});
+            const auto expected = int32_t(after - starts.begin());
+            ASSERT_EQ(f.Print.GetPageNo(&data, item, offset), expected) << item << ":" << offset;
+            splitParagraph |= item == 40 && expected > f.Print.GetPageNo(&data, 40, 1);
+        }
+    }
+    EXPECT_TRUE(splitParagraph);
+    f.Print.MinPrintedItemNo = 40;
+    EXPECT_EQ(f.Print.GetFirstPageNo(), 1);
+}
+
 // Regression: assigning document parameters switched the component to their units; the
 // lengths are converted to the component's units instead.
 TEST(PrintComponent, DocumentParametersKeepTheComponentsUnits) {

@@ -208,6 +208,55 @@ TEST(PreviewPages, TheWheelTheScrollBarAndTheKeysReachEveryPage) {
     EXPECT_EQ(view->GetPageRect().Top, (slot - view->GetPhysPageHeight()) / 2);
 }
 
+// A page source of many sheets of 200 x 300 screen pixels at 100 % that records the pages it
+// is asked to draw.
+class TManyPagesPreview : public TCustomVDPrintPreview {
+public:
+    using TCustomVDPrintPreview::TCustomVDPrintPreview;
+    static constexpr int32_t Pages = 20000;
+    std::vector<int32_t> Drawn;
+
+protected:
+    void DrawPageImage(gfx::TCanvas &, const rtl::TRect &) override {
+        Drawn.push_back(GetPageNo());
+    }
+    int32_t GetPage100PercentWidth() override { return 200; }
+    int32_t GetPage100PercentHeight() override { return 300; }
+    int32_t GetPageCount() override { return Pages; }
+};
+
+// A paint draws the sheets that reach into the view (with their shadows) and no others, at the
+// start, in the middle and at the end of 20,000 pages, in each zoom mode.
+TEST(PreviewPages, APaintDrawsTheSheetsInViewAndNoOthers) {
+    TManyPagesPreview view(nullptr);
+    view.SetBounds(0, 0, 400, 500);
+    gfx::TBitmap bmp(view.GetClientWidth(), view.GetClientHeight());
+    const std::function<void()> zooms[] = {
+        [&] { view.SetZoomMode(vdzmFullPage); },
+        [&] { view.SetZoomMode(vdzmPageWidth); },
+        [&] { view.SetZoom(100); },
+        [&] { view.SetZoom(25); },
+    };
+    for (size_t zoom = 0; zoom < std::size(zooms); ++zoom) {
+        zooms[zoom]();
+        for (int32_t page :
+             {1, 2, 777, 10001, TManyPagesPreview::Pages - 1, TManyPagesPreview::Pages}) {
+            view.SetPageNo(page);
+            std::vector<int32_t> inView;
+            for (int32_t p = 1; p <= TManyPagesPreview::Pages; ++p) {
+                const rtl::TRect sheet = view.PageRectOf(p);
+                if (sheet.Bottom + view.ShadowWidth > 0 && sheet.Top < view.GetClientHeight()) {
+                    inView.push_back(p);
+                }
+            }
+            view.Drawn.clear();
+            view.PaintTo(bmp.GetCanvas());
+            EXPECT_FALSE(inView.empty());
+            EXPECT_EQ(view.Drawn, inView) << "zoom " << zoom << ", page " << page;
+        }
+    }
+}
+
 // Scrolled between two pages, the preview draws the end of one and the start of the next.
 TEST(PreviewPages, TheViewBetweenTwoPagesShowsBoth) {
     test::TPrintFixture f;
