@@ -109,21 +109,30 @@ void TEditorWorld::FormatWhole(const std::string &what, const std::string &bytes
 
 const std::vector<std::string> &TEditorWorld::FullLayout(const std::string &what,
                                                          const std::string &bytes) {
+    // What a full formatting takes from the editor besides the bytes: a layout kept for the
+    // same bytes under other margins is not the one they give.
+    std::string key = bytes;
+    TViziVoduEdit &e = *FEditor;
+    for (const int64_t v : {int64_t(e.GetWidth()), int64_t(e.GetHeight()), int64_t(e.LeftMargin),
+                            int64_t(e.RightMargin), int64_t(e.TopMargin), int64_t(e.BottomMargin),
+                            int64_t(e.UseStyleTemplates), int64_t(e.GetOptions().Bits())}) {
+        key.append(reinterpret_cast<const char *>(&v), sizeof v);
+    }
     if (PristineStyles) {
-        auto kept = FPristineLayouts.find(bytes);
+        auto kept = FPristineLayouts.find(key);
         if (kept != FPristineLayouts.end()) {
             return kept->second;
         }
         if (FPristineLayouts.size() >= 1024) {
             FPristineLayouts.clear();
         }
-        std::vector<std::string> &layout = FPristineLayouts[bytes];
+        std::vector<std::string> &layout = FPristineLayouts[key];
         FormatWhole(what, bytes, layout);
         return layout;
     }
-    if (bytes != FLaidOutBytes) {
+    if (key != FLaidOutKey) {
         FormatWhole(what, bytes, FFullLayout);
-        FLaidOutBytes = bytes;
+        FLaidOutKey = key;
     }
     return FFullLayout;
 }

@@ -319,7 +319,7 @@ void TEditorWorld::Finish() {
     FScratch->SetStyle(&FIdle);
     FFull->Clear();
     FFull->SetStyle(&FIdle);
-    FLaidOutBytes.clear();
+    FLaidOutKey.clear();
     FStyle.reset();
 }
 

@@ -139,7 +139,7 @@ private:
     std::string FStartingBytes;
     std::map<std::string, std::string> FBytesAfterSteps;
     std::string FLastReadBack; // the last native bytes that read back whole
-    std::string FLaidOutBytes; // the last bytes formatted whole, and their layout
+    std::string FLaidOutKey;   // the last bytes and settings formatted whole, and their layout
     std::vector<std::string> FFullLayout;
     // Bytes that read back whole, and full layouts, with the starting style sheet.
     std::set<std::string> FPristineReadBack;

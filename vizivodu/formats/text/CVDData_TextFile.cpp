@@ -18,6 +18,17 @@ namespace vizivodu {
 
 namespace {
 
+// A zero code unit of UTF-16 text goes in as "?", as a zero byte of 8-bit text does: the native
+// format writes it so, and an item holding one would lay out otherwise once saved and read.
+void ReplaceZeroUnits(TVDRawByteString &text) {
+    const bool bigEndian = text.starts_with("\xFE\xFF");
+    for (size_t i = 0; i + 1 < text.size(); i += 2) {
+        if (text[i] == 0 && text[i + 1] == 0) {
+            text[bigEndian ? i + 1 : i] = '?';
+        }
+    }
+}
+
 enum class TSymbolFont { None, Symbol, Wingdings };
 
 TSymbolFont SymbolFontOf(TVDStyle *style, int32_t styleNo) {
@@ -193,8 +204,9 @@ bool TCustomVDData::LoadText(const rtl::UnicodeString &fileName, int32_t styleNo
 bool TCustomVDData::LoadTextFromStreamW(rtl::TStream &stream, int32_t styleNo, int32_t paraNo,
                                         bool defAsSingleParagraph) {
     try {
-        AddTextNLWRaw(ReadRestOfStream(stream, u"The text file is too large"), styleNo, paraNo,
-                      paraNo, defAsSingleParagraph);
+        TVDRawByteString text = ReadRestOfStream(stream, u"The text file is too large");
+        ReplaceZeroUnits(text);
+        AddTextNLWRaw(text, styleNo, paraNo, paraNo, defAsSingleParagraph);
     } catch (const rtl::Exception &) {
         return false;
     }

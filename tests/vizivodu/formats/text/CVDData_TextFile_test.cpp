@@ -113,10 +113,23 @@ TEST_F(TextFile, StreamAtItsEndLoadsNothing) {
     EXPECT_EQ(Doc.ItemCount(), 0);
 }
 
-TEST_F(TextFile, ZeroBytesBecomeQuestionMarks) {
-    auto stream = StreamOf(std::string("a\0b", 3));
-    EXPECT_TRUE(Doc.LoadTextFromStream(*stream, 0, 0, false, 1251));
-    EXPECT_EQ(Text(Doc), "|a?b");
+TEST_F(TextFile, ZeroCharactersBecomeQuestionMarksInEveryEncoding) {
+    const std::u16string text(u"a\0b\r\n\0", 6);
+    const TLoadCase cases[] = {
+        {"cp1251", std::string("a\0b\r\n\0", 6), false, 1251},
+        {"utf-8", std::string("a\0b\r\n\0", 6), false, rtl::CP_UTF8},
+        {"utf-16", Utf16(text), true, 0},
+        {"utf-16 signature", Utf16(u"\uFEFF" + text), true, 0},
+        {"utf-16 big-endian signature", Utf16(u"\uFEFF" + text, true), true, 0},
+    };
+    for (const TLoadCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestDocument doc(&Style);
+        auto stream = StreamOf(c.Bytes);
+        EXPECT_TRUE(c.Wide ? doc.LoadTextFromStreamW(*stream, 0, 0, false)
+                           : doc.LoadTextFromStream(*stream, 0, 0, false, c.CodePage));
+        EXPECT_EQ(Text(doc), "|a?b|?");
+    }
 }
 
 TEST_F(TextFile, OddUtf16ByteCountFailsAndAddsNothing) {
