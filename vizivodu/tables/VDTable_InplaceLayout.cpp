@@ -33,6 +33,11 @@ void FormatKeepingSelection(TVDTableInplaceEdit &editor) {
 
 } // namespace
 
+rtl::TFlagScope<TVDStates, TVDState> QuietEditorLayout(TVDTableInplaceEdit &editor) {
+    return rtl::TFlagScope(editor.GetEditVDData().GetAbsoluteRootData()->State,
+                           vdstCreatingInplace);
+}
+
 void TVDTableItemInfo::SetInplaceBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
     TVDTableInplaceEdit *editor = FInplaceEditor;
     TCustomVDFormattedData *main = Formatted(FRows->GetMainVDData());
@@ -40,6 +45,7 @@ void TVDTableItemInfo::SetInplaceBounds(int32_t left, int32_t top, int32_t width
         return;
     }
     TVDEditVDData &doc = editor->GetEditVDData();
+    const auto quiet = QuietEditorLayout(*editor);
     const bool rotated = doc.GetRotation() != vdrotNone;
     // A window cannot be arbitrarily tall: the editor stops at 10000 pixels.
     if (!rotated) {
@@ -62,6 +68,7 @@ void TVDTableItemInfo::AdjustInserted(int32_t x, int32_t y, bool, TCustomVDData 
     TVDTableInplaceEdit *editor = FInplaceEditor;
     if (editor && editor->Cell() && !editor->IsDestroying()) {
         TVDTableCellData &cell = *editor->Cell();
+        const auto quiet = QuietEditorLayout(*editor);
         const int32_t vOffs = cell.GetExtraVOffs();
         const bool reformat =
             FState.Contains(vdtsFormatInplace) || editor->GetWidth() != cell.GetBoxWidth();

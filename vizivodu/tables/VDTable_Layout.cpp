@@ -34,6 +34,7 @@ void FitVerticalInplaceEditor(TVDTableItemInfo &table) {
     TVDTableInplaceEdit *editor = table.GetEditedCell(row, col);
     TVDTableCellData *cell = editor ? editor->Cell() : nullptr;
     if (cell && cell->IsVerticalText() && !editor->IsDestroying() && !table.InplaceItemsLent()) {
+        const auto quiet = QuietEditorLayout(*editor);
         editor->SetWidth(cell->GetBoxWidth());
     }
 }
@@ -157,6 +158,7 @@ void TVDTableItemInfo::FitInplaceEditor(TVDTableCellData &cell, bool reformattin
         return;
     }
     const rtl::TFlagScope inplaceReformatting(FState, vdtsInplaceIsReformatting);
+    const auto quiet = QuietEditorLayout(*editor);
     const int32_t oldWidth = editor->GetWidth();
     editor->SetWidth(cell.GetBoxWidth());
     if (reformatting && editor->GetWidth() == oldWidth) {
