@@ -21,6 +21,14 @@ class TVDTableInplaceEdit;
 // which went on. The layout of the document around reports the caret once it is whole.
 rtl::TFlagScope<TVDStates, TVDState> QuietEditorLayout(TVDTableInplaceEdit &editor);
 
+// The cell still stands at (row, col) of its table, which lives: a handler may have freed the
+// table, or the cell with its row or column.
+inline bool CellStandsIn(const std::weak_ptr<const char> &alive, const TVDTableItemInfo &table,
+                         int32_t row, int32_t col, const TVDTableCellData *cell) {
+    return !alive.expired() && row >= 0 && col >= 0 && row < table.GetRowCount() &&
+           col < table.GetColCount() && table.GetCells(row, col) == cell;
+}
+
 // What an operation reckoned with before the events it raises (the caret event of closing the
 // open cell, a selection or change event): an application's handler of them may free the table
 // (clearing or replacing the document), take it out of its document (typing over it, the table

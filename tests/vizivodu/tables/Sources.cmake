@@ -62,6 +62,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_SelectionRect_test.cpp
     tables/VDTable_SetterHandlers_test.cpp
     tables/VDTable_Selection_test.cpp
+    tables/VDTable_SelectionHandlers_test.cpp
     tables/VDTable_SetterLayout_test.cpp
     tables/VDTable_UndoLists_test.cpp
     tables/VDTable_Undo_test.cpp
