@@ -16,9 +16,6 @@
 
 namespace vizivodu {
 
-namespace {
-
-// Formats the editor's document for its present width; the caret and selection stay.
 void FormatKeepingSelection(TVDTableInplaceEdit &editor) {
     TVDEditVDData &doc = editor.GetEditVDData();
     int32_t startNo = -1, startOffs = 0, endNo = -1, endOffs = 0;
@@ -30,8 +27,6 @@ void FormatKeepingSelection(TVDTableInplaceEdit &editor) {
         doc.SetSelectionBounds(startNo, startOffs, endNo, endOffs);
     }
 }
-
-} // namespace
 
 rtl::TFlagScope<TVDStates, TVDState> QuietEditorLayout(TVDTableInplaceEdit &editor) {
     return rtl::TFlagScope(editor.GetEditVDData().GetAbsoluteRootData()->State,

@@ -161,7 +161,12 @@ void TVDTableItemInfo::FitInplaceEditor(TVDTableCellData &cell, bool reformattin
     const auto quiet = QuietEditorLayout(*editor);
     const int32_t oldWidth = editor->GetWidth();
     editor->SetWidth(cell.GetBoxWidth());
-    if (reformatting && editor->GetWidth() == oldWidth) {
+    if (FState.Contains(vdtsFormatInplace)) {
+        // Its margins changed (the table's padding): the row is measured with the height of
+        // its content laid out within them, which the editor's next placement was to lay out.
+        FState.Exclude(vdtsFormatInplace);
+        FormatKeepingSelection(*editor);
+    } else if (reformatting && editor->GetWidth() == oldWidth) {
         editor->Reformat();
     }
 }

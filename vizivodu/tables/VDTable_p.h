@@ -21,6 +21,10 @@ class TVDTableInplaceEdit;
 // which went on. The layout of the document around reports the caret once it is whole.
 rtl::TFlagScope<TVDStates, TVDState> QuietEditorLayout(TVDTableInplaceEdit &editor);
 
+// Formats the open cell's editor for its present width and margins; the caret and selection
+// stay.
+void FormatKeepingSelection(TVDTableInplaceEdit &editor);
+
 // The cell still stands at (row, col) of its table, which lives: a handler may have freed the
 // table, or the cell with its row or column.
 inline bool CellStandsIn(const std::weak_ptr<const char> &alive, const TVDTableItemInfo &table,

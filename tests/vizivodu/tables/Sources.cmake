@@ -47,6 +47,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_MovedLists_test.cpp
     tables/VDTable_NumbersReadAtCaret_test.cpp
     tables/VDTable_Nested_test.cpp
+    tables/VDTable_NestedSetterLayout_test.cpp
     tables/VDTable_OperationEvents_test.cpp
     tables/VDTable_OpenEditor_test.cpp
     tables/VDTable_OpenEditorProperty_test.cpp
