@@ -304,12 +304,6 @@ const std::vector<TLeftOut> SampleLeftOut = {
      "a note in a drained table's cell keeps the freed scratch document as its root"},
     {"InsertInnerNative", "the caret in hidden text, undo limit -1",
      "native bytes inserted in the innermost editor report their change twice"},
-    {"InnerTableBorderWidth", "a cell open, undo limit 1",
-     "a caret handler that closes the cell during a nested table's border width leaves the "
-     "layout stale"},
-    {"OuterEditCell", "a cell open, undo limit 1",
-     "a handler of the cell's opening that converts the style and clears the document: the "
-     "native save fails and the cell's editor outlives its table, painted by the next program"},
     {"TypeOverSelection", "the caret in hidden text, undo limit 0",
      "a character typed over a selected list item reports its change twice"},
     {"DoubleClickText", "a cell of a table nested twice open, undo limit -1",

@@ -5,9 +5,11 @@
 #include "vizivodu/editing/undo/VDUndo.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Leaving.h"
+#include "vizivodu/tables/VDTable_p.h"
 
 #include "platform/rtl/ScopeExit.h"
 
+#include <memory>
 #include <utility>
 
 namespace vizivodu {
@@ -54,16 +56,34 @@ void TVDTableCellData::ControlAction2(TCustomVDData *vdData, TVDControlAction ac
 
 // ---- The chosen sub-document ----
 
-// Sets the flag on the cell's current document (its editor's while one is open) for the scope;
-// letting the chosen cell go may close that editor, whose flag is then gone with it.
+// Sets the flag on the cell and on its current document (its editor's while one is open) for the
+// scope; letting the chosen cell go may close that editor, whose flag is then gone with it, and
+// the handlers of that closing may free the table, the cell with it.
 namespace {
 
-auto MarkWhileCurrent(TVDTableCellData &cell, TCustomVDData *current, TVDState flag) {
+auto FlagWhileLettingGo(TVDTableCellData &cell, TCustomVDData *current, TVDState flag) {
+    const bool own = !cell.State.Contains(flag);
     const bool mark = current && current != &cell && !current->State.Contains(flag);
+    cell.State.Include(flag);
     if (mark) {
         current->State.Include(flag);
     }
-    return rtl::TScopeFinally([&cell, current, flag, mark] {
+    TVDTableItemInfo *table = cell.GetTable();
+    int32_t row = -1, col = -1;
+    std::weak_ptr<const char> alive;
+    if (table) {
+        table->GetCellPosition(&cell, row, col);
+        alive = table->GetRows().LifeToken();
+    }
+    return rtl::TScopeFinally([&cell, current, flag, own, mark, table, row, col, alive] {
+        const bool stands =
+            table && (row < 0 ? !alive.expired() : CellStandsIn(alive, *table, row, col, &cell));
+        if (!stands) {
+            return;
+        }
+        if (own) {
+            cell.State.Exclude(flag);
+        }
         if (mark && cell.GetVDData() == current) {
             current->State.Exclude(flag);
         }
@@ -78,9 +98,7 @@ void TVDTableCellData::Deselect(TCustomVDItemInfo *newPartiallySelected, bool ma
         return;
     }
     // The main document deselects the cell again as it lets it go: the flags end that.
-    const rtl::TFlagScope deselecting(State, vdstDeselecting);
-    auto *current = dynamic_cast<TCustomVDFormattedData *>(GetVDData());
-    const auto marked = MarkWhileCurrent(*this, current, vdstDeselecting);
+    const auto deselecting = FlagWhileLettingGo(*this, GetVDData(), vdstDeselecting);
     if (!newPartiallySelected) {
         if (auto *main = dynamic_cast<TCustomVDFormattedData *>(GetParentData())) {
             main->UnassignChosenVDData(this);
@@ -110,8 +128,7 @@ void TVDTableCellData::UnassignChosenVDData(TCustomVDData *vdData) {
     }
     TCustomVDItemInfo *item = nullptr;
     {
-        const rtl::TFlagScope unassigning(State, vdstUnAssigningChosen);
-        const auto marked = MarkWhileCurrent(*this, GetVDData(), vdstUnAssigningChosen);
+        const auto unassigning = FlagWhileLettingGo(*this, GetVDData(), vdstUnAssigningChosen);
         if (!FChosenVDData || !vdData ||
             (vdData != FChosenVDData && vdData != FChosenVDData->GetVDData())) {
             return;

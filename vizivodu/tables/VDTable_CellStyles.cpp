@@ -53,14 +53,9 @@ void GiveBack(TVDTableTemporalEditor &editor, TVDTableCellData *cell) {
     }
 }
 
-// The cell still stands at (row, col) of its table: a handler may have freed the table or
-// deleted the cell's row or column.
 TVDTableCellData *Standing(const std::weak_ptr<const char> &alive, TVDTableItemInfo &table,
                            int32_t row, int32_t col, TVDTableCellData *cell) {
-    return !alive.expired() && row < table.GetRowCount() && col < table.GetColCount() &&
-                   table.GetCells(row, col) == cell
-               ? cell
-               : nullptr;
+    return CellStandsIn(alive, table, row, col, cell) ? cell : nullptr;
 }
 
 TVDUndoType GroupTypeOf(TVDEStyleConversionType convType) {

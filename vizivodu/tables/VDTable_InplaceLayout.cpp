@@ -16,9 +16,6 @@
 
 namespace vizivodu {
 
-namespace {
-
-// Formats the editor's document for its present width; the caret and selection stay.
 void FormatKeepingSelection(TVDTableInplaceEdit &editor) {
     TVDEditVDData &doc = editor.GetEditVDData();
     int32_t startNo = -1, startOffs = 0, endNo = -1, endOffs = 0;
@@ -31,7 +28,10 @@ void FormatKeepingSelection(TVDTableInplaceEdit &editor) {
     }
 }
 
-} // namespace
+rtl::TFlagScope<TVDStates, TVDState> QuietEditorLayout(TVDTableInplaceEdit &editor) {
+    return rtl::TFlagScope(editor.GetEditVDData().GetAbsoluteRootData()->State,
+                           vdstCreatingInplace);
+}
 
 void TVDTableItemInfo::SetInplaceBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
     TVDTableInplaceEdit *editor = FInplaceEditor;
@@ -40,6 +40,7 @@ void TVDTableItemInfo::SetInplaceBounds(int32_t left, int32_t top, int32_t width
         return;
     }
     TVDEditVDData &doc = editor->GetEditVDData();
+    const auto quiet = QuietEditorLayout(*editor);
     const bool rotated = doc.GetRotation() != vdrotNone;
     // A window cannot be arbitrarily tall: the editor stops at 10000 pixels.
     if (!rotated) {
@@ -62,6 +63,7 @@ void TVDTableItemInfo::AdjustInserted(int32_t x, int32_t y, bool, TCustomVDData 
     TVDTableInplaceEdit *editor = FInplaceEditor;
     if (editor && editor->Cell() && !editor->IsDestroying()) {
         TVDTableCellData &cell = *editor->Cell();
+        const auto quiet = QuietEditorLayout(*editor);
         const int32_t vOffs = cell.GetExtraVOffs();
         const bool reformat =
             FState.Contains(vdtsFormatInplace) || editor->GetWidth() != cell.GetBoxWidth();

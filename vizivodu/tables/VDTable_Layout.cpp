@@ -34,6 +34,7 @@ void FitVerticalInplaceEditor(TVDTableItemInfo &table) {
     TVDTableInplaceEdit *editor = table.GetEditedCell(row, col);
     TVDTableCellData *cell = editor ? editor->Cell() : nullptr;
     if (cell && cell->IsVerticalText() && !editor->IsDestroying() && !table.InplaceItemsLent()) {
+        const auto quiet = QuietEditorLayout(*editor);
         editor->SetWidth(cell->GetBoxWidth());
     }
 }
@@ -157,9 +158,15 @@ void TVDTableItemInfo::FitInplaceEditor(TVDTableCellData &cell, bool reformattin
         return;
     }
     const rtl::TFlagScope inplaceReformatting(FState, vdtsInplaceIsReformatting);
+    const auto quiet = QuietEditorLayout(*editor);
     const int32_t oldWidth = editor->GetWidth();
     editor->SetWidth(cell.GetBoxWidth());
-    if (reformatting && editor->GetWidth() == oldWidth) {
+    if (FState.Contains(vdtsFormatInplace)) {
+        // Its margins changed (the table's padding): the row is measured with the height of
+        // its content laid out within them, which the editor's next placement was to lay out.
+        FState.Exclude(vdtsFormatInplace);
+        FormatKeepingSelection(*editor);
+    } else if (reformatting && editor->GetWidth() == oldWidth) {
         editor->Reformat();
     }
 }

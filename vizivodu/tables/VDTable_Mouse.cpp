@@ -199,6 +199,9 @@ bool TVDTableItemInfo::StartSelecting(int32_t row, int32_t col, bool fromKeyboar
         main->SetMouseCapture(this, MyLeft, MyTop);
     }
     UpdateCellSelection();
+    if (alive.expired()) {
+        return false;
+    }
     FMakingSelection = !fromKeyboard;
     return true;
 }
@@ -238,7 +241,12 @@ bool TVDTableItemInfo::MouseMove(ui::TShiftState shift, int32_t x, int32_t y, in
         FLastCellMovedAbove = cell;
     }
     if (FMakingSelection && shift.Contains(ui::ssLeft)) {
+        // The cells it lets go may close the open cell, whose handlers may free the table.
+        const TVDTableWatch watch(*this);
         ExtendCellSelection(*main, row, col);
+        if (!watch.KeepsGrid() || GetCells(row, col) != cell) {
+            return true;
+        }
     }
     const bool selecting = FMakingSelection;
     if (IsInCellContent(*cell, x, y) &&
@@ -263,7 +271,11 @@ void TVDTableItemInfo::ExtendCellSelection(TCustomVDFormattedData &main, int32_t
     }
     FSelColOffs = colOffs;
     FSelRowOffs = rowOffs;
+    const TVDTableWatch watch(*this);
     UpdateCellSelection();
+    if (!watch.Stays()) {
+        return;
+    }
     main.Invalidate();
     if (FInplaceEditor) {
         FInplaceEditor->SelectCompletely(FState.Contains(vdtsSelExists));

@@ -326,7 +326,11 @@ void TVDTableItemInfo::KeyDown(uint16_t key, bool) {
     } else if (FStoredInplace.Stored) {
         FState.Exclude(vdtsSelExists);
     }
+    const TVDTableWatch watch(*this);
     UpdateCellSelection();
+    if (!watch.Stays()) {
+        return;
+    }
     if (auto *formatted = dynamic_cast<TCustomVDFormattedData *>(main)) {
         formatted->Invalidate();
     }
@@ -367,6 +371,9 @@ void TVDTableItemInfo::Select(int32_t startRow, int32_t startCol, int32_t rowOff
     FSelRowOffs = rowOffs;
     FSelColOffs = colOffs;
     UpdateCellSelection();
+    if (!watch.Stays()) {
+        return;
+    }
     if (formatted) {
         formatted->Invalidate();
         formatted->DoSelect();
@@ -394,6 +401,9 @@ void TVDTableItemInfo::Deselect() {
     FSelRowOffs = FSelColOffs = 0;
     FMakingSelection = false;
     UpdateCellSelection();
+    if (!watch.Stays()) {
+        return;
+    }
     UnchooseCell();
     if (!watch.Stays()) {
         return;
@@ -468,10 +478,13 @@ bool TVDTableItemInfo::IsCellSelected(int32_t row, int32_t col) {
 }
 
 void TVDTableItemInfo::UpdateCellSelection() {
+    // A cell let go may close its open editor, whose handlers may free the table or change its
+    // grid: the walk stops there, and reads the cell anew after each (a merge may have freed
+    // it).
+    const TVDTableWatch watch(*this);
     for (int32_t r = 0; r < GetRowCount(); ++r) {
-        const TVDTableRow &row = *FRows->Get(r);
-        for (int32_t c = 0; c < row.GetCount(); ++c) {
-            TVDTableCellData *cell = row.Get(c);
+        for (int32_t c = 0; c < FRows->Get(r)->GetCount(); ++c) {
+            TVDTableCellData *cell = GetCells(r, c);
             if (!cell) {
                 continue;
             }
@@ -483,6 +496,13 @@ void TVDTableItemInfo::UpdateCellSelection() {
             // keeps the one the selection grew from).
             if (r != FSelStartRow || c != FSelStartCol) {
                 cell->Deselect(nullptr, true);
+                if (!watch.KeepsGrid()) {
+                    return;
+                }
+                cell = GetCells(r, c);
+                if (!cell) {
+                    continue;
+                }
             }
             cell->State.Exclude(vdstCompletelySelected);
         }

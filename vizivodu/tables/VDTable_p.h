@@ -4,6 +4,8 @@
 
 #include "vizivodu/tables/VDTable.h"
 
+#include "platform/rtl/ScopeExit.h"
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -11,6 +13,25 @@
 namespace vizivodu {
 
 class TVDStyle;
+class TVDTableInplaceEdit;
+
+// The open cell's editor placed or laid out again while the document around lays its table out
+// (a new box, a new width, a new padding): its caret makes no move of the user's and reports
+// none, for a caret handler that cleared the document there freed the table under that layout,
+// which went on. The layout of the document around reports the caret once it is whole.
+rtl::TFlagScope<TVDStates, TVDState> QuietEditorLayout(TVDTableInplaceEdit &editor);
+
+// Formats the open cell's editor for its present width and margins; the caret and selection
+// stay.
+void FormatKeepingSelection(TVDTableInplaceEdit &editor);
+
+// The cell still stands at (row, col) of its table, which lives: a handler may have freed the
+// table, or the cell with its row or column.
+inline bool CellStandsIn(const std::weak_ptr<const char> &alive, const TVDTableItemInfo &table,
+                         int32_t row, int32_t col, const TVDTableCellData *cell) {
+    return !alive.expired() && row >= 0 && col >= 0 && row < table.GetRowCount() &&
+           col < table.GetColCount() && table.GetCells(row, col) == cell;
+}
 
 // What an operation reckoned with before the events it raises (the caret event of closing the
 // open cell, a selection or change event): an application's handler of them may free the table

@@ -12,6 +12,8 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTableInplaceEdit_Handles_test.cpp
     tables/VDTableInplaceEdit_KeyOrder_test.cpp
     tables/VDTableInplaceEdit_Layout_test.cpp
+    tables/VDTableInplaceEdit_LentStyles_test.cpp
+    tables/VDTableInplaceEdit_LayoutCaretHandlers_test.cpp
     tables/VDTableInplaceEdit_Lists_test.cpp
     tables/VDTableInplaceEdit_Modified_test.cpp
     tables/VDTableInplaceEdit_NestedHandlers_test.cpp
@@ -45,6 +47,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_MovedLists_test.cpp
     tables/VDTable_NumbersReadAtCaret_test.cpp
     tables/VDTable_Nested_test.cpp
+    tables/VDTable_NestedSetterLayout_test.cpp
     tables/VDTable_OperationEvents_test.cpp
     tables/VDTable_OpenEditor_test.cpp
     tables/VDTable_OpenEditorProperty_test.cpp
@@ -61,6 +64,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTable_SelectionRect_test.cpp
     tables/VDTable_SetterHandlers_test.cpp
     tables/VDTable_Selection_test.cpp
+    tables/VDTable_SelectionHandlers_test.cpp
     tables/VDTable_SetterLayout_test.cpp
     tables/VDTable_UndoLists_test.cpp
     tables/VDTable_Undo_test.cpp

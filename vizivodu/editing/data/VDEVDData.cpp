@@ -3,6 +3,7 @@
 #include "vizivodu/editing/data/VDEVDData.h"
 
 #include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/viewer/VDQuietItemMoves.h"
 
 #include "platform/rtl/ScopeExit.h"
 
@@ -39,7 +40,14 @@ void TVDEditVDData::ResetCurStyles() {
 void TVDEditVDData::Clear() {
     ++FClearCount;
     FPrevTextStyleNo = 0;
-    ResetCurStyles();
+    // Emptied by items moving to a cell (a writer borrowing an open cell's items, the cell
+    // closing), the document keeps its current styles, also through its next layout: the items
+    // come back, or the editor goes, and a style handler run there would meet the items in
+    // neither place.
+    const bool moving = TVDQuietItemMoves::Underway(*GetAbsoluteRootData());
+    if (!moving) {
+        ResetCurStyles();
+    }
     // Emptied before the items go: the clear handlers run meanwhile, and an undo one of them
     // asks for would run the records over the emptied document.
     if (UndoList) {
@@ -48,8 +56,10 @@ void TVDEditVDData::Clear() {
     }
     TViziVoduVDData::Clear();
     Modified = false;
-    ResetCurStyles();
-    State.Include(vdstEditorUnformatted);
+    if (!moving) {
+        ResetCurStyles();
+        State.Include(vdstEditorUnformatted);
+    }
 }
 
 void TVDEditVDData::StopIfClearedSince(uint32_t clears) const {
