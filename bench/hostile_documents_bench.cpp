@@ -716,6 +716,29 @@ void BM_ScrolledPicture(benchmark::State &state,
     state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
 }
 
+// The same growth as a ratio: what a screen of the first 16 costs against one of the first 4,
+// each run in a fresh window (the first screen decodes the columns it shows once for those below).
+void BM_ScrolledPictureGrowth(benchmark::State &state,
+                              const std::function<std::vector<uint8_t>()> &make) {
+    StartWithThePdfPrinter();
+    const std::string rtf = test::RTFPicturesAtAGoalSize("pngblip", make(), 1, 122880, 122880);
+    constexpr int32_t few = 4, many = 16;
+    double fewMs = 0, manyMs = 0;
+    for (auto _ : state) {
+        for (const int32_t screens : {few, many}) {
+            TViewerInAWindow window(rtf);
+            gfx::TBitmap screen(600, 400);
+            const double ms =
+                wbbench::MillisecondsOf([&] { PaintScreens(window.Viewer, screen, screens); });
+            (screens == few ? fewMs : manyMs) = ms;
+        }
+    }
+    const double growth = (manyMs / many) / (std::max(fewMs, 0.001) / few);
+    wbbench::TellGrowth(state, "screens", fewMs, manyMs, growth);
+    wbbench::TellWorstGrowth(state, growth, 2);
+    state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
+}
+
 // ---- Quadratic corners and costs a page or a record ----
 
 // A text file of one word of the given bytes (no break anywhere in it).
@@ -955,6 +978,10 @@ const bool registered = [] {
                                      BM_ScrolledPicture, png)
             ->Arg(4)
             ->Arg(16)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark((std::string("BM_ScrolledPictureGrowth/") + name).c_str(),
+                                     BM_ScrolledPictureGrowth, png)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     }
