@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <thread>
 
 namespace wbfuzz {
 
@@ -225,8 +226,11 @@ void TEditorWorld::Start(bool liveSpelling) {
     PrintJobs = 0;
     LiveSpelling = liveSpelling;
     if (liveSpelling) {
-        FEditor->OnSpellingCheck = [](ui::TComponent *, const rtl::UnicodeString &word, int32_t,
-                                      bool &misspelled) { misspelled = !IsKnownWord(word); };
+        FEditor->OnSpellingCheck = [this](ui::TComponent *sender, const rtl::UnicodeString &word,
+                                          int32_t, bool &misspelled) {
+            misspelled = !IsKnownWord(word);
+            Gate.Pass(*static_cast<TCustomViziVodu *>(sender));
+        };
         // EDITOR_OPS_DAY_PAUSE=1: the thread pauses a day after an edit, so that a hold that
         // waits out the pause instead of the thread's answer hangs the program rather than
         // costing it 50 ms a change, unseen (the thread then checks the document only until
@@ -238,6 +242,34 @@ void TEditorWorld::Start(bool liveSpelling) {
             };
         }
         FEditor->StartLiveSpelling();
+    }
+}
+
+void TSpellingGate::Arm(int passed) {
+    FReached.store(false, std::memory_order_relaxed);
+    FPassed.store(passed, std::memory_order_relaxed);
+    FOpenedBefore.store(FOpened.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    FArmed.store(true, std::memory_order_relaxed);
+}
+
+void TSpellingGate::Open() {
+    FArmed.store(false, std::memory_order_relaxed);
+    FOpened.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TSpellingGate::Pass(TCustomViziVodu &viewer) {
+    if (!FArmed.load(std::memory_order_relaxed) || ui::TThread::IsMainThread() ||
+        FPassed.fetch_sub(1, std::memory_order_relaxed) > 0 ||
+        FReached.exchange(true, std::memory_order_relaxed)) {
+        return;
+    }
+    // Openings are counted, so that a hold ends once its gate opens even when the gate is armed
+    // again at once.
+    const uint32_t before = FOpenedBefore.load(std::memory_order_relaxed);
+    const TVDWordEnumThread *thread = viewer.GetWordEnumThread();
+    while (thread && FOpened.load(std::memory_order_relaxed) == before &&
+           thread->GetStatus() != TVDWordEnumThread::wsStopRequested) {
+        std::this_thread::yield();
     }
 }
 
@@ -295,6 +327,7 @@ void TEditorWorld::Finish() {
     gfx::SetDrawingDecodesForTesting(0);
     Preview.reset();
     Print.reset();
+    Gate.Open();
     e.ClearLiveSpellingResults();
     e.OnSpellingCheck = nullptr;
     e.SetReadOnly(false);

@@ -16,6 +16,7 @@
 #include "platform/ui/Forms.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -55,6 +56,27 @@ void CollectTables(vizivodu::TCustomVDData &doc, bool deep,
 
 // Each cell of table holds one paragraph: prefix, its row and its column.
 void FillCells(vizivodu::TVDTableItemInfo &table, const char *prefix);
+
+// Holds the spelling thread inside its check of a word, after it has read the word's item, until
+// the user-interface thread has run an operation: the thread's reads are then ordered before
+// nothing the operation does (TOp::Walk). The flags are relaxed atomics, which order nothing
+// between the threads; the thread also goes on when it is asked to stop, which waits for it.
+class TSpellingGate {
+public:
+    // The thread holds in its check after passing `passed` more words.
+    void Arm(int passed);
+    // Ends a hold and disarms.
+    void Open();
+    bool Armed() const { return FArmed.load(std::memory_order_relaxed); }
+    bool Reached() const { return FReached.load(std::memory_order_relaxed); }
+    // Called by the check (the spelling thread) of viewer's thread.
+    void Pass(vizivodu::TCustomViziVodu &viewer);
+
+private:
+    std::atomic<bool> FArmed{false}, FReached{false};
+    std::atomic<uint32_t> FOpened{0}, FOpenedBefore{0};
+    std::atomic<int> FPassed{0};
+};
 
 class TEditorWorld {
 public:
@@ -110,6 +132,7 @@ public:
     std::unique_ptr<vizivodu::TVDPrint> Print;
     std::unique_ptr<vizivodu::TVDPrintPreview> Preview;
     bool LiveSpelling = false;
+    TSpellingGate Gate;
     // No operation of the program could have changed the style sheet since Start (which makes
     // the same one each time): the round trip and full formatting of bytes checked in an earlier
     // program with such a sheet need not be done again.

@@ -134,6 +134,10 @@ private:
         ++FUnowned;
     }
     void Spelling();
+    void Walk();
+    // Waits until the gate holds the thread (gate), or until the thread does not walk: held,
+    // stopped, finished, idle after the whole document, or pausing after typing for a second.
+    void AwaitThread(bool gate);
     void Nested(THook hook, bool main);
     // The handler's operations, as its shape says; false when it ran none.
     bool RunHandler(THook hook);

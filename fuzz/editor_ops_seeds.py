@@ -20,7 +20,8 @@ import sys
 OPS = ["Type", "Key", "Click", "Drag", "MouseDown", "MouseMove", "MouseUp", "SelectAll",
        "Select", "Deselect", "Copy", "Cut", "Paste", "Insert", "Table", "Style", "Undo", "Redo",
        "UndoLimit", "UndoGroup", "Build", "Clear", "Format", "Stream", "Print", "Hook",
-       "Spelling", "HookLoop", "Nest", "Note", "Cell", "Load", "HookOn", "Editor", "Preview"]
+       "Spelling", "HookLoop", "Nest", "Note", "Cell", "Load", "HookOn", "Editor", "Preview",
+       "Walk"]
 
 # Key numbers (TProgram::Key) and shift bits.
 KEYS = {"Enter": 0, "Back": 1, "Delete": 2, "Tab": 3, "Left": 4, "Right": 5, "Up": 6,
@@ -79,7 +80,7 @@ MARKER_BY_ADDITEMR, MARKER_BY_ADDITEMASISR, MARKER_BY_DRAINFROM = 0, 1, 2
 
 # The number of argument bytes of each operation, in the order of OPS.
 ARG_BYTES = [1, 2, 4, 6, 4, 3, 3, 0, 4, 0, 0, 0, 1, 2, 5, 3, 0, 0, 1, 1, 4, 0, 0, 1, 2, 2, 1,
-             2, 3, 2, 5, 3, 3, 2, 2]
+             2, 3, 2, 5, 3, 3, 2, 2, 2]
 
 
 def decode(data):
@@ -999,6 +1000,21 @@ EDITOR_OPS_SPELLING["spelling-change-outside-the-editor-while-paused-after-typin
 # interface thread removes while the thread may read them.
 EDITOR_OPS_SPELLING["spelling-another-viewer-reads-rtf-into-the-shared-sheet"] = [
     ("Type", 0), ("Note", 0, 4), ("Type", 1), ("Type", 2), ("Spelling", 3)]
+
+WALK_NEW, WALK_RESTARTED, WALK_AFTER_NEXT = 2, 1, 0
+
+# The two races of the thread's reads with a change on the user-interface thread that no hold
+# ordered (found again by these with their mend taken back). A second viewer reads RTF whose
+# text styles join the sheet both share while the thread, holding in its check of the first
+# word, has read the first item's style in the sheet. A word typed, marked by the thread and
+# made known while a typed delimiter has the thread check the item's unmarked words again: it
+# reads the marks to pass the marked words and holds in its check of "one" as the user
+# validates "ab", whose marks go.
+EDITOR_OPS_SPELLING["spelling-walk-race-sheet-read-by-another-viewer"] = [
+    ("Walk", WALK_NEW, 0), ("Note", 0, 4)]
+EDITOR_OPS_SPELLING["spelling-walk-race-validated-word-marks"] = [
+    key("End"), ("Type", 2), ("Type", 0), ("Type", 1), ("Walk", WALK_AFTER_NEXT, 0), ("Type", 2),
+    ("Spelling", 3)]
 
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop
