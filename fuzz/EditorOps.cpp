@@ -42,12 +42,12 @@ using namespace vizivodu;
 constexpr int MaxOperations = 200;
 
 const char *const OpNames[size_t(TOp::Count)] = {
-    "Type",      "Key",       "Click",    "Drag",     "MouseDown", "MouseMove",
-    "MouseUp",   "SelectAll", "Select",   "Deselect", "Copy",      "Cut",
-    "Paste",     "Insert",    "Table",    "Style",    "Undo",      "Redo",
-    "UndoLimit", "UndoGroup", "Build",    "Clear",    "Format",    "Stream",
-    "Print",     "Hook",      "Spelling", "HookLoop", "Nest",      "Note",
-    "Cell",      "Load",      "HookOn",   "Editor",   "Preview",   "Walk"};
+    "Type",      "Key",    "Click",    "Drag",  "MouseDown", "MouseMove", "MouseUp",
+    "SelectAll", "Select", "Deselect", "Copy",  "Cut",       "Paste",     "Insert",
+    "Table",     "Style",  "Undo",     "Redo",  "UndoLimit", "UndoGroup", "Build",
+    "Clear",     "Format", "Stream",   "Print", "Hook",      "Spelling",  "HookLoop",
+    "Nest",      "Note",   "Cell",     "Load",  "HookOn",    "Editor",    "Preview",
+    "Walk",      "Speller"};
 
 // ---- Running and checking ----
 
@@ -447,6 +447,40 @@ void TProgram::Spelling() {
     }
 }
 
+void TProgram::Speller() {
+    const uint8_t kind = B();
+    if (!FLiveSpelling) {
+        return;
+    }
+    TViziVoduEdit &e = W.Main();
+    switch (kind % 6) {
+    case 0:
+        W.PristineStyles = false;
+        W.Style().AddTextStyle();
+        break;
+    case 1: {
+        W.PristineStyles = false;
+        TFontInfo &plain = W.Style().GetTextStyles().GetItem(0);
+        plain.SetJump(!plain.GetJump());
+        break;
+    }
+    case 2:
+        e.SetStyle(&W.IdleStyle());
+        e.SetStyle(&W.Style());
+        break;
+    case 3:
+        e.OnSpellingCheck = W.SpellingCheck();
+        break;
+    case 4:
+        ApostropheInWords = !ApostropheInWords;
+        break;
+    default:
+        W.AddKnownWord(u"ab");
+        e.LiveSpellingValidateWord(u"ab");
+        break;
+    }
+}
+
 // The harness orders the thread's reads before the next operation: the thread hands its marks
 // to the painting and checks after each operation, which holds it. Here the operation runs
 // while the thread, inside its check of a word, has read the word's item and told nobody: what
@@ -487,6 +521,9 @@ void TProgram::AwaitThread(bool gate) {
     // While the gate is armed the thread's state is looked at seldom: taking its lock orders
     // the thread's reads so far before what this thread does next.
     const Clock::duration every = gate ? std::chrono::milliseconds(100) : Clock::duration(0);
+    // A thread that pauses a day after an edit reads nothing more until a new one starts.
+    const Clock::duration bound =
+        W.DayPause ? Clock::duration(std::chrono::milliseconds(100)) : std::chrono::seconds(1);
     Clock::time_point look = start + every;
     while (!gate || !W.Gate.Reached()) {
         ui::TThread::CheckSynchronize();
@@ -494,7 +531,7 @@ void TProgram::AwaitThread(bool gate) {
         if (now >= look) {
             const TVDWordEnumThread *thread = W.Main().GetWordEnumThread();
             if (!thread || thread->GetStatus() != TVDWordEnumThread::wsWorking ||
-                thread->IdleForTesting() || now - start > std::chrono::seconds(1)) {
+                thread->IdleForTesting() || now - start > bound) {
                 return;
             }
             look = now + every;
@@ -651,8 +688,11 @@ void TProgram::DoOperation(TOp op) {
     case TOp::Preview:
         PreviewOp();
         break;
-    default:
+    case TOp::Walk:
         Walk();
+        break;
+    default:
+        Speller();
         break;
     }
 }

@@ -72,6 +72,11 @@ enum class TOp : uint8_t {
              // the thread is idle; live spelling started again; a new thread), it holds in its
              // check after passing the words (modulo 8), the next operation runs, and it goes
              // on; no checks, painting or message loop come between
+    Speller, // kind: what the spelling thread reads besides the items, changed by the
+             // application without the editor (the spelling target only): a text style added to
+             // the sheet, text style 0's link setting turned over, the viewer given another sheet
+             // and its own again, another check, apostrophes in words turned over, or "ab" added
+             // to the word list and validated
     Count
 };
 

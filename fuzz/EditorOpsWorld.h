@@ -18,8 +18,10 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -127,11 +129,21 @@ public:
     void CheckLayout(const std::string &what, const std::string &bytes);
 
     vizivodu::TVDStyle &Style() { return *FStyle; }
+    // The sheet the viewers hold between programs (the same each time, never changed).
+    vizivodu::TVDStyle &IdleStyle() { return FIdle; }
+    // The check of the spelling programs: words outside the word list are misspelt; it holds
+    // at the gate.
+    vizivodu::TVDSpellingCheckEvent SpellingCheck();
+    // The application's word list takes word (under the list's own lock: the check reads it
+    // on the spelling thread).
+    void AddKnownWord(const rtl::UnicodeString &word);
     ui::TForm &Form() { return FForm; }
     vizivodu::TViziVodu &Scratch() { return *FScratch; }
     std::unique_ptr<vizivodu::TVDPrint> Print;
     std::unique_ptr<vizivodu::TVDPrintPreview> Preview;
     bool LiveSpelling = false;
+    // EDITOR_OPS_DAY_PAUSE=1: the spelling thread pauses a day after an edit (TEditorWorld::Start).
+    const bool DayPause = std::getenv("EDITOR_OPS_DAY_PAUSE") != nullptr;
     TSpellingGate Gate;
     // No operation of the program could have changed the style sheet since Start (which makes
     // the same one each time): the round trip and full formatting of bytes checked in an earlier
@@ -160,6 +172,8 @@ private:
     vizivodu::TViziVoduEdit *FFull;   // owned by the form: formats whole what the editor holds
     gfx::TBitmap FScreen;             // what PaintAndScroll paints into
     std::string FStartingBytes;
+    std::mutex FWordsLock;
+    std::set<rtl::UnicodeString> FAddedWords; // by the program, on top of the constant list
     std::map<std::string, std::string> FBytesAfterSteps;
     std::string FLastReadBack; // the last native bytes that read back whole
     std::string FLaidOutBytes; // the last bytes formatted whole, and their layout

@@ -135,6 +135,7 @@ private:
     }
     void Spelling();
     void Walk();
+    void Speller();
     // Waits until the gate holds the thread (gate), or until the thread does not walk: held,
     // stopped, finished, idle after the whole document, or pausing after typing for a second.
     void AwaitThread(bool gate);
