@@ -71,7 +71,7 @@ public:
     void Open();
     bool Armed() const { return FArmed.load(std::memory_order_relaxed); }
     bool Reached() const { return FReached.load(std::memory_order_relaxed); }
-    // Called by the check (the spelling thread) of viewer's thread.
+    // Called by the check, on viewer's spelling thread.
     void Pass(vizivodu::TCustomViziVodu &viewer);
 
 private:
