@@ -12,6 +12,7 @@
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/tables/VDTable_Cells.h"
+#include "vizivodu/viewer/VDWordEnumThread.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Exceptions.h"
@@ -19,13 +20,16 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Mouse.h"
+#include "platform/ui/Thread.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -42,7 +46,8 @@ const char *const OpNames[size_t(TOp::Count)] = {
     "SelectAll", "Select", "Deselect", "Copy",  "Cut",       "Paste",     "Insert",
     "Table",     "Style",  "Undo",     "Redo",  "UndoLimit", "UndoGroup", "Build",
     "Clear",     "Format", "Stream",   "Print", "Hook",      "Spelling",  "HookLoop",
-    "Nest",      "Note",   "Cell",     "Load",  "HookOn",    "Editor",    "Preview"};
+    "Nest",      "Note",   "Cell",     "Load",  "HookOn",    "Editor",    "Preview",
+    "Walk",      "Speller"};
 
 // ---- Running and checking ----
 
@@ -442,6 +447,99 @@ void TProgram::Spelling() {
     }
 }
 
+void TProgram::Speller() {
+    const uint8_t kind = B();
+    if (!FLiveSpelling) {
+        return;
+    }
+    TViziVoduEdit &e = W.Main();
+    switch (kind % 6) {
+    case 0:
+        W.PristineStyles = false;
+        W.Style().AddTextStyle();
+        break;
+    case 1: {
+        W.PristineStyles = false;
+        TFontInfo &plain = W.Style().GetTextStyles().GetItem(0);
+        plain.SetJump(!plain.GetJump());
+        break;
+    }
+    case 2:
+        e.SetStyle(&W.IdleStyle());
+        e.SetStyle(&W.Style());
+        break;
+    case 3:
+        e.OnSpellingCheck = W.SpellingCheck();
+        break;
+    case 4:
+        ApostropheInWords = !ApostropheInWords;
+        break;
+    default:
+        W.AddKnownWord(u"ab");
+        e.LiveSpellingValidateWord(u"ab");
+        break;
+    }
+}
+
+// The harness orders the thread's reads before the next operation: the thread hands its marks
+// to the painting and checks after each operation, which holds it. Here the operation runs
+// while the thread, inside its check of a word, has read the word's item and told nobody: what
+// the operation changes that the thread reads without a hold (the items, their marks, the
+// style sheet and the viewer's settings) is a race the thread sanitizer reports.
+void TProgram::Walk() {
+    const uint8_t kind = B(), words = B();
+    if (!FLiveSpelling || W.Gate.Armed() || FNesting >= MaxNesting) {
+        return;
+    }
+    ++FNesting;
+    if (kind % 3 == 0) {
+        // From the end of the document: where the next operation lets it go is the first read.
+        AwaitThread(false);
+    }
+    W.Gate.Arm(words % 8);
+    switch (kind % 3) {
+    case 0:
+        Step();
+        break;
+    case 1:
+        W.Main().StartLiveSpelling();
+        break;
+    default:
+        W.Main().FinishLiveSpelling();
+        W.Main().StartLiveSpelling();
+        break;
+    }
+    AwaitThread(true);
+    Step();
+    W.Gate.Open();
+    --FNesting;
+}
+
+void TProgram::AwaitThread(bool gate) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    // While the gate is armed the thread's state is looked at seldom: taking its lock orders
+    // the thread's reads so far before what this thread does next.
+    const Clock::duration every = gate ? std::chrono::milliseconds(100) : Clock::duration(0);
+    // A thread that pauses a day after an edit reads nothing more until a new one starts.
+    const Clock::duration bound =
+        W.DayPause ? Clock::duration(std::chrono::milliseconds(100)) : std::chrono::seconds(1);
+    Clock::time_point look = start + every;
+    while (!gate || !W.Gate.Reached()) {
+        ui::TThread::CheckSynchronize();
+        const Clock::time_point now = Clock::now();
+        if (now >= look) {
+            const TVDWordEnumThread *thread = W.Main().GetWordEnumThread();
+            if (!thread || thread->GetStatus() != TVDWordEnumThread::wsWorking ||
+                thread->IdleForTesting() || now - start > bound) {
+                return;
+            }
+            look = now + every;
+        }
+        std::this_thread::yield();
+    }
+}
+
 // ---- Dispatch ----
 
 // The class library's silent abort (the editor's refusal of a checkpoint at the document's
@@ -587,8 +685,14 @@ void TProgram::DoOperation(TOp op) {
     case TOp::Editor:
         EditorOp();
         break;
-    default:
+    case TOp::Preview:
         PreviewOp();
+        break;
+    case TOp::Walk:
+        Walk();
+        break;
+    default:
+        Speller();
         break;
     }
 }

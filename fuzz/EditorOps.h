@@ -67,6 +67,16 @@ enum class TOp : uint8_t {
              // painting, checkpoints that raise their event, pictures decoded when drawn, a
              // click with Ctrl on an item, a note's own mark, style templates used
     Preview, // kind, argument: the print preview control, printing and the pages' pictures
+    Walk,    // kind, words: the spelling thread reads while the next operation runs (the spelling
+             // target only): let go (kind modulo 3: by the next operation, which runs first once
+             // the thread is idle; live spelling started again; a new thread), it holds in its
+             // check after passing the words (modulo 8), the next operation runs, and it goes
+             // on; no checks, painting or message loop come between
+    Speller, // kind: what the spelling thread reads besides the items, changed by the
+             // application without the editor (the spelling target only): a text style added to
+             // the sheet, text style 0's link setting turned over, the viewer given another sheet
+             // and its own again, another check, apostrophes in words turned over, or "ab" added
+             // to the word list and validated
     Count
 };
 

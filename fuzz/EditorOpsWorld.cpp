@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <thread>
 
 namespace wbfuzz {
 
@@ -70,7 +71,7 @@ std::string BytesOf(rtl::TMemoryStream &stream) {
     return p ? std::string(p, static_cast<size_t>(stream.GetSize())) : std::string();
 }
 
-// Words outside this list are misspelt; the spelling thread reads only this constant list.
+// The word list that programs start with.
 bool IsKnownWord(const rtl::UnicodeString &word) {
     static const std::set<rtl::UnicodeString> known = {u"one", u"two", u"link", u"a", u"и"};
     return known.count(word) > 0;
@@ -225,19 +226,61 @@ void TEditorWorld::Start(bool liveSpelling) {
     PrintJobs = 0;
     LiveSpelling = liveSpelling;
     if (liveSpelling) {
-        FEditor->OnSpellingCheck = [](ui::TComponent *, const rtl::UnicodeString &word, int32_t,
-                                      bool &misspelled) { misspelled = !IsKnownWord(word); };
+        FEditor->OnSpellingCheck = SpellingCheck();
         // EDITOR_OPS_DAY_PAUSE=1: the thread pauses a day after an edit, so that a hold that
         // waits out the pause instead of the thread's answer hangs the program rather than
         // costing it 50 ms a change, unseen (the thread then checks the document only until
         // the first edit).
-        static const bool dayPause = std::getenv("EDITOR_OPS_DAY_PAUSE") != nullptr;
-        if (dayPause) {
+        if (DayPause) {
             WordEnumThreadClass = [] {
                 return std::make_unique<TVDWordEnumThread>(std::chrono::hours(24));
             };
         }
         FEditor->StartLiveSpelling();
+    }
+}
+
+TVDSpellingCheckEvent TEditorWorld::SpellingCheck() {
+    return
+        [this](ui::TComponent *sender, const rtl::UnicodeString &word, int32_t, bool &misspelled) {
+            // The hold comes first: the list's lock, taken before it, would order what the
+            // thread read before a change made during the hold that adds a word.
+            Gate.Pass(*static_cast<TCustomViziVodu *>(sender));
+            const std::lock_guard<std::mutex> guard(FWordsLock);
+            misspelled = !IsKnownWord(word) && FAddedWords.count(word) == 0;
+        };
+}
+
+void TEditorWorld::AddKnownWord(const rtl::UnicodeString &word) {
+    const std::lock_guard<std::mutex> guard(FWordsLock);
+    FAddedWords.insert(word);
+}
+
+void TSpellingGate::Arm(int passed) {
+    FReached.store(false, std::memory_order_relaxed);
+    FPassed.store(passed, std::memory_order_relaxed);
+    FOpenedBefore.store(FOpened.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    FArmed.store(true, std::memory_order_relaxed);
+}
+
+void TSpellingGate::Open() {
+    FArmed.store(false, std::memory_order_relaxed);
+    FOpened.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TSpellingGate::Pass(TCustomViziVodu &viewer) {
+    if (!FArmed.load(std::memory_order_relaxed) || ui::TThread::IsMainThread() ||
+        FPassed.fetch_sub(1, std::memory_order_relaxed) > 0 ||
+        FReached.exchange(true, std::memory_order_relaxed)) {
+        return;
+    }
+    // Openings are counted, so that a hold ends once its gate opens even when the gate is armed
+    // again at once.
+    const uint32_t before = FOpenedBefore.load(std::memory_order_relaxed);
+    const TVDWordEnumThread *thread = viewer.GetWordEnumThread();
+    while (thread && FOpened.load(std::memory_order_relaxed) == before &&
+           thread->GetStatus() != TVDWordEnumThread::wsStopRequested) {
+        std::this_thread::yield();
     }
 }
 
@@ -295,8 +338,11 @@ void TEditorWorld::Finish() {
     gfx::SetDrawingDecodesForTesting(0);
     Preview.reset();
     Print.reset();
+    Gate.Open();
     e.ClearLiveSpellingResults();
     e.OnSpellingCheck = nullptr;
+    ApostropheInWords = true;
+    FAddedWords.clear();
     e.SetReadOnly(false);
     e.UseStyleTemplates = false;
     // What the programs set on the editor itself, which its Clear keeps.

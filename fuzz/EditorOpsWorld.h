@@ -16,9 +16,12 @@
 #include "platform/ui/Forms.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,6 +58,27 @@ void CollectTables(vizivodu::TCustomVDData &doc, bool deep,
 
 // Each cell of table holds one paragraph: prefix, its row and its column.
 void FillCells(vizivodu::TVDTableItemInfo &table, const char *prefix);
+
+// Holds the spelling thread inside its check of a word, after it has read the word's item, until
+// the user-interface thread has run an operation: the thread's reads are then ordered before
+// nothing the operation does (TOp::Walk). The flags are relaxed atomics, which order nothing
+// between the threads; the thread also goes on when it is asked to stop, which waits for it.
+class TSpellingGate {
+public:
+    // The thread holds in its check after passing `passed` more words.
+    void Arm(int passed);
+    // Ends a hold and disarms.
+    void Open();
+    bool Armed() const { return FArmed.load(std::memory_order_relaxed); }
+    bool Reached() const { return FReached.load(std::memory_order_relaxed); }
+    // Called by the check, on viewer's spelling thread.
+    void Pass(vizivodu::TCustomViziVodu &viewer);
+
+private:
+    std::atomic<bool> FArmed{false}, FReached{false};
+    std::atomic<uint32_t> FOpened{0}, FOpenedBefore{0};
+    std::atomic<int> FPassed{0};
+};
 
 class TEditorWorld {
 public:
@@ -105,11 +129,22 @@ public:
     void CheckLayout(const std::string &what, const std::string &bytes);
 
     vizivodu::TVDStyle &Style() { return *FStyle; }
+    // The sheet the viewers hold between programs (the same each time, never changed).
+    vizivodu::TVDStyle &IdleStyle() { return FIdle; }
+    // The check of the spelling programs: words outside the word list are misspelt; it holds
+    // at the gate.
+    vizivodu::TVDSpellingCheckEvent SpellingCheck();
+    // The application's word list takes word (under the list's own lock: the check reads it
+    // on the spelling thread).
+    void AddKnownWord(const rtl::UnicodeString &word);
     ui::TForm &Form() { return FForm; }
     vizivodu::TViziVodu &Scratch() { return *FScratch; }
     std::unique_ptr<vizivodu::TVDPrint> Print;
     std::unique_ptr<vizivodu::TVDPrintPreview> Preview;
     bool LiveSpelling = false;
+    // EDITOR_OPS_DAY_PAUSE=1: the spelling thread pauses a day after an edit (TEditorWorld::Start).
+    const bool DayPause = std::getenv("EDITOR_OPS_DAY_PAUSE") != nullptr;
+    TSpellingGate Gate;
     // No operation of the program could have changed the style sheet since Start (which makes
     // the same one each time): the round trip and full formatting of bytes checked in an earlier
     // program with such a sheet need not be done again.
@@ -137,6 +172,8 @@ private:
     vizivodu::TViziVoduEdit *FFull;   // owned by the form: formats whole what the editor holds
     gfx::TBitmap FScreen;             // what PaintAndScroll paints into
     std::string FStartingBytes;
+    std::mutex FWordsLock;
+    std::set<rtl::UnicodeString> FAddedWords; // by the program, on top of the constant list
     std::map<std::string, std::string> FBytesAfterSteps;
     std::string FLastReadBack; // the last native bytes that read back whole
     std::string FLaidOutKey;   // the last bytes and settings formatted whole, and their layout

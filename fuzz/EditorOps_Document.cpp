@@ -5,6 +5,7 @@
 #include "vizivodu/base/VDClasses.h"
 #include "vizivodu/document/VDMarker.h"
 #include "vizivodu/document/VDNotes.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/printing/PtVDData.h"
 #include "vizivodu/printing/PtblVD.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
@@ -356,7 +357,8 @@ void TProgram::ReplaceNote() {
     source.Clear();
     if (content & 4) {
         // Read as RTF by the scratch viewer, which shares the style sheet: its text styles join
-        // the sheet while the main editor's spelling thread reads it.
+        // the sheet while the main editor's spelling thread reads it (the reader's own mode
+        // would take the closest style there is and add none).
         static const char rtf[] = "{\\rtf1\\ansi{\\fonttbl{\\f0 Serif;}{\\f1 Mono;}}"
                                   "\\f1\\fs30\\b\\i neu\\par}";
         W.PristineStyles = false;
@@ -364,7 +366,11 @@ void TProgram::ReplaceNote() {
         TVDMemoryStream in;
         in.WriteBuffer(rtf, int32_t(sizeof(rtf) - 1));
         in.SetPosition(0);
+        TVDRTFReaderProperties &props = *source.GetRTFReadProperties();
+        const TVDReaderStyleMode mode = props.GetTextStyleMode();
+        props.SetTextStyleMode(vdrsAddIfNeeded);
         source.LoadRTFFromStream(in);
+        props.SetTextStyleMode(mode);
     } else {
         source.AddNL(u"новая", 0, 0);
     }

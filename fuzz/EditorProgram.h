@@ -134,6 +134,12 @@ private:
         ++FUnowned;
     }
     void Spelling();
+    void Walk();
+    void Speller();
+    // Waits until the gate holds the thread (gate), or until the thread does not walk: held,
+    // stopped, finished, idle after the whole document, or still pausing after a second (a tenth
+    // with EDITOR_OPS_DAY_PAUSE, where a pause after typing lasts a day).
+    void AwaitThread(bool gate);
     void Nested(THook hook, bool main);
     // The handler's operations, as its shape says; false when it ran none.
     bool RunHandler(THook hook);

@@ -20,7 +20,8 @@ import sys
 OPS = ["Type", "Key", "Click", "Drag", "MouseDown", "MouseMove", "MouseUp", "SelectAll",
        "Select", "Deselect", "Copy", "Cut", "Paste", "Insert", "Table", "Style", "Undo", "Redo",
        "UndoLimit", "UndoGroup", "Build", "Clear", "Format", "Stream", "Print", "Hook",
-       "Spelling", "HookLoop", "Nest", "Note", "Cell", "Load", "HookOn", "Editor", "Preview"]
+       "Spelling", "HookLoop", "Nest", "Note", "Cell", "Load", "HookOn", "Editor", "Preview",
+       "Walk", "Speller"]
 
 # Key numbers (TProgram::Key) and shift bits.
 KEYS = {"Enter": 0, "Back": 1, "Delete": 2, "Tab": 3, "Left": 4, "Right": 5, "Up": 6,
@@ -79,7 +80,7 @@ MARKER_BY_ADDITEMR, MARKER_BY_ADDITEMASISR, MARKER_BY_DRAINFROM = 0, 1, 2
 
 # The number of argument bytes of each operation, in the order of OPS.
 ARG_BYTES = [1, 2, 4, 6, 4, 3, 3, 0, 4, 0, 0, 0, 1, 2, 5, 3, 0, 0, 1, 1, 4, 0, 0, 1, 2, 2, 1,
-             2, 3, 2, 5, 3, 3, 2, 2]
+             2, 3, 2, 5, 3, 3, 2, 2, 2, 1]
 
 
 def decode(data):
@@ -999,6 +1000,71 @@ EDITOR_OPS_SPELLING["spelling-change-outside-the-editor-while-paused-after-typin
 # interface thread removes while the thread may read them.
 EDITOR_OPS_SPELLING["spelling-another-viewer-reads-rtf-into-the-shared-sheet"] = [
     ("Type", 0), ("Note", 0, 4), ("Type", 1), ("Type", 2), ("Spelling", 3)]
+
+# The spelling thread walking while an operation runs (Walk): a new thread holds in its check of
+# the first word ("one", item 0) or of a word deeper in (the sixth: a cell of the table), and the
+# operation runs before the thread goes on. Everything the thread reads, changed: the items
+# (through the editor and the viewer), their marks, the style sheet several viewers share, the
+# viewer's settings and the application's word list. Each operation either holds the thread or
+# changes nothing the thread reads without one; a race here is one the thread sanitizer names.
+WALK_NEW, WALK_RESTARTED, WALK_AFTER_NEXT = 2, 1, 0
+WALKED = {
+    # The items, through the editor.
+    "type": ("Type", 0), "enter": key("Enter"), "backspace": key("Back"),
+    "delete": key("Delete"), "ctrl-delete": key("Delete", CTRL), "tab": key("Tab"),
+    "cut-all": ("Cut",), "paste-text": ("Paste", 2), "paste-rtf": ("Paste", 1),
+    "insert-lines": ("Insert", 0, 2), "insert-table": ("Insert", 6, 4),
+    "insert-note": ("Insert", 5, 0), "drag": ("Drag", at(30, 8), at(60, 40)),
+    "undo": ("Undo",), "redo": ("Redo",), "undo-limit": ("UndoLimit", 0),
+    "table-rows": table("InsertRowsBelow", a=2, b=2), "table-merge": table("MergeCells", a=2, b=1, d=0),
+    "table-delete-rows": table("DeleteRows", a=2, b=1), "cell-edit": table("EditCell", a=2, b=0),
+    "cell-row": cell_op("Row", a=2), "nest": nest(), "style-text": ("Style", 0, 3, 0),
+    "style-para": ("Style", 1, 1, 0), "style-conversion": ("Style", 2, 1, 0),
+    "style-list": ("Style", 4, 0, 0), "style-templates-changed": ("Style", 7, 1, 0),
+    "note-replaced": ("Note", 0, 1), "current-item-text": ("Editor", EDITOR["CurrentItemText"], 1),
+    "note-mark": ("Editor", EDITOR["NoteMark"], 1), "insert-string": ("Editor", EDITOR["InsertString"], 1),
+    # The items, through the viewer and the document.
+    "clear": ("Clear",), "format": ("Format",), "addnl": build("AddNL", 0, 1, 2),
+    "deleteparas": build("DeleteParas", 0, 2), "deleteitems": build("DeleteItems", 0, 2),
+    "setitemtextr": build("SetItemTextR", 0, 1), "appendfrom": build("AppendFrom", c=1),
+    "marker": build("AddMarker", 0, 0), "checkpoint": build("Checkpoint", 0, 0),
+    "addnote": build("AddNote", 0, 0), "reload-native": ("Stream", 0), "reload-rtf": ("Stream", 1),
+    "insert-native": ("Stream", 2), "load-rtf": ("Load", LOAD["LoadRTF"], 0, 0),
+    "load-cut": ("Load", LOAD["LoadVDF"], 128, 0), "insert-rtf": ("Load", LOAD["InsertRTFEd"], 0, 0),
+    # The marks.
+    "spelling-started": ("Spelling", 0), "spelling-cleared": ("Spelling", 1),
+    "spelling-restarted": ("Spelling", 2), "word-validated": ("Spelling", 3),
+    "spelling-finished": ("Spelling", 4), "misspelling-selected": ("Spelling", 5),
+    # The shared style sheet.
+    "another-viewer-reads-rtf": ("Note", 0, 4), "text-style-added": ("Speller", 0),
+    "link-setting": ("Speller", 1), "style-templates-used": ("Editor", EDITOR["StyleTemplates"], 1),
+    # The viewer's settings and the word list.
+    "another-sheet": ("Speller", 2), "another-check": ("Speller", 3),
+    "apostrophes": ("Speller", 4), "word-list": ("Speller", 5),
+}
+for _name, _op in WALKED.items():
+    EDITOR_OPS_SPELLING["spelling-walk-" + _name] = [
+        ("Walk", WALK_NEW, 0), _op, ("Walk", WALK_NEW, 5), _op]
+# The marks read: "ab" typed at the end of the first item and marked, then a delimiter typed
+# after it, which has the thread check the item's unmarked words again, reading its marks.
+MARKED_AB = [key("End"), ("Type", 2), ("Type", 0), ("Type", 1)]
+for _name in ["spelling-started", "spelling-cleared", "spelling-restarted", "word-validated",
+              "spelling-finished", "misspelling-selected", "word-list", "backspace", "type"]:
+    EDITOR_OPS_SPELLING["spelling-walk-marks-" + _name] = MARKED_AB + [
+        ("Walk", WALK_AFTER_NEXT, 0), ("Type", 2), WALKED[_name]]
+
+# The two races of the thread's reads with a change on the user-interface thread that no hold
+# ordered (found again by these with their mend taken back). A second viewer reads RTF whose
+# text styles join the sheet both share while the thread, holding in its check of the first
+# word, has read the first item's style in the sheet. A word typed, marked by the thread and
+# made known while a typed delimiter has the thread check the item's unmarked words again: it
+# reads the marks to pass the marked words and holds in its check of "one" as the user
+# validates "ab", whose marks go.
+EDITOR_OPS_SPELLING["spelling-walk-race-sheet-read-by-another-viewer"] = [
+    ("Walk", WALK_NEW, 0), ("Note", 0, 4)]
+EDITOR_OPS_SPELLING["spelling-walk-race-validated-word-marks"] = [
+    key("End"), ("Type", 2), ("Type", 0), ("Type", 1), ("Walk", WALK_AFTER_NEXT, 0), ("Type", 2),
+    ("Spelling", 3)]
 
 # The seeds above that find a fault of the library on the code as it is now (none: the shapes
 # of handlers that free the table and of nested cells whose key handler runs the message loop

@@ -8,17 +8,31 @@
 #       sanitizer (folder build-tsan-fuzz) and fuzzes it with one worker for SECONDS (default
 #       600), starting from its seeds and those of editor_ops; new inputs go to CORPUS (default
 #       a folder in /tmp). The first report stops the run.
+#   bash scripts/tsan.sh seeds [INPUT...]
+#       builds the same target and runs the spelling programs' seeds (or the inputs named) once
+#       each; a report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
-if [[ "${1:-}" == fuzz ]]; then
-    seconds=${2:-600}
-    corpus=${3:-$(mktemp -d /tmp/editor_ops_spelling.XXXXXX)}
-    mkdir -p "$corpus"
+build_fuzz() {
     cmake -S . -B build-tsan-fuzz -G Ninja -DWB_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
           -DWB_TSAN=ON -DWB_FUZZ=ON -DWB_SUITE_PER_PROCESS=ON -DWB_BENCH=OFF -DCMAKE_C_COMPILER=clang \
           -DCMAKE_CXX_COMPILER=clang++
     cmake --build build-tsan-fuzz -j "$jobs" --target editor_ops_spelling_fuzz
+}
+if [[ "${1:-}" == seeds ]]; then
+    shift
+    build_fuzz
+    (($# > 0)) || set -- fuzz/corpus/editor_ops_spelling
+    QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 report_signal_unsafe=0 ${TSAN_OPTIONS:-}" \
+        build-tsan-fuzz/fuzz/editor_ops_spelling_fuzz -runs=0 "$@"
+    exit 0
+fi
+if [[ "${1:-}" == fuzz ]]; then
+    seconds=${2:-600}
+    corpus=${3:-$(mktemp -d /tmp/editor_ops_spelling.XXXXXX)}
+    mkdir -p "$corpus"
+    build_fuzz
     # A failed check aborts, and the sanitizer's report of the crash handler's allocations would
     # take a lock the aborted thread holds: the run hung instead of saving the input. A document
     # read into itself until the size limit takes 9 s of CPU a program, 45 s on a loaded machine.
