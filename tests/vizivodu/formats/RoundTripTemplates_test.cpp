@@ -1,9 +1,10 @@
-// What style templates lost through RTF until mended: names holding ";", and what a paragraph
-// turns off that its template turns on.
+// What style templates lost through RTF until mended: names holding ";", what a paragraph turns
+// off that its template turns on, and a text direction a template turns off.
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
+#include "vizivodu/styles/VDStyle_Text.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
@@ -154,6 +155,43 @@ TEST_F(RoundTripTemplates, AParagraphKeepsOffWhatItsTemplateTurnsOn) {
             TVDStyleTemplate::ApplyToParaStyle(readTempl, shown);
             EXPECT_EQ(c.IsOn(shown), !child) << what;
         }
+    }
+}
+
+// A template whose base writes right to left and that writes in no direction of its own comes
+// back so, a character template and a paragraph template alike. Mended: nothing said so, and
+// the reader gave it its base's direction again.
+TEST_F(RoundTripTemplates, ATemplateKeepsOffTheTextDirectionOfItsBase) {
+    for (const TVDStyleTemplateKind kind : {vdstkText, vdstkPara}) {
+        const std::string what = kind == vdstkText ? "character" : "paragraph";
+        TVDStyle source(nullptr);
+        TVDStyleTemplateCollection &templates = source.GetStyleTemplates();
+        TVDStyleTemplate &base = templates.Add();
+        base.SetName(kind == vdstkText ? u"Base" : u"Normal");
+        base.SetKind(kind);
+        base.GetTextStyle().SetBiDiMode(vdbdRightToLeft);
+        base.ValidTextProperties.Include(vdfiBiDiMode);
+        TVDStyleTemplate &child = templates.Add();
+        child.SetName(u"Child");
+        child.SetKind(kind);
+        child.SetParentId(base.GetId());
+        child.ValidTextProperties.Include(vdfiBiDiMode);
+        test::TTestDocument doc(&source);
+        doc.StyleTemplates = true;
+        doc.AddNL(u"x", 0, 0);
+
+        TVDStyle style(nullptr);
+        test::TTestDocument read(&style);
+        read.StyleTemplates = true;
+        TVDRTFReaderProperties props;
+        props.SetTextStyleMode(vdrsAddIfNeeded);
+        props.SetParaStyleMode(vdrsAddIfNeeded);
+        ASSERT_EQ(test::ReadRTFBytes(test::SaveRTFBytes(doc), read, props), rtf_ec_OK) << what;
+        const TVDStyleTemplate *readChild = style.GetStyleTemplates().FindItemByName(u"Child");
+        ASSERT_NE(readChild, nullptr) << what;
+        TFontInfo shown(nullptr);
+        TVDStyleTemplate::ApplyToTextStyle(readChild, shown, nullptr);
+        EXPECT_EQ(shown.GetBiDiMode(), vdbdUnspecified) << what;
     }
 }
 

@@ -48,6 +48,7 @@ AnsiString TemplateCharOffWords(const TVDStyleTemplate &templ, const TFontInfo &
         {vdfiAllCaps, text.GetStyleEx().Contains(vdfsAllCaps), "\\caps0"},
         {vdfiHidden, text.GetOptions().Contains(vdteoHidden), "\\v0"},
         {vdfiSubSuperScriptType, text.GetSubSuperScriptType() != vdsssNormal, "\\nosupersub"},
+        {vdfiBiDiMode, text.GetBiDiMode() != vdbdUnspecified, "\\ltrch"},
     };
     const struct {
         TVDFontInfoProperty Property;
