@@ -369,6 +369,24 @@ int32_t TVDRTFDocWriter::ActualAssociatedStyle(TCustomVDItemInfo &item) {
     return actual;
 }
 
+// Notes stand in the main text only, boxes in it and in headers and footers, a note's reference
+// mark in notes and sidenotes: elsewhere they write nothing, and their formatting and link
+// written before them came back as a text style of nothing.
+bool TVDRTFDocWriter::LeftOut(const TCustomVDItemInfo &item) const {
+    switch (item.StyleNo) {
+    case StyleNoFootnote:
+    case StyleNoEndnote:
+        return FDocType != vdrtfdtMain;
+    case StyleNoSidenote:
+    case StyleNoTextBox:
+        return FDocType != vdrtfdtMain && FDocType != vdrtfdtHeaderFooter;
+    case StyleNoNoteReference:
+        return FDocType != vdrtfdtNote && FDocType != vdrtfdtSidenote;
+    default:
+        return false;
+    }
+}
+
 void TVDRTFDocWriter::WriteItem(int32_t itemNo, int32_t fromOffs, int32_t toOffs,
                                 int32_t prevItemNo) {
     TCustomVDItemInfo &item = *FData.GetItem(itemNo);
@@ -382,6 +400,9 @@ void TVDRTFDocWriter::WriteItem(int32_t itemNo, int32_t fromOffs, int32_t toOffs
     const bool bookmarkAfter = bookmark && item.StyleNo == StyleNoListMarker;
     if (bookmark && !bookmarkAfter) {
         WriteBookmark(item.Checkpoint->Name);
+    }
+    if (LeftOut(item)) {
+        return;
     }
     int32_t styleNo = item.IsText() ? item.StyleNo : item.GetAssociatedTextStyleNo();
     bool textLike = false;

@@ -162,6 +162,8 @@ private:
     void WriteListOverrides(TCustomVDData *const headers[6], const std::vector<int32_t> &listIds);
     void WriteExtra(TVDRTFSaveArea area, const void *obj, int32_t index1, int32_t index2,
                     bool inStyleSheet);
+    // Whether the item writes nothing in this kind of document.
+    bool LeftOut(const TCustomVDItemInfo &item) const;
     // One item; startOffs/endOffs cut a text item of a selection (0 for whole).
     void WriteItem(int32_t itemNo, int32_t fromOffs, int32_t toOffs, int32_t prevItemNo);
     // A non-text item's associated text style, resolved and with style templates applied.
