@@ -99,6 +99,9 @@ constexpr TRoundTripLimit kLimits[] = {
                             "table there comes back hidden itself)"},
     {"header-note", "notes are written in the main text only: a note in a header or footer is "
                     "left out"},
+    {"paragraph-without-template", "a paragraph style of no style template is written without a "
+                                   "style number, which RTF reads as its style 0: where the "
+                                   "templates hold Normal, the paragraph comes back in it"},
     {"table-paragraph-style", "a table's paragraph style is written as its rows' left indent "
                               "and alignment (right, centred or left): the table comes back in "
                               "the first paragraph style with these"},

@@ -289,8 +289,14 @@ std::string TDescriber::Border(const TParaInfo &p) const {
 std::string TDescriber::ParaStyle(int32_t paraNo, const TVDListLevel *list) const {
     const TParaInfo &p = FStyle.GetParaStyles().GetItem(paraNo);
     std::string s = ParaLook(p, FDoc.GetParaBiDiMode(paraNo) == vdbdRightToLeft, list);
-    if (FStyle.GetStyleTemplates().GetCount() > 0) {
-        s.insert(s.size() - 1, " template=" + TemplateName(p.GetStyleTemplateId()));
+    const TVDStyleTemplateCollection &templates = FStyle.GetStyleTemplates();
+    if (templates.GetCount() > 0) {
+        TVDStyleTemplateId id = p.GetStyleTemplateId();
+        const TVDStyleTemplate *normal = templates.GetNormalStyleTemplate();
+        if (normal && !templates.FindItemById(id) && !Keeps("paragraph-without-template")) {
+            id = normal->GetId();
+        }
+        s.insert(s.size() - 1, " template=" + TemplateName(id));
     }
     return s;
 }

@@ -1,8 +1,10 @@
 // What the round trip through our own formats lost until mended: the base of every kind of
 // style template (loaded and inserted) and the hidden flag of every item kind in the native
-// format; through RTF, the cell of an item that starts a paragraph after a nested table.
+// format; through RTF, the cell of an item that starts a paragraph after a nested table, and
+// the formatting of an item a header leaves out.
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/document/CVDData.h"
+#include "vizivodu/document/CVDData_Helpers.h"
 #include "vizivodu/document/VDFieldItems.h"
 #include "vizivodu/document/VDItem_BreakTab.h"
 #include "vizivodu/document/VDItem_Bullet.h"
@@ -13,6 +15,7 @@
 #include "vizivodu/document/VDSidenotes.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
+#include "vizivodu/styles/VDStyle_Text.h"
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTable_Cells.h"
 
@@ -23,9 +26,11 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImgList.h"
+#include "platform/rtl/Classes.h"
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -286,6 +291,71 @@ TEST_F(RoundTripKeeps, AnItemStartingAParagraphAfterANestedTableStaysInTheOuterC
         EXPECT_EQ(nested->GetRowCount() * 10 + nested->GetColCount(), 11) << c.Item;
         EXPECT_TRUE(cell.GetItem(1)->ParaStart(false)) << c.Item;
         EXPECT_EQ(cell.GetItem(1)->StyleNo < 0 ? cell.GetItem(1)->StyleNo : 0, c.StyleNo) << c.Item;
+    }
+}
+
+// A note or a note's reference mark in a header writes nothing there, not even its formatting
+// or link, at a paragraph's start or after text. Mended: the formatting and link written before
+// it came back as a text style of nothing, which the document read wrote again in another
+// order (its RTF differed at the second way).
+TEST_F(RoundTripKeeps, AnItemLeftOutOfAHeaderWritesNoFormattingThere) {
+    using TMake = std::function<std::unique_ptr<TCustomVDItemInfo>(TCustomVDData &, int32_t)>;
+    struct TCase {
+        const char *Kind;
+        TMake Make;
+    };
+    const TCase kCases[] = {
+        {"footnote",
+         [](TCustomVDData &d, int32_t styleNo) {
+             auto note = std::make_unique<TVDFootnoteItemInfo>(&d, styleNo, 0, false);
+             note->GetDocument().AddNL(u"note", 0, 0);
+             return note;
+         }},
+        {"endnote",
+         [](TCustomVDData &d, int32_t styleNo) {
+             auto note = std::make_unique<TVDEndnoteItemInfo>(&d, styleNo, 0, false);
+             note->GetDocument().AddNL(u"note", 0, 0);
+             return note;
+         }},
+        {"note reference",
+         [](TCustomVDData &d, int32_t styleNo) {
+             return std::make_unique<TVDNoteReferenceItemInfo>(&d, styleNo);
+         }},
+    };
+    for (const TCase &c : kCases) {
+        for (const bool atStart : {true, false}) {
+            const std::string what = std::string(c.Kind) + (atStart ? " at the start" : "");
+            TVDStyle style(nullptr);
+            TFontInfo &marked = style.GetTextStyles().Add();
+            marked.SetStyle({gfx::fsStrikeOut});
+            marked.SetJump(true);
+            test::TTestDocument doc(&style);
+            doc.AddNL(u"main", 0, 0);
+            test::TTestDocument header(&style);
+            if (!atStart) {
+                header.AddNL(u"head", 0, 0);
+            }
+            std::unique_ptr<TCustomVDItemInfo> item =
+                c.Make(header, style.GetTextStyles().GetCount() - 1);
+            item->ParaNo = 0;
+            item->Tag = u"report.rtf";
+            header.AddItem(u"", std::move(item));
+            if (!atStart) {
+                header.GetItem(header.ItemCount() - 1)->SetSameAsPrev(true);
+            }
+            header.AddNL(u"after", 0, -1);
+            rtl::TMemoryStream stream;
+            TVDRTFSavingData saving;
+            ASSERT_TRUE(doc.SaveRTFToStream(stream, false, 0, gfx::clWindow, nullptr, saving,
+                                            vdrtfdtMain, true, false, &header, nullptr, nullptr,
+                                            nullptr, nullptr, nullptr))
+                << what;
+            const std::string rtf(reinterpret_cast<const char *>(stream.GetMemory()),
+                                  size_t(stream.GetSize()));
+            ASSERT_NE(rtf.find("{\\header"), std::string::npos) << what;
+            EXPECT_EQ(rtf.find("\\strike"), std::string::npos) << what;
+            EXPECT_EQ(rtf.find("HYPERLINK"), std::string::npos) << what;
+        }
     }
 }
 

@@ -2,7 +2,8 @@
 # Sources.cmake (list(APPEND VIZIVODU_TEST_SOURCES formats/<format>/<Unit>_test.cpp ...)), and the
 # entry point by format.
 list(APPEND VIZIVODU_TEST_SOURCES formats/VDFileFormats_test.cpp formats/RoundTrip_test.cpp
-     formats/RoundTripKeeps_test.cpp formats/Headings_test.cpp formats/RTFLengthLimits_test.cpp
+     formats/RoundTripKeeps_test.cpp formats/RoundTripTemplates_test.cpp
+     formats/Headings_test.cpp formats/RTFLengthLimits_test.cpp
      formats/RTFTablesSavedTwice_test.cpp formats/RTFTypographicWords_test.cpp
      formats/RTFNulInNames_test.cpp formats/RoundTripHidden_test.cpp
      formats/PictureExport_test.cpp formats/ScannedPictures_test.cpp)

@@ -275,9 +275,8 @@ TVDRTFErrorCode TVDRTFReader::RouteChar(uint8_t ch) {
         }
         break;
     case rdsStyleSheetEntry:
-        if (ch != ';') {
-            FTmpString.push_back(char(ch));
-        }
+        // Only the entry's last ";" ends its name (CalculateLinks): a name may hold others.
+        FTmpString.push_back(char(ch));
         break;
     case rdsBmkStart:
     case rdsAuthor:

@@ -373,13 +373,15 @@ void TVDRTFReader::ApplyParaProperty(uint8_t idx, int32_t value) {
         pp.Shading = std::clamp(value, 0, 10000);
         break;
     case 65:
-        pp.FOutlineLevel = value == INT32_MAX ? value : value + 1;
+        // Level 9 is body text: it takes a style's heading level away.
+        pp.FOutlineLevel = value == 9 ? 0 : value == INT32_MAX ? value : value + 1;
         break;
+    // "0" takes the keeping a paragraph's style gives away.
     case 71:
-        pp.FKeepLinesTogether = true;
+        pp.FKeepLinesTogether = value != 0;
         break;
     case 72:
-        pp.FKeepWithNext = true;
+        pp.FKeepWithNext = value != 0;
         break;
     case 73:
         pp.FWidowOrphanControl = TVDRTFParaWidowOrphanControl(value);
@@ -493,7 +495,10 @@ void TVDRTFReader::ApplyBorderProperty(uint8_t idx, int32_t value) {
 
 void TVDRTFReader::ApplyBorderSideProperty(TVDRTFBorderSide &side, uint8_t idx, int32_t value) {
     if (idx == 57) {
-        if (side.FBorderType == rtf_brdr_None) {
+        // "\brdrnone" takes the side's border away, one the paragraph's style gave among them.
+        if (value == rtf_brdr_None) {
+            side = TVDRTFBorderSide();
+        } else if (side.FBorderType == rtf_brdr_None) {
             side.FBorderType = TVDRTFBorderType(value);
             if (value != rtf_brdr_None && side.FWidthTw == 0) {
                 side.FWidthTw = 10;

@@ -229,6 +229,9 @@ int32_t TVDRTFStyleSheet::GetCharEntry(int32_t number) {
 void TVDRTFStyleSheet::CalculateLinks() {
     for (TVDRTFStyleSheetEntry &entry : FItems) {
         entry.FName = rtl::Trim(entry.FName);
+        if (entry.FName.ends_with(u';')) {
+            entry.FName = rtl::Trim(entry.FName.substr(0, entry.FName.size() - 1));
+        }
         entry.FLinkIndex = GetEntry(entry.FLinkNumber);
         entry.FBasedOnIndex = GetEntry(entry.FBasedOnNumber);
         entry.FNextIndex = GetEntry(entry.FNextNumber);

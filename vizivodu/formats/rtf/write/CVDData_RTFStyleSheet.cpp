@@ -48,6 +48,7 @@ AnsiString TemplateCharOffWords(const TVDStyleTemplate &templ, const TFontInfo &
         {vdfiAllCaps, text.GetStyleEx().Contains(vdfsAllCaps), "\\caps0"},
         {vdfiHidden, text.GetOptions().Contains(vdteoHidden), "\\v0"},
         {vdfiSubSuperScriptType, text.GetSubSuperScriptType() != vdsssNormal, "\\nosupersub"},
+        {vdfiBiDiMode, text.GetBiDiMode() != vdbdUnspecified, "\\ltrch"},
     };
     const struct {
         TVDFontInfoProperty Property;
@@ -87,35 +88,46 @@ AnsiString TemplateCharOffWords(const TVDStyleTemplate &templ, const TFontInfo &
     return s;
 }
 
-// The same for a paragraph template: single spacing, no widow control, no background, no
-// border. No word takes a base's tab stops away (docs: what our RTF cannot say).
-AnsiString TemplateParaOffWords(const TVDStyleTemplate &templ, const TParaInfo &para,
-                                const TCustomVDRTFTables &tables) {
-    if (!templ.GetParent()) {
-        return {};
-    }
-    const TVDParaInfoProperties own = templ.ValidParaProperties;
+} // namespace
+
+AnsiString ParaOffWords(const TParaInfo &entry, const TParaInfo &para,
+                        const TCustomVDRTFTables &tables) {
     AnsiString s;
-    if (own.Contains(vdpiLineSpacing) && para.GetLineSpacingType() == vdlsPercent &&
-        para.GetLineSpacing() == 100) {
+    const bool singleWritten = para.GetLineSpacingType() == vdlsPercent
+                                   ? para.GetLineSpacing() == 100
+                                   : para.GetLineSpacingType() == vdlsSpaceBetween;
+    if (entry.HasLineSpacing() && singleWritten) {
         s += "\\sl240\\slmult1";
     }
-    if (own.Contains(vdpiWidowOrphanControl) &&
-        !para.GetOptions().Contains(vdpaoWidowOrphanControl)) {
+    const TVDParaOptions on = entry.GetOptions() - para.GetOptions();
+    if (on.Contains(vdpaoKeepLinesTogether)) {
+        s += "\\keep0";
+    }
+    if (on.Contains(vdpaoKeepWithNext)) {
+        s += "\\keepn0";
+    }
+    if (on.Contains(vdpaoWidowOrphanControl)) {
         s += "\\nowidctlpar";
     }
+    if (entry.IsHeading(9) && !para.IsHeading(9)) {
+        s += "\\outlinelevel9";
+    }
+    if (entry.GetBiDiMode() == vdbdRightToLeft && para.GetBiDiMode() == vdbdUnspecified) {
+        s += "\\ltrpar";
+    }
     const int32_t automatic = tables.GetColorIndex(gfx::clWindowText);
-    if (own.Contains(vdpiBackground_Color) && para.GetBackground().Color == gfx::clNone &&
+    if (entry.GetBackground().Color != gfx::clNone && para.GetBackground().Color == gfx::clNone &&
         automatic >= 0) {
         s += "\\cbpat" + std::to_string(automatic);
     }
-    if (own.Contains(vdpiBorder_Style) && para.GetBorder().Style == vdbNone) {
+    const auto bordered = [](const TVDBorder &b) {
+        return b.Style != vdbNone && b.Color != gfx::clNone;
+    };
+    if (bordered(entry.GetBorder()) && !bordered(para.GetBorder())) {
         s += "\\box\\brdrnone";
     }
     return s;
 }
-
-} // namespace
 
 // A paragraph template's root keeps what RTF gave it beyond its own properties (the size RTF
 // writers give by habit): written as the defaults, a template based on the root whose size
@@ -168,7 +180,19 @@ void TVDRTFDocWriter::WriteStyleTemplate(const TVDTemplateChains &chains, int32_
         TParaInfo para(nullptr);
         chains.ParaFormatting(index, para);
         para.SaveRTFToStream(FStream, &tables, 0, AnsiString(), FStyle);
-        RTFWrite(FStream, TemplateParaOffWords(templ, para, tables) + " ");
+        // What the template turns off that its base turns on: the reader starts an entry from
+        // its base's formatting. No word takes a base's tab stops away (docs: what our RTF
+        // cannot say).
+        if (const TVDStyleTemplate *parent = templ.GetParent()) {
+            TParaInfo base(nullptr);
+            if (const int32_t at = chains.IndexOf(parent); at >= 0) {
+                chains.ParaFormatting(at, base);
+            } else {
+                TVDStyleTemplate::ApplyToParaStyle(parent, base);
+            }
+            RTFWrite(FStream, ParaOffWords(base, para, tables));
+        }
+        RTFWrite(FStream, " ");
     }
     if (const TVDStyleTemplate *parent = templ.GetParent()) {
         RTFWrite(FStream,

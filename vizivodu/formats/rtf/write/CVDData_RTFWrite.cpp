@@ -14,6 +14,7 @@
 #include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Para.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -87,9 +88,22 @@ const TVDListLevel *MarkerLevel(TCustomVDItemInfo *marker, const TVDStyle &style
 
 } // namespace
 
+const AnsiString &TVDRTFDocWriter::EntryOffWords(const TVDStyleTemplate &templ, int32_t index) {
+    const auto found = FEntryOffWords.find(index);
+    if (found != FEntryOffWords.end()) {
+        return found->second;
+    }
+    TParaInfo shown(nullptr);
+    TVDStyleTemplate::ApplyToParaStyle(&templ, shown);
+    return FEntryOffWords[index] =
+               ParaOffWords(shown, FStyle.GetParaStyles().GetItem(index), *FSaving.RTFTables);
+}
+
 void TVDRTFDocWriter::WriteParaFormatting(int32_t index, TCustomVDItemInfo *marker,
                                           bool inStyleSheet) {
     const TParaInfos &paras = FStyle.GetParaStyles();
+    // The template whose style sheet entry the paragraph names.
+    const TVDStyleTemplate *entry = nullptr;
     if (!inStyleSheet) {
         if (FData.UseStyleTemplates()) {
             const int32_t number =
@@ -98,6 +112,8 @@ void TVDRTFDocWriter::WriteParaFormatting(int32_t index, TCustomVDItemInfo *mark
                     : -1;
             if (number >= 0) {
                 RTFWrite(FStream, "\\s" + std::to_string(number));
+                entry = FStyle.GetStyleTemplates().FindItemById(
+                    paras.GetItem(index).GetStyleTemplateId());
             }
         } else if (FData.GetRTFOptions().Contains(vdrtfSaveStyleSheet) && index >= 0 &&
                    index < paras.GetCount() && paras.GetItem(index).GetStandard()) {
@@ -140,6 +156,9 @@ void TVDRTFDocWriter::WriteParaFormatting(int32_t index, TCustomVDItemInfo *mark
         rightToLeft.SaveRTFToStream(FStream, FSaving.RTFTables.get(), minTab, fili, FStyle);
     } else {
         para.SaveRTFToStream(FStream, FSaving.RTFTables.get(), minTab, fili, FStyle);
+    }
+    if (entry) {
+        RTFWrite(FStream, EntryOffWords(*entry, styleIndex));
     }
     if (!inStyleSheet) {
         RTFWrite(FStream, FLevel == 1 ? "\\intbl" : "\\itap" + std::to_string(FLevel));
@@ -350,6 +369,24 @@ int32_t TVDRTFDocWriter::ActualAssociatedStyle(TCustomVDItemInfo &item) {
     return actual;
 }
 
+// Notes stand in the main text only, boxes in it and in headers and footers, a note's reference
+// mark in notes and sidenotes: elsewhere they write nothing, and their formatting and link
+// written before them came back as a text style of nothing.
+bool TVDRTFDocWriter::LeftOut(const TCustomVDItemInfo &item) const {
+    switch (item.StyleNo) {
+    case StyleNoFootnote:
+    case StyleNoEndnote:
+        return FDocType != vdrtfdtMain;
+    case StyleNoSidenote:
+    case StyleNoTextBox:
+        return FDocType != vdrtfdtMain && FDocType != vdrtfdtHeaderFooter;
+    case StyleNoNoteReference:
+        return FDocType != vdrtfdtNote && FDocType != vdrtfdtSidenote;
+    default:
+        return false;
+    }
+}
+
 void TVDRTFDocWriter::WriteItem(int32_t itemNo, int32_t fromOffs, int32_t toOffs,
                                 int32_t prevItemNo) {
     TCustomVDItemInfo &item = *FData.GetItem(itemNo);
@@ -363,6 +400,9 @@ void TVDRTFDocWriter::WriteItem(int32_t itemNo, int32_t fromOffs, int32_t toOffs
     const bool bookmarkAfter = bookmark && item.StyleNo == StyleNoListMarker;
     if (bookmark && !bookmarkAfter) {
         WriteBookmark(item.Checkpoint->Name);
+    }
+    if (LeftOut(item)) {
+        return;
     }
     int32_t styleNo = item.IsText() ? item.StyleNo : item.GetAssociatedTextStyleNo();
     bool textLike = false;

@@ -49,6 +49,13 @@ std::string RTFHiddenGroup(std::string_view code);
 // defaults.
 void TemplateRTFCharFormatting(const TVDStyleTemplate &templ, TFontInfo &text);
 
+// The words that take away from a paragraph what the style sheet entry it names gives it and
+// its own formatting, written in full, does not say: the reader starts a paragraph from its
+// entry's formatting, so a paragraph without the keep, spacing, background, border, outline
+// level or direction of its template came back with them.
+AnsiString ParaOffWords(const TParaInfo &entry, const TParaInfo &para,
+                        const TCustomVDRTFTables &tables);
+
 // The formatting every template of a sheet shows through its chain of bases, each template's
 // chain made from its base's once a save: walked for each template, a sheet whose templates are
 // each based on the one before cost the square of its length. A chain that ends in a circle or
@@ -147,11 +154,16 @@ private:
     void WriteTemplateCharFormatting(const TVDTemplateChains &chains, int32_t index);
     // The template's style sheet number (-1 when it has none) from its id.
     int32_t TemplateStyleSheetIndex(TVDStyleTemplateId id, bool charStyle) const;
+    // ParaOffWords of paragraph style index after the entry of its template, found once a
+    // style.
+    const AnsiString &EntryOffWords(const TVDStyleTemplate &templ, int32_t index);
     void WriteListTable(TCustomVDData *const headers[6]);
     void WriteListLevel(int32_t listNo, TVDListLevel &level);
     void WriteListOverrides(TCustomVDData *const headers[6], const std::vector<int32_t> &listIds);
     void WriteExtra(TVDRTFSaveArea area, const void *obj, int32_t index1, int32_t index2,
                     bool inStyleSheet);
+    // Whether the item writes nothing in this kind of document.
+    bool LeftOut(const TCustomVDItemInfo &item) const;
     // One item; startOffs/endOffs cut a text item of a selection (0 for whole).
     void WriteItem(int32_t itemNo, int32_t fromOffs, int32_t toOffs, int32_t prevItemNo);
     // A non-text item's associated text style, resolved and with style templates applied.
@@ -196,6 +208,7 @@ private:
     // there stands until a "\\plain"); what is no text and not hidden turns it off first.
     bool FCharsHidden = false;
     int32_t FLastDirPara = -1;
+    std::unordered_map<int32_t, AnsiString> FEntryOffWords;
     // The paragraph formatting in force asks a page break (\\pagebb), which stands until a
     // "\\pard": the next paragraph states its own.
     bool FPageBreakInForce = false;

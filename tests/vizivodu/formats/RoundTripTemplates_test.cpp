@@ -1,0 +1,199 @@
+// What style templates lost through RTF until mended: names holding ";", what a paragraph turns
+// off that its template turns on, and a text direction a template turns off.
+#include "vizivodu/VDStartup.h"
+#include "vizivodu/styles/VDStyle.h"
+#include "vizivodu/styles/VDStyle_Para.h"
+#include "vizivodu/styles/VDStyle_Templates.h"
+#include "vizivodu/styles/VDStyle_Text.h"
+
+#include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
+
+#include "platform/rtl/System.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace vizivodu {
+namespace {
+
+class RoundTripTemplates : public testing::Test {
+protected:
+    static void SetUpTestSuite() { InitializeLibrary(); }
+};
+
+// A template's name holding ";" (anywhere, or all of it) comes back whole from RTF, for every
+// kind. Mended: the reader dropped every ";" of a style sheet entry, not only the one that ends
+// its name, so "Template 2;" came back as "Template 2" and its styles lost it.
+TEST_F(RoundTripTemplates, ATemplateNameHoldingASemicolonComesBackWhole) {
+    constexpr const char16_t *kNames[] = {u"Template 2;", u"a;b", u"x;;", u";", u"Normal"};
+    for (const TVDStyleTemplateKind kind : {vdstkText, vdstkPara, vdstkParaText}) {
+        for (const char16_t *name : kNames) {
+            const std::string what =
+                rtl::Utf16ToUtf8(name) + " of kind " + std::to_string(int32_t(kind));
+            TVDStyle source(nullptr);
+            TVDStyleTemplate &t = source.GetStyleTemplates().Add();
+            t.SetName(name);
+            t.SetKind(kind);
+            test::TTestDocument doc(&source);
+            doc.StyleTemplates = true;
+            doc.AddNL(u"x", 0, 0);
+
+            TVDStyle style(nullptr);
+            test::TTestDocument read(&style);
+            read.StyleTemplates = true;
+            TVDRTFReaderProperties props;
+            props.SetTextStyleMode(vdrsAddIfNeeded);
+            props.SetParaStyleMode(vdrsAddIfNeeded);
+            ASSERT_EQ(test::ReadRTFBytes(test::SaveRTFBytes(doc), read, props), rtf_ec_OK) << what;
+            EXPECT_NE(style.GetStyleTemplates().FindItemByName(name), nullptr) << what;
+        }
+    }
+}
+
+// A paragraph keeps off what its template turns on, for every paragraph property RTF states by
+// a word that is only ever on. Mended: the reader starts a paragraph from the formatting of the
+// style it names, and the writer stated only what the paragraph has on: a paragraph of the
+// Normal template that keeps its lines apart came back keeping them together, with the
+// template's spacing, background, border, heading level and direction.
+TEST_F(RoundTripTemplates, AParagraphKeepsOffWhatItsTemplateTurnsOn) {
+    struct TCase {
+        const char *Name;
+        TVDParaInfoProperty Property;
+        std::function<void(TCustomVDParaInfo &)> TurnOn;
+        std::function<bool(const TCustomVDParaInfo &)> IsOn;
+    };
+    const auto option = [](const char *name, TVDParaInfoProperty property, TVDParaOption o) {
+        return TCase{
+            name, property,
+            [o](TCustomVDParaInfo &p) { p.SetOptions(p.GetOptions() + TVDParaOptions{o}); },
+            [o](const TCustomVDParaInfo &p) { return p.GetOptions().Contains(o); }};
+    };
+    std::vector<TCase> cases = {
+        option("keep", vdpiKeepLinesTogether, vdpaoKeepLinesTogether),
+        option("keep with next", vdpiKeepWithNext, vdpaoKeepWithNext),
+        option("widow control", vdpiWidowOrphanControl, vdpaoWidowOrphanControl)};
+    cases.push_back({"heading", vdpiOutlineLevel,
+                     [](TCustomVDParaInfo &p) { p.SetOutlineLevel(2); },
+                     [](const TCustomVDParaInfo &p) { return p.GetOutlineLevel() != 0; }});
+    cases.push_back(
+        {"right to left", vdpiBiDiMode,
+         [](TCustomVDParaInfo &p) { p.SetBiDiMode(vdbdRightToLeft); },
+         [](const TCustomVDParaInfo &p) { return p.GetBiDiMode() == vdbdRightToLeft; }});
+    cases.push_back(
+        {"background", vdpiBackground_Color,
+         [](TCustomVDParaInfo &p) { p.GetBackground().Color = gfx::clYellow; },
+         [](const TCustomVDParaInfo &p) { return p.GetBackground().Color != gfx::clNone; }});
+    cases.push_back({"border", vdpiBorder_Style,
+                     [](TCustomVDParaInfo &p) {
+                         TVDBorder &b = p.GetBorder();
+                         b.Style = vdbSingle;
+                         b.Width = 1;
+                         b.Color = gfx::clRed;
+                         b.VisibleBorders.SetValues(true, true, true, true);
+                     },
+                     [](const TCustomVDParaInfo &p) { return p.GetBorder().Style != vdbNone; }});
+    cases.push_back({"line spacing", vdpiLineSpacing,
+                     [](TCustomVDParaInfo &p) {
+                         p.SetLineSpacingType(vdlsPercent);
+                         p.SetLineSpacing(200);
+                     },
+                     [](const TCustomVDParaInfo &p) { return p.HasLineSpacing(); }});
+    for (const TCase &c : cases) {
+        TVDParaInfoProperties set{c.Property};
+        if (c.Property == vdpiBorder_Style) {
+            set = set + TVDParaInfoProperties{vdpiBorder_Color,     vdpiBorder_Width,
+                                              vdpiBorder_Vis_Left,  vdpiBorder_Vis_Top,
+                                              vdpiBorder_Vis_Right, vdpiBorder_Vis_Bottom};
+        }
+        if (c.Property == vdpiLineSpacing) {
+            set.Include(vdpiLineSpacingType);
+        }
+        // The paragraph turns it off in Normal's paragraph style, or in a template based on
+        // Normal that turns it off itself.
+        for (const bool child : {false, true}) {
+            const std::string what = std::string(c.Name) + (child ? " (in a child)" : "");
+            TVDStyle source(nullptr);
+            TVDStyleTemplate &normal = source.GetStyleTemplates().Add();
+            normal.SetName(u"Normal");
+            c.TurnOn(normal.GetParaStyle());
+            normal.ValidParaProperties = set;
+            TVDStyleTemplate *templ = &normal;
+            if (child) {
+                templ = &source.GetStyleTemplates().Add();
+                templ->SetName(u"Child");
+                templ->SetKind(vdstkPara);
+                templ->SetParentId(normal.GetId());
+                templ->ValidParaProperties = set;
+            }
+            TParaInfo &para = source.GetParaStyles().GetItem(0);
+            para.SetStyleTemplateId(templ->GetId());
+            TVDStyleTemplate::UpdateModifiedParaStyleProperties(templ, para);
+            ASSERT_FALSE(c.IsOn(para)) << what;
+            test::TTestDocument doc(&source);
+            doc.StyleTemplates = true;
+            doc.AddNL(u"x", 0, 0);
+
+            TVDStyle style(nullptr);
+            test::TTestDocument read(&style);
+            read.StyleTemplates = true;
+            TVDRTFReaderProperties props;
+            props.SetTextStyleMode(vdrsAddIfNeeded);
+            props.SetParaStyleMode(vdrsAddIfNeeded);
+            ASSERT_EQ(test::ReadRTFBytes(test::SaveRTFBytes(doc), read, props), rtf_ec_OK) << what;
+            ASSERT_GT(read.ItemCount(), 0) << what;
+            const TParaInfo &readPara = style.GetParaStyles().GetItem(read.GetItem(0)->ParaNo);
+            EXPECT_FALSE(c.IsOn(readPara)) << what;
+            const TVDStyleTemplate *readTempl =
+                style.GetStyleTemplates().FindItemByName(child ? u"Child" : u"Normal");
+            ASSERT_NE(readTempl, nullptr) << what;
+            EXPECT_EQ(readPara.GetStyleTemplateId(), readTempl->GetId()) << what;
+            TParaInfo shown(nullptr);
+            TVDStyleTemplate::ApplyToParaStyle(readTempl, shown);
+            EXPECT_EQ(c.IsOn(shown), !child) << what;
+        }
+    }
+}
+
+// A template whose base writes right to left and that writes in no direction of its own comes
+// back so, a character template and a paragraph template alike. Mended: nothing said so, and
+// the reader gave it its base's direction again.
+TEST_F(RoundTripTemplates, ATemplateKeepsOffTheTextDirectionOfItsBase) {
+    for (const TVDStyleTemplateKind kind : {vdstkText, vdstkPara}) {
+        const std::string what = kind == vdstkText ? "character" : "paragraph";
+        TVDStyle source(nullptr);
+        TVDStyleTemplateCollection &templates = source.GetStyleTemplates();
+        TVDStyleTemplate &base = templates.Add();
+        base.SetName(kind == vdstkText ? u"Base" : u"Normal");
+        base.SetKind(kind);
+        base.GetTextStyle().SetBiDiMode(vdbdRightToLeft);
+        base.ValidTextProperties.Include(vdfiBiDiMode);
+        TVDStyleTemplate &child = templates.Add();
+        child.SetName(u"Child");
+        child.SetKind(kind);
+        child.SetParentId(base.GetId());
+        child.ValidTextProperties.Include(vdfiBiDiMode);
+        test::TTestDocument doc(&source);
+        doc.StyleTemplates = true;
+        doc.AddNL(u"x", 0, 0);
+
+        TVDStyle style(nullptr);
+        test::TTestDocument read(&style);
+        read.StyleTemplates = true;
+        TVDRTFReaderProperties props;
+        props.SetTextStyleMode(vdrsAddIfNeeded);
+        props.SetParaStyleMode(vdrsAddIfNeeded);
+        ASSERT_EQ(test::ReadRTFBytes(test::SaveRTFBytes(doc), read, props), rtf_ec_OK) << what;
+        const TVDStyleTemplate *readChild = style.GetStyleTemplates().FindItemByName(u"Child");
+        ASSERT_NE(readChild, nullptr) << what;
+        TFontInfo shown(nullptr);
+        TVDStyleTemplate::ApplyToTextStyle(readChild, shown, nullptr);
+        EXPECT_EQ(shown.GetBiDiMode(), vdbdUnspecified) << what;
+    }
+}
+
+} // namespace
+} // namespace vizivodu
