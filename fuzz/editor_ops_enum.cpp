@@ -300,8 +300,6 @@ struct TLeftOut {
     const char *Fault;
 };
 const std::vector<TLeftOut> SampleLeftOut = {
-    {"BuildDrainBoth", "the merged cell open, undo limit -1",
-     "a note in a drained table's cell keeps the freed scratch document as its root"},
     {"InsertInnerNative", "the caret in hidden text, undo limit -1",
      "native bytes inserted in the innermost editor report their change twice"},
     {"InnerTableBorderWidth", "a cell open, undo limit 1",
