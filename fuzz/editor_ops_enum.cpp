@@ -300,19 +300,12 @@ struct TLeftOut {
     const char *Fault;
 };
 const std::vector<TLeftOut> SampleLeftOut = {
-    {"InsertInnerNative", "the caret in hidden text, undo limit -1",
-     "native bytes inserted in the innermost editor report their change twice"},
     {"InnerTableBorderWidth", "a cell open, undo limit 1",
      "a caret handler that closes the cell during a nested table's border width leaves the "
      "layout stale"},
     {"OuterEditCell", "a cell open, undo limit 1",
      "a handler of the cell's opening that converts the style and clears the document: the "
      "native save fails and the cell's editor outlives its table, painted by the next program"},
-    {"TypeOverSelection", "the caret in hidden text, undo limit 0",
-     "a character typed over a selected list item reports its change twice"},
-    {"DoubleClickText", "a cell of a table nested twice open, undo limit -1",
-     "a re-arming handler of a cell's end of editing that presses Enter and then types: the "
-     "character typed reports its change twice"},
     {"NoteReplaced", "the caret in protected text, undo limit -1",
      "a re-arming item-action handler that cuts and then undoes during a note's replacement: "
      "undoing everything does not give the starting document back"},
