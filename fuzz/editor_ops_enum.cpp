@@ -306,9 +306,6 @@ const std::vector<TLeftOut> SampleLeftOut = {
     {"OuterEditCell", "a cell open, undo limit 1",
      "a handler of the cell's opening that converts the style and clears the document: the "
      "native save fails and the cell's editor outlives its table, painted by the next program"},
-    {"NoteReplaced", "the caret in protected text, undo limit -1",
-     "a re-arming item-action handler that cuts and then undoes during a note's replacement: "
-     "undoing everything does not give the starting document back"},
 };
 
 bool LeftOutOfSample(const TCase &raiser, const TState &s) {
