@@ -299,20 +299,7 @@ struct TLeftOut {
     const char *State;
     const char *Fault;
 };
-const std::vector<TLeftOut> SampleLeftOut = {
-    {"BuildDrainBoth", "the merged cell open, undo limit -1",
-     "a note in a drained table's cell keeps the freed scratch document as its root"},
-    {"InsertInnerNative", "the caret in hidden text, undo limit -1",
-     "native bytes inserted in the innermost editor report their change twice"},
-    {"TypeOverSelection", "the caret in hidden text, undo limit 0",
-     "a character typed over a selected list item reports its change twice"},
-    {"DoubleClickText", "a cell of a table nested twice open, undo limit -1",
-     "a re-arming handler of a cell's end of editing that presses Enter and then types: the "
-     "character typed reports its change twice"},
-    {"NoteReplaced", "the caret in protected text, undo limit -1",
-     "a re-arming item-action handler that cuts and then undoes during a note's replacement: "
-     "undoing everything does not give the starting document back"},
-};
+const std::vector<TLeftOut> SampleLeftOut = {};
 
 bool LeftOutOfSample(const TCase &raiser, const TState &s) {
     return std::any_of(SampleLeftOut.begin(), SampleLeftOut.end(), [&](const TLeftOut &l) {

@@ -737,7 +737,9 @@ void TCustomVDData::AssignItemsFrom(TCustomVDData &source) {
 void TCustomVDData::AppendFrom(TCustomVDData &source) {
     // The count of the start: a document appended to itself grows while it is copied.
     const int32_t count = source.ItemCount();
-    for (int32_t i = 0; i < count; ++i) {
+    // An item-action handler of the copies may clear the source (this document itself): the
+    // copying ends with the items the source still holds.
+    for (int32_t i = 0; i < count && i < source.ItemCount(); ++i) {
         TCustomVDItemInfo *original = source.GetItem(i);
         std::unique_ptr<TCustomVDItemInfo> copy = original->CreateCopy(this, true);
         if (!copy->GetBoolValue(vdbpValid)) {
@@ -782,16 +784,25 @@ void TCustomVDData::DrainFrom(TCustomVDData *victim) {
             RecountWhatRemains(*victim);
         }
     }
-    const int32_t first = ItemCount();
     // Each item carries its checkpoint along (AddItemR turns it into a pending one here); the
     // victim's chain is dropped whole afterwards.
+    std::vector<const TCustomVDItemInfo *> moved;
     for (int32_t i = 0; i < victim->ItemCount(); ++i) {
         std::unique_ptr<TCustomVDItemInfo> item = victim->FItems->ReleaseObject(i);
         if (item->GetSameAsPrev()) {
             item->ParaNo = -1;
         }
+        moved.push_back(item.get());
         TVDRawByteString text = std::move(item->ItemText);
         AddItemR(std::move(text), std::move(item), true);
+    }
+    // An item-action handler of the moved items may have cleared this document or changed it
+    // meanwhile: the moved items that stand at its end, one after another, are told where they
+    // stand and join the lists (those freed with the clear are gone).
+    int32_t first = ItemCount();
+    while (!moved.empty() && first > 0 && GetItem(first - 1) == moved.back()) {
+        moved.pop_back();
+        --first;
     }
     if (otherTree) {
         TellItemsInsideWhereTheyStand(*this, first, ItemCount() - 1);

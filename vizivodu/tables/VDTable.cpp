@@ -11,10 +11,10 @@
 #include "vizivodu/viewer/ViziVodu.h"
 
 #include "platform/gfx/Bitmap.h"
-#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Cursors.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -540,39 +540,57 @@ void TVDTableItemInfo::Inserting(TCustomVDData *vdData, TVDRawByteString &text, 
     TVDFullLineItemInfo::Inserting(vdData, text, safe);
 }
 
+namespace {
+
+// A root document (or one without a parent) takes the registrations of a new table's cell
+// items; any other must already lie inside an item, or its items would join lists they cannot
+// reach yet.
+bool CellItemsMayJoin(TCustomVDData &vdData) {
+    if (vdData.GetFlags().Contains(vdflRoot) || vdData.GetAbsoluteParentData() == nullptr) {
+        return true;
+    }
+    int32_t parentItemNo = -1;
+    std::unique_ptr<TVDStoreSubVDData> location;
+    vdData.GetParentInfo(parentItemNo, location);
+    return parentItemNo >= 0;
+}
+
+// The cells' items join their lists and are told they stand in their cells; false when a
+// handler of those notices freed the table.
+bool JoinCellItems(TVDTableItemInfo &table) {
+    const std::weak_ptr<const char> alive = table.GetRows().LifeToken();
+    for (int32_t r = 0; r < table.GetRowCount(); ++r) {
+        TVDTableRow *row = table.GetRows().Get(r);
+        for (int32_t c = 0; c < row->GetCount(); ++c) {
+            TVDTableCellData *cell = row->Get(c);
+            for (int32_t i = 0; cell && i < cell->ItemCount(); ++i) {
+                cell->DoOnAddSpecialItem(i);
+                cell->GetItem(i)->Inserted(cell, i);
+                if (alive.expired()) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void TVDTableItemInfo::Inserted(TCustomVDData *vdData, int32_t itemNo) {
-    TVDFullLineItemInfo::Inserted(vdData, itemNo);
     // The cells' items reach their document's lists through the table's item number: without
     // it each would search the document for the table (reading and freeing a long document
     // took time quadratic in its tables).
     CachedItemNo.store(itemNo, std::memory_order_relaxed);
-    if (!FState.Contains(vdtsJustCreated) || !vdData) {
-        return;
-    }
-    // A root document (or one without a parent) takes the registrations; any other must
-    // already lie inside an item, or its items would join lists they cannot reach yet.
-    if (!vdData->GetFlags().Contains(vdflRoot) && vdData->GetAbsoluteParentData() != nullptr) {
-        int32_t parentItemNo = -1;
-        std::unique_ptr<TVDStoreSubVDData> location;
-        vdData->GetParentInfo(parentItemNo, location);
-        if (parentItemNo < 0) {
+    if (vdData && FState.Contains(vdtsJustCreated) && CellItemsMayJoin(*vdData)) {
+        FState.Exclude(vdtsJustCreated);
+        if (!JoinCellItems(*this)) {
             return;
         }
     }
-    const rtl::TScopeExit clear([this]() noexcept { FState.Exclude(vdtsJustCreated); });
-    for (int32_t r = 0; r < GetRowCount(); ++r) {
-        TVDTableRow *row = FRows->Get(r);
-        for (int32_t c = 0; c < row->GetCount(); ++c) {
-            TVDTableCellData *cell = row->Get(c);
-            if (!cell) {
-                continue;
-            }
-            for (int32_t i = 0; i < cell->ItemCount(); ++i) {
-                cell->DoOnAddSpecialItem(i);
-                cell->GetItem(i)->Inserted(cell, i);
-            }
-        }
-    }
+    // The notice comes last, after the cells' own: a handler there may clear the document, and
+    // the table with it.
+    TVDFullLineItemInfo::Inserted(vdData, itemNo);
 }
 
 // ---- Item answers ----

@@ -7,6 +7,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_Checkpoints_test.cpp
     editing/control/ViziVoduEdit_Clipboard_test.cpp
     editing/control/ViziVoduEdit_CodePages_test.cpp
+    editing/control/ViziVoduEdit_BuildClearedByHandler_test.cpp
     editing/control/ViziVoduEdit_CaretShow_test.cpp
     editing/control/ViziVoduEdit_CellHandlers_test.cpp
     editing/control/ViziVoduEdit_ChangeReports_test.cpp
@@ -25,6 +26,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_ItemSetters_test.cpp
     editing/control/ViziVoduEdit_Items_test.cpp
     editing/control/ViziVoduEdit_Keys_test.cpp
+    editing/control/ViziVoduEdit_NoteReplacedHandlers_test.cpp
     editing/control/ViziVoduEdit_Numbering_test.cpp
     editing/control/ViziVoduEdit_ListPaste_test.cpp
     editing/control/ViziVoduEdit_Overlay_test.cpp

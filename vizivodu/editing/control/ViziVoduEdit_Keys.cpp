@@ -11,10 +11,28 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace vizivodu {
 
 namespace {
+
+// The editor whose key-down replaced the selection, the key's character still to come: the
+// deletion's change is held and reported once, with the character's, or at the key's release
+// when no character comes (a handler dropped it, or the key makes none). One key is down at a
+// time; the editor is only compared, never reached through this.
+const TCustomViziVoduEdit *SelectionReplacedBy = nullptr;
+bool SelectionReplacedReportDue = false;
+
+// Whether editor's key replaced the selection, whose report is then taken over by the caller.
+bool TakeReplacedSelection(const TCustomViziVoduEdit &editor, bool &reportDue) {
+    if (SelectionReplacedBy != &editor) {
+        return false;
+    }
+    SelectionReplacedBy = nullptr;
+    reportDue = std::exchange(SelectionReplacedReportDue, false) || reportDue;
+    return true;
+}
 
 // The text being composed shows in the current text style.
 void UpdateCompositionFont(TCustomViziVoduEdit &editor) {
@@ -106,6 +124,10 @@ uint16_t TCustomViziVoduEdit::MapKey(uint16_t key) {
 }
 
 void TCustomViziVoduEdit::KeyDown(uint16_t &key, ui::TShiftState shift) {
+    // A key that replaced the selection and never came up reports its change now.
+    if (bool due = false; TakeReplacedSelection(*this, due) && due) {
+        Change();
+    }
     TVDEditVDData &doc = GetEditVDData();
     doc.PrepareForEdit();
     TCustomViziVodu::KeyDown(key, shift);
@@ -147,14 +169,22 @@ void TCustomViziVoduEdit::KeyDown(uint16_t &key, ui::TShiftState shift) {
         return;
     }
     bool selectionChanged = false;
+    // A key that replaces the selection is one change, reported once: what key-down changes
+    // (the deletion, Enter's new paragraph) is held for the character the key brings.
+    TVDChangeReportsHeld reports(doc);
     // An item-action handler that cleared the document (or closed the cell) ends the key there.
     try {
-        if (KeyDownSelection(key, shift, selectionChanged)) {
-            return;
+        if (!KeyDownSelection(key, shift, selectionChanged)) {
+            KeyDownMapped(key, shift, selectionChanged);
         }
-        KeyDownMapped(key, shift, selectionChanged);
     } catch (const EVDDocumentCleared &) {
         key = 0;
+    }
+    bool due = reports.Release();
+    if (SelectionReplacedBy == this) {
+        SelectionReplacedReportDue = due;
+    } else if (due) {
+        Change();
     }
 }
 
@@ -219,6 +249,7 @@ bool TCustomViziVoduEdit::KeyDownSelection(uint16_t &key, ui::TShiftState shift,
     if (!BeforeChange(false)) {
         return true;
     }
+    SelectionReplacedBy = this;
     doc.DeleteSelection_();
     return false;
 }
@@ -330,6 +361,9 @@ void TCustomViziVoduEdit::FinishCaretKey(ui::TShiftState shift, bool selectionCh
 }
 
 void TCustomViziVoduEdit::KeyUp(uint16_t &key, ui::TShiftState shift) {
+    if (bool due = false; TakeReplacedSelection(*this, due) && due) {
+        Change();
+    }
     if (key == ui::VK_CONTROL) {
         GetEditVDData().ClearJumpsInfo();
         GenerateMouseMove();
@@ -338,55 +372,75 @@ void TCustomViziVoduEdit::KeyUp(uint16_t &key, ui::TShiftState shift) {
 }
 
 void TCustomViziVoduEdit::KeyPress(char16_t &key) {
-    TVDEditVDData &doc = GetEditVDData();
-    if (doc.State.Contains(vdstIgnoreNextChar)) {
-        return;
-    }
-    if ((key < 32 && key != u'\t') || key == 127) {
-        TCustomViziVodu::KeyPress(key);
-        return;
-    }
-    doc.State.Include(vdstKeyPress);
-    bool allowed = false;
-    try {
-        allowed = BeforeChange(false);
-    } catch (...) {
+    const auto type = [&] {
+        TVDEditVDData &doc = GetEditVDData();
+        if (doc.State.Contains(vdstIgnoreNextChar)) {
+            return;
+        }
+        if ((key < 32 && key != u'\t') || key == 127) {
+            this->TCustomViziVodu::KeyPress(key);
+            return;
+        }
+        doc.State.Include(vdstKeyPress);
+        bool allowed = false;
+        try {
+            allowed = BeforeChange(false);
+        } catch (...) {
+            doc.State.Exclude(vdstKeyPress);
+            throw;
+        }
         doc.State.Exclude(vdstKeyPress);
+        if (!allowed) {
+            return;
+        }
+        const bool handlerChanged = RunKeyPressHandlerHoldingSpelling(key);
+        if (key == 0 || doc.FPartialSelectedItem) {
+            if (key != 0) {
+                doc.Beep();
+            }
+            // A handler's change left the thread held for the key's change, which does not come.
+            if (handlerChanged) {
+                ContinueLiveSpellingAfterGroup();
+            }
+            return;
+        }
+        DeleteSelection();
+        // Deleting the selection was a change of its own, whose end let the thread go on: it is
+        // held again for the typing still to come, as the key's BeforeChange held it.
+        if (TVDWordEnumThread *thread = GetRootWordEnumThread();
+            thread && thread->GetStatus() == TVDWordEnumThread::wsWorking) {
+            thread->Stop(false, false);
+        }
+        const int32_t spaces = GetStyle()->GetSpacesInTab();
+        try {
+            if (key == u'\t' && spaces > 0) {
+                InsertText(rtl::UnicodeString(static_cast<size_t>(spaces), u' '));
+            } else if (key == u'\t') {
+                InsertText(u"\t");
+            } else {
+                doc.KeyPress(key);
+            }
+        } catch (const EVDDocumentCleared &) {
+            key = 0;
+        }
+    };
+    // The selection this key's key-down replaced is reported with the character, once.
+    bool replacedDue = false;
+    if (!TakeReplacedSelection(*this, replacedDue)) {
+        type();
+        return;
+    }
+    TVDChangeReportsHeld reports(GetEditVDData());
+    try {
+        type();
+    } catch (...) {
+        if (reports.Release() || replacedDue) {
+            Change();
+        }
         throw;
     }
-    doc.State.Exclude(vdstKeyPress);
-    if (!allowed) {
-        return;
-    }
-    const bool handlerChanged = RunKeyPressHandlerHoldingSpelling(key);
-    if (key == 0 || doc.FPartialSelectedItem) {
-        if (key != 0) {
-            doc.Beep();
-        }
-        // A handler's change left the thread held for the key's change, which does not come.
-        if (handlerChanged) {
-            ContinueLiveSpellingAfterGroup();
-        }
-        return;
-    }
-    DeleteSelection();
-    // Deleting the selection was a change of its own, whose end let the thread go on: it is held
-    // again for the typing still to come, as the key's BeforeChange held it.
-    if (TVDWordEnumThread *thread = GetRootWordEnumThread();
-        thread && thread->GetStatus() == TVDWordEnumThread::wsWorking) {
-        thread->Stop(false, false);
-    }
-    const int32_t spaces = GetStyle()->GetSpacesInTab();
-    try {
-        if (key == u'\t' && spaces > 0) {
-            InsertText(rtl::UnicodeString(static_cast<size_t>(spaces), u' '));
-        } else if (key == u'\t') {
-            InsertText(u"\t");
-        } else {
-            doc.KeyPress(key);
-        }
-    } catch (const EVDDocumentCleared &) {
-        key = 0;
+    if (reports.Release() || replacedDue) {
+        Change();
     }
 }
 
@@ -453,14 +507,19 @@ void TCustomViziVoduEdit::UniCharMessage(ui::TMessage &message) {
     if (!BeforeChange(false)) {
         return;
     }
-    doc.DeleteSelection_();
-    const auto unit = static_cast<char16_t>(message.WParam & 0xFFFF);
-    TVDRawByteString raw;
-    raw += static_cast<char>(unit & 0xFF);
-    raw += static_cast<char>(unit >> 8);
+    // The character replaces the selection: one change, reported once.
+    TVDChangeReportsHeld reports(doc);
     try {
+        doc.DeleteSelection_();
+        const auto unit = static_cast<char16_t>(message.WParam & 0xFFFF);
+        TVDRawByteString raw;
+        raw += static_cast<char>(unit & 0xFF);
+        raw += static_cast<char>(unit >> 8);
         doc.InsertTextTyping(raw, unit);
     } catch (const EVDDocumentCleared &) {
+    }
+    if (reports.Release()) {
+        Change();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "vizivodu/editing/data/VDEVDData.h"
 #include "vizivodu/editing/undo/VDUndo_Records.h"
 #include "vizivodu/styles/VDEditorHooks.h"
+#include "vizivodu/viewer/VDQuietItemMoves.h"
 
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/ScopeExit.h"
@@ -13,6 +14,12 @@
 namespace vizivodu {
 
 void TCustomVDNoteItemInfo::DoReplaceDocument(rtl::TStream *stream, int32_t itemNo) {
+    // The content is kept and swapped unheard, as a cell's items move into its editor: an
+    // item-action handler told of the items written, going out or coming in would meet the
+    // replacement half done, with its record made, and could undo that record before the new
+    // content was in (which then stayed without one) or clear the document and free the note
+    // under its own load.
+    const TVDQuietItemMoves quiet(GetDocument(), GetDocument());
     TVDUndoChangeItemDocInfo *info = nullptr;
     if (auto *edit = dynamic_cast<TVDEditVDData *>(GetParentVDData())) {
         if (itemNo < 0) {

@@ -6,6 +6,7 @@
 
 #include "vizivodu/base/VDClasses.h"
 #include "vizivodu/formats/vdf/VDTable_Stream.h"
+#include "vizivodu/viewer/VDQuietItemMoves.h"
 
 namespace vizivodu {
 
@@ -31,7 +32,10 @@ void TVDTableItemInfo::Assign(const TCustomVDItemInfo &source) {
                 TVDTableCellData *cell = GetCells(r, c);
                 TVDTableCellData *original = table.GetCells(r, c);
                 // A new cell holds an empty line; the copy holds the original's lines only.
+                // The copy stands in no document yet (its placement tells its cells' items):
+                // a handler told of them now could clear the document and free the original.
                 if (cell != nullptr && original != nullptr) {
+                    const TVDQuietItemMoves quiet(*original, *cell);
                     cell->Clear();
                     cell->AppendFrom(*original);
                 }

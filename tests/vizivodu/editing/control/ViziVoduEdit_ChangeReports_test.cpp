@@ -51,9 +51,9 @@ gfx::TPoint StartOfText(test::TEditorFixture &f) {
 struct TOperation {
     const char *Name;
     std::function<void(test::TEditorFixture &)> Run;
-    // Reports of the operation at the caret (0: it changes nothing there) and over a selection
-    // (2 for a key that replaces it, which is two undo steps: the deletion, then the key's own).
-    int32_t Reports = 1, ReportsOverASelection = 1;
+    // Reports of the operation at the caret (0: it changes nothing there); over a selection it
+    // reports once (a key that replaces it too, two undo steps: the deletion, then the key's own).
+    int32_t Reports = 1;
 };
 
 // The native bytes of two paragraphs, made on first use (an editor needs the application).
@@ -135,8 +135,13 @@ const TOperation Operations[] = {
     {"Delete", [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_DELETE); }},
     {"Ctrl+Backspace",
      [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_BACK, {ui::ssCtrl}); }},
-    {"Enter", [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_RETURN); }, 1, 2},
-    {"a letter typed", [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting('Q'); }, 1, 2},
+    {"Enter", [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting(ui::VK_RETURN); }},
+    {"a letter typed", [](test::TEditorFixture &f) { f.Editor->KeyPressForTesting('Q'); }},
+    {"a letter typed as the window system types it",
+     [](test::TEditorFixture &f) { f.Editor->TypeTextForTesting(u"q"); }},
+    {"a space typed", [](test::TEditorFixture &f) { f.Editor->TypeTextForTesting(u" "); }},
+    {"a Unicode character sent",
+     [](test::TEditorFixture &f) { f.Editor->Perform(ui::WM_UNICHAR, u'q', 0); }},
     {"a text style applied", [](test::TEditorFixture &f) { f.Editor->ApplyTextStyle(1); }, 0},
     {"a list applied",
      [](test::TEditorFixture &f) { f.Editor->ApplyListStyle(0, 0, 1, false, false); }},
@@ -155,7 +160,8 @@ const TOperation Operations[] = {
 // Each operation, at a caret and over a selection: one report, after it, of the whole document.
 // Text, text pastes and files, native and RTF insertions reported a first time in the middle of
 // their undo group, every insertion over a selection once more for the deletion, and a drop once
-// more again for itself.
+// more again for itself; a typed character, Enter or a Unicode character over a selection
+// reported the deletion and then the key's own change.
 TEST(EditorChangeReports, EveryOperationReportsOnceWhenItIsWhole) {
     for (const TOperation &op : Operations) {
         for (const bool selection : {false, true}) {
@@ -175,8 +181,7 @@ TEST(EditorChangeReports, EveryOperationReportsOnceWhenItIsWhole) {
             };
             op.Run(f);
             f.Editor->OnChange = nullptr;
-            EXPECT_EQ(int32_t(reports.size()), selection ? op.ReportsOverASelection : op.Reports)
-                << name;
+            EXPECT_EQ(int32_t(reports.size()), selection ? 1 : op.Reports) << name;
             if (reports.empty()) {
                 continue;
             }
