@@ -291,6 +291,28 @@ void detail::NotifyMidEdit(TVDEditVDData &doc, const std::function<void()> &noti
     doc.StopIfClearedSince(clears);
 }
 
+detail::TLayoutBeforeEdit::TLayoutBeforeEdit(const TVDEditVDData &doc, int32_t lastItemNo)
+    : FDrawItems(doc.DrawItems.Count()), FLastItemNo(lastItemNo) {}
+
+detail::TLayoutBeforeEdit::TLayoutBeforeEdit(const TVDEditVDData &doc)
+    : TLayoutBeforeEdit(
+          doc, doc.DrawItems.Count() > 0 ? doc.DrawItems[doc.DrawItems.Count() - 1]->ItemNo : -1) {}
+
+bool detail::TLayoutBeforeEdit::LaidOutSince(const TVDEditVDData &doc) const {
+    const int32_t count = doc.DrawItems.Count();
+    return count != FDrawItems || (count > 0 && doc.DrawItems[count - 1]->ItemNo != FLastItemNo);
+}
+
+bool detail::ReformatAfterEdit(TVDEditVDData &doc, const TLayoutBeforeEdit &before, bool fullFormat,
+                               int32_t startDrawItem, int32_t endDrawItem, int32_t itemsAdded) {
+    if (before.LaidOutSince(doc)) {
+        doc.Format(false, false);
+        doc.Invalidate();
+        return true;
+    }
+    return doc.Reformat_(fullFormat, startDrawItem, endDrawItem, itemsAdded);
+}
+
 void detail::TextModifyingMidEdit(TVDEditVDData &doc, TCustomVDItemInfo &item,
                                   TVDRawByteString &text) {
     NotifyMidEdit(doc, [&] { doc.ItemAction(vdiaTextModifying, item, text, doc); });
