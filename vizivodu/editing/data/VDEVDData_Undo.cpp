@@ -112,6 +112,10 @@ void TVDEditVDData::Do_InsertItem(int32_t itemNo, TVDRawByteString &s,
     if (checkpoint) {
         checkpoint->ItemInfo = nullptr;
     }
+    TCustomVDItemInfo &added = *item;
+    // Recorded once its notice let it go in: a handler there that closed the cell holding the
+    // list, or cleared the document, ends the edit with the item never put in.
+    detail::NotifyMidEdit(*this, [&] { added.Inserting(this, s, true); });
     if (TVDUndoList *list = GetUndoList()) {
         auto info = std::make_unique<TVDUndoInsertItemInfo>();
         info->Action = vduInsertItem;
@@ -119,8 +123,6 @@ void TVDEditVDData::Do_InsertItem(int32_t itemNo, TVDRawByteString &s,
         info->LastAffectedItemNo = lastAffected;
         list->AddInfo(std::move(info));
     }
-    TCustomVDItemInfo &added = *item;
-    detail::NotifyMidEdit(*this, [&] { added.Inserting(this, s, true); });
     GetItems().InsertObject(itemNo, s, std::move(item));
     detail::NotifyMidEdit(*this, [&] { added.Inserted(this, itemNo); });
     DoOnAddSpecialItem(itemNo);
