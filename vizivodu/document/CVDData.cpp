@@ -168,8 +168,11 @@ void TCustomVDData::AddItemAsIsR(TVDRawByteString text, std::unique_ptr<TCustomV
         item->Checkpoint = nullptr;
         AddCarriedCheckpoint(carried);
     }
-    SetCP(*item, LastCP, NotAddedCP);
     item->Inserting(this, text, !State.Contains(vdstClearing));
+    // The pending checkpoint joins the chain only after the notice: a handler there that cleared
+    // the document freed the chain (and the checkpoint with it), and one that added items gave
+    // it to the first of them.
+    SetCP(*item, LastCP, NotAddedCP);
     TCustomVDItemInfo &added = *item;
     FItems->AddObject(std::move(text), std::move(item));
     added.Inserted(this, ItemCount() - 1);

@@ -18,6 +18,7 @@ list(APPEND VIZIVODU_SOURCES
     document/VDItem_Rect.cpp
     document/VDItem_Styles.cpp
     document/VDItemsChange.cpp
+    document/VDToldPlacing.cpp
     document/VDLabelItem.cpp
     document/VDMarker.cpp
     document/VDMovedItems.cpp

@@ -22,6 +22,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/ViziVoduEdit_StyleHandlers_test.cpp
     editing/control/ViziVoduEdit_HiddenParaStart_test.cpp
     editing/control/ViziVoduEdit_HiddenSeams_test.cpp
+    editing/control/ViziVoduEdit_InsertionHandlers_test.cpp
     editing/control/ViziVoduEdit_Inserts_test.cpp
     editing/control/ViziVoduEdit_ItemSetters_test.cpp
     editing/control/ViziVoduEdit_Items_test.cpp

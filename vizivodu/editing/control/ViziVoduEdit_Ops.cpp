@@ -201,6 +201,12 @@ bool TCustomViziVoduEdit::InsertItemR(const TVDRawByteString &name,
     try {
         TVDRawByteString s = name, split;
         inserted = doc.InsertSomething(std::move(item), s, split, false, false, true);
+    } catch (const EVDDocumentCleared &) {
+        // An item-action handler cleared the document or closed the cell: the insertion ends
+        // there, quietly, as the other insertions do.
+        reports.Release();
+        AfterInserting();
+        return false;
     } catch (...) {
         reports.Release();
         AfterInserting();

@@ -335,6 +335,7 @@ bool TVDEditVDData::InsertSomething(std::unique_ptr<TCustomVDItemInfo> info, TVD
     }
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(curItemNo, curItemNo, startDI, endDI);
+    const detail::TLayoutBeforeEdit layout(*this);
     // An item put inside a word splits it (a line may break at the item), which may narrow
     // the document.
     const int32_t widthBefore = detail::WidthOfSectionsReached(*this, curItemNo, curItemNo);
@@ -385,8 +386,8 @@ bool TVDEditVDData::InsertSomething(std::unique_ptr<TCustomVDItemInfo> info, TVD
                       detail::WidthChangeNeedsFullFormat(*this, widthBefore, widthAfter);
     // A hidden item put in place of the only visible one (an empty line) leaves all hidden.
     const bool visibleAdded = detail::KeepAVisibleItem(*this);
-    if (!Reformat_(fullReformat || fr || wide || visibleAdded, startDI, endDI,
-                   itemsInserted + (visibleAdded ? 1 : 0)) &&
+    if (!detail::ReformatAfterEdit(*this, layout, fullReformat || fr || wide || visibleAdded,
+                                   startDI, endDI, itemsInserted + (visibleAdded ? 1 : 0)) &&
         ItemCast<TVDSeqItemInfo>(&added)) {
         // The later numbers of the sequence moved on, and "10" is wider than "9".
         UpdateRangeAfterMarkersOrSeq(insertAt, insertAt);

@@ -7,6 +7,7 @@
 
 #include "vizivodu/base/VDError.h"
 #include "vizivodu/base/VDUnicode.h"
+#include "vizivodu/document/VDToldPlacing.h"
 #include "vizivodu/editing/undo/VDUndo.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle.h"
@@ -20,6 +21,28 @@
 namespace vizivodu {
 
 namespace {
+
+// The undo group an insertion of several items fills, which a handler of its items' notices may
+// take away (the lists emptied). Undo switched off by the handler, nothing is recorded anyway.
+class TInsertionGroup {
+public:
+    explicit TInsertionGroup(TVDEditVDData &doc)
+        : FList(doc.GetUndoList()), FSerial(FList ? FList->LastSerial() : 0) {}
+    bool TakenAway(TVDEditVDData &doc) const {
+        return FList && doc.GetUndoList() == FList && FList->LastSerial() != FSerial;
+    }
+    // Before the insertion's record: one whose group a handler took away while its items went
+    // in is whole all the same, recorded nowhere.
+    void RecordNothingIfTakenAway(TVDEditVDData &doc) const {
+        if (TakenAway(doc)) {
+            doc.UndoDest = udNone;
+        }
+    }
+
+private:
+    TVDUndoList *FList;
+    uint64_t FSerial;
+};
 
 struct TTextPiece {
     std::u16string Text;
@@ -150,9 +173,15 @@ void TVDEditVDData::InsertTextRun(const std::u16string &text, bool autoTag, bool
     TVDRawByteString s = first->ItemText, split;
     const int32_t widthBefore = pieces.size() > 1 ? WidthOfSectionsAtCaret() : -1;
     const TCustomVDItemInfo *placed = first.get();
+    const TInsertionGroup group(*this);
     int32_t insertPoint = -1;
-    if (!InsertSomething(std::move(first), s, split, autoTag, false, true, &insertPoint)) {
-        return;
+    {
+        // As in FinishTextInsert: a handler of the first piece's notices that empties the undo
+        // lists leaves the rest of its records nowhere to go.
+        const TVDUndoList::TRun run(*UndoList, *this);
+        if (!InsertSomething(std::move(first), s, split, autoTag, false, true, &insertPoint)) {
+            return;
+        }
     }
     // A handler run as the piece went in (of its text edit) that edited the document leaves no
     // place for the rest.
@@ -161,6 +190,9 @@ void TVDEditVDData::InsertTextRun(const std::u16string &text, bool autoTag, bool
     }
     int32_t startDI = 0, endDI = 0;
     GetParaDrawRange(insertPoint, insertPoint, startDI, endDI);
+    const TVDNoticeRunner midEdit = [this](const std::function<void()> &notice) {
+        detail::NotifyMidEdit(*this, notice);
+    };
     int32_t index = insertPoint + 1;
     int32_t markers = 0;
     for (size_t i = 1; i < pieces.size(); ++i) {
@@ -181,14 +213,18 @@ void TVDEditVDData::InsertTextRun(const std::u16string &text, bool autoTag, bool
         if (autoTag && item->IsText() && CanKeepTagForStyle(FCurTagStyleNo, item->StyleNo)) {
             item->Tag = FCurTag;
         }
-        TCustomVDItemInfo &added = *item;
         TVDRawByteString itemText = item->ItemText;
-        added.Inserting(this, itemText, false);
-        GetItems().InsertObject(index, itemText, std::move(item));
-        added.Inserted(this, index);
+        // A handler of the piece's notices that moved the pieces before leaves what went in,
+        // laid out.
+        if (!PlaceToldItem(*this, index, std::move(itemText), std::move(item), false, midEdit)) {
+            Format(false, false);
+            Invalidate();
+            return;
+        }
         DoOnAddSpecialItem(index);
         ++index;
     }
+    group.RecordNothingIfTakenAway(*this);
     // The list's later numbers move on by the new items.
     FinishTextInsert(insertPoint, index - insertPoint - 1, caretBefore, false, startDI, endDI,
                      widthBefore, markers > 0);
@@ -202,36 +238,47 @@ int32_t TVDEditVDData::WidthOfSectionsAtCaret() {
 bool TVDEditVDData::FinishTextInsert(int32_t insertPoint, int32_t further, bool caretBefore,
                                      bool fullReformat, int32_t startDI, int32_t endDI,
                                      int32_t widthBefore, bool renumber) {
-    bool fr = false;
-    TVDUndoInsertItemsInfo *ui = Do_InsertItems_1(insertPoint + 1, further);
-    Do_InsertItems_2(insertPoint + 1, further, ui, fr);
-    fullReformat = fullReformat || fr;
     int32_t lastInserted = insertPoint + further;
-    int32_t offs = GetOffsAfterItem(lastInserted);
-    int32_t itemsAdded = further;
+    int32_t offs = 0;
     int32_t firstItem = insertPoint;
-    ConcateAfterAdding(firstItem, lastInserted, offs, itemsAdded);
-    if (CalculateMinItemsWidthPlusEx(firstItem, lastInserted) > DocumentWidth) {
-        fullReformat = true;
-    }
-    // The run may move a hidden run's start, and with it the paragraph of the sections after it.
-    if (!fullReformat && widthBefore >= 0) {
-        const int32_t reached = std::min(lastInserted + 1, ItemCount() - 1);
-        fullReformat = detail::WidthChangeNeedsFullFormat(
-            *this, widthBefore, detail::WidthOfSectionsReached(*this, firstItem, reached));
-    }
-    // A table read in first was laid out as it went in, before its cells' notes and list items
-    // joined the lists and took their numbers; kept as it was, its width being the same, it
-    // kept marks of no number. Recorded, so that undo and redo lay it out again too.
-    if (GetItem(firstItem)->StyleNo == StyleNoTable) {
-        Do_ReformateRange(firstItem, firstItem, false);
-    }
-    const bool whole = Reformat_(fullReformat, startDI, endDI, itemsAdded);
-    if (renumber) {
-        // Numbers after the inserted range moved on (and "10" is wider than "9"); a whole
-        // formatting kept the cells of tables whose width stayed. Numbered before the caret
-        // shows: its handlers see the run whole.
-        UpdateRangeAfterMarkersOrSeq(firstItem, lastInserted);
+    bool whole = false;
+    // The first item is laid out; those put in after it are not, unless a handler did it.
+    const detail::TLayoutBeforeEdit layout(*this, ItemCount() - 1 - further);
+    {
+        // The joins tell of items leaving: a handler there that empties the undo lists leaves
+        // the records made so far alive and the rest unrecorded until the run is whole, as in an
+        // undo run. The caret's handlers run after it.
+        const TVDUndoList::TRun run(*UndoList, *this);
+        bool fr = false;
+        TVDUndoInsertItemsInfo *ui = Do_InsertItems_1(insertPoint + 1, further);
+        Do_InsertItems_2(insertPoint + 1, further, ui, fr);
+        fullReformat = fullReformat || fr;
+        offs = GetOffsAfterItem(lastInserted);
+        int32_t itemsAdded = further;
+        ConcateAfterAdding(firstItem, lastInserted, offs, itemsAdded);
+        if (CalculateMinItemsWidthPlusEx(firstItem, lastInserted) > DocumentWidth) {
+            fullReformat = true;
+        }
+        // The run may move a hidden run's start, and with it the paragraph of the sections after
+        // it.
+        if (!fullReformat && widthBefore >= 0) {
+            const int32_t reached = std::min(lastInserted + 1, ItemCount() - 1);
+            fullReformat = detail::WidthChangeNeedsFullFormat(
+                *this, widthBefore, detail::WidthOfSectionsReached(*this, firstItem, reached));
+        }
+        // A table read in first was laid out as it went in, before its cells' notes and list
+        // items joined the lists and took their numbers; kept as it was, its width being the
+        // same, it kept marks of no number. Recorded, so that undo and redo lay it out again too.
+        if (GetItem(firstItem)->StyleNo == StyleNoTable) {
+            Do_ReformateRange(firstItem, firstItem, false);
+        }
+        whole = detail::ReformatAfterEdit(*this, layout, fullReformat, startDI, endDI, itemsAdded);
+        if (renumber) {
+            // Numbers after the inserted range moved on (and "10" is wider than "9"); a whole
+            // formatting kept the cells of tables whose width stayed. Numbered before the caret
+            // shows: its handlers see the run whole.
+            UpdateRangeAfterMarkersOrSeq(firstItem, lastInserted);
+        }
     }
     if (caretBefore) {
         ShowCaretAt(firstItem, GetOffsBeforeItem(firstItem));
@@ -324,8 +371,7 @@ bool TVDEditVDData::InsertFirstVDFItem(int32_t &index, TVDRawByteString &s,
     // The caret does not tell where the item went: after a list marker it stands on the next
     // item, so the items read next would go behind that one.
     int32_t placedAt = -1;
-    TVDUndoList *list = GetUndoList();
-    const uint64_t group = list ? list->LastSerial() : 0;
+    const TInsertionGroup group(*this);
     const TCustomVDItemInfo *placed = item.get();
     // A handler run as the item went in may have read another block in at the caret; that
     // reading finished itself, and what it noted of its range is not this reading's.
@@ -339,7 +385,7 @@ bool TVDEditVDData::InsertFirstVDFItem(int32_t &index, TVDRawByteString &s,
     // A handler run as the item went in took the insertion's group away (a load, a clear, an
     // undo): the rest would be recorded nowhere, and the reading stops. Undo off, it goes on.
     // (The caret's handlers run only once the reading is whole.)
-    if (list && GetUndoList() == list && list->LastSerial() != group) {
+    if (group.TakenAway(*this)) {
         return stop();
     }
     if (placedAt < 0) {
@@ -374,8 +420,13 @@ bool TVDEditVDData::InsertVDFFromStreamEd_(rtl::TStream &stream) {
     uint32_t color = static_cast<uint32_t>(viewer ? viewer->GetColor() : gfx::clNone);
     bool failed = false, fullReformat = false;
     int32_t nonFirst = 0;
+    const uint32_t clears = ClearCount();
+    const TInsertionGroup group(*this);
     const bool ok = ReadVDFFromStream(stream, index, true, false, false, -1, color, nullptr,
                                       nullptr, failed, nonFirst, fullReformat);
+    // A handler of a later item's notices that cleared the document stopped the reader.
+    StopIfClearedSince(clears);
+    group.RecordNothingIfTakenAway(*this);
     if (FVDFInserted) {
         // Text read into style templates may take styles of the same numbers but other
         // properties: the control reports the current styles again. The flag lasts only while
@@ -416,7 +467,12 @@ bool TVDEditVDData::InsertRTFFromStreamEd_(rtl::TStream &stream) {
     BeginUndoSequence(vdutInsert, true);
     FVDFInserted = false;
     const int32_t widthBefore = WidthOfSectionsAtCaret();
+    const uint32_t clears = ClearCount();
+    const TInsertionGroup group(*this);
     const TVDRTFErrorCode code = props->InsertFromStreamEd(stream, *this, index);
+    // As a native reading: a handler that cleared the document stopped it.
+    StopIfClearedSince(clears);
+    group.RecordNothingIfTakenAway(*this);
     const bool inserted = FVDFInserted && index >= 0;
     if (!inserted) {
         UndoList->PopIfEmpty(); // no undo step that changes nothing

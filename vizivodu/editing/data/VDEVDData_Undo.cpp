@@ -112,6 +112,10 @@ void TVDEditVDData::Do_InsertItem(int32_t itemNo, TVDRawByteString &s,
     if (checkpoint) {
         checkpoint->ItemInfo = nullptr;
     }
+    TCustomVDItemInfo &added = *item;
+    // Recorded once its notice let it go in: a handler there that closed the cell holding the
+    // list, or cleared the document, ends the edit with the item never put in.
+    detail::NotifyMidEdit(*this, [&] { added.Inserting(this, s, true); });
     if (TVDUndoList *list = GetUndoList()) {
         auto info = std::make_unique<TVDUndoInsertItemInfo>();
         info->Action = vduInsertItem;
@@ -119,8 +123,6 @@ void TVDEditVDData::Do_InsertItem(int32_t itemNo, TVDRawByteString &s,
         info->LastAffectedItemNo = lastAffected;
         list->AddInfo(std::move(info));
     }
-    TCustomVDItemInfo &added = *item;
-    detail::NotifyMidEdit(*this, [&] { added.Inserting(this, s, true); });
     GetItems().InsertObject(itemNo, s, std::move(item));
     detail::NotifyMidEdit(*this, [&] { added.Inserted(this, itemNo); });
     DoOnAddSpecialItem(itemNo);
@@ -289,6 +291,28 @@ void detail::NotifyMidEdit(TVDEditVDData &doc, const std::function<void()> &noti
         notify();
     }
     doc.StopIfClearedSince(clears);
+}
+
+detail::TLayoutBeforeEdit::TLayoutBeforeEdit(const TVDEditVDData &doc, int32_t lastItemNo)
+    : FDrawItems(doc.DrawItems.Count()), FLastItemNo(lastItemNo) {}
+
+detail::TLayoutBeforeEdit::TLayoutBeforeEdit(const TVDEditVDData &doc)
+    : TLayoutBeforeEdit(
+          doc, doc.DrawItems.Count() > 0 ? doc.DrawItems[doc.DrawItems.Count() - 1]->ItemNo : -1) {}
+
+bool detail::TLayoutBeforeEdit::LaidOutSince(const TVDEditVDData &doc) const {
+    const int32_t count = doc.DrawItems.Count();
+    return count != FDrawItems || (count > 0 && doc.DrawItems[count - 1]->ItemNo != FLastItemNo);
+}
+
+bool detail::ReformatAfterEdit(TVDEditVDData &doc, const TLayoutBeforeEdit &before, bool fullFormat,
+                               int32_t startDrawItem, int32_t endDrawItem, int32_t itemsAdded) {
+    if (before.LaidOutSince(doc)) {
+        doc.Format(false, false);
+        doc.Invalidate();
+        return true;
+    }
+    return doc.Reformat_(fullFormat, startDrawItem, endDrawItem, itemsAdded);
 }
 
 void detail::TextModifyingMidEdit(TVDEditVDData &doc, TCustomVDItemInfo &item,

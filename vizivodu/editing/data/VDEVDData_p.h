@@ -30,6 +30,26 @@ bool WidthChangeNeedsFullFormat(const TVDEditVDData &doc, int32_t before, int32_
 // them.
 int32_t WidthOfSectionsReached(TVDEditVDData &doc, int32_t first, int32_t last);
 
+// The draw items as an edit takes the range it lays out again once its items are in: the items
+// it puts in have none, and those after them keep their old numbers. An application's handler of
+// the edit's notices that laid the document out meanwhile made new draw items (the last one
+// names another item): the range names other items then, and only a whole layout is sound.
+class TLayoutBeforeEdit {
+public:
+    explicit TLayoutBeforeEdit(const TVDEditVDData &doc);
+    // lastItemNo: the item the last draw item names unless the document was laid out since.
+    TLayoutBeforeEdit(const TVDEditVDData &doc, int32_t lastItemNo);
+    bool LaidOutSince(const TVDEditVDData &doc) const;
+
+private:
+    int32_t FDrawItems;
+    int32_t FLastItemNo;
+};
+// Reformat_ over the range, or the whole layout when a handler laid the document out since
+// before was taken; true when the whole document was laid out.
+bool ReformatAfterEdit(TVDEditVDData &doc, const TLayoutBeforeEdit &before, bool fullFormat,
+                       int32_t startDrawItem, int32_t endDrawItem, int32_t itemsAdded);
+
 // Runs notify, which raises item actions of an edit under way (the text's change, an item
 // going in, out or to the undo list). An edit, undo or redo the application's handler asks for
 // there would come between the edit's steps, whose item numbers it moves, and into its group:

@@ -7,6 +7,7 @@
 #include "vizivodu/document/VDDocParams.h"
 #include "vizivodu/document/VDItemsChange.h"
 #include "vizivodu/document/VDMarker.h"
+#include "vizivodu/document/VDToldPlacing.h"
 #include "vizivodu/formats/vdf/VDFHelpers.h"
 #include "vizivodu/formats/vdf/VDFInsertionTrial.h"
 #include "vizivodu/formats/vdf/VDFReader_p.h"
@@ -486,9 +487,11 @@ bool TVDFReader::Insert(std::unique_ptr<TCustomVDItemInfo> item, TVDRawByteStrin
             return true;
         }
     } else {
-        placed->Inserting(&FData, text, false);
-        FData.GetItems().InsertObject(FIndex, std::move(text), std::move(item));
-        placed->Inserted(&FData, FIndex);
+        // A handler of its notices that cleared the document or moved the items read before
+        // leaves the reading no place to go on.
+        if (!PlaceToldItem(FData, FIndex, std::move(text), std::move(item), false)) {
+            return false;
+        }
         FData.DoOnAddSpecialItem(FIndex);
         ++FNonFirstItemsAdded;
     }
@@ -545,12 +548,9 @@ void TVDFReader::Finish(bool succeeded) {
             }
             text->SetSameAsPrev(true);
             text->ParaNo = last->ParaNo;
-            TCustomVDItemInfo &added = *text;
-            TVDRawByteString empty;
-            added.Inserting(&FData, empty, false);
-            FData.GetItems().InsertObject(FIndex, std::move(empty), std::move(text));
-            added.Inserted(&FData, FIndex);
-            ++FIndex;
+            if (PlaceToldItem(FData, FIndex, {}, std::move(text), false)) {
+                ++FIndex;
+            }
         }
     }
     MakeFirstParagraphUniform();

@@ -6,11 +6,13 @@
 #include "vizivodu/tables/VDTable.h"
 #include "vizivodu/tables/VDTableInplaceEdit.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/ui/Messages.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -281,3 +283,72 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(TableRestructurers[std::get<0>(info.param)].Name) + "_" +
                CellRecordingOperations[std::get<1>(info.param)].Name;
     });
+
+namespace {
+
+// An item put into the open cell, which tells of its going in.
+const TItemActionStep CellInsertions[] = {
+    {"ATable",
+     [](test::TInplaceEditing &t) {
+         TVDEditVDData &doc = t.Editor()->GetEditVDData();
+         t.Editor()->InsertItem(u"", TVDTableItemInfo::CreateEx(2, 2, &doc));
+     }},
+    {"APicture",
+     [](test::TInplaceEditing &t) {
+         t.Editor()->InsertPicture("p", std::make_unique<gfx::TBitmap>(8, 8), vdvaBaseline);
+     }},
+    {"ATab", [](test::TInplaceEditing &t) { t.Editor()->InsertTab(); }},
+};
+
+const TItemActionStep CellClosers[] = {
+    {"ClosesTheCell", [](test::TInplaceEditing &t) { t.Table->CloseInplaceEditor(true); }},
+    {"SavesTheCellAway", [](test::TInplaceEditing &t) { t.Table->SaveInplace(); }},
+};
+
+struct TCellInsertionClosers : test::TInplaceEditing,
+                               ::testing::WithParamInterface<std::tuple<int, int, int>> {};
+
+} // namespace
+
+// The insertion recorded its item before the item told of its going in: a handler there that
+// closed the cell folded the record of an item never put in into the main editor's list, and
+// undoing everything deleted another item instead.
+TEST_P(TCellInsertionClosers, RegressionAnInsertionWhoseHandlerClosesTheCellUndoesToTheStart) {
+    const TItemActionStep &closer = CellClosers[std::get<0>(GetParam())];
+    const TItemActionStep &insertion = CellInsertions[std::get<1>(GetParam())];
+    const bool groupMode = std::get<2>(GetParam()) == 1;
+    const std::string start = F.VDFBytes();
+    if (groupMode) {
+        F.Editor->SetUndoGroupMode(true);
+    }
+    ClickCell(0, 0);
+    ASSERT_EQ(Edited(), "00");
+    Type(u"x");
+    bool ran = false;
+    F.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction, TCustomVDItemInfo &,
+                                 TVDRawByteString &, TCustomVDData &) {
+        if (!std::exchange(ran, true)) {
+            closer.Run(*this);
+        }
+    };
+    EXPECT_NO_THROW(insertion.Run(*this));
+    Settle();
+    F.Editor->OnItemAction = nullptr;
+    if (groupMode) {
+        F.Editor->SetUndoGroupMode(false);
+    }
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(WholeOnceClosed(*this), "");
+    UndoAll();
+    EXPECT_EQ(F.VDFBytes(), start);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TCellInsertionClosers,
+                         ::testing::Combine(::testing::Range(0, int(std::size(CellClosers))),
+                                            ::testing::Range(0, int(std::size(CellInsertions))),
+                                            ::testing::Range(0, 2)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int, int>> &info) {
+                             return std::string(CellClosers[std::get<0>(info.param)].Name) + "_" +
+                                    CellInsertions[std::get<1>(info.param)].Name +
+                                    (std::get<2>(info.param) ? "_InGroupMode" : "");
+                         });

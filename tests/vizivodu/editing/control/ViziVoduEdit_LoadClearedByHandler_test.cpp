@@ -107,3 +107,83 @@ TEST(LoadsClearedByAHandler, StopWithoutTouchingTheFreedItems) {
         }
     }
 }
+
+namespace {
+
+// A document of two paragraphs, the second with a checkpoint.
+void FillWithCheckpoint(test::TEditorFixture &f) {
+    f.Doc().Clear();
+    f.Doc().AddNL(u"first", 0, 0);
+    f.Doc().AddNamedCheckpointExTag(u"mark", false, {});
+    f.Doc().AddNL(u"marked", 0, 0);
+    f.Editor->Format();
+}
+
+struct TCheckpointAdd {
+    const char *Name;
+    std::function<void(test::TEditorFixture &)> Add;
+};
+
+// Each adds an item that takes a pending checkpoint.
+const TCheckpointAdd CheckpointAdds[] = {
+    {"a text added after a checkpoint",
+     [](test::TEditorFixture &f) {
+         f.Editor->AddNamedCheckpoint(u"cp");
+         f.Editor->AddNL(u"text", 0, 0);
+     }},
+    {"a copied item with its checkpoint added",
+     [](test::TEditorFixture &f) {
+         test::TEditorFixture source;
+         FillWithCheckpoint(source);
+         f.Doc().AddItemR("copy", source.Doc().GetItem(1)->CreateCopy(&f.Doc(), true), true);
+     }},
+    {"RTF with a bookmark loaded",
+     [](test::TEditorFixture &f) {
+         test::TEditorFixture source;
+         FillWithCheckpoint(source);
+         TVDMemoryStream s;
+         SaveRTF(*source.Editor, s);
+         s.SetPosition(0);
+         f.Editor->LoadRTFFromStream(s);
+     }},
+    {"native bytes with a checkpoint loaded",
+     [](test::TEditorFixture &f) {
+         test::TEditorFixture source;
+         FillWithCheckpoint(source);
+         TVDMemoryStream s;
+         SaveNative(*source.Editor, s);
+         s.SetPosition(0);
+         f.Editor->LoadVDFFromStream(s);
+     }},
+};
+
+} // namespace
+
+// The document attached its pending checkpoint to the item before it told of the item's going
+// in: a handler there that cleared the document left the item with a checkpoint the clearing
+// took out of the chain (freed), and the item went in holding it.
+TEST(LoadsClearedByAHandler,
+     RegressionAnItemAddedAfterItsInsertingHandlerClearedHoldsNoFreedCheckpoint) {
+    for (const TCheckpointAdd &add : CheckpointAdds) {
+        for (int clearAt = 1; clearAt < 8; ++clearAt) {
+            SCOPED_TRACE(std::string(add.Name) + ", cleared at notice " + std::to_string(clearAt));
+            test::TEditorFixture f;
+            FillWithCheckpoint(f);
+            int inserting = 0;
+            f.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction action,
+                                         TCustomVDItemInfo &, TVDRawByteString &, TCustomVDData &) {
+                if (action == vdiaInserting && ++inserting == clearAt) {
+                    f.Editor->Clear();
+                }
+            };
+            try {
+                add.Add(f);
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "escaped: " << e.what();
+            }
+            f.Editor->OnItemAction = nullptr;
+            f.Editor->Format();
+            EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+        }
+    }
+}

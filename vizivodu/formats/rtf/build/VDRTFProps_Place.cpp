@@ -4,6 +4,8 @@
 
 #include "vizivodu/document/CVDData.h"
 #include "vizivodu/document/VDItem.h"
+#include "vizivodu/document/VDToldPlacing.h"
+#include "vizivodu/formats/rtf/build/VDRTFProps_Tables.h"
 #include "vizivodu/tables/VDTable.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -89,9 +91,11 @@ void TVDRTFReaderProperties::PlaceLaterInTarget(TVDRawByteString text,
     const int32_t styleNo = item->StyleNo;
     const int32_t index = FInsertPoint;
     TCustomVDItemInfo &added = *item;
-    added.Inserting(&doc, text, false);
-    doc.GetItems().InsertObject(index, std::move(text), std::move(item));
-    added.Inserted(&doc, index);
+    // A handler of its notices that cleared the document or moved the items placed before ends
+    // the reading: the places and tables noted name nothing more.
+    if (!PlaceToldItem(doc, index, std::move(text), std::move(item), false)) {
+        StopUnlessStillPlaced(doc, index, nullptr, FLastMarkerIndex, FLastNoteRefIndex, FTables);
+    }
     if (styleNo < 0) {
         doc.DoOnAddSpecialItem(index);
     }

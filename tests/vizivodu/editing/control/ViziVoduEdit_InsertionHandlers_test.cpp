@@ -1,0 +1,187 @@
+// Insertions of several items (text of several lines, native bytes, RTF, pasted or dropped) whose
+// application handler clears the document, empties the undo lists or lays the document out while
+// the items go in: nothing escapes, and the document is whole and laid out as a full formatting.
+#include "vizivodu/editing/control/ViziVoduEdit.h"
+
+#include "tests/vizivodu/ApplicationErrors.h"
+#include "tests/vizivodu/editing/control/ClipboardTestSupport.h"
+#include "tests/vizivodu/editing/control/EditorFixture.h"
+#include "vizivodu/VDConsistency.h"
+#include "vizivodu/document/VDClipboardFormats.h"
+
+#include "platform/gfx/Clipbrd.h"
+#include "platform/ui/DragDrop.h"
+#include "platform/ui/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace vizivodu;
+
+namespace {
+
+// Native bytes of three paragraphs, made on first use (an editor needs the application).
+const std::string &ThreeParagraphsNative() {
+    static const std::string bytes = [] {
+        test::TEditorFixture source({u"two", u"three", u"four"});
+        return source.VDFBytes();
+    }();
+    return bytes;
+}
+const char *const ThreeParagraphsRTF = "{\\rtf1\\ansi two\\par three\\par four}";
+
+void ReadBytesInto(const std::string &bytes, rtl::TMemoryStream &stream) {
+    stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    stream.SetPosition(0);
+}
+
+struct TSeveralItemsInsertion {
+    const char *Name;
+    std::function<void(test::TEditorFixture &)> Run;
+};
+
+const TSeveralItemsInsertion SeveralItemsInsertions[] = {
+    {"text of several lines inserted",
+     [](test::TEditorFixture &f) { f.Editor->InsertText(u"two\r\nthree\r\nfour"); }},
+    {"native bytes inserted",
+     [](test::TEditorFixture &f) {
+         rtl::TMemoryStream in;
+         ReadBytesInto(ThreeParagraphsNative(), in);
+         f.Editor->InsertVDFFromStreamEd(in);
+     }},
+    {"RTF inserted",
+     [](test::TEditorFixture &f) {
+         rtl::TMemoryStream in;
+         ReadBytesInto(ThreeParagraphsRTF, in);
+         f.Editor->InsertRTFFromStreamEd(in);
+     }},
+    {"text of several lines pasted",
+     [](test::TEditorFixture &f) {
+         const char16_t text[] = u"two\r\nthree\r\nfour";
+         test::PutOnClipboard(gfx::CF_UNICODETEXT,
+                              std::string(reinterpret_cast<const char *>(text), sizeof text));
+         f.Editor->PasteTextW();
+     }},
+    {"native bytes pasted",
+     [](test::TEditorFixture &f) {
+         test::PutOnClipboard(CF_VDF, test::NativeBlock(ThreeParagraphsNative()));
+         f.Editor->PasteVDF();
+     }},
+    {"RTF pasted",
+     [](test::TEditorFixture &f) {
+         test::PutOnClipboard(CF_RTF, ThreeParagraphsRTF);
+         f.Editor->PasteRTF();
+     }},
+    {"native bytes dropped",
+     [](test::TEditorFixture &f) {
+         int32_t left = 0, top = 0;
+         f.Editor->GetItemClientCoords(0, left, top);
+         ui::DragMimeOverControlForTesting(
+             *f.Editor, {{"application/x-vizivodu", test::NativeBlock(ThreeParagraphsNative())}},
+             {left + 11, top + 5}, {}, ui::DROPEFFECT_COPY, true);
+     }},
+};
+
+struct TMidInsertionHandler {
+    const char *Name;
+    std::function<void(test::TEditorFixture &)> Run;
+};
+
+const TMidInsertionHandler MidInsertionHandlers[] = {
+    {"clears the document",
+     [](test::TEditorFixture &f) {
+         f.Editor->Clear();
+         f.Editor->Format();
+     }},
+    {"clears the document and fills it again",
+     [](test::TEditorFixture &f) {
+         f.Editor->Clear();
+         f.Editor->AddNL(u"new", 0, 0);
+         f.Editor->Format();
+     }},
+    {"empties the undo lists", [](test::TEditorFixture &f) { f.Editor->ClearUndo(); }},
+    {"lays the document out", [](test::TEditorFixture &f) { f.Editor->Format(); }},
+};
+
+enum class TMidInsertionEvent { ItemAction, Caret, Change };
+
+const std::pair<const char *, TMidInsertionEvent> MidInsertionEvents[] = {
+    {"item action", TMidInsertionEvent::ItemAction},
+    {"caret", TMidInsertionEvent::Caret},
+    {"change", TMidInsertionEvent::Change},
+};
+
+// Runs handler at the n-th raise of event (1 the first); false when the insertion raised it
+// fewer times.
+bool InsertWithHandlerAt(test::TEditorFixture &f, const TSeveralItemsInsertion &insertion,
+                         TMidInsertionEvent event, const TMidInsertionHandler &handler, int n) {
+    int raised = 0;
+    bool ran = false;
+    const auto count = [&] {
+        if (++raised == n) {
+            ran = true;
+            handler.Run(f);
+        }
+    };
+    switch (event) {
+    case TMidInsertionEvent::ItemAction:
+        f.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction, TCustomVDItemInfo &,
+                                     TVDRawByteString &, TCustomVDData &) { count(); };
+        break;
+    case TMidInsertionEvent::Caret:
+        f.Editor->OnCaretMove = [&](ui::TComponent *) { count(); };
+        break;
+    case TMidInsertionEvent::Change:
+        f.Editor->OnChange = [&](ui::TComponent *) { count(); };
+        break;
+    }
+    EXPECT_NO_THROW(insertion.Run(f));
+    ui::ProcessPostedMessagesForTesting();
+    f.Editor->OnItemAction = nullptr;
+    f.Editor->OnCaretMove = nullptr;
+    f.Editor->OnChange = nullptr;
+    return ran;
+}
+
+} // namespace
+
+// An item-action handler run as the second or a later item went in that cleared the document left
+// the native and RTF readers placing items into the cleared document, and one that emptied the
+// undo lists or laid the document out (also during the joins at the end, or as the first piece
+// went into the caret's item) left the insertion recording into the emptied lists or laying out
+// a range whose draw items named other items: "Can't modify empty undo list" or "List index out
+// of bounds" reached the application, or a record was written after its group was freed. The
+// insertion stops where a clear took its items away; with the lists emptied it goes on
+// unrecorded, and after a layout it lays the document out whole.
+TEST(SeveralItemsInsertionHandlers, RegressionAHandlerThatTakesTheInsertionAwayStopsIt) {
+    for (const TSeveralItemsInsertion &insertion : SeveralItemsInsertions) {
+        for (const auto &[eventName, event] : MidInsertionEvents) {
+            for (const TMidInsertionHandler &handler : MidInsertionHandlers) {
+                for (int n = 1;; ++n) {
+                    SCOPED_TRACE(std::string(insertion.Name) + ", the " + eventName +
+                                 " handler that " + handler.Name + " at raise " +
+                                 std::to_string(n));
+                    test::TEditorFixture f({u"one", u"end"});
+                    f.SetCaret(0, 2);
+                    const wbtest::TApplicationErrors errors;
+                    if (!InsertWithHandlerAt(f, insertion, event, handler, n)) {
+                        break;
+                    }
+                    EXPECT_EQ(errors.Messages, "");
+                    EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+                    const std::string layout = test::DumpDrawItems(f.Doc());
+                    f.Editor->Format();
+                    EXPECT_EQ(test::DumpDrawItems(f.Doc()), layout);
+                    // What is left to undo takes the document back to a whole one.
+                    for (int i = 0; i < 20 && f.Doc().UndoList->Count() > 0; ++i) {
+                        EXPECT_NO_THROW(f.Editor->Undo());
+                    }
+                    EXPECT_EQ(errors.Messages, "");
+                    EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+                }
+            }
+        }
+    }
+}
