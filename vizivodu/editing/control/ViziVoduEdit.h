@@ -720,6 +720,11 @@ private:
     // so the move is reported once, when the records are in.
     int FCaretMovesHeld = 0;
     bool FCaretMoveDue = false;
+    // Key-down replaced the selection, the key's character still to come: the deletion's change
+    // is held (and whether it is due) to be reported once, with the character's, or at the key's
+    // release when no character comes (a handler dropped it, or the key makes none).
+    bool FSelectionReplaced = false;
+    bool FSelectionReplacedReportDue = false;
     // Holds the caret moves (of the editor and of its root editor, whose document a cell's
     // edit may lay out again) and the selection events of an operation while it lives; Raise,
     // at the operation's end, raises those that came due. InACell holds them only in a cell's

@@ -17,20 +17,12 @@ namespace vizivodu {
 
 namespace {
 
-// The editor whose key-down replaced the selection, the key's character still to come: the
-// deletion's change is held and reported once, with the character's, or at the key's release
-// when no character comes (a handler dropped it, or the key makes none). One key is down at a
-// time; the editor is only compared, never reached through this.
-const TCustomViziVoduEdit *SelectionReplacedBy = nullptr;
-bool SelectionReplacedReportDue = false;
-
-// Whether editor's key replaced the selection, whose report is then taken over by the caller.
-bool TakeReplacedSelection(const TCustomViziVoduEdit &editor, bool &reportDue) {
-    if (SelectionReplacedBy != &editor) {
+// Whether a key-down replaced the selection, whose held report is then taken over by the caller.
+bool TakeReplacedSelection(bool &replaced, bool &replacedReportDue, bool &reportDue) {
+    if (!std::exchange(replaced, false)) {
         return false;
     }
-    SelectionReplacedBy = nullptr;
-    reportDue = std::exchange(SelectionReplacedReportDue, false) || reportDue;
+    reportDue = std::exchange(replacedReportDue, false) || reportDue;
     return true;
 }
 
@@ -125,7 +117,8 @@ uint16_t TCustomViziVoduEdit::MapKey(uint16_t key) {
 
 void TCustomViziVoduEdit::KeyDown(uint16_t &key, ui::TShiftState shift) {
     // A key that replaced the selection and never came up reports its change now.
-    if (bool due = false; TakeReplacedSelection(*this, due) && due) {
+    if (bool due = false;
+        TakeReplacedSelection(FSelectionReplaced, FSelectionReplacedReportDue, due) && due) {
         Change();
     }
     TVDEditVDData &doc = GetEditVDData();
@@ -181,8 +174,8 @@ void TCustomViziVoduEdit::KeyDown(uint16_t &key, ui::TShiftState shift) {
         key = 0;
     }
     bool due = reports.Release();
-    if (SelectionReplacedBy == this) {
-        SelectionReplacedReportDue = due;
+    if (FSelectionReplaced) {
+        FSelectionReplacedReportDue = due;
     } else if (due) {
         Change();
     }
@@ -249,7 +242,7 @@ bool TCustomViziVoduEdit::KeyDownSelection(uint16_t &key, ui::TShiftState shift,
     if (!BeforeChange(false)) {
         return true;
     }
-    SelectionReplacedBy = this;
+    FSelectionReplaced = true;
     doc.DeleteSelection_();
     return false;
 }
@@ -361,7 +354,8 @@ void TCustomViziVoduEdit::FinishCaretKey(ui::TShiftState shift, bool selectionCh
 }
 
 void TCustomViziVoduEdit::KeyUp(uint16_t &key, ui::TShiftState shift) {
-    if (bool due = false; TakeReplacedSelection(*this, due) && due) {
+    if (bool due = false;
+        TakeReplacedSelection(FSelectionReplaced, FSelectionReplacedReportDue, due) && due) {
         Change();
     }
     if (key == ui::VK_CONTROL) {
@@ -426,7 +420,7 @@ void TCustomViziVoduEdit::KeyPress(char16_t &key) {
     };
     // The selection this key's key-down replaced is reported with the character, once.
     bool replacedDue = false;
-    if (!TakeReplacedSelection(*this, replacedDue)) {
+    if (!TakeReplacedSelection(FSelectionReplaced, FSelectionReplacedReportDue, replacedDue)) {
         type();
         return;
     }
