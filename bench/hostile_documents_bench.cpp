@@ -80,15 +80,13 @@
 // unit grows past a screen (4,474 pixels at the integer limits), so stepping down by 400 pixels
 // painted one screen of each. Drawn besides: ten metafiles each holding an RLE8 DIB of 8,192 square
 // and three 16-bit RGBA pictures of 8,192 square as inch thumbnails. BM_ScrolledPicture paints the
-// first 4 and 16 screens of one picture of 8,192 square at its own size (RGB, grey, 16-bit
-// RGBA), reading and layout not timed: a screen should cost the same however far down it lies.
-// Scrolled for real, the first screen decodes the columns it shows from the top to the bottom
-// once (0.18 to 0.5 s) and every screen below costs 1 to 4 ms, so 16 screens cost what 4 do
-// (processor seconds on a machine loaded some twofold, 4 / 16 screens): RGB 0.50 / 0.30, grey 0.26
-// / 0.19, 16-bit RGBA 0.38 / 0.53, at most 106 MB. Walked across first, a band of two screens'
-// width from the top to the bottom was decoded for every other screen of a row (0.3 to 0.75 s
-// each, 290 MB), and again for the next row once the budget had given the first bands back.
-// WB_BENCH_PDF names a file that keeps the last PDF printed (pdfimages shows its pictures).
+// first 4 and the first 16 screens of one picture of 8,192 square at its own size (RGB, grey,
+// 16-bit RGBA) and gives how many times a screen of 16 costs one of 4: the first screen decodes
+// the columns it shows once (0.18 to 0.5 s), every screen below costs 1 to 4 ms (0.21 to 0.24).
+// Walked across first, a band of two screens' width from the top to the bottom was decoded for
+// every other screen of a row (0.3 to 0.75 s each, 290 MB), and again for the next row once the
+// budget had given the first bands back. WB_BENCH_PDF names a file that keeps the last PDF printed
+// (pdfimages shows its pictures).
 //
 // BM_Drawn gives each step's processor milliseconds. Drawn besides, with BM_DrawnGrowth giving
 // how many times a unit of the larger costs that of the smaller, step by step: a text file of one
@@ -692,34 +690,11 @@ void RegisterDrawn(const std::string &name, std::function<std::string()> make,
         ->Iterations(1);
 }
 
-// One picture of 8,192 pixels square shown at its own size, the first screens screens of a
-// window of 600 x 400 painted scrolling down through it (reading and layout not timed): each
-// screen should cost what it shows, not more the further down it lies.
+// One picture of 8,192 pixels square shown at its own size in a window of 600 x 400, the first
+// 4 and then the first 16 screens painted scrolling down through it, each in a fresh window
+// (reading and layout not timed): a screen should cost what it shows, not more the further down.
 void BM_ScrolledPicture(benchmark::State &state,
                         const std::function<std::vector<uint8_t>()> &make) {
-    StartWithThePdfPrinter();
-    const auto screens = int32_t(state.range(0));
-    const std::string rtf = test::RTFPicturesAtAGoalSize("pngblip", make(), 1, 122880, 122880);
-    TScreens painted;
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            TViewerInAWindow window(rtf);
-            gfx::TBitmap screen(600, 400);
-            state.ResumeTiming();
-            painted = PaintScreens(window.Viewer, screen, screens);
-            state.PauseTiming();
-        }
-        state.ResumeTiming();
-    }
-    state.counters["screens"] = double(painted.Painted);
-    state.counters["peak_rss_MB"] = wbbench::PeakMemoryMB();
-}
-
-// The same growth as a ratio: what a screen of the first 16 costs against one of the first 4,
-// each run in a fresh window (the first screen decodes the columns it shows once for those below).
-void BM_ScrolledPictureGrowth(benchmark::State &state,
-                              const std::function<std::vector<uint8_t>()> &make) {
     StartWithThePdfPrinter();
     const std::string rtf = test::RTFPicturesAtAGoalSize("pngblip", make(), 1, 122880, 122880);
     constexpr int32_t few = 4, many = 16;
@@ -976,12 +951,6 @@ const bool registered = [] {
     for (const auto &[name, png] : scrolled) {
         benchmark::RegisterBenchmark((std::string("BM_ScrolledPicture/") + name).c_str(),
                                      BM_ScrolledPicture, png)
-            ->Arg(4)
-            ->Arg(16)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1);
-        benchmark::RegisterBenchmark((std::string("BM_ScrolledPictureGrowth/") + name).c_str(),
-                                     BM_ScrolledPictureGrowth, png)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     }
