@@ -23,6 +23,16 @@ namespace {
 class RoundTripTemplates : public testing::Test {
 protected:
     static void SetUpTestSuite() { InitializeLibrary(); }
+
+    // Reads the document's RTF into a new document with style templates, adding styles as
+    // needed.
+    static TVDRTFErrorCode ReadWithTemplates(TCustomVDData &doc, test::TTestDocument &read) {
+        read.StyleTemplates = true;
+        TVDRTFReaderProperties props;
+        props.SetTextStyleMode(vdrsAddIfNeeded);
+        props.SetParaStyleMode(vdrsAddIfNeeded);
+        return test::ReadRTFBytes(test::SaveRTFBytes(doc), read, props);
+    }
 };
 
 // A template's name holding ";" (anywhere, or all of it) comes back whole from RTF, for every
@@ -44,11 +54,7 @@ TEST_F(RoundTripTemplates, ATemplateNameHoldingASemicolonComesBackWhole) {
 
             TVDStyle style(nullptr);
             test::TTestDocument read(&style);
-            read.StyleTemplates = true;
-            TVDRTFReaderProperties props;
-            props.SetTextStyleMode(vdrsAddIfNeeded);
-            props.SetParaStyleMode(vdrsAddIfNeeded);
-            ASSERT_EQ(test::ReadRTFBytes(test::SaveRTFBytes(doc), read, props), rtf_ec_OK) << what;
+            ASSERT_EQ(ReadWithTemplates(doc, read), rtf_ec_OK) << what;
             EXPECT_NE(style.GetStyleTemplates().FindItemByName(name), nullptr) << what;
         }
     }
@@ -139,11 +145,7 @@ TEST_F(RoundTripTemplates, AParagraphKeepsOffWhatItsTemplateTurnsOn) {
 
             TVDStyle style(nullptr);
             test::TTestDocument read(&style);
-            read.StyleTemplates = true;
-            TVDRTFReaderProperties props;
-            props.SetTextStyleMode(vdrsAddIfNeeded);
-            props.SetParaStyleMode(vdrsAddIfNeeded);
-            ASSERT_EQ(test::ReadRTFBytes(test::SaveRTFBytes(doc), read, props), rtf_ec_OK) << what;
+            ASSERT_EQ(ReadWithTemplates(doc, read), rtf_ec_OK) << what;
             ASSERT_GT(read.ItemCount(), 0) << what;
             const TParaInfo &readPara = style.GetParaStyles().GetItem(read.GetItem(0)->ParaNo);
             EXPECT_FALSE(c.IsOn(readPara)) << what;
@@ -182,11 +184,7 @@ TEST_F(RoundTripTemplates, ATemplateKeepsOffTheTextDirectionOfItsBase) {
 
         TVDStyle style(nullptr);
         test::TTestDocument read(&style);
-        read.StyleTemplates = true;
-        TVDRTFReaderProperties props;
-        props.SetTextStyleMode(vdrsAddIfNeeded);
-        props.SetParaStyleMode(vdrsAddIfNeeded);
-        ASSERT_EQ(test::ReadRTFBytes(test::SaveRTFBytes(doc), read, props), rtf_ec_OK) << what;
+        ASSERT_EQ(ReadWithTemplates(doc, read), rtf_ec_OK) << what;
         const TVDStyleTemplate *readChild = style.GetStyleTemplates().FindItemByName(u"Child");
         ASSERT_NE(readChild, nullptr) << what;
         TFontInfo shown(nullptr);

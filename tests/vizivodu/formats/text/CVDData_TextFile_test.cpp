@@ -46,6 +46,13 @@ std::string Utf16(std::u16string_view s, bool bigEndian = false) {
     return out;
 }
 
+struct TLoadCase {
+    const char *Name;
+    std::string Bytes;
+    bool Wide;
+    TVDCodePage CodePage;
+};
+
 class TextFile : public ::testing::Test {
 protected:
     TextFile() : Style(nullptr), Doc(&Style) {}
@@ -59,6 +66,15 @@ protected:
         }
         return out;
     }
+    // The items a new document reads from the case's bytes.
+    std::string Loaded(const TLoadCase &c) {
+        TTestDocument doc(&Style);
+        auto stream = StreamOf(c.Bytes);
+        EXPECT_TRUE(c.Wide ? doc.LoadTextFromStreamW(*stream, 0, 0, false)
+                           : doc.LoadTextFromStream(*stream, 0, 0, false, c.CodePage))
+            << c.Name;
+        return Text(doc);
+    }
     std::string SaveToStream(TCustomVDData &doc, bool unicode, bool signature,
                              TVDCodePage codePage) {
         TVDMemoryStream stream;
@@ -69,13 +85,6 @@ protected:
 
     TVDStyle Style;
     TTestDocument Doc;
-};
-
-struct TLoadCase {
-    const char *Name;
-    std::string Bytes;
-    bool Wide;
-    TVDCodePage CodePage;
 };
 
 TEST_F(TextFile, LoadsEveryEncodingWithItsLineBreaks) {
@@ -92,12 +101,7 @@ TEST_F(TextFile, LoadsEveryEncodingWithItsLineBreaks) {
         {"utf-16 LF CR", Utf16(u"Привет\n\rмир"), true, 0},
     };
     for (const TLoadCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        TTestDocument doc(&Style);
-        auto stream = StreamOf(c.Bytes);
-        EXPECT_TRUE(c.Wide ? doc.LoadTextFromStreamW(*stream, 0, 0, false)
-                           : doc.LoadTextFromStream(*stream, 0, 0, false, c.CodePage));
-        EXPECT_EQ(Text(doc), "|Привет|мир");
+        EXPECT_EQ(Loaded(c), "|Привет|мир") << c.Name;
     }
 }
 
@@ -123,12 +127,7 @@ TEST_F(TextFile, ZeroCharactersBecomeQuestionMarksInEveryEncoding) {
         {"utf-16 big-endian signature", Utf16(u"\uFEFF" + text, true), true, 0},
     };
     for (const TLoadCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        TTestDocument doc(&Style);
-        auto stream = StreamOf(c.Bytes);
-        EXPECT_TRUE(c.Wide ? doc.LoadTextFromStreamW(*stream, 0, 0, false)
-                           : doc.LoadTextFromStream(*stream, 0, 0, false, c.CodePage));
-        EXPECT_EQ(Text(doc), "|a?b|?");
+        EXPECT_EQ(Loaded(c), "|a?b|?") << c.Name;
     }
 }
 
