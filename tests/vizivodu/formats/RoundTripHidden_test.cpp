@@ -168,11 +168,7 @@ TEST_F(RoundTripHidden, AHiddenTableOrBreakComesBackWithoutAParagraphBeforeIt) {
 
         TVDStyle readStyle(nullptr);
         test::TTestDocument read(&readStyle);
-        TVDRTFReaderProperties props;
-        props.SetTextStyleMode(vdrsAddIfNeeded);
-        props.SetParaStyleMode(vdrsAddIfNeeded);
-        props.SetSkipHiddenText(false);
-        ASSERT_EQ(test::ReadRTFBytes(rtf, read, props), rtf_ec_OK) << c.Name;
+        ASSERT_EQ(test::ReadRTFAddingStyles(rtf, read, true), rtf_ec_OK) << c.Name;
         EXPECT_EQ(HiddenShape(read), written) << c.Name << "\n" << rtf;
     }
 }
@@ -205,11 +201,7 @@ TEST_F(RoundTripHidden, AnEmptyHiddenParagraphKeepsItsTextStyle) {
 
         TVDStyle readStyle(nullptr);
         test::TTestDocument read(&readStyle);
-        TVDRTFReaderProperties props;
-        props.SetTextStyleMode(vdrsAddIfNeeded);
-        props.SetParaStyleMode(vdrsAddIfNeeded);
-        props.SetSkipHiddenText(false);
-        ASSERT_EQ(test::ReadRTFBytes(rtf, read, props), rtf_ec_OK) << c.Name;
+        ASSERT_EQ(test::ReadRTFAddingStyles(rtf, read, true), rtf_ec_OK) << c.Name;
         ASSERT_EQ(read.ItemCount(), 3) << c.Name << "\n" << test::Dump(read);
         const TFontInfo &back = readStyle.GetTextStyles().GetItem(read.GetItem(1)->StyleNo);
         EXPECT_TRUE(back.GetOptions().Contains(vdteoHidden)) << c.Name;

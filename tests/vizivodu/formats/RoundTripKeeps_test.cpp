@@ -275,11 +275,7 @@ TEST_F(RoundTripKeeps, AnItemStartingAParagraphAfterANestedTableStaysInTheOuterC
             c.Item + R"( after\cell\trowd\cellx3000\row\pard\plain after\par})";
         TVDStyle style(nullptr);
         test::TTestDocument read(&style);
-        TVDRTFReaderProperties props;
-        props.SetTextStyleMode(vdrsAddIfNeeded);
-        props.SetParaStyleMode(vdrsAddIfNeeded);
-        props.SetSkipHiddenText(false);
-        ASSERT_EQ(test::ReadRTFBytes(rtf, read, props), rtf_ec_OK) << c.Item;
+        ASSERT_EQ(test::ReadRTFAddingStyles(rtf, read, true), rtf_ec_OK) << c.Item;
         ASSERT_EQ(read.ItemCount(), 3) << c.Item << "\n" << test::Dump(read);
         const auto *table = dynamic_cast<TVDTableItemInfo *>(read.GetItem(1));
         ASSERT_NE(table, nullptr) << c.Item;

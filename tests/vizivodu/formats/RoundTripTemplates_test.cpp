@@ -28,10 +28,7 @@ protected:
     // needed.
     static TVDRTFErrorCode ReadWithTemplates(TCustomVDData &doc, test::TTestDocument &read) {
         read.StyleTemplates = true;
-        TVDRTFReaderProperties props;
-        props.SetTextStyleMode(vdrsAddIfNeeded);
-        props.SetParaStyleMode(vdrsAddIfNeeded);
-        return test::ReadRTFBytes(test::SaveRTFBytes(doc), read, props);
+        return test::ReadRTFAddingStyles(test::SaveRTFBytes(doc), read);
     }
 };
 

@@ -27,4 +27,12 @@ TVDRTFErrorCode ReadRTFBytes(const std::string &rtf, TCustomVDData &doc,
     return props.ReadFromStream(stream, doc, false);
 }
 
+TVDRTFErrorCode ReadRTFAddingStyles(const std::string &rtf, TCustomVDData &doc, bool keepHidden) {
+    TVDRTFReaderProperties props;
+    props.SetTextStyleMode(vdrsAddIfNeeded);
+    props.SetParaStyleMode(vdrsAddIfNeeded);
+    props.SetSkipHiddenText(!keepHidden);
+    return ReadRTFBytes(rtf, doc, props);
+}
+
 } // namespace vizivodu::test

@@ -17,6 +17,10 @@ std::string SaveRTFBytes(TCustomVDData &doc, bool selectionOnly = false);
 // rtf read by props into doc.
 TVDRTFErrorCode ReadRTFBytes(const std::string &rtf, TCustomVDData &doc,
                              TVDRTFReaderProperties &props);
+// rtf read into doc adding the text and paragraph styles it needs; keepHidden: hidden text is
+// read too (the reader's default skips it).
+TVDRTFErrorCode ReadRTFAddingStyles(const std::string &rtf, TCustomVDData &doc,
+                                    bool keepHidden = false);
 
 } // namespace test
 } // namespace vizivodu
