@@ -113,7 +113,9 @@ bool LoadUTF16RTF(TCustomViziVodu &viziVodu, rtl::TStream &stream) {
 bool TCustomViziVodu::LoadFromStreamEx(rtl::TStream &stream, TVDYesNoAuto isTextUnicode,
                                        TVDLoadFormats allowedFormats, bool allowLoadText,
                                        bool &unicode, TVDLoadFormat &loadedFormat) {
-    Clear();
+    // The document stays as it was until a format takes the stream: a native load that fails
+    // puts it back, and text is only read once it is known to be text. RTF reading appends, so
+    // the document is cleared before it.
     const int64_t start = stream.GetPosition();
     const bool rtf = allowedFormats.Contains(vdlfRTF);
     const bool rtf8 = rtf && StartsAsRTF(stream, false);
@@ -124,13 +126,15 @@ bool TCustomViziVodu::LoadFromStreamEx(rtl::TStream &stream, TVDYesNoAuto isText
         return true;
     }
     stream.SetPosition(start);
-    Clear();
-    if ((rtf8 && LoadRTFFromStream(stream)) || (rtf16 && LoadUTF16RTF(*this, stream))) {
-        unicode = rtf16;
-        loadedFormat = vdlfRTF;
-        return true;
+    if (rtf8 || rtf16) {
+        Clear();
+        if ((rtf8 && LoadRTFFromStream(stream)) || (rtf16 && LoadUTF16RTF(*this, stream))) {
+            unicode = rtf16;
+            loadedFormat = vdlfRTF;
+            return true;
+        }
+        Clear();
     }
-    Clear();
     if (!allowedFormats.Contains(vdlfText)) {
         return false;
     }
@@ -142,6 +146,7 @@ bool TCustomViziVodu::LoadFromStreamEx(rtl::TStream &stream, TVDYesNoAuto isText
     buffer.resize(static_cast<size_t>(
         std::max(stream.Read(buffer.data(), static_cast<int32_t>(buffer.size())), 0)));
     if (std::all_of(buffer.begin(), buffer.end(), [](char c) { return c == 0; })) {
+        Clear();
         return true;
     }
     if (isTextUnicode == vdynaAuto) {
@@ -153,6 +158,7 @@ bool TCustomViziVodu::LoadFromStreamEx(rtl::TStream &stream, TVDYesNoAuto isText
         if (std::any_of(buffer.begin(), buffer.end(), [](char c) { return uint8_t(c) < 9; })) {
             return false;
         }
+        Clear();
         if (allowLoadText) {
             FVDData->AddTextNLA(buffer, 0, 0, 0, {});
         }
@@ -170,6 +176,7 @@ bool TCustomViziVodu::LoadFromStreamEx(rtl::TStream &stream, TVDYesNoAuto isText
             return false;
         }
     }
+    Clear();
     if (allowLoadText) {
         FVDData->AddTextNLWRaw(buffer, 0, 0, 0, false);
     }

@@ -77,7 +77,7 @@ TEST_F(ViewerFiles, TextLoadsAndSavesThroughTheRootDocument) {
 }
 
 // A stream of unknown format: RTF is tried first (never as the native format), then the native
-// format, then text in the encoding the probe finds.
+// format, then text in the encoding the probe finds. A stream no format takes changes nothing.
 TEST_F(ViewerFiles, LoadFromStreamExFindsTheFormat) {
     std::string vdf;
     {
@@ -111,15 +111,24 @@ TEST_F(ViewerFiles, LoadFromStreamExFindsTheFormat) {
         {"UTF-16 with its signature", std::string("\xFF\xFE\x3C\x04\x38\x04\x40\x04", 8), all, true,
          vdlfText, true, "|мир"},
         {"all zero bytes", std::string(4, '\0'), all, true, vdlfText, false, ""},
-        // Answered as read with an empty document before: text with a control character is
-        // no text, and the old document is gone as for every load.
-        {"control characters", "a\x01z", all, false, vdlfText, false, ""},
+        // Text with a control character is no text (answered as read with an empty document
+        // before). A stream no format takes leaves the document as it was: it was cleared.
+        {"control characters", "a\x01z", all, false, vdlfText, false, "|old"},
         {"a zero byte in UTF-16",
          std::string("\xFF\xFE"
                      "a\0\0\0",
                      6),
-         all, false, vdlfText, true, ""},
-        {"text not allowed", "plain", {vdlfRTF, vdlfVDF}, false, vdlfText, false, ""},
+         all, false, vdlfText, true, "|old"},
+        {"text not allowed", "plain", {vdlfRTF, vdlfVDF}, false, vdlfText, false, "|old"},
+        {"native cut short",
+         vdf.substr(0, vdf.size() / 2),
+         {vdlfVDF},
+         false,
+         vdlfVDF,
+         false,
+         "|old"},
+        // RTF reading appends: the document is cleared before it, and after it fails.
+        {"RTF refused", "{\\rtf1 kept", {vdlfRTF}, false, vdlfRTF, false, ""},
     };
     for (const auto &c : cases) {
         auto view = MakeView();
@@ -127,6 +136,8 @@ TEST_F(ViewerFiles, LoadFromStreamExFindsTheFormat) {
         TVDMemoryStream stream;
         stream.WriteBuffer(c.bytes.data(), static_cast<int32_t>(c.bytes.size()));
         stream.SetPosition(0);
+        TVDMemoryStream before;
+        ASSERT_TRUE(view->SaveVDFToStream(before, false));
         bool unicode = !c.unicode;
         TVDLoadFormat format = vdlfOther;
         EXPECT_EQ(view->LoadFromStreamEx(stream, vdynaAuto, c.allowed, true, unicode, format),
@@ -137,6 +148,11 @@ TEST_F(ViewerFiles, LoadFromStreamExFindsTheFormat) {
             EXPECT_EQ(unicode, c.unicode) << c.name;
         }
         EXPECT_EQ(Text(*view), c.text) << c.name;
+        if (c.text == "|old") {
+            TVDMemoryStream after;
+            ASSERT_TRUE(view->SaveVDFToStream(after, false));
+            EXPECT_EQ(wbtest::StreamBytes(after), wbtest::StreamBytes(before)) << c.name;
+        }
     }
 }
 
