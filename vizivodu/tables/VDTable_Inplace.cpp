@@ -26,6 +26,10 @@ namespace vizivodu {
 
 namespace {
 
+// A writer lending an open cell's items lets go of the cells open in tables nested in it first:
+// their tables tell no end of editing then, for its handler would run inside the writer.
+thread_local bool LettingGoForWriter = false;
+
 enum class TPartialMove { Deselect, Keep };
 
 // The cell's items go from one document to the other. The giver's selection goes first, as it
@@ -424,7 +428,7 @@ void TVDTableItemInfo::InplaceDeleted(bool clearing) {
         }
         RenumberLinksWhenReadOnly(*main, absRoot);
     }
-    if (OnCellEndEdit) {
+    if (OnCellEndEdit && !LettingGoForWriter) {
         RaiseTableEvent(*this, [&] { OnCellEndEdit(*this, row, col, quick); });
     }
 }
@@ -636,13 +640,19 @@ bool TVDTableItemInfo::LendInplaceItems() {
     // after it: a handler that closing raises may change the cell, which is laid out from the
     // editor's items until they move.
     if (doc.GetChosenItem()) {
-        // No move of the user's either: a caret handler would run inside the writer.
-        TVDEditorHooks *hooks = FRows->GetMainVDData()->GetAbsoluteRootData()->GetEditorHooks();
+        // No move of the user's either, nor an end of editing: a handler would run inside the
+        // writer, and one that cleared the document would free the table it writes. The cells
+        // closing here are the nested ones, whose editors report their caret through their own
+        // controls and the root's, and the tables that open them tell of their ends.
+        TCustomVDData &absRoot = *FRows->GetMainVDData()->GetAbsoluteRootData();
+        TVDEditorHooks *hooks = absRoot.GetEditorHooks();
         TCustomViziVoduEdit *root = hooks ? hooks->EditorControl() : nullptr;
         std::optional<TCustomViziVoduEdit::TCaretMovesUnreported> quiet;
         if (root) {
             quiet.emplace(*root);
         }
+        const rtl::TFlagScope quietCarets(absRoot.State, vdstCreatingInplace);
+        const rtl::TValueScope quietEnds(LettingGoForWriter, true);
         doc.UnassignChosenVDData(doc.GetChosenVDData());
         if (FInplaceEditor != editor || FInplaceLent.Stored || editor->IsDestroying() ||
             !editor->Cell()) {
