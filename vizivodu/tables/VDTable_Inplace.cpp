@@ -26,9 +26,8 @@ namespace vizivodu {
 
 namespace {
 
-// A writer lending an open cell's items lets go of the cells open in tables nested in it first:
-// their tables tell no end of editing then, for its handler would run inside the writer.
-thread_local bool LettingGoForWriter = false;
+// Nested TNestedCellsLetGo scopes on this thread.
+thread_local int32_t NestedCellsLettingGo = 0;
 
 enum class TPartialMove { Deselect, Keep };
 
@@ -428,7 +427,7 @@ void TVDTableItemInfo::InplaceDeleted(bool clearing) {
         }
         RenumberLinksWhenReadOnly(*main, absRoot);
     }
-    if (OnCellEndEdit && !LettingGoForWriter) {
+    if (OnCellEndEdit && !TNestedCellsLetGo::Underway()) {
         RaiseTableEvent(*this, [&] { OnCellEndEdit(*this, row, col, quick); });
     }
 }
@@ -627,6 +626,31 @@ void TVDTableItemInfo::RestoreInplace() {
     }
 }
 
+struct TNestedCellsLetGo::TQuiet {
+    explicit TQuiet(TCustomVDData &absRoot) : Carets(absRoot.State, vdstCreatingInplace) {
+        TVDEditorHooks *hooks = absRoot.GetEditorHooks();
+        if (TCustomViziVoduEdit *root = hooks ? hooks->EditorControl() : nullptr) {
+            Root.emplace(*root);
+        }
+    }
+    // The root's own report of a closing comes straight from the table, past the flag.
+    std::optional<TCustomViziVoduEdit::TCaretMovesUnreported> Root;
+    rtl::TFlagScope<TVDStates, TVDState> Carets;
+};
+
+TNestedCellsLetGo::TNestedCellsLetGo(TVDTableItemInfo &table)
+    : FQuiet(std::make_unique<TQuiet>(*table.GetRows().GetMainVDData()->GetAbsoluteRootData())) {
+    ++NestedCellsLettingGo;
+}
+
+TNestedCellsLetGo::~TNestedCellsLetGo() {
+    --NestedCellsLettingGo;
+}
+
+bool TNestedCellsLetGo::Underway() {
+    return NestedCellsLettingGo > 0;
+}
+
 bool TVDTableItemInfo::LendInplaceItems() {
     TVDTableInplaceEdit *editor = FInplaceEditor;
     if (!editor || FInplaceLent.Stored || editor->IsDestroying() || !editor->Cell()) {
@@ -641,18 +665,8 @@ bool TVDTableItemInfo::LendInplaceItems() {
     // editor's items until they move.
     if (doc.GetChosenItem()) {
         // No move of the user's either, nor an end of editing: a handler would run inside the
-        // writer, and one that cleared the document would free the table it writes. The cells
-        // closing here are the nested ones, whose editors report their caret through their own
-        // controls and the root's, and the tables that open them tell of their ends.
-        TCustomVDData &absRoot = *FRows->GetMainVDData()->GetAbsoluteRootData();
-        TVDEditorHooks *hooks = absRoot.GetEditorHooks();
-        TCustomViziVoduEdit *root = hooks ? hooks->EditorControl() : nullptr;
-        std::optional<TCustomViziVoduEdit::TCaretMovesUnreported> quiet;
-        if (root) {
-            quiet.emplace(*root);
-        }
-        const rtl::TFlagScope quietCarets(absRoot.State, vdstCreatingInplace);
-        const rtl::TValueScope quietEnds(LettingGoForWriter, true);
+        // writer, and one that cleared the document would free the table it writes.
+        const TNestedCellsLetGo quiet(*this);
         doc.UnassignChosenVDData(doc.GetChosenVDData());
         if (FInplaceEditor != editor || FInplaceLent.Stored || editor->IsDestroying() ||
             !editor->Cell()) {

@@ -1,6 +1,8 @@
-// A writer lends the open cell's items to the cell only after letting go of the cells open in
-// tables nested in it: the closings there tell no application handler, which would run inside
-// the writer.
+// Letting go of the cells open in tables nested in a cell (a writer lending the cell's items, the
+// cell closing) tells no application handler: it would run inside the writer or with the cell
+// half let go.
+#include "platform/ui/Messages.h"
+#include "platform/ui/Mouse.h"
 #include "tests/vizivodu/ApplicationErrors.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "tests/vizivodu/tables/LendingWriters.h"
@@ -152,3 +154,84 @@ INSTANTIATE_TEST_SUITE_P(
                LendingHandlerEvents[std::get<2>(info.param)].Name + "_" +
                LendingHandlerEdits[std::get<3>(info.param)].Name;
     });
+
+namespace {
+
+// A press, a release, a second press and its release at (x, y) of control: a double click.
+void DoubleClickAt(ui::TControl &control, int32_t x, int32_t y) {
+    uint32_t time = 0;
+    for (const uint32_t message :
+         {ui::WM_LBUTTONDOWN, ui::WM_LBUTTONUP, ui::WM_LBUTTONDBLCLK, ui::WM_LBUTTONUP}) {
+        ui::SetMessageTimeForTesting(time += 10);
+        control.Perform(message, message == ui::WM_LBUTTONUP ? 0 : ui::MK_LBUTTON,
+                        ui::MakeLParam(x, y));
+    }
+    ui::SetMessageTimeForTesting(0);
+}
+
+// Ways the cell a table nested in the open cell has open is let go of: the outer cell closed,
+// a double click in the main document or in the outer cell's document.
+const struct {
+    const char *Name;
+    std::function<void(TLendNest &)> LetGo;
+} NestedLettingGo[] = {
+    {"CloseOuterCell", [](TLendNest &t) { t.Table->CloseInplaceEditor(true); }},
+    {"DoubleClickBefore", [](TLendNest &t) { DoubleClickAt(*t.F.Editor, 10, 5); }},
+    {"DoubleClickInOuterCell", [](TLendNest &t) { DoubleClickAt(*t.Editor(), 3, 3); }},
+};
+
+struct TNestedCellsLetGoQuietly : ::testing::TestWithParam<std::tuple<int, int, bool>> {};
+
+} // namespace
+
+// Closing a cell lets go of the cell open in a table nested in it first, reporting the caret
+// only for the root: the closings below it still reported theirs through the cell editors
+// around them, and the nested tables told of their ends. A handler there that opened the
+// nested cells again and then, run again, cleared the document (or undid) freed the table whose
+// letting go went on (UBSan: invalid vptr in CleanUpChosen).
+TEST_P(TNestedCellsLetGoQuietly, RegressionAHandlerMeetsNoCellHalfLetGo) {
+    const auto &letGo = NestedLettingGo[std::get<0>(GetParam())];
+    const auto &event = LendingHandlerEvents[std::get<1>(GetParam())];
+    const bool undo = std::get<2>(GetParam());
+    wbtest::TApplicationErrors errors;
+    TLendNest t(2);
+    ASSERT_TRUE(t.Innermost && t.Innermost->GetInplaceEditor());
+    // Another text style in the cells: the closings change the current style.
+    for (TCustomViziVoduEdit *e : t.Editors()) {
+        e->SetCurTextStyleNo(1);
+    }
+    t.Editors().back()->TypeTextForTesting(u"x");
+    t.Settle();
+    int runs = 0;
+    event.Arm(t, [&t, &runs, undo] {
+        if (++runs == 1) {
+            t.Table->EditCell(0, 0);
+            if (runs == 1 && t.Editor()) {
+                t.Inner().EditCell(1, 1);
+            }
+        } else if (runs == 2) {
+            if (undo) {
+                t.F.Editor->Undo();
+            } else {
+                t.F.Editor->Clear();
+            }
+        }
+    });
+    letGo.LetGo(t);
+    t.Settle();
+    EXPECT_EQ(errors.Messages, "");
+    EXPECT_EQ(test::TInplaceFixture::ClosedEditorsLeft(*t.F.Editor), 0);
+    t.F.Editor->Format();
+    EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(LettingGoEventsEdits, TNestedCellsLetGoQuietly,
+                         ::testing::Combine(::testing::Range(0, int(std::size(NestedLettingGo))),
+                                            ::testing::Range(0,
+                                                             int(std::size(LendingHandlerEvents))),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int, bool>> &info) {
+                             return std::string(NestedLettingGo[std::get<0>(info.param)].Name) +
+                                    "_" + LendingHandlerEvents[std::get<1>(info.param)].Name +
+                                    (std::get<2>(info.param) ? "_Undo" : "_Clear");
+                         });
