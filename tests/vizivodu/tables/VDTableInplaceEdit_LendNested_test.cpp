@@ -1,13 +1,14 @@
 // Letting go of the cells open in tables nested in a cell (a writer lending the cell's items, the
 // cell closing) tells no application handler: it would run inside the writer or with the cell
 // half let go.
-#include "platform/ui/Messages.h"
-#include "platform/ui/Mouse.h"
 #include "tests/vizivodu/ApplicationErrors.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "tests/vizivodu/tables/LendingWriters.h"
 #include "vizivodu/VDConsistency.h"
 #include "vizivodu/tables/VDTable.h"
+
+#include "platform/ui/Messages.h"
+#include "platform/ui/Mouse.h"
 
 #include <gtest/gtest.h>
 
@@ -55,12 +56,13 @@ struct TLendNest : test::TNestedCells {
     TVDTableItemInfo *Innermost = nullptr;
 };
 
-using TRun = std::function<void()>;
+using TLendingHandler = std::function<void()>;
 
 // An event of the main editor, hung on the cell editors too (they took the main editor's events
 // over as they opened).
-std::function<void(TLendNest &, TRun)> OnEveryEditor(ui::TNotifyEvent TCustomViziVoduEdit::*event) {
-    return [event](TLendNest &t, const TRun &run) {
+std::function<void(TLendNest &, TLendingHandler)>
+OnEveryEditor(ui::TNotifyEvent TCustomViziVoduEdit::*event) {
+    return [event](TLendNest &t, const TLendingHandler &run) {
         for (TCustomViziVoduEdit *e : t.Editors()) {
             e->*event = [run](ui::TComponent *) { run(); };
         }
@@ -71,7 +73,7 @@ std::function<void(TLendNest &, TRun)> OnEveryEditor(ui::TNotifyEvent TCustomViz
 // take over as they open, or the nested tables' end of editing.
 const struct {
     const char *Name;
-    std::function<void(TLendNest &, TRun)> Arm;
+    std::function<void(TLendNest &, TLendingHandler)> Arm;
 } LendingHandlerEvents[] = {
     {"CaretMove", OnEveryEditor(&TCustomViziVoduEdit::OnCaretMove)},
     {"Select", OnEveryEditor(&TCustomViziVoduEdit::OnSelect)},
@@ -79,7 +81,7 @@ const struct {
     {"CurTextStyleChanged", OnEveryEditor(&TCustomViziVoduEdit::OnCurTextStyleChanged)},
     {"CurParaStyleChanged", OnEveryEditor(&TCustomViziVoduEdit::OnCurParaStyleChanged)},
     {"CellEndEdit",
-     [](TLendNest &t, const TRun &run) {
+     [](TLendNest &t, const TLendingHandler &run) {
          for (TVDTableItemInfo *table : {&t.Inner(), t.Innermost}) {
              if (table) {
                  table->OnCellEndEdit = [run](TVDTableItemInfo &, int32_t, int32_t, bool) {
