@@ -795,6 +795,17 @@ EDITOR_OPS["edit-cell-in-a-closed-cell-whose-outer-opening-clears"] = [
 EDITOR_OPS["conversion-handler-closes-the-cell-and-runs-the-message-loop"] = [
     table("EditCell", a=2, b=0), ("Type", 0), hook_on("StyleConversion", INNERMOST, loop=True),
     ("Style", 2, 1, 0), table("CloseInplaceEditor", d=1)]
+# A cell open, then a handler that opens a cell nested twice and, run again, clears the
+# document; the checks' native save lets go of the nested cells before it lends the outer
+# cell's items, and the closings told the handler (the nested table's end of editing, the caret
+# through the outer cell's editor): the save went on with the freed table (UBSan: invalid vptr
+# in LendInplaceItems). Found by the enumerator with EDITOR_OPS_CHECKS=layout.
+EDITOR_OPS["enum-cell-end-edit-hook-clears-as-a-save-lets-go-of-nested-cells"] = [
+    table("EditCell"), ("Type", 0), hook_on("CellEndEdit", shape="Rearm"),
+    build("AppendFrom", 0, 6, 2), ("Nest", 0, 0x22, 0), ("Clear",)]
+EDITOR_OPS["enum-caret-hook-clears-as-a-save-lets-go-of-nested-cells"] = [
+    ("Select", 11, 2, 11, 2), hook_on("CaretMove", shape="Rearm"), ("Stream", 2),
+    ("Nest", 0, 0x22, 0), ("Clear",)]
 # Lines inserted at the caret whose caret handler builds (and empties the undo lists): it ran
 # as the first line went in, and the rest met "Can't modify empty undo list".
 EDITOR_OPS["caret-handler-empties-the-undo-lists-during-lines-inserted"] = [

@@ -26,6 +26,9 @@ namespace vizivodu {
 
 namespace {
 
+// Nested TNestedCellsLetGo scopes on this thread.
+thread_local int32_t NestedCellsLettingGo = 0;
+
 enum class TPartialMove { Deselect, Keep };
 
 // The cell's items go from one document to the other. The giver's selection goes first, as it
@@ -424,7 +427,7 @@ void TVDTableItemInfo::InplaceDeleted(bool clearing) {
         }
         RenumberLinksWhenReadOnly(*main, absRoot);
     }
-    if (OnCellEndEdit) {
+    if (OnCellEndEdit && !TNestedCellsLetGo::Underway()) {
         RaiseTableEvent(*this, [&] { OnCellEndEdit(*this, row, col, quick); });
     }
 }
@@ -623,6 +626,31 @@ void TVDTableItemInfo::RestoreInplace() {
     }
 }
 
+struct TNestedCellsLetGo::TQuiet {
+    explicit TQuiet(TCustomVDData &absRoot) : Carets(absRoot.State, vdstCreatingInplace) {
+        TVDEditorHooks *hooks = absRoot.GetEditorHooks();
+        if (TCustomViziVoduEdit *root = hooks ? hooks->EditorControl() : nullptr) {
+            Root.emplace(*root);
+        }
+    }
+    // The root's own report of a closing comes straight from the table, past the flag.
+    std::optional<TCustomViziVoduEdit::TCaretMovesUnreported> Root;
+    rtl::TFlagScope<TVDStates, TVDState> Carets;
+};
+
+TNestedCellsLetGo::TNestedCellsLetGo(TVDTableItemInfo &table)
+    : FQuiet(std::make_unique<TQuiet>(*table.GetRows().GetMainVDData()->GetAbsoluteRootData())) {
+    ++NestedCellsLettingGo;
+}
+
+TNestedCellsLetGo::~TNestedCellsLetGo() {
+    --NestedCellsLettingGo;
+}
+
+bool TNestedCellsLetGo::Underway() {
+    return NestedCellsLettingGo > 0;
+}
+
 bool TVDTableItemInfo::LendInplaceItems() {
     TVDTableInplaceEdit *editor = FInplaceEditor;
     if (!editor || FInplaceLent.Stored || editor->IsDestroying() || !editor->Cell()) {
@@ -636,13 +664,9 @@ bool TVDTableItemInfo::LendInplaceItems() {
     // after it: a handler that closing raises may change the cell, which is laid out from the
     // editor's items until they move.
     if (doc.GetChosenItem()) {
-        // No move of the user's either: a caret handler would run inside the writer.
-        TVDEditorHooks *hooks = FRows->GetMainVDData()->GetAbsoluteRootData()->GetEditorHooks();
-        TCustomViziVoduEdit *root = hooks ? hooks->EditorControl() : nullptr;
-        std::optional<TCustomViziVoduEdit::TCaretMovesUnreported> quiet;
-        if (root) {
-            quiet.emplace(*root);
-        }
+        // No move of the user's either, nor an end of editing: a handler would run inside the
+        // writer, and one that cleared the document would free the table it writes.
+        const TNestedCellsLetGo quiet(*this);
         doc.UnassignChosenVDData(doc.GetChosenVDData());
         if (FInplaceEditor != editor || FInplaceLent.Stored || editor->IsDestroying() ||
             !editor->Cell()) {

@@ -2,23 +2,13 @@
 // selection of several cells with its normalisation over merged cells.
 #include "vizivodu/tables/VDTable.h"
 
-#include "vizivodu/editing/control/ViziVoduEdit.h"
-#include "vizivodu/styles/VDEditorHooks.h"
 #include "vizivodu/tables/VDTable_p.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace vizivodu {
 
 namespace {
-
-// The editor control of the table's tree, nullptr when no editor shows it.
-TCustomViziVoduEdit *TableRootEditor(TVDTableItemInfo &table) {
-    TCustomVDData *main = table.GetRows().GetMainVDData();
-    TVDEditorHooks *hooks = main ? main->GetAbsoluteRootData()->GetEditorHooks() : nullptr;
-    return hooks ? hooks->EditorControl() : nullptr;
-}
 
 // The edited cell's rectangle; false when no editor is open.
 bool GetEditedCellBounds(const TVDTableItemInfo &table, int32_t &topRow, int32_t &leftCol,
@@ -247,13 +237,9 @@ void TVDTableItemInfo::CleanUpChosen() {
     int32_t row = -1, col = -1;
     if (CheckAndGetChosen(row, col)) {
         if (TVDTableCellData *cell = GetCells(row, col)) {
-            // A table nested in the cell closes its own open cell here, reporting no caret move:
-            // a caret handler would run with this cell half let go, and one that cleared the
-            // document would free this table under it. Closing this cell reports the move.
-            std::optional<TCustomViziVoduEdit::TCaretMovesUnreported> quiet;
-            if (TCustomViziVoduEdit *root = TableRootEditor(*this)) {
-                quiet.emplace(*root);
-            }
+            // A table nested in the cell closes its own open cell here; closing this cell
+            // reports the caret move.
+            const TNestedCellsLetGo quiet(*this);
             Formatted(cell->GetVDData())->Deselect(nullptr, false);
         }
     }

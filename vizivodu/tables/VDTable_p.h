@@ -21,6 +21,26 @@ class TVDTableInplaceEdit;
 // which went on. The layout of the document around reports the caret once it is whole.
 rtl::TFlagScope<TVDStates, TVDState> QuietEditorLayout(TVDTableInplaceEdit &editor);
 
+// While it lives, cells open in tables nested in a cell of table are let go of (a writer lending
+// the cell's items, the cell's document deselected): no editor of the tree reports its caret
+// (the closings lay the documents around out, each through its own editor) and no table tells
+// of a cell's end of editing. A handler run there would meet the table half let go, and one
+// that cleared the document would free it under the letting go. The cell's own closing, when it
+// follows, reports the caret.
+class TNestedCellsLetGo {
+public:
+    explicit TNestedCellsLetGo(TVDTableItemInfo &table);
+    ~TNestedCellsLetGo();
+    TNestedCellsLetGo(const TNestedCellsLetGo &) = delete;
+    TNestedCellsLetGo &operator=(const TNestedCellsLetGo &) = delete;
+    // A table tells of its cell's end of editing only outside such a scope.
+    static bool Underway();
+
+private:
+    struct TQuiet;
+    std::unique_ptr<TQuiet> FQuiet;
+};
+
 // Formats the open cell's editor for its present width and margins; the caret and selection
 // stay.
 void FormatKeepingSelection(TVDTableInplaceEdit &editor);

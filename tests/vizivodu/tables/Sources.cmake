@@ -12,6 +12,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     tables/VDTableInplaceEdit_Handles_test.cpp
     tables/VDTableInplaceEdit_KeyOrder_test.cpp
     tables/VDTableInplaceEdit_Layout_test.cpp
+    tables/VDTableInplaceEdit_LendNested_test.cpp
     tables/VDTableInplaceEdit_LentStyles_test.cpp
     tables/VDTableInplaceEdit_LayoutCaretHandlers_test.cpp
     tables/VDTableInplaceEdit_Lists_test.cpp

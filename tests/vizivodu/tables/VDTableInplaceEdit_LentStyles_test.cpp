@@ -2,53 +2,17 @@
 // leave and come back to keeps its current styles and tells no handler of them.
 #include "tests/vizivodu/ApplicationErrors.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
+#include "tests/vizivodu/tables/LendingWriters.h"
 #include "vizivodu/VDConsistency.h"
 #include "vizivodu/tables/VDTable.h"
 
-#include "platform/rtl/Classes.h"
-
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 using namespace vizivodu;
 
 namespace {
-
-struct TLendingWriter {
-    const char *Name;
-    std::function<bool(TViziVoduEdit &)> Save;
-};
-
-// Every writer of the whole document that lends the open cell's items.
-const TLendingWriter LendingWriters[] = {
-    {"VDF",
-     [](TViziVoduEdit &e) {
-         rtl::TMemoryStream s;
-         return e.SaveVDFToStream(s, false);
-     }},
-    {"RTF",
-     [](TViziVoduEdit &e) {
-         rtl::TMemoryStream s;
-         return e.SaveRTFToStream(s, false);
-     }},
-    {"DOCX",
-     [](TViziVoduEdit &e) {
-         rtl::TMemoryStream s;
-         return e.SaveDocXToStream(s, false);
-     }},
-    {"HTML",
-     [](TViziVoduEdit &e) {
-         rtl::TMemoryStream s;
-         return e.SaveHTMLToStream(s, u"", u"t", u"img", {});
-     }},
-    {"Text",
-     [](TViziVoduEdit &e) {
-         rtl::TMemoryStream s;
-         return e.SaveTextToStream(u"", s, 80, false, false, 65001);
-     }},
-};
 
 struct TLendingWriterStyles : ::testing::TestWithParam<int> {};
 
@@ -58,7 +22,7 @@ struct TLendingWriterStyles : ::testing::TestWithParam<int> {};
 // style handler ran in the middle of the writer, and one that cleared the document made the save
 // fail and left the cell's editor over a freed table.
 TEST_P(TLendingWriterStyles, RegressionALentCellsEditorKeepsItsCurrentStylesQuietly) {
-    const TLendingWriter &writer = LendingWriters[GetParam()];
+    const test::TLendingWriter &writer = test::LendingWriters[GetParam()];
     wbtest::TApplicationErrors errors;
     test::TInplaceFixture t;
     t.Table->EditCell(1, 0);
@@ -88,7 +52,7 @@ TEST_P(TLendingWriterStyles, RegressionALentCellsEditorKeepsItsCurrentStylesQuie
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, TLendingWriterStyles,
-                         ::testing::Range(0, int(std::size(LendingWriters))),
+                         ::testing::Range(0, int(std::size(test::LendingWriters))),
                          [](const ::testing::TestParamInfo<int> &info) {
-                             return std::string(LendingWriters[info.param].Name);
+                             return std::string(test::LendingWriters[info.param].Name);
                          });
