@@ -10,7 +10,9 @@
 #include "vizivodu/tables/VDTable_p.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace vizivodu {
 
@@ -280,8 +282,31 @@ void TVDTableItemInfo::AddTerminator(bool opening) {
     list->AddInfoIfPossible(std::move(terminator));
 }
 
+namespace {
+
+// The items that left a table's grid in one record of a run, told of once the run's group is
+// done: a handler told between two records of the group (a merge's, rows inserted into a merged
+// cell, an operation of several in group mode) met the grid half changed.
+class TLeavingUntilGroupRun : public TVDUndoRunHold {
+public:
+    TLeavingUntilGroupRun(std::unique_ptr<TVDLeavingCells> leaving, std::weak_ptr<const char> alive)
+        : FLeaving(std::move(leaving)), FAlive(std::move(alive)) {}
+    // A table a later record of the group took out has nothing to tell, and the run goes on.
+    bool LetGo() override {
+        const bool stood = !FAlive.expired();
+        return FLeaving->LetGo() || !stood;
+    }
+
+private:
+    std::unique_ptr<TVDLeavingCells> FLeaving;
+    std::weak_ptr<const char> FAlive;
+};
+
+} // namespace
+
 TVDTableUndoScope::TVDTableUndoScope(TVDTableItemInfo &table)
-    : FTable(table), FAlive(table.GetRows().LifeToken()), FLeaving(table) {
+    : FTable(table), FAlive(table.GetRows().LifeToken()),
+      FLeaving(std::make_unique<TVDLeavingCells>(table)) {
     ++FTable.UndoPerformingCount;
 }
 
@@ -292,7 +317,13 @@ TVDTableUndoScope::~TVDTableUndoScope() {
 }
 
 void TVDTableUndoScope::LetGo() {
-    if (!FLeaving.LetGo()) {
+    TVDEditVDData *edit = FTable.GetEditVDData();
+    if (FLeaving->Holds() && edit && edit->UndoList && edit->UndoList->InRun()) {
+        edit->UndoList->HoldUntilGroupRun(
+            std::make_unique<TLeavingUntilGroupRun>(std::move(FLeaving), FAlive));
+        return;
+    }
+    if (!FLeaving->LetGo()) {
         throw EVDDocumentCleared();
     }
 }

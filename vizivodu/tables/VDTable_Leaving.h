@@ -35,6 +35,8 @@ public:
     // Tells the waiting notices and frees the kept cells; false when a handler took the table
     // away meanwhile (the notices after that are not told: their items end with their records).
     bool LetGo();
+    // This hold tells (no hold of the table was under way when it began).
+    bool Holds() const { return FHolds; }
 
     // Keeps the notice when a hold of the tables around cell waits (true).
     static bool Held(TVDTableCellData &cell, TVDItemAction action, TCustomVDItemInfo &item,

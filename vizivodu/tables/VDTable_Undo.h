@@ -303,7 +303,7 @@ T *AddTableUndoInfo(TVDEditVDData &vdData, int32_t itemNo, bool affectSize, bool
 
 // While a record performs a change on its table, the table's primitives add no records of
 // their own (the record makes its opposite itself), and the items leaving the grid are told of
-// once the record's change is done (LetGo).
+// once the record's whole group has run (LetGo hands them to the run).
 class TVDTableUndoScope {
 public:
     explicit TVDTableUndoScope(TVDTableItemInfo &table);
@@ -311,14 +311,15 @@ public:
     TVDTableUndoScope(const TVDTableUndoScope &) = delete;
     TVDTableUndoScope &operator=(const TVDTableUndoScope &) = delete;
 
-    // Tells of the items that left the grid; raises EVDDocumentCleared, which ends the undo or
-    // redo run, when a handler took the table away.
+    // Leaves the items that left the grid to the run, which tells of them once the group is
+    // done; outside a run tells of them at once and raises EVDDocumentCleared, which ends the
+    // undo or redo, when a handler took the table away.
     void LetGo();
 
 private:
     TVDTableItemInfo &FTable;
     std::weak_ptr<const char> FAlive;
-    TVDLeavingCells FLeaving;
+    std::unique_ptr<TVDLeavingCells> FLeaving;
 };
 
 // A record of a table's grid or property change, when the table records undo; nullptr

@@ -455,6 +455,9 @@ void TVDTableRows::RestoreClearedCells(std::vector<std::unique_ptr<TVDTableCellD
         if (main && main->GetChosenVDData() == row->Get(colList[i])) {
             main->SilentReplaceChosenVDData(cell);
         }
+        // The empty cell standing in its place leaves as a dropped one: the end of its paragraph
+        // is told once the grid is whole.
+        TVDLeavingCells::KeepCell(*this, *row, colList[i]);
         row->Put(colList[i], std::move(cells[i]));
         cell->MovingFromUndoList();
     }

@@ -73,7 +73,32 @@ const TLeavingChange LeavingChanges[] = {
      [](TLeavingFixture &t) { t.Table->MergeCells(0, 0, 2, 2, true); }},
 };
 
-// The undo and redo runs that drop cells or items again.
+// Operations whose undo groups hold several records of the grid, each to be undone or redone.
+// The merges' covered cells are empty: a redo drops them.
+void MergeInGroupMode(TLeavingFixture &t) {
+    EmptySecondRow(t);
+    t.F.Editor->SetUndoGroupMode(true);
+    t.Table->MergeCells(0, 0, 1, 2, false);
+    t.Table->MergeCells(0, 1, 1, 2, false);
+    t.F.Editor->SetUndoGroupMode(false);
+}
+
+void InsertAndDeleteInGroupMode(TLeavingFixture &t) {
+    t.F.Editor->SetUndoGroupMode(true);
+    t.Table->InsertRows(1, 1, 0, false);
+    t.Table->InsertCols(1, 1, 0, false);
+    t.Table->DeleteRows(0, 1, false);
+    t.F.Editor->SetUndoGroupMode(false);
+}
+
+// Rows and columns inserted into a merged cell, and rows deleted through one: the span changes
+// and the grid's change are records of their own.
+void MergeFirstColumn(TLeavingFixture &t) {
+    t.Table->MergeCells(0, 0, 1, 2, false);
+}
+
+// The undo and redo runs that drop cells or items again, the last ones of groups holding several
+// records of the grid.
 const TLeavingChange LeavingRuns[] = {
     {"UndoOfAMerge", [](TLeavingFixture &t) { t.Table->MergeCells(0, 0, 2, 2, true); }, UndoOnce},
     {"RedoOfAMerge",
@@ -105,6 +130,7 @@ const TLeavingChange LeavingRuns[] = {
          UndoOnce(t);
      },
      RedoOnce},
+    {"UndoOfAnEmptying", EmptySecondRow, UndoOnce},
     {"RedoOfAnEmptying",
      [](TLeavingFixture &t) {
          t.Table->SelectRows(1, 1);
@@ -112,6 +138,46 @@ const TLeavingChange LeavingRuns[] = {
          UndoOnce(t);
      },
      RedoOnce},
+    {"RedoOfMergesInGroupMode",
+     [](TLeavingFixture &t) {
+         MergeInGroupMode(t);
+         UndoOnce(t);
+     },
+     RedoOnce},
+    {"UndoOfInsertionsAndADeletion", InsertAndDeleteInGroupMode, UndoOnce},
+    {"RedoOfInsertionsAndADeletion",
+     [](TLeavingFixture &t) {
+         InsertAndDeleteInGroupMode(t);
+         UndoOnce(t);
+     },
+     RedoOnce},
+    {"UndoOfRowsInsertedIntoAMergedCell",
+     [](TLeavingFixture &t) {
+         MergeFirstColumn(t);
+         t.Table->InsertRows(1, 1, 0, false);
+     },
+     UndoOnce},
+    {"UndoOfColsInsertedIntoAMergedCell",
+     [](TLeavingFixture &t) {
+         t.Table->MergeCells(0, 0, 2, 1, false);
+         t.Table->InsertCols(1, 1, 0, false);
+     },
+     UndoOnce},
+    {"RedoOfRowsDeletedThroughAMergedCell",
+     [](TLeavingFixture &t) {
+         MergeFirstColumn(t);
+         t.Table->DeleteRows(1, 1, false);
+         UndoOnce(t);
+     },
+     RedoOnce},
+    {"UndoToTheStartOfOneGroup",
+     [](TLeavingFixture &t) {
+         t.F.Editor->SetUndoGroupMode(true);
+         MergeInGroupMode(t);
+         InsertAndDeleteInGroupMode(t);
+         t.F.Editor->SetUndoGroupMode(false);
+     },
+     [](TLeavingFixture &t) { t.UndoAll(); }},
 };
 
 // What the handler does, once, on the first leaving item it hears of.
@@ -134,20 +200,24 @@ using TLeavingCase = std::tuple<int, int, int32_t>;
 
 struct TLeavingItemActions : ::testing::TestWithParam<TLeavingCase> {};
 struct TLeavingItemActionsInRuns : ::testing::TestWithParam<int> {};
+struct TLeavingItemActionsInGroups : ::testing::TestWithParam<std::tuple<int, int>> {};
 
-// Runs change with the handler armed for the first leaving item, then undoes everything.
-void RunWithLeavingHandler(const TLeavingChange &change, const TLeavingStep &handler,
-                           int32_t limit) {
+// Runs change with the handler armed for the first leaving item, then undoes everything; the
+// grid the handler met ("" when nothing left).
+std::string RunWithLeavingHandler(const TLeavingChange &change, const TLeavingStep &handler,
+                                  int32_t limit) {
     wbtest::TApplicationErrors errors;
     TLeavingFixture t;
     t.F.Editor->SetUndoLimit(limit);
     change.Prepare(t);
     t.Settle();
     bool ran = false;
+    std::string met;
     t.F.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction action, TCustomVDItemInfo &,
                                    TVDRawByteString &, TCustomVDData &) {
         if ((action == vdiaMovingToUndoList || action == vdiaDestroying) &&
             !std::exchange(ran, true)) {
+            met = test::DumpGrid(*t.Table);
             handler.Run(t);
         }
     };
@@ -160,6 +230,7 @@ void RunWithLeavingHandler(const TLeavingChange &change, const TLeavingStep &han
     t.UndoAll();
     t.F.Editor->Format();
     EXPECT_EQ(CheckViewerConsistency(*t.F.Editor), "");
+    return met;
 }
 
 } // namespace
@@ -193,4 +264,37 @@ INSTANTIATE_TEST_SUITE_P(Runs, TLeavingItemActionsInRuns,
                          ::testing::Range(0, int(std::size(LeavingRuns))),
                          [](const ::testing::TestParamInfo<int> &info) {
                              return std::string(LeavingRuns[info.param].Name);
+                         });
+
+namespace {
+
+// The grid as the run leaves it when no handler acts.
+std::string GridAfterGroupRun(const TLeavingChange &run) {
+    TLeavingFixture t;
+    run.Prepare(t);
+    t.Settle();
+    run.Run(t);
+    t.Settle();
+    return test::DumpGrid(*t.Table);
+}
+
+} // namespace
+
+// The items leaving the grid in one record of a group were told of after that record, before
+// the group's other records had run: a handler there met the grid half changed (and one that
+// opened a cell, deleted a row or laid the document out acted on it). They are told of once
+// the whole group has run, every notice of the run seeing the grid the run leaves.
+TEST_P(TLeavingItemActionsInGroups, RegressionLeavingItemsAreToldOfOnceTheGroupHasRun) {
+    const TLeavingChange &run = LeavingRuns[std::get<0>(GetParam())];
+    EXPECT_EQ(RunWithLeavingHandler(run, LeavingHandlers[std::get<1>(GetParam())], -1),
+              GridAfterGroupRun(run));
+}
+
+// The runs after the first, an undo of a merge, which gives the items back and drops none.
+INSTANTIATE_TEST_SUITE_P(Groups, TLeavingItemActionsInGroups,
+                         ::testing::Combine(::testing::Range(1, int(std::size(LeavingRuns))),
+                                            ::testing::Range(0, int(std::size(LeavingHandlers)))),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>> &info) {
+                             return std::string(LeavingRuns[std::get<0>(info.param)].Name) + "_" +
+                                    LeavingHandlers[std::get<1>(info.param)].Name;
                          });

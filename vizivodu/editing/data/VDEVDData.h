@@ -506,10 +506,12 @@ public:
     // which nothing of the deletion is recorded.
     void RenumberAfterDeletionAndShowCaret(const TVDPendingRenumbering &r, int32_t itemNo,
                                            int32_t caretItemNo, int32_t caretOffs);
-    // Puts a copy of the marker of itemNo's paragraph (not delete-protected, hidden or
-    // restarting, so it continues the numbering) at destItemNo; False when the paragraph has
-    // no marker (or, with skipHidden, a hidden one).
-    bool InsertParaMarkerCopy(int32_t itemNo, int32_t destItemNo, bool undoable, bool skipHidden,
+    // A copy of the marker of itemNo's paragraph (not delete-protected, hidden or restarting, so
+    // it continues the numbering), its text with it; nullptr when the paragraph has no marker
+    // (or, with skipHidden, a hidden one).
+    std::unique_ptr<TCustomVDItemInfo> CopyParaMarker(int32_t itemNo, bool skipHidden);
+    // Puts CopyParaMarker(itemNo) at destItemNo, recorded; false when there is none.
+    bool InsertParaMarkerCopy(int32_t itemNo, int32_t destItemNo, bool skipHidden,
                               bool &fullReformat);
 
     // ---- Caret queries and selection hooks (VDEVDData_CaretQueries.cpp) ----

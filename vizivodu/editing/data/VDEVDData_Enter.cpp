@@ -166,8 +166,7 @@ bool TVDEditVDData::EnterInsideLine(int32_t itemNo, int32_t offs, bool shift) {
         item->SetBR(shift);
         // Outside Shift the second half is the list's next item.
         bool frMarker = false;
-        const bool marker =
-            !shift && InsertParaMarkerCopy(itemNo, itemNo + 1, true, false, frMarker);
+        const bool marker = !shift && InsertParaMarkerCopy(itemNo, itemNo + 1, false, frMarker);
         const int32_t at = marker ? itemNo + 2 : itemNo + 1;
         if (marker) {
             item->SetSameAsPrev(true);
@@ -193,7 +192,7 @@ bool TVDEditVDData::EnterInsideLine(int32_t itemNo, int32_t offs, bool shift) {
     // Outside Shift, X starts the list's next item when the paragraph is in a list: a copy of
     // the marker goes before it, and X goes on in the copy's line.
     bool frMarker = false;
-    const bool marker = !shift && InsertParaMarkerCopy(x, x, true, false, frMarker);
+    const bool marker = !shift && InsertParaMarkerCopy(x, x, false, frMarker);
     if (!marker) {
         Do_NewLine(x, false, -1, fr);
         if (shift) {
@@ -262,7 +261,7 @@ bool TVDEditVDData::EnterAtLineBoundary(int32_t itemNo, bool atLineStart, bool s
     }
     // A new paragraph after a list item in the same paragraph style continues the list.
     const bool marker = !atLineStart && !shift && paraStyleNo == i.ParaNo &&
-                        InsertParaMarkerCopy(itemNo, at, true, false, frMarker);
+                        InsertParaMarkerCopy(itemNo, at, false, frMarker);
     if (marker) {
         item->SetSameAsPrev(true);
         ++at;

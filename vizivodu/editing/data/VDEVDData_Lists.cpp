@@ -257,33 +257,34 @@ int32_t TVDEditVDData::ApplyListToPara(const TVDListRequest &r, int32_t i, bool 
     return delta + 1;
 }
 
-bool TVDEditVDData::InsertParaMarkerCopy(int32_t itemNo, int32_t destItemNo, bool undoable,
-                                         bool skipHidden, bool &fullReformat) {
-    fullReformat = false;
+std::unique_ptr<TCustomVDItemInfo> TVDEditVDData::CopyParaMarker(int32_t itemNo, bool skipHidden) {
     if (itemNo < 0 || itemNo >= ItemCount()) {
-        return false;
+        return nullptr;
     }
     int32_t first = itemNo, last = itemNo;
     ExpandToPara(itemNo, itemNo, first, last);
     TCustomVDItemInfo &marker = *GetItem(first);
     if (marker.StyleNo != StyleNoListMarker || (skipHidden && IsItemHiddenInView(first))) {
-        return false;
+        return nullptr;
     }
     std::unique_ptr<TCustomVDItemInfo> copy = marker.CreateCopy(this, false);
     auto &m = static_cast<TVDMarkerItemInfo &>(*copy);
     m.DeleteProtect = false;
     m.Hidden = false;
     m.Reset = false;
-    TVDRawByteString text = marker.ItemText;
-    if (undoable) {
-        Do_InsertItem(destItemNo, text, std::move(copy), false, fullReformat);
-        return true;
+    copy->ItemText = marker.ItemText;
+    return copy;
+}
+
+bool TVDEditVDData::InsertParaMarkerCopy(int32_t itemNo, int32_t destItemNo, bool skipHidden,
+                                         bool &fullReformat) {
+    fullReformat = false;
+    std::unique_ptr<TCustomVDItemInfo> copy = CopyParaMarker(itemNo, skipHidden);
+    if (!copy) {
+        return false;
     }
-    TCustomVDItemInfo &added = *copy;
-    added.Inserting(this, text, false);
-    GetItems().InsertObject(destItemNo, text, std::move(copy));
-    added.Inserted(this, destItemNo);
-    DoOnAddSpecialItem(destItemNo);
+    TVDRawByteString text = copy->ItemText;
+    Do_InsertItem(destItemNo, text, std::move(copy), false, fullReformat);
     return true;
 }
 

@@ -200,9 +200,18 @@ void TVDEditVDData::InsertTextRun(const std::u16string &text, bool autoTag, bool
             MakePieceItem(pieces[i].Text, pieces[i].Tab, textStyleNo, paraStyleNo);
         item->SetSameAsPrev(!pieces[i].NewPara && !pieces[i].NewLine);
         item->SetBR(pieces[i].NewLine);
-        // A new paragraph inside a list item stays in the list: its own copy of the marker.
-        bool frMarker = false;
-        if (pieces[i].NewPara && InsertParaMarkerCopy(insertPoint, index, false, false, frMarker)) {
+        // A new paragraph inside a list item stays in the list: its own copy of the marker, put
+        // in as the pieces are.
+        if (std::unique_ptr<TCustomVDItemInfo> marker =
+                pieces[i].NewPara ? CopyParaMarker(insertPoint, false) : nullptr) {
+            TVDRawByteString markerText = marker->ItemText;
+            if (!PlaceToldItem(*this, index, std::move(markerText), std::move(marker), false,
+                               midEdit)) {
+                Format(false, false);
+                Invalidate();
+                return;
+            }
+            DoOnAddSpecialItem(index);
             ++index;
             ++markers;
             item->SetSameAsPrev(true);

@@ -286,12 +286,29 @@ TVDUndoList::TRun::TRun(TVDUndoList &list, TVDEditVDData &vdData) {
 TVDUndoList::TRun::~TRun() {
     for (TVDUndoList *l : FLists) {
         if (--l->FRuns == 0) {
+            l->FRunHolds.clear();
             l->FTakenOutDuringRun.clear();
             l->FEmptiedDuringRun = false;
             if (l->FFreedDuringRun) {
                 const std::unique_ptr<TVDUndoList> owned(l);
             }
         }
+    }
+}
+
+void TVDUndoList::TRun::LetGo() {
+    bool standing = true;
+    for (TVDUndoList *l : FLists) {
+        // A run inside this one (a cell editor's folded groups) leaves it to this one.
+        while (l->FRuns == 1 && !l->FRunHolds.empty()) {
+            // Taken out before it tells: its handlers may end the run.
+            const std::unique_ptr<TVDUndoRunHold> hold = std::move(l->FRunHolds.front());
+            l->FRunHolds.erase(l->FRunHolds.begin());
+            standing = hold->LetGo() && standing;
+        }
+    }
+    if (!standing) {
+        throw EVDDocumentCleared();
     }
 }
 
@@ -310,9 +327,11 @@ void TVDUndoList::Undo(TVDEditVDData &vdData) {
     if (FGroups.empty()) {
         throw EViziVoduError(errmsg::UndoBufferEmpty);
     }
-    const TRun run(*this, vdData);
+    TRun run(*this, vdData);
     TVDUndoInfos *group = Last();
-    if (group->Undo(vdData, FReformatLock <= 0)) {
+    const bool finished = group->Undo(vdData, FReformatLock <= 0);
+    run.LetGo();
+    if (finished) {
         DropFinishedGroup(group);
     }
 }
@@ -325,9 +344,11 @@ void TVDUndoList::Redo(TVDEditVDData &vdData) {
     if (FGroups.empty()) {
         throw EViziVoduError(errmsg::UndoBufferEmpty);
     }
-    const TRun run(*this, vdData);
+    TRun run(*this, vdData);
     TVDUndoInfos *group = Last();
-    if (group->Redo(vdData, FReformatLock <= 0)) {
+    const bool finished = group->Redo(vdData, FReformatLock <= 0);
+    run.LetGo();
+    if (finished) {
         DropFinishedGroup(group);
     }
 }

@@ -123,6 +123,20 @@ private:
     TVDSectionMinWidth FSection; // Followable false: nothing followed
 };
 
+// What a record's change holds back until the whole group it belongs to has run: an
+// application's handler told in between would meet the group's change half done.
+class TVDUndoRunHold {
+public:
+    TVDUndoRunHold() = default;
+    TVDUndoRunHold(const TVDUndoRunHold &) = delete;
+    TVDUndoRunHold &operator=(const TVDUndoRunHold &) = delete;
+    // Freed without LetGo when the run ends by an exception: what is held goes unheard.
+    virtual ~TVDUndoRunHold() = default;
+    // Tells what was held; false when a handler told took the document's items away, which ends
+    // the run.
+    virtual bool LetGo() = 0;
+};
+
 // One record: reverses one primitive change by calling the primitive that makes the opposite
 // change (which records into the group open at that moment). The answers of this base class
 // are the defaults every record starts from.
@@ -245,6 +259,10 @@ public:
     bool EmptiedDuringRun() const { return FEmptiedDuringRun; }
     // An undo or redo run works on the list.
     bool InRun() const { return FRuns > 0; }
+    // Keeps hold until the run working on the list (InRun) has run its whole group.
+    void HoldUntilGroupRun(std::unique_ptr<TVDUndoRunHold> hold) {
+        FRunHolds.push_back(std::move(hold));
+    }
 
     // False only when Limit is 0.
     bool BeginItem(TVDUndoType undoType, const rtl::UnicodeString &caption, int32_t caretItemNo,
@@ -288,6 +306,9 @@ public:
         ~TRun();
         TRun(const TRun &) = delete;
         TRun &operator=(const TRun &) = delete;
+        // Once the group has run: lets go what its records held, of the lists no run around
+        // this one works on; raises EVDDocumentCleared when a handler told took items away.
+        void LetGo();
 
     private:
         std::vector<TVDUndoList *> FLists;
@@ -297,6 +318,7 @@ private:
     std::vector<std::unique_ptr<TVDUndoInfos>> FGroups;
     int32_t FRuns = 0;
     std::vector<std::unique_ptr<TVDUndoInfos>> FTakenOutDuringRun;
+    std::vector<std::unique_ptr<TVDUndoRunHold>> FRunHolds;
     bool FEmptiedDuringRun = false;
     bool FFreedDuringRun = false;
 

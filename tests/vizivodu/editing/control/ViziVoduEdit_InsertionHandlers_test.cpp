@@ -145,6 +145,21 @@ bool InsertWithHandlerAt(test::TEditorFixture &f, const TSeveralItemsInsertion &
     return ran;
 }
 
+// Nothing escaped, the document is whole and laid out as a full formatting, and what is left to
+// undo takes it back to a whole one.
+void ExpectWholeAndUndoable(test::TEditorFixture &f, const wbtest::TApplicationErrors &errors) {
+    EXPECT_EQ(errors.Messages, "");
+    EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+    const std::string layout = test::DumpDrawItems(f.Doc());
+    f.Editor->Format();
+    EXPECT_EQ(test::DumpDrawItems(f.Doc()), layout);
+    for (int i = 0; i < 20 && f.Doc().UndoList->Count() > 0; ++i) {
+        EXPECT_NO_THROW(f.Editor->Undo());
+    }
+    EXPECT_EQ(errors.Messages, "");
+    EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+}
+
 } // namespace
 
 // An item-action handler run as the second or a later item went in that cleared the document left
@@ -169,19 +184,67 @@ TEST(SeveralItemsInsertionHandlers, RegressionAHandlerThatTakesTheInsertionAwayS
                     if (!InsertWithHandlerAt(f, insertion, event, handler, n)) {
                         break;
                     }
-                    EXPECT_EQ(errors.Messages, "");
-                    EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
-                    const std::string layout = test::DumpDrawItems(f.Doc());
-                    f.Editor->Format();
-                    EXPECT_EQ(test::DumpDrawItems(f.Doc()), layout);
-                    // What is left to undo takes the document back to a whole one.
-                    for (int i = 0; i < 20 && f.Doc().UndoList->Count() > 0; ++i) {
-                        EXPECT_NO_THROW(f.Editor->Undo());
-                    }
-                    EXPECT_EQ(errors.Messages, "");
-                    EXPECT_EQ(CheckViewerConsistency(*f.Editor), "");
+                    ExpectWholeAndUndoable(f, errors);
                 }
             }
+        }
+    }
+}
+
+namespace {
+
+// Text of several lines going into a list item: each new paragraph takes a copy of the marker.
+const TSeveralItemsInsertion ListItemInsertions[] = {SeveralItemsInsertions[0],
+                                                     SeveralItemsInsertions[3]};
+
+// "one" ¶ "end", both items of a decimal list, laid out; the caret in "one".
+void FillTwoListItems(test::TEditorFixture &f) {
+    f.Style.GetListStyles().Add().GetLevels().Add().SetListType(vdlstDecimal);
+    f.Doc().SetListMarkerInfo(0, 0, 0, 1, 0, false);
+    f.Doc().SetListMarkerInfo(f.Doc().ItemCount() - 1, 0, 0, 1, 0, false);
+    f.Editor->Format();
+    f.Doc().UndoList->Clear();
+    f.SetCaret(1, 2);
+}
+
+} // namespace
+
+// The copies of a list item's marker that text of several lines puts before its new paragraphs
+// told the item-action handler of their going in unwatched: a handler that cleared the document
+// there left the insertion putting the copy into the cleared document ("List index out of
+// bounds"), and one that emptied the undo lists or laid the document out met no stop either. The
+// copies go in as the pieces do: a clear ends the insertion, a place taken away stops it laid
+// out.
+TEST(SeveralItemsInsertionHandlers, RegressionAMarkerCopyGoesInAsThePiecesDo) {
+    for (const TSeveralItemsInsertion &insertion : ListItemInsertions) {
+        for (const TMidInsertionHandler &handler : MidInsertionHandlers) {
+            int markersTold = 0;
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE(std::string(insertion.Name) + ", the item-action handler that " +
+                             handler.Name + " at raise " + std::to_string(n));
+                test::TEditorFixture f({u"one", u"end"});
+                FillTwoListItems(f);
+                const wbtest::TApplicationErrors errors;
+                int raised = 0;
+                bool ran = false;
+                f.Editor->OnItemAction = [&](ui::TComponent *, TVDItemAction,
+                                             TCustomVDItemInfo &item, TVDRawByteString &,
+                                             TCustomVDData &) {
+                    if (++raised == n) {
+                        ran = true;
+                        markersTold += item.StyleNo == StyleNoListMarker ? 1 : 0;
+                        handler.Run(f);
+                    }
+                };
+                EXPECT_NO_THROW(insertion.Run(f));
+                ui::ProcessPostedMessagesForTesting();
+                f.Editor->OnItemAction = nullptr;
+                if (!ran) {
+                    break;
+                }
+                ExpectWholeAndUndoable(f, errors);
+            }
+            EXPECT_GT(markersTold, 0) << insertion.Name << ": no marker copy was told of";
         }
     }
 }
