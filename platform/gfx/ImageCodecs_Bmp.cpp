@@ -380,13 +380,15 @@ bool IndexedPngOfBmp(const std::vector<uint8_t> &bmp, bool keepAlpha, std::vecto
     const size_t table = 14 + h.InfoSize;
     const uint32_t used = Le32(bmp, 46);
     // Qt's reader, which decodes the uncompressed files, reads the colour table of a plain
-    // header at its place whatever the pixels' offset: only a table wholly before the pixels
-    // gives the colours ColoursOf gives. A colour a short table lacks it gives no alpha, and a
-    // 1-bit picture's second colour white.
+    // header at its place whatever the pixels' offset, and a colour the file cuts short from
+    // the bytes there are: only a table wholly before the pixels and within the file gives the
+    // colours ColoursOf gives. A colour a short table lacks it gives no alpha, and a 1-bit
+    // picture's second colour white.
     const size_t colours = used == 0 ? size_t(1) << h.Bits : used;
     const bool shortTable = colours < (size_t(1) << h.Bits);
     if (!rle && (h.InfoSize != 40 || h.Compression != BI_RGB || used > (1u << h.Bits) ||
-                 table + 4 * colours > h.PixelsAt || (shortTable && (keepAlpha || h.Bits == 1)))) {
+                 table + 4 * colours > std::min(h.PixelsAt, bmp.size()) ||
+                 (shortTable && (keepAlpha || h.Bits == 1)))) {
         return false;
     }
     const size_t stride = size_t((h.Width * h.Bits + 31) / 32 * 4);

@@ -90,6 +90,11 @@ std::vector<TIndexedPngCase> IndexedPngCases() {
     std::vector<uint8_t> overlapping = IndexedPngPlain(4, 2, 8, pattern);
     overlapping[10] = uint8_t(overlapping[10] - 8);
     cases.push_back({"8 bits, table running into the pixels", overlapping, false});
+    // A file that ends inside its colour table: Qt's reader takes the part of colour 0 there is
+    // (blue and green), which every pixel the file lacks is of.
+    std::vector<uint8_t> tableCut = IndexedPngPlain(4, 2, 8, pattern, 4);
+    tableCut.resize(14 + 40 + 2);
+    cases.push_back({"8 bits, file ending inside the table", tableCut, false});
     for (TIndexedPngCase &c : cases) {
         if (c.Bmp.empty()) {
             const bool alpha = std::string(c.Name) == "32 bits with alpha";
