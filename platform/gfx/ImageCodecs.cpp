@@ -211,7 +211,7 @@ std::unique_ptr<TPngImage> PngFromPixels(const TBitmap &bitmap, bool keepAlpha) 
     auto png = std::make_unique<TPngImage>();
     if (bitmap.GetWidth() > 0 && bitmap.GetHeight() > 0) {
         // A bitmap still the picture of a palette BMP file is written from its colour indices:
-        // its 32-bit pixels, twice over for the encoder, cost a large scan seconds and 500 MB.
+        // decoded to 32 bits and copied for the encoder, a large scan cost seconds and 500 MB.
         std::vector<uint8_t> encoded;
         const std::vector<uint8_t> *bmp = bitmap.GetEncodedBytes();
         if (!bmp || !codecs::IndexedPngOfBmp(*bmp, keepAlpha, encoded)) {
