@@ -1,7 +1,8 @@
 // Picture reader: any bytes as a PNG or BMP picture; a picture that loads is drawn reduced, at
 // its own size, and opaque where it is opaque. A run-length BMP is also decoded reduced by a
 // factor and for a part (both taken from its last bytes), which must equal its whole picture
-// averaged over each block.
+// averaged over each block. A BMP picture made PNG (a palette one from its indices, its last byte
+// telling whether the alpha is kept) reads back with the pixels its bitmap shows.
 #include "fuzz/FuzzTarget.h"
 #include "platform/gfx/ImageCodecs.h"
 
@@ -9,8 +10,41 @@
 #include "platform/gfx/EncodedPicture_p.h"
 #include "platform/gfx/OpaquePicture.h"
 #include "platform/gfx/Picture.h"
+#include "platform/gfx/QtBridge_p.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <QImage>
 
 #include <algorithm>
+#include <memory>
+
+namespace {
+
+// Whether the PNG image of the bitmap has the pixels the bitmap shows.
+bool PngAgreesWithBitmap(const gfx::TBitmap &bitmap, bool keepAlpha) {
+    std::unique_ptr<gfx::TPngImage> png;
+    try {
+        png = gfx::PngFromPixels(bitmap, keepAlpha);
+    } catch (const rtl::Exception &) {
+        return true; // refused, not wrong
+    }
+    const QImage read = gfx::qt::ImageOf(*png).convertToFormat(QImage::Format_ARGB32);
+    if (read.width() != bitmap.GetWidth() || read.height() != bitmap.GetHeight()) {
+        return false;
+    }
+    for (int32_t y = 0; y < bitmap.GetHeight(); ++y) {
+        const uint32_t *row = bitmap.ScanLine(y);
+        const auto *got = reinterpret_cast<const uint32_t *>(read.constScanLine(y));
+        for (int32_t x = 0; x < bitmap.GetWidth(); ++x) {
+            if (got[x] != (keepAlpha ? row[x] : row[x] | 0xFF000000u)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 void wbfuzz::FuzzOne(TInput input) {
     // Small pictures only: tiny inputs that claim the largest picture would fill memory
@@ -29,6 +63,11 @@ void wbfuzz::FuzzOne(TInput input) {
         gfx::DrawOpaquePicture(whole.GetCanvas(), own, *graphic, true);
     }
     const std::vector<uint8_t> bytes(input.data(), input.data() + input.size());
+    const auto *bitmap = dynamic_cast<const gfx::TBitmap *>(picture.GetGraphic());
+    if (bitmap && bitmap->GetEncodedBytes() && !bitmap->Empty() &&
+        !PngAgreesWithBitmap(*bitmap, (bytes.back() & 1) != 0)) {
+        __builtin_trap();
+    }
     // A run-length BMP reduced by a factor and for a part chosen by its last bytes.
     if (gfx::codecs::IsRunLengthBmp(bytes) && bytes.size() >= 3 && picture.GetWidth() > 0 &&
         picture.GetHeight() > 0) {

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <QList>
 #include <QRect>
 #include <QSize>
 
@@ -160,6 +161,32 @@ struct TPictureRegistry {
 
 namespace {
 
+bool IsIndexed(QImage::Format format) {
+    return format == QImage::Format_Indexed8 || format == QImage::Format_Mono ||
+           format == QImage::Format_MonoLSB;
+}
+
+// Qt scales an indexed image through its painter, which reads a pixel's colour at its index in
+// the colour table unchecked: an index past a short table (a palette bitmap's) read past the
+// table's memory. The table is made whole as Qt's conversions to 32 bits complete it: the
+// colours it lacks transparent, a 1-bit picture's black and white.
+void CompleteColourTable(QImage &image) {
+    QList<QRgb> table = image.colorTable();
+    const qsizetype whole = image.format() == QImage::Format_Indexed8 ? 256 : 2;
+    if (table.size() >= whole) {
+        return;
+    }
+    if (whole == 2) {
+        if (table.isEmpty()) {
+            table.push_back(0xFF000000u);
+        }
+        table.push_back(0xFFFFFFFFu);
+    } else {
+        table.resize(whole, 0);
+    }
+    image.setColorTable(table);
+}
+
 QImage ReadWithQt(const std::vector<uint8_t> &bytes, const char *format, QSize scaled,
                   const QRect &clip, std::string *formatName, QSize *size) {
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()),
@@ -178,15 +205,27 @@ QImage ReadWithQt(const std::vector<uint8_t> &bytes, const char *format, QSize s
         }
         return {};
     }
-    if (scaled.isValid()) {
+    // An indexed image is scaled here once its colour table is whole (Qt's reader reads it at
+    // its own size anyway), then clipped.
+    const bool scaleHere = scaled.isValid() && IsIndexed(reader.imageFormat());
+    if (scaled.isValid() && !scaleHere) {
         reader.setScaledSize(scaled);
     }
-    if (clip.isValid()) {
+    if (clip.isValid() && !scaleHere) {
         reader.setScaledClipRect(clip);
     }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         return {};
+    }
+    if (IsIndexed(image.format())) {
+        CompleteColourTable(image);
+    }
+    if (scaleHere) {
+        image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (clip.isValid()) {
+            image = image.copy(clip);
+        }
     }
     if (scaled.isValid() && !clip.isValid() && image.size() != scaled) {
         image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

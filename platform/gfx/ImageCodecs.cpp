@@ -210,7 +210,13 @@ void SaveBitmapToStream(const TBitmap &bitmap, rtl::TStream &stream) {
 std::unique_ptr<TPngImage> PngFromPixels(const TBitmap &bitmap, bool keepAlpha) {
     auto png = std::make_unique<TPngImage>();
     if (bitmap.GetWidth() > 0 && bitmap.GetHeight() > 0) {
-        const std::vector<uint8_t> encoded = Encode(ImageOfPixels(bitmap, keepAlpha), "PNG", -1);
+        // A bitmap still the picture of a palette BMP file is written from its colour indices:
+        // decoded to 32 bits and copied for the encoder, a large scan cost seconds and 500 MB.
+        std::vector<uint8_t> encoded;
+        const std::vector<uint8_t> *bmp = bitmap.GetEncodedBytes();
+        if (!bmp || !codecs::IndexedPngOfBmp(*bmp, keepAlpha, encoded)) {
+            encoded = Encode(ImageOfPixels(bitmap, keepAlpha), "PNG", -1);
+        }
         png->LoadFromMemory(encoded.data(), encoded.size());
     }
     return png;

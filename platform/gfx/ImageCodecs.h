@@ -26,7 +26,8 @@ void SaveBitmapToStream(const TBitmap &bitmap, rtl::TStream &stream);
 void SetMaxPicturePixelsForTesting(int64_t pixels);
 
 // A PNG image of the bitmap's pixels; with keepAlpha the alpha channel is the pixels' fourth
-// bytes, otherwise the image is opaque.
+// bytes, otherwise the image is opaque. A bitmap still the picture of a palette BMP file gives an
+// indexed PNG of the same pixels, written from its colour indices.
 std::unique_ptr<TPngImage> PngFromPixels(const TBitmap &bitmap, bool keepAlpha);
 
 } // namespace gfx

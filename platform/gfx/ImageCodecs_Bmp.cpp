@@ -1,6 +1,7 @@
 // BMP files made whole before the decoder (run-length compressed pixels expanded, pixel data cut
-// short filled up, so that it never hands on a pixel the file did not define), and run-length
-// files decoded from their runs straight into a reduced picture.
+// short filled up, so that it never hands on a pixel the file did not define), run-length files
+// decoded from their runs straight into a reduced picture, and palette files written as indexed
+// PNG files from their indices.
 #include "platform/gfx/ImageCodecs_p.h"
 
 #include "platform/gfx/EncodedPicture_p.h"
@@ -94,6 +95,7 @@ public:
     void Expand(const uint8_t *data, size_t size) { WalkRuns(data, size, FFour, FRows, *this); }
 
     const std::vector<uint8_t> &Pixels() const { return FPixels; }
+    std::vector<uint8_t> TakePixels() { return std::move(FPixels); }
 
     bool Past(int64_t) const { return false; }
     void Run(int64_t x, int64_t y, int count, uint8_t value) {
@@ -366,6 +368,66 @@ bool RunLengthReducedAgreesWithWhole(const std::vector<uint8_t> &bmp, int32_t fa
         }
     }
     return true;
+}
+
+bool IndexedPngOfBmp(const std::vector<uint8_t> &bmp, bool keepAlpha, std::vector<uint8_t> &png) {
+    png.clear();
+    TBmpHeaders h;
+    if (!ReadHeaders(bmp, h) || h.InfoSize < 40 || h.Bits > 8) {
+        return false;
+    }
+    const bool rle = h.Compression == BI_RLE8 || h.Compression == BI_RLE4;
+    const size_t table = 14 + h.InfoSize;
+    const uint32_t used = Le32(bmp, 46);
+    // Qt's reader, which decodes the uncompressed files, reads the colour table of a plain
+    // header at its place whatever the pixels' offset, and a colour the file cuts short from
+    // the bytes there are: only a table wholly before the pixels and within the file gives the
+    // colours ColoursOf gives. A colour a short table lacks it gives no alpha, and a 1-bit
+    // picture's second colour white.
+    const size_t colours = used == 0 ? size_t(1) << h.Bits : used;
+    const bool shortTable = colours < (size_t(1) << h.Bits);
+    if (!rle && (h.InfoSize != 40 || h.Compression != BI_RGB || used > (1u << h.Bits) ||
+                 table + 4 * colours > std::min(h.PixelsAt, bmp.size()) ||
+                 (shortTable && (keepAlpha || h.Bits == 1)))) {
+        return false;
+    }
+    const size_t stride = size_t((h.Width * h.Bits + 31) / 32 * 4);
+    const int64_t height = h.Height < 0 ? -h.Height : h.Height;
+    // The pixels, bottom row first unless the height is negative: the file's own, or the runs
+    // expanded into indices.
+    std::vector<uint8_t> expanded;
+    const uint8_t *pixels = nullptr;
+    size_t available = 0;
+    const size_t given = std::min(bmp.size(), h.PixelsAt);
+    if (rle) {
+        TRleRows rows(h, stride);
+        rows.Expand(bmp.data() + given, bmp.size() - given);
+        expanded = rows.TakePixels();
+        pixels = expanded.data();
+        available = expanded.size();
+    } else {
+        pixels = bmp.data() + given;
+        available = bmp.size() - given;
+    }
+    // A row the file cuts short is filled up with colour 0.
+    std::vector<uint8_t> cut(stride, 0);
+    TIndexedRows rows;
+    rows.Width = int32_t(h.Width);
+    rows.Height = int32_t(height);
+    rows.Bits = int(h.Bits);
+    rows.Colours = ColoursOf(bmp, h);
+    rows.Row = [&](int32_t y) -> const uint8_t * {
+        const size_t at = size_t(h.Height < 0 ? y : height - 1 - y) * stride;
+        if (at + stride <= available) {
+            return pixels + at;
+        }
+        std::fill(cut.begin(), cut.end(), 0);
+        if (at < available) {
+            std::copy(pixels + at, pixels + available, cut.begin());
+        }
+        return cut.data();
+    };
+    return EncodeIndexedPng(rows, png);
 }
 
 bool MakeBmpWhole(const std::vector<uint8_t> &data, std::vector<uint8_t> &whole) {

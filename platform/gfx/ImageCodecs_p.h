@@ -6,6 +6,7 @@
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/System.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,6 +47,25 @@ rtl::UnicodeString CheckPng(const std::vector<uint8_t> &data, std::vector<uint8_
 // a BMP file whose pixel data is said to begin outside it (inside its headers or past its end):
 // it is damaged, and no decoder may read it.
 bool MakeBmpWhole(const std::vector<uint8_t> &data, std::vector<uint8_t> &whole);
+// A palette picture's rows of colour indices, top first, packed as PNG and BMP files both pack
+// them: Bits a pixel (1, 2, 4 or 8), the first pixel in a byte's high bits.
+struct TIndexedRows {
+    int32_t Width = 0, Height = 0;
+    int Bits = 8;
+    std::array<uint32_t, 256> Colours{}; // $xxRRGGBB, the first 2^Bits written
+    // Row y, at least (Width * Bits + 7) / 8 bytes, valid until the next call.
+    std::function<const uint8_t *(int32_t y)> Row;
+};
+// rows as an indexed PNG file in png (opaque, unfiltered); false, png empty, when libpng fails.
+bool EncodeIndexedPng(const TIndexedRows &rows, std::vector<uint8_t> &png);
+// A BMP file of 1, 4 or 8 bits a pixel (uncompressed, RLE8 or RLE4) as an indexed PNG file of the
+// pixels the decoders give it (a pixel no run reaches, or the file lacks, of colour 0, a colour
+// the table lacks black): the indices are written, never a 32-bit copy. False, png empty, for any
+// other BMP file or data, and for one the header check refuses; a plain file whose colours Qt's
+// reader would give otherwise goes to it (a short 1-bit table, a table running into the pixels).
+// keepAlpha: the pixels' alpha is asked for too; Qt's reader of plain files gives a colour the
+// table lacks none, so such a file with a short table is refused then.
+bool IndexedPngOfBmp(const std::vector<uint8_t> &bmp, bool keepAlpha, std::vector<uint8_t> &png);
 // Whether a picture of width x height pixels may be decoded from dataSize bytes: within the
 // pixel limit and, past a million pixels, no more than 16384 pixels a byte (what the best
 // compression of a real picture gives, a blank 1-bit PNG being some 8000).

@@ -13,6 +13,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ScopeExit.h"
 #include "tests/support/HostilePictures.h"
+#include "tests/support/PalettePictures.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -403,6 +404,36 @@ TEST(PictureReduced, OnlyAPictureWithoutTransparencyDrawsOpaque) {
                 const TColor want = c.Opaque ? drawn.GetCanvas().GetPixel(x, y) : clFuchsia;
                 differing += opaque.GetCanvas().GetPixel(x, y) != want;
             }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+// Qt scaled an indexed image (a plain palette bitmap's, drawn reduced) through its painter, which
+// read each pixel's colour at its index unchecked: an index past the bitmap's short colour table
+// read memory past the table (valgrind: invalid reads in every case below; the picture reader's
+// fuzz target faulted now and then). Every pixel of these is one colour past a table of two, so
+// drawn reduced (first, before a copy of its own size is kept) a picture is of the colour it has
+// at its own size.
+TEST(PictureReduced, APaletteBitmapsColoursPastItsTableDrawReducedAsAtItsOwnSize) {
+    const struct {
+        uint8_t Index;
+        int32_t Width;
+    } cases[] = {{7, 19}, {130, 10}, {255, 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.Index) + ", drawn " + std::to_string(c.Width) + " wide");
+        const std::vector<uint8_t> bmp = wbtest::PaletteBmp(
+            37, 1, 8, 0, {0x405060, 0xF0E0D0},
+            wbtest::PaletteRows(37, 1, 8, [&c](int32_t, int32_t) { return c.Index; }));
+        TPicture picture;
+        picture.LoadFromMemory(bmp.data(), bmp.size());
+        TBitmap drawn(c.Width, 1), own(37, 1);
+        drawn.GetCanvas().StretchDraw(Rect(0, 0, c.Width, 1), *picture.GetGraphic());
+        own.GetCanvas().StretchDraw(Rect(0, 0, 37, 1), *picture.GetGraphic());
+        const TColor want = own.GetCanvas().GetPixel(0, 0);
+        int32_t differing = 0;
+        for (int32_t x = 0; x < c.Width; ++x) {
+            differing += drawn.GetCanvas().GetPixel(x, 0) != want;
         }
         EXPECT_EQ(differing, 0);
     }

@@ -4,6 +4,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     formats/ooxml/DocXSchemaOrder_test.cpp
     formats/ooxml/VDDocXPackage_Outside_test.cpp
     formats/ooxml/VDDocXPackage_test.cpp
+    formats/ooxml/VDDocXPictures_test.cpp
     formats/ooxml/VDDocXSavingData_test.cpp
     formats/ooxml/VDStyle_OOXML_test.cpp
     formats/ooxml/VDTable_ReportExport_test.cpp)
