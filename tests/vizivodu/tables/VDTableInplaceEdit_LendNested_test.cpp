@@ -165,7 +165,7 @@ void DoubleClickAt(ui::TControl &control, int32_t x, int32_t y) {
     for (const uint32_t message :
          {ui::WM_LBUTTONDOWN, ui::WM_LBUTTONUP, ui::WM_LBUTTONDBLCLK, ui::WM_LBUTTONUP}) {
         ui::SetMessageTimeForTesting(time += 10);
-        control.Perform(message, message == ui::WM_LBUTTONUP ? 0 : ui::MK_LBUTTON,
+        control.Perform(message, message == ui::WM_LBUTTONUP ? 0u : uint32_t(ui::MK_LBUTTON),
                         ui::MakeLParam(x, y));
     }
     ui::SetMessageTimeForTesting(0);
