@@ -10,6 +10,11 @@
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
 #include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
+#include "vizivodu/document/VDFieldItems.h"
+#include "vizivodu/document/VDItem_BreakTab.h"
+#include "vizivodu/document/VDLabelItem.h"
+#include "vizivodu/document/VDNotes.h"
+#include "vizivodu/document/VDSeqItem.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
@@ -19,6 +24,8 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ScopeExit.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -368,6 +375,95 @@ TEST_F(HeaderFooterSaving, StyleTemplateMismatchFailsTheSave) {
         EXPECT_EQ(Main.GetRTFReadProperties()->ReadFromStream(in, Main.GetVDData(), true),
                   rtf_ec_Exception);
         EXPECT_EQ(rtl::Utf16ToUtf8(Header.View.GetVDData().GetItemText(0)), "Header words");
+    }
+}
+
+// The save writes an item in the text style its paragraph's template gives it, and keeps that
+// style in the item; with headers or footers the styles added during the save were all freed
+// afterwards, so a run, tab, label, field, sequence or note named a style past the sheet's end
+// and came back from the next save in a style taken from elsewhere. Mended: the styles the
+// documents still name stay.
+TEST_F(HeaderFooterSaving, ItemsKeepTheTemplateStylesTheSaveGaveThem) {
+    TVDStyleTemplate &heading = Style.GetStyleTemplates().Add();
+    heading.SetName(u"Heading");
+    heading.SetKind(vdstkParaText);
+    const int32_t paraNo = Style.GetParaStyles().GetCount();
+    Style.GetParaStyles().Add().SetStyleTemplateId(heading.GetId());
+    const int32_t styleNo = Style.GetTextStyles().GetCount();
+    Style.GetTextStyles().AddFont(u"Courier New", 14, gfx::clRed, gfx::clNone, {gfx::fsItalic});
+    Main.UseStyleTemplates = true;
+    for (THFView *view : {&Header, &Footer}) {
+        view->View.UseStyleTemplates = true;
+        view->Style.SetMainVDStyle(&Style);
+    }
+    using TMake = std::function<std::unique_ptr<TCustomVDItemInfo>(TCustomVDData &)>;
+    const std::pair<const char *, TMake> kinds[] = {
+        {"tab",
+         [](TCustomVDData &doc) {
+             auto tab = std::make_unique<TVDTabItemInfo>(&doc);
+             tab->StyleNo = StyleNoTab;
+             return tab;
+         }},
+        {"label",
+         [](TCustomVDData &doc) { return std::make_unique<TVDLabelItemInfo>(&doc, 0, u"label"); }},
+        {"sequence",
+         [](TCustomVDData &doc) {
+             return std::make_unique<TVDSeqItemInfo>(&doc, u"fig", vdseqDecimal, 0, 1, false);
+         }},
+        {"page number",
+         [](TCustomVDData &doc) {
+             return std::make_unique<TVDPageNumberItemInfo>(&doc, TVDPageNumberType(0), 0);
+         }},
+        {"page count",
+         [](TCustomVDData &doc) {
+             return std::make_unique<TVDPageCountItemInfo>(&doc, TVDPageNumberType(0), 0);
+         }},
+        {"footnote",
+         [](TCustomVDData &doc) {
+             auto note = std::make_unique<TVDFootnoteItemInfo>(&doc, 0, 0, false);
+             note->GetDocument().AddNL(u"note", 0, 0);
+             return note;
+         }},
+        {"endnote",
+         [](TCustomVDData &doc) {
+             auto note = std::make_unique<TVDEndnoteItemInfo>(&doc, 0, 0, false);
+             note->GetDocument().AddNL(u"note", 0, 0);
+             return note;
+         }},
+        {"run", nullptr},
+    };
+    const std::pair<const char *, std::function<void()>> saves[] = {
+        {"RTF", [this] { SaveRTF(); }}, {"DOCX", [this] { SaveDocX(); }}};
+    const TFontInfo &own = Style.GetTextStyles().GetItem(styleNo);
+    for (const auto &[kind, make] : kinds) {
+        for (const auto &[format, save] : saves) {
+            SCOPED_TRACE(std::string(kind) + " saved as " + format);
+            TCustomVDData &doc = Main.GetVDData();
+            doc.Clear();
+            while (Style.GetTextStyles().GetCount() > styleNo + 1) { // the last case's
+                Style.GetTextStyles().Delete(Style.GetTextStyles().GetCount() - 1);
+            }
+            doc.AddNL(u"Heading", 0, paraNo);
+            if (make) {
+                std::unique_ptr<TCustomVDItemInfo> item = make(doc);
+                item->SetAssociatedTextStyleNo(styleNo);
+                item->ParaNo = -1;
+                doc.AddItem(u"", std::move(item));
+            } else {
+                doc.AddNL(u"run", styleNo, -1);
+            }
+            save();
+            TCustomVDItemInfo &last = *doc.GetItem(doc.ItemCount() - 1);
+            const int32_t named = last.IsText() ? last.StyleNo : last.GetAssociatedTextStyleNo();
+            if (named >= Style.GetTextStyles().GetCount()) {
+                ADD_FAILURE() << "style " << named << " of " << Style.GetTextStyles().GetCount();
+                continue;
+            }
+            const TFontInfo &shown = Style.GetTextStyles().GetItem(named);
+            EXPECT_EQ(shown.GetFontName(), own.GetFontName());
+            EXPECT_EQ(shown.GetStyle(), own.GetStyle());
+            EXPECT_EQ(shown.GetColor(), own.GetColor());
+        }
     }
 }
 
