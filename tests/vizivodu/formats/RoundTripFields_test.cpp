@@ -6,10 +6,13 @@
 #include "vizivodu/document/VDLabelItem.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/document/VDSeqItem.h"
+#include "vizivodu/document/VDSidenotes.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
+#include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTable_Cells.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
@@ -67,48 +70,102 @@ const std::pair<const char *, TMakeStyledItem> kStyledItemKinds[] = {
          note->GetDocument().AddNL(u"note", 0, 0);
          return note;
      }},
+    {"sidenote",
+     [](TCustomVDData &doc) {
+         auto note = std::make_unique<TVDSidenoteItemInfo>(&doc, 0, 0, false);
+         note->GetDocument().AddNL(u"note", 0, 0);
+         return note;
+     }},
     {"run", nullptr},
 };
 
-// An item in a paragraph of a template that names a font, in a text style of another font that
-// no item had before: the writer gives the item the style its template makes of its own while
-// writing, after the font table is made, and wrote it without a font, so that it came back in
-// the template's. Mended: the styles are made before the tables.
-TEST_F(RoundTripFields, AnItemInATemplatesParagraphKeepsTheFontOfItsOwnStyle) {
-    for (const auto &[kind, make] : kStyledItemKinds) {
-        SCOPED_TRACE(kind);
-        TVDStyle style(nullptr);
-        TVDStyleTemplate &heading = style.GetStyleTemplates().Add();
-        heading.SetName(u"Heading");
-        heading.SetKind(vdstkParaText);
-        heading.GetTextStyle().SetFontName(u"Times New Roman");
-        heading.ValidTextProperties.Include(vdfiFontName);
-        const int32_t paraNo = style.GetParaStyles().GetCount();
-        style.GetParaStyles().Add().SetStyleTemplateId(heading.GetId());
-        const int32_t styleNo = style.GetTextStyles().GetCount();
-        style.GetTextStyles().AddFont(u"Courier New", 14, gfx::clRed, gfx::clNone, {});
-        test::TTestDocument doc(&style);
-        doc.StyleTemplates = true;
-        doc.AddNL(u"Heading", 0, paraNo);
-        if (make) {
-            std::unique_ptr<TCustomVDItemInfo> item = make(doc);
-            item->SetAssociatedTextStyleNo(styleNo);
-            item->ParaNo = -1;
-            doc.AddItem(u"", std::move(item));
-        } else {
-            doc.AddNL(u"run", styleNo, -1);
-        }
+// Where the items stand: the document a place gives the items to, made in doc, and the one the
+// read document gives back for it.
+struct TPlace {
+    const char *Name;
+    std::function<TCustomVDData &(TCustomVDData &doc)> Make;
+    std::function<TCustomVDData &(TCustomVDData &read)> Find;
+};
 
-        TVDStyle readStyle(nullptr);
-        test::TTestDocument read(&readStyle);
-        read.StyleTemplates = true;
-        ASSERT_EQ(test::ReadRTFAddingStyles(test::SaveRTFBytes(doc), read), rtf_ec_OK);
-        ASSERT_GT(read.ItemCount(), 1);
-        TCustomVDItemInfo &last = *read.GetItem(read.ItemCount() - 1);
-        const int32_t shown = read.GetActualTextStyle(last);
-        ASSERT_GE(shown, 0);
-        EXPECT_EQ(rtl::Utf16ToUtf8(readStyle.GetTextStyles().GetItem(shown).GetFontName()),
-                  "Courier New");
+// The last item of a document's last paragraph.
+TCustomVDItemInfo &LastItem(TCustomVDData &doc) {
+    return *doc.GetItem(doc.ItemCount() - 1);
+}
+
+const TPlace kPlaces[] = {
+    {"text", [](TCustomVDData &doc) -> TCustomVDData & { return doc; },
+     [](TCustomVDData &read) -> TCustomVDData & { return read; }},
+    {"cell",
+     [](TCustomVDData &doc) -> TCustomVDData & {
+         auto table = TVDTableItemInfo::CreateEx(1, 1, &doc);
+         TVDTableCellData &cell = *table->GetCells(0, 0);
+         cell.Clear();
+         doc.AddItem(u"", std::move(table));
+         return cell;
+     },
+     [](TCustomVDData &read) -> TCustomVDData & {
+         return *static_cast<TVDTableItemInfo &>(LastItem(read)).GetCells(0, 0);
+     }},
+    {"footnote",
+     [](TCustomVDData &doc) -> TCustomVDData & {
+         doc.AddNL(u"text", 0, 0);
+         auto note = std::make_unique<TVDFootnoteItemInfo>(&doc, 0, 0, false);
+         TCustomVDData &text = note->GetDocument();
+         doc.AddItem(u"", std::move(note));
+         return text;
+     },
+     [](TCustomVDData &read) -> TCustomVDData & {
+         return static_cast<TCustomVDNoteItemInfo &>(LastItem(read)).GetDocument();
+     }},
+};
+
+// An item in a paragraph of a template that names a font, in a text style of another font that
+// no item had before, in the text, a cell or a note: the writer gave the item the style its
+// template makes of its own only as it wrote it, after the font table was made, and wrote it
+// without a font, so that it came back in the template's. Mended: the styles are made before the
+// tables.
+TEST_F(RoundTripFields, AnItemInATemplatesParagraphKeepsTheFontOfItsOwnStyle) {
+    for (const TPlace &place : kPlaces) {
+        for (const auto &[kind, make] : kStyledItemKinds) {
+            const bool note = std::string(kind).find("note") != std::string::npos;
+            if (note && place.Name != std::string("text")) {
+                continue; // notes stand in the main text only
+            }
+            SCOPED_TRACE(std::string(kind) + " in " + place.Name);
+            TVDStyle style(nullptr);
+            TVDStyleTemplate &heading = style.GetStyleTemplates().Add();
+            heading.SetName(u"Heading");
+            heading.SetKind(vdstkParaText);
+            heading.GetTextStyle().SetFontName(u"Times New Roman");
+            heading.ValidTextProperties.Include(vdfiFontName);
+            const int32_t paraNo = style.GetParaStyles().GetCount();
+            style.GetParaStyles().Add().SetStyleTemplateId(heading.GetId());
+            const int32_t styleNo = style.GetTextStyles().GetCount();
+            style.GetTextStyles().AddFont(u"Courier New", 14, gfx::clRed, gfx::clNone, {});
+            test::TTestDocument doc(&style);
+            doc.StyleTemplates = true;
+            TCustomVDData &at = place.Make(doc);
+            at.AddNL(u"Heading", 0, paraNo);
+            if (make) {
+                std::unique_ptr<TCustomVDItemInfo> item = make(at);
+                item->SetAssociatedTextStyleNo(styleNo);
+                item->ParaNo = -1;
+                at.AddItem(u"", std::move(item));
+            } else {
+                at.AddNL(u"run", styleNo, -1);
+            }
+
+            TVDStyle readStyle(nullptr);
+            test::TTestDocument read(&readStyle);
+            read.StyleTemplates = true;
+            ASSERT_EQ(test::ReadRTFAddingStyles(test::SaveRTFBytes(doc), read), rtf_ec_OK);
+            TCustomVDData &back = place.Find(read);
+            ASSERT_GT(back.ItemCount(), 1);
+            const int32_t shown = back.GetActualTextStyle(LastItem(back));
+            ASSERT_GE(shown, 0);
+            EXPECT_EQ(rtl::Utf16ToUtf8(readStyle.GetTextStyles().GetItem(shown).GetFontName()),
+                      "Courier New");
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "vizivodu/document/VDLabelItem.h"
 #include "vizivodu/document/VDNotes.h"
 #include "vizivodu/document/VDSeqItem.h"
+#include "vizivodu/document/VDSidenotes.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
@@ -427,6 +428,12 @@ TEST_F(HeaderFooterSaving, ItemsKeepTheTemplateStylesTheSaveGaveThem) {
         {"endnote",
          [](TCustomVDData &doc) {
              auto note = std::make_unique<TVDEndnoteItemInfo>(&doc, 0, 0, false);
+             note->GetDocument().AddNL(u"note", 0, 0);
+             return note;
+         }},
+        {"sidenote",
+         [](TCustomVDData &doc) {
+             auto note = std::make_unique<TVDSidenoteItemInfo>(&doc, 0, 0, false);
              note->GetDocument().AddNL(u"note", 0, 0);
              return note;
          }},

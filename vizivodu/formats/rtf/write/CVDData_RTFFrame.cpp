@@ -25,8 +25,8 @@ namespace vizivodu {
 
 namespace {
 
-// Gives every item of doc, sub-documents too, the text style its paragraph's template makes of
-// its own (as laying it out does), so that the styles the items are written in are all in the
+// Gives every item of doc, cells' and notes' too, the text style its paragraph's template makes
+// of its own (as laying it out does), so that the styles the items are written in are all in the
 // sheet when the font and colour tables are made: a field's, resolved only as it was written,
 // had no font in the table and came back in its template's.
 void ResolveTemplateStyles(TCustomVDData *doc) {
@@ -38,8 +38,11 @@ void ResolveTemplateStyles(TCustomVDData *doc) {
             TCustomVDItemInfo &item = *data.GetItem(itemNo);
             if (item.IsText()) {
                 data.GetActualStyle(item);
-            } else {
-                data.GetActualTextStyle(item);
+                return;
+            }
+            data.GetActualTextStyle(item);
+            if (auto *note = dynamic_cast<TCustomVDNoteItemInfo *>(&item)) {
+                ResolveTemplateStyles(&note->GetDocument());
             }
         },
         nullptr, 0);
