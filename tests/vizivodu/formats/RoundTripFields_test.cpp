@@ -1,12 +1,7 @@
 // What fields, sequences, notes and other items with a text style of their own lost through RTF
 // until mended.
 #include "vizivodu/VDStartup.h"
-#include "vizivodu/document/VDFieldItems.h"
-#include "vizivodu/document/VDItem_BreakTab.h"
-#include "vizivodu/document/VDLabelItem.h"
 #include "vizivodu/document/VDNotes.h"
-#include "vizivodu/document/VDSeqItem.h"
-#include "vizivodu/document/VDSidenotes.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
@@ -15,14 +10,13 @@
 #include "vizivodu/tables/VDTable_Cells.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
+#include "tests/vizivodu/formats/StyledItemsTestSupport.h"
 #include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
 
 #include "platform/rtl/System.h"
 
 #include <functional>
-#include <memory>
 #include <string>
-#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -34,65 +28,20 @@ protected:
     static void SetUpTestSuite() { InitializeLibrary(); }
 };
 
-using TMakeStyledItem = std::function<std::unique_ptr<TCustomVDItemInfo>(TCustomVDData &)>;
-
-// Each kind of item that is no text but has a text style: it is made in text style 0 and given
-// its style afterwards; nullptr for a run of text.
-const std::pair<const char *, TMakeStyledItem> kStyledItemKinds[] = {
-    {"tab",
-     [](TCustomVDData &doc) {
-         auto tab = std::make_unique<TVDTabItemInfo>(&doc);
-         tab->StyleNo = StyleNoTab;
-         return tab;
-     }},
-    {"label", [](TCustomVDData &doc) { return std::make_unique<TVDLabelItemInfo>(&doc, 0, u"L"); }},
-    {"sequence",
-     [](TCustomVDData &doc) {
-         return std::make_unique<TVDSeqItemInfo>(&doc, u"fig", vdseqDecimal, 0, 1, false);
-     }},
-    {"page number",
-     [](TCustomVDData &doc) {
-         return std::make_unique<TVDPageNumberItemInfo>(&doc, TVDPageNumberType(0), 0);
-     }},
-    {"page count",
-     [](TCustomVDData &doc) {
-         return std::make_unique<TVDPageCountItemInfo>(&doc, TVDPageNumberType(0), 0);
-     }},
-    {"footnote",
-     [](TCustomVDData &doc) {
-         auto note = std::make_unique<TVDFootnoteItemInfo>(&doc, 0, 0, false);
-         note->GetDocument().AddNL(u"note", 0, 0);
-         return note;
-     }},
-    {"endnote",
-     [](TCustomVDData &doc) {
-         auto note = std::make_unique<TVDEndnoteItemInfo>(&doc, 0, 0, false);
-         note->GetDocument().AddNL(u"note", 0, 0);
-         return note;
-     }},
-    {"sidenote",
-     [](TCustomVDData &doc) {
-         auto note = std::make_unique<TVDSidenoteItemInfo>(&doc, 0, 0, false);
-         note->GetDocument().AddNL(u"note", 0, 0);
-         return note;
-     }},
-    {"run", nullptr},
-};
-
 // Where the items stand: the document a place gives the items to, made in doc, and the one the
 // read document gives back for it.
-struct TPlace {
+struct TItemPlace {
     const char *Name;
     std::function<TCustomVDData &(TCustomVDData &doc)> Make;
     std::function<TCustomVDData &(TCustomVDData &read)> Find;
 };
 
 // The last item of a document's last paragraph.
-TCustomVDItemInfo &LastItem(TCustomVDData &doc) {
+TCustomVDItemInfo &LastItemOf(TCustomVDData &doc) {
     return *doc.GetItem(doc.ItemCount() - 1);
 }
 
-const TPlace kPlaces[] = {
+const TItemPlace kItemPlaces[] = {
     {"text", [](TCustomVDData &doc) -> TCustomVDData & { return doc; },
      [](TCustomVDData &read) -> TCustomVDData & { return read; }},
     {"cell",
@@ -104,7 +53,7 @@ const TPlace kPlaces[] = {
          return cell;
      },
      [](TCustomVDData &read) -> TCustomVDData & {
-         return *static_cast<TVDTableItemInfo &>(LastItem(read)).GetCells(0, 0);
+         return *static_cast<TVDTableItemInfo &>(LastItemOf(read)).GetCells(0, 0);
      }},
     {"footnote",
      [](TCustomVDData &doc) -> TCustomVDData & {
@@ -115,7 +64,7 @@ const TPlace kPlaces[] = {
          return text;
      },
      [](TCustomVDData &read) -> TCustomVDData & {
-         return static_cast<TCustomVDNoteItemInfo &>(LastItem(read)).GetDocument();
+         return static_cast<TCustomVDNoteItemInfo &>(LastItemOf(read)).GetDocument();
      }},
 };
 
@@ -125,13 +74,12 @@ const TPlace kPlaces[] = {
 // without a font, so that it came back in the template's. Mended: the styles are made before the
 // tables.
 TEST_F(RoundTripFields, AnItemInATemplatesParagraphKeepsTheFontOfItsOwnStyle) {
-    for (const TPlace &place : kPlaces) {
-        for (const auto &[kind, make] : kStyledItemKinds) {
-            const bool note = std::string(kind).find("note") != std::string::npos;
-            if (note && place.Name != std::string("text")) {
-                continue; // notes stand in the main text only
+    for (const TItemPlace &place : kItemPlaces) {
+        for (const test::TStyledItemKind &kind : test::StyledItemKinds()) {
+            if (kind.Note && place.Name != std::string("text")) {
+                continue;
             }
-            SCOPED_TRACE(std::string(kind) + " in " + place.Name);
+            SCOPED_TRACE(std::string(kind.Name) + " in " + place.Name);
             TVDStyle style(nullptr);
             TVDStyleTemplate &heading = style.GetStyleTemplates().Add();
             heading.SetName(u"Heading");
@@ -146,14 +94,7 @@ TEST_F(RoundTripFields, AnItemInATemplatesParagraphKeepsTheFontOfItsOwnStyle) {
             doc.StyleTemplates = true;
             TCustomVDData &at = place.Make(doc);
             at.AddNL(u"Heading", 0, paraNo);
-            if (make) {
-                std::unique_ptr<TCustomVDItemInfo> item = make(at);
-                item->SetAssociatedTextStyleNo(styleNo);
-                item->ParaNo = -1;
-                at.AddItem(u"", std::move(item));
-            } else {
-                at.AddNL(u"run", styleNo, -1);
-            }
+            test::AddStyledItem(at, kind, styleNo);
 
             TVDStyle readStyle(nullptr);
             test::TTestDocument read(&readStyle);
@@ -161,7 +102,7 @@ TEST_F(RoundTripFields, AnItemInATemplatesParagraphKeepsTheFontOfItsOwnStyle) {
             ASSERT_EQ(test::ReadRTFAddingStyles(test::SaveRTFBytes(doc), read), rtf_ec_OK);
             TCustomVDData &back = place.Find(read);
             ASSERT_GT(back.ItemCount(), 1);
-            const int32_t shown = back.GetActualTextStyle(LastItem(back));
+            const int32_t shown = back.GetActualTextStyle(LastItemOf(back));
             ASSERT_GE(shown, 0);
             EXPECT_EQ(rtl::Utf16ToUtf8(readStyle.GetTextStyles().GetItem(shown).GetFontName()),
                       "Courier New");

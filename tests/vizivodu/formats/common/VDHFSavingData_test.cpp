@@ -9,13 +9,8 @@
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
+#include "tests/vizivodu/formats/StyledItemsTestSupport.h"
 #include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
-#include "vizivodu/document/VDFieldItems.h"
-#include "vizivodu/document/VDItem_BreakTab.h"
-#include "vizivodu/document/VDLabelItem.h"
-#include "vizivodu/document/VDNotes.h"
-#include "vizivodu/document/VDSeqItem.h"
-#include "vizivodu/document/VDSidenotes.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
@@ -397,68 +392,20 @@ TEST_F(HeaderFooterSaving, ItemsKeepTheTemplateStylesTheSaveGaveThem) {
         view->View.UseStyleTemplates = true;
         view->Style.SetMainVDStyle(&Style);
     }
-    using TMake = std::function<std::unique_ptr<TCustomVDItemInfo>(TCustomVDData &)>;
-    const std::pair<const char *, TMake> kinds[] = {
-        {"tab",
-         [](TCustomVDData &doc) {
-             auto tab = std::make_unique<TVDTabItemInfo>(&doc);
-             tab->StyleNo = StyleNoTab;
-             return tab;
-         }},
-        {"label",
-         [](TCustomVDData &doc) { return std::make_unique<TVDLabelItemInfo>(&doc, 0, u"label"); }},
-        {"sequence",
-         [](TCustomVDData &doc) {
-             return std::make_unique<TVDSeqItemInfo>(&doc, u"fig", vdseqDecimal, 0, 1, false);
-         }},
-        {"page number",
-         [](TCustomVDData &doc) {
-             return std::make_unique<TVDPageNumberItemInfo>(&doc, TVDPageNumberType(0), 0);
-         }},
-        {"page count",
-         [](TCustomVDData &doc) {
-             return std::make_unique<TVDPageCountItemInfo>(&doc, TVDPageNumberType(0), 0);
-         }},
-        {"footnote",
-         [](TCustomVDData &doc) {
-             auto note = std::make_unique<TVDFootnoteItemInfo>(&doc, 0, 0, false);
-             note->GetDocument().AddNL(u"note", 0, 0);
-             return note;
-         }},
-        {"endnote",
-         [](TCustomVDData &doc) {
-             auto note = std::make_unique<TVDEndnoteItemInfo>(&doc, 0, 0, false);
-             note->GetDocument().AddNL(u"note", 0, 0);
-             return note;
-         }},
-        {"sidenote",
-         [](TCustomVDData &doc) {
-             auto note = std::make_unique<TVDSidenoteItemInfo>(&doc, 0, 0, false);
-             note->GetDocument().AddNL(u"note", 0, 0);
-             return note;
-         }},
-        {"run", nullptr},
-    };
     const std::pair<const char *, std::function<void()>> saves[] = {
         {"RTF", [this] { SaveRTF(); }}, {"DOCX", [this] { SaveDocX(); }}};
-    const TFontInfo &own = Style.GetTextStyles().GetItem(styleNo);
-    for (const auto &[kind, make] : kinds) {
+    TFontInfo own(nullptr);
+    own.Assign(Style.GetTextStyles().GetItem(styleNo));
+    for (const test::TStyledItemKind &kind : test::StyledItemKinds()) {
         for (const auto &[format, save] : saves) {
-            SCOPED_TRACE(std::string(kind) + " saved as " + format);
+            SCOPED_TRACE(std::string(kind.Name) + " saved as " + format);
             TCustomVDData &doc = Main.GetVDData();
             doc.Clear();
             while (Style.GetTextStyles().GetCount() > styleNo + 1) { // the last case's
                 Style.GetTextStyles().Delete(Style.GetTextStyles().GetCount() - 1);
             }
             doc.AddNL(u"Heading", 0, paraNo);
-            if (make) {
-                std::unique_ptr<TCustomVDItemInfo> item = make(doc);
-                item->SetAssociatedTextStyleNo(styleNo);
-                item->ParaNo = -1;
-                doc.AddItem(u"", std::move(item));
-            } else {
-                doc.AddNL(u"run", styleNo, -1);
-            }
+            test::AddStyledItem(doc, kind, styleNo);
             save();
             TCustomVDItemInfo &last = *doc.GetItem(doc.ItemCount() - 1);
             const int32_t named = last.IsText() ? last.StyleNo : last.GetAssociatedTextStyleNo();
