@@ -18,13 +18,14 @@ namespace vizivodu {
 
 namespace {
 
-// Deletes the styles from count on, but those before the last one used (flagged in used).
+// Deletes the styles from count on, but those up to the last one used (flagged in used); one
+// added while the flags were made (an editor's current style) counts as used.
 void DeleteFrom(TVDCollection &collection, int32_t count, const TVDIntegerList &used) {
     if (count < 0) {
         return;
     }
     int32_t kept = collection.GetCount();
-    while (kept > count && (kept > used.GetCount() || used.Get(kept - 1) == 0)) {
+    while (kept > count && kept <= used.GetCount() && used.Get(kept - 1) == 0) {
         --kept;
     }
     while (collection.GetCount() > kept) {
