@@ -39,7 +39,7 @@ struct TRoundTripConstructs {
 
 // The constructs of the test command's seeds: all but those whose faults are open.
 inline constexpr TRoundTripConstructs kTestCommandConstructs{.Templates = false,
-                                                             .NotesStartingParagraphs = false};
+                                                             .NotesStartingParagraphs = true};
 
 class TRoundTripChoices {
 public:

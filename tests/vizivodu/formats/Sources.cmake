@@ -3,6 +3,7 @@
 # entry point by format.
 list(APPEND VIZIVODU_TEST_SOURCES formats/VDFileFormats_test.cpp formats/RoundTrip_test.cpp
      formats/RoundTripKeeps_test.cpp formats/RoundTripTemplates_test.cpp
+     formats/RoundTripFields_test.cpp
      formats/Headings_test.cpp formats/RTFLengthLimits_test.cpp
      formats/RTFTablesSavedTwice_test.cpp formats/RTFTypographicWords_test.cpp
      formats/RTFNulInNames_test.cpp formats/RoundTripHidden_test.cpp

@@ -1,6 +1,8 @@
 // The header and footer documents of an RTF or DOCX save, copied over the control's style sheet.
 #include "vizivodu/formats/common/VDHFSavingData.h"
 
+#include "vizivodu/base/VDClasses.h"
+#include "vizivodu/document/VDItem.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
@@ -16,9 +18,26 @@ namespace vizivodu {
 
 namespace {
 
-void DeleteFrom(TVDCollection &collection, int32_t count) {
-    while (count >= 0 && collection.GetCount() > count) {
+// Deletes the styles from count on, but those up to the last one used (flagged in used); one
+// added while the flags were made (an editor's current style) counts as used.
+void DeleteFrom(TVDCollection &collection, int32_t count, const TVDIntegerList &used) {
+    if (count < 0) {
+        return;
+    }
+    int32_t kept = collection.GetCount();
+    while (kept > count && kept <= used.GetCount() && used.Get(kept - 1) == 0) {
+        --kept;
+    }
+    while (collection.GetCount() > kept) {
         collection.Delete(collection.GetCount() - 1);
+    }
+}
+
+// Clears the flags from count on: the styles there count as used only where a document uses
+// them.
+void Unflag(TVDIntegerList &flags, int32_t count) {
+    for (int32_t i = std::max(count, 0); i < flags.GetCount(); ++i) {
+        flags.Put(i, 0);
     }
 }
 
@@ -69,15 +88,29 @@ void TVDHFSavingData::StoreStylesCount(const TVDStyle &style) {
     ListStylesCount = style.GetListStyles().GetCount();
 }
 
-void TVDHFSavingData::RestoreStylesCount(TVDStyle &style) {
+void TVDHFSavingData::RestoreStylesCount(TVDStyle &style, TCustomVDData &main) {
+    // The save gives items the styles their templates make of theirs, added to the sheet where
+    // missing: those the main document and the headers and footers written in place now name
+    // stay.
+    TVDDeleteUnusedStylesData used(true, true, true);
+    used.Init(style);
+    Unflag(used.UsedTextStyles(), TextStylesCount);
+    Unflag(used.UsedParaStyles(), ParaStylesCount);
+    Unflag(used.UsedListStyles(), ListStylesCount);
+    main.MarkStylesInUse(used);
+    for (size_t i = 0; i < FVD.size(); ++i) {
+        if (!FVD[i] && FVDData[i]) {
+            FVDData[i]->MarkStylesInUse(used);
+        }
+    }
     // The copies use the styles about to go: they go first.
     for (auto &vd : FVD) {
         vd.reset();
     }
     FVDData = {};
-    DeleteFrom(style.GetTextStyles(), TextStylesCount);
-    DeleteFrom(style.GetParaStyles(), ParaStylesCount);
-    DeleteFrom(style.GetListStyles(), ListStylesCount);
+    DeleteFrom(style.GetTextStyles(), TextStylesCount, used.UsedTextStyles());
+    DeleteFrom(style.GetParaStyles(), ParaStylesCount, used.UsedParaStyles());
+    DeleteFrom(style.GetListStyles(), ListStylesCount, used.UsedListStyles());
 }
 
 void TVDHFSavingData::ProcessVDData(int32_t index, TCustomVDData *vdData,

@@ -28,8 +28,9 @@ public:
     // Remembers the numbers of text, paragraph and list styles of the sheet.
     void StoreStylesCount(const TVDStyle &style);
     // Frees the styles added to the sheet since StoreStylesCount, from the end of each
-    // collection; nothing before StoreStylesCount.
-    void RestoreStylesCount(TVDStyle &style);
+    // collection, down to the last one that main or a header or footer written in place (not
+    // a copy) uses; nothing before StoreStylesCount.
+    void RestoreStylesCount(TVDStyle &style, TCustomVDData &main);
     // Checks the document against the control (CheckStyleTemplates) and keeps, for the index, the
     // document to write: a copy over the control's style sheet when it has a sheet of its own,
     // else the document itself (nullptr: none). Raises what the check and the copy raise.

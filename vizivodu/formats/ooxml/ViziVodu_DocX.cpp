@@ -43,7 +43,7 @@ bool TCustomViziVodu::SaveDocXToStream(rtl::TStream &stream, bool selectionOnly)
         NoteWriteFailure(e.Message());
         result = false;
     }
-    hf.RestoreStylesCount(*FStyle);
+    hf.RestoreStylesCount(*FStyle, *FVDData);
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/LayoutTestSupport.h"
+#include "tests/vizivodu/formats/StyledItemsTestSupport.h"
 #include "tests/vizivodu/formats/ooxml/DocXTestSupport.h"
 #include "vizivodu/formats/rtf/build/VDRTFProps.h"
 #include "vizivodu/styles/VDStyle_Lists.h"
@@ -19,6 +20,8 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ScopeExit.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -368,6 +371,53 @@ TEST_F(HeaderFooterSaving, StyleTemplateMismatchFailsTheSave) {
         EXPECT_EQ(Main.GetRTFReadProperties()->ReadFromStream(in, Main.GetVDData(), true),
                   rtf_ec_Exception);
         EXPECT_EQ(rtl::Utf16ToUtf8(Header.View.GetVDData().GetItemText(0)), "Header words");
+    }
+}
+
+// The save writes an item in the text style its paragraph's template gives it, and keeps that
+// style in the item; with headers or footers the styles added during the save were all freed
+// afterwards, so a run, tab, label, field, sequence or note named a style past the sheet's end
+// and came back from the next save in a style taken from elsewhere. Mended: the styles the
+// documents still name stay.
+TEST_F(HeaderFooterSaving, ItemsKeepTheTemplateStylesTheSaveGaveThem) {
+    TVDStyleTemplate &heading = Style.GetStyleTemplates().Add();
+    heading.SetName(u"Heading");
+    heading.SetKind(vdstkParaText);
+    const int32_t paraNo = Style.GetParaStyles().GetCount();
+    Style.GetParaStyles().Add().SetStyleTemplateId(heading.GetId());
+    const int32_t styleNo = Style.GetTextStyles().GetCount();
+    Style.GetTextStyles().AddFont(u"Courier New", 14, gfx::clRed, gfx::clNone, {gfx::fsItalic});
+    Main.UseStyleTemplates = true;
+    for (THFView *view : {&Header, &Footer}) {
+        view->View.UseStyleTemplates = true;
+        view->Style.SetMainVDStyle(&Style);
+    }
+    const std::pair<const char *, std::function<void()>> saves[] = {
+        {"RTF", [this] { SaveRTF(); }}, {"DOCX", [this] { SaveDocX(); }}};
+    TFontInfo own(nullptr);
+    own.Assign(Style.GetTextStyles().GetItem(styleNo));
+    for (const test::TStyledItemKind &kind : test::StyledItemKinds()) {
+        for (const auto &[format, save] : saves) {
+            SCOPED_TRACE(std::string(kind.Name) + " saved as " + format);
+            TCustomVDData &doc = Main.GetVDData();
+            doc.Clear();
+            while (Style.GetTextStyles().GetCount() > styleNo + 1) { // the last case's
+                Style.GetTextStyles().Delete(Style.GetTextStyles().GetCount() - 1);
+            }
+            doc.AddNL(u"Heading", 0, paraNo);
+            test::AddStyledItem(doc, kind, styleNo);
+            save();
+            TCustomVDItemInfo &last = *doc.GetItem(doc.ItemCount() - 1);
+            const int32_t named = last.IsText() ? last.StyleNo : last.GetAssociatedTextStyleNo();
+            if (named >= Style.GetTextStyles().GetCount()) {
+                ADD_FAILURE() << "style " << named << " of " << Style.GetTextStyles().GetCount();
+                continue;
+            }
+            const TFontInfo &shown = Style.GetTextStyles().GetItem(named);
+            EXPECT_EQ(shown.GetFontName(), own.GetFontName());
+            EXPECT_EQ(shown.GetStyle(), own.GetStyle());
+            EXPECT_EQ(shown.GetColor(), own.GetColor());
+        }
     }
 }
 

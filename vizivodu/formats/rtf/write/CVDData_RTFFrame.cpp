@@ -25,6 +25,29 @@ namespace vizivodu {
 
 namespace {
 
+// Gives every item of doc, cells' and notes' too, the text style its paragraph's template makes
+// of its own (as laying it out does), so that the styles the items are written in are all in the
+// sheet when the font and colour tables are made: a field's, resolved only as it was written,
+// had no font in the table and came back in its template's.
+void ResolveTemplateStyles(TCustomVDData *doc) {
+    if (!doc || !doc->UseStyleTemplates()) {
+        return;
+    }
+    doc->EnumItemsEx(
+        [](TCustomVDData &data, int32_t &itemNo, void *&, bool &, bool &) {
+            TCustomVDItemInfo &item = *data.GetItem(itemNo);
+            if (item.IsText()) {
+                data.GetActualStyle(item);
+                return;
+            }
+            data.GetActualTextStyle(item);
+            if (auto *note = dynamic_cast<TCustomVDNoteItemInfo *>(&item)) {
+                ResolveTemplateStyles(&note->GetDocument());
+            }
+        },
+        nullptr, 0);
+}
+
 // The list numbers of every list style (nine levels unless the list has exactly one).
 int32_t RTFLevelCount(const TVDListInfo &list) {
     return list.GetLevels().GetCount() == 1 ? 1 : 9;
@@ -353,6 +376,10 @@ void TVDRTFDocWriter::WriteListOverrides(TCustomVDData *const headers[6],
 }
 
 void TVDRTFDocWriter::WriteFrame(TCustomVDData *const headers[6], gfx::TColor color) {
+    ResolveTemplateStyles(&FData);
+    for (int32_t i = 0; i < 6; ++i) {
+        ResolveTemplateStyles(headers[i]);
+    }
     FData.MakeFontTable(*FSaving.RTFTables, *FSaving.StyleToFont, &FStyleTemplateToFont);
     FData.MakeRTFTables(FSaving.RTFTables.get(), FSaving.ListOverrideOffsetsList1.get(), true);
     for (int32_t i = 0; i < 6; ++i) {

@@ -79,7 +79,7 @@ bool SaveRTFWithHeadersFooters(TCustomViziVodu &control, TViziVoduVDData &root,
     } catch (const rtl::Exception &) {
         result = false;
     }
-    hf.RestoreStylesCount(*style);
+    hf.RestoreStylesCount(*style, root);
     return result;
 }
 
