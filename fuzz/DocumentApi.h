@@ -20,6 +20,7 @@
 #include "fuzz/EditorOpsWorld.h"
 
 #include "vizivodu/document/CVDData.h"
+#include "vizivodu/document/VDItem.h"
 
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImgList.h"
@@ -115,6 +116,18 @@ private:
 // The viewer the calls work on.
 inline vizivodu::TViziVoduEdit &V(TArgs &a) {
     return a.Viewer();
+}
+
+// A list marker appended at the end stands hidden until its item's content follows, which its
+// caller adds next (the native reader, which completes a list item cut at its marker, puts an
+// empty text after one it reads last): after a call that appended one to doc, which held
+// countBefore items, the program adds that empty text, as an application adds the content.
+inline void CompleteListItem(vizivodu::TCustomVDData &doc, int32_t countBefore) {
+    const int32_t count = doc.ItemCount();
+    if (count == countBefore + 1 &&
+        doc.GetItem(count - 1)->StyleNo == vizivodu::StyleNoListMarker) {
+        doc.AddNL(u"", 0, -1);
+    }
 }
 
 // An answer of a question, kept from the optimizer's reach.

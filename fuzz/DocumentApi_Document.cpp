@@ -554,7 +554,9 @@ const std::vector<TApiCall> &DocumentCalls() {
              const int32_t i = a.Item(d), list = a.ListNo();
              const int32_t level = a.Int();
              const int32_t start = a.Int(), para = a.ParaStyle();
+             const int32_t count = d.ItemCount();
              Use(d.SetListMarkerInfo(i, list, level, start, para, a.Bool()));
+             CompleteListItem(d, count);
          }},
         {"doc.GetListMarkerInfo", TReach::Read,
          [](TArgs &a) {

@@ -529,7 +529,9 @@ const std::vector<TApiCall> &ViewerCalls() {
              case 0: {
                  const int32_t l = a.ListNo(), lv = a.Int();
                  const int32_t from = a.Int(), para = a.ParaStyle();
+                 const int32_t count = V(a).ItemCount();
                  Use(V(a).SetListMarkerInfo(i, l, lv, from, para, a.Bool()));
+                 CompleteListItem(V(a).GetVDData(), count);
                  break;
              }
              case 1:

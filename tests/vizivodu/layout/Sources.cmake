@@ -10,6 +10,7 @@ list(APPEND VIZIVODU_TEST_SOURCES
     layout/formatting/CVDFData_Search_test.cpp
     layout/formatting/CVDFData_Selection_test.cpp
     layout/formatting/CVDFData_Services_test.cpp
+    layout/formatting/CVDFData_Tail_test.cpp
     layout/formatting/CVDFData_Wrap_test.cpp
     layout/formatting/CVDFData_test.cpp
     layout/formatting/DLines_test.cpp

@@ -504,7 +504,21 @@ bool TCustomVDFormattedData::Format_(bool onlyResized, bool forceFormat, bool no
     GetSaDForCanvas(*canvas, sad);
     sad.LeftMargin = ScreenToDeviceX(GetLeftMargin(), sad);
     sad.RightMargin = ScreenToDeviceX(GetRightMargin(), sad);
-    const int32_t firstItemNo = onlyTail ? LastItemFormatted + 1 : 0;
+    // The tail goes on from the document's height, which counts the bottoms of floats too:
+    // floats that reach down to it stand beside what comes next, which only a full formatting
+    // knows.
+    int32_t tailY = 0;
+    bool tail = false;
+    if (onlyTail) {
+        tailY = DocumentHeight - GetBottomMargin() -
+                ParaSpaceAfter(*this,
+                               GetVisibleItemPara(LastItemFormatted) >= 0 ? LastItemFormatted : -1,
+                               sad);
+        TVDFloatingDrawItems floats;
+        floats.FillFloatingCrossingY(tailY, DrawItems.Count(), DrawItems);
+        tail = floats.Count() == 0;
+    }
+    const int32_t firstItemNo = tail ? LastItemFormatted + 1 : 0;
 
     const int32_t clientWidth = GetWidthRot() - sad.LeftMargin - sad.RightMargin;
     const int32_t minTextWidth = ScreenToDeviceX(GetMinTextWidth(), sad);
@@ -539,12 +553,8 @@ bool TCustomVDFormattedData::Format_(bool onlyResized, bool forceFormat, bool no
 
     if ((depth == 0 && !onlyResized) || TextWidth != oldTextWidth ||
         (!GetFlags().Contains(vdflRoot) && DocumentWidth != oldDocumentWidth) || forceFormat) {
-        if (onlyTail) {
-            state.BaseY =
-                DocumentHeight - GetBottomMargin() -
-                ParaSpaceAfter(*this,
-                               GetVisibleItemPara(LastItemFormatted) >= 0 ? LastItemFormatted : -1,
-                               sad);
+        if (tail) {
+            state.BaseY = tailY;
         } else {
             ClearTemporal();
             state.BaseY = GetTopMargin();

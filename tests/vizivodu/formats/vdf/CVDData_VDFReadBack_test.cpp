@@ -11,11 +11,13 @@
 #include "tests/vizivodu/DocumentTestSupport.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtl/Classes.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <string>
 
 using namespace vizivodu;
@@ -212,4 +214,78 @@ TEST_F(VDFReadBack, ALineOfAnotherParagraphStyleKeepsItReadBack) {
         ASSERT_EQ(again.ItemCount(), 2);
         EXPECT_EQ(again.GetItem(1)->ParaNo, DefPara);
     }
+}
+
+// Every way a list marker enters after a paragraph, its item's content following as its caller
+// adds it: the native bytes read back to as many items and the same bytes. A marker appended at
+// the end alone stands hidden until its content follows, and reads back with the empty text the
+// reader puts after a marker it reads last.
+TEST_F(VDFReadBack, AListMarkerWithItsContentReadsBackAsItWasWritten) {
+    // A list item's native bytes in stream, from its start.
+    const auto listItemBytes = [this](rtl::TMemoryStream &stream) -> rtl::TStream & {
+        TTestDocument item(&Style);
+        item.SetListMarkerInfo(-1, 0, 0, 1, 0, false);
+        item.AddNL(u"read", 0, -1);
+        const std::string bytes = test::SaveVDFBytes(item);
+        stream.Write(bytes.data(), int32_t(bytes.size()));
+        stream.SetPosition(0);
+        return stream;
+    };
+    struct TCase {
+        const char *Name;
+        std::function<void(TTestDocument &)> Add;
+    };
+    const TCase cases[] = {
+        {"set after the last item, then its text",
+         [](TTestDocument &d) {
+             d.SetListMarkerInfo(-1, 0, 0, 1, 0, false);
+             d.AddNL(u"text", 0, -1);
+         }},
+        {"set beyond the count, then an empty text",
+         [](TTestDocument &d) {
+             d.SetListMarkerInfo(INT_MIN, 0, 0, 1, 0, false);
+             d.AddNL(u"", 0, -1);
+         }},
+        {"set after the last item, then a paragraph",
+         [](TTestDocument &d) {
+             d.SetListMarkerInfo(-1, 0, 0, 1, 0, false);
+             d.AddNL(u"next", 0, 0);
+         }},
+        {"set before the last paragraph",
+         [](TTestDocument &d) { d.SetListMarkerInfo(0, 0, 0, 1, 0, false); }},
+        {"added as an item, then its text",
+         [](TTestDocument &d) {
+             d.AddItem(u"", std::make_unique<TVDMarkerItemInfo>(&d, 0, 0, 1, false));
+             d.AddNL(u"text", 0, -1);
+         }},
+        {"read at the end",
+         [&](TTestDocument &d) {
+             rtl::TMemoryStream stream;
+             uint32_t color = 0;
+             ASSERT_TRUE(d.AppendVDFFromStream(listItemBytes(stream), 0, color, nullptr));
+         }},
+        {"read before the paragraph",
+         [&](TTestDocument &d) {
+             rtl::TMemoryStream stream;
+             uint32_t color = 0;
+             ASSERT_TRUE(
+                 d.InsertVDFFromStream(listItemBytes(stream), 0, color, nullptr, nullptr, false));
+         }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestDocument doc(&Style);
+        doc.AddNL(u"one", 0, 0);
+        c.Add(doc);
+        ExpectReadBackSame(doc);
+    }
+    TTestDocument alone(&Style);
+    alone.AddNL(u"one", 0, 0);
+    alone.SetListMarkerInfo(-1, 0, 0, 1, 0, false);
+    EXPECT_TRUE(alone.IsHiddenItem(1));
+    TTestDocument again(&Style);
+    ASSERT_TRUE(test::LoadVDFBytes(again, test::SaveVDFBytes(alone)));
+    ASSERT_EQ(again.ItemCount(), 3);
+    EXPECT_EQ(again.GetItemText(2), u"");
+    EXPECT_FALSE(again.IsHiddenItem(1));
 }
