@@ -581,6 +581,12 @@ EDITOR_OPS.update({
     "enum-item-action-hook-inserts-row-during-string-insertion": [
         table("EditCell"), ("Type", 0), hook_on("ItemAction"), ("Editor", 15, 0),
         table("InsertRows", d=1)],
+    # A cell's options set on another table in group mode lay the open cell's editor out again,
+    # which gave its selection back with the selection event: the handler pressed Enter in the
+    # cell inside the layout around, which left the table's layout stale.
+    "enum-select-hook-presses-enter-during-other-tables-cell-options": [
+        ("UndoGroup", 1), table("EditCell", a=2, b=0), ("Type", 0), hook_on("Select"),
+        cell_op("Options", which=1, a=2, b=0, d=1), key("Enter")],
     # A page break at the document's start whose caret handler undoes or clears the document
     # before the break is recorded.
     "enum-caret-hook-undoes-during-page-break": [
