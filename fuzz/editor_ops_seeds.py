@@ -572,6 +572,21 @@ EDITOR_OPS.update({
     "enum-caret-hook-closes-cell-during-note-insertion": [
         ("UndoLimit", 1), table("EditCell", a=2, b=0), ("Type", 0), hook("CaretMove"),
         ("Insert", 5, 0), table("CloseInplaceEditor", d=1)],
+    # An item or a string put inside the open cell's word splits it; the item-action handler of
+    # the split's text change puts the cell away or inserts a row (which closes the cell first):
+    # the split was recorded before its notice, and undoing everything put the text in twice.
+    "enum-item-action-hook-saves-cell-away-during-split": [
+        table("EditCell"), ("Type", 0), hook_on("ItemAction"), ("Insert", 6, 4),
+        cell_op("SaveOrRestoreInplace")],
+    "enum-item-action-hook-inserts-row-during-string-insertion": [
+        table("EditCell"), ("Type", 0), hook_on("ItemAction"), ("Editor", 15, 0),
+        table("InsertRows", d=1)],
+    # A cell's options set on another table in group mode lay the open cell's editor out again,
+    # which gave its selection back with the selection event: the handler pressed Enter in the
+    # cell inside the layout around, which left the table's layout stale.
+    "enum-select-hook-presses-enter-during-other-tables-cell-options": [
+        ("UndoGroup", 1), table("EditCell", a=2, b=0), ("Type", 0), hook_on("Select"),
+        cell_op("Options", which=1, a=2, b=0, d=1), key("Enter")],
     # A page break at the document's start whose caret handler undoes or clears the document
     # before the break is recorded.
     "enum-caret-hook-undoes-during-page-break": [

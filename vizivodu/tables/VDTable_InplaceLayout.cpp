@@ -24,6 +24,11 @@ void FormatKeepingSelection(TVDTableInplaceEdit &editor) {
     doc.DocumentWidth = -1;
     editor.Format();
     if (startNo >= 0 && endNo >= 0 && startNo < doc.ItemCount() && endNo < doc.ItemCount()) {
+        // The bounds it had, given back after the layout: no selection of the user's, and a
+        // handler of its event would run inside the layout of the document around (which a key
+        // there left stale, a clear freed).
+        TViziVoduVDData &root = doc.AbsoluteRootViewerData();
+        const rtl::THeldEvent quiet(root.SelectEventsHeld, root.SelectEventDue);
         doc.SetSelectionBounds(startNo, startOffs, endNo, endOffs);
     }
 }

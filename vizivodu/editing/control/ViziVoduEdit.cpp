@@ -285,6 +285,15 @@ bool detail::BeforeChangeOfItem(TCustomViziVoduEdit &editor, int32_t itemNo) {
            (!item || doc.GetItem(itemNo) == item);
 }
 
+bool detail::DoneUnlessCleared(const std::function<void()> &change) {
+    try {
+        change();
+    } catch (const EVDDocumentCleared &) {
+        return false;
+    }
+    return true;
+}
+
 // An edit that a handler of an undo or redo run's events asks for would come between the run's
 // records, whose item numbers it moves, and land in the list the run fills: it is refused, as an
 // undo or redo asked there is.

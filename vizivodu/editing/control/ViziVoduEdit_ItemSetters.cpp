@@ -50,7 +50,9 @@ void TCustomViziVoduEdit::SetItemTextEdR(int32_t itemNo, const TVDRawByteString 
     doc.BeginUndoSequence(vdutModifyItem, true);
     int32_t modifyData = 0;
     doc.BeginItemModify(itemNo, modifyData);
-    doc.Do_ChangeTextR(itemNo, s);
+    if (!detail::DoneUnlessCleared([&] { doc.Do_ChangeTextR(itemNo, s); })) {
+        return;
+    }
     const int32_t end = doc.GetOffsAfterItem(itemNo);
     if (ss == itemNo && so > end) {
         so = end;
@@ -200,7 +202,9 @@ void TCustomViziVoduEdit::SetControlInfoEd(int32_t itemNo, const TVDAnsiString &
     {
         doc.SetUndoGroupMode(true);
         const rtl::TScopeExit groupEnd([&]() noexcept { doc.SetUndoGroupMode(false); });
-        doc.Do_ChangeTextR(itemNo, name);
+        if (!detail::DoneUnlessCleared([&] { doc.Do_ChangeTextR(itemNo, name); })) {
+            return;
+        }
         doc.Do_ChangeVAlign(itemNo, vAlign);
         // Not through SetItemTagEd, which would report a change of its own.
         if (doc.GetItem(itemNo)->Tag != tag) {

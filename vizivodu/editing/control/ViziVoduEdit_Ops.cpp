@@ -19,21 +19,6 @@
 
 namespace vizivodu {
 
-namespace {
-
-// False when an item-action handler cleared the document (or closed the cell) under the
-// insertion: it ends there, reporting only what it changed before.
-bool InsertedUnlessCleared(const std::function<void()> &insert) {
-    try {
-        insert();
-    } catch (const EVDDocumentCleared &) {
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 TCustomViziVoduEdit *TCustomViziVoduEdit::InplaceEdit() {
     return dynamic_cast<TCustomViziVoduEdit *>(GetVDData().GetInplaceEditor());
 }
@@ -113,7 +98,7 @@ void TCustomViziVoduEdit::InsertTextW(const TVDUnicodeString &text, bool caretBe
     {
         const rtl::TScopeExit done([&]() noexcept { doc.SetUndoGroupMode(false); });
         BeforeUnicode();
-        whole = InsertedUnlessCleared(
+        whole = detail::DoneUnlessCleared(
             [&] { doc.InsertTextW_(StringToRawUnicode(text), true, caretBefore); });
     }
     // After the group, as AfterInserting: a change inside a group does not let the spelling
@@ -144,7 +129,7 @@ void TCustomViziVoduEdit::InsertTextA(const TVDAnsiString &text, bool caretBefor
             doc.SetUndoGroupMode(false);
             doc.State.Exclude(vdstDoNotClearCurTag);
         });
-        whole = InsertedUnlessCleared([&] {
+        whole = detail::DoneUnlessCleared([&] {
             doc.InsertTextW_(StringToRawUnicode(rtl::AnsiToUnicode(text)), true, caretBefore);
         });
     }
@@ -174,7 +159,7 @@ void TCustomViziVoduEdit::InsertRawUnicode(const TVDUnicodeString &text) {
             doc.State.Exclude(vdstDoNotClearCurTag);
         });
         BeforeUnicode();
-        whole = InsertedUnlessCleared(
+        whole = detail::DoneUnlessCleared(
             [&] { doc.InsertTextW_(StringToRawUnicode(text), false, false); });
     }
     ReportInsertion(reports, whole);
@@ -257,7 +242,7 @@ bool TCustomViziVoduEdit::InsertVDFFromStreamEd(rtl::TStream &stream) {
     bool read = false, whole = false;
     {
         const rtl::TScopeExit done([&]() noexcept { doc.SetUndoGroupMode(false); });
-        whole = InsertedUnlessCleared([&] {
+        whole = detail::DoneUnlessCleared([&] {
             doc.DeleteSelection_();
             read = doc.InsertVDFFromStreamEd_(stream);
         });
@@ -289,7 +274,7 @@ bool TCustomViziVoduEdit::InsertRTFFromStreamEd(rtl::TStream &stream) {
     bool read = false, whole = false;
     {
         const rtl::TScopeExit done([&]() noexcept { doc.SetUndoGroupMode(false); });
-        whole = InsertedUnlessCleared([&] {
+        whole = detail::DoneUnlessCleared([&] {
             doc.DeleteSelection_();
             read = doc.InsertRTFFromStreamEd_(stream);
         });

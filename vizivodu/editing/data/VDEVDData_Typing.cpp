@@ -74,7 +74,6 @@ void TVDEditVDData::TypeIntoItem(int32_t t, int32_t pos, const TVDRawByteString 
             return;
         }
         UndoDest = udUndo;
-        UndoList->AddTyping(t, pos, unicodeStyle);
         // The marks move with the item's text as it was before the key.
         if (TVDEditorHooks *editor = GetEditorHooks()) {
             editor->SpellingOnKeyPress(this, t, pos, key);
@@ -82,9 +81,10 @@ void TVDEditVDData::TypeIntoItem(int32_t t, int32_t pos, const TVDRawByteString 
             target.ClearLiveSpellingResult();
         }
         // A handler that cleared the document, or closed the cell whose items it held, took
-        // the item away: the letter is dropped.
+        // the item away: the letter is dropped, and its typing never recorded.
         try {
-            detail::TextModifyingMidEdit(*this, target, newText);
+            detail::TextModifyingMidEdit(*this, target, newText,
+                                         [&] { UndoList->AddTyping(t, pos, unicodeStyle); });
         } catch (const EVDDocumentCleared &) {
             return;
         }

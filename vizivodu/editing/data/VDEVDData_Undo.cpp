@@ -115,14 +115,17 @@ void TVDEditVDData::Do_InsertItem(int32_t itemNo, TVDRawByteString &s,
     TCustomVDItemInfo &added = *item;
     // Recorded once its notice let it go in: a handler there that closed the cell holding the
     // list, or cleared the document, ends the edit with the item never put in.
-    detail::NotifyMidEdit(*this, [&] { added.Inserting(this, s, true); });
-    if (TVDUndoList *list = GetUndoList()) {
-        auto info = std::make_unique<TVDUndoInsertItemInfo>();
-        info->Action = vduInsertItem;
-        info->ItemNo = itemNo;
-        info->LastAffectedItemNo = lastAffected;
-        list->AddInfo(std::move(info));
-    }
+    detail::NotifyMidEdit(
+        *this, [&] { added.Inserting(this, s, true); },
+        [&] {
+            if (TVDUndoList *list = GetUndoList()) {
+                auto info = std::make_unique<TVDUndoInsertItemInfo>();
+                info->Action = vduInsertItem;
+                info->ItemNo = itemNo;
+                info->LastAffectedItemNo = lastAffected;
+                list->AddInfo(std::move(info));
+            }
+        });
     GetItems().InsertObject(itemNo, s, std::move(item));
     detail::NotifyMidEdit(*this, [&] { added.Inserted(this, itemNo); });
     DoOnAddSpecialItem(itemNo);
@@ -284,11 +287,15 @@ void TVDEditVDData::Do_DeleteItems(int32_t startItemNo, int32_t endItemNo, bool 
 
 // ---- Text ----
 
-void detail::NotifyMidEdit(TVDEditVDData &doc, const std::function<void()> &notify) {
+void detail::NotifyMidEdit(TVDEditVDData &doc, const std::function<void()> &notify,
+                           const std::function<void()> &record) {
     const uint32_t clears = doc.ClearCount();
     {
         const TVDUndoList::TRun run(*doc.UndoList, doc);
         notify();
+        if (record && doc.ClearCount() == clears) {
+            record();
+        }
     }
     doc.StopIfClearedSince(clears);
 }
@@ -316,8 +323,9 @@ bool detail::ReformatAfterEdit(TVDEditVDData &doc, const TLayoutBeforeEdit &befo
 }
 
 void detail::TextModifyingMidEdit(TVDEditVDData &doc, TCustomVDItemInfo &item,
-                                  TVDRawByteString &text) {
-    NotifyMidEdit(doc, [&] { doc.ItemAction(vdiaTextModifying, item, text, doc); });
+                                  TVDRawByteString &text, const std::function<void()> &record) {
+    NotifyMidEdit(
+        doc, [&] { doc.ItemAction(vdiaTextModifying, item, text, doc); }, record);
 }
 
 void TVDEditVDData::StoreTypedText(int32_t itemNo, TVDRawByteString s) {
@@ -333,18 +341,19 @@ void TVDEditVDData::Do_InsertSubstring(int32_t itemNo, int32_t index, const TVDR
     }
     TCustomVDItemInfo &item = *GetItem(itemNo);
     const size_t bytes = CharBytes(item);
-    if (TVDUndoList *list = GetUndoList()) {
-        auto info = std::make_unique<TVDUndoInsertSubstringInfo>();
-        info->Action = vduInsertSubstring;
-        info->ItemNo = itemNo;
-        info->Index = index;
-        info->Length = static_cast<int32_t>(s.size() / bytes);
-        list->AddInfo(std::move(info));
-    }
     TVDRawByteString text = item.ItemText;
     const size_t at = std::min(text.size(), static_cast<size_t>(index - 1) * bytes);
     text.insert(at, s);
-    detail::TextModifyingMidEdit(*this, item, text);
+    detail::TextModifyingMidEdit(*this, item, text, [&] {
+        if (TVDUndoList *list = GetUndoList()) {
+            auto info = std::make_unique<TVDUndoInsertSubstringInfo>();
+            info->Action = vduInsertSubstring;
+            info->ItemNo = itemNo;
+            info->Index = index;
+            info->Length = static_cast<int32_t>(s.size() / bytes);
+            list->AddInfo(std::move(info));
+        }
+    });
     item.ItemText = std::move(text);
 }
 
@@ -358,16 +367,18 @@ void TVDEditVDData::Do_DeleteSubstring(int32_t itemNo, int32_t index, int32_t aL
     const size_t at = std::min(text.size(), static_cast<size_t>(index - 1) * bytes);
     const size_t n = aLength < 0 ? text.size() - at
                                  : std::min(text.size() - at, static_cast<size_t>(aLength) * bytes);
-    if (TVDUndoList *list = GetUndoList()) {
-        auto info = std::make_unique<TVDUndoDeleteSubstringInfo>();
-        info->Action = vduDeleteSubstring;
-        info->ItemNo = itemNo;
-        info->Index = index;
-        info->s = text.substr(at, n);
-        list->AddInfo(std::move(info));
-    }
+    TVDRawByteString deleted = text.substr(at, n);
     text.erase(at, n);
-    detail::TextModifyingMidEdit(*this, item, text);
+    detail::TextModifyingMidEdit(*this, item, text, [&] {
+        if (TVDUndoList *list = GetUndoList()) {
+            auto info = std::make_unique<TVDUndoDeleteSubstringInfo>();
+            info->Action = vduDeleteSubstring;
+            info->ItemNo = itemNo;
+            info->Index = index;
+            info->s = std::move(deleted);
+            list->AddInfo(std::move(info));
+        }
+    });
     item.ItemText = std::move(text);
 }
 
@@ -376,15 +387,16 @@ void TVDEditVDData::Do_ChangeTextR(int32_t itemNo, const TVDRawByteString &s) {
     if (item.ItemText == s) {
         return;
     }
-    if (TVDUndoList *list = GetUndoList()) {
-        auto info = std::make_unique<TVDUndoChangeTextInfo>();
-        info->Action = vduChangeText;
-        info->ItemNo = itemNo;
-        info->s = item.ItemText;
-        list->AddInfo(std::move(info));
-    }
     TVDRawByteString text = s;
-    detail::TextModifyingMidEdit(*this, item, text);
+    detail::TextModifyingMidEdit(*this, item, text, [&] {
+        if (TVDUndoList *list = GetUndoList()) {
+            auto info = std::make_unique<TVDUndoChangeTextInfo>();
+            info->Action = vduChangeText;
+            info->ItemNo = itemNo;
+            info->s = item.ItemText;
+            list->AddInfo(std::move(info));
+        }
+    });
     item.ItemText = std::move(text);
 }
 

@@ -218,7 +218,9 @@ bool TVDUndoInsertItemsInfo::RequiresFullReformat2(TVDEditVDData &vdData) {
 }
 
 void TVDUndoDeleteItemInfo::Undo(TVDEditVDData &vdData) {
-    vdData.Do_InsertItem(ItemNo, s, std::move(Item), true, FR);
+    if (Item) {
+        vdData.Do_InsertItem(ItemNo, s, std::move(Item), true, FR);
+    }
 }
 
 bool TVDUndoDeleteItemInfo::RequiresFullReformat1(TVDEditVDData &vdData) {

@@ -191,8 +191,10 @@ private:
 class TVDUndoDeleteItemInfo : public TVDUndoItemInfo {
 public:
     bool FR = false;
+    // Without an item, a deletion that never happened: the handler told of the item's move
+    // let the cell go, and the item with it, before the item left.
     void Undo(TVDEditVDData &vdData) override;
-    int32_t ItemsAdded() override { return 1; }
+    int32_t ItemsAdded() override { return Item ? 1 : 0; }
     TVDUndoEffect Effect() const override { return {TVDUndoEffect::ItemAdded, ItemNo}; }
     bool RequiresFullReformat1(TVDEditVDData &vdData) override;
     bool RequiresFullReformat2(TVDEditVDData &vdData) override;
