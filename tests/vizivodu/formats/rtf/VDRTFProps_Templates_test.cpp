@@ -365,6 +365,52 @@ TEST(RTFStyleGivenFormatting, TextTakesWhatItsStyleChainGivesWithAndWithoutTempl
     }
 }
 
+// The tab stops a paragraph takes from its style: a style's own, or its base's one or two bases
+// up; a paragraph or style that states stops of its own has those alone. Mended: a style that
+// took its base's stops took them as a list still open, so each of its paragraphs dropped the
+// last one; and a paragraph's own stops were added to its style's.
+TEST(RTFStyleTabStops, AParagraphHasItsStylesStopsOrItsOwn) {
+    const std::string rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}})"
+                            R"({\stylesheet{\s0\tx720\tx2880 Normal;}{\s1\sbasedon0 Child;})"
+                            R"({\s2\sbasedon1 Grandchild;}{\s3\sbasedon0\tx1440 Own;}})"
+                            R"(\pard\s0 Normal\par\pard\s1 Child\par\pard\s2 Grandchild\par)"
+                            R"(\pard\s3 Own\par\pard\s0\tx1440 Normal stating\par)"
+                            R"(\pard\s1\tqr\tx1440 Child stating\par})";
+    const struct {
+        const char16_t *Text;
+        std::vector<int32_t> Stops;
+    } cases[] = {
+        {u"Normal", {720, 2880}}, {u"Child", {720, 2880}},     {u"Grandchild", {720, 2880}},
+        {u"Own", {1440}},         {u"Normal stating", {1440}}, {u"Child stating", {1440}},
+    };
+    for (const bool templates : {false, true}) {
+        TVDStyle style(nullptr);
+        style.SetUnits(vdstuTwips);
+        test::TTestDocument doc(&style);
+        doc.StyleTemplates = templates;
+        TVDRTFReaderProperties props;
+        props.SetTextStyleMode(vdrsAddIfNeeded);
+        props.SetParaStyleMode(vdrsAddIfNeeded);
+        ASSERT_EQ(test::ReadRTFBytes(rtf, doc, props), rtf_ec_OK);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(templates ? "templates, " : "no templates, ") +
+                         rtl::Utf16ToUtf8(c.Text));
+            int32_t item = 0;
+            while (item < doc.ItemCount() && doc.GetItemText(item) != c.Text) {
+                ++item;
+            }
+            ASSERT_LT(item, doc.ItemCount());
+            const TVDTabInfos &tabs =
+                style.GetParaStyles().GetItem(doc.GetItemPara(item)).GetTabs();
+            std::vector<int32_t> stops;
+            for (int32_t i = 0; i < tabs.GetCount(); ++i) {
+                stops.push_back(tabs.GetItem(i).GetPosition());
+            }
+            EXPECT_EQ(stops, c.Stops);
+        }
+    }
+}
+
 TEST_F(RTFStyleTemplates, StyleSheetAfterTextKeepsTheTextsStyles) {
     const std::string rtf = R"({\rtf1\ansi{\pard\b bold\par})"
                             R"({\stylesheet{\s0 Normal;}{\s1\i Other;}}{\pard\s1\i it\par}})";

@@ -387,6 +387,7 @@ void TVDRTFReader::ApplyParaProperty(uint8_t idx, int32_t value) {
         pp.FWidowOrphanControl = TVDRTFParaWidowOrphanControl(value);
         break;
     case 74:
+        pp.DropStyleTabs();
         if (pp.FTabs.size() <= TVDRTFParaProperties::MaxTabs) {
             pp.OpenTab().FPositionTW = RTFBoundedTw(value, RTFMaxTabTw);
             pp.FTabs.emplace_back();
