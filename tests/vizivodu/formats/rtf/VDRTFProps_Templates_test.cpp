@@ -411,6 +411,35 @@ TEST(RTFStyleTabStops, AParagraphHasItsStylesStopsOrItsOwn) {
     }
 }
 
+// A template whose entry names no font has no font of its own, nor a charset: the reader's start
+// (the first font, here of charset 0) is no choice of the template's. A font named gives both.
+// Mended: the charset of the reader's start stayed the template's own, so a character template
+// of no font written by us came back with charset 0 in place of the default.
+TEST(RTFStyleTemplateCharsets, ATemplateOfNoFontHasNoCharsetOfItsOwn) {
+    const std::string rtf =
+        R"({\rtf1\ansi\deff0{\fonttbl{\f0\fcharset0 Times New Roman;}{\f1\fcharset204 Courier New;}})"
+        R"({\stylesheet{\s0 Normal;}{\*\cs1\additive\i Plain;}{\*\cs2\additive\f1 Cyrillic;}})"
+        R"(\pard\s0 x\par})";
+    const struct {
+        const char16_t *Name;
+        bool Font;
+    } cases[] = {{u"Normal", false}, {u"Plain", false}, {u"Cyrillic", true}};
+    TVDStyle style(nullptr);
+    test::TTestDocument doc(&style);
+    doc.StyleTemplates = true;
+    TVDRTFReaderProperties props;
+    props.SetTextStyleMode(vdrsAddIfNeeded);
+    props.SetParaStyleMode(vdrsAddIfNeeded);
+    ASSERT_EQ(test::ReadRTFBytes(rtf, doc, props), rtf_ec_OK);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(rtl::Utf16ToUtf8(c.Name));
+        const TVDStyleTemplate *t = style.GetStyleTemplates().FindItemByName(c.Name);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->ValidTextProperties.Contains(vdfiFontName), c.Font);
+        EXPECT_EQ(t->ValidTextProperties.Contains(vdfiCharset), c.Font);
+    }
+}
+
 TEST_F(RTFStyleTemplates, StyleSheetAfterTextKeepsTheTextsStyles) {
     const std::string rtf = R"({\rtf1\ansi{\pard\b bold\par})"
                             R"({\stylesheet{\s0 Normal;}{\s1\i Other;}}{\pard\s1\i it\par}})";
