@@ -67,6 +67,10 @@ constexpr TRoundTripLimit kLimits[] = {
                     "as its border needs, measured as RTF gives the border"},
     {"list-tabs", "a list paragraph's tab stops left of the text after its number are left "
                   "out"},
+    {"habits-of-root", "a root paragraph template's Times New Roman (with its charset) and size "
+                       "of 12 points are what RTF writers give such a style by habit: they come "
+                       "back as no font or size of its own, and the templates that take them "
+                       "from it show the defaults there"},
     {"tabs-of-base", "a paragraph or style template without tab stops whose template or base "
                      "has some comes back with them: RTF has no word that takes a style's tab "
                      "stop away"},

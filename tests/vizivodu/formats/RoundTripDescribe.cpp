@@ -172,6 +172,7 @@ private:
     std::string Twips(TVDStyleLength v) const { return Num(FStyle.GetAsTwips(v)); }
     std::string TemplateName(TVDStyleTemplateId id) const;
     void TabsOfBase(const TVDStyleTemplate *base, TParaInfo &para) const;
+    void HabitsOfRoot(const TVDStyleTemplate &t, TFontInfo &text) const;
     std::string TextStyle(int32_t styleNo) const;
     std::string TextLook(const TFontInfo &t) const;
     std::string ParaStyle(int32_t paraNo, const TVDListLevel *list) const;
@@ -240,6 +241,37 @@ void TDescriber::TabsOfBase(const TVDStyleTemplate *base, TParaInfo &para) const
             para.SetTabs(shown.GetTabs());
             return;
         }
+    }
+}
+
+// Where that is a limit, the font (with its charset) and the size that text of the template
+// takes from a root paragraph template are the defaults when they are what RTF writers give such
+// a template by habit (Times New Roman, 12 points).
+void TDescriber::HabitsOfRoot(const TVDStyleTemplate &t, TFontInfo &text) const {
+    if (Keeps("habits-of-root")) {
+        return;
+    }
+    // The template of the chain that sets the property.
+    const auto giver = [&t, this](TVDFontInfoProperty property) {
+        const TVDStyleTemplate *g = &t;
+        for (int32_t left = FStyle.GetStyleTemplates().GetCount();
+             g && left > 0 && !g->ValidTextProperties.Contains(property); --left) {
+            g = g->GetParent();
+        }
+        return g && g->ValidTextProperties.Contains(property) && !g->GetParent() &&
+                       g->GetKind() != vdstkText
+                   ? g
+                   : nullptr;
+    };
+    const TFontInfo defaults(nullptr);
+    for (const TVDFontInfoProperty p : {vdfiFontName, vdfiCharset}) {
+        if (const TVDStyleTemplate *g = giver(p);
+            g && g->GetTextStyle().GetFontName() == u"Times New Roman") {
+            text.AssignSelectedProperties(defaults, {p});
+        }
+    }
+    if (const TVDStyleTemplate *g = giver(vdfiSize); g && g->GetTextStyle().GetSizeDouble() == 24) {
+        text.AssignSelectedProperties(defaults, {vdfiSize});
     }
 }
 
@@ -445,6 +477,7 @@ void TDescriber::Templates() {
         if (t.GetKind() != vdstkPara) {
             TFontInfo text(nullptr);
             TVDStyleTemplate::ApplyToTextStyle(&t, text, nullptr);
+            HabitsOfRoot(t, text);
             s += " " + TextLook(text);
         }
         if (t.GetKind() != vdstkText) {
