@@ -103,9 +103,10 @@ void TVDRTFParaProperties::Finalize() {
         }
         FTabsReady = true;
     }
-    // After the paragraph's text its stops are its own: a later paragraph of the same \pard
-    // adds to them.
+    // After the paragraph's text its stops and border are its own: a later paragraph of the same
+    // \pard adds to them.
     FTabsOfStyle = false;
+    FBorderOfStyle = false;
 }
 
 void TVDRTFSectionProperties::AssignFrom(const TVDRTFSectionProperties &source) {

@@ -311,6 +311,11 @@ struct TVDRTFParaProperties {
     // all of them (RTF repeats a style's properties in its paragraphs), so its first tab keyword
     // takes the style's away. Added to them, a paragraph came back with its style's stops too.
     bool FTabsOfStyle = false;
+    // The border is the paragraph style's: as with the tab stops, a paragraph that states a
+    // border side states its whole border, so its first side keyword takes the style's away.
+    // Kept, a side the paragraph leaves out came back with the style's border, and a side it
+    // states kept the style's kind of line.
+    bool FBorderOfStyle = false;
     std::optional<TVDRTFMarkerProperties> FMarkerProps; // old-style numbering
 
     void Reset() { *this = TVDRTFParaProperties(); }

@@ -155,6 +155,7 @@ void ApplyStyleFormatting(const TVDRTFStyleFormatting &style, TVDRTFParaProperti
     para.FWidowOrphanControl = s.FWidowOrphanControl;
     para.FBorder = s.FBorder;
     para.FBorderBox = false;
+    para.FBorderOfStyle = true;
     para.FTabs = s.FTabs;
     para.FTabsReady = s.FTabsReady;
     para.FTabsOfStyle = true;
