@@ -67,6 +67,13 @@ constexpr TRoundTripLimit kLimits[] = {
                     "as its border needs, measured as RTF gives the border"},
     {"list-tabs", "a list paragraph's tab stops left of the text after its number are left "
                   "out"},
+    {"habits-of-root", "a root paragraph template's Times New Roman (with its charset) and size "
+                       "of 12 points are what RTF writers give such a style by habit: they come "
+                       "back as no font or size of its own, and the templates that take them "
+                       "from it show the defaults there"},
+    {"tabs-of-base", "a paragraph or style template without tab stops whose template or base "
+                     "has some comes back with them: RTF has no word that takes a style's tab "
+                     "stop away"},
     {"first-page-break", "the document's first paragraph takes no page break from RTF: it would "
                          "start the document with a blank page in other programs"},
     {"adjacent-tables", "two tables with nothing between them are one table in RTF: the "
@@ -353,7 +360,18 @@ void TChecker::RTF() {
         FRead.reset();
         return;
     }
-    Compare("RTF", FMade.Describe(true, true), read.Describe(true, true));
+    const std::vector<std::string> written = FMade.Describe(true, true);
+    const std::vector<std::string> described = read.Describe(true, true);
+    if (const char *dump = std::getenv("ROUND_TRIP_DUMP")) {
+        for (const auto &[suffix, lines] :
+             {std::pair{".written.txt", &written}, std::pair{".read.txt", &described}}) {
+            std::ofstream out(std::string(dump) + suffix);
+            for (const std::string &line : *lines) {
+                out << line << "\n";
+            }
+        }
+    }
+    Compare("RTF", written, described);
     rtl::TMemoryStream second;
     read.Viewer.SaveRTFToStream(second, false);
     TSession again(FImages, FMade.Viewer.UseStyleTemplates);

@@ -171,6 +171,8 @@ public:
 private:
     std::string Twips(TVDStyleLength v) const { return Num(FStyle.GetAsTwips(v)); }
     std::string TemplateName(TVDStyleTemplateId id) const;
+    void TabsOfBase(const TVDStyleTemplate *base, TParaInfo &para) const;
+    void HabitsOfRoot(const TVDStyleTemplate &t, TFontInfo &text) const;
     std::string TextStyle(int32_t styleNo) const;
     std::string TextLook(const TFontInfo &t) const;
     std::string ParaStyle(int32_t paraNo, const TVDListLevel *list) const;
@@ -208,6 +210,69 @@ private:
 std::string TDescriber::TemplateName(TVDStyleTemplateId id) const {
     const TVDStyleTemplate *t = FStyle.GetStyleTemplates().FindItemById(id);
     return t ? rtl::Utf16ToUtf8(t->GetName()) : std::string();
+}
+
+// Where that is a limit, a list paragraph's tab stops left of the text after its number are left
+// out.
+void DropListTabs(TParaInfo &para, const TVDListLevel *list) {
+    if (!list || Keeps("list-tabs")) {
+        return;
+    }
+    TVDTabInfos &tabs = para.GetTabs();
+    const TVDStyleLength first = list->GetLeftIndent() + list->GetFirstIndent();
+    for (int32_t i = tabs.GetCount(); i-- > 0;) {
+        if (tabs.GetItem(i).GetPosition() < first) {
+            tabs.Delete(i);
+        }
+    }
+}
+
+// Where that is a limit, para without tab stops of its own (as written: a list paragraph's are
+// left out first) takes those of the first template of base's chain that gives any.
+void TDescriber::TabsOfBase(const TVDStyleTemplate *base, TParaInfo &para) const {
+    if (para.GetTabs().GetCount() > 0 || Keeps("tabs-of-base")) {
+        return;
+    }
+    for (int32_t left = FStyle.GetStyleTemplates().GetCount(); base && left > 0;
+         base = base->GetParent(), --left) {
+        TParaInfo shown(nullptr);
+        TVDStyleTemplate::ApplyToParaStyle(base, shown);
+        if (shown.GetTabs().GetCount() > 0) {
+            para.SetTabs(shown.GetTabs());
+            return;
+        }
+    }
+}
+
+// Where that is a limit, the font (with its charset) and the size that text of the template
+// takes from a root paragraph template are the defaults when they are what RTF writers give such
+// a template by habit (Times New Roman, 12 points).
+void TDescriber::HabitsOfRoot(const TVDStyleTemplate &t, TFontInfo &text) const {
+    if (Keeps("habits-of-root")) {
+        return;
+    }
+    // The template of the chain that sets the property.
+    const auto giver = [&t, this](TVDFontInfoProperty property) {
+        const TVDStyleTemplate *g = &t;
+        for (int32_t left = FStyle.GetStyleTemplates().GetCount();
+             g && left > 0 && !g->ValidTextProperties.Contains(property); --left) {
+            g = g->GetParent();
+        }
+        return g && g->ValidTextProperties.Contains(property) && !g->GetParent() &&
+                       g->GetKind() != vdstkText
+                   ? g
+                   : nullptr;
+    };
+    const TFontInfo defaults(nullptr);
+    for (const TVDFontInfoProperty p : {vdfiFontName, vdfiCharset}) {
+        if (const TVDStyleTemplate *g = giver(p);
+            g && g->GetTextStyle().GetFontName() == u"Times New Roman") {
+            text.AssignSelectedProperties(defaults, {p});
+        }
+    }
+    if (const TVDStyleTemplate *g = giver(vdfiSize); g && g->GetTextStyle().GetSizeDouble() == 24) {
+        text.AssignSelectedProperties(defaults, {vdfiSize});
+    }
 }
 
 std::string TDescriber::TextStyle(int32_t styleNo) const {
@@ -287,16 +352,22 @@ std::string TDescriber::Border(const TParaInfo &p) const {
 
 // list: the level of the paragraph's marker, whose indents RTF gives the paragraph.
 std::string TDescriber::ParaStyle(int32_t paraNo, const TVDListLevel *list) const {
-    const TParaInfo &p = FStyle.GetParaStyles().GetItem(paraNo);
-    std::string s = ParaLook(p, FDoc.GetParaBiDiMode(paraNo) == vdbdRightToLeft, list);
     const TVDStyleTemplateCollection &templates = FStyle.GetStyleTemplates();
+    TParaInfo p(nullptr);
+    p.Assign(FStyle.GetParaStyles().GetItem(paraNo));
+    const TVDStyleTemplate *templ = templates.FindItemById(p.GetStyleTemplateId());
+    if (const TVDStyleTemplate *normal = templates.GetNormalStyleTemplate();
+        normal && !templ && !Keeps("paragraph-without-template")) {
+        templ = normal;
+    }
+    DropListTabs(p, list);
+    if (p.GetTabs().GetCount() == 0) {
+        TabsOfBase(templ, p);
+        DropListTabs(p, list);
+    }
+    std::string s = ParaLook(p, FDoc.GetParaBiDiMode(paraNo) == vdbdRightToLeft, list);
     if (templates.GetCount() > 0) {
-        TVDStyleTemplateId id = p.GetStyleTemplateId();
-        const TVDStyleTemplate *normal = templates.GetNormalStyleTemplate();
-        if (normal && !templates.FindItemById(id) && !Keeps("paragraph-without-template")) {
-            id = normal->GetId();
-        }
-        s.insert(s.size() - 1, " template=" + TemplateName(id));
+        s.insert(s.size() - 1, " template=" + (templ ? rtl::Utf16ToUtf8(templ->GetName()) : ""));
     }
     return s;
 }
@@ -321,16 +392,11 @@ std::string TDescriber::ParaLook(const TParaInfo &p, bool rtl, const TVDListLeve
     Put(s, "other-options", Num((p.GetOptions() - kept).Bits()));
     Put(s, "direction", Direction(p.GetBiDiMode()));
     Put(s, "outline", Num(p.GetOutlineLevel()));
-    // A list paragraph's tab stops left of the text after its number are left out.
-    const TVDStyleLength firstTab =
-        list && !Keeps("list-tabs") ? list->GetLeftIndent() + list->GetFirstIndent() : INT32_MIN;
     std::string tabs;
     for (int32_t i = 0; i < p.GetTabs().GetCount(); ++i) {
         const TVDTabInfo &tab = p.GetTabs().GetItem(i);
-        if (tab.GetPosition() >= firstTab) {
-            tabs += Twips(tab.GetPosition()) + ":" + Num(tab.GetAlign()) + ":" +
-                    rtl::Utf16ToUtf8(tab.GetLeader()) + ";";
-        }
+        tabs += Twips(tab.GetPosition()) + ":" + Num(tab.GetAlign()) + ":" +
+                rtl::Utf16ToUtf8(tab.GetLeader()) + ";";
     }
     Put(s, "tabs", tabs);
     Put(s, "para-style-name", rtl::Utf16ToUtf8(p.GetStyleName()));
@@ -411,11 +477,13 @@ void TDescriber::Templates() {
         if (t.GetKind() != vdstkPara) {
             TFontInfo text(nullptr);
             TVDStyleTemplate::ApplyToTextStyle(&t, text, nullptr);
+            HabitsOfRoot(t, text);
             s += " " + TextLook(text);
         }
         if (t.GetKind() != vdstkText) {
             TParaInfo para(nullptr);
             TVDStyleTemplate::ApplyToParaStyle(&t, para);
+            TabsOfBase(t.GetParent(), para);
             s += " " + ParaLook(para, para.GetBiDiMode() == vdbdRightToLeft, nullptr);
         }
         lines.push_back(s);

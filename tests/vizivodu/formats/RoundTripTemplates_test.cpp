@@ -1,5 +1,6 @@
 // What style templates lost through RTF until mended: names holding ";", what a paragraph turns
-// off that its template turns on, and a text direction a template turns off.
+// off that its template turns on, a text direction a template turns off, and a paragraph's own
+// tab stops.
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Para.h"
@@ -187,6 +188,75 @@ TEST_F(RoundTripTemplates, ATemplateKeepsOffTheTextDirectionOfItsBase) {
         TFontInfo shown(nullptr);
         TVDStyleTemplate::ApplyToTextStyle(readChild, shown, nullptr);
         EXPECT_EQ(shown.GetBiDiMode(), vdbdUnspecified) << what;
+    }
+}
+
+// The positions of the tab stops, in twips.
+std::vector<int32_t> TabStopTwips(const TVDStyle &style, const TCustomVDParaInfo &para) {
+    std::vector<int32_t> stops;
+    for (int32_t i = 0; i < para.GetTabs().GetCount(); ++i) {
+        stops.push_back(style.GetAsTwips(para.GetTabs().GetItem(i).GetPosition()));
+    }
+    return stops;
+}
+
+void AddTabStops(const TVDStyle &style, TCustomVDParaInfo &para,
+                 const std::vector<int32_t> &twips) {
+    for (const int32_t tw : twips) {
+        para.GetTabs().Add().SetPosition(style.TwipsToUnits(tw));
+    }
+}
+
+// A paragraph's own tab stops come back as all of its stops, in a template that has others
+// itself or from its base. Mended: the reader started the paragraph from its style's stops and
+// added those the paragraph states, so a paragraph with a stop of its own in a template with
+// another came back with both (and with more on every further way through RTF).
+TEST_F(RoundTripTemplates, AParagraphsOwnTabStopsAreAllItsStops) {
+    struct TCase {
+        const char *Name;
+        std::vector<int32_t> Template, Own;
+        bool Child; // the paragraph's template takes its stops from its base
+    };
+    const TCase cases[] = {
+        {"one stop elsewhere", {720}, {1440}, false},
+        {"two of its own", {720, 2880}, {1440, 2160}, false},
+        {"one of the template's", {720, 2880}, {2880}, false},
+        {"its template's from its base", {720}, {1440}, true},
+    };
+    for (const TCase &c : cases) {
+        TVDStyle source(nullptr);
+        TVDStyleTemplate &normal = source.GetStyleTemplates().Add();
+        normal.SetName(u"Normal");
+        AddTabStops(source, normal.GetParaStyle(), c.Template);
+        normal.ValidParaProperties.Include(vdpiTabs);
+        TVDStyleTemplate *templ = &normal;
+        if (c.Child) {
+            templ = &source.GetStyleTemplates().Add();
+            templ->SetName(u"Child");
+            templ->SetKind(vdstkPara);
+            templ->SetParentId(normal.GetId());
+        }
+        TParaInfo &para = source.GetParaStyles().GetItem(0);
+        TVDStyleTemplate::ApplyToParaStyle(templ, para);
+        para.GetTabs().Clear();
+        AddTabStops(source, para, c.Own);
+        TVDStyleTemplate::UpdateModifiedParaStyleProperties(templ, para);
+        test::TTestDocument doc(&source);
+        doc.StyleTemplates = true;
+        doc.AddNL(u"x\ty", 0, 0);
+
+        // Twice through RTF: the second way starts from what the first read.
+        TVDStyle style(nullptr), again(nullptr);
+        test::TTestDocument read(&style), readAgain(&again);
+        ASSERT_EQ(ReadWithTemplates(doc, read), rtf_ec_OK) << c.Name;
+        ASSERT_EQ(ReadWithTemplates(read, readAgain), rtf_ec_OK) << c.Name;
+        for (test::TTestDocument *d : {&read, &readAgain}) {
+            ASSERT_GT(d->ItemCount(), 0) << c.Name;
+            const TVDStyle &sheet = *d->GetVDStyle();
+            EXPECT_EQ(TabStopTwips(sheet, sheet.GetParaStyles().GetItem(d->GetItem(0)->ParaNo)),
+                      c.Own)
+                << c.Name << (d == &read ? "" : ", read again");
+        }
     }
 }
 

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -361,6 +363,127 @@ TEST(RTFStyleGivenFormatting, TextTakesWhatItsStyleChainGivesWithAndWithoutTempl
             ASSERT_LT(item, doc.ItemCount());
             EXPECT_TRUE(c.Shows(style.GetTextStyles().GetItem(doc.GetItem(item)->StyleNo),
                                 style.GetParaStyles().GetItem(doc.GetItemPara(item))));
+        }
+    }
+}
+
+// rtf read (into templates or not) adding the styles it needs: a copy of the paragraph style of
+// each of texts, null for a text not found.
+std::vector<std::unique_ptr<TParaInfo>> ParaStylesOfTexts(const std::string &rtf, bool templates,
+                                                          std::span<const char16_t *const> texts) {
+    TVDStyle style(nullptr);
+    style.SetUnits(vdstuTwips);
+    test::TTestDocument doc(&style);
+    doc.StyleTemplates = templates;
+    TVDRTFReaderProperties props;
+    props.SetTextStyleMode(vdrsAddIfNeeded);
+    props.SetParaStyleMode(vdrsAddIfNeeded);
+    std::vector<std::unique_ptr<TParaInfo>> paras(texts.size());
+    EXPECT_EQ(test::ReadRTFBytes(rtf, doc, props), rtf_ec_OK);
+    for (int32_t item = 0; item < doc.ItemCount(); ++item) {
+        for (size_t k = 0; k < texts.size(); ++k) {
+            if (!paras[k] && doc.GetItemText(item) == texts[k]) {
+                paras[k] = std::make_unique<TParaInfo>(nullptr);
+                paras[k]->Assign(style.GetParaStyles().GetItem(doc.GetItemPara(item)));
+            }
+        }
+    }
+    return paras;
+}
+
+// The tab stops a paragraph takes from its style: a style's own, or its base's one or two bases
+// up; a paragraph or style that states stops of its own has those alone. Mended: a style that
+// took its base's stops took them as a list still open, so each of its paragraphs dropped the
+// last one; and a paragraph's own stops were added to its style's.
+TEST(RTFStyleTabStops, AParagraphHasItsStylesStopsOrItsOwn) {
+    const std::string rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}})"
+                            R"({\stylesheet{\s0\tx720\tx2880 Normal;}{\s1\sbasedon0 Child;})"
+                            R"({\s2\sbasedon1 Grandchild;}{\s3\sbasedon0\tx1440 Own;}})"
+                            R"(\pard\s0 Normal\par\pard\s1 Child\par\pard\s2 Grandchild\par)"
+                            R"(\pard\s3 Own\par\pard\s0\tx1440 Normal stating\par)"
+                            R"(\pard\s1\tqr\tx1440 Child stating\par})";
+    const char16_t *const texts[] = {u"Normal", u"Child",          u"Grandchild",
+                                     u"Own",    u"Normal stating", u"Child stating"};
+    const std::vector<int32_t> stops[] = {{720, 2880}, {720, 2880}, {720, 2880},
+                                          {1440},      {1440},      {1440}};
+    for (const bool templates : {false, true}) {
+        const auto paras = ParaStylesOfTexts(rtf, templates, texts);
+        for (size_t k = 0; k < std::size(texts); ++k) {
+            SCOPED_TRACE(std::string(templates ? "templates, " : "no templates, ") +
+                         rtl::Utf16ToUtf8(texts[k]));
+            ASSERT_NE(paras[k], nullptr);
+            std::vector<int32_t> read;
+            for (int32_t i = 0; i < paras[k]->GetTabs().GetCount(); ++i) {
+                read.push_back(paras[k]->GetTabs().GetItem(i).GetPosition());
+            }
+            EXPECT_EQ(read, stops[k]);
+        }
+    }
+}
+
+// A template whose entry names no font has no font of its own, nor a charset: the reader's start
+// (the first font, here of charset 0) is no choice of the template's. A font named gives both.
+// Mended: the charset of the reader's start stayed the template's own, so a character template
+// of no font written by us came back with charset 0 in place of the default.
+TEST(RTFStyleTemplateCharsets, ATemplateOfNoFontHasNoCharsetOfItsOwn) {
+    const std::string rtf =
+        R"({\rtf1\ansi\deff0{\fonttbl{\f0\fcharset0 Times New Roman;}{\f1\fcharset204 Courier New;}})"
+        R"({\stylesheet{\s0 Normal;}{\*\cs1\additive\i Plain;}{\*\cs2\additive\f1 Cyrillic;}})"
+        R"(\pard\s0 x\par})";
+    const struct {
+        const char16_t *Name;
+        bool Font;
+    } cases[] = {{u"Normal", false}, {u"Plain", false}, {u"Cyrillic", true}};
+    TVDStyle style(nullptr);
+    test::TTestDocument doc(&style);
+    doc.StyleTemplates = true;
+    TVDRTFReaderProperties props;
+    props.SetTextStyleMode(vdrsAddIfNeeded);
+    props.SetParaStyleMode(vdrsAddIfNeeded);
+    ASSERT_EQ(test::ReadRTFBytes(rtf, doc, props), rtf_ec_OK);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(rtl::Utf16ToUtf8(c.Name));
+        const TVDStyleTemplate *t = style.GetStyleTemplates().FindItemByName(c.Name);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->ValidTextProperties.Contains(vdfiFontName), c.Font);
+        EXPECT_EQ(t->ValidTextProperties.Contains(vdfiCharset), c.Font);
+    }
+}
+
+// The border a paragraph takes from its style: the style's, or the one the paragraph states,
+// whole. Mended: the sides the paragraph states were added to its style's border, so a side it
+// left out came back with the style's line, and a side it states kept the style's kind of line.
+TEST(RTFStyleBorders, AParagraphHasItsStylesBorderOrItsOwn) {
+    const std::string rtf =
+        R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}{\colortbl;\red255\green0\blue0;})"
+        R"({\stylesheet{\s0\box\brdrdb\brdrw15\brdrcf1 Normal;}})"
+        R"(\pard\s0 Style's\par)"
+        R"(\pard\s0\brdrl\brdrs\brdrw15\brdrcf1\brdrt\brdrs\brdrw15\brdrcf1 Own\par)"
+        R"(\pard\s0\box\brdrnone None\par})";
+    const struct {
+        const char16_t *Text;
+        TVDBorderStyle Kind;
+        const char *Sides; // left, top, right, bottom
+    } cases[] = {
+        {u"Style's", vdbDouble, "1111"}, {u"Own", vdbSingle, "1100"}, {u"None", vdbNone, ""}};
+    for (const bool templates : {false, true}) {
+        std::vector<const char16_t *> texts;
+        for (const auto &c : cases) {
+            texts.push_back(c.Text);
+        }
+        const auto paras = ParaStylesOfTexts(rtf, templates, texts);
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            SCOPED_TRACE(std::string(templates ? "templates, " : "no templates, ") +
+                         rtl::Utf16ToUtf8(cases[k].Text));
+            ASSERT_NE(paras[k], nullptr);
+            const TVDBorder &b = paras[k]->GetBorder();
+            EXPECT_EQ(b.Style, cases[k].Kind);
+            if (cases[k].Kind != vdbNone) {
+                const TVDBooleanRect &v = b.VisibleBorders;
+                const std::string sides = {char('0' + v.Left), char('0' + v.Top),
+                                           char('0' + v.Right), char('0' + v.Bottom)};
+                EXPECT_EQ(sides, cases[k].Sides);
+            }
         }
     }
 }

@@ -63,9 +63,12 @@ void CalculateValidProperties(TVDStyleTemplate &templ, const TVDRTFStyleSheetEnt
                  : templ.GetTextStyle().GetSizeDouble() == 24) {
             templ.ValidTextProperties.Exclude(vdfiSize);
         }
+        // The charset goes with the font: one of the reader's start (the first font's) came back
+        // as the template's own.
         if (text ? !entry.StatesCharWord(kRTFWordFont)
                  : templ.GetTextStyle().GetFontName() == u"Times New Roman") {
             templ.ValidTextProperties.Exclude(vdfiFontName);
+            templ.ValidTextProperties.Exclude(vdfiCharset);
         }
     }
     if (templ.GetKind() == vdstkText) {

@@ -387,6 +387,7 @@ void TVDRTFReader::ApplyParaProperty(uint8_t idx, int32_t value) {
         pp.FWidowOrphanControl = TVDRTFParaWidowOrphanControl(value);
         break;
     case 74:
+        pp.DropStyleTabs();
         if (pp.FTabs.size() <= TVDRTFParaProperties::MaxTabs) {
             pp.OpenTab().FPositionTW = RTFBoundedTw(value, RTFMaxTabTw);
             pp.FTabs.emplace_back();
@@ -465,6 +466,10 @@ void TVDRTFReader::ApplyBorderProperty(uint8_t idx, int32_t value) {
     if (idx == 58) {
         FRTFState.FCurrentBorderType = rtf_bt_Para;
         TVDRTFParaProperties &pp = FRTFState.ParaProps();
+        if (pp.FBorderOfStyle) {
+            pp.FBorder.reset();
+            pp.FBorderOfStyle = false;
+        }
         pp.FBorderBox = value == 4;
         pp.FCurBorderSide = pp.FBorderBox ? rtf_side_Left : TVDRTFSide(value);
         return;

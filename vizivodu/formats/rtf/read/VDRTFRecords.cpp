@@ -56,7 +56,16 @@ TVDRTFParaBorder &TVDRTFParaProperties::Border() {
     return *FBorder;
 }
 
+void TVDRTFParaProperties::DropStyleTabs() {
+    if (FTabsOfStyle) {
+        FTabs.clear();
+        FTabsReady = false;
+        FTabsOfStyle = false;
+    }
+}
+
 TVDRTFTab &TVDRTFParaProperties::OpenTab() {
+    DropStyleTabs();
     // A closed list has no open tab: a stop that follows (a tab keyword after text, or in a
     // later paragraph of the same \pard) opens a new one instead of changing the last stop.
     if (FTabs.empty() || FTabsReady) {
@@ -94,6 +103,10 @@ void TVDRTFParaProperties::Finalize() {
         }
         FTabsReady = true;
     }
+    // After the paragraph's text its stops and border are its own: a later paragraph of the same
+    // \pard adds to them.
+    FTabsOfStyle = false;
+    FBorderOfStyle = false;
 }
 
 void TVDRTFSectionProperties::AssignFrom(const TVDRTFSectionProperties &source) {

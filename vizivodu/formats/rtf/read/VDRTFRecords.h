@@ -307,6 +307,15 @@ struct TVDRTFParaProperties {
     TVDRTFParaWidowOrphanControl FWidowOrphanControl = rtf_woc_Default;
     std::vector<TVDRTFTab> FTabs;
     bool FTabsReady = false;
+    // The tab stops are the paragraph style's: a paragraph that states stops of its own states
+    // all of them (RTF repeats a style's properties in its paragraphs), so its first tab keyword
+    // takes the style's away. Added to them, a paragraph came back with its style's stops too.
+    bool FTabsOfStyle = false;
+    // The border is the paragraph style's: as with the tab stops, a paragraph that states a
+    // border side states its whole border, so its first side keyword takes the style's away.
+    // Kept, a side the paragraph leaves out came back with the style's border, and a side it
+    // states kept the style's kind of line.
+    bool FBorderOfStyle = false;
     std::optional<TVDRTFMarkerProperties> FMarkerProps; // old-style numbering
 
     void Reset() { *this = TVDRTFParaProperties(); }
@@ -325,6 +334,8 @@ struct TVDRTFParaProperties {
     bool NeedsFinalize() const { return Shading != 0 || (!FTabs.empty() && !FTabsReady); }
     // The open tab (a new one after the list was closed).
     TVDRTFTab &OpenTab();
+    // Takes the style's tab stops away before the paragraph's own (FTabsOfStyle).
+    void DropStyleTabs();
 };
 
 struct TVDRTFSectionProperties {

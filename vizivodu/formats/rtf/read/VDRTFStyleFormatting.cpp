@@ -95,8 +95,11 @@ void InheritPara(TVDRTFParaProperties &own, const TVDRTFParaProperties &base,
     if (!own.HasBorder() && base.HasBorder() && !stated({58})) {
         own.FBorder = base.FBorder;
     }
+    // The base's list is closed: left open, a paragraph of the entry took its last stop for the
+    // open one and dropped it.
     if (SameTabs(own.FTabs, start.FTabs)) {
         own.FTabs = base.FTabs;
+        own.FTabsReady = base.FTabsReady;
     }
 }
 
@@ -152,8 +155,10 @@ void ApplyStyleFormatting(const TVDRTFStyleFormatting &style, TVDRTFParaProperti
     para.FWidowOrphanControl = s.FWidowOrphanControl;
     para.FBorder = s.FBorder;
     para.FBorderBox = false;
+    para.FBorderOfStyle = true;
     para.FTabs = s.FTabs;
     para.FTabsReady = s.FTabsReady;
+    para.FTabsOfStyle = true;
     const int32_t skip = chars.FSkipAnsiCount;
     const int32_t charStyle = chars.FStyleSheetIndex;
     chars = style.FCharProps;
