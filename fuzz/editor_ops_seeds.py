@@ -821,6 +821,14 @@ EDITOR_OPS["enum-cell-end-edit-hook-clears-as-a-save-lets-go-of-nested-cells"] =
 EDITOR_OPS["enum-caret-hook-clears-as-a-save-lets-go-of-nested-cells"] = [
     ("Select", 11, 2, 11, 2), hook_on("CaretMove", shape="Rearm"), ("Stream", 2),
     ("Nest", 0, 0x22, 0), ("Clear",)]
+# A cell of a table nested twice open, then RTF read from a file into it: the main editor
+# scrolls to show the caret at the end, and its mouse-move handler (the text under a resting
+# mouse moved) appends to the document, which closes the cells, and runs the message loop: the
+# cell's editor was freed under the insertion showing its caret (UBSan: invalid vptr in
+# ChangeCaret). Found by the enumerator with EDITOR_OPS_CHECKS=layout.
+EDITOR_OPS["enum-scroll-mouse-move-hook-closes-the-cells-as-rtf-goes-into-a-nested-cell"] = [
+    nest(), ("Nest", 0, 0, 1), ("Type", 0), hook_on("MouseMove", loop=True),
+    ("Load", LOAD["InsertFileEd"], 0, 4), build("AppendFrom", 0, 2)]
 # Lines inserted at the caret whose caret handler builds (and empties the undo lists): it ran
 # as the first line went in, and the rest met "Can't modify empty undo list".
 EDITOR_OPS["caret-handler-empties-the-undo-lists-during-lines-inserted"] = [

@@ -85,7 +85,10 @@ void TCustomViziVodu::MouseDown(ui::TMouseButton button, ui::TShiftState shift, 
     }
 }
 
+// The application's mouse-move handler also runs under the library's own code (a scroll to show
+// the caret moves the text under a resting mouse): a cell it closes is freed only after it.
 void TCustomViziVodu::MouseMove(ui::TShiftState shift, int32_t x, int32_t y) {
+    const THandlerRun run(*this);
     VScrollDelta = ScrollDelta(y, GetClientHeight());
     HScrollDelta = ScrollDelta(x, GetClientWidth());
     TVDScroller::MouseMove(shift, x, y);
@@ -215,6 +218,7 @@ void TCustomViziVodu::GenerateMouseMove() {
 // ---- Scrolling ----
 
 void TCustomViziVodu::DoVScrolled() {
+    const THandlerRun run(*this);
     TVDScroller::DoVScrolled();
     TCustomViziVodu *root = AbsRootControl(*this);
     if (root->FVScrollHandlers) {
@@ -241,6 +245,7 @@ bool TCustomViziVodu::ScrollMovesPixels() {
 }
 
 void TCustomViziVodu::DoHScrolled() {
+    const THandlerRun run(*this);
     TVDScroller::DoHScrolled();
     TCustomViziVodu *root = AbsRootControl(*this);
     if (root->FHScrollHandlers) {
