@@ -829,6 +829,13 @@ EDITOR_OPS["enum-caret-hook-clears-as-a-save-lets-go-of-nested-cells"] = [
 EDITOR_OPS["enum-scroll-mouse-move-hook-closes-the-cells-as-rtf-goes-into-a-nested-cell"] = [
     nest(), ("Nest", 0, 0, 1), ("Type", 0), hook_on("MouseMove", loop=True),
     ("Load", LOAD["InsertFileEd"], 0, 4), build("AppendFrom", 0, 2)]
+# A cell of a table nested twice open, then another table's properties taken by the table: the
+# first copied setter's change moves the caret, and the caret handler clears the document: the
+# copy went on with the next setter on the freed table (UBSan: invalid vptr in
+# AssignProperties). Found by the enumerator with EDITOR_OPS_CHECKS=layout.
+EDITOR_OPS["enum-caret-hook-clears-as-a-table-takes-another-tables-properties"] = [
+    nest(), ("Nest", 0, 0, 1), ("Type", 0), hook_on("CaretMove", shape="Two"),
+    cell_op("SelectionKeyOrFormatting", which=1, d=12), ("Clear",), ("Clear",)]
 # Lines inserted at the caret whose caret handler builds (and empties the undo lists): it ran
 # as the first line went in, and the rest met "Can't modify empty undo list".
 EDITOR_OPS["caret-handler-empties-the-undo-lists-during-lines-inserted"] = [

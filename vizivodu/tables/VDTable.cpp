@@ -14,6 +14,7 @@
 #include "platform/ui/Cursors.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -297,34 +298,53 @@ void TVDTableItemInfo::AssignProperties(const TVDTableItemInfo &source) {
     if (call.Refused()) {
         return;
     }
+    // Each setter reports its change: a handler may free or take away this table or the source,
+    // and the copy stops there.
+    const TVDTableWatch watch(*this);
+    const std::weak_ptr<const char> sourceAlive = source.GetRows().LifeToken();
     FOptions = source.FOptions;
     FPrintOptions = source.FPrintOptions;
-    SetBestWidth(source.FBestWidth);
-    SetBackgroundImage(source.GetBackgroundImage());
-    SetBackgroundStyle(source.GetBackgroundStyle());
-    FBackgroundImageFileName = source.FBackgroundImageFileName;
-    SetHeadingRowCount(source.GetHeadingRowCount());
-    FTextRowSeparator = source.FTextRowSeparator;
-    FTextColSeparator = source.FTextColSeparator;
-    SetBorderWidth(source.FBorderWidth);
-    SetBorderStyle(source.FBorderStyle);
-    SetBorderVSpacing(source.FBorderVSpacing);
-    SetBorderHSpacing(source.FBorderHSpacing);
-    SetCellBorderWidth(source.FCellBorderWidth);
-    SetOpacity(source.FOpacity);
-    SetCellHPadding(source.FCellHPadding);
-    SetCellVPadding(source.FCellVPadding);
-    SetCellBorderStyle(source.FCellBorderStyle);
-    SetVRuleWidth(source.FVRuleWidth);
-    SetHRuleWidth(source.FHRuleWidth);
-    SetCellVSpacing(source.FCellVSpacing);
-    SetCellHSpacing(source.FCellHSpacing);
-    SetVOutermostRule(source.FVOutermostRule);
-    SetHOutermostRule(source.FHOutermostRule);
-    SetRowBandSize(source.GetRowBandSize());
-    SetColBandSize(source.GetColBandSize());
+    const std::function<void()> steps[] = {
+        [&] { SetBestWidth(source.FBestWidth); },
+        [&] { SetBackgroundImage(source.GetBackgroundImage()); },
+        [&] { SetBackgroundStyle(source.GetBackgroundStyle()); },
+        [&] {
+            FBackgroundImageFileName = source.FBackgroundImageFileName;
+            SetHeadingRowCount(source.GetHeadingRowCount());
+        },
+        [&] {
+            FTextRowSeparator = source.FTextRowSeparator;
+            FTextColSeparator = source.FTextColSeparator;
+            SetBorderWidth(source.FBorderWidth);
+        },
+        [&] { SetBorderStyle(source.FBorderStyle); },
+        [&] { SetBorderVSpacing(source.FBorderVSpacing); },
+        [&] { SetBorderHSpacing(source.FBorderHSpacing); },
+        [&] { SetCellBorderWidth(source.FCellBorderWidth); },
+        [&] { SetOpacity(source.FOpacity); },
+        [&] { SetCellHPadding(source.FCellHPadding); },
+        [&] { SetCellVPadding(source.FCellVPadding); },
+        [&] { SetCellBorderStyle(source.FCellBorderStyle); },
+        [&] { SetVRuleWidth(source.FVRuleWidth); },
+        [&] { SetHRuleWidth(source.FHRuleWidth); },
+        [&] { SetCellVSpacing(source.FCellVSpacing); },
+        [&] { SetCellHSpacing(source.FCellHSpacing); },
+        [&] { SetVOutermostRule(source.FVOutermostRule); },
+        [&] { SetHOutermostRule(source.FHOutermostRule); },
+        [&] { SetRowBandSize(source.GetRowBandSize()); },
+        [&] { SetColBandSize(source.GetColBandSize()); },
+    };
+    for (const auto &step : steps) {
+        step();
+        if (!watch.Stays() || sourceAlive.expired()) {
+            return;
+        }
+    }
     for (int32_t i = 0; i < VDTableColorCount; ++i) {
         SetColor(static_cast<TVDTableColorProperty>(i), source.FColors[i]);
+        if (!watch.Stays() || sourceAlive.expired()) {
+            return;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The table's public setters in an editor whose change handler clears the document or types over
 // everything (the table freed, or taken into an undo record): a setter that goes on after its
-// change report (a second change, the open cell's colour) leaves the table alone.
+// change report (a second change, the open cell's colour, the next property copied) leaves the
+// table alone.
 #include "tests/vizivodu/ApplicationErrors.h"
 #include "tests/vizivodu/tables/InplaceFixture.h"
 #include "vizivodu/VDConsistency.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -56,6 +58,17 @@ const TSetterCase SetterCases[] = {
          t.SetCellBackgroundImage(&picture, 0, 0);
      }},
     {"RowVAlign", [](TVDTableItemInfo &t) { t.SetRowVAlign(vdcBottom, 1); }},
+    // Its setters one after another, each reporting: every property differs from the table's.
+    {"AssignProperties",
+     [](TVDTableItemInfo &t) {
+         const auto source = TVDTableItemInfo::CreateEx(2, 2, t.GetRows().GetMainVDData());
+         source->SetBestWidth(300);
+         source->SetBorderWidth(3);
+         source->SetCellPadding(9);
+         source->SetOpacity(50000);
+         source->SetColor(vdtcColor, 0xC0C0C0);
+         t.AssignProperties(*source);
+     }},
 };
 
 struct TSetterHandler {
