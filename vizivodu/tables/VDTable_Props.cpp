@@ -8,8 +8,10 @@
 
 #include "platform/rtl/Format.h"
 
+#include <memory>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace vizivodu {
 
@@ -335,18 +337,38 @@ void TVDTableItemInfo::AssignCellAttributes(int32_t itemNo, int32_t row, int32_t
         Changed();
         return;
     }
+    // Each change reports itself outside a group: a handler may free, take away or restructure
+    // this table or the source's, and the copy stops there.
+    const TVDTableWatch watch(*this);
+    const std::weak_ptr<const char> alive = FRows->LifeToken();
+    const TVDTableItemInfo *sourceTable = cell.GetTable();
+    const std::weak_ptr<const char> sourceAlive =
+        sourceTable ? sourceTable->GetRows().LifeToken() : std::weak_ptr<const char>();
+    const auto stands = [&] {
+        return watch.Stays() && CellStandsIn(alive, *this, row, col, &target) &&
+               (!sourceTable || !sourceAlive.expired());
+    };
     const TVDBooleanRect &b = cell.GetVisibleBorders();
     SetCellVisibleBorders(b.Left, b.Top, b.Right, b.Bottom, row, col);
+    if (!stands()) {
+        return;
+    }
     // The picture is recorded like the other attributes: redoing the grid operation makes the
     // cells empty again and only its records give them their attributes back.
     if (cell.GetBackgroundImage() != target.GetBackgroundImage()) {
         RecordBackgroundImage(vdutTableCell, row, col);
         target.SetBackgroundImage(cell.GetBackgroundImage());
     }
-    ChangeCellStrProperty(itemNo, u"BackgroundImageFileName", cell.GetBackgroundImageFileName(),
-                          row, col);
-    ChangeCellStrProperty(itemNo, u"Hint", cell.GetHint(), row, col);
-    ChangeCellStrProperty(itemNo, u"Tag", cell.GetTag(), row, col);
+    const std::pair<const char16_t *, rtl::UnicodeString> strings[] = {
+        {u"BackgroundImageFileName", cell.GetBackgroundImageFileName()},
+        {u"Hint", cell.GetHint()},
+        {u"Tag", cell.GetTag()}};
+    for (const auto &[name, value] : strings) {
+        ChangeCellStrProperty(itemNo, name, value, row, col);
+        if (!stands()) {
+            return;
+        }
+    }
     auto &source = const_cast<TVDTableCellData &>(cell);
     std::vector<std::pair<std::u16string_view, int32_t>> values = {
         {u"Color", source.GetOwnColor()},

@@ -69,6 +69,17 @@ const TSetterCase SetterCases[] = {
          source->SetColor(vdtcColor, 0xC0C0C0);
          t.AssignProperties(*source);
      }},
+    // The cell's borders, picture file, hint and tag, then its other attributes, each reporting.
+    {"AssignCellAttributes",
+     [](TVDTableItemInfo &t) {
+         const auto source = TVDTableItemInfo::CreateEx(1, 1, t.GetRows().GetMainVDData());
+         TVDTableCellData &cell = *source->GetCells(0, 0);
+         source->SetCellVisibleBorders(false, true, false, true, 0, 0);
+         source->SetCellHint(u"hint", 0, 0);
+         source->SetCellTag(u"tag", 0, 0);
+         source->SetCellColor(0xFF00, 0, 0);
+         t.AssignCellAttributes(-1, 1, 1, cell, true, 1, 1);
+     }},
 };
 
 struct TSetterHandler {
