@@ -93,9 +93,21 @@ void TProgram::ItemOp(uint8_t kind, uint8_t a) {
         case 1:
             e.SetCurrentItemTextA("a" + std::to_string(a));
             break;
-        case 2:
-            e.SetCurrentItemTextR("r" + std::to_string(a));
+        case 2: {
+            // Raw text is in the item's own form: two bytes a character in a Unicode item (odd
+            // bytes there are refused with an error).
+            std::string raw = "r" + std::to_string(a);
+            if (doc.GetItem(e.GetCurItemNo())->ItemOptions.Contains(vdioUnicode)) {
+                std::string wide;
+                for (const char c : raw) {
+                    wide += c;
+                    wide += '\0';
+                }
+                raw = wide;
+            }
+            e.SetCurrentItemTextR(raw);
             break;
+        }
         case 3:
             e.SetCurrentItemTextW(u"");
             break;

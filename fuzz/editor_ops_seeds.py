@@ -829,6 +829,13 @@ EDITOR_OPS["enum-caret-hook-clears-as-a-save-lets-go-of-nested-cells"] = [
 EDITOR_OPS["enum-scroll-mouse-move-hook-closes-the-cells-as-rtf-goes-into-a-nested-cell"] = [
     nest(), ("Nest", 0, 0, 1), ("Type", 0), hook_on("MouseMove", loop=True),
     ("Load", LOAD["InsertFileEd"], 0, 4), build("AppendFrom", 0, 2)]
+# Raw text of an odd number of bytes set as a Unicode item's text: the editor set it, and the
+# error came out of the item's measuring with the odd text in the document. Found by the
+# operations fuzzer; the program now gives raw text in the item's own form.
+EDITOR_OPS["raw-text-of-odd-bytes-for-a-unicode-item"] = [
+    ("Editor", 255, 255), ("Editor", 28, 34), ("Type", 1), ("Drag", 105, 110, 103, 40, 102, 111),
+    ("Drag", 32, 73, 83, 79, 49, 48), ("Redo",), ("Style", 54, 41, 201), ("Type", 4),
+    ("Click", 0, 14, 19, 0), ("Type", 0)]
 # A cell of a table nested twice open, then another table's properties taken by the table: the
 # first copied setter's change moves the caret, and the caret handler clears the document: the
 # copy went on with the next setter on the freed table (UBSan: invalid vptr in

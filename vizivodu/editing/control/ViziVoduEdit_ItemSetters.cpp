@@ -45,6 +45,11 @@ void TCustomViziVoduEdit::SetItemTextEdR(int32_t itemNo, const TVDRawByteString 
         return;
     }
     TVDEditVDData &doc = GetEditVDData();
+    // Odd text is refused before anything changes, as the document's own setter refuses it: set,
+    // it failed only in the item's measuring, with the document holding it.
+    if (doc.GetItem(itemNo)->ItemOptions.Contains(vdioUnicode)) {
+        CheckUnicodeByteLength(s.size());
+    }
     int32_t ss = -1, so = 0, se = -1, eo = 0;
     doc.GetSelectionBounds(ss, so, se, eo, false);
     doc.BeginUndoSequence(vdutModifyItem, true);

@@ -188,6 +188,33 @@ TEST(EditorItemSetters, AnItemOfAnotherKindIsAnErrorThatChangesNothing) {
     }
 }
 
+// Text of an odd number of bytes given to a Unicode item was set, and the error came out of the
+// item's measuring with the odd text in the document; it is refused first, as the document's own
+// setter refuses it.
+TEST(EditorItemSetters, OddBytesForAUnicodeItemAreAnErrorThatChangesNothing) {
+    const std::pair<const char *, std::function<void(TItems &)>> cases[] = {
+        {"SetItemTextEdR", [](TItems &t) { t.F.Editor->SetItemTextEdR(7, "abc"); }},
+        {"SetCurrentItemTextR",
+         [](TItems &t) {
+             t.F.SetCaret(7, 1);
+             t.F.Editor->SetCurrentItemTextR("abc");
+         }},
+    };
+    for (const auto &[name, op] : cases) {
+        TItems t;
+        ASSERT_TRUE(t.Doc().GetItem(7)->ItemOptions.Contains(vdioUnicode));
+        const std::string start = t.F.VDFBytes();
+        try {
+            op(t);
+            ADD_FAILURE() << name << ": no error";
+        } catch (const EViziVoduError &e) {
+            EXPECT_EQ(e.Message(), rtl::UnicodeString(errmsg::UnicodeOperation)) << name;
+        }
+        EXPECT_EQ(t.F.VDFBytes(), start) << name;
+        EXPECT_EQ(t.Doc().UndoList->Count(), 0) << name;
+    }
+}
+
 TEST(EditorItemSetters, AReadOnlyEditorRefusesBeforeLookingAtTheItem) {
     TItems t;
     const std::string start = t.F.VDFBytes();
