@@ -38,8 +38,7 @@ struct TRoundTripConstructs {
 };
 
 // The constructs of the test command's seeds: all but those whose faults are open.
-inline constexpr TRoundTripConstructs kTestCommandConstructs{.Templates = false,
-                                                             .NotesStartingParagraphs = true};
+inline constexpr TRoundTripConstructs kTestCommandConstructs{};
 
 class TRoundTripChoices {
 public:

@@ -391,6 +391,25 @@ std::vector<std::unique_ptr<TParaInfo>> ParaStylesOfTexts(const std::string &rtf
     return paras;
 }
 
+// Expects the paragraph of each text (read with and without templates) to have the tab stops
+// of the same place in stops, in twips.
+void ExpectStopsOfTexts(const std::string &rtf, std::span<const char16_t *const> texts,
+                        std::span<const std::vector<int32_t>> stops) {
+    for (const bool templates : {false, true}) {
+        const auto paras = ParaStylesOfTexts(rtf, templates, texts);
+        for (size_t k = 0; k < texts.size(); ++k) {
+            SCOPED_TRACE(std::string(templates ? "templates, " : "no templates, ") +
+                         rtl::Utf16ToUtf8(texts[k]));
+            ASSERT_NE(paras[k], nullptr);
+            std::vector<int32_t> read;
+            for (int32_t i = 0; i < paras[k]->GetTabs().GetCount(); ++i) {
+                read.push_back(paras[k]->GetTabs().GetItem(i).GetPosition());
+            }
+            EXPECT_EQ(read, stops[k]);
+        }
+    }
+}
+
 // The tab stops a paragraph takes from its style: a style's own, or its base's one or two bases
 // up; a paragraph or style that states stops of its own has those alone. Mended: a style that
 // took its base's stops took them as a list still open, so each of its paragraphs dropped the
@@ -406,19 +425,26 @@ TEST(RTFStyleTabStops, AParagraphHasItsStylesStopsOrItsOwn) {
                                      u"Own",    u"Normal stating", u"Child stating"};
     const std::vector<int32_t> stops[] = {{720, 2880}, {720, 2880}, {720, 2880},
                                           {1440},      {1440},      {1440}};
-    for (const bool templates : {false, true}) {
-        const auto paras = ParaStylesOfTexts(rtf, templates, texts);
-        for (size_t k = 0; k < std::size(texts); ++k) {
-            SCOPED_TRACE(std::string(templates ? "templates, " : "no templates, ") +
-                         rtl::Utf16ToUtf8(texts[k]));
-            ASSERT_NE(paras[k], nullptr);
-            std::vector<int32_t> read;
-            for (int32_t i = 0; i < paras[k]->GetTabs().GetCount(); ++i) {
-                read.push_back(paras[k]->GetTabs().GetItem(i).GetPosition());
-            }
-            EXPECT_EQ(read, stops[k]);
-        }
-    }
+    ExpectStopsOfTexts(rtf, texts, stops);
+}
+
+// A list's tab (\jclisttab) is its number's, not a stop of the paragraph: alone it leaves the
+// style's stops standing, before or after stops of the paragraph's own it is left out of them.
+// Mended: it took the style's stops away, so a paragraph we write in a picture list's indents
+// (which states the list's tab and no list) came back with no stops, and the next way with its
+// template's.
+TEST(RTFStyleTabStops, AListTabLeavesTheStylesStopsStanding) {
+    const std::string rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}})"
+                            R"({\stylesheet{\s0\tx720\tx2880 Normal;}{\s1\sbasedon0 Child;}})"
+                            R"(\pard\s0\li675\fi-450\jclisttab\tx780 List tab\par)"
+                            R"(\pard\s1\jclisttab\tqc\tx780 Aligned list tab\par)"
+                            R"(\pard\s0\jclisttab\tx780\tx1440 List tab first\par)"
+                            R"(\pard\s0\tx1440\jclisttab\tx780 List tab last\par)"
+                            R"(\pard\jclisttab\tx780 No style\par})";
+    const char16_t *const texts[] = {u"List tab", u"Aligned list tab", u"List tab first",
+                                     u"List tab last", u"No style"};
+    const std::vector<int32_t> stops[] = {{720, 2880}, {720, 2880}, {1440}, {1440}, {}};
+    ExpectStopsOfTexts(rtf, texts, stops);
 }
 
 // A template whose entry names no font has no font of its own, nor a charset: the reader's start

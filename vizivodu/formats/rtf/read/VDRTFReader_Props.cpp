@@ -400,7 +400,7 @@ void TVDRTFReader::ApplyParaProperty(uint8_t idx, int32_t value) {
         pp.OpenTab().FLeader = TVDRTFTabLeader(value);
         break;
     case 77:
-        pp.OpenTab().FIsListTab = true;
+        pp.OpenTab(true).FIsListTab = true;
         break;
     case 83:
         pp.FStyleSheetIndex = FStyleSheet.GetParaEntry(value);

@@ -57,15 +57,20 @@ TVDRTFParaBorder &TVDRTFParaProperties::Border() {
 }
 
 void TVDRTFParaProperties::DropStyleTabs() {
-    if (FTabsOfStyle) {
-        FTabs.clear();
-        FTabsReady = false;
-        FTabsOfStyle = false;
+    // A list's tab open on top of the style's stops is its number's: no stop of the paragraph
+    // is stated yet. One closed before stays, for Finalize to take out.
+    if (!FTabsOfStyle || (!FTabs.empty() && !FTabsReady && FTabs.back().FIsListTab)) {
+        return;
     }
+    std::erase_if(FTabs, [](const TVDRTFTab &tab) { return !tab.FIsListTab; });
+    FTabsReady = !FTabs.empty();
+    FTabsOfStyle = false;
 }
 
-TVDRTFTab &TVDRTFParaProperties::OpenTab() {
-    DropStyleTabs();
+TVDRTFTab &TVDRTFParaProperties::OpenTab(bool listTab) {
+    if (!listTab) {
+        DropStyleTabs();
+    }
     // A closed list has no open tab: a stop that follows (a tab keyword after text, or in a
     // later paragraph of the same \pard) opens a new one instead of changing the last stop.
     if (FTabs.empty() || FTabsReady) {

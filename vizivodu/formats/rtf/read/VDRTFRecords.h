@@ -332,8 +332,9 @@ struct TVDRTFParaProperties {
     void Finalize();
     // Whether Finalize would change anything.
     bool NeedsFinalize() const { return Shading != 0 || (!FTabs.empty() && !FTabsReady); }
-    // The open tab (a new one after the list was closed).
-    TVDRTFTab &OpenTab();
+    // The open tab (a new one after the list was closed). A list's tab (listTab) leaves the
+    // style's stops standing: it is the number's, not a stop of the paragraph.
+    TVDRTFTab &OpenTab(bool listTab = false);
     // Takes the style's tab stops away before the paragraph's own (FTabsOfStyle).
     void DropStyleTabs();
 };
