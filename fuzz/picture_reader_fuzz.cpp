@@ -10,13 +10,13 @@
 #include "platform/gfx/EncodedPicture_p.h"
 #include "platform/gfx/OpaquePicture.h"
 #include "platform/gfx/Picture.h"
-#include "platform/gfx/QtBridge_p.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
-
-#include <QImage>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,13 +28,20 @@ bool PngAgreesWithBitmap(const gfx::TBitmap &bitmap, bool keepAlpha) {
     } catch (const rtl::Exception &) {
         return true; // refused, not wrong
     }
-    const QImage read = gfx::qt::ImageOf(*png).convertToFormat(QImage::Format_ARGB32);
-    if (read.width() != bitmap.GetWidth() || read.height() != bitmap.GetHeight()) {
+    // Read back by our own PNG decoder, as a bitmap of the file reads it.
+    rtl::TMemoryStream stream;
+    png->SaveToStream(stream);
+    const uint8_t *memory = stream.GetMemory();
+    gfx::TBitmap read;
+    read.SetEncoded(
+        gfx::TEncodedPicture::Make(std::vector<uint8_t>(memory, memory + stream.GetSize()), "PNG"));
+    read.SetPixelFormat(gfx::pf32bit);
+    if (read.GetWidth() != bitmap.GetWidth() || read.GetHeight() != bitmap.GetHeight()) {
         return false;
     }
     for (int32_t y = 0; y < bitmap.GetHeight(); ++y) {
         const uint32_t *row = bitmap.ScanLine(y);
-        const auto *got = reinterpret_cast<const uint32_t *>(read.constScanLine(y));
+        const uint32_t *got = std::as_const(read).ScanLine(y);
         for (int32_t x = 0; x < bitmap.GetWidth(); ++x) {
             if (got[x] != (keepAlpha ? row[x] : row[x] | 0xFF000000u)) {
                 return false;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Keeps the layering of cmake/modules.txt: every #include "folder/..." of a tracked source names
 # its own module or one its row lists, every source belongs to a module, and no library but
-# platform/gfx and platform/ui includes Qt, they only in their .cpp files (tests, benchmarks and
-# fuzz targets may use it to check our output), and every row stands, with its folder, in the
+# platform/gfx and platform/ui includes Qt, they only in their .cpp files (tests and benchmarks
+# may use it to check our output; fuzz targets go through the platform layer), and every row stands, with its folder, in the
 # module table of docs/ARCHITECTURE.md; inside the document library, the floors of
 # cmake/floors.txt hold (scripts/check-floors.py). Prints each offence; fails on any.
 set -euo pipefail
@@ -67,8 +67,8 @@ BEGIN {
     file = $0
     own = moduleOf(file)
     if (own == "") { offend(file ": belongs to no module of cmake/modules.txt"); next }
-    # Tests, benchmarks and fuzz targets may use Qt as an outside reader or peer.
-    qtAllowed = file ~ /^platform\/(gfx|ui)\/[^\/]*\.cpp$/ || file ~ /^(tests|bench|fuzz)\//
+    # Tests and benchmarks may use Qt as an outside reader or peer.
+    qtAllowed = file ~ /^platform\/(gfx|ui)\/[^\/]*\.cpp$/ || file ~ /^(tests|bench)\//
     lineNumber = 0
     while ((getline line < file) > 0) {
         ++lineNumber
