@@ -4,6 +4,7 @@
 list(APPEND VIZIVODU_TEST_SOURCES
     editing/control/VDAccessibleText_test.cpp
     editing/control/VDAccessibleText_Reader_test.cpp
+    editing/control/ViziVoduEdit_CheckpointJoins_test.cpp
     editing/control/ViziVoduEdit_Checkpoints_test.cpp
     editing/control/ViziVoduEdit_Clipboard_test.cpp
     editing/control/ViziVoduEdit_CodePages_test.cpp

@@ -210,11 +210,14 @@ void TCustomVDFormattedData::MouseDownLeft(ui::TShiftState shift, int32_t x, int
     FindDrawItemForSel(dx, dy, no, offs, false, false, false, false);
     const bool shiftHeld = shift.Contains(ui::ssShift);
     const bool inMargin = IsAboveLineSelectMargin(dx, dy);
-    // In a cell, the press that opened it stands at its caret (an empty selection): it selects,
-    // a drag of nothing would start otherwise, and the caret it leaves in place is no move.
-    const bool atCellCaret = no >= 0 && GetAbsoluteRootData() != this &&
-                             !SelectionExists(false, true) && DItem_InsideSelection(no, offs, true);
-    if (no >= 0 && !atCellCaret && DItem_InsideSelection(no, offs, true)) {
+    // A press at the caret with nothing selected lies inside the empty selection there, yet it
+    // selects: a drag of nothing would put the items at the caret in again where it dropped
+    // (their checkpoints too). In a cell the press that opened it stands at its caret, and the
+    // caret it leaves in place is no move.
+    const bool atCaret =
+        no >= 0 && !SelectionExists(false, true) && DItem_InsideSelection(no, offs, true);
+    const bool atCellCaret = atCaret && GetAbsoluteRootData() != this;
+    if (no >= 0 && !atCaret && DItem_InsideSelection(no, offs, true)) {
         int32_t sNo = -1, sOffs = -1;
         FindDrawItemForSel(dx, dy, sNo, sOffs, true, false, false, false);
         if (sNo >= 0 && !shiftHeld && !inMargin && DItem_InsideSelection(sNo, sOffs, true) &&

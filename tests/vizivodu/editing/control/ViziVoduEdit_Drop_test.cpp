@@ -1,11 +1,11 @@
 // Drag and drop into and out of the editor, through the window's drag events: each format of
 // another program dropped in its order, formats the editor does not admit refused (a Windows
 // metafile among them), a broken metafile not inserted, a drag of the selection moved (one
-// undo group) or copied with Ctrl, a drop onto the selection itself, the drop handler's own
-// effect (also when it lets the editor insert), a dropped URL named by its shortcut, dropped
-// text files read in the encoding their bytes show, the events of a drag over a cell in the
-// main editor's terms, the data a drag of the selection offers, and scrolling while a drag is
-// near an edge.
+// undo group) or copied with Ctrl, a press at the caret that drags nothing, a drop onto the
+// selection itself, the drop handler's own effect (also when it lets the editor insert), a
+// dropped URL named by its shortcut, dropped text files read in the encoding their bytes show,
+// the events of a drag over a cell in the main editor's terms, the data a drag of the selection
+// offers, and scrolling while a drag is near an edge.
 #include "vizivodu/editing/control/ViziVoduEdit.h"
 
 #include "tests/vizivodu/editing/control/EditorFixture.h"
@@ -293,6 +293,41 @@ TEST_F(EditorDrop, ADragIntoAnotherProgramGivesItTheDataAfterTheLoop) {
                   ui::DROPEFFECT_COPY);
         EXPECT_EQ(target.Text(), "abtwo");
         EXPECT_EQ(target.Editor->GetSelText(), u"two");
+    }
+}
+
+// A press at the caret with nothing selected lies inside the empty selection there (its borders
+// count): it started a drag of nothing once the mouse went beyond the drag distance, whose drop
+// put the items at the caret in again, a checkpoint among them, as an undo group of its own.
+// It is a press like any other: nothing is dragged and the document stays as it was.
+TEST_F(EditorDrop, APressAtTheCaretWithNothingSelectedDragsNothing) {
+    const struct {
+        const char *Name;
+        int32_t Caret; // the caret's offset in the first paragraph, pressed at
+        bool Checkpoint;
+    } cases[] = {
+        {"at the paragraph's start, on a checkpoint", 1, true},
+        {"at the paragraph's start", 1, false},
+        {"inside the text", 5, false},
+        {"at the paragraph's end, on a checkpoint", 14, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TEditorFixture f({u"one two three", u"four"});
+        if (c.Checkpoint) {
+            f.Editor->SetCheckpointInfo(0, u"tag", u"start", false);
+        }
+        f.SetCaret(0, c.Caret);
+        const std::string before = f.VDFBytes();
+        bool dragged = false;
+        ui::SetDragLoopForTesting([&](ui::TControl &source, ui::TDataObject &data, uint32_t ok) {
+            dragged = true;
+            return TDropAt{f, At(f, c.Caret == 1 ? 9 : 1), {}}(source, data, ok);
+        });
+        DragSelection(f, At(f, c.Caret - 1));
+        EXPECT_FALSE(dragged);
+        EXPECT_EQ(f.VDFBytes(), before);
+        EXPECT_EQ(f.Editor->UndoAction(), vdutNone);
     }
 }
 
