@@ -363,7 +363,11 @@ std::string TDescriber::ParaStyle(int32_t paraNo, const TVDListLevel *list) cons
     DropListTabs(p, list);
     if (p.GetTabs().GetCount() == 0) {
         TabsOfBase(templ, p);
-        DropListTabs(p, list);
+        // A picture level's paragraph is written as a plain one: the reader sees no list to
+        // take the base's stops away.
+        if (!PictureMarker(list)) {
+            DropListTabs(p, list);
+        }
     }
     std::string s = ParaLook(p, FDoc.GetParaBiDiMode(paraNo) == vdbdRightToLeft, list);
     if (templates.GetCount() > 0) {

@@ -1,11 +1,13 @@
 // What style templates lost through RTF until mended: names holding ";", what a paragraph turns
-// off that its template turns on, a text direction a template turns off, and a paragraph's own
-// tab stops.
+// off that its template turns on, a text direction a template turns off, a paragraph's own
+// tab stops, and a paragraph without the Normal template's stops.
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Para.h"
 #include "vizivodu/styles/VDStyle_Templates.h"
 #include "vizivodu/styles/VDStyle_Text.h"
+#include "vizivodu/tables/VDTable.h"
+#include "vizivodu/tables/VDTable_Cells.h"
 
 #include "tests/vizivodu/DocumentTestSupport.h"
 #include "tests/vizivodu/formats/rtf/RTFTestSupport.h"
@@ -256,6 +258,67 @@ TEST_F(RoundTripTemplates, AParagraphsOwnTabStopsAreAllItsStops) {
             EXPECT_EQ(TabStopTwips(sheet, sheet.GetParaStyles().GetItem(d->GetItem(0)->ParaNo)),
                       c.Own)
                 << c.Name << (d == &read ? "" : ", read again");
+        }
+    }
+}
+
+// The paragraph style of the first paragraph: in the main text, or in the first cell of the
+// first table.
+const TParaInfo &StopsParagraphStyle(TCustomVDData &doc, bool inCell) {
+    const TVDStyle &sheet = *doc.GetVDStyle();
+    for (int32_t i = 0; inCell && i < doc.ItemCount(); ++i) {
+        if (auto *table = dynamic_cast<TVDTableItemInfo *>(doc.GetItem(i))) {
+            return sheet.GetParaStyles().GetItem(table->GetCells(0, 0)->GetItem(0)->ParaNo);
+        }
+    }
+    return sheet.GetParaStyles().GetItem(doc.GetItem(0)->ParaNo);
+}
+
+// A paragraph without tab stops comes back without them where the Normal template has some,
+// whether it is in Normal or in no template (which RTF reads as Normal), in the main text or in
+// a cell, through RTF once and twice. Mended: the writer named the Normal template's style
+// sheet entry, whose stops the reader gives a paragraph that states none (RTF has no word that
+// takes a style's stop away): a paragraph of Normal came back with them, and one of no template
+// came back in Normal without them and with them on the next way.
+TEST_F(RoundTripTemplates, AParagraphWithoutTheNormalTemplatesTabStopsComesBackWithoutThem) {
+    for (const bool inNormal : {true, false}) {
+        for (const bool inCell : {false, true}) {
+            const std::string what = std::string(inNormal ? "in Normal" : "in no template") +
+                                     (inCell ? ", in a cell" : ", in the main text");
+            TVDStyle source(nullptr);
+            TVDStyleTemplate &normal = source.GetStyleTemplates().Add();
+            normal.SetName(u"Normal");
+            AddTabStops(source, normal.GetParaStyle(), {720});
+            normal.ValidParaProperties.Include(vdpiTabs);
+            TParaInfo &para = source.GetParaStyles().GetItem(0);
+            para.SetStyleTemplateId(inNormal ? normal.GetId() : 0);
+            test::TTestDocument doc(&source);
+            doc.StyleTemplates = true;
+            if (inCell) {
+                auto table = TVDTableItemInfo::CreateEx(1, 1, &doc);
+                table->GetCells(0, 0)->Clear();
+                table->GetCells(0, 0)->AddNL(u"x\ty", 0, 0);
+                table->ParaNo = 0;
+                doc.AddItem(u"", std::move(table));
+                doc.AddNL(u"z", 0, 0);
+            } else {
+                doc.AddNL(u"x\ty", 0, 0);
+            }
+
+            TVDStyle style(nullptr), again(nullptr);
+            test::TTestDocument read(&style), readAgain(&again);
+            ASSERT_EQ(ReadWithTemplates(doc, read), rtf_ec_OK) << what;
+            ASSERT_EQ(ReadWithTemplates(read, readAgain), rtf_ec_OK) << what;
+            for (test::TTestDocument *d : {&read, &readAgain}) {
+                ASSERT_GT(d->ItemCount(), 0) << what;
+                const TParaInfo &readPara = StopsParagraphStyle(*d, inCell);
+                const std::string way = what + (d == &read ? "" : ", read again");
+                EXPECT_EQ(TabStopTwips(*d->GetVDStyle(), readPara), std::vector<int32_t>{}) << way;
+                const TVDStyleTemplate *readNormal =
+                    d->GetVDStyle()->GetStyleTemplates().FindItemByName(u"Normal");
+                ASSERT_NE(readNormal, nullptr) << way;
+                EXPECT_EQ(readPara.GetStyleTemplateId(), readNormal->GetId()) << way;
+            }
         }
     }
 }

@@ -157,6 +157,10 @@ private:
     // ParaOffWords of paragraph style index after the entry of its template, found once a
     // style.
     const AnsiString &EntryOffWords(const TVDStyleTemplate &templ, int32_t index);
+    // Whether a paragraph in the Normal template states none of the stops that template gives:
+    // it is written without the style's number, which would bring them (RTF has no word that
+    // takes a style's stop away), and read without one it is in Normal all the same.
+    bool KeepsOffNormalTabs(const TParaInfo &para, TVDStyleLength minTab) const;
     void WriteListTable(TCustomVDData *const headers[6]);
     void WriteListLevel(int32_t listNo, TVDListLevel &level);
     void WriteListOverrides(TCustomVDData *const headers[6], const std::vector<int32_t> &listIds);
