@@ -1,6 +1,6 @@
 // What style templates lost through RTF until mended: names holding ";", what a paragraph turns
 // off that its template turns on, a text direction a template turns off, a paragraph's own
-// tab stops, and a paragraph without the Normal template's stops.
+// tab stops, a paragraph without the Normal template's stops, and a template's colours.
 #include "vizivodu/VDStartup.h"
 #include "vizivodu/styles/VDStyle.h"
 #include "vizivodu/styles/VDStyle_Para.h"
@@ -259,6 +259,88 @@ TEST_F(RoundTripTemplates, AParagraphsOwnTabStopsAreAllItsStops) {
                       c.Own)
                 << c.Name << (d == &read ? "" : ", read again");
         }
+    }
+}
+
+// A colour a template gives comes back from RTF where its base gives the rest of the property
+// (a border's line): every colour a template gives. Mended: the colour table took a template's
+// border colour only where the template drew a line of its own, so a colour given under its
+// base's line was written as no colour of the table and came back as the text's.
+TEST_F(RoundTripTemplates, AColourATemplateGivesComesBackUnderItsBasesProperty) {
+    constexpr gfx::TColor kColour = gfx::TColor(0xC00000);
+    struct TCase {
+        const char *Name;
+        std::function<void(TVDStyleTemplate &)> Give;
+        std::function<gfx::TColor(const TVDStyleTemplate &)> Shown;
+    };
+    const auto paraColour = [](gfx::TColor(get)(const TParaInfo &)) {
+        return [get](const TVDStyleTemplate &t) {
+            TParaInfo shown(nullptr);
+            TVDStyleTemplate::ApplyToParaStyle(&t, shown);
+            return get(shown);
+        };
+    };
+    const auto textColour = [](gfx::TColor(get)(const TFontInfo &)) {
+        return [get](const TVDStyleTemplate &t) {
+            TFontInfo shown(nullptr);
+            TVDStyleTemplate::ApplyToTextStyle(&t, shown, nullptr);
+            return get(shown);
+        };
+    };
+    const TCase cases[] = {
+        {"border colour",
+         [](TVDStyleTemplate &t) {
+             t.GetParaStyle().GetBorder().Color = kColour;
+             t.ValidParaProperties.Include(vdpiBorder_Color);
+         },
+         paraColour([](const TParaInfo &p) { return p.GetBorder().Color; })},
+        {"background",
+         [](TVDStyleTemplate &t) {
+             t.GetParaStyle().GetBackground().Color = kColour;
+             t.ValidParaProperties.Include(vdpiBackground_Color);
+         },
+         paraColour([](const TParaInfo &p) { return p.GetBackground().Color; })},
+        {"text colour",
+         [](TVDStyleTemplate &t) {
+             t.GetTextStyle().SetColor(kColour);
+             t.ValidTextProperties.Include(vdfiColor);
+         },
+         textColour([](const TFontInfo &f) { return f.GetColor(); })},
+        {"text background",
+         [](TVDStyleTemplate &t) {
+             t.GetTextStyle().SetBackColor(kColour);
+             t.ValidTextProperties.Include(vdfiBackColor);
+         },
+         textColour([](const TFontInfo &f) { return f.GetBackColor(); })},
+    };
+    for (const TCase &c : cases) {
+        TVDStyle source(nullptr);
+        TVDStyleTemplate &normal = source.GetStyleTemplates().Add();
+        normal.SetName(u"Normal");
+        TVDBorder &line = normal.GetParaStyle().GetBorder();
+        line.Style = vdbSingle;
+        line.Width = 1;
+        line.Color = gfx::clRed;
+        line.VisibleBorders.SetValues(true, true, true, true);
+        normal.ValidParaProperties = {
+            vdpiBorder_Style,   vdpiBorder_Color,     vdpiBorder_Width,     vdpiBorder_Vis_Left,
+            vdpiBorder_Vis_Top, vdpiBorder_Vis_Right, vdpiBorder_Vis_Bottom};
+        TVDStyleTemplate &child = source.GetStyleTemplates().Add();
+        child.SetName(u"Child");
+        child.SetKind(vdstkParaText);
+        child.SetParentId(normal.GetId());
+        c.Give(child);
+        ASSERT_EQ(c.Shown(child), kColour) << c.Name;
+        test::TTestDocument doc(&source);
+        doc.StyleTemplates = true;
+        doc.AddNL(u"x", 0, 0);
+
+        TVDStyle style(nullptr);
+        test::TTestDocument read(&style);
+        ASSERT_EQ(ReadWithTemplates(doc, read), rtf_ec_OK) << c.Name;
+        const TVDStyleTemplate *readChild = style.GetStyleTemplates().FindItemByName(u"Child");
+        ASSERT_NE(readChild, nullptr) << c.Name;
+        EXPECT_EQ(c.Shown(*readChild), kColour) << c.Name;
     }
 }
 
