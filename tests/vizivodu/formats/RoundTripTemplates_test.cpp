@@ -64,13 +64,16 @@ TEST_F(RoundTripTemplates, ATemplateNameHoldingASemicolonComesBackWhole) {
 // a word that is only ever on. Mended: the reader starts a paragraph from the formatting of the
 // style it names, and the writer stated only what the paragraph has on: a paragraph of the
 // Normal template that keeps its lines apart came back keeping them together, with the
-// template's spacing, background, border, heading level and direction.
+// template's spacing, background, border, heading level and direction; one whose own border
+// has no side to draw came back with the template's border.
 TEST_F(RoundTripTemplates, AParagraphKeepsOffWhatItsTemplateTurnsOn) {
     struct TCase {
         const char *Name;
         TVDParaInfoProperty Property;
         std::function<void(TCustomVDParaInfo &)> TurnOn;
         std::function<bool(const TCustomVDParaInfo &)> IsOn;
+        // What the paragraph (and the child template) has of its own that is not on.
+        std::function<void(TCustomVDParaInfo &)> Own = [](TCustomVDParaInfo &) {};
     };
     const auto option = [](const char *name, TVDParaInfoProperty property, TVDParaOption o) {
         return TCase{
@@ -102,6 +105,19 @@ TEST_F(RoundTripTemplates, AParagraphKeepsOffWhatItsTemplateTurnsOn) {
                          b.VisibleBorders.SetValues(true, true, true, true);
                      },
                      [](const TCustomVDParaInfo &p) { return p.GetBorder().Style != vdbNone; }});
+    // A line of no side is written as no border at all: the template's would stand.
+    cases.push_back({"border of no side", vdpiBorder_Style, cases.back().TurnOn,
+                     [](const TCustomVDParaInfo &p) {
+                         return p.GetBorder().Style != vdbNone &&
+                                !p.GetBorder().VisibleBorders.IsAllEqual(false);
+                     },
+                     [](TCustomVDParaInfo &p) {
+                         TVDBorder &b = p.GetBorder();
+                         b.Style = vdbDouble;
+                         b.Width = 1;
+                         b.Color = gfx::clBlue;
+                         b.VisibleBorders.SetValues(false, false, false, false);
+                     }});
     cases.push_back({"line spacing", vdpiLineSpacing,
                      [](TCustomVDParaInfo &p) {
                          p.SetLineSpacingType(vdlsPercent);
@@ -134,9 +150,11 @@ TEST_F(RoundTripTemplates, AParagraphKeepsOffWhatItsTemplateTurnsOn) {
                 templ->SetKind(vdstkPara);
                 templ->SetParentId(normal.GetId());
                 templ->ValidParaProperties = set;
+                c.Own(templ->GetParaStyle());
             }
             TParaInfo &para = source.GetParaStyles().GetItem(0);
             para.SetStyleTemplateId(templ->GetId());
+            c.Own(para);
             TVDStyleTemplate::UpdateModifiedParaStyleProperties(templ, para);
             ASSERT_FALSE(c.IsOn(para)) << what;
             test::TTestDocument doc(&source);
